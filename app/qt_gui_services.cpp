@@ -1,0 +1,29 @@
+#include "app/qt_gui_services.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+void QtGuiServices::ShowMessage(MessageKind kind, const QString &text, const QString &informative)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        GuiServices::ShowMessage(kind, text, informative);
+        return;
+    }
+    QMessageBox box;
+    box.setIcon(kind == MessageKind::Critical  ? QMessageBox::Critical
+                : kind == MessageKind::Warning ? QMessageBox::Warning
+                                               : QMessageBox::Information);
+    box.setText(text);
+    if (!informative.isEmpty())
+        box.setInformativeText(informative);
+    box.exec();
+}
+
+bool QtGuiServices::AskYesNo(const QString &text, bool defaultYes)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return GuiServices::AskYesNo(text, defaultYes);
+    return QMessageBox::question(nullptr, QCoreApplication::applicationName(), text,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 defaultYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
+}

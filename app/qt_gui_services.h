@@ -1,0 +1,12 @@
+// Qt implementation of the engine's GUI services (message boxes, questions,
+// event processing), installed by main before any calculation runs.
+#pragma once
+
+#include "core/gui_services.h"
+
+class QtGuiServices : public GuiServices
+{
+public:
+    void ShowMessage(MessageKind kind, const QString &text, const QString &informative) override;
+    bool AskYesNo(const QString &text, bool defaultYes) override;
+};

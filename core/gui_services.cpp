@@ -1,0 +1,34 @@
+#include "core/gui_services.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+void GuiServices::ShowMessage(MessageKind kind, const QString &text, const QString &informative)
+{
+    const char *tag = kind == MessageKind::Critical ? "Error" : kind == MessageKind::Warning ? "Warning" : "Info";
+    if (informative.isEmpty())
+        qDebug().noquote() << tag << ":" << text;
+    else
+        qDebug().noquote() << tag << ":" << text << "-" << informative;
+}
+
+bool GuiServices::AskYesNo(const QString &text, bool defaultYes)
+{
+    qDebug().noquote() << "Question:" << text << "->" << (defaultYes ? "Yes" : "No");
+    return defaultYes;
+}
+
+void GuiServices::ProcessEvents(int maxMs)
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
+}
+
+namespace {
+GuiServices g_defaultServices;
+GuiServices *g_services = &g_defaultServices;
+} // namespace
+
+GuiServices &Gui() { return *g_services; }
+
+void InstallGuiServices(GuiServices *services) { g_services = services ? services : &g_defaultServices; }

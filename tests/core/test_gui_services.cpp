@@ -1,0 +1,25 @@
+#include "core/gui_services.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct RecordingServices : GuiServices {
+    QString last;
+    void ShowMessage(MessageKind, const QString &text, const QString &) override { last = text; }
+    bool AskYesNo(const QString &, bool) override { return false; }
+};
+} // namespace
+
+TEST(GuiServices, DefaultAnswersAndInstallRestore)
+{
+    EXPECT_TRUE(Gui().AskYesNo("Continue?", true));
+    EXPECT_FALSE(Gui().AskYesNo("Continue?", false));
+
+    RecordingServices rec;
+    InstallGuiServices(&rec);
+    Gui().ShowMessage(MessageKind::Warning, "File is wrong or absent!", "x.dbf");
+    EXPECT_EQ(rec.last, "File is wrong or absent!");
+    EXPECT_FALSE(Gui().AskYesNo("Continue?", true));
+    InstallGuiServices(nullptr);
+    EXPECT_TRUE(Gui().AskYesNo("Continue?", true));
+}

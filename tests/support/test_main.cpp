@@ -1,0 +1,22 @@
+// Common main of every test program: a Qt application object exists for the
+// whole run (headless), so code that needs one (timers, event loop, widgets in
+// GUI tests) behaves as in the program.
+#include <gtest/gtest.h>
+
+#ifdef WAVO_TEST_GUI
+#include <QApplication>
+#endif
+#include <QCoreApplication>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    ::testing::InitGoogleTest(&argc, argv);
+#ifdef WAVO_TEST_GUI
+    QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    return RUN_ALL_TESTS();
+}
