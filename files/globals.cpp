@@ -1,0 +1,13 @@
+#include "files/globals.h"
+
+int32_t InitLevel = 0;
+int32_t DistributionPointCount = 64;
+
+void SetDistributionPointCount(int32_t count)
+{
+    if (count < 1)
+        return;
+    DistributionPointCount = count;
+    // The blocks' and the start-up stages' work distributions are rebuilt here
+    // once they exist.
+}

@@ -1,0 +1,16 @@
+// Global state shared by the subsystems, created and released in stages at
+// start-up and shut-down.
+#pragma once
+
+#include <cstdint>
+
+// How far the staged start-up has come (0 when the program is loaded; 1 global
+// records, 2 chart maps, 5 ini file and tables, 6 global objects, 7 reaction
+// models, 8 secondary-reaction work, 9 complete).
+extern int32_t InitLevel;
+
+// The global default number of intervals of distributions (initially 64).
+extern int32_t DistributionPointCount;
+
+// Sets DistributionPointCount and rebuilds what depends on it.
+void SetDistributionPointCount(int32_t count);

@@ -1,0 +1,13 @@
+#include "files/options_record.h"
+
+#include <algorithm>
+
+OptionsRecordType *OptionsRecord = nullptr;
+
+void OptionsRecordType::ResizeStageChargeChoices(int count)
+{
+    count = std::max(count, 1);
+    delete[] StageChargeChoices;
+    StageChargeChoices = new int32_t[count]();
+    StageCount = count;
+}
