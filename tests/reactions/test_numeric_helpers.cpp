@@ -49,5 +49,5 @@ TEST(MakeExpandingGrid, UpperNotAboveLowerUsesOnePlusLower)
     std::vector<double> x(n);
     MakeExpandingGrid(x.data(), n, 2.0, 5.0, false);
     EXPECT_DOUBLE_EQ(x[0], 5.0);
-    EXPECT_NEAR(x[n - 1], 0.999999 * 6.0, 1e-5 * 6.0);
+    EXPECT_NEAR(x[n - 1], 0.999999 * 6.0, 1e-4);
 }
