@@ -11,3 +11,11 @@ void SetDistributionPointCount(int32_t count)
     // The blocks' and the start-up stages' work distributions are rebuilt here
     // once they exist.
 }
+
+QString RootFolder;
+QString WorkDir;
+QString IniFilePath;
+QString FilesFolder;
+QString CalibrationFolder;
+QString MassExcessFile;
+QString IsomerDatabaseFile;

@@ -14,3 +14,14 @@ extern int32_t DistributionPointCount;
 
 // Sets DistributionPointCount and rebuilds what depends on it.
 void SetDistributionPointCount(int32_t count);
+
+#include <QString>
+
+// Folders and file settings (set at start-up by the working-folder step).
+extern QString RootFolder;         // the program's root folder (folder of the executable), ending in "/"
+extern QString WorkDir;            // the working folder in use, ending in "/"
+extern QString IniFilePath;        // the ini file of preferences in use
+extern QString FilesFolder;        // the folder the file dialogs open in
+extern QString CalibrationFolder;  // the folder of calibration files
+extern QString MassExcessFile;     // the user mass-excess file (ini key "MassExcessFile")
+extern QString IsomerDatabaseFile; // the isomer data base file
