@@ -5,8 +5,7 @@ int32_t DistributionPointCount = 64;
 
 void SetDistributionPointCount(int32_t count)
 {
-    if (count < 1)
-        return;
+    if (count < 1) return;
     DistributionPointCount = count;
     // The blocks' and the start-up stages' work distributions are rebuilt here
     // once they exist.
@@ -19,3 +18,7 @@ QString FilesFolder;
 QString CalibrationFolder;
 QString MassExcessFile;
 QString IsomerDatabaseFile;
+
+Cproj *Projectile = nullptr;
+Creglage *SettingFragment = nullptr;
+Creglage *CurrentFragment = nullptr;

@@ -25,3 +25,10 @@ extern QString FilesFolder;        // the folder the file dialogs open in
 extern QString CalibrationFolder;  // the folder of calibration files
 extern QString MassExcessFile;     // the user mass-excess file (ini key "MassExcessFile")
 extern QString IsomerDatabaseFile; // the isomer data base file
+
+// Global physics objects of start-up stage 6 (null before it and after the release).
+class Cproj;
+class Creglage;
+extern Cproj *Projectile;         // the primary beam
+extern Creglage *SettingFragment; // the fragment the separator is set for
+extern Creglage *CurrentFragment; // the fragment being shown or calculated

@@ -1,0 +1,1077 @@
+#include "core/distributions/distribution.h"
+
+#include "core/distributions/math_helpers.h"
+#include "files/globals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+uint8_t DistributionDebugging = 0;
+
+namespace {
+FILE *DebugFile = nullptr;
+
+char *CopyText(const char *text)
+{
+    if (!text) return nullptr;
+    const size_t length = std::strlen(text);
+    char *copy = new char[length + 1];
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+// Natural logarithm for the log interpolations: -99 for values <= 1e-43.
+double LogOrFloor(double y)
+{
+    return y > 1e-43 ? std::log(y) : -99.0;
+}
+} // namespace
+
+FILE *DistributionDebugStream()
+{
+    if (!DistributionDebugging) {
+        if (DebugFile) {
+            std::fclose(DebugFile);
+            DebugFile = nullptr;
+        }
+        return nullptr;
+    }
+    if (!DebugFile) DebugFile = std::fopen((WorkDir + "distrib.txt").toLocal8Bit().constData(), "wt+");
+    return DebugFile;
+}
+
+void ReverseArray(int count, double *array)
+{
+    if (count <= 1) return;
+    std::vector<double> copy(array, array + count);
+    for (int i = 0; i < count; ++i) array[i] = copy[count - 1 - i];
+}
+
+// ---------------------------------------------------------------------------
+// Construction and assignment
+// ---------------------------------------------------------------------------
+
+distribution::distribution(double first_, double last_, int n_, const char *name_, const char *unit_)
+{
+    n = n_ < 0 ? DistributionPointCount : n_;
+    first = first_;
+    last = last_;
+    RecomputeStep();
+    if (step == 0.0) {
+        step = 1e-5;
+        last = n * 0.5 * 1e-5;
+        first = -last;
+    }
+    values = new double[n + 1]();
+    name = CopyText(name_);
+    unit = CopyText(unit_);
+    ResetStatistics();
+}
+
+distribution::distribution(const distribution &other)
+    : first(other.first), last(other.last), n(other.n), cachedMean(other.cachedMean),
+      cachedSigma(other.cachedSigma), cachedMax(other.cachedMax), cachedMin(other.cachedMin)
+{
+    RecomputeStep();
+    values = new double[n + 1];
+    std::copy(other.values, other.values + n + 1, values);
+    name = CopyText(other.name);
+    unit = CopyText(other.unit);
+}
+
+distribution::~distribution()
+{
+    delete[] values;
+    delete[] unit;
+    delete[] name;
+    if (splineAllocated) delete[] spline;
+}
+
+void distribution::Reallocate(int newN)
+{
+    delete[] values;
+    values = new double[newN + 1]();
+    if (splineAllocated) {
+        delete[] spline;
+        spline = nullptr;
+        splineAllocated = 0;
+    }
+    n = newN;
+}
+
+void distribution::CopyFrom(const distribution &other)
+{
+    if (&other == this) return;
+    if (n != other.n) Reallocate(other.n);
+    first = other.first;
+    last = other.last;
+    RecomputeStep();
+    SetName(other.name);
+    SetUnit(other.unit);
+    std::copy(other.values, other.values + n + 1, values);
+    cachedMean = other.cachedMean;
+    cachedSigma = other.cachedSigma;
+    cachedMax = other.cachedMax;
+    cachedMin = other.cachedMin;
+    splineReady = 0;
+}
+
+void distribution::SetName(const char *text)
+{
+    if (text == name) return;
+    char *copy = CopyText(text);
+    delete[] name;
+    name = copy;
+}
+
+void distribution::SetUnit(const char *text)
+{
+    if (text == unit) return;
+    char *copy = CopyText(text);
+    delete[] unit;
+    unit = copy;
+}
+
+// ---------------------------------------------------------------------------
+// Grid queries
+// ---------------------------------------------------------------------------
+
+double distribution::MinX() const
+{
+    return std::min(first, last);
+}
+double distribution::MaxX() const
+{
+    return std::max(first, last);
+}
+
+int distribution::Direction() const
+{
+    if (last > first) return 1;
+    if (last < first) return -1;
+    return 0;
+}
+
+int distribution::MinXIndex() const
+{
+    return last > first ? 0 : n;
+}
+int distribution::MaxXIndex() const
+{
+    return first > last ? 0 : n;
+}
+
+int distribution::NearestIndex(double x) const
+{
+    const double xn = Abscissa(n);
+    double f = xn == first ? 0.0 : n * (x - first) / (xn - first);
+    f = std::min(std::max(f, 0.0), double(n));
+    return static_cast<int>(f + 0.5);
+}
+
+int distribution::FindInterval(double x, int &i0, int &i1) const
+{
+    const int dir = Direction();
+    if (dir == 0) return -2;
+    if (x < MinX() || x > MaxX()) return -1;
+    if (n < 0) return -3;
+    if (x == first) {
+        i0 = 0;
+        i1 = std::min(1, n);
+        return 0;
+    }
+    for (int i = 0; i <= n; ++i) {
+        if (i + 1 <= n && x == Abscissa(i + 1)) {
+            i0 = i;
+            i1 = std::min(i + 2, n);
+            return 0;
+        }
+        const double xi = Abscissa(i);
+        if ((dir > 0 && xi > x) || (dir < 0 && xi < x)) {
+            i0 = std::max(i - 1, 0);
+            i1 = i;
+            return 1;
+        }
+    }
+    return -3;
+}
+
+// ---------------------------------------------------------------------------
+// Value lookup
+// ---------------------------------------------------------------------------
+
+double distribution::Interpolate(double x, int mode, bool log) const
+{
+    if (mode == 4 && !log) return SplineValue(x, 0, false);
+    if (x == last) return values[n];
+    if (x == first) return values[0];
+    if (x < MinX() || x > MaxX()) return 0.0;
+    if (n < 1) return values[0];
+
+    int f = static_cast<int>((x - first) / step);
+    if (f >= n) f = n - 1; // rounding at the far end of the grid
+    if (f < 0) f = 0;
+    const double u = (x - (first + f * step)) / step;
+    if (step * 1e-10 > std::fabs(u)) return values[f];
+
+    if (log) {
+        if (values[f] <= 0.0) return values[f + 1] <= 0.0 ? 0.0 : LinearValue(x, true);
+        if (values[f + 1] <= 0.0) return LinearValue(x, true);
+    }
+    if (mode != 3) return LinearValue(x, log);
+
+    // Three-point blend of the parabolas through f-1, f, f+1 and f, f+1, f+2.
+    bool hasLeft = f - 1 >= 0;
+    bool hasRight = f - 1 < n - 2;
+    bool nonPositiveNeighbour = false;
+    auto y = [&](int i) { return log ? LogOrFloor(values[i]) : values[i]; };
+    if (log && hasLeft && values[f - 1] <= 0.0) {
+        nonPositiveNeighbour = true;
+        if (!hasRight) return 0.0;
+        hasLeft = false;
+    }
+    if (log && hasRight && values[f + 2] <= 0.0) {
+        nonPositiveNeighbour = true;
+        if (!hasLeft) return 0.0;
+        hasRight = false;
+    }
+    const double t = u - 1.0;
+    double pl = 0.0, pr = 0.0;
+    if (hasLeft) pl = y(f - 1) * u * (u - 1) / 2 + y(f) * (1 - u * u) + y(f + 1) * u * (u + 1) / 2;
+    if (hasRight) pr = y(f) * t * (t - 1) / 2 + y(f + 1) * (1 - t * t) + y(f + 2) * t * (t + 1) / 2;
+    double blend;
+    if (hasLeft && hasRight)
+        blend = (pl * std::fabs(t) + pr * std::fabs(u)) / std::max(1e-10, std::fabs(u) + std::fabs(t));
+    else if (hasLeft)
+        blend = pl;
+    else if (hasRight)
+        blend = pr;
+    else // only two points on the grid: the straight line
+        return LinearValue(x, log);
+    if (!log) return blend;
+    if (blend < -98.0 && nonPositiveNeighbour) return 0.0;
+    return std::exp(blend);
+}
+
+double distribution::LinearValue(double x, bool log) const
+{
+    if (n < 1) return values[0];
+    int f = static_cast<int>((x - first) / step);
+    f = std::min(std::max(f, 0), n - 1);
+    const double u = (x - (first + f * step)) / step;
+    if (step * 1e-10 > std::fabs(u)) return values[f];
+    double a = values[f], b = values[f + 1];
+    if (!log) return a == b ? a : a * (1 - u) + b * u;
+
+    if (a < 0.0) {
+        if (b < 0.0) return 0.0;
+        a = 0.0;
+    } else if (b < 0.0) {
+        if (a == 0.0) return 0.0;
+        b = 0.0;
+    }
+    if (a == b) return a;
+    if (a == 0.0 || b == 0.0) {
+        double g = 1e50;
+        if (f > 0 && values[f - 1] > 0.0) g = std::min(g, values[f - 1]);
+        if (f + 2 <= n && values[f + 2] > 0.0) g = std::min(g, values[f + 2]);
+        if (a == 0.0) a = 1e-15 * std::min(g, b);
+        if (b == 0.0) b = 1e-15 * std::min(g, a);
+    }
+    const double r = u * LogOrFloor(b) + (1 - u) * LogOrFloor(a);
+    return r < -98.0 ? 0.0 : std::exp(r);
+}
+
+void distribution::PrepareSpline() const
+{
+    if (!splineAllocated) {
+        spline = new double[n + 1]();
+        splineAllocated = 1;
+    }
+    if (step == 0.0) return;
+    std::fill(spline, spline + n + 1, 0.0);
+    if (n >= 2) {
+        const double h = std::fabs(step);
+        std::vector<double> c(n), d(n);
+        for (int i = 1; i <= n - 1; ++i) {
+            const double rhs = 6.0 * ((values[i + 1] - values[i]) - (values[i] - values[i - 1])) / h;
+            const double denominator = 4.0 * h - (i > 1 ? h * c[i - 1] : 0.0);
+            c[i] = h / denominator;
+            d[i] = (rhs - (i > 1 ? h * d[i - 1] : 0.0)) / denominator;
+        }
+        spline[n - 1] = d[n - 1];
+        for (int i = n - 2; i >= 1; --i) spline[i] = d[i] - c[i] * spline[i + 1];
+    }
+    splineReady = 1;
+}
+
+double distribution::SplineValue(double x, int order, bool flatShortcut) const
+{
+    if (!splineReady) PrepareSpline();
+    if (Direction() == 0 || x < MinX() || x > MaxX()) return 0.0;
+    if (n < 1) return order == 0 ? std::max(0.0, values[0]) : 0.0;
+    int e = static_cast<int>((x - first) / step);
+    e = std::min(std::max(e, 0), n - 1);
+    const double delta = values[e + 1] - values[e];
+    if (order == 0 && flatShortcut && delta == 0.0) return values[e];
+    const double h = std::fabs(step);
+    const double u = std::fabs(x - Abscissa(e)) / h;
+    const double c = step * step / 6.0;
+    const double m0 = spline[e], m1 = spline[e + 1];
+    const double a = delta / c - 2.0 * m0 - m1;
+    const double d = m1 - m0;
+    switch (order) {
+    case 0:
+        return std::max(0.0, values[e] + c * (a * u + 3.0 * m0 * u * u + d * u * u * u));
+    case 1:
+        return c / h * (a + 6.0 * m0 * u + 3.0 * d * u * u);
+    case 2:
+        return m0 + d * u;
+    case 3:
+        return d / h;
+    default:
+        return 0.0;
+    }
+}
+
+double distribution::ValueExtrapolated(double x, int mode, bool log, bool clamp) const
+{
+    double r;
+    const double minX = MinX(), maxX = MaxX();
+    const int mid = n / 2;
+    if (x < minX)
+        r = InterpolateLinear(minX, values[MinXIndex()], Abscissa(mid), values[mid], x);
+    else if (x > maxX)
+        r = InterpolateLinear(maxX, values[MaxXIndex()], Abscissa(mid), values[mid], x);
+    else
+        r = Interpolate(x, mode, log);
+    return clamp ? std::max(r, 0.0) : r;
+}
+
+double distribution::ValueExtrapolatedNear(bool near, double x, int mode, bool log, bool clamp) const
+{
+    if (near) {
+        const double minX = MinX(), maxX = MaxX();
+        if (x < minX)
+            x = minX - (minX - x) / 100000.0;
+        else if (x > maxX)
+            x = maxX + (x - maxX) / 100000.0;
+    }
+    return ValueExtrapolated(x, mode, log, clamp);
+}
+
+double distribution::AbscissaAtValue(double y, bool fromEnd) const
+{
+    if (y > MaxValue() || y < MinValue()) return -777.0;
+    const int start = fromEnd ? n : 0;
+    const int stepIndex = fromEnd ? -1 : 1;
+    const bool rising = y > values[start];
+    int found = -1;
+    for (int i = start; i >= 0 && i <= n; i += stepIndex) {
+        if ((rising && values[i] >= y) || (!rising && values[i] <= y)) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0) return -777.0;
+    if (n < 2) return Abscissa(found);
+    const int centre = std::min(std::max(found, 1), n - 1);
+    return InterpolateQuadratic(values[centre - 1], Abscissa(centre - 1), values[centre], Abscissa(centre),
+                                values[centre + 1], Abscissa(centre + 1), y);
+}
+
+// ---------------------------------------------------------------------------
+// Basic statistics
+// ---------------------------------------------------------------------------
+
+void distribution::ResetStatistics() const
+{
+    cachedMean = -777.0;
+    cachedSigma = 0.0;
+    cachedMax = -1e50;
+    cachedMin = 1e50;
+    splineReady = 0;
+}
+
+double distribution::ComputeMeanSigma()
+{
+    ResetStatistics();
+    double total = 0.0;
+    for (int i = 0; i <= n; ++i) {
+        if (values[i] < 0.0) values[i] = 0.0;
+        total += values[i];
+    }
+    if (total <= 1e-100) return cachedSigma;
+    double sum = 0.0;
+    for (int i = 0; i <= n; ++i) sum += Abscissa(i) * values[i];
+    cachedMean = sum / total;
+    double s = 0.0;
+    for (int i = 0; i <= n; ++i) s += (Abscissa(i) - cachedMean) * (Abscissa(i) - cachedMean) * values[i];
+    if (s <= 1e-100) return 0.0;
+    cachedSigma = std::sqrt(s / total);
+    return cachedSigma;
+}
+
+double distribution::Mean()
+{
+    if (cachedMean != -777.0) return cachedMean;
+    ComputeMeanSigma();
+    return cachedMean;
+}
+
+double distribution::Sigma()
+{
+    if (cachedSigma != 0.0) return cachedSigma;
+    ComputeMeanSigma();
+    return cachedSigma;
+}
+
+double distribution::RecomputeSigma()
+{
+    cachedSigma = 0.0;
+    return Sigma();
+}
+
+double distribution::RecomputeMean()
+{
+    cachedMean = -777.0;
+    return Mean();
+}
+
+int distribution::MaxIndex() const
+{
+    cachedMax = -1e50;
+    if (n < 0) return 0;
+    int index = -1;
+    for (int i = 0; i <= n; ++i)
+        if (values[i] > cachedMax) {
+            cachedMax = values[i];
+            index = i;
+        }
+    if (index < 0) return 0;
+    int left = index, right = index;
+    while (left > 0 && values[left - 1] == cachedMax) --left;
+    while (right < n && values[right + 1] == cachedMax) ++right;
+    return (left + right) / 2;
+}
+
+double distribution::MaxValue() const
+{
+    return values[MaxIndex()];
+}
+double distribution::MaxPosition() const
+{
+    return Abscissa(MaxIndex());
+}
+
+double distribution::MaxOrCompute() const
+{
+    if (cachedMax > 0.0) return cachedMax;
+    MaxIndex();
+    return cachedMax;
+}
+
+double distribution::RecomputeMax() const
+{
+    cachedMax = 0.0;
+    MaxIndex();
+    return cachedMax;
+}
+
+int distribution::MinIndex() const
+{
+    cachedMin = 1e50;
+    if (n < 0) return 0;
+    int index = -1;
+    for (int i = 0; i <= n; ++i)
+        if (values[i] < cachedMin) {
+            cachedMin = values[i];
+            index = i;
+        }
+    if (index < 0) return 0;
+    int left = index, right = index;
+    while (left > 0 && values[left - 1] == cachedMin) --left;
+    while (right < n && values[right + 1] == cachedMin) ++right;
+    return (left + right) / 2;
+}
+
+double distribution::MinValue() const
+{
+    return values[MinIndex()];
+}
+double distribution::MinPosition() const
+{
+    return Abscissa(MinIndex());
+}
+
+double distribution::MaxDefinedValue() const
+{
+    double m = -1e50;
+    for (int i = 0; i <= n; ++i)
+        if (values[i] != -777.0) m = std::max(m, values[i]);
+    return m;
+}
+
+double distribution::MinDefinedValue() const
+{
+    double m = 1e50;
+    for (int i = 0; i <= n; ++i)
+        if (values[i] != -777.0) m = std::min(m, values[i]);
+    return m;
+}
+
+double distribution::MinPositiveValue() const
+{
+    double m = 1e50;
+    for (int i = 0; i <= n; ++i)
+        if (values[i] > 0.0) m = std::min(m, values[i]);
+    return m;
+}
+
+double distribution::NonZeroRange(double &lo, double &hi) const
+{
+    int i0 = 0;
+    while (i0 <= n && !(values[i0] > 0.0)) ++i0;
+    if (i0 > n) i0 = 0;
+    lo = Abscissa(i0);
+    if (i0 == n) {
+        hi = lo;
+        return 0.0;
+    }
+    int i1 = n;
+    while (i1 >= 0 && !(values[i1] > 0.0)) --i1;
+    if (i1 < 0) i1 = n;
+    hi = Abscissa(i1);
+    return hi - lo;
+}
+
+// ---------------------------------------------------------------------------
+// Grid changes
+// ---------------------------------------------------------------------------
+
+void distribution::SetRange(double first_, double last_)
+{
+    first = first_;
+    last = last_;
+    RecomputeStep();
+    splineReady = 0;
+    cachedSigma = 0.0;
+    cachedMax = 0.0;
+    cachedMin = 0.0;
+    cachedMean = first + n * step * 0.5;
+}
+
+void distribution::ScaleX(double factor, bool makeIncreasing)
+{
+    if (factor == 1.0) return;
+    if (std::fabs(step * factor) < 1e-7 && std::fabs(factor) < 1e-5) {
+        const double c = factor == 0.0 ? 0.0 : Mean();
+        first = c - 1e-5;
+        last = c + 1e-5;
+        step = n > 1 ? 2e-5 / n : 2e-5;
+        if (n >= 0) std::fill(values, values + n + 1, 1.0);
+        cachedSigma = 1e-5;
+        cachedMean = c;
+        splineReady = 0;
+        return;
+    }
+    first *= factor;
+    last *= factor;
+    RecomputeStep();
+    splineReady = 0;
+    if (makeIncreasing && first > last) {
+        Reverse();
+        return;
+    }
+    if (cachedMean != -777.0) cachedMean *= factor;
+    cachedSigma *= std::fabs(factor);
+}
+
+void distribution::ShiftX(double dx)
+{
+    if (dx == 0.0) return;
+    first += dx;
+    last += dx;
+    RecomputeStep();
+    splineReady = 0;
+    if (cachedMean != -777.0) cachedMean += dx;
+}
+
+void distribution::Reverse()
+{
+    ReverseArray(n + 1, values);
+    std::swap(first, last);
+    RecomputeStep();
+    ResetStatistics();
+}
+
+void distribution::MakeIncreasing()
+{
+    if (first > last) Reverse();
+}
+
+void distribution::ResampleRange(double a, double b, int mode, bool log)
+{
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    if (lo <= MinX() && hi >= MaxX()) return;
+    distribution work(lo, hi, n);
+    for (int i = 0; i <= n; ++i) work.values[i] = std::max(0.0, ValueAt(work.Abscissa(i), mode, log));
+    CopyFrom(work);
+    ResetStatistics();
+}
+
+void distribution::ResampleOnto(const distribution &other, int mode, bool log)
+{
+    distribution work(other);
+    for (int i = 0; i <= work.n; ++i) work.values[i] = std::max(0.0, ValueAt(work.Abscissa(i), mode, log));
+    CopyFrom(work);
+    ResetStatistics();
+}
+
+void distribution::SignificantRange(double &a, double &b) const
+{
+    const double maximum = MaxValue();
+    if (maximum == 0.0) {
+        a = -1e-50;
+        b = 1e50;
+        return;
+    }
+    const double t = 1e-20 * maximum;
+    int i = 0;
+    int lastLeft = -1;
+    while (i <= n && (values[i] == 0.0 || (i + 1 < n && values[i] < t && values[i + 1] < t))) lastLeft = i++;
+    a = lastLeft < 0 ? first : Abscissa(lastLeft);
+    i = n;
+    int lastRight = -1;
+    while (i >= 0 && (values[i] == 0.0 || (i - 1 > 0 && values[i] < t && values[i - 1] < t))) lastRight = i--;
+    b = lastRight < 0 ? last : Abscissa(lastRight);
+    const double sign = last > first ? 1.0 : -1.0;
+    if ((b - a) * sign <= 0.0) {
+        a = first + n * step / 2;
+        b = a + step;
+    }
+}
+
+void distribution::TrimToSignificant(int mode, bool log)
+{
+    double a, b;
+    SignificantRange(a, b);
+    if (a == first && b == last) return;
+    const distribution old(*this);
+    SetRange(a, b);
+    for (int i = 0; i <= n; ++i) values[i] = old.ValueAt(Abscissa(i), mode, log);
+    ResetStatistics();
+}
+
+double distribution::TrimZeros()
+{
+    const int oldN = n;
+    int lo = 0;
+    while (lo <= n && values[lo] == 0.0) ++lo;
+    if (lo > n) { // every value zero: only point 0 remains
+        const double v0 = values[0];
+        Reallocate(0);
+        values[0] = v0;
+        last = first;
+        ResetStatistics();
+        return oldN * step;
+    }
+    int hi = n;
+    while (values[hi] == 0.0) --hi;
+    const double oldStep = step;
+    std::vector<double> kept(values + lo, values + hi + 1);
+    Reallocate(hi - lo);
+    std::copy(kept.begin(), kept.end(), values);
+    first += lo * oldStep;
+    last -= (oldN - hi) * oldStep;
+    step = n > 0 ? (n > 1 ? (last - first) / n : last - first) : oldStep;
+    ResetStatistics();
+    return (oldN - hi) * oldStep;
+}
+
+// ---------------------------------------------------------------------------
+// Value arithmetic
+// ---------------------------------------------------------------------------
+
+void distribution::Clear()
+{
+    std::fill(values, values + n + 1, 0.0);
+    splineReady = 0;
+    cachedMean = first;
+    cachedSigma = 0.0;
+    cachedMax = 0.0;
+    cachedMin = 0.0;
+}
+
+void distribution::Scale(double factor)
+{
+    for (int i = 0; i <= n; ++i) values[i] *= factor;
+    splineReady = 0;
+}
+
+void distribution::AddConstant(double c)
+{
+    if (c == 0.0) return;
+    for (int i = 0; i <= n; ++i) values[i] += c;
+    ResetStatistics();
+}
+
+void distribution::SetValues(const double *array)
+{
+    std::copy(array, array + n + 1, values);
+    ResetStatistics();
+}
+
+void distribution::SetValue(int i, double v)
+{
+    values[i] = std::max(v, 0.0);
+    ResetStatistics();
+}
+
+void distribution::SetValuesToAbscissae()
+{
+    for (int i = 0; i <= n; ++i) values[i] = Abscissa(i);
+    ResetStatistics();
+}
+
+void distribution::AddDistribution(const distribution &other, int mode, bool log, bool clamp,
+                                   bool extrapolate)
+{
+    for (int i = 0; i <= n; ++i) {
+        const double x = Abscissa(i);
+        const double g =
+            extrapolate ? other.ValueExtrapolated(x, mode, log, clamp) : other.ValueAt(x, mode, log);
+        values[i] = std::max(values[i] + g, 0.0);
+    }
+    ResetStatistics();
+}
+
+void distribution::MultiplyBy(const distribution &other, int mode, bool log, bool trim)
+{
+    for (int i = 0; i <= n; ++i) values[i] = std::max(0.0, values[i] * other.ValueAt(Abscissa(i), mode, log));
+    ResetStatistics();
+    if (trim) TrimToSignificant(mode, log);
+}
+
+void distribution::MinOf(const distribution &a, const distribution &b, int mode, bool log)
+{
+    if (a.MaxX() < b.MinX() || b.MaxX() < a.MinX()) {
+        SetRange(-1e-5, 1e-5);
+        std::fill(values, values + n + 1, 0.0);
+        ResetStatistics();
+        cachedMean = first;
+        cachedSigma = cachedMax = cachedMin = 0.0;
+        return;
+    }
+    double a0, a1, b0, b1;
+    a.SignificantRange(a0, a1);
+    b.SignificantRange(b0, b1);
+    const double lo = std::max(std::min(a0, a1), std::min(b0, b1));
+    const double hi = std::min(std::max(a0, a1), std::max(b0, b1));
+    SetRange(lo, hi);
+    for (int i = 0; i <= n; ++i) {
+        const double x = Abscissa(i);
+        values[i] = std::min(a.ValueAt(x, mode, log), b.ValueAt(x, mode, log));
+    }
+    ResetStatistics();
+}
+
+void distribution::MaxOf(const distribution &a, const distribution &b, int mode, bool log)
+{
+    double a0, a1, b0, b1;
+    a.SignificantRange(a0, a1);
+    b.SignificantRange(b0, b1);
+    const double lo = std::min(std::min(a0, a1), std::min(b0, b1));
+    const double hi = std::max(std::max(a0, a1), std::max(b0, b1));
+    SetRange(lo, hi);
+    for (int i = 0; i <= n; ++i) {
+        const double x = Abscissa(i);
+        values[i] = std::max(a.ValueAt(x, mode, log), b.ValueAt(x, mode, log));
+    }
+    ResetStatistics();
+}
+
+void distribution::SumOf(int count, const distribution *const *distributions, int mode, bool log,
+                         const double *weights, int type)
+{
+    auto takesPart = [&](int k) { return distributions[k] && (!weights || weights[k] > 0.0); };
+    double lo = 1e50, hi = -1e50;
+    for (int k = 0; k < count; ++k)
+        if (takesPart(k)) {
+            lo = std::min(lo, distributions[k]->MinX());
+            hi = std::max(hi, distributions[k]->MaxX());
+        }
+    SetRange(lo, hi);
+    std::fill(values, values + n + 1, 0.0);
+    ResetStatistics();
+    for (int k = 0; k < count; ++k) {
+        if (!takesPart(k)) continue;
+        const distribution &source = *distributions[k];
+        distribution copy(source.first, source.last, source.n);
+        std::copy(source.values, source.values + source.n + 1, copy.values);
+        copy.ResampleOnto(*this, mode, log);
+        if (weights) {
+            if (type == 0)
+                copy.NormalizeSum(weights[k]);
+            else if (type == 1)
+                copy.Scale(weights[k]);
+            else if (type == 2)
+                copy.NormalizeIntegral(weights[k]);
+        }
+        for (int i = 0; i <= n; ++i) values[i] = std::max(0.0, values[i] + copy.values[i]);
+        ResetStatistics();
+    }
+}
+
+void distribution::ReplaceNegatives()
+{
+    for (int i = 0; i <= n; ++i) {
+        if (values[i] >= 0.0) continue;
+        if (i > 0 && i < n && values[i - 1] > 0.0 && values[i + 1] > 0.0)
+            values[i] = 0.5 * (values[i - 1] + values[i + 1]);
+        else
+            values[i] = 0.0;
+    }
+}
+
+int distribution::FillInnerZeros()
+{
+    ReplaceNegatives();
+    if (n <= 0) return 0;
+    int lo = 0, hi = n;
+    while (lo <= n && values[lo] == 0.0) ++lo;
+    while (hi >= 0 && values[hi] == 0.0) --hi;
+    if (lo >= hi) return 0;
+    const double fill = 1e-10 * MinPositiveValue();
+    int count = 0;
+    for (int i = lo + 1; i < hi; ++i)
+        if (values[i] == 0.0) {
+            values[i] = fill;
+            ++count;
+        }
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// Integrals and normalization
+// ---------------------------------------------------------------------------
+
+double distribution::Integral() const
+{
+    const double h = std::fabs(step);
+    if (n < 1) return 0.0;
+    if (n == 1) return 0.5 * (values[0] + values[1]) * h;
+    // Composite Simpson; an odd number of intervals closes with the 3/8 rule
+    // over the last three.
+    const int even = n % 2 == 0 ? n : n - 3;
+    double sum = 0.0;
+    if (even >= 2) {
+        double odd = 0.0, evenSum = 0.0;
+        for (int i = 1; i < even; i += 2) odd += values[i];
+        for (int i = 2; i < even; i += 2) evenSum += values[i];
+        sum = (values[0] + 4.0 * odd + 2.0 * evenSum + values[even]) * h / 3.0;
+    }
+    if (even != n)
+        sum += 3.0 * h / 8.0 * (values[n - 3] + 3.0 * values[n - 2] + 3.0 * values[n - 1] + values[n]);
+    return sum;
+}
+
+double distribution::TrapezoidIntegral() const
+{
+    if (n < 1) return 0.0;
+    double sum = 0.5 * (values[0] + values[n]);
+    for (int i = 1; i < n; ++i) sum += values[i];
+    return sum * step;
+}
+
+double distribution::AverageValue() const
+{
+    if (std::fabs(step) < 1e-20) return values[n / 2];
+    return Integral() / std::fabs(last - first);
+}
+
+double distribution::SumValues() const
+{
+    double sum = 0.0;
+    for (int i = 0; i <= n; ++i)
+        if (values[i] != -777.0) sum += values[i];
+    return sum;
+}
+
+namespace {
+// Simpson integral of a function sampled by spline on 8 intervals over [a, b];
+// 0 unless the work grid runs upward.
+double EightIntervalIntegral(const distribution &d, double a, double b, bool log)
+{
+    distribution work(a, b, 8);
+    if (!(work.step > 0.0)) return 0.0;
+    for (int i = 0; i <= 8; ++i) work.values[i] = std::max(0.0, d.ValueAt(work.Abscissa(i), 4, log));
+    return work.Integral();
+}
+} // namespace
+
+double distribution::IntegralBetween(double a, double b, bool log) const
+{
+    if (Direction() < 0) { // the rule below walks an upward grid
+        distribution upward(*this);
+        upward.MakeIncreasing();
+        return upward.IntegralBetween(a, b, log);
+    }
+    if (a >= b || b < first || a > last) return 0.0;
+    const double lo = std::max(a, first), hi = std::min(b, last);
+    int h = static_cast<int>((lo - first) / step) + 1;
+    if (h % 2) ++h;
+    int e = std::min(static_cast<int>((hi - first) / step), n);
+    if ((e - h) % 2) --e;
+    if (h >= e) return EightIntervalIntegral(*this, lo, hi, log);
+    double odd = 0.0, even = 0.0;
+    for (int i = h + 1; i < e; i += 2) odd += values[i];
+    for (int i = h + 2; i < e; i += 2) even += values[i];
+    double sum = step / 3.0 * (values[h] + 4.0 * odd + 2.0 * even + values[e]);
+    if (std::fabs(lo - Abscissa(h)) > 1e-10) sum += EightIntervalIntegral(*this, lo, Abscissa(h), log);
+    if (std::fabs(hi - Abscissa(e)) > 1e-10) sum += EightIntervalIntegral(*this, Abscissa(e), hi, log);
+    return sum;
+}
+
+double distribution::IntegralBetweenResampled(double a, double b, bool log) const
+{
+    if (a >= b || b < first || a > last) return 0.0;
+    distribution copy(*this);
+    copy.ResampleRange(std::max(first, a), std::min(last, b), 3, log);
+    return copy.Integral();
+}
+
+double distribution::FractionBetween(double a, double b, bool log, bool separate) const
+{
+    double part, total;
+    if (!separate) {
+        total = Integral();
+        part = IntegralBetween(a, b, log);
+    } else {
+        const double lo = std::min(a, b), hi = std::max(a, b);
+        part = IntegralBetweenResampled(a, b, log);
+        total = part + IntegralBetweenResampled(MinX(), lo, log) + IntegralBetweenResampled(hi, MaxX(), log);
+    }
+    if (total < part) return 1.0;
+    return total > 0.0 ? part / total : 0.0;
+}
+
+double distribution::OverlapFraction(const distribution &other, bool log) const
+{
+    if (other.step > step) return 1.0;
+    distribution copy(other);
+    copy.ResampleOnto(*this, 3, log);
+    for (int i = 0; i <= n; ++i) copy.values[i] = std::min(copy.values[i], values[i]);
+    return std::min(1.0, copy.Integral() / Integral());
+}
+
+double distribution::NormalizeToMax(bool keepSmall)
+{
+    const double m = MaxValue();
+    if (m == 1.0 || m == 0.0 || m == -777.0) return m;
+    double divisor;
+    if (m < 0.0) {
+        divisor = 1.0;
+        cachedMax = 0.0;
+    } else {
+        divisor = m;
+        cachedMax = 1.0;
+    }
+    for (int i = 0; i <= n; ++i) {
+        values[i] /= divisor;
+        if (!keepSmall && values[i] < 1e-12) values[i] = 0.0;
+    }
+    splineReady = 0;
+    return divisor;
+}
+
+double distribution::NormalizeIntegral(double total)
+{
+    if (total <= 0.0) {
+        Clear();
+        return 0.0;
+    }
+    const double integral = Integral();
+    if (integral <= 0.0) return 0.0;
+    const double factor = total / integral;
+    for (int i = 0; i <= n; ++i)
+        if (values[i] != -777.0) values[i] *= factor;
+    splineReady = 0;
+    return factor;
+}
+
+void distribution::NormalizeSum(double total)
+{
+    if (total <= 0.0) {
+        Clear();
+        return;
+    }
+    const double sum = SumValues();
+    if (sum <= 0.0) return;
+    for (int i = 0; i <= n; ++i)
+        if (values[i] != -777.0) values[i] *= total / sum;
+    splineReady = 0;
+}
+
+double distribution::InterpolateFrom(const distribution &source, bool normalize, int mode, bool log)
+{
+    const double integral = normalize ? source.Integral() : 0.0;
+    double lo, hi;
+    source.NonZeroRange(lo, hi);
+    if (lo == hi || (normalize && integral == 0.0)) {
+        Clear();
+        return 0.0;
+    }
+    SetRange(lo, hi);
+    for (int i = 0; i <= n; ++i) values[i] = std::max(0.0, source.Interpolate(Abscissa(i), mode, log));
+    ResetStatistics();
+    if (!normalize) return 1.0;
+    NormalizeIntegral(integral);
+    return integral;
+}
+
+// ---------------------------------------------------------------------------
+// Smoothing and debugging
+// ---------------------------------------------------------------------------
+
+void distribution::SmoothGaussian(int i0, int i1, double width)
+{
+    if (n < 0) return;
+    const std::vector<double> original(values, values + n + 1);
+    const int window = static_cast<int>(4.0 * width);
+    int start = std::max(i0, 0), end = std::min(i1, n);
+    if (start > end) {
+        start = 0;
+        end = n;
+    }
+    // The width is given in points; |step| keeps a downward grid as smooth
+    // as an upward one.
+    const double sw = std::fabs(step) * width;
+    const double twoS2 = sw <= 1e-10 ? 2e-20 : 2.0 * sw * sw;
+    for (int i = start; i <= end; ++i) {
+        if (!(original[i] > 0.0)) continue;
+        double sum = values[i], weights = 0.0;
+        const int jLo = std::max(i - window, start), jHi = std::min(i + window, end);
+        for (int j = jLo; j <= jHi; ++j) {
+            if (j == i) continue;
+            const double d = std::fabs(Abscissa(i) - Abscissa(j));
+            const double g = std::exp(-d * d / twoS2);
+            sum = std::max(0.0, sum + original[j] * g);
+            weights += g;
+        }
+        values[i] = sum / (1.0 + weights);
+    }
+    ResetStatistics();
+}
+
+void distribution::DebugDump(const char *label) const
+{
+    FILE *file = DistributionDebugStream();
+    if (!file) return;
+    std::fprintf(file, "%s\t%f\t%f\t%f\t%f\t%s\t%s", label ? label : "", first, last, step, cachedMax,
+                 name ? name : "unit", unit ? unit : "dim");
+    for (int i = 0; i <= n; ++i) std::fprintf(file, "\t%f", values[i]);
+    std::fprintf(file, "\n");
+}

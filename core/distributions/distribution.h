@@ -1,0 +1,160 @@
+// The program's one-dimensional sampled function: values at n+1 equidistant
+// abscissae x_i = first + i*step between a first and a last abscissa (the
+// grid may run downward). Carries a name and a unit, caches its mean, RMS
+// width and extremes, and answers values between and beyond its points by
+// linear, three-point or natural cubic-spline interpolation, optionally in
+// logarithmic space.
+//
+// Interpolation modes: 3 three-point (parabolic blend), 4 natural cubic
+// spline, any other value linear. Caches not computed: mean -777, width 0,
+// maximum -1e50, minimum +1e50. Whoever writes `values` directly calls
+// ResetStatistics afterwards.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// "Distribution Debugging Mode": DebugDump writes to "distrib.txt" in the
+// working folder while this is set (off at start, not stored; the preferences
+// dialog sets it).
+extern uint8_t DistributionDebugging;
+// The open debug file while the switch is on (opened "wt+" on first use, null
+// when it cannot be opened); closes it and returns null once the switch is off.
+FILE *DistributionDebugStream();
+
+// Reverses count doubles in place.
+void ReverseArray(int count, double *array);
+
+class distribution
+{
+public:
+    double first = 0;
+    double last = 0;
+    double step = 0;
+    int32_t n = 0;
+    mutable double cachedMean = -777;
+    mutable double cachedSigma = 0;
+    mutable double cachedMax = -1e50;
+    mutable double cachedMin = 1e50;
+    double *values = nullptr;
+    char *name = nullptr;
+    char *unit = nullptr;
+    mutable uint8_t splineReady = 0;
+    mutable uint8_t splineAllocated = 0;
+    mutable double *spline = nullptr; // second derivatives of the natural cubic spline
+
+    // n < 0 takes DistributionPointCount. A zero step becomes 1e-5 with the
+    // grid centred on 0.
+    explicit distribution(double first = 0, double last = 1, int n = -1, const char *name = nullptr,
+                          const char *unit = nullptr);
+    distribution(const distribution &other);
+    distribution &operator=(const distribution &other)
+    {
+        CopyFrom(other);
+        return *this;
+    }
+    virtual ~distribution();
+    void CopyFrom(const distribution &other);
+    void SetName(const char *text);
+    void SetUnit(const char *text);
+
+    // ---- virtual operations (overridden by distribution2) ----
+    virtual void ScaleX(double factor, bool makeIncreasing);
+    virtual void SetRange(double first, double last);
+    virtual void AddDistribution(const distribution &other, int mode, bool log, bool clamp, bool extrapolate);
+    virtual void SmoothGaussian(int i0, int i1, double width);
+    virtual double MinX() const;
+    virtual double MaxX() const;
+    virtual int Direction() const;
+    virtual int MinXIndex() const;
+    virtual int MaxXIndex() const;
+    // order 0 value (clamped at 0), 1 slope, 2 and 3 higher derivatives along
+    // increasing point index.
+    virtual double SplineValue(double x, int order, bool flatShortcut) const;
+    virtual void PrepareSpline() const;
+
+    // ---- grid ----
+    double Abscissa(int i) const { return double(i) * step + first; }
+    int NearestIndex(double x) const;
+    // 0 on a point, 1 between i0 and i1, -1 outside, -2 no direction, -3 none found.
+    int FindInterval(double x, int &i0, int &i1) const;
+
+    // ---- value lookup ----
+    double ValueAt(double x, int mode, bool log) const { return Interpolate(x, mode, log); }
+    double Interpolate(double x, int mode, bool log) const;
+    double LinearValue(double x, bool log) const;
+    double ValueExtrapolated(double x, int mode, bool log, bool clamp) const;
+    double ValueExtrapolatedNear(bool near, double x, int mode, bool log, bool clamp) const;
+    double AbscissaAtValue(double y, bool fromEnd) const;
+
+    // ---- basic statistics ----
+    void ResetStatistics() const;
+    double ComputeMeanSigma();
+    double Mean();
+    double Sigma();
+    double RecomputeSigma();
+    double RecomputeMean();
+    double CachedMean() const { return cachedMean; }
+    double CachedSigma() const { return cachedSigma; }
+    double CachedMax() const { return cachedMax; }
+    int MaxIndex() const;
+    double MaxValue() const;
+    double MaxPosition() const;
+    double MaxOrCompute() const;
+    double RecomputeMax() const;
+    int MinIndex() const;
+    double MinValue() const;
+    double MinPosition() const;
+    double MaxDefinedValue() const;
+    double MinDefinedValue() const;
+    double MinPositiveValue() const;
+    double NonZeroRange(double &lo, double &hi) const;
+
+    // ---- grid changes ----
+    void ShiftX(double dx);
+    void Reverse();
+    void MakeIncreasing();
+    void ResampleRange(double a, double b, int mode, bool log);
+    void ResampleOnto(const distribution &other, int mode, bool log);
+    void SignificantRange(double &a, double &b) const;
+    void TrimToSignificant(int mode, bool log);
+    double TrimZeros();
+
+    // ---- value arithmetic ----
+    void Clear();
+    void Scale(double factor);
+    void AddConstant(double c);
+    void SetValues(const double *array);
+    void SetValue(int i, double v);
+    void SetValuesToAbscissae();
+    void MultiplyBy(const distribution &other, int mode, bool log, bool trim);
+    void MinOf(const distribution &a, const distribution &b, int mode, bool log);
+    void MaxOf(const distribution &a, const distribution &b, int mode, bool log);
+    // type 0: NormalizeSum(weight), 1: values x weight, 2: NormalizeIntegral(weight).
+    void SumOf(int count, const distribution *const *distributions, int mode, bool log, const double *weights,
+               int type);
+    void ReplaceNegatives();
+    int FillInnerZeros();
+
+    // ---- integrals and normalization ----
+    double Integral() const;
+    double TrapezoidIntegral() const;
+    double AverageValue() const;
+    double SumValues() const;
+    double IntegralBetween(double a, double b, bool log) const;
+    double IntegralBetweenResampled(double a, double b, bool log) const;
+    double FractionBetween(double a, double b, bool log, bool separate) const;
+    double OverlapFraction(const distribution &other, bool log) const;
+    double NormalizeToMax(bool keepSmall);
+    double NormalizeIntegral(double total);
+    void NormalizeSum(double total);
+    double InterpolateFrom(const distribution &source, bool normalize, int mode, bool log);
+
+    // ---- debugging ----
+    void DebugDump(const char *label) const;
+
+protected:
+    void RecomputeStep() { step = n > 1 ? (last - first) / n : last - first; }
+    // Reallocates the value array for a new n (drops the spline array).
+    void Reallocate(int newN);
+};

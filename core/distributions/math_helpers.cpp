@@ -1,0 +1,356 @@
+#include "core/distributions/math_helpers.h"
+
+#include "core/distributions/random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+double InterpolateLinear(double x1, double y1, double x2, double y2, double x)
+{
+    if (x1 == x2) return y1;
+    return ((y1 - y2) * x - x2 * y1 + x1 * y2) / (x1 - x2);
+}
+
+double InterpolateQuadratic(double x1, double y1, double x2, double y2, double x3, double y3, double x)
+{
+    if (x == x1) return y1;
+    if (x == x2) return y2;
+    if (x == x3) return y3;
+    if (y1 == y2 && y2 == y3) return y1;
+
+    // Order the points by abscissa: L lowest, M middle, H highest.
+    double xl = x1, yl = y1, xm = x2, ym = y2, xh = x3, yh = y3;
+    if (xl > xm) {
+        std::swap(xl, xm);
+        std::swap(yl, ym);
+    }
+    if (xm > xh) {
+        std::swap(xm, xh);
+        std::swap(ym, yh);
+    }
+    if (xl > xm) {
+        std::swap(xl, xm);
+        std::swap(yl, ym);
+    }
+
+    // Coinciding abscissae: merge the two points into their mean.
+    if (xl == xm) return InterpolateLinear(xl, 0.5 * (yl + ym), xh, yh, x);
+    if (xm == xh) return InterpolateLinear(xl, yl, xm, 0.5 * (ym + yh), x);
+
+    // A flat pair keeps the curve flat between its points (no overshoot).
+    if (yl == ym) {
+        if (x > xl && x < xm) return yl;
+        if (x > xm && x < xh) return InterpolateLinear(xm, ym, xh, yh, x);
+    }
+    if (ym == yh) {
+        if (x > xm && x < xh) return ym;
+        if (x > xl && x < xm) return InterpolateLinear(xl, yl, xm, ym, x);
+    }
+
+    const double l2 = xl * xl, m2 = xm * xm, h2 = xh * xh;
+    const double d = l2 * (xm - xh) - m2 * (xl - xh) + h2 * (xl - xm);
+    if (d == 0.0) return InterpolateLinear(xm, ym, xh, yh, x);
+    const double c0 = (m2 * xh - h2 * xm) * yl + (h2 * xl - l2 * xh) * ym + (l2 * xm - m2 * xl) * yh;
+    const double c1 = (h2 - m2) * yl + (l2 - h2) * ym + (m2 - l2) * yh;
+    const double c2 = (xm - xh) * yl + (xh - xl) * ym + (xl - xm) * yh;
+    return (c0 + x * c1 + x * x * c2) / d;
+}
+
+double TableLookup(double x, const double *table, int pairCount, bool useLog)
+{
+    const int n = pairCount;
+    if (n < 2 || x < table[0]) return -777.0;
+    int j = n - 1;
+    for (int i = 0; i < n; ++i) {
+        if (x <= table[2 * i]) {
+            j = i;
+            break;
+        }
+    }
+    if (j == n - 1) return -777.0;
+    if (j == 0) return table[1];
+    if (j == 1) {
+        const double xa = table[0], ya = table[1], xb = table[2], yb = table[3];
+        if (useLog && ya > 0.0 && yb > 0.0)
+            return std::exp(InterpolateLinear(xa, std::log(ya), xb, std::log(yb), x));
+        return InterpolateLinear(xa, ya, xb, yb, x);
+    }
+    const double *p = table + 2 * (j - 2);
+    if (useLog && p[1] > 0.0 && p[3] > 0.0 && p[5] > 0.0)
+        return std::exp(
+            InterpolateQuadratic(p[0], std::log(p[1]), p[2], std::log(p[3]), p[4], std::log(p[5]), x));
+    return InterpolateQuadratic(p[0], p[1], p[2], p[3], p[4], p[5], x);
+}
+
+namespace {
+// erf on 0..0.4 by 0.02 and 0.5..5.3 by 0.1 (70 pairs).
+constexpr int ErfPairs = 70;
+// erfc on 4.1..20.0 by 0.1 (160 pairs).
+constexpr int ErfcPairs = 160;
+
+struct ErrorFunctionTables
+{
+    double e[2 * ErfPairs];
+    double c[2 * ErfcPairs];
+    ErrorFunctionTables()
+    {
+        for (int i = 0; i < ErfPairs; ++i) {
+            const double x = i <= 20 ? 0.02 * i : 0.4 + 0.1 * (i - 20);
+            e[2 * i] = x;
+            e[2 * i + 1] = std::erf(x);
+        }
+        for (int i = 0; i < ErfcPairs; ++i) {
+            const double x = 4.1 + 0.1 * i;
+            c[2 * i] = x;
+            c[2 * i + 1] = std::erfc(x);
+        }
+    }
+};
+
+const ErrorFunctionTables &Tables()
+{
+    static const ErrorFunctionTables tables;
+    return tables;
+}
+
+double TableE(double a)
+{
+    return TableLookup(a, Tables().e, ErfPairs, false);
+}
+double TableC(double a)
+{
+    return TableLookup(a, Tables().c, ErfcPairs, true);
+}
+} // namespace
+
+double Erf(double x)
+{
+    const double a = std::fabs(x);
+    const double s = x >= 0.0 ? 1.0 : -1.0;
+    if (a > 19.9) return s;
+    if (a < 4.1) return s * TableE(a);
+    return s * (1.0 - TableC(a));
+}
+
+double Erfc(double x)
+{
+    const double a = std::fabs(x);
+    if (x >= 0.0) {
+        if (a > 19.9) return 0.0;
+        if (a < 4.1) return 1.0 - TableE(a);
+        return TableC(a);
+    }
+    if (a > 19.9) return 2.0;
+    if (a < 4.1) return 1.0 + TableE(a);
+    return 2.0 - TableC(a);
+}
+
+double AddSquare(double a, double sum)
+{
+    if (a == 0.0) return sum;
+    if (std::fabs(a) > 1e150) return sum + 9.999999999999999e299;
+    return sum + a * a;
+}
+
+double QuadratureSum(double a, double b, double c, double d)
+{
+    const double sum = AddSquare(d, AddSquare(c, AddSquare(b, AddSquare(a, 0.0))));
+    return sum > 0.0 ? std::sqrt(sum) : 0.0;
+}
+
+double EvaluatePolynomial(int n, double x, const double *coefficients)
+{
+    double sum = 0.0, power = 1.0;
+    for (int i = 0; i <= n; ++i) {
+        sum += coefficients[i] * power;
+        power *= x;
+    }
+    return sum;
+}
+
+bool ExtendRange(double x, double &low, double &high)
+{
+    if (x < low) low = x;
+    if (x > high) high = x;
+    return high > low;
+}
+
+int ClampInt(int v, int low, int high)
+{
+    return std::min(std::max(v, low), high);
+}
+
+double ClampDouble(double v, double low, double high)
+{
+    return std::min(std::max(v, low), high);
+}
+
+int Sign(int v)
+{
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+double RoundToDecimals(double x, int n)
+{
+    const double scale = std::pow(10.0, n);
+    return std::trunc((x + 0.5 / scale) * scale) / scale;
+}
+
+void SwapDoubles(double &a, double &b)
+{
+    std::swap(a, b);
+}
+
+double SwapDoublesReturnFirst(double &a, double &b)
+{
+    const double old = a;
+    a = b;
+    b = old;
+    return old;
+}
+
+void SwapInts(int32_t &a, int32_t &b)
+{
+    std::swap(a, b);
+}
+
+void SwapShorts(int16_t &a, int16_t &b)
+{
+    std::swap(a, b);
+}
+
+void FillDoubles(double *array, double value, int count)
+{
+    for (int i = 0; i < count; ++i) array[i] = value;
+}
+
+void FillInts(int32_t *array, int32_t value, int count)
+{
+    for (int i = 0; i < count; ++i) array[i] = value;
+}
+
+void ZeroWords(int32_t *array, int count)
+{
+    for (int i = 0; i < count; ++i) array[i] = 0;
+}
+
+void CopyWords(int32_t *destination, const int32_t *source, int count)
+{
+    for (int i = 0; i < count; ++i) destination[i] = source[i];
+}
+
+void FillDoublesBytes(double *array, double value, int byteCount)
+{
+    FillDoubles(array, value, byteCount / static_cast<int>(sizeof(double)));
+}
+
+void FillIntsBytes(int32_t *array, int32_t value, int byteCount)
+{
+    FillInts(array, value, byteCount / static_cast<int>(sizeof(int32_t)));
+}
+
+void ZeroWordsBytes(int32_t *array, int byteCount)
+{
+    ZeroWords(array, byteCount / static_cast<int>(sizeof(int32_t)));
+}
+
+void CopyWordsBytes(int32_t *destination, const int32_t *source, int byteCount)
+{
+    CopyWords(destination, source, byteCount / static_cast<int>(sizeof(int32_t)));
+}
+
+namespace {
+// Weighted mean and standard deviation of the values in cell valueCell with
+// the weights in cell weightCell; false when the weights sum to <= 0.
+bool MeanAndDeviation(double *const *records, int count, int valueCell, int weightCell, double &mean,
+                      double &deviation)
+{
+    double w = 0.0, wv = 0.0;
+    for (int i = 0; i < count; ++i) {
+        w += records[i][weightCell];
+        wv += records[i][weightCell] * records[i][valueCell];
+    }
+    if (w <= 0.0) return false;
+    mean = wv / w;
+    double s = 0.0;
+    for (int i = 0; i < count; ++i) s += Square(mean - records[i][valueCell]) * records[i][weightCell] / w;
+    deviation = std::sqrt(s);
+    return true;
+}
+} // namespace
+
+double WeightedMeanStatistics(double *const *records, int count, double *out)
+{
+    FillDoubles(out, -777.0, WeightedMeanStatCount);
+    if (count <= 0) return -777.0;
+    double w = 0.0, wv = 0.0, w2 = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double *r = records[i];
+        w += r[WmWeight];
+        wv += r[WmWeight] * r[WmValue];
+        w2 += r[WmWeight] * r[WmWeight];
+    }
+    if (w <= 0.0) return records[count - 1][WmWeight] * records[count - 1][WmValue];
+
+    const double m = wv / w;
+    out[0] = m;
+    double s = 0.0;
+    for (int i = 0; i < count; ++i) {
+        records[i][WmNormWeight] = records[i][WmWeight] / w;
+        s += Square(m - records[i][WmValue]) * records[i][WmWeight] / w;
+    }
+    s = std::sqrt(s);
+    out[4] = s;
+    out[1] = w2 > 0.0 ? std::sqrt(w2) / w : 0.0;
+
+    double errorSum = 0.0, t2 = 0.0, t2v = 0.0, t2w = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double *r = records[i];
+        const double dev = m - r[WmValue];
+        errorSum += Square(r[WmValueError] * r[WmWeight]) + Square(r[WmWeightError] * dev);
+        const double t = r[WmWeight] / w * dev;
+        t2 += t * t;
+        t2v += t * t * Square(r[WmValueError]);
+        t2w += Square(dev * dev - s * s) * Square(r[WmWeightError]) / Square(2.0 * w);
+    }
+    out[2] = errorSum > 0.0 ? std::sqrt(errorSum) / w : 0.0;
+    out[5] = s > 0.0 && t2 > 0.0 ? std::sqrt(t2) / s : 0.0;
+    out[6] = s > 0.0 && t2v + t2w > 0.0 ? std::sqrt(t2v + t2w) / s : 0.0;
+    return t2;
+}
+
+void WeightedMeanSpread(double *const *records, int count, double *out)
+{
+    if (out[0] == -777.0 || out[4] == -777.0) return;
+    constexpr int Trials = 3000;
+    double sumMean = 0.0, sumDev = 0.0;
+    double means[Trials], deviations[Trials];
+    int done = 0;
+    for (int t = 0; t < Trials; ++t) {
+        for (int i = 0; i < count; ++i) {
+            double *r = records[i];
+            r[WmTrialValue] =
+                r[WmValueError] > 0.0 ? RandomGaussUnguarded(r[WmValue], r[WmValueError]) : r[WmValue];
+            r[WmNormWeight] =
+                r[WmWeightError] > 0.0 ? RandomGaussUnguarded(r[WmWeight], r[WmWeightError]) : r[WmWeight];
+        }
+        double mean, deviation;
+        if (!MeanAndDeviation(records, count, WmTrialValue, WmNormWeight, mean, deviation)) continue;
+        means[done] = mean;
+        deviations[done] = deviation;
+        sumMean += mean;
+        sumDev += deviation;
+        ++done;
+    }
+    if (done == 0) return;
+    out[8] = sumMean / done;
+    out[9] = sumDev / done;
+    double spreadMean = 0.0, spreadDev = 0.0;
+    for (int t = 0; t < done; ++t) {
+        spreadMean += Square(out[8] - means[t]);
+        spreadDev += Square(out[9] - deviations[t]);
+    }
+    out[3] = spreadMean > 0.0 ? std::sqrt(spreadMean / done) : 0.0;
+    out[7] = spreadDev > 0.0 ? std::sqrt(spreadDev / done) : 0.0;
+}

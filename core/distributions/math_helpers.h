@@ -1,0 +1,78 @@
+// Small numerical helpers used all over the program: point interpolation,
+// interpolation in tables of (x, y) pairs and the error function built on
+// them, quadrature sums, polynomials, clamps, swaps, array fills and the
+// weighted-mean statistics of the error-of-the-mean calculator.
+// -777 marks a missing value.
+#pragma once
+
+#include <cstdint>
+
+// Straight line through (x1, y1), (x2, y2) at x; y1 when x1 == x2.
+double InterpolateLinear(double x1, double y1, double x2, double y2, double x);
+// Three-point interpolation with the program's guards against overshoot
+// between equal values and against coinciding abscissae.
+double InterpolateQuadratic(double x1, double y1, double x2, double y2, double x3, double y3, double x);
+
+// Lookup in a table of pairCount pairs (x0, y0, x1, y1, ...) with rising
+// abscissae; -777 outside [x0, x of pair pairCount-2]. With useLog the values
+// are interpolated in logarithm when all values used are positive.
+double TableLookup(double x, const double *table, int pairCount, bool useLog);
+
+double Erf(double x);
+double Erfc(double x);
+
+// sqrt(a^2 + b^2 + c^2 + d^2); terms of magnitude above 1e150 add 1e300.
+double QuadratureSum(double a, double b, double c, double d);
+// sum + a^2 with the rules of QuadratureSum.
+double AddSquare(double a, double sum);
+inline double Square(double x)
+{
+    return x * x;
+}
+inline double Cube(double x)
+{
+    return x * x * x;
+}
+// sum of c[i] x^i for i = 0..n; 0 when n < 0.
+double EvaluatePolynomial(int n, double x, const double *coefficients);
+// Widens [low, high] to include x; true when high > low afterwards.
+bool ExtendRange(double x, double &low, double &high);
+int ClampInt(int v, int low, int high);
+double ClampDouble(double v, double low, double high);
+int Sign(int v);
+// trunc((x + 0.5 10^-n) 10^n) / 10^n.
+double RoundToDecimals(double x, int n);
+
+void SwapDoubles(double &a, double &b);
+// Exchanges a and b and returns the old value of a.
+double SwapDoublesReturnFirst(double &a, double &b);
+void SwapInts(int32_t &a, int32_t &b);
+void SwapShorts(int16_t &a, int16_t &b);
+
+void FillDoubles(double *array, double value, int count);
+void FillInts(int32_t *array, int32_t value, int count);
+void ZeroWords(int32_t *array, int count);
+void CopyWords(int32_t *destination, const int32_t *source, int count);
+// The same with the size given in bytes (divided by the element size).
+void FillDoublesBytes(double *array, double value, int byteCount);
+void FillIntsBytes(int32_t *array, int32_t value, int byteCount);
+void ZeroWordsBytes(int32_t *array, int byteCount);
+void CopyWordsBytes(int32_t *destination, const int32_t *source, int byteCount);
+
+// Measurement records for the weighted mean: rows of at least six doubles.
+enum WeightedMeanCell {
+    WmValue = 0,
+    WmWeight = 1,
+    WmValueError = 2,
+    WmWeightError = 3,
+    WmTrialValue = 4,
+    WmNormWeight = 5 // normalized weight, or the trial weight during the spread trials
+};
+constexpr int WeightedMeanStatCount = 10;
+// Fills out[0..9] (see WeightedMeanSpread for 3, 7, 8, 9); returns the sum of
+// the squared normalized deviations, -777 when count <= 0.
+double WeightedMeanStatistics(double *const *records, int count, double *out);
+// 3000 Monte-Carlo trials of the values and weights within their errors:
+// out[3] spread of the trial means, out[7] spread of the trial deviations,
+// out[8] mean of the trial means, out[9] mean of the trial deviations.
+void WeightedMeanSpread(double *const *records, int count, double *out);

@@ -1,0 +1,155 @@
+// Nuclei: a nucleus with its ionic charge (Celement), the primary beam
+// (Cproj) and a nucleus that carries one charge state per selecting stage of
+// the separator (Creglage).
+//
+// Name texts (GetName, Cproj::Title) come back in one buffer shared by every
+// nucleus and overwritten by the next call: callers copy them at once.
+#pragma once
+
+#include "core/nuclei/element_tables.h"
+
+class Compound;
+
+class Celement
+{
+public:
+    int Z = 0;                           // proton number; 0 only for the neutron and the photon
+    int N = 0;                           // neutron number
+    int A = 0;                           // mass number, always Z + N
+    int q = 0;                           // ionic charge (a given value <= 0 is stored as Z)
+    const char *symbol = ElementSymbols; // the nucleus's two-character cell of ElementSymbols
+    double mass = 0;                     // natural atomic mass of the element, u
+    bool natural = false;                // stands for the natural element (N may come from the natural mass)
+    int oddEven = 0;                     // 2 * (Z odd) + (N odd)
+
+    explicit Celement(int Z = 0, int N = 0, int q = 0, bool natural = false);
+    Celement(const Celement &other);
+    // The natural element of the material's first ingredient, fully stripped.
+    explicit Celement(const Compound &material);
+    virtual ~Celement() = default;
+    Celement &operator=(const Celement &other);
+
+    // Z < 1 becomes 1 with the natural flag (else 0); N < 0 takes the natural
+    // neutron number (natural flag) or 0; q <= 0 means fully stripped.
+    void Set(int Z, int N, int q);
+    // code = Z * 1000 + N, fully stripped.
+    void SetFromCode(int code);
+    void SetFromMaterial(const Compound &material);
+    // Parses a nuclide name such as "238U", "U" or "58 Ni 28+". The text is
+    // changed in place (letter case of the symbol). Unknown symbols give
+    // hydrogen.
+    void SetFromText(char *text);
+    // Stores a mass in u and re-derives N and A from it.
+    void SetMass(double m);
+
+    // style: < 10 plain, >= 10 HTML; style % 10 == 7 the symbol alone; style %
+    // 10 > 0 adds the ionic charge. keepBlank keeps the padding blank of a
+    // one-letter symbol. suffixCode 0..11 adds "_" and the long reaction name,
+    // 100..111 the short name as superscript, 777 "[beam]", anything else
+    // nothing.
+    virtual const char *GetName(int style = 0, bool keepBlank = false, int suffixCode = -1) const;
+
+    bool IsSameNucleus(const Celement &other) const { return Z == other.Z && A == other.A; }
+    bool IsNuclide(int A_, int Z_) const { return A == A_ && Z == Z_; }
+    // Same Z and A as the primary beam.
+    bool IsProjectile() const;
+    bool IsOddN() const { return N % 2 != 0; }
+    bool IsOddZ() const { return Z % 2 != 0; }
+    bool IsEvenN() const { return N % 2 == 0; }
+    bool IsEvenZ() const { return Z % 2 == 0; }
+
+    // Mass excess in MeV (or its uncertainty) from the effective mass table; 0
+    // for the photon, -777 when no mass table exists or the table has none.
+    double MassExcess(bool wantError = false) const;
+    // MassExcess / 931.494061 + A, in u; 0 for the photon.
+    double AtomicMass() const;
+    // Mass in u of the ion of charge q (limited to 0..Z): atomic mass minus q
+    // electrons plus, when the ionisation table exists and the option
+    // ionization_energy is on (Z <= 110), the binding energy of the removed
+    // electrons.
+    double IonMass(int q) const;
+    // Coulomb barrier in MeV between this nucleus and the other:
+    // 1.438 Z1 Z2 / (1.36 (A1^1/3 + A2^1/3) + 0.5).
+    double CoulombBarrier(const Celement &other) const;
+
+protected:
+    // The shared name buffer of every nucleus.
+    static char nameBuffer[1024];
+    // Natural neutron number of Z from its atomic weight (exactly .5 rounds
+    // down); also sets mass, which becomes Z when the weight does not exceed Z.
+    static int NaturalN(int Z, double &mass);
+};
+
+// The primary beam.
+class Cproj : public Celement
+{
+public:
+    double energy = 0;                  // MeV/u
+    double intensity[4] = {0, 0, 0, 0}; // enA, pnA, pps, kW
+    int intensityUnit = 1;              // 0 enA, 1 pnA, 2 pps, 3 kW: the unit the user gave (master)
+    double rfFrequency = 20;            // MHz
+    double bunchLength = 1;             // ns
+
+    Cproj(int Z, int N, int q, double energy, double intensity, int unit);
+    Cproj(const Cproj &other);
+    Cproj &operator=(const Cproj &other);
+    ~Cproj() override = default;
+
+    // Stores value in the given unit (the master) and derives the other three.
+    void SetIntensity(double value, int unit);
+    // A new nucleus: the intensity is re-derived from the master value.
+    void SetNucleus(const Celement &nucleus);
+    void Set(int Z, int N, int q);
+    // The master value with its unit ("1.5 pnA", "6.2e+009 pps"); returns buffer.
+    char *IntensityText(char *buffer) const;
+    // "name (energy MeV/u)" in the shared name buffer; style 1 plain, else HTML.
+    const char *Title(int style) const;
+    // Voltage in kV through which an ion of charge q reaches this energy.
+    double SourceVoltage() const;
+};
+
+// A nucleus with one ionic charge per selecting stage of the separator. The
+// stage count follows the options record's count (-1 until the block chain
+// first sets it: then no array exists).
+class Creglage : public Celement
+{
+public:
+    int *stageCharges = nullptr; // owned, one ionic charge per stage
+    int stageCount = -1;         // length of stageCharges; -1 while no array exists
+    bool beamFlag = false;       // the unreacted primary beam
+
+    explicit Creglage(int Z = 1, int N = -1, int q = -1);
+    explicit Creglage(const Celement &nucleus);
+    Creglage(const Creglage &other);
+    Creglage &operator=(const Creglage &other);
+    ~Creglage() override;
+
+    const char *GetName(int style = 0, bool keepBlank = false, int suffixCode = -1) const override;
+    virtual void SetBeamFlag(bool flag);
+    // The flag stands only while Z and A equal the primary beam's; otherwise
+    // it is cleared and the answer is false.
+    virtual bool GetBeamFlag();
+
+    // A new nucleus with every stage fully stripped; beam flag off.
+    void SetNucleus(const Celement &nucleus);
+    void Set(int Z, int N, int q);
+    // Reallocates the stages with the current global count (at least 1), every
+    // charge Z.
+    void ResizeStages();
+    // ResizeStages only when the count differs from the global count.
+    void EnsureStages();
+    // Stage charge i = Z - (electrons of stage i in the options record), at least 1.
+    void SetChargesFromZminusQ();
+    // Every stage charge = q limited to 1..Z.
+    void SetAllCharges(int q);
+    // Parses a stored name with stage charges, such as "238U 92+91+90+".
+    void SetFromText(char *text);
+    // Same Z and A, same beam-flag answers and the same stage charges.
+    bool IsSame(Creglage &other);
+
+    // The options record's stage count (-1 when there is none yet).
+    static int GlobalStageCount();
+
+private:
+    void CopyStagesFrom(const Creglage &other);
+};

@@ -1,0 +1,465 @@
+#include "core/distributions/distribution.h"
+#include "files/globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+// Fills d with f at its abscissae.
+void Fill(distribution &d, const std::function<double(double)> &f)
+{
+    for (int i = 0; i <= d.n; ++i) d.values[i] = f(d.Abscissa(i));
+    d.ResetStatistics();
+}
+
+double Gauss(double x, double mean, double sigma)
+{
+    return std::exp(-(x - mean) * (x - mean) / (2 * sigma * sigma));
+}
+
+const double SqrtTwoPi = 2.5066282746310002;
+} // namespace
+
+TEST(Distribution, ConstructionAndGrid)
+{
+    distribution d(2, 4, 8, "thick", "micron");
+    EXPECT_EQ(d.step, 0.25);
+    EXPECT_STREQ(d.name, "thick");
+    EXPECT_EQ(d.CachedMean(), -777);
+    EXPECT_EQ(d.CachedSigma(), 0);
+    EXPECT_EQ(d.CachedMax(), -1e50);
+    distribution zero(5, 5, 100); // zero step: widened around 0, not 5
+    EXPECT_EQ(zero.step, 1e-5);
+    EXPECT_DOUBLE_EQ(zero.first, -5e-4);
+    EXPECT_DOUBLE_EQ(zero.last, 5e-4);
+    distribution dflt(0, 1, -1);
+    EXPECT_EQ(dflt.n, DistributionPointCount);
+
+    distribution down(10, 0, 10);
+    EXPECT_EQ(down.Direction(), -1);
+    EXPECT_EQ(down.MinX(), 0);
+    EXPECT_EQ(down.MinXIndex(), 10);
+    EXPECT_EQ(down.MaxXIndex(), 0);
+    int i0, i1;
+    EXPECT_EQ(down.FindInterval(7.5, i0, i1), 1);
+    EXPECT_EQ(i0, 2);
+    EXPECT_EQ(i1, 3);
+    EXPECT_EQ(down.FindInterval(7, i0, i1), 0);
+    EXPECT_EQ(down.FindInterval(11, i0, i1), -1);
+    EXPECT_EQ(down.NearestIndex(7.4), 3);
+
+    // Copies never share arrays.
+    distribution copy(d);
+    copy.values[0] = 9;
+    copy.SetName(nullptr);
+    EXPECT_EQ(d.values[0], 0);
+    EXPECT_STREQ(d.name, "thick");
+    distribution other(0, 1, 3);
+    other = d;
+    EXPECT_EQ(other.n, 8);
+    EXPECT_STREQ(other.unit, "micron");
+}
+
+TEST(Distribution, EveryModeInterpolatesALineExactly)
+{
+    // y = 3 - 0.5 x is reproduced by linear, three-point (parabolas through
+    // collinear points) and natural spline (zero second derivatives) lookups,
+    // on upward and downward grids, between and on the points.
+    auto line = [](double x) { return 3 - 0.5 * x; };
+    for (const bool downward : {false, true}) {
+        distribution d(downward ? 4 : -2, downward ? -2 : 4, 12);
+        Fill(d, line);
+        for (int mode : {0, 2, 3, 4})
+            for (double x = -2; x <= 4; x += 0.173)
+                EXPECT_NEAR(d.ValueAt(x, mode, false), line(x), 1e-12) << "mode " << mode << " x " << x;
+        EXPECT_EQ(d.ValueAt(4, 3, false), line(4));
+        EXPECT_EQ(d.ValueAt(4.001, 3, false), 0); // just outside
+        EXPECT_EQ(d.ValueAt(-2.001, 4, false), 0);
+    }
+    // In log mode the logarithm is interpolated: an exponential is exact.
+    distribution e(0, 3, 6);
+    Fill(e, [](double x) { return 2 * std::exp(-1.5 * x); });
+    for (int mode : {2, 3, 4})
+        for (double x = 0; x <= 3; x += 0.21)
+            EXPECT_NEAR(e.ValueAt(x, mode, true) / (2 * std::exp(-1.5 * x)), 1, 1e-12) << mode << " " << x;
+}
+
+TEST(Distribution, ThreePointAndSplineAccuracy)
+{
+    // Parabolas reproduce a quadratic exactly.
+    distribution q(0, 2, 8);
+    Fill(q, [](double x) { return 1 + x * x; });
+    for (double x = 0.01; x < 2; x += 0.097) EXPECT_NEAR(q.ValueAt(x, 3, false), 1 + x * x, 1e-12);
+    // Spline of sin on [0, pi] (zero curvature at both ends, so the natural
+    // end conditions are right): error O(h^4) ~ h^4/384 ~ 1e-6 for h = pi/16.
+    distribution s(0, M_PI, 16);
+    Fill(s, [](double x) { return std::sin(x); });
+    double worstSpline = 0, worstLinear = 0;
+    for (double x = 0.05; x < M_PI; x += 0.031) {
+        worstSpline = std::max(worstSpline, std::fabs(s.ValueAt(x, 4, false) - std::sin(x)));
+        worstLinear = std::max(worstLinear, std::fabs(s.ValueAt(x, 2, false) - std::sin(x)));
+    }
+    EXPECT_LT(worstSpline, 2e-5);
+    EXPECT_GT(worstLinear, 1e-3); // h^2/8 ~ 5e-3: the spline does much better
+    // Derivatives of the spline: cos and -sin.
+    EXPECT_NEAR(s.SplineValue(1.0, 1, false), std::cos(1.0), 2e-4);
+    EXPECT_NEAR(s.SplineValue(1.0, 2, false), -std::sin(1.0), 2e-2);
+
+    // Downward grid (first 10, last 0): 7.5 lies between points 2 and 3.
+    distribution down(10, 0, 10);
+    Fill(down, [](double x) { return x * x; });
+    EXPECT_DOUBLE_EQ(down.ValueAt(7.5, 0, false), 0.5 * (64 + 49));
+    distribution up(0, 10, 10);
+    Fill(up, [](double x) { return x * x; });
+    EXPECT_NEAR(down.SplineValue(7.5, 0, false), up.SplineValue(7.5, 0, false), 1e-12);
+    EXPECT_NEAR(down.ValueAt(7.5, 3, false), 56.25, 1e-12);
+}
+
+TEST(Distribution, LogLookupWithZeros)
+{
+    distribution d(0, 4, 4);
+    const double v[] = {4, 0, 0, 1e-4, 2};
+    d.SetValues(v);
+    EXPECT_EQ(d.ValueAt(1.5, 2, true), 0); // both ends zero
+    // Interval [2, 3]: the zero end becomes 1e-15 * min(outer neighbour 2, other end 1e-4)
+    // = 1e-19; halfway the log interpolation gives sqrt(1e-19 * 1e-4).
+    EXPECT_NEAR(d.ValueAt(2.5, 2, true) / std::sqrt(1e-19 * 1e-4), 1, 1e-9);
+    // Interval [0, 1]: zero replaced by 1e-15 * min(g = 1e50 (point 2 is 0), 4).
+    EXPECT_NEAR(d.ValueAt(0.5, 2, true) / std::sqrt(4 * 4e-15), 1, 1e-9);
+}
+
+TEST(Distribution, GaussianIntegralMeanAndWidth)
+{
+    // Gaussian of mean 0.7 and sigma 1.3 on +-8 sigma with 64 intervals:
+    // integral sqrt(2 pi) sigma, mean 0.7, RMS 1.3.
+    const double mu = 0.7, sigma = 1.3;
+    distribution g(mu - 8 * sigma, mu + 8 * sigma, 64);
+    Fill(g, [&](double x) { return Gauss(x, mu, sigma); });
+    EXPECT_NEAR(g.Integral(), SqrtTwoPi * sigma, 1e-6);
+    EXPECT_NEAR(g.TrapezoidIntegral(), SqrtTwoPi * sigma, 1e-6);
+    EXPECT_NEAR(g.Mean(), mu, 1e-6);
+    EXPECT_NEAR(g.Sigma(), sigma, 1e-6);
+    EXPECT_NEAR(g.AverageValue(), SqrtTwoPi * sigma / (16 * sigma), 1e-6);
+    // Fraction within one sigma: erf(1/sqrt 2) = 0.6826894921 (Abramowitz & Stegun 26.2).
+    // The partial integrals sample the ends of the range by spline (step 0.325 here): 1e-4.
+    EXPECT_NEAR(g.FractionBetween(mu - sigma, mu + sigma, false, false), 0.6826894921, 1e-4);
+    EXPECT_NEAR(g.FractionBetween(mu - sigma, mu + sigma, false, true), 0.6826894921, 1e-4);
+    EXPECT_NEAR(g.IntegralBetween(mu, 1e9, false), SqrtTwoPi * sigma / 2, 1e-4);
+    // Half-maximum abscissa: mu + sigma sqrt(2 ln 2), by three-point inverse
+    // interpolation (within 1% of a step).
+    EXPECT_NEAR(g.AbscissaAtValue(0.5, true), mu + sigma * std::sqrt(2 * std::log(2.0)), 0.01 * g.step);
+    EXPECT_NEAR(g.AbscissaAtValue(0.5, false), mu - sigma * std::sqrt(2 * std::log(2.0)), 0.01 * g.step);
+    EXPECT_EQ(g.AbscissaAtValue(1.5, false), -777);
+
+    // The same on a downward grid: Simpson with |step|, trapezoid with the signed step.
+    distribution down(mu + 8 * sigma, mu - 8 * sigma, 64);
+    Fill(down, [&](double x) { return Gauss(x, mu, sigma); });
+    EXPECT_NEAR(down.Integral(), SqrtTwoPi * sigma, 1e-6);
+    EXPECT_NEAR(down.TrapezoidIntegral(), -SqrtTwoPi * sigma, 1e-6);
+    EXPECT_NEAR(down.Mean(), mu, 1e-6);
+    EXPECT_NEAR(down.IntegralBetween(mu - sigma, mu + sigma, false), 0.6826894921 * SqrtTwoPi * sigma, 1e-4);
+}
+
+TEST(Distribution, SimpsonAndPartialIntegrals)
+{
+    // Simpson is exact for cubics: integral of x^3 - x on [0, 2] = 4 - 2 = 2.
+    distribution c(0, 2, 10);
+    Fill(c, [](double x) { return x * x * x - x + 1; });
+    EXPECT_NEAR(c.Integral(), 4, 1e-13);
+    // Odd number of intervals (Simpson plus a 3/8 closing panel): still exact.
+    distribution odd(0, 2, 7);
+    Fill(odd, [](double x) { return x * x * x - x + 1; });
+    EXPECT_NEAR(odd.Integral(), 4, 1e-13);
+    distribution two(0, 2, 1);
+    Fill(two, [](double x) { return x; });
+    EXPECT_NEAR(two.Integral(), 2, 1e-15);
+
+    // x^2 on [0, 4]: integral from 0.3 to 2.7 = (2.7^3 - 0.3^3)/3 = 6.552.
+    distribution q(0, 4, 64);
+    Fill(q, [](double x) { return x * x; });
+    EXPECT_NEAR(q.IntegralBetween(0.3, 2.7, false), 6.552, 1e-5);
+    // Clipped to the grid; the first two intervals are sampled by the natural
+    // spline, whose zero end curvature misses x^2 by ~1e-5 there.
+    EXPECT_NEAR(q.IntegralBetween(-5, 9, false), 64 / 3.0, 2e-5);
+    EXPECT_NEAR(q.IntegralBetween(1.01, 1.05, false), (1.05 * 1.05 * 1.05 - 1.01 * 1.01 * 1.01) / 3, 1e-8);
+    EXPECT_EQ(q.IntegralBetween(2, 1, false), 0);
+    EXPECT_EQ(q.IntegralBetween(5, 6, false), 0);
+    EXPECT_NEAR(q.IntegralBetweenResampled(0.5, 2.5, false), (2.5 * 2.5 * 2.5 - 0.125) / 3, 1e-9);
+    EXPECT_NEAR(q.FractionBetween(0, 2, false, false), 1 / 8.0, 1e-6);
+}
+
+TEST(Distribution, Normalization)
+{
+    distribution d(0, 4, 8);
+    Fill(d, [](double x) { return x * (4 - x); }); // integral 32 - 64/3 = 32/3
+    EXPECT_NEAR(d.NormalizeIntegral(2), 2 / (32 / 3.0), 1e-12);
+    EXPECT_NEAR(d.Integral(), 2, 1e-12);
+    d.NormalizeSum(1);
+    EXPECT_NEAR(d.SumValues(), 1, 1e-12);
+
+    distribution m(0, 1, 4);
+    const double v[] = {2, 1e-13, 1, 0.5, 2e-12};
+    m.SetValues(v);
+    EXPECT_EQ(m.NormalizeToMax(false), 2);
+    EXPECT_EQ(m.values[0], 1);
+    EXPECT_EQ(m.values[1], 0); // 5e-14 below 1e-12
+    EXPECT_EQ(m.values[4], 1e-12);
+    EXPECT_EQ(m.CachedMax(), 1);
+    EXPECT_EQ(m.NormalizeToMax(false), 1); // maximum exactly 1: nothing changes
+    EXPECT_EQ(m.values[2], 0.5);
+    EXPECT_EQ(d.NormalizeIntegral(-1), 0); // clears
+    EXPECT_EQ(d.SumValues(), 0);
+}
+
+TEST(Distribution, CachedStatisticsResetOnEveryChange)
+{
+    distribution d(-3, 3, 12);
+    auto prime = [&] {
+        Fill(d, [](double x) { return Gauss(x, 0.2, 1); });
+        d.Mean();
+        d.MaxValue();
+        d.MinValue();
+        ASSERT_NE(d.CachedMean(), -777);
+        ASSERT_NE(d.CachedSigma(), 0);
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"SetValue", [&] { d.SetValue(3, 0.5); }},
+        {"SetValues", [&] { d.SetValues(std::vector<double>(13, 1.0).data()); }},
+        {"AddConstant", [&] { d.AddConstant(0.1); }},
+        {"Reverse", [&] { d.Reverse(); }},
+        {"ResampleRange", [&] { d.ResampleRange(-1, 1, 2, false); }},
+        {"AddDistribution", [&] { d.AddDistribution(distribution(-3, 3, 6), 2, false, false, false); }},
+        {"MultiplyBy", [&] { d.MultiplyBy(distribution(-3, 3, 6), 2, false, false); }},
+        {"SmoothGaussian", [&] { d.SmoothGaussian(0, 12, 1); }},
+        {"SetValuesToAbscissae", [&] { d.SetValuesToAbscissae(); }},
+        {"TrimZeros", [&] { d.TrimZeros(); }},
+    };
+    for (const auto &change : changes) {
+        prime();
+        change.second();
+        EXPECT_EQ(d.CachedMean(), -777) << change.first;
+        EXPECT_EQ(d.CachedSigma(), 0) << change.first;
+        EXPECT_EQ(d.CachedMax(), -1e50) << change.first;
+        EXPECT_EQ(d.cachedMin, 1e50) << change.first;
+        EXPECT_FALSE(d.splineReady) << change.first;
+        if (d.n != 12) d = distribution(-3, 3, 12);
+    }
+    // Provisional values: SetRange puts the mean in the middle, Clear at the first abscissa.
+    prime();
+    d.SetRange(0, 6);
+    EXPECT_EQ(d.CachedMean(), 3);
+    EXPECT_EQ(d.CachedSigma(), 0);
+    d.Clear();
+    EXPECT_EQ(d.CachedMean(), 0);
+    // ShiftX moves the mean, ScaleX scales mean and width.
+    prime();
+    const double mean = d.Mean(), sigma = d.Sigma();
+    d.ShiftX(2);
+    EXPECT_DOUBLE_EQ(d.CachedMean(), mean + 2);
+    d.ScaleX(-2, false);
+    EXPECT_DOUBLE_EQ(d.CachedMean(), -2 * (mean + 2));
+    EXPECT_DOUBLE_EQ(d.CachedSigma(), 2 * sigma);
+    EXPECT_NEAR(d.RecomputeMean(), -2 * (mean + 2), 1e-12);
+}
+
+TEST(Distribution, StatisticsEdgeCases)
+{
+    distribution d(0, 4, 4);
+    EXPECT_EQ(d.Mean(), -777); // all zero
+    d.SetValue(2, 3);
+    EXPECT_EQ(d.Sigma(), 0); // one point: width 0, recomputed every call
+    EXPECT_EQ(d.Mean(), 2);
+    const double v[] = {-1, 2, 2, 2, 0};
+    d.SetValues(v);
+    EXPECT_EQ(d.MaxIndex(), 2); // middle of the flat top 1..3
+    EXPECT_EQ(d.MinIndex(), 0);
+    d.ComputeMeanSigma();
+    EXPECT_EQ(d.values[0], 0); // negatives set to 0 in place
+    double lo, hi;
+    EXPECT_EQ(d.NonZeroRange(lo, hi), 2);
+    EXPECT_EQ(lo, 1);
+    EXPECT_EQ(hi, 3);
+    distribution z(0, 4, 4);
+    EXPECT_EQ(z.NonZeroRange(lo, hi), 4); // all-zero: whole grid
+}
+
+TEST(Distribution, ScaleXCollapseAndExtrapolation)
+{
+    distribution d(0, 1, 100);
+    Fill(d, [](double x) { return Gauss(x, 0.4, 0.1); });
+    const double mean = d.Mean();
+    d.ScaleX(1e-6, false);
+    EXPECT_DOUBLE_EQ(d.first, mean - 1e-5);
+    EXPECT_DOUBLE_EQ(d.last, mean + 1e-5);
+    EXPECT_EQ(d.values[17], 1);
+    EXPECT_EQ(d.CachedSigma(), 1e-5);
+
+    distribution e(0, 10, 10);
+    Fill(e, [](double x) { return 2 * x + 1; });
+    // Beyond the ends: the line through the end point and the middle point.
+    EXPECT_DOUBLE_EQ(e.ValueExtrapolated(12, 2, false, false), 25);
+    EXPECT_DOUBLE_EQ(e.ValueExtrapolated(-3, 2, false, false), -5);
+    EXPECT_DOUBLE_EQ(e.ValueExtrapolated(-3, 2, false, true), 0);
+    EXPECT_DOUBLE_EQ(e.ValueExtrapolatedNear(true, 10 + 1e5, 2, false, false), 23);
+}
+
+TEST(Distribution, Resampling)
+{
+    distribution d(0, 4, 16, "phase", "deg");
+    Fill(d, [](double x) { return 1 + x; });
+    d.ResampleRange(-1, 5, 2, false); // encloses the grid: nothing happens
+    EXPECT_EQ(d.first, 0);
+    EXPECT_STREQ(d.name, "phase");
+    d.ResampleRange(3, 1, 2, false);
+    EXPECT_EQ(d.n, 16);
+    EXPECT_EQ(d.first, 1);
+    EXPECT_EQ(d.last, 3);
+    EXPECT_EQ(d.name, nullptr);
+    EXPECT_EQ(d.unit, nullptr);
+    for (int i = 0; i <= 16; ++i) EXPECT_NEAR(d.values[i], 1 + d.Abscissa(i), 1e-12);
+
+    distribution target(4, 2, 8, "t", "u");
+    distribution src(0, 4, 16);
+    Fill(src, [](double x) { return x * x; });
+    src.ResampleOnto(target, 3, false);
+    EXPECT_EQ(src.n, 8);
+    EXPECT_EQ(src.first, 4);
+    EXPECT_STREQ(src.name, "t");
+    EXPECT_NEAR(src.values[3], 3.25 * 3.25, 1e-12);
+
+    // InterpolateFrom: the non-zero range with the integral kept.
+    distribution peak(0, 10, 10);
+    const double v[] = {0, 0, 1, 3, 4, 3, 1, 0, 0, 0, 0};
+    peak.SetValues(v);
+    distribution fine(0, 1, 20);
+    EXPECT_NEAR(fine.InterpolateFrom(peak, true, 2, false), peak.Integral(), 1e-12);
+    EXPECT_EQ(fine.first, 2);
+    EXPECT_EQ(fine.last, 6);
+    EXPECT_NEAR(fine.Integral(), peak.Integral(), 1e-12);
+}
+
+TEST(Distribution, SignificantRangeAndTrim)
+{
+    distribution d(0, 10, 10);
+    const double v[] = {0, 0, 0, 1, 5, 2, 0, 0, 0, 0, 0};
+    d.SetValues(v);
+    double a, b;
+    d.SignificantRange(a, b);
+    EXPECT_EQ(a, 2); // one negligible point kept on each side
+    EXPECT_EQ(b, 6);
+    distribution t(d);
+    EXPECT_EQ(t.TrimZeros(), 5);
+    EXPECT_EQ(t.n, 2);
+    EXPECT_EQ(t.first, 3);
+    EXPECT_EQ(t.last, 5);
+    EXPECT_EQ(t.values[1], 5);
+    distribution z(0, 10, 10);
+    z.SignificantRange(a, b);
+    EXPECT_EQ(a, -1e-50);
+    EXPECT_EQ(b, 1e50);
+}
+
+TEST(Distribution, ArithmeticOfTwoDistributions)
+{
+    distribution a(0, 4, 8), b(2, 6, 8);
+    Fill(a, [](double x) { return 2.0; });
+    Fill(b, [](double x) { return 1.0; });
+    distribution m(0, 1, 8);
+    m.MinOf(a, b, 2, false);
+    EXPECT_EQ(m.first, 2);
+    EXPECT_EQ(m.last, 4);
+    EXPECT_EQ(m.values[4], 1);
+    m.MaxOf(a, b, 2, false);
+    EXPECT_EQ(m.first, 0);
+    EXPECT_EQ(m.last, 6);
+    EXPECT_EQ(m.values[1], 2);
+    EXPECT_EQ(m.values[8], 1);
+    distribution far(10, 12, 4);
+    m.MinOf(a, far, 2, false);
+    EXPECT_EQ(m.first, -1e-5);
+    EXPECT_EQ(m.SumValues(), 0);
+
+    // Sum of two weighted rectangles (the null entry does not take part).
+    const distribution *parts[3] = {&a, nullptr, &b};
+    const double weights[3] = {1, 5, 3};
+    distribution s(0, 1, 24);
+    s.SumOf(3, parts, 2, false, weights, 1); // values x weight
+    EXPECT_EQ(s.first, 0);
+    EXPECT_EQ(s.last, 6);
+    EXPECT_NEAR(s.ValueAt(1, 2, false), 2, 1e-12);
+    EXPECT_NEAR(s.ValueAt(3, 2, false), 2 + 3, 1e-12);
+    s.SumOf(3, parts, 2, false, weights, 2); // each normalized to its weight: integrals add
+    EXPECT_NEAR(s.Integral(), 1 + 3, 1e-12);
+
+    distribution r(0, 4, 4);
+    const double neg[] = {-1, 2, -3, 4, -5};
+    r.SetValues(neg);
+    r.ReplaceNegatives();
+    EXPECT_EQ(r.values[0], 0);
+    EXPECT_EQ(r.values[2], 3);
+    EXPECT_EQ(r.values[4], 0);
+    const double gaps[] = {0, 2, 0, 0, 4};
+    r.SetValues(gaps);
+    EXPECT_EQ(r.FillInnerZeros(), 2);
+    EXPECT_EQ(r.values[2], 2e-10);
+}
+
+TEST(Distribution, GaussianSmoothingKeepsShapeAndDirection)
+{
+    // A spike smoothed by width 1 (in points) on upward and downward grids
+    // gives mirror-equal results: the weights depend on |x_i - x_j| only.
+    distribution up(0, 10, 10), down(10, 0, 10);
+    up.values[5] = 1;
+    down.values[5] = 1;
+    up.values[4] = down.values[4] = 0.5;
+    up.SmoothGaussian(0, 10, 1);
+    down.SmoothGaussian(0, 10, 1);
+    for (int i = 0; i <= 10; ++i) EXPECT_NEAR(up.values[i], down.values[i], 1e-15) << i;
+    // Point 5: (1 + 0.5 e^-1/2) / (1 + 2 e^-1/2 + 2 e^-2 + 2 e^-9/2 + 2 e^-8), the window 4 points.
+    const double g1 = std::exp(-0.5), g2 = std::exp(-2.0), g3 = std::exp(-4.5), g4 = std::exp(-8.0);
+    EXPECT_NEAR(up.values[5], (1 + 0.5 * g1) / (1 + 2 * (g1 + g2 + g3 + g4)), 1e-15);
+    EXPECT_EQ(up.values[0], 0); // non-positive points stay
+}
+
+TEST(Distribution, OverlapFraction)
+{
+    distribution a(0, 4, 16), b(0, 4, 32);
+    Fill(a, [](double x) { return 1.0; });
+    Fill(b, [](double x) { return x < 2 ? 1.0 : 0.0; });
+    EXPECT_EQ(a.OverlapFraction(distribution(0, 8, 4), false), 1); // coarser other
+    EXPECT_NEAR(a.OverlapFraction(b, false), 0.5, 0.05);
+}
+
+TEST(Distribution, DebugDump)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString oldWorkDir = WorkDir;
+    WorkDir = dir.path() + "/";
+    const QString path = WorkDir + "distrib.txt";
+    distribution d(0, 2, 2, nullptr, "mm");
+    d.values[1] = 1.5;
+    DistributionDebugging = 0;
+    d.DebugDump("off");
+    EXPECT_FALSE(QFile::exists(path));
+    DistributionDebugging = 1;
+    d.DebugDump("first");
+    d.DebugDump("second");
+    DistributionDebugging = 0;
+    d.DebugDump("closes"); // closes the file and writes nothing
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(text,
+              "first\t0.000000\t2.000000\t1.000000\t-100000000000000007629769841091887003294964970946560."
+              "000000\tunit\tmm\t0.000000\t1.500000\t0.000000\n"
+              "second\t0.000000\t2.000000\t1.000000\t-100000000000000007629769841091887003294964970946560."
+              "000000\tunit\tmm\t0.000000\t1.500000\t0.000000\n");
+    WorkDir = oldWorkDir;
+}

@@ -1,0 +1,138 @@
+#include "core/distributions/math_helpers.h"
+#include "core/distributions/random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(InterpolateQuadratic, GuardsAndParabola)
+{
+    struct Case
+    {
+        double x1, y1, x2, y2, x3, y3, x, expected;
+        const char *what;
+    };
+    const Case cases[] = {
+        {0, 1, 1, 1, 2, 5, 0.5, 1, "flat pair L-M stays flat"},
+        {0, 1, 1, 1, 2, 5, 1.5, 3, "line through M and H: 1 + 4*0.5"},
+        {1, 2, 1, 4, 3, 6, 2, 4.5, "merged (1,3) and (3,6): 3 + 1.5*1"},
+        {3, 6, 1, 2, 1, 4, 2, 4.5, "same points in another order"},
+        {0, 0, 1, 1, 2, 4, 3, 9, "parabola y = x^2 extrapolated"},
+        {2, 4, 0, 0, 1, 1, 1.5, 2.25, "parabola from unordered points"},
+        {0, 7, 1, 7, 2, 7, 5, 7, "all values equal"},
+        {0, 1, 1, 2, 2, 3, 1, 2, "x on a node"},
+        {1, 2, 1, 4, 1, 6, 2, 3, "all abscissae equal: the merged mean (vertical line)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(InterpolateQuadratic(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x), c.expected) << c.what;
+    EXPECT_DOUBLE_EQ(InterpolateLinear(1, 2, 3, 6, 2), 4);
+    EXPECT_DOUBLE_EQ(InterpolateLinear(1, 2, 1, 6, 2), 2);
+}
+
+TEST(TableLookup, RangeAndInterpolation)
+{
+    // y = x^2 at x = 0..4; usable range is [0, 3] (up to pair N-2).
+    const double table[] = {0, 0, 1, 1, 2, 4, 3, 9, 4, 16};
+    EXPECT_EQ(TableLookup(-0.1, table, 5, false), -777);
+    EXPECT_EQ(TableLookup(3.5, table, 5, false), -777);
+    EXPECT_EQ(TableLookup(0, table, 5, false), 0);
+    EXPECT_DOUBLE_EQ(TableLookup(0.5, table, 5, false), 0.5);  // j = 1: straight line
+    EXPECT_DOUBLE_EQ(TableLookup(2.5, table, 5, false), 6.25); // parabola through pairs 1..3
+    // y = e^x is linear in log: exact with log on.
+    const double ex[] = {0, 1, 1, std::exp(1.0), 2, std::exp(2.0), 3, std::exp(3.0)};
+    EXPECT_NEAR(TableLookup(1.3, ex, 4, true), std::exp(1.3), 1e-12);
+}
+
+TEST(ErrorFunction, AgainstAbramowitzStegunTable71)
+{
+    // Abramowitz & Stegun, Table 7.1 (erf to 10 places) and 7.1.28/eq. for erfc(5).
+    struct Case
+    {
+        double x, erf, tol;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, 0},
+        {0.02, 0.0225645747, 1e-9},
+        {0.5, 0.5204998778, 1e-9},
+        {0.55, 0.5633233663, 1e-4}, // between nodes: parabola through 0.4, 0.5, 0.6
+        {1.0, 0.8427007929, 1e-9},
+        {1.25, 0.9229001283, 1e-4},
+        {2.0, 0.9953222650, 1e-9},
+        {3.0, 0.9999779095, 1e-9},
+    };
+    for (const Case &c : cases) {
+        EXPECT_NEAR(Erf(c.x), c.erf, c.tol) << c.x;
+        EXPECT_NEAR(Erf(-c.x), -c.erf, c.tol) << c.x;
+        EXPECT_NEAR(Erfc(c.x), 1 - c.erf, c.tol) << c.x;
+        EXPECT_NEAR(Erfc(-c.x), 1 + c.erf, c.tol) << c.x;
+    }
+    EXPECT_EQ(Erf(25), 1);
+    EXPECT_EQ(Erf(-25), -1);
+    EXPECT_EQ(Erfc(25), 0);
+    EXPECT_EQ(Erfc(-25), 2);
+    EXPECT_NEAR(Erfc(5) / 1.5374597944e-12, 1, 1e-9);
+    EXPECT_NEAR(Erfc(6.05) / std::erfc(6.05), 1, 1e-4); // log interpolation of the erfc table
+    EXPECT_NEAR(Erf(4.5), 1 - std::erfc(4.5), 1e-15);
+}
+
+TEST(SmallHelpers, SumsPowersClampsRounding)
+{
+    EXPECT_EQ(QuadratureSum(3, 4, 0, 0), 5);
+    EXPECT_NEAR(QuadratureSum(1e200, 0, 0, 0), 1e150, 1e136);
+    EXPECT_EQ(QuadratureSum(0, 0, 0, 0), 0);
+    EXPECT_EQ(AddSquare(2, 1), 5);
+    EXPECT_EQ(AddSquare(0, 1), 1);
+    const double c[] = {1, 0, 3};
+    EXPECT_EQ(EvaluatePolynomial(2, 2, c), 13);
+    EXPECT_EQ(EvaluatePolynomial(-1, 2, c), 0);
+    double lo = 1, hi = 1;
+    EXPECT_FALSE(ExtendRange(1, lo, hi));
+    EXPECT_TRUE(ExtendRange(-2, lo, hi));
+    EXPECT_EQ(lo, -2);
+    EXPECT_EQ(ClampInt(7, 0, 5), 5);
+    EXPECT_EQ(ClampDouble(-1.5, 0, 5), 0);
+    EXPECT_EQ(Sign(-4), -1);
+    EXPECT_EQ(Sign(0), 0);
+    EXPECT_DOUBLE_EQ(RoundToDecimals(-1.26, 1), -1.2); // truncation of -12.1
+    EXPECT_DOUBLE_EQ(RoundToDecimals(1.26, 1), 1.3);
+    double a = 1, b = 2;
+    EXPECT_EQ(SwapDoublesReturnFirst(a, b), 1);
+    EXPECT_EQ(a, 2);
+    int32_t words[4] = {1, 2, 3, 4}, copy[4] = {};
+    CopyWordsBytes(copy, words, 12);
+    EXPECT_EQ(copy[2], 3);
+    EXPECT_EQ(copy[3], 0);
+    FillIntsBytes(words, 9, 8);
+    EXPECT_EQ(words[1], 9);
+    EXPECT_EQ(words[2], 3);
+}
+
+TEST(WeightedMean, StatisticsAndSpread)
+{
+    // Two measurements 1 +- 0.1 and 3 +- 0.1 of weight 1 (no weight errors).
+    double r0[6] = {1, 1, 0.1, 0, 0, 0}, r1[6] = {3, 1, 0.1, 0, 0, 0};
+    double *records[2] = {r0, r1};
+    double out[WeightedMeanStatCount];
+    // t_i = (1/2)(2 - v_i) = -+0.5, sum of squares 0.5.
+    EXPECT_DOUBLE_EQ(WeightedMeanStatistics(records, 2, out), 0.5);
+    EXPECT_DOUBLE_EQ(out[0], 2);
+    EXPECT_DOUBLE_EQ(out[4], 1);
+    EXPECT_DOUBLE_EQ(out[1], std::sqrt(2.0) / 2);
+    EXPECT_DOUBLE_EQ(out[2], std::sqrt(0.01 + 0.01) / 2); // sqrt(sum (sigma w)^2) / W
+    EXPECT_DOUBLE_EQ(out[5], std::sqrt(0.5));
+    EXPECT_DOUBLE_EQ(r0[WmNormWeight], 0.5);
+    EXPECT_EQ(out[3], -777);
+
+    RandomState = 13;
+    WeightedMeanSpread(records, 2, out);
+    // The spread of the trial means is the propagated error of the mean.
+    EXPECT_NEAR(out[8], 2, 0.01);
+    EXPECT_NEAR(out[3], out[2], 0.05 * out[2]);
+    EXPECT_NEAR(out[9], 1, 0.01);
+
+    double empty[WeightedMeanStatCount];
+    EXPECT_EQ(WeightedMeanStatistics(records, 0, empty), -777);
+    r0[WmWeight] = r1[WmWeight] = 0;
+    EXPECT_EQ(WeightedMeanStatistics(records, 2, empty), 0); // last record's w v
+    EXPECT_EQ(empty[0], -777);
+}

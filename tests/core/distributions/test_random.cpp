@@ -1,0 +1,165 @@
+#include "core/distributions/random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+// Puts the generator back into its load-time state (stored state 13).
+struct RandomFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        RandomState = 13;
+        RandomDrawCounter = 0;
+    }
+};
+} // namespace
+
+TEST_F(RandomFixture, ReferenceSequenceFromLoadState)
+{
+    // Park-Miller from the unmasked state 13 ^ 123459876 = 123459881:
+    // 16807 * 123459881 mod (2^31 - 1) = 521016965, then 1441301936, 346100192
+    // (hand-checked with exact integer arithmetic); results = state / (2^31 - 1).
+    const int32_t states[3] = {521016965, 1441301936, 346100192};
+    const double results[3] = {0.24261743074404887, 0.6711585152294294, 0.16116546101922424};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(RandomUniform(), results[k]) << k;
+        EXPECT_EQ(RandomState ^ RandomStateMask, states[k]) << k;
+    }
+    EXPECT_EQ(RandomDrawCounter, 3);
+}
+
+TEST_F(RandomFixture, UniformStaysInsideOpenInterval)
+{
+    double lo = 1, hi = 0, sum = 0;
+    const int n = 200000;
+    for (int i = 0; i < n; ++i) {
+        const double u = RandomUniform();
+        lo = std::min(lo, u);
+        hi = std::max(hi, u);
+        sum += u;
+    }
+    EXPECT_GT(lo, 0.0);
+    EXPECT_LT(hi, 1.0);
+    EXPECT_NEAR(sum / n, 0.5, 5 * std::sqrt(1.0 / 12 / n));
+}
+
+TEST_F(RandomFixture, ReseedsAfterTenMillionDraws)
+{
+    RandomDrawCounter = 10000000; // not above the limit yet: plain step
+    RandomUniform();
+    EXPECT_EQ(RandomState ^ RandomStateMask, 521016965);
+    EXPECT_EQ(RandomDrawCounter, 10000001);
+    RandomUniform(); // above the limit: reseed from the clock first
+    EXPECT_EQ(RandomDrawCounter, 0);
+}
+
+TEST_F(RandomFixture, GaussIsTwelveUniformsMinusSix)
+{
+    double sum = 0;
+    for (int k = 0; k < 12; ++k) sum += RandomUniform();
+    SetUp();
+    EXPECT_DOUBLE_EQ(RandomGauss(2.0, 0.5), 2.0 + 0.5 * (sum - 6.0));
+    SetUp();
+    EXPECT_DOUBLE_EQ(RandomGaussUnguarded(2.0, 0.5), 2.0 + 0.5 * (sum - 6.0));
+    EXPECT_EQ(RandomDrawCounter, 12);
+}
+
+TEST_F(RandomFixture, GaussWithoutWidthDrawsNothing)
+{
+    EXPECT_EQ(RandomGauss(5, 0), 5);
+    EXPECT_EQ(RandomGauss(5, -1), 5);
+    EXPECT_EQ(RandomTwoSidedGauss(0, 0, 0), 0);
+    EXPECT_EQ(RandomDrawCounter, 0);
+    EXPECT_EQ(RandomState, 13);
+}
+
+TEST_F(RandomFixture, GaussFamilyBounds)
+{
+    double truncatedTight = 0, truncatedWide = 0, sumsq = 0;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+        const double g = RandomGaussUnguarded(1.0, 2.0);
+        EXPECT_LE(std::fabs(g - 1.0), 12.0);
+        sumsq += (g - 1.0) * (g - 1.0);
+        EXPECT_LE(RandomTwoSidedGauss(0, 1, 0), 0.0);
+        EXPECT_GE(RandomTwoSidedGauss(0, 0, 1), 0.0);
+        truncatedTight = std::max(truncatedTight, std::fabs(RandomTruncatedGauss(0, 1, 0.05)));
+        truncatedWide = std::max(truncatedWide, std::fabs(RandomTruncatedGauss(0, 1, 2)));
+    }
+    // The sum of 12 uniforms has variance exactly 12/12 = 1.
+    EXPECT_NEAR(std::sqrt(sumsq / n), 2.0, 0.05);
+    EXPECT_LE(truncatedTight, 1.0); // cut below a tenth of sigma falls at one sigma
+    EXPECT_GT(truncatedTight, 0.95);
+    EXPECT_LE(truncatedWide, 2.0);
+    EXPECT_GT(truncatedWide, 1.9);
+    EXPECT_EQ(RandomTruncatedGauss(3, 0, 1), 3);
+}
+
+TEST_F(RandomFixture, TwoSidedChoosesSidesByWidth)
+{
+    int left = 0;
+    const int n = 40000;
+    for (int i = 0; i < n; ++i)
+        if (RandomTwoSidedGauss(0, 1, 3) < 0) ++left;
+    EXPECT_NEAR(double(left) / n, 0.25, 0.01); // probability L / (L + R)
+}
+
+TEST_F(RandomFixture, DirectionsAndPoints)
+{
+    double cosSum = 0;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+        const double theta = RandomPolarAngle();
+        EXPECT_GE(theta, 0.0);
+        EXPECT_LE(theta, M_PI);
+        cosSum += std::cos(theta);
+        const double phi = RandomAzimuth();
+        EXPECT_GE(phi, 0.0);
+        EXPECT_LT(phi, 2 * M_PI);
+
+        double x, y, z;
+        EXPECT_EQ(RandomPoint3D(0, 2.5, x, y, z, 0), 2.5);
+        EXPECT_NEAR(x * x + y * y + z * z, 6.25, 1e-12);
+        const double r = RandomPoint3D(1, 2.5, x, y, z, 0);
+        EXPECT_LE(r, 2.5);
+        EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), r, 1e-12);
+        const double r2 = RandomPoint2D(1, 1.0, x, y, 0);
+        EXPECT_NEAR(std::hypot(x, y), r2, 1e-12);
+        EXPECT_EQ(RandomPoint2D(0, 1.5, x, y, 0), 1.5);
+        EXPECT_NEAR(std::hypot(x, y), 1.5, 1e-12);
+    }
+    EXPECT_NEAR(cosSum / n, 0.0, 0.02); // isotropic: <cos theta> = 0
+}
+
+TEST_F(RandomFixture, UniformBallFillsVolumeEvenly)
+{
+    // Inside a ball, the fraction within half the radius is (1/2)^3 = 1/8.
+    int inner = 0;
+    const int n = 40000;
+    double x, y, z;
+    for (int i = 0; i < n; ++i)
+        if (RandomPoint3D(1, 1.0, x, y, z, 0) < 0.5) ++inner;
+    EXPECT_NEAR(double(inner) / n, 0.125, 0.006);
+}
+
+TEST_F(RandomFixture, RectanglePoints)
+{
+    double x, y;
+    for (int i = 0; i < 2000; ++i) {
+        RandomRectanglePoint(1, 3, 3, 0, 1, x, y, 0, 0); // equal ends widen by 0.1
+        EXPECT_GE(x, 3.0);
+        EXPECT_LT(x, 3.1);
+        RandomRectanglePoint(0, 2, -1, 0, 4, x, y, 0, 0); // ends put in order
+        const bool onBorder = x == -1 || x == 2 || y == 0 || y == 4;
+        EXPECT_TRUE(onBorder) << x << " " << y;
+        EXPECT_TRUE(x >= -1 && x <= 2 && y >= 0 && y <= 4);
+    }
+    x = y = 7;
+    const int32_t before = RandomDrawCounter;
+    RandomRectanglePoint(5, 0, 1, 0, 1, x, y, 0, 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(RandomDrawCounter, before + 2); // both uniforms are drawn whatever the kind
+}

@@ -1,0 +1,394 @@
+// The dBASE table file: tables written byte by byte here after the public
+// dBASE III layout (32-byte header, 32-byte field descriptors, 0x0D, records
+// with a deletion-flag byte, 0x1A) are read, edited, ordered and packed.
+#include "core/nucleardata/dbase_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FieldSpec
+{
+    const char *name;
+    char type;
+    uint8_t length;
+    uint8_t decimals;
+};
+
+// Builds a dBASE III file: header, descriptors, terminator, records (each
+// given without its deletion flag, which is written as a blank), end byte.
+std::string MakeTable(const std::vector<FieldSpec> &fields, const std::vector<std::string> &records,
+                      uint8_t version = 0x03, uint8_t year = 116, uint8_t month = 5, uint8_t day = 17)
+{
+    uint16_t recordLength = 1;
+    for (const auto &f : fields) recordLength += f.length;
+    const uint16_t headerLength = uint16_t(32 * fields.size() + 33);
+    std::string b(32, '\0');
+    b[0] = char(version);
+    b[1] = char(year);
+    b[2] = char(month);
+    b[3] = char(day);
+    const uint32_t n = uint32_t(records.size());
+    for (int i = 0; i < 4; ++i) b[4 + i] = char((n >> (8 * i)) & 0xFF);
+    b[8] = char(headerLength & 0xFF);
+    b[9] = char(headerLength >> 8);
+    b[10] = char(recordLength & 0xFF);
+    b[11] = char(recordLength >> 8);
+    for (const auto &f : fields) {
+        std::string d(32, '\0');
+        std::memcpy(&d[0], f.name, std::strlen(f.name));
+        d[11] = f.type;
+        d[16] = char(f.length);
+        d[17] = char(f.decimals);
+        b += d;
+    }
+    b += '\x0D';
+    for (const auto &r : records) {
+        std::string rec = " " + r;
+        rec.resize(recordLength, ' ');
+        b += rec;
+    }
+    b += '\x1A';
+    return b;
+}
+
+void WriteFile(const QString &path, const std::string &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+
+std::string ReadFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray a = f.readAll();
+    return std::string(a.constData(), size_t(a.size()));
+}
+
+// KEY N 6, NAME C 5, DATE D 8: record length 1 + 19 = 20.
+const std::vector<FieldSpec> kFields = {{"KEY", 'N', 6, 0}, {"NAME", 'C', 5, 0}, {"DATE", 'D', 8, 0}};
+
+std::string Rec(const char *key, const char *name, const char *date = "20160101")
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%6s%-5s%8s", key, name, date);
+    return buf;
+}
+
+std::vector<uint32_t> Keys(DBaseFile &t)
+{
+    std::vector<uint32_t> keys;
+    for (uint32_t i = 1; i <= t.recordCount; ++i) {
+        EXPECT_EQ(t.GoToRecord(i), 0);
+        keys.push_back(t.CurrentKey());
+    }
+    return keys;
+}
+
+class DBaseFileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString Path(const char *name) const { return dir.path() + "/" + name; }
+};
+
+} // namespace
+
+TEST_F(DBaseFileTest, ReadsHandMadeHeaderAndFields)
+{
+    WriteFile(Path("t.dbf"), MakeTable(kFields, {Rec("1001", "AB"), Rec("2002", "CDE", "19991231")}));
+    DBaseFile t(Path("t.dbf"));
+    ASSERT_EQ(t.Open(), 0);
+    EXPECT_EQ(t.state, 1u);
+    EXPECT_EQ(t.openMode, 2u);
+    EXPECT_EQ(t.version, 3);
+    EXPECT_EQ(t.year, 16); // stored 116 is read as 16
+    EXPECT_EQ(t.month, 5);
+    EXPECT_EQ(t.day, 17);
+    EXPECT_EQ(t.recordCount, 2u);
+    EXPECT_EQ(t.headerLength, 32 * 3 + 33);
+    EXPECT_EQ(t.recordLength, 20);
+    ASSERT_EQ(t.fieldCount, 3);
+    EXPECT_STREQ(t.descriptors[1].name, "NAME");
+    EXPECT_EQ(t.descriptors[2].offset, 1u + 6 + 5);
+    EXPECT_EQ(t.currentRecord, 1u);
+
+    char text[64];
+    EXPECT_EQ(t.GetField(1, text), 'N');
+    EXPECT_STREQ(text, "  1001");
+    EXPECT_EQ(t.GetField(2, text), 'C');
+    EXPECT_STREQ(text, "AB   "); // blanks kept
+    ASSERT_EQ(t.GoToRecord(2), 0);
+    EXPECT_EQ(t.GetField(3, text), 'D');
+    DBaseDateToText(text);
+    EXPECT_STREQ(text, "12/31/99");
+    EXPECT_EQ(t.GetField(0, text), 0);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(t.GetField(4, text), 0);
+    EXPECT_EQ(t.SetField(4, "x"), 0);
+}
+
+TEST_F(DBaseFileTest, DateTextAndErrorReport)
+{
+    char date[12] = "20160704";
+    DBaseDateToText(date);
+    EXPECT_STREQ(date, "07/04/116");
+    char blank[12] = " 0000000";
+    DBaseDateToText(blank);
+    EXPECT_STREQ(blank, "  /  /  ");
+    EXPECT_EQ(ReportDBaseError(8, "x"), "Error opening file:Not enough memory.\n");
+    EXPECT_EQ(ReportDBaseError(11, "a.dbf"), "Error opening file:File a.dbf is not a dBASE III file");
+    EXPECT_EQ(ReportDBaseError(2, "a.dbf"), "Error opening file:Can not open file a.dbf");
+    EXPECT_EQ(ReportDBaseError(105, "a.dbf"), "Error opening file:");
+}
+
+TEST_F(DBaseFileTest, BadFilesGiveCodesNotCrashes)
+{
+    struct Case
+    {
+        const char *what;
+        std::string bytes;
+        int code;
+    };
+    std::string memo = MakeTable(kFields, {Rec("1", "A")}, 0x83);
+    std::string monthZero = MakeTable(kFields, {Rec("1", "A")}, 0x03, 116, 0);
+    std::string dbase4 = MakeTable(kFields, {Rec("1", "A")}, 0x04);
+    // Header claims 3 records of 200 bytes and 255 fields but the file ends early.
+    std::string truncated = MakeTable(kFields, {Rec("1", "A")});
+    truncated[4] = 3;
+    truncated[8] = char(0xFF);
+    truncated[9] = char(0x1F);
+    truncated[10] = char(200);
+    const std::vector<Case> cases = {
+        {"version 0x83 opens", memo, 0},
+        {"month 0", monthZero, 11},
+        {"version 4", dbase4, 11},
+        {"empty file", std::string(), 11},
+        {"short header", std::string("\x03\x10\x01", 3), 11},
+        {"text file", std::string("Z A value\n1 2 3\n"), 11},
+        {"truncated", truncated, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("bad.dbf"), c.bytes);
+        DBaseFile t(Path("bad.dbf"));
+        EXPECT_EQ(t.Open(), c.code);
+        if (c.code != 0) {
+            EXPECT_EQ(t.state, 0u);
+            EXPECT_EQ(t.file, nullptr);
+            continue;
+        }
+        // Whatever the header claims, reads stay inside the buffer.
+        char text[300];
+        for (int i = 0; i <= t.fieldCount + 1; ++i) t.GetField(i, text);
+        for (uint32_t r = 0; r <= t.recordCount + 1; ++r) t.GoToRecord(r);
+    }
+    DBaseFile missing(Path("none.dbf"));
+    EXPECT_EQ(missing.Open(), 2);
+    EXPECT_EQ(missing.openMode, 0u);
+
+    WriteFile(Path("m.dbf"), memo);
+    DBaseFile m(Path("m.dbf"));
+    ASSERT_EQ(m.Open(), 0);
+    ASSERT_EQ(m.DumpStructure(Path("m.txt")), 1);
+    const std::string dump = ReadFile(Path("m.txt"));
+    EXPECT_NE(dump.find("Version:           dBASE III with Memo file\n"), std::string::npos);
+    EXPECT_NE(dump.find("Updated:           05/17/16\n"), std::string::npos);
+    EXPECT_NE(dump.find("  2 NAME         C    5     0\n"), std::string::npos);
+    EXPECT_EQ(m.DumpStructure(dir.path() + "/no/such/dir.txt"), -1);
+}
+
+TEST_F(DBaseFileTest, RecordNumbersOutOfRange)
+{
+    WriteFile(Path("t.dbf"), MakeTable(kFields, {Rec("1", "A"), Rec("2", "B")}));
+    DBaseFile t(Path("t.dbf"));
+    ASSERT_EQ(t.Open(), 0);
+    EXPECT_EQ(t.GoToRecord(0), 105);
+    EXPECT_EQ(t.GoToRecord(3), 105);
+    EXPECT_EQ(t.WriteRecord(3), 105);
+    EXPECT_EQ(t.currentRecord, 1u);
+    EXPECT_EQ(t.WriteRecord(0), 0);
+    EXPECT_EQ(t.currentRecord, 0u);
+    EXPECT_EQ(t.state, 1u); // nothing written
+}
+
+TEST_F(DBaseFileTest, EmptyTableOpensWithoutCurrentRecord)
+{
+    WriteFile(Path("e.dbf"), MakeTable(kFields, {}));
+    DBaseFile t(Path("e.dbf"));
+    ASSERT_EQ(t.Open(), 0);
+    EXPECT_EQ(t.recordCount, 0u);
+    EXPECT_EQ(t.currentRecord, 0u);
+}
+
+TEST_F(DBaseFileTest, EditAppendCloseRoundTrip)
+{
+    const std::string original = MakeTable(kFields, {Rec("1001", "AB")});
+    WriteFile(Path("t.dbf"), original);
+    {
+        DBaseFile t(Path("t.dbf"));
+        ASSERT_EQ(t.Open(), 0);
+        EXPECT_EQ(t.SetField(2, "XY"), 5);
+        char text[16];
+        t.GetField(2, text);
+        EXPECT_STREQ(text, "XY   ");
+        EXPECT_EQ(t.SetField(2, "TOOLONGTEXT"), 5);
+        t.GetField(2, text);
+        EXPECT_STREQ(text, "TOOLO");
+        ASSERT_EQ(t.WriteRecord(1), 0);
+        EXPECT_EQ(t.state, 2u);
+        t.BlankRecord();
+        EXPECT_EQ(t.recordBuffer[0], ' ');
+        t.SetField(1, "2002");
+        t.SetField(2, "NEW");
+        t.SetField(3, "20260101");
+        ASSERT_EQ(t.AppendRecord(), 0);
+        EXPECT_EQ(t.recordCount, 2u);
+        EXPECT_EQ(t.currentRecord, 2u);
+        EXPECT_EQ(t.Close(), 1);
+        EXPECT_EQ(t.state, 0u);
+    }
+    const std::string bytes = ReadFile(Path("t.dbf"));
+    const size_t header = 32 * 3 + 33;
+    ASSERT_EQ(bytes.size(), header + 2 * 20 + 1);
+    EXPECT_EQ(bytes.back(), '\x1A');
+    EXPECT_EQ(uint8_t(bytes[4]), 2);
+    // The date of the last update: today, year from 1900 reduced by 100.
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(uint8_t(bytes[1]), (today.year() - 1900) % 256 % 100);
+    EXPECT_EQ(uint8_t(bytes[2]), today.month());
+    EXPECT_EQ(uint8_t(bytes[3]), today.day());
+    EXPECT_EQ(bytes.substr(header, 20), " " + Rec("1001", "TOOLO"));
+    EXPECT_EQ(bytes.substr(header + 20, 20), std::string(" 2002  NEW  20260101")); // texts left-aligned
+    // Reserved header bytes and descriptors are left as they were.
+    EXPECT_EQ(bytes.substr(12, header - 12), original.substr(12, header - 12));
+
+    // A second edit rewrites the end byte in place instead of adding one.
+    DBaseFile t(Path("t.dbf"));
+    ASSERT_EQ(t.Open(), 0);
+    ASSERT_EQ(t.WriteRecord(1), 0);
+    t.Close();
+    EXPECT_EQ(ReadFile(Path("t.dbf")).size(), header + 2 * 20 + 1);
+}
+
+TEST_F(DBaseFileTest, ReadOnlyFileOpensInModeOne)
+{
+    WriteFile(Path("r.dbf"), MakeTable(kFields, {Rec("1", "A")}));
+    QFile::setPermissions(Path("r.dbf"), QFile::ReadOwner);
+    DBaseFile t(Path("r.dbf"));
+    ASSERT_EQ(t.Open(), 0);
+    if (t.openMode == 2) GTEST_SKIP() << "running with rights that ignore file permissions";
+    EXPECT_EQ(t.openMode, 1u);
+    EXPECT_EQ(t.DeleteCurrentRecord(), -1);
+}
+
+TEST_F(DBaseFileTest, MoveRecordInOrder)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<const char *> keys;
+        uint32_t current;
+        const char *newKey; // key given to the current record before the move
+        std::vector<uint32_t> expected;
+        uint32_t expectedCurrent;
+    };
+    const std::vector<Case> cases = {
+        {"smallest key last moves to first", {"20", "30", "40", "50"}, 4, "10", {10, 20, 30, 40}, 1},
+        {"largest key first moves to last", {"20", "30", "40", "50"}, 1, "60", {30, 40, 50, 60}, 4},
+        {"middle record downward", {"10", "20", "30", "40", "50"}, 2, "45", {10, 30, 40, 45, 50}, 4},
+        {"middle record upward", {"10", "20", "30", "40", "50"}, 4, "15", {10, 15, 20, 30, 50}, 2},
+        {"equal keys are passed downward", {"10", "20", "30", "30", "40"}, 2, "30", {10, 30, 30, 30, 40}, 4},
+        {"in place stays", {"10", "20", "30"}, 2, "20", {10, 20, 30}, 2},
+        {"one record", {"10"}, 1, "99", {10}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> recs;
+        for (const char *k : c.keys) recs.push_back(Rec(k, "R"));
+        WriteFile(Path("o.dbf"), MakeTable(kFields, recs));
+        DBaseFile t(Path("o.dbf"));
+        ASSERT_EQ(t.Open(), 0);
+        ASSERT_EQ(t.GoToRecord(c.current), 0);
+        t.SetField(1, c.newKey);
+        t.SetField(2, "MOVED");
+        ASSERT_EQ(t.MoveRecordInOrder(), 0);
+        EXPECT_EQ(t.currentRecord, c.expectedCurrent);
+        char text[16];
+        t.GetField(2, text);
+        EXPECT_STREQ(text, "MOVED");
+        EXPECT_EQ(Keys(t), c.expected);
+    }
+}
+
+TEST_F(DBaseFileTest, PackKeepsPositiveKeysOnly)
+{
+    WriteFile(Path("p.dbf"), MakeTable(kFields, {Rec("0", "Z"), Rec("-5", "N"), Rec("1001", "K")}));
+    DBaseFile t(Path("p.dbf"));
+    ASSERT_EQ(t.Open(), 0);
+    EXPECT_EQ(t.PackedCopyPath(), Path("p.db1"));
+    ASSERT_EQ(t.Pack(), 0);
+    EXPECT_EQ(t.state, 1u); // the table itself stays open and unchanged
+    EXPECT_EQ(t.currentRecord, 3u);
+    DBaseFile packed(Path("p.db1"));
+    ASSERT_EQ(packed.Open(), 0);
+    ASSERT_EQ(packed.recordCount, 1u);
+    EXPECT_EQ(packed.CurrentKey(), 1001u);
+    char text[16];
+    packed.GetField(2, text);
+    EXPECT_STREQ(text, "K    ");
+    EXPECT_EQ(packed.headerLength, 32 * 3 + 33);
+    EXPECT_EQ(packed.recordLength, 20);
+
+    DBaseFile noExt(dir.path() + "/dir.x/table");
+    EXPECT_EQ(noExt.PackedCopyPath(), dir.path() + "/dir.x/table.db1");
+    DBaseFile copy(dir.path() + "/missing/c.dbf");
+    EXPECT_EQ(t.CreateEmptyCopy(copy), 2);
+}
+
+TEST_F(DBaseFileTest, DeleteCurrentRecordReplacesTheFile)
+{
+    WriteFile(Path("d.dbf"), MakeTable(kFields, {Rec("1", "A"), Rec("2", "B"), Rec("3", "C")}));
+    DBaseFile t(Path("d.dbf"));
+    ASSERT_EQ(t.Open(), 0);
+    ASSERT_EQ(t.GoToRecord(2), 0);
+    ASSERT_EQ(t.DeleteCurrentRecord(), 0);
+    EXPECT_EQ(t.state, 1u);
+    EXPECT_EQ(t.recordCount, 2u);
+    EXPECT_EQ(Keys(t), (std::vector<uint32_t>{1, 3}));
+    EXPECT_FALSE(QFile::exists(Path("d.db1")));
+}
+
+TEST_F(DBaseFileTest, EmptyCopyRoundTrip)
+{
+    WriteFile(Path("s.dbf"), MakeTable(kFields, {Rec("7", "SEVEN")}, 0x83));
+    DBaseFile src(Path("s.dbf"));
+    ASSERT_EQ(src.Open(), 0);
+    {
+        DBaseFile copy(Path("c.dbf"));
+        ASSERT_EQ(src.CreateEmptyCopy(copy), 0);
+        EXPECT_EQ(copy.state, 2u);
+        EXPECT_EQ(copy.currentRecord, 0u);
+        EXPECT_EQ(copy.recordCount, 0u);
+        copy.BlankRecord();
+        copy.SetField(1, "42");
+        copy.AppendRecord();
+    } // the destructor closes the copy
+    DBaseFile back(Path("c.dbf"));
+    ASSERT_EQ(back.Open(), 0);
+    EXPECT_EQ(back.version, 0x83);
+    EXPECT_EQ(back.fieldCount, 3);
+    EXPECT_EQ(back.recordCount, 1u);
+    EXPECT_EQ(back.CurrentKey(), 42u);
+    EXPECT_EQ(ReadFile(Path("c.dbf")).size(), size_t(32 * 3 + 33 + 20 + 1));
+}
