@@ -40,12 +40,12 @@ void CalcMagnetMatrix(int kind, bool secondOrder, double n, double beta, double 
                       double L, double h, OPTICAL_MATRIX &R, OPTICAL_MATRIX *T, bool convert)
 {
     if (!T) secondOrder = false;
-    R.Assign(OPTICAL_MATRIX());
+    if (R.Rows() != 6 || R.Cols() != 6) R.Assign(OPTICAL_MATRIX());
     R.SetIdentity();
     R.Unit = 1;
     if (secondOrder)
         for (int i = 0; i < 6; ++i) {
-            T[i].Assign(OPTICAL_MATRIX());
+            if (T[i].Rows() != 6 || T[i].Cols() != 6) T[i].Assign(OPTICAL_MATRIX());
             T[i].SetZero();
             T[i].Unit = 1;
         }
