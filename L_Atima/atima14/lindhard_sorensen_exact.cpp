@@ -48,34 +48,80 @@ cd AtimaHypergeometric1F1(cd a, cd b, cd z)
 namespace {
 
 // Phase shifts of one projectile at one energy.
-//
-// The phase shift of partial wave kappa is that of the Dirac equation in the
-// Coulomb field of a point charge (regular solution). The nuclear size enters
-// through the ultra-relativistic limit (gamma >= 10/R), where the result is
-// set by the radius alone. A matching of the regular and irregular Coulomb
-// solutions to the interior of a uniformly charged sphere was tried and
-// dropped: as formulated it shifted the correction of a proton already at
-// 1 MeV/u (where the nuclear size cannot matter) and moved the values away
-// from the published ones; the point-charge shifts reproduce them to a few
-// 1e-4 up to 1 GeV/u (see tests/L_Atima/test_lindhard_sorensen.cpp).
 struct PhaseShiftContext
 {
     double alphaZ, eta, gamma, R, xi;
 };
 
+// Phase shift of partial wave kappa for the Dirac equation of an electron in
+// the field of a uniformly charged sphere of radius R (units hbar/(m_e c)),
+// seen in the rest frame of the ion.
+//
+// Outside the sphere the solution is the regular Coulomb solution plus E
+// times the irregular one; E follows from matching the ratio of the small to
+// the large component at r = R to that of the interior solution (power
+// series). The components at R come from the near-origin form of the Coulomb
+// functions, P(s) = i sqrt(-(kappa - i eta/gamma)/(s + i eta)) (s + i eta)
+// times exp(-i xi) 1F1(s + 1 + i eta; 2s + 1; 2 i xi), with s -> -s for the
+// irregular solution: the imaginary part is the large component, the real
+// part times sqrt((gamma-1)/(gamma+1)) the small one. The asymptotic phases
+// of the two solutions are A_r and A_i.
 double PhaseShift(const PhaseShiftContext &c, int kappa)
 {
     const cd I(0.0, 1.0);
     const double k = kappa;
     const double l = kappa > 0 ? k : -k - 1.0;
     const double s = std::sqrt(k * k - c.alphaZ * c.alphaZ);
-    const double eta = c.eta, gamma = c.gamma;
+    const double eta = c.eta, gamma = c.gamma, xi = c.xi, R = c.R;
 
     const cd lgR = AtimaComplexLogGamma(cd(s + 1.0, eta));
+    const cd lgI = AtimaComplexLogGamma(cd(1.0 - s, eta));
     const cd Ar = std::sqrt((k - I * eta / gamma) / (s - I * eta)) *
                   std::exp(I * ((l - s) * AtimaPi / 2.0 - lgR.imag()));
+    const cd Ai = std::sqrt((k - I * eta / gamma) / (-s - I * eta)) *
+                  std::exp(I * ((l + s) * AtimaPi / 2.0 - lgI.imag()));
 
-    return std::arg(Ar);
+    auto nearOrigin = [&](double ss) {
+        const cd w(ss, eta);
+        return I * std::sqrt(-(k - I * eta / gamma) / w) * w;
+    };
+    const cd phase = std::exp(-I * xi);
+    const cd Fr = phase * nearOrigin(s) *
+                  AtimaHypergeometric1F1(cd(s + 1.0, eta), cd(2.0 * s + 1.0, 0.0), cd(0.0, 2.0 * xi));
+    const cd Fi = phase * nearOrigin(-s) *
+                  AtimaHypergeometric1F1(cd(1.0 - s, eta), cd(1.0 - 2.0 * s, 0.0), cd(0.0, 2.0 * xi));
+    const double kin = std::sqrt((gamma - 1.0) / (gamma + 1.0));
+    const double gr = Fr.real() * kin / Fr.imag();
+    const double gi = Fi.real() * kin / Fi.imag();
+
+    const cd lg2s1 = AtimaComplexLogGamma(cd(2.0 * s + 1.0, 0.0));
+    const cd lg12s = AtimaComplexLogGamma(cd(1.0 - 2.0 * s, 0.0));
+    double D = (Fr.imag() / Fi.imag()) *
+               std::exp(2.0 * s * std::log(2.0 * xi) + lgR.real() - lgI.real() - lg2s1.real() + lg12s.real());
+    if (std::cos(lg12s.imag()) < 1.0) D = -D; // Gamma(1 - 2s) < 0
+
+    double E = 0.0;
+    if (std::fabs(D) > 1e-9) {
+        // Interior solution: ratio of the components at the surface.
+        const double J = 2.0 * std::abs(kappa);
+        const double K = kappa > 0 ? -1.0 : 1.0;
+        const double S = K * c.alphaZ;
+        const double L = K * (1.5 * c.alphaZ + gamma * R);
+        double M = (J + 1.0) / (R - L);
+        double N = 1.0, O = (L + R) / 2.0, P = M, q = 1.0, sum = 1.0;
+        while (std::fabs(P / M) > 1e-6) {
+            const double U = (P * S / 2.0 + (R - L) * O) / (J + 2.0 * q + 1.0);
+            M = M + O;
+            P = O;
+            O = ((L + R) * U - N * S / 2.0) / (2.0 * q + 2.0);
+            N = U;
+            q = q + 1.0;
+            sum = sum + U;
+        }
+        const double rho = kappa > 0 ? M / sum : sum / M;
+        E = (gr - rho) / (rho - gi) * D;
+    }
+    return std::arg(Ar + E * Ai);
 }
 
 inline double Sin2(double x)
