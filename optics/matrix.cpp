@@ -1,5 +1,6 @@
 #include "optics/matrix.h"
 
+#include "core/nuclei/kinematics.h"
 #include "core/numerics/linear_algebra.h"
 
 #include <algorithm>
@@ -445,4 +446,30 @@ void OPTICAL_MATRIX::Allocate(int rows, int cols, int unit)
 {
     AllocateStorage(6, 6, unit);
     SetIdentity();
+}
+
+void MATRIX::SetRotation(double degrees)
+{
+    if (NRows != 6 || NCols != 6) {
+        Free();
+        AllocateStorage(6, 6, Unit);
+    }
+    double s, c;
+    if (degrees == 0) {
+        s = 0, c = 1;
+    } else if (degrees == 90) {
+        s = 1, c = 0;
+    } else if (degrees == -90) {
+        s = -1, c = 0;
+    } else if (degrees == 180) {
+        s = 0, c = -1;
+    } else {
+        const double a = DegToRad(degrees);
+        s = std::sin(a), c = std::cos(a);
+    }
+    SetZero();
+    for (int i = 0; i < 6; ++i) Elements[i][i] = 1.0;
+    Elements[0][0] = Elements[1][1] = Elements[2][2] = Elements[3][3] = c;
+    Elements[0][2] = Elements[1][3] = s;
+    Elements[2][0] = Elements[3][1] = -s;
 }
