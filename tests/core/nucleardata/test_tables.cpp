@@ -130,7 +130,7 @@ TEST(IonisationEnergyTable, MissingFileLeavesZeros)
 // The installed table generated from the NIST ASD ionisation energies.
 TEST(IonisationEnergyTable, InstalledTableMatchesTotalElectronBinding)
 {
-    IonisationEnergyTable t(WAVO_SOURCE_DIR "/data/wavocfg/ionization.csv");
+    IonisationEnergyTable t(WAVO_CFG_DIR "/ionization.csv");
     ASSERT_GT(t.status, 0);
     // Helium: 24.587387936 + 54.417763110 eV.
     EXPECT_NEAR(t.Cumulative(2, 0), 79.005151046, 1e-9);
@@ -144,8 +144,9 @@ TEST(IonisationEnergyTable, InstalledTableMatchesTotalElectronBinding)
         double fit;
     } totals[] = {{26, 34835.1}, {54, 202378.3}, {92, 762669.9}};
     for (const auto &c : totals) EXPECT_NEAR(t.Cumulative(c.z, 0) / c.fit, 1.0, 0.01) << c.z;
-    // Missing: one ionisation each of Z = 101, 102, 103, and all of Z = 104..110.
-    EXPECT_EQ(t.missingCount, 3 + 104 + 105 + 106 + 107 + 108 + 109 + 110);
+    // The installed table is complete: the generator fills what NIST lacks
+    // (Z = 101..110) by its documented isoelectronic extrapolation.
+    EXPECT_EQ(t.missingCount, 0);
     // U I: ground shells [Rn].5f3.6d.7s2, outer-shell digit 7.
     EXPECT_EQ(t.lists[92].entries[0].shellDigit, 7);
 }
