@@ -135,10 +135,8 @@ TEST(AtimaEnergyTables, TablesWithoutCacheMatchCachedEntry)
         EXPECT_NEAR(var[i], d.rangeVariance[i], 1e-10 * d.rangeVariance[i]);
         EXPECT_NEAR(ang[i], d.angularVariance[i], 1e-12 * d.angularVariance[i]);
     }
-    // Time of flight over the whole table: the no-cache entry point agrees.
-    AtimaProjectile top = p;
-    top.T = AtimaEnergyGrid().values[499];
-    EXPECT_GT(tof[499], 0.0);
+    // Time of flight: cumulative from the first grid energy.
+    EXPECT_GT(tof[499], tof[300]);
     EXPECT_EQ(tof[0], 0.0);
 }
 
