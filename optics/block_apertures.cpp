@@ -1,9 +1,11 @@
 #include "optics/block_apertures.h"
 
 #include "core/distributions/distribution.h"
+#include "optics/block.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 // ---------------------------------------------------------------------------
@@ -305,4 +307,51 @@ void TargetDistributionGroup::Reset()
 {
     Free();
     Make();
+}
+
+// ---------------------------------------------------------------------------
+// ClassCalculateForBlock
+
+ClassCalculateForBlock::~ClassCalculateForBlock()
+{
+    delete[] BlockName;
+}
+
+const char *ClassCalculateForBlock::SetBlockName(char *text)
+{
+    delete[] BlockName;
+    BlockName = nullptr;
+    if (!text) return nullptr;
+    if (char *end = std::strpbrk(text, "\r\n")) *end = '\0';
+    const size_t n = std::strlen(text);
+    if (n == 0) return nullptr;
+    BlockName = new char[n + 1];
+    std::memcpy(BlockName, text, n + 1);
+    return BlockName;
+}
+
+bool ClassCalculateForBlock::SetBlock(const BLOCK *block)
+{
+    delete[] BlockName;
+    BlockName = nullptr;
+    if (!block || !block->enabled || !block->name || !BLOCK::IsBefore(Owner, block)) return false;
+    const size_t n = std::strlen(block->name);
+    BlockName = new char[n + 1];
+    std::memcpy(BlockName, block->name, n + 1);
+    return true;
+}
+
+bool ClassCalculateForBlock::IsBlock(const BLOCK *block) const
+{
+    if (!block || !block->enabled || !BlockName || !block->name) return false;
+    if (!BLOCK::IsBefore(Owner, block)) return false;
+    return std::strcmp(BlockName, block->name) == 0;
+}
+
+BLOCK *ClassCalculateForBlock::FindBlock() const
+{
+    if (!BlockName) return nullptr;
+    for (BLOCK *b = Owner; b; b = BLOCK::NextEnabled(b))
+        if (b->name && std::strcmp(b->name, BlockName) == 0) return b;
+    return nullptr;
 }

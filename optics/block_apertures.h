@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class distribution;
+class BLOCK;
 
 // A slit pair of one plane: a minus and a plus edge between a lower and an
 // upper limit. Every editor corrects inconsistent input and returns true when
@@ -133,4 +134,29 @@ public:
     void Make();
     void Free();
     void Reset();
+};
+
+// A reference from one block (the owner) to another block by its name.
+class ClassCalculateForBlock
+{
+public:
+    BLOCK *Owner = nullptr;
+    char *BlockName = nullptr; // owned ("CalculateForBlock")
+
+    explicit ClassCalculateForBlock(BLOCK *owner) : Owner(owner) {}
+    ClassCalculateForBlock(const ClassCalculateForBlock &) = delete;
+    ClassCalculateForBlock &operator=(const ClassCalculateForBlock &) = delete;
+    ~ClassCalculateForBlock();
+
+    // Releases the stored name; a text is cut at its first line break (the
+    // given text itself is shortened there) and stored unless it is empty.
+    // Returns the stored copy.
+    const char *SetBlockName(char *text);
+    // Stores the block's name when the block is enabled and not before the
+    // owner; otherwise clears the name. True when a name is stored.
+    bool SetBlock(const BLOCK *block);
+    // The block is enabled, not before the owner and carries the stored name.
+    bool IsBlock(const BLOCK *block) const;
+    // The owner or the first following enabled block with the stored name.
+    BLOCK *FindBlock() const;
 };
