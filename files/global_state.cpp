@@ -6,6 +6,7 @@
 #include "core/nuclei/material.h"
 #include "files/globals.h"
 #include "files/options_record.h"
+#include "matter/stopping/charge_states.h"
 #include "matter/stopping/energy_loss.h"
 #include "matter/stopping/hubert_ziegler.h"
 #include "optics/block.h"
@@ -106,6 +107,7 @@ void InitGlobalObjects()
     SettingFragment = new Creglage(16, 26, -1);
     CurrentFragment = new Creglage(16, 26, -1);
     CreateRangeTableCache();
+    CreateChargeStateCache();
 
     InitLevel = std::max(InitLevel, 6);
 }
@@ -120,6 +122,7 @@ void ReleaseGlobalObjects()
         delete CurrentFragment;
         CurrentFragment = nullptr;
         ReleaseRangeTableCache();
+        ReleaseChargeStateCache();
     }
     if (InitLevel > 4) {
         delete MassTables;
