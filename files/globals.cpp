@@ -22,3 +22,9 @@ QString IsomerDatabaseFile;
 Cproj *Projectile = nullptr;
 Creglage *SettingFragment = nullptr;
 Creglage *CurrentFragment = nullptr;
+
+double CoefStraggK1 = 0.217;
+double CoefStraggK2 = 1.12;
+double StragglingDecrease = 1.5;
+
+ResolutionRecord *ResolutionSettings = nullptr;

@@ -32,3 +32,25 @@ class Creglage;
 extern Cproj *Projectile;         // the primary beam
 extern Creglage *SettingFragment; // the fragment the separator is set for
 extern Creglage *CurrentFragment; // the fragment being shown or calculated
+
+// Program-wide values of the straggling formulas (kept outside the options record).
+extern double CoefStraggK1;       // coefficient K1 of the energy-straggling formula (0.217)
+extern double CoefStraggK2;       // coefficient K2 of the energy-straggling formula (1.12)
+extern double StragglingDecrease; // divisor of the energy straggling for reduced widths (1.5)
+
+// The "Resolution" record of the options: thickness errors and detector
+// resolutions that new layers of matter copy. The initialisers are the
+// defaults the option-file reader uses for absent keys.
+struct ResolutionRecord
+{
+    int32_t MaterialDefectSelection = 1;    // 1 thickness error in micrometres, 0 in per cent
+    double MateriaDefectValueProcent = 0.1; // thickness error, per cent
+    double MateriaDefectValueMicron = 0.5;  // thickness error, micrometres
+    int32_t EnergyValueSelection = 1;       // energy resolution given 0 in per cent, 1 in MeV
+    double EnergyValueProcent = 0.1;        // energy resolution, per cent
+    double EnergyValueMeV = 0.2;            // energy resolution, MeV
+    double TimeResolution = 0.1;            // time resolution (sigma)
+    double XspaceResolution = 0.3;          // horizontal position resolution (sigma)
+    double YspaceResolution = 0.3;          // vertical position resolution (sigma)
+};
+extern ResolutionRecord *ResolutionSettings; // valid from start-up stage 1

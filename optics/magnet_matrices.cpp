@@ -40,12 +40,12 @@ void CalcMagnetMatrix(int kind, bool secondOrder, double n, double beta, double 
                       double L, double h, OPTICAL_MATRIX &R, OPTICAL_MATRIX *T, bool convert)
 {
     if (!T) secondOrder = false;
-    R.Assign(OPTICAL_MATRIX());
+    if (R.Rows() != 6 || R.Cols() != 6) R.Assign(OPTICAL_MATRIX());
     R.SetIdentity();
     R.Unit = 1;
     if (secondOrder)
         for (int i = 0; i < 6; ++i) {
-            T[i].Assign(OPTICAL_MATRIX());
+            if (T[i].Rows() != 6 || T[i].Cols() != 6) T[i].Assign(OPTICAL_MATRIX());
             T[i].SetZero();
             T[i].Unit = 1;
         }
@@ -92,7 +92,9 @@ void CalcMagnetMatrix(int kind, bool secondOrder, double n, double beta, double 
         // T_ijk (1-based, j <= k) lives in T[i-1] at row k-1, column j-1.
         auto set = [&](int i, int j, int k, double v) { T[i - 1](k - 1, j - 1) = v; };
         const double kx4 = kx2 * kx2;
-        const double g = dx / h;
+        // dx / h, written without the division so that h = 0 (a straight
+        // element) gives 0 instead of 0/0.
+        const double g = (1.0 - cx) / kx2;
         const double o = h / kx2;
         double den = kx2 - 4.0 * ky2;
         if (std::fabs(den) < 1e-24) den = 1e-24;

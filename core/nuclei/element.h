@@ -72,6 +72,16 @@ public:
     // 1.438 Z1 Z2 / (1.36 (A1^1/3 + A2^1/3) + 0.5).
     double CoulombBarrier(const Celement &other) const;
 
+    // Momentum of this ion (mass IonMass(q) at its stored charge, rest energy
+    // E0 = M * 931.494061 + extra); E in MeV/u, p in MeV/c, signs carried.
+    double MomentumFromEnergy(double E, double extra = 0) const;
+    double EnergyFromMomentum(double p, double extra = 0) const;
+    double MomentumFromBeta(double beta, double extra = 0) const;
+    double BetaFromMomentum(double p, double extra = 0) const;
+    // Momentum per charge in GeV/c (divided by q when q > 1).
+    double MomentumPerCharge(double E, double extra = 0) const;
+    double EnergyFromMomentumPerCharge(double pq, double extra = 0) const;
+
 protected:
     // The shared name buffer of every nucleus.
     static char nameBuffer[1024];

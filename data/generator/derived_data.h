@@ -114,22 +114,26 @@ struct IonisationValue
     std::string valueText;
     std::string shells;
     int source = FromNist;
+    bool outlier = false; // a NIST value not above that of the next lower charge of the element
 };
 
 // Square root of the ionisation energy extrapolated to Z along the
 // isoelectronic sequence of `electrons` electrons: a least-squares straight
-// line through the last `points` known members below Z. The screened
-// hydrogenic form I = R (Z - s)^2 / n^2 makes sqrt(I) linear in Z.
+// line through the last `points` known members below Z, each of charge
+// minCharge or more (outliers skipped); false when there are fewer. The
+// screened hydrogenic form I = R (Z - s)^2 / n^2 makes sqrt(I) linear in Z.
 inline bool IsoelectronicEstimate(const std::map<std::pair<int, int>, IonisationValue> &known, int Z,
-                                  int electrons, int points, double &energy)
+                                  int electrons, int points, double &energy, int minCharge = 0)
 {
     std::vector<std::pair<double, double>> xy;
     for (int z = Z - 1; z >= electrons && int(xy.size()) < points; --z) {
         const auto it = known.find({z, electrons});
-        if (it != known.end() && it->second.energy > 0)
+        if (it != known.end() && it->second.energy > 0 && !it->second.outlier)
             xy.push_back({double(z - Z), std::sqrt(it->second.energy)});
     }
-    if (xy.size() < 2) return false;
+    if (int(xy.size()) < points) return false;
+    for (const auto &p : xy)
+        if (Z + int(p.first) - electrons < minCharge) return false;
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (const auto &p : xy) {
         sx += p.first;
@@ -149,8 +153,12 @@ inline bool IsoelectronicEstimate(const std::map<std::pair<int, int>, Ionisation
 // as printed. Missing ions are estimated, in increasing Z so that estimates
 // can build on each other:
 // - charge 10 or more: isoelectronic straight-line extrapolation of sqrt(I)
-//   through the last four known members of the sequence;
-// - lower charges of the 6d elements (Z >= 104): the value of the 5d
+//   through the last four known members of the sequence when all of them
+//   have charge 8 or more (near-neutral members change their ground
+//   configuration too often to be extrapolated); NIST values that are not
+//   above the energy of the next lower charge of the same element are left
+//   out of the fits;
+// - other ions of the 6d elements (Z >= 104): the value of the 5d
 //   homologue Z - 32 at the same charge, except the first ionisation energy
 //   of Rf, taken from the element table (firstIonisation, eV; 0 if none).
 inline std::map<std::pair<int, int>, IonisationValue>
@@ -167,6 +175,10 @@ BuildIonisationTable(const std::vector<IonisationRow> &rows, const std::map<int,
         v.source = FromNist;
         table[{r.Z, r.electrons}] = v;
     }
+    for (auto &kv : table) {
+        const auto lower = table.find({kv.first.first, kv.first.second + 1});
+        if (lower != table.end() && kv.second.energy <= lower->second.energy) kv.second.outlier = true;
+    }
     auto shellsOf = [&](int z, int electrons) {
         for (int zz = z - 1; zz >= electrons; --zz) {
             const auto it = table.find({zz, electrons});
@@ -182,10 +194,8 @@ BuildIonisationTable(const std::vector<IonisationRow> &rows, const std::map<int,
             const int charge = Z - electrons;
             IonisationValue v;
             bool ok = false;
-            if (charge >= 10) {
-                ok = IsoelectronicEstimate(table, Z, electrons, 4, v.energy);
-                v.source = FromIsoelectronicFit;
-            }
+            ok = charge >= 10 && IsoelectronicEstimate(table, Z, electrons, 4, v.energy, 8);
+            v.source = FromIsoelectronicFit;
             if (!ok && charge == 0 && firstIonisation.count(Z) && firstIonisation.at(Z) > 0) {
                 v.energy = firstIonisation.at(Z);
                 v.source = FromFirstIonisation;
@@ -200,7 +210,7 @@ BuildIonisationTable(const std::vector<IonisationRow> &rows, const std::map<int,
                 }
             }
             if (!ok) {
-                ok = IsoelectronicEstimate(table, Z, electrons, 4, v.energy);
+                ok = IsoelectronicEstimate(table, Z, electrons, 2, v.energy);
                 v.source = FromIsoelectronicFit;
             }
             if (!ok) continue;

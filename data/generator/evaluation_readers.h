@@ -199,6 +199,7 @@ inline std::vector<DecayBranch> ParseDecayModes(const std::string &text)
 
 inline bool ParseNubaseLine(const std::string &line, NubaseEntry &e)
 {
+    e = NubaseEntry();
     double a, zzz;
     if (line.size() < 18 || !ParseNumber(Cols(line, 1, 3), a) || !ParseNumber(Cols(line, 5, 7), zzz))
         return false;

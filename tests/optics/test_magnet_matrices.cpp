@@ -117,6 +117,14 @@ TEST(MagnetMatrix, DriftFromTheZeroFieldLimit)
     EXPECT_EQ(R.Unit, 1);
     EXPECT_NEAR(Rij(R, 1, 2), 0.1, 1e-12); // 100 cm / 1000 mrad
     EXPECT_NEAR(Rij(R, 3, 4), 0.1, 1e-12);
+
+    // A straight element (h = 0) asked for second order: a drift has none
+    // (x = x0 + L theta holds exactly for slopes), and nothing becomes 0/0.
+    OPTICAL_MATRIX T[6];
+    CalcMagnetMatrix(MagnetBending, true, 0, 0, 0, 0, 0, 1.0, 0.0, R, T, true);
+    for (auto &t : T)
+        for (int j = 0; j < 6; ++j)
+            for (int k = 0; k < 6; ++k) EXPECT_EQ(t(j, k), 0.0);
 }
 
 TEST(MagnetMatrix, QuadrupoleMatchesTransportFirstOrder)

@@ -1,0 +1,1077 @@
+#include "core/distributions/distribution2.h"
+
+#include "core/distributions/math_helpers.h"
+#include "core/distributions/random.h"
+#include "reactions/statistical_deexcitation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+double LogOrFloor(double y)
+{
+    return y > 1e-43 ? std::log(y) : -99.0;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Free functions
+// ---------------------------------------------------------------------------
+
+int ArrayDirection(const double *a, int count)
+{
+    if (count <= 1) return 1;
+    double s = 0.0, t = 0.0;
+    for (int i = 0; i + 1 < count; ++i) {
+        s += a[i + 1] - a[i];
+        t += std::fabs(a[i + 1] - a[i]);
+    }
+    if (t == 0.0) return 1;
+    if (1.0 - s / t < 1e-7) return 1;
+    if (s / t + 1.0 < 1e-7) return -1;
+    return 0;
+}
+
+void SortWithIndex(int count, double *values, int16_t *index16)
+{
+    if (index16)
+        for (int i = 0; i < count; ++i) index16[i] = static_cast<int16_t>(i);
+    for (int k = 0; k < count; ++k) {
+        int smallest = k;
+        for (int j = k + 1; j < count; ++j)
+            if (values[j] < values[smallest]) smallest = j;
+        if (smallest != k) {
+            std::swap(values[k], values[smallest]);
+            if (index16) std::swap(index16[k], index16[smallest]);
+        }
+    }
+}
+
+void SortWithRank(int count, double *values, int16_t *rank16)
+{
+    SortWithIndex(count, values, rank16);
+    if (!rank16) return;
+    std::vector<int16_t> index(rank16, rank16 + count);
+    for (int k = 0; k < count; ++k) rank16[index[k]] = static_cast<int16_t>(k);
+}
+
+// ---------------------------------------------------------------------------
+// Construction and assignment
+// ---------------------------------------------------------------------------
+
+distribution2::distribution2(double x0, double x1, int n_, const char *name_, const char *unit_)
+    : distribution(x0, x1, n_, name_, unit_)
+{
+    x = new double[n + 1];
+    for (int i = 0; i <= n; ++i) x[i] = first + i * step;
+    UpdateRange();
+}
+
+distribution2::distribution2(const distribution &other) : distribution(other)
+{
+    x = new double[n + 1];
+    for (int i = 0; i <= n; ++i) x[i] = first + i * step;
+}
+
+distribution2::distribution2(const distribution2 &other) : distribution(other)
+{
+    x = new double[n + 1];
+    std::copy(other.x, other.x + n + 1, x);
+}
+
+distribution2::~distribution2()
+{
+    delete[] x;
+}
+
+void distribution2::CopyFromUniform(const distribution &other)
+{
+    if (&other == this) return;
+    if (n != other.n) {
+        Reallocate(other.n);
+        delete[] x;
+        x = new double[n + 1];
+    }
+    first = other.first;
+    last = other.last;
+    RecomputeStep();
+    SetName(other.name);
+    SetUnit(other.unit);
+    std::copy(other.values, other.values + n + 1, values);
+    for (int i = 0; i <= n; ++i) x[i] = first + i * step;
+    splineReady = 0;
+    cachedMax = other.cachedMax;
+    cachedMean = other.cachedMean;
+    cachedSigma = other.cachedSigma;
+}
+
+void distribution2::CopyFrom(const distribution2 &other)
+{
+    if (&other == this) return;
+    if (n != other.n) {
+        Reallocate(other.n);
+        delete[] x;
+        x = new double[n + 1];
+    }
+    first = other.first;
+    last = other.last;
+    RecomputeStep();
+    SetName(other.name);
+    SetUnit(other.unit);
+    std::copy(other.values, other.values + n + 1, values);
+    std::copy(other.x, other.x + n + 1, x);
+    splineReady = 0;
+    cachedMax = other.cachedMax;
+    cachedMean = other.cachedMean;
+    cachedSigma = other.cachedSigma;
+}
+
+// ---------------------------------------------------------------------------
+// Virtual operations
+// ---------------------------------------------------------------------------
+
+void distribution2::ScaleX(double factor, bool reorder)
+{
+    if (factor == 1.0) return;
+    if (std::fabs(step * factor) < 1e-6 && std::fabs(factor) < 1e-5) {
+        SetRange(-1e-5, 1e-5);
+        std::fill(values, values + n + 1, 0.0);
+        values[n / 2] = 1.0;
+        ResetStatistics();
+        return;
+    }
+    for (int i = 0; i <= n; ++i) x[i] *= factor;
+    UpdateRange();
+    splineReady = 0;
+    ResetStatistics();
+    if (reorder) MakeIncreasing();
+}
+
+void distribution2::SetRange(double x0, double x1)
+{
+    distribution::SetRange(x0, x1);
+    for (int i = 0; i <= n; ++i) x[i] = x0 + i * step;
+    UpdateRange();
+    ResetStatistics();
+}
+
+void distribution2::SmoothGaussian(int i0, int i1, double width)
+{
+    SortByX();
+    const distribution2 copy(*this);
+    const double w = width * step;
+    if (!(w > 0.0)) return; // no width: nothing to smooth
+    i0 = std::max(i0, 0);
+    i1 = std::min(i1, n);
+    if (i0 >= i1) {
+        i0 = 0;
+        i1 = n;
+    }
+    for (int i = i0; i <= i1; ++i) {
+        double sum = values[i], weights = 0.0;
+        for (int j = i + 1; j <= i1; ++j) {
+            const double d = x[i] - x[j];
+            if (std::fabs(d) > 3.0 * w) break;
+            const double g = SafeExp(-d * d / (2.0 * w * w));
+            sum += g * copy.values[j];
+            weights += g;
+        }
+        for (int j = i - 1; j >= 0; --j) {
+            const double d = x[i] - x[j];
+            if (std::fabs(d) > 3.0 * w) break;
+            const double g = SafeExp(-d * d / (2.0 * w * w));
+            sum += g * copy.values[j];
+            weights += g;
+        }
+        values[i] = sum / (1.0 + weights);
+    }
+    ResetStatistics();
+}
+
+double distribution2::MinX() const
+{
+    return x[MinXIndex()];
+}
+double distribution2::MaxX() const
+{
+    return x[MaxXIndex()];
+}
+int distribution2::Direction() const
+{
+    return ArrayDirection(x, n + 1);
+}
+
+int distribution2::MinXIndex() const
+{
+    int k = 0;
+    for (int i = 1; i <= n; ++i)
+        if (x[i] < x[k]) k = i;
+    return k;
+}
+
+int distribution2::MaxXIndex() const
+{
+    int k = 0;
+    for (int i = 1; i <= n; ++i)
+        if (x[i] > x[k]) k = i;
+    return k;
+}
+
+void distribution2::PrepareSpline() const
+{
+    // Sorting keeps the function the object represents; it only reorders its points.
+    const_cast<distribution2 *>(this)->SortByX();
+    if (!splineAllocated) {
+        spline = new double[n + 1]();
+        splineAllocated = 1;
+    }
+    std::fill(spline, spline + n + 1, 0.0);
+    if (n >= 2) {
+        std::vector<double> h(n), s(n), c(n + 1, 0.0), d(n + 1, 0.0);
+        for (int i = 0; i < n; ++i) {
+            h[i] = std::fabs(x[i + 1] - x[i]);
+            if (h[i] == 0.0) h[i] = 1e-50;
+            s[i] = (values[i + 1] - values[i]) / h[i];
+        }
+        for (int i = 1; i <= n - 1; ++i) {
+            const double diag = 2.0 * h[i - 1] + 2.0 * h[i] - h[i - 1] * c[i - 1];
+            c[i] = h[i] / diag;
+            d[i] = (6.0 * (s[i] - s[i - 1]) - h[i - 1] * d[i - 1]) / diag;
+        }
+        for (int i = n - 1; i >= 1; --i) spline[i] = d[i] - c[i] * spline[i + 1];
+    }
+    splineReady = 1;
+}
+
+double distribution2::SplineValue(double at, int order, bool flat) const
+{
+    if (!splineReady) PrepareSpline();
+    const int dir = Direction();
+    if (dir == 0) return 0.0;
+    const double minX = MinX(), maxX = MaxX();
+    if (at < minX) {
+        if ((minX - at) * 1e8 > std::max(std::fabs(at), 1.0)) return 0.0;
+        at = minX;
+    } else if (at > maxX) {
+        if ((at - maxX) * 1e8 > std::max(std::fabs(at), 1.0)) return 0.0;
+        at = maxX;
+    }
+    if (n < 1) return order == 0 ? values[0] : 0.0;
+    int b = 0;
+    if (dir > 0) {
+        for (b = n - 1; b > 0; --b)
+            if (at >= x[b]) break;
+    } else {
+        for (b = 0; b < n - 1; ++b)
+            if (at >= x[b + 1]) break;
+    }
+    const double y0 = values[b], y1 = values[b + 1];
+    const double m0 = spline[b], m1 = spline[b + 1];
+    const double h = x[b + 1] - x[b];
+    if (order == 0 && flat && y0 == y1) return y0;
+    if (h == 0.0) return y0;
+    const double u = (at - x[b]) / std::fabs(h);
+    const double au = std::fabs(u);
+    const double l = h * h / 6.0;
+    const double g = (y1 - y0) / l - 2.0 * m0 - m1;
+    switch (order) {
+    case 0:
+        return y0 + l * (g * au + 3.0 * m0 * u * u + (m1 - m0) * u * u * au);
+    case 1:
+        return l / std::fabs(h) * (g + 6.0 * m0 * au + 3.0 * (m1 - m0) * u * u);
+    case 2:
+        return m0 + (m1 - m0) * au;
+    case 3:
+        return (m1 - m0) / std::fabs(h);
+    default:
+        return 0.0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Abscissae
+// ---------------------------------------------------------------------------
+
+double distribution2::UpdateRange()
+{
+    first = x[0];
+    last = x[n];
+    step = n > 1 ? (x[n] - x[0]) / n : x[n] - x[0];
+    return step;
+}
+
+void distribution2::SetX(int i, double value)
+{
+    ResetStatistics();
+    x[i] = value;
+}
+
+void distribution2::SetXValues(const double *array)
+{
+    std::copy(array, array + n + 1, x);
+    UpdateRange();
+    ResetStatistics();
+}
+
+void distribution2::SetXFrom(const distribution2 &other)
+{
+    std::copy(other.x, other.x + n + 1, x);
+    UpdateRange();
+    ResetStatistics();
+}
+
+void distribution2::SetUniformXFrom(const distribution &other)
+{
+    for (int i = 0; i <= n; ++i) x[i] = other.first + i * other.step;
+    UpdateRange();
+    ResetStatistics();
+}
+
+void distribution2::UniformizeX(double *out)
+{
+    std::copy(x, x + n + 1, out);
+    for (int i = 0; i <= n; ++i) x[i] = first + i * step;
+    ResetStatistics();
+}
+
+void distribution2::SwapXY()
+{
+    for (int i = 0; i <= n; ++i) std::swap(x[i], values[i]);
+    UpdateRange();
+    ResetStatistics();
+}
+
+void distribution2::MakeIncreasing()
+{
+    if (x[0] > x[n]) {
+        ReverseArray(n + 1, values);
+        ReverseArray(n + 1, x);
+    }
+    UpdateRange();
+    ResetStatistics();
+}
+
+int distribution2::SortByX(int16_t *swaps16)
+{
+    const int dir = Direction();
+    if (dir != 0) {
+        if (dir > 0)
+            UpdateRange();
+        else
+            MakeIncreasing();
+        if (swaps16)
+            for (int i = 0; i < n; ++i) swaps16[i] = static_cast<int16_t>(i);
+        return 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        int smallest = i;
+        for (int j = i + 1; j <= n; ++j)
+            if (x[j] < x[smallest]) smallest = j;
+        if (smallest != i) {
+            std::swap(x[i], x[smallest]);
+            std::swap(values[i], values[smallest]);
+        }
+        if (swaps16) swaps16[i] = static_cast<int16_t>(smallest);
+    }
+    UpdateRange();
+    ResetStatistics();
+    return 1;
+}
+
+void distribution2::Regularize()
+{
+    SortByX();
+    const distribution2 sorted(*this);
+    const double meanStep = step;
+    std::vector<double> nx, nv;
+    for (int i = 0; i <= n; ++i) {
+        if (x[i] == -777.0 || values[i] == -777.0) continue;
+        if (!nx.empty() && x[i] == nx.back()) { // equal abscissae merge into their mean value
+            int count = 2;
+            double sum = nv.back() + values[i];
+            while (i + 1 <= n && x[i + 1] == nx.back() && values[i + 1] != -777.0) {
+                sum += values[++i];
+                ++count;
+            }
+            nv.back() = sum / count;
+            continue;
+        }
+        if (!nx.empty() && meanStep > 0.0 && x[i] - nx.back() >= 2.0 * meanStep) {
+            const double previous = nx.back();
+            const int k = static_cast<int>(std::floor((x[i] - previous) / (2.0 * meanStep)));
+            for (int j = 1; j <= k; ++j) {
+                const double fill = previous + 2.0 * meanStep * j;
+                if (fill >= x[i]) break; // never duplicate the kept point itself
+                nx.push_back(fill);
+                nv.push_back(sorted.ValueAt(fill, 2, false, false));
+            }
+        }
+        nx.push_back(x[i]);
+        nv.push_back(values[i]);
+    }
+    if (nx.empty()) { // nothing defined: keep one point
+        nx.push_back(x[0]);
+        nv.push_back(0.0);
+    }
+    const int newN = static_cast<int>(nx.size()) - 1;
+    if (newN != n) {
+        Reallocate(newN);
+        delete[] x;
+        x = new double[n + 1];
+    }
+    std::copy(nx.begin(), nx.end(), x);
+    std::copy(nv.begin(), nv.end(), values);
+    UpdateRange();
+    ResetStatistics();
+}
+
+// ---------------------------------------------------------------------------
+// Resampling
+// ---------------------------------------------------------------------------
+
+double distribution2::Sample(const distribution2 &source, double at, int mode, bool log, bool clamp,
+                             bool extrapolate) const
+{
+    const double v =
+        extrapolate ? source.ValueExtrapolated(at, mode, log, clamp) : source.ValueAt(at, mode, log, clamp);
+    return clamp ? std::max(v, 0.0) : v;
+}
+
+void distribution2::AddInterpolated(const distribution2 &source, int mode, bool log, bool clamp,
+                                    bool extrapolate)
+{
+    for (int i = 0; i <= n; ++i)
+        values[i] = std::max(0.0, values[i] + Sample(source, x[i], mode, log, clamp, extrapolate));
+    ResetStatistics();
+}
+
+void distribution2::InterpolateFrom(const distribution2 &source, int mode, bool log, bool clamp,
+                                    bool extrapolate)
+{
+    for (int i = 0; i <= n; ++i) values[i] = Sample(source, x[i], mode, log, clamp, extrapolate);
+    SetName(source.name);
+    SetUnit(source.unit);
+    UpdateRange();
+    ResetStatistics();
+}
+
+void distribution2::ResampleOnto(const distribution2 &target, int mode, bool log, bool clamp,
+                                 bool extrapolate)
+{
+    distribution2 copy(target);
+    for (int i = 0; i <= copy.n; ++i)
+        copy.values[i] = Sample(*this, copy.x[i], mode, log, clamp, extrapolate);
+    copy.SetName(name);
+    copy.SetUnit(unit);
+    copy.ResetStatistics();
+    CopyFrom(copy);
+    ResetStatistics();
+}
+
+void distribution2::ResampleOntoUniform(const distribution &target, int mode, bool log, bool clamp,
+                                        bool extrapolate)
+{
+    ResampleOnto(distribution2(target), mode, log, clamp, extrapolate);
+}
+
+void distribution2::ResampleRange(double a, double b, int mode, bool log, bool clamp, bool extrapolate)
+{
+    ResampleOnto(distribution2(a, b, n), mode, log, clamp, extrapolate);
+}
+
+// ---------------------------------------------------------------------------
+// Value lookup
+// ---------------------------------------------------------------------------
+
+bool distribution2::Bracket(double at, int &i, bool &exact, double &nodeValue) const
+{
+    exact = false;
+    if (at < MinX() || at > MaxX()) return false;
+    const int dir = Direction();
+    if (dir == 0) return false;
+    if (dir > 0) {
+        for (i = n - 1; i >= 0; --i)
+            if (at >= x[i]) break;
+        if (i >= 0 && at == x[i]) {
+            exact = true;
+            nodeValue = values[i];
+        }
+    } else {
+        for (i = 0; i <= n - 1; ++i)
+            if (at >= x[i + 1]) break;
+        if (i > n - 1) i = -1;
+        if (i >= 0 && at == x[i + 1]) {
+            exact = true;
+            nodeValue = values[i + 1];
+        }
+    }
+    if (i < 0) i = 0;
+    if (n < 1) { // a single point: the range test leaves only that point
+        exact = true;
+        nodeValue = values[0];
+    }
+    return true;
+}
+
+double distribution2::Interpolate(double at, int mode, bool log, bool clamp) const
+{
+    if (mode == 4 && !log) return SplineValue(at, 0, false);
+    if (mode > 2 && n < 2) mode = 2;
+    int i;
+    bool exact;
+    double node;
+    if (!Bracket(at, i, exact, node)) return 0.0;
+    if (exact) return node;
+
+    int p0 = i, p1 = i + 1, p2 = i + 2;
+    if (i >= n - 1) {
+        p0 = n;
+        p1 = n - 1;
+        p2 = n - 2;
+    }
+    const bool three = mode != 2 && p2 >= 0 && p2 <= n;
+    double y0 = values[p0], y1 = values[p1], y2 = three ? values[p2] : 0.0;
+    bool thirdTiny = false;
+    if (log) {
+        if (y0 <= 1e-43 && y1 <= 1e-43) return 0.0;
+        thirdTiny = y2 <= 1e-43;
+        y0 = LogOrFloor(y0);
+        y1 = LogOrFloor(y1);
+        y2 = LogOrFloor(y2);
+    }
+    double r;
+    if (!three || std::fabs(x[p2] - x[p1]) < 0.001 || (log && thirdTiny))
+        r = InterpolateLinear(x[p0], y0, x[p1], y1, at);
+    else
+        r = InterpolateQuadratic(x[p0], y0, x[p1], y1, x[p2], y2, at);
+    if (log) r = SafeExp(r);
+    return clamp && r < 0.0 ? 0.0 : r;
+}
+
+double distribution2::InterpolateBlend(double at, int mode, bool log, bool clamp) const
+{
+    if (mode == 4 && !log) return SplineValue(at, 0, false);
+    if (mode > 2 && n < 2) mode = 2;
+    int i;
+    bool exact;
+    double node;
+    if (!Bracket(at, i, exact, node)) return 0.0;
+    if (exact) return node;
+
+    if (log && (values[i] <= 0.0 || values[i + 1] <= 0.0)) {
+        if (values[i] <= 0.0 && values[i + 1] <= 0.0) return 0.0;
+        return InterpolatePair(at, i, true, clamp);
+    }
+    if (mode != 3) return InterpolatePair(at, i, log, clamp);
+
+    bool useP1 = i >= 1, useP2 = i + 1 < n;
+    bool marked = false;
+    auto gathered = [&](int k) { return log ? LogOrFloor(values[k]) : values[k]; };
+    if (log) {
+        if (i - 1 >= 0 && values[i - 1] <= 0.0) {
+            marked = true;
+            if (!useP2) return 0.0;
+            useP1 = false;
+        }
+        if (i + 2 <= n && values[i + 2] <= 0.0) {
+            marked = true;
+            if (!useP1) return 0.0;
+            useP2 = false;
+        }
+        if (values[i] <= 0.0 || values[i + 1] <= 0.0) marked = true;
+    }
+    double p1 = 0.0, p2 = 0.0;
+    if (useP1)
+        p1 =
+            InterpolateQuadratic(x[i - 1], gathered(i - 1), x[i], gathered(i), x[i + 1], gathered(i + 1), at);
+    if (useP2)
+        p2 =
+            InterpolateQuadratic(x[i], gathered(i), x[i + 1], gathered(i + 1), x[i + 2], gathered(i + 2), at);
+    double r;
+    if (useP1 && useP2) {
+        const double a = std::fabs(x[i + 1] - at), b = std::fabs(x[i] - at);
+        r = (p1 * a + p2 * b) / std::max(1e-10, a + b);
+    } else if (useP1) {
+        r = p1;
+    } else if (useP2) {
+        r = p2;
+    } else {
+        return InterpolatePair(at, i, log, clamp);
+    }
+    if (log) r = marked && r < -98.0 ? 0.0 : SafeExp(r);
+    return clamp && r < 0.0 ? 0.0 : r;
+}
+
+double distribution2::InterpolatePair(double at, int i, bool log, bool clamp) const
+{
+    double a = values[i], b = values[i + 1];
+    double r;
+    if (!log) {
+        r = a == b ? a : InterpolateLinear(x[i], a, x[i + 1], b, at);
+    } else {
+        if (a < 0.0 && b < 0.0) return 0.0;
+        if (a < 0.0) a = 0.0;
+        if (b < 0.0) b = 0.0;
+        if (a == b) return clamp && a < 0.0 ? 0.0 : a;
+        if (a == 0.0 || b == 0.0) {
+            double d = 1e50;
+            if (i > 0 && values[i - 1] > 0.0) d = std::min(d, values[i - 1]);
+            if (i + 1 < n && values[i + 2] > 0.0) d = std::min(d, values[i + 2]);
+            if (a == 0.0) a = 1e-15 * std::min(d, b);
+            if (b == 0.0) b = 1e-15 * std::min(d, a);
+        }
+        r = InterpolateLinear(x[i], LogOrFloor(a), x[i + 1], LogOrFloor(b), at);
+        r = r < -98.0 ? 0.0 : SafeExp(r);
+    }
+    return clamp && r < 0.0 ? 0.0 : r;
+}
+
+double distribution2::ValueAt(double at, int mode, bool log, bool clamp) const
+{
+    const int m = mode >= 2 && mode <= 4 ? mode : 2;
+    const double e = InterpolateBlend(at, m, log, clamp);
+    const double r = Interpolate(at, m, log, clamp);
+    bool conflict = (e == 0.0) != (r == 0.0);
+    if (log && !conflict)
+        conflict = (r != 0.0 && std::fabs((e - r) / r) > 1.0) || (e != 0.0 && std::fabs((e - r) / e) > 1.0);
+    if (!conflict) return r;
+    return m == 2 ? e * 0.99999 : InterpolateBlend(at, 2, log, clamp);
+}
+
+double distribution2::ValueExtrapolated(double at, int mode, bool log, bool clamp) const
+{
+    const double minX = MinX(), maxX = MaxX();
+    const int mid = n / 2;
+    if (at < minX) return InterpolateLinear(minX, values[MinXIndex()], x[mid], values[mid], at);
+    if (at > maxX) return InterpolateLinear(maxX, values[MaxXIndex()], x[mid], values[mid], at);
+    return ValueAt(at, mode, log, clamp);
+}
+
+// ---------------------------------------------------------------------------
+// Integrals
+// ---------------------------------------------------------------------------
+
+double distribution2::IntervalWidth(int i) const
+{
+    if (i >= n) return std::fabs(x[n] - x[n - 1]);
+    return std::fabs(x[i + 1] - x[i]);
+}
+
+double distribution2::IntervalIntegral(int i, double *meanOut) const
+{
+    if (i >= n) return 0.0;
+    if (meanOut) *meanOut = 0.0;
+    if (std::fabs(x[i] - x[i + 1]) < 1e-10) return 0.0;
+    // Simpson over 8 sub-intervals of linear samples (the same numbers as a
+    // temporary uniform distribution of 8 intervals, without allocating one).
+    const double h = (x[i + 1] - x[i]) / 8.0;
+    double v[9], total = 0.0, moment = 0.0;
+    for (int k = 0; k <= 8; ++k) {
+        const double at = k * h + x[i];
+        v[k] = std::max(0.0, ValueAt(at, 2, false, true));
+        total += v[k];
+        moment += at * v[k];
+    }
+    const double integral =
+        (v[0] + 4.0 * (v[1] + v[3] + v[5] + v[7]) + 2.0 * (v[2] + v[4] + v[6]) + v[8]) * std::fabs(h) / 3.0;
+    if (!(integral > 0.0)) return 0.0;
+    if (meanOut) *meanOut = total > 1e-100 ? moment / total : -777.0;
+    return integral;
+}
+
+double distribution2::Integral() const
+{
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += IntervalIntegral(i);
+    return sum;
+}
+
+double distribution2::IntegralBetween(double a, double b, bool log) const
+{
+    if (a >= b || b < MinX() || a > MaxX()) return 0.0;
+    a = std::max(a, MinX());
+    b = std::min(b, MaxX());
+    distribution2 copy(*this);
+    copy.ResampleRange(a, b, 4, log, true, false);
+    return copy.Integral();
+}
+
+double distribution2::FineIntegral(bool log) const
+{
+    distribution work(x[0], x[n], 2 * n);
+    for (int k = 0; k <= work.n; ++k) work.values[k] = std::max(0.0, ValueAt(work.Abscissa(k), 3, log, true));
+    return work.Integral();
+}
+
+double distribution2::CellIntegral(int i, bool log) const
+{
+    const double a = i == 0 ? x[0] : 0.5 * (x[i - 1] + x[i]);
+    const double b = i == n ? x[n] : 0.5 * (x[i] + x[i + 1]);
+    distribution work(a, b, 8);
+    for (int k = 0; k <= 8; ++k) work.values[k] = std::max(0.0, ValueAt(work.Abscissa(k), 3, log, true));
+    return work.Integral();
+}
+
+void distribution2::NormalizeTo(double total, bool perInterval, bool log)
+{
+    if (total <= 0.0) total = 1.0;
+    const double c = perInterval ? Integral() : FineIntegral(log);
+    const double factor = c > 0.0 ? total / c : total;
+    for (int i = 0; i <= n; ++i) values[i] *= factor;
+    splineReady = 0;
+}
+
+double distribution2::AverageValue() const
+{
+    const double width = std::fabs(MaxX() - MinX());
+    if (width < 1e-10) return values[n / 2];
+    return Integral() / width;
+}
+
+double distribution2::Median() const
+{
+    const double half = Integral() / 2.0;
+    if (half <= 0.0) return -777.0;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double c = IntervalIntegral(i);
+        if (sum + c == half) return x[i + 1];
+        if (sum + c > half) {
+            const double missing = half - sum;
+            double lo = x[i], hi = x[i + 1];
+            for (int k = 0; k < 10; ++k) {
+                const double mid = 0.5 * (lo + hi);
+                const double part = IntegralBetween(std::min(x[i], mid), std::max(x[i], mid));
+                if (part > missing)
+                    hi = mid;
+                else if (part < missing)
+                    lo = mid;
+                else
+                    return mid;
+            }
+            return 0.5 * (lo + hi);
+        }
+        sum += c;
+    }
+    return x[n];
+}
+
+// ---------------------------------------------------------------------------
+// Statistics
+// ---------------------------------------------------------------------------
+
+double distribution2::ComputeMeanSigma()
+{
+    std::vector<double> c(std::max(n, 0)), m(std::max(n, 0));
+    double total = 0.0;
+    for (int i = 0; i < n; ++i) {
+        if (values[i] < 0.0) values[i] = 0.0;
+        c[i] = IntervalIntegral(i, &m[i]);
+        total += c[i];
+    }
+    ResetStatistics();
+    if (n <= 0 || total <= 1e-200) return 0.0;
+    double mean = 0.0;
+    for (int i = 0; i < n; ++i) mean += m[i] * c[i];
+    mean /= total;
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) s += (m[i] - mean) * (m[i] - mean) * c[i];
+    cachedMean = mean;
+    cachedSigma = s / total <= 1e-200 ? 0.0 : std::sqrt(s / total);
+    return cachedSigma;
+}
+
+double distribution2::Mean()
+{
+    if (cachedMean != -777.0) return cachedMean;
+    ComputeMeanSigma();
+    return cachedMean;
+}
+
+double distribution2::Sigma()
+{
+    if (cachedSigma != 0.0) return cachedSigma;
+    return ComputeMeanSigma();
+}
+
+double distribution2::PointMeanSigma()
+{
+    double total = 0.0, moment = 0.0;
+    for (int i = 0; i <= n; ++i) {
+        total += std::fabs(values[i]);
+        moment += x[i] * std::fabs(values[i]);
+    }
+    if (total <= 1e-200) return 0.0;
+    cachedMean = moment / total;
+    double s = 0.0;
+    for (int i = 0; i <= n; ++i) s += (x[i] - cachedMean) * (x[i] - cachedMean) * std::fabs(values[i]);
+    if (n == 0 || s / total <= 1e-200) {
+        cachedSigma = 0.0;
+        return 0.0;
+    }
+    cachedSigma = std::sqrt(s / total);
+    return cachedSigma;
+}
+
+double distribution2::CachedMaxValue() const
+{
+    if (cachedMax <= 0.0) MaxValue();
+    return cachedMax;
+}
+
+double distribution2::MaxPosition() const
+{
+    return x[MaxIndex()];
+}
+double distribution2::MinPosition() const
+{
+    return x[MinIndex()];
+}
+
+double distribution2::PeakCentroid(int w) const
+{
+    const int m = MaxIndex();
+    const int lo = std::max(0, m - w), hi = std::min(n, m + w);
+    if (lo > hi) return 0.0;
+    double sv = 0.0, sxv = 0.0;
+    for (int i = lo; i <= hi; ++i) {
+        sv += values[i];
+        sxv += x[i] * values[i];
+    }
+    return sv == 0.0 ? sxv : sxv / sv;
+}
+
+namespace {
+// Half-maximum crossing on one side of the maximum m: the abscissa where the
+// line through (v[k], x[k]) and the neighbour towards m reaches h, for the
+// first k beyond m with v[k] < h; the end abscissa when there is none.
+double HalfCrossing(const double *x, const double *v, int n, int m, double h, bool left)
+{
+    if (left) {
+        for (int k = m - 1; k >= 0; --k)
+            if (v[k] < h) return InterpolateLinear(v[k], x[k], v[k + 1], x[k + 1], h);
+        return x[0];
+    }
+    for (int k = m + 1; k <= n; ++k)
+        if (v[k] < h) return InterpolateLinear(v[k], x[k], v[k - 1], x[k - 1], h);
+    return x[n];
+}
+} // namespace
+
+double distribution2::SigmaFromFWHM(double *edges)
+{
+    MakeIncreasing();
+    const int m = MaxIndex();
+    const double h = values[m] / 2.0;
+    const double left = HalfCrossing(x, values, n, m, h, true);
+    const double right = HalfCrossing(x, values, n, m, h, false);
+    if (edges) {
+        edges[0] = left;
+        edges[1] = x[m];
+        edges[2] = right;
+    }
+    return std::fabs(right - left) / 2.3548;
+}
+
+double distribution2::FWHM(double *edges)
+{
+    return SigmaFromFWHM(edges) * 2.3548;
+}
+
+double distribution2::SideWidth(int mode, double *centre, bool left)
+{
+    MakeIncreasing();
+    const int m = MaxIndex();
+    const double h = values[m] / 2.0;
+    if (h <= 0.0) {
+        if (centre && mode != 3) *centre = -777.0;
+        return 0.0;
+    }
+    if ((mode < 0 || mode >= 3) && !centre) mode = 0; // a given centre is needed from mode 3 on
+    double c;
+    if (mode == 0 || mode == 1)
+        c = PeakCentroid(2);
+    else if (mode == 2)
+        c = Median();
+    else
+        c = *centre;
+    if (centre && mode >= 0 && mode <= 2) *centre = c;
+    if (MinValue() < 0.0 || mode == 0) {
+        const double crossing = HalfCrossing(x, values, n, m, h, left);
+        return 2.0 * std::fabs(c - crossing) / 2.3548;
+    }
+    double sv = 0.0, s2 = 0.0;
+    for (int i = 0; i <= n; ++i) {
+        if (left ? x[i] > c : x[i] < c) continue;
+        sv += values[i];
+        s2 += (x[i] - c) * (x[i] - c) * values[i];
+    }
+    return sv <= 1e-50 ? 0.0 : std::sqrt(s2 / sv);
+}
+
+double distribution2::LeftWidth(int mode, double *centre)
+{
+    return SideWidth(mode, centre, true);
+}
+double distribution2::RightWidth(int mode, double *centre)
+{
+    return SideWidth(mode, centre, false);
+}
+
+double distribution2::MinDefinedX() const
+{
+    double m = x[0];
+    for (int i = 1; i <= n; ++i)
+        if (x[i] != -777.0 && x[i] < m) m = x[i];
+    return m;
+}
+
+double distribution2::MaxDefinedX() const
+{
+    double m = x[0];
+    for (int i = 1; i <= n; ++i)
+        if (x[i] != -777.0 && x[i] > m) m = x[i];
+    return m;
+}
+
+int distribution2::MinDefinedXIndex() const
+{
+    int k = 0;
+    for (int i = 1; i <= n; ++i)
+        if (x[i] != -777.0 && x[i] < x[k]) k = i;
+    return k;
+}
+
+int distribution2::MaxDefinedXIndex() const
+{
+    int k = 0;
+    for (int i = 1; i <= n; ++i)
+        if (x[i] != -777.0 && x[i] > x[k]) k = i;
+    return k;
+}
+
+double distribution2::FirstNonZeroX(const double *vals) const
+{
+    if (!vals) vals = values;
+    bool found = false;
+    double m = 0.0;
+    for (int i = 0; i <= n; ++i)
+        if (vals[i] != 0.0 && (!found || x[i] < m)) {
+            m = x[i];
+            found = true;
+        }
+    return found ? m : x[0];
+}
+
+double distribution2::LastNonZeroX(const double *vals) const
+{
+    if (!vals) vals = values;
+    bool found = false;
+    double m = 0.0;
+    for (int i = 0; i <= n; ++i)
+        if (vals[i] != 0.0 && (!found || x[i] > m)) {
+            m = x[i];
+            found = true;
+        }
+    return found ? m : x[n];
+}
+
+int distribution2::OverallDirection() const
+{
+    if (n < 2) return -1;
+    const int h = n / 2;
+    double upper = 0.0, lower = 0.0;
+    for (int i = 0; i < h; ++i) {
+        upper += (h - i) * x[n - i];
+        lower += (h - i) * x[i];
+    }
+    return upper > lower ? 1 : -1;
+}
+
+void distribution2::DebugDumpX(const char *label) const
+{
+    FILE *file = DistributionDebugStream();
+    if (!file) return;
+    std::fprintf(file, "%s\t%f\t%f\t%f\t%f\t%s\t%s", label ? label : "", 0.0, double(n + 1), 1.0, 1.0,
+                 name ? name : "unit", unit ? unit : "dim");
+    for (int i = 0; i <= n; ++i) std::fprintf(file, "\t%f", x[i]);
+    std::fprintf(file, "\n");
+}
+
+// ---------------------------------------------------------------------------
+// Random sampler of a shape
+// ---------------------------------------------------------------------------
+
+distribution2P::distribution2P(int n_) : distribution2(0, 1, n_, "prob", "unit") {}
+
+distribution2P::distribution2P(int n_, double a, double b, int mode_, bool log_, const distribution &source)
+    : distribution2(0, 1, n_, "prob", "unit")
+{
+    Build(a, b, mode_, log_, source);
+}
+
+template <class Source>
+void distribution2P::BuildFrom(double a, double b, int mode_, bool log_, const Source &source)
+{
+    low = std::min(a, b);
+    high = std::max(a, b);
+    if (a == b) high = low + 1.0;
+    mode = mode_;
+    log = log_;
+    distribution work(low, high, n);
+    work.values[0] = 0.0;
+    double previous = source.ValueExtrapolated(low, mode, log, true);
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double d = source.ValueExtrapolated(low + i * work.step, mode, log, true);
+        sum += 0.5 * (previous + d); // the step factor cancels in the normalization
+        work.values[i] = std::max(sum, 0.0);
+        previous = d;
+    }
+    work.NormalizeToMax(true);
+    for (int i = 0; i <= n; ++i) {
+        SetX(i, work.values[i]);
+        values[i] = low + i * work.step;
+        ResetStatistics();
+    }
+    UpdateRange();
+}
+
+void distribution2P::Build(double a, double b, int mode_, bool log_, const distribution &source)
+{
+    BuildFrom(a, b, mode_, log_, source);
+}
+
+void distribution2P::BuildFromExplicit(double a, double b, int mode_, bool log_, const distribution2 &source)
+{
+    BuildFrom(a, b, mode_, log_, source);
+}
+
+void distribution2P::BuildFromWeights(int mode_, bool log_, const distribution &weights)
+{
+    low = 0.0;
+    high = n;
+    mode = mode_;
+    log = log_;
+    distribution work(0, n, n);
+    double sum = 0.0;
+    work.values[0] = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        if (i <= weights.n) sum += weights.values[i];
+        work.values[i] = std::max(sum, 0.0);
+    }
+    work.NormalizeToMax(true);
+    for (int i = 0; i <= n; ++i) {
+        SetX(i, work.values[i]);
+        values[i] = i;
+        ResetStatistics();
+    }
+    UpdateRange();
+}
+
+double distribution2P::Random() const
+{
+    return ValueAt(RandomUniform(), mode, log, false);
+}

@@ -1,0 +1,148 @@
+// A sampled function whose points carry their own abscissae x[0..n]: they may
+// be non-uniform, rising, falling or unordered, and may repeat. The base
+// fields keep their meaning (first = x[0], last = x[n], step = the mean step),
+// so a distribution2 can be passed wherever a distribution is expected.
+//
+// Modes of the lookups here: 2 linear, 3 three-point, 4 spline (other values
+// are read as 2). Every change of a value or an abscissa resets the cached
+// statistics.
+//
+// distribution2P: a random sampler of a shape, stored as the inverse of its
+// cumulative distribution (abscissae = cumulative probabilities 0..1,
+// values = abscissae of the shape).
+#pragma once
+
+#include "core/distributions/distribution.h"
+
+#include <cstdint>
+
+// 1 rising, -1 falling, 0 mixed (1 for fewer than two elements or a constant array).
+int ArrayDirection(const double *array, int count);
+// Ascending selection sort; index16 (may be null) receives the position
+// before sorting of each sorted element.
+void SortWithIndex(int count, double *values, int16_t *index16);
+// The same; rank16 receives the sorted position of each original element.
+void SortWithRank(int count, double *values, int16_t *rank16);
+
+class distribution2 : public distribution
+{
+public:
+    double *x = nullptr;
+
+    explicit distribution2(double x0 = 0, double x1 = 1, int n = -1, const char *name = nullptr,
+                           const char *unit = nullptr);
+    explicit distribution2(const distribution &other);
+    distribution2(const distribution2 &other);
+    distribution2 &operator=(const distribution2 &other)
+    {
+        CopyFrom(other);
+        return *this;
+    }
+    ~distribution2() override;
+    void CopyFromUniform(const distribution &other);
+    void CopyFrom(const distribution2 &other);
+
+    // ---- virtual operations ----
+    void ScaleX(double factor, bool reorder) override;
+    void SetRange(double x0, double x1) override;
+    void SmoothGaussian(int i0, int i1, double width) override;
+    double MinX() const override;
+    double MaxX() const override;
+    int Direction() const override;
+    int MinXIndex() const override;
+    int MaxXIndex() const override;
+    double SplineValue(double at, int order, bool flat) const override;
+    // Sorts the points first (reading a spline value can reorder an unordered distribution).
+    void PrepareSpline() const override;
+
+    // ---- abscissae ----
+    double UpdateRange();
+    void SetX(int i, double value);
+    void SetXValues(const double *array);
+    void SetXFrom(const distribution2 &other);
+    void SetUniformXFrom(const distribution &other);
+    void UniformizeX(double *out);
+    void SwapXY();
+    void MakeIncreasing();
+    int SortByX(int16_t *swaps16 = nullptr);
+    void Regularize();
+
+    // ---- resampling ----
+    void AddInterpolated(const distribution2 &source, int mode, bool log, bool clamp, bool extrapolate);
+    void InterpolateFrom(const distribution2 &source, int mode, bool log, bool clamp, bool extrapolate);
+    void ResampleOnto(const distribution2 &target, int mode, bool log, bool clamp, bool extrapolate);
+    void ResampleOntoUniform(const distribution &target, int mode, bool log, bool clamp, bool extrapolate);
+    void ResampleRange(double a, double b, int mode, bool log, bool clamp, bool extrapolate);
+
+    // ---- value lookup ----
+    double ValueAt(double at, int mode, bool log, bool clamp) const;
+    double Interpolate(double at, int mode, bool log, bool clamp) const;
+    double InterpolateBlend(double at, int mode, bool log, bool clamp) const;
+    double InterpolatePair(double at, int i, bool log, bool clamp) const;
+    double ValueExtrapolated(double at, int mode, bool log, bool clamp) const;
+
+    // ---- integrals ----
+    double IntervalWidth(int i) const;
+    double IntervalIntegral(int i, double *meanOut = nullptr) const;
+    double Integral() const;
+    double IntegralBetween(double a, double b, bool log) const;
+    double IntegralBetween(double a, double b) const { return IntegralBetween(a, b, false); }
+    double FineIntegral(bool log) const;
+    double CellIntegral(int i, bool log) const;
+    void NormalizeTo(double total, bool perInterval, bool log);
+    double AverageValue() const;
+    double Median() const;
+
+    // ---- statistics ----
+    double ComputeMeanSigma();
+    double Mean();
+    double Sigma();
+    double PointMeanSigma();
+    double CachedMaxValue() const;
+    double MaxPosition() const;
+    double MinPosition() const;
+    double PeakCentroid(int w) const;
+    // edges (may be null): left half-maximum edge, abscissa of the maximum, right edge.
+    double SigmaFromFWHM(double *edges);
+    double FWHM(double *edges);
+    double LeftWidth(int mode, double *centre);
+    double RightWidth(int mode, double *centre);
+    double MinDefinedX() const;
+    double MaxDefinedX() const;
+    int MinDefinedXIndex() const;
+    int MaxDefinedXIndex() const;
+    double FirstNonZeroX(const double *vals) const;
+    double LastNonZeroX(const double *vals) const;
+    int OverallDirection() const;
+
+    void DebugDumpX(const char *label) const;
+
+private:
+    // The bracketing search of the lookups: false outside the range or on
+    // unordered abscissae; 'exact' is set when 'at' lies on the found node.
+    bool Bracket(double at, int &i, bool &exact, double &nodeValue) const;
+    double Sample(const distribution2 &source, double at, int mode, bool log, bool clamp,
+                  bool extrapolate) const;
+    double SideWidth(int mode, double *centre, bool left);
+};
+
+class distribution2P : public distribution2
+{
+public:
+    double low = 0; // source range of the last build
+    double high = 0;
+    int mode = 2;    // interpolation mode of the build and of every draw
+    uint8_t log = 0; // logarithmic interpolation
+
+    explicit distribution2P(int n);
+    distribution2P(int n, double a, double b, int mode, bool log, const distribution &source);
+    void Build(double a, double b, int mode, bool log, const distribution &source);
+    void BuildFromExplicit(double a, double b, int mode, bool log, const distribution2 &source);
+    // A sampler over point indices: the interval (i-1, i) carries weights.values[i].
+    void BuildFromWeights(int mode, bool log, const distribution &weights);
+    // One draw.
+    double Random() const;
+
+private:
+    template <class Source> void BuildFrom(double a, double b, int mode, bool log, const Source &source);
+};

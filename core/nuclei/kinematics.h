@@ -1,0 +1,61 @@
+// Relativistic kinematics and unit conversions.
+//
+// Units: kinetic energy per nucleon E in MeV/u; masses m in u; charges q in
+// units of e; momenta p in MeV/c (of the whole ion); magnetic rigidity in T m;
+// electric rigidity in V; angles in degrees unless said otherwise. Signed
+// variants take the absolute argument and give the result its sign (a
+// negative energy marks a particle moving backwards). Guards return 0
+// (energies, rigidities, momenta), 1 (Lorentz factors) or 1e20 (gamma for beta
+// within 1e-40 of 1). Charges enter as max(q, 1) in every rigidity function
+// except BrhoFromMomentum.
+#pragma once
+
+constexpr double AtomicMassUnitMeV = 931.494061; // MeV per u
+constexpr double BrhoConstant = 3.107129578;     // T m per (u * beta * gamma)
+constexpr double ErhoConstant = 9.32764e8;       // V per (u * gamma * beta^2)
+
+// Velocity and Lorentz factor.
+double BetaFromEnergy(double E);
+double GammaFromBeta(double beta);
+double EnergyFromBeta(double beta);
+double GammaFromEnergy(double E);
+double EnergyFromGamma(double gamma);
+
+// Magnetic and electric rigidity.
+double BrhoFromEnergy(double E, double m, double q);
+double BrhoFromEnergySigned(double E, double m, double q);
+double BrhoFromBeta(double beta, double m, double q);
+double EnergyFromBrho(double Brho, double m, double q);
+double EnergyFromBrhoSigned(double Brho, double m, double q);
+double BetaFromBrho(double Brho, double m, double q);
+double ErhoFromBeta(double beta, double m, double q);
+double ErhoFromEnergy(double E, double m, double q);
+double ErhoFromEnergySigned(double E, double m, double q);
+double BetaFromErho(double Erho, double m, double q);
+double EnergyFromErho(double Erho, double m, double q);
+double BrhoFromErho(double Erho, double m, double q);
+double ErhoFromBrho(double Brho, double m, double q);
+double BrhoFromMomentum(double p, double q);
+double MomentumFromBrho(double Brho, double q);
+double ErhoFromMomentum(double p, double m, double q);
+double MomentumFromErho(double Erho, double m, double q);
+
+// Momentum from mass and energy per nucleon; extra is an additional rest
+// energy in MeV (usually an excitation energy).
+double MomentumFromMassAndEnergy(double m, double E, double extra);
+double EnergyFromMassAndMomentum(double m, double p, double extra);
+
+// Angles.
+double DegToRad(double deg);
+double RadToDeg(double rad);
+long double DegToRadLong(long double deg);
+long double RadToDegLong(long double rad);
+double DegToMrad(double deg);
+double MradToDeg(double mrad);
+long double DegToMradLong(long double deg);
+long double MradToDegLong(long double mrad);
+// 1 / |cos(angle)|; 0 when the cosine is exactly 0.
+double SecantDeg(double angle);
+// Angle whose cosine is normal / alongPath; 0 when normal <= 0, -1 when
+// normal exceeds alongPath.
+double TiltAngleFromThicknesses(double normal, double alongPath);

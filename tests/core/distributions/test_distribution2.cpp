@@ -1,0 +1,231 @@
+#include "core/distributions/distribution2.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+distribution2 Make(const std::vector<double> &xs, const std::function<double(double)> &f)
+{
+    distribution2 d(0, 1, static_cast<int>(xs.size()) - 1);
+    d.SetXValues(xs.data());
+    for (int i = 0; i <= d.n; ++i) d.values[i] = f(xs[i]);
+    d.ResetStatistics();
+    return d;
+}
+const std::vector<double> NonUniform = {-2, -1.7, -1.1, -0.2, 0.1, 0.35, 1.2, 2.0, 2.3, 3.5};
+} // namespace
+
+TEST(ArrayHelpers, DirectionAndSorting)
+{
+    const double constant[] = {2, 2, 2}, one[] = {5}, mixed[] = {0, 1, 0.5}, falling[] = {3, 2, 2, 1};
+    EXPECT_EQ(ArrayDirection(constant, 3), 1);
+    EXPECT_EQ(ArrayDirection(one, 1), 1);
+    EXPECT_EQ(ArrayDirection(mixed, 3), 0);
+    EXPECT_EQ(ArrayDirection(falling, 4), -1);
+
+    double v[] = {3, 1, 2, 1};
+    int16_t index[4];
+    SortWithIndex(4, v, index);
+    EXPECT_EQ(v[0], 1);
+    EXPECT_EQ(v[3], 3);
+    EXPECT_EQ(index[0], 1); // the first smallest stays first
+    EXPECT_EQ(index[1], 3);
+    EXPECT_EQ(index[2], 2);
+    EXPECT_EQ(index[3], 0);
+    double w[] = {3, 1, 2};
+    int16_t rank[3];
+    SortWithRank(3, w, rank);
+    EXPECT_EQ(rank[0], 2); // 3 went to position 2
+    EXPECT_EQ(rank[1], 0);
+    EXPECT_EQ(rank[2], 1);
+}
+
+TEST(Distribution2, NonUniformLookupsAreExactForLinesAndParabolas)
+{
+    auto line = [](double x) { return 4 - 0.75 * x; };
+    auto parabola = [](double x) { return 1 + 0.5 * x * x; };
+    for (const bool falling : {false, true}) {
+        std::vector<double> xs = NonUniform;
+        if (falling) std::reverse(xs.begin(), xs.end());
+        distribution2 l = Make(xs, line), q = Make(xs, parabola);
+        EXPECT_EQ(l.Direction(), falling ? -1 : 1);
+        for (double x = -2; x <= 3.5; x += 0.0917) {
+            for (int mode : {2, 3, 4})
+                EXPECT_NEAR(l.ValueAt(x, mode, false, false), line(x), 1e-12) << mode << " " << x;
+            EXPECT_NEAR(q.ValueAt(x, 3, false, false), parabola(x), 1e-12) << x;
+        }
+        for (int k = 0; k <= l.n; ++k) EXPECT_EQ(l.ValueAt(xs[k], 3, false, false), line(xs[k])) << k;
+        EXPECT_EQ(l.ValueAt(3.6, 2, false, false), 0);
+        EXPECT_EQ(l.ValueAt(-2.1, 2, false, false), 0);
+    }
+    // Exponentials in log mode.
+    distribution2 e = Make(NonUniform, [](double x) { return std::exp(-x); });
+    for (double x = -2; x <= 3.5; x += 0.13)
+        for (int mode : {2, 3, 4}) EXPECT_NEAR(e.ValueAt(x, mode, true, false) / std::exp(-x), 1, 1e-9) << x;
+}
+
+TEST(Distribution2, UnorderedAbscissae)
+{
+    distribution2 d = Make({0, 2, 1, 3}, [](double x) { return 10 * x; });
+    EXPECT_EQ(d.Direction(), 0);
+    EXPECT_EQ(d.ValueAt(1.5, 2, false, false), 0); // no lookup on unordered points
+    EXPECT_EQ(d.MinX(), 0);
+    EXPECT_EQ(d.MaxX(), 3);
+    int16_t swaps[3];
+    EXPECT_EQ(d.SortByX(swaps), 1);
+    EXPECT_EQ(d.x[1], 1);
+    EXPECT_EQ(d.values[1], 10);
+    EXPECT_EQ(swaps[1], 2);
+    EXPECT_DOUBLE_EQ(d.ValueAt(1.5, 2, false, false), 15);
+    // A spline lookup sorts an unordered distribution first.
+    distribution2 s = Make({0, 2, 1, 3}, [](double x) { return 10 * x; });
+    EXPECT_NEAR(s.SplineValue(2.5, 0, false), 25, 1e-12);
+    EXPECT_EQ(s.x[2], 2);
+}
+
+TEST(Distribution2, LogCrossCheckAndPairRule)
+{
+    // Values 0, 1, 1: the main scheme follows the -99 floor of ln 0, the pair
+    // rule replaces 0 by 1e-15; they disagree and the pair rule wins, times 0.99999.
+    distribution2 d = Make({0, 1, 2}, [](double x) { return x == 0 ? 0.0 : 1.0; });
+    EXPECT_NEAR(d.ValueAt(0.5, 2, true, false) / (0.99999 * std::pow(10, -7.5)), 1, 1e-9);
+    EXPECT_NEAR(d.InterpolatePair(0.5, 0, true, false) / std::pow(10, -7.5), 1, 1e-9);
+    distribution2 z = Make({0, 1, 2}, [](double x) { return x == 2 ? 1.0 : 0.0; });
+    EXPECT_EQ(z.ValueAt(0.5, 2, true, false), 0);
+    // Isolated pair: from 1e-15 to 1 in logarithm.
+    distribution2 p = Make({0, 1}, [](double x) { return x; });
+    EXPECT_NEAR(p.InterpolatePair(0.25, 0, true, false) / std::pow(10, -15 * 0.75), 1, 1e-9);
+}
+
+TEST(Distribution2, RangeScalingAndSplineEnds)
+{
+    distribution2 d(0, 5, 10); // step 0.5
+    for (int i = 0; i <= 10; ++i) d.values[i] = 1 + i;
+    d.ResetStatistics();
+    EXPECT_NEAR(d.SplineValue(5 * (1 + 1e-9), 0, false), 11, 1e-9);
+    EXPECT_EQ(d.SplineValue(6, 0, false), 0);
+    d.ScaleX(2, false);
+    EXPECT_EQ(d.x[10], 10);
+    EXPECT_EQ(d.last, 10);
+    d.ScaleX(-1, true); // reorder: rising again
+    EXPECT_EQ(d.x[0], -10);
+    EXPECT_EQ(d.values[0], 11);
+    distribution2 c(0, 5, 10);
+    c.ScaleX(1e-7, false);
+    EXPECT_DOUBLE_EQ(c.first, -1e-5);
+    EXPECT_DOUBLE_EQ(c.last, 1e-5);
+    EXPECT_EQ(c.values[5], 1);
+    EXPECT_EQ(c.SumValues(), 1);
+}
+
+TEST(Distribution2, IntegralsAndStatisticsOnNonUniformGrid)
+{
+    // Triangle 1 - |x| on [-1, 1] with non-uniform points including the apex:
+    // piecewise linear, so the interval integrals are exact: area 1, mean 0,
+    // median 0.
+    const std::vector<double> xs = {-1, -0.8, -0.45, -0.3, 0, 0.1, 0.5, 0.55, 1};
+    distribution2 t = Make(xs, [](double x) { return 1 - std::fabs(x); });
+    EXPECT_NEAR(t.Integral(), 1, 1e-14);
+    // Interval means are centroids of 9 samples each: close to, not exactly, 0.
+    EXPECT_NEAR(t.Mean(), 0, 5e-3);
+    EXPECT_NEAR(t.Median(), 0, 2e-3);
+    EXPECT_NEAR(t.AverageValue(), 0.5, 1e-14);
+    t.NormalizeTo(3, true, false);
+    EXPECT_NEAR(t.Integral(), 3, 1e-13);
+    // Sigma from interval centroids: the width inside each interval is not
+    // counted, so it lies below the true sqrt(1/6).
+    EXPECT_LT(t.Sigma(), std::sqrt(1 / 6.0));
+    EXPECT_GT(t.Sigma(), 0.9 * std::sqrt(1 / 6.0));
+    // Point statistics with weights |v|: mean of a symmetric set is 0.
+    distribution2 s = Make({-1, 0, 1}, [](double x) { return 1.0; });
+    EXPECT_NEAR(s.PointMeanSigma(), std::sqrt(2 / 3.0), 1e-15);
+    EXPECT_EQ(s.CachedMean(), 0);
+    // Smooth shape on a non-uniform grid: sin on [0, pi], integral 2, by the
+    // uniform spline resampling (IntegralBetween) and the fine three-point sampling.
+    std::vector<double> sx;
+    for (int i = 0; i <= 60; ++i) sx.push_back(M_PI * (i + 0.3 * std::sin(0.7 * i)) / 60.3 * 60.3 / 60);
+    sx.back() = M_PI;
+    distribution2 sn = Make(sx, [](double x) { return std::sin(x); });
+    EXPECT_NEAR(sn.Integral(), 2, 2e-3); // linear between points: h^2/12 error
+    EXPECT_NEAR(sn.IntegralBetween(0, M_PI / 2), 1, 2e-3);
+    EXPECT_NEAR(sn.FineIntegral(false), 2, 1e-4);
+    EXPECT_NEAR(sn.Median(), M_PI / 2, 2e-3);
+    distribution2 zero = Make(xs, [](double) { return 0.0; });
+    EXPECT_EQ(zero.Median(), -777);
+    EXPECT_EQ(zero.Mean(), -777);
+    EXPECT_EQ(zero.IntegralBetween(1, 0), 0);
+}
+
+TEST(Distribution2, PeakWidthsOfAGaussian)
+{
+    // Gaussian of sigma 0.8 around 1 on 161 falling points: FWHM = 2.3548 sigma
+    // (2 sqrt(2 ln 2) = 2.35482), edges at 1 +- 1.17741 sigma.
+    std::vector<double> xs;
+    for (int i = 160; i >= 0; --i) xs.push_back(-3 + 0.05 * i);
+    distribution2 g = Make(xs, [](double x) { return std::exp(-(x - 1) * (x - 1) / (2 * 0.64)); });
+    double edges[3];
+    EXPECT_NEAR(g.SigmaFromFWHM(edges), 0.8 * 2.35482 / 2.3548, 1e-3);
+    EXPECT_EQ(g.x[0], -3); // made increasing
+    EXPECT_NEAR(edges[0], 1 - 1.17741 * 0.8, 1e-3);
+    EXPECT_NEAR(edges[1], 1, 1e-12);
+    EXPECT_NEAR(edges[2], 1 + 1.17741 * 0.8, 1e-3);
+    double centre = 0;
+    EXPECT_NEAR(g.LeftWidth(0, &centre), 0.8, 1e-3);
+    EXPECT_NEAR(centre, 1, 1e-12);
+    // RMS of one half of a Gaussian about its centre is sigma; the point sum
+    // counts the centre point fully (not half), which lowers it by ~1% here.
+    EXPECT_NEAR(g.RightWidth(1, &centre), 0.8, 0.015);
+    EXPECT_NEAR(g.PeakCentroid(2), 1, 1e-12);
+    distribution2 zero(0, 1, 4);
+    centre = 5;
+    EXPECT_EQ(zero.LeftWidth(1, &centre), 0);
+    EXPECT_EQ(centre, -777);
+    centre = 5;
+    zero.LeftWidth(3, &centre);
+    EXPECT_EQ(centre, 5);
+}
+
+TEST(Distribution2, ResamplingAndRegularize)
+{
+    distribution2 src = Make(NonUniform, [](double x) { return 2 * x + 5; });
+    distribution2 target(3, -1, 8, "t", "u");
+    distribution2 r(src);
+    r.SetName("src");
+    r.ResampleOnto(target, 2, false, false, false);
+    EXPECT_EQ(r.n, 8);
+    EXPECT_EQ(r.x[0], 3);
+    EXPECT_STREQ(r.name, "src");
+    for (int i = 0; i <= 8; ++i) EXPECT_NEAR(r.values[i], 2 * r.x[i] + 5, 1e-12);
+    distribution2 clamped(r);
+    r.ResampleRange(-4, 0, 2, false, false, true); // extrapolated beyond -1 on the end line
+    EXPECT_NEAR(r.values[0], -3, 1e-12);
+    clamped.ResampleRange(-4, 0, 2, false, true, true);
+    EXPECT_EQ(clamped.values[0], 0);
+    distribution2 s(src);
+    s.AddInterpolated(src, 2, false, false, false);
+    EXPECT_NEAR(s.values[3], 2 * (2 * NonUniform[3] + 5), 1e-12);
+
+    // -777 points dropped, equal abscissae merged, wide gaps filled every two mean steps.
+    distribution2 g = Make({0, 0.5, 1, 1, -777, 9}, [](double x) { return x; });
+    g.values[3] = 3;
+    g.Regularize();
+    // Sorted: -777 (dropped), 0, 0.5, 1 (values 1 and 3 -> 2), 9; mean step (9 + 777)/5.
+    EXPECT_EQ(g.x[0], 0);
+    EXPECT_EQ(g.x[2], 1);
+    EXPECT_EQ(g.values[2], 2);
+    EXPECT_EQ(g.x[g.n], 9);
+    EXPECT_EQ(g.n, 3);
+}
+
+TEST(Distribution2, SmoothingSortsAndAverages)
+{
+    distribution2 d = Make({0, 1, 2, 3, 4}, [](double x) { return x == 2 ? 1.0 : 0.0; });
+    d.SmoothGaussian(0, 4, 1); // w = 1 step
+    const double g1 = std::exp(-0.5), g2 = std::exp(-2.0);
+    EXPECT_NEAR(d.values[2], 1 / (1 + 2 * g1 + 2 * g2), 1e-12);
+    // Point 1 sees the unsmoothed spike; its neighbours 0, 2, 3 and 4 (at 3w, not beyond).
+    EXPECT_NEAR(d.values[1], g1 / (1 + 2 * g1 + g2 + std::exp(-4.5)), 1e-12);
+}
