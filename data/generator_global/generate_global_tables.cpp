@@ -221,10 +221,10 @@ int main(int argc, char **argv)
     o << "};\n\n";
 
     // --- target atoms
-    const auto w = ReadWeights(root + "/data/sources/nist_atomic_weights_isotopic_compositions.txt");
+    const auto w = ReadWeights(root + "/data/sources/elements/nist_atomic_weights_isotopic_compositions.txt");
     std::map<int, double> rho; // g/cm3
     {
-        std::ifstream in(root + "/data/sources/elements_nist_xray_table1.csv");
+        std::ifstream in(root + "/data/sources/elements/elements_nist_xray_table1.csv");
         std::string line;
         std::getline(in, line);
         while (std::getline(in, line)) {

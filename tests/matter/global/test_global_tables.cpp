@@ -119,8 +119,11 @@ TEST(GlobalTables, BindingEnergiesOfPrintedRows)
     for (int z = 1; z <= 120; ++z) {
         const auto &t = ShellBindingTable[z];
         const double b[6] = {t.B1, t.B2, t.B3, t.B4, t.B5, t.B6};
-        for (int i = 1; i < 6; ++i)
-            if (b[i] != 1.0) EXPECT_LT(b[i], b[i - 1]) << "Z=" << z;
+        for (int i = 1; i < 6; ++i) {
+            if (b[i] != 1.0) {
+                EXPECT_LT(b[i], b[i - 1]) << "Z=" << z;
+            }
+        }
     }
 }
 
