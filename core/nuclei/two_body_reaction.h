@@ -151,6 +151,24 @@ public:
     // dOmega_cm / dOmega_lab of the product at the CM angle.
     double SolidAngleJacobian(double thetaCM, int which) const;
 
+    // Rutherford scattering (defined with the scattering-angle distribution):
+    // the differential cross section in mb/sr at the CM angle (degrees),
+    // with the relativistic and identical-particle (Mott) terms when
+    // corrections are on.
+    double RutherfordCrossSection(double thetaCM) const;
+    // Integral over CM angles theta1..theta2 and dPhi degrees of azimuth,
+    // times atomsPerMillibarn and intensityFactor; a non-zero flat value
+    // replaces the cross section by that constant. -777 when theta1*theta2 = 0
+    // (no flat value); 0 for angles of opposite sign.
+    double IntegratedRutherford(double theta1, double theta2, double dPhi, double flat = 0) const;
+    // The same between laboratory angles of the ion; 0 when either angle has
+    // no centre-of-mass angle above 0.
+    double IntegratedRutherfordLab(double lab1, double lab2, double dPhi, bool fromEnd,
+                                   double flat = 0) const;
+    double RelativisticCorrection(double thetaRad) const;
+    double MottTerm(double thetaRad) const;
+    bool IsIdenticalWithCorrections() const;
+
 private:
     void InitTables();
 };
