@@ -505,7 +505,9 @@ TEST_F(BlockTest, SecondOrderChainMatchesBlockByBlockTransport)
             const double second = std::fabs(whole[i] - firstOnly[i]);
             EXPECT_LT(std::fabs(whole[i] - step[i]), 50 * eps * eps * eps)
                 << "coordinate " << i << " eps " << eps;
-            if (i == 0) EXPECT_GT(second, eps * eps * 1e-2);
+            if (i == 0) {
+                EXPECT_GT(second, eps * eps * 1e-2);
+            }
         }
     }
 }
