@@ -153,7 +153,53 @@ public:
     // ---- debugging ----
     void DebugDump(const char *label) const;
 
+    // ---- shapes (each keeps n and chooses a new grid; spline not ready) ----
+    // Gaussian on [centre + a, centre + b]; caches mean, sigma, maximum 1 and minimum.
+    void SetGaussian(double a, double b, double centre, double sigma);
+    void SetGaussianInRange(double xa, double xb, double centre, double sigma);
+    void SetAsymmetricGaussianInRange(double xa, double xb, double centre, double sigmaLeft,
+                                      double sigmaRight);
+    // limits: centre, sigma, low limit, high limit.
+    void SetGaussianFromLimits(const double *limits, bool clampLow);
+    void SetAsymmetricGaussian(double a, double b, double centre, double sigmaLeft, double sigmaRight,
+                               bool normalize);
+    // Block of ones one step inside each grid end (end values 1e-4). Returns 1.
+    int SetRectangle(double width, double centre);
+    void SetSmoothRectangle(double width, double centre, bool smooth);
+    // Straight line from (xa, ya) to (xb, yb) by successive addition; returns the last value.
+    double SetLine(double xa, double ya, double xb, double yb);
+    void SetRamp(double a, double b, bool rising);
+    // Polynomial bell on [a, b].
+    void SetBell(double a, double b);
+    // type 1 Gaussian +-1 sigma, 2 smooth rectangle of full width 2 width,
+    // 3 bell on centre +- width, other Gaussian +-3 sigma.
+    void SetShape(int type, double centre, double width);
+    void MultiplyByRectangle(double width, double centre, int mode);
+
+    // ---- peak statistics ----
+    void SmoothSavitzkyGolay(int i0, int i1, bool log, bool clamp, int halfWidth, int order);
+    void Smooth(bool log, bool clamp);
+    double SmoothedValueAt(int i) const;
+    double PeakCentroid(int a) const;
+    double DipCentroid(int a) const;
+    // edges (may be null): left half-maximum edge, maximum, right edge (abscissae).
+    double SigmaFromFWHM(double *edges) const;
+    double FWHM(double *edges) const { return SigmaFromFWHM(edges) * 2.3548; }
+    void HalfMaximumEdges(double &left, double &mean, double &right);
+    // mode 0 half-maximum width about the peak centroid, 1 RMS about the
+    // centroid, 2 RMS about the median, 3 RMS about the given centre.
+    double LeftWidth(int mode, double *centre);
+    double RightWidth(int mode, double *centre);
+    double Median() const;
+    double MainPeakMean();
+    void HalfMeans(double &lowMean, double &highMean) const;
+    void PositivePartSummary(double &fraction, double &mean, double &sigma, double &maximum,
+                             double &maxPosition);
+    // record: mean, RMS width, first and last abscissa with a positive value.
+    double MeanSigmaRange(double *record);
+
 protected:
+    double SideWidth(int mode, double *centre, bool left);
     void RecomputeStep() { step = n > 1 ? (last - first) / n : last - first; }
     // Reallocates the value array for a new n (drops the spline array).
     void Reallocate(int newN);

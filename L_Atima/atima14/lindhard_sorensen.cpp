@@ -1,0 +1,47 @@
+// Table lookup of the Lindhard-Sorensen terms, linear in energy on
+// LsEnergyGrid and linear in the projectile's mass between the reference mass
+// and 1.05 times it.
+#include <algorithm>
+#include <cmath>
+
+#include "L_Atima/atima14/atima_tables.h"
+#include "L_Atima/atima14/lindhard_sorensen.h"
+
+namespace {
+
+double Interpolate(const double *row, double T)
+{
+    const AtimaGrid &g = LsEnergyGrid();
+    const unsigned n = g.count;
+    if (T < g.values[0] || T > g.values[n - 1]) return 0.0;
+    const unsigned k = AtimaGridCell(g, T);
+    if (k >= n - 1) return row[n - 1];
+    const double x0 = g.values[k], x1 = g.values[k + 1];
+    return row[k] + (row[k + 1] - row[k]) * (T - x0) / (x1 - x0);
+}
+
+double MassInterpolated(const AtimaProjectile &p, double T, const double (&ref)[108][200],
+                        const double (&heavy)[108][200])
+{
+    // Projectiles above the last row take the last row.
+    const int n = std::min(static_cast<int>(p.Z), 108);
+    const double Aref = AtomicWeightTable[n];
+    const double r = (p.A - Aref) / Aref;
+    const double vr = Interpolate(ref[n - 1], T);
+    const double v5 = Interpolate(heavy[n - 1], T);
+    return vr + (r / 0.05) * (v5 - vr);
+}
+
+} // namespace
+
+double AtimaLsCorrection(const AtimaProjectile &p)
+{
+    if (static_cast<int>(p.Z) < 1) return 0.0;
+    return MassInterpolated(p, std::max(p.T, 1.0), LsCorrectionRef, LsCorrectionHeavy);
+}
+
+double AtimaLsStragglingFactor(const AtimaProjectile &p)
+{
+    if (p.T < 1.0 || static_cast<int>(p.Z) < 1) return 1.0;
+    return MassInterpolated(p, p.T, LsStragglingRef, LsStragglingHeavy);
+}

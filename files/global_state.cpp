@@ -1,0 +1,134 @@
+#include "files/global_state.h"
+
+#include "core/nucleardata/ionisation_energy.h"
+#include "core/nucleardata/mass_tables.h"
+#include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/result_columns.h"
+
+#include <algorithm>
+
+double GasStateDensity[201];
+
+namespace {
+// Default chain: one matter block with its material element and thickness.
+BLOCK *MatterBlock(int kind, int z, double thickness, int unit)
+{
+    BLOCK *b = new BLOCK(kind, nullptr, z);
+    b->material->SetThickness(thickness, unit);
+    return b;
+}
+} // namespace
+
+void AllocateGlobalRecords()
+{
+    OptionsRecord = new OptionsRecordType();
+    OptionsRecord->FissionShell0.SetDefaults();
+    OptionsRecord->FissionShell1.SetDefaults();
+    OptionsRecord->ChargeStateMode = 0;
+    delete[] OptionsRecord->StageChargeChoices;
+    OptionsRecord->StageChargeChoices = nullptr;
+    OptionsRecord->StageCount = 0;
+    OptionsRecord->HML = 7;
+    OptionsRecord->AA_fast = 0;
+
+    ResolutionSettings = new ResolutionRecord();
+    ResolutionSettings->MaterialDefectSelection = 1;
+    ResolutionSettings->MateriaDefectValueProcent = 0.1;
+    ResolutionSettings->MateriaDefectValueMicron = 1.0;
+    ResolutionSettings->EnergyValueSelection = 1;
+    ResolutionSettings->EnergyValueProcent = 0.1;
+    ResolutionSettings->EnergyValueMeV = 0.2;
+    ResolutionSettings->TimeResolution = 0.1;
+    ResolutionSettings->XspaceResolution = 0.2;
+    ResolutionSettings->YspaceResolution = 0.2;
+
+    FirstBlock = LastBlock = nullptr;
+    InitLevel = std::max(InitLevel, 1);
+    DistributionPointCount = 64;
+
+    // The default chain. The dipoles' slits, acceptances, radii, matrices and
+    // rigidities are set by the dipole blocks themselves.
+    TargetBlock = MatterBlock(BLOCK::Target, 4, 180, 1);
+    TargetBlock->material->SetThicknessError(0.1, false);
+    StripperBlock = MatterBlock(BLOCK::Stripper, 6, 0, 0);
+    StripperBlock->material->SetThicknessError(0.1, false);
+    (new BLOCK(BLOCK::Dipole))->length = 8;
+    MatterBlock(BLOCK::Wedge, 13, 125.1, 0);
+    (new BLOCK(BLOCK::Dipole))->length = 10;
+    for (int i = 1; i <= 7; ++i) MatterBlock(BLOCK::Material, 14, 100.0 * i, 0);
+
+    AssignBlockChargeStates();
+    ResultColumnsLayout = new ResultColumns();
+
+    OptionsRecord->FingerDiffuseness = 0.01;
+    OptionsRecord->FingerSuppression = 1e12;
+    OptionsRecord->TransformFitMode = 3;
+    OptionsRecord->TransformKeepLevel = 1;
+}
+
+void InitGlobalObjects()
+{
+    // The element densities and atomic weights of Z 1..103 are taken from the
+    // stopping-power element table here, before the gas densities are derived
+    // from them (FillElementTablesFrom, once that table is available).
+
+    // Gas densities (g/cm3) of the eight gases of the gas table.
+    for (int z = 0; z <= 200; ++z) GasStateDensity[z] = ElementDensity[z] / 1000.0;
+    const struct
+    {
+        int z;
+        double density;
+    } gases[] = {{1, 9e-5},     {2, 1.79e-4},  {7, 1.25e-3},  {8, 1.43e-3},
+                 {10, 9.01e-4}, {18, 1.78e-3}, {36, 3.74e-3}, {54, 5.89e-3}};
+    for (const auto &g : gases) GasStateDensity[g.z] = g.density;
+
+    StragglingDecrease = 1.0;
+    if (OptionsRecord) {
+        OptionsRecord->CutEdgeEffect = 1;
+        OptionsRecord->DeltaPeak = 0;
+        OptionsRecord->GoodiesListChoice = 2;
+        if (OptionsRecord->StageChargeChoices) OptionsRecord->StageChargeChoices[0] = 0;
+    }
+
+    Projectile = new Cproj(20, 28, 20, 140.0, 1.0, 1);
+    SettingFragment = new Creglage(16, 26, -1);
+    CurrentFragment = new Creglage(16, 26, -1);
+
+    InitLevel = std::max(InitLevel, 6);
+}
+
+void ReleaseGlobalObjects()
+{
+    if (InitLevel > 5) {
+        delete Projectile;
+        Projectile = nullptr;
+        delete SettingFragment;
+        SettingFragment = nullptr;
+        delete CurrentFragment;
+        CurrentFragment = nullptr;
+    }
+    if (InitLevel > 4) {
+        delete MassTables;
+        MassTables = nullptr;
+        delete IonizationEnergyTable;
+        IonizationEnergyTable = nullptr;
+    }
+}
+
+void ReleaseGlobalRecords()
+{
+    delete ResultColumnsLayout;
+    ResultColumnsLayout = nullptr;
+    // The chain from its tail; the target, the head, goes last.
+    while (LastBlock && LastBlock != FirstBlock) delete LastBlock;
+    delete TargetBlock;
+    while (FirstBlock) delete FirstBlock;
+    delete ResolutionSettings;
+    ResolutionSettings = nullptr;
+    delete OptionsRecord;
+    OptionsRecord = nullptr;
+}

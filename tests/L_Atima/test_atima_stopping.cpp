@@ -1,0 +1,395 @@
+// Stopping and straggling physics of the energy-loss library against
+// published stopping tables, limits and hand calculations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "L_Atima/atima14/atima_stopping.h"
+#include "L_Atima/atima14/atima_tables.h"
+#include "L_Atima/atima14/lindhard_sorensen.h"
+#include "atima_test_support.h"
+#include "matter/global/global_mean_charge.h"
+
+namespace {
+
+double Rel(double a, double b)
+{
+    return std::fabs(a / b - 1.0);
+}
+
+// ---------------------------------------------------------------------------
+// Protons against NIST PSTAR (ICRU 49), total stopping, MeV cm2/g. Files in
+// data/sources/stopping/nist_pstar/ (README_atima14.md there).
+struct PstarCase
+{
+    const char *file;
+    std::vector<AtimaElementSpec> elements;
+    double I;        // material I (eV); 0 = tabulated element values
+    double tolLow;   // 10 MeV up to `highFrom`
+    double highFrom; // MeV
+    double tolHigh;  // from `highFrom` to 1000 MeV
+};
+
+TEST(AtimaStopping, ProtonsAgreeWithPstar)
+{
+    const std::vector<PstarCase> cases = {
+        // Below 30 MeV the model uses the 1985 proton fits (blended into the
+        // Bethe formula from 10 to 30 MeV); at 10 MeV the fits of H and C lie
+        // 2.0 % above PSTAR, the Bragg sum of the gas-phase H and O fits 2.8 %
+        // above liquid water.
+        {"Hydrogen.txt", {{0, 1, 1}}, 0, 0.021, 30, 0.01},
+        {"Carbon_Amorphous_density20gcm3.txt", {{0, 6, 1}}, 0, 0.021, 30, 0.01},
+        {"Aluminum.txt", {{0, 13, 1}}, 0, 0.02, 30, 0.01},
+        {"Copper.txt", {{0, 29, 1}}, 0, 0.02, 30, 0.01},
+        {"Silver.txt", {{0, 47, 1}}, 0, 0.02, 30, 0.01},
+        // Gold and lead: the model's shell correction (the expansion in
+        // 1/(beta gamma)^2 of the Bethe part) is too large for heavy targets at
+        // low velocity; the deficit peaks where the Bethe part takes over alone
+        // (30 MeV: Au -2.4 %, Pb -3.9 %) and falls below 1 % from about 90 MeV.
+        {"Gold.txt", {{0, 79, 1}}, 0, 0.03, 90, 0.01},
+        {"Lead.txt", {{0, 82, 1}}, 0, 0.045, 90, 0.01},
+        // PSTAR water uses I = 75 eV; so does the material here.
+        {"Water_Liquid.txt", {{0, 1, 2}, {0, 8, 1}}, 75, 0.03, 30, 0.01},
+    };
+    for (const PstarCase &c : cases) {
+        const AtimaMaterial m = AtimaMaterialFromList(c.elements, 1.0, c.I);
+        const auto rows = ReadColumns(AtimaTestDataPath(std::string("nist_pstar/") + c.file), 3);
+        ASSERT_GT(rows.size(), 100u) << c.file;
+        int checked = 0;
+        for (const auto &[T, total] : rows) {
+            if (T < 10.0 - 1e-9 || T > 1000.0 + 1e-9) continue;
+            AtimaProjectile p = MakeIon(1.00727647, 1); // proton mass in u
+            const double S = AtimaStoppingPower(p, T, m);
+            const double tol = T >= c.highFrom - 1e-9 ? c.tolHigh : c.tolLow;
+            EXPECT_LT(Rel(S, total), tol) << c.file << " at " << T << " MeV: " << S << " vs " << total;
+            ++checked;
+        }
+        EXPECT_GT(checked, 30) << c.file;
+    }
+}
+
+TEST(AtimaStopping, ProtonsInWaterWithElementExcitationEnergies)
+{
+    // Method 4 sums the elements with their own I (Bragg additivity: H 19.2 eV,
+    // O 95 eV give an effective I of about 69 eV for water instead of 75 eV),
+    // which raises the Bethe stopping by about 0.7 %: still within 1 %.
+    const AtimaMaterial m = Water(0);
+    for (const auto &[T, total] : ReadColumns(AtimaTestDataPath("nist_pstar/Water_Liquid.txt"), 3)) {
+        if (T < 30.0 - 1e-9 || T > 1000.0 + 1e-9) continue;
+        AtimaProjectile p = MakeIon(1.00727647, 1);
+        const double S = AtimaStoppingPower(p, T, m);
+        EXPECT_GT(S / total, 1.0) << T;
+        EXPECT_LT(Rel(S, total), 0.01) << T;
+    }
+}
+
+// 12C and 16O in liquid water against MSTAR 3.12 (I = 75 eV), 10 to 1000 MeV/u.
+TEST(AtimaStopping, LightIonsInWaterAgreeWithMstar)
+{
+    struct IonCase
+    {
+        const char *file;
+        double A, Z;
+    };
+    for (const IonCase &c : {IonCase{"Z06_A12_Carbon.txt", 12, 6}, IonCase{"Z08_A16_Oxygen.txt", 16, 8}}) {
+        for (double I : {75.0, 0.0}) {
+            const AtimaMaterial m = Water(I);
+            int checked = 0;
+            for (const auto &[T, S0] :
+                 ReadColumns(AtimaTestDataPath(std::string("water_mstar_3_12/") + c.file), 1)) {
+                if (T < 10.0 - 1e-9 || T > 1000.0 + 1e-9) continue;
+                AtimaProjectile p = MakeIon(c.A, c.Z);
+                EXPECT_LT(Rel(AtimaStoppingPower(p, T, m), S0), 0.03) << c.file << " I=" << I << " T=" << T;
+                ++checked;
+            }
+            EXPECT_GT(checked, 20);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Branches and edge cases
+
+TEST(AtimaStopping, ElectronicBranchesMeetAtTenAndThirtyMeVPerU)
+{
+    for (const auto &[A, Z, Zt] : std::vector<std::tuple<double, double, int>>{
+             {1.00727647, 1, 6}, {4, 2, 13}, {12, 6, 29}, {40, 18, 79}, {238, 92, 6}}) {
+        const AtimaMaterial m = AtimaOneElementMaterial(0, Zt, 0, 0);
+        AtimaProjectile p = MakeIon(A, Z);
+        const AtimaConfig &cfg = AtimaDefaultConfig;
+        auto se = [&](double T) {
+            AtimaProjectile q = p;
+            return AtimaStoppingPower(q, T, m) - AtimaNuclearStopping(MakeIon(A, Z, T), m);
+        };
+        auto low = [&](double T) { return AtimaLowEnergyStopping(MakeIon(A, Z, T), m); };
+        auto bethe = [&](double T) { return AtimaBetheStopping(MakeIon(A, Z, T), m, cfg); };
+        // T = 10: pure low-energy form; T = 30: pure Bethe; T = 20: their mean.
+        EXPECT_DOUBLE_EQ(se(10.0), low(10.0));
+        EXPECT_DOUBLE_EQ(se(30.0), bethe(30.0));
+        EXPECT_NEAR(se(20.0), 0.5 * (low(20.0) + bethe(20.0)), 1e-12 * se(20.0));
+        // The blend is continuous: the total changes smoothly across both joins.
+        for (double T : {10.0, 30.0}) {
+            const double below = se(T * (1 - 1e-7)), above = se(T * (1 + 1e-7));
+            EXPECT_LT(Rel(below, above), 1e-5) << "Z=" << Z << " Zt=" << Zt << " T=" << T;
+        }
+    }
+}
+
+TEST(AtimaStopping, StoppingPowerZeroForNonPositiveEnergyAndSetsT)
+{
+    const AtimaMaterial m = AtimaOneElementMaterial(0, 6, 0, 0);
+    AtimaProjectile p = MakeIon(12, 6, 5);
+    EXPECT_EQ(AtimaStoppingPower(p, 0.0, m), 0.0);
+    EXPECT_EQ(AtimaStoppingPower(p, -1.0, m), 0.0);
+    EXPECT_EQ(p.T, 5.0);
+    AtimaStoppingPower(p, 100.0, m);
+    EXPECT_EQ(p.T, 100.0);
+    // An empty material (no elements) stops nothing.
+    EXPECT_EQ(AtimaStoppingPower(p, 100.0, AtimaMaterial()), 0.0);
+}
+
+TEST(AtimaStopping, ElementWeightsAndExcitationPotential)
+{
+    // stn 0.7 is a mass fraction (w = 0.7); stn 2 counts atoms (w = 2 A/M).
+    AtimaMaterial m;
+    m.M = 50;
+    AtimaElement frac{12.0107, 6, 0.7}, atoms{15.9994, 8, 2};
+    EXPECT_DOUBLE_EQ(AtimaElementWeight(frac, m), 0.7);
+    EXPECT_DOUBLE_EQ(AtimaElementWeight(atoms, m), 2 * 15.9994 / 50);
+    // A material's positive I replaces every element's tabulated value.
+    const AtimaMaterial cTab = AtimaOneElementMaterial(0, 6, 0, 0);
+    AtimaMaterial c81 = cTab, c100 = cTab;
+    c81.I = 81; // the tabulated carbon value
+    c100.I = 100;
+    const AtimaProjectile p = MakeIon(1.00727647, 1, 100);
+    EXPECT_DOUBLE_EQ(AtimaBetheStopping(p, cTab, AtimaDefaultConfig),
+                     AtimaBetheStopping(p, c81, AtimaDefaultConfig));
+    EXPECT_LT(AtimaBetheStopping(p, c100, AtimaDefaultConfig),
+              AtimaBetheStopping(p, c81, AtimaDefaultConfig));
+}
+
+TEST(AtimaStopping, NuclearStoppingReducedEnergyBoundary)
+{
+    // epsilon = 32.53 At 1000 T Ap / (Zp Zt (Ap+At) a); choose T so that
+    // epsilon is exactly 30 for a proton in carbon and compare with the
+    // universal formula written out here (low-epsilon form at 30).
+    const double Ap = 1, At = 12, Zp = 1, Zt = 6;
+    const double a = std::pow(Zp, 0.23) + std::pow(Zt, 0.23);
+    const double T30 = 30.0 * Zp * Zt * (Ap + At) * a / (32.53 * At * 1000.0 * Ap);
+    const AtimaElement c{At, 6, 1};
+    auto sn = [&](double s) { return 846.21 * 6.022140857 * Zp * Zt * Ap * s / (a * (Ap + At) * At); };
+    const double eps = 30.0;
+    const double sLow = std::log(1 + 1.1383 * eps) /
+                        (2 * (eps + 0.01321 * std::pow(eps, 0.21226) + 0.19593 * std::sqrt(eps)));
+    EXPECT_NEAR(AtimaNuclearStopping(MakeIon(Ap, Zp, T30), c), sn(sLow), 1e-9 * sn(sLow));
+    const double eps2 = 30.0 * 1.001;
+    EXPECT_NEAR(AtimaNuclearStopping(MakeIon(Ap, Zp, T30 * 1.001), c), sn(std::log(eps2) / (2 * eps2)), 1e-9);
+    EXPECT_EQ(AtimaNuclearStopping(MakeIon(Ap, Zp, 0), c), 0.0);
+}
+
+TEST(AtimaStopping, ProtonStoppingBelowTwentyFiveKeV)
+{
+    // Velocity scaling of the 25 keV/u value: exponent 0.25 for Zt <= 6,
+    // 0.45 above.
+    for (const auto &[Z, k] : std::vector<std::pair<int, double>>{{6, 0.25}, {13, 0.45}}) {
+        const AtimaElement e{AtimaAtomicWeight(Z), Z, 1};
+        const double s25 = AtimaProtonStopping(0.025, e);
+        EXPECT_NEAR(AtimaProtonStopping(0.010, e), s25 * std::pow(0.4, k), 1e-12 * s25);
+    }
+    // Hand value at 25 keV for carbon from the published coefficients:
+    // S_low = 3.2579*25^0.0049148 + 2.7156*25^0.36473 = 3.3099 + 8.7850 = 12.0949
+    // S_high = 2092.2/25^1.0291 * ln(2643.6/25 + 0.018237*25) = 76.202 * 4.6654 = 355.52
+    // S = 12.0949*355.52/367.61 = 11.697 eV/(1e15 at/cm2) -> *100*6.022/12.0107
+    const double hand = 11.697 * 100 * 6.022140857 / 12.0107;
+    EXPECT_NEAR(AtimaProtonStopping(0.025, AtimaElement{12.0107, 6, 1}), hand, 2e-3 * hand);
+}
+
+TEST(AtimaStopping, HeliumBranchesAgreeAtOneKeVPerU)
+{
+    const AtimaElement e{AtimaAtomicWeight(29), 29, 1};
+    const double at = AtimaLowEnergyStopping(MakeIon(4, 2, 0.001), e);
+    const double above = AtimaLowEnergyStopping(MakeIon(4, 2, 0.001 * (1 + 1e-9)), e);
+    EXPECT_LT(Rel(at, above), 1e-6);
+}
+
+TEST(AtimaStopping, HeavyTargetsUseLastRows)
+{
+    // Targets above Z = 92 use the uranium proton coefficients and Fermi
+    // velocity 1.0257; above Z = 97 the Z = 97 density-effect row.
+    const AtimaElement u{238.029, 92, 1}, x{238.029, 99, 1};
+    EXPECT_DOUBLE_EQ(AtimaProtonStopping(1.0, u), AtimaProtonStopping(1.0, x));
+    EXPECT_DOUBLE_EQ(AtimaDensityEffect(0.999, 97), AtimaDensityEffect(0.999, 105));
+}
+
+TEST(AtimaStopping, DensityEffectAgainstSternheimerParameters)
+{
+    // Copper (X0 -0.0254, X1 3.2792, Cbar 4.419, a 0.14339, m 2.9044,
+    // delta0 0.08). At beta*gamma = 10: X = 1, delta = 4.6052 - 4.419 +
+    // 0.14339*2.2792^2.9044 = 0.1862 + 0.14339*10.944 = 0.1862 + 1.5693 = 1.7555.
+    const double bg = 10.0, beta = bg / std::sqrt(1 + bg * bg);
+    EXPECT_NEAR(AtimaDensityEffect(beta, 29), 1.7555, 2e-3);
+    // Below X0 a conductor keeps delta0 * 10^(2(X - X0)); an insulating gas 0.
+    const double bg2 = 0.5, beta2 = bg2 / std::sqrt(1 + bg2 * bg2);
+    EXPECT_NEAR(AtimaDensityEffect(beta2, 29), 0.08 * std::pow(10.0, 2 * (std::log10(0.5) + 0.0254)), 1e-6);
+    EXPECT_EQ(AtimaDensityEffect(beta2, 1), 0.0);
+}
+
+TEST(AtimaStopping, PairProductionAndBremsstrahlungAboveFiftyGeVPerU)
+{
+    const AtimaMaterial m = AtimaOneElementMaterial(0, 82, 0, 0);
+    const AtimaProjectile p = MakeIon(208, 82, 1e5);
+    AtimaConfig without = AtimaDefaultConfig;
+    without.bytes[1] = 8;
+    const double all = AtimaBetheStopping(p, m, AtimaDefaultConfig);
+    const double bare = AtimaBetheStopping(p, m, without);
+    const double extra =
+        AtimaPairProductionLoss(p, m.elements[0]) + AtimaBremsstrahlungLoss(p, m.elements[0]);
+    EXPECT_GT(extra, 0.0);
+    EXPECT_NEAR(all - bare, extra, 1e-9 * all);
+    // Not added at or below 50000 MeV/u.
+    const AtimaProjectile q = MakeIon(208, 82, 50000);
+    EXPECT_DOUBLE_EQ(AtimaBetheStopping(q, m, AtimaDefaultConfig), AtimaBetheStopping(q, m, without));
+}
+
+TEST(AtimaStopping, CorrectionSwitches)
+{
+    const AtimaMaterial m = AtimaOneElementMaterial(0, 79, 0, 0);
+    const AtimaProjectile p = MakeIon(238, 92, 500);
+    AtimaConfig noLs = AtimaDefaultConfig, noBarkas = AtimaDefaultConfig, noShell = AtimaDefaultConfig;
+    noLs.bytes[1] = 2;
+    noBarkas.bytes[1] = 1;
+    noShell.bytes[1] = 4;
+    const double s = AtimaBetheStopping(p, m, AtimaDefaultConfig);
+    EXPECT_NE(s, AtimaBetheStopping(p, m, noLs));
+    EXPECT_NE(s, AtimaBetheStopping(p, m, noBarkas));
+    EXPECT_LT(s, AtimaBetheStopping(p, m, noShell)); // the shell correction lowers the logarithm
+}
+
+TEST(AtimaStopping, EffectiveChargeModels)
+{
+    // Every model tends to the bare charge at high velocity.
+    for (int model : {1, 2, 4, 5, 7}) {
+        EXPECT_NEAR(AtimaEffectiveChargeModel(model, 18, 2000, 6), 18, 0.05) << model;
+        EXPECT_LT(AtimaEffectiveChargeModel(model, 18, 1, 6), 18) << model;
+    }
+    // Hubert: 0 below 2.5 MeV/u.
+    EXPECT_EQ(AtimaEffectiveChargeModel(3, 18, 2.4, 6), 0.0);
+    EXPECT_GT(AtimaEffectiveChargeModel(3, 18, 2.5, 6), 0.0);
+    // Pierce-Blann by hand: Zp (1 - exp(-0.95 * 137.036 beta / Zp^(2/3))); at
+    // 100 MeV/u beta = 0.42819 (gamma = 1.107354), Zp = 18: exponent
+    // -130.1842*0.42819/6.8683 = -8.1160 -> 18 (1 - 2.988e-4) = 17.99462.
+    EXPECT_NEAR(AtimaEffectiveChargeModel(1, 18, 100, 6), 17.99462, 2e-4);
+    // Settings byte 0 of 8 or more gives no charge and so no Bethe stopping.
+    AtimaConfig bad = AtimaDefaultConfig;
+    bad.bytes[0] = 8;
+    const AtimaMaterial c = AtimaOneElementMaterial(0, 6, 0, 0);
+    EXPECT_EQ(AtimaEffectiveCharge(MakeIon(12, 6, 100), c.elements[0], bad), 0.0);
+    EXPECT_EQ(AtimaBetheStopping(MakeIon(12, 6, 100), c, bad), 0.0);
+    // Byte 0 = 0 uses the projectile's charge state (Barkas term, the only
+    // one not quadratic in the charge, switched off).
+    AtimaConfig q = AtimaDefaultConfig;
+    q.bytes[0] = 0;
+    q.bytes[1] = 1;
+    AtimaProjectile half = MakeIon(12, 6, 100);
+    half.Q = 3;
+    EXPECT_NEAR(AtimaBetheStopping(half, c, q), 0.25 * AtimaBetheStopping(MakeIon(12, 6, 100), c, q), 1e-9);
+}
+
+TEST(AtimaStopping, CombinedEffectiveChargeIsContinuous)
+{
+    for (double Zp : {8.0, 26.0, 54.0, 92.0}) {
+        for (double Zt : {1.0, 6.0, 79.0}) {
+            for (double T : {30.0, 70.0, 1000.0, 1500.0}) {
+                const double lo = ZeffAtima14(Zp, T * (1 - 1e-9), Zt),
+                             hi = ZeffAtima14(Zp, T * (1 + 1e-9), Zt);
+                EXPECT_NEAR(lo, hi, 1e-5 * Zp) << "Zp=" << Zp << " Zt=" << Zt << " T=" << T;
+            }
+        }
+    }
+}
+
+TEST(AtimaStopping, CombinedChargeWithoutGlobalAnswerFallsBackOnWinger)
+{
+    // GLOBAL answers -1 outside its domain (and, until the GLOBAL code is in,
+    // everywhere). The combined charge then takes the Winger charge wherever
+    // it would have used the GLOBAL-based one: exactly the form used for light
+    // ions, and never a meaningless charge built from -1.
+    if (GlobalMeanCharge(92, 6, 500) >= 0) GTEST_SKIP() << "GLOBAL answers: covered by its own tests";
+    for (double T : {50.0, 100.0, 500.0, 999.0}) {
+        EXPECT_DOUBLE_EQ(ZeffAtima14(92, T, 6), AtimaEffectiveChargeModel(4, 92, T, 6)) << T;
+    }
+    const double T = 1200;
+    const double zW = AtimaEffectiveChargeModel(4, 92, T, 6);
+    const double zHi = 92 * (1 - std::exp(-180 * AtimaBeta(T) * std::pow(AtimaGamma(T), 0.18) *
+                                          std::pow(92.0, -0.82) * std::pow(6.0, 0.1)));
+    EXPECT_NEAR(ZeffAtima14(92, T, 6), (zHi * 200 + 300 * zW) / 500, 1e-9);
+    // Model 6 without an answer gives no Bethe stopping (no charge).
+    AtimaConfig g = AtimaDefaultConfig;
+    g.bytes[0] = 6;
+    EXPECT_EQ(AtimaBetheStopping(MakeIon(12, 6, 100), AtimaOneElementMaterial(0, 6, 0, 0), g), 0.0);
+    EXPECT_EQ(AtimaEffectiveChargeModel(6, 6, 2500, 6), 6.0);
+}
+
+TEST(AtimaStopping, StragglingRateBohrLimit)
+{
+    // At high energy the rate is the Bohr value times gamma^2 X_LS:
+    // 4 pi N_A r_e^2 (m_e c^2)^2 z^2 Zt/At = 0.156915 MeV2 cm2/g z^2 Zt/At.
+    const AtimaElement c{12.0107, 6, 1};
+    AtimaProjectile p = MakeIon(1.00727647, 1, 200);
+    const double bohr = 0.156915 * 6 / 12.0107;
+    const double g = AtimaGamma(200);
+    EXPECT_NEAR(AtimaEnergyStragglingRate(p, c, AtimaDefaultConfig) / (bohr * g * g),
+                AtimaLsStragglingFactor(p), 1e-4);
+}
+
+TEST(AtimaStopping, AngularRateAndRadiationLength)
+{
+    // Tabulated values are used whatever A; other Z from the Tsai formula:
+    // Si is tabulated (21.82); Ca (Z 20, A 40.078) by the formula, within 1 % of
+    // the PDG value 16.14 g/cm2.
+    EXPECT_EQ(AtimaRadiationLength(14, 99), 21.82);
+    EXPECT_NEAR(AtimaRadiationLength(20, 40.078), 16.14, 0.16);
+    // Highland-type rate: 14.1^2 z^2/(p beta)^2/X0, p beta of a 1 GeV proton:
+    // p = 1696.03 MeV/c, E = 1938.27 MeV -> p beta = 1484.07 MeV.
+    const AtimaElement c{12.0107, 6, 1};
+    const double rate = AtimaAngularScatteringRate(MakeIon(1.00727647, 1, 1000 / 1.00727647), c);
+    EXPECT_NEAR(rate, 198.81 / (1484.07 * 1484.07 * 42.7), 2e-3 * rate);
+    EXPECT_EQ(AtimaAngularScatteringRate(MakeIon(1, 1, 0), c), 0.0);
+}
+
+// The compiled tables are those of the published copies in data/sources.
+TEST(AtimaStopping, CompiledTablesMatchSourceFiles)
+{
+    std::ifstream in(AtimaTestDataPath("zbl1985_proton_stopping_coefficients.dat"));
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        int z;
+        std::string sym;
+        s >> z >> sym;
+        for (int k = 0; k < 8; ++k) {
+            double v;
+            s >> v;
+            EXPECT_EQ(v, AtimaProtonCoefficients[z - 1][k]) << z << " " << k;
+        }
+        ++rows;
+    }
+    EXPECT_EQ(rows, 92);
+    // Telling rows printed with the model description.
+    const double h[8] = {0.0091827, 0.0053496, 0.69741, 0.48493, 316.07, 1.0143, 9329.3, 0.053989};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(AtimaProtonCoefficients[0][k], h[k]);
+    const double cu[6] = {-0.0254, 3.2792, 4.419, 0.14339, 2.9044, 0.08};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(AtimaDensityEffectTable[28][k], cu[k]);
+    EXPECT_EQ(AtimaFermiVelocity[0], 1.0309);
+    EXPECT_EQ(AtimaScreeningFactor[53], 1.2);
+    EXPECT_EQ(AtomicWeightTable[92], 238.029);
+    EXPECT_EQ(MeanExcitationTable[120], 1170);
+    EXPECT_EQ(AtimaAtomicWeight(110), 0.0);
+}
+
+} // namespace

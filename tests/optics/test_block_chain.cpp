@@ -1,0 +1,141 @@
+// The block chain's base walks, the result-column layout and the charge-state
+// stages.
+#include "core/nuclei/material.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/result_columns.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+class ChainTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OptionsRecord = new OptionsRecordType();
+        TargetBlock = new BLOCK(BLOCK::Target, nullptr, 4);
+        StripperBlock = new BLOCK(BLOCK::Stripper, nullptr, 6);
+    }
+    void TearDown() override
+    {
+        while (LastBlock) delete LastBlock;
+        delete ResultColumnsLayout;
+        ResultColumnsLayout = nullptr;
+        delete OptionsRecord;
+        OptionsRecord = nullptr;
+    }
+    BLOCK *Add(int kind) { return new BLOCK(kind); }
+};
+} // namespace
+
+TEST_F(ChainTest, LinksKindsAndCategories)
+{
+    BLOCK *d = Add(BLOCK::Dipole);
+    BLOCK *s = Add(BLOCK::Drift);
+    EXPECT_EQ(FirstBlock, TargetBlock);
+    EXPECT_EQ(LastBlock, s);
+    EXPECT_EQ(TargetBlock->letter, 'T');
+    EXPECT_EQ(d->letter, 'D');
+    EXPECT_EQ(s->letter, 'S');
+    EXPECT_EQ(d->category, 3);
+    EXPECT_EQ(s->category, 2);
+    EXPECT_EQ(TargetBlock->category, 1);
+    ASSERT_NE(TargetBlock->material, nullptr);
+    EXPECT_EQ(TargetBlock->material->ingredients[0].Z, 4);
+    EXPECT_EQ(d->material, nullptr);
+
+    // Insertion behind a given block; removal unlinks.
+    BLOCK *w = new BLOCK(BLOCK::Wedge, StripperBlock, 13);
+    EXPECT_EQ(StripperBlock->next, w);
+    EXPECT_EQ(w->next, d);
+    EXPECT_EQ(d->prev, w);
+    delete w;
+    EXPECT_EQ(StripperBlock->next, d);
+    EXPECT_EQ(d->prev, StripperBlock);
+
+    const char letters[] = "TRWMADNSOHEGCKBLZF";
+    for (int k = 0; k < BLOCK::KindCount; ++k) EXPECT_EQ(BLOCK::KindLetters[k], letters[k]);
+    EXPECT_TRUE(BLOCK::IsEmptyDrift(s));
+    s->length = 1.5;
+    EXPECT_FALSE(BLOCK::IsEmptyDrift(s));
+    EXPECT_FALSE(BLOCK::IsEmptyDrift(d));
+}
+
+TEST_F(ChainTest, WalksSkipDisabledBlocksAndStopAtCups)
+{
+    BLOCK *d1 = Add(BLOCK::Dipole);
+    BLOCK *m = Add(BLOCK::Material);
+    BLOCK *cup = Add(BLOCK::FaradayCup);
+    BLOCK *d2 = Add(BLOCK::Dipole);
+    BLOCK *det = Add(BLOCK::Material);
+    EXPECT_EQ(BLOCK::NextEnabled(StripperBlock), d1);
+    m->enabled = false;
+    EXPECT_EQ(BLOCK::NextEnabled(d1), cup);
+    EXPECT_EQ(BLOCK::NextEnabled(det), nullptr);
+
+    EXPECT_TRUE(BLOCK::HasOpticalFrom(TargetBlock, true));
+    EXPECT_FALSE(BLOCK::HasOpticalFrom(cup, true));  // the cup ends the search
+    EXPECT_TRUE(BLOCK::HasOpticalFrom(cup, false));  // d2 follows
+    EXPECT_FALSE(BLOCK::HasOpticalFrom(det, false)); // nothing optical behind
+    EXPECT_FALSE(BLOCK::HasFaradayCupBefore(cup));
+    EXPECT_TRUE(BLOCK::HasFaradayCupBefore(d2));
+    cup->enabled = false;
+    EXPECT_FALSE(BLOCK::HasFaradayCupBefore(d2));
+}
+
+TEST_F(ChainTest, ResultColumnLayout)
+{
+    EXPECT_EQ(ResultColumnCount(), -1); // not built yet
+    // Target, stripper, dipole, drift, dipole, Faraday cup:
+    // 9 + 9 + 8 + 5 + 5 + 5 + 2 = 43 columns; the cup starts at 41.
+    Add(BLOCK::Dipole);
+    BLOCK *drift = Add(BLOCK::Drift);
+    Add(BLOCK::Dipole);
+    BLOCK *cup = Add(BLOCK::FaradayCup);
+    ResultColumnsLayout = new ResultColumns();
+    EXPECT_EQ(ResultColumnCount(), 43);
+    EXPECT_EQ(ResultColumnsLayout->firstFaradayCupColumn, 41);
+    EXPECT_EQ(cup->firstColumn, 41);
+    EXPECT_EQ(TargetBlock->firstColumn, 9);
+    EXPECT_EQ(StripperBlock->firstColumn, 18);
+    EXPECT_EQ(ResultColumnsLayout->blockCount, 6);
+    const std::vector<uint8_t> counts = {9, 9, 8, 5, 5, 5, 2};
+    EXPECT_EQ(ResultColumnsLayout->counts, counts);
+    // A disabled block has no columns after a rebuild.
+    drift->enabled = false;
+    ResultColumnsLayout->Build();
+    EXPECT_EQ(ResultColumnCount(), 38);
+    EXPECT_EQ(cup->firstColumn, 36);
+}
+
+TEST_F(ChainTest, ChargeStateStages)
+{
+    // Without selecting blocks there is one stage.
+    AssignBlockChargeStates();
+    EXPECT_EQ(OptionsRecord->StageCount, 1);
+    ASSERT_NE(OptionsRecord->StageChargeChoices, nullptr);
+
+    BLOCK *d1 = Add(BLOCK::Dipole);
+    BLOCK *q = Add(BLOCK::Drift);
+    BLOCK *off = Add(BLOCK::Dipole);
+    BLOCK *d2 = Add(BLOCK::Wien);
+    off->enabled = false;
+    d1->electrons = 1; // kept in the charge-state mode
+    d2->electrons = 2;
+    OptionsRecord->ChargeStateMode = 1;
+    AssignBlockChargeStates();
+    EXPECT_EQ(OptionsRecord->StageCount, 2);
+    EXPECT_EQ(d1->chargeStateIndex, 0);
+    EXPECT_EQ(q->chargeStateIndex, 0);
+    EXPECT_EQ(d2->chargeStateIndex, 1);
+    EXPECT_EQ(OptionsRecord->StageChargeChoices[0], 1);
+    EXPECT_EQ(OptionsRecord->StageChargeChoices[1], 2);
+    // Without the charge-state mode every stage is fully stripped.
+    OptionsRecord->ChargeStateMode = 0;
+    AssignBlockChargeStates();
+    EXPECT_EQ(OptionsRecord->StageChargeChoices[0], 0);
+    EXPECT_EQ(OptionsRecord->StageChargeChoices[1], 0);
+}
