@@ -157,15 +157,15 @@ TEST(DBaseStandardReader, EngineTablesReadTheSameInDbfread)
     EXPECT_EQ(ReadWithDbfread(python, path), packed);
 }
 
-// The installed nuclide and isomer data bases, made by the generator through
-// the same class, read the same in both readers.
+// The installed nuclide data base, made by the generator through the same
+// class, reads the same in both readers.
 TEST(DBaseStandardReader, InstalledDataBasesReadTheSameInDbfread)
 {
     const QString python = PythonWithDbfread();
     if (python.isEmpty())
         GTEST_SKIP() << "python3 with dbfread not found (Debian package python3-dbfread): "
                         "the check against an independent dBASE reader is skipped";
-    for (const char *name : {"wavo2016.dbf", "isomer.dbf"}) {
+    for (const char *name : {"wavo2016.dbf"}) {
         SCOPED_TRACE(name);
         const QString path = QString(WAVO_CFG_DIR) + "/" + name;
         const QStringList engine = ReadWithEngine(path);

@@ -2,6 +2,7 @@
 // and isomer groups, on the installed data bases (made from AME2016 and
 // NUBASE2016) and on small tables written here.
 #include "core/gui_services.h"
+#include "core/nucleardata/ionisation_energy.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "files/globals.h"
@@ -125,15 +126,19 @@ TEST_F(DataBaseTest, KeySearchFromAnyStart)
         ASSERT_EQ(t.GoToRecord(i), 0);
         keys[i] = t.CurrentKey();
     }
-    for (uint32_t i = 1; i <= n; ++i) {
-        for (uint32_t start : {uint32_t(1), n, (i * 7919u) % n + 1}) {
-            ASSERT_EQ(t.GoToRecord(start), 0);
-            Celement e;
-            e.Z = int(keys[i] / 1000);
-            e.N = int(keys[i] % 1000);
-            ASSERT_TRUE(e.FindInNuclideDataBase()) << keys[i] << " from " << start;
-            ASSERT_EQ(t.currentRecord, i);
-        }
+    auto find = [&](uint32_t i, uint32_t start) {
+        ASSERT_EQ(t.GoToRecord(start), 0);
+        Celement e;
+        e.Z = int(keys[i] / 1000);
+        e.N = int(keys[i] % 1000);
+        ASSERT_TRUE(e.FindInNuclideDataBase()) << keys[i] << " from " << start;
+        ASSERT_EQ(t.currentRecord, i);
+    };
+    // Every key from a scattered start; the first and last keys from many.
+    for (uint32_t i = 1; i <= n; ++i) find(i, (i * 7919u) % n + 1);
+    for (uint32_t start = 1; start <= n; start += 37) {
+        find(1, start);
+        find(n, start);
     }
 }
 
@@ -272,4 +277,18 @@ TEST_F(DataBaseTest, OpeningFailures)
     EXPECT_EQ(gui.messages[2].second, "Error! [code=2]");
     EXPECT_EQ(gui.lastInformative, dir.filePath("missing.dbf"));
     EXPECT_FALSE(Celement(26, 30).FindInNuclideDataBase());
+}
+
+// The installed ionisation table: helium (NIST ASD) 24.587387936 eV for the
+// neutral atom and 54.417763110 eV for He+, together 79.005151 eV; the
+// hydrogen-like value agrees with the Bohr value with reduced mass,
+// 4 x 13.605693 eV x (1 - m_e/M_He) = 54.4153 eV, up to the relativistic and
+// QED corrections, of order (Z alpha)^2 x 54 eV = 0.01 eV.
+TEST(InstalledIonisationTable, HeliumSumsTo79eV)
+{
+    const IonisationEnergyTable table(kCfg + "/ionization.csv");
+    EXPECT_EQ(table.missingCount, 0);
+    EXPECT_NEAR(table.Cumulative(2, 0), 79.005, 0.0005);
+    EXPECT_NEAR(table.Energy(2, 1), 4 * 13.605693 * (1 - 5.4858e-4 / 4.0015), 0.01);
+    EXPECT_NEAR(table.BindingOfRemoved(2, 2), 79.005151, 1e-6);
 }
