@@ -222,6 +222,18 @@ public:
     // number of spectra multiplied together (even counts exchange halves).
     void InverseFFT(Complex *coefficients, int count);
 
+    // ---- variable conversions (core/nuclei/distribution_conversions.cpp) ----
+    // target becomes this distribution over the deviation (x - reference) /
+    // reference in per cent (a reference <= 0 is taken as 0.9999999); not normalized.
+    void DistributionToDeviation(distribution &target, double reference) const;
+    // When the grid starts within 1e-4 of 0, the value there continues the
+    // logarithmic slope of the next two points (both positive).
+    void ExtrapolateAtZero();
+    // Convolves with a Gaussian of width sigma (a sigma of at most a quarter
+    // step changes nothing); an empty distribution (last abscissa <= 0) becomes
+    // a narrow box at -0.95 and the answer is 0, else 1.
+    int FoldGaussian(double sigma);
+
 protected:
     double SideWidth(int mode, double *centre, bool left);
     void RecomputeStep() { step = n > 1 ? (last - first) / n : last - first; }

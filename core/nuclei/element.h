@@ -9,6 +9,7 @@
 #include "core/nuclei/element_tables.h"
 
 class Compound;
+class distribution;
 
 class Celement
 {
@@ -82,6 +83,13 @@ public:
     double MomentumPerCharge(double E, double extra = 0) const;
     double EnergyFromMomentumPerCharge(double pq, double extra = 0) const;
 
+    // Momentum distributions carried to other variables (distribution_conversions.cpp):
+    // the velocity ratio beta / betaRef (betaRef outside (0, 1) becomes
+    // 0.9999999) and the velocity in cm/ns, normalized to a peak of 1.
+    void DistributionMomentumToVelocityRatio(const distribution &source, distribution &target,
+                                             double betaRef) const;
+    void DistributionMomentumToVelocity(const distribution &source, distribution &target) const;
+
 protected:
     // The shared name buffer of every nucleus.
     static char nameBuffer[1024];
@@ -154,6 +162,9 @@ public:
     void SetAllCharges(int q);
     // Parses a stored name with stage charges, such as "238U 92+91+90+".
     void SetFromText(char *text);
+    // A momentum distribution over the electric rigidity (V) of charge q, with
+    // the fully stripped ion mass; normalized to a peak of 1.
+    void DistributionMomentumToErho(double q, const distribution &source, distribution &target) const;
     // Same Z and A, same beam-flag answers and the same stage charges.
     bool IsSame(Creglage &other);
 
