@@ -10,6 +10,7 @@
 
 class Compound;
 class distribution;
+class distribution2;
 
 class Celement
 {
@@ -89,6 +90,17 @@ public:
     void DistributionMomentumToVelocityRatio(const distribution &source, distribution &target,
                                              double betaRef) const;
     void DistributionMomentumToVelocity(const distribution &source, distribution &target) const;
+
+    // Energy width (MeV/u) of ions of energy E after the layer: energy
+    // straggling (divided by the option StragglingDecrease when reduced),
+    // the layer's thickness error and extraWidth added in quadrature; 0 when
+    // the ion may stop within the thickness error. traversed receives the
+    // thickness actually crossed (mg/cm2). In range_distributions.cpp.
+    double EnergySpread(const Compound &layer, double E, double extraWidth, double &traversed,
+                        bool reduced) const;
+    // EnergySpread at the representative energy of the distribution (RangeWindowEnergy); 0 when that is 0.
+    double EnergySpreadAfterLayer(const Compound &layer, const distribution &energyDistribution,
+                                  double extraWidth, bool reduced) const;
 
     // ---- Energy loss in matter (matter/stopping/). E in MeV/u, thicknesses and
     // ranges in mg/cm2 along the path, stopping powers in MeV per mg/cm2. ----
@@ -178,6 +190,12 @@ public:
     // A momentum distribution over the electric rigidity (V) of charge q, with
     // the fully stripped ion mass; normalized to a peak of 1.
     void DistributionMomentumToErho(double q, const distribution &source, distribution &target) const;
+    // Turns an energy distribution (MeV/u) into the distribution of the total
+    // energy lost in the layer (MeV), broadened by the energy width; returns
+    // that width in MeV. signedLoss follows stopped ions with negative
+    // energies for the missing thickness. In range_distributions.cpp.
+    double EnergyLossDistribution(const Compound &layer, distribution2 &energyDistribution, double extraWidth,
+                                  bool signedLoss) const;
     // Same Z and A, same beam-flag answers and the same stage charges.
     bool IsSame(Creglage &other);
 
