@@ -190,6 +190,31 @@ void GlobalRateMatrix(double Zp, double Zt, const ShellBindingRecord &b, double 
         for (double &v : A[r]) v = 0;
 }
 
+double GlobalBaseStep(double r, bool gas, int refinement)
+{
+    double base;
+    if (r < 0.0003)
+        base = 1e-6;
+    else if (r < 0.003)
+        base = 1e-5;
+    else if (r < 0.03)
+        base = 1e-4;
+    else if (r < 0.3)
+        base = 0.001;
+    else
+        base = 0.01;
+    if (gas) base *= 0.002 * 100; // 0.002 x (1e-4 .. 1)
+    refinement = std::clamp(refinement, 0, 2);
+    return refinement == 0 ? base / 10 : (refinement == 1 ? base : base * 10);
+}
+
+int64_t GlobalLastStepNumber(double D, double h0)
+{
+    const double s = std::floor(2.1 * D / h0);
+    if (!(s >= 0)) return 0;
+    return s > 9e18 ? INT64_MAX : static_cast<int64_t>(s);
+}
+
 int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinement, double Ap, double Zp,
               double At, double Zt, double D, double E, int incoming, int mode)
 {
@@ -221,6 +246,13 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
     auto build = [&](double e) {
         int st;
         GlobalRateMatrix(Zp, Zt, binding, e, nmax, gas, st);
+        if (st == -1) {
+            // below the model's range: no rates, no equilibrium thickness (and
+            // nothing left over from an earlier call)
+            GlobalState = GlobalStateBlock();
+            Deq = 0;
+            return;
+        }
         Deq = 4.6 * 100 * rho / atoms / (0.5 * GlobalState.captureK + GlobalState.iK1);
     };
 
@@ -245,22 +277,7 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
 
     // base step from the slowest relevant ionisation
     const double sigmaRef = nmax < 10 ? GlobalState.iK2 : (nmax == 28 ? GlobalState.iMb : GlobalState.iLb);
-    const double r = (rho / atoms) / sigmaRef;
-    double base;
-    const double scale = gas ? 0.002 : 1.0;
-    if (r < 0.0003)
-        base = gas ? 1e-4 : 1e-6;
-    else if (r < 0.003)
-        base = gas ? 1e-3 : 1e-5;
-    else if (r < 0.03)
-        base = gas ? 0.01 : 1e-4;
-    else if (r < 0.3)
-        base = gas ? 0.1 : 0.001;
-    else
-        base = gas ? 1.0 : 0.01;
-    base *= gas ? scale : 1.0;
-    double h0 = refinement == 0 ? base / 10 : (refinement == 1 ? base : base * 10);
-
+    double h0 = GlobalBaseStep((rho / atoms) / sigmaRef, gas, refinement);
     const double rangeIn = range(Ein);
     double F[29], dF[29], w[29];
     double Qm = 0, width = 0, lastEnergy = Ein;
@@ -278,8 +295,7 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
         bool restart = false, finished = false;
         // The step counter is kept in 64 bits: 2.1 D / h0 exceeds 32 bits for
         // thick layers and small steps.
-        const double smaxD = std::floor(2.1 * D / h0);
-        const int64_t smax = smaxD > 9e18 ? INT64_MAX : static_cast<int64_t>(smaxD);
+        const int64_t smax = GlobalLastStepNumber(D, h0);
         int64_t stride = 1;
         for (int rangeIndex = 0; rangeIndex < 6 && !restart && !finished; ++rangeIndex, stride *= 10) {
             const int64_t first = rangeIndex == 0 ? 1 : 11 * stride;

@@ -9,6 +9,8 @@
 #include "matter/global/global_mean_charge.h"
 #include "matter/global/global_tables.h"
 
+#include <cstdint>
+
 // Return codes of GlobalRun / RunGlobal.
 enum GlobalRunStatus {
     GlobalRunOk = 1,
@@ -45,6 +47,14 @@ double GlobalEnergyFromRange(double Ap, double Zp, double At, double Zt, double 
 // E <= 30 MeV/u, else IONICRO's status.
 void GlobalRateMatrix(double Zp, double Zt, const ShellBindingRecord &b, double E, int nmax, bool gas,
                       int &status);
+
+// Base step in mg/cm2 from r = (mass per atom in mg per 1e22 atoms) /
+// (reference ionisation cross section in barn); a gas takes one fifth of a
+// solid's step; refinement 0, 1, 2 scale it by 0.1, 1, 10.
+double GlobalBaseStep(double r, bool gas, int refinement);
+// Number of the last step, trunc(2.1 D / h0), counted in 64 bits (the count
+// passes 2^32 for thick layers and small steps).
+int64_t GlobalLastStepNumber(double D, double h0);
 
 // Bounds of the integration (a restarted pass divides the step by 10).
 constexpr int GlobalMaxStepRestarts = 8;
