@@ -72,6 +72,10 @@ void AllocateGlobalRecords()
 
 void InitGlobalObjects()
 {
+    // The element densities and atomic weights of Z 1..103 are taken from the
+    // stopping-power element table here, before the gas densities are derived
+    // from them (FillElementTablesFrom, once that table is available).
+
     // Gas densities (g/cm3) of the eight gases of the gas table.
     for (int z = 0; z <= 200; ++z) GasStateDensity[z] = ElementDensity[z] / 1000.0;
     const struct

@@ -146,6 +146,8 @@ double AtimaLsExact(const AtimaProjectile &p, double *straggling)
     c.xi = beta * gamma * R;
     if (gamma >= 10.0 / R) {
         // Ultra-relativistic limit: the nuclear size alone sets the correction.
+        // No phase shifts are computed here; the straggling factor, which the
+        // partial-wave sums bring below about 0.02 just under this energy, is 0.
         if (straggling) *straggling = 0.0;
         return -std::log(c.xi) - 0.2 + beta2 / 2.0;
     }

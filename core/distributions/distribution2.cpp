@@ -16,6 +16,36 @@ double LogOrFloor(double y)
 }
 } // namespace
 
+namespace {
+// Smallest and largest abscissa and the direction of the array, in one pass
+// (the same results as MinX, MaxX and ArrayDirection).
+struct Geometry
+{
+    double minX, maxX;
+    int direction;
+    bool monotone; // no step against the direction: the bracket may be found by bisection
+};
+
+Geometry Measure(const double *x, int n)
+{
+    Geometry g{x[0], x[0], 1, true};
+    double s = 0.0, t = 0.0;
+    bool up = true, down = true;
+    for (int i = 1; i <= n; ++i) {
+        if (x[i] < g.minX) g.minX = x[i];
+        if (x[i] > g.maxX) g.maxX = x[i];
+        const double d = x[i] - x[i - 1];
+        s += d;
+        t += std::fabs(d);
+        if (d < 0.0) up = false;
+        if (d > 0.0) down = false;
+    }
+    if (n >= 1 && t != 0.0 && !(1.0 - s / t < 1e-7)) g.direction = s / t + 1.0 < 1e-7 ? -1 : 0;
+    g.monotone = g.direction > 0 ? up : down;
+    return g;
+}
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Free functions
 // ---------------------------------------------------------------------------
@@ -248,9 +278,10 @@ void distribution2::PrepareSpline() const
 double distribution2::SplineValue(double at, int order, bool flat) const
 {
     if (!splineReady) PrepareSpline();
-    const int dir = Direction();
+    const Geometry geometry = Measure(x, n);
+    const int dir = geometry.direction;
     if (dir == 0) return 0.0;
-    const double minX = MinX(), maxX = MaxX();
+    const double minX = geometry.minX, maxX = geometry.maxX;
     if (at < minX) {
         if ((minX - at) * 1e8 > std::max(std::fabs(at), 1.0)) return 0.0;
         at = minX;
@@ -488,19 +519,28 @@ void distribution2::ResampleRange(double a, double b, int mode, bool log, bool c
 bool distribution2::Bracket(double at, int &i, bool &exact, double &nodeValue) const
 {
     exact = false;
-    if (at < MinX() || at > MaxX()) return false;
-    const int dir = Direction();
+    const Geometry geometry = Measure(x, n);
+    if (at < geometry.minX || at > geometry.maxX) return false;
+    const int dir = geometry.direction;
     if (dir == 0) return false;
     if (dir > 0) {
-        for (i = n - 1; i >= 0; --i)
-            if (at >= x[i]) break;
+        if (geometry.monotone) // the largest i <= n-1 with x[i] <= at
+            i = static_cast<int>(std::upper_bound(x, x + n, at) - x) - 1;
+        else
+            for (i = n - 1; i >= 0; --i)
+                if (at >= x[i]) break;
         if (i >= 0 && at == x[i]) {
             exact = true;
             nodeValue = values[i];
         }
     } else {
-        for (i = 0; i <= n - 1; ++i)
-            if (at >= x[i + 1]) break;
+        if (geometry.monotone) // the smallest i with x[i+1] <= at
+            i = static_cast<int>(std::partition_point(x + 1, x + n + 1, [at](double v) { return v > at; }) -
+                                 x) -
+                1;
+        else
+            for (i = 0; i <= n - 1; ++i)
+                if (at >= x[i + 1]) break;
         if (i > n - 1) i = -1;
         if (i >= 0 && at == x[i + 1]) {
             exact = true;

@@ -193,6 +193,23 @@ CIngradient::CIngradient(int Z_) : Celement(Z_, -1, 0, true)
     SetNaturalElement(Z_);
 }
 
+CIngradient::CIngradient(const CIngradient &other) : Celement(other)
+{
+    *this = other;
+}
+
+CIngradient &CIngradient::operator=(const CIngradient &other)
+{
+    if (this == &other) return *this;
+    Celement::operator=(other);
+    mass = other.mass;
+    atoms = other.atoms;
+    used = other.used;
+    atomicFraction = other.atomicFraction;
+    massFraction = other.massFraction;
+    return *this;
+}
+
 void CIngradient::SetNaturalElement(int Z_)
 {
     natural = true;

@@ -90,6 +90,10 @@ public:
 
     // The natural element Z with its mass from ElementAtomicMass.
     explicit CIngradient(int Z = 14);
+    // Copies keep the ingredient's own mass (a nucleus copy would take the
+    // natural atomic weight again).
+    CIngradient(const CIngradient &other);
+    CIngradient &operator=(const CIngradient &other);
     // Makes this ingredient the natural element Z.
     void SetNaturalElement(int Z);
     const Celement &Nucleus() const { return *this; }

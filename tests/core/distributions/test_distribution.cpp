@@ -83,11 +83,14 @@ TEST(Distribution, EveryModeInterpolatesALineExactly)
         EXPECT_EQ(d.ValueAt(-2.001, 4, false), 0);
     }
     // In log mode the logarithm is interpolated: an exponential is exact.
-    distribution e(0, 3, 6);
-    Fill(e, [](double x) { return 2 * std::exp(-1.5 * x); });
-    for (int mode : {2, 3, 4})
-        for (double x = 0; x <= 3; x += 0.21)
-            EXPECT_NEAR(e.ValueAt(x, mode, true) / (2 * std::exp(-1.5 * x)), 1, 1e-12) << mode << " " << x;
+    for (const bool downward : {false, true}) {
+        distribution e(downward ? 3 : 0, downward ? 0 : 3, 6);
+        Fill(e, [](double x) { return 2 * std::exp(-1.5 * x); });
+        for (int mode : {2, 3, 4})
+            for (double x = 0; x <= 3; x += 0.21)
+                EXPECT_NEAR(e.ValueAt(x, mode, true) / (2 * std::exp(-1.5 * x)), 1, 1e-12)
+                    << mode << " " << x;
+    }
 }
 
 TEST(Distribution, ThreePointAndSplineAccuracy)
@@ -164,6 +167,9 @@ TEST(Distribution, GaussianIntegralMeanAndWidth)
     EXPECT_NEAR(down.TrapezoidIntegral(), -SqrtTwoPi * sigma, 1e-6);
     EXPECT_NEAR(down.Mean(), mu, 1e-6);
     EXPECT_NEAR(down.IntegralBetween(mu - sigma, mu + sigma, false), 0.6826894921 * SqrtTwoPi * sigma, 1e-4);
+    // Median by 7 bisections of one interval: resolution step/128.
+    EXPECT_NEAR(down.Median(), mu, g.step / 128);
+    EXPECT_NEAR(g.Median(), mu, g.step / 128);
 }
 
 TEST(Distribution, SimpsonAndPartialIntegrals)

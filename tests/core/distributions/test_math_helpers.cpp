@@ -73,6 +73,11 @@ TEST(ErrorFunction, AgainstAbramowitzStegunTable71)
     EXPECT_NEAR(Erfc(5) / 1.5374597944e-12, 1, 1e-9);
     EXPECT_NEAR(Erfc(6.05) / std::erfc(6.05), 1, 1e-4); // log interpolation of the erfc table
     EXPECT_NEAR(Erf(4.5), 1 - std::erfc(4.5), 1e-15);
+    // The whole tabulated range, up to the switch to the erfc table at 4.1
+    // (three-point interpolation on steps of 0.02 and 0.1).
+    for (double x = 0; x < 4.1; x += 0.0137) EXPECT_NEAR(Erf(x), std::erf(x), 1e-4) << x;
+    // erfc: log interpolation, a straight line in the first interval 4.1..4.2 (0.2%).
+    for (double x = 4.1; x < 19.9; x += 0.0731) EXPECT_NEAR(Erfc(x) / std::erfc(x), 1, 3e-3) << x;
 }
 
 TEST(SmallHelpers, SumsPowersClampsRounding)

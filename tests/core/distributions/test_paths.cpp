@@ -27,6 +27,10 @@ TEST(Paths, MakeAbsoluteExamples)
         EXPECT_EQ(MakeAbsolutePath(path, c.base), c.code) << c.path;
         EXPECT_EQ(path, c.result) << c.path;
     }
+    // Without a base folder a relative path stays relative (no root '/').
+    QString relative = "cfg\\a.wcn";
+    MakeAbsolutePath(relative, "");
+    EXPECT_EQ(relative, "cfg/a.wcn");
     QString empty;
     EXPECT_EQ(MakeAbsolutePath(empty, "C:/Prog"), -3);
     EXPECT_TRUE(empty.isEmpty());

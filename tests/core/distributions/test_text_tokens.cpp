@@ -114,6 +114,8 @@ TEST(TextTokens, PositionsAndWords)
     p = ReadWordToken(word, " Fe,Ni", 5);
     EXPECT_STREQ(word, "Fe");
     EXPECT_EQ(*p, ',');
+    const char last[] = "Si";
+    EXPECT_EQ(ReadWordToken(word, last, 5), last + 2); // stops at the NUL, not null
     EXPECT_EQ(ReadWordToken(word, "  ", 5), nullptr);
     EXPECT_STREQ(word, "");
 

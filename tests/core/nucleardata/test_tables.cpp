@@ -126,3 +126,27 @@ TEST(IonisationEnergyTable, MissingFileLeavesZeros)
     EXPECT_EQ(absent.Cumulative(92, 0), 0.0);
     EXPECT_EQ(absent.BindingOfRemoved(92, 92), 0.0);
 }
+
+// The installed table generated from the NIST ASD ionisation energies.
+TEST(IonisationEnergyTable, InstalledTableMatchesTotalElectronBinding)
+{
+    IonisationEnergyTable t(WAVO_CFG_DIR "/ionization.csv");
+    ASSERT_GT(t.status, 0);
+    // Helium: 24.587387936 + 54.417763110 eV.
+    EXPECT_NEAR(t.Cumulative(2, 0), 79.005151046, 1e-9);
+    // Total electron binding energy against the fit of Lunney, Pearson and
+    // Thibault, Rev. Mod. Phys. 75 (2003) 1021, eq. (A4):
+    // B(Z) = 14.4381 Z^2.39 + 1.55468e-6 Z^5.35 eV; Fe 34.84 keV, Xe 202.38 keV,
+    // U 762.67 keV.
+    const struct
+    {
+        int z;
+        double fit;
+    } totals[] = {{26, 34835.1}, {54, 202378.3}, {92, 762669.9}};
+    for (const auto &c : totals) EXPECT_NEAR(t.Cumulative(c.z, 0) / c.fit, 1.0, 0.01) << c.z;
+    // The installed table is complete: the generator fills what NIST lacks
+    // (Z = 101..110) by its documented isoelectronic extrapolation.
+    EXPECT_EQ(t.missingCount, 0);
+    // U I: ground shells [Rn].5f3.6d.7s2, outer-shell digit 7.
+    EXPECT_EQ(t.lists[92].entries[0].shellDigit, 7);
+}

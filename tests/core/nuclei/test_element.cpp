@@ -55,6 +55,12 @@ TEST_F(NucleusTest, SetEdgeCases)
     EXPECT_EQ(code.q, 26);
     EXPECT_EQ(std::string(code.symbol, 2), "Fe");
 
+    // Z above 200 has no table entry: no read outside the tables, the mass
+    // stands at Z and the symbol is made on the fly ("K" + 5 = "P", "0").
+    Celement heavy(250, 0, 0, false);
+    EXPECT_EQ(heavy.mass, 250.0);
+    EXPECT_STREQ(heavy.GetName(7, false, -1), "P0");
+
     // A natural-mass fraction of exactly 0.5 rounds down, 0.51 up.
     Celement c(6, 6, 0, true);
     c.SetMass(16.5);

@@ -237,6 +237,12 @@ TEST_F(MaterialTest, CopiesAndMainIngredient)
     EXPECT_EQ(mix.ingredients[1].Z, 6);
     EXPECT_EQ(mix.mainIngredient, 0);
 
+    // The swap keeps each ingredient's own mass.
+    mix.SetIngredientMass(1, 12.0);
+    mix.MoveMainIngredientFirst();
+    EXPECT_EQ(mix.ingredients[0].Z, 82);
+    EXPECT_DOUBLE_EQ(mix.ingredients[1].mass, 12.0);
+
     Compound other(mix);
     EXPECT_TRUE(other.IsSameMaterial(mix));
     other.SetDensity(mix.density * 1.02);
