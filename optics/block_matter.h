@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/nuclei/material.h"
-#include "core/nuclei/phys_value.h"
+#include "core/numerics/phys_value.h"
 #include "optics/block.h"
 
 #include <cstdint>

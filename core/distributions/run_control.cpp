@@ -34,7 +34,9 @@ int PlaySoundFile(const QString &)
     return 0;
 }
 
-const char WebSiteBaseAddress[] = "https://wavopp.org/";
+// No public web site exists yet: a reserved host name, so that no help page is
+// ever fetched from a stranger's server. Set the real address here.
+const char WebSiteBaseAddress[] = "https://wavopp.example/";
 
 void OpenWebSitePage(const QString &relativePage)
 {

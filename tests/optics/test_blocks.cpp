@@ -249,7 +249,7 @@ TEST_F(BlockTest, MatterBlocksHoldMaterialAndCombineFactors)
     EXPECT_EQ(m->ApertureShape.SlitsShape, 1);
     EXPECT_EQ(m->Transmission(nullptr), 1);
     EXPECT_DOUBLE_EQ(m->GetThickness(5, -3), 30);
-    EXPECT_STREQ(m->Calibrations[1].name, "MeV");
+    EXPECT_EQ(m->Calibrations[1].name, QString("MeV"));
 
     // Aperture and matter factors multiply: 0.5 * 0.8 * 0.9 * 1 * 0.25 * 0.5 * 0.4.
     m->ApertureX.SlitFactor = 0.5;
