@@ -33,7 +33,7 @@ double ProjectileBeta(double E)
 
 } // namespace
 
-double GlobalChargeStatesWithPartner(double *fractions, Creglage &ion, double E, int Zt, double At,
+double GlobalChargeStatesWithPartner(double *fractions, const Celement &ion, double E, int Zt, double At,
                                      ChargeStatePartnerModel partner, double D)
 {
     const int Z = ion.Z;

@@ -13,14 +13,14 @@ class Compound;
 // A charge-state model that fills fractions (index = number of bound
 // electrons, at least max(Z, 28) entries) for the ion behind target element Zt
 // at E MeV/u and returns the mean charge.
-using ChargeStatePartnerModel = double (*)(double *fractions, Creglage &ion, double E, int Zt);
+using ChargeStatePartnerModel = double (*)(double *fractions, const Celement &ion, double E, int Zt);
 
 // Fractions (incoming in, outgoing out) and mean charge by GLOBAL for ion in
 // target element Zt (atomic mass At) behind D mg/cm2 (along the path). GLOBAL
 // runs for Z >= "MinZ_Global" and E > 30; between 30 MeV/u and "UB_Global" it
 // is blended with the partner model, which also stands in wherever GLOBAL is
 // not applicable or gives an implausible answer.
-double GlobalChargeStatesWithPartner(double *fractions, Creglage &ion, double E, int Zt, double At,
+double GlobalChargeStatesWithPartner(double *fractions, const Celement &ion, double E, int Zt, double At,
                                      ChargeStatePartnerModel partner, double D);
 
 // Equilibrium thickness in mg/cm2: method 1 from cross sections, any other

@@ -19,7 +19,7 @@ namespace {
 
 // A partner model that puts every ion into the state with 5 electrons.
 int partnerCalls = 0;
-double FiveElectrons(double *fractions, Creglage &ion, double, int)
+double FiveElectrons(double *fractions, const Celement &ion, double, int)
 {
     ++partnerCalls;
     for (int i = 0; i < std::max(ion.Z, 28); ++i) fractions[i] = 0;
