@@ -158,6 +158,11 @@ TEST(EquilibriumThickness, SimpleCrossSections)
     // h = 0.25886537, b = 6 a0 / 92^2, sigma = 4 pi b^2 f (1 + (ln gamma^2 - beta^2) /
     // ln(2 beta^2 / h)) = 1.2818975e-22 cm2 (1 % for the tabulated function)
     EXPECT_NEAR(ProjectileKIonisation(92, 6, 500) / 1.281897531e-22, 1.0, 0.01);
+    // slow collisions (eta <= 0.1, here U at 20 MeV/u: eta = 0.0923): the function
+    // grows as eta^4 from its first tabulated point, never the -777 marker
+    const double slow = ProjectileKIonisation(92, 6, 20);
+    EXPECT_GT(slow, 0);
+    EXPECT_LT(slow, ProjectileKIonisation(92, 6, 30));
     // the universal function at grid points takes the lower interval's end value
     EXPECT_NEAR(KIonisationUniversal(0.5), KIonisationTables[0][12], 1e-12);
     EXPECT_NEAR(KIonisationUniversal(95), KIonisationTables[2][21], 1e-12);
