@@ -74,6 +74,14 @@ public:
     // 1.438 Z1 Z2 / (1.36 (A1^1/3 + A2^1/3) + 0.5).
     double CoulombBarrier(const Celement &other) const;
 
+    // Thickness (mg/cm2) after which this ion's charge states are in
+    // equilibrium at E MeV/u (defined with the GLOBAL charge-state code):
+    // by GLOBAL in the target element Zt of atomic mass At, or from capture and
+    // K-ionisation cross sections in the target's first ingredient; -777 when
+    // it cannot be given.
+    double EquilibriumThicknessGlobal(double E, int Zt, double At) const;
+    double EquilibriumThicknessFromCrossSections(double E, const Compound &target) const;
+
     // Momentum of this ion (mass IonMass(q) at its stored charge, rest energy
     // E0 = M * 931.494061 + extra); E in MeV/u, p in MeV/c, signs carried.
     double MomentumFromEnergy(double E, double extra = 0) const;
