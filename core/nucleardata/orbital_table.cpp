@@ -1,6 +1,8 @@
 #include "core/nucleardata/orbital_table.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 OrbitalTable *ShellOrbitals = nullptr;
 
@@ -79,7 +81,9 @@ ShellSubLevel *OrbitalTable::LevelOfNucleon(int k)
         char text[64];
         std::snprintf(text, sizeof(text), "%s %d/2     [%d/%d]", level->orbital->name, level->capacity - 1,
                       place, level->capacity);
-        std::snprintf(level->name, sizeof(level->name), "%s", text);
+        const size_t length = std::min(std::strlen(text), sizeof(level->name) - 1);
+        std::memcpy(level->name, text, length);
+        level->name[length] = 0;
         return level;
     }
     return nullptr;
