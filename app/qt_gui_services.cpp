@@ -1,6 +1,7 @@
 #include "app/qt_gui_services.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMessageBox>
 
 void QtGuiServices::ShowMessage(MessageKind kind, const QString &text, const QString &informative)
@@ -14,8 +15,7 @@ void QtGuiServices::ShowMessage(MessageKind kind, const QString &text, const QSt
                 : kind == MessageKind::Warning ? QMessageBox::Warning
                                                : QMessageBox::Information);
     box.setText(text);
-    if (!informative.isEmpty())
-        box.setInformativeText(informative);
+    if (!informative.isEmpty()) box.setInformativeText(informative);
     box.exec();
 }
 
@@ -26,4 +26,9 @@ bool QtGuiServices::AskYesNo(const QString &text, bool defaultYes)
     return QMessageBox::question(nullptr, QCoreApplication::applicationName(), text,
                                  QMessageBox::Yes | QMessageBox::No,
                                  defaultYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtGuiServices::OpenUrl(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
 }

@@ -9,4 +9,5 @@ class QtGuiServices : public GuiServices
 public:
     void ShowMessage(MessageKind kind, const QString &text, const QString &informative) override;
     bool AskYesNo(const QString &text, bool defaultYes) override;
+    void OpenUrl(const QUrl &url) override;
 };

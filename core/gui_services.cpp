@@ -5,7 +5,9 @@
 
 void GuiServices::ShowMessage(MessageKind kind, const QString &text, const QString &informative)
 {
-    const char *tag = kind == MessageKind::Critical ? "Error" : kind == MessageKind::Warning ? "Warning" : "Info";
+    const char *tag = kind == MessageKind::Critical  ? "Error"
+                      : kind == MessageKind::Warning ? "Warning"
+                                                     : "Info";
     if (informative.isEmpty())
         qDebug().noquote() << tag << ":" << text;
     else
@@ -20,8 +22,12 @@ bool GuiServices::AskYesNo(const QString &text, bool defaultYes)
 
 void GuiServices::ProcessEvents(int maxMs)
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
+}
+
+void GuiServices::OpenUrl(const QUrl &url)
+{
+    qDebug().noquote() << "Open:" << url.toString();
 }
 
 namespace {
@@ -29,6 +35,12 @@ GuiServices g_defaultServices;
 GuiServices *g_services = &g_defaultServices;
 } // namespace
 
-GuiServices &Gui() { return *g_services; }
+GuiServices &Gui()
+{
+    return *g_services;
+}
 
-void InstallGuiServices(GuiServices *services) { g_services = services ? services : &g_defaultServices; }
+void InstallGuiServices(GuiServices *services)
+{
+    g_services = services ? services : &g_defaultServices;
+}

@@ -7,6 +7,8 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
+#include "optics/block_matter.h"
+#include "optics/block_optic.h"
 #include "optics/result_columns.h"
 
 #include <algorithm>
@@ -14,11 +16,10 @@
 double GasStateDensity[201];
 
 namespace {
-// Default chain: one matter block with its material element and thickness.
-BLOCK *MatterBlock(int kind, int z, double thickness, int unit)
+// Default chain: the thickness of a matter block's material.
+BLOCK_Compound *WithThickness(BLOCK_Compound *b, double thickness, int unit)
 {
-    BLOCK *b = new BLOCK(kind, nullptr, z);
-    b->material->SetThickness(thickness, unit);
+    b->SetThickness(thickness, unit);
     return b;
 }
 } // namespace
@@ -52,17 +53,25 @@ void AllocateGlobalRecords()
 
     // The default chain. The dipoles' slits, acceptances, radii, matrices and
     // rigidities are set by the dipole blocks themselves.
-    TargetBlock = MatterBlock(BLOCK::Target, 4, 180, 1);
-    TargetBlock->material->SetThicknessError(0.1, false);
-    StripperBlock = MatterBlock(BLOCK::Stripper, 6, 0, 0);
-    StripperBlock->material->SetThicknessError(0.1, false);
-    (new BLOCK(BLOCK::Dipole))->length = 8;
-    MatterBlock(BLOCK::Wedge, 13, 125.1, 0);
-    (new BLOCK(BLOCK::Dipole))->length = 10;
-    for (int i = 1; i <= 7; ++i) MatterBlock(BLOCK::Material, 14, 100.0 * i, 0);
+    // The wedge and the dipoles are generic blocks of their kinds until their
+    // own block classes exist.
+    BLOCK_Compound *target = WithThickness(new BLOCK_Cible("Target", 4, nullptr), 180, 1);
+    target->timeResolution = 0;
+    target->SetThicknessError(0.1, false);
+    TargetBlock = target;
+    BLOCK_Compound *stripper = WithThickness(new BLOCK_Stripper("Stripper", 6, nullptr), 0, 0);
+    stripper->timeResolution = 0;
+    stripper->SetThicknessError(0.1, false);
+    StripperBlock = stripper;
+    (new BLOCK_Optic(BLOCK::Dipole, nullptr, nullptr))->length = 8;
+    WithThickness(new BLOCK_Compound_CS(BLOCK::Wedge, nullptr, 13, nullptr), 125.1, 0);
+    (new BLOCK_Optic(BLOCK::Dipole, nullptr, nullptr))->length = 10;
+    for (int i = 1; i <= 7; ++i)
+        WithThickness(new BLOCK_M(BLOCK::Material, nullptr, 14, nullptr), 100.0 * i, 0);
 
     AssignBlockChargeStates();
     ResultColumnsLayout = new ResultColumns();
+    OpticsRecalcPending = true;
 
     OptionsRecord->FingerDiffuseness = 0.01;
     OptionsRecord->FingerSuppression = 1e12;

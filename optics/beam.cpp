@@ -1,24 +1,10 @@
 #include "optics/beam.h"
 
+#include "core/distributions/math_helpers.h"
+
 #include <cmath>
 
 Vector3 ResultVector3;
-
-namespace {
-
-// Square root of the sum of squares; zero terms are skipped and a term above
-// 1e150 in magnitude contributes 1e300, so that the sum never overflows.
-double SumInQuadrature(double a, double b, double c = 0.0, double d = 0.0)
-{
-    double sum = 0.0;
-    for (double t : {a, b, c, d}) {
-        if (t == 0.0) continue;
-        sum += std::fabs(t) > 1e150 ? 1e300 : t * t;
-    }
-    return sum > 0.0 ? std::sqrt(sum) : 0.0;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -98,12 +84,12 @@ int BEAM::RepairLinks()
 
 double BEAM::Radius() const
 {
-    return SumInQuadrature((*this)[0], (*this)[2]);
+    return QuadratureSum((*this)[0], (*this)[2], 0.0, 0.0);
 }
 
 double BEAM::Divergence() const
 {
-    return SumInQuadrature((*this)[1], (*this)[3]);
+    return QuadratureSum((*this)[1], (*this)[3], 0.0, 0.0);
 }
 
 bool BEAM::TransportSecondOrder(const BEAM &input, const OPTICAL_MATRIX *T, const MATRIX *R)
@@ -171,7 +157,7 @@ void Vector3::Set(double x, double y, double z)
 
 double Vector3::LengthXY() const
 {
-    return SumInQuadrature(X(), Y());
+    return QuadratureSum(X(), Y(), 0.0, 0.0);
 }
 
 double Vector3::SignedLengthXY() const
@@ -181,7 +167,7 @@ double Vector3::SignedLengthXY() const
 
 double Vector3::Length() const
 {
-    return SumInQuadrature(X(), Y(), Z());
+    return QuadratureSum(X(), Y(), Z(), 0.0);
 }
 
 Vector3 &Vector3::Cross(const Vector3 &o) const

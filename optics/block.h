@@ -1,15 +1,26 @@
 // Blocks of the spectrometer and the global block chain (beam order, doubly
 // linked, starting with the fixed target and stripper blocks). Blocks link
-// themselves in on construction and out on destruction.
+// themselves in on construction and out on destruction; every creation,
+// deletion, swap or move renumbers the kinds involved, so ordinals and
+// generated names follow chain order while user names stay.
 //
-// This is the base part the nucleus and fragment classes rely on: kind,
-// category, letter, result columns, enabled flag, links, length and the
-// material of matter blocks, with the chain walks over them. Apertures,
-// momentum distributions, matrices and the per-kind behaviour come with the
-// block classes.
+// Walks: the "enabled" walks skip disabled blocks but always examine the
+// block they start from; walks with a stop-at-cup flag end, with no result,
+// at a Faraday cup (the cup included).
+//
+// BLOCK is the abstract base: matter blocks (BLOCK_Compound and its kinds)
+// and optical blocks (BLOCK_Optic and its kinds) derive from it.
 #pragma once
 
+#include "optics/block_apertures.h"
+
+#include <cstdint>
+
 class Compound;
+class Creglage;
+class distribution;
+class BlockMatrixFeature;
+class OPTICAL_MATRIX;
 
 class BLOCK
 {
@@ -40,44 +51,170 @@ public:
     };
     static constexpr int KindCount = 18;
     static const char KindLetters[KindCount + 1]; // "TRWMADNSOHEGCKBLZF"
+    static const char *const ShortKindNames[KindCount];
+    static const char *const LongKindNames[KindCount];
 
-    int firstColumn = -1; // first result column of the block; -1 until the layout is built
-    int columnCount = -1; // number of result columns; -1 until the layout is built
-    char letter;          // kind letter
-    double length = 0;    // metres
-    int kind;
-    int category; // 1 matter, 2 optical non-selecting, 3 optical selecting
+    // ---- apertures ----
+    BlockAperture ApertureX;
+    BlockAperture ApertureY;
+    ApertureShapeRecord ApertureShape; // bound to the two slit intervals
+
+    // ---- momentum distributions (0..10000 MeV/c), filled by the engine ----
+    distribution *MomentumIn = nullptr;  // entering the block
+    distribution *MomentumOut = nullptr; // leaving it; the next block's entering one
+    double EnginePair[2] = {0, 0};       // passed on from block to block by the engine
+
+    char shortLabel[8] = {0}; // "%c%d", see ShortLabel
+    int firstColumn = -1;     // first result column of the block; -1 until the layout is built
+    int columnCount = -1;     // number of result columns; -1 until the layout is built
+    uint8_t userNamed = 0;    // the name was given by the user and survives renumbering
+
+    double EngineValues[11] = {0}; // working values of the transmission engine
+    // X min and max, Y min and max, momentum min and max over the fragment's
+    // grid, then dX/dP and dY/dP.
+    double Correlations[8] = {0};
+    int64_t EngineWords[2] = {0, -1};
+    uint8_t EngineByte = 0;
+
+    char letter; // kind letter
+    char *name = nullptr;
+    const char *shortKindName = nullptr;
+    const char *longKindName = nullptr;
+    int ordinal = 0;          // 1-based number among the blocks of its kind, in chain order
+    double length = 0;        // metres
+    double frameRotation = 0; // degrees: sum of the enabled rotation angles up to this block
+    int kind;                 // -1 while the block is being destroyed
+    int category = 0;         // 1 matter, 2 optical non-selecting, 3 optical selecting
     bool enabled = true;
     int driftType = 1;        // drifts: 0 beam-line section, 1 standard drift, 2 multipole, 3 electrostatic
                               // quadrupole, 4 fingers
     int chargeStateIndex = 0; // stage of the charge state the block works with
-    int electrons = 0;        // selecting blocks: Z - q of the setting fragment
-    Compound *material = nullptr; // owned; target, stripper, wedge, material and Faraday-cup blocks
+    int electrons = 0;        // optical blocks: Z - q of the setting fragment
+    // Matter blocks: the block's own material part; null for other blocks.
+    Compound *material = nullptr;
     BLOCK *prev = nullptr;
     BLOCK *next = nullptr;
 
-    // A block of the kind, linked in behind after (behind the tail when after
-    // is null). Matter kinds get a material of element materialZ, 0 thick.
-    explicit BLOCK(int kind, BLOCK *after = nullptr, int materialZ = 14);
+    // Links the block in behind after (behind the tail when after is null);
+    // a name given here is a user name.
+    BLOCK(int kind, const char *name, BLOCK *after);
     BLOCK(const BLOCK &) = delete;
     BLOCK &operator=(const BLOCK &) = delete;
-    virtual ~BLOCK();
+    virtual ~BLOCK() = 0;
+
+    // ---- virtual operations ----
+    // Product of the four aperture factors; with a row (the result values of
+    // a calculated fragment) also written to the block's columns c..c+4.
+    virtual double Transmission(double *row);
+    // Momentum (MeV/c) that the tuned spectrometer passes at the block's
+    // entrance, for the ion at energy per nucleon `energy` (negative: the
+    // setting fragment's own momentum behind target and stripper).
+    virtual double CalcMomentum(const Creglage &ion, double energy, bool searchAhead);
+    virtual double GetMomentum(const Creglage &ion, double energy, bool searchAhead);
+    virtual void Reset();
+    virtual double GetLength(bool force);
+    virtual void SetLength(double length, bool noRecalc);
+    virtual double ResetTransmission();
+    virtual void FreeMomentumDistributions();
+    virtual void MakeMomentumDistributions();
+    // The transfer maps carried by the block: optical blocks and the wedge.
+    virtual BlockMatrixFeature *MatrixFeature() { return nullptr; }
 
     static int CategoryOfKind(int kind);
     bool IsMatter() const { return category == 1; }
     bool IsOptical() const { return category == 2 || category == 3; }
     bool IsSelecting() const { return category == 3; }
 
-    // The next enabled block after block; null at the end of the chain.
+    // ---- naming ----
+    // With a text: a copy of it, with the user-named flag. Without: the flag
+    // is cleared and the kind renumbered, which generates the name.
+    void SetName(const char *text, bool userNamed);
+    // Ordinals 1, 2, ... to the blocks of the kind in chain order; blocks not
+    // user-named (or without a name) get "%s %d" (short kind name, ordinal).
+    // Returns the number of blocks of the kind.
+    static int RenumberKind(int kind);
+    const char *ShortLabel();
+    // Without a start block the stored ordinal; otherwise the number of
+    // blocks of this kind from the start block up to this one.
+    int OrdinalInKind(const BLOCK *from) const;
+
+    // ---- chain editing ----
+    static void SwapBlocks(BLOCK *a, BLOCK *b);
+    // Unlinks the block and inserts it behind target; the head never moves.
+    static void MoveAfter(BLOCK *block, BLOCK *target);
+
+    // ---- walks ----
+    static BLOCK *PrevEnabled(const BLOCK *block);
     static BLOCK *NextEnabled(const BLOCK *block);
-    // True when block or a following enabled block is optical; the search
-    // ends at a Faraday cup when stopAtFaradayCup is set.
+    static BLOCK *NextNonFit(const BLOCK *block);
+    static BLOCK *PrevNonFit(const BLOCK *block);
+    static BLOCK *NextEnabledNonFit(const BLOCK *block);
+    static BLOCK *PrevEnabledNonFit(const BLOCK *block);
+    // n-th (1-based) block of the kind from the head, enabled or not.
+    static BLOCK *FindOfKind(int kind, int n);
+    BLOCK *NthOfSameKind(int n) const { return FindOfKind(kind, n); }
+    // n-th block of the kind from the head: the head, then enabled blocks.
+    static BLOCK *FindEnabledOfKind(int kind, int n);
+    static BLOCK *FindSelectingBack(BLOCK *block);
+    static BLOCK *FindOpticalBack(BLOCK *block);
+    static BLOCK *FindSelectingForward(BLOCK *block, bool stopAtFaradayCup);
+    static BLOCK *FindOpticalForward(BLOCK *block, bool stopAtFaradayCup);
+    static BLOCK *FindKindForward(BLOCK *block, int kind, bool stopAtFaradayCup);
+    static bool HasSelectingFrom(const BLOCK *block, bool stopAtFaradayCup);
     static bool HasOpticalFrom(const BLOCK *block, bool stopAtFaradayCup);
-    // True when an enabled Faraday cup lies before block.
+    static bool HasSelectingBefore(const BLOCK *block);
+    static bool HasOpticalBefore(const BLOCK *block);
+    // True when an enabled Faraday cup lies strictly before block.
     static bool HasFaradayCupBefore(const BLOCK *block);
+    // True when a is met first walking from the head over enabled blocks, or a == b.
+    static bool IsBefore(const BLOCK *a, const BLOCK *b);
     // True for a drift whose length is not positive.
     static bool IsEmptyDrift(const BLOCK *block);
+    // An enabled target, stripper, wedge or material block flagged as a
+    // reaction material, with a positive thickness and no enabled Faraday cup
+    // before it.
+    static bool IsReactionMaterial(const BLOCK *block);
+
+    // ---- optics on the chain ----
+    // Matrix feature of the nearest enabled optical block strictly before this
+    // one, or of a wedge with positive thickness met first; null for neither.
+    BlockMatrixFeature *PrevMatrixFeature() const;
+    // From this block backwards: the first optical block's cumulative
+    // first-order matrix, copied into out (identity when there is none).
+    // Without out: that matrix, or null.
+    const OPTICAL_MATRIX *CumulativeMatrix(OPTICAL_MATRIX *out) const;
+    // From this block on: updates the maps of every enabled selecting block
+    // and of every wedge with positive thickness.
+    void UpdateMatricesFrom();
+    // Half-width of one beam coordinate at the block's entrance: the
+    // emittance carried by the cumulative matrix of the nearest enabled
+    // optical block before it, or the emittance itself.
+    double EnvelopeAt(int coordinate) const;
+    // Whether the set-up scheme may draw quadrupoles at the block's ends.
+    bool CanHaveQuadrupoles() const;
+    // Letter of the set-up scheme ('m' matter, 'E'/'S' and 'e'/'s' by mode).
+    char SchemeLetter() const;
+
+    // ---- distances (m), counting only enabled optical blocks ----
+    double DistanceToEntrance() const;
+    double DistanceToExit();
+
+    // ---- energy behind the block ----
+    // Energy per nucleon behind the block: the momentum converted, and for a
+    // matter block other than the stripper carried through its material.
+    double GetEnergyAfter(const Creglage &ion, double energy, bool searchAhead);
+    double GetMomentumAfter(const Creglage &ion, double energy, bool searchAhead);
+
+protected:
+    double CalcMomentumBase(const Creglage &ion, double energy, bool searchAhead);
 };
+
+// Thickness of a matter block's material in mg/cm2 along the tilted path
+// (0 for a block without material).
+double BlockThickness(const BLOCK *block);
+
+// First enabled Faraday cup after the head, or null.
+BLOCK *FirstFaradayCup();
 
 extern BLOCK *FirstBlock;    // head of the chain: the fixed target block
 extern BLOCK *LastBlock;     // tail of the chain

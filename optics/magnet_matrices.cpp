@@ -1,5 +1,7 @@
 #include "optics/magnet_matrices.h"
 
+#include "core/distributions/text_tokens.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -291,39 +293,27 @@ bool MapCoefficient::SameTerm(const MapCoefficient &other) const
 
 namespace {
 
-bool IsSeparator(char c)
+// Reads the next number of a line with the program's token readers. False
+// (value -777, position null from then on) when the line has no further token;
+// a word where a number should be reads as -777.
+bool NextInt(const char *&p, int32_t &value)
 {
-    return c == ' ' || c == '\t' || c == ',' || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' ||
-           c == '}';
-}
-bool IsLineEnd(char c)
-{
-    return c == '\0' || c == '\n' || c == '\r';
-}
-
-// Next token of a line: separated by blanks, tabs, commas and brackets.
-// Returns false when there is none. A token that begins with a letter, or
-// does not read as a number, gives -777.
-bool NextNumber(const char *&p, double &value)
-{
-    while (!IsLineEnd(*p) && IsSeparator(*p)) ++p;
-    if (IsLineEnd(*p)) {
+    if (!NextToken(p)) {
         value = -777;
+        p = nullptr;
         return false;
     }
-    const char *start = p;
-    while (!IsLineEnd(*p) && !IsSeparator(*p)) ++p;
-    if (std::isalpha(static_cast<unsigned char>(*start))) {
+    p = ReadIntToken(value, p);
+    return true;
+}
+bool NextDouble(const char *&p, double &value)
+{
+    if (!NextToken(p)) {
         value = -777;
-        return true;
+        p = nullptr;
+        return false;
     }
-    char buffer[64];
-    const size_t len = std::min<size_t>(static_cast<size_t>(p - start), sizeof buffer - 1);
-    std::memcpy(buffer, start, len);
-    buffer[len] = '\0';
-    char *end = nullptr;
-    value = std::strtod(buffer, &end);
-    if (end == buffer) value = -777;
+    p = ReadDoubleToken(value, p);
     return true;
 }
 
@@ -338,15 +328,12 @@ bool MapCoefficient::Parse(const char *line)
         return false;
     }
     const char *p = line;
-    int ints[8];
+    int32_t ints[8];
     bool complete = true;
-    for (int i = 0; i < 8; ++i) {
-        double v = -777;
-        if (!NextNumber(p, v)) complete = false;
-        ints[i] = static_cast<int>(v);
-    }
+    for (int i = 0; i < 8; ++i)
+        if (!NextInt(p, ints[i])) complete = false;
     double c = -777;
-    NextNumber(p, c);
+    NextDouble(p, c);
     Order = ints[0];
     Output = ints[1];
     for (int i = 0; i < 6; ++i) Factors[i] = ints[2 + i];

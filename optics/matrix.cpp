@@ -1,5 +1,8 @@
 #include "optics/matrix.h"
 
+#include "core/nuclei/kinematics.h"
+#include "core/numerics/linear_algebra.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,72 +11,6 @@
 MATRIX ResultMatrix(1, 1);
 
 namespace {
-
-// Crout LU decomposition with implicit partial pivoting (every row scaled by
-// its largest magnitude), on a 1-based n x n matrix stored row-major in a[].
-// A zero pivot is replaced by 1e-20.
-void LuDecompose(std::vector<double> &a, int n, std::vector<int> &index)
-{
-    auto A = [&](int i, int j) -> double & { return a[(i - 1) * n + (j - 1)]; };
-    std::vector<double> scale(n + 1, 0.0);
-    for (int i = 1; i <= n; ++i) {
-        double big = 0.0;
-        for (int j = 1; j <= n; ++j) big = std::max(big, std::fabs(A(i, j)));
-        scale[i] = big > 0.0 ? 1.0 / big : 1.0;
-    }
-    for (int j = 1; j <= n; ++j) {
-        for (int i = 1; i < j; ++i) {
-            double sum = A(i, j);
-            for (int k = 1; k < i; ++k) sum -= A(i, k) * A(k, j);
-            A(i, j) = sum;
-        }
-        double big = 0.0;
-        int imax = j;
-        for (int i = j; i <= n; ++i) {
-            double sum = A(i, j);
-            for (int k = 1; k < j; ++k) sum -= A(i, k) * A(k, j);
-            A(i, j) = sum;
-            const double figure = scale[i] * std::fabs(sum);
-            if (figure >= big) {
-                big = figure;
-                imax = i;
-            }
-        }
-        if (j != imax) {
-            for (int k = 1; k <= n; ++k) std::swap(A(imax, k), A(j, k));
-            scale[imax] = scale[j];
-        }
-        index[j] = imax;
-        if (A(j, j) == 0.0) A(j, j) = 1e-20;
-        if (j != n) {
-            const double inv = 1.0 / A(j, j);
-            for (int i = j + 1; i <= n; ++i) A(i, j) *= inv;
-        }
-    }
-}
-
-void LuBackSubstitute(const std::vector<double> &a, int n, const std::vector<int> &index,
-                      std::vector<double> &b)
-{
-    auto A = [&](int i, int j) { return a[(i - 1) * n + (j - 1)]; };
-    int first = 0;
-    for (int i = 1; i <= n; ++i) {
-        const int ip = index[i];
-        double sum = b[ip];
-        b[ip] = b[i];
-        if (first) {
-            for (int j = first; j < i; ++j) sum -= A(i, j) * b[j];
-        } else if (sum != 0.0) {
-            first = i;
-        }
-        b[i] = sum;
-    }
-    for (int i = n; i >= 1; --i) {
-        double sum = b[i];
-        for (int j = i + 1; j <= n; ++j) sum -= A(i, j) * b[j];
-        b[i] = sum / A(i, i);
-    }
-}
 
 // Element-wise operations read the other operand over this matrix's size.
 bool Covers(const MATRIX &other, const MATRIX &self)
@@ -294,16 +231,20 @@ MATRIX &MATRIX::Inverse(bool *ok)
         ResultMatrix.SetZero();
         return ResultMatrix;
     }
-    std::vector<double> work(static_cast<size_t>(n) * n);
+    // 1-based copy for the LU routines: rows 1..n, columns 1..n.
+    std::vector<double> work(static_cast<size_t>(n + 1) * (n + 1), 0.0);
+    std::vector<double *> rows(n + 1);
+    for (int i = 0; i <= n; ++i) rows[i] = work.data() + static_cast<size_t>(i) * (n + 1);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) work[static_cast<size_t>(i) * n + j] = Elements[i][j];
-    std::vector<int> index(n + 1, 0);
-    LuDecompose(work, n, index);
+        for (int j = 0; j < n; ++j) rows[i + 1][j + 1] = Elements[i][j];
+    std::vector<int32_t> index(n + 1, 0);
+    double parity = 1.0;
+    LuDecomposeOneBased(rows.data(), n, index.data(), parity);
     std::vector<double> b(n + 1);
     for (int c = 1; c <= n; ++c) {
         std::fill(b.begin(), b.end(), 0.0);
         b[c] = 1.0;
-        LuBackSubstitute(work, n, index, b);
+        LuSolveOneBased(rows.data(), n, index.data(), b.data());
         for (int r = 1; r <= n; ++r) ResultMatrix.Elements[r - 1][c - 1] = b[r];
     }
     return ResultMatrix;
@@ -505,4 +446,30 @@ void OPTICAL_MATRIX::Allocate(int rows, int cols, int unit)
 {
     AllocateStorage(6, 6, unit);
     SetIdentity();
+}
+
+void MATRIX::SetRotation(double degrees)
+{
+    if (NRows != 6 || NCols != 6) {
+        Free();
+        AllocateStorage(6, 6, Unit);
+    }
+    double s, c;
+    if (degrees == 0) {
+        s = 0, c = 1;
+    } else if (degrees == 90) {
+        s = 1, c = 0;
+    } else if (degrees == -90) {
+        s = -1, c = 0;
+    } else if (degrees == 180) {
+        s = 0, c = -1;
+    } else {
+        const double a = DegToRad(degrees);
+        s = std::sin(a), c = std::cos(a);
+    }
+    SetZero();
+    for (int i = 0; i < 6; ++i) Elements[i][i] = 1.0;
+    Elements[0][0] = Elements[1][1] = Elements[2][2] = Elements[3][3] = c;
+    Elements[0][2] = Elements[1][3] = s;
+    Elements[2][0] = Elements[3][1] = -s;
 }

@@ -41,6 +41,11 @@ public:
     double operator()(int i, int j) const { return Elements[i][j]; }
 
     void SetIdentity(); // square matrices only; a non-square matrix is left unchanged
+    // 6 x 6 rotation of the transverse frame about the beam axis by the angle
+    // (degrees): (x|x) = (theta|theta) = (y|y) = (phi|phi) = cos a,
+    // (x|y) = (theta|phi) = sin a, (y|x) = (phi|theta) = -sin a; l and delta
+    // unchanged. 0, 90, -90 and 180 degrees are exact. The matrix becomes 6 x 6.
+    void SetRotation(double degrees);
     void SetZero();
 
     // Element-wise operations need an operand at least as large as this

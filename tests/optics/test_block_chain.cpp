@@ -4,6 +4,8 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
+#include "optics/block_matter.h"
+#include "optics/block_optic.h"
 #include "optics/result_columns.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +18,8 @@ protected:
     void SetUp() override
     {
         OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK(BLOCK::Target, nullptr, 4);
-        StripperBlock = new BLOCK(BLOCK::Stripper, nullptr, 6);
+        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
+        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
     }
     void TearDown() override
     {
@@ -27,7 +29,12 @@ protected:
         delete OptionsRecord;
         OptionsRecord = nullptr;
     }
-    BLOCK *Add(int kind) { return new BLOCK(kind); }
+    BLOCK *Add(int kind)
+    {
+        if (kind == BLOCK::FaradayCup) return new BLOCK_FC(nullptr, nullptr);
+        if (BLOCK::CategoryOfKind(kind) == 1) return new BLOCK_M(kind, nullptr, 14, nullptr);
+        return new BLOCK_Optic(kind, nullptr, nullptr);
+    }
 };
 } // namespace
 
@@ -48,7 +55,7 @@ TEST_F(ChainTest, LinksKindsAndCategories)
     EXPECT_EQ(d->material, nullptr);
 
     // Insertion behind a given block; removal unlinks.
-    BLOCK *w = new BLOCK(BLOCK::Wedge, StripperBlock, 13);
+    BLOCK *w = new BLOCK_Compound_CS(BLOCK::Wedge, nullptr, 13, StripperBlock);
     EXPECT_EQ(StripperBlock->next, w);
     EXPECT_EQ(w->next, d);
     EXPECT_EQ(d->prev, w);

@@ -5,6 +5,8 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
+#include "optics/block_matter.h"
+#include "optics/block_optic.h"
 #include "optics/result_columns.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,8 @@ protected:
     {
         OptionsRecord = new OptionsRecordType();
         OptionsRecord->Reaction = 1;
-        TargetBlock = new BLOCK(BLOCK::Target, nullptr, 4);
-        StripperBlock = new BLOCK(BLOCK::Stripper, nullptr, 6);
+        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
+        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
     }
     void TearDown() override
     {
@@ -59,7 +61,7 @@ TEST_F(FragmentTest, NoRowBeforeTheLayout)
     early = row;
     EXPECT_EQ(early.valueCount, row.valueCount);
     EXPECT_EQ(early.GetReaction(), 1);
-    new BLOCK(BLOCK::Dipole);
+    new BLOCK_Optic(BLOCK::Dipole, nullptr, nullptr);
     Layout();
     Ccalc stale(row); // row still has the old count: the copy's row is zeroed
     EXPECT_EQ(stale.valueCount, ResultColumnCount());
@@ -95,9 +97,9 @@ TEST_F(FragmentTest, BeamFlagSetsReactionZero)
 
 TEST_F(FragmentTest, MatchingStatesAndReactions)
 {
-    new BLOCK(BLOCK::Dipole);
-    new BLOCK(BLOCK::Dipole);
-    new BLOCK(BLOCK::Dipole);
+    new BLOCK_Optic(BLOCK::Dipole, nullptr, nullptr);
+    new BLOCK_Optic(BLOCK::Dipole, nullptr, nullptr);
+    new BLOCK_Optic(BLOCK::Dipole, nullptr, nullptr);
     Layout();
     ASSERT_EQ(OptionsRecord->StageCount, 3);
     Ccalc a(92, 146);
@@ -132,10 +134,10 @@ TEST_F(FragmentTest, TotalTransmissionStopsBehindTheLastOpticalBlock)
 {
     // Target, stripper, dipole, material, dipole, detector: the detector
     // behind the last dipole does not count.
-    BLOCK *d1 = new BLOCK(BLOCK::Dipole);
-    BLOCK *m = new BLOCK(BLOCK::Material);
-    BLOCK *d2 = new BLOCK(BLOCK::Dipole);
-    BLOCK *det = new BLOCK(BLOCK::Material);
+    BLOCK *d1 = new BLOCK_Optic(BLOCK::Dipole, nullptr, nullptr);
+    BLOCK *m = new BLOCK_M(BLOCK::Material, nullptr, 14, nullptr);
+    BLOCK *d2 = new BLOCK_Optic(BLOCK::Dipole, nullptr, nullptr);
+    BLOCK *det = new BLOCK_M(BLOCK::Material, nullptr, 14, nullptr);
     Layout();
     Ccalc f(50, 82);
     const struct
@@ -161,7 +163,7 @@ TEST_F(FragmentTest, TotalTransmissionStopsBehindTheLastOpticalBlock)
     // A Faraday cup ends the product: the dipole behind it does not count.
     m->enabled = true;
     delete det;
-    new BLOCK(BLOCK::FaradayCup, d1);
+    new BLOCK_FC(nullptr, d1);
     Layout();
     Ccalc h(50, 82);
     h.SetResultsToOne();
