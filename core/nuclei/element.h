@@ -71,6 +71,9 @@ public:
     // Coulomb barrier in MeV between this nucleus and the other:
     // 1.438 Z1 Z2 / (1.36 (A1^1/3 + A2^1/3) + 0.5).
     double CoulombBarrier(const Celement &other) const;
+    // Fission barrier in MeV at angular momentum L (hbar) by model 0..6,
+    // multiplied by factor (reactions/fission_barrier.cpp).
+    double FissionBarrier(double L, double factor, int model, bool noFallback) const;
 
     // Momentum of this ion (mass IonMass(q) at its stored charge, rest energy
     // E0 = M * 931.494061 + extra); E in MeV/u, p in MeV/c, signs carried.
