@@ -73,6 +73,36 @@ public:
     // Coulomb barrier in MeV between this nucleus and the other:
     // 1.438 Z1 Z2 / (1.36 (A1^1/3 + A2^1/3) + 0.5).
     double CoulombBarrier(const Celement &other) const;
+    // ---- Properties from masses (core/nucleardata/nuclear_properties.cpp) ----
+    // Mass method code m: -9999..9999 names table m / 100 of the mass-table
+    // set (1 user, 2 effective, else the data-base table); any other code the
+    // liquid-drop formula of variant m % 100. All values in MeV; -777 missing.
+    // Mass excess of (A, Z) by the method; 0 (error 0) for A <= 0. A formula
+    // mass has error 0.
+    double MassExcessOfAZ(int A, int Z, double *error, int method) const;
+    double MassExcessByMethod(double *error, int method) const;
+    // Total binding energy of (A, Z); a formula value has error -777.
+    double BindingEnergyByMethod(int A, int Z, double *error, int method) const;
+    // Coulomb barrier of the emission of a proton (kind 1), of a Z = 2, N = 0
+    // pair (kind 2) or of an alpha (kind 4) from this nucleus; 0 otherwise.
+    double EmissionBarrier(int kind) const;
+    // Mass-derived quantity by type 0..31 (see MassQuantity); a negative
+    // method means 201 (the effective table); dataBase takes values straight
+    // from the nuclide data base where it has them.
+    double MassDerivedValue(int type, double *error, int method, bool dataBase) const;
+    // Binding-energy difference dBE along the isotope chain (variant 0..2).
+    double DeltaBindingEnergy(double *error, int variant) const;
+    double NeutronOddEvenCorrection() const;
+    double ProtonOddEvenCorrection() const;
+    // Q of beam (+ target) -> this fragment + partner: Qgg with the target, Qg without.
+    double ReactionQValue(double *error, bool includeTarget, bool neutronCorrection,
+                          bool protonCorrection) const;
+    double ProjectileQValue(double *error, bool neutronCorrection, bool protonCorrection) const;
+    double FragmentationQValue() const;
+
+    // Fission barrier in MeV at angular momentum L (hbar) by model 0..6,
+    // multiplied by factor (reactions/fission_barrier.cpp).
+    double FissionBarrier(double L, double factor, int model, bool noFallback) const;
 
     // Thickness (mg/cm2) after which this ion's charge states are in
     // equilibrium at E MeV/u (defined with the GLOBAL charge-state code):
