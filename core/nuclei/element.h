@@ -9,6 +9,8 @@
 #include "core/nuclei/element_tables.h"
 
 class Compound;
+class distribution;
+class distribution2;
 
 class Celement
 {
@@ -90,6 +92,24 @@ public:
     double MomentumPerCharge(double E, double extra = 0) const;
     double EnergyFromMomentumPerCharge(double pq, double extra = 0) const;
 
+    // Momentum distributions carried to other variables (distribution_conversions.cpp):
+    // the velocity ratio beta / betaRef (betaRef outside (0, 1) becomes
+    // 0.9999999) and the velocity in cm/ns, normalized to a peak of 1.
+    void DistributionMomentumToVelocityRatio(const distribution &source, distribution &target,
+                                             double betaRef) const;
+    void DistributionMomentumToVelocity(const distribution &source, distribution &target) const;
+
+    // Energy width (MeV/u) of ions of energy E after the layer: energy
+    // straggling (divided by the option StragglingDecrease when reduced),
+    // the layer's thickness error and extraWidth added in quadrature; 0 when
+    // the ion may stop within the thickness error. traversed receives the
+    // thickness actually crossed (mg/cm2). In range_distributions.cpp.
+    double EnergySpread(const Compound &layer, double E, double extraWidth, double &traversed,
+                        bool reduced) const;
+    // EnergySpread at the representative energy of the distribution (RangeWindowEnergy); 0 when that is 0.
+    double EnergySpreadAfterLayer(const Compound &layer, const distribution &energyDistribution,
+                                  double extraWidth, bool reduced) const;
+
     // ---- Energy loss in matter (matter/stopping/). E in MeV/u, thicknesses and
     // ranges in mg/cm2 along the path, stopping powers in MeV per mg/cm2. ----
     double StoppingPowerAtima14(double E, const Compound &target) const;
@@ -102,6 +122,39 @@ public:
     double PdgAngularStraggling(double E, Compound &target, double t) const;
     // Lateral spread in mm behind t.
     double LateralStraggling(double E, Compound &target, double t, int method = -1) const;
+
+    // ---- Nuclear data (defined in core/nucleardata/) ----
+    // Positions the nuclide data base on this nucleus's record; false when it
+    // has none (never found for Z above 129).
+    bool FindInNuclideDataBase() const;
+    // Half-life in seconds from the nuclide data base: 1e20 for a stable
+    // nucleus, -777 when missing, unbound, unknown or private. error receives
+    // its error (may be null); text (may be null) receives the note of a
+    // "private" entry. Sets LastStableAbundance and HalfLifePrivateFlag.
+    double DataBaseHalfLife(double *error, char *text = nullptr) const;
+    // A value straight from the nuclide data base by mass-quantity type (0
+    // S(n), 1 S(2n), 2 S(p), 3 S(2p), 4 Q(alpha), 5 Q(beta-), 7 half-life, 8
+    // mass excess, 9 binding energy, 10 binding energy per nucleon); -777 when
+    // missing; error -777 when unknown.
+    double DataBaseValue(int type, double *error) const;
+    // Number of isomer records of this nucleus with the isomer data base
+    // positioned on the chosen one (position in/out, from 1); -1 none, -7 a
+    // record cannot be read.
+    int FindIsomers(int &position) const;
+    // -1 isomer data base closed, -2 nucleus off the chart, else FindIsomers(1).
+    int IsomerCount() const;
+
+    // Codes of the chart maps (0 off the chart; -1 for Z = N = 0).
+    int DecayModeCode() const;
+    int DiscoveryCode() const;
+    int WorkingMapCode() const;
+    void SetDecayModeCode(int code) const;
+    void SetDiscoveryCode(int code) const;
+    // Index of this nucleus in IsomerFileList, -1 when absent.
+    int IsomerFileListIndex() const;
+
+    // Shell and light-nucleus corrections of the liquid-drop formula (variant 2).
+    double LiquidDropShellTerm() const;
 
 protected:
     // The shared name buffer of every nucleus.
@@ -175,6 +228,15 @@ public:
     void SetAllCharges(int q);
     // Parses a stored name with stage charges, such as "238U 92+91+90+".
     void SetFromText(char *text);
+    // A momentum distribution over the electric rigidity (V) of charge q, with
+    // the fully stripped ion mass; normalized to a peak of 1.
+    void DistributionMomentumToErho(double q, const distribution &source, distribution &target) const;
+    // Turns an energy distribution (MeV/u) into the distribution of the total
+    // energy lost in the layer (MeV), broadened by the energy width; returns
+    // that width in MeV. signedLoss follows stopped ions with negative
+    // energies for the missing thickness. In range_distributions.cpp.
+    double EnergyLossDistribution(const Compound &layer, distribution2 &energyDistribution, double extraWidth,
+                                  bool signedLoss) const;
     // Same Z and A, same beam-flag answers and the same stage charges.
     bool IsSame(Creglage &other);
 
