@@ -320,7 +320,8 @@ inline double RadialR(int n, int l, double r)
         lm1 = lk;
         lk = next;
     }
-    const double norm2 = std::pow(2.0 / n, 3) * std::exp(std::lgamma(n - l) - std::lgamma(n + l + 1.0)) / (2.0 * n);
+    const double norm2 =
+        std::pow(2.0 / n, 3) * std::exp(std::lgamma(n - l) - std::lgamma(n + l + 1.0)) / (2.0 * n);
     return std::sqrt(norm2) * std::exp(-0.5 * x) * std::pow(x, l) * lk;
 }
 
@@ -502,8 +503,10 @@ public:
                 for (size_t j = first; j < qLow_.size(); j += step) {
                     const std::vector<double> sums = discrete.SumsAt(qLow_[j]);
                     for (int np = n + 1; np <= kDiscreteMax; ++np)
-                        lowG_[j][np - n - 1] = std::log(std::max(1e-300, sums[np - n - 1] * np * np * np / 2.0));
-                    lowG_[j].back() = std::log(std::max(1e-300, ff_(k1, qLow_[j]) * -std::expm1(-2 * kPi / k1)));
+                        lowG_[j][np - n - 1] =
+                            std::log(std::max(1e-300, sums[np - n - 1] * np * np * np / 2.0));
+                    lowG_[j].back() =
+                        std::log(std::max(1e-300, ff_(k1, qLow_[j]) * -std::expm1(-2 * kPi / k1)));
                 }
             };
             RunParallel(lowWork);
