@@ -6,6 +6,9 @@
 #include "core/nuclei/material.h"
 #include "files/globals.h"
 #include "files/options_record.h"
+#include "matter/stopping/charge_states.h"
+#include "matter/stopping/energy_loss.h"
+#include "matter/stopping/hubert_ziegler.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
 #include "optics/block_matter.h"
@@ -107,19 +110,16 @@ void AllocateGlobalRecords()
 
 void InitGlobalObjects()
 {
-    // The element densities and atomic weights of Z 1..103 are taken from the
-    // stopping-power element table here, before the gas densities are derived
-    // from them (FillElementTablesFrom, once that table is available).
-
-    // Gas densities (g/cm3) of the eight gases of the gas table.
+    // Atomic weights and densities of Z = 1..103 from the stopping-power element table (columns 4 and
+    // 5); gas densities: the element density / 1000, and the gas-table rows (column 1 Z, column 2 the
+    // gas density, g/cm3) for H, He, N, O, Ne, Ar, Kr and Xe.
+    FillElementTablesFrom([](int z) { return ZieglerElementValue(z, 4); },
+                          [](int z) { return ZieglerElementValue(z, 5); });
     for (int z = 0; z <= 200; ++z) GasStateDensity[z] = ElementDensity[z] / 1000.0;
-    const struct
-    {
-        int z;
-        double density;
-    } gases[] = {{1, 9e-5},     {2, 1.79e-4},  {7, 1.25e-3},  {8, 1.43e-3},
-                 {10, 9.01e-4}, {18, 1.78e-3}, {36, 3.74e-3}, {54, 5.89e-3}};
-    for (const auto &g : gases) GasStateDensity[g.z] = g.density;
+    for (int row = 1; row <= 8; ++row) {
+        const int z = int(ZieglerGasValue(row, 1));
+        if (z >= 1 && z <= 200) GasStateDensity[z] = ZieglerGasValue(row, 2);
+    }
 
     StragglingDecrease = 1.0;
     if (OptionsRecord) {
@@ -132,6 +132,8 @@ void InitGlobalObjects()
     Projectile = new Cproj(20, 28, 20, 140.0, 1.0, 1);
     SettingFragment = new Creglage(16, 26, -1);
     CurrentFragment = new Creglage(16, 26, -1);
+    CreateRangeTableCache();
+    CreateChargeStateCache();
 
     InitLevel = std::max(InitLevel, 6);
 }
@@ -145,6 +147,8 @@ void ReleaseGlobalObjects()
         SettingFragment = nullptr;
         delete CurrentFragment;
         CurrentFragment = nullptr;
+        ReleaseRangeTableCache();
+        ReleaseChargeStateCache();
     }
     if (InitLevel > 4) {
         delete MassTables;

@@ -4,7 +4,15 @@
 #include "core/nuclei/material.h"
 #include "files/globals.h"
 
-EnergyAfterFunction EnergyAfterService = nullptr;
+namespace {
+// The energy loss of the range tables (the stopping method in force).
+double RangeTableEnergyAfter(const Celement &ion, double energy, const Compound &material, double thickness)
+{
+    return ion.EnergyAfter(energy, material, thickness);
+}
+} // namespace
+
+EnergyAfterFunction EnergyAfterService = RangeTableEnergyAfter;
 SettingMomentumFunction SettingMomentumService = nullptr;
 
 double EnergyAfterMatter(const Celement &ion, double energy, const Compound &material, double thickness)

@@ -11,7 +11,9 @@ class Creglage;
 // Energy per nucleon (MeV/u) of the ion behind `thickness` (mg/cm2 along the
 // tilted path) of the material; a negative thickness gives the energy in
 // front of the layer. 0 for an energy <= 0; the energy unchanged for a zero
-// thickness, an ion with Z <= 0, or while no energy-loss function is installed.
+// thickness, an ion with Z <= 0, or when the service is set to none. The
+// service is the range-table energy loss (Celement::EnergyAfter); tests may
+// install a stand-in.
 double EnergyAfterMatter(const Celement &ion, double energy, const Compound &material, double thickness);
 using EnergyAfterFunction = double (*)(const Celement &ion, double energy, const Compound &material,
                                        double thickness);

@@ -175,6 +175,9 @@ public:
     // 3 bell on centre +- width, other Gaussian +-3 sigma.
     void SetShape(int type, double centre, double width);
     void MultiplyByRectangle(double width, double centre, int mode);
+    // Moyal (Landau-like) energy-loss shape of width w with its tail on the negative side, on
+    // [-44 w, 4 w] (matter/stopping/straggling.cpp); false when w < 1e-10 (then a tiny grid).
+    bool SetLandauShape(double w);
 
     // ---- peak statistics ----
     void SmoothSavitzkyGolay(int i0, int i1, bool log, bool clamp, int halfWidth, int order);

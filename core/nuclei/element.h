@@ -82,6 +82,19 @@ public:
     double MomentumPerCharge(double E, double extra = 0) const;
     double EnergyFromMomentumPerCharge(double pq, double extra = 0) const;
 
+    // ---- Energy loss in matter (matter/stopping/). E in MeV/u, thicknesses and
+    // ranges in mg/cm2 along the path, stopping powers in MeV per mg/cm2. ----
+    double StoppingPowerAtima14(double E, const Compound &target) const;
+    // 0 when E <= 0.
+    double Range(double E, const Compound &target) const;
+    // 0 when E <= 0 or when the ion stops inside t; E itself when t = 0 or Z <= 0.
+    double EnergyAfter(double E, const Compound &target, double t) const;
+    // One-dimensional angular sigma in mrad (at most 174); method -1 = option "AngularStraggling".
+    double AngularStraggling(double E, Compound &target, double t, int method = -1) const;
+    double PdgAngularStraggling(double E, Compound &target, double t) const;
+    // Lateral spread in mm behind t.
+    double LateralStraggling(double E, Compound &target, double t, int method = -1) const;
+
 protected:
     // The shared name buffer of every nucleus.
     static char nameBuffer[1024];
@@ -159,6 +172,46 @@ public:
 
     // The options record's stage count (-1 when there is none yet).
     static int GlobalStageCount();
+
+    // ---- Energy loss in matter (matter/stopping/energy_loss.cpp); method -1 = option "EnergyLoss" ----
+    double StoppingPower(const Compound &target, double E, int method = -1) const;
+    double ComputeStoppingPower(const Compound &target, double E, int method = -1) const;
+    double StoppingPowerHubert(double E, const Compound &target) const;
+    double StoppingPowerZiegler(double E, const Compound &target) const;
+    double ElectronicStoppingZiegler(double E, const Compound &target) const;
+    double NuclearStoppingZiegler(double E, const Compound &target) const;
+    double NuclearStoppingOnElement(int Z2, double M2, double E) const;
+    double StoppingPowerAtima12(double E, const Compound &target, bool lindhardSorensen) const;
+    double SignedRange(double E, const Compound &target) const;
+    double EnergyFromRange(double R, const Compound &target) const;
+    // The residual energy behind the target's own thickness (mg/cm2 along the tilted path).
+    double EnergyAfterTarget(double E, const Compound &target) const;
+    // Residual energy that goes negative (an energy deficit) instead of stopping at 0.
+    double EnergyAfterSigned(double E, const Compound &target, double t) const;
+    double RangeStraggling(double E, const Compound &target) const;
+    void SelectRangeTable(const Compound &target) const;
+    void BuildRangeTable(const Compound &target) const;
+    double RangeFromTable(double E, const Compound &target) const;
+    double EnergyFromRangeTable(double R, const Compound &target) const;
+    double EnergyFromRangeHinted(double R, int &start) const;
+    double EnergyAfterFromTable(double E, const Compound &target, double t) const;
+    double RangeStragglingFromTable(double E, const Compound &target) const;
+    double IntegrateRangeInterval(int i, const Compound &target) const;
+
+    // ---- Straggling (matter/stopping/straggling.cpp) ----
+    // Energy-straggling variance per mg/cm2 (MeV^2); method -1 = option "EnergyStraggling".
+    double StragglingRate(double E, const Compound &target, int method = -1) const;
+    // Sigma of the energy (MeV/u) behind t; way -1 = option "EnerStrag_method".
+    double EnergyStraggling(double E, const Compound &target, double t, int method = -1, int way = -1) const;
+    double EnergyStragglingFromRange(double E, const Compound &target, double t) const;
+    double EnergyStragglingStepwise(double E, const Compound &target, double t, int method = -1) const;
+
+    // ---- Charge states (matter/stopping/charge_states.cpp) ----
+    // Fills ChargeStateFractions with the distribution behind the target; returns the mean charge.
+    double ChargeStateDistribution(double E, const Compound &target, bool forceEquilibrium) const;
+    double MeanCharge(double E, const Compound &target, double &sigma, bool forceEquilibrium) const;
+    double DefaultChargeStateDistribution() const;
+    int RandomChargeState(double E, const Compound &target, int qIn, bool forceEquilibrium) const;
 
 private:
     void CopyStagesFrom(const Creglage &other);

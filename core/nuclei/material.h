@@ -137,6 +137,9 @@ public:
     const QString &Label(int style, bool html);
 
     bool IsSameMaterial(const Compound &other) const;
+    // Radiation length in mg/cm2 (matter/stopping/radiation_length.cpp): choice 1 the simple formula,
+    // anything else the full one; the mass-fraction-weighted harmonic combination of the ingredients.
+    double RadiationLength(int choice) const;
     int MainIngredient();
     void SetMainIngredient(int i);
     int MainIngredientZ();

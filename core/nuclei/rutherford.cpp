@@ -85,7 +85,23 @@ double TwoBodyReactionTable::IntegratedRutherfordLab(double lab1, double lab2, d
 // ---------------------------------------------------------------------------
 // Scattering-angle distribution
 
-RutherfordServices RuthDistrServices;
+namespace {
+double RangeTableEnergyAfter(const Celement &ion, double e, const Compound &material, double thickness)
+{
+    return ion.EnergyAfter(e, material, thickness);
+}
+double CurrentAngularStraggling(const Celement &ion, double e, const Compound &material, double thickness)
+{
+    // The straggling routines take the material by reference only to reach its
+    // ingredients; a working copy keeps the caller's material untouched.
+    Compound work(material);
+    return ion.AngularStraggling(e, work, thickness, -1);
+}
+} // namespace
+
+// Energy loss and straggling are the program's own; the grazing angle comes
+// from the fusion-reaction calculator once that is installed.
+RutherfordServices RuthDistrServices = {RangeTableEnergyAfter, CurrentAngularStraggling, nullptr};
 
 RuthDistr::RuthDistr(const Celement &ion, double e, const Compound &material, double thick, double maxAngleIn,
                      double stepFactor)

@@ -1,0 +1,47 @@
+// One residual energy through 1 g/cm2 of beryllium for 238U at 500 MeV/u by the default method (the
+// ATIMA 1.4 energy-loss library): with the range table already in the cache, and with the table built
+// afresh on every call (the cost of a cache miss).
+#include "core/nucleardata/mass_tables.h"
+#include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
+#include "files/options_record.h"
+#include "matter/stopping/energy_loss.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+struct Setup
+{
+    Setup()
+    {
+        if (!OptionsRecord) OptionsRecord = new OptionsRecordType();
+        if (!MassTables) {
+            MassTables = new MassTableSet(0, 0, 2);
+            MassTables->effectiveTable.SetValue(238, 92, 47.307783, 0.0); // AME2016
+        }
+        CreateRangeTableCache();
+    }
+};
+
+void EnergyAfterCached(benchmark::State &state)
+{
+    static Setup setup;
+    Creglage u(92, 146, 92);
+    Compound be(4, 1000.0, 1);
+    u.EnergyAfter(500.0, be, 1000.0);
+    for (auto _ : state) benchmark::DoNotOptimize(u.EnergyAfter(500.0, be, 1000.0));
+}
+BENCHMARK(EnergyAfterCached);
+
+void EnergyAfterUncached(benchmark::State &state)
+{
+    static Setup setup;
+    Creglage u(92, 146, 92);
+    Compound be(4, 1000.0, 1);
+    for (auto _ : state) {
+        for (RangeTableSlot &s : RangeTableCache->slots) s.referenceZ = -1; // forget every table
+        benchmark::DoNotOptimize(u.EnergyAfter(500.0, be, 1000.0));
+    }
+}
+BENCHMARK(EnergyAfterUncached)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,530 @@
+#include "matter/stopping/energy_loss.h"
+
+#include "L_Atima/atima14/atima_material.h"
+#include "L_Atima/atima14/atima_stopping.h"
+#include "core/distributions/distribution.h"
+#include "core/distributions/math_helpers.h"
+#include "files/options_record.h"
+#include "matter/stopping/atima12.h"
+#include "matter/stopping/hubert_ziegler.h"
+#include "matter/stopping/straggling.h"
+
+#include <algorithm>
+#include <cmath>
+
+const double RangeEnergyGrid[RangeGridCount] = {
+    0.001,   0.002,   0.005,   0.008,   0.01,    0.015,   0.02,    0.025,   0.03,    0.035,   0.04,
+    0.045,   0.05,    0.055,   0.06,    0.07,    0.08,    0.09,    0.1,     0.12,    0.14,    0.16,
+    0.18,    0.2,     0.25,    0.3,     0.35,    0.4,     0.45,    0.5,     0.6,     0.7,     0.8,
+    0.9,     1.0,     1.25,    1.5,     1.75,    2.0,     2.25,    2.5,     3.0,     3.5,     4.0,
+    4.5,     5.0,     5.5,     6.0,     6.5,     7.0,     7.5,     8.0,     8.5,     9.0,     9.5,
+    10.0,    11.0,    12.0,    13.0,    14.0,    15.0,    16.0,    17.0,    18.0,    19.0,    20.0,
+    21.0,    22.0,    23.0,    24.0,    25.0,    27.0,    29.0,    31.0,    33.0,    35.0,    38.0,
+    41.0,    44.0,    47.0,    50.0,    55.0,    60.0,    65.0,    70.0,    75.0,    80.0,    85.0,
+    90.0,    95.0,    100.0,   105.0,   110.0,   115.0,   120.0,   125.0,   130.0,   135.0,   140.0,
+    145.0,   150.0,   155.0,   160.0,   165.0,   170.0,   175.0,   180.0,   185.0,   190.0,   195.0,
+    200.0,   210.0,   220.0,   230.0,   240.0,   250.0,   260.0,   270.0,   280.0,   290.0,   300.0,
+    310.0,   320.0,   330.0,   340.0,   350.0,   360.0,   370.0,   380.0,   390.0,   400.0,   410.0,
+    420.0,   430.0,   440.0,   450.0,   460.0,   470.0,   480.0,   490.0,   500.0,   520.0,   540.0,
+    560.0,   580.0,   600.0,   620.0,   640.0,   660.0,   680.0,   700.0,   720.0,   740.0,   760.0,
+    780.0,   800.0,   820.0,   840.0,   860.0,   880.0,   900.0,   920.0,   940.0,   960.0,   980.0,
+    1000.0,  1020.0,  1040.0,  1060.0,  1080.0,  1100.0,  1120.0,  1140.0,  1160.0,  1180.0,  1200.0,
+    1220.0,  1240.0,  1260.0,  1280.0,  1300.0,  1320.0,  1340.0,  1360.0,  1380.0,  1400.0,  1420.0,
+    1440.0,  1460.0,  1480.0,  1500.0,  1520.0,  1540.0,  1560.0,  1580.0,  1600.0,  1620.0,  1640.0,
+    1660.0,  1680.0,  1700.0,  1750.0,  1800.0,  1850.0,  1900.0,  1950.0,  2000.0,  2100.0,  2200.0,
+    2300.0,  2400.0,  2500.0,  2600.0,  2700.0,  2800.0,  2900.0,  3000.0,  3200.0,  3400.0,  3600.0,
+    3800.0,  4000.0,  4200.0,  4400.0,  4600.0,  4800.0,  5000.0,  5250.0,  5500.0,  6000.0,  6500.0,
+    7000.0,  7500.0,  8000.0,  8500.0,  9000.0,  9500.0,  10000.0, 11000.0, 12000.0, 13000.0, 14000.0,
+    15000.0, 16000.0, 17000.0, 18000.0, 19000.0, 20000.0, 21000.0, 22000.0, 23000.0, 24000.0, 25000.0,
+    26000.0, 27000.0, 28000.0, 29000.0, 30000.0, 32000.0, 34000.0, 36000.0, 38000.0, 40000.0, 42000.0,
+    44000.0, 46000.0, 48000.0, 50000.0};
+
+RangeTableCacheType *RangeTableCache = nullptr;
+
+namespace {
+constexpr int LastPoint = RangeGridCount - 1;
+constexpr double MeVPerMg = 0.6022; // eV per 1e15 atoms/cm2 -> MeV per mg/cm2, times 1 / M2
+
+int OptionEnergyLoss()
+{
+    return OptionsRecord ? OptionsRecord->EnergyLoss : 4;
+}
+
+// Sum over the used ingredient slots (slot 0 first) of mass fraction x f(Z2, M2).
+template <class F> double IngredientSum(const Compound &target, F f)
+{
+    double s = 0.0;
+    for (int i = 0; i < Compound::SlotCount; ++i) {
+        if (!target.IsIngredientUsed(i)) continue;
+        const CIngradient &g = target.ingredients[i];
+        s += g.massFraction * f(g.Z, g.mass);
+    }
+    return s;
+}
+
+RangeTableCacheType &Cache()
+{
+    if (!RangeTableCache) CreateRangeTableCache();
+    return *RangeTableCache;
+}
+
+const RangeTableSlot &CurrentSlot()
+{
+    RangeTableCacheType &c = Cache();
+    return c.slots[c.current];
+}
+
+// Mass scale of the ion relative to the slot's reference ion.
+double MassScale(const Celement &ion, const RangeTableSlot &slot)
+{
+    return IonMassStripped(ion) / std::max(slot.referenceA, 1);
+}
+
+// Interpolation of a column on the grid at E inside [0.001, 50000]: linear on the first interval,
+// three-point through j-2, j-1, j elsewhere.
+double InterpolateColumn(const double *column, double E)
+{
+    int j = 1;
+    while (j < LastPoint && E > RangeEnergyGrid[j]) ++j;
+    if (j == 1) return InterpolateLinear(RangeEnergyGrid[0], column[0], RangeEnergyGrid[1], column[1], E);
+    return InterpolateQuadratic(RangeEnergyGrid[j - 2], column[j - 2], RangeEnergyGrid[j - 1], column[j - 1],
+                                RangeEnergyGrid[j], column[j], E);
+}
+
+double PowerLawExponent(const double *range)
+{
+    return std::log(range[LastPoint] / range[LastPoint - 1]) /
+           std::log(RangeEnergyGrid[LastPoint] / RangeEnergyGrid[LastPoint - 1]);
+}
+
+// Energy of reference range r in the slot, searching from index start + 1 (written back).
+double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start)
+{
+    const double *R = slot.range;
+    if (r < R[0]) return r * RangeEnergyGrid[0] / R[0];
+    if (r > R[LastPoint]) {
+        const double k = PowerLawExponent(R);
+        return std::pow(r / (R[LastPoint] / std::pow(RangeEnergyGrid[LastPoint], k)), 1.0 / k);
+    }
+    int n = std::max(start + 1, 1);
+    while (n < LastPoint && r > R[n]) ++n;
+    n = std::min(n, LastPoint);
+    start = n;
+    if (n == 1) return InterpolateLinear(R[0], RangeEnergyGrid[0], R[1], RangeEnergyGrid[1], r);
+    return InterpolateQuadratic(R[n - 2], RangeEnergyGrid[n - 2], R[n - 1], RangeEnergyGrid[n - 1], R[n],
+                                RangeEnergyGrid[n], r);
+}
+} // namespace
+
+// ---- the cache ----------------------------------------------------------------------------------------
+
+RangeTableCacheType::RangeTableCacheType()
+{
+    for (RangeTableSlot &s : slots) {
+        s.material = new Compound(14, 0, 0);
+        s.referenceZ = -1;
+    }
+}
+
+RangeTableCacheType::~RangeTableCacheType()
+{
+    for (RangeTableSlot &s : slots) delete s.material;
+}
+
+void CreateRangeTableCache()
+{
+    if (!RangeTableCache) RangeTableCache = new RangeTableCacheType();
+}
+
+void ReleaseRangeTableCache()
+{
+    delete RangeTableCache;
+    RangeTableCache = nullptr;
+}
+
+int CurrentRangeTableKey()
+{
+    if (!OptionsRecord) return 4 + 10 * 1;
+    return OptionsRecord->EnergyLoss + 10 * OptionsRecord->EnergyStraggling;
+}
+
+// ---- stopping power -----------------------------------------------------------------------------------
+
+double IonMassStripped(const Celement &ion)
+{
+    return ion.IonMass(ion.Z);
+}
+
+double IonStoppingPowerHubert(const Celement &ion, double E, const Compound &target)
+{
+    const double m1 = IonMassStripped(ion);
+    const bool gas = target.IsGas();
+    return IngredientSum(target,
+                         [&](int z2, double m2) { return HubertStopping(ion.Z, m1, z2, m2, E, gas); });
+}
+
+double IonElectronicStoppingZiegler(const Celement &ion, double E, const Compound &target)
+{
+    const bool gas = target.IsGas();
+    return IngredientSum(target, [&](int z2, double m2) {
+        return m2 > 0 ? MeVPerMg / m2 * ZieglerElectronicStopping(ion.Z, E, z2, gas) : 0.0;
+    });
+}
+
+double IonNuclearStoppingZiegler(const Celement &ion, double E, const Compound &target)
+{
+    const double m1 = IonMassStripped(ion);
+    return IngredientSum(target,
+                         [&](int z2, double m2) { return ZieglerNuclearStopping(ion.Z, m1, z2, m2, E); });
+}
+
+double IonStoppingPowerAtima12(const Celement &ion, double E, const Compound &target, bool ls)
+{
+    const double m1 = IonMassStripped(ion);
+    return IngredientSum(target, [&](int z2, double m2) {
+        double meanIonisation = 0;
+        return Atima12Stopping(ion.Z, z2, m1, m2, meanIonisation, E, ls);
+    });
+}
+
+double IonStoppingPowerAtima14(const Celement &ion, double E, const Compound &target)
+{
+    AtimaProjectile p;
+    p.A = ion.A;
+    p.Z = ion.Z;
+    p.Q = ion.q == 0 ? ion.Z : ion.q;
+    p.T = E;
+    return IngredientSum(target, [&](int z2, double m2) {
+        const AtimaMaterial m = AtimaOneElementMaterial(m2, z2, 0.0, 0.0);
+        return AtimaStoppingPower(p, E, m, AtimaDefaultConfig) / 1000.0;
+    });
+}
+
+double IonStoppingPower(const Celement &ion, const Compound &target, double E, int method)
+{
+    if (method == -1) method = OptionEnergyLoss();
+    switch (method) {
+    case 0:
+        return IonStoppingPowerHubert(ion, E, target);
+    case 1:
+        return IonElectronicStoppingZiegler(ion, E, target) + IonNuclearStoppingZiegler(ion, E, target);
+    case 2:
+        return IonStoppingPowerAtima12(ion, E, target, true);
+    case 3:
+        return IonStoppingPowerAtima12(ion, E, target, false);
+    case 4:
+        return IonStoppingPowerAtima14(ion, E, target);
+    default:
+        return 0.0;
+    }
+}
+
+// ---- range tables -------------------------------------------------------------------------------------
+
+namespace {
+// 1/S at E with the guards of the integration: 1 where S is 0 or E vanishes, negative values clipped.
+double InverseStopping(const Celement &ion, const Compound &target, double E)
+{
+    if (E < 1e-50) return 1.0;
+    const double s = IonStoppingPower(ion, target, E, -1);
+    if (s == 0.0) return 1.0;
+    return std::max(0.0, 1.0 / s);
+}
+
+// Range and straggling increments of grid interval i (from point i-1 to i) for the reference mass.
+double IntervalIncrements(const Celement &ion, const Compound &target, int i, int referenceA,
+                          double &stragglingIncrement)
+{
+    const double a = RangeEnergyGrid[i - 1], b = RangeEnergyGrid[i];
+    distribution f(a, b, 10);
+    distribution g(a, b, 10);
+    for (int j = 0; j <= 10; ++j) {
+        const double e = f.Abscissa(j);
+        const double inv = InverseStopping(ion, target, e);
+        f.values[j] = inv;
+        g.values[j] = std::max(0.0, inv * inv * inv * IonStragglingRate(ion, e, target, -1));
+    }
+    f.ResetStatistics();
+    g.ResetStatistics();
+    stragglingIncrement = referenceA * g.Integral();
+    return referenceA * f.Integral();
+}
+} // namespace
+
+void IonBuildRangeTable(const Celement &ion, const Compound &target)
+{
+    RangeTableCacheType &c = Cache();
+    RangeTableSlot &slot = c.slots[c.lastBuilt];
+    const int zRef = std::clamp(ion.Z, 1, 200);
+    const int aRef = HubertReferenceMassNumber(zRef);
+    slot.referenceA = aRef;
+    slot.methodKey = CurrentRangeTableKey();
+
+    double increment[RangeGridCount] = {};
+    double stragglingIncrement[RangeGridCount] = {};
+    for (int i = 1; i <= LastPoint; ++i)
+        increment[i] = IntervalIncrements(ion, target, i, aRef, stragglingIncrement[i]);
+
+    const double e0 = RangeEnergyGrid[0], e1 = RangeEnergyGrid[1];
+    const double start = increment[1] * e0 / (e1 - e0);
+    double *R = slot.range;
+    if (OptionEnergyLoss() != 0 || target.IsGas()) {
+        R[0] = start;
+        for (int i = 1; i <= LastPoint; ++i) R[i] = R[i - 1] + increment[i];
+    } else {
+        // Hubert on a solid: anchored to the tabulated ranges at 2.5 MeV/u.
+        constexpr int Anchor = 40;
+        R[Anchor] =
+            IngredientSum(target, [&](int z2, double) { return HubertRange25(zRef, std::clamp(z2, 1, 92)); });
+        for (int i = Anchor + 1; i <= LastPoint; ++i) R[i] = R[i - 1] + increment[i];
+        for (int i = Anchor; i >= 1; --i) R[i - 1] = R[i] - increment[i];
+        const double r0 = R[0], r1 = R[1];
+        const double u = 1.0 - (start - r0) / (R[Anchor] - r1);
+        double previous = R[0];
+        R[0] = start;
+        for (int i = 1; i < Anchor; ++i) {
+            const double provisional = R[i];
+            R[i] = R[i - 1] + (provisional - previous) * u;
+            previous = provisional;
+        }
+    }
+    slot.referenceZ = ion.Z;
+    *slot.material = target;
+
+    const double s0 = e0 < 1e-50 ? 0.0 : IonStoppingPower(ion, target, e0, -1);
+    double *V = slot.straggling;
+    V[0] = s0 > 0 ? start * IonStragglingRate(ion, e0, target, -1) / (s0 * s0) : 0.0;
+    for (int i = 1; i <= LastPoint; ++i) V[i] = V[i - 1] + stragglingIncrement[i];
+}
+
+void IonSelectRangeTable(const Celement &ion, const Compound &target)
+{
+    RangeTableCacheType &c = Cache();
+    const int key = CurrentRangeTableKey();
+    for (int k = 0; k < RangeTableCacheType::SlotCount; ++k) {
+        const RangeTableSlot &s = c.slots[k];
+        if (s.referenceZ == ion.Z && s.methodKey == key && s.material->IsSameMaterial(target)) {
+            c.current = k;
+            return;
+        }
+    }
+    c.lastBuilt = (c.lastBuilt + 1) % RangeTableCacheType::SlotCount;
+    IonBuildRangeTable(ion, target);
+    c.current = c.lastBuilt;
+}
+
+double IonRangeFromTable(const Celement &ion, double E, const Compound &target)
+{
+    IonSelectRangeTable(ion, target);
+    const RangeTableSlot &slot = CurrentSlot();
+    const double s = MassScale(ion, slot);
+    const double *R = slot.range;
+    if (E < RangeEnergyGrid[0]) return R[0] / RangeEnergyGrid[0] * E * s;
+    if (E > RangeEnergyGrid[LastPoint]) {
+        const double k = PowerLawExponent(R);
+        return std::pow(E, k) * R[LastPoint] / std::pow(RangeEnergyGrid[LastPoint], k) * s;
+    }
+    return InterpolateColumn(R, E) * s;
+}
+
+double IonEnergyFromRangeHinted(const Celement &ion, double R, int &start)
+{
+    const RangeTableSlot &slot = CurrentSlot();
+    return EnergyOfReferenceRange(slot, R / MassScale(ion, slot), start);
+}
+
+double IonEnergyFromRangeTable(const Celement &ion, double R, const Compound &target)
+{
+    IonSelectRangeTable(ion, target);
+    int start = 0;
+    return IonEnergyFromRangeHinted(ion, R, start);
+}
+
+double IonEnergyAfterFromTable(const Celement &ion, double E, const Compound &target, double t)
+{
+    const double R = IonRangeFromTable(ion, E, target);
+    if (R - t < 0) return 0.0;
+    int start1 = 0, start2 = 0;
+    const double e1 = R > 0 ? IonEnergyFromRangeHinted(ion, R, start1) : 0.0;
+    const double e2 = R - t > 0 ? IonEnergyFromRangeHinted(ion, R - t, start2) : 0.0;
+    return E - e1 + e2;
+}
+
+double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target)
+{
+    IonSelectRangeTable(ion, target);
+    const RangeTableSlot &slot = CurrentSlot();
+    const double s = MassScale(ion, slot);
+    const double *V = slot.straggling;
+    double v;
+    double factor = 1.0;
+    if (E < RangeEnergyGrid[0]) {
+        v = V[0];
+        factor = E / RangeEnergyGrid[0];
+    } else if (E > RangeEnergyGrid[LastPoint]) {
+        const double lastRange = slot.range[LastPoint];
+        const double m = IonMassStripped(ion);
+        const double sEnd = IonStoppingPower(ion, target, RangeEnergyGrid[LastPoint], -1);
+        const double thickness = IonRangeFromTable(ion, E, target) - lastRange;
+        const double sigmaE = IonEnergyStragglingStepwise(ion, E, target, thickness, -1);
+        v = sEnd > 0 ? (sigmaE * m) * (sigmaE * m) / (sEnd * sEnd) + V[LastPoint] : V[LastPoint];
+    } else {
+        v = InterpolateColumn(V, E);
+    }
+    return std::sqrt(s) * std::sqrt(std::max(v, 0.0)) * factor;
+}
+
+// ---- members ------------------------------------------------------------------------------------------
+
+double Celement::StoppingPowerAtima14(double E, const Compound &target) const
+{
+    return IonStoppingPowerAtima14(*this, E, target);
+}
+
+double Celement::Range(double E, const Compound &target) const
+{
+    if (E <= 0) return 0.0;
+    return IonRangeFromTable(*this, E, target);
+}
+
+double Celement::EnergyAfter(double E, const Compound &target, double t) const
+{
+    if (E <= 0) return 0.0;
+    if (t == 0 || Z <= 0) return E;
+    return IonEnergyAfterFromTable(*this, E, target, t);
+}
+
+double Creglage::StoppingPower(const Compound &target, double E, int method) const
+{
+    if (E < 1e-50) return 0.0;
+    return ComputeStoppingPower(target, E, method);
+}
+
+double Creglage::ComputeStoppingPower(const Compound &target, double E, int method) const
+{
+    return IonStoppingPower(*this, target, E, method);
+}
+
+double Creglage::StoppingPowerHubert(double E, const Compound &target) const
+{
+    return IonStoppingPowerHubert(*this, E, target);
+}
+
+double Creglage::StoppingPowerZiegler(double E, const Compound &target) const
+{
+    return ElectronicStoppingZiegler(E, target) + NuclearStoppingZiegler(E, target);
+}
+
+double Creglage::ElectronicStoppingZiegler(double E, const Compound &target) const
+{
+    return IonElectronicStoppingZiegler(*this, E, target);
+}
+
+double Creglage::NuclearStoppingZiegler(double E, const Compound &target) const
+{
+    return IonNuclearStoppingZiegler(*this, E, target);
+}
+
+double Creglage::NuclearStoppingOnElement(int Z2, double M2, double E) const
+{
+    return ZieglerNuclearStopping(Z, IonMassStripped(*this), Z2, M2, E);
+}
+
+double Creglage::StoppingPowerAtima12(double E, const Compound &target, bool lindhardSorensen) const
+{
+    return IonStoppingPowerAtima12(*this, E, target, lindhardSorensen);
+}
+
+double Creglage::SignedRange(double E, const Compound &target) const
+{
+    if (E == 0) return 0.0;
+    return E > 0 ? Range(E, target) : -Range(-E, target);
+}
+
+double Creglage::EnergyFromRange(double R, const Compound &target) const
+{
+    if (R <= 0) return 0.0;
+    return IonEnergyFromRangeTable(*this, R, target);
+}
+
+double Creglage::EnergyAfterTarget(double E, const Compound &target) const
+{
+    return EnergyAfter(E, target, target.Thickness(3));
+}
+
+double Creglage::EnergyAfterSigned(double E, const Compound &target, double t) const
+{
+    constexpr double Tiny = 1e-5;
+    if (E > 0) {
+        if (t == 0 || Z <= 0) return E;
+        const double r = IonEnergyAfterFromTable(*this, E, target, t);
+        if (r > 0) return r;
+        const double d = t - Range(E, target);
+        if (d <= 0) return -0.0;
+        return -EnergyFromRange(d, target);
+    }
+    if (E == 0) {
+        if (Z <= 0) return t < 0 ? Tiny : -Tiny;
+        if (t == 0) return -Tiny;
+        if (t > 0) return -IonEnergyAfterFromTable(*this, Tiny, target, -t);
+        return IonEnergyAfterFromTable(*this, Tiny, target, -std::fabs(t));
+    }
+    // E < 0: an energy deficit.
+    if (t == 0) return E;
+    if (Z <= 0) return t > 0 ? E : std::fabs(E);
+    if (t > 0) return -IonEnergyAfterFromTable(*this, std::fabs(E), target, -t);
+    return IonEnergyAfterFromTable(*this, std::fabs(E), target, -std::fabs(t));
+}
+
+double Creglage::RangeStraggling(double E, const Compound &target) const
+{
+    if (E <= 0) return 0.0;
+    return IonRangeStragglingFromTable(*this, E, target);
+}
+
+void Creglage::SelectRangeTable(const Compound &target) const
+{
+    IonSelectRangeTable(*this, target);
+}
+
+void Creglage::BuildRangeTable(const Compound &target) const
+{
+    IonBuildRangeTable(*this, target);
+}
+
+double Creglage::RangeFromTable(double E, const Compound &target) const
+{
+    return IonRangeFromTable(*this, E, target);
+}
+
+double Creglage::EnergyFromRangeTable(double R, const Compound &target) const
+{
+    return IonEnergyFromRangeTable(*this, R, target);
+}
+
+double Creglage::EnergyFromRangeHinted(double R, int &start) const
+{
+    return IonEnergyFromRangeHinted(*this, R, start);
+}
+
+double Creglage::EnergyAfterFromTable(double E, const Compound &target, double t) const
+{
+    return IonEnergyAfterFromTable(*this, E, target, t);
+}
+
+double Creglage::RangeStragglingFromTable(double E, const Compound &target) const
+{
+    return IonRangeStragglingFromTable(*this, E, target);
+}
+
+double Creglage::IntegrateRangeInterval(int i, const Compound &target) const
+{
+    if (i < 1 || i > LastPoint) return 0.0;
+    RangeTableCacheType &c = Cache();
+    RangeTableSlot &slot = c.slots[c.lastBuilt];
+    const int aRef = HubertReferenceMassNumber(std::clamp(Z, 1, 200));
+    double straggling = 0;
+    const double r = IntervalIncrements(*this, target, i, aRef, straggling);
+    slot.straggling[i] = straggling;
+    return r;
+}

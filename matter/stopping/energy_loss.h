@@ -1,0 +1,69 @@
+#pragma once
+
+// Energy loss of an ion in a layer of matter: stopping power by the method of option "EnergyLoss"
+// (0 Hubert, 1 Ziegler, 2 ATIMA 1.2 with the Lindhard-Sorensen correction, 3 without it, 4 the ATIMA 1.4
+// energy-loss library), summed over the material's ingredients by mass fraction, and ranges, residual
+// energies and range straggling through a process-wide cache of range tables.
+//
+// Units: E in MeV/u, thicknesses and ranges in mg/cm2 along the ion's path, stopping powers in MeV per
+// mg/cm2 for the whole ion, masses in u. The member functions of Celement and Creglage declared in
+// core/nuclei/element.h are implemented here; they forward to the free functions below, which take the
+// ion as a plain Celement so that every kind of nucleus shares one implementation.
+
+#include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
+
+// The fixed energy grid of the range tables: 268 points from 0.001 to 50000 MeV/u.
+constexpr int RangeGridCount = 268;
+extern const double RangeEnergyGrid[RangeGridCount];
+
+// One range table: the cumulative range and range-straggling variance of the reference ion (the Hubert
+// table's mass number for its Z) in one material by one method key.
+struct RangeTableSlot
+{
+    int methodKey = 0;   // "EnergyLoss" + 10 x "EnergyStraggling" at build time
+    int referenceZ = -1; // the ion Z of the build; -1 never matches
+    int referenceA = 0;  // mass number of the reference ion
+    Compound *material = nullptr;
+    double range[RangeGridCount] = {};      // mg/cm2
+    double straggling[RangeGridCount] = {}; // (mg/cm2)^2
+};
+
+// 100 slots, filled on demand and replaced round robin (1, 2, ..., 99, 0, 1, ...).
+class RangeTableCacheType
+{
+public:
+    static constexpr int SlotCount = 100;
+    RangeTableSlot slots[SlotCount];
+    int current = 0;   // slot selected by the last lookup; every lookup reads it
+    int lastBuilt = 0; // slot written last; the first build goes to slot 1
+
+    RangeTableCacheType();
+    ~RangeTableCacheType();
+    RangeTableCacheType(const RangeTableCacheType &) = delete;
+    RangeTableCacheType &operator=(const RangeTableCacheType &) = delete;
+};
+
+// The one cache (created by InitGlobalObjects; null before). The lookups create it on first use when
+// start-up has not, so that a missing start-up step cannot crash a calculation.
+extern RangeTableCacheType *RangeTableCache;
+void CreateRangeTableCache();
+void ReleaseRangeTableCache();
+
+// The key of the options in force: "EnergyLoss" + 10 x "EnergyStraggling".
+int CurrentRangeTableKey();
+
+// ---- free forms of the member functions (the ion is passed explicitly) ----
+double IonMassStripped(const Celement &ion);
+double IonStoppingPower(const Celement &ion, const Compound &target, double E, int method);
+double IonStoppingPowerHubert(const Celement &ion, double E, const Compound &target);
+double IonElectronicStoppingZiegler(const Celement &ion, double E, const Compound &target);
+double IonNuclearStoppingZiegler(const Celement &ion, double E, const Compound &target);
+double IonStoppingPowerAtima12(const Celement &ion, double E, const Compound &target, bool ls);
+double IonStoppingPowerAtima14(const Celement &ion, double E, const Compound &target);
+void IonSelectRangeTable(const Celement &ion, const Compound &target);
+double IonRangeFromTable(const Celement &ion, double E, const Compound &target);
+double IonEnergyFromRangeTable(const Celement &ion, double R, const Compound &target);
+double IonEnergyFromRangeHinted(const Celement &ion, double R, int &start);
+double IonEnergyAfterFromTable(const Celement &ion, double E, const Compound &target, double t);
+double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target);

@@ -1,0 +1,275 @@
+#include "matter/stopping/straggling.h"
+
+#include "core/distributions/distribution2.h"
+#include "core/nuclei/kinematics.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "matter/stopping/atima12.h"
+#include "matter/stopping/energy_loss.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+int OptionEnergyStraggling()
+{
+    return OptionsRecord ? OptionsRecord->EnergyStraggling : 1;
+}
+
+int OptionStragglingWay()
+{
+    return OptionsRecord ? OptionsRecord->EnerStrag_method : 1;
+}
+
+// Sum over the used ingredients of w^2 x rate(Z2, M2).
+template <class F> double SquaredFractionSum(const Compound &target, F f)
+{
+    double s = 0.0;
+    for (int i = 0; i < Compound::SlotCount; ++i) {
+        if (!target.IsIngredientUsed(i)) continue;
+        const CIngradient &g = target.ingredients[i];
+        s += g.massFraction * g.massFraction * f(g.Z, g.mass);
+    }
+    return s;
+}
+} // namespace
+
+// ---- energy straggling --------------------------------------------------------------------------------
+
+double FormulaStragglingRate(int Z1, int Z2, double M2, double E)
+{
+    if (!(M2 > 0) || !(E > 0) || Z2 < 0) return 0.0;
+    const double v = (CoefStraggK1 * std::log(E) + CoefStraggK2) / 2.355 * Z1 * std::sqrt(Z2 / (1000.0 * M2));
+    return v * v;
+}
+
+double IonStragglingRate(const Celement &ion, double E, const Compound &target, int method)
+{
+    if (method == -1) method = OptionEnergyStraggling();
+    if (method == 2) return 0.0;
+    const auto formula = [&](int z2, double m2) {
+        return E <= 0.001 ? 0.0 : FormulaStragglingRate(ion.Z, z2, m2, E);
+    };
+    if (method == 0) return SquaredFractionSum(target, formula);
+    const double m1 = IonMassStripped(ion);
+    bool zero = false;
+    const double s = SquaredFractionSum(target, [&](int z2, double m2) {
+        const double r = Atima12StragglingRate(ion.Z, m1, z2, m2, E);
+        if (r == 0.0) zero = true;
+        return r;
+    });
+    return zero ? SquaredFractionSum(target, formula) : s;
+}
+
+double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
+                                   int method)
+{
+    const int n = std::max(1, int(DistributionPointCount));
+    const double dt = t / n;
+    const double sIn = E < 1e-50 ? 0.0 : IonStoppingPower(ion, target, E, -1);
+    double variance = 0.0;
+    double e = E;
+    double eOut = E;
+    for (int i = 0; i < n; ++i) {
+        const double next = ion.EnergyAfter(e, target, dt);
+        eOut = next;
+        if (next <= 0) break;
+        variance += dt * IonStragglingRate(ion, e, target, method);
+        e = next;
+    }
+    const double sOut = IonStoppingPower(ion, target, std::max(0.001, eOut), -1);
+    const double m = IonMassStripped(ion);
+    if (!(sIn > 0) || !(m > 0)) return 0.0;
+    return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
+}
+
+double Creglage::StragglingRate(double E, const Compound &target, int method) const
+{
+    return IonStragglingRate(*this, E, target, method);
+}
+
+double Creglage::EnergyStragglingStepwise(double E, const Compound &target, double t, int method) const
+{
+    return IonEnergyStragglingStepwise(*this, E, target, t, method);
+}
+
+double Creglage::EnergyStragglingFromRange(double E, const Compound &target, double t) const
+{
+    if (E <= 0 || t <= 0) return 0.0;
+    const double sIn = RangeStragglingFromTable(E, target);
+    const double eOut = Z <= 0 ? E : EnergyAfterFromTable(E, target, t);
+    const double sOut = eOut > 0 ? RangeStragglingFromTable(eOut, target) : 0.0;
+    const double eS = std::max(0.001, eOut);
+    const double s = eS < 1e-50 ? 0.0 : ComputeStoppingPower(target, eS, -1);
+    if (sIn < sOut) return -1.0;
+    const double m = IonMassStripped(*this);
+    return std::sqrt(s * s * (sIn * sIn - sOut * sOut)) / m;
+}
+
+double Creglage::EnergyStraggling(double E, const Compound &target, double t, int method, int way) const
+{
+    if (t == 0 || Z <= 0) return 0.0;
+    if (way == -1) way = OptionStragglingWay();
+    if (method == -1) method = OptionEnergyStraggling();
+    if (way == 0) {
+        const double r = EnergyStragglingFromRange(E, target, t);
+        if (r >= 0) return r;
+    }
+    if (t <= 0 || E <= 0) return 0.0;
+    return EnergyStragglingStepwise(E, target, t, method);
+}
+
+// ---- angular and lateral straggling -------------------------------------------------------------------
+
+namespace {
+constexpr double MaximumAngle = 174.0; // mrad
+
+int OptionAngularStraggling()
+{
+    return OptionsRecord ? OptionsRecord->AngularStraggling : 1;
+}
+} // namespace
+
+double ParametrizedAngularStraggling(int Z1, double M1, int Z2, double M2, double t, double E)
+{
+    if (t <= 0 || E <= 0 || !(M1 > 0) || !(M2 > 0)) return 0.0;
+    const double h = std::pow(Z1, 2.0 / 3.0) + std::pow(Z2, 2.0 / 3.0);
+    return Z2 * Z1 * std::sqrt(h) * std::pow(41500.0 * t / (M2 * h), 0.55) / (16.26 * E * M1) /
+           std::sqrt(2.0);
+}
+
+double Celement::PdgAngularStraggling(double E, Compound &target, double t) const
+{
+    const double x0 = target.RadiationLength(2);
+    if (x0 < 1e-20) return 0.0;
+    target.UpdateFractions();
+    const double m1 = IonMassStripped(*this);
+    const double e = std::max(E, 0.05 * Z * target.meanZ / m1 * std::pow(target.meanMass, -0.55));
+    const double pBeta = BetaFromEnergy(e) * MomentumFromEnergy(e); // MeV
+    if (pBeta < 1e-20) return 0.0;
+    const double x = t / x0;
+    const double theta = Z * 13.6 * std::sqrt(x) * (1.0 + 0.038 * std::log(x)) / pBeta * 1000.0;
+    return theta > 0 ? theta : 0.0;
+}
+
+double Celement::AngularStraggling(double E, Compound &target, double t, int method) const
+{
+    if (t == 0 || Z <= 0) return 0.0;
+    if (method == -1) method = OptionAngularStraggling();
+    if (method == 3 || t < 0 || E <= 0) return 0.0;
+    t = std::min(t, Range(E, target));
+    if (t <= 0) return 0.0;
+    if (method != 0 && method != 1) return std::min(MaximumAngle, PdgAngularStraggling(E, target, t));
+    const double m1 = IonMassStripped(*this);
+    double sum = 0.0;
+    for (int i = 0; i < Compound::SlotCount; ++i) {
+        if (!target.IsIngredientUsed(i)) continue;
+        const CIngradient &g = target.ingredients[i];
+        const double e = std::max(E, 0.05 * Z * g.Z / m1 * std::pow(g.mass, -0.55));
+        const double theta = method == 0
+                                 ? ParametrizedAngularStraggling(Z, m1, g.Z, g.mass, t, e)
+                                 : std::sqrt(Atima12AngularStragglingRate(Z, m1, g.Z, g.mass, e) * t) *
+                                       1000.0 / std::sqrt(2.0);
+        sum += g.massFraction * theta;
+    }
+    return std::min(MaximumAngle, sum);
+}
+
+double Celement::LateralStraggling(double E, Compound &target, double t, int method) const
+{
+    if (t <= 1e-20 || E <= 1e-20) return 0.0;
+    const double range = Range(E, target);
+    double exitEnergy = t <= range ? EnergyAfter(E, target, t) : 0.0;
+    const bool stops = !(exitEnergy > 0);
+    if (stops) {
+        t = range;
+        exitEnergy = E / 49.0;
+    }
+    if (t < 1e-10) return 0.0;
+    target.UpdateFractions();
+    const double floor = EnergyFromBeta(Z * target.meanZ * 0.007297352521 / 500.0);
+    constexpr int Slices = 49;
+    const double h = std::pow(E / exitEnergy, 1.0 / Slices);
+    double energies[Slices + 1], ranges[Slices + 1];
+    for (int k = 0; k <= Slices; ++k) {
+        energies[k] = k == Slices ? exitEnergy : E / std::pow(h, k);
+        ranges[k] = Range(energies[k], target);
+    }
+    const double density = target.density > 0 ? target.density : 1.0;
+    double theta = 0.0, spread = 0.0;
+    for (int k = 0; k < Slices; ++k) {
+        const double thickness = (stops && k == Slices - 1) ? ranges[k] : ranges[k] - ranges[k + 1];
+        const double sliceTheta = AngularStraggling(std::max(floor, energies[k]), target, thickness, method);
+        theta = std::sqrt(theta * theta + sliceTheta * sliceTheta);
+        double tangent;
+        if (theta >= MaximumAngle) {
+            theta = MaximumAngle;
+            tangent = 0.17577753780150776;
+        } else {
+            tangent = std::tan(theta / 1000.0);
+        }
+        spread += thickness / (100.0 * density) * tangent;
+    }
+    return spread;
+}
+
+// ---- shapes and samplers ------------------------------------------------------------------------------
+
+distribution2P *LandauSampler = nullptr;
+distribution2P *BellSampler = nullptr;
+double LandauSamplerMean = 0.0;
+
+double MoyalDensity(double x)
+{
+    return std::exp(-0.5 * (x + std::exp(-x))) * 0.3989422804014;
+}
+
+bool distribution::SetLandauShape(double w)
+{
+    const bool wide = w >= 1e-10;
+    if (!wide) {
+        SetRange(-4.4e-9, 4e-10);
+        w = 1e-10;
+    } else {
+        SetRange(-44.0 * w, 4.0 * w);
+    }
+    const double d = 1.5 / std::max(1e-10, w);
+    for (int i = 0; i <= n; ++i) values[i] = std::max(0.0, MoyalDensity(-Abscissa(i) * d) * d);
+    ResetStatistics();
+    return wide;
+}
+
+void BuildLandauSampler()
+{
+    if (!LandauSampler) LandauSampler = new distribution2P(2 * DistributionPointCount);
+    distribution work(-44.0, 4.0, LandauSampler->n);
+    for (int i = 0; i <= work.n; ++i) work.values[i] = std::max(0.0, MoyalDensity(-work.Abscissa(i)));
+    work.ResetStatistics();
+    LandauSampler->Build(-44.0, 4.0, 3, false, work);
+    LandauSamplerMean = work.Mean();
+}
+
+void BuildBellSampler()
+{
+    if (!BellSampler) BellSampler = new distribution2P(DistributionPointCount);
+    distribution work(-1.0, 1.0, BellSampler->n);
+    work.SetBell(-1.0, 1.0);
+    BellSampler->Build(-1.0, 1.0, 2, false, work);
+}
+
+double RandomLandauEnergy(double E, double sigma)
+{
+    if (sigma < 1e-10) return E;
+    if (!LandauSampler) BuildLandauSampler();
+    return E + LandauSampler->Random() * sigma / 1.5 - LandauSamplerMean * sigma;
+}
+
+double RandomBellInRange(double a, double b)
+{
+    if (!BellSampler) BuildBellSampler();
+    const double x = BellSampler->Random();
+    double lo = a, hi = b;
+    if (a > b) std::swap(lo, hi);
+    if (a == b) hi = a + 0.1;
+    return lo + (hi - lo) / 2.0 * (1.0 + x);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// Energy, angular and lateral straggling of an ion in a layer of matter, and the Moyal-type and bell-type
+// samplers of the Monte-Carlo tracking.
+//
+// Options: "EnergyStraggling" (rate: 0 formula with CoefStraggK1/K2, 1 ATIMA 1.2, 2 none),
+// "EnerStrag_method" (after a thickness: 0 from the range-straggling tables, 1 by stepping) and
+// "AngularStraggling" (0 parametrized formula, 1 ATIMA 1.2, 2 Particle Data Group (Highland) formula,
+// 3 none). Units: E in MeV/u, t in mg/cm2 along the path, energy sigmas in MeV/u, angles in mrad (one
+// dimension), lateral spreads in mm. The member functions of Celement and Creglage are declared in
+// core/nuclei/element.h.
+
+#include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
+
+class distribution2P;
+
+// Variance rate of one element by the formula ((K1 ln E + K2) / 2.355 Z1 sqrt(Z2 / (1000 M2)))^2.
+double FormulaStragglingRate(int Z1, int Z2, double M2, double E);
+// Angular sigma (mrad) of one element by the parametrized formula.
+double ParametrizedAngularStraggling(int Z1, double M1, int Z2, double M2, double t, double E);
+
+// Free forms used by the range tables (the ion passed explicitly).
+double IonStragglingRate(const Celement &ion, double E, const Compound &target, int method);
+double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
+                                   int method);
+
+// exp(-0.5 (x + exp(-x))) / sqrt(2 pi).
+double MoyalDensity(double x);
+
+// The two process-wide samplers (created at start-up, null before) and the mean of the Landau
+// sampler's source shape.
+extern distribution2P *LandauSampler;
+extern distribution2P *BellSampler;
+extern double LandauSamplerMean;
+void BuildLandauSampler();
+void BuildBellSampler();
+// One energy with a Moyal-type tail towards low energies; E itself when sigma < 1e-10.
+double RandomLandauEnergy(double E, double sigma);
+// One value from the bell shape stretched over [a, b] (either order; [a, a + 0.1] when a = b).
+double RandomBellInRange(double a, double b);

@@ -1,0 +1,237 @@
+// Stopping powers, range tables and residual energies of ions in matter.
+#include "stopping_environment.h"
+
+#include "matter/stopping/atima12.h"
+#include "matter/stopping/hubert_ziegler.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+struct PstarCase
+{
+    const char *file;
+    int z; // element (0: water)
+    bool gas;
+};
+
+// NIST PSTAR (Berger et al., NIST SRD 124 / ICRU Report 49): total stopping power, MeV cm2/g, column 4.
+std::map<double, double> PstarStopping(const char *file)
+{
+    std::map<double, double> s;
+    for (const auto &row : ReadNumberRows(StoppingDataPath(std::string("nist_pstar/") + file)))
+        if (row.size() >= 7) s[row[0]] = row[3];
+    return s;
+}
+} // namespace
+
+class EnergyLoss : public StoppingEnvironment
+{
+};
+
+// Protons by the Ziegler (1) and ATIMA 1.2 (2, 3) methods against PSTAR from 1 to 1000 MeV. ATIMA 1.2:
+// within 2 % above 10 MeV. Ziegler (ZBL 1985): within 4 % above 10 MeV; its high-energy proton fits
+// deviate from PSTAR by up to 3.5 % (gold at 20 MeV, hydrogen gas at 20 MeV) and 2.2 % (gold at
+// 1000 MeV), within the accuracy the fits claim. Every method within 5 % from 1 to 10 MeV.
+TEST_F(EnergyLoss, ProtonStoppingAgreesWithPstar)
+{
+    const PstarCase cases[] = {{"Hydrogen.txt", 1, true},     {"Graphite_density_17_gcm3.txt", 6, false},
+                               {"Aluminum.txt", 13, false},   {"Copper.txt", 29, false},
+                               {"Silver.txt", 47, false},     {"Gold.txt", 79, false},
+                               {"Water_Liquid.txt", 0, false}};
+    const double energies[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+    Creglage proton(1, 0, 1);
+    for (const PstarCase &c : cases) {
+        const auto table = PstarStopping(c.file);
+        ASSERT_FALSE(table.empty()) << c.file;
+        const Compound target = c.z == 0 ? Water() : Element(c.z, 1000, c.gas);
+        for (int method = 1; method <= 3; ++method) {
+            for (double e : energies) {
+                ASSERT_TRUE(table.count(e)) << c.file << " " << e;
+                const double reference = table.at(e) / 1000.0; // MeV per mg/cm2
+                // The proton mass is 1.00728 u, so E (MeV/u) = T / 1.00728.
+                const double mine = proton.StoppingPower(target, e / IonMassStripped(proton), method);
+                const double tolerance = e <= 10 ? 0.05 : (method == 1 ? 0.04 : 0.02);
+                EXPECT_NEAR(mine / reference, 1.0, tolerance)
+                    << c.file << " method " << method << " at " << e << " MeV";
+            }
+        }
+    }
+}
+
+// PSTAR CSDA range of 100 MeV protons in liquid water: 7.718 g/cm2 (column RANGE(c)); within 1 % by the
+// default method (ATIMA 1.4 library) and by ATIMA 1.2.
+TEST_F(EnergyLoss, CsdaRangeOf100MeVProtonsInWater)
+{
+    Creglage proton(1, 0, 1);
+    const Compound water = Water();
+    const double e = 100.0 / IonMassStripped(proton);
+    for (int method : {4, 2}) {
+        OptionsRecord->EnergyLoss = method;
+        EXPECT_NEAR(proton.Range(e, water) / 7718.0, 1.0, 0.01) << "method " << method;
+    }
+}
+
+TEST_F(EnergyLoss, StoppingPowerEdges)
+{
+    Creglage u(92, 146, 92);
+    const Compound be = Element(4);
+    EXPECT_EQ(u.ComputeStoppingPower(be, 500, 7), 0.0);
+    EXPECT_EQ(u.StoppingPower(be, 0.0), 0.0);
+    // Method -1 follows the option.
+    OptionsRecord->EnergyLoss = 2;
+    EXPECT_EQ(u.StoppingPower(be, 500, -1), u.StoppingPower(be, 500, 2));
+    // The Ziegler components add up.
+    EXPECT_DOUBLE_EQ(u.StoppingPowerZiegler(300, be),
+                     u.ElectronicStoppingZiegler(300, be) + u.NuclearStoppingZiegler(300, be));
+    // A two-element target is the mass-fraction-weighted sum (water: H 0.1119, O 0.8881 by mass).
+    const Compound water = Water();
+    Compound h = Element(1), o = Element(8);
+    const double wH = water.ingredients[0].massFraction;
+    EXPECT_NEAR(wH, 2 * 1.008 / 18.015, 1e-3);
+    for (int method = 0; method <= 4; ++method)
+        EXPECT_NEAR(u.StoppingPower(water, 200, method),
+                    wH * u.StoppingPower(h, 200, method) + (1 - wH) * u.StoppingPower(o, 200, method),
+                    1e-9 * u.StoppingPower(water, 200, method))
+            << method;
+}
+
+TEST_F(EnergyLoss, EnergyAfterEdges)
+{
+    Creglage u(92, 146, 92);
+    const Compound be = Element(4);
+    const double e = 500.0;
+    EXPECT_EQ(u.EnergyAfter(e, be, 0.0), e);
+    EXPECT_EQ(u.EnergyAfter(0.0, be, 100.0), 0.0);
+    EXPECT_EQ(u.EnergyAfter(-3.0, be, 100.0), 0.0);
+    const double range = u.Range(e, be);
+    EXPECT_EQ(u.EnergyAfter(e, be, range * 1.001), 0.0);
+    EXPECT_NEAR(u.EnergyAfter(e, be, 1e-9), e, 1e-11 * e);
+    // A thin layer loses S t / M, S at the layer's mean energy: 10 mg/cm2 at 500 MeV/u.
+    const double m = IonMassStripped(u);
+    const double loss = u.StoppingPower(be, e) * 10.0 / m;
+    const double expected = e - u.StoppingPower(be, e - loss / 2) * 10.0 / m;
+    EXPECT_NEAR(u.EnergyAfter(e, be, 10.0), expected, 1e-3 * loss);
+    // Running the layer backwards gives the energy back.
+    const double after = u.EnergyAfter(e, be, 1000.0);
+    EXPECT_NEAR(u.EnergyAfter(after, be, -1000.0), e, 1e-6 * e);
+    EXPECT_DOUBLE_EQ(u.EnergyAfterTarget(e, be), u.EnergyAfter(e, be, be.Thickness(3)));
+}
+
+// Range and energy for range are inverse on all 268 grid points and in both extrapolation regions.
+TEST_F(EnergyLoss, RangeAndEnergyForRangeInvert)
+{
+    Creglage ion(50, 82, 50);
+    const Compound c = Element(6);
+    std::vector<double> energies(RangeEnergyGrid, RangeEnergyGrid + RangeGridCount);
+    for (double e : {1e-4, 5e-4, 60000.0, 2e5}) energies.push_back(e);
+    for (double e : energies) {
+        const double r = ion.Range(e, c);
+        EXPECT_NEAR(ion.EnergyFromRange(r, c) / e, 1.0, 1e-6) << e;
+    }
+    EXPECT_EQ(ion.Range(0.0, c), 0.0);
+    EXPECT_EQ(ion.EnergyFromRange(-1.0, c), 0.0);
+    EXPECT_EQ(ion.SignedRange(-20.0, c), -ion.Range(20.0, c));
+    // Below the grid the range is linear in E.
+    EXPECT_NEAR(ion.Range(5e-4, c), ion.Range(1e-3, c) / 2, 1e-12);
+    // The table is rising.
+    for (int i = 1; i < RangeGridCount; ++i)
+        EXPECT_GT(ion.Range(RangeEnergyGrid[i], c), ion.Range(RangeEnergyGrid[i - 1], c)) << i;
+}
+
+// Isotopes of one element share a slot; their ranges at equal E/u are in the ratio of their masses.
+TEST_F(EnergyLoss, IsotopesShareOneSlotByMassScaling)
+{
+    Creglage u238(92, 146, 92), u235(92, 143, 92);
+    const Compound be = Element(4);
+    const double r238 = u238.Range(300, be);
+    const int slot = RangeTableCache->current;
+    const double r235 = u235.Range(300, be);
+    EXPECT_EQ(RangeTableCache->current, slot);
+    EXPECT_EQ(RangeTableCache->lastBuilt, 1);
+    EXPECT_NEAR(r235 / r238, IonMassStripped(u235) / IonMassStripped(u238), 1e-12);
+}
+
+// The slots fill in the order 1, 2, ..., 99, 0 and the 101st table replaces slot 1; the key follows
+// the options in force, and switching back finds the old slot while it lives.
+TEST_F(EnergyLoss, CacheIsRoundRobinAndKeyedByOptions)
+{
+    OptionsRecord->EnergyLoss = 1;       // cheap builds
+    OptionsRecord->EnergyStraggling = 2; // no straggling rate
+    const Compound c = Element(6);
+    for (int z = 1; z <= 100; ++z) {
+        Creglage ion(z, -1, -1);
+        ion.Range(10.0, c);
+        EXPECT_EQ(RangeTableCache->current, z % 100) << z;
+        EXPECT_EQ(RangeTableCache->slots[z % 100].referenceZ, z);
+        EXPECT_EQ(RangeTableCache->slots[z % 100].methodKey, 1 + 10 * 2);
+    }
+    Creglage first(1, 0, 1);
+    first.Range(10.0, c); // still cached
+    EXPECT_EQ(RangeTableCache->current, 1);
+    EXPECT_EQ(RangeTableCache->lastBuilt, 0);
+    Creglage newcomer(101, -1, -1);
+    newcomer.Range(10.0, c);
+    EXPECT_EQ(RangeTableCache->current, 1);
+    EXPECT_EQ(RangeTableCache->slots[1].referenceZ, 101);
+
+    // A new option builds a new slot; the old one is found again afterwards.
+    Creglage ion(6, 6, 6);
+    const double r1 = ion.Range(100, c);
+    const int slot1 = RangeTableCache->current;
+    OptionsRecord->EnergyLoss = 3;
+    const double r3 = ion.Range(100, c);
+    EXPECT_NE(RangeTableCache->current, slot1);
+    EXPECT_EQ(RangeTableCache->slots[RangeTableCache->current].methodKey, 3 + 10 * 2);
+    EXPECT_NE(r1, r3);
+    OptionsRecord->EnergyLoss = 1;
+    EXPECT_EQ(ion.Range(100, c), r1);
+    EXPECT_EQ(RangeTableCache->current, slot1);
+    // Another material does not match.
+    ion.Range(100, Element(13));
+    EXPECT_NE(RangeTableCache->current, slot1);
+}
+
+// Hubert on a solid: the range at exactly 2.5 MeV/u is the tabulated anchor (times the mass scale);
+// on a gas of the same element it is the plain integral.
+TEST_F(EnergyLoss, HubertRangeIsAnchoredAt25MeVPerNucleonOnSolids)
+{
+    OptionsRecord->EnergyLoss = 0;
+    Creglage ion(6, 6, 6);
+    const double s = IonMassStripped(ion) / HubertReferenceMassNumber(6);
+    const Compound solid = Element(13);
+    EXPECT_NEAR(ion.Range(2.5, solid), HubertRange25(6, 13) * s, 1e-9 * HubertRange25(6, 13));
+    const Compound gas = Element(13, 1000, true);
+    EXPECT_NE(ion.Range(2.5, gas), ion.Range(2.5, solid));
+    // The anchored table stays rising and joins the low end at the starting value.
+    for (int i = 1; i < RangeGridCount; ++i)
+        EXPECT_GT(ion.Range(RangeEnergyGrid[i], solid), ion.Range(RangeEnergyGrid[i - 1], solid));
+}
+
+TEST_F(EnergyLoss, SignedResidualEnergy)
+{
+    Creglage ion(6, 6, 6);
+    const Compound c = Element(6);
+    const double e = 50;
+    const double range = ion.Range(e, c);
+    EXPECT_DOUBLE_EQ(ion.EnergyAfterSigned(e, c, 100), ion.EnergyAfter(e, c, 100));
+    // Stopping 200 mg/cm2 short: minus the energy of the missing 200 mg/cm2.
+    EXPECT_NEAR(ion.EnergyAfterSigned(e, c, range + 200), -ion.EnergyFromRange(200, c), 1e-9);
+    EXPECT_EQ(ion.EnergyAfterSigned(0, c, 0), -1e-5);
+    EXPECT_EQ(ion.EnergyAfterSigned(-3, c, 0), -3);
+    // A deficit grows through a further layer.
+    EXPECT_LT(ion.EnergyAfterSigned(-3, c, 100), -3);
+}
+
+// Range straggling of 100 MeV protons in water against Bortfeld's fit to the ICRU 49 values,
+// sigma_R = 0.012 R^0.935 (cm; T. Bortfeld, Med. Phys. 24 (1997) 2024): 0.012 x 7.718^0.935 = 0.0814 cm,
+// 1.05 % of the range; within 10 %.
+TEST_F(EnergyLoss, RangeStragglingOfProtonsInWater)
+{
+    Creglage proton(1, 0, 1);
+    const Compound water = Water();
+    const double e = 100.0 / IonMassStripped(proton);
+    const double ratio = proton.RangeStraggling(e, water) / proton.Range(e, water);
+    EXPECT_NEAR(ratio / 0.01055, 1.0, 0.10);
+    EXPECT_EQ(proton.RangeStraggling(0, water), 0.0);
+}

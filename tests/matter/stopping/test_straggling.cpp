@@ -1,0 +1,154 @@
+// Energy, angular and lateral straggling; Moyal shape and samplers.
+#include "stopping_environment.h"
+
+#include "core/distributions/distribution.h"
+#include "core/nuclei/kinematics.h"
+#include "matter/stopping/radiation_length.h"
+#include "matter/stopping/straggling.h"
+
+#include <cmath>
+
+class Straggling : public StoppingEnvironment
+{
+};
+
+namespace {
+// Bohr's energy-loss variance per mg/cm2 for a bare ion of charge z: 4 pi e^4 z^2 Z2 N_A / M2 =
+// 4 pi (1.439976 MeV fm)^2 x 6.02214e23 / mol x z^2 Z2 / M2 = 0.156915 z^2 Z2 / M2 MeV^2 per g/cm2.
+double BohrRate(int z, int Z2, double M2)
+{
+    return 0.156915e-3 * z * z * Z2 / M2;
+}
+} // namespace
+
+// High-energy limit: Bohr's formula with the relativistic factor gamma^2 (1 - beta^2 / 2) (U. Fano,
+// Ann. Rev. Nucl. Sci. 13 (1963) 1); the ATIMA 1.2 rate keeps within 5 % of it for carbon ions (the
+// Lindhard-Sorensen and close-collision terms), and the straggling behind a layer whose energy loss is
+// small is sqrt(rate t) / M, by stepping and from the range tables alike.
+TEST_F(Straggling, EnergyStragglingTendsToBohr)
+{
+    Creglage carbon(6, 6, 6);
+    const Compound c = Element(6);
+    const double m2 = c.ingredients[0].mass;
+    for (double e : {500.0, 1000.0, 2000.0}) {
+        const double gamma = GammaFromEnergy(e), beta = BetaFromEnergy(e);
+        const double relativistic = gamma * gamma * (1 - beta * beta / 2);
+        EXPECT_NEAR(carbon.StragglingRate(e, c, 1) / (relativistic * BohrRate(6, 6, m2)), 1.0, 0.05) << e;
+    }
+    const double e = 1000.0, t = 1000.0;
+    const double gamma = GammaFromEnergy(e), beta = BetaFromEnergy(e);
+    const double bohr =
+        std::sqrt(gamma * gamma * (1 - beta * beta / 2) * BohrRate(6, 6, m2) * t) / IonMassStripped(carbon);
+    EXPECT_NEAR(carbon.EnergyStraggling(e, c, t, 1, 1) / bohr, 1.0, 0.06);
+    EXPECT_NEAR(carbon.EnergyStraggling(e, c, t, -1, 0) / bohr, 1.0, 0.06);
+    // Method 2: none; method 0: the formula.
+    EXPECT_EQ(carbon.StragglingRate(e, c, 2), 0.0);
+    EXPECT_NEAR(carbon.StragglingRate(e, c, 0), FormulaStragglingRate(6, 6, m2, e), 1e-15);
+    EXPECT_EQ(carbon.EnergyStraggling(e, c, 0.0), 0.0);
+}
+
+// A two-element target weights each element by the square of its mass fraction.
+TEST_F(Straggling, RateOfACompoundUsesSquaredMassFractions)
+{
+    Creglage ar(18, 22, 18);
+    const Compound water = Water();
+    const double w = water.ingredients[0].massFraction;
+    const Compound h = Element(1), o = Element(8);
+    for (int method : {0, 1})
+        EXPECT_NEAR(ar.StragglingRate(300, water, method),
+                    w * w * ar.StragglingRate(300, h, method) +
+                        (1 - w) * (1 - w) * ar.StragglingRate(300, o, method),
+                    1e-12)
+            << method;
+}
+
+// Highland's formula (PDG, Review of Particle Physics, "Passage of particles through matter", multiple
+// scattering: theta0 = 13.6 MeV / (beta c p) z sqrt(x / X0) (1 + 0.038 ln(x / X0)), accurate to 11 %
+// for 1e-3 < x / X0 < 100). 1 GeV protons (T = 993 MeV/u) through 1 g/cm2 of copper (X0 = 12.86 g/cm2,
+// PDG): p = 1696 MeV/c, beta = 0.8750, p beta = 1484 MeV; x/X0 = 0.07776, 1 + 0.038 ln(0.07776) =
+// 0.90297: theta0 = 13.6 / 1484 x 0.27886 x 0.90297 = 2.307 mrad.
+TEST_F(Straggling, AngularStragglingFollowsHighland)
+{
+    Creglage proton(1, 0, 1);
+    Compound cu = Element(29);
+    const double e = 1000.0 / IonMassStripped(proton) * 0.99322; // T = 993.2 MeV
+    const double x0 = cu.RadiationLength(2);
+    EXPECT_NEAR(x0 / 12860, 1.0, 0.01);
+    EXPECT_NEAR(proton.AngularStraggling(e, cu, 1000.0, 2), 2.307, 0.02);
+    EXPECT_EQ(proton.AngularStraggling(e, cu, 1000.0, 7), proton.AngularStraggling(e, cu, 1000.0, 2));
+    EXPECT_EQ(proton.AngularStraggling(e, cu, 1000.0, 3), 0.0);
+    EXPECT_EQ(proton.AngularStraggling(e, cu, -5.0, 2), 0.0);
+    EXPECT_EQ(proton.AngularStraggling(0.0, cu, 5.0, 2), 0.0);
+    // The parametrized and ATIMA methods grow as t^0.55 and sqrt(t).
+    const double a1 = proton.AngularStraggling(e, cu, 100.0, 1),
+                 a2 = proton.AngularStraggling(e, cu, 400.0, 1);
+    EXPECT_NEAR(a2 / a1, 2.0, 1e-9);
+    const double p1 = proton.AngularStraggling(e, cu, 100.0, 0),
+                 p2 = proton.AngularStraggling(e, cu, 400.0, 0);
+    EXPECT_NEAR(p2 / p1, std::pow(4.0, 0.55), 1e-9);
+}
+
+// A layer thicker than the range scatters as one range thick; no method exceeds 174 mrad.
+TEST_F(Straggling, AngleIsLimitedByRangeAndCapped)
+{
+    Creglage u(92, 146, 92);
+    Compound au = Element(79);
+    const double range = u.Range(5.0, au);
+    for (int method : {0, 1, 2}) {
+        EXPECT_DOUBLE_EQ(u.AngularStraggling(5.0, au, 3 * range, method),
+                         u.AngularStraggling(5.0, au, range, method));
+        EXPECT_LE(u.AngularStraggling(0.01, au, 1e6, method), 174.0);
+    }
+    EXPECT_EQ(u.AngularStraggling(0.05, au, 1e6, 0), 174.0);
+}
+
+// Thick layer with a small energy loss: theta grows as sqrt(z) through the layer, so the spread is
+// sum of dz tan(theta(z)) ~ (2/3) theta(t) t (plus 1.5 % from the 49 right-end slices); mm from mg/cm2
+// through t / (100 rho).
+TEST_F(Straggling, LateralSpreadOfAThickLayer)
+{
+    Creglage carbon(6, 6, 6);
+    Compound c = Element(6);
+    const double e = 2000.0, t = 5000.0;
+    const double theta = carbon.AngularStraggling(e, c, t, 1) / 1000.0;
+    const double expected = 2.0 / 3.0 * std::tan(theta) * t / (100.0 * c.density);
+    EXPECT_NEAR(carbon.LateralStraggling(e, c, t, 1) / expected, 1.0, 0.03);
+    EXPECT_EQ(carbon.LateralStraggling(e, c, 0.0, 1), 0.0);
+    // An ion that stops integrates down to the end of its range.
+    const double range = carbon.Range(50.0, c);
+    EXPECT_DOUBLE_EQ(carbon.LateralStraggling(50.0, c, 1.5 * range, 1),
+                     carbon.LateralStraggling(50.0, c, 3 * range, 1));
+    EXPECT_GT(carbon.LateralStraggling(50.0, c, 1.5 * range, 1),
+              carbon.LateralStraggling(50.0, c, 0.5 * range, 1));
+}
+
+TEST_F(Straggling, MoyalShapeAndSamplers)
+{
+    // The Moyal density is normalized and peaks at x = 0 with 1 / sqrt(2 pi e).
+    EXPECT_NEAR(MoyalDensity(0.0), 0.3989422804014 * std::exp(-0.5), 1e-15);
+    distribution d(0, 1, 400);
+    EXPECT_TRUE(d.SetLandauShape(2.0));
+    EXPECT_DOUBLE_EQ(d.first, -88.0);
+    EXPECT_DOUBLE_EQ(d.last, 8.0);
+    EXPECT_NEAR(d.Integral(), 1.0, 2e-3);
+    EXPECT_FALSE(d.SetLandauShape(0.0));
+
+    DistributionPointCount = 200;
+    BuildLandauSampler();
+    BuildBellSampler();
+    EXPECT_EQ(RandomLandauEnergy(100.0, 0.0), 100.0);
+    double sum = 0;
+    const int draws = 20000;
+    for (int i = 0; i < draws; ++i) sum += RandomLandauEnergy(100.0, 1.0);
+    // A draw is E + X sigma / 1.5 - M sigma with X drawn from the shape whose mean is M, so the draws
+    // average E + M (1 / 1.5 - 1) sigma.
+    EXPECT_NEAR(sum / draws, 100.0 + LandauSamplerMean * (1.0 / 1.5 - 1.0), 0.1);
+    for (int i = 0; i < 1000; ++i) {
+        const double a = RandomBellInRange(5, 5), b = RandomBellInRange(3, 1);
+        ASSERT_GE(a, 5.0);
+        ASSERT_LE(a, 5.1);
+        ASSERT_GE(b, 1.0);
+        ASSERT_LE(b, 3.0);
+    }
+    DistributionPointCount = 64;
+}
