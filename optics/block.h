@@ -190,6 +190,9 @@ public:
     // emittance carried by the cumulative matrix of the nearest enabled
     // optical block before it, or the emittance itself.
     double EnvelopeAt(int coordinate) const;
+    // (x|delta) (plane 0) or (y|delta) (plane 1) of the cumulative map of the
+    // nearest enabled optical block before this one; 0 when there is none.
+    double DispersionBefore(int plane) const;
     // Whether the set-up scheme may draw quadrupoles at the block's ends.
     bool CanHaveQuadrupoles() const;
     // Letter of the set-up scheme ('m' matter, 'E'/'S' and 'e'/'s' by mode).
