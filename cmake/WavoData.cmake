@@ -19,7 +19,8 @@ set(WAVO_DATA_OUTPUTS
   ${WAVO_CFG_DIR}/isomer.dbf
   ${WAVO_CFG_DIR}/table2016.iso
   ${WAVO_CFG_DIR}/discovery.iso
-  ${WAVO_CFG_DIR}/ionization.csv)
+  ${WAVO_CFG_DIR}/ionization.csv
+  ${WAVO_CFG_DIR}/AME2016.wme)
 
 add_custom_command(
   OUTPUT ${WAVO_DATA_OUTPUTS}

@@ -2,7 +2,8 @@
 # Installs the Debian packages that WAVO++ needs and that are not installed yet.
 set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build ccache qtbase5-dev qtbase5-dev-tools
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev
+          python3 python3-dbfread)
 missing=()
 for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

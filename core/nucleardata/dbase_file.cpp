@@ -118,6 +118,18 @@ int DBaseFile::Open()
         return DBaseNotDBase;
     }
 
+    // A file shorter than its header and records claim (cut off by a failed
+    // copy or a full disk) is not read: its records would run past its end.
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    const long needed = long(headerLength) + long(recordCount) * long(recordLength);
+    if (size < 0 || needed > size || headerLength < 32) {
+        ReportDBaseError(DBaseCorrupt, path);
+        std::fclose(file);
+        file = nullptr;
+        return DBaseNotDBase;
+    }
+
     // n = (header length - 33) / 32, kept in eight bits; a header shorter
     // than one field holds none.
     const int n = (int(headerLength) - 33) / 32;
@@ -385,18 +397,37 @@ int DBaseFile::Pack()
     return 0;
 }
 
+int (*DBaseRenameFile)(const char *from, const char *to) = std::rename;
+
+// The table file is replaced only once its packed copy is complete, so that a
+// failure on the way never loses the table: the old file is first moved
+// aside to a backup, the copy takes its name, and only then is the backup
+// removed. When the copy cannot take the name the backup is moved back.
 int DBaseFile::DeleteCurrentRecord()
 {
     if (openMode != 2 || !file) return -1;
     SetField(1, "0");
     WriteRecord(currentRecord);
-    // Without a packed copy the table must not be removed: the record stays
+    // Without a packed copy the table must not be replaced: the record stays
     // marked deleted and a later pack drops it.
     if (Pack() != 0) return -5;
     const QString copyPath = PackedCopyPath();
+    const QByteArray table = QFile::encodeName(path);
+    const QByteArray copy = QFile::encodeName(copyPath);
+    const QByteArray backup = QFile::encodeName(path + ".bak");
     Close();
-    if (!QFile::remove(path)) return -2;
-    if (!QFile::rename(copyPath, path)) return -3;
+    std::remove(backup.constData());
+    if (DBaseRenameFile(table.constData(), backup.constData()) != 0) {
+        std::remove(copy.constData());
+        return -2;
+    }
+    if (DBaseRenameFile(copy.constData(), table.constData()) != 0) {
+        // Put the table back where it was; the record stays marked deleted.
+        DBaseRenameFile(backup.constData(), table.constData());
+        std::remove(copy.constData());
+        return -3;
+    }
+    std::remove(backup.constData());
     if (Open() != DBaseOk) return -4;
     return 0;
 }
@@ -445,6 +476,8 @@ QString ReportDBaseError(int code, const QString &name)
         text += QString("File %1 is not a dBASE III file").arg(name);
     else if (code == DBaseCannotOpen)
         text += QString("Can not open file %1").arg(name);
+    else if (code == DBaseCorrupt)
+        text += QString("File %1 is damaged: it ends before its last record").arg(name);
     qDebug().noquote() << text;
     return text;
 }

@@ -23,6 +23,9 @@ enum DBaseResult : int {
     DBaseNoMemory = 8,
     DBaseNotDBase = 11,
     DBaseRecordOutOfRange = 105,
+    // Only for ReportDBaseError: the file ends before the records its header
+    // announces (Open answers such a file with DBaseNotDBase).
+    DBaseCorrupt = 12,
 };
 
 // One field descriptor as stored in the file, plus the field's position in
@@ -48,7 +51,9 @@ public:
     DBaseFile &operator=(const DBaseFile &) = delete;
 
     // Opens the table at path: read-write when possible, else read-only.
-    // 0, 2 (cannot open) or 11 (not a dBASE III file). Record 1 becomes current.
+    // 0, 2 (cannot open) or 11 (not a dBASE III file, or a file shorter than
+    // its header and records claim: reported with its name on the debug
+    // output). Record 1 becomes current.
     int Open();
     // Closes the table; a modified table gets today's date in its header and
     // the end byte 0x1A after its last record. Always 1.
@@ -79,9 +84,10 @@ public:
     int Pack();
     // Marks the current record deleted, packs the table and replaces the file
     // by the packed copy, then reopens it. 0; -1 not opened read-write; -2 the
-    // table file cannot be removed; -3 the copy cannot be renamed; -4 the table
-    // cannot be reopened; -5 the packed copy could not be made (the table is
-    // left as it was, with the record marked deleted).
+    // table file cannot be moved aside; -3 the copy cannot take the table's
+    // name; -4 the table cannot be reopened; -5 the packed copy could not be
+    // made. On -2, -3 and -5 the table file stays as it was, with the record
+    // marked deleted (a later pack drops it); on -2 and -3 it is closed.
     int DeleteCurrentRecord();
     // Writes a plain-text description of the table's structure: 1, or -1 when
     // the file cannot be created.
@@ -115,6 +121,10 @@ private:
     bool ReadRecordRaw(uint32_t n, std::vector<char> &into);
     void WriteRecordRaw(uint32_t n, const char *data);
 };
+
+// The file renaming used when a table is replaced by its packed copy
+// (std::rename; replaceable so that a failure can be tried out).
+extern int (*DBaseRenameFile)(const char *from, const char *to);
 
 // Opens and closes a table (the same as the member operations).
 int OpenDBase(DBaseFile &table);

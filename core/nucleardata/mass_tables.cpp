@@ -1,20 +1,128 @@
 #include "core/nucleardata/mass_tables.h"
 
+#include "core/distributions/text_tokens.h"
+#include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
+#include "core/numerics/polynomial_fit.h"
 #include "files/globals.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 MassTableSet *MassTables = nullptr;
+NuclideValueTable *BetaHalfLifeTable = nullptr;
+NuclideValueTable *AlphaHalfLifeTable = nullptr;
+NuclideValueTable *BranchingRatioTable = nullptr;
+QString BetaHalfLifeFile = "wavocfg/beta_halflives.wtime";
+QString AlphaHalfLifeFile = "wavocfg/alpha_halflives.wtime";
+QString BranchingRatioFile = "wavocfg/branching_ratio.wbase";
 
 namespace {
-const double kNeutronMassExcess = 8.0713171; // MeV
+const double kNeutronMassExcess = 8.0713171;  // MeV
+const double kHydrogenMassExcess = 7.2889705; // MeV
 const float kEmpty = -777.0f;
 inline int CellIndex(int Z, int N)
 {
     return Z * NuclideValueTable::NCount + N;
 }
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Liquid-drop formula
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct DropParameters
+{
+    double av, as, ac, asym, ap, e, kv, ks, c4;
+};
+const DropParameters kDrop[3] = {
+    {15.3173384, 16.23251773, 0.689234335, 22.47682123, 11.55749385, -0.5, 0, 0, 0},
+    {15.6075573, 18.43413034, 0.712777237, 0, 4.935586287, -0.322569688, 1.72706844, 1.472078384,
+     1.292565471},
+    {15.70545727, 19.20416576, 0.718894463, 0, 4.399640665, -0.287609009, 1.760863329, 1.67678441,
+     1.646066623}};
+
+struct ShellTerm
+{
+    double N0, sN, Z0, wd, x0, h, subtracted; // subtracted = 1 / (1 + x0^2)
+};
+const ShellTerm kShell[14] = {{154, 0.879, 108, 10.85, 1.208294930875576, 3.29, 0.4065079252168377},
+                              {126, 0.879, 82, 7.48, 3.2136363636363634, 12.21, 0.08828105477620572},
+                              {82, 0.879, 50, 8.25, 2.578666666666667, 13.12, 0.1307271263551464},
+                              {50, 0.879, 28, 9.3, 1.7509677419354837, 6.24, 0.24594873046435123},
+                              {28, 0.879, 20, 6.89, 1.7651669085631352, 2.13, 0.24296529137164258},
+                              {82, 0.939, 82, 9.37, 2.2321237993596585, 17.97, 0.16715764612590622},
+                              {50, 0.939, 50, 8.91, 2.4540965207631875, 12.27, 0.14239761085134578},
+                              {28, 0.939, 28, 6.65, 2.5248120300751875, 7.33, 0.13559918142218394},
+                              {20, 0.939, 20, 2.02, 1.6495049504950494, 5.4, 0.26875459736077245},
+                              {16, 0.939, 16, 2.71, 2.5494464944649446, 5.14, 0.1333390681908388},
+                              {14, 0.326, 14, 7.21, 2.628987517337032, 4.74, 0.1263970769030174},
+                              {8, 1.001, 8, 2.86, 1.1916083916083917, 10.56, 0.4132349981287319},
+                              {6, 0.958, 6, 2.9, 1.2231034482758623, 10.75, 0.40064390764724406},
+                              {2, 1.066, 2, 1.31, 5.397709923664122, 11.38, 0.03318370532916076}};
+
+// Fixed corrections of light nuclei (variant 2): {Z, N, amount in MeV}.
+struct LightCorrection
+{
+    int Z, N;
+    double amount;
+};
+const LightCorrection kLight[] = {{1, 0, -1.975}, {1, 1, 4.65},  {1, 2, 3.037},  {1, 3, 1.534}, {1, 4, 0.28},
+                                  {1, 5, 4.178},  {1, 6, 5.705}, {2, 1, 2.123},  {2, 5, 3.646}, {2, 6, 3.886},
+                                  {2, 7, 6.352},  {2, 8, 6.582}, {4, 1, -5.782}, {4, 4, 7.712}};
+
+} // namespace
+
+double LiquidDropBindingEnergy(int A, int Z, int variant, bool corrections)
+{
+    if (variant == -1) variant = MassTables ? MassTables->variant : 2;
+    if (A <= 0 || variant < 0 || variant > 2) return -777;
+    const DropParameters &p = kDrop[variant];
+    const int N = A - Z;
+    const double a = A, z = Z, I = double(N - Z) / a;
+    const double a13 = std::cbrt(a);
+    double B = p.av * a * (1 - p.kv * I * I) - p.as * a13 * a13 * (1 - p.ks * I * I) - p.ac * z * z / a13 +
+               p.c4 * z * z / a - p.asym * a * I * I;
+    const bool evenZ = Z % 2 == 0, evenN = N % 2 == 0;
+    if (evenZ && evenN)
+        B += p.ap * std::pow(a, p.e);
+    else if (!evenZ && !evenN)
+        B -= p.ap * std::pow(a, p.e);
+    if (variant != 2 || !corrections) return B;
+    for (const LightCorrection &c : kLight)
+        if (c.Z == Z && c.N == N) return B + c.amount;
+    for (int i = 0; i < 14; ++i) {
+        const ShellTerm &s = kShell[i];
+        const double x = i == 13 ? (std::fabs(z - 2) + std::fabs(N - 2.0) / 1.066) / 1.31
+                                 : (std::fabs(N - s.N0) / s.sN + std::fabs(z - s.Z0)) / s.wd;
+        if (x < s.x0) B += s.h * (1 / (1 + x * x) - s.subtracted);
+    }
+    return B;
+}
+
+double LiquidDropMassExcess(int A, int Z, int variant)
+{
+    const double B = LiquidDropBindingEnergy(A, Z, variant, true);
+    if (B == -777) return -777;
+    return (A - Z) * kNeutronMassExcess + Z * kHydrogenMassExcess - B;
+}
+
+double Celement::LiquidDropShellTerm() const
+{
+    return LiquidDropBindingEnergy(A, Z, 2, false) - LiquidDropBindingEnergy(A, Z, 2, true);
+}
+
+// ---------------------------------------------------------------------------
+// NuclideValueTable
+// ---------------------------------------------------------------------------
 
 NuclideValueTable::NuclideValueTable(MassTableSet *owner_, int kind_, bool keepSourceFlags_)
     : keepSourceFlags(keepSourceFlags_), owner(owner_), kind(kind_), values(ZCount * NCount),
@@ -39,7 +147,12 @@ bool NuclideValueTable::InRange(int A, int Z)
     return A >= 1 && A <= 700 && Z >= 0 && Z <= 200 && A - Z >= 0 && A - Z <= 500;
 }
 
-double NuclideValueTable::Value(int A, int Z, double *error) const
+int NuclideValueTable::FormulaVariant() const
+{
+    return owner ? owner->variant : 2;
+}
+
+double NuclideValueTable::Value(int A, int Z, double *error)
 {
     const int N = A - Z;
     if (Z == 0) {
@@ -50,11 +163,12 @@ double NuclideValueTable::Value(int A, int Z, double *error) const
     if (N > 500) return 0.0;
     if (Z < 0 || Z > 200 || N < 0) return -777.0;
     const int cell = CellIndex(Z, N);
+    if (values[cell] == kEmpty && extrapolate) Store(A, Z, -777, -777);
     if (error) *error = errors[cell];
     return values[cell];
 }
 
-double NuclideValueTable::ValueOf(const Celement &nucleus, double *error) const
+double NuclideValueTable::ValueOf(const Celement &nucleus, double *error)
 {
     return Value(nucleus.A, nucleus.Z, error);
 }
@@ -69,11 +183,122 @@ void NuclideValueTable::SetValue(int A, int Z, double value, double error)
     if (lowestA[Z] == -777 || A < lowestA[Z]) lowestA[Z] = A;
 }
 
+void NuclideValueTable::Store(int A, int Z, double value, double error)
+{
+    if (!InRange(A, Z)) return;
+    if (value != -777) {
+        SetValue(A, Z, value, error);
+        return;
+    }
+    double e = -777;
+    const double v = Extrapolate(A, Z, &e);
+    // A row without any value cannot be extrapolated: the cell stays empty
+    // (storing -777 would make the row look filled).
+    if (v == -777) return;
+    SetValue(A, Z, v, e);
+    if (keepSourceFlags) sourceFlags[CellIndex(Z, A - Z)] = 0;
+}
+
+void NuclideValueTable::StoreWithSource(int A, int Z, double value, double error, int source)
+{
+    Store(A, Z, value, error);
+    if (keepSourceFlags && source >= 0 && InRange(A, Z)) sourceFlags[CellIndex(Z, A - Z)] = int16_t(source);
+}
+
 int NuclideValueTable::SourceFlag(int A, int Z) const
 {
     if (!keepSourceFlags) return -777;
     if (!InRange(A, Z)) return 0;
     return sourceFlags[CellIndex(Z, A - Z)];
+}
+
+// The deviation d = formula - table of up to three nearest isotopes (weights
+// 3, 2, 1 by nearness) is carried to the empty cell: as the weighted mean
+// deviation and, with measured neighbours, as a weighted straight line in A;
+// the two estimates are blended by the share of measured neighbours.
+double NuclideValueTable::Extrapolate(int A, int Z, double *error)
+{
+    if (error) *error = -777;
+    const int variant = FormulaVariant();
+    if (owner && owner->formulaFlag == 1) {
+        if (error) *error = 0;
+        return LiquidDropMassExcess(A, Z, variant);
+    }
+    if (Z < 0 || Z > 200 || highestA[Z] == -777) return -777;
+
+    // Fill outward one cell at a time, so that far cells lean on near ones.
+    while (A >= highestA[Z] + 2) {
+        const int before = highestA[Z];
+        Store(highestA[Z] + 1, Z, -777, -777);
+        if (highestA[Z] == before) break;
+    }
+    while (A <= lowestA[Z] - 2) {
+        const int before = lowestA[Z];
+        Store(lowestA[Z] - 1, Z, -777, -777);
+        if (lowestA[Z] == before) break;
+    }
+
+    const int N = A - Z;
+    int chosen[3];
+    int k = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        int best = -1, bestDistance = 1 << 30;
+        for (int a = lowestA[Z]; a <= highestA[Z]; ++a) {
+            const int n = a - Z;
+            if (n < 0 || n > 500 || a == A || values[CellIndex(Z, n)] == kEmpty) continue;
+            if (std::find(chosen, chosen + k, a) != chosen + k) continue;
+            const int distance = std::abs(n - N);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = a;
+            }
+        }
+        if (best < 0) break;
+        chosen[k++] = best;
+    }
+    if (k == 0) return -777;
+
+    double xs[3], ds[3], sigmas[3];
+    double sumW = 0, sumWS = 1e-8, sumWD = 0;
+    int measured = 0;
+    for (int j = 0; j < k; ++j) {
+        const int a = chosen[j], cell = CellIndex(Z, a - Z);
+        const double w = 3 - j;
+        const double tableError = errors[cell];
+        const double d = LiquidDropMassExcess(a, Z, variant) - values[cell];
+        double sigma = 1;
+        if (tableError != -777) {
+            sigma = std::clamp(std::fabs(tableError), 0.01, 10.0);
+            sumWS += w * sigma * sigma;
+        }
+        sumW += w;
+        sumWD += w * d;
+        if (keepSourceFlags && sourceFlags[cell] == 1) ++measured;
+        xs[j] = a;
+        ds[j] = d;
+        sigmas[j] = sigma;
+    }
+    const double s = sumWS / sumW;
+    const double D = sumWD / sumW;
+    const double formula = LiquidDropMassExcess(A, Z, variant);
+    const double v = formula - D;
+    if (k == 1 || measured == 0) {
+        if (error) *error = std::sqrt(s);
+        return v;
+    }
+    LinearRegression line;
+    line.Init(k, xs, ds, sigmas);
+    if (line.Fit() != 1) {
+        if (error) *error = std::sqrt(s);
+        return v;
+    }
+    double e = 0;
+    const double P = line.Predict(A, e);
+    e = std::clamp(e, 0.001, 100.0);
+    const double u = formula - P;
+    const double t = double(k + 1 - measured) / (k + 1);
+    if (error) *error = std::sqrt(t * s + (1 - t) * e * e);
+    return t * v + (1 - t) * u;
 }
 
 void NuclideValueTable::CopyFrom(const NuclideValueTable &other)
@@ -91,10 +316,128 @@ void NuclideValueTable::CopyFrom(const NuclideValueTable &other)
     }
 }
 
+int NuclideValueTable::Save(const QString &path, bool onlySourced) const
+{
+    FILE *out = std::fopen(QFile::encodeName(path).constData(), "wt");
+    if (!out) return 0;
+    for (int Z = 1; Z < ZCount; ++Z) {
+        if (highestA[Z] == -777) continue;
+        for (int A = std::max(lowestA[Z], Z); A <= highestA[Z]; ++A) {
+            const int N = A - Z;
+            if (N > 500) break;
+            const int cell = CellIndex(Z, N);
+            if (values[cell] == kEmpty) continue;
+            if (onlySourced && keepSourceFlags && sourceFlags[cell] == 0) continue;
+            std::fprintf(out, "%d %.6e", Z * 1000 + N, double(values[cell]));
+            if (errors[cell] != kEmpty) std::fprintf(out, " %.6e", double(errors[cell]));
+            std::fputc('\n', out);
+        }
+    }
+    return std::fclose(out) == 0 ? 1 : 0;
+}
+
+int NuclideValueTable::SaveAll(const QString &path) const
+{
+    return Save(path, false);
+}
+
+int NuclideValueTable::SaveUserFile(const QString &path) const
+{
+    return Save(path, true);
+}
+
+int NuclideValueTable::ReadUserFile(const QString &path)
+{
+    FILE *in = std::fopen(QFile::encodeName(path).constData(), "rt");
+    if (!in) return 0;
+    Clear();
+    // Hydrogen isotopes 1H..7H (MeV), present whatever the file holds.
+    const double hydrogen[7][2] = {{7.289, 1e-7},     {13.1357, 1.5e-7},   {14.9498, 2.21e-6},
+                                   {24.6211, 0.1},    {32.8924, 0.089443}, {41.8757, 0.25413},
+                                   {47.9351, 0.35157}};
+    for (int a = 1; a <= 7; ++a) StoreWithSource(a, 1, hydrogen[a - 1][0], hydrogen[a - 1][1], 1);
+    char line[200];
+    while (std::fgets(line, sizeof line, in)) {
+        // A line longer than the buffer is read as one line: skip its rest.
+        if (!std::strchr(line, '\n')) {
+            int c;
+            while ((c = std::fgetc(in)) != EOF && c != '\n') {
+            }
+        }
+        if (line[0] == '!') continue;
+        int32_t key = -777;
+        const char *pos = ReadIntToken(key, line);
+        if (key <= 0) break;
+        const int Z = key / 1000, N = key % 1000;
+        if (Z < 1 || Z > 200 || N < 0 || N > 500) continue;
+        double value = -777, error = -777;
+        pos = ReadDoubleToken(value, pos);
+        if (pos && NextToken(pos)) ReadDoubleToken(error, pos);
+        if (value == -777) continue;
+        StoreWithSource(Z + N, Z, value, error, 1);
+        ++entryCount;
+    }
+    std::fclose(in);
+    return 1;
+}
+
+// An empty row gets the formula mass at the mid neutron number e of the last
+// row with values, shifted by the table-minus-formula difference of the row
+// below at that neutron number (the same correction the extrapolation of a
+// cell applies).
+int NuclideValueTable::FillEmptyRows()
+{
+    const int variant = FormulaVariant();
+    int e = -1, filled = 0;
+    for (int Z = 1; Z < ZCount; ++Z) {
+        if (highestA[Z] != -777) {
+            e = ((lowestA[Z] - Z) + (highestA[Z] - Z)) / 2;
+            continue;
+        }
+        if (e < 0) continue;
+        const int Zp = Z == 1 ? 1 : Z - 1;
+        double errorBelow = -777;
+        const double below = Value(Zp + e, Zp, &errorBelow);
+        if (below == -777) continue;
+        const double value =
+            LiquidDropMassExcess(Z + e, Z, variant) + below - LiquidDropMassExcess(Zp + e, Zp, variant);
+        StoreWithSource(Z + e, Z, value, errorBelow, 0);
+        ++filled;
+    }
+    return filled;
+}
+
+bool PrepareTablePath(NuclideValueTable &, const QString &path)
+{
+    return !path.toLocal8Bit().isEmpty();
+}
+
+void CreateDecayValueTables()
+{
+    for (NuclideValueTable **t : {&BetaHalfLifeTable, &AlphaHalfLifeTable, &BranchingRatioTable}) {
+        if (*t) continue;
+        *t = new NuclideValueTable(nullptr, 0, false);
+        (*t)->extrapolate = false;
+    }
+}
+
+void ReleaseDecayValueTables()
+{
+    for (NuclideValueTable **t : {&BetaHalfLifeTable, &AlphaHalfLifeTable, &BranchingRatioTable}) {
+        delete *t;
+        *t = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// MassTableSet
+// ---------------------------------------------------------------------------
+
 MassTableSet::MassTableSet(int a, int b, int c)
     : dataBaseTable(this, 0, true), userTable(this, 1, true), effectiveTable(this, 2, true), formulaFlag(a),
       baseTable(b), variant(c), pendingCode(MethodCode(a, b, c))
 {
+    userMassFilePath = ConfigFilePath(MassExcessFile.isEmpty() ? QString("AME2016.wme") : MassExcessFile);
 }
 
 int MassTableSet::MethodCode(int a, int b, int c)
@@ -105,9 +448,107 @@ int MassTableSet::MethodCode(int a, int b, int c)
     return a * 10000 + b * 100 + c;
 }
 
-double MassTableSet::TableMassExcess(int A, int Z, double *error, int tableIndex) const
+int MassTableSet::SetPendingMethod(int a, int b, int c)
 {
-    if (tableIndex == 1) return userTable.Value(A, Z, error);
-    if (tableIndex == 2) return effectiveTable.Value(A, Z, error);
-    return dataBaseTable.Value(A, Z, error);
+    if (a == -1) a = pendingCode / 10000;
+    if (b == -1) b = pendingCode / 100 % 100;
+    if (c == -1) c = pendingCode % 100;
+    pendingCode = MethodCode(a, b, c);
+    return pendingCode;
+}
+
+int MassTableSet::ApplyPendingMethod()
+{
+    if (pendingCode == CurrentCode()) return 0;
+    formulaFlag = pendingCode / 10000;
+    baseTable = pendingCode / 100 % 100;
+    const int c = pendingCode % 100;
+    if (c != variant) {
+        variant = c;
+        LoadDataBaseMasses();
+    }
+    BuildEffectiveTable();
+    return 1;
+}
+
+void MassTableSet::LoadDataBaseMasses()
+{
+    dataBaseTable.Clear();
+    if (NuclideDataBase && NuclideDataBase->state != 0) {
+        DBaseFile &t = *NuclideDataBase;
+        char text[260];
+        for (uint32_t r = 1; r <= t.recordCount; ++r) {
+            if (t.GoToRecord(r) != DBaseOk) break;
+            t.GetField(5, text);
+            if (IsMissingDataBaseText(text)) continue;
+            const double value = std::atof(text);
+            if (value == -777) continue;
+            t.GetField(2, text);
+            const int A = std::atoi(text);
+            t.GetField(4, text);
+            const int Z = std::atoi(text);
+            t.GetField(16, text);
+            const double error = IsMissingDataBaseText(text) ? -777 : std::atof(text);
+            dataBaseTable.StoreWithSource(A, Z, value, error, 1);
+            ++dataBaseTable.entryCount;
+        }
+    }
+    dataBaseTable.FillEmptyRows();
+    if (userTable.ReadUserFile(userMassFilePath)) {
+        userTable.FillEmptyRows();
+        userFileCreated = false;
+    } else {
+        userTable.CopyFrom(dataBaseTable);
+        userFileCreated = userTable.SaveUserFile(userMassFilePath) == 1;
+    }
+}
+
+void MassTableSet::BuildEffectiveTable()
+{
+    effectiveTable.Clear();
+    if (formulaFlag == 1) {
+        for (int Z = 1; Z <= 200; ++Z)
+            for (int N = 0; N <= 500; ++N)
+                if (DecayModeCode(Z, N) > 0)
+                    effectiveTable.StoreWithSource(Z + N, Z, LiquidDropMassExcess(Z + N, Z, variant), 0, 0);
+        return;
+    }
+    effectiveTable.CopyFrom(baseTable != 0 ? userTable : dataBaseTable);
+}
+
+NuclideValueTable &MassTableSet::Table(int tableIndex)
+{
+    if (tableIndex == 1) return userTable;
+    if (tableIndex == 2) return effectiveTable;
+    return dataBaseTable;
+}
+
+const NuclideValueTable &MassTableSet::Table(int tableIndex) const
+{
+    if (tableIndex == 1) return userTable;
+    if (tableIndex == 2) return effectiveTable;
+    return dataBaseTable;
+}
+
+double MassTableSet::TableMassExcess(int A, int Z, double *error, int tableIndex)
+{
+    return Table(tableIndex).Value(A, Z, error);
+}
+
+int MassTableSet::SourceFlagIn(int A, int Z, int tableIndex) const
+{
+    return Table(tableIndex).SourceFlag(A, Z);
+}
+
+void MassTableSet::SetUserMass(int A, int Z, double value, double error, int source, bool alsoEffective)
+{
+    userTable.StoreWithSource(A, Z, value, error, source);
+    if (alsoEffective) effectiveTable.StoreWithSource(A, Z, value, error, source);
+}
+
+int MassTableSet::SaveUserTable()
+{
+    const int result = userTable.SaveUserFile(userMassFilePath);
+    if (result == 1 && formulaFlag == 0 && baseTable == 1) effectiveTable.CopyFrom(userTable);
+    return result;
 }

@@ -1,11 +1,18 @@
 // Mass tables: every mass excess of the program is answered through the one
-// global mass-table set, whose effective table the calculations read.
+// global mass-table set. It holds three tables (the masses of the nuclide data
+// base, the user's mass-excess file and the effective table that
+// calculations read) and a liquid-drop formula with three parameter sets.
+// Empty cells are filled on demand by extrapolation from the nearest
+// isotopes, so that every nucleus of a non-empty row has a mass.
 //
-// This file holds the table of nuclide values and the set's three tables with
-// their lookup; reading the data base and the user mass file, the liquid-drop
-// formula and the filling of empty cells by extrapolation belong here too and
-// are added with them.
+// User mass-excess file (".wme"): text, one nucleus per line, "%d %.6e"
+// (key Z*1000+N, mass excess in MeV) and " %.6e" (its error) when known; Z
+// ascending from 1, A ascending within Z; lines beginning with '!' are
+// comments. Half-life (".wtime") and branching (".wbase") tables use the same
+// format.
 #pragma once
+
+#include <QString>
 
 #include <cstdint>
 #include <vector>
@@ -14,8 +21,7 @@ class Celement;
 class MassTableSet;
 
 // A float value and a float error for every nucleus Z = 0..200 x N = 0..500;
-// -777 marks an empty cell or an unknown error. Also used for half-life and
-// branching tables.
+// -777 marks an empty cell or an unknown error.
 class NuclideValueTable
 {
 public:
@@ -31,7 +37,7 @@ public:
     std::vector<float> errors;
     std::vector<int16_t> sourceFlags; // 1 read from data, 0 computed; empty when not kept
     int entryCount;
-    bool extrapolate; // an empty cell is to be extrapolated when read
+    bool extrapolate; // an empty cell is extrapolated when read
 
     NuclideValueTable(MassTableSet *owner, int kind, bool keepSourceFlags);
 
@@ -41,33 +47,56 @@ public:
     // Value of (A, Z) in MeV (or the table's unit); error receives its error
     // when given. Z = 0: A free neutrons, A x 8.0713171 MeV, error 0. Before
     // start-up level 2 the answer is A (error unchanged). N > 500 gives 0
-    // (error unchanged); Z outside 0..200 or N < 0 give -777. An empty cell
-    // answers -777 with error -777.
-    double Value(int A, int Z, double *error = nullptr) const;
-    double ValueOf(const Celement &nucleus, double *error = nullptr) const;
+    // (error unchanged); Z outside 0..200 or N < 0 give -777. An empty cell is
+    // extrapolated and kept when the table extrapolates, else -777 (error -777).
+    double Value(int A, int Z, double *error = nullptr);
+    double ValueOf(const Celement &nucleus, double *error = nullptr);
 
     // Stores a value and its error (a -777 is stored as it is) and widens the A
     // limits. Cells outside 1 <= A <= 700, 0 <= Z <= 200, 0 <= N <= 500 are
     // ignored.
     void SetValue(int A, int Z, double value, double error);
+    // Like SetValue, but a value of -777 is replaced by the extrapolated one
+    // (source flag 0); nothing is stored when no extrapolation is possible.
+    void Store(int A, int Z, double value, double error);
+    // Store, then the source flag (when flags are kept and source >= 0).
+    void StoreWithSource(int A, int Z, double value, double error, int source);
     // The cell's source flag; -777 when the table keeps none.
     int SourceFlag(int A, int Z) const;
+
+    // Extrapolated mass excess of an empty cell from up to three nearest
+    // isotopes of its row, corrected with the liquid-drop formula; -777 for
+    // an empty row.
+    double Extrapolate(int A, int Z, double *error);
 
     // Copies A limits, values and errors; flags copied from a table that keeps
     // them, else 1 for filled and 0 for empty cells.
     void CopyFrom(const NuclideValueTable &other);
 
+    // Every filled cell (SaveUserFile: only those with a non-zero source flag
+    // when flags are kept) in file order: 1, or 0 when the file cannot be created.
+    int SaveAll(const QString &path) const;
+    int SaveUserFile(const QString &path) const;
+    // Clears the table, presets 1H..7H and reads the file: 1, or 0 when it
+    // cannot be opened.
+    int ReadUserFile(const QString &path);
+    // Gives every empty row Z = 1..200 one estimated cell; the number of rows filled.
+    int FillEmptyRows();
+
 private:
     static bool InRange(int A, int Z);
+    int Save(const QString &path, bool onlySourced) const;
+    int FormulaVariant() const;
 };
 
-// The mass tables: data-base masses, the user's mass-excess file and the
-// effective table that calculations use, with the mass method code
-// a * 10000 + b * 100 + c (a 1: liquid-drop formula; b the base table: 0 data
-// base, 1 or 2 user table; c the liquid-drop variant).
+// The mass tables with the mass method code a * 10000 + b * 100 + c (a 1:
+// liquid-drop formula; b the base table: 0 data base, 1 or 2 user table; c
+// the liquid-drop variant).
 class MassTableSet
 {
 public:
+    bool userFileCreated = false;     // the last load created the user mass file
+    QString userMassFilePath;         // setting "MassExcessFile" resolved against the configuration folder
     NuclideValueTable dataBaseTable;  // kind 0
     NuclideValueTable userTable;      // kind 1
     NuclideValueTable effectiveTable; // kind 2
@@ -82,10 +111,57 @@ public:
 
     // a * 10000 + b * 100 + c with a clamped to 0..1, b and c to 0..2.
     static int MethodCode(int a, int b, int c);
+    int CurrentCode() const { return MethodCode(formulaFlag, baseTable, variant); }
+    // A new pending code; -1 keeps that digit of the pending code.
+    int SetPendingMethod(int a, int b, int c);
+    // Applies the pending code: 1 when the method changed, else 0.
+    int ApplyPendingMethod();
+
+    // Reads the masses of the nuclide data base, fills empty rows, then reads
+    // the user mass file (or creates it from the data-base masses).
+    void LoadDataBaseMasses();
+    // The effective table: formula masses of every nucleus on the chart (a =
+    // 1), else a copy of the user (b != 0) or data-base table.
+    void BuildEffectiveTable();
 
     // Value of table 1 (user), 2 (effective) or otherwise the data-base table.
-    double TableMassExcess(int A, int Z, double *error, int tableIndex) const;
+    double TableMassExcess(int A, int Z, double *error, int tableIndex);
+    int SourceFlagIn(int A, int Z, int tableIndex) const;
+    // Stores into the user table (and the effective table when asked); -777
+    // with source 0 removes a user value (the cell is then extrapolated).
+    void SetUserMass(int A, int Z, double value, double error, int source, bool alsoEffective);
+    // Writes the user table to the user mass file (1, or 0); on success with
+    // a = 0 and b = 1 the effective table becomes a copy of the user table.
+    int SaveUserTable();
+
+    // The table of a table index (1 user, 2 effective, else data base).
+    NuclideValueTable &Table(int tableIndex);
+    const NuclideValueTable &Table(int tableIndex) const;
 };
+
+// Liquid-drop binding energy in MeV of (A, Z) for variant 0..2 (-1: the set's
+// variant); -777 for A <= 0 or another variant. Variant 2 with corrections
+// adds fixed amounts for light nuclei and shell terms for the others.
+double LiquidDropBindingEnergy(int A, int Z, int variant, bool corrections);
+// Mass excess in MeV by the liquid-drop formula with corrections:
+// (A - Z) x 8.0713171 + Z x 7.2889705 - B.
+double LiquidDropMassExcess(int A, int Z, int variant);
+
+// Whether the path converted to local 8-bit text is non-empty (the table's
+// file is not read).
+bool PrepareTablePath(NuclideValueTable &table, const QString &path);
 
 // The one mass-table set (created at start-up; null before).
 extern MassTableSet *MassTables;
+// The half-life (s) and branching (fraction) tables of the decay dialogs:
+// no owner, kind 0, no source flags, no extrapolation (null before start-up).
+extern NuclideValueTable *BetaHalfLifeTable;
+extern NuclideValueTable *AlphaHalfLifeTable;
+extern NuclideValueTable *BranchingRatioTable;
+// Their files (made absolute at start-up).
+extern QString BetaHalfLifeFile;   // "wavocfg/beta_halflives.wtime"
+extern QString AlphaHalfLifeFile;  // "wavocfg/alpha_halflives.wtime"
+extern QString BranchingRatioFile; // "wavocfg/branching_ratio.wbase"
+// Creates the three tables empty (when missing).
+void CreateDecayValueTables();
+void ReleaseDecayValueTables();

@@ -95,6 +95,39 @@ public:
     // Lateral spread in mm behind t.
     double LateralStraggling(double E, Compound &target, double t, int method = -1) const;
 
+    // ---- Nuclear data (defined in core/nucleardata/) ----
+    // Positions the nuclide data base on this nucleus's record; false when it
+    // has none (never found for Z above 129).
+    bool FindInNuclideDataBase() const;
+    // Half-life in seconds from the nuclide data base: 1e20 for a stable
+    // nucleus, -777 when missing, unbound, unknown or private. error receives
+    // its error (may be null); text (may be null) receives the note of a
+    // "private" entry. Sets LastStableAbundance and HalfLifePrivateFlag.
+    double DataBaseHalfLife(double *error, char *text = nullptr) const;
+    // A value straight from the nuclide data base by mass-quantity type (0
+    // S(n), 1 S(2n), 2 S(p), 3 S(2p), 4 Q(alpha), 5 Q(beta-), 7 half-life, 8
+    // mass excess, 9 binding energy, 10 binding energy per nucleon); -777 when
+    // missing; error -777 when unknown.
+    double DataBaseValue(int type, double *error) const;
+    // Number of isomer records of this nucleus with the isomer data base
+    // positioned on the chosen one (position in/out, from 1); -1 none, -7 a
+    // record cannot be read.
+    int FindIsomers(int &position) const;
+    // -1 isomer data base closed, -2 nucleus off the chart, else FindIsomers(1).
+    int IsomerCount() const;
+
+    // Codes of the chart maps (0 off the chart; -1 for Z = N = 0).
+    int DecayModeCode() const;
+    int DiscoveryCode() const;
+    int WorkingMapCode() const;
+    void SetDecayModeCode(int code) const;
+    void SetDiscoveryCode(int code) const;
+    // Index of this nucleus in IsomerFileList, -1 when absent.
+    int IsomerFileListIndex() const;
+
+    // Shell and light-nucleus corrections of the liquid-drop formula (variant 2).
+    double LiquidDropShellTerm() const;
+
 protected:
     // The shared name buffer of every nucleus.
     static char nameBuffer[1024];

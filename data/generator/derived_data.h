@@ -50,9 +50,10 @@ inline double HalfLifeSeconds(const NubaseEntry &e)
 }
 
 // The decay-mode code of a ground state:
+// - "p-unst" (particle unstable, no half-life): unbound (15), observed or
+//   not, as the nuclide data base's unit "unbound" says;
 // - not yet observed (no discovery year): unknown (16);
 // - "stbl", or a half-life of 1e20 s or more (the program's "stable"): 1;
-// - "p-unst" (particle unstable, no half-life): unbound (15);
 // - otherwise from the decay branches. A branch counts when NUBASE gives it
 //   a ratio of at least 1 % ('=', '~' or '>'); when no branch has such a
 //   ratio, every listed branch counts (modes given as '?' for nuclei not yet
@@ -61,9 +62,9 @@ inline double HalfLifeSeconds(const NubaseEntry &e)
 //   decay with delayed-neutron (or delayed-proton) branches gives 17 (18).
 inline int ChartDecayCode(const NubaseEntry &g)
 {
+    if (g.particleUnstable) return CodeUnbound;
     if (g.discoveryYear == 0) return CodeUnknown;
     if (g.stable || HalfLifeSeconds(g) >= 1e20) return CodeStable;
-    if (g.particleUnstable) return CodeUnbound;
 
     static const std::set<std::string> betaMinus = {"B-",  "2B-", "B-n", "B-2n", "B-3n", "B-4n",
                                                     "B-A", "B-d", "B-t", "B-p",  "B-SF"};

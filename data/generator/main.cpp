@@ -5,6 +5,7 @@
 //   table2016.iso   decay-mode chart map (NUBASE2016 decay modes)
 //   discovery.iso   discovery chart map (1 where NUBASE2016 gives a discovery year)
 //   ionization.csv  ionisation energies of Z = 1..110 (NIST ASD, with estimates)
+//   AME2016.wme     user mass-excess file of the AME2016 masses
 // Usage: wavo_datagen <sources folder> <output folder>
 #include "core/nucleardata/dbase_file.h"
 #include "data/generator/derived_data.h"
@@ -332,6 +333,26 @@ bool WriteChartMap(const QString &path, const std::map<std::pair<int, int>, int>
     return bool(out);
 }
 
+// The user mass-excess file: "key mass-excess [error]" per line (key
+// Z*1000+N, MeV, "%d %.6e" and " %.6e"), Z ascending from 1, A ascending
+// within Z. The neutron (Z = 0) is not written: the program computes free
+// neutrons itself.
+bool WriteMassExcessFile(const QString &path, const std::vector<AmeEntry> &ame)
+{
+    std::map<std::pair<int, int>, const AmeEntry *> byZN;
+    for (const auto &e : ame) byZN[{e.Z, e.N}] = &e;
+    FILE *out = std::fopen(QFile::encodeName(path).constData(), "w");
+    if (!out) return false;
+    for (const auto &kv : byZN) {
+        const AmeEntry &e = *kv.second;
+        if (e.Z < 1 || e.Z > 200 || e.N > 500) continue;
+        std::fprintf(out, "%d %.6e", e.Z * 1000 + e.N, e.massExcess / 1000.0);
+        if (e.massExcessError >= 0) std::fprintf(out, " %.6e", e.massExcessError / 1000.0);
+        std::fputc('\n', out);
+    }
+    return std::fclose(out) == 0;
+}
+
 std::map<int, double> ReadFirstIonisation(const std::string &bodrPath)
 {
     // Element table (CML): one <atom> block per element with its atomic
@@ -401,12 +422,13 @@ int main(int argc, char **argv)
 
     const int nuclides = WriteNuclideTable(outDir + "/wavo2016.dbf", ame, ground);
     const int isomers = WriteIsomerTable(outDir + "/isomer.dbf", nubase);
+    const bool masses = WriteMassExcessFile(outDir + "/AME2016.wme", ame);
     const bool maps = WriteChartMap(outDir + "/table2016.iso", decayCodes) &&
                       WriteChartMap(outDir + "/discovery.iso", discovery);
     int estimated = 0;
     const auto table = BuildIonisationTable(nist, ReadFirstIonisation(src + "/bodr_elements.xml"));
     const bool ions = WriteIonisation(outDir + "/ionization.csv", table, estimated);
-    if (nuclides <= 0 || isomers <= 0 || !maps || !ions) {
+    if (nuclides <= 0 || isomers <= 0 || !maps || !ions || !masses) {
         std::cerr << "wavo_datagen: writing failed (nuclides " << nuclides << ", isomers " << isomers
                   << ")\n";
         return 1;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -176,7 +177,7 @@ TEST_F(DBaseFileTest, BadFilesGiveCodesNotCrashes)
         {"empty file", std::string(), 11},
         {"short header", std::string("\x03\x10\x01", 3), 11},
         {"text file", std::string("Z A value\n1 2 3\n"), 11},
-        {"truncated", truncated, 0},
+        {"header claims more than the file holds", truncated, 11},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -367,6 +368,66 @@ TEST_F(DBaseFileTest, DeleteCurrentRecordReplacesTheFile)
     EXPECT_EQ(t.recordCount, 2u);
     EXPECT_EQ(Keys(t), (std::vector<uint32_t>{1, 3}));
     EXPECT_FALSE(QFile::exists(Path("d.db1")));
+}
+
+// A table cut off inside its records (a failed copy, a full disk) is
+// refused instead of read past its end; the report names the file.
+TEST_F(DBaseFileTest, TruncatedTableIsRefusedAndNamed)
+{
+    const std::string whole = MakeTable(kFields, {Rec("1", "A"), Rec("2", "B"), Rec("3", "C")});
+    const size_t header = 32 * 3 + 33;
+    for (size_t cut : {size_t(20), header - 1, header + 20 + 7, header + 3 * 20 - 1}) {
+        SCOPED_TRACE(cut);
+        WriteFile(Path("cut.dbf"), whole.substr(0, cut));
+        DBaseFile t(Path("cut.dbf"));
+        EXPECT_EQ(t.Open(), 11);
+        EXPECT_EQ(t.state, 0u);
+    }
+    // Without the end byte the table is complete and opens.
+    WriteFile(Path("cut.dbf"), whole.substr(0, header + 3 * 20));
+    DBaseFile t(Path("cut.dbf"));
+    EXPECT_EQ(t.Open(), 0);
+    EXPECT_TRUE(ReportDBaseError(DBaseCorrupt, Path("cut.dbf")).contains(Path("cut.dbf")));
+}
+
+namespace {
+const char *gFailingRenameSource = nullptr;
+int RenameFailingFor(const char *from, const char *to)
+{
+    if (gFailingRenameSource && std::string(from).find(gFailingRenameSource) != std::string::npos) return -1;
+    return std::rename(from, to);
+}
+} // namespace
+
+// A failed rename on the way must never lose the table: whichever step
+// fails, the table file is still there with every record.
+TEST_F(DBaseFileTest, DeleteCurrentRecordKeepsTheTableWhenRenamingFails)
+{
+    struct Case
+    {
+        const char *failing; // part of the source name of the rename that fails
+        int code;
+    };
+    for (const Case &c : {Case{".db1", -3}, Case{"d.dbf", -2}}) {
+        SCOPED_TRACE(c.failing);
+        WriteFile(Path("d.dbf"), MakeTable(kFields, {Rec("1", "A"), Rec("2", "B"), Rec("3", "C")}));
+        DBaseFile t(Path("d.dbf"));
+        ASSERT_EQ(t.Open(), 0);
+        ASSERT_EQ(t.GoToRecord(2), 0);
+        gFailingRenameSource = c.failing;
+        DBaseRenameFile = RenameFailingFor;
+        const int code = t.DeleteCurrentRecord();
+        DBaseRenameFile = std::rename;
+        gFailingRenameSource = nullptr;
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(t.state, 0u);
+        EXPECT_FALSE(QFile::exists(Path("d.db1")));
+        EXPECT_FALSE(QFile::exists(Path("d.dbf.bak")));
+        DBaseFile back(Path("d.dbf"));
+        ASSERT_EQ(back.Open(), 0);
+        // The record is marked deleted (key 0) and dropped by the next pack.
+        EXPECT_EQ(Keys(back), (std::vector<uint32_t>{1, 0, 3}));
+    }
 }
 
 TEST_F(DBaseFileTest, EmptyCopyRoundTrip)

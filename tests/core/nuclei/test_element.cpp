@@ -175,9 +175,12 @@ TEST_F(NucleusTest, MassesAgainstAme2016)
     EXPECT_DOUBLE_EQ(u238.MassExcess(), static_cast<float>(47.307783)); // tables hold floats
     EXPECT_NEAR(u238.MassExcess(true), 0.001493, 1e-9);
 
-    // A nucleus the table does not hold answers -777 (no extrapolation here).
+    // A nucleus the table does not hold answers -777 when the table does not
+    // extrapolate (extrapolation is checked with the mass tables).
+    masses->effectiveTable.extrapolate = false;
     Celement u250(92, 158, 0, false);
     EXPECT_EQ(u250.MassExcess(), -777.0);
+    masses->effectiveTable.extrapolate = true;
     // Free neutrons: 8.0713171 MeV each.
     EXPECT_DOUBLE_EQ(masses->effectiveTable.Value(5, 0), 40.3565855);
 

@@ -1,0 +1,67 @@
+// Mass lookups of the effective table (filled and extrapolated cells) and
+// the key search of the nuclide data base, on the installed data.
+#include "core/nucleardata/mass_tables.h"
+#include "core/nucleardata/nuclide_database.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+MassTableSet &LoadedSet()
+{
+    static MassTableSet *set = [] {
+        InitLevel = 2;
+        // The installed data lie beside the program, in wavocfg/.
+        const QString folder = QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget()).absolutePath();
+        OpenNuclideDataBase(folder + "/wavocfg/wavo2016.dbf");
+        MassExcessFile = QDir::tempPath() + "/wavo_bench_user.wme";
+        auto *s = new MassTableSet(0, 0, 2);
+        s->LoadDataBaseMasses();
+        s->BuildEffectiveTable();
+        MassTables = s;
+        return s;
+    }();
+    return *set;
+}
+
+// Every uranium isotope A = 200..260: a direct array read once extrapolated.
+void BM_EffectiveMassLookup(benchmark::State &state)
+{
+    MassTableSet &set = LoadedSet();
+    double error = 0;
+    for (auto _ : state)
+        for (int A = 200; A <= 260; ++A) benchmark::DoNotOptimize(set.effectiveTable.Value(A, 92, &error));
+    state.SetItemsProcessed(state.iterations() * 61);
+}
+BENCHMARK(BM_EffectiveMassLookup);
+
+// A fresh row extrapolated outward over 60 cells.
+void BM_ExtrapolateRow(benchmark::State &state)
+{
+    MassTableSet &set = LoadedSet();
+    NuclideValueTable t(&set, 0, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.CopyFrom(set.dataBaseTable);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(t.Value(t.highestA[50] + 60, 50));
+    }
+}
+BENCHMARK(BM_ExtrapolateRow);
+
+void BM_NuclideDataBaseSearch(benchmark::State &state)
+{
+    LoadedSet();
+    const Celement nuclei[] = {Celement(1, 0), Celement(50, 82), Celement(92, 146), Celement(26, 30)};
+    for (auto _ : state)
+        for (const Celement &e : nuclei) benchmark::DoNotOptimize(e.FindInNuclideDataBase());
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_NuclideDataBaseSearch);
+
+} // namespace

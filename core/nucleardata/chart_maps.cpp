@@ -1,0 +1,215 @@
+#include "core/nucleardata/chart_maps.h"
+
+#include "core/crosssections/user_cross_sections.h"
+#include "core/nucleardata/nuclide_database.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+const char *const DecayModeNames[DecayModeCount] = {"Doesn't exist!",
+                                                    "Stable",
+                                                    "Beta+ decay",
+                                                    "Beta- decay",
+                                                    "Beta+ & Beta- decay",
+                                                    "Alpha decay",
+                                                    "Alpha & Beta+ decay",
+                                                    "Alpha & Beta- decay",
+                                                    "Proton decay",
+                                                    "Proton & Beta+ decay",
+                                                    "Proton & Alpha decay",
+                                                    "Spontaneous fission",
+                                                    "SF & Beta+ decay",
+                                                    "SF & Beta- decay",
+                                                    "SF & Alpha decay",
+                                                    "Unbound",
+                                                    "Unknown",
+                                                    "Beta- & Beta-n decay",
+                                                    "Beta+ & Beta+p decay"};
+
+char DecayModeMap[ChartMapSize];
+char DiscoveryMap[ChartMapSize];
+char WorkingChartMap[ChartMapSize];
+QString DecayModeMapFile = "table2016.iso";
+std::vector<IsomerFileRecord> IsomerFileList;
+
+namespace {
+
+// Every cell of the three maps starts as '0' ("Doesn't exist!").
+struct ClearMaps
+{
+    ClearMaps()
+    {
+        std::memset(DecayModeMap, '0', sizeof DecayModeMap);
+        std::memset(DiscoveryMap, '0', sizeof DiscoveryMap);
+        std::memset(WorkingChartMap, '0', sizeof WorkingChartMap);
+    }
+} clearMaps;
+
+bool OnChart(int Z, int N)
+{
+    return Z >= 0 && Z <= 200 && N >= 0 && N <= 500;
+}
+
+int Code(const char *map, int Z, int N, bool cut)
+{
+    if (!OnChart(Z, N)) return 0;
+    if (Z == 0 && N == 0) return -1;
+    const char c = map[Z * ChartRowLength + N];
+    if (cut && c >= 'C') return 0;
+    return c - '0';
+}
+
+} // namespace
+
+int LoadChartMapFile(char *map, const QString &path)
+{
+    FILE *in = std::fopen(QFile::encodeName(path).constData(), "rt");
+    if (!in) return -1;
+    std::memset(map, '0', ChartMapSize);
+    int taken = 0;
+    char word[4096];
+    for (int Z = 0; Z <= 200; ++Z) {
+        if (std::fscanf(in, "%4095s", word) != 1) break;
+        const size_t n = std::min<size_t>(std::strlen(word), ChartRowLength);
+        std::memcpy(map + Z * ChartRowLength, word, n);
+        taken += int(n);
+        // A word longer than the buffer: skip the rest of it.
+        int c;
+        while (std::strlen(word) == sizeof word - 1 && (c = std::fgetc(in)) != EOF && c > ' ') {
+        }
+    }
+    std::fclose(in);
+    return taken;
+}
+
+bool SaveChartMapFile(const char *map, const QString &path)
+{
+    FILE *out = std::fopen(QFile::encodeName(path).constData(), "wt");
+    if (!out) return false;
+    const std::string zeros(ChartRowLength, '0');
+    std::fprintf(out, "%s\n", zeros.c_str());
+    for (int Z = 1; Z <= 200; ++Z) {
+        std::fwrite(map + Z * ChartRowLength, 1, ChartRowLength, out);
+        std::fputc('\n', out);
+    }
+    return std::fclose(out) == 0;
+}
+
+int LoadDecayModeMap()
+{
+    return LoadChartMapFile(DecayModeMap, ConfigFilePath(DecayModeMapFile)) < 0 ? -1 : 1;
+}
+
+int LoadDiscoveryMap()
+{
+    return LoadChartMapFile(DiscoveryMap, ConfigFilePath("discovery.iso")) < 0 ? -1 : 1;
+}
+
+int LoadNuclideMapFile(const QString &path)
+{
+    return LoadChartMapFile(WorkingChartMap, path);
+}
+
+void SaveDecayModeMap()
+{
+    SaveChartMapFile(DecayModeMap, ConfigFilePath(DecayModeMapFile));
+}
+
+void SaveDiscoveryMap()
+{
+    SaveChartMapFile(DiscoveryMap, ConfigFilePath("discovery.iso"));
+}
+
+int DecayModeCode(int Z, int N)
+{
+    return Code(DecayModeMap, Z, N, true);
+}
+
+int DiscoveryCode(int Z, int N)
+{
+    return Code(DiscoveryMap, Z, N, true);
+}
+
+int WorkingMapCode(int Z, int N)
+{
+    return Code(WorkingChartMap, Z, N, false);
+}
+
+bool IsDecayModeOfKind(int code, int group)
+{
+    switch (group) {
+    case 0:
+        return code == 3 || code == 4 || code == 7 || code == 13 || code == 17;
+    case 1:
+        return code == 2 || code == 4 || code == 6 || code == 9 || code == 12 || code == 18;
+    case 2:
+        return code >= 8 && code <= 10;
+    case 3:
+        return code == 5 || code == 6 || code == 7 || code == 10 || code == 14;
+    case 4:
+        return code >= 11 && code <= 14;
+    default:
+        return false;
+    }
+}
+
+int Celement::DecayModeCode() const
+{
+    return ::DecayModeCode(Z, N);
+}
+
+int Celement::DiscoveryCode() const
+{
+    return ::DiscoveryCode(Z, N);
+}
+
+int Celement::WorkingMapCode() const
+{
+    return ::WorkingMapCode(Z, N);
+}
+
+void Celement::SetDecayModeCode(int code) const
+{
+    if (OnChart(Z, N)) DecayModeMap[Z * ChartRowLength + N] = char('0' + code);
+}
+
+void Celement::SetDiscoveryCode(int code) const
+{
+    if (OnChart(Z, N)) DiscoveryMap[Z * ChartRowLength + N] = char('0' + code);
+}
+
+int Celement::IsomerFileListIndex() const
+{
+    const int key = Z * 1000 + N;
+    for (size_t i = 0; i < IsomerFileList.size(); ++i)
+        if (IsomerFileList[i].key == key) return int(i);
+    return -1;
+}
+
+int MarkFacilityRateNucleiFrom(const QString &rateFile, double days, double minimumEvents)
+{
+    CrossSectionList rates;
+    const QByteArray name = QFile::encodeName(rateFile);
+    rates.SetFileName(name.constData(), nullptr);
+    const int result = rates.Load(0);
+    std::memcpy(WorkingChartMap, DecayModeMap, ChartMapSize);
+    const double events = std::max(minimumEvents, 1.0);
+    for (int i = 0; i < rates.count; ++i) {
+        const Ccross &e = *rates.entries[size_t(i)];
+        if (!OnChart(e.Z, e.N)) continue;
+        const int cell = e.Z * ChartRowLength + e.N;
+        if (DecayModeMap[cell] == '@' && days * 86400.0 * e.crossSection / events > 1)
+            WorkingChartMap[cell] = 'A';
+    }
+    return result;
+}
+
+int MarkFacilityRateNuclei(double days, double minimumEvents)
+{
+    return MarkFacilityRateNucleiFrom(RootFolder + "wavocfg/rates/DOKA_rate.cs", days, minimumEvents);
+}

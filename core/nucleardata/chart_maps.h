@@ -1,0 +1,100 @@
+// Chart maps: for every nucleus Z = 0..200, N = 0..500 one code character
+// ('0' + code) in a map of 201 x 501 cells, row Z starting at Z * 501.
+//
+// The decay-mode map codes: 0 "Doesn't exist!", 1 "Stable", 2 "Beta+ decay",
+// 3 "Beta- decay", 4 "Beta+ & Beta- decay", 5 "Alpha decay", 6 "Alpha & Beta+
+// decay", 7 "Alpha & Beta- decay", 8 "Proton decay", 9 "Proton & Beta+ decay",
+// 10 "Proton & Alpha decay", 11 "Spontaneous fission", 12 "SF & Beta+ decay",
+// 13 "SF & Beta- decay", 14 "SF & Alpha decay", 15 "Unbound", 16 "Unknown",
+// 17 "Beta- & Beta-n decay", 18 "Beta+ & Beta+p decay". A positive code means
+// that the nucleus exists on the chart.
+//
+// Map file: 201 text lines, line Z holding the 501 code characters of row Z;
+// the line of Z = 0 is always written as 501 '0'.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+constexpr int ChartRowLength = 501;
+constexpr int ChartMapSize = 201 * ChartRowLength;
+
+enum DecayModeCodeValue {
+    DecayNone = 0,
+    DecayStable = 1,
+    DecayBetaPlus = 2,
+    DecayBetaMinus = 3,
+    DecayBetaPlusMinus = 4,
+    DecayAlpha = 5,
+    DecayAlphaBetaPlus = 6,
+    DecayAlphaBetaMinus = 7,
+    DecayProton = 8,
+    DecayProtonBetaPlus = 9,
+    DecayProtonAlpha = 10,
+    DecayFission = 11,
+    DecayFissionBetaPlus = 12,
+    DecayFissionBetaMinus = 13,
+    DecayFissionAlpha = 14,
+    DecayUnbound = 15,
+    DecayUnknown = 16,
+    DecayBetaMinusDelayedN = 17,
+    DecayBetaPlusDelayedP = 18,
+};
+constexpr int DecayModeCount = 19;
+extern const char *const DecayModeNames[DecayModeCount];
+
+// The three maps; every cell '0' until a map is loaded.
+extern char DecayModeMap[ChartMapSize];
+extern char DiscoveryMap[ChartMapSize];
+extern char WorkingChartMap[ChartMapSize];
+
+// The file of the decay-mode map (setting "TableIso25File"), resolved against
+// the configuration folder.
+extern QString DecayModeMapFile;
+
+// Reads a map file into map: one whitespace-delimited word per row, at most
+// 501 characters taken, the rest of the row '0'. Returns the number of code
+// characters taken, -1 when the file cannot be opened.
+int LoadChartMapFile(char *map, const QString &path);
+// Writes a map file; false when it cannot be created.
+bool SaveChartMapFile(const char *map, const QString &path);
+
+// 1, or -1 when the file cannot be opened.
+int LoadDecayModeMap();
+int LoadDiscoveryMap();
+// The number of code characters taken, or -1.
+int LoadNuclideMapFile(const QString &path);
+// Nothing is reported when the file cannot be created.
+void SaveDecayModeMap();
+void SaveDiscoveryMap();
+
+// 0 off the chart (Z outside 0..200, N outside 0..500), -1 for Z = N = 0,
+// else the cell's character minus '0' (0 for 'C' and later characters).
+int DecayModeCode(int Z, int N);
+int DiscoveryCode(int Z, int N);
+// The same ranges on the working map, without the upper cut.
+int WorkingMapCode(int Z, int N);
+
+// Decay-mode groups: 0 beta- (3, 4, 7, 13, 17), 1 beta+ (2, 4, 6, 9, 12, 18),
+// 2 proton (8, 9, 10), 3 alpha (5, 6, 7, 10, 14), 4 fission (11..14); any
+// other group false.
+bool IsDecayModeOfKind(int code, int group);
+
+// The isomer list read at start-up from "wavocfg/isomers.txt" (at most 499
+// records), searched by Celement::IsomerFileListIndex.
+struct IsomerFileRecord
+{
+    int key = 0; // Z * 1000 + N
+    double value = 0;
+    int flags = 0;
+};
+extern std::vector<IsomerFileRecord> IsomerFileList;
+
+// Loads "DOKA_rate.cs" from RootFolder + "wavocfg/rates" (rates in particles
+// per second), copies the decay-mode map into the working map and marks 'A'
+// every unknown nucleus ('@') for which days x 86400 x rate / max(minimum
+// events, 1) > 1. Returns the result of reading the rate file.
+int MarkFacilityRateNuclei(double days, double minimumEvents);
+// The same with the rate file given.
+int MarkFacilityRateNucleiFrom(const QString &rateFile, double days, double minimumEvents);

@@ -1,0 +1,234 @@
+// User cross-section files, differential cross sections and the date helpers.
+#include "core/crosssections/differential_cs.h"
+#include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/distribution2.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void WriteText(const QString &path, const std::string &text)
+{
+    FILE *f = std::fopen(path.toLocal8Bit().constData(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
+std::string ReadText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+}
+
+class CrossSectionTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    bool ownsOptions = false;
+    int savedReaction = 0;
+    void SetUp() override
+    {
+        ownsOptions = OptionsRecord == nullptr;
+        if (ownsOptions) OptionsRecord = new OptionsRecordType();
+        savedReaction = OptionsRecord->Reaction;
+        OptionsRecord->Reaction = 5;
+    }
+    void TearDown() override
+    {
+        OptionsRecord->Reaction = savedReaction;
+        if (ownsOptions) {
+            delete OptionsRecord;
+            OptionsRecord = nullptr;
+        }
+    }
+    QByteArray Path(const char *name) const { return dir.filePath(name).toLocal8Bit(); }
+};
+
+} // namespace
+
+TEST_F(CrossSectionTest, ReadingLinesOfAFile)
+{
+    WriteText(dir.filePath("a.cs"), "! first comment\n"
+                                    "6 6 12.5\n"        // default code (option "Reaction" = 5), error 0
+                                    "7 7 12.5 1.2 R3\n" // error 1.2, code 3
+                                    "8 8 12.5 R3\n"     // the code letter is read as the error: -777
+                                    "9 9 12.5 R9\n"     // not a code digit: the default code, error -777
+                                    "10 10 -1 R1\n"     // negative cross section: ignored
+                                    "11 -1 3 R1\n"      // N < 0: ignored
+                                    "12 12\n"           // no cross section: ignored
+                                    "! second comment\n"
+                                    "13 13 4 0.5 r2\n"); // lower-case r
+    CrossSectionList list;
+    EXPECT_EQ(list.Load(), -1); // no file name
+    list.SetFileName(Path("a.cs").constData(), nullptr);
+    ASSERT_EQ(list.Load(), 1);
+    ASSERT_EQ(list.count, 5);
+    struct Case
+    {
+        int Z, N, code;
+        double cs, error;
+    };
+    for (const Case &c : {Case{6, 6, 5, 12.5, 0}, Case{7, 7, 3, 12.5, 1.2}, Case{8, 8, 3, 12.5, -777},
+                          Case{9, 9, 5, 12.5, -777}, Case{13, 13, 2, 4, 0.5}}) {
+        const Celement nucleus(c.Z, c.N);
+        EXPECT_DOUBLE_EQ(list.CrossSection(nucleus, c.code), c.cs) << c.Z;
+        EXPECT_DOUBLE_EQ(list.CrossSectionError(nucleus, c.code), c.error) << c.Z;
+    }
+    EXPECT_EQ(list.CrossSection(Celement(10, 10), -1), -777);
+    EXPECT_EQ(list.Find(Celement(6, 6), 4), -777);
+    EXPECT_EQ(list.Find(Celement(6, 6), -1), 0);
+    EXPECT_STREQ(list.comment, "! first comment\r\n! second comment  "); // the last CR LF blanked
+
+    // Loading again replaces entries of the same nucleus and code; entries
+    // not in the file stay.
+    list.Set(Celement(50, 70), 3.0, 0.1, 1);
+    WriteText(dir.filePath("a.cs"), "6 6 1.5 R5\n");
+    ASSERT_EQ(list.Load(), 1);
+    EXPECT_EQ(list.count, 6);
+    EXPECT_DOUBLE_EQ(list.CrossSection(Celement(6, 6), 5), 1.5);
+    EXPECT_DOUBLE_EQ(list.CrossSection(Celement(50, 70), 1), 3.0);
+
+    // Mode 2 reads two numbers after the code; one alone drops the line.
+    WriteText(dir.filePath("b.cs"), "20 20 7 R1 0.5 0.25\n21 21 7 R1 0.5\n");
+    CrossSectionList two;
+    two.SetFileName(Path("b.cs").constData(), nullptr);
+    ASSERT_EQ(two.Load(2), 1);
+    ASSERT_EQ(two.count, 1);
+    EXPECT_DOUBLE_EQ(two.entries[0]->extra[0], 0.5);
+    EXPECT_DOUBLE_EQ(two.entries[0]->extra[1], 0.25);
+
+    CrossSectionList missing;
+    missing.SetFileName(Path("none.cs").constData(), nullptr);
+    EXPECT_EQ(missing.Load(), -2);
+}
+
+TEST_F(CrossSectionTest, WritingAndEditing)
+{
+    CrossSectionList list;
+    EXPECT_EQ(list.Save(), -1);
+    EXPECT_EQ(list.Set(Celement(6, 6), 12.5, 0, 3), 1);
+    EXPECT_EQ(list.Set(Celement(8, 8), 1.25e-3, 2e-4, 0), 2);
+    EXPECT_EQ(list.Set(Celement(6, 6), 12.5, 0, 3), 0); // existing entry: its index
+    ASSERT_EQ(list.Save(Path("out.cs").constData(), nullptr), 1);
+    EXPECT_EQ(ReadText(dir.filePath("out.cs")), "6 6     12.5 R3\n8 8  0.00125   0.0002 R0");
+
+    // The comment gets its '!' marks; the file reads back the same.
+    ASSERT_EQ(list.Save(Path("c.cs").constData(), "made by hand\n! checked"), 1);
+    EXPECT_EQ(ReadText(dir.filePath("c.cs")),
+              "!made by hand\n! checked\n6 6     12.5 R3\n8 8  0.00125   0.0002 R0");
+    CrossSectionList back;
+    back.SetFileName(Path("c.cs").constData(), nullptr);
+    ASSERT_EQ(back.Load(), 1);
+    ASSERT_EQ(back.count, 2);
+    EXPECT_DOUBLE_EQ(back.CrossSection(Celement(8, 8), 0), 1.25e-3);
+    EXPECT_DOUBLE_EQ(back.CrossSectionError(Celement(8, 8), 0), 2e-4);
+    EXPECT_EQ(ReadText(dir.filePath("c.cs")).substr(0, 14), "!made by hand\n");
+    EXPECT_EQ(list.Save(dir.filePath("no/dir/x.cs").toLocal8Bit().constData(), nullptr), -2);
+
+    // Removal: the last entry takes the freed place; a negative code removes
+    // every entry of the nucleus.
+    list.Set(Celement(6, 6), 2.0, 0, 1);
+    list.Set(Celement(10, 10), 2.0, 0, 1);
+    EXPECT_EQ(list.count, 4);
+    EXPECT_EQ(list.FindOtherCode(Celement(6, 6), 3), 2);
+    EXPECT_EQ(list.Remove(Celement(8, 8), 0), 1);
+    EXPECT_EQ(list.entries[1]->Z, 10);
+    EXPECT_EQ(list.Remove(Celement(8, 8), 0), 0);
+    EXPECT_EQ(list.Remove(Celement(6, 6), -1), 1);
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0]->Z, 10);
+    list.Clear();
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.CrossSectionAt(0), -777);
+}
+
+TEST_F(CrossSectionTest, DifferentialCrossSections)
+{
+    // Isotropic 1 mb/sr over 0..180 degrees: 4 pi mb.
+    WriteText(dir.filePath("iso.dat"), "! my data\n; second comment\n0 1\n45 1\n90 1\n135 1\n180 1\n");
+    DiffCS iso;
+    EXPECT_EQ(iso.AngularDistribution(), nullptr);
+    EXPECT_EQ(iso.Load(nullptr), -1);
+    EXPECT_EQ(iso.Load(Path("none.dat").constData()), -2);
+    int comments = 0, points = 0, lines = 0;
+    ASSERT_EQ(iso.Load(Path("iso.dat").constData(), &comments, &points, &lines), 5);
+    EXPECT_EQ(comments, 2);
+    EXPECT_EQ(points, 5);
+    EXPECT_EQ(lines, 7);
+    EXPECT_STREQ(iso.comment, " my data");
+    EXPECT_STREQ(iso.fileName, "iso.dat");
+    EXPECT_NEAR(iso.total, 4 * M_PI, 1e-6);
+    ASSERT_NE(iso.AngularDistribution(), nullptr);
+    EXPECT_EQ(iso.dTheta->n, 1800);
+    // dCS/dTheta at 90 degrees: 2 pi sin(90) x 1 mb/sr.
+    EXPECT_NEAR(iso.dTheta->values[900], 2 * M_PI, 1e-9);
+
+    // Points from 10 to 170 degrees, unordered, with bad lines skipped: the
+    // table is completed at 0 and 180 by extrapolation.
+    WriteText(dir.filePath("part.dat"), "170 2\n10 2\n90 2\n185 4\n-5 1\n50 -1\n");
+    DiffCS part;
+    ASSERT_EQ(part.Load(Path("part.dat").constData()), 3);
+    ASSERT_NE(part.dOmega, nullptr);
+    EXPECT_EQ(part.dOmega->n, 4); // 5 points
+    EXPECT_EQ(part.dOmega->x[0], 0);
+    EXPECT_EQ(part.dOmega->x[4], 180);
+    EXPECT_DOUBLE_EQ(part.dOmega->values[0], 2);
+    EXPECT_DOUBLE_EQ(part.dOmega->values[4], 2);
+    EXPECT_NEAR(part.total, 8 * M_PI, 1e-6);
+
+    // A copy carries the table but builds its own angular table.
+    DiffCS copy(part);
+    EXPECT_EQ(copy.dTheta, nullptr);
+    EXPECT_DOUBLE_EQ(copy.total, part.total);
+    EXPECT_STREQ(copy.fileName, "part.dat");
+
+    WriteText(dir.filePath("empty.dat"), "! nothing\n");
+    DiffCS empty;
+    EXPECT_EQ(empty.Load(Path("empty.dat").constData()), 0);
+    EXPECT_EQ(empty.dOmega, nullptr);
+    EXPECT_EQ(empty.AngularDistribution(), nullptr);
+
+    // Attached to a user cross section.
+    CrossSectionList list;
+    EXPECT_EQ(list.AttachDiffCS(Celement(6, 6), 2, nullptr), -1);
+    EXPECT_EQ(list.AttachDiffCS(Celement(6, 6), 2, &iso), 1);
+    EXPECT_NEAR(list.CrossSectionAt(0), 4 * M_PI, 1e-6);
+    list.Set(Celement(7, 7), 1, 0, 2);
+    EXPECT_EQ(list.Count(-1, 2), 1);
+    EXPECT_EQ(list.Count(-1, 1), 1);
+    EXPECT_EQ(list.Count(2, 0), 2);
+    EXPECT_EQ(list.SetDiffCS(1, &part), 1);
+    EXPECT_NEAR(list.CrossSectionAt(1), 8 * M_PI, 1e-6);
+    EXPECT_EQ(list.Count(-1, 2), 2);
+    EXPECT_EQ(list.SetDiffCS(2, &part), -1);
+    EXPECT_EQ(list.SetDiffCS(0, nullptr), -2);
+    EXPECT_EQ(list.AttachDiffCS(Celement(6, 6), 2, &part), 0); // existing: its index
+    EXPECT_NEAR(list.CrossSection(Celement(6, 6), 2), 8 * M_PI, 1e-6);
+}
+
+TEST(Dates, DayNumbersAndTexts)
+{
+    EXPECT_EQ(DayNumber(QDate(1900, 1, 1)), 1);
+    // Days from 1 January 1900 to 1 January 2000: 100 x 365 + 24 leap days = 36524.
+    EXPECT_EQ(DayNumber(QDate(2000, 1, 1)), 36525);
+    for (QDate d(1901, 3, 1); d < QDate(2099, 12, 31); d = d.addDays(1)) {
+        ASSERT_EQ(DateFromDayNumber(DayNumber(d)), d);
+        ASSERT_EQ(DayNumber(d.addDays(1)), DayNumber(d) + 1) << d.toString().toStdString();
+    }
+    EXPECT_EQ(DateFromText("05-03-2021"), QDate(2021, 3, 5));
+    EXPECT_EQ(FormatDate(QDate(2021, 3, 5)), "05-03-2021");
+    char buffer[16];
+    EXPECT_STREQ(FormatDateWithMonthName(buffer, "05-03-2021"), "05-MAR-2021");
+    EXPECT_EQ(ShiftDate(QDate(2021, 3, 5), 30, false), QDate(2021, 4, 4));
+    EXPECT_EQ(ShiftDate(QDate(2001, 1, 1), 1, true), QDate::currentDate().addDays(2));
+}

@@ -1,0 +1,214 @@
+// Chart maps: the installed decay-mode map (made from NUBASE2016) against
+// the nuclide data base, file round trips, code lookups and the marks of the
+// facility rates.
+#include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/nuclide_database.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kCfg = QString(WAVO_CFG_DIR);
+
+// Keeps the global maps, folders and tables of the program as they were.
+class ChartMapTest : public ::testing::Test
+{
+protected:
+    std::vector<char> savedDecay, savedDiscovery, savedWorking;
+    QString savedWorkDir, savedRoot, savedMapFile;
+    DBaseFile *savedNuclides = nullptr;
+    QTemporaryDir dir;
+    void SetUp() override
+    {
+        savedDecay.assign(DecayModeMap, DecayModeMap + ChartMapSize);
+        savedDiscovery.assign(DiscoveryMap, DiscoveryMap + ChartMapSize);
+        savedWorking.assign(WorkingChartMap, WorkingChartMap + ChartMapSize);
+        savedWorkDir = WorkDir;
+        savedRoot = RootFolder;
+        savedMapFile = DecayModeMapFile;
+        savedNuclides = NuclideDataBase;
+        NuclideDataBase = nullptr;
+        // The installed files, as the program finds them: WorkDir/wavocfg/.
+        WorkDir = QFileInfo(kCfg).absolutePath() + "/";
+        ASSERT_EQ(QFileInfo(kCfg).fileName(), "wavocfg");
+    }
+    void TearDown() override
+    {
+        std::memcpy(DecayModeMap, savedDecay.data(), ChartMapSize);
+        std::memcpy(DiscoveryMap, savedDiscovery.data(), ChartMapSize);
+        std::memcpy(WorkingChartMap, savedWorking.data(), ChartMapSize);
+        WorkDir = savedWorkDir;
+        RootFolder = savedRoot;
+        DecayModeMapFile = savedMapFile;
+        if (NuclideDataBase) {
+            NuclideDataBase->Close();
+            delete NuclideDataBase;
+        }
+        NuclideDataBase = savedNuclides;
+    }
+};
+
+void WriteText(const QString &path, const std::string &text)
+{
+    FILE *f = std::fopen(path.toLocal8Bit().constData(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
+} // namespace
+
+// Decay modes of NUBASE2016 (nubase2016.txt): 56Fe stbl; 11Li B-=100 with
+// B-n = 86.3 (delayed neutrons: 17); 100Sn B+=100 (2); 14C B-=100 (3).
+TEST_F(ChartMapTest, InstalledDecayModeMap)
+{
+    ASSERT_EQ(LoadDecayModeMap(), 1);
+    ASSERT_EQ(LoadDiscoveryMap(), 1);
+    struct Case
+    {
+        const char *nucleus;
+        int Z, N, code;
+    };
+    for (const Case &c :
+         {Case{"56Fe", 26, 30, DecayStable}, Case{"208Pb", 82, 126, DecayStable},
+          Case{"11Li", 3, 8, DecayBetaMinusDelayedN}, Case{"100Sn", 50, 50, DecayBetaPlus},
+          Case{"14C", 6, 8, DecayBetaMinus},
+          // Beyond the drip lines, listed by no evaluation: does not exist.
+          Case{"38O", 8, 30, DecayNone}, Case{"250Sn", 50, 200, DecayNone}, Case{"90Sn", 50, 40, DecayNone}})
+        EXPECT_EQ(Celement(c.Z, c.N).DecayModeCode(), c.code) << c.nucleus;
+    EXPECT_GT(Celement(3, 8).DecayModeCode(), 0);   // 11Li exists
+    EXPECT_GT(Celement(50, 50).DecayModeCode(), 0); // 100Sn exists
+    EXPECT_EQ(Celement(6, 6).DiscoveryCode(), 1);
+    EXPECT_STREQ(DecayModeNames[DecayModeCode(26, 30)], "Stable");
+    EXPECT_TRUE(IsDecayModeOfKind(DecayModeCode(3, 8), 0)); // 11Li: beta-
+
+    // Every cell holds a code 0..18; the row of Z = 0 is all '0'.
+    for (int i = 0; i < ChartMapSize; ++i) ASSERT_TRUE(DecayModeMap[i] >= '0' && DecayModeMap[i] <= 'B') << i;
+    for (int N = 0; N <= 500; ++N) ASSERT_EQ(DecayModeMap[N], '0');
+
+    // Against the nuclide data base: every nucleus of AME2016 is on the
+    // chart; "stable" is code 1, "unbound" code 15; code 1 is stable or
+    // lives 1e20 s and longer.
+    ASSERT_EQ(OpenNuclideDataBase(kCfg + "/wavo2016.dbf"), 0);
+    DBaseFile &t = *NuclideDataBase;
+    int checked = 0;
+    for (uint32_t r = 1; r <= t.recordCount; ++r) {
+        ASSERT_EQ(t.GoToRecord(r), 0);
+        const int key = int(t.CurrentKey());
+        const int Z = key / 1000, N = key % 1000;
+        if (Z == 0) continue; // the neutron: row 0 is written as zeros
+        char unit[16];
+        t.GetField(14, unit);
+        const int u = FindHalfLifeUnit(unit);
+        const int code = DecayModeCode(Z, N);
+        EXPECT_GT(code, 0) << key;
+        if (u == 18) EXPECT_EQ(code, DecayStable) << key;
+        if (u == 19) EXPECT_EQ(code, DecayUnbound) << key;
+        if (code == DecayStable) {
+            Celement e;
+            e.Z = Z;
+            e.N = N;
+            e.A = Z + N;
+            const double halfLife = e.DataBaseHalfLife(nullptr);
+            EXPECT_GE(halfLife, 1e20 * (1 - 0.1)) << key; // "Py" is 3.154e22 s here
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 3000);
+}
+
+TEST_F(ChartMapTest, LookupsAndGroups)
+{
+    std::memset(DecayModeMap, '0', ChartMapSize);
+    Celement sn(50, 70);
+    sn.SetDecayModeCode(16);
+    EXPECT_EQ(DecayModeMap[50 * 501 + 70], '@');
+    EXPECT_EQ(DecayModeCode(50, 70), 16);
+    DecayModeMap[50 * 501 + 71] = 'C';
+    EXPECT_EQ(DecayModeCode(50, 71), 0); // 'C' and later read 0
+    EXPECT_EQ(DecayModeCode(0, 0), -1);
+    EXPECT_EQ(DecayModeCode(201, 10), 0);
+    EXPECT_EQ(DecayModeCode(10, 501), 0);
+    WorkingChartMap[50 * 501 + 71] = 'C';
+    EXPECT_EQ(WorkingMapCode(50, 71), 'C' - '0'); // no upper cut
+    Celement far;
+    far.Z = 300;
+    far.SetDecayModeCode(3); // ignored
+    EXPECT_EQ(DecayModeCode(200, 0), 0);
+
+    // The groups of every code.
+    const std::vector<std::vector<int>> groups = {
+        {3, 4, 7, 13, 17}, {2, 4, 6, 9, 12, 18}, {8, 9, 10}, {5, 6, 7, 10, 14}, {11, 12, 13, 14}};
+    for (int g = 0; g < 5; ++g)
+        for (int code = 0; code < DecayModeCount; ++code) {
+            const bool expected = std::find(groups[size_t(g)].begin(), groups[size_t(g)].end(), code) !=
+                                  groups[size_t(g)].end();
+            EXPECT_EQ(IsDecayModeOfKind(code, g), expected) << code << " " << g;
+        }
+    EXPECT_FALSE(IsDecayModeOfKind(3, 5));
+
+    IsomerFileList = {{26030, 1.0, 0}, {50070, 2.0, 1}};
+    EXPECT_EQ(sn.IsomerFileListIndex(), 1);
+    EXPECT_EQ(Celement(26, 31).IsomerFileListIndex(), -1);
+    IsomerFileList.clear();
+    EXPECT_EQ(Celement(26, 30).IsomerFileListIndex(), -1);
+}
+
+TEST_F(ChartMapTest, FileRoundTripAndShortRows)
+{
+    WorkDir = dir.path() + "/";
+    QDir(dir.path()).mkdir("wavocfg");
+    QFile::copy(kCfg + "/table2016.iso", dir.path() + "/wavocfg/table2016.iso");
+    ASSERT_EQ(LoadDecayModeMap(), 1);
+    std::vector<char> loaded(DecayModeMap, DecayModeMap + ChartMapSize);
+    DecayModeMap[5] = '3'; // row Z = 0 is never written
+    Celement(50, 70).SetDecayModeCode(DecayBetaPlusDelayedP);
+    SaveDecayModeMap();
+    std::memset(DecayModeMap, '0', ChartMapSize);
+    ASSERT_EQ(LoadDecayModeMap(), 1);
+    EXPECT_EQ(DecayModeMap[5], '0');
+    EXPECT_EQ(DecayModeCode(50, 70), DecayBetaPlusDelayedP);
+    loaded[50 * 501 + 70] = 'B';
+    EXPECT_EQ(std::vector<char>(DecayModeMap, DecayModeMap + ChartMapSize), loaded);
+
+    // A short row leaves the rest '0'; a missing file gives -1.
+    std::string text = std::string(501, '0') + "\n";
+    for (int Z = 1; Z <= 200; ++Z) text += (Z == 50 ? std::string("1111") : std::string(501, '3')) + "\n";
+    WriteText(dir.filePath("short.iso"), text);
+    EXPECT_EQ(LoadNuclideMapFile(dir.filePath("short.iso")), 501 + 199 * 501 + 4);
+    EXPECT_EQ(WorkingMapCode(50, 3), 1);
+    EXPECT_EQ(WorkingMapCode(50, 4), 0);
+    EXPECT_EQ(WorkingMapCode(51, 400), 3);
+    EXPECT_EQ(LoadNuclideMapFile(dir.filePath("none.iso")), -1);
+    DecayModeMapFile = "none.iso";
+    EXPECT_EQ(LoadDecayModeMap(), -1);
+}
+
+// 7 days x 86400 s x 2e-5 /s / 10 events = 1.21 > 1: marked; 1e-5 /s gives 0.60.
+TEST_F(ChartMapTest, FacilityRateMarks)
+{
+    std::memset(DecayModeMap, '0', ChartMapSize);
+    DecayModeMap[40 * 501 + 90] = '@';
+    DecayModeMap[40 * 501 + 91] = '@';
+    DecayModeMap[40 * 501 + 80] = '3';
+    RootFolder = dir.path() + "/";
+    QDir(dir.path()).mkpath("wavocfg/rates");
+    WriteText(dir.path() + "/wavocfg/rates/DOKA_rate.cs", "! rates\n40 90 2e-5\n40 91 1e-5\n40 80 1\n");
+    EXPECT_EQ(MarkFacilityRateNuclei(7, 10), 1);
+    EXPECT_EQ(WorkingMapCode(40, 90), 17);
+    EXPECT_EQ(WorkingMapCode(40, 91), 16);
+    EXPECT_EQ(WorkingMapCode(40, 80), 3); // known nuclei are not marked
+    EXPECT_EQ(DecayModeCode(40, 90), 16); // the decay-mode map is unchanged
+    RootFolder = dir.path() + "/none/";
+    EXPECT_EQ(MarkFacilityRateNuclei(7, 10), -2);
+}

@@ -1,0 +1,297 @@
+// Mass tables: the liquid-drop formula, user mass files, extrapolation of
+// empty cells, the data-base masses and the mass method.
+#include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/mass_tables.h"
+#include "core/nucleardata/nuclide_database.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kCfg = QString(WAVO_CFG_DIR);
+const double kNeutron = 8.0713171, kHydrogen = 7.2889705;
+
+void WriteText(const QString &path, const std::string &text)
+{
+    FILE *f = std::fopen(path.toLocal8Bit().constData(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
+std::string ReadText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+}
+
+// Start-up level 2 and the program's global tables kept as they were.
+class MassTableTest : public ::testing::Test
+{
+protected:
+    int savedLevel = 0;
+    DBaseFile *savedNuclides = nullptr;
+    MassTableSet *savedSet = nullptr;
+    QString savedMassFile;
+    QTemporaryDir dir;
+    void SetUp() override
+    {
+        savedLevel = InitLevel;
+        InitLevel = 2;
+        savedNuclides = NuclideDataBase;
+        NuclideDataBase = nullptr;
+        savedSet = MassTables;
+        savedMassFile = MassExcessFile;
+    }
+    void TearDown() override
+    {
+        if (NuclideDataBase) {
+            NuclideDataBase->Close();
+            delete NuclideDataBase;
+        }
+        NuclideDataBase = savedNuclides;
+        MassTables = savedSet;
+        MassExcessFile = savedMassFile;
+        InitLevel = savedLevel;
+    }
+};
+
+} // namespace
+
+// Binding energies against AME2016 (mass16.txt, B/A x A): 56Fe 492.254,
+// 40Ca 342.052, 132Sn 1102.843, 208Pb 1636.430 MeV.
+TEST_F(MassTableTest, LiquidDropFormula)
+{
+    EXPECT_EQ(LiquidDropBindingEnergy(0, 0, 2, true), -777);
+    EXPECT_EQ(LiquidDropBindingEnergy(56, 26, 3, true), -777);
+    // Variant 0 for 56Fe by hand: I = 4/56; volume 15.3173384 x 56 = 857.77095,
+    // surface 16.23251773 x 56^(2/3) = 237.59898, Coulomb 0.689234335 x 676 /
+    // 56^(1/3) = 121.78232, symmetry 22.47682123 x 56 x I^2 = 6.42195,
+    // pairing (even-even) + 11.55749385 / sqrt(56) = 1.54444: B = 493.51213.
+    EXPECT_NEAR(LiquidDropBindingEnergy(56, 26, 0, true), 493.51213, 1e-4);
+    // Variants 0 and 1 take no corrections.
+    for (int v : {0, 1})
+        EXPECT_EQ(LiquidDropBindingEnergy(208, 82, v, true), LiquidDropBindingEnergy(208, 82, v, false));
+    // Light nuclei: a fixed amount (1H: -1.975 MeV).
+    EXPECT_NEAR(LiquidDropBindingEnergy(1, 1, 2, true), LiquidDropBindingEnergy(1, 1, 2, false) - 1.975,
+                1e-12);
+    struct Case
+    {
+        int A, Z;
+        double ame;
+    };
+    for (const Case &c :
+         {Case{56, 26, 492.254}, Case{40, 20, 342.052}, Case{132, 50, 1102.843}, Case{208, 82, 1636.430}}) {
+        SCOPED_TRACE(c.A);
+        const double corrected = LiquidDropBindingEnergy(c.A, c.Z, 2, true);
+        EXPECT_NEAR(corrected, c.ame, 3.0);
+        // The shell terms bind closed shells more strongly.
+        EXPECT_LT(Celement(c.Z, c.A - c.Z).LiquidDropShellTerm(), 0);
+        for (int v : {0, 1}) EXPECT_NEAR(LiquidDropBindingEnergy(c.A, c.Z, v, false), c.ame, 15.0);
+        EXPECT_NEAR(LiquidDropMassExcess(c.A, c.Z, 2), (c.A - c.Z) * kNeutron + c.Z * kHydrogen - corrected,
+                    1e-9);
+    }
+}
+
+TEST_F(MassTableTest, MethodCodes)
+{
+    EXPECT_EQ(MassTableSet::MethodCode(3, -1, 7), 10002);
+    MassTableSet set(0, 0, 2);
+    EXPECT_EQ(set.pendingCode, 2);
+    EXPECT_EQ(set.SetPendingMethod(-1, 1, -1), 102);
+    EXPECT_EQ(set.SetPendingMethod(1, -1, 0), 10100);
+    set.pendingCode = set.CurrentCode();
+    EXPECT_EQ(set.ApplyPendingMethod(), 0);
+}
+
+// The user mass file: hydrogen preset, one line of iron, the saved line.
+TEST_F(MassTableTest, UserFileReadSaveRoundTrip)
+{
+    MassTableSet set(0, 1, 2);
+    NuclideValueTable &t = set.userTable;
+    EXPECT_EQ(t.ReadUserFile(dir.filePath("none.wme")), 0);
+    WriteText(dir.filePath("fe.wme"), "! iron only\n26030 -50.9\n\n27030 -1\n");
+    ASSERT_EQ(t.ReadUserFile(dir.filePath("fe.wme")), 1);
+    EXPECT_EQ(t.entryCount, 1); // the empty line ends the reading
+    double error = 0;
+    for (int A = 1; A <= 7; ++A) EXPECT_NE(t.Value(A, 1), -777) << A;
+    EXPECT_NEAR(t.Value(1, 1, &error), 7.289, 1e-6);
+    EXPECT_NEAR(t.Value(56, 26, &error), -50.9, 1e-5);
+    EXPECT_EQ(error, -777);
+    EXPECT_EQ(t.SourceFlag(56, 26), 1);
+    EXPECT_EQ(t.Value(57, 27), -777); // after the end of the reading; an empty row
+    // 57Fe extrapolated from the one reference: the formula's step from 56Fe.
+    const double expected = LiquidDropMassExcess(57, 26, 2) - (LiquidDropMassExcess(56, 26, 2) + 50.9);
+    EXPECT_NEAR(t.Value(57, 26, &error), expected, 1e-4);
+    EXPECT_GT(error, 0);
+    EXPECT_EQ(t.SourceFlag(57, 26), 0);
+
+    NuclideValueTable one(nullptr, 0, false);
+    one.SetValue(56, 26, -50.9, -777);
+    ASSERT_EQ(one.SaveAll(dir.filePath("one.wme")), 1);
+    EXPECT_EQ(ReadText(dir.filePath("one.wme")), "26030 -5.090000e+01\n");
+    EXPECT_EQ(one.SaveAll(dir.filePath("no/dir/x.wme")), 0);
+
+    // The installed AME2016 file: read, written and read again unchanged.
+    ASSERT_EQ(t.ReadUserFile(kCfg + "/AME2016.wme"), 1);
+    EXPECT_NEAR(t.Value(208, 82, &error), -21.7486, 5e-5); // AME2016 -21748.598(1.148) keV
+    EXPECT_NEAR(error, 0.001148, 1e-9);
+    const int entries = t.entryCount;
+    EXPECT_EQ(entries, 3435);
+    ASSERT_EQ(t.SaveUserFile(dir.filePath("copy.wme")), 1);
+    MassTableSet again(0, 1, 2);
+    ASSERT_EQ(again.userTable.ReadUserFile(dir.filePath("copy.wme")), 1);
+    EXPECT_EQ(again.userTable.entryCount, entries);
+    EXPECT_EQ(again.userTable.values, t.values);
+    EXPECT_EQ(again.userTable.errors, t.errors);
+    // Computed cells are not written to the user file.
+    t.Store(300, 82, -777, -777);
+    ASSERT_EQ(t.SaveUserFile(dir.filePath("copy2.wme")), 1);
+    EXPECT_EQ(ReadText(dir.filePath("copy2.wme")), ReadText(dir.filePath("copy.wme")));
+}
+
+// Data-base masses, the created user file, extrapolation against AME2016
+// and the three methods.
+TEST_F(MassTableTest, DataBaseMassesAndExtrapolation)
+{
+    ASSERT_EQ(OpenNuclideDataBase(kCfg + "/wavo2016.dbf"), 0);
+    MassExcessFile = dir.filePath("user.wme");
+    MassTableSet set(0, 0, 2);
+    MassTables = &set;
+    set.LoadDataBaseMasses();
+    EXPECT_TRUE(set.userFileCreated);
+    EXPECT_TRUE(QFile::exists(dir.filePath("user.wme")));
+    double error = 0;
+    EXPECT_NEAR(set.dataBaseTable.Value(208, 82, &error), -21.7486, 5e-5);
+    EXPECT_NEAR(set.userTable.Value(208, 82, &error), -21.7486, 5e-5);
+    EXPECT_DOUBLE_EQ(set.dataBaseTable.Value(5, 0, &error), 40.3565855); // five free neutrons
+    EXPECT_EQ(error, 0);
+    // Every row holds a value after the load (Z = 119..200 estimated).
+    for (int Z = 1; Z <= 200; ++Z) ASSERT_NE(set.dataBaseTable.highestA[Z], -777) << Z;
+
+    // Leave-one-out: an isotope taken away with everything heavier and
+    // extrapolated from the lighter ones agrees with its AME2016 mass within
+    // 1.5 MeV (found: 54Ca 1.0 MeV off, across the N = 34 subshell closure;
+    // 120Sn 0.28, 200Pb 0.05, 238U 0.34 MeV). The error the method gives comes
+    // from the neighbours' mass errors and the line fit only (about 0.01 to
+    // 0.03 MeV here), far below these deviations.
+    struct Case
+    {
+        int Z, A;
+    };
+    for (const Case &c : {Case{20, 54}, Case{50, 120}, Case{82, 200}, Case{92, 238}}) {
+        SCOPED_TRACE(c.A);
+        NuclideValueTable t(&set, 0, true);
+        t.CopyFrom(set.dataBaseTable);
+        const double ame = t.Value(c.A, c.Z);
+        // Empty the cell (and everything above it in the row).
+        for (int A = c.A; A <= t.highestA[c.Z]; ++A) t.values[size_t(c.Z * 501 + A - c.Z)] = -777;
+        t.highestA[c.Z] = c.A - 1;
+        const double extrapolated = t.Value(c.A, c.Z, &error);
+        EXPECT_NEAR(extrapolated, ame, 1.5);
+        EXPECT_GT(error, 0);
+        EXPECT_EQ(t.highestA[c.Z], c.A);
+        // Far cells are reached by filling the row outward one cell at a time.
+        t.Value(c.A + 3, c.Z);
+        EXPECT_EQ(t.highestA[c.Z], c.A + 3);
+        EXPECT_NE(t.values[size_t(c.Z * 501 + c.A + 2 - c.Z)], -777);
+    }
+
+    // Methods: the effective table as a copy of a table, then the formula.
+    set.BuildEffectiveTable();
+    EXPECT_NEAR(set.TableMassExcess(208, 82, &error, 2), -21.7486, 5e-5);
+    set.SetUserMass(208, 82, -21.0, 0.5, 1, false);
+    EXPECT_EQ(set.SaveUserTable(), 1);
+    EXPECT_NEAR(set.TableMassExcess(208, 82, &error, 2), -21.7486, 5e-5); // b = 0: unchanged
+    set.SetPendingMethod(-1, 1, -1);
+    EXPECT_EQ(set.ApplyPendingMethod(), 1);
+    EXPECT_NEAR(set.TableMassExcess(208, 82, &error, 2), -21.0, 1e-6);
+    EXPECT_EQ(set.SourceFlagIn(208, 82, 1), 1);
+    // Removing the user value: the cell is extrapolated (source 0).
+    set.SetUserMass(208, 82, -777, -777, 0, false);
+    EXPECT_EQ(set.SourceFlagIn(208, 82, 1), 0);
+    EXPECT_NEAR(set.TableMassExcess(208, 82, &error, 1), -21.7486, 1.0);
+
+    std::vector<char> savedMap(DecayModeMap, DecayModeMap + ChartMapSize);
+    std::memset(DecayModeMap, '0', ChartMapSize);
+    DecayModeMap[82 * 501 + 126] = '1';
+    set.SetPendingMethod(1, -1, -1);
+    EXPECT_EQ(set.ApplyPendingMethod(), 1);
+    EXPECT_NEAR(set.TableMassExcess(208, 82, &error, 2), LiquidDropMassExcess(208, 82, 2), 1e-4);
+    EXPECT_EQ(error, 0);
+    // Off the chart: the formula as well (extrapolation with a = 1).
+    EXPECT_NEAR(set.TableMassExcess(210, 82, &error, 2), LiquidDropMassExcess(210, 82, 2), 1e-4);
+    std::memcpy(DecayModeMap, savedMap.data(), ChartMapSize);
+}
+
+// An empty row gets one cell at the mid neutron number of the row below,
+// carrying that row's table-minus-formula difference. Checked against
+// AME2016: tin (Z = 50) taken away is estimated at the middle of the indium
+// chain, N = 67 (In: N = 47..88 in AME2016; 117Sn -90.39775 MeV). Over every
+// row Z = 10..110 taken away in turn, the estimates lie 0.28 MeV from AME2016
+// on average; the difference entered with the opposite sign (formula minus
+// table) would give 1.38 MeV.
+TEST_F(MassTableTest, EmptyRowEstimate)
+{
+    ASSERT_EQ(OpenNuclideDataBase(kCfg + "/wavo2016.dbf"), 0);
+    MassExcessFile = dir.filePath("user.wme");
+    MassTableSet set(0, 0, 2);
+    set.LoadDataBaseMasses();
+    NuclideValueTable t(&set, 0, true);
+    double sumDeviation = 0;
+    int rows = 0;
+    for (int Z = 10; Z <= 110; ++Z) {
+        t.CopyFrom(set.dataBaseTable);
+        const int e = (t.lowestA[Z - 1] - (Z - 1) + t.highestA[Z - 1] - (Z - 1)) / 2;
+        const double ame = t.values[size_t(Z * 501 + e)];
+        for (int N = 0; N <= 500; ++N) t.values[size_t(Z * 501 + N)] = -777;
+        t.highestA[Z] = t.lowestA[Z] = -777;
+        ASSERT_EQ(t.FillEmptyRows(), 1) << Z;
+        ASSERT_EQ(t.lowestA[Z], Z + e);
+        ASSERT_EQ(t.highestA[Z], Z + e);
+        EXPECT_EQ(t.SourceFlag(Z + e, Z), 0);
+        double error = 0;
+        const double estimate = t.Value(Z + e, Z, &error);
+        EXPECT_NEAR(error, set.dataBaseTable.errors[size_t((Z - 1) * 501 + e)], 1e-9);
+        if (Z == 50) {
+            EXPECT_EQ(e, 67);
+            EXPECT_NEAR(ame, -90.39775, 2e-4);
+            EXPECT_NEAR(estimate, ame, 1.0);
+        }
+        if (ame == -777) continue;
+        sumDeviation += std::fabs(estimate - ame);
+        ++rows;
+    }
+    ASSERT_GT(rows, 90);
+    EXPECT_LT(sumDeviation / rows, 0.5);
+}
+
+TEST_F(MassTableTest, TablesWithoutExtrapolation)
+{
+    CreateDecayValueTables();
+    ASSERT_NE(BetaHalfLifeTable, nullptr);
+    EXPECT_EQ(BetaHalfLifeTable->Value(57, 26), -777); // an empty row
+    BetaHalfLifeTable->SetValue(56, 26, 100, -777);
+    EXPECT_EQ(BetaHalfLifeTable->Value(57, 26), -777); // no extrapolation
+    EXPECT_EQ(BetaHalfLifeTable->SourceFlag(56, 26), -777);
+    EXPECT_TRUE(PrepareTablePath(*BetaHalfLifeTable, "wavocfg/beta_halflives.wtime"));
+    EXPECT_FALSE(PrepareTablePath(*BetaHalfLifeTable, ""));
+    ReleaseDecayValueTables();
+    EXPECT_EQ(BetaHalfLifeTable, nullptr);
+
+    // Before start-up level 2 the answer is A.
+    NuclideValueTable t(nullptr, 0, false);
+    InitLevel = 1;
+    EXPECT_EQ(t.Value(56, 26), 56);
+}
