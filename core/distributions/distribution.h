@@ -25,6 +25,8 @@ FILE *DistributionDebugStream();
 // Reverses count doubles in place.
 void ReverseArray(int count, double *array);
 
+struct Complex;
+
 class distribution
 {
 public:
@@ -200,6 +202,40 @@ public:
                              double &maxPosition);
     // record: mean, RMS width, first and last abscissa with a positive value.
     double MeanSigmaRange(double *record);
+
+    // ---- convolution (convolution.cpp) ----
+    // The FFT fold of count inputs on this distribution's grid (the inputs
+    // are already centred on 0); the result is normalized to a peak of 1.
+    void ConvolveFFT(int count, distribution *const *inputs, int mode, bool log, int keepSmall);
+    // The direct fold of two inputs on this grid; returns the divisor of the
+    // final NormalizeToMax.
+    double ConvolveDirect(distribution *const *inputs, int mode, bool log, int keepSmall);
+    // Replaces each point by a Gaussian of its own width (widthsRight, may be
+    // null, gives asymmetric Gaussians); the grid grows to their union.
+    void BroadenPointwise(const double *widths, const double *widthsRight, bool oneSided);
+    // A smoothed rectangle convolved with a Gaussian.
+    void SetBlurredRectangle(double width, double centre, double sigma);
+    // Distribution of u - v, u uniform on [c, d] and v uniform on [a, b]; peak 1.
+    void SetTrapezoid(double a, double b, double c, double d);
+    // Zero points next to positive values get geometrically decaying tails (a/3, a/9, ...).
+    void SpreadIntoZeros();
+    // coefficients (n complex numbers): F_k = (1/n) sum_j v_j exp(-2 pi i jk/n), k = 0..n-1.
+    void ForwardFFT(Complex *coefficients) const;
+    // Values 0..n-1 from n coefficients (changed in place); count is the
+    // number of spectra multiplied together (even counts exchange halves).
+    void InverseFFT(Complex *coefficients, int count);
+
+    // ---- variable conversions (core/nuclei/distribution_conversions.cpp) ----
+    // target becomes this distribution over the deviation (x - reference) /
+    // reference in per cent (a reference <= 0 is taken as 0.9999999); not normalized.
+    void DistributionToDeviation(distribution &target, double reference) const;
+    // When the grid starts within 1e-4 of 0, the value there continues the
+    // logarithmic slope of the next two points (both positive).
+    void ExtrapolateAtZero();
+    // Convolves with a Gaussian of width sigma (a sigma of at most a quarter
+    // step changes nothing); an empty distribution (last abscissa <= 0) becomes
+    // a narrow box at -0.95 and the answer is 0, else 1.
+    int FoldGaussian(double sigma);
 
 protected:
     double SideWidth(int mode, double *centre, bool left);

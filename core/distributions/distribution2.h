@@ -115,6 +115,29 @@ public:
     double LastNonZeroX(const double *vals) const;
     int OverallDirection() const;
 
+    // ---- transformations (distribution2_transforms.cpp) ----
+    using distribution::SumOf;
+    // The weighted sum (weights may be null) of the sources whose values do
+    // not sum to 0, on the union of their ranges; expanding asks for a grid of
+    // growing steps (when the union spans at least 1).
+    void SumOf(int count, const distribution2 *const *list, int mode, bool log, bool expanding,
+               const double *weights);
+    // Carries the distribution to the new variable newX[i] = f(x[i]); the
+    // density is scaled by the Jacobian of the inverse map. mode 0: the result
+    // starts at 0 and the fraction at non-negative new values is returned; 2:
+    // bounds (n+1 values) become the abscissae; other: plain. Returns 0 for an
+    // empty distribution, else 1 or that fraction. newX is reversed and
+    // restored for a falling map; a folded map leaves it sorted.
+    double ChangeVariable(double *newX, int mode, const double *bounds, bool logLookup);
+    // The change of variable for an unordered (folded) map; an ordered map
+    // only gives its direction. Returns 0 after folding.
+    int FoldVariable(double *newX, int mode);
+    // Histograms the points into the uniform target (its range is chosen
+    // here, its former values dropped), blurred by a Gaussian of width sigma
+    // when sigma is at least the mean step; the target's integral becomes the
+    // sum of the values. Returns 1.
+    int SmearOnto(distribution &target, double sigma) const;
+
     void DebugDumpX(const char *label) const;
 
 private:

@@ -9,6 +9,8 @@
 #include "core/nuclei/element_tables.h"
 
 class Compound;
+class distribution;
+class distribution2;
 
 class Celement
 {
@@ -72,6 +74,14 @@ public:
     // 1.438 Z1 Z2 / (1.36 (A1^1/3 + A2^1/3) + 0.5).
     double CoulombBarrier(const Celement &other) const;
 
+    // Thickness (mg/cm2) after which this ion's charge states are in
+    // equilibrium at E MeV/u (defined with the GLOBAL charge-state code):
+    // by GLOBAL in the target element Zt of atomic mass At, or from capture and
+    // K-ionisation cross sections in the target's first ingredient; -777 when
+    // it cannot be given.
+    double EquilibriumThicknessGlobal(double E, int Zt, double At) const;
+    double EquilibriumThicknessFromCrossSections(double E, const Compound &target) const;
+
     // Momentum of this ion (mass IonMass(q) at its stored charge, rest energy
     // E0 = M * 931.494061 + extra); E in MeV/u, p in MeV/c, signs carried.
     double MomentumFromEnergy(double E, double extra = 0) const;
@@ -81,6 +91,24 @@ public:
     // Momentum per charge in GeV/c (divided by q when q > 1).
     double MomentumPerCharge(double E, double extra = 0) const;
     double EnergyFromMomentumPerCharge(double pq, double extra = 0) const;
+
+    // Momentum distributions carried to other variables (distribution_conversions.cpp):
+    // the velocity ratio beta / betaRef (betaRef outside (0, 1) becomes
+    // 0.9999999) and the velocity in cm/ns, normalized to a peak of 1.
+    void DistributionMomentumToVelocityRatio(const distribution &source, distribution &target,
+                                             double betaRef) const;
+    void DistributionMomentumToVelocity(const distribution &source, distribution &target) const;
+
+    // Energy width (MeV/u) of ions of energy E after the layer: energy
+    // straggling (divided by the option StragglingDecrease when reduced),
+    // the layer's thickness error and extraWidth added in quadrature; 0 when
+    // the ion may stop within the thickness error. traversed receives the
+    // thickness actually crossed (mg/cm2). In range_distributions.cpp.
+    double EnergySpread(const Compound &layer, double E, double extraWidth, double &traversed,
+                        bool reduced) const;
+    // EnergySpread at the representative energy of the distribution (RangeWindowEnergy); 0 when that is 0.
+    double EnergySpreadAfterLayer(const Compound &layer, const distribution &energyDistribution,
+                                  double extraWidth, bool reduced) const;
 
     // ---- Energy loss in matter (matter/stopping/). E in MeV/u, thicknesses and
     // ranges in mg/cm2 along the path, stopping powers in MeV per mg/cm2. ----
@@ -200,6 +228,15 @@ public:
     void SetAllCharges(int q);
     // Parses a stored name with stage charges, such as "238U 92+91+90+".
     void SetFromText(char *text);
+    // A momentum distribution over the electric rigidity (V) of charge q, with
+    // the fully stripped ion mass; normalized to a peak of 1.
+    void DistributionMomentumToErho(double q, const distribution &source, distribution &target) const;
+    // Turns an energy distribution (MeV/u) into the distribution of the total
+    // energy lost in the layer (MeV), broadened by the energy width; returns
+    // that width in MeV. signedLoss follows stopped ions with negative
+    // energies for the missing thickness. In range_distributions.cpp.
+    double EnergyLossDistribution(const Compound &layer, distribution2 &energyDistribution, double extraWidth,
+                                  bool signedLoss) const;
     // Same Z and A, same beam-flag answers and the same stage charges.
     bool IsSame(Creglage &other);
 

@@ -307,6 +307,129 @@ inline double BetheG1sOfE(double E, double q)
 }
 
 // ---------------------------------------------------------------------------
+// Bound-bound transitions: the discrete part of the spectrum.
+
+// Hydrogenic radial function R_nl(r), Z = 1, normalised to Int R^2 r^2 dr = 1.
+inline double RadialR(int n, int l, double r)
+{
+    const double x = 2.0 * r / n, a = 2.0 * l + 1.0;
+    const int k = n - l - 1;
+    double lm1 = 0.0, lk = 1.0; // generalised Laguerre L_k^{(a)}(x) by its recurrence
+    for (int j = 0; j < k; ++j) {
+        const double next = ((2.0 * j + 1.0 + a - x) * lk - (j + a) * lm1) / (j + 1.0);
+        lm1 = lk;
+        lk = next;
+    }
+    const double norm2 = std::pow(2.0 / n, 3) * std::exp(std::lgamma(n - l) - std::lgamma(n + l + 1.0)) / (2.0 * n);
+    return std::sqrt(norm2) * std::exp(-0.5 * x) * std::pow(x, l) * lk;
+}
+
+// Wigner 3j symbol (a b c; 0 0 0).
+inline double ThreeJZero(int a, int b, int c)
+{
+    const int J = a + b + c;
+    if (J % 2 != 0 || c > a + b || c < std::abs(a - b)) return 0.0;
+    const int g = J / 2;
+    const double lnv = 0.5 * (std::lgamma(J - 2 * a + 1.0) + std::lgamma(J - 2 * b + 1.0) +
+                              std::lgamma(J - 2 * c + 1.0) - std::lgamma(J + 2.0)) +
+                       std::lgamma(g + 1.0) - std::lgamma(g - a + 1.0) - std::lgamma(g - b + 1.0) -
+                       std::lgamma(g - c + 1.0);
+    return ((g % 2) ? -1.0 : 1.0) * std::exp(lnv);
+}
+
+// Squared form factors of the excitations nl -> n' (all l', m'; averaged over
+// m) for n' = n+1 .. nMax, from the partial-wave expansion of exp(iq.r):
+//   S(n', q) = Sum_l' (2l'+1) Sum_L (2L+1) (l' L l; 0 0 0)^2 [Int R_n'l' R_nl j_L(qr) r^2 dr]^2.
+// Placed at the level's energy E = -1/n'^2 (Z^2 Ry) with the level density
+// dn'/dE = n'^3/2 they are the discrete spectrum smeared over energy: for 1s
+// they meet Bethe's closed form continued below the continuum.
+class DiscreteFormFactor
+{
+public:
+    DiscreteFormFactor(int n, int l, int nMax, double rMax = 120.0, double dr = 0.01)
+        : n_(n), l_(l), nMax_(nMax), dr_(dr)
+    {
+        const int points = static_cast<int>(rMax / dr) + 1;
+        r_.resize(points);
+        initial_.resize(points);
+        for (int i = 0; i < points; ++i) {
+            r_[i] = i * dr;
+            // Simpson weights folded in with r^2
+            const double w = (i == 0 || i == points - 1) ? 1.0 : (i % 2 ? 4.0 : 2.0);
+            initial_[i] = RadialR(n, l, r_[i]) * r_[i] * r_[i] * w * dr / 3.0;
+        }
+        for (int np = n + 1; np <= nMax; ++np)
+            for (int lp = 0; lp < np; ++lp) {
+                std::vector<double> R(points);
+                for (int i = 0; i < points; ++i) R[i] = RadialR(np, lp, r_[i]) * initial_[i];
+                finals_.push_back({np, lp, std::move(R)});
+            }
+    }
+
+    int nMax() const { return nMax_; }
+
+    // S(n', q) for n' = n+1 .. nMax (index n' - n - 1).
+    std::vector<double> SumsAt(double q) const
+    {
+        const int Lmax = nMax_ + l_;
+        std::vector<std::vector<double>> j(Lmax + 1, std::vector<double>(r_.size()));
+        for (size_t i = 0; i < r_.size(); ++i) {
+            const double x = q * r_[i];
+            for (int L = 0; L <= Lmax; ++L) j[L][i] = SphericalBessel(L, x);
+        }
+        std::vector<double> sums(nMax_ - n_, 0.0);
+        for (const auto &f : finals_)
+            for (int L = std::abs(f.l - l_); L <= f.l + l_; L += 2) {
+                const double w = ThreeJZero(f.l, L, l_);
+                if (w == 0.0) continue;
+                double integral = 0.0;
+                for (size_t i = 0; i < r_.size(); ++i) integral += f.R[i] * j[L][i];
+                sums[f.n - n_ - 1] += (2.0 * f.l + 1.0) * (2.0 * L + 1.0) * w * w * integral * integral;
+            }
+        return sums;
+    }
+
+    // Spherical Bessel j_L(x): upward recurrence above x = L, the ascending
+    // series below (where the upward recurrence loses accuracy).
+    static double SphericalBessel(int L, double x)
+    {
+        if (x < 1e-8) return L == 0 ? 1.0 : 0.0;
+        if (x > L) {
+            double j0 = std::sin(x) / x;
+            if (L == 0) return j0;
+            double j1 = std::sin(x) / (x * x) - std::cos(x) / x;
+            for (int k = 1; k < L; ++k) {
+                const double j2 = (2.0 * k + 1.0) / x * j1 - j0;
+                j0 = j1;
+                j1 = j2;
+            }
+            return j1;
+        }
+        // x^L / (2L+1)!! * Sum_k (-x^2/2)^k / (k! (2L+3)(2L+5)...(2L+2k+1))
+        double front = 1.0;
+        for (int k = 1; k <= L; ++k) front *= x / (2.0 * k + 1.0);
+        double term = 1.0, sum = 1.0;
+        for (int k = 1; k < 200; ++k) {
+            term *= -0.5 * x * x / (k * (2.0 * L + 2.0 * k + 1.0));
+            sum += term;
+            if (std::fabs(term) < 1e-17 * std::fabs(sum)) break;
+        }
+        return front * sum;
+    }
+
+private:
+    struct Final
+    {
+        int n, l;
+        std::vector<double> R; // R_n'l'(r) times the weighted initial function
+    };
+    int n_, l_, nMax_;
+    double dr_;
+    std::vector<double> r_, initial_;
+    std::vector<Final> finals_;
+};
+
+// ---------------------------------------------------------------------------
 // Universal ionisation function of one subshell (Merzbacher and Lewis, with
 // outer screening as in the tables of Khandelwal, Choi and Merzbacher).
 //
@@ -323,9 +446,11 @@ inline double BetheG1sOfE(double E, double q)
 // function of the reduced variable etaRed = eta / theta^2, so that the subshell
 // cross section is sigma0 * F(eta/theta^2, theta) / theta (Brandt and Lapicki).
 //
-// Below the continuum (E < 0) G is continued analytically: exactly for 1s
-// (Bethe's closed form), and for the other subshells by extending ln of
-// G (1 - exp(-2 pi / kappa)) linearly in E from the two lowest continuum points.
+// Below the continuum (E < 0) G is the smeared discrete spectrum: for 1s
+// Bethe's closed form continued to imaginary kappa; for the other subshells
+// the bound-bound form factors of the levels n' > n at E = -1/n'^2 times the
+// level density n'^3/2 (which is what the closed form gives for 1s at those
+// energies), interpolated in E up to the continuum threshold.
 class UniversalFunction
 {
 public:
@@ -363,19 +488,46 @@ public:
             }
         };
         RunParallel(work);
-        // Continuation below the continuum for the subshells without closed form.
+        // Below the continuum for the subshells without closed form: the
+        // discrete excitations n' = n+1 .. kDiscreteMax at E = -1/n'^2 (level
+        // density n'^3/2) and the continuum threshold, interpolated in E.
         qLow_ = QGrid(0.0);
-        const double e1 = 0.0025 / (n * n), e2 = 0.01 / (n * n);
-        low1_.resize(qLow_.size());
-        low2_.resize(qLow_.size());
-        for (size_t j = 0; j < qLow_.size(); ++j) {
-            if (exact1s_) break;
-            const double k1 = std::sqrt(e1), k2 = std::sqrt(e2);
-            low1_[j] = std::log(std::max(1e-300, ff_(k1, qLow_[j]) * -std::expm1(-2 * kPi / k1)));
-            low2_[j] = std::log(std::max(1e-300, ff_(k2, qLow_[j]) * -std::expm1(-2 * kPi / k2)));
+        if (!exact1s_) {
+            const DiscreteFormFactor discrete(n, l, kDiscreteMax);
+            for (int np = n + 1; np <= kDiscreteMax; ++np) lowE_.push_back(-1.0 / (np * np));
+            const double e1 = 0.0025 / (n * n), k1 = std::sqrt(e1);
+            lowE_.push_back(e1);
+            lowG_.assign(qLow_.size(), std::vector<double>(lowE_.size(), 0.0));
+            auto lowWork = [&](size_t first, size_t step) {
+                for (size_t j = first; j < qLow_.size(); j += step) {
+                    const std::vector<double> sums = discrete.SumsAt(qLow_[j]);
+                    for (int np = n + 1; np <= kDiscreteMax; ++np)
+                        lowG_[j][np - n - 1] = std::log(std::max(1e-300, sums[np - n - 1] * np * np * np / 2.0));
+                    lowG_[j].back() = std::log(std::max(1e-300, ff_(k1, qLow_[j]) * -std::expm1(-2 * kPi / k1)));
+                }
+            };
+            RunParallel(lowWork);
         }
-        e1_ = e1;
-        e2_ = e2;
+    }
+
+    static constexpr int kDiscreteMax = 14;
+
+    // ln G below the continuum at the low-q grid point j: quadratic in E
+    // through the three nearest nodes (extrapolated below the lowest level).
+    double LowG(size_t j, double E) const
+    {
+        const auto &x = lowE_;
+        size_t i = 0;
+        while (i + 3 < x.size() && x[i + 1] < E) ++i;
+        if (i + 3 > x.size()) i = x.size() - 3;
+        double v = 0.0;
+        for (size_t a = i; a < i + 3; ++a) {
+            double w = 1.0;
+            for (size_t b = i; b < i + 3; ++b)
+                if (b != a) w *= (E - x[b]) / (x[a] - x[b]);
+            v += w * lowG_[j][a];
+        }
+        return std::exp(v);
     }
 
     // F at the standard eta = (v/(Z v0))^2 and theta.
@@ -467,7 +619,7 @@ private:
                 if (exact1s_)
                     g = BetheG1sOfE(E, q);
                 else
-                    g = std::exp(low1_[j] + (E - e1_) * (low2_[j] - low1_[j]) / (e2_ - e1_));
+                    g = LowG(j, E);
                 node.f.push_back(g / (q * q));
             }
         }
@@ -509,8 +661,8 @@ private:
     std::vector<double> edges_;
     std::vector<size_t> panelOf_;
     std::vector<Node> nodes_;
-    std::vector<double> qLow_, low1_, low2_;
-    double e1_ = 0, e2_ = 0;
+    std::vector<double> qLow_, lowE_;
+    std::vector<std::vector<double>> lowG_; // per low-q point: ln G at the nodes lowE_
 };
 
 } // namespace hydrogenic_pwba

@@ -112,8 +112,12 @@ TEST_F(ChartMapTest, InstalledDecayModeMap)
         const int u = FindHalfLifeUnit(unit);
         const int code = DecayModeCode(Z, N);
         EXPECT_GT(code, 0) << key;
-        if (u == 18) EXPECT_EQ(code, DecayStable) << key;
-        if (u == 19) EXPECT_EQ(code, DecayUnbound) << key;
+        if (u == 18) {
+            EXPECT_EQ(code, DecayStable) << key;
+        }
+        if (u == 19) {
+            EXPECT_EQ(code, DecayUnbound) << key;
+        }
         if (code == DecayStable) {
             Celement e;
             e.Z = Z;

@@ -184,7 +184,9 @@ TEST_F(DataBaseTest, HalfLifeUnitsAndMissingValues)
         EXPECT_DOUBLE_EQ(error, c.error);
         EXPECT_EQ(HalfLifePrivateFlag, c.privateFlag);
         EXPECT_DOUBLE_EQ(LastStableAbundance, c.abundance);
-        if (c.privateFlag) EXPECT_STREQ(note, "see note   "); // field 13 without its first character
+        if (c.privateFlag) {
+            EXPECT_STREQ(note, "see note   "); // field 13 without its first character
+        }
     }
     double error = 0;
     Celement e(10, 14);

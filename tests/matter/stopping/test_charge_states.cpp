@@ -110,12 +110,15 @@ TEST_F(ChargeStates, GlobalModelsFallBackOnTheirPartners)
     Creglage u(92, 146, 92);
     const Compound au = Element(79);
     double buffer[ChargeStateMaxZ];
+    const int savedMinZ = OptionsRecord->MinZ_Global;
+    OptionsRecord->MinZ_Global = 93; // GLOBAL not tried for Z = 92: the partners answer
     OptionsRecord->ChargeState = 3;
     EXPECT_DOUBLE_EQ(u.ChargeStateDistribution(500, au, false), WingerChargeStates(buffer, u, 500, 79));
     OptionsRecord->ChargeState = 4;
     EXPECT_DOUBLE_EQ(u.ChargeStateDistribution(500, au, false), LeonChargeStates(buffer, u, 500, 79));
     OptionsRecord->ChargeState = 9; // unknown: Leon
     EXPECT_DOUBLE_EQ(u.ChargeStateDistribution(400, au, false), LeonChargeStates(buffer, u, 400, 79));
+    OptionsRecord->MinZ_Global = savedMinZ;
 }
 
 // A two-element target gives the mass-fraction-weighted sum of the element distributions.

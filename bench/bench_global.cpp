@@ -1,0 +1,36 @@
+// Speed of the GLOBAL charge-state code: the per-state cross sections, the
+// equilibrium mean charge used by the energy-loss library, and the layer
+// integration behind the charge-state models.
+#include <benchmark/benchmark.h>
+
+#include "matter/global/global_cross_sections.h"
+#include "matter/global/global_evolution.h"
+
+static void BM_ShellCrossSectionTable(benchmark::State &state)
+{
+    StateCrossSections rec[29];
+    for (auto _ : state) {
+        ShellCrossSectionTable(92, 29, 500, rec);
+        benchmark::DoNotOptimize(rec[1].loss);
+    }
+}
+BENCHMARK(BM_ShellCrossSectionTable);
+
+static void BM_GlobalMeanCharge(benchmark::State &state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(GlobalMeanCharge(92, 6, 500));
+}
+BENCHMARK(BM_GlobalMeanCharge);
+
+// Equilibrium run (mode 3) and a layer of 100 mg/cm2 (mode 1) of 238U in copper.
+static void BM_RunGlobal(benchmark::State &state)
+{
+    const int mode = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        double f[28] = {};
+        GlobalResult r;
+        RunGlobal(f, r, 1, 238, 92, 63.546, 29, 100, 500, 0, mode);
+        benchmark::DoNotOptimize(r.meanCharge);
+    }
+}
+BENCHMARK(BM_RunGlobal)->Arg(3)->Arg(1)->Unit(benchmark::kMicrosecond);

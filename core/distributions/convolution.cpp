@@ -1,0 +1,419 @@
+// Convolution of distributions: the FFT fold of many inputs, the direct fold
+// of two, pointwise Gaussian broadening, shapes built by folding, and the
+// real (Hartley) and complex radix-2 transforms behind them.
+#include "core/distributions/convolution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr double TwoPi = 6.283185307179586;
+// The complex transform's twiddles are built with this rounded value of 2 pi.
+constexpr double TwoPiTwiddle = 6.283185307;
+
+bool IsPowerOfTwo(int m)
+{
+    return m > 0 && (m & (m - 1)) == 0;
+}
+
+// cos and sin of 2 pi a / n from the quarter-wave tables (a in 0..n-1).
+void QuarterWave(int n, int a, const double *cosines, const double *sines, double &c, double &s)
+{
+    if (n < 4) {
+        c = std::cos(TwoPi * a / n);
+        s = std::sin(TwoPi * a / n);
+        return;
+    }
+    const int quarter = n / 4;
+    const int q = a / quarter, r = a % quarter;
+    switch (q) {
+    case 0:
+        c = cosines[r], s = sines[r];
+        break;
+    case 1:
+        c = -sines[r], s = cosines[r];
+        break;
+    case 2:
+        c = -cosines[r], s = -sines[r];
+        break;
+    default:
+        c = sines[r], s = -cosines[r];
+        break;
+    }
+}
+
+// Centres each non-null input on 0 (turned increasing first) and gives the
+// result the sum of their ranges; returns the sum of the centres.
+double CentreInputs(distribution &result, int count, distribution *const *inputs,
+                    std::vector<double> &centres)
+{
+    centres.assign(count, 0.0);
+    double lo = 0.0, hi = 0.0, sum = 0.0;
+    for (int i = 0; i < count; ++i) {
+        distribution *in = inputs[i];
+        if (!in) continue;
+        in->MakeIncreasing();
+        centres[i] = (in->first + in->last) / 2.0;
+        in->ShiftX(-centres[i]);
+        sum += centres[i];
+        lo += in->MinX();
+        hi += in->MaxX();
+    }
+    result.distribution::SetRange(lo, hi);
+    return sum;
+}
+
+void MoveBack(distribution &result, double total, int count, distribution *const *inputs,
+              const std::vector<double> &centres)
+{
+    result.ShiftX(total);
+    for (int i = 0; i < count; ++i)
+        if (inputs[i]) inputs[i]->ShiftX(centres[i]);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Complex numbers and index helpers
+// ---------------------------------------------------------------------------
+
+Complex ComplexDivide(const Complex &a, const Complex &b)
+{
+    const double d = b.re * b.re + b.im * b.im;
+    if (d == 0.0) return {0.0, 0.0};
+    return {(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
+}
+
+double ComplexModulus(const Complex &a)
+{
+    return std::sqrt(a.re * a.re + a.im * a.im);
+}
+
+int WrapIndex(int i, int m)
+{
+    if (m <= 0) return 0;
+    while (i < 0) i += m;
+    while (i >= m) i -= m;
+    return i;
+}
+
+int BitReverse(int i, int k)
+{
+    int r = 0;
+    for (int b = 0; b < k; ++b) {
+        r = (r << 1) | (i & 1);
+        i >>= 1;
+    }
+    return r;
+}
+
+int IntLog2(int m)
+{
+    if (m <= 0) return -1;
+    int k = -1;
+    while (m) {
+        m >>= 1;
+        ++k;
+    }
+    return k;
+}
+
+// ---------------------------------------------------------------------------
+// Transforms
+// ---------------------------------------------------------------------------
+
+void FFTTwiddles(int n, Complex *twiddles, Complex *conjugates)
+{
+    for (int k = 0; k < n; ++k) {
+        const double angle = TwoPiTwiddle * k / n;
+        twiddles[k] = {std::cos(angle), -std::sin(angle)};
+        conjugates[k] = ComplexConjugate(twiddles[k]);
+    }
+}
+
+void ComplexTransform(int n, Complex *data, const Complex *conjugates)
+{
+    if (!IsPowerOfTwo(n) || n < 2) return;
+    // Decimation in frequency: butterflies from the full length down to pairs.
+    for (int length = n; length >= 2; length >>= 1) {
+        const int half = length / 2, stride = n / length;
+        for (int start = 0; start < n; start += length)
+            for (int k = 0; k < half; ++k) {
+                const Complex a = data[start + k], b = data[start + k + half];
+                data[start + k] = ComplexAdd(a, b);
+                data[start + k + half] = ComplexMultiply(ComplexSubtract(a, b), conjugates[k * stride]);
+            }
+    }
+    const int bits = IntLog2(n);
+    for (int i = 0; i < n; ++i) {
+        const int j = BitReverse(i, bits);
+        if (j > i) std::swap(data[i], data[j]);
+    }
+}
+
+void RealFFTTables(int n, double *cosines, double *sines, int *stages)
+{
+    for (int j = 0; j <= n / 4; ++j) {
+        cosines[j] = std::cos(TwoPi * j / n);
+        sines[j] = std::sin(TwoPi * j / n);
+    }
+    const int bits = IntLog2(n);
+    for (int s = 0; s <= bits; ++s) stages[s] = 1 << s;
+}
+
+void RealFFT(int n, double *data, const double *cosines, const double *sines, const int *stages)
+{
+    if (!IsPowerOfTwo(n)) return;
+    const int bits = IntLog2(n);
+    for (int i = 0; i < n; ++i) {
+        const int j = BitReverse(i, bits);
+        if (j > i) std::swap(data[i], data[j]);
+    }
+    // Each stage joins the transforms E (even samples) and O (odd samples) of
+    // half length: H_k = E_k' + cos(2pi k/L) O_k' + sin(2pi k/L) O_(-k' mod L/2).
+    std::vector<double> block(n);
+    for (int s = 1; s <= bits; ++s) {
+        const int length = stages[s], half = length / 2, stride = n / length;
+        for (int start = 0; start < n; start += length) {
+            std::copy(data + start, data + start + length, block.begin());
+            for (int k = 0; k < length; ++k) {
+                const int kk = k % half, mirror = (half - kk) % half;
+                double c, sn;
+                QuarterWave(n, k * stride, cosines, sines, c, sn);
+                data[start + k] = block[kk] + c * block[half + kk] + sn * block[half + mirror];
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) data[i] /= n;
+}
+
+void distribution::ForwardFFT(Complex *coefficients) const
+{
+    if (n < 1) return;
+    if (!IsPowerOfTwo(n)) { // direct transform of the same meaning
+        for (int k = 0; k < n; ++k) {
+            double re = 0.0, im = 0.0;
+            for (int j = 0; j < n; ++j) {
+                const double angle = TwoPi * double((long long)j * k % n) / n;
+                re += values[j] * std::cos(angle);
+                im -= values[j] * std::sin(angle);
+            }
+            coefficients[k] = {re / n, im / n};
+        }
+        return;
+    }
+    std::vector<double> h(values, values + n);
+    std::vector<double> cosines(n / 4 + 1), sines(n / 4 + 1);
+    std::vector<int> stages(IntLog2(n) + 1);
+    RealFFTTables(n, cosines.data(), sines.data(), stages.data());
+    RealFFT(n, h.data(), cosines.data(), sines.data(), stages.data());
+    coefficients[0] = {h[0], 0.0};
+    for (int k = 1; k <= n / 2; ++k) {
+        const int m = WrapIndex(n - k, n);
+        coefficients[k] = {(h[k] + h[m]) / 2.0, (h[m] - h[k]) / 2.0};
+        if (k < n / 2) coefficients[m] = ComplexConjugate(coefficients[k]);
+    }
+}
+
+void distribution::InverseFFT(Complex *coefficients, int count)
+{
+    if (n < 1) return;
+    for (int k = 1; k < n / 2; ++k) coefficients[n - k] = ComplexConjugate(coefficients[k]);
+    std::vector<double> re(n);
+    if (IsPowerOfTwo(n)) {
+        std::vector<Complex> twiddles(n), conjugates(n);
+        FFTTwiddles(n, twiddles.data(), conjugates.data());
+        ComplexTransform(n, coefficients, conjugates.data());
+        for (int j = 0; j < n; ++j) re[j] = coefficients[j].re;
+    } else {
+        for (int j = 0; j < n; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < n; ++k) {
+                const double angle = TwoPi * double((long long)j * k % n) / n;
+                sum += coefficients[k].re * std::cos(angle) - coefficients[k].im * std::sin(angle);
+            }
+            re[j] = sum;
+        }
+    }
+    // Every spectrum belongs to an input centred on point n/2, so the product
+    // of count spectra is centred on count n/2 modulo n: an even count puts
+    // the peak at point 0 and the halves are exchanged.
+    if (count % 2 != 0) {
+        for (int j = 0; j < n; ++j) values[j] = re[j] / n;
+    } else {
+        const int half = n / 2;
+        for (int j = 0; j < n - half; ++j) values[j] = re[WrapIndex(half + j, n)] / n;
+        for (int j = 0; j < half; ++j) values[n - half + j] = re[j] / n;
+    }
+    ResetStatistics();
+}
+
+// ---------------------------------------------------------------------------
+// Convolutions
+// ---------------------------------------------------------------------------
+
+void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode, bool log, int keepSmall)
+{
+    if (n < 1 || count < 1) return;
+    std::vector<Complex> product(n, Complex{1.0, 0.0}), spectrum(n);
+    for (int i = 0; i < count; ++i) {
+        distribution copy(*inputs[i]);
+        copy.ResampleOnto(*this, mode, log);
+        if (keepSmall == 2) copy.SpreadIntoZeros();
+        copy.ForwardFFT(spectrum.data());
+        for (int k = 0; k < n; ++k) product[k] = ComplexMultiply(product[k], spectrum[k]);
+    }
+    InverseFFT(product.data(), count);
+    values[n] = 0.0;
+    ResetStatistics();
+    NormalizeToMax(keepSmall != 0);
+}
+
+double ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
+                   int keepSmall)
+{
+    std::vector<double> centres;
+    const double total = CentreInputs(result, count, inputs, centres);
+
+    double widest = 0.0;
+    for (int i = 0; i < count; ++i)
+        if (inputs[i] && inputs[i]->step > widest) widest = inputs[i]->step;
+    for (int i = 0; i < count; ++i) {
+        double lo, hi;
+        if (inputs[i] && inputs[i]->NonZeroRange(lo, hi) == 0.0) inputs[i]->SpreadIntoZeros();
+    }
+
+    // Inputs narrower than the result's resolution act as delta functions at
+    // their centres (already counted in the total shift and the grid).
+    const double threshold = widest / (result.n * 0.5);
+    std::vector<distribution *> wide;
+    for (int i = 0; i < count; ++i)
+        if (inputs[i] && std::fabs(inputs[i]->step) > threshold) wide.push_back(inputs[i]);
+    if (wide.size() >= 2)
+        result.ConvolveFFT(static_cast<int>(wide.size()), wide.data(), mode, log, keepSmall);
+    else if (wide.size() == 1)
+        result.CopyFrom(*wide[0]);
+
+    MoveBack(result, total, count, inputs, centres);
+    result.TrimToSignificant(mode, log);
+    result.ResetStatistics();
+    return result.Mean();
+}
+
+double distribution::ConvolveDirect(distribution *const *inputs, int mode, bool log, int keepSmall)
+{
+    Clear();
+    const distribution &a = *inputs[0];
+    for (int i = 0; i <= a.n; ++i) {
+        const double p = a.values[i];
+        if (!(p > 0.0)) continue;
+        distribution moved(*inputs[1]);
+        moved.ShiftX(a.Abscissa(i));
+        for (int j = 0; j <= n; ++j) values[j] += std::max(0.0, moved.ValueAt(Abscissa(j), mode, log)) * p;
+    }
+    ResetStatistics();
+    return NormalizeToMax(keepSmall != 0);
+}
+
+double ConvolvePair(distribution &result, distribution *const *inputs, int mode, bool log, int keepSmall)
+{
+    std::vector<double> centres;
+    const double total = CentreInputs(result, 2, inputs, centres);
+    double widest = 0.0;
+    for (int i = 0; i < 2; ++i)
+        if (inputs[i]) widest = std::max(widest, inputs[i]->step);
+    const double divisor = result.n * 0.5 - 1.0;
+    const double threshold = divisor > 0.0 ? widest / divisor : HUGE_VAL;
+    const bool wide0 = inputs[0] && std::fabs(inputs[0]->step) > threshold;
+    const bool wide1 = inputs[1] && std::fabs(inputs[1]->step) > threshold;
+    if (wide0 && wide1)
+        result.ConvolveDirect(inputs, mode, log, keepSmall);
+    else if (wide0)
+        result.CopyFrom(*inputs[0]);
+    else if (wide1)
+        result.CopyFrom(*inputs[1]);
+    MoveBack(result, total, 2, inputs, centres);
+    result.ResetStatistics();
+    return result.Mean();
+}
+
+// ---------------------------------------------------------------------------
+// Broadening and shapes built by folding
+// ---------------------------------------------------------------------------
+
+void distribution::BroadenPointwise(const double *widths, const double *widthsRight, bool oneSided)
+{
+    double widest = 0.0;
+    for (int i = 0; i <= n; ++i) {
+        widest = std::max(widest, std::fabs(widths[i]));
+        if (widthsRight) widest = std::max(widest, std::fabs(widthsRight[i]));
+    }
+    if (step > widest) return;
+    const double h = step / 2.0;
+    std::vector<std::unique_ptr<distribution>> work;
+    std::vector<const distribution *> list;
+    std::vector<double> weights(values, values + n + 1);
+    for (int i = 0; i <= n; ++i) {
+        const double sigmaLeft = std::max(h, std::fabs(widths[i]));
+        const double sigmaRight = widthsRight ? std::max(h, std::fabs(widthsRight[i])) : sigmaLeft;
+        const double lower = oneSided ? -3.0 * sigmaLeft : -4.0 * sigmaLeft;
+        const double upper = oneSided ? sigmaRight : 4.0 * sigmaRight;
+        work.emplace_back(new distribution(0, 1, n));
+        if (widthsRight)
+            work.back()->SetAsymmetricGaussian(lower, upper, Abscissa(i), sigmaLeft, sigmaRight, true);
+        else
+            work.back()->SetGaussian(lower, upper, Abscissa(i), sigmaLeft);
+        list.push_back(work.back().get());
+    }
+    SumOf(n + 1, list.data(), 2, false, weights.data(), 0);
+}
+
+void distribution::SetBlurredRectangle(double width, double centre, double sigma)
+{
+    if (width <= 0.0) width = 0.1;
+    if (sigma <= 0.0) sigma = width / n * 0.25;
+    distribution rectangle(0, 1, n), gaussian(0, 1, n);
+    rectangle.SetSmoothRectangle(width, centre, true);
+    gaussian.SetGaussian(-5.0 * sigma, 5.0 * sigma, 0.0, sigma);
+    distribution *inputs[2] = {&rectangle, &gaussian};
+    ConvolveSet(*this, 2, inputs, 4, false, 0);
+}
+
+void distribution::SetTrapezoid(double a, double b, double c, double d)
+{
+    if (a > b) std::swap(a, b);
+    if (c > d) std::swap(c, d);
+    distribution first(0, 1, n), second(0, 1, n);
+    first.SetSmoothRectangle(b - a, -(a + b) / 2.0, true); // the first interval mirrored
+    second.SetSmoothRectangle(d - c, (c + d) / 2.0, true);
+    distribution *inputs[2] = {&first, &second};
+    ConvolveSet(*this, 2, inputs, 4, false, 0);
+    NormalizeToMax(false);
+}
+
+void distribution::SpreadIntoZeros()
+{
+    std::vector<double> forward(n + 1, 0.0), backward(n + 1, 0.0);
+    double tail = 0.0;
+    for (int i = 0; i <= n; ++i) {
+        if (values[i] > 0.0) {
+            tail = values[i];
+        } else if (tail > 0.0) {
+            tail /= 3.0;
+            forward[i] = tail;
+        }
+    }
+    tail = 0.0;
+    for (int i = n; i >= 0; --i) {
+        if (values[i] > 0.0) {
+            tail = values[i];
+        } else if (tail > 0.0) {
+            tail /= 3.0;
+            backward[i] = tail;
+        }
+    }
+    for (int i = 0; i <= n; ++i)
+        values[i] = std::max(0.0, std::max(0.0, values[i] + forward[i]) + backward[i]);
+    ResetStatistics();
+}

@@ -1,0 +1,80 @@
+// Convolution of sampled distributions and the Fourier machinery behind it.
+//
+// Every convolution works on distributions of any centre: each input is
+// turned increasing and moved to be centred on 0, the inputs are folded on a
+// result grid spanning the sum of their ranges, and the result is moved by the
+// sum of the centres. Inputs too narrow for the result's grid act as delta
+// functions. The inputs come back with their former abscissae, except that a
+// downward input stays increasing.
+//
+// The transforms need a number of intervals n that is a power of two (the
+// grids of the program have 16 .. 1024 intervals); any other n is folded with
+// a direct discrete Fourier transform of the same meaning.
+#pragma once
+
+#include "core/distributions/distribution.h"
+
+struct Complex
+{
+    double re = 0;
+    double im = 0;
+};
+
+// ---- complex arithmetic ----
+inline void ComplexSet(Complex &z, double re, double im)
+{
+    z.re = re;
+    z.im = im;
+}
+inline Complex ComplexAdd(const Complex &a, const Complex &b)
+{
+    return {a.re + b.re, a.im + b.im};
+}
+inline Complex ComplexSubtract(const Complex &a, const Complex &b)
+{
+    return {a.re - b.re, a.im - b.im};
+}
+inline Complex ComplexMultiply(const Complex &a, const Complex &b)
+{
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+// a / b; (0, 0) when b is 0.
+Complex ComplexDivide(const Complex &a, const Complex &b);
+inline Complex ComplexConjugate(const Complex &a)
+{
+    return {a.re, -a.im};
+}
+double ComplexModulus(const Complex &a);
+
+// ---- index helpers ----
+// Folds i into 0..m-1 by adding or subtracting m.
+int WrapIndex(int i, int m);
+// The lowest k bits of i in reverse order.
+int BitReverse(int i, int k);
+// Position of the highest set bit of m; -1 for 0.
+int IntLog2(int m);
+
+// ---- transforms ----
+// Twiddles of the complex transform of length n: twiddles[k] = (cos 2pi k/n,
+// -sin 2pi k/n) and conjugates[k] their conjugates, k = 0..n-1.
+void FFTTwiddles(int n, Complex *twiddles, Complex *conjugates);
+// In place x_j = sum_k X_k exp(+2 pi i jk/n) for n a power of two: radix-2
+// butterflies over log2(n) stages, then the bit-reversal reordering.
+void ComplexTransform(int n, Complex *data, const Complex *conjugates);
+// Quarter-wave tables cos(2pi j/n), sin(2pi j/n), j = 0..n/4 (n/4 + 1 entries
+// each) and the stage sizes 1, 2, 4, ... 2^log2(n) (log2(n) + 1 entries).
+void RealFFTTables(int n, double *cosines, double *sines, int *stages);
+// In place discrete Hartley transform of n (a power of two) reals, scaled by 1/n.
+void RealFFT(int n, double *data, const double *cosines, const double *sines, const int *stages);
+
+// ---- convolutions ----
+// mode and log are the interpolation used when resampling the inputs;
+// keepSmall non-zero keeps values below 1e-12 of the peak, 2 also spreads
+// every folded copy into its zero neighbours (SpreadIntoZeros). The result
+// must be a plain distribution (its grid is set directly).
+// result becomes the convolution of the count inputs (null entries skipped)
+// by fast Fourier transforms, trimmed to its significant range; returns its Mean.
+double ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
+                   int keepSmall);
+// The convolution of two inputs by direct summation (not trimmed); returns its Mean.
+double ConvolvePair(distribution &result, distribution *const *inputs, int mode, bool log, int keepSmall);

@@ -1,0 +1,266 @@
+#include "core/distributions/distribution_set.h"
+
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+
+#include <algorithm>
+
+const char *const DistributionSetColumnNames[SetColumnCount] = {"e4I",  "e4P",   "e4E",   "e4X",   "e4Y",
+                                                                "e4AX", "e4AY",  "e4Pd",  "e4Pu",  "e4Ed",
+                                                                "e4Eu", "e4dXd", "e4dXu", "e4dYd", "e4dYu"};
+
+int32_t SecTargetPointCount = 16;
+
+namespace {
+int LimitedCount(int count)
+{
+    return std::min(std::max(count, 1), int(SetColumnCount));
+}
+} // namespace
+
+int DistributionSet::PointCountFromOptions() const
+{
+    return kind == 2 ? SecTargetPointCount : DistributionPointCount;
+}
+
+DistributionSet::DistributionSet(int count_, int kind_) : count(LimitedCount(count_)), kind(kind_)
+{
+    pointCount = PointCountFromOptions();
+    columns = new distribution2 *[count]();
+    CreateColumns();
+    nucleus = new Celement(14, -1, -1, true);
+}
+
+DistributionSet::DistributionSet(const DistributionSet &other)
+    : count(other.count), kind(other.kind), pointCount(other.pointCount), argument(other.argument),
+      valid(other.valid)
+{
+    columns = new distribution2 *[count]();
+    for (int k = 0; k < count; ++k)
+        if (other.columns[k]) columns[k] = new distribution2(*other.columns[k]);
+    CreateColumns();
+    nucleus = new Celement(*other.nucleus);
+}
+
+DistributionSet::~DistributionSet()
+{
+    DeleteColumns();
+    delete[] columns;
+    delete nucleus;
+}
+
+void DistributionSet::CreateColumns()
+{
+    for (int k = 0; k < count; ++k)
+        if (!columns[k])
+            columns[k] = new distribution2(0, 1, pointCount, DistributionSetColumnNames[k], nullptr);
+}
+
+void DistributionSet::DeleteColumns()
+{
+    for (int k = 0; k < count; ++k) {
+        delete columns[k];
+        columns[k] = nullptr;
+    }
+}
+
+void DistributionSet::ResetColumns()
+{
+    DeleteColumns();
+    pointCount = PointCountFromOptions();
+    CreateColumns();
+}
+
+void DistributionSet::CopyFrom(const DistributionSet &other)
+{
+    if (&other == this) return;
+    if (count != other.count || pointCount != other.pointCount) {
+        DeleteColumns();
+        delete[] columns;
+        count = other.count;
+        pointCount = other.pointCount;
+        columns = new distribution2 *[count]();
+        CreateColumns();
+    }
+    for (int k = 0; k < count; ++k) *columns[k] = *other.columns[k];
+    kind = other.kind;
+    argument = other.argument;
+    valid = other.valid;
+    *nucleus = *other.nucleus;
+}
+
+void DistributionSet::Adopt(const DistributionSet &other)
+{
+    if (count != other.count) return;
+    if (pointCount == other.pointCount) {
+        CopyFrom(other);
+        return;
+    }
+    if (!valid) Regrid();
+    argument = other.argument;
+    *nucleus = *other.nucleus;
+    if (pointCount >= other.pointCount) {
+        // Finer: uniform abscissae over the other set's argument range, values
+        // read linearly from the other columns as uniform grids.
+        const double lo = other.columns[other.argument]->MinX(), hi = other.columns[other.argument]->MaxX();
+        for (int k = 0; k < count; ++k) {
+            distribution2 &column = *columns[k];
+            const distribution2 &source = *other.columns[k];
+            column.SetRange(lo, hi);
+            for (int j = 0; j <= column.n; ++j)
+                column.values[j] = source.distribution::ValueAt(column.x[j], 2, false);
+            column.ResetStatistics();
+        }
+        return;
+    }
+    // Coarser: every c-th point of the other set.
+    const int c = other.pointCount / pointCount;
+    for (int k = 0; k < count; ++k) {
+        distribution2 &column = *columns[k];
+        const distribution2 &source = *other.columns[k];
+        for (int j = 0; j <= column.n; ++j) {
+            column.SetX(j, source.x[j * c]);
+            column.values[j] = source.values[j * c];
+        }
+        column.ResetStatistics();
+        column.UpdateRange();
+    }
+}
+
+void DistributionSet::SetArgument(int index, bool regrid)
+{
+    if (index <= ColumnIntensity || index >= count) return;
+    if (index >= ColumnMomentumDown && index <= ColumnYUp) return;
+    if (index != argument) {
+        const int old = argument;
+        argument = index;
+        // The old argument column now holds the old argument as a function of the new one.
+        columns[old]->CopyFrom(*columns[index]);
+        columns[old]->SwapXY();
+        for (int k = 0; k < count; ++k) {
+            columns[k]->SetName(DistributionSetColumnNames[k]);
+            if (k != old) columns[k]->SetXFrom(*columns[old]);
+        }
+        valid = 0;
+        SortColumns();
+    }
+    if (regrid && !valid) Regrid();
+}
+
+void DistributionSet::Validate()
+{
+    if (!valid) Regrid();
+}
+
+void DistributionSet::Regrid()
+{
+    distribution2 &a = *columns[argument];
+    distribution2 &intensity = *columns[ColumnIntensity];
+    double lo = a.FirstNonZeroX(intensity.values), hi = a.LastNonZeroX(intensity.values);
+    if (lo >= hi) {
+        lo = a.MinX();
+        hi = a.MaxX();
+    }
+    if (!(intensity.MaxValue() > 0.0)) {
+        valid = 0;
+        return;
+    }
+    a.SetRange(lo, hi);
+    for (int k = 0; k < count; ++k)
+        if (k != argument) columns[k]->ResampleOnto(a, 2, k == ColumnIntensity, false, true);
+    a.SetValuesToAbscissae();
+    if (argument != ColumnIntensity) intensity.ReplaceNegatives();
+    valid = 1;
+}
+
+void DistributionSet::SyncGrids()
+{
+    for (int k = 0; k < count; ++k)
+        if (k != argument) columns[k]->SetXFrom(*columns[argument]);
+    RestoreArgument();
+    valid = 0;
+}
+
+void DistributionSet::RestoreArgument()
+{
+    distribution2 &a = *columns[argument];
+    for (int i = 0; i <= a.n; ++i) a.values[i] = a.x[i];
+    a.ResetStatistics();
+}
+
+void DistributionSet::ClearColumns()
+{
+    RestoreArgument();
+    for (int k = 0; k < count; ++k)
+        if (k != argument) columns[k]->Clear();
+}
+
+bool DistributionSet::SortColumns()
+{
+    bool all = true;
+    for (int k = 0; k < count; ++k)
+        if (!columns[k]->SortByX()) all = false;
+    return all;
+}
+
+namespace {
+// The conversion between the two kinematic columns shared by both directions:
+// 'from' and its spreads give 'to' and its spreads.
+template <class Convert>
+void ConvertColumns(DistributionSet &set, int from, int to, int fromDown, int fromUp, int toDown, int toUp,
+                    bool zeroNegative, Convert convert)
+{
+    if (set.count <= std::max({from, to, fromDown, fromUp, toDown, toUp})) return;
+    distribution2 &source = *set.columns[from], &target = *set.columns[to];
+    const bool spreads = set.kind == 0 || set.kind == 2;
+    for (int k = 0; k <= source.n; ++k) {
+        double s = source.values[k];
+        double t = convert(s);
+        if (zeroNegative && (t < 0.0 || s < 0.0)) {
+            source.values[k] = 0.0;
+            s = t = 0.0;
+        }
+        target.values[k] = t;
+        if (spreads) {
+            set.columns[toDown]->values[k] = std::max(0.0, t - convert(s - set.columns[fromDown]->values[k]));
+            set.columns[toUp]->values[k] = std::max(0.0, convert(s + set.columns[fromUp]->values[k]) - t);
+        }
+    }
+    source.ResetStatistics();
+    target.ResetStatistics();
+    if (spreads) {
+        set.columns[toDown]->ResetStatistics();
+        set.columns[toUp]->ResetStatistics();
+    }
+}
+} // namespace
+
+void DistributionSet::MomentumFromEnergy(bool zeroNegative)
+{
+    const Celement &ion = *nucleus;
+    ConvertColumns(*this, ColumnEnergy, ColumnMomentum, ColumnEnergyDown, ColumnEnergyUp, ColumnMomentumDown,
+                   ColumnMomentumUp, zeroNegative,
+                   [&ion](double e) { return ion.MomentumFromEnergy(e, 0.0); });
+}
+
+void DistributionSet::EnergyFromMomentum(bool zeroNegative)
+{
+    const Celement &ion = *nucleus;
+    ConvertColumns(*this, ColumnMomentum, ColumnEnergy, ColumnMomentumDown, ColumnMomentumUp,
+                   ColumnEnergyDown, ColumnEnergyUp, zeroNegative,
+                   [&ion](double p) { return ion.EnergyFromMomentum(p, 0.0); });
+}
+
+bool DistributionSet::HasContent() const
+{
+    return columns[ColumnIntensity]->MaxValue() > 0.0;
+}
+
+double DistributionSet::ColumnSigma(int index)
+{
+    if (index == ColumnIntensity || index < 0 || index >= count) return -777.0;
+    if (index == argument) return columns[ColumnIntensity]->Sigma();
+    distribution2 weighted(*columns[ColumnIntensity]);
+    weighted.SetXValues(columns[index]->values);
+    return weighted.PointMeanSigma();
+}

@@ -1,0 +1,202 @@
+#include "core/distributions/convolution.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+// The exact convolution of a box [a, b] (height 1) with a unit-area Gaussian
+// of width s: (erf((x - a)/(s sqrt 2)) - erf((x - b)/(s sqrt 2))) / 2.
+double BoxGaussian(double x, double a, double b, double s)
+{
+    return 0.5 * (std::erf((x - a) / (s * std::sqrt(2.0))) - std::erf((x - b) / (s * std::sqrt(2.0))));
+}
+
+distribution FromValues(double first, double last, const std::vector<double> &v)
+{
+    distribution d(first, last, static_cast<int>(v.size()) - 1);
+    for (int i = 0; i <= d.n; ++i) d.values[i] = v[i];
+    d.ResetStatistics();
+    return d;
+}
+} // namespace
+
+TEST(FourierHelpers, IndexAndComplexArithmetic)
+{
+    EXPECT_EQ(WrapIndex(-3, 8), 5);
+    EXPECT_EQ(WrapIndex(11, 8), 3);
+    EXPECT_EQ(WrapIndex(7, 8), 7);
+    EXPECT_EQ(BitReverse(1, 3), 4); // 001 -> 100
+    EXPECT_EQ(BitReverse(6, 3), 3); // 110 -> 011
+    EXPECT_EQ(IntLog2(0), -1);
+    EXPECT_EQ(IntLog2(1), 0);
+    EXPECT_EQ(IntLog2(1024), 10);
+    EXPECT_EQ(IntLog2(1023), 9);
+    // (1 + 2i)(3 - i) = 5 + 5i; (5 + 5i)/(3 - i) = 1 + 2i; |3 + 4i| = 5.
+    const Complex p = ComplexMultiply({1, 2}, {3, -1});
+    EXPECT_DOUBLE_EQ(p.re, 5);
+    EXPECT_DOUBLE_EQ(p.im, 5);
+    const Complex q = ComplexDivide(p, {3, -1});
+    EXPECT_NEAR(q.re, 1, 1e-15);
+    EXPECT_NEAR(q.im, 2, 1e-15);
+    EXPECT_EQ(ComplexModulus({3, 4}), 5);
+    const Complex z = ComplexDivide({1, 1}, {0, 0});
+    EXPECT_EQ(z.re, 0);
+    EXPECT_EQ(z.im, 0);
+}
+
+TEST(FourierTransforms, ForwardMatchesTheDefiningSumAndInverseUndoesIt)
+{
+    // Power-of-two lengths go through the Hartley transform, 12 through the
+    // direct fallback; both must equal F_k = (1/n) sum v_j exp(-2 pi i jk/n).
+    for (int n : {4, 16, 128, 12}) {
+        distribution d(0, 1, n);
+        for (int j = 0; j <= n; ++j) d.values[j] = std::sin(0.7 * j) + 0.3 * j * j / n + (j % 3);
+        std::vector<Complex> f(n);
+        d.ForwardFFT(f.data());
+        for (int k = 0; k < n; ++k) {
+            double re = 0, im = 0;
+            for (int j = 0; j < n; ++j) {
+                re += d.values[j] * std::cos(2 * M_PI * j * k / n) / n;
+                im -= d.values[j] * std::sin(2 * M_PI * j * k / n) / n;
+            }
+            EXPECT_NEAR(f[k].re, re, 1e-12) << n << " " << k;
+            EXPECT_NEAR(f[k].im, im, 1e-12) << n << " " << k;
+        }
+        // The inverse sums the coefficients back (x_j = v_j) and divides by n
+        // once more. Its twiddles use 2 pi rounded to 6.283185307 (relative
+        // error 3e-11 in every angle), hence the looser tolerance.
+        distribution back(0, 1, n);
+        back.InverseFFT(f.data(), 1);
+        for (int j = 0; j < n; ++j) EXPECT_NEAR(back.values[j] * n, d.values[j], 1e-8) << n << " " << j;
+        // An even count exchanges the halves.
+        d.ForwardFFT(f.data());
+        back.InverseFFT(f.data(), 2);
+        for (int j = 0; j < n; ++j) EXPECT_NEAR(back.values[j] * n, d.values[(j + n / 2) % n], 1e-8);
+    }
+}
+
+TEST(Convolution, TwoGaussiansGiveTheGaussianOfSummedCentresAndWidths)
+{
+    // Convolution of Gaussians: centres add (10 + (-3) = 7), variances add
+    // (1 + 4 = 5, RMS sqrt 5 = 2.2361). Every power-of-two grid the program offers.
+    for (int n : {16, 32, 64, 128, 256, 512, 1024}) {
+        distribution a(0, 1, n), b(0, 1, n), result(0, 1, n);
+        a.SetGaussian(-5, 5, 10, 1);
+        b.SetGaussian(-10, 10, -3, 2);
+        distribution *inputs[2] = {&a, &b};
+        const double mean = ConvolveSet(result, 2, inputs, 4, false, 0);
+        const double tolerance = n <= 32 ? 0.03 : 0.002;
+        EXPECT_NEAR(mean, 7, tolerance) << n;
+        EXPECT_NEAR(result.Sigma(), std::sqrt(5.0), tolerance * std::sqrt(5.0)) << n;
+        // Normalized to a peak of 1 before the trim to the significant range
+        // re-samples the grid (the new points may miss the summit slightly).
+        EXPECT_NEAR(result.MaxValue(), 1, 1e-3) << n;
+        EXPECT_LE(result.MaxValue(), 1 + 1e-12) << n;
+        // The inputs come back where they were.
+        EXPECT_DOUBLE_EQ(a.first, 5);
+        EXPECT_DOUBLE_EQ(a.last, 15);
+        EXPECT_DOUBLE_EQ(b.first, -13);
+        EXPECT_DOUBLE_EQ(b.last, 7);
+    }
+}
+
+TEST(Convolution, FFTAndDirectSummationAgreeWithTheExactBoxTimesGaussian)
+{
+    // A box of width 4 centred on 3 folded with a Gaussian of width 0.5 at -1:
+    // the exact result is BoxGaussian centred on 2, normalized to its peak.
+    const int n = 256;
+    const double peak = BoxGaussian(2, 0, 4, 0.5);
+    for (const bool fft : {true, false}) {
+        distribution box(0, 1, n), gauss(0, 1, n), result(0, 1, n);
+        box.SetSmoothRectangle(4, 3, true);
+        gauss.SetGaussian(-3, 3, -1, 0.5);
+        distribution *inputs[2] = {&box, &gauss};
+        if (fft)
+            ConvolveSet(result, 2, inputs, 4, false, 0);
+        else
+            ConvolvePair(result, inputs, 4, false, 0);
+        for (double x = -1.5; x <= 5.5; x += 0.25)
+            EXPECT_NEAR(result.ValueAt(x, 4, false), BoxGaussian(x, 0, 4, 0.5) / peak, 0.01)
+                << (fft ? "FFT " : "direct ") << x;
+    }
+}
+
+TEST(Convolution, NarrowInputsActAsDeltaFunctions)
+{
+    const int n = 64;
+    distribution wide(0, 1, n), narrow(0, 1, n), result(0, 1, n);
+    wide.SetGaussian(-8, 8, 0, 2);
+    narrow.SetGaussian(-0.005, 0.005, 5, 0.001); // step 1.6e-4, far below 16/64/32
+    distribution *inputs[2] = {&wide, &narrow};
+    const double mean = ConvolveSet(result, 2, inputs, 3, false, 0);
+    EXPECT_NEAR(mean, 5, 1e-6);
+    EXPECT_NEAR(result.Sigma(), 2, 0.02);
+    // A single point: spread into its zero neighbours before folding (1/3, 1/9 of it).
+    distribution spike = FromValues(0, 4, {0, 0, 9, 0, 0});
+    spike.SpreadIntoZeros();
+    const double expected[] = {1, 3, 9, 3, 1};
+    for (int i = 0; i <= 4; ++i) EXPECT_DOUBLE_EQ(spike.values[i], expected[i]);
+    distribution point(-1, 1, n);
+    point.values[n / 2] = 1;
+    distribution gauss(0, 1, n), folded(0, 1, n);
+    gauss.SetGaussian(-4, 4, 0, 1);
+    distribution *pair[2] = {&gauss, &point};
+    ConvolveSet(folded, 2, pair, 2, false, 0);
+    EXPECT_DOUBLE_EQ(point.values[n / 2 + 1], 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(point.values[n / 2 - 2], 1.0 / 9.0);
+}
+
+TEST(Convolution, DownwardInputsComeBackIncreasing)
+{
+    for (const bool fft : {true, false}) {
+        distribution a(0, 1, 64), b(0, 1, 64), result(0, 1, 64);
+        a.SetGaussian(-3, 3, 1, 0.5);
+        a.Reverse(); // runs from 4 down to -2
+        b.SetGaussian(-3, 3, 2, 0.5);
+        distribution *inputs[2] = {&a, &b};
+        const double mean =
+            fft ? ConvolveSet(result, 2, inputs, 4, false, 0) : ConvolvePair(result, inputs, 4, false, 0);
+        EXPECT_NEAR(mean, 3, 1e-3);
+        EXPECT_DOUBLE_EQ(a.first, -2);
+        EXPECT_DOUBLE_EQ(a.last, 4);
+    }
+}
+
+TEST(ConvolutionShapes, TrapezoidBlurredRectangleAndPointwiseBroadening)
+{
+    // u uniform on [0, 3] minus v uniform on [0, 1]: a trapezoid on [-1, 3]
+    // with a flat top on [0, 2] and half height at -0.5 and 2.5.
+    distribution t(0, 1, 256);
+    t.SetTrapezoid(1, 0, 0, 3); // the ends of an interval may come in either order
+    EXPECT_NEAR(t.ValueAt(1, 4, false), 1, 0.01);
+    EXPECT_NEAR(t.ValueAt(0.2, 4, false), 1, 0.02);
+    EXPECT_NEAR(t.ValueAt(-0.5, 4, false), 0.5, 0.02);
+    EXPECT_NEAR(t.ValueAt(2.5, 4, false), 0.5, 0.02);
+    EXPECT_NEAR(t.ValueAt(3.3, 4, false), 0, 0.01);
+
+    // Box of width 6 blurred by sigma 1: variance 6^2/12 + 1 = 4, RMS 2.
+    distribution r(0, 1, 256);
+    r.SetBlurredRectangle(6, -2, 1);
+    EXPECT_NEAR(r.Mean(), -2, 1e-3);
+    EXPECT_NEAR(r.Sigma(), 2, 0.02);
+
+    // A Gaussian of width 1 broadened point by point by Gaussians of width
+    // 1.5: variances add, RMS sqrt(1 + 2.25) = 1.803; the grid grows.
+    distribution g(0, 1, 128);
+    g.SetGaussian(-5, 5, 3, 1);
+    std::vector<double> widths(129, 1.5);
+    g.BroadenPointwise(widths.data(), nullptr, false);
+    EXPECT_NEAR(g.Mean(), 3, 1e-3);
+    EXPECT_NEAR(g.Sigma(), std::sqrt(3.25), 0.01);
+    EXPECT_LT(g.MinX(), -2 - 4);
+    // Widths below the step change nothing.
+    distribution h(0, 1, 16);
+    h.SetGaussian(-5, 5, 3, 1);
+    const distribution before(h);
+    std::vector<double> tiny(17, 0.1);
+    h.BroadenPointwise(tiny.data(), nullptr, false);
+    EXPECT_EQ(h.first, before.first);
+    for (int i = 0; i <= 16; ++i) EXPECT_EQ(h.values[i], before.values[i]);
+}
