@@ -10,11 +10,13 @@
 #include "matter/stopping/energy_loss.h"
 #include "matter/stopping/hubert_ziegler.h"
 #include "optics/block.h"
+#include "optics/block_dipole.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/result_columns.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 double GasStateDensity[201];
 
@@ -24,6 +26,30 @@ BLOCK_Compound *WithThickness(BLOCK_Compound *b, double thickness, int unit)
 {
     b->SetThickness(thickness, unit);
     return b;
+}
+// Default chain: a dipole with symmetric slits (mm), angular acceptances
+// (mrad), radius (m) and first-order map, in mm, mrad and per cent: R11 R12
+// R16 R21 R22 R26 R33 R34 R43 R44.
+void DefaultDipole(double length, double slitX, double slitY, double acceptX, double acceptY, double radius,
+                   std::initializer_list<double> r)
+{
+    auto *d = new BLOCK_D(BLOCK::Dipole, nullptr, nullptr);
+    d->length = length;
+    d->ApertureX.Slits.SetSymmetricOpening(slitX, 0);
+    d->ApertureY.Slits.SetSymmetricOpening(slitY, 0);
+    d->ApertureX.Acceptance = acceptX;
+    d->ApertureY.Acceptance = acceptY;
+    d->ApertureX.Rebuild();
+    d->ApertureY.Rebuild();
+    d->Radius = radius;
+    const int at[10][2] = {{0, 0}, {0, 1}, {0, 5}, {1, 0}, {1, 1}, {1, 5}, {2, 2}, {2, 3}, {3, 2}, {3, 3}};
+    int i = 0;
+    for (double v : r) {
+        d->Maps.Own(at[i][0], at[i][1]) = v;
+        ++i;
+    }
+    d->Maps.Own.Unit = 0;
+    d->SetBrho(4.42);
 }
 } // namespace
 
@@ -54,10 +80,8 @@ void AllocateGlobalRecords()
     InitLevel = std::max(InitLevel, 1);
     DistributionPointCount = 64;
 
-    // The default chain. The dipoles' slits, acceptances, radii, matrices and
-    // rigidities are set by the dipole blocks themselves.
-    // The wedge and the dipoles are generic blocks of their kinds until their
-    // own block classes exist.
+    // The default chain.
+    // The wedge is a generic block of its kind until its own block class exists.
     BLOCK_Compound *target = WithThickness(new BLOCK_Cible("Target", 4, nullptr), 180, 1);
     target->timeResolution = 0;
     target->SetThicknessError(0.1, false);
@@ -66,9 +90,11 @@ void AllocateGlobalRecords()
     stripper->timeResolution = 0;
     stripper->SetThicknessError(0.1, false);
     StripperBlock = stripper;
-    (new BLOCK_Optic(BLOCK::Dipole, nullptr, nullptr))->length = 8;
+    DefaultDipole(8, 40, 20, 17.453, 17.453, 2.6,
+                  {-0.783, 0, 17.3, 0.267, -1.284, 3.51, -4.26, 0, -0.858, -0.273});
     WithThickness(new BLOCK_Compound_CS(BLOCK::Wedge, nullptr, 13, nullptr), 125.1, 0);
-    (new BLOCK_Optic(BLOCK::Dipole, nullptr, nullptr))->length = 10;
+    DefaultDipole(10, 10, 10, 20.265, 6, 2.003,
+                  {-2.561, 0, 44.3, 0.4, -0.389, -5.56, -0.432, 0, -0.32, -2.4});
     for (int i = 1; i <= 7; ++i)
         WithThickness(new BLOCK_M(BLOCK::Material, nullptr, 14, nullptr), 100.0 * i, 0);
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "optics/block_apertures.h"
+#include "optics/block_statistics.h"
 
 #include <cstdint>
 
@@ -75,6 +76,21 @@ public:
     double Correlations[8] = {0};
     int64_t EngineWords[2] = {0, -1};
     uint8_t EngineByte = 0;
+
+    // ---- statistics, ray trajectory and Monte-Carlo counters ----
+    BlockMcCounters McCounters;
+    // Left half-maximum edge, mean and right edge of the entering and the
+    // leaving momentum distributions, and of both converted to MeV/u.
+    StatisticsTriple MomentumStatistics[2];
+    StatisticsTriple EnergyStatistics[2];
+    // Ray of the tracked ion at the block's exit: x (mm), theta (mrad), y,
+    // phi; -777 while not set.
+    double RayValues[4] = {-777, -777, -777, -777};
+    // Cubics of the ray inside the block per plane (X, Y): position
+    // p0 + p1 s + p2 s^2 + p3 s^3 (s in mm from the entrance) and its slope;
+    // PositionCubic[0][0] is -777 while they are not built.
+    double PositionCubic[2][4] = {{-777, 0, 0, 0}, {-777, 0, 0, 0}};
+    double SlopeCubic[2][3] = {{0, 0, 0}, {0, 0, 0}};
 
     char letter; // kind letter
     char *name = nullptr;
@@ -190,6 +206,9 @@ public:
     // emittance carried by the cumulative matrix of the nearest enabled
     // optical block before it, or the emittance itself.
     double EnvelopeAt(int coordinate) const;
+    // (x|delta) (plane 0) or (y|delta) (plane 1) of the cumulative map of the
+    // nearest enabled optical block before this one; 0 when there is none.
+    double DispersionBefore(int plane) const;
     // Whether the set-up scheme may draw quadrupoles at the block's ends.
     bool CanHaveQuadrupoles() const;
     // Letter of the set-up scheme ('m' matter, 'E'/'S' and 'e'/'s' by mode).
@@ -204,6 +223,27 @@ public:
     // matter block other than the stripper carried through its material.
     double GetEnergyAfter(const Creglage &ion, double energy, bool searchAhead);
     double GetMomentumAfter(const Creglage &ion, double energy, bool searchAhead);
+
+    // ---- statistics (block_statistics.cpp) ----
+    // Ranges and slopes of the fragment's correlated distributions over
+    // their grid, from the first and last grid values of X, Y (mm) and
+    // momentum: Correlations = X min, max, Y min, max, P min, max, dX/dP,
+    // dY/dP (slopes -777 for an empty momentum range).
+    void StoreCorrelations(double x0, double x1, double y0, double y1, double p0, double p1);
+    // Half-maximum statistics of the apertures' distributions and of the
+    // momentum distributions (also converted to MeV/u for the ion).
+    void CalcStatistics(const Creglage &ion);
+    void ClearStatistics();
+    // Ray values of every block and the cubics back to "not set".
+    static void ResetTrajectories();
+    // 2 built already, 1 built now; -2 no ray values, -3 target, -4
+    // stripper, -5 matter, -6 no length, -8 no ray before, -10 fit block.
+    int CheckTrajectory();
+    void BuildTrajectory(int plane);
+    // Position (mm) and angle (mrad) of the ray s metres behind the entrance;
+    // -777 outside the block or without a trajectory.
+    double TrajectoryPosition(double s, int plane);
+    double TrajectoryAngle(double s, int plane);
 
 protected:
     double CalcMomentumBase(const Creglage &ion, double energy, bool searchAhead);

@@ -52,6 +52,7 @@ public:
     TargetDistributionGroup GroupX; // position (mm) and angle (mrad) distributions after the target
     TargetDistributionGroup GroupY;
     double SecondaryCoefficient = 1.0; // column +8 "Secondary Reactions    (coef)"
+    BlockMcCounters GateCounters[4];   // Monte-Carlo counters of the filter gates
 
     BLOCK_Cible(const char *name, int elementZ, BLOCK *after);
 

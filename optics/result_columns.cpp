@@ -4,8 +4,79 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
+#include "optics/block_matter.h"
+#include "optics/block_rotate_shift_fit.h"
+#include "optics/chain_queries.h"
 
 ResultColumns *ResultColumnsLayout = nullptr;
+
+namespace {
+
+struct GeneralColumn
+{
+    const char *title;
+    const char *format;
+    uint8_t percent;
+    int state;
+    uint8_t visible;
+};
+
+const GeneralColumn GeneralColumns[ResultColumns::GeneralColumnCount] = {
+    {"Ion Production Rate    (pps)", "%.2e", 0, 0, 1},
+    {"Total: this reaction   (pps)", "%.2e", 0, 0, 1},
+    {"Reaction", "%s", 0, 4, 1},
+    {"Total: All reactions   (pps)", "%.2e", 0, 0, 1},
+    {"X-Section in target    (mb)", "%.2e", 0, 0, 1},
+    {"X-Section in stripper  (mb)", "%.2e", 0, 0, 1},
+    {"Total ion transmission (%)", "%.3f", 1, 0, 1},
+    {"Energy After Target   (MeV/u)", "%.2f", 0, 0, 0},
+    {"Energy deviation      (MeV/u)", "%.2f", 0, 0, 0}};
+
+struct BlockColumn
+{
+    const char *title;
+    uint8_t percent;
+    int state;
+};
+
+const BlockColumn BlockColumns[9] = {
+    {"Block transmission     (%)", 1, 1},   {"X space transmission   (%)", 1, 2},
+    {"Y space transmission   (%)", 1, 2},   {"X angular transmission (%)", 1, 2},
+    {"Y angular transmission (%)", 1, 2},   {"Unreacted in material  (%)", 1, 2},
+    {"Q (Charge) ratio       (%)", 1, 2},   {"Unstopped in material  (%)", 1, 2},
+    {"Secondary Reactions    (coef)", 0, 0}};
+
+// The delay block's columns 5..7.
+const char *const DelayColumns[3] = {"Surviver coefficient   (%)", "Regular Efficiency     (%)",
+                                     "Efficiency from Rate   (%)"};
+
+void SetState(std::vector<ColumnDescriptor> &d, const BLOCK *b, int j, bool active)
+{
+    if (j < b->columnCount)
+        d[b->firstColumn + j].State = active ? ColumnDescriptor::Active : ColumnDescriptor::Inactive;
+}
+
+bool ChargeStageFlag(const BLOCK *b)
+{
+    auto *c = dynamic_cast<const BLOCK_Compound *>(b);
+    return c && c->ChargeStage != 0;
+}
+
+// Whether the charge ratio of a matter block is measured: walking on, a
+// selecting block or a Faraday cup comes before any gas-filled separator and
+// any charge-changing matter block.
+bool ChargeRatioReachesSelection(const BLOCK *block)
+{
+    for (BLOCK *b = BLOCK::NextEnabled(block); b; b = BLOCK::NextEnabled(b)) {
+        if (b->kind == BLOCK::GasFilledSeparator) return false;
+        if (b->IsMatter() && b->kind != BLOCK::FaradayCup && BlockThickness(b) > 0 && ChargeStageFlag(b))
+            return false;
+        if (b->IsSelecting() || b->kind == BLOCK::FaradayCup) return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int ResultColumnCount()
 {
@@ -30,14 +101,23 @@ int ResultColumns::ColumnCountOfKind(int kind)
     }
 }
 
+const char *ResultColumns::BlockColumnTitle(int j)
+{
+    return j >= 0 && j < 9 ? BlockColumns[j].title : "";
+}
+
+const char *ResultColumns::GeneralColumnTitle(int i)
+{
+    return i >= 0 && i < GeneralColumnCount ? GeneralColumns[i].title : "";
+}
+
 void ResultColumns::Build()
 {
     counts.assign(1, GeneralColumnCount);
     columnCount = GeneralColumnCount;
     blockCount = 0;
     firstFaradayCupColumn = -1;
-    for (BLOCK *b = FirstBlock; b; b = b->next) {
-        if (b != FirstBlock && !b->enabled) continue;
+    for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabled(b)) {
         b->firstColumn = columnCount;
         b->columnCount = ColumnCountOfKind(b->kind);
         counts.push_back(static_cast<uint8_t>(b->columnCount));
@@ -45,7 +125,114 @@ void ResultColumns::Build()
         columnCount += b->columnCount;
         ++blockCount;
     }
+
+    descriptors.assign(columnCount, ColumnDescriptor());
+    for (int i = 0; i < GeneralColumnCount; ++i) {
+        const GeneralColumn &g = GeneralColumns[i];
+        descriptors[i] = {nullptr, g.title, g.format, g.percent, g.state, g.visible};
+    }
+    for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabled(b))
+        for (int j = 0; j < b->columnCount; ++j) {
+            ColumnDescriptor &d = descriptors[b->firstColumn + j];
+            const BlockColumn &c = BlockColumns[j];
+            d = {b->name, c.title, "%.2f", c.percent, c.state, 1};
+            if (b->kind == BLOCK::Delay && j >= 5 && j <= 7) {
+                d.Title = DelayColumns[j - 5];
+                d.Percent = 1;
+                d.State = ColumnDescriptor::Active;
+            }
+        }
+    UpdateStates();
 }
+
+int ResultColumns::Refresh()
+{
+    bool matches = FirstBlock != nullptr && columnCount > 0;
+    if (matches) {
+        int i = 0;
+        for (BLOCK *b = FirstBlock; b && matches; b = BLOCK::NextEnabled(b)) {
+            ++i;
+            matches = i < static_cast<int>(counts.size()) && b->columnCount == counts[i];
+        }
+        matches = matches && i == blockCount;
+    }
+    if (matches) {
+        UpdateStates();
+        return 0;
+    }
+    Rebuild();
+    return 1;
+}
+
+void ResultColumns::Free()
+{
+    counts.clear();
+    descriptors.clear();
+    columnCount = 0;
+    blockCount = 0;
+}
+
+void ResultColumns::UpdateStates()
+{
+    if (static_cast<int>(descriptors.size()) < columnCount || columnCount < GeneralColumnCount) return;
+    const bool chargeStates = OptionsRecord && OptionsRecord->ChargeStateMode == 1;
+    const int reaction = OptionsRecord ? OptionsRecord->Reaction : 0;
+    descriptors[1].State = chargeStates ? ColumnDescriptor::Active : ColumnDescriptor::Inactive;
+    descriptors[5].State = BlockThickness(StripperBlock) > 0 && reaction == 0 ? ColumnDescriptor::Active
+                                                                              : ColumnDescriptor::Inactive;
+
+    // Accumulated frame rotation of every covered block.
+    double rotation = 0;
+    for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabled(b)) {
+        if (b->kind == BLOCK::Rotate)
+            if (auto *r = dynamic_cast<BLOCK_Rotate *>(b)) rotation += r->Angle;
+        b->frameRotation = rotation;
+    }
+
+    bool chargeRatioShown = false;
+    for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabled(b)) {
+        if (b->firstColumn < 0 || b->firstColumn + b->columnCount > columnCount) continue;
+        const double thickness = BlockThickness(b);
+        const bool noSlits = !b->ApertureX.Slits.Use && !b->ApertureY.Slits.Use;
+        if ((b->IsMatter() && b->kind != BLOCK::Target && !(thickness > 0) && noSlits) ||
+            b->kind == BLOCK::Fit) {
+            for (int j = 0; j < b->columnCount; ++j) SetState(descriptors, b, j, false);
+            continue;
+        }
+        descriptors[b->firstColumn].State = ColumnDescriptor::BlockTransmission;
+        if (b->kind == BLOCK::FaradayCup) break;
+        SetState(descriptors, b, 1, b->ApertureX.Slits.Use);
+        SetState(descriptors, b, 2, b->ApertureY.Slits.Use);
+        SetState(descriptors, b, 3, b->ApertureX.AcceptanceOn);
+        SetState(descriptors, b, 4, b->ApertureY.AcceptanceOn);
+        if (b->kind == BLOCK::Delay) {
+            // Columns 5..7 follow the use flags of the delay block's three
+            // efficiency tables, which the delay block sets; they stay as built.
+            continue;
+        }
+        if (b->columnCount <= 5) continue;
+        SetState(descriptors, b, 5, thickness > 0);
+        bool ratio = false;
+        if (chargeStates && thickness > 0 && ChargeStageFlag(b)) {
+            if (b->kind == BLOCK::GasFilledSeparator)
+                ratio = true;
+            else if (ChargeRatioReachesSelection(b))
+                ratio = chargeRatioShown = true;
+        }
+        SetState(descriptors, b, 6, ratio);
+        SetState(descriptors, b, 7, thickness > 0);
+        if (b->kind == BLOCK::Target) SetState(descriptors, b, 8, SecondaryReactions != 0);
+    }
+
+    if (chargeStates && !chargeRatioShown) {
+        BLOCK *b = BlockThickness(StripperBlock) > 0 ? StripperBlock : TargetBlock;
+        if (b && b->firstColumn >= 0 && b->columnCount > 6 && b->firstColumn + 6 < columnCount)
+            descriptors[b->firstColumn + 6].State = ColumnDescriptor::Active;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Charge-state stages
 
 void AssignBlockChargeStates()
 {
@@ -72,4 +259,29 @@ void AssignBlockChargeStates()
         if (b->IsSelecting() && stage < OptionsRecord->StageCount)
             OptionsRecord->StageChargeChoices[stage++] = b->electrons;
     }
+}
+
+void SetBlockChargesFromFragment()
+{
+    if (!OptionsRecord || !SettingFragment || !OptionsRecord->StageChargeChoices) return;
+    const Creglage &f = *SettingFragment;
+    BLOCK *start = StripperBlock ? StripperBlock : FirstBlock;
+    int i = 0;
+    for (BLOCK *b = BLOCK::NextEnabled(start); b && i < OptionsRecord->StageCount;
+         b = BLOCK::NextEnabled(b)) {
+        if (!b->IsSelecting()) continue;
+        const int q = f.stageCharges && i < f.stageCount ? f.stageCharges[i] : (f.q > 0 ? f.q : f.Z);
+        b->electrons = f.Z - q;
+        OptionsRecord->StageChargeChoices[i] = b->electrons;
+        ++i;
+    }
+}
+
+int CountSelectingBlocksBefore(const BLOCK *block)
+{
+    BLOCK *start = StripperBlock ? StripperBlock : FirstBlock;
+    int n = 0;
+    for (BLOCK *b = BLOCK::NextEnabled(start); b && b != block; b = BLOCK::NextEnabled(b))
+        if (b->IsSelecting()) ++n;
+    return n;
 }

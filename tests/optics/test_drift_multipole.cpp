@@ -1,0 +1,283 @@
+// Drift and multipole blocks: effective lengths between calculated
+// multipoles, the thick quadrupole from field, aperture and rigidity, field
+// scaling on retuning, sextupoles and electrostatic quadrupoles, and a
+// two-dipole achromat built from the factory.
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block_dipole.h"
+#include "optics/block_drift.h"
+#include "optics/block_factory.h"
+#include "optics/block_matter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const double Pi = std::acos(-1.0);
+
+class DriftTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OptionsRecord = new OptionsRecordType();
+        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
+        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
+        SettingFragment = new Creglage(16, 26, 16);
+    }
+    void TearDown() override
+    {
+        while (LastBlock) delete LastBlock;
+        delete SettingFragment;
+        SettingFragment = nullptr;
+        delete OptionsRecord;
+        OptionsRecord = nullptr;
+    }
+    static BLOCK_Drift *Drift(double length)
+    {
+        auto *d = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, nullptr, nullptr));
+        d->length = length;
+        return d;
+    }
+    // A quadrupole (mode 2) recomputed on every update.
+    static BLOCK_Drift *Quad(double length, double field, double radius)
+    {
+        BLOCK_Drift *q = Drift(length);
+        q->driftType = BLOCK_Drift::Multipole;
+        q->QuadField = field;
+        q->QuadRadius = radius;
+        q->UpdateMode = 2;
+        return q;
+    }
+    // A sector dipole (no edges) at the rigidity.
+    static BLOCK_D *Dipole(double radius, double angle, double brho)
+    {
+        auto *d = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, nullptr, nullptr));
+        d->Radius = radius;
+        d->Angle = angle;
+        d->EntranceFringe = d->ExitFringe = 0;
+        d->SecondOrderOn = 0;
+        d->SetConstructionMode(1);
+        d->SetBrho(brho);
+        return d;
+    }
+};
+
+} // namespace
+
+TEST_F(DriftTest, NewDriftIsAFieldFreeElement)
+{
+    BLOCK_Drift *d = Drift(2);
+    EXPECT_EQ(d->letter, 'S');
+    EXPECT_EQ(d->category, 2);
+    EXPECT_EQ(d->Mode(), BLOCK_Drift::StandardDrift);
+    EXPECT_EQ(d->ConstructionMode, 1);
+    EXPECT_EQ(d->UpdateMode, 1);
+    EXPECT_TRUE(d->AllowsRemoteCalc());
+    EXPECT_FALSE(d->ApertureX.Slits.Use);
+    EXPECT_FALSE(d->ApertureY.AcceptanceOn);
+    EXPECT_EQ(d->CalcMatrix(false), 1);
+    // 2 m of drift: 2 mm per mrad.
+    EXPECT_EQ(d->Maps.Own.Unit, 0);
+    EXPECT_EQ(d->Maps.Own(0, 1), 2);
+    EXPECT_EQ(d->Maps.Own(2, 3), 2);
+    EXPECT_EQ(d->Maps.Own(0, 0), 1);
+    // A section keeps its matrix; the construction mode follows the sub-type.
+    d->SetDriftKind(BLOCK_Drift::BeamLineSection);
+    EXPECT_EQ(d->ConstructionMode, 0);
+    d->Maps.Own(0, 1) = 5;
+    EXPECT_EQ(d->CalcMatrix(false), 0);
+    EXPECT_EQ(d->Maps.Own(0, 1), 5);
+    d->SetConstructionMode(1); // ignored
+    EXPECT_EQ(d->ConstructionMode, 0);
+}
+
+TEST_F(DriftTest, EffectiveLengthsBetweenCalculatedMultipoles)
+{
+    // Two 0.5 m multipoles of radius 5 cm in calculated mode with
+    // Leff_coef 0.7 around a 2 m drift: Leff = 0.5 + 0.05 * 0.7 = 0.535 m
+    // each; the drift loses half of each excess: 2 - 2 * 0.0175 = 1.965 m.
+    BLOCK_Drift *q1 = Quad(0.5, 5, 5);
+    BLOCK_Drift *d = Drift(2);
+    BLOCK_Drift *q2 = Quad(0.5, -5, 5);
+    for (BLOCK_Drift *q : {q1, q2}) q->LeffMode = 2;
+    d->CalcMatrix(false);
+    EXPECT_NEAR(q1->EffectiveLength, 0.535, 1e-12);
+    EXPECT_NEAR(q2->EffectiveLength, 0.535, 1e-12);
+    EXPECT_NEAR(d->EffectiveLength, 1.965, 1e-12);
+    EXPECT_EQ(d->NeighbourFlags, 3);
+    EXPECT_EQ(q1->NeighbourFlags, 1);
+    EXPECT_NEAR(d->Maps.Own(0, 1), 1.965, 1e-12);
+    // Only the next multipole shortens: flag 1.
+    q1->LeffMode = 0;
+    d->CalcEffectiveLength();
+    EXPECT_NEAR(d->EffectiveLength, 2 - 0.0175, 1e-12);
+    EXPECT_EQ(d->NeighbourFlags, 1);
+    // Mode 0 takes the length and reports the change once.
+    q1->EffectiveLength = 0.7;
+    EXPECT_EQ(q1->CalcEffectiveLength(), 1);
+    EXPECT_EQ(q1->EffectiveLength, 0.5);
+    EXPECT_EQ(q1->CalcEffectiveLength(), 0);
+    // A sextupole-only multipole takes the sextupole radius.
+    q2->QuadField = 0;
+    q2->SextField = 2;
+    q2->SextRadius = 10;
+    q2->CalcEffectiveLength();
+    EXPECT_NEAR(q2->EffectiveLength, 0.5 + 0.1 * 0.7, 1e-12);
+}
+
+TEST_F(DriftTest, MultipoleTypes)
+{
+    BLOCK_Drift *q = Quad(0.5, 5, 5);
+    EXPECT_EQ(Drift(1)->MultipoleType(), -1);
+    q->EffectiveLength = 0;
+    EXPECT_EQ(q->MultipoleType(), 0); // no effective length: nothing, whatever the fields
+    q->EffectiveLength = 0.5;
+    EXPECT_EQ(q->MultipoleType(), 1);
+    q->SextField = 1;
+    EXPECT_EQ(q->MultipoleType(), 3);
+    q->QuadField = 0;
+    EXPECT_EQ(q->MultipoleType(), 2);
+    q->SextRadius = 0;
+    EXPECT_EQ(q->MultipoleType(), 0);
+}
+
+TEST_F(DriftTest, ThickQuadrupoleFromFieldApertureAndRigidity)
+{
+    // k = B / (a Brho) = 0.5 T / (0.05 m * 1 Tm) = 10 m^-2; Leff = 0.5 m,
+    // psi = Leff sqrt(k) = 0.5 sqrt(10). Focusing in x for B > 0:
+    // (x|x) = cos psi, (x|theta) = sin psi / sqrt(k) m = 0.1 sin psi / sqrt(k)
+    // cm/mrad, (theta|x) = -sqrt(k) sin psi /m = -10 sqrt(k) sin psi mrad/cm;
+    // defocusing in y with cosh and sinh.
+    Dipole(2, 30, 1.0); // the rigidity of the setting fragment at the quadrupole
+    BLOCK_Drift *q = Quad(0.5, 5, 5);
+    EXPECT_NEAR(q->GetBrho(), 1.0, 1e-12);
+    const double k = 10, psi = 0.5 * std::sqrt(10.0);
+    struct Case
+    {
+        double field;
+        int focus, defocus;
+    } cases[] = {{5, 0, 2}, {-5, 2, 0}};
+    for (const Case &c : cases) {
+        q->QuadField = c.field;
+        EXPECT_EQ(q->CalcMatrix(false), 1);
+        const OPTICAL_MATRIX &R = q->Maps.Own;
+        const int p = c.focus, o = c.defocus;
+        EXPECT_EQ(R.Unit, 1);
+        EXPECT_NEAR(R(p, p), std::cos(psi), 1e-12);
+        EXPECT_NEAR(R(p + 1, p + 1), std::cos(psi), 1e-12);
+        EXPECT_NEAR(R(p, p + 1), 0.1 * std::sin(psi) / std::sqrt(k), 1e-12);
+        EXPECT_NEAR(R(p + 1, p), -10 * std::sqrt(k) * std::sin(psi), 1e-12);
+        EXPECT_NEAR(R(o, o), std::cosh(psi), 1e-12);
+        EXPECT_NEAR(R(o, o + 1), 0.1 * std::sinh(psi) / std::sqrt(k), 1e-12);
+        EXPECT_NEAR(R(o + 1, o), 10 * std::sqrt(k) * std::sinh(psi), 1e-12);
+        EXPECT_NEAR(q->CorrespondBrho, 1.0, 1e-12);
+    }
+    // Second order: the chromatic focusing term (x; x delta) = (psi/2) sin psi
+    // per per cent.
+    q->QuadField = 5;
+    q->SecondOrderOn = 1;
+    q->CalcMatrix(false);
+    EXPECT_NEAR(q->Maps.OwnSecond[0](5, 0), psi / 2 * std::sin(psi) * 0.01, 1e-12);
+    EXPECT_NEAR(q->Maps.OwnSecond[2](5, 2), -psi / 2 * std::sinh(psi) * 0.01, 1e-12);
+}
+
+TEST_F(DriftTest, RetuningScalesTheFieldsOrKeepsTheMatrix)
+{
+    BLOCK_D *d = Dipole(2, 30, 1.0);
+    BLOCK_Drift *q = Quad(0.5, 5, 5);
+    q->SextField = 3;
+    q->CalcMatrix(false); // update mode 2: recomputed at 1 Tm
+    const double r11 = q->Maps.Own(0, 0);
+    q->UpdateMode = 1;
+    d->SetBrho(2.0);
+    EXPECT_EQ(q->CalcMatrix(false), 0); // fields follow the rigidity, matrix kept
+    EXPECT_NEAR(q->QuadField, 10, 1e-9);
+    EXPECT_NEAR(q->SextField, 6, 1e-9);
+    EXPECT_NEAR(q->CorrespondBrho, 2.0, 1e-12);
+    EXPECT_EQ(q->Maps.Own(0, 0), r11);
+    // Update mode 0: nothing at all.
+    q->UpdateMode = 0;
+    d->SetBrho(4.0);
+    EXPECT_EQ(q->CalcMatrix(false), 0);
+    EXPECT_NEAR(q->QuadField, 10, 1e-9);
+}
+
+TEST_F(DriftTest, SextupoleAndElectrostaticQuadrupole)
+{
+    Dipole(2, 30, 1.0);
+    // A sextupole alone without second order is a drift: 0.1 Leff cm/mrad.
+    BLOCK_Drift *s = Quad(0.4, 0, 5);
+    s->SextField = 2;
+    s->EffectiveLength = 0.4;
+    s->CalcMatrix(false);
+    EXPECT_NEAR(s->Maps.Own(0, 1), 0.04, 1e-15);
+    EXPECT_EQ(s->Maps.OwnSecond[0](0, 0), 0);
+    // With second order: thick-sextupole terms, s = 1000 Bs / (as^2 Brho)
+    // = 80, f = 0.04: (theta; x x) = -s f.
+    s->SecondOrderOn = 1;
+    s->CalcMatrix(false);
+    EXPECT_NEAR(s->Maps.OwnSecond[1](0, 0), -80 * 0.04, 1e-12);
+    EXPECT_NEAR(s->Maps.OwnSecond[0](0, 0), -80 * 0.04 * 0.04 / 2, 1e-12);
+
+    // Electrostatic quadrupole without a usable electric rigidity: identity,
+    // not even a drift.
+    delete SettingFragment;
+    SettingFragment = nullptr;
+    BLOCK_Drift *e = Drift(0.5);
+    e->driftType = BLOCK_Drift::ElectrostaticQuad;
+    e->Voltage = 10;
+    e->UpdateMode = 2;
+    e->Maps.Own(0, 1) = 3;
+    EXPECT_EQ(e->CalcMatrix(false), 1);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(e->Maps.Own(i, j), i == j ? 1 : 0);
+}
+
+// A mirror-symmetric achromat: drift - dipole - drift d - quadrupole -
+// drift d - dipole - drift, sector dipoles rho = 1 m, alpha = 20 deg,
+// Brho = 1 Tm, quadrupole 5 kG at 5 cm (k = 10 m^-2, Leff = 0.5 m).
+// An off-momentum ray starting on axis leaves the first dipole with
+// (x, x') = (rho (1 - cos a), sin a) delta; after the drift d,
+// x = rho (1 - cos a) + d sin a, x' = sin a. The ray is achromatic at the end
+// when, by the mirror symmetry, x' = 0 at the middle of the quadrupole:
+// half a thick quadrupole (l = 0.25 m, K = sqrt k) gives
+// x'_mid = -K sin(K l) x + cos(K l) x' = 0, so x'/x = K tan(K l) and
+//   d = 1 / (K tan(K l)) - rho (1 - cos a) / sin a
+//     = 1 / (3.162278 * 1.010396) - 0.176327 = 0.312974 - 0.176327 = 0.136647 m.
+// (Thin-lens check: f = 1/(k Leff) = 0.2 m, x' - x/(2f) = 0 gives
+// d = 0.4 - 0.176 = 0.224 m, the same order.)
+TEST_F(DriftTest, TwoDipoleAchromatFromTheFactory)
+{
+    const double K = std::sqrt(10.0), l = 0.25, a = 20 * Pi / 180;
+    const double d = 1 / (K * std::tan(K * l)) - (1 - std::cos(a)) / std::sin(a);
+    EXPECT_NEAR(d, 0.136647, 1e-6);
+
+    Drift(1.0);
+    BLOCK_D *d1 = Dipole(1, 20, 1.0);
+    Drift(d);
+    BLOCK_Drift *q = Quad(0.5, 5, 5);
+    Drift(d);
+    BLOCK_D *d2 = Dipole(1, 20, 1.0);
+    Drift(1.5);
+    d1->CalcMatrix(false);
+    d2->CalcMatrix(false);
+    RecalcBlockOptics();
+    EXPECT_FALSE(OpticsRecalcPending);
+    EXPECT_NEAR(q->CorrespondBrho, 1.0, 1e-12);
+    // Unit 0: mm per per cent and mrad per per cent.
+    EXPECT_EQ(TotalMatrix.Unit, 0);
+    EXPECT_NEAR(TotalMatrix(0, 5), 0, 1e-9);
+    EXPECT_NEAR(TotalMatrix(1, 5), 0, 1e-9);
+    // The dispersion in the middle is x = rho (1 - cos a) + d sin a per unit
+    // momentum: in mm per per cent 10 x.
+    EXPECT_NEAR(d1->Maps.Cumulative(0, 5), 10 * (1 - std::cos(a)), 1e-9);
+
+    // Off the achromatic setting the system disperses.
+    q->QuadField = 4;
+    RecalcBlockOptics();
+    EXPECT_GT(std::fabs(TotalMatrix(1, 5)), 0.1);
+}
