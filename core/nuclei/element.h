@@ -174,6 +174,14 @@ public:
     // -1 isomer data base closed, -2 nucleus off the chart, else FindIsomers(1).
     int IsomerCount() const;
 
+    // ---- Decay half-life models (core/nucleardata/half_life_models.cpp), seconds, -777 none ----
+    // Alpha decay by formula index (0 Viola-Seaborg systematics); Q(alpha) from the effective masses.
+    double AlphaHalfLife(int formula) const;
+    // Proton radioactivity from the one- and two-proton emission widths.
+    double ProtonHalfLife() const;
+    // Spontaneous fission by formula index (4 Ren-Xu systematics); 1e20 below Z = 90.
+    double SpontaneousFissionHalfLife(int formula) const;
+
     // Codes of the chart maps (0 off the chart; -1 for Z = N = 0).
     int DecayModeCode() const;
     int DiscoveryCode() const;
