@@ -7,6 +7,7 @@
 // emitters to a few tenths of a decade, odd ones to about half a decade; the
 // fission systematics to about one decade; the proton model (spectroscopic
 // factor 1, orbital of the spherical shell model) to about one decade.
+#include "ame2016_masses.h"
 #include "core/nucleardata/half_life_models.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/orbital_table.h"
@@ -14,9 +15,7 @@
 #include "files/globals.h"
 
 #include <cmath>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <string>
 
 namespace {
 constexpr double Year = 365.2422 * 86400.0;
@@ -25,20 +24,7 @@ constexpr double Year = 365.2422 * 86400.0;
 class HalfLifeModelsTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        masses = new MassTableSet(0, 2, 0);
-        masses->effectiveTable.extrapolate = false;
-        std::ifstream in(WAVO_SOURCE_DIR "/data/sources/mass16.txt");
-        std::string line;
-        for (int i = 0; std::getline(in, line); ++i) {
-            if (i < 39 || line.size() < 52) continue;
-            const std::string value = line.substr(28, 13), error = line.substr(41, 11);
-            if (value.find_first_of("#*") != std::string::npos) continue;
-            const int N = std::stoi(line.substr(4, 5)), Z = std::stoi(line.substr(9, 5));
-            masses->effectiveTable.SetValue(Z + N, Z, std::stod(value) / 1000, std::stod(error) / 1000);
-        }
-    }
+    static void SetUpTestSuite() { masses = NewAme2016MassTables(); }
     static void TearDownTestSuite()
     {
         delete masses;
