@@ -7,6 +7,7 @@
 #include "core/nucleardata/nuclear_properties.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
+#include "files/globals.h"
 #include "files/options_record.h"
 
 #include <algorithm>
@@ -356,4 +357,16 @@ double Celement::DecayNetworkHalfLife(int Z, int N, int &mode)
         if (fission) r = std::min(r, nucleus.SpontaneousFissionHalfLife(FissionFormulaIndex()));
     }
     return Normalised(r);
+}
+
+double DecayNetworkDefaultHalfLife(int Z, int N, int &code)
+{
+    return Celement::DecayNetworkHalfLife(Z, N, code);
+}
+
+double BranchingRatioOf(int A, int Z)
+{
+    // (The table answers A itself before the start-up has built the tables.)
+    if (!BranchingRatioTable || Z < 1 || InitLevel < 2) return Missing;
+    return BranchingRatioTable->Value(A, Z);
 }

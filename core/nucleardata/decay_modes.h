@@ -53,3 +53,10 @@ const char *HalfLifeUnitFor(double seconds, double &value);
 // "SpontaneousFission"/"Model" default 4).
 int AlphaFormulaIndex();
 int FissionFormulaIndex();
+
+// Celement::DecayNetworkHalfLife as a free function (the decay network's
+// default half-life source).
+double DecayNetworkDefaultHalfLife(int Z, int N, int &code);
+// BranchingRatioTable's value for (A, Z): the fraction of the first decay
+// mode; -777 when the table is missing or has none.
+double BranchingRatioOf(int A, int Z);
