@@ -7,6 +7,7 @@
 // mg/cm2 along the tilted path (Ctarget unit 3).
 #pragma once
 
+#include "core/distributions/distribution_set.h"
 #include "core/nuclei/material.h"
 #include "core/numerics/phys_value.h"
 #include "optics/block.h"
@@ -53,6 +54,10 @@ public:
     TargetDistributionGroup GroupY;
     double SecondaryCoefficient = 1.0; // column +8 "Secondary Reactions    (coef)"
     BlockMcCounters GateCounters[4];   // Monte-Carlo counters of the filter gates
+    DistributionSet FragmentSet;       // the fragment's correlated distributions after the target
+
+    // Keeps a copy of the fragment's set for the blocks downstream.
+    void SaveDistributionSet(const DistributionSet &set) { FragmentSet.CopyFrom(set); }
 
     BLOCK_Cible(const char *name, int elementZ, BLOCK *after);
 
