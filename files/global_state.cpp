@@ -1,7 +1,9 @@
 #include "files/global_state.h"
 
+#include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/ionisation_energy.h"
 #include "core/nucleardata/mass_tables.h"
+#include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "files/globals.h"
@@ -108,6 +110,22 @@ void AllocateGlobalRecords()
     OptionsRecord->TransformKeepLevel = 1;
 }
 
+int AllocateChartMaps()
+{
+    InitLevel = std::max(InitLevel, 2);
+    if (LoadDecayModeMap() < 0) return -1;
+    LoadDiscoveryMap();
+    return 1;
+}
+
+void CreateNuclearTables()
+{
+    if (!MassTables) MassTables = new MassTableSet(0, 0, 2);
+    CreateDecayValueTables();
+    if (!IonizationEnergyTable) IonizationEnergyTable = new IonisationEnergyTable(ConfigFilePath("ionization.csv"));
+    InitLevel = std::max(InitLevel, 5);
+}
+
 void InitGlobalObjects()
 {
     // Atomic weights and densities of Z = 1..103 from the stopping-power element table (columns 4 and
@@ -155,6 +173,7 @@ void ReleaseGlobalObjects()
         MassTables = nullptr;
         delete IonizationEnergyTable;
         IonizationEnergyTable = nullptr;
+        ReleaseDecayValueTables();
     }
 }
 

@@ -12,6 +12,15 @@ extern double GasStateDensity[201];
 // result-column layout.
 void AllocateGlobalRecords();
 
+// Stage 2: loads the decay-mode map (and the discovery map); -1 when the
+// decay-mode map cannot be loaded (the start-up then ends the program), else 1.
+int AllocateChartMaps();
+
+// The first step of reading the preferences (level 5): the mass-table set
+// (data-base table, liquid-drop variant 2), the half-life and branching tables
+// and the ionisation-energy table ("wavocfg/ionization.csv").
+void CreateNuclearTables();
+
 // Stage 6: the gas densities, start values of the options, the primary beam
 // (48Ca20+ at 140 MeV/u, 1 pnA) and the settings and current fragments
 // (42S fully stripped).

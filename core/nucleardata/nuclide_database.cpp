@@ -4,6 +4,8 @@
 #include "core/nuclei/element.h"
 #include "files/globals.h"
 
+#include <QDir>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -72,7 +74,7 @@ bool IsMissingDataBaseText(const char *text)
 QString ConfigFilePath(const QString &name)
 {
     if (name.startsWith('/') || name.contains(':') || name.startsWith("//")) return name;
-    return WorkDir + "wavocfg/" + name;
+    return QDir(WorkDir).filePath("wavocfg/" + name);
 }
 
 int OpenNuclideDataBase(const QString &path)

@@ -8,8 +8,7 @@
 // returns true; it returns false when the GLOBAL code gives no answer (not available, or outside its
 // domain), and then the caller falls back on the Winger (fallBack 0) or Leon (fallBack 1) model.
 //
-// Until the GLOBAL code provides this function, global_charge_states_stub.cpp answers false; the GLOBAL
-// code replaces that file with its own definition.
+// The GLOBAL code defines it (matter/global/global_charge_state_models.cpp).
 
 class Celement;
 

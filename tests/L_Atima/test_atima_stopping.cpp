@@ -311,26 +311,41 @@ TEST(AtimaStopping, CombinedEffectiveChargeIsContinuous)
     }
 }
 
-TEST(AtimaStopping, CombinedChargeWithoutGlobalAnswerFallsBackOnWinger)
+TEST(AtimaStopping, CombinedChargeOfHeavyIonsUsesGlobalMeanCharge)
 {
-    // GLOBAL answers -1 outside its domain (and, until the GLOBAL code is in,
-    // everywhere). The combined charge then takes the Winger charge wherever
-    // it would have used the GLOBAL-based one: exactly the form used for light
-    // ions, and never a meaningless charge built from -1.
-    if (GlobalMeanCharge(92, 6, 500) >= 0) GTEST_SKIP() << "GLOBAL answers: covered by its own tests";
-    for (double T : {50.0, 100.0, 500.0, 999.0}) {
-        EXPECT_DOUBLE_EQ(ZeffAtima14(92, T, 6), AtimaEffectiveChargeModel(4, 92, T, 6)) << T;
+    // 238U in carbon: the combined charge (model 7) composed by hand from the
+    // Pierce-Blann (model 1), Winger (model 4) and GLOBAL mean charges in the
+    // published ATIMA 1.4 blending: z_mid = z_PB + (1 - e^(-0.04 T)) 1.4 (g - z_PB)/(Zt + 1)^0.28,
+    // linear blends with Winger from 30 to 70 MeV/u and with z_hi from 1000 to 1500 MeV/u.
+    const int zp = 92, zt = 6;
+    auto zMid = [&](double T) {
+        const double g = GlobalMeanCharge(zp, zt, T);
+        const double zPB = AtimaEffectiveChargeModel(1, zp, T, zt);
+        return zPB + (1 - std::exp(-0.04 * T)) * 1.4 * (g - zPB) / std::pow(zt + 1.0, 0.28);
+    };
+    auto zHi = [&](double T) {
+        return zp * (1 - std::exp(-180 * AtimaBeta(T) * std::pow(AtimaGamma(T), 0.18) * std::pow(double(zp), -0.82) *
+                                  std::pow(double(zt), 0.1)));
+    };
+    for (double T : {100.0, 300.0, 500.0, 999.0}) {
+        ASSERT_GT(GlobalMeanCharge(zp, zt, T), 80.0) << T;
+        EXPECT_NEAR(ZeffAtima14(zp, T, zt), zMid(T), 1e-9) << T;
     }
-    const double T = 1200;
-    const double zW = AtimaEffectiveChargeModel(4, 92, T, 6);
-    const double zHi = 92 * (1 - std::exp(-180 * AtimaBeta(T) * std::pow(AtimaGamma(T), 0.18) *
-                                          std::pow(92.0, -0.82) * std::pow(6.0, 0.1)));
-    EXPECT_NEAR(ZeffAtima14(92, T, 6), (zHi * 200 + 300 * zW) / 500, 1e-9);
-    // Model 6 without an answer gives no Bethe stopping (no charge).
+    const double zW50 = AtimaEffectiveChargeModel(4, zp, 50, zt);
+    EXPECT_NEAR(ZeffAtima14(zp, 50, zt), (zMid(50) * 20 + 20 * zW50) / 40, 1e-9);
+    EXPECT_DOUBLE_EQ(ZeffAtima14(zp, 20, zt), AtimaEffectiveChargeModel(4, zp, 20, zt));
+    EXPECT_NEAR(ZeffAtima14(zp, 1200, zt), (zMid(1200) * 300 + zHi(1200) * 200) / 500, 1e-9);
+    EXPECT_NEAR(ZeffAtima14(zp, 2000, zt), zHi(2000), 1e-9);
+    // The blends join their neighbours without a step.
+    for (double T : {30.0, 70.0, 1000.0, 1500.0})
+        EXPECT_NEAR(ZeffAtima14(zp, T - 1e-7, zt), ZeffAtima14(zp, T + 1e-7, zt), 1e-3) << T;
+    // Model 6 is GLOBAL's mean charge, the bare charge above 2000 MeV/u.
+    EXPECT_DOUBLE_EQ(AtimaEffectiveChargeModel(6, zp, 500, zt), GlobalMeanCharge(zp, zt, 500));
+    EXPECT_EQ(AtimaEffectiveChargeModel(6, 6, 2500, 6), 6.0);
+    // Outside GLOBAL's domain (Zp <= 28) model 6 gives no charge and no Bethe stopping.
     AtimaConfig g = AtimaDefaultConfig;
     g.bytes[0] = 6;
     EXPECT_EQ(AtimaBetheStopping(MakeIon(12, 6, 100), AtimaOneElementMaterial(0, 6, 0, 0), g), 0.0);
-    EXPECT_EQ(AtimaEffectiveChargeModel(6, 6, 2500, 6), 6.0);
 }
 
 TEST(AtimaStopping, StragglingRateBohrLimit)

@@ -1,6 +1,10 @@
 // Staged start-up and release of the global state.
 #include "files/global_state.h"
 
+#include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/ionisation_energy.h"
+#include "core/nucleardata/mass_tables.h"
+#include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "files/globals.h"
@@ -9,6 +13,9 @@
 #include "optics/result_columns.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
 
 TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
 {
@@ -60,4 +67,49 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     EXPECT_EQ(TargetBlock, nullptr);
     EXPECT_EQ(OptionsRecord, nullptr);
     EXPECT_EQ(ResultColumnCount(), -1);
+}
+
+// The start-up of the program with its installed data files: data bases, chart
+// maps and the nuclear tables, then release.
+TEST(GlobalState, StartUpWithTheInstalledDataFiles)
+{
+    const QString savedWork = WorkDir;
+    WorkDir = QDir(WAVO_CFG_DIR "/..").absolutePath() + "/";
+    InitLevel = 0;
+    ASSERT_EQ(OpenNuclideDataBase(), 0);
+    AllocateGlobalRecords();
+    ASSERT_EQ(AllocateChartMaps(), 1);
+    EXPECT_EQ(InitLevel, 2);
+    CreateNuclearTables();
+    EXPECT_EQ(InitLevel, 5);
+    ASSERT_NE(MassTables, nullptr);
+    ASSERT_NE(IonizationEnergyTable, nullptr);
+    MassTables->LoadDataBaseMasses();
+    MassTables->BuildEffectiveTable();
+    InitGlobalObjects();
+    EXPECT_EQ(ReopenIsomerDatabase(), 0);
+
+    // 208Pb: AME2016 mass excess -21748.598 keV (mass16.txt), stable on the map.
+    const Celement lead(82, 126, -1, false);
+    EXPECT_NEAR(lead.MassExcess(false), -21.748598, 1e-5);
+    EXPECT_EQ(lead.DecayModeCode(), int(DecayStable));
+
+    ReleaseGlobalObjects();
+    EXPECT_EQ(MassTables, nullptr);
+    ReleaseGlobalRecords();
+    CloseNuclearDataBases();
+    WorkDir = savedWork;
+}
+
+// Without the data files the start-up reports what is missing instead of
+// running on empty tables.
+TEST(GlobalState, MissingDataFilesAreReported)
+{
+    const QString savedWork = WorkDir;
+    QTemporaryDir empty;
+    WorkDir = empty.path() + "/";
+    EXPECT_NE(OpenNuclideDataBase(), 0);
+    EXPECT_EQ(AllocateChartMaps(), -1);
+    CloseNuclearDataBases();
+    WorkDir = savedWork;
 }

@@ -40,6 +40,8 @@ double LinearLoss(const Celement &, double e, const Compound &, double thickness
 
 class BlockTest : public ::testing::Test
 {
+    EnergyAfterFunction savedEnergyAfter = EnergyAfterService;
+
 protected:
     void SetUp() override
     {
@@ -52,7 +54,7 @@ protected:
         while (LastBlock) delete LastBlock;
         delete OptionsRecord;
         OptionsRecord = nullptr;
-        EnergyAfterService = nullptr;
+        EnergyAfterService = savedEnergyAfter;
         delete BeamEmittance;
         BeamEmittance = nullptr;
     }

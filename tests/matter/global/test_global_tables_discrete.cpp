@@ -43,9 +43,10 @@ TEST(GlobalTablesDiscrete, MShellRowsAtLowestVelocity)
     const Row rows[] = {{"fm1", {26.25, 21.69, 17.23, 13.18}},
                         {"fm2", {76.63, 67.37, 58.18, 49.39}},
                         {"fm3", {116.5, 110, 103.3, 96.54}}};
-    for (const auto &r : rows)
-        for (const auto &t : IonisationTables)
-            if (std::strcmp(t.key, r.key) == 0)
-                for (int j = 0; j < 4; ++j)
-                    EXPECT_NEAR(t.rows[0][j] / r.ref[j], 1.0, 0.02) << r.key << " " << j;
+    for (const auto &r : rows) {
+        for (const auto &t : IonisationTables) {
+            if (std::strcmp(t.key, r.key) != 0) continue;
+            for (int j = 0; j < 4; ++j) EXPECT_NEAR(t.rows[0][j] / r.ref[j], 1.0, 0.02) << r.key << " " << j;
+        }
+    }
 }
