@@ -77,6 +77,7 @@ void BLOCK_Cible::Reset()
 {
     GroupY.Reset();
     GroupX.Reset();
+    FragmentSet.ResetColumns();
     BLOCK::Reset();
     CurrentSet.ResetColumns();
     SavedSet.ResetColumns();
