@@ -77,7 +77,6 @@ void BLOCK_Cible::Reset()
 {
     GroupY.Reset();
     GroupX.Reset();
-    FragmentSet.ResetColumns();
     BLOCK::Reset();
     CurrentSet.ResetColumns();
     SavedSet.ResetColumns();

@@ -59,10 +59,6 @@ public:
     DistributionSet SavedSet;
     double SecondaryCoefficient = 1.0; // column +8 "Secondary Reactions    (coef)"
     BlockMcCounters GateCounters[4];   // Monte-Carlo counters of the filter gates
-    DistributionSet FragmentSet;       // the fragment's correlated distributions after the target
-
-    // Keeps a copy of the fragment's set for the blocks downstream.
-    void SaveDistributionSet(const DistributionSet &set) { FragmentSet.CopyFrom(set); }
 
     BLOCK_Cible(const char *name, int elementZ, BLOCK *after);
 
