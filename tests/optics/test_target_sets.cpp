@@ -71,3 +71,11 @@ TEST_F(TargetSetTest, ResetsRemakeBothSetsEmptyWithTheNewPointCount)
 }
 
 } // namespace
+
+// A new global point count reaches both sets through the reset of the chain.
+TEST_F(TargetSetTest, NewPointCountResetsTheChain)
+{
+    SetDistributionPointCount(32);
+    ExpectShape(Target().CurrentSet, 32);
+    ExpectShape(Target().SavedSet, 32);
+}
