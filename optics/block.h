@@ -19,6 +19,7 @@
 
 class Compound;
 class Creglage;
+class DistributionSet;
 class distribution;
 class BlockMatrixFeature;
 class OPTICAL_MATRIX;
@@ -228,8 +229,11 @@ public:
     // Ranges and slopes of the fragment's correlated distributions over
     // their grid, from the first and last grid values of X, Y (mm) and
     // momentum: Correlations = X min, max, Y min, max, P min, max, dX/dP,
-    // dY/dP (slopes -777 for an empty momentum range).
-    void StoreCorrelations(double x0, double x1, double y0, double y1, double p0, double p1);
+    // dY/dP (slopes -777 for an empty momentum range). The set read is the
+    // fragment's set saved in the target block; a set without its X, Y or
+    // momentum column leaves the correlations unchanged.
+    void StoreCorrelations();
+    void StoreCorrelations(const DistributionSet &set);
     // Half-maximum statistics of the apertures' distributions and of the
     // momentum distributions (also converted to MeV/u for the ion).
     void CalcStatistics(const Creglage &ion);

@@ -78,6 +78,13 @@ void BLOCK_Cible::Reset()
     GroupY.Reset();
     GroupX.Reset();
     BLOCK::Reset();
+    CurrentSet.ResetColumns();
+    SavedSet.ResetColumns();
+}
+
+void BLOCK_Cible::SaveDistributionSet()
+{
+    SavedSet.CopyFrom(CurrentSet);
 }
 
 BLOCK_Stripper::BLOCK_Stripper(const char *name, int elementZ, BLOCK *after)

@@ -7,6 +7,7 @@
 // mg/cm2 along the tilted path (Ctarget unit 3).
 #pragma once
 
+#include "core/distributions/distribution_set.h"
 #include "core/nuclei/material.h"
 #include "core/numerics/phys_value.h"
 #include "optics/block.h"
@@ -51,6 +52,11 @@ class BLOCK_Cible : public BLOCK_Compound_CS
 public:
     TargetDistributionGroup GroupX; // position (mm) and angle (mrad) distributions after the target
     TargetDistributionGroup GroupY;
+    // The fragment's correlated distributions as the engine carries it block by block, and the copy
+    // of them taken before each block is applied (read by the plots before a block and the gates).
+    // Both have 15 columns of kind 0 with the global point count of distributions.
+    DistributionSet CurrentSet;
+    DistributionSet SavedSet;
     double SecondaryCoefficient = 1.0; // column +8 "Secondary Reactions    (coef)"
     BlockMcCounters GateCounters[4];   // Monte-Carlo counters of the filter gates
 
@@ -63,6 +69,8 @@ public:
     double ResetTransmission() override;
     // Working distributions and apertures made again with the current point count.
     void Reset() override;
+    // The saved set becomes a copy of the current set.
+    void SaveDistributionSet();
 };
 
 class BLOCK_Stripper : public BLOCK_Compound_CS

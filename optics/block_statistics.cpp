@@ -1,6 +1,8 @@
 #include "optics/block_statistics.h"
 
 #include "core/distributions/distribution.h"
+#include "core/distributions/distribution_set.h"
+#include "core/nuclei/distribution_conversions.h"
 #include "core/nuclei/element.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
@@ -15,22 +17,6 @@ bool StatisticsEnabled = false;
 namespace {
 
 constexpr double Unset = -777;
-
-// The momentum distribution (MeV/c) as a distribution over energy per
-// nucleon (MeV/u) of the ion: the same number of points between the
-// energies of the end points, densities carried with dp/dE.
-void MomentumToEnergy(const Creglage &ion, const distribution &p, distribution &e)
-{
-    const double e0 = ion.EnergyFromMomentum(p.first), e1 = ion.EnergyFromMomentum(p.last);
-    e = distribution(e0, e1, p.n, "MeV/u", "i_E");
-    for (int i = 0; i <= e.n; ++i) {
-        const double E = e.Abscissa(i);
-        const double h = std::max(1e-6, 1e-6 * std::fabs(E));
-        const double dpdE = (ion.MomentumFromEnergy(E + h) - ion.MomentumFromEnergy(E - h)) / (2 * h);
-        e.values[i] = std::max(0.0, p.LinearValue(ion.MomentumFromEnergy(E), false)) * std::fabs(dpdE);
-    }
-    e.ResetStatistics();
-}
 
 bool HasRay(const BLOCK *b)
 {
@@ -101,8 +87,25 @@ void StoreHalfMaximumEdges(distribution *d, StatisticsTriple &t)
 // ---------------------------------------------------------------------------
 // Correlations and statistics
 
-void BLOCK::StoreCorrelations(double x0, double x1, double y0, double y1, double p0, double p1)
+void BLOCK::StoreCorrelations()
 {
+    if (auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock)) StoreCorrelations(target->CurrentSet);
+}
+
+void BLOCK::StoreCorrelations(const DistributionSet &set)
+{
+    if (!set.columns || set.count <= ColumnY) return;
+    // First and last grid value of a column; the argument column is the grid itself.
+    auto ends = [&set](int k, double &v0, double &v1) {
+        const distribution2 *c = set.columns[k];
+        if (!c || c->n < 0 || !c->values) return false;
+        const bool grid = k == set.argument && c->x;
+        v0 = grid ? c->x[0] : c->values[0];
+        v1 = grid ? c->x[c->n] : c->values[c->n];
+        return true;
+    };
+    double x0, x1, y0, y1, p0, p1;
+    if (!ends(ColumnX, x0, x1) || !ends(ColumnY, y0, y1) || !ends(ColumnMomentum, p0, p1)) return;
     double e, f;
     if (p0 > p1) {
         std::swap(p0, p1);
@@ -153,7 +156,7 @@ void BLOCK::CalcStatistics(const Creglage &ion)
         if (!momenta[i]) continue;
         StoreHalfMaximumEdges(momenta[i], MomentumStatistics[i]);
         distribution energy;
-        MomentumToEnergy(ion, *momenta[i], energy);
+        DistributionMomentumToEnergy(ion, *momenta[i], energy);
         StoreHalfMaximumEdges(&energy, EnergyStatistics[i]);
     }
 }

@@ -39,6 +39,13 @@ public:
     Ccalc &operator=(const Celement &nucleus);
     ~Ccalc() override;
 
+    // Index of this fragment's entry in the isomer list, the entry created
+    // (lines read from the isomer data base, flight time from the target to
+    // the final block) when missing. -1 not produced (column 3 not above 0),
+    // -2 isomer data base closed, -3 nucleus not in it, -4 list full; the
+    // list is unchanged in those cases. Defined with the isomer record.
+    int FindOrAddIsomer();
+
     // Celement::Set(Z, N, fully stripped), then as the assignment from a nucleus.
     void Set(int Z, int N);
 

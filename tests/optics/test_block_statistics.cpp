@@ -1,6 +1,7 @@
 // Per-block statistics: correlations of the fragment's grid, half-maximum
 // statistics, the ray trajectory inside a block and the Monte-Carlo counters.
 #include "core/distributions/distribution.h"
+#include "core/distributions/distribution_set.h"
 #include "core/nuclei/element.h"
 #include "files/globals.h"
 #include "files/options_record.h"
@@ -77,26 +78,85 @@ TEST_F(StatisticsTest, ResetAllCounters)
     EXPECT_EQ(d->McCounters.Stages[0], 0);
 }
 
+namespace {
+// Fills the X, Y and momentum columns of a set with straight lines between
+// the given end values (momentum is the argument, so its grid is the grid).
+void FillSet(DistributionSet &set, double x0, double x1, double y0, double y1, double p0, double p1)
+{
+    const int n = set.pointCount;
+    distribution2 &p = set.Column(ColumnMomentum);
+    for (int i = 0; i <= n; ++i) {
+        const double t = double(i) / n;
+        p.SetX(i, p0 + (p1 - p0) * t);
+        p.values[i] = -1; // not read: the argument's values are its grid
+        set.Column(ColumnX).values[i] = x0 + (x1 - x0) * t;
+        set.Column(ColumnY).values[i] = y0 + (y1 - y0) * t;
+    }
+    for (int k : {ColumnX, ColumnY}) set.Column(k).ResetStatistics();
+}
+} // namespace
+
 TEST_F(StatisticsTest, CorrelationSlopes)
 {
     BLOCK *d = MakeBlock(BLOCK::Drift, nullptr, nullptr);
-    // Momentum grid running down (P 110 -> 100) with X running down too
-    // (4 -> -6): X grows with the momentum, a positive slope of 1 mm per MeV/c.
-    d->StoreCorrelations(4, -6, 1, 3, 110, 100);
-    EXPECT_EQ(d->Correlations[0], -6);
-    EXPECT_EQ(d->Correlations[1], 4);
-    EXPECT_EQ(d->Correlations[4], 100);
-    EXPECT_EQ(d->Correlations[5], 110);
-    EXPECT_DOUBLE_EQ(d->Correlations[6], 1);
-    EXPECT_DOUBLE_EQ(d->Correlations[7], -0.2); // Y falls as P grows
-    // An upward grid with X falling: negative slope.
-    d->StoreCorrelations(4, -6, 1, 3, 100, 110);
-    EXPECT_DOUBLE_EQ(d->Correlations[6], -1);
-    EXPECT_DOUBLE_EQ(d->Correlations[7], 0.2);
-    // No momentum range: both slopes -777.
-    d->StoreCorrelations(0, 1, 0, 1, 100, 100);
-    EXPECT_EQ(d->Correlations[6], -777);
-    EXPECT_EQ(d->Correlations[7], -777);
+    auto *target = static_cast<BLOCK_Cible *>(TargetBlock);
+    DistributionSet set;
+    ASSERT_EQ(set.argument, int(ColumnMomentum));
+    struct Case
+    {
+        double x0, x1, y0, y1, p0, p1;
+        double xmin, xmax, pmin, pmax, dxdp, dydp;
+    } cases[] = {
+        // Momentum grid running down (P 110 -> 100) with X running down too
+        // (4 -> -6): X grows with the momentum, slope (4 - -6)/(110 - 100) = +1
+        // mm per MeV/c; Y rises 1 -> 3 while P falls: (3 - 1)/10 = -0.2.
+        {4, -6, 1, 3, 110, 100, -6, 4, 100, 110, 1, -0.2},
+        // An upward grid with X falling: -1; Y rising with P: +0.2.
+        {4, -6, 1, 3, 100, 110, -6, 4, 100, 110, -1, 0.2},
+        // No momentum range: both slopes -777.
+        {0, 1, 0, 1, 100, 100, 0, 1, 100, 100, -777, -777},
+    };
+    for (const Case &c : cases) {
+        FillSet(set, c.x0, c.x1, c.y0, c.y1, c.p0, c.p1);
+        target->CurrentSet.CopyFrom(set);
+        d->StoreCorrelations();
+        EXPECT_EQ(d->Correlations[0], c.xmin);
+        EXPECT_EQ(d->Correlations[1], c.xmax);
+        EXPECT_EQ(d->Correlations[4], c.pmin);
+        EXPECT_EQ(d->Correlations[5], c.pmax);
+        EXPECT_DOUBLE_EQ(d->Correlations[6], c.dxdp);
+        EXPECT_DOUBLE_EQ(d->Correlations[7], c.dydp);
+    }
+    // With position as the argument the momentum column's values are read.
+    FillSet(set, 4, -6, 1, 3, 110, 100);
+    for (int i = 0; i <= set.pointCount; ++i) set.Column(ColumnMomentum).values[i] = 200 + i;
+    set.argument = ColumnX;
+    d->StoreCorrelations(set);
+    EXPECT_EQ(d->Correlations[4], 200);
+    EXPECT_EQ(d->Correlations[5], 200 + set.pointCount);
+}
+
+TEST_F(StatisticsTest, EnergyStatisticsFollowMomentum)
+{
+    // A narrow momentum peak of 12C converted to MeV/u: the half-maximum edges
+    // and the mean map through E(p) (the peak is 0.2 % wide, so the curvature
+    // of E(p) moves the mean by far less than the tolerance).
+    Creglage ion(6, 6, 6);
+    BLOCK *d = MakeBlock(BLOCK::Drift, nullptr, nullptr);
+    const double pc = 4000, sigma = 8;
+    distribution p(pc - 10 * sigma, pc + 10 * sigma, 400, "MeV/c", "P");
+    p.SetGaussian(-10 * sigma, 10 * sigma, pc, sigma);
+    d->MomentumIn = &p;
+    d->CalcStatistics(ion);
+    d->MomentumIn = nullptr;
+    const StatisticsTriple &m = d->MomentumStatistics[0], &e = d->EnergyStatistics[0];
+    // FWHM = 2.3548 sigma: edges at pc -+ 9.42 MeV/c.
+    EXPECT_NEAR(m.Left, pc - 1.17741 * sigma, 0.05);
+    EXPECT_NEAR(m.Right, pc + 1.17741 * sigma, 0.05);
+    const double tol = 1e-3 * (ion.EnergyFromMomentum(m.Right) - ion.EnergyFromMomentum(m.Left)) + 1e-3;
+    EXPECT_NEAR(e.Left, ion.EnergyFromMomentum(m.Left), 20 * tol);
+    EXPECT_NEAR(e.Right, ion.EnergyFromMomentum(m.Right), 20 * tol);
+    EXPECT_NEAR(e.Mean, ion.EnergyFromMomentum(pc), 20 * tol);
 }
 
 TEST_F(StatisticsTest, HalfMaximumStatistics)
