@@ -54,17 +54,17 @@ int16_t DecayNetwork::NodeIndex(int Z, int N) const
 int16_t DecayNetwork::DaughterIndex(int Z, int N, int type) const
 {
     switch (type) {
-    case DecayBetaPlus:
+    case DecayTypeBetaPlus:
         return NodeIndex(Z - 1, N + 1);
-    case DecayBetaPlusProton:
+    case DecayTypeBetaPlusProton:
         return NodeIndex(Z - 2, N + 1);
-    case DecayBetaMinus:
+    case DecayTypeBetaMinus:
         return NodeIndex(Z + 1, N - 1);
-    case DecayBetaMinusNeutron:
+    case DecayTypeBetaMinusNeutron:
         return NodeIndex(Z + 1, N - 2);
-    case DecayAlpha:
+    case DecayTypeAlpha:
         return NodeIndex(Z - 2, N - 2);
-    case DecayProton:
+    case DecayTypeProton:
         return NodeIndex(Z - 1, N);
     default:
         return DecayNoNode;

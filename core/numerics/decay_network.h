@@ -11,6 +11,8 @@
 // reported in lastError instead of overflowing or recursing for ever.
 #pragma once
 
+#include "core/nucleardata/chart_maps.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -34,24 +36,23 @@ inline int DecayKeyToN(int key)
 
 // Decay types: where a decay leads.
 enum DecayType {
-    DecayNoData = 0,
-    DecayStable = 1,
-    DecayBetaPlus = 2,         // Z-1, N+1 (also electron capture)
-    DecayBetaPlusProton = 3,   // Z-2, N+1
-    DecayBetaMinus = 4,        // Z+1, N-1
-    DecayBetaMinusNeutron = 5, // Z+1, N-2
-    DecayAlpha = 6,            // Z-2, N-2
-    DecayProton = 7,           // Z-1, N
-    DecayFission = 8,
-    DecayUnknown = 9
+    DecayTypeNoData = 0,
+    DecayTypeStable = 1,
+    DecayTypeBetaPlus = 2,         // Z-1, N+1 (also electron capture)
+    DecayTypeBetaPlusProton = 3,   // Z-2, N+1
+    DecayTypeBetaMinus = 4,        // Z+1, N-1
+    DecayTypeBetaMinusNeutron = 5, // Z+1, N-2
+    DecayTypeAlpha = 6,            // Z-2, N-2
+    DecayTypeProton = 7,           // Z-1, N
+    DecayTypeFission = 8,
+    DecayTypeUnknown = 9
 };
 // First and second decay type (-1 none) of each decay-mode code 0..18.
 extern const int DecayModeTypes[19][2];
 
 // The nuclear data the network reads (core/nucleardata/): the chart's
-// decay-mode map, the decay-network half-life of the energetic decay modes
-// and the branching-ratio table.
-int DecayModeCode(int Z, int N);
+// decay-mode map (DecayModeCode of chart_maps.h), the decay-network half-life
+// of the energetic decay modes and the branching-ratio table.
 double DecayNetworkDefaultHalfLife(int Z, int N, int &code);
 double BranchingRatioOf(int A, int Z);
 

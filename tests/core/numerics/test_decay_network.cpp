@@ -85,7 +85,7 @@ TEST_F(DecayNetworkTest, ImplantationBuildUpAndDecayOfChain)
     EXPECT_EQ(net.nodes[a]->daughters[0].node, b);
     EXPECT_EQ(net.nodes[b]->parentCount, 1);
     EXPECT_EQ(net.nodes[c]->lambda, 0.0);
-    EXPECT_EQ(net.nodes[c]->firstType, int(DecayStable));
+    EXPECT_EQ(net.nodes[c]->firstType, int(DecayTypeStable));
     EXPECT_EQ(net.nodes[c]->daughters[0].node, DecayNoNode);
 
     const double la = std::log(2.0) / 10, lb = std::log(2.0) / 30, P = 1000.0, T = 40.0;

@@ -3,6 +3,7 @@
 // decay-network half-life of the energetic decay modes and the
 // branching-ratio table.
 #include "../nucleardata/ame2016_masses.h"
+#include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/decay_modes.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
@@ -17,12 +18,6 @@
 #include <cstring>
 #include <vector>
 
-// The chart-map services (core/nucleardata/chart_maps.h, whose decay-mode
-// enumerators share names with the decay types of the network header).
-extern char DecayModeMap[];
-extern QString DecayModeMapFile;
-int LoadDecayModeMap();
-constexpr int ChartMapSize = 201 * 501;
 
 namespace {
 class DecayNetworkDataTest : public ::testing::Test
