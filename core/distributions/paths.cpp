@@ -1,5 +1,6 @@
 #include "core/distributions/paths.h"
 
+#include "core/distributions/distribution.h"
 #include "files/globals.h"
 
 #include <QByteArray>
@@ -221,4 +222,13 @@ int ParseVersion(const char *text, VersionRecord &record)
     record.code2 = record.major * 100 + record.minor;
     record.code3 = record.code2 * 1000 + record.patch;
     return 1;
+}
+
+void WriteDistributionText(const QString &fileName, const distribution &d)
+{
+    FILE *f = std::fopen(fileName.toLocal8Bit().constData(), "wt");
+    if (!f) return;
+    if (d.values)
+        for (int i = 0; i <= d.n; ++i) std::fprintf(f, "%.3f %.3e \n", d.Abscissa(i), d.values[i]);
+    std::fclose(f);
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <cstdint>
 
+class distribution;
+
 // Makes path absolute against base: '\' -> '/', base put in front of a
 // relative path (joined as a folder path), the first line feed removed.
 // Returns -3 for an empty path, else the position of the line feed that was
@@ -88,3 +90,8 @@ struct VersionRecord
 // Parses "10.4.31": 1 when a '.' was found (codes computed), else 0 with only
 // major set.
 int ParseVersion(const char *text, VersionRecord &record);
+
+// Writes the distribution as text, one line "%.3f %.3e \n" per point (its
+// abscissa, its value) for the points 0..n; nothing when the file cannot be
+// opened for writing.
+void WriteDistributionText(const QString &fileName, const distribution &d);

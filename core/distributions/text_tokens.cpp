@@ -10,6 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#if defined(_WIN32)
+#include <locale.h>
+#else
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#endif
 
 namespace {
 
@@ -70,6 +77,20 @@ int32_t TokenToInt(const char *p)
     return static_cast<int32_t>(v);
 }
 
+// atof with '.' as the decimal separator whatever the user's locale: the
+// application object switches the process to the user's locale, under which
+// the C library would read "1.5" as 1 (decimal comma).
+double TokenToDouble(const char *p)
+{
+#if defined(_WIN32)
+    static const _locale_t cLocale = _create_locale(LC_ALL, "C");
+    return cLocale ? _strtod_l(p, nullptr, cLocale) : std::atof(p);
+#else
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return cLocale ? strtod_l(p, nullptr, cLocale) : std::atof(p);
+#endif
+}
+
 } // namespace
 
 const char *NextToken(const char *position)
@@ -110,7 +131,7 @@ const char *ReadDoubleToken(double &value, const char *position)
         value = kMissing;
         return nullptr;
     }
-    value = IsWordStart(*start) ? kMissing : std::atof(start);
+    value = IsWordStart(*start) ? kMissing : TokenToDouble(start);
     return EndOfToken(start);
 }
 
@@ -122,7 +143,7 @@ const char *ReadFloatToken(float &value, const char *position)
         value = kMissing;
         return nullptr;
     }
-    value = IsWordStart(*start) ? static_cast<float>(kMissing) : static_cast<float>(std::atof(start));
+    value = IsWordStart(*start) ? static_cast<float>(kMissing) : static_cast<float>(TokenToDouble(start));
     return EndOfToken(start);
 }
 

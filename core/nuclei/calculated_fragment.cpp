@@ -117,14 +117,16 @@ void Ccalc::SetResultsToOne()
     std::fill(values, values + std::max(valueCount, 0), 1.0);
 }
 
+// The reaction code lives in column 2: a row needs three values to hold it
+// (a row of two has no column 2, and reading or writing it would run past the row).
 int Ccalc::GetReaction() const
 {
-    return valueCount < 2 ? -1 : static_cast<int>(values[ReactionColumn]);
+    return valueCount > ReactionColumn ? static_cast<int>(values[ReactionColumn]) : -1;
 }
 
 void Ccalc::SetReaction(int code)
 {
-    if (valueCount > 1) values[ReactionColumn] = code;
+    if (valueCount > ReactionColumn) values[ReactionColumn] = code;
 }
 
 double Ccalc::TotalTransmission()
@@ -161,13 +163,13 @@ bool Ccalc::MatchReaction(const Celement &other, int reaction) const
 void Ccalc::SetBeamFlag(bool flag)
 {
     Creglage::SetBeamFlag(flag);
-    if (flag && valueCount > 1) values[ReactionColumn] = 0;
+    if (flag && valueCount > ReactionColumn) values[ReactionColumn] = 0;
 }
 
 bool Ccalc::GetBeamFlag()
 {
     if (Creglage::GetBeamFlag()) {
-        if (valueCount > 1 && values[ReactionColumn] == 0) return true;
+        if (valueCount > ReactionColumn && values[ReactionColumn] == 0) return true;
         SetBeamFlag(false);
     }
     return false;

@@ -56,7 +56,7 @@ public:
     void ZeroResults();
     void SetResultsToOne();
 
-    // Column 2 as an integer; -1 when the row has fewer than 2 values.
+    // Column 2 as an integer; -1 when the row has no column 2.
     int GetReaction() const;
     void SetReaction(int code);
 

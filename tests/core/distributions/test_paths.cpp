@@ -2,7 +2,11 @@
 // string helpers.
 #include "core/distributions/paths.h"
 
+#include "core/distributions/distribution.h"
 #include "files/globals.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -167,4 +171,21 @@ TEST(Strings, ParseVersion)
     EXPECT_EQ(ParseVersion("17", v), 0);
     EXPECT_EQ(v.major, 17);
     EXPECT_EQ(v.code3, 0);
+}
+
+TEST(Strings, WriteDistributionText)
+{
+    // Three points on 0.5, 0.75, 1.0 (first 0.5, step 0.25, n = 2).
+    distribution d(0.5, 1.0, 2);
+    const double v[3] = {1.0, 2.5e-4, 12340.0};
+    for (int i = 0; i <= 2; ++i) d.values[i] = v[i];
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dist.txt");
+    WriteDistributionText(path, d);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("0.500 1.000e+00 \n0.750 2.500e-04 \n1.000 1.234e+04 \n"));
+    // A file that cannot be opened: nothing happens.
+    WriteDistributionText(dir.filePath("no/such/folder/x.txt"), d);
+    EXPECT_FALSE(QFile::exists(dir.filePath("no/such/folder/x.txt")));
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <locale.h>
 
 namespace {
 struct CountingServices : GuiServices
@@ -95,6 +96,32 @@ TEST(TextTokens, ShortDoubleFloatReaders)
     EXPECT_FLOAT_EQ(f, 2.5f);
     ReadDoubleToken(d, "   \t");
     EXPECT_EQ(d, -777);
+}
+
+// Data files always use '.': a user locale with a decimal comma (which the
+// application object makes the process locale) must not change the numbers.
+TEST(TextTokens, DecimalPointWhateverTheLocale)
+{
+    locale_t comma = nullptr;
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+        if ((comma = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr)))) break;
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const locale_t previous = uselocale(comma);
+    const struct
+    {
+        const char *line;
+        double value;
+    } cases[] = {{"1.5", 1.5}, {"  -2.25e-3,", -2.25e-3}, {"(0.5)", 0.5}};
+    for (const auto &c : cases) {
+        double d = 0;
+        float f = 0;
+        ReadDoubleToken(d, c.line);
+        ReadFloatToken(f, c.line);
+        EXPECT_DOUBLE_EQ(d, c.value) << c.line;
+        EXPECT_FLOAT_EQ(f, static_cast<float>(c.value)) << c.line;
+    }
+    uselocale(previous);
+    freelocale(comma);
 }
 
 TEST(TextTokens, PositionsAndWords)

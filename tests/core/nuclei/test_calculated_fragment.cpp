@@ -69,6 +69,31 @@ TEST_F(FragmentTest, NoRowBeforeTheLayout)
     EXPECT_EQ(row.Z, 28);
 }
 
+// The reaction code sits in column 2: a row needs three values to hold it.
+// Shorter rows answer -1 and take no code (nothing is written past the row).
+TEST_F(FragmentTest, ReactionCodeNeedsColumnTwo)
+{
+    Layout();
+    Cproj beam(92, 146, 92, 1000.0, 1.0, 1);
+    Projectile = &beam;
+    const struct
+    {
+        int columns;
+        int reaction; // after SetReaction(5)
+    } cases[] = {{1, -1}, {2, -1}, {3, 5}};
+    for (const auto &c : cases) {
+        ResultColumnsLayout->columnCount = c.columns;
+        Ccalc f(92, 146);
+        ASSERT_EQ(f.valueCount, c.columns);
+        f.SetReaction(5);
+        EXPECT_EQ(f.GetReaction(), c.reaction) << c.columns;
+        f.SetBeamFlag(true);
+        // The beam flag stands only with a reaction code of 0 in column 2.
+        EXPECT_EQ(f.GetBeamFlag(), c.columns > 2) << c.columns;
+    }
+    Projectile = nullptr;
+}
+
 TEST_F(FragmentTest, BeamFlagSetsReactionZero)
 {
     Layout();
