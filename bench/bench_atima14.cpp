@@ -9,21 +9,11 @@
 
 namespace {
 
-AtimaProjectile Ion(double A, double Z, double T)
-{
-    AtimaProjectile p;
-    p.A = A;
-    p.Z = Z;
-    p.Q = Z;
-    p.T = T;
-    return p;
-}
-
 // One element, as stopping method 4 calls it per target ingredient.
 void BM_StoppingPower(benchmark::State &state)
 {
     const AtimaMaterial m = AtimaOneElementMaterial(0, 6, 0, 0);
-    AtimaProjectile p = Ion(238, 92, 0);
+    AtimaProjectile p = AtimaBareIon(238, 92, 0);
     double T = static_cast<double>(state.range(0));
     for (auto _ : state) {
         benchmark::DoNotOptimize(AtimaStoppingPower(p, T, m));
@@ -35,7 +25,7 @@ BENCHMARK(BM_StoppingPower)->Arg(5)->Arg(20)->Arg(500);
 void BM_LayerResultCached(benchmark::State &state)
 {
     const AtimaMaterial m = AtimaOneElementMaterial(0, 13, 2.699, 0.5);
-    const AtimaProjectile p = Ion(238, 92, 500);
+    const AtimaProjectile p = AtimaBareIon(238, 92, 500);
     AtimaCalculateLayer(p, m);
     for (auto _ : state) benchmark::DoNotOptimize(AtimaCalculateLayer(p, m));
 }
@@ -49,7 +39,7 @@ void BM_LayerResultWithTables(benchmark::State &state)
         state.PauseTiming();
         AtimaCache().Clear();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(AtimaCalculateLayer(Ion(238, 92, 500), m));
+        benchmark::DoNotOptimize(AtimaCalculateLayer(AtimaBareIon(238, 92, 500), m));
     }
 }
 BENCHMARK(BM_LayerResultWithTables)->Unit(benchmark::kMillisecond);

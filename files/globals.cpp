@@ -1,5 +1,7 @@
 #include "files/globals.h"
 
+#include "optics/block.h"
+
 int32_t InitLevel = 0;
 int32_t DistributionPointCount = 64;
 
@@ -7,8 +9,10 @@ void SetDistributionPointCount(int32_t count)
 {
     if (count < 1) return;
     DistributionPointCount = count;
-    // The blocks' and the start-up stages' work distributions are rebuilt here
-    // once they exist.
+    // Every block of the chain, enabled or not, remakes its distributions and
+    // apertures with the new count. (The reaction models of stage 7 and the
+    // secondary-reaction work of stage 8 are rebuilt here once they exist.)
+    for (BLOCK *b = TargetBlock; b; b = b->next) b->Reset();
 }
 
 QString RootFolder;

@@ -77,8 +77,14 @@ void BLOCK_Cible::Reset()
 {
     GroupY.Reset();
     GroupX.Reset();
-    FragmentSet.ResetColumns();
     BLOCK::Reset();
+    CurrentSet.ResetColumns();
+    SavedSet.ResetColumns();
+}
+
+void BLOCK_Cible::SaveDistributionSet()
+{
+    SavedSet.CopyFrom(CurrentSet);
 }
 
 BLOCK_Stripper::BLOCK_Stripper(const char *name, int elementZ, BLOCK *after)

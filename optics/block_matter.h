@@ -52,12 +52,13 @@ class BLOCK_Cible : public BLOCK_Compound_CS
 public:
     TargetDistributionGroup GroupX; // position (mm) and angle (mrad) distributions after the target
     TargetDistributionGroup GroupY;
+    // The fragment's correlated distributions as the engine carries it block by block, and the copy
+    // of them taken before each block is applied (read by the plots before a block and the gates).
+    // Both have 15 columns of kind 0 with the global point count of distributions.
+    DistributionSet CurrentSet;
+    DistributionSet SavedSet;
     double SecondaryCoefficient = 1.0; // column +8 "Secondary Reactions    (coef)"
     BlockMcCounters GateCounters[4];   // Monte-Carlo counters of the filter gates
-    DistributionSet FragmentSet;       // the fragment's correlated distributions after the target
-
-    // Keeps a copy of the fragment's set for the blocks downstream.
-    void SaveDistributionSet(const DistributionSet &set) { FragmentSet.CopyFrom(set); }
 
     BLOCK_Cible(const char *name, int elementZ, BLOCK *after);
 
@@ -68,6 +69,8 @@ public:
     double ResetTransmission() override;
     // Working distributions and apertures made again with the current point count.
     void Reset() override;
+    // The saved set becomes a copy of the current set.
+    void SaveDistributionSet();
 };
 
 class BLOCK_Stripper : public BLOCK_Compound_CS

@@ -89,7 +89,7 @@ void StoreHalfMaximumEdges(distribution *d, StatisticsTriple &t)
 
 void BLOCK::StoreCorrelations()
 {
-    if (auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock)) StoreCorrelations(target->FragmentSet);
+    if (auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock)) StoreCorrelations(target->CurrentSet);
 }
 
 void BLOCK::StoreCorrelations(const DistributionSet &set)

@@ -407,16 +407,6 @@ std::vector<double> AtimaTimeOfFlightTable(const AtimaProjectile &p, const Atima
 
 namespace {
 
-AtimaProjectile Bare(double A, double Z, double T)
-{
-    AtimaProjectile p;
-    p.A = A;
-    p.Z = Z;
-    p.Q = Z;
-    p.T = T;
-    return p;
-}
-
 AtimaMaterial FlatTarget(double At, int Zt)
 {
     if (Zt > 200) return AtimaMaterialByNumber(Zt);
@@ -428,7 +418,8 @@ AtimaMaterial FlatTarget(double At, int Zt)
 AtimaLayerResult AtimaCalculateLayer(double A, double Z, double T, double targetA, int targetZ,
                                      double density, double thickness)
 {
-    return AtimaCalculateLayer(Bare(A, Z, T), AtimaOneElementMaterial(targetA, targetZ, density, thickness),
+    return AtimaCalculateLayer(AtimaBareIon(A, Z, T),
+                               AtimaOneElementMaterial(targetA, targetZ, density, thickness),
                                AtimaDefaultConfig);
 }
 
@@ -443,15 +434,15 @@ AtimaLayerResult AtimaFlatLayerResult(double Ap, double Zp, double T, double At,
     AtimaMaterial m = FlatTarget(At, Zt);
     m.thickness = thickness;
     m.density = density;
-    return AtimaCalculateLayer(Bare(Ap, Zp, T), m, cfg);
+    return AtimaCalculateLayer(AtimaBareIon(Ap, Zp, T), m, cfg);
 }
 
 double AtimaFlatAngularStraggling(double Ap, double Zp, double T1, double T2, double At, int Zt)
 {
-    return AtimaAngularStraggling(Bare(Ap, Zp, T1), FlatTarget(At, Zt), T1, T2, AtimaDefaultConfig);
+    return AtimaAngularStraggling(AtimaBareIon(Ap, Zp, T1), FlatTarget(At, Zt), T1, T2, AtimaDefaultConfig);
 }
 
 double AtimaFlatEnergyStraggling(double Ap, double Zp, double T1, double T2, double At, int Zt)
 {
-    return AtimaEnergyStraggling(Bare(Ap, Zp, T1), FlatTarget(At, Zt), T1, T2, AtimaDefaultConfig);
+    return AtimaEnergyStraggling(AtimaBareIon(Ap, Zp, T1), FlatTarget(At, Zt), T1, T2, AtimaDefaultConfig);
 }

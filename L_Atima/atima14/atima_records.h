@@ -31,6 +31,17 @@ struct AtimaProjectile
     double T = 0;
 };
 
+// A fully stripped ion (Q = Z) of mass A, charge number Z and kinetic energy T.
+inline AtimaProjectile AtimaBareIon(double A, double Z, double T = 0)
+{
+    AtimaProjectile p;
+    p.A = A;
+    p.Z = Z;
+    p.Q = Z;
+    p.T = T;
+    return p;
+}
+
 // One element of a material. stn >= 1: atoms per molecule; stn < 1: mass
 // fraction.
 struct AtimaElement

@@ -5,6 +5,7 @@
 
 #include "L_Atima/atima14/atima_tables.h"
 #include "L_Atima/atima14/lindhard_sorensen.h"
+#include "core/numerics/universal_nuclear_stopping.h"
 #include "matter/global/global_mean_charge.h"
 
 namespace {
@@ -78,12 +79,7 @@ double AtimaNuclearStopping(const AtimaProjectile &p, const AtimaElement &e)
     const double a = std::pow(Zp, 0.23) + std::pow(Zt, 0.23);
     const double eps = 32.53 * At * 1000.0 * p.T * Ap / (Zp * Zt * (Ap + At) * a);
     if (eps <= 0) return 0.0;
-    double s;
-    if (eps <= 30.0)
-        s = std::log(1.0 + 1.1383 * eps) /
-            (2.0 * (eps + 0.01321 * std::pow(eps, 0.21226) + 0.19593 * std::sqrt(eps)));
-    else
-        s = std::log(eps) / (2.0 * eps);
+    const double s = ReducedUniversalNuclearStopping(eps);
     return 846.21 * AtimaAvogadro * Zp * Zt * Ap * s / (a * (Ap + At) * At);
 }
 

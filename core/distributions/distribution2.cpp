@@ -2,6 +2,7 @@
 
 #include "core/distributions/math_helpers.h"
 #include "core/distributions/random.h"
+#include "core/distributions/side_width.h"
 #include "reactions/statistical_deexcitation.h"
 
 #include <algorithm>
@@ -116,9 +117,8 @@ distribution2::~distribution2()
     delete[] x;
 }
 
-void distribution2::CopyFromUniform(const distribution &other)
+void distribution2::CopyAllButAbscissae(const distribution &other)
 {
-    if (&other == this) return;
     if (n != other.n) {
         Reallocate(other.n);
         delete[] x;
@@ -130,32 +130,24 @@ void distribution2::CopyFromUniform(const distribution &other)
     SetName(other.name);
     SetUnit(other.unit);
     std::copy(other.values, other.values + n + 1, values);
-    for (int i = 0; i <= n; ++i) x[i] = first + i * step;
     splineReady = 0;
     cachedMax = other.cachedMax;
     cachedMean = other.cachedMean;
     cachedSigma = other.cachedSigma;
 }
 
+void distribution2::CopyFromUniform(const distribution &other)
+{
+    if (&other == this) return;
+    CopyAllButAbscissae(other);
+    for (int i = 0; i <= n; ++i) x[i] = first + i * step;
+}
+
 void distribution2::CopyFrom(const distribution2 &other)
 {
     if (&other == this) return;
-    if (n != other.n) {
-        Reallocate(other.n);
-        delete[] x;
-        x = new double[n + 1];
-    }
-    first = other.first;
-    last = other.last;
-    RecomputeStep();
-    SetName(other.name);
-    SetUnit(other.unit);
-    std::copy(other.values, other.values + n + 1, values);
+    CopyAllButAbscissae(other);
     std::copy(other.x, other.x + n + 1, x);
-    splineReady = 0;
-    cachedMax = other.cachedMax;
-    cachedMean = other.cachedMean;
-    cachedSigma = other.cachedSigma;
 }
 
 // ---------------------------------------------------------------------------
@@ -923,32 +915,11 @@ double distribution2::FWHM(double *edges)
 double distribution2::SideWidth(int mode, double *centre, bool left)
 {
     MakeIncreasing();
-    const int m = MaxIndex();
-    const double h = values[m] / 2.0;
-    if (h <= 0.0) {
-        if (centre && mode != 3) *centre = -777.0;
-        return 0.0;
-    }
-    if ((mode < 0 || mode >= 3) && !centre) mode = 0; // a given centre is needed from mode 3 on
-    double c;
-    if (mode == 0 || mode == 1)
-        c = PeakCentroid(2);
-    else if (mode == 2)
-        c = Median();
-    else
-        c = *centre;
-    if (centre && mode >= 0 && mode <= 2) *centre = c;
-    if (MinValue() < 0.0 || mode == 0) {
-        const double crossing = HalfCrossing(x, values, n, m, h, left);
-        return 2.0 * std::fabs(c - crossing) / 2.3548;
-    }
-    double sv = 0.0, s2 = 0.0;
-    for (int i = 0; i <= n; ++i) {
-        if (left ? x[i] > c : x[i] < c) continue;
-        sv += values[i];
-        s2 += (x[i] - c) * (x[i] - c) * values[i];
-    }
-    return sv <= 1e-50 ? 0.0 : std::sqrt(s2 / sv);
+    return SideWidthOf(
+        *this, mode, centre, left, [this](int i) { return x[i]; },
+        [this, left](double c, int m, double h) {
+            return 2.0 * std::fabs(c - HalfCrossing(x, values, n, m, h, left)) / 2.3548;
+        });
 }
 
 double distribution2::LeftWidth(int mode, double *centre)

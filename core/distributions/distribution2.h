@@ -141,6 +141,9 @@ public:
     void DebugDumpX(const char *label) const;
 
 private:
+    // Size, range, labels, values and cached statistics of other (the abscissae are left to the caller,
+    // resized to the new point count).
+    void CopyAllButAbscissae(const distribution &other);
     // The bracketing search of the lookups: false outside the range or on
     // unordered abscissae; 'exact' is set when 'at' lies on the found node.
     bool Bracket(double at, int &i, bool &exact, double &nodeValue) const;

@@ -2,6 +2,7 @@
 #include "core/distributions/distribution.h"
 
 #include "core/distributions/math_helpers.h"
+#include "core/distributions/side_width.h"
 #include "core/numerics/linear_algebra.h"
 #include "files/options_record.h"
 
@@ -371,34 +372,13 @@ void distribution::HalfMaximumEdges(double &left, double &mean, double &right)
 
 double distribution::SideWidth(int mode, double *centre, bool left)
 {
-    const int m = MaxIndex();
-    const double h = values[m] / 2.0;
-    if (h <= 0.0) {
-        if (centre && mode != 3) *centre = -777.0;
-        return 0.0;
-    }
-    if ((mode < 0 || mode >= 3) && !centre) mode = 0; // a given centre is needed from mode 3 on
-    double c;
-    if (mode == 0 || mode == 1)
-        c = PeakCentroid(2);
-    else if (mode == 2)
-        c = Median();
-    else
-        c = *centre;
-    if (centre && mode >= 0 && mode <= 2) *centre = c;
-    if (MinValue() < 0.0 || mode == 0) {
-        const double u = (c - first) / step;
-        const double w = HalfIndex(values, n, m, h, left);
-        return 2.0 * (left ? u - w : w - u) * step / 2.3548;
-    }
-    double sv = 0.0, s2 = 0.0;
-    for (int i = 0; i <= n; ++i) {
-        const double x = Abscissa(i);
-        if (left ? x > c : x < c) continue;
-        sv += values[i];
-        s2 += (x - c) * (x - c) * values[i];
-    }
-    return sv <= 1e-50 ? 0.0 : std::sqrt(s2 / sv);
+    return SideWidthOf(
+        *this, mode, centre, left, [this](int i) { return Abscissa(i); },
+        [this, left](double c, int m, double h) {
+            const double u = (c - first) / step;
+            const double w = HalfIndex(values, n, m, h, left);
+            return 2.0 * (left ? u - w : w - u) * step / 2.3548;
+        });
 }
 
 double distribution::LeftWidth(int mode, double *centre)

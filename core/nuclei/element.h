@@ -174,6 +174,37 @@ public:
     // -1 isomer data base closed, -2 nucleus off the chart, else FindIsomers(1).
     int IsomerCount() const;
 
+    // ---- Decay half-life models (core/nucleardata/half_life_models.cpp), seconds, -777 none ----
+    // Alpha decay by formula index (0 Viola-Seaborg systematics); Q(alpha) from the effective masses.
+    double AlphaHalfLife(int formula) const;
+    // Proton radioactivity from the one- and two-proton emission widths.
+    double ProtonHalfLife() const;
+    // Spontaneous fission by formula index (4 Ren-Xu systematics); 1e20 below Z = 90.
+    double SpontaneousFissionHalfLife(int formula) const;
+
+    // ---- Energetic decay modes and half-lives (core/nucleardata/decay_modes.cpp) ----
+    // Energetic decay code from the effective masses (see decay_modes.h);
+    // text (null or DecayModeTextSize characters) receives "stable", "Decays:
+    // Alpha, Beta-, Beta+" or "1n  unbound"; q (null or ten values) the values
+    // of SharedQValues.
+    int EnergeticDecayModes(char *text, double *q) const;
+    // Energetic code 1 to 4 or 7; the code is handed back (code may be null).
+    bool IsParticleUnbound(int *code) const;
+    // Half-life (s) of a source (HalfLifeSource); -777 none, at most 1e20.
+    // With the energetics check a missing value is replaced from the open
+    // decays. error (may be null) receives the error, -777 unknown.
+    double HalfLifeByModel(int source, bool energeticsCheck, double *error) const;
+    // 1 on the decay-mode chart, else 1 + the first source 0..2 with a value,
+    // 4 for a proton-model value of at most 1e19 s, else 0.
+    int HalfLifeSourceIndex() const;
+    // Half-life (s) by source: data base, models, or data base with models in
+    // reserve; text (may be null) receives the note of a private entry.
+    double HalfLifeEstimate(int source, char *text, double *error) const;
+    // Half-life (s) of (Z, N) for the decay network and decay mode (chart
+    // code 0..18); mode 16 chooses the mode from the energetics. -777 none,
+    // at most 1e20.
+    static double DecayNetworkHalfLife(int Z, int N, int &mode);
+
     // Codes of the chart maps (0 off the chart; -1 for Z = N = 0).
     int DecayModeCode() const;
     int DiscoveryCode() const;

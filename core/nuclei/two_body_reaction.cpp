@@ -1,5 +1,6 @@
 #include "core/nuclei/two_body_reaction.h"
 
+#include "core/nucleardata/chart_maps.h"
 #include "core/nuclei/kinematics.h"
 #include "reactions/evaporation_cascade.h"
 
@@ -115,7 +116,15 @@ void RelativElement::SetTotalEnergy(double E)
 // ---------------------------------------------------------------------------
 // TwoBodyReaction
 
-bool (*FusionCompoundIsKnown)(int Z, int N) = nullptr;
+namespace {
+// A nucleus is known when the chart's decay-mode map gives it a code above 0.
+bool OnDecayModeChart(int Z, int N)
+{
+    return DecayModeCode(Z, N) > 0;
+}
+} // namespace
+
+bool (*FusionCompoundIsKnown)(int Z, int N) = OnDecayModeChart;
 
 TwoBodyReaction::TwoBodyReaction(double energy, const Celement &p, double pe, const Celement &t, double te,
                                  const Celement &ej, double eje, const Celement &res, double rese, bool tl)

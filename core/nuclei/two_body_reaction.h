@@ -50,9 +50,10 @@ public:
     void SetExcitation(double excitation);
 };
 
-// Decides whether the compound nucleus of a fusion is a known nuclide (the
-// chart's decay-mode code > 0). Installed by the nuclear-data start-up; when
-// none is installed a compound counts as known when the mass tables hold it.
+// Decides whether the compound nucleus of a fusion is a known nuclide: by
+// default the chart's decay-mode code > 0 (core/nucleardata/chart_maps.h).
+// Tests may replace it; when it is null a compound counts as known when the
+// mass tables hold it.
 extern bool (*FusionCompoundIsKnown)(int Z, int N);
 
 class TwoBodyReaction

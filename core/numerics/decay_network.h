@@ -48,18 +48,25 @@ enum DecayType {
 // First and second decay type (-1 none) of each decay-mode code 0..18.
 extern const int DecayModeTypes[19][2];
 
-// The nuclear data the network reads, installed by the nuclear-data start-up
-// (chart decay-mode map, half-life routine, branching-ratio table).
+// The nuclear data the network reads (core/nucleardata/): the chart's
+// decay-mode map, the decay-network half-life of the energetic decay modes
+// and the branching-ratio table.
+int DecayModeCode(int Z, int N);
+double DecayNetworkDefaultHalfLife(int Z, int N, int &code);
+double BranchingRatioOf(int A, int Z);
+
+// Where the network takes its nuclear data; the defaults are the functions
+// above, which tests may replace.
 struct DecayNetworkDataSources
 {
     // Decay-mode code 0..18 of the chart map.
-    int (*decayModeCode)(int Z, int N) = nullptr;
+    int (*decayModeCode)(int Z, int N) = DecayModeCode;
     // Half-life in s for the network; may replace the code (code 16 chooses
     // its mode).
-    double (*halfLife)(int Z, int N, int &code) = nullptr;
+    double (*halfLife)(int Z, int N, int &code) = DecayNetworkDefaultHalfLife;
     // Branching-ratio table value for (A, Z): fraction of the first mode,
     // -777 when missing. Optional.
-    double (*branchingRatio)(int A, int Z) = nullptr;
+    double (*branchingRatio)(int A, int Z) = BranchingRatioOf;
 };
 extern DecayNetworkDataSources DecayNetworkData;
 

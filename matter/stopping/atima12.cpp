@@ -148,20 +148,8 @@ double Atima12LowEnergyStopping(int z1, int z2, double m1, double m2, double tKe
         if (c <= 1.0) s *= std::sqrt(c);
     } else {
         const double vf = target.fermiVelocity;
-        const double v = std::sqrt(c / 25.0) / vf;
-        double vr;
-        if (v < 1.0) {
-            const double v2 = v * v;
-            vr = 0.75 * vf * (1.0 + 2.0 * v2 / 3.0 - v2 * v2 / 15.0);
-        } else {
-            vr = v * vf * (1.0 + 1.0 / (5.0 * v * v));
-        }
-        const double z23 = std::pow(z1, 0.6667);
-        const double yrMin = std::max(0.13, 1.0 / z23);
-        const double yr = std::max(yrMin, vr / z23);
-        const double a =
-            -0.803 * std::pow(yr, 0.3) + 1.3167 * std::pow(yr, 0.6) + 0.38157 * yr + 0.008983 * yr * yr;
-        const double q = a >= 50.0 ? 1.0 : std::clamp(1.0 - std::exp(-a), 0.0, 1.0);
+        const ZieglerIonisation ionisation = ZieglerFractionalIonisation(z1, c, vf);
+        const double z23 = ionisation.z23, yrMin = ionisation.yrMin, yr = ionisation.yr, q = ionisation.q;
         const double z13 = std::pow(z1, 0.3333);
         const double l1 = (0.8 - q * std::min(1.2, 0.6 + z1 / 30.0)) / z13;
         double l2 = 0.0;
@@ -259,23 +247,13 @@ double Atima12DensityEffect(double beta, int z2)
 double Atima12LindhardSorensen(int z1, double m1, double beta)
 {
     if (!InLsDomain(z1, beta)) return 0.0;
-    AtimaProjectile p;
-    p.A = m1;
-    p.Z = z1;
-    p.Q = z1;
-    p.T = LsProjectileEnergy(beta);
-    return AtimaLsCorrection(p);
+    return AtimaLsCorrection(AtimaBareIon(m1, z1, LsProjectileEnergy(beta)));
 }
 
 double Atima12StragglingFactor(int z1, double m1, double beta)
 {
     if (!InLsDomain(z1, beta)) return 0.0;
-    AtimaProjectile p;
-    p.A = m1;
-    p.Z = z1;
-    p.Q = z1;
-    p.T = LsProjectileEnergy(beta);
-    return AtimaLsStragglingFactor(p);
+    return AtimaLsStragglingFactor(AtimaBareIon(m1, z1, LsProjectileEnergy(beta)));
 }
 
 double Atima12StragglingRate(int z1, double m1, int z2, double m2, double e)

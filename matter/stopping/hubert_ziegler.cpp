@@ -1,5 +1,7 @@
 #include "matter/stopping/hubert_ziegler.h"
 
+#include "core/numerics/universal_nuclear_stopping.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -141,14 +143,9 @@ double ZieglerHeavyIonCorrection(double e, int z2)
     return row[54];
 }
 
-double ZieglerHeavyIonStopping(int z1, double e, int z2, bool gas, int gasIndex)
+ZieglerIonisation ZieglerFractionalIonisation(int z1, double e, double vf)
 {
-    if (!(e > 0.0) || z1 < 1 || z2 < 1) return 0.0;
-    const double vf = ZieglerElementTable[ElementRow(z2)][7];
-    const double *ion = ZieglerElementTable[ElementRow(z1)];
-    const double *bp = ZieglerElementTable[BreakpointRow];
-
-    // 1. Relative velocity of ion and target electrons (Bohr units).
+    // Relative velocity of ion and target electrons (Bohr units).
     const double v = std::sqrt(e / 25.0) / vf;
     double vr;
     if (v < 1.0) {
@@ -157,14 +154,27 @@ double ZieglerHeavyIonStopping(int z1, double e, int z2, bool gas, int gasIndex)
     } else {
         vr = v * vf * (1.0 + 1.0 / (5.0 * v * v));
     }
-
-    // 2. Fractional ionisation from the reduced velocity.
-    const double z23 = std::pow(z1, 0.6667);
-    const double yrMin = std::max(0.13, 1.0 / z23);
-    const double yr = std::max(yrMin, vr / z23);
+    // Fractional ionisation from the reduced velocity (1 - exp(-a) is 1 to double precision from a = 50).
+    ZieglerIonisation r;
+    r.z23 = std::pow(z1, 0.6667);
+    r.yrMin = std::max(0.13, 1.0 / r.z23);
+    r.yr = std::max(r.yrMin, vr / r.z23);
     const double a =
-        -0.803 * std::pow(yr, 0.3) + 1.3167 * std::pow(yr, 0.6) + 0.38157 * yr + 0.008983 * yr * yr;
-    const double q = a > 50.0 ? 1.0 : std::clamp(1.0 - std::exp(-a), 0.0, 1.0);
+        -0.803 * std::pow(r.yr, 0.3) + 1.3167 * std::pow(r.yr, 0.6) + 0.38157 * r.yr + 0.008983 * r.yr * r.yr;
+    r.q = a > 50.0 ? 1.0 : std::clamp(1.0 - std::exp(-a), 0.0, 1.0);
+    return r;
+}
+
+double ZieglerHeavyIonStopping(int z1, double e, int z2, bool gas, int gasIndex)
+{
+    if (!(e > 0.0) || z1 < 1 || z2 < 1) return 0.0;
+    const double vf = ZieglerElementTable[ElementRow(z2)][7];
+    const double *ion = ZieglerElementTable[ElementRow(z1)];
+    const double *bp = ZieglerElementTable[BreakpointRow];
+
+    // 1-2. Fractional ionisation from the relative velocity of ion and target electrons.
+    const ZieglerIonisation ionisation = ZieglerFractionalIonisation(z1, e, vf);
+    const double z23 = ionisation.z23, yrMin = ionisation.yrMin, yr = ionisation.yr, q = ionisation.q;
 
     // 3. Screening length, interpolated against the fractional ionisation.
     double l0 = ion[38];
@@ -228,12 +238,7 @@ double ZieglerNuclearStopping(int z1, double m1, int z2, double m2, double e)
     if (!(e > 0.0) || z1 < 1 || z2 < 1 || !(m1 > 0.0) || !(m2 > 0.0)) return 0.0;
     const double d = (m1 + m2) * (std::pow(z1, 0.23) + std::pow(z2, 0.23));
     const double eps = 32.53 * m2 * (1000.0 * e * m1) / (double(z1) * z2 * d);
-    double s;
-    if (eps <= 30.0)
-        s = std::log(1.0 + 1.1383 * eps) /
-            (2.0 * (eps + 0.01321 * std::pow(eps, 0.21226) + 0.19593 * std::sqrt(eps)));
-    else
-        s = std::log(eps) / (2.0 * eps);
+    const double s = ReducedUniversalNuclearStopping(eps);
     return 8.462 * z1 * z2 * m1 * s / d * MeVPerMgFactor / m2;
 }
 

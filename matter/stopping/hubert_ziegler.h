@@ -60,6 +60,14 @@ double ZieglerProtonStopping(double e, int z2);
 double ZieglerGasProtonStopping(int z1, double e, int z2, int gasIndex);
 double ZieglerHeliumStopping(double e, int z2, bool gas, int gasIndex);
 double ZieglerHeavyIonStopping(int z1, double e, int z2, bool gas, int gasIndex);
+// The ionisation of a heavy ion in the Brandt-Kitagawa picture as Ziegler scales it: z23 = z1^(2/3),
+// yr the reduced relative velocity of ion and target electrons (never below yrMin), q the fractional
+// ionisation. e in keV/u, vf the target's Fermi velocity (Bohr units).
+struct ZieglerIonisation
+{
+    double z23, yrMin, yr, q;
+};
+ZieglerIonisation ZieglerFractionalIonisation(int z1, double e, double vf);
 double ZieglerHeavyIonCorrection(double e, int z2);
 double ZieglerNuclearStopping(int z1, double m1, int z2, double m2, double e);
 

@@ -71,9 +71,9 @@ std::vector<LayerCase> Cases()
     AtimaMaterial lead = AtimaOneElementMaterial(0, 82, 11.35, 1.0);
     AtimaMaterial water = Water(75);
     water.thickness = 2.0;
-    return {{"p 200 MeV in C", MakeIon(1.00727647, 1, 200), carbon},
-            {"238U 500 MeV/u in Pb", MakeIon(238.05, 92, 500), lead},
-            {"12C 100 MeV/u in water", MakeIon(12, 6, 100), water}};
+    return {{"p 200 MeV in C", AtimaBareIon(1.00727647, 1, 200), carbon},
+            {"238U 500 MeV/u in Pb", AtimaBareIon(238.05, 92, 500), lead},
+            {"12C 100 MeV/u in water", AtimaBareIon(12, 6, 100), water}};
 }
 
 TEST(AtimaEnergyTables, RangeAndLayerAgreeWithIntegralsOfStopping)
@@ -124,7 +124,7 @@ TEST(AtimaEnergyTables, RangeAndLayerAgreeWithIntegralsOfStopping)
 
 TEST(AtimaEnergyTables, TablesWithoutCacheMatchCachedEntry)
 {
-    const AtimaProjectile p = MakeIon(4, 2, 100);
+    const AtimaProjectile p = AtimaBareIon(4, 2, 100);
     const AtimaMaterial m = AtimaOneElementMaterial(0, 13, 2.699, 0.1);
     const AtimaDataPoint &d = AtimaCache().Get(p, m, AtimaDefaultConfig);
     const std::vector<double> range = AtimaRangeTable(p, m), var = AtimaRangeVarianceTable(p, m),
@@ -143,7 +143,7 @@ TEST(AtimaEnergyTables, TablesWithoutCacheMatchCachedEntry)
 TEST(AtimaEnergyTables, StoppedIonAndThresholds)
 {
     const AtimaMaterial thick = AtimaOneElementMaterial(0, 6, 2.0, 100.0);
-    const AtimaLayerResult r = AtimaCalculateLayer(MakeIon(1.00727647, 1, 100), thick);
+    const AtimaLayerResult r = AtimaCalculateLayer(AtimaBareIon(1.00727647, 1, 100), thick);
     EXPECT_EQ(r.Eout, 0.0);
     EXPECT_EQ(r.dEdx_out, 0.0);
     EXPECT_EQ(r.sigma_E, 0.0);
@@ -154,13 +154,13 @@ TEST(AtimaEnergyTables, StoppedIonAndThresholds)
     EXPECT_NEAR(r.Eloss, 100 * 1.00727647, 1e-9);
     // 0.001 MeV/u is computed, 0.0009 gives all zeros.
     const AtimaMaterial thin = AtimaOneElementMaterial(0, 6, 2.0, 1e-9);
-    EXPECT_EQ(AtimaCalculateLayer(MakeIon(4, 2, 0.001), thin).Ein, 0.001);
-    const AtimaLayerResult z = AtimaCalculateLayer(MakeIon(4, 2, 0.0009), thin);
+    EXPECT_EQ(AtimaCalculateLayer(AtimaBareIon(4, 2, 0.001), thin).Ein, 0.001);
+    const AtimaLayerResult z = AtimaCalculateLayer(AtimaBareIon(4, 2, 0.0009), thin);
     EXPECT_EQ(z.Ein, 0.0);
     EXPECT_EQ(z.range, 0.0);
     // The last grid energy returns the last table value; above, linear with
     // the end slope.
-    const AtimaProjectile p = MakeIon(1.00727647, 1);
+    const AtimaProjectile p = AtimaBareIon(1.00727647, 1);
     const AtimaDataPoint &d = AtimaCache().Get(p, thin, AtimaDefaultConfig);
     const double Tmax = AtimaEnergyGrid().values[499];
     EXPECT_DOUBLE_EQ(AtimaRange(p, thin, Tmax), d.range[499]);
@@ -178,18 +178,18 @@ TEST(AtimaEnergyTables, TimeOfFlightSwitchAndZeroDensity)
     AtimaConfig noTof = AtimaDefaultConfig;
     noTof.bytes[4] = 0x81;
     const AtimaMaterial m = AtimaOneElementMaterial(0, 13, 2.699, 0.5);
-    EXPECT_EQ(AtimaCalculateLayer(MakeIon(12, 6, 200), m, noTof).tof, 0.0);
-    EXPECT_GT(AtimaCalculateLayer(MakeIon(12, 6, 200), m).tof, 0.0);
+    EXPECT_EQ(AtimaCalculateLayer(AtimaBareIon(12, 6, 200), m, noTof).tof, 0.0);
+    EXPECT_GT(AtimaCalculateLayer(AtimaBareIon(12, 6, 200), m).tof, 0.0);
     // No density: no time (rather than a division by zero).
     const AtimaMaterial noRho = AtimaOneElementMaterial(0, 13, 0.0, 0.5);
-    const AtimaLayerResult r = AtimaCalculateLayer(MakeIon(12, 6, 200), noRho);
+    const AtimaLayerResult r = AtimaCalculateLayer(AtimaBareIon(12, 6, 200), noRho);
     EXPECT_EQ(r.tof, 0.0);
     EXPECT_GT(r.Eout, 0.0);
 }
 
 TEST(AtimaEnergyTables, LayerStack)
 {
-    const AtimaProjectile p = MakeIon(12, 6, 100);
+    const AtimaProjectile p = AtimaBareIon(12, 6, 100);
     AtimaLayers stack;
     stack.Append(AtimaOneElementMaterial(0, 13, 2.699, 0.5));
     stack.Append(AtimaOneElementMaterial(0, 29, 8.96, 0.7));
@@ -218,7 +218,7 @@ TEST(AtimaEnergyTables, LayerStack)
 
 TEST(AtimaEnergyTables, Magnification)
 {
-    const AtimaProjectile p = MakeIon(12, 6, 100);
+    const AtimaProjectile p = AtimaBareIon(12, 6, 100);
     const auto none = AtimaMagnification(p, AtimaOneElementMaterial(0, 6, 2.0, 0.0), 100);
     EXPECT_EQ(none.first, 1.0);
     EXPECT_EQ(none.second, 1.0);
@@ -248,7 +248,8 @@ TEST(AtimaEnergyTables, FlatEntries)
     EXPECT_GT(AtimaFlatEnergyStraggling(12, 6, 100, 90, 0, 206), 0.0);
     // Convenience form with the default settings.
     const AtimaLayerResult c = AtimaCalculateLayer(12, 6, 100, 12.0107, 6, 2.0, 1.0);
-    EXPECT_NEAR(c.Eout, AtimaEnergyAfter(MakeIon(12, 6), AtimaOneElementMaterial(12.0107, 6, 2, 1.0), 100),
+    EXPECT_NEAR(c.Eout,
+                AtimaEnergyAfter(AtimaBareIon(12, 6), AtimaOneElementMaterial(12.0107, 6, 2, 1.0), 100),
                 1e-12);
 }
 

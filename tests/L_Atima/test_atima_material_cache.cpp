@@ -74,29 +74,29 @@ protected:
 TEST_F(AtimaCacheTest, KeyIgnoresEnergyAndThickness)
 {
     AtimaMaterial m = AtimaOneElementMaterial(0, 6, 2.0, 1.0);
-    AtimaDataPoint &a = AtimaCache().Get(MakeIon(12, 6, 100), m, AtimaDefaultConfig);
+    AtimaDataPoint &a = AtimaCache().Get(AtimaBareIon(12, 6, 100), m, AtimaDefaultConfig);
     m.thickness = 3.0;
-    AtimaDataPoint &b = AtimaCache().Get(MakeIon(12, 6, 400), m, AtimaDefaultConfig);
+    AtimaDataPoint &b = AtimaCache().Get(AtimaBareIon(12, 6, 400), m, AtimaDefaultConfig);
     EXPECT_EQ(&a, &b);
     // Settings byte 3 is part of the key although no computation reads it.
     AtimaConfig other = AtimaDefaultConfig;
     other.bytes[3] = 9;
-    AtimaDataPoint &c = AtimaCache().Get(MakeIon(12, 6, 100), m, other);
+    AtimaDataPoint &c = AtimaCache().Get(AtimaBareIon(12, 6, 100), m, other);
     EXPECT_NE(&a, &c);
     EXPECT_EQ(AtimaCache().IndexOf(c), 1);
     // The charge state, the density and the element list are.
-    AtimaProjectile q = MakeIon(12, 6, 100);
+    AtimaProjectile q = AtimaBareIon(12, 6, 100);
     q.Q = 5;
     EXPECT_NE(&AtimaCache().Get(q, m, AtimaDefaultConfig), &a);
     AtimaMaterial denser = m;
     denser.density = 2.2;
-    EXPECT_NE(&AtimaCache().Get(MakeIon(12, 6, 100), denser, AtimaDefaultConfig), &a);
+    EXPECT_NE(&AtimaCache().Get(AtimaBareIon(12, 6, 100), denser, AtimaDefaultConfig), &a);
 }
 
 TEST_F(AtimaCacheTest, SixtyFirstKeyReplacesTheOldestSlot)
 {
     const AtimaMaterial m = AtimaOneElementMaterial(0, 13, 2.699, 0.1);
-    auto key = [](int i) { return MakeIon(1.00727647 + 0.001 * i, 1, 10); };
+    auto key = [](int i) { return AtimaBareIon(1.00727647 + 0.001 * i, 1, 10); };
     for (int i = 0; i < 60; ++i)
         EXPECT_EQ(AtimaCache().IndexOf(AtimaCache().Get(key(i), m, AtimaDefaultConfig)), i);
     // A repeated key is found, not rebuilt.

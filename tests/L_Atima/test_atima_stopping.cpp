@@ -56,12 +56,12 @@ TEST(AtimaStopping, ProtonsAgreeWithPstar)
     };
     for (const PstarCase &c : cases) {
         const AtimaMaterial m = AtimaMaterialFromList(c.elements, 1.0, c.I);
-        const auto rows = ReadColumns(AtimaTestDataPath(std::string("nist_pstar/") + c.file), 3);
+        const auto rows = ReadColumns(StoppingDataPath(std::string("nist_pstar/") + c.file), 3);
         ASSERT_GT(rows.size(), 100u) << c.file;
         int checked = 0;
         for (const auto &[T, total] : rows) {
             if (T < 10.0 - 1e-9 || T > 1000.0 + 1e-9) continue;
-            AtimaProjectile p = MakeIon(1.00727647, 1); // proton mass in u
+            AtimaProjectile p = AtimaBareIon(1.00727647, 1); // proton mass in u
             const double S = AtimaStoppingPower(p, T, m);
             const double tol = T >= c.highFrom - 1e-9 ? c.tolHigh : c.tolLow;
             EXPECT_LT(Rel(S, total), tol) << c.file << " at " << T << " MeV: " << S << " vs " << total;
@@ -77,9 +77,9 @@ TEST(AtimaStopping, ProtonsInWaterWithElementExcitationEnergies)
     // O 95 eV give an effective I of about 69 eV for water instead of 75 eV),
     // which raises the Bethe stopping by about 0.7 %: still within 1 %.
     const AtimaMaterial m = Water(0);
-    for (const auto &[T, total] : ReadColumns(AtimaTestDataPath("nist_pstar/Water_Liquid.txt"), 3)) {
+    for (const auto &[T, total] : ReadColumns(StoppingDataPath("nist_pstar/Water_Liquid.txt"), 3)) {
         if (T < 30.0 - 1e-9 || T > 1000.0 + 1e-9) continue;
-        AtimaProjectile p = MakeIon(1.00727647, 1);
+        AtimaProjectile p = AtimaBareIon(1.00727647, 1);
         const double S = AtimaStoppingPower(p, T, m);
         EXPECT_GT(S / total, 1.0) << T;
         EXPECT_LT(Rel(S, total), 0.01) << T;
@@ -99,9 +99,9 @@ TEST(AtimaStopping, LightIonsInWaterAgreeWithMstar)
             const AtimaMaterial m = Water(I);
             int checked = 0;
             for (const auto &[T, S0] :
-                 ReadColumns(AtimaTestDataPath(std::string("water_mstar_3_12/") + c.file), 1)) {
+                 ReadColumns(StoppingDataPath(std::string("water_mstar_3_12/") + c.file), 1)) {
                 if (T < 10.0 - 1e-9 || T > 1000.0 + 1e-9) continue;
-                AtimaProjectile p = MakeIon(c.A, c.Z);
+                AtimaProjectile p = AtimaBareIon(c.A, c.Z);
                 EXPECT_LT(Rel(AtimaStoppingPower(p, T, m), S0), 0.03) << c.file << " I=" << I << " T=" << T;
                 ++checked;
             }
@@ -118,14 +118,14 @@ TEST(AtimaStopping, ElectronicBranchesMeetAtTenAndThirtyMeVPerU)
     for (const auto &[A, Z, Zt] : std::vector<std::tuple<double, double, int>>{
              {1.00727647, 1, 6}, {4, 2, 13}, {12, 6, 29}, {40, 18, 79}, {238, 92, 6}}) {
         const AtimaMaterial m = AtimaOneElementMaterial(0, Zt, 0, 0);
-        AtimaProjectile p = MakeIon(A, Z);
+        AtimaProjectile p = AtimaBareIon(A, Z);
         const AtimaConfig &cfg = AtimaDefaultConfig;
         auto se = [&](double T) {
             AtimaProjectile q = p;
-            return AtimaStoppingPower(q, T, m) - AtimaNuclearStopping(MakeIon(A, Z, T), m);
+            return AtimaStoppingPower(q, T, m) - AtimaNuclearStopping(AtimaBareIon(A, Z, T), m);
         };
-        auto low = [&](double T) { return AtimaLowEnergyStopping(MakeIon(A, Z, T), m); };
-        auto bethe = [&](double T) { return AtimaBetheStopping(MakeIon(A, Z, T), m, cfg); };
+        auto low = [&](double T) { return AtimaLowEnergyStopping(AtimaBareIon(A, Z, T), m); };
+        auto bethe = [&](double T) { return AtimaBetheStopping(AtimaBareIon(A, Z, T), m, cfg); };
         // T = 10: pure low-energy form; T = 30: pure Bethe; T = 20: their mean.
         EXPECT_DOUBLE_EQ(se(10.0), low(10.0));
         EXPECT_DOUBLE_EQ(se(30.0), bethe(30.0));
@@ -141,7 +141,7 @@ TEST(AtimaStopping, ElectronicBranchesMeetAtTenAndThirtyMeVPerU)
 TEST(AtimaStopping, StoppingPowerZeroForNonPositiveEnergyAndSetsT)
 {
     const AtimaMaterial m = AtimaOneElementMaterial(0, 6, 0, 0);
-    AtimaProjectile p = MakeIon(12, 6, 5);
+    AtimaProjectile p = AtimaBareIon(12, 6, 5);
     EXPECT_EQ(AtimaStoppingPower(p, 0.0, m), 0.0);
     EXPECT_EQ(AtimaStoppingPower(p, -1.0, m), 0.0);
     EXPECT_EQ(p.T, 5.0);
@@ -164,7 +164,7 @@ TEST(AtimaStopping, ElementWeightsAndExcitationPotential)
     AtimaMaterial c81 = cTab, c100 = cTab;
     c81.I = 81; // the tabulated carbon value
     c100.I = 100;
-    const AtimaProjectile p = MakeIon(1.00727647, 1, 100);
+    const AtimaProjectile p = AtimaBareIon(1.00727647, 1, 100);
     EXPECT_DOUBLE_EQ(AtimaBetheStopping(p, cTab, AtimaDefaultConfig),
                      AtimaBetheStopping(p, c81, AtimaDefaultConfig));
     EXPECT_LT(AtimaBetheStopping(p, c100, AtimaDefaultConfig),
@@ -184,10 +184,11 @@ TEST(AtimaStopping, NuclearStoppingReducedEnergyBoundary)
     const double eps = 30.0;
     const double sLow = std::log(1 + 1.1383 * eps) /
                         (2 * (eps + 0.01321 * std::pow(eps, 0.21226) + 0.19593 * std::sqrt(eps)));
-    EXPECT_NEAR(AtimaNuclearStopping(MakeIon(Ap, Zp, T30), c), sn(sLow), 1e-9 * sn(sLow));
+    EXPECT_NEAR(AtimaNuclearStopping(AtimaBareIon(Ap, Zp, T30), c), sn(sLow), 1e-9 * sn(sLow));
     const double eps2 = 30.0 * 1.001;
-    EXPECT_NEAR(AtimaNuclearStopping(MakeIon(Ap, Zp, T30 * 1.001), c), sn(std::log(eps2) / (2 * eps2)), 1e-9);
-    EXPECT_EQ(AtimaNuclearStopping(MakeIon(Ap, Zp, 0), c), 0.0);
+    EXPECT_NEAR(AtimaNuclearStopping(AtimaBareIon(Ap, Zp, T30 * 1.001), c), sn(std::log(eps2) / (2 * eps2)),
+                1e-9);
+    EXPECT_EQ(AtimaNuclearStopping(AtimaBareIon(Ap, Zp, 0), c), 0.0);
 }
 
 TEST(AtimaStopping, ProtonStoppingBelowTwentyFiveKeV)
@@ -210,8 +211,8 @@ TEST(AtimaStopping, ProtonStoppingBelowTwentyFiveKeV)
 TEST(AtimaStopping, HeliumBranchesAgreeAtOneKeVPerU)
 {
     const AtimaElement e{AtimaAtomicWeight(29), 29, 1};
-    const double at = AtimaLowEnergyStopping(MakeIon(4, 2, 0.001), e);
-    const double above = AtimaLowEnergyStopping(MakeIon(4, 2, 0.001 * (1 + 1e-9)), e);
+    const double at = AtimaLowEnergyStopping(AtimaBareIon(4, 2, 0.001), e);
+    const double above = AtimaLowEnergyStopping(AtimaBareIon(4, 2, 0.001 * (1 + 1e-9)), e);
     EXPECT_LT(Rel(at, above), 1e-6);
 }
 
@@ -240,7 +241,7 @@ TEST(AtimaStopping, DensityEffectAgainstSternheimerParameters)
 TEST(AtimaStopping, PairProductionAndBremsstrahlungAboveFiftyGeVPerU)
 {
     const AtimaMaterial m = AtimaOneElementMaterial(0, 82, 0, 0);
-    const AtimaProjectile p = MakeIon(208, 82, 1e5);
+    const AtimaProjectile p = AtimaBareIon(208, 82, 1e5);
     AtimaConfig without = AtimaDefaultConfig;
     without.bytes[1] = 8;
     const double all = AtimaBetheStopping(p, m, AtimaDefaultConfig);
@@ -250,14 +251,14 @@ TEST(AtimaStopping, PairProductionAndBremsstrahlungAboveFiftyGeVPerU)
     EXPECT_GT(extra, 0.0);
     EXPECT_NEAR(all - bare, extra, 1e-9 * all);
     // Not added at or below 50000 MeV/u.
-    const AtimaProjectile q = MakeIon(208, 82, 50000);
+    const AtimaProjectile q = AtimaBareIon(208, 82, 50000);
     EXPECT_DOUBLE_EQ(AtimaBetheStopping(q, m, AtimaDefaultConfig), AtimaBetheStopping(q, m, without));
 }
 
 TEST(AtimaStopping, CorrectionSwitches)
 {
     const AtimaMaterial m = AtimaOneElementMaterial(0, 79, 0, 0);
-    const AtimaProjectile p = MakeIon(238, 92, 500);
+    const AtimaProjectile p = AtimaBareIon(238, 92, 500);
     AtimaConfig noLs = AtimaDefaultConfig, noBarkas = AtimaDefaultConfig, noShell = AtimaDefaultConfig;
     noLs.bytes[1] = 2;
     noBarkas.bytes[1] = 1;
@@ -286,16 +287,17 @@ TEST(AtimaStopping, EffectiveChargeModels)
     AtimaConfig bad = AtimaDefaultConfig;
     bad.bytes[0] = 8;
     const AtimaMaterial c = AtimaOneElementMaterial(0, 6, 0, 0);
-    EXPECT_EQ(AtimaEffectiveCharge(MakeIon(12, 6, 100), c.elements[0], bad), 0.0);
-    EXPECT_EQ(AtimaBetheStopping(MakeIon(12, 6, 100), c, bad), 0.0);
+    EXPECT_EQ(AtimaEffectiveCharge(AtimaBareIon(12, 6, 100), c.elements[0], bad), 0.0);
+    EXPECT_EQ(AtimaBetheStopping(AtimaBareIon(12, 6, 100), c, bad), 0.0);
     // Byte 0 = 0 uses the projectile's charge state (Barkas term, the only
     // one not quadratic in the charge, switched off).
     AtimaConfig q = AtimaDefaultConfig;
     q.bytes[0] = 0;
     q.bytes[1] = 1;
-    AtimaProjectile half = MakeIon(12, 6, 100);
+    AtimaProjectile half = AtimaBareIon(12, 6, 100);
     half.Q = 3;
-    EXPECT_NEAR(AtimaBetheStopping(half, c, q), 0.25 * AtimaBetheStopping(MakeIon(12, 6, 100), c, q), 1e-9);
+    EXPECT_NEAR(AtimaBetheStopping(half, c, q), 0.25 * AtimaBetheStopping(AtimaBareIon(12, 6, 100), c, q),
+                1e-9);
 }
 
 TEST(AtimaStopping, CombinedEffectiveChargeIsContinuous)
@@ -324,8 +326,8 @@ TEST(AtimaStopping, CombinedChargeOfHeavyIonsUsesGlobalMeanCharge)
         return zPB + (1 - std::exp(-0.04 * T)) * 1.4 * (g - zPB) / std::pow(zt + 1.0, 0.28);
     };
     auto zHi = [&](double T) {
-        return zp * (1 - std::exp(-180 * AtimaBeta(T) * std::pow(AtimaGamma(T), 0.18) * std::pow(double(zp), -0.82) *
-                                  std::pow(double(zt), 0.1)));
+        return zp * (1 - std::exp(-180 * AtimaBeta(T) * std::pow(AtimaGamma(T), 0.18) *
+                                  std::pow(double(zp), -0.82) * std::pow(double(zt), 0.1)));
     };
     for (double T : {100.0, 300.0, 500.0, 999.0}) {
         ASSERT_GT(GlobalMeanCharge(zp, zt, T), 80.0) << T;
@@ -345,7 +347,7 @@ TEST(AtimaStopping, CombinedChargeOfHeavyIonsUsesGlobalMeanCharge)
     // Outside GLOBAL's domain (Zp <= 28) model 6 gives no charge and no Bethe stopping.
     AtimaConfig g = AtimaDefaultConfig;
     g.bytes[0] = 6;
-    EXPECT_EQ(AtimaBetheStopping(MakeIon(12, 6, 100), AtimaOneElementMaterial(0, 6, 0, 0), g), 0.0);
+    EXPECT_EQ(AtimaBetheStopping(AtimaBareIon(12, 6, 100), AtimaOneElementMaterial(0, 6, 0, 0), g), 0.0);
 }
 
 TEST(AtimaStopping, StragglingRateBohrLimit)
@@ -353,7 +355,7 @@ TEST(AtimaStopping, StragglingRateBohrLimit)
     // At high energy the rate is the Bohr value times gamma^2 X_LS:
     // 4 pi N_A r_e^2 (m_e c^2)^2 z^2 Zt/At = 0.156915 MeV2 cm2/g z^2 Zt/At.
     const AtimaElement c{12.0107, 6, 1};
-    AtimaProjectile p = MakeIon(1.00727647, 1, 200);
+    AtimaProjectile p = AtimaBareIon(1.00727647, 1, 200);
     const double bohr = 0.156915 * 6 / 12.0107;
     const double g = AtimaGamma(200);
     EXPECT_NEAR(AtimaEnergyStragglingRate(p, c, AtimaDefaultConfig) / (bohr * g * g),
@@ -370,15 +372,15 @@ TEST(AtimaStopping, AngularRateAndRadiationLength)
     // Highland-type rate: 14.1^2 z^2/(p beta)^2/X0, p beta of a 1 GeV proton:
     // p = 1696.03 MeV/c, E = 1938.27 MeV -> p beta = 1484.07 MeV.
     const AtimaElement c{12.0107, 6, 1};
-    const double rate = AtimaAngularScatteringRate(MakeIon(1.00727647, 1, 1000 / 1.00727647), c);
+    const double rate = AtimaAngularScatteringRate(AtimaBareIon(1.00727647, 1, 1000 / 1.00727647), c);
     EXPECT_NEAR(rate, 198.81 / (1484.07 * 1484.07 * 42.7), 2e-3 * rate);
-    EXPECT_EQ(AtimaAngularScatteringRate(MakeIon(1, 1, 0), c), 0.0);
+    EXPECT_EQ(AtimaAngularScatteringRate(AtimaBareIon(1, 1, 0), c), 0.0);
 }
 
 // The compiled tables are those of the published copies in data/sources.
 TEST(AtimaStopping, CompiledTablesMatchSourceFiles)
 {
-    std::ifstream in(AtimaTestDataPath("zbl1985_proton_stopping_coefficients.dat"));
+    std::ifstream in(StoppingDataPath("zbl1985_proton_stopping_coefficients.dat"));
     std::string line;
     int rows = 0;
     while (std::getline(in, line)) {

@@ -43,7 +43,7 @@ TEST(LindhardSorensen, ExactRoutineReproducesPublishedValues)
     for (const LsPrinted &c : kPrinted) {
         for (int j = 0; j < 5; ++j) {
             AtimaProjectile p =
-                MakeIon(AtomicWeightTable[c.Z] * (c.heavy ? 1.05 : 1.0), c.Z, GridEnergy(kColumns[j]));
+                AtimaBareIon(AtomicWeightTable[c.Z] * (c.heavy ? 1.05 : 1.0), c.Z, GridEnergy(kColumns[j]));
             double x = 0;
             const double dL = AtimaLsExact(p, &x);
             const double got = c.straggling ? x : dL;
@@ -84,13 +84,13 @@ TEST(LindhardSorensen, HighEnergyLimit)
             return -std::log(std::sqrt(b2) * g * R) - 0.2 + b2 / 2;
         };
         // Above gamma = 10/R the routine is the limit itself (1e7 MeV/u).
-        EXPECT_NEAR(AtimaLsCorrectionExact(MakeIon(A, Z, 1e7)), limit(1e7), 1e-5) << Z;
+        EXPECT_NEAR(AtimaLsCorrectionExact(AtimaBareIon(A, Z, 1e7)), limit(1e7), 1e-5) << Z;
         // The partial-wave sum approaches it: just below the switch (gamma =
         // 9.9/R) it lies within 0.05 of the limit, so the switch is nearly
         // continuous; at gamma = 1/R it is still well away from it.
         const double Tnear = (9.9 / R - 1) * 931.4940954, Tfar = (1.0 / R - 1) * 931.4940954;
-        const double gapNear = std::fabs(AtimaLsCorrectionExact(MakeIon(A, Z, Tnear)) - limit(Tnear));
-        const double gapFar = std::fabs(AtimaLsCorrectionExact(MakeIon(A, Z, Tfar)) - limit(Tfar));
+        const double gapNear = std::fabs(AtimaLsCorrectionExact(AtimaBareIon(A, Z, Tnear)) - limit(Tnear));
+        const double gapFar = std::fabs(AtimaLsCorrectionExact(AtimaBareIon(A, Z, Tfar)) - limit(Tfar));
         EXPECT_LT(gapNear, 0.05) << Z;
         EXPECT_LT(gapNear, 0.5 * gapFar) << Z;
     }
@@ -104,26 +104,26 @@ TEST(LindhardSorensen, TableLookup)
     EXPECT_NEAR(g.values[199], 1e7, 1e-3);
     const double A6 = AtomicWeightTable[6];
     // On a grid point the column's value; mass between the two tables linear.
-    EXPECT_DOUBLE_EQ(AtimaLsCorrection(MakeIon(A6, 6, g.values[57])), LsCorrectionRef[5][57]);
-    EXPECT_NEAR(AtimaLsCorrection(MakeIon(A6 * 1.05, 6, g.values[57])), LsCorrectionHeavy[5][57], 1e-12);
-    EXPECT_NEAR(AtimaLsStragglingFactor(MakeIon(A6 * 1.05, 6, g.values[57])), LsStragglingHeavy[5][57],
+    EXPECT_DOUBLE_EQ(AtimaLsCorrection(AtimaBareIon(A6, 6, g.values[57])), LsCorrectionRef[5][57]);
+    EXPECT_NEAR(AtimaLsCorrection(AtimaBareIon(A6 * 1.05, 6, g.values[57])), LsCorrectionHeavy[5][57], 1e-12);
+    EXPECT_NEAR(AtimaLsStragglingFactor(AtimaBareIon(A6 * 1.05, 6, g.values[57])), LsStragglingHeavy[5][57],
                 1e-12);
     // A lighter projectile extrapolates linearly below the reference mass.
     const double vr = LsCorrectionRef[91][170], v5 = LsCorrectionHeavy[91][170];
-    EXPECT_NEAR(AtimaLsCorrection(MakeIon(AtomicWeightTable[92] * 0.95, 92, g.values[170])), vr - (v5 - vr),
-                1e-9);
+    EXPECT_NEAR(AtimaLsCorrection(AtimaBareIon(AtomicWeightTable[92] * 0.95, 92, g.values[170])),
+                vr - (v5 - vr), 1e-9);
     // Between grid points: linear in T.
     const double Tm = 0.5 * (g.values[100] + g.values[101]);
-    EXPECT_NEAR(AtimaLsCorrection(MakeIon(A6, 6, Tm)),
+    EXPECT_NEAR(AtimaLsCorrection(AtimaBareIon(A6, 6, Tm)),
                 0.5 * (LsCorrectionRef[5][100] + LsCorrectionRef[5][101]), 1e-12);
     // Below 1 MeV/u: the 1 MeV/u correction, X = 1. Above 1e7: both 0.
-    EXPECT_DOUBLE_EQ(AtimaLsCorrection(MakeIon(A6, 6, 0.5)), LsCorrectionRef[5][0]);
-    EXPECT_EQ(AtimaLsStragglingFactor(MakeIon(A6, 6, 0.5)), 1.0);
-    EXPECT_EQ(AtimaLsCorrection(MakeIon(A6, 6, 2e7)), 0.0);
-    EXPECT_EQ(AtimaLsStragglingFactor(MakeIon(A6, 6, 2e7)), 0.0);
+    EXPECT_DOUBLE_EQ(AtimaLsCorrection(AtimaBareIon(A6, 6, 0.5)), LsCorrectionRef[5][0]);
+    EXPECT_EQ(AtimaLsStragglingFactor(AtimaBareIon(A6, 6, 0.5)), 1.0);
+    EXPECT_EQ(AtimaLsCorrection(AtimaBareIon(A6, 6, 2e7)), 0.0);
+    EXPECT_EQ(AtimaLsStragglingFactor(AtimaBareIon(A6, 6, 2e7)), 0.0);
     // Beyond the last row the Z = 108 row is used.
-    EXPECT_DOUBLE_EQ(AtimaLsCorrection(MakeIon(AtomicWeightTable[108], 110, 500)),
-                     AtimaLsCorrection(MakeIon(AtomicWeightTable[108], 108, 500)));
+    EXPECT_DOUBLE_EQ(AtimaLsCorrection(AtimaBareIon(AtomicWeightTable[108], 110, 500)),
+                     AtimaLsCorrection(AtimaBareIon(AtomicWeightTable[108], 108, 500)));
 }
 
 TEST(LindhardSorensen, ComplexLogGammaAndHypergeometric)

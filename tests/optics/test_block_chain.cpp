@@ -8,26 +8,20 @@
 #include "optics/block_optic.h"
 #include "optics/result_columns.h"
 
+#include "tests/support/beam_line_fixture.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
-class ChainTest : public ::testing::Test
+class ChainTest : public BeamLineTest
 {
 protected:
-    void SetUp() override
-    {
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-    }
     void TearDown() override
     {
-        while (LastBlock) delete LastBlock;
+        BeamLineTest::TearDown();
         delete ResultColumnsLayout;
         ResultColumnsLayout = nullptr;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
     }
     BLOCK *Add(int kind)
     {

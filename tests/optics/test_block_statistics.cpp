@@ -118,7 +118,7 @@ TEST_F(StatisticsTest, CorrelationSlopes)
     };
     for (const Case &c : cases) {
         FillSet(set, c.x0, c.x1, c.y0, c.y1, c.p0, c.p1);
-        target->SaveDistributionSet(set);
+        target->CurrentSet.CopyFrom(set);
         d->StoreCorrelations();
         EXPECT_EQ(d->Correlations[0], c.xmin);
         EXPECT_EQ(d->Correlations[1], c.xmax);

@@ -11,6 +11,8 @@
 #include "optics/block_rotate_shift_fit.h"
 #include "transmission/block_services.h"
 
+#include "tests/support/beam_line_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,22 +40,14 @@ double LinearLoss(const Celement &, double e, const Compound &, double thickness
     return e - 0.01 * thickness;
 }
 
-class BlockTest : public ::testing::Test
+class BlockTest : public BeamLineTest
 {
     EnergyAfterFunction savedEnergyAfter = EnergyAfterService;
 
 protected:
-    void SetUp() override
-    {
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-    }
     void TearDown() override
     {
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
+        BeamLineTest::TearDown();
         EnergyAfterService = savedEnergyAfter;
         delete BeamEmittance;
         BeamEmittance = nullptr;

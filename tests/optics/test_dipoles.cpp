@@ -8,6 +8,8 @@
 #include "optics/block_matter.h"
 #include "optics/dipole_geometry.h"
 
+#include "tests/support/beam_line_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,23 +18,19 @@ namespace {
 
 const double Pi = std::acos(-1.0);
 
-class DipoleTest : public ::testing::Test
+class DipoleTest : public BeamLineTest
 {
 protected:
     void SetUp() override
     {
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
+        BeamLineTest::SetUp();
         SettingFragment = new Creglage(16, 26, 16);
     }
     void TearDown() override
     {
-        while (LastBlock) delete LastBlock;
+        BeamLineTest::TearDown();
         delete SettingFragment;
         SettingFragment = nullptr;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
     }
     // A dipole with both edges off: the body alone.
     static BLOCK_D *Plain(double radius, double angle)

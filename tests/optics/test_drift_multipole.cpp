@@ -10,6 +10,8 @@
 #include "optics/block_factory.h"
 #include "optics/block_matter.h"
 
+#include "tests/support/beam_line_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,23 +20,19 @@ namespace {
 
 const double Pi = std::acos(-1.0);
 
-class DriftTest : public ::testing::Test
+class DriftTest : public BeamLineTest
 {
 protected:
     void SetUp() override
     {
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
+        BeamLineTest::SetUp();
         SettingFragment = new Creglage(16, 26, 16);
     }
     void TearDown() override
     {
-        while (LastBlock) delete LastBlock;
+        BeamLineTest::TearDown();
         delete SettingFragment;
         SettingFragment = nullptr;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
     }
     static BLOCK_Drift *Drift(double length)
     {

@@ -178,7 +178,7 @@ TEST(SmearOnto, CloudInCellAndGaussianBlur)
     EXPECT_EQ(target.values[7], 0.0);        // 1.32: no point nearby
     // A point exactly on a target abscissa puts its whole value there.
     distribution2 on(0, 1, 1);
-    const double xo[2] = {0.5, 0.8}, vo[2] = {1, 1};
+    const double xo[2] = {0.5, 0.8};
     on.SetXValues(xo);
     on.values[0] = on.values[1] = 1;
     on.ResetStatistics();

@@ -9,26 +9,24 @@
 #include "optics/block_optic.h"
 #include "optics/result_columns.h"
 
+#include "tests/support/beam_line_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-class FragmentTest : public ::testing::Test
+class FragmentTest : public BeamLineTest
 {
 protected:
     void SetUp() override
     {
-        OptionsRecord = new OptionsRecordType();
+        BeamLineTest::SetUp();
         OptionsRecord->Reaction = 1;
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
     }
     void TearDown() override
     {
-        while (LastBlock) delete LastBlock;
+        BeamLineTest::TearDown();
         delete ResultColumnsLayout;
         ResultColumnsLayout = nullptr;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
         Projectile = nullptr;
     }
     void Layout()

@@ -268,13 +268,17 @@ TEST_F(TwoBodyTest, NegativeQValueRemoval)
     EXPECT_NEAR(double(part.residue.excitation), 1.0, 1e-9);
     EXPECT_NEAR(double(part.ejectile.excitation), 3.0, 1e-12);
 
-    // Fusion Q value: 12C + 4He -> 16O, Q = 0 + 2.42491561 + 4.73700135.
+    // Fusion Q value with the mass-table fallback (no chart test installed):
+    // 12C + 4He -> 16O, Q = 0 + 2.42491561 + 4.73700135.
+    bool (*savedKnown)(int, int) = FusionCompoundIsKnown;
+    FusionCompoundIsKnown = nullptr;
     const Celement he(2, 2);
     TwoBodyReaction fus(10, he, 0, c12, 0, he, 0, c12, 0);
     EXPECT_NEAR(fus.FusionQValue(), 7.16191696, 1e-6);
     // Compound without a mass: unknown.
     TwoBodyReaction none(10, Celement(28, 30), 0, pb, 0, Celement(28, 30), 0, pb, 0);
     EXPECT_EQ(none.FusionQValue(), -777.0);
+    FusionCompoundIsKnown = savedKnown;
 }
 
 TEST_F(TwoBodyTest, VelocityRatioAndCopies)

@@ -9,6 +9,7 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "matter/stopping/energy_loss.h"
+#include "tests/support/stopping_tables.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -95,24 +96,3 @@ protected:
     bool ownsOptions = false;
     std::vector<int> saved;
 };
-
-inline std::string StoppingDataPath(const std::string &relative)
-{
-    return std::string(WAVO_SOURCE_DIR) + "/data/sources/stopping/" + relative;
-}
-
-// Rows of a whitespace table (lines that do not start with numbers are skipped).
-inline std::vector<std::vector<double>> ReadNumberRows(const std::string &path)
-{
-    std::vector<std::vector<double>> rows;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        std::vector<double> v;
-        double x;
-        while (s >> x) v.push_back(x);
-        if (!v.empty()) rows.push_back(v);
-    }
-    return rows;
-}

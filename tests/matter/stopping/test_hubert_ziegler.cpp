@@ -2,6 +2,7 @@
 // points and limits, and for non-physical input.
 
 #include "matter/stopping/hubert_ziegler.h"
+#include "tests/support/stopping_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -38,17 +39,9 @@ struct TablePoint
 // Columns 1 and 4 (energy, total stopping) of a NIST PSTAR table, or columns 1 and 2 of an MSTAR table.
 std::vector<TablePoint> ReadTable(const std::string &relative, int valueColumn)
 {
-    std::ifstream in(std::string(WAVO_SOURCE_DIR) + "/data/sources/stopping/" + relative);
     std::vector<TablePoint> points;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        std::vector<double> v;
-        double x;
-        while (s >> x) v.push_back(x);
-        if (int(v.size()) > valueColumn && !line.empty() && line[0] != '#')
-            points.push_back({v[0], v[valueColumn]});
-    }
+    for (const auto &[e, value] : ReadColumns(StoppingDataPath(relative), valueColumn))
+        points.push_back({e, value});
     return points;
 }
 

@@ -1,0 +1,28 @@
+// Fixture of the tests that build beam lines: a fresh options record with the target and stripper
+// blocks every line starts with; on tear-down the whole chain is deleted, then the options record.
+// Fixtures that add globals of their own extend SetUp and TearDown, calling these first.
+#pragma once
+
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/block_matter.h"
+
+#include <gtest/gtest.h>
+
+class BeamLineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OptionsRecord = new OptionsRecordType();
+        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
+        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
+    }
+    void TearDown() override
+    {
+        while (LastBlock) delete LastBlock;
+        delete OptionsRecord;
+        OptionsRecord = nullptr;
+    }
+};
