@@ -13,7 +13,9 @@ TEST(NuclideAxesTest, KeysFromAxisPairs)
     const int values[5] = {20, 48, 28, 8, -12};
     for (int a = 0; a < 5; ++a)
         for (int b = 0; b < 5; ++b)
-            if (a != b) EXPECT_EQ(AxisPairToNuclideKey(a, b, values[a], values[b]), 20028) << a << " " << b;
+            if (a != b) {
+                EXPECT_EQ(AxisPairToNuclideKey(a, b, values[a], values[b]), 20028) << a << " " << b;
+            }
     struct Case
     {
         int a, b, va, vb, key;

@@ -1,0 +1,3 @@
+#include "optics/chosen_block.h"
+
+BLOCK *ChosenBlock = nullptr;

@@ -1,0 +1,50 @@
+#include "reactions/reaction_settings.h"
+
+#include "reactions/evaporation_cascade.h"
+
+int32_t EvapMethod = 0;
+double G_Surface = 0.95;
+double Ev_A_SigmaCoef = 9.6;
+double G_FactorCoef1 = 1.5, G_FactorCoef2 = 2.5;
+int32_t Friction = 0;
+double G_FrictionCoef1 = 6.5, G_FrictionCoef2 = 0;
+double DepthHole = 0;
+double D_MeanTemp = 0;
+double DeltaOddEvenEvap = 0, DeltaOddEvenFission = 0;
+int32_t Thermalization = 0;
+double ThermaTimeCoef = 0;
+int32_t ApplyLimitTemp = 0;
+double R_Evaporation = 0;
+int32_t GeomAA_Correction = 1;
+
+AAOptions ExcitationPolynomial;
+
+void AAOptions::SetDefaults()
+{
+    energyByMass = {0, 3.0, 0};
+    sigmaByMass = {0, 2.0, 0};
+    energyByRemoved = {0, 13.3, 0};
+    sigmaByRemoved = {0, 9.6, 0};
+}
+
+bool AAOptions::operator==(const AAOptions &o) const
+{
+    return mode == o.mode && zThreshold == o.zThreshold && aThreshold == o.aThreshold &&
+           energyByMass == o.energyByMass && sigmaByMass == o.sigmaByMass &&
+           energyByRemoved == o.energyByRemoved && sigmaByRemoved == o.sigmaByRemoved;
+}
+
+const char *DecayChannelSwitchText()
+{
+    static char text[16];
+    const DeexcitationSettings &s = EvaporationSettings;
+    const int16_t switches[11] = {s.mode_1n, s.mode_2n,  s.mode_1p,  s.mode_2p,     s.mode_a,    s.mode_d,
+                                  s.mode_t,  s.mode_3he, s.mode_fis, s.mode_brk_up, s.mode_gamma};
+    int k = 0;
+    for (int i = 0; i < 11; ++i) {
+        text[k++] = switches[i] ? '1' : '0';
+        if (i == 3 || i == 7) text[k++] = ' ';
+    }
+    text[k] = 0;
+    return text;
+}

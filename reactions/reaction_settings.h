@@ -1,0 +1,54 @@
+// Reaction-model settings held by the project file (named by its keys): the
+// excitation-energy model of prefragments, thermalisation, the evaporation
+// settings beside the de-excitation switches of the cascade
+// (EvaporationSettings), and the polynomial excitation record AAOptions.
+#pragma once
+
+#include <cstdint>
+
+// Excitation energy of prefragments: 0 surface, 1 pick-up, 2 polynomial, 3 hole sum.
+extern int32_t EvapMethod;
+extern double G_Surface;      // surface energy coefficient, MeV/fm2
+extern double Ev_A_SigmaCoef; // width coefficient
+extern double G_FactorCoef1, G_FactorCoef2;
+extern int32_t Friction; // 0 off, 1 on
+extern double G_FrictionCoef1, G_FrictionCoef2;
+extern double DepthHole;                             // hole depth, MeV
+extern double D_MeanTemp;                            // mean temperature of the hole-sum model, MeV
+extern double DeltaOddEvenEvap, DeltaOddEvenFission; // pairing of ground states and saddle points, MeV
+extern int32_t Thermalization;                       // 1 intrinsic thermalisation
+extern double ThermaTimeCoef;                        // MeV*s
+extern int32_t ApplyLimitTemp;                       // 1 yes
+extern double R_Evaporation;                         // fm, radius term of the evaporation barrier
+extern int32_t GeomAA_Correction;                    // 0 off, 1 on
+
+// c0 + c1 x + c2 x^2.
+struct QuadraticCoefficients
+{
+    double c0 = 0, c1 = 0, c2 = 0;
+    double Evaluate(double x) const { return c0 + c1 * x + c2 * x * x; }
+    bool operator==(const QuadraticCoefficients &o) const { return c0 == o.c0 && c1 == o.c1 && c2 == o.c2; }
+};
+
+// Polynomial excitation model: mean and width of the excitation energy by
+// prefragment mass (low set) and by removed nucleons (high set), switched by
+// a Z or A threshold.
+struct AAOptions
+{
+    int32_t mode = 0; // 0 removed nucleons only, 1 Z threshold, 2 A threshold
+    int32_t zThreshold = 0;
+    int32_t aThreshold = 0;
+    QuadraticCoefficients energyByMass, sigmaByMass;       // low set
+    QuadraticCoefficients energyByRemoved, sigmaByRemoved; // high set: EnergyCoef_CB0..2, SigmaCoef_CB0..2
+
+    AAOptions() { SetDefaults(); }
+    // The four triples to (0, 3, 0), (0, 2, 0), (0, 13.3, 0), (0, 9.6, 0);
+    // mode and thresholds unchanged.
+    void SetDefaults();
+    bool operator==(const AAOptions &o) const;
+};
+extern AAOptions ExcitationPolynomial; // the project's record
+
+// The eleven de-excitation channel switches of EvaporationSettings as "0"/"1"
+// with a blank after the fourth and the eighth (e.g. "1010 1001 110").
+const char *DecayChannelSwitchText();
