@@ -235,3 +235,23 @@ TEST_F(EnergyLoss, RangeStragglingOfProtonsInWater)
     EXPECT_NEAR(ratio / 0.01055, 1.0, 0.10);
     EXPECT_EQ(proton.RangeStraggling(0, water), 0.0);
 }
+
+// Range-straggling sigmas scale with the square root of the mass (the variance is a sum of independent
+// slices, each proportional to the mass at equal E/u), inside the grid and above its last point, where
+// the spread must also join the table continuously and keep growing. (Within 0.6 %: the ATIMA
+// straggling factor depends a little on the nuclear size, so on the isotope.)
+TEST_F(EnergyLoss, RangeStragglingScalesWithTheRootOfTheMass)
+{
+    OptionsRecord->EnergyLoss = 1; // cheap builds
+    const Compound be = Element(4);
+    Creglage sn100(50, 50, 50), sn132(50, 82, 50);
+    const double massRatio = IonMassStripped(sn132) / IonMassStripped(sn100);
+    for (double e : {0.5, 100.0, 50000.0, 60000.0, 2e5})
+        EXPECT_NEAR(sn132.RangeStraggling(e, be) / sn100.RangeStraggling(e, be), std::sqrt(massRatio), 6e-3)
+            << e;
+    for (const Creglage &ion : {sn100, sn132, Creglage(92, 146, 92)}) {
+        const double last = ion.RangeStraggling(50000.0, be);
+        EXPECT_NEAR(ion.RangeStraggling(50000.0 * (1 + 1e-6), be) / last, 1.0, 1e-3) << ion.A;
+        EXPECT_GT(ion.RangeStraggling(60000.0, be), 1.02 * last) << ion.A;
+    }
+}
