@@ -255,3 +255,43 @@ TEST_F(EnergyLoss, RangeStragglingScalesWithTheRootOfTheMass)
         EXPECT_GT(ion.RangeStraggling(60000.0, be), 1.02 * last) << ion.A;
     }
 }
+
+// Hubert on a solid compound: the anchor at 2.5 MeV/u is the mass-fraction-weighted sum of the tabulated
+// element ranges (water: H and O), times the mass scale.
+TEST_F(EnergyLoss, HubertAnchorOfACompoundIsMassWeighted)
+{
+    OptionsRecord->EnergyLoss = 0;
+    Creglage ion(8, 8, 8);
+    const Compound water = Water();
+    const double w = water.ingredients[0].massFraction;
+    const double s = IonMassStripped(ion) / HubertReferenceMassNumber(8);
+    const double anchor = (w * HubertRange25(8, 1) + (1 - w) * HubertRange25(8, 8)) * s;
+    EXPECT_NEAR(ion.Range(2.5, water), anchor, 1e-9 * anchor);
+}
+
+// The signed residual energy in every branch: a negative energy is the energy still missing.
+TEST_F(EnergyLoss, SignedResidualEnergyBranches)
+{
+    Creglage ion(6, 6, 6), none(1, 0, 1);
+    none.Z = 0; // a neutral particle: no electronic energy loss
+    const Compound c = Element(6);
+    struct Case
+    {
+        const Creglage *ion;
+        double E, t, expected;
+        const char *what;
+    } cases[] = {
+        {&ion, 0, 100, -ion.EnergyAfter(1e-5, c, -100), "nothing left: the deficit of 100 mg/cm2"},
+        {&ion, 0, -100, ion.EnergyAfter(1e-5, c, -100), "nothing left, run backwards"},
+        {&ion, -3, -100, ion.EnergyAfter(3, c, -100), "a deficit run backwards"},
+        {&ion, -3, 100, -ion.EnergyAfter(3, c, -100), "a deficit through a further layer"},
+        {&none, 0, 0, -1e-5, "no charge, nothing left"},
+        {&none, 0, -100, 1e-5, "no charge, run backwards"},
+        {&none, -3, 100, -3, "no charge keeps its deficit"},
+        {&none, -3, -100, 3, "no charge backwards"},
+        {&none, 50, 100, 50, "no charge loses nothing"},
+    };
+    for (const Case &k : cases) EXPECT_DOUBLE_EQ(k.ion->EnergyAfterSigned(k.E, c, k.t), k.expected) << k.what;
+    EXPECT_LT(ion.EnergyAfterSigned(0, c, 100), -1e-5);
+    EXPECT_GT(ion.EnergyAfterSigned(-3, c, -100), 3);
+}
