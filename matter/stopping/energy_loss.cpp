@@ -362,12 +362,17 @@ double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound
         v = V[0];
         factor = E / RangeEnergyGrid[0];
     } else if (E > RangeEnergyGrid[LastPoint]) {
-        const double lastRange = slot.range[LastPoint];
+        // Above the grid the ion's own range beyond the last point (the table range scaled by s) adds
+        // the range spread of its energy straggling. That part is already the ion's own variance, so it
+        // is divided by s before the common factor sqrt(s). With the unscaled last range and no division
+        // the spread would jump at 50000 MeV/u for isotopes away from the reference mass (+11 % for
+        // 132Sn) and stop growing for lighter ones (100Sn).
+        const double lastRange = slot.range[LastPoint] * s;
         const double m = IonMassStripped(ion);
         const double sEnd = IonStoppingPower(ion, target, RangeEnergyGrid[LastPoint], -1);
         const double thickness = IonRangeFromTable(ion, E, target) - lastRange;
         const double sigmaE = IonEnergyStragglingStepwise(ion, E, target, thickness, -1);
-        v = sEnd > 0 ? (sigmaE * m) * (sigmaE * m) / (sEnd * sEnd) + V[LastPoint] : V[LastPoint];
+        v = sEnd > 0 ? (sigmaE * m) * (sigmaE * m) / (sEnd * sEnd * s) + V[LastPoint] : V[LastPoint];
     } else {
         v = InterpolateColumn(V, E);
     }

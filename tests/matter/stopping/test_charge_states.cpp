@@ -204,3 +204,24 @@ TEST_F(ChargeStates, DefaultDistributionAndRandomDraw)
     }
     EXPECT_NEAR(mean / draws, LeonChargeStates(ChargeStateFractions, u, 300, 6), 0.2);
 }
+
+// An out-of-range Leon exponent is reset to 0.477 (the stored value changes); below 1e-10 MeV/u every
+// model but Schiwietz puts the whole distribution into q = 1.
+TEST_F(ChargeStates, LeonExponentResetAndLowEnergyModels)
+{
+    Creglage u(92, 146, 92);
+    double buffer[ChargeStateMaxZ], reference[ChargeStateMaxZ];
+    const double expected = LeonChargeStates(reference, u, 300, 6);
+    for (double p : {0.0, -1.0, 10.5}) {
+        LeonExponent = p;
+        EXPECT_EQ(LeonChargeStates(buffer, u, 300, 6), expected) << p;
+        EXPECT_EQ(LeonExponent, 0.477) << p;
+    }
+    using Model = double (*)(double *, const Celement &, double, int);
+    for (Model model : {Model(WingerChargeStates), Model(LeonChargeStates), Model(ShimaChargeStates)}) {
+        std::fill(buffer, buffer + 92, 0.5);
+        EXPECT_EQ(model(buffer, u, 0.0, 6), 0.0);
+        EXPECT_EQ(buffer[91], 1.0);
+        EXPECT_EQ(std::accumulate(buffer, buffer + 91, 0.0), 0.0);
+    }
+}

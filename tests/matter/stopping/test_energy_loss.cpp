@@ -235,3 +235,63 @@ TEST_F(EnergyLoss, RangeStragglingOfProtonsInWater)
     EXPECT_NEAR(ratio / 0.01055, 1.0, 0.10);
     EXPECT_EQ(proton.RangeStraggling(0, water), 0.0);
 }
+
+// Range-straggling sigmas scale with the square root of the mass (the variance is a sum of independent
+// slices, each proportional to the mass at equal E/u), inside the grid and above its last point, where
+// the spread must also join the table continuously and keep growing. (Within 0.6 %: the ATIMA
+// straggling factor depends a little on the nuclear size, so on the isotope.)
+TEST_F(EnergyLoss, RangeStragglingScalesWithTheRootOfTheMass)
+{
+    OptionsRecord->EnergyLoss = 1; // cheap builds
+    const Compound be = Element(4);
+    Creglage sn100(50, 50, 50), sn132(50, 82, 50);
+    const double massRatio = IonMassStripped(sn132) / IonMassStripped(sn100);
+    for (double e : {0.5, 100.0, 50000.0, 60000.0, 2e5})
+        EXPECT_NEAR(sn132.RangeStraggling(e, be) / sn100.RangeStraggling(e, be), std::sqrt(massRatio), 6e-3)
+            << e;
+    for (const Creglage &ion : {sn100, sn132, Creglage(92, 146, 92)}) {
+        const double last = ion.RangeStraggling(50000.0, be);
+        EXPECT_NEAR(ion.RangeStraggling(50000.0 * (1 + 1e-6), be) / last, 1.0, 1e-3) << ion.A;
+        EXPECT_GT(ion.RangeStraggling(60000.0, be), 1.02 * last) << ion.A;
+    }
+}
+
+// Hubert on a solid compound: the anchor at 2.5 MeV/u is the mass-fraction-weighted sum of the tabulated
+// element ranges (water: H and O), times the mass scale.
+TEST_F(EnergyLoss, HubertAnchorOfACompoundIsMassWeighted)
+{
+    OptionsRecord->EnergyLoss = 0;
+    Creglage ion(8, 8, 8);
+    const Compound water = Water();
+    const double w = water.ingredients[0].massFraction;
+    const double s = IonMassStripped(ion) / HubertReferenceMassNumber(8);
+    const double anchor = (w * HubertRange25(8, 1) + (1 - w) * HubertRange25(8, 8)) * s;
+    EXPECT_NEAR(ion.Range(2.5, water), anchor, 1e-9 * anchor);
+}
+
+// The signed residual energy in every branch: a negative energy is the energy still missing.
+TEST_F(EnergyLoss, SignedResidualEnergyBranches)
+{
+    Creglage ion(6, 6, 6), none(1, 0, 1);
+    none.Z = 0; // a neutral particle: no electronic energy loss
+    const Compound c = Element(6);
+    struct Case
+    {
+        const Creglage *ion;
+        double E, t, expected;
+        const char *what;
+    } cases[] = {
+        {&ion, 0, 100, -ion.EnergyAfter(1e-5, c, -100), "nothing left: the deficit of 100 mg/cm2"},
+        {&ion, 0, -100, ion.EnergyAfter(1e-5, c, -100), "nothing left, run backwards"},
+        {&ion, -3, -100, ion.EnergyAfter(3, c, -100), "a deficit run backwards"},
+        {&ion, -3, 100, -ion.EnergyAfter(3, c, -100), "a deficit through a further layer"},
+        {&none, 0, 0, -1e-5, "no charge, nothing left"},
+        {&none, 0, -100, 1e-5, "no charge, run backwards"},
+        {&none, -3, 100, -3, "no charge keeps its deficit"},
+        {&none, -3, -100, 3, "no charge backwards"},
+        {&none, 50, 100, 50, "no charge loses nothing"},
+    };
+    for (const Case &k : cases) EXPECT_DOUBLE_EQ(k.ion->EnergyAfterSigned(k.E, c, k.t), k.expected) << k.what;
+    EXPECT_LT(ion.EnergyAfterSigned(0, c, 100), -1e-5);
+    EXPECT_GT(ion.EnergyAfterSigned(-3, c, -100), 3);
+}

@@ -152,3 +152,23 @@ TEST_F(Straggling, MoyalShapeAndSamplers)
     }
     DistributionPointCount = 64;
 }
+
+// Way 0 takes the range-straggling tables; when they give less spread at entry than at exit the
+// straggling is stepped instead. Any rate method other than 0 and 2 is ATIMA 1.2.
+TEST_F(Straggling, TableWayFallsBackOnSteppingAndUnknownRateIsAtima)
+{
+    Creglage carbon(6, 6, 6);
+    const Compound c = Element(6);
+    const double e = 300.0, t = 2000.0;
+    EXPECT_EQ(carbon.StragglingRate(e, c, 5), carbon.StragglingRate(e, c, 1));
+    const double stepped = carbon.EnergyStraggling(e, c, t, -1, 1);
+    const double tabled = carbon.EnergyStraggling(e, c, t, -1, 0);
+    EXPECT_NEAR(tabled / stepped, 1.0, 0.05);
+    EXPECT_NE(tabled, stepped);
+    // Make the table's variance fall with energy: entry spread below exit spread.
+    RangeTableSlot &slot = RangeTableCache->slots[RangeTableCache->current];
+    ASSERT_EQ(slot.referenceZ, 6);
+    for (int i = 0; i < RangeGridCount; ++i) slot.straggling[i] = 1e6 - i;
+    EXPECT_EQ(carbon.EnergyStragglingFromRange(e, c, t), -1.0);
+    EXPECT_DOUBLE_EQ(carbon.EnergyStraggling(e, c, t, -1, 0), stepped);
+}
