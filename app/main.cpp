@@ -12,6 +12,7 @@
 #include "matter/stopping/straggling.h"
 
 #include <QCoreApplication>
+#include <clocale>
 #include <QDir>
 #include <QTextStream>
 
@@ -27,6 +28,9 @@ void ReleaseAll()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Qt adopts the user's locale; numbers in every data file and text of the
+    // program use the decimal point, whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setOrganizationName("BRAL/KRU");
     QCoreApplication::setApplicationName("WAVO++");
     QtGuiServices services;

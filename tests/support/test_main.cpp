@@ -8,6 +8,8 @@
 #endif
 #include <QCoreApplication>
 
+#include <clocale>
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
@@ -18,5 +20,7 @@ int main(int argc, char **argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
+    // As in the program: the decimal point whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
     return RUN_ALL_TESTS();
 }
