@@ -2,6 +2,9 @@
 // spectrometer line.
 #include "core/numerics/summaries.h"
 
+#include "core/nucleardata/mass_tables.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
@@ -209,4 +212,32 @@ TEST_F(SummaryTest, FusionLine)
     for (auto &row : ReactionPlaces)
         for (double &v : row) v = 0;
     C_fusion_compound = FusionCompoundNucleus();
+}
+
+TEST_F(SummaryTest, BeamLine)
+{
+    // 12C6+ at 0.04 MeV/u: ion mass 12 u - 6 electrons (6 x 0.511 MeV /
+    // 931.494 MeV/u = 0.0033 u) = 11.9967 u; 11.9967 x 0.04 MeV / 6 x 1000
+    // = 79.98 kV, written with two significant digits.
+    OptionsRecord->ionization_energy = 0;
+    MassTableSet masses(0, 0, 2);
+    masses.effectiveTable.SetValue(12, 6, 0.0, 0.0); // 12C: mass excess 0 by definition of u
+    MassTableSet *savedMasses = MassTables;
+    MassTables = &masses;
+    const int savedLevel = InitLevel;
+    InitLevel = 2;
+    Projectile = new Cproj(6, 6, 6, 0.04, 1.0, 1);
+    ChosenBlock = TargetBlock;
+    OptionsRecord->Reaction = 8;
+    EXPECT_STREQ(FormatSettingsSummaryHtml(0, false), "Ion Source mode: U=80 KV");
+    EXPECT_EQ(ChosenBlock, nullptr); // every line-0 call clears the chosen block
+    // Any other mechanism: the beam title; a target without thickness is left out.
+    OptionsRecord->Reaction = 0;
+    EXPECT_STREQ(FormatSettingsSummaryHtml(0, false), "<sup>12 </sup>C (0.04 MeV/u)");
+    // Lines other than 0 and 1 leave the buffer as it is.
+    EXPECT_STREQ(FormatSettingsSummaryHtml(2, true), "<sup>12 </sup>C (0.04 MeV/u)");
+    delete Projectile;
+    Projectile = nullptr;
+    MassTables = savedMasses;
+    InitLevel = savedLevel;
 }
