@@ -50,20 +50,6 @@ int RowCount()
 const int KindLower[5] = {1, 1, 1, -199, -399};
 const int KindUpper[5] = {200, 700, 500, 499, 498};
 
-// Which source gives the nucleus a half-life: 1 on the chart map or from the
-// nuclide data base, 2 from the beta half-life table. The alpha- and
-// proton-decay models are not part of the engine yet and give no source.
-int HalfLifeStatus(const Celement &nucleus)
-{
-    if (nucleus.DecayModeCode() > 0) return 1;
-    double error = 0;
-    if (nucleus.DataBaseHalfLife(&error) > 1e-19) return 1;
-    if (BetaHalfLifeTable) {
-        Celement copy = nucleus;
-        if (BetaHalfLifeTable->ValueOf(copy, &error) > 1e-19) return 2;
-    }
-    return 0;
-}
 } // namespace
 
 bool MatchesChargeSelection(const Ccalc &fragment)
@@ -185,7 +171,7 @@ ChartAxisRange &ChartAxisRange::FitToKnownNuclides(int rowValue, int statusType,
         else if (statusType == 1)
             status = FissionProductionStatus(nucleus);
         else if (statusType == 2)
-            status = HalfLifeStatus(nucleus);
+            status = nucleus.HalfLifeSourceIndex();
         if (status <= 0) continue;
         if (status == 15 && !keepUnbound) continue;
         if (!found) first = i;

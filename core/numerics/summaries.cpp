@@ -12,8 +12,10 @@
 #include "optics/chain_queries.h"
 #include "optics/chosen_block.h"
 #include "reactions/evaporation_cascade.h"
+#include "reactions/fusion_hooks.h"
 #include "reactions/reaction_settings.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -132,6 +134,25 @@ void FormatReactionSettingsHtml(char *out, size_t size, int method, const AAOpti
                OptionsRecord ? OptionsRecord->FissionBarrierMode : 0,
                OptionsRecord ? OptionsRecord->FissionBarrierFactor : 1.0, DecayChannelSwitchText());
     }
+}
+
+void FormatFusionSummaryHtml(char *out, size_t size, double Emin, double Emax, double cs)
+{
+    CalcReactionPlaces();
+    const double fusion = ReactionPlacesAverage(0);
+    const double fusionFission = ReactionPlacesAverage(1);
+    const double entrance = ReactionPlaces[ReactionPlaceEntrance][ReactionPlaceExcitation];
+    const double exit = ReactionPlaces[ReactionPlaceExit][ReactionPlaceExcitation];
+    if (Emin < 0) Emin = std::min(entrance, exit);
+    if (Emax < 0) Emax = std::max(entrance, exit);
+    Append(out, size,
+           "Excit.Energy: %.1f-%.1f MeV; &nbsp;  Fus.CS: %.1f mb; &nbsp; Fus.Barrier: %.2f fm &nbsp;", Emin,
+           Emax, cs < 0 ? fusion : cs, C_fusion_compound.barrierRadius);
+    // The averaged fusion-fission cross section belongs beside the averaged
+    // fusion cross section only; a given cross section stands alone.
+    if (cs < 0) Append(out, size, "&nbsp;  FusFis.CS : %.1f mb", fusionFission);
+    if (OptionsRecord && OptionsRecord->BarrierShape == 1)
+        Append(out, size, ";  h_&omega; = %.1f MeV", OptionsRecord->H_omega);
 }
 
 void FormatConfigurationHtml(char *out, size_t size)

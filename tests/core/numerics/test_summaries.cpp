@@ -2,12 +2,16 @@
 // spectrometer line.
 #include "core/numerics/summaries.h"
 
+#include "core/nucleardata/mass_tables.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
 #include "optics/block_matter.h"
 #include "optics/chosen_block.h"
 #include "reactions/evaporation_cascade.h"
+#include "reactions/fusion_hooks.h"
 #include "reactions/reaction_settings.h"
 
 #include <gtest/gtest.h>
@@ -115,4 +119,125 @@ TEST_F(SummaryTest, SpectrometerLineWithSevenDipoles)
     EXPECT_NE(text.find("; &nbsp; Brho(Tm): 1.5000, 2.5000, 3.5000, 4.5000, 5.5000, ...."), std::string::npos)
         << text;
     EXPECT_EQ(text.find("6.5000"), std::string::npos);
+}
+
+namespace {
+// Hook data of the fusion calculation, filled by hand: excitation energies
+// 48.3 / 45.0 / 41.7 MeV at target entrance / middle / exit, fusion cross
+// sections 120 / 100 / 80 mb (mean 300 / 3 = 100 mb), fusion-fission
+// 30 / 20 / 10 mb (mean 60 / 3 = 20 mb), barrier radius 11.234 fm.
+void FillFusionPlaces(double entranceE, double exitE, const double (&fusion)[3])
+{
+    const double fission[3] = {30, 20, 10};
+    ReactionPlaces[ReactionPlaceEntrance][ReactionPlaceExcitation] = entranceE;
+    ReactionPlaces[ReactionPlaceMiddle][ReactionPlaceExcitation] = 0.5 * (entranceE + exitE);
+    ReactionPlaces[ReactionPlaceExit][ReactionPlaceExcitation] = exitE;
+    for (int row = 0; row < ReactionPlaceCount; ++row) {
+        ReactionPlaces[row][ReactionPlaceFusionCS] = fusion[row];
+        ReactionPlaces[row][ReactionPlaceFusionFissionCS] = fission[row];
+    }
+    C_fusion_compound.barrierRadius = 11.234;
+}
+} // namespace
+
+TEST_F(SummaryTest, FusionLine)
+{
+    const std::string window = "Excit.Energy: 41.7-48.3 MeV; &nbsp;  Fus.CS: ";
+    const std::string barrier = " mb; &nbsp; Fus.Barrier: 11.23 fm &nbsp;";
+    struct Case
+    {
+        const char *what;
+        double entranceE, exitE;
+        double fusion[3];
+        double Emin, Emax, cs;
+        int barrierShape;
+        std::string expected;
+    } cases[] = {
+        {"averaged, quantum barrier",
+         48.3,
+         41.7,
+         {120, 100, 80},
+         -1,
+         -1,
+         -1,
+         1,
+         window + "100.0" + barrier + "&nbsp;  FusFis.CS : 20.0 mb;  h_&omega; = 3.0 MeV"},
+        {"window from entrance and exit whichever is larger",
+         41.7,
+         48.3,
+         {120, 100, 80},
+         -1,
+         -1,
+         -1,
+         0,
+         window + "100.0" + barrier + "&nbsp;  FusFis.CS : 20.0 mb"},
+        {"given window and cross section: no fusion-fission",
+         48.3,
+         41.7,
+         {120, 100, 80},
+         30,
+         60,
+         250,
+         0,
+         "Excit.Energy: 30.0-60.0 MeV; &nbsp;  Fus.CS: 250.0" + barrier},
+        {"only Emin from the places; a given zero cross section",
+         48.3,
+         41.7,
+         {120, 100, 80},
+         -1,
+         55,
+         0,
+         0,
+         "Excit.Energy: 41.7-55.0 MeV; &nbsp;  Fus.CS: 0.0" + barrier},
+        // -5 + 0 + 2 = -3 is not positive: the average is 0
+        {"cross sections summing to a negative value",
+         48.3,
+         41.7,
+         {-5, 0, 2},
+         -1,
+         -1,
+         -1,
+         0,
+         window + "0.0" + barrier + "&nbsp;  FusFis.CS : 20.0 mb"},
+    };
+    for (const Case &c : cases) {
+        FillFusionPlaces(c.entranceE, c.exitE, c.fusion);
+        OptionsRecord->BarrierShape = c.barrierShape;
+        OptionsRecord->H_omega = 3.0;
+        char out[1024] = "Fusion: "; // appended to what is there
+        FormatFusionSummaryHtml(out, sizeof out, c.Emin, c.Emax, c.cs);
+        EXPECT_EQ(std::string(out), "Fusion: " + c.expected) << c.what;
+    }
+    EXPECT_EQ(ReactionPlacesAverage(2), 0); // no such mode
+    for (auto &row : ReactionPlaces)
+        for (double &v : row) v = 0;
+    C_fusion_compound = FusionCompoundNucleus();
+}
+
+TEST_F(SummaryTest, BeamLine)
+{
+    // 12C6+ at 0.04 MeV/u: ion mass 12 u - 6 electrons (6 x 0.511 MeV /
+    // 931.494 MeV/u = 0.0033 u) = 11.9967 u; 11.9967 x 0.04 MeV / 6 x 1000
+    // = 79.98 kV, written with two significant digits.
+    OptionsRecord->ionization_energy = 0;
+    MassTableSet masses(0, 0, 2);
+    masses.effectiveTable.SetValue(12, 6, 0.0, 0.0); // 12C: mass excess 0 by definition of u
+    MassTableSet *savedMasses = MassTables;
+    MassTables = &masses;
+    const int savedLevel = InitLevel;
+    InitLevel = 2;
+    Projectile = new Cproj(6, 6, 6, 0.04, 1.0, 1);
+    ChosenBlock = TargetBlock;
+    OptionsRecord->Reaction = 8;
+    EXPECT_STREQ(FormatSettingsSummaryHtml(0, false), "Ion Source mode: U=80 KV");
+    EXPECT_EQ(ChosenBlock, nullptr); // every line-0 call clears the chosen block
+    // Any other mechanism: the beam title; a target without thickness is left out.
+    OptionsRecord->Reaction = 0;
+    EXPECT_STREQ(FormatSettingsSummaryHtml(0, false), "<sup>12 </sup>C (0.04 MeV/u)");
+    // Lines other than 0 and 1 leave the buffer as it is.
+    EXPECT_STREQ(FormatSettingsSummaryHtml(2, true), "<sup>12 </sup>C (0.04 MeV/u)");
+    delete Projectile;
+    Projectile = nullptr;
+    MassTables = savedMasses;
+    InitLevel = savedLevel;
 }

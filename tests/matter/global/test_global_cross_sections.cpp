@@ -243,7 +243,9 @@ TEST(GlobalStateTable, LightIonsAndLowEnergy)
         EXPECT_EQ(p.iMa, 0);
         EXPECT_GT(rec[1].loss, 0);
         EXPECT_NEAR(rec[1].loss, p.fK * p.iK1, 1e-12);
-        if (Zp == 1) EXPECT_EQ(rec[2].loss, 0); // no second K electron
+        if (Zp == 1) {
+            EXPECT_EQ(rec[2].loss, 0); // no second K electron
+        }
     }
     // below 30 MeV/u: a warning and the records stay untouched
     StateCrossSections rec[29];
