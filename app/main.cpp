@@ -12,9 +12,9 @@
 #include "matter/stopping/straggling.h"
 
 #include <QCoreApplication>
-#include <clocale>
 #include <QDir>
 #include <QTextStream>
+#include <clocale>
 
 namespace {
 void ReleaseAll()
@@ -60,8 +60,8 @@ int main(int argc, char **argv)
     const Celement lead(82, 126, -1, false);
     QTextStream out(stdout);
     out << "WAVO++ " << WAVO_VERSION_STRING << ": engine ready (start-up level " << InitLevel << ", beam "
-        << Projectile->Title(1) << ", mass excess of 208Pb " << lead.MassExcess(false) << " MeV), configuration "
-        << QDir(RootFolder).filePath("wavocfg") << "\n";
+        << Projectile->Title(1) << ", mass excess of 208Pb " << lead.MassExcess(false)
+        << " MeV), configuration " << QDir(RootFolder).filePath("wavocfg") << "\n";
 
     ReleaseAll();
     return 0;

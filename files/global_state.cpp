@@ -122,7 +122,8 @@ void CreateNuclearTables()
 {
     if (!MassTables) MassTables = new MassTableSet(0, 0, 2);
     CreateDecayValueTables();
-    if (!IonizationEnergyTable) IonizationEnergyTable = new IonisationEnergyTable(ConfigFilePath("ionization.csv"));
+    if (!IonizationEnergyTable)
+        IonizationEnergyTable = new IonisationEnergyTable(ConfigFilePath("ionization.csv"));
     InitLevel = std::max(InitLevel, 5);
 }
 

@@ -4,8 +4,7 @@
 
 void MakeExpandingGrid(double *x, int n, double upper, double lower, bool shift)
 {
-    if (!x || n < 1)
-        return;
+    if (!x || n < 1) return;
     double b = lower;
     double d;
     if (b < 0.001) {
@@ -22,8 +21,7 @@ void MakeExpandingGrid(double *x, int n, double upper, double lower, bool shift)
     const double scale = (n - 1) / 16.0;
     auto build = [&](double g) {
         x[0] = b;
-        for (int k = 1; k < n; ++k)
-            x[k] = x[k - 1] * (1.0 + g / (scale + x[k - 1]));
+        for (int k = 1; k < n; ++k) x[k] = x[k - 1] * (1.0 + g / (scale + x[k - 1]));
     };
     double lo = 1e-5;
     double hi = e - b + 0.001;
@@ -31,8 +29,7 @@ void MakeExpandingGrid(double *x, int n, double upper, double lower, bool shift)
     for (int it = 0; it < 20; ++it) {
         build(g);
         const double miss = e - x[n - 1];
-        if (std::fabs(miss) < 1e-4)
-            break;
+        if (std::fabs(miss) < 1e-4) break;
         if (miss < 0)
             hi = g;
         else

@@ -371,7 +371,7 @@ char *FormatDateWithMonthName(char *buffer, const char *text)
     const size_t n = std::strlen(text);
     auto at = [&](size_t i) { return i < n ? std::atoi(text + i) : 0; };
     const int month = at(3);
-    std::snprintf(buffer, 12, "%02d-%3s-%04d", std::abs(at(0)) % 100, names[month >= 1 && month <= 12 ? month - 1 : 0],
-                  std::abs(at(6)) % 10000);
+    std::snprintf(buffer, 12, "%02d-%3s-%04d", std::abs(at(0)) % 100,
+                  names[month >= 1 && month <= 12 ? month - 1 : 0], std::abs(at(6)) % 10000);
     return buffer;
 }

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct RecordingServices : GuiServices {
+struct RecordingServices : GuiServices
+{
     QString last;
     void ShowMessage(MessageKind, const QString &text, const QString &) override { last = text; }
     bool AskYesNo(const QString &, bool) override { return false; }

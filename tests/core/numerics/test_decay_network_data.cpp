@@ -18,7 +18,6 @@
 #include <cstring>
 #include <vector>
 
-
 namespace {
 class DecayNetworkDataTest : public ::testing::Test
 {
