@@ -5,6 +5,8 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 
+#include "tests/support/text_files.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -15,20 +17,6 @@
 #include <string>
 
 namespace {
-
-void WriteText(const QString &path, const std::string &text)
-{
-    FILE *f = std::fopen(path.toLocal8Bit().constData(), "w");
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-}
-
-std::string ReadText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll().toStdString();
-}
 
 class CrossSectionTest : public ::testing::Test
 {

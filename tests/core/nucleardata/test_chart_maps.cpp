@@ -6,6 +6,8 @@
 #include "core/nuclei/element.h"
 #include "files/globals.h"
 
+#include "tests/support/text_files.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -58,13 +60,6 @@ protected:
         NuclideDataBase = savedNuclides;
     }
 };
-
-void WriteText(const QString &path, const std::string &text)
-{
-    FILE *f = std::fopen(path.toLocal8Bit().constData(), "w");
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-}
 
 } // namespace
 

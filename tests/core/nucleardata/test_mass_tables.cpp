@@ -6,6 +6,8 @@
 #include "core/nuclei/element.h"
 #include "files/globals.h"
 
+#include "tests/support/text_files.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -21,20 +23,6 @@ namespace {
 
 const QString kCfg = QString(WAVO_CFG_DIR);
 const double kNeutron = 8.0713171, kHydrogen = 7.2889705;
-
-void WriteText(const QString &path, const std::string &text)
-{
-    FILE *f = std::fopen(path.toLocal8Bit().constData(), "w");
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-}
-
-std::string ReadText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll().toStdString();
-}
 
 // Start-up level 2 and the program's global tables kept as they were.
 class MassTableTest : public ::testing::Test
