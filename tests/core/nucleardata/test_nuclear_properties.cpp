@@ -2,6 +2,7 @@
 // Chin. Phys. C 41 (2017) 030003; data/sources/mass16.txt). The effective mass
 // table is filled here from that file's measured mass excesses; the reference
 // values are worked out by hand from the same masses (keV) in the comments.
+#include "ame2016_masses.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclear_properties.h"
 #include "core/nuclei/element.h"
@@ -9,9 +10,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <string>
 
 namespace {
 class NuclearPropertiesTest : public ::testing::Test
@@ -23,20 +22,8 @@ protected:
         InitLevel = 2;
         savedMasses = MassTables;
         savedProjectile = Projectile;
-        masses = new MassTableSet(0, 2, 0);
-        masses->effectiveTable.extrapolate = false; // unmeasured nuclei stay missing
+        masses = NewAme2016MassTables();
         MassTables = masses;
-        // mass16.txt: Fortran format a1,i3,i5,i5,i5,1x,a3,a4,1x,f13.5,f11.5 after
-        // 39 header lines; '#' marks estimated (non-experimental) values, left out.
-        std::ifstream in(WAVO_SOURCE_DIR "/data/sources/mass16.txt");
-        std::string line;
-        for (int i = 0; std::getline(in, line); ++i) {
-            if (i < 39 || line.size() < 52) continue;
-            const std::string value = line.substr(28, 13), error = line.substr(41, 11);
-            if (value.find_first_of("#*") != std::string::npos) continue;
-            const int N = std::stoi(line.substr(4, 5)), Z = std::stoi(line.substr(9, 5));
-            masses->effectiveTable.SetValue(Z + N, Z, std::stod(value) / 1000, std::stod(error) / 1000);
-        }
         ASSERT_NE(masses->effectiveTable.Value(208, 82), -777);
     }
     void TearDown() override
