@@ -1,7 +1,6 @@
 // Energetic decay modes and half-lives from the AME2016 measured masses. The
 // expected codes follow from AME2016 decay energies (keV) quoted per case;
 // half-life units from the unit factors of the nuclide data base.
-#include "ame2016_masses.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/decay_modes.h"
 #include "core/nucleardata/mass_tables.h"
@@ -9,26 +8,19 @@
 #include "core/nuclei/element.h"
 #include "files/globals.h"
 
+#include "tests/support/ame2016_mass_fixture.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
-class DecayModesTest : public ::testing::Test
+class DecayModesTest : public Ame2016MassesTest
 {
 protected:
-    static void SetUpTestSuite() { masses = NewAme2016MassTables(); }
-    static void TearDownTestSuite()
-    {
-        delete masses;
-        masses = nullptr;
-    }
     void SetUp() override
     {
-        savedLevel = InitLevel;
-        InitLevel = 2;
-        savedMasses = MassTables;
-        MassTables = masses;
+        Ame2016MassesTest::SetUp();
         savedDataBase = NuclideDataBase;
         NuclideDataBase = nullptr; // no data-base half-lives: the models answer
         savedBeta = BetaHalfLifeTable;
@@ -40,16 +32,11 @@ protected:
         delete BetaHalfLifeTable;
         BetaHalfLifeTable = savedBeta;
         NuclideDataBase = savedDataBase;
-        MassTables = savedMasses;
-        InitLevel = savedLevel;
+        Ame2016MassesTest::TearDown();
     }
-    static MassTableSet *masses;
-    MassTableSet *savedMasses = nullptr;
     DBaseFile *savedDataBase = nullptr;
     NuclideValueTable *savedBeta = nullptr;
-    int savedLevel = 0;
 };
-MassTableSet *DecayModesTest::masses = nullptr;
 } // namespace
 
 TEST_F(DecayModesTest, EnergeticCodesAndTexts)

@@ -7,12 +7,13 @@
 // emitters to a few tenths of a decade, odd ones to about half a decade; the
 // fission systematics to about one decade; the proton model (spectroscopic
 // factor 1, orbital of the spherical shell model) to about one decade.
-#include "ame2016_masses.h"
 #include "core/nucleardata/half_life_models.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/orbital_table.h"
 #include "core/nuclei/element.h"
 #include "files/globals.h"
+
+#include "tests/support/ame2016_mass_fixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -21,32 +22,9 @@ namespace {
 constexpr double Year = 365.2422 * 86400.0;
 
 // Mass table of the AME2016 measured masses, shared by the tests below.
-class HalfLifeModelsTest : public ::testing::Test
+class HalfLifeModelsTest : public Ame2016MassesTest
 {
-protected:
-    static void SetUpTestSuite() { masses = NewAme2016MassTables(); }
-    static void TearDownTestSuite()
-    {
-        delete masses;
-        masses = nullptr;
-    }
-    void SetUp() override
-    {
-        savedLevel = InitLevel;
-        InitLevel = 2;
-        savedMasses = MassTables;
-        MassTables = masses;
-    }
-    void TearDown() override
-    {
-        MassTables = savedMasses;
-        InitLevel = savedLevel;
-    }
-    static MassTableSet *masses;
-    MassTableSet *savedMasses = nullptr;
-    int savedLevel = 0;
 };
-MassTableSet *HalfLifeModelsTest::masses = nullptr;
 
 struct MeasuredCase
 {
