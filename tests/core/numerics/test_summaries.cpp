@@ -14,26 +14,20 @@
 #include "reactions/fusion_hooks.h"
 #include "reactions/reaction_settings.h"
 
+#include "tests/support/beam_line_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-class SummaryTest : public ::testing::Test
+class SummaryTest : public BeamLineTest
 {
 protected:
-    void SetUp() override
-    {
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-    }
     void TearDown() override
     {
         ChosenBlock = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
+        BeamLineTest::TearDown();
     }
     static int Count(const std::string &text, const std::string &piece)
     {
