@@ -18,20 +18,9 @@ namespace {
 
 const double Pi = std::acos(-1.0);
 
-class DipoleTest : public BeamLineTest
+class DipoleTest : public TunedBeamLineTest
 {
 protected:
-    void SetUp() override
-    {
-        BeamLineTest::SetUp();
-        SettingFragment = new Creglage(16, 26, 16);
-    }
-    void TearDown() override
-    {
-        BeamLineTest::TearDown();
-        delete SettingFragment;
-        SettingFragment = nullptr;
-    }
     // A dipole with both edges off: the body alone.
     static BLOCK_D *Plain(double radius, double angle)
     {

@@ -20,20 +20,9 @@ namespace {
 
 const double Pi = std::acos(-1.0);
 
-class DriftTest : public BeamLineTest
+class DriftTest : public TunedBeamLineTest
 {
 protected:
-    void SetUp() override
-    {
-        BeamLineTest::SetUp();
-        SettingFragment = new Creglage(16, 26, 16);
-    }
-    void TearDown() override
-    {
-        BeamLineTest::TearDown();
-        delete SettingFragment;
-        SettingFragment = nullptr;
-    }
     static BLOCK_Drift *Drift(double length)
     {
         auto *d = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, nullptr, nullptr));

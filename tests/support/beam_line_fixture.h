@@ -3,6 +3,7 @@
 // Fixtures that add globals of their own extend SetUp and TearDown, calling these first.
 #pragma once
 
+#include "core/nuclei/element.h"
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
@@ -24,5 +25,23 @@ protected:
         while (LastBlock) delete LastBlock;
         delete OptionsRecord;
         OptionsRecord = nullptr;
+    }
+};
+
+// The same line tuned to fully stripped 42S (Z = 16, N = 26, q = 16): the setting fragment
+// the dipoles and multipoles take their rigidity from.
+class TunedBeamLineTest : public BeamLineTest
+{
+protected:
+    void SetUp() override
+    {
+        BeamLineTest::SetUp();
+        SettingFragment = new Creglage(16, 26, 16);
+    }
+    void TearDown() override
+    {
+        BeamLineTest::TearDown();
+        delete SettingFragment;
+        SettingFragment = nullptr;
     }
 };
