@@ -13,22 +13,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// A heap copy of text cut at its first line feed; null for null.
-char *CopyLine(const char *text)
-{
-    if (!text) return nullptr;
-    const char *end = std::strchr(text, '\n');
-    const size_t n = end ? size_t(end - text) : std::strlen(text);
-    char *copy = new char[n + 1];
-    std::memcpy(copy, text, n);
-    copy[n] = 0;
-    return copy;
-}
-
-} // namespace
-
 DiffCS::DiffCS(const DiffCS &other)
 {
     CopyFrom(other);
@@ -62,8 +46,8 @@ void DiffCS::CopyFrom(const DiffCS &other)
     if (&other == this) return;
     Release();
     if (other.dOmega) dOmega = new distribution2(*other.dOmega);
-    fileName = CopyLine(other.fileName);
-    comment = CopyLine(other.comment);
+    fileName = NewTextCopy(other.fileName, true);
+    comment = NewTextCopy(other.comment, true);
     total = other.total;
     extra[0] = other.extra[0];
     extra[1] = other.extra[1];
@@ -71,14 +55,14 @@ void DiffCS::CopyFrom(const DiffCS &other)
 
 void DiffCS::SetFileName(const char *text)
 {
-    char *copy = CopyLine(text);
+    char *copy = NewTextCopy(text, true);
     delete[] fileName;
     fileName = copy;
 }
 
 void DiffCS::SetComment(const char *text)
 {
-    char *copy = CopyLine(text);
+    char *copy = NewTextCopy(text, true);
     delete[] comment;
     comment = copy;
 }

@@ -12,21 +12,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-char *CopyText(const char *text, bool cutAtLineFeed)
-{
-    if (!text) return nullptr;
-    const char *end = cutAtLineFeed ? std::strchr(text, '\n') : nullptr;
-    const size_t n = end ? size_t(end - text) : std::strlen(text);
-    char *copy = new char[n + 1];
-    std::memcpy(copy, text, n);
-    copy[n] = 0;
-    return copy;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Ccross
 // ---------------------------------------------------------------------------
@@ -221,8 +206,8 @@ void CrossSectionList::Clear()
 void CrossSectionList::SetFileName(const char *name, const char *commentText)
 {
     // The texts may be this list's own: copy before freeing.
-    char *newName = CopyText(name, true);
-    char *newComment = name && commentText ? CopyText(commentText, false) : nullptr;
+    char *newName = NewTextCopy(name, true);
+    char *newComment = name && commentText ? NewTextCopy(commentText, false) : nullptr;
     delete[] fileName;
     delete[] comment;
     fileName = newName;
@@ -286,7 +271,7 @@ int CrossSectionList::Load(int mode)
     const size_t n = commentText.size();
     for (size_t k = n >= 2 ? n - 2 : 0; k < n; ++k)
         if (commentText[k] == '\n' || commentText[k] == '\r') commentText[k] = ' ';
-    if (!commentText.empty()) comment = CopyText(commentText.c_str(), false);
+    if (!commentText.empty()) comment = NewTextCopy(commentText.c_str(), false);
     return 1;
 }
 

@@ -187,6 +187,17 @@ char *ReplaceString(char *old, const char *source)
     return copy;
 }
 
+char *NewTextCopy(const char *text, bool cutAtLineFeed)
+{
+    if (!text) return nullptr;
+    const char *end = cutAtLineFeed ? std::strchr(text, '\n') : nullptr;
+    const size_t n = end ? size_t(end - text) : std::strlen(text);
+    char *copy = new char[n + 1];
+    std::memcpy(copy, text, n);
+    copy[n] = 0;
+    return copy;
+}
+
 int AppendFormat(int size, char *buffer, const char *format, ...)
 {
     const int used = static_cast<int>(std::strlen(buffer));

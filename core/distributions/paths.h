@@ -71,6 +71,9 @@ char *AppendString(char *text, const char *suffix);
 // A null source returns null and keeps the old buffer; otherwise the old
 // buffer is freed and a new copy of source returned.
 char *ReplaceString(char *old, const char *source);
+// A new heap copy of text (new[]), cut at its first line feed when
+// cutAtLineFeed; null for a null text.
+char *NewTextCopy(const char *text, bool cutAtLineFeed);
 // Appends printf-formatted text when strlen(buffer) < size: the vsnprintf
 // result; else -1. Never writes beyond size bytes.
 int AppendFormat(int size, char *buffer, const char *format, ...);

@@ -147,6 +147,13 @@ TEST(Strings, CopiesAndHeapTexts)
     EXPECT_STREQ(t, "Be(9)"); // kept
     delete[] t;
 
+    EXPECT_EQ(NewTextCopy(nullptr, true), nullptr);
+    for (const bool cut : {true, false}) {
+        char *copy = NewTextCopy("first\nsecond", cut);
+        EXPECT_STREQ(copy, cut ? "first" : "first\nsecond");
+        delete[] copy;
+    }
+
     char buf[12] = "ab";
     EXPECT_EQ(AppendFormat(12, buf, "%d-%s", 7, "x"), 3);
     EXPECT_STREQ(buf, "ab7-x");
