@@ -95,41 +95,44 @@ void MATRIX::SetZero()
 // ---------------------------------------------------------------------------
 // Operations into ResultMatrix
 
-MATRIX &MATRIX::Add(const MATRIX &other, bool *ok) const
+namespace {
+
+// ResultMatrix = self + other (or self - other) over self's size; when other
+// does not cover self, ResultMatrix is a copy of self and *ok is false.
+MATRIX &AddOrSubtract(const MATRIX &self, const MATRIX &other, bool subtract, bool *ok)
 {
-    const bool fits = Covers(other, *this);
+    const bool fits = Covers(other, self);
     if (ok) *ok = fits;
     // Copy the operand first in case it is ResultMatrix itself.
     MATRIX saved;
     const MATRIX *o = &other;
-    if (&other == &ResultMatrix && this != &ResultMatrix) {
+    if (&other == &ResultMatrix && &self != &ResultMatrix) {
         saved.Assign(other);
         o = &saved;
     }
-    ResultMatrix.Assign(*this);
+    ResultMatrix.Assign(self);
     if (fits) {
-        for (int i = 0; i < NRows; ++i)
-            for (int j = 0; j < NCols; ++j) ResultMatrix.Elements[i][j] += o->Elements[i][j];
+        for (int i = 0; i < self.NRows; ++i)
+            for (int j = 0; j < self.NCols; ++j) {
+                if (subtract)
+                    ResultMatrix.Elements[i][j] -= o->Elements[i][j];
+                else
+                    ResultMatrix.Elements[i][j] += o->Elements[i][j];
+            }
     }
     return ResultMatrix;
 }
 
+} // namespace
+
+MATRIX &MATRIX::Add(const MATRIX &other, bool *ok) const
+{
+    return AddOrSubtract(*this, other, false, ok);
+}
+
 MATRIX &MATRIX::Subtract(const MATRIX &other, bool *ok) const
 {
-    const bool fits = Covers(other, *this);
-    if (ok) *ok = fits;
-    MATRIX saved;
-    const MATRIX *o = &other;
-    if (&other == &ResultMatrix && this != &ResultMatrix) {
-        saved.Assign(other);
-        o = &saved;
-    }
-    ResultMatrix.Assign(*this);
-    if (fits) {
-        for (int i = 0; i < NRows; ++i)
-            for (int j = 0; j < NCols; ++j) ResultMatrix.Elements[i][j] -= o->Elements[i][j];
-    }
-    return ResultMatrix;
+    return AddOrSubtract(*this, other, true, ok);
 }
 
 MATRIX &MATRIX::Scaled(double x) const
