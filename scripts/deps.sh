@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that WAVO++ needs and that are not installed yet.
 set -euo pipefail
-PACKAGES=(build-essential cmake ninja-build ccache qtbase5-dev qtbase5-dev-tools
+PACKAGES=(build-essential cmake ninja-build ccache qtbase5-dev qtbase5-dev-tools fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev
           python3 python3-dbfread)
 missing=()

@@ -1,0 +1,20 @@
+// Painting of marked text: plain text in which a pair of "$" encloses
+// superscript and a pair of "~" encloses subscript ("$" met inside a
+// subscript switches straight to superscript and vice versa). The plot window
+// paints labels and axis titles with it.
+#pragma once
+
+#include <QString>
+
+class QPainter;
+class QRect;
+
+// Paints text with the top of the text at y. alignment 0: the text starts at x
+// and x + W is returned (W the text's width); 1: it is centred on x and
+// x + W/2 is returned; 2: it ends at x and x is returned. clipMode -1 only
+// measures; 0 (or 1 and more without a clip rectangle) draws every character;
+// 1 and more draws only the characters that lie inside clip; 2 draws nothing
+// at all unless the whole text lies inside clip. box (may be null) receives the
+// painted box: left, top, right, bottom.
+int DrawMarkedText(QPainter *painter, int x, int y, const QString &text, int alignment, int clipMode,
+                   const QRect *clip, int *box);
