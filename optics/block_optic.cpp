@@ -3,6 +3,7 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "files/globals.h"
+#include "optics/block_drift.h"
 
 #include <algorithm>
 #include <cmath>
@@ -453,4 +454,32 @@ void RecalcBlockOptics()
     }
     if (last) TotalMatrix.Assign(last->Cumulative);
     OpticsRecalcPending = false;
+}
+
+BLOCK *CheckEffectiveLengths()
+{
+    EffectiveLengthError = 0;
+    // A neighbour error code: 0 when the block is a standard drift, `notDrift`
+    // when it is no drift at all, `notDrift + 1` for another sub-type.
+    auto neighbour = [](BLOCK *b, int notDrift) {
+        if (!b || b->kind != BLOCK::Drift) return notDrift;
+        return b->driftType == BLOCK_Drift::StandardDrift ? 0 : notDrift + 1;
+    };
+    for (BLOCK *b = FirstBlock ? BLOCK::NextEnabledNonFit(FirstBlock) : nullptr; b;
+         b = BLOCK::NextEnabledNonFit(b)) {
+        auto *d = dynamic_cast<BLOCK_Drift *>(b);
+        if (!d || b->kind != BLOCK::Drift) continue;
+        d->CalcEffectiveLength();
+        int error = d->EffectiveLength < 0 ? 1 : 0;
+        if (!error && (d->Mode() == BLOCK_Drift::Multipole || d->Mode() == BLOCK_Drift::ElectrostaticQuad) &&
+            d->EffectiveLength != d->GetLength(false)) {
+            error = neighbour(BLOCK::PrevEnabledNonFit(b), 2);
+            if (!error) error = neighbour(BLOCK::NextEnabledNonFit(b), 4);
+        }
+        if (error) {
+            EffectiveLengthError = error;
+            return b;
+        }
+    }
+    return nullptr;
 }

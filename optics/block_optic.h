@@ -135,6 +135,11 @@ extern BEAM *BeamEmittance;
 
 // Recomputes the maps of the whole chain up to the first Faraday cup.
 void RecalcBlockOptics();
+// The first drift whose effective length does not fit the line, or null;
+// EffectiveLengthError receives the reason: 1 a negative effective length;
+// for a multipole longer than its iron, 2 (3) the block before it is not a
+// drift (not a standard drift), 4 (5) the same for the block after it.
+BLOCK *CheckEffectiveLengths();
 
 double CosOrCosh(double x, bool focusing);
 double SinOrSinh(double x, bool focusing);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -267,4 +268,71 @@ TEST_F(DriftTest, TwoDipoleAchromatFromTheFactory)
     q->QuadField = 4;
     RecalcBlockOptics();
     EXPECT_GT(std::fabs(TotalMatrix(1, 5)), 0.1);
+}
+
+// Checking the effective lengths of a line: a multipole longer than its iron
+// needs a standard drift on each side to take the excess; a drift shortened
+// below zero is an error too. Each case is the line behind the stripper.
+TEST_F(DriftTest, EffectiveLengthCheckOfTheLine)
+{
+    enum Piece { D, Q, Qk, Dip, Sec };
+    struct Case
+    {
+        const char *line;
+        std::vector<Piece> pieces;
+        int failing; // index of the failing piece, -1 for none
+        int error;
+    };
+    // Q: 0.5 m multipole in calculated mode, radius 5 cm: Leff = 0.535 m.
+    // Qk: the same kept at its length. D: 1 m standard drift, Sec: section.
+    const Case cases[] = {
+        {"drift, multipole, drift", {D, Q, D}, -1, 0},
+        {"kept multipole needs no neighbours", {Dip, Qk, Dip}, -1, 0},
+        {"dipole before the multipole", {Dip, Q, D}, 1, 2},
+        {"section before the multipole", {Sec, Q, D}, 1, 3},
+        {"multipole at the end of the line", {D, Q}, 1, 4},
+        {"dipole after the multipole", {D, Q, Dip}, 1, 4},
+        {"section after the multipole", {D, Q, Sec}, 1, 5},
+        {"two multipoles side by side", {D, Q, Q, D}, 1, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<BLOCK *> made;
+        for (Piece p : c.pieces) {
+            BLOCK *b = nullptr;
+            switch (p) {
+            case D:
+                b = Drift(1);
+                break;
+            case Sec:
+                b = Drift(1);
+                static_cast<BLOCK_Drift *>(b)->SetDriftKind(BLOCK_Drift::BeamLineSection);
+                break;
+            case Q:
+            case Qk:
+                b = Quad(0.5, 5, 5);
+                static_cast<BLOCK_Drift *>(b)->LeffMode = p == Q ? 2 : 0;
+                break;
+            case Dip:
+                b = Dipole(3, 45, 2);
+                break;
+            }
+            made.push_back(b);
+        }
+        EffectiveLengthError = -1;
+        BLOCK *failing = CheckEffectiveLengths();
+        EXPECT_EQ(failing, c.failing < 0 ? nullptr : made[c.failing]);
+        EXPECT_EQ(EffectiveLengthError, c.error);
+        for (BLOCK *b : made) delete b;
+    }
+
+    // A 0.01 m drift between two multipoles that each take 0.0175 m of it.
+    Drift(1);
+    BLOCK_Drift *q1 = Quad(0.5, 5, 5);
+    BLOCK_Drift *d = Drift(0.01);
+    BLOCK_Drift *q2 = Quad(0.5, 5, 5);
+    q1->LeffMode = q2->LeffMode = 2;
+    Drift(1);
+    EXPECT_EQ(CheckEffectiveLengths(), d);
+    EXPECT_EQ(EffectiveLengthError, 1);
 }
