@@ -8,6 +8,8 @@
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/chain_queries.h"
 
+#include <algorithm>
+
 ResultColumns *ResultColumnsLayout = nullptr;
 
 namespace {
@@ -150,9 +152,16 @@ int ResultColumns::Refresh()
     bool matches = FirstBlock != nullptr && columnCount > 0;
     if (matches) {
         int i = 0;
+        int column = GeneralColumnCount;
         for (BLOCK *b = FirstBlock; b && matches; b = BLOCK::NextEnabled(b)) {
             ++i;
-            matches = i < static_cast<int>(counts.size()) && b->columnCount == counts[i];
+            // A block must also still own the columns the layout gives it: one
+            // that an older layout placed elsewhere (enabled again while another
+            // block of the same count left) would write past or into other
+            // blocks' columns of the row.
+            matches = i < static_cast<int>(counts.size()) && b->columnCount == counts[i] &&
+                      b->firstColumn == column;
+            column += counts[std::min<size_t>(i, counts.size() - 1)];
         }
         matches = matches && i == blockCount;
     }

@@ -151,6 +151,36 @@ TEST_F(ChainQueryTest, ResultColumnLayoutAndStates)
     EXPECT_TRUE(L.descriptors.empty());
 }
 
+// The layout is kept only while every covered block still sits where it
+// lays out its columns. Enabling a block that an earlier layout covered
+// further down the line, while another block of the same column count is
+// disabled, leaves the counts unchanged; the layout must still be rebuilt.
+TEST_F(ChainQueryTest, RefreshRebuildsWhenABlockMovedToOtherColumns)
+{
+    // Target 9..17, stripper 18..25, d1 26..30, d2 31..35: 36 columns.
+    BLOCK *d1 = Make(BLOCK::Dipole, 8);
+    BLOCK *d2 = Make(BLOCK::Dipole, 8);
+    ResultColumnsLayout = new ResultColumns();
+    ResultColumns &L = *ResultColumnsLayout;
+    ASSERT_EQ(L.columnCount, 36);
+    ASSERT_EQ(d2->firstColumn, 31);
+    d2->enabled = false;
+    EXPECT_EQ(L.Refresh(), 1);
+    EXPECT_EQ(L.columnCount, 31);
+
+    // d1 out, d2 back in: the counts 9, 8, 5 still match, but d2's columns
+    // lie now at 26..30 of a 31-column row.
+    d1->enabled = false;
+    d2->enabled = true;
+    EXPECT_EQ(L.Refresh(), 1);
+    EXPECT_EQ(d2->firstColumn, 26);
+    EXPECT_LE(d2->firstColumn + d2->columnCount, L.columnCount);
+    EXPECT_EQ(L.descriptors[26].BlockName, d2->name);
+    EXPECT_EQ(L.descriptors[26].State, ColumnDescriptor::BlockTransmission);
+    // Unchanged now: only the states.
+    EXPECT_EQ(L.Refresh(), 0);
+}
+
 TEST_F(ChainQueryTest, MomentumAndAngularAcceptance)
 {
     auto *d = static_cast<BLOCK_D *>(Make(BLOCK::Dipole, 5));
