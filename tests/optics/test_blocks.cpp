@@ -529,3 +529,75 @@ TEST_F(BlockTest, CalculateForBlockReference)
     EXPECT_FALSE(ref.SetBlock(later)); // disabled
     EXPECT_TRUE(ref.SetBlock(owner));
 }
+
+// Conversions between positions, angles and momenta through the dispersions,
+// and the position at a block's entrance from the one at its exit; the
+// values are hand calculations from the maps set below (unit flag 0: mm,
+// mrad, per cent).
+TEST_F(BlockTest, DispersionConversionsAndEntrancePosition)
+{
+    struct Tuned : TunedDipole
+    {
+        using TunedDipole::TunedDipole;
+        double GetBrho() override { return 3; }
+    };
+    auto *a = new Tuned(1000);
+    OPTICAL_MATRIX &A = a->Maps.Own;
+    A(0, 0) = 2;  // (x|x)
+    A(0, 5) = 10; // (x|delta) mm/%
+    A(1, 5) = 4;  // (theta|delta) mrad/%
+    A(2, 2) = 0.5;
+    a->Maps.Update();
+    const Creglage ion(16, 26, 16);
+
+    struct Case
+    {
+        const char *what;
+        double value, expected;
+    };
+    const Case cases[] = {
+        // 100 d / p: 1 % of 500 MeV/c is 5 MeV/c over 10 mm.
+        {"x per momentum at 500 MeV/c", a->PositionPerMomentum(0, ion, 500, -1), 2},
+        {"x per momentum, p from the block", a->PositionPerMomentum(0, ion, 0, -1), 1},
+        {"x per momentum, negative p from the block", a->PositionPerMomentum(0, ion, -5, -1), 1},
+        {"x per momentum at a vanishing momentum", a->PositionPerMomentum(0, ion, 0.05, -1), 0},
+        {"y per momentum without dispersion", a->PositionPerMomentum(1, ion, 1000, -1), 1e-10 * 100 / 1000},
+        {"theta per momentum", a->AnglePerMomentum(0, ion, 1000, -1), 0.4},
+        {"mm per momentum", a->MillimetrePerMomentum(0, false, ion, 0, -1), 1},
+        {"mm per momentum without dispersion", a->MillimetrePerMomentum(1, false, ion, 1000, -1), 0},
+        {"momentum per mm", a->MomentumPerMillimetre(0, false, ion, 0, -1), 1},
+        {"momentum per mm without dispersion", a->MomentumPerMillimetre(1, true, ion, 1000, -1),
+         1000 / 1e-10 / 100},
+        {"mm per momentum, guarded dispersion", a->MillimetrePerMomentum(1, true, ion, 1000, -1), 0},
+        {"rigidity per mm", a->BrhoPerMillimetre(0, true), 3.0 / 10 / 100},
+        // (exit - (x|delta) delta) / (x|x) = (30 - 10) / 2.
+        {"entrance x", a->EntrancePosition(30, 1, 0, ion, -1), 10},
+        {"entrance y", a->EntrancePosition(4, 1, 1, ion, -1), 8},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(c.value, c.expected, 1e-12 * std::fabs(c.expected) + 1e-15) << c.what;
+
+    // A block at a horizontal focus goes through the block before it:
+    // C = a's cumulative map, C' = b's: (x|x)' = 1e-10 * 2 = 2e-10,
+    // (x|delta)' = 1e-10 * 10 + 1 * 4 + 3 = 7 + 1e-9;
+    // (30 - 10 * 1) / 2 * 2e-10 + 1 * (7 + 1e-9).
+    auto *b = new Tuned(2000);
+    OPTICAL_MATRIX &B = b->Maps.Own;
+    B(0, 0) = 0;
+    B(0, 1) = 1;
+    B(1, 0) = -1;
+    B(1, 1) = 0.5;
+    B(0, 5) = 3;
+    b->Maps.Update();
+    EXPECT_EQ(b->Maps.Own(0, 0), 1e-10);
+    EXPECT_NEAR(b->EntrancePosition(30, 1, 0, ion, -1), 10 * 2e-10 + 7 + 1e-9, 1e-12);
+    // With the block before at a vertical focus there is no answer in either plane.
+    A(2, 2) = 0;
+    a->Maps.Update();
+    b->Maps.Update();
+    EXPECT_EQ(b->EntrancePosition(30, 1, 0, ion, -1), 0);
+    // Nor for a first optical block at a focus.
+    A(0, 0) = 0;
+    a->Maps.Update();
+    EXPECT_EQ(a->EntrancePosition(30, 1, 0, ion, -1), 0);
+}
