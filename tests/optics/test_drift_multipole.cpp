@@ -336,3 +336,69 @@ TEST_F(DriftTest, EffectiveLengthCheckOfTheLine)
     EXPECT_EQ(CheckEffectiveLengths(), d);
     EXPECT_EQ(EffectiveLengthError, 1);
 }
+
+// Electrostatic quadrupole in closed form: pole voltage V at aperture a gives
+// the gradient 2 V / a^2, so k = 2 V / (a^2 eps) with eps the electric
+// rigidity; psi = Leff sqrt(k); the positive voltage focuses x. In cm and
+// mrad (p|p') = 0.1 sin psi / K, (p'|p) = -10 K sin psi (K in 1/m).
+TEST_F(DriftTest, ElectrostaticQuadrupoleInClosedForm)
+{
+    Dipole(2, 30, 1.0);
+    BLOCK_Drift *e = Drift(0.3);
+    e->driftType = BLOCK_Drift::ElectrostaticQuad;
+    e->QuadRadius = 4;
+    e->UpdateMode = 2;
+    const double eps = e->ElectricRigidity();
+    ASSERT_GT(eps, 1e-4);
+    struct Case
+    {
+        double volts; // kV
+        int focus, defocus;
+    } cases[] = {{20, 0, 2}, {-20, 2, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.volts);
+        e->Voltage = c.volts;
+        EXPECT_EQ(e->CalcMatrix(false), 1);
+        const double k = 2 * std::fabs(c.volts) * 1000 / (0.04 * 0.04 * eps);
+        const double K = std::sqrt(k), psi = 0.3 * K;
+        const OPTICAL_MATRIX &R = e->Maps.Own;
+        const int p = c.focus, o = c.defocus;
+        EXPECT_EQ(R.Unit, 1);
+        EXPECT_NEAR(R(p, p), std::cos(psi), 1e-12);
+        EXPECT_NEAR(R(p + 1, p + 1), std::cos(psi), 1e-12);
+        EXPECT_NEAR(R(p, p + 1), 0.1 * std::sin(psi) / K, 1e-12);
+        EXPECT_NEAR(R(p + 1, p) / (-10 * K * std::sin(psi)), 1, 1e-12);
+        EXPECT_NEAR(R(o, o), std::cosh(psi), 1e-12);
+        EXPECT_NEAR(R(o, o + 1), 0.1 * std::sinh(psi) / K, 1e-12);
+        EXPECT_NEAR(R(o + 1, o) / (10 * K * std::sinh(psi)), 1, 1e-12);
+        EXPECT_NEAR(e->CorrespondErho, eps, 1e-9 * eps);
+        EXPECT_FALSE(e->Maps.SecondOrder);
+    }
+    // No voltage: a drift of 0.1 Leff cm/mrad.
+    e->Voltage = 0;
+    e->CalcMatrix(false);
+    EXPECT_NEAR(e->Maps.Own(0, 1), 0.03, 1e-15);
+    EXPECT_EQ(e->Maps.Own(1, 0), 0);
+}
+
+// A quadrupole with a sextupole goes through the magnet map; its first
+// order must be the thick quadrupole of the closed form (k = 10 m^-2,
+// psi = 0.5 sqrt 10), whatever the sextupole adds in second order.
+TEST_F(DriftTest, QuadrupoleWithSextupoleKeepsTheQuadrupoleFirstOrder)
+{
+    Dipole(2, 30, 1.0);
+    BLOCK_Drift *q = Quad(0.5, 5, 5);
+    q->SecondOrderOn = 1;
+    q->SextField = 2;
+    q->SextRadius = 5;
+    EXPECT_EQ(q->CalcMatrix(false), 1);
+    const double k = 10, psi = 0.5 * std::sqrt(10.0);
+    const OPTICAL_MATRIX &R = q->Maps.Own;
+    EXPECT_EQ(R.Unit, 1);
+    EXPECT_NEAR(R(0, 0), std::cos(psi), 1e-9);
+    EXPECT_NEAR(R(0, 1), 0.1 * std::sin(psi) / std::sqrt(k), 1e-9);
+    EXPECT_NEAR(R(2, 2), std::cosh(psi), 1e-9);
+    EXPECT_NEAR(R(2, 3), 0.1 * std::sinh(psi) / std::sqrt(k), 1e-9);
+    EXPECT_NEAR(R(0, 5), 0, 1e-9); // no bending: no dispersion
+    EXPECT_TRUE(q->Maps.SecondOrder);
+}
