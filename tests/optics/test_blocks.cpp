@@ -601,3 +601,39 @@ TEST_F(BlockTest, DispersionConversionsAndEntrancePosition)
     a->Maps.Update();
     EXPECT_EQ(a->EntrancePosition(30, 1, 0, ion, -1), 0);
 }
+
+// The laboratory-frame map is the cumulative map seen in the frame before
+// all beam rotations: cumulative x R(-alpha). For alpha = 90 degrees R(-90)
+// has (x|y) = -1 and (y|x) = 1, so a horizontal dispersion stays where it is
+// while the laboratory (x|x) picks up the block's (x|y) and (y|y) its (y|x).
+TEST_F(BlockTest, LaboratoryFrameUndoesTheBeamRotation)
+{
+    struct Case
+    {
+        double alpha;
+        double xx, yy, xd;
+    } cases[] = {
+        {0, 2, 0.5, 3},
+        // Lab(0,0) = C(0,2) R(2,0) = 0; Lab(2,2) = C(2,0) R(0,2) = 0.
+        {90, 0, 0, 3},
+        // R(-180): c = -1: (x|x) and (y|y) change sign.
+        {180, -2, -0.5, 3},
+    };
+    auto *d = Optic(BLOCK::Dipole);
+    d->Maps.Own(0, 0) = 2;
+    d->Maps.Own(2, 2) = 0.5;
+    d->Maps.Own(0, 5) = 3;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.alpha);
+        d->frameRotation = c.alpha;
+        d->Maps.Update();
+        EXPECT_NEAR(d->Maps.LabXX, c.xx, 1e-12);
+        EXPECT_NEAR(d->Maps.LabYY, c.yy, 1e-12);
+        EXPECT_NEAR(d->Maps.LabXD, c.xd, 1e-12);
+    }
+    // At 90 degrees the laboratory x comes from the block's y: (x|y)_lab = -(x|x).
+    d->frameRotation = 90;
+    d->Maps.Update();
+    EXPECT_NEAR(d->Maps.Laboratory(0, 2), -2, 1e-12);
+    EXPECT_NEAR(d->Maps.Laboratory(2, 0), 0.5, 1e-12);
+}
