@@ -257,3 +257,47 @@ TEST_F(NuclearPropertiesTest, DeltaBindingEnergyAlongTheChain)
     const double b119 = Celement(50, 69).BindingEnergyByMethod(119, 50, nullptr, 201);
     EXPECT_NEAR(Celement(50, 70).DeltaBindingEnergy(&error, 1), bmax - b119, 1e-9);
 }
+
+// Odd-even corrections from AME2016 masses (keV), by hand:
+// S1n(119Sn) = 6483.486, S1n(120Sn) = 9104.664, S1n(121Sn) = 6170.213,
+// S1n(122Sn) = -89197.265 + 89941.333 + 8071.317 = 8815.385.
+// 120Sn: a = 9104.664 - (6483.486 + 6170.213) / 2 = 2777.8145, halved 1388.907.
+// 121Sn: a = 6170.213 - (9104.664 + 8815.385) / 2 < 0 gives 0.
+// S1p(119In) = -86701.641 + 87699.281 + 7288.971 = 8286.611,
+// S1p(120Sn) = -87699.281 + 91098.369 + 7288.971 = 10688.059,
+// S1p(121Sb) = -91098.369 + 89600.321 + 7288.971 = 5790.923;
+// 120Sn: a = 10688.059 - (8286.611 + 5790.923) / 2 = 3649.292, halved 1824.646.
+// With the beam 238U (ME 47307.783): ME(beam) - ME(120Sn) = 47307.783 +
+// 91098.369 = 138406.152, less both corrections 135192.599 keV.
+TEST_F(NuclearPropertiesTest, OddEvenCorrections)
+{
+    struct Case
+    {
+        int Z, N;
+        double neutron, proton; // keV; -1: not checked
+    };
+    for (const Case &c : {Case{50, 70, 1388.907, 1824.646}, Case{50, 71, 0.0, -1}}) {
+        SCOPED_TRACE(c.N);
+        const Celement fragment(c.Z, c.N);
+        EXPECT_NEAR(fragment.NeutronOddEvenCorrection() * 1000, c.neutron, 0.01);
+        if (c.proton >= 0) EXPECT_NEAR(fragment.ProtonOddEvenCorrection() * 1000, c.proton, 0.01);
+    }
+    // A neighbour without a mass: missing.
+    EXPECT_EQ(Celement(50, 100).NeutronOddEvenCorrection(), -777);
+
+    Projectile = new Cproj(92, 146, 92, 100, 1, 1);
+    const Celement sn(50, 70);
+    double error;
+    EXPECT_NEAR(sn.ProjectileQValue(&error, false, false) * 1000, 138406.152, 0.01);
+    EXPECT_NEAR(sn.ProjectileQValue(&error, true, false) * 1000, 138406.152 - 1388.907, 0.01);
+    EXPECT_NEAR(sn.ProjectileQValue(&error, true, true) * 1000, 135192.599, 0.01);
+    // A fragment without a mass has no Q value.
+    EXPECT_EQ(Celement(50, 100).ProjectileQValue(&error, true, true), -777);
+    // The heaviest tin isotope with a mass has no neutron correction (no
+    // heavier neighbour): the correction is left out.
+    int N = 100;
+    while (N > 50 && masses->effectiveTable.Value(50 + N, 50) == -777) --N;
+    const Celement last(50, N);
+    ASSERT_EQ(last.NeutronOddEvenCorrection(), -777);
+    EXPECT_EQ(last.ProjectileQValue(&error, true, false), last.ProjectileQValue(&error, false, false));
+}
