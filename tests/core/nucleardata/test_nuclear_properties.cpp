@@ -301,3 +301,28 @@ TEST_F(NuclearPropertiesTest, OddEvenCorrections)
     ASSERT_EQ(last.NeutronOddEvenCorrection(), -777);
     EXPECT_EQ(last.ProjectileQValue(&error, true, false), last.ProjectileQValue(&error, false, false));
 }
+
+// dBE of the weakly bound 11Li from AME2016 masses (keV), by hand:
+// B(11Li) = 8 x 8071.317 + 3 x 7288.971 - 40728.254 = 45709.195 is the
+// largest of the lithium chain; B(10Li) = 7 x 8071.317 + 21866.912 -
+// 33052.624 = 45313.507. Variant 1: 45709.195 - 45313.507 = 395.688, and as
+// S2n(11Li) = 24954.902 - 40728.254 + 16142.634 = 369.282 is below 1 MeV the
+// result is scaled by 0.369282^0.03 = 0.970556: 384.037 keV; error
+// sqrt(0.615^2 + 12.721^2) = 12.736 keV. Variant 2 with a beam of N = 9 is
+// the same; a beam with fewer neutrons than the fragment gives -777.
+TEST_F(NuclearPropertiesTest, DeltaBindingEnergyOfWeaklyBound)
+{
+    const Celement li11(3, 8);
+    double error;
+    EXPECT_NEAR(li11.DeltaBindingEnergy(&error, 0), 0.0, 1e-9);
+    EXPECT_NEAR(li11.DeltaBindingEnergy(&error, 1) * 1000, 384.037, 0.01);
+    EXPECT_NEAR(error * 1000, 12.736, 0.01);
+    Projectile = new Cproj(3, 9, 3, 100, 1, 1);
+    EXPECT_NEAR(li11.DeltaBindingEnergy(&error, 2) * 1000, 384.037, 0.01);
+    delete Projectile;
+    Projectile = new Cproj(3, 7, 3, 100, 1, 1);
+    EXPECT_EQ(li11.DeltaBindingEnergy(&error, 2), -777);
+    // 10Li with that beam: the maximum (N = 8) lies above the beam's N = 7 and
+    // is replaced by B(10Li), but 10Li is unbound (S1n = -26.405 keV): -777.
+    EXPECT_EQ(Celement(3, 7).DeltaBindingEnergy(&error, 2), -777);
+}
