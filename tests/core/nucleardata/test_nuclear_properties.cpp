@@ -5,6 +5,7 @@
 #include "ame2016_masses.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclear_properties.h"
+#include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "files/globals.h"
 
@@ -325,4 +326,43 @@ TEST_F(NuclearPropertiesTest, DeltaBindingEnergyOfWeaklyBound)
     // 10Li with that beam: the maximum (N = 8) lies above the beam's N = 7 and
     // is replaced by B(10Li), but 10Li is unbound (S1n = -26.405 keV): -777.
     EXPECT_EQ(Celement(3, 7).DeltaBindingEnergy(&error, 2), -777);
+}
+
+// The data-base flag: with the data-base table's code the values up to type
+// 10 come straight from the nuclide data base (made from AME2016: 208Pb S(n)
+// 7367.868, S(2p) 15380.738 keV), type 6 and the higher types are computed
+// from the table; with the user table's code only nuclei that carry a user
+// value count.
+TEST_F(NuclearPropertiesTest, DataBaseFlag)
+{
+    DBaseFile *savedNuclides = NuclideDataBase;
+    NuclideDataBase = nullptr;
+    ASSERT_EQ(OpenNuclideDataBase(QString(WAVO_CFG_DIR) + "/wavo2016.dbf"), 0);
+    masses->dataBaseTable.CopyFrom(masses->effectiveTable);
+    masses->dataBaseTable.extrapolate = false;
+    const Celement pb(82, 126);
+    double error;
+    EXPECT_NEAR(pb.MassDerivedValue(MqS1n, &error, 0, true) * 1000, 7367.868, 0.01);
+    EXPECT_NEAR(pb.MassDerivedValue(MqS2p, &error, 0, true) * 1000, 15380.738, 0.01);
+    // Not held by the data base: from the table.
+    EXPECT_NEAR(pb.MassDerivedValue(MqQbetaPlus, &error, 0, true), Value(82, 126, MqQbetaPlus), 1e-9);
+    EXPECT_NEAR(pb.MassDerivedValue(MqSd, &error, 0, true), Value(82, 126, MqSd), 1e-9);
+    // The threshold from the data-base separation energies: min(S2n, S2p) / 2.
+    EXPECT_NEAR(pb.MassDerivedValue(MqStability, &error, 0, true) * 1000, 7052.824, 0.01);
+    // A nucleus beyond the data base.
+    EXPECT_EQ(Celement(82, 300).MassDerivedValue(MqSd, &error, 0, true), -777);
+
+    // The user table (code 100): a value read from the user's file (source
+    // 1) counts, a computed one (source 0) only without the flag.
+    masses->userTable.extrapolate = false;
+    masses->userTable.StoreWithSource(208, 82, -21.0, 0.5, 1);
+    masses->userTable.StoreWithSource(207, 82, -22.0, 0.5, 0);
+    EXPECT_NEAR(pb.MassDerivedValue(MqMassExcess, &error, 100, true), -21.0, 1e-6);
+    EXPECT_NEAR(error, 0.5, 1e-9);
+    EXPECT_EQ(Celement(82, 125).MassDerivedValue(MqMassExcess, &error, 100, true), -777);
+    EXPECT_NEAR(Celement(82, 125).MassDerivedValue(MqMassExcess, &error, 100, false), -22.0, 1e-6);
+
+    NuclideDataBase->Close();
+    delete NuclideDataBase;
+    NuclideDataBase = savedNuclides;
 }
