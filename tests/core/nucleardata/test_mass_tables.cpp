@@ -278,6 +278,18 @@ TEST_F(MassTableTest, TablesWithoutExtrapolation)
     ReleaseDecayValueTables();
     EXPECT_EQ(BetaHalfLifeTable, nullptr);
 
+    // A cell stored as -777 with an error is still empty: -777 and error -777,
+    // whether the table extrapolates (a row without values) or not.
+    for (const bool extrapolating : {false, true}) {
+        SCOPED_TRACE(extrapolating);
+        NuclideValueTable table(nullptr, 0, true);
+        table.extrapolate = extrapolating;
+        table.SetValue(57, 26, -777, 0.5);
+        double error = 0;
+        EXPECT_EQ(table.Value(57, 26, &error), -777);
+        EXPECT_EQ(error, -777);
+    }
+
     // Before start-up level 2 the answer is A.
     NuclideValueTable t(nullptr, 0, false);
     InitLevel = 1;
