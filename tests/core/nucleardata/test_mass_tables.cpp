@@ -371,3 +371,40 @@ TEST_F(MassTableTest, UserFileLines)
     EXPECT_EQ(t.highestA[99], -777);
     EXPECT_EQ(t.highestA[0], -777);
 }
+
+// Empty rows before the first row with values stay empty; after it every
+// empty row gets the cell at the mid neutron number e of the last row with
+// values ((28 + 33) / 2 = 30 for iron here, (70 + 72) / 2 = 71 for tin),
+// shifted from the formula by the table-minus-formula difference of the row
+// below, which for a run of empty rows is the one of the last row with values.
+TEST_F(MassTableTest, EmptyRowsAroundFilledOnes)
+{
+    NuclideValueTable t(nullptr, 0, true);
+    t.extrapolate = false;
+    t.SetValue(26 + 28, 26, -61.0, 0.3);
+    t.SetValue(26 + 30, 26, -60.6, 0.1);
+    t.SetValue(26 + 33, 26, -57.5, 0.2);
+    t.SetValue(50 + 70, 50, -91.1, 0.01);
+    t.SetValue(50 + 72, 50, -89.9, 0.02);
+    t.SetValue(50 + 71, 50, -89.2, 0.03);
+    EXPECT_EQ(t.FillEmptyRows(), (49 - 26) + (200 - 50));
+    for (int Z = 1; Z <= 25; ++Z) EXPECT_EQ(t.highestA[Z], -777) << Z;
+    struct Case
+    {
+        int Z, e;
+        double tableBelow, error; // the last filled row's value at e
+        int Zbelow;
+    };
+    for (const Case &c : {Case{27, 30, -60.6, 0.1, 26}, Case{49, 30, -60.6, 0.1, 26},
+                          Case{51, 71, -89.2, 0.03, 50}, Case{200, 71, -89.2, 0.03, 50}}) {
+        SCOPED_TRACE(c.Z);
+        EXPECT_EQ(t.lowestA[c.Z], c.Z + c.e);
+        EXPECT_EQ(t.highestA[c.Z], c.Z + c.e);
+        double error = 0;
+        const double value = t.Value(c.Z + c.e, c.Z, &error);
+        const double shift = c.tableBelow - LiquidDropMassExcess(c.Zbelow + c.e, c.Zbelow, 2);
+        EXPECT_NEAR(value, LiquidDropMassExcess(c.Z + c.e, c.Z, 2) + shift, 1e-3);
+        EXPECT_NEAR(error, c.error, 1e-6);
+        EXPECT_EQ(t.SourceFlag(c.Z + c.e, c.Z), 0);
+    }
+}
