@@ -164,7 +164,8 @@ double NuclideValueTable::Value(int A, int Z, double *error)
     if (Z < 0 || Z > 200 || N < 0) return -777.0;
     const int cell = CellIndex(Z, N);
     if (values[cell] == kEmpty && extrapolate) Store(A, Z, -777, -777);
-    if (error) *error = errors[cell];
+    // A cell that stays empty has no error, whatever was stored with its -777.
+    if (error) *error = values[cell] == kEmpty ? -777.0 : errors[cell];
     return values[cell];
 }
 

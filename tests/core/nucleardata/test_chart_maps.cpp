@@ -189,6 +189,17 @@ TEST_F(ChartMapTest, FileRoundTripAndShortRows)
     EXPECT_EQ(WorkingMapCode(50, 4), 0);
     EXPECT_EQ(WorkingMapCode(51, 400), 3);
     EXPECT_EQ(LoadNuclideMapFile(dir.filePath("none.iso")), -1);
+    // Rows longer than 501 characters (one longer than any read buffer) give
+    // 501 cells each and never spill into the next row; rows after the end of
+    // the file are '0'.
+    WriteText(dir.filePath("long.iso"),
+              std::string(501, '0') + "\n" + std::string(5000, '2') + "\n" + std::string(600, '3') + "\n");
+    EXPECT_EQ(LoadNuclideMapFile(dir.filePath("long.iso")), 3 * 501);
+    EXPECT_EQ(WorkingMapCode(1, 0), 2);
+    EXPECT_EQ(WorkingMapCode(1, 500), 2);
+    EXPECT_EQ(WorkingMapCode(2, 0), 3);
+    EXPECT_EQ(WorkingMapCode(2, 500), 3);
+    EXPECT_EQ(WorkingMapCode(3, 0), 0);
     DecayModeMapFile = "none.iso";
     EXPECT_EQ(LoadDecayModeMap(), -1);
 }

@@ -278,8 +278,133 @@ TEST_F(MassTableTest, TablesWithoutExtrapolation)
     ReleaseDecayValueTables();
     EXPECT_EQ(BetaHalfLifeTable, nullptr);
 
+    // A cell stored as -777 with an error is still empty: -777 and error -777,
+    // whether the table extrapolates (a row without values) or not.
+    for (const bool extrapolating : {false, true}) {
+        SCOPED_TRACE(extrapolating);
+        NuclideValueTable table(nullptr, 0, true);
+        table.extrapolate = extrapolating;
+        table.SetValue(57, 26, -777, 0.5);
+        double error = 0;
+        EXPECT_EQ(table.Value(57, 26, &error), -777);
+        EXPECT_EQ(error, -777);
+    }
+
     // Before start-up level 2 the answer is A.
     NuclideValueTable t(nullptr, 0, false);
     InitLevel = 1;
     EXPECT_EQ(t.Value(56, 26), 56);
+}
+
+// Extrapolation of 57Fe from 56Fe and 58Fe (equally near: 56Fe is taken first,
+// weight 3, 58Fe weight 2). The table holds formula - 1.0 MeV at A = 56 and
+// formula - d58 at A = 58, so the deviations are d = 1.0 and d58. By hand,
+// for errors 0.1 and 0.2 MeV: s = (3 x 0.01 + 2 x 0.04) / 5 = 0.022, mean
+// deviation D = (3 x 1 + 2 x 2) / 5 = 1.4; the line through the two points
+// gives P = 1.5 at A = 57 with, for weights 100 and 25 (W = 125, mean A 56.4,
+// variance 0.64, point error sqrt(2 / 125)), e^2 = 0.016 / 2 + 0.6^2 x 0.016 /
+// (2 x 0.64) = 0.0125. Two measured of k = 2: t = 1/3, value = formula - (D / 3
+// + 2 P / 3) = formula - 1.466667, error sqrt(0.022 / 3 + 2 x 0.0125 / 3) =
+// 0.125167. One measured: t = 2/3; none: the mean deviation alone with error
+// sqrt(s). Equal deviations give a flat line (P = D = 1) with the same
+// error as the first case. An unknown error counts 1 MeV in the fit and nothing in s; errors are
+// clamped to 0.01..10 MeV in magnitude.
+TEST_F(MassTableTest, ExtrapolationFromTwoIsotopes)
+{
+    struct Case
+    {
+        double e56;
+        int source56;
+        double d58, e58;
+        int source58;
+        double offset, error; // value = formula - offset
+    };
+    const Case cases[] = {
+        {0.1, 1, 2.0, 0.2, 1, 1.466666667, 0.125166558},  {0.1, 1, 2.0, 0.2, 0, 1.433333333, 0.137234597},
+        {0.1, 0, 2.0, 0.2, 0, 1.400000000, 0.148323976},  {0.1, 1, 1.0, 0.2, 1, 1.000000000, 0.125166558},
+        {0.1, 1, 2.0, -777, 1, 1.466666667, 0.412714591}, {0.001, 1, 2.0, -20, 1, 1.466666667, 5.477228922},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.e56 << " " << c.source56 << " " << c.d58 << " " << c.e58);
+        NuclideValueTable t(nullptr, 0, true);
+        t.StoreWithSource(56, 26, LiquidDropMassExcess(56, 26, 2) - 1.0, c.e56, c.source56);
+        t.StoreWithSource(58, 26, LiquidDropMassExcess(58, 26, 2) - c.d58, c.e58, c.source58);
+        double error = 0;
+        EXPECT_NEAR(t.Value(57, 26, &error), LiquidDropMassExcess(57, 26, 2) - c.offset, 1e-4);
+        EXPECT_NEAR(error, c.error, 1e-5);
+        EXPECT_EQ(t.SourceFlag(57, 26), 0);
+    }
+}
+
+// Lines of a user mass file: comments, commas and tabs as separators, keys
+// off the table and values of -777 skipped; a line without a positive key
+// ends the reading.
+TEST_F(MassTableTest, UserFileLines)
+{
+    MassTableSet set(0, 1, 2);
+    NuclideValueTable &t = set.userTable;
+    WriteText(dir.filePath("lines.wme"), "! 99000 1 a comment\n"
+                                         "26030, -50.9, 0.1\n"
+                                         "26031\t-51.0\n"
+                                         "201000 -1\n"
+                                         "26501 -1\n"
+                                         "500 -1\n"
+                                         "27030 -777 0.1\n"
+                                         "28030 1.5 0.25\n"
+                                         "0 1\n"
+                                         "29030 1\n");
+    ASSERT_EQ(t.ReadUserFile(dir.filePath("lines.wme")), 1);
+    EXPECT_EQ(t.entryCount, 3);
+    t.extrapolate = false;
+    struct Case
+    {
+        int A, Z;
+        double value, error;
+    };
+    for (const Case &c : {Case{56, 26, -50.9, 0.1}, Case{57, 26, -51.0, -777}, Case{58, 28, 1.5, 0.25},
+                          Case{57, 27, -777, -777}, Case{59, 29, -777, -777}, Case{1, 1, 7.289, 1e-7}}) {
+        SCOPED_TRACE(c.A * 1000 + c.Z);
+        double error = 0;
+        EXPECT_NEAR(t.Value(c.A, c.Z, &error), c.value, 1e-5);
+        EXPECT_NEAR(error, c.error, 1e-7);
+    }
+    EXPECT_EQ(t.highestA[99], -777);
+    EXPECT_EQ(t.highestA[0], -777);
+}
+
+// Empty rows before the first row with values stay empty; after it every
+// empty row gets the cell at the mid neutron number e of the last row with
+// values ((28 + 33) / 2 = 30 for iron here, (70 + 72) / 2 = 71 for tin),
+// shifted from the formula by the table-minus-formula difference of the row
+// below, which for a run of empty rows is the one of the last row with values.
+TEST_F(MassTableTest, EmptyRowsAroundFilledOnes)
+{
+    NuclideValueTable t(nullptr, 0, true);
+    t.extrapolate = false;
+    t.SetValue(26 + 28, 26, -61.0, 0.3);
+    t.SetValue(26 + 30, 26, -60.6, 0.1);
+    t.SetValue(26 + 33, 26, -57.5, 0.2);
+    t.SetValue(50 + 70, 50, -91.1, 0.01);
+    t.SetValue(50 + 72, 50, -89.9, 0.02);
+    t.SetValue(50 + 71, 50, -89.2, 0.03);
+    EXPECT_EQ(t.FillEmptyRows(), (49 - 26) + (200 - 50));
+    for (int Z = 1; Z <= 25; ++Z) EXPECT_EQ(t.highestA[Z], -777) << Z;
+    struct Case
+    {
+        int Z, e;
+        double tableBelow, error; // the last filled row's value at e
+        int Zbelow;
+    };
+    for (const Case &c : {Case{27, 30, -60.6, 0.1, 26}, Case{49, 30, -60.6, 0.1, 26},
+                          Case{51, 71, -89.2, 0.03, 50}, Case{200, 71, -89.2, 0.03, 50}}) {
+        SCOPED_TRACE(c.Z);
+        EXPECT_EQ(t.lowestA[c.Z], c.Z + c.e);
+        EXPECT_EQ(t.highestA[c.Z], c.Z + c.e);
+        double error = 0;
+        const double value = t.Value(c.Z + c.e, c.Z, &error);
+        const double shift = c.tableBelow - LiquidDropMassExcess(c.Zbelow + c.e, c.Zbelow, 2);
+        EXPECT_NEAR(value, LiquidDropMassExcess(c.Z + c.e, c.Z, 2) + shift, 1e-3);
+        EXPECT_NEAR(error, c.error, 1e-6);
+        EXPECT_EQ(t.SourceFlag(c.Z + c.e, c.Z), 0);
+    }
 }

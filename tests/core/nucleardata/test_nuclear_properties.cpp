@@ -5,6 +5,7 @@
 #include "ame2016_masses.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclear_properties.h"
+#include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "files/globals.h"
 
@@ -256,4 +257,112 @@ TEST_F(NuclearPropertiesTest, DeltaBindingEnergyAlongTheChain)
     // Variant 1 measures against B(Z, N-1).
     const double b119 = Celement(50, 69).BindingEnergyByMethod(119, 50, nullptr, 201);
     EXPECT_NEAR(Celement(50, 70).DeltaBindingEnergy(&error, 1), bmax - b119, 1e-9);
+}
+
+// Odd-even corrections from AME2016 masses (keV), by hand:
+// S1n(119Sn) = 6483.486, S1n(120Sn) = 9104.664, S1n(121Sn) = 6170.213,
+// S1n(122Sn) = -89197.265 + 89941.333 + 8071.317 = 8815.385.
+// 120Sn: a = 9104.664 - (6483.486 + 6170.213) / 2 = 2777.8145, halved 1388.907.
+// 121Sn: a = 6170.213 - (9104.664 + 8815.385) / 2 < 0 gives 0.
+// S1p(119In) = -86701.641 + 87699.281 + 7288.971 = 8286.611,
+// S1p(120Sn) = -87699.281 + 91098.369 + 7288.971 = 10688.059,
+// S1p(121Sb) = -91098.369 + 89600.321 + 7288.971 = 5790.923;
+// 120Sn: a = 10688.059 - (8286.611 + 5790.923) / 2 = 3649.292, halved 1824.646.
+// With the beam 238U (ME 47307.783): ME(beam) - ME(120Sn) = 47307.783 +
+// 91098.369 = 138406.152, less both corrections 135192.599 keV.
+TEST_F(NuclearPropertiesTest, OddEvenCorrections)
+{
+    struct Case
+    {
+        int Z, N;
+        double neutron, proton; // keV; -1: not checked
+    };
+    for (const Case &c : {Case{50, 70, 1388.907, 1824.646}, Case{50, 71, 0.0, -1}}) {
+        SCOPED_TRACE(c.N);
+        const Celement fragment(c.Z, c.N);
+        EXPECT_NEAR(fragment.NeutronOddEvenCorrection() * 1000, c.neutron, 0.01);
+        if (c.proton >= 0) EXPECT_NEAR(fragment.ProtonOddEvenCorrection() * 1000, c.proton, 0.01);
+    }
+    // A neighbour without a mass: missing.
+    EXPECT_EQ(Celement(50, 100).NeutronOddEvenCorrection(), -777);
+
+    Projectile = new Cproj(92, 146, 92, 100, 1, 1);
+    const Celement sn(50, 70);
+    double error;
+    EXPECT_NEAR(sn.ProjectileQValue(&error, false, false) * 1000, 138406.152, 0.01);
+    EXPECT_NEAR(sn.ProjectileQValue(&error, true, false) * 1000, 138406.152 - 1388.907, 0.01);
+    EXPECT_NEAR(sn.ProjectileQValue(&error, true, true) * 1000, 135192.599, 0.01);
+    // A fragment without a mass has no Q value.
+    EXPECT_EQ(Celement(50, 100).ProjectileQValue(&error, true, true), -777);
+    // The heaviest tin isotope with a mass has no neutron correction (no
+    // heavier neighbour): the correction is left out.
+    int N = 100;
+    while (N > 50 && masses->effectiveTable.Value(50 + N, 50) == -777) --N;
+    const Celement last(50, N);
+    ASSERT_EQ(last.NeutronOddEvenCorrection(), -777);
+    EXPECT_EQ(last.ProjectileQValue(&error, true, false), last.ProjectileQValue(&error, false, false));
+}
+
+// dBE of the weakly bound 11Li from AME2016 masses (keV), by hand:
+// B(11Li) = 8 x 8071.317 + 3 x 7288.971 - 40728.254 = 45709.195 is the
+// largest of the lithium chain; B(10Li) = 7 x 8071.317 + 21866.912 -
+// 33052.624 = 45313.507. Variant 1: 45709.195 - 45313.507 = 395.688, and as
+// S2n(11Li) = 24954.902 - 40728.254 + 16142.634 = 369.282 is below 1 MeV the
+// result is scaled by 0.369282^0.03 = 0.970556: 384.037 keV; error
+// sqrt(0.615^2 + 12.721^2) = 12.736 keV. Variant 2 with a beam of N = 9 is
+// the same; a beam with fewer neutrons than the fragment gives -777.
+TEST_F(NuclearPropertiesTest, DeltaBindingEnergyOfWeaklyBound)
+{
+    const Celement li11(3, 8);
+    double error;
+    EXPECT_NEAR(li11.DeltaBindingEnergy(&error, 0), 0.0, 1e-9);
+    EXPECT_NEAR(li11.DeltaBindingEnergy(&error, 1) * 1000, 384.037, 0.01);
+    EXPECT_NEAR(error * 1000, 12.736, 0.01);
+    Projectile = new Cproj(3, 9, 3, 100, 1, 1);
+    EXPECT_NEAR(li11.DeltaBindingEnergy(&error, 2) * 1000, 384.037, 0.01);
+    delete Projectile;
+    Projectile = new Cproj(3, 7, 3, 100, 1, 1);
+    EXPECT_EQ(li11.DeltaBindingEnergy(&error, 2), -777);
+    // 10Li with that beam: the maximum (N = 8) lies above the beam's N = 7 and
+    // is replaced by B(10Li), but 10Li is unbound (S1n = -26.405 keV): -777.
+    EXPECT_EQ(Celement(3, 7).DeltaBindingEnergy(&error, 2), -777);
+}
+
+// The data-base flag: with the data-base table's code the values up to type
+// 10 come straight from the nuclide data base (made from AME2016: 208Pb S(n)
+// 7367.868, S(2p) 15380.738 keV), type 6 and the higher types are computed
+// from the table; with the user table's code only nuclei that carry a user
+// value count.
+TEST_F(NuclearPropertiesTest, DataBaseFlag)
+{
+    DBaseFile *savedNuclides = NuclideDataBase;
+    NuclideDataBase = nullptr;
+    ASSERT_EQ(OpenNuclideDataBase(QString(WAVO_CFG_DIR) + "/wavo2016.dbf"), 0);
+    masses->dataBaseTable.CopyFrom(masses->effectiveTable);
+    masses->dataBaseTable.extrapolate = false;
+    const Celement pb(82, 126);
+    double error;
+    EXPECT_NEAR(pb.MassDerivedValue(MqS1n, &error, 0, true) * 1000, 7367.868, 0.01);
+    EXPECT_NEAR(pb.MassDerivedValue(MqS2p, &error, 0, true) * 1000, 15380.738, 0.01);
+    // Not held by the data base: from the table.
+    EXPECT_NEAR(pb.MassDerivedValue(MqQbetaPlus, &error, 0, true), Value(82, 126, MqQbetaPlus), 1e-9);
+    EXPECT_NEAR(pb.MassDerivedValue(MqSd, &error, 0, true), Value(82, 126, MqSd), 1e-9);
+    // The threshold from the data-base separation energies: min(S2n, S2p) / 2.
+    EXPECT_NEAR(pb.MassDerivedValue(MqStability, &error, 0, true) * 1000, 7052.824, 0.01);
+    // A nucleus beyond the data base.
+    EXPECT_EQ(Celement(82, 300).MassDerivedValue(MqSd, &error, 0, true), -777);
+
+    // The user table (code 100): a value read from the user's file (source
+    // 1) counts, a computed one (source 0) only without the flag.
+    masses->userTable.extrapolate = false;
+    masses->userTable.StoreWithSource(208, 82, -21.0, 0.5, 1);
+    masses->userTable.StoreWithSource(207, 82, -22.0, 0.5, 0);
+    EXPECT_NEAR(pb.MassDerivedValue(MqMassExcess, &error, 100, true), -21.0, 1e-6);
+    EXPECT_NEAR(error, 0.5, 1e-9);
+    EXPECT_EQ(Celement(82, 125).MassDerivedValue(MqMassExcess, &error, 100, true), -777);
+    EXPECT_NEAR(Celement(82, 125).MassDerivedValue(MqMassExcess, &error, 100, false), -22.0, 1e-6);
+
+    NuclideDataBase->Close();
+    delete NuclideDataBase;
+    NuclideDataBase = savedNuclides;
 }

@@ -92,6 +92,24 @@ TEST_F(DataBaseTest, InstalledNuclideDataBase)
     // Binding energy per nucleon of 208Pb: AME2016 7867.453(6) keV.
     EXPECT_NEAR(pb.DataBaseValue(10, &error), 7.867453, 1e-5);
     EXPECT_EQ(error, -777);
+    // Every data-base quantity type of 208Pb against the same masses (keV):
+    // S(n) 7367.868, S(2n) 14105.648, S(p) 8003.118, S(2p) 15380.738, Q(alpha)
+    // 516.631, Q(beta-) -2878.375 (worked out from the AME2016 mass excesses
+    // of 208Pb and its neighbours), binding energy 126 x 8071.317 + 82 x
+    // 7288.971 + 21748.598 = 1636430.127.
+    struct TypeCase
+    {
+        int type;
+        double keV;
+    };
+    for (const TypeCase &c :
+         {TypeCase{0, 7367.868}, TypeCase{1, 14105.648}, TypeCase{2, 8003.118}, TypeCase{3, 15380.738},
+          TypeCase{4, 516.631}, TypeCase{5, -2878.375}, TypeCase{8, -21748.598}, TypeCase{9, 1636430.127}}) {
+        SCOPED_TRACE(c.type);
+        EXPECT_NEAR(pb.DataBaseValue(c.type, &error) * 1000, c.keV, 0.02);
+        EXPECT_GT(error, 0);
+        EXPECT_LT(error, 0.05); // 20 keV for S(2p), 1 to 6 keV for the others
+    }
     // 14C: NUBASE2016 5.70(3) ky; 5700 y x 3.154e7 s = 1.7978e11 s.
     Celement c14(6, 8);
     EXPECT_NEAR(c14.DataBaseHalfLife(&error), 1.8e11, 0.01 * 1.8e11);
