@@ -281,7 +281,9 @@ TEST_F(NuclearPropertiesTest, OddEvenCorrections)
         SCOPED_TRACE(c.N);
         const Celement fragment(c.Z, c.N);
         EXPECT_NEAR(fragment.NeutronOddEvenCorrection() * 1000, c.neutron, 0.01);
-        if (c.proton >= 0) EXPECT_NEAR(fragment.ProtonOddEvenCorrection() * 1000, c.proton, 0.01);
+        if (c.proton >= 0) {
+            EXPECT_NEAR(fragment.ProtonOddEvenCorrection() * 1000, c.proton, 0.01);
+        }
     }
     // A neighbour without a mass: missing.
     EXPECT_EQ(Celement(50, 100).NeutronOddEvenCorrection(), -777);
