@@ -687,6 +687,7 @@ double distribution2::ValueExtrapolated(double at, int mode, bool log, bool clam
 
 double distribution2::IntervalWidth(int i) const
 {
+    if (n < 1) return 0.0; // a single point has no interval
     if (i >= n) return std::fabs(x[n] - x[n - 1]);
     return std::fabs(x[i + 1] - x[i]);
 }
@@ -725,6 +726,9 @@ double distribution2::IntegralBetween(double a, double b, bool log) const
     if (a >= b || b < MinX() || a > MaxX()) return 0.0;
     a = std::max(a, MinX());
     b = std::min(b, MaxX());
+    // A range that only touches an end of the abscissae is empty (a zero-width
+    // resampling grid would be widened around 0).
+    if (a >= b) return 0.0;
     distribution2 copy(*this);
     copy.ResampleRange(a, b, 4, log, true, false);
     return copy.Integral();

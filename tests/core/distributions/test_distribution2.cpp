@@ -229,3 +229,30 @@ TEST(Distribution2, SmoothingSortsAndAverages)
     // Point 1 sees the unsmoothed spike; its neighbours 0, 2, 3 and 4 (at 3w, not beyond).
     EXPECT_NEAR(d.values[1], g1 / (1 + 2 * g1 + g2 + std::exp(-4.5)), 1e-12);
 }
+
+TEST(Distribution2, DegenerateIntervalsAndOnePointDistributions)
+{
+    // Value 1 on the non-uniform points from -2 to 3.5: an interval that
+    // meets the abscissae only at an end encloses no area.
+    const distribution2 flat = Make(NonUniform, [](double) { return 1.0; });
+    const double touching[][2] = {{-4, -2}, {3.5, 5}, {-2, -2}, {3.5, 3.5}};
+    for (const auto &ab : touching) {
+        SCOPED_TRACE(testing::Message() << ab[0] << " to " << ab[1]);
+        EXPECT_EQ(flat.IntegralBetween(ab[0], ab[1]), 0);
+        EXPECT_EQ(flat.IntegralBetween(ab[0], ab[1], true), 0);
+    }
+    EXPECT_NEAR(flat.IntegralBetween(-3, -1.7), 0.3, 1e-12);
+
+    // One point (n = 0): no interval, so its width is 0 and nothing is read
+    // beyond the single abscissa.
+    distribution2 one(0, 1, 0);
+    const double x0[] = {5};
+    one.SetXValues(x0);
+    one.values[0] = 2;
+    one.ResetStatistics();
+    EXPECT_EQ(one.IntervalWidth(0), 0);
+    EXPECT_EQ(one.Integral(), 0);
+    EXPECT_EQ(one.IntervalIntegral(0), 0);
+    EXPECT_EQ(one.ValueAt(5, 2, false, false), 2);
+    EXPECT_EQ(one.ValueAt(5.5, 3, false, false), 0);
+}
