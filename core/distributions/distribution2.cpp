@@ -406,7 +406,21 @@ int distribution2::SortByX(int16_t *swaps16)
 void distribution2::Regularize()
 {
     SortByX();
-    const distribution2 sorted(*this);
+    // The gap fillers are read from the points that are kept: a dropped point's
+    // -777 marker must not be interpolated into them.
+    std::vector<double> definedX, definedV;
+    for (int i = 0; i <= n; ++i)
+        if (x[i] != -777.0 && values[i] != -777.0) {
+            definedX.push_back(x[i]);
+            definedV.push_back(values[i]);
+        }
+    distribution2 sorted(0, 1, std::max(static_cast<int>(definedX.size()) - 1, 0));
+    if (!definedX.empty()) {
+        std::copy(definedX.begin(), definedX.end(), sorted.x);
+        std::copy(definedV.begin(), definedV.end(), sorted.values);
+        sorted.UpdateRange();
+        sorted.ResetStatistics();
+    }
     const double meanStep = step;
     std::vector<double> nx, nv;
     for (int i = 0; i <= n; ++i) {

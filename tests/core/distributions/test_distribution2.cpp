@@ -256,3 +256,36 @@ TEST(Distribution2, DegenerateIntervalsAndOnePointDistributions)
     EXPECT_EQ(one.ValueAt(5, 2, false, false), 2);
     EXPECT_EQ(one.ValueAt(5.5, 3, false, false), 0);
 }
+
+TEST(Distribution2, RegularizeFillsGapsFromTheKeptPointsOnly)
+{
+    // Value 1 at x = 0, 1 and 10, and a point at x = 2 whose value is the
+    // -777 marker. The mean step is 10/3, so the gap from 1 to 10 gets
+    // floor(9 / (20/3)) = 1 point at 1 + 20/3. It lies between kept points of
+    // value 1 and must be 1; the dropped marker must not leak into it. A point
+    // with an undefined abscissa is dropped the same way (it sorts first and
+    // widens the mean step: (10 + 777)/4, so no gap is filled there).
+    struct Case
+    {
+        std::vector<double> xs, vs;
+        std::vector<double> keptX;
+    };
+    const Case cases[] = {
+        {{0, 1, 2, 10}, {1, 1, -777, 1}, {0, 1, 1 + 20 / 3.0, 10}},
+        {{0, 1, 10, 2}, {1, 1, 1, -777}, {0, 1, 1 + 20 / 3.0, 10}}, // unordered
+        {{0, 1, -777, 10}, {1, 1, 1, 1}, {0, 1, 10}},
+    };
+    for (const Case &c : cases) {
+        distribution2 d(0, 1, static_cast<int>(c.xs.size()) - 1);
+        d.SetXValues(c.xs.data());
+        for (int i = 0; i <= d.n; ++i) d.values[i] = c.vs[i];
+        d.ResetStatistics();
+        d.Regularize();
+        ASSERT_EQ(d.n + 1, static_cast<int>(c.keptX.size()));
+        for (int i = 0; i <= d.n; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(d.x[i], c.keptX[i], 1e-12);
+            EXPECT_EQ(d.values[i], 1);
+        }
+    }
+}
