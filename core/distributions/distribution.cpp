@@ -902,9 +902,12 @@ double distribution::SumValues() const
 
 namespace {
 // Simpson integral of a function sampled by spline on 8 intervals over [a, b];
-// 0 unless the work grid runs upward.
+// 0 unless the work grid runs upward. An empty interval (a = b, met when the
+// requested range only touches an end of the grid) encloses nothing: the work
+// grid would otherwise be widened around 0 and sample the function there.
 double EightIntervalIntegral(const distribution &d, double a, double b, bool log)
 {
+    if (!(b > a)) return 0.0;
     distribution work(a, b, 8);
     if (!(work.step > 0.0)) return 0.0;
     for (int i = 0; i <= 8; ++i) work.values[i] = std::max(0.0, d.ValueAt(work.Abscissa(i), 4, log));
@@ -938,8 +941,12 @@ double distribution::IntegralBetween(double a, double b, bool log) const
 double distribution::IntegralBetweenResampled(double a, double b, bool log) const
 {
     if (a >= b || b < first || a > last) return 0.0;
+    const double lo = std::max(first, a), hi = std::min(last, b);
+    // A range that only touches an end of the grid is empty (a zero-width
+    // resampling grid would be widened around 0).
+    if (lo >= hi) return 0.0;
     distribution copy(*this);
-    copy.ResampleRange(std::max(first, a), std::min(last, b), 3, log);
+    copy.ResampleRange(lo, hi, 3, log);
     return copy.Integral();
 }
 

@@ -406,7 +406,21 @@ int distribution2::SortByX(int16_t *swaps16)
 void distribution2::Regularize()
 {
     SortByX();
-    const distribution2 sorted(*this);
+    // The gap fillers are read from the points that are kept: a dropped point's
+    // -777 marker must not be interpolated into them.
+    std::vector<double> definedX, definedV;
+    for (int i = 0; i <= n; ++i)
+        if (x[i] != -777.0 && values[i] != -777.0) {
+            definedX.push_back(x[i]);
+            definedV.push_back(values[i]);
+        }
+    distribution2 sorted(0, 1, std::max(static_cast<int>(definedX.size()) - 1, 0));
+    if (!definedX.empty()) {
+        std::copy(definedX.begin(), definedX.end(), sorted.x);
+        std::copy(definedV.begin(), definedV.end(), sorted.values);
+        sorted.UpdateRange();
+        sorted.ResetStatistics();
+    }
     const double meanStep = step;
     std::vector<double> nx, nv;
     for (int i = 0; i <= n; ++i) {
@@ -687,6 +701,7 @@ double distribution2::ValueExtrapolated(double at, int mode, bool log, bool clam
 
 double distribution2::IntervalWidth(int i) const
 {
+    if (n < 1) return 0.0; // a single point has no interval
     if (i >= n) return std::fabs(x[n] - x[n - 1]);
     return std::fabs(x[i + 1] - x[i]);
 }
@@ -725,6 +740,9 @@ double distribution2::IntegralBetween(double a, double b, bool log) const
     if (a >= b || b < MinX() || a > MaxX()) return 0.0;
     a = std::max(a, MinX());
     b = std::min(b, MaxX());
+    // A range that only touches an end of the abscissae is empty (a zero-width
+    // resampling grid would be widened around 0).
+    if (a >= b) return 0.0;
     distribution2 copy(*this);
     copy.ResampleRange(a, b, 4, log, true, false);
     return copy.Integral();

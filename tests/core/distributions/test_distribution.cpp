@@ -469,3 +469,41 @@ TEST(Distribution, DebugDump)
               "000000\tunit\tmm\t0.000000\t1.500000\t0.000000\n");
     WorkDir = oldWorkDir;
 }
+
+TEST(Distribution, IntegralsOverAnIntervalThatOnlyTouchesTheGrid)
+{
+    // A flat distribution of value 1 on [-5, 5]: an interval that reaches the
+    // grid only at one of its ends encloses no area. (The grid does not
+    // contain 0 in the shifted case, the symmetric one does: a lookup that
+    // strays to the origin shows in the first and not in the second.)
+    struct Case
+    {
+        double first, last, a, b;
+    };
+    const Case cases[] = {
+        {-5, 5, -10, -5}, // ends at the first abscissa
+        {-5, 5, 5, 8},    // starts at the last abscissa
+        {5, -5, -10, -5}, // downward grid, ends at its low end
+        {5, -5, 5, 8},    // downward grid, starts at its high end
+        {2, 6, 0, 2},     // grid away from the origin
+        {2, 6, 6, 9},
+    };
+    for (const Case &c : cases) {
+        distribution d(c.first, c.last, 10);
+        Fill(d, [](double) { return 1.0; });
+        SCOPED_TRACE(testing::Message()
+                     << "[" << c.first << ", " << c.last << "] from " << c.a << " to " << c.b);
+        EXPECT_EQ(d.IntegralBetween(c.a, c.b, false), 0);
+        EXPECT_EQ(d.IntegralBetween(c.a, c.b, true), 0);
+        if (c.first < c.last) { // the resampled form reads [first, last] as given
+            EXPECT_EQ(d.IntegralBetweenResampled(c.a, c.b, false), 0);
+            EXPECT_EQ(d.FractionBetween(c.a, c.b, false, true), 0);
+        }
+        EXPECT_EQ(d.FractionBetween(c.a, c.b, false, false), 0);
+    }
+    // The neighbouring non-degenerate interval still integrates: 1 x 0.5.
+    distribution d(-5, 5, 10);
+    Fill(d, [](double) { return 1.0; });
+    EXPECT_NEAR(d.IntegralBetween(-5.5, -4.5, false), 0.5, 1e-12);
+    EXPECT_NEAR(d.IntegralBetweenResampled(-5.5, -4.5, false), 0.5, 1e-12);
+}

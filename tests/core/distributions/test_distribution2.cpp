@@ -229,3 +229,63 @@ TEST(Distribution2, SmoothingSortsAndAverages)
     // Point 1 sees the unsmoothed spike; its neighbours 0, 2, 3 and 4 (at 3w, not beyond).
     EXPECT_NEAR(d.values[1], g1 / (1 + 2 * g1 + g2 + std::exp(-4.5)), 1e-12);
 }
+
+TEST(Distribution2, DegenerateIntervalsAndOnePointDistributions)
+{
+    // Value 1 on the non-uniform points from -2 to 3.5: an interval that
+    // meets the abscissae only at an end encloses no area.
+    const distribution2 flat = Make(NonUniform, [](double) { return 1.0; });
+    const double touching[][2] = {{-4, -2}, {3.5, 5}, {-2, -2}, {3.5, 3.5}};
+    for (const auto &ab : touching) {
+        SCOPED_TRACE(testing::Message() << ab[0] << " to " << ab[1]);
+        EXPECT_EQ(flat.IntegralBetween(ab[0], ab[1]), 0);
+        EXPECT_EQ(flat.IntegralBetween(ab[0], ab[1], true), 0);
+    }
+    EXPECT_NEAR(flat.IntegralBetween(-3, -1.7), 0.3, 1e-12);
+
+    // One point (n = 0): no interval, so its width is 0 and nothing is read
+    // beyond the single abscissa.
+    distribution2 one(0, 1, 0);
+    const double x0[] = {5};
+    one.SetXValues(x0);
+    one.values[0] = 2;
+    one.ResetStatistics();
+    EXPECT_EQ(one.IntervalWidth(0), 0);
+    EXPECT_EQ(one.Integral(), 0);
+    EXPECT_EQ(one.IntervalIntegral(0), 0);
+    EXPECT_EQ(one.ValueAt(5, 2, false, false), 2);
+    EXPECT_EQ(one.ValueAt(5.5, 3, false, false), 0);
+}
+
+TEST(Distribution2, RegularizeFillsGapsFromTheKeptPointsOnly)
+{
+    // Value 1 at x = 0, 1 and 10, and a point at x = 2 whose value is the
+    // -777 marker. The mean step is 10/3, so the gap from 1 to 10 gets
+    // floor(9 / (20/3)) = 1 point at 1 + 20/3. It lies between kept points of
+    // value 1 and must be 1; the dropped marker must not leak into it. A point
+    // with an undefined abscissa is dropped the same way (it sorts first and
+    // widens the mean step: (10 + 777)/4, so no gap is filled there).
+    struct Case
+    {
+        std::vector<double> xs, vs;
+        std::vector<double> keptX;
+    };
+    const Case cases[] = {
+        {{0, 1, 2, 10}, {1, 1, -777, 1}, {0, 1, 1 + 20 / 3.0, 10}},
+        {{0, 1, 10, 2}, {1, 1, 1, -777}, {0, 1, 1 + 20 / 3.0, 10}}, // unordered
+        {{0, 1, -777, 10}, {1, 1, 1, 1}, {0, 1, 10}},
+    };
+    for (const Case &c : cases) {
+        distribution2 d(0, 1, static_cast<int>(c.xs.size()) - 1);
+        d.SetXValues(c.xs.data());
+        for (int i = 0; i <= d.n; ++i) d.values[i] = c.vs[i];
+        d.ResetStatistics();
+        d.Regularize();
+        ASSERT_EQ(d.n + 1, static_cast<int>(c.keptX.size()));
+        for (int i = 0; i <= d.n; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(d.x[i], c.keptX[i], 1e-12);
+            EXPECT_EQ(d.values[i], 1);
+        }
+    }
+}

@@ -1,4 +1,5 @@
 #include "core/distributions/distribution.h"
+#include "core/distributions/distribution2.h"
 #include "files/options_record.h"
 
 #include <gtest/gtest.h>
@@ -246,4 +247,40 @@ TEST(DistributionShapes, MultiplyByRectangle)
     far.MultiplyByRectangle(1, 20, 2); // misses the grid: nothing
     EXPECT_EQ(far.first, 0);
     EXPECT_EQ(far.values[3], 1);
+}
+
+TEST(DistributionShapes, SideWidthModeThreeNeedsACentre)
+{
+    // Triangle 0, 1, 2, 1, 0 at x = 0..4. With the centre 2 given, mode 3 is
+    // the one-sided RMS about it: left sum (4*0 + 1*1 + 0*2)/(0 + 1 + 2) = 1/3,
+    // the right side the same by symmetry.
+    distribution t(0, 4, 4);
+    const double v[] = {0, 1, 2, 1, 0};
+    t.SetValues(v);
+    double centre = 2;
+    EXPECT_NEAR(t.LeftWidth(3, &centre), std::sqrt(1 / 3.0), 1e-12);
+    EXPECT_EQ(centre, 2); // mode 3 does not write the centre back
+    EXPECT_NEAR(t.RightWidth(3, &centre), std::sqrt(1 / 3.0), 1e-12);
+
+    // Without a centre, mode 3 (and any mode from 3 up) is the half-maximum
+    // width of mode 0, on a skewed peak where the two methods differ.
+    distribution s(0, 10, 10);
+    const double w[] = {0, 0.2, 1, 0.9, 0.7, 0.5, 0.35, 0.2, 0.1, 0.05, 0};
+    s.SetValues(w);
+    for (int mode : {3, 4}) {
+        SCOPED_TRACE(mode);
+        EXPECT_DOUBLE_EQ(s.LeftWidth(mode, nullptr), s.LeftWidth(0, nullptr));
+        EXPECT_DOUBLE_EQ(s.RightWidth(mode, nullptr), s.RightWidth(0, nullptr));
+    }
+    EXPECT_NE(s.RightWidth(0, nullptr), s.RightWidth(1, nullptr));
+
+    distribution2 e(s);
+    for (int mode : {3, 4}) {
+        SCOPED_TRACE(mode);
+        EXPECT_DOUBLE_EQ(e.LeftWidth(mode, nullptr), e.LeftWidth(0, nullptr));
+        EXPECT_DOUBLE_EQ(e.RightWidth(mode, nullptr), e.RightWidth(0, nullptr));
+    }
+    distribution2 te(t);
+    centre = 2;
+    EXPECT_NEAR(te.LeftWidth(3, &centre), std::sqrt(1 / 3.0), 1e-12);
 }
