@@ -3,16 +3,10 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "files/globals.h"
+#include "matter/stopping/energy_loss.h"
 
-namespace {
 // The energy loss of the range tables (the stopping method in force).
-double RangeTableEnergyAfter(const Celement &ion, double energy, const Compound &material, double thickness)
-{
-    return ion.EnergyAfter(energy, material, thickness);
-}
-} // namespace
-
-EnergyAfterFunction EnergyAfterService = RangeTableEnergyAfter;
+EnergyAfterFunction EnergyAfterService = IonEnergyAfter;
 SettingMomentumFunction SettingMomentumService = nullptr;
 
 double EnergyAfterMatter(const Celement &ion, double energy, const Compound &material, double thickness)

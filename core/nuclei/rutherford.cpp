@@ -1,5 +1,7 @@
 #include "core/nuclei/rutherford.h"
 
+#include "matter/stopping/energy_loss.h"
+
 #include "core/nuclei/kinematics.h"
 
 #include <algorithm>
@@ -86,10 +88,6 @@ double TwoBodyReactionTable::IntegratedRutherfordLab(double lab1, double lab2, d
 // Scattering-angle distribution
 
 namespace {
-double RangeTableEnergyAfter(const Celement &ion, double e, const Compound &material, double thickness)
-{
-    return ion.EnergyAfter(e, material, thickness);
-}
 double CurrentAngularStraggling(const Celement &ion, double e, const Compound &material, double thickness)
 {
     // The straggling routines take the material by reference only to reach its
@@ -101,7 +99,7 @@ double CurrentAngularStraggling(const Celement &ion, double e, const Compound &m
 
 // Energy loss and straggling are the program's own; the grazing angle comes
 // from the fusion-reaction calculator once that is installed.
-RutherfordServices RuthDistrServices = {RangeTableEnergyAfter, CurrentAngularStraggling, nullptr};
+RutherfordServices RuthDistrServices = {IonEnergyAfter, CurrentAngularStraggling, nullptr};
 
 RuthDistr::RuthDistr(const Celement &ion, double e, const Compound &material, double thick, double maxAngleIn,
                      double stepFactor)

@@ -392,11 +392,16 @@ double Celement::Range(double E, const Compound &target) const
     return IonRangeFromTable(*this, E, target);
 }
 
-double Celement::EnergyAfter(double E, const Compound &target, double t) const
+double IonEnergyAfter(const Celement &ion, double E, const Compound &target, double t)
 {
     if (E <= 0) return 0.0;
-    if (t == 0 || Z <= 0) return E;
-    return IonEnergyAfterFromTable(*this, E, target, t);
+    if (t == 0 || ion.Z <= 0) return E;
+    return IonEnergyAfterFromTable(ion, E, target, t);
+}
+
+double Celement::EnergyAfter(double E, const Compound &target, double t) const
+{
+    return IonEnergyAfter(*this, E, target, t);
 }
 
 double Creglage::StoppingPower(const Compound &target, double E, int method) const

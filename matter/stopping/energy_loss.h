@@ -66,4 +66,6 @@ double IonRangeFromTable(const Celement &ion, double E, const Compound &target);
 double IonEnergyFromRangeTable(const Celement &ion, double R, const Compound &target);
 double IonEnergyFromRangeHinted(const Celement &ion, double R, int &start);
 double IonEnergyAfterFromTable(const Celement &ion, double E, const Compound &target, double t);
+// Celement::EnergyAfter: 0 for E <= 0, E itself for t = 0 or Z <= 0, else from the range tables.
+double IonEnergyAfter(const Celement &ion, double E, const Compound &target, double t);
 double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target);
