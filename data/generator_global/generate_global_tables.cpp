@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../generator/evaluation_readers.h"
 #include "hydrogenic_pwba.h"
 
 using hydrogenic_pwba::UniversalFunction;
@@ -59,36 +60,12 @@ static std::string Table(const char *key, const UniversalFunction &f, const std:
 
 // ---------------------------------------------------------------------------
 // Binding energies
+// Ionisation energies of the NIST table (the data generator's own reader).
 static std::map<std::pair<int, int>, double> ReadNist(const std::string &path)
 {
     std::map<std::pair<int, int>, double> ie; // (Z, electrons) -> eV
-    std::ifstream in(path);
-    std::string line;
-    const std::regex num(R"([-+]?[0-9]*\.?[0-9]+)");
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string c;
-        while (std::getline(ss, c, '|')) f.push_back(c);
-        if (f.size() < 9) continue;
-        int z = 0, q = 0;
-        try {
-            z = std::stoi(f[0]);
-            std::string qs = f[2];
-            qs.erase(std::remove(qs.begin(), qs.end(), '+'), qs.end());
-            q = std::stoi(qs);
-        } catch (...) {
-            continue;
-        }
-        std::string v = f[8];
-        // strip brackets and the uncertainty in parentheses after the digits
-        v = std::regex_replace(v, std::regex(R"([\[\]])"), "");
-        v = std::regex_replace(v, std::regex(R"(^\s*\()"), "");
-        v = std::regex_replace(v, std::regex(R"(\(\d+\))"), "");
-        v = std::regex_replace(v, std::regex(R"(\)\s*$)"), "");
-        std::smatch m;
-        if (std::regex_search(v, m, num)) ie[{z, z - q}] = std::stod(m.str());
-    }
+    for (const datagen::IonisationRow &r : datagen::ReadNistIonisation(path))
+        ie[{r.Z, r.electrons}] = r.energy;
     return ie;
 }
 
