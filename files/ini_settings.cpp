@@ -46,18 +46,98 @@ constexpr const char *AbrasionAblationVersion = "6.4";
 constexpr const char *FusionCodeVersion = "4.0";
 constexpr const char *LastRevision = "26-DEC-2020";
 
+using O = OptionsRecordType;
+// Keys ("group/key") of options-record fields, with their defaults.
+template <class T> struct OptionKey
+{
+    const char *key;
+    T O::*field;
+    T fallback;
+};
+using OptionInt = OptionKey<int32_t>;
+using OptionReal = OptionKey<double>;
+const OptionInt OptionInts[] = {
+    {"Mechanism/ionization_energy", &O::ionization_energy, 1},
+    {"ProtonDecay/Code", &O::ProtonDecayCode, 1},
+    {"ProtonDecay/Use", &O::ProtonDecayUse, 0},
+    {"ProtonDecay/L_1p", &O::L_1p, 0},
+    {"ProtonDecay/L_2p", &O::L_2p, 1},
+    {"AlphaDecay/Model", &O::AlphaDecayModel, 0},
+    {"SpontaneousFission/Model", &O::SpontaneousFissionModel, 4},
+    {"ClusterEmission/Code", &O::ClusterEmissionCode, 1},
+    {"ClusterEmission/Z_cluster", &O::Z_cluster, 6},
+    {"ClusterEmission/A_cluster", &O::A_cluster, 12},
+    {"Display/3d-animation", &O::Animation3d, 1},
+    {"Display/navigation", &O::navigation, 1},
+    {"Display/SchemeLocation", &O::SchemeLocation, 2},
+    {"Display/ShowLab", &O::ShowLab, 1},
+    {"Display/sound", &O::sound, 0},
+    {"Display/ShowFit", &O::ShowFit, 1},
+    {"Display/ShowUnbound", &O::ShowUnbound, 0},
+    {"Display/ShowUnknown", &O::ShowUnknown, 1},
+    {"Display/DiscoveryHistory", &O::DiscoveryHistory, 0},
+    {"Display/IncludeUnbound", &O::IncludeUnbound, 1},
+    {"MatrixEnvelope/XY", &O::EnvelopeXY, 2},
+    {"MatrixEnvelope/L", &O::EnvelopeL, 0},
+    {"MatrixEnvelope/Matrix", &O::EnvelopeMatrix, 0},
+    {"MatrixEnvelope/Dimension", &O::EnvelopeDimension, 0},
+    {"MatrixEnvelope/Diagonal", &O::EnvelopeDiagonal, 0},
+    {"MatrixEnvelope/PlotQuads", &O::EnvelopePlotQuads, 0},
+};
+const OptionReal OptionReals[] = {
+    {"ProtonDecay/Radius", &O::ProtonDecayRadius, 1.17},
+    {"ClusterEmission/Radius", &O::ClusterEmissionRadius, 1.02},
+    {"Display/HalflifeThresholdUnbound", &O::HalflifeThresholdUnbound, 1e-9},
+    {"Display/HalflifeThresholdStable", &O::HalflifeThresholdStable, 1e14},
+    {"Display/DecayBranchRatio", &O::DecayBranchRatio, 5.0},
+};
+
+// Keys of plain globals and of the chart-label record.
+template <class T> struct GlobalKey
+{
+    const char *key;
+    T *value;
+    T fallback;
+};
+using GlobalInt = GlobalKey<int32_t>;
+using GlobalReal = GlobalKey<double>;
+const GlobalInt GlobalInts[] = {
+    {"Plot/NP_fusion_plot", &FusionPlotPointCount, 32},
+    {"RDG_main/Dim", &RdgPlotSettings.Dim, 1},
+    {"RDG_main/Sec", &RdgPlotSettings.Sec, 1},
+    {"RDG_main/SecS", &RdgPlotSettings.SecS, 0},
+    {"RDG_main/CellBorder", &RdgPlotSettings.CellBorder, 0},
+    {"RDG_main/Grid", &RdgPlotSettings.Grid, 1},
+    {"RDG_main/Slits", &RdgPlotSettings.Slits, 1},
+    {"RDG_Ident/Width", &RdgPlotSettings.ident.Width, 0},
+    {"RDG_Ident/Height", &RdgPlotSettings.ident.Height, 1},
+    {"RDG_Ident/Italic", &RdgPlotSettings.ident.Italic, 0},
+    {"RDG_Ident/Bold", &RdgPlotSettings.ident.Bold, 1},
+    {"RDG_Ident/Under", &RdgPlotSettings.ident.Under, 0},
+    {"RDG_Ident/Show", &RdgPlotSettings.ident.Show, 1},
+    {"RDG_Ident/Color", &RdgPlotSettings.ident.Color, 0},
+    {"RDG_Ident/VShift", &RdgPlotSettings.ident.VShift, 0},
+    {"RDG_Value/Width", &RdgPlotSettings.value.Width, -2},
+    {"RDG_Value/Height", &RdgPlotSettings.value.Height, -2},
+    {"RDG_Value/Italic", &RdgPlotSettings.value.Italic, 1},
+    {"RDG_Value/Bold", &RdgPlotSettings.value.Bold, 0},
+    {"RDG_Value/Under", &RdgPlotSettings.value.Under, 0},
+    {"RDG_Value/Show", &RdgPlotSettings.value.Show, 1},
+    {"RDG_Value/Color", &RdgPlotSettings.value.Color, 0},
+    {"RDG_Value/VShift", &RdgPlotSettings.value.VShift, 0},
+    {"Q5800_printout/Flags", &PrintoutFlags, 507},
+    {"Q5800_printout/Factors", &PrintoutFactors, 1},
+    {"Q5800_printout/WAVOfactor_use", &WAVOfactorUse, 1},
+};
+const GlobalReal GlobalReals[] = {
+    {"Calculation/Tweak", &TweakPercent, 1.0},
+    {"Q5800_printout/WAVOfactor_value", &WAVOfactorValue, 0.9707},
+};
+
 // A present key that is no number reads as 0: the conversion is not tested.
-int32_t Int(QSettings &ini, const char *key, int32_t fallback)
-{
-    return ini.value(key, fallback).toInt();
-}
-double Real(QSettings &ini, const char *key, double fallback)
-{
-    return ini.value(key, fallback).toDouble();
-}
 // Colours are read as integers and kept as unsigned 32-bit values, so both a
 // stored 4294967295 and a stored -1 give 0xFFFFFFFF.
-uint32_t Colour(QSettings &ini, const char *key, uint32_t fallback)
+uint32_t Colour(QSettings &ini, const QString &key, uint32_t fallback)
 {
     return uint32_t(ini.value(key, qint64(fallback)).toLongLong());
 }
@@ -66,45 +146,20 @@ QString Text(QSettings &ini, const char *key, const QString &fallback)
     return ini.value(key, fallback).toString();
 }
 
-void ReadStyle(QSettings &ini, const char *group, ChartLabelStyle &style, const ChartLabelStyle &defaults)
+struct ColourGroup
 {
-    ini.beginGroup(group);
-    style.Width = Int(ini, "Width", defaults.Width);
-    style.Height = Int(ini, "Height", defaults.Height);
-    style.Italic = Int(ini, "Italic", defaults.Italic);
-    style.Bold = Int(ini, "Bold", defaults.Bold);
-    style.Under = Int(ini, "Under", defaults.Under);
-    style.Show = Int(ini, "Show", defaults.Show);
-    style.Color = Int(ini, "Color", defaults.Color);
-    style.VShift = Int(ini, "VShift", defaults.VShift);
-    ini.endGroup();
-}
-void WriteStyle(QSettings &ini, const char *group, const ChartLabelStyle &style)
+    const char *group;
+    uint32_t *colours;
+    const uint32_t *defaults;
+};
+const ColourGroup ColourGroups[] = {
+    {"Decay_Font", DecayFontColours, DefaultDecayFontColours},
+    {"Decay_Background", DecayBackgroundColours, DefaultDecayBackgroundColours},
+    {"Decay_Label", DecayLabelColours, DefaultDecayLabelColours},
+};
+QString ColourKey(const ColourGroup &g, int code)
 {
-    ini.beginGroup(group);
-    ini.setValue("Width", style.Width);
-    ini.setValue("Height", style.Height);
-    ini.setValue("Italic", style.Italic);
-    ini.setValue("Bold", style.Bold);
-    ini.setValue("Under", style.Under);
-    ini.setValue("Show", style.Show);
-    ini.setValue("Color", style.Color);
-    ini.setValue("VShift", style.VShift);
-    ini.endGroup();
-}
-
-void ReadColours(QSettings &ini, const char *group, uint32_t *colours, const uint32_t *defaults)
-{
-    ini.beginGroup(group);
-    for (int code = 0; code < DecayModeCount; ++code)
-        colours[code] = Colour(ini, DecayModeKeys[code], defaults[code]);
-    ini.endGroup();
-}
-void WriteColours(QSettings &ini, const char *group, const uint32_t *colours)
-{
-    ini.beginGroup(group);
-    for (int code = 0; code < DecayModeCount; ++code) ini.setValue(DecayModeKeys[code], uint(colours[code]));
-    ini.endGroup();
+    return QString(g.group) + '/' + DecayModeKeys[code];
 }
 
 // The isomer data base may lie in any of the three data folders.
@@ -118,7 +173,6 @@ void MakeIsomerDatabaseRelative()
 void ReadIniSettings()
 {
     InitLevel = std::max(InitLevel, 5);
-    OptionsRecordType &o = *OptionsRecord;
     QSettings ini(IniFilePath, QSettings::IniFormat);
 
     ini.beginGroup("DefaultFiles");
@@ -139,103 +193,28 @@ void ReadIniSettings()
         MakeRelativePath(UserDBFFile, DataFolder);
     }
     ini.endGroup();
-
-    ini.beginGroup("Mechanism");
-    MassExcessFile = Text(ini, "MassExcessFile", MassExcessFile);
+    MassExcessFile = Text(ini, "Mechanism/MassExcessFile", MassExcessFile);
     MakeRelativePath(MassExcessFile, DataFolder);
-    IsomerDatabaseFile = Text(ini, "IsomerDatabaseFile", IsomerDatabaseFile);
+    IsomerDatabaseFile = Text(ini, "Mechanism/IsomerDatabaseFile", IsomerDatabaseFile);
     MakeIsomerDatabaseRelative();
-    o.ionization_energy = Int(ini, "ionization_energy", 1);
-    ini.endGroup();
 
-    ini.beginGroup("ProtonDecay");
-    o.ProtonDecayCode = Int(ini, "Code", 1);
-    o.L_1p = Int(ini, "L_1p", 0);
-    o.L_2p = Int(ini, "L_2p", 1);
-    o.ProtonDecayRadius = Real(ini, "Radius", 1.17);
-    o.ProtonDecayUse = Int(ini, "Use", 0);
-    ini.endGroup();
-    ini.beginGroup("AlphaDecay");
-    o.AlphaDecayModel = Int(ini, "Model", 0);
-    ini.endGroup();
-    ini.beginGroup("SpontaneousFission");
-    o.SpontaneousFissionModel = Int(ini, "Model", 4);
-    ini.endGroup();
-    ini.beginGroup("ClusterEmission");
-    o.ClusterEmissionCode = Int(ini, "Code", 1);
-    o.Z_cluster = Int(ini, "Z_cluster", 6);
-    o.A_cluster = Int(ini, "A_cluster", 12);
-    o.ClusterEmissionRadius = Real(ini, "Radius", 1.02);
-    ini.endGroup();
-
-    ini.beginGroup("Display");
-    ChartBackgroundColour = Colour(ini, "TOI_background", 15658734);
-    o.ShowUnbound = Int(ini, "ShowUnbound", 0);
-    o.ShowUnknown = Int(ini, "ShowUnknown", 1);
-    o.DiscoveryHistory = Int(ini, "DiscoveryHistory", 0);
-    o.IncludeUnbound = Int(ini, "IncludeUnbound", 1);
-    o.HalflifeThresholdUnbound = Real(ini, "HalflifeThresholdUnbound", 1e-9);
-    o.HalflifeThresholdStable = Real(ini, "HalflifeThresholdStable", 1e14);
-    o.DecayBranchRatio = Real(ini, "DecayBranchRatio", 5.0);
-    o.Animation3d = Int(ini, "3d-animation", 1);
-    o.navigation = Int(ini, "navigation", 1);
-    o.SchemeLocation = Int(ini, "SchemeLocation", 2);
-    const int32_t schemeWork = Int(ini, "SchemeWork", 1);
+    for (const OptionInt &k : OptionInts) OptionsRecord->*k.field = ini.value(k.key, k.fallback).toInt();
+    for (const OptionReal &k : OptionReals) OptionsRecord->*k.field = ini.value(k.key, k.fallback).toDouble();
+    ChartBackgroundColour = Colour(ini, "Display/TOI_background", 15658734);
+    const int32_t schemeWork = ini.value("Display/SchemeWork", 1).toInt();
     if (SchemeSettings) SchemeSettings->SchemeWork = schemeWork;
-    o.sound = Int(ini, "sound", 0);
-    o.ShowFit = Int(ini, "ShowFit", 1);
-    o.ShowLab = Int(ini, "ShowLab", 1);
-    ini.endGroup();
-
-    ini.beginGroup("MatrixEnvelope");
-    o.EnvelopeXY = Int(ini, "XY", 2);
-    o.EnvelopeL = Int(ini, "L", 0);
-    o.EnvelopeMatrix = Int(ini, "Matrix", 0);
-    o.EnvelopeDimension = Int(ini, "Dimension", 0);
-    o.EnvelopeDiagonal = Int(ini, "Diagonal", 0);
-    o.EnvelopePlotQuads = Int(ini, "PlotQuads", 0);
-    ini.endGroup();
-    ini.beginGroup("Calculation");
-    TweakPercent = Real(ini, "Tweak", 1.0);
-    ini.endGroup();
-    ini.beginGroup("Plot");
-    FusionPlotPointCount = Int(ini, "NP_fusion_plot", 32);
-    ini.endGroup();
 
     // The fission-barrier file names are kept absolute in DataFolder.
     for (QString *name : {&BarrierFileUser, &BarrierFileEtfsi, &BarrierFileMoller08, &BarrierFileMoller15})
         MakeAbsolutePath(*name, DataFolder);
     CreateNuclearTables();
 
-    const ChartLabelSettings defaults;
-    ini.beginGroup("RDG_main");
-    RdgPlotSettings.Dim = Int(ini, "Dim", 1);
-    RdgPlotSettings.Sec = Int(ini, "Sec", 1);
-    RdgPlotSettings.SecS = Int(ini, "SecS", 0);
-    RdgPlotSettings.CellBorder = Int(ini, "CellBorder", 0);
-    RdgPlotSettings.Grid = Int(ini, "Grid", 1);
-    RdgPlotSettings.Slits = Int(ini, "Slits", 1);
-    RdgPlotSettings.BorderColor = int32_t(Colour(ini, "BorderColor", 844033));
-    ini.endGroup();
-    ChartLabelStyle identDefaults;
-    identDefaults.Height = 1;
-    identDefaults.Bold = 1;
-    ReadStyle(ini, "RDG_Ident", RdgPlotSettings.ident, identDefaults);
-    ChartLabelStyle valueDefaults;
-    valueDefaults.Width = -2;
-    valueDefaults.Height = -2;
-    valueDefaults.Italic = 1;
-    ReadStyle(ini, "RDG_Value", RdgPlotSettings.value, valueDefaults);
-    ReadColours(ini, "Decay_Font", DecayFontColours, DefaultDecayFontColours);
-    ReadColours(ini, "Decay_Background", DecayBackgroundColours, DefaultDecayBackgroundColours);
-    ReadColours(ini, "Decay_Label", DecayLabelColours, DefaultDecayLabelColours);
-
-    ini.beginGroup("Q5800_printout");
-    PrintoutFlags = Int(ini, "Flags", 507);
-    PrintoutFactors = Int(ini, "Factors", 1);
-    WAVOfactorUse = Int(ini, "WAVOfactor_use", 1);
-    WAVOfactorValue = Real(ini, "WAVOfactor_value", 0.9707);
-    ini.endGroup();
+    for (const GlobalInt &k : GlobalInts) *k.value = ini.value(k.key, k.fallback).toInt();
+    for (const GlobalReal &k : GlobalReals) *k.value = ini.value(k.key, k.fallback).toDouble();
+    RdgPlotSettings.BorderColor = int32_t(Colour(ini, "RDG_main/BorderColor", 844033));
+    for (const ColourGroup &g : ColourGroups)
+        for (int code = 0; code < DecayModeCount; ++code)
+            g.colours[code] = Colour(ini, ColourKey(g, code), g.defaults[code]);
 }
 
 void WriteIniSettings()
@@ -247,12 +226,9 @@ void WriteIniSettings()
         root.setValue("Version/WorkInROOT", WorkInROOT);
     }
 
-    const OptionsRecordType &o = *OptionsRecord;
     QSettings ini(target, QSettings::IniFormat);
-    ini.beginGroup("font");
-    ini.setValue("size", AppFontSize);
-    ini.setValue("table", ChartFontSize);
-    ini.endGroup();
+    ini.setValue("font/size", AppFontSize);
+    ini.setValue("font/table", ChartFontSize);
     ini.beginGroup("Version");
     ini.setValue("WAVO", ProgramVersion);
     ini.setValue("AA", AbrasionAblationVersion);
@@ -277,82 +253,17 @@ void WriteIniSettings()
     ini.setValue("TableIso25ListFile", TableIso25ListFile);
     ini.setValue("UserDBFFile", UserDBFFile);
     ini.endGroup();
+    ini.setValue("Mechanism/MassExcessFile", MassExcessFile);
+    ini.setValue("Mechanism/IsomerDatabaseFile", IsomerDatabaseFile);
 
-    ini.beginGroup("Display");
-    ini.setValue("3d-animation", o.Animation3d);
-    ini.setValue("navigation", o.navigation);
-    ini.setValue("SchemeLocation", o.SchemeLocation);
-    ini.setValue("ShowLab", o.ShowLab);
-    ini.setValue("SchemeWork", SchemeSettings ? SchemeSettings->SchemeWork : 1);
-    ini.setValue("sound", o.sound);
-    ini.setValue("ShowFit", o.ShowFit);
-    ini.setValue("ShowUnbound", o.ShowUnbound);
-    ini.setValue("ShowUnknown", o.ShowUnknown);
-    ini.setValue("DiscoveryHistory", o.DiscoveryHistory);
-    ini.setValue("TOI_background", uint(ChartBackgroundColour));
-    ini.setValue("IncludeUnbound", o.IncludeUnbound);
-    ini.setValue("HalflifeThresholdUnbound", o.HalflifeThresholdUnbound);
-    ini.setValue("HalflifeThresholdStable", o.HalflifeThresholdStable);
-    ini.setValue("DecayBranchRatio", o.DecayBranchRatio);
-    ini.endGroup();
-    ini.beginGroup("MatrixEnvelope");
-    ini.setValue("XY", o.EnvelopeXY);
-    ini.setValue("L", o.EnvelopeL);
-    ini.setValue("Matrix", o.EnvelopeMatrix);
-    ini.setValue("Dimension", o.EnvelopeDimension);
-    ini.setValue("Diagonal", o.EnvelopeDiagonal);
-    ini.setValue("PlotQuads", o.EnvelopePlotQuads);
-    ini.endGroup();
-    ini.beginGroup("Mechanism");
-    ini.setValue("MassExcessFile", MassExcessFile);
-    ini.setValue("IsomerDatabaseFile", IsomerDatabaseFile);
-    ini.setValue("ionization_energy", o.ionization_energy);
-    ini.endGroup();
-    ini.beginGroup("Calculation");
-    ini.setValue("Tweak", TweakPercent);
-    ini.endGroup();
-    ini.beginGroup("Plot");
-    ini.setValue("NP_fusion_plot", FusionPlotPointCount);
-    ini.endGroup();
-
-    ini.beginGroup("ProtonDecay");
-    ini.setValue("Code", o.ProtonDecayCode);
-    ini.setValue("Use", o.ProtonDecayUse);
-    ini.setValue("L_1p", o.L_1p);
-    ini.setValue("L_2p", o.L_2p);
-    ini.setValue("Radius", o.ProtonDecayRadius);
-    ini.endGroup();
-    ini.beginGroup("AlphaDecay");
-    ini.setValue("Model", o.AlphaDecayModel);
-    ini.endGroup();
-    ini.beginGroup("SpontaneousFission");
-    ini.setValue("Model", o.SpontaneousFissionModel);
-    ini.endGroup();
-    ini.beginGroup("ClusterEmission");
-    ini.setValue("Radius", o.ClusterEmissionRadius);
-    ini.setValue("Code", o.ClusterEmissionCode);
-    ini.setValue("Z_cluster", o.Z_cluster);
-    ini.setValue("A_cluster", o.A_cluster);
-    ini.endGroup();
-
-    ini.beginGroup("RDG_main");
-    ini.setValue("Dim", RdgPlotSettings.Dim);
-    ini.setValue("Sec", RdgPlotSettings.Sec);
-    ini.setValue("SecS", RdgPlotSettings.SecS);
-    ini.setValue("CellBorder", RdgPlotSettings.CellBorder);
-    ini.setValue("Grid", RdgPlotSettings.Grid);
-    ini.setValue("Slits", RdgPlotSettings.Slits);
-    ini.setValue("BorderColor", qint64(uint32_t(RdgPlotSettings.BorderColor)));
-    ini.endGroup();
-    WriteStyle(ini, "RDG_Ident", RdgPlotSettings.ident);
-    WriteStyle(ini, "RDG_Value", RdgPlotSettings.value);
-    WriteColours(ini, "Decay_Font", DecayFontColours);
-    WriteColours(ini, "Decay_Background", DecayBackgroundColours);
-    WriteColours(ini, "Decay_Label", DecayLabelColours);
-    ini.beginGroup("Q5800_printout");
-    ini.setValue("Flags", PrintoutFlags);
-    ini.setValue("Factors", PrintoutFactors);
-    ini.setValue("WAVOfactor_use", WAVOfactorUse);
-    ini.setValue("WAVOfactor_value", WAVOfactorValue);
-    ini.endGroup();
+    for (const OptionInt &k : OptionInts) ini.setValue(k.key, OptionsRecord->*k.field);
+    for (const OptionReal &k : OptionReals) ini.setValue(k.key, OptionsRecord->*k.field);
+    ini.setValue("Display/SchemeWork", SchemeSettings ? SchemeSettings->SchemeWork : 1);
+    ini.setValue("Display/TOI_background", uint(ChartBackgroundColour));
+    for (const GlobalInt &k : GlobalInts) ini.setValue(k.key, *k.value);
+    for (const GlobalReal &k : GlobalReals) ini.setValue(k.key, *k.value);
+    ini.setValue("RDG_main/BorderColor", qint64(uint32_t(RdgPlotSettings.BorderColor)));
+    for (const ColourGroup &g : ColourGroups)
+        for (int code = 0; code < DecayModeCount; ++code)
+            ini.setValue(ColourKey(g, code), uint(g.colours[code]));
 }

@@ -79,6 +79,26 @@ protected:
         ReleaseDefaultFileNames();
     }
     QString RootIni() const { return QDir(root).filePath("wavopp.ini"); }
+    // The working folder's default folders, and the names that always lie in the root folder.
+    void ExpectFoldersIn(const QString &dir) const
+    {
+        EXPECT_EQ(WorkDir, dir);
+        EXPECT_EQ(IniFilePath, dir + "wavopp.ini");
+        EXPECT_EQ(ConfigFolder, dir + "config");
+        EXPECT_EQ(OptionsFolder, dir + "options");
+        EXPECT_EQ(DataFolder, dir + "wavocfg");
+        EXPECT_EQ(FilesFolder, dir + "files");
+        EXPECT_EQ(ProjectFolder, FilesFolder);
+        EXPECT_EQ(DegraderFolder, dir + "degrader");
+        EXPECT_EQ(DelayCalibrationFolder, dir + "calibrations");
+        EXPECT_EQ(MeanDataFolder, dir + "data");
+        EXPECT_EQ(RootDataFolder, root + "/wavocfg");
+        EXPECT_EQ(RatesFolder, root + "/wavocfg/rates");
+        EXPECT_EQ(IonizationFile, root + "/wavocfg/ionization.csv");
+        EXPECT_EQ(HelpFile, root + "/Wavo.hlp");
+        EXPECT_EQ(BetaHalfLifeFile, root + "/wavocfg/beta_halflives.wtime");
+        EXPECT_FALSE(PrintoutDataFolder.isEmpty());
+    }
 };
 } // namespace
 
@@ -92,8 +112,8 @@ TEST_F(WorkFolderTest, FirstRunFillsTheDocumentsFolderAndLaterRunsCopyNothing)
     EXPECT_TRUE(RootIniWritable);
     EXPECT_EQ(RootFolder, root + "/");
     EXPECT_EQ(WorkFolder, work);
-    EXPECT_EQ(WorkDir, work);
-    EXPECT_EQ(IniFilePath, work + "wavopp.ini");
+    ExpectFoldersIn(work);
+    EXPECT_EQ(DocumentsDataFolder, work + "wavocfg");
     // An empty root ini file now exists, and its copy in the working folder.
     EXPECT_EQ(ReadAll(RootIni()), QByteArray());
     EXPECT_EQ(ReadAll(work + "wavopp.ini"), QByteArray());
@@ -103,22 +123,6 @@ TEST_F(WorkFolderTest, FirstRunFillsTheDocumentsFolderAndLaterRunsCopyNothing)
     EXPECT_TRUE(QDir(work + "config/BRAL").exists());
     EXPECT_TRUE(QDir(work + "results").exists());
     EXPECT_FALSE(QFile::exists(work + "wavocfg/isomers.txt"));
-
-    // The default folders and the names made absolute against the root folder.
-    EXPECT_EQ(ConfigFolder, work + "config");
-    EXPECT_EQ(OptionsFolder, work + "options");
-    EXPECT_EQ(DataFolder, work + "wavocfg");
-    EXPECT_EQ(FilesFolder, work + "files");
-    EXPECT_EQ(ProjectFolder, FilesFolder);
-    EXPECT_EQ(DegraderFolder, work + "degrader");
-    EXPECT_EQ(DelayCalibrationFolder, work + "calibrations");
-    EXPECT_EQ(RootDataFolder, root + "/wavocfg");
-    EXPECT_EQ(DocumentsDataFolder, work + "wavocfg");
-    EXPECT_EQ(RatesFolder, root + "/wavocfg/rates");
-    EXPECT_EQ(MeanDataFolder, work + "data");
-    EXPECT_EQ(IonizationFile, root + "/wavocfg/ionization.csv");
-    EXPECT_EQ(HelpFile, root + "/Wavo.hlp");
-    EXPECT_EQ(BetaHalfLifeFile, root + "/wavocfg/beta_halflives.wtime");
 
     // A second run: the working ini file exists and holds no older version.
     WriteText(work + "options/DOKA_2021.wopt", "user's options");
@@ -171,9 +175,7 @@ TEST_F(WorkFolderTest, ARootIniWithoutTheSwitchMakesTheRootTheWorkingFolder)
     WriteText(RootIni(), "[font]\nsize=9\n");
     EXPECT_EQ(InitMyDocDir(), 0);
     EXPECT_EQ(WorkInROOT, 1);
-    EXPECT_EQ(WorkDir, root + "/");
-    EXPECT_EQ(IniFilePath, root + "/wavopp.ini");
-    EXPECT_EQ(ConfigFolder, root + "/config");
+    ExpectFoldersIn(root + "/");
     EXPECT_FALSE(QDir(documents).exists());
 
     // With the switch 0 the Documents folder is used again.
@@ -188,14 +190,7 @@ TEST_F(WorkFolderTest, ADocumentsFolderThatCannotBeMadeLeavesTheRootFolderSetUp)
     // HOME is a plain file: no folder can be made below it.
     WriteText(tmp.filePath("home"), "not a folder");
     EXPECT_EQ(InitMyDocDir(), -1);
-    EXPECT_EQ(WorkDir, root + "/");
-    EXPECT_EQ(IniFilePath, root + "/wavopp.ini");
-    EXPECT_EQ(ConfigFolder, root + "/config");
-    EXPECT_EQ(OptionsFolder, root + "/options");
-    EXPECT_EQ(DataFolder, root + "/wavocfg");
-    EXPECT_EQ(FilesFolder, root + "/files");
-    EXPECT_EQ(IonizationFile, root + "/wavocfg/ionization.csv");
-    EXPECT_FALSE(PrintoutDataFolder.isEmpty());
+    ExpectFoldersIn(root + "/");
 
     ReleaseDefaultFileNames();
     EXPECT_TRUE(WorkDir.isEmpty());
