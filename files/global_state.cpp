@@ -50,6 +50,7 @@ Celement *AreaHighestNucleus = nullptr;
 Celement *AreaLowestNucleus = nullptr;
 Celement *NavigationReferenceNucleus = nullptr;
 distribution *ParallelMomentumDist = nullptr;
+PhysValue TkeCalibration("MeV");
 
 namespace {
 // Default chain: the thickness of a matter block's material.

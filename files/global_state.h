@@ -9,6 +9,8 @@
 // frees only what exists.
 #pragma once
 
+#include "core/numerics/phys_value.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -96,6 +98,8 @@ extern Celement *AreaLowestNucleus;
 extern Celement *NavigationReferenceNucleus;
 // The momentum work distribution of the reaction models (stage 7).
 extern distribution *ParallelMomentumDist;
+// Calibration of the total kinetic energy of fission fragments, MeV (project key "TKE_calibration").
+extern PhysValue TkeCalibration;
 
 // Stage 1: file-name texts, the options record and the settings records, the
 // default block chain (target and stripper first), its charge-state stages,
