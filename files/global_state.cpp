@@ -38,6 +38,9 @@
 double GasStateDensity[201];
 
 PlotDetectorSettings *PlotOptions = nullptr;
+DataFitRecord *DataFitSettings = nullptr;
+TargetWedgeRecord *TargetWedgeSettings = nullptr;
+RayFileSettings *CurrentRayFileSettings = nullptr;
 KeyChoice *KeyChoices[KeyChoiceCount] = {};
 MCgate *MCgates = nullptr;
 QString FragmentationModelNames[FragmentationModelCount];
@@ -131,9 +134,10 @@ void AllocateGlobalRecords()
     if (!ShellOrbitals) ShellOrbitals = new OrbitalTable();
     PlotOptions = new PlotDetectorSettings();
     MSP144Detector = new Compound(13, 0, 0);
-    // The option-file records of the data fit, the target-wedge optimisation
-    // and the ray files, and the secondary-target settings, join here with
-    // their owners.
+    DataFitSettings = new DataFitRecord();
+    TargetWedgeSettings = new TargetWedgeRecord();
+    CurrentRayFileSettings = new RayFileSettings();
+    // The secondary-target settings join here with their owner.
 
     FragmentationModelNames[0] = "0 - Abrasion/Ablation v.6.4";
     FragmentationModelNames[1] = "1 - EPAX 1.00: K. Summerer et al., Phys. Rev. C 42 (1990) 2546";
@@ -398,6 +402,9 @@ void ReleaseGlobalRecords()
     Free(PlotOptions);
     Free(MSP144Detector);
     Free(ResolutionSettings);
+    Free(DataFitSettings);
+    Free(TargetWedgeSettings);
+    Free(CurrentRayFileSettings);
     Free(ShellOrbitals);
     Free(OptionsRecord);
     Free(SchemeSettings);

@@ -53,6 +53,69 @@ struct PlotDetectorSettings
 };
 extern PlotDetectorSettings *PlotOptions; // from stage 1
 
+// Option group "DataFit": the abrasion-ablation data fit (excitation-energy
+// and width ranges with their point counts, four coefficients).
+struct DataFitRecord
+{
+    double Emin = 10;
+    double Emax = 30;
+    int32_t E_N = 11;
+    double Smin = 4;
+    double Smax = 20;
+    int32_t S_N = 9;
+    double coef0 = 3, coef1 = 2, coef2 = 0.5, coef3 = 1;
+    int32_t Divide = 1;
+};
+extern DataFitRecord *DataFitSettings; // from stage 1
+
+class BLOCK;
+// Option group "DataTW": the two-wedge and RF optimisation. A range bound of
+// -777 is unset.
+struct TargetWedgeRecord
+{
+    double T_lower = -777, T_upper = -777; // target thickness range
+    int32_t T_N = 20;
+    double W_lower = -777, W_upper = -777; // first wedge range
+    int32_t W_N = 15;
+    double W2_lower = -777, W2_upper = -777; // second wedge range
+    int32_t W2_N = 15;
+    int32_t dP = 3;
+    int32_t dN = 3;
+    double coef0 = 1, coef1 = 1, coef2 = 0.1;
+    int32_t modeChoice = 0, modeSpare = 0; // choices of the optimisation dialog
+    int32_t listChoice = 0, listSpare = 0;
+    int32_t PrimaryBeam = 1;
+    int32_t WedgeAngle = 1;
+    BLOCK *kicker = nullptr; // the kicker the RF optimisation works on; none when unset
+};
+extern TargetWedgeRecord *TargetWedgeSettings; // from stage 1
+
+// Option group "RayFile": the output ray file of the Monte-Carlo
+// transmission: header line, counts, the column order of the written fields
+// and the locations written.
+struct RayFileSettings
+{
+    bool Header = true;
+    int32_t Nfields = 6;
+    int32_t Nlocations = 3;
+    int32_t Nrays = 100;
+    int32_t order[15];
+    int32_t locat[12] = {};
+    int32_t Separator = 0;
+    int32_t WriteRays = 0;
+    int32_t X_axis = 0;
+    int32_t Y_axis = 4;
+    int32_t Mode = 0;
+    int32_t Unit = 0;
+    int32_t Ncolumn = 1;
+
+    RayFileSettings()
+    {
+        for (int i = 0; i < 15; ++i) order[i] = i;
+    }
+};
+extern RayFileSettings *CurrentRayFileSettings; // from stage 1
+
 // The variable of a project key with two choices: the value of the first and
 // of the second choice and their texts.
 struct KeyChoice

@@ -34,6 +34,15 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     EXPECT_DOUBLE_EQ(ResolutionSettings->MateriaDefectValueMicron, 1.0);
     EXPECT_EQ(OptionsRecord->FissionShell0.N, 82);
     EXPECT_EQ(DistributionPointCount, 64);
+    ASSERT_NE(DataFitSettings, nullptr);
+    ASSERT_NE(TargetWedgeSettings, nullptr);
+    EXPECT_DOUBLE_EQ(TargetWedgeSettings->T_lower, -777); // unset range
+    ASSERT_NE(CurrentRayFileSettings, nullptr);
+    EXPECT_EQ(CurrentRayFileSettings->order[14], 14);
+    ASSERT_NE(MSP144Detector, nullptr);
+    EXPECT_EQ(MSP144Detector->ingredients[0].Z, 13);
+    EXPECT_EQ(FusionCodeName, "WavFus v.4.0");
+    EXPECT_TRUE(FragmentationModelNames[0].startsWith("0 - Abrasion/Ablation v.6.4"));
 
     // Default chain: target (Be, 180 mg/cm2), stripper (C), dipole, wedge
     // (Al 125.1 um), dipole, seven silicon detectors.
@@ -73,6 +82,8 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     EXPECT_EQ(LastBlock, nullptr);
     EXPECT_EQ(TargetBlock, nullptr);
     EXPECT_EQ(OptionsRecord, nullptr);
+    EXPECT_EQ(DataFitSettings, nullptr);
+    EXPECT_EQ(CurrentRayFileSettings, nullptr);
     EXPECT_EQ(ResultColumnCount(), -1);
 }
 
