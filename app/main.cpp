@@ -1,5 +1,6 @@
 // WAVO++ program entry. Until the main window exists, the program runs the
-// staged start-up of the engine, reports its state in one line and ends.
+// staged start-up of the engine in the main window's order, reports its state
+// in one line and runs the clean-up.
 #include "app/qt_gui_services.h"
 #include "core/distributions/random.h"
 #include "core/distributions/run_control.h"
@@ -9,19 +10,40 @@
 #include "core/nuclei/element.h"
 #include "files/global_state.h"
 #include "files/globals.h"
-#include "matter/stopping/straggling.h"
+#include "files/ini_settings.h"
+#include "files/version.h"
+#include "files/work_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <clocale>
 
 namespace {
+// The font sizes come from the root copy of "wavopp.ini" when it says the
+// program works in its root folder, else from the Documents working copy.
+void ReadFontSizes()
+{
+    const QString rootIni = QDir(RootFolder).filePath("wavopp.ini");
+    QString path = rootIni;
+    if (QSettings(rootIni, QSettings::IniFormat).value("Version/WorkInROOT", 0).toInt() == 0) {
+        const QString documents =
+            QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
+        path = QDir(documents).filePath("WAVOcute/wavopp.ini");
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    AppFontSize = ini.value("font/size", 8).toInt();
+    ChartFontSize = ini.value("font/table", 0).toInt();
+}
+
 void ReleaseAll()
 {
     ReleaseGlobalObjects();
     ReleaseGlobalRecords();
     CloseNuclearDataBases();
+    ReleaseDefaultFileNames();
 }
 } // namespace
 
@@ -36,10 +58,11 @@ int main(int argc, char **argv)
     QtGuiServices services;
     InstallGuiServices(&services);
 
-    // The program works in its root folder: the folder of the executable.
+    // The program's root folder: the folder of the executable.
     RootFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath() + "/";
-    WorkDir = RootFolder;
+    ReadFontSizes();
 
+    InitMyDocDir();
     if (OpenNuclideDataBase() != 0) return -3; // the message names the file
     AllocateGlobalRecords();
     if (AllocateChartMaps() < 0) {
@@ -47,22 +70,25 @@ int main(int argc, char **argv)
         ReleaseAll();
         return -1;
     }
-    CreateNuclearTables();
+    ReadIniSettings();
     MassTables->LoadDataBaseMasses();
     MassTables->BuildEffectiveTable();
     InitGlobalObjects();
     ReopenIsomerDatabase();
-    BuildLandauSampler();
-    BuildBellSampler();
+    InitReactionModels();
+    InitSecondaryReactionStage();
+    InitKeyChoicesAndGates();
+    ReadIsomerMarkList();
     SeedRandomFromClock();
     StopFlag = 0;
 
     const Celement lead(82, 126, -1, false);
     QTextStream out(stdout);
-    out << "WAVO++ " << WAVO_VERSION_STRING << ": engine ready (start-up level " << InitLevel << ", beam "
+    out << "WAVO++ " << ProgramVersion << ": engine ready (start-up level " << InitLevel << ", beam "
         << Projectile->Title(1) << ", mass excess of 208Pb " << lead.MassExcess(false)
-        << " MeV), configuration " << QDir(RootFolder).filePath("wavocfg") << "\n";
+        << " MeV), working folder " << WorkDir << "\n";
 
+    WriteIniSettings();
     ReleaseAll();
     return 0;
 }

@@ -1,26 +1,59 @@
 #include "files/global_state.h"
 
+#include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/distribution.h"
+#include "core/distributions/distribution2.h"
+#include "core/distributions/paths.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/ionisation_energy.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
+#include "core/nucleardata/orbital_table.h"
 #include "core/nuclei/element.h"
+#include "core/nuclei/gamma_detector_efficiency.h"
 #include "core/nuclei/material.h"
+#include "core/numerics/decay_network.h"
 #include "files/globals.h"
+#include "files/ini_settings.h"
 #include "files/options_record.h"
 #include "matter/stopping/charge_states.h"
 #include "matter/stopping/energy_loss.h"
 #include "matter/stopping/hubert_ziegler.h"
+#include "matter/stopping/straggling.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/result_columns.h"
+#include "transmission/isomer_list.h"
+#include "transmission/result_table.h"
 
+#include <QDir>
+#include <QFile>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 double GasStateDensity[201];
+
+PlotDetectorSettings *PlotOptions = nullptr;
+DataFitRecord *DataFitSettings = nullptr;
+TargetWedgeRecord *TargetWedgeSettings = nullptr;
+RayFileSettings *CurrentRayFileSettings = nullptr;
+KeyChoice *KeyChoices[KeyChoiceCount] = {};
+MCgate *MCgates = nullptr;
+QString FragmentationModelNames[FragmentationModelCount];
+QString FusionCodeName = "WavFus v.";
+Compound *CalculatorRangeMaterial = nullptr;
+Compound *GoodiesLossMaterial = nullptr;
+Compound *GoodiesRangeMaterial = nullptr;
+Compound *MSP144Detector = nullptr;
+Celement *AreaHighestNucleus = nullptr;
+Celement *AreaLowestNucleus = nullptr;
+Celement *NavigationReferenceNucleus = nullptr;
+distribution *ParallelMomentumDist = nullptr;
+PhysValue TkeCalibration("MeV");
 
 namespace {
 // Default chain: the thickness of a matter block's material.
@@ -53,10 +86,26 @@ void DefaultDipole(double length, double slitX, double slitY, double acceptX, do
     d->Maps.Own.Unit = 0;
     d->SetBrho(4.42);
 }
+
+template <class T> void Free(T *&object)
+{
+    delete object;
+    object = nullptr;
+}
+
+void FreeDecayNetwork(DecayNetwork *&network)
+{
+    if (!network) return;
+    network->Clear();
+    Free(network);
+}
 } // namespace
 
 void AllocateGlobalRecords()
 {
+    CurrentConfigurationName = "*";
+    CurrentOptionsFileName.clear();
+
     OptionsRecord = new OptionsRecordType();
     OptionsRecord->FissionShell0.SetDefaults();
     OptionsRecord->FissionShell1.SetDefaults();
@@ -77,6 +126,26 @@ void AllocateGlobalRecords()
     ResolutionSettings->TimeResolution = 0.1;
     ResolutionSettings->XspaceResolution = 0.2;
     ResolutionSettings->YspaceResolution = 0.2;
+
+    // The colour tables and the scheme record are filled by the ini reader.
+    SchemeSettings = new SchemeSettingsRecord();
+    SchemeSettings->SchemeAngle = 0;
+    GammaDetector = GammaDetectorEfficiency();
+    if (!ShellOrbitals) ShellOrbitals = new OrbitalTable();
+    PlotOptions = new PlotDetectorSettings();
+    MSP144Detector = new Compound(13, 0, 0);
+    DataFitSettings = new DataFitRecord();
+    TargetWedgeSettings = new TargetWedgeRecord();
+    CurrentRayFileSettings = new RayFileSettings();
+    // The secondary-target settings join here with their owner.
+
+    FragmentationModelNames[0] = "0 - Abrasion/Ablation v.6.4";
+    FragmentationModelNames[1] = "1 - EPAX 1.00: K. Summerer et al., Phys. Rev. C 42 (1990) 2546";
+    FragmentationModelNames[2] = "2 - EPAX 2.15: K. Summerer, B. Blank, Phys. Rev. C 61 (2000) 034607";
+    FragmentationModelNames[3] = "3 - EPAX 2.15 + user modifications";
+    FragmentationModelNames[4] = "4 - EPAX 3.1a: K. Summerer, Phys. Rev. C 86 (2012) 014601";
+    FragmentationModelNames[5] = "5 - FRACS 1.1: B. Mei, Phys. Rev. C 95 (2017) 034608 (valid at 300 MeV/u)";
+    FusionCodeName = "WavFus v.4.0";
 
     FirstBlock = LastBlock = nullptr;
     InitLevel = std::max(InitLevel, 1);
@@ -103,6 +172,9 @@ void AllocateGlobalRecords()
     AssignBlockChargeStates();
     ResultColumnsLayout = new ResultColumns();
     OpticsRecalcPending = true;
+    // The working row, the abrasion-fission backup row and the production-block
+    // lists join here with the production cross sections.
+    if (!UserCrossSections) UserCrossSections = new CrossSectionList();
 
     OptionsRecord->FingerDiffuseness = 0.01;
     OptionsRecord->FingerSuppression = 1e12;
@@ -121,15 +193,26 @@ int AllocateChartMaps()
 void CreateNuclearTables()
 {
     if (!MassTables) MassTables = new MassTableSet(0, 0, 2);
+    // The four fission-barrier tables join here with their owner.
     CreateDecayValueTables();
-    if (!IonizationEnergyTable)
-        IonizationEnergyTable = new IonisationEnergyTable(ConfigFilePath("ionization.csv"));
+    if (!IonizationEnergyTable) {
+        QString path = IonizationFile;
+        MakeAbsolutePath(path, RootFolder);
+        IonizationEnergyTable = new IonisationEnergyTable(path);
+    }
     InitLevel = std::max(InitLevel, 5);
 }
 
 void InitGlobalObjects()
 {
-    // Atomic weights and densities of Z = 1..103 from the stopping-power element table (columns 4 and
+    // 1. Empty result bookkeeping.
+    ClearResultTable();
+    ClearIsomerList();
+
+    // 2. The default option file is read here once the option file exists;
+    // the changed-group marks are then cleared.
+
+    // 3. Atomic weights and densities of Z = 1..103 from the stopping-power element table (columns 4 and
     // 5); gas densities: the element density / 1000, and the gas-table rows (column 1 Z, column 2 the
     // gas density, g/cm3) for H, He, N, O, Ne, Ar, Kr and Xe.
     FillElementTablesFrom([](int z) { return ZieglerElementValue(z, 4); },
@@ -140,6 +223,7 @@ void InitGlobalObjects()
         if (z >= 1 && z <= 200) GasStateDensity[z] = ZieglerGasValue(row, 2);
     }
 
+    // 4. Start values that the option file does not decide.
     StragglingDecrease = 1.0;
     if (OptionsRecord) {
         OptionsRecord->CutEdgeEffect = 1;
@@ -147,47 +231,183 @@ void InitGlobalObjects()
         OptionsRecord->GoodiesListChoice = 2;
         if (OptionsRecord->StageChargeChoices) OptionsRecord->StageChargeChoices[0] = 0;
     }
+    OpticsRecalcPending = true;
 
+    // 5. The detectors of the identification plots.
+    if (PlotOptions) {
+        using P = PlotDetectorSettings;
+        const std::pair<int, const char *> names[] = {
+            {P::DeltaE1, "M1"},   {P::DeltaE2, "M2"},    {P::TofStart, "T1"},  {P::TofStop, "M1"},
+            {P::PlotBrho, "D1"},  {P::PlotWedge, "D2"},  {P::XDetector, "M1"}, {P::X2Detector, "M1"},
+            {P::YDetector, "M1"}, {P::TkeDetector, "M1"}};
+        for (auto &name : PlotOptions->names) name[0] = '\0';
+        for (const auto &[index, text] : names) std::strcpy(PlotOptions->names[index], text);
+        PlotOptions->AcquisitionStart = 0;
+        PlotOptions->HF_diviser = 1;
+    }
+
+    // 6. Beam, fragments, materials, nuclei and the range-table slots.
     Projectile = new Cproj(20, 28, 20, 140.0, 1.0, 1);
+    // The fusion compound nucleus of beam and target material joins here.
     SettingFragment = new Creglage(16, 26, -1);
     CurrentFragment = new Creglage(16, 26, -1);
+    CalculatorRangeMaterial = new Compound(14, 100, 0);
+    GoodiesLossMaterial = new Compound(14, 100, 0);
+    GoodiesRangeMaterial = new Compound(14, 100, 0);
+    AreaHighestNucleus = new Celement(18, 21, -1, true);
+    AreaLowestNucleus = new Celement(18, 10, -1, true);
+    NavigationReferenceNucleus = new Celement(20, 20, -1, true);
     CreateRangeTableCache();
-    CreateChargeStateCache();
 
+    // 7. Target slits of +-15 mm and the beam at the start of the chain.
+    if (TargetBlock) {
+        TargetBlock->ApertureX.Slits.SetSymmetricOpening(15, 0);
+        TargetBlock->ApertureY.Slits.SetSymmetricOpening(15, 0);
+        TargetBlock->ApertureX.Rebuild();
+        TargetBlock->ApertureY.Rebuild();
+    }
+    if (!BeamEmittance) BeamEmittance = new BEAM();
+    *BeamEmittance = BEAM(1.5, 3.3, 1.5, 3.3, 0, 0.15);
+    BeamSigmaVector = BEAM(1.0, 30.0, 1.0, 30.0, 0, 1.5);
+    BeamAxisOffset = BEAM(0, 0, 0, 0, 0, 0);
+
+    // 8. The optics of the chain.
+    RecalcBlockOptics();
+    if (SchemeSettings) SchemeSettings->SchemeAngle = 270;
+    ProjectModified = false;
+
+    // 9. Caches; the abrasion-fission settings join here.
+    CreateChargeStateCache();
     InitLevel = std::max(InitLevel, 6);
+}
+
+void InitReactionModels()
+{
+    // The two prefragment models and their excitation settings join here.
+    delete ParallelMomentumDist;
+    ParallelMomentumDist = new distribution(0, 1, DistributionPointCount);
+    delete LandauSampler;
+    LandauSampler = new distribution2P(2 * DistributionPointCount);
+    BuildLandauSampler();
+    delete BellSampler;
+    BellSampler = new distribution2P(DistributionPointCount);
+    BuildBellSampler();
+    InitLevel = std::max(InitLevel, 7);
+}
+
+void ReleaseReactionModels()
+{
+    Free(ParallelMomentumDist);
+    Free(LandauSampler);
+    Free(BellSampler);
+}
+
+void InitSecondaryReactionStage()
+{
+    // The secondary-reaction calculators and their work distributions join here.
+    InitLevel = std::max(InitLevel, 8);
+}
+
+void InitKeyChoicesAndGates()
+{
+    for (KeyChoice *&choice : KeyChoices) Free(choice);
+    if (OptionsRecord) {
+        KeyChoices[0] = new KeyChoice{&OptionsRecord->ChargeStateMode, 0, 1, "No ", "Yes"};
+        KeyChoices[1] = new KeyChoice{&OptionsRecord->CrossSection_FitFile, 0, 1, "Fit ", "File"};
+    }
+    if (PlotOptions)
+        KeyChoices[2] = new KeyChoice{&PlotOptions->AcquisitionStart, 0, 1, "Detector", "RF      "};
+    delete[] MCgates;
+    MCgates = new MCgate[MCgateCount];
+    InitLevel = std::max(InitLevel, 9);
+}
+
+void ReadIsomerMarkList()
+{
+    ReadIsomerMarkListFrom(QDir(RootFolder).filePath("wavocfg/isomers.txt"));
+}
+
+void ReadIsomerMarkListFrom(const QString &path)
+{
+    IsomerFileList.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    while (int(IsomerFileList.size()) < IsomerMarkCapacity && !file.atEnd()) {
+        // At most 99 characters of a line; the rest of a longer line is skipped.
+        QByteArray line = file.readLine(100);
+        if (!line.endsWith('\n')) {
+            while (!file.atEnd() && !file.readLine(100).endsWith('\n')) {
+            }
+        }
+        if (line.endsWith('\n')) line.chop(1);
+        const QList<QByteArray> fields = line.split(',');
+        QByteArray name = fields.value(0) + ' ';
+        Celement nucleus;
+        nucleus.SetFromText(name.data());
+        IsomerFileRecord record;
+        record.key = nucleus.Z * 1000 + nucleus.N;
+        if (fields.size() > 1) record.flags = std::atoi(fields[1].constData());
+        if (fields.size() > 2) record.value = std::atoi(fields[2].constData());
+        IsomerFileList.push_back(record);
+    }
 }
 
 void ReleaseGlobalObjects()
 {
+    // Whatever the level: the decay networks.
+    FreeDecayNetwork(FullDecayNetwork);
+    FreeDecayNetwork(ImplantDecayNetwork);
+    if (InitLevel > 8) {
+        // The option groups marked as changed are written here once the option file exists.
+        ClearResultTable();
+        ClearIsomerList();
+        for (KeyChoice *&choice : KeyChoices) Free(choice);
+        delete[] MCgates;
+        MCgates = nullptr;
+    }
+    // Above 7: the secondary-reaction work is released here with its owner.
+    if (InitLevel > 6) ReleaseReactionModels();
     if (InitLevel > 5) {
-        delete Projectile;
-        Projectile = nullptr;
-        delete SettingFragment;
-        SettingFragment = nullptr;
-        delete CurrentFragment;
-        CurrentFragment = nullptr;
+        Free(Projectile);
+        Free(SettingFragment);
+        Free(CurrentFragment);
+        Free(CalculatorRangeMaterial);
+        Free(GoodiesLossMaterial);
+        Free(GoodiesRangeMaterial);
+        Free(AreaHighestNucleus);
+        Free(AreaLowestNucleus);
+        Free(NavigationReferenceNucleus);
+        Free(BeamEmittance);
         ReleaseRangeTableCache();
         ReleaseChargeStateCache();
+        // The fusion compound nucleus and the abrasion-fission settings are freed here with their owners.
     }
     if (InitLevel > 4) {
-        delete MassTables;
-        MassTables = nullptr;
-        delete IonizationEnergyTable;
-        IonizationEnergyTable = nullptr;
+        Free(MassTables);
+        Free(IonizationEnergyTable);
         ReleaseDecayValueTables();
+        // The four fission-barrier tables are freed here with their owner.
     }
+    // The chart maps are static tables: nothing to free.
 }
 
 void ReleaseGlobalRecords()
 {
-    delete ResultColumnsLayout;
-    ResultColumnsLayout = nullptr;
+    Free(UserCrossSections);
+    Free(ResultColumnsLayout);
     // The chain from its tail; the target, the head, goes last.
     while (LastBlock && LastBlock != FirstBlock) delete LastBlock;
     delete TargetBlock;
     while (FirstBlock) delete FirstBlock;
-    delete ResolutionSettings;
-    ResolutionSettings = nullptr;
-    delete OptionsRecord;
-    OptionsRecord = nullptr;
+    Free(PlotOptions);
+    Free(MSP144Detector);
+    Free(ResolutionSettings);
+    Free(DataFitSettings);
+    Free(TargetWedgeSettings);
+    Free(CurrentRayFileSettings);
+    Free(ShellOrbitals);
+    Free(OptionsRecord);
+    Free(SchemeSettings);
+    CurrentConfigurationName.clear();
+    CurrentOptionsFileName.clear();
 }

@@ -1,35 +1,212 @@
-// Staged creation and release of the global state. Each stage raises
-// InitLevel to its own value (1 records, 6 global objects); the release runs
-// in the reverse order and frees only what exists.
+// Staged creation and release of the global state.
+//
+// The main window builds the global objects in stages while it is being
+// constructed; each stage raises InitLevel to its own value (1 records, 2
+// chart maps, 5 ini file and tables, 6 global objects, 7 reaction models, 8
+// secondary-reaction work, 9 key choices and gates: start-up complete). A
+// stage called again later to rebuild its objects leaves a higher level
+// unchanged. The release runs in the reverse order, driven by InitLevel, and
+// frees only what exists.
 #pragma once
+
+#include "core/numerics/phys_value.h"
+
+#include <QString>
+#include <cstdint>
+
+class Celement;
+class Compound;
+class distribution;
 
 // Gas densities of the elements, g/cm3 (Z 0..200): the element density / 1000,
 // and the tabulated gas density for H, He, N, O, Ne, Ar, Kr and Xe.
 extern double GasStateDensity[201];
 
-// Stage 1: the options record, the "Resolution" record, the default block
-// chain (target and stripper first), its charge-state stages and the
-// result-column layout.
+// The detector settings of the identification plots: block short names
+// (letter and ordinal, at most four characters) of the detectors, in the
+// order of the Name* indices, then the plot switches.
+struct PlotDetectorSettings
+{
+    enum Name {
+        DeltaE1,     // "dE-detector-1st"
+        DeltaE2,     // "dE-detector-2nd"
+        TofStart,    // "Start of TOF"
+        TofStop,     // "Stop  of TOF"
+        PlotBrho,    // "PlotBrho"
+        PlotWedge,   // "PlotWedge"
+        XDetector,   // "X-detector"
+        X2Detector,  // the second X detector (no project key)
+        YDetector,   // "Y-detector"
+        TkeDetector, // "TKE-detector"
+        Tilting,     // "Tilting"
+        Stopper,     // "Stopper"
+        RoWedge,     // "RO_Wedge"
+        Condition,   // "ConditionBlock"
+        NameCount
+    };
+    char names[NameCount][5] = {};
+    int32_t UseCondition = 0;
+    int32_t AcquisitionStart = 0; // time-of-flight start: 0 detector, 1 RF ("Start target")
+    int32_t HF_diviser = 0;       // fraction of the RF trigger
+    int32_t ident = 0;
+    double threshold = 0; // plot threshold
+};
+extern PlotDetectorSettings *PlotOptions; // from stage 1
+
+// Option group "DataFit": the abrasion-ablation data fit (excitation-energy
+// and width ranges with their point counts, four coefficients).
+struct DataFitRecord
+{
+    double Emin = 10;
+    double Emax = 30;
+    int32_t E_N = 11;
+    double Smin = 4;
+    double Smax = 20;
+    int32_t S_N = 9;
+    double coef0 = 3, coef1 = 2, coef2 = 0.5, coef3 = 1;
+    int32_t Divide = 1;
+};
+extern DataFitRecord *DataFitSettings; // from stage 1
+
+class BLOCK;
+// Option group "DataTW": the two-wedge and RF optimisation. A range bound of
+// -777 is unset.
+struct TargetWedgeRecord
+{
+    double T_lower = -777, T_upper = -777; // target thickness range
+    int32_t T_N = 20;
+    double W_lower = -777, W_upper = -777; // first wedge range
+    int32_t W_N = 15;
+    double W2_lower = -777, W2_upper = -777; // second wedge range
+    int32_t W2_N = 15;
+    int32_t dP = 3;
+    int32_t dN = 3;
+    double coef0 = 1, coef1 = 1, coef2 = 0.1;
+    int32_t modeChoice = 0, modeSpare = 0; // choices of the optimisation dialog
+    int32_t listChoice = 0, listSpare = 0;
+    int32_t PrimaryBeam = 1;
+    int32_t WedgeAngle = 1;
+    BLOCK *kicker = nullptr; // the kicker the RF optimisation works on; none when unset
+};
+extern TargetWedgeRecord *TargetWedgeSettings; // from stage 1
+
+// Option group "RayFile": the output ray file of the Monte-Carlo
+// transmission: header line, counts, the column order of the written fields
+// and the locations written.
+struct RayFileSettings
+{
+    bool Header = true;
+    int32_t Nfields = 6;
+    int32_t Nlocations = 3;
+    int32_t Nrays = 100;
+    int32_t order[15];
+    int32_t locat[12] = {};
+    int32_t Separator = 0;
+    int32_t WriteRays = 0;
+    int32_t X_axis = 0;
+    int32_t Y_axis = 4;
+    int32_t Mode = 0;
+    int32_t Unit = 0;
+    int32_t Ncolumn = 1;
+
+    RayFileSettings()
+    {
+        for (int i = 0; i < 15; ++i) order[i] = i;
+    }
+};
+extern RayFileSettings *CurrentRayFileSettings; // from stage 1
+
+// The variable of a project key with two choices: the value of the first and
+// of the second choice and their texts.
+struct KeyChoice
+{
+    int32_t *variable;
+    int32_t firstValue;
+    int32_t secondValue;
+    const char *firstText;
+    const char *secondText;
+};
+// Stage 9: "Charge states", "Cross section", "Start target".
+constexpr int KeyChoiceCount = 3;
+extern KeyChoice *KeyChoices[KeyChoiceCount];
+
+// A Monte-Carlo gate: on flag, the block it watches and its limits.
+struct MCgate
+{
+    uint8_t on = 0;
+    int32_t block = 0;
+    double lower = 0;
+    double upper = 0;
+};
+constexpr int MCgateCount = 4;
+extern MCgate *MCgates; // four gates from stage 9
+
+// Fragmentation cross-section models by index (0 abrasion-ablation, 1 EPAX
+// 1.00, 2 EPAX 2.15, 3 EPAX 2.15 with user modifications, 4 EPAX 3.1a, 5 FRACS).
+constexpr int FragmentationModelCount = 6;
+extern QString FragmentationModelNames[FragmentationModelCount];
+// "WavFus v." and, from stage 1, the version of the fusion-evaporation code.
+extern QString FusionCodeName;
+
+// Materials of the calculators (silicon 100 um from stage 6).
+extern Compound *CalculatorRangeMaterial;
+extern Compound *GoodiesLossMaterial;
+extern Compound *GoodiesRangeMaterial;
+// Detector material of the "MSP144" utility (aluminium, from stage 1).
+extern Compound *MSP144Detector;
+// Nuclei of stage 6: the corners of the area calculation ("Highest", "Lowerst")
+// and the reference nucleus of the navigation map.
+extern Celement *AreaHighestNucleus;
+extern Celement *AreaLowestNucleus;
+extern Celement *NavigationReferenceNucleus;
+// The momentum work distribution of the reaction models (stage 7).
+extern distribution *ParallelMomentumDist;
+// Calibration of the total kinetic energy of fission fragments, MeV (project key "TKE_calibration").
+extern PhysValue TkeCalibration;
+
+// Stage 1: file-name texts, the options record and the settings records, the
+// default block chain (target and stripper first), its charge-state stages,
+// the result-column layout and the user cross-section list.
 void AllocateGlobalRecords();
 
 // Stage 2: loads the decay-mode map (and the discovery map); -1 when the
 // decay-mode map cannot be loaded (the start-up then ends the program), else 1.
 int AllocateChartMaps();
 
-// The first step of reading the preferences (level 5): the mass-table set
-// (data-base table, liquid-drop variant 2), the half-life and branching tables
-// and the ionisation-energy table ("wavocfg/ionization.csv").
+// The objects the ini reader makes at level 5: the mass-table set (data base,
+// liquid-drop variant 2), the half-life and branching tables and the
+// ionisation-energy table of IonizationFile.
 void CreateNuclearTables();
 
-// Stage 6: the gas densities, start values of the options, the primary beam
-// (48Ca20+ at 140 MeV/u, 1 pnA) and the settings and current fragments
-// (42S fully stripped).
+// Stage 6: the result bookkeeping emptied, the gas densities, start values of
+// the options, the primary beam (48Ca20+ at 140 MeV/u, 1 pnA), the settings
+// and current fragments (42S fully stripped), materials, nuclei, the caches,
+// the target slits and beam vectors; the optics are left to be recomputed.
 void InitGlobalObjects();
 
-// Frees the objects of the stages above 1 that exist (beam, fragments; the
-// mass-table set and the ionisation table).
+// Stage 7: the reaction models' work distribution and the two random
+// samplers, with DistributionPointCount points (the Landau sampler twice).
+void InitReactionModels();
+void ReleaseReactionModels();
+
+// Stage 8: the secondary-reaction calculators and their work distributions.
+void InitSecondaryReactionStage();
+
+// Stage 9: the three key choices and the four Monte-Carlo gates.
+void InitKeyChoicesAndGates();
+
+// Fills IsomerFileList from RootFolder + "wavocfg/isomers.txt": one line per
+// nucleus "name,flags,page", at most 500 lines. A missing file leaves the
+// list empty; a line without a comma gives flags and page 0.
+void ReadIsomerMarkList();
+// The same from a given file.
+void ReadIsomerMarkListFrom(const QString &path);
+
+// The staged release, driven by InitLevel: above 8 the marked option groups
+// are written, the result table cleared and the stage-9 objects freed; then
+// stages 8, 7, 6, the tables of level 5 and the chart maps.
 void ReleaseGlobalObjects();
 
 // Frees what stage 1 made: the layout, the block chain (from its tail), the
-// "Resolution" record and the options record.
+// settings records and the options record.
 void ReleaseGlobalRecords();

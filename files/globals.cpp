@@ -1,5 +1,6 @@
 #include "files/globals.h"
 
+#include "files/global_state.h"
 #include "optics/block.h"
 
 int32_t InitLevel = 0;
@@ -8,20 +9,65 @@ int32_t DistributionPointCount = 64;
 void SetDistributionPointCount(int32_t count)
 {
     if (count < 1) return;
+    if (InitLevel > 6) ReleaseReactionModels();
     DistributionPointCount = count;
     // Every block of the chain, enabled or not, remakes its distributions and
-    // apertures with the new count. (The reaction models of stage 7 and the
-    // secondary-reaction work of stage 8 are rebuilt here once they exist.)
+    // apertures with the new count.
     for (BLOCK *b = TargetBlock; b; b = b->next) b->Reset();
+    if (InitLevel > 6) InitReactionModels();
+    // Above level 7 the secondary-reaction work is rebuilt here with its owner.
 }
 
 QString RootFolder;
+QString WorkFolder;
 QString WorkDir;
 QString IniFilePath;
-QString FilesFolder;
+int32_t WorkInROOT = 0;
+bool RootIniWritable = false;
+bool NewerVersionRun = false;
+bool FirstRun = false;
+QString ProjectTitle;
+
+QString PrintoutDataFolder;
+QString DegraderFolder;
 QString CalibrationFolder;
-QString MassExcessFile;
-QString IsomerDatabaseFile;
+QString DelayCalibrationFolder;
+QString ExcitationFileFolder;
+QString FilesFolder;
+QString ProjectFolder;
+QString ConfigFolder;
+QString OptionsFolder;
+QString DataFolder;
+QString RootDataFolder;
+QString DocumentsDataFolder;
+QString RatesFolder;
+QString SpectraFolder;
+QString CrossSectionsFolder;
+QString FitResultsFolder;
+QString BatchResultsFolder;
+QString OptimisationResultsFolder;
+QString MeanDataFolder;
+
+QString DefaultConfigurationFile = "BRAL/Q5800_2019.wcn";
+QString DefaultOptionFile = "DOKA_2021.wopt";
+QString TableIso25ListFile = "decay_mode2017.isolist";
+QString HelpFile = "Wavo.hlp";
+QString IonizationFile = "wavocfg/ionization.csv";
+QString MassExcessFile = "AME2016.wme";
+QString IsomerDatabaseFile = "isomer.dbf";
+QString BarrierFileUser = "fis-barrier-user.dat";
+QString BarrierFileEtfsi = "fis-barrier-etfsi.dat";
+QString BarrierFileMoller08 = "fis-barrier-Moller08.dat";
+QString BarrierFileMoller15 = "fis-barrier-Moller15.dat";
+QString TransportFileName = "for001.dat";
+QString TwinsolFile = "twinsol_origin.twnsl";
+QString IsolCatcherFile = "catcher_origin.isol";
+QString UserDBFFile = "user_database.dbf";
+
+QString CurrentConfigurationName;
+QString CurrentOptionsFileName;
+
+bool ProjectModified = false;
 
 Cproj *Projectile = nullptr;
 Creglage *SettingFragment = nullptr;

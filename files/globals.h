@@ -17,14 +17,64 @@ void SetDistributionPointCount(int32_t count);
 
 #include <QString>
 
-// Folders and file settings (set at start-up by the working-folder step).
-extern QString RootFolder;         // the program's root folder (folder of the executable), ending in "/"
-extern QString WorkDir;            // the working folder in use, ending in "/"
-extern QString IniFilePath;        // the ini file of preferences in use
-extern QString FilesFolder;        // the folder the file dialogs open in
-extern QString CalibrationFolder;  // the folder of calibration files
-extern QString MassExcessFile;     // the user mass-excess file (ini key "MassExcessFile")
-extern QString IsomerDatabaseFile; // the isomer data base file
+// Folders and file settings (set at start-up by InitMyDocDir). Folder texts
+// of the file dialogs end without "/"; RootFolder, WorkFolder and WorkDir end
+// with "/".
+extern QString RootFolder;   // the program's root folder (folder of the executable)
+extern QString WorkFolder;   // the Documents working folder: Documents + "/WAVOcute/"
+extern QString WorkDir;      // the working folder in use: WorkFolder or RootFolder
+extern QString IniFilePath;  // WorkDir + "wavopp.ini", the ini file of preferences in use
+extern int32_t WorkInROOT;   // 1 when the root folder is the working folder (ini "Version/WorkInROOT")
+extern bool RootIniWritable; // the root copy of "wavopp.ini" could be opened for writing at start-up
+extern bool NewerVersionRun; // the program is newer (major, minor) than the working ini file
+extern bool FirstRun;        // the working ini file could not be opened at start-up
+extern QString ProjectTitle; // title and comment text of the project (project key "Title")
+
+// Default folders of the file dialogs.
+extern QString PrintoutDataFolder;        // separator-settings printouts
+extern QString DegraderFolder;            // WorkDir + "degrader": degrader profiles
+extern QString CalibrationFolder;         // WorkDir + "calibrations": block calibration files
+extern QString DelayCalibrationFolder;    // WorkDir + "calibrations": delay-block efficiency files
+extern QString ExcitationFileFolder;      // WorkDir + "CrossSections": excitation-energy functions
+extern QString FilesFolder;               // WorkDir + "files"; the folder the file dialogs open in
+extern QString ProjectFolder;             // projects (starts as FilesFolder)
+extern QString ConfigFolder;              // WorkDir + "config": configurations
+extern QString OptionsFolder;             // WorkDir + "options": option files
+extern QString DataFolder;                // WorkDir + "wavocfg": chart maps, data bases, mechanism data
+extern QString RootDataFolder;            // RootFolder + "wavocfg"
+extern QString DocumentsDataFolder;       // WorkFolder + "wavocfg"
+extern QString RatesFolder;               // RootFolder + "wavocfg/rates": facility rate files
+extern QString SpectraFolder;             // WorkDir + "spectra": spectra and contour files
+extern QString CrossSectionsFolder;       // WorkDir + "CrossSections": cross-section files
+extern QString FitResultsFolder;          // WorkDir + "results": fit logs
+extern QString BatchResultsFolder;        // WorkDir + "results": batch runs
+extern QString OptimisationResultsFolder; // WorkDir + "results": RF and target-wedge optimisation
+extern QString MeanDataFolder;            // WorkDir + "data": error-of-mean data files
+
+// Default file names; each user resolves its name against its own folder.
+extern QString DefaultConfigurationFile; // "BRAL/Q5800_2019.wcn" in ConfigFolder
+extern QString DefaultOptionFile;        // "DOKA_2021.wopt" in OptionsFolder
+extern QString TableIso25ListFile;       // "decay_mode2017.isolist" in DataFolder (decay-mode isotope list)
+extern QString HelpFile;                 // "Wavo.hlp", made absolute against RootFolder
+extern QString IonizationFile;           // "wavocfg/ionization.csv", made absolute against RootFolder
+extern QString MassExcessFile;           // "AME2016.wme": the user mass-excess file (in DataFolder)
+extern QString IsomerDatabaseFile;       // "isomer.dbf": the isomer data base (in DataFolder)
+extern QString BarrierFileUser;          // "fis-barrier-user.dat" (fission-barrier tables, in DataFolder)
+extern QString BarrierFileEtfsi;         // "fis-barrier-etfsi.dat"
+extern QString BarrierFileMoller08;      // "fis-barrier-Moller08.dat"
+extern QString BarrierFileMoller15;      // "fis-barrier-Moller15.dat"
+extern QString TransportFileName;        // "for001.dat": input of the outside transport code
+extern QString TwinsolFile;              // "twinsol_origin.twnsl" in FilesFolder
+extern QString IsolCatcherFile;          // "catcher_origin.isol" in FilesFolder
+extern QString UserDBFFile;              // "user_database.dbf" in DataFolder
+
+// The file names of the current configuration ("*" at start-up: none) and of
+// the current option file (empty until one is read or written).
+extern QString CurrentConfigurationName;
+extern QString CurrentOptionsFileName;
+
+// Project state: the project differs from its file.
+extern bool ProjectModified;
 
 // Global physics objects of start-up stage 6 (null before it and after the release).
 class Cproj;

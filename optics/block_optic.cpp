@@ -13,6 +13,8 @@ bool OpticsRecalcPending = false;
 OPTICAL_MATRIX TotalMatrix;
 int EffectiveLengthError = 0;
 BEAM *BeamEmittance = nullptr;
+BEAM BeamSigmaVector;
+BEAM BeamAxisOffset;
 
 namespace {
 

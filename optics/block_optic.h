@@ -132,6 +132,10 @@ extern int EffectiveLengthError;
 // Half-widths of the beam at the start of the chain (x, theta, y, phi, l,
 // delta in mm, mrad and per cent); null until start-up makes it.
 extern BEAM *BeamEmittance;
+// The beam's standard deviations (mm, mrad, per cent) and the offsets of its
+// axis at the start of the chain.
+extern BEAM BeamSigmaVector;
+extern BEAM BeamAxisOffset;
 
 // Recomputes the maps of the whole chain up to the first Faraday cup.
 void RecalcBlockOptics();

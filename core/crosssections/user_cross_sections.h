@@ -105,6 +105,9 @@ private:
     void RemoveAt(int index);
 };
 
+// The program's list of user cross sections (from start-up stage 1).
+extern CrossSectionList *UserCrossSections;
+
 // Day number of a date, 1 January 1900 being day 1.
 int DayNumber(const QDate &date);
 QDate DateFromDayNumber(int n);

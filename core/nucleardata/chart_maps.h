@@ -81,13 +81,14 @@ int WorkingMapCode(int Z, int N);
 // other group false.
 bool IsDecayModeOfKind(int code, int group);
 
-// The isomer list read at start-up from "wavocfg/isomers.txt" (at most 499
-// records), searched by Celement::IsomerFileListIndex.
+// The isomer marker list read at start-up from "wavocfg/isomers.txt" (at
+// most IsomerMarkCapacity records), searched by Celement::IsomerFileListIndex.
+constexpr int IsomerMarkCapacity = 500;
 struct IsomerFileRecord
 {
-    int key = 0; // Z * 1000 + N
-    double value = 0;
-    int flags = 0;
+    int key = 0;      // Z * 1000 + N
+    double value = 0; // page of the nucleus in the outside chart web page
+    int flags = 0;    // bit i: the chart draws marker i (0..2) on the cell
 };
 extern std::vector<IsomerFileRecord> IsomerFileList;
 

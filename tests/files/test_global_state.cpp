@@ -1,6 +1,9 @@
 // Staged start-up and release of the global state.
 #include "files/global_state.h"
 
+#include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/distribution.h"
+#include "core/distributions/distribution2.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/ionisation_energy.h"
 #include "core/nucleardata/mass_tables.h"
@@ -8,13 +11,17 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "files/globals.h"
+#include "files/ini_settings.h"
 #include "files/options_record.h"
+#include "matter/stopping/straggling.h"
 #include "optics/block.h"
+#include "optics/block_optic.h"
 #include "optics/result_columns.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
@@ -27,6 +34,15 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     EXPECT_DOUBLE_EQ(ResolutionSettings->MateriaDefectValueMicron, 1.0);
     EXPECT_EQ(OptionsRecord->FissionShell0.N, 82);
     EXPECT_EQ(DistributionPointCount, 64);
+    ASSERT_NE(DataFitSettings, nullptr);
+    ASSERT_NE(TargetWedgeSettings, nullptr);
+    EXPECT_DOUBLE_EQ(TargetWedgeSettings->T_lower, -777); // unset range
+    ASSERT_NE(CurrentRayFileSettings, nullptr);
+    EXPECT_EQ(CurrentRayFileSettings->order[14], 14);
+    ASSERT_NE(MSP144Detector, nullptr);
+    EXPECT_EQ(MSP144Detector->ingredients[0].Z, 13);
+    EXPECT_EQ(FusionCodeName, "WavFus v.4.0");
+    EXPECT_TRUE(FragmentationModelNames[0].startsWith("0 - Abrasion/Ablation v.6.4"));
 
     // Default chain: target (Be, 180 mg/cm2), stripper (C), dipole, wedge
     // (Al 125.1 um), dipole, seven silicon detectors.
@@ -66,28 +82,76 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     EXPECT_EQ(LastBlock, nullptr);
     EXPECT_EQ(TargetBlock, nullptr);
     EXPECT_EQ(OptionsRecord, nullptr);
+    EXPECT_EQ(DataFitSettings, nullptr);
+    EXPECT_EQ(CurrentRayFileSettings, nullptr);
     EXPECT_EQ(ResultColumnCount(), -1);
 }
 
-// The start-up of the program with its installed data files: data bases, chart
-// maps and the nuclear tables, then release.
-TEST(GlobalState, StartUpWithTheInstalledDataFiles)
+// The start-up of the program with its installed data files, in the main
+// window's order, then the release.
+TEST(GlobalState, StartUpWithTheInstalledDataFilesInStagesAndRelease)
 {
-    const QString savedWork = WorkDir;
+    const QString savedWork = WorkDir, savedRoot = RootFolder, savedIni = IniFilePath, savedData = DataFolder;
+    QTemporaryDir noIni;
     WorkDir = QDir(WAVO_CFG_DIR "/..").absolutePath() + "/";
+    RootFolder = WorkDir;
+    DataFolder = WorkDir + "wavocfg";
+    IniFilePath = noIni.filePath("wavopp.ini"); // every preference at its default
     InitLevel = 0;
     ASSERT_EQ(OpenNuclideDataBase(), 0);
     AllocateGlobalRecords();
+    EXPECT_EQ(InitLevel, 1);
+    EXPECT_EQ(CurrentConfigurationName, "*");
+    EXPECT_TRUE(CurrentOptionsFileName.isEmpty());
     ASSERT_EQ(AllocateChartMaps(), 1);
     EXPECT_EQ(InitLevel, 2);
-    CreateNuclearTables();
+    ReadIniSettings();
     EXPECT_EQ(InitLevel, 5);
     ASSERT_NE(MassTables, nullptr);
     ASSERT_NE(IonizationEnergyTable, nullptr);
     MassTables->LoadDataBaseMasses();
     MassTables->BuildEffectiveTable();
     InitGlobalObjects();
+    EXPECT_EQ(InitLevel, 6);
     EXPECT_EQ(ReopenIsomerDatabase(), 0);
+    InitReactionModels();
+    EXPECT_EQ(InitLevel, 7);
+    InitSecondaryReactionStage();
+    EXPECT_EQ(InitLevel, 8);
+    InitKeyChoicesAndGates();
+    EXPECT_EQ(InitLevel, 9);
+
+    // Stage 6: target slits +-15 mm, the beam vectors, the plot detectors, the
+    // scheme angle; the optics are computed.
+    EXPECT_DOUBLE_EQ(TargetBlock->ApertureX.Slits.PlusEdge, 15);
+    EXPECT_DOUBLE_EQ(TargetBlock->ApertureX.Slits.MinusEdge, -15);
+    EXPECT_DOUBLE_EQ(TargetBlock->ApertureY.Slits.PlusEdge, 15);
+    ASSERT_NE(BeamEmittance, nullptr);
+    const double emittance[6] = {1.5, 3.3, 1.5, 3.3, 0, 0.15};
+    const double sigma[6] = {1.0, 30.0, 1.0, 30.0, 0, 1.5};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_DOUBLE_EQ((*BeamEmittance)[i], emittance[i]);
+        EXPECT_DOUBLE_EQ(BeamSigmaVector[i], sigma[i]);
+        EXPECT_DOUBLE_EQ(BeamAxisOffset[i], 0);
+    }
+    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::DeltaE2], "M2");
+    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::TofStart], "T1");
+    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::PlotWedge], "D2");
+    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::Tilting], "");
+    EXPECT_EQ(PlotOptions->HF_diviser, 1);
+    EXPECT_DOUBLE_EQ(SchemeSettings->SchemeAngle, 270);
+    EXPECT_FALSE(ProjectModified);
+    EXPECT_FALSE(OpticsRecalcPending);
+    EXPECT_EQ(CalculatorRangeMaterial->ingredients[0].Z, 14);
+    EXPECT_EQ(AreaLowestNucleus->N, 10);
+    // Stage 7: the samplers with N and 2N intervals; stage 9: choices and gates.
+    EXPECT_EQ(LandauSampler->n, 2 * DistributionPointCount);
+    EXPECT_EQ(BellSampler->n, DistributionPointCount);
+    EXPECT_EQ(ParallelMomentumDist->n, DistributionPointCount);
+    ASSERT_NE(KeyChoices[0], nullptr);
+    EXPECT_EQ(KeyChoices[0]->variable, &OptionsRecord->ChargeStateMode);
+    EXPECT_STREQ(KeyChoices[2]->secondText, "RF      ");
+    ASSERT_NE(MCgates, nullptr);
 
     // 208Pb: AME2016 mass excess -21748.598 keV (mass16.txt), stable on the map.
     const Celement lead(82, 126, -1, false);
@@ -95,10 +159,107 @@ TEST(GlobalState, StartUpWithTheInstalledDataFiles)
     EXPECT_EQ(lead.DecayModeCode(), int(DecayStable));
 
     ReleaseGlobalObjects();
+    EXPECT_EQ(InitLevel, 9);
     EXPECT_EQ(MassTables, nullptr);
+    EXPECT_EQ(LandauSampler, nullptr);
+    EXPECT_EQ(KeyChoices[0], nullptr);
+    EXPECT_EQ(MCgates, nullptr);
+    EXPECT_EQ(BeamEmittance, nullptr);
     ReleaseGlobalRecords();
+    EXPECT_EQ(SchemeSettings, nullptr);
+    EXPECT_EQ(UserCrossSections, nullptr);
     CloseNuclearDataBases();
     WorkDir = savedWork;
+    RootFolder = savedRoot;
+    IniFilePath = savedIni;
+    DataFolder = savedData;
+    InitLevel = 0;
+}
+
+// A start-up that stopped at level 6 is released as far as it came.
+TEST(GlobalState, ReleaseAfterAStartUpStoppedAtLevelSix)
+{
+    InitLevel = 0;
+    AllocateGlobalRecords();
+    InitGlobalObjects();
+    ASSERT_EQ(InitLevel, 6);
+    ReleaseGlobalObjects();
+    EXPECT_EQ(Projectile, nullptr);
+    EXPECT_EQ(GoodiesRangeMaterial, nullptr);
+    EXPECT_EQ(NavigationReferenceNucleus, nullptr);
+    ReleaseGlobalRecords();
+    EXPECT_EQ(PlotOptions, nullptr);
+    InitLevel = 0;
+}
+
+// A new point count resets the blocks; from level 7 on the reaction models'
+// objects are rebuilt with it (the Landau sampler with twice the count).
+TEST(GlobalState, ANewPointCountRebuildsWhatTheLevelHolds)
+{
+    InitLevel = 0;
+    AllocateGlobalRecords();
+    InitGlobalObjects();
+    delete LandauSampler;
+    LandauSampler = nullptr;
+    SetDistributionPointCount(40);
+    EXPECT_EQ(DistributionPointCount, 40);
+    EXPECT_EQ(LandauSampler, nullptr); // level 6: only the count and the blocks
+    EXPECT_EQ(TargetBlock->MomentumIn->n, 40);
+
+    InitReactionModels();
+    ASSERT_EQ(InitLevel, 7);
+    EXPECT_EQ(LandauSampler->n, 80);
+    SetDistributionPointCount(50);
+    EXPECT_EQ(InitLevel, 7);
+    EXPECT_EQ(LandauSampler->n, 100);
+    EXPECT_EQ(BellSampler->n, 50);
+    EXPECT_EQ(ParallelMomentumDist->n, 50);
+    EXPECT_EQ(LastBlock->MomentumIn->n, 50);
+
+    ReleaseGlobalObjects();
+    ReleaseGlobalRecords();
+    DistributionPointCount = 64;
+    InitLevel = 0;
+}
+
+// The isomer marker list: at most 500 entries, flags and page after commas.
+TEST(GlobalState, IsomerMarkListReadsNamesFlagsAndPages)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("isomers.txt");
+    auto write = [&](const QByteArray &text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+
+    write("208Pb,5,17\n178Hf,1\n16O\n12C,2,3");
+    ReadIsomerMarkListFrom(path);
+    ASSERT_EQ(IsomerFileList.size(), 4u);
+    EXPECT_EQ(IsomerFileList[0].key, 82126);
+    EXPECT_EQ(IsomerFileList[0].flags, 5); // markers 0 and 2
+    EXPECT_DOUBLE_EQ(IsomerFileList[0].value, 17);
+    EXPECT_EQ(IsomerFileList[1].key, 72106);
+    EXPECT_EQ(IsomerFileList[1].flags, 1);
+    EXPECT_DOUBLE_EQ(IsomerFileList[1].value, 0);
+    EXPECT_EQ(IsomerFileList[2].flags, 0);
+    EXPECT_EQ(IsomerFileList[3].key, 6006); // last line without a line feed
+    EXPECT_DOUBLE_EQ(IsomerFileList[3].value, 3);
+    EXPECT_EQ(Celement(72, 106, -1, false).IsomerFileListIndex(), 1);
+    EXPECT_EQ(Celement(50, 82, -1, false).IsomerFileListIndex(), -1);
+
+    QByteArray many;
+    for (int i = 0; i < 600; ++i) many += "208Pb,1,1\n";
+    write(many);
+    ReadIsomerMarkListFrom(path);
+    EXPECT_EQ(IsomerFileList.size(), 500u);
+
+    write("");
+    ReadIsomerMarkListFrom(path);
+    EXPECT_TRUE(IsomerFileList.empty());
+    ReadIsomerMarkListFrom(dir.filePath("absent.txt"));
+    EXPECT_TRUE(IsomerFileList.empty());
+    EXPECT_EQ(Celement(82, 126, -1, false).IsomerFileListIndex(), -1);
 }
 
 // Without the data files the start-up reports what is missing instead of

@@ -1,0 +1,90 @@
+// The ini file of preferences "wavopp.ini" and the preference globals it
+// keeps: the start-up configuration and option files, data file names, the
+// decay-model choices, display switches, the colours of the chart of nuclides
+// and plot defaults.
+//
+// The working copy is WorkDir + "wavopp.ini"; the root copy, RootFolder +
+// "wavopp.ini", always holds "Version/WorkInROOT" (start-up reads it before it
+// knows the working folder) and receives every group when the program works
+// in its root folder. Switches are 0/1; colours are 24-bit blue-green-red
+// integers (blue * 65536 + green * 256 + red) stored as unsigned decimal
+// numbers; file names are stored relative to their folders. A missing key
+// reads as its default, a present key that is no number as 0.
+#pragma once
+
+#include <cstdint>
+
+#include "core/nucleardata/chart_maps.h"
+
+// The drawing of the set-up scheme.
+struct SchemeSettingsRecord
+{
+    int32_t SchemeWork = 1; // show the spectrometer scheme (ini "Display/SchemeWork")
+    double SchemeAngle = 0; // drawing angle, degrees (project key "Scheme Angle")
+    int32_t Width = 0;      // sizes and background of the scheme view
+    int32_t Height = 0;
+    int32_t Margin = 0;
+    int32_t bckgrnd = 0;
+    // Colours by block kind and state (blue-green-red).
+    uint32_t target = 0, stripper = 0, dipole = 0, elec_dipole = 0, quadro = 0, wedge = 0, wien = 0,
+             material = 0, drift = 0, slits = 0, rotate = 0, shift = 0, selected = 0, GNS = 0, D6 = 0, FC = 0,
+             Kicker = 0, Buncher = 0, Solenoid = 0, Delay = 0, Fit = 0, disable = 0;
+};
+extern SchemeSettingsRecord *SchemeSettings; // from start-up stage 1
+
+// Label style of nuclide-chart plots.
+struct ChartLabelStyle
+{
+    int32_t Width = 0;  // signed change of the font width
+    int32_t Height = 0; // signed change of the font height
+    int32_t Italic = 0;
+    int32_t Bold = 0;
+    int32_t Under = 0;
+    int32_t Show = 1;  // 0 "Always", 1 "If good seen", 2 "Never"
+    int32_t Color = 0; // 0 black, 1 white, 2 black+shading, 3 white+shading, 4 palette, 5 B/W+shading
+    int32_t VShift = 0;
+};
+// Defaults of the labels of nuclide-chart plots; every new sub-plot copies it.
+struct ChartLabelSettings
+{
+    ChartLabelStyle ident; // identification labels (A, Z)
+    ChartLabelStyle value; // value labels (cross section, half-life ...)
+    int32_t Dim = 1;       // show the unit text of values
+    int32_t Sec = 1;       // half-lives all in seconds or in ms, sec, day, year
+    int32_t SecS = 0;      // the unit second written "sec" or "s"
+    int32_t BorderColor = 0;
+    int32_t CellBorder = 0;
+    int32_t Grid = 1;
+    int32_t Slits = 1; // the green lines that mark the projectile
+};
+extern ChartLabelSettings RdgPlotSettings;
+
+// Ini group keys of the decay-mode codes 0..18 of the chart of nuclides.
+extern const char *const DecayModeKeys[DecayModeCount];
+// Colours of the chart cells by decay-mode code: cell fonts, backgrounds, labels.
+extern uint32_t DecayFontColours[DecayModeCount];
+extern uint32_t DecayBackgroundColours[DecayModeCount];
+extern uint32_t DecayLabelColours[DecayModeCount];
+extern const uint32_t DefaultDecayFontColours[DecayModeCount];
+extern const uint32_t DefaultDecayBackgroundColours[DecayModeCount];
+extern const uint32_t DefaultDecayLabelColours[DecayModeCount];
+
+extern uint32_t ChartBackgroundColour; // background of nuclide-chart plots (grey 0xEEEEEE)
+extern double TweakPercent;            // step of the value rows of block dialogs, per cent of the value
+extern int32_t FusionPlotPointCount;   // points of the fusion cross-section plots
+extern int32_t PrintoutFlags;          // item switches (bits 0..14) of the separator printout
+extern int32_t PrintoutFactors;        // the printout's factors switch
+extern int32_t WAVOfactorUse;          // apply WAVOfactorValue in the printout
+extern double WAVOfactorValue;         // the printout's correction factor
+extern int32_t AppFontSize;            // main font size, points ("font/size")
+extern int32_t ChartFontSize;          // size change of the chart-of-nuclides font, points ("font/table")
+
+// Reads the working copy once at start-up (InitLevel 5 first) and creates the
+// mass-table set, the half-life, branching and ionisation tables. Needs the
+// options record and the scheme record of stage 1 and the folders of
+// InitMyDocDir.
+void ReadIniSettings();
+// Writes every group from the current globals (at shut-down and when a dialog
+// makes its settings the default). The root copy first receives
+// "Version/WorkInROOT" when it is writable.
+void WriteIniSettings();

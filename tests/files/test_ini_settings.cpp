@@ -1,0 +1,287 @@
+// The ini file of preferences: defaults, write and re-read, conversions,
+// names relative to their folders, the root copy and a failed write.
+#include "files/ini_settings.h"
+
+#include "core/nucleardata/ionisation_energy.h"
+#include "core/nucleardata/mass_tables.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+namespace {
+// A working folder and a root folder in a temporary folder, with the records
+// the reader fills.
+class IniSettingsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    QString work, root;
+    struct Saved
+    {
+        QString rootFolder = RootFolder, workDir = WorkDir, ini = IniFilePath, config = ConfigFolder,
+                options = OptionsFolder, data = DataFolder, rootData = RootDataFolder,
+                documentsData = DocumentsDataFolder, files = FilesFolder,
+                configuration = DefaultConfigurationFile, option = DefaultOptionFile,
+                mapFile = DecayModeMapFile, massFile = MassExcessFile, isomerFile = IsomerDatabaseFile,
+                twinsol = TwinsolFile, catcher = IsolCatcherFile, userDbf = UserDBFFile,
+                listFile = TableIso25ListFile;
+        QString barriers[4] = {BarrierFileUser, BarrierFileEtfsi, BarrierFileMoller08, BarrierFileMoller15};
+        int32_t workInRoot = WorkInROOT, level = InitLevel;
+        bool rootWritable = RootIniWritable;
+        ChartLabelSettings labels = RdgPlotSettings;
+    } saved;
+
+    void SetUp() override
+    {
+        work = tmp.filePath("work") + "/";
+        root = tmp.filePath("root") + "/";
+        QDir().mkpath(work);
+        QDir().mkpath(root);
+        RootFolder = root;
+        WorkDir = work;
+        IniFilePath = work + "wavopp.ini";
+        ConfigFolder = work + "config";
+        OptionsFolder = work + "options";
+        DataFolder = work + "wavocfg";
+        RootDataFolder = root + "wavocfg";
+        DocumentsDataFolder = work + "wavocfg";
+        FilesFolder = work + "files";
+        WorkInROOT = 0;
+        RootIniWritable = true;
+        InitLevel = 0;
+        OptionsRecord = new OptionsRecordType();
+        SchemeSettings = new SchemeSettingsRecord();
+    }
+    void TearDown() override
+    {
+        ReleaseGlobalObjects(); // the tables of level 5
+        delete OptionsRecord;
+        OptionsRecord = nullptr;
+        delete SchemeSettings;
+        SchemeSettings = nullptr;
+        RootFolder = saved.rootFolder;
+        WorkDir = saved.workDir;
+        IniFilePath = saved.ini;
+        ConfigFolder = saved.config;
+        OptionsFolder = saved.options;
+        DataFolder = saved.data;
+        RootDataFolder = saved.rootData;
+        DocumentsDataFolder = saved.documentsData;
+        FilesFolder = saved.files;
+        DefaultConfigurationFile = saved.configuration;
+        DefaultOptionFile = saved.option;
+        DecayModeMapFile = saved.mapFile;
+        MassExcessFile = saved.massFile;
+        IsomerDatabaseFile = saved.isomerFile;
+        TwinsolFile = saved.twinsol;
+        IsolCatcherFile = saved.catcher;
+        UserDBFFile = saved.userDbf;
+        TableIso25ListFile = saved.listFile;
+        BarrierFileUser = saved.barriers[0];
+        BarrierFileEtfsi = saved.barriers[1];
+        BarrierFileMoller08 = saved.barriers[2];
+        BarrierFileMoller15 = saved.barriers[3];
+        WorkInROOT = saved.workInRoot;
+        RootIniWritable = saved.rootWritable;
+        RdgPlotSettings = saved.labels;
+        InitLevel = saved.level;
+    }
+    void WriteIni(const QString &path, const QByteArray &text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+};
+} // namespace
+
+TEST_F(IniSettingsTest, WithoutAFileEveryDefaultAndEveryTableExists)
+{
+    for (uint32_t &c : DecayFontColours) c = 1;
+    BarrierFileUser = "fis-barrier-user.dat";
+    ReadIniSettings();
+    EXPECT_EQ(InitLevel, 5);
+    EXPECT_NE(MassTables, nullptr);
+    EXPECT_NE(BetaHalfLifeTable, nullptr);
+    EXPECT_NE(AlphaHalfLifeTable, nullptr);
+    EXPECT_NE(BranchingRatioTable, nullptr);
+    EXPECT_NE(IonizationEnergyTable, nullptr);
+    EXPECT_EQ(BarrierFileUser, work + "wavocfg/fis-barrier-user.dat");
+
+    const OptionsRecordType &o = *OptionsRecord;
+    EXPECT_EQ(DefaultConfigurationFile, "BRAL/Q5800_2019.wcn");
+    EXPECT_EQ(DefaultOptionFile, "DOKA_2021.wopt");
+    EXPECT_EQ(MassExcessFile, "AME2016.wme");
+    EXPECT_EQ(o.ionization_energy, 1);
+    EXPECT_EQ(o.ProtonDecayCode, 1);
+    EXPECT_EQ(o.L_2p, 1);
+    EXPECT_DOUBLE_EQ(o.ProtonDecayRadius, 1.17);
+    EXPECT_EQ(o.SpontaneousFissionModel, 4);
+    EXPECT_EQ(o.A_cluster, 12);
+    EXPECT_DOUBLE_EQ(o.ClusterEmissionRadius, 1.02);
+    EXPECT_EQ(ChartBackgroundColour, 0xEEEEEEu);
+    EXPECT_EQ(o.ShowUnknown, 1);
+    EXPECT_DOUBLE_EQ(o.HalflifeThresholdStable, 1e14);
+    EXPECT_EQ(o.SchemeLocation, 2);
+    EXPECT_EQ(SchemeSettings->SchemeWork, 1);
+    EXPECT_EQ(o.EnvelopeXY, 2);
+    EXPECT_DOUBLE_EQ(TweakPercent, 1.0);
+    EXPECT_EQ(FusionPlotPointCount, 32);
+    EXPECT_EQ(RdgPlotSettings.BorderColor, 844033);
+    EXPECT_EQ(RdgPlotSettings.ident.Height, 1);
+    EXPECT_EQ(RdgPlotSettings.ident.Bold, 1);
+    EXPECT_EQ(RdgPlotSettings.value.Width, -2);
+    EXPECT_EQ(RdgPlotSettings.value.Italic, 1);
+    EXPECT_EQ(PrintoutFlags, 507);
+    EXPECT_DOUBLE_EQ(WAVOfactorValue, 0.9707);
+    // Chart colours by decay mode: the stable cells' grey background, the
+    // beta- background 0xE00050 (blue 0xE0, red 0x50) and every font colour.
+    EXPECT_EQ(DecayBackgroundColours[DecayStable], 0xC0C0C0u);
+    EXPECT_EQ(DecayBackgroundColours[DecayBetaMinus], 0xE00050u);
+    for (int code = 0; code < DecayModeCount; ++code) {
+        EXPECT_EQ(DecayFontColours[code], DefaultDecayFontColours[code]);
+        EXPECT_EQ(DecayLabelColours[code], DefaultDecayLabelColours[code]);
+    }
+}
+
+TEST_F(IniSettingsTest, AWriteHoldsEveryGroupAndReadsBackTheSameValues)
+{
+    ReadIniSettings();
+    OptionsRecord->L_1p = 3;
+    OptionsRecord->ClusterEmissionRadius = 1.25;
+    OptionsRecord->HalflifeThresholdUnbound = 2.5e-8;
+    OptionsRecord->EnvelopePlotQuads = 1;
+    SchemeSettings->SchemeWork = 0;
+    ChartBackgroundColour = 4294967295u;
+    DecayLabelColours[DecayAlpha] = 4294967295u;
+    DecayFontColours[DecayUnknown] = 0x123456;
+    RdgPlotSettings.Sec = 0;
+    RdgPlotSettings.SecS = 1;
+    RdgPlotSettings.value.VShift = -3;
+    RdgPlotSettings.BorderColor = int32_t(0xFFFFFFFFu);
+    TweakPercent = 2.5;
+    PrintoutFlags = 3;
+    AppFontSize = 10;
+    DefaultConfigurationFile = ConfigFolder + "/LAB/sep.wcn";
+    WriteIniSettings();
+
+    QSettings ini(IniFilePath, QSettings::IniFormat);
+    for (const char *group :
+         {"font", "Version", "DefaultFiles", "Display", "MatrixEnvelope", "Mechanism", "Calculation", "Plot",
+          "ProtonDecay", "AlphaDecay", "SpontaneousFission", "ClusterEmission", "RDG_main", "RDG_Ident",
+          "RDG_Value", "Decay_Font", "Decay_Background", "Decay_Label", "Q5800_printout"})
+        EXPECT_TRUE(ini.childGroups().contains(group)) << group;
+    int colourKeys = 0;
+    for (const char *group : {"Decay_Font", "Decay_Background", "Decay_Label"}) {
+        ini.beginGroup(group);
+        colourKeys += ini.childKeys().size();
+        ini.endGroup();
+    }
+    EXPECT_EQ(colourKeys, 57);
+    EXPECT_EQ(ini.value("Version/WAVO").toString(), "14.21.03");
+    EXPECT_EQ(ini.value("Display/TOI_background").toString(), "4294967295");
+    EXPECT_EQ(ini.value("RDG_main/BorderColor").toString(), "4294967295");
+    EXPECT_EQ(ini.value("DefaultFiles/Configuration").toString(), "LAB/sep.wcn");
+    EXPECT_EQ(ini.value("font/size").toInt(), 10);
+
+    // Everything back to other values, then read.
+    ReleaseGlobalObjects();
+    delete OptionsRecord;
+    OptionsRecord = new OptionsRecordType();
+    SchemeSettings->SchemeWork = 1;
+    ChartBackgroundColour = 0;
+    DecayLabelColours[DecayAlpha] = 0;
+    DecayFontColours[DecayUnknown] = 0;
+    RdgPlotSettings = ChartLabelSettings();
+    TweakPercent = 1;
+    PrintoutFlags = 0;
+    ReadIniSettings();
+    EXPECT_EQ(OptionsRecord->L_1p, 3);
+    EXPECT_DOUBLE_EQ(OptionsRecord->ClusterEmissionRadius, 1.25);
+    EXPECT_DOUBLE_EQ(OptionsRecord->HalflifeThresholdUnbound, 2.5e-8);
+    EXPECT_EQ(OptionsRecord->EnvelopePlotQuads, 1);
+    EXPECT_EQ(SchemeSettings->SchemeWork, 0);
+    EXPECT_EQ(ChartBackgroundColour, 4294967295u);
+    EXPECT_EQ(DecayLabelColours[DecayAlpha], 4294967295u);
+    EXPECT_EQ(DecayFontColours[DecayUnknown], 0x123456u);
+    EXPECT_EQ(RdgPlotSettings.Sec, 0);
+    EXPECT_EQ(RdgPlotSettings.SecS, 1);
+    EXPECT_EQ(RdgPlotSettings.value.VShift, -3);
+    EXPECT_EQ(uint32_t(RdgPlotSettings.BorderColor), 0xFFFFFFFFu);
+    EXPECT_DOUBLE_EQ(TweakPercent, 2.5);
+    EXPECT_EQ(PrintoutFlags, 3);
+    EXPECT_EQ(DefaultConfigurationFile, "LAB/sep.wcn");
+    // The root copy holds the switch only.
+    QSettings rootIni(root + "wavopp.ini", QSettings::IniFormat);
+    EXPECT_EQ(rootIni.allKeys(), QStringList{"Version/WorkInROOT"});
+}
+
+TEST_F(IniSettingsTest, APresentValueThatIsNoNumberReadsZero)
+{
+    WriteIni(IniFilePath, "[ProtonDecay]\nL_2p=two\nRadius=x\n[Display]\nTOI_background=grey\n");
+    ReadIniSettings();
+    EXPECT_EQ(OptionsRecord->L_2p, 0);
+    EXPECT_DOUBLE_EQ(OptionsRecord->ProtonDecayRadius, 0);
+    EXPECT_EQ(ChartBackgroundColour, 0u);
+    EXPECT_EQ(OptionsRecord->L_1p, 0); // absent: its default
+    EXPECT_EQ(OptionsRecord->ProtonDecayCode, 1);
+}
+
+TEST_F(IniSettingsTest, NamesAreStoredRelativeToTheirFoldersIgnoringCase)
+{
+    ConfigFolder = "c:/w/CONFIG";
+    DataFolder = "/home/u/w/config";
+    WriteIni(IniFilePath,
+             "[DefaultFiles]\nConfiguration=C:/W/config/test.wcn\nOptionFile=d:/elsewhere/o.wopt\n"
+             "TableIso25File=/home/u/W/config/a.wcn\n");
+    ReadIniSettings();
+    EXPECT_EQ(DefaultConfigurationFile, "test.wcn");
+    EXPECT_EQ(DefaultOptionFile, "d:/elsewhere/o.wopt"); // another folder: unchanged
+    EXPECT_EQ(DecayModeMapFile, "a.wcn");
+
+    // The isomer data base may lie in any of the three data folders.
+    ReleaseGlobalObjects();
+    WriteIni(IniFilePath, ("[Mechanism]\nIsomerDatabaseFile=" + RootDataFolder + "/iso.dbf\n").toUtf8());
+    ReadIniSettings();
+    EXPECT_EQ(IsomerDatabaseFile, "iso.dbf");
+}
+
+TEST_F(IniSettingsTest, WorkingInTheRootFolderWritesTheRootCopy)
+{
+    WorkInROOT = 1;
+    WriteIniSettings();
+    QSettings rootIni(root + "wavopp.ini", QSettings::IniFormat);
+    EXPECT_EQ(rootIni.value("Version/WorkInROOT").toInt(), 1);
+    EXPECT_EQ(rootIni.value("Version/WAVO").toString(), "14.21.03");
+    EXPECT_TRUE(rootIni.childGroups().contains("Decay_Label"));
+    EXPECT_FALSE(QFile::exists(IniFilePath));
+
+    // A root copy that cannot be written: the working copy gets everything.
+    RootIniWritable = false;
+    WriteIniSettings();
+    EXPECT_TRUE(QSettings(IniFilePath, QSettings::IniFormat).childGroups().contains("Decay_Label"));
+}
+
+TEST_F(IniSettingsTest, AFailedWriteLeavesTheOldFileAsItWas)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "run as root: a read-only folder stays writable";
+    WriteIni(IniFilePath, "[font]\nsize=12\n");
+    QFile file(IniFilePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    RootIniWritable = false;
+    WriteIniSettings();
+    QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
