@@ -16,6 +16,7 @@
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/result_columns.h"
+#include "reactions/fusion.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -151,6 +152,8 @@ void InitGlobalObjects()
     Projectile = new Cproj(20, 28, 20, 140.0, 1.0, 1);
     SettingFragment = new Creglage(16, 26, -1);
     CurrentFragment = new Creglage(16, 26, -1);
+    if (auto *target = dynamic_cast<BLOCK_Compound *>(TargetBlock))
+        FusionCompound = new C_fusion_compound(*Projectile, *target);
     CreateRangeTableCache();
     CreateChargeStateCache();
 
@@ -166,6 +169,8 @@ void ReleaseGlobalObjects()
         SettingFragment = nullptr;
         delete CurrentFragment;
         CurrentFragment = nullptr;
+        delete FusionCompound;
+        FusionCompound = nullptr;
         ReleaseRangeTableCache();
         ReleaseChargeStateCache();
     }

@@ -51,6 +51,9 @@ Ccross::~Ccross()
 
 // ---------------------------------------------------------------------------
 // CrossSectionList
+
+CrossSectionList *UserCrossSections = nullptr;
+
 // ---------------------------------------------------------------------------
 
 CrossSectionList::CrossSectionList()

@@ -105,6 +105,9 @@ private:
     void RemoveAt(int index);
 };
 
+// The user cross-section list of the project (null until created).
+extern CrossSectionList *UserCrossSections;
+
 // Day number of a date, 1 January 1900 being day 1.
 int DayNumber(const QDate &date);
 QDate DateFromDayNumber(int n);
