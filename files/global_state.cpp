@@ -152,8 +152,8 @@ void InitGlobalObjects()
     Projectile = new Cproj(20, 28, 20, 140.0, 1.0, 1);
     SettingFragment = new Creglage(16, 26, -1);
     CurrentFragment = new Creglage(16, 26, -1);
-    if (auto *target = dynamic_cast<BLOCK_Compound *>(TargetBlock))
-        FusionCompound = new C_fusion_compound(*Projectile, *target);
+    if (TargetBlock && TargetBlock->material)
+        FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
     CreateRangeTableCache();
     CreateChargeStateCache();
 

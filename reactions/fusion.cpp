@@ -6,7 +6,6 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
-#include "optics/block_matter.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"
@@ -284,7 +283,7 @@ void FusionReaction::InitSingleElement(const Celement &p, const Celement &t, dou
 
 void FusionReaction::InitFromBeam(int ingredient)
 {
-    auto *material = dynamic_cast<BLOCK_Compound *>(TargetBlock);
+    const Compound *material = TargetBlock ? TargetBlock->material : nullptr;
     if (!Projectile || !material || !material->IsIngredientUsed(ingredient)) return;
     singleElement = !material->IsMixture();
     Init(*Projectile, material->ingredients[ingredient].Nucleus(), Projectile->energy, reactionOnly);

@@ -29,4 +29,3 @@ void CalcReactionPlaces();
 // (mb), the mean over the three reaction places; 0 when the three values do
 // not sum to a positive number, and for any other mode.
 double ReactionPlacesAverage(int mode);
-

@@ -7,7 +7,6 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
-#include "optics/block_matter.h"
 #include "reactions/fragmentation_cs.h"
 #include "reactions/fusion.h"
 #include "reactions/reaction_settings.h"
@@ -94,7 +93,7 @@ double LightFragmentFactor(int Z)
 
 Compound *TargetMaterial()
 {
-    return dynamic_cast<BLOCK_Compound *>(TargetBlock);
+    return TargetBlock ? TargetBlock->material : nullptr;
 }
 
 // The binomial coefficient as a ratio of factorials; 1 when k exceeds n.
