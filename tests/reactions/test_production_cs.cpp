@@ -313,3 +313,28 @@ TEST(CombinatorialFunctions, PrefragmentFactorSumsToOneOverTheCharges)
     EXPECT_NEAR(double(PrefragmentCombinatorialFactor(239, 92, Ap, Zp, 9, 4)), 5.0 / 9, 1e-15);
     EXPECT_NEAR(double(removed), 146.0 / 238, 1e-15);
 }
+
+TEST_F(DispatcherTest, CreatedOnceAndReleased)
+{
+    CreateCrossSectionDispatcher(nullptr);
+    ProductionCS *first = CrossSectionDispatcher;
+    ASSERT_NE(first, nullptr);
+    CreateCrossSectionDispatcher(nullptr);
+    EXPECT_EQ(CrossSectionDispatcher, first);
+    EXPECT_EQ(FragmentationCascade, nullptr); // the caches start empty
+    EXPECT_EQ(CoulombFissionTable, nullptr);
+    ReleaseCrossSectionDispatcher();
+    EXPECT_EQ(CrossSectionDispatcher, nullptr);
+}
+
+// Far from the projectile a parametrisation can underflow to 0 for the fragment
+// and its neighbour alike (EPAX 3.1a, 238U, Z = 2 with one neutron more than
+// the beam): the pick-up ratio 0/0 must not turn the answer into NaN.
+TEST_F(DispatcherTest, PickUpOfAnUnderflowedFragmentIsZero)
+{
+    Projectile->Set(92, 146, 92);
+    const CIngradient &t = Target().ingredients[0];
+    ASSERT_EQ(Epax3CrossSection(238, 92, t.A, 4, 148, 2), 0);
+    ASSERT_EQ(Epax3CrossSection(238, 92, t.A, 4, 147, 2), 0);
+    EXPECT_EQ(dispatcher->CrossSection(2, 149, 4, false), 0);
+}
