@@ -97,8 +97,8 @@ public:
     // changed for Ecm <= 0. makeDistributions fills BassCrossSectionDistribution
     // and BassPotentialDistribution over the grid.
     static void BassFusion(const Celement &projectile, const Celement &target, double Ecm, double &barrier,
-                           double &radiusAtMinimum, double &barrierRadius, double sigma[3], double Q, int shape,
-                           bool makeDistributions);
+                           double &radiusAtMinimum, double &barrierRadius, double sigma[3], double Q,
+                           int shape, bool makeDistributions);
 
     // ---- Properties from masses (core/nucleardata/nuclear_properties.cpp) ----
     // Mass method code m: -9999..9999 names table m / 100 of the mass-table
