@@ -5,7 +5,10 @@
 
 #include "core/distributions/distribution.h"
 #include "core/nuclei/material.h"
+#include "files/globals.h"
 #include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/block_matter.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"
@@ -250,4 +253,42 @@ TEST_F(FusionTest, AngularMomentaAndPotential)
     EXPECT_DOUBLE_EQ(reaction.ExcitationAfterRotation(0), reaction.Ex);
     EXPECT_LT(reaction.ExcitationAfterRotation(20), reaction.Ex);
     EXPECT_GT(reaction.SymmetricFissionEnergy(), 100);
+}
+
+// The pieces of the L-dependent potential at points worked by hand.
+TEST_F(FusionTest, PiecesOfThePotential)
+{
+    FusionReaction reaction;
+    reaction.Init(Celement(8, 8), Celement(82, 126), 6.0, false);
+    // Woods-Saxon: half depth at r = R0 S (S = 16^1/3 + 208^1/3), full depth far inside.
+    const double S = std::cbrt(16.0) + std::cbrt(208.0);
+    EXPECT_NEAR(reaction.NuclearPotential(1.12 * S, 1), -105.0 / 2, 1e-9);
+    EXPECT_EQ(reaction.NuclearPotential(1.12 * S - 0.75 * 26, 1), -105.0);
+    // Bass: at the touching distance Csum, -Cred / (0.03 + 0.0061).
+    EXPECT_NEAR(reaction.NuclearPotential(reaction.Csum, 0), -reaction.Cred / 0.0361, 1e-9);
+    EXPECT_EQ(reaction.NuclearPotential(10, 5), 0);
+    // Rotational energy 20.9 L (L + 1) / (mu r^2).
+    EXPECT_NEAR(reaction.RotationalEnergy(10, 20), 20.9 * 420 / (reaction.mu * 100), 1e-12);
+    EXPECT_EQ(reaction.RotationalEnergy(10, 0), 0);
+    // A barrier shape other than 0 and 1 is taken as the parabolic one.
+    double b = 0, r = 0, rb = 0, s[3] = {0, 0, 0};
+    Celement::BassFusion(Celement(8, 8), Celement(82, 126), 100, b, r, rb, s, 0, 2, false);
+    EXPECT_EQ(s[0], s[2]);
+}
+
+// The primary beam on an ingredient of the target block's material.
+TEST_F(FusionTest, ReactionOfTheBeamOnTheTarget)
+{
+    Projectile = new Cproj(20, 28, 20, 10.0, 1, 1);
+    TargetBlock = new BLOCK_Cible("Target", 82, nullptr);
+    FusionReaction reaction;
+    reaction.InitFromBeam(0);
+    ASSERT_NE(reaction.target, nullptr);
+    EXPECT_EQ(reaction.target->Z, 82);
+    EXPECT_EQ(reaction.compound->Z, 102);
+    EXPECT_TRUE(reaction.singleElement);
+    EXPECT_DOUBLE_EQ(reaction.E, 10.0);
+    delete TargetBlock;
+    delete Projectile;
+    Projectile = nullptr;
 }
