@@ -33,6 +33,7 @@ void GuiServices::OpenUrl(const QUrl &url)
 namespace {
 GuiServices g_defaultServices;
 GuiServices *g_services = &g_defaultServices;
+LastZDialog g_lastZDialog = nullptr;
 } // namespace
 
 GuiServices &Gui()
@@ -43,4 +44,14 @@ GuiServices &Gui()
 void InstallGuiServices(GuiServices *services)
 {
     g_services = services ? services : &g_defaultServices;
+}
+
+void InstallLastZDialog(LastZDialog dialog)
+{
+    g_lastZDialog = dialog;
+}
+
+LastZDialog InstalledLastZDialog()
+{
+    return g_lastZDialog;
 }

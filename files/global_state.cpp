@@ -25,6 +25,7 @@
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/result_columns.h"
+#include "reactions/fusion.h"
 #include "transmission/isomer_list.h"
 #include "transmission/result_table.h"
 
@@ -248,9 +249,10 @@ void InitGlobalObjects()
 
     // 6. Beam, fragments, materials, nuclei and the range-table slots.
     Projectile = new Cproj(20, 28, 20, 140.0, 1.0, 1);
-    // The fusion compound nucleus of beam and target material joins here.
     SettingFragment = new Creglage(16, 26, -1);
     CurrentFragment = new Creglage(16, 26, -1);
+    if (TargetBlock && TargetBlock->material)
+        FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
     CalculatorRangeMaterial = new Compound(14, 100, 0);
     GoodiesLossMaterial = new Compound(14, 100, 0);
     GoodiesRangeMaterial = new Compound(14, 100, 0);
@@ -378,9 +380,10 @@ void ReleaseGlobalObjects()
         Free(AreaLowestNucleus);
         Free(NavigationReferenceNucleus);
         Free(BeamEmittance);
+        Free(FusionCompound);
         ReleaseRangeTableCache();
         ReleaseChargeStateCache();
-        // The fusion compound nucleus and the abrasion-fission settings are freed here with their owners.
+        // The abrasion-fission settings are freed here with their owner.
     }
     if (InitLevel > 4) {
         Free(MassTables);

@@ -1,7 +1,6 @@
 #include "reactions/fusion_hooks.h"
 
 double ReactionPlaces[ReactionPlaceCount][ReactionPlaceColumnCount] = {};
-FusionCompoundNucleus C_fusion_compound;
 
 void CalcReactionPlaces() {}
 

@@ -1,10 +1,10 @@
 // What the fusion calculation of the cross-section dispatcher hands to the
-// rest of the program: the reaction places in the target, the cross sections
-// averaged over them, and the compound nucleus of beam and target.
+// rest of the program: the reaction places in the target and the cross
+// sections averaged over them.
 //
 // These are the interface only. The fusion calculation fills them; until it
-// does, the table and the compound nucleus hold zeros and CalcReactionPlaces
-// leaves the table as it is.
+// does, the table holds zeros and CalcReactionPlaces leaves it as it is. The
+// compound nucleus is FusionCompound (reactions/fusion.h).
 #pragma once
 
 // Rows of ReactionPlaces: where in the target the reaction is evaluated.
@@ -29,11 +29,3 @@ void CalcReactionPlaces();
 // (mb), the mean over the three reaction places; 0 when the three values do
 // not sum to a positive number, and for any other mode.
 double ReactionPlacesAverage(int mode);
-
-// The compound nucleus of beam and target.
-struct FusionCompoundNucleus
-{
-    int Z = 0, N = 0;
-    double barrierRadius = 0; // fusion barrier radius, fm
-};
-extern FusionCompoundNucleus C_fusion_compound;

@@ -17,6 +17,16 @@ int32_t ApplyLimitTemp = 0;
 double R_Evaporation = 0;
 int32_t GeomAA_Correction = 1;
 
+double EPAX_p_Norm = 1, EPAX_p_Un = 1.65, EPAX_p_Up0 = 1.788, EPAX_p_Up1 = 0.004721, EPAX_p_Up2 = -1.303e-05;
+int32_t EPAX_p_H = 1;
+
+double tun_a0 = -0.61392, tun_a1 = 0.44559, tun_a2 = 0.12008;
+
+int32_t LastZToCalculate = 130;
+int32_t LastZAskMode = 1;
+int32_t LastZInput = 130;
+int32_t UnattendedRunFlag = 0;
+
 AAOptions ExcitationPolynomial;
 
 void AAOptions::SetDefaults()

@@ -22,6 +22,16 @@ extern int32_t ApplyLimitTemp;                       // 1 yes
 extern double R_Evaporation;                         // fm, radius term of the evaporation barrier
 extern int32_t GeomAA_Correction;                    // 0 off, 1 on
 
+// User parameters of EPAX 2.15 (fragmentation model 3): normalisation, the
+// neutron-rich exponent Un and the proton-rich exponent Up0 + Up1 A + Up2 A^2;
+// EPAX_p_H >= 1 switches on the light-fragment factor of model 3.
+extern double EPAX_p_Norm, EPAX_p_Un, EPAX_p_Up0, EPAX_p_Up1, EPAX_p_Up2;
+extern int32_t EPAX_p_H;
+
+// Radius term of the evaporation barrier in automatic mode (fm):
+// tun_a2 x^2 + tun_a1 x + tun_a0 with x = A^(1/3).
+extern double tun_a0, tun_a1, tun_a2;
+
 // c0 + c1 x + c2 x^2.
 struct QuadraticCoefficients
 {
@@ -52,3 +62,12 @@ extern AAOptions ExcitationPolynomial; // the project's record
 // The eleven de-excitation channel switches of EvaporationSettings as "0"/"1"
 // with a blank after the fourth and the eighth (e.g. "1010 1001 110").
 const char *DecayChannelSwitchText();
+
+// Depth of the evaporation cascades: the lowest Z a cascade follows, the mode
+// of the last-Z question (0 no calculation, 1 and 2 ask, other values go on
+// without asking) and the stored answer taken without asking.
+extern int32_t LastZToCalculate;
+extern int32_t LastZAskMode;
+extern int32_t LastZInput;
+// Set while an automatic run (Monte-Carlo, fit) is under way: nobody is asked.
+extern int32_t UnattendedRunFlag;

@@ -73,6 +73,33 @@ public:
     // Coulomb barrier in MeV between this nucleus and the other:
     // 1.438 Z1 Z2 / (1.36 (A1^1/3 + A2^1/3) + 0.5).
     double CoulombBarrier(const Celement &other) const;
+    // ---- Fusion and emission barriers (reactions/fusion.cpp), MeV and fm ----
+    // 1.28 A^(1/3) - 0.76 + 0.8 A^(-1/3).
+    double HalfDensityRadius() const;
+    // 1.44 Z1 Z2 / (1.22 (A1^(1/3) + A2^(1/3)) + R) of an emitted particle: R is
+    // R_Evaporation in manual mode, else EvaporationRadiusTerm(A1 + A2); mode
+    // -1 takes the evaporation settings' switch.
+    double EvaporationBarrier(const Celement &particle, int mode) const;
+    // 1 - VC / Ecm above the Coulomb barrier of the material's first
+    // ingredient (Ecm = At Af E / (At + Af), E in MeV/u), else 0.
+    double CoulombFactor(const Compound &material, double E) const;
+    // Coulomb energy of two deformed touching nuclei: 1.44 Z1 Z2 / ((1 + 2b1/3)
+    // 1.16 A1^(1/3) + (1 + 2b2/3) 1.16 A2^(1/3) + d), the lighter taking the
+    // option FisBeta1, the heavier FisBeta2, d = FisTKE_d.
+    double DeformedCoulombEnergy(const Celement &other) const;
+    // DeformedCoulombEnergy, 0 when either Z <= 0.
+    double CoulombBarrierChecked(const Celement &other) const;
+    // Fusion with the nuclear potential of R. Bass on the radius grid
+    // r = j * 0.0500001 fm up to j = 599, at Ecm. Gives the barrier height and
+    // radius, the radius of the smallest cross section of the chosen shape and
+    // sigma = {chosen shape, classical, parabolic} in mb. shape -1 takes the
+    // option BarrierShape (0 classical, 1 parabolic with H_omega). Nothing is
+    // changed for Ecm <= 0. makeDistributions fills BassCrossSectionDistribution
+    // and BassPotentialDistribution over the grid.
+    static void BassFusion(const Celement &projectile, const Celement &target, double Ecm, double &barrier,
+                           double &radiusAtMinimum, double &barrierRadius, double sigma[3], double Q,
+                           int shape, bool makeDistributions);
+
     // ---- Properties from masses (core/nucleardata/nuclear_properties.cpp) ----
     // Mass method code m: -9999..9999 names table m / 100 of the mass-table
     // set (1 user, 2 effective, else the data-base table); any other code the

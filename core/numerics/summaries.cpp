@@ -12,6 +12,7 @@
 #include "optics/chain_queries.h"
 #include "optics/chosen_block.h"
 #include "reactions/evaporation_cascade.h"
+#include "reactions/fusion.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/reaction_settings.h"
 
@@ -147,7 +148,7 @@ void FormatFusionSummaryHtml(char *out, size_t size, double Emin, double Emax, d
     if (Emax < 0) Emax = std::max(entrance, exit);
     Append(out, size,
            "Excit.Energy: %.1f-%.1f MeV; &nbsp;  Fus.CS: %.1f mb; &nbsp; Fus.Barrier: %.2f fm &nbsp;", Emin,
-           Emax, cs < 0 ? fusion : cs, C_fusion_compound.barrierRadius);
+           Emax, cs < 0 ? fusion : cs, FusionCompound ? FusionCompound->barrierRadius : 0.0);
     // The averaged fusion-fission cross section belongs beside the averaged
     // fusion cross section only; a given cross section stands alone.
     if (cs < 0) Append(out, size, "&nbsp;  FusFis.CS : %.1f mb", fusionFission);

@@ -17,6 +17,7 @@
 #include "optics/block.h"
 #include "optics/block_optic.h"
 #include "optics/result_columns.h"
+#include "reactions/fusion.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,9 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     EXPECT_EQ(SettingFragment->A, 42);
     EXPECT_EQ(SettingFragment->stageCount, 2);
     EXPECT_EQ(CurrentFragment->Z, 16);
+    ASSERT_NE(FusionCompound, nullptr); // 48Ca + 9Be
+    EXPECT_EQ(FusionCompound->Z, 24);
+    EXPECT_EQ(FusionCompound->N, 33);
     EXPECT_DOUBLE_EQ(StragglingDecrease, 1.0);
     EXPECT_DOUBLE_EQ(GasStateDensity[18], 1.78e-3);
     EXPECT_DOUBLE_EQ(GasStateDensity[14], ElementDensity[14] / 1000);
@@ -77,6 +81,7 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     ReleaseGlobalObjects();
     EXPECT_EQ(Projectile, nullptr);
     EXPECT_EQ(SettingFragment, nullptr);
+    EXPECT_EQ(FusionCompound, nullptr);
     ReleaseGlobalRecords();
     EXPECT_EQ(FirstBlock, nullptr);
     EXPECT_EQ(LastBlock, nullptr);

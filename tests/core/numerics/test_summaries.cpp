@@ -11,6 +11,7 @@
 #include "optics/block_matter.h"
 #include "optics/chosen_block.h"
 #include "reactions/evaporation_cascade.h"
+#include "reactions/fusion.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/reaction_settings.h"
 
@@ -130,7 +131,11 @@ void FillFusionPlaces(double entranceE, double exitE, const double (&fusion)[3])
         ReactionPlaces[row][ReactionPlaceFusionCS] = fusion[row];
         ReactionPlaces[row][ReactionPlaceFusionFissionCS] = fission[row];
     }
-    C_fusion_compound.barrierRadius = 11.234;
+    static Cproj beam(20, 28, 20, 140.0, 1.0, 1);
+    static Compound beryllium(4, 100, 1);
+    delete FusionCompound;
+    FusionCompound = new C_fusion_compound(beam, beryllium);
+    FusionCompound->barrierRadius = 11.234;
 }
 } // namespace
 
@@ -205,7 +210,8 @@ TEST_F(SummaryTest, FusionLine)
     EXPECT_EQ(ReactionPlacesAverage(2), 0); // no such mode
     for (auto &row : ReactionPlaces)
         for (double &v : row) v = 0;
-    C_fusion_compound = FusionCompoundNucleus();
+    delete FusionCompound;
+    FusionCompound = nullptr;
 }
 
 TEST_F(SummaryTest, BeamLine)

@@ -1,0 +1,329 @@
+#include "reactions/production_cs.h"
+
+#include "core/crosssections/user_cross_sections.h"
+#include "core/gui_services.h"
+#include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "reactions/fragmentation_cs.h"
+#include "reactions/fusion.h"
+#include "reactions/reaction_settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+ProductionCS *CrossSectionDispatcher = nullptr;
+EvaporationCascade *FragmentationCascade = nullptr;
+EvaporationCascade *FusionResidueCascade = nullptr;
+CalcConditions *FragmentationConditions = nullptr;
+CalcConditions *FusionResidueConditions = nullptr;
+FissionCS *CoulombFissionTable = nullptr;
+FissionCS *FusionFissionTable = nullptr;
+FissionCS *AbrasionFissionTables[3] = {nullptr, nullptr, nullptr};
+FissionCompare *CoulombFissionConditions = nullptr;
+FissionCompare *FusionFissionConditions = nullptr;
+FissionCompare *AbrasionFissionConditions[3] = {nullptr, nullptr, nullptr};
+int CrossSectionBusyCount = 0;
+unsigned char UnitCrossSectionMode = 0;
+unsigned char SummaryRefreshPending = 0;
+
+namespace {
+
+// Internal model codes of the fission mechanisms.
+constexpr int CoulombOrAbrasionFissionModel = 77;
+constexpr int FusionFissionModel = 78;
+// The answer beyond the pick-up limit of the parametrisations.
+constexpr double BeyondPickUpLimit = 1e-99;
+
+// Multiplies sigma by count factors first, first/5, first/25, ...
+double SuppressBySequence(double sigma, double first, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        sigma *= first;
+        first *= 0.2;
+    }
+    return sigma;
+}
+
+// Cross section of picking up picked nucleons of one kind beyond the clipped
+// fragment (cross section sigma), with neighbour the parametrisation's value of
+// the clipped fragment's neighbour with one nucleon of that kind less.
+// atProjectile: the clipped fragment keeps all the projectile's nucleons of
+// the other kind.
+double PickUpOneKind(double sigma, double neighbour, int picked, bool atProjectile)
+{
+    if (atProjectile) return SuppressBySequence(0.01 * neighbour, 0.002, picked - 1);
+    // A vanishing neighbour (underflow far from stability) gives the largest ratio.
+    const double r = neighbour > 0 ? std::min(0.2 * sigma / neighbour, 0.01) : 0.01;
+    return SuppressBySequence(sigma, r, picked);
+}
+
+// The pick-up rule of the parametrisations around f(Z, A): a fragment with
+// more neutrons or protons than the projectile (Zb, Nb) is reached from the
+// fragment clipped to the projectile's numbers by fixed suppression factors.
+template <class F> double WithPickUp(F f, int Z, int N, int Zb, int Nb)
+{
+    const int dN = std::max(0, N - Nb), dZ = std::max(0, Z - Zb);
+    const int Zc = Z - dZ, Nc = N - dN, Ac = Zc + Nc;
+    const int Aless = std::max(Ac - 1, 1), Zless = std::max(Zc - 1, 1);
+    const double sigma = f(Zc, Ac);
+    if (dN == 0 && dZ == 0) return sigma;
+    if (dZ == 0) return PickUpOneKind(sigma, f(Zc, Aless), dN, Zc == Zb);
+    if (dN == 0) return PickUpOneKind(sigma, f(Zless, Aless), dZ, Nc == Nb);
+    const double both = 0.01 * (0.2 * f(Zc, Aless) + 0.2 * f(Zless, Aless)) / 2;
+    return SuppressBySequence(both, 0.002, std::max(dN, dZ) - 1) * std::pow(0.2, std::min(dN, dZ) - 1);
+}
+
+double LightFragmentFactor(int Z)
+{
+    switch (Z) {
+    case 4:
+        return 3;
+    case 3:
+        return 9;
+    case 1:
+        return 900;
+    default:
+        return 90; // Z = 2 and below
+    }
+}
+
+Compound *TargetMaterial()
+{
+    return TargetBlock ? TargetBlock->material : nullptr;
+}
+
+// The binomial coefficient as a ratio of factorials; 1 when k exceeds n.
+long double BinomialOrOne(int n, int k)
+{
+    return 1.0L / InverseBinomialOrOne(k, n);
+}
+
+} // namespace
+
+void CreateCrossSectionDispatcher(QObject *parent)
+{
+    if (!CrossSectionDispatcher) CrossSectionDispatcher = new ProductionCS(parent);
+}
+
+void ReleaseCrossSectionDispatcher()
+{
+    delete CrossSectionDispatcher;
+    CrossSectionDispatcher = nullptr;
+}
+
+double ProductionCS::CrossSectionOf(const Celement &nucleus, int model, bool byMechanism)
+{
+    return CrossSection(nucleus.Z, nucleus.A, model, byMechanism);
+}
+
+double ProductionCS::CrossSection(int Z, int A, int model, bool byMechanism)
+{
+    if (!OptionsRecord || !Projectile) return 0;
+    const int m = OptionsRecord->Reaction;
+    const int N = A - Z;
+    const int Zb = Projectile->Z, Nb = Projectile->N;
+
+    if (UnitCrossSectionMode) {
+        if (m != 0) return 1;
+        if (byMechanism && model == -1) model = OptionsRecord->CrossSection;
+    } else if (!byMechanism) {
+        if (m == 7) model = OptionsRecord->CrossSection;
+    } else if (m == 1) {
+        model = 0;
+    } else if (m == 8) {
+        return 1;
+    } else if (m >= 3 && m <= 6) {
+        if (N > Nb || Z > Zb) return 0;
+        model = CoulombOrAbrasionFissionModel;
+    } else if (m == 2) {
+        if (!FusionCompound || N > FusionCompound->N || Z > FusionCompound->Z) return 0;
+        model = FusionFissionModel;
+    } else if (m == 7 || model == -1) {
+        model = OptionsRecord->CrossSection;
+    }
+
+    projectileA = Projectile->A;
+    projectileZ = Zb;
+    const bool parametrised =
+        model != 0 && model != CoulombOrAbrasionFissionModel && model != FusionFissionModel;
+    if (parametrised && (Z > Zb + 4 || N > Nb + 4)) return BeyondPickUpLimit;
+
+    Compound *material = TargetMaterial();
+    if (!material) return 0;
+    if (m == 0 && model == 0) material->SetMainIngredient(-1);
+
+    ++CrossSectionBusyCount;
+    double sum = 0;
+    for (int j = 0; j < Compound::SlotCount; ++j) {
+        const CIngradient &ingredient = material->ingredients[j];
+        if (!material->IsIngredientUsed(j)) continue;
+        targetA = ingredient.A;
+        targetZ = ingredient.Z;
+        double sigma = 0;
+        switch (model) {
+        case 0:
+            if (j == material->MainIngredient()) {
+                sigma = EvaporationResidueCS(A, Z, Projectile->A, Zb, ingredient.A, ingredient.Z);
+                if (sigma <= 0) sigma = BeyondPickUpLimit;
+            }
+            break;
+        case CoulombOrAbrasionFissionModel:
+            if (m == 3)
+                sigma = CoulombFissionCS(A, Z, false);
+            else if (m == 2)
+                sigma = FusionFissionCS(A, Z, false);
+            else
+                sigma = AbrasionFissionCS(A, Z, m - 4, false);
+            break;
+        case FusionFissionModel:
+            sigma = FusionFissionCS(A, Z, false);
+            break;
+        default: {
+            auto parametrisation = [this, model](int z, int a) {
+                switch (model) {
+                case 1:
+                    return Epax1CS(z, a);
+                case 3:
+                    return Epax2CS(z, a, true);
+                case 4:
+                    return Epax3CS(z, a);
+                case 5:
+                    return FracsCS(z, a, 300);
+                default:
+                    return Epax2CS(z, a, false);
+                }
+            };
+            sigma = WithPickUp(parametrisation, Z, N, Zb, Nb);
+        }
+        }
+        sum += sigma * ingredient.atomicFraction;
+    }
+    if (model == 3 && EPAX_p_H >= 1 && Z <= 4) sum *= LightFragmentFactor(Z);
+    --CrossSectionBusyCount;
+    return sum;
+}
+
+double ProductionCS::Epax1CS(int Z, int A) const
+{
+    return Epax1CrossSection(projectileA, projectileZ, targetA, targetZ, A, Z);
+}
+
+double ProductionCS::Epax2CS(int Z, int A, bool userParameters) const
+{
+    return Epax2CrossSection(projectileA, projectileZ, targetA, targetZ, A, Z, userParameters ? 1 : 0);
+}
+
+double ProductionCS::Epax3CS(int Z, int A) const
+{
+    return Epax3CrossSection(projectileA, projectileZ, targetA, targetZ, A, Z);
+}
+
+double ProductionCS::FracsCS(int Z, int A, double energy) const
+{
+    return FracsCrossSection(projectileA, projectileZ, targetA, targetZ, A, Z, energy);
+}
+
+double ProductionCS::Epax2InMaterial(const Celement &fragment, const Celement &projectile,
+                                     const Compound &material)
+{
+    double sum = 0;
+    for (int j = 0; j < Compound::SlotCount; ++j) {
+        if (!material.IsIngredientUsed(j)) continue;
+        const CIngradient &ingredient = material.ingredients[j];
+        auto epax2 = [&](int z, int a) {
+            return Epax2CrossSection(projectile.A, projectile.Z, ingredient.A, ingredient.Z, a, z, 0);
+        };
+        sum +=
+            WithPickUp(epax2, fragment.Z, fragment.N, projectile.Z, projectile.N) * ingredient.atomicFraction;
+    }
+    return sum;
+}
+
+double ProductionCS::EvaporationResidueCS(int A, int Z, int Ap, int Zp, int At, int Zt)
+{
+    if (Z <= 0 || !OptionsRecord) return 0;
+    const int m = OptionsRecord->Reaction;
+    if (m != 0 && m != 1) return 0;
+
+    // How deep to compute: mode 0 declines; modes 1 and 2 ask (an unattended
+    // run, or a program without the dialog, takes the stored answer).
+    if (LastZAskMode == 0) return 0;
+    if (LastZAskMode == 1 || LastZAskMode == 2) {
+        LastZDialog dialog = InstalledLastZDialog();
+        if (UnattendedRunFlag || !dialog) {
+            LastZToCalculate = LastZInput;
+        } else {
+            const Celement nucleus(Z, A - Z);
+            int lastZ = LastZToCalculate;
+            int mode = LastZAskMode;
+            if (!dialog(nucleus, lastZ, mode)) return 0;
+            if (mode == -1) {
+                const double manual = UserCrossSections ? UserCrossSections->CrossSection(nucleus, m) : -1;
+                return manual >= 0 ? manual : 0;
+            }
+            LastZToCalculate = lastZ;
+        }
+    }
+    // No evaporation cascade can be run yet: the residue is not computed.
+    return 0;
+}
+
+double ProductionCS::CoulombFissionCS(int A, int Z, bool secondTable)
+{
+    return 0; // no fission table can be made yet
+}
+
+double ProductionCS::FusionFissionCS(int A, int Z, bool secondTable)
+{
+    return 0; // no fission table can be made yet
+}
+
+double ProductionCS::AbrasionFissionCS(int A, int Z, int excitationClass, bool secondTable)
+{
+    return 0; // no fission table can be made yet
+}
+
+double FastAbrasionCS(int A, int Z, int Ap, int Zp, int At, int Zt)
+{
+    return 0; // the prefragment models give the abrasion cross section
+}
+
+long double LongFactorial(int n)
+{
+    // Table up to the largest factorial of the extended format (1754!).
+    static const std::vector<long double> table = [] {
+        std::vector<long double> t(1755);
+        t[0] = 1;
+        for (int i = 1; i < int(t.size()); ++i) t[i] = t[i - 1] * i;
+        return t;
+    }();
+    if (n <= 1) return 1;
+    if (n < int(table.size())) return table[n];
+    long double f = table.back();
+    for (int i = int(table.size()); i <= n; ++i) f *= i;
+    return f;
+}
+
+long double InverseBinomial(int k, int n)
+{
+    return LongFactorial(k) * LongFactorial(n - k) / LongFactorial(n);
+}
+
+long double InverseBinomialOrOne(int k, int n)
+{
+    return n < k ? 1.0L : InverseBinomial(k, n);
+}
+
+long double PrefragmentCombinatorialFactor(int A, int Z, int Ap, int Zp, int At, int Zt)
+{
+    const int Np = Ap - Zp, Nt = At - Zt, N = A - Z;
+    const int pN = std::max(0, N - Np), pZ = std::max(0, Z - Zp);
+    const int Nr = N - pN, Zr = Z - pZ, Ar = Nr + Zr;
+    long double factor = BinomialOrOne(Zp, Zr) * BinomialOrOne(Np, Nr) / BinomialOrOne(Ap, Ar);
+    if (pN + pZ > 0) factor *= BinomialOrOne(Zt, pZ) * BinomialOrOne(Nt, pN) / BinomialOrOne(At, pZ + pN);
+    return factor;
+}
