@@ -188,6 +188,7 @@ int AllocateChartMaps()
     InitLevel = std::max(InitLevel, 2);
     if (LoadDecayModeMap() < 0) return -1;
     LoadDiscoveryMap();
+    ReadIsomerFileList(ConfigFilePath("isomers.txt")); // optional: markers of isomers on the chart
     return 1;
 }
 

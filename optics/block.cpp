@@ -428,13 +428,11 @@ double BLOCK::Transmission(double *row)
 {
     const double t =
         ApertureX.SlitFactor * ApertureY.SlitFactor * ApertureX.AngleFactor * ApertureY.AngleFactor;
-    if (row && firstColumn >= 0) {
-        row[firstColumn] = t;
-        row[firstColumn + 1] = ApertureX.SlitFactor;
-        row[firstColumn + 2] = ApertureY.SlitFactor;
-        row[firstColumn + 3] = ApertureX.AngleFactor;
-        row[firstColumn + 4] = ApertureY.AngleFactor;
-    }
+    StoreColumn(row, 0, t);
+    StoreColumn(row, 1, ApertureX.SlitFactor);
+    StoreColumn(row, 2, ApertureY.SlitFactor);
+    StoreColumn(row, 3, ApertureX.AngleFactor);
+    StoreColumn(row, 4, ApertureY.AngleFactor);
     return t;
 }
 

@@ -119,9 +119,19 @@ public:
     BLOCK &operator=(const BLOCK &) = delete;
     virtual ~BLOCK() = 0;
 
+    // Writes value into the block's column j of the row; nothing without a
+    // row, before the layout is built, or for a column the block does not
+    // own (j outside 0..columnCount-1), so no block writes into its
+    // neighbour's columns.
+    void StoreColumn(double *row, int j, double value) const
+    {
+        if (row && firstColumn >= 0 && j >= 0 && j < columnCount) row[firstColumn + j] = value;
+    }
+
     // ---- virtual operations ----
     // Product of the four aperture factors; with a row (the result values of
-    // a calculated fragment) also written to the block's columns c..c+4.
+    // a calculated fragment) also written to the block's columns c..c+4, as
+    // far as the block has them (a Faraday cup has only c and c+1).
     virtual double Transmission(double *row);
     // Momentum (MeV/c) that the tuned spectrometer passes at the block's
     // entrance, for the ion at energy per nucleon `energy` (negative: the

@@ -17,12 +17,10 @@ double BLOCK_Compound::Transmission(double *row)
 {
     double t = BLOCK::Transmission(row);
     t *= UnreactedFactor * ChargeStateFactor * UnstoppedFactor;
-    if (row && firstColumn >= 0) {
-        row[firstColumn] = t;
-        row[firstColumn + 5] = UnreactedFactor;
-        row[firstColumn + 6] = ChargeStateFactor;
-        row[firstColumn + 7] = UnstoppedFactor;
-    }
+    StoreColumn(row, 0, t);
+    StoreColumn(row, 5, UnreactedFactor);
+    StoreColumn(row, 6, ChargeStateFactor);
+    StoreColumn(row, 7, UnstoppedFactor);
     return t;
 }
 
@@ -58,10 +56,8 @@ BLOCK_Cible::BLOCK_Cible(const char *name, int elementZ, BLOCK *after)
 double BLOCK_Cible::Transmission(double *row)
 {
     const double t = BLOCK_Compound::Transmission(row) * SecondaryCoefficient;
-    if (row && firstColumn >= 0) {
-        row[firstColumn] = t;
-        row[firstColumn + 8] = SecondaryCoefficient;
-    }
+    StoreColumn(row, 0, t);
+    StoreColumn(row, 8, SecondaryCoefficient);
     return t;
 }
 

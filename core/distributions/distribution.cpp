@@ -940,8 +940,10 @@ double distribution::IntegralBetween(double a, double b, bool log) const
 
 double distribution::IntegralBetweenResampled(double a, double b, bool log) const
 {
-    if (a >= b || b < first || a > last) return 0.0;
-    const double lo = std::max(first, a), hi = std::min(last, b);
+    // Bounds against the lowest and highest abscissa: on a downward grid the
+    // first abscissa is the highest.
+    if (a >= b || b < MinX() || a > MaxX()) return 0.0;
+    const double lo = std::max(MinX(), a), hi = std::min(MaxX(), b);
     // A range that only touches an end of the grid is empty (a zero-width
     // resampling grid would be widened around 0).
     if (lo >= hi) return 0.0;
@@ -967,7 +969,7 @@ double distribution::FractionBetween(double a, double b, bool log, bool separate
 
 double distribution::OverlapFraction(const distribution &other, bool log) const
 {
-    if (other.step > step) return 1.0;
+    if (std::fabs(other.step) > std::fabs(step)) return 1.0; // either grid may run downward
     distribution copy(other);
     copy.ResampleOnto(*this, 3, log);
     for (int i = 0; i <= n; ++i) copy.values[i] = std::min(copy.values[i], values[i]);

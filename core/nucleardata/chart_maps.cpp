@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 const char *const DecayModeNames[DecayModeCount] = {"Doesn't exist!",
@@ -98,6 +99,36 @@ bool SaveChartMapFile(const char *map, const QString &path)
         std::fputc('\n', out);
     }
     return std::fclose(out) == 0;
+}
+
+int ReadIsomerFileList(const QString &path)
+{
+    IsomerFileList.clear();
+    FILE *in = std::fopen(QFile::encodeName(path).constData(), "rt");
+    if (!in) return -1;
+    char line[100]; // at most 99 characters of a line are read
+    while (int(IsomerFileList.size()) < IsomerFileListCapacity && std::fgets(line, sizeof line, in)) {
+        const bool whole = std::strchr(line, '\n') != nullptr || std::feof(in);
+        line[std::strcspn(line, "\r\n")] = '\0';
+        if (!whole) { // skip the rest of an overlong line
+            int c = std::fgetc(in);
+            while (c != EOF && c != '\n') c = std::fgetc(in);
+        }
+        char *comma = std::strchr(line, ',');
+        if (comma) *comma = '\0';
+        if (line[std::strspn(line, " \t")] == '\0') continue;
+        IsomerFileRecord r;
+        Celement nucleus;
+        nucleus.SetFromText(line);
+        r.key = nucleus.Z * 1000 + nucleus.N;
+        if (comma) {
+            r.flags = int(std::strtol(comma + 1, nullptr, 10));
+            if (const char *second = std::strchr(comma + 1, ',')) r.value = std::strtod(second + 1, nullptr);
+        }
+        IsomerFileList.push_back(r);
+    }
+    std::fclose(in);
+    return int(IsomerFileList.size());
 }
 
 int LoadDecayModeMap()

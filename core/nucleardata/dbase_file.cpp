@@ -30,7 +30,7 @@ void PutU32(unsigned char *b, uint32_t v)
 FILE *OpenPath(const QString &path, const char *mode)
 {
     if (path.isEmpty()) return nullptr;
-    return std::fopen(QFile::encodeName(path).constData(), mode);
+    return DBaseOpenFile(QFile::encodeName(path).constData(), mode);
 }
 
 // The date a modified table is stamped with: year counted from 1900, kept in
@@ -398,6 +398,7 @@ int DBaseFile::Pack()
 }
 
 int (*DBaseRenameFile)(const char *from, const char *to) = std::rename;
+FILE *(*DBaseOpenFile)(const char *path, const char *mode) = std::fopen;
 
 // The table file is replaced only once its packed copy is complete, so that a
 // failure on the way never loses the table: the old file is first moved

@@ -125,6 +125,10 @@ private:
 // The file renaming used when a table is replaced by its packed copy
 // (std::rename; replaceable so that a failure can be tried out).
 extern int (*DBaseRenameFile)(const char *from, const char *to);
+// The file opening of every table file (std::fopen; replaceable so that a
+// file the system refuses to open for writing can be tried out whatever the
+// rights the program runs with).
+extern FILE *(*DBaseOpenFile)(const char *path, const char *mode);
 
 // Opens and closes a table (the same as the member operations).
 int OpenDBase(DBaseFile &table);

@@ -354,7 +354,10 @@ public:
     double EnergyFromRangeHinted(double R, int &start) const;
     double EnergyAfterFromTable(double E, const Compound &target, double t) const;
     double RangeStragglingFromTable(double E, const Compound &target) const;
-    double IntegrateRangeInterval(int i, const Compound &target) const;
+    // Range increment (mg/cm2) of the reference ion over range-grid interval i (1..267, from point i-1
+    // to i), 0 outside; with stragglingIncrement also that interval's range-straggling increment. The
+    // cached range tables are left as they are.
+    double IntegrateRangeInterval(int i, const Compound &target, double *stragglingIncrement = nullptr) const;
 
     // ---- Straggling (matter/stopping/straggling.cpp) ----
     // Energy-straggling variance per mg/cm2 (MeV^2); method -1 = option "EnergyStraggling".

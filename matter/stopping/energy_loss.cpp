@@ -50,18 +50,6 @@ int OptionEnergyLoss()
     return OptionsRecord ? OptionsRecord->EnergyLoss : 4;
 }
 
-// Sum over the used ingredient slots (slot 0 first) of mass fraction x f(Z2, M2).
-template <class F> double IngredientSum(const Compound &target, F f)
-{
-    double s = 0.0;
-    for (int i = 0; i < Compound::SlotCount; ++i) {
-        if (!target.IsIngredientUsed(i)) continue;
-        const CIngradient &g = target.ingredients[i];
-        s += g.massFraction * f(g.Z, g.mass);
-    }
-    return s;
-}
-
 RangeTableCacheType &Cache()
 {
     if (!RangeTableCache) CreateRangeTableCache();
@@ -159,14 +147,14 @@ double IonStoppingPowerHubert(const Celement &ion, double E, const Compound &tar
 {
     const double m1 = IonMassStripped(ion);
     const bool gas = target.IsGas();
-    return IngredientSum(target,
-                         [&](int z2, double m2) { return HubertStopping(ion.Z, m1, z2, m2, E, gas); });
+    return MassFractionSum(target,
+                           [&](int z2, double m2) { return HubertStopping(ion.Z, m1, z2, m2, E, gas); });
 }
 
 double IonElectronicStoppingZiegler(const Celement &ion, double E, const Compound &target)
 {
     const bool gas = target.IsGas();
-    return IngredientSum(target, [&](int z2, double m2) {
+    return MassFractionSum(target, [&](int z2, double m2) {
         return m2 > 0 ? MeVPerMg / m2 * ZieglerElectronicStopping(ion.Z, E, z2, gas) : 0.0;
     });
 }
@@ -174,14 +162,14 @@ double IonElectronicStoppingZiegler(const Celement &ion, double E, const Compoun
 double IonNuclearStoppingZiegler(const Celement &ion, double E, const Compound &target)
 {
     const double m1 = IonMassStripped(ion);
-    return IngredientSum(target,
-                         [&](int z2, double m2) { return ZieglerNuclearStopping(ion.Z, m1, z2, m2, E); });
+    return MassFractionSum(target,
+                           [&](int z2, double m2) { return ZieglerNuclearStopping(ion.Z, m1, z2, m2, E); });
 }
 
 double IonStoppingPowerAtima12(const Celement &ion, double E, const Compound &target, bool ls)
 {
     const double m1 = IonMassStripped(ion);
-    return IngredientSum(target, [&](int z2, double m2) {
+    return MassFractionSum(target, [&](int z2, double m2) {
         double meanIonisation = 0;
         return Atima12Stopping(ion.Z, z2, m1, m2, meanIonisation, E, ls);
     });
@@ -194,7 +182,7 @@ double IonStoppingPowerAtima14(const Celement &ion, double E, const Compound &ta
     p.Z = ion.Z;
     p.Q = ion.q == 0 ? ion.Z : ion.q;
     p.T = E;
-    return IngredientSum(target, [&](int z2, double m2) {
+    return MassFractionSum(target, [&](int z2, double m2) {
         const AtimaMaterial m = AtimaOneElementMaterial(m2, z2, 0.0, 0.0);
         return AtimaStoppingPower(p, E, m, AtimaDefaultConfig) / 1000.0;
     });
@@ -274,8 +262,8 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
     } else {
         // Hubert on a solid: anchored to the tabulated ranges at 2.5 MeV/u.
         constexpr int Anchor = 40;
-        R[Anchor] =
-            IngredientSum(target, [&](int z2, double) { return HubertRange25(zRef, std::clamp(z2, 1, 92)); });
+        R[Anchor] = MassFractionSum(
+            target, [&](int z2, double) { return HubertRange25(zRef, std::clamp(z2, 1, 92)); });
         for (int i = Anchor + 1; i <= LastPoint; ++i) R[i] = R[i - 1] + increment[i];
         for (int i = Anchor; i >= 1; --i) R[i - 1] = R[i] - increment[i];
         const double r0 = R[0], r1 = R[1];
@@ -527,14 +515,15 @@ double Creglage::RangeStragglingFromTable(double E, const Compound &target) cons
     return IonRangeStragglingFromTable(*this, E, target);
 }
 
-double Creglage::IntegrateRangeInterval(int i, const Compound &target) const
+double Creglage::IntegrateRangeInterval(int i, const Compound &target, double *stragglingIncrement) const
 {
+    // The increments go to the caller only: the straggling column of a built table holds running sums,
+    // which one interval's increment written into it would break.
+    if (stragglingIncrement) *stragglingIncrement = 0.0;
     if (i < 1 || i > LastPoint) return 0.0;
-    RangeTableCacheType &c = Cache();
-    RangeTableSlot &slot = c.slots[c.lastBuilt];
     const int aRef = HubertReferenceMassNumber(std::clamp(Z, 1, 200));
     double straggling = 0;
     const double r = IntervalIncrements(*this, target, i, aRef, straggling);
-    slot.straggling[i] = straggling;
+    if (stragglingIncrement) *stragglingIncrement = straggling;
     return r;
 }

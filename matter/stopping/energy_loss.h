@@ -55,6 +55,21 @@ int CurrentRangeTableKey();
 
 // ---- free forms of the member functions (the ion is passed explicitly) ----
 double IonMassStripped(const Celement &ion);
+
+// Sum over the material's used ingredient slots (slot 0 first) of mass fraction x f(Z2, M2). Stopping
+// powers, the energy-loss variance per unit areal density and the range of the Hubert anchor all add
+// over the elements this way (Bragg additivity: each element contributes its collisions in proportion
+// to its share of the mass), so a material that lists one element twice acts like that element alone.
+template <class F> double MassFractionSum(const Compound &target, F f)
+{
+    double s = 0.0;
+    for (int i = 0; i < Compound::SlotCount; ++i) {
+        if (!target.IsIngredientUsed(i)) continue;
+        const CIngradient &g = target.ingredients[i];
+        s += g.massFraction * f(g.Z, g.mass);
+    }
+    return s;
+}
 double IonStoppingPower(const Celement &ion, const Compound &target, double E, int method);
 double IonStoppingPowerHubert(const Celement &ion, double E, const Compound &target);
 double IonElectronicStoppingZiegler(const Celement &ion, double E, const Compound &target);

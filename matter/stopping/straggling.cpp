@@ -20,18 +20,6 @@ int OptionStragglingWay()
 {
     return OptionsRecord ? OptionsRecord->EnerStrag_method : 1;
 }
-
-// Sum over the used ingredients of w^2 x rate(Z2, M2).
-template <class F> double SquaredFractionSum(const Compound &target, F f)
-{
-    double s = 0.0;
-    for (int i = 0; i < Compound::SlotCount; ++i) {
-        if (!target.IsIngredientUsed(i)) continue;
-        const CIngradient &g = target.ingredients[i];
-        s += g.massFraction * g.massFraction * f(g.Z, g.mass);
-    }
-    return s;
-}
 } // namespace
 
 // ---- energy straggling --------------------------------------------------------------------------------
@@ -50,15 +38,15 @@ double IonStragglingRate(const Celement &ion, double E, const Compound &target, 
     const auto formula = [&](int z2, double m2) {
         return E <= 0.001 ? 0.0 : FormulaStragglingRate(ion.Z, z2, m2, E);
     };
-    if (method == 0) return SquaredFractionSum(target, formula);
+    if (method == 0) return MassFractionSum(target, formula);
     const double m1 = IonMassStripped(ion);
     bool zero = false;
-    const double s = SquaredFractionSum(target, [&](int z2, double m2) {
+    const double s = MassFractionSum(target, [&](int z2, double m2) {
         const double r = Atima12StragglingRate(ion.Z, m1, z2, m2, E);
         if (r == 0.0) zero = true;
         return r;
     });
-    return zero ? SquaredFractionSum(target, formula) : s;
+    return zero ? MassFractionSum(target, formula) : s;
 }
 
 double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,

@@ -20,6 +20,9 @@ double Rel(double a, double b)
     return std::fabs(a / b - 1.0);
 }
 
+// The proton mass in u (CODATA 2014); the library takes energies in MeV/u.
+constexpr double ProtonMassU = 1.00727647;
+
 // ---------------------------------------------------------------------------
 // Protons against NIST PSTAR (ICRU 49), total stopping, MeV cm2/g. Files in
 // data/sources/stopping/nist_pstar/ (README_atima14.md there).
@@ -38,21 +41,21 @@ TEST(AtimaStopping, ProtonsAgreeWithPstar)
     const std::vector<PstarCase> cases = {
         // Below 30 MeV the model uses the 1985 proton fits (blended into the
         // Bethe formula from 10 to 30 MeV); at 10 MeV the fits of H and C lie
-        // 2.0 % above PSTAR, the Bragg sum of the gas-phase H and O fits 2.8 %
-        // above liquid water.
-        {"Hydrogen.txt", {{0, 1, 1}}, 0, 0.021, 30, 0.01},
-        {"Carbon_Amorphous_density20gcm3.txt", {{0, 6, 1}}, 0, 0.021, 30, 0.01},
+        // 2.7 % and 2.6 % above PSTAR, the Bragg sum of the gas-phase H and O
+        // fits 3.4 % above liquid water.
+        {"Hydrogen.txt", {{0, 1, 1}}, 0, 0.028, 30, 0.01},
+        {"Carbon_Amorphous_density20gcm3.txt", {{0, 6, 1}}, 0, 0.028, 30, 0.01},
         {"Aluminum.txt", {{0, 13, 1}}, 0, 0.02, 30, 0.01},
         {"Copper.txt", {{0, 29, 1}}, 0, 0.02, 30, 0.01},
         {"Silver.txt", {{0, 47, 1}}, 0, 0.02, 30, 0.01},
         // Gold and lead: the model's shell correction (the expansion in
         // 1/(beta gamma)^2 of the Bethe part) is too large for heavy targets at
         // low velocity; the deficit peaks where the Bethe part takes over alone
-        // (30 MeV: Au -2.4 %, Pb -3.9 %) and falls below 1 % from about 90 MeV.
-        {"Gold.txt", {{0, 79, 1}}, 0, 0.03, 90, 0.01},
-        {"Lead.txt", {{0, 82, 1}}, 0, 0.045, 90, 0.01},
+        // (30 MeV: Au -1.9 %, Pb -3.4 %) and falls below 1 % from about 90 MeV.
+        {"Gold.txt", {{0, 79, 1}}, 0, 0.021, 90, 0.01},
+        {"Lead.txt", {{0, 82, 1}}, 0, 0.036, 90, 0.01},
         // PSTAR water uses I = 75 eV; so does the material here.
-        {"Water_Liquid.txt", {{0, 1, 2}, {0, 8, 1}}, 75, 0.03, 30, 0.01},
+        {"Water_Liquid.txt", {{0, 1, 2}, {0, 8, 1}}, 75, 0.036, 30, 0.01},
     };
     for (const PstarCase &c : cases) {
         const AtimaMaterial m = AtimaMaterialFromList(c.elements, 1.0, c.I);
@@ -61,8 +64,8 @@ TEST(AtimaStopping, ProtonsAgreeWithPstar)
         int checked = 0;
         for (const auto &[T, total] : rows) {
             if (T < 10.0 - 1e-9 || T > 1000.0 + 1e-9) continue;
-            AtimaProjectile p = AtimaBareIon(1.00727647, 1); // proton mass in u
-            const double S = AtimaStoppingPower(p, T, m);
+            AtimaProjectile p = AtimaBareIon(ProtonMassU, 1);
+            const double S = AtimaStoppingPower(p, T / ProtonMassU, m); // PSTAR's T is in MeV
             const double tol = T >= c.highFrom - 1e-9 ? c.tolHigh : c.tolLow;
             EXPECT_LT(Rel(S, total), tol) << c.file << " at " << T << " MeV: " << S << " vs " << total;
             ++checked;
@@ -75,14 +78,15 @@ TEST(AtimaStopping, ProtonsInWaterWithElementExcitationEnergies)
 {
     // Method 4 sums the elements with their own I (Bragg additivity: H 19.2 eV,
     // O 95 eV give an effective I of about 69 eV for water instead of 75 eV),
-    // which raises the Bethe stopping by about 0.7 %: still within 1 %.
+    // which raises the Bethe stopping by ln(75/69) over the stopping number
+    // (about 8 at 100 MeV): 1.0 to 1.3 % above PSTAR from 30 to 1000 MeV.
     const AtimaMaterial m = Water(0);
     for (const auto &[T, total] : ReadColumns(StoppingDataPath("nist_pstar/Water_Liquid.txt"), 3)) {
         if (T < 30.0 - 1e-9 || T > 1000.0 + 1e-9) continue;
-        AtimaProjectile p = AtimaBareIon(1.00727647, 1);
-        const double S = AtimaStoppingPower(p, T, m);
-        EXPECT_GT(S / total, 1.0) << T;
-        EXPECT_LT(Rel(S, total), 0.01) << T;
+        AtimaProjectile p = AtimaBareIon(ProtonMassU, 1);
+        const double S = AtimaStoppingPower(p, T / ProtonMassU, m);
+        EXPECT_GT(S / total, 1.009) << T;
+        EXPECT_LT(S / total, 1.014) << T;
     }
 }
 
@@ -116,7 +120,7 @@ TEST(AtimaStopping, LightIonsInWaterAgreeWithMstar)
 TEST(AtimaStopping, ElectronicBranchesMeetAtTenAndThirtyMeVPerU)
 {
     for (const auto &[A, Z, Zt] : std::vector<std::tuple<double, double, int>>{
-             {1.00727647, 1, 6}, {4, 2, 13}, {12, 6, 29}, {40, 18, 79}, {238, 92, 6}}) {
+             {ProtonMassU, 1, 6}, {4, 2, 13}, {12, 6, 29}, {40, 18, 79}, {238, 92, 6}}) {
         const AtimaMaterial m = AtimaOneElementMaterial(0, Zt, 0, 0);
         AtimaProjectile p = AtimaBareIon(A, Z);
         const AtimaConfig &cfg = AtimaDefaultConfig;
@@ -164,7 +168,7 @@ TEST(AtimaStopping, ElementWeightsAndExcitationPotential)
     AtimaMaterial c81 = cTab, c100 = cTab;
     c81.I = 81; // the tabulated carbon value
     c100.I = 100;
-    const AtimaProjectile p = AtimaBareIon(1.00727647, 1, 100);
+    const AtimaProjectile p = AtimaBareIon(ProtonMassU, 1, 100);
     EXPECT_DOUBLE_EQ(AtimaBetheStopping(p, cTab, AtimaDefaultConfig),
                      AtimaBetheStopping(p, c81, AtimaDefaultConfig));
     EXPECT_LT(AtimaBetheStopping(p, c100, AtimaDefaultConfig),
@@ -355,7 +359,7 @@ TEST(AtimaStopping, StragglingRateBohrLimit)
     // At high energy the rate is the Bohr value times gamma^2 X_LS:
     // 4 pi N_A r_e^2 (m_e c^2)^2 z^2 Zt/At = 0.156915 MeV2 cm2/g z^2 Zt/At.
     const AtimaElement c{12.0107, 6, 1};
-    AtimaProjectile p = AtimaBareIon(1.00727647, 1, 200);
+    AtimaProjectile p = AtimaBareIon(ProtonMassU, 1, 200);
     const double bohr = 0.156915 * 6 / 12.0107;
     const double g = AtimaGamma(200);
     EXPECT_NEAR(AtimaEnergyStragglingRate(p, c, AtimaDefaultConfig) / (bohr * g * g),
@@ -372,7 +376,7 @@ TEST(AtimaStopping, AngularRateAndRadiationLength)
     // Highland-type rate: 14.1^2 z^2/(p beta)^2/X0, p beta of a 1 GeV proton:
     // p = 1696.03 MeV/c, E = 1938.27 MeV -> p beta = 1484.07 MeV.
     const AtimaElement c{12.0107, 6, 1};
-    const double rate = AtimaAngularScatteringRate(AtimaBareIon(1.00727647, 1, 1000 / 1.00727647), c);
+    const double rate = AtimaAngularScatteringRate(AtimaBareIon(ProtonMassU, 1, 1000 / ProtonMassU), c);
     EXPECT_NEAR(rate, 198.81 / (1484.07 * 1484.07 * 42.7), 2e-3 * rate);
     EXPECT_EQ(AtimaAngularScatteringRate(AtimaBareIon(1, 1, 0), c), 0.0);
 }

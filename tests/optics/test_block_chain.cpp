@@ -4,6 +4,7 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
+#include "optics/block_factory.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/result_columns.h"
@@ -11,6 +12,9 @@
 #include "tests/support/beam_line_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,6 +114,48 @@ TEST_F(ChainTest, ResultColumnLayout)
     ResultColumnsLayout->Build();
     EXPECT_EQ(ResultColumnCount(), 38);
     EXPECT_EQ(cup->firstColumn, 36);
+}
+
+// Every block writes its transmission and factors only into its own columns
+// of the result row. The chain holds one block of every kind behind the fixed
+// target and stripper, and ends with a Faraday cup, whose two columns follow
+// a dipole's five: before, a cup wrote its matter factors into the six cells
+// behind its own. Each block gets a row that ends in guard cells right after
+// its columns; every factor is set away from 1 so that each store shows.
+TEST_F(ChainTest, EveryBlockWritesOnlyItsOwnResultColumns)
+{
+    for (int kind = 0; kind < BLOCK::KindCount; ++kind) {
+        if (kind != BLOCK::Target && kind != BLOCK::Stripper && kind != BLOCK::FaradayCup) {
+            ASSERT_NE(MakeBlock(kind, nullptr, nullptr), nullptr) << kind;
+        }
+    }
+    MakeBlock(BLOCK::Dipole, nullptr, nullptr);
+    MakeBlock(BLOCK::FaradayCup, nullptr, nullptr);
+    ResultColumnsLayout = new ResultColumns();
+
+    constexpr double Guard = -12345.0;
+    constexpr int GuardCells = 10;
+    int seen = 0;
+    for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabled(b), ++seen) {
+        SCOPED_TRACE(std::string("kind ") + std::to_string(b->kind));
+        ASSERT_EQ(b->columnCount, ResultColumns::ColumnCountOfKind(b->kind));
+        b->ApertureX.SlitFactor = b->ApertureY.SlitFactor = 0.9;
+        b->ApertureX.AngleFactor = b->ApertureY.AngleFactor = 0.8;
+        if (auto *m = dynamic_cast<BLOCK_Compound *>(b)) m->UnreactedFactor = m->ChargeStateFactor = 0.7;
+        if (auto *t = dynamic_cast<BLOCK_Cible *>(b)) t->SecondaryCoefficient = 0.6;
+
+        std::vector<double> row(b->firstColumn + b->columnCount + GuardCells, Guard);
+        const double t = b->Transmission(row.data());
+        EXPECT_EQ(row[b->firstColumn], t);
+        for (int i = 0; i < b->firstColumn; ++i) EXPECT_EQ(row[i], Guard) << "cell " << i << " before";
+        for (int j = 1; j < std::min(b->columnCount, 5); ++j) // the aperture factors
+            EXPECT_EQ(row[b->firstColumn + j], j < 3 ? 0.9 : 0.8) << "own column " << j;
+        for (size_t i = b->firstColumn + b->columnCount; i < row.size(); ++i)
+            EXPECT_EQ(row[i], Guard) << "guard cell " << i - b->firstColumn - b->columnCount;
+    }
+    EXPECT_EQ(seen, BLOCK::KindCount + 1);
+    EXPECT_EQ(LastBlock->kind, BLOCK::FaradayCup);
+    EXPECT_EQ(LastBlock->columnCount, 2);
 }
 
 TEST_F(ChainTest, ChargeStateStages)

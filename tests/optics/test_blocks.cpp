@@ -255,6 +255,7 @@ TEST_F(BlockTest, MatterBlocksHoldMaterialAndCombineFactors)
     m->ChargeStateFactor = 0.5;
     m->UnstoppedFactor = 0.4;
     m->firstColumn = 2;
+    m->columnCount = 8;
     double row[12];
     std::fill(row, row + 12, -1.0);
     const double expected = 0.5 * 0.8 * 0.9 * 0.25 * 0.5 * 0.4;
@@ -269,6 +270,7 @@ TEST_F(BlockTest, MatterBlocksHoldMaterialAndCombineFactors)
     target->SecondaryCoefficient = 0.5;
     target->UnreactedFactor = 0.8;
     target->firstColumn = 0;
+    target->columnCount = 9;
     double trow[9] = {0};
     EXPECT_DOUBLE_EQ(target->Transmission(trow), 0.4);
     EXPECT_DOUBLE_EQ(trow[0], 0.4);

@@ -1,4 +1,5 @@
 #include "core/distributions/distribution.h"
+#include "core/distributions/distribution2.h"
 #include "files/globals.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 // Fills d with f at its abscissae.
@@ -170,6 +172,72 @@ TEST(Distribution, GaussianIntegralMeanAndWidth)
     // Median by 7 bisections of one interval: resolution step/128.
     EXPECT_NEAR(down.Median(), mu, g.step / 128);
     EXPECT_NEAR(g.Median(), mu, g.step / 128);
+}
+
+// A grid may run downward (last below first): every integral, fraction and
+// median of the same Gaussian then answers as on the upward grid. Bounds are
+// compared with the lowest and highest abscissa, never with first and last;
+// before, the resampled integral gave 0 for every range on a downward grid,
+// and with it FractionBetween(mu - sigma, mu + sigma, separate) 0 instead of
+// erf(1/sqrt 2) = 0.6827. The explicit-abscissa class (its own integrals and
+// median) is run on copies of both grids. The medians bisect one interval
+// seven (ten) times from its first point, which lies on the other side on
+// the downward grid: they agree to that resolution.
+TEST(Distribution, DownwardGridAnswersLikeUpwardGrid)
+{
+    const double mu = 0.7, sigma = 1.3;
+    distribution up(mu - 8 * sigma, mu + 8 * sigma, 64), down(mu + 8 * sigma, mu - 8 * sigma, 64);
+    distribution other(mu - 8 * sigma, mu + 8 * sigma, 64); // upward, for the overlap
+    for (distribution *d : {&up, &down}) Fill(*d, [&](double x) { return Gauss(x, mu, sigma); });
+    Fill(other, [&](double x) { return Gauss(x, mu + sigma, sigma); });
+    const distribution2 up2(up), down2(down);
+    ASSERT_EQ(down.Direction(), -1);
+    ASSERT_EQ(down2.Direction(), -1);
+
+    const double lo = mu - sigma, hi = mu + sigma, fine = up.step / 64;
+    struct Case
+    {
+        const char *what;
+        std::function<double(const distribution &)> plain;
+        std::function<double(const distribution2 &)> explicitX;
+        double tolerance; // absolute
+    };
+    const std::vector<Case> cases = {
+        {"Integral", [](const distribution &d) { return d.Integral(); }, nullptr, 1e-12},
+        {"AverageValue", [](const distribution &d) { return d.AverageValue(); }, nullptr, 1e-12},
+        {"IntegralBetween", [&](const distribution &d) { return d.IntegralBetween(lo, hi, false); }, nullptr,
+         1e-12},
+        {"IntegralBetween, open above",
+         [&](const distribution &d) { return d.IntegralBetween(mu, 1e9, false); }, nullptr, 1e-12},
+        {"IntegralBetweenResampled",
+         [&](const distribution &d) { return d.IntegralBetweenResampled(lo, hi, false); }, nullptr, 1e-9},
+        {"IntegralBetweenResampled, open below",
+         [&](const distribution &d) { return d.IntegralBetweenResampled(-1e9, mu, false); }, nullptr, 1e-9},
+        {"FractionBetween", [&](const distribution &d) { return d.FractionBetween(lo, hi, false, false); },
+         nullptr, 1e-12},
+        {"FractionBetween, separate",
+         [&](const distribution &d) { return d.FractionBetween(lo, hi, false, true); }, nullptr, 1e-9},
+        {"OverlapFraction", [&](const distribution &d) { return d.OverlapFraction(other, false); }, nullptr,
+         1e-9},
+        {"Median", [](const distribution &d) { return d.Median(); }, nullptr, up.step / 128},
+        {"explicit Integral", nullptr, [](const distribution2 &d) { return d.Integral(); }, 1e-12},
+        {"explicit IntegralBetween", nullptr,
+         [&](const distribution2 &d) { return d.IntegralBetween(lo, hi, false); }, 1e-9},
+        {"explicit FineIntegral", nullptr, [](const distribution2 &d) { return d.FineIntegral(false); },
+         1e-12},
+        {"explicit AverageValue", nullptr, [](const distribution2 &d) { return d.AverageValue(); }, 1e-12},
+        {"explicit Median", nullptr, [](const distribution2 &d) { return d.Median(); }, fine},
+    };
+    for (const Case &c : cases) {
+        const double u = c.plain ? c.plain(up) : c.explicitX(up2);
+        const double d = c.plain ? c.plain(down) : c.explicitX(down2);
+        EXPECT_GT(std::fabs(u), 1e-3) << c.what; // every case measures something
+        EXPECT_NEAR(d, u, c.tolerance) << c.what;
+    }
+    // The reference figures themselves: erf(1/sqrt 2) (Abramowitz & Stegun 26.2) and the median mu.
+    EXPECT_NEAR(down.FractionBetween(lo, hi, false, true), 0.6826894921, 1e-4);
+    EXPECT_NEAR(down.Median(), mu, up.step / 128);
+    EXPECT_NEAR(down2.Median(), mu, fine);
 }
 
 TEST(Distribution, SimpsonAndPartialIntegrals)

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <langinfo.h>
 #include <locale.h>
 
 namespace {
@@ -105,7 +106,9 @@ TEST(TextTokens, DecimalPointWhateverTheLocale)
     locale_t comma = nullptr;
     for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
         if ((comma = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr)))) break;
-    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    // scripts/deps.sh generates de_DE.UTF-8 for the test set-up.
+    ASSERT_NE(comma, nullptr) << "no locale with a decimal comma is installed (scripts/deps.sh makes one)";
+    ASSERT_STREQ(nl_langinfo_l(RADIXCHAR, comma), ",");
     const locale_t previous = uselocale(comma);
     const struct
     {

@@ -4,6 +4,7 @@
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
+#include "files/global_state.h"
 #include "files/globals.h"
 
 #include "tests/support/text_files.h"
@@ -221,4 +222,51 @@ TEST_F(ChartMapTest, FacilityRateMarks)
     EXPECT_EQ(DecayModeCode(40, 90), 16); // the decay-mode map is unchanged
     RootFolder = dir.path() + "/none/";
     EXPECT_EQ(MarkFacilityRateNuclei(7, 10), -2);
+}
+
+// The isomer markers: one nucleus per line, its name, then the flag bits and a
+// page number after commas (fixtures/isomers.txt: 178Hf Z 72 N 106, 180Ta Z 73
+// N 107, 93Mo Z 42 N 51, 242Am Z 95 N 147, and a blank line). The list is read
+// at start-up from the configuration folder when the file is there; without
+// it the start-up goes on with an empty list.
+TEST_F(ChartMapTest, IsomerMarkerFile)
+{
+    const QString fixture = QString(WAVO_SOURCE_DIR) + "/tests/core/nucleardata/fixtures/isomers.txt";
+    ASSERT_EQ(ReadIsomerFileList(fixture), 4);
+    const struct
+    {
+        int key, flags;
+        double value;
+    } expected[] = {{72106, 5, 12}, {73107, 1, 0}, {42051, 0, 0}, {95147, 3, 7}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(IsomerFileList[size_t(i)].key, expected[i].key) << i;
+        EXPECT_EQ(IsomerFileList[size_t(i)].flags, expected[i].flags) << i;
+        EXPECT_EQ(IsomerFileList[size_t(i)].value, expected[i].value) << i;
+    }
+    EXPECT_EQ(Celement(72, 106).IsomerFileListIndex(), 0);
+    EXPECT_EQ(Celement(95, 147).IsomerFileListIndex(), 3);
+    EXPECT_EQ(Celement(72, 107).IsomerFileListIndex(), -1);
+
+    // A missing file leaves the list empty; a long file stops at 499 records.
+    EXPECT_EQ(ReadIsomerFileList(dir.filePath("none.txt")), -1);
+    EXPECT_TRUE(IsomerFileList.empty());
+    std::string many;
+    for (int i = 0; i < 600; ++i) many += "26Fe,1,2\n";
+    WriteText(dir.filePath("many.txt"), many);
+    EXPECT_EQ(ReadIsomerFileList(dir.filePath("many.txt")), IsomerFileListCapacity);
+    EXPECT_EQ(IsomerFileListCapacity, 499);
+
+    // Start-up: read from WorkDir/wavocfg/ when present, optional otherwise.
+    const int savedLevel = InitLevel;
+    WorkDir = dir.path() + "/";
+    QDir(dir.path()).mkdir("wavocfg");
+    ASSERT_TRUE(QFile::copy(kCfg + "/table2016.iso", dir.path() + "/wavocfg/table2016.iso"));
+    EXPECT_EQ(AllocateChartMaps(), 1);
+    EXPECT_TRUE(IsomerFileList.empty());
+    ASSERT_TRUE(QFile::copy(fixture, dir.path() + "/wavocfg/isomers.txt"));
+    EXPECT_EQ(AllocateChartMaps(), 1);
+    EXPECT_EQ(IsomerFileList.size(), 4u);
+    EXPECT_EQ(Celement(42, 51).IsomerFileListIndex(), 2);
+    InitLevel = savedLevel;
+    IsomerFileList.clear();
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -282,15 +283,40 @@ TEST_F(DBaseFileTest, EditAppendCloseRoundTrip)
     EXPECT_EQ(ReadFile(Path("t.dbf")).size(), header + 2 * 20 + 1);
 }
 
+namespace {
+// Opens files as the system does for a table without write permission:
+// reading only. The permission bits alone do not show it to a program that
+// runs as root, which may write any file.
+FILE *OpenWithoutWriting(const char *path, const char *mode)
+{
+    if (std::strchr(mode, '+') || std::strchr(mode, 'w') || std::strchr(mode, 'a')) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return std::fopen(path, mode);
+}
+} // namespace
+
+// A table that may only be read opens in mode 1, reads its records and refuses
+// to delete a record; the file stays as it was.
 TEST_F(DBaseFileTest, ReadOnlyFileOpensInModeOne)
 {
-    WriteFile(Path("r.dbf"), MakeTable(kFields, {Rec("1", "A")}));
+    WriteFile(Path("r.dbf"), MakeTable(kFields, {Rec("1", "A"), Rec("2", "B")}));
+    const std::string before = ReadFile(Path("r.dbf"));
     QFile::setPermissions(Path("r.dbf"), QFile::ReadOwner);
+    DBaseOpenFile = OpenWithoutWriting;
     DBaseFile t(Path("r.dbf"));
-    ASSERT_EQ(t.Open(), 0);
-    if (t.openMode == 2) GTEST_SKIP() << "running with rights that ignore file permissions";
-    EXPECT_EQ(t.openMode, 1u);
-    EXPECT_EQ(t.DeleteCurrentRecord(), -1);
+    const int opened = t.Open();
+    const uint32_t mode = t.openMode;
+    const uint32_t records = t.recordCount;
+    const int gone = t.GoToRecord(1) == 0 ? t.DeleteCurrentRecord() : 99;
+    t.Close();
+    DBaseOpenFile = std::fopen;
+    ASSERT_EQ(opened, 0);
+    EXPECT_EQ(mode, 1u);
+    EXPECT_EQ(records, 2u);
+    EXPECT_EQ(gone, -1);
+    EXPECT_EQ(ReadFile(Path("r.dbf")), before);
 }
 
 TEST_F(DBaseFileTest, MoveRecordInOrder)

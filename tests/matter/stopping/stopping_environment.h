@@ -1,6 +1,8 @@
 // Test environment of the energy-loss code: an options record with the default methods, a fresh
 // range-table cache and a mass-table set filled with AME2016 mass excesses (Huang et al., Chin. Phys. C
-// 41 (2017) 030002; data/sources/mass16.txt, column "MASS EXCESS" in keV, written here in MeV).
+// 41 (2017) 030002; data/sources/mass16.txt, column "MASS EXCESS" in keV, written here in MeV). The
+// tests run at start-up level 2, where the mass tables answer with their values (below it every
+// nucleus would get the stand-in mass excess A MeV, 1.000 MeV for 1H).
 #pragma once
 
 #include "core/nucleardata/mass_tables.h"
@@ -11,6 +13,7 @@
 #include "matter/stopping/energy_loss.h"
 #include "tests/support/stopping_tables.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -46,6 +49,8 @@ protected:
         OptionsRecord->AngularStraggling = 1;
         OptionsRecord->ChargeState = 3;
         OptionsRecord->ionization_energy = 0;
+        savedLevel = InitLevel;
+        InitLevel = std::max(InitLevel, 2);
         masses = new MassTableSet(0, 0, 2);
         for (const StoppingTestMass &m : kStoppingTestMasses)
             masses->effectiveTable.SetValue(m.A, m.Z, m.massExcess, 0.0);
@@ -58,6 +63,7 @@ protected:
     {
         ReleaseRangeTableCache();
         MassTables = savedMasses;
+        InitLevel = savedLevel;
         delete masses;
         OptionsRecord->EnergyLoss = saved[0];
         OptionsRecord->EnergyStraggling = saved[1];
@@ -93,6 +99,7 @@ protected:
 
     MassTableSet *masses = nullptr;
     MassTableSet *savedMasses = nullptr;
+    int savedLevel = 0;
     bool ownsOptions = false;
     std::vector<int> saved;
 };

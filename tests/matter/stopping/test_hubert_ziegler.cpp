@@ -58,8 +58,9 @@ template <class F> double Water(F f, int z1, double m1, double e)
 TEST(StoppingAgainstPstar, ProtonsInElements)
 {
     // NIST PSTAR (ICRU 49) total stopping of protons, data/sources/stopping/nist_pstar/<element>.txt.
-    // SRIM-95 coefficients and ICRU 49 are independent evaluations that differ by a few %: method 1
-    // stays within 5 % from 0.5 MeV to 1 GeV (largest: Au 20 MeV +4 %), method 0 (Hubert above
+    // SRIM-95 coefficients and ICRU 49 are independent evaluations that differ by a few %: at these
+    // energies method 1 stays within 5 % from 0.5 MeV to 1 GeV (largest: Au 20 MeV +4 %), except in
+    // hydrogen gas from 10 to about 14 MeV, behind its change of fit (next test); method 0 (Hubert above
     // 2.5 MeV/u) within 3 % from 2.5 MeV to 1 GeV. Below 0.5 MeV both models differ more from ICRU 49.
     struct Case
     {
@@ -92,6 +93,44 @@ TEST(StoppingAgainstPstar, ProtonsInElements)
         }
         EXPECT_EQ(checked, 12) << c.file;
     }
+}
+
+// Protons in hydrogen gas across 10 MeV/u, where method 1 changes fit: below, the gas-phase fit of H2;
+// above, the high-energy form of atomic hydrogen, which has no gas variant. The gas fit lies 9.7 % above
+// the high-energy form there, so the stopping drops by that much at the join (in solid hydrogen the two
+// forms meet). Against PSTAR (Hydrogen.txt): +1.9 % at 9 MeV and +1.6 % at 10 MeV (just below the join,
+// 9.93 MeV/u), then 5.5 % low at 12.5 MeV, 4.2 % at 15, 3.3 % at 17.5 and 2.6 % at 20 MeV.
+TEST(StoppingAgainstPstar, ProtonsInHydrogenGasDropAtTheTenMeVJoin)
+{
+    const double below = Ziegler(1, ProtonMassU, 1, 10.0 - 1e-9, true),
+                 above = Ziegler(1, ProtonMassU, 1, 10.0, true);
+    EXPECT_NEAR(below / above - 1.0, 0.097, 0.002);
+    EXPECT_NEAR(Ziegler(1, ProtonMassU, 1, 10.0 - 1e-9, false) / Ziegler(1, ProtonMassU, 1, 10.0, false), 1.0,
+                1e-3);
+
+    const struct
+    {
+        double T;      // MeV
+        double lo, hi; // band of Ziegler / PSTAR
+    } points[] = {{9.0, 1.015, 1.023},  {9.5, 1.013, 1.021},  {10.0, 1.012, 1.020}, {12.5, 0.940, 0.949},
+                  {15.0, 0.953, 0.962}, {17.5, 0.962, 0.971}, {20.0, 0.969, 0.978}};
+    const auto table = ReadTable("nist_pstar/Hydrogen.txt", 3);
+    int checked = 0;
+    double previous = 0;
+    for (const TablePoint &p : table) {
+        for (const auto &c : points) {
+            if (std::fabs(p.e - c.T) > 1e-9) continue;
+            const double ratio = Ziegler(1, ProtonMassU, 1, p.e / ProtonMassU, true) / (p.value / 1000.0);
+            EXPECT_GT(ratio, c.lo) << c.T;
+            EXPECT_LT(ratio, c.hi) << c.T;
+            if (c.T > 12.5) {
+                EXPECT_GT(ratio, previous) << c.T; // the deficit shrinks above the join
+            }
+            previous = ratio;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 7);
 }
 
 TEST(StoppingAgainstPstar, HighEnergyProtonTermIsNeeded)

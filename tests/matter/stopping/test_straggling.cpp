@@ -47,19 +47,47 @@ TEST_F(Straggling, EnergyStragglingTendsToBohr)
     EXPECT_EQ(carbon.EnergyStraggling(e, c, 0.0), 0.0);
 }
 
-// A two-element target weights each element by the square of its mass fraction.
-TEST_F(Straggling, RateOfACompoundUsesSquaredMassFractions)
+// The energy-loss variance per mg/cm2 adds over the elements by mass fraction, like the stopping power
+// (Bragg additivity). A material that lists carbon twice, 50 % each by mass, is carbon: its rate and the
+// straggling behind a layer equal those of pure carbon (squared fractions would give half the variance).
+TEST_F(Straggling, CompoundRateIsTheMassFractionSumOfItsElements)
 {
-    Creglage ar(18, 22, 18);
-    const Compound water = Water();
-    const double w = water.ingredients[0].massFraction;
-    const Compound h = Element(1), o = Element(8);
+    Creglage carbonIon(6, 6, 6);
+    const Compound pure = Element(6);
+    Compound split = Element(6);
+    split.SetIngredientUsed(1, true, false);
+    split.SetIngredientZ(1, 6, false);
+    split.UpdateFractions();
+    ASSERT_DOUBLE_EQ(split.ingredients[0].massFraction, 0.5);
+    ASSERT_DOUBLE_EQ(split.ingredients[1].massFraction, 0.5);
     for (int method : {0, 1})
-        EXPECT_NEAR(ar.StragglingRate(300, water, method),
-                    w * w * ar.StragglingRate(300, h, method) +
-                        (1 - w) * (1 - w) * ar.StragglingRate(300, o, method),
-                    1e-12)
-            << method;
+        for (double e : {10.0, 300.0, 1000.0}) {
+            const double r = carbonIon.StragglingRate(e, pure, method);
+            EXPECT_NEAR(carbonIon.StragglingRate(e, split, method), r, 1e-14 * r) << method << " " << e;
+        }
+    const double sigma = carbonIon.EnergyStraggling(300, pure, 500, 1, 1);
+    EXPECT_NEAR(carbonIon.EnergyStraggling(300, split, 500, 1, 1), sigma, 1e-12 * sigma);
+
+    // Water (H 0.1119, O 0.8881 by mass) for 1000 MeV/u carbon ions: the program's rate is exactly the
+    // mass-fraction sum of its elements' rates, and close to Bohr's by hand: 0.156915e-3 x 36 x (0.1119 x
+    // 1 / 1.008 + 0.8881 x 8 / 15.999) = 3.136e-3 MeV^2 per mg/cm2, times gamma^2 (1 - beta^2 / 2) =
+    // 2.650 (gamma = 2.0735); ATIMA 1.2 keeps within 5 % of it (see above). Squared fractions would give
+    // 2.298e-3 x 2.650, 27 % low.
+    const Compound water = Water();
+    const double wH = water.ingredients[0].massFraction, wO = water.ingredients[1].massFraction;
+    ASSERT_NEAR(wH, 0.1119, 1e-4);
+    const Compound h = Element(1), o = Element(8);
+    for (int method : {0, 1}) {
+        const double sum =
+            wH * carbonIon.StragglingRate(1000, h, method) + wO * carbonIon.StragglingRate(1000, o, method);
+        EXPECT_NEAR(carbonIon.StragglingRate(1000, water, method), sum, 1e-14 * sum) << method;
+    }
+    const double gamma = GammaFromEnergy(1000), beta = BetaFromEnergy(1000);
+    const double bohr =
+        gamma * gamma * (1 - beta * beta / 2) *
+        (wH * BohrRate(6, 1, water.ingredients[0].mass) + wO * BohrRate(6, 8, water.ingredients[1].mass));
+    EXPECT_NEAR(bohr, 3.136e-3 * 2.650, 0.002 * bohr); // the hand figure above
+    EXPECT_NEAR(carbonIon.StragglingRate(1000, water, 1) / bohr, 1.0, 0.05);
 }
 
 // Highland's formula (PDG, Review of Particle Physics, "Passage of particles through matter", multiple
