@@ -188,7 +188,6 @@ int AllocateChartMaps()
     InitLevel = std::max(InitLevel, 2);
     if (LoadDecayModeMap() < 0) return -1;
     LoadDiscoveryMap();
-    ReadIsomerFileList(ConfigFilePath("isomers.txt")); // optional: markers of isomers on the chart
     return 1;
 }
 
@@ -327,32 +326,8 @@ void InitKeyChoicesAndGates()
 
 void ReadIsomerMarkList()
 {
-    ReadIsomerMarkListFrom(QDir(RootFolder).filePath("wavocfg/isomers.txt"));
-}
-
-void ReadIsomerMarkListFrom(const QString &path)
-{
-    IsomerFileList.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    while (int(IsomerFileList.size()) < IsomerMarkCapacity && !file.atEnd()) {
-        // At most 99 characters of a line; the rest of a longer line is skipped.
-        QByteArray line = file.readLine(100);
-        if (!line.endsWith('\n')) {
-            while (!file.atEnd() && !file.readLine(100).endsWith('\n')) {
-            }
-        }
-        if (line.endsWith('\n')) line.chop(1);
-        const QList<QByteArray> fields = line.split(',');
-        QByteArray name = fields.value(0) + ' ';
-        Celement nucleus;
-        nucleus.SetFromText(name.data());
-        IsomerFileRecord record;
-        record.key = nucleus.Z * 1000 + nucleus.N;
-        if (fields.size() > 1) record.flags = std::atoi(fields[1].constData());
-        if (fields.size() > 2) record.value = std::atoi(fields[2].constData());
-        IsomerFileList.push_back(record);
-    }
+    // Optional: markers of isomers on the chart.
+    ReadIsomerFileList(QDir(RootFolder).filePath("wavocfg/isomers.txt"));
 }
 
 void ReleaseGlobalObjects()

@@ -199,8 +199,6 @@ void InitKeyChoicesAndGates();
 // nucleus "name,flags,page", at most 500 lines. A missing file leaves the
 // list empty; a line without a comma gives flags and page 0.
 void ReadIsomerMarkList();
-// The same from a given file.
-void ReadIsomerMarkListFrom(const QString &path);
 
 // The staged release, driven by InitLevel: above 8 the marked option groups
 // are written, the result table cleared and the stage-9 objects freed; then

@@ -107,7 +107,7 @@ int ReadIsomerFileList(const QString &path)
     FILE *in = std::fopen(QFile::encodeName(path).constData(), "rt");
     if (!in) return -1;
     char line[100]; // at most 99 characters of a line are read
-    while (int(IsomerFileList.size()) < IsomerFileListCapacity && std::fgets(line, sizeof line, in)) {
+    while (int(IsomerFileList.size()) < IsomerMarkCapacity && std::fgets(line, sizeof line, in)) {
         const bool whole = std::strchr(line, '\n') != nullptr || std::feof(in);
         line[std::strcspn(line, "\r\n")] = '\0';
         if (!whole) { // skip the rest of an overlong line

@@ -91,12 +91,11 @@ struct IsomerFileRecord
     int flags = 0;    // bit i: the chart draws marker i (0..2) on the cell
 };
 extern std::vector<IsomerFileRecord> IsomerFileList;
-constexpr int IsomerFileListCapacity = 499;
 
 // Reads IsomerFileList from a text file, one nucleus per line: the nuclide
 // name ("178Hf"), then after a comma the marker flag bits and after a second
 // comma a number (the value, a page number); a missing comma leaves flags or
-// value 0. Blank lines are skipped; reading stops after 499 records. Returns
+// value 0. Blank lines are skipped; reading stops after IsomerMarkCapacity records. Returns
 // the number of records, or -1 when the file cannot be opened, which leaves
 // the list empty (the program runs without it).
 int ReadIsomerFileList(const QString &path);

@@ -239,7 +239,7 @@ TEST(GlobalState, IsomerMarkListReadsNamesFlagsAndPages)
     };
 
     write("208Pb,5,17\n178Hf,1\n16O\n12C,2,3");
-    ReadIsomerMarkListFrom(path);
+    ReadIsomerFileList(path);
     ASSERT_EQ(IsomerFileList.size(), 4u);
     EXPECT_EQ(IsomerFileList[0].key, 82126);
     EXPECT_EQ(IsomerFileList[0].flags, 5); // markers 0 and 2
@@ -256,13 +256,13 @@ TEST(GlobalState, IsomerMarkListReadsNamesFlagsAndPages)
     QByteArray many;
     for (int i = 0; i < 600; ++i) many += "208Pb,1,1\n";
     write(many);
-    ReadIsomerMarkListFrom(path);
+    ReadIsomerFileList(path);
     EXPECT_EQ(IsomerFileList.size(), 500u);
 
     write("");
-    ReadIsomerMarkListFrom(path);
+    ReadIsomerFileList(path);
     EXPECT_TRUE(IsomerFileList.empty());
-    ReadIsomerMarkListFrom(dir.filePath("absent.txt"));
+    ReadIsomerFileList(dir.filePath("absent.txt"));
     EXPECT_TRUE(IsomerFileList.empty());
     EXPECT_EQ(Celement(82, 126, -1, false).IsomerFileListIndex(), -1);
 }

@@ -247,26 +247,24 @@ TEST_F(ChartMapTest, IsomerMarkerFile)
     EXPECT_EQ(Celement(95, 147).IsomerFileListIndex(), 3);
     EXPECT_EQ(Celement(72, 107).IsomerFileListIndex(), -1);
 
-    // A missing file leaves the list empty; a long file stops at 499 records.
+    // A missing file leaves the list empty; a long file stops at 500 records.
     EXPECT_EQ(ReadIsomerFileList(dir.filePath("none.txt")), -1);
     EXPECT_TRUE(IsomerFileList.empty());
     std::string many;
     for (int i = 0; i < 600; ++i) many += "26Fe,1,2\n";
     WriteText(dir.filePath("many.txt"), many);
-    EXPECT_EQ(ReadIsomerFileList(dir.filePath("many.txt")), IsomerFileListCapacity);
-    EXPECT_EQ(IsomerFileListCapacity, 499);
+    EXPECT_EQ(ReadIsomerFileList(dir.filePath("many.txt")), 500);
 
-    // Start-up: read from WorkDir/wavocfg/ when present, optional otherwise.
-    const int savedLevel = InitLevel;
-    WorkDir = dir.path() + "/";
+    // Start-up: read from the root folder's wavocfg/ when present, optional otherwise.
+    const QString savedRoot = RootFolder;
+    RootFolder = dir.path() + "/";
     QDir(dir.path()).mkdir("wavocfg");
-    ASSERT_TRUE(QFile::copy(kCfg + "/table2016.iso", dir.path() + "/wavocfg/table2016.iso"));
-    EXPECT_EQ(AllocateChartMaps(), 1);
+    ReadIsomerMarkList();
     EXPECT_TRUE(IsomerFileList.empty());
     ASSERT_TRUE(QFile::copy(fixture, dir.path() + "/wavocfg/isomers.txt"));
-    EXPECT_EQ(AllocateChartMaps(), 1);
+    ReadIsomerMarkList();
     EXPECT_EQ(IsomerFileList.size(), 4u);
     EXPECT_EQ(Celement(42, 51).IsomerFileListIndex(), 2);
-    InitLevel = savedLevel;
+    RootFolder = savedRoot;
     IsomerFileList.clear();
 }
