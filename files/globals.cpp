@@ -20,6 +20,8 @@ QString WorkDir;
 QString IniFilePath;
 QString FilesFolder;
 QString CalibrationFolder;
+QString DegraderFolder;
+QString DelayCalibrationFolder;
 QString MassExcessFile;
 QString IsomerDatabaseFile;
 

@@ -23,6 +23,8 @@ extern QString WorkDir;            // the working folder in use, ending in "/"
 extern QString IniFilePath;        // the ini file of preferences in use
 extern QString FilesFolder;        // the folder the file dialogs open in
 extern QString CalibrationFolder;  // the folder of calibration files
+extern QString DegraderFolder;         // external degrader profiles (Work "degrader")
+extern QString DelayCalibrationFolder; // efficiency files of the delay blocks (Work "calibrations")
 extern QString MassExcessFile;     // the user mass-excess file (ini key "MassExcessFile")
 extern QString IsomerDatabaseFile; // the isomer data base file
 

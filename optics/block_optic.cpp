@@ -4,6 +4,7 @@
 #include "core/nuclei/kinematics.h"
 #include "files/globals.h"
 #include "optics/block_drift.h"
+#include "optics/block_gfs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -447,6 +448,8 @@ void RecalcBlockOptics()
         BlockMatrixFeature *f = b->MatrixFeature();
         if (!f) continue;
         f->ChangeUnits(0);
+        if (auto *gfs = dynamic_cast<BLOCK_GFS *>(b))
+            if (gfs->TuneWithMeanCharge == 1 && SettingFragment) gfs->RefreshExitMeanCharge(*SettingFragment, true);
         if (b->kind == BLOCK::Solenoid || b->kind == BLOCK::Drift)
             if (auto *optic = dynamic_cast<BLOCK_Optic *>(b)) optic->CalcMatrix(false);
         f->Update();
