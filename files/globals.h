@@ -23,10 +23,13 @@ extern QString WorkDir;            // the working folder in use, ending in "/"
 extern QString IniFilePath;        // the ini file of preferences in use
 extern QString FilesFolder;        // the folder the file dialogs open in
 extern QString CalibrationFolder;  // the folder of calibration files
-extern QString DegraderFolder;         // external degrader profiles (Work "degrader")
-extern QString DelayCalibrationFolder; // efficiency files of the delay blocks (Work "calibrations")
 extern QString MassExcessFile;     // the user mass-excess file (ini key "MassExcessFile")
 extern QString IsomerDatabaseFile; // the isomer data base file
+
+// Folders of the working folder: external degrader profiles ("degrader") and
+// the efficiency files of the delay blocks ("calibrations").
+extern QString DegraderFolder;
+extern QString DelayCalibrationFolder;
 
 // Global physics objects of start-up stage 6 (null before it and after the release).
 class Cproj;

@@ -87,9 +87,9 @@ public:
 class BLOCK_Delay : public BLOCK_Optic
 {
 public:
-    EffStruct TimeRecord;       // hold-up time per mass region, seconds ("Time")
-    EffStruct RateRecord;       // efficiency-versus-rate file per mass region ("Rate")
-    EffStruct EfficiencyRecord; // regular efficiency per mass region, per cent ("Eff")
+    EffStruct TimeRecord;           // hold-up time per mass region, seconds ("Time")
+    EffStruct RateRecord;           // efficiency-versus-rate file per mass region ("Rate")
+    EffStruct EfficiencyRecord;     // regular efficiency per mass region, per cent ("Eff")
     double SurvivorCoefficient = 1; // column +5 "Surviver coefficient   (%)"
     double RegularEfficiency = 1;   // column +6 "Regular Efficiency     (%)"
     double EfficiencyFromRate = 1;  // column +7 "Efficiency from Rate   (%)"

@@ -1,8 +1,8 @@
 #include "optics/block_factory.h"
 
 #include "optics/block.h"
-#include "optics/block_dipole.h"
 #include "optics/block_delay.h"
+#include "optics/block_dipole.h"
 #include "optics/block_drift.h"
 #include "optics/block_gfs.h"
 #include "optics/block_matter.h"

@@ -17,21 +17,21 @@
 class BLOCK_GFS : public BLOCK_D, public Compound
 {
 public:
-    double GasLength = 1.0;          // "Length": m
-    int32_t LengthFromArc = 1;       // "AutoCalculate": the gas length is the dipole's arc length
-    int32_t TuneWithMeanCharge = 0;  // "OptionSetMean": 1 "Mean", 0 "Set" (the block's charge state)
-    double UnreactedFactor = 1;      // column +5
-    double ChargeStateFactor = 1;    // column +6
-    double UnstoppedFactor = 1;      // column +7
-    double ExchangeCoefficient = 1;  // "CoefExchange": factor on the spread from charge exchange
+    double GasLength = 1.0;         // "Length": m
+    int32_t LengthFromArc = 1;      // "AutoCalculate": the gas length is the dipole's arc length
+    int32_t TuneWithMeanCharge = 0; // "OptionSetMean": 1 "Mean", 0 "Set" (the block's charge state)
+    double UnreactedFactor = 1;     // column +5
+    double ChargeStateFactor = 1;   // column +6
+    double UnstoppedFactor = 1;     // column +7
+    double ExchangeCoefficient = 1; // "CoefExchange": factor on the spread from charge exchange
     // Results of the last mean-charge calculation (0 before the first one).
     double LastMeanCharge = 0;
-    double LastChargeWidth = 0;      // standard deviation of the charge-state distribution
-    double LastEnergy = 0;           // MeV/u
-    double SettingMeanCharge = 0;    // of the setting fragment
-    double DensityAt760 = 0;         // "Density": g/cm3 at 760 Torr
-    double Pressure = 760;           // "Presure": Torr
-    int32_t GasMode = 1;             // "GasFill": 0 no gas (plain dipole), 1 gas on
+    double LastChargeWidth = 0;   // standard deviation of the charge-state distribution
+    double LastEnergy = 0;        // MeV/u
+    double SettingMeanCharge = 0; // of the setting fragment
+    double DensityAt760 = 0;      // "Density": g/cm3 at 760 Torr
+    double Pressure = 760;        // "Presure": Torr
+    int32_t GasMode = 1;          // "GasFill": 0 no gas (plain dipole), 1 gas on
 
     // Helium at 760 Torr (ideal gas at 293.15 K), gas length from the arc.
     BLOCK_GFS(const char *name, BLOCK *after);

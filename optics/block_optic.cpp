@@ -449,7 +449,8 @@ void RecalcBlockOptics()
         if (!f) continue;
         f->ChangeUnits(0);
         if (auto *gfs = dynamic_cast<BLOCK_GFS *>(b))
-            if (gfs->TuneWithMeanCharge == 1 && SettingFragment) gfs->RefreshExitMeanCharge(*SettingFragment, true);
+            if (gfs->TuneWithMeanCharge == 1 && SettingFragment)
+                gfs->RefreshExitMeanCharge(*SettingFragment, true);
         if (b->kind == BLOCK::Solenoid || b->kind == BLOCK::Drift)
             if (auto *optic = dynamic_cast<BLOCK_Optic *>(b)) optic->CalcMatrix(false);
         f->Update();

@@ -16,7 +16,8 @@
 namespace {
 
 constexpr int LineBufferSize = 200; // lines of the profile file are read with at most 199 characters
-const char *const SeparatorLine = "========================== curved degrader ===============================";
+const char *const SeparatorLine =
+    "========================== curved degrader ===============================";
 const char *const ColumnLine = " N\tX(mm)\tThick(um)\tH(mm)\tTan(reduced)";
 
 // Opens path unless a file is given; closes only what it opened.
@@ -205,7 +206,8 @@ int DegraderProfile::Read(const QString &path, FILE *file)
     char line[LineBufferSize];
     if (!std::fgets(line, LineBufferSize, f.file)) return -3;
     if (line[0] != ';' || !std::strstr(line, "Version ")) {
-        Gui().ShowMessage(MessageKind::Critical, title, QString("It is not curved profile file!!\n%1").arg(path));
+        Gui().ShowMessage(MessageKind::Critical, title,
+                          QString("It is not curved profile file!!\n%1").arg(path));
         return -2;
     }
     Clear();
@@ -341,6 +343,27 @@ void BLOCK_Wedge::SetProfileFileName(const char *text)
 void BLOCK_Wedge::SetCustomFileName(const char *text)
 {
     ReplaceText(CustomFileName, text);
+}
+
+int BLOCK_Wedge::LoadProfileFile(bool custom)
+{
+    std::unique_ptr<DegraderProfile> &slot = custom ? CustomProfile : CurvedProfile;
+    const char *name = custom ? CustomFileName : ProfileFileName;
+    auto profile = std::make_unique<DegraderProfile>(custom ? 1 : 0);
+    int code = -1;
+    if (name) {
+        QString path = QString::fromLocal8Bit(name);
+        MakeAbsolutePath(path, DegraderFolder);
+        code = profile->Read(path);
+    }
+    if (code != 1) {
+        slot.reset();
+        ProfileMode = HomogeneousMode;
+        return code;
+    }
+    profile->ScaleToThickness(Thickness(2));
+    slot = std::move(profile);
+    return code;
 }
 
 // ---------------------------------------------------------------------------

@@ -50,12 +50,12 @@ public:
     std::unique_ptr<distribution> Height;    // height H of the surface (mm) against X (mm)
     std::unique_ptr<distribution> Thickness; // thickness (micrometres along the tilted path) against X
     std::unique_ptr<distribution> Tangent;   // reduced slope of the surface against X
-    double TotalThickness = 0; // micrometres: the thickness the profile is normalized to
-    double LowerBound = 0;     // mm: distance from the first grid point to X = 0 (at least 0.005)
-    double Width = 0;          // mm: full width of the grid (at least 0.01)
-    double MaxHeight = 0;      // mm
-    double SlopeAngle = 0;     // mrad: slope of the thickness at X = 0
-    int32_t Custom = 0;        // 0 curved profile, 1 custom shape
+    double TotalThickness = 0;               // micrometres: the thickness the profile is normalized to
+    double LowerBound = 0; // mm: distance from the first grid point to X = 0 (at least 0.005)
+    double Width = 0;      // mm: full width of the grid (at least 0.01)
+    double MaxHeight = 0;  // mm
+    double SlopeAngle = 0; // mrad: slope of the thickness at X = 0
+    int32_t Custom = 0;    // 0 curved profile, 1 custom shape
 
     explicit DegraderProfile(int custom = 0) : Custom(custom) {}
     DegraderProfile(const DegraderProfile &) = delete;
@@ -107,19 +107,19 @@ public:
     enum ProfileModes { WedgeMode = 0, HomogeneousMode = 1, CurvedMode = 2, CustomMode = 3 };
     static const char *const ProfileModeNames[4];
 
-    BlockMatrixFeature Maps;                       // own map stored as "MatrixElement66"
-    int32_t ProfilePurpose = 2;                    // "PhysProfileDesirable": 0 achromatic, 1 monochromatic, 2 user
-    int32_t Plane = 0;                             // "Direction": 0 X, 1 Y
-    int32_t DirectionMode = 0;                     // "DirectReverse": 0 direct, 1 reverse, 2 VEZI
+    BlockMatrixFeature Maps;    // own map stored as "MatrixElement66"
+    int32_t ProfilePurpose = 2; // "PhysProfileDesirable": 0 achromatic, 1 monochromatic, 2 user
+    int32_t Plane = 0;          // "Direction": 0 X, 1 Y
+    int32_t DirectionMode = 0;  // "DirectReverse": 0 direct, 1 reverse, 2 VEZI
     std::unique_ptr<DegraderProfile> CurvedProfile;
     std::unique_ptr<DegraderProfile> CustomProfile;
-    ProfilePolynom Polynom;                        // "Porder", "coef0".."coef4"
-    int32_t ProfileMode = HomogeneousMode;         // "ProfileMode"
-    double WedgeAngleValue = 0;                    // "Angle": mrad, slope of mode 0
-    char *ProfileFileName = nullptr;               // "ProfileFileName"
-    char *CustomFileName = nullptr;                // "CustomFileName"
-    int32_t CurvedInternal = 1;                    // "ExternalInternal": 1 stored in the project
-    int32_t CustomInternal = 1;                    // "CustExternalInter"
+    ProfilePolynom Polynom;                // "Porder", "coef0".."coef4"
+    int32_t ProfileMode = HomogeneousMode; // "ProfileMode"
+    double WedgeAngleValue = 0;            // "Angle": mrad, slope of mode 0
+    char *ProfileFileName = nullptr;       // "ProfileFileName"
+    char *CustomFileName = nullptr;        // "CustomFileName"
+    int32_t CurvedInternal = 1;            // "ExternalInternal": 1 stored in the project
+    int32_t CustomInternal = 1;            // "CustExternalInter"
 
     // A homogeneous layer of element Z, 0 thick, thickness error 0.1 %.
     BLOCK_Wedge(const char *name, int elementZ, BLOCK *after);
@@ -143,6 +143,11 @@ public:
     // Stores a copy cut at the first line break; null or empty: no name.
     void SetProfileFileName(const char *text);
     void SetCustomFileName(const char *text);
+    // Reads the curved profile (custom: the custom shape) from its file, a
+    // relative name in the degrader folder, and normalizes it to the wedge's
+    // thickness. A profile that cannot be read leaves the wedge homogeneous
+    // without that record. Returns the reader's code (-1 without a name).
+    int LoadProfileFile(bool custom);
 
     // mg/cm2 along the path of `microns` micrometres of the material along the path.
     double MicronsToMg(double microns) const { return microns * density / 10.0; }
@@ -167,8 +172,8 @@ public:
     double Angle = 0;
     uint8_t CurvedInternal = 1;
     uint8_t CustomInternal = 1;
-    double LowerSlit = -1000; // mm
-    double UpperSlit = 1000;  // mm
+    double LowerSlit = -1000;      // mm
+    double UpperSlit = 1000;       // mm
     double NegativeLimitAngle = 0; // mrad
     double PositiveLimitAngle = 0; // mrad
     double EnergyBefore = 0;       // MeV/u of the setting fragment

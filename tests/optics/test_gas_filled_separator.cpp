@@ -20,7 +20,10 @@ const double Pi = std::acos(-1.0);
 class GasFilledSeparatorTest : public FactoryChainTest
 {
 protected:
-    static BLOCK_GFS *Make() { return static_cast<BLOCK_GFS *>(MakeBlock(BLOCK::GasFilledSeparator, nullptr, nullptr)); }
+    static BLOCK_GFS *Make()
+    {
+        return static_cast<BLOCK_GFS *>(MakeBlock(BLOCK::GasFilledSeparator, nullptr, nullptr));
+    }
 };
 
 } // namespace
@@ -103,7 +106,8 @@ TEST_F(GasFilledSeparatorTest, WithoutGasItIsADipole)
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 6; ++j) {
             EXPECT_DOUBLE_EQ(g->Maps.Own(i, j), d->Maps.Own(i, j)) << i << j;
-            for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(g->Maps.OwnSecond[k](i, j), d->Maps.OwnSecond[k](i, j));
+            for (int k = 0; k < 6; ++k)
+                EXPECT_DOUBLE_EQ(g->Maps.OwnSecond[k](i, j), d->Maps.OwnSecond[k](i, j));
         }
     EXPECT_EQ(g->ChargeFluctuationWidth(0), 0);
     EXPECT_EQ(g->RefreshExitMeanCharge(*SettingFragment, true), 0);

@@ -46,7 +46,8 @@ protected:
 
 // The header of a profile file with the point count n (line 5) and the
 // column line; `columns` replaces header line 4.
-std::string ProfileHeader(int n, const char *columns = "NP      X0      L       h       E0 (as it was created)")
+std::string ProfileHeader(int n,
+                          const char *columns = "NP      X0      L       h       E0 (as it was created)")
 {
     std::ostringstream s;
     s << "; Curved profile*  Version 14.21.03   01-02-2026   10:00:00\n"
@@ -66,7 +67,8 @@ std::string DataLines(int first, int last)
 {
     std::ostringstream s;
     for (int i = first; i <= last; ++i)
-        s << i << "\t" << -5 + 10.0 * i / 16 << "\t" << 1000 + i << "\t" << 0.1 * i << "\t" << 0.01 * i << "\n";
+        s << i << "\t" << -5 + 10.0 * i / 16 << "\t" << 1000 + i << "\t" << 0.1 * i << "\t" << 0.01 * i
+          << "\n";
     return s.str();
 }
 
@@ -358,6 +360,32 @@ TEST_F(WedgeTest, CustomShapeHeaderHasNoHeight)
     DegraderProfile p(1);
     ASSERT_EQ(p.Read(Path("shape.custom")), 1);
     EXPECT_DOUBLE_EQ(p.TotalThickness, 750);
+}
+
+TEST_F(WedgeTest, ExternalProfilesResolveInTheDegraderFolder)
+{
+    const QString saved = DegraderFolder;
+    DegraderFolder = dir.path();
+    std::string data;
+    for (int i = 0; i <= 16; ++i)
+        data += std::to_string(i) + "\t0\t0\t0\t" + std::to_string(0.01 * (i - 8)) + "\n";
+    WriteText(Path("bent.degra"), ProfileHeader(16) + data);
+    BLOCK_Wedge *w = Aluminium();
+    w->SetProfileMode(BLOCK_Wedge::CurvedMode);
+    w->SetProfileFileName("bent.degra");
+    EXPECT_EQ(w->LoadProfileFile(false), 1);
+    ASSERT_TRUE(w->HasCurvedProfile());
+    // Normalized to the wedge's thickness at X = 0.
+    EXPECT_NEAR(w->GetThickness(0, -777), 500, 1e-9);
+    EXPECT_EQ(w->ProfileMode, BLOCK_Wedge::CurvedMode);
+    // A custom shape that cannot be read leaves the wedge homogeneous without it.
+    w->CustomProfile = RisingProfile(1);
+    w->SetCustomFileName("absent.custom");
+    EXPECT_EQ(w->LoadProfileFile(true), -1);
+    EXPECT_EQ(w->CustomProfile, nullptr);
+    EXPECT_EQ(w->ProfileMode, BLOCK_Wedge::HomogeneousMode);
+    EXPECT_TRUE(w->HasCurvedProfile());
+    DegraderFolder = saved;
 }
 
 TEST_F(WedgeTest, LimitsFromTheSlitsAroundTheWedge)
