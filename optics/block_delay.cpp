@@ -148,14 +148,7 @@ BLOCK_Delay::BLOCK_Delay(const char *name, BLOCK *after) : BLOCK_Optic(Delay, na
 
 double BLOCK_Delay::Transmission(double *row)
 {
-    const double t = BLOCK::Transmission(row) * SurvivorCoefficient * RegularEfficiency * EfficiencyFromRate;
-    if (row && firstColumn >= 0) {
-        row[firstColumn] = t;
-        row[firstColumn + 5] = SurvivorCoefficient;
-        row[firstColumn + 6] = RegularEfficiency;
-        row[firstColumn + 7] = EfficiencyFromRate;
-    }
-    return t;
+    return TransmissionWithFactors(row, SurvivorCoefficient, RegularEfficiency, EfficiencyFromRate);
 }
 
 double BLOCK_Delay::ResetTransmission()

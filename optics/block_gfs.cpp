@@ -117,14 +117,7 @@ double BLOCK_GFS::ChargeFluctuationWidth(int plane)
 
 double BLOCK_GFS::Transmission(double *row)
 {
-    const double t = BLOCK::Transmission(row) * UnreactedFactor * ChargeStateFactor * UnstoppedFactor;
-    if (row && firstColumn >= 0) {
-        row[firstColumn] = t;
-        row[firstColumn + 5] = UnreactedFactor;
-        row[firstColumn + 6] = ChargeStateFactor;
-        row[firstColumn + 7] = UnstoppedFactor;
-    }
-    return t;
+    return TransmissionWithFactors(row, UnreactedFactor, ChargeStateFactor, UnstoppedFactor);
 }
 
 double BLOCK_GFS::ResetTransmission()
