@@ -149,6 +149,13 @@ TEST_F(WedgeTest, ProfileEdgeValues)
     // end point and its middle point: 950 - (1000 - 950) / 5 * 1 micrometres.
     EXPECT_NEAR(w->GetThickness(-6, -777), (1000 - 60) * 0.27, 1e-9);
     EXPECT_NEAR(w->GetThickness(-5, -777), 950 * 0.27, 1e-9);
+    // A negative nominal thickness gives the profile a minus sign, except in
+    // the direct direction mode.
+    w->SetThickness(-500, 3);
+    w->CustomProfile = RisingProfile(1);
+    EXPECT_NEAR(w->GetThickness(2, -777), 1020 * 0.27, 1e-9);
+    w->DirectionMode = 2;
+    EXPECT_NEAR(w->GetThickness(2, -777), -1020 * 0.27, 1e-9);
 }
 
 TEST_F(WedgeTest, CreateClampsTheGrid)
