@@ -24,6 +24,7 @@
 #include "optics/block_dipole.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "optics/block_wedge.h"
 #include "optics/result_columns.h"
 #include "reactions/fusion.h"
 #include "transmission/isomer_list.h"
@@ -153,7 +154,6 @@ void AllocateGlobalRecords()
     DistributionPointCount = 64;
 
     // The default chain.
-    // The wedge is a generic block of its kind until its own block class exists.
     BLOCK_Compound *target = WithThickness(new BLOCK_Cible("Target", 4, nullptr), 180, 1);
     target->timeResolution = 0;
     target->SetThicknessError(0.1, false);
@@ -164,7 +164,7 @@ void AllocateGlobalRecords()
     StripperBlock = stripper;
     DefaultDipole(8, 40, 20, 17.453, 17.453, 2.6,
                   {-0.783, 0, 17.3, 0.267, -1.284, 3.51, -4.26, 0, -0.858, -0.273});
-    WithThickness(new BLOCK_Compound_CS(BLOCK::Wedge, nullptr, 13, nullptr), 125.1, 0);
+    WithThickness(new BLOCK_Wedge(nullptr, 13, nullptr), 125.1, 0);
     DefaultDipole(10, 10, 10, 20.265, 6, 2.003,
                   {-2.561, 0, 44.3, 0.4, -0.389, -5.56, -0.432, 0, -0.32, -2.4});
     for (int i = 1; i <= 7; ++i)

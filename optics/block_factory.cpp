@@ -1,11 +1,14 @@
 #include "optics/block_factory.h"
 
 #include "optics/block.h"
+#include "optics/block_delay.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
+#include "optics/block_gfs.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "optics/block_wedge.h"
 
 BLOCK *MakeBlock(int kind, const char *name, BLOCK *after)
 {
@@ -14,6 +17,8 @@ BLOCK *MakeBlock(int kind, const char *name, BLOCK *after)
         return new BLOCK_Cible(name, 4, after);
     case BLOCK::Stripper:
         return new BLOCK_Stripper(name, 4, after);
+    case BLOCK::Wedge:
+        return new BLOCK_Wedge(name, 4, after);
     case BLOCK::Material:
         return new BLOCK_M(BLOCK::Material, name, 14, after);
     case BLOCK::FaradayCup:
@@ -26,27 +31,26 @@ BLOCK *MakeBlock(int kind, const char *name, BLOCK *after)
         return new BLOCK_Rotate(name, after);
     case BLOCK::Shift:
         return new BLOCK_Shift(name, after);
+    case BLOCK::GasFilledSeparator:
+        return new BLOCK_GFS(name, after);
     case BLOCK::CompensatingDipole:
         return new BLOCK_D6(name, after);
+    case BLOCK::Delay:
+        return new BLOCK_Delay(name, after);
     case BLOCK::Fit:
         return new BLOCK_Fit(name, after);
 
     // Kinds whose own block classes are not written yet are made as their
     // base block with the right kind, so that chains holding them read,
     // lay out and walk correctly. Each is replaced by its class when it lands:
-    // BLOCK_Wedge (matter base), BLOCK_ED and BLOCK_GFS (dipole base),
-    // BLOCK_Wien, BLOCK_Kicker, BLOCK_Buncher, BLOCK_Sol, BLOCK_Delay (optical base).
-    case BLOCK::Wedge: // placeholder until BLOCK_Wedge
-        return new BLOCK_Compound_CS(BLOCK::Wedge, name, 4, after);
+    // BLOCK_ED (dipole base), BLOCK_Wien, BLOCK_Kicker, BLOCK_Buncher,
+    // BLOCK_Sol (optical base).
     case BLOCK::ElectrostaticDipole: // placeholder until BLOCK_ED
         return new BLOCK_D(BLOCK::ElectrostaticDipole, name, after);
-    case BLOCK::GasFilledSeparator: // placeholder until BLOCK_GFS
-        return new BLOCK_D(BLOCK::GasFilledSeparator, name, after);
     case BLOCK::Wien:        // placeholder until BLOCK_Wien
     case BLOCK::RfSeparator: // placeholder until BLOCK_Kicker
     case BLOCK::RfBuncher:   // placeholder until BLOCK_Buncher
     case BLOCK::Solenoid:    // placeholder until BLOCK_Sol
-    case BLOCK::Delay:       // placeholder until BLOCK_Delay
         return new BLOCK_Optic(kind, name, after);
     default:
         return nullptr;

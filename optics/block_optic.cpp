@@ -4,6 +4,7 @@
 #include "core/nuclei/kinematics.h"
 #include "files/globals.h"
 #include "optics/block_drift.h"
+#include "optics/block_gfs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,6 +217,18 @@ double BLOCK_Optic::SaveSetting()
 void BLOCK_Optic::RestoreSetting()
 {
     SetBrho(SavedSetting);
+}
+
+double BLOCK_Optic::TransmissionWithFactors(double *row, double f5, double f6, double f7)
+{
+    const double t = BLOCK::Transmission(row) * f5 * f6 * f7;
+    if (row && firstColumn >= 0) {
+        row[firstColumn] = t;
+        row[firstColumn + 5] = f5;
+        row[firstColumn + 6] = f6;
+        row[firstColumn + 7] = f7;
+    }
+    return t;
 }
 
 double BLOCK_Optic::SettingMomentum()
@@ -449,6 +462,9 @@ void RecalcBlockOptics()
         BlockMatrixFeature *f = b->MatrixFeature();
         if (!f) continue;
         f->ChangeUnits(0);
+        if (auto *gfs = dynamic_cast<BLOCK_GFS *>(b))
+            if (gfs->TuneWithMeanCharge == 1 && SettingFragment)
+                gfs->RefreshExitMeanCharge(*SettingFragment, true);
         if (b->kind == BLOCK::Solenoid || b->kind == BLOCK::Drift)
             if (auto *optic = dynamic_cast<BLOCK_Optic *>(b)) optic->CalcMatrix(false);
         f->Update();

@@ -4,6 +4,8 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
+#include "optics/block_delay.h"
+#include "optics/block_gfs.h"
 #include "optics/block_matter.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/chain_queries.h"
@@ -56,6 +58,14 @@ void SetState(std::vector<ColumnDescriptor> &d, const BLOCK *b, int j, bool acti
 {
     if (j < b->columnCount)
         d[b->firstColumn + j].State = active ? ColumnDescriptor::Active : ColumnDescriptor::Inactive;
+}
+
+// A matter block's material thickness; a gas-filled separator's gas counts
+// as its material while the gas is on.
+double LayerThickness(const BLOCK *b)
+{
+    if (auto *gfs = dynamic_cast<const BLOCK_GFS *>(b)) return gfs->GasMode ? gfs->Thickness(3) : 0;
+    return BlockThickness(b);
 }
 
 bool ChargeStageFlag(const BLOCK *b)
@@ -201,7 +211,7 @@ void ResultColumns::UpdateStates()
     bool chargeRatioShown = false;
     for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabled(b)) {
         if (b->firstColumn < 0 || b->firstColumn + b->columnCount > columnCount) continue;
-        const double thickness = BlockThickness(b);
+        const double thickness = LayerThickness(b);
         const bool noSlits = !b->ApertureX.Slits.Use && !b->ApertureY.Slits.Use;
         if ((b->IsMatter() && b->kind != BLOCK::Target && !(thickness > 0) && noSlits) ||
             b->kind == BLOCK::Fit) {
@@ -214,9 +224,10 @@ void ResultColumns::UpdateStates()
         SetState(descriptors, b, 2, b->ApertureY.Slits.Use);
         SetState(descriptors, b, 3, b->ApertureX.AcceptanceOn);
         SetState(descriptors, b, 4, b->ApertureY.AcceptanceOn);
-        if (b->kind == BLOCK::Delay) {
-            // Columns 5..7 follow the use flags of the delay block's three
-            // efficiency tables, which the delay block sets; they stay as built.
+        if (auto *delay = dynamic_cast<const BLOCK_Delay *>(b)) {
+            SetState(descriptors, b, 5, delay->TimeRecord.Use);
+            SetState(descriptors, b, 6, delay->EfficiencyRecord.Use);
+            SetState(descriptors, b, 7, delay->RateRecord.Use);
             continue;
         }
         if (b->columnCount <= 5) continue;

@@ -16,6 +16,7 @@
 #include "matter/stopping/straggling.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
+#include "optics/block_wedge.h"
 #include "optics/result_columns.h"
 #include "reactions/fusion.h"
 
@@ -55,6 +56,10 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     int count = 0;
     for (BLOCK *b = FirstBlock; b; b = b->next) ++count;
     EXPECT_EQ(count, 12);
+    auto *wedge = dynamic_cast<BLOCK_Wedge *>(BLOCK::FindOfKind(BLOCK::Wedge, 1));
+    ASSERT_NE(wedge, nullptr);
+    EXPECT_EQ(wedge->ingredients[0].Z, 13);
+    EXPECT_DOUBLE_EQ(wedge->Thickness(0), 125.1);
     EXPECT_EQ(OptionsRecord->StageCount, 2); // two dipoles
     // 9 general + target 9 + stripper 8 + dipole 5 + wedge 8 + dipole 5 + 7 x 8.
     EXPECT_EQ(ResultColumnCount(), 9 + 9 + 8 + 5 + 8 + 5 + 7 * 8);

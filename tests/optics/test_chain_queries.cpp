@@ -12,6 +12,8 @@
 #include "optics/result_columns.h"
 #include "transmission/block_services.h"
 
+#include "tests/support/chain_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,37 +21,12 @@
 
 namespace {
 
-// Stand-in energy loss: 0.01 MeV/u per mg/cm2 (a negative thickness gives
-// the energy back).
-double LinearLoss(const Celement &, double e, const Compound &, double thickness)
-{
-    return e - 0.01 * thickness;
-}
-
-class ChainQueryTest : public ::testing::Test
+class ChainQueryTest : public FactoryChainTest
 {
 protected:
-    EnergyAfterFunction savedLoss = nullptr;
-    void SetUp() override
-    {
-        savedLoss = EnergyAfterService;
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = MakeBlock(BLOCK::Target, "Target", nullptr);
-        StripperBlock = MakeBlock(BLOCK::Stripper, "Stripper", nullptr);
-        SettingFragment = new Creglage(16, 26, 16);
-    }
     void TearDown() override
     {
-        while (LastBlock) delete LastBlock;
-        delete ResultColumnsLayout;
-        ResultColumnsLayout = nullptr;
-        delete SettingFragment;
-        SettingFragment = nullptr;
-        delete Projectile;
-        Projectile = nullptr;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        EnergyAfterService = savedLoss;
+        FactoryChainTest::TearDown();
         AcquisitionStart = 0;
         RfTimeOffset = 0;
         SecondaryReactions = 0;

@@ -1,0 +1,199 @@
+#include "optics/block_delay.h"
+
+#include "core/distributions/paths.h"
+#include "core/distributions/text_tokens.h"
+#include "core/nuclei/element.h"
+#include "core/nuclei/kinematics.h"
+#include "files/globals.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int LineBufferSize = 200; // lines are read with at most 199 characters
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// EfficiencyFile
+
+void EfficiencyFile::Assign(const EfficiencyFile &other)
+{
+    if (&other == this) return;
+    PointCount = other.PointCount;
+    LogX = other.LogX;
+    LogY = other.LogY;
+    SetFileName(other.FileName, false);
+    if (other.Table) Table = std::make_unique<distribution2>(*other.Table);
+}
+
+int EfficiencyFile::SetFileName(const QString &text, bool load)
+{
+    Table.reset();
+    FileName = text.left(text.indexOf('\n'));
+    if (FileName.isEmpty()) {
+        FileName.clear();
+        return 1;
+    }
+    return load ? Load() : 1;
+}
+
+QString EfficiencyFile::Path() const
+{
+    QString path = FileName;
+    MakeAbsolutePath(path, DelayCalibrationFolder);
+    return path;
+}
+
+int EfficiencyFile::Load()
+{
+    Table.reset();
+    FILE *f = FileName.isEmpty() ? nullptr : std::fopen(QFile::encodeName(Path()).constData(), "r");
+    if (!f) return -1;
+    struct Closer
+    {
+        FILE *f;
+        ~Closer() { std::fclose(f); }
+    } closer{f};
+
+    char line[LineBufferSize];
+    if (!std::fgets(line, LineBufferSize, f) || !NextToken(line)) return -2;
+    int32_t n = -777, logX = -777, logY = -777;
+    const char *p = ReadIntToken(n, line);
+    if (!p) return -2;
+    p = ReadIntToken(logX, p);
+    if (!p) return -3;
+    ReadIntToken(logY, p);
+    PointCount = n;
+    LogX = logX;
+    LogY = logY; // a missing flag reads -777: set
+    if (n < 2) return -4;
+
+    auto table = std::make_unique<distribution2>(0.0, 1.0, n - 1);
+    for (int i = 0; i < n; ++i) {
+        if (!std::fgets(line, LineBufferSize, f)) return -5;
+        double x = -777, y = -777;
+        const char *q = NextToken(line) ? ReadDoubleToken(x, line) : nullptr;
+        if (!q) return -6;
+        ReadDoubleToken(y, q);
+        table->x[i] = x;
+        table->values[i] = y;
+    }
+    table->SortByX();
+    table->ResetStatistics();
+    Table = std::move(table);
+    return 1;
+}
+
+const char *EfficiencyFile::ErrorText(int code)
+{
+    switch (code) {
+    case -1:
+        return "File  open error!\nCheck path";
+    case -2:
+        return "wrong 1<sup>st</sup> string (first arguments)";
+    case -3:
+        return "wrong 1<sup>st</sup> string (last arguments)";
+    case -4:
+        return "wrong \"number of rows\" value";
+    case -5:
+        return "n_row parameter > actual row number";
+    case -6:
+        return "wrong data";
+    default:
+        return "";
+    }
+}
+
+double EfficiencyFile::Value(double x) const
+{
+    if (x <= 0 || !Table) return 1;
+    if (LogX) x = std::log10(x);
+    const distribution2 &t = *Table;
+    double v;
+    if (x <= t.MinX())
+        v = t.values[t.MinXIndex()];
+    else if (x >= t.MaxX())
+        v = t.values[t.MaxXIndex()];
+    else
+        v = t.ValueAt(x, 3, false, false);
+    return LogY ? std::pow(10.0, v) : v;
+}
+
+// ---------------------------------------------------------------------------
+// EffStruct
+
+int EffStruct::Region(int A) const
+{
+    if (A <= Terms[0].A) return 0;
+    return A <= Terms[1].A ? 1 : 2;
+}
+
+// ---------------------------------------------------------------------------
+// BLOCK_Delay
+
+BLOCK_Delay::BLOCK_Delay(const char *name, BLOCK *after) : BLOCK_Optic(Delay, name, after)
+{
+    for (BlockAperture *a : {&ApertureX, &ApertureY}) {
+        a->AcceptanceOn = 0;
+        a->Slits.Show = 0;
+        a->Slits.Use = 0;
+    }
+    for (EfficiencyTerm &t : TimeRecord.Terms) t.v = 1e-6;
+}
+
+double BLOCK_Delay::Transmission(double *row)
+{
+    return TransmissionWithFactors(row, SurvivorCoefficient, RegularEfficiency, EfficiencyFromRate);
+}
+
+double BLOCK_Delay::ResetTransmission()
+{
+    BLOCK_Optic::ResetTransmission();
+    SurvivorCoefficient = RegularEfficiency = EfficiencyFromRate = 1;
+    return 1;
+}
+
+double BLOCK_Delay::GetBrho()
+{
+    if (!SettingFragment) return 0;
+    const int q = SettingFragment->Z - electrons;
+    SettingFragment->q = q;
+    return BrhoFromMomentum(SettingMomentum(), q);
+}
+
+double BLOCK_Delay::SurvivalFraction(double t, double halfLife)
+{
+    return halfLife > 0 ? std::exp(-0.693 * t / halfLife) : 0;
+}
+
+void BLOCK_Delay::CalcSurvivorCoefficient(int A, double halfLife)
+{
+    if (TimeRecord.Use) SurvivorCoefficient = SurvivalFraction(TimeRecord.TermFor(A).v, halfLife);
+}
+
+void BLOCK_Delay::CalcSurvivorCoefficient(const Celement &fragment)
+{
+    if (TimeRecord.Use) CalcSurvivorCoefficient(fragment.A, fragment.HalfLifeEstimate(2, nullptr, nullptr));
+}
+
+void BLOCK_Delay::CalcRegularEfficiency(int A)
+{
+    if (EfficiencyRecord.Use) RegularEfficiency = std::clamp(EfficiencyRecord.TermFor(A).v / 100.0, 0.0, 1.0);
+}
+
+void BLOCK_Delay::CalcEfficiencyFromRate(int A, double rate)
+{
+    if (RateRecord.Use) EfficiencyFromRate = RateRecord.TermFor(A).File.Value(rate);
+}
+
+void BLOCK_Delay::FillFactors(const Celement &fragment, double rate)
+{
+    CalcSurvivorCoefficient(fragment);
+    CalcRegularEfficiency(fragment.A);
+    CalcEfficiencyFromRate(fragment.A, rate);
+}
