@@ -4,6 +4,8 @@
 
 #include <QSettings>
 #include <QStringList>
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,6 +38,13 @@ double LeadingReal(const char *p)
         if (ok) return value;
     }
     return 0;
+}
+
+// The integer at the start of a field; values beyond the int range saturate.
+int LeadingInt(const char *p)
+{
+    const long value = std::strtol(p, nullptr, 10);
+    return int(std::clamp(value, long(INT_MIN), long(INT_MAX)));
 }
 
 // The field after the next comma, or null when there is none.
@@ -71,7 +80,7 @@ void ReadMaterialSettings(QSettings &settings, const char *group, Compound &mate
     settings.beginGroup(group);
     const QByteArray line = LineValue(settings, "detector", DefaultMaterialLine);
     const char *p = line.constData();
-    const int number = std::atoi(p);
+    const int number = LeadingInt(p);
     const int n = number > Compound::SlotCount ? Compound::SlotCount : number;
     bool densityGiven = false;
     double density = 0;
@@ -80,14 +89,14 @@ void ReadMaterialSettings(QSettings &settings, const char *group, Compound &mate
     const char *state = NextField(p);
     const char *thickness = state ? NextField(state) : nullptr;
     if (thickness) {
-        material.SetThickness(LeadingReal(thickness), std::atoi(state) & 7);
+        material.SetThickness(LeadingReal(thickness), LeadingInt(state) & 7);
         if (const char *rho = NextField(thickness)) {
             density = LeadingReal(rho);
             densityGiven = true;
             material.SetDensity(density);
             if (const char *angle = NextField(rho)) {
                 material.SetAngle(LeadingReal(angle));
-                if (const char *gas = NextField(angle)) material.SetGas(std::atoi(gas) != 0);
+                if (const char *gas = NextField(angle)) material.SetGas(LeadingInt(gas) != 0);
             }
         }
     }
@@ -97,9 +106,9 @@ void ReadMaterialSettings(QSettings &settings, const char *group, Compound &mate
                                           k == 1 ? DefaultFirstIngredient : DefaultOtherIngredient);
         const int slot = k - 1;
         material.SetIngredientUsed(slot, true, false);
-        material.SetIngredientZ(slot, std::atoi(text.constData()), true);
+        material.SetIngredientZ(slot, LeadingInt(text.constData()), true);
         if (const char *atoms = NextField(text.constData())) {
-            material.SetIngredientAtoms(slot, std::atoi(atoms), true);
+            material.SetIngredientAtoms(slot, LeadingInt(atoms), true);
             if (const char *mass = NextField(atoms)) material.SetIngredientMass(slot, LeadingReal(mass));
         }
     }
