@@ -28,13 +28,14 @@
 #include <unistd.h>
 
 namespace {
-// Every key with a fixed absent-key default, as the option-file key tables
-// of the specification list them (group, key, default). Left out: the keys
-// whose defaults follow the state before the read ("NPsimple", the eleven
-// channel switches, "CheckingDate"), the mass-method keys (written from the
-// mass tables) and the two keys that are read but never written; the
-// "order" and "locat" keys of "RayFile" and "opt0".."opt4" of "Levmar" are
-// spelled out. "CrossSectionSR" follows the default "CrossSection" 2.
+// Every key with a fixed absent-key default (group, key, default), copied
+// from the documented key lists of the option-file groups, independently of
+// the program's own tables. Left out: the keys whose defaults follow the
+// state before the read ("NPsimple", the eleven channel switches,
+// "CheckingDate"), the mass-method keys (written from the mass tables) and the
+// two keys that are read but never written; the "order" and "locat" keys of
+// "RayFile" and "opt0".."opt4" of "Levmar" are spelled out. "CrossSectionSR"
+// follows the default "CrossSection" 2.
 struct DefaultKey
 {
     const char *group;
