@@ -908,6 +908,7 @@ void WriteOptionsFile(const QString *path, bool all)
     QString file = path ? *path : CurrentOptionsFileName;
     if (file.isEmpty() || file.startsWith('?')) return;
     if (!path) MakeAbsolutePath(file, OptionsFolder);
+    if (!all && !OptionsChangedFlags[0] && !OptionsChangedFlags[1]) return; // nothing to write
     {
         QSettings s(file, QSettings::IniFormat);
         for (int block = 0; block < 31; ++block)
