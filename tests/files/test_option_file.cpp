@@ -919,3 +919,26 @@ TEST_F(OptionFileTest, DefaultOptionFileIsTheWritersOwnOutputOfTheDefaults)
     EXPECT_EQ(installed.readAll(), generated);
 }
 } // namespace
+
+namespace {
+// Start-up stage 6 reads the default option file and starts with no marks;
+// the release at level 9 writes the marked groups to the current option file.
+TEST_F(OptionFileTest, StartUpReadsTheDefaultFileAndReleaseWritesTheMarkedGroups)
+{
+    const QString savedDefault = DefaultOptionFile;
+    DefaultOptionFile = "default.wopt";
+    WriteText("default.wopt", "[Momentum]\nSigma0=95.5\n[Distribution]\nNPsimple=48\n");
+    MarkOptionsChanged(3);
+    InitGlobalObjects();
+    EXPECT_DOUBLE_EQ(Sigma0, 95.5);
+    EXPECT_EQ(DistributionPointCount, 48);
+    EXPECT_EQ(OptionsChangedFlags[0], 0u);
+
+    CurrentOptionsFileName = "current.wopt";
+    InitLevel = 9;
+    MarkOptionsChanged(8);
+    ReleaseGlobalObjects();
+    EXPECT_EQ(Groups("current.wopt"), QStringList{"Friedman"});
+    DefaultOptionFile = savedDefault;
+}
+} // namespace
