@@ -15,6 +15,7 @@
 #include "core/numerics/decay_network.h"
 #include "files/globals.h"
 #include "files/ini_settings.h"
+#include "files/option_file.h"
 #include "files/options_record.h"
 #include "matter/stopping/charge_states.h"
 #include "matter/stopping/energy_loss.h"
@@ -51,6 +52,7 @@ Compound *CalculatorRangeMaterial = nullptr;
 Compound *GoodiesLossMaterial = nullptr;
 Compound *GoodiesRangeMaterial = nullptr;
 Compound *MSP144Detector = nullptr;
+MSP144Record MSP144Settings;
 Celement *AreaHighestNucleus = nullptr;
 Celement *AreaLowestNucleus = nullptr;
 Celement *NavigationReferenceNucleus = nullptr;
@@ -210,8 +212,9 @@ void InitGlobalObjects()
     ClearResultTable();
     ClearIsomerList();
 
-    // 2. The default option file is read here once the option file exists;
-    // the changed-group marks are then cleared.
+    // 2. The default option file; the changed-group marks then start empty.
+    ReadOptionsFile(DefaultOptionFile);
+    OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
 
     // 3. Atomic weights and densities of Z = 1..103 from the stopping-power element table (columns 4 and
     // 5); gas densities: the element density / 1000, and the gas-table rows (column 1 Z, column 2 the
@@ -225,6 +228,7 @@ void InitGlobalObjects()
     }
 
     // 4. Start values that the option file does not decide.
+    DistributionPointCount = NPsimple;
     StragglingDecrease = 1.0;
     if (OptionsRecord) {
         OptionsRecord->CutEdgeEffect = 1;
@@ -336,7 +340,8 @@ void ReleaseGlobalObjects()
     FreeDecayNetwork(FullDecayNetwork);
     FreeDecayNetwork(ImplantDecayNetwork);
     if (InitLevel > 8) {
-        // The option groups marked as changed are written here once the option file exists.
+        // The option groups marked as changed, while every global object still exists.
+        WriteOptionsFile(nullptr, false);
         ClearResultTable();
         ClearIsomerList();
         for (KeyChoice *&choice : KeyChoices) Free(choice);

@@ -154,6 +154,18 @@ extern Compound *GoodiesLossMaterial;
 extern Compound *GoodiesRangeMaterial;
 // Detector material of the "MSP144" utility (aluminium, from stage 1).
 extern Compound *MSP144Detector;
+// Focal-plane detector calibration of the "MSP144" utility:
+// X[m] = det_a * (X[chan] - det_x1) / (det_x2 - det_x1) + det_b, and the
+// last distance det_xm (m).
+struct MSP144Record
+{
+    double det_a = 0.19;
+    double det_b = 2.23;
+    double det_x1 = 100;
+    double det_x2 = 1000;
+    double det_xm = 2.4;
+};
+extern MSP144Record MSP144Settings;
 // Nuclei of stage 6: the corners of the area calculation ("Highest", "Lowerst")
 // and the reference nucleus of the navigation map.
 extern Celement *AreaHighestNucleus;

@@ -5,6 +5,22 @@
 
 int32_t InitLevel = 0;
 int32_t DistributionPointCount = 64;
+int32_t NPsimple = 64;
+int32_t NPcharge_states = 32;
+int32_t NPwedge = 32;
+int32_t DistributionCompression = 2;
+int32_t EventPixels = 1;
+int32_t EventPixelsMC = 2;
+double Zscale_mult = 1;
+int32_t NPforOptimalTargetPlot = 50;
+double FragmentIndivid = 1e-3;
+double FragmentTotal = 1e-5;
+double BeamIndivid = 1e-12;
+double BeamTotal = 1e-15;
+double IrrRate = 1e10;
+double IrrTime = 1;
+double DecayTime = 100;
+LevmarRecord LevmarSettings;
 
 void SetDistributionPointCount(int32_t count)
 {

@@ -15,6 +15,52 @@ extern int32_t DistributionPointCount;
 // Sets DistributionPointCount and rebuilds what depends on it.
 void SetDistributionPointCount(int32_t count);
 
+// Point counts of new distributions: with the charge-state mode off
+// ("NPsimple") and on ("NPcharge_states"), and of the wedge calculations.
+extern int32_t NPsimple;        // 64
+extern int32_t NPcharge_states; // 32
+extern int32_t NPwedge;         // 32
+
+// Event plots: the compression of the event distributions ("MCtransform"),
+// the side in pixels (1..30) of the square drawn for one event in the
+// analysis plots and in the Monte-Carlo plots, and the multiplier of the
+// plots' Z scale.
+extern int32_t DistributionCompression; // 2
+extern int32_t EventPixels;             // 1
+extern int32_t EventPixelsMC;           // 2
+extern double Zscale_mult;              // 1
+
+// Points of the optimal-target plot.
+extern int32_t NPforOptimalTargetPlot; // 50
+
+// Charge-state suppression: a fragment's or the beam's charge state is
+// dropped when its own fraction or the cumulative probability of its
+// combination falls below these thresholds.
+extern double FragmentIndivid; // 1e-3
+extern double FragmentTotal;   // 1e-5
+extern double BeamIndivid;     // 1e-12
+extern double BeamTotal;       // 1e-15
+
+// Radiation-residue calculator: irradiation rate (pps), irradiation time and
+// decay time (s).
+extern double IrrRate;   // 1e10
+extern double IrrTime;   // 1
+extern double DecayTime; // 100
+
+// Settings of the bounded Levenberg-Marquardt minimiser of the optics and
+// cross-section fits: the five options (scale of the initial damping, the
+// thresholds on the gradient, on the relative step and on the error norm,
+// and the finite-difference step, negative for central differences), the
+// iteration limit, the bounds switch and the example problem (0..15).
+struct LevmarRecord
+{
+    double opts[5] = {0.001, 1e-15, 1e-15, 1e-20, 1e-6};
+    int32_t Niter = 10;
+    int32_t UseBounds = 1;
+    int32_t Example = 4;
+};
+extern LevmarRecord LevmarSettings;
+
 #include <QString>
 
 // Folders and file settings (set at start-up by InitMyDocDir). Folder texts

@@ -4,6 +4,7 @@
 #include "files/global_state.h"
 #include "files/globals.h"
 #include "files/options_record.h"
+#include "files/settings_keys.h"
 #include "files/version.h"
 
 #include <QSettings>
@@ -46,101 +47,81 @@ constexpr const char *AbrasionAblationVersion = "6.4";
 constexpr const char *FusionCodeVersion = "4.0";
 constexpr const char *LastRevision = "26-DEC-2020";
 
-using O = OptionsRecordType;
-// Keys ("group/key") of options-record fields, with their defaults.
-template <class T> struct OptionKey
+// Keys ("group/key") of options-record fields.
+KeyTable OptionKeys()
 {
-    const char *key;
-    T O::*field;
-    T fallback;
-};
-using OptionInt = OptionKey<int32_t>;
-using OptionReal = OptionKey<double>;
-const OptionInt OptionInts[] = {
-    {"Mechanism/ionization_energy", &O::ionization_energy, 1},
-    {"ProtonDecay/Code", &O::ProtonDecayCode, 1},
-    {"ProtonDecay/Use", &O::ProtonDecayUse, 0},
-    {"ProtonDecay/L_1p", &O::L_1p, 0},
-    {"ProtonDecay/L_2p", &O::L_2p, 1},
-    {"AlphaDecay/Model", &O::AlphaDecayModel, 0},
-    {"SpontaneousFission/Model", &O::SpontaneousFissionModel, 4},
-    {"ClusterEmission/Code", &O::ClusterEmissionCode, 1},
-    {"ClusterEmission/Z_cluster", &O::Z_cluster, 6},
-    {"ClusterEmission/A_cluster", &O::A_cluster, 12},
-    {"Display/3d-animation", &O::Animation3d, 1},
-    {"Display/navigation", &O::navigation, 1},
-    {"Display/SchemeLocation", &O::SchemeLocation, 2},
-    {"Display/ShowLab", &O::ShowLab, 1},
-    {"Display/sound", &O::sound, 0},
-    {"Display/ShowFit", &O::ShowFit, 1},
-    {"Display/ShowUnbound", &O::ShowUnbound, 0},
-    {"Display/ShowUnknown", &O::ShowUnknown, 1},
-    {"Display/DiscoveryHistory", &O::DiscoveryHistory, 0},
-    {"Display/IncludeUnbound", &O::IncludeUnbound, 1},
-    {"MatrixEnvelope/XY", &O::EnvelopeXY, 2},
-    {"MatrixEnvelope/L", &O::EnvelopeL, 0},
-    {"MatrixEnvelope/Matrix", &O::EnvelopeMatrix, 0},
-    {"MatrixEnvelope/Dimension", &O::EnvelopeDimension, 0},
-    {"MatrixEnvelope/Diagonal", &O::EnvelopeDiagonal, 0},
-    {"MatrixEnvelope/PlotQuads", &O::EnvelopePlotQuads, 0},
-};
-const OptionReal OptionReals[] = {
-    {"ProtonDecay/Radius", &O::ProtonDecayRadius, 1.17},
-    {"ClusterEmission/Radius", &O::ClusterEmissionRadius, 1.02},
-    {"Display/HalflifeThresholdUnbound", &O::HalflifeThresholdUnbound, 1e-9},
-    {"Display/HalflifeThresholdStable", &O::HalflifeThresholdStable, 1e14},
-    {"Display/DecayBranchRatio", &O::DecayBranchRatio, 5.0},
-};
+    OptionsRecordType &o = *OptionsRecord;
+    return {
+        Key("Mechanism/ionization_energy", o.ionization_energy, 1),
+        Key("ProtonDecay/Code", o.ProtonDecayCode, 1),
+        Key("ProtonDecay/Use", o.ProtonDecayUse, 0),
+        Key("ProtonDecay/L_1p", o.L_1p, 0),
+        Key("ProtonDecay/L_2p", o.L_2p, 1),
+        Key("AlphaDecay/Model", o.AlphaDecayModel, 0),
+        Key("SpontaneousFission/Model", o.SpontaneousFissionModel, 4),
+        Key("ClusterEmission/Code", o.ClusterEmissionCode, 1),
+        Key("ClusterEmission/Z_cluster", o.Z_cluster, 6),
+        Key("ClusterEmission/A_cluster", o.A_cluster, 12),
+        Key("Display/3d-animation", o.Animation3d, 1),
+        Key("Display/navigation", o.navigation, 1),
+        Key("Display/SchemeLocation", o.SchemeLocation, 2),
+        Key("Display/ShowLab", o.ShowLab, 1),
+        Key("Display/sound", o.sound, 0),
+        Key("Display/ShowFit", o.ShowFit, 1),
+        Key("Display/ShowUnbound", o.ShowUnbound, 0),
+        Key("Display/ShowUnknown", o.ShowUnknown, 1),
+        Key("Display/DiscoveryHistory", o.DiscoveryHistory, 0),
+        Key("Display/IncludeUnbound", o.IncludeUnbound, 1),
+        Key("MatrixEnvelope/XY", o.EnvelopeXY, 2),
+        Key("MatrixEnvelope/L", o.EnvelopeL, 0),
+        Key("MatrixEnvelope/Matrix", o.EnvelopeMatrix, 0),
+        Key("MatrixEnvelope/Dimension", o.EnvelopeDimension, 0),
+        Key("MatrixEnvelope/Diagonal", o.EnvelopeDiagonal, 0),
+        Key("MatrixEnvelope/PlotQuads", o.EnvelopePlotQuads, 0),
+        Key("ProtonDecay/Radius", o.ProtonDecayRadius, 1.17),
+        Key("ClusterEmission/Radius", o.ClusterEmissionRadius, 1.02),
+        Key("Display/HalflifeThresholdUnbound", o.HalflifeThresholdUnbound, 1e-9),
+        Key("Display/HalflifeThresholdStable", o.HalflifeThresholdStable, 1e14),
+        Key("Display/DecayBranchRatio", o.DecayBranchRatio, 5.0),
+    };
+}
 
 // Keys of plain globals and of the chart-label record.
-template <class T> struct GlobalKey
+KeyTable GlobalKeys()
 {
-    const char *key;
-    T *value;
-    T fallback;
-};
-using GlobalInt = GlobalKey<int32_t>;
-using GlobalReal = GlobalKey<double>;
-const GlobalInt GlobalInts[] = {
-    {"Plot/NP_fusion_plot", &FusionPlotPointCount, 32},
-    {"RDG_main/Dim", &RdgPlotSettings.Dim, 1},
-    {"RDG_main/Sec", &RdgPlotSettings.Sec, 1},
-    {"RDG_main/SecS", &RdgPlotSettings.SecS, 0},
-    {"RDG_main/CellBorder", &RdgPlotSettings.CellBorder, 0},
-    {"RDG_main/Grid", &RdgPlotSettings.Grid, 1},
-    {"RDG_main/Slits", &RdgPlotSettings.Slits, 1},
-    {"RDG_Ident/Width", &RdgPlotSettings.ident.Width, 0},
-    {"RDG_Ident/Height", &RdgPlotSettings.ident.Height, 1},
-    {"RDG_Ident/Italic", &RdgPlotSettings.ident.Italic, 0},
-    {"RDG_Ident/Bold", &RdgPlotSettings.ident.Bold, 1},
-    {"RDG_Ident/Under", &RdgPlotSettings.ident.Under, 0},
-    {"RDG_Ident/Show", &RdgPlotSettings.ident.Show, 1},
-    {"RDG_Ident/Color", &RdgPlotSettings.ident.Color, 0},
-    {"RDG_Ident/VShift", &RdgPlotSettings.ident.VShift, 0},
-    {"RDG_Value/Width", &RdgPlotSettings.value.Width, -2},
-    {"RDG_Value/Height", &RdgPlotSettings.value.Height, -2},
-    {"RDG_Value/Italic", &RdgPlotSettings.value.Italic, 1},
-    {"RDG_Value/Bold", &RdgPlotSettings.value.Bold, 0},
-    {"RDG_Value/Under", &RdgPlotSettings.value.Under, 0},
-    {"RDG_Value/Show", &RdgPlotSettings.value.Show, 1},
-    {"RDG_Value/Color", &RdgPlotSettings.value.Color, 0},
-    {"RDG_Value/VShift", &RdgPlotSettings.value.VShift, 0},
-    {"Q5800_printout/Flags", &PrintoutFlags, 507},
-    {"Q5800_printout/Factors", &PrintoutFactors, 1},
-    {"Q5800_printout/WAVOfactor_use", &WAVOfactorUse, 1},
-};
-const GlobalReal GlobalReals[] = {
-    {"Calculation/Tweak", &TweakPercent, 1.0},
-    {"Q5800_printout/WAVOfactor_value", &WAVOfactorValue, 0.9707},
-};
+    return {
+        Key("Plot/NP_fusion_plot", FusionPlotPointCount, 32),
+        Key("RDG_main/Dim", RdgPlotSettings.Dim, 1),
+        Key("RDG_main/Sec", RdgPlotSettings.Sec, 1),
+        Key("RDG_main/SecS", RdgPlotSettings.SecS, 0),
+        Key("RDG_main/CellBorder", RdgPlotSettings.CellBorder, 0),
+        Key("RDG_main/Grid", RdgPlotSettings.Grid, 1),
+        Key("RDG_main/Slits", RdgPlotSettings.Slits, 1),
+        Key("RDG_Ident/Width", RdgPlotSettings.ident.Width, 0),
+        Key("RDG_Ident/Height", RdgPlotSettings.ident.Height, 1),
+        Key("RDG_Ident/Italic", RdgPlotSettings.ident.Italic, 0),
+        Key("RDG_Ident/Bold", RdgPlotSettings.ident.Bold, 1),
+        Key("RDG_Ident/Under", RdgPlotSettings.ident.Under, 0),
+        Key("RDG_Ident/Show", RdgPlotSettings.ident.Show, 1),
+        Key("RDG_Ident/Color", RdgPlotSettings.ident.Color, 0),
+        Key("RDG_Ident/VShift", RdgPlotSettings.ident.VShift, 0),
+        Key("RDG_Value/Width", RdgPlotSettings.value.Width, -2),
+        Key("RDG_Value/Height", RdgPlotSettings.value.Height, -2),
+        Key("RDG_Value/Italic", RdgPlotSettings.value.Italic, 1),
+        Key("RDG_Value/Bold", RdgPlotSettings.value.Bold, 0),
+        Key("RDG_Value/Under", RdgPlotSettings.value.Under, 0),
+        Key("RDG_Value/Show", RdgPlotSettings.value.Show, 1),
+        Key("RDG_Value/Color", RdgPlotSettings.value.Color, 0),
+        Key("RDG_Value/VShift", RdgPlotSettings.value.VShift, 0),
+        Key("Q5800_printout/Flags", PrintoutFlags, 507),
+        Key("Q5800_printout/Factors", PrintoutFactors, 1),
+        Key("Q5800_printout/WAVOfactor_use", WAVOfactorUse, 1),
+        Key("Calculation/Tweak", TweakPercent, 1.0),
+        Key("Q5800_printout/WAVOfactor_value", WAVOfactorValue, 0.9707),
+    };
+}
 
 // A present key that is no number reads as 0: the conversion is not tested.
-// Colours are read as integers and kept as unsigned 32-bit values, so both a
-// stored 4294967295 and a stored -1 give 0xFFFFFFFF.
-uint32_t Colour(QSettings &ini, const QString &key, uint32_t fallback)
-{
-    return uint32_t(ini.value(key, qint64(fallback)).toLongLong());
-}
 QString Text(QSettings &ini, const char *key, const QString &fallback)
 {
     return ini.value(key, fallback).toString();
@@ -198,9 +179,8 @@ void ReadIniSettings()
     IsomerDatabaseFile = Text(ini, "Mechanism/IsomerDatabaseFile", IsomerDatabaseFile);
     MakeIsomerDatabaseRelative();
 
-    for (const OptionInt &k : OptionInts) OptionsRecord->*k.field = ini.value(k.key, k.fallback).toInt();
-    for (const OptionReal &k : OptionReals) OptionsRecord->*k.field = ini.value(k.key, k.fallback).toDouble();
-    ChartBackgroundColour = Colour(ini, "Display/TOI_background", 15658734);
+    ReadKeys(ini, OptionKeys());
+    ChartBackgroundColour = ReadColour(ini, "Display/TOI_background", 15658734);
     const int32_t schemeWork = ini.value("Display/SchemeWork", 1).toInt();
     if (SchemeSettings) SchemeSettings->SchemeWork = schemeWork;
 
@@ -209,12 +189,11 @@ void ReadIniSettings()
         MakeAbsolutePath(*name, DataFolder);
     CreateNuclearTables();
 
-    for (const GlobalInt &k : GlobalInts) *k.value = ini.value(k.key, k.fallback).toInt();
-    for (const GlobalReal &k : GlobalReals) *k.value = ini.value(k.key, k.fallback).toDouble();
-    RdgPlotSettings.BorderColor = int32_t(Colour(ini, "RDG_main/BorderColor", 844033));
+    ReadKeys(ini, GlobalKeys());
+    RdgPlotSettings.BorderColor = int32_t(ReadColour(ini, "RDG_main/BorderColor", 844033));
     for (const ColourGroup &g : ColourGroups)
         for (int code = 0; code < DecayModeCount; ++code)
-            g.colours[code] = Colour(ini, ColourKey(g, code), g.defaults[code]);
+            g.colours[code] = ReadColour(ini, ColourKey(g, code), g.defaults[code]);
 }
 
 void WriteIniSettings()
@@ -256,12 +235,10 @@ void WriteIniSettings()
     ini.setValue("Mechanism/MassExcessFile", MassExcessFile);
     ini.setValue("Mechanism/IsomerDatabaseFile", IsomerDatabaseFile);
 
-    for (const OptionInt &k : OptionInts) ini.setValue(k.key, OptionsRecord->*k.field);
-    for (const OptionReal &k : OptionReals) ini.setValue(k.key, OptionsRecord->*k.field);
+    WriteKeys(ini, OptionKeys());
     ini.setValue("Display/SchemeWork", SchemeSettings ? SchemeSettings->SchemeWork : 1);
     ini.setValue("Display/TOI_background", uint(ChartBackgroundColour));
-    for (const GlobalInt &k : GlobalInts) ini.setValue(k.key, *k.value);
-    for (const GlobalReal &k : GlobalReals) ini.setValue(k.key, *k.value);
+    WriteKeys(ini, GlobalKeys());
     ini.setValue("RDG_main/BorderColor", qint64(uint32_t(RdgPlotSettings.BorderColor)));
     for (const ColourGroup &g : ColourGroups)
         for (int code = 0; code < DecayModeCount; ++code)

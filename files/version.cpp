@@ -5,6 +5,9 @@
 
 int32_t periodicity = 6;
 char CheckingDate[12] = "01-01-2001";
+int32_t WAVOwebsite = 0;
+int32_t WAVOversion_website = 0;
+int32_t WAVOftpsite = 0;
 
 const int32_t ReminderIntervalDays[8] = {-1, 1, 7, 14, 30, 61, 183, 365};
 

@@ -42,6 +42,10 @@ struct VersionNumber
 // the next reminder is due.
 extern int32_t periodicity;
 extern char CheckingDate[12];
+// Switches of the web addresses the reminder offers.
+extern int32_t WAVOwebsite;
+extern int32_t WAVOversion_website;
+extern int32_t WAVOftpsite;
 
 // Days between reminders by periodicity 0..7 (-1: never).
 extern const int32_t ReminderIntervalDays[8];

@@ -16,6 +16,15 @@ double ThermaTimeCoef = 0;
 int32_t ApplyLimitTemp = 0;
 double R_Evaporation = 0;
 int32_t GeomAA_Correction = 1;
+double AA_factor = 1;
+double V0 = 1, ShiftVV0 = 0, BindingEnergyVV0 = 8;
+int32_t VelocityExceed = 1;
+double Sigma0 = 90, SigmaM = 87, SigmaD = 200, SigmaConvol = 120;
+int16_t CalculateAblation = 1, CreateCSreferences = 0, CreatePDreferences = 0, MakeFullVersionCSfile = 0;
+int32_t MethodSearchApf = 2, MethodExApf = 1, AvoidUnboundCS = 1, ProtectedChannels = 1;
+double Energy_in_T = 2;
+int32_t Auto_A_Bound = 300, Auto_A_Pairing = 1;
+double DeltaOddEven_N = 2.5, DeltaOddEven_Z = 9;
 
 double EPAX_p_Norm = 1, EPAX_p_Un = 1.65, EPAX_p_Up0 = 1.788, EPAX_p_Up1 = 0.004721, EPAX_p_Up2 = -1.303e-05;
 int32_t EPAX_p_H = 1;

@@ -21,6 +21,27 @@ extern double ThermaTimeCoef;                        // MeV*s
 extern int32_t ApplyLimitTemp;                       // 1 yes
 extern double R_Evaporation;                         // fm, radius term of the evaporation barrier
 extern int32_t GeomAA_Correction;                    // 0 off, 1 on
+extern double AA_factor;                             // factor on the abrasion-ablation cross sections
+
+// Fragment velocity: the ratio of the fragment to the beam velocity, its
+// shift, the binding energy of the Borrel expression (MeV) and the velocity
+// corrections of two-body reactions (0 without, 1 with).
+extern double V0, ShiftVV0, BindingEnergyVV0;
+extern int32_t VelocityExceed;
+// Momentum widths, MeV/c: Goldhaber, Morrissey, the dissipative width and the
+// width of the convolution model.
+extern double Sigma0, SigmaM, SigmaD, SigmaConvol;
+
+// Evaporation switches: the ablation stage, the reference files of cross
+// sections and of production distributions, the prefragment search method and
+// its excitation energy, the full cross-section file, unbound products avoided,
+// protected channels, the energy in units of temperature, the bounds of the
+// automatic mode and the odd-even terms of the fission barriers (MeV).
+extern int16_t CalculateAblation, CreateCSreferences, CreatePDreferences, MakeFullVersionCSfile;
+extern int32_t MethodSearchApf, MethodExApf, AvoidUnboundCS, ProtectedChannels;
+extern double Energy_in_T;
+extern int32_t Auto_A_Bound, Auto_A_Pairing;
+extern double DeltaOddEven_N, DeltaOddEven_Z;
 
 // User parameters of EPAX 2.15 (fragmentation model 3): normalisation, the
 // neutron-rich exponent Un and the proton-rich exponent Up0 + Up1 A + Up2 A^2;

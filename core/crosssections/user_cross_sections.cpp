@@ -267,7 +267,7 @@ int CrossSectionList::Load(int mode)
             ReadDoubleToken(extra2, at);
         }
         const Celement nucleus(int(Z), int(N), -1, true);
-        if (replaceFlag) Remove(nucleus, code);
+        if (AppendOverwrite) Remove(nucleus, code);
         Set(nucleus, cs, error, code, extra1, extra2);
     }
     std::fclose(in);

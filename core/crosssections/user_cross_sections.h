@@ -42,9 +42,11 @@ class CrossSectionList
 public:
     static constexpr int Capacity = 9999;
 
-    int32_t replaceFlag = 1; // Load removes an entry of the same nucleus and code first
-    int32_t secondFlag = 1;  // not read by the list itself
-    int64_t value = 0;       // not read by the list itself
+    // The four option switches of the list (option group "CSfile").
+    int32_t AppendOverwrite = 1; // 1: Load removes an entry of the same nucleus and code first
+    int32_t AttachedInside = 1;  // 1: the list is kept inside the project file, 0 in its own file
+    int32_t ShowCSinPlot = 0;    // 1: user cross sections are shown in cross-section plots
+    int32_t Chi2 = 0;            // 1: chi-square between user and calculated cross sections
     QString path;            // the last path built by FilePath or Save
     int32_t count = 0;
     std::vector<Ccross *> entries; // owned, insertion order; count used

@@ -2,6 +2,24 @@
 
 GammaDetectorEfficiency GammaDetector;
 
+void GammaDetectorEfficiency::SetDefaults()
+{
+    const GammaDetectorEfficiency fresh;
+    useGeometrical = fresh.useGeometrical;
+    useEnergy = fresh.useEnergy;
+    for (int i = 0; i < 5; ++i) coef[i] = fresh.coef[i];
+    area = fresh.area;
+    distance = fresh.distance;
+    geometricalEfficiency = fresh.geometricalEfficiency;
+    mode = fresh.mode;
+    threshold = fresh.threshold;
+    acquisitionDelay = fresh.acquisitionDelay;
+    gate = fresh.gate;
+    useTOFforZQ0 = fresh.useTOFforZQ0;
+    displayEnergy = fresh.displayEnergy;
+    referenceGammas = fresh.referenceGammas;
+}
+
 bool GammaDetectorEfficiency::SetCurve(int count, const double *energyKeV, const double *efficiencyPercent)
 {
     if (count < 1 || count > MaxPoints || !energyKeV || !efficiencyPercent) return false;

@@ -1,0 +1,921 @@
+#include "files/option_file.h"
+
+#include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/paths.h"
+#include "core/nucleardata/mass_tables.h"
+#include "core/nuclei/gamma_detector_efficiency.h"
+#include "core/nuclei/material.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/ini_settings.h"
+#include "files/material_settings.h"
+#include "files/options_record.h"
+#include "files/settings_keys.h"
+#include "files/version.h"
+#include "matter/stopping/charge_states.h"
+#include "optics/chain_queries.h"
+#include "reactions/evaporation_cascade.h"
+#include "reactions/reaction_settings.h"
+#include "reactions/secondary_reaction_settings.h"
+
+#include <QDate>
+#include <QSettings>
+#include <QStringList>
+#include <algorithm>
+
+uint32_t OptionsChangedFlags[2] = {0, 0};
+
+void MarkOptionsChanged(unsigned n)
+{
+    OptionsChangedFlags[0] |= 1u << (n % 32);
+}
+
+void MarkExtraOptionsChanged(unsigned n)
+{
+    OptionsChangedFlags[1] |= 1u << (n % 32);
+}
+
+// The user parameters of EPAX 2.15 (fragmentation model 3) and the radius
+// term of the evaporation barrier in the automatic mode (tun_a0 + tun_a1 x +
+// tun_a2 x^2, x = A^(1/3)) belong to the production cross sections and the
+// evaporation model; their keys are bound here, in these two tables only.
+namespace option_file_models {
+double EPAX_p_Norm = 1, EPAX_p_Un = 1.65, EPAX_p_Up0 = 1.788, EPAX_p_Up1 = 0.004721, EPAX_p_Up2 = -1.303e-05;
+int32_t EPAX_p_H = 1;
+double tun_a0 = -0.61392, tun_a1 = 0.44559, tun_a2 = 0.12008;
+} // namespace option_file_models
+
+namespace {
+using O = OptionsRecordType;
+
+// Group "Mechanism", the keys written with block 7.
+KeyTable CrossSectionKeys()
+{
+    using namespace option_file_models;
+    return {Key("CrossSection", OptionsRecord->CrossSection, FreshRecord<O>().CrossSection),
+            Key("EPAX_p_Norm", EPAX_p_Norm, 1),
+            Key("EPAX_p_Un", EPAX_p_Un, 1.65),
+            Key("EPAX_p_Up0", EPAX_p_Up0, 1.788),
+            Key("EPAX_p_Up1", EPAX_p_Up1, 0.004721),
+            Key("EPAX_p_Up2", EPAX_p_Up2, -1.303e-05),
+            TruncatedKey("EPAX_p_H", EPAX_p_H, 1)};
+}
+// Group "EvapAuto".
+KeyTable EvapAutoKeys()
+{
+    using namespace option_file_models;
+    return {Key("tunneling_Auto_a0", tun_a0, -0.61392), Key("tunneling_Auto_a1", tun_a1, 0.44559),
+            Key("tunneling_Auto_a2", tun_a2, 0.12008), Key("Auto_A_Bound", Auto_A_Bound, 300),
+            Key("Auto_A_Pairing", Auto_A_Pairing, 1)};
+}
+
+// The key tables of the other groups. A field of the options record takes
+// its initialiser as the fallback.
+KeyTable DistributionKeys()
+{
+    return {Key("NPsimple", NPsimple, DistributionPointCount), Key("NPcharge_states", NPcharge_states, 32),
+            Key("NPwedge", NPwedge, 32)};
+}
+
+KeyTable DisplayKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("display1", o.display1, f.display1),
+            Key("display2", o.display2, f.display2),
+            Key("threshold", o.threshold, f.threshold),
+            Key("AngleTargetStripper", o.AngleTargetStripper, f.AngleTargetStripper),
+            Key("ChargeState", o.ChargeStateMode, f.ChargeStateMode),
+            Key("showDisable", o.showDisable, f.showDisable),
+            Key("CrossSection_FitFile", o.CrossSection_FitFile, f.CrossSection_FitFile),
+            Key("CheckCfgFiles", o.CheckCfgFiles, f.CheckCfgFiles),
+            Key("CheckOptFiles", o.CheckOptFiles, f.CheckOptFiles),
+            Key("BrhoMaxMean", o.BrhoMaxMean, f.BrhoMaxMean),
+            Key("BrhoMaxMeanLeftRight", o.BrhoMaxMeanLeftRight, f.BrhoMaxMeanLeftRight),
+            Key("ShowTime", o.ShowTime, f.ShowTime),
+            Key("AA_show", o.AA_show, f.AA_show)};
+}
+
+KeyTable ResolutionKeys()
+{
+    ResolutionRecord &r = *ResolutionSettings;
+    const ResolutionRecord &f = FreshRecord<ResolutionRecord>();
+    return {Key("TimeResolution", r.TimeResolution, f.TimeResolution),
+            Key("XspaceResolution", r.XspaceResolution, f.XspaceResolution),
+            Key("YspaceResolution", r.YspaceResolution, f.YspaceResolution),
+            Key("MateriaDefectValueProcent", r.MateriaDefectValueProcent, f.MateriaDefectValueProcent),
+            Key("MateriaDefectValueMicron", r.MateriaDefectValueMicron, f.MateriaDefectValueMicron),
+            Key("MaterialDefectSelection", r.MaterialDefectSelection, f.MaterialDefectSelection),
+            Key("EnergyValueProcent", r.EnergyValueProcent, f.EnergyValueProcent),
+            Key("EnergyValueMeV", r.EnergyValueMeV, f.EnergyValueMeV),
+            Key("EnergyValueSelection", r.EnergyValueSelection, f.EnergyValueSelection)};
+}
+
+KeyTable PlotsKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    PlotDetectorSettings &p = *PlotOptions;
+    return {Key("log", o.log, f.log),
+            Key("fill", o.fill, f.fill),
+            Key("N_distributions", o.N_distributions, f.N_distributions),
+            Key("ident", p.ident, 0),
+            Key("threshold", p.threshold, 1e-10),
+            Key("MCtransform", DistributionCompression, 2),
+            Key("MCpixel", EventPixels, 1),
+            Key("MCpixelTrans", EventPixelsMC, 2),
+            Key("ChargeStates", o.ChargeStates, f.ChargeStates),
+            Key("Reaction", o.PlotReaction, f.PlotReaction),
+            Key("PrintRates", o.PrintRates, f.PrintRates),
+            Key("Zscale_mult", Zscale_mult, 1),
+            Key("UseCondition", p.UseCondition, 0),
+            Key("AcquisitionStart", p.AcquisitionStart, 0),
+            Key("HF_diviser", p.HF_diviser, 1),
+            Key("StragglingDecrease", StragglingDecrease, 1.5)};
+}
+
+// The block designations of the identification plots: a block-kind letter
+// and a block number, at most four characters.
+struct Designation
+{
+    const char *key;
+    int index;
+    const char *fallback;
+};
+using P = PlotDetectorSettings;
+const Designation Designations[] = {
+    {"dE-detector", P::DeltaE1, "M7"},      {"dE2-detector", P::DeltaE2, "M13"},
+    {"TKE-detector", P::TkeDetector, "M7"}, {"X-detector", P::XDetector, "M4"},
+    {"X2-detector", P::X2Detector, "M5"},   {"Y-detector", P::YDetector, "M4"},
+    {"TOF-start", P::TofStart, "T1"},       {"TOF-stop", P::TofStop, "M7"},
+    {"Brho-plot", P::PlotBrho, "D1"},       {"Wedge-plot", P::PlotWedge, "S4"},
+    {"RO_Tilting", P::Tilting, "M1"},       {"RO_Stopper", P::Stopper, "M2"},
+    {"RO_Wedge", P::RoWedge, "W1"},         {"ConditionBlock", P::Condition, "A10"}};
+
+// Copies at most capacity - 1 characters and the terminating zero.
+void CopyText(char *buffer, int capacity, const QString &text)
+{
+    const QByteArray bytes = text.toLatin1().left(capacity - 1);
+    qstrncpy(buffer, bytes.constData(), size_t(capacity));
+}
+QString BufferText(const char *buffer, int capacity)
+{
+    return QString::fromLatin1(buffer, int(qstrnlen(buffer, uint(capacity - 1))));
+}
+
+// Group "Mechanism", the keys written with block 6 (the mass method apart).
+KeyTable MechanismKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("Reaction", o.Reaction, f.Reaction),
+            Key("Scattering", o.Scattering, f.Scattering),
+            Key("ChargeState", o.ChargeState, f.ChargeState),
+            Key("EnergyLoss", o.EnergyLoss, f.EnergyLoss),
+            Key("EnergyStraggling", o.EnergyStraggling, f.EnergyStraggling),
+            Key("AngularStraggling", o.AngularStraggling, f.AngularStraggling),
+            Key("EnerStrag_method", o.EnerStrag_method, f.EnerStrag_method),
+            Key("EnerStrag_shape", o.EnerStrag_shape, f.EnerStrag_shape),
+            Key("equil_thickness", o.equil_thickness, f.equil_thickness),
+            Key("CoefStraggK1", CoefStraggK1, 0.217),
+            Key("CoefStraggK2", CoefStraggK2, 1.12),
+            Key("G_LeonD", LeonWidthFactor, 1),
+            Key("G_LeonA", LeonVelocityFactor, 1),
+            Key("G_LeonP", LeonExponent, 0.477),
+            Key("EquilibriumMode", o.EquilibriumMode, f.EquilibriumMode),
+            Key("UB_Global", o.UB_Global, f.UB_Global),
+            Key("MinZ_Global", o.MinZ_Global, f.MinZ_Global),
+            Key("UseChargeForEnergy", o.UseChargeForEnergy, f.UseChargeForEnergy),
+            Key("EnergyValueForChargeAuto", o.EnergyValueForChargeAuto, f.EnergyValueForChargeAuto),
+            Key("ChargeStateOptimimzation", o.ChargeStateOptimimzation, f.ChargeStateOptimimzation),
+            Key("ZmQ_AfterReaction", o.ZmQ_AfterReaction, f.ZmQ_AfterReaction)};
+}
+
+KeyTable VelocityKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("Method", o.VelocityMethod, f.VelocityMethod),
+            Key("V0", V0, 1),
+            Key("VelocityExceed", VelocityExceed, 1),
+            Key("ShiftVV0", ShiftVV0, 0),
+            Key("BindingEnergyVV0", BindingEnergyVV0, 8),
+            Key("RamiPrefragment", o.RamiPrefragment, f.RamiPrefragment),
+            Key("K_Morr", o.K_Morr, f.K_Morr),
+            Key("K_Morr_Half", o.K_Morr_Half, f.K_Morr_Half),
+            Key("Symmetry", o.Symmetry, f.Symmetry),
+            Key("Pfaff", o.Pfaff, f.Pfaff),
+            Key("ChargeExchange_Pfaff", o.ChargeExchange_Pfaff, f.ChargeExchange_Pfaff)};
+}
+
+KeyTable MomentumKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    KeyTable keys = {Key("Method", o.MomentumMethod, f.MomentumMethod),
+                     Key("Asymmetry", o.Asymmetry, f.Asymmetry), Key("Sigma0", Sigma0, 90),
+                     Key("SigmaM", SigmaM, 87), Key("SigmaD", SigmaD, 200)};
+    for (int i = 0; i < 2; ++i) keys.push_back(Key(QString::asprintf("sigma_corr%d", i), o.sigma_corr[i], 0));
+    return keys;
+}
+
+KeyTable FriedmanKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("Apf", o.Apf, f.Apf), Key("Coulomb", o.Coulomb_Friedman, f.Coulomb_Friedman),
+            Key("Mode", o.FriedmanMode, f.FriedmanMode)};
+}
+
+KeyTable ConvolutionKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    KeyTable keys = {Key("Method", o.ConvolutionMethod, f.ConvolutionMethod),
+                     Key("SigmaConvol", SigmaConvol, 120)};
+    for (int i = 0; i < 3; ++i) keys.push_back(Key(QString::asprintf("Coef%d", i), o.Coef[i], f.Coef[i]));
+    for (int i = 0; i < 3; ++i) keys.push_back(Key(QString::asprintf("Shift%d", i), o.Shift[i], f.Shift[i]));
+    return keys;
+}
+
+// Group "Internet" without the date of the next reminder.
+KeyTable InternetKeys()
+{
+    return {Key("WAVOwebsite", WAVOwebsite, 0), Key("WAVOversion_website", WAVOversion_website, 0),
+            Key("WAVOftpsite", WAVOftpsite, 0), Key("periodicity", periodicity, 6)};
+}
+
+KeyTable MSP144Keys()
+{
+    MSP144Record &m = MSP144Settings;
+    return {Key("det_a", m.det_a, 0.19), Key("det_b", m.det_b, 2.23), Key("det_x1", m.det_x1, 100),
+            Key("det_x2", m.det_x2, 1000), Key("det_xm", m.det_xm, 2.4)};
+}
+
+KeyTable SchemeKeys()
+{
+    SchemeSettingsRecord &s = *SchemeSettings;
+    return {Key("Width", s.Width, 6),
+            Key("Height", s.Height, 3),
+            Key("Margin", s.Margin, 30),
+            Key("bckgrnd", s.bckgrnd, 1),
+            Key("target", s.target, 16777088),
+            Key("stripper", s.stripper, 16744576),
+            Key("dipole", s.dipole, 489483),
+            Key("elec_dipole", s.elec_dipole, 16711808),
+            Key("quadro", s.quadro, 9672561),
+            Key("wedge", s.wedge, 65535),
+            Key("wien", s.wien, 8421440),
+            Key("material", s.material, 8388863),
+            Key("drift", s.drift, 7310965),
+            Key("slits", s.slits, 16777215),
+            Key("rotate", s.rotate, 65280),
+            Key("shift", s.shift, 16711935),
+            Key("selected", s.selected, 16776960),
+            Key("GNS", s.GNS, 12632256),
+            Key("D6", s.D6, 5886560),
+            Key("FC", s.FC, 255),
+            Key("Kicker", s.Kicker, 32896),
+            Key("Buncher", s.Buncher, 32896),
+            Key("Solenoid", s.Solenoid, 5884596),
+            Key("Delay", s.Delay, 15949704),
+            Key("Fit", s.Fit, 33023),
+            Key("disable", s.disable, 4473924)};
+}
+
+// Group "Evaporation": the keys read and written, the channel switches
+// (read with their current values as fallbacks) and the switches that are
+// written but reset on reading.
+KeyTable EvaporationKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    DeexcitationSettings &e = EvaporationSettings;
+    return {Key("NPevaporation", e.NPevaporation, 32),
+            Key("MethodSearchApf", MethodSearchApf, 2),
+            Key("MethodExApf", MethodExApf, 1),
+            Key("MakeFullVersionCSfile", MakeFullVersionCSfile, 0),
+            Key("StateDensityMode", e.StateDensityMode, 2),
+            Key("TakeAccountUnstable", e.TakeAccountUnstable, 1),
+            Key("Tunnelling", e.Tunnelling, 1),
+            Key("AvoidUnboundCS", AvoidUnboundCS, 1),
+            Key("ProtectedChannels", ProtectedChannels, 1),
+            Key("R_Evaporation", R_Evaporation, 5.7),
+            TruncatedKey("Mode_manual", e.Mode_manual, 0),
+            Key("Energy_in_T", Energy_in_T, 2),
+            TruncatedKey("EvaporationVelocity", e.EvaporationVelocity, 0),
+            Key("DeltaOddEven", DeltaOddEvenEvap, 12),
+            Key("DeltaOddEvenFission", DeltaOddEvenFission, 14),
+            Key("BreakupTemperature050", o.BreakupTemperature050, f.BreakupTemperature050),
+            Key("BreakupTemperature150", o.BreakupTemperature150, f.BreakupTemperature150),
+            Key("BreakupTemperature250", o.BreakupTemperature250, f.BreakupTemperature250),
+            Key("BreakupDiffuseness", o.BreakupDiffuseness, f.BreakupDiffuseness),
+            Key("DissipationKramers", o.DissipationKramers, f.DissipationKramers),
+            Key("DissipationStepFunction", o.DissipationStepFunction, f.DissipationStepFunction),
+            Key("DissipationBeta", o.DissipationBeta, f.DissipationBeta),
+            Key("Gamma_Surface", G_Surface, 0.95),
+            Key("GeomAA_Correction", GeomAA_Correction, 1)};
+}
+KeyTable ChannelSwitchKeys()
+{
+    DeexcitationSettings &e = EvaporationSettings;
+    int16_t *const switches[] = {&e.mode_1n,  &e.mode_2n,     &e.mode_1p,   &e.mode_2p,
+                                 &e.mode_a,   &e.mode_d,      &e.mode_t,    &e.mode_3he,
+                                 &e.mode_fis, &e.mode_brk_up, &e.mode_gamma};
+    const char *const names[] = {"1n", "2n", "1p", "2p", "a", "d", "t", "3he", "Fis", "Brkup", "Gamma"};
+    KeyTable keys;
+    for (int i = 0; i < 11; ++i) keys.push_back(Key(names[i], *switches[i], *switches[i]));
+    return keys;
+}
+KeyTable WrittenOnlyEvaporationKeys()
+{
+    return {Key("CalculateAblation", CalculateAblation, 1), Key("CreateCSreferences", CreateCSreferences, 0),
+            Key("CreatePDreferences", CreatePDreferences, 0)};
+}
+
+// Group "Excitation"; the last two keys are read but never written.
+KeyTable ExcitationKeys()
+{
+    AAOptions &a = ExcitationPolynomial;
+    return {Key("Method", EvapMethod, 2),
+            Key("Thermalization", Thermalization, 0),
+            Key("ThermaTimeCoef", ThermaTimeCoef, 3),
+            Key("SigmaCoef_A", Ev_A_SigmaCoef, 9.6),
+            Key("FactorCoef1", G_FactorCoef1, 1.5),
+            Key("FactorCoef2", G_FactorCoef2, 2.5),
+            Key("Friction", Friction, 1),
+            Key("FrictionCoef1", G_FrictionCoef1, 6.5),
+            Key("FrictionCoef2", G_FrictionCoef2, 0.5),
+            Key("HoleDepth", DepthHole, 40),
+            Key("EE_C_mode", a.mode, 0),
+            Key("EnergyCoef_CB0", a.energyByRemoved.c0, 0),
+            Key("EnergyCoef_CB1", a.energyByRemoved.c1, 27),
+            Key("EnergyCoef_CB2", a.energyByRemoved.c2, 0),
+            Key("SigmaCoef_CB0", a.sigmaByRemoved.c0, 0),
+            Key("SigmaCoef_CB1", a.sigmaByRemoved.c1, 18),
+            Key("SigmaCoef_CB2", a.sigmaByRemoved.c2, 0),
+            Key("MeanTemperature", D_MeanTemp, 13)};
+}
+KeyTable ReadOnlyExcitationKeys()
+{
+    return {Key("AA_factor", AA_factor, 1), Key("Apply_LimTemp", ApplyLimitTemp, 0)};
+}
+
+KeyTable FusionKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("BarrierShape", o.BarrierShape, f.BarrierShape),
+            Key("H_omega", o.H_omega, f.H_omega),
+            Key("P_CN", o.P_CN, f.P_CN),
+            Key("UseVanishing", o.UseVanishing, f.UseVanishing),
+            Key("VanishMode", o.VanishMode, f.VanishMode),
+            Key("Potential", o.Potential, f.Potential),
+            Key("WS_V0", o.WS_V0, f.WS_V0),
+            Key("WS_R0", o.WS_R0, f.WS_R0),
+            Key("WS_a", o.WS_a, f.WS_a),
+            Key("Diffuseness", o.FusDiffuseness, f.FusDiffuseness)};
+}
+
+KeyTable FissionKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    KeyTable keys = {
+        Key("FisAngDistShape", o.FisAngDistShape, f.FisAngDistShape),
+        Key("FisMomCutForAngDist", o.FisMomCutForAngDist, f.FisMomCutForAngDist),
+        Key("FisOddEvenCorrections", o.FisOddEvenCorrections, f.FisOddEvenCorrections),
+        Key("FisPostScissionEvaporation", o.FisPostScissionEvaporation, f.FisPostScissionEvaporation),
+        Key("FisTXEmethod", o.FisTXEmethod, f.FisTXEmethod),
+        Key("Fis_f", o.Fis_f, f.Fis_f),
+        Key("FisEXsigma", o.FisEXsigma, f.FisEXsigma),
+        Key("FisBeta1", o.FisBeta1, f.FisBeta1),
+        Key("FisBeta2", o.FisBeta2, f.FisBeta2),
+        Key("FisTKE_d", o.FisTKE_d, f.FisTKE_d),
+        Key("FisBetaFit", o.FisBetaFit, f.FisBetaFit)};
+    FissionShell *const shells[2] = {&o.FissionShell0, &o.FissionShell1};
+    const FissionShell *const fresh[2] = {&f.FissionShell0, &f.FissionShell1};
+    for (int i = 0; i < 2; ++i) {
+        keys.push_back(Key(QString::asprintf("N%d", i), shells[i]->N, fresh[i]->N));
+        keys.push_back(Key(QString::asprintf("dU%d", i), shells[i]->dU, fresh[i]->dU));
+        keys.push_back(Key(QString::asprintf("C%d", i), shells[i]->C, fresh[i]->C));
+        keys.push_back(Key(QString::asprintf("cpol%d", i), shells[i]->cpol, fresh[i]->cpol));
+        keys.push_back(Key(QString::asprintf("width%d", i), shells[i]->width, fresh[i]->width));
+    }
+    return keys;
+}
+
+KeyTable CoulombFissionKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("FisDeexcitFunctionPoints", o.FisDeexcitFunctionPoints, f.FisDeexcitFunctionPoints),
+            Key("FisEXmanually", o.FisEXmanually, f.FisEXmanually),
+            Key("FisCSmanually", o.FisCSmanually, f.FisCSmanually)};
+}
+
+KeyTable AbrasionFissionKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("Velocity", o.AF_Velocity, f.AF_Velocity),
+            Key("HML", o.HML, f.HML),
+            Key("Eboundary1", o.Eboundary1, f.Eboundary1),
+            Key("Eboundary2", o.Eboundary2, f.Eboundary2),
+            Key("Zb_coef", o.Zb_coef, f.Zb_coef),
+            Key("Nb_coef", o.Nb_coef, f.Nb_coef),
+            Key("CSthreshold", o.CSthreshold, f.CSthreshold)};
+}
+
+KeyTable CSfileKeys()
+{
+    CrossSectionList &l = *UserCrossSections;
+    return {Key("AppendOverwrite", l.AppendOverwrite, 1), Key("AttachedInside", l.AttachedInside, 1),
+            Key("ShowCSinPlot", l.ShowCSinPlot, 1), Key("Chi2", l.Chi2, 1)};
+}
+
+KeyTable ChargeSuppressionKeys()
+{
+    return {Key("FragmentIndivid", FragmentIndivid, 0.001), Key("FragmentTotal", FragmentTotal, 1e-05),
+            Key("BeamIndivid", BeamIndivid, 1e-12), Key("BeamTotal", BeamTotal, 1e-15)};
+}
+
+KeyTable FisCSSuppressionKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("Global", o.FisCS_Global, f.FisCS_Global), Key("TKE", o.FisCS_TKE, f.FisCS_TKE)};
+}
+
+KeyTable FissionBarrierKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("Factor", o.FissionBarrierFactor, f.FissionBarrierFactor),
+            TruncatedKey("Mode", o.FissionBarrierMode, f.FissionBarrierMode),
+            Key("OddEven", o.OddEvenCorrections, f.OddEvenCorrections),
+            Key("Shell", o.ShellCorrections, f.ShellCorrections),
+            Key("InOutMax", o.FB_InOutMax, f.FB_InOutMax),
+            Key("ModeForUser", o.ModeForUser, f.ModeForUser),
+            Key("DeltaOddEven_N", DeltaOddEven_N, 2.5),
+            Key("DeltaOddEven_Z", DeltaOddEven_Z, 9)};
+}
+
+void AddFilterKeys(KeyTable &keys, const char *prefix, ReactionFilter &filter, const ReactionFilter &fallback)
+{
+    const QString p = QString::fromLatin1(prefix);
+    keys.push_back(Key(p + "ellipse", filter.ellipse, fallback.ellipse));
+    keys.push_back(Key(p + "NdeltaTop", filter.NdeltaTop, fallback.NdeltaTop));
+    keys.push_back(Key(p + "ZdeltaTop", filter.ZdeltaTop, fallback.ZdeltaTop));
+    keys.push_back(Key(p + "NdeltaBot", filter.NdeltaBot, fallback.NdeltaBot));
+    keys.push_back(Key(p + "ZdeltaBot", filter.ZdeltaBot, fallback.ZdeltaBot));
+    for (int i = 0; i < 3; ++i)
+        keys.push_back(
+            Key(p + QString::asprintf("FilterUse%d", i), filter.FilterUse[i], fallback.FilterUse[i]));
+}
+
+// The model of secondary reactions follows the fragmentation model read
+// before it: one step lower, not below 0.
+KeyTable SecReactionsKeys()
+{
+    KeyTable keys = {Key("NPsecondary_reactions", SecondaryReactionPoints, 32),
+                     Key("SecondaryReactions", SecondaryReactions, 0),
+                     Key("CrossSectionSR", OptionsRecord->CrossSectionSR,
+                         OptionsRecord->CrossSection > 1 ? OptionsRecord->CrossSection - 1 : 0)};
+    AddFilterKeys(keys, "fiss_", FissionReactionFilter, {5, 0, 0, 25, 20, {1, 1, 1}});
+    AddFilterKeys(keys, "frag_", FragmentationReactionFilter, {4, 5, 5, 6, 6, {3, 3, 3}});
+    return keys;
+}
+
+KeyTable DataFitKeys()
+{
+    DataFitRecord &d = *DataFitSettings;
+    const DataFitRecord &f = FreshRecord<DataFitRecord>();
+    return {Key("Emin", d.Emin, f.Emin),    Key("Emax", d.Emax, f.Emax),      Key("E_N", d.E_N, f.E_N),
+            Key("Smin", d.Smin, f.Smin),    Key("Smax", d.Smax, f.Smax),      Key("S_N", d.S_N, f.S_N),
+            Key("coef0", d.coef0, f.coef0), Key("coef1", d.coef1, f.coef1),   Key("coef2", d.coef2, f.coef2),
+            Key("coef3", d.coef3, f.coef3), Key("Divide", d.Divide, f.Divide)};
+}
+
+KeyTable TargetOptimizationKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("NPforOptimalTargetPlot", NPforOptimalTargetPlot, 50),
+            Key("SplineOptimalTargetPlot", o.SplineOptimalTargetPlot, f.SplineOptimalTargetPlot),
+            Key("Mode", o.TargetOptimizationMode, f.TargetOptimizationMode)};
+}
+
+KeyTable DataTWKeys()
+{
+    TargetWedgeRecord &t = *TargetWedgeSettings;
+    const TargetWedgeRecord &f = FreshRecord<TargetWedgeRecord>();
+    return {Key("T_N", t.T_N, f.T_N),
+            Key("W_N", t.W_N, f.W_N),
+            Key("W2_N", t.W2_N, f.W2_N),
+            Key("coef0", t.coef0, f.coef0),
+            Key("coef1", t.coef1, f.coef1),
+            Key("coef2", t.coef2, f.coef2),
+            TruncatedKey("dP", t.dP, f.dP),
+            TruncatedKey("dN", t.dN, f.dN),
+            Key("PrimaryBeam", t.PrimaryBeam, f.PrimaryBeam),
+            Key("WedgeAngle", t.WedgeAngle, f.WedgeAngle)};
+}
+
+// The option file's fallbacks of "coef2", "gate" and "GammaPerFragment"
+// differ from the detector's own defaults.
+KeyTable GammaDetectorKeys()
+{
+    GammaDetectorEfficiency &g = GammaDetector;
+    return {Key("coef0", g.coef[0], 1.39905),
+            Key("coef1", g.coef[1], 0.69523),
+            Key("coef2", g.coef[2], -5.921988),
+            Key("coef3", g.coef[3], 1),
+            Key("coef4", g.coef[4], 0.269),
+            Key("area", g.area, 38.81),
+            Key("distance", g.distance, 20.4),
+            Key("geom_eff", g.geometricalEfficiency, 1),
+            Key("mode", g.mode, 2),
+            Key("UseEnergy", g.useEnergy, 1),
+            Key("UseGeom", g.useGeometrical, 0),
+            Key("threshold", g.threshold, 100),
+            Key("start", g.acquisitionDelay, 0),
+            Key("gate", g.gate, 10),
+            Key("useTOFforZQ0", g.useTOFforZQ0, 0),
+            Key("EnergyCell", g.displayEnergy, 1330),
+            Key("GammaPerFragment", g.referenceGammas, 0.01)};
+}
+
+KeyTable SecTargetKeys()
+{
+    ProductionMaterialRecord &p = ProductionMaterialSettings;
+    return {Key("NPforST", p.NP2, 32), Key("tertiary", p.tertiary, 0), Key("method", p.method, 0),
+            Key("threshold", p.threshold, 1e-07)};
+}
+
+KeyTable MCOptionsKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("HighOrder", o.HighOrder, f.HighOrder),
+            Key("strag_ang", o.strag_ang, f.strag_ang),
+            Key("strag_ene", o.strag_ene, f.strag_ene),
+            Key("strag_lat", o.strag_lat, f.strag_lat),
+            Key("resolution", o.MCresolution, f.MCresolution),
+            Key("XYresolution", o.XYresolution, f.XYresolution),
+            Key("MC_RadialSign", o.MC_RadialSign, f.MC_RadialSign),
+            Key("defect", o.defect, f.defect),
+            Key("charge", o.charge, f.charge),
+            Key("loss_reaction", o.loss_reaction, f.loss_reaction),
+            Key("ang_acceptance", o.ang_acceptance, f.ang_acceptance),
+            Key("reaction_ang", o.reaction_ang, f.reaction_ang),
+            Key("reaction_mom", o.reaction_mom, f.reaction_mom),
+            Key("CS_use", o.CS_use, f.CS_use),
+            Key("Envelope_show", o.Envelope_show, f.Envelope_show),
+            Key("XY_orientation", o.XY_orientation, f.XY_orientation),
+            Key("dp_selection", o.dp_selection, f.dp_selection),
+            Key("Use_bore", o.Use_bore, f.Use_bore),
+            Key("outside_cikl", o.outside_cikl, f.outside_cikl),
+            Key("outside_sigma", o.outside_sigma, f.outside_sigma),
+            Key("AZQ_Xsigma", o.AZQ_Xsigma, f.AZQ_Xsigma),
+            Key("AZQ_Ysigma", o.AZQ_Ysigma, f.AZQ_Ysigma)};
+}
+
+KeyTable ProtonPickupKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("Estart", o.Estart, f.Estart),
+            Key("Eabrasion", o.Eabrasion, f.Eabrasion),
+            Key("Epickup", o.Epickup, f.Epickup),
+            Key("Width", o.PickupWidth, f.PickupWidth),
+            Key("Lambda", o.PickupLambda, f.PickupLambda),
+            Key("mode", o.PickupMode, f.PickupMode),
+            Key("CS", o.PickupCS, f.PickupCS)};
+}
+
+KeyTable RayFileKeys()
+{
+    RayFileSettings &r = *CurrentRayFileSettings;
+    const RayFileSettings &f = FreshRecord<RayFileSettings>();
+    KeyTable keys = {Key("Mode", r.Mode, f.Mode),
+                     Key("Unit", r.Unit, f.Unit),
+                     Key("Ncolumn", r.Ncolumn, f.Ncolumn),
+                     Key("Nlocations", r.Nlocations, f.Nlocations),
+                     Key("Nfields", r.Nfields, f.Nfields),
+                     Key("Nrays", r.Nrays, f.Nrays),
+                     Key("Separator", r.Separator, f.Separator),
+                     Key("Header", r.Header, f.Header),
+                     Key("WriteRays", r.WriteRays, f.WriteRays),
+                     Key("X_axis", r.X_axis, f.X_axis),
+                     Key("Y_axis", r.Y_axis, f.Y_axis)};
+    for (int i = 0; i < 15; ++i) keys.push_back(Key(QString::asprintf("order%02d", i), r.order[i], i));
+    for (int i = 0; i < 12; ++i) keys.push_back(Key(QString::asprintf("locat%02d", i), r.locat[i], 0));
+    return keys;
+}
+
+KeyTable LevmarKeys()
+{
+    LevmarRecord &l = LevmarSettings;
+    const LevmarRecord &f = FreshRecord<LevmarRecord>();
+    KeyTable keys = {Key("Niter", l.Niter, f.Niter), Key("Bounds", l.UseBounds, f.UseBounds),
+                     Key("Example", l.Example, f.Example)};
+    for (int i = 0; i < 5; ++i) keys.push_back(Key(QString::asprintf("opt%d", i), l.opts[i], f.opts[i]));
+    return keys;
+}
+
+KeyTable RadiationResidueKeys()
+{
+    O &o = *OptionsRecord;
+    const O &f = FreshRecord<O>();
+    return {Key("IrrRate", IrrRate, 1e10),
+            Key("IrrTime", IrrTime, 100),
+            Key("DecayTime", DecayTime, 1000),
+            Key("Y_threshold", o.Y_threshold, f.Y_threshold),
+            Key("AbsErr", o.AbsErr, f.AbsErr),
+            Key("RelErr", o.RelErr, f.RelErr),
+            Key("model", o.model, f.model),
+            Key("Nimplant", o.Nimplant, f.Nimplant),
+            Key("Nfinal", o.Nfinal, f.Nfinal),
+            Key("NdistPlot", o.NdistPlot, f.NdistPlot),
+            Key("IsotopesToPlot", o.IsotopesToPlot, f.IsotopesToPlot),
+            Key("T12min", o.T12min, f.T12min),
+            Key("T12max", o.T12max, f.T12max),
+            Key("plot2D", o.plot2D, f.plot2D),
+            Key("Conservation", o.Conservation, f.Conservation)};
+}
+// Files of older versions hold the radiation-residue options only in this group.
+constexpr const char *OldRadiationResidueGroup = "RadiationRes";
+constexpr const char *RadiationResidueGroup = "RadiationResidues";
+
+void ReadGroup(QSettings &s, const char *group, const KeyTable &keys)
+{
+    s.beginGroup(group);
+    ReadKeys(s, keys);
+    s.endGroup();
+}
+void WriteGroup(QSettings &s, const char *group, const KeyTable &keys)
+{
+    s.beginGroup(group);
+    WriteKeys(s, keys);
+    s.endGroup();
+}
+
+// The mass method: "MassMethod" is the formula switch, "MassDataBase" the
+// base table and "MassFormula" the variant of the mass-table set.
+void ReadMassMethod(QSettings &s)
+{
+    const int formula = s.value("MassFormula", 2).toInt();
+    const int dataBase = s.value("MassDataBase", 0).toInt();
+    const int method = s.value("MassMethod", 0).toInt();
+    if (!MassTables) return;
+    MassTables->SetPendingMethod(method, dataBase, formula);
+    MassTables->ApplyPendingMethod();
+}
+void WriteMassMethod(QSettings &s)
+{
+    if (!MassTables) return;
+    s.setValue("MassFormula", MassTables->variant);
+    s.setValue("MassDataBase", MassTables->baseTable);
+    s.setValue("MassMethod", MassTables->formulaFlag);
+}
+
+// The reminder is next due on today moved by the periodicity's interval,
+// counted from tomorrow, unless the file names the date.
+void ReadCheckingDate(QSettings &s)
+{
+    const QString fallback = FormatDate(ShiftDate(QDate::currentDate(), ReminderInterval(periodicity), true));
+    CopyText(CheckingDate, int(sizeof CheckingDate), s.value("CheckingDate", fallback).toString());
+}
+
+void WriteBlock(QSettings &s, int block)
+{
+    switch (block) {
+    case 0:
+        WriteGroup(s, "Distribution", DistributionKeys());
+        WriteGroup(s, "Display", DisplayKeys());
+        break;
+    case 1:
+        WriteGroup(s, "Resolution", ResolutionKeys());
+        s.beginGroup("Plots");
+        WriteKeys(s, PlotsKeys());
+        for (const Designation &d : Designations)
+            s.setValue(d.key, BufferText(PlotOptions->names[d.index], int(sizeof PlotOptions->names[0])));
+        s.endGroup();
+        break;
+    case 3:
+        s.beginGroup("Evaporation");
+        WriteKeys(s, EvaporationKeys());
+        WriteKeys(s, WrittenOnlyEvaporationKeys());
+        WriteKeys(s, ChannelSwitchKeys());
+        s.endGroup();
+        break;
+    case 4:
+        WriteGroup(s, "EvapAuto", EvapAutoKeys());
+        break;
+    case 5:
+        WriteGroup(s, "Excitation", ExcitationKeys());
+        break;
+    case 6:
+        s.beginGroup("Mechanism");
+        WriteKeys(s, MechanismKeys());
+        WriteMassMethod(s);
+        s.endGroup();
+        break;
+    case 7:
+        WriteGroup(s, "Velocity", VelocityKeys());
+        WriteGroup(s, "Momentum", MomentumKeys());
+        WriteGroup(s, "Mechanism", CrossSectionKeys());
+        break;
+    case 8:
+        WriteGroup(s, "Friedman", FriedmanKeys());
+        break;
+    case 9:
+        WriteGroup(s, "Convolution", ConvolutionKeys());
+        break;
+    case 10:
+        s.beginGroup("Internet");
+        WriteKeys(s, InternetKeys());
+        s.setValue("CheckingDate", BufferText(CheckingDate, int(sizeof CheckingDate)));
+        s.endGroup();
+        break;
+    case 11:
+        if (MSP144Detector) WriteMaterialSettings(s, "MSP144", *MSP144Detector);
+        WriteGroup(s, "MSP144", MSP144Keys());
+        break;
+    case 12:
+        WriteGroup(s, "Scheme", SchemeKeys());
+        break;
+    case 14:
+        WriteGroup(s, "Fusion", FusionKeys());
+        break;
+    case 15:
+        WriteGroup(s, "Fission", FissionKeys());
+        break;
+    case 16:
+        WriteGroup(s, "CoulombFission", CoulombFissionKeys());
+        break;
+    case 17:
+        WriteGroup(s, "AbrasionFission", AbrasionFissionKeys());
+        break;
+    case 18:
+        WriteGroup(s, "CSfile", CSfileKeys());
+        break;
+    case 19:
+        WriteGroup(s, "ChargeSuppression", ChargeSuppressionKeys());
+        break;
+    case 20:
+        WriteGroup(s, "FisCS_suppression", FisCSSuppressionKeys());
+        break;
+    case 21:
+        WriteGroup(s, "FissionBarrier", FissionBarrierKeys());
+        break;
+    case 22:
+        WriteGroup(s, "SecReactions", SecReactionsKeys());
+        break;
+    case 23:
+        WriteGroup(s, "DataFit", DataFitKeys());
+        break;
+    case 24:
+        WriteGroup(s, "TargetOptimization", TargetOptimizationKeys());
+        break;
+    case 25:
+        WriteGroup(s, "DataTW", DataTWKeys());
+        break;
+    case 26:
+        WriteGroup(s, "GammaDetector", GammaDetectorKeys());
+        break;
+    case 27:
+        WriteGroup(s, "SecTarget", SecTargetKeys());
+        break;
+    case 28:
+        WriteGroup(s, "MC_options", MCOptionsKeys());
+        break;
+    case 29:
+        WriteGroup(s, "ProtonPickup", ProtonPickupKeys());
+        break;
+    case 30:
+        WriteGroup(s, "RayFile", RayFileKeys());
+        break;
+    default:
+        break; // blocks 2, 13 and 31 hold no group
+    }
+}
+
+bool StageOneRecordsExist()
+{
+    return OptionsRecord && ResolutionSettings && PlotOptions && SchemeSettings && DataFitSettings &&
+           TargetWedgeSettings && CurrentRayFileSettings && UserCrossSections;
+}
+} // namespace
+
+void ReadOptionsFile(const QString &path)
+{
+    if (!StageOneRecordsExist()) return;
+    QString file = path;
+    MakeAbsolutePath(file, OptionsFolder);
+    QSettings s(file, QSettings::IniFormat);
+
+    // The point count follows the charge-state mode in force before this
+    // file ("Display" comes later).
+    ReadGroup(s, "Distribution", DistributionKeys());
+    const int32_t count = OptionsRecord->ChargeStateMode ? NPcharge_states : NPsimple;
+    if (count != DistributionPointCount) SetDistributionPointCount(count);
+
+    ReadGroup(s, "Display", DisplayKeys());
+    OptionsRecord->ShowChargeStateOptimum = 0;
+    ReadGroup(s, "Resolution", ResolutionKeys());
+
+    s.beginGroup("Plots");
+    ReadKeys(s, PlotsKeys());
+    OptionsRecord->PlotSortSwitch = 1;
+    for (const Designation &d : Designations)
+        CopyText(PlotOptions->names[d.index], int(sizeof PlotOptions->names[0]),
+                 s.value(d.key, QString::fromLatin1(d.fallback)).toString());
+    s.endGroup();
+    AcquisitionStart = PlotOptions->AcquisitionStart;
+
+    // The ablation and reference-file switches are not taken from files.
+    CalculateAblation = 1;
+    CreateCSreferences = 0;
+    CreatePDreferences = 0;
+    s.beginGroup("Evaporation");
+    ReadKeys(s, EvaporationKeys());
+    ReadKeys(s, ChannelSwitchKeys());
+    s.endGroup();
+    ReadGroup(s, "EvapAuto", EvapAutoKeys());
+    s.beginGroup("Excitation");
+    ReadKeys(s, ExcitationKeys());
+    ReadKeys(s, ReadOnlyExcitationKeys());
+    s.endGroup();
+
+    s.beginGroup("Mechanism");
+    ReadKeys(s, MechanismKeys());
+    ReadMassMethod(s);
+    ReadKeys(s, CrossSectionKeys());
+    s.endGroup();
+
+    ReadGroup(s, "Velocity", VelocityKeys());
+    ReadGroup(s, "Momentum", MomentumKeys());
+    ReadGroup(s, "Friedman", FriedmanKeys());
+    ReadGroup(s, "Convolution", ConvolutionKeys());
+
+    s.beginGroup("Internet");
+    ReadKeys(s, InternetKeys());
+    ReadCheckingDate(s);
+    s.endGroup();
+
+    if (MSP144Detector) ReadMaterialSettings(s, "MSP144", *MSP144Detector);
+    ReadGroup(s, "MSP144", MSP144Keys());
+
+    ReadGroup(s, "Scheme", SchemeKeys());
+    SchemeSettings->Width = std::max(SchemeSettings->Width, 1);
+    SchemeSettings->Height = std::max(SchemeSettings->Height, 1);
+
+    ReadGroup(s, "Fusion", FusionKeys());
+    ReadGroup(s, "Fission", FissionKeys());
+    ReadGroup(s, "CoulombFission", CoulombFissionKeys());
+    ReadGroup(s, "AbrasionFission", AbrasionFissionKeys());
+    ReadGroup(s, "CSfile", CSfileKeys());
+    ReadGroup(s, "ChargeSuppression", ChargeSuppressionKeys());
+    ReadGroup(s, "FisCS_suppression", FisCSSuppressionKeys());
+    ReadGroup(s, "FissionBarrier", FissionBarrierKeys());
+    ReadGroup(s, "SecReactions", SecReactionsKeys());
+    ReadGroup(s, "DataFit", DataFitKeys());
+    ReadGroup(s, "TargetOptimization", TargetOptimizationKeys());
+
+    // Every option file forgets the ranges of the two-wedge optimisation,
+    // the dialog's choices and the kicker of the RF optimisation.
+    TargetWedgeRecord &tw = *TargetWedgeSettings;
+    tw.T_lower = tw.T_upper = tw.W_lower = tw.W_upper = tw.W2_lower = tw.W2_upper = -777;
+    ReadGroup(s, "DataTW", DataTWKeys());
+    tw.kicker = nullptr;
+    tw.modeChoice = tw.modeSpare = tw.listChoice = tw.listSpare = 0;
+
+    ReadGroup(s, "GammaDetector", GammaDetectorKeys());
+    ReadGroup(s, "SecTarget", SecTargetKeys());
+    ReadGroup(s, "MC_options", MCOptionsKeys());
+    ReadGroup(s, "ProtonPickup", ProtonPickupKeys());
+    ReadGroup(s, "RayFile", RayFileKeys());
+    ReadGroup(s, "Levmar", LevmarKeys());
+    const bool current = s.childGroups().contains(RadiationResidueGroup);
+    ReadGroup(s, current ? RadiationResidueGroup : OldRadiationResidueGroup, RadiationResidueKeys());
+}
+
+void WriteOptionsFile(const QString *path, bool all)
+{
+    if (!StageOneRecordsExist()) return;
+    QString file = path ? *path : CurrentOptionsFileName;
+    if (file.isEmpty() || file.startsWith('?')) return;
+    if (!path) MakeAbsolutePath(file, OptionsFolder);
+    if (!all && !OptionsChangedFlags[0] && !OptionsChangedFlags[1]) return; // nothing to write
+    {
+        QSettings s(file, QSettings::IniFormat);
+        for (int block = 0; block < 31; ++block)
+            if (all || (OptionsChangedFlags[0] >> block & 1u)) WriteBlock(s, block);
+        if (all || (OptionsChangedFlags[1] & 1u)) WriteGroup(s, "Levmar", LevmarKeys());
+        if (all || (OptionsChangedFlags[1] >> 1 & 1u))
+            WriteGroup(s, RadiationResidueGroup, RadiationResidueKeys());
+        OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
+    }
+}

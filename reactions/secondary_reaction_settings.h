@@ -1,0 +1,35 @@
+// Settings of secondary reactions in the production target and of fragment
+// production in the reaction materials of the chain.
+#pragma once
+
+#include <cstdint>
+
+// Points of the thickness grid of a secondary-reaction computation (it has
+// SecondaryReactionPoints / 2 intervals).
+extern int32_t SecondaryReactionPoints; // 32
+
+// The nuclei taken into a secondary-reaction computation: an ellipse (or
+// rectangle) around the path from the beam to the fragment, with the steps in
+// N and Z above and below it, and the three switches of its use.
+struct ReactionFilter
+{
+    int32_t ellipse = 0;
+    int32_t NdeltaTop = 0;
+    int32_t ZdeltaTop = 0;
+    int32_t NdeltaBot = 0;
+    int32_t ZdeltaBot = 0;
+    int32_t FilterUse[3] = {0, 0, 0};
+};
+// Used for fission mechanisms and for fragmentation.
+extern ReactionFilter FissionReactionFilter;       // 5, 0, 0, 25, 20, {1, 1, 1}
+extern ReactionFilter FragmentationReactionFilter; // 4, 5, 5, 6, 6, {3, 3, 3}
+
+// Fragment production in the reaction materials after the stripper.
+struct ProductionMaterialRecord
+{
+    int32_t NP2 = 16;        // intervals of every production distribution
+    int32_t tertiary = 1;    // products may be parents in a later production block
+    int32_t method = 0;      // 0 distribution, 1 Gaussian, 2 dispersion
+    double threshold = 1e-5; // parents and products at or below this rate are dropped
+};
+extern ProductionMaterialRecord ProductionMaterialSettings;

@@ -1,0 +1,142 @@
+// Materials kept as groups of settings files: ingredient numbering, counts,
+// the defaults of a group without keys and a hand-written material line.
+#include "files/material_settings.h"
+
+#include "core/nuclei/material.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+class MaterialSettingsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    QString path;
+
+    void SetUp() override { path = tmp.filePath("m.ini"); }
+    void WriteText(const QByteArray &text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+};
+
+TEST_F(MaterialSettingsTest, IngredientsAreNumberedWithoutGapsAndComeBackInOrder)
+{
+    Compound written(13, 50, 0); // aluminium, 50 um
+    written.SetIngredientUsed(2, true, true);
+    written.SetIngredientZ(2, 8, true);
+    written.SetIngredientAtoms(2, 3, true);
+    written.SetAngle(12.5);
+    {
+        QSettings s(path, QSettings::IniFormat);
+        WriteMaterialSettings(s, "absorber", written);
+    }
+    {
+        QSettings s(path, QSettings::IniFormat);
+        EXPECT_TRUE(s.contains("absorber/ingradient1"));
+        EXPECT_TRUE(s.contains("absorber/ingradient2"));
+        EXPECT_FALSE(s.contains("absorber/ingradient3"));
+        EXPECT_EQ(s.value("absorber/ingradient2").toString(), "8,3,15.999   ; Z,Atoms,Mass");
+        EXPECT_TRUE(s.value("absorber/detector").toString().startsWith("2,0,50,"));
+    }
+    Compound read(14, 1, 1);
+    for (int i = 1; i < Compound::SlotCount; ++i) read.SetIngredientUsed(i, true, true);
+    QSettings s(path, QSettings::IniFormat);
+    ReadMaterialSettings(s, "absorber", read);
+    EXPECT_EQ(read.IngredientCount(), 2);
+    EXPECT_EQ(read.ingredients[0].Z, 13);
+    EXPECT_EQ(read.ingredients[1].Z, 8);
+    EXPECT_EQ(read.ingredients[1].atoms, 3);
+    EXPECT_FALSE(read.IsIngredientUsed(2));
+    EXPECT_EQ(read.Unit(), 0);
+    EXPECT_DOUBLE_EQ(read.Thickness(0), 50);
+    EXPECT_DOUBLE_EQ(read.density, std::stod(QString::asprintf("%.7g", written.density).toStdString()));
+    EXPECT_DOUBLE_EQ(read.angle, 12.5);
+    EXPECT_FALSE(read.IsGas());
+}
+
+TEST_F(MaterialSettingsTest, CountAboveFiveReadsFiveAndZeroReadsNone)
+{
+    struct Case
+    {
+        const char *number;
+        int ingredients;
+    };
+    for (const Case &c : {Case{"7", 5}, Case{"0", 1}, Case{"3", 3}}) {
+        SCOPED_TRACE(c.number);
+        // A file per case: Qt may take a same-sized file rewritten within the
+        // same millisecond from its cache.
+        path = tmp.filePath(QString("m%1.ini").arg(c.number));
+        WriteText(QByteArray("[g]\ndetector=\"") + c.number + ",0,10,2,0,0\"\n");
+        Compound m(14, 1, 0);
+        m.SetIngredientUsed(3, true, true);
+        QSettings s(path, QSettings::IniFormat);
+        ReadMaterialSettings(s, "g", m);
+        EXPECT_EQ(m.IngredientCount(), c.ingredients);
+        if (c.ingredients > 1) {
+            EXPECT_EQ(m.ingredients[0].Z, 6); // the default ingredient lines: C4 H10
+            EXPECT_EQ(m.ingredients[1].Z, 1);
+            EXPECT_EQ(m.ingredients[1].atoms, 10);
+        } else {
+            EXPECT_EQ(m.ingredients[0].Z, 14);
+        }
+        EXPECT_DOUBLE_EQ(m.density, 2);
+    }
+}
+
+TEST_F(MaterialSettingsTest, GroupWithoutKeysGivesIsobutaneGas)
+{
+    WriteText("[other]\nx=1\n");
+    Compound m(79, 10, 0);
+    QSettings s(path, QSettings::IniFormat);
+    ReadMaterialSettings(s, "MSP144", m);
+    EXPECT_TRUE(m.IsGas());
+    EXPECT_EQ(m.Unit(), 4);
+    EXPECT_DOUBLE_EQ(m.Thickness(4), 500);
+    EXPECT_DOUBLE_EQ(m.density, 0.000415736);
+    EXPECT_EQ(m.IngredientCount(), 2);
+    EXPECT_EQ(m.ingredients[0].Z, 6);
+    EXPECT_EQ(m.ingredients[0].atoms, 4);
+    EXPECT_EQ(m.ingredients[1].Z, 1);
+    EXPECT_EQ(m.ingredients[1].atoms, 10);
+    EXPECT_DOUBLE_EQ(m.angle, 0);
+}
+
+TEST_F(MaterialSettingsTest, HandWrittenLinesWithAndWithoutQuotes)
+{
+    // Unquoted commas make Qt read a list, which is joined again.
+    WriteText("[Target]\ndetector=1,0,100,2.7,30,0\ningradient1=13,1,26.982\n");
+    Compound m(6, 1, 1);
+    m.SetGas(true);
+    QSettings s(path, QSettings::IniFormat);
+    ReadMaterialSettings(s, "Target", m);
+    EXPECT_EQ(m.IngredientCount(), 1);
+    EXPECT_EQ(m.ingredients[0].Z, 13);
+    EXPECT_EQ(m.Unit(), 0);
+    EXPECT_DOUBLE_EQ(m.Thickness(0), 100);
+    EXPECT_DOUBLE_EQ(m.density, 2.7);
+    EXPECT_DOUBLE_EQ(m.angle, 30);
+    EXPECT_FALSE(m.IsGas());
+}
+
+TEST_F(MaterialSettingsTest, LineCutAfterTheStateTakesTheCommentsCommas)
+{
+    // "1,1  ; Number,State,..." : the thickness field is " Number" (0), and
+    // so on; the density of 0 becomes 1.
+    WriteText("[g]\ndetector=\"1,1  ; Number,State,Thickness,density,angle\"\n");
+    Compound m(14, 100, 0);
+    m.SetAngle(20);
+    QSettings s(path, QSettings::IniFormat);
+    ReadMaterialSettings(s, "g", m);
+    EXPECT_EQ(m.Unit(), 1);
+    EXPECT_DOUBLE_EQ(m.Thickness(1), 0);
+    EXPECT_DOUBLE_EQ(m.density, 1);
+    EXPECT_DOUBLE_EQ(m.angle, 0);
+}
+} // namespace

@@ -1,0 +1,944 @@
+// Option files: the defaults of every key, the round trip of every group, the
+// steps between keys, conversions, the reminder date, the changed-group
+// marks and the writes that must not happen.
+#include "files/option_file.h"
+
+#include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/distribution.h"
+#include "core/nucleardata/mass_tables.h"
+#include "core/nuclei/material.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/ini_settings.h"
+#include "files/options_record.h"
+#include "files/version.h"
+#include "optics/block.h"
+#include "reactions/evaporation_cascade.h"
+#include "reactions/reaction_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+// Every key with a fixed absent-key default (group, key, default), copied
+// from the documented key lists of the option-file groups, independently of
+// the program's own tables. Left out: the keys whose defaults follow the
+// state before the read ("NPsimple", the eleven channel switches,
+// "CheckingDate"), the mass-method keys (written from the mass tables) and the
+// two keys that are read but never written; the "order" and "locat" keys of
+// "RayFile" and "opt0".."opt4" of "Levmar" are spelled out. "CrossSectionSR"
+// follows the default "CrossSection" 2.
+struct DefaultKey
+{
+    const char *group;
+    const char *key;
+    const char *value;
+};
+const DefaultKey DefaultKeys[] = {
+    {"Distribution", "NPcharge_states", "32"},
+    {"Distribution", "NPwedge", "32"},
+    {"Display", "display1", "3"},
+    {"Display", "display2", "6"},
+    {"Display", "threshold", "1e-10"},
+    {"Display", "AngleTargetStripper", "0"},
+    {"Display", "ChargeState", "0"},
+    {"Display", "showDisable", "0"},
+    {"Display", "CrossSection_FitFile", "1"},
+    {"Display", "CheckCfgFiles", "0"},
+    {"Display", "CheckOptFiles", "0"},
+    {"Display", "BrhoMaxMean", "1"},
+    {"Display", "BrhoMaxMeanLeftRight", "3"},
+    {"Display", "ShowTime", "0"},
+    {"Display", "AA_show", "0"},
+    {"Resolution", "TimeResolution", "0.1"},
+    {"Resolution", "XspaceResolution", "0.3"},
+    {"Resolution", "YspaceResolution", "0.3"},
+    {"Resolution", "MateriaDefectValueProcent", "0.1"},
+    {"Resolution", "MateriaDefectValueMicron", "0.5"},
+    {"Resolution", "MaterialDefectSelection", "1"},
+    {"Resolution", "EnergyValueProcent", "0.1"},
+    {"Resolution", "EnergyValueMeV", "0.2"},
+    {"Resolution", "EnergyValueSelection", "1"},
+    {"Plots", "log", "1"},
+    {"Plots", "fill", "1"},
+    {"Plots", "N_distributions", "50"},
+    {"Plots", "ident", "0"},
+    {"Plots", "threshold", "1e-10"},
+    {"Plots", "MCtransform", "2"},
+    {"Plots", "MCpixel", "1"},
+    {"Plots", "MCpixelTrans", "2"},
+    {"Plots", "ChargeStates", "1"},
+    {"Plots", "Reaction", "1"},
+    {"Plots", "PrintRates", "1"},
+    {"Plots", "Zscale_mult", "1"},
+    {"Plots", "UseCondition", "0"},
+    {"Plots", "AcquisitionStart", "0"},
+    {"Plots", "HF_diviser", "1"},
+    {"Plots", "StragglingDecrease", "1.5"},
+    {"Plots", "dE-detector", "M7"},
+    {"Plots", "dE2-detector", "M13"},
+    {"Plots", "TKE-detector", "M7"},
+    {"Plots", "X-detector", "M4"},
+    {"Plots", "X2-detector", "M5"},
+    {"Plots", "Y-detector", "M4"},
+    {"Plots", "TOF-start", "T1"},
+    {"Plots", "TOF-stop", "M7"},
+    {"Plots", "Brho-plot", "D1"},
+    {"Plots", "Wedge-plot", "S4"},
+    {"Plots", "RO_Tilting", "M1"},
+    {"Plots", "RO_Stopper", "M2"},
+    {"Plots", "RO_Wedge", "W1"},
+    {"Plots", "ConditionBlock", "A10"},
+    {"Mechanism", "Reaction", "0"},
+    {"Mechanism", "Scattering", "0"},
+    {"Mechanism", "ChargeState", "3"},
+    {"Mechanism", "EnergyLoss", "4"},
+    {"Mechanism", "EnergyStraggling", "1"},
+    {"Mechanism", "AngularStraggling", "1"},
+    {"Mechanism", "EnerStrag_method", "1"},
+    {"Mechanism", "EnerStrag_shape", "0"},
+    {"Mechanism", "equil_thickness", "0"},
+    {"Mechanism", "CoefStraggK1", "0.217"},
+    {"Mechanism", "CoefStraggK2", "1.12"},
+    {"Mechanism", "G_LeonD", "1"},
+    {"Mechanism", "G_LeonA", "1"},
+    {"Mechanism", "G_LeonP", "0.477"},
+    {"Mechanism", "EquilibriumMode", "0"},
+    {"Mechanism", "UB_Global", "70"},
+    {"Mechanism", "MinZ_Global", "2"},
+    {"Mechanism", "UseChargeForEnergy", "2"},
+    {"Mechanism", "EnergyValueForChargeAuto", "30"},
+    {"Mechanism", "ChargeStateOptimimzation", "1"},
+    {"Mechanism", "ZmQ_AfterReaction", "0"},
+    {"Mechanism", "CrossSection", "2"},
+    {"Mechanism", "EPAX_p_Norm", "1"},
+    {"Mechanism", "EPAX_p_Un", "1.65"},
+    {"Mechanism", "EPAX_p_Up0", "1.788"},
+    {"Mechanism", "EPAX_p_Up1", "0.004721"},
+    {"Mechanism", "EPAX_p_Up2", "-1.303e-05"},
+    {"Mechanism", "EPAX_p_H", "1"},
+    {"Velocity", "Method", "3"},
+    {"Velocity", "V0", "1"},
+    {"Velocity", "VelocityExceed", "1"},
+    {"Velocity", "ShiftVV0", "0"},
+    {"Velocity", "BindingEnergyVV0", "8"},
+    {"Velocity", "RamiPrefragment", "1"},
+    {"Velocity", "K_Morr", "8"},
+    {"Velocity", "K_Morr_Half", "8"},
+    {"Velocity", "Symmetry", "1"},
+    {"Velocity", "Pfaff", "1"},
+    {"Velocity", "ChargeExchange_Pfaff", "1"},
+    {"Momentum", "Method", "3"},
+    {"Momentum", "Asymmetry", "0"},
+    {"Momentum", "Sigma0", "90"},
+    {"Momentum", "SigmaM", "87"},
+    {"Momentum", "SigmaD", "200"},
+    {"Friedman", "Apf", "1"},
+    {"Friedman", "Coulomb", "1"},
+    {"Friedman", "Mode", "2"},
+    {"Convolution", "Method", "2"},
+    {"Convolution", "SigmaConvol", "120"},
+    {"Convolution", "Coef0", "3.344"},
+    {"Convolution", "Coef1", "3"},
+    {"Convolution", "Coef2", "1"},
+    {"Convolution", "Shift0", "0.1581"},
+    {"Convolution", "Shift1", "0.1487"},
+    {"Convolution", "Shift2", "-1"},
+    {"Internet", "WAVOwebsite", "0"},
+    {"Internet", "WAVOversion_website", "0"},
+    {"Internet", "WAVOftpsite", "0"},
+    {"Internet", "periodicity", "6"},
+    {"MSP144", "det_a", "0.19"},
+    {"MSP144", "det_b", "2.23"},
+    {"MSP144", "det_x1", "100"},
+    {"MSP144", "det_x2", "1000"},
+    {"MSP144", "det_xm", "2.4"},
+    {"Scheme", "Width", "6"},
+    {"Scheme", "Height", "3"},
+    {"Scheme", "Margin", "30"},
+    {"Scheme", "bckgrnd", "1"},
+    {"Scheme", "target", "16777088"},
+    {"Scheme", "stripper", "16744576"},
+    {"Scheme", "dipole", "489483"},
+    {"Scheme", "elec_dipole", "16711808"},
+    {"Scheme", "quadro", "9672561"},
+    {"Scheme", "wedge", "65535"},
+    {"Scheme", "wien", "8421440"},
+    {"Scheme", "material", "8388863"},
+    {"Scheme", "drift", "7310965"},
+    {"Scheme", "slits", "16777215"},
+    {"Scheme", "rotate", "65280"},
+    {"Scheme", "shift", "16711935"},
+    {"Scheme", "selected", "16776960"},
+    {"Scheme", "GNS", "12632256"},
+    {"Scheme", "D6", "5886560"},
+    {"Scheme", "FC", "255"},
+    {"Scheme", "Kicker", "32896"},
+    {"Scheme", "Buncher", "32896"},
+    {"Scheme", "Solenoid", "5884596"},
+    {"Scheme", "Delay", "15949704"},
+    {"Scheme", "Fit", "33023"},
+    {"Scheme", "disable", "4473924"},
+    {"Evaporation", "NPevaporation", "32"},
+    {"Evaporation", "MethodSearchApf", "2"},
+    {"Evaporation", "MethodExApf", "1"},
+    {"Evaporation", "MakeFullVersionCSfile", "0"},
+    {"Evaporation", "StateDensityMode", "2"},
+    {"Evaporation", "TakeAccountUnstable", "1"},
+    {"Evaporation", "Tunnelling", "1"},
+    {"Evaporation", "AvoidUnboundCS", "1"},
+    {"Evaporation", "ProtectedChannels", "1"},
+    {"Evaporation", "R_Evaporation", "5.7"},
+    {"Evaporation", "Mode_manual", "0"},
+    {"Evaporation", "Energy_in_T", "2"},
+    {"Evaporation", "EvaporationVelocity", "0"},
+    {"Evaporation", "DeltaOddEven", "12"},
+    {"Evaporation", "DeltaOddEvenFission", "14"},
+    {"Evaporation", "BreakupTemperature050", "8"},
+    {"Evaporation", "BreakupTemperature150", "5.9"},
+    {"Evaporation", "BreakupTemperature250", "4.7"},
+    {"Evaporation", "BreakupDiffuseness", "0.05"},
+    {"Evaporation", "DissipationKramers", "0"},
+    {"Evaporation", "DissipationStepFunction", "1"},
+    {"Evaporation", "DissipationBeta", "1"},
+    {"Evaporation", "Gamma_Surface", "0.95"},
+    {"Evaporation", "GeomAA_Correction", "1"},
+    {"EvapAuto", "tunneling_Auto_a0", "-0.61392"},
+    {"EvapAuto", "tunneling_Auto_a1", "0.44559"},
+    {"EvapAuto", "tunneling_Auto_a2", "0.12008"},
+    {"EvapAuto", "Auto_A_Bound", "300"},
+    {"EvapAuto", "Auto_A_Pairing", "1"},
+    {"Excitation", "Method", "2"},
+    {"Excitation", "Thermalization", "0"},
+    {"Excitation", "ThermaTimeCoef", "3"},
+    {"Excitation", "SigmaCoef_A", "9.6"},
+    {"Excitation", "FactorCoef1", "1.5"},
+    {"Excitation", "FactorCoef2", "2.5"},
+    {"Excitation", "Friction", "1"},
+    {"Excitation", "FrictionCoef1", "6.5"},
+    {"Excitation", "FrictionCoef2", "0.5"},
+    {"Excitation", "HoleDepth", "40"},
+    {"Excitation", "EE_C_mode", "0"},
+    {"Excitation", "EnergyCoef_CB0", "0"},
+    {"Excitation", "EnergyCoef_CB1", "27"},
+    {"Excitation", "EnergyCoef_CB2", "0"},
+    {"Excitation", "SigmaCoef_CB0", "0"},
+    {"Excitation", "SigmaCoef_CB1", "18"},
+    {"Excitation", "SigmaCoef_CB2", "0"},
+    {"Excitation", "MeanTemperature", "13"},
+    {"Fusion", "BarrierShape", "1"},
+    {"Fusion", "H_omega", "3"},
+    {"Fusion", "P_CN", "1"},
+    {"Fusion", "UseVanishing", "1"},
+    {"Fusion", "VanishMode", "0"},
+    {"Fusion", "Potential", "1"},
+    {"Fusion", "WS_V0", "105"},
+    {"Fusion", "WS_R0", "1.12"},
+    {"Fusion", "WS_a", "0.75"},
+    {"Fusion", "Diffuseness", "1"},
+    {"Fission", "FisAngDistShape", "0"},
+    {"Fission", "FisMomCutForAngDist", "2"},
+    {"Fission", "FisOddEvenCorrections", "1"},
+    {"Fission", "FisPostScissionEvaporation", "1"},
+    {"Fission", "FisTXEmethod", "0"},
+    {"Fission", "Fis_f", "0.0035"},
+    {"Fission", "FisEXsigma", "5.5"},
+    {"Fission", "FisBeta1", "0.625"},
+    {"Fission", "FisBeta2", "0.625"},
+    {"Fission", "FisTKE_d", "2"},
+    {"Fission", "FisBetaFit", "1"},
+    {"Fission", "N0", "83"},
+    {"Fission", "dU0", "-2.65"},
+    {"Fission", "C0", "0.7"},
+    {"Fission", "cpol0", "0.65"},
+    {"Fission", "width0", "0.63"},
+    {"Fission", "N1", "90"},
+    {"Fission", "dU1", "-3.8"},
+    {"Fission", "C1", "0.15"},
+    {"Fission", "cpol1", "0.55"},
+    {"Fission", "width1", "0.97"},
+    {"CoulombFission", "FisDeexcitFunctionPoints", "0"},
+    {"CoulombFission", "FisEXmanually", "20"},
+    {"CoulombFission", "FisCSmanually", "1000"},
+    {"AbrasionFission", "Velocity", "1"},
+    {"AbrasionFission", "HML", "7"},
+    {"AbrasionFission", "Eboundary1", "80"},
+    {"AbrasionFission", "Eboundary2", "240"},
+    {"AbrasionFission", "Zb_coef", "0.75"},
+    {"AbrasionFission", "Nb_coef", "0.8"},
+    {"AbrasionFission", "CSthreshold", "1e-08"},
+    {"CSfile", "AppendOverwrite", "1"},
+    {"CSfile", "AttachedInside", "1"},
+    {"CSfile", "ShowCSinPlot", "1"},
+    {"CSfile", "Chi2", "1"},
+    {"ChargeSuppression", "FragmentIndivid", "0.001"},
+    {"ChargeSuppression", "FragmentTotal", "1e-05"},
+    {"ChargeSuppression", "BeamIndivid", "1e-12"},
+    {"ChargeSuppression", "BeamTotal", "1e-15"},
+    {"FisCS_suppression", "Global", "1e-12"},
+    {"FisCS_suppression", "TKE", "1e-08"},
+    {"FissionBarrier", "Factor", "1"},
+    {"FissionBarrier", "Mode", "1"},
+    {"FissionBarrier", "OddEven", "1"},
+    {"FissionBarrier", "Shell", "1"},
+    {"FissionBarrier", "InOutMax", "2"},
+    {"FissionBarrier", "ModeForUser", "1"},
+    {"FissionBarrier", "DeltaOddEven_N", "2.5"},
+    {"FissionBarrier", "DeltaOddEven_Z", "9"},
+    {"SecReactions", "NPsecondary_reactions", "32"},
+    {"SecReactions", "SecondaryReactions", "0"},
+    {"SecReactions", "fiss_ellipse", "5"},
+    {"SecReactions", "fiss_NdeltaTop", "0"},
+    {"SecReactions", "fiss_ZdeltaTop", "0"},
+    {"SecReactions", "fiss_NdeltaBot", "25"},
+    {"SecReactions", "fiss_ZdeltaBot", "20"},
+    {"SecReactions", "fiss_FilterUse0", "1"},
+    {"SecReactions", "fiss_FilterUse1", "1"},
+    {"SecReactions", "fiss_FilterUse2", "1"},
+    {"SecReactions", "frag_ellipse", "4"},
+    {"SecReactions", "frag_NdeltaTop", "5"},
+    {"SecReactions", "frag_ZdeltaTop", "5"},
+    {"SecReactions", "frag_NdeltaBot", "6"},
+    {"SecReactions", "frag_ZdeltaBot", "6"},
+    {"SecReactions", "frag_FilterUse0", "3"},
+    {"SecReactions", "frag_FilterUse1", "3"},
+    {"SecReactions", "frag_FilterUse2", "3"},
+    {"ProtonPickup", "Estart", "10"},
+    {"ProtonPickup", "Eabrasion", "11"},
+    {"ProtonPickup", "Epickup", "7"},
+    {"ProtonPickup", "Width", "0.64"},
+    {"ProtonPickup", "Lambda", "1e+20"},
+    {"ProtonPickup", "mode", "3"},
+    {"ProtonPickup", "CS", "1"},
+    {"DataFit", "Emin", "10"},
+    {"DataFit", "Emax", "30"},
+    {"DataFit", "E_N", "11"},
+    {"DataFit", "Smin", "4"},
+    {"DataFit", "Smax", "20"},
+    {"DataFit", "S_N", "9"},
+    {"DataFit", "coef0", "3"},
+    {"DataFit", "coef1", "2"},
+    {"DataFit", "coef2", "0.5"},
+    {"DataFit", "coef3", "1"},
+    {"DataFit", "Divide", "1"},
+    {"TargetOptimization", "NPforOptimalTargetPlot", "50"},
+    {"TargetOptimization", "SplineOptimalTargetPlot", "0"},
+    {"TargetOptimization", "Mode", "2"},
+    {"DataTW", "T_N", "20"},
+    {"DataTW", "W_N", "15"},
+    {"DataTW", "W2_N", "15"},
+    {"DataTW", "coef0", "1"},
+    {"DataTW", "coef1", "1"},
+    {"DataTW", "coef2", "0.1"},
+    {"DataTW", "dP", "3"},
+    {"DataTW", "dN", "3"},
+    {"DataTW", "PrimaryBeam", "1"},
+    {"DataTW", "WedgeAngle", "1"},
+    {"GammaDetector", "coef0", "1.39905"},
+    {"GammaDetector", "coef1", "0.69523"},
+    {"GammaDetector", "coef2", "-5.921988"},
+    {"GammaDetector", "coef3", "1"},
+    {"GammaDetector", "coef4", "0.269"},
+    {"GammaDetector", "area", "38.81"},
+    {"GammaDetector", "distance", "20.4"},
+    {"GammaDetector", "geom_eff", "1"},
+    {"GammaDetector", "mode", "2"},
+    {"GammaDetector", "UseEnergy", "1"},
+    {"GammaDetector", "UseGeom", "0"},
+    {"GammaDetector", "threshold", "100"},
+    {"GammaDetector", "start", "0"},
+    {"GammaDetector", "gate", "10"},
+    {"GammaDetector", "useTOFforZQ0", "0"},
+    {"GammaDetector", "EnergyCell", "1330"},
+    {"GammaDetector", "GammaPerFragment", "0.01"},
+    {"SecTarget", "NPforST", "32"},
+    {"SecTarget", "tertiary", "0"},
+    {"SecTarget", "method", "0"},
+    {"SecTarget", "threshold", "1e-07"},
+    {"MC_options", "HighOrder", "1"},
+    {"MC_options", "strag_ang", "1"},
+    {"MC_options", "strag_ene", "1"},
+    {"MC_options", "strag_lat", "0"},
+    {"MC_options", "resolution", "1"},
+    {"MC_options", "XYresolution", "1"},
+    {"MC_options", "MC_RadialSign", "1"},
+    {"MC_options", "defect", "1"},
+    {"MC_options", "charge", "0"},
+    {"MC_options", "loss_reaction", "1"},
+    {"MC_options", "ang_acceptance", "1"},
+    {"MC_options", "reaction_ang", "0"},
+    {"MC_options", "reaction_mom", "0"},
+    {"MC_options", "CS_use", "1"},
+    {"MC_options", "Envelope_show", "0"},
+    {"MC_options", "XY_orientation", "0"},
+    {"MC_options", "dp_selection", "0"},
+    {"MC_options", "Use_bore", "0"},
+    {"MC_options", "outside_cikl", "1"},
+    {"MC_options", "outside_sigma", "1"},
+    {"MC_options", "AZQ_Xsigma", "0.1"},
+    {"MC_options", "AZQ_Ysigma", "0.1"},
+    {"RayFile", "Mode", "0"},
+    {"RayFile", "Unit", "0"},
+    {"RayFile", "Ncolumn", "1"},
+    {"RayFile", "Nlocations", "3"},
+    {"RayFile", "Nfields", "6"},
+    {"RayFile", "Nrays", "100"},
+    {"RayFile", "Separator", "0"},
+    {"RayFile", "Header", "1"},
+    {"RayFile", "WriteRays", "0"},
+    {"RayFile", "X_axis", "0"},
+    {"RayFile", "Y_axis", "4"},
+    {"Levmar", "Niter", "10"},
+    {"Levmar", "Bounds", "1"},
+    {"Levmar", "Example", "4"},
+    {"RadiationResidues", "IrrRate", "1e10"},
+    {"RadiationResidues", "IrrTime", "100"},
+    {"RadiationResidues", "DecayTime", "1000"},
+    {"RadiationResidues", "Y_threshold", "1e-10"},
+    {"RadiationResidues", "AbsErr", "1e-11"},
+    {"RadiationResidues", "RelErr", "0.001"},
+    {"RadiationResidues", "model", "0"},
+    {"RadiationResidues", "Nimplant", "100"},
+    {"RadiationResidues", "Nfinal", "100"},
+    {"RadiationResidues", "NdistPlot", "20"},
+    {"RadiationResidues", "IsotopesToPlot", "0"},
+    {"RadiationResidues", "T12min", "1e-06"},
+    {"RadiationResidues", "T12max", "1e+20"},
+    {"RadiationResidues", "plot2D", "0"},
+    {"RadiationResidues", "Conservation", "1"},
+    {"Momentum", "sigma_corr0", "0"},
+    {"Momentum", "sigma_corr1", "0"},
+    {"Evaporation", "CalculateAblation", "1"},
+    {"Evaporation", "CreateCSreferences", "0"},
+    {"Evaporation", "CreatePDreferences", "0"},
+    {"SecReactions", "CrossSectionSR", "1"},
+    {"RayFile", "order00", "0"},
+    {"RayFile", "order01", "1"},
+    {"RayFile", "order02", "2"},
+    {"RayFile", "order03", "3"},
+    {"RayFile", "order04", "4"},
+    {"RayFile", "order05", "5"},
+    {"RayFile", "order06", "6"},
+    {"RayFile", "order07", "7"},
+    {"RayFile", "order08", "8"},
+    {"RayFile", "order09", "9"},
+    {"RayFile", "order10", "10"},
+    {"RayFile", "order11", "11"},
+    {"RayFile", "order12", "12"},
+    {"RayFile", "order13", "13"},
+    {"RayFile", "order14", "14"},
+    {"RayFile", "locat00", "0"},
+    {"RayFile", "locat01", "0"},
+    {"RayFile", "locat02", "0"},
+    {"RayFile", "locat03", "0"},
+    {"RayFile", "locat04", "0"},
+    {"RayFile", "locat05", "0"},
+    {"RayFile", "locat06", "0"},
+    {"RayFile", "locat07", "0"},
+    {"RayFile", "locat08", "0"},
+    {"RayFile", "locat09", "0"},
+    {"RayFile", "locat10", "0"},
+    {"RayFile", "locat11", "0"},
+    {"Levmar", "opt0", "0.001"},
+    {"Levmar", "opt1", "1e-15"},
+    {"Levmar", "opt2", "1e-15"},
+    {"Levmar", "opt3", "1e-20"},
+    {"Levmar", "opt4", "1e-6"},
+};
+
+bool IsNumber(const QString &text)
+{
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+// A start-up up to the records of stage 1, with the options folder in a
+// temporary folder.
+class OptionFileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    QString savedOptions = OptionsFolder, savedCurrent = CurrentOptionsFileName;
+    int32_t savedLevel = InitLevel;
+    MassTableSet *savedMasses = MassTables;
+    DeexcitationSettings savedEvaporation = EvaporationSettings;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        OptionsFolder = tmp.path();
+        CurrentOptionsFileName.clear();
+        InitLevel = 0;
+        MassTables = nullptr;
+        AllocateGlobalRecords();
+        ReadOptionsFile(Path("none.wopt")); // every option at its default
+        OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
+    }
+    void TearDown() override
+    {
+        ReadOptionsFile(Path("none.wopt"));
+        ReleaseGlobalRecords();
+        MassTables = savedMasses;
+        EvaporationSettings = savedEvaporation;
+        InitLevel = savedLevel;
+        OptionsFolder = savedOptions;
+        CurrentOptionsFileName = savedCurrent;
+        DistributionPointCount = 64;
+        OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
+    }
+    QString Path(const QString &name) const { return tmp.filePath(name); }
+    void WriteText(const QString &name, const QByteArray &text) const
+    {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QByteArray ReadText(const QString &name) const
+    {
+        QFile f(Path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList Groups(const QString &name) const
+    {
+        QSettings s(Path(name), QSettings::IniFormat);
+        return s.childGroups();
+    }
+    void WriteAll(const QString &name) const
+    {
+        const QString path = Path(name);
+        WriteOptionsFile(&path, true);
+    }
+    // Every table key set away from its default: real numbers to 1.5 times
+    // the default plus 4/3, integers up by 1 (1 to 0), texts to "Q9".
+    void WriteChangedFile(const QString &name) const
+    {
+        QSettings s(Path(name), QSettings::IniFormat);
+        for (const DefaultKey &k : DefaultKeys) {
+            const QString key = QString(k.group) + '/' + k.key;
+            const QString v = k.value;
+            if (!IsNumber(v))
+                s.setValue(key, "Q9");
+            else if (v.contains('.') || v.contains('e'))
+                s.setValue(key, v.toDouble() * 1.5 + 4.0 / 3);
+            else
+                s.setValue(key, v.toLongLong() == 1 ? 0 : v.toLongLong() + 1);
+        }
+    }
+};
+
+TEST_F(OptionFileTest, MissingAndEmptyFilesGiveEveryDefault)
+{
+    for (const char *source : {"missing.wopt", "empty.wopt"}) {
+        SCOPED_TRACE(source);
+        WriteChangedFile("changed.wopt");
+        ReadOptionsFile(Path("changed.wopt"));
+        WriteAll("before.wopt");
+        QSettings before(Path("before.wopt"), QSettings::IniFormat);
+        if (QString(source) == "empty.wopt") WriteText(source, "");
+        ReadOptionsFile(Path(source));
+        WriteAll("after.wopt");
+        QSettings after(Path("after.wopt"), QSettings::IniFormat);
+        for (const DefaultKey &k : DefaultKeys) {
+            const QString key = QString(k.group) + '/' + k.key;
+            SCOPED_TRACE(key.toStdString());
+            ASSERT_TRUE(after.contains(key));
+            const QString expected = k.value;
+            if (IsNumber(expected)) {
+                EXPECT_DOUBLE_EQ(after.value(key).toDouble(), expected.toDouble());
+                // The changed file reached the variable (the written-only
+                // and derived keys apart).
+                if (QString(k.key) != "CalculateAblation" && QString(k.key) != "CreateCSreferences" &&
+                    QString(k.key) != "CreatePDreferences" && QString(k.key) != "CrossSectionSR") {
+                    EXPECT_NE(before.value(key).toDouble(), expected.toDouble());
+                }
+            } else {
+                EXPECT_EQ(after.value(key).toString(), expected);
+            }
+        }
+    }
+    // The two fission shell channels.
+    const FissionShell &s0 = OptionsRecord->FissionShell0, &s1 = OptionsRecord->FissionShell1;
+    EXPECT_EQ(s0.N, 83);
+    EXPECT_DOUBLE_EQ(s0.dU, -2.65);
+    EXPECT_DOUBLE_EQ(s0.C, 0.7);
+    EXPECT_DOUBLE_EQ(s0.cpol, 0.65);
+    EXPECT_DOUBLE_EQ(s0.width, 0.63);
+    EXPECT_EQ(s1.N, 90);
+    EXPECT_DOUBLE_EQ(s1.dU, -3.8);
+    EXPECT_DOUBLE_EQ(s1.C, 0.15);
+    EXPECT_DOUBLE_EQ(s1.cpol, 0.55);
+    EXPECT_DOUBLE_EQ(s1.width, 0.97);
+    EXPECT_EQ(OptionsRecord->CrossSectionSR, 1);
+    EXPECT_DOUBLE_EQ(AA_factor, 1);
+    EXPECT_EQ(ApplyLimitTemp, 0);
+}
+
+TEST_F(OptionFileTest, PointCountFollowsTheChargeStateModeInForceBeforeTheRead)
+{
+    WriteText("a.wopt", "[Distribution]\nNPcharge_states=16\n[Display]\nChargeState=1\n");
+    ReadOptionsFile(Path("missing.wopt"));
+    EXPECT_EQ(DistributionPointCount, 64); // NPsimple defaults to the count in force
+    EXPECT_EQ(NPsimple, 64);
+    ReadOptionsFile(Path("a.wopt"));
+    EXPECT_EQ(OptionsRecord->ChargeStateMode, 1);
+    EXPECT_EQ(DistributionPointCount, 64); // the mode was off before this file
+    ReadOptionsFile(Path("a.wopt"));
+    EXPECT_EQ(DistributionPointCount, 16);
+    EXPECT_EQ(TargetBlock->next->MomentumIn->n, 16); // the chain was rebuilt
+    ReadOptionsFile(Path("missing.wopt"));
+    EXPECT_EQ(DistributionPointCount, 32);
+    EXPECT_EQ(OptionsRecord->ChargeStateMode, 0);
+}
+
+TEST_F(OptionFileTest, EveryGroupRoundTripsInAnyOrderAndKeepsUnknownKeys)
+{
+    WriteChangedFile("changed.wopt");
+    ReadOptionsFile(Path("changed.wopt"));
+    OptionsRecord->threshold = 1.0 / 3; // needs all 17 digits
+    MSP144Detector->SetThickness(123.456789, 0);
+    std::strcpy(CheckingDate, "02-03-2031");
+    WriteAll("a.wopt");
+    const QByteArray first = ReadText("a.wopt");
+
+    // Every value back from a fresh start-up, doubles bit for bit.
+    ReadOptionsFile(Path("missing.wopt"));
+    ReadOptionsFile(Path("a.wopt"));
+    EXPECT_EQ(OptionsRecord->threshold, 1.0 / 3);
+    EXPECT_EQ(MSP144Detector->Thickness(0), 123.4568); // "%.7g" of the material line
+    EXPECT_STREQ(CheckingDate, "02-03-2031");
+    QSettings changed(Path("changed.wopt"), QSettings::IniFormat);
+    WriteAll("b.wopt");
+    EXPECT_EQ(ReadText("b.wopt"), first);
+    QSettings b(Path("b.wopt"), QSettings::IniFormat);
+    for (const DefaultKey &k : DefaultKeys) {
+        const QString key = QString(k.group) + '/' + k.key;
+        if (QString(k.key).startsWith("Create") || QString(k.key) == "CalculateAblation" ||
+            (QString(k.key) == "threshold" && QString(k.group) == "Display"))
+            continue;
+        SCOPED_TRACE(key.toStdString());
+        if (IsNumber(k.value)) {
+            EXPECT_EQ(b.value(key).toDouble(), changed.value(key).toDouble());
+        }
+    }
+
+    // The same groups and keys in reversed order, with a group and a key the
+    // program does not know: the same options, the unknown entries kept.
+    {
+        QSettings a(Path("a.wopt"), QSettings::IniFormat);
+        QByteArray text = "[Unknown]\nkeep=me\n";
+        QStringList groups = a.childGroups();
+        std::reverse(groups.begin(), groups.end());
+        for (const QString &g : groups) {
+            text += "[" + g.toLatin1() + "]\n";
+            a.beginGroup(g);
+            QStringList keys = a.childKeys();
+            std::reverse(keys.begin(), keys.end());
+            for (const QString &k : keys) {
+                const QVariant v = a.value(k);
+                const QString value =
+                    v.type() == QVariant::StringList ? v.toStringList().join(',') : v.toString();
+                text += k.toLatin1() + "=\"" + value.toLatin1() + "\"\n";
+            }
+            if (g == "Display") text += "Unknown_key=5\n";
+            a.endGroup();
+        }
+        WriteText("reversed.wopt", text);
+    }
+    ReadOptionsFile(Path("missing.wopt"));
+    ReadOptionsFile(Path("reversed.wopt"));
+    WriteAll("reversed.wopt");
+    WriteAll("c.wopt");
+    EXPECT_EQ(ReadText("c.wopt"), first);
+    QSettings reversed(Path("reversed.wopt"), QSettings::IniFormat);
+    EXPECT_EQ(reversed.value("Unknown/keep").toString(), "me");
+    EXPECT_EQ(reversed.value("Display/Unknown_key").toInt(), 5);
+}
+
+TEST_F(OptionFileTest, StepsBetweenKeys)
+{
+    OptionsRecord->ShowChargeStateOptimum = 1;
+    OptionsRecord->PlotSortSwitch = 0;
+    EvaporationSettings.mode_3he = 1;
+    EvaporationSettings.mode_d = 1;
+    TargetWedgeSettings->T_lower = 1;
+    TargetWedgeSettings->W2_upper = 2;
+    TargetWedgeSettings->modeChoice = 3;
+    TargetWedgeSettings->kicker = TargetBlock;
+    CurrentRayFileSettings->order[3] = 9;
+    WriteText("a.wopt", "[Evaporation]\nCalculateAblation=0\nCreateCSreferences=1\nd=0\n"
+                        "[Excitation]\nAA_factor=2\nApply_LimTemp=1\n[DataTW]\nT_N=5\n");
+    ReadOptionsFile(Path("a.wopt"));
+    EXPECT_EQ(OptionsRecord->ShowChargeStateOptimum, 0);
+    EXPECT_EQ(OptionsRecord->PlotSortSwitch, 1);
+    EXPECT_EQ(CalculateAblation, 1); // written-only keys are reset
+    EXPECT_EQ(CreateCSreferences, 0);
+    EXPECT_EQ(EvaporationSettings.mode_3he, 1); // an absent switch keeps its value
+    EXPECT_EQ(EvaporationSettings.mode_d, 0);
+    EXPECT_DOUBLE_EQ(AA_factor, 2);
+    EXPECT_EQ(ApplyLimitTemp, 1);
+    EXPECT_DOUBLE_EQ(TargetWedgeSettings->T_lower, -777);
+    EXPECT_DOUBLE_EQ(TargetWedgeSettings->W2_upper, -777);
+    EXPECT_EQ(TargetWedgeSettings->T_N, 5);
+    EXPECT_EQ(TargetWedgeSettings->modeChoice, 0);
+    EXPECT_EQ(TargetWedgeSettings->kicker, nullptr);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(CurrentRayFileSettings->order[i], i);
+
+    // Written back: the reset switches, no read-only keys.
+    WriteAll("a.wopt");
+    WriteAll("new.wopt");
+    QSettings a(Path("a.wopt"), QSettings::IniFormat), fresh(Path("new.wopt"), QSettings::IniFormat);
+    EXPECT_EQ(a.value("Evaporation/CalculateAblation").toInt(), 1);
+    EXPECT_EQ(a.value("Evaporation/3he").toInt(), 1);
+    EXPECT_EQ(a.value("Excitation/AA_factor").toInt(), 2); // the old value stays
+    EXPECT_FALSE(fresh.contains("Excitation/AA_factor"));
+    EXPECT_FALSE(fresh.contains("Excitation/Apply_LimTemp"));
+}
+
+TEST_F(OptionFileTest, MassMethodIsAppliedOnlyWhenItChanged)
+{
+    MassTableSet masses(0, 0, 2);
+    MassTables = &masses;
+    masses.effectiveTable.SetValue(40, 20, 1.5, 0);
+    const std::vector<float> built = masses.effectiveTable.values;
+    ReadOptionsFile(Path("missing.wopt"));          // formula 2, data base 0, method 0: the method in force
+    EXPECT_EQ(masses.effectiveTable.values, built); // not rebuilt
+    WriteText("a.wopt", "[Mechanism]\nMassDataBase=1\n");
+    ReadOptionsFile(Path("a.wopt"));
+    EXPECT_EQ(masses.baseTable, 1);
+    EXPECT_EQ(masses.variant, 2);
+    EXPECT_NE(masses.effectiveTable.values, built); // rebuilt from the (empty) user table
+    WriteAll("b.wopt");
+    QSettings b(Path("b.wopt"), QSettings::IniFormat);
+    EXPECT_EQ(b.value("Mechanism/MassFormula").toInt(), 2);
+    EXPECT_EQ(b.value("Mechanism/MassDataBase").toInt(), 1);
+    EXPECT_EQ(b.value("Mechanism/MassMethod").toInt(), 0);
+    MassTables = nullptr;
+}
+
+TEST_F(OptionFileTest, ConversionsOfTruncatedNumbersColoursSizesFlagsAndNames)
+{
+    struct Case
+    {
+        const char *text;
+        int32_t expected;
+    };
+    for (const Case &c : {Case{"2.9", 2}, Case{"-2.9", -2}, Case{"1e30", 2147483647}, Case{"abc", 0}}) {
+        SCOPED_TRACE(c.text);
+        const QString name = QString("t%1.wopt").arg(c.text);
+        WriteText(name, QByteArray("[Evaporation]\nMode_manual=") + c.text +
+                            "\n[FissionBarrier]\nMode=" + c.text + "\n[DataTW]\ndP=" + c.text + "\n");
+        ReadOptionsFile(Path(name));
+        EXPECT_EQ(EvaporationSettings.Mode_manual, c.expected);
+        EXPECT_EQ(OptionsRecord->FissionBarrierMode, c.expected);
+        EXPECT_EQ(TargetWedgeSettings->dP, c.expected);
+        WriteAll(name);
+        EXPECT_TRUE(ReadText(name).contains("\nMode_manual=" + QByteArray::number(c.expected) + "\n"));
+    }
+    WriteText("b.wopt", "[Scheme]\ntarget=4294967295\nWidth=0\nHeight=-4\n[RayFile]\nHeader=-3\n"
+                        "[Plots]\ndE-detector=ABCDEFG\nX-detector=D2\n");
+    ReadOptionsFile(Path("b.wopt"));
+    EXPECT_EQ(SchemeSettings->target, 0xFFFFFFFFu);
+    EXPECT_EQ(SchemeSettings->Width, 1);
+    EXPECT_EQ(SchemeSettings->Height, 1);
+    EXPECT_FALSE(CurrentRayFileSettings->Header);
+    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::DeltaE1], "ABCD");
+    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::XDetector], "D2");
+    WriteAll("b.wopt");
+    const QByteArray text = ReadText("b.wopt");
+    EXPECT_TRUE(text.contains("\ntarget=4294967295\n"));
+    EXPECT_TRUE(text.contains("\nHeader=0\n"));
+    EXPECT_TRUE(text.contains("\ndE-detector=ABCD\n"));
+}
+
+TEST_F(OptionFileTest, ReminderDateDefaultsToThePeriodicityIntervalFromTomorrow)
+{
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    struct Case
+    {
+        const char *periodicity;
+        QDate expected;
+    };
+    // Periodicity 2 is a week; a periodicity outside 0..7 has no interval
+    // and the reminder falls due today.
+    for (const Case &c : {Case{"2", tomorrow.addDays(7)}, Case{"7", tomorrow.addDays(365)},
+                          Case{"9", QDate::currentDate()}, Case{"-3", QDate::currentDate()}}) {
+        SCOPED_TRACE(c.periodicity);
+        // A file of its own: Qt may take a same-sized file rewritten within
+        // the same millisecond from its cache.
+        const QString name = QString("p%1.wopt").arg(c.periodicity);
+        WriteText(name, QByteArray("[Internet]\nperiodicity=") + c.periodicity + "\n");
+        ReadOptionsFile(Path(name));
+        EXPECT_EQ(QString(CheckingDate), c.expected.toString("dd-MM-yyyy"));
+    }
+    WriteText("a.wopt", "[Internet]\nCheckingDate=01-02-2030 and more text\n");
+    ReadOptionsFile(Path("a.wopt"));
+    EXPECT_STREQ(CheckingDate, "01-02-2030 "); // cut to the eleven characters of its buffer
+}
+
+TEST_F(OptionFileTest, MarksWriteOnlyTheirGroupsAndEveryWriteClearsThem)
+{
+    CurrentOptionsFileName = "current.wopt"; // relative: inside the options folder
+    struct Case
+    {
+        unsigned first, second;
+        QStringList groups;
+    };
+    const Case cases[] = {
+        {1u << 0, 0, {"Display", "Distribution"}},
+        {1u << 7, 0, {"Mechanism", "Momentum", "Velocity"}},
+        {1u << 11, 0, {"MSP144"}},
+        {1u << 2, 0, {}}, // no group answers bit 2
+        {0, 1u << 1, {"RadiationResidues"}},
+        {0, 1u << 0, {"Levmar"}},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(Path("current.wopt"));
+        OptionsChangedFlags[0] = c.first;
+        OptionsChangedFlags[1] = c.second;
+        WriteOptionsFile(nullptr, false);
+        EXPECT_EQ(Groups("current.wopt"), c.groups);
+        EXPECT_EQ(OptionsChangedFlags[0], 0u);
+        EXPECT_EQ(OptionsChangedFlags[1], 0u);
+    }
+    QFile::remove(Path("current.wopt"));
+    MarkOptionsChanged(34); // bit 2
+    EXPECT_EQ(OptionsChangedFlags[0], 4u);
+    WriteOptionsFile(nullptr, false);
+    EXPECT_FALSE(QFile::exists(Path("current.wopt")));
+    EXPECT_EQ(OptionsChangedFlags[0], 0u);
+
+    // Block 7 writes only the cross-section keys of "Mechanism".
+    MarkOptionsChanged(7);
+    WriteOptionsFile(nullptr, false);
+    QSettings s(Path("current.wopt"), QSettings::IniFormat);
+    s.beginGroup("Mechanism");
+    EXPECT_EQ(s.childKeys().size(), 7);
+    EXPECT_TRUE(s.contains("EPAX_p_H"));
+    s.endGroup();
+
+    // A full save writes every group and clears the marks.
+    MarkExtraOptionsChanged(33);
+    MarkOptionsChanged(5);
+    WriteAll("all.wopt");
+    EXPECT_EQ(Groups("all.wopt").size(), 34);
+    EXPECT_EQ(OptionsChangedFlags[0] | OptionsChangedFlags[1], 0u);
+}
+
+TEST_F(OptionFileTest, NoOptionFileMeansNothingIsWrittenAndTheMarksStay)
+{
+    for (const QString &name : {QString(), QString("?"), QString("?current.wopt")}) {
+        SCOPED_TRACE(name.toStdString());
+        CurrentOptionsFileName = name;
+        MarkOptionsChanged(0);
+        MarkExtraOptionsChanged(1);
+        WriteOptionsFile(nullptr, false);
+        WriteOptionsFile(nullptr, true);
+        EXPECT_EQ(OptionsChangedFlags[0], 1u);
+        EXPECT_EQ(OptionsChangedFlags[1], 2u);
+    }
+    const QString questionMark = "?x.wopt";
+    WriteOptionsFile(&questionMark, true);
+    EXPECT_EQ(OptionsChangedFlags[0], 1u);
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(OptionFileTest, SavingIntoAReadOnlyFolderLeavesTheOldFile)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "run as root: a read-only folder stays writable";
+    QDir().mkpath(Path("locked"));
+    WriteText("locked/a.wopt", "[Display]\ndisplay1=9\n");
+    const QByteArray old = ReadText("locked/a.wopt");
+    QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    WriteAll("locked/a.wopt");
+    QFile::setPermissions(Path("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(ReadText("locked/a.wopt"), old);
+}
+
+TEST_F(OptionFileTest, RadiationResidueOptionsComeBackFromTheGroupTheyAreWrittenTo)
+{
+    // A file of an older version holds them only in "RadiationRes".
+    WriteText("old.wopt", "[RadiationRes]\nIrrTime=5\nmodel=2\n");
+    ReadOptionsFile(Path("old.wopt"));
+    EXPECT_DOUBLE_EQ(IrrTime, 5);
+    EXPECT_EQ(OptionsRecord->model, 2);
+    // With both groups the current one is read.
+    WriteText("both.wopt", "[RadiationRes]\nIrrTime=5\n[RadiationResidues]\nIrrTime=7\n");
+    ReadOptionsFile(Path("both.wopt"));
+    EXPECT_DOUBLE_EQ(IrrTime, 7);
+    EXPECT_EQ(OptionsRecord->model, 0);
+    MarkExtraOptionsChanged(1);
+    IrrTime = 11;
+    CurrentOptionsFileName = Path("both.wopt"); // absolute
+    WriteOptionsFile(nullptr, false);
+    ReadOptionsFile(Path("missing.wopt"));
+    ReadOptionsFile(Path("both.wopt"));
+    EXPECT_DOUBLE_EQ(IrrTime, 11);
+}
+} // namespace
+
+namespace {
+// The installed default option file is what the writer makes of the defaults
+// of every option, without a reminder date (each installation computes its
+// own). WAVO_WRITE_DEFAULT_OPTIONS=1 writes the regenerated file into the
+// sources instead of comparing.
+TEST_F(OptionFileTest, DefaultOptionFileIsTheWritersOwnOutputOfTheDefaults)
+{
+    MassTableSet masses(0, 0, 2); // the method of the start-up
+    MassTables = &masses;
+    EvaporationSettings = DeexcitationSettings(); // the channel switches of the start-up
+    ReadOptionsFile(Path("missing.wopt"));
+    WriteAll("generated.wopt");
+    MassTables = nullptr;
+    {
+        QSettings s(Path("generated.wopt"), QSettings::IniFormat);
+        s.remove("Internet/CheckingDate");
+    }
+    const QByteArray generated = ReadText("generated.wopt");
+    const QString source = WAVO_SOURCE_DIR "/data/options/DOKA_2021.wopt";
+    if (qEnvironmentVariableIsSet("WAVO_WRITE_DEFAULT_OPTIONS")) {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(generated);
+        GTEST_SKIP() << "written " << source.toStdString();
+    }
+    QFile committed(source);
+    ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(committed.readAll(), generated);
+    QFile installed(WAVO_BINARY_DIR "/bin/options/DOKA_2021.wopt");
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), generated);
+}
+} // namespace
+
+namespace {
+// Start-up stage 6 reads the default option file and starts with no marks;
+// the release at level 9 writes the marked groups to the current option file.
+TEST_F(OptionFileTest, StartUpReadsTheDefaultFileAndReleaseWritesTheMarkedGroups)
+{
+    const QString savedDefault = DefaultOptionFile;
+    DefaultOptionFile = "default.wopt";
+    WriteText("default.wopt", "[Momentum]\nSigma0=95.5\n[Distribution]\nNPsimple=48\n");
+    MarkOptionsChanged(3);
+    InitGlobalObjects();
+    EXPECT_DOUBLE_EQ(Sigma0, 95.5);
+    EXPECT_EQ(DistributionPointCount, 48);
+    EXPECT_EQ(OptionsChangedFlags[0], 0u);
+
+    CurrentOptionsFileName = "current.wopt";
+    InitLevel = 9;
+    MarkOptionsChanged(8);
+    ReleaseGlobalObjects();
+    EXPECT_EQ(Groups("current.wopt"), QStringList{"Friedman"});
+    DefaultOptionFile = savedDefault;
+}
+} // namespace
