@@ -35,23 +35,12 @@ void MarkExtraOptionsChanged(unsigned n)
     OptionsChangedFlags[1] |= 1u << (n % 32);
 }
 
-// The user parameters of EPAX 2.15 (fragmentation model 3) and the radius
-// term of the evaporation barrier in the automatic mode (tun_a0 + tun_a1 x +
-// tun_a2 x^2, x = A^(1/3)) belong to the production cross sections and the
-// evaporation model; their keys are bound here, in these two tables only.
-namespace option_file_models {
-double EPAX_p_Norm = 1, EPAX_p_Un = 1.65, EPAX_p_Up0 = 1.788, EPAX_p_Up1 = 0.004721, EPAX_p_Up2 = -1.303e-05;
-int32_t EPAX_p_H = 1;
-double tun_a0 = -0.61392, tun_a1 = 0.44559, tun_a2 = 0.12008;
-} // namespace option_file_models
-
 namespace {
 using O = OptionsRecordType;
 
 // Group "Mechanism", the keys written with block 7.
 KeyTable CrossSectionKeys()
 {
-    using namespace option_file_models;
     return {Key("CrossSection", OptionsRecord->CrossSection, FreshRecord<O>().CrossSection),
             Key("EPAX_p_Norm", EPAX_p_Norm, 1),
             Key("EPAX_p_Un", EPAX_p_Un, 1.65),
@@ -63,7 +52,6 @@ KeyTable CrossSectionKeys()
 // Group "EvapAuto".
 KeyTable EvapAutoKeys()
 {
-    using namespace option_file_models;
     return {Key("tunneling_Auto_a0", tun_a0, -0.61392), Key("tunneling_Auto_a1", tun_a1, 0.44559),
             Key("tunneling_Auto_a2", tun_a2, 0.12008), Key("Auto_A_Bound", Auto_A_Bound, 300),
             Key("Auto_A_Pairing", Auto_A_Pairing, 1)};
