@@ -424,6 +424,16 @@ double BLOCK::DistanceToExit()
 // ---------------------------------------------------------------------------
 // Base virtual operations
 
+double BLOCK::TransmissionWithFactors(double *row, double f5, double f6, double f7)
+{
+    const double t = BLOCK::Transmission(row) * f5 * f6 * f7;
+    StoreColumn(row, 0, t);
+    StoreColumn(row, 5, f5);
+    StoreColumn(row, 6, f6);
+    StoreColumn(row, 7, f7);
+    return t;
+}
+
 double BLOCK::Transmission(double *row)
 {
     const double t =

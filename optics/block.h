@@ -128,6 +128,11 @@ public:
         if (row && firstColumn >= 0 && j >= 0 && j < columnCount) row[firstColumn + j] = value;
     }
 
+    // The aperture product times three further factors of the block; with a
+    // row also the product into the block's first column and the factors into
+    // columns +5, +6 and +7, as far as the block owns them.
+    double TransmissionWithFactors(double *row, double f5, double f6, double f7);
+
     // ---- virtual operations ----
     // Product of the four aperture factors; with a row (the result values of
     // a calculated fragment) also written to the block's columns c..c+4, as

@@ -15,13 +15,7 @@ BLOCK_Compound::BLOCK_Compound(int kind, const char *name, int elementZ, BLOCK *
 
 double BLOCK_Compound::Transmission(double *row)
 {
-    double t = BLOCK::Transmission(row);
-    t *= UnreactedFactor * ChargeStateFactor * UnstoppedFactor;
-    StoreColumn(row, 0, t);
-    StoreColumn(row, 5, UnreactedFactor);
-    StoreColumn(row, 6, ChargeStateFactor);
-    StoreColumn(row, 7, UnstoppedFactor);
-    return t;
+    return TransmissionWithFactors(row, UnreactedFactor, ChargeStateFactor, UnstoppedFactor);
 }
 
 double BLOCK_Compound::ResetTransmission()

@@ -219,18 +219,6 @@ void BLOCK_Optic::RestoreSetting()
     SetBrho(SavedSetting);
 }
 
-double BLOCK_Optic::TransmissionWithFactors(double *row, double f5, double f6, double f7)
-{
-    const double t = BLOCK::Transmission(row) * f5 * f6 * f7;
-    if (row && firstColumn >= 0) {
-        row[firstColumn] = t;
-        row[firstColumn + 5] = f5;
-        row[firstColumn + 6] = f6;
-        row[firstColumn + 7] = f7;
-    }
-    return t;
-}
-
 double BLOCK_Optic::SettingMomentum()
 {
     if (!SettingFragment) return 0;

@@ -121,12 +121,6 @@ public:
     double MomentumPerMillimetre(int plane, bool cumulative, const Creglage &ion, double p, double energy);
     double MillimetrePerMomentum(int plane, bool cumulative, const Creglage &ion, double p, double energy);
     double EntrancePosition(double exitPosition, double delta, int plane, const Creglage &ion, double energy);
-
-protected:
-    // The aperture product times three further factors of the block; with a
-    // row also the product into the block's first column and the factors into
-    // columns +5, +6 and +7.
-    double TransmissionWithFactors(double *row, double f5, double f6, double f7);
 };
 
 // Set while the chain's optics must be recomputed (start-up, changes).

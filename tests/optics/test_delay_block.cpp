@@ -208,6 +208,7 @@ TEST_F(DelayBlockTest, FactorsAndTransmission)
 
     double row[40] = {0};
     d->firstColumn = 20;
+    d->columnCount = 8;
     const double t = d->Transmission(row);
     EXPECT_NEAR(t, d->SurvivorCoefficient * 0.4 * d->EfficiencyFromRate, 1e-15);
     EXPECT_DOUBLE_EQ(row[20], t);
