@@ -198,10 +198,11 @@ void CreateNuclearTables()
     if (!MassTables) MassTables = new MassTableSet(0, 0, 2);
     // The barrier tables of fission-barrier models 3 to 6; a missing file
     // leaves its table empty.
-    const std::pair<BarrierTable **, const QString *> barrierTables[] = {{&BarrierTableModel3, &BarrierFileEtfsi},
-                                                                         {&BarrierTableModel4, &BarrierFileUser},
-                                                                         {&BarrierTableModel5, &BarrierFileMoller08},
-                                                                         {&BarrierTableModel6, &BarrierFileMoller15}};
+    const std::pair<BarrierTable **, const QString *> barrierTables[] = {
+        {&BarrierTableModel3, &BarrierFileEtfsi},
+        {&BarrierTableModel4, &BarrierFileUser},
+        {&BarrierTableModel5, &BarrierFileMoller08},
+        {&BarrierTableModel6, &BarrierFileMoller15}};
     for (const auto &t : barrierTables)
         if (!*t.first) *t.first = new BarrierTable(QFile::encodeName(*t.second).constData());
     CreateDecayValueTables();

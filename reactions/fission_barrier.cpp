@@ -29,11 +29,16 @@ const OptionsRecordType &Options()
 BarrierTable *TableOfModel(int model)
 {
     switch (model) {
-    case 3: return BarrierTableModel3;
-    case 4: return BarrierTableModel4;
-    case 5: return BarrierTableModel5;
-    case 6: return BarrierTableModel6;
-    default: return nullptr;
+    case 3:
+        return BarrierTableModel3;
+    case 4:
+        return BarrierTableModel4;
+    case 5:
+        return BarrierTableModel5;
+    case 6:
+        return BarrierTableModel6;
+    default:
+        return nullptr;
     }
 }
 
@@ -58,7 +63,8 @@ template <int R, int C> double TableValue(const double (&T)[R][C], int r, int c)
 {
     return r >= 0 && r < R && c >= 0 && c < C ? T[r][c] : 0.0;
 }
-template <int R, int C> double Interpolate(const double (&T)[R][C], int r1, double w, int c1, int c2, double f)
+template <int R, int C>
+double Interpolate(const double (&T)[R][C], int r1, double w, int c1, int c2, double f)
 {
     const double t = TableValue(T, r1, c1) + f * (TableValue(T, r1, c2) - TableValue(T, r1, c1));
     if (w == 0) return t;
@@ -134,7 +140,8 @@ void BarfitBarrier(int A, int Z, int L, double *barrier, double *yrastEnergy, do
     double B;
     if (l <= Lb) {
         const double v = 0.2 / (Lb * Lb * La * La * (Lb - La));
-        B = B0 * (1 + v * l * l * (4 * La * La * La - Lb * Lb * Lb) - v * l * l * l * (4 * La * La - Lb * Lb));
+        B = B0 *
+            (1 + v * l * l * (4 * La * La * La - Lb * Lb * Lb) - v * l * l * l * (4 * La * La - Lb * Lb));
     } else {
         const double x = La / Lm, y = Lb / Lm, c = l / Lm;
         const double P = (25 * std::pow(y, 4) - 20 * std::pow(y, 5) - 4) * std::pow((x - 1) * x, 2);
@@ -149,7 +156,8 @@ void BarfitBarrier(int A, int Z, int L, double *barrier, double *yrastEnergy, do
         double e = 0;
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 6; ++j)
-                for (int k = 0; k < 5; ++k) e += BarfitEgsTable[i][j][k] * pa[i + 1] * pz[j + 1] * pl[2 * k + 1];
+                for (int k = 0; k < 5; ++k)
+                    e += BarfitEgsTable[i][j][k] * pa[i + 1] * pz[j + 1] * pl[2 * k + 1];
         *yrastEnergy = std::max(0.0, e);
     }
 }
@@ -168,7 +176,8 @@ double RldmFissility(double A, double Z)
 double FissilityBarrier(double A, double Z)
 {
     const double x = RldmFissility(A, Z);
-    return 0.7322 * Z * Z / std::pow(A, 0.333333) * std::pow(10.0, ((-8.71 * x + 8.93) * x - 5.057) * x + 0.368);
+    return 0.7322 * Z * Z / std::pow(A, 0.333333) *
+           std::pow(10.0, ((-8.71 * x + 8.93) * x - 5.057) * x + 0.368);
 }
 
 double RotatingLdmBarrier(double A, double Z, double L)
@@ -333,10 +342,14 @@ double Celement::FissionBarrier(int L, double factor, int model, bool noFallback
 double BarrierTableEntry::Value(int type) const
 {
     switch (type) {
-    case 0: return inner >= 0 ? inner : -777;
-    case 1: return outer >= 0 ? outer : -777;
-    case 2: return inner >= 0 || outer >= 0 ? std::max(inner, outer) : -777;
-    default: return -777;
+    case 0:
+        return inner >= 0 ? inner : -777;
+    case 1:
+        return outer >= 0 ? outer : -777;
+    case 2:
+        return inner >= 0 || outer >= 0 ? std::max(inner, outer) : -777;
+    default:
+        return -777;
     }
 }
 

@@ -1,6 +1,5 @@
 #include "reactions/reaction_settings.h"
 
-
 int32_t EvapMethod = 0;
 double G_Surface = 0.95;
 double Ev_A_SigmaCoef = 9.6;

@@ -13,12 +13,12 @@ extern double Ev_A_SigmaCoef; // width coefficient
 extern double G_FactorCoef1, G_FactorCoef2;
 extern int32_t Friction; // 0 off, 1 on
 extern double G_FrictionCoef1, G_FrictionCoef2;
-extern double DepthHole;                             // hole depth, MeV
-extern double D_MeanTemp;                            // mean temperature of the hole-sum model, MeV
-extern int32_t Thermalization;                       // 1 intrinsic thermalisation
-extern double ThermaTimeCoef;                        // MeV*s
-extern int32_t ApplyLimitTemp;                       // 1 yes
-extern int32_t GeomAA_Correction;                    // 0 off, 1 on
+extern double DepthHole;          // hole depth, MeV
+extern double D_MeanTemp;         // mean temperature of the hole-sum model, MeV
+extern int32_t Thermalization;    // 1 intrinsic thermalisation
+extern double ThermaTimeCoef;     // MeV*s
+extern int32_t ApplyLimitTemp;    // 1 yes
+extern int32_t GeomAA_Correction; // 0 off, 1 on
 
 // User parameters of EPAX 2.15 (fragmentation model 3): normalisation, the
 // neutron-rich exponent Un and the proton-rich exponent Up0 + Up1 A + Up2 A^2;
@@ -37,17 +37,17 @@ extern int16_t ChannelSwitches[DecayChannelCount];
 extern int32_t Mode_Apf_manual;
 // Level density in manual mode: 0 equidistant, 1 with pairing, 2 with pairing and shell corrections.
 extern int16_t StateDensityMode;
-extern int32_t A_Pairing;            // automatic mode: mass number above which pairing and shells count
-extern double DeltaOddEvenEvap;      // pairing of ground states, MeV (shift = k Delta / sqrt(A))
-extern double DeltaOddEvenFission;   // pairing of saddle points, MeV
-extern int32_t Tunnelling;           // manual mode: 1 evaporation barrier with radius term, 0 Coulomb barrier
-extern double R_Evaporation;         // fm, radius term of the evaporation barrier in manual mode
-extern double Energy_in_T;           // mean kinetic energy of an evaporated particle, in daughter temperatures
-extern int32_t NPevaporation;        // intervals of the cascade's energy grids
-extern double ZdeltaOddEven;         // odd-Z term of fission barriers, MeV (divided by sqrt(A))
-extern double NdeltaOddEven;         // odd-N term of fission barriers, MeV (divided by sqrt(A))
-extern float EvaporationVelocity;    // 0 quality, 1 fast
-extern int32_t EvapUnstableNuclei;   // 0 only stable nuclei, 1 unstable ones too
+extern int32_t A_Pairing;          // automatic mode: mass number above which pairing and shells count
+extern double DeltaOddEvenEvap;    // pairing of ground states, MeV (shift = k Delta / sqrt(A))
+extern double DeltaOddEvenFission; // pairing of saddle points, MeV
+extern int32_t Tunnelling;         // manual mode: 1 evaporation barrier with radius term, 0 Coulomb barrier
+extern double R_Evaporation;       // fm, radius term of the evaporation barrier in manual mode
+extern double Energy_in_T;         // mean kinetic energy of an evaporated particle, in daughter temperatures
+extern int32_t NPevaporation;      // intervals of the cascade's energy grids
+extern double ZdeltaOddEven;       // odd-Z term of fission barriers, MeV (divided by sqrt(A))
+extern double NdeltaOddEven;       // odd-N term of fission barriers, MeV (divided by sqrt(A))
+extern float EvaporationVelocity;  // 0 quality, 1 fast
+extern int32_t EvapUnstableNuclei; // 0 only stable nuclei, 1 unstable ones too
 
 // Radius term of the evaporation barrier in automatic mode (fm):
 // tun_a2 x^2 + tun_a1 x + tun_a0 with x = A^(1/3).

@@ -11,9 +11,9 @@
 #include <cmath>
 
 const DecayChannel DecayChannels[DecayChannelCount] = {
-    {"1n", 0, 1, 2, MqS1n},   {"2n", 0, 2, 2, MqS2n},    {"1p", 1, 0, 2, MqS1p},     {"2p", 2, 0, 2, MqS2p},
-    {"a", 2, 2, 1, MqQalpha}, {"d", 1, 1, 2, MqSd},      {"t", 1, 2, 2, MqSt},       {"3he", 2, 1, 2, MqS3He},
-    {"Fis", 0, 0, 1, -1},     {"Brkup", 0, 0, 1, -1},    {"Gamma", 0, 0, 1, -1}};
+    {"1n", 0, 1, 2, MqS1n},   {"2n", 0, 2, 2, MqS2n}, {"1p", 1, 0, 2, MqS1p}, {"2p", 2, 0, 2, MqS2p},
+    {"a", 2, 2, 1, MqQalpha}, {"d", 1, 1, 2, MqSd},   {"t", 1, 2, 2, MqSt},   {"3he", 2, 1, 2, MqS3He},
+    {"Fis", 0, 0, 1, -1},     {"Brkup", 0, 0, 1, -1}, {"Gamma", 0, 0, 1, -1}};
 
 namespace {
 
@@ -297,7 +297,8 @@ void SCelement::Setup(int Z_, int N_, int L_, bool reinit)
         Barrier[c] = 0;
         Prefactor[c] = 1;
         DaughterMass[c] = 0;
-        if (Threshold[c] == -777 || Threshold[c] == 777 || Z - ch.emittedZ < 1 || N - ch.emittedN < 0) continue;
+        if (Threshold[c] == -777 || Threshold[c] == 777 || Z - ch.emittedZ < 1 || N - ch.emittedN < 0)
+            continue;
         if (c == ChannelFission) {
             DaughterMass[c] = A * AtomicMassUnitMeV;
             LowestThreshold = std::min(LowestThreshold, Threshold[c]);
@@ -338,10 +339,10 @@ void SCelement::ComputePrefactors()
             const double C = InverseCrossSectionCoefficient(ch.emittedZ, Z - ch.emittedZ);
             factor = 1 + (ch.emittedZ == 1 ? C / (ch.emittedN + 1) : C * 4 / (ch.emittedN + 2));
         }
-        Prefactor[c] = DaughterMass[c] > 0 && emitted > 0 ? emitted * AtomicMassUnitMeV * ch.spinFactor * factor *
-                                                                WeisskopfConstant *
-                                                                std::pow(double(A - emitted), 2.0 / 3.0)
-                                                          : 0;
+        Prefactor[c] = DaughterMass[c] > 0 && emitted > 0
+                           ? emitted * AtomicMassUnitMeV * ch.spinFactor * factor * WeisskopfConstant *
+                                 std::pow(double(A - emitted), 2.0 / 3.0)
+                           : 0;
     }
     Prefactor[ChannelFission] = 0.15915494309189535; // 1/(2 pi)
     const OptionsRecordType &o = Options();
@@ -360,11 +361,12 @@ long double SCelement::GammaIntegral(double E, bool belowThreshold) const
         const double eps = grid.Abscissa(i);
         double v = 0;
         if (E - eps > 0 && eps != 0)
-            v = static_cast<double>(eps * eps * GdrAbsorptionCS(A, eps) * LevelDensity(E - eps, false, false));
+            v = static_cast<double>(eps * eps * GdrAbsorptionCS(A, eps) *
+                                    LevelDensity(E - eps, false, false));
         grid.SetValue(i, std::max(v, 0.0));
     }
-    const double integral = belowThreshold ? grid.IntegralBetween(E - LowestThreshold, grid.last, false)
-                                           : grid.Integral();
+    const double integral =
+        belowThreshold ? grid.IntegralBetween(E - LowestThreshold, grid.last, false) : grid.Integral();
     return 7.80635414114359e-7L * integral;
 }
 
@@ -421,7 +423,8 @@ long double SCelement::DecayWidths(double E, int mode)
     const long double P = S - Width[ChannelFission];
     if (o.DissipationStepFunction && ChannelSwitches[ChannelFission] && Width[ChannelFission] > 0 && P > 0 &&
         Threshold[ChannelFission] > 0.1) {
-        const double tau = FissionTransientTime(Threshold[ChannelFission], NuclearTemperature(*this, Ec, false));
+        const double tau =
+            FissionTransientTime(Threshold[ChannelFission], NuclearTemperature(*this, Ec, false));
         Width[ChannelFission] *= std::exp(-tau * P / HbarMeVs);
         S = P + Width[ChannelFission];
     }

@@ -49,20 +49,20 @@ constexpr double HbarMeVs = 6.58211889e-22; // hbar in MeV s
 class SCelement : public Celement
 {
 public:
-    int L = 0;                                      // angular momentum (hbar), for the fission barrier
-    double Threshold[DecayChannelCount] = {};       // MeV; -777 or 777 when a mass is missing
-    double DaughterMass[DecayChannelCount] = {};    // MeV; 0 marks a closed channel
-    double LowestThreshold = 1e50;                  // lowest threshold + barrier of the particles and fission
-    double LowestSeparation = 1e50;                 // lowest particle threshold
-    double LowestParticleThreshold = 1e50;          // lowest particle threshold + barrier
-    double NeutronSeparation = 0;                   // S(n) as set up
-    double Barrier[DecayChannelCount] = {};         // Coulomb barrier of the charged particles, MeV
-    double Branching[DecayChannelCount] = {};       // of the last DecayWidths
+    int L = 0;                                   // angular momentum (hbar), for the fission barrier
+    double Threshold[DecayChannelCount] = {};    // MeV; -777 or 777 when a mass is missing
+    double DaughterMass[DecayChannelCount] = {}; // MeV; 0 marks a closed channel
+    double LowestThreshold = 1e50;               // lowest threshold + barrier of the particles and fission
+    double LowestSeparation = 1e50;              // lowest particle threshold
+    double LowestParticleThreshold = 1e50;       // lowest particle threshold + barrier
+    double NeutronSeparation = 0;                // S(n) as set up
+    double Barrier[DecayChannelCount] = {};      // Coulomb barrier of the charged particles, MeV
+    double Branching[DecayChannelCount] = {};    // of the last DecayWidths
     double DaughterExcitation[DecayChannelCount] = {}; // MeV, of the last DecayWidths
-    double Available[DecayChannelCount] = {};       // E - threshold - barrier of the last DecayWidths
-    double Prefactor[DecayChannelCount] = {};       // Weisskopf prefactor K
-    long double Width[DecayChannelCount] = {};      // partial widths of the last DecayWidths, MeV
-    int Key = 0;                                    // Z * 1000 + N
+    double Available[DecayChannelCount] = {};          // E - threshold - barrier of the last DecayWidths
+    double Prefactor[DecayChannelCount] = {};          // Weisskopf prefactor K
+    long double Width[DecayChannelCount] = {};         // partial widths of the last DecayWidths, MeV
+    int Key = 0;                                       // Z * 1000 + N
 
     // The nucleus (natural flag on, fully stripped) with its decay data.
     SCelement(int Z, int N, int L);

@@ -118,9 +118,8 @@ void FormatReactionSettingsHtml(char *out, size_t size, int method, const AAOpti
         else
             std::snprintf(se, sizeof se, "DB%d+Cal%d", MassTables->baseTable, MassTables->variant);
         static const char *const densities[4] = {"A", "B", "C", "auto"};
-        const char *density = manual && StateDensityMode >= 0 && StateDensityMode <= 3
-                                  ? densities[StateDensityMode]
-                                  : "auto";
+        const char *density =
+            manual && StateDensityMode >= 0 && StateDensityMode <= 3 ? densities[StateDensityMode] : "auto";
         static const char *const tunnellings[3] = {"Off", "On", "auto"};
         const char *tunnelling =
             manual && Tunnelling >= 0 && Tunnelling <= 2 ? tunnellings[Tunnelling] : "auto";

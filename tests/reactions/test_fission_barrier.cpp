@@ -32,7 +32,8 @@ protected:
     }
     void TearDown() override
     {
-        for (BarrierTable **t : {&BarrierTableModel3, &BarrierTableModel4, &BarrierTableModel5, &BarrierTableModel6}) {
+        for (BarrierTable **t :
+             {&BarrierTableModel3, &BarrierTableModel4, &BarrierTableModel5, &BarrierTableModel6}) {
             delete *t;
             *t = nullptr;
         }
@@ -120,7 +121,8 @@ TEST(RotatingLiquidDrop, CompiledTablesHoldThePublishedRows)
 {
     // Rows of S. Cohen, F. Plasil, W. J. Swiatecki, Ann. Phys. 82 (1974) 557.
     const double t1row1[6] = {0.28, 0.243, 0.221, 0.208, 0.195, 0.18};
-    const double t3row1[10] = {0.0949, 0.0755, 0.0564, 0.0382, 0.0223, 0.0121, 0.00588, 0.00242, 0.00069, 0.0001};
+    const double t3row1[10] = {0.0949, 0.0755,  0.0564,  0.0382,  0.0223,
+                               0.0121, 0.00588, 0.00242, 0.00069, 0.0001};
     const double s1row9[6] = {-0.354, -0.36, -0.365, -0.372, -0.403, -0.42};
     for (int c = 1; c <= 6; ++c) {
         EXPECT_EQ(RldmBarrierT1[1][c], t1row1[c - 1]);
@@ -198,7 +200,8 @@ TEST_F(FissionBarrierTest, ModelsAndCorrections)
     OptionsRecord->FissionBarrierMode = 2;
     OptionsRecord->FissionBarrierFactor = 0.5;
     EXPECT_NEAR(FissionBarrier(238, 92, 0, -1, -1, true), 0.5 * 6.24417, 1e-4);
-    EXPECT_DOUBLE_EQ(Celement(92, 146).FissionBarrier(0, -1, -1, true), FissionBarrier(238, 92, 0, -1, -1, true));
+    EXPECT_DOUBLE_EQ(Celement(92, 146).FissionBarrier(0, -1, -1, true),
+                     FissionBarrier(238, 92, 0, -1, -1, true));
     // BARFIT refuses Z = 104 at L = 5: the rotating liquid drop answers.
     EXPECT_DOUBLE_EQ(FissionBarrier(262, 104, 5, 1, 0, true), RotatingLdmBarrier(262, 104, 5));
     // Light nuclei: 50 MeV whatever the factor and the corrections.
@@ -215,7 +218,8 @@ TEST_F(FissionBarrierTest, ModelsAndCorrections)
     OptionsRecord->ShellCorrections = 1;
     const double shell = FissionBarrier(208, 82, 0, 2, 2, true);
     OptionsRecord->ShellCorrections = 0;
-    EXPECT_NEAR(shell - FissionBarrier(208, 82, 0, 2, 2, true), -Celement(82, 126).LiquidDropShellTerm(), 1e-9);
+    EXPECT_NEAR(shell - FissionBarrier(208, 82, 0, 2, 2, true), -Celement(82, 126).LiquidDropShellTerm(),
+                1e-9);
     EXPECT_GT(-Celement(82, 126).LiquidDropShellTerm(), 0); // closed shells raise the barrier
 }
 

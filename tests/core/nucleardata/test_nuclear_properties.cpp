@@ -198,7 +198,8 @@ TEST_F(NuclearPropertiesTest, StabilityThresholds)
     double uError;
     const double u = Value(92, 146, MqStability, &uError);
     double F = -10;
-    for (int model = 0; model <= 6; ++model) F = std::max(F, Celement(92, 146).FissionBarrier(0, 1, model, true) - 1);
+    for (int model = 0; model <= 6; ++model)
+        F = std::max(F, Celement(92, 146).FissionBarrier(0, 1, model, true) - 1);
     ASSERT_LT(F, 5.639748);
     EXPECT_DOUBLE_EQ(u, F);
     double s2nError;
