@@ -3,6 +3,7 @@
 #include "reactions/fission_barrier.h"
 
 #include "core/distributions/text_tokens.h"
+#include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/element.h"
 #include "files/options_record.h"
 #include "reactions/fission_barrier_tables.h"
@@ -19,12 +20,6 @@ BarrierTable *BarrierTableModel5 = nullptr;
 BarrierTable *BarrierTableModel6 = nullptr;
 
 namespace {
-
-const OptionsRecordType &Options()
-{
-    static const OptionsRecordType defaults;
-    return OptionsRecord ? *OptionsRecord : defaults;
-}
 
 BarrierTable *TableOfModel(int model)
 {
@@ -276,7 +271,7 @@ double BarfitLFactor(int A, int Z, int L)
 
 double BarrierLFactor(int A, int Z, int L, int lModel)
 {
-    if (lModel < 0) lModel = Options().VanishMode;
+    if (lModel < 0) lModel = OptionsOrDefaults().VanishMode;
     if (lModel == 0) return BarfitLFactor(A, Z, L);
     if (lModel == 1) return RldmLFactorChecked(A, Z, L);
     return 1;
@@ -287,7 +282,7 @@ double BarrierLFactor(int A, int Z, int L, int lModel)
 
 double FissionBarrier(int A, int Z, int L, double factor, int model, bool noFallback)
 {
-    const OptionsRecordType &o = Options();
+    const OptionsRecordType &o = OptionsOrDefaults();
     if (A <= 0 || Z <= 0) return 0;
     if (model < 0) model = o.FissionBarrierMode;
     if (factor < 0) factor = o.FissionBarrierFactor;
@@ -321,7 +316,7 @@ double FissionBarrier(int A, int Z, int L, double factor, int model, bool noFall
     double g = 0, h = 0;
     if (shell) {
         if (IsTableModel(model)) return std::max(0.0, B);
-        g = -ShellCorrectionEnergy(A, Z);
+        g = -LiquidDropShellEnergy(A, Z);
         if (oddEven) h = FissionOddEvenShift(Z, A - Z);
     } else if (oddEven && formula) {
         h = FissionOddEvenShift(Z, A - Z);

@@ -17,12 +17,6 @@ const DecayChannel DecayChannels[DecayChannelCount] = {
 
 namespace {
 
-const OptionsRecordType &Options()
-{
-    static const OptionsRecordType defaults;
-    return OptionsRecord ? *OptionsRecord : defaults;
-}
-
 bool ManualMode()
 {
     return Mode_Apf_manual == 1;
@@ -95,7 +89,7 @@ double Celement::LevelDensityParameter(double E, bool saddle, bool withShell) co
         double U = Ep - D;
         if (U < 0.001) U = std::fabs(D) > 1e-5 ? 0.001 * Ep / D : 1e-5;
         const double gamma = a / (0.46 * std::pow(double(A), 4.0 / 3.0));
-        const double dW = ShellCorrectionEnergy(A, Z);
+        const double dW = LiquidDropShellEnergy(A, Z);
         const double h = 1 + dW * (1 - std::exp(std::min(709.0, -gamma * U))) / U;
         a *= std::max(h, 0.5);
     }
@@ -197,13 +191,6 @@ double Celement::FissionOddEvenShift() const
     return ::FissionOddEvenShift(Z, N);
 }
 
-double ShellCorrectionEnergy(int A, int Z)
-{
-    const double without = LiquidDropBindingEnergy(A, Z, 2, false);
-    const double with = LiquidDropBindingEnergy(A, Z, 2, true);
-    return without == -777 || with == -777 ? 0 : without - with;
-}
-
 // ---------------------------------------------------------------------------
 // Free functions of the widths
 
@@ -224,7 +211,7 @@ double GdrAbsorptionCS(double A, double eps)
 
 double LimitingTemperature(double A)
 {
-    const OptionsRecordType &o = Options();
+    const OptionsRecordType &o = OptionsOrDefaults();
     return std::max(2.0, InterpolateQuadratic(50, o.BreakupTemperature050, 150, o.BreakupTemperature150, 250,
                                               o.BreakupTemperature250, A));
 }
@@ -232,7 +219,7 @@ double LimitingTemperature(double A)
 double FissionTransientTime(double Bf, double T)
 {
     // omega = 1.51927e21 / s; the Kramers factor uses 2 omega = 3.03854e21 / s.
-    const double beta = std::max(Options().DissipationBeta, 1e-5);
+    const double beta = std::max(OptionsOrDefaults().DissipationBeta, 1e-5);
     const double x = (Bf < 1e-10 ? 1e-9 : 10 * Bf) / std::max(T, 0.001);
     const double lx = std::log(x);
     const double tau = 1e-21 * std::max(beta * lx / (2 * 1.51927 * 1.51927), lx / beta);
@@ -345,7 +332,7 @@ void SCelement::ComputePrefactors()
                            : 0;
     }
     Prefactor[ChannelFission] = 0.15915494309189535; // 1/(2 pi)
-    const OptionsRecordType &o = Options();
+    const OptionsRecordType &o = OptionsOrDefaults();
     if (o.DissipationKramers) {
         const double y = o.DissipationBeta / 3.03854;
         Prefactor[ChannelFission] *= std::sqrt(1 + y * y) - y;
@@ -419,7 +406,7 @@ long double SCelement::DecayWidths(double E, int mode)
     Threshold[Channel1n] = NeutronSeparation;
 
     // Transient time: fission is suppressed while the particles decay.
-    const OptionsRecordType &o = Options();
+    const OptionsRecordType &o = OptionsOrDefaults();
     const long double P = S - Width[ChannelFission];
     if (o.DissipationStepFunction && ChannelSwitches[ChannelFission] && Width[ChannelFission] > 0 && P > 0 &&
         Threshold[ChannelFission] > 0.1) {

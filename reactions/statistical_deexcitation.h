@@ -99,9 +99,6 @@ double LimitingTemperature(double A);
 double FissionTransientTime(double Bf, double T);
 // Odd-even term of fission barriers of (Z, N), MeV.
 double FissionOddEvenShift(int Z, int N);
-// Shell-correction energy of the ground state (MeV) from the liquid-drop
-// formula: without its shell terms minus with them (negative at closed shells).
-double ShellCorrectionEnergy(int A, int Z);
 
 // exp(x) that never overflows: exp(x) up to x = 200, above that
 // exp(min(200 + x/100, 300)).

@@ -184,6 +184,11 @@ TEST(RotatingLiquidDrop, FissilityAndBarriers)
     EXPECT_DOUBLE_EQ(BarfitLFactor(150, 62, -1), 1);
     EXPECT_DOUBLE_EQ(BarrierLFactor(150, 62, 40, 2), 1);
     EXPECT_DOUBLE_EQ(BarrierLFactor(150, 62, 40, 1), RldmLFactor(150, 62, 40));
+    // Where BARFIT has B0 but refuses the spin (Z 28 with A = 120 > 3 Z
+    // + 30), the rotating drop's factor carries the barrier instead of a
+    // negative ratio.
+    EXPECT_DOUBLE_EQ(BarfitLFactor(120, 28, 10), RldmLFactor(120, 28, 10));
+    EXPECT_GT(BarfitLFactor(120, 28, 10), 0);
     // Above Z = 102 BARFIT's factor is taken at Z 102, N int(160 102/110 + 0.5) = 148.
     EXPECT_DOUBLE_EQ(BarfitLFactor(270, 110, 10), BarfitLFactor(250, 102, 10));
 }
@@ -252,6 +257,12 @@ TEST_F(FissionBarrierTest, TableFileReading)
                                                  "94 239 6.0 2.9\n"); // overwrites the earlier line
     ASSERT_EQ(table.Load(path.c_str()), 1);
     EXPECT_EQ(table.Count(), 3);
+    // Lines hold at most 200 characters: the rest of a longer line is not
+    // taken for a line of its own.
+    BarrierTable longLines(
+        WriteTable("long.dat", ("92 238 6.2 4.9" + std::string(250, ' ') + "94 239 1 1\n").c_str()).c_str());
+    EXPECT_EQ(longLines.Count(), 1);
+    EXPECT_EQ(longLines.Lookup(239, 94, 0), -776);
     EXPECT_EQ(table.first->Z, 92);
     EXPECT_EQ(table.last->Z, 96);
     EXPECT_EQ(table.Lookup(238, 92, 0), 6.2);

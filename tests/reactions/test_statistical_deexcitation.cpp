@@ -157,6 +157,9 @@ TEST_F(DeexcitationTest, TemperatureAndItsInverse)
         EXPECT_NEAR(tin.Temperature(E, false), T, 1e-3 * T) << T;
     }
     EXPECT_EQ(tin.EnergyAtTemperature(1e-7, false), 0.0);
+    // Without pairing an energy below 0 has no temperature (not a NaN).
+    StateDensityMode = 0;
+    EXPECT_EQ(tin.Temperature(-1, false), 0.0);
 }
 
 TEST_F(DeexcitationTest, ExcitationAfterEmission)
