@@ -84,6 +84,20 @@ void BarrierRows(double o, double upperLimit, int upperRow, int &row, double &w)
     }
 }
 
+// 1 - 1.7826 I^2 with I = (A - 2Z)/A: the asymmetry bracket of the surface
+// energy and of the critical Z^2/A.
+double AsymmetryBracket(double A, double Z)
+{
+    const double I = (A - 2 * Z) / A;
+    return 1 - 1.7826 * I * I;
+}
+
+// Rotational parameter y of the rotating liquid drop.
+double RotationalParameter(double A, double c, double L)
+{
+    return 1.9254 * L * L / (std::pow(A, 2.3333) * c);
+}
+
 // Rows of the yrast tables: int(o) limited to lowest..highest, w = o - row in 0..1.
 void YrastRows(double o, int lowest, int highest, int &row, double &w)
 {
@@ -162,8 +176,7 @@ void BarfitBarrier(int A, int Z, int L, double *barrier, double *yrastEnergy, do
 
 double RldmFissility(double A, double Z)
 {
-    const double I = (A - 2 * Z) / A;
-    const double c = 1 - 1.7826 * I * I;
+    const double c = AsymmetryBracket(A, Z);
     if (c <= 0) return 0.001;
     return Z * Z / A * 0.019652918261916306 / c;
 }
@@ -177,17 +190,15 @@ double FissilityBarrier(double A, double Z)
 
 double RotatingLdmBarrier(double A, double Z, double L)
 {
-    const double I = (A - 2 * Z) / A;
-    const double c = 1 - 1.7826 * I * I;
+    const double c = AsymmetryBracket(A, Z);
     const double Es = 17.9439 * c * std::pow(A, 2.0 / 3.0);
-    const double y = 1.9254 * L * L / (std::pow(A, 2.3333) * c);
+    const double y = RotationalParameter(A, c, L);
     const double x = RldmFissility(A, Z);
     const double h = 20 * x + 0.999;
     const int l = static_cast<int>(h);
     const double f = h - l;
     int row;
-    double w;
-    double value;
+    double w, value;
     if (x <= 0.25) {
         BarrierRows(10 * y + 0.999, 9, 9, row, w);
         value = Interpolate(RldmBarrierT1, row, w, l, l + 1, f);
@@ -204,17 +215,14 @@ double RotatingLdmBarrier(double A, double Z, double L)
 
 double RotatingLdmSaddleEnergy(double A, double Z, double L)
 {
-    const double I = (A - 2 * Z) / A;
-    const double c = 1 - 1.7826 * I * I;
+    const double c = AsymmetryBracket(A, Z);
     const double Es = 17.9439 * c * std::pow(A, 0.66667);
-    const double y = 1.9254 * L * L / (std::pow(A, 2.3333) * c);
+    const double y = RotationalParameter(A, c, L);
     const double x = Z / A * 0.019655 * Z / c;
-    const double h = 20 * x + 1;
-    const int l = static_cast<int>(h);
-    const double f = h - l;
+    const int l = static_cast<int>(20 * x + 1);
+    const double f = 20 * x + 1 - l;
     int row;
-    double w;
-    double value;
+    double w, value;
     if (x <= 0.25) {
         YrastRows(10 * y + 1, 1, 9, row, w);
         const int c1 = std::min(l, 6);
