@@ -3,6 +3,7 @@
 // cascade asks this at every grid point), and the fission barrier by BARFIT
 // (model 0) and by the rotating liquid drop (model 1).
 #include "core/nucleardata/mass_tables.h"
+#include "files/globals.h"
 #include "files/options_record.h"
 #include "reactions/fission_barrier.h"
 #include "reactions/statistical_deexcitation.h"
@@ -11,17 +12,20 @@
 
 namespace {
 
-// Liquid-drop masses (formula variant 2) as the program's mass tables, and
-// the default options; torn down on destruction.
+// Liquid-drop masses (formula variant 2) as the program's mass tables at
+// start-up level 2 (where masses are answered), and the default options;
+// torn down on destruction.
 struct Environment
 {
     Environment()
     {
+        InitLevel = 2;
         MassTables = new MassTableSet(1, 0, 2);
         OptionsRecord = new OptionsRecordType();
     }
     ~Environment()
     {
+        InitLevel = 0;
         delete MassTables;
         MassTables = nullptr;
         delete OptionsRecord;
@@ -34,6 +38,7 @@ void BM_DecayWidths238U(benchmark::State &state)
     Environment env;
     SCelement u(92, 146, 10);
     for (auto _ : state) benchmark::DoNotOptimize(u.DecayWidths(50, 2));
+    state.counters["fission"] = u.Branching[ChannelFission];
 }
 BENCHMARK(BM_DecayWidths238U);
 
@@ -42,6 +47,7 @@ void BM_DecayWidths120Sn(benchmark::State &state)
     Environment env;
     SCelement tin(50, 70, 0);
     for (auto _ : state) benchmark::DoNotOptimize(tin.DecayWidths(50, 2));
+    state.counters["neutron"] = tin.Branching[Channel1n];
 }
 BENCHMARK(BM_DecayWidths120Sn);
 
