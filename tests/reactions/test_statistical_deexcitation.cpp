@@ -227,6 +227,13 @@ TEST_F(DeexcitationTest, ChannelSetup)
     const SCelement he6(2, 4, 0);
     EXPECT_EQ(he6.DaughterMass[ChannelAlpha], 0.0);
     EXPECT_EQ(he6.DaughterMass[Channel2p], 0.0);
+    // A missing mass (145Sn is not in AME2016) closes every particle channel.
+    const SCelement far(50, 95, 0);
+    for (int c = 0; c < ChannelFission; ++c) {
+        EXPECT_EQ(std::fabs(far.Threshold[c]), 777.0) << c;
+        EXPECT_EQ(far.DaughterMass[c], 0.0) << c;
+    }
+    EXPECT_EQ(far.LowestSeparation, 1e50);
     // Break-up on raises the break-up parameters to their minima.
     OptionsRecord->BreakupDiffuseness = 0;
     OptionsRecord->BreakupTemperature150 = -1;
@@ -268,6 +275,15 @@ TEST_F(DeexcitationTest, WidthsAndBranchingRatios)
     EXPECT_EQ(u.Width[ChannelFission], 0);
     EXPECT_EQ(u.Width[ChannelGamma], 0);
     EXPECT_NEAR(static_cast<double>(SumOfBranchings(u)), 1, 1e-12);
+
+    // The gamma integral counts, with belowThreshold, only the transitions
+    // that end below the lowest threshold: all of them below it (the same
+    // integral by the partial rule).
+    const double lowest = u.LowestThreshold;
+    const long double all = u.GammaIntegral(lowest - 1, false);
+    EXPECT_NEAR(static_cast<double>(u.GammaIntegral(lowest - 1, true) / all), 1, 1e-3);
+    EXPECT_LT(u.GammaIntegral(lowest + 10, true), u.GammaIntegral(lowest + 10, false));
+    EXPECT_GT(u.GammaIntegral(lowest + 10, true), 0);
 
     // Below every threshold (gamma off): total 0 and the nucleus stays (gamma ratio 1).
     ChannelSwitches[ChannelGamma] = 0;
