@@ -27,6 +27,7 @@
 #include "optics/block_optic.h"
 #include "optics/block_wedge.h"
 #include "optics/result_columns.h"
+#include "reactions/fission_barrier.h"
 #include "reactions/fusion.h"
 #include "transmission/isomer_list.h"
 #include "transmission/result_table.h"
@@ -37,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 double GasStateDensity[201];
 
@@ -196,7 +198,15 @@ int AllocateChartMaps()
 void CreateNuclearTables()
 {
     if (!MassTables) MassTables = new MassTableSet(0, 0, 2);
-    // The four fission-barrier tables join here with their owner.
+    // The barrier tables of fission-barrier models 3 to 6; a missing file
+    // leaves its table empty.
+    const std::pair<BarrierTable **, const QString *> barrierTables[] = {
+        {&BarrierTableModel3, &BarrierFileEtfsi},
+        {&BarrierTableModel4, &BarrierFileUser},
+        {&BarrierTableModel5, &BarrierFileMoller08},
+        {&BarrierTableModel6, &BarrierFileMoller15}};
+    for (const auto &t : barrierTables)
+        if (!*t.first) *t.first = new BarrierTable(QFile::encodeName(*t.second).constData());
     CreateDecayValueTables();
     if (!IonizationEnergyTable) {
         QString path = IonizationFile;
@@ -370,7 +380,10 @@ void ReleaseGlobalObjects()
         Free(MassTables);
         Free(IonizationEnergyTable);
         ReleaseDecayValueTables();
-        // The four fission-barrier tables are freed here with their owner.
+        Free(BarrierTableModel3);
+        Free(BarrierTableModel4);
+        Free(BarrierTableModel5);
+        Free(BarrierTableModel6);
     }
     // The chart maps are static tables: nothing to free.
 }

@@ -54,7 +54,7 @@ KeyTable EvapAutoKeys()
 {
     return {Key("tunneling_Auto_a0", tun_a0, -0.61392), Key("tunneling_Auto_a1", tun_a1, 0.44559),
             Key("tunneling_Auto_a2", tun_a2, 0.12008), Key("Auto_A_Bound", Auto_A_Bound, 300),
-            Key("Auto_A_Pairing", Auto_A_Pairing, 1)};
+            Key("Auto_A_Pairing", A_Pairing, 1)};
 }
 
 // The key tables of the other groups. A field of the options record takes
@@ -278,20 +278,19 @@ KeyTable EvaporationKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    DeexcitationSettings &e = EvaporationSettings;
-    return {Key("NPevaporation", e.NPevaporation, 32),
+    return {Key("NPevaporation", NPevaporation, 32),
             Key("MethodSearchApf", MethodSearchApf, 2),
             Key("MethodExApf", MethodExApf, 1),
             Key("MakeFullVersionCSfile", MakeFullVersionCSfile, 0),
-            Key("StateDensityMode", e.StateDensityMode, 2),
-            Key("TakeAccountUnstable", e.TakeAccountUnstable, 1),
-            Key("Tunnelling", e.Tunnelling, 1),
+            Key("StateDensityMode", StateDensityMode, 2),
+            Key("TakeAccountUnstable", EvapUnstableNuclei, 1),
+            Key("Tunnelling", Tunnelling, 1),
             Key("AvoidUnboundCS", AvoidUnboundCS, 1),
             Key("ProtectedChannels", ProtectedChannels, 1),
             Key("R_Evaporation", R_Evaporation, 5.7),
-            TruncatedKey("Mode_manual", e.Mode_manual, 0),
+            TruncatedKey("Mode_manual", Mode_Apf_manual, 0),
             Key("Energy_in_T", Energy_in_T, 2),
-            TruncatedKey("EvaporationVelocity", e.EvaporationVelocity, 0),
+            TruncatedKey("EvaporationVelocity", EvaporationVelocity, 0),
             Key("DeltaOddEven", DeltaOddEvenEvap, 12),
             Key("DeltaOddEvenFission", DeltaOddEvenFission, 14),
             Key("BreakupTemperature050", o.BreakupTemperature050, f.BreakupTemperature050),
@@ -306,13 +305,10 @@ KeyTable EvaporationKeys()
 }
 KeyTable ChannelSwitchKeys()
 {
-    DeexcitationSettings &e = EvaporationSettings;
-    int16_t *const switches[] = {&e.mode_1n,  &e.mode_2n,     &e.mode_1p,   &e.mode_2p,
-                                 &e.mode_a,   &e.mode_d,      &e.mode_t,    &e.mode_3he,
-                                 &e.mode_fis, &e.mode_brk_up, &e.mode_gamma};
     const char *const names[] = {"1n", "2n", "1p", "2p", "a", "d", "t", "3he", "Fis", "Brkup", "Gamma"};
     KeyTable keys;
-    for (int i = 0; i < 11; ++i) keys.push_back(Key(names[i], *switches[i], *switches[i]));
+    for (int i = 0; i < DecayChannelCount; ++i)
+        keys.push_back(Key(names[i], ChannelSwitches[i], ChannelSwitches[i]));
     return keys;
 }
 KeyTable WrittenOnlyEvaporationKeys()
@@ -445,8 +441,8 @@ KeyTable FissionBarrierKeys()
             Key("Shell", o.ShellCorrections, f.ShellCorrections),
             Key("InOutMax", o.FB_InOutMax, f.FB_InOutMax),
             Key("ModeForUser", o.ModeForUser, f.ModeForUser),
-            Key("DeltaOddEven_N", DeltaOddEven_N, 2.5),
-            Key("DeltaOddEven_Z", DeltaOddEven_Z, 9)};
+            Key("DeltaOddEven_N", NdeltaOddEven, 2.5),
+            Key("DeltaOddEven_Z", ZdeltaOddEven, 9)};
 }
 
 void AddFilterKeys(KeyTable &keys, const char *prefix, ReactionFilter &filter, const ReactionFilter &fallback)

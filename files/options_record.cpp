@@ -4,6 +4,12 @@
 
 OptionsRecordType *OptionsRecord = nullptr;
 
+const OptionsRecordType &OptionsOrDefaults()
+{
+    static const OptionsRecordType defaults;
+    return OptionsRecord ? *OptionsRecord : defaults;
+}
+
 void OptionsRecordType::ResizeStageChargeChoices(int count)
 {
     count = std::max(count, 1);

@@ -126,7 +126,7 @@ struct OptionsRecordType
     double FisTKE_d = 2.0;    // d parameter of the Wilkins formula, fm
     int32_t FisBetaFit = 1;   // deformations: 0 by hand, 1 from the fit
     double FisEXsigma = 5.5;  // width of the excitation energy, MeV
-    int32_t FissionBarrierMode = 1;      // fission barrier model 0 to 4
+    int32_t FissionBarrierMode = 1;      // fission barrier model 0 to 6
     int32_t ShellCorrections = 1;        // shell corrections of the barrier: 1 yes, 0 no
     int32_t OddEvenCorrections = 1;      // odd-even corrections of the barrier: 1 yes, 0 no
     int32_t FB_InOutMax = 2;             // barrier taken 0 inside, 1 outside, 2 maximum
@@ -243,3 +243,5 @@ struct OptionsRecordType
 
 // The one instance, valid from start-up stage 1 until the final release.
 extern OptionsRecordType *OptionsRecord;
+// The instance, or a record of compiled defaults while there is none.
+const OptionsRecordType &OptionsOrDefaults();

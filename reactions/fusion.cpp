@@ -83,7 +83,7 @@ double Celement::HalfDensityRadius() const
 
 double Celement::EvaporationBarrier(const Celement &particle, int mode) const
 {
-    if (mode == -1) mode = EvaporationSettings.Mode_manual;
+    if (mode == -1) mode = Mode_Apf_manual;
     const double R = mode ? R_Evaporation : EvaporationRadiusTerm(A + particle.A);
     return 1.44 * Z * particle.Z / (1.22 * (std::cbrt(double(A)) + std::cbrt(double(particle.A))) + R);
 }

@@ -1,7 +1,7 @@
 // Reaction-model settings held by the project file (named by its keys): the
-// excitation-energy model of prefragments, thermalisation, the evaporation
-// settings beside the de-excitation switches of the cascade
-// (EvaporationSettings), and the polynomial excitation record AAOptions.
+// excitation-energy model of prefragments, thermalisation, the settings of
+// the statistical de-excitation (decay channels, level densities, barriers),
+// and the polynomial excitation record AAOptions.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,13 @@ extern double Ev_A_SigmaCoef; // width coefficient
 extern double G_FactorCoef1, G_FactorCoef2;
 extern int32_t Friction; // 0 off, 1 on
 extern double G_FrictionCoef1, G_FrictionCoef2;
-extern double DepthHole;                             // hole depth, MeV
-extern double D_MeanTemp;                            // mean temperature of the hole-sum model, MeV
-extern double DeltaOddEvenEvap, DeltaOddEvenFission; // pairing of ground states and saddle points, MeV
-extern int32_t Thermalization;                       // 1 intrinsic thermalisation
-extern double ThermaTimeCoef;                        // MeV*s
-extern int32_t ApplyLimitTemp;                       // 1 yes
-extern double R_Evaporation;                         // fm, radius term of the evaporation barrier
-extern int32_t GeomAA_Correction;                    // 0 off, 1 on
-extern double AA_factor;                             // factor on the abrasion-ablation cross sections
+extern double DepthHole;          // hole depth, MeV
+extern double D_MeanTemp;         // mean temperature of the hole-sum model, MeV
+extern int32_t Thermalization;    // 1 intrinsic thermalisation
+extern double ThermaTimeCoef;     // MeV*s
+extern int32_t ApplyLimitTemp;    // 1 yes
+extern int32_t GeomAA_Correction; // 0 off, 1 on
+extern double AA_factor;          // factor on the abrasion-ablation cross sections
 
 // Fragment velocity: the ratio of the fragment to the beam velocity, its
 // shift, the binding energy of the Borrel expression (MeV) and the velocity
@@ -35,19 +33,39 @@ extern double Sigma0, SigmaM, SigmaD, SigmaConvol;
 // Evaporation switches: the ablation stage, the reference files of cross
 // sections and of production distributions, the prefragment search method and
 // its excitation energy, the full cross-section file, unbound products avoided,
-// protected channels, the energy in units of temperature, the bounds of the
-// automatic mode and the odd-even terms of the fission barriers (MeV).
+// protected channels and the mass bound of the automatic mode.
 extern int16_t CalculateAblation, CreateCSreferences, CreatePDreferences, MakeFullVersionCSfile;
 extern int32_t MethodSearchApf, MethodExApf, AvoidUnboundCS, ProtectedChannels;
-extern double Energy_in_T;
-extern int32_t Auto_A_Bound, Auto_A_Pairing;
-extern double DeltaOddEven_N, DeltaOddEven_Z;
+extern int32_t Auto_A_Bound;
 
 // User parameters of EPAX 2.15 (fragmentation model 3): normalisation, the
 // neutron-rich exponent Un and the proton-rich exponent Up0 + Up1 A + Up2 A^2;
 // EPAX_p_H >= 1 switches on the light-fragment factor of model 3.
 extern double EPAX_p_Norm, EPAX_p_Un, EPAX_p_Up0, EPAX_p_Up1, EPAX_p_Up2;
 extern int32_t EPAX_p_H;
+
+// ---- Statistical de-excitation ----
+// The eleven decay channels in the order 1n, 2n, 1p, 2p, a, d, t, 3he,
+// fission, break-up, gamma, with their switches (1 on, 0 off).
+constexpr int DecayChannelCount = 11;
+extern int16_t ChannelSwitches[DecayChannelCount];
+// 1 manual mode (StateDensityMode, Tunnelling and R_Evaporation decide), 0
+// automatic mode (nuclei above A_Pairing get pairing and shell corrections,
+// the barrier radius comes from tun_a0..tun_a2).
+extern int32_t Mode_Apf_manual;
+// Level density in manual mode: 0 equidistant, 1 with pairing, 2 with pairing and shell corrections.
+extern int16_t StateDensityMode;
+extern int32_t A_Pairing;          // automatic mode: mass number above which pairing and shells count
+extern double DeltaOddEvenEvap;    // pairing of ground states, MeV (shift = k Delta / sqrt(A))
+extern double DeltaOddEvenFission; // pairing of saddle points, MeV
+extern int32_t Tunnelling;         // manual mode: 1 evaporation barrier with radius term, 0 Coulomb barrier
+extern double R_Evaporation;       // fm, radius term of the evaporation barrier in manual mode
+extern double Energy_in_T;         // mean kinetic energy of an evaporated particle, in daughter temperatures
+extern int32_t NPevaporation;      // intervals of the cascade's energy grids
+extern double ZdeltaOddEven;       // odd-Z term of fission barriers, MeV (divided by sqrt(A))
+extern double NdeltaOddEven;       // odd-N term of fission barriers, MeV (divided by sqrt(A))
+extern float EvaporationVelocity;  // 0 quality, 1 fast
+extern int32_t EvapUnstableNuclei; // 0 only stable nuclei, 1 unstable ones too
 
 // Radius term of the evaporation barrier in automatic mode (fm):
 // tun_a2 x^2 + tun_a1 x + tun_a0 with x = A^(1/3).
@@ -80,9 +98,10 @@ struct AAOptions
 };
 extern AAOptions ExcitationPolynomial; // the project's record
 
-// The eleven de-excitation channel switches of EvaporationSettings as "0"/"1"
-// with a blank after the fourth and the eighth (e.g. "1010 1001 110").
-const char *DecayChannelSwitchText();
+// The eleven channel switches as the digits 1 and 0 with a blank after the
+// fourth and the eighth (the defaults give "1010 1000 110"), in one static
+// buffer that the caller reads at once.
+const char *ChannelMaskText();
 
 // Depth of the evaporation cascades: the lowest Z a cascade follows, the mode
 // of the last-Z question (0 no calculation, 1 and 2 ask, other values go on

@@ -1,6 +1,104 @@
-// Statistical de-excitation of excited nuclei: numerical helpers shared with
-// the distribution code.
+// Statistical de-excitation of a hot nucleus: the partial widths and
+// branching ratios of eleven decay channels (1n, 2n, 1p, 2p, alpha, d, t,
+// 3He, fission, break-up, gamma) in the Weisskopf-Ewing picture with
+// Dostrovsky inverse cross sections, the Bohr-Wheeler fission width with
+// optional dissipation, a Fermi-function break-up above a limiting
+// temperature and gamma emission through the giant dipole resonance.
+//
+// The level physics shared by the reaction models (pairing shift,
+// level-density parameter, Fermi-gas level density, temperature) are members
+// of Celement declared in core/nuclei/element.h and defined here. Level
+// densities and widths are long double; exponents are capped at 500 in the
+// Fermi-gas exponent, 709 for double and 11356 for long double exponentials.
 #pragma once
+
+#include "core/nuclei/element.h"
+#include "reactions/reaction_settings.h"
+
+// One decay channel: its name, the emitted nucleons, the spin factor and the
+// mass-quantity type of its threshold (-1 for fission, break-up and gamma).
+struct DecayChannel
+{
+    const char *label;
+    int emittedZ, emittedN;
+    int spinFactor;
+    int thresholdType;
+};
+enum DecayChannelIndex {
+    Channel1n = 0,
+    Channel2n,
+    Channel1p,
+    Channel2p,
+    ChannelAlpha,
+    ChannelD,
+    ChannelT,
+    Channel3He,
+    ChannelFission,
+    ChannelBreakup,
+    ChannelGamma
+};
+extern const DecayChannel DecayChannels[DecayChannelCount];
+
+// Mass number times this is a channel's DaughterMass (MeV).
+constexpr double AtomicMassUnitMeV = 931.494061;
+// r0^2 / (pi (hbar c)^2) for r0 = 1.5 fm (MeV^-2): the constant of the Weisskopf prefactor.
+constexpr double WeisskopfConstant = 1.839328861e-5;
+constexpr double HbarMeVs = 6.58211889e-22; // hbar in MeV s
+
+// A nucleus with the decay data of every channel at angular momentum L.
+class SCelement : public Celement
+{
+public:
+    int L = 0;                                   // angular momentum (hbar), for the fission barrier
+    double Threshold[DecayChannelCount] = {};    // MeV; -777 or 777 when a mass is missing
+    double DaughterMass[DecayChannelCount] = {}; // MeV; 0 marks a closed channel
+    double LowestThreshold = 1e50;               // lowest threshold + barrier of the particles and fission
+    double LowestSeparation = 1e50;              // lowest particle threshold
+    double LowestParticleThreshold = 1e50;       // lowest particle threshold + barrier
+    double NeutronSeparation = 0;                // S(n) as set up
+    double Barrier[DecayChannelCount] = {};      // Coulomb barrier of the charged particles, MeV
+    double Branching[DecayChannelCount] = {};    // of the last DecayWidths
+    double DaughterExcitation[DecayChannelCount] = {}; // MeV, of the last DecayWidths
+    double Available[DecayChannelCount] = {};          // E - threshold - barrier of the last DecayWidths
+    double Prefactor[DecayChannelCount] = {};          // Weisskopf prefactor K
+    long double Width[DecayChannelCount] = {};         // partial widths of the last DecayWidths, MeV
+    int Key = 0;                                       // Z * 1000 + N
+
+    // The nucleus (natural flag on, fully stripped) with its decay data.
+    SCelement(int Z, int N, int L);
+    SCelement(const Celement &nucleus, int L);
+    ~SCelement() override = default;
+
+    // Resets the nucleus to (Z, N) when reinit is set, then computes the decay
+    // data of all channels.
+    void Setup(int Z, int N, int L, bool reinit);
+    void SetupFrom(const Celement &nucleus, int L, bool reinit) { Setup(nucleus.Z, nucleus.N, L, reinit); }
+    void ComputePrefactors();
+    // Partial widths, branching ratios, available and daughter energies at
+    // the excitation energy E (MeV); returns the total width without
+    // break-up. Mode 0 leaves fission and gamma out; other modes treat every
+    // switched-on channel.
+    long double DecayWidths(double E, int mode);
+    // Gamma emission integral at E; with belowThreshold only the transitions
+    // that end below every particle and fission threshold.
+    long double GammaIntegral(double E, bool belowThreshold) const;
+};
+
+// 0 for E <= 1e-10, else nucleus.Temperature(E, saddle).
+double NuclearTemperature(const Celement &nucleus, double E, bool saddle);
+// T^2 rho of the daughter at U for particles; T rho (1 - exp(-U/T)) at the
+// saddle point for fission (Bohr-Wheeler).
+long double EmissionIntegral(const Celement &daughter, double U, bool fission);
+// Photo-absorption cross section (mb) of the giant dipole resonance at the
+// gamma energy eps (MeV): a Lorentzian of peak 2.5 A mb at E0 = 40.3 A^-0.2
+// MeV with width 0.3 E0.
+double GdrAbsorptionCS(double A, double eps);
+// Limiting temperature (MeV) of break-up at mass A, at least 2 MeV.
+double LimitingTemperature(double A);
+// Transient time of fission (s) for the barrier Bf and temperature T.
+double FissionTransientTime(double Bf, double T);
+// Odd-even term of fission barriers of (Z, N), MeV.
+double FissionOddEvenShift(int Z, int N);
 
 // exp(x) that never overflows: exp(x) up to x = 200, above that
 // exp(min(200 + x/100, 300)).

@@ -115,9 +115,14 @@ double LiquidDropMassExcess(int A, int Z, int variant)
     return (A - Z) * kNeutronMassExcess + Z * kHydrogenMassExcess - B;
 }
 
-double Celement::LiquidDropShellTerm() const
+double LiquidDropShellEnergy(int A, int Z)
 {
     return LiquidDropBindingEnergy(A, Z, 2, false) - LiquidDropBindingEnergy(A, Z, 2, true);
+}
+
+double Celement::LiquidDropShellTerm() const
+{
+    return LiquidDropShellEnergy(A, Z);
 }
 
 // ---------------------------------------------------------------------------

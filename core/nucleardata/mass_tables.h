@@ -143,6 +143,10 @@ public:
 // variant); -777 for A <= 0 or another variant. Variant 2 with corrections
 // adds fixed amounts for light nuclei and shell terms for the others.
 double LiquidDropBindingEnergy(int A, int Z, int variant, bool corrections);
+// Shell-correction energy of the ground state (MeV) by the liquid-drop
+// formula of variant 2: the binding energy without its shell and
+// light-nucleus terms minus the one with them (negative at closed shells).
+double LiquidDropShellEnergy(int A, int Z);
 // Mass excess in MeV by the liquid-drop formula with corrections:
 // (A - Z) x 8.0713171 + Z x 7.2889705 - B.
 double LiquidDropMassExcess(int A, int Z, int variant);

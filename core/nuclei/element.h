@@ -127,9 +127,27 @@ public:
     double ProjectileQValue(double *error, bool neutronCorrection, bool protonCorrection) const;
     double FragmentationQValue() const;
 
-    // Fission barrier in MeV at angular momentum L (hbar) by model 0..6,
-    // multiplied by factor (reactions/fission_barrier.cpp).
-    double FissionBarrier(double L, double factor, int model, bool noFallback) const;
+    // Fission barrier in MeV at angular momentum L (hbar) by model 0..6
+    // (reactions/fission_barrier.h: the free function FissionBarrier).
+    double FissionBarrier(int L, double factor, int model, bool noFallback) const;
+
+    // ---- Level physics of the statistical de-excitation (reactions/statistical_deexcitation.cpp) ----
+    // saddle selects the saddle-point variant used by fission. Energies in MeV.
+    // Pairing shift k Delta / sqrt(A), k = 2 even-even, 1 odd-A, 0 odd-odd,
+    // when the settings switch pairing on (force: always, ground state).
+    double PairingShift(bool saddle, bool force) const;
+    // Level-density parameter (1/MeV) at E with optional shell damping.
+    double LevelDensityParameter(double E, bool saddle, bool withShell) const;
+    // Fermi-gas level density (1/MeV) with its low-energy branch.
+    long double LevelDensity(double E, bool saddle, bool noPairing) const;
+    // Nuclear temperature at E and its inverse.
+    double Temperature(double E, bool saddle) const;
+    double EnergyAtTemperature(double T, bool saddle) const;
+    // Excitation that this daughter keeps when U is shared with a particle
+    // that carries Energy_in_T daughter temperatures.
+    double ExcitationAfterEmission(double U) const;
+    // Odd-even term of the fission barrier.
+    double FissionOddEvenShift() const;
 
     // Thickness (mg/cm2) after which this ion's charge states are in
     // equilibrium at E MeV/u (defined with the GLOBAL charge-state code):

@@ -4,7 +4,9 @@
 #include "core/nuclei/kinematics.h"
 #include "reactions/evaporation_cascade.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 const long double kPiL = 3.141592653589793238462643383279502884L;
@@ -307,23 +309,22 @@ const Celement &TwoBodyReaction::EvaporateProduct(int which)
     EvaporationCascade *cascade = InstalledEvaporationCascade();
     if (e <= 0 || product.Z <= 0 || !cascade) return *out;
 
-    const DeexcitationSettings saved = EvaporationSettings;
-    DeexcitationSettings &s = EvaporationSettings;
-    s.mode_1n = s.mode_2n = s.mode_1p = s.mode_a = 1;
-    s.mode_2p = s.mode_d = s.mode_t = s.mode_3he = s.mode_fis = s.mode_brk_up = s.mode_gamma = 0;
-    s.StateDensityMode = 2;
-    s.Mode_manual = 0;
-    s.Tunnelling = 1;
-    s.EvaporationVelocity = 0;
-    s.TakeAccountUnstable = 1;
-    s.NPevaporation = e <= 100 ? 16 : 8;
+    const DeexcitationSettings saved = DeexcitationSettings::Current();
+    const int16_t runSwitches[DecayChannelCount] = {1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+    std::copy(std::begin(runSwitches), std::end(runSwitches), ChannelSwitches);
+    StateDensityMode = 2;
+    Mode_Apf_manual = 0;
+    Tunnelling = 1;
+    EvaporationVelocity = 0;
+    EvapUnstableNuclei = 1;
+    NPevaporation = e <= 100 ? 16 : 8;
     const double half = 1.18 * std::sqrt(e);
     cascade->Run(product, 1, e - half, e + half, 1.0);
     *out = cascade->mostProbable;
     probability = cascade->probability;
     evaporated = cascade->meanEvaporated;
     cascade->Clear();
-    EvaporationSettings = saved;
+    saved.Restore();
     return *out;
 }
 

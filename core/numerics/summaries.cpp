@@ -111,29 +111,27 @@ void FormatReactionSettingsHtml(char *out, size_t size, int method, const AAOpti
         }
         Append(out, size, "</small>");
     } else if (method == 7) {
-        const DeexcitationSettings &s = EvaporationSettings;
-        const bool manual = s.Mode_manual == 1;
+        const bool manual = Mode_Apf_manual == 1;
         char se[32];
         if (!MassTables || MassTables->formulaFlag != 0)
             std::snprintf(se, sizeof se, "Calc%d", MassTables ? MassTables->variant : 0);
         else
             std::snprintf(se, sizeof se, "DB%d+Cal%d", MassTables->baseTable, MassTables->variant);
         static const char *const densities[4] = {"A", "B", "C", "auto"};
-        const char *density = manual && s.StateDensityMode >= 0 && s.StateDensityMode <= 3
-                                  ? densities[s.StateDensityMode]
-                                  : "auto";
+        const char *density =
+            manual && StateDensityMode >= 0 && StateDensityMode <= 3 ? densities[StateDensityMode] : "auto";
         static const char *const tunnellings[3] = {"Off", "On", "auto"};
         const char *tunnelling =
-            manual && s.Tunnelling >= 0 && s.Tunnelling <= 2 ? tunnellings[s.Tunnelling] : "auto";
+            manual && Tunnelling >= 0 && Tunnelling <= 2 ? tunnellings[Tunnelling] : "auto";
         Append(out, size,
                "NP=%d; &nbsp; SE: \"%s\"; &nbsp;&nbsp; Density: \"%s\"; &nbsp;&nbsp; GeomCor: \"%s\"; "
                "&nbsp;&nbsp; Tunlg: \"%s\";",
-               s.NPevaporation, se, density, GeomAA_Correction == 1 ? "On" : "Off", tunnelling);
+               NPevaporation, se, density, GeomAA_Correction == 1 ? "On" : "Off", tunnelling);
         if (std::strcmp(tunnelling, "On") == 0) Append(out, size, "&nbsp;  dR=%.1ffm", R_Evaporation);
         Append(out, size,
                "&nbsp; <sup>Fis</sup>Bar= #%d; &nbsp; Bar<sup>Fac</sup>= %.2f; &nbsp; Modes=<sup>%s</sup>",
                OptionsRecord ? OptionsRecord->FissionBarrierMode : 0,
-               OptionsRecord ? OptionsRecord->FissionBarrierFactor : 1.0, DecayChannelSwitchText());
+               OptionsRecord ? OptionsRecord->FissionBarrierFactor : 1.0, ChannelMaskText());
     }
 }
 

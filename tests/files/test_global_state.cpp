@@ -18,6 +18,7 @@
 #include "optics/block_optic.h"
 #include "optics/block_wedge.h"
 #include "optics/result_columns.h"
+#include "reactions/fission_barrier.h"
 #include "reactions/fusion.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,14 @@ TEST(GlobalState, StartUpWithTheInstalledDataFilesInStagesAndRelease)
     EXPECT_EQ(InitLevel, 5);
     ASSERT_NE(MassTables, nullptr);
     ASSERT_NE(IonizationEnergyTable, nullptr);
+    // The fission-barrier tables: the installed ETFSI table (model 3) is
+    // loaded; models 4 to 6 have no installed file and stay empty.
+    ASSERT_NE(BarrierTableModel3, nullptr);
+    EXPECT_EQ(BarrierTableModel3->Lookup(238, 92, 0), 5.70);
+    for (BarrierTable *t : {BarrierTableModel4, BarrierTableModel5, BarrierTableModel6}) {
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Count(), 0);
+    }
     MassTables->LoadDataBaseMasses();
     MassTables->BuildEffectiveTable();
     InitGlobalObjects();
@@ -171,6 +180,8 @@ TEST(GlobalState, StartUpWithTheInstalledDataFilesInStagesAndRelease)
     ReleaseGlobalObjects();
     EXPECT_EQ(InitLevel, 9);
     EXPECT_EQ(MassTables, nullptr);
+    EXPECT_EQ(BarrierTableModel3, nullptr);
+    EXPECT_EQ(BarrierTableModel6, nullptr);
     EXPECT_EQ(LandauSampler, nullptr);
     EXPECT_EQ(KeyChoices[0], nullptr);
     EXPECT_EQ(MCgates, nullptr);

@@ -470,7 +470,7 @@ protected:
     QString savedOptions = OptionsFolder, savedCurrent = CurrentOptionsFileName;
     int32_t savedLevel = InitLevel;
     MassTableSet *savedMasses = MassTables;
-    DeexcitationSettings savedEvaporation = EvaporationSettings;
+    DeexcitationSettings savedEvaporation = DeexcitationSettings::Current();
 
     void SetUp() override
     {
@@ -488,7 +488,7 @@ protected:
         ReadOptionsFile(Path("none.wopt"));
         ReleaseGlobalRecords();
         MassTables = savedMasses;
-        EvaporationSettings = savedEvaporation;
+        savedEvaporation.Restore();
         InitLevel = savedLevel;
         OptionsFolder = savedOptions;
         CurrentOptionsFileName = savedCurrent;
@@ -667,8 +667,8 @@ TEST_F(OptionFileTest, StepsBetweenKeys)
 {
     OptionsRecord->ShowChargeStateOptimum = 1;
     OptionsRecord->PlotSortSwitch = 0;
-    EvaporationSettings.mode_3he = 1;
-    EvaporationSettings.mode_d = 1;
+    ChannelSwitches[7] = 1; // 3He
+    ChannelSwitches[5] = 1; // d
     TargetWedgeSettings->T_lower = 1;
     TargetWedgeSettings->W2_upper = 2;
     TargetWedgeSettings->modeChoice = 3;
@@ -681,8 +681,8 @@ TEST_F(OptionFileTest, StepsBetweenKeys)
     EXPECT_EQ(OptionsRecord->PlotSortSwitch, 1);
     EXPECT_EQ(CalculateAblation, 1); // written-only keys are reset
     EXPECT_EQ(CreateCSreferences, 0);
-    EXPECT_EQ(EvaporationSettings.mode_3he, 1); // an absent switch keeps its value
-    EXPECT_EQ(EvaporationSettings.mode_d, 0);
+    EXPECT_EQ(ChannelSwitches[7], 1); // an absent switch keeps its value
+    EXPECT_EQ(ChannelSwitches[5], 0);
     EXPECT_DOUBLE_EQ(AA_factor, 2);
     EXPECT_EQ(ApplyLimitTemp, 1);
     EXPECT_DOUBLE_EQ(TargetWedgeSettings->T_lower, -777);
@@ -737,7 +737,7 @@ TEST_F(OptionFileTest, ConversionsOfTruncatedNumbersColoursSizesFlagsAndNames)
         WriteText(name, QByteArray("[Evaporation]\nMode_manual=") + c.text +
                             "\n[FissionBarrier]\nMode=" + c.text + "\n[DataTW]\ndP=" + c.text + "\n");
         ReadOptionsFile(Path(name));
-        EXPECT_EQ(EvaporationSettings.Mode_manual, c.expected);
+        EXPECT_EQ(Mode_Apf_manual, c.expected);
         EXPECT_EQ(OptionsRecord->FissionBarrierMode, c.expected);
         EXPECT_EQ(TargetWedgeSettings->dP, c.expected);
         WriteAll(name);
@@ -895,7 +895,8 @@ TEST_F(OptionFileTest, DefaultOptionFileIsTheWritersOwnOutputOfTheDefaults)
 {
     MassTableSet masses(0, 0, 2); // the method of the start-up
     MassTables = &masses;
-    EvaporationSettings = DeexcitationSettings(); // the channel switches of the start-up
+    const int16_t startSwitches[DecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
+    std::copy(std::begin(startSwitches), std::end(startSwitches), ChannelSwitches); // as at start-up
     ReadOptionsFile(Path("missing.wopt"));
     WriteAll("generated.wopt");
     MassTables = nullptr;

@@ -114,9 +114,9 @@ TEST(FusionBarriers, CoulombAndEvaporationBarriers)
     R_Evaporation = 2;
     EXPECT_NEAR(lead.EvaporationBarrier(alpha, 1),
                 1.44 * 160 / (1.22 * (std::cbrt(4.0) + std::cbrt(204.0)) + 2), 1e-12);
-    EvaporationSettings.Mode_manual = 1; // -1 takes the settings' switch
+    Mode_Apf_manual = 1; // -1 takes the settings' switch
     EXPECT_EQ(lead.EvaporationBarrier(alpha, -1), lead.EvaporationBarrier(alpha, 1));
-    EvaporationSettings.Mode_manual = 0;
+    Mode_Apf_manual = 0;
     R_Evaporation = 0;
     EXPECT_NEAR(Celement(1, 0).HalfDensityRadius(), 1.28 - 0.76 + 0.8, 1e-12);
     EXPECT_EQ(Celement(0, 1).CoulombBarrierChecked(Celement(50, 70)), 0);

@@ -9,6 +9,7 @@
 #include "core/nuclei/element.h"
 #include "files/globals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -191,11 +192,14 @@ TEST_F(NuclearPropertiesTest, StabilityThresholds)
     EXPECT_NEAR(Value(82, 126, MqStability, &error) * 1000, 7052.824, 1.0);
     // Type 16: plain minima, min(S1n, S2n) = 7367.868 vs min(S1p, S2p) = 8003.118.
     EXPECT_NEAR(Value(82, 126, MqSeparationMinimum) * 1000, 7367.868, 1.0);
-    // 238U: S2n / 2 = 5639.748 keV lies above the fission barrier minus 1 MeV,
-    // which then takes its place with the error doubled.
+    // 238U: S2n / 2 = 5639.748 keV lies above the highest fission barrier of
+    // the seven models minus 1 MeV, which then takes its place with the error
+    // doubled.
     double uError;
     const double u = Value(92, 146, MqStability, &uError);
-    const double F = Celement(92, 146).FissionBarrier(0, 1, 0, true) - 1;
+    double F = -10;
+    for (int model = 0; model <= 6; ++model)
+        F = std::max(F, Celement(92, 146).FissionBarrier(0, 1, model, true) - 1);
     ASSERT_LT(F, 5.639748);
     EXPECT_DOUBLE_EQ(u, F);
     double s2nError;

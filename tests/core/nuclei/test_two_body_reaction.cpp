@@ -77,7 +77,7 @@ struct StandInCascade : EvaporationCascade
         mode = m;
         low = lo;
         high = hi;
-        seen = EvaporationSettings;
+        seen = DeexcitationSettings::Current();
         mostProbable = Celement(6, 6); // 13C* -> 12C + n
         probability = 0.8;
         meanEvaporated = 1.1;
@@ -142,26 +142,27 @@ TEST_F(TwoBodyTest, ReactionWithQAndExcitedProduct)
     // E* -+ 1.18 sqrt(E*), the run's settings, all restored afterwards.
     StandInCascade cascade;
     InstallEvaporationCascade(&cascade);
-    EvaporationSettings.mode_2p = 1;
-    EvaporationSettings.NPevaporation = 33;
+    const DeexcitationSettings user = DeexcitationSettings::Current();
+    ChannelSwitches[3] = 1; // 2p
+    NPevaporation = 33;
     const Celement &final = x.EvaporateProduct(1);
     InstallEvaporationCascade(nullptr);
     EXPECT_EQ(cascade.mode, 1);
     EXPECT_EQ(cascade.asked.A, 13);
     EXPECT_NEAR(cascade.low, 3.089 - 1.18 * std::sqrt(3.089), 1e-12);
     EXPECT_NEAR(cascade.high, 3.089 + 1.18 * std::sqrt(3.089), 1e-12);
-    EXPECT_EQ(cascade.seen.mode_1n + cascade.seen.mode_2n + cascade.seen.mode_1p + cascade.seen.mode_a, 4);
-    EXPECT_EQ(cascade.seen.mode_2p + cascade.seen.mode_d + cascade.seen.mode_t + cascade.seen.mode_3he +
-                  cascade.seen.mode_fis + cascade.seen.mode_brk_up + cascade.seen.mode_gamma,
-              0);
-    EXPECT_EQ(cascade.seen.StateDensityMode, 2);
-    EXPECT_EQ(cascade.seen.NPevaporation, 16);
+    // The run's channels: 1n, 2n, 1p and alpha only.
+    const int16_t *seen = cascade.seen.channelSwitches;
+    const int16_t expected[DecayChannelCount] = {1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+    for (int c = 0; c < DecayChannelCount; ++c) EXPECT_EQ(seen[c], expected[c]) << c;
+    EXPECT_EQ(cascade.seen.stateDensityMode, 2);
+    EXPECT_EQ(cascade.seen.npEvaporation, 16);
     EXPECT_EQ(final.A, 12);
     EXPECT_EQ(x.residueProbability, 0.8);
     EXPECT_EQ(x.residueEvaporated, 1.1);
-    EXPECT_EQ(EvaporationSettings.mode_2p, 1);
-    EXPECT_EQ(EvaporationSettings.NPevaporation, 33);
-    EvaporationSettings = DeexcitationSettings();
+    EXPECT_EQ(ChannelSwitches[3], 1);
+    EXPECT_EQ(NPevaporation, 33);
+    user.Restore();
     // A product in its ground state stays as it is.
     const Celement &same = x.EvaporateProduct(0);
     EXPECT_EQ(same.A, 1);

@@ -68,12 +68,12 @@ TEST_F(SummaryTest, ReactionSettings)
         << out;
 
     // Compiled channel switches 1, 0, 1, 0 | 1, 0, 0, 0 | 1, 1, 0.
-    EXPECT_STREQ(DecayChannelSwitchText(), "1010 1000 110");
+    EXPECT_STREQ(ChannelMaskText(), "1010 1000 110");
     out[0] = 0;
-    EvaporationSettings.Mode_manual = 1;
-    EvaporationSettings.Tunnelling = 1;
+    Mode_Apf_manual = 1;
+    Tunnelling = 1;
     FormatReactionSettingsHtml(out, sizeof out, 7, record, false, false);
-    EvaporationSettings.Mode_manual = 0;
+    Mode_Apf_manual = 0;
     const std::string text(out);
     EXPECT_EQ(text.rfind("NP=16; &nbsp; SE: \"", 0), 0u) << text;
     EXPECT_NE(
