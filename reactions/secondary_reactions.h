@@ -46,7 +46,7 @@ SecondaryReactionCache &CurrentSecondaryReactionCache();
 // charges, the mechanism that made it and the stage index at the block.
 struct P2calc
 {
-    Creglage Fragment;
+    Creglage Fragment{1, -1, -1};
     int Mechanism = 0;
     int Stage = 0;
 };
