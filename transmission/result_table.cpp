@@ -96,7 +96,8 @@ double RateWalk(Ccalc &row, BLOCK *block, bool includeBlock, bool &found)
     } else if (OptionsRecord && OptionsRecord->Reaction == 8) {
         P = sigmaTarget;
     } else {
-        if (TargetBlock && TargetBlock->material) P += TargetBlock->material->AtomsPerMillibarn() * sigmaTarget;
+        if (TargetBlock && TargetBlock->material)
+            P += TargetBlock->material->AtomsPerMillibarn() * sigmaTarget;
         if (StripperBlock && StripperBlock->material)
             P += StripperBlock->material->AtomsPerMillibarn() * sigmaStripper;
     }

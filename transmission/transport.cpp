@@ -54,7 +54,8 @@ void BuildSetupKey(std::vector<double> &key)
     if (OptionsRecord)
         key.insert(key.end(), {double(OptionsRecord->Reaction), double(OptionsRecord->ChargeStateMode),
                                double(OptionsRecord->StageCount), OptionsRecord->threshold});
-    key.insert(key.end(), {double(DistributionPointCount), double(ResultColumnCount()), double(SecondaryReactions)});
+    key.insert(key.end(),
+               {double(DistributionPointCount), double(ResultColumnCount()), double(SecondaryReactions)});
     for (BLOCK *b = FirstBlock; b; b = b->next) {
         key.insert(key.end(), {double(reinterpret_cast<uintptr_t>(b)), double(b->kind), double(b->enabled),
                                double(b->firstColumn)});
@@ -69,7 +70,8 @@ void RebuildSetup(TransportSetup &s)
     ++s.generation;
     s.target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
     s.beamRate = Projectile ? Projectile->intensity[2] : 0.0;
-    s.targetAtomsPerMb = TargetBlock && TargetBlock->material ? TargetBlock->material->AtomsPerMillibarn() : 0.0;
+    s.targetAtomsPerMb =
+        TargetBlock && TargetBlock->material ? TargetBlock->material->AtomsPerMillibarn() : 0.0;
     s.stripperAtomsPerMb =
         StripperBlock && StripperBlock->material ? StripperBlock->material->AtomsPerMillibarn() : 0.0;
     s.solenoid = HasSolenoid(true);
@@ -145,7 +147,8 @@ struct Walk
     }
     void EntranceFromPrevious(BLOCK *b)
     {
-        if (previous && previous->MomentumOut && b->MomentumIn) b->MomentumIn->CopyFrom(*previous->MomentumOut);
+        if (previous && previous->MomentumOut && b->MomentumIn)
+            b->MomentumIn->CopyFrom(*previous->MomentumOut);
     }
     void Plot(BLOCK *b)
     {
@@ -309,11 +312,13 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
     // 2. The fresh row; the secondary-reaction factor of an unproduced fragment.
     if (freshRow) {
         SetResultsToOne();
-        if (!request) std::fill(values, values + std::min(valueCount, ResultColumns::GeneralColumnCount), 0.0);
+        if (!request)
+            std::fill(values, values + std::min(valueCount, ResultColumns::GeneralColumnCount), 0.0);
         SetReaction(mechanism);
     }
     SecondaryReactionCache &cache = CurrentSecondaryReactionCache();
-    if (Col(*this, TargetCrossSectionColumn) < NotProduced && SecondaryReactions == 1 && cache.BuiltFor(mechanism))
+    if (Col(*this, TargetCrossSectionColumn) < NotProduced && SecondaryReactions == 1 &&
+        cache.BuiltFor(mechanism))
         target->SecondaryCoefficient = std::max(cache.Factor(*this), 1e-99);
 
     // 3. The unreacted beam; the first stage's charge.
@@ -380,8 +385,8 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
         if (withRate) {
             const int secondaryColumn = target->firstColumn + 8;
             const double sigma = Col(*this, TargetCrossSectionColumn);
-            if (SecondaryReactions == 1 && (mechanism == 0 || walk.wide) && sigma > 0 && sigma < NotProduced &&
-                target->columnCount > 8 && Col(*this, secondaryColumn) > 1) {
+            if (SecondaryReactions == 1 && (mechanism == 0 || walk.wide) && sigma > 0 &&
+                sigma < NotProduced && target->columnCount > 8 && Col(*this, secondaryColumn) > 1) {
                 values[TargetCrossSectionColumn] = sigma * values[secondaryColumn];
                 values[secondaryColumn] = 1;
                 target->SecondaryCoefficient = 1;
@@ -394,10 +399,11 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
             else if (mechanism == 8)
                 w = s4;
             else
-                w = s4 * setup.targetAtomsPerMb + Col(*this, StripperCrossSectionColumn) * setup.stripperAtomsPerMb;
+                w = s4 * setup.targetAtomsPerMb +
+                    Col(*this, StripperCrossSectionColumn) * setup.stripperAtomsPerMb;
             if (GetBeamFlag()) w = 1;
-            const double estimate = setup.beamRate * w * Col(*this, target->firstColumn) *
-                                    Col(*this, stripper->firstColumn);
+            const double estimate =
+                setup.beamRate * w * Col(*this, target->firstColumn) * Col(*this, stripper->firstColumn);
             if (estimate < threshold && !IgnoreRateThreshold) {
                 w = 0;
                 walkIt = false;

@@ -65,7 +65,8 @@ double Ccalc::StripperMatter()
 
 double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
 {
-    return Observed(TransportStep::AngularAcceptance, this, fragment, ApertureX.AngleFactor * ApertureY.AngleFactor);
+    return Observed(TransportStep::AngularAcceptance, this, fragment,
+                    ApertureX.AngleFactor * ApertureY.AngleFactor);
 }
 
 int BLOCK::MatterTransport(Ccalc &fragment)
@@ -107,8 +108,9 @@ int BLOCK::ShiftStep(Ccalc &fragment)
 
 int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
 {
-    return ObservedInt(mode == 0 ? TransportStep::EntranceMomentumRebuild : TransportStep::ExitMomentumRebuild, this,
-                       fragment, 1);
+    return ObservedInt(mode == 0 ? TransportStep::EntranceMomentumRebuild
+                                 : TransportStep::ExitMomentumRebuild,
+                       this, fragment, 1);
 }
 
 int BLOCK::ChargeStateFraction(Ccalc &fragment, int stage)

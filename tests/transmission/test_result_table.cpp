@@ -67,7 +67,8 @@ TEST_F(ResultTableTest, ValuesJustBelowOneAreStoredAsOne)
                           {Ccalc::TargetCrossSectionColumn, 0.9995, 0.9995}};
     for (const Case &c : cases) f.values[c.column] = c.given;
     f.StoreResult();
-    for (const Case &c : cases) EXPECT_EQ(ResultTable[0]->values[c.column], c.stored) << "column " << c.column;
+    for (const Case &c : cases)
+        EXPECT_EQ(ResultTable[0]->values[c.column], c.stored) << "column " << c.column;
 }
 
 TEST_F(ResultTableTest, AFullTableRefusesFurtherRowsAndSaysSoOnce)
