@@ -65,7 +65,9 @@ public:
     // ---- momentum distributions (0..10000 MeV/c), filled by the engine ----
     distribution *MomentumIn = nullptr;  // entering the block
     distribution *MomentumOut = nullptr; // leaving it; the next block's entering one
-    double EnginePair[2] = {0, 0};       // passed on from block to block by the engine
+    // Intensity-weighted mean lower and upper momentum spread (MeV/c) of the
+    // fragment at the block, passed on from block to block by the engine.
+    double MeanMomentumSpread[2] = {0, 0};
 
     char shortLabel[8] = {0}; // "%c%d", see ShortLabel
     int firstColumn = -1;     // first result column of the block; -1 until the layout is built
