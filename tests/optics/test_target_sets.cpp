@@ -80,14 +80,19 @@ TEST_F(TargetSetTest, AResetWithTheSamePointCountEmptiesTheDistributionsInPlace)
     BLOCK_Cible &target = Target();
     target.ApertureX.Slits.SetEdges(-7, 5, 0, 0);
     target.ApertureX.Rebuild();
-    std::vector<distribution *> all = {target.MomentumIn,
-                                       target.MomentumOut,
-                                       target.ApertureX.PositionUncut,
-                                       target.ApertureX.PositionCut,
-                                       target.ApertureX.Angle,
-                                       target.ApertureY.Angle};
-    for (distribution *d : target.GroupX.Members) all.push_back(d);
-    for (int k = 0; k < SetColumnCount; ++k) all.push_back(target.CurrentSet.columns[k]);
+    // The momentum, aperture, group and set distributions.
+    auto collect = [&target] {
+        std::vector<distribution *> list = {target.MomentumIn,
+                                            target.MomentumOut,
+                                            target.ApertureX.PositionUncut,
+                                            target.ApertureX.PositionCut,
+                                            target.ApertureX.Angle,
+                                            target.ApertureY.Angle};
+        for (distribution *d : target.GroupX.Members) list.push_back(d);
+        for (int k = 0; k < SetColumnCount; ++k) list.push_back(target.CurrentSet.columns[k]);
+        return list;
+    };
+    const std::vector<distribution *> all = collect();
     for (distribution *d : all) {
         d->SetRange(-3, 9);
         d->values[1] = 2.5;
@@ -95,14 +100,7 @@ TEST_F(TargetSetTest, AResetWithTheSamePointCountEmptiesTheDistributionsInPlace)
     target.SecondaryCoefficient = 4;
     target.ResetTransmission();
     EXPECT_EQ(target.SecondaryCoefficient, 1);
-    std::vector<distribution *> after = {target.MomentumIn,
-                                         target.MomentumOut,
-                                         target.ApertureX.PositionUncut,
-                                         target.ApertureX.PositionCut,
-                                         target.ApertureX.Angle,
-                                         target.ApertureY.Angle};
-    for (distribution *d : target.GroupX.Members) after.push_back(d);
-    for (int k = 0; k < SetColumnCount; ++k) after.push_back(target.CurrentSet.columns[k]);
+    const std::vector<distribution *> after = collect();
     EXPECT_EQ(after, all);
     // The ranges a remake gives: momenta 0..10000 MeV/c, positions between
     // the slit edges, angles within the acceptance, empty group members
