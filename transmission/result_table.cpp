@@ -237,8 +237,8 @@ void SortResultTable()
 
 void SortResultsByRateAtBlock(BLOCK *block, bool fromSetting)
 {
-    if (ResultTableLast < 0) return;
     if (fromSetting && CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
+    if (ResultTableLast < 0) return;
     const int count = ResultTableLast + 1;
     const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
     struct Entry
