@@ -101,6 +101,10 @@ BENCHMARK(BM_TransportAllNucleiDefaultChain)->Unit(benchmark::kMillisecond);
 static void BM_ResultTableStore60000(benchmark::State &state)
 {
     DefaultSetUp setUp;
+    // A first fill touches the rows' memory, so the figure is the cost of
+    // storing and looking up rather than the system's first page faults.
+    StoreDistinctRows();
+    ClearResultTable();
     for (auto _ : state) {
         StoreDistinctRows();
         // A lookup of every nucleus in each of the modes the driver uses.
