@@ -9,6 +9,7 @@
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nucleardata/orbital_table.h"
+#include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/gamma_detector_efficiency.h"
 #include "core/nuclei/material.h"
@@ -177,8 +178,8 @@ void AllocateGlobalRecords()
     AssignBlockChargeStates();
     ResultColumnsLayout = new ResultColumns();
     OpticsRecalcPending = true;
-    // The working row, the abrasion-fission backup row and the production-block
-    // lists join here with the production cross sections.
+    if (!WorkingRow) WorkingRow = new Ccalc(16, 26);
+    // The abrasion-fission backup row joins here with the production cross sections.
     if (!UserCrossSections) UserCrossSections = new CrossSectionList();
 
     OptionsRecord->FingerDiffuseness = 0.01;
@@ -391,6 +392,7 @@ void ReleaseGlobalObjects()
 void ReleaseGlobalRecords()
 {
     Free(UserCrossSections);
+    Free(WorkingRow);
     Free(ResultColumnsLayout);
     // The chain from its tail; the target, the head, goes last.
     while (LastBlock && LastBlock != FirstBlock) delete LastBlock;

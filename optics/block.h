@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+class Ccalc;
 class Compound;
 class Creglage;
 class DistributionSet;
@@ -64,7 +65,9 @@ public:
     // ---- momentum distributions (0..10000 MeV/c), filled by the engine ----
     distribution *MomentumIn = nullptr;  // entering the block
     distribution *MomentumOut = nullptr; // leaving it; the next block's entering one
-    double EnginePair[2] = {0, 0};       // passed on from block to block by the engine
+    // Intensity-weighted mean lower and upper momentum spread (MeV/c) of the
+    // fragment at the block, passed on from block to block by the engine.
+    double MeanMomentumSpread[2] = {0, 0};
 
     char shortLabel[8] = {0}; // "%c%d", see ShortLabel
     int firstColumn = -1;     // first result column of the block; -1 until the layout is built
@@ -263,6 +266,34 @@ public:
     // -777 outside the block or without a trajectory.
     double TrajectoryPosition(double s, int plane);
     double TrajectoryAngle(double s, int plane);
+
+    // ---- steps of the transport of one fragment (transmission/) ----
+    // Each works on the fragment's correlated distributions carried in the
+    // target block and leaves its factors in the block.
+    // Angular acceptance; the product of the two planes' angular factors.
+    double AngularAcceptance(Ccalc &fragment, bool wideKinematics);
+    // Wedge, material or Faraday cup: 1, or 0 when the fragment stops.
+    int MatterTransport(Ccalc &fragment);
+    // Gas of a gas-filled separator: 1 done, 0 stopped, 2 no gas, 3 no thickness.
+    int GasTransport(Ccalc &fragment);
+    // Widens the carried angles by the straggling in the block's matter.
+    void MatterAngularSpread(Ccalc &fragment);
+    // Positions through the block's optics and its slits; raises SlitCutFlag
+    // when the momentum content of the set changed.
+    int SpaceTransport(Ccalc &fragment);
+    int AngleTransport(Ccalc &fragment);
+    int RotationStep(Ccalc &fragment);
+    int ShiftStep(Ccalc &fragment);
+    // Rebuilds MomentumIn (mode 0) or MomentumOut (mode 1) from the carried set.
+    int SetToMomentum(Ccalc &fragment, int mode);
+    // The charge ratio of a matter block for the stage; 1 when computed, else 0.
+    int ChargeStateFraction(Ccalc &fragment, int stage);
+    // Applies the block's momentum window to the target's reaction-product
+    // map; 1 when something is left.
+    int CutFissionAngularMap(Ccalc &fragment);
+    // 1 when there is no request or it names another block; otherwise the
+    // carried set is copied into the request and -777 returned.
+    int DeliverDistributions(DistributionSet *request, int unused);
 
 protected:
     double CalcMomentumBase(const Creglage &ion, double energy, bool searchAhead);

@@ -76,13 +76,13 @@ public:
     double AngleFactor = 1.0;   // fraction kept by the angular cut of the last pass
     double Acceptance = 1000.0; // angular acceptance, mrad ("X-Value" / "Y-Value")
     uint8_t AcceptanceOn = 0;   // "X-Use" / "Y-Use"
-    int64_t EngineValue = 0;    // reserved for the transmission engine
-    void *EngineReference = nullptr;
+    double PositionWidth = 0;   // sigma of the fragment's position at the block, mm
+    double AngleWidth = 0;      // sigma of the fragment's angle at the block, mrad
     SlitInterval Slits{-20, 20, true};
     distribution *PositionUncut = nullptr; // "ou_S": minus edge .. plus edge
     distribution *PositionCut = nullptr;   // "oc_S": minus edge .. plus edge
     distribution *Angle = nullptr;         // "o_A": -acceptance .. +acceptance
-    int64_t EngineValues[2] = {0, 0};
+    double MeanPositionSpread[2] = {0, 0}; // intensity-weighted mean lower and upper position spread, mm
     // Statistics of "ou_S", of "oc_S", a copy of the angle triple kept for
     // matter blocks, and of "o_A".
     StatisticsTriple Statistics[4];
@@ -123,7 +123,8 @@ public:
 class TargetDistributionGroup
 {
 public:
-    int64_t Numbers[2] = {0, 0};
+    double MeanPosition = 0; // the fragment's mean position in the plane, mm
+    double MeanAngle = 0;    // and its mean angle, mrad
     distribution *Members[7] = {};
 
     TargetDistributionGroup();

@@ -1,6 +1,8 @@
 #include "transmission/isomer_list.h"
 
+#include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/isomer.h"
+#include "transmission/result_table.h"
 
 Cisomer *IsomerList[IsomerListCapacity] = {};
 int IsomerListLast = -1;
@@ -31,4 +33,11 @@ void ClearIsomerList()
         IsomerList[i] = nullptr;
     }
     IsomerListLast = -1;
+}
+
+int RebuildIsomerList()
+{
+    ClearIsomerList();
+    for (int i = 0; i <= ResultTableLast; ++i) ResultTable[i]->FindOrAddIsomer();
+    return IsomerListLast;
 }

@@ -17,3 +17,6 @@ int FindInIsomerList(const Celement &nucleus);
 int AppendToIsomerList(Cisomer *isomer);
 // Deletes every entry.
 void ClearIsomerList();
+// Clears the list, then adds the isomer entry of every row of the result
+// table in table order; returns the index of the last entry.
+int RebuildIsomerList();

@@ -13,6 +13,12 @@ uint8_t DistributionDebugging = 0;
 namespace {
 FILE *DebugFile = nullptr;
 
+// Texts equal in content (both absent, or the same characters).
+bool SameText(const char *a, const char *b)
+{
+    return a == b || (a && b && std::strcmp(a, b) == 0);
+}
+
 char *CopyText(const char *text)
 {
     if (!text) return nullptr;
@@ -120,7 +126,7 @@ void distribution::CopyFrom(const distribution &other)
 
 void distribution::SetName(const char *text)
 {
-    if (text == name) return;
+    if (SameText(text, name)) return; // copies between equal distributions allocate nothing
     char *copy = CopyText(text);
     delete[] name;
     name = copy;
@@ -128,7 +134,7 @@ void distribution::SetName(const char *text)
 
 void distribution::SetUnit(const char *text)
 {
-    if (text == unit) return;
+    if (SameText(text, unit)) return;
     char *copy = CopyText(text);
     delete[] unit;
     unit = copy;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class BLOCK;
 class Celement;
 
 // Column indices and names ("e4I" .. "e4dYu").
@@ -44,6 +45,7 @@ class DistributionSet
 public:
     distribution2 **columns = nullptr; // owned, count owned columns
     double ownerValue = 0;             // for the holder of the set; never copied
+    const BLOCK *block = nullptr;      // the block at which a caller asks for the set; never copied
     int32_t count = SetColumnCount;    // always 15
     int32_t kind = 0;                  // 0 ordinary, 2 secondary-reaction sets
     int32_t pointCount = 0;            // intervals of every column

@@ -7,6 +7,9 @@
 
 #include "core/nuclei/element.h"
 
+class DistributionSet;
+class TransportPlotSource;
+
 class Ccalc : public Creglage
 {
 public:
@@ -69,6 +72,30 @@ public:
     // n >= this fragment's count) and this fragment's reaction equals reaction.
     bool MatchStates(const Creglage &other, int reaction, int n) const;
     bool MatchReaction(const Celement &other, int reaction) const;
+
+    // ---- transmission engine (transmission/) ----
+    // Carries the fragment from its production through every enabled block
+    // of the chain, filling its row; the total transmission (column 6) when
+    // the rate reaches the threshold, 0 below it, when the fragment is not
+    // produced or when distributions were delivered to the request; -777
+    // for production in a matter block without a product entry. withRate
+    // computes the rate and keeps the changed fragment (otherwise the
+    // fragment is restored); freshRow resets the row first. unused is handed
+    // to the distribution delivery.
+    double Transport(TransportPlotSource *plot, DistributionSet *request, int unused, bool withRate, bool freshRow);
+    // Transport with the rate (the optics recomputed for this fragment when a
+    // solenoid lies in the chain) and, for a result other than 0, StoreResult.
+    // True for a positive result.
+    bool CalculateAndStore(bool freshRow);
+    // Adds the fragment to the result table, or, when a row of the same
+    // nucleus, charges and current mechanism exists, leaves that row's values;
+    // then the row's reaction code := the current mechanism and every value
+    // from column 6 on within [0.999, 1.0001) becomes 1.
+    void StoreResult();
+    // Steps of the transport in the production target and the stripper.
+    double ReactionInTarget();
+    double TargetMatter(bool crossSections);
+    double StripperMatter();
 
     // Setting the flag sets the reaction code to 0.
     void SetBeamFlag(bool flag) override;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 class TargetSetTest : public BeamLineTest
@@ -67,6 +70,51 @@ TEST_F(TargetSetTest, ResetsRemakeBothSetsEmptyWithTheNewPointCount)
         EXPECT_EQ(target.CurrentSet.Column(ColumnMomentum).values[1], 0.0) << throughTransmission;
         EXPECT_EQ(target.SavedSet.Column(ColumnMomentum).values[1], 0.0) << throughTransmission;
         DistributionPointCount = savedPoints;
+    }
+}
+
+TEST_F(TargetSetTest, AResetWithTheSamePointCountEmptiesTheDistributionsInPlace)
+{
+    // Each fragment's transport starts with this reset: the distributions are
+    // the ones a remake gives, without new ones being made.
+    BLOCK_Cible &target = Target();
+    target.ApertureX.Slits.SetEdges(-7, 5, 0, 0);
+    target.ApertureX.Rebuild();
+    // The momentum, aperture, group and set distributions.
+    auto collect = [&target] {
+        std::vector<distribution *> list = {target.MomentumIn,
+                                            target.MomentumOut,
+                                            target.ApertureX.PositionUncut,
+                                            target.ApertureX.PositionCut,
+                                            target.ApertureX.Angle,
+                                            target.ApertureY.Angle};
+        for (distribution *d : target.GroupX.Members) list.push_back(d);
+        for (int k = 0; k < SetColumnCount; ++k) list.push_back(target.CurrentSet.columns[k]);
+        return list;
+    };
+    const std::vector<distribution *> all = collect();
+    for (distribution *d : all) {
+        d->SetRange(-3, 9);
+        d->values[1] = 2.5;
+    }
+    target.SecondaryCoefficient = 4;
+    target.ResetTransmission();
+    EXPECT_EQ(target.SecondaryCoefficient, 1);
+    const std::vector<distribution *> after = collect();
+    EXPECT_EQ(after, all);
+    // The ranges a remake gives: momenta 0..10000 MeV/c, positions between
+    // the slit edges, angles within the acceptance, empty group members
+    // +-n x 0.5e-5, set columns 0..1.
+    const double half = DistributionPointCount * 0.5e-5;
+    const std::pair<double, double> ranges[] = {{0, 10000}, {0, 10000},    {-7, 5},
+                                                {-7, 5},    {-1000, 1000}, {-1000, 1000}};
+    for (size_t i = 0; i < after.size(); ++i) {
+        const std::pair<double, double> r = i < 6    ? ranges[i]
+                                            : i < 13 ? std::make_pair(-half, half)
+                                                     : std::make_pair(0.0, 1.0);
+        EXPECT_DOUBLE_EQ(after[i]->first, r.first) << i;
+        EXPECT_DOUBLE_EQ(after[i]->last, r.second) << i;
+        EXPECT_EQ(after[i]->values[1], 0) << i;
     }
 }
 

@@ -1,0 +1,86 @@
+// Fixture of the transport and result-table tests: the factory chain of
+// chain_fixture.h with a 180 mg/cm2 beryllium target and an empty stripper,
+// a 1 pnA 48Ca beam at 140 MeV/u, the working row, and every engine switch
+// and the step observer back to their defaults on tear-down. Tests add their
+// blocks and then call Layout().
+#pragma once
+
+#include "core/gui_services.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "optics/block_matter.h"
+#include "optics/chain_queries.h"
+#include "reactions/secondary_reactions.h"
+#include "transmission/result_table.h"
+#include "transmission/transport.h"
+
+#include "tests/support/chain_fixture.h"
+
+#include <vector>
+
+// Counts the messages the engine shows.
+class CountingGui : public GuiServices
+{
+public:
+    int messages = 0;
+    void ShowMessage(MessageKind, const QString &, const QString &) override { ++messages; }
+};
+
+class TransportTest : public FactoryChainTest
+{
+protected:
+    CountingGui gui;
+
+    void SetUp() override
+    {
+        FactoryChainTest::SetUp();
+        InstallGuiServices(&gui);
+        Target()->SetThickness(180, 1);
+        Stripper()->SetThickness(0, 1);
+        Projectile = new Cproj(20, 28, 20, 140, 1, 1);
+        CurrentFragment = new Creglage(16, 26, -1);
+    }
+    void TearDown() override
+    {
+        ClearResultTable();
+        ReleaseResultSnapshot();
+        delete WorkingRow;
+        WorkingRow = nullptr;
+        delete CurrentFragment;
+        CurrentFragment = nullptr;
+        TransportStepObserver = nullptr;
+        TransportAlive = TargetOnlyMode = IgnoreRateThreshold = 0;
+        SlitCutFlag = AcceptanceCutFlag = 0;
+        SecondaryReactions = 0;
+        for (auto &cache : SecondaryReactionCaches) cache.Clear();
+        InstallGuiServices(nullptr);
+        FactoryChainTest::TearDown();
+    }
+
+    static BLOCK_Cible *Target() { return static_cast<BLOCK_Cible *>(TargetBlock); }
+    static BLOCK_Compound *Stripper() { return static_cast<BLOCK_Compound *>(StripperBlock); }
+
+    // Stages (one per selecting block) and result columns of the chain as
+    // built; a fresh working row.
+    void Layout()
+    {
+        AssignBlockChargeStates();
+        delete ResultColumnsLayout;
+        ResultColumnsLayout = new ResultColumns();
+        delete WorkingRow;
+        WorkingRow = new Ccalc(16, 26);
+    }
+
+    // A fragment of the current layout with the cross sections (mb) in the
+    // target and the stripper and every other value 1 past column 6.
+    static Ccalc Fragment(int Z, int N, double sigmaTarget, double sigmaStripper = 0)
+    {
+        Ccalc f(Z, N);
+        f.SetResultsToOne();
+        f.values[Ccalc::TargetCrossSectionColumn] = sigmaTarget;
+        f.values[Ccalc::StripperCrossSectionColumn] = sigmaStripper;
+        f.SetReaction(OptionsRecord->Reaction);
+        return f;
+    }
+
+    static double Col(const Ccalc &f, const BLOCK *b, int j) { return f.values[b->firstColumn + j]; }
+};

@@ -1,0 +1,101 @@
+// The transport of one fragment through the block chain: the engine's
+// switches, the plot source handed to the transport, the per-set-up cache and
+// the observer of the transport steps.
+//
+// The transport itself is Ccalc::Transport and Ccalc::CalculateAndStore
+// (core/nuclei/calculated_fragment.h); its steps are members of Ccalc and
+// BLOCK (optics/block.h), all defined in transmission/.
+#pragma once
+
+#include "core/nuclei/calculated_fragment.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class BLOCK;
+class BLOCK_Cible;
+
+// ---- engine switches, global bytes read by the transport ----
+extern uint8_t TransportAlive;          // the fragment still has content; cleared where it is lost or stops
+extern uint8_t TargetOnlyMode;          // stop after the stripper
+extern uint8_t IgnoreRateThreshold;     // keep rates below the display threshold
+extern uint8_t QuietCalculation;        // no progress gauge (batch and optimisation runs)
+extern uint8_t ChargeStateSearchActive; // a charge-state combination search is running
+extern uint8_t SlitCutFlag;             // raised by BLOCK::SpaceTransport when a cut changed the momenta
+extern uint8_t AcceptanceCutFlag;       // raised by BLOCK::AngularAcceptance when it replaced the intensity
+
+// A plot window's source of Monte-Carlo events: handed every optical and
+// matter block after its steps; it takes what it needs from the block it
+// watches (returns 1 then, else 0).
+class TransportPlotSource
+{
+public:
+    virtual ~TransportPlotSource() = default;
+    virtual int TakeBlock(BLOCK *block) = 0;
+};
+
+// What the transport needs that depends only on the beam, the block chain
+// and the options. The key (beam nucleus, energy and intensity, every block's
+// identity, kind, state, matter thickness, slits and acceptances, the
+// options the transport reads, the point count and the column layout) is
+// compared on every transport and the cache is rebuilt when it changed, so
+// no caller invalidates it. Steps that keep set-up values of their own
+// rebuild them when the generation changes.
+struct TransportSetup
+{
+    std::vector<double> key;
+    unsigned generation = 0;       // raised by every rebuild
+    BLOCK_Cible *target = nullptr; // the target block holding the carried sets
+    double beamRate = 0;           // beam intensity, particles per second
+    double targetAtomsPerMb = 0;   // atoms per millibarn of the target and the stripper
+    double stripperAtomsPerMb = 0;
+    bool solenoid = false; // an enabled solenoid before any Faraday cup
+    // Work copies reused from fragment to fragment.
+    Ccalc savedFragment{1, 0};
+    Creglage savedSetting{1, 0, -1};
+};
+// The cache, checked against the current set-up (rebuilt when it changed).
+TransportSetup &CurrentTransportSetup();
+
+// The steps whose physics the transport calls; reported to the observer.
+enum class TransportStep {
+    TargetSpot,
+    ReactionInTarget,
+    TargetMatter,
+    StripperMatter,
+    MatterAngularSpread,
+    AngularAcceptance,
+    MatterTransport,
+    GasTransport,
+    SpaceTransport,
+    AngleTransport,
+    Rotation,
+    Shift,
+    EntranceMomentumRebuild,
+    ExitMomentumRebuild,
+    ChargeStateFraction,
+    CutFissionAngularMap,
+    ProductionStart,
+    ProductionEntrance,
+    ProductionExit,
+    ProductionPrimary,
+};
+// Observer of the steps not yet carrying their physics: called with the step,
+// the block (the target for the target steps, the stripper for the
+// stripper's, the production block for the production steps), the fragment
+// and the step's result; returns the result the step gives. Empty: the
+// results stand.
+using TransportStepObserverFunction = std::function<double(TransportStep, BLOCK *, Ccalc &, double)>;
+extern TransportStepObserverFunction TransportStepObserver;
+
+// The beam's X and Y spots at the target, cut by the target's slits; 1.
+int PrepareTargetSpot(Ccalc &fragment);
+
+// Places of the production blocks in the walk: the start of a product in its
+// block (true when it can start), the fragment's values at the block's
+// entrance and exit, and its record as a primary of the block.
+bool StartInProductionBlock(Ccalc &fragment, BLOCK *block);
+void TakeProductionEntrance(Ccalc &fragment, BLOCK *block);
+void TakeProductionExit(Ccalc &fragment, BLOCK *block);
+void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage);

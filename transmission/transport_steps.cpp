@@ -1,0 +1,152 @@
+// The steps of the transport whose physics is carried by the block steps of
+// the engine. Until a step carries its physics it passes the fragment on
+// unchanged with every factor 1: the stripper step gives the carried set its
+// content (a flat intensity), the matter step hands the entering momenta on.
+// Every such step reports to TransportStepObserver, which may change the
+// result, the block's factors or the carried set.
+#include "core/distributions/distribution_set.h"
+#include "optics/block.h"
+#include "optics/block_matter.h"
+#include "transmission/transport.h"
+
+TransportStepObserverFunction TransportStepObserver;
+
+namespace {
+
+double Observed(TransportStep step, BLOCK *block, Ccalc &fragment, double result)
+{
+    return TransportStepObserver ? TransportStepObserver(step, block, fragment, result) : result;
+}
+
+int ObservedInt(TransportStep step, BLOCK *block, Ccalc &fragment, int result)
+{
+    return static_cast<int>(Observed(step, block, fragment, result));
+}
+
+BLOCK_Cible *TargetCible()
+{
+    return dynamic_cast<BLOCK_Cible *>(TargetBlock);
+}
+
+// A flat intensity over the carried set's grid.
+void GiveSetContent()
+{
+    if (BLOCK_Cible *target = TargetCible()) {
+        DistributionSet &set = target->CurrentSet;
+        if (set.columns && set.columns[ColumnIntensity]) {
+            distribution2 &intensity = set.Column(ColumnIntensity);
+            for (int i = 0; i <= intensity.n; ++i) intensity.values[i] = 1.0;
+        }
+    }
+}
+
+} // namespace
+
+int PrepareTargetSpot(Ccalc &fragment)
+{
+    return ObservedInt(TransportStep::TargetSpot, TargetBlock, fragment, 1);
+}
+
+double Ccalc::ReactionInTarget()
+{
+    return Observed(TransportStep::ReactionInTarget, TargetBlock, *this, 1.0);
+}
+
+double Ccalc::TargetMatter(bool crossSections)
+{
+    return Observed(TransportStep::TargetMatter, TargetBlock, *this, 1.0);
+}
+
+double Ccalc::StripperMatter()
+{
+    GiveSetContent();
+    return Observed(TransportStep::StripperMatter, StripperBlock, *this, 1.0);
+}
+
+double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
+{
+    return Observed(TransportStep::AngularAcceptance, this, fragment,
+                    ApertureX.AngleFactor * ApertureY.AngleFactor);
+}
+
+int BLOCK::MatterTransport(Ccalc &fragment)
+{
+    if (MomentumIn && MomentumOut) MomentumOut->CopyFrom(*MomentumIn);
+    return ObservedInt(TransportStep::MatterTransport, this, fragment, 1);
+}
+
+int BLOCK::GasTransport(Ccalc &fragment)
+{
+    return ObservedInt(TransportStep::GasTransport, this, fragment, 1);
+}
+
+void BLOCK::MatterAngularSpread(Ccalc &fragment)
+{
+    Observed(TransportStep::MatterAngularSpread, this, fragment, 1);
+}
+
+int BLOCK::SpaceTransport(Ccalc &fragment)
+{
+    SlitCutFlag = 0;
+    return ObservedInt(TransportStep::SpaceTransport, this, fragment, 1);
+}
+
+int BLOCK::AngleTransport(Ccalc &fragment)
+{
+    return ObservedInt(TransportStep::AngleTransport, this, fragment, 1);
+}
+
+int BLOCK::RotationStep(Ccalc &fragment)
+{
+    return ObservedInt(TransportStep::Rotation, this, fragment, 1);
+}
+
+int BLOCK::ShiftStep(Ccalc &fragment)
+{
+    return ObservedInt(TransportStep::Shift, this, fragment, 1);
+}
+
+int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
+{
+    return ObservedInt(mode == 0 ? TransportStep::EntranceMomentumRebuild
+                                 : TransportStep::ExitMomentumRebuild,
+                       this, fragment, 1);
+}
+
+int BLOCK::ChargeStateFraction(Ccalc &fragment, int stage)
+{
+    return ObservedInt(TransportStep::ChargeStateFraction, this, fragment, 0);
+}
+
+int BLOCK::CutFissionAngularMap(Ccalc &fragment)
+{
+    return ObservedInt(TransportStep::CutFissionAngularMap, this, fragment, 1);
+}
+
+int BLOCK::DeliverDistributions(DistributionSet *request, int unused)
+{
+    if (!request || request->block != this) return 1;
+    if (BLOCK_Cible *target = TargetCible()) request->CopyFrom(target->CurrentSet);
+    return -777;
+}
+
+bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
+{
+    GiveSetContent();
+    return Observed(TransportStep::ProductionStart, block, fragment, 1) > 0;
+}
+
+void TakeProductionEntrance(Ccalc &fragment, BLOCK *block)
+{
+    Observed(TransportStep::ProductionEntrance, block, fragment, 1);
+}
+
+void TakeProductionExit(Ccalc &fragment, BLOCK *block)
+{
+    Observed(TransportStep::ProductionExit, block, fragment, 1);
+}
+
+void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage)
+{
+    Observed(TransportStep::ProductionPrimary, block, fragment, stage);
+}
