@@ -1,0 +1,274 @@
+// Project and configuration files: the line layout of the writer, the value
+// type codes written and read back, the section lists of every block kind,
+// the round trip of a whole project, hand-written and old files, and files
+// that are damaged.
+#include "files/project_file.h"
+
+#include "core/crosssections/differential_cs.h"
+#include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/distribution2.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "core/nuclei/material.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "files/project_keys.h"
+#include "reactions/evaporation_cascade.h"
+#include "optics/block.h"
+#include "optics/block_dipole.h"
+#include "optics/block_drift.h"
+#include "optics/block_factory.h"
+#include "optics/block_matter.h"
+#include "optics/block_wedge.h"
+#include "optics/result_columns.h"
+#include "transmission/result_table.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace {
+QDateTime FixedClock()
+{
+    return QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2));
+}
+
+
+// The lines of one section of a file, without the header.
+QList<QByteArray> SectionLines(const QByteArray &text, const QByteArray &name)
+{
+    QList<QByteArray> lines;
+    bool inside = false;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith('[')) {
+            if (inside) break;
+            inside = line == "[" + name + "]";
+            continue;
+        }
+        if (inside && !line.isEmpty()) lines.push_back(line);
+    }
+    return lines;
+}
+// The line of a key in a section, or an empty text.
+QByteArray KeyLineOf(const QByteArray &text, const QByteArray &section, const QByteArray &key)
+{
+    for (const QByteArray &line : SectionLines(text, section))
+        if (line.left(line.indexOf('=')).trimmed() == key) return line;
+    return {};
+}
+QList<QByteArray> SectionNames(const QByteArray &text)
+{
+    QList<QByteArray> names;
+    for (const QByteArray &line : text.split('\n'))
+        if (line.startsWith('[')) names.push_back(line.mid(1, line.indexOf(']') - 1));
+    return names;
+}
+// The names of a block's section list, without the block's prefix.
+QStringList BlockSections(BLOCK *b, int mode)
+{
+    BindBlockKeyTables(b, nullptr, mode);
+    QStringList names;
+    for (const KeySection &s : KeySections) names << s.name.section('_', 1) + QString("/%1").arg(s.entries.size());
+    ReleaseKeySections();
+    return names;
+}
+
+class ProjectFileTest : public ::testing::Test
+{
+protected:
+    int32_t savedLevel = InitLevel;
+    void SetUp() override
+    {
+        InitLevel = 0;
+        AllocateGlobalRecords();
+        InitGlobalObjects();
+        InitKeyChoicesAndGates();
+        SetProjectClock(FixedClock);
+    }
+    void TearDown() override
+    {
+        SetProjectClock(nullptr);
+        ClearResultTable();
+        ReleaseGlobalObjects();
+        ReleaseGlobalRecords();
+        InitLevel = savedLevel;
+    }
+    static QByteArray Write(int mode = 0, const QString &path = "/data/run.wpp")
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_EQ(WriteProjectFile(buffer, path, mode), 1);
+        return buffer.data();
+    }
+    static void Read(const QByteArray &text, int mode = 0, int version = 1421003)
+    {
+        QBuffer buffer;
+        buffer.setData(text);
+        buffer.open(QIODevice::ReadOnly);
+        ReadProjectFile(buffer, mode, version, 0);
+    }
+};
+} // namespace
+
+
+// The layout of key lines: keys right-aligned to column 24, "=" in column 26,
+// the value from column 28, the unit from column 49 and "; " with the comment
+// from column 64 (the comment text from 66); banners and the header cells.
+TEST_F(ProjectFileTest, LineLayoutOfKeysBannersAndHeader)
+{
+    Projectile->energy = 140;
+    const QByteArray text = Write();
+    const QByteArray energy = KeyLineOf(text, "settings", "Energy");
+    // "%.9f" of 140 with its zeros removed; blanks kept up to column 65, no comment.
+    EXPECT_EQ(energy, QByteArray(18, ' ') + "Energy = 140" + QByteArray(18, ' ') + "MeV/u" + QByteArray(12, ' '));
+    EXPECT_EQ(energy.size(), 65);
+    EXPECT_EQ(energy.indexOf("MeV/u"), 48);
+
+    // A key of 24 characters starts in column 1, one of 4 in column 21.
+    const QByteArray binding = KeyLineOf(text, "mechanism", "Binding Energy for Vf/Vp");
+    EXPECT_TRUE(binding.startsWith("Binding Energy for Vf/Vp = 8"));
+    EXPECT_EQ(binding.indexOf("; Binding energy"), 63);
+    const QByteArray file = KeyLineOf(text, "general", "File");
+    EXPECT_EQ(file, QByteArray(20, ' ') + "File = /data/run.wpp");
+
+    EXPECT_TRUE(text.startsWith("Version 14.21.03\n\n{============================= Main Part "
+                                "======================================}\n[general]\n"));
+    EXPECT_TRUE(text.contains("\n{============================= BLOCK D1 - Dipole 1 "
+                              "======================================}\n\n[D1_General]\n"));
+    EXPECT_EQ(KeyLineOf(text, "general", "Date"), QByteArray(20, ' ') + "Date = 07-03-2024");
+    EXPECT_EQ(KeyLineOf(text, "general", "Time"), QByteArray(20, ' ') + "Time = 09:05:02");
+
+    // A path of 200 characters or more keeps its last 199 characters.
+    const QString longPath = "/" + QString(250, 'p') + "/tail.wpp";
+    const QByteArray withLongPath = Write(0, longPath);
+    EXPECT_EQ(KeyLineOf(withLongPath, "general", "File").mid(27), longPath.right(199).toLatin1());
+}
+
+// Result rows: 1.0 and 0 as "%.0f", the reaction code column as an integer,
+// every other value "%.4e"; read back as rows of the result table.
+TEST_F(ProjectFileTest, ResultRowsAreWrittenAndReadBack)
+{
+    Ccalc *row = new Ccalc(50, 82);
+    row->EnsureResults();
+    ASSERT_GE(row->valueCount, 4);
+    row->values[0] = 2.5e-3;
+    row->values[1] = 1.0;
+    row->values[2] = 3;
+    row->values[3] = 0;
+    ASSERT_GE(AppendToResultTable(row), 0);
+    const QByteArray text = Write();
+    const QList<QByteArray> rows = SectionLines(text, "Calculations");
+    ASSERT_EQ(rows.size(), 1);
+    // The fragment's name (with its charge states), " =", the values without a blank.
+    EXPECT_TRUE(rows[0].startsWith("132Sn")) << rows[0].constData();
+    EXPECT_EQ(rows[0].mid(rows[0].indexOf('=') + 1).left(20), "2.5000e-03,1,3,0,0,0");
+
+    ClearResultTable();
+    Read(text);
+    ASSERT_EQ(ResultTableLast, 0);
+    EXPECT_EQ(ResultTable[0]->Z, 50);
+    EXPECT_EQ(ResultTable[0]->N, 82);
+    EXPECT_DOUBLE_EQ(ResultTable[0]->values[0], 2.5e-3);
+    EXPECT_DOUBLE_EQ(ResultTableSum, 2.5e-3);
+}
+
+// Every kind of value written and read back: each case sets a value, names
+// the value text the writer must give, spoils the value, and checks that
+// reading the written file restores it.
+TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    // The chain is rebuilt by the reader: the checks find the blocks anew.
+    auto D = [] { return BLOCK::FindOfKind(BLOCK::Dipole, 1); };
+    auto F = [] { return static_cast<BLOCK_Drift *>(BLOCK::FindOfKind(BLOCK::Drift, 1)); };
+    auto M = [] { return static_cast<BLOCK_M *>(BLOCK::FindOfKind(BLOCK::Material, 1)); };
+    BLOCK *dipole = MakeBlock(BLOCK::Dipole, "D", nullptr);
+    auto *optic = static_cast<BLOCK_Optic *>(dipole);
+    BLOCK *drift = MakeBlock(BLOCK::Drift, nullptr, nullptr);
+    auto *fingers = static_cast<BLOCK_Drift *>(drift);
+    fingers->SetDriftKind(BLOCK_Drift::Fingers);
+    BLOCK *material = MakeBlock(BLOCK::Material, nullptr, nullptr);
+    auto *m = static_cast<BLOCK_M *>(material);
+    Compound *target = static_cast<BLOCK_Compound *>(TargetBlock);
+    auto prefix = [](BLOCK *b, const char *name) { return (BlockSectionPrefix(b, nullptr) + name).toLatin1(); };
+
+    struct Case
+    {
+        QByteArray section, key, value; // the value text as written (before the unit column)
+        std::function<void()> set, spoil, check;
+    };
+    const std::vector<Case> cases = {
+        {"settings", "Intensity", "250",
+         [] { Projectile->SetIntensity(250, 2); }, [] { Projectile->SetIntensity(1, 1); },
+         [] { EXPECT_EQ(Projectile->intensityUnit, 2); EXPECT_DOUBLE_EQ(Projectile->intensity[2], 250); }},
+        {"target", "Target contents", "1,8,2,15.999",
+         [=] { target->SetIngredientUsed(1, true, false); target->SetIngredientZ(1, 8, false);
+               target->SetIngredientAtoms(1, 2, false); target->SetIngredientMass(1, 15.999); },
+         [=] { target->SetIngredientUsed(1, false, true); },
+         [=] { ASSERT_TRUE(target->IsIngredientUsed(1)); EXPECT_EQ(target->ingredients[1].Z, 8);
+               EXPECT_EQ(target->ingredients[1].atoms, 2); EXPECT_NEAR(target->ingredients[1].mass, 15.999, 1e-9); }},
+        {"target", "Target thickness", "1,180,1.848,12.5,0,0",
+         [=] { target->SetAngle(12.5); }, [=] { target->SetAngle(0); target->SetThickness(5, 1); },
+         [=] { EXPECT_NEAR(target->Thickness(1), 180, 1e-9); EXPECT_NEAR(target->angle, 12.5, 1e-12); }},
+        {prefix(dipole, "slits"), "X_size", "0,-12.50,-50.0,7.25,60.0",
+         [=] { SlitInterval &s = dipole->ApertureX.Slits; s.Symmetric = 0; s.MinusEdge = -12.5; s.LowerLimit = -50;
+               s.PlusEdge = 7.25; s.UpperLimit = 60; },
+         [=] { SlitInterval &s = dipole->ApertureX.Slits; s.Symmetric = 1; s.MinusEdge = -1; s.PlusEdge = 1; },
+         [=] { const SlitInterval &s = D()->ApertureX.Slits; EXPECT_EQ(s.Symmetric, 0);
+               EXPECT_DOUBLE_EQ(s.MinusEdge, -12.5); EXPECT_DOUBLE_EQ(s.LowerLimit, -50);
+               EXPECT_DOUBLE_EQ(s.PlusEdge, 7.25); EXPECT_DOUBLE_EQ(s.UpperLimit, 60); }},
+        {prefix(material, "BlockCalibration"), "TOF", "0,2.5,-3,ns",
+         [=] { m->Calibrations[0].SetInverse(2.5, -3); }, [=] { m->Calibrations[0].SetForward(1, 0); },
+         [=] { const PhysValue &c = M()->Calibrations[0]; EXPECT_EQ(c.forward, 0);
+               EXPECT_DOUBLE_EQ(c.inverseFactor, 2.5); EXPECT_DOUBLE_EQ(c.inverseOffset, -3); EXPECT_EQ(c.name, "ns"); }},
+        {prefix(drift, "FingerSettings"), "Finger2", "1.50 0.20 1",
+         [=] { fingers->FingerSlits[1] = {1, 1.5, 0.2}; }, [=] { fingers->FingerSlits[1] = {0, 0, 4}; },
+         [=] { const FingerSlit &f = F()->FingerSlits[1]; EXPECT_EQ(f.Use, 1); EXPECT_DOUBLE_EQ(f.Centre, 1.5);
+               EXPECT_DOUBLE_EQ(f.Width, 0.2); }},
+        {"MC_options", "G2_gate", "1 3 -2.5000 4.0000",
+         [] { MCgates[1] = {1, 3, -2.5, 4}; }, [] { MCgates[1] = {0, 0, 0, 0}; },
+         [] { EXPECT_EQ(MCgates[1].on, 1); EXPECT_EQ(MCgates[1].block, 3); EXPECT_DOUBLE_EQ(MCgates[1].lower, -2.5);
+              EXPECT_DOUBLE_EQ(MCgates[1].upper, 4); }},
+        {"MC_options", "G3_component", "2 1,D1,T1,M2",
+         [] { McGateComponents[2] = {2, 1, {"D1", "T1", "M2"}}; }, [] { McGateComponents[2] = {}; },
+         [] { EXPECT_EQ(McGateComponents[2].mode, 2); EXPECT_EQ(McGateComponents[2].rfTof, 1);
+              EXPECT_STREQ(McGateComponents[2].labels[0], "D1"); EXPECT_STREQ(McGateComponents[2].labels[2], "M2"); }},
+        {prefix(dipole, "General"), "B-fitting", "1 2 -0.500 0.750",
+         [=] { optic->FieldFit.Use = 1; optic->FieldFit.Gate = 2; optic->FieldFit.Lower = -0.5;
+               optic->FieldFit.Upper = 0.75; },
+         [=] { optic->FieldFit.Use = 0; optic->FieldFit.Lower = 9; },
+         [=] { const FitVariable &f = static_cast<BLOCK_Optic *>(D())->FieldFit; EXPECT_EQ(f.Use, 1);
+               EXPECT_EQ(f.Gate, 2); EXPECT_DOUBLE_EQ(f.Lower, -0.5); EXPECT_DOUBLE_EQ(f.Upper, 0.75); }},
+        {"options", "Charge states", "Yes",
+         [] { OptionsRecord->ChargeStateMode = 1; }, [] { OptionsRecord->ChargeStateMode = 0; },
+         [] { EXPECT_EQ(OptionsRecord->ChargeStateMode, 1); }},
+        {"evaporation", "mode_2p", "1",
+         [] { EvaporationSettings.mode_2p = 1; }, [] { EvaporationSettings.mode_2p = 0; },
+         [] { EXPECT_EQ(EvaporationSettings.mode_2p, 1); }},
+    };
+    for (const Case &c : cases) c.set();
+    const QByteArray text = Write();
+    for (const Case &c : cases) {
+        // Keys shared by several entries (the ingredient lines): one of them.
+        bool found = false;
+        for (const QByteArray &line : SectionLines(text, c.section)) {
+            const int equals = line.indexOf('=');
+            if (line.left(equals).trimmed() != c.key) continue;
+            const QByteArray value = line.mid(equals + 2);
+            if (value.startsWith(c.value) && (value.size() == c.value.size() || value[c.value.size()] == ' '))
+                found = true;
+        }
+        EXPECT_TRUE(found) << c.key.constData() << " = " << c.value.constData();
+    }
+    for (const Case &c : cases) c.spoil();
+    Read(text);
+    ASSERT_NE(D(), nullptr);
+    ASSERT_NE(F(), nullptr);
+    ASSERT_NE(M(), nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key.constData());
+        c.check();
+    }
+}
