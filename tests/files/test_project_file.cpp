@@ -272,3 +272,150 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
         c.check();
     }
 }
+
+// The sections of every block kind, with their entry counts, as the writer
+// (mode 1) and the reader (mode 0) build them.
+TEST_F(ProjectFileTest, SectionListsOfEveryBlockKind)
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    const QString optics = "optics/6", optics2 = "optics2/36", slits = "slits/6", acc = "AngAcceptance/5";
+    struct Case
+    {
+        int kind;
+        QStringList written, read; // read empty: as written
+    };
+    const std::vector<Case> cases = {
+        {BLOCK::Wedge, {"General/3", "Compound/9", "ProdTarget/1", "WedgeSettings/19"},
+         {"General/3", "Compound/9", "ProdTarget/1", "WedgeSettings/19", "CurvedProfile/1", "CustomShape/1"}},
+        {BLOCK::Material, {"General/3", "Compound/11", "BlockCalibration/4", "ProdTarget/1"}, {}},
+        {BLOCK::FaradayCup, {"General/3", "Compound/11", "BlockCalibration/4"}, {}},
+        {BLOCK::Dipole, {"General/17", slits, optics, acc, "DipoleSettings/3", "DipoleTransport/12"},
+         {"General/17", slits, optics, optics2, acc, "DipoleSettings/3", "DipoleTransport/12"}},
+        {BLOCK::Wien, {"General/17", slits, optics, acc, "WienSettings/8"},
+         {"General/17", slits, optics, optics2, acc, "WienSettings/8"}},
+        {BLOCK::Drift, {"General/11", slits, optics, acc, "DriftSettings/14"},
+         {"General/15", slits, optics, optics2, acc, "DriftSettings/14", "FingerSettings/5"}},
+        {BLOCK::Rotate, {"General/11", optics, "RotateSettings/1"}, {"General/11", optics, optics2, "RotateSettings/1"}},
+        {BLOCK::Shift, {"General/11", "ShiftBlockSettings/4"}, {}},
+        {BLOCK::ElectrostaticDipole, {"General/17", slits, optics, acc, "ElectricDipoleSettings/9"},
+         {"General/17", slits, optics, optics2, acc, "ElectricDipoleSettings/9"}},
+        {BLOCK::GasFilledSeparator, {"General/17", "Compound/8", optics, acc, "GFS_Settings/10"},
+         {"General/17", "Compound/8", optics, optics2, acc, "GFS_Settings/10"}},
+        {BLOCK::CompensatingDipole,
+         {"General/17", slits, optics, acc, "DipoleSettings/3", "DipoleTransport/12", "D6_Settings/8"},
+         {"General/17", slits, optics, optics2, acc, "DipoleSettings/3", "DipoleTransport/12", "D6_Settings/8"}},
+        {BLOCK::RfSeparator, {"General/17", slits, optics, acc, "KickerSettings/15"},
+         {"General/17", slits, optics, optics2, acc, "KickerSettings/15"}},
+        {BLOCK::RfBuncher, {"General/11", slits, optics, acc, "BuncherSettings/12"},
+         {"General/11", slits, optics, optics2, acc, "BuncherSettings/12"}},
+        {BLOCK::Solenoid, {"General/17", slits, optics, acc, "SolenoidSettings/16"},
+         {"General/17", slits, optics, optics2, acc, "SolenoidSettings/16"}},
+        {BLOCK::Delay, {"General/11", "EffStruct_Time/10", "EffStruct_Eff/10", "EffStruct_Rate/10"}, {}},
+        {BLOCK::Fit, {"General/11", "FitSettings/6"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(BLOCK::LongKindNames[c.kind]);
+        BLOCK *b = MakeBlock(c.kind, nullptr, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(BlockSections(b, 1), c.written);
+        EXPECT_EQ(BlockSections(b, 0), c.read.isEmpty() ? c.written : c.read);
+        delete b;
+    }
+    // The target and stripper are written in the project-wide part.
+    BindProjectKeyTables(0);
+    EXPECT_EQ(KeySections.size(), 24u);
+    EXPECT_EQ(KeySections[size_t(CrossSectionsSectionIndex)].name, "cross sections");
+    ReleaseKeySections();
+
+    // Written with the second-order switch on: "optics2"; a finger drift and
+    // a beam-line drift with quadrupoles after it have their own sections.
+    BLOCK *dipole = MakeBlock(BLOCK::Dipole, nullptr, nullptr);
+    static_cast<BLOCK_Optic *>(dipole)->Maps.SetSecondOrder(true);
+    EXPECT_TRUE(BlockSections(dipole, 1).contains(optics2));
+    auto *drift = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, nullptr, nullptr));
+    drift->SetDriftKind(BLOCK_Drift::Fingers);
+    EXPECT_TRUE(BlockSections(drift, 1).contains("FingerSettings/5"));
+    drift->SetDriftKind(BLOCK_Drift::BeamLineSection);
+    drift->QuadsAfter = 1;
+    EXPECT_TRUE(BlockSections(drift, 1).contains("General/15"));
+}
+
+// The whole set-up with result rows, a user cross-section list kept in the
+// file and two differential cross sections, written, read into a fresh
+// start-up and written again: the two files are the same bytes.
+TEST_F(ProjectFileTest, RoundTripOfAProjectGivesTheSameFile)
+{
+    Ccalc *row = new Ccalc(16, 26);
+    row->EnsureResults();
+    row->values[0] = 1.234e5;
+    AppendToResultTable(row);
+    UserCrossSections->AttachedInside = 1;
+    UserCrossSections->Set(Celement(50, 82, 50), 12.5, 0.5, 0);
+    UserCrossSections->Set(Celement(28, 50, 28), 3e-6, 1e-6, 1);
+    UserCrossSections->Set(Celement(36, 54, 36), 0.25, 0.01, 0);
+    for (int index : {0, 2}) {
+        DiffCS d;
+        d.dOmega = new distribution2(0, 180, 2, "dCS/dOmega", "mb/sr");
+        for (int p = 0; p < 3; ++p) {
+            d.dOmega->x[p] = 60.0 * p;
+            d.dOmega->values[p] = 10.0 / (p + 1) + index;
+        }
+        d.extra[0] = 1.5;
+        d.SetComment("measured");
+        ASSERT_GE(UserCrossSections->SetDiffCS(index, &d), 0);
+    }
+    ProjectTitle = "Sn run 2024";
+    const QByteArray first = Write();
+    EXPECT_EQ(KeyLineOf(first, "cs_file", "UserDiffCS").mid(27, 1), "2");
+    EXPECT_EQ(SectionLines(first, "cross sections").size(), 3);
+    EXPECT_EQ(SectionLines(first, "DiffCS0001").value(0), "CorrelatedTo=2");
+
+    // A fresh start-up.
+    ClearResultTable();
+    ReleaseGlobalObjects();
+    ReleaseGlobalRecords();
+    InitLevel = 0;
+    ProjectTitle.clear();
+    AllocateGlobalRecords();
+    InitGlobalObjects();
+    InitKeyChoicesAndGates();
+    Read(first);
+    EXPECT_EQ(ProjectTitle, "Sn run 2024");
+    ASSERT_EQ(UserCrossSections->count, 3);
+    ASSERT_NE(UserCrossSections->entries[2]->diffCS, nullptr);
+    EXPECT_EQ(Write(), first);
+}
+
+// A configuration holds "general" without "Configuration" and "Optionsfile",
+// "OpticsBeam" and the block sections; reading one sets no project defaults
+// and no results.
+TEST_F(ProjectFileTest, ConfigurationFilesHoldOnlyTheSpectrometer)
+{
+    Ccalc *row = new Ccalc(16, 26);
+    row->EnsureResults();
+    AppendToResultTable(row);
+    const QByteArray text = Write(1);
+    const QList<QByteArray> names = SectionNames(text);
+    ASSERT_GE(names.size(), 3);
+    EXPECT_EQ(names[0], "general");
+    EXPECT_EQ(names[1], "OpticsBeam");
+    EXPECT_TRUE(names[2].startsWith("D1_"));
+    EXPECT_FALSE(names.contains("Calculations"));
+    EXPECT_FALSE(names.contains("cross sections"));
+    EXPECT_TRUE(KeyLineOf(text, "general", "Configuration").isEmpty());
+    EXPECT_TRUE(KeyLineOf(text, "general", "Optionsfile").isEmpty());
+    EXPECT_FALSE(KeyLineOf(text, "general", "Title").isEmpty());
+    EXPECT_TRUE(KeyLineOf(text, "D1_General", "B-fitting").isEmpty());
+
+    ClearResultTable();
+    NPsimple = 48;
+    OptionsRecord->Symmetry = 0;
+    const int blocks = NumberOfBlocks;
+    Read(text, 1);
+    EXPECT_EQ(NPsimple, 48);
+    EXPECT_EQ(OptionsRecord->Symmetry, 0);
+    EXPECT_EQ(ResultTableLast, -1);
+    int count = 0;
+    for (BLOCK *b = StripperBlock->next; b; b = b->next) ++count;
+    EXPECT_EQ(count, blocks);
+}
