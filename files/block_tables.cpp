@@ -16,8 +16,8 @@
 namespace {
 using namespace KeyType;
 
-KeyEntry E(const char *key, int32_t type, void *variable, const char *format = nullptr, const char *unit = nullptr,
-           const char *comment = nullptr)
+KeyEntry E(const char *key, int32_t type, void *variable, const char *format = nullptr,
+           const char *unit = nullptr, const char *comment = nullptr)
 {
     KeyEntry e;
     e.key = key;
@@ -44,7 +44,7 @@ std::vector<KeyEntry> GeneralKeys(BLOCK *b, int count, bool quads)
         E("SE_method", SectionMethod, o ? b : nullptr, "%d", nullptr, "0: S-block, 1: E-block"),
         E("SecondOrder", SecondOrder, o ? b : nullptr, "%d", nullptr, "Exist - 1, Non - 0"),
         E("ThirdOrder", HighOrderCount, o ? b : nullptr, "%d", nullptr, "Number of lines"),
-        E("VEZI file", MatrixFile, o ? &o->MatrixFile : nullptr, "%s"),
+        E("VEZI file", MatrixFile, o ? b : nullptr, "%s"),
         E("CalculateAuto", Integer, o ? &o->UpdateMode : nullptr, "%d", nullptr,
           "0/1/2  nothing, keep_matrix, keep_field"),
         E("RemotePermission", Integer, o ? &o->RemotePermission : nullptr, "%d", nullptr, "0/1 -  no/yes"),
@@ -57,7 +57,7 @@ std::vector<KeyEntry> GeneralKeys(BLOCK *b, int count, bool quads)
         E("QB_DontDraw", Integer, quads && o ? &o->QuadsBeforeHidden : nullptr, "%d"),
         E("QA_DontDraw", Integer, quads && o ? &o->QuadsAfterHidden : nullptr, "%d"),
         E("ZmQ", ChargeZmQ, &b->electrons, "%d", nullptr, " Z - Q  = charge state settings"),
-        E("Calibration file", CalibrationFile, o ? &o->CalibrationFile : nullptr, "%s")};
+        E("Calibration file", CalibrationFile, o ? b : nullptr, "%s")};
     keys.resize(size_t(count));
     return keys;
 }
@@ -67,13 +67,16 @@ std::vector<KeyEntry> CompoundKeys(Compound *m, int32_t *chargeStage, int count)
     static const char *const numbers[] = {"0", "1", "2", "3", "4"};
     static const char *const keys5[] = {"contents1", "contents2", "contents3", "contents4", "contents5"};
     std::vector<KeyEntry> keys;
-    for (int i = 0; i < 5; ++i) keys.push_back(E(keys5[i], Ingredient, m, numbers[i], nullptr, "Nomer,Z,Atoms,Mass"));
-    keys.push_back(E("thickness", Thickness, m, nullptr, nullptr, "State,Thickness,density,angle,SolidGas,.."));
+    for (int i = 0; i < 5; ++i)
+        keys.push_back(E(keys5[i], Ingredient, m, numbers[i], nullptr, "Nomer,Z,Atoms,Mass"));
     keys.push_back(
-        E("Defect", ThicknessDefect, m, nullptr, nullptr, "[0] choice - % or micron at 0 degree,  [1]=value; "));
+        E("thickness", Thickness, m, nullptr, nullptr, "State,Thickness,density,angle,SolidGas,.."));
+    keys.push_back(E("Defect", ThicknessDefect, m, nullptr, nullptr,
+                     "[0] choice - % or micron at 0 degree,  [1]=value; "));
     keys.push_back(E("MixMolarMass", MolarMass, m));
     keys.push_back(E("Use for Q-states", ChargeStateUse, chargeStage, "%d", nullptr, "Use 1/0"));
-    keys.push_back(E("ResolutionE", EnergyResolution, m, nullptr, nullptr, "[0] choice - % or MeV,  [1]=value; "));
+    keys.push_back(
+        E("ResolutionE", EnergyResolution, m, nullptr, nullptr, "[0] choice - % or MeV,  [1]=value; "));
     keys.push_back(E("Resolution2", Resolutions, m, nullptr, "ns,mm,mm", "Time&X&Y space"));
     keys.resize(size_t(count));
     return keys;
@@ -81,12 +84,13 @@ std::vector<KeyEntry> CompoundKeys(Compound *m, int32_t *chargeStage, int count)
 
 std::vector<KeyEntry> SlitKeys(BLOCK *b)
 {
-    return {E("SlitsShape", Integer, &b->ApertureShape.SlitsShape, "%d", nullptr, "0-slits, 1-ellipse"),
-            E("ApertureShape", Integer, &b->ApertureShape.ApertureShape, "%d", nullptr, "0-slits, 1-ellipse"),
-            E("X_action", SlitSwitches, &b->ApertureX.Slits, nullptr, nullptr, "Use 1/0, Show 1/0, UseApp 1/0"),
-            E("X_size", SlitPair, &b->ApertureX.Slits, nullptr, nullptr, "joint,Left,L-limit,Right,R-limit"),
-            E("Y_action", SlitSwitches, &b->ApertureY.Slits, nullptr, nullptr, "Use 1/0, Show 1/0, UseApp 1/0"),
-            E("Y_size", SlitPair, &b->ApertureY.Slits, nullptr, nullptr, "joint,Bottom,B-limit,Top,T-limit")};
+    return {
+        E("SlitsShape", Integer, &b->ApertureShape.SlitsShape, "%d", nullptr, "0-slits, 1-ellipse"),
+        E("ApertureShape", Integer, &b->ApertureShape.ApertureShape, "%d", nullptr, "0-slits, 1-ellipse"),
+        E("X_action", SlitSwitches, &b->ApertureX.Slits, nullptr, nullptr, "Use 1/0, Show 1/0, UseApp 1/0"),
+        E("X_size", SlitPair, &b->ApertureX.Slits, nullptr, nullptr, "joint,Left,L-limit,Right,R-limit"),
+        E("Y_action", SlitSwitches, &b->ApertureY.Slits, nullptr, nullptr, "Use 1/0, Show 1/0, UseApp 1/0"),
+        E("Y_size", SlitPair, &b->ApertureY.Slits, nullptr, nullptr, "joint,Bottom,B-limit,Top,T-limit")};
 }
 
 // Row keys keep their text for the life of the program.
@@ -94,14 +98,17 @@ const char *RowKey(int i, int j)
 {
     static QByteArray texts[7][7];
     QByteArray &t = texts[i][j];
-    if (t.isEmpty()) t = i == 0 ? QByteArray("row") + QByteArray::number(j) : QByteArray("row") + QByteArray::number(i) + QByteArray::number(j);
+    if (t.isEmpty())
+        t = i == 0 ? QByteArray("row") + QByteArray::number(j)
+                   : QByteArray("row") + QByteArray::number(i) + QByteArray::number(j);
     return t.constData();
 }
 
 std::vector<KeyEntry> OpticsKeys(BlockMatrixFeature &m)
 {
     std::vector<KeyEntry> keys;
-    for (int j = 1; j <= 6; ++j) keys.push_back(E(RowKey(0, j), MatrixRow, m.Own.Elements ? m.Own.Elements[j - 1] : nullptr));
+    for (int j = 1; j <= 6; ++j)
+        keys.push_back(E(RowKey(0, j), MatrixRow, m.Own.Elements ? m.Own.Elements[j - 1] : nullptr));
     return keys;
 }
 std::vector<KeyEntry> Optics2Keys(BlockMatrixFeature &m)
@@ -109,8 +116,8 @@ std::vector<KeyEntry> Optics2Keys(BlockMatrixFeature &m)
     std::vector<KeyEntry> keys;
     for (int i = 1; i <= 6; ++i)
         for (int j = 1; j <= 6; ++j)
-            keys.push_back(
-                E(RowKey(i, j), MatrixRow, m.OwnSecond[i - 1].Elements ? m.OwnSecond[i - 1].Elements[j - 1] : nullptr));
+            keys.push_back(E(RowKey(i, j), MatrixRow,
+                             m.OwnSecond[i - 1].Elements ? m.OwnSecond[i - 1].Elements[j - 1] : nullptr));
     return keys;
 }
 
@@ -135,8 +142,7 @@ std::vector<KeyEntry> CalibrationKeys(BLOCK_M *m)
 std::vector<KeyEntry> DipoleKeys(BLOCK_D *d)
 {
     return {E("Brho", Rigidity, static_cast<BLOCK *>(d), "%.5f", "Tm", "magnetic rigidity"),
-            E("Angle", Real, &d->Angle, "%.5f", "degrees"),
-            E("Radius", Real, &d->Radius, "%.5f", "m")};
+            E("Angle", Real, &d->Angle, "%.5f", "degrees"), E("Radius", Real, &d->Radius, "%.5f", "m")};
 }
 
 std::vector<KeyEntry> DipoleTransportKeys(BLOCK_D *d)
@@ -183,25 +189,24 @@ std::vector<KeyEntry> GfsKeys(BLOCK_GFS *g)
 
 std::vector<KeyEntry> ShiftKeys(BLOCK_Shift *s)
 {
-    return {E("ShiftX", Real, &s->Offsets[0], "%f", "mm"),
-            E("AngleX", Real, &s->Offsets[1], "%f", "mrad"),
-            E("ShiftY", Real, &s->Offsets[2], "%f", "mm"),
-            E("AngleY", Real, &s->Offsets[3], "%f", "mrad")};
+    return {E("ShiftX", Real, &s->Offsets[0], "%f", "mm"), E("AngleX", Real, &s->Offsets[1], "%f", "mrad"),
+            E("ShiftY", Real, &s->Offsets[2], "%f", "mm"), E("AngleY", Real, &s->Offsets[3], "%f", "mrad")};
 }
 
 std::vector<KeyEntry> WedgeKeys(BLOCK_Wedge *w)
 {
     BLOCK *b = w;
     return {E("ProfileMode", ProfileMode, b, "%d", nullptr, "0-Wedge,1-Homo,2-Curved,3-Custom"),
-            E("PhysProfileDesirable", Integer, &w->ProfilePurpose, "%d", nullptr, "0-Achrom,1-Monoch,2-user-defined"),
+            E("PhysProfileDesirable", Integer, &w->ProfilePurpose, "%d", nullptr,
+              "0-Achrom,1-Monoch,2-user-defined"),
             E("Angle", WedgeAngle, &w->WedgeAngleValue, "%.5f", "mrad", "wedge slope for the mode (0-Wedge)"),
             E("Direction", Integer, &w->Plane, "%d", nullptr, "x=0, y=1"),
             E("CalculateForBlock", CalculateFor, static_cast<ClassCalculateForBlock *>(w), "%s"),
             E("DirectReverse", Integer, &w->DirectionMode, "%d", nullptr, "0-direct, 1-WAVO reverse, 2-VEZI"),
-            E("ProfileFileName", ProfileFile, &w->ProfileFileName, "%s"),
+            E("ProfileFileName", ProfileFile, b, "%s"),
             E("ExternalInternal", CurvedInside, b, "%d", nullptr, "external=0 / internal=1"),
             E("ReadInternal", CurvedPresent, b, "%d", nullptr, "1 - Yes / 0 - No"),
-            E("CustomFileName", CustomFile, &w->CustomFileName, "%s"),
+            E("CustomFileName", CustomFile, b, "%s"),
             E("CustExternalInter", CustomInside, b, "%d", nullptr, "external=0 / internal=1"),
             E("CustReadInter", CustomPresent, b, "%d", nullptr, "1 - Yes / 0 - No"),
             E("Porder", Integer, &w->Polynom.order, "%d", nullptr, "polynom order 1-4"),
@@ -210,8 +215,8 @@ std::vector<KeyEntry> WedgeKeys(BLOCK_Wedge *w)
             E("coef2", Real, &w->Polynom.coef[2], "%.7e", "mm^(-1)"),
             E("coef3", Real, &w->Polynom.coef[3], "%.7e", "mm^(-2)"),
             E("coef4", Real, &w->Polynom.coef[4], "%.7e", "mm^(-3)"),
-            E("MatrixElement66", Real, w->Maps.Own.Elements ? &w->Maps.Own.Elements[5][5] : nullptr, "%.4f", nullptr,
-              "d/d matrix, default 1")};
+            E("MatrixElement66", Real, w->Maps.Own.Elements ? &w->Maps.Own.Elements[5][5] : nullptr, "%.4f",
+              nullptr, "d/d matrix, default 1")};
 }
 
 std::vector<KeyEntry> DriftKeys(BLOCK_Drift *d)
@@ -230,7 +235,7 @@ std::vector<KeyEntry> DriftKeys(BLOCK_Drift *d)
             E("Voltage", Real, &d->Voltage, "%f", "kV", "for e-quad"),
             E("sextMagnField", Real, &d->SextField, "%f", "KG"),
             E("sextRad", Real, &d->SextRadius, "%f", "cm", "half-aperture"),
-            E("Calibration file", CalibrationFile, &d->CalibrationFile, "%s")};
+            E("Calibration file", CalibrationFile, b, "%s")};
 }
 
 std::vector<KeyEntry> FingerKeys(BLOCK_Drift *d)
@@ -238,7 +243,8 @@ std::vector<KeyEntry> FingerKeys(BLOCK_Drift *d)
     const char *names[] = {"Finger1", "Finger2", "Finger3", "Finger4", "Finger5"};
     std::vector<KeyEntry> keys;
     for (int i = 0; i < 5; ++i)
-        keys.push_back(E(names[i], Finger, &d->FingerSlits[i], "%s", nullptr, i == 0 ? "Center, Width, Use" : nullptr));
+        keys.push_back(
+            E(names[i], Finger, &d->FingerSlits[i], "%s", nullptr, i == 0 ? "Center, Width, Use" : nullptr));
     return keys;
 }
 
@@ -296,7 +302,9 @@ void AddHighOrderLineSection(BLOCK *block, int n)
     static std::vector<QByteArray> names; // "Line%04d", kept for the program's life
     std::vector<KeyEntry> keys;
     for (int i = 0; i < n; ++i) {
-        while (int(names.size()) <= i) names.push_back(QByteArray("Line") + QByteArray::number(int(names.size())).rightJustified(4, '0'));
+        while (int(names.size()) <= i)
+            names.push_back(QByteArray("Line") +
+                            QByteArray::number(int(names.size())).rightJustified(4, '0'));
         keys.push_back(E(names[size_t(i)].constData(), HighOrderLine, block));
     }
     QString prefix = KeySections.empty() ? QString() : KeySections.front().name.section('_', 0, 0) + "_";
@@ -333,8 +341,8 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
     } else if (kind == BLOCK::GasFilledSeparator) {
         BLOCK_GFS *g = static_cast<BLOCK_GFS *>(b);
         Add("Compound", 1, CompoundKeys(&g->Gas(), nullptr, 8));
-    } else if (kind != BLOCK::FaradayCup && kind != BLOCK::Rotate && kind != BLOCK::Shift && kind != BLOCK::Delay &&
-               kind != BLOCK::Fit) {
+    } else if (kind != BLOCK::FaradayCup && kind != BLOCK::Rotate && kind != BLOCK::Shift &&
+               kind != BLOCK::Delay && kind != BLOCK::Fit) {
         Add("slits", 1, SlitKeys(b));
     }
 
@@ -347,7 +355,8 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
             for (size_t i = 0; i < o->Maps.Terms.size(); ++i) {
                 static std::vector<QByteArray> names;
                 while (names.size() <= i)
-                    names.push_back(QByteArray("Line") + QByteArray::number(int(names.size())).rightJustified(4, '0'));
+                    names.push_back(QByteArray("Line") +
+                                    QByteArray::number(int(names.size())).rightJustified(4, '0'));
                 KeyEntry e = E(names[i].constData(), HighOrderLine, b);
                 e.line = HighOrderLineText(o->Maps.Terms[i]);
                 lines.push_back(e);
@@ -380,7 +389,8 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
     case BLOCK::Wedge:
     case BLOCK::Material: {
         BLOCK_Compound_CS *c = static_cast<BLOCK_Compound_CS *>(b);
-        Add("ProdTarget", 1, {E("ProdTarget", ProdTarget, &c->ReactionMaterial, "%d", nullptr, "1 - Yes / 0 - No")});
+        Add("ProdTarget", 1,
+            {E("ProdTarget", ProdTarget, &c->ReactionMaterial, "%d", nullptr, "1 - Yes / 0 - No")});
         if (kind == BLOCK::Wedge) {
             BLOCK_Wedge *w = static_cast<BLOCK_Wedge *>(b);
             Add("WedgeSettings", 1, WedgeKeys(w));
@@ -393,7 +403,8 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
     }
     case BLOCK::Wien:
         Add("WienSettings", 1,
-            UnboundKeys({"SelectionPla", "E_F", "B_F", "DiC", "EB_LenEff", "KeepB", "LengthJustFilter", "Bending"}));
+            UnboundKeys(
+                {"SelectionPla", "E_F", "B_F", "DiC", "EB_LenEff", "KeepB", "LengthJustFilter", "Bending"}));
         break;
     case BLOCK::Drift: {
         BLOCK_Drift *d = static_cast<BLOCK_Drift *>(b);
@@ -407,20 +418,20 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
         break;
     case BLOCK::RfSeparator:
         Add("KickerSettings", 1,
-            UnboundKeys({"La", "Lelectrode", "Lb", "PhaseShift", "EUmode", "RFmode", "RFmanual", "Gap", "ElecField",
-                         "Voltage", "XYdirection", "TuningMode", "TuneOnPosition", "AutoSetSlits",
-                         "CalculateForBlock"}));
+            UnboundKeys({"La", "Lelectrode", "Lb", "PhaseShift", "EUmode", "RFmode", "RFmanual", "Gap",
+                         "ElecField", "Voltage", "XYdirection", "TuningMode", "TuneOnPosition",
+                         "AutoSetSlits", "CalculateForBlock"}));
         break;
     case BLOCK::RfBuncher:
         Add("BuncherSettings", 1,
-            UnboundKeys({"La", "Lb", "PhaseShift", "EUmode", "RFmode", "RFmanual", "Gap", "ElecField", "Voltage",
-                         "ttf_mode", "ttf_manual", "tuning_mode"}));
+            UnboundKeys({"La", "Lb", "PhaseShift", "EUmode", "RFmode", "RFmanual", "Gap", "ElecField",
+                         "Voltage", "ttf_mode", "ttf_manual", "tuning_mode"}));
         break;
     case BLOCK::Solenoid:
         Add("SolenoidSettings", 1,
             UnboundKeys({"UseSoftCorrections", "Direction", "Sstate", "Drift_mode", "Current", "BfieldMax",
-                         "CoilLength", "EffRadius", "LengthDraw", "Bore", "FirstHalf", "SecondHalf", "MAconstant",
-                         "TuningParameter", "UseGlobalMatrix", "CalculateForBlock"}));
+                         "CoilLength", "EffRadius", "LengthDraw", "Bore", "FirstHalf", "SecondHalf",
+                         "MAconstant", "TuningParameter", "UseGlobalMatrix", "CalculateForBlock"}));
         break;
     case BLOCK::Delay: {
         BLOCK_Delay *d = static_cast<BLOCK_Delay *>(b);

@@ -86,8 +86,8 @@ int WriteKeySections(QIODevice &file, int mode, int blockPart)
                 for (int i = 0; i < l->count; ++i) {
                     const Ccross *c = l->entries[size_t(i)];
                     char buffer[512];
-                    std::snprintf(buffer, sizeof buffer, "%-5d %s  = %g %g %d\n", i + 1, c->GetName(0), c->crossSection,
-                                  c->error, c->reactionCode);
+                    std::snprintf(buffer, sizeof buffer, "%-5d %s  = %g %g %d\n", i + 1, c->GetName(0),
+                                  c->crossSection, c->error, c->reactionCode);
                     if (!Put(file, buffer)) result = -1;
                 }
             Put(file, "\n");
@@ -121,7 +121,8 @@ int WriteUserCrossSections(QIODevice &file)
     for (int i = 0; l && i < l->count; ++i) {
         const DiffCS *d = l->entries[size_t(i)]->diffCS;
         if (!d) continue;
-        QByteArray text = "\n" + QByteArray("[DiffCS") + QByteArray::number(k++).rightJustified(4, '0') + "]\n";
+        QByteArray text =
+            "\n" + QByteArray("[DiffCS") + QByteArray::number(k++).rightJustified(4, '0') + "]\n";
         text += "CorrelatedTo=" + QByteArray::number(i) + "\n";
         text += "Filename=" + QByteArray(d->fileName ? d->fileName : "") + "\n";
         text += "Comment=" + QByteArray(d->comment ? d->comment : "") + "\n";
@@ -149,8 +150,8 @@ int WriteCalculationsSection(QIODevice &file)
         for (int j = 0; j < row->valueCount; ++j) {
             const double v = row->values[j];
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer, (v == 0 || v == 1 || j == Ccalc::ReactionColumn) ? "%.0f" : "%.4e",
-                          v);
+            std::snprintf(buffer, sizeof buffer,
+                          (v == 0 || v == 1 || j == Ccalc::ReactionColumn) ? "%.0f" : "%.4e", v);
             text += (j ? "," : "") + QByteArray(buffer);
         }
         if (!Put(file, text + "\n")) result = -1;
@@ -201,11 +202,13 @@ int WriteProjectFile(QIODevice &file, const QString &path, int mode)
 
     CurrentProjectPath = Last199(path);
     const QDateTime now = Clock ? Clock() : QDateTime::currentDateTime();
-    ProjectDateText = QString::asprintf("%02d-%02d-%4d", now.date().day(), now.date().month(), now.date().year());
+    ProjectDateText =
+        QString::asprintf("%02d-%02d-%4d", now.date().day(), now.date().month(), now.date().year());
     ProjectTimeText =
         QString::asprintf("%02d:%02d:%02d", now.time().hour(), now.time().minute(), now.time().second());
     BlockStructureText.clear();
-    for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b; b = b->next) BlockStructureText += b->letter;
+    for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b; b = b->next)
+        BlockStructureText += b->letter;
     NumberOfBlocks = BlockStructureText.size();
 
     if (!Put(file, QByteArray("Version ") + ProgramVersion + "\n\n" + Banner("Main Part"))) failed = 1;
@@ -294,8 +297,9 @@ int ReadWedgeProfile(QIODevice *file, BLOCK_Wedge &w, bool custom)
         if (code >= 0) record->ScaleToThickness(w.Thickness(2));
     }
     if (code < 0) {
-        QString text = code == -1001 ? QString("The Wedge profile doesn't have a filename")
-                                     : QString("Wedge file is not found or corrupted!\n%1").arg(name ? name : "");
+        QString text = code == -1001
+                           ? QString("The Wedge profile doesn't have a filename")
+                           : QString("Wedge file is not found or corrupted!\n%1").arg(name ? name : "");
         if (code < -2 && code != -1001) text += QString("   Error = %1").arg(code);
         text += "\nThe code will use Homogeneous profile!";
         Gui().ShowMessage(MessageKind::Information, QString("Block: %1").arg(w.name ? w.name : ""), text);
@@ -322,7 +326,8 @@ void ReadCalculationLine(const QByteArray &line)
     row->SetFromText(name.data());
     row->EnsureResults();
     const QList<QByteArray> values = line.mid(equals + 1).split(',');
-    for (int j = 0; j < values.size() && j < row->valueCount; ++j) row->values[j] = values[j].trimmed().toDouble();
+    for (int j = 0; j < values.size() && j < row->valueCount; ++j)
+        row->values[j] = values[j].trimmed().toDouble();
     AppendToResultTable(row);
 }
 
@@ -407,7 +412,8 @@ int ReadKeySections(QIODevice &file, int version)
             BLOCK_Wedge *w = static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(e.variable));
             const bool custom = role == 6;
             const bool present = custom ? bool(w->CustomProfile) : bool(w->CurvedProfile);
-            if (present && (custom ? w->CustomInternal : w->CurvedInternal) == 1) ReadWedgeProfile(&file, *w, custom);
+            if (present && (custom ? w->CustomInternal : w->CurvedInternal) == 1)
+                ReadWedgeProfile(&file, *w, custom);
             continue;
         }
         if (role == 0 && ConfigurationMode == 1) continue;
@@ -553,7 +559,8 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
     for (size_t i = 0; i < blocks.size(); ++i) {
         BLOCK *b = blocks[i];
         if (gauge) {
-            ProjectWindow().StepGauge(QString("it remains %1 blocks").arg(int(blocks.size() - i - 1)), ++value);
+            ProjectWindow().StepGauge(QString("it remains %1 blocks").arg(int(blocks.size() - i - 1)),
+                                      ++value);
             Gui().ProcessEvents(10);
         }
         ReadBlock(file, b, nullptr, version);
@@ -564,19 +571,21 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
                     if (t.File.FileName.isEmpty()) continue;
                     const int code = t.File.Load();
                     if (code < 0) {
-                        Gui().ShowMessage(MessageKind::Critical, "File Read",
-                                          QString("%1: %2")
-                                              .arg(QFileInfo(t.File.FileName).fileName(),
-                                                   QString::fromLatin1(EfficiencyFile::ErrorText(code))));
+                        Gui().ShowMessage(
+                            MessageKind::Critical, "File Read",
+                            QString("%1: %2").arg(QFileInfo(t.File.FileName).fileName(),
+                                                  QString::fromLatin1(EfficiencyFile::ErrorText(code))));
                         t.File.FileName.clear();
                     }
                 }
         } else if (b->kind == BLOCK::Drift && version <= 908009) {
             BLOCK_Drift *d = static_cast<BLOCK_Drift *>(b);
+            // Only the sub-type number changes: the fields stay as stored
+            // (the chain's rebuild recomputes the maps).
             if (d->driftType == 4) {
-                d->SetDriftKind(3);
+                d->driftType = 3;
             } else if (d->driftType == 3) {
-                d->SetDriftKind(2);
+                d->driftType = 2;
                 d->SextField = d->QuadField;
                 d->QuadField = 0;
                 d->SextRadius = d->QuadRadius;

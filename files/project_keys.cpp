@@ -1,12 +1,13 @@
 #include "files/project_keys.h"
 
+#include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/text_tokens.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/numerics/phys_value.h"
-#include "files/globals.h"
 #include "files/global_state.h"
+#include "files/globals.h"
 #include "files/options_record.h"
 #include "files/settings_keys.h"
 #include "optics/block.h"
@@ -17,7 +18,6 @@
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/block_wedge.h"
 #include "reactions/abrasion_fission_settings.h"
-#include "core/crosssections/user_cross_sections.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,8 +101,14 @@ QByteArray NucleusName(const Celement &nucleus)
     return nucleus.GetName(charges ? 1 : 0);
 }
 
-BLOCK_Optic *Optic(void *v) { return static_cast<BLOCK_Optic *>(static_cast<BLOCK *>(v)); }
-BLOCK_Wedge *Wedge(void *v) { return static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(v)); }
+BLOCK_Optic *Optic(void *v)
+{
+    return static_cast<BLOCK_Optic *>(static_cast<BLOCK *>(v));
+}
+BLOCK_Wedge *Wedge(void *v)
+{
+    return static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(v));
+}
 
 // Parsing helpers over a value text: each reads one field and moves past
 // the "," or blank that ends it.
@@ -283,10 +289,13 @@ QByteArray FormatValue(const KeyEntry &e, int &code)
     case BlockLength:
         return FormattedReal(e.format, static_cast<BLOCK *>(v)->length);
     case CalibrationFile:
+        return NameOrNull(Optic(v)->CalibrationFile);
     case MatrixFile:
+        return NameOrNull(Optic(v)->MatrixFile);
     case ProfileFile:
+        return NameOrNull(Wedge(v)->ProfileFileName);
     case CustomFile:
-        return NameOrNull(*static_cast<char **>(v));
+        return NameOrNull(Wedge(v)->CustomFileName);
     case Switch8:
         return Print("%1d", *static_cast<uint8_t *>(v) ? 1 : 0);
     case Available:
@@ -461,7 +470,8 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
 {
     using namespace KeyType;
     void *v = e.variable;
-    const bool massDigit = e.type == MassFormulaDigit || e.type == MassBaseDigit || e.type == MassVariantDigit;
+    const bool massDigit =
+        e.type == MassFormulaDigit || e.type == MassBaseDigit || e.type == MassVariantDigit;
     if (!v && !massDigit) return;
     Fields f{value};
     switch (e.type) {
@@ -527,7 +537,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     case Choice: {
         KeyChoice *c = static_cast<KeyChoice *>(v);
         *c->variable = std::strncmp(value, c->firstText, std::strlen(c->firstText)) == 0 ? c->firstValue
-                                                                                          : c->secondValue;
+                                                                                         : c->secondValue;
         break;
     }
     case Ingredient: {
@@ -557,7 +567,8 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         if (f.Skip(',') && f.Number(x)) m->SetAngle(x);
         if (f.Skip(',') && f.Integer(flag)) m->SetGas(flag != 0);
         if (f.Skip(',') && f.Integer(flag))
-            m->flags = flag ? (m->flags | Ctarget::AbsoluteErrorFlag) : (m->flags & ~Ctarget::AbsoluteErrorFlag);
+            m->flags =
+                flag ? (m->flags | Ctarget::AbsoluteErrorFlag) : (m->flags & ~Ctarget::AbsoluteErrorFlag);
         m->SetThickness(t, unit);
         break;
     }
@@ -611,12 +622,18 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         s->LowerLimit = -10000;
         const double sign = version <= 706012 ? -1 : 1;
         double x = 0;
-        if (f.Skip(',') && f.Number(x)) s->MinusEdge = sign * x;
-        else break;
-        if (f.Skip(',') && f.Number(x)) s->LowerLimit = sign * x;
-        else break;
-        if (f.Skip(',') && f.Number(x)) s->PlusEdge = x;
-        else break;
+        if (f.Skip(',') && f.Number(x))
+            s->MinusEdge = sign * x;
+        else
+            break;
+        if (f.Skip(',') && f.Number(x))
+            s->LowerLimit = sign * x;
+        else
+            break;
+        if (f.Skip(',') && f.Number(x))
+            s->PlusEdge = x;
+        else
+            break;
         if (f.Skip(',') && f.Number(x)) s->UpperLimit = x;
         break;
     }
@@ -694,9 +711,10 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     case CustomFile:
         if (!IsNullOrLineFeed(value)) {
             const QByteArray text = QByteArray(value).trimmed().left(259);
-            char **name = static_cast<char **>(v);
-            free(*name);
-            *name = strdup(text.constData());
+            if (e.type == ProfileFile)
+                Wedge(v)->SetProfileFileName(text.constData());
+            else
+                Wedge(v)->SetCustomFileName(text.constData());
         }
         break;
     case CalculateFor:

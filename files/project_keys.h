@@ -18,17 +18,17 @@ class BLOCK;
 // The value type codes (see FormatKeyValue and ReadKeyValue for the forms).
 namespace KeyType {
 enum : int32_t {
-    TiltAngle = -2,       // a material: tilt angle
-    Formula = -1,         // a material: formula and density
-    Text = 0,             // a text of limited capacity
-    Integer = 1,          // int32, trimmed
-    Real = 2,             // double, trimmed
-    Nucleus = 3,          // Celement
-    Intensity = 4,        // Cproj: intensity in its current unit
-    Choice = 6,           // KeyChoice
-    KeyOnly = 7,          // the key text alone
-    Ingredient = 10,      // one ingredient of a material (format: its number)
-    Thickness = 11,       // a material's thickness record
+    TiltAngle = -2,  // a material: tilt angle
+    Formula = -1,    // a material: formula and density
+    Text = 0,        // a text of limited capacity
+    Integer = 1,     // int32, trimmed
+    Real = 2,        // double, trimmed
+    Nucleus = 3,     // Celement
+    Intensity = 4,   // Cproj: intensity in its current unit
+    Choice = 6,      // KeyChoice
+    KeyOnly = 7,     // the key text alone
+    Ingredient = 10, // one ingredient of a material (format: its number)
+    Thickness = 11,  // a material's thickness record
     EnergyResolution = 12,
     ThicknessDefect = 13,
     Calibration = 14, // PhysValue
@@ -40,10 +40,10 @@ enum : int32_t {
     BlockName = 21,
     BlockLength = 22,
     CalibrationFile = 23,
-    Switch8 = 24,    // uint8_t
-    Available = 25,  // block enabled flag
-    ChargeZmQ = 26,  // int32 Z - Q of a block
-    DriftMode = 27,  // drift sub-type
+    Switch8 = 24,   // uint8_t
+    Available = 25, // block enabled flag
+    ChargeZmQ = 26, // int32 Z - Q of a block
+    DriftMode = 27, // drift sub-type
     Resolutions = 32,
     Fragment = 33, // Creglage
     ProfileMode = 34,

@@ -7,9 +7,9 @@
 #include "files/global_state.h"
 #include "files/globals.h"
 #include "files/ini_settings.h"
-#include "files/settings_keys.h"
 #include "files/options_record.h"
 #include "files/project_keys.h"
+#include "files/settings_keys.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "reactions/abrasion_fission_settings.h"
@@ -24,8 +24,8 @@ int32_t McSelectionSettings[7] = {0, 0, 0, 0, 0, 0, 0};
 namespace {
 using namespace KeyType;
 
-KeyEntry E(const char *key, int32_t type, void *variable, const char *format = nullptr, const char *unit = nullptr,
-           const char *comment = nullptr)
+KeyEntry E(const char *key, int32_t type, void *variable, const char *format = nullptr,
+           const char *unit = nullptr, const char *comment = nullptr)
 {
     KeyEntry e;
     e.key = key;
@@ -99,13 +99,14 @@ std::vector<KeyEntry> SettingsKeys()
 {
     KeyEntry azq = E("A,Z,Q", Nucleus, Projectile, nullptr, nullptr, "Mass ElementName Charge+ Beam");
     azq.afterRead = SetDaughterRange;
-    return {azq,
-            E("Energy", Real, Projectile ? &Projectile->energy : nullptr, "%.9f", "MeV/u"),
-            E("Intensity", Intensity, Projectile, "%g", nullptr, "enA,pna,pps,kW"),
-            E("RF frequency", Real, Projectile ? &Projectile->rfFrequency : nullptr, "%f", "MHz"),
-            E("Bunch length", Real, Projectile ? &Projectile->bunchLength : nullptr, "%f", "ns"),
-            E("Settings on A,Z", Fragment, SettingFragment, nullptr, nullptr, "Mass ElementName Charge+ Beam"),
-            E("ReglageOnBeam", OnBeam, SettingFragment, nullptr, nullptr, "1-Yes, 0-No")};
+    return {
+        azq,
+        E("Energy", Real, Projectile ? &Projectile->energy : nullptr, "%.9f", "MeV/u"),
+        E("Intensity", Intensity, Projectile, "%g", nullptr, "enA,pna,pps,kW"),
+        E("RF frequency", Real, Projectile ? &Projectile->rfFrequency : nullptr, "%f", "MHz"),
+        E("Bunch length", Real, Projectile ? &Projectile->bunchLength : nullptr, "%f", "ns"),
+        E("Settings on A,Z", Fragment, SettingFragment, nullptr, nullptr, "Mass ElementName Charge+ Beam"),
+        E("ReglageOnBeam", OnBeam, SettingFragment, nullptr, nullptr, "1-Yes, 0-No")};
 }
 
 std::vector<KeyEntry> OpticsBeamKeys()
@@ -125,7 +126,8 @@ std::vector<KeyEntry> OpticsBeamKeys()
         E("AngleY", Real, at(&BeamAxisOffset, 3), "%f", "mrad", "beam respect to the spectrometer axis"),
         E("Scheme Angle", Real, SchemeSettings ? &SchemeSettings->SchemeAngle : nullptr, "%f", "degrees")};
     const char *shapes[] = {"ShapeX", "ShapeT", "ShapeY", "ShapeF", "ShapeL", "ShapeD"};
-    for (int i = 0; i < 6; ++i) keys.push_back(E(shapes[i], Integer72, b ? &b->Links[i].Word : nullptr, "%d"));
+    for (int i = 0; i < 6; ++i)
+        keys.push_back(E(shapes[i], Integer72, b ? &b->Links[i].Word : nullptr, "%d"));
     const char *optics[] = {"OptBeam_X", "OptBeam_T", "OptBeam_Y", "OptBeam_F", "OptBeam_L", "OptBeam_D"};
     const char *units[] = {"(+/-)mm", "(+/-)mrad", "(+/-)mm", "(+/-)mrad", "(+/-)mm", "(+/-)%"};
     for (int i = 0; i < 6; ++i) keys.push_back(E(optics[i], Real, at(&BeamSigmaVector, i), "%f", units[i]));
@@ -158,15 +160,16 @@ std::vector<KeyEntry> TargetKeys()
     std::vector<KeyEntry> keys;
     for (int i = 0; i < 5; ++i)
         keys.push_back(E("Target contents", Ingredient, tm, numbers[i], nullptr, "Nomer,Z,Atoms,Mass"));
-    keys.push_back(E("Target thickness", Thickness, tm, nullptr, nullptr, "State,Thickness,density,angle,SolidGas,.."));
+    keys.push_back(
+        E("Target thickness", Thickness, tm, nullptr, nullptr, "State,Thickness,density,angle,SolidGas,.."));
     keys.push_back(E("Target fusion compound", MainIngredient, tm));
     keys.push_back(E("Targ use for Q-states", ChargeStateUse, t ? &t->ChargeStage : nullptr, "%d"));
     keys.push_back(E("Target Defect", ThicknessDefect, tm, nullptr, nullptr,
                      "[0] choice - % or micron at 0 degree,  [1]=value; "));
     for (int i = 0; i < 5; ++i)
         keys.push_back(E("Degrader contents", Ingredient, sm, numbers[i], nullptr, "Nomer,Z,Atoms,Mass"));
-    keys.push_back(
-        E("Degrader thickness", Thickness, sm, nullptr, nullptr, "State,Thickness,density,angle,SolidGas,.."));
+    keys.push_back(E("Degrader thickness", Thickness, sm, nullptr, nullptr,
+                     "State,Thickness,density,angle,SolidGas,.."));
     keys.push_back(E("Degra use for Q-states", ChargeStateUse, s ? &s->ChargeStage : nullptr, "%d"));
     keys.push_back(E("Degrader Defect", ThicknessDefect, sm, nullptr, nullptr,
                      "[0] choice - % or micron at 0 degree,  [1]=value; "));
@@ -179,7 +182,8 @@ std::vector<KeyEntry> MechanismKeys()
 {
     OptionsRecordType &o = *OptionsRecord;
     return {
-        Opt("Reaction", "Mechanism", "Reaction", "%1d", nullptr, "0 - fragm, 1 - fusion-resid, 2 - fusion-fission"),
+        Opt("Reaction", "Mechanism", "Reaction", "%1d", nullptr,
+            "0 - fragm, 1 - fusion-resid, 2 - fusion-fission"),
         E("CalcOther", Integer, &ReactionSet, "%1d", nullptr, "calculate other reactions"),
         Opt("V calculation", "Velocity", "Method", "%1d", nullptr,
             "0 - constant, 1 - Borrel, 2 - Rami, 3-convolution, 4-two body reaction"),
@@ -199,7 +203,8 @@ std::vector<KeyEntry> MechanismKeys()
         Opt("G_Surface", "Evaporation", "Gamma_Surface", "%.3f", "MeV/fm^2"),
         Opt("Symmetry around half_Ab", "Velocity", "Symmetry", "%1d", nullptr, "1 - yes, 0-no"),
         Opt("Pfaff pickup correction", "Velocity", "Pfaff", "%1d", nullptr, "1 - yes, 0-no"),
-        Opt("ChargeExchangePfaff", "Velocity", "ChargeExchange_Pfaff", "%1d", nullptr, "1 - exclude, 0-forget"),
+        Opt("ChargeExchangePfaff", "Velocity", "ChargeExchange_Pfaff", "%1d", nullptr,
+            "1 - exclude, 0-forget"),
         E("Sigma corr 0", Integer, &o.sigma_corr[0], "%1d"),
         E("Sigma corr 1", Integer, &o.sigma_corr[1], "%1d"),
         Opt("Friedman mode", "Friedman", "Mode", "%1d", nullptr, "0-Qgg, 1-Surface, 2-Qgg+Surface"),
@@ -222,7 +227,8 @@ std::vector<KeyEntry> MechanismKeys()
         Opt("WS_R0", "Fusion", "WS_R0", "%.3f", "fm"),
         Opt("WS_a", "Fusion", "WS_a", "%.3f", "fm"),
         Opt("FusDiffuseness", "Fusion", "Diffuseness", "%.3f"),
-        Opt("Width Coef", "Mechanism", "G_LeonD", "%f", nullptr, "default 1; for Leon's charge state distribution"),
+        Opt("Width Coef", "Mechanism", "G_LeonD", "%f", nullptr,
+            "default 1; for Leon's charge state distribution"),
         Opt("gZt Correction", "Mechanism", "G_LeonA", "%f", nullptr, "default 1;      Leon's C.S.D."),
         Opt("PowerCoefLeon", "Mechanism", "G_LeonP", "%f", nullptr, "default 0.477; Leon's C.S.D."),
         E("Cross section", Choice, KeyChoices[1], nullptr, nullptr, "fit/file"),
@@ -242,7 +248,8 @@ std::vector<KeyEntry> MechanismKeys()
         E("MassDataBase", MassBaseDigit, nullptr, "%d", nullptr, "0-A&W, 1-User ME"),
         E("Mass formula", MassVariantDigit, nullptr, "%d", nullptr, "0-LDM, 1-Myerer, 2: 1+corrections"),
         Opt("UseChargeForEnergy", "Mechanism", "UseChargeForEnergy", "%d", nullptr, "0-No, 1-Yes, 2-Auto"),
-        Opt("EnergyValueAuto", "Mechanism", "EnergyValueForChargeAuto", "%.3f", nullptr, "default value 30 MeV/u"),
+        Opt("EnergyValueAuto", "Mechanism", "EnergyValueForChargeAuto", "%.3f", nullptr,
+            "default value 30 MeV/u"),
         Opt("EquilibriumMode", "Mechanism", "EquilibriumMode", "%d", nullptr, "0-Equil, 1-NonEquil"),
         Opt("UB_Global", "Mechanism", "UB_Global", "%.3f", nullptr, "default 70 MeV/u"),
         Opt("MinZ_Global", "Mechanism", "MinZ_Global", "%d", nullptr, "default Z>=29"),
@@ -258,35 +265,37 @@ std::vector<KeyEntry> MechanismKeys()
 
 std::vector<KeyEntry> FissionKeys()
 {
-    return {Opt("FisAngDistShape", "Fission", "FisAngDistShape", "%1d", nullptr, "0-isotropic; 1-anisotropic"),
-            Opt("FisMomCutForAngDist", "Fission", "FisMomCutForAngDist", "%1d", nullptr,
-                "0-dont use;  1-use just MatrixKinematics; 2-use for all; (default 2)"),
-            Opt("OddEvenCorrections", "Fission", "FisOddEvenCorrections", "%1d", nullptr, "0-dont use;  1-use"),
-            Opt("PostScissionEvaporation", "Fission", "FisPostScissionEvaporation", "%1d", nullptr,
-                "0-dont use;  1-use"),
-            Opt("DeexcitFunctionPoints", "CoulombFission", "FisDeexcitFunctionPoints", "%1d", nullptr,
-                "0- average deexcitation energy;  1- 3 points; 2 - manually"),
-            Opt("FisEXmanually", "CoulombFission", "FisEXmanually", "%.3f", nullptr, "Excitation energy manually"),
-            Opt("FisCSmanually", "CoulombFission", "FisCSmanually", "%.5g", nullptr, "Cross section manually"),
-            Opt("FisTXEmethod", "Fission", "FisTXEmethod", "%1d", nullptr, "0-from Edissipated, 1 from Q-value"),
-            Opt("Fis_f", "Fission", "Fis_f", "%.5f", nullptr, "default 0.0045"),
-            Opt("FisEXsigma", "Fission", "FisEXsigma", "%.4f", "MeV", "default 5.5"),
-            Opt("FisCS_Global", "FisCS_suppression", "Global", "%.3e"),
-            Opt("FisCS_TKE", "FisCS_suppression", "TKE", "%.3e"),
-            Opt("FisBeta1", "Fission", "FisBeta1", "%.4f", nullptr, "deformation of light fragment"),
-            Opt("FisBeta2", "Fission", "FisBeta2", "%.4f", nullptr, "deformation of heavy fragment"),
-            Opt("FisTKE_d", "Fission", "FisTKE_d", "%.2f", "fm", "d-param in Wilkins formula"),
-            Opt("FisBetaFit", "Fission", "FisBetaFit", "%1d", nullptr, "0-manual, 1-fit"),
-            Opt("N0", "Fission", "N0", "%1d", nullptr, "default 82"),
-            Opt("dU0", "Fission", "dU0", "%.4f", nullptr, "default -2.5"),
-            Opt("C0", "Fission", "C0", "%.4f", nullptr, "default 1.4"),
-            Opt("cpol0", "Fission", "cpol0", "%.4f", nullptr, "default 0.65"),
-            Opt("width0", "Fission", "width0", "%.4f", nullptr, "default 0.63"),
-            Opt("N1", "Fission", "N1", "%1d", nullptr, "default 90"),
-            Opt("dU1", "Fission", "dU1", "%.4f", nullptr, "default -5.5"),
-            Opt("C1", "Fission", "C1", "%.4f", nullptr, "default 0.16"),
-            Opt("cpol1", "Fission", "cpol1", "%.4f", nullptr, "default 0.55"),
-            Opt("width1", "Fission", "width1", "%.4f", nullptr, "default 0.97")};
+    return {
+        Opt("FisAngDistShape", "Fission", "FisAngDistShape", "%1d", nullptr, "0-isotropic; 1-anisotropic"),
+        Opt("FisMomCutForAngDist", "Fission", "FisMomCutForAngDist", "%1d", nullptr,
+            "0-dont use;  1-use just MatrixKinematics; 2-use for all; (default 2)"),
+        Opt("OddEvenCorrections", "Fission", "FisOddEvenCorrections", "%1d", nullptr, "0-dont use;  1-use"),
+        Opt("PostScissionEvaporation", "Fission", "FisPostScissionEvaporation", "%1d", nullptr,
+            "0-dont use;  1-use"),
+        Opt("DeexcitFunctionPoints", "CoulombFission", "FisDeexcitFunctionPoints", "%1d", nullptr,
+            "0- average deexcitation energy;  1- 3 points; 2 - manually"),
+        Opt("FisEXmanually", "CoulombFission", "FisEXmanually", "%.3f", nullptr,
+            "Excitation energy manually"),
+        Opt("FisCSmanually", "CoulombFission", "FisCSmanually", "%.5g", nullptr, "Cross section manually"),
+        Opt("FisTXEmethod", "Fission", "FisTXEmethod", "%1d", nullptr, "0-from Edissipated, 1 from Q-value"),
+        Opt("Fis_f", "Fission", "Fis_f", "%.5f", nullptr, "default 0.0045"),
+        Opt("FisEXsigma", "Fission", "FisEXsigma", "%.4f", "MeV", "default 5.5"),
+        Opt("FisCS_Global", "FisCS_suppression", "Global", "%.3e"),
+        Opt("FisCS_TKE", "FisCS_suppression", "TKE", "%.3e"),
+        Opt("FisBeta1", "Fission", "FisBeta1", "%.4f", nullptr, "deformation of light fragment"),
+        Opt("FisBeta2", "Fission", "FisBeta2", "%.4f", nullptr, "deformation of heavy fragment"),
+        Opt("FisTKE_d", "Fission", "FisTKE_d", "%.2f", "fm", "d-param in Wilkins formula"),
+        Opt("FisBetaFit", "Fission", "FisBetaFit", "%1d", nullptr, "0-manual, 1-fit"),
+        Opt("N0", "Fission", "N0", "%1d", nullptr, "default 82"),
+        Opt("dU0", "Fission", "dU0", "%.4f", nullptr, "default -2.5"),
+        Opt("C0", "Fission", "C0", "%.4f", nullptr, "default 1.4"),
+        Opt("cpol0", "Fission", "cpol0", "%.4f", nullptr, "default 0.65"),
+        Opt("width0", "Fission", "width0", "%.4f", nullptr, "default 0.63"),
+        Opt("N1", "Fission", "N1", "%1d", nullptr, "default 90"),
+        Opt("dU1", "Fission", "dU1", "%.4f", nullptr, "default -5.5"),
+        Opt("C1", "Fission", "C1", "%.4f", nullptr, "default 0.16"),
+        Opt("cpol1", "Fission", "cpol1", "%.4f", nullptr, "default 0.55"),
+        Opt("width1", "Fission", "width1", "%.4f", nullptr, "default 0.97")};
 }
 
 std::vector<KeyEntry> ChargeSuppressionKeys()
@@ -314,7 +323,8 @@ std::vector<KeyEntry> EvaporationKeys()
 {
     DeexcitationSettings &e = EvaporationSettings;
     std::vector<KeyEntry> keys = {
-        Opt("NP evaporation", "Evaporation", "NPevaporation", "%d", nullptr, "Number of points in distribution"),
+        Opt("NP evaporation", "Evaporation", "NPevaporation", "%d", nullptr,
+            "Number of points in distribution"),
         Opt("EvapMethod", "Excitation", "Method", "%d"),
         Opt("StateDensityMode", "Evaporation", "StateDensityMode", "%1d", nullptr, "0, 1+pairing, 2+shell"),
         Opt("EvapUnstableNuclei", "Evaporation", "TakeAccountUnstable", "%1d", nullptr,
@@ -326,7 +336,8 @@ std::vector<KeyEntry> EvaporationKeys()
             "correction for the effective Coulomb barrier"),
         Opt("Mode_Apf_manual", "Evaporation", "Mode_manual", "%1d", nullptr, "1-manual, 0-auto"),
         Opt("Energy_in_T", "Evaporation", "Energy_in_T", "%.3f", nullptr, "default 2"),
-        Opt("EvaporationVelocity", "Evaporation", "EvaporationVelocity", "%1d", nullptr, "0 - quality, 1 -fast"),
+        Opt("EvaporationVelocity", "Evaporation", "EvaporationVelocity", "%1d", nullptr,
+            "0 - quality, 1 -fast"),
         Opt("DeltaOddEvenEvap", "Evaporation", "DeltaOddEven", "%.3f"),
         Opt("DeltaOddEvenFission", "Evaporation", "DeltaOddEvenFission", "%.3f"),
         Opt("BreakupTemperature250", "Evaporation", "BreakupTemperature250", "%.3f"),
@@ -334,13 +345,17 @@ std::vector<KeyEntry> EvaporationKeys()
         Opt("BreakupTemperature050", "Evaporation", "BreakupTemperature050", "%.3f"),
         Opt("BreakupDiffuseness", "Evaporation", "BreakupDiffuseness", "%.3f"),
         Opt("DissipationKramers", "Evaporation", "DissipationKramers", "%1d", nullptr, "0 - no, 1 - use"),
-        Opt("DissipationStepFunction", "Evaporation", "DissipationStepFunction", "%1d", nullptr, "0 - no, 1 - use"),
+        Opt("DissipationStepFunction", "Evaporation", "DissipationStepFunction", "%1d", nullptr,
+            "0 - no, 1 - use"),
         Opt("DissipationBeta", "Evaporation", "DissipationBeta", "%.3f", nullptr, "default 2.0")};
-    int16_t *const switches[] = {&e.mode_1n, &e.mode_2n, &e.mode_1p,  &e.mode_2p,  &e.mode_a,     &e.mode_d,
-                                 &e.mode_t,  &e.mode_3he, &e.mode_fis, &e.mode_brk_up, &e.mode_gamma};
-    static const char *const names[] = {"mode_1n", "mode_2n",  "mode_1p",  "mode_2p",     "mode_a",    "mode_d",
-                                        "mode_t",  "mode_3he", "mode_fis", "mode_brk_up", "mode_gamma"};
-    for (int i = 0; i < 11; ++i) keys.push_back(E(names[i], Short, switches[i], "%1d", nullptr, "1-Yes, 0-No"));
+    int16_t *const switches[] = {&e.mode_1n,  &e.mode_2n,     &e.mode_1p,   &e.mode_2p,
+                                 &e.mode_a,   &e.mode_d,      &e.mode_t,    &e.mode_3he,
+                                 &e.mode_fis, &e.mode_brk_up, &e.mode_gamma};
+    static const char *const names[] = {"mode_1n",  "mode_2n",     "mode_1p",   "mode_2p",
+                                        "mode_a",   "mode_d",      "mode_t",    "mode_3he",
+                                        "mode_fis", "mode_brk_up", "mode_gamma"};
+    for (int i = 0; i < 11; ++i)
+        keys.push_back(E(names[i], Short, switches[i], "%1d", nullptr, "1-Yes, 0-No"));
     return keys;
 }
 
@@ -395,25 +410,26 @@ std::vector<KeyEntry> PlotKeys()
     P &p = *PlotOptions;
     std::vector<KeyEntry> keys = {E("Start target", Choice, KeyChoices[2])};
     const std::pair<const char *, int> names[] = {
-        {"Start of TOF", P::TofStart}, {"Stop  of TOF", P::TofStop},    {"dE-detector-1st", P::DeltaE1},
+        {"Start of TOF", P::TofStart},   {"Stop  of TOF", P::TofStop},     {"dE-detector-1st", P::DeltaE1},
         {"dE-detector-2nd", P::DeltaE2}, {"TKE-detector", P::TkeDetector}, {"PlotBrho", P::PlotBrho},
-        {"PlotWedge", P::PlotWedge},   {"X-detector", P::XDetector},   {"Y-detector", P::YDetector},
-        {"Tilting", P::Tilting},       {"Stopper", P::Stopper},        {"RO_Wedge", P::RoWedge},
+        {"PlotWedge", P::PlotWedge},     {"X-detector", P::XDetector},     {"Y-detector", P::YDetector},
+        {"Tilting", P::Tilting},         {"Stopper", P::Stopper},          {"RO_Wedge", P::RoWedge},
         {"ConditionBlock", P::Condition}};
     for (const auto &n : names) keys.push_back(CharEntry(n.first, p.names[n.second], 5));
     keys.push_back(E("Plot threshold", Real, &p.threshold, "%e", "pps", "minimal value for plot scale"));
     keys.push_back(E("Shift of TOF for RF", Real, &RfTofShift, "%f", "ns", "for dE-TOF plot with RF"));
     keys.push_back(E("Fraction of RF trigger", Integer, &p.HF_diviser, "%d"));
     keys.push_back(E("UseCondition", Integer, &p.UseCondition, "%d"));
-    keys.push_back(
-        E("TKE_calibration", Calibration, &TkeCalibration, nullptr, nullptr, "Input PV(0) or CH(1), A, B, dimension"));
+    keys.push_back(E("TKE_calibration", Calibration, &TkeCalibration, nullptr, nullptr,
+                     "Input PV(0) or CH(1), A, B, dimension"));
     return keys;
 }
 
 std::vector<KeyEntry> CsFileKeys()
 {
     CrossSectionList *l = UserCrossSections;
-    return {E("UserDiffCS", DiffCSCount, &UserDiffCSCount, "%d", nullptr, "Number of User Diff CS saved in this file"),
+    return {E("UserDiffCS", DiffCSCount, &UserDiffCSCount, "%d", nullptr,
+              "Number of User Diff CS saved in this file"),
             E("AppendOverwrite", Integer, l ? &l->AppendOverwrite : nullptr, "%d"),
             E("AttachedInside", Integer, l ? &l->AttachedInside : nullptr, "%d"),
             E("ShowCSinPlot", Integer, l ? &l->ShowCSinPlot : nullptr, "%d"),
@@ -423,14 +439,14 @@ std::vector<KeyEntry> CsFileKeys()
 
 std::vector<KeyEntry> SecReactionsKeys()
 {
-    std::vector<KeyEntry> keys = {
-        Opt("NP sec.reactions", "SecReactions", "NPsecondary_reactions", "%d", nullptr,
-            "Number of points in distribution"),
-        Opt("Secondary reactions", "SecReactions", "SecondaryReactions", "%i", nullptr,
-            "0/1 - use secondary reactions in calculations")};
+    std::vector<KeyEntry> keys = {Opt("NP sec.reactions", "SecReactions", "NPsecondary_reactions", "%d",
+                                      nullptr, "Number of points in distribution"),
+                                  Opt("Secondary reactions", "SecReactions", "SecondaryReactions", "%i",
+                                      nullptr, "0/1 - use secondary reactions in calculations")};
     static const char *const filterKeys[] = {
-        "fiss_FilterUse0", "fiss_FilterUse1", "fiss_FilterUse2", "fiss_ellipse",    "fiss_NdeltaTop", "fiss_ZdeltaTop",
-        "fiss_NdeltaBot",  "fiss_ZdeltaBot",  "frag_FilterUse0", "frag_FilterUse1", "frag_FilterUse2", "frag_ellipse",
+        "fiss_FilterUse0", "fiss_FilterUse1", "fiss_FilterUse2", "fiss_ellipse",
+        "fiss_NdeltaTop",  "fiss_ZdeltaTop",  "fiss_NdeltaBot",  "fiss_ZdeltaBot",
+        "frag_FilterUse0", "frag_FilterUse1", "frag_FilterUse2", "frag_ellipse",
         "frag_NdeltaTop",  "frag_ZdeltaTop",  "frag_NdeltaBot",  "frag_ZdeltaBot"};
     for (const char *key : filterKeys) keys.push_back(Opt(key, "SecReactions", key, "%i"));
     return keys;
@@ -442,9 +458,11 @@ std::vector<KeyEntry> AbrasionFissionKeys()
             Opt("BoundaryLow", "AbrasionFission", "Eboundary1", "%.3f", "MeV"),
             Opt("BoundaryHigh", "AbrasionFission", "Eboundary2", "%.3f", "MeV"),
             Opt("Velocity", "AbrasionFission", "Velocity", "%d", nullptr, "Calculat fissile nuclei speed"),
-            E("LowEx_nucleus", Nucleus, &FissileNuclei[0].nucleus, nullptr, nullptr, "Mass ElementName Charge+ Beam"),
+            E("LowEx_nucleus", Nucleus, &FissileNuclei[0].nucleus, nullptr, nullptr,
+              "Mass ElementName Charge+ Beam"),
             E("L_CS_Ex", FissileNucleus, &FissileNuclei[0], nullptr, nullptr, "mb, MeV, Mev"),
-            E("MidEx_nucleus", Nucleus, &FissileNuclei[1].nucleus, nullptr, nullptr, "Mass ElementName Charge+ Beam"),
+            E("MidEx_nucleus", Nucleus, &FissileNuclei[1].nucleus, nullptr, nullptr,
+              "Mass ElementName Charge+ Beam"),
             E("M_CS_Ex", FissileNucleus, &FissileNuclei[1], nullptr, nullptr, "mb, MeV, Mev"),
             E("HighEx_nucleus", Nucleus, &FissileNuclei[2].nucleus, nullptr, nullptr,
               "Mass ElementName Charge+ Beam"),
@@ -506,22 +524,32 @@ std::vector<KeyEntry> McOptionsKeys()
     std::vector<KeyEntry> keys;
     const char *selections[] = {"dXsel", "dYsel", "dAZQ_X", "dAZQ_Y", "dVEL_X", "dVEL_Y", "dIso_mode"};
     for (int i = 0; i < 7; ++i) keys.push_back(E(selections[i], Integer, &McSelectionSettings[i], "%d"));
-    const std::pair<const char *, const char *> options[] = {
-        {"strag_ang", "strag_ang"},         {"strag_ene", "strag_ene"},
-        {"strag_lat", "strag_lat"},         {"MCresolution", "resolution"},
-        {"XYresolution", "XYresolution"},   {"defect", "defect"},
-        {"charge", "charge"},               {"loss_reaction", "loss_reaction"},
-        {"reaction_ang", "reaction_ang"},   {"reaction_mom", "reaction_mom"},
-        {"HighOrder", "HighOrder"},         {"CS_use", "CS_use"},
-        {"envelope_show", "Envelope_show"}, {"use_bore", "Use_bore"},
-        {"use_ang_acc", "ang_acceptance"},  {"XY_orientation", "XY_orientation"},
-        {"outside_cikl", "outside_cikl"},   {"MC_outside_sigma", "outside_sigma"},
-        {"dP_option", "dp_selection"},      {"Radialsign", "MC_RadialSign"}};
+    const std::pair<const char *, const char *> options[] = {{"strag_ang", "strag_ang"},
+                                                             {"strag_ene", "strag_ene"},
+                                                             {"strag_lat", "strag_lat"},
+                                                             {"MCresolution", "resolution"},
+                                                             {"XYresolution", "XYresolution"},
+                                                             {"defect", "defect"},
+                                                             {"charge", "charge"},
+                                                             {"loss_reaction", "loss_reaction"},
+                                                             {"reaction_ang", "reaction_ang"},
+                                                             {"reaction_mom", "reaction_mom"},
+                                                             {"HighOrder", "HighOrder"},
+                                                             {"CS_use", "CS_use"},
+                                                             {"envelope_show", "Envelope_show"},
+                                                             {"use_bore", "Use_bore"},
+                                                             {"use_ang_acc", "ang_acceptance"},
+                                                             {"XY_orientation", "XY_orientation"},
+                                                             {"outside_cikl", "outside_cikl"},
+                                                             {"MC_outside_sigma", "outside_sigma"},
+                                                             {"dP_option", "dp_selection"},
+                                                             {"Radialsign", "MC_RadialSign"}};
     for (const auto &o : options) keys.push_back(Opt(o.first, "MC_options", o.second, "%d"));
     keys.push_back(Opt("AZQ_Xsigma", "MC_options", "AZQ_Xsigma", "%.4f"));
     keys.push_back(Opt("AZQ_Ysigma", "MC_options", "AZQ_Ysigma", "%.4f"));
     const char *gates[] = {"G1_gate", "G2_gate", "G3_gate", "G4_gate"};
-    for (int i = 0; i < MCgateCount; ++i) keys.push_back(E(gates[i], McGate, MCgates ? &MCgates[i] : nullptr));
+    for (int i = 0; i < MCgateCount; ++i)
+        keys.push_back(E(gates[i], McGate, MCgates ? &MCgates[i] : nullptr));
     const char *components[] = {"G1_component", "G2_component", "G3_component", "G4_component"};
     for (int i = 0; i < MCgateCount; ++i)
         keys.push_back(E(components[i], McGateComponent, &McGateComponents[i], nullptr, nullptr,

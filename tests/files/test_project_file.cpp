@@ -13,7 +13,6 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "files/project_keys.h"
-#include "reactions/evaporation_cascade.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
@@ -21,6 +20,8 @@
 #include "optics/block_matter.h"
 #include "optics/block_wedge.h"
 #include "optics/result_columns.h"
+#include "reactions/evaporation_cascade.h"
+#include "reactions/reaction_settings.h"
 #include "transmission/result_table.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,6 @@ QDateTime FixedClock()
 {
     return QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2));
 }
-
 
 // The lines of one section of a file, without the header.
 QList<QByteArray> SectionLines(const QByteArray &text, const QByteArray &name)
@@ -70,7 +70,8 @@ QStringList BlockSections(BLOCK *b, int mode)
 {
     BindBlockKeyTables(b, nullptr, mode);
     QStringList names;
-    for (const KeySection &s : KeySections) names << s.name.section('_', 1) + QString("/%1").arg(s.entries.size());
+    for (const KeySection &s : KeySections)
+        names << s.name.section('_', 1) + QString("/%1").arg(s.entries.size());
     ReleaseKeySections();
     return names;
 }
@@ -112,7 +113,6 @@ protected:
 };
 } // namespace
 
-
 // The layout of key lines: keys right-aligned to column 24, "=" in column 26,
 // the value from column 28, the unit from column 49 and "; " with the comment
 // from column 64 (the comment text from 66); banners and the header cells.
@@ -122,7 +122,8 @@ TEST_F(ProjectFileTest, LineLayoutOfKeysBannersAndHeader)
     const QByteArray text = Write();
     const QByteArray energy = KeyLineOf(text, "settings", "Energy");
     // "%.9f" of 140 with its zeros removed; blanks kept up to column 65, no comment.
-    EXPECT_EQ(energy, QByteArray(18, ' ') + "Energy = 140" + QByteArray(18, ' ') + "MeV/u" + QByteArray(12, ' '));
+    EXPECT_EQ(energy,
+              QByteArray(18, ' ') + "Energy = 140" + QByteArray(18, ' ') + "MeV/u" + QByteArray(12, ' '));
     EXPECT_EQ(energy.size(), 65);
     EXPECT_EQ(energy.indexOf("MeV/u"), 48);
 
@@ -192,7 +193,9 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
     BLOCK *material = MakeBlock(BLOCK::Material, nullptr, nullptr);
     auto *m = static_cast<BLOCK_M *>(material);
     Compound *target = static_cast<BLOCK_Compound *>(TargetBlock);
-    auto prefix = [](BLOCK *b, const char *name) { return (BlockSectionPrefix(b, nullptr) + name).toLatin1(); };
+    auto prefix = [](BLOCK *b, const char *name) {
+        return (BlockSectionPrefix(b, nullptr) + name).toLatin1();
+    };
 
     struct Case
     {
@@ -200,53 +203,126 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
         std::function<void()> set, spoil, check;
     };
     const std::vector<Case> cases = {
-        {"settings", "Intensity", "250",
-         [] { Projectile->SetIntensity(250, 2); }, [] { Projectile->SetIntensity(1, 1); },
-         [] { EXPECT_EQ(Projectile->intensityUnit, 2); EXPECT_DOUBLE_EQ(Projectile->intensity[2], 250); }},
+        {"settings", "Intensity", "250", [] { Projectile->SetIntensity(250, 2); },
+         [] { Projectile->SetIntensity(1, 1); },
+         [] {
+             EXPECT_EQ(Projectile->intensityUnit, 2);
+             EXPECT_DOUBLE_EQ(Projectile->intensity[2], 250);
+         }},
         {"target", "Target contents", "1,8,2,15.999",
-         [=] { target->SetIngredientUsed(1, true, false); target->SetIngredientZ(1, 8, false);
-               target->SetIngredientAtoms(1, 2, false); target->SetIngredientMass(1, 15.999); },
+         [=] {
+             target->SetIngredientUsed(1, true, false);
+             target->SetIngredientZ(1, 8, false);
+             target->SetIngredientAtoms(1, 2, false);
+             target->SetIngredientMass(1, 15.999);
+         },
          [=] { target->SetIngredientUsed(1, false, true); },
-         [=] { ASSERT_TRUE(target->IsIngredientUsed(1)); EXPECT_EQ(target->ingredients[1].Z, 8);
-               EXPECT_EQ(target->ingredients[1].atoms, 2); EXPECT_NEAR(target->ingredients[1].mass, 15.999, 1e-9); }},
-        {"target", "Target thickness", "1,180,1.848,12.5,0,0",
-         [=] { target->SetAngle(12.5); }, [=] { target->SetAngle(0); target->SetThickness(5, 1); },
-         [=] { EXPECT_NEAR(target->Thickness(1), 180, 1e-9); EXPECT_NEAR(target->angle, 12.5, 1e-12); }},
+         [=] {
+             ASSERT_TRUE(target->IsIngredientUsed(1));
+             EXPECT_EQ(target->ingredients[1].Z, 8);
+             EXPECT_EQ(target->ingredients[1].atoms, 2);
+             EXPECT_NEAR(target->ingredients[1].mass, 15.999, 1e-9);
+         }},
+        {"target", "Target thickness", "1,180,1.848,12.5,0,0", [=] { target->SetAngle(12.5); },
+         [=] {
+             target->SetAngle(0);
+             target->SetThickness(5, 1);
+         },
+         [=] {
+             EXPECT_NEAR(target->Thickness(1), 180, 1e-9);
+             EXPECT_NEAR(target->angle, 12.5, 1e-12);
+         }},
         {prefix(dipole, "slits"), "X_size", "0,-12.50,-50.0,7.25,60.0",
-         [=] { SlitInterval &s = dipole->ApertureX.Slits; s.Symmetric = 0; s.MinusEdge = -12.5; s.LowerLimit = -50;
-               s.PlusEdge = 7.25; s.UpperLimit = 60; },
-         [=] { SlitInterval &s = dipole->ApertureX.Slits; s.Symmetric = 1; s.MinusEdge = -1; s.PlusEdge = 1; },
-         [=] { const SlitInterval &s = D()->ApertureX.Slits; EXPECT_EQ(s.Symmetric, 0);
-               EXPECT_DOUBLE_EQ(s.MinusEdge, -12.5); EXPECT_DOUBLE_EQ(s.LowerLimit, -50);
-               EXPECT_DOUBLE_EQ(s.PlusEdge, 7.25); EXPECT_DOUBLE_EQ(s.UpperLimit, 60); }},
+         [=] {
+             SlitInterval &s = dipole->ApertureX.Slits;
+             s.Symmetric = 0;
+             s.MinusEdge = -12.5;
+             s.LowerLimit = -50;
+             s.PlusEdge = 7.25;
+             s.UpperLimit = 60;
+         },
+         [=] {
+             SlitInterval &s = dipole->ApertureX.Slits;
+             s.Symmetric = 1;
+             s.MinusEdge = -1;
+             s.PlusEdge = 1;
+         },
+         [=] {
+             const SlitInterval &s = D()->ApertureX.Slits;
+             EXPECT_EQ(s.Symmetric, 0);
+             EXPECT_DOUBLE_EQ(s.MinusEdge, -12.5);
+             EXPECT_DOUBLE_EQ(s.LowerLimit, -50);
+             EXPECT_DOUBLE_EQ(s.PlusEdge, 7.25);
+             EXPECT_DOUBLE_EQ(s.UpperLimit, 60);
+         }},
         {prefix(material, "BlockCalibration"), "TOF", "0,2.5,-3,ns",
          [=] { m->Calibrations[0].SetInverse(2.5, -3); }, [=] { m->Calibrations[0].SetForward(1, 0); },
-         [=] { const PhysValue &c = M()->Calibrations[0]; EXPECT_EQ(c.forward, 0);
-               EXPECT_DOUBLE_EQ(c.inverseFactor, 2.5); EXPECT_DOUBLE_EQ(c.inverseOffset, -3); EXPECT_EQ(c.name, "ns"); }},
+         [=] {
+             const PhysValue &c = M()->Calibrations[0];
+             EXPECT_EQ(c.forward, 0);
+             EXPECT_DOUBLE_EQ(c.inverseFactor, 2.5);
+             EXPECT_DOUBLE_EQ(c.inverseOffset, -3);
+             EXPECT_EQ(c.name, "ns");
+         }},
         {prefix(drift, "FingerSettings"), "Finger2", "1.50 0.20 1",
-         [=] { fingers->FingerSlits[1] = {1, 1.5, 0.2}; }, [=] { fingers->FingerSlits[1] = {0, 0, 4}; },
-         [=] { const FingerSlit &f = F()->FingerSlits[1]; EXPECT_EQ(f.Use, 1); EXPECT_DOUBLE_EQ(f.Centre, 1.5);
-               EXPECT_DOUBLE_EQ(f.Width, 0.2); }},
+         [=] {
+             fingers->FingerSlits[1] = {1, 1.5, 0.2};
+         },
+         [=] {
+             fingers->FingerSlits[1] = {0, 0, 4};
+         },
+         [=] {
+             const FingerSlit &f = F()->FingerSlits[1];
+             EXPECT_EQ(f.Use, 1);
+             EXPECT_DOUBLE_EQ(f.Centre, 1.5);
+             EXPECT_DOUBLE_EQ(f.Width, 0.2);
+         }},
         {"MC_options", "G2_gate", "1 3 -2.5000 4.0000",
-         [] { MCgates[1] = {1, 3, -2.5, 4}; }, [] { MCgates[1] = {0, 0, 0, 0}; },
-         [] { EXPECT_EQ(MCgates[1].on, 1); EXPECT_EQ(MCgates[1].block, 3); EXPECT_DOUBLE_EQ(MCgates[1].lower, -2.5);
-              EXPECT_DOUBLE_EQ(MCgates[1].upper, 4); }},
+         [] {
+             MCgates[1] = {1, 3, -2.5, 4};
+         },
+         [] {
+             MCgates[1] = {0, 0, 0, 0};
+         },
+         [] {
+             EXPECT_EQ(MCgates[1].on, 1);
+             EXPECT_EQ(MCgates[1].block, 3);
+             EXPECT_DOUBLE_EQ(MCgates[1].lower, -2.5);
+             EXPECT_DOUBLE_EQ(MCgates[1].upper, 4);
+         }},
         {"MC_options", "G3_component", "2 1,D1,T1,M2",
-         [] { McGateComponents[2] = {2, 1, {"D1", "T1", "M2"}}; }, [] { McGateComponents[2] = {}; },
-         [] { EXPECT_EQ(McGateComponents[2].mode, 2); EXPECT_EQ(McGateComponents[2].rfTof, 1);
-              EXPECT_STREQ(McGateComponents[2].labels[0], "D1"); EXPECT_STREQ(McGateComponents[2].labels[2], "M2"); }},
+         [] {
+             McGateComponents[2] = {2, 1, {"D1", "T1", "M2"}};
+         },
+         [] { McGateComponents[2] = {}; },
+         [] {
+             EXPECT_EQ(McGateComponents[2].mode, 2);
+             EXPECT_EQ(McGateComponents[2].rfTof, 1);
+             EXPECT_STREQ(McGateComponents[2].labels[0], "D1");
+             EXPECT_STREQ(McGateComponents[2].labels[2], "M2");
+         }},
         {prefix(dipole, "General"), "B-fitting", "1 2 -0.500 0.750",
-         [=] { optic->FieldFit.Use = 1; optic->FieldFit.Gate = 2; optic->FieldFit.Lower = -0.5;
-               optic->FieldFit.Upper = 0.75; },
-         [=] { optic->FieldFit.Use = 0; optic->FieldFit.Lower = 9; },
-         [=] { const FitVariable &f = static_cast<BLOCK_Optic *>(D())->FieldFit; EXPECT_EQ(f.Use, 1);
-               EXPECT_EQ(f.Gate, 2); EXPECT_DOUBLE_EQ(f.Lower, -0.5); EXPECT_DOUBLE_EQ(f.Upper, 0.75); }},
-        {"options", "Charge states", "Yes",
-         [] { OptionsRecord->ChargeStateMode = 1; }, [] { OptionsRecord->ChargeStateMode = 0; },
-         [] { EXPECT_EQ(OptionsRecord->ChargeStateMode, 1); }},
-        {"evaporation", "mode_2p", "1",
-         [] { EvaporationSettings.mode_2p = 1; }, [] { EvaporationSettings.mode_2p = 0; },
-         [] { EXPECT_EQ(EvaporationSettings.mode_2p, 1); }},
+         [=] {
+             optic->FieldFit.Use = 1;
+             optic->FieldFit.Gate = 2;
+             optic->FieldFit.Lower = -0.5;
+             optic->FieldFit.Upper = 0.75;
+         },
+         [=] {
+             optic->FieldFit.Use = 0;
+             optic->FieldFit.Lower = 9;
+         },
+         [=] {
+             const FitVariable &f = static_cast<BLOCK_Optic *>(D())->FieldFit;
+             EXPECT_EQ(f.Use, 1);
+             EXPECT_EQ(f.Gate, 2);
+             EXPECT_DOUBLE_EQ(f.Lower, -0.5);
+             EXPECT_DOUBLE_EQ(f.Upper, 0.75);
+         }},
+        {"options", "Charge states", "Yes", [] { OptionsRecord->ChargeStateMode = 1; },
+         [] { OptionsRecord->ChargeStateMode = 0; }, [] { EXPECT_EQ(OptionsRecord->ChargeStateMode, 1); }},
+        {"evaporation", "mode_2p", "1", [] { EvaporationSettings.mode_2p = 1; },
+         [] { EvaporationSettings.mode_2p = 0; }, [] { EXPECT_EQ(EvaporationSettings.mode_2p, 1); }},
     };
     for (const Case &c : cases) c.set();
     const QByteArray text = Write();
@@ -285,30 +361,42 @@ TEST_F(ProjectFileTest, SectionListsOfEveryBlockKind)
         QStringList written, read; // read empty: as written
     };
     const std::vector<Case> cases = {
-        {BLOCK::Wedge, {"General/3", "Compound/9", "ProdTarget/1", "WedgeSettings/19"},
+        {BLOCK::Wedge,
+         {"General/3", "Compound/9", "ProdTarget/1", "WedgeSettings/19"},
          {"General/3", "Compound/9", "ProdTarget/1", "WedgeSettings/19", "CurvedProfile/1", "CustomShape/1"}},
         {BLOCK::Material, {"General/3", "Compound/11", "BlockCalibration/4", "ProdTarget/1"}, {}},
         {BLOCK::FaradayCup, {"General/3", "Compound/11", "BlockCalibration/4"}, {}},
-        {BLOCK::Dipole, {"General/17", slits, optics, acc, "DipoleSettings/3", "DipoleTransport/12"},
+        {BLOCK::Dipole,
+         {"General/17", slits, optics, acc, "DipoleSettings/3", "DipoleTransport/12"},
          {"General/17", slits, optics, optics2, acc, "DipoleSettings/3", "DipoleTransport/12"}},
-        {BLOCK::Wien, {"General/17", slits, optics, acc, "WienSettings/8"},
+        {BLOCK::Wien,
+         {"General/17", slits, optics, acc, "WienSettings/8"},
          {"General/17", slits, optics, optics2, acc, "WienSettings/8"}},
-        {BLOCK::Drift, {"General/11", slits, optics, acc, "DriftSettings/14"},
+        {BLOCK::Drift,
+         {"General/11", slits, optics, acc, "DriftSettings/14"},
          {"General/15", slits, optics, optics2, acc, "DriftSettings/14", "FingerSettings/5"}},
-        {BLOCK::Rotate, {"General/11", optics, "RotateSettings/1"}, {"General/11", optics, optics2, "RotateSettings/1"}},
+        {BLOCK::Rotate,
+         {"General/11", optics, "RotateSettings/1"},
+         {"General/11", optics, optics2, "RotateSettings/1"}},
         {BLOCK::Shift, {"General/11", "ShiftBlockSettings/4"}, {}},
-        {BLOCK::ElectrostaticDipole, {"General/17", slits, optics, acc, "ElectricDipoleSettings/9"},
+        {BLOCK::ElectrostaticDipole,
+         {"General/17", slits, optics, acc, "ElectricDipoleSettings/9"},
          {"General/17", slits, optics, optics2, acc, "ElectricDipoleSettings/9"}},
-        {BLOCK::GasFilledSeparator, {"General/17", "Compound/8", optics, acc, "GFS_Settings/10"},
+        {BLOCK::GasFilledSeparator,
+         {"General/17", "Compound/8", optics, acc, "GFS_Settings/10"},
          {"General/17", "Compound/8", optics, optics2, acc, "GFS_Settings/10"}},
         {BLOCK::CompensatingDipole,
          {"General/17", slits, optics, acc, "DipoleSettings/3", "DipoleTransport/12", "D6_Settings/8"},
-         {"General/17", slits, optics, optics2, acc, "DipoleSettings/3", "DipoleTransport/12", "D6_Settings/8"}},
-        {BLOCK::RfSeparator, {"General/17", slits, optics, acc, "KickerSettings/15"},
+         {"General/17", slits, optics, optics2, acc, "DipoleSettings/3", "DipoleTransport/12",
+          "D6_Settings/8"}},
+        {BLOCK::RfSeparator,
+         {"General/17", slits, optics, acc, "KickerSettings/15"},
          {"General/17", slits, optics, optics2, acc, "KickerSettings/15"}},
-        {BLOCK::RfBuncher, {"General/11", slits, optics, acc, "BuncherSettings/12"},
+        {BLOCK::RfBuncher,
+         {"General/11", slits, optics, acc, "BuncherSettings/12"},
          {"General/11", slits, optics, optics2, acc, "BuncherSettings/12"}},
-        {BLOCK::Solenoid, {"General/17", slits, optics, acc, "SolenoidSettings/16"},
+        {BLOCK::Solenoid,
+         {"General/17", slits, optics, acc, "SolenoidSettings/16"},
          {"General/17", slits, optics, optics2, acc, "SolenoidSettings/16"}},
         {BLOCK::Delay, {"General/11", "EffStruct_Time/10", "EffStruct_Eff/10", "EffStruct_Rate/10"}, {}},
         {BLOCK::Fit, {"General/11", "FitSettings/6"}, {}},
@@ -418,4 +506,167 @@ TEST_F(ProjectFileTest, ConfigurationFilesHoldOnlyTheSpectrometer)
     int count = 0;
     for (BLOCK *b = StripperBlock->next; b; b = b->next) ++count;
     EXPECT_EQ(count, blocks);
+}
+
+// A project written by hand from the tests' data: sections and keys in any
+// order, key parts with blanks, comments after values. The chain is rebuilt
+// from "BlockStructure" and every value written is set.
+TEST_F(ProjectFileTest, HandWrittenProjectRebuildsTheChainAndSetsEveryValue)
+{
+    const QByteArray text = "Version 14.21.03\n"
+                            "[D1_DipoleSettings]\n"
+                            "Radius = 3.25 ; m\n"
+                            "   Brho   = 2.5 ; Tm\n"
+                            "[D1_slits]\n"
+                            "X_size = 0,-12.5,-50,7.5,60\n"
+                            "[target]\n"
+                            "Target thickness = 2,500.5,2.7,0,0,0\n"
+                            "Target contents = 3,8,2,15.999\n"
+                            "[settings]\n"
+                            "Energy = 95.5 ; MeV/u\n"
+                            "A,Z,Q = 132Sn50+\n"
+                            "Intensity = 100  pnA\n"
+                            "[general]\n"
+                            "NumberOfBlocks = 2\n"
+                            "BlockStructure = DS\n";
+    Read(text);
+    EXPECT_EQ(Projectile->Z, 50);
+    EXPECT_EQ(Projectile->N, 82);
+    EXPECT_DOUBLE_EQ(Projectile->energy, 95.5);
+    EXPECT_EQ(Projectile->intensityUnit, 1);
+    EXPECT_DOUBLE_EQ(Projectile->intensity[1], 100);
+    Compound *target = static_cast<BLOCK_Compound *>(TargetBlock);
+    EXPECT_DOUBLE_EQ(target->Thickness(2), 500.5);
+    EXPECT_DOUBLE_EQ(target->density, 2.7);
+    // "Target contents" fills the ingredient its value names, whatever line it is.
+    ASSERT_TRUE(target->IsIngredientUsed(3));
+    EXPECT_EQ(target->ingredients[3].Z, 8);
+    EXPECT_EQ(target->ingredients[3].atoms, 2);
+
+    ASSERT_NE(StripperBlock->next, nullptr);
+    auto *dipole = static_cast<BLOCK_D *>(StripperBlock->next);
+    ASSERT_EQ(dipole->kind, BLOCK::Dipole);
+    ASSERT_NE(dipole->next, nullptr);
+    EXPECT_EQ(dipole->next->kind, BLOCK::Drift);
+    EXPECT_EQ(dipole->next->next, nullptr);
+    EXPECT_DOUBLE_EQ(dipole->Radius, 3.25);
+    EXPECT_DOUBLE_EQ(dipole->Rigidity, 2.5);
+    EXPECT_DOUBLE_EQ(dipole->ApertureX.Slits.MinusEdge, -12.5);
+    EXPECT_DOUBLE_EQ(dipole->ApertureX.Slits.UpperLimit, 60);
+}
+
+// "Intensity": a unit word selects the unit, a value alone is taken in the
+// current unit (also before a comment), any other word gives 0.
+TEST_F(ProjectFileTest, IntensityUnits)
+{
+    struct Case
+    {
+        const char *line;
+        int unit;
+        double value;
+    };
+    const Case cases[] = {
+        {"Intensity = 100 pnA", 1, 100},   {"Intensity = 100 enA ; e", 0, 100},
+        {"Intensity = 3e10 pps", 2, 3e10}, {"Intensity = 0.5  kW", 3, 0.5},
+        {"Intensity = 100", 2, 100},       {"Intensity = 100 ; comment", 2, 100},
+        {"Intensity = 100 watts", 2, 0},
+    };
+    for (const Case &c : cases) {
+        Projectile->SetIntensity(7, 2); // current unit pps
+        Read(QByteArray("[settings]\n") + c.line + "\n[general]\nBlockStructure = \n");
+        EXPECT_EQ(Projectile->intensityUnit, c.unit) << c.line;
+        EXPECT_DOUBLE_EQ(Projectile->intensity[c.unit], c.value) << c.line;
+    }
+}
+
+// Keys are matched whole: "G_FrictionCoef1" no longer lands in "Friction";
+// sections out of list order are all read; texts are cut to their buffers.
+TEST_F(ProjectFileTest, KeysMatchWholeAndSectionsMayComeInAnyOrder)
+{
+    const QByteArray text = "[excitation_energy]\n"
+                            "G_FrictionCoef1 = 4.25\n"
+                            "G_FrictionCoef2 = 0.75\n"
+                            "Friction = 0\n"
+                            "[general]\n"
+                            "Title = " +
+                            QByteArray(600, 't') +
+                            "\n"
+                            "BlockStructure = " +
+                            QByteArray(3000, 'Q') +
+                            "\n"
+                            "[settings]\n"
+                            "Energy = 77\n";
+    Read(text);
+    EXPECT_DOUBLE_EQ(G_FrictionCoef1, 4.25);
+    EXPECT_DOUBLE_EQ(G_FrictionCoef2, 0.75);
+    EXPECT_EQ(Friction, 0);
+    // "settings" comes after "excitation_energy" in the file but before it in the list.
+    EXPECT_DOUBLE_EQ(Projectile->energy, 77);
+    EXPECT_EQ(ProjectTitle.size(), 199);
+    EXPECT_EQ(BlockStructureText.size(), 1023);
+    EXPECT_EQ(StripperBlock->next, nullptr); // "Q" names no block kind
+}
+
+// Files of old versions: slits stored with the opposite sign of the left
+// edge, the drift sub-types before the finger drift, and the convolution
+// constants of 11.00.088.
+TEST_F(ProjectFileTest, OldFilesAreConverted)
+{
+    const QByteArray slits = "[general]\nBlockStructure = D\n[D1_slits]\nX_size = 0,5.00,10.0,5.00,10.0\n";
+    Read(slits, 0, 706012);
+    const SlitInterval &s = StripperBlock->next->ApertureX.Slits;
+    EXPECT_DOUBLE_EQ(s.MinusEdge, -5);
+    EXPECT_DOUBLE_EQ(s.LowerLimit, -10);
+    EXPECT_DOUBLE_EQ(s.PlusEdge, 5);
+    Read(slits, 0, 706013);
+    EXPECT_DOUBLE_EQ(StripperBlock->next->ApertureX.Slits.MinusEdge, 5);
+
+    const QByteArray drift = "[general]\nBlockStructure = S\n[S1_DriftSettings]\nMode = 3\n"
+                             "MagneticField = 4.5\nRadius = 6.5\n";
+    Read(drift, 0, 908009);
+    auto *d = static_cast<BLOCK_Drift *>(StripperBlock->next);
+    EXPECT_EQ(d->Mode(), BLOCK_Drift::Multipole);
+    EXPECT_DOUBLE_EQ(d->SextField, 4.5);
+    EXPECT_DOUBLE_EQ(d->QuadField, 0);
+    EXPECT_DOUBLE_EQ(d->SextRadius, 6.5);
+    Read(drift, 0, 908010);
+    EXPECT_EQ(static_cast<BLOCK_Drift *>(StripperBlock->next)->Mode(), BLOCK_Drift::ElectrostaticQuad);
+
+    const QByteArray convolution =
+        "[convolution]\nConvolution mode = 2\nCoefConv_2 = 2.935\nShiftConv_2 = 0.153\n"
+        "[general]\nBlockStructure = \n";
+    Read(convolution, 0, 1100088);
+    EXPECT_EQ(OptionsRecord->ConvolutionMethod, 1);
+    EXPECT_DOUBLE_EQ(OptionsRecord->Coef[2], 1.0);
+    EXPECT_DOUBLE_EQ(OptionsRecord->Shift[2], -1.0);
+    Read(convolution, 0, 1100089);
+    EXPECT_EQ(OptionsRecord->ConvolutionMethod, 2);
+}
+
+// Damaged files never crash, hang or write past a buffer.
+TEST_F(ProjectFileTest, DamagedFilesAreReadSafely)
+{
+    QByteArray valid = Write();
+    QByteArray garbage;
+    for (int i = 0; i < 20000; ++i) garbage.append(char((i * 7919 + 13) % 256));
+    QByteArray overlong = "[general]\nBlockStructure = DSM\n";
+    for (const char *key : {"File", "Date", "Time", "Configuration", "Optionsfile", "Title"})
+        overlong += QByteArray(key) + " = " + QByteArray(10000, 'x') + "\n";
+    overlong += "[plot]\n";
+    for (const char *key : {"Start of TOF", "Stop  of TOF", "PlotBrho", "ConditionBlock"})
+        overlong += QByteArray(key) + " = " + QByteArray(5000, 'y') + "\n";
+    overlong +=
+        "[D1_General]\nName = " + QByteArray(9000, 'n') + ",1\nVEZI file = " + QByteArray(9000, 'v') + "\n";
+    const QByteArray cases[] = {
+        valid.left(valid.size() / 2),
+        valid.left(valid.indexOf("[D1_General]") + 5),
+        "[general\nBlockStructure = D\n[D1_General]\nLength = 2\n",
+        QByteArray(10000, 'a') + "\n" + QByteArray(10000, '[') + "\n" + QByteArray(10000, '='),
+        garbage,
+        overlong,
+        "[Calculations]\n132Sn =" + QByteArray(20000, ',') + "\n",
+    };
+    for (const QByteArray &text : cases) Read(text);
+    EXPECT_LE(qstrlen(PlotOptions->names[PlotDetectorSettings::PlotBrho]), 4u);
+    EXPECT_LE(ProjectTitle.size(), 199);
 }
