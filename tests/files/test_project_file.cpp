@@ -7,6 +7,7 @@
 #include "core/crosssections/differential_cs.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/distribution2.h"
+#include "core/gui_services.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/material.h"
 #include "files/global_state.h"
@@ -669,4 +670,146 @@ TEST_F(ProjectFileTest, DamagedFilesAreReadSafely)
     for (const QByteArray &text : cases) Read(text);
     EXPECT_LE(qstrlen(PlotOptions->names[PlotDetectorSettings::PlotBrho]), 4u);
     EXPECT_LE(ProjectTitle.size(), 199);
+}
+
+namespace {
+// Messages and window calls recorded instead of shown.
+struct RecordingGui : GuiServices
+{
+    QStringList messages;
+    void ShowMessage(MessageKind, const QString &text, const QString &informative) override
+    {
+        messages << text + "|" + informative;
+    }
+};
+struct RecordingWindow : ProjectWindowServices
+{
+    int gaugeShown = 0, steps = 0, renewed = 0;
+    void ShowGauge(const QString &, int) override { ++gaugeShown; }
+    void StepGauge(const QString &, int) override { ++steps; }
+    void RenewBlocks() override { ++renewed; }
+};
+// A curved profile file of 17 points (format of the profile writer).
+QByteArray ProfileText()
+{
+    QByteArray s = "; Curved profile*  Version 14.21.03   01-02-2026   10:00:00\n"
+                   "; Block: \"W1\"\n; Degrader: Al\n; Mode: user\n"
+                   "; NP      X0      L       h       E0 (as it was created)\n"
+                   "; 16      5.00    10.00   2.00    1000.00\n; comments\n"
+                   ";==========\n; N\tX(mm)\tThick(um)\tH(mm)\tTan(reduced)\n";
+    for (int i = 0; i <= 16; ++i)
+        s += QByteArray::number(i) + "\t" + QByteArray::number(-5 + 10.0 * i / 16) + "\t1000\t0\t0\n";
+    return s;
+}
+} // namespace
+
+// An external wedge profile is a name relative to the degrader folder; a
+// missing file is reported and leaves the wedge homogeneous.
+TEST_F(ProjectFileTest, ExternalWedgeProfilesAreFoundInTheDegraderFolder)
+{
+    QTemporaryDir dir;
+    const QString savedFolder = DegraderFolder;
+    DegraderFolder = dir.path();
+    QFile profile(dir.filePath("al_curve.degra"));
+    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+    profile.write(ProfileText());
+    profile.close();
+    RecordingGui gui;
+    InstallGuiServices(&gui);
+
+    const QByteArray text = "[general]\nBlockStructure = W\n[W1_WedgeSettings]\n"
+                            "ProfileFileName = al_curve.degra\nExternalInternal = 0\n";
+    Read(text);
+    auto *w = static_cast<BLOCK_Wedge *>(StripperBlock->next);
+    ASSERT_EQ(w->kind, BLOCK::Wedge);
+    EXPECT_TRUE(w->HasCurvedProfile());
+    EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join("\n").toStdString();
+
+    QByteArray missing = text;
+    missing.replace("al_curve", "gone");
+    Read(missing);
+    w = static_cast<BLOCK_Wedge *>(StripperBlock->next);
+    EXPECT_FALSE(w->CurvedProfile);
+    // The profile reader's own message first, then the reader's.
+    ASSERT_FALSE(gui.messages.isEmpty());
+    EXPECT_TRUE(gui.messages.last().startsWith("Block: W"));
+    EXPECT_TRUE(gui.messages.last().contains("Wedge file is not found or corrupted!\ngone.degra"));
+    EXPECT_TRUE(gui.messages.last().endsWith("\nThe code will use Homogeneous profile!"));
+
+    // A profile kept inside the project comes back from its own section.
+    auto *inside = static_cast<BLOCK_Wedge *>(MakeBlock(BLOCK::Wedge, nullptr, nullptr));
+    inside->CurvedProfile = std::make_unique<DegraderProfile>(0);
+    ASSERT_GE(inside->CurvedProfile->Read(profile.fileName()), 0);
+    inside->CurvedInternal = 1;
+    while (StripperBlock->next != inside) delete StripperBlock->next;
+    const QByteArray written = Write();
+    EXPECT_TRUE(SectionNames(written).contains("W1_CurvedProfile"));
+    Read(written);
+    EXPECT_TRUE(static_cast<BLOCK_Wedge *>(StripperBlock->next)->HasCurvedProfile());
+    EXPECT_EQ(Write(), written);
+    InstallGuiServices(nullptr);
+    DegraderFolder = savedFolder;
+}
+
+// Appending blocks: the sections of the first inserted dipole are those of
+// the source file's first dipole; a file without blocks changes nothing.
+TEST_F(ProjectFileTest, AppendBlocksFromAFile)
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    BLOCK *first = MakeBlock(BLOCK::Dipole, nullptr, nullptr);
+    RecordingWindow window;
+    InstallProjectWindowServices(&window);
+    const QByteArray source = "[general]\nBlockStructure = DS\n[D1_DipoleSettings]\nRadius = 7.5\n"
+                              "[S1_DriftSettings]\nMode = 2\n";
+    QBuffer buffer;
+    buffer.setData(source);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(AppendBlocksFromFile(buffer, first, 1421003), 1);
+    ASSERT_NE(first->next, nullptr);
+    EXPECT_EQ(first->next->kind, BLOCK::Dipole);
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_D *>(first->next)->Radius, 7.5);
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_D *>(first)->Radius, BLOCK_D(BLOCK::Dipole, "x", nullptr).Radius);
+    ASSERT_NE(first->next->next, nullptr);
+    EXPECT_EQ(static_cast<BLOCK_Drift *>(first->next->next)->Mode(), BLOCK_Drift::Multipole);
+    EXPECT_EQ(window.renewed, 1);
+    delete LastBlock; // the dipole made for the default radius
+
+    QBuffer empty;
+    empty.setData("[general]\nBlockStructure = \n");
+    empty.open(QIODevice::ReadOnly);
+    BLOCK *last = LastBlock;
+    EXPECT_EQ(AppendBlocksFromFile(empty, first, 1421003), -1);
+    EXPECT_EQ(LastBlock, last);
+    InstallProjectWindowServices(nullptr);
+}
+
+// The reaction-model file reads only its six sections; the gauge shows for
+// nine blocks, not for eight.
+TEST_F(ProjectFileTest, ReactionModelFileAndTheGauge)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("models.wpp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[settings]\nEnergy = 11\n[fission_barrier]\nFissionBarrierFactor = 1.25\n"
+               "[excitation_energy]\nDepthHole = 33\n[mechanism]\nReaction = 2\n");
+    file.close();
+    const double energy = Projectile->energy;
+    EXPECT_EQ(ReadReactionModelFile(file.fileName()), 1);
+    EXPECT_DOUBLE_EQ(OptionsRecord->FissionBarrierFactor, 1.25);
+    EXPECT_DOUBLE_EQ(DepthHole, 33);
+    EXPECT_DOUBLE_EQ(Projectile->energy, energy);
+    EXPECT_EQ(OptionsRecord->Reaction, 0);
+    EXPECT_EQ(ReadReactionModelFile(dir.filePath("none.wpp")), -1);
+
+    RecordingWindow window;
+    InstallProjectWindowServices(&window);
+    for (const char *letters : {"SSSSSSSS", "SSSSSSSSS"}) {
+        QBuffer buffer;
+        buffer.setData(QByteArray("[general]\nBlockStructure = ") + letters + "\n");
+        buffer.open(QIODevice::ReadOnly);
+        ReadProjectFile(buffer, 0, 1421003, 1);
+    }
+    EXPECT_EQ(window.gaugeShown, 1);
+    EXPECT_EQ(window.steps, 9);
+    InstallProjectWindowServices(nullptr);
 }
