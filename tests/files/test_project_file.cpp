@@ -8,6 +8,7 @@
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/distribution2.h"
 #include "core/gui_services.h"
+#include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/material.h"
 #include "files/global_state.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -84,6 +86,7 @@ protected:
     void SetUp() override
     {
         InitLevel = 0;
+        ProjectTitle.clear();
         AllocateGlobalRecords();
         InitGlobalObjects();
         InitKeyChoicesAndGates();
@@ -224,7 +227,11 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
              EXPECT_EQ(target->ingredients[1].atoms, 2);
              EXPECT_NEAR(target->ingredients[1].mass, 15.999, 1e-9);
          }},
-        {"target", "Target thickness", "1,180,1.848,12.5,0,0", [=] { target->SetAngle(12.5); },
+        {"target", "Target thickness", "1,180,1.848,12.5,0,0",
+         [=] {
+             target->SetDensity(1.848);
+             target->SetAngle(12.5);
+         },
          [=] {
              target->SetAngle(0);
              target->SetThickness(5, 1);
@@ -337,7 +344,8 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
             if (value.startsWith(c.value) && (value.size() == c.value.size() || value[c.value.size()] == ' '))
                 found = true;
         }
-        EXPECT_TRUE(found) << c.key.constData() << " = " << c.value.constData();
+        EXPECT_TRUE(found) << c.key.constData() << " = " << c.value.constData() << "\n"
+                           << KeyLineOf(text, c.section, c.key).constData();
     }
     for (const Case &c : cases) c.spoil();
     Read(text);
@@ -812,4 +820,40 @@ TEST_F(ProjectFileTest, ReactionModelFileAndTheGauge)
     EXPECT_EQ(window.gaugeShown, 1);
     EXPECT_EQ(window.steps, 9);
     InstallProjectWindowServices(nullptr);
+}
+
+// The default configuration the program installs is the default set-up of
+// the start-up written as a configuration with a fixed clock.
+TEST_F(ProjectFileTest, TheInstalledDefaultConfigurationIsTheStartUpSetUp)
+{
+    // The start-up of the program, with its installed nuclear data base.
+    ReleaseGlobalObjects();
+    ReleaseGlobalRecords();
+    const QString savedWork = WorkDir, savedRoot = RootFolder, savedData = DataFolder;
+    WorkDir = QDir(WAVO_CFG_DIR "/..").absolutePath() + "/";
+    RootFolder = WorkDir;
+    DataFolder = WorkDir + "wavocfg";
+    InitLevel = 0;
+    ASSERT_EQ(OpenNuclideDataBase(), 0);
+    AllocateGlobalRecords();
+    InitGlobalObjects();
+    InitKeyChoicesAndGates();
+    const QByteArray generated = Write(1, "Q5800_2019.wcn");
+    CloseNuclearDataBases();
+    WorkDir = savedWork;
+    RootFolder = savedRoot;
+    DataFolder = savedData;
+    const QString source = WAVO_SOURCE_DIR "/data/config/BRAL/Q5800_2019.wcn";
+    if (qEnvironmentVariableIsSet("WAVO_WRITE_DEFAULT_CONFIGURATION")) {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(generated);
+        GTEST_SKIP() << "written " << source.toStdString();
+    }
+    QFile committed(source);
+    ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(committed.readAll(), generated);
+    QFile installed(WAVO_BINARY_DIR "/bin/config/BRAL/Q5800_2019.wcn");
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), generated);
 }
