@@ -10,6 +10,7 @@
 #include "core/gui_services.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/calculated_fragment.h"
+#include "core/nuclei/element_tables.h"
 #include "core/nuclei/material.h"
 #include "files/global_state.h"
 #include "files/globals.h"
@@ -835,6 +836,7 @@ TEST_F(ProjectFileTest, TheInstalledDefaultConfigurationIsTheStartUpSetUp)
     DataFolder = WorkDir + "wavocfg";
     InitLevel = 0;
     ASSERT_EQ(OpenNuclideDataBase(), 0);
+    ResetElementTablesToCompiled(); // as at the program's start, before stage 6 fills them
     AllocateGlobalRecords();
     InitGlobalObjects();
     InitKeyChoicesAndGates();
