@@ -19,14 +19,7 @@ using namespace KeyType;
 KeyEntry E(const char *key, int32_t type, void *variable, const char *format = nullptr,
            const char *unit = nullptr, const char *comment = nullptr)
 {
-    KeyEntry e;
-    e.key = key;
-    e.type = type;
-    e.variable = variable;
-    e.format = format;
-    e.unit = unit;
-    e.comment = comment;
-    return e;
+    return MakeKeyEntry(key, type, variable, format, unit, comment);
 }
 
 BLOCK_Optic *AsOptic(BLOCK *b)
@@ -299,14 +292,8 @@ QByteArray HighOrderLineText(const MapCoefficient &t)
 
 void AddHighOrderLineSection(BLOCK *block, int n)
 {
-    static std::vector<QByteArray> names; // "Line%04d", kept for the program's life
     std::vector<KeyEntry> keys;
-    for (int i = 0; i < n; ++i) {
-        while (int(names.size()) <= i)
-            names.push_back(QByteArray("Line") +
-                            QByteArray::number(int(names.size())).rightJustified(4, '0'));
-        keys.push_back(E(names[size_t(i)].constData(), HighOrderLine, block));
-    }
+    for (int i = 0; i < n; ++i) keys.push_back(E(HighOrderLineKey(i), HighOrderLine, block));
     QString prefix = KeySections.empty() ? QString() : KeySections.front().name.section('_', 0, 0) + "_";
     KeySections.push_back({prefix + "optics3", 1, std::move(keys)});
 }
@@ -353,11 +340,7 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
         if (writing && o->Maps.HighOrder) {
             std::vector<KeyEntry> lines;
             for (size_t i = 0; i < o->Maps.Terms.size(); ++i) {
-                static std::vector<QByteArray> names;
-                while (names.size() <= i)
-                    names.push_back(QByteArray("Line") +
-                                    QByteArray::number(int(names.size())).rightJustified(4, '0'));
-                KeyEntry e = E(names[i].constData(), HighOrderLine, b);
+                KeyEntry e = E(HighOrderLineKey(int(i)), HighOrderLine, b);
                 e.line = HighOrderLineText(o->Maps.Terms[i]);
                 lines.push_back(e);
             }

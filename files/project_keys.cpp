@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 std::vector<KeySection> KeySections;
 int CurrentKeySection = -1;
@@ -177,6 +178,27 @@ QByteArray Word(const char *&p, int n)
 }
 
 } // namespace
+
+KeyEntry MakeKeyEntry(const char *key, int32_t type, void *variable, const char *format, const char *unit,
+                      const char *comment)
+{
+    KeyEntry e;
+    e.key = key;
+    e.type = type;
+    e.variable = variable;
+    e.format = format;
+    e.unit = unit;
+    e.comment = comment;
+    return e;
+}
+
+const char *HighOrderLineKey(int n)
+{
+    static std::deque<QByteArray> names; // the keys live as long as the program
+    while (int(names.size()) <= n)
+        names.push_back("Line" + QByteArray::number(int(names.size())).rightJustified(4, '0'));
+    return names[size_t(n)].constData();
+}
 
 QString BlockSectionPrefix(const BLOCK *block, const BLOCK *from)
 {

@@ -150,5 +150,11 @@ int FormatKeyLine(const KeyEntry &entry, QByteArray &line);
 // type code and stores it; version is the file's version number.
 void ReadKeyValue(KeyEntry &entry, const char *value, int version);
 
+// An entry of a key table.
+KeyEntry MakeKeyEntry(const char *key, int32_t type, void *variable, const char *format = nullptr,
+                      const char *unit = nullptr, const char *comment = nullptr);
+// "Line%04d": the key of the n-th high-order line.
+const char *HighOrderLineKey(int n);
+
 // "%c%d_" of a block.
 QString BlockSectionPrefix(const BLOCK *block, const BLOCK *from);

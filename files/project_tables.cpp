@@ -27,14 +27,7 @@ using namespace KeyType;
 KeyEntry E(const char *key, int32_t type, void *variable, const char *format = nullptr,
            const char *unit = nullptr, const char *comment = nullptr)
 {
-    KeyEntry e;
-    e.key = key;
-    e.type = type;
-    e.variable = variable;
-    e.format = format;
-    e.unit = unit;
-    e.comment = comment;
-    return e;
+    return MakeKeyEntry(key, type, variable, format, unit, comment);
 }
 KeyEntry TextEntry(const char *key, QString &text, int capacity)
 {

@@ -21,11 +21,14 @@
 #include "optics/block_drift.h"
 #include "optics/block_factory.h"
 #include "optics/block_matter.h"
+#include "optics/block_optic.h"
 #include "optics/block_wedge.h"
 #include "optics/result_columns.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/reaction_settings.h"
 #include "transmission/result_table.h"
+
+#include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
 
@@ -845,17 +848,42 @@ TEST_F(ProjectFileTest, TheInstalledDefaultConfigurationIsTheStartUpSetUp)
     WorkDir = savedWork;
     RootFolder = savedRoot;
     DataFolder = savedData;
-    const QString source = WAVO_SOURCE_DIR "/data/config/BRAL/Q5800_2019.wcn";
-    if (qEnvironmentVariableIsSet("WAVO_WRITE_DEFAULT_CONFIGURATION")) {
-        QFile f(source);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(generated);
-        GTEST_SKIP() << "written " << source.toStdString();
+    ExpectInstalledDataFile(generated, "config/BRAL/Q5800_2019.wcn", "WAVO_WRITE_DEFAULT_CONFIGURATION");
+}
+
+// High-order map terms travel as "Line" entries of "optics3", counted by
+// "ThirdOrder"; the settings fragment's "ReglageOnBeam" is written only when
+// the fragment is the primary beam.
+TEST_F(ProjectFileTest, HighOrderLinesAndTheFragmentOnTheBeam)
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    auto *dipole = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, nullptr, nullptr));
+    const int factors[2][6] = {{0, 0, 5, 0, 0, 0}, {1, 1, 1, 0, 0, 0}};
+    for (int i = 0; i < 2; ++i) {
+        MapCoefficient t;
+        t.Set(3, i, 0, factors[i], i ? -2.5e-4 : 1.25);
+        dipole->Maps.Terms.push_back(t);
     }
-    QFile committed(source);
-    ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(committed.readAll(), generated);
-    QFile installed(WAVO_BINARY_DIR "/bin/config/BRAL/Q5800_2019.wcn");
-    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(installed.readAll(), generated);
+    dipole->Maps.SetHighOrder(true);
+    SettingFragment->Set(Projectile->Z, Projectile->N, Projectile->q);
+    SettingFragment->SetBeamFlag(true);
+    const QByteArray text = Write();
+    EXPECT_EQ(KeyLineOf(text, "D1_General", "ThirdOrder").mid(27, 1), "2");
+    EXPECT_EQ(SectionLines(text, "D1_optics3").size(), 2);
+    EXPECT_EQ(KeyLineOf(text, "settings", "ReglageOnBeam").mid(27, 1), "1");
+
+    Read(text);
+    const auto *read = static_cast<BLOCK_Optic *>(StripperBlock->next);
+    ASSERT_EQ(read->Maps.Terms.size(), 2u);
+    EXPECT_EQ(read->Maps.HighOrder, 1);
+    EXPECT_EQ(read->Maps.Terms[1].Order, 3);
+    EXPECT_EQ(read->Maps.Terms[1].Output, 1);
+    EXPECT_EQ(read->Maps.Terms[0].Factors[2], 5);
+    EXPECT_DOUBLE_EQ(read->Maps.Terms[1].Coefficient, -2.5e-4);
+    EXPECT_TRUE(SettingFragment->beamFlag);
+    EXPECT_EQ(Write(), text);
+
+    SettingFragment->Set(16, 26, 16);
+    SettingFragment->SetBeamFlag(false);
+    EXPECT_TRUE(KeyLineOf(Write(), "settings", "ReglageOnBeam").isEmpty());
 }
