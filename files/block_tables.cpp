@@ -174,10 +174,10 @@ std::vector<KeyEntry> GfsKeys(BLOCK_GFS *g)
             E("Length", Real, &g->GasLength, "%.3f", "m"),
             E("AutoCalculate", Integer, &g->LengthFromArc, "%d", "1/0", "1 - auto, 0-man"),
             E("OptionSetMean", Integer, &g->TuneWithMeanCharge, "%d", "1/0", "1 - Mean, 0-Set"),
-            E("Presure", GasPressure, &g->Pressure, "%.3f", "Torr"),
-            E("Density", GasDensity, &g->DensityAt760, "%.5g", "g/cm2", "for 760 Torr"),
+            E("Presure", GasPressure, static_cast<BLOCK *>(g), "%.3f", "Torr"),
+            E("Density", GasDensity, static_cast<BLOCK *>(g), "%.5g", "g/cm2", "for 760 Torr"),
             E("CoefExchange", Real, &g->ExchangeCoefficient, "%.2f", nullptr, "for dBrho/Brho"),
-            E("GasFill", GasMode, &g->GasMode, "%d", "1/0", "Yes - 1 / No - 0")};
+            E("GasFill", GasMode, static_cast<BLOCK *>(g), "%d", "1/0", "Yes - 1 / No - 0")};
 }
 
 std::vector<KeyEntry> ShiftKeys(BLOCK_Shift *s)

@@ -106,6 +106,10 @@ BLOCK_Optic *Optic(void *v)
 {
     return static_cast<BLOCK_Optic *>(static_cast<BLOCK *>(v));
 }
+BLOCK_GFS *Gfs(void *v)
+{
+    return static_cast<BLOCK_GFS *>(static_cast<BLOCK *>(v));
+}
 BLOCK_Wedge *Wedge(void *v)
 {
     return static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(v));
@@ -324,7 +328,6 @@ QByteArray FormatValue(const KeyEntry &e, int &code)
         return FormattedInt(e.format, static_cast<BLOCK *>(v)->enabled ? 1 : 0);
     case ChargeZmQ:
     case ShowLength:
-    case GasMode:
     case Integer72:
     case DiffCSCount:
     case RfMode:
@@ -343,11 +346,15 @@ QByteArray FormatValue(const KeyEntry &e, int &code)
     case RotationAngle:
         return FormattedReal(e.format, static_cast<BLOCK_Rotate *>(static_cast<BLOCK *>(v))->Angle);
     case WedgeAngle:
-    case GasPressure:
-    case GasDensity:
     case TransitTime:
     case RfPhase:
         return FormattedReal(e.format, *static_cast<double *>(v));
+    case GasPressure:
+        return FormattedReal(e.format, Gfs(v)->Pressure);
+    case GasDensity:
+        return FormattedReal(e.format, Gfs(v)->DensityAt760);
+    case GasMode:
+        return FormattedInt(e.format, Gfs(v)->GasMode);
     case CalculateFor:
         return NameOrNull(static_cast<ClassCalculateForBlock *>(v)->BlockName);
     case MassFormulaDigit:
@@ -513,17 +520,23 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     }
     case Integer:
     case ChargeZmQ:
-    case GasMode:
     case Integer72:
     case DiffCSCount:
     case ChargeStateUse:
         *static_cast<int32_t *>(v) = ToInt(value);
         if (e.type == ChargeStateUse) *static_cast<int32_t *>(v) = ToInt(value) > 0 ? 1 : 0;
         break;
+    case GasPressure:
+        Gfs(v)->SetPressure(ToReal(value));
+        break;
+    case GasDensity:
+        Gfs(v)->SetGasDensity(ToReal(value));
+        break;
+    case GasMode:
+        Gfs(v)->SetGasMode(ToInt(value));
+        break;
     case Real:
     case WedgeAngle:
-    case GasPressure:
-    case GasDensity:
     case TransitTime:
     case RfPhase:
         *static_cast<double *>(v) = ToReal(value);

@@ -20,6 +20,7 @@
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
 #include "optics/block_factory.h"
+#include "optics/block_gfs.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_wedge.h"
@@ -193,6 +194,7 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
     auto D = [] { return BLOCK::FindOfKind(BLOCK::Dipole, 1); };
     auto F = [] { return static_cast<BLOCK_Drift *>(BLOCK::FindOfKind(BLOCK::Drift, 1)); };
     auto M = [] { return static_cast<BLOCK_M *>(BLOCK::FindOfKind(BLOCK::Material, 1)); };
+    auto G = [] { return static_cast<BLOCK_GFS *>(BLOCK::FindOfKind(BLOCK::GasFilledSeparator, 1)); };
     BLOCK *dipole = MakeBlock(BLOCK::Dipole, "D", nullptr);
     auto *optic = static_cast<BLOCK_Optic *>(dipole);
     BLOCK *drift = MakeBlock(BLOCK::Drift, nullptr, nullptr);
@@ -200,6 +202,7 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
     fingers->SetDriftKind(BLOCK_Drift::Fingers);
     BLOCK *material = MakeBlock(BLOCK::Material, nullptr, nullptr);
     auto *m = static_cast<BLOCK_M *>(material);
+    auto *gfs = static_cast<BLOCK_GFS *>(MakeBlock(BLOCK::GasFilledSeparator, nullptr, nullptr));
     Compound *target = static_cast<BLOCK_Compound *>(TargetBlock);
     auto prefix = [](BLOCK *b, const char *name) {
         return (BlockSectionPrefix(b, nullptr) + name).toLatin1();
@@ -331,6 +334,8 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
              EXPECT_DOUBLE_EQ(f.Lower, -0.5);
              EXPECT_DOUBLE_EQ(f.Upper, 0.75);
          }},
+        {prefix(gfs, "GFS_Settings"), "Presure", "2.500", [=] { gfs->SetPressure(2.5); },
+         [=] { gfs->SetPressure(700); }, [=] { EXPECT_DOUBLE_EQ(G()->Pressure, 2.5); }},
         {"options", "Charge states", "Yes", [] { OptionsRecord->ChargeStateMode = 1; },
          [] { OptionsRecord->ChargeStateMode = 0; }, [] { EXPECT_EQ(OptionsRecord->ChargeStateMode, 1); }},
         {"evaporation", "mode_2p", "1", [] { EvaporationSettings.mode_2p = 1; },
@@ -356,6 +361,7 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
     ASSERT_NE(D(), nullptr);
     ASSERT_NE(F(), nullptr);
     ASSERT_NE(M(), nullptr);
+    ASSERT_NE(G(), nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key.constData());
         c.check();
@@ -886,4 +892,14 @@ TEST_F(ProjectFileTest, HighOrderLinesAndTheFragmentOnTheBeam)
     SettingFragment->Set(16, 26, 16);
     SettingFragment->SetBeamFlag(false);
     EXPECT_TRUE(KeyLineOf(Write(), "settings", "ReglageOnBeam").isEmpty());
+}
+
+// A device that takes no writes: the writer goes through every part and
+// reports the failure.
+TEST_F(ProjectFileTest, AFailedWriteIsReported)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(WriteProjectFile(buffer, "x.wpp", 0), -1);
+    EXPECT_TRUE(KeySections.empty());
 }
