@@ -17,6 +17,7 @@
 #include "files/options_record.h"
 #include "files/project_keys.h"
 #include "optics/block.h"
+#include "optics/block_delay.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
 #include "optics/block_factory.h"
@@ -902,4 +903,30 @@ TEST_F(ProjectFileTest, AFailedWriteIsReported)
     buffer.open(QIODevice::ReadOnly);
     EXPECT_EQ(WriteProjectFile(buffer, "x.wpp", 0), -1);
     EXPECT_TRUE(KeySections.empty());
+}
+
+// The efficiency files of a delay block are loaded from the calibrations
+// folder after the block is read; one that fails is reported and forgotten.
+TEST_F(ProjectFileTest, DelayBlockEfficiencyFilesAreLoadedAfterReading)
+{
+    QTemporaryDir dir;
+    const QString saved = DelayCalibrationFolder;
+    DelayCalibrationFolder = dir.path();
+    QFile table(dir.filePath("rate.cal"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("3 0 0\n1 90\n10 80\n100 50\n");
+    table.close();
+    RecordingGui gui;
+    InstallGuiServices(&gui);
+    Read("[general]\nBlockStructure = Z\n[Z1_EffStruct_Rate]\nAvailable = 1\nReg0_f = rate.cal\n"
+         "Reg1_f = missing.cal\n");
+    auto *delay = static_cast<BLOCK_Delay *>(StripperBlock->next);
+    ASSERT_EQ(delay->kind, BLOCK::Delay);
+    EXPECT_EQ(delay->RateRecord.Use, 1);
+    EXPECT_TRUE(delay->RateRecord.Terms[0].File.Table);
+    EXPECT_TRUE(delay->RateRecord.Terms[1].File.FileName.isEmpty());
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_EQ(gui.messages[0], "File Read|missing.cal: File  open error!\nCheck path");
+    InstallGuiServices(nullptr);
+    DelayCalibrationFolder = saved;
 }
