@@ -194,7 +194,9 @@ int WriteProjectFile(QIODevice &file, const QString &path, int mode)
     int failed = 0;
 
     CrossSectionList *l = UserCrossSections;
-    if (l && !l->AttachedInside && mode == 0 && l->fileName && l->Save() < 0) l->AttachedInside = 1;
+    // A list kept in its own file is saved there; when that fails (no name
+    // included) it is written inside this project, so nothing is lost.
+    if (l && !l->AttachedInside && mode == 0 && l->Save() < 0) l->AttachedInside = 1;
     UserDiffCSCount = 0;
     for (int i = 0; l && i < l->count; ++i)
         if (l->entries[size_t(i)]->diffCS) ++UserDiffCSCount;

@@ -930,3 +930,15 @@ TEST_F(ProjectFileTest, DelayBlockEfficiencyFilesAreLoadedAfterReading)
     InstallGuiServices(nullptr);
     DelayCalibrationFolder = saved;
 }
+
+// A user cross-section list kept in its own file is saved there; a list
+// whose file cannot be written goes inside the project instead.
+TEST_F(ProjectFileTest, UserCrossSectionsGoIntoTheProjectWhenTheirFileFails)
+{
+    UserCrossSections->Set(Celement(50, 82, 50), 12.5, 0.5, 0);
+    UserCrossSections->AttachedInside = 0;
+    UserCrossSections->SetFileName("/no/such/folder/list.cs", nullptr);
+    const QByteArray text = Write();
+    EXPECT_EQ(UserCrossSections->AttachedInside, 1);
+    EXPECT_EQ(SectionLines(text, "cross sections").size(), 1);
+}
