@@ -49,6 +49,7 @@ TargetWedgeRecord *TargetWedgeSettings = nullptr;
 RayFileSettings *CurrentRayFileSettings = nullptr;
 KeyChoice *KeyChoices[KeyChoiceCount] = {};
 MCgate *MCgates = nullptr;
+McGateComponentRecord McGateComponents[MCgateCount];
 QString FragmentationModelNames[FragmentationModelCount];
 QString FusionCodeName = "WavFus v.";
 Compound *CalculatorRangeMaterial = nullptr;

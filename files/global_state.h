@@ -141,6 +141,16 @@ struct MCgate
 constexpr int MCgateCount = 4;
 extern MCgate *MCgates; // four gates from stage 9
 
+// The component record of a Monte-Carlo gate: mode, time-of-flight-by-RF
+// flag and the short labels of its three blocks (at most five characters).
+struct McGateComponentRecord
+{
+    int32_t mode = 0;
+    int32_t rfTof = 0;
+    char labels[3][6] = {};
+};
+extern McGateComponentRecord McGateComponents[MCgateCount];
+
 // Fragmentation cross-section models by index (0 abrasion-ablation, 1 EPAX
 // 1.00, 2 EPAX 2.15, 3 EPAX 2.15 with user modifications, 4 EPAX 3.1a, 5 FRACS).
 constexpr int FragmentationModelCount = 6;

@@ -903,3 +903,48 @@ void WriteOptionsFile(const QString *path, bool all)
         OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
     }
 }
+
+SettingKey FindOptionKey(const char *group, const char *key)
+{
+    struct Group
+    {
+        const char *name;
+        KeyTable (*table)();
+    };
+    static const Group groups[] = {{"Distribution", DistributionKeys},
+                                   {"Display", DisplayKeys},
+                                   {"Resolution", ResolutionKeys},
+                                   {"Plots", PlotsKeys},
+                                   {"Evaporation", EvaporationKeys},
+                                   {"Evaporation", WrittenOnlyEvaporationKeys},
+                                   {"EvapAuto", EvapAutoKeys},
+                                   {"Excitation", ExcitationKeys},
+                                   {"Excitation", ReadOnlyExcitationKeys},
+                                   {"Mechanism", MechanismKeys},
+                                   {"Mechanism", CrossSectionKeys},
+                                   {"Velocity", VelocityKeys},
+                                   {"Momentum", MomentumKeys},
+                                   {"Friedman", FriedmanKeys},
+                                   {"Convolution", ConvolutionKeys},
+                                   {"Fusion", FusionKeys},
+                                   {"Fission", FissionKeys},
+                                   {"CoulombFission", CoulombFissionKeys},
+                                   {"AbrasionFission", AbrasionFissionKeys},
+                                   {"CSfile", CSfileKeys},
+                                   {"ChargeSuppression", ChargeSuppressionKeys},
+                                   {"FisCS_suppression", FisCSSuppressionKeys},
+                                   {"FissionBarrier", FissionBarrierKeys},
+                                   {"SecReactions", SecReactionsKeys},
+                                   {"GammaDetector", GammaDetectorKeys},
+                                   {"SecTarget", SecTargetKeys},
+                                   {"MC_options", MCOptionsKeys},
+                                   {"Levmar", LevmarKeys},
+                                   {"Scheme", SchemeKeys}};
+    const QString wanted = QString::fromLatin1(key);
+    for (const Group &g : groups) {
+        if (qstrcmp(g.name, group) != 0) continue;
+        for (const SettingKey &k : g.table())
+            if (k.key == wanted) return k;
+    }
+    return {wanted, KeyKind::Int, nullptr, 0};
+}

@@ -84,3 +84,7 @@ template <class R> const R &FreshRecord()
     static const R fresh{};
     return fresh;
 }
+
+// The key of an option-file group, bound to its live variable (variable null
+// when the group has no such key): project files bind the same variable.
+SettingKey FindOptionKey(const char *group, const char *key);

@@ -43,7 +43,7 @@ const std::vector<WorkFolderEntry> WorkFolderCopyTable = {
     {"wavocfg/WME/RMF_mass", {}},
     {"calibrations", {"eff.cal"}},
     {"config", {}},
-    {"config/BRAL", {}},
+    {"config/BRAL", {"Q5800_2019.wcn"}},
     {"degrader", {}},
     {"spectra", {}},
     {"options", {"DOKA_2021.wopt"}},

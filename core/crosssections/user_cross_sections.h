@@ -47,7 +47,7 @@ public:
     int32_t AttachedInside = 1;  // 1: the list is kept inside the project file, 0 in its own file
     int32_t ShowCSinPlot = 0;    // 1: user cross sections are shown in cross-section plots
     int32_t Chi2 = 0;            // 1: chi-square between user and calculated cross sections
-    QString path;            // the last path built by FilePath or Save
+    QString path;                // the last path built by FilePath or Save
     int32_t count = 0;
     std::vector<Ccross *> entries; // owned, insertion order; count used
     char *fileName = nullptr;

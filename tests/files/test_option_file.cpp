@@ -16,6 +16,8 @@
 #include "reactions/evaporation_cascade.h"
 #include "reactions/reaction_settings.h"
 
+#include "tests/support/text_files.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -905,19 +907,7 @@ TEST_F(OptionFileTest, DefaultOptionFileIsTheWritersOwnOutputOfTheDefaults)
         s.remove("Internet/CheckingDate");
     }
     const QByteArray generated = ReadText("generated.wopt");
-    const QString source = WAVO_SOURCE_DIR "/data/options/DOKA_2021.wopt";
-    if (qEnvironmentVariableIsSet("WAVO_WRITE_DEFAULT_OPTIONS")) {
-        QFile f(source);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(generated);
-        GTEST_SKIP() << "written " << source.toStdString();
-    }
-    QFile committed(source);
-    ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(committed.readAll(), generated);
-    QFile installed(WAVO_BINARY_DIR "/bin/options/DOKA_2021.wopt");
-    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(installed.readAll(), generated);
+    ExpectInstalledDataFile(generated, "options/DOKA_2021.wopt", "WAVO_WRITE_DEFAULT_OPTIONS");
 }
 } // namespace
 

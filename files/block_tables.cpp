@@ -1,0 +1,432 @@
+// Key tables of the block sections of project and configuration files,
+// bound anew for each block to the block and the objects it owns.
+#include "files/project_keys.h"
+#include "optics/block.h"
+#include "optics/block_delay.h"
+#include "optics/block_dipole.h"
+#include "optics/block_drift.h"
+#include "optics/block_gfs.h"
+#include "optics/block_matter.h"
+#include "optics/block_optic.h"
+#include "optics/block_rotate_shift_fit.h"
+#include "optics/block_wedge.h"
+
+#include <QByteArray>
+
+namespace {
+using namespace KeyType;
+
+KeyEntry E(const char *key, int32_t type, void *variable, const char *format = nullptr,
+           const char *unit = nullptr, const char *comment = nullptr)
+{
+    return MakeKeyEntry(key, type, variable, format, unit, comment);
+}
+
+BLOCK_Optic *AsOptic(BLOCK *b)
+{
+    return b->IsOptical() ? static_cast<BLOCK_Optic *>(b) : nullptr;
+}
+
+std::vector<KeyEntry> GeneralKeys(BLOCK *b, int count, bool quads)
+{
+    BLOCK_Optic *o = AsOptic(b);
+    std::vector<KeyEntry> keys = {
+        E("Name", BlockName, b, nullptr, nullptr, "Name of Block, Constant name 1/0"),
+        E("Available", Available, b, "%d", nullptr, "Use 1/0"),
+        E("Length", BlockLength, b, "%f", "m", "Length block for optical blocks"),
+        E("SE_method", SectionMethod, o ? b : nullptr, "%d", nullptr, "0: S-block, 1: E-block"),
+        E("SecondOrder", SecondOrder, o ? b : nullptr, "%d", nullptr, "Exist - 1, Non - 0"),
+        E("ThirdOrder", HighOrderCount, o ? b : nullptr, "%d", nullptr, "Number of lines"),
+        E("VEZI file", MatrixFile, o ? b : nullptr, "%s"),
+        E("CalculateAuto", Integer, o ? &o->UpdateMode : nullptr, "%d", nullptr,
+          "0/1/2  nothing, keep_matrix, keep_field"),
+        E("RemotePermission", Integer, o ? &o->RemotePermission : nullptr, "%d", nullptr, "0/1 -  no/yes"),
+        E("B-fitting", FieldFit, o ? &o->FieldFit : nullptr, nullptr, nullptr, "B-field: Use, Gate, Bounds"),
+        E("S-fitting", FieldFit, o ? &o->SecondFit : nullptr, nullptr, nullptr, "S-field: Use, Gate, Bounds"),
+        E("Before_Quad", Integer, quads && o ? &o->QuadsBefore : nullptr, "%d", nullptr,
+          "number of quadrupoles before optic device"),
+        E("After_Quad", Integer, quads && o ? &o->QuadsAfter : nullptr, "%d", nullptr,
+          "number of quadrupoles after  optic device"),
+        E("QB_DontDraw", Integer, quads && o ? &o->QuadsBeforeHidden : nullptr, "%d"),
+        E("QA_DontDraw", Integer, quads && o ? &o->QuadsAfterHidden : nullptr, "%d"),
+        E("ZmQ", ChargeZmQ, &b->electrons, "%d", nullptr, " Z - Q  = charge state settings"),
+        E("Calibration file", CalibrationFile, o ? b : nullptr, "%s")};
+    keys.resize(size_t(count));
+    return keys;
+}
+
+std::vector<KeyEntry> CompoundKeys(Compound *m, int32_t *chargeStage, int count)
+{
+    static const char *const numbers[] = {"0", "1", "2", "3", "4"};
+    static const char *const keys5[] = {"contents1", "contents2", "contents3", "contents4", "contents5"};
+    std::vector<KeyEntry> keys;
+    for (int i = 0; i < 5; ++i)
+        keys.push_back(E(keys5[i], Ingredient, m, numbers[i], nullptr, "Nomer,Z,Atoms,Mass"));
+    keys.push_back(
+        E("thickness", Thickness, m, nullptr, nullptr, "State,Thickness,density,angle,SolidGas,.."));
+    keys.push_back(E("Defect", ThicknessDefect, m, nullptr, nullptr,
+                     "[0] choice - % or micron at 0 degree,  [1]=value; "));
+    keys.push_back(E("MixMolarMass", MolarMass, m));
+    keys.push_back(E("Use for Q-states", ChargeStateUse, chargeStage, "%d", nullptr, "Use 1/0"));
+    keys.push_back(
+        E("ResolutionE", EnergyResolution, m, nullptr, nullptr, "[0] choice - % or MeV,  [1]=value; "));
+    keys.push_back(E("Resolution2", Resolutions, m, nullptr, "ns,mm,mm", "Time&X&Y space"));
+    keys.resize(size_t(count));
+    return keys;
+}
+
+std::vector<KeyEntry> SlitKeys(BLOCK *b)
+{
+    return {
+        E("SlitsShape", Integer, &b->ApertureShape.SlitsShape, "%d", nullptr, "0-slits, 1-ellipse"),
+        E("ApertureShape", Integer, &b->ApertureShape.ApertureShape, "%d", nullptr, "0-slits, 1-ellipse"),
+        E("X_action", SlitSwitches, &b->ApertureX.Slits, nullptr, nullptr, "Use 1/0, Show 1/0, UseApp 1/0"),
+        E("X_size", SlitPair, &b->ApertureX.Slits, nullptr, nullptr, "joint,Left,L-limit,Right,R-limit"),
+        E("Y_action", SlitSwitches, &b->ApertureY.Slits, nullptr, nullptr, "Use 1/0, Show 1/0, UseApp 1/0"),
+        E("Y_size", SlitPair, &b->ApertureY.Slits, nullptr, nullptr, "joint,Bottom,B-limit,Top,T-limit")};
+}
+
+// Row keys keep their text for the life of the program.
+const char *RowKey(int i, int j)
+{
+    static QByteArray texts[7][7];
+    QByteArray &t = texts[i][j];
+    if (t.isEmpty())
+        t = i == 0 ? QByteArray("row") + QByteArray::number(j)
+                   : QByteArray("row") + QByteArray::number(i) + QByteArray::number(j);
+    return t.constData();
+}
+
+std::vector<KeyEntry> OpticsKeys(BlockMatrixFeature &m)
+{
+    std::vector<KeyEntry> keys;
+    for (int j = 1; j <= 6; ++j)
+        keys.push_back(E(RowKey(0, j), MatrixRow, m.Own.Elements ? m.Own.Elements[j - 1] : nullptr));
+    return keys;
+}
+std::vector<KeyEntry> Optics2Keys(BlockMatrixFeature &m)
+{
+    std::vector<KeyEntry> keys;
+    for (int i = 1; i <= 6; ++i)
+        for (int j = 1; j <= 6; ++j)
+            keys.push_back(E(RowKey(i, j), MatrixRow,
+                             m.OwnSecond[i - 1].Elements ? m.OwnSecond[i - 1].Elements[j - 1] : nullptr));
+    return keys;
+}
+
+std::vector<KeyEntry> AcceptanceKeys(BLOCK *b, BLOCK_Optic *o)
+{
+    return {E("X-Use", Switch8, &b->ApertureX.AcceptanceOn, "%d", nullptr, "Use 1/0"),
+            E("X-Value", Real, &b->ApertureX.Acceptance, "%f", "mrad", "acceptance"),
+            E("Y-Use", Switch8, &b->ApertureY.AcceptanceOn, "%d", nullptr, "Use 1/0"),
+            E("Y-Value", Real, &b->ApertureY.Acceptance, "%f", "mrad", "acceptance"),
+            E("Shape", Integer, &o->AcceptanceShape, "%d", nullptr, "0 - rectangle, 1- ellipse")};
+}
+
+std::vector<KeyEntry> CalibrationKeys(BLOCK_M *m)
+{
+    const char *c = "Input PV(0) or CH(1), A, B, dimension";
+    return {E("TOF", Calibration, &m->Calibrations[0], nullptr, nullptr, c),
+            E("dE", Calibration, &m->Calibrations[1], nullptr, nullptr, c),
+            E("X", Calibration, &m->Calibrations[2], nullptr, nullptr, c),
+            E("Y", Calibration, &m->Calibrations[3], nullptr, nullptr, c)};
+}
+
+std::vector<KeyEntry> DipoleKeys(BLOCK_D *d)
+{
+    return {E("Brho", Rigidity, static_cast<BLOCK *>(d), "%.5f", "Tm", "magnetic rigidity"),
+            E("Angle", Real, &d->Angle, "%.5f", "degrees"), E("Radius", Real, &d->Radius, "%.5f", "m")};
+}
+
+std::vector<KeyEntry> DipoleTransportKeys(BLOCK_D *d)
+{
+    return {E("Code4_N", Real, &d->FieldIndex, "%.4g", nullptr, "default 0. code 4. n"),
+            E("Code4_B", Real, &d->SecondIndex, "%.4g", nullptr, "default 0. code 4. b"),
+            E("Calculate2Order", Integer, &d->SecondOrderOn, "%d", nullptr, "Use 1/0"),
+            E("GapVert", Real, &d->HalfGap, "%.4f", "cm", "code 16.5"),
+            E("K1", Real, &d->K1, "%.4f", nullptr, "code 16.7"),
+            E("K2", Real, &d->K2, "%.4f", nullptr, "code 16.8"),
+            E("EntranceCurvature", Real, &d->EntranceCurvature, "%.4f", "1/m", "1/R1 - code 16.12"),
+            E("ExitCurvature", Real, &d->ExitCurvature, "%.4f", "1/m", "1/R2 - code 16.13"),
+            E("Beta1angle", Real, &d->EntranceAngle, "%.4f", "deg", "code 2.0 - entrance"),
+            E("Beta2angle", Real, &d->ExitAngle, "%.4f", "deg", "code 2.0 - exit"),
+            E("UseFringeField", Integer, &d->EntranceFringe, "%d", nullptr, "Entrance Use 1/0"),
+            E("UseExitFringeF", Integer, &d->ExitFringe, "%d", nullptr, "Exit Use 1/0")};
+}
+
+std::vector<KeyEntry> D6Keys(BLOCK_D6 *d)
+{
+    return {E("L1", Real, &d->L1, "%.4f", "m"),
+            E("L2", Real, &d->L2, "%.4f", "m"),
+            E("InclinationAngle", Real, &d->InclinationAngle, "%.4f", "deg"),
+            E("MinAngle", Real, &d->MinAngle, "%.4f", "deg"),
+            E("MaxAngle", Real, &d->MaxAngle, "%.4f", "deg"),
+            E("FaceShape", Integer, &d->FaceShape, "%d", nullptr, "0-rectangle, 1-circle"),
+            E("ParamToMinimize", Integer, &d->ParamToMinimize, "%d"),
+            E("CalculateForBlock", CalculateFor, static_cast<ClassCalculateForBlock *>(d), "%s")};
+}
+
+std::vector<KeyEntry> GfsKeys(BLOCK_GFS *g)
+{
+    return {E("Brho", Rigidity, static_cast<BLOCK *>(g), "%.5f", "Tm", "magnetic rigidity"),
+            E("Angle", Real, &g->Angle, "%.2f", "degrees"),
+            E("Radius", Real, &g->Radius, "%.3f", "m"),
+            E("Length", Real, &g->GasLength, "%.3f", "m"),
+            E("AutoCalculate", Integer, &g->LengthFromArc, "%d", "1/0", "1 - auto, 0-man"),
+            E("OptionSetMean", Integer, &g->TuneWithMeanCharge, "%d", "1/0", "1 - Mean, 0-Set"),
+            E("Presure", GasPressure, static_cast<BLOCK *>(g), "%.3f", "Torr"),
+            E("Density", GasDensity, static_cast<BLOCK *>(g), "%.5g", "g/cm2", "for 760 Torr"),
+            E("CoefExchange", Real, &g->ExchangeCoefficient, "%.2f", nullptr, "for dBrho/Brho"),
+            E("GasFill", GasMode, static_cast<BLOCK *>(g), "%d", "1/0", "Yes - 1 / No - 0")};
+}
+
+std::vector<KeyEntry> ShiftKeys(BLOCK_Shift *s)
+{
+    return {E("ShiftX", Real, &s->Offsets[0], "%f", "mm"), E("AngleX", Real, &s->Offsets[1], "%f", "mrad"),
+            E("ShiftY", Real, &s->Offsets[2], "%f", "mm"), E("AngleY", Real, &s->Offsets[3], "%f", "mrad")};
+}
+
+std::vector<KeyEntry> WedgeKeys(BLOCK_Wedge *w)
+{
+    BLOCK *b = w;
+    return {E("ProfileMode", ProfileMode, b, "%d", nullptr, "0-Wedge,1-Homo,2-Curved,3-Custom"),
+            E("PhysProfileDesirable", Integer, &w->ProfilePurpose, "%d", nullptr,
+              "0-Achrom,1-Monoch,2-user-defined"),
+            E("Angle", WedgeAngle, &w->WedgeAngleValue, "%.5f", "mrad", "wedge slope for the mode (0-Wedge)"),
+            E("Direction", Integer, &w->Plane, "%d", nullptr, "x=0, y=1"),
+            E("CalculateForBlock", CalculateFor, static_cast<ClassCalculateForBlock *>(w), "%s"),
+            E("DirectReverse", Integer, &w->DirectionMode, "%d", nullptr, "0-direct, 1-WAVO reverse, 2-VEZI"),
+            E("ProfileFileName", ProfileFile, b, "%s"),
+            E("ExternalInternal", CurvedInside, b, "%d", nullptr, "external=0 / internal=1"),
+            E("ReadInternal", CurvedPresent, b, "%d", nullptr, "1 - Yes / 0 - No"),
+            E("CustomFileName", CustomFile, b, "%s"),
+            E("CustExternalInter", CustomInside, b, "%d", nullptr, "external=0 / internal=1"),
+            E("CustReadInter", CustomPresent, b, "%d", nullptr, "1 - Yes / 0 - No"),
+            E("Porder", Integer, &w->Polynom.order, "%d", nullptr, "polynom order 1-4"),
+            E("coef0", Real, &w->Polynom.coef[0], "%.7e", "mm^(+1)"),
+            E("coef1", Real, &w->Polynom.coef[1], "%.7e", "mm^(+0)"),
+            E("coef2", Real, &w->Polynom.coef[2], "%.7e", "mm^(-1)"),
+            E("coef3", Real, &w->Polynom.coef[3], "%.7e", "mm^(-2)"),
+            E("coef4", Real, &w->Polynom.coef[4], "%.7e", "mm^(-3)"),
+            E("MatrixElement66", Real, w->Maps.Own.Elements ? &w->Maps.Own.Elements[5][5] : nullptr, "%.4f",
+              nullptr, "d/d matrix, default 1")};
+}
+
+std::vector<KeyEntry> DriftKeys(BLOCK_Drift *d)
+{
+    BLOCK *b = d;
+    return {E("Mode", DriftMode, b, "%d", nullptr, "4-finger, E-Quad 3, M-Quad 2, Stand 1, Beamline 0"),
+            E("ShowLength", ShowLength, &d->ShowLength, "%d", nullptr, "I 3 / B 2 / Brho 1 / Length 0"),
+            E("Length_effective", Real, &d->EffectiveLength, "%f", "m"),
+            E("Leff_coef", Real, &d->LeffCoef, "%f", "1"),
+            E("Leff_mode", Integer, &d->LeffMode, "%d", nullptr, "file-3, calc-2, manually-1, keep-0"),
+            E("MagneticField", Real, &d->QuadField, "%f", "KG"),
+            E("Radius", Real, &d->QuadRadius, "%f", "cm", "half-aperture"),
+            E("Include 2nd order", Integer, &d->SecondOrderOn, "%d", nullptr, "1 - Yes / 0 - No"),
+            E("CorrespondBrho", Real, &d->CorrespondBrho, "%f", "Tm", "refBrho"),
+            E("CorrespondErho", Real, &d->CorrespondErho, "%.7e", "J/c", "for e-quad refErho"),
+            E("Voltage", Real, &d->Voltage, "%f", "kV", "for e-quad"),
+            E("sextMagnField", Real, &d->SextField, "%f", "KG"),
+            E("sextRad", Real, &d->SextRadius, "%f", "cm", "half-aperture"),
+            E("Calibration file", CalibrationFile, b, "%s")};
+}
+
+std::vector<KeyEntry> FingerKeys(BLOCK_Drift *d)
+{
+    const char *names[] = {"Finger1", "Finger2", "Finger3", "Finger4", "Finger5"};
+    std::vector<KeyEntry> keys;
+    for (int i = 0; i < 5; ++i)
+        keys.push_back(
+            E(names[i], Finger, &d->FingerSlits[i], "%s", nullptr, i == 0 ? "Center, Width, Use" : nullptr));
+    return keys;
+}
+
+std::vector<KeyEntry> EfficiencyKeys(EffStruct &r)
+{
+    std::vector<KeyEntry> keys = {E("Available", Switch8, &r.Use, "%d", nullptr, "Use 1/0")};
+    static const char *const names[3][3] = {
+        {"Reg0_A", "Reg0_v", "Reg0_f"}, {"Reg1_A", "Reg1_v", "Reg1_f"}, {"Reg2_A", "Reg2_v", "Reg2_f"}};
+    for (int i = 0; i < 3; ++i) {
+        EfficiencyTerm &t = r.Terms[i];
+        keys.push_back(E(names[i][0], Integer, &t.A, "%d", nullptr, "A-Mass "));
+        keys.push_back(E(names[i][1], Real, &t.v, "%g", "sec or %", "Drift time or efficiency"));
+        keys.push_back(E(names[i][2], EfficiencyFileName, &t.File.FileName, "%s"));
+    }
+    return keys;
+}
+
+std::vector<KeyEntry> FitKeys(BLOCK_Fit *f)
+{
+    return {E("Constraint", Integer, &f->Constraint, "%d", nullptr, "0-41"),
+            E("Operand", Integer, &f->Operator, "%d", nullptr, "0-2"),
+            E("Value", Real, &f->Value, "%f"),
+            E("Precision", Real, &f->Precision, "%f"),
+            E("Active", Integer, &f->Active, "%d", nullptr, "Use 1/0"),
+            E("SecOrder", Integer, &f->SecondOrderCode, "%d", nullptr, "T***")};
+}
+
+// Tables of blocks whose own classes do not exist yet: the keys are known,
+// the block holds no values for them, so nothing is written or read.
+std::vector<KeyEntry> UnboundKeys(std::initializer_list<const char *> names)
+{
+    std::vector<KeyEntry> keys;
+    for (const char *n : names) keys.push_back(E(n, Real, nullptr));
+    return keys;
+}
+
+QString Prefix;
+void Add(const char *name, int role, std::vector<KeyEntry> entries)
+{
+    KeySections.push_back({Prefix + QString::fromLatin1(name), role, std::move(entries)});
+}
+
+QByteArray HighOrderLineText(const MapCoefficient &t)
+{
+    QByteArray text = QByteArray::number(t.Order) + "; " + QByteArray::number(t.Output) + ";  ";
+    for (int i = 0; i < 6; ++i) text += QByteArray::number(t.Factors[i]) + " ";
+    char coefficient[64];
+    std::snprintf(coefficient, sizeof coefficient, " %+-11.4e", t.Coefficient);
+    return text + coefficient;
+}
+} // namespace
+
+void AddHighOrderLineSection(BLOCK *block, int n)
+{
+    std::vector<KeyEntry> keys;
+    for (int i = 0; i < n; ++i) keys.push_back(E(HighOrderLineKey(i), HighOrderLine, block));
+    QString prefix = KeySections.empty() ? QString() : KeySections.front().name.section('_', 0, 0) + "_";
+    KeySections.push_back({prefix + "optics3", 1, std::move(keys)});
+}
+
+void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
+{
+    CurrentKeySection = -1;
+    KeySections.clear();
+    Prefix = BlockSectionPrefix(b, from);
+    const bool writing = mode == 1;
+    const int kind = b->kind;
+    BLOCK_Optic *o = AsOptic(b);
+
+    // "General"
+    int count = b->category == 3 ? 17 : b->category == 2 ? 11 : 3;
+    bool quads = false;
+    if (kind == BLOCK::Drift) {
+        const BLOCK_Drift *d = static_cast<BLOCK_Drift *>(b);
+        if (!writing || (d->driftType == 0 && d->QuadsAfter >= 1)) {
+            quads = true;
+            count = b->category == 3 ? 17 : 15;
+        }
+    }
+    if (b->category == 3) quads = true;
+    Add("General", 1, GeneralKeys(b, count, quads));
+
+    // "Compound" or "slits"
+    if (b->category == 1) {
+        BLOCK_Compound *c = static_cast<BLOCK_Compound *>(b);
+        const int n = (kind == BLOCK::Material || kind == BLOCK::FaradayCup) ? 11 : 9;
+        Add("Compound", 1, CompoundKeys(static_cast<Compound *>(c), &c->ChargeStage, n));
+    } else if (kind == BLOCK::GasFilledSeparator) {
+        BLOCK_GFS *g = static_cast<BLOCK_GFS *>(b);
+        Add("Compound", 1, CompoundKeys(&g->Gas(), nullptr, 8));
+    } else if (kind != BLOCK::FaradayCup && kind != BLOCK::Rotate && kind != BLOCK::Shift &&
+               kind != BLOCK::Delay && kind != BLOCK::Fit) {
+        Add("slits", 1, SlitKeys(b));
+    }
+
+    // Optics
+    if (o && kind != BLOCK::Shift && kind != BLOCK::Delay && kind != BLOCK::Fit) {
+        Add("optics", 1, OpticsKeys(o->Maps));
+        if (!writing || o->Maps.SecondOrder) Add("optics2", 1, Optics2Keys(o->Maps));
+        if (writing && o->Maps.HighOrder) {
+            std::vector<KeyEntry> lines;
+            for (size_t i = 0; i < o->Maps.Terms.size(); ++i) {
+                KeyEntry e = E(HighOrderLineKey(int(i)), HighOrderLine, b);
+                e.line = HighOrderLineText(o->Maps.Terms[i]);
+                lines.push_back(e);
+            }
+            Add("optics3", 1, std::move(lines));
+        }
+        if (kind != BLOCK::Rotate) Add("AngAcceptance", 1, AcceptanceKeys(b, o));
+    }
+    if (kind == BLOCK::Material || kind == BLOCK::FaradayCup)
+        Add("BlockCalibration", 1, CalibrationKeys(static_cast<BLOCK_M *>(b)));
+
+    switch (kind) {
+    case BLOCK::Dipole:
+    case BLOCK::CompensatingDipole:
+        Add("DipoleSettings", 1, DipoleKeys(static_cast<BLOCK_D *>(b)));
+        Add("DipoleTransport", 1, DipoleTransportKeys(static_cast<BLOCK_D *>(b)));
+        if (kind == BLOCK::CompensatingDipole) Add("D6_Settings", 1, D6Keys(static_cast<BLOCK_D6 *>(b)));
+        break;
+    case BLOCK::GasFilledSeparator:
+        Add("GFS_Settings", 1, GfsKeys(static_cast<BLOCK_GFS *>(b)));
+        break;
+    case BLOCK::ElectrostaticDipole:
+        Add("ElectricDipoleSettings", 1,
+            UnboundKeys({"E_F", "gap", "Angle", "Radius", "Direction", "BendType", "TorRad", "CorrespondErho",
+                         "Calculate2Order"}));
+        break;
+    case BLOCK::Shift:
+        Add("ShiftBlockSettings", 1, ShiftKeys(static_cast<BLOCK_Shift *>(b)));
+        break;
+    case BLOCK::Wedge:
+    case BLOCK::Material: {
+        BLOCK_Compound_CS *c = static_cast<BLOCK_Compound_CS *>(b);
+        Add("ProdTarget", 1,
+            {E("ProdTarget", ProdTarget, &c->ReactionMaterial, "%d", nullptr, "1 - Yes / 0 - No")});
+        if (kind == BLOCK::Wedge) {
+            BLOCK_Wedge *w = static_cast<BLOCK_Wedge *>(b);
+            Add("WedgeSettings", 1, WedgeKeys(w));
+            if (!writing || (w->CurvedInternal == 1 && w->HasCurvedProfile()))
+                Add("CurvedProfile", 5, {E("Profile", CurvedBody, b)});
+            if (!writing || (w->CustomInternal == 1 && w->HasCustomProfile()))
+                Add("CustomShape", 6, {E("Custom", CustomBody, b)});
+        }
+        break;
+    }
+    case BLOCK::Wien:
+        Add("WienSettings", 1,
+            UnboundKeys(
+                {"SelectionPla", "E_F", "B_F", "DiC", "EB_LenEff", "KeepB", "LengthJustFilter", "Bending"}));
+        break;
+    case BLOCK::Drift: {
+        BLOCK_Drift *d = static_cast<BLOCK_Drift *>(b);
+        Add("DriftSettings", 1, DriftKeys(d));
+        if (!writing || d->driftType == BLOCK_Drift::Fingers) Add("FingerSettings", 1, FingerKeys(d));
+        break;
+    }
+    case BLOCK::Rotate:
+        Add("RotateSettings", 1,
+            {E("Angle", RotationAngle, b, "%.1f", nullptr, "Beam rotation angle (0,90,-90,180)")});
+        break;
+    case BLOCK::RfSeparator:
+        Add("KickerSettings", 1,
+            UnboundKeys({"La", "Lelectrode", "Lb", "PhaseShift", "EUmode", "RFmode", "RFmanual", "Gap",
+                         "ElecField", "Voltage", "XYdirection", "TuningMode", "TuneOnPosition",
+                         "AutoSetSlits", "CalculateForBlock"}));
+        break;
+    case BLOCK::RfBuncher:
+        Add("BuncherSettings", 1,
+            UnboundKeys({"La", "Lb", "PhaseShift", "EUmode", "RFmode", "RFmanual", "Gap", "ElecField",
+                         "Voltage", "ttf_mode", "ttf_manual", "tuning_mode"}));
+        break;
+    case BLOCK::Solenoid:
+        Add("SolenoidSettings", 1,
+            UnboundKeys({"UseSoftCorrections", "Direction", "Sstate", "Drift_mode", "Current", "BfieldMax",
+                         "CoilLength", "EffRadius", "LengthDraw", "Bore", "FirstHalf", "SecondHalf",
+                         "MAconstant", "TuningParameter", "UseGlobalMatrix", "CalculateForBlock"}));
+        break;
+    case BLOCK::Delay: {
+        BLOCK_Delay *d = static_cast<BLOCK_Delay *>(b);
+        Add("EffStruct_Time", 1, EfficiencyKeys(d->TimeRecord));
+        Add("EffStruct_Eff", 1, EfficiencyKeys(d->EfficiencyRecord));
+        Add("EffStruct_Rate", 1, EfficiencyKeys(d->RateRecord));
+        break;
+    }
+    case BLOCK::Fit:
+        Add("FitSettings", 1, FitKeys(static_cast<BLOCK_Fit *>(b)));
+        break;
+    default:
+        break;
+    }
+}

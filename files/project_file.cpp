@@ -1,0 +1,658 @@
+#include "files/project_file.h"
+
+#include "core/crosssections/differential_cs.h"
+#include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/distribution2.h"
+#include "core/distributions/paths.h"
+#include "core/gui_services.h"
+#include "core/nucleardata/mass_tables.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "core/nuclei/material.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/ini_settings.h"
+#include "files/options_record.h"
+#include "files/project_keys.h"
+#include "files/version.h"
+#include "matter/stopping/charge_states.h"
+#include "optics/block.h"
+#include "optics/block_delay.h"
+#include "optics/block_drift.h"
+#include "optics/block_factory.h"
+#include "optics/block_matter.h"
+#include "optics/block_optic.h"
+#include "optics/block_wedge.h"
+#include "optics/chain_queries.h"
+#include "optics/result_columns.h"
+#include "reactions/reaction_settings.h"
+#include "reactions/secondary_reaction_settings.h"
+#include "transmission/result_table.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstring>
+
+namespace {
+ProjectWindowServices DefaultWindow;
+ProjectWindowServices *Window = &DefaultWindow;
+ProjectClock Clock = nullptr;
+
+constexpr int LineBufferSize = 4096;
+
+// One line of at most 4095 characters, without its line end; false at the
+// end of the file.
+bool ReadLine(QIODevice &file, QByteArray &line)
+{
+    if (file.atEnd()) return false;
+    line = file.readLine(LineBufferSize);
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    return true;
+}
+
+QByteArray Banner(const char *text)
+{
+    return "{" + QByteArray(29, '=') + " " + text + " " + QByteArray(38, '=') + "}\n";
+}
+
+bool Put(QIODevice &file, const QByteArray &text)
+{
+    return file.write(text) == text.size();
+}
+
+// The body of a wedge profile section, as its profile file holds it.
+bool WriteProfileBody(QIODevice &file, const DegraderProfile &profile)
+{
+    QTemporaryFile temp;
+    if (!temp.open()) return false;
+    temp.close();
+    if (profile.Write(temp.fileName()) < 0) return false;
+    QFile in(temp.fileName());
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    return Put(file, in.readAll());
+}
+
+int WriteKeySections(QIODevice &file, int mode, int blockPart)
+{
+    int result = 1;
+    QByteArray line;
+    for (size_t s = 0; s < KeySections.size(); ++s) {
+        KeySection &section = KeySections[s];
+        if (section.role == 0 && ConfigurationMode == 1) continue;
+        if (!Put(file, "[" + section.name.toLatin1() + "]\n")) result = -1;
+        if (int(s) == CrossSectionsSectionIndex) {
+            CrossSectionList *l = UserCrossSections;
+            if (l && l->AttachedInside)
+                for (int i = 0; i < l->count; ++i) {
+                    const Ccross *c = l->entries[size_t(i)];
+                    char buffer[512];
+                    std::snprintf(buffer, sizeof buffer, "%-5d %s  = %g %g %d\n", i + 1, c->GetName(0),
+                                  c->crossSection, c->error, c->reactionCode);
+                    if (!Put(file, buffer)) result = -1;
+                }
+            Put(file, "\n");
+            continue;
+        }
+        for (size_t i = 0; i < section.entries.size(); ++i) {
+            if (mode == 1 && s == 0 && ((blockPart == 0 && (i == 3 || i == 4)) || (blockPart == 1 && i == 9)))
+                continue;
+            const int code = FormatKeyLine(section.entries[i], line);
+            bool ok = true;
+            if (code == 1)
+                ok = Put(file, line + "\n");
+            else if (code == 5 || code == 6) {
+                const BLOCK_Wedge *w =
+                    static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(section.entries[i].variable));
+                const DegraderProfile *p = code == 5 ? w->CurvedProfile.get() : w->CustomProfile.get();
+                if (p) ok = WriteProfileBody(file, *p);
+            }
+            if (!ok) return -2;
+        }
+        if (!Put(file, "\n")) result = -1;
+    }
+    return result;
+}
+
+int WriteUserCrossSections(QIODevice &file)
+{
+    int result = 1;
+    CrossSectionList *l = UserCrossSections;
+    int k = 0;
+    for (int i = 0; l && i < l->count; ++i) {
+        const DiffCS *d = l->entries[size_t(i)]->diffCS;
+        if (!d) continue;
+        QByteArray text =
+            "\n" + QByteArray("[DiffCS") + QByteArray::number(k++).rightJustified(4, '0') + "]\n";
+        text += "CorrelatedTo=" + QByteArray::number(i) + "\n";
+        text += "Filename=" + QByteArray(d->fileName ? d->fileName : "") + "\n";
+        text += "Comment=" + QByteArray(d->comment ? d->comment : "") + "\n";
+        char buffer[256];
+        std::snprintf(buffer, sizeof buffer, "Ex12 = %.3f %.3f\n", d->extra[0], d->extra[1]);
+        text += buffer;
+        const int n = d->dOmega ? d->dOmega->n + 1 : 0;
+        text += "NofPoints  = " + QByteArray::number(n) + "\n";
+        for (int p = 0; p < n; ++p) {
+            std::snprintf(buffer, sizeof buffer, "%-7g %-7g\n", d->dOmega->x[p], d->dOmega->values[p]);
+            text += buffer;
+        }
+        if (!Put(file, text)) result = -1;
+    }
+    return result;
+}
+
+int WriteCalculationsSection(QIODevice &file)
+{
+    int result = 1;
+    for (int r = 0; r <= ResultTableLast; ++r) {
+        const Ccalc *row = ResultTable[r];
+        if (!row) continue;
+        QByteArray text = QByteArray(row->GetName(4)) + " =";
+        for (int j = 0; j < row->valueCount; ++j) {
+            const double v = row->values[j];
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer,
+                          (v == 0 || v == 1 || j == Ccalc::ReactionColumn) ? "%.0f" : "%.4e", v);
+            text += (j ? "," : "") + QByteArray(buffer);
+        }
+        if (!Put(file, text + "\n")) result = -1;
+    }
+    return result;
+}
+
+QString Last199(const QString &path)
+{
+    return path.size() >= 200 ? path.right(199) : path;
+}
+} // namespace
+
+ProjectWindowServices &ProjectWindow()
+{
+    return *Window;
+}
+void InstallProjectWindowServices(ProjectWindowServices *services)
+{
+    Window = services ? services : &DefaultWindow;
+}
+void SetProjectClock(ProjectClock clock)
+{
+    Clock = clock;
+}
+
+int ProjectVersionNumber(const QByteArray &firstLine)
+{
+    const int at = firstLine.indexOf("Version ");
+    if (at < 0) return 0;
+    const QList<QByteArray> parts = firstLine.mid(at + 8).trimmed().split('.');
+    if (parts.size() < 3) return 0;
+    return parts[0].toInt() * 100000 + parts[1].toInt() * 1000 + parts[2].toInt();
+}
+
+int WriteProjectFile(QIODevice &file, const QString &path, int mode)
+{
+    ConfigurationMode = mode;
+    KeyAccessWord = "Write";
+    int failed = 0;
+
+    CrossSectionList *l = UserCrossSections;
+    // A list kept in its own file is saved there; when that fails (no name
+    // included) it is written inside this project, so nothing is lost.
+    if (l && !l->AttachedInside && mode == 0 && l->Save() < 0) l->AttachedInside = 1;
+    UserDiffCSCount = 0;
+    for (int i = 0; l && i < l->count; ++i)
+        if (l->entries[size_t(i)]->diffCS) ++UserDiffCSCount;
+    CalculationsSectionIndex = -1;
+
+    CurrentProjectPath = Last199(path);
+    const QDateTime now = Clock ? Clock() : QDateTime::currentDateTime();
+    ProjectDateText =
+        QString::asprintf("%02d-%02d-%4d", now.date().day(), now.date().month(), now.date().year());
+    ProjectTimeText =
+        QString::asprintf("%02d:%02d:%02d", now.time().hour(), now.time().minute(), now.time().second());
+    BlockStructureText.clear();
+    for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b; b = b->next)
+        BlockStructureText += b->letter;
+    NumberOfBlocks = BlockStructureText.size();
+
+    if (!Put(file, QByteArray("Version ") + ProgramVersion + "\n\n" + Banner("Main Part"))) failed = 1;
+    BindProjectKeyTables(0);
+    if (WriteKeySections(file, mode, 0) < 0) failed = 1;
+    ReleaseKeySections();
+    CrossSectionsSectionIndex = -1;
+
+    for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b; b = b->next) {
+        char banner[300];
+        std::snprintf(banner, sizeof banner, "BLOCK %c%d - %s", b->letter, b->OrdinalInKind(nullptr),
+                      b->name ? b->name : "");
+        if (!Put(file, "\n" + Banner(banner) + "\n")) failed = 1;
+        BindBlockKeyTables(b, nullptr, 1);
+        if (WriteKeySections(file, mode, 1) < 0) failed = 1;
+        ReleaseKeySections();
+    }
+    if (mode == 1) return failed ? -1 : 1;
+
+    if (UserDiffCSCount > 0) {
+        if (!Put(file, "\n" + Banner("Useer Diff CS"))) failed = 1;
+        if (WriteUserCrossSections(file) < 0) failed = 1;
+    }
+    if (ResultTableLast >= 0) {
+        if (!Put(file, "\n" + Banner("Calculations") + "\n[Calculations]\n")) failed = 1;
+        if (WriteCalculationsSection(file) < 0) failed = 1;
+    }
+    return failed ? -1 : 1;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+int FindSection(QIODevice &file, const QString &name)
+{
+    file.seek(0);
+    const QByteArray wanted = name.toLatin1();
+    QByteArray line;
+    while (ReadLine(file, line)) {
+        if (!line.startsWith('[')) continue;
+        const int close = line.indexOf(']');
+        if (close < 0) return -2;
+        if (line.mid(1, close - 1) == wanted) return 1;
+    }
+    return -1;
+}
+
+namespace {
+int FileVersion = 0;
+
+// The profile body at the file's place: the lines up to the next section.
+int ReadProfileBody(QIODevice &file, DegraderProfile &profile)
+{
+    QTemporaryFile temp;
+    if (!temp.open()) return -1;
+    QByteArray line;
+    qint64 before = file.pos();
+    while (ReadLine(file, line)) {
+        if (line.startsWith('[')) {
+            file.seek(before);
+            break;
+        }
+        temp.write(line + "\n");
+        before = file.pos();
+    }
+    temp.close();
+    return profile.Read(temp.fileName());
+}
+
+int ReadWedgeProfile(QIODevice *file, BLOCK_Wedge &w, bool custom)
+{
+    std::unique_ptr<DegraderProfile> &record = custom ? w.CustomProfile : w.CurvedProfile;
+    const bool inside = (custom ? w.CustomInternal : w.CurvedInternal) == 1;
+    if (!record) record.reset(new DegraderProfile(custom ? 1 : 0));
+    int code = 1;
+    const char *name = custom ? w.CustomFileName : w.ProfileFileName;
+    if (inside && file) {
+        code = ReadProfileBody(*file, *record);
+    } else if (!name || !*name) {
+        code = -1001;
+    } else {
+        QString path = QString::fromLatin1(name);
+        MakeAbsolutePath(path, DegraderFolder);
+        code = record->Read(path);
+        if (code >= 0) record->ScaleToThickness(w.Thickness(2));
+    }
+    if (code < 0) {
+        QString text = code == -1001
+                           ? QString("The Wedge profile doesn't have a filename")
+                           : QString("Wedge file is not found or corrupted!\n%1").arg(name ? name : "");
+        if (code < -2 && code != -1001) text += QString("   Error = %1").arg(code);
+        text += "\nThe code will use Homogeneous profile!";
+        Gui().ShowMessage(MessageKind::Information, QString("Block: %1").arg(w.name ? w.name : ""), text);
+        record.reset();
+    }
+    return code < 0 ? code : 1;
+}
+
+// Key part of a line: the text left of "=" without its surrounding blanks.
+QByteArray KeyPart(const QByteArray &line, int equals)
+{
+    return line.left(equals).trimmed();
+}
+
+void ReadCalculationLine(const QByteArray &line)
+{
+    const int equals = line.indexOf('=');
+    if (equals < 0) return;
+    const QByteArray key = KeyPart(line, equals);
+    if (key.isEmpty() || !(key[0] >= '1' && key[0] <= '9')) return;
+    if (ResultTableLast + 1 >= ResultTableCapacity) return;
+    QByteArray name = key;
+    Ccalc *row = new Ccalc(1, 0);
+    row->SetFromText(name.data());
+    row->EnsureResults();
+    const QList<QByteArray> values = line.mid(equals + 1).split(',');
+    for (int j = 0; j < values.size() && j < row->valueCount; ++j)
+        row->values[j] = values[j].trimmed().toDouble();
+    AppendToResultTable(row);
+}
+
+void ReadCrossSectionLine(const QByteArray &line)
+{
+    const int equals = line.indexOf('=');
+    if (equals < 0 || line.size() < 6) return;
+    const QByteArray number = line.left(5).trimmed();
+    if (number.toInt() < 1 || !UserCrossSections) return;
+    QByteArray name = line.mid(6, equals - 6).trimmed();
+    Celement nucleus;
+    nucleus.SetFromText(name.data());
+    const QList<QByteArray> values = line.mid(equals + 1).simplified().split(' ');
+    if (values.size() < 2) return;
+    const int code = values.size() >= 3 ? values[2].toInt() : OptionsRecord->Reaction;
+    UserCrossSections->Set(nucleus, values[0].toDouble(), values[1].toDouble(), code);
+}
+
+void ReadSectionLines(QIODevice &file, KeySection &section, int index)
+{
+    QByteArray line;
+    qint64 before = file.pos();
+    while (ReadLine(file, line)) {
+        if (line.startsWith('[')) {
+            file.seek(before);
+            return;
+        }
+        before = file.pos();
+        if (index == CalculationsSectionIndex) {
+            ReadCalculationLine(line);
+            continue;
+        }
+        if (index == CrossSectionsSectionIndex) {
+            ReadCrossSectionLine(line);
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        if (equals < 0) continue;
+        const QByteArray key = KeyPart(line, equals);
+        KeyEntry *entry = nullptr;
+        for (KeyEntry &e : section.entries)
+            if (key == e.key) {
+                entry = &e;
+                break;
+            }
+        if (!entry) continue;
+        // The value ends at ";" (a high-order line keeps its own ";" separators).
+        QByteArray value = line.mid(equals + 1);
+        if (entry->type != KeyType::HighOrderLine) {
+            const int semicolon = value.indexOf(';');
+            if (semicolon >= 0) value.truncate(semicolon);
+        }
+        int start = 0;
+        while (start < value.size() && (value[start] == ' ' || value[start] == '\t')) ++start;
+        value = value.mid(start);
+        if (value.trimmed().isEmpty()) continue;
+        if (entry->type == KeyType::Intensity || entry->type == KeyType::Text) {
+            while (value.endsWith(' ') || value.endsWith('\t')) value.chop(1);
+        }
+        ReadKeyValue(*entry, value.constData(), FileVersion);
+        if (entry->type == KeyType::CurvedInside || entry->type == KeyType::CustomInside) {
+            BLOCK_Wedge *w = static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(entry->variable));
+            const bool custom = entry->type == KeyType::CustomInside;
+            if ((custom ? w->CustomInternal : w->CurvedInternal) == 0) {
+                const qint64 here = file.pos();
+                ReadWedgeProfile(nullptr, *w, custom);
+                file.seek(here);
+            }
+        }
+    }
+}
+
+int ReadKeySections(QIODevice &file, int version)
+{
+    FileVersion = version;
+    // Sections added while reading (high-order lines) are read in the same pass.
+    for (size_t s = 0; s < KeySections.size(); ++s) {
+        const int role = KeySections[s].role;
+        if (role == 5 || role == 6) {
+            if (FindSection(file, KeySections[s].name) != 1) continue;
+            KeyEntry &e = KeySections[s].entries[0];
+            BLOCK_Wedge *w = static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(e.variable));
+            const bool custom = role == 6;
+            const bool present = custom ? bool(w->CustomProfile) : bool(w->CurvedProfile);
+            if (present && (custom ? w->CustomInternal : w->CurvedInternal) == 1)
+                ReadWedgeProfile(&file, *w, custom);
+            continue;
+        }
+        if (role == 0 && ConfigurationMode == 1) continue;
+        if (role > 1) return role;
+        if (FindSection(file, KeySections[s].name) != 1) continue;
+        KeySection section = std::move(KeySections[s]);
+        KeySections[s] = KeySection{section.name, section.role, {}};
+        ReadSectionLines(file, section, int(s));
+        KeySections[s] = std::move(section);
+    }
+    return 1;
+}
+
+void ReadUserDiffCSSections(QIODevice &file)
+{
+    CrossSectionList *l = UserCrossSections;
+    for (int k = 0; l && k < UserDiffCSCount && k < 10000; ++k) {
+        if (FindSection(file, QString::asprintf("DiffCS%04d", k)) != 1) continue;
+        QByteArray lines[5];
+        bool ok = true;
+        for (QByteArray &line : lines) {
+            if (!ReadLine(file, line) || line.indexOf('=') < 0) {
+                ok = false;
+                break;
+            }
+            line = line.mid(line.indexOf('=') + 1);
+        }
+        if (!ok) continue;
+        const int index = lines[0].trimmed().toInt();
+        const int n = lines[4].trimmed().toInt();
+        if (index < 0 || index >= l->count || n <= 1 || n > DiffCS::MaxPoints) continue;
+        DiffCS d;
+        d.SetFileName(lines[1].trimmed().constData());
+        d.SetComment(lines[2].constData());
+        const QList<QByteArray> ex = lines[3].simplified().split(' ');
+        if (ex.size() >= 2) {
+            d.extra[0] = ex[0].toDouble();
+            d.extra[1] = ex[1].toDouble();
+        }
+        d.dOmega = new distribution2(0, 180, n - 1, "dCS/dOmega", "mb/sr");
+        for (int p = 0; p < n; ++p) {
+            QByteArray line;
+            if (!ReadLine(file, line)) break;
+            const QList<QByteArray> t = line.simplified().split(' ');
+            if (t.size() < 2) continue;
+            const double angle = t[0].toDouble(), value = t[1].toDouble();
+            if (angle < 0 || angle > 180 || value < 0) continue;
+            d.dOmega->x[p] = angle;
+            d.dOmega->values[p] = value;
+        }
+        l->SetDiffCS(index, &d);
+    }
+}
+
+void RebuildChain(const QString &letters, BLOCK *after, std::vector<BLOCK *> *made)
+{
+    for (QChar c : letters) {
+        const char letter = c.toLatin1();
+        const char *at = letter ? std::strchr(BLOCK::KindLetters, letter) : nullptr;
+        // The fixed target and stripper head every chain: their letters make no block.
+        if (!at || at - BLOCK::KindLetters < BLOCK::Wedge) continue;
+        BLOCK *b = MakeBlock(int(at - BLOCK::KindLetters), nullptr, after);
+        if (!b) continue;
+        if (after) after = b;
+        if (made) made->push_back(b);
+    }
+}
+
+void ReadBlock(QIODevice &file, BLOCK *b, const BLOCK *from, int version)
+{
+    BindBlockKeyTables(b, from, 0);
+    ReadKeySections(file, version);
+    ReleaseKeySections();
+}
+} // namespace
+
+int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
+{
+    ProjectWindow().CloseMonteCarloDialog();
+    const int32_t secondaryPoints = SecondaryReactionPoints;
+    CalculationsSectionIndex = -1;
+    ConfigurationMode = mode;
+    NumberOfBlocks = 0;
+    KeyAccessWord = "Read";
+    ResultTableSum = 0;
+    if (OptionsRecord && OptionsRecord->CheckCfgFiles) CurrentConfigurationName = "???";
+    if (mode == 0) {
+        OptionsRecord->Reaction = 0;
+        const Compound scratch(14, 0, 0);
+        if (TargetBlock) *static_cast<Compound *>(static_cast<BLOCK_Compound *>(TargetBlock)) = scratch;
+        if (StripperBlock) *static_cast<Compound *>(static_cast<BLOCK_Compound *>(StripperBlock)) = scratch;
+        for (int i = 0; i < 6; ++i) BeamAxisOffset[i] = 0;
+        NPsimple = 64;
+        NPcharge_states = 32;
+        BindingEnergyVV0 = 8.0;
+        LeonWidthFactor = 1.0;
+        LeonVelocityFactor = 1.0;
+        ShiftVV0 = 0;
+        SecondaryReactions = 0;
+        OptionsRecord->Scattering = 0;
+        OptionsRecord->DeltaPeak = 0;
+        if (OptionsRecord->CheckOptFiles) CurrentOptionsFileName = "???";
+        PendingMassMethod[0] = 0;
+        PendingMassMethod[1] = 0;
+        PendingMassMethod[2] = 2;
+        if (UserCrossSections) {
+            UserCrossSections->Clear();
+            UserCrossSections->SetFileName(nullptr, nullptr);
+        }
+        UserDiffCSCount = 0;
+        OptionsRecord->Symmetry = 1;
+        OptionsRecord->Pfaff = 1;
+        OptionsRecord->ChargeExchange_Pfaff = 1;
+    }
+    for (McGateComponentRecord &c : McGateComponents)
+        for (auto &label : c.labels) label[0] = '\0';
+    if (BeamEmittance) BeamEmittance->ResetLinks();
+
+    BindProjectKeyTables(0);
+    ReadKeySections(file, version);
+    ReleaseKeySections();
+
+    if (mode == 0 && MassTables) {
+        MassTables->SetPendingMethod(PendingMassMethod[0], PendingMassMethod[1], PendingMassMethod[2]);
+        MassTables->ApplyPendingMethod();
+    }
+    if (TargetBlock) static_cast<BLOCK_Compound *>(TargetBlock)->MainIngredient();
+
+    while (StripperBlock && StripperBlock->next) delete StripperBlock->next;
+
+    if (OptionsRecord) {
+        const int wanted = OptionsRecord->ChargeStateMode ? NPcharge_states : NPsimple;
+        if (wanted != DistributionPointCount && wanted > 0) SetDistributionPointCount(wanted);
+    }
+    if (SecondaryReactionPoints != secondaryPoints && InitLevel >= 8) InitSecondaryReactionStage();
+
+    std::vector<BLOCK *> blocks;
+    RebuildChain(BlockStructureText, StripperBlock ? StripperBlock : nullptr, &blocks);
+    const bool gauge = showProgress == 1 && blocks.size() >= 9;
+    if (gauge) ProjectWindow().ShowGauge("Reading WAVO++ file", int(blocks.size()) + 1);
+    ProjectWindow().ShowSchemeView(false);
+    int value = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        BLOCK *b = blocks[i];
+        if (gauge) {
+            ProjectWindow().StepGauge(QString("it remains %1 blocks").arg(int(blocks.size() - i - 1)),
+                                      ++value);
+            Gui().ProcessEvents(10);
+        }
+        ReadBlock(file, b, nullptr, version);
+        if (b->kind == BLOCK::Delay) {
+            BLOCK_Delay *d = static_cast<BLOCK_Delay *>(b);
+            for (EffStruct *r : {&d->TimeRecord, &d->EfficiencyRecord, &d->RateRecord})
+                for (EfficiencyTerm &t : r->Terms) {
+                    if (t.File.FileName.isEmpty()) continue;
+                    const int code = t.File.Load();
+                    if (code < 0) {
+                        Gui().ShowMessage(
+                            MessageKind::Critical, "File Read",
+                            QString("%1: %2").arg(QFileInfo(t.File.FileName).fileName(),
+                                                  QString::fromLatin1(EfficiencyFile::ErrorText(code))));
+                        t.File.FileName.clear();
+                    }
+                }
+        } else if (b->kind == BLOCK::Drift && version <= 908009) {
+            BLOCK_Drift *d = static_cast<BLOCK_Drift *>(b);
+            // Only the sub-type number changes: the fields stay as stored
+            // (the chain's rebuild recomputes the maps).
+            if (d->driftType == 4) {
+                d->driftType = 3;
+            } else if (d->driftType == 3) {
+                d->driftType = 2;
+                d->SextField = d->QuadField;
+                d->QuadField = 0;
+                d->SextRadius = d->QuadRadius;
+            }
+        }
+    }
+    ProjectWindow().RenewBlocks();
+    if (BeamEmittance) BeamEmittance->RepairLinks();
+
+    if (OptionsRecord && OptionsRecord->CrossSection > 5) OptionsRecord->CrossSection = 2;
+    if (mode == 0 && UserCrossSections && !UserCrossSections->AttachedInside && UserCrossSections->fileName)
+        UserCrossSections->Load();
+    if (OptionsRecord) OptionsRecord->Scattering = 0;
+    if (ThermaTimeCoef < 1e-20) ThermaTimeCoef *= 1e22;
+    if (version <= 1100088 && OptionsRecord) {
+        double &coef2 = OptionsRecord->Coef[2];
+        double &shift2 = OptionsRecord->Shift[2];
+        if (coef2 > 2.93 && coef2 < 2.94) coef2 = 1.0;
+        if (shift2 > 0.152 && shift2 < 0.154) shift2 = -1.0;
+        if (OptionsRecord->ConvolutionMethod == 2) OptionsRecord->ConvolutionMethod = 1;
+    }
+    if (mode == 0) {
+        KeySections.clear();
+        KeySections.push_back({"Calculations", 0, {}});
+        CalculationsSectionIndex = 0;
+        ReadKeySections(file, version);
+        ReleaseKeySections();
+        CalculationsSectionIndex = -1;
+        if (UserDiffCSCount > 0) ReadUserDiffCSSections(file);
+    }
+    if (gauge) ProjectWindow().HideGauge();
+    if (SchemeSettings && SchemeSettings->SchemeWork) ProjectWindow().ShowSchemeView(true);
+    return 1;
+}
+
+int AppendBlocksFromFile(QIODevice &file, BLOCK *after, int version)
+{
+    CalculationsSectionIndex = 100;
+    CrossSectionsSectionIndex = 100;
+    ConfigurationMode = 0;
+    NumberOfBlocks = 0;
+    KeyAccessWord = "Read";
+    BlockStructureText.clear();
+    BindProjectKeyTables(1);
+    ReadKeySections(file, version);
+    ReleaseKeySections();
+    CalculationsSectionIndex = -1;
+    CrossSectionsSectionIndex = -1;
+    if (BlockStructureText.isEmpty() || BlockStructureText == "NULL") return -1;
+    std::vector<BLOCK *> blocks;
+    RebuildChain(BlockStructureText, after, &blocks);
+    if (blocks.empty()) return -1;
+    for (BLOCK *b : blocks) ReadBlock(file, b, blocks.front(), version);
+    ProjectWindow().RenewBlocks();
+    return 1;
+}
+
+int ReadReactionModelFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
+    ConfigurationMode = 0;
+    KeyAccessWord = "Read";
+    BindProjectKeyTables(2);
+    ReadKeySections(file, 7008108);
+    ReleaseKeySections();
+    return 1;
+}

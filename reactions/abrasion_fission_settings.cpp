@@ -1,0 +1,3 @@
+#include "reactions/abrasion_fission_settings.h"
+
+FissileNucleusRecord FissileNuclei[FissileNucleusCount];

@@ -1,0 +1,944 @@
+// Project and configuration files: the line layout of the writer, the value
+// type codes written and read back, the section lists of every block kind,
+// the round trip of a whole project, hand-written and old files, and files
+// that are damaged.
+#include "files/project_file.h"
+
+#include "core/crosssections/differential_cs.h"
+#include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/distribution2.h"
+#include "core/gui_services.h"
+#include "core/nucleardata/nuclide_database.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "core/nuclei/element_tables.h"
+#include "core/nuclei/material.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "files/project_keys.h"
+#include "optics/block.h"
+#include "optics/block_delay.h"
+#include "optics/block_dipole.h"
+#include "optics/block_drift.h"
+#include "optics/block_factory.h"
+#include "optics/block_gfs.h"
+#include "optics/block_matter.h"
+#include "optics/block_optic.h"
+#include "optics/block_wedge.h"
+#include "optics/result_columns.h"
+#include "reactions/evaporation_cascade.h"
+#include "reactions/reaction_settings.h"
+#include "transmission/result_table.h"
+
+#include "tests/support/text_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace {
+QDateTime FixedClock()
+{
+    return QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2));
+}
+
+// The lines of one section of a file, without the header.
+QList<QByteArray> SectionLines(const QByteArray &text, const QByteArray &name)
+{
+    QList<QByteArray> lines;
+    bool inside = false;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith('[')) {
+            if (inside) break;
+            inside = line == "[" + name + "]";
+            continue;
+        }
+        if (inside && !line.isEmpty()) lines.push_back(line);
+    }
+    return lines;
+}
+// The line of a key in a section, or an empty text.
+QByteArray KeyLineOf(const QByteArray &text, const QByteArray &section, const QByteArray &key)
+{
+    for (const QByteArray &line : SectionLines(text, section))
+        if (line.left(line.indexOf('=')).trimmed() == key) return line;
+    return {};
+}
+QList<QByteArray> SectionNames(const QByteArray &text)
+{
+    QList<QByteArray> names;
+    for (const QByteArray &line : text.split('\n'))
+        if (line.startsWith('[')) names.push_back(line.mid(1, line.indexOf(']') - 1));
+    return names;
+}
+// The names of a block's section list, without the block's prefix.
+QStringList BlockSections(BLOCK *b, int mode)
+{
+    BindBlockKeyTables(b, nullptr, mode);
+    QStringList names;
+    for (const KeySection &s : KeySections)
+        names << s.name.section('_', 1) + QString("/%1").arg(s.entries.size());
+    ReleaseKeySections();
+    return names;
+}
+
+class ProjectFileTest : public ::testing::Test
+{
+protected:
+    int32_t savedLevel = InitLevel;
+    void SetUp() override
+    {
+        InitLevel = 0;
+        ProjectTitle.clear();
+        AllocateGlobalRecords();
+        InitGlobalObjects();
+        InitKeyChoicesAndGates();
+        SetProjectClock(FixedClock);
+    }
+    void TearDown() override
+    {
+        SetProjectClock(nullptr);
+        ClearResultTable();
+        ReleaseGlobalObjects();
+        ReleaseGlobalRecords();
+        InitLevel = savedLevel;
+    }
+    static QByteArray Write(int mode = 0, const QString &path = "/data/run.wpp")
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_EQ(WriteProjectFile(buffer, path, mode), 1);
+        return buffer.data();
+    }
+    static void Read(const QByteArray &text, int mode = 0, int version = 1421003)
+    {
+        QBuffer buffer;
+        buffer.setData(text);
+        buffer.open(QIODevice::ReadOnly);
+        ReadProjectFile(buffer, mode, version, 0);
+    }
+};
+} // namespace
+
+// The layout of key lines: keys right-aligned to column 24, "=" in column 26,
+// the value from column 28, the unit from column 49 and "; " with the comment
+// from column 64 (the comment text from 66); banners and the header cells.
+TEST_F(ProjectFileTest, LineLayoutOfKeysBannersAndHeader)
+{
+    Projectile->energy = 140;
+    const QByteArray text = Write();
+    const QByteArray energy = KeyLineOf(text, "settings", "Energy");
+    // "%.9f" of 140 with its zeros removed; blanks kept up to column 65, no comment.
+    EXPECT_EQ(energy,
+              QByteArray(18, ' ') + "Energy = 140" + QByteArray(18, ' ') + "MeV/u" + QByteArray(12, ' '));
+    EXPECT_EQ(energy.size(), 65);
+    EXPECT_EQ(energy.indexOf("MeV/u"), 48);
+
+    // A key of 24 characters starts in column 1, one of 4 in column 21.
+    const QByteArray binding = KeyLineOf(text, "mechanism", "Binding Energy for Vf/Vp");
+    EXPECT_TRUE(binding.startsWith("Binding Energy for Vf/Vp = 8"));
+    EXPECT_EQ(binding.indexOf("; Binding energy"), 63);
+    const QByteArray file = KeyLineOf(text, "general", "File");
+    EXPECT_EQ(file, QByteArray(20, ' ') + "File = /data/run.wpp");
+
+    EXPECT_TRUE(text.startsWith("Version 14.21.03\n\n{============================= Main Part "
+                                "======================================}\n[general]\n"));
+    EXPECT_TRUE(text.contains("\n{============================= BLOCK D1 - Dipole 1 "
+                              "======================================}\n\n[D1_General]\n"));
+    EXPECT_EQ(KeyLineOf(text, "general", "Date"), QByteArray(20, ' ') + "Date = 07-03-2024");
+    EXPECT_EQ(KeyLineOf(text, "general", "Time"), QByteArray(20, ' ') + "Time = 09:05:02");
+
+    // A path of 200 characters or more keeps its last 199 characters.
+    const QString longPath = "/" + QString(250, 'p') + "/tail.wpp";
+    const QByteArray withLongPath = Write(0, longPath);
+    EXPECT_EQ(KeyLineOf(withLongPath, "general", "File").mid(27), longPath.right(199).toLatin1());
+}
+
+// Result rows: 1.0 and 0 as "%.0f", the reaction code column as an integer,
+// every other value "%.4e"; read back as rows of the result table.
+TEST_F(ProjectFileTest, ResultRowsAreWrittenAndReadBack)
+{
+    Ccalc *row = new Ccalc(50, 82);
+    row->EnsureResults();
+    ASSERT_GE(row->valueCount, 4);
+    row->values[0] = 2.5e-3;
+    row->values[1] = 1.0;
+    row->values[2] = 3;
+    row->values[3] = 0;
+    ASSERT_GE(AppendToResultTable(row), 0);
+    const QByteArray text = Write();
+    const QList<QByteArray> rows = SectionLines(text, "Calculations");
+    ASSERT_EQ(rows.size(), 1);
+    // The fragment's name (with its charge states), " =", the values without a blank.
+    EXPECT_TRUE(rows[0].startsWith("132Sn")) << rows[0].constData();
+    EXPECT_EQ(rows[0].mid(rows[0].indexOf('=') + 1).left(20), "2.5000e-03,1,3,0,0,0");
+
+    ClearResultTable();
+    Read(text);
+    ASSERT_EQ(ResultTableLast, 0);
+    EXPECT_EQ(ResultTable[0]->Z, 50);
+    EXPECT_EQ(ResultTable[0]->N, 82);
+    EXPECT_DOUBLE_EQ(ResultTable[0]->values[0], 2.5e-3);
+    EXPECT_DOUBLE_EQ(ResultTableSum, 2.5e-3);
+}
+
+// Every kind of value written and read back: each case sets a value, names
+// the value text the writer must give, spoils the value, and checks that
+// reading the written file restores it.
+TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    // The chain is rebuilt by the reader: the checks find the blocks anew.
+    auto D = [] { return BLOCK::FindOfKind(BLOCK::Dipole, 1); };
+    auto F = [] { return static_cast<BLOCK_Drift *>(BLOCK::FindOfKind(BLOCK::Drift, 1)); };
+    auto M = [] { return static_cast<BLOCK_M *>(BLOCK::FindOfKind(BLOCK::Material, 1)); };
+    auto G = [] { return static_cast<BLOCK_GFS *>(BLOCK::FindOfKind(BLOCK::GasFilledSeparator, 1)); };
+    BLOCK *dipole = MakeBlock(BLOCK::Dipole, "D", nullptr);
+    auto *optic = static_cast<BLOCK_Optic *>(dipole);
+    BLOCK *drift = MakeBlock(BLOCK::Drift, nullptr, nullptr);
+    auto *fingers = static_cast<BLOCK_Drift *>(drift);
+    fingers->SetDriftKind(BLOCK_Drift::Fingers);
+    BLOCK *material = MakeBlock(BLOCK::Material, nullptr, nullptr);
+    auto *m = static_cast<BLOCK_M *>(material);
+    auto *gfs = static_cast<BLOCK_GFS *>(MakeBlock(BLOCK::GasFilledSeparator, nullptr, nullptr));
+    Compound *target = static_cast<BLOCK_Compound *>(TargetBlock);
+    auto prefix = [](BLOCK *b, const char *name) {
+        return (BlockSectionPrefix(b, nullptr) + name).toLatin1();
+    };
+
+    struct Case
+    {
+        QByteArray section, key, value; // the value text as written (before the unit column)
+        std::function<void()> set, spoil, check;
+    };
+    const std::vector<Case> cases = {
+        {"settings", "Intensity", "250", [] { Projectile->SetIntensity(250, 2); },
+         [] { Projectile->SetIntensity(1, 1); },
+         [] {
+             EXPECT_EQ(Projectile->intensityUnit, 2);
+             EXPECT_DOUBLE_EQ(Projectile->intensity[2], 250);
+         }},
+        {"target", "Target contents", "1,8,2,15.999",
+         [=] {
+             target->SetIngredientUsed(1, true, false);
+             target->SetIngredientZ(1, 8, false);
+             target->SetIngredientAtoms(1, 2, false);
+             target->SetIngredientMass(1, 15.999);
+         },
+         [=] { target->SetIngredientUsed(1, false, true); },
+         [=] {
+             ASSERT_TRUE(target->IsIngredientUsed(1));
+             EXPECT_EQ(target->ingredients[1].Z, 8);
+             EXPECT_EQ(target->ingredients[1].atoms, 2);
+             EXPECT_NEAR(target->ingredients[1].mass, 15.999, 1e-9);
+         }},
+        {"target", "Target thickness", "1,180,1.848,12.5,0,0",
+         [=] {
+             target->SetDensity(1.848);
+             target->SetAngle(12.5);
+         },
+         [=] {
+             target->SetAngle(0);
+             target->SetThickness(5, 1);
+         },
+         [=] {
+             EXPECT_NEAR(target->Thickness(1), 180, 1e-9);
+             EXPECT_NEAR(target->angle, 12.5, 1e-12);
+         }},
+        {prefix(dipole, "slits"), "X_size", "0,-12.50,-50.0,7.25,60.0",
+         [=] {
+             SlitInterval &s = dipole->ApertureX.Slits;
+             s.Symmetric = 0;
+             s.MinusEdge = -12.5;
+             s.LowerLimit = -50;
+             s.PlusEdge = 7.25;
+             s.UpperLimit = 60;
+         },
+         [=] {
+             SlitInterval &s = dipole->ApertureX.Slits;
+             s.Symmetric = 1;
+             s.MinusEdge = -1;
+             s.PlusEdge = 1;
+         },
+         [=] {
+             const SlitInterval &s = D()->ApertureX.Slits;
+             EXPECT_EQ(s.Symmetric, 0);
+             EXPECT_DOUBLE_EQ(s.MinusEdge, -12.5);
+             EXPECT_DOUBLE_EQ(s.LowerLimit, -50);
+             EXPECT_DOUBLE_EQ(s.PlusEdge, 7.25);
+             EXPECT_DOUBLE_EQ(s.UpperLimit, 60);
+         }},
+        {prefix(material, "BlockCalibration"), "TOF", "0,2.5,-3,ns",
+         [=] { m->Calibrations[0].SetInverse(2.5, -3); }, [=] { m->Calibrations[0].SetForward(1, 0); },
+         [=] {
+             const PhysValue &c = M()->Calibrations[0];
+             EXPECT_EQ(c.forward, 0);
+             EXPECT_DOUBLE_EQ(c.inverseFactor, 2.5);
+             EXPECT_DOUBLE_EQ(c.inverseOffset, -3);
+             EXPECT_EQ(c.name, "ns");
+         }},
+        {prefix(drift, "FingerSettings"), "Finger2", "1.50 0.20 1",
+         [=] {
+             fingers->FingerSlits[1] = {1, 1.5, 0.2};
+         },
+         [=] {
+             fingers->FingerSlits[1] = {0, 0, 4};
+         },
+         [=] {
+             const FingerSlit &f = F()->FingerSlits[1];
+             EXPECT_EQ(f.Use, 1);
+             EXPECT_DOUBLE_EQ(f.Centre, 1.5);
+             EXPECT_DOUBLE_EQ(f.Width, 0.2);
+         }},
+        {"MC_options", "G2_gate", "1 3 -2.5000 4.0000",
+         [] {
+             MCgates[1] = {1, 3, -2.5, 4};
+         },
+         [] {
+             MCgates[1] = {0, 0, 0, 0};
+         },
+         [] {
+             EXPECT_EQ(MCgates[1].on, 1);
+             EXPECT_EQ(MCgates[1].block, 3);
+             EXPECT_DOUBLE_EQ(MCgates[1].lower, -2.5);
+             EXPECT_DOUBLE_EQ(MCgates[1].upper, 4);
+         }},
+        {"MC_options", "G3_component", "2 1,D1,T1,M2",
+         [] {
+             McGateComponents[2] = {2, 1, {"D1", "T1", "M2"}};
+         },
+         [] { McGateComponents[2] = {}; },
+         [] {
+             EXPECT_EQ(McGateComponents[2].mode, 2);
+             EXPECT_EQ(McGateComponents[2].rfTof, 1);
+             EXPECT_STREQ(McGateComponents[2].labels[0], "D1");
+             EXPECT_STREQ(McGateComponents[2].labels[2], "M2");
+         }},
+        {prefix(dipole, "General"), "B-fitting", "1 2 -0.500 0.750",
+         [=] {
+             optic->FieldFit.Use = 1;
+             optic->FieldFit.Gate = 2;
+             optic->FieldFit.Lower = -0.5;
+             optic->FieldFit.Upper = 0.75;
+         },
+         [=] {
+             optic->FieldFit.Use = 0;
+             optic->FieldFit.Lower = 9;
+         },
+         [=] {
+             const FitVariable &f = static_cast<BLOCK_Optic *>(D())->FieldFit;
+             EXPECT_EQ(f.Use, 1);
+             EXPECT_EQ(f.Gate, 2);
+             EXPECT_DOUBLE_EQ(f.Lower, -0.5);
+             EXPECT_DOUBLE_EQ(f.Upper, 0.75);
+         }},
+        {prefix(gfs, "GFS_Settings"), "Presure", "2.500", [=] { gfs->SetPressure(2.5); },
+         [=] { gfs->SetPressure(700); }, [=] { EXPECT_DOUBLE_EQ(G()->Pressure, 2.5); }},
+        {"options", "Charge states", "Yes", [] { OptionsRecord->ChargeStateMode = 1; },
+         [] { OptionsRecord->ChargeStateMode = 0; }, [] { EXPECT_EQ(OptionsRecord->ChargeStateMode, 1); }},
+        {"evaporation", "mode_2p", "1", [] { EvaporationSettings.mode_2p = 1; },
+         [] { EvaporationSettings.mode_2p = 0; }, [] { EXPECT_EQ(EvaporationSettings.mode_2p, 1); }},
+    };
+    for (const Case &c : cases) c.set();
+    const QByteArray text = Write();
+    for (const Case &c : cases) {
+        // Keys shared by several entries (the ingredient lines): one of them.
+        bool found = false;
+        for (const QByteArray &line : SectionLines(text, c.section)) {
+            const int equals = line.indexOf('=');
+            if (line.left(equals).trimmed() != c.key) continue;
+            const QByteArray value = line.mid(equals + 2);
+            if (value.startsWith(c.value) && (value.size() == c.value.size() || value[c.value.size()] == ' '))
+                found = true;
+        }
+        EXPECT_TRUE(found) << c.key.constData() << " = " << c.value.constData() << "\n"
+                           << KeyLineOf(text, c.section, c.key).constData();
+    }
+    for (const Case &c : cases) c.spoil();
+    Read(text);
+    ASSERT_NE(D(), nullptr);
+    ASSERT_NE(F(), nullptr);
+    ASSERT_NE(M(), nullptr);
+    ASSERT_NE(G(), nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key.constData());
+        c.check();
+    }
+}
+
+// The sections of every block kind, with their entry counts, as the writer
+// (mode 1) and the reader (mode 0) build them.
+TEST_F(ProjectFileTest, SectionListsOfEveryBlockKind)
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    const QString optics = "optics/6", optics2 = "optics2/36", slits = "slits/6", acc = "AngAcceptance/5";
+    struct Case
+    {
+        int kind;
+        QStringList written, read; // read empty: as written
+    };
+    const std::vector<Case> cases = {
+        {BLOCK::Wedge,
+         {"General/3", "Compound/9", "ProdTarget/1", "WedgeSettings/19"},
+         {"General/3", "Compound/9", "ProdTarget/1", "WedgeSettings/19", "CurvedProfile/1", "CustomShape/1"}},
+        {BLOCK::Material, {"General/3", "Compound/11", "BlockCalibration/4", "ProdTarget/1"}, {}},
+        {BLOCK::FaradayCup, {"General/3", "Compound/11", "BlockCalibration/4"}, {}},
+        {BLOCK::Dipole,
+         {"General/17", slits, optics, acc, "DipoleSettings/3", "DipoleTransport/12"},
+         {"General/17", slits, optics, optics2, acc, "DipoleSettings/3", "DipoleTransport/12"}},
+        {BLOCK::Wien,
+         {"General/17", slits, optics, acc, "WienSettings/8"},
+         {"General/17", slits, optics, optics2, acc, "WienSettings/8"}},
+        {BLOCK::Drift,
+         {"General/11", slits, optics, acc, "DriftSettings/14"},
+         {"General/15", slits, optics, optics2, acc, "DriftSettings/14", "FingerSettings/5"}},
+        {BLOCK::Rotate,
+         {"General/11", optics, "RotateSettings/1"},
+         {"General/11", optics, optics2, "RotateSettings/1"}},
+        {BLOCK::Shift, {"General/11", "ShiftBlockSettings/4"}, {}},
+        {BLOCK::ElectrostaticDipole,
+         {"General/17", slits, optics, acc, "ElectricDipoleSettings/9"},
+         {"General/17", slits, optics, optics2, acc, "ElectricDipoleSettings/9"}},
+        {BLOCK::GasFilledSeparator,
+         {"General/17", "Compound/8", optics, acc, "GFS_Settings/10"},
+         {"General/17", "Compound/8", optics, optics2, acc, "GFS_Settings/10"}},
+        {BLOCK::CompensatingDipole,
+         {"General/17", slits, optics, acc, "DipoleSettings/3", "DipoleTransport/12", "D6_Settings/8"},
+         {"General/17", slits, optics, optics2, acc, "DipoleSettings/3", "DipoleTransport/12",
+          "D6_Settings/8"}},
+        {BLOCK::RfSeparator,
+         {"General/17", slits, optics, acc, "KickerSettings/15"},
+         {"General/17", slits, optics, optics2, acc, "KickerSettings/15"}},
+        {BLOCK::RfBuncher,
+         {"General/11", slits, optics, acc, "BuncherSettings/12"},
+         {"General/11", slits, optics, optics2, acc, "BuncherSettings/12"}},
+        {BLOCK::Solenoid,
+         {"General/17", slits, optics, acc, "SolenoidSettings/16"},
+         {"General/17", slits, optics, optics2, acc, "SolenoidSettings/16"}},
+        {BLOCK::Delay, {"General/11", "EffStruct_Time/10", "EffStruct_Eff/10", "EffStruct_Rate/10"}, {}},
+        {BLOCK::Fit, {"General/11", "FitSettings/6"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(BLOCK::LongKindNames[c.kind]);
+        BLOCK *b = MakeBlock(c.kind, nullptr, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(BlockSections(b, 1), c.written);
+        EXPECT_EQ(BlockSections(b, 0), c.read.isEmpty() ? c.written : c.read);
+        delete b;
+    }
+    // The target and stripper are written in the project-wide part.
+    BindProjectKeyTables(0);
+    EXPECT_EQ(KeySections.size(), 24u);
+    EXPECT_EQ(KeySections[size_t(CrossSectionsSectionIndex)].name, "cross sections");
+    ReleaseKeySections();
+
+    // Written with the second-order switch on: "optics2"; a finger drift and
+    // a beam-line drift with quadrupoles after it have their own sections.
+    BLOCK *dipole = MakeBlock(BLOCK::Dipole, nullptr, nullptr);
+    static_cast<BLOCK_Optic *>(dipole)->Maps.SetSecondOrder(true);
+    EXPECT_TRUE(BlockSections(dipole, 1).contains(optics2));
+    auto *drift = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, nullptr, nullptr));
+    drift->SetDriftKind(BLOCK_Drift::Fingers);
+    EXPECT_TRUE(BlockSections(drift, 1).contains("FingerSettings/5"));
+    drift->SetDriftKind(BLOCK_Drift::BeamLineSection);
+    drift->QuadsAfter = 1;
+    EXPECT_TRUE(BlockSections(drift, 1).contains("General/15"));
+}
+
+// The whole set-up with result rows, a user cross-section list kept in the
+// file and two differential cross sections, written, read into a fresh
+// start-up and written again: the two files are the same bytes.
+TEST_F(ProjectFileTest, RoundTripOfAProjectGivesTheSameFile)
+{
+    Ccalc *row = new Ccalc(16, 26);
+    row->EnsureResults();
+    row->values[0] = 1.234e5;
+    AppendToResultTable(row);
+    UserCrossSections->AttachedInside = 1;
+    UserCrossSections->Set(Celement(50, 82, 50), 12.5, 0.5, 0);
+    UserCrossSections->Set(Celement(28, 50, 28), 3e-6, 1e-6, 1);
+    UserCrossSections->Set(Celement(36, 54, 36), 0.25, 0.01, 0);
+    for (int index : {0, 2}) {
+        DiffCS d;
+        d.dOmega = new distribution2(0, 180, 2, "dCS/dOmega", "mb/sr");
+        for (int p = 0; p < 3; ++p) {
+            d.dOmega->x[p] = 60.0 * p;
+            d.dOmega->values[p] = 10.0 / (p + 1) + index;
+        }
+        d.extra[0] = 1.5;
+        d.SetComment("measured");
+        ASSERT_GE(UserCrossSections->SetDiffCS(index, &d), 0);
+    }
+    ProjectTitle = "Sn run 2024";
+    const QByteArray first = Write();
+    EXPECT_EQ(KeyLineOf(first, "cs_file", "UserDiffCS").mid(27, 1), "2");
+    EXPECT_EQ(SectionLines(first, "cross sections").size(), 3);
+    EXPECT_EQ(SectionLines(first, "DiffCS0001").value(0), "CorrelatedTo=2");
+
+    // A fresh start-up.
+    ClearResultTable();
+    ReleaseGlobalObjects();
+    ReleaseGlobalRecords();
+    InitLevel = 0;
+    ProjectTitle.clear();
+    AllocateGlobalRecords();
+    InitGlobalObjects();
+    InitKeyChoicesAndGates();
+    Read(first);
+    EXPECT_EQ(ProjectTitle, "Sn run 2024");
+    ASSERT_EQ(UserCrossSections->count, 3);
+    ASSERT_NE(UserCrossSections->entries[2]->diffCS, nullptr);
+    EXPECT_EQ(Write(), first);
+}
+
+// A configuration holds "general" without "Configuration" and "Optionsfile",
+// "OpticsBeam" and the block sections; reading one sets no project defaults
+// and no results.
+TEST_F(ProjectFileTest, ConfigurationFilesHoldOnlyTheSpectrometer)
+{
+    Ccalc *row = new Ccalc(16, 26);
+    row->EnsureResults();
+    AppendToResultTable(row);
+    const QByteArray text = Write(1);
+    const QList<QByteArray> names = SectionNames(text);
+    ASSERT_GE(names.size(), 3);
+    EXPECT_EQ(names[0], "general");
+    EXPECT_EQ(names[1], "OpticsBeam");
+    EXPECT_TRUE(names[2].startsWith("D1_"));
+    EXPECT_FALSE(names.contains("Calculations"));
+    EXPECT_FALSE(names.contains("cross sections"));
+    EXPECT_TRUE(KeyLineOf(text, "general", "Configuration").isEmpty());
+    EXPECT_TRUE(KeyLineOf(text, "general", "Optionsfile").isEmpty());
+    EXPECT_FALSE(KeyLineOf(text, "general", "Title").isEmpty());
+    EXPECT_TRUE(KeyLineOf(text, "D1_General", "B-fitting").isEmpty());
+
+    ClearResultTable();
+    NPsimple = 48;
+    OptionsRecord->Symmetry = 0;
+    const int blocks = NumberOfBlocks;
+    Read(text, 1);
+    EXPECT_EQ(NPsimple, 48);
+    EXPECT_EQ(OptionsRecord->Symmetry, 0);
+    EXPECT_EQ(ResultTableLast, -1);
+    int count = 0;
+    for (BLOCK *b = StripperBlock->next; b; b = b->next) ++count;
+    EXPECT_EQ(count, blocks);
+}
+
+// A project written by hand from the tests' data: sections and keys in any
+// order, key parts with blanks, comments after values. The chain is rebuilt
+// from "BlockStructure" and every value written is set.
+TEST_F(ProjectFileTest, HandWrittenProjectRebuildsTheChainAndSetsEveryValue)
+{
+    const QByteArray text = "Version 14.21.03\n"
+                            "[D1_DipoleSettings]\n"
+                            "Radius = 3.25 ; m\n"
+                            "   Brho   = 2.5 ; Tm\n"
+                            "[D1_slits]\n"
+                            "X_size = 0,-12.5,-50,7.5,60\n"
+                            "[target]\n"
+                            "Target thickness = 2,500.5,2.7,0,0,0\n"
+                            "Target contents = 3,8,2,15.999\n"
+                            "[settings]\n"
+                            "Energy = 95.5 ; MeV/u\n"
+                            "A,Z,Q = 132Sn50+\n"
+                            "Intensity = 100  pnA\n"
+                            "[general]\n"
+                            "NumberOfBlocks = 2\n"
+                            "BlockStructure = DS\n";
+    Read(text);
+    EXPECT_EQ(Projectile->Z, 50);
+    EXPECT_EQ(Projectile->N, 82);
+    EXPECT_DOUBLE_EQ(Projectile->energy, 95.5);
+    EXPECT_EQ(Projectile->intensityUnit, 1);
+    EXPECT_DOUBLE_EQ(Projectile->intensity[1], 100);
+    Compound *target = static_cast<BLOCK_Compound *>(TargetBlock);
+    EXPECT_DOUBLE_EQ(target->Thickness(2), 500.5);
+    EXPECT_DOUBLE_EQ(target->density, 2.7);
+    // "Target contents" fills the ingredient its value names, whatever line it is.
+    ASSERT_TRUE(target->IsIngredientUsed(3));
+    EXPECT_EQ(target->ingredients[3].Z, 8);
+    EXPECT_EQ(target->ingredients[3].atoms, 2);
+
+    ASSERT_NE(StripperBlock->next, nullptr);
+    auto *dipole = static_cast<BLOCK_D *>(StripperBlock->next);
+    ASSERT_EQ(dipole->kind, BLOCK::Dipole);
+    ASSERT_NE(dipole->next, nullptr);
+    EXPECT_EQ(dipole->next->kind, BLOCK::Drift);
+    EXPECT_EQ(dipole->next->next, nullptr);
+    EXPECT_DOUBLE_EQ(dipole->Radius, 3.25);
+    EXPECT_DOUBLE_EQ(dipole->Rigidity, 2.5);
+    EXPECT_DOUBLE_EQ(dipole->ApertureX.Slits.MinusEdge, -12.5);
+    EXPECT_DOUBLE_EQ(dipole->ApertureX.Slits.UpperLimit, 60);
+}
+
+// "Intensity": a unit word selects the unit, a value alone is taken in the
+// current unit (also before a comment), any other word gives 0.
+TEST_F(ProjectFileTest, IntensityUnits)
+{
+    struct Case
+    {
+        const char *line;
+        int unit;
+        double value;
+    };
+    const Case cases[] = {
+        {"Intensity = 100 pnA", 1, 100},   {"Intensity = 100 enA ; e", 0, 100},
+        {"Intensity = 3e10 pps", 2, 3e10}, {"Intensity = 0.5  kW", 3, 0.5},
+        {"Intensity = 100", 2, 100},       {"Intensity = 100 ; comment", 2, 100},
+        {"Intensity = 100 watts", 2, 0},
+    };
+    for (const Case &c : cases) {
+        Projectile->SetIntensity(7, 2); // current unit pps
+        Read(QByteArray("[settings]\n") + c.line + "\n[general]\nBlockStructure = \n");
+        EXPECT_EQ(Projectile->intensityUnit, c.unit) << c.line;
+        EXPECT_DOUBLE_EQ(Projectile->intensity[c.unit], c.value) << c.line;
+    }
+}
+
+// Keys are matched whole: "G_FrictionCoef1" no longer lands in "Friction";
+// sections out of list order are all read; texts are cut to their buffers.
+TEST_F(ProjectFileTest, KeysMatchWholeAndSectionsMayComeInAnyOrder)
+{
+    const QByteArray text = "[excitation_energy]\n"
+                            "G_FrictionCoef1 = 4.25\n"
+                            "G_FrictionCoef2 = 0.75\n"
+                            "Friction = 0\n"
+                            "[general]\n"
+                            "Title = " +
+                            QByteArray(600, 't') +
+                            "\n"
+                            "BlockStructure = " +
+                            QByteArray(3000, 'Q') +
+                            "\n"
+                            "[settings]\n"
+                            "Energy = 77\n";
+    Read(text);
+    EXPECT_DOUBLE_EQ(G_FrictionCoef1, 4.25);
+    EXPECT_DOUBLE_EQ(G_FrictionCoef2, 0.75);
+    EXPECT_EQ(Friction, 0);
+    // "settings" comes after "excitation_energy" in the file but before it in the list.
+    EXPECT_DOUBLE_EQ(Projectile->energy, 77);
+    EXPECT_EQ(ProjectTitle.size(), 199);
+    EXPECT_EQ(BlockStructureText.size(), 1023);
+    EXPECT_EQ(StripperBlock->next, nullptr); // "Q" names no block kind
+}
+
+// Files of old versions: slits stored with the opposite sign of the left
+// edge, the drift sub-types before the finger drift, and the convolution
+// constants of 11.00.088.
+TEST_F(ProjectFileTest, OldFilesAreConverted)
+{
+    const QByteArray slits = "[general]\nBlockStructure = D\n[D1_slits]\nX_size = 0,5.00,10.0,5.00,10.0\n";
+    Read(slits, 0, 706012);
+    const SlitInterval &s = StripperBlock->next->ApertureX.Slits;
+    EXPECT_DOUBLE_EQ(s.MinusEdge, -5);
+    EXPECT_DOUBLE_EQ(s.LowerLimit, -10);
+    EXPECT_DOUBLE_EQ(s.PlusEdge, 5);
+    Read(slits, 0, 706013);
+    EXPECT_DOUBLE_EQ(StripperBlock->next->ApertureX.Slits.MinusEdge, 5);
+
+    const QByteArray drift = "[general]\nBlockStructure = S\n[S1_DriftSettings]\nMode = 3\n"
+                             "MagneticField = 4.5\nRadius = 6.5\n";
+    Read(drift, 0, 908009);
+    auto *d = static_cast<BLOCK_Drift *>(StripperBlock->next);
+    EXPECT_EQ(d->Mode(), BLOCK_Drift::Multipole);
+    EXPECT_DOUBLE_EQ(d->SextField, 4.5);
+    EXPECT_DOUBLE_EQ(d->QuadField, 0);
+    EXPECT_DOUBLE_EQ(d->SextRadius, 6.5);
+    Read(drift, 0, 908010);
+    EXPECT_EQ(static_cast<BLOCK_Drift *>(StripperBlock->next)->Mode(), BLOCK_Drift::ElectrostaticQuad);
+
+    const QByteArray convolution =
+        "[convolution]\nConvolution mode = 2\nCoefConv_2 = 2.935\nShiftConv_2 = 0.153\n"
+        "[general]\nBlockStructure = \n";
+    Read(convolution, 0, 1100088);
+    EXPECT_EQ(OptionsRecord->ConvolutionMethod, 1);
+    EXPECT_DOUBLE_EQ(OptionsRecord->Coef[2], 1.0);
+    EXPECT_DOUBLE_EQ(OptionsRecord->Shift[2], -1.0);
+    Read(convolution, 0, 1100089);
+    EXPECT_EQ(OptionsRecord->ConvolutionMethod, 2);
+}
+
+// Damaged files never crash, hang or write past a buffer.
+TEST_F(ProjectFileTest, DamagedFilesAreReadSafely)
+{
+    QByteArray valid = Write();
+    QByteArray garbage;
+    for (int i = 0; i < 20000; ++i) garbage.append(char((i * 7919 + 13) % 256));
+    QByteArray overlong = "[general]\nBlockStructure = DSM\n";
+    for (const char *key : {"File", "Date", "Time", "Configuration", "Optionsfile", "Title"})
+        overlong += QByteArray(key) + " = " + QByteArray(10000, 'x') + "\n";
+    overlong += "[plot]\n";
+    for (const char *key : {"Start of TOF", "Stop  of TOF", "PlotBrho", "ConditionBlock"})
+        overlong += QByteArray(key) + " = " + QByteArray(5000, 'y') + "\n";
+    overlong +=
+        "[D1_General]\nName = " + QByteArray(9000, 'n') + ",1\nVEZI file = " + QByteArray(9000, 'v') + "\n";
+    const QByteArray cases[] = {
+        valid.left(valid.size() / 2),
+        valid.left(valid.indexOf("[D1_General]") + 5),
+        "[general\nBlockStructure = D\n[D1_General]\nLength = 2\n",
+        QByteArray(10000, 'a') + "\n" + QByteArray(10000, '[') + "\n" + QByteArray(10000, '='),
+        garbage,
+        overlong,
+        "[Calculations]\n132Sn =" + QByteArray(20000, ',') + "\n",
+    };
+    for (const QByteArray &text : cases) Read(text);
+    EXPECT_LE(qstrlen(PlotOptions->names[PlotDetectorSettings::PlotBrho]), 4u);
+    EXPECT_LE(ProjectTitle.size(), 199);
+}
+
+namespace {
+// Messages and window calls recorded instead of shown.
+struct RecordingGui : GuiServices
+{
+    QStringList messages;
+    void ShowMessage(MessageKind, const QString &text, const QString &informative) override
+    {
+        messages << text + "|" + informative;
+    }
+};
+struct RecordingWindow : ProjectWindowServices
+{
+    int gaugeShown = 0, steps = 0, renewed = 0;
+    void ShowGauge(const QString &, int) override { ++gaugeShown; }
+    void StepGauge(const QString &, int) override { ++steps; }
+    void RenewBlocks() override { ++renewed; }
+};
+// A curved profile file of 17 points (format of the profile writer).
+QByteArray ProfileText()
+{
+    QByteArray s = "; Curved profile*  Version 14.21.03   01-02-2026   10:00:00\n"
+                   "; Block: \"W1\"\n; Degrader: Al\n; Mode: user\n"
+                   "; NP      X0      L       h       E0 (as it was created)\n"
+                   "; 16      5.00    10.00   2.00    1000.00\n; comments\n"
+                   ";==========\n; N\tX(mm)\tThick(um)\tH(mm)\tTan(reduced)\n";
+    for (int i = 0; i <= 16; ++i)
+        s += QByteArray::number(i) + "\t" + QByteArray::number(-5 + 10.0 * i / 16) + "\t1000\t0\t0\n";
+    return s;
+}
+} // namespace
+
+// An external wedge profile is a name relative to the degrader folder; a
+// missing file is reported and leaves the wedge homogeneous.
+TEST_F(ProjectFileTest, ExternalWedgeProfilesAreFoundInTheDegraderFolder)
+{
+    QTemporaryDir dir;
+    const QString savedFolder = DegraderFolder;
+    DegraderFolder = dir.path();
+    QFile profile(dir.filePath("al_curve.degra"));
+    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+    profile.write(ProfileText());
+    profile.close();
+    RecordingGui gui;
+    InstallGuiServices(&gui);
+
+    const QByteArray text = "[general]\nBlockStructure = W\n[W1_WedgeSettings]\n"
+                            "ProfileFileName = al_curve.degra\nExternalInternal = 0\n";
+    Read(text);
+    auto *w = static_cast<BLOCK_Wedge *>(StripperBlock->next);
+    ASSERT_EQ(w->kind, BLOCK::Wedge);
+    EXPECT_TRUE(w->HasCurvedProfile());
+    EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join("\n").toStdString();
+
+    QByteArray missing = text;
+    missing.replace("al_curve", "gone");
+    Read(missing);
+    w = static_cast<BLOCK_Wedge *>(StripperBlock->next);
+    EXPECT_FALSE(w->CurvedProfile);
+    // The profile reader's own message first, then the reader's.
+    ASSERT_FALSE(gui.messages.isEmpty());
+    EXPECT_TRUE(gui.messages.last().startsWith("Block: W"));
+    EXPECT_TRUE(gui.messages.last().contains("Wedge file is not found or corrupted!\ngone.degra"));
+    EXPECT_TRUE(gui.messages.last().endsWith("\nThe code will use Homogeneous profile!"));
+
+    // A profile kept inside the project comes back from its own section.
+    auto *inside = static_cast<BLOCK_Wedge *>(MakeBlock(BLOCK::Wedge, nullptr, nullptr));
+    inside->CurvedProfile = std::make_unique<DegraderProfile>(0);
+    ASSERT_GE(inside->CurvedProfile->Read(profile.fileName()), 0);
+    inside->CurvedInternal = 1;
+    while (StripperBlock->next != inside) delete StripperBlock->next;
+    const QByteArray written = Write();
+    EXPECT_TRUE(SectionNames(written).contains("W1_CurvedProfile"));
+    Read(written);
+    EXPECT_TRUE(static_cast<BLOCK_Wedge *>(StripperBlock->next)->HasCurvedProfile());
+    EXPECT_EQ(Write(), written);
+    InstallGuiServices(nullptr);
+    DegraderFolder = savedFolder;
+}
+
+// Appending blocks: the sections of the first inserted dipole are those of
+// the source file's first dipole; a file without blocks changes nothing.
+TEST_F(ProjectFileTest, AppendBlocksFromAFile)
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    BLOCK *first = MakeBlock(BLOCK::Dipole, nullptr, nullptr);
+    RecordingWindow window;
+    InstallProjectWindowServices(&window);
+    const QByteArray source = "[general]\nBlockStructure = DS\n[D1_DipoleSettings]\nRadius = 7.5\n"
+                              "[S1_DriftSettings]\nMode = 2\n";
+    QBuffer buffer;
+    buffer.setData(source);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(AppendBlocksFromFile(buffer, first, 1421003), 1);
+    ASSERT_NE(first->next, nullptr);
+    EXPECT_EQ(first->next->kind, BLOCK::Dipole);
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_D *>(first->next)->Radius, 7.5);
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_D *>(first)->Radius, BLOCK_D(BLOCK::Dipole, "x", nullptr).Radius);
+    ASSERT_NE(first->next->next, nullptr);
+    EXPECT_EQ(static_cast<BLOCK_Drift *>(first->next->next)->Mode(), BLOCK_Drift::Multipole);
+    EXPECT_EQ(window.renewed, 1);
+    delete LastBlock; // the dipole made for the default radius
+
+    QBuffer empty;
+    empty.setData("[general]\nBlockStructure = \n");
+    empty.open(QIODevice::ReadOnly);
+    BLOCK *last = LastBlock;
+    EXPECT_EQ(AppendBlocksFromFile(empty, first, 1421003), -1);
+    EXPECT_EQ(LastBlock, last);
+    InstallProjectWindowServices(nullptr);
+}
+
+// The reaction-model file reads only its six sections; the gauge shows for
+// nine blocks, not for eight.
+TEST_F(ProjectFileTest, ReactionModelFileAndTheGauge)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("models.wpp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[settings]\nEnergy = 11\n[fission_barrier]\nFissionBarrierFactor = 1.25\n"
+               "[excitation_energy]\nDepthHole = 33\n[mechanism]\nReaction = 2\n");
+    file.close();
+    const double energy = Projectile->energy;
+    EXPECT_EQ(ReadReactionModelFile(file.fileName()), 1);
+    EXPECT_DOUBLE_EQ(OptionsRecord->FissionBarrierFactor, 1.25);
+    EXPECT_DOUBLE_EQ(DepthHole, 33);
+    EXPECT_DOUBLE_EQ(Projectile->energy, energy);
+    EXPECT_EQ(OptionsRecord->Reaction, 0);
+    EXPECT_EQ(ReadReactionModelFile(dir.filePath("none.wpp")), -1);
+
+    RecordingWindow window;
+    InstallProjectWindowServices(&window);
+    for (const char *letters : {"SSSSSSSS", "SSSSSSSSS"}) {
+        QBuffer buffer;
+        buffer.setData(QByteArray("[general]\nBlockStructure = ") + letters + "\n");
+        buffer.open(QIODevice::ReadOnly);
+        ReadProjectFile(buffer, 0, 1421003, 1);
+    }
+    EXPECT_EQ(window.gaugeShown, 1);
+    EXPECT_EQ(window.steps, 9);
+    InstallProjectWindowServices(nullptr);
+}
+
+// The default configuration the program installs is the default set-up of
+// the start-up written as a configuration with a fixed clock.
+TEST_F(ProjectFileTest, TheInstalledDefaultConfigurationIsTheStartUpSetUp)
+{
+    // The start-up of the program, with its installed nuclear data base.
+    ReleaseGlobalObjects();
+    ReleaseGlobalRecords();
+    const QString savedWork = WorkDir, savedRoot = RootFolder, savedData = DataFolder;
+    WorkDir = QDir(WAVO_CFG_DIR "/..").absolutePath() + "/";
+    RootFolder = WorkDir;
+    DataFolder = WorkDir + "wavocfg";
+    InitLevel = 0;
+    ASSERT_EQ(OpenNuclideDataBase(), 0);
+    ResetElementTablesToCompiled(); // as at the program's start, before stage 6 fills them
+    AllocateGlobalRecords();
+    InitGlobalObjects();
+    InitKeyChoicesAndGates();
+    const QByteArray generated = Write(1, "Q5800_2019.wcn");
+    CloseNuclearDataBases();
+    WorkDir = savedWork;
+    RootFolder = savedRoot;
+    DataFolder = savedData;
+    ExpectInstalledDataFile(generated, "config/BRAL/Q5800_2019.wcn", "WAVO_WRITE_DEFAULT_CONFIGURATION");
+}
+
+// High-order map terms travel as "Line" entries of "optics3", counted by
+// "ThirdOrder"; the settings fragment's "ReglageOnBeam" is written only when
+// the fragment is the primary beam.
+TEST_F(ProjectFileTest, HighOrderLinesAndTheFragmentOnTheBeam)
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    auto *dipole = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, nullptr, nullptr));
+    const int factors[2][6] = {{0, 0, 5, 0, 0, 0}, {1, 1, 1, 0, 0, 0}};
+    for (int i = 0; i < 2; ++i) {
+        MapCoefficient t;
+        t.Set(3, i, 0, factors[i], i ? -2.5e-4 : 1.25);
+        dipole->Maps.Terms.push_back(t);
+    }
+    dipole->Maps.SetHighOrder(true);
+    SettingFragment->Set(Projectile->Z, Projectile->N, Projectile->q);
+    SettingFragment->SetBeamFlag(true);
+    const QByteArray text = Write();
+    EXPECT_EQ(KeyLineOf(text, "D1_General", "ThirdOrder").mid(27, 1), "2");
+    EXPECT_EQ(SectionLines(text, "D1_optics3").size(), 2);
+    EXPECT_EQ(KeyLineOf(text, "settings", "ReglageOnBeam").mid(27, 1), "1");
+
+    Read(text);
+    const auto *read = static_cast<BLOCK_Optic *>(StripperBlock->next);
+    ASSERT_EQ(read->Maps.Terms.size(), 2u);
+    EXPECT_EQ(read->Maps.HighOrder, 1);
+    EXPECT_EQ(read->Maps.Terms[1].Order, 3);
+    EXPECT_EQ(read->Maps.Terms[1].Output, 1);
+    EXPECT_EQ(read->Maps.Terms[0].Factors[2], 5);
+    EXPECT_DOUBLE_EQ(read->Maps.Terms[1].Coefficient, -2.5e-4);
+    EXPECT_TRUE(SettingFragment->beamFlag);
+    EXPECT_EQ(Write(), text);
+
+    SettingFragment->Set(16, 26, 16);
+    SettingFragment->SetBeamFlag(false);
+    EXPECT_TRUE(KeyLineOf(Write(), "settings", "ReglageOnBeam").isEmpty());
+}
+
+// A device that takes no writes: the writer goes through every part and
+// reports the failure.
+TEST_F(ProjectFileTest, AFailedWriteIsReported)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(WriteProjectFile(buffer, "x.wpp", 0), -1);
+    EXPECT_TRUE(KeySections.empty());
+}
+
+// The efficiency files of a delay block are loaded from the calibrations
+// folder after the block is read; one that fails is reported and forgotten.
+TEST_F(ProjectFileTest, DelayBlockEfficiencyFilesAreLoadedAfterReading)
+{
+    QTemporaryDir dir;
+    const QString saved = DelayCalibrationFolder;
+    DelayCalibrationFolder = dir.path();
+    QFile table(dir.filePath("rate.cal"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("3 0 0\n1 90\n10 80\n100 50\n");
+    table.close();
+    RecordingGui gui;
+    InstallGuiServices(&gui);
+    Read("[general]\nBlockStructure = Z\n[Z1_EffStruct_Rate]\nAvailable = 1\nReg0_f = rate.cal\n"
+         "Reg1_f = missing.cal\n");
+    auto *delay = static_cast<BLOCK_Delay *>(StripperBlock->next);
+    ASSERT_EQ(delay->kind, BLOCK::Delay);
+    EXPECT_EQ(delay->RateRecord.Use, 1);
+    EXPECT_TRUE(delay->RateRecord.Terms[0].File.Table);
+    EXPECT_TRUE(delay->RateRecord.Terms[1].File.FileName.isEmpty());
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_EQ(gui.messages[0], "File Read|missing.cal: File  open error!\nCheck path");
+    InstallGuiServices(nullptr);
+    DelayCalibrationFolder = saved;
+}
+
+// A user cross-section list kept in its own file is saved there; a list
+// whose file cannot be written goes inside the project instead.
+TEST_F(ProjectFileTest, UserCrossSectionsGoIntoTheProjectWhenTheirFileFails)
+{
+    UserCrossSections->Set(Celement(50, 82, 50), 12.5, 0.5, 0);
+    UserCrossSections->AttachedInside = 0;
+    UserCrossSections->SetFileName("/no/such/folder/list.cs", nullptr);
+    const QByteArray text = Write();
+    EXPECT_EQ(UserCrossSections->AttachedInside, 1);
+    EXPECT_EQ(SectionLines(text, "cross sections").size(), 1);
+}
