@@ -314,7 +314,6 @@ std::vector<KeyEntry> ConvolutionKeys()
 
 std::vector<KeyEntry> EvaporationKeys()
 {
-    DeexcitationSettings &e = EvaporationSettings;
     std::vector<KeyEntry> keys = {
         Opt("NP evaporation", "Evaporation", "NPevaporation", "%d", nullptr,
             "Number of points in distribution"),
@@ -341,14 +340,11 @@ std::vector<KeyEntry> EvaporationKeys()
         Opt("DissipationStepFunction", "Evaporation", "DissipationStepFunction", "%1d", nullptr,
             "0 - no, 1 - use"),
         Opt("DissipationBeta", "Evaporation", "DissipationBeta", "%.3f", nullptr, "default 2.0")};
-    int16_t *const switches[] = {&e.mode_1n,  &e.mode_2n,     &e.mode_1p,   &e.mode_2p,
-                                 &e.mode_a,   &e.mode_d,      &e.mode_t,    &e.mode_3he,
-                                 &e.mode_fis, &e.mode_brk_up, &e.mode_gamma};
     static const char *const names[] = {"mode_1n",  "mode_2n",     "mode_1p",   "mode_2p",
                                         "mode_a",   "mode_d",      "mode_t",    "mode_3he",
                                         "mode_fis", "mode_brk_up", "mode_gamma"};
-    for (int i = 0; i < 11; ++i)
-        keys.push_back(E(names[i], Short, switches[i], "%1d", nullptr, "1-Yes, 0-No"));
+    for (int i = 0; i < DecayChannelCount; ++i)
+        keys.push_back(E(names[i], Short, &ChannelSwitches[i], "%1d", nullptr, "1-Yes, 0-No"));
     return keys;
 }
 

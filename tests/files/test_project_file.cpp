@@ -339,8 +339,8 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
          [=] { gfs->SetPressure(700); }, [=] { EXPECT_DOUBLE_EQ(G()->Pressure, 2.5); }},
         {"options", "Charge states", "Yes", [] { OptionsRecord->ChargeStateMode = 1; },
          [] { OptionsRecord->ChargeStateMode = 0; }, [] { EXPECT_EQ(OptionsRecord->ChargeStateMode, 1); }},
-        {"evaporation", "mode_2p", "1", [] { EvaporationSettings.mode_2p = 1; },
-         [] { EvaporationSettings.mode_2p = 0; }, [] { EXPECT_EQ(EvaporationSettings.mode_2p, 1); }},
+        {"evaporation", "mode_2p", "1", [] { ChannelSwitches[3] = 1; },
+         [] { ChannelSwitches[3] = 0; }, [] { EXPECT_EQ(ChannelSwitches[3], 1); }},
     };
     for (const Case &c : cases) c.set();
     const QByteArray text = Write();
