@@ -148,6 +148,13 @@ public:
     double ExcitationAfterEmission(double U) const;
     // Odd-even term of the fission barrier.
     double FissionOddEvenShift() const;
+    // Limiting-temperature correction (reactions/prefragment_model.cpp): an
+    // excitation whose temperature T exceeds the limiting temperature T_lim of
+    // this mass is lowered to the energy at T_lim + 0.03 (T - T_lim).
+    double LimitExcitationByTemperature(double E) const;
+    // With ApplyLimitTemp on and a positive mean: the mean is limited and the
+    // width scaled by the same ratio, which is returned; else 0.
+    double ThermalizeExcitation(double &mean, double &sigma) const;
 
     // Thickness (mg/cm2) after which this ion's charge states are in
     // equilibrium at E MeV/u (defined with the GLOBAL charge-state code):
