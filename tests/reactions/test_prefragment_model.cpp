@@ -62,6 +62,10 @@ protected:
         model->Rt = Rt;
         model->BuildTables();
     }
+    void SetExcitationGaussianForTest(double mean, double sigma)
+    {
+        model->excitation->SetGaussianInRange(mean - 5 * sigma, mean + 5 * sigma, mean, sigma);
+    }
     ExcitationSettings savedSettings;
     PrefragmentModel *model = nullptr;
 };
@@ -119,6 +123,9 @@ TEST_F(PrefragmentTest, AbrasionCrossSectionsAreRingsThatTelescope)
         EXPECT_GT(sigma, 0) << A;
         sum += sigma;
     }
+    // The beam itself loses nothing: no ring (the next mass up would lie inside it).
+    double above = 0, here = 0;
+    EXPECT_EQ(model->AbrasionCS(48, above, here, true), 0);
     const double bLo = model->ImpactParameter(lo), bHi = model->ImpactParameter(hi);
     EXPECT_NEAR(sum, 10 * M_PI * (bHi * bHi - bLo * bLo), 1e-9 * sum); // fm2 -> mb: 10
 }
@@ -311,4 +318,20 @@ TEST_F(PrefragmentSearchTest, WidthMethodsWithoutCandidateFallBackToTheLine)
     EXPECT_GE(climbed, 40);
     EXPECT_LE(climbed, 48);
     EXPECT_GT(model->PathFactor, 0);
+}
+
+TEST_F(PrefragmentTest, LimitedExcitationDistributionMovesDown)
+{
+    // A hot prefragment at twice the limiting temperature: the distribution
+    // moves to the limited energies.
+    const Celement nucleus(20, 20);
+    const double hot = nucleus.EnergyAtTemperature(2 * LimitingTemperature(40), false);
+    SetExcitationGaussianForTest(hot, 0.1 * hot);
+    model->LimitExcitationDistribution(nucleus); // setting off: unchanged
+    EXPECT_NEAR(model->excitation->Mean(), hot, 0.01 * hot);
+    ApplyLimitTemp = 1;
+    model->LimitExcitationDistribution(nucleus);
+    const double limited = nucleus.LimitExcitationByTemperature(hot);
+    EXPECT_LT(limited, 0.5 * hot);
+    EXPECT_NEAR(model->excitation->Mean(), limited, 0.15 * limited);
 }
