@@ -609,7 +609,8 @@ double PrefragmentModel::FindPrefragment(const Celement &fragment, Celement &res
                 int best = -1;
                 double bestP = 0, bestB = 0, bestSigma = 0, sumP = 0;
                 SCelement bestNucleus(W);
-                for (int c : switched) {
+                for (int c = Channel1n; c <= Channel3He; ++c) { // the particle channels
+                    if (!ChannelSwitches[c]) continue;
                     SCelement candidate(W.Z + DecayChannels[c].emittedZ, W.N + DecayChannels[c].emittedN, 0);
                     const double Ec = SearchExcitation(candidate);
                     if (Ec <= 0 || candidate.IsSameNucleus(beam) || candidate.Z > beam.Z ||
