@@ -423,6 +423,7 @@ distribution &Celement::ParallelMomentumDistribution(const Celement &fragment, d
 {
     if (!ParallelMomentumDist) ParallelMomentumDist = new distribution(0, 1, NPsimple);
     distribution &d = *ParallelMomentumDist;
+    if (!Projectile || !OptionsRecord) return d; // no beam: nothing to compute
     const Cproj &beam = *Projectile;
     const OptionsRecordType &o = *OptionsRecord;
     const double Mb = IonMassOf(beam);
