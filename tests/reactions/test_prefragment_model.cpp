@@ -5,6 +5,7 @@
 
 #include "core/distributions/distribution.h"
 #include "core/nuclei/material.h"
+#include "reactions/production_cs.h"
 #include "reactions/statistical_deexcitation.h"
 #include "tests/support/ame2016_mass_fixture.h"
 #include "tests/support/beam_line_fixture.h"
@@ -334,4 +335,16 @@ TEST_F(PrefragmentTest, LimitedExcitationDistributionMovesDown)
     const double limited = nucleus.LimitExcitationByTemperature(hot);
     EXPECT_LT(limited, 0.5 * hot);
     EXPECT_NEAR(model->excitation->Mean(), limited, 0.15 * limited);
+}
+
+TEST_F(PrefragmentTest, FastAbrasionIsTheRingTimesTheCombinatorialFactor)
+{
+    EXPECT_EQ(FastAbrasionCS(44, 18, 48, 20, 9, 4), 0); // no models yet
+    CreatePrefragmentModels();
+    double above, here;
+    const double ring = model->AbrasionCS(44, above, here, true); // same beam, target and settings
+    ASSERT_GT(ring, 0);
+    EXPECT_NEAR(FastAbrasionCS(44, 18, 48, 20, 9, 4),
+                ring * double(PrefragmentCombinatorialFactor(44, 18, 48, 20, 9, 4)), 1e-12 * ring);
+    ReleasePrefragmentModels();
 }
