@@ -2,7 +2,7 @@
 // momentum distribution of one fragment (the default velocity and width
 // models ask it for every fragment of a run), and one prefragment search.
 // 48Ca at 140 MeV/u on beryllium, 42Si, liquid-drop masses.
-#include "core/nucleardata/mass_tables.h"
+#include "bench/mass_environment.h"
 #include "core/nuclei/element.h"
 #include "files/global_state.h"
 #include "files/globals.h"
@@ -15,15 +15,12 @@
 
 namespace {
 
-// Liquid-drop masses at start-up level 2, the default options, the target and
-// stripper blocks, the beam and both prefragment models; torn down on destruction.
-struct Environment
+// The mass environment with the target and stripper blocks, the beam and both
+// prefragment models; torn down on destruction.
+struct Environment : MassEnvironment
 {
     Environment()
     {
-        InitLevel = 2;
-        MassTables = new MassTableSet(1, 0, 2);
-        OptionsRecord = new OptionsRecordType();
         TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
         StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
         Projectile = new Cproj(20, 28, 20, 140, 1, 1);
@@ -37,11 +34,6 @@ struct Environment
         delete Projectile;
         Projectile = nullptr;
         while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        delete MassTables;
-        MassTables = nullptr;
-        InitLevel = 0;
     }
 };
 

@@ -13,7 +13,7 @@
 #include "optics/block_matter.h"
 #include "reactions/prefragment_model.h"
 #include "reactions/reaction_settings.h"
-#include "tests/support/ame2016_mass_fixture.h"
+#include "tests/support/mass_beam_line_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,28 +22,19 @@
 namespace {
 
 // 48Ca at 140 MeV/u on beryllium, with the AME2016 masses and both prefragment models.
-class KinematicsTest : public Ame2016MassesTest
+class KinematicsTest : public MassBeamLineTest
 {
 protected:
     void SetUp() override
     {
-        Ame2016MassesTest::SetUp();
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        Projectile = new Cproj(20, 28, 20, 140, 1, 1);
+        MassBeamLineTest::SetUp();
         CreatePrefragmentModels();
     }
     void TearDown() override
     {
         ReleasePrefragmentModels();
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
         VelocityExceed = 1;
-        Ame2016MassesTest::TearDown();
+        MassBeamLineTest::TearDown();
     }
     Compound &Target() { return *TargetBlock->material; }
     static double Mass(const Celement &c) { return c.IonMass(c.q); }

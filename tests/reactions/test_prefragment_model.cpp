@@ -7,8 +7,8 @@
 #include "core/nuclei/material.h"
 #include "reactions/production_cs.h"
 #include "reactions/statistical_deexcitation.h"
-#include "tests/support/ame2016_mass_fixture.h"
 #include "tests/support/beam_line_fixture.h"
+#include "tests/support/mass_beam_line_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -234,16 +234,12 @@ namespace {
 
 // The prefragment search needs separation energies: the AME2016 masses with
 // the target and stripper blocks of a beam line.
-class PrefragmentSearchTest : public Ame2016MassesTest
+class PrefragmentSearchTest : public MassBeamLineTest
 {
 protected:
     void SetUp() override
     {
-        Ame2016MassesTest::SetUp();
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        Projectile = new Cproj(20, 28, 20, 140, 1, 1); // 48Ca
+        MassBeamLineTest::SetUp();
         savedMethod = MethodApf;
         savedExcitation = ExcitationApf;
         for (int i = 0; i < DecayChannelCount; ++i) savedSwitches[i] = ChannelSwitches[i];
@@ -252,15 +248,10 @@ protected:
     void TearDown() override
     {
         delete model;
-        delete Projectile;
-        Projectile = nullptr;
         MethodApf = savedMethod;
         ExcitationApf = savedExcitation;
         for (int i = 0; i < DecayChannelCount; ++i) ChannelSwitches[i] = savedSwitches[i];
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        Ame2016MassesTest::TearDown();
+        MassBeamLineTest::TearDown();
     }
     PrefragmentModel *model = nullptr;
     int32_t savedMethod = 0, savedExcitation = 0;

@@ -5,7 +5,7 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block_matter.h"
-#include "tests/support/ame2016_mass_fixture.h"
+#include "tests/support/mass_beam_line_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,30 +47,26 @@ namespace {
 
 // 48Ca at 5 MeV/u on 208Pb (fusion near the barrier) with the AME2016 masses,
 // setting fragment 48Ca itself.
-class ReactionPlacesTest : public Ame2016MassesTest
+class ReactionPlacesTest : public MassBeamLineTest
 {
 protected:
+    ReactionPlacesTest()
+    {
+        targetZ = 82;
+        beamEnergy = 5.5;
+    }
     void SetUp() override
     {
-        Ame2016MassesTest::SetUp();
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 82, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        Projectile = new Cproj(20, 28, 20, 5.5, 1, 1);
+        MassBeamLineTest::SetUp();
         SettingFragment = new Creglage(20, 28, 20);
     }
     void TearDown() override
     {
         delete SettingFragment;
         SettingFragment = nullptr;
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
         for (auto &row : ReactionPlaces)
             for (double &v : row) v = 0;
-        Ame2016MassesTest::TearDown();
+        MassBeamLineTest::TearDown();
     }
     Compound &Target() { return *TargetBlock->material; }
     void SetThickness(BLOCK *block, double mg) { block->material->SetThickness(mg, 3); }
