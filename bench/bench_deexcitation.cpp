@@ -2,9 +2,7 @@
 // nucleus at one excitation energy with the default channel switches (the
 // cascade asks this at every grid point), and the fission barrier by BARFIT
 // (model 0) and by the rotating liquid drop (model 1).
-#include "core/nucleardata/mass_tables.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "bench/mass_environment.h"
 #include "reactions/fission_barrier.h"
 #include "reactions/statistical_deexcitation.h"
 
@@ -12,26 +10,7 @@
 
 namespace {
 
-// Liquid-drop masses (formula variant 2) as the program's mass tables at
-// start-up level 2 (where masses are answered), and the default options;
-// torn down on destruction.
-struct Environment
-{
-    Environment()
-    {
-        InitLevel = 2;
-        MassTables = new MassTableSet(1, 0, 2);
-        OptionsRecord = new OptionsRecordType();
-    }
-    ~Environment()
-    {
-        InitLevel = 0;
-        delete MassTables;
-        MassTables = nullptr;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-    }
-};
+using Environment = MassEnvironment;
 
 void BM_DecayWidths238U(benchmark::State &state)
 {

@@ -1,4 +1,5 @@
 #include "files/global_state.h"
+#include "reactions/prefragment_model.h"
 
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/distribution.h"
@@ -301,7 +302,7 @@ void InitGlobalObjects()
 
 void InitReactionModels()
 {
-    // The two prefragment models and their excitation settings join here.
+    CreatePrefragmentModels();
     delete ParallelMomentumDist;
     ParallelMomentumDist = new distribution(0, 1, DistributionPointCount);
     delete LandauSampler;
@@ -315,6 +316,7 @@ void InitReactionModels()
 
 void ReleaseReactionModels()
 {
+    ReleasePrefragmentModels();
     Free(ParallelMomentumDist);
     Free(LandauSampler);
     Free(BellSampler);

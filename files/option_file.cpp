@@ -300,8 +300,8 @@ KeyTable EvaporationKeys()
             Key("DissipationKramers", o.DissipationKramers, f.DissipationKramers),
             Key("DissipationStepFunction", o.DissipationStepFunction, f.DissipationStepFunction),
             Key("DissipationBeta", o.DissipationBeta, f.DissipationBeta),
-            Key("Gamma_Surface", G_Surface, 0.95),
-            Key("GeomAA_Correction", GeomAA_Correction, 1)};
+            Key("Gamma_Surface", MainExcitationSettings.G_Surface, 0.95),
+            Key("GeomAA_Correction", MainExcitationSettings.GeomAA_Correction, 1)};
 }
 KeyTable ChannelSwitchKeys()
 {
@@ -321,15 +321,16 @@ KeyTable WrittenOnlyEvaporationKeys()
 KeyTable ExcitationKeys()
 {
     AAOptions &a = ExcitationPolynomial;
+    ExcitationSettings &e = MainExcitationSettings;
     return {Key("Method", EvapMethod, 2),
-            Key("Thermalization", Thermalization, 0),
-            Key("ThermaTimeCoef", ThermaTimeCoef, 3),
-            Key("SigmaCoef_A", Ev_A_SigmaCoef, 9.6),
-            Key("FactorCoef1", G_FactorCoef1, 1.5),
-            Key("FactorCoef2", G_FactorCoef2, 2.5),
-            Key("Friction", Friction, 1),
-            Key("FrictionCoef1", G_FrictionCoef1, 6.5),
-            Key("FrictionCoef2", G_FrictionCoef2, 0.5),
+            Key("Thermalization", e.Thermalization, 0),
+            Key("ThermaTimeCoef", e.ThermaTimeCoef, 3),
+            Key("SigmaCoef_A", e.Ev_A_SigmaCoef, 9.6),
+            Key("FactorCoef1", e.G_FactorCoef1, 1.5),
+            Key("FactorCoef2", e.G_FactorCoef2, 2.5),
+            Key("Friction", e.Friction, 1),
+            Key("FrictionCoef1", e.G_FrictionCoef1, 6.5),
+            Key("FrictionCoef2", e.G_FrictionCoef2, 0.5),
             Key("HoleDepth", DepthHole, 40),
             Key("EE_C_mode", a.mode, 0),
             Key("EnergyCoef_CB0", a.energyByRemoved.c0, 0),

@@ -1,4 +1,5 @@
 #include "reactions/production_cs.h"
+#include "reactions/prefragment_model.h"
 
 #include "core/crosssections/user_cross_sections.h"
 #include "core/gui_services.h"
@@ -289,7 +290,10 @@ double ProductionCS::AbrasionFissionCS(int A, int Z, int excitationClass, bool s
 
 double FastAbrasionCS(int A, int Z, int Ap, int Zp, int At, int Zt)
 {
-    return 0; // the prefragment models give the abrasion cross section
+    if (!MainPrefragmentModel) return 0;
+    double above, here;
+    return MainPrefragmentModel->AbrasionCS(A, above, here, true) *
+           double(PrefragmentCombinatorialFactor(A, Z, Ap, Zp, At, Zt));
 }
 
 long double LongFactorial(int n)

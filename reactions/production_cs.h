@@ -95,8 +95,8 @@ extern unsigned char UnitCrossSectionMode;
 extern unsigned char SummaryRefreshPending;
 
 // The abrasion estimate without de-excitation: abrasion cross section of the
-// prefragment mass times PrefragmentCombinatorialFactor. 0 until a prefragment
-// model gives the abrasion cross section.
+// prefragment mass (MainPrefragmentModel) times PrefragmentCombinatorialFactor;
+// 0 before the prefragment models exist.
 double FastAbrasionCS(int A, int Z, int Ap, int Zp, int At, int Zt);
 
 // Combinatorial functions in extended precision.

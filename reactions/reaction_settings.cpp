@@ -1,17 +1,16 @@
 #include "reactions/reaction_settings.h"
 
 int32_t EvapMethod = 0;
-double G_Surface = 0.95;
-double Ev_A_SigmaCoef = 9.6;
-double G_FactorCoef1 = 1.5, G_FactorCoef2 = 2.5;
-int32_t Friction = 0;
-double G_FrictionCoef1 = 6.5, G_FrictionCoef2 = 0;
+ExcitationSettings MainExcitationSettings;
+ExcitationSettings ConvolutionExcitationSettings;
+
+void SetConvolutionExcitationSettings()
+{
+    ConvolutionExcitationSettings = {1, 0, 0, 9.6, 1.5, 2.5, 0, 6.5, 0, 0.95};
+}
 double DepthHole = 0;
 double D_MeanTemp = 0;
-int32_t Thermalization = 0;
-double ThermaTimeCoef = 0;
 int32_t ApplyLimitTemp = 0;
-int32_t GeomAA_Correction = 1;
 double AA_factor = 1;
 double V0 = 1, ShiftVV0 = 0, BindingEnergyVV0 = 8;
 int32_t VelocityExceed = 1;

@@ -6,20 +6,35 @@
 
 #include <cstdint>
 
+// Excitation-energy settings of the prefragment models (the project keys of
+// the "excitation_energy" section name the fields).
+struct ExcitationSettings
+{
+    int32_t GeomAA_Correction = 1; // geometric correction of central collisions: 0 off, 1 on
+    int32_t Thermalization = 0;    // 1: only the energy shared out during the passage counts
+    double ThermaTimeCoef = 0;     // thermalization time coefficient, units of 1e-22 s
+    double Ev_A_SigmaCoef = 9.6;   // width coefficient, MeV
+    double G_FactorCoef1 = 1.5;    // size factor coefficients
+    double G_FactorCoef2 = 2.5;
+    int32_t Friction = 0;         // 0 off, 1 on
+    double G_FrictionCoef1 = 6.5; // MeV/fm
+    double G_FrictionCoef2 = 0;   // MeV/fm2
+    double G_Surface = 0.95;      // surface energy coefficient, MeV/fm2
+};
+// The user's block, and the fixed block of the reference model that serves
+// the momentum convolution and the prefragment search of the kinematics.
+extern ExcitationSettings MainExcitationSettings;
+extern ExcitationSettings ConvolutionExcitationSettings;
+// Sets ConvolutionExcitationSettings to its fixed values 1, 0, 0, 9.6, 1.5,
+// 2.5, 0, 6.5, 0, 0.95.
+void SetConvolutionExcitationSettings();
+
 // Excitation energy of prefragments: 0 surface, 1 pick-up, 2 polynomial, 3 hole sum.
 extern int32_t EvapMethod;
-extern double G_Surface;      // surface energy coefficient, MeV/fm2
-extern double Ev_A_SigmaCoef; // width coefficient
-extern double G_FactorCoef1, G_FactorCoef2;
-extern int32_t Friction; // 0 off, 1 on
-extern double G_FrictionCoef1, G_FrictionCoef2;
-extern double DepthHole;          // hole depth, MeV
-extern double D_MeanTemp;         // mean temperature of the hole-sum model, MeV
-extern int32_t Thermalization;    // 1 intrinsic thermalisation
-extern double ThermaTimeCoef;     // MeV*s
-extern int32_t ApplyLimitTemp;    // 1 yes
-extern int32_t GeomAA_Correction; // 0 off, 1 on
-extern double AA_factor;          // factor on the abrasion-ablation cross sections
+extern double DepthHole;       // hole depth (largest single-hole energy), MeV
+extern double D_MeanTemp;      // mean temperature of the hole-sum model, MeV
+extern int32_t ApplyLimitTemp; // 1: excitation limited by the limiting temperature
+extern double AA_factor;       // factor on the abrasion-ablation cross sections
 
 // Fragment velocity: the ratio of the fragment to the beam velocity, its
 // shift, the binding energy of the Borrel expression (MeV) and the velocity
@@ -36,6 +51,11 @@ extern double Sigma0, SigmaM, SigmaD, SigmaConvol;
 // protected channels and the mass bound of the automatic mode.
 extern int16_t CalculateAblation, CreateCSreferences, CreatePDreferences, MakeFullVersionCSfile;
 extern int32_t MethodSearchApf, MethodExApf, AvoidUnboundCS, ProtectedChannels;
+// The prefragment search under its own names: MethodApf 0 along the N/Z line,
+// 1 widths times EPAX, 2 widths times the geometric cross section;
+// ExcitationApf 0 surface model, 1 removed mass times 14 MeV.
+inline int32_t &MethodApf = MethodSearchApf;
+inline int32_t &ExcitationApf = MethodExApf;
 extern int32_t Auto_A_Bound;
 
 // User parameters of EPAX 2.15 (fragmentation model 3): normalisation, the

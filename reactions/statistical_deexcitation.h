@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/nuclei/element.h"
+#include "core/nuclei/kinematics.h"
 #include "reactions/reaction_settings.h"
 
 // One decay channel: its name, the emitted nucleons, the spin factor and the
@@ -39,8 +40,7 @@ enum DecayChannelIndex {
 };
 extern const DecayChannel DecayChannels[DecayChannelCount];
 
-// Mass number times this is a channel's DaughterMass (MeV).
-constexpr double AtomicMassUnitMeV = 931.494061;
+// Mass number times AtomicMassUnitMeV (core/nuclei/kinematics.h) is a channel's DaughterMass (MeV).
 // r0^2 / (pi (hbar c)^2) for r0 = 1.5 fm (MeV^-2): the constant of the Weisskopf prefactor.
 constexpr double WeisskopfConstant = 1.839328861e-5;
 constexpr double HbarMeVs = 6.58211889e-22; // hbar in MeV s

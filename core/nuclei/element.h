@@ -9,6 +9,7 @@
 #include "core/nuclei/element_tables.h"
 
 class Compound;
+class Cproj;
 class distribution;
 class distribution2;
 
@@ -148,6 +149,52 @@ public:
     double ExcitationAfterEmission(double U) const;
     // Odd-even term of the fission barrier.
     double FissionOddEvenShift() const;
+
+    // ---- Fragment reaction kinematics (reactions/fragment_kinematics.cpp) ----
+    // Velocity of the fragment over the beam's after the reaction in the
+    // material by velocity model 0..5 (10: centre of mass); with the two-body
+    // flag and VelocityExceed = 1 a fragmentation ratio above the two-body
+    // value at 0 degrees is lowered to it; never below the centre-of-mass
+    // ratio; fusion gives Mb / (Mb + Mt), mechanisms 3 to 7 give 1, skip 1.
+    static double VelocityRatioInMaterial(const Cproj &beam, const Celement &fragment, double E, int model,
+                                          bool twoBody, const Compound &material, bool skip);
+    // The Morrissey model through VelocityRatioByModel.
+    static double VelocityRatio(const Cproj &beam, const Celement &fragment, double E);
+    // The single models of this fragment made from the beam at E MeV/u.
+    // Borrel: sqrt(1 - (Mb - M) B / (E M)) + ShiftVV0 (V. Borrel et al., Z. Phys. A 314 (1983) 191).
+    double BorrelVelocityRatio(const Celement &beam, double E) const;
+    // Rami: sqrt(1 - 2 E* / (E A)), E* of the surface model, 0.01 below 0.
+    double RamiVelocityRatio(const Celement &beam, double E) const;
+    // Morrissey: momentum loss K per removed nucleon (D. J. Morrissey, Phys. Rev. C 39 (1989) 460).
+    double MorrisseyVelocityRatio(const Celement &beam, double E) const;
+    // Velocity factor of a fragment with n picked-up nucleons (this is the beam).
+    double PickupVelocityFactor(int n, double E) const;
+    // The nucleus of mass Ab - Af on the beam's line of removed protons per
+    // removed neutron; false (partner untouched) when Af >= Ab / 2.
+    bool SymmetricPartner(const Celement &beam, Celement &partner) const;
+    // ParallelMomentumWidth with the options' method and the corrections; skip gives 0.
+    static double LongitudinalMomentumWidth(const Celement &fragment, bool skip);
+    // Sigma of the transverse momentum (K. Van Bibber et al., Phys. Rev. Lett.
+    // 43 (1979) 840); parallel receives the parallel width.
+    static double TransverseMomentumWidth(const Celement &fragment, bool skip, double &parallel);
+    // The convolution model's parallel momentum distribution at E (symmetry
+    // mode -1 takes the option, velocity factor v); fills ParallelMomentumDist
+    // and ConvolutionResults and returns the distribution.
+    static distribution &ParallelMomentumDistribution(const Celement &fragment, double E, int mode, double v);
+    // p_f / p_P sqrt((Ap - Af) q^2 + sigma^2): the evaporation from prefragment to fragment.
+    static double AddEvaporationWidth(const Celement &prefragment, const Celement &fragment, double sigma);
+    // Momentum width of a fusion residue from the recoils of the evaporated nucleons.
+    static double FusionResidueMomentumWidth(const Celement &compound, const Celement &residue, double Ex);
+    static double ResidueWidthOrZero(const Celement &compound, const Celement &residue, double Ex);
+    // Velocity spread of the momentum asymmetry option at E for a momentum spread dp.
+    static double MomentumSpreadFromEnergy(const Celement &ion, double E, double dp);
+    // Limiting-temperature correction (reactions/prefragment_model.cpp): an
+    // excitation whose temperature T exceeds the limiting temperature T_lim of
+    // this mass is lowered to the energy at T_lim + 0.03 (T - T_lim).
+    double LimitExcitationByTemperature(double E) const;
+    // With ApplyLimitTemp on and a positive mean: the mean is limited and the
+    // width scaled by the same ratio, which is returned; else 0.
+    double ThermalizeExcitation(double &mean, double &sigma) const;
 
     // Thickness (mg/cm2) after which this ion's charge states are in
     // equilibrium at E MeV/u (defined with the GLOBAL charge-state code):

@@ -20,6 +20,7 @@
 #include "optics/result_columns.h"
 #include "reactions/fission_barrier.h"
 #include "reactions/fusion.h"
+#include "reactions/prefragment_model.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,12 @@ TEST(GlobalState, StartUpWithTheInstalledDataFilesInStagesAndRelease)
     EXPECT_EQ(LandauSampler->n, 2 * DistributionPointCount);
     EXPECT_EQ(BellSampler->n, DistributionPointCount);
     EXPECT_EQ(ParallelMomentumDist->n, DistributionPointCount);
+    // Both prefragment models, the reference one on its fixed settings.
+    ASSERT_NE(MainPrefragmentModel, nullptr);
+    ASSERT_NE(ReferencePrefragmentModel, nullptr);
+    EXPECT_EQ(MainPrefragmentModel->settings, &MainExcitationSettings);
+    EXPECT_EQ(ReferencePrefragmentModel->settings, &ConvolutionExcitationSettings);
+    EXPECT_DOUBLE_EQ(ConvolutionExcitationSettings.Ev_A_SigmaCoef, 9.6);
     ASSERT_NE(KeyChoices[0], nullptr);
     EXPECT_EQ(KeyChoices[0]->variable, &OptionsRecord->ChargeStateMode);
     EXPECT_STREQ(KeyChoices[2]->secondText, "RF      ");

@@ -933,3 +933,32 @@ TEST_F(OptionFileTest, StartUpReadsTheDefaultFileAndReleaseWritesTheMarkedGroups
     DefaultOptionFile = savedDefault;
 }
 } // namespace
+
+TEST_F(OptionFileTest, ExcitationKeysFeedTheMainExcitationBlockOnly)
+{
+    SetConvolutionExcitationSettings();
+    const ExcitationSettings reference = ConvolutionExcitationSettings;
+    WriteText("a.wopt",
+              "[Evaporation]\nGamma_Surface=1.25\nGeomAA_Correction=0\n"
+              "[Excitation]\nThermalization=1\nThermaTimeCoef=4.5\nSigmaCoef_A=7.5\n"
+              "FactorCoef1=1.1\nFactorCoef2=2.2\nFriction=0\nFrictionCoef1=5.5\nFrictionCoef2=0.25\n");
+    ReadOptionsFile(Path("a.wopt"));
+    const ExcitationSettings &e = MainExcitationSettings;
+    EXPECT_DOUBLE_EQ(e.G_Surface, 1.25);
+    EXPECT_EQ(e.GeomAA_Correction, 0);
+    EXPECT_EQ(e.Thermalization, 1);
+    EXPECT_DOUBLE_EQ(e.ThermaTimeCoef, 4.5);
+    EXPECT_DOUBLE_EQ(e.Ev_A_SigmaCoef, 7.5);
+    EXPECT_DOUBLE_EQ(e.G_FactorCoef1, 1.1);
+    EXPECT_DOUBLE_EQ(e.G_FactorCoef2, 2.2);
+    EXPECT_EQ(e.Friction, 0);
+    EXPECT_DOUBLE_EQ(e.G_FrictionCoef1, 5.5);
+    EXPECT_DOUBLE_EQ(e.G_FrictionCoef2, 0.25);
+    // The reference block keeps its fixed values.
+    EXPECT_EQ(ConvolutionExcitationSettings.GeomAA_Correction, reference.GeomAA_Correction);
+    EXPECT_DOUBLE_EQ(ConvolutionExcitationSettings.G_Surface, 0.95);
+    EXPECT_DOUBLE_EQ(ConvolutionExcitationSettings.G_FrictionCoef1, 6.5);
+    ReadOptionsFile(Path("missing.wopt")); // the defaults again
+    EXPECT_DOUBLE_EQ(e.ThermaTimeCoef, 3);
+    EXPECT_EQ(e.Friction, 1);
+}

@@ -119,8 +119,9 @@ TEST_F(SummaryTest, SpectrometerLineWithSevenDipoles)
 namespace {
 // Hook data of the fusion calculation, filled by hand: excitation energies
 // 48.3 / 45.0 / 41.7 MeV at target entrance / middle / exit, fusion cross
-// sections 120 / 100 / 80 mb (mean 300 / 3 = 100 mb), fusion-fission
-// 30 / 20 / 10 mb (mean 60 / 3 = 20 mb), barrier radius 11.234 fm.
+// sections 120 / 100 / 80 mb (compound formation; equally spaced in
+// excitation, so the average over the span is (120 + 2*100 + 80) / 4 = 100 mb),
+// fission 30 / 20 / 10 mb (average 20 mb), barrier radius 11.234 fm.
 void FillFusionPlaces(double entranceE, double exitE, const double (&fusion)[3])
 {
     const double fission[3] = {30, 20, 10};
@@ -128,8 +129,8 @@ void FillFusionPlaces(double entranceE, double exitE, const double (&fusion)[3])
     ReactionPlaces[ReactionPlaceMiddle][ReactionPlaceExcitation] = 0.5 * (entranceE + exitE);
     ReactionPlaces[ReactionPlaceExit][ReactionPlaceExcitation] = exitE;
     for (int row = 0; row < ReactionPlaceCount; ++row) {
-        ReactionPlaces[row][ReactionPlaceFusionCS] = fusion[row];
-        ReactionPlaces[row][ReactionPlaceFusionFissionCS] = fission[row];
+        ReactionPlaces[row][ReactionPlaceCompoundCS] = fusion[row];
+        ReactionPlaces[row][ReactionPlaceFissionCS] = fission[row];
     }
     static Cproj beam(20, 28, 20, 140.0, 1.0, 1);
     static Compound beryllium(4, 100, 1);
@@ -207,7 +208,7 @@ TEST_F(SummaryTest, FusionLine)
         FormatFusionSummaryHtml(out, sizeof out, c.Emin, c.Emax, c.cs);
         EXPECT_EQ(std::string(out), "Fusion: " + c.expected) << c.what;
     }
-    EXPECT_EQ(ReactionPlacesAverage(2), 0); // no such mode
+    EXPECT_EQ(ReactionPlacesAverage(2), 0); // column 7 is empty
     for (auto &row : ReactionPlaces)
         for (double &v : row) v = 0;
     delete FusionCompound;

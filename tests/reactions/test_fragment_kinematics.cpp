@@ -1,0 +1,222 @@
+// Fragment kinematics: velocity ratios of every model against hand
+// calculations, the momentum widths, and the convolution model's parallel
+// momentum distribution against a direct numerical convolution.
+#include "reactions/fragment_kinematics.h"
+
+#include "core/distributions/distribution.h"
+#include "core/distributions/math_helpers.h"
+#include "core/nuclei/kinematics.h"
+#include "core/nuclei/material.h"
+#include "core/nuclei/two_body_reaction.h"
+#include "files/global_state.h"
+#include "files/options_record.h"
+#include "optics/block_matter.h"
+#include "reactions/prefragment_model.h"
+#include "reactions/reaction_settings.h"
+#include "tests/support/mass_beam_line_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// 48Ca at 140 MeV/u on beryllium, with the AME2016 masses and both prefragment models.
+class KinematicsTest : public MassBeamLineTest
+{
+protected:
+    void SetUp() override
+    {
+        MassBeamLineTest::SetUp();
+        CreatePrefragmentModels();
+    }
+    void TearDown() override
+    {
+        ReleasePrefragmentModels();
+        VelocityExceed = 1;
+        MassBeamLineTest::TearDown();
+    }
+    Compound &Target() { return *TargetBlock->material; }
+    static double Mass(const Celement &c) { return c.IonMass(c.q); }
+};
+
+} // namespace
+
+TEST_F(KinematicsTest, TheBeamItselfKeepsItsVelocityInEveryModel)
+{
+    VelocityExceed = 0;
+    for (int model : {0, 1, 2, 3, 5}) {
+        OptionsRecord->VelocityMethod = model;
+        EXPECT_NEAR(VelocityRatioOf(*Projectile, *Projectile, 140, false), 1, 1e-3) << model;
+    }
+}
+
+TEST_F(KinematicsTest, FusionMovesWithTheCentreOfMass)
+{
+    // Momentum conservation: v_CN / v_beam = Mb / (Mb + Mt).
+    const CIngradient &be = Target().ingredients[0];
+    for (int mechanism : {1, 2}) {
+        OptionsRecord->Reaction = mechanism;
+        const double ratio =
+            Celement::VelocityRatioInMaterial(*Projectile, Celement(24, 29), 5, 3, true, Target(), false);
+        EXPECT_DOUBLE_EQ(ratio, Mass(*Projectile) / (Mass(*Projectile) + be.mass));
+    }
+    for (int mechanism = 3; mechanism <= 7; ++mechanism) {
+        OptionsRecord->Reaction = mechanism;
+        EXPECT_EQ(
+            Celement::VelocityRatioInMaterial(*Projectile, Celement(16, 26), 140, 1, true, Target(), false),
+            1);
+        EXPECT_EQ(ParallelMomentumWidth(Celement(16, 26), 0, true, false), 0);
+    }
+}
+
+TEST_F(KinematicsTest, BorrelRamiAndMorrisseyAgainstHandCalculations)
+{
+    const Celement fragment(16, 28); // 44S: 4 nucleons removed
+    const double Mb = Mass(*Projectile), Mf = Mass(fragment);
+    // Borrel: sqrt(1 - 8 dA / (E Af)) with the ion masses (B = 8 MeV).
+    EXPECT_NEAR(fragment.BorrelVelocityRatio(*Projectile, 140), std::sqrt(1 - 8 * (Mb - Mf) / (140 * Mf)),
+                1e-12);
+    EXPECT_EQ(fragment.BorrelVelocityRatio(*Projectile, 0), 0);
+
+    // Morrissey with K = 8 MeV per removed nucleon: beta' = beta - h (1 - beta^2).
+    const double beta = BetaFromEnergy(140), gamma = GammaFromEnergy(140);
+    const double h = (Mb - Mf) * 8 * (gamma + 1) / (beta * gamma * Mb * 931.494061);
+    EXPECT_NEAR(fragment.MorrisseyVelocityRatio(*Projectile, 140), (beta - h * (1 - beta * beta)) / beta,
+                1e-12);
+    for (double E : {1e-3, 0.1, 1.0, 10.0, 1000.0})
+        EXPECT_LE(Celement(3, 3).MorrisseyVelocityRatio(*Projectile, E), 0.99999 / BetaFromEnergy(E) + 1e-12);
+
+    // Rami at an energy too low for the excitation gives 0.01.
+    OptionsRecord->RamiPrefragment = 0;
+    EXPECT_DOUBLE_EQ(Celement(14, 16).RamiVelocityRatio(*Projectile, 0.01), 0.01);
+}
+
+TEST_F(KinematicsTest, LightFragmentsTakeTheirPartnersRatio)
+{
+    VelocityExceed = 0;
+    OptionsRecord->VelocityMethod = 5;
+    Celement partner;
+    const Celement light(8, 10); // 18O from 48Ca: 12 protons, 18 neutrons removed
+    ASSERT_TRUE(light.SymmetricPartner(*Projectile, partner));
+    EXPECT_EQ(partner.A, 30);
+    // e = 12/18 protons per neutron; N = (30 - (20 - 28 e)) / (e + 1) + 0.5, truncated.
+    const double e = 12.0 / 18.0;
+    EXPECT_EQ(partner.N, int((30 - (20 - 28 * e)) / (e + 1) + 0.5));
+    EXPECT_DOUBLE_EQ(VelocityRatioByModel(*Projectile, light, 140, 5),
+                     partner.MorrisseyVelocityRatio(*Projectile, 140));
+    EXPECT_FALSE(Celement(16, 26).SymmetricPartner(*Projectile, partner));
+}
+
+TEST_F(KinematicsTest, PickupChargeExchangeAndTheTwoBodyCap)
+{
+    VelocityExceed = 0;
+    OptionsRecord->VelocityMethod = 1;
+    // 49Ca picked up a neutron: the core 48Ca (ratio 1) times the pick-up factor.
+    const double beta = BetaFromEnergy(140);
+    const double pb = MomentumFromMassAndEnergy(48, 140, 0);
+    const double factor = (beta + 1.0 / 49 * (220 - pb / 48) / 931.5) / beta;
+    EXPECT_NEAR(VelocityRatioByModel(*Projectile, Celement(20, 29), 140, 1), factor, 1e-12);
+    // (p,n): 48Sc is a charge exchange, no pick-up shift while the option excludes it.
+    const Celement scandium(21, 27);
+    OptionsRecord->ChargeExchange_Pfaff = 1;
+    const double plain = VelocityRatioByModel(*Projectile, scandium, 140, 1);
+    EXPECT_DOUBLE_EQ(plain, scandium.BorrelVelocityRatio(*Projectile, 140));
+    OptionsRecord->ChargeExchange_Pfaff = 0; // one picked-up proton
+    const Celement core(20, 27);
+    EXPECT_NEAR(VelocityRatioByModel(*Projectile, scandium, 140, 1),
+                core.BorrelVelocityRatio(*Projectile, 140) * Projectile->PickupVelocityFactor(1, 140), 1e-12);
+
+    // The two-body value at 0 degrees caps the model value.
+    VelocityExceed = 1;
+    ShiftVV0 = 0.5; // an unphysically fast Borrel ratio
+    const Celement fragment(20, 27);
+    const CIngradient &be = Target().ingredients[0];
+    const Celement target(be.Z, be.N), partnerNucleus(be.Z, be.N + 1);
+    const double vt = TwoBodyVelocityRatio(140, *Projectile, target, fragment, partnerNucleus, 0);
+    EXPECT_DOUBLE_EQ(Celement::VelocityRatioInMaterial(*Projectile, fragment, 140, 1, true, Target(), false),
+                     vt);
+    ShiftVV0 = 0;
+}
+
+TEST_F(KinematicsTest, GoldhaberMorrisseyFriedmanAndTransverseWidths)
+{
+    // Goldhaber: 90 sqrt(44 * 4 / 47) = 174.2 MeV/c.
+    EXPECT_NEAR(GoldhaberWidth(48, 44), 174.2, 0.05);
+    EXPECT_DOUBLE_EQ(GoldhaberWidth(48, 48), 90 * std::sqrt(48.0 / 47)); // the beam: dA taken as 1
+
+    const Celement fragment(16, 28);
+    const double Mb = Mass(*Projectile), Mf = Mass(fragment);
+    // Morrissey: 87 sqrt(dA).
+    EXPECT_NEAR(ParallelMomentumWidth(fragment, 1, false, false), 87 * std::sqrt(Mb - Mf), 1e-9);
+    // Friedman for the fragment itself, Q value only, no Coulomb term:
+    // sigma = k sqrt(0.5/x (1 + 1/x)), k = sqrt(2 u mu), x = R k / 197, R = 1.2 Mf^(1/3).
+    OptionsRecord->Apf = 0;
+    OptionsRecord->FriedmanMode = 0;
+    OptionsRecord->Coulomb_Friedman = 0;
+    const double u = fragment.FragmentationQValue();
+    ASSERT_GT(u, 0);
+    const double mu = Mf * (Mb - Mf) / Mb * 931.494061;
+    const double k = std::sqrt(2 * u * mu), x = 1.2 * std::cbrt(Mf) * k / 197;
+    const double friedman = k * std::sqrt(0.5 / x * (1 + 1 / x));
+    // Mf differs from Af: the evaporation width is added for an ion mass that is not whole.
+    const double width = ParallelMomentumWidth(fragment, 2, false, false);
+    EXPECT_NEAR(width, Celement::AddEvaporationWidth(fragment, fragment, friedman), 1e-9);
+    EXPECT_NEAR(width, friedman, 1e-9 * friedman); // nothing evaporated between the two
+
+    // Transverse: sigma_perp^2 = sigma_par^2 + sigmaD^2 (Mf/Mb)(Mf - 1)/(Mb - 1).
+    OptionsRecord->MomentumMethod = 1;
+    double parallel = 0;
+    const double perp = Celement::TransverseMomentumWidth(fragment, false, parallel);
+    EXPECT_NEAR(parallel, 87 * std::sqrt(Mb - Mf), 1e-9);
+    EXPECT_NEAR(perp * perp, parallel * parallel + 200.0 * 200 * (Mf / Mb) * (Mf - 1) / (Mb - 1), 1e-6);
+}
+
+TEST_F(KinematicsTest, ConvolutionAgreesWithADirectFoldOfTailAndGaussian)
+{
+    OptionsRecord->ConvolutionMethod = 2; // 14 MeV per abraded nucleon
+    OptionsRecord->Symmetry = 0;
+    const Celement fragment(16, 26); // 42S
+    const double E = 140;
+    distribution &d = Celement::ParallelMomentumDistribution(fragment, E, 0, 1);
+    const double l = ConvolutionResults[ConvolutionSlope];
+    ASSERT_GT(l, 0);
+    // The Gaussian width by hand from the prefragment mass t and the excitation 14 w.
+    Celement prefragment;
+    const double t = ReferencePrefragmentModel->FindPrefragment(fragment, prefragment);
+    const double Mb = Mass(*Projectile), w = std::max(1.0, std::fabs(Mb - t));
+    EXPECT_NEAR(ConvolutionResults[ConvolutionExcitation], 14 * w, 1e-9);
+    const double beta = BetaFromEnergy(E);
+    EXPECT_NEAR(l, std::sqrt(14 * w * t) / beta * 1.0, 1e-9); // Coef of mode 2 is 1
+    const double c = fragment.CoulombFactor(Target(), E);
+    const double K = std::sqrt(beta) * 120 * std::sqrt(w * t / (Mb - 1)) * std::sqrt(c) * GammaFromEnergy(E);
+    const double p0 = fragment.MomentumFromEnergy(E), P = -1 * l; // Shift of mode 2 is -1
+
+    // value(R) = integral over y <= 0 of exp(y/l) times the normalised
+    // Gaussian of width K at R - P - y, by the trapezoidal rule.
+    auto fold = [&](double R) {
+        const int steps = 20000;
+        const double lo = -30 * l - 10 * K, h = -lo / steps;
+        double sum = 0;
+        for (int i = 0; i <= steps; ++i) {
+            const double y = lo + i * h;
+            const double z = R - P - y;
+            const double term = std::exp(y / l) * std::exp(-z * z / (2 * K * K)) / (std::sqrt(2 * M_PI) * K);
+            sum += (i == 0 || i == steps ? 0.5 : 1) * term;
+        }
+        return sum * h;
+    };
+    const double peak = d.MaxValue();
+    for (int i = 0; i <= d.n; i += 4)
+        EXPECT_NEAR(d.values[i], fold(d.Abscissa(i) - p0), 0.01 * peak) << d.Abscissa(i);
+
+    // Widths and ratios are those read from the distribution.
+    EXPECT_DOUBLE_EQ(ConvolutionResults[ConvolutionFWHM], d.FWHM(nullptr));
+    EXPECT_DOUBLE_EQ(ConvolutionResults[ConvolutionSigma], d.SigmaFromFWHM(nullptr));
+    EXPECT_NEAR(ConvolutionResults[ConvolutionRatioAtMean], fragment.BetaFromMomentum(d.Mean()) / beta,
+                1e-12);
+    EXPECT_NEAR(ConvolutionResults[ConvolutionRatioAtCentroid],
+                fragment.BetaFromMomentum(d.PeakCentroid(2)) / beta, 1e-12);
+    // The width method 3 returns the same sigma.
+    EXPECT_NEAR(ParallelMomentumWidth(fragment, 3, false, false), ConvolutionResults[ConvolutionSigma], 1e-9);
+}
