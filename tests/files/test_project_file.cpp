@@ -617,9 +617,9 @@ TEST_F(ProjectFileTest, KeysMatchWholeAndSectionsMayComeInAnyOrder)
                             "[settings]\n"
                             "Energy = 77\n";
     Read(text);
-    EXPECT_DOUBLE_EQ(G_FrictionCoef1, 4.25);
-    EXPECT_DOUBLE_EQ(G_FrictionCoef2, 0.75);
-    EXPECT_EQ(Friction, 0);
+    EXPECT_DOUBLE_EQ(MainExcitationSettings.G_FrictionCoef1, 4.25);
+    EXPECT_DOUBLE_EQ(MainExcitationSettings.G_FrictionCoef2, 0.75);
+    EXPECT_EQ(MainExcitationSettings.Friction, 0);
     // "settings" comes after "excitation_energy" in the file but before it in the list.
     EXPECT_DOUBLE_EQ(Projectile->energy, 77);
     EXPECT_EQ(ProjectTitle.size(), 199);
