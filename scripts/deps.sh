@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that WAVO++ needs and that are not installed yet.
+# Installs the Debian packages that WAVO++ needs and that are not installed yet;
+# arguments name further packages to install.
 set -euo pipefail
-PACKAGES=(build-essential cmake ninja-build ccache qtbase5-dev qtbase5-dev-tools fonts-dejavu-core
+PACKAGES=(build-essential cmake ninja-build ccache qtbase5-dev qtbase5-dev-tools qtbase5-private-dev fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev
           python3 python3-dbfread locales)
+PACKAGES+=("$@") # what a calling script needs besides (e.g. clang for the fuzz targets)
 missing=()
 for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -89,7 +89,8 @@ int DiffCS::Load(const char *filePath, int *commentLines, int *points, int *line
         double angle = -777, value = 0;
         const char *pos = ReadDoubleToken(angle, line);
         if (pos) ReadDoubleToken(value, pos);
-        if (angle < 0 || value < 0 || angle > 180) continue;
+        // Written so that a value that is not a number is skipped too.
+        if (!(angle >= 0 && angle <= 180) || !(value >= 0 && std::isfinite(value))) continue;
         if (int(angles.size()) >= MaxPoints) continue; // the rest of a long file is ignored
         angles.push_back(angle);
         values.push_back(value);

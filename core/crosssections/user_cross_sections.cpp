@@ -8,11 +8,17 @@
 
 #include <QFile>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 CrossSectionList *UserCrossSections = nullptr;
+
+namespace {
+// The nuclide chart: Z 1..200, N 0..500.
+constexpr double kMaxZ = 200, kMaxN = 500;
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Ccross
@@ -256,7 +262,12 @@ int CrossSectionList::Load(int mode)
         if (!pos) continue;
         pos = ReadDoubleToken(cs, pos);
         if (pos && NextToken(pos)) ReadDoubleToken(error, pos); // a missing error is 0
-        if (Z <= 0 || N < 0 || cs < 0) continue;
+        // Z and N must name a nucleus of the chart (a value beyond it, or not a
+        // number, makes the line unreadable), the cross section a finite
+        // value; an error that is not a number counts as unknown.
+        if (!(Z > 0 && Z <= kMaxZ && N >= 0 && N <= kMaxN)) continue;
+        if (!(cs >= 0 && std::isfinite(cs))) continue;
+        if (!std::isfinite(error)) error = 0;
         int code = defaultCode;
         if (r && r[1] >= '0' && r[1] <= '7') code = r[1] - '0';
         double extra1 = 0, extra2 = 0;

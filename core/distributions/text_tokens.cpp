@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #if defined(_WIN32)
 #include <locale.h>
@@ -143,7 +144,16 @@ const char *ReadFloatToken(float &value, const char *position)
         value = kMissing;
         return nullptr;
     }
-    value = IsWordStart(*start) ? static_cast<float>(kMissing) : static_cast<float>(TokenToDouble(start));
+    if (IsWordStart(*start)) {
+        value = static_cast<float>(kMissing);
+    } else {
+        // A number beyond the float range becomes an infinity of its sign.
+        const double v = TokenToDouble(start);
+        constexpr double kFloatMax = std::numeric_limits<float>::max();
+        value = v > kFloatMax    ? std::numeric_limits<float>::infinity()
+                : v < -kFloatMax ? -std::numeric_limits<float>::infinity()
+                                 : static_cast<float>(v);
+    }
     return EndOfToken(start);
 }
 
@@ -251,6 +261,7 @@ QString numberZero(double x, char format, int precision, int maxDigits)
         Gui().ShowMessage(MessageKind::Information, "Wrong parameters", "'numberZero\" function");
     if (maxDigits <= 0) maxDigits = 10;
     if (ax < 1e-10) return "0";
+    if (!std::isfinite(x)) return QString::number(x, 'f', precision); // "nan", "inf", "-inf"
 
     QString s = QString::number(x, format, precision);
     const int g = static_cast<int>(std::trunc(std::log10(ax)));

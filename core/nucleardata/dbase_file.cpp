@@ -117,6 +117,14 @@ int DBaseFile::Open()
         file = nullptr;
         return DBaseNotDBase;
     }
+    // Every record holds at least its deletion flag: a header announcing
+    // empty records is damaged.
+    if (recordLength == 0) {
+        ReportDBaseError(DBaseNotDBase, path);
+        std::fclose(file);
+        file = nullptr;
+        return DBaseNotDBase;
+    }
 
     // A file shorter than its header and records claim (cut off by a failed
     // copy or a full disk) is not read: its records would run past its end.

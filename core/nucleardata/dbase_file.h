@@ -51,9 +51,10 @@ public:
     DBaseFile &operator=(const DBaseFile &) = delete;
 
     // Opens the table at path: read-write when possible, else read-only.
-    // 0, 2 (cannot open) or 11 (not a dBASE III file, or a file shorter than
-    // its header and records claim: reported with its name on the debug
-    // output). Record 1 becomes current.
+    // 0, 2 (cannot open) or 11 (not a dBASE III file, a header announcing
+    // records of length 0, or a file shorter than its header and records
+    // claim: the last two reported with its name on the debug output).
+    // Record 1 becomes current.
     int Open();
     // Closes the table; a modified table gets today's date in its header and
     // the end byte 0x1A after its last record. Always 1.

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -59,7 +60,7 @@ void IonisationEnergyTable::Read(const QString &path)
         const char *p = ReadIntToken(z, line);
         p = ReadIntToken(electrons, p);
         p = ReadDoubleToken(energy, p);
-        if (z == -777 || electrons == -777 || energy == -777) continue;
+        if (z == -777 || electrons == -777 || energy == -777 || !std::isfinite(energy)) continue;
         int32_t flag = -777;
         const char *after = ReadIntToken(flag, p);
         if (z < 1 || z > MaxZ || electrons < 1 || electrons > z) continue;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 MassTableSet *MassTables = nullptr;
 NuclideValueTable *BetaHalfLifeTable = nullptr;
@@ -27,6 +28,12 @@ namespace {
 const double kNeutronMassExcess = 8.0713171;  // MeV
 const double kHydrogenMassExcess = 7.2889705; // MeV
 const float kEmpty = -777.0f;
+
+bool FitsFloat(double x)
+{
+    return std::isfinite(x) && std::fabs(x) <= double(std::numeric_limits<float>::max());
+}
+
 inline int CellIndex(int Z, int N)
 {
     return Z * NuclideValueTable::NCount + N;
@@ -182,6 +189,10 @@ double NuclideValueTable::ValueOf(const Celement &nucleus, double *error)
 void NuclideValueTable::SetValue(int A, int Z, double value, double error)
 {
     if (!InRange(A, Z)) return;
+    // Cells are floats: a value a float cannot hold (or not a number) is not
+    // stored, such an error becomes unknown.
+    if (!FitsFloat(value)) return;
+    if (!FitsFloat(error)) error = -777;
     const int cell = CellIndex(Z, A - Z);
     values[cell] = static_cast<float>(value);
     errors[cell] = static_cast<float>(error);
@@ -379,7 +390,7 @@ int NuclideValueTable::ReadUserFile(const QString &path)
         double value = -777, error = -777;
         pos = ReadDoubleToken(value, pos);
         if (pos && NextToken(pos)) ReadDoubleToken(error, pos);
-        if (value == -777) continue;
+        if (value == -777 || !FitsFloat(value)) continue;
         StoreWithSource(Z + N, Z, value, error, 1);
         ++entryCount;
     }

@@ -230,6 +230,9 @@ int ShellCaptureFromFile(double Zp, double Zt, double E, double &first, double &
             const double ZA = std::atof(l[1].constData()), ZC = std::atof(l[2].constData());
             const int nT1 = std::atoi(l[3].constData()), nT2 = std::atoi(l[4].constData());
             const int nP1 = std::atoi(l[5].constData()), nP2 = std::atoi(l[6].constData());
+            // Principal quantum numbers of atomic shells: 1 (K) to 7 (Q).
+            const auto shell = [](int n) { return n >= 1 && n <= 7; };
+            if (!shell(nT1) || !shell(nT2) || !shell(nP1) || !shell(nP2)) return -5;
             const double zp = pass == 0 ? Zp : (i == 1 ? Zp - 0.3 : Zp - 1);
             sums[pass] += EikonalCaptureSum(ZA, zp, ZC, nT1, nT2, nP1, nP2, E, pass);
         }

@@ -289,6 +289,10 @@ double Creglage::ChargeStateDistribution(double E, const Compound &target, bool 
 {
     const int z = BufferZ(*this);
     if (z < 1) return 0.0;
+    if (!std::isfinite(E)) { // a damaged input: no distribution, unknown mean
+        std::fill(ChargeStateFractions, ChargeStateFractions + ChargeStateMaxZ, 0.0);
+        return -777;
+    }
     if (E < 1e-10) {
         OnlyChargeOne(ChargeStateFractions, z);
         return 0.0;
@@ -350,6 +354,7 @@ double Creglage::MeanCharge(double E, const Compound &target, double &sigma, boo
 {
     const double mean = ChargeStateDistribution(E, target, forceEquilibrium);
     sigma = 0.0;
+    if (mean == -777) return -777;
     if (mean <= 0) return 0.0;
     const int z = BufferZ(*this);
     double total = 0.0, variance = 0.0;

@@ -374,14 +374,18 @@ double Celement::StoppingPowerAtima14(double E, const Compound &target) const
     return IonStoppingPowerAtima14(*this, E, target);
 }
 
+// An energy or thickness that is not a finite number (a damaged input) gives
+// the unknown value -777 at every entry point below.
 double Celement::Range(double E, const Compound &target) const
 {
+    if (!std::isfinite(E)) return -777;
     if (E <= 0) return 0.0;
     return IonRangeFromTable(*this, E, target);
 }
 
 double IonEnergyAfter(const Celement &ion, double E, const Compound &target, double t)
 {
+    if (!std::isfinite(E) || !std::isfinite(t)) return -777;
     if (E <= 0) return 0.0;
     if (t == 0 || ion.Z <= 0) return E;
     return IonEnergyAfterFromTable(ion, E, target, t);
@@ -394,6 +398,7 @@ double Celement::EnergyAfter(double E, const Compound &target, double t) const
 
 double Creglage::StoppingPower(const Compound &target, double E, int method) const
 {
+    if (!std::isfinite(E)) return -777;
     if (E < 1e-50) return 0.0;
     return ComputeStoppingPower(target, E, method);
 }

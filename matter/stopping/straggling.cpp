@@ -96,6 +96,7 @@ double Creglage::EnergyStragglingFromRange(double E, const Compound &target, dou
 
 double Creglage::EnergyStraggling(double E, const Compound &target, double t, int method, int way) const
 {
+    if (!std::isfinite(E) || !std::isfinite(t)) return -777; // a damaged input: unknown
     if (t == 0 || Z <= 0) return 0.0;
     if (way == -1) way = OptionStragglingWay();
     if (method == -1) method = OptionEnergyStraggling();
@@ -142,6 +143,7 @@ double Celement::PdgAngularStraggling(double E, Compound &target, double t) cons
 
 double Celement::AngularStraggling(double E, Compound &target, double t, int method) const
 {
+    if (!std::isfinite(E) || !std::isfinite(t)) return -777; // a damaged input: unknown
     if (t == 0 || Z <= 0) return 0.0;
     if (method == -1) method = OptionAngularStraggling();
     if (method == 3 || t < 0 || E <= 0) return 0.0;

@@ -146,9 +146,11 @@ TEST_F(StatisticsTest, EnergyStatisticsFollowMomentum)
     const double pc = 4000, sigma = 8;
     distribution p(pc - 10 * sigma, pc + 10 * sigma, 400, "MeV/c", "P");
     p.SetGaussian(-10 * sigma, 10 * sigma, pc, sigma);
+    // The block's own distribution is put back, so that the block frees it.
+    distribution *own = d->MomentumIn;
     d->MomentumIn = &p;
     d->CalcStatistics(ion);
-    d->MomentumIn = nullptr;
+    d->MomentumIn = own;
     const StatisticsTriple &m = d->MomentumStatistics[0], &e = d->EnergyStatistics[0];
     // FWHM = 2.3548 sigma: edges at pc -+ 9.42 MeV/c.
     EXPECT_NEAR(m.Left, pc - 1.17741 * sigma, 0.05);

@@ -5,6 +5,8 @@
 
 #ifdef WAVO_TEST_GUI
 #include <QApplication>
+#include <QScreen>
+#include <qpa/qwindowsysteminterface.h>
 #endif
 #include <QCoreApplication>
 
@@ -22,5 +24,14 @@ int main(int argc, char **argv)
 #endif
     // As in the program: the decimal point whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef WAVO_TEST_GUI
+    // Qt 5.15's headless platform never removes the screens it announced, so
+    // they would outlive the application (and show as leaks): remove them as
+    // the other platforms do when they shut down.
+    if (QGuiApplication::platformName() == "offscreen")
+        for (QScreen *screen : QGuiApplication::screens())
+            QWindowSystemInterface::handleScreenRemoved(screen->handle());
+#endif
+    return result;
 }

@@ -140,6 +140,36 @@ TEST_F(CrossSectionTest, WritingAndEditing)
     EXPECT_EQ(list.CrossSectionAt(0), -777);
 }
 
+// Lines whose numbers cannot name a nucleus or a cross section (reduced from
+// fuzzed files: a Z of 7.6e30 once went through an int conversion outside its
+// range) are skipped like any unreadable line, in both modes; the good
+// lines around them are read.
+TEST_F(CrossSectionTest, LinesWithNumbersOutOfRangeAreSkipped)
+{
+    const char *bad[] = {"7.6e30 6 1", "6 7.6e30 1", "-7.6e30 6 1", "201 6 1",  "6 501 1",
+                         "-nan 6 1",   "6 -nan 1",   "6 6 -nan",    "6 6 1e999"};
+    for (int mode : {0, 2}) {
+        for (const char *line : bad) {
+            SCOPED_TRACE(line);
+            WriteText(dir.filePath("bad.cs"),
+                      std::string("2 2 1 R1 0 0\n") + line + " R1 0 0\n3 3 1 R1 0 0\n");
+            CrossSectionList list;
+            list.SetFileName(Path("bad.cs").constData(), nullptr);
+            ASSERT_EQ(list.Load(mode), 1);
+            ASSERT_EQ(list.count, 2);
+            EXPECT_EQ(list.entries[0]->Z, 2);
+            EXPECT_EQ(list.entries[1]->Z, 3);
+        }
+    }
+    // An error that is not a number counts as unknown (0).
+    WriteText(dir.filePath("err.cs"), "6 6 5 -nan R1\n");
+    CrossSectionList list;
+    list.SetFileName(Path("err.cs").constData(), nullptr);
+    ASSERT_EQ(list.Load(), 1);
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.CrossSectionError(Celement(6, 6), 1), 0);
+}
+
 TEST_F(CrossSectionTest, DifferentialCrossSections)
 {
     // Isotropic 1 mb/sr over 0..180 degrees: 4 pi mb.
@@ -163,7 +193,7 @@ TEST_F(CrossSectionTest, DifferentialCrossSections)
 
     // Points from 10 to 170 degrees, unordered, with bad lines skipped: the
     // table is completed at 0 and 180 by extrapolation.
-    WriteText(dir.filePath("part.dat"), "170 2\n10 2\n90 2\n185 4\n-5 1\n50 -1\n");
+    WriteText(dir.filePath("part.dat"), "170 2\n10 2\n90 2\n185 4\n-5 1\n50 -1\n-nan 1\n60 -nan\n70 1e999\n");
     DiffCS part;
     ASSERT_EQ(part.Load(Path("part.dat").constData()), 3);
     ASSERT_NE(part.dOmega, nullptr);

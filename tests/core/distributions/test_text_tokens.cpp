@@ -5,9 +5,11 @@
 
 #include "core/gui_services.h"
 
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <langinfo.h>
+#include <limits>
 #include <locale.h>
 
 namespace {
@@ -97,6 +99,11 @@ TEST(TextTokens, ShortDoubleFloatReaders)
     EXPECT_FLOAT_EQ(f, 2.5f);
     ReadDoubleToken(d, "   \t");
     EXPECT_EQ(d, -777);
+    // A number beyond the float range is an infinity of its sign.
+    ReadFloatToken(f, "1e39");
+    EXPECT_EQ(f, std::numeric_limits<float>::infinity());
+    ReadFloatToken(f, "-1e300");
+    EXPECT_EQ(f, -std::numeric_limits<float>::infinity());
 }
 
 // Data files always use '.': a user locale with a decimal comma (which the
@@ -204,6 +211,11 @@ TEST(NumberText, NumberZeroExamples)
         // log10 gives 3 for 1234: 8 decimals + 3 exceed 10, so one decimal of
         // "1234.12345679" is cut.
         {1234.123456789, 'f', 8, 10, "1234.1234567"},
+        // Not a number or infinite (a damaged file's value) is named, never
+        // shown as digits.
+        {std::nan(""), 'f', 3, 10, "nan"},
+        {HUGE_VAL, 'g', 3, 10, "inf"},
+        {-HUGE_VAL, 'f', 3, 10, "-inf"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(numberZero(c.x, c.format, c.precision, c.maxDigits), c.text) << c.x << " " << c.format;

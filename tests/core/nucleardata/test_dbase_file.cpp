@@ -417,6 +417,35 @@ TEST_F(DBaseFileTest, TruncatedTableIsRefusedAndNamed)
 }
 
 namespace {
+QString gDebugOutput;
+void CollectDebugOutput(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    gDebugOutput += text + "\n";
+}
+} // namespace
+
+// A header announcing records of length 0 (reduced from a fuzzed table: one
+// record, every other byte intact) once sent reads through a null buffer; the
+// table is refused as damaged and the file named.
+TEST_F(DBaseFileTest, ZeroRecordLengthIsRefusedAndNamed)
+{
+    std::string bytes = MakeTable(kFields, {Rec("1", "A")});
+    bytes[10] = 0;
+    bytes[11] = 0;
+    WriteFile(Path("zero.dbf"), bytes);
+    gDebugOutput.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CollectDebugOutput);
+    DBaseFile t(Path("zero.dbf"));
+    const int code = t.Open();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(code, DBaseNotDBase);
+    EXPECT_EQ(t.state, 0u);
+    EXPECT_EQ(t.file, nullptr);
+    EXPECT_TRUE(gDebugOutput.contains(Path("zero.dbf"))) << gDebugOutput.toStdString();
+    EXPECT_EQ(t.GoToRecord(1), DBaseRecordOutOfRange);
+}
+
+namespace {
 const char *gFailingRenameSource = nullptr;
 int RenameFailingFor(const char *from, const char *to)
 {

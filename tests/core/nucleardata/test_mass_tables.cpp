@@ -351,10 +351,15 @@ TEST_F(MassTableTest, UserFileLines)
                                          "500 -1\n"
                                          "27030 -777 0.1\n"
                                          "28030 1.5 0.25\n"
+                                         // beyond a float cell, or not a number: skipped
+                                         "30030 1e39\n"
+                                         "31030 -nan\n"
+                                         // an error beyond a float cell is unknown
+                                         "32030 5 1e39\n"
                                          "0 1\n"
                                          "29030 1\n");
     ASSERT_EQ(t.ReadUserFile(dir.filePath("lines.wme")), 1);
-    EXPECT_EQ(t.entryCount, 3);
+    EXPECT_EQ(t.entryCount, 4);
     t.extrapolate = false;
     struct Case
     {
@@ -362,7 +367,8 @@ TEST_F(MassTableTest, UserFileLines)
         double value, error;
     };
     for (const Case &c : {Case{56, 26, -50.9, 0.1}, Case{57, 26, -51.0, -777}, Case{58, 28, 1.5, 0.25},
-                          Case{57, 27, -777, -777}, Case{59, 29, -777, -777}, Case{1, 1, 7.289, 1e-7}}) {
+                          Case{57, 27, -777, -777}, Case{59, 29, -777, -777}, Case{1, 1, 7.289, 1e-7},
+                          Case{60, 30, -777, -777}, Case{61, 31, -777, -777}, Case{62, 32, 5, -777}}) {
         SCOPED_TRACE(c.A * 1000 + c.Z);
         double error = 0;
         EXPECT_NEAR(t.Value(c.A, c.Z, &error), c.value, 1e-5);

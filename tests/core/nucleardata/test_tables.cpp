@@ -87,6 +87,8 @@ TEST(IonisationEnergyTable, ReadsEnergiesAndConfigurations)
                                    "111,1,1.0\n" // Z above 110: skipped
                                    "4,5,9.3\n"   // more electrons than Z: skipped
                                    "4,4\n"       // no energy: skipped
+                                   "4,3,-nan\n"  // not a number: skipped
+                                   "4,2,1e999\n" // infinite: skipped
                                    "5,5,8.298,1,[He].2s2.2p1\n");
     IonisationEnergyTable t(path);
     EXPECT_DOUBLE_EQ(t.Energy(2, 0), 24.587);

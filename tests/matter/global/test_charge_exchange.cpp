@@ -196,7 +196,14 @@ TEST(EquilibriumThickness, ShellCaptureFile)
         const char *text;
         int code;
     };
-    const Case cases[] = {{"", -2}, {"0\n", -3}, {"-2\n", -3}, {"2\nK\n5.7\n5.7\n1\n1\n1\n1\nL\n1.85\n", -4}};
+    // A shell number beyond the seven atomic shells (here 2e9, which made the
+    // capture sum run for hours) is refused.
+    const Case cases[] = {{"", -2},
+                          {"0\n", -3},
+                          {"-2\n", -3},
+                          {"2\nK\n5.7\n5.7\n1\n1\n1\n1\nL\n1.85\n", -4},
+                          {"1\nK\n5.7\n5.7\n1\n2000000000\n1\n1\n", -5},
+                          {"1\nK\n5.7\n5.7\n1\n1\n0\n1\n", -5}};
     for (const auto &c : cases) {
         ASSERT_TRUE(WriteText(folder + "charge_data/x7.data", c.text));
         first = second = -1;

@@ -1,0 +1,17 @@
+// The chart-map reader (decay-mode map "table2016.iso" and discovery map
+// "discovery.iso") on arbitrary bytes, then the code lookups of the map.
+#include "fuzz_support.h"
+
+#include "core/nucleardata/chart_maps.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::string &path = fuzz::WriteScratchFile("chart", data, size);
+    if (LoadChartMapFile(DiscoveryMap, QString::fromStdString(path)) < 0) return 0;
+    for (int Z = -1; Z <= 201; Z += 4)
+        for (int N = -1; N <= 501; N += 9) {
+            (void)DiscoveryCode(Z, N);
+            (void)IsDecayModeOfKind(DiscoveryCode(Z, N), Z % 6);
+        }
+    return 0;
+}
