@@ -286,7 +286,7 @@ QByteArray HighOrderLineText(const MapCoefficient &t)
     for (int i = 0; i < 6; ++i) text += QByteArray::number(t.Factors[i]) + " ";
     char coefficient[64];
     std::snprintf(coefficient, sizeof coefficient, " %+-11.4e", t.Coefficient);
-    return text + coefficient;
+    return text.append(coefficient);
 }
 } // namespace
 
