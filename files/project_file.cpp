@@ -45,7 +45,12 @@ constexpr int LineBufferSize = 4096;
 bool ReadLine(QIODevice &file, QByteArray &line)
 {
     if (file.atEnd()) return false;
-    line = file.readLine(LineBufferSize);
+    // Read into the line's own storage: the sections are looked up from the
+    // start of the file again and again, and a new buffer of the longest line
+    // for every line read costs more than the reading.
+    line.resize(LineBufferSize);
+    const qint64 n = file.readLine(line.data(), LineBufferSize);
+    line.resize(n > 0 ? int(n) : 0);
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -73,16 +74,21 @@ int EfficiencyFile::Load()
     LogY = logY; // a missing flag reads -777: set
     if (n < 2) return -4;
 
-    auto table = std::make_unique<distribution2>(0.0, 1.0, n - 1);
+    // The points are read before the table is made: a damaged count cannot
+    // ask for more memory than the file's lines fill.
+    std::vector<double> xs, ys;
     for (int i = 0; i < n; ++i) {
         if (!std::fgets(line, LineBufferSize, f)) return -5;
         double x = -777, y = -777;
         const char *q = NextToken(line) ? ReadDoubleToken(x, line) : nullptr;
         if (!q) return -6;
         ReadDoubleToken(y, q);
-        table->x[i] = x;
-        table->values[i] = y;
+        xs.push_back(x);
+        ys.push_back(y);
     }
+    auto table = std::make_unique<distribution2>(0.0, 1.0, n - 1);
+    std::copy(xs.begin(), xs.end(), table->x);
+    std::copy(ys.begin(), ys.end(), table->values);
     table->SortByX();
     table->ResetStatistics();
     Table = std::move(table);

@@ -383,7 +383,9 @@ int BarrierTable::Load(const char *path)
         double inner = -777, outer = -777;
         const char *p = ReadIntToken(Z, line);
         p = ReadIntToken(A, p);
-        if (Z <= 0 || A <= 0) continue;
+        // Keys are A + 999 Z: a line outside 0 < Z <= A < 999 is no nucleus of
+        // the table (and its key would overflow or equal another nucleus's).
+        if (Z <= 0 || A < Z || A >= 999) continue;
         p = ReadDoubleToken(inner, p);
         ReadDoubleToken(outer, p);
         Set(A, Z, inner > 0 ? inner : -777, outer > 0 ? outer : -777);

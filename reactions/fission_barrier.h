@@ -69,7 +69,8 @@ public:
     BarrierTable &operator=(const BarrierTable &) = delete;
 
     // 1 when the file opened, else 0. A later line of the same nucleus
-    // overwrites an earlier one; missing or non-positive heights are -777.
+    // overwrites an earlier one; missing or non-positive heights are -777;
+    // lines outside 0 < Z <= A < 999 are skipped.
     int Load(const char *path);
     // Updates the entry of the nucleus or appends a new one.
     void Set(int A, int Z, double inner, double outer);

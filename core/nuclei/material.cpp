@@ -334,7 +334,7 @@ void Compound::UpdateFractions()
         if (!ing.used) continue;
         sn += ing.atoms;
         sm += ing.atoms * ing.mass;
-        sz += ing.atoms * ing.Z;
+        sz += double(ing.atoms) * ing.Z; // counts from files may be near INT_MAX
     }
     if (sn == 0) sn = 1;
     if (sm == 0) sm = 1;

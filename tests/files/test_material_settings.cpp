@@ -140,3 +140,19 @@ TEST_F(MaterialSettingsTest, LineCutAfterTheStateTakesTheCommentsCommas)
     EXPECT_DOUBLE_EQ(m.angle, 0);
 }
 } // namespace
+
+// Atom counts up to the largest integer (found by fuzzing an option file: the
+// Z-weighted sum overflowed): each of two equal counts is half the atoms.
+TEST_F(MaterialSettingsTest, LargestAtomCountsKeepTheirFractions)
+{
+    WriteText("[g]\ndetector=\"2,0,10,2,0,0\"\ningradient1=\"6,2147483647,12\"\n"
+              "ingradient2=\"1,2147483647,1\"\n");
+    Compound m(14, 1, 0);
+    QSettings s(path, QSettings::IniFormat);
+    ReadMaterialSettings(s, "g", m);
+    ASSERT_EQ(m.IngredientCount(), 2);
+    EXPECT_EQ(m.ingredients[0].atoms, 2147483647);
+    EXPECT_DOUBLE_EQ(m.ingredients[0].atomicFraction, 0.5);
+    EXPECT_DOUBLE_EQ(m.ingredients[1].atomicFraction, 0.5);
+    EXPECT_DOUBLE_EQ(m.meanZ, 3.5); // (6 + 1) / 2
+}

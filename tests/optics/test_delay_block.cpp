@@ -91,6 +91,9 @@ TEST_F(DelayBlockTest, LoadCodes)
         {"3 0\n1 0.5\n2 0.7\n3 0.9\n", -3},
         {"1 0 0\n1 0.5\n", -4},
         {"3 0 0\n1 0.5\n2 0.7\n", -5},
+        // A damaged count far above the lines the file holds is refused before
+        // a table of that size is made (found by fuzzing: 16 GB were asked).
+        {"2000000000 0 0\n1 0.5\n", -5},
         {"3 0 0\n1 0.5\n2\n3 0.9\n", -6},
         {"3 0 0\n1 0.5\n\n3 0.9\n", -6},
         {"3 0 0\n1 0.5\n2 0.7\n3 0.9\nfurther lines are not read\n", 1},

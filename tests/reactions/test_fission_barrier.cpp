@@ -254,6 +254,12 @@ TEST_F(FissionBarrierTest, TableFileReading)
                                                  "word 240 1 1\n"     // not a nucleus
                                                  "0 240 1 1\n"        // Z not positive
                                                  "96 248 -1 4.5\n"    // inner not positive
+                                                 // Damaged nuclei (found by fuzzing: the key
+                                                 // A + 999 Z overflowed): Z far too large,
+                                                 // A below Z, and A = 1237 whose key is that of 238Np.
+                                                 "2147483647 300 1 1\n"
+                                                 "92 91 1 1\n"
+                                                 "92 1237 9 9\n"
                                                  "94 239 6.0 2.9\n"); // overwrites the earlier line
     ASSERT_EQ(table.Load(path.c_str()), 1);
     EXPECT_EQ(table.Count(), 3);
@@ -274,6 +280,7 @@ TEST_F(FissionBarrierTest, TableFileReading)
     EXPECT_EQ(table.Lookup(248, 96, 2), 4.5);
     EXPECT_EQ(table.Lookup(248, 96, 7), -777);
     EXPECT_EQ(table.Lookup(250, 98, 0), -776); // absent
+    EXPECT_EQ(table.Lookup(238, 93, 0), -776); // not made by the A = 1237 line
     EXPECT_EQ(table.found->key, 248 + 999 * 96);
     table.Clear();
     EXPECT_EQ(table.Lookup(238, 92, 0), -775);

@@ -1,0 +1,49 @@
+// The option-file reader (".wopt", a Qt ini file) on arbitrary bytes: every
+// group into the options record and the model globals, the detector material
+// of "MSP144" through the material-settings reader (also read into a
+// material of its own), then every group written back.
+#include "fuzz_support.h"
+
+#include "core/nuclei/material.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/material_settings.h"
+#include "files/option_file.h"
+
+#include <QSettings>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool started = [] {
+        InitLevel = 0;
+        AllocateGlobalRecords();
+        return true;
+    }();
+    (void)started;
+    // Qt keeps parsed ini files by name and rereads one only when its time
+    // stamp or size changed: each input gets a name of its own.
+    static const std::string base = fuzz::ScratchPath("options");
+    static unsigned long serial = 0;
+    const std::string path = base + "-" + std::to_string(serial++) + ".wopt";
+    static const std::string saved = fuzz::ScratchPath("options-saved") + ".wopt";
+    {
+        FILE *f = std::fopen(path.c_str(), "wb");
+        if (!f) return 0;
+        if (size) std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    ReadOptionsFile(QString::fromStdString(path));
+    {
+        QSettings s(QString::fromStdString(path), QSettings::IniFormat);
+        Compound material(14, 0, 0);
+        ReadMaterialSettings(s, "MSP144", material);
+        (void)material.MainIngredient();
+        (void)material.Label(0, false);
+        (void)material.AtomsPerMillibarn();
+        (void)material.RadiationLength(0);
+    }
+    const QString out = QString::fromStdString(saved);
+    WriteOptionsFile(&out, true);
+    std::remove(path.c_str());
+    return 0;
+}

@@ -1,0 +1,42 @@
+// The project and configuration file reader (".wpp", ".wcn") on arbitrary
+// bytes (the first byte chooses: even a project, odd a configuration), read as
+// an opened file is: the version from its first line, every section, the
+// block chain rebuilt and each block's sections; then everything read is
+// written back.
+#include "fuzz_support.h"
+
+#include "core/crosssections/user_cross_sections.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/project_file.h"
+
+#include <QBuffer>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0) return 0;
+    static const bool started = [] {
+        InitLevel = 0;
+        AllocateGlobalRecords();
+        InitGlobalObjects();
+        InitKeyChoicesAndGates();
+        // Profile and efficiency file names resolve in a folder that does not exist.
+        DegraderFolder = DelayCalibrationFolder = QString::fromStdString(fuzz::ScratchPath("project-none"));
+        return true;
+    }();
+    (void)started;
+    const int mode = data[0] & 1;
+    const QByteArray text(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    QBuffer in;
+    in.setData(text);
+    in.open(QIODevice::ReadOnly);
+    ReadProjectFile(in, mode, ProjectVersionNumber(text.left(text.indexOf('\n'))), 0);
+
+    // The user cross-section list goes into the written project, never into
+    // a file named by the input.
+    if (UserCrossSections) UserCrossSections->AttachedInside = 1;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    WriteProjectFile(out, "fuzz.wpp", mode);
+    return 0;
+}
