@@ -19,6 +19,7 @@
 #include "optics/block_optic.h"
 #include "optics/block_statistics.h"
 #include "optics/chain_queries.h"
+#include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
 #include "reactions/secondary_reactions.h"
 #include "transmission/result_table.h"
@@ -131,6 +132,49 @@ double Leaf(Ccalc &f, double *chosen, ChargeStateSetRecord &stats, BLOCK **stage
     return SuccessPercent(stats);
 }
 
+// Products of production block n start with the charge the reaction leaves
+// on every stage before the block, at the energy they were made with, run
+// back through the matter between the block and the last selecting block in
+// front of it; the enumeration continues from that selecting block.
+void ProductionBlockRun(Ccalc &f, int n, double *fractions, double *chosen, ChargeStateSetRecord &stats,
+                        BLOCK **stageBlocks, ProgressGauge *gauge)
+{
+    const int stages = f.stageCount;
+    const int Z = f.Z;
+    const int electrons = std::clamp(std::min(OptionsRecord->ZmQ_AfterReaction, Z - 1), 0, Z - 1);
+    for (int s = 0; s < stages; ++s) {
+        std::fill(fractions + size_t(s) * Z, fractions + size_t(s + 1) * Z, 0.0);
+        fractions[size_t(s) * Z + electrons] = 1;
+        chosen[s] = 1;
+        f.stageCharges[s] = Z - electrons;
+        stageBlocks[s] = nullptr;
+    }
+    if (stages > 0)
+        stageBlocks[0] = BlockThickness(StripperBlock) > 0 && OptionsRecord->Reaction != 8 ? StripperBlock
+                                                                                          : TargetBlock;
+    BLOCK *production = NthReactionMaterial(n);
+    const D2calc *product = production ? FindProductOf(ProductLists[n], f) : nullptr;
+    if (!product) return;
+    int selecting = 0;
+    BLOCK *lastSelecting = nullptr;
+    for (BLOCK *b = BLOCK::NextEnabled(StripperBlock); b && b != production; b = BLOCK::NextEnabled(b))
+        if (b->IsSelecting()) {
+            ++selecting;
+            lastSelecting = b;
+        }
+    BLOCK *from = lastSelecting ? lastSelecting : StripperBlock;
+    // Back from the production block to the selecting block: the energy
+    // before each layer of matter.
+    std::vector<BLOCK *> between;
+    for (BLOCK *b = BLOCK::NextEnabled(from); b && b != production; b = BLOCK::NextEnabled(b))
+        if (b->IsMatter() && b->material && BlockThickness(b) > 0) between.push_back(b);
+    double energy = product->Energy;
+    for (auto it = between.rbegin(); it != between.rend(); ++it)
+        energy = f.EnergyAfter(energy, *(*it)->material, -BlockThickness(*it));
+    stats.stageIndex = selecting;
+    TransmitChargeStateCombinations(selecting, f, energy, fractions, from, 1, chosen, stats, stageBlocks, gauge);
+}
+
 // The charge-state run of the working row.
 void ChargeStateRun(Ccalc &f)
 {
@@ -163,6 +207,8 @@ void ChargeStateRun(Ccalc &f)
         }
         TransmitChargeStateCombinations(0, f, mean, fractions.data(), StripperBlock, 1, chosen.data(), stats,
                                         stageBlocks.data(), gauge);
+    } else if (mechanism >= 9 && mechanism <= 11) {
+        ProductionBlockRun(f, mechanism - 9, fractions.data(), chosen.data(), stats, stageBlocks.data(), gauge);
     }
     if (gauge) gauge->Stop();
     delete gauge;
@@ -419,4 +465,58 @@ void TransmitFragment(QObject *parent, int mode, bool classStep)
     if (WorkingRow->values[Ccalc::RateColumn] <= 0) *WorkingRow = *AbrasionFissionBackup;
     for (int i = 0; i < 3; ++i)
         if (AbrasionFissionState[i] == 0) OptionsRecord->Reaction = 4 + i;
+}
+
+double Celement::AbrasionFissionTotalCS() const
+{
+    if (!OptionsRecord) return 0;
+    const int saved = OptionsRecord->Reaction;
+    double sum = 0;
+    for (int m = 4; m <= 6 && !StopFlag; ++m) {
+        if (!IsInReactionSet(m)) continue;
+        OptionsRecord->Reaction = m;
+        double target = 0, stripper = TargetOnly;
+        FragmentProductionCS(target, stripper, this);
+        if (target > 0) sum += target;
+    }
+    OptionsRecord->Reaction = saved;
+    return sum >= 1e-99 && sum < 1e-98 ? 1e-99 : sum;
+}
+
+double Celement::MechanismSharePercent(bool withMissingClasses) const
+{
+    double production[8] = {}, best[8] = {}, sigma[8] = {};
+    double total = 0;
+    for (int i = 0; i <= ResultTableLast; ++i) {
+        const Ccalc &r = *ResultTable[i];
+        if (!SameNucleus(r, *this) || r.valueCount <= Ccalc::TotalTransmissionColumn) continue;
+        total = r.values[Ccalc::AllReactionsColumn];
+        const int d = r.GetReaction();
+        if (r.values[Ccalc::TotalTransmissionColumn] < 1e-10 || d < 0 || d > 7) continue;
+        if (r.values[0] > best[d]) {
+            best[d] = r.values[0];
+            production[d] = r.values[0] / r.values[Ccalc::TotalTransmissionColumn];
+            sigma[d] = r.values[Ccalc::TargetCrossSectionColumn];
+        }
+    }
+    double S = 0;
+    int classes = 0;
+    double classSigma = 0, classProduction = 0;
+    for (int d = 0; d < 8; ++d) S += production[d];
+    for (int d = 4; d <= 6; ++d)
+        if (production[d] > 0) {
+            ++classes;
+            classSigma += sigma[d];
+            classProduction += production[d];
+        }
+    int enabled = 0;
+    for (int d = 4; d <= 6; ++d) enabled += IsInReactionSet(d);
+    if (withMissingClasses && classes > 0 && classes < enabled && classSigma > 0 && CrossSectionDispatcher) {
+        for (int d = 4; d <= 6; ++d) {
+            if (!IsInReactionSet(d) || production[d] > 0) continue;
+            const double cs = CrossSectionDispatcher->AbrasionFissionCS(A, Z, d - 4, false);
+            if (cs > 0) S += cs * classProduction / classSigma;
+        }
+    }
+    return S > 0 ? total / S * 100 : -777;
 }

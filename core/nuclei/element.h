@@ -297,6 +297,16 @@ public:
     // at most 1e20.
     static double DecayNetworkHalfLife(int Z, int N, int &mode);
 
+    // The nucleus's rate over all its calculated mechanisms as a share of
+    // their production rates, in per cent (-777 when nothing is calculated);
+    // withMissingClasses estimates the enabled abrasion-fission classes not
+    // calculated from those that are (transmission/fragment_driver.cpp).
+    double MechanismSharePercent(bool withMissingClasses) const;
+    // Sum of the positive target cross sections (mb) of the nucleus over the
+    // enabled abrasion-fission classes; a sum below 1e-98 but not below 1e-99
+    // is 1e-99.
+    double AbrasionFissionTotalCS() const;
+
     // Codes of the chart maps (0 off the chart; -1 for Z = N = 0).
     int DecayModeCode() const;
     int DiscoveryCode() const;

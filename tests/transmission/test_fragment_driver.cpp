@@ -9,6 +9,7 @@
 #include "optics/block_optic.h"
 #include "optics/block_statistics.h"
 #include "optics/chain_queries.h"
+#include "reactions/fusion_hooks.h"
 #include "transmission/fragment_driver.h"
 
 #include "tests/transmission/transport_fixture.h"
@@ -388,6 +389,95 @@ TEST_F(FragmentDriverTest, AbrasionFissionClassesAreWalkedFromTheSelectedOne)
     TransmitFragment(nullptr, 0, false);
     EXPECT_EQ(transported, (std::vector<int>{5, 6}));
     EXPECT_EQ(OptionsRecord->Reaction, 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FragmentDriverTest, MechanismShareOfTheStoredRows)
+{
+    Layout();
+    const Celement n(16, 26);
+    EXPECT_EQ(n.MechanismSharePercent(false), -777);
+    // Fragmentation: rate 2 at 50 % transmission (production 4); a weaker
+    // row of it is not used; fusion residues: rate 1 at 25 % (production 4);
+    // a row below 1e-10 transmission is not counted. Total of all rates 3:
+    // 3 / 8 = 37.5 %.
+    struct Row
+    {
+        int mechanism;
+        double rate, transmission;
+    } rows[] = {{0, 2, 0.5}, {0, 1, 0.9}, {1, 1, 0.25}, {3, 5, 1e-11}};
+    for (const Row &r : rows) {
+        auto *c = new Ccalc(16, 26);
+        c->SetResultsToOne();
+        c->SetReaction(r.mechanism);
+        c->values[0] = r.rate;
+        c->values[Ccalc::TotalTransmissionColumn] = r.transmission;
+        c->values[Ccalc::AllReactionsColumn] = 3;
+        AppendToResultTable(c);
+    }
+    EXPECT_DOUBLE_EQ(n.MechanismSharePercent(false), 37.5);
+}
+
+TEST_F(FragmentDriverTest, AbrasionFissionTotalSumsThePositiveEnabledClasses)
+{
+    Layout();
+    const uint32_t saved = ReactionSet;
+    const Celement n(40, 56);
+    list->Set(n, 2, 0, 4);
+    list->Set(n, -1, 0, 5);
+    list->Set(n, 3, 0, 6);
+    ReactionSet = (1u << 4) | (1u << 5) | (1u << 6);
+    OptionsRecord->Reaction = 0;
+    EXPECT_EQ(n.AbrasionFissionTotalCS(), 5);
+    EXPECT_EQ(OptionsRecord->Reaction, 0);
+    ReactionSet = 1u << 4;
+    EXPECT_EQ(n.AbrasionFissionTotalCS(), 2);
+    ReactionSet = saved;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FragmentDriverTest, ProductsOfAProductionBlockStartWithTheChargeTheReactionLeaves)
+{
+    // Stripper, D1, production block P, D2: the product's charges enter at
+    // stage 1 only; stage 0 carries the charge left by the reaction.
+    Stripper()->SetThickness(20, 1);
+    Stripper()->ChargeStage = 1;
+    d1 = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D1", nullptr));
+    d1->SetBrho(2);
+    auto *p = static_cast<BLOCK_Compound_CS *>(MakeBlock(BLOCK::Material, "P", nullptr));
+    p->ReactionMaterial = 1;
+    p->ChargeStage = 1;
+    p->SetThickness(100, 1);
+    d2 = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D2", nullptr));
+    d2->SetBrho(1.9);
+    Layout();
+    ASSERT_EQ(OptionsRecord->StageCount, 2);
+    OptionsRecord->Reaction = 9;
+    OptionsRecord->ChargeStateMode = 1;
+    OptionsRecord->ZmQ_AfterReaction = 0;
+    FragmentIndivid = FragmentTotal = 0;
+    Nucleus(10, 12);
+    // Without a product entry nothing is transported.
+    TransmitFragment(nullptr, 0, false);
+    EXPECT_TRUE(transported.empty());
+    std::vector<int> stage0;
+    TransportStepObserver = [&stage0](TransportStep s, BLOCK *, Ccalc &g, double r) {
+        if (s == TransportStep::ProductionStart) stage0.push_back(g.stageCharges[0]);
+        return r;
+    };
+    ClearResultTable(); // also empties the products lists
+    ProductLists[0].push_back(D2calc{Celement(10, 12), 10, 100});
+    TransmitFragment(nullptr, 0, false);
+    ASSERT_FALSE(stage0.empty());
+    EXPECT_LE(stage0.size(), 10u); // the charges of stage 1 only
+    for (int q : stage0) EXPECT_EQ(q, 10);
+    ProductLists[0].clear();
 }
 
 } // namespace
