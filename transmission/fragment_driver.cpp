@@ -15,6 +15,7 @@
 #include "files/options_record.h"
 #include "matter/stopping/charge_states.h"
 #include "optics/block.h"
+#include "optics/block_gfs.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_statistics.h"
@@ -77,6 +78,24 @@ double SuccessPercent(ChargeStateSetRecord &stats)
 {
     if (stats.visited > 1) stats.result = stats.stored * 100.0 / stats.visited;
     return stats.result;
+}
+
+// The layer the fragment crosses in a block: a matter block's material with
+// thickness, or the gas of a gas-filled separator whose gas is on.
+Compound *LayerOf(BLOCK *b, double &thickness)
+{
+    if (auto *gfs = dynamic_cast<BLOCK_GFS *>(b)) {
+        thickness = gfs->GasMode == 1 ? gfs->Gas().Thickness(3) : 0;
+        return thickness > 0 ? &gfs->Gas() : nullptr;
+    }
+    thickness = b->IsMatter() && b->material ? BlockThickness(b) : 0;
+    return thickness > 0 ? b->material : nullptr;
+}
+
+Compound *StageMatter(BLOCK *b)
+{
+    if (auto *gfs = dynamic_cast<BLOCK_GFS *>(b)) return &gfs->Gas();
+    return b->material;
 }
 
 bool ChangesCharge(BLOCK *block)
@@ -166,11 +185,14 @@ void ProductionBlockRun(Ccalc &f, int n, double *fractions, double *chosen, Char
     // Back from the production block to the selecting block: the energy
     // before each layer of matter.
     std::vector<BLOCK *> between;
+    double thickness = 0;
     for (BLOCK *b = BLOCK::NextEnabled(from); b && b != production; b = BLOCK::NextEnabled(b))
-        if (b->IsMatter() && b->material && BlockThickness(b) > 0) between.push_back(b);
+        if (LayerOf(b, thickness)) between.push_back(b);
     double energy = product->Energy;
-    for (auto it = between.rbegin(); it != between.rend(); ++it)
-        energy = f.EnergyAfter(energy, *(*it)->material, -BlockThickness(*it));
+    for (auto it = between.rbegin(); it != between.rend(); ++it) {
+        Compound *layer = LayerOf(*it, thickness);
+        energy = f.EnergyAfter(energy, *layer, -thickness);
+    }
     stats.stageIndex = selecting;
     TransmitChargeStateCombinations(selecting, f, energy, fractions, from, 1, chosen, stats, stageBlocks, gauge);
 }
@@ -326,15 +348,17 @@ double TransmitChargeStateCombinations(int depth, Ccalc &f, double energy, doubl
     BLOCK *next = nullptr;
     if (from) {
         for (BLOCK *b = BLOCK::NextEnabled(from); b; b = BLOCK::NextEnabled(b)) {
+            if (b->kind == BLOCK::FaradayCup) break;
+            double thickness = 0;
+            Compound *matter = LayerOf(b, thickness);
+            if (matter) {
+                energy = f.EnergyAfter(energy, *matter, thickness);
+                if (energy <= 0) return -1;
+                if (b->kind == BLOCK::GasFilledSeparator || ChangesCharge(b)) stageBlock = b;
+            }
             if (b->IsSelecting()) {
                 next = b;
                 break;
-            }
-            if (b->kind == BLOCK::FaradayCup) break;
-            if (b->IsMatter() && b->material && BlockThickness(b) > 0) {
-                energy = f.EnergyAfter(energy, *b->material, BlockThickness(b));
-                if (energy <= 0) return -1;
-                if (ChangesCharge(b)) stageBlock = b;
             }
         }
     }
@@ -344,7 +368,7 @@ double TransmitChargeStateCombinations(int depth, Ccalc &f, double energy, doubl
         if (isol)
             f.DefaultChargeStateDistribution();
         else
-            f.ChargeStateDistribution(energy, *stageBlock->material, true);
+            f.ChargeStateDistribution(energy, *StageMatter(stageBlock), true);
         std::copy(ChargeStateFractions, ChargeStateFractions + Z, row);
     } else {
         std::fill(row, row + Z, 0.0);

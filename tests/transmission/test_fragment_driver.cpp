@@ -6,6 +6,7 @@
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/run_control.h"
 #include "matter/stopping/charge_states.h"
+#include "optics/block_gfs.h"
 #include "optics/block_optic.h"
 #include "optics/block_statistics.h"
 #include "optics/chain_queries.h"
@@ -478,6 +479,42 @@ TEST_F(FragmentDriverTest, ProductsOfAProductionBlockStartWithTheChargeTheReacti
     EXPECT_LE(stage0.size(), 10u); // the charges of stage 1 only
     for (int q : stage0) EXPECT_EQ(q, 10);
     ProductLists[0].clear();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FragmentDriverTest, TheGasOfAGasFilledSeparatorMakesItsStage)
+{
+    Stripper()->SetThickness(20, 1);
+    Stripper()->ChargeStage = 1;
+    d1 = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D1", nullptr));
+    d1->SetBrho(2);
+    auto *gfs = static_cast<BLOCK_GFS *>(MakeBlock(BLOCK::GasFilledSeparator, "G", nullptr));
+    gfs->SetBrho(2);
+    Layout();
+    ASSERT_EQ(OptionsRecord->StageCount, 2);
+    ASSERT_GT(gfs->Gas().Thickness(3), 0);
+    FragmentIndivid = FragmentTotal = 0;
+    Nucleus(10, 12);
+    Ccalc f(*CurrentFragment);
+    f.values[Ccalc::TargetCrossSectionColumn] = 10;
+    ChargeStateSetRecord stats;
+    ConstructChargeStateSetRecord(stats, 0);
+    std::vector<double> fractions(20), chosen(2);
+    BLOCK *blocks[2] = {};
+    TransmitChargeStateCombinations(0, f, 100, fractions.data(), StripperBlock, 1, chosen.data(), stats, blocks,
+                                    nullptr);
+    EXPECT_EQ(blocks[0], StripperBlock);
+    EXPECT_EQ(blocks[1], gfs);
+    EXPECT_NEAR(std::accumulate(fractions.begin() + 10, fractions.end(), 0.0), 1, 1e-9);
+    // With the gas off it is a plain dipole: the charge passes unchanged.
+    gfs->SetGasMode(0);
+    TransmitChargeStateCombinations(0, f, 100, fractions.data(), StripperBlock, 1, chosen.data(), stats, blocks,
+                                    nullptr);
+    EXPECT_EQ(blocks[1], nullptr);
+    ReleaseChargeStateSetRecord(stats);
 }
 
 } // namespace
