@@ -11,6 +11,7 @@
 #include "optics/block_statistics.h"
 #include "optics/chain_queries.h"
 #include "reactions/fusion_hooks.h"
+#include "reactions/production_cs.h"
 #include "transmission/fragment_driver.h"
 
 #include "tests/transmission/transport_fixture.h"
@@ -515,6 +516,38 @@ TEST_F(FragmentDriverTest, TheGasOfAGasFilledSeparatorMakesItsStage)
                                     nullptr);
     EXPECT_EQ(blocks[1], nullptr);
     ReleaseChargeStateSetRecord(stats);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FragmentDriverTest, TheStripperValueIsFragmentationInTheStrippersMaterial)
+{
+    Stripper()->SetThickness(20, 1);
+    Layout();
+    CreateCrossSectionDispatcher(nullptr);
+    OptionsRecord->Reaction = 0;
+    const Celement n(16, 26);
+    list->Set(n, 7, 0, 0);
+    Compound *targetMaterial = TargetBlock->material;
+    double t = 0, s[3] = {};
+    const int models[3] = {0, 4, 1}; // abrasion-ablation, EPAX 3.1a, another parametrisation
+    for (int i = 0; i < 3; ++i) {
+        OptionsRecord->CrossSection = models[i];
+        FragmentProductionCS(t, s[i], &n);
+        EXPECT_EQ(t, 7); // the target's value from the list
+        EXPECT_EQ(TargetBlock->material, targetMaterial);
+    }
+    EXPECT_GT(s[1], 0);
+    EXPECT_EQ(s[0], s[1]); // abrasion-ablation takes EPAX 3.1a in the stripper
+    EXPECT_NE(s[2], s[1]);
+    // Other mechanisms have no stripper value.
+    OptionsRecord->Reaction = 1;
+    list->Set(n, 7, 0, 1);
+    FragmentProductionCS(t, s[0], &n);
+    EXPECT_EQ(s[0], 0);
+    ReleaseCrossSectionDispatcher();
 }
 
 } // namespace
