@@ -336,12 +336,31 @@ double TransmitChargeStateCombinations(int depth, Ccalc &f, double energy, doubl
         unchanged = std::min(OptionsRecord->ZmQ_AfterReaction, Z - 1);
     unchanged = std::clamp(unchanged, 0, Z - 1);
 
+    // Out of equilibrium with the GLOBAL code the distributions follow each
+    // other layer by layer from the charge that enters the stage.
+    const int model = OptionsRecord->ChargeState;
+    const bool stepwise = (model == 3 || (model == 4 && !isol)) && OptionsRecord->EquilibriumMode == 1 &&
+                          Z >= OptionsRecord->MinZ_Global;
+    if (stepwise) {
+        std::fill(ChargeStateFractions, ChargeStateFractions + ChargeStateMaxZ, 0.0);
+        ChargeStateFractions[unchanged] = 1;
+    }
+
     BLOCK *stageBlock = nullptr;
     if (k == 0) {
-        if (BlockThickness(StripperBlock) > 0 && !isol && ChangesCharge(StripperBlock))
+        if (BlockThickness(StripperBlock) > 0 && !isol && ChangesCharge(StripperBlock)) {
             stageBlock = StripperBlock;
-        else if (BlockThickness(TargetBlock) > 0 && ChangesCharge(TargetBlock))
+            if (stepwise) {
+                double low, high, beforeStripper, mid;
+                f.EnergyWindowAfterTarget(low, high, beforeStripper, mid, false);
+                if (TargetBlock && TargetBlock->material)
+                    f.ChargeStateDistribution(beforeStripper, *TargetBlock->material, false);
+                f.ChargeStateDistribution(energy, *StripperBlock->material, false);
+            }
+        } else if (BlockThickness(TargetBlock) > 0 && ChangesCharge(TargetBlock)) {
             stageBlock = TargetBlock;
+            if (stepwise) f.ChargeStateDistribution(energy, *TargetBlock->material, false);
+        }
     }
     // The matter up to the next selecting block slows the fragment; the last
     // one that changes charges makes the stage's distribution.
@@ -354,7 +373,10 @@ double TransmitChargeStateCombinations(int depth, Ccalc &f, double energy, doubl
             if (matter) {
                 energy = f.EnergyAfter(energy, *matter, thickness);
                 if (energy <= 0) return -1;
-                if (b->kind == BLOCK::GasFilledSeparator || ChangesCharge(b)) stageBlock = b;
+                if (b->kind == BLOCK::GasFilledSeparator || ChangesCharge(b)) {
+                    stageBlock = b;
+                    if (stepwise) f.ChargeStateDistribution(energy, *matter, false);
+                }
             }
             if (b->IsSelecting()) {
                 next = b;
@@ -367,7 +389,7 @@ double TransmitChargeStateCombinations(int depth, Ccalc &f, double energy, doubl
     if (stageBlock) {
         if (isol)
             f.DefaultChargeStateDistribution();
-        else
+        else if (!stepwise)
             f.ChargeStateDistribution(energy, *StageMatter(stageBlock), true);
         std::copy(ChargeStateFractions, ChargeStateFractions + Z, row);
     } else {

@@ -551,3 +551,4 @@ TEST_F(FragmentDriverTest, TheStripperValueIsFragmentationInTheStrippersMaterial
 }
 
 } // namespace
+
