@@ -64,6 +64,21 @@ public:
     }
 };
 
+// One enumeration over two stages from the stripper at 100 MeV/u.
+struct Enumeration
+{
+    ChargeStateSetRecord stats;
+    std::vector<double> fractions, chosen;
+    BLOCK *blocks[2] = {};
+    explicit Enumeration(int Z) : fractions(2 * Z), chosen(2) { ConstructChargeStateSetRecord(stats, 0); }
+    ~Enumeration() { ReleaseChargeStateSetRecord(stats); }
+    double Run(Ccalc &f)
+    {
+        return TransmitChargeStateCombinations(0, f, 100, fractions.data(), StripperBlock, 1, chosen.data(), stats,
+                                               blocks, nullptr);
+    }
+};
+
 class FragmentDriverTest : public TransportTest
 {
 protected:
@@ -96,13 +111,18 @@ protected:
         AbrasionFissionBackup = nullptr;
         TransportTest::TearDown();
     }
-    // Stripper (charge-changing), D1, a charge-changing degrader, D2.
-    void TwoStages()
+    // A charge-changing stripper of 20 mg/cm2 and D1 at 2 Tm.
+    void StripperStageAndD1()
     {
         Stripper()->SetThickness(20, 1);
         Stripper()->ChargeStage = 1;
         d1 = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D1", nullptr));
         d1->SetBrho(2);
+    }
+    // Stripper (charge-changing), D1, a charge-changing degrader, D2.
+    void TwoStages()
+    {
+        StripperStageAndD1();
         auto *m = static_cast<BLOCK_Compound *>(MakeBlock(BLOCK::Material, "M", nullptr));
         m->SetThickness(1, 1); // thin enough to pass every charge at D1's rigidity
         m->ChargeStage = 1;
@@ -260,16 +280,11 @@ TEST_F(FragmentDriverTest, ACombinationThatDiesEarlyMakesItsFollowersSkipped)
         ClearResultTable();
         Ccalc f(*CurrentFragment);
         f.values[Ccalc::TargetCrossSectionColumn] = 10;
-        ChargeStateSetRecord stats;
-        ConstructChargeStateSetRecord(stats, 0);
-        std::vector<double> fractions(20), chosen(2);
-        BLOCK *blocks[2] = {};
-        TransmitChargeStateCombinations(0, f, 100, fractions.data(), StripperBlock, 1, chosen.data(), stats,
-                                        blocks, nullptr);
-        EXPECT_EQ(stats.visited, 100);
+        Enumeration e(10);
+        e.Run(f);
+        EXPECT_EQ(e.stats.visited, 100);
         EXPECT_EQ(q9Transports, optimise ? 1 : 10);
-        EXPECT_EQ(stats.skipped, optimise ? 9 : 0);
-        ReleaseChargeStateSetRecord(stats);
+        EXPECT_EQ(e.stats.skipped, optimise ? 9 : 0);
     }
 }
 
@@ -328,10 +343,7 @@ TEST_F(FragmentDriverTest, TheGaugeRunsOverThreeTimesZ)
 TEST_F(FragmentDriverTest, RatesOfTheChargeRowsAddUpToTheRateWithoutChargeStates)
 {
     // One stage: the stripper's charge states before D1.
-    Stripper()->SetThickness(20, 1);
-    Stripper()->ChargeStage = 1;
-    d1 = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D1", nullptr));
-    d1->SetBrho(2);
+    StripperStageAndD1();
     MakeBlock(BLOCK::Drift, "Q", nullptr);
     Layout();
     // Bare neon dominates: let the rare charges count too.
@@ -393,9 +405,6 @@ TEST_F(FragmentDriverTest, AbrasionFissionClassesAreWalkedFromTheSelectedOne)
     EXPECT_EQ(OptionsRecord->Reaction, 5);
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(FragmentDriverTest, MechanismShareOfTheStoredRows)
 {
@@ -440,18 +449,12 @@ TEST_F(FragmentDriverTest, AbrasionFissionTotalSumsThePositiveEnabledClasses)
     ReactionSet = saved;
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(FragmentDriverTest, ProductsOfAProductionBlockStartWithTheChargeTheReactionLeaves)
 {
     // Stripper, D1, production block P, D2: the product's charges enter at
     // stage 1 only; stage 0 carries the charge left by the reaction.
-    Stripper()->SetThickness(20, 1);
-    Stripper()->ChargeStage = 1;
-    d1 = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D1", nullptr));
-    d1->SetBrho(2);
+    StripperStageAndD1();
     auto *p = static_cast<BLOCK_Compound_CS *>(MakeBlock(BLOCK::Material, "P", nullptr));
     p->ReactionMaterial = 1;
     p->ChargeStage = 1;
@@ -482,16 +485,10 @@ TEST_F(FragmentDriverTest, ProductsOfAProductionBlockStartWithTheChargeTheReacti
     ProductLists[0].clear();
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(FragmentDriverTest, TheGasOfAGasFilledSeparatorMakesItsStage)
 {
-    Stripper()->SetThickness(20, 1);
-    Stripper()->ChargeStage = 1;
-    d1 = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D1", nullptr));
-    d1->SetBrho(2);
+    StripperStageAndD1();
     auto *gfs = static_cast<BLOCK_GFS *>(MakeBlock(BLOCK::GasFilledSeparator, "G", nullptr));
     gfs->SetBrho(2);
     Layout();
@@ -501,26 +498,17 @@ TEST_F(FragmentDriverTest, TheGasOfAGasFilledSeparatorMakesItsStage)
     Nucleus(10, 12);
     Ccalc f(*CurrentFragment);
     f.values[Ccalc::TargetCrossSectionColumn] = 10;
-    ChargeStateSetRecord stats;
-    ConstructChargeStateSetRecord(stats, 0);
-    std::vector<double> fractions(20), chosen(2);
-    BLOCK *blocks[2] = {};
-    TransmitChargeStateCombinations(0, f, 100, fractions.data(), StripperBlock, 1, chosen.data(), stats, blocks,
-                                    nullptr);
-    EXPECT_EQ(blocks[0], StripperBlock);
-    EXPECT_EQ(blocks[1], gfs);
-    EXPECT_NEAR(std::accumulate(fractions.begin() + 10, fractions.end(), 0.0), 1, 1e-9);
+    Enumeration e(10);
+    e.Run(f);
+    EXPECT_EQ(e.blocks[0], StripperBlock);
+    EXPECT_EQ(e.blocks[1], gfs);
+    EXPECT_NEAR(std::accumulate(e.fractions.begin() + 10, e.fractions.end(), 0.0), 1, 1e-9);
     // With the gas off it is a plain dipole: the charge passes unchanged.
     gfs->SetGasMode(0);
-    TransmitChargeStateCombinations(0, f, 100, fractions.data(), StripperBlock, 1, chosen.data(), stats, blocks,
-                                    nullptr);
-    EXPECT_EQ(blocks[1], nullptr);
-    ReleaseChargeStateSetRecord(stats);
+    e.Run(f);
+    EXPECT_EQ(e.blocks[1], nullptr);
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(FragmentDriverTest, TheStripperValueIsFragmentationInTheStrippersMaterial)
 {
