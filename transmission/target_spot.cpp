@@ -137,6 +137,30 @@ int BLOCK::ChargeStateFraction(Ccalc &fragment, int stage)
                                 : result);
 }
 
+int BLOCK::CutFissionAngularMap(Ccalc &fragment)
+{
+    int result = 0;
+    const int m = OptionsRecord ? OptionsRecord->Reaction : 0;
+    const double w = ApertureX.SlitFactor * ApertureY.SlitFactor;
+    if (!fragment.GetBeamFlag() && m >= 2 && m <= 7 && OptionsRecord->FisMomCutForAngDist != 0 && w > 1e-99) {
+        // The momentum window the block lets through, in MeV/u.
+        const distribution *p = IsOptical() ? MomentumOut : MomentumIn;
+        const double E1 = p ? fragment.EnergyFromMomentum(p->MinX()) : 0;
+        const double E2 = p ? fragment.EnergyFromMomentum(p->MaxX()) : 0;
+        if ((E1 + E2) / 2 <= 0) {
+            ApertureX.SlitFactor = ApertureY.SlitFactor = 0;
+        } else {
+            // The reaction-product map of the fission kinds is made with the
+            // fission objects; without it the fragment is never produced and
+            // nothing reaches this point, so the window keeps what it has.
+            result = 1;
+        }
+    }
+    return static_cast<int>(TransportStepObserver
+                                ? TransportStepObserver(TransportStep::CutFissionAngularMap, this, fragment, result)
+                                : result);
+}
+
 int BLOCK::DeliverDistributions(DistributionSet *request, int unused)
 {
     (void)unused;

@@ -103,11 +103,6 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
                        this, fragment, 1);
 }
 
-int BLOCK::CutFissionAngularMap(Ccalc &fragment)
-{
-    return ObservedInt(TransportStep::CutFissionAngularMap, this, fragment, 1);
-}
-
 bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
 {
     GiveSetContent();

@@ -165,4 +165,29 @@ TEST_F(TargetSpotTest, ARequestAtTheStripperGetsTheSetAtItsEntranceWhenAsked)
     EXPECT_EQ(carried.Column(ColumnIntensity).values[0], Target()->CurrentSet.Column(ColumnIntensity).values[0]);
 }
 
+TEST_F(TargetSpotTest, TheFissionMapCutWorksOnlyForFissionKinds)
+{
+    auto *d = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D1", nullptr));
+    d->SetBrho(2);
+    Layout();
+    Ccalc f = Fragment(16, 26, 1);
+    d->MomentumOut->SetGaussian(-3, 3, f.MomentumFromEnergy(100), 1);
+    // Fragmentation, the unreacted beam, the option off, no space left: 0, factors kept.
+    OptionsRecord->Reaction = 0;
+    EXPECT_EQ(d->CutFissionAngularMap(f), 0);
+    OptionsRecord->Reaction = 3;
+    OptionsRecord->FisMomCutForAngDist = 0;
+    EXPECT_EQ(d->CutFissionAngularMap(f), 0);
+    OptionsRecord->FisMomCutForAngDist = 2;
+    d->ApertureX.SlitFactor = 1e-100;
+    EXPECT_EQ(d->CutFissionAngularMap(f), 0);
+    EXPECT_EQ(d->ApertureX.SlitFactor, 1e-100);
+    // A window without positive energies stops the fragment.
+    d->ApertureX.SlitFactor = 1;
+    d->MomentumOut->SetRange(-2, -1);
+    EXPECT_EQ(d->CutFissionAngularMap(f), 0);
+    EXPECT_EQ(d->ApertureX.SlitFactor, 0);
+    EXPECT_EQ(d->ApertureY.SlitFactor, 0);
+}
+
 } // namespace
