@@ -139,6 +139,17 @@ protected:
         CurrentFragment->SetDecayModeCode(code);
         list->Set(*CurrentFragment, sigma, 0, OptionsRecord->Reaction);
     }
+    // Without fission objects the reaction step refuses: let it pass,
+    // recording the mechanism (and asking to stop).
+    void PassFissionSteps(bool stop)
+    {
+        TransportStepObserver = [this, stop](TransportStep s, BLOCK *, Ccalc &, double r) {
+            if (s != TransportStep::ReactionInTarget) return r;
+            transported.push_back(OptionsRecord->Reaction);
+            if (stop) StopFlag = 1;
+            return 1.0;
+        };
+    }
     static int RowsOf(const Celement &n)
     {
         int rows = 0;
@@ -384,17 +395,24 @@ TEST_F(FragmentDriverTest, AbrasionFissionClassesAreWalkedFromTheSelectedOne)
     Nucleus(40, 56);
     list->Set(*CurrentFragment, 2, 0, 4);
     list->Set(*CurrentFragment, 3, 0, 6);
-    // Without fission objects the reaction step refuses; let it pass.
-    TransportStepObserver = [this](TransportStep s, BLOCK *, Ccalc &, double r) {
-        if (s != TransportStep::ReactionInTarget) return r;
-        transported.push_back(OptionsRecord->Reaction);
-        return 1.0;
-    };
+    PassFissionSteps(false);
     TransmitFragment(nullptr, 0, false);
     EXPECT_EQ(transported, (std::vector<int>{5, 4, 6}));
     EXPECT_EQ(OptionsRecord->Reaction, 5);
     EXPECT_EQ(SecondaryReactions, 1);
     EXPECT_EQ(RowsOf(*CurrentFragment), 3);
+
+    // A stop request during the first class ends the walk with the user's
+    // class and the secondary reactions back.
+    ClearResultTable();
+    transported.clear();
+    PassFissionSteps(true);
+    TransmitFragment(nullptr, 0, false);
+    StopFlag = 0;
+    EXPECT_EQ(transported, (std::vector<int>{5}));
+    EXPECT_EQ(OptionsRecord->Reaction, 5);
+    EXPECT_EQ(SecondaryReactions, 1);
+    PassFissionSteps(false);
 
     // A class whose bit is clear is skipped.
     ClearResultTable();
