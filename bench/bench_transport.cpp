@@ -4,9 +4,12 @@
 // 238U beam on beryllium; and of the result table: 60000 rows stored with their
 // lookups, and sorted.
 //
-// The walk's physics steps pass the fragment on here, so the transport
-// figure is the cost of the walk itself: the per-set-up cache check, the
-// per-block bookkeeping and the result row.
+// The beam spot and the reaction in the target carry their physics (the
+// energy window behind the target, the fragment's straggling and the angle
+// convolutions per fragment; the beam's part once per set-up); the block
+// steps behind them pass the fragment on, so the rest of the figure is the
+// walk itself: the per-set-up cache check, the per-block bookkeeping and the
+// result row.
 #include "core/gui_services.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "files/global_state.h"

@@ -30,6 +30,13 @@ void GuiServices::OpenUrl(const QUrl &url)
     qDebug().noquote() << "Open:" << url.toString();
 }
 
+ProgressGauge *GuiServices::NewProgressGauge()
+{
+    return nullptr;
+}
+
+void GuiServices::ShowChargeStateStatistics(const ChargeStateSetRecord &) {}
+
 namespace {
 GuiServices g_defaultServices;
 GuiServices *g_services = &g_defaultServices;

@@ -10,6 +10,21 @@
 #include <QUrl>
 
 class Celement;
+struct ChargeStateSetRecord;
+
+// A progress gauge of a long calculation: a window with a title, a label and
+// a bar over a range, and a Cancel button.
+class ProgressGauge
+{
+public:
+    virtual ~ProgressGauge() = default;
+    // Shows the gauge, moved by (dx, dy) from its usual place.
+    virtual void Start(const QString &title, const QString &label, int minimum, int maximum, int dx, int dy) = 0;
+    virtual void SetValue(int value) = 0;
+    // True once the user pressed Cancel.
+    virtual bool Cancelled() const = 0;
+    virtual void Stop() = 0;
+};
 
 enum class MessageKind { Information, Warning, Critical };
 
@@ -27,6 +42,10 @@ public:
     // handler; the default services only write the address to the debug stream.
     // Whether the system could open it is not reported.
     virtual void OpenUrl(const QUrl &url);
+    // A new gauge owned by the caller; none (nullptr) without a window.
+    virtual ProgressGauge *NewProgressGauge();
+    // Shows the statistics of a charge-state run; nothing without a window.
+    virtual void ShowChargeStateStatistics(const ChargeStateSetRecord &stats);
 };
 
 // The installed services (a default, console-only one when none is installed).

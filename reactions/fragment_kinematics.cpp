@@ -225,6 +225,17 @@ double EnergyFromVelocityRatio(double E, double r)
     return r == 1 ? E : EnergyFromBeta(BetaFromEnergy(E) * r);
 }
 
+double MomentumGaussianAtAngle(double mass, double sPar, double sPerp, double energy, double angle)
+{
+    if (sPar <= 0) sPar = 1;
+    if (sPerp <= 0) sPerp = 1;
+    // Half the squared relativistic momentum: p^2 c^2 = T (T + 2 M c^2).
+    const double D = energy * (energy + 2 * mass * 931.494061) / 2;
+    const double c = 1 - std::cos(angle);
+    const double s = std::sin(angle);
+    return std::sqrt(D) * std::exp(-D * (c * c / sPar + s * s / sPerp));
+}
+
 // ---------------------------------------------------------------------------
 // Widths
 

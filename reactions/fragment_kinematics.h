@@ -40,6 +40,12 @@ double VelocityRatioRami(const Celement &fragment, double E);
 // Energy per nucleon at r times the velocity of E (E itself for r = 1).
 double EnergyFromVelocityRatio(double E, double r);
 
+// Weight of emission at the angle (rad) in momentum space for a fragment of
+// mass (u) and total kinetic energy (MeV) whose momentum spreads with the
+// variances sPar and sPerp ((MeV/c)^2, a non-positive value counts as 1):
+// sqrt(D) exp(-D ((1 - cos t)^2 / sPar + sin^2 t / sPerp)), D = p^2 / 2.
+double MomentumGaussianAtAngle(double mass, double sPar, double sPerp, double energy, double angle);
+
 // Sigma of the parallel momentum by width method (0 Goldhaber, 1 Morrissey,
 // 2 Friedman, 3 convolution); with the correction flag the Coulomb and mass
 // corrections of the options apply. skip gives 0.

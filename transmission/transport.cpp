@@ -56,6 +56,13 @@ void BuildSetupKey(std::vector<double> &key)
                                double(OptionsRecord->StageCount), OptionsRecord->threshold});
     key.insert(key.end(),
                {double(DistributionPointCount), double(ResultColumnCount()), double(SecondaryReactions)});
+    if (OptionsRecord)
+        key.insert(key.end(), {double(OptionsRecord->CutEdgeEffect), double(OptionsRecord->EnergyLoss),
+                               double(OptionsRecord->AngularStraggling), double(OptionsRecord->VelocityMethod)});
+    // The beam's half-widths, shapes and axis offsets make the spot at the target.
+    if (BeamEmittance)
+        for (int k = 0; k < 6; ++k)
+            key.insert(key.end(), {(*BeamEmittance)[k], double(BeamEmittance->Links[k].Word), BeamAxisOffset[k]});
     for (BLOCK *b = FirstBlock; b; b = b->next) {
         key.insert(key.end(), {double(reinterpret_cast<uintptr_t>(b)), double(b->kind), double(b->enabled),
                                double(b->firstColumn)});

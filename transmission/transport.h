@@ -15,6 +15,7 @@
 
 class BLOCK;
 class BLOCK_Cible;
+class distribution;
 
 // ---- engine switches, global bytes read by the transport ----
 extern uint8_t TransportAlive;          // the fragment still has content; cleared where it is lost or stops
@@ -24,6 +25,19 @@ extern uint8_t QuietCalculation;        // no progress gauge (batch and optimisa
 extern uint8_t ChargeStateSearchActive; // a charge-state combination search is running
 extern uint8_t SlitCutFlag;             // raised by BLOCK::SpaceTransport when a cut changed the momenta
 extern uint8_t AcceptanceCutFlag;       // raised by BLOCK::AngularAcceptance when it replaced the intensity
+extern uint8_t DistributionsAtEntrance; // 1: a distribution request gets the set at the block's entrance
+
+// What BLOCK::DeliverDistributions publishes of the requested block for the
+// plots' titles: position and angle widths (mm, mrad), the means of the
+// lower and upper position spreads (mm) and the mean angles (mrad).
+struct DeliveredBlockValues
+{
+    double PositionWidth[2] = {0, 0}; // X, Y
+    double AngleWidth[2] = {0, 0};
+    double PositionSpread[2] = {0, 0};
+    double AngleMean[2] = {0, 0};
+};
+extern DeliveredBlockValues DeliveredValues;
 
 // A plot window's source of Monte-Carlo events: handed every optical and
 // matter block after its steps; it takes what it needs from the block it
@@ -81,16 +95,27 @@ enum class TransportStep {
     ProductionExit,
     ProductionPrimary,
 };
-// Observer of the steps not yet carrying their physics: called with the step,
-// the block (the target for the target steps, the stripper for the
-// stripper's, the production block for the production steps), the fragment
-// and the step's result; returns the result the step gives. Empty: the
-// results stand.
+// Observer of the steps: called with the step, the block (the target for the
+// target steps, the stripper for the stripper's, the production block for
+// the production steps), the fragment and the step's result once the step
+// has done its work; returns the result the step gives. Empty: the results
+// stand.
 using TransportStepObserverFunction = std::function<double(TransportStep, BLOCK *, Ccalc &, double)>;
 extern TransportStepObserverFunction TransportStepObserver;
 
-// The beam's X and Y spots at the target, cut by the target's slits; 1.
+// The beam's X and Y spots at the target, cut by the target's slits, into
+// the target's "currS" of each plane (built once per set-up); 1.
 int PrepareTargetSpot(Ccalc &fragment);
+// The spots as the last set-up built them, and the fraction each plane's
+// target slit kept (plane 0 X, 1 Y).
+const distribution &TargetSpot(int plane);
+double TargetSpotSlitFactor(int plane);
+
+// The angle (mrad) of a fragment after the reaction from its momentum
+// variances sPar, sPerp ((MeV/c)^2), mass (u) and total kinetic energy
+// (MeV): the emission weight over the angles where it stays above 1/1000 of
+// its largest value (tried up to 4000 mrad; beyond that +-1 mrad).
+void ReactionAngleFromMomentumWidths(distribution &d, double mass, double sPar, double sPerp, double energy);
 
 // Places of the production blocks in the walk: the start of a product in its
 // block (true when it can start), the fragment's values at the block's

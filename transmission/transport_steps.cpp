@@ -42,16 +42,6 @@ void GiveSetContent()
 
 } // namespace
 
-int PrepareTargetSpot(Ccalc &fragment)
-{
-    return ObservedInt(TransportStep::TargetSpot, TargetBlock, fragment, 1);
-}
-
-double Ccalc::ReactionInTarget()
-{
-    return Observed(TransportStep::ReactionInTarget, TargetBlock, *this, 1.0);
-}
-
 double Ccalc::TargetMatter(bool crossSections)
 {
     return Observed(TransportStep::TargetMatter, TargetBlock, *this, 1.0);
@@ -111,23 +101,6 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
     return ObservedInt(mode == 0 ? TransportStep::EntranceMomentumRebuild
                                  : TransportStep::ExitMomentumRebuild,
                        this, fragment, 1);
-}
-
-int BLOCK::ChargeStateFraction(Ccalc &fragment, int stage)
-{
-    return ObservedInt(TransportStep::ChargeStateFraction, this, fragment, 0);
-}
-
-int BLOCK::CutFissionAngularMap(Ccalc &fragment)
-{
-    return ObservedInt(TransportStep::CutFissionAngularMap, this, fragment, 1);
-}
-
-int BLOCK::DeliverDistributions(DistributionSet *request, int unused)
-{
-    if (!request || request->block != this) return 1;
-    if (BLOCK_Cible *target = TargetCible()) request->CopyFrom(target->CurrentSet);
-    return -777;
 }
 
 bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)

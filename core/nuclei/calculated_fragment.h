@@ -59,6 +59,12 @@ public:
     void ZeroResults();
     void SetResultsToOne();
 
+    // Columns 4 and 5 (production cross sections in the target and the
+    // stripper): from an existing row of the nucleus and mechanism with its
+    // secondary-reaction column and fold flag, else computed
+    // (transmission/fragment_driver.cpp).
+    void FetchCrossSections();
+
     // Column 2 as an integer; -1 when the row has no column 2.
     int GetReaction() const;
     void SetReaction(int code);

@@ -297,6 +297,16 @@ public:
     // at most 1e20.
     static double DecayNetworkHalfLife(int Z, int N, int &mode);
 
+    // The nucleus's rate over all its calculated mechanisms as a share of
+    // their production rates, in per cent (-777 when nothing is calculated);
+    // withMissingClasses estimates the enabled abrasion-fission classes not
+    // calculated from those that are (transmission/fragment_driver.cpp).
+    double MechanismSharePercent(bool withMissingClasses) const;
+    // Sum of the positive target cross sections (mb) of the nucleus over the
+    // enabled abrasion-fission classes; a sum below 1e-98 but not below 1e-99
+    // is 1e-99.
+    double AbrasionFissionTotalCS() const;
+
     // Codes of the chart maps (0 off the chart; -1 for Z = N = 0).
     int DecayModeCode() const;
     int DiscoveryCode() const;
@@ -366,6 +376,13 @@ public:
     // The flag stands only while Z and A equal the primary beam's; otherwise
     // it is cleared and the answer is false.
     virtual bool GetBeamFlag();
+    // Energies (MeV/u) of this fragment (the velocity model told the beam flag) made by the beam in the production
+    // target (transmission/reaction_in_target.cpp): the lowest and highest
+    // behind the target (and with the stripper flag behind the stripper),
+    // their middle, and the energy of a fragment made in the middle of the
+    // target. A window narrower than 1e-5 MeV/u becomes mean +- 5e-6.
+    void EnergyWindowAfterTarget(double &low, double &high, double &mean, double &midProduction,
+                                 bool withStripper);
 
     // A new nucleus with every stage fully stripped; beam flag off.
     void SetNucleus(const Celement &nucleus);

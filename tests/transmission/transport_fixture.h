@@ -6,6 +6,8 @@
 #pragma once
 
 #include "core/gui_services.h"
+#include "optics/beam.h"
+#include "optics/block_optic.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "optics/block_matter.h"
 #include "optics/chain_queries.h"
@@ -15,6 +17,7 @@
 
 #include "tests/support/chain_fixture.h"
 
+#include <memory>
 #include <vector>
 
 // Counts the messages the engine shows.
@@ -83,4 +86,30 @@ protected:
     }
 
     static double Col(const Ccalc &f, const BLOCK *b, int j) { return f.values[b->firstColumn + j]; }
+};
+
+// A Gaussian beam at the target (shape code 0: drawn over +-3 sigma) of
+// sigma 2 mm and 5 mrad in X, 1 mm and 5 mrad in Y, 0.1 % in momentum, its
+// X axis 0.5 mm off.
+class TargetBeamTest : public TransportTest
+{
+protected:
+    std::unique_ptr<BEAM> beam;
+    BEAM savedOffset;
+    void SetUp() override
+    {
+        TransportTest::SetUp();
+        savedOffset = BeamAxisOffset;
+        beam = std::make_unique<BEAM>(2, 5, 1, 5, 0, 0.1);
+        for (auto &link : beam->Links) link.SetShape1D(0);
+        BeamEmittance = beam.get();
+        BeamAxisOffset[0] = 0.5;
+        Layout();
+    }
+    void TearDown() override
+    {
+        BeamEmittance = nullptr;
+        BeamAxisOffset = savedOffset;
+        TransportTest::TearDown();
+    }
 };

@@ -1,0 +1,255 @@
+// The fragment as the reaction in the production target makes it: the window
+// of its energies behind the target, its angular distribution after the
+// reaction, folded with the beam's angular spread and the angular straggling
+// in half the target, left in the target's plane states and angle
+// distributions.
+//
+// What depends only on the set-up (the beam's energies in the target, its
+// straggling in half the target and its angle shapes) is built once per
+// set-up; the fragment's own distributions reuse their storage.
+#include "core/distributions/convolution.h"
+#include "core/distributions/distribution.h"
+#include "core/distributions/math_helpers.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/beam.h"
+#include "optics/block.h"
+#include "optics/block_matter.h"
+#include "optics/block_optic.h"
+#include "reactions/fragment_kinematics.h"
+#include "reactions/production_cs.h"
+#include "transmission/transport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int FissionObjectMissing = -778;
+constexpr int MapNotBuilt = -777;
+
+// Beam values of one set-up.
+struct BeamInTarget
+{
+    unsigned generation = 0;
+    double halfTarget = 0;     // beam energy after half the target, MeV/u
+    double wholeTarget = 0;    // and after the whole target
+    double afterStripper = 0;  // and behind the stripper
+    double straggling = 0;     // beam's angular straggling in half the target, mrad
+    distribution angle[2];     // beam angle shapes X, Y, mrad
+    // Work distributions of the fragment.
+    distribution reaction;     // angle after the reaction, mrad
+    distribution straggle;     // straggling Gaussian, mrad
+};
+
+BeamInTarget &Beam()
+{
+    static BeamInTarget cache;
+    return cache;
+}
+
+Compound *MaterialOf(BLOCK *block)
+{
+    return block ? block->material : nullptr;
+}
+
+BeamInTarget &BeamFor(const TransportSetup &setup)
+{
+    BeamInTarget &c = Beam();
+    if (c.generation == setup.generation) return c;
+    c.generation = setup.generation;
+    const double E0 = Projectile ? Projectile->energy : 0;
+    Compound *target = MaterialOf(TargetBlock);
+    Compound *stripper = MaterialOf(StripperBlock);
+    const double t = BlockThickness(TargetBlock);
+    c.halfTarget = c.wholeTarget = c.afterStripper = E0;
+    c.straggling = 0;
+    if (Projectile && target) {
+        c.halfTarget = Projectile->EnergyAfter(E0, *target, t / 2);
+        c.wholeTarget = Projectile->EnergyAfter(E0, *target, t);
+        c.straggling = Projectile->AngularStraggling(E0, *target, t / 2);
+    }
+    c.afterStripper = c.wholeTarget;
+    if (Projectile && stripper && BlockThickness(StripperBlock) > 0)
+        c.afterStripper = Projectile->EnergyAfter(c.wholeTarget, *stripper, BlockThickness(StripperBlock));
+    for (int plane = 0; plane < 2; ++plane) {
+        const int k = 2 * plane + 1;
+        distribution &a = c.angle[plane];
+        if (a.n != DistributionPointCount) a = distribution(0, 1, DistributionPointCount);
+        if (BeamEmittance) {
+            BEAM &beam = *BeamEmittance;
+            beam[k] = std::max(beam[k], 1e-6);
+            a.SetShape(beam.Links[k].Shape1D(), BeamAxisOffset[k], beam[k]);
+        } else {
+            a.SetShape(0, 0, 1e-6);
+        }
+    }
+    return c;
+}
+
+// Energy per nucleon of the fragment made by a beam of energy E.
+double Made(Celement &fragment, double E, bool beamFlag)
+{
+    return Projectile ? EnergyFromVelocityRatio(E, VelocityRatioOf(*Projectile, fragment, E, beamFlag)) : E;
+}
+
+double MadeInStripper(Celement &fragment, double E, bool beamFlag)
+{
+    if (!Projectile || beamFlag) return E;
+    const int model = OptionsRecord ? OptionsRecord->VelocityMethod : 0;
+    return EnergyFromVelocityRatio(E, VelocityRatioByModel(*Projectile, fragment, E, model));
+}
+
+} // namespace
+
+void ReactionAngleFromMomentumWidths(distribution &d, double mass, double sPar, double sPerp, double energy)
+{
+    auto weight = [&](double mrad) { return MomentumGaussianAtAngle(mass, sPar, sPerp, energy, mrad / 1000); };
+    double largest = weight(1);
+    double range = 1;
+    for (int a = 10; a <= 4000; a += 10) {
+        const double w = weight(a);
+        largest = std::max(largest, w);
+        if (w < largest / 1000) {
+            range = a;
+            break;
+        }
+    }
+    if (d.n != DistributionPointCount) d = distribution(0, 1, DistributionPointCount);
+    d.SetRange(-range, range);
+    for (int i = 0; i <= d.n; ++i) d.values[i] = std::max(0.0, weight(d.Abscissa(i)));
+    d.ResetStatistics();
+    d.DebugDump("angle after reaction, mrad");
+}
+
+namespace {
+
+FissionCS *FissionObjectOf(int mechanism)
+{
+    switch (mechanism) {
+    case 2: return FusionFissionTable;
+    case 3: return CoulombFissionTable;
+    case 4:
+    case 5:
+    case 6: return AbrasionFissionTables[mechanism - 4];
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void Creglage::EnergyWindowAfterTarget(double &low, double &high, double &mean, double &midProduction,
+                                       bool withStripper)
+{
+    const TransportSetup &setup = CurrentTransportSetup();
+    const BeamInTarget &beam = BeamFor(setup);
+    const bool beamFlag = GetBeamFlag();
+    Compound *target = MaterialOf(TargetBlock);
+    const double thickness = BlockThickness(TargetBlock);
+    const double E0 = Projectile ? Projectile->energy : 0;
+    const double madeAtEntrance = Made(*this, E0, beamFlag);
+    const double h = target ? EnergyAfter(madeAtEntrance, *target, thickness) : madeAtEntrance;
+    const double t = Made(*this, beam.wholeTarget, beamFlag);
+    midProduction = Made(*this, beam.halfTarget, beamFlag);
+
+    const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
+    Compound *stripper = MaterialOf(StripperBlock);
+    const double ts = BlockThickness(StripperBlock);
+    if (withStripper && stripper && ts > 0 && mechanism != 1 && mechanism != 2) {
+        const double candidates[4] = {
+            EnergyAfter(t, *stripper, ts), EnergyAfter(h, *stripper, ts),
+            EnergyAfter(MadeInStripper(*this, beam.wholeTarget, beamFlag), *stripper, ts),
+            MadeInStripper(*this, beam.afterStripper, beamFlag)};
+        low = *std::min_element(candidates, candidates + 4);
+        high = *std::max_element(candidates, candidates + 4);
+    } else {
+        low = std::min(t, h);
+        high = std::max(t, h);
+    }
+    mean = (high + std::max(low, 0.0)) / 2;
+    if (low + 1e-5 > high) {
+        low = std::max(mean - 5e-6, 0.0);
+        high = mean + 5e-6;
+    }
+}
+
+double Ccalc::ReactionInTarget()
+{
+    const TransportSetup &setup = CurrentTransportSetup();
+    BLOCK_Cible *target = setup.target;
+    auto observed = [this, target](double K) {
+        return TransportStepObserver ? TransportStepObserver(TransportStep::ReactionInTarget, target, *this, K)
+                                     : K;
+    };
+    if (!target || !OptionsRecord) return observed(0);
+    BeamInTarget &beam = BeamFor(setup);
+    const int mechanism = OptionsRecord->Reaction;
+    const bool isol = mechanism == 8;
+    Compound *material = MaterialOf(target);
+    const double thickness = BlockThickness(target);
+
+    double K = 1;
+    double spread = 0;          // kinematic angular spread, mrad
+    bool withReactionAngle = false;
+    double midProduction = 0;
+    if (!isol) {
+        double low, high, mean;
+        EnergyWindowAfterTarget(low, high, mean, midProduction, false);
+        if (mean <= 0) {
+            target->ApertureX.AngleFactor = target->ApertureY.AngleFactor = 0;
+            return observed(0);
+        }
+        const double mass = IonMass(Z);
+        const double energy = mean * mass;
+        if (!GetBeamFlag()) {
+            if (mechanism == 0 || mechanism == 1) {
+                double parallel = 0;
+                const double perp = TransverseMomentumWidth(*this, false, parallel);
+                const double gamma = 1 + midProduction / 931.494061;
+                ReactionAngleFromMomentumWidths(beam.reaction, mass, Square(gamma * parallel), Square(perp), energy);
+                withReactionAngle = true;
+            } else if (mechanism >= 2 && mechanism <= 6) {
+                // The fission object is made by the cross-section request.
+                if (!FissionObjectOf(mechanism) && CrossSectionDispatcher)
+                    CrossSectionDispatcher->CrossSectionOf(*this, -1, true);
+                if (!FissionObjectOf(mechanism)) return observed(FissionObjectMissing);
+                return observed(MapNotBuilt);
+            } else if (mechanism == 7) {
+                return observed(MapNotBuilt);
+            }
+        }
+    }
+
+    // Angular straggling in half the target: of the beam and of the fragment.
+    const double fragmentStraggling =
+        !isol && material ? AngularStraggling(midProduction, *material, thickness / 2) : 0;
+    const double sigma = std::max(
+        QuadratureSum(isol ? 0 : beam.straggling, fragmentStraggling, spread, 0), 0.001);
+    distribution &straggle = beam.straggle;
+    if (straggle.n != DistributionPointCount) straggle = distribution(0, 1, DistributionPointCount);
+    straggle.SetGaussian(-3 * sigma, 3 * sigma, 0, sigma);
+
+    TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
+    BlockAperture *apertures[2] = {&target->ApertureX, &target->ApertureY};
+    static const char *const labels[2] = {"A1x result convolution, mrad", "A1y result convolution, mrad"};
+    for (int plane = 0; plane < 2; ++plane) {
+        distribution *currA = groups[plane]->Members[1];
+        distribution *gateA = groups[plane]->Members[2];
+        distribution *angle = apertures[plane]->Angle;
+        if (!currA || !angle) continue;
+        distribution *beamInputs[2] = {&straggle, &beam.angle[plane]};
+        ConvolveSet(*currA, 2, beamInputs, 3, false, 0);
+        if (withReactionAngle) {
+            distribution *inputs[2] = {currA, &beam.reaction};
+            ConvolveSet(*angle, 2, inputs, 3, false, 0);
+        } else {
+            angle->CopyFrom(*currA);
+        }
+        angle->DebugDump(labels[plane]);
+        currA->CopyFrom(*angle);
+        if (gateA) gateA->SetRectangle(spread, 0);
+    }
+    distribution *currAX = target->GroupX.Members[1];
+    if (currAX && currAX->step > 1e10) currAX->SetGaussian(-1000, 1000, 0, 300);
+    return observed(K);
+}
