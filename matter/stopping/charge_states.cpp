@@ -308,8 +308,10 @@ double Creglage::ChargeStateDistribution(double E, const Compound &target, bool 
         useCache = false;
     }
 
-    double work[ChargeStateMaxZ];
-    std::copy(ChargeStateFractions, ChargeStateFractions + z, work);
+    // Every element of the material starts from the same incoming distribution
+    // (a model working through a layer overwrites its buffer with the outgoing one).
+    double incoming[ChargeStateMaxZ] = {}, work[ChargeStateMaxZ] = {};
+    std::copy(ChargeStateFractions, ChargeStateFractions + z, incoming);
     std::fill(ChargeStateFractions, ChargeStateFractions + z, 0.0);
     const bool solid = !target.IsGas();
     double meanSum = 0.0;
@@ -321,6 +323,7 @@ double Creglage::ChargeStateDistribution(double E, const Compound &target, bool 
         const double *fractions = nullptr;
         if (useCache) fractions = ChargeStateCache->Find(z, A, E, g.Z, g.mass, model, mean, solid);
         if (!fractions) {
+            std::copy(incoming, incoming + z, work);
             switch (model) {
             case 0:
                 mean = WingerChargeStates(work, *this, E, g.Z);

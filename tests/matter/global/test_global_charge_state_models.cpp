@@ -5,8 +5,13 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "files/options_record.h"
+#include "matter/global/charge_exchange.h"
 #include "matter/global/global_evolution.h"
 #include "matter/stopping/charge_states.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,4 +87,83 @@ TEST_F(GlobalChargeStateModels, SwitchBetweenGlobalAndPartner)
     options.MinZ_Global = 93;
     ChargeStateCache->Invalidate(); // as when the mechanism dialog is confirmed
     EXPECT_NEAR(Model(4, u, 500, carbon), LeonChargeStates(buffer, u, 500, 6), 1e-9);
+}
+
+// Out of equilibrium ("EquilibriumMode" 1, above "UB_Global") the fractions are
+// evolved through the layer from the incoming ones. Two limits that do not rest
+// on the model's cross sections: a foil much thinner than the equilibrium
+// thickness (1e-4 of it) leaves almost every ion in its incoming charge state,
+// since the chance of a charge-changing collision grows with the thickness
+// from zero; a foil many equilibrium thicknesses thick forgets the incoming
+// state and gives the same model's equilibrium fractions at the exit energy.
+TEST_F(GlobalChargeStateModels, LayerStartsFromTheIncomingStateAndEndsInEquilibrium)
+{
+    options.EquilibriumMode = 1;
+    const Creglage u(92, 146);
+    const Compound reference(6, 100, 3);
+    struct Case
+    {
+        double E;      // exit energy, MeV/u
+        double factor; // thick foil in equilibrium thicknesses
+    };
+    for (int model : {3, 4}) {
+        options.ChargeState = model;
+        for (const Case c : {Case{100, 8}, Case{300, 5}}) {
+            const double equilibriumThickness = EquilibriumThickness(0, u, c.E, reference);
+            ASSERT_GT(equilibriumThickness, 0);
+            const Compound thin(6, 1e-4 * equilibriumThickness, 3);
+            const Compound thick(6, c.factor * equilibriumThickness, 3);
+            u.ChargeStateDistribution(c.E, thick, true);
+            const std::vector<double> equilibrium(ChargeStateFractions, ChargeStateFractions + 92);
+            for (int electrons : {0, 2}) {
+                std::fill(ChargeStateFractions, ChargeStateFractions + ChargeStateMaxZ, 0.0);
+                ChargeStateFractions[electrons] = 1;
+                const double q = u.ChargeStateDistribution(c.E, thin, false);
+                EXPECT_GT(ChargeStateFractions[electrons], 0.99) << model << " " << c.E << " " << electrons;
+                EXPECT_NEAR(q, 92 - electrons, 0.02);
+
+                std::fill(ChargeStateFractions, ChargeStateFractions + ChargeStateMaxZ, 0.0);
+                ChargeStateFractions[electrons] = 1;
+                u.ChargeStateDistribution(c.E, thick, false);
+                for (int j = 0; j < 5; ++j)
+                    EXPECT_NEAR(ChargeStateFractions[j], equilibrium[j], 0.01)
+                        << model << " " << c.E << " " << electrons << " " << j;
+            }
+        }
+    }
+    // Below "UB_Global" GLOBAL is blended with an equilibrium formula: the
+    // equilibrium fractions whatever comes in.
+    const Compound thin(6, 0.01, 3);
+    std::fill(ChargeStateFractions, ChargeStateFractions + ChargeStateMaxZ, 0.0);
+    ChargeStateFractions[0] = 1;
+    options.ChargeState = 3;
+    const double q50 = u.ChargeStateDistribution(50, thin, false);
+    EXPECT_NEAR(q50, u.ChargeStateDistribution(50, thin, true), 1e-9);
+}
+
+// Each element of a material starts from the incoming distribution: carbon
+// listed twice, 50 % each by mass, changes the charges exactly as pure carbon
+// of the same thickness does (not as twice the layer one after the other).
+TEST_F(GlobalChargeStateModels, EveryElementStartsFromTheIncomingState)
+{
+    options.EquilibriumMode = 1;
+    options.ChargeState = 3;
+    const Creglage u(92, 146);
+    const Compound pure(6, 1, 3);
+    Compound split(6, 1, 3);
+    split.SetIngredientUsed(1, true, false);
+    split.SetIngredientZ(1, 6, false);
+    split.UpdateFractions();
+    ASSERT_DOUBLE_EQ(split.ingredients[1].massFraction, 0.5);
+    auto bareThrough = [&](const Compound &layer) {
+        std::fill(ChargeStateFractions, ChargeStateFractions + ChargeStateMaxZ, 0.0);
+        ChargeStateFractions[0] = 1;
+        const double q = u.ChargeStateDistribution(100, layer, false);
+        return std::make_pair(q, ChargeStateFractions[0]);
+    };
+    const auto p = bareThrough(pure);
+    const auto s = bareThrough(split);
+    ASSERT_LT(p.second, 0.95); // the layer changes charges noticeably
+    EXPECT_NEAR(s.first, p.first, 1e-9);
+    EXPECT_NEAR(s.second, p.second, 1e-9);
 }
