@@ -300,7 +300,9 @@ void distribution::PrepareSpline() const
     std::fill(spline, spline + n + 1, 0.0);
     if (n >= 2) {
         const double h = std::fabs(step);
-        std::vector<double> c(n), d(n);
+        thread_local std::vector<double> c, d; // kept between calls: no allocation once grown
+        c.assign(n, 0.0);
+        d.assign(n, 0.0);
         for (int i = 1; i <= n - 1; ++i) {
             const double rhs = 6.0 * ((values[i + 1] - values[i]) - (values[i] - values[i - 1])) / h;
             const double denominator = 4.0 * h - (i > 1 ? h * c[i - 1] : 0.0);
