@@ -71,19 +71,7 @@ class ScratchDistribution : public distribution
 {
 public:
     ScratchDistribution() : distribution(0, 1, 1) {}
-    void Take(const distribution &from)
-    {
-        if (n != from.n) Reallocate(from.n);
-        first = from.first;
-        last = from.last;
-        RecomputeStep();
-        std::copy(from.values, from.values + n + 1, values);
-        cachedMean = from.cachedMean;
-        cachedSigma = from.cachedSigma;
-        cachedMax = from.cachedMax;
-        cachedMin = from.cachedMin;
-        splineReady = 0;
-    }
+    void Take(const distribution &from) { CopyGridAndValues(from); }
 };
 
 void MoveBack(distribution &result, double total, int count, distribution *const *inputs,

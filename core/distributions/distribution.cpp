@@ -110,12 +110,18 @@ void distribution::Reallocate(int newN)
 void distribution::CopyFrom(const distribution &other)
 {
     if (&other == this) return;
+    SetName(other.name);
+    SetUnit(other.unit);
+    CopyGridAndValues(other);
+}
+
+void distribution::CopyGridAndValues(const distribution &other)
+{
+    if (&other == this) return;
     if (n != other.n) Reallocate(other.n);
     first = other.first;
     last = other.last;
     RecomputeStep();
-    SetName(other.name);
-    SetUnit(other.unit);
     std::copy(other.values, other.values + n + 1, values);
     cachedMean = other.cachedMean;
     cachedSigma = other.cachedSigma;
