@@ -65,6 +65,15 @@ double CentreInputs(distribution &result, int count, distribution *const *inputs
     return sum;
 }
 
+// A work distribution that takes another's grid, values and statistics but not
+// its name and unit, so refilling it allocates only when the point count changes.
+class ScratchDistribution : public distribution
+{
+public:
+    ScratchDistribution() : distribution(0, 1, 1) {}
+    void Take(const distribution &from) { CopyGridAndValues(from); }
+};
+
 void MoveBack(distribution &result, double total, int count, distribution *const *inputs,
               const std::vector<double> &centres)
 {
@@ -172,7 +181,9 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
     }
     // Each stage joins the transforms E (even samples) and O (odd samples) of
     // half length: H_k = E_k' + cos(2pi k/L) O_k' + sin(2pi k/L) O_(-k' mod L/2).
-    std::vector<double> block(n);
+    // The work block is kept per thread so repeated transforms do not allocate.
+    thread_local std::vector<double> block;
+    block.resize(n);
     for (int s = 1; s <= bits; ++s) {
         const int length = stages[s], half = length / 2, stride = n / length;
         for (int start = 0; start < n; start += length) {
@@ -203,10 +214,18 @@ void distribution::ForwardFFT(Complex *coefficients) const
         }
         return;
     }
-    std::vector<double> h(values, values + n);
-    std::vector<double> cosines(n / 4 + 1), sines(n / 4 + 1);
-    std::vector<int> stages(IntLog2(n) + 1);
-    RealFFTTables(n, cosines.data(), sines.data(), stages.data());
+    // Tables for the last length used are kept per thread: they depend on n only.
+    thread_local std::vector<double> h, cosines, sines;
+    thread_local std::vector<int> stages;
+    thread_local int tableLength = 0;
+    if (tableLength != n) {
+        cosines.resize(n / 4 + 1);
+        sines.resize(n / 4 + 1);
+        stages.resize(IntLog2(n) + 1);
+        RealFFTTables(n, cosines.data(), sines.data(), stages.data());
+        tableLength = n;
+    }
+    h.assign(values, values + n);
     RealFFT(n, h.data(), cosines.data(), sines.data(), stages.data());
     coefficients[0] = {h[0], 0.0};
     for (int k = 1; k <= n / 2; ++k) {
@@ -220,10 +239,17 @@ void distribution::InverseFFT(Complex *coefficients, int count)
 {
     if (n < 1) return;
     for (int k = 1; k < n / 2; ++k) coefficients[n - k] = ComplexConjugate(coefficients[k]);
-    std::vector<double> re(n);
+    thread_local std::vector<double> re;
+    re.resize(n);
     if (IsPowerOfTwo(n)) {
-        std::vector<Complex> twiddles(n), conjugates(n);
-        FFTTwiddles(n, twiddles.data(), conjugates.data());
+        thread_local std::vector<Complex> twiddles, conjugates;
+        thread_local int tableLength = 0;
+        if (tableLength != n) {
+            twiddles.resize(n);
+            conjugates.resize(n);
+            FFTTwiddles(n, twiddles.data(), conjugates.data());
+            tableLength = n;
+        }
         ComplexTransform(n, coefficients, conjugates.data());
         for (int j = 0; j < n; ++j) re[j] = coefficients[j].re;
     } else {
@@ -256,12 +282,21 @@ void distribution::InverseFFT(Complex *coefficients, int count)
 void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode, bool log, int keepSmall)
 {
     if (n < 1 || count < 1) return;
-    std::vector<Complex> product(n, Complex{1.0, 0.0}), spectrum(n);
+    // Work storage kept per thread keeps its capacity between calls: the
+    // spectra, a copy of each input (its spline is built afresh, as the input's
+    // own may be stale) and that copy sampled on this grid.
+    thread_local std::vector<Complex> product, spectrum;
+    thread_local ScratchDistribution source, sampled;
+    product.assign(n, Complex{1.0, 0.0});
+    spectrum.resize(n);
     for (int i = 0; i < count; ++i) {
-        distribution copy(*inputs[i]);
-        copy.ResampleOnto(*this, mode, log);
-        if (keepSmall == 2) copy.SpreadIntoZeros();
-        copy.ForwardFFT(spectrum.data());
+        source.Take(*inputs[i]);
+        sampled.Take(*this);
+        for (int j = 0; j <= sampled.n; ++j)
+            sampled.values[j] = std::max(0.0, source.ValueAt(sampled.Abscissa(j), mode, log));
+        sampled.ResetStatistics();
+        if (keepSmall == 2) sampled.SpreadIntoZeros();
+        sampled.ForwardFFT(spectrum.data());
         for (int k = 0; k < n; ++k) product[k] = ComplexMultiply(product[k], spectrum[k]);
     }
     InverseFFT(product.data(), count);
@@ -273,7 +308,7 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
 double ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
                    int keepSmall)
 {
-    std::vector<double> centres;
+    thread_local std::vector<double> centres;
     const double total = CentreInputs(result, count, inputs, centres);
 
     double widest = 0.0;
@@ -287,7 +322,8 @@ double ConvolveSet(distribution &result, int count, distribution *const *inputs,
     // Inputs narrower than the result's resolution act as delta functions at
     // their centres (already counted in the total shift and the grid).
     const double threshold = widest / (result.n * 0.5);
-    std::vector<distribution *> wide;
+    thread_local std::vector<distribution *> wide;
+    wide.clear();
     for (int i = 0; i < count; ++i)
         if (inputs[i] && std::fabs(inputs[i]->step) > threshold) wide.push_back(inputs[i]);
     if (wide.size() >= 2)
@@ -394,7 +430,9 @@ void distribution::SetTrapezoid(double a, double b, double c, double d)
 
 void distribution::SpreadIntoZeros()
 {
-    std::vector<double> forward(n + 1, 0.0), backward(n + 1, 0.0);
+    thread_local std::vector<double> forward, backward;
+    forward.assign(n + 1, 0.0);
+    backward.assign(n + 1, 0.0);
     double tail = 0.0;
     for (int i = 0; i <= n; ++i) {
         if (values[i] > 0.0) {

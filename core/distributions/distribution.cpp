@@ -110,12 +110,18 @@ void distribution::Reallocate(int newN)
 void distribution::CopyFrom(const distribution &other)
 {
     if (&other == this) return;
+    SetName(other.name);
+    SetUnit(other.unit);
+    CopyGridAndValues(other);
+}
+
+void distribution::CopyGridAndValues(const distribution &other)
+{
+    if (&other == this) return;
     if (n != other.n) Reallocate(other.n);
     first = other.first;
     last = other.last;
     RecomputeStep();
-    SetName(other.name);
-    SetUnit(other.unit);
     std::copy(other.values, other.values + n + 1, values);
     cachedMean = other.cachedMean;
     cachedSigma = other.cachedSigma;
@@ -300,7 +306,9 @@ void distribution::PrepareSpline() const
     std::fill(spline, spline + n + 1, 0.0);
     if (n >= 2) {
         const double h = std::fabs(step);
-        std::vector<double> c(n), d(n);
+        thread_local std::vector<double> c, d; // kept between calls: no allocation once grown
+        c.assign(n, 0.0);
+        d.assign(n, 0.0);
         for (int i = 1; i <= n - 1; ++i) {
             const double rhs = 6.0 * ((values[i + 1] - values[i]) - (values[i] - values[i - 1])) / h;
             const double denominator = 4.0 * h - (i > 1 ? h * c[i - 1] : 0.0);

@@ -242,4 +242,6 @@ protected:
     void RecomputeStep() { step = n > 1 ? (last - first) / n : last - first; }
     // Reallocates the value array for a new n (drops the spline array).
     void Reallocate(int newN);
+    // Takes the other's grid, values and statistics, leaving name and unit.
+    void CopyGridAndValues(const distribution &other);
 };
