@@ -43,11 +43,6 @@ double AtomsPerMb(const BLOCK *block)
     return block && block->material ? block->material->AtomsPerMillibarn() : 0.0;
 }
 
-bool SameNucleus(const Celement &a, const Celement &b)
-{
-    return a.Z == b.Z && a.A == b.A;
-}
-
 double UserValue(const Celement &nucleus, int code, bool &found)
 {
     found = false;
@@ -62,15 +57,16 @@ double UserValue(const Celement &nucleus, int code, bool &found)
 // := the sum of their rates.
 void SumRatesInto(const Celement &nucleus, int mechanism, int column)
 {
+    const std::vector<int> *rows = RowsOf(nucleus);
+    if (!rows) return;
     double sum = 0;
-    for (int i = 0; i <= ResultTableLast; ++i) {
+    for (int i : *rows) {
         const Ccalc *r = ResultTable[i];
-        if (SameNucleus(*r, nucleus) && (mechanism < 0 || r->GetReaction() == mechanism)) sum += r->values[0];
+        if (mechanism < 0 || r->GetReaction() == mechanism) sum += r->values[0];
     }
-    for (int i = 0; i <= ResultTableLast; ++i) {
+    for (int i : *rows) {
         Ccalc *r = ResultTable[i];
-        if (SameNucleus(*r, nucleus) && (mechanism < 0 || r->GetReaction() == mechanism) && column < r->valueCount)
-            r->values[column] = sum;
+        if ((mechanism < 0 || r->GetReaction() == mechanism) && column < r->valueCount) r->values[column] = sum;
     }
 }
 
@@ -479,10 +475,9 @@ void TransmitFragment(QObject *parent, int mode, bool classStep)
     if (LookUpResult(*CurrentFragment, 0, m) >= 0) {
         SumRatesInto(*CurrentFragment, -1, Ccalc::AllReactionsColumn);
         Ccalc *best = nullptr;
-        for (int i = 0; i <= ResultTableLast; ++i)
-            if (SameNucleus(*ResultTable[i], *CurrentFragment) &&
-                (!best || ResultTable[i]->values[0] > best->values[0]))
-                best = ResultTable[i];
+        if (const std::vector<int> *rows = RowsOf(*CurrentFragment))
+            for (int i : *rows)
+                if (!best || ResultTable[i]->values[0] > best->values[0]) best = ResultTable[i];
         if (best) best->FindOrAddIsomer();
     }
 
@@ -533,9 +528,11 @@ double Celement::MechanismSharePercent(bool withMissingClasses) const
 {
     double production[8] = {}, best[8] = {}, sigma[8] = {};
     double total = 0;
-    for (int i = 0; i <= ResultTableLast; ++i) {
+    static const std::vector<int> none;
+    const std::vector<int> *rows = RowsOf(*this);
+    for (int i : rows ? *rows : none) {
         const Ccalc &r = *ResultTable[i];
-        if (!SameNucleus(r, *this) || r.valueCount <= Ccalc::TotalTransmissionColumn) continue;
+        if (r.valueCount <= Ccalc::TotalTransmissionColumn) continue;
         total = r.values[Ccalc::AllReactionsColumn];
         const int d = r.GetReaction();
         if (r.values[Ccalc::TotalTransmissionColumn] < 1e-10 || d < 0 || d > 7) continue;

@@ -33,12 +33,6 @@ int NucleusKey(const Celement &nucleus)
     return nucleus.Z * 4096 + nucleus.N;
 }
 
-const std::vector<int> *RowsOf(const Celement &nucleus)
-{
-    const auto it = NucleusRows.find(NucleusKey(nucleus));
-    return it == NucleusRows.end() || it->second.empty() ? nullptr : &it->second;
-}
-
 void RebuildIndex()
 {
     for (auto &entry : NucleusRows) entry.second.clear();
@@ -122,6 +116,12 @@ Ccalc &RowOrWorking(int row)
 }
 
 } // namespace
+
+const std::vector<int> *RowsOf(const Celement &nucleus)
+{
+    const auto it = NucleusRows.find(NucleusKey(nucleus));
+    return it == NucleusRows.end() || it->second.empty() ? nullptr : &it->second;
+}
 
 int AppendToResultTable(Ccalc *row)
 {

@@ -16,6 +16,8 @@
 // be added and removed only through the functions below.
 #pragma once
 
+#include <vector>
+
 class BLOCK;
 class Ccalc;
 class Celement;
@@ -47,6 +49,9 @@ int FindInResultTable(Creglage &nucleus, int mode, int reaction);
 int LookUpResult(Creglage &nucleus, int mode, int reaction);
 // The first row of the nucleus (mode 0); -1 when none.
 int FindNucleusRow(const Celement &nucleus);
+// The rows of the nucleus (same Z and N) in table order, from the table's
+// index; null when it has none.
+const std::vector<int> *RowsOf(const Celement &nucleus);
 // Rows matching in modes 0 to 3 (0 for other modes); -1 for an empty table.
 int CountInResultTable(Creglage &nucleus, int mode, int reaction);
 // The first row of the nucleus that does not match in mode 1 (other charge
