@@ -9,6 +9,7 @@
 #include "core/nuclei/material.h"
 #include "files/globals.h"
 #include "optics/block.h"
+#include "reactions/evaporation_cascade.h"
 #include "reactions/production_cs.h"
 #include "reactions/statistical_deexcitation.h"
 
@@ -583,12 +584,9 @@ double PrefragmentModel::SearchCS(const Celement &nucleus, int method)
 double PrefragmentModel::FindPrefragment(const Celement &fragment, Celement &result)
 {
     if (Projectile && !IsValid()) Rebuild();
-    const int switched[3] = {Channel1n, Channel1p, ChannelAlpha};
-    int16_t saved[3];
-    for (int k = 0; k < 3; ++k) {
-        saved[k] = ChannelSwitches[switched[k]];
-        ChannelSwitches[switched[k]] = 1;
-    }
+    // The search evaporates neutrons, protons and alphas whatever the user's switches.
+    const DeexcitationSettings saved = DeexcitationSettings::Current();
+    for (int channel : {Channel1n, Channel1p, ChannelAlpha}) ChannelSwitches[channel] = 1;
     const Celement &beam = *projectile;
     SCelement W(fragment.Z, fragment.N, 0);
     SCelement prev(W);
@@ -702,7 +700,7 @@ double PrefragmentModel::FindPrefragment(const Celement &fragment, Celement &res
     else
         *previous = prev;
 
-    for (int k = 0; k < 3; ++k) ChannelSwitches[switched[k]] = saved[k];
+    saved.Restore();
     return Astar;
 }
 
