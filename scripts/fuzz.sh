@@ -1,22 +1,18 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz/ with clang (build-fuzz/) and
+# Builds the libFuzzer targets of tests/fuzz/ in the checked build (clang,
+# build-checked/, shared with the sanitizer run; see configure-checked.sh) and
 # runs each for the given number of seconds (default 60), starting from its
 # seed corpus. Prints per target the executions run and whether anything was
 # found; a finding (crash, sanitizer report, hang, leak) fails the script and
-# leaves the input that caused it in build-fuzz/findings/<target>/.
+# leaves the input that caused it in build-checked/findings/<target>/.
 #   scripts/fuzz.sh [seconds] [target...]
 # WAVO_FUZZ_JOBS (default 1) targets run side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh clang libclang-rt-dev
 SECONDS_PER_TARGET=${1:-60}
 shift || true
-BUILD_DIR=${WAVO_FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=${WAVO_FUZZ_JOBS:-1}
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DWAVO_FUZZ=ON -DWAVO_BUILD_TESTS=OFF -DWAVO_BUILD_BENCH=OFF
-fi
+BUILD_DIR=$(bash scripts/configure-checked.sh)
 if [ $# -gt 0 ]; then
     targets=("$@")
 else

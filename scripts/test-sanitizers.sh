@@ -1,19 +1,11 @@
 #!/usr/bin/env bash
-# Builds the test programs with AddressSanitizer and UndefinedBehaviorSanitizer
-# (Debug, frame pointers kept) in their own folder and runs the whole suite
-# with leak detection on. Any report fails the run.
+# Builds the test programs in the checked build (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, frame pointers kept; see configure-checked.sh)
+# and runs the whole suite with leak detection on. Any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-BUILD_DIR=${WAVO_SANITIZER_BUILD_DIR:-build-sanitizers}
+BUILD_DIR=$(bash scripts/configure-checked.sh)
 JOBS=${WAVO_JOBS:-$(nproc)}
-FLAGS="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-          -DWAVO_BUILD_BENCH=OFF \
-          -DCMAKE_CXX_FLAGS="$FLAGS" \
-          -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined,float-cast-overflow"
-fi
 # Only the test programs (and the data files they read): the window program
 # and the benchmarks are not needed here.
 targets=()

@@ -119,8 +119,9 @@ TEST(AtimaStopping, LightIonsInWaterAgreeWithMstar)
 
 TEST(AtimaStopping, ElectronicBranchesMeetAtTenAndThirtyMeVPerU)
 {
-    for (const auto &[A, Z, Zt] : std::vector<std::tuple<double, double, int>>{
+    for (const auto &[massU, charge, Zt] : std::vector<std::tuple<double, double, int>>{
              {ProtonMassU, 1, 6}, {4, 2, 13}, {12, 6, 29}, {40, 18, 79}, {238, 92, 6}}) {
+        const double A = massU, Z = charge; // plain copies: lambdas below capture them
         const AtimaMaterial m = AtimaOneElementMaterial(0, Zt, 0, 0);
         AtimaProjectile p = AtimaBareIon(A, Z);
         const AtimaConfig &cfg = AtimaDefaultConfig;
