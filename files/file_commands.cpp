@@ -21,20 +21,22 @@
 #include <algorithm>
 
 namespace {
-// The first line of a file, without its line end, read as at most
-// maxChars characters.
-QByteArray FirstLine(QFile &file, int maxChars)
+// Opens a file for reading and reads the version of its first line (at most
+// maxChars characters): 1 with a "Version " line, 0 without one, and -1 when
+// the file cannot be opened, after a box of the kind and title whose text
+// names the file in place of %1.
+int OpenVersionedFile(QFile &file, int maxChars, MessageKind kind, const QString &title, const QString &text,
+                      VersionNumber &version)
 {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Gui().ShowMessage(kind, title, text.arg(file.fileName()));
+        return -1;
+    }
     QByteArray line = file.readLine(maxChars + 1);
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    return line;
-}
-
-// Major number of a "Version a.b.c" first line; -1 without "Version ".
-VersionNumber FileVersion(const QByteArray &line, bool &isVersionLine)
-{
-    isVersionLine = line.startsWith("Version ");
-    return isVersionLine ? VersionNumber(line.mid(8)) : VersionNumber(-1, 0, 0);
+    if (!line.startsWith("Version ")) return 0;
+    version = VersionNumber(line.mid(8));
+    return 1;
 }
 
 QString FolderOf(const QString &path)
@@ -87,18 +89,15 @@ void FileCommands::OpenProjectFile()
 {
     const QString name = ProjectFileName;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Gui().ShowMessage(MessageKind::Critical, "WAVO++ File Open",
-                          QString("Unable to open:\n%1").arg(name));
-        return;
-    }
+    VersionNumber version;
+    const int opened = OpenVersionedFile(file, 97, MessageKind::Critical, "WAVO++ File Open",
+                                         "Unable to open:\n%1", version);
+    if (opened < 0) return;
     const auto notAProject = [&] {
         Gui().ShowMessage(MessageKind::Critical, "File Open",
                           QString("This is not WAVO++'s file!: %1.").arg(name));
     };
-    bool versionLine = false;
-    const VersionNumber version = FileVersion(FirstLine(file, 97), versionLine);
-    if (!versionLine) {
+    if (opened == 0) {
         notAProject();
         return;
     }
@@ -343,14 +342,11 @@ void FileCommands::OpenConfigurationFile()
 {
     const QString name = ConfigFileName;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Gui().ShowMessage(MessageKind::Critical, "Configuration File Open",
-                          QString("Unable to open:\n%1").arg(name));
-        return;
-    }
-    bool versionLine = false;
-    const VersionNumber version = FileVersion(FirstLine(file, 99), versionLine);
-    if (!versionLine) {
+    VersionNumber version;
+    const int opened = OpenVersionedFile(file, 99, MessageKind::Critical, "Configuration File Open",
+                                         "Unable to open:\n%1", version);
+    if (opened < 0) return;
+    if (opened == 0) {
         Gui().ShowMessage(MessageKind::Information, "This is not WAVO's file!", name);
         return;
     }
@@ -395,13 +391,11 @@ void FileCommands::AppendBlocks()
         "Open", DialogFolder(), "WAVO++ files (*.wpp);;WAVO++ Configurations (*.wcn);;All files (*.*)");
     if (name.isEmpty()) return;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Gui().ShowMessage(MessageKind::Warning, "Append blocks", QString("Can't open file!\n%1").arg(name));
-        return;
-    }
-    bool versionLine = false;
-    const VersionNumber version = FileVersion(FirstLine(file, 59), versionLine);
-    if (!versionLine) {
+    VersionNumber version;
+    const int opened =
+        OpenVersionedFile(file, 59, MessageKind::Warning, "Append blocks", "Can't open file!\n%1", version);
+    if (opened < 0) return;
+    if (opened == 0) {
         Gui().ShowMessage(MessageKind::Warning, "Append blocks",
                           QString("This is not Wavo's file!\n%1").arg(name));
         return;

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -671,25 +672,19 @@ TEST_F(FileCommandsTest, AppendBlocks)
 class TransportImportTest : public FileCommandsTest
 {
 protected:
-    static void SetUpTestSuite() { masses = NewAme2016MassTables(); }
-    static void TearDownTestSuite()
-    {
-        delete masses;
-        masses = nullptr;
-    }
+    std::unique_ptr<MassTableSet> masses{NewAme2016MassTables()};
+    MassTableSet *savedMasses = nullptr;
     void SetUp() override
     {
         FileCommandsTest::SetUp();
         savedMasses = MassTables;
-        MassTables = masses;
+        MassTables = masses.get();
     }
     void TearDown() override
     {
         MassTables = savedMasses;
         FileCommandsTest::TearDown();
     }
-    inline static MassTableSet *masses = nullptr;
-    MassTableSet *savedMasses = nullptr;
     void Import(const QByteArray &deck, const QString &projectName = {})
     {
         WriteText(Path("files/deck.dat"), deck);
