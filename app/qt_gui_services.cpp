@@ -28,6 +28,21 @@ bool QtGuiServices::AskYesNo(const QString &text, bool defaultYes)
                                  defaultYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
+QuestionAnswer QtGuiServices::AskQuestion(const QString &title, const QString &text, bool withCancel,
+                                          QuestionAnswer defaultAnswer)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return GuiServices::AskQuestion(title, text, withCancel, defaultAnswer);
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel) buttons |= QMessageBox::Cancel;
+    const QMessageBox::StandardButton standard[] = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(nullptr, title, text, buttons, standard[int(defaultAnswer)]);
+    if (answer == QMessageBox::Yes) return QuestionAnswer::Yes;
+    if (answer == QMessageBox::No) return QuestionAnswer::No;
+    return withCancel ? QuestionAnswer::Cancel : QuestionAnswer::No;
+}
+
 void QtGuiServices::OpenUrl(const QUrl &url)
 {
     QDesktopServices::openUrl(url);

@@ -9,5 +9,7 @@ class QtGuiServices : public GuiServices
 public:
     void ShowMessage(MessageKind kind, const QString &text, const QString &informative) override;
     bool AskYesNo(const QString &text, bool defaultYes) override;
+    QuestionAnswer AskQuestion(const QString &title, const QString &text, bool withCancel,
+                               QuestionAnswer defaultAnswer) override;
     void OpenUrl(const QUrl &url) override;
 };

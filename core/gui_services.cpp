@@ -20,6 +20,15 @@ bool GuiServices::AskYesNo(const QString &text, bool defaultYes)
     return defaultYes;
 }
 
+QuestionAnswer GuiServices::AskQuestion(const QString &title, const QString &text, bool withCancel,
+                                        QuestionAnswer defaultAnswer)
+{
+    const char *names[] = {"Yes", "No", "Cancel"};
+    qDebug().noquote() << "Question:" << title << "-" << text << (withCancel ? "(Yes/No/Cancel)" : "(Yes/No)")
+                       << "->" << names[int(defaultAnswer)];
+    return defaultAnswer;
+}
+
 void GuiServices::ProcessEvents(int maxMs)
 {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);

@@ -19,7 +19,8 @@ class ProgressGauge
 public:
     virtual ~ProgressGauge() = default;
     // Shows the gauge, moved by (dx, dy) from its usual place.
-    virtual void Start(const QString &title, const QString &label, int minimum, int maximum, int dx, int dy) = 0;
+    virtual void Start(const QString &title, const QString &label, int minimum, int maximum, int dx,
+                       int dy) = 0;
     virtual void SetValue(int value) = 0;
     // True once the user pressed Cancel.
     virtual bool Cancelled() const = 0;
@@ -27,6 +28,9 @@ public:
 };
 
 enum class MessageKind { Information, Warning, Critical };
+
+// The answer of a titled question (Yes, No or, when offered, Cancel).
+enum class QuestionAnswer { Yes, No, Cancel };
 
 class GuiServices
 {
@@ -36,6 +40,10 @@ public:
     virtual void ShowMessage(MessageKind kind, const QString &text, const QString &informative);
     // Asks a yes/no question; answers defaultYes when nobody can be asked.
     virtual bool AskYesNo(const QString &text, bool defaultYes);
+    // Asks a question with a window title and the buttons Yes and No, plus
+    // Cancel with withCancel; answers defaultAnswer when nobody can be asked.
+    virtual QuestionAnswer AskQuestion(const QString &title, const QString &text, bool withCancel,
+                                       QuestionAnswer defaultAnswer);
     // Lets pending window events run for at most maxMs milliseconds.
     virtual void ProcessEvents(int maxMs);
     // Opens a web address or a local document with the system's default

@@ -887,22 +887,22 @@ void ReadOptionsFile(const QString &path)
     ReadGroup(s, current ? RadiationResidueGroup : OldRadiationResidueGroup, RadiationResidueKeys());
 }
 
-void WriteOptionsFile(const QString *path, bool all)
+bool WriteOptionsFile(const QString *path, bool all)
 {
-    if (!StageOneRecordsExist()) return;
+    if (!StageOneRecordsExist()) return true;
     QString file = path ? *path : CurrentOptionsFileName;
-    if (file.isEmpty() || file.startsWith('?')) return;
+    if (file.isEmpty() || file.startsWith('?')) return true;
     if (!path) MakeAbsolutePath(file, OptionsFolder);
-    if (!all && !OptionsChangedFlags[0] && !OptionsChangedFlags[1]) return; // nothing to write
-    {
-        QSettings s(file, QSettings::IniFormat);
-        for (int block = 0; block < 31; ++block)
-            if (all || (OptionsChangedFlags[0] >> block & 1u)) WriteBlock(s, block);
-        if (all || (OptionsChangedFlags[1] & 1u)) WriteGroup(s, "Levmar", LevmarKeys());
-        if (all || (OptionsChangedFlags[1] >> 1 & 1u))
-            WriteGroup(s, RadiationResidueGroup, RadiationResidueKeys());
-        OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
-    }
+    if (!all && !OptionsChangedFlags[0] && !OptionsChangedFlags[1]) return true; // nothing to write
+    QSettings s(file, QSettings::IniFormat);
+    for (int block = 0; block < 31; ++block)
+        if (all || (OptionsChangedFlags[0] >> block & 1u)) WriteBlock(s, block);
+    if (all || (OptionsChangedFlags[1] & 1u)) WriteGroup(s, "Levmar", LevmarKeys());
+    if (all || (OptionsChangedFlags[1] >> 1 & 1u))
+        WriteGroup(s, RadiationResidueGroup, RadiationResidueKeys());
+    OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
+    s.sync();
+    return s.status() == QSettings::NoError;
 }
 
 SettingKey FindOptionKey(const char *group, const char *key)

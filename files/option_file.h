@@ -42,5 +42,7 @@ void ReadOptionsFile(const QString &path);
 // current option file, CurrentOptionsFileName resolved against
 // OptionsFolder; when that name is empty or begins with "?" (no option file
 // is current), or a given path begins with "?", nothing is written and the
-// marks stay. A file that cannot be written is left as it was.
-void WriteOptionsFile(const QString *path, bool all);
+// marks stay. A file that cannot be written is left as it was (the settings
+// object replaces it only after a complete write) and false is returned;
+// true otherwise, also when nothing was to be written.
+bool WriteOptionsFile(const QString *path, bool all);

@@ -15,6 +15,9 @@ TEST(GuiServices, DefaultAnswersAndInstallRestore)
 {
     EXPECT_TRUE(Gui().AskYesNo("Continue?", true));
     EXPECT_FALSE(Gui().AskYesNo("Continue?", false));
+    // Without a window a titled question takes its default, Cancel included.
+    for (QuestionAnswer a : {QuestionAnswer::Yes, QuestionAnswer::No, QuestionAnswer::Cancel})
+        EXPECT_EQ(Gui().AskQuestion("WAVO++", "Save changes in file?", true, a), a);
 
     RecordingServices rec;
     InstallGuiServices(&rec);

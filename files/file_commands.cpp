@@ -1,0 +1,419 @@
+#include "files/file_commands.h"
+
+#include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/paths.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/option_file.h"
+#include "files/options_record.h"
+#include "files/project_file.h"
+#include "files/version.h"
+#include "files/work_folder.h"
+#include "reactions/fusion_hooks.h"
+#include "transmission/isomer_list.h"
+#include "transmission/result_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+// Opens a file for reading and reads the version of its first line (at most
+// maxChars characters): 1 with a "Version " line, 0 without one, and -1 when
+// the file cannot be opened, after a box of the kind and title whose text
+// names the file in place of %1.
+int OpenVersionedFile(QFile &file, int maxChars, MessageKind kind, const QString &title, const QString &text,
+                      VersionNumber &version)
+{
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Gui().ShowMessage(kind, title, text.arg(file.fileName()));
+        return -1;
+    }
+    QByteArray line = file.readLine(maxChars + 1);
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    if (!line.startsWith("Version ")) return 0;
+    version = VersionNumber(line.mid(8));
+    return 1;
+}
+
+QString FolderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+// A comment text cut to 199 bytes of UTF-8 without splitting a character.
+QString Cut199(QString text)
+{
+    while (text.toUtf8().size() > 199) text.chop(1);
+    return text;
+}
+
+// Writes the project (mode 0) or configuration (mode 1) through a save file:
+// the old file is replaced only after a complete write. 1 written, 0 the
+// file could not be opened, -1 the write failed.
+int SaveThroughTemporary(const QString &path, int mode)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return 0;
+    if (WriteProjectFile(file, path, mode) < 0) {
+        file.cancelWriting();
+        return -1;
+    }
+    return file.commit() ? 1 : -1;
+}
+} // namespace
+
+FileCommands::FileCommands(FileCommandShell &shell) : Shell(shell) {}
+
+QString FileCommands::DialogFolder() const
+{
+    return QDir(FilesFolder).exists() ? FilesFolder : ProjectFolder;
+}
+
+QString FileCommands::ResolvedOr(const QString &name, const QString &folder) const
+{
+    if (name.isEmpty()) return folder;
+    QString path = name;
+    MakeAbsolutePath(path, folder);
+    return path;
+}
+
+// ---------------------------------------------------------------------------
+// Projects
+// ---------------------------------------------------------------------------
+
+void FileCommands::OpenProjectFile()
+{
+    const QString name = ProjectFileName;
+    QFile file(name);
+    VersionNumber version;
+    const int opened = OpenVersionedFile(file, 97, MessageKind::Critical, "WAVO++ File Open",
+                                         "Unable to open:\n%1", version);
+    if (opened < 0) return;
+    const auto notAProject = [&] {
+        Gui().ShowMessage(MessageKind::Critical, "File Open",
+                          QString("This is not WAVO++'s file!: %1.").arg(name));
+    };
+    if (opened == 0) {
+        notAProject();
+        return;
+    }
+    // An old file is refused before anything of the current set-up is touched.
+    if (version.major <= 5) {
+        Gui().ShowMessage(
+            MessageKind::Critical, "Old format!",
+            QString("Sorry.. WAVO++ doesn't support more old versions (2-5)files!/n %1.").arg(name));
+        return;
+    }
+    ClearResultTable();
+    if (UserCrossSections) UserCrossSections->Clear();
+    Shell.ClosePhysicalCalculator();
+    Shell.ShowStatus("File loading...", 2000);
+
+    const int result = ReadProjectFile(file, 0, version.Packed(), 1);
+    file.close();
+    if (result < 0) {
+        notAProject();
+        return;
+    }
+    NoName = false;
+    OpenedFromCommandLine = false;
+    ProjectModified = false;
+
+    if (ResultTableLast >= 0) {
+        if (version.Packed() < 904000) {
+            if (Gui().AskQuestion(
+                    "Old version",
+                    "This file has been created by the old version of the code\nRepeat calculations?", false,
+                    QuestionAnswer::No) == QuestionAnswer::Yes) {
+                int zMin = 1000, nMin = 1000, zMax = -1, nMax = -1;
+                for (int i = 0; i <= ResultTableLast; ++i) {
+                    zMin = std::min(zMin, ResultTable[i]->Z);
+                    nMin = std::min(nMin, ResultTable[i]->N);
+                    zMax = std::max(zMax, ResultTable[i]->Z);
+                    nMax = std::max(nMax, ResultTable[i]->N);
+                }
+                // The "previous calculated area" then repeats the old one.
+                if (AreaLowestNucleus) AreaLowestNucleus->Set(zMin, nMin, 0);
+                if (AreaHighestNucleus) AreaHighestNucleus->Set(zMax, nMax, 0);
+                Shell.ClearCalculation();
+            }
+        } else {
+            bool inMaterials = false;
+            for (int i = 0; i <= ResultTableLast && !inMaterials; ++i)
+                inMaterials = ResultTable[i]->GetReaction() > 8;
+            if (inMaterials &&
+                Gui().AskQuestion(
+                    "Reaction in materials",
+                    "This file contains fragments produced in materials(wedges).\nThey won't be "
+                    "plotted until new transmission calculations are performed.\nClear all "
+                    "calculations?",
+                    false, QuestionAnswer::No) == QuestionAnswer::Yes)
+                Shell.ClearCalculation();
+        }
+    }
+    RebuildIsomerList();
+    if (CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
+    if (OptionsRecord && OptionsRecord->CheckCfgFiles) CheckReferencedFile(ConfigFolder, ConfigFileName, 0);
+    if (OptionsRecord && OptionsRecord->CheckOptFiles) CheckReferencedFile(OptionsFolder, OptionFileName, 1);
+    Shell.MarkBeamTableReload();
+    EnsureCurrentInReactionSet();
+    Shell.ActivateIsoTable();
+    Shell.UpdateWindowTitle();
+    Shell.ShowStatus("File loaded", 3000);
+    Shell.AddRecentFile(QDir::toNativeSeparators(name));
+    if (ProjectTitle.size() < 2) ProjectTitle = "***";
+}
+
+void FileCommands::OpenFromDialog()
+{
+    if (AskSaveChanges() == QuestionAnswer::Cancel) return;
+    const QString name = Shell.OpenFileName("Open", DialogFolder(), "WAVO++ files (*.wpp);;All files (*.*)");
+    if (name.isEmpty()) return;
+    ProjectFileName = name;
+    FilesFolder = FolderOf(name);
+    OpenProjectFile();
+}
+
+void FileCommands::OpenFromRecent(const QString &path)
+{
+    if (AskSaveChanges() == QuestionAnswer::Cancel) return;
+    ProjectFileName = path;
+    OpenProjectFile();
+}
+
+void FileCommands::OpenExample()
+{
+    if (AskSaveChanges() == QuestionAnswer::Cancel) return;
+    ProjectFileName = QDir(WorkDir).filePath("files/examples/BRAL/extended/e_Q5800_WAVO_2018.wpp");
+    OpenProjectFile();
+}
+
+void FileCommands::OpenProjectFromCommandLine(const QString &path)
+{
+    NoName = false;
+    ProjectFileName = path;
+    OpenedFromCommandLine = true;
+    OpenProjectFile();
+}
+
+bool FileCommands::AskProjectFileName()
+{
+    const QString start = ProjectFileName.size() > 1 ? ProjectFileName : DialogFolder() + "/";
+    const QString name = Shell.SaveFileName("Save As", start, "WAVO++ files (*.wpp)");
+    if (name.isEmpty()) return false;
+    ProjectFileName = name;
+    NoName = false;
+    FilesFolder = FolderOf(name);
+    return true;
+}
+
+void FileCommands::SaveProjectFile()
+{
+    if (NoName && !AskProjectFileName()) return;
+    const QString name = ProjectFileName;
+    const int written = SaveThroughTemporary(name, 0);
+    if (written == 0) {
+        Gui().ShowMessage(MessageKind::Warning, "Save file", QString("Can't open WAVO file!\n%1").arg(name));
+        return;
+    }
+    if (written < 0) {
+        Gui().ShowMessage(MessageKind::Warning, "Save file", QString("Writing Error!\n%1").arg(name));
+    } else {
+        NoName = false;
+        ProjectModified = false;
+    }
+    Shell.AddRecentFile(QDir::toNativeSeparators(name));
+    Shell.UpdateWindowTitle();
+    if (written > 0) Shell.ShowStatus("File saved", 2000);
+}
+
+void FileCommands::SaveProjectAs()
+{
+    if (AskProjectFileName()) SaveProjectFile();
+}
+
+QuestionAnswer FileCommands::AskSaveChanges()
+{
+    while (ProjectModified) {
+        const QuestionAnswer answer =
+            Gui().AskQuestion("WAVO++", "Save changes in file?", true, QuestionAnswer::Yes);
+        if (answer != QuestionAnswer::Yes) return answer;
+        SaveProjectAs();
+    }
+    return QuestionAnswer::No;
+}
+
+void FileCommands::CheckReferencedFile(const QString &folder, const QString &name, int kind)
+{
+    QString path = name;
+    if (MakeAbsolutePath(path, folder) == -3) path = folder + "/";
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && !QFileInfo(path).isDir()) return;
+    const QString word = kind == 0 ? "Configuration" : "Option";
+    Gui().ShowMessage(
+        MessageKind::Critical, QString("%1 file name").arg(word),
+        QString("%1 file name is absent in the WAVO-file!\nLoad an option file now and then save "
+                "the WAVO-file:\n %2")
+            .arg(word, path));
+}
+
+void FileCommands::EditComments()
+{
+    QString text = ProjectTitle;
+    if (Shell.EditComments(text)) ProjectTitle = Cut199(text);
+}
+
+void FileCommands::ViewFile(const QString &name, bool project)
+{
+    if ((project && NoName) || (!project && name.isEmpty())) {
+        Gui().ShowMessage(MessageKind::Warning, "No File name!",
+                          "It's necessary preliminary\nto Save a file before!");
+        return;
+    }
+    Shell.ViewFile(name);
+}
+
+const QString &FileCommands::ProjectNameOrNoname()
+{
+    if (NoName) ProjectFileName = "noname";
+    return ProjectFileName;
+}
+
+// ---------------------------------------------------------------------------
+// Option files and configurations
+// ---------------------------------------------------------------------------
+
+void FileCommands::LoadOptionsFile()
+{
+    if (FirstOptionLoad) {
+        OptionFileName = ResolvedOr(DefaultOptionFile, OptionsFolder);
+        FirstOptionLoad = false;
+    } else {
+        const QString name = Shell.OpenFileName("Open", ResolvedOr(OptionFileName, OptionsFolder),
+                                                "WAVO++ Option(*.wopt);;All files (*.*)");
+        if (name.isEmpty()) return;
+        OptionFileName = name;
+    }
+    QFile test(OptionFileName);
+    if (!test.open(QIODevice::ReadOnly)) {
+        if (!FirstRun) Gui().ShowMessage(MessageKind::Information, "Can't open option file!", OptionFileName);
+        return;
+    }
+    test.close();
+    ReadOptionsFile(OptionFileName);
+    Shell.ClearCalculation();
+    Shell.RefreshBeamTable();
+    Shell.RefreshStatusBar();
+}
+
+void FileCommands::SaveOptionsFile()
+{
+    const QString name = Shell.SaveFileName("Save", ResolvedOr(OptionFileName, OptionsFolder),
+                                            "WAVO++ Option (*.wopt);;All files (*.*)");
+    if (name.isEmpty()) return;
+    OptionFileName = name;
+    if (!WriteOptionsFile(&OptionFileName, true))
+        Gui().ShowMessage(MessageKind::Information, "Writing Error!", OptionFileName);
+    Shell.RefreshBeamTable();
+}
+
+QuestionAnswer FileCommands::OpenConfigurationCommand()
+{
+    if (AskSaveChanges() == QuestionAnswer::Cancel) return QuestionAnswer::Cancel;
+    if (LoadDefaultConfiguration) {
+        LoadDefaultConfiguration = false;
+        ConfigFileName = ResolvedOr(DefaultConfigurationFile, ConfigFolder);
+    } else {
+        const QString name =
+            Shell.OpenFileName("Open", ResolvedOr(ConfigFileName, ConfigFolder),
+                               "WAVO++ Configuration (*.wcn);;WAVO Configuration (*.wcf);;All files (*.*)");
+        if (name.isEmpty()) return QuestionAnswer::No;
+        ConfigFileName = name;
+    }
+    OpenConfigurationFile();
+    return QuestionAnswer::No;
+}
+
+void FileCommands::OpenConfigurationFile()
+{
+    const QString name = ConfigFileName;
+    QFile file(name);
+    VersionNumber version;
+    const int opened = OpenVersionedFile(file, 99, MessageKind::Critical, "Configuration File Open",
+                                         "Unable to open:\n%1", version);
+    if (opened < 0) return;
+    if (opened == 0) {
+        Gui().ShowMessage(MessageKind::Information, "This is not WAVO's file!", name);
+        return;
+    }
+    // As for projects, an old file is refused before the results are cleared.
+    if (version.major <= 5) {
+        Gui().ShowMessage(
+            MessageKind::Information, "Old format",
+            QString("WAVO++ doesn't support old WAVO version files!\nSorry.. Try to use the WAVO "
+                    "\"classic\" code\n%1")
+                .arg(name));
+        return;
+    }
+    ClearResultTable();
+    Shell.ClosePhysicalCalculator();
+    Shell.ShowStatus("Configuration loading...", 2000);
+    if (ReadProjectFile(file, 1, version.Packed(), 1) < 0)
+        Gui().ShowMessage(MessageKind::Information, "This is not WAVO's file!", name);
+}
+
+void FileCommands::SaveConfiguration()
+{
+    EditComments();
+    const QString name = Shell.SaveFileName("Save", ResolvedOr(ConfigFileName, ConfigFolder),
+                                            "WAVO++ Configuration (*.wcn);;All files (*.*)");
+    if (name.isEmpty()) return;
+    ConfigFileName = name;
+    const int written = SaveThroughTemporary(name, 1);
+    if (written == 0)
+        Gui().ShowMessage(MessageKind::Information, "Can't open configuration file!", name);
+    else if (written < 0)
+        Gui().ShowMessage(MessageKind::Information, "Writing Error!", name);
+    Shell.RefreshBeamTable();
+}
+
+// ---------------------------------------------------------------------------
+// Append blocks from a file
+// ---------------------------------------------------------------------------
+
+void FileCommands::AppendBlocks()
+{
+    const QString name = Shell.OpenFileName(
+        "Open", DialogFolder(), "WAVO++ files (*.wpp);;WAVO++ Configurations (*.wcn);;All files (*.*)");
+    if (name.isEmpty()) return;
+    QFile file(name);
+    VersionNumber version;
+    const int opened =
+        OpenVersionedFile(file, 59, MessageKind::Warning, "Append blocks", "Can't open file!\n%1", version);
+    if (opened < 0) return;
+    if (opened == 0) {
+        Gui().ShowMessage(MessageKind::Warning, "Append blocks",
+                          QString("This is not Wavo's file!\n%1").arg(name));
+        return;
+    }
+    if (version.major <= 5) {
+        Gui().ShowMessage(
+            MessageKind::Warning, "Append blocks",
+            QString("WAVO++ cannot append blocks\nfrom old versions of the code!\n%1").arg(name));
+        return;
+    }
+    BLOCK *after = Shell.ChooseAppendBlock();
+    if (!after) return;
+    Shell.ClosePhysicalCalculator();
+    if (AppendBlocksFromFile(file, after, version.Packed()) >= 0) {
+        ProjectModified = true;
+        Shell.ShowStatus("Blocks appended", 3000);
+    } else {
+        Gui().ShowMessage(MessageKind::Warning, "Append blocks",
+                          QString("WAVO++ didn't append blocks\nbecause ... No blocks!\n%1").arg(name));
+    }
+}

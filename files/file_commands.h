@@ -1,0 +1,139 @@
+// The File menu's work: projects (".wpp") opened, saved and offered for
+// saving; option files (".wopt") and configurations (".wcn", old ".wcf")
+// loaded and saved; the blocks of another file appended; an input deck of
+// the TRANSPORT beam-optics code imported; the spectrometer reversed.
+//
+// The commands run on a small shell that the main window implements (file
+// dialogs, status bar, recent-files list, viewers, the comments editor and
+// the windows to refresh or close); message boxes and questions go through
+// Gui(). Files are replaced only after a complete write.
+#pragma once
+
+#include "core/gui_services.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+class BLOCK;
+class QIODevice;
+
+// What the file commands need of the main window.
+class FileCommandShell
+{
+public:
+    virtual ~FileCommandShell() = default;
+    // File dialogs: the chosen name, empty when cancelled.
+    virtual QString OpenFileName(const QString &title, const QString &start, const QString &filter) = 0;
+    virtual QString SaveFileName(const QString &title, const QString &start, const QString &filter) = 0;
+    // The block after which appended blocks go (the append dialog); null
+    // when the dialog is cancelled.
+    virtual BLOCK *ChooseAppendBlock() = 0;
+    // The comments editor on the text; true when accepted (text changed).
+    virtual bool EditComments(QString &text) = 0;
+    virtual void ShowStatus(const QString &text, int milliseconds) {}
+    virtual void AddRecentFile(const QString &nativePath) {}
+    virtual void UpdateWindowTitle() {}
+    // A text-file viewer on the file, opened without blocking.
+    virtual void ViewFile(const QString &path) {}
+    // The chain changed: rebuild the views, retune, clear the results.
+    virtual void RenewBlocks() {}
+    // Erases the results and the cached reaction data, renews the blocks.
+    virtual void ClearCalculation() {}
+    // The next beam-table refresh reloads the beam from the set-up.
+    virtual void MarkBeamTableReload() {}
+    virtual void RefreshBeamTable() {}
+    virtual void RefreshStatusBar() {}
+    // Locates the current nucleus on the chart and repaints it.
+    virtual void ActivateIsoTable() {}
+    // Closes the Physical Calculator window when it is open.
+    virtual void ClosePhysicalCalculator() {}
+};
+
+// The file state of the main window and its File-menu commands.
+class FileCommands
+{
+public:
+    explicit FileCommands(FileCommandShell &shell);
+
+    QString ProjectFileName; // current project (empty or one character: none)
+    bool NoName = true;      // the project has no file name of its own
+    bool OpenedFromCommandLine = false;
+    bool LoadDefaultConfiguration = false; // one-shot: the next configuration load takes the default
+    bool FirstOptionLoad = false;          // one-shot: the next option load takes the default
+    QString ConfigFileName;                // current configuration file
+    QString OptionFileName;                // current option file
+    QString ResultsFileName;               // last results report
+
+    // ---- projects ----
+    // Loads the project named by ProjectFileName.
+    void OpenProjectFile();
+    // File->Open: asks to save changes, then a project file and opens it.
+    void OpenFromDialog();
+    // Open from the recent-files list, after the save-changes question.
+    void OpenFromRecent(const QString &path);
+    // The ready-made example project of the working folder.
+    void OpenExample();
+    void OpenProjectFromCommandLine(const QString &path);
+    // The save-as dialog: true when a name was chosen.
+    bool AskProjectFileName();
+    void SaveProjectFile();
+    void SaveProjectAs();
+    // Offers to save a modified project; No when nothing is to be saved.
+    QuestionAnswer AskSaveChanges();
+    // Reports a configuration (kind 0) or option (kind 1) file that is missing.
+    void CheckReferencedFile(const QString &folder, const QString &name, int kind);
+    void EditComments();
+    // The viewer of a file; a project needs a name of its own first.
+    void ViewFile(const QString &name, bool project);
+    const QString &ProjectNameOrNoname();
+
+    // ---- option files and configurations ----
+    void LoadOptionsFile();
+    void SaveOptionsFile();
+    // Cancel when the save-changes question was cancelled, else No.
+    QuestionAnswer OpenConfigurationCommand();
+    void OpenConfigurationFile();
+    void SaveConfiguration();
+
+    // ---- append, import, reverse ----
+    void AppendBlocks();
+    void ImportTransportDeck();
+    // Mode 0 this program's convention, 1 that of a map code (drifts mirrored
+    // through their matrix).
+    void ReverseConfiguration(int mode);
+    // Mirrors one block; 1 when it changed and its matrix is up to date.
+    static int ReverseBlock(BLOCK *block, int mode);
+
+private:
+    FileCommandShell &Shell;
+    QString DialogFolder() const;
+    QString ResolvedOr(const QString &name, const QString &folder) const;
+};
+
+// ---- the TRANSPORT input deck ----
+
+// One entry of a deck: the element code (integer part of the first value),
+// its values (up to nine, -777 when missing or no number; values[0] is the
+// code itself), the label (at most 19 characters, empty when none) and the
+// running element number.
+struct TransportEntry
+{
+    double values[9];
+    int count = 0; // values read
+    QByteArray label;
+    int element = 0;
+    int Code() const;
+    bool Inactive() const; // written as -10
+};
+
+struct TransportDeck
+{
+    QByteArray title;
+    std::vector<TransportEntry> entries;
+};
+
+// Reads a deck: the title line, the header up to a line whose first
+// non-blank character is '0', then the entries up to a line containing
+// "SENT". Returns 1, -1 for an empty file, -2 when no header end is found.
+int ReadTransportDeck(QIODevice &file, TransportDeck &deck);

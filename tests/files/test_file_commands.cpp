@@ -1,0 +1,952 @@
+// The File menu's commands without a window: a scripted shell answers the
+// file dialogs, the append dialog and the comments editor, and the installed
+// GUI services record every message box and question (title and text).
+#include "files/file_commands.h"
+
+#include "core/crosssections/user_cross_sections.h"
+#include "core/nucleardata/mass_tables.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "core/nuclei/kinematics.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/ini_settings.h"
+#include "files/options_record.h"
+#include "files/project_file.h"
+#include "optics/block.h"
+#include "optics/block_dipole.h"
+#include "optics/block_drift.h"
+#include "optics/block_factory.h"
+#include "optics/block_matter.h"
+#include "optics/block_optic.h"
+#include "optics/block_rotate_shift_fit.h"
+#include "transmission/result_table.h"
+
+#include "tests/core/nucleardata/ame2016_masses.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+struct Box
+{
+    MessageKind kind;
+    QString title, text;
+};
+
+// Records every box and question; questions take the scripted answers in
+// order, then their default.
+struct RecordingGui : GuiServices
+{
+    std::vector<Box> boxes;
+    QStringList questions; // "title|text"
+    QList<QuestionAnswer> answers;
+    void ShowMessage(MessageKind kind, const QString &title, const QString &text) override
+    {
+        boxes.push_back({kind, title, text});
+    }
+    QuestionAnswer AskQuestion(const QString &title, const QString &text, bool, QuestionAnswer def) override
+    {
+        questions << title + "|" + text;
+        return answers.isEmpty() ? def : answers.takeFirst();
+    }
+    QStringList Titles() const
+    {
+        QStringList t;
+        for (const Box &b : boxes) t << b.title;
+        return t;
+    }
+};
+
+// Answers the dialogs from scripts (an exhausted script cancels) and counts
+// what the commands ask of the window.
+struct ScriptedShell : FileCommandShell
+{
+    QStringList openAnswers, saveAnswers;
+    QStringList dialogs; // "Open|start" / "Save As|start"
+    BLOCK *appendChoice = nullptr;
+    int appendAsked = 0;
+    bool acceptComments = true;
+    QString newComment;
+    int commentsShown = 0;
+    QStringList status, recent, viewed;
+    int renewed = 0, cleared = 0, calculatorClosed = 0;
+    QString OpenFileName(const QString &title, const QString &start, const QString &) override
+    {
+        dialogs << title + "|" + start;
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+    QString SaveFileName(const QString &title, const QString &start, const QString &) override
+    {
+        dialogs << title + "|" + start;
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    BLOCK *ChooseAppendBlock() override
+    {
+        ++appendAsked;
+        return appendChoice;
+    }
+    bool EditComments(QString &text) override
+    {
+        ++commentsShown;
+        if (acceptComments) text = newComment;
+        return acceptComments;
+    }
+    void ShowStatus(const QString &text, int) override { status << text; }
+    void AddRecentFile(const QString &path) override { recent << path; }
+    void ViewFile(const QString &path) override { viewed << path; }
+    void RenewBlocks() override { ++renewed; }
+    void ClearCalculation() override
+    {
+        ++cleared;
+        ClearResultTable();
+    }
+    void ClosePhysicalCalculator() override { ++calculatorClosed; }
+};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteText(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+// The chain after the stripper as "name,name,...".
+QString ChainNames()
+{
+    QStringList names;
+    for (BLOCK *b = StripperBlock->next; b; b = b->next) names << b->name;
+    return names.join(',');
+}
+
+void AddRow(int Z, int N, int reaction)
+{
+    Ccalc *row = new Ccalc(Z, N);
+    row->EnsureResults();
+    row->values[0] = 1e-3;
+    row->SetReaction(reaction);
+    AppendToResultTable(row);
+}
+
+bool RunningAsRoot()
+{
+    return geteuid() == 0;
+}
+
+class FileCommandsTest : public ::testing::Test
+{
+protected:
+    int32_t savedLevel = InitLevel;
+    QString savedFolders[5] = {FilesFolder, ProjectFolder, ConfigFolder, OptionsFolder, WorkDir};
+    bool savedFirstRun = FirstRun;
+    QTemporaryDir dir;
+    RecordingGui gui;
+    ScriptedShell shell;
+    FileCommands commands{shell};
+
+    void SetUp() override
+    {
+        InitLevel = 0;
+        ProjectTitle.clear();
+        AllocateGlobalRecords();
+        InitGlobalObjects();
+        InitKeyChoicesAndGates();
+        ClearResultTable();
+        QDir(dir.path()).mkpath("files");
+        QDir(dir.path()).mkpath("config");
+        QDir(dir.path()).mkpath("options");
+        FilesFolder = ProjectFolder = Path("files");
+        ConfigFolder = Path("config");
+        OptionsFolder = Path("options");
+        WorkDir = dir.path() + "/";
+        ProjectModified = false;
+        InstallGuiServices(&gui);
+    }
+    void TearDown() override
+    {
+        InstallGuiServices(nullptr);
+        ClearResultTable();
+        ReleaseGlobalObjects();
+        ReleaseGlobalRecords();
+        InitLevel = savedLevel;
+        FilesFolder = savedFolders[0];
+        ProjectFolder = savedFolders[1];
+        ConfigFolder = savedFolders[2];
+        OptionsFolder = savedFolders[3];
+        WorkDir = savedFolders[4];
+        FirstRun = savedFirstRun;
+        ProjectModified = false;
+    }
+    QString Path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+
+    // The current set-up written as a project whose first line is replaced.
+    QString WriteProject(const QString &name, const QByteArray &versionLine = {}, int mode = 0)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_EQ(WriteProjectFile(buffer, Path(name), mode), 1);
+        QByteArray text = buffer.data();
+        if (!versionLine.isNull()) text = versionLine + text.mid(text.indexOf('\n'));
+        WriteText(Path(name), text);
+        return Path(name);
+    }
+    void Open(const QString &path)
+    {
+        commands.ProjectFileName = path;
+        commands.OpenProjectFile();
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Open
+// ---------------------------------------------------------------------------
+
+// Refused files change nothing: neither the result table nor the user cross
+// sections (an old file is refused before they are cleared).
+TEST_F(FileCommandsTest, OpenRefusesFilesThatAreNoProjectOrTooOld)
+{
+    AddRow(50, 82, 0);
+    UserCrossSections->Set(Celement(50, 82, 0), 2.5, 0.1, 0);
+    const int entries = UserCrossSections->count;
+    WriteText(Path("plain.wpp"), "[general]\nTitle = x\n");
+    const QString old = WriteProject("old.wpp", "Version 5.12.3");
+
+    Open(Path("plain.wpp"));
+    Open(old);
+    Open(Path("absent.wpp"));
+    ASSERT_EQ(gui.boxes.size(), 3u);
+    EXPECT_EQ(gui.boxes[0].title, "File Open");
+    EXPECT_EQ(gui.boxes[0].text, "This is not WAVO++'s file!: " + Path("plain.wpp") + ".");
+    EXPECT_EQ(gui.boxes[1].title, "Old format!");
+    EXPECT_TRUE(gui.boxes[1].text.endsWith(old + ".")) << gui.boxes[1].text.toStdString();
+    EXPECT_EQ(gui.boxes[2].title, "WAVO++ File Open");
+    EXPECT_EQ(gui.boxes[2].text, "Unable to open:\n" + Path("absent.wpp"));
+    EXPECT_EQ(ResultTableLast, 0);
+    EXPECT_EQ(UserCrossSections->count, entries);
+    EXPECT_TRUE(commands.NoName);
+    EXPECT_TRUE(shell.recent.isEmpty());
+}
+
+// File->Open with unsaved changes asks first; Cancel leaves everything as it
+// was, No goes on to the dialog and the open, which clears the flag.
+TEST_F(FileCommandsTest, OpenAsksToSaveChangesFirst)
+{
+    const QString project = WriteProject("run.wpp");
+    AddRow(50, 82, 0);
+    ProjectModified = true;
+    gui.answers = {QuestionAnswer::Cancel};
+    shell.openAnswers = QStringList{project};
+    commands.OpenFromDialog();
+    EXPECT_EQ(gui.questions, QStringList{"WAVO++|Save changes in file?"});
+    EXPECT_TRUE(shell.dialogs.isEmpty());
+    EXPECT_TRUE(ProjectModified);
+    EXPECT_EQ(ResultTableLast, 0);
+    EXPECT_TRUE(commands.ProjectFileName.isEmpty());
+
+    gui.answers = {QuestionAnswer::No};
+    commands.OpenFromDialog();
+    EXPECT_EQ(commands.ProjectFileName, project);
+    EXPECT_FALSE(ProjectModified);
+    EXPECT_FALSE(commands.NoName);
+    EXPECT_EQ(ResultTableLast, -1);                            // the project holds no results
+    EXPECT_EQ(FilesFolder, Path("files").section('/', 0, -2)); // the folder of the chosen file
+    EXPECT_EQ(shell.recent, QStringList{QDir::toNativeSeparators(project)});
+    EXPECT_EQ(shell.status, (QStringList{"File loading...", "File loaded"}));
+
+    // The recent-files entry asks the same way.
+    ProjectModified = true;
+    gui.answers = {QuestionAnswer::Cancel};
+    commands.ProjectFileName = "kept";
+    commands.OpenFromRecent(project);
+    EXPECT_EQ(commands.ProjectFileName, "kept");
+    EXPECT_TRUE(gui.boxes.empty());
+}
+
+// Stored results: a file older than 9.4.0 asks whether to repeat them, and
+// Yes clears them and keeps their area; rows made in materials ask once.
+TEST_F(FileCommandsTest, QuestionsAboutStoredResults)
+{
+    AddRow(50, 82, 0);
+    AddRow(48, 80, 0);
+    const QString old = WriteProject("old.wpp", "Version 9.3.999");
+    const QString current = WriteProject("current.wpp", "Version 9.4.0");
+    ClearResultTable();
+    AddRow(50, 82, 9);
+    AddRow(49, 82, 9);
+    AddRow(51, 82, 3);
+    const QString materials = WriteProject("materials.wpp");
+    ClearResultTable();
+    AddRow(50, 82, 8);
+    const QString upTo8 = WriteProject("upto8.wpp");
+
+    Open(current);
+    EXPECT_TRUE(gui.questions.isEmpty());
+    EXPECT_EQ(ResultTableLast, 1);
+    Open(upTo8);
+    EXPECT_TRUE(gui.questions.isEmpty());
+
+    gui.answers = {QuestionAnswer::Yes};
+    Open(old);
+    ASSERT_EQ(gui.questions.size(), 1);
+    EXPECT_TRUE(gui.questions[0].startsWith("Old version|"));
+    EXPECT_TRUE(gui.questions[0].endsWith("Repeat calculations?"));
+    EXPECT_EQ(shell.cleared, 1);
+    EXPECT_EQ(ResultTableLast, -1);
+    EXPECT_EQ(AreaLowestNucleus->Z, 48);
+    EXPECT_EQ(AreaLowestNucleus->N, 80);
+    EXPECT_EQ(AreaHighestNucleus->Z, 50);
+    EXPECT_EQ(AreaHighestNucleus->N, 82);
+
+    gui.questions.clear();
+    gui.answers = {QuestionAnswer::No};
+    Open(materials);
+    ASSERT_EQ(gui.questions.size(), 1);
+    EXPECT_TRUE(gui.questions[0].startsWith("Reaction in materials|"));
+    EXPECT_EQ(ResultTableLast, 2); // No keeps them
+    EXPECT_EQ(shell.cleared, 1);
+}
+
+// After an open: a title shorter than two characters becomes "***"; the
+// configuration and option files the commands left are checked when the
+// options ask for it, not the names inside the project.
+TEST_F(FileCommandsTest, TitleAndReferencedFilesAfterAnOpen)
+{
+    const struct
+    {
+        const char *title;
+        const char *expected;
+    } titles[] = {{"", "***"}, {"x", "***"}, {"ab", "ab"}};
+    for (const auto &c : titles) {
+        // (The reader keeps the current title for an empty key.)
+        ProjectTitle = c.title;
+        const QString path = WriteProject("t.wpp");
+        Open(path);
+        EXPECT_EQ(ProjectTitle, c.expected) << c.title;
+    }
+    EXPECT_TRUE(gui.boxes.empty());
+
+    WriteText(Path("config/here.wcn"), "Version 14.21.03\n");
+    CurrentConfigurationName = "here.wcn"; // the name the project holds
+    CurrentOptionsFileName = "here.wopt";
+    const QString path = WriteProject("refs.wpp");
+    OptionsRecord->CheckCfgFiles = 1;
+    OptionsRecord->CheckOptFiles = 1;
+    commands.ConfigFileName = "missing.wcn";
+    commands.OptionFileName = Path("options/gone.wopt");
+    Open(path);
+    ASSERT_EQ(gui.boxes.size(), 2u);
+    EXPECT_EQ(gui.boxes[0].title, "Configuration file name");
+    EXPECT_TRUE(gui.boxes[0].text.endsWith(":\n " + Path("config/missing.wcn")))
+        << gui.boxes[0].text.toStdString();
+    EXPECT_EQ(gui.boxes[1].title, "Option file name");
+    EXPECT_TRUE(gui.boxes[1].text.endsWith(":\n " + Path("options/gone.wopt")));
+
+    gui.boxes.clear();
+    commands.ConfigFileName = "here.wcn";
+    OptionsRecord->CheckOptFiles = 0;
+    Open(path);
+    EXPECT_TRUE(gui.boxes.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Save
+// ---------------------------------------------------------------------------
+
+TEST_F(FileCommandsTest, SavingAnUnnamedProjectAsksForANameFirst)
+{
+    ProjectModified = true;
+    commands.SaveProjectFile(); // the name dialog is cancelled
+    EXPECT_EQ(shell.dialogs, QStringList{"Save As|" + Path("files") + "/"});
+    EXPECT_TRUE(QDir(Path("files")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(ProjectModified);
+    EXPECT_TRUE(commands.NoName);
+
+    shell.saveAnswers = QStringList{Path("files/new.wpp")};
+    commands.SaveProjectFile();
+    EXPECT_TRUE(ReadAll(Path("files/new.wpp")).startsWith("Version "));
+    EXPECT_FALSE(ProjectModified);
+    EXPECT_FALSE(commands.NoName);
+    EXPECT_EQ(shell.status.last(), "File saved");
+    EXPECT_TRUE(gui.boxes.empty());
+
+    // Named now: a save writes without asking.
+    ProjectModified = true;
+    commands.SaveProjectFile();
+    EXPECT_EQ(shell.dialogs.size(), 2);
+    EXPECT_FALSE(ProjectModified);
+}
+
+TEST_F(FileCommandsTest, AskSaveChanges)
+{
+    EXPECT_EQ(commands.AskSaveChanges(), QuestionAnswer::No);
+    EXPECT_TRUE(gui.questions.isEmpty());
+
+    // Yes always asks for a name, also for a named project, and asks again
+    // while the project is still modified.
+    commands.ProjectFileName = Path("files/named.wpp");
+    commands.NoName = false;
+    ProjectModified = true;
+    gui.answers = {QuestionAnswer::Yes, QuestionAnswer::Yes};
+    shell.saveAnswers = QStringList{QString(), Path("files/other.wpp")};
+    EXPECT_EQ(commands.AskSaveChanges(), QuestionAnswer::No);
+    EXPECT_EQ(gui.questions.size(), 2);
+    EXPECT_EQ(shell.dialogs,
+              QStringList({"Save As|" + Path("files/named.wpp"), "Save As|" + Path("files/named.wpp")}));
+    EXPECT_FALSE(QFile::exists(Path("files/named.wpp")));
+    EXPECT_TRUE(QFile::exists(Path("files/other.wpp")));
+    EXPECT_FALSE(ProjectModified);
+
+    ProjectModified = true;
+    gui.answers = {QuestionAnswer::No};
+    EXPECT_EQ(commands.AskSaveChanges(), QuestionAnswer::No);
+    gui.answers = {QuestionAnswer::Cancel};
+    EXPECT_EQ(commands.AskSaveChanges(), QuestionAnswer::Cancel);
+    EXPECT_TRUE(ProjectModified);
+}
+
+// A save that cannot replace the file leaves the old one byte for byte and
+// the project modified. A folder path under a plain file fails for every
+// user; a read-only folder only for users other than root.
+TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldFile)
+{
+    WriteText(Path("plain"), "not a folder");
+    commands.NoName = false;
+    commands.ProjectFileName = Path("plain/run.wpp");
+    ProjectModified = true;
+    commands.SaveProjectFile();
+    ASSERT_EQ(gui.boxes.size(), 1u);
+    EXPECT_EQ(gui.boxes[0].kind, MessageKind::Warning);
+    EXPECT_EQ(gui.boxes[0].title, "Save file");
+    EXPECT_EQ(gui.boxes[0].text, "Can't open WAVO file!\n" + Path("plain/run.wpp"));
+    EXPECT_TRUE(ProjectModified);
+    EXPECT_FALSE(shell.status.contains("File saved"));
+
+    if (RunningAsRoot())
+        GTEST_SKIP() << "root writes into read-only folders: the read-only case is not testable";
+    QDir(dir.path()).mkpath("ro");
+    const QByteArray old = "Version 14.21.03\nold project\n";
+    WriteText(Path("ro/run.wpp"), old);
+    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::ExeOwner);
+    commands.ProjectFileName = Path("ro/run.wpp");
+    commands.SaveProjectFile();
+    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(gui.boxes.size(), 2u);
+    EXPECT_EQ(gui.boxes.back().title, "Save file");
+    EXPECT_EQ(ReadAll(Path("ro/run.wpp")), old);
+    EXPECT_TRUE(ProjectModified);
+}
+
+TEST_F(FileCommandsTest, CommentsAndViewers)
+{
+    shell.newComment = QString(150, QChar(0x00e9)); // 300 bytes of UTF-8
+    commands.EditComments();
+    EXPECT_EQ(ProjectTitle.toUtf8().size(), 198); // whole characters up to 199 bytes
+    EXPECT_FALSE(ProjectModified);
+    shell.acceptComments = false;
+    ProjectTitle = "kept";
+    commands.EditComments();
+    EXPECT_EQ(ProjectTitle, "kept");
+
+    commands.ViewFile(commands.ProjectFileName, true);
+    commands.ViewFile(commands.ConfigFileName, false);
+    ASSERT_EQ(gui.boxes.size(), 2u);
+    EXPECT_EQ(gui.boxes[1].title, "No File name!");
+    EXPECT_EQ(gui.boxes[1].text, "It's necessary preliminary\nto Save a file before!");
+    commands.ViewFile("a.wcn", false);
+    EXPECT_EQ(shell.viewed, QStringList{"a.wcn"});
+    EXPECT_EQ(commands.ProjectNameOrNoname(), "noname");
+}
+
+// ---------------------------------------------------------------------------
+// Option files and configurations
+// ---------------------------------------------------------------------------
+
+TEST_F(FileCommandsTest, OneShotFlagsLoadTheDefaultFilesWithoutADialog)
+{
+    QDir(Path("config")).mkpath("BRAL");
+    ASSERT_TRUE(QFile::copy(WAVO_SOURCE_DIR "/data/options/DOKA_2021.wopt", Path("options/DOKA_2021.wopt")));
+    ASSERT_TRUE(
+        QFile::copy(WAVO_SOURCE_DIR "/data/config/BRAL/Q5800_2019.wcn", Path("config/BRAL/Q5800_2019.wcn")));
+    while (StripperBlock->next) delete StripperBlock->next;
+    AddRow(50, 82, 0);
+
+    commands.FirstOptionLoad = true;
+    commands.LoadOptionsFile();
+    EXPECT_FALSE(commands.FirstOptionLoad);
+    EXPECT_EQ(commands.OptionFileName, Path("options/DOKA_2021.wopt"));
+    EXPECT_EQ(shell.cleared, 1);
+
+    commands.LoadDefaultConfiguration = true;
+    commands.OpenConfigurationCommand();
+    EXPECT_FALSE(commands.LoadDefaultConfiguration);
+    EXPECT_EQ(commands.ConfigFileName, Path("config/BRAL/Q5800_2019.wcn"));
+    EXPECT_TRUE(shell.dialogs.isEmpty());
+    EXPECT_TRUE(gui.boxes.empty());
+    EXPECT_NE(StripperBlock->next, nullptr); // the configuration's chain
+    EXPECT_EQ(shell.status, QStringList{"Configuration loading..."});
+}
+
+TEST_F(FileCommandsTest, OptionLoadFailuresAndCancelledDialogs)
+{
+    // A missing option file: silent on a first run, reported otherwise.
+    FirstRun = true;
+    commands.FirstOptionLoad = true;
+    DefaultOptionFile = "none.wopt";
+    commands.LoadOptionsFile();
+    EXPECT_TRUE(gui.boxes.empty());
+    FirstRun = false;
+    commands.FirstOptionLoad = true;
+    commands.LoadOptionsFile();
+    ASSERT_EQ(gui.boxes.size(), 1u);
+    EXPECT_EQ(gui.boxes[0].title, "Can't open option file!");
+    EXPECT_EQ(gui.boxes[0].text, Path("options/none.wopt"));
+    DefaultOptionFile = "DOKA_2021.wopt";
+    EXPECT_EQ(shell.cleared, 0);
+
+    // Every cancelled dialog changes nothing.
+    commands.OptionFileName = "mine.wopt";
+    commands.ConfigFileName = "mine.wcn";
+    const QString chain = ChainNames();
+    commands.LoadOptionsFile();
+    commands.SaveOptionsFile();
+    EXPECT_EQ(commands.OpenConfigurationCommand(), QuestionAnswer::No);
+    commands.SaveConfiguration();
+    EXPECT_EQ(shell.dialogs,
+              QStringList({"Open|" + Path("options/mine.wopt"), "Save|" + Path("options/mine.wopt"),
+                           "Open|" + Path("config/mine.wcn"), "Save|" + Path("config/mine.wcn")}));
+    EXPECT_EQ(commands.OptionFileName, "mine.wopt");
+    EXPECT_EQ(commands.ConfigFileName, "mine.wcn");
+    EXPECT_EQ(ChainNames(), chain);
+    EXPECT_EQ(gui.boxes.size(), 1u);
+    EXPECT_TRUE(QDir(Path("options")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(Path("config")).entryList(QDir::Files).isEmpty());
+    // Saving a configuration shows the comments editor first, also when the
+    // save dialog is then cancelled.
+    EXPECT_EQ(shell.commentsShown, 1);
+
+    // The save-changes question cancelled: no dialog at all.
+    ProjectModified = true;
+    gui.answers = {QuestionAnswer::Cancel};
+    EXPECT_EQ(commands.OpenConfigurationCommand(), QuestionAnswer::Cancel);
+    EXPECT_EQ(shell.dialogs.size(), 4);
+}
+
+TEST_F(FileCommandsTest, ConfigurationsThatAreRefused)
+{
+    AddRow(50, 82, 0);
+    const QString old = WriteProject("old.wcf", "Version 5.0.0", 1);
+    WriteText(Path("plain.wcn"), "[general]\n");
+    const QString chain = ChainNames();
+    shell.openAnswers = QStringList{old, Path("plain.wcn")};
+    commands.OpenConfigurationCommand();
+    commands.OpenConfigurationCommand();
+    ASSERT_EQ(gui.boxes.size(), 2u);
+    EXPECT_EQ(gui.boxes[0].title, "Old format");
+    EXPECT_TRUE(gui.boxes[0].text.startsWith("WAVO++ doesn't support old WAVO version files!"));
+    EXPECT_TRUE(gui.boxes[0].text.endsWith("\n" + old));
+    EXPECT_EQ(gui.boxes[1].title, "This is not WAVO's file!");
+    EXPECT_EQ(gui.boxes[1].text, Path("plain.wcn"));
+    EXPECT_EQ(ChainNames(), chain);
+    EXPECT_EQ(ResultTableLast, 0); // refused before the results are cleared
+}
+
+// Saves of option files and configurations: written whole, read back, and a
+// save that fails is reported and leaves the old file.
+TEST_F(FileCommandsTest, OptionAndConfigurationSaves)
+{
+    shell.saveAnswers = QStringList{Path("options/a.wopt"), Path("config/a.wcn")};
+    commands.SaveOptionsFile();
+    commands.SaveConfiguration();
+    EXPECT_TRUE(gui.boxes.empty());
+    EXPECT_TRUE(ReadAll(Path("options/a.wopt")).contains("[Distribution]"));
+    EXPECT_TRUE(ReadAll(Path("config/a.wcn")).startsWith("Version "));
+    EXPECT_EQ(commands.ConfigFileName, Path("config/a.wcn"));
+    EXPECT_FALSE(ProjectModified);
+
+    WriteText(Path("plain"), "not a folder");
+    shell.saveAnswers = QStringList{Path("plain/b.wopt"), Path("plain/b.wcn")};
+    commands.SaveOptionsFile();
+    commands.SaveConfiguration();
+    ASSERT_EQ(gui.boxes.size(), 2u);
+    EXPECT_EQ(gui.boxes[0].title, "Writing Error!");
+    EXPECT_EQ(gui.boxes[0].text, Path("plain/b.wopt"));
+    EXPECT_EQ(gui.boxes[1].title, "Can't open configuration file!");
+    EXPECT_EQ(gui.boxes[1].text, Path("plain/b.wcn"));
+
+    if (RunningAsRoot())
+        GTEST_SKIP() << "root writes into read-only folders: the read-only case is not testable";
+    QDir(dir.path()).mkpath("ro");
+    WriteText(Path("ro/o.wopt"), "[Old]\nkey=1\n");
+    WriteText(Path("ro/c.wcn"), "Version 14.21.03\nold\n");
+    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::ExeOwner);
+    shell.saveAnswers = QStringList{Path("ro/o.wopt"), Path("ro/c.wcn")};
+    commands.SaveOptionsFile();
+    commands.SaveConfiguration();
+    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(gui.boxes.size(), 4u);
+    EXPECT_EQ(gui.boxes[2].title, "Writing Error!");
+    EXPECT_EQ(gui.boxes[3].title, "Can't open configuration file!");
+    EXPECT_EQ(ReadAll(Path("ro/o.wopt")), "[Old]\nkey=1\n");
+    EXPECT_EQ(ReadAll(Path("ro/c.wcn")), "Version 14.21.03\nold\n");
+}
+
+// ---------------------------------------------------------------------------
+// Append
+// ---------------------------------------------------------------------------
+
+TEST_F(FileCommandsTest, AppendBlocks)
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    BLOCK *a = MakeBlock(BLOCK::Drift, "A", nullptr);
+    MakeBlock(BLOCK::Drift, "B", nullptr);
+    WriteText(Path("files/two.wcn"), "Version 14.21.03\n[general]\nBlockStructure = DS\n"
+                                     "[D1_DipoleSettings]\nRadius = 7.5\n");
+    WriteText(Path("files/old.wcn"), "Version 5.9.0\n[general]\nBlockStructure = DS\n");
+    WriteText(Path("files/none.wcn"), "Version 14.21.03\n[general]\nBlockStructure = \n");
+    WriteText(Path("files/plain.wcn"), "[general]\nBlockStructure = DS\n");
+
+    // Refused before the dialog: an old version and a file without "Version ".
+    shell.openAnswers = QStringList{Path("files/old.wcn"), Path("files/plain.wcn")};
+    commands.AppendBlocks();
+    commands.AppendBlocks();
+    EXPECT_EQ(shell.appendAsked, 0);
+    ASSERT_EQ(gui.boxes.size(), 2u);
+    EXPECT_EQ(gui.boxes[0].title, "Append blocks");
+    EXPECT_EQ(gui.boxes[0].text,
+              "WAVO++ cannot append blocks\nfrom old versions of the code!\n" + Path("files/old.wcn"));
+    EXPECT_EQ(gui.boxes[1].text, "This is not Wavo's file!\n" + Path("files/plain.wcn"));
+
+    // Cancel leaves the chain, the flag and the status bar.
+    shell.openAnswers = QStringList{Path("files/two.wcn")};
+    commands.AppendBlocks();
+    EXPECT_EQ(shell.appendAsked, 1);
+    EXPECT_EQ(ChainNames(), "A,B");
+    EXPECT_FALSE(ProjectModified);
+    EXPECT_TRUE(shell.status.isEmpty());
+
+    // A file without blocks.
+    shell.appendChoice = a;
+    shell.openAnswers = QStringList{Path("files/none.wcn")};
+    commands.AppendBlocks();
+    ASSERT_EQ(gui.boxes.size(), 3u);
+    EXPECT_EQ(gui.boxes[2].text,
+              "WAVO++ didn't append blocks\nbecause ... No blocks!\n" + Path("files/none.wcn"));
+    EXPECT_EQ(ChainNames(), "A,B");
+    EXPECT_FALSE(ProjectModified);
+
+    // The stripper chosen: the new blocks come right after it.
+    shell.appendChoice = StripperBlock;
+    shell.openAnswers = QStringList{Path("files/two.wcn")};
+    commands.AppendBlocks();
+    ASSERT_NE(StripperBlock->next, nullptr);
+    EXPECT_EQ(StripperBlock->next->kind, BLOCK::Dipole);
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_D *>(StripperBlock->next)->Radius, 7.5);
+    EXPECT_EQ(StripperBlock->next->next->kind, BLOCK::Drift);
+    EXPECT_EQ(QString(StripperBlock->next->next->next->name), "A");
+    EXPECT_TRUE(ProjectModified);
+    EXPECT_EQ(shell.status, QStringList{"Blocks appended"});
+    EXPECT_EQ(shell.calculatorClosed, 2);
+    // The chosen file names nothing of the current set-up.
+    EXPECT_TRUE(commands.ProjectFileName.isEmpty());
+    EXPECT_TRUE(commands.ConfigFileName.isEmpty());
+    EXPECT_EQ(FilesFolder, Path("files"));
+}
+
+// ---------------------------------------------------------------------------
+// Import of a TRANSPORT deck
+// ---------------------------------------------------------------------------
+
+// The import runs with the AME2016 masses (the beam's energy from its momentum).
+class TransportImportTest : public FileCommandsTest
+{
+protected:
+    std::unique_ptr<MassTableSet> masses{NewAme2016MassTables()};
+    MassTableSet *savedMasses = nullptr;
+    void SetUp() override
+    {
+        FileCommandsTest::SetUp();
+        savedMasses = MassTables;
+        MassTables = masses.get();
+    }
+    void TearDown() override
+    {
+        MassTables = savedMasses;
+        FileCommandsTest::TearDown();
+    }
+    void Import(const QByteArray &deck, const QString &projectName = {})
+    {
+        WriteText(Path("files/deck.dat"), deck);
+        shell.openAnswers = QStringList{Path("files/deck.dat")};
+        shell.saveAnswers = QStringList{projectName};
+        commands.ImportTransportDeck();
+    }
+    template <class T = BLOCK> T *Block(const char *name)
+    {
+        for (BLOCK *b = StripperBlock->next; b; b = b->next)
+            if (QByteArray(b->name) == name) return static_cast<T *>(b);
+        ADD_FAILURE() << "no block " << name;
+        return nullptr;
+    }
+};
+
+// Proton of p = 1200 MeV/c: T = sqrt(p^2 + M^2) - M with M = 938.272 MeV
+// gives 585.0 MeV; B rho = p / (299.792458 q) = 4.00277 T m. A bend of
+// 10 kG (1 T) and 2 m then has the radius 4.00277 m and the angle
+// 2 / 4.00277 rad = 28.628 degrees.
+TEST_F(TransportImportTest, BeamAndBendAgainstHandCalculations)
+{
+    Import("Test beam line\n"
+           "comment\n"
+           " 0\n"
+           "1.0 0.5 1.0 0.5 1.0 0.0 0.2 1.2 /BEAM/ ;\n"
+           "3.0 1.5 /D0/ ; 4.0 2.0 10.0 0.0 /B1/ ;\n"
+           "SENTINEL\n"
+           "3.0 9.0 /LATE/ ;\n",
+           Path("files/deck.wpp"));
+    EXPECT_TRUE(gui.boxes.empty());
+    EXPECT_EQ(Projectile->Z, 1);
+    EXPECT_EQ(Projectile->A, 1);
+    const BEAM &e = *BeamEmittance;
+    EXPECT_DOUBLE_EQ(e[0], 5.0);
+    EXPECT_DOUBLE_EQ(e[1], 1.0);
+    EXPECT_DOUBLE_EQ(e[2], 5.0);
+    EXPECT_DOUBLE_EQ(e[3], 1.0);
+    EXPECT_DOUBLE_EQ(e[4], 0.0); // reset by the import, 0 not above 0
+    EXPECT_DOUBLE_EQ(e[5], 0.2);
+    EXPECT_NEAR(Projectile->energy * Projectile->IonMass(1), 585.0, 0.05);
+    EXPECT_EQ(SettingFragment->Z, 1);
+    EXPECT_EQ(OptionsRecord->Reaction, 0);
+    EXPECT_EQ(OptionsRecord->ChargeStateMode, 0);
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_Compound *>(TargetBlock)->Thickness(0), 0);
+
+    EXPECT_EQ(ChainNames(), "tuning,D0,B1"); // nothing after the SENT line
+    EXPECT_NEAR(Block<BLOCK_D>("tuning")->GetBrho(), 4.00277, 2e-4);
+    EXPECT_DOUBLE_EQ(Block("D0")->length, 1.5);
+    BLOCK_D *bend = Block<BLOCK_D>("B1");
+    EXPECT_NEAR(bend->Radius, 4.00277, 2e-4);
+    EXPECT_NEAR(bend->Angle, 28.628, 2e-3);
+    EXPECT_EQ(bend->ConstructionMode, 1);
+    EXPECT_EQ(bend->EntranceFringe, 0);
+
+    EXPECT_EQ(ProjectTitle, "Test beam line");
+    EXPECT_TRUE(ReadAll(Path("files/deck.wpp")).startsWith("Version "));
+    EXPECT_EQ(shell.renewed, 1);
+}
+
+TEST_F(TransportImportTest, ElementsOfTheDeck)
+{
+    // Without a BEAM entry the magnets take the rigidity of the current beam
+    // (48Ca20+ at 140 MeV/u).
+    const double beamBrho =
+        BrhoFromEnergy(Projectile->energy, Projectile->IonMass(Projectile->q), Projectile->q);
+    Import("title\n0\n"
+           "16. 5. 2.5 ; 16. 25. 9.9 ;\n"
+           "2. 5.0 ; 4.0 1.0 -5.0 ; 2. 7.0 ;\n" // entrance face, bend, exit face
+           "2. 3.0 ; 3.0 1.0 ; 4.0 1.0 5.0 ;\n" // an entry between: the face is lost
+           "10. -1 2 0.0 0.01 /C1/ ; 10. 1 1 2.0 /C36/ ; 10.2 1 16 0.5 /C43/ ; -10. -1 2 /OFF/ ;\n"
+           "5.0 0.5 3.0 2.5 /Q1/ ; 18.0 0.3 1.5 /S1/ ; 20. 90. /R1/ ;\n"
+           "3.0 1.0 /ABCDEFGHIJKLMNOPQRSTUV/ ;\n");
+    EXPECT_TRUE(gui.boxes.empty());
+    BLOCK_D *first = static_cast<BLOCK_D *>(StripperBlock->next);
+    ASSERT_EQ(first->kind, BLOCK::Dipole);
+    EXPECT_NEAR(first->GetBrho(), beamBrho, 1e-9);
+    EXPECT_NEAR(first->Radius, first->GetBrho() / 5.0 * 10, 1e-9);
+    EXPECT_LT(first->Angle, 0);            // B < 0
+    EXPECT_DOUBLE_EQ(first->HalfGap, 2.5); // special parameter 5
+    EXPECT_EQ(first->EntranceFringe, 1);
+    EXPECT_DOUBLE_EQ(first->EntranceAngle, 5.0);
+    EXPECT_EQ(first->ExitFringe, 1);
+    EXPECT_DOUBLE_EQ(first->ExitAngle, 7.0);
+    BLOCK *second = first->next->next; // after the drift
+    ASSERT_EQ(second->kind, BLOCK::Dipole);
+    EXPECT_EQ(static_cast<BLOCK_D *>(second)->EntranceFringe, 0);
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_D *>(second)->ExitAngle, 0.0);
+    // Unnamed blocks by their element number: the 16, 16, 2, 4 entries are 3 to 6.
+    EXPECT_STREQ(first->name, "_006");
+
+    EXPECT_EQ(Block<BLOCK_Fit>("C1")->Constraint, 1);
+    EXPECT_EQ(Block<BLOCK_Fit>("C1")->Active, 1);
+    EXPECT_DOUBLE_EQ(Block<BLOCK_Fit>("C1")->Precision, 0.01);
+    EXPECT_EQ(Block<BLOCK_Fit>("C36")->Constraint, 36);
+    EXPECT_DOUBLE_EQ(Block<BLOCK_Fit>("C36")->Value, 2.0);
+    BLOCK_Fit *c43 = Block<BLOCK_Fit>("C43");
+    EXPECT_EQ(c43->Constraint, 43);
+    EXPECT_EQ(c43->Operator, 2);
+    EXPECT_EQ(c43->DecodeElement(1, 0), 0);
+    EXPECT_EQ(c43->DecodeElement(2, 0), 0);
+    EXPECT_EQ(c43->DecodeElement(3, 0), 5);
+    EXPECT_EQ(Block<BLOCK_Fit>("OFF")->Active, 0);
+    EXPECT_EQ(Block<BLOCK_Fit>("OFF")->Constraint, 1);
+
+    BLOCK_Drift *q = Block<BLOCK_Drift>("Q1");
+    EXPECT_EQ(q->Mode(), BLOCK_Drift::Multipole);
+    EXPECT_DOUBLE_EQ(q->length, 0.5);
+    EXPECT_DOUBLE_EQ(q->QuadField, 3.0);
+    EXPECT_DOUBLE_EQ(q->QuadRadius, 2.5);
+    EXPECT_EQ(q->ShowLength, 2);
+    EXPECT_DOUBLE_EQ(Block<BLOCK_Drift>("S1")->SextField, 1.5);
+    EXPECT_DOUBLE_EQ(Block<BLOCK_Rotate>("R1")->Angle, 90.0);
+    EXPECT_NE(Block("ABCDEFGHIJKLMNOPQRS"), nullptr); // 22 characters keep 19
+}
+
+TEST_F(TransportImportTest, DecksThatAreRefused)
+{
+    const QString chain = ChainNames();
+    Import("");
+    Import("title\nno header end\n");
+    shell.openAnswers = QStringList{Path("files/absent.dat")};
+    commands.ImportTransportDeck();
+    ASSERT_EQ(gui.boxes.size(), 3u);
+    EXPECT_EQ(gui.boxes[0].title, "empty file");
+    EXPECT_EQ(gui.boxes[1].title, "It's not Transport file!");
+    EXPECT_EQ(gui.boxes[1].text, Path("files/deck.dat"));
+    EXPECT_EQ(gui.boxes[2].title, "Coluldn't open!");
+    EXPECT_EQ(gui.boxes[2].text, "absent.dat");
+    EXPECT_EQ(ChainNames(), chain);
+}
+
+TEST(TransportDeckReader, EntriesOfALine)
+{
+    QBuffer buffer;
+    buffer.setData("t\n 0 header\n"
+                   "  3.0 1.0 'LAB 1' ; 4.0 x 2 ; -10. 1 2 ; -3.0 ; 7 9 after the end\n"
+                   "A 3.0 1.0 ;\n");
+    buffer.open(QIODevice::ReadOnly);
+    TransportDeck deck;
+    ASSERT_EQ(ReadTransportDeck(buffer, deck), 1);
+    // "-3.0" does not begin an entry: the line ends there.
+    ASSERT_EQ(deck.entries.size(), 3u);
+    EXPECT_EQ(deck.entries[0].label, "LAB 1");
+    EXPECT_EQ(deck.entries[0].element, 3);
+    EXPECT_DOUBLE_EQ(deck.entries[1].values[1], -777); // not a number
+    EXPECT_DOUBLE_EQ(deck.entries[1].values[2], 2);
+    EXPECT_EQ(deck.entries[1].element, 4);
+    EXPECT_TRUE(deck.entries[2].Inactive());
+    EXPECT_EQ(deck.entries[2].element, 5); // -10 counts
+}
+
+// ---------------------------------------------------------------------------
+// Reversed configuration
+// ---------------------------------------------------------------------------
+
+class ReverseTest : public FileCommandsTest
+{
+protected:
+    BLOCK_D *d1 = nullptr, *d2 = nullptr;
+    BLOCK_Drift *q = nullptr;
+    void BuildChain()
+    {
+        while (StripperBlock->next) delete StripperBlock->next;
+        d1 = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, "D1", nullptr));
+        q = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, "Q", nullptr));
+        d2 = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, "D2", nullptr));
+        MakeBlock(BLOCK::FaradayCup, "cup", nullptr);
+        MakeBlock(BLOCK::Material, "detector", nullptr);
+        d1->Angle = 30;
+        d1->EntranceAngle = 5;
+        d1->ExitAngle = -3;
+        d1->EntranceCurvature = 0.1;
+        d1->ExitCurvature = 0.2;
+        d1->ApertureX.Slits.SetEdges(-10, 20, 0, 0);
+        d2->Angle = -30;
+        d2->EntranceAngle = 1;
+        d2->ExitAngle = 2;
+        d1->SetBrho(3.0);
+        d2->SetBrho(3.0);
+    }
+};
+
+TEST_F(ReverseTest, TheChainIsTurnedAroundAndRestoredByASecondTurn)
+{
+    BuildChain();
+    commands.ProjectFileName = Path("files/b.wpp");
+    commands.NoName = false;
+    commands.ReverseConfiguration(0);
+    EXPECT_EQ(ChainNames(), "tuning,D2,Q,D1");
+    EXPECT_DOUBLE_EQ(d1->Angle, -30);
+    EXPECT_DOUBLE_EQ(d1->EntranceAngle, -3);
+    EXPECT_DOUBLE_EQ(d1->ExitAngle, 5);
+    EXPECT_DOUBLE_EQ(d1->EntranceCurvature, 0.2);
+    EXPECT_DOUBLE_EQ(d1->ExitCurvature, 0.1);
+    EXPECT_DOUBLE_EQ(d1->ApertureX.Slits.MinusEdge, -20);
+    EXPECT_DOUBLE_EQ(d1->ApertureX.Slits.PlusEdge, 10);
+    EXPECT_DOUBLE_EQ(d2->Angle, 30);
+    auto *tuning = static_cast<BLOCK_D *>(StripperBlock->next);
+    EXPECT_DOUBLE_EQ(tuning->Radius, 1.0);
+    EXPECT_DOUBLE_EQ(tuning->GetBrho(), 3.0);
+    EXPECT_EQ(OptionsRecord->Reaction, 0);
+    EXPECT_EQ(Projectile->Z, SettingFragment->Z);
+    EXPECT_EQ(Projectile->A, SettingFragment->A);
+    EXPECT_DOUBLE_EQ(SchemeSettings->SchemeAngle, 90); // 270 + 180
+    EXPECT_EQ(shell.dialogs, QStringList{"Save As|" + Path("files/b_Wreverse.wpp")});
+
+    commands.ProjectFileName = Path("files/b.wpp");
+    commands.ReverseConfiguration(0);
+    EXPECT_EQ(ChainNames(), "tuning,D1,Q,D2");
+    EXPECT_DOUBLE_EQ(d1->Angle, 30);
+    EXPECT_DOUBLE_EQ(d1->EntranceAngle, 5);
+    EXPECT_DOUBLE_EQ(d1->ExitAngle, -3);
+    EXPECT_DOUBLE_EQ(d1->EntranceCurvature, 0.1);
+    EXPECT_DOUBLE_EQ(d1->ApertureX.Slits.MinusEdge, -10);
+    EXPECT_DOUBLE_EQ(d1->ApertureX.Slits.PlusEdge, 20);
+    EXPECT_DOUBLE_EQ(d2->Angle, -30);
+    EXPECT_EQ(shell.renewed, 2);
+
+    // The map-code convention names the project "_Creverse".
+    commands.ProjectFileName = Path("files/b.wpp");
+    commands.ReverseConfiguration(1);
+    EXPECT_EQ(shell.dialogs.last(), "Save As|" + Path("files/b_Creverse.wpp"));
+}
+
+TEST_F(ReverseTest, BlocksOfEveryKind)
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    auto *material = static_cast<BLOCK_Compound *>(MakeBlock(BLOCK::Material, "M", nullptr));
+    material->SetThicknessValue(12.5);
+    EXPECT_EQ(FileCommands::ReverseBlock(material, 0), 1);
+    EXPECT_DOUBLE_EQ(material->Thickness(material->Unit()), -12.5);
+
+    auto *drift = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, "S", nullptr));
+    drift->SetLength(2.0, false);
+    EXPECT_EQ(FileCommands::ReverseBlock(drift, 0), 0);
+    EXPECT_EQ(FileCommands::ReverseBlock(drift, 1), 1);
+    EXPECT_EQ(drift->Mode(), BLOCK_Drift::BeamLineSection);
+    EXPECT_DOUBLE_EQ(drift->Maps.Own(0, 1), -2.0);
+    EXPECT_DOUBLE_EQ(drift->Maps.Own(2, 3), -2.0);
+
+    auto *sext = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, "X", nullptr));
+    sext->SetLength(0.3, true);
+    sext->EffectiveLength = 0.3;
+    sext->SextField = 2.0;
+    sext->UpdateMode = 0; // the field is not rescaled to the chain's rigidity
+    sext->SetDriftKind(BLOCK_Drift::Multipole);
+    EXPECT_EQ(FileCommands::ReverseBlock(sext, 0), 1);
+    EXPECT_DOUBLE_EQ(sext->SextField, -2.0);
+}
+
+// Without optical blocks after the stripper the chain is only cut at its
+// Faraday cup; nothing is saved.
+TEST_F(ReverseTest, AChainWithoutOpticalBlocksIsOnlyCut)
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    MakeBlock(BLOCK::Material, "M", nullptr);
+    MakeBlock(BLOCK::FaradayCup, "cup", nullptr);
+    MakeBlock(BLOCK::Dipole, "after", nullptr);
+    commands.ReverseConfiguration(0);
+    EXPECT_EQ(ChainNames(), "M");
+    EXPECT_EQ(shell.renewed, 1);
+    EXPECT_TRUE(shell.dialogs.isEmpty());
+}
+} // namespace
