@@ -206,6 +206,29 @@ TEST_F(FissionReactionTest, CoulombFissionFillsTheMapWithTheKinematicCone)
     EXPECT_NEAR(map.MapIntegral(1) / map.MapIntegral(0), (1 - ratio) / (1 + ratio), 0.01);
 }
 
+TEST_F(FissionReactionTest, BelowTheFragmentSpeedOnlyTheForwardShareIsMade)
+{
+    // At 0.5 MeV/u the fission fragments are faster in the frame of the
+    // uranium than the uranium itself: the cone opens beyond 90 degrees, the
+    // map stops at 90 degrees less 1 mrad and the production factor is the
+    // share of the CM sphere sent forwards, (1 + beta_cm / beta*) / 2 (the
+    // lab angle is 90 degrees at cos(theta_cm) = -beta_cm / beta*).
+    Projectile->energy = 0.5;
+    Target()->SetThickness(1e-6, 1);
+    CoulombFissionTable = new FissionCS(Celement(92, 146), 3, 100, 0);
+    Ccalc f = Fragment(50, 82, 1);
+    const double K = f.ReactionInTarget();
+    const Celement sn(50, 82), pd(42, 64), u(92, 146);
+    const double M0 = u.IonMass(92) * Amu, m1 = sn.IonMass(50) * Amu, m2 = pd.IonMass(42) * Amu;
+    const double pStar = std::sqrt((M0 * M0 - (m1 + m2) * (m1 + m2)) * (M0 * M0 - (m1 - m2) * (m1 - m2))) / (2 * M0);
+    const double betaStar = pStar / std::sqrt(pStar * pStar + m1 * m1);
+    const double gamma = 1 + BeamInMiddle() / Amu;
+    const double betaCM = std::sqrt(1 - 1 / (gamma * gamma));
+    ASSERT_GT(betaStar, betaCM);
+    EXPECT_NEAR(K, (1 + betaCM / betaStar) / 2, 0.02);
+    EXPECT_DOUBLE_EQ(Target()->ProductMap->R, 1569.7963267948699);
+}
+
 TEST_F(FissionReactionTest, OutdatedOrMissingFissionDataStopTheFragment)
 {
     Ccalc f = Fragment(50, 82, 1);
