@@ -15,6 +15,7 @@
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "reactions/reaction_product_map.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,62 @@ bool IsEmpty(const distribution *d)
     return !d || !(d->MaxValue() > 0) || !(std::fabs(d->last - d->first) > 1e-9);
 }
 
+// The energy distribution h of the map (smoothed over half a bin) folded
+// with the map's beam-angle spread of the plane and the cut own angle.
+void FoldedMapEnergy(const ReactionProductMap &map, int plane, const distribution *ownAngle,
+                     distribution &out)
+{
+    distribution h(*map.energy);
+    h.SmoothGaussian(0, h.n, 0.5);
+    distribution *working = plane == 0 ? map.workingX.get() : map.workingY.get();
+    distribution angle(ownAngle ? *ownAngle : distribution());
+    distribution *inputs[3] = {&h, working, ownAngle ? &angle : nullptr};
+    ConvolveSet(out, 3, inputs, 2, true, 0);
+}
+
+// Wide kinematics: the acceptance also cuts the target's reaction-product
+// map (the rectangle carried back to the angle at the target); the set's
+// intensity follows the change of the map's energy distribution. The
+// plane's transmission f is limited by what the map keeps.
+double CutProductMap(const distribution &R, double c0, const distribution *ownAngle, int plane, double f)
+{
+    auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
+    ReactionProductMap *map = target ? target->ProductMap.get() : nullptr;
+    if (!map || !map->HasMaps() || !map->energy) return f;
+    distribution back(R);
+    back.ScaleX(-1 / c0, true);
+    back.MakeIncreasing();
+    map->Rebuild(2, false, false, true);
+    const double I0 = map->energy->Integral();
+    if (I0 < 1e-20) return 0;
+    distribution B0(0, 1, map->energy->n), B1(0, 1, map->energy->n);
+    FoldedMapEnergy(*map, plane, ownAngle, B0);
+    const double t = map->ApplyCut(2, plane, back);
+    map->Rebuild(2, false, false, true);
+    const double I1 = map->energy->Integral();
+    FoldedMapEnergy(*map, plane, ownAngle, B1);
+    DistributionSet &set = target->CurrentSet;
+    set.SetArgument(ColumnEnergy, true);
+    distribution2 &I = set.Column(ColumnIntensity);
+    const distribution2 &E = set.Column(ColumnEnergy);
+    for (int i = 0; i <= I.n; ++i) {
+        const double b0 = B0.ValueExtrapolated(E.values[i], 2, false, false);
+        const double ratio = b0 < 1e-30 ? 0 : B1.ValueExtrapolated(E.values[i], 2, false, false) / b0;
+        I.values[i] = std::max(0.0, I.values[i] * ratio);
+    }
+    I.ResetStatistics();
+    if (DistributionDebugging) {
+        for (int row = 0; row < ReactionProductMap::RowCount; ++row) map->DumpIntensityMap(row, row < 2);
+        map->DumpEnergy();
+    }
+    const double m = I1 / I0;
+    if (t == 1)
+        f = m < 1e-10 ? f / 2 : std::min(f, m);
+    else
+        f = std::min(f, std::max(t, m));
+    return set.HasContent() ? f : 0;
+}
+
 // The angular transmission of one plane: prevAngle (the angle distribution
 // entering) cut by an acceptance rectangle R of half-width a (rectangle,
 // shape 0, or ellipse, 1) into angle; every contribution whose coefficient
@@ -38,7 +95,7 @@ bool IsEmpty(const distribution *d)
 // comes back with its coefficient set to -777 when it was cut.
 double AcceptanceTransmission(const distribution &prevAngle, distribution &angle, double a, int shape,
                               const distribution &R, distribution *const *contributions,
-                              distribution *const *gates, double *c)
+                              distribution *const *gates, double *c, int plane, bool wideKinematics)
 {
     if (!(prevAngle.MaxValue() > 0)) return 0;
     if (prevAngle.MinX() >= -a && prevAngle.MaxX() <= a) {
@@ -86,6 +143,7 @@ double AcceptanceTransmission(const distribution &prevAngle, distribution &angle
             break;
         }
     }
+    if (wideKinematics && std::fabs(c[0]) > 1e-4) f = CutProductMap(R, c[0], contributions[0], plane, f);
     return f;
 }
 
@@ -140,8 +198,9 @@ double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
                                           opt ? &P : nullptr};
         distribution *gates[5] = {own.Members[2], own.Members[3], own.Members[4], own.Members[5],
                                   own.Members[6]};
-        const double T = AcceptanceTransmission(*B.Angle, *A.Angle, A.Acceptance, AcceptanceShapeOf(this),
-                                                shapes.acceptance[p], contributions, gates, c);
+        const double T =
+            AcceptanceTransmission(*B.Angle, *A.Angle, A.Acceptance, AcceptanceShapeOf(this),
+                                   shapes.acceptance[p], contributions, gates, c, p, wideKinematics);
         if (!set.HasContent()) return ObserveStep(TransportStep::AngularAcceptance, this, fragment, 0);
         A.AngleFactor = T;
         product *= T;

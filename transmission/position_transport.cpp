@@ -19,6 +19,7 @@
 #include "optics/block_gfs.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "reactions/reaction_product_map.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,28 @@ PlaneOptics OpticsOf(BLOCK *block, BLOCK *opt, int plane, Ccalc &fragment, doubl
         o.lab = MapRow(opt->MatrixFeature()->Laboratory, row, plane);
     }
     return o;
+}
+
+// Fission and two-body kinematics: the slit also limits the angles of the
+// target's reaction-product map, through the cut initial angle carried back
+// by the angle magnification of the selecting block before. False when the
+// map keeps nothing.
+bool CutProductMapAngle(BLOCK *block, Ccalc &fragment, const distribution &angle, int plane)
+{
+    const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
+    if (mechanism < 2 || mechanism > 7 || fragment.GetBeamFlag() || !OptionsRecord->FisMomCutForAngDist)
+        return true;
+    auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
+    ReactionProductMap *map = target ? target->ProductMap.get() : nullptr;
+    if (!map || !map->HasMaps()) return true;
+    double magnification = 1;
+    BLOCK *selecting = BLOCK::FindSelectingBack(BLOCK::PrevEnabled(block));
+    if (selecting && selecting->MatrixFeature())
+        magnification = selecting->MatrixFeature()->Cumulative(2 * plane + 1, 2 * plane + 1);
+    if (std::fabs(magnification) <= 0.001) return true;
+    distribution cut(angle);
+    cut.ScaleX(1 / magnification, true);
+    return map->ApplyCut(2, plane, cut) > 0;
 }
 
 } // namespace
@@ -374,6 +397,11 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
             distribution width(0, 1, DistributionPointCount);
             ConvolveSet(width, 4, independent, 4, false, 0);
             A.PositionWidth = width.Sigma();
+
+            if (!CutProductMapAngle(this, fragment, *own.Members[1], p)) {
+                A.SlitFactor = 0;
+                return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
+            }
         } else {
             A.PositionCut->CopyFrom(*A.PositionUncut);
             distribution *independent[4] = {&c0, &c1, &c2, &c3};
