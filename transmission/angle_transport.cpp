@@ -271,7 +271,7 @@ int BLOCK::AngleTransport(Ccalc &fragment)
 
         distribution2 mean;
         AngleFromSet(fragment, p, mean);
-        set.SetArgument(ColumnMomentum, true);
+        set.SetArgument(ColumnMomentum, false);
         distribution2 &angle = set.Column(AngleColumn(p));
         const distribution2 &P = set.Column(ColumnMomentum);
         for (int i = 0; i <= angle.n; ++i)

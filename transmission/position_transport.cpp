@@ -241,7 +241,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
     BLOCK *prev = PrevEnabled(this);
     if (!target) return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
     DistributionSet &set = target->CurrentSet;
-    set.SetArgument(ColumnMomentum, true);
+    set.SetArgument(ColumnMomentum, false);
     if (prev) TakeOverFrom(this, prev);
     if (!TransportAlive) return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
 
@@ -274,7 +274,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
         BlockDebugDump(c3, "objectA_i", this, p);
 
         // The set's points carried through the block's own map.
-        set.SetArgument(ColumnMomentum, true);
+        set.SetArgument(ColumnMomentum, false);
         distribution2 &I = set.Column(ColumnIntensity);
         const int count = I.n + 1;
         const int pos = PositionColumn(p), ang = AngleColumn(p);
@@ -376,7 +376,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
                     return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
                 }
                 RestrictArgument(set, from, to);
-                set.SetArgument(ColumnMomentum, true);
+                set.SetArgument(ColumnMomentum, false);
                 const distribution2 &P = set.Column(ColumnMomentum);
                 distribution2 &X = set.Column(pos);
                 const int m = P.n + 1;
