@@ -393,21 +393,18 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
                 SlitCutFlag = 1;
             }
 
-            distribution *independent[4] = {&c0, &c1, &c2, &c3};
-            distribution width(0, 1, DistributionPointCount);
-            ConvolveSet(width, 4, independent, 4, false, 0);
-            A.PositionWidth = width.Sigma();
-
-            if (!CutProductMapAngle(this, fragment, *own.Members[1], p)) {
-                A.SlitFactor = 0;
-                return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
-            }
         } else {
             A.PositionCut->CopyFrom(*A.PositionUncut);
-            distribution *independent[4] = {&c0, &c1, &c2, &c3};
-            distribution width(0, 1, DistributionPointCount);
-            ConvolveSet(width, 4, independent, 4, false, 0);
-            A.PositionWidth = width.Sigma();
+        }
+
+        distribution *independent[4] = {&c0, &c1, &c2, &c3};
+        distribution width(0, 1, DistributionPointCount);
+        ConvolveSet(width, 4, independent, 4, false, 0);
+        A.PositionWidth = width.Sigma();
+
+        if (A.Slits.Use && !CutProductMapAngle(this, fragment, *own.Members[1], p)) {
+            A.SlitFactor = 0;
+            return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
         }
 
         if (p == 0 && fingerDrift && !A.Slits.Use) {

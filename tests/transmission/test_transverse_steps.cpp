@@ -106,6 +106,21 @@ protected:
         b->ApertureX.Slits.Use = b->ApertureY.Slits.Use = 0;
         return b;
     }
+    // A block with identity maps and an angular acceptance of half-width a
+    // (mrad) of the shape (0 rectangle, 1 ellipse) in X, or in both planes.
+    BLOCK *AcceptanceBlock(double a, int shape, bool bothPlanes = false)
+    {
+        BLOCK *b = Drift("A", 1);
+        SetMaps(b, {});
+        static_cast<BLOCK_Optic *>(b)->AcceptanceShape = shape;
+        b->ApertureX.AcceptanceOn = 1;
+        b->ApertureX.Acceptance = a;
+        if (bothPlanes) {
+            b->ApertureY.AcceptanceOn = 1;
+            b->ApertureY.Acceptance = a;
+        }
+        return b;
+    }
     static void Slit(BLOCK *b, int plane, double minus, double plus)
     {
         SlitInterval &s = ApertureOf(b, plane).Slits;
@@ -272,15 +287,30 @@ TEST_F(TransverseStepTest, ConsecutiveMatterBlocksOnlyCut)
     EXPECT_LT(second->ApertureX.SlitFactor, 1);
 }
 
+TEST_F(TransverseStepTest, MatterBlockBehindOpticsSeesTheSameImage)
+{
+    // A magnifying block ((x|x) = 2) and a material behind it with an open
+    // slit: the material sits at the block's exit, so its position width is
+    // the block's, 2 sigma_x, not the spot at the target.
+    BLOCK *lens = Drift("L", 1);
+    SetMaps(lens, {{0, 0, 2.0}});
+    BLOCK *material = MakeBlock(BLOCK::Material, "M", nullptr);
+    Slit(material, 0, -40, 40);
+    material->ApertureY.Slits.Use = 0;
+    Prepare();
+    Beam(1.5, 1, 1, 1);
+    MakeSet(ReferenceAt(lens), 10, 40);
+    lens->SpaceTransport(f);
+    material->SpaceTransport(f);
+    EXPECT_NEAR(Sigma(*material->ApertureX.PositionUncut), 3, 0.03);
+    EXPECT_NEAR(material->ApertureX.PositionWidth, 3, 0.03);
+}
+
 TEST_F(TransverseStepTest, RectangularAcceptancePassesTheErrorFunction)
 {
     const double sigma = 10;
     for (double a : {5.0, 10.0, 20.0}) {
-        BLOCK *b = Drift("A", 1);
-        SetMaps(b, {});
-        static_cast<BLOCK_Optic *>(b)->AcceptanceShape = 0;
-        b->ApertureX.AcceptanceOn = 1;
-        b->ApertureX.Acceptance = a;
+        BLOCK *b = AcceptanceBlock(a, 0);
         Prepare();
         Beam(1, sigma, 1, sigma);
         MakeSet(1000, 5, 20);
@@ -297,11 +327,7 @@ TEST_F(TransverseStepTest, RectangularAcceptancePassesTheErrorFunction)
 TEST_F(TransverseStepTest, EllipticalAcceptanceOnAUniformDistributionGivesRootOfTheFraction)
 {
     const double a = 50;
-    BLOCK *b = Drift("A", 1);
-    SetMaps(b, {});
-    static_cast<BLOCK_Optic *>(b)->AcceptanceShape = 1;
-    b->ApertureX.AcceptanceOn = b->ApertureY.AcceptanceOn = 1;
-    b->ApertureX.Acceptance = b->ApertureY.Acceptance = a;
+    BLOCK *b = AcceptanceBlock(a, 1, true);
     Prepare();
     Beam(1, 10, 1, 10);
     for (int p = 0; p < 2; ++p) Uniform(*ApertureOf(StripperBlock, p).Angle, 2 * a);
@@ -315,10 +341,7 @@ TEST_F(TransverseStepTest, EllipticalAcceptanceOnAUniformDistributionGivesRootOf
 
 TEST_F(TransverseStepTest, AcceptanceWiderThanTheDistributionPassesAll)
 {
-    BLOCK *b = Drift("A", 1);
-    SetMaps(b, {});
-    b->ApertureX.AcceptanceOn = 1;
-    b->ApertureX.Acceptance = 100;
+    BLOCK *b = AcceptanceBlock(100, 0);
     Prepare();
     Beam(1, 5, 1, 5);
     MakeSet(1000, 5, 20);
@@ -334,10 +357,7 @@ TEST_F(TransverseStepTest, SmallCoefficientsLeaveTheirContributionUncut)
     // angle (theta|theta) = 1 and (theta|x) = 0.0005 mrad/mm (below 0.001).
     BLOCK *lens = Drift("L", 1);
     SetMaps(lens, {{1, 0, 0.0005}});
-    BLOCK *b = Drift("A", 1);
-    SetMaps(b, {});
-    b->ApertureX.AcceptanceOn = 1;
-    b->ApertureX.Acceptance = 5;
+    BLOCK *b = AcceptanceBlock(5, 0);
     Prepare();
     Beam(3, 10, 1, 1);
     MakeSet(1000, 5, 20);
