@@ -1,17 +1,13 @@
 // Cost of the transverse steps of one fragment at one block of the default
-// chain (its first dipole, tuned): the angular acceptance, the position
+// chain (its first dipole, tuned to 3 T m): the angular acceptance, the position
 // transport with and without slits, and the angle transport, on a carried
 // set of the global point count (64 intervals) with Gaussian spots and
 // angles of both planes.
 #include "core/distributions/distribution_set.h"
-#include "core/nuclei/calculated_fragment.h"
-#include "files/global_state.h"
-#include "files/globals.h"
-#include "files/options_record.h"
-#include "optics/block.h"
 #include "optics/block_matter.h"
-#include "optics/block_optic.h"
 #include "transmission/transport.h"
+
+#include "bench/default_chain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +15,7 @@
 
 namespace {
 
-struct DipoleSetUp
+struct DipoleSetUp : DefaultSetUp
 {
     BLOCK *dipole = nullptr;
     BLOCK_Cible *target = nullptr;
@@ -27,15 +23,10 @@ struct DipoleSetUp
 
     explicit DipoleSetUp(bool slits)
     {
-        AllocateGlobalRecords();
-        Projectile = new Cproj(20, 28, 20, 140, 1, 1);
-        SettingFragment = new Creglage(16, 26, 16);
-        CurrentFragment = new Creglage(16, 26, 16);
         for (BLOCK *b = FirstBlock; b; b = b->next) {
             b->Reset(); // the working distributions with the point count
             if (b->IsSelecting() && !dipole) dipole = b;
         }
-        static_cast<BLOCK_Optic *>(dipole)->SetBrho(3);
         RecalcBlockOptics();
         dipole->ApertureX.Slits.Use = dipole->ApertureY.Slits.Use = slits;
         dipole->ApertureX.Slits.SetSymmetricOpening(10, 0);
@@ -46,15 +37,6 @@ struct DipoleSetUp
         fragment.SetResultsToOne();
         fragment.values[Ccalc::EnergyAfterTargetColumn] = 130;
         TransportAlive = 1;
-    }
-    ~DipoleSetUp()
-    {
-        delete Projectile;
-        delete SettingFragment;
-        delete CurrentFragment;
-        Projectile = nullptr;
-        SettingFragment = CurrentFragment = nullptr;
-        ReleaseGlobalRecords();
     }
     // The fragment as it leaves the stripper: spots of 1 mm, angles of
     // 10 mrad, a momentum spread of 1 % about the dipole's momentum.
