@@ -47,7 +47,7 @@ struct DipoleSetUp : DefaultSetUp
             g->Members[1]->SetGaussian(-50, 50, 0, 10);
         }
         for (BlockAperture *a : {&StripperBlock->ApertureX, &StripperBlock->ApertureY}) {
-            if (!a->Angle) a->MakeDistributions();
+            if (!a->Angle) a->Rebuild();
             a->Angle->SetGaussian(-50, 50, 0, 10);
         }
         const double P0 = dipole->GetMomentum(fragment, 130, false);

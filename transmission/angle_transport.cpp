@@ -172,8 +172,8 @@ double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
     double product = 1;
     for (int p = 0; p < 2; ++p) {
         BlockAperture &A = ApertureOf(this, p), &B = ApertureOf(prev, p);
-        if (!A.Angle) A.MakeDistributions();
-        if (!B.Angle) B.MakeDistributions();
+        if (!A.Angle) A.Rebuild();
+        if (!B.Angle) B.Rebuild();
         if (!A.AcceptanceOn) {
             A.Angle->CopyFrom(*B.Angle);
             StoreAngleSummary(A);
@@ -259,7 +259,7 @@ int BLOCK::AngleTransport(Ccalc &fragment)
     const int planes = kind == Solenoid ? 1 : 2;
     for (int p = 0; p < planes; ++p) {
         BlockAperture &A = ApertureOf(this, p);
-        if (!A.Angle) A.MakeDistributions();
+        if (!A.Angle) A.Rebuild();
         TargetDistributionGroup &own = PlaneGroup(target, p), &other = PlaneGroup(target, 1 - p);
         const PlaneRow lab = MapRow(optic->Maps.Laboratory, 2 * p + 1, p);
         distribution thisA(*own.Members[1]), thisAi(*other.Members[1]), thisX(*own.Members[0]),

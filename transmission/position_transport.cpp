@@ -47,9 +47,10 @@ double RelativeRange(const double *b, int count)
     return mid < 1 ? range : range / mid;
 }
 
+// The aperture's distributions, made when one is missing.
 void EnsureDistributions(BlockAperture &a)
 {
-    if (!a.PositionUncut || !a.PositionCut || !a.Angle) a.MakeDistributions();
+    if (!a.PositionUncut || !a.PositionCut || !a.Angle) a.Rebuild();
 }
 
 // This block's apertures and spreads start as the previous block left them.

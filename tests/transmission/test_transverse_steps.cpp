@@ -57,7 +57,7 @@ protected:
         Gaussian(*Target()->GroupY.Members[1], sb);
         for (int p = 0; p < 2; ++p) {
             BlockAperture &a = ApertureOf(StripperBlock, p);
-            if (!a.Angle) a.MakeDistributions();
+            if (!a.Angle) a.Rebuild();
             Gaussian(*a.Angle, p == 0 ? sa : sb);
         }
     }
@@ -362,7 +362,6 @@ TEST_F(TransverseStepTest, SmallCoefficientsLeaveTheirContributionUncut)
     Beam(3, 10, 1, 1);
     MakeSet(1000, 5, 20);
     const distribution spot(*Target()->GroupX.Members[0]);
-    lens->ApertureX.MakeDistributions();
     Gaussian(*lens->ApertureX.Angle, 10);
     b->AngularAcceptance(f, false);
     const distribution &spotAfter = *Target()->GroupX.Members[0];
@@ -379,7 +378,7 @@ TEST_F(TransverseStepTest, SolenoidTransportsOnlyTheXAngle)
     Beam(1, 2, 1, 2);
     MakeSet(1000, 5, 20);
     for (BlockAperture *a : {&sol->ApertureX, &sol->ApertureY}) {
-        if (!a->Angle) a->MakeDistributions();
+        if (!a->Angle) a->Rebuild();
         Gaussian(*a->Angle, 7);
     }
     PlaneReferenceMomentum[0] = PlaneReferenceMomentum[1] = 1000;
