@@ -53,12 +53,6 @@ double Ccalc::StripperMatter()
     return Observed(TransportStep::StripperMatter, StripperBlock, *this, 1.0);
 }
 
-double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
-{
-    return Observed(TransportStep::AngularAcceptance, this, fragment,
-                    ApertureX.AngleFactor * ApertureY.AngleFactor);
-}
-
 int BLOCK::MatterTransport(Ccalc &fragment)
 {
     if (MomentumIn && MomentumOut) MomentumOut->CopyFrom(*MomentumIn);
@@ -75,17 +69,6 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
     Observed(TransportStep::MatterAngularSpread, this, fragment, 1);
 }
 
-int BLOCK::SpaceTransport(Ccalc &fragment)
-{
-    SlitCutFlag = 0;
-    return ObservedInt(TransportStep::SpaceTransport, this, fragment, 1);
-}
-
-int BLOCK::AngleTransport(Ccalc &fragment)
-{
-    return ObservedInt(TransportStep::AngleTransport, this, fragment, 1);
-}
-
 int BLOCK::RotationStep(Ccalc &fragment)
 {
     return ObservedInt(TransportStep::Rotation, this, fragment, 1);
@@ -94,13 +77,6 @@ int BLOCK::RotationStep(Ccalc &fragment)
 int BLOCK::ShiftStep(Ccalc &fragment)
 {
     return ObservedInt(TransportStep::Shift, this, fragment, 1);
-}
-
-int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
-{
-    return ObservedInt(mode == 0 ? TransportStep::EntranceMomentumRebuild
-                                 : TransportStep::ExitMomentumRebuild,
-                       this, fragment, 1);
 }
 
 bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
