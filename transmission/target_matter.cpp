@@ -303,11 +303,15 @@ double FractionOfCharge(const Ccalc &f)
 double KeepChargeFraction(Ccalc &f, distribution &energy, const Compound &material)
 {
     const double before = energy.IntegralBetween(0, 1e50, false);
+    // Points at no energy take the charges of the lowest positive energy.
+    double lowest = 1e50;
+    for (int i = 0; i <= energy.n; ++i)
+        if (energy.Abscissa(i) > 0) lowest = std::min(lowest, energy.Abscissa(i));
     for (int i = 0; i <= energy.n; ++i) {
         const double E = energy.Abscissa(i);
         double fraction = 0;
-        if (E > 0) {
-            f.ChargeStateDistribution(E, material, true);
+        if (E > 0 || lowest < 1e50) {
+            f.ChargeStateDistribution(E > 0 ? E : lowest, material, true);
             fraction = FractionOfCharge(f);
         }
         energy.values[i] = std::max(0.0, energy.values[i] * fraction);
