@@ -112,8 +112,10 @@ double CarreStrip(Ccalc &f, const BeamThroughMatter &beam, const TransportSetup 
         width.SetGaussian(-3 * TargetEnergyWidth, 3 * TargetEnergyWidth, 0, TargetEnergyWidth);
         distribution reaction(0, 1, N);
         reaction.SetAsymmetricGaussian(-3 * down, 3 * up, 0, down, up, false);
+        distribution depths(0, 1, N); // the convolution works on uniform grids
+        depths.CopyFrom(B);
         distribution made(0, 1, N);
-        distribution *inputs[3] = {&width, &B, &reaction};
+        distribution *inputs[3] = {&width, &depths, &reaction};
         ConvolveSet(made, 3, inputs, 4, false, 0);
         made.DebugDump("carre_strip - after strag & react");
 
