@@ -17,6 +17,7 @@
 #include "optics/block_matter.h"
 #include "reactions/fragment_kinematics.h"
 #include "reactions/fusion.h"
+#include "reactions/reaction_product_map.h"
 #include "transmission/matter_of_target.h"
 #include "transmission/transport.h"
 
@@ -255,6 +256,24 @@ double Ccalc::StripperMatter()
         if (R.first < 0) {
             stripper->UnstoppedFactor = R.FractionBetween(0, R.MaxX() + 0.01, false, false);
             R.ResampleRange(0, R.MaxX(), 3, false);
+        }
+
+        // 7. The reaction-product map follows the fragment: cell by cell
+        // through a foil that matters, else by the mean energy loss.
+        if (wide && target->ProductMap && target->ProductMap->HasMaps()) {
+            ReactionProductMap &map = *target->ProductMap;
+            if (ts >= 0.01 * Range(meanIn, *stripper)) {
+                map.PassStripper(*this, meanIn);
+            } else {
+                const double dE = EnergyAfter(meanIn, *stripper, ts) - meanIn;
+                map.ShiftEnergy(dE);
+                map.ShiftMaps(dE);
+            }
+            if (map.energy) {
+                distribution energy(*map.energy);
+                distribution *folded[2] = {&energy, &w.strag};
+                ConvolveSet(*map.energy, 2, folded, 4, false, 0);
+            }
         }
 
         // 8. Charge states behind the foil.

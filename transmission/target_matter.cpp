@@ -27,7 +27,9 @@
 #include "optics/chain_queries.h"
 #include "optics/result_columns.h"
 #include "reactions/fragment_kinematics.h"
+#include "reactions/abrasion_fission_settings.h"
 #include "reactions/fusion.h"
+#include "reactions/reaction_product_map.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 #include "transmission/matter_of_target.h"
@@ -116,6 +118,8 @@ struct TargetWork
     distribution moyal;
     distribution result;
     distribution scratch;
+    distribution kinematic; // the map's energy distribution about its reference energy
+    distribution tilt;      // "carre2"
 };
 
 TargetWork &Work()
@@ -165,7 +169,67 @@ double ProductionEnergy(Ccalc &f, double e, int mechanism, bool beamFlag)
     const int velocity = OptionsRecord->VelocityMethod;
     const bool scaled = ((mechanism == 1 || mechanism == 2) && e > 0) ||
                         (mechanism == 0 && e > 0 && velocity != 3);
-    return scaled ? EnergyFromVelocityRatio(e, VelocityRatioOf(*Projectile, f, e, beamFlag)) : e;
+    if (scaled) return EnergyFromVelocityRatio(e, VelocityRatioOf(*Projectile, f, e, beamFlag));
+    // Abrasion-fission: the fissile nucleus of the class moves slower than the beam.
+    if (mechanism >= 4 && mechanism <= 6 && OptionsRecord->AF_Velocity != 0 && AbrasionFission)
+        return AbrasionFission->FragmentEnergy(mechanism - 4, e);
+    return e;
+}
+
+// One of the map's energy windows: lower, middle and upper product energy
+// (MeV/u); a window without a positive lower energy is absent.
+struct Window
+{
+    double lower, middle, upper;
+    bool Present() const { return lower > 0; }
+};
+
+Window WindowOf(const ProductMapSummary &s)
+{
+    return {s.minEnergy, s.projectileEnergy, s.maxEnergy};
+}
+
+// The broadening of the fission fragments' energies by the two excitation
+// variants of the map: h (the mean change of the window's edges) and d
+// (upper less lower).
+void ExcitationBroadening(const ReactionProductMap &map, int mechanism, double &h, double &d)
+{
+    h = d = 0;
+    const Window W1 = WindowOf(map.summary[1]), W3 = WindowOf(map.summary[3]), W4 = WindowOf(map.summary[4]);
+    if (mechanism == 7 || (!W3.Present() && !W4.Present())) return;
+    double a, b;
+    if (!W3.Present()) {
+        a = std::fabs(W1.lower - W4.lower);
+        b = std::fabs(W1.upper - W4.upper);
+    } else {
+        a = std::fabs(W1.lower - W3.lower);
+        b = std::fabs(W1.upper - W3.upper);
+        if (W4.Present()) {
+            a = (std::fabs(W1.lower - W4.lower) + a) / 2;
+            b = (std::fabs(W1.upper - W4.upper) + b) / 2;
+        }
+    }
+    d = b - a;
+    h = (a + b) / 2;
+}
+
+// W2 (the kinematic window slowed through half the target) against W0: a
+// straight line over [-W_l, W_u] that tilts the fragments' energies by the
+// different slowing of the fast and the slow ones. False when either side
+// does not widen.
+bool SlowingTilt(Ccalc &f, ReactionProductMap &map, const Compound &target, double t, distribution &line)
+{
+    const Window W0 = WindowOf(map.summary[0]), W1 = WindowOf(map.summary[1]);
+    const Window W2{f.EnergyAfterSigned(W1.lower, target, t / 2), f.EnergyAfterSigned(W1.middle, target, t / 2),
+                    f.EnergyAfterSigned(W1.upper, target, t / 2)};
+    map.summary[2] = ProductMapSummary{W2.lower, W2.middle, W2.upper, map.summary[1].maxAngle};
+    const double Wu = (W2.upper - W2.middle) - (W0.upper - W0.middle);
+    const double Wl = (W2.middle - W2.lower) - (W0.middle - W0.lower);
+    if (!(Wu > 0 && Wl > 0)) return false;
+    const double r = Wl / Wu;
+    const double v = (1 / r + 2 - r) / (r + 1 / r);
+    line.SetLine(-Wl, std::max(v, 0.0), Wu, std::max((1 - v) / r + 1, 0.0));
+    return true;
 }
 
 // The square distribution: the exit energies of the fragment made at the
@@ -417,9 +481,22 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     Carre(*this, beam, *target, setup.targetAtomsPerMb, mean, w.square);
     if (target->Transmission(nullptr) == 0) return observed(0);
 
-    // 8. The fission kinds are carried with their reaction-product map;
-    // without it nothing leaves the target.
-    if (mechanism >= 2 && mechanism <= 7 && !beamFlag) return observed(0);
+    // 8. The fission kinds and two-body reactions are carried with their
+    // reaction-product map, rebuilt from its maps. The map was filled for
+    // this fragment by the reaction step about the energy of the breaking
+    // system, its reference energy, which moves with every shift of the map.
+    const bool fission = mechanism >= 2 && mechanism <= 7 && !beamFlag;
+    ReactionProductMap *map = fission ? target->ProductMap.get() : nullptr;
+    double kinematicWidth = 0;
+    distribution &C = w.kinematic;
+    if (fission) {
+        if (!map || map->Rebuild(2, true, true, true) < 0 || !map->energy) return observed(0);
+        C.CopyFrom(*map->energy);
+        C.ShiftX(-map->projectileEnergy);
+        const double made = EnergyFromVelocityRatio(beam.entrance, VelocityRatioOf(*Projectile, *this, beam.entrance, beamFlag));
+        kinematicWidth = std::fabs(map->EnergyRange(made, 2) - (map->energy->last - map->energy->first)) / 2;
+        if (DistributionDebugging) map->DumpEnergy();
+    }
 
     // 9.-12. The reaction's momentum spread at the mean exit energy.
     const double t = BlockThickness(target);
@@ -440,6 +517,8 @@ double Ccalc::TargetMatter(bool computeCrossSections)
             const double g = GoldhaberWidth(A + 2, A);
             sigmaLeft = QuadratureSum(g, sigmaLeft, 0, 0);
             sigmaRight = QuadratureSum(g, sigmaRight, 0, 0);
+        } else if (fission) {
+            sigmaLeft = sigmaRight = GoldhaberWidth(A + 10, A);
         }
     }
     if ((mechanism == 0 && widthMethod == 3) || beamFlag) sigmaLeft = sigmaRight = 0;
@@ -481,9 +560,19 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     }
     const double S = QuadratureSum(sBeam, sFragment, g, 0);
 
+    // 15. The fission fragments' broadening by the excitation variants and
+    // the tilt of their slowing.
+    double h = 0, d = 0;
+    bool tilted = false;
+    if (fission) {
+        ExcitationBroadening(*map, mechanism, h, d);
+        Fit(w.tilt, -1, 1, "carre2", "MeV/u");
+        tilted = SlowingTilt(*this, *map, *target, t, w.tilt);
+    }
+
     // 16. The straggling shape.
     const bool moyal = o.EnerStrag_shape == 1;
-    const double sigmaT = moyal ? 0.0 : S;
+    const double sigmaT = QuadratureSum(kinematicWidth, h, moyal ? 0.0 : S, 0);
     TargetEnergyWidth = std::max(0.001, std::hypot((eLeft + eRight) / 2, sigmaT));
     SetStraggling(w.strag, sigmaT, 4);
     if (moyal) {
@@ -497,13 +586,31 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     // 17. The energy after the target.
     distribution &R = w.result;
     Fit(R, 0, 1, "Energy after target", "MeV/u");
-    {
+    if (!fission) {
         distribution *inputs[3] = {&w.square, &w.strag, &w.egold};
         ConvolveSet(R, 3, inputs, 4, false, 0);
+    } else {
+        distribution *spread[3] = {&w.egold, &w.strag, &w.tilt};
+        ConvolveSet(w.pgold, tilted ? 3 : 2, spread, 2, false, 0);
+        distribution *slowed[2] = {&w.pgold, &w.square};
+        ConvolveSet(*map->energy, 2, slowed, 2, false, 0);
+        distribution *pair[2] = {&C, map->energy.get()};
+        ConvolvePair(R, pair, 2, false, 0);
+        const double m = R.Mean() - map->projectileEnergy - d;
+        if (m > 0 && mechanism != 7) {
+            map->ShiftEnergy(m);
+            map->ShiftMaps(m);
+        }
+        map->energy->ShiftX(-map->energy->Mean());
     }
 
     // 18., 19. Fragments stopped in the target.
-    if (R.MinX() < 0) target->UnstoppedFactor = R.FractionBetween(0, R.MaxX() + 0.01, false, false);
+    if (R.MinX() < 0) {
+        if (!fission)
+            target->UnstoppedFactor = R.FractionBetween(0, R.MaxX() + 0.01, false, false);
+        else
+            R.ResampleRange(1e-5, R.MaxX(), 2, false);
+    }
     WriteEnergyColumns(*this, R);
 
     // 20. Charge states behind the target.

@@ -7,7 +7,10 @@
 #include "core/nuclei/distribution_conversions.h"
 #include "core/nuclei/kinematics.h"
 #include "matter/stopping/charge_states.h"
+#include "reactions/fission_cs.h"
 #include "reactions/fragment_kinematics.h"
+#include "reactions/production_cs.h"
+#include "reactions/reaction_product_map.h"
 #include "reactions/fusion.h"
 #include "reactions/reaction_settings.h"
 
@@ -64,6 +67,8 @@ protected:
     {
         Sigma0 = savedSigma0;
         BeamEmittance = nullptr;
+        delete CoulombFissionTable;
+        CoulombFissionTable = nullptr;
         TransportTest::TearDown();
         MassTables = savedMasses;
         InitLevel = savedLevel;
@@ -369,6 +374,30 @@ TEST_F(TargetMatterTest, TheOptimalThicknessLeavesAlmostNothingAtTheEnd)
     EXPECT_NEAR(E, 0.001, 0.01);
     // A little thinner and it arrives with a few MeV/u.
     EXPECT_GT(f.EnergyAfter(f.EnergyAfter(f.EnergyAfter(140, be, 0.98 * t), *Stripper(), 20), *wedge, 300), 1);
+}
+
+TEST_F(TargetMatterTest, FissionFragmentsCarryTheKinematicSpreadOfTheMap)
+{
+    // 132Sn from the Coulomb fission of 238U at 500 MeV/u: the fragments
+    // leave with the energy of the uranium in the target, slowed as a tin
+    // ion over the rest of it, spread by the fission kinematics (tens of
+    // MeV/u, far beyond the straggling); the map's energy spread is left
+    // centred on 0.
+    *Projectile = Cproj(92, 146, 92, 500, 1, 1);
+    OptionsRecord->Reaction = 3;
+    OptionsRecord->FisEXsigma = 0;
+    Layout();
+    CoulombFissionTable = new FissionCS(Celement(92, 146), 3, 100, 0);
+    Ccalc f = Fragment(50, 82, 10);
+    ASSERT_GT(f.ReactionInTarget(), 0);
+    EXPECT_EQ(f.TargetMatter(false), 1);
+    Compound &be = *Target();
+    const double mid = Projectile->EnergyAfter(500, be, 90);
+    const double expected = f.EnergyAfter(mid, be, 90);
+    EXPECT_NEAR(f.values[Ccalc::EnergyAfterTargetColumn], expected, 0.03 * expected);
+    EXPECT_GT(f.values[Ccalc::EnergyDeviationColumn], 5);
+    const ReactionProductMap &map = *Target()->ProductMap;
+    EXPECT_NEAR(map.energy->Mean(), 0, 1e-6 * expected);
 }
 
 } // namespace
