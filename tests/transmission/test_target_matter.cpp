@@ -160,6 +160,40 @@ TEST_F(TargetMatterTest, TheFragmentMomentumWidthIsGoldhabers)
     EXPECT_NEAR(p.Mean(), f.MomentumFromEnergy(f.values[Ccalc::EnergyAfterTargetColumn]), 0.01 * expected);
 }
 
+TEST_F(TargetMatterTest, SecondaryReactionsSetTheCoefficientAndWidenTheMomentum)
+{
+    // A fragment made mostly in two steps (coefficient 5 > 2) gets the width
+    // of a two-nucleon removal from A + 2 added in quadrature to its own:
+    // sqrt((gamma sigma(48 -> 42))^2 + sigma(44 -> 42)^2) with Goldhaber's
+    // sigma0 sqrt(Af (Ap - Af) / (Ap - 1)) = 208.4 and 125.8 MeV/c (the
+    // program adds the second width as it is, without the factor gamma).
+    Sigma0 = 90;
+    OptionsRecord->MomentumMethod = 0;
+    OptionsRecord->VelocityMethod = 0;
+    OptionsRecord->sigma_corr[0] = OptionsRecord->sigma_corr[1] = 0;
+    Target()->SetThickness(1, 1);
+    Layout();
+    SecondaryReactions = 1;
+    CurrentSecondaryReactionCache().Mechanism = 0;
+    CurrentSecondaryReactionCache().SetFactor(Celement(16, 26), 5);
+    Ccalc f = Fragment(16, 26, 10);
+    EXPECT_EQ(f.TargetMatter(false), 1);
+    EXPECT_EQ(Target()->SecondaryCoefficient, 5);
+    const double gamma = 1 + f.values[Ccalc::EnergyAfterTargetColumn] / Amu;
+    const double expected = std::hypot(gamma * 90 * std::sqrt(42.0 * 6 / 47), 90 * std::sqrt(42.0 * 2 / 43));
+    distribution &p = *Target()->MomentumOut;
+    p.ComputeMeanSigma();
+    EXPECT_NEAR(p.Sigma(), expected, 0.03 * expected);
+
+    // A fragment whose coefficient is already folded into its cross section
+    // keeps the plain width and the coefficient 1.
+    Target()->ResetTransmission();
+    Ccalc g = Fragment(16, 26, 10);
+    g.folded = true;
+    g.TargetMatter(false);
+    EXPECT_EQ(Target()->SecondaryCoefficient, 1);
+}
+
 TEST_F(TargetMatterTest, SurvivalIsTheExponentialAttenuation)
 {
     // The unreacted beam: exp(-sigma_R n) at the mean of its energies in and out.
