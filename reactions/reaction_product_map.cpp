@@ -141,6 +141,12 @@ distribution *ReactionProductMap::ProjectMap(int row, int axis, bool accumulate,
     return d;
 }
 
+distribution *ReactionProductMap::ProjectBranches(int axis)
+{
+    ProjectMap(1, axis, false, true, true);
+    return ProjectMap(0, axis, true, true, true);
+}
+
 void ReactionProductMap::SmoothAndFlatten(distribution &d, bool smooth, bool flatten)
 {
     if (!smooth && !flatten) return;

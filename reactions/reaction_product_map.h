@@ -96,6 +96,9 @@ public:
     // Projects a row onto an axis (0 X, 1 Y) into that axis distribution;
     // null without maps or for a row above 3.
     distribution *ProjectMap(int row, int axis, bool accumulate, bool smooth, bool flatten);
+    // The fragments' angle distribution on an axis: both branches projected,
+    // smoothed and flattened.
+    distribution *ProjectBranches(int axis);
     // Gaussian smoothing of the inner points; with flatten a double peak
     // becomes a flat top.
     static void SmoothAndFlatten(distribution &d, bool smooth, bool flatten);

@@ -226,12 +226,10 @@ double MapReaction(Ccalc &fragment, BLOCK_Cible &target, int mechanism, double m
     if (K <= 0) return MapNotBuilt;
     DumpMaps(map, false);
 
-    map.ProjectMap(1, 0, false, true, true);
-    const distribution *projection = map.ProjectMap(0, 0, true, true, true);
+    const distribution *projection = map.ProjectBranches(0);
     if (!projection) return MapNotBuilt;
     reaction.CopyFrom(*projection);
-    map.ProjectMap(1, 1, false, true, true);
-    map.ProjectMap(0, 1, true, true, true);
+    map.ProjectBranches(1);
     double middle = map.MaxAngle(midProduction);
     if (middle <= 0) middle = map.MaxAngle(0);
     spread = 0.57625 * std::fabs(middle - map.MaxAngle(high)) * 0.707106781186547;

@@ -137,8 +137,7 @@ int ChargeRatio(BLOCK *block, Ccalc &fragment, int stage)
 // the abscissae of out.
 void FoldedProjection(ReactionProductMap &map, int plane, const distribution &grid, std::vector<double> &out)
 {
-    map.ProjectMap(1, plane, false, true, true);
-    const distribution *projection = map.ProjectMap(0, plane, true, true, true);
+    const distribution *projection = map.ProjectBranches(plane);
     const distribution *beam = plane == 0 ? map.workingX.get() : map.workingY.get();
     out.assign(size_t(grid.n) + 1, 0.0);
     if (!projection || !beam) return;

@@ -305,6 +305,33 @@ TEST_F(FissionReactionTest, TheMapCutKeepsTheEnergiesABlockLetsThrough)
         if (map.energy->Abscissa(i) < middle - 1.5 * step - 1e-9) {
             EXPECT_EQ(map.energy->values[i], 0);
         }
+    // With the angular option the target's angle distributions shrink by the
+    // share of the folded map projection that a cut removes; a window that
+    // keeps everything leaves them as they are.
+    // (the window shape itself takes about 1e-4).
+    OptionsRecord->FisMomCutForAngDist = 2;
+    auto fresh = [&] {
+        ASSERT_EQ(f.ReactionInTarget(), 1);
+        map.energy->SetRange(lowest, highest);
+        ASSERT_EQ(map.Rebuild(2, false, false, false), 1);
+    };
+    fresh();
+    const distribution before(*Target()->GroupX.Members[1]);
+    d->MomentumOut->SetRange(f.MomentumFromEnergy(1), f.MomentumFromEnergy(highest + 100));
+    EXPECT_EQ(d->CutFissionAngularMap(f), 1);
+    distribution &currA = *Target()->GroupX.Members[1];
+    for (int i = 0; i <= currA.n; ++i) EXPECT_NEAR(currA.values[i], before.values[i], 1e-3 * before.values[i]);
+    fresh();
+    d->MomentumOut->SetRange(f.MomentumFromEnergy(middle), f.MomentumFromEnergy(highest + 50));
+    EXPECT_EQ(d->CutFissionAngularMap(f), 1);
+    double sumBefore = 0, sumAfter = 0;
+    for (int i = 0; i <= currA.n; ++i) {
+        EXPECT_LE(currA.values[i], before.values[i] + 1e-12);
+        sumBefore += before.values[i];
+        sumAfter += currA.values[i];
+    }
+    EXPECT_LT(sumAfter, 0.9 * sumBefore);
+    EXPECT_GT(sumAfter, 0.1 * sumBefore);
     // A window below every fragment energy keeps nothing and closes the block.
     d->MomentumOut->SetRange(f.MomentumFromEnergy(1), f.MomentumFromEnergy(2));
     map.Rebuild(2, false, false, false);
