@@ -4,12 +4,14 @@
 // 238U beam on beryllium; and of the result table: 60000 rows stored with their
 // lookups, and sorted.
 //
-// The beam spot and the reaction in the target carry their physics (the
-// energy window behind the target, the fragment's straggling and the angle
-// convolutions per fragment; the beam's part once per set-up); so do the
-// transverse steps of the blocks the fragment reaches (their cost per block:
-// bench_transverse_steps); the rest of the figure is the walk itself: the
-// per-set-up cache check, the per-block bookkeeping and the result row.
+// The beam spot, the reaction in the target and the matter of the target and
+// the stripper carry their physics (the energy window behind the target, the
+// exit energies and reaction cross sections of the fragment at every
+// production depth, the straggling and the convolutions per fragment; the
+// beam's part once per set-up); so do the transverse steps of the blocks the
+// fragment reaches (their cost per block: bench_transverse_steps); the rest of
+// the figure is the walk itself: the per-set-up cache check, the per-block
+// bookkeeping and the result row.
 #include "core/gui_services.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "files/global_state.h"

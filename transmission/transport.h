@@ -27,6 +27,12 @@ extern uint8_t SlitCutFlag;             // raised by BLOCK::SpaceTransport when 
 extern uint8_t AcceptanceCutFlag;       // raised by BLOCK::AngularAcceptance when it replaced the intensity
 extern uint8_t DistributionsAtEntrance; // 1: a distribution request gets the set at the block's entrance
 
+// Energy width (MeV/u) of the fragment behind the production target from the
+// reaction's momentum spread and the straggling, as the last target step
+// left it (at least 0.001); the stripper step folds it into the fragments
+// made in the foil.
+extern double TargetEnergyWidth;
+
 // What BLOCK::DeliverDistributions publishes of the requested block for the
 // plots' titles: position and angle widths (mm, mrad), the means of the
 // lower and upper position spreads (mm) and the mean angles (mrad).

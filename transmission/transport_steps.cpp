@@ -1,7 +1,7 @@
 // The steps of the transport whose physics is carried by the block steps of
 // the engine. Until a step carries its physics it passes the fragment on
-// unchanged with every factor 1: the stripper step gives the carried set its
-// content (a flat intensity), the matter step hands the entering momenta on.
+// unchanged with every factor 1: the production start gives the carried set
+// its content (a flat intensity), the matter step hands the entering momenta on.
 // Every such step reports to TransportStepObserver, which may change the
 // result, the block's factors or the carried set.
 #include "core/distributions/distribution_set.h"
@@ -41,17 +41,6 @@ void GiveSetContent()
 }
 
 } // namespace
-
-double Ccalc::TargetMatter(bool crossSections)
-{
-    return Observed(TransportStep::TargetMatter, TargetBlock, *this, 1.0);
-}
-
-double Ccalc::StripperMatter()
-{
-    GiveSetContent();
-    return Observed(TransportStep::StripperMatter, StripperBlock, *this, 1.0);
-}
 
 int BLOCK::MatterTransport(Ccalc &fragment)
 {

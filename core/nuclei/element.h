@@ -302,6 +302,12 @@ public:
     // withMissingClasses estimates the enabled abrasion-fission classes not
     // calculated from those that are (transmission/fragment_driver.cpp).
     double MechanismSharePercent(bool withMissingClasses) const;
+    // Thickness (mg/cm2) of the production target through which this
+    // fragment, made at the target's entrance, or the beam, before making it
+    // at the exit, still leaves with the energy needed to cross every matter
+    // block up to the end block and arrive there with 0.001 MeV/u
+    // (transmission/target_matter.cpp).
+    double OptimalTargetThickness() const;
     // Sum of the positive target cross sections (mb) of the nucleus over the
     // enabled abrasion-fission classes; a sum below 1e-98 but not below 1e-99
     // is 1e-99.

@@ -1,8 +1,9 @@
 // The walk of one fragment through the chain: the steps called per block
 // kind, how lost, stopped and killed fragments zero the blocks behind them,
 // the rate against the threshold, the delay block, the optics of solenoid
-// chains and the per-set-up cache. The physics steps pass the fragment on;
-// the observer records them and changes their results where a case needs it.
+// chains and the per-set-up cache. The observer records the steps, keeps the
+// target's and the stripper's matter factors at 1 and changes results where a
+// case needs it.
 #include "core/distributions/distribution_set.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
@@ -31,11 +32,21 @@ class TransportWalkTest : public TransportTest
 protected:
     std::vector<Call> calls;
 
+    void SetUp() override
+    {
+        TransportTest::SetUp();
+        Record();
+    }
     // Records every step; the function given may change a step's result.
+    // The matter of the target and the stripper leaves every factor 1: these
+    // cases are about the walk and the rate, not about slowing in matter.
     void Record(std::function<double(TransportStep, BLOCK *, Ccalc &, double)> change = nullptr)
     {
         TransportStepObserver = [this, change](TransportStep s, BLOCK *b, Ccalc &f, double r) {
             calls.emplace_back(s, b);
+            if (s == TransportStep::TargetMatter || s == TransportStep::StripperMatter)
+                if (auto *m = dynamic_cast<BLOCK_Compound *>(b))
+                    m->UnreactedFactor = m->ChargeStateFactor = m->UnstoppedFactor = 1;
             return change ? change(s, b, f, r) : r;
         };
     }
@@ -278,7 +289,7 @@ TEST_F(TransportRateTest, RateByHand)
 
     // A stripper adds sigma_s n_s: 20 mb in 10 mg/cm2 of beryllium.
     Projectile->SetIntensity(1, 1);
-    TransportStepObserver = nullptr;
+    Record();
     Stripper()->SetThickness(10, 1);
     Ccalc s = Fragment(16, 26, 10, 20);
     Run(s);
@@ -297,7 +308,7 @@ TEST_F(TransportRateTest, TheUnreactedBeamHasTheProductionFactorOne)
     }
     // Another mechanism: the same nucleus is a reaction product.
     OptionsRecord->Reaction = 1;
-    Ccalc fused = Fragment(20, 28, 0);
+    Ccalc fused = Fragment(20, 28, 0, 1e-3); // a row that holds its cross sections
     EXPECT_EQ(Run(fused), 0);
     EXPECT_FALSE(fused.GetBeamFlag());
 }
@@ -388,7 +399,8 @@ TEST_F(TransportRateTest, SecondaryReactionsFoldIntoATinyCrossSection)
     EXPECT_EQ(Col(f, TargetBlock, 8), 1);
     EXPECT_TRUE(f.folded);
     // A cross section of 0 stays 0; the coefficient stays in the target's column.
-    Ccalc g = Fragment(16, 26, 0);
+    // (The stripper's keeps the row from having its cross sections computed.)
+    Ccalc g = Fragment(16, 26, 0, 1e-3);
     Run(g);
     EXPECT_EQ(g.values[Ccalc::TargetCrossSectionColumn], 0);
     EXPECT_EQ(Col(g, TargetBlock, 8), 1e3);

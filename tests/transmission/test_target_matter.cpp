@@ -1,0 +1,437 @@
+// Matter of the production target: the energy after the target against the
+// NIST PSTAR ranges, the energy straggling against Bohr's formula, the
+// reaction's momentum width against Goldhaber's, the survival against the
+// exponential attenuation, the limits (no thickness, stopped fragments,
+// ISOL), the straggling shape, the charge states and the optimal thickness.
+#include "core/distributions/distribution.h"
+#include "core/nuclei/distribution_conversions.h"
+#include "core/nuclei/kinematics.h"
+#include "matter/stopping/charge_states.h"
+#include "reactions/fission_cs.h"
+#include "reactions/fragment_kinematics.h"
+#include "reactions/production_cs.h"
+#include "reactions/reaction_product_map.h"
+#include "reactions/fusion.h"
+#include "reactions/reaction_settings.h"
+
+#include "tests/core/nucleardata/ame2016_masses.h"
+#include "tests/support/stopping_tables.h"
+#include "tests/transmission/transport_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double Avogadro = 6.02214076e23;
+constexpr double BerylliumMass = 9.012182; // g/mol
+constexpr double Amu = 931.494061;         // MeV
+
+// The AME2016 masses, a beam of 1e-6 % momentum spread, a dipole behind the
+// stripper so that the charge-state columns are shown, and no thickness
+// errors.
+class TargetMatterTest : public TransportTest
+{
+protected:
+    std::unique_ptr<BEAM> beam;
+    BLOCK *dipole = nullptr;
+    double savedSigma0 = Sigma0;
+    MassTableSet *savedMasses = nullptr;
+    int savedLevel = 0;
+    inline static MassTableSet *masses = nullptr;
+
+    static void SetUpTestSuite() { masses = NewAme2016MassTables(); }
+    static void TearDownTestSuite()
+    {
+        delete masses;
+        masses = nullptr;
+    }
+    void SetUp() override
+    {
+        savedLevel = InitLevel;
+        savedMasses = MassTables;
+        InitLevel = 2;
+        MassTables = masses;
+        TransportTest::SetUp();
+        beam = std::make_unique<BEAM>(1, 1, 1, 1, 0, 1e-6);
+        for (auto &link : beam->Links) link.SetShape1D(0);
+        BeamEmittance = beam.get();
+        Target()->SetThicknessError(0, true);
+        Stripper()->SetThicknessError(0, true);
+        dipole = MakeBlock(BLOCK::Dipole, "D1", nullptr);
+        static_cast<BLOCK_Optic *>(dipole)->SetBrho(3);
+        Layout();
+    }
+    void TearDown() override
+    {
+        Sigma0 = savedSigma0;
+        BeamEmittance = nullptr;
+        delete CoulombFissionTable;
+        CoulombFissionTable = nullptr;
+        TransportTest::TearDown();
+        MassTables = savedMasses;
+        InitLevel = savedLevel;
+    }
+    static double Run(Ccalc &f) { return f.Transport(nullptr, nullptr, 0, true, false); }
+    // Atoms per millibarn of beryllium of t mg/cm2, from Avogadro's number.
+    static double BerylliumAtoms(double t) { return t / 1000 / BerylliumMass * Avogadro * 1e-27; }
+    // The energy distribution (MeV/u) behind a block from its exit momentum.
+    static distribution ExitEnergy(const Ccalc &f, const BLOCK *b)
+    {
+        distribution e(0, 1, DistributionPointCount);
+        DistributionMomentumToEnergy(f, *b->MomentumOut, e);
+        return e;
+    }
+    static double ThirdMoment(distribution &d)
+    {
+        const double mean = d.Mean();
+        double m0 = 0, m3 = 0;
+        for (int i = 0; i <= d.n; ++i) {
+            m0 += d.values[i];
+            m3 += d.values[i] * std::pow(d.Abscissa(i) - mean, 3);
+        }
+        return m3 / m0;
+    }
+};
+
+// NIST PSTAR CSDA range of protons in beryllium (g/cm2), log-log interpolated.
+double PstarRange(double T, bool inverse)
+{
+    const auto rows = ReadColumns(StoppingDataPath("nist_pstar/Beryllium.txt"), 4);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const auto &[e0, r0] = rows[i - 1];
+        const auto &[e1, r1] = rows[i];
+        const double lo = inverse ? r0 : e0, hi = inverse ? r1 : e1;
+        if (T >= lo && T <= hi) {
+            const double u = std::log(T / lo) / std::log(hi / lo);
+            return inverse ? e0 * std::pow(e1 / e0, u) : r0 * std::pow(r1 / r0, u);
+        }
+    }
+    return -1;
+}
+
+TEST_F(TargetMatterTest, AProtonBeamLosesWhatThePstarRangesSay)
+{
+    // 200 MeV protons through 5 g/cm2 of beryllium: the exit energy is the
+    // one whose PSTAR range is 5 g/cm2 shorter (31.83 - 5 g/cm2: 181.1 MeV).
+    *Projectile = Cproj(1, 0, 1, 200, 1, 1);
+    Target()->SetThickness(5000, 1);
+    Layout();
+    Ccalc f = Fragment(1, 0, 1);
+    EXPECT_GT(Run(f), 0);
+    ASSERT_TRUE(f.GetBeamFlag());
+    const double expected = PstarRange(PstarRange(200, false) - 5, true);
+    EXPECT_NEAR(expected, 181.1, 0.1);
+    const double exit = f.values[Ccalc::EnergyAfterTargetColumn] * f.A;
+    EXPECT_NEAR(exit, expected, 0.02 * (200 - expected));
+
+    // Column 8 against Bohr's straggling with its relativistic factor,
+    // sigma^2 = 0.157 MeV^2 cm2/g Z2/A2 t (1 - beta^2/2) / (1 - beta^2), at
+    // the mean of the entrance and exit energies.
+    const double gamma = 1 + (200 + expected) / 2 / Amu;
+    const double beta2 = 1 - 1 / (gamma * gamma);
+    const double bohr = std::sqrt(0.157 * 4 / BerylliumMass * 5 * (1 - beta2 / 2) / (1 - beta2));
+    EXPECT_NEAR(bohr, 0.65, 0.01);
+    EXPECT_NEAR(f.values[Ccalc::EnergyDeviationColumn] * f.A, bohr, 0.15 * bohr);
+}
+
+TEST_F(TargetMatterTest, TheFragmentMomentumWidthIsGoldhabers)
+{
+    // 42S from 48Ca at 140 MeV/u in 1 mg/cm2 of beryllium, sigma0 = 90 MeV/c:
+    // gamma sigma0 sqrt(Af (Ap - Af) / (Ap - 1)) = 1.150 x 208.4 MeV/c
+    // (A. S. Goldhaber, Phys. Lett. B 53 (1974) 306). The program takes the
+    // ion masses for the mass numbers (0.2 % here).
+    Sigma0 = 90;
+    OptionsRecord->MomentumMethod = 0;
+    OptionsRecord->VelocityMethod = 0;
+    OptionsRecord->sigma_corr[0] = OptionsRecord->sigma_corr[1] = 0;
+    Target()->SetThickness(1, 1);
+    Layout();
+    Ccalc f = Fragment(16, 26, 10);
+    EXPECT_GT(Run(f), 0);
+    const double gamma = 1 + f.values[Ccalc::EnergyAfterTargetColumn] / Amu;
+    EXPECT_NEAR(gamma, 1.150, 0.001);
+    const double expected = gamma * 90 * std::sqrt(42.0 * 6 / 47);
+    distribution &p = *Target()->MomentumOut;
+    p.ComputeMeanSigma();
+    EXPECT_NEAR(p.Sigma(), expected, 0.03 * expected);
+    // Centred on the fragment's momentum at the beam velocity.
+    EXPECT_NEAR(p.Mean(), f.MomentumFromEnergy(f.values[Ccalc::EnergyAfterTargetColumn]), 0.01 * expected);
+}
+
+TEST_F(TargetMatterTest, SecondaryReactionsSetTheCoefficientAndWidenTheMomentum)
+{
+    // A fragment made mostly in two steps (coefficient 5 > 2) gets the width
+    // of a two-nucleon removal from A + 2 added in quadrature to its own:
+    // sqrt((gamma sigma(48 -> 42))^2 + sigma(44 -> 42)^2) with Goldhaber's
+    // sigma0 sqrt(Af (Ap - Af) / (Ap - 1)) = 208.4 and 125.8 MeV/c (the
+    // program adds the second width as it is, without the factor gamma).
+    Sigma0 = 90;
+    OptionsRecord->MomentumMethod = 0;
+    OptionsRecord->VelocityMethod = 0;
+    OptionsRecord->sigma_corr[0] = OptionsRecord->sigma_corr[1] = 0;
+    Target()->SetThickness(1, 1);
+    Layout();
+    SecondaryReactions = 1;
+    CurrentSecondaryReactionCache().Mechanism = 0;
+    CurrentSecondaryReactionCache().SetFactor(Celement(16, 26), 5);
+    Ccalc f = Fragment(16, 26, 10);
+    EXPECT_EQ(f.TargetMatter(false), 1);
+    EXPECT_EQ(Target()->SecondaryCoefficient, 5);
+    const double gamma = 1 + f.values[Ccalc::EnergyAfterTargetColumn] / Amu;
+    const double expected = std::hypot(gamma * 90 * std::sqrt(42.0 * 6 / 47), 90 * std::sqrt(42.0 * 2 / 43));
+    distribution &p = *Target()->MomentumOut;
+    p.ComputeMeanSigma();
+    EXPECT_NEAR(p.Sigma(), expected, 0.03 * expected);
+
+    // A fragment whose coefficient is already folded into its cross section
+    // keeps the plain width and the coefficient 1.
+    Target()->ResetTransmission();
+    Ccalc g = Fragment(16, 26, 10);
+    g.folded = true;
+    g.TargetMatter(false);
+    EXPECT_EQ(Target()->SecondaryCoefficient, 1);
+}
+
+TEST_F(TargetMatterTest, SurvivalIsTheExponentialAttenuation)
+{
+    // The unreacted beam: exp(-sigma_R n) at the mean of its energies in and out.
+    Ccalc b = Fragment(20, 28, 1);
+    Run(b);
+    Compound &be = *Target();
+    const double out = Projectile->EnergyAfter(140, be, 180);
+    const double sigma = ReactionCSInMaterial(*Projectile, be, (140 + out) / 2);
+    ASSERT_GT(sigma, 1000);
+    EXPECT_NEAR(Target()->UnreactedFactor, std::exp(-sigma * BerylliumAtoms(180)), 1e-6);
+
+    // A fragment made at a uniform depth: (exp(-sb n) - exp(-sf n)) / ((sf - sb) n)
+    // with both cross sections at mid-target energies; a thick target makes
+    // the attenuation large enough to tell.
+    OptionsRecord->VelocityMethod = 0;
+    Target()->SetThickness(2000, 1);
+    Layout();
+    Ccalc f = Fragment(16, 26, 10);
+    Run(f);
+    const double n = BerylliumAtoms(2000);
+    const double mid = Projectile->EnergyAfter(140, be, 1000);
+    const double sb = ReactionCSInMaterial(*Projectile, be, mid);
+    const double sf = ReactionCSInMaterial(f, be, mid);
+    const double expected = (std::exp(-sb * n) - std::exp(-sf * n)) / ((sf - sb) * n);
+    EXPECT_LT(expected, 0.85);
+    EXPECT_NEAR(Target()->UnreactedFactor, expected, 0.01 * expected);
+}
+
+TEST_F(TargetMatterTest, AThinTargetGivesTheVelocityScaledEnergyWithoutStraggling)
+{
+    Target()->SetThickness(0, 1);
+    Layout();
+    Ccalc b = Fragment(20, 28, 1);
+    EXPECT_GT(Run(b), 0);
+    EXPECT_NEAR(b.values[Ccalc::EnergyAfterTargetColumn], 140, 1e-6);
+    EXPECT_LT(b.values[Ccalc::EnergyDeviationColumn], 1e-4);
+    EXPECT_EQ(Target()->UnstoppedFactor, 1);
+    EXPECT_NEAR(Target()->UnreactedFactor, 1, 1e-12);
+
+    // A fragment at the Borrel velocity: centred there, widened only by the
+    // momentum spread of the reaction.
+    OptionsRecord->VelocityMethod = 1;
+    OptionsRecord->MomentumMethod = 0;
+    Ccalc f = Fragment(16, 26, 10);
+    EXPECT_EQ(f.TargetMatter(false), 1); // (no rate without target atoms)
+    const double made = EnergyFromVelocityRatio(140, VelocityRatioOf(*Projectile, f, 140, false));
+    EXPECT_LT(made, 139.5);
+    const double width = f.values[Ccalc::EnergyDeviationColumn];
+    EXPECT_NEAR(f.values[Ccalc::EnergyAfterTargetColumn], made, 0.02 * width);
+    // The width is the momentum width alone: dE = dp v / A per nucleon.
+    const double p = f.MomentumFromEnergy(made);
+    const double dp = ParallelMomentumWidth(f, 0, true, false) * GammaFromEnergy(made);
+    const double dE = (f.EnergyFromMomentum(p + dp) - f.EnergyFromMomentum(p - dp)) / 2;
+    EXPECT_NEAR(width, dE, 0.03 * dE);
+}
+
+TEST_F(TargetMatterTest, StoppedFragmentsAreCountedInTheUnstoppedFactor)
+{
+    Compound &be = *Target();
+    // 40Ca runs a shorter way than 48Ca of the same velocity (range ~ A / Z^2):
+    // in a target between the two ranges the fragments made near the
+    // entrance stop, those made near the exit leave.
+    OptionsRecord->VelocityMethod = 0;
+    Ccalc probe = Fragment(20, 20, 10);
+    const double rf = probe.Range(140, be), rb = Projectile->Range(140, be);
+    ASSERT_LT(rf, rb);
+    Target()->SetThickness((rf + rb) / 2, 1);
+    Layout();
+    Ccalc f = Fragment(20, 20, 10);
+    EXPECT_GT(Run(f), 0);
+    // Made at depth u t the fragment leaves when the beam's range lost before
+    // it plus its own after it stays below the target: by bisection.
+    const double t = (rf + rb) / 2;
+    double lo = 0, hi = 1;
+    for (int k = 0; k < 50; ++k) {
+        const double u = (lo + hi) / 2;
+        const double e = Projectile->EnergyAfter(140, be, u * t);
+        (f.EnergyAfter(e, be, (1 - u) * t) > 0 ? hi : lo) = u;
+    }
+    EXPECT_NEAR(Target()->UnstoppedFactor, 1 - lo, 0.05);
+    EXPECT_GT(Target()->UnstoppedFactor, 0.05);
+    EXPECT_LT(Target()->UnstoppedFactor, 0.95);
+    EXPECT_GT(f.values[Ccalc::EnergyAfterTargetColumn], 0);
+
+    // Stopped at every depth: unstopped 0, nothing leaves, the walk ends there.
+    Target()->SetThickness(3 * rb, 1);
+    Layout();
+    Ccalc g = Fragment(20, 20, 10);
+    g.values[Ccalc::EnergyAfterTargetColumn] = -1;
+    EXPECT_EQ(g.TargetMatter(false), 0.0);
+    EXPECT_EQ(Target()->UnstoppedFactor, 0);
+    EXPECT_EQ(g.values[Ccalc::EnergyAfterTargetColumn], -1);
+    Ccalc h = Fragment(20, 20, 10);
+    EXPECT_EQ(Run(h), 0);
+    EXPECT_EQ(Col(h, dipole, 0), 0);
+}
+
+TEST_F(TargetMatterTest, IsolIonsLeaveWithTheSourceVoltage)
+{
+    OptionsRecord->Reaction = 8;
+    beam->operator[](5) = 0.1;
+    Layout();
+    Ccalc f = Fragment(16, 26, 10);
+    f.q = 1;
+    for (int i = 0; i < f.stageCount; ++i) f.stageCharges[i] = 1;
+    EXPECT_EQ(f.TargetMatter(false), 1);
+    const double E = 1 * Projectile->SourceVoltage() / f.IonMass(1) / 1000;
+    EXPECT_NEAR(f.values[Ccalc::EnergyAfterTargetColumn], E, 1e-6 * E);
+    // A Gaussian of 0.1 % in momentum: about 0.2 % in energy.
+    const double p = f.MomentumFromEnergy(E);
+    const double dE = (f.EnergyFromMomentum(p * 1.001) - f.EnergyFromMomentum(p * 0.999)) / 2;
+    EXPECT_NEAR(f.values[Ccalc::EnergyDeviationColumn], dE, 0.02 * dE);
+    EXPECT_EQ(Target()->MomentumOut->Mean(), Target()->MomentumIn->Mean());
+}
+
+TEST_F(TargetMatterTest, TheMoyalShapeLeavesATailTowardsLowEnergies)
+{
+    Ccalc b = Fragment(20, 28, 1);
+    Run(b);
+    distribution gauss = ExitEnergy(b, Target());
+    OptionsRecord->EnerStrag_shape = 1;
+    Ccalc c = Fragment(20, 28, 1);
+    Run(c);
+    distribution moyal = ExitEnergy(c, Target());
+    const double s3 = std::pow(gauss.Sigma(), 3);
+    EXPECT_LT(ThirdMoment(moyal), -0.3 * s3);
+    EXPECT_LT(std::fabs(ThirdMoment(gauss)), 0.1 * s3);
+}
+
+TEST_F(TargetMatterTest, ChargeRatiosOfEveryChargeSumToOne)
+{
+    // 42S at about 30 MeV/u behind 30 mg/cm2 of beryllium, then through a
+    // carbon stripper; per energy point (1) and at the mean energy (0).
+    OptionsRecord->ChargeStateMode = 1;
+    Projectile->energy = 30;
+    Target()->SetThickness(30, 1);
+    for (double stripperThickness : {0.0, 20.0}) {
+        Stripper()->SetThickness(stripperThickness, 1);
+        Stripper()->SetIngredientZ(0, 6, true);
+        Layout();
+        for (int use : {1, 0}) {
+            OptionsRecord->UseChargeForEnergy = use;
+            double target = 0, stripper = 0;
+            for (int q = 1; q <= 16; ++q) {
+                Ccalc f = Fragment(16, 26, 10);
+                for (int i = 0; i < f.stageCount; ++i) f.stageCharges[i] = q;
+                ASSERT_EQ(f.TargetMatter(false), 1);
+                ASSERT_EQ(f.StripperMatter(), 1);
+                target += Target()->ChargeStateFactor;
+                stripper += Stripper()->ChargeStateFactor;
+            }
+            // The target's ratio counts only when no matter follows before the
+            // selection; the stripper's when it has a thickness.
+            if (stripperThickness == 0) {
+                EXPECT_NEAR(target, 1, 1e-6) << use;
+            } else {
+                EXPECT_EQ(target, 16) << use;
+                EXPECT_NEAR(stripper, 1, 1e-6) << use;
+            }
+        }
+    }
+}
+
+TEST_F(TargetMatterTest, AutomaticChargesArePerEnergyPointOnlyBelowTheirEnergy)
+{
+    OptionsRecord->ChargeStateMode = 1;
+    OptionsRecord->UseChargeForEnergy = 2;
+    Projectile->energy = 15;
+    Target()->SetThickness(30, 1);
+    Layout();
+    auto ratio = [this](double automatic, double &single) {
+        OptionsRecord->EnergyValueForChargeAuto = automatic;
+        Ccalc f = Fragment(16, 26, 10);
+        for (int i = 0; i < f.stageCount; ++i) f.stageCharges[i] = 15;
+        f.TargetMatter(false);
+        f.ChargeStateDistribution(f.values[Ccalc::EnergyAfterTargetColumn], *Target(), true);
+        single = ChargeStateFractions[1];
+        return Target()->ChargeStateFactor;
+    };
+    double single;
+    OptionsRecord->UseChargeForEnergy = 0;
+    Ccalc probe = Fragment(16, 26, 10);
+    probe.TargetMatter(false);
+    const double mean = probe.values[Ccalc::EnergyAfterTargetColumn];
+    OptionsRecord->UseChargeForEnergy = 2;
+    // Above the mean: one fraction at the mean energy.
+    EXPECT_EQ(ratio(mean - 0.01, single), single);
+    // Below it: the fractions are weighed over the energy distribution.
+    const double weighed = ratio(mean + 0.01, single);
+    EXPECT_NE(weighed, single);
+    EXPECT_NEAR(weighed, single, 0.1 * single);
+}
+
+TEST_F(TargetMatterTest, TheOptimalThicknessLeavesAlmostNothingAtTheEnd)
+{
+    // A degrader between the stripper and the dipole: a fragment made at the
+    // entrance of a target of that thickness reaches the end block with
+    // 0.001 MeV/u.
+    OptionsRecord->VelocityMethod = 0;
+    auto *wedge = static_cast<BLOCK_Compound *>(MakeBlock(BLOCK::Material, "W", StripperBlock));
+    wedge->SetThickness(300, 1);
+    Stripper()->SetThickness(20, 1);
+    Layout();
+    Ccalc f = Fragment(16, 26, 10);
+    const double t = f.OptimalTargetThickness();
+    Compound &be = *Target();
+    // The fragment term wins for 42S, which runs farther than 48Ca.
+    ASSERT_GT(f.Range(140, be), Projectile->Range(140, be));
+    double E = f.EnergyAfter(140, be, t);
+    E = f.EnergyAfter(E, *Stripper(), 20);
+    E = f.EnergyAfter(E, *wedge, 300);
+    EXPECT_NEAR(E, 0.001, 0.01);
+    // A little thinner and it arrives with a few MeV/u.
+    EXPECT_GT(f.EnergyAfter(f.EnergyAfter(f.EnergyAfter(140, be, 0.98 * t), *Stripper(), 20), *wedge, 300), 1);
+}
+
+TEST_F(TargetMatterTest, FissionFragmentsCarryTheKinematicSpreadOfTheMap)
+{
+    // 132Sn from the Coulomb fission of 238U at 500 MeV/u: the fragments
+    // leave with the energy of the uranium in the target, slowed as a tin
+    // ion over the rest of it, spread by the fission kinematics (tens of
+    // MeV/u, far beyond the straggling); the map's energy spread is left
+    // centred on 0.
+    *Projectile = Cproj(92, 146, 92, 500, 1, 1);
+    OptionsRecord->Reaction = 3;
+    OptionsRecord->FisEXsigma = 0;
+    Layout();
+    CoulombFissionTable = new FissionCS(Celement(92, 146), 3, 100, 0);
+    Ccalc f = Fragment(50, 82, 10);
+    ASSERT_GT(f.ReactionInTarget(), 0);
+    EXPECT_EQ(f.TargetMatter(false), 1);
+    Compound &be = *Target();
+    const double mid = Projectile->EnergyAfter(500, be, 90);
+    const double expected = f.EnergyAfter(mid, be, 90);
+    EXPECT_NEAR(f.values[Ccalc::EnergyAfterTargetColumn], expected, 0.03 * expected);
+    EXPECT_GT(f.values[Ccalc::EnergyDeviationColumn], 5);
+    const ReactionProductMap &map = *Target()->ProductMap;
+    EXPECT_NEAR(map.energy->Mean(), 0, 1e-6 * expected);
+}
+
+} // namespace
