@@ -35,6 +35,8 @@ ProgressGauge *GuiServices::NewProgressGauge()
     return nullptr;
 }
 
+void GuiServices::ShowStatusText(const QString &) {}
+
 void GuiServices::ShowChargeStateStatistics(const ChargeStateSetRecord &) {}
 
 namespace {
