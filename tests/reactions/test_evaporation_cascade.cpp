@@ -13,6 +13,7 @@
 #include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/cascade_conditions.h"
 #include "reactions/fragmentation_cs.h"
+#include "reactions/fusion_hooks.h"
 #include "reactions/prefragment_model.h"
 #include "reactions/production_cs.h"
 #include "tests/support/installed_data_fixture.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -458,4 +460,323 @@ TEST_F(CascadeTest, RunningTwiceKeepsOnlyTheLastNodes)
     cascade.Clear();
     EXPECT_EQ(cascade.Head, nullptr);
     EXPECT_EQ(cascade.Tail, nullptr);
+}
+
+TEST_F(CascadeTest, DefaultResultFileNames)
+{
+    WorkDir = "/data/runs/";
+    const Celement calcium(20, 28), lead(82, 126);
+    struct Case
+    {
+        int table, mode;
+        const Celement &nucleus;
+        const char *name;
+    } cases[] = {
+        {0, 0, calcium, "/data/runs/04820_00904.wcs"},   {1, 0, calcium, "/data/runs/04820_00904.wpd"},
+        {2, 0, calcium, "/data/runs/04820_00904.wfcs"},  {0, 1, lead, "/data/runs/f208Pb.wcr"},
+        {1, 1, lead, "/data/runs/f208Pb.wpd"},           {2, 1, lead, "/data/runs/f208Pb.wfcs"},
+        {0, 2, calcium, "/data/runs/s_04820_00904.wcs"}, {1, 2, calcium, "/data/runs/s_04820_00904.wpd"},
+        {2, 3, calcium, "/data/runs/s_04820_file.wfcs"}, {0, 3, calcium, "/data/runs/s_04820_file.wcs"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(EvaporationCascade::DefaultFileName(c.table, c.mode, c.nucleus).toStdString(), c.name);
+}
+
+TEST_F(CascadeTest, ResultFilesOfASmallRun)
+{
+    // 208Pb excited to 1..2 MeV, below every threshold: one residue of 1 mb and
+    // two empty daughters; channels 1n and 1p.
+    QTemporaryDir dir;
+    WorkDir = dir.path() + "/";
+    OnlyChannels({Channel1n, Channel1p});
+    NPevaporation = 16;
+    EvaporationCascade cascade;
+    Celement lead(82, 126);
+    cascade.Run(nullptr, lead, 0, 1, false, 1, true, true, true, 1, 2, 1, 0, QString(), QString(), QString(),
+                nullptr, 0);
+    const QString cs = WorkDir + "f208Pb.wcr", pd = WorkDir + "f208Pb.wpd", fcs = WorkDir + "f208Pb.wfcs";
+    auto version = [](const QString &path) { return "Version 14.21.03:     " + path.toStdString() + "\n"; };
+    EXPECT_EQ(ReadText(cs), version(cs) + "----------------------------------------\n"
+                                          " Z | N | CS rest  | CS sum   | CS init  \n"
+                                          " 82|126|1.000e+00|1.000e+00|1.000e+00\n"
+                                          " 82|125|0.000e+00|0.000e+00|0.000e+00\n"
+                                          " 81|126|0.000e+00|0.000e+00|0.000e+00\n"
+                                          "  sum  |1.000e+00|          |1.000e+00\n");
+    const std::string dashes = "-------" + std::string(80, '-') + "\n";
+    EXPECT_EQ(ReadText(pd), version(pd) + "--------" + std::string(70, '-') + "\n" +
+                                "Parents" + std::string(10 + 20, ' ') + "|   Daughters " + std::string(6, ' ') +
+                                "|    Parent to RESIDUE \n" + dashes +
+                                " Z | N |   Init  |   1n    |   1p    |   1n    |   1p    |   1n    |   1p    |   Init\n" +
+                                dashes +
+                                " 82|126|1.00e+00|         |         |         |         |         |         |1.00e+00\n"
+                                " 82|125|0.00e+00|         |         |         |         |         |         |         \n"
+                                " 81|126|0.00e+00|         |         |         |         |         |         |         \n" +
+                                dashes + "   |sum|1.00e+00|         |         |0.00e+00|0.00e+00|0.00e+00|0.00e+00| 1.0e+00\n");
+    EXPECT_EQ(ReadText(fcs), version(fcs) + "------------------------------------------\n"
+                                            " A | Z | N |  CS fis   | <Excit> | d_Excit \n"
+                                            "  sum      | 0.000e+00\n");
+
+    // Two of the first ten channels and three of all eleven: 16 blanks after
+    // "|   Daughters " in line 3.
+    OnlyChannels({Channel1n, Channel1p, ChannelGamma});
+    Celement tin(50, 70);
+    cascade.Run(nullptr, tin, 0, 2, false, 50, false, true, false, 0, 0, 0, 0, QString(), QString(), QString(),
+                nullptr, 0);
+    const std::string text = ReadText(EvaporationCascade::DefaultFileName(1, 2, tin));
+    const size_t line3 = text.find("Parents");
+    ASSERT_NE(line3, std::string::npos);
+    EXPECT_EQ(text.substr(line3, text.find('\n', line3) - line3),
+              "Parents" + std::string(30, ' ') + "|   Daughters " + std::string(16, ' ') + "|    Parent to RESIDUE ");
+}
+
+TEST_F(CascadeTest, LongFileNamesAreNeitherCutNorOverflowing)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/" + QString(200, 'a') + "/" + QString(200, 'b');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString name = folder + "/" + QString(100, 'c') + ".wcr";
+    ASSERT_GT(name.size(), 500);
+    NPevaporation = 8;
+    EvaporationCascade cascade;
+    Celement lead(82, 126);
+    cascade.Run(nullptr, lead, 0, 1, false, 82, true, false, false, 1, 2, 1, 0, name, QString(), QString(),
+                nullptr, 0);
+    const std::string text = ReadText(name);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Version 14.21.03:     " + name.toStdString());
+}
+
+TEST_F(CascadeTest, FusionPopulationThroughTheTarget)
+{
+    RecordingGui gui;
+    InstallGuiServices(&gui);
+    NPevaporation = 8;
+    OnlyChannels({Channel1n, Channel1p, ChannelAlpha});
+    Projectile->energy = 5; // 48Ca + 9Be above the barrier
+    EvaporationCascade cascade;
+    Celement compound(24, 33);
+    cascade.Run(nullptr, compound, 0, 1, false, 20, false, false, false, 0, 0, FusionPopulationCode, 0,
+                QString(), QString(), QString(), &compound, 0);
+    ASSERT_NE(cascade.PlotInit, nullptr);
+    // The population spans the compound's excitation from the exit to the
+    // entrance of the target; its cross section is the thickness average of
+    // the compound-formation cross section, between its values at the two ends.
+    const double exitEx = ReactionPlaces[ReactionPlaceExit][ReactionPlaceExcitation];
+    const double entranceEx = ReactionPlaces[ReactionPlaceEntrance][ReactionPlaceExcitation];
+    EXPECT_NEAR(cascade.PlotInit->MinX(), exitEx, 1e-6 * entranceEx);
+    EXPECT_NEAR(cascade.PlotInit->MaxX(), entranceEx, 1e-6 * entranceEx);
+    const double a = ReactionPlaces[ReactionPlaceExit][ReactionPlaceCompoundCS];
+    const double b = ReactionPlaces[ReactionPlaceEntrance][ReactionPlaceCompoundCS];
+    const double csInit = cascade.TotalInit;
+    EXPECT_GE(csInit, std::min(a, b) * 0.999);
+    EXPECT_LE(csInit, std::max(a, b) * 1.001);
+    EXPECT_GT(csInit, 1.0);
+    EXPECT_EQ(gui.messages, 0);
+
+    // Below the barrier: 1 mb and one warning.
+    Projectile->energy = 0.01; // stops in the target: no fusion at all
+    cascade.Run(nullptr, compound, 0, 1, false, 20, false, false, false, 0, 0, FusionPopulationCode, 0,
+                QString(), QString(), QString(), nullptr, 0);
+    EXPECT_EQ(cascade.TotalInit, 1.0);
+    EXPECT_EQ(gui.messages, 1);
+    EXPECT_TRUE(gui.lastMessage.startsWith("Initial Fusion CS is equal to 0."));
+}
+
+TEST_F(CascadeTest, ConditionsDecideWhetherAStoredCascadeHolds)
+{
+    CalcConditions conditions;
+    auto taken = [&](int reaction, int fast) {
+        OptionsRecord->Reaction = reaction;
+        OptionsRecord->AA_fast = fast;
+        EvapMethod = 0;
+        NPevaporation = 16;
+        EvaporationVelocity = 0;
+        LastZToCalculate = 10;
+        Projectile->energy = 140;
+        conditions.Take();
+        EXPECT_TRUE(conditions.IsUnchanged(false));
+    };
+    // The velocity conversion alone: false, and the record stays.
+    taken(1, 0);
+    EvaporationVelocity = 1;
+    EXPECT_FALSE(conditions.IsUnchanged(true));
+    EvaporationVelocity = 0;
+    EXPECT_TRUE(conditions.IsUnchanged(false));
+    // The grid alone: false, and with refresh the new grid is recorded.
+    NPevaporation = 24;
+    EXPECT_FALSE(conditions.IsUnchanged(true));
+    EXPECT_TRUE(conditions.IsUnchanged(false));
+    // Fast abrasion-ablation: grid and velocity do not matter.
+    taken(0, 1);
+    NPevaporation = 40;
+    EvaporationVelocity = 1;
+    EXPECT_TRUE(conditions.IsUnchanged(false));
+    // Fusion residues: 1 % in beam energy holds, 3 % does not and records nothing.
+    taken(1, 0);
+    Projectile->energy = 141.4;
+    EXPECT_TRUE(conditions.IsUnchanged(false));
+    Projectile->energy = 144.2;
+    EXPECT_FALSE(conditions.IsUnchanged(true));
+    EXPECT_FALSE(conditions.IsUnchanged(false));
+    // A cascade followed deeper than now asked holds; a shallower one does not.
+    taken(0, 0);
+    LastZToCalculate = 12;
+    EXPECT_TRUE(conditions.IsUnchanged(false));
+    LastZToCalculate = 8;
+    EXPECT_FALSE(conditions.IsUnchanged(false));
+    // Excitation model 3: the other models' parameters are not compared, its
+    // own mean temperature is.
+    taken(0, 0);
+    EvapMethod = 3;
+    conditions.Take();
+    const double depth = DepthHole, sigma = MainExcitationSettings.Ev_A_SigmaCoef, T = D_MeanTemp;
+    DepthHole += 1;
+    MainExcitationSettings.Ev_A_SigmaCoef += 1;
+    EXPECT_TRUE(conditions.IsUnchanged(false));
+    D_MeanTemp += 0.5;
+    EXPECT_FALSE(conditions.IsUnchanged(false));
+    DepthHole = depth;
+    MainExcitationSettings.Ev_A_SigmaCoef = sigma;
+    D_MeanTemp = T;
+    // A mechanism other than 0 and 1 ignores the prefragment settings.
+    taken(2, 0);
+    const double surface = MainExcitationSettings.G_Surface;
+    MainExcitationSettings.G_Surface += 0.1;
+    EXPECT_TRUE(conditions.IsUnchanged(false));
+    MainExcitationSettings.G_Surface = surface;
+}
+
+TEST_F(CascadeTest, ConditionsSeeEverySettingThatChangesTheCascade)
+{
+    OptionsRecord->Reaction = 0;
+    OptionsRecord->AA_fast = 0;
+    CalcConditions conditions;
+    conditions.Take();
+    ASSERT_TRUE(conditions.IsUnchanged(false));
+    const int32_t manual = Mode_Apf_manual, pairing = A_Pairing, bound = Auto_A_Bound, unbound = AvoidUnboundCS,
+                  limit = ApplyLimitTemp;
+    const double a1 = tun_a1, inT = Energy_in_T, factor = AA_factor, zDelta = ZdeltaOddEven;
+    // Each change alone makes the stored result stale.
+    struct Change
+    {
+        const char *name;
+        std::function<void(int)> apply; // +1 changes, -1 restores
+    } changes[] = {
+        {"Mode_Apf_manual", [](int s) { Mode_Apf_manual += s; }},
+        {"A_Pairing", [](int s) { A_Pairing += s; }},
+        {"A_Bound", [](int s) { Auto_A_Bound += s; }},
+        {"tun_a1", [](int s) { tun_a1 += 0.1 * s; }},
+        {"Energy_in_T", [](int s) { Energy_in_T += 0.1 * s; }},
+        {"AvoidUnboundCS", [](int s) { AvoidUnboundCS += s; }},
+        {"ApplyLimitTemp", [](int s) { ApplyLimitTemp += s; }},
+        {"AA_factor", [](int s) { AA_factor += 0.5 * s; }},
+        {"FissionBarrierMode", [](int s) { OptionsRecord->FissionBarrierMode += s; }},
+        {"ShellCorrections", [](int s) { OptionsRecord->ShellCorrections += s; }},
+        {"VanishMode", [](int s) { OptionsRecord->VanishMode += s; }},
+        {"ZdeltaOddEven", [](int s) { ZdeltaOddEven += 0.1 * s; }},
+        {"DissipationBeta", [](int s) { OptionsRecord->DissipationBeta += 0.5 * s; }},
+        {"BreakupTemperature150", [](int s) { OptionsRecord->BreakupTemperature150 += 0.5 * s; }},
+    };
+    ASSERT_NE(ChannelSwitches[ChannelBreakup], 0); // break-up on by default
+    for (const Change &c : changes) {
+        c.apply(1);
+        EXPECT_FALSE(conditions.IsUnchanged(false)) << c.name;
+        conditions.Take();
+        EXPECT_TRUE(conditions.IsUnchanged(false)) << c.name;
+    }
+    Mode_Apf_manual = manual;
+    A_Pairing = pairing;
+    Auto_A_Bound = bound;
+    tun_a1 = a1;
+    Energy_in_T = inT;
+    AvoidUnboundCS = unbound;
+    ApplyLimitTemp = limit;
+    AA_factor = factor;
+    ZdeltaOddEven = zDelta;
+}
+
+namespace {
+
+class DispatcherCascadeTest : public CascadeTest
+{
+protected:
+    void SetUp() override
+    {
+        CascadeTest::SetUp();
+        OptionsRecord->Reaction = 0;
+        OptionsRecord->CrossSection = 0;
+        LastZToCalculate = 17;
+        NPevaporation = 8;
+        CreateCrossSectionDispatcher(nullptr);
+        InstallGuiServices(&gui);
+    }
+    RecordingGui gui;
+};
+
+} // namespace
+
+TEST_F(DispatcherCascadeTest, StoredCascadeServesUntilASettingChanges)
+{
+    const double sigma = CrossSectionDispatcher->CrossSection(19, 46, -1, true);
+    ASSERT_NE(FragmentationCascade, nullptr);
+    EXPECT_GT(sigma, 1e-3);
+    EXPECT_EQ(sigma, FragmentationCascade->ResidueCS(46, 19));
+    EXPECT_EQ(FragmentationConditions->lastZ, 17);
+    // Marks the stored cascade; a new run would not carry the mark.
+    FragmentationCascade->TotalInit = -5;
+    EXPECT_EQ(CrossSectionDispatcher->CrossSection(19, 46, -1, true), sigma);
+    EXPECT_EQ(CrossSectionDispatcher->CrossSection(18, 44, -1, true), FragmentationCascade->ResidueCS(44, 18));
+    EXPECT_EQ(FragmentationCascade->TotalInit, -5);
+    // A deeper last Z runs again.
+    LastZToCalculate = 16;
+    CrossSectionDispatcher->CrossSection(19, 46, -1, true);
+    EXPECT_GT(FragmentationCascade->TotalInit, 0);
+    EXPECT_EQ(FragmentationConditions->lastZ, 16);
+    // A changed setting runs again too.
+    FragmentationCascade->TotalInit = -5;
+    MainExcitationSettings.G_Surface += 0.05;
+    CrossSectionDispatcher->CrossSection(19, 46, -1, true);
+    MainExcitationSettings.G_Surface -= 0.05;
+    EXPECT_GT(FragmentationCascade->TotalInit, 0);
+}
+
+TEST_F(DispatcherCascadeTest, AblationOffAndTheFastMode)
+{
+    CalculateAblation = 0;
+    const CIngradient &t = dynamic_cast<BLOCK_Compound *>(TargetBlock)->ingredients[0];
+    EXPECT_EQ(CrossSectionDispatcher->EvaporationResidueCS(46, 19, 48, 20, t.A, 4),
+              FastAbrasionCS(46, 19, 48, 20, t.A, 4));
+    EXPECT_EQ(FragmentationCascade, nullptr);
+
+    CalculateAblation = 1;
+    OptionsRecord->AA_fast = 1;
+    NPevaporation = 32;
+    EvaporationVelocity = 1;
+    EXPECT_GT(CrossSectionDispatcher->CrossSection(19, 46, -1, true), 0);
+    ASSERT_FALSE(gui.gridDuringRun.empty());
+    EXPECT_EQ(gui.gridDuringRun.back(), 8); // the run's grid
+    EXPECT_EQ(NPevaporation, 32);           // restored
+    EXPECT_EQ(EvaporationVelocity, 1.0f);
+}
+
+TEST_F(DispatcherCascadeTest, EscapeStopsTheCascadeAndRecordsNothing)
+{
+    QObject window;
+    ProductionCS dispatcher(&window);
+    gui.cancelAt = 1; // Cancel once the cascade reaches Z = 19
+    EXPECT_EQ(dispatcher.EvaporationResidueCS(46, 19, 48, 20, 9, 4), 0.0);
+    EXPECT_EQ(StopFlag, 1); // raised for the caller
+    EXPECT_EQ(gui.gauges, 1);
+    EXPECT_EQ(gui.stops, 1);
+    ASSERT_NE(FragmentationCascade, nullptr);
+    EXPECT_EQ(FragmentationCascade->LowestZ, 20);
+    EXPECT_FALSE(FragmentationConditions->IsUnchanged(false));
+    // The next call computes again.
+    gui.cancelAt = -1;
+    const double sigma = dispatcher.EvaporationResidueCS(46, 19, 48, 20, 9, 4);
+    EXPECT_GT(sigma, 0);
+    EXPECT_EQ(gui.gauges, 2);
+    EXPECT_EQ(StopFlag, 0);
+    EXPECT_TRUE(FragmentationConditions->IsUnchanged(false));
+    ASSERT_GE(gui.titles.size(), 2u);
+    EXPECT_EQ(gui.titles.back(), "Abrasion-Ablation");
 }
