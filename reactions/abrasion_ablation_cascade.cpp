@@ -24,10 +24,33 @@ constexpr double EdgeFallLog = 0.2231435513142097;
 constexpr int ThreePoint = 3;
 constexpr int Spline = 4;
 
+// The integral of d over its own abscissae: distribution2::Integral, which
+// integrates the straight lines between the points (clamped at 0) by Simpson's
+// rule and so gives the trapezoid sum, without a bracketing search per
+// sample. Abscissae that are not monotone take the general routine.
+double PopulationIntegral(const distribution2 &d)
+{
+    if (d.n < 1) return 0;
+    const double *x = d.x, *v = d.values;
+    double sum = 0;
+    bool up = true, down = true;
+    for (int i = 0; i < d.n; ++i) {
+        const double w = x[i + 1] - x[i];
+        if (w < 0) up = false;
+        if (w > 0) down = false;
+        if (std::fabs(w) < 1e-10) continue;
+        const double a = v[i], b = v[i + 1];
+        if (a < 0 || b < 0) return d.Integral();
+        sum += 0.5 * (a + b) * std::fabs(w);
+    }
+    if (!up && !down) return d.Integral();
+    return sum;
+}
+
 // Scales d so that its integral over its own abscissae is total (nothing when it is empty).
 void ScaleToIntegral(distribution2 &d, double total)
 {
-    const double integral = d.Integral();
+    const double integral = PopulationIntegral(d);
     if (integral > 0) d.Scale(total / integral);
 }
 
@@ -229,7 +252,7 @@ void AbraAbla::Decay()
     for (int c = 0; c < DecayChannelCount; ++c) {
         IncomingCS[c] = 0;
         if (!ChannelSwitches[c] || !Incoming[c] || !(Incoming[c]->MaxX() > 0)) continue;
-        IncomingCS[c] = Incoming[c]->Integral();
+        IncomingCS[c] = PopulationIntegral(*Incoming[c]);
         inputs[count] = Incoming[c];
         weights[count++] = IncomingCS[c];
         ++N_P;
@@ -240,7 +263,7 @@ void AbraAbla::Decay()
     // 5. The summed population.
     if (count > 0) {
         C->SumOf(count, inputs, ThreePoint, true, true, weights);
-        CSsum = C->Integral();
+        CSsum = PopulationIntegral(*C);
         if (mainParent >= 0)
             CopyName(par, Z + DecayChannels[mainParent].emittedZ, N + DecayChannels[mainParent].emittedN);
     }
@@ -279,7 +302,7 @@ void AbraAbla::Decay()
             Sum->UpdateRange();
             FillFrom(*Sum, rest);
         }
-        const double ib = bu.Integral(), ir = rest.Integral();
+        const double ib = PopulationIntegral(bu), ir = PopulationIntegral(rest);
         const double f = ib + ir > 0 ? CSsum / (ib + ir) : 1.0;
         OutgoingCS[ChannelBreakup] = ib * f;
         if (ir * f < 1e-22) {
@@ -395,7 +418,7 @@ void AbraAbla::Decay()
                 o.UpdateRange();
                 o.ResetStatistics();
             }
-            OutgoingCS[c] = o.Integral();
+            OutgoingCS[c] = PopulationIntegral(o);
             if (OutgoingCS[c] < eps2) {
                 CSlost += OutgoingCS[c];
                 OutgoingCS[c] = 0;
@@ -443,7 +466,7 @@ void AbraAbla::Decay()
             R.UpdateRange();
             R.ResetStatistics();
         }
-        CSrest = R.Integral();
+        CSrest = PopulationIntegral(R);
         rest = CSsum - CSrest;
     }
     // 16. Balance.
