@@ -130,15 +130,20 @@ bool EvaporationCascade::AddNucleus(int Z, int N, double E_a, double E_b, double
     }
     auto *node = new AbraAbla(this, Z, N, 0, Tail, E_a, E_b, sigma, shape);
     node->OffChart = !onChart;
+    Append(node);
+    ++NodeCount;
+    ++CreatedCount;
+    return true;
+}
+
+void EvaporationCascade::Append(AbraAbla *node)
+{
     if (Tail)
         Tail->Next = node;
     else
         Head = node;
     Tail = node;
-    ++NodeCount;
-    ++CreatedCount;
     Current = node;
-    return true;
 }
 
 bool EvaporationCascade::FindNucleus(int Z, int N, bool create)
@@ -419,28 +424,20 @@ void EvaporationCascade::Run(QObject *parent, Celement &nucleus, int L, int mode
     FastBelowThreshold = FastSmallShare = FastDropped = FastResidueDropped = 0;
     MeanNucleonLoss = MeanNeutronLoss = 0;
 
-    // 2. First nodes.
-    auto link = [this](AbraAbla *node) {
-        if (Tail)
-            Tail->Next = node;
-        else
-            Head = node;
-        Tail = node;
-        Current = node;
-    };
+    // 2. First nodes (counted in the start values of the counts).
     switch (mode) {
     case 0:
-        link(new AbraAbla(this, nucleus.Z, nucleus.N - 1, 0, Tail, 0, 0, 0, -1));
+        Append(new AbraAbla(this, nucleus.Z, nucleus.N - 1, 0, Tail, 0, 0, 0, -1));
         AddNucleus(nucleus.Z - 1, nucleus.N, 0, 0, 0, -1);
         break;
     case 1:
-        link(new AbraAbla(this, nucleus.Z, nucleus.N, L, Tail, E_a, E_b, sigma, -1));
+        Append(new AbraAbla(this, nucleus.Z, nucleus.N, L, Tail, E_a, E_b, sigma, -1));
         if (NPevaporation < 9 && sigma > 0) {
             Fast = true;
             DropThreshold = 0.01 * sigma;
         }
         break;
-    case 2: link(new AbraAbla(this, nucleus.Z, nucleus.N, L, Tail, 0, 0, 0, -1)); break;
+    case 2: Append(new AbraAbla(this, nucleus.Z, nucleus.N, L, Tail, 0, 0, 0, -1)); break;
     default:
         NodeCount = CreatedCount = 0;
         ReadInitialSettings(nucleus);

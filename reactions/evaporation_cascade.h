@@ -129,6 +129,8 @@ public:
 
 private:
     struct Files;
+    // Links a new node after the tail; it becomes Current.
+    void Append(AbraAbla *node);
     void ReadInitialSettings(Celement &nucleus);
     void WriteRows(Files &files, const AbraAbla &node);
     void WriteEnds(Files &files);

@@ -7,6 +7,7 @@
 #include "core/distributions/distribution2.h"
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
+#include "core/nuclei/two_body_reaction.h"
 #include "files/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
@@ -291,8 +292,9 @@ TEST_F(CascadeTest, HotLeadEvaporatesFourNeutrons)
     const double carried = 40 - after - parent.NeutronSeparation;
     EXPECT_GT(carried, 1.3 * T);
     EXPECT_LT(carried, 2.7 * T);
-    std::printf("208Pb E*=40: mean neutrons %.3f, nucleons %.3f; first neutron carries %.3f MeV = S(n) + %.2f T\n",
-                cascade.MeanNeutronLoss, cascade.MeanNucleonLoss, 40 - after, carried / T);
+    std::printf("208Pb E*=40: mean neutrons %.3f, nucleons %.3f; first neutron carries %.3f MeV = S(n) + %.2f T; "
+                "clamped %d\n",
+                cascade.MeanNeutronLoss, cascade.MeanNucleonLoss, 40 - after, carried / T, cascade.ClampedResidues);
 }
 
 namespace {
@@ -779,4 +781,24 @@ TEST_F(DispatcherCascadeTest, EscapeStopsTheCascadeAndRecordsNothing)
     EXPECT_TRUE(FragmentationConditions->IsUnchanged(false));
     ASSERT_GE(gui.titles.size(), 2u);
     EXPECT_EQ(gui.titles.back(), "Abrasion-Ablation");
+}
+
+TEST_F(CascadeTest, TwoBodyProductDeexcitesThroughTheCascade)
+{
+    // 12C(d,p)13C* to 10 MeV, above S(n) = 4.946 MeV of 13C (AME2016): the
+    // residue is de-excited by the cascade itself (no stand-in installed) and
+    // mostly ends as 12C after one neutron.
+    const Celement d(1, 1), c12(6, 6), p(1, 0), c13(6, 7);
+    TwoBodyReaction reaction(20.0 / d.IonMass(1), d, 0, c12, 0, p, 0, c13, 10.0);
+    const DeexcitationSettings user = DeexcitationSettings::Current();
+    const Celement &final = reaction.EvaporateProduct(1);
+    EXPECT_EQ(final.Z, 6);
+    EXPECT_EQ(final.A, 12);
+    EXPECT_GT(reaction.residueProbability, 0.5);
+    EXPECT_LE(reaction.residueProbability, 1.0);
+    EXPECT_NEAR(reaction.residueEvaporated, 1.0, 0.3);
+    const DeexcitationSettings after = DeexcitationSettings::Current();
+    EXPECT_TRUE(std::equal(std::begin(user.channelSwitches), std::end(user.channelSwitches),
+                           std::begin(after.channelSwitches)));
+    EXPECT_EQ(after.npEvaporation, user.npEvaporation);
 }
