@@ -528,10 +528,13 @@ void EvaporationCascade::Run(QObject *parent, Celement &nucleus, int L, int mode
     }
     Decaying = nullptr;
 
-    // 8. Closing. A cancelled run keeps the stop flag raised so that its caller stops too.
+    // 8. Closing. The gauge's run clears the stop flag, except when the user
+    // cancelled: then it stays raised so that the caller stops too.
     WriteEnds(files);
-    if (gauge) gauge->Stop();
-    StopFlag = Cancelled ? 1 : 0;
+    if (gauge) {
+        gauge->Stop();
+        StopFlag = Cancelled ? 1 : 0;
+    }
     Gui().ShowStatusText(QString());
 }
 
