@@ -268,11 +268,10 @@ double ProductionCS::EvaporationResidueCS(int A, int Z, int Ap, int Zp, int At, 
     EvaporationCascade *&slot = m == 0 ? FragmentationCascade : FusionResidueCascade;
     CalcConditions *&conditions = m == 0 ? FragmentationConditions : FusionResidueConditions;
     if (!conditions) conditions = new CalcConditions;
-    if (slot) {
-        if (conditions->IsUnchanged(false) && Z >= conditions->lastZ) return slot->ResidueCS(A, Z);
-        delete slot;
-        slot = nullptr;
-    }
+    // A stored cascade answers while its settings hold and the nucleus lies
+    // within the elements it followed.
+    const bool unchanged = slot && conditions->IsUnchanged(false);
+    if (unchanged && Z >= conditions->lastZ) return slot->ResidueCS(A, Z);
 
     // How deep to compute: mode 0 declines; modes 1 and 2 ask (an unattended
     // run, or a program without the dialog, takes the stored answer).
@@ -293,6 +292,12 @@ double ProductionCS::EvaporationResidueCS(int A, int Z, int Ap, int Zp, int At, 
             LastZToCalculate = lastZ;
         }
     }
+
+    // A nucleus below the elements followed, when the last Z was not lowered:
+    // a new run would follow no deeper, so the stored cascade answers (0).
+    if (unchanged && LastZToCalculate >= conditions->lastZ) return slot->ResidueCS(A, Z);
+    delete slot;
+    slot = nullptr;
 
     // Run a new cascade from the beam (abrasion-ablation) or the compound
     // nucleus (fusion residues); the fast abrasion-ablation mode takes 8

@@ -728,6 +728,10 @@ TEST_F(DispatcherCascadeTest, StoredCascadeServesUntilASettingChanges)
     EXPECT_EQ(CrossSectionDispatcher->CrossSection(19, 46, -1, true), sigma);
     EXPECT_EQ(CrossSectionDispatcher->CrossSection(18, 44, -1, true), FragmentationCascade->ResidueCS(44, 18));
     EXPECT_EQ(FragmentationCascade->TotalInit, -5);
+    // A nucleus below the elements followed, with the last Z unchanged: a new
+    // run would go no deeper, so the stored cascade answers.
+    EXPECT_EQ(CrossSectionDispatcher->EvaporationResidueCS(30, 12, 48, 20, 9, 4), 0.0);
+    EXPECT_EQ(FragmentationCascade->TotalInit, -5);
     // A deeper last Z runs again.
     LastZToCalculate = 16;
     CrossSectionDispatcher->CrossSection(19, 46, -1, true);
