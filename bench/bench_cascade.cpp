@@ -64,8 +64,8 @@ void RunCascade(benchmark::State &state, int Z, int N, int lowestZ, int np, bool
     EvaporationCascade cascade;
     for (auto _ : state) {
         Celement beam(Z, N);
-        cascade.Run(nullptr, beam, 0, 0, false, lowestZ, false, false, false, 0, 0, 0, -1, QString(), QString(),
-                    QString(), nullptr, 0);
+        cascade.Run(nullptr, beam, 0, 0, false, lowestZ, false, false, false, 0, 0, 0, -1, QString(),
+                    QString(), QString(), nullptr, 0);
     }
     state.counters["nodes"] = cascade.ProcessedCount;
     state.counters["residues_mb"] = cascade.TotalRest;

@@ -72,7 +72,8 @@ const Compound *TargetMaterialOfBlock()
 void FillFrom(distribution2 &d, distribution2 &source)
 {
     source.FillInnerZeros();
-    for (int j = 0; j <= d.n; ++j) d.values[j] = std::max(0.0, source.ValueAt(d.x[j], ThreePoint, true, true));
+    for (int j = 0; j <= d.n; ++j)
+        d.values[j] = std::max(0.0, source.ValueAt(d.x[j], ThreePoint, true, true));
     d.ResetStatistics();
 }
 
@@ -84,8 +85,8 @@ void Release(distribution2 *&d)
 
 } // namespace
 
-AbraAbla::AbraAbla(EvaporationCascade *cascade, int Z_, int N_, int L_, AbraAbla *prev, double E_a, double E_b,
-                   double sigma, int shape)
+AbraAbla::AbraAbla(EvaporationCascade *cascade, int Z_, int N_, int L_, AbraAbla *prev, double E_a,
+                   double E_b, double sigma, int shape)
     : SCelement(Z_, N_, L_), Prev(prev), Cascade(cascade)
 {
     Shape = shape >= 0 && shape <= 3 ? shape : (cascade ? cascade->DefaultShape : 0);
@@ -102,7 +103,8 @@ AbraAbla::AbraAbla(EvaporationCascade *cascade, int Z_, int N_, int L_, AbraAbla
     else
         Release(Init);
     Sum = new distribution2(0, 1, NPevaporation, "sum", "MeV");
-    if (ChannelSwitches[ChannelBreakup]) SumInit = new distribution2(0, 1, 2 * NPevaporation, "sum_init", "MeV");
+    if (ChannelSwitches[ChannelBreakup])
+        SumInit = new distribution2(0, 1, 2 * NPevaporation, "sum_init", "MeV");
     SummaryRefreshPending = 1;
 }
 
@@ -118,18 +120,28 @@ void AbraAbla::BuildAbrasionPopulation()
     if (!model || !Projectile || !target) return;
     CSgeom = model->AbrasionCS(A, Ex_L, Ex_H, true);
     const CIngradient &t = target->ingredients[0];
-    factorl = double(PrefragmentCombinatorialFactor(A, Z, Projectile->A, Projectile->Z, int(t.mass + 0.5), t.Z));
+    factorl =
+        double(PrefragmentCombinatorialFactor(A, Z, Projectile->A, Projectile->Z, int(t.mass + 0.5), t.Z));
     CSinit = factorl * CSgeom;
     if (!(CSinit > 0)) Ex_L = Ex_H = 0;
 
     const bool thermalize = model->settings && model->settings->Thermalization != 0;
     double mean = 0, width = -1;
     switch (EvapMethod) {
-    case 0: model->MeanExcitation(A, false, true, true, thermalize); break;
-    case 1: model->PickupExcitationOf(*this, mean, width, -1, thermalize); break;
-    case 2: model->PolynomialExcitationOf(*this, mean, width, nullptr, thermalize); break;
-    case 3: model->HoleExcitationOf(*this, mean, width, -1, thermalize); break;
-    default: break;
+    case 0:
+        model->MeanExcitation(A, false, true, true, thermalize);
+        break;
+    case 1:
+        model->PickupExcitationOf(*this, mean, width, -1, thermalize);
+        break;
+    case 2:
+        model->PolynomialExcitationOf(*this, mean, width, nullptr, thermalize);
+        break;
+    case 3:
+        model->HoleExcitationOf(*this, mean, width, -1, thermalize);
+        break;
+    default:
+        break;
     }
     if (EvapMethod >= 1 && EvapMethod <= 3 && mean <= 0) CSinit = 0;
     ThermalizeExcitation(mean, width);
@@ -140,7 +152,8 @@ void AbraAbla::BuildAbrasionPopulation()
         Ex_H = mean + 1.1775 * width;
     }
     const distribution &e = *model->excitation;
-    Init = new distribution2(std::min(e.first, e.last), std::max(e.first, e.last), NPevaporation, "init", "MeV");
+    Init =
+        new distribution2(std::min(e.first, e.last), std::max(e.first, e.last), NPevaporation, "init", "MeV");
     for (int i = 0; i <= Init->n; ++i) Init->values[i] = std::max(0.0, e.ValueAt(Init->x[i], Spline, false));
     Init->ResetStatistics();
 }
@@ -166,10 +179,18 @@ void AbraAbla::BuildWindowPopulation(double E_a, double E_b, double sigma)
     const double W = Ex_H - Ex_L, c = (Ex_L + Ex_H) / 2;
     distribution shape(0, 1, NPevaporation);
     switch (Shape) {
-    case 0: shape.SetGaussian(-std::min(c - 1e-7, 10 * s), 4 * s, c, s); break;
-    case 1: shape.SetSmoothRectangle(W, c, true); break;
-    case 2: shape.SetRamp(Ex_L, Ex_H, false); break;
-    default: shape.SetRamp(Ex_L, Ex_H, true); break;
+    case 0:
+        shape.SetGaussian(-std::min(c - 1e-7, 10 * s), 4 * s, c, s);
+        break;
+    case 1:
+        shape.SetSmoothRectangle(W, c, true);
+        break;
+    case 2:
+        shape.SetRamp(Ex_L, Ex_H, false);
+        break;
+    default:
+        shape.SetRamp(Ex_L, Ex_H, true);
+        break;
     }
     Init = new distribution2(shape);
     Init->SetName("init");
@@ -191,7 +212,8 @@ void AbraAbla::BuildFusionPopulation()
         reaction.InitFromBeam(const_cast<Compound *>(target)->MainIngredient());
         const double d = std::max(BlockThickness(TargetBlock), 1e-5);
         for (int i = 0; i <= NPevaporation; ++i) {
-            const double E = Projectile->EnergyAfter(Projectile->energy, *target, (1 - double(i) / NPevaporation) * d);
+            const double E =
+                Projectile->EnergyAfter(Projectile->energy, *target, (1 - double(i) / NPevaporation) * d);
             reaction.SetEnergy(E);
             const double w = reaction.sigmaFus[0] * reaction.PCN;
             CSinit += w;
@@ -310,7 +332,8 @@ void AbraAbla::Decay()
             allBreakup = true;
         }
         if (isInitial && OutgoingCS[ChannelBreakup] > 0) {
-            auto *b = new distribution2(bu.FirstNonZeroX(nullptr), bu.LastNonZeroX(nullptr), np, "Breakup", "Breakup");
+            auto *b = new distribution2(bu.FirstNonZeroX(nullptr), bu.LastNonZeroX(nullptr), np, "Breakup",
+                                        "Breakup");
             FillFrom(*b, bu);
             Outgoing[ChannelBreakup] = b;
             OwnsOutgoing[ChannelBreakup] = true;
@@ -334,7 +357,8 @@ void AbraAbla::Decay()
         Outgoing[c] = nullptr;
         OwnsOutgoing[c] = true;
         const int dz = Z - DecayChannels[c].emittedZ, dn = N - DecayChannels[c].emittedN;
-        if (!ChannelSwitches[c] || !(DaughterMass[c] > 0) || allBreakup || dz < 0 || dn < 0 || (dz == 0 && dn == 0))
+        if (!ChannelSwitches[c] || !(DaughterMass[c] > 0) || allBreakup || dz < 0 || dn < 0 ||
+            (dz == 0 && dn == 0))
             continue;
         Outgoing[c] = new distribution2(*Sum);
         Outgoing[c]->SetName(DecayChannels[c].label);
@@ -402,7 +426,8 @@ void AbraAbla::Decay()
                 const double s = Sum->ValueAt(xe, ThreePoint, true, true);
                 double v = yLow;
                 if (i < np && o.values[i] > 0 && o.values[i + 1] > 0) {
-                    const double slope = (std::log(o.values[i + 1]) - std::log(o.values[i])) / (o.x[i + 1] - o.x[i]);
+                    const double slope =
+                        (std::log(o.values[i + 1]) - std::log(o.values[i])) / (o.x[i + 1] - o.x[i]);
                     const double e = std::exp(std::min(709.0, std::log(o.values[i]) + slope * (xe - o.x[i])));
                     v = std::min({std::max(e, yLow), 1e6 * yLow, s});
                 }
@@ -568,7 +593,8 @@ void AbraAbla::Decay()
             } else {
                 const double lo = Barrier[c] + 0.001;
                 const double hi = std::min(100.0, o.MaxX() - o.MinX() + Barrier[c]);
-                particle = new distribution2(lo, std::max(hi, lo + 0.001), np, DecayChannels[c].label, "particle");
+                particle =
+                    new distribution2(lo, std::max(hi, lo + 0.001), np, DecayChannels[c].label, "particle");
                 MakeExpandingGrid(particle->x, np + 1, particle->last, lo, true);
                 particle->UpdateRange();
             }
@@ -605,7 +631,8 @@ void AbraAbla::Decay()
                     }
                 }
                 for (int k = 0; k <= np; ++k)
-                    D.values[k] = D.values[k] > -1e299 ? (Umax - D.x[k]) * std::exp(D.values[k] - topArg) : 0.0;
+                    D.values[k] =
+                        D.values[k] > -1e299 ? (Umax - D.x[k]) * std::exp(D.values[k] - topArg) : 0.0;
                 D.UpdateRange();
                 D.ResetStatistics();
                 ScaleToIntegral(D, w[j]);
@@ -659,7 +686,6 @@ void AbraAbla::Decay()
     // 23.
     ReleaseDistributions();
 }
-
 
 void MakeExpandingGrid(double *x, int n, double upper, double lower, bool shift)
 {

@@ -105,8 +105,8 @@ bool CalcConditions::IsUnchanged(bool refresh)
     const int currentReaction = OptionsRecord->Reaction;
     const int currentFast = OptionsRecord->AA_fast;
     // 1. Mechanism, beam and target nucleus.
-    if (reaction != currentReaction || !Projectile || beamA != Projectile->A || beamZ != Projectile->Z || !t ||
-        targetA != t->N + t->Z || targetZ != t->Z)
+    if (reaction != currentReaction || !Projectile || beamA != Projectile->A || beamZ != Projectile->Z ||
+        !t || targetA != t->N + t->Z || targetZ != t->Z)
         return fail();
     // 2. Grid and velocity conversion (fixed in the fast abrasion-ablation mode).
     if (!(currentReaction == 0 && currentFast == 1)) {
@@ -137,9 +137,9 @@ bool CalcConditions::IsUnchanged(bool refresh)
             barrierRadius != R_Evaporation || fissionBarrierMode != o.FissionBarrierMode ||
             shellCorrections != o.ShellCorrections || oddEvenCorrections != o.OddEvenCorrections ||
             inOutMax != o.FB_InOutMax || modeForUser != o.ModeForUser || vanishMode != o.VanishMode ||
-            zDeltaOddEven != ZdeltaOddEven || nDeltaOddEven != NdeltaOddEven || kramers != o.DissipationKramers ||
-            stepFunction != o.DissipationStepFunction || dissipationBeta != o.DissipationBeta ||
-            (breakupOn && !std::equal(breakup, breakup + 4, b)))
+            zDeltaOddEven != ZdeltaOddEven || nDeltaOddEven != NdeltaOddEven ||
+            kramers != o.DissipationKramers || stepFunction != o.DissipationStepFunction ||
+            dissipationBeta != o.DissipationBeta || (breakupOn && !std::equal(breakup, breakup + 4, b)))
             return fail();
     }
     // 6. Fusion residues: beam energy and thickness within 2 %, the same atom fraction.
@@ -173,7 +173,8 @@ bool CalcConditions::IsUnchanged(bool refresh)
     case 3:
         if (meanTemperature != D_MeanTemp) return fail();
         break;
-    default: break;
+    default:
+        break;
     }
     return true;
 }

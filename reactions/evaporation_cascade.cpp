@@ -115,8 +115,8 @@ bool EvaporationCascade::AddNucleus(int Z, int N, double E_a, double E_b, double
     if (Z <= 0 || N < 0) return false;
     const bool onChart = IsOnChart(Z, N);
     if (!onChart) {
-        const bool considered = (EvapUnstableNuclei && Mode_Apf_manual == 1) ||
-                                (Z + N < Auto_A_Bound && Mode_Apf_manual == 0);
+        const bool considered =
+            (EvapUnstableNuclei && Mode_Apf_manual == 1) || (Z + N < Auto_A_Bound && Mode_Apf_manual == 0);
         if (!considered) return false;
         bool heavierIsotope = false;
         for (int i = N; i <= 499 && !heavierIsotope; ++i) heavierIsotope = IsOnChart(Z, i);
@@ -239,10 +239,18 @@ QString EvaporationCascade::DefaultFileName(int table, int mode, const Celement 
     const int At = t ? int(t->mass + 0.5) : 0, Zt = t ? t->Z : 0;
     QString name;
     switch (mode) {
-    case 1: name = QString("f%1.%2").arg(QString::fromLatin1(nucleus.GetName(0)), ext); break;
-    case 2: name = QString::asprintf("s_%03d%02d_%03d%02d.%s", nucleus.A, nucleus.Z, At, Zt, ext); break;
-    case 3: name = QString::asprintf("s_%03d%02d_file.%s", nucleus.A, nucleus.Z, ext); break;
-    default: name = QString::asprintf("%03d%02d_%03d%02d.%s", nucleus.A, nucleus.Z, At, Zt, ext); break;
+    case 1:
+        name = QString("f%1.%2").arg(QString::fromLatin1(nucleus.GetName(0)), ext);
+        break;
+    case 2:
+        name = QString::asprintf("s_%03d%02d_%03d%02d.%s", nucleus.A, nucleus.Z, At, Zt, ext);
+        break;
+    case 3:
+        name = QString::asprintf("s_%03d%02d_file.%s", nucleus.A, nucleus.Z, ext);
+        break;
+    default:
+        name = QString::asprintf("%03d%02d_%03d%02d.%s", nucleus.A, nucleus.Z, At, Zt, ext);
+        break;
     }
     return QDir(WorkDir).filePath(name);
 }
@@ -372,7 +380,9 @@ void WriteHeaders(FILE *cs, FILE *pd, FILE *fcs)
         Repeat(pd, "----------", 1 + k10 + k11 + k10 + 1);
         std::fputc('\n', pd);
     }
-    if (fcs) std::fputs("------------------------------------------\n A | Z | N |  CS fis   | <Excit> | d_Excit \n", fcs);
+    if (fcs)
+        std::fputs(
+            "------------------------------------------\n A | Z | N |  CS fis   | <Excit> | d_Excit \n", fcs);
 }
 
 } // namespace
@@ -437,7 +447,9 @@ void EvaporationCascade::Run(QObject *parent, Celement &nucleus, int L, int mode
             DropThreshold = 0.01 * sigma;
         }
         break;
-    case 2: Append(new AbraAbla(this, nucleus.Z, nucleus.N, L, Tail, 0, 0, 0, -1)); break;
+    case 2:
+        Append(new AbraAbla(this, nucleus.Z, nucleus.N, L, Tail, 0, 0, 0, -1));
+        break;
     default:
         NodeCount = CreatedCount = 0;
         ReadInitialSettings(nucleus);
@@ -475,9 +487,10 @@ void EvaporationCascade::Run(QObject *parent, Celement &nucleus, int L, int mode
         }
     // 5. A fusion population below the barrier.
     if (mode == 1 && sigma == FusionPopulationCode && Head && Head->CSinit == 1)
-        Gui().ShowMessage(MessageKind::Warning,
-                          "Initial Fusion CS is equal to 0.\nThe code is using CS = 1 mb.\nCheck the primary beam energy!",
-                          QString());
+        Gui().ShowMessage(
+            MessageKind::Warning,
+            "Initial Fusion CS is equal to 0.\nThe code is using CS = 1 mb.\nCheck the primary beam energy!",
+            QString());
 
     // 6. Status period.
     const bool quick = mode == 0 && OptionsRecord && OptionsRecord->AA_fast == 1;
@@ -514,7 +527,8 @@ void EvaporationCascade::Run(QObject *parent, Celement &nucleus, int L, int mode
         node->Decay();
         work += node->CSrest + node->CSevapor > 0 ? 5 : 1;
         if (work > period) {
-            Gui().ShowStatusText(QString("Calculating %1....  ESC - abort").arg(QString::fromLatin1(node->GetName(0))));
+            Gui().ShowStatusText(
+                QString("Calculating %1....  ESC - abort").arg(QString::fromLatin1(node->GetName(0))));
             work = 0;
         }
         TotalLost += node->CSlost;

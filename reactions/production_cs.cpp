@@ -302,8 +302,8 @@ double ProductionCS::EvaporationResidueCS(int A, int Z, int Ap, int Zp, int At, 
     // Run a new cascade from the beam (abrasion-ablation) or the compound
     // nucleus (fusion residues); the fast abrasion-ablation mode takes 8
     // grid intervals and the fast velocity conversion for the run.
-    const Celement *start = m == 0 ? static_cast<const Celement *>(Projectile)
-                                   : static_cast<const Celement *>(FusionCompound);
+    const Celement *start =
+        m == 0 ? static_cast<const Celement *>(Projectile) : static_cast<const Celement *>(FusionCompound);
     if (!start) return 0;
     Celement nucleus(start->Z, start->N);
     const bool fast = m == 0 && OptionsRecord->AA_fast == 1;

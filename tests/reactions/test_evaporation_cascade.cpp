@@ -28,8 +28,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,7 +104,10 @@ public:
             cascadeStage = label == "evaporation cascade calculation";
         }
         void SetValue(int v) override { value = v; }
-        bool Cancelled() const override { return cascadeStage && owner->cancelAt >= 0 && value >= owner->cancelAt; }
+        bool Cancelled() const override
+        {
+            return cascadeStage && owner->cancelAt >= 0 && value >= owner->cancelAt;
+        }
         void Stop() override { ++owner->stops; }
     };
     std::vector<QString> titles, statusTexts;
@@ -138,7 +141,6 @@ void RunExcited(EvaporationCascade &cascade, int Z, int N, double lo, double hi,
 }
 
 } // namespace
-
 
 TEST_F(CascadeTest, WindowPopulationsOfTheCaller)
 {
@@ -221,12 +223,13 @@ Balance CheckBalance(EvaporationCascade &cascade)
             if (!(p->OutgoingCS[c] > 0)) continue;
             const AbraAbla *d = nullptr;
             for (AbraAbla *q = cascade.Head; q; q = q->Next)
-                if (q->Z == p->Z - DecayChannels[c].emittedZ && q->N == p->N - DecayChannels[c].emittedN) d = q;
+                if (q->Z == p->Z - DecayChannels[c].emittedZ && q->N == p->N - DecayChannels[c].emittedN)
+                    d = q;
             if (!d) {
                 b.refused += p->OutgoingCS[c];
             } else if (d->Processed) {
-                b.worstTransfer =
-                    std::max(b.worstTransfer, std::fabs(d->IncomingCS[c] - p->OutgoingCS[c]) / p->OutgoingCS[c]);
+                b.worstTransfer = std::max(b.worstTransfer,
+                                           std::fabs(d->IncomingCS[c] - p->OutgoingCS[c]) / p->OutgoingCS[c]);
             }
         }
     }
@@ -243,8 +246,8 @@ TEST_F(CascadeTest, EveryDecayConservesCrossSection)
     NPevaporation = 16;
     EvaporationCascade cascade;
     Celement beam(20, 28);
-    cascade.Run(nullptr, beam, 0, 0, false, 1, false, false, false, 0, 0, 0, -1, QString(), QString(), QString(),
-                nullptr, 0);
+    cascade.Run(nullptr, beam, 0, 0, false, 1, false, false, false, 0, 0, 0, -1, QString(), QString(),
+                QString(), nullptr, 0);
     const Balance b = CheckBalance(cascade);
     EXPECT_GT(b.decayed, 100);
     EXPECT_EQ(b.violations, 0);
@@ -258,7 +261,8 @@ TEST_F(CascadeTest, EveryDecayConservesCrossSection)
     RecordProperty("run_balance_ppm", int(1e6 * (out / cascade.TotalInit - 1)));
     std::printf("48Ca+9Be: %d nodes decayed, worst node balance %.2e, worst hand-over %.2e, clamped %d, "
                 "run balance %.5f (init %.4g mb)\n",
-                b.decayed, b.worstNode, b.worstTransfer, b.clamped, out / cascade.TotalInit, cascade.TotalInit);
+                b.decayed, b.worstNode, b.worstTransfer, b.clamped, out / cascade.TotalInit,
+                cascade.TotalInit);
 }
 
 TEST_F(CascadeTest, HotLeadEvaporatesFourNeutrons)
@@ -270,8 +274,8 @@ TEST_F(CascadeTest, HotLeadEvaporatesFourNeutrons)
     NPevaporation = 32;
     EvaporationCascade cascade;
     const Celement lead(82, 126);
-    cascade.Run(nullptr, *std::make_unique<Celement>(lead), 0, 1, false, 70, false, false, false, 39.9, 40.1, 1.0,
-                0, QString(), QString(), QString(), &lead, 0);
+    cascade.Run(nullptr, *std::make_unique<Celement>(lead), 0, 1, false, 70, false, false, false, 39.9, 40.1,
+                1.0, 0, QString(), QString(), QString(), &lead, 0);
     cascade.MeanLosses();
     EXPECT_GE(cascade.MeanNeutronLoss, 3.0);
     EXPECT_LE(cascade.MeanNeutronLoss, 5.0);
@@ -292,9 +296,10 @@ TEST_F(CascadeTest, HotLeadEvaporatesFourNeutrons)
     const double carried = 40 - after - parent.NeutronSeparation;
     EXPECT_GT(carried, 1.3 * T);
     EXPECT_LT(carried, 2.7 * T);
-    std::printf("208Pb E*=40: mean neutrons %.3f, nucleons %.3f; first neutron carries %.3f MeV = S(n) + %.2f T; "
-                "clamped %d\n",
-                cascade.MeanNeutronLoss, cascade.MeanNucleonLoss, 40 - after, carried / T, cascade.ClampedResidues);
+    std::printf(
+        "208Pb E*=40: mean neutrons %.3f, nucleons %.3f; first neutron carries %.3f MeV = S(n) + %.2f T; "
+        "clamped %d\n",
+        cascade.MeanNeutronLoss, cascade.MeanNucleonLoss, 40 - after, carried / T, cascade.ClampedResidues);
 }
 
 namespace {
@@ -321,8 +326,8 @@ TEST_F(CascadeTest, AbrasionAblationSeedsTheChartAndDecaysHeaviestFirst)
     NPevaporation = 8;
     EvaporationCascade cascade;
     Celement beam(20, 28);
-    cascade.Run(nullptr, beam, 0, 0, false, 17, true, false, false, 0, 0, 0, -1, QString(), QString(), QString(),
-                nullptr, 0);
+    cascade.Run(nullptr, beam, 0, 0, false, 17, true, false, false, 0, 0, 0, -1, QString(), QString(),
+                QString(), nullptr, 0);
     // The first two nodes, then the projectile with the rest of the chart rectangle.
     ASSERT_NE(cascade.Head, nullptr);
     EXPECT_EQ(cascade.Head->Key, 20027);
@@ -405,7 +410,7 @@ TEST_F(CascadeTest, InitialSettingsFileSeedsTheNodes)
                                      "26, 30, 1.5, 0, R1, 10, 20\n"
                                      "25 29 0.5 0 3 5 9\n"
                                      "24 28 0.5 0 x 5 9\n"
-                                     "24 27 0.5 0 R0 5\n"      // six fields: skipped
+                                     "24 27 0.5 0 R0 5\n"    // six fields: skipped
                                      "23 27 -1 0 R0 5 9\n"); // negative cross section: skipped
     NPevaporation = 16;
     EvaporationCascade cascade;
@@ -438,14 +443,15 @@ TEST_F(CascadeTest, InitialSettingsFileSeedsTheNodes)
     EvaporationCascade again;
     CascadeInputFile = "seed.csev";
     Celement start;
-    again.Run(nullptr, start, 0, 3, false, 26, false, false, false, 0, 0, 0, 2, QString(), QString(), QString(),
-              &iron, 0);
+    again.Run(nullptr, start, 0, 3, false, 26, false, false, false, 0, 0, 0, 2, QString(), QString(),
+              QString(), &iron, 0);
     CascadeInputFile.clear();
     ASSERT_NE(again.PlotInit, nullptr);
     EXPECT_NEAR(again.PlotInit->Integral(), 1.5, 1e-9);
     EXPECT_NEAR(again.PlotInit->Mean(), 15, 0.1);
     EXPECT_GT(again.PlotInit->ValueAt(11, 2, false, true), 0.9 * again.PlotInit->ValueAt(15, 2, false, true));
-    EXPECT_LT(again.PlotInit->ValueAt(21.5, 2, false, true), 0.1 * again.PlotInit->ValueAt(15, 2, false, true));
+    EXPECT_LT(again.PlotInit->ValueAt(21.5, 2, false, true),
+              0.1 * again.PlotInit->ValueAt(15, 2, false, true));
 }
 
 TEST_F(CascadeTest, RunningTwiceKeepsOnlyTheLastNodes)
@@ -505,15 +511,16 @@ TEST_F(CascadeTest, ResultFilesOfASmallRun)
                                           " 81|126|0.000e+00|0.000e+00|0.000e+00\n"
                                           "  sum  |1.000e+00|          |1.000e+00\n");
     const std::string dashes = "-------" + std::string(80, '-') + "\n";
-    EXPECT_EQ(ReadText(pd), version(pd) + "--------" + std::string(70, '-') + "\n" +
-                                "Parents" + std::string(10 + 20, ' ') + "|   Daughters " + std::string(6, ' ') +
-                                "|    Parent to RESIDUE \n" + dashes +
-                                " Z | N |   Init  |   1n    |   1p    |   1n    |   1p    |   1n    |   1p    |   Init\n" +
-                                dashes +
-                                " 82|126|1.00e+00|         |         |         |         |         |         |1.00e+00\n"
-                                " 82|125|0.00e+00|         |         |         |         |         |         |         \n"
-                                " 81|126|0.00e+00|         |         |         |         |         |         |         \n" +
-                                dashes + "   |sum|1.00e+00|         |         |0.00e+00|0.00e+00|0.00e+00|0.00e+00| 1.0e+00\n");
+    EXPECT_EQ(ReadText(pd),
+              version(pd) + "--------" + std::string(70, '-') + "\n" + "Parents" + std::string(10 + 20, ' ') +
+                  "|   Daughters " + std::string(6, ' ') + "|    Parent to RESIDUE \n" + dashes +
+                  " Z | N |   Init  |   1n    |   1p    |   1n    |   1p    |   1n    |   1p    |   Init\n" +
+                  dashes +
+                  " 82|126|1.00e+00|         |         |         |         |         |         |1.00e+00\n"
+                  " 82|125|0.00e+00|         |         |         |         |         |         |         \n"
+                  " 81|126|0.00e+00|         |         |         |         |         |         |         \n" +
+                  dashes +
+                  "   |sum|1.00e+00|         |         |0.00e+00|0.00e+00|0.00e+00|0.00e+00| 1.0e+00\n");
     EXPECT_EQ(ReadText(fcs), version(fcs) + "------------------------------------------\n"
                                             " A | Z | N |  CS fis   | <Excit> | d_Excit \n"
                                             "  sum      | 0.000e+00\n");
@@ -522,13 +529,14 @@ TEST_F(CascadeTest, ResultFilesOfASmallRun)
     // "|   Daughters " in line 3.
     OnlyChannels({Channel1n, Channel1p, ChannelGamma});
     Celement tin(50, 70);
-    cascade.Run(nullptr, tin, 0, 2, false, 50, false, true, false, 0, 0, 0, 0, QString(), QString(), QString(),
-                nullptr, 0);
+    cascade.Run(nullptr, tin, 0, 2, false, 50, false, true, false, 0, 0, 0, 0, QString(), QString(),
+                QString(), nullptr, 0);
     const std::string text = ReadText(EvaporationCascade::DefaultFileName(1, 2, tin));
     const size_t line3 = text.find("Parents");
     ASSERT_NE(line3, std::string::npos);
     EXPECT_EQ(text.substr(line3, text.find('\n', line3) - line3),
-              "Parents" + std::string(30, ' ') + "|   Daughters " + std::string(16, ' ') + "|    Parent to RESIDUE ");
+              "Parents" + std::string(30, ' ') + "|   Daughters " + std::string(16, ' ') +
+                  "|    Parent to RESIDUE ");
 }
 
 TEST_F(CascadeTest, LongFileNamesAreNeitherCutNorOverflowing)
@@ -654,8 +662,8 @@ TEST_F(CascadeTest, ConditionsSeeEverySettingThatChangesTheCascade)
     CalcConditions conditions;
     conditions.Take();
     ASSERT_TRUE(conditions.IsUnchanged(false));
-    const int32_t manual = Mode_Apf_manual, pairing = A_Pairing, bound = Auto_A_Bound, unbound = AvoidUnboundCS,
-                  limit = ApplyLimitTemp;
+    const int32_t manual = Mode_Apf_manual, pairing = A_Pairing, bound = Auto_A_Bound,
+                  unbound = AvoidUnboundCS, limit = ApplyLimitTemp;
     const double a1 = tun_a1, inT = Energy_in_T, factor = AA_factor, zDelta = ZdeltaOddEven;
     // Each change alone makes the stored result stale.
     struct Change
@@ -726,7 +734,8 @@ TEST_F(DispatcherCascadeTest, StoredCascadeServesUntilASettingChanges)
     // Marks the stored cascade; a new run would not carry the mark.
     FragmentationCascade->TotalInit = -5;
     EXPECT_EQ(CrossSectionDispatcher->CrossSection(19, 46, -1, true), sigma);
-    EXPECT_EQ(CrossSectionDispatcher->CrossSection(18, 44, -1, true), FragmentationCascade->ResidueCS(44, 18));
+    EXPECT_EQ(CrossSectionDispatcher->CrossSection(18, 44, -1, true),
+              FragmentationCascade->ResidueCS(44, 18));
     EXPECT_EQ(FragmentationCascade->TotalInit, -5);
     // A nucleus below the elements followed, with the last Z unchanged: a new
     // run would go no deeper, so the stored cascade answers.
