@@ -44,6 +44,8 @@ ProgressGauge *GuiServices::NewProgressGauge()
     return nullptr;
 }
 
+void GuiServices::ShowStatusText(const QString &) {}
+
 void GuiServices::ShowChargeStateStatistics(const ChargeStateSetRecord &) {}
 
 namespace {

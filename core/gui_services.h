@@ -52,6 +52,8 @@ public:
     virtual void OpenUrl(const QUrl &url);
     // A new gauge owned by the caller; none (nullptr) without a window.
     virtual ProgressGauge *NewProgressGauge();
+    // Shows a text in the main window's status bar (empty clears it); nothing without a window.
+    virtual void ShowStatusText(const QString &text);
     // Shows the statistics of a charge-state run; nothing without a window.
     virtual void ShowChargeStateStatistics(const ChargeStateSetRecord &stats);
 };

@@ -1,5 +1,10 @@
 #include "reactions/production_cs.h"
+#include "reactions/abrasion_ablation_cascade.h"
+#include "reactions/cascade_conditions.h"
+#include "reactions/evaporation_cascade.h"
 #include "reactions/prefragment_model.h"
+
+#include "core/distributions/run_control.h"
 
 #include "core/crosssections/user_cross_sections.h"
 #include "core/gui_services.h"
@@ -107,6 +112,8 @@ long double BinomialOrOne(int n, int k)
 
 void CreateCrossSectionDispatcher(QObject *parent)
 {
+    for (CalcConditions **c : {&FragmentationConditions, &FusionResidueConditions})
+        if (!*c) *c = new CalcConditions;
     if (!CrossSectionDispatcher) CrossSectionDispatcher = new ProductionCS(parent);
 }
 
@@ -114,6 +121,14 @@ void ReleaseCrossSectionDispatcher()
 {
     delete CrossSectionDispatcher;
     CrossSectionDispatcher = nullptr;
+    for (EvaporationCascade **c : {&FragmentationCascade, &FusionResidueCascade}) {
+        delete *c;
+        *c = nullptr;
+    }
+    for (CalcConditions **c : {&FragmentationConditions, &FusionResidueConditions}) {
+        delete *c;
+        *c = nullptr;
+    }
 }
 
 double ProductionCS::CrossSectionOf(const Celement &nucleus, int model, bool byMechanism)
@@ -249,6 +264,14 @@ double ProductionCS::EvaporationResidueCS(int A, int Z, int Ap, int Zp, int At, 
     if (Z <= 0 || !OptionsRecord) return 0;
     const int m = OptionsRecord->Reaction;
     if (m != 0 && m != 1) return 0;
+    if (m == 0 && CalculateAblation == 0) return FastAbrasionCS(A, Z, Ap, Zp, At, Zt);
+    EvaporationCascade *&slot = m == 0 ? FragmentationCascade : FusionResidueCascade;
+    CalcConditions *&conditions = m == 0 ? FragmentationConditions : FusionResidueConditions;
+    if (!conditions) conditions = new CalcConditions;
+    // A stored cascade answers while its settings hold and the nucleus lies
+    // within the elements it followed.
+    const bool unchanged = slot && conditions->IsUnchanged(false);
+    if (unchanged && Z >= conditions->lastZ) return slot->ResidueCS(A, Z);
 
     // How deep to compute: mode 0 declines; modes 1 and 2 ask (an unattended
     // run, or a program without the dialog, takes the stored answer).
@@ -269,8 +292,43 @@ double ProductionCS::EvaporationResidueCS(int A, int Z, int Ap, int Zp, int At, 
             LastZToCalculate = lastZ;
         }
     }
-    // No evaporation cascade can be run yet: the residue is not computed.
-    return 0;
+
+    // A nucleus below the elements followed, when the last Z was not lowered:
+    // a new run would follow no deeper, so the stored cascade answers (0).
+    if (unchanged && LastZToCalculate >= conditions->lastZ) return slot->ResidueCS(A, Z);
+    delete slot;
+    slot = nullptr;
+
+    // Run a new cascade from the beam (abrasion-ablation) or the compound
+    // nucleus (fusion residues); the fast abrasion-ablation mode takes 8
+    // grid intervals and the fast velocity conversion for the run.
+    const Celement *start =
+        m == 0 ? static_cast<const Celement *>(Projectile) : static_cast<const Celement *>(FusionCompound);
+    if (!start) return 0;
+    Celement nucleus(start->Z, start->N);
+    const bool fast = m == 0 && OptionsRecord->AA_fast == 1;
+    const int32_t savedNP = NPevaporation;
+    const float savedVelocity = EvaporationVelocity;
+    if (fast) {
+        NPevaporation = 8;
+        EvaporationVelocity = 0;
+    }
+    auto *cascade = new EvaporationCascade;
+    slot = cascade;
+    StopFlag = 0;
+    cascade->Run(parent, nucleus, 0, m == 0 ? 0 : 1, false, LastZToCalculate, false, false, false, 0, 0,
+                 m == 0 ? 0 : FusionPopulationCode, -1, QString(), QString(), QString(), nullptr, 0);
+    if (fast) {
+        NPevaporation = savedNP;
+        EvaporationVelocity = savedVelocity;
+    }
+    if (StopFlag) {
+        conditions->Spoil();
+        return 0;
+    }
+    conditions->Take();
+    conditions->lastZ = cascade->LowestZ;
+    return cascade->ResidueCS(A, Z);
 }
 
 double ProductionCS::CoulombFissionCS(int A, int Z, bool secondTable)

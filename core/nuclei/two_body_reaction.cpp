@@ -306,8 +306,9 @@ const Celement &TwoBodyReaction::EvaporateProduct(int which)
     probability = 1;
     evaporated = 0;
     const double e = static_cast<double>(product.excitation);
-    EvaporationCascade *cascade = InstalledEvaporationCascade();
-    if (e <= 0 || product.Z <= 0 || !cascade) return *out;
+    if (e <= 0 || product.Z <= 0) return *out;
+    EvaporationCascade own;
+    EvaporationCascade *cascade = InstalledEvaporationCascade() ? InstalledEvaporationCascade() : &own;
 
     const DeexcitationSettings saved = DeexcitationSettings::Current();
     const int16_t runSwitches[DecayChannelCount] = {1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0};
@@ -319,10 +320,11 @@ const Celement &TwoBodyReaction::EvaporateProduct(int which)
     EvapUnstableNuclei = 1;
     NPevaporation = e <= 100 ? 16 : 8;
     const double half = 1.18 * std::sqrt(e);
-    cascade->Run(product, 1, e - half, e + half, 1.0);
+    cascade->RunExcited(product, e - half, e + half, 1.0);
+    cascade->MeanLosses();
     *out = cascade->mostProbable;
     probability = cascade->probability;
-    evaporated = cascade->meanEvaporated;
+    evaporated = cascade->MeanNucleonLoss;
     cascade->Clear();
     saved.Restore();
     return *out;

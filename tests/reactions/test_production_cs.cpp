@@ -5,6 +5,7 @@
 
 #include "core/crosssections/user_cross_sections.h"
 #include "core/gui_services.h"
+#include "reactions/evaporation_cascade.h"
 #include "reactions/fragmentation_cs.h"
 #include "reactions/reaction_settings.h"
 #include "tests/support/beam_line_fixture.h"
@@ -32,6 +33,8 @@ protected:
     {
         EXPECT_EQ(CrossSectionBusyCount, 0); // back where it was after every call
         delete dispatcher;
+        delete FragmentationCascade;
+        FragmentationCascade = nullptr;
         delete Projectile;
         Projectile = nullptr;
         UnitCrossSectionMode = 0;
@@ -215,6 +218,12 @@ TEST_F(DispatcherTest, AbrasionAblationAsksForTheLastZ)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(busyWhileAsked, 1);
     EXPECT_EQ(LastZToCalculate, 20);
+    // A stored cascade answers without asking; forgetting it asks again.
+    auto forget = [] {
+        delete FragmentationCascade;
+        FragmentationCascade = nullptr;
+    };
+    forget();
     // Rejected.
     EXPECT_EQ(dispatcher->CrossSection(31, 70, 0, false), 1e-99);
     // A cross section entered by hand comes from the user list.
@@ -228,10 +237,12 @@ TEST_F(DispatcherTest, AbrasionAblationAsksForTheLastZ)
     asked = 0;
     UnattendedRunFlag = 1;
     LastZInput = 7;
+    forget();
     dispatcher->CrossSection(30, 70, 0, false);
     EXPECT_EQ(LastZToCalculate, 7);
     LastZAskMode = 0;
     UnattendedRunFlag = 0;
+    forget();
     dispatcher->CrossSection(30, 70, 0, false);
     EXPECT_EQ(asked, 0);
     // Abrasion-ablation has no pick-up limit.

@@ -71,16 +71,20 @@ struct StandInCascade : EvaporationCascade
     int mode = 0;
     DeexcitationSettings seen;
     Celement asked;
-    void Run(const Celement &nucleus, int m, double lo, double hi, double) override
+    void RunExcited(const Celement &nucleus, double lo, double hi, double) override
     {
         asked = nucleus;
-        mode = m;
+        mode = 1;
         low = lo;
         high = hi;
         seen = DeexcitationSettings::Current();
+    }
+    double MeanLosses() override
+    {
         mostProbable = Celement(6, 6); // 13C* -> 12C + n
         probability = 0.8;
-        meanEvaporated = 1.1;
+        MeanNucleonLoss = 1.1;
+        return 0.8;
     }
     void Clear() override {}
 };

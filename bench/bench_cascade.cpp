@@ -1,0 +1,106 @@
+// The evaporation cascade, the program's most expensive calculation: full
+// abrasion-ablation cascades of 48Ca + 9Be at 140 MeV/u over the chart below
+// the beam (32 grid intervals, and the fast mode: 8 intervals, quick velocity
+// conversion), of 238U + 9Be down to Z = 80, and a cross-section call that the
+// stored cascade answers. AME2016 masses and the installed decay-mode chart.
+#include "core/nucleardata/chart_maps.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block_matter.h"
+#include "reactions/evaporation_cascade.h"
+#include "reactions/prefragment_model.h"
+#include "reactions/production_cs.h"
+#include "reactions/reaction_settings.h"
+#include "tests/core/nucleardata/ame2016_masses.h"
+
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Environment
+{
+    explicit Environment(int Z, int N)
+    {
+        InitLevel = 2;
+        MassTables = NewAme2016MassTables();
+        OptionsRecord = new OptionsRecordType();
+        WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
+        DecayModeMapFile = "table2016.iso";
+        LoadDecayModeMap();
+        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
+        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
+        Projectile = new Cproj(Z, N, Z, 140, 1, 1);
+        CreatePrefragmentModels();
+        saved = DeexcitationSettings::Current();
+    }
+    ~Environment()
+    {
+        saved.Restore();
+        ReleaseCrossSectionDispatcher();
+        ReleasePrefragmentModels();
+        delete Projectile;
+        Projectile = nullptr;
+        while (LastBlock) delete LastBlock;
+        delete OptionsRecord;
+        OptionsRecord = nullptr;
+        delete MassTables;
+        MassTables = nullptr;
+        InitLevel = 0;
+    }
+    DeexcitationSettings saved;
+};
+
+void RunCascade(benchmark::State &state, int Z, int N, int lowestZ, int np, bool fast)
+{
+    Environment env(Z, N);
+    NPevaporation = np;
+    if (fast) {
+        OptionsRecord->AA_fast = 1;
+        EvaporationVelocity = 0;
+    }
+    EvaporationCascade cascade;
+    for (auto _ : state) {
+        Celement beam(Z, N);
+        cascade.Run(nullptr, beam, 0, 0, false, lowestZ, false, false, false, 0, 0, 0, -1, QString(),
+                    QString(), QString(), nullptr, 0);
+    }
+    state.counters["nodes"] = cascade.ProcessedCount;
+    state.counters["residues_mb"] = cascade.TotalRest;
+}
+
+void BM_AbrasionAblation48Ca(benchmark::State &state)
+{
+    RunCascade(state, 20, 28, 1, 32, false);
+}
+BENCHMARK(BM_AbrasionAblation48Ca)->Unit(benchmark::kMillisecond);
+
+void BM_AbrasionAblation48CaFast(benchmark::State &state)
+{
+    RunCascade(state, 20, 28, 1, 8, true);
+}
+BENCHMARK(BM_AbrasionAblation48CaFast)->Unit(benchmark::kMillisecond);
+
+void BM_AbrasionAblation238UtoZ80(benchmark::State &state)
+{
+    RunCascade(state, 92, 146, 80, 32, false);
+}
+BENCHMARK(BM_AbrasionAblation238UtoZ80)->Unit(benchmark::kMillisecond);
+
+void BM_CachedCrossSection(benchmark::State &state)
+{
+    Environment env(20, 28);
+    NPevaporation = 8;
+    OptionsRecord->Reaction = 0;
+    OptionsRecord->CrossSection = 0;
+    LastZAskMode = 3;
+    LastZToCalculate = 10;
+    CreateCrossSectionDispatcher(nullptr);
+    CrossSectionDispatcher->CrossSection(18, 44, -1, true); // computes and stores the cascade
+    for (auto _ : state) benchmark::DoNotOptimize(CrossSectionDispatcher->CrossSection(18, 44, -1, true));
+}
+BENCHMARK(BM_CachedCrossSection);
+
+} // namespace
