@@ -10,4 +10,6 @@ public:
     void ShowMessage(MessageKind kind, const QString &text, const QString &informative) override;
     bool AskYesNo(const QString &text, bool defaultYes) override;
     void OpenUrl(const QUrl &url) override;
+    // A hidden TMyGauge without a parent.
+    ProgressGauge *NewProgressGauge() override;
 };
