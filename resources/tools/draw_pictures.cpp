@@ -28,6 +28,16 @@ bool Save(const QImage &image, const QString &path, const char *format, int qual
     return false;
 }
 
+// The drawing font at a size in pixels (so that pictures do not depend on the
+// screen's resolution).
+QFont Font(int pixels, bool bold = false)
+{
+    QFont font("DejaVu Sans");
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
 QImage Logo(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -44,10 +54,7 @@ QImage Logo(int size)
     p.setPen(QPen(QColor(250, 200, 60), size / 16.0));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(size * 0.12, size * 0.32, size * 0.76, size * 0.36));
-    QFont font("DejaVu Sans");
-    font.setBold(true);
-    font.setPixelSize(int(size * 0.5));
-    p.setFont(font);
+    p.setFont(Font(int(size * 0.5), true));
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, "W");
     return image;
@@ -155,17 +162,11 @@ QImage PeriodicTable()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    QFont titleFont("DejaVu Sans");
-    titleFont.setPixelSize(26);
-    titleFont.setBold(true);
-    p.setFont(titleFont);
+    p.setFont(Font(26, true));
     p.setPen(QColor(20, 40, 100));
     p.drawText(QRect(0, 10, image.width(), 40), Qt::AlignCenter, "Periodic Table of the Elements");
-    QFont zFont("DejaVu Sans");
-    zFont.setPixelSize(11);
-    QFont symbolFont("DejaVu Sans");
-    symbolFont.setPixelSize(22);
-    symbolFont.setBold(true);
+    const QFont zFont = Font(11);
+    const QFont symbolFont = Font(22, true);
     for (int z = 1; z <= 118; ++z) {
         int column = 0, row = 0;
         TableCell(z, column, row);
@@ -206,10 +207,7 @@ QImage Layout(const QString &title, const QString &recipe)
     image.fill(QColor(250, 250, 245));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont titleFont("DejaVu Sans");
-    titleFont.setPixelSize(24);
-    titleFont.setBold(true);
-    p.setFont(titleFont);
+    p.setFont(Font(24, true));
     p.setPen(QColor(20, 40, 100));
     p.drawText(QRect(0, 12, width, 36), Qt::AlignCenter, title);
 
@@ -236,8 +234,7 @@ QImage Layout(const QString &title, const QString &recipe)
     p.setPen(QPen(QColor(200, 40, 40), 3));
     for (int i = 1; i < points.size(); ++i) p.drawLine(map(points[i - 1]), map(points[i]));
 
-    QFont labelFont("DejaVu Sans");
-    labelFont.setPixelSize(14);
+    const QFont labelFont = Font(14);
     p.setFont(labelFont);
     int quad = 0, dipole = 0, focus = 0;
     for (int i = 0; i < recipe.size(); ++i) {

@@ -1,6 +1,7 @@
 // The one-value and two-value input dialogs.
 #include "app/doka_iso_dlg.h"
 #include "app/value_input_dlg.h"
+#include "gui_test_support.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +95,19 @@ TEST(TDOKAisoDlg, NonPositiveOrWrongEntriesBecomeOne)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(days, 4);
     EXPECT_EQ(dialog.windowTitle(), "Define parameteres for DOKA isotope plot");
+}
+
+TEST(InputDialogs, Pictures)
+{
+    double value = 0.0012346, days = 2.5;
+    int events = 10;
+    TValueInputDlg one(nullptr, "Matrix coefficient", "Input matrix\ncoefficient value", &value);
+    TDOKAisoDlg two(nullptr, &days, &events);
+    one.show();
+    two.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QImage(gui_test::SaveGrab(&one, "value_input_dialog")).isNull());
+    EXPECT_FALSE(QImage(gui_test::SaveGrab(&two, "doka_iso_dialog")).isNull());
 }
 
 } // namespace
