@@ -18,13 +18,15 @@
 namespace gui_test {
 
 // Runs action on the first visible top-level widget of type W that appears
-// while the returned timer lives (polled every 10 ms, so it also runs inside
+// while the returned timer lives (polled every intervalMs, 0: at every pass of
+// the event loop, so it also runs inside
 // the modal loop of the code under test). Keep the timer for the scope of the
 // call that shows the widget: it stops when it goes out of scope. With
 // repeat, the action runs again while the widget stays visible (a file dialog
 // may ignore an accept while it still reads its folder).
 using Answer = std::unique_ptr<QTimer>;
-template <typename W> [[nodiscard]] Answer WhenShown(std::function<void(W *)> action, bool repeat = false)
+template <typename W>
+[[nodiscard]] Answer WhenShown(std::function<void(W *)> action, bool repeat = false, int intervalMs = 10)
 {
     Answer timer = std::make_unique<QTimer>();
     QTimer *t = timer.get();
@@ -49,7 +51,7 @@ template <typename W> [[nodiscard]] Answer WhenShown(std::function<void(W *)> ac
             }
         }
     });
-    t->start(10);
+    t->start(intervalMs);
     return timer;
 }
 

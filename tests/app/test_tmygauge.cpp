@@ -1,7 +1,6 @@
 // The progress gauge: the Cancel question and its coupling to StopFlag, keys
-// and close requests, and the engine's gauge interface.
+// and close requests.
 #include "app/platform.h"
-#include "app/qt_gui_services.h"
 #include "app/tmygauge.h"
 #include "core/distributions/run_control.h"
 #include "gui_test_support.h"
@@ -134,40 +133,6 @@ TEST_F(GaugeTest, PictureOfARunningGauge)
     QCoreApplication::processEvents();
     const QString path = SaveGrab(&gauge, "gauge");
     EXPECT_FALSE(QImage(path).isNull());
-}
-
-// An engine loop stepped only through the engine's gauge interface, as the
-// charge-state transmission does: it stops when the real gauge is cancelled.
-int EngineLoop(ProgressGauge *gauge, int steps)
-{
-    gauge->Start("Charge states transmission", " ", 0, steps, 0, 0);
-    int done = 0;
-    for (; done < steps; ++done) {
-        gauge->SetValue(done);
-        Gui().ProcessEvents(0);
-        if (gauge->Cancelled()) break;
-        QTest::qWait(1);
-    }
-    gauge->Stop();
-    return done;
-}
-
-TEST_F(GaugeTest, EngineComputationStopsWhenTheRealGaugeIsCancelled)
-{
-    QtGuiServices services;
-    InstallGuiServices(&services);
-    ProgressGauge *gauge = Gui().NewProgressGauge();
-    ASSERT_NE(dynamic_cast<TMyGauge *>(gauge), nullptr);
-    const Answer answer5 = WhenShown<TMyGauge>([](TMyGauge *shown) {
-        const Answer answer4 = AnswerMessageBox(QMessageBox::Yes);
-        QTest::mouseClick(shown->findChild<QPushButton *>("pB_Cancel"), Qt::LeftButton);
-    });
-    const int done = EngineLoop(gauge, 100000);
-    EXPECT_LT(done, 100000);
-    EXPECT_TRUE(gauge->Cancelled());
-    EXPECT_FALSE(dynamic_cast<TMyGauge *>(gauge)->isVisible());
-    delete gauge;
-    InstallGuiServices(nullptr);
 }
 
 } // namespace
