@@ -3,6 +3,8 @@
 // folder.
 #pragma once
 
+#include "app/platform.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -113,5 +116,21 @@ inline QString SaveGrab(QWidget *widget, const QString &name)
     widget->grab().save(path, "PNG");
     return path;
 }
+
+// Prints to a PDF file instead of asking for a printer.
+class PdfPrinting : public PrintService
+{
+public:
+    explicit PdfPrinting(QString file) : path(std::move(file)) {}
+    bool Setup(QPrinter &printer, QWidget *, const QString &t) override
+    {
+        title = t;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return true;
+    }
+    QString path;
+    QString title;
+};
 
 } // namespace gui_test

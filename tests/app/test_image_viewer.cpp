@@ -199,6 +199,15 @@ TEST_F(ImageViewerTest, WriteAndOpenThroughTheFileDialogs)
     EXPECT_FALSE(viewer.writeImageFile(dir.filePath("no/such/folder/copy.png")));
     EXPECT_TRUE(seen.text.startsWith("Cannot write "));
 
+    // Printing through the stand-in gives a PDF page.
+    PdfPrinting printing(dir.filePath("picture.pdf"));
+    InstallPrintService(&printing);
+    QMetaObject::invokeMethod(&viewer, "print");
+    InstallPrintService(nullptr);
+    QFile pdf(dir.filePath("picture.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+
     // The first file dialog of the process starts in the pictures folder (a
     // dialog shown a missing folder stays in the current one).
     const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);

@@ -18,22 +18,6 @@ using namespace gui_test;
 
 namespace {
 
-// Prints to a PDF file instead of asking for a printer.
-class PdfPrinting : public PrintService
-{
-public:
-    explicit PdfPrinting(QString file) : path(std::move(file)) {}
-    bool Setup(QPrinter &printer, QWidget *, const QString &t) override
-    {
-        title = t;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        return true;
-    }
-    QString path;
-    QString title;
-};
-
 class ListWindowTest : public ::testing::Test
 {
 protected:
@@ -91,6 +75,10 @@ TEST_F(ListWindowTest, SaveAsWritesTheTextUnchangedInUtf8UnderALatin1Locale)
     TListWinFile back(nullptr, file);
     EXPECT_EQ(back.Text(), Report);
     EXPECT_EQ(back.windowTitle(), file);
+    // Its Save As starts at the file shown.
+    const Answer again = AnswerFileDialog(QString(), &start);
+    back.pb_Save();
+    EXPECT_EQ(start, QDir(dir.path()).absolutePath());
 }
 
 TEST_F(ListWindowTest, FirstSaveStartsInResultsElseInTheCurrentFolder)
