@@ -1,9 +1,11 @@
 // WAVO++ program entry. Until the main window exists, the program runs the
 // staged start-up of the engine in the main window's order, reports its state
 // in one line and runs the clean-up.
+#include "app/platform.h"
 #include "app/qt_gui_services.h"
 #include "core/distributions/random.h"
 #include "core/distributions/run_control.h"
+#include "core/distributions/web_addresses.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
@@ -16,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -63,6 +66,8 @@ int main(int argc, char **argv)
     ReadFontSizes();
 
     InitMyDocDir();
+    LoadWebAddresses(IniFilePath);
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) SubstituteMissingFonts();
     if (OpenNuclideDataBase() != 0) return -3; // the message names the file
     AllocateGlobalRecords();
     if (AllocateChartMaps() < 0) {

@@ -1,5 +1,7 @@
 #include "app/qt_gui_services.h"
 
+#include "app/tmygauge.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -46,4 +48,10 @@ QuestionAnswer QtGuiServices::AskQuestion(const QString &title, const QString &t
 void QtGuiServices::OpenUrl(const QUrl &url)
 {
     QDesktopServices::openUrl(url);
+}
+
+ProgressGauge *QtGuiServices::NewProgressGauge()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return GuiServices::NewProgressGauge();
+    return new TMyGauge(nullptr, QString(), nullptr, 0, 100);
 }

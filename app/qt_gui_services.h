@@ -12,4 +12,6 @@ public:
     QuestionAnswer AskQuestion(const QString &title, const QString &text, bool withCancel,
                                QuestionAnswer defaultAnswer) override;
     void OpenUrl(const QUrl &url) override;
+    // A hidden TMyGauge without a parent.
+    ProgressGauge *NewProgressGauge() override;
 };

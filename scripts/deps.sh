@@ -3,6 +3,7 @@
 # arguments name further packages to install.
 set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build ccache qtbase5-dev qtbase5-dev-tools qtbase5-private-dev fonts-dejavu-core
+          fonts-liberation poppler-utils
           libgtest-dev libgmock-dev libbenchmark-dev
           python3 python3-dbfread locales)
 PACKAGES+=("$@") # what a calling script needs besides (e.g. clang for the fuzz targets)

@@ -1,5 +1,6 @@
 #include "core/distributions/run_control.h"
 
+#include "core/distributions/web_addresses.h"
 #include "core/gui_services.h"
 
 #include <QDateTime>
@@ -35,14 +36,15 @@ int PlaySoundFile(const QString &)
 }
 
 // No public web site exists yet: a reserved host name, so that no help page is
-// ever fetched from a stranger's server. Set the real address here.
+// ever fetched from a stranger's server. The ini file's group "Addresses" can
+// name the real one (key "SiteBase").
 const char WebSiteBaseAddress[] = "https://wavopp.example/";
 
 void OpenWebSitePage(const QString &relativePage)
 {
     QString page = relativePage;
     while (page.startsWith('/')) page.remove(0, 1);
-    Gui().OpenUrl(QUrl(QString::fromLatin1(WebSiteBaseAddress) + page, QUrl::TolerantMode));
+    Gui().OpenUrl(QUrl(WebAddress("SiteBase") + page, QUrl::TolerantMode));
 }
 
 void OpenUrl(const QString &address)

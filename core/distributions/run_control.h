@@ -30,7 +30,8 @@ int PlaySoundFile(const QString &fileName);
 
 // The program's web site; help buttons open pages below it.
 extern const char WebSiteBaseAddress[];
-// Opens WebSiteBaseAddress followed by the relative page (a path, optionally
+// Opens the site base address (WebAddress("SiteBase"), WebSiteBaseAddress
+// unless the ini file names another) followed by the relative page (a path, optionally
 // with a "#page=" anchor); an empty page opens the base address itself.
 void OpenWebSitePage(const QString &relativePage);
 // Opens a web address or a local document (PDF, workbook, ...) with the

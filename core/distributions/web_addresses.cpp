@@ -1,0 +1,92 @@
+#include "core/distributions/web_addresses.h"
+
+#include "core/distributions/run_control.h"
+
+#include <QHash>
+#include <QSettings>
+
+namespace {
+
+struct Entry
+{
+    const char *key;
+    const char *address;
+};
+
+// No public site exists yet: every default lies under the reserved domain, so
+// that no page is ever fetched from a stranger's server.
+const Entry Defaults[] = {
+    {"SiteBase", WebSiteBaseAddress},
+    {"SiteMirror1", "https://mirror1.wavopp.example/"},
+    {"SiteMirror2", "https://mirror2.wavopp.example/"},
+    {"DownloadPage", "https://wavopp.example/download.html"},
+    {"ContactMail", "mailto:contact@wavopp.example"},
+    {"DeveloperMail", "mailto:developers@wavopp.example"},
+    {"PartnerPage1", "https://partners.wavopp.example/1.html"},
+    {"PartnerPage2", "https://partners.wavopp.example/2.html"},
+    {"DiscoveryAbstractBase", "https://discovery.wavopp.example/abstract/"},
+    {"FacilityPage", "https://facility.wavopp.example/"},
+    {"MassTableService", "https://masses.wavopp.example/"},
+    {"LogoPage1", "https://labs.wavopp.example/1.html"},
+    {"LogoPage2", "https://labs.wavopp.example/2.html"},
+    {"LogoPage3", "https://labs.wavopp.example/3.html"},
+    {"LogoPage4", "https://labs.wavopp.example/4.html"},
+    {"LogoPage5", "https://labs.wavopp.example/5.html"},
+    {"LogoPage6", "https://labs.wavopp.example/6.html"},
+    {"LogoPage7", "https://labs.wavopp.example/7.html"},
+    {"LogoPage8", "https://labs.wavopp.example/8.html"},
+    {"LogoPage9", "https://labs.wavopp.example/9.html"},
+    {"LogoPage10", "https://labs.wavopp.example/10.html"},
+    {"LogoPage11", "https://labs.wavopp.example/11.html"},
+    {"LogoPage12", "https://labs.wavopp.example/12.html"},
+    {"LogoPage13", "https://labs.wavopp.example/13.html"},
+    {"LogoPage14", "https://labs.wavopp.example/14.html"},
+    {"LogoPage15", "https://labs.wavopp.example/15.html"},
+    {"LogoPage16", "https://labs.wavopp.example/16.html"},
+    {"EncyclopaediaPeriodicTable", "https://encyclopaedia.wavopp.example/Periodic_table"},
+    {"EncyclopaediaNuclide", "https://encyclopaedia.wavopp.example/Nuclide"},
+    {"NuclearDataPage1", "https://nucleardata.wavopp.example/1/"},
+    {"NuclearDataPage2", "https://nucleardata.wavopp.example/2/"},
+    {"NuclearDataPage3", "https://nucleardata.wavopp.example/3/"},
+    {"NuclearDataPage4", "https://nucleardata.wavopp.example/4/"},
+    {"IsomerChartPictures", "https://isomers.wavopp.example/"},
+};
+
+QHash<QString, QString> &Overrides()
+{
+    static QHash<QString, QString> overrides;
+    return overrides;
+}
+
+} // namespace
+
+QStringList WebAddressKeys()
+{
+    QStringList keys;
+    for (const Entry &e : Defaults) keys << QString::fromLatin1(e.key);
+    return keys;
+}
+
+QString DefaultWebAddress(const QString &key)
+{
+    for (const Entry &e : Defaults)
+        if (key == QLatin1String(e.key)) return QString::fromLatin1(e.address);
+    return QString();
+}
+
+QString WebAddress(const QString &key)
+{
+    const auto it = Overrides().constFind(key);
+    return it != Overrides().constEnd() ? it.value() : DefaultWebAddress(key);
+}
+
+void LoadWebAddresses(const QString &iniPath)
+{
+    Overrides().clear();
+    QSettings ini(iniPath, QSettings::IniFormat);
+    ini.beginGroup("Addresses");
+    for (const Entry &e : Defaults) {
+        const QString value = ini.value(QString::fromLatin1(e.key)).toString().trimmed();
+        if (!value.isEmpty()) Overrides().insert(QString::fromLatin1(e.key), value);
+    }
+}

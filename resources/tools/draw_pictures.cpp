@@ -1,0 +1,318 @@
+// Draws the program's own pictures while it is built: the small program
+// logos, the patience picture of the progress gauge, the finger cursor of the
+// link labels, the periodic table of the elements (from the element symbols
+// of the engine) and the schematic layouts of the separators of the picture
+// menu. Usage: draw_pictures <resource folder> <labs folder>
+#include "app/separator_picture_table.h"
+#include "core/nuclei/element_tables.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+#include <cstdio>
+
+namespace {
+
+bool Save(const QImage &image, const QString &path, const char *format, int quality = -1)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImageWriter writer(path, format);
+    if (quality >= 0) writer.setQuality(quality);
+    if (writer.write(image)) return true;
+    std::fprintf(stderr, "draw_pictures: cannot write %s: %s\n", qPrintable(path),
+                 qPrintable(writer.errorString()));
+    return false;
+}
+
+// The drawing font at a size in pixels (so that pictures do not depend on the
+// screen's resolution).
+QFont Font(int pixels, bool bold = false)
+{
+    QFont font("DejaVu Sans");
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QImage Logo(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, size, size);
+    g.setColorAt(0, QColor(40, 90, 170));
+    g.setColorAt(1, QColor(20, 40, 100));
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 6.0, size / 6.0);
+    // An orbit around a nucleus, with the initial of the program.
+    p.setPen(QPen(QColor(250, 200, 60), size / 16.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(size * 0.12, size * 0.32, size * 0.76, size * 0.36));
+    p.setFont(Font(int(size * 0.5), true));
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, "W");
+    return image;
+}
+
+// An hourglass on a light background.
+QImage Patience()
+{
+    QImage image(48, 48, QImage::Format_RGB32);
+    image.fill(QColor(176, 216, 224));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 60, 30), 3));
+    p.drawLine(10, 5, 38, 5);
+    p.drawLine(10, 43, 38, 43);
+    QPainterPath glass;
+    glass.moveTo(13, 7);
+    glass.lineTo(35, 7);
+    glass.cubicTo(35, 18, 26, 20, 26, 24);
+    glass.cubicTo(26, 28, 35, 30, 35, 41);
+    glass.lineTo(13, 41);
+    glass.cubicTo(13, 30, 22, 28, 22, 24);
+    glass.cubicTo(22, 20, 13, 18, 13, 7);
+    p.setBrush(QColor(235, 245, 250));
+    p.setPen(QPen(QColor(60, 60, 80), 1.5));
+    p.drawPath(glass);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(220, 170, 60));
+    QPolygonF top({QPointF(17, 14), QPointF(31, 14), QPointF(24, 22)});
+    p.drawPolygon(top);
+    QPolygonF bottom({QPointF(15, 40), QPointF(33, 40), QPointF(24, 32)});
+    p.drawPolygon(bottom);
+    p.drawRect(QRectF(23.3, 22, 1.4, 12));
+    return image;
+}
+
+// A pointing hand, the finger's tip at the top-left corner (the hot spot).
+QImage Finger()
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath hand;
+    hand.moveTo(1, 1);
+    hand.lineTo(5, 2);
+    hand.lineTo(14, 11);
+    hand.lineTo(18, 10);
+    hand.lineTo(21, 13);
+    hand.lineTo(24, 13);
+    hand.lineTo(27, 17);
+    hand.lineTo(29, 24);
+    hand.lineTo(24, 30);
+    hand.lineTo(15, 30);
+    hand.lineTo(11, 24);
+    hand.lineTo(8, 16);
+    hand.lineTo(11, 15);
+    hand.lineTo(2, 5);
+    hand.closeSubpath();
+    p.setBrush(Qt::white);
+    p.setPen(QPen(Qt::black, 1.2));
+    p.drawPath(hand);
+    p.drawLine(QPointF(14, 11), QPointF(19, 17));
+    p.drawLine(QPointF(18, 10), QPointF(22, 17));
+    return image;
+}
+
+// Column (1..18) and row (1..7, 9 and 10 for the lanthanides and actinides)
+// of an element in the usual 18-column table.
+void TableCell(int z, int &column, int &row)
+{
+    static const int periodStart[] = {1, 3, 11, 19, 37, 55, 87, 119};
+    row = 1;
+    while (z >= periodStart[row]) ++row;
+    const int k = z - periodStart[row - 1]; // position within the period
+    if (row == 1) {
+        column = z == 1 ? 1 : 18;
+    } else if (row <= 3) {
+        column = k < 2 ? k + 1 : k + 11;
+    } else if (row <= 5) {
+        column = k + 1;
+    } else if (k < 2) {
+        column = k + 1;
+    } else if (k < 17) { // the f-block, 57-71 and 89-103, in its own rows
+        column = k + 1;
+        row += 3;
+    } else {
+        column = k - 13;
+    }
+}
+
+QColor BlockColour(int z, int column, int row)
+{
+    if (row >= 9) return QColor(250, 205, 215);               // f
+    if (column <= 2 && z != 2) return QColor(255, 214, 140);  // s
+    if (column >= 13 || z == 2) return QColor(190, 230, 170); // p
+    return QColor(170, 205, 240);                             // d
+}
+
+QImage PeriodicTable()
+{
+    const int cell = 56, left = 24, top = 70;
+    QImage image(left * 2 + 18 * cell, top + 10 * cell + 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(Font(26, true));
+    p.setPen(QColor(20, 40, 100));
+    p.drawText(QRect(0, 10, image.width(), 40), Qt::AlignCenter, "Periodic Table of the Elements");
+    const QFont zFont = Font(11);
+    const QFont symbolFont = Font(22, true);
+    for (int z = 1; z <= 118; ++z) {
+        int column = 0, row = 0;
+        TableCell(z, column, row);
+        const int y = top + (row - 1) * cell + (row >= 9 ? -cell / 2 : 0);
+        const QRect r(left + (column - 1) * cell, y, cell - 2, cell - 2);
+        p.setPen(QColor(90, 90, 90));
+        p.setBrush(BlockColour(z, column, row));
+        p.drawRect(r);
+        p.setPen(Qt::black);
+        p.setFont(zFont);
+        p.drawText(r.adjusted(4, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(z));
+        p.setFont(symbolFont);
+        const QString symbol = QString::fromLatin1(ElementSymbols + 2 * z, 2).trimmed();
+        p.drawText(r.adjusted(0, 12, 0, 0), Qt::AlignCenter, symbol);
+    }
+    // Place holders of the lanthanides and actinides in group 3.
+    p.setFont(zFont);
+    const char *series[] = {"57-71", "89-103"};
+    for (int i = 0; i < 2; ++i) {
+        const QRect r(left + 2 * cell, top + (5 + i) * cell, cell - 2, cell - 2);
+        p.setPen(QColor(90, 90, 90));
+        p.setBrush(QColor(250, 205, 215));
+        p.drawRect(r);
+        p.setPen(Qt::black);
+        p.drawText(r, Qt::AlignCenter, series[i]);
+    }
+    return image;
+}
+
+// A schematic layout: a beam line drawn from a recipe, one letter per element:
+// T target, Q quadrupole, D dipole bending one way, d the other way, S slit,
+// F focal plane, W wedge, K RF kicker, V Wien filter, G gas-filled dipole,
+// E electrostatic deflector.
+QImage Layout(const QString &title, const QString &recipe)
+{
+    const int width = 1200, height = 700;
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 245));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(Font(24, true));
+    p.setPen(QColor(20, 40, 100));
+    p.drawText(QRect(0, 12, width, 36), Qt::AlignCenter, title);
+
+    // First pass: the path, to scale it into the picture.
+    const double step = 1.0;
+    QVector<QPointF> points{QPointF(0, 0)};
+    QVector<double> angles{0};
+    double angle = 0;
+    for (QChar c : recipe) {
+        if (c == 'D' || c == 'G') angle += 30;
+        if (c == 'd') angle -= 30;
+        points << points.last() + QPointF(step * std::cos(qDegreesToRadians(angle)),
+                                          -step * std::sin(qDegreesToRadians(angle)));
+        angles << angle;
+    }
+    QRectF bounds(points.first(), QSizeF(0, 0));
+    for (const QPointF &q : points) bounds |= QRectF(q, QSizeF(0.001, 0.001));
+    const double scale = std::min((width - 160) / std::max(bounds.width(), 1.0),
+                                  (height - 200) / std::max(bounds.height(), 1.0));
+    auto map = [&](QPointF q) {
+        return QPointF(80 + (q.x() - bounds.left()) * scale + (width - 160 - bounds.width() * scale) / 2,
+                       100 + (q.y() - bounds.top()) * scale + (height - 200 - bounds.height() * scale) / 2);
+    };
+    p.setPen(QPen(QColor(200, 40, 40), 3));
+    for (int i = 1; i < points.size(); ++i) p.drawLine(map(points[i - 1]), map(points[i]));
+
+    const QFont labelFont = Font(14);
+    p.setFont(labelFont);
+    int quad = 0, dipole = 0, focus = 0;
+    for (int i = 0; i < recipe.size(); ++i) {
+        const QPointF centre = map((points[i] + points[i + 1]) / 2);
+        const QChar c = recipe[i];
+        p.save();
+        p.translate(centre);
+        p.rotate(-(angles[i] + angles[i + 1]) / 2);
+        QString label;
+        const double s = std::min(scale * 0.55, 60.0);
+        if (c == 'Q') {
+            p.setBrush(QColor(60, 120, 200));
+            p.setPen(Qt::black);
+            p.drawRect(QRectF(-s / 4, -s / 2, s / 2, s));
+            label = QString("Q%1").arg(++quad);
+        } else if (c == 'D' || c == 'd' || c == 'G' || c == 'E') {
+            p.setBrush(c == 'G'   ? QColor(120, 200, 120)
+                       : c == 'E' ? QColor(200, 160, 230)
+                                  : QColor(230, 170, 40));
+            p.setPen(Qt::black);
+            p.drawRect(QRectF(-s * 0.7, -s * 0.45, s * 1.4, s * 0.9));
+            label = QString(c == 'E' ? "E%1" : "D%1").arg(++dipole);
+        } else if (c == 'T' || c == 'W') {
+            p.setBrush(QColor(80, 80, 80));
+            p.setPen(Qt::NoPen);
+            p.drawRect(QRectF(-3, -s / 2, 6, s));
+            label = c == 'T' ? "Target" : "Wedge";
+        } else if (c == 'S') {
+            p.setPen(QPen(Qt::black, 4));
+            p.drawLine(QPointF(0, -s / 2), QPointF(0, -s / 8));
+            p.drawLine(QPointF(0, s / 8), QPointF(0, s / 2));
+            label = "Slit";
+        } else if (c == 'F') {
+            p.setPen(QPen(QColor(20, 120, 20), 2, Qt::DashLine));
+            p.drawLine(QPointF(0, -s / 2), QPointF(0, s / 2));
+            label = QString("F%1").arg(++focus);
+        } else if (c == 'K' || c == 'V') {
+            p.setBrush(QColor(240, 110, 160));
+            p.setPen(Qt::black);
+            p.drawEllipse(QRectF(-s / 2, -s / 3, s, s * 2 / 3));
+            label = c == 'K' ? "RF" : "Wien";
+        }
+        p.restore();
+        if (!label.isEmpty()) {
+            p.setPen(Qt::black);
+            p.drawText(QRectF(centre.x() - 40, centre.y() + std::min(scale * 0.3, 34.0), 80, 20),
+                       Qt::AlignCenter, label);
+        }
+    }
+    p.setFont(labelFont);
+    p.setPen(QColor(90, 90, 90));
+    p.drawText(QRect(0, height - 34, width, 24), Qt::AlignCenter, "Schematic layout, not to scale");
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: draw_pictures <resource folder> <labs folder>\n");
+        return 2;
+    }
+    const QString res = QString::fromLocal8Bit(argv[1]);
+    const QString labs = QString::fromLocal8Bit(argv[2]);
+    bool ok = Save(Logo(32), res + "/wavopp_small.png", "png");
+    ok = Save(Logo(24), res + "/soft_label/wavo_new_small.png", "png") && ok;
+    ok = Save(Patience(), res + "/labels/patience.bmp", "bmp") && ok;
+    ok = Save(Finger(), res + "/cursor/finger.cur", "cur") && ok;
+    ok = Save(PeriodicTable(), res + "/scheme_big/PT_16k.jpg", "jpg", 92) && ok;
+    static const char *recipes[SeparatorPictureCount] = {
+        "TQQDSQQDFQQDWQQDF", "TQQQDSKQQDFQQF",      "TQGGQF",    "TQQDSQQDFWQQDQQDFQQDQQDF",
+        "TQQDDQQFQQddQQF",   "TQQDWQQdF",           "TEQQDQQEF", "TQQDDDQF",
+        "TQQVQQSQQVQQF",     "TQQQDSQQQDWQQQdQQQdF"};
+    for (int i = 0; i < SeparatorPictureCount; ++i)
+        ok = Save(Layout(SeparatorPictureTable[i].title, recipes[i]),
+                  labs + "/" + SeparatorPictureTable[i].fileName, "jpg", 90) &&
+             ok;
+    return ok ? 0 : 1;
+}

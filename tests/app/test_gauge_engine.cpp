@@ -1,0 +1,113 @@
+// The engine's charge-state enumeration with the program's real gauge: Cancel
+// in the gauge, confirmed, stops the enumeration at its next step.
+#include "app/qt_gui_services.h"
+#include "app/tmygauge.h"
+#include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/run_control.h"
+#include "gui_test_support.h"
+#include "transmission/fragment_driver.h"
+
+#include "tests/transmission/transport_fixture.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The Qt services with the engine's messages counted instead of shown.
+class QuietQtGui : public QtGuiServices
+{
+public:
+    int messages = 0;
+    void ShowMessage(MessageKind, const QString &, const QString &) override { ++messages; }
+};
+
+class GaugeEngineTest : public TransportTest
+{
+protected:
+    std::unique_ptr<CrossSectionList> list = std::make_unique<CrossSectionList>();
+    CrossSectionList *savedList = nullptr;
+    QuietQtGui qt;
+
+    void SetUp() override
+    {
+        TransportTest::SetUp();
+        savedList = UserCrossSections;
+        UserCrossSections = list.get();
+        OptionsRecord->CrossSection_FitFile = 1;
+        IgnoreRateThreshold = 1;
+    }
+    void TearDown() override
+    {
+        UserCrossSections = savedList;
+        StopFlag = 0;
+        FragmentIndivid = 1e-3;
+        FragmentTotal = 1e-5;
+        TransportTest::TearDown();
+    }
+};
+
+TEST_F(GaugeEngineTest, CancelInTheRealGaugeStopsTheChargeStateEnumeration)
+{
+    // Stripper (charge-changing), D1, a charge-changing degrader, D2: an
+    // enumeration of 10 x 10 charge combinations for neon.
+    Stripper()->SetThickness(20, 1);
+    Stripper()->ChargeStage = 1;
+    static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D1", nullptr))->SetBrho(2);
+    auto *m = static_cast<BLOCK_Compound *>(MakeBlock(BLOCK::Material, "M", nullptr));
+    m->SetThickness(1, 1);
+    m->ChargeStage = 1;
+    static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D2", nullptr))->SetBrho(1.9);
+    Layout();
+    FragmentIndivid = FragmentTotal = 0;
+    delete CurrentFragment;
+    CurrentFragment = new Creglage(10, 12, -1);
+    CurrentFragment->SetDecayModeCode(1);
+    list->Set(*CurrentFragment, 10, 0, OptionsRecord->Reaction);
+
+    auto run = [&](ProgressGauge *gauge, ChargeStateSetRecord &stats) {
+        Ccalc f(*CurrentFragment);
+        f.values[Ccalc::TargetCrossSectionColumn] = 10;
+        std::vector<double> fractions(20), chosen(2);
+        BLOCK *blocks[2] = {};
+        return TransmitChargeStateCombinations(0, f, 100, fractions.data(), StripperBlock, 1, chosen.data(),
+                                               stats, blocks, gauge);
+    };
+    InstallGuiServices(&qt);
+    ChargeStateSetRecord whole, cancelled;
+    ConstructChargeStateSetRecord(whole, 0);
+    ConstructChargeStateSetRecord(cancelled, 0);
+    {
+        std::unique_ptr<ProgressGauge> gauge(Gui().NewProgressGauge());
+        ASSERT_TRUE(gauge);
+        gauge->Start("Ne charge states transmission", " ", 0, 30, 0, 0);
+        EXPECT_GE(run(gauge.get(), whole), 0);
+        gauge->Stop();
+    }
+    EXPECT_EQ(whole.visited, 100);
+
+    ClearResultTable();
+    std::unique_ptr<ProgressGauge> gauge(Gui().NewProgressGauge());
+    gauge->Start("Ne charge states transmission", " ", 0, 30, 0, 0);
+    // Cancel is pressed, and confirmed, at the enumeration's first look at the
+    // window's events.
+    int presses = 0;
+    const gui_test::Answer press = gui_test::WhenShown<TMyGauge>(
+        [&presses](TMyGauge *shown) {
+            ++presses;
+            const gui_test::Answer yes = gui_test::AnswerMessageBox(QMessageBox::Yes);
+            QTest::mouseClick(shown->findChild<QPushButton *>("pB_Cancel"), Qt::LeftButton);
+        },
+        false, 0);
+    EXPECT_EQ(run(gauge.get(), cancelled), -7);
+    gauge->Stop();
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(gauge->Cancelled());
+    EXPECT_LT(cancelled.visited, whole.visited);
+    ReleaseChargeStateSetRecord(whole);
+    ReleaseChargeStateSetRecord(cancelled);
+    InstallGuiServices(&gui);
+}
+
+} // namespace
