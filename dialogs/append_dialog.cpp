@@ -1,6 +1,6 @@
 #include "dialogs/append_dialog.h"
 
-#include "dialogs/file_dialog_resources.h"
+#include "app/platform.h"
 #include "optics/block.h"
 
 #include "ui_append_dialog.h"
@@ -18,7 +18,7 @@ template <class Visit> void ForEachOffered(Visit visit)
 TAppendDlg::TAppendDlg(QWidget *parent, BLOCK **chosen)
     : QDialog(parent), output(chosen), ui(new Ui::TAppendDlg)
 {
-    InitFileDialogResources();
+    InitAppResources();
     ui->setupUi(this);
     combo = ui->cmb_APPEND_COMBO;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
