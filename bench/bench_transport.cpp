@@ -11,6 +11,7 @@
 // walk itself: the per-set-up cache check, the per-block bookkeeping and the
 // result row.
 #include "core/gui_services.h"
+#include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "files/global_state.h"
 #include "files/globals.h"
@@ -19,12 +20,21 @@
 #include "optics/block_optic.h"
 #include "transmission/result_table.h"
 #include "transmission/transport.h"
+#include "transmission/tuning.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
+
+// The range-table cache names its slots "slots", which Qt's headers define
+// as a keyword of their own.
+#undef slots
+#include "matter/stopping/energy_loss.h"
 
 namespace {
 
@@ -143,3 +153,217 @@ static void BM_ResultTableSort60000(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * ResultTableCapacity);
 }
 BENCHMARK(BM_ResultTableSort60000)->Unit(benchmark::kMillisecond);
+
+// ---- the engine's goal: an all-nuclei run on the tuned default chain ----
+//
+// Every nucleus of the chart up to the beam's Z and A is carried through the
+// default chain (target, stripper, two dipoles with a wedge between them,
+// seven detector layers) after the chain was tuned to the setting fragment,
+// without charge-state combinations. Cold: the range tables are thrown away
+// before each pass, so every (ion, material) table is built again; warm:
+// the tables of the previous pass are used. The counters give the range
+// tables in the cache after a pass, the time one table takes to build and
+// the shares of the main steps (from the step observer's time stamps: the
+// time since the previous step is given to the step that reports).
+namespace {
+
+struct TunedChain
+{
+    TunedChain(int beamZ, int beamN, double energy, double targetMg, int settingZ, int settingN)
+    {
+        AllocateGlobalRecords();
+        InitLevel = 2;
+        MassTables = new MassTableSet(1, 0, 2);
+        Projectile = new Cproj(beamZ, beamN, beamZ, energy, 1, 1);
+        SettingFragment = new Creglage(settingZ, settingN, -1);
+        SettingFragment->EnsureStages();
+        CurrentFragment = new Creglage(settingZ, settingN, -1);
+        TargetBlock->material->SetThickness(targetMg, 1);
+        OptionsRecord->threshold = 0;
+        RecalcBlockOptics();
+        tuned = TuneSpectrometer();
+    }
+    ~TunedChain()
+    {
+        TransportStepObserver = nullptr;
+        ClearResultTable();
+        delete Projectile;
+        delete SettingFragment;
+        delete CurrentFragment;
+        Projectile = nullptr;
+        SettingFragment = CurrentFragment = nullptr;
+        ReleaseGlobalRecords();
+        delete MassTables;
+        MassTables = nullptr;
+        InitLevel = 0;
+    }
+    int tuned = 0;
+};
+
+// Every nucleus with Z and A up to the beam's, N from Z - 3 to 1.6 Z + 4.
+std::vector<Ccalc> NucleiUpTo(int Zmax, int Amax)
+{
+    std::vector<Ccalc> nuclei;
+    for (int Z = 1; Z <= Zmax; ++Z)
+        for (int N = std::max(0, Z - 3); N <= int(1.6 * Z) + 4 && Z + N <= Amax; ++N) {
+            Ccalc f(Z, N);
+            f.SetResultsToOne();
+            f.values[Ccalc::TargetCrossSectionColumn] = 1e-3 * (Z + N);
+            nuclei.push_back(f);
+        }
+    return nuclei;
+}
+
+int RangeTablesInCache()
+{
+    int n = 0;
+    if (RangeTableCache)
+        for (const RangeTableSlot &s : RangeTableCache->slots) n += s.referenceZ >= 0;
+    return n;
+}
+
+// Seconds per range table: the tables of 20 ions in beryllium built afresh.
+double RangeTableBuildSeconds()
+{
+    const Compound be(4, 1000, 1);
+    ReleaseRangeTableCache();
+    CreateRangeTableCache();
+    const auto start = std::chrono::steady_clock::now();
+    for (int Z = 1; Z <= 20; ++Z) Creglage(Z * 4, Z * 5, -1).BuildRangeTable(be);
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
+    return d.count() / 20;
+}
+
+// Time per step kind over one pass.
+struct StepClock
+{
+    std::map<TransportStep, double> seconds;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    void Install()
+    {
+        TransportStepObserver = [this](TransportStep s, BLOCK *, Ccalc &, double r) {
+            const auto now = std::chrono::steady_clock::now();
+            seconds[s] += std::chrono::duration<double>(now - last).count();
+            last = now;
+            return r;
+        };
+    }
+};
+
+const char *StepName(TransportStep s)
+{
+    switch (s) {
+    case TransportStep::TargetSpot:
+        return "share_spot";
+    case TransportStep::ReactionInTarget:
+        return "share_reaction";
+    case TransportStep::TargetMatter:
+        return "share_target";
+    case TransportStep::StripperMatter:
+        return "share_stripper";
+    case TransportStep::MatterTransport:
+        return "share_matter";
+    case TransportStep::MatterAngularSpread:
+        return "share_straggling";
+    case TransportStep::SpaceTransport:
+        return "share_space";
+    case TransportStep::AngleTransport:
+        return "share_angle";
+    case TransportStep::AngularAcceptance:
+        return "share_acceptance";
+    case TransportStep::ExitMomentumRebuild:
+    case TransportStep::EntranceMomentumRebuild:
+        return "share_momentum";
+    default:
+        return "share_other";
+    }
+}
+
+void AllNucleiRun(benchmark::State &state, int beamZ, int beamN, double energy, double targetMg, int settingZ,
+                  int settingN, bool cold)
+{
+    TunedChain chain(beamZ, beamN, energy, targetMg, settingZ, settingN);
+    if (chain.tuned != 1) {
+        state.SkipWithError("the chain could not be tuned");
+        return;
+    }
+    std::vector<Ccalc> nuclei = NucleiUpTo(beamZ, beamZ + beamN);
+    auto pass = [&nuclei] {
+        double sum = 0;
+        for (Ccalc &f : nuclei) sum += f.Transport(nullptr, nullptr, 0, true, false);
+        return sum;
+    };
+    pass(); // the per-set-up cache and, for the warm figure, the range tables
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            ReleaseRangeTableCache();
+            CreateRangeTableCache();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(pass());
+    }
+    state.counters["fragments"] = double(nuclei.size());
+    state.counters["range_tables"] = RangeTablesInCache();
+    StepClock clock;
+    clock.Install();
+    pass();
+    TransportStepObserver = nullptr;
+    double total = 0;
+    for (const auto &[s, t] : clock.seconds) total += t;
+    std::map<std::string, double> shares;
+    for (const auto &[s, t] : clock.seconds) shares[StepName(s)] += total > 0 ? t / total : 0;
+    for (const auto &[name, share] : shares) state.counters[name] = share;
+    if (cold) state.counters["table_build_ms"] = 1e3 * RangeTableBuildSeconds();
+}
+
+// One nucleus, 42S, through the default chain with the 48Ca beam, at N intervals.
+void OneNucleus(benchmark::State &state, int points)
+{
+    const int saved = DistributionPointCount;
+    TunedChain chain(20, 28, 140, 180, 16, 26);
+    SetDistributionPointCount(points);
+    Ccalc f(16, 26);
+    f.SetResultsToOne();
+    f.values[Ccalc::TargetCrossSectionColumn] = 1;
+    for (auto _ : state) benchmark::DoNotOptimize(f.Transport(nullptr, nullptr, 0, true, false));
+    SetDistributionPointCount(saved);
+}
+
+} // namespace
+
+static void BM_AllNucleiU238On1gBeTunedTo132SnWarm(benchmark::State &state)
+{
+    AllNucleiRun(state, 92, 146, 345, 1000, 50, 82, false);
+}
+BENCHMARK(BM_AllNucleiU238On1gBeTunedTo132SnWarm)->Unit(benchmark::kMillisecond);
+
+static void BM_AllNucleiU238On1gBeTunedTo132SnCold(benchmark::State &state)
+{
+    AllNucleiRun(state, 92, 146, 345, 1000, 50, 82, true);
+}
+BENCHMARK(BM_AllNucleiU238On1gBeTunedTo132SnCold)->Unit(benchmark::kMillisecond);
+
+static void BM_AllNucleiDefaultCa48Warm(benchmark::State &state)
+{
+    AllNucleiRun(state, 20, 28, 140, 180, 16, 26, false);
+}
+BENCHMARK(BM_AllNucleiDefaultCa48Warm)->Unit(benchmark::kMillisecond);
+
+static void BM_AllNucleiDefaultCa48Cold(benchmark::State &state)
+{
+    AllNucleiRun(state, 20, 28, 140, 180, 16, 26, true);
+}
+BENCHMARK(BM_AllNucleiDefaultCa48Cold)->Unit(benchmark::kMillisecond);
+
+static void BM_OneNucleusS42N64(benchmark::State &state)
+{
+    OneNucleus(state, 64);
+}
+BENCHMARK(BM_OneNucleusS42N64)->Unit(benchmark::kMicrosecond);
+
+static void BM_OneNucleusS42N32(benchmark::State &state)
+{
+    OneNucleus(state, 32);
+}
+BENCHMARK(BM_OneNucleusS42N32)->Unit(benchmark::kMicrosecond);

@@ -14,10 +14,10 @@
 #include "optics/block_optic.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/evaporation_cascade.h"
+#include "reactions/fusion_hooks.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
 
-int32_t ReactionSet = 0;
 double RfTofShift = 0;
 int32_t McSelectionSettings[7] = {0, 0, 0, 0, 0, 0, 0};
 

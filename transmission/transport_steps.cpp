@@ -1,15 +1,21 @@
 // The steps of the transport whose physics is carried by the block steps of
 // the engine. Until a step carries its physics it passes the fragment on
 // unchanged with every factor 1: the stripper step gives the carried set its
-// content (a flat intensity), the matter step hands the entering momenta on.
+// content (a flat intensity about the beam's energy).
 // Every such step reports to TransportStepObserver, which may change the
 // result, the block's factors or the carried set.
 #include "core/distributions/distribution_set.h"
+#include "files/globals.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "transmission/transport.h"
 
 TransportStepObserverFunction TransportStepObserver;
+
+double ReportTransportStep(TransportStep step, BLOCK *block, Ccalc &fragment, double result)
+{
+    return TransportStepObserver ? TransportStepObserver(step, block, fragment, result) : result;
+}
 
 namespace {
 
@@ -28,15 +34,30 @@ BLOCK_Cible *TargetCible()
     return dynamic_cast<BLOCK_Cible *>(TargetBlock);
 }
 
-// A flat intensity over the carried set's grid.
-void GiveSetContent()
+// A flat intensity over the carried set's grid, the fragment's points
+// spread by 0.1 % about the beam's energy per nucleon; the stripper's exit
+// momenta a Gaussian of 0.1 % about the same energy.
+void GiveSetContent(const Ccalc &fragment)
 {
-    if (BLOCK_Cible *target = TargetCible()) {
-        DistributionSet &set = target->CurrentSet;
-        if (set.columns && set.columns[ColumnIntensity]) {
-            distribution2 &intensity = set.Column(ColumnIntensity);
-            for (int i = 0; i <= intensity.n; ++i) intensity.values[i] = 1.0;
-        }
+    BLOCK_Cible *target = TargetCible();
+    if (!target) return;
+    DistributionSet &set = target->CurrentSet;
+    if (!set.columns || !set.columns[ColumnIntensity]) return;
+    distribution2 &intensity = set.Column(ColumnIntensity);
+    for (int i = 0; i <= intensity.n; ++i) intensity.values[i] = 1.0;
+    const double E = Projectile ? Projectile->energy : 0.0;
+    if (!(E > 0) || fragment.Z <= 0 || set.argument != ColumnMomentum) return;
+    distribution2 &momentum = set.Column(ColumnMomentum);
+    const int n = momentum.n;
+    for (int i = 0; i <= n; ++i)
+        momentum.SetX(i, fragment.MomentumFromEnergy(E * (1 + 1e-3 * (double(i) / n - 0.5)), 0));
+    set.SyncGrids();
+    delete set.nucleus;
+    set.nucleus = new Celement(static_cast<const Celement &>(fragment));
+    set.EnergyFromMomentum(false);
+    if (StripperBlock && StripperBlock->MomentumOut) {
+        const double p = fragment.MomentumFromEnergy(E, 0);
+        StripperBlock->MomentumOut->SetGaussian(-3e-3 * p, 3e-3 * p, p, 1e-3 * p);
     }
 }
 
@@ -49,7 +70,7 @@ double Ccalc::TargetMatter(bool crossSections)
 
 double Ccalc::StripperMatter()
 {
-    GiveSetContent();
+    GiveSetContent(*this);
     return Observed(TransportStep::StripperMatter, StripperBlock, *this, 1.0);
 }
 
@@ -57,22 +78,6 @@ double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
 {
     return Observed(TransportStep::AngularAcceptance, this, fragment,
                     ApertureX.AngleFactor * ApertureY.AngleFactor);
-}
-
-int BLOCK::MatterTransport(Ccalc &fragment)
-{
-    if (MomentumIn && MomentumOut) MomentumOut->CopyFrom(*MomentumIn);
-    return ObservedInt(TransportStep::MatterTransport, this, fragment, 1);
-}
-
-int BLOCK::GasTransport(Ccalc &fragment)
-{
-    return ObservedInt(TransportStep::GasTransport, this, fragment, 1);
-}
-
-void BLOCK::MatterAngularSpread(Ccalc &fragment)
-{
-    Observed(TransportStep::MatterAngularSpread, this, fragment, 1);
 }
 
 int BLOCK::SpaceTransport(Ccalc &fragment)
@@ -86,40 +91,9 @@ int BLOCK::AngleTransport(Ccalc &fragment)
     return ObservedInt(TransportStep::AngleTransport, this, fragment, 1);
 }
 
-int BLOCK::RotationStep(Ccalc &fragment)
-{
-    return ObservedInt(TransportStep::Rotation, this, fragment, 1);
-}
-
-int BLOCK::ShiftStep(Ccalc &fragment)
-{
-    return ObservedInt(TransportStep::Shift, this, fragment, 1);
-}
-
 int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
 {
     return ObservedInt(mode == 0 ? TransportStep::EntranceMomentumRebuild
                                  : TransportStep::ExitMomentumRebuild,
                        this, fragment, 1);
-}
-
-bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
-{
-    GiveSetContent();
-    return Observed(TransportStep::ProductionStart, block, fragment, 1) > 0;
-}
-
-void TakeProductionEntrance(Ccalc &fragment, BLOCK *block)
-{
-    Observed(TransportStep::ProductionEntrance, block, fragment, 1);
-}
-
-void TakeProductionExit(Ccalc &fragment, BLOCK *block)
-{
-    Observed(TransportStep::ProductionExit, block, fragment, 1);
-}
-
-void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage)
-{
-    Observed(TransportStep::ProductionPrimary, block, fragment, stage);
 }
