@@ -1,5 +1,6 @@
 #include "files/global_state.h"
 #include "reactions/prefragment_model.h"
+#include "reactions/abrasion_fission_settings.h"
 
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/distribution.h"
@@ -299,8 +300,9 @@ void InitGlobalObjects()
     if (SchemeSettings) SchemeSettings->SchemeAngle = 270;
     ProjectModified = false;
 
-    // 9. Caches; the abrasion-fission settings join here.
+    // 9. Caches and the abrasion-fission settings.
     CreateChargeStateCache();
+    CreateAbrasionFissionSettings();
     InitLevel = std::max(InitLevel, 6);
 }
 
@@ -383,6 +385,7 @@ void ReleaseGlobalObjects()
         Free(FusionCompound);
         ReleaseRangeTableCache();
         ReleaseChargeStateCache();
+        ReleaseAbrasionFissionSettings();
         // The abrasion-fission settings are freed here with their owner.
     }
     if (InitLevel > 4) {

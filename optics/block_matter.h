@@ -13,6 +13,9 @@
 #include "optics/block.h"
 
 #include <cstdint>
+#include <memory>
+
+class ReactionProductMap;
 
 class BLOCK_Compound : public BLOCK, public Compound
 {
@@ -59,8 +62,12 @@ public:
     DistributionSet SavedSet;
     double SecondaryCoefficient = 1.0; // column +8 "Secondary Reactions    (coef)"
     BlockMcCounters GateCounters[4];   // Monte-Carlo counters of the filter gates
+    // Kinematic map of fission fragments and two-body products, filled per
+    // fragment by the reaction step; without maps until the first fill.
+    std::unique_ptr<ReactionProductMap> ProductMap;
 
     BLOCK_Cible(const char *name, int elementZ, BLOCK *after);
+    ~BLOCK_Cible() override;
 
     // The matter transmission times the secondary-reactions coefficient; with
     // a row also column +8.

@@ -16,8 +16,13 @@
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "core/crosssections/user_cross_sections.h"
+#include "core/nuclei/kinematics.h"
+#include "reactions/abrasion_fission_settings.h"
+#include "reactions/fission_cs.h"
 #include "reactions/fragment_kinematics.h"
 #include "reactions/production_cs.h"
+#include "reactions/reaction_product_map.h"
 #include "transmission/transport.h"
 
 #include <algorithm>
@@ -26,6 +31,7 @@
 namespace {
 
 constexpr int FissionObjectMissing = -778;
+constexpr int FissionObjectOutdated = -779;
 constexpr int MapNotBuilt = -777;
 
 // Beam values of one set-up.
@@ -136,6 +142,113 @@ FissionCS *FissionObjectOf(int mechanism)
     }
 }
 
+// The settings snapshot of the mechanism's fission object and the fissile
+// nucleus it is checked against: the object itself, or for abrasion-fission
+// the class nucleus of the settings.
+bool FissionObjectIsCurrent(int mechanism, const FissionCS &fission)
+{
+    FissionCompare *snapshot = nullptr;
+    const AF_FissileNucleus *nucleus = &fission.Fissile();
+    switch (mechanism) {
+    case 2: snapshot = FusionFissionConditions; break;
+    case 3: snapshot = CoulombFissionConditions; break;
+    default:
+        snapshot = AbrasionFissionConditions[mechanism - 4];
+        if (AbrasionFission && AbrasionFission->classNucleus[mechanism - 4])
+            nucleus = AbrasionFission->classNucleus[mechanism - 4];
+        break;
+    }
+    // Without a snapshot nothing says the settings changed since it was made.
+    return !snapshot || snapshot->IsUnchanged(nucleus, false);
+}
+
+// Energy per nucleon of the breaking nucleus for a fragment made in the
+// middle of the target (midProduction: the fragment's energy there).
+double FissileSystemEnergy(int mechanism, double midProduction, const FissionCS *fission)
+{
+    if (mechanism == 2 && fission && Projectile) {
+        // The compound moves with the beam's momentum: beta of the beam in
+        // the middle of the target times the beam's mass over the compound's.
+        const double beamMiddle = Beam().halfTarget;
+        const double beta = BetaFromEnergy(beamMiddle) * Projectile->IonMass(Projectile->Z) / fission->IonMass();
+        return EnergyFromBeta(beta);
+    }
+    if (mechanism >= 4 && mechanism <= 6 && OptionsRecord->AF_Velocity != 0 && AbrasionFission)
+        return AbrasionFission->FragmentEnergy(mechanism - 4, midProduction);
+    return midProduction;
+}
+
+const DiffCS *UserDifferentialCS(const Celement &fragment, int mechanism)
+{
+    if (!UserCrossSections) return nullptr;
+    const int index = UserCrossSections->Find(fragment, mechanism);
+    return index < 0 ? nullptr : UserCrossSections->DiffCSAt(index);
+}
+
+void DumpMaps(const ReactionProductMap &map, bool scaleIntensities)
+{
+    if (!DistributionDebugging) return;
+    for (int row = 0; row < ReactionProductMap::RowCount; ++row) map.DumpIntensityMap(row, scaleIntensities && row < 2);
+}
+
+// The reaction-product map of the fragment of a fission kind or a two-body
+// reaction: the production factor K (the map's forward fraction), -777 when
+// the map cannot be built, -778 without a fission object, -779 when the
+// fission object no longer fits the settings. Leaves the fragment's angle
+// distribution (the map's projection on X) in reaction and the kinematic
+// spread (mrad) in spread.
+double MapReaction(Ccalc &fragment, BLOCK_Cible &target, int mechanism, double midProduction, double high,
+                   distribution &reaction, double &spread)
+{
+    ReactionProductMap &map = *target.ProductMap;
+    const bool twoBody = mechanism == 7;
+    const FissionCS *fission = nullptr;
+    double excitation = 0;
+    if (!twoBody) {
+        // The fission object is made by the cross-section request.
+        if (!FissionObjectOf(mechanism) && CrossSectionDispatcher)
+            CrossSectionDispatcher->CrossSectionOf(fragment, -1, true);
+        fission = FissionObjectOf(mechanism);
+        if (!fission) return FissionObjectMissing;
+        if (!FissionObjectIsCurrent(mechanism, *fission)) return FissionObjectOutdated;
+        excitation = fission->ExcitationEnergy();
+    }
+    const double E = FissileSystemEnergy(mechanism, midProduction, fission);
+    for (int k = 0; k < 4; ++k) map.summary[k].minEnergy = 0;
+    const DiffCS *diff = UserDifferentialCS(fragment, mechanism);
+
+    if (FillFissionProductMap(map, fragment, fission, diff, E, excitation, 1) <= 0) return MapNotBuilt;
+    if (!twoBody && OptionsRecord->FisEXsigma > 0) {
+        FillFissionProductMap(map, fragment, fission, diff, E, excitation, 3);
+        FillFissionProductMap(map, fragment, fission, diff, E, excitation, 4);
+    }
+    const double K = FillFissionProductMap(map, fragment, fission, diff, E, excitation, 0);
+    if (K <= 0) return MapNotBuilt;
+    DumpMaps(map, false);
+
+    const distribution *projection = map.ProjectBranches(0);
+    if (!projection) return MapNotBuilt;
+    reaction.CopyFrom(*projection);
+    map.ProjectBranches(1);
+    double middle = map.MaxAngle(midProduction);
+    if (middle <= 0) middle = map.MaxAngle(0);
+    spread = 0.57625 * std::fabs(middle - map.MaxAngle(high)) * 0.707106781186547;
+    return K;
+}
+
+// The map keeps the beam's angle spread of the plane (centred on the beam's
+// direction) and moves its angle axis by the beam's angle offset.
+void KeepBeamAngleInMap(ReactionProductMap &map, int plane, const distribution &currA)
+{
+    distribution *working = plane == 0 ? map.workingX.get() : map.workingY.get();
+    distribution *axis = map.Axis(plane);
+    if (!working || !axis) return;
+    const double offset = BeamAxisOffset[2 * plane + 1];
+    working->CopyFrom(currA);
+    working->ShiftX(-offset);
+    axis->ShiftX(offset);
+}
+
 } // namespace
 
 void Creglage::EnergyWindowAfterTarget(double &low, double &high, double &mean, double &midProduction,
@@ -191,6 +304,7 @@ double Ccalc::ReactionInTarget()
     double K = 1;
     double spread = 0;          // kinematic angular spread, mrad
     bool withReactionAngle = false;
+    bool withMap = false;       // fission kinds and two-body reactions
     double midProduction = 0;
     if (!isol) {
         double low, high, mean;
@@ -208,14 +322,11 @@ double Ccalc::ReactionInTarget()
                 const double gamma = 1 + midProduction / 931.494061;
                 ReactionAngleFromMomentumWidths(beam.reaction, mass, Square(gamma * parallel), Square(perp), energy);
                 withReactionAngle = true;
-            } else if (mechanism >= 2 && mechanism <= 6) {
-                // The fission object is made by the cross-section request.
-                if (!FissionObjectOf(mechanism) && CrossSectionDispatcher)
-                    CrossSectionDispatcher->CrossSectionOf(*this, -1, true);
-                if (!FissionObjectOf(mechanism)) return observed(FissionObjectMissing);
-                return observed(MapNotBuilt);
-            } else if (mechanism == 7) {
-                return observed(MapNotBuilt);
+            } else if (mechanism >= 2 && mechanism <= 7) {
+                K = MapReaction(*this, *target, mechanism, midProduction, high, beam.reaction, spread);
+                if (K <= 0) return observed(K);
+                withReactionAngle = true;
+                withMap = true;
             }
         }
     }
@@ -239,6 +350,7 @@ double Ccalc::ReactionInTarget()
         if (!currA || !angle) continue;
         distribution *beamInputs[2] = {&straggle, &beam.angle[plane]};
         ConvolveSet(*currA, 2, beamInputs, 3, false, 0);
+        if (withMap) KeepBeamAngleInMap(*target->ProductMap, plane, *currA);
         if (withReactionAngle) {
             distribution *inputs[2] = {currA, &beam.reaction};
             ConvolveSet(*angle, 2, inputs, 3, false, 0);

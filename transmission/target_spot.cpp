@@ -1,7 +1,9 @@
-// Three operations the transport calls at fixed places: the beam spot at the
+// Four operations the transport calls at fixed places: the beam spot at the
 // target cut by the target's slits, the charge ratio of a matter block for
-// the fragment's charge of the stage, and the hand-over of the carried
-// distributions to a caller that asked for them at a block.
+// the fragment's charge of the stage, the hand-over of the carried
+// distributions to a caller that asked for them at a block, and the cut of
+// the reaction-product map of fission fragments to the energies a block lets
+// through.
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution_set.h"
 #include "files/globals.h"
@@ -11,9 +13,12 @@
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "reactions/reaction_product_map.h"
 #include "transmission/transport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 uint8_t DistributionsAtEntrance = 0;
 DeliveredBlockValues DeliveredValues;
@@ -127,6 +132,86 @@ int ChargeRatio(BLOCK *block, Ccalc &fragment, int stage)
     return 0;
 }
 
+// The map's angular projection on a plane (both branches, as the reaction
+// step takes it) folded with the beam's angle spread that the map keeps, at
+// the abscissae of out.
+void FoldedProjection(ReactionProductMap &map, int plane, const distribution &grid, std::vector<double> &out)
+{
+    const distribution *projection = map.ProjectBranches(plane);
+    const distribution *beam = plane == 0 ? map.workingX.get() : map.workingY.get();
+    out.assign(size_t(grid.n) + 1, 0.0);
+    if (!projection || !beam) return;
+    for (int i = 0; i <= grid.n; ++i) {
+        const double x = grid.Abscissa(i);
+        double sum = 0;
+        for (int k = 0; k <= projection->n; ++k) {
+            const double y = projection->Abscissa(k);
+            sum += projection->values[k] * beam->ValueAt(x - y, 1, false);
+        }
+        out[i] = sum;
+    }
+}
+
+// Narrows the target's reaction-product map to fragments of E1..E2 MeV/u
+// (the window widened by a few energy steps, more for a block that lets
+// little through: w is its space transmission). 1 when the map keeps
+// something, else 0.
+int CutMapToWindow(BLOCK *block, double E1, double E2, double w)
+{
+    auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
+    ReactionProductMap *map = target ? target->ProductMap.get() : nullptr;
+    // Nothing to narrow: the map of this fragment was not made.
+    if (!map || !map->HasMaps()) return 1;
+    distribution &energy = *map->energy;
+    const double o = energy.MinX();
+    double top = energy.MaxX();
+    if (top > 1e10) top = 100;
+    const double t = std::max((top - o) / (DistributionPointCount / 2), 0.01);
+    if (o > E2 - t) E2 = o + t;
+    double L = E1 > top - t ? std::max(top - t, 0.0) : E1;
+    const double decades = -std::log10(w) - 2;
+    const double D = decades > 6 ? decades * 0.25 : 1.5;
+    L = std::max(L - D * t, 0.0);
+    E2 += D * t;
+
+    const bool angular = OptionsRecord->FisMomCutForAngDist == 2;
+    std::vector<double> before[2];
+    TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
+    if (angular)
+        for (int plane = 0; plane < 2; ++plane)
+            if (groups[plane]->Members[1]) FoldedProjection(*map, plane, *groups[plane]->Members[1], before[plane]);
+
+    double centre = (L + E2) / 2;
+    if (centre > 1e10) centre = 100;
+    const double kept = map->CutEnergyWindow(2, centre, (E2 - L) * 100 / (L + E2));
+    if (kept > 0 && kept < 0.9999) map->Rebuild(2, false, false, true);
+    if (DistributionDebugging) {
+        for (int row = 0; row < ReactionProductMap::RowCount; ++row) map->DumpIntensityMap(row, row < 2);
+        map->DumpEnergy();
+    }
+    // Only the energies of the window stay in the energy distribution.
+    for (int i = 0; i <= energy.n; ++i) {
+        const double x = energy.Abscissa(i);
+        if (x < L || x > E2) energy.values[i] = 0;
+    }
+    energy.ResetStatistics();
+
+    if (angular) {
+        for (int plane = 0; plane < 2; ++plane) {
+            distribution *currA = groups[plane]->Members[1];
+            if (!currA) continue;
+            std::vector<double> after;
+            FoldedProjection(*map, plane, *currA, after);
+            for (int i = 0; i <= currA->n; ++i) {
+                const double b = before[plane][size_t(i)];
+                currA->values[i] *= b > 1e-20 ? std::min(after[size_t(i)] / b, 1.0) : 0.0;
+            }
+            currA->ResetStatistics();
+        }
+    }
+    return kept > 0 ? 1 : 0;
+}
+
 } // namespace
 
 int BLOCK::ChargeStateFraction(Ccalc &fragment, int stage)
@@ -150,10 +235,8 @@ int BLOCK::CutFissionAngularMap(Ccalc &fragment)
         if ((E1 + E2) / 2 <= 0) {
             ApertureX.SlitFactor = ApertureY.SlitFactor = 0;
         } else {
-            // The reaction-product map of the fission kinds is made with the
-            // fission objects; without it the fragment is never produced and
-            // nothing reaches this point, so the window keeps what it has.
-            result = 1;
+            result = CutMapToWindow(this, E1, E2, w);
+            if (!result) ApertureX.SlitFactor = ApertureY.SlitFactor = 0;
         }
     }
     return static_cast<int>(TransportStepObserver
