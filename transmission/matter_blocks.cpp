@@ -17,6 +17,7 @@
 #include "optics/block_optic.h"
 #include "optics/block_wedge.h"
 #include "reactions/fusion.h"
+#include "reactions/reaction_product_map.h"
 #include "transmission/transport.h"
 
 #include <algorithm>
@@ -75,6 +76,35 @@ void FitToArgument(const DistributionSet &set, const std::vector<double> &values
     for (int i = 0; i <= n; ++i) fitted[i] = c0 + c1 * intensity.x[i] + shift;
 }
 
+// The target's reaction-product map while the fragment is carried in wide
+// kinematics (fission-type mechanisms and two-body reactions, not the
+// unreacted beam); null otherwise or when the map has no maps.
+ReactionProductMap *WideMap(Ccalc &f)
+{
+    const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
+    if (mechanism < 2 || mechanism > 7 || f.GetBeamFlag()) return nullptr;
+    BLOCK_Cible *target = CarriedTarget();
+    ReactionProductMap *map = target ? target->ProductMap.get() : nullptr;
+    return map && map->HasMaps() ? map : nullptr;
+}
+
+// The map's energies carried through the layer: the points' momenta before
+// and after it, taken at the map's grid of points.
+void CarryMap(ReactionProductMap &map, const Ccalc &f, const std::vector<double> &before,
+              const std::vector<double> &after)
+{
+    const int n = int(before.size()) - 1;
+    std::vector<double> b(map.NP + 1), a(map.NP + 1);
+    for (int j = 0; j <= map.NP; ++j) {
+        const double at = map.NP > 0 ? double(j) * n / map.NP : 0.0;
+        const int i = std::min(int(at), std::max(n - 1, 0));
+        const double w = n > 0 ? at - i : 0.0;
+        b[j] = before[i] + w * (before[std::min(i + 1, n)] - before[i]);
+        a[j] = after[i] + w * (after[std::min(i + 1, n)] - after[i]);
+    }
+    map.SetFromTables(f, b.data(), a.data());
+}
+
 // What differs between a matter block and the gas of a gas-filled separator.
 struct Layer
 {
@@ -124,19 +154,42 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     const distribution2 &ys = set.Column(ColumnY);
     const int n = energy.n;
     std::vector<double> momenta(n + 1), fitted;
+    const distribution2 &entering = set.Column(ColumnMomentum);
+    const std::vector<double> before(entering.values, entering.values + n + 1);
     auto *compound = dynamic_cast<BLOCK_Compound *>(layer.block);
     const double tau = layer.spread;
     double highest = -1e300;
+    // Thickness and energy straggling of every point. The straggling varies
+    // slowly along the set (the points are ordered by position, and energy and
+    // thickness follow position smoothly), so it is computed at every
+    // half of the set and interpolated linearly between them.
+    std::vector<double> thick(n + 1), straggling(n + 1);
+    for (int i = 0; i <= n; ++i)
+        thick[i] =
+            layer.wedge && compound ? compound->GetThickness(xs.values[i], ys.values[i]) : layer.thickness;
+    auto exact = [&](int i) {
+        const double E = energy.values[i];
+        return E > 0 ? std::max(0.0, f.EnergyStraggling(E, layer.material, thick[i])) : 0.0;
+    };
+    const int stride = std::max(1, n / 2);
+    straggling[0] = exact(0);
+    for (int a = 0; a < n; a += stride) {
+        const int b = std::min(a + stride, n);
+        straggling[b] = exact(b);
+        const bool smooth = energy.values[a] > 0 && energy.values[b] > 0;
+        for (int i = a + 1; i < b; ++i)
+            straggling[i] =
+                smooth ? straggling[a] + (straggling[b] - straggling[a]) * (i - a) / (b - a) : exact(i);
+    }
     for (int i = 0; i <= n; ++i) {
         const double E = energy.values[i];
         const double d = std::fabs(down.values[i]);
         const double u = std::fabs(up.values[i]);
-        const double t =
-            layer.wedge && compound ? compound->GetThickness(xs.values[i], ys.values[i]) : layer.thickness;
+        const double t = thick[i];
         const double e = f.EnergyAfterSigned(E, layer.material, t);
         const double eLow = gas && d <= 0 ? e : f.EnergyAfterSigned(E - d, layer.material, t);
         const double eHigh = f.EnergyAfterSigned(E + u, layer.material, t);
-        const double s = E > 0 ? std::max(0.0, f.EnergyStraggling(E, layer.material, t)) : 0.0;
+        const double s = straggling[i];
         double sq = (e - eLow) * (e - eLow) + landau * landau * s * s;
         double su = (eHigh - e) * (eHigh - e) + s * s;
         if (tau > 0) {
@@ -164,6 +217,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
 
     // The momenta as a single-valued function of the argument.
     FitToArgument(set, momenta, fitted);
+    if (ReactionProductMap *map = WideMap(f)) CarryMap(*map, f, before, momenta);
     distribution2 &momentum = set.Column(ColumnMomentum);
     for (int i = 0; i <= n; ++i) momentum.values[i] = fitted[i];
     momentum.ResetStatistics();
@@ -188,12 +242,17 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
             }
         E = sw > 0 ? f.EnergyAfterSigned(swe / sw, layer.material, -layer.thickness) : 0.0;
     }
+    // The slices' energies from the range: E_k = E - E(R) + E(R - k t/N), the
+    // energy behind k slices as the range tables give it.
+    const double R = E > 0 ? f.Range(E, layer.material) : 0.0;
+    const double offset = E > 0 ? E - f.EnergyFromRange(R, layer.material) : 0.0;
     double factor = layer.unreacted;
     for (int k = 0; k < slices; ++k) {
         const double sigma = gas ? std::max(0.0, ReactionCSInMaterial(f, layer.material, E))
                                  : std::max(ReactionCSInMaterial(f, layer.material, std::max(E, 0.01)), 1e-5);
         factor *= std::exp(-sigma * n0 / slices);
-        E = f.EnergyAfter(E, layer.material, slice);
+        const double left = R - (k + 1) * slice;
+        E = left > 0 ? offset + f.EnergyFromRange(left, layer.material) : 0.0;
     }
     layer.unreacted = factor;
 
@@ -304,6 +363,11 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                 FoldAngle(*oA, gauss, wide ? 2 : 3, true);
                 if (oA->step > 1e10) oA->SetGaussian(-1000, 1000, 0, 300);
             }
+            // The map's fragments take the straggling through the angle
+            // spread that is folded with its projections.
+            if (ReactionProductMap *map = WideMap(fragment))
+                if (distribution *working = plane == 0 ? map->workingX.get() : map->workingY.get())
+                    if (working->MaxValue() > 0) FoldAngle(*working, gauss, 2, false);
         }
     }
     ReportTransportStep(TransportStep::MatterAngularSpread, this, fragment, 1.0);

@@ -10,6 +10,7 @@
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "reactions/reaction_product_map.h"
 #include "transmission/transport.h"
 
 #include <algorithm>
@@ -80,6 +81,17 @@ void ExchangeColumns(DistributionSet &set, int a, int b)
     set.columns[b]->SetName(DistributionSetColumnNames[b]);
 }
 
+// The target's reaction-product map of a fragment in wide kinematics
+// (fission-type mechanisms and two-body reactions, not the unreacted beam);
+// null otherwise or without maps.
+ReactionProductMap *WideMap(BLOCK_Cible *target, Ccalc &f)
+{
+    const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
+    if (!target || mechanism < 2 || mechanism > 7 || f.GetBeamFlag()) return nullptr;
+    ReactionProductMap *map = target->ProductMap.get();
+    return map && map->HasMaps() ? map : nullptr;
+}
+
 } // namespace
 
 int BLOCK::RotationStep(Ccalc &fragment)
@@ -91,7 +103,9 @@ int BLOCK::RotationStep(Ccalc &fragment)
     BLOCK_Cible *target = CarriedTarget();
     if (target) {
         DistributionSet &set = target->CurrentSet;
+        ReactionProductMap *map = WideMap(target, fragment);
         if (quarter) {
+            if (map) map->TransposeAll();
             ExchangeColumns(set, ColumnX, ColumnY);
             ExchangeColumns(set, ColumnAngleX, ColumnAngleY);
             ExchangeColumns(set, ColumnXUp, ColumnYUp);
@@ -110,6 +124,12 @@ int BLOCK::RotationStep(Ccalc &fragment)
             Mirror(groups[plane]->Members[0]);
             Mirror(groups[plane]->Members[2]);
             for (int c : columns[plane]) Negate(set.Column(c));
+            if (map) map->MirrorAll(plane);
+        }
+        if (map) {
+            map->ProjectBranches(0);
+            map->ProjectBranches(1);
+            map->Rebuild(2, false, false, true);
         }
     }
     return static_cast<int>(ReportTransportStep(TransportStep::Rotation, this, fragment, 1.0));
@@ -124,6 +144,7 @@ int BLOCK::ShiftStep(Ccalc &fragment)
         DistributionSet &set = target->CurrentSet;
         const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
         const bool narrow = fragment.GetBeamFlag() || mechanism < 2 || mechanism > 7;
+        ReactionProductMap *map = WideMap(target, fragment);
         BlockAperture *apertures[2] = {&ApertureX, &ApertureY};
         TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
         const int positions[2] = {ColumnX, ColumnY};
@@ -142,6 +163,11 @@ int BLOCK::ShiftStep(Ccalc &fragment)
                 if (narrow) {
                     AddToValues(set.Column(angles[plane]), -e);
                     if (distribution *gateA = groups[plane]->Members[2]) gateA->ShiftX(-e);
+                } else if (map) {
+                    // The map's angles move with the axis, its kept beam spread against it.
+                    if (distribution *axis = map->Axis(plane)) axis->ShiftX(e);
+                    if (distribution *working = plane == 0 ? map->workingX.get() : map->workingY.get())
+                        working->ShiftX(-e);
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "transmission/tuning.h"
 
+#include "core/distributions/convolution.h"
 #include "core/distributions/distribution.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/distribution_conversions.h"
@@ -9,9 +10,11 @@
 #include "files/options_record.h"
 #include "optics/block.h"
 #include "optics/block_gfs.h"
+#include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/chain_queries.h"
 #include "reactions/production_cs.h"
+#include "reactions/reaction_product_map.h"
 #include "transmission/block_services.h"
 #include "transmission/result_table.h"
 #include "transmission/transport.h"
@@ -119,6 +122,58 @@ double Statistic(distribution &d, bool wide)
     }
 }
 
+// The energy spread of the map folded with its energy distribution, into u;
+// false when the map's energy distribution is empty.
+bool MapEnergyFold(ReactionProductMap &map, distribution &u)
+{
+    if (!map.energy || !map.energySpread || !(map.energy->Integral() >= 1e-20)) return false;
+    distribution *inputs[2] = {map.energySpread.get(), map.energy.get()};
+    ConvolveSet(u, 2, inputs, 2, false, 0);
+    return true;
+}
+
+// Weighs the setting fragment's energy distribution D behind the stripper
+// by the share of its reaction-product map that the spectrometer's angular
+// acceptances let through at each energy. 1 done (or nothing to weigh), -1
+// the map is left empty (the momentum is then 0).
+int WeighByAngularAcceptance(distribution &D)
+{
+    auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
+    ReactionProductMap *map = target ? target->ProductMap.get() : nullptr;
+    double limits[2] = {1e50, 1e50}, gains[2] = {1, 1};
+    if (!map || !map->HasMaps() || !CalcAngularAcceptance(limits, gains)) return 1;
+    if (map->Rebuild(2, true, true, true) < 0) return -1;
+    distribution U;
+    if (!MapEnergyFold(*map, U)) return -1;
+    double c = 1;
+    for (int plane = 0; plane < 2; ++plane) {
+        const double a = limits[plane];
+        distribution *angles = map->ProjectBranches(plane);
+        if (!(a > 0) || a > 1e10 || !angles) continue;
+        distribution W(-a, a);
+        W.SetSmoothRectangle(2 * a, 0, OptionsRecord->CutEdgeEffect != 0);
+        distribution A;
+        distribution *inputs[2] = {angles, &W};
+        ConvolveSet(A, 2, inputs, 2, false, 0);
+        A.ScaleX(-1, true);
+        c *= map->ApplyCut(2, plane, A);
+    }
+    if (!(c < 1)) return 1;
+    if (map->Rebuild(2, true, true, true) < 0) return -1;
+    distribution V;
+    if (!MapEnergyFold(*map, V)) return -1;
+    distribution ratio(U);
+    for (int j = 0; j <= ratio.n; ++j) {
+        const double u = U.values[j];
+        ratio.values[j] = u > 1e-20 ? std::clamp(V.Interpolate(U.Abscissa(j), 2, false) / u, 0.0, 1.0) : 0.0;
+    }
+    ratio.ResetStatistics();
+    for (int i = 0; i <= D.n; ++i)
+        D.values[i] = std::max(0.0, D.values[i] * ratio.Interpolate(D.Abscissa(i), 2, false));
+    D.ResetStatistics();
+    return 1;
+}
+
 } // namespace
 
 double SettingFragmentMomentum()
@@ -156,6 +211,7 @@ double SettingFragmentMomentum()
     distribution energy(*exit);
     const Creglage &ion = row;
     DistributionMomentumToEnergy(ion, *exit, energy);
+    if (WeighByAngularAcceptance(energy) < 0) return 0;
     return ion.MomentumFromEnergy(Statistic(energy, true), 0);
 }
 

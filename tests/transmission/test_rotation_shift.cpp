@@ -3,6 +3,7 @@
 #include "core/distributions/distribution_set.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/matrix.h"
+#include "reactions/reaction_product_map.h"
 
 #include "tests/transmission/transport_fixture.h"
 
@@ -124,4 +125,35 @@ TEST(RotateTransverse, TurningAndTurningBackRestoresTheVector)
             EXPECT_NEAR(turned(2, 0), x[0], 1e-12);
         }
     }
+}
+
+TEST_F(RotationShiftTest, InWideKinematicsTheReactionProductMapTurnsAndShiftsWithTheFrame)
+{
+    OptionsRecord->Reaction = 3; // fission-type kinematics
+    ReactionProductMap &map = *Target()->ProductMap;
+    map.SetSize(4);
+    const int lit = map.Cell(1, 3);
+    map.maps[0][lit] = 1;
+    map.maps[2][lit] = 50;
+    map.workingX->SetGaussian(-5, 5, 0, 1);
+    auto *r = Make<BLOCK_Rotate>(BLOCK::Rotate);
+    r->Angle = 90;
+    auto *s = Make<BLOCK_Shift>(BLOCK::Shift);
+    s->Offsets[1] = 2; // theta, mrad
+    Prepare();
+    Ccalc f = Fragment(16, 26, 1);
+    r->RotationStep(f);
+    // Exchanged, (1, 3) -> (3, 1), then Y mirrored: (3, 4 - 1).
+    EXPECT_EQ(map.maps[0][map.Cell(3, 3)], 1);
+    EXPECT_EQ(map.maps[2][map.Cell(3, 3)], 50);
+    EXPECT_EQ(map.maps[0][lit], 0);
+
+    // A shift in angle moves the map's angle axis and its kept beam spread,
+    // not the set's angles.
+    const double axis = Mean(map.Axis(0)), working = Mean(map.workingX.get());
+    const double angle = SetValue(ColumnAngleX);
+    s->ShiftStep(f);
+    EXPECT_NEAR(Mean(map.Axis(0)), axis + 2, 1e-9);
+    EXPECT_NEAR(Mean(map.workingX.get()), working - 2, 1e-9);
+    EXPECT_EQ(SetValue(ColumnAngleX), angle);
 }
