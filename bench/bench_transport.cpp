@@ -63,12 +63,13 @@ struct DefaultSetUp
     }
 };
 
-// The nuclei of an all-nuclei run: Z 1..92, N from Z - 3 to 1.6 Z + 4.
-std::vector<Ccalc> AllNuclei()
+// The nuclei of an all-nuclei run: Z up to Zmax, N from Z - 3 to 1.6 Z + 4,
+// A up to Amax.
+std::vector<Ccalc> NucleiUpTo(int Zmax, int Amax)
 {
     std::vector<Ccalc> nuclei;
-    for (int Z = 1; Z <= 92; ++Z)
-        for (int N = std::max(0, Z - 3); N <= int(1.6 * Z) + 4; ++N) {
+    for (int Z = 1; Z <= Zmax; ++Z)
+        for (int N = std::max(0, Z - 3); N <= int(1.6 * Z) + 4 && Z + N <= Amax; ++N) {
             Ccalc f(Z, N);
             f.SetResultsToOne();
             f.values[Ccalc::TargetCrossSectionColumn] = 1e-3 * (Z + N);
@@ -100,7 +101,7 @@ void StoreDistinctRows()
 static void BM_TransportAllNucleiDefaultChain(benchmark::State &state)
 {
     DefaultSetUp setUp;
-    std::vector<Ccalc> nuclei = AllNuclei();
+    std::vector<Ccalc> nuclei = NucleiUpTo(92, 1000);
     for (auto _ : state) {
         double sum = 0;
         for (Ccalc &f : nuclei) sum += f.Transport(nullptr, nullptr, 0, true, false);
@@ -167,52 +168,29 @@ BENCHMARK(BM_ResultTableSort60000)->Unit(benchmark::kMillisecond);
 // time since the previous step is given to the step that reports).
 namespace {
 
-struct TunedChain
+struct TunedChain : DefaultSetUp
 {
     TunedChain(int beamZ, int beamN, double energy, double targetMg, int settingZ, int settingN)
     {
-        AllocateGlobalRecords();
         InitLevel = 2;
         MassTables = new MassTableSet(1, 0, 2);
-        Projectile = new Cproj(beamZ, beamN, beamZ, energy, 1, 1);
-        SettingFragment = new Creglage(settingZ, settingN, -1);
+        *Projectile = Cproj(beamZ, beamN, beamZ, energy, 1, 1);
+        *SettingFragment = Creglage(settingZ, settingN, -1);
         SettingFragment->EnsureStages();
-        CurrentFragment = new Creglage(settingZ, settingN, -1);
+        *CurrentFragment = *SettingFragment;
         TargetBlock->material->SetThickness(targetMg, 1);
-        OptionsRecord->threshold = 0;
         RecalcBlockOptics();
         tuned = TuneSpectrometer();
     }
     ~TunedChain()
     {
         TransportStepObserver = nullptr;
-        ClearResultTable();
-        delete Projectile;
-        delete SettingFragment;
-        delete CurrentFragment;
-        Projectile = nullptr;
-        SettingFragment = CurrentFragment = nullptr;
-        ReleaseGlobalRecords();
         delete MassTables;
         MassTables = nullptr;
         InitLevel = 0;
     }
     int tuned = 0;
 };
-
-// Every nucleus with Z and A up to the beam's, N from Z - 3 to 1.6 Z + 4.
-std::vector<Ccalc> NucleiUpTo(int Zmax, int Amax)
-{
-    std::vector<Ccalc> nuclei;
-    for (int Z = 1; Z <= Zmax; ++Z)
-        for (int N = std::max(0, Z - 3); N <= int(1.6 * Z) + 4 && Z + N <= Amax; ++N) {
-            Ccalc f(Z, N);
-            f.SetResultsToOne();
-            f.values[Ccalc::TargetCrossSectionColumn] = 1e-3 * (Z + N);
-            nuclei.push_back(f);
-        }
-    return nuclei;
-}
 
 int RangeTablesInCache()
 {
@@ -250,33 +228,27 @@ struct StepClock
     }
 };
 
+// The counter of each step. The matter steps report the rebuild of the
+// block's momenta right after slowing the set's points, so the time before
+// that report is their per-point slowing; what they do after it (survival
+// slices, lateral straggling) goes to "share_matter".
 const char *StepName(TransportStep s)
 {
-    switch (s) {
-    case TransportStep::TargetSpot:
-        return "share_spot";
-    case TransportStep::ReactionInTarget:
-        return "share_reaction";
-    case TransportStep::TargetMatter:
-        return "share_target";
-    case TransportStep::StripperMatter:
-        return "share_stripper";
-    case TransportStep::MatterTransport:
-        return "share_matter";
-    case TransportStep::MatterAngularSpread:
-        return "share_straggling";
-    case TransportStep::SpaceTransport:
-        return "share_space";
-    case TransportStep::AngleTransport:
-        return "share_angle";
-    case TransportStep::AngularAcceptance:
-        return "share_acceptance";
-    case TransportStep::ExitMomentumRebuild:
-    case TransportStep::EntranceMomentumRebuild:
-        return "share_momentum";
-    default:
-        return "share_other";
-    }
+    static const std::map<TransportStep, const char *> names = {
+        {TransportStep::TargetSpot, "share_spot"},
+        {TransportStep::ReactionInTarget, "share_reaction"},
+        {TransportStep::TargetMatter, "share_target"},
+        {TransportStep::StripperMatter, "share_stripper"},
+        {TransportStep::MatterTransport, "share_matter"},
+        {TransportStep::MatterAngularSpread, "share_straggling"},
+        {TransportStep::SpaceTransport, "share_space"},
+        {TransportStep::AngleTransport, "share_angle"},
+        {TransportStep::AngularAcceptance, "share_acceptance"},
+        {TransportStep::ExitMomentumRebuild, "share_matter_points"},
+        {TransportStep::EntranceMomentumRebuild, "share_matter_points"},
+    };
+    const auto it = names.find(s);
+    return it == names.end() ? "share_other" : it->second;
 }
 
 void AllNucleiRun(benchmark::State &state, int beamZ, int beamN, double energy, double targetMg, int settingZ,
@@ -332,38 +304,16 @@ void OneNucleus(benchmark::State &state, int points)
 
 } // namespace
 
-static void BM_AllNucleiU238On1gBeTunedTo132SnWarm(benchmark::State &state)
-{
-    AllNucleiRun(state, 92, 146, 345, 1000, 50, 82, false);
-}
-BENCHMARK(BM_AllNucleiU238On1gBeTunedTo132SnWarm)->Unit(benchmark::kMillisecond);
-
-static void BM_AllNucleiU238On1gBeTunedTo132SnCold(benchmark::State &state)
-{
-    AllNucleiRun(state, 92, 146, 345, 1000, 50, 82, true);
-}
-BENCHMARK(BM_AllNucleiU238On1gBeTunedTo132SnCold)->Unit(benchmark::kMillisecond);
-
-static void BM_AllNucleiDefaultCa48Warm(benchmark::State &state)
-{
-    AllNucleiRun(state, 20, 28, 140, 180, 16, 26, false);
-}
-BENCHMARK(BM_AllNucleiDefaultCa48Warm)->Unit(benchmark::kMillisecond);
-
-static void BM_AllNucleiDefaultCa48Cold(benchmark::State &state)
-{
-    AllNucleiRun(state, 20, 28, 140, 180, 16, 26, true);
-}
-BENCHMARK(BM_AllNucleiDefaultCa48Cold)->Unit(benchmark::kMillisecond);
-
-static void BM_OneNucleusS42N64(benchmark::State &state)
-{
-    OneNucleus(state, 64);
-}
-BENCHMARK(BM_OneNucleusS42N64)->Unit(benchmark::kMicrosecond);
-
-static void BM_OneNucleusS42N32(benchmark::State &state)
-{
-    OneNucleus(state, 32);
-}
-BENCHMARK(BM_OneNucleusS42N32)->Unit(benchmark::kMicrosecond);
+// 238U at 345 MeV/u on 1 g/cm2 of beryllium tuned to 132Sn, and the default
+// 48Ca beam at 140 MeV/u on 180 mg/cm2 tuned to 42S; warm and cold.
+BENCHMARK_CAPTURE(AllNucleiRun, U238TunedTo132SnWarm, 92, 146, 345.0, 1000.0, 50, 82, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllNucleiRun, U238TunedTo132SnCold, 92, 146, 345.0, 1000.0, 50, 82, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllNucleiRun, Ca48TunedTo42SWarm, 20, 28, 140.0, 180.0, 16, 26, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllNucleiRun, Ca48TunedTo42SCold, 20, 28, 140.0, 180.0, 16, 26, true)
+    ->Unit(benchmark::kMillisecond);
+// 42S alone with 64 and with 32 intervals per distribution.
+BENCHMARK_CAPTURE(OneNucleus, S42N64, 64)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneNucleus, S42N32, 32)->Unit(benchmark::kMicrosecond);
