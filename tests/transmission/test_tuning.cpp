@@ -243,10 +243,12 @@ TEST_F(TuningTest, CentringTheFragmentBetweenTheSlits)
     CentreFragmentInSlits(d1);
     EXPECT_NEAR(d1->GetBrho(), 2 * (1 - delta / 100), 1e-9);
 
-    // Without dispersion nothing changes.
-    auto *plain = static_cast<BLOCK_Optic *>(drift);
-    ASSERT_LT(std::fabs(plain->Dispersion(0, false)), 1e-4);
-    EXPECT_EQ(CentreFragmentInSlits(drift), 1);
+    // Without dispersion (both below 1e-4) nothing changes.
+    d1->SetBrho(2);
+    d1->Maps.Own(0, 5) = 9e-5;
+    d1->Maps.Own(2, 5) = -9e-5;
+    EXPECT_EQ(CentreFragmentInSlits(d1), 1);
+    EXPECT_EQ(d1->GetBrho(), 2);
 }
 
 TEST_F(TuningTest, BeamEnergyAndTargetThicknessFromTheFirstRigidity)
