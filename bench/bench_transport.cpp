@@ -6,10 +6,10 @@
 //
 // The beam spot and the reaction in the target carry their physics (the
 // energy window behind the target, the fragment's straggling and the angle
-// convolutions per fragment; the beam's part once per set-up); the block
-// steps behind them pass the fragment on, so the rest of the figure is the
-// walk itself: the per-set-up cache check, the per-block bookkeeping and the
-// result row.
+// convolutions per fragment; the beam's part once per set-up); so do the
+// transverse steps of the blocks the fragment reaches (their cost per block:
+// bench_transverse_steps); the rest of the figure is the walk itself: the
+// per-set-up cache check, the per-block bookkeeping and the result row.
 #include "core/gui_services.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/calculated_fragment.h"
@@ -21,6 +21,8 @@
 #include "transmission/result_table.h"
 #include "transmission/transport.h"
 #include "transmission/tuning.h"
+
+#include "bench/default_chain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,31 +39,6 @@
 #include "matter/stopping/energy_loss.h"
 
 namespace {
-
-// The default chain of the start-up with tuned dipoles and a 1 pnA beam.
-struct DefaultSetUp
-{
-    DefaultSetUp()
-    {
-        AllocateGlobalRecords();
-        Projectile = new Cproj(92, 146, 92, 345, 1, 1);
-        SettingFragment = new Creglage(16, 26, -1);
-        CurrentFragment = new Creglage(16, 26, -1);
-        for (BLOCK *b = FirstBlock; b; b = b->next)
-            if (b->IsSelecting()) static_cast<BLOCK_Optic *>(b)->SetBrho(3);
-        OptionsRecord->threshold = 0;
-    }
-    ~DefaultSetUp()
-    {
-        ClearResultTable();
-        delete Projectile;
-        delete SettingFragment;
-        delete CurrentFragment;
-        Projectile = nullptr;
-        SettingFragment = CurrentFragment = nullptr;
-        ReleaseGlobalRecords();
-    }
-};
 
 // The nuclei of an all-nuclei run: Z up to Zmax, N from Z - 3 to 1.6 Z + 4,
 // A up to Amax.

@@ -22,6 +22,7 @@ class Compound;
 class Creglage;
 class DistributionSet;
 class distribution;
+class distribution2;
 class BlockMatrixFeature;
 class OPTICAL_MATRIX;
 
@@ -283,9 +284,25 @@ public:
     // for a spread small against the beam's size.
     void SmearPositions(double w);
     // Positions through the block's optics and its slits; raises SlitCutFlag
-    // when the momentum content of the set changed.
-    int SpaceTransport(Ccalc &fragment);
+    // when the momentum content of the set changed. The block's transmission.
+    double SpaceTransport(Ccalc &fragment);
+    // Cuts contribution k of the n contributions of a plane's position with
+    // the gate (mirrored) of a slit of width w: output (may be null) gets the
+    // contribution as the slit leaves it, carried (may be null) the same in
+    // its own variable (divided by the coefficient c). True when it was cut.
+    bool CutContribution(int n, double w, distribution *const *contributions, const distribution &gate,
+                         distribution *carried, distribution *output, int k, double c, int plane);
+    // Intensity-weighted mean absolute spreads of the set: momentum into the
+    // block, positions into its apertures (all 0 for an empty set).
+    void MeanSpreads(const DistributionSet &set);
+    // Multiplies the set's momentum and position spreads by s, the block's
+    // stored mean spreads by s^2.
+    void ScaleSpreads(DistributionSet &set, double s);
+    // Angles at the block exit; the distributions the next acceptance needs.
     int AngleTransport(Ccalc &fragment);
+    // The transported mean angle of the plane (0 X, 1 Y) of every point of
+    // the set at the block's entrance, over that set's momentum grid.
+    void AngleFromSet(Ccalc &fragment, int plane, distribution2 &out);
     int RotationStep(Ccalc &fragment);
     int ShiftStep(Ccalc &fragment);
     // Rebuilds MomentumIn (mode 0) or MomentumOut (mode 1) from the carried set.

@@ -1,10 +1,12 @@
 #include "optics/block_drift.h"
 
+#include "core/distributions/distribution.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "files/globals.h"
 #include "optics/magnet_matrices.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -310,4 +312,30 @@ void BLOCK_Drift::ElectrostaticQuadMatrix(double eps)
     R(q, q) = R(q + 1, q + 1) = ch;
     R(q, q + 1) = 0.1 * sh / K;
     R(q + 1, q) = 10 * K * sh;
+}
+
+void FingerProbabilityMask(const FingerSlit fingers[5], distribution &mask, double a, double b)
+{
+    double lo = -10, hi = 10;
+    for (int k = 0; k < 5; ++k)
+        if (fingers[k].Use) {
+            lo = std::min(lo, fingers[k].Centre - fingers[k].Width / 2);
+            hi = std::max(hi, fingers[k].Centre + fingers[k].Width / 2);
+        }
+    const double margin = 4 * a + 5;
+    mask.SetRange(lo - margin, hi + margin);
+    for (int j = 0; j <= mask.n; ++j) mask.values[j] = 1;
+    const double floor = 1 / b;
+    for (int k = 0; k < 5; ++k) {
+        if (!fingers[k].Use) continue;
+        const double c = fingers[k].Centre, left = c - fingers[k].Width / 2, right = c + fingers[k].Width / 2;
+        for (int j = 0; j <= mask.n; ++j) {
+            const double x = mask.Abscissa(j);
+            if (!(x > left - 3 * a && x < right + 3 * a)) continue;
+            const double l = x > c ? right - x : x - left; // distance to the nearer edge, positive inside
+            mask.values[j] *= std::max(floor, 1 / (1 + std::exp(l / a)));
+        }
+    }
+    for (int j = 0; j <= mask.n; ++j) mask.values[j] = std::max(0.0, std::clamp(mask.values[j], floor, 1.0));
+    mask.ResetStatistics();
 }

@@ -75,3 +75,12 @@ private:
     void MultipoleMatrix(double rigidity);
     void ElectrostaticQuadMatrix(double erho);
 };
+
+class distribution;
+
+// The transmission probability across the plane of a drift's five finger
+// slits: the mask keeps its interval count and spans the used fingers'
+// edges (at least -10 .. 10 mm) widened by 4a + 5 mm; it is 1 outside the
+// fingers and falls inside each used finger with Fermi edges of softness a
+// (mm) to 1/b. Overlapping fingers multiply; every value lies in [1/b, 1].
+void FingerProbabilityMask(const FingerSlit fingers[5], distribution &mask, double a, double b);

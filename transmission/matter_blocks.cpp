@@ -19,6 +19,7 @@
 #include "reactions/fusion.h"
 #include "reactions/reaction_product_map.h"
 #include "transmission/transport.h"
+#include "transmission/transverse_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,33 +48,6 @@ double ThicknessSpread(BLOCK_Compound &block)
     if (block.kind != BLOCK::Wedge) return error;
     const double atWidths = block.GetThickness(block.ApertureX.PositionWidth, block.ApertureY.PositionWidth);
     return std::hypot(std::fabs(BlockThickness(&block) - atWidths), error);
-}
-
-// The straight line (or the unchanged values when they are already monotonic
-// in point order) that replaces a per-point quantity of the set by a
-// single-valued function of the set's argument, passing through the value at
-// the intensity maximum.
-void FitToArgument(const DistributionSet &set, const std::vector<double> &values, std::vector<double> &fitted)
-{
-    const distribution2 &intensity = set.Column(ColumnIntensity);
-    const int n = intensity.n;
-    fitted = values;
-    if (ArrayDirection(values.data(), n + 1) != 0) return;
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (int i = 0; i <= n; ++i) {
-        const double x = intensity.x[i];
-        sx += x;
-        sy += values[i];
-        sxx += x * x;
-        sxy += x * values[i];
-    }
-    const double m = n + 1;
-    const double det = m * sxx - sx * sx;
-    const double c1 = det != 0 ? (m * sxy - sx * sy) / det : 0.0;
-    const double c0 = (sy - c1 * sx) / m;
-    const int top = intensity.MaxIndex();
-    const double shift = values[top] - (c0 + c1 * intensity.x[top]);
-    for (int i = 0; i <= n; ++i) fitted[i] = c0 + c1 * intensity.x[i] + shift;
 }
 
 // The target's reaction-product map while the fragment is carried in wide
@@ -216,7 +190,11 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     }
 
     // The momenta as a single-valued function of the argument.
-    FitToArgument(set, momenta, fitted);
+    fitted.resize(n + 1);
+    set.Column(ColumnIntensity)
+        .FitCorrelation(momenta.data(), fitted.data(), false,
+                        OptionsRecord ? OptionsRecord->TransformFitMode : 3,
+                        !OptionsRecord || OptionsRecord->TransformKeepLevel != 0);
     if (ReactionProductMap *map = WideMap(f)) CarryMap(*map, f, before, momenta);
     distribution2 &momentum = set.Column(ColumnMomentum);
     for (int i = 0; i <= n; ++i) momentum.values[i] = fitted[i];
@@ -262,6 +240,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     b->ApertureX.PositionWidth = std::hypot(b->ApertureX.PositionWidth, sL);
     b->ApertureY.PositionWidth = std::hypot(b->ApertureY.PositionWidth, sL);
     b->SmearPositions(sL);
+    b->MeanSpreads(set);
     return 1.0;
 }
 
@@ -290,7 +269,7 @@ int BLOCK::MatterTransport(Ccalc &fragment)
     const double thickness = BlockThickness(this);
     if (!compound || !material || thickness == 0 || !TransportAlive || !CarriedTarget()) {
         if (MomentumIn && MomentumOut) MomentumOut->CopyFrom(*MomentumIn);
-        return static_cast<int>(ReportTransportStep(TransportStep::MatterTransport, this, fragment, 1.0));
+        return static_cast<int>(ObserveStep(TransportStep::MatterTransport, this, fragment, 1.0));
     }
     const double reference = fragment.EnergyFromMomentum(
         GetMomentum(fragment, RowValue(fragment, Ccalc::EnergyAfterTargetColumn), false), 0);
@@ -304,7 +283,7 @@ int BLOCK::MatterTransport(Ccalc &fragment)
                 compound->UnreactedFactor,
                 compound->UnstoppedFactor};
     const double r = CarryThroughLayer(fragment, layer, false);
-    return static_cast<int>(ReportTransportStep(TransportStep::MatterTransport, this, fragment, r));
+    return static_cast<int>(ObserveStep(TransportStep::MatterTransport, this, fragment, r));
 }
 
 int BLOCK::GasTransport(Ccalc &fragment)
@@ -323,7 +302,7 @@ int BLOCK::GasTransport(Ccalc &fragment)
                     reference, gfs->UnreactedFactor, gfs->UnstoppedFactor};
         r = CarryThroughLayer(fragment, layer, true);
     }
-    return static_cast<int>(ReportTransportStep(TransportStep::GasTransport, this, fragment, r));
+    return static_cast<int>(ObserveStep(TransportStep::GasTransport, this, fragment, r));
 }
 
 void BLOCK::MatterAngularSpread(Ccalc &fragment)
@@ -370,7 +349,7 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                     if (working->MaxValue() > 0) FoldAngle(*working, gauss, 2, false);
         }
     }
-    ReportTransportStep(TransportStep::MatterAngularSpread, this, fragment, 1.0);
+    ObserveStep(TransportStep::MatterAngularSpread, this, fragment, 1.0);
 }
 
 void BLOCK::SmearPositions(double w)

@@ -16,6 +16,7 @@
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 #include "transmission/transport.h"
+#include "transmission/transverse_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,19 +113,19 @@ void TakeProductionEntrance(Ccalc &fragment, BLOCK *block)
             CopyDistribution(p.intensity, &set.Column(ColumnIntensity));
         }
     }
-    ReportTransportStep(TransportStep::ProductionEntrance, block, fragment, 1.0);
+    ObserveStep(TransportStep::ProductionEntrance, block, fragment, 1.0);
 }
 
 void TakeProductionExit(Ccalc &fragment, BLOCK *block)
 {
     Pending &p = Taken();
     EnergyAndSpread(fragment, block->MomentumOut, p.E2, p.dE2);
-    ReportTransportStep(TransportStep::ProductionExit, block, fragment, 1.0);
+    ObserveStep(TransportStep::ProductionExit, block, fragment, 1.0);
 }
 
 void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage)
 {
-    ReportTransportStep(TransportStep::ProductionPrimary, block, fragment, stage);
+    ObserveStep(TransportStep::ProductionPrimary, block, fragment, stage);
     const Pending &p = Taken();
     const int k = ReactionMaterialIndex(block) - 1;
     const int mechanism = fragment.GetReaction();
@@ -288,6 +289,7 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
             oc->SetGaussian(-3 * w, 3 * w, 0, w);
         }
     }
+    block->MeanSpreads(set);
     block->SetToMomentum(fragment, 1);
-    return ReportTransportStep(TransportStep::ProductionStart, block, fragment, 1.0) > 0;
+    return ObserveStep(TransportStep::ProductionStart, block, fragment, 1.0) > 0;
 }

@@ -12,6 +12,7 @@
 #include "optics/block_rotate_shift_fit.h"
 #include "reactions/reaction_product_map.h"
 #include "transmission/transport.h"
+#include "transmission/transverse_steps.h"
 
 #include <algorithm>
 #include <utility>
@@ -132,7 +133,7 @@ int BLOCK::RotationStep(Ccalc &fragment)
             map->Rebuild(2, false, false, true);
         }
     }
-    return static_cast<int>(ReportTransportStep(TransportStep::Rotation, this, fragment, 1.0));
+    return static_cast<int>(ObserveStep(TransportStep::Rotation, this, fragment, 1.0));
 }
 
 int BLOCK::ShiftStep(Ccalc &fragment)
@@ -172,5 +173,5 @@ int BLOCK::ShiftStep(Ccalc &fragment)
             }
         }
     }
-    return static_cast<int>(ReportTransportStep(TransportStep::Shift, this, fragment, 1.0));
+    return static_cast<int>(ObserveStep(TransportStep::Shift, this, fragment, 1.0));
 }

@@ -102,9 +102,6 @@ enum class TransportStep {
 // stand.
 using TransportStepObserverFunction = std::function<double(TransportStep, BLOCK *, Ccalc &, double)>;
 extern TransportStepObserverFunction TransportStepObserver;
-// What a step that has done its work gives: the observer's answer, or the
-// step's own result without an observer.
-double ReportTransportStep(TransportStep step, BLOCK *block, Ccalc &fragment, double result);
 
 // The beam's X and Y spots at the target, cut by the target's slits, into
 // the target's "currS" of each plane (built once per set-up); 1.

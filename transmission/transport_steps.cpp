@@ -12,21 +12,11 @@
 
 TransportStepObserverFunction TransportStepObserver;
 
-double ReportTransportStep(TransportStep step, BLOCK *block, Ccalc &fragment, double result)
-{
-    return TransportStepObserver ? TransportStepObserver(step, block, fragment, result) : result;
-}
-
 namespace {
 
 double Observed(TransportStep step, BLOCK *block, Ccalc &fragment, double result)
 {
     return TransportStepObserver ? TransportStepObserver(step, block, fragment, result) : result;
-}
-
-int ObservedInt(TransportStep step, BLOCK *block, Ccalc &fragment, int result)
-{
-    return static_cast<int>(Observed(step, block, fragment, result));
 }
 
 BLOCK_Cible *TargetCible()
@@ -46,7 +36,8 @@ void GiveSetContent(const Ccalc &fragment)
     distribution2 &intensity = set.Column(ColumnIntensity);
     for (int i = 0; i <= intensity.n; ++i) intensity.values[i] = 1.0;
     const double E = Projectile ? Projectile->energy : 0.0;
-    if (!(E > 0) || fragment.Z <= 0 || set.argument != ColumnMomentum) return;
+    if (!(E > 0) || fragment.Z <= 0) return;
+    set.SetArgument(ColumnMomentum, false);
     distribution2 &momentum = set.Column(ColumnMomentum);
     const int n = momentum.n;
     for (int i = 0; i <= n; ++i)
@@ -72,28 +63,4 @@ double Ccalc::StripperMatter()
 {
     GiveSetContent(*this);
     return Observed(TransportStep::StripperMatter, StripperBlock, *this, 1.0);
-}
-
-double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
-{
-    return Observed(TransportStep::AngularAcceptance, this, fragment,
-                    ApertureX.AngleFactor * ApertureY.AngleFactor);
-}
-
-int BLOCK::SpaceTransport(Ccalc &fragment)
-{
-    SlitCutFlag = 0;
-    return ObservedInt(TransportStep::SpaceTransport, this, fragment, 1);
-}
-
-int BLOCK::AngleTransport(Ccalc &fragment)
-{
-    return ObservedInt(TransportStep::AngleTransport, this, fragment, 1);
-}
-
-int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
-{
-    return ObservedInt(mode == 0 ? TransportStep::EntranceMomentumRebuild
-                                 : TransportStep::ExitMomentumRebuild,
-                       this, fragment, 1);
 }

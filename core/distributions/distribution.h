@@ -177,6 +177,13 @@ public:
     // 3 bell on centre +- width, other Gaussian +-3 sigma.
     void SetShape(int type, double centre, double width);
     void MultiplyByRectangle(double width, double centre, int mode);
+    // Flattens the peak over a width: from the maximum, floor(width/|step|)
+    // points (at least one) are taken one by one on the side whose next value
+    // is larger; every point of the interval gets the smallest value met
+    // (at least 0). a < b receive the interval's end abscissae.
+    void FlattenTop(double width, double &a, double &b);
+    // Each value times sin|x| (x in degrees when set, else mrad); negatives 0.
+    void WeightBySinAngle(bool degrees);
     // Moyal (Landau-like) energy-loss shape of width w with its tail on the negative side, on
     // [-44 w, 4 w] (matter/stopping/straggling.cpp); false when w < 1e-10 (then a tiny grid).
     bool SetLandauShape(double w);

@@ -115,6 +115,19 @@ public:
     double LastNonZeroX(const double *vals) const;
     int OverallDirection() const;
 
+    // ---- correlation fit (distribution_cuts.cpp) ----
+    // With this distribution the intensity of a set over its argument
+    // (abscissae x): fitted receives a smooth single-valued version of the
+    // per-point values. linear: a straight line. Otherwise monotonic values
+    // are copied unchanged; other values get a polynomial of order fitMode
+    // (0..2), or with fitMode 3 a parabola continued monotonically beyond its
+    // vertex. A straight line whose relative slope |c1/c0| is below 1e-4 is
+    // tilted to 1e-4. keepLevel: the fit is shifted to pass through the value
+    // at the intensity maximum. Returns the direction of the values (1
+    // rising, -1 falling, 0 mixed).
+    int FitCorrelation(const double *values, double *fitted, bool linear, int fitMode = 3,
+                       bool keepLevel = true) const;
+
     // ---- transformations (distribution2_transforms.cpp) ----
     using distribution::SumOf;
     // The weighted sum (weights may be null) of the sources whose values do

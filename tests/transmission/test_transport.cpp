@@ -10,6 +10,7 @@
 #include "optics/block_dipole.h"
 #include "optics/block_gfs.h"
 #include "optics/block_optic.h"
+#include "transmission/tuning.h"
 #include "tests/core/nucleardata/ame2016_masses.h"
 
 #include "tests/transmission/transport_fixture.h"
@@ -427,8 +428,10 @@ TEST_F(TransportRateTest, ProductsOfAProductionBlockStartThere)
     EXPECT_TRUE(StepsAt(dipole).empty());
     EXPECT_NEAR(g.values[Ccalc::RateColumn], 1e4, 1e-6);
 
-    // A fragment of the target passing the production block is recorded there.
+    // A fragment of the target passing the production block is recorded
+    // there; the dipole before it is tuned to the fragment.
     OptionsRecord->Reaction = 0;
+    ASSERT_EQ(TuneSpectrometer(), 1);
     calls.clear();
     Ccalc h = Fragment(16, 26, 10);
     Run(h);

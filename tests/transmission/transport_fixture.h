@@ -63,9 +63,13 @@ protected:
     static BLOCK_Compound *Stripper() { return static_cast<BLOCK_Compound *>(StripperBlock); }
 
     // Stages (one per selecting block) and result columns of the chain as
-    // built; a fresh working row.
+    // built; a fresh working row. The slits of the blocks behind the
+    // stripper are switched off, so the transverse steps pass the fragment
+    // whole; tests of cuts switch them on afterwards.
     void Layout()
     {
+        for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b; b = b->next)
+            b->ApertureX.Slits.Use = b->ApertureY.Slits.Use = 0;
         AssignBlockChargeStates();
         delete ResultColumnsLayout;
         ResultColumnsLayout = new ResultColumns();

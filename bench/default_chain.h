@@ -1,0 +1,38 @@
+// Environment of the benchmarks that walk the default chain of the start-up:
+// its tuned dipoles (3 T m), a 1 pnA 238U beam at 345 MeV/u and 42S as the
+// setting and current fragment; torn down on destruction.
+#pragma once
+
+#include "core/nuclei/calculated_fragment.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/block_optic.h"
+#include "transmission/result_table.h"
+
+struct DefaultSetUp
+{
+    DefaultSetUp()
+    {
+        AllocateGlobalRecords();
+        Projectile = new Cproj(92, 146, 92, 345, 1, 1);
+        SettingFragment = new Creglage(16, 26, -1);
+        CurrentFragment = new Creglage(16, 26, -1);
+        for (BLOCK *b = FirstBlock; b; b = b->next)
+            if (b->IsSelecting()) static_cast<BLOCK_Optic *>(b)->SetBrho(3);
+        OptionsRecord->threshold = 0;
+    }
+    ~DefaultSetUp()
+    {
+        ClearResultTable();
+        delete Projectile;
+        delete SettingFragment;
+        delete CurrentFragment;
+        Projectile = nullptr;
+        SettingFragment = CurrentFragment = nullptr;
+        ReleaseGlobalRecords();
+    }
+    DefaultSetUp(const DefaultSetUp &) = delete;
+    DefaultSetUp &operator=(const DefaultSetUp &) = delete;
+};

@@ -1,0 +1,447 @@
+// Transverse positions through a block and its slits.
+//
+// For each plane the position at the block is the convolution of independent
+// contributions: the initial position and angle of both planes carried from
+// the target (scaled by the laboratory-frame first-order map up to the
+// block), the points' own position spreads ("Psigma") and the dispersive
+// part taken from the correlated set ("thisP"). A slit cuts that sum; the cut
+// is fed back into every contribution it limits, so that the following
+// blocks see only what passed, and into the set, whose points behind the
+// slit are dropped (the momentum window of a dispersive focus).
+#include "transmission/transverse_steps.h"
+
+#include "core/distributions/convolution.h"
+#include "core/distributions/distribution2.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/block_drift.h"
+#include "optics/block_gfs.h"
+#include "optics/block_matter.h"
+#include "optics/block_optic.h"
+#include "reactions/reaction_product_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double NoDispersion = 1e-10;
+
+int FitMode()
+{
+    return OptionsRecord ? OptionsRecord->TransformFitMode : 3;
+}
+bool KeepLevel()
+{
+    return !OptionsRecord || OptionsRecord->TransformKeepLevel != 0;
+}
+
+// |max(b) - min(b)| over |min(b) + max(b)|/2, or the bare range when that
+// mid value is below 1.
+double RelativeRange(const double *b, int count)
+{
+    const auto [lo, hi] = std::minmax_element(b, b + count);
+    const double range = std::fabs(*hi - *lo), mid = std::fabs(*lo + *hi) / 2;
+    return mid < 1 ? range : range / mid;
+}
+
+// The aperture's distributions, made when one is missing.
+void EnsureDistributions(BlockAperture &a)
+{
+    if (!a.PositionUncut || !a.PositionCut || !a.Angle) a.Rebuild();
+}
+
+// This block's apertures and spreads start as the previous block left them.
+void TakeOverFrom(BLOCK *block, BLOCK *prev)
+{
+    for (int p = 0; p < 2; ++p) {
+        BlockAperture &a = ApertureOf(block, p), &b = ApertureOf(prev, p);
+        EnsureDistributions(a);
+        if (b.PositionCut) {
+            a.PositionUncut->CopyFrom(*b.PositionCut);
+            a.PositionCut->CopyFrom(*b.PositionCut);
+        }
+        a.PositionWidth = b.PositionWidth;
+        a.AngleWidth = b.AngleWidth;
+        a.MeanPositionSpread[0] = b.MeanPositionSpread[0];
+        a.MeanPositionSpread[1] = b.MeanPositionSpread[1];
+    }
+    block->MeanMomentumSpread[0] = prev->MeanMomentumSpread[0];
+    block->MeanMomentumSpread[1] = prev->MeanMomentumSpread[1];
+}
+
+// The set restricted to [lo, hi] of its argument on a fresh uniform grid;
+// the points outside are dropped (linear resampling).
+void RestrictArgument(DistributionSet &set, double lo, double hi)
+{
+    distribution2 &a = set.Column(set.argument);
+    const distribution2 grid(lo, hi, a.n);
+    for (int k = 0; k < set.count; ++k)
+        if (k != set.argument) set.columns[k]->ResampleOnto(grid, 2, false, false, true);
+    a.SetRange(lo, hi);
+    a.SetValuesToAbscissae();
+    set.Column(ColumnIntensity).ReplaceNegatives();
+    set.valid = 1;
+}
+
+// Multiplies value v by the factor; a value the factor pushes below 1e-12
+// from above stays at 1e-12.
+double Suppressed(double v, double factor)
+{
+    const double r = v * factor;
+    return r < 1e-12 && v >= 1e-12 ? 1e-12 : r;
+}
+
+// The per-plane coefficients of the block.
+struct PlaneOptics
+{
+    double f = 1, e = 0, h = 0, g = 0, N = NoDispersion; // the set's own transport
+    PlaneRow lab{1, 0, 0, 0};                            // the independent contributions
+};
+
+PlaneOptics OpticsOf(BLOCK *block, BLOCK *opt, int plane, Ccalc &fragment, double P0)
+{
+    PlaneOptics o;
+    const int row = 2 * plane;
+    if (block->IsOptical()) {
+        auto *optic = dynamic_cast<BLOCK_Optic *>(block);
+        const PlaneRow own = MapRow(optic->Maps.Own, row, plane);
+        o.f = own.own;
+        o.e = own.ownAngle;
+        o.h = own.other;
+        o.g = own.otherAngle;
+        o.lab = MapRow(optic->Maps.Laboratory, row, plane);
+        o.N =
+            optic->PositionPerMomentum(plane, fragment, P0, fragment.values[Ccalc::EnergyAfterTargetColumn]);
+        if (std::fabs(o.N) < NoDispersion) o.N = NoDispersion;
+    } else if (opt) {
+        // A matter block sits at the exit of the optics before it: the set is
+        // already carried there, the independent contributions take the same
+        // map as at that block.
+        o.lab = MapRow(opt->MatrixFeature()->Laboratory, row, plane);
+    }
+    return o;
+}
+
+// Fission and two-body kinematics: the slit also limits the angles of the
+// target's reaction-product map, through the cut initial angle carried back
+// by the angle magnification of the selecting block before. False when the
+// map keeps nothing.
+bool CutProductMapAngle(BLOCK *block, Ccalc &fragment, const distribution &angle, int plane)
+{
+    const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
+    if (mechanism < 2 || mechanism > 7 || fragment.GetBeamFlag() || !OptionsRecord->FisMomCutForAngDist)
+        return true;
+    auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
+    ReactionProductMap *map = target ? target->ProductMap.get() : nullptr;
+    if (!map || !map->HasMaps()) return true;
+    double magnification = 1;
+    BLOCK *selecting = BLOCK::FindSelectingBack(BLOCK::PrevEnabled(block));
+    if (selecting && selecting->MatrixFeature())
+        magnification = selecting->MatrixFeature()->Cumulative(2 * plane + 1, 2 * plane + 1);
+    if (std::fabs(magnification) <= 0.001) return true;
+    distribution cut(angle);
+    cut.ScaleX(1 / magnification, true);
+    return map->ApplyCut(2, plane, cut) > 0;
+}
+
+} // namespace
+
+void BLOCK::MeanSpreads(const DistributionSet &set)
+{
+    const distribution2 &I = set.Column(ColumnIntensity);
+    double S = 0, sums[6] = {0, 0, 0, 0, 0, 0};
+    const int columns[6] = {ColumnMomentumDown, ColumnMomentumUp, ColumnXDown,
+                            ColumnXUp,          ColumnYDown,      ColumnYUp};
+    for (int i = 0; i <= I.n; ++i) {
+        S += I.values[i];
+        for (int k = 0; k < 6; ++k) sums[k] += std::fabs(set.Column(columns[k]).values[i]) * I.values[i];
+    }
+    if (!(S > 0)) std::fill(sums, sums + 6, 0.0), S = 1;
+    MeanMomentumSpread[0] = sums[0] / S;
+    MeanMomentumSpread[1] = sums[1] / S;
+    ApertureX.MeanPositionSpread[0] = sums[2] / S;
+    ApertureX.MeanPositionSpread[1] = sums[3] / S;
+    ApertureY.MeanPositionSpread[0] = sums[4] / S;
+    ApertureY.MeanPositionSpread[1] = sums[5] / S;
+}
+
+void BLOCK::ScaleSpreads(DistributionSet &set, double s)
+{
+    for (int k : {ColumnMomentumDown, ColumnMomentumUp, ColumnXDown, ColumnXUp, ColumnYDown, ColumnYUp}) {
+        distribution2 &c = set.Column(k);
+        for (int i = 0; i <= c.n; ++i) c.values[i] *= s;
+        c.ResetStatistics();
+    }
+    const double s2 = s * s;
+    for (double *v : {&MeanMomentumSpread[0], &MeanMomentumSpread[1], &ApertureX.MeanPositionSpread[0],
+                      &ApertureX.MeanPositionSpread[1], &ApertureY.MeanPositionSpread[0],
+                      &ApertureY.MeanPositionSpread[1]})
+        *v *= s2;
+}
+
+bool BLOCK::CutContribution(int n, double w, distribution *const *contributions, const distribution &gate,
+                            distribution *carried, distribution *output, int k, double c, int plane)
+{
+    const distribution &own = *contributions[k];
+    auto unchanged = [&] {
+        if (output && output != &own) output->CopyFrom(own);
+        return false;
+    };
+    if (std::fabs(c) < 1e-8) return unchanged();
+    // The probability that the slit passes the fragment, as a function of
+    // contribution k: the gate folded with every other contribution.
+    std::vector<distribution *> inputs(contributions, contributions + n);
+    distribution g(gate);
+    inputs[k] = &g;
+    distribution G(0, 1, gate.n);
+    ConvolveSet(G, n, inputs.data(), 4, false, 0);
+    BlockDebugDump(G, "CUT gateI", this, plane);
+    G.ScaleX(-1, true);
+    BlockDebugDump(G, "CUT gate_convI", this, plane);
+    double a, b;
+    G.FlattenTop(w, a, b);
+    BlockDebugDump(G, "CUT gate_conv_rect", this, plane);
+    if (own.MinX() >= a && own.MaxX() <= b) return unchanged();
+    const double lo = std::max(G.MinX(), own.MinX()), hi = std::min(G.MaxX(), own.MaxX());
+    if (lo < hi) {
+        G.ResampleRange(lo, hi, 2, true);
+        BlockDebugDump(G, "CUT gate_conv-align", this, plane);
+        if (G.MaxValue() > 0) {
+            for (int i = 0; i <= G.n; ++i)
+                G.values[i] = std::max(0.0, G.values[i] * own.ValueAt(G.Abscissa(i), 3, true));
+            G.ResetStatistics();
+            G.MakeIncreasing();
+            G.NormalizeToMax(false);
+            BlockDebugDump(G, "mult", this, plane);
+        }
+    } else {
+        G.Clear();
+    }
+    if (!(G.MaxValue() > 0)) {
+        ApertureOf(this, plane).SlitFactor = 0;
+        return unchanged();
+    }
+    if (carried && std::fabs(c) > 1e-5) {
+        distribution back(G);
+        if (c != 1) back.ScaleX(1 / c, true);
+        back.MakeIncreasing();
+        carried->CopyFrom(back);
+        BlockDebugDump(back, "CUT result", this, plane);
+    }
+    if (output) output->CopyFrom(G);
+    return true;
+}
+
+double BLOCK::SpaceTransport(Ccalc &fragment)
+{
+    SlitCutFlag = 0;
+    BLOCK_Cible *target = CurrentTransportSetup().target;
+    BLOCK *prev = PrevEnabled(this);
+    if (!target) return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
+    DistributionSet &set = target->CurrentSet;
+    set.SetArgument(ColumnMomentum, false);
+    if (prev) TakeOverFrom(this, prev);
+    if (!TransportAlive) return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
+
+    BLOCK *opt = FindOpticalBack(this);
+    const double energy = fragment.values[Ccalc::EnergyAfterTargetColumn];
+    double P0 = GetMomentum(fragment, energy, false);
+    if (P0 < 1.0 && prev && prev->MomentumOut && prev->MomentumOut->Mean() > 1)
+        P0 = prev->MomentumOut->Mean();
+    PlaneReferenceMomentum[0] = PlaneReferenceMomentum[1] = P0;
+
+    const BlockCutShapes &shapes = CutShapesOf(this);
+    const bool fingerDrift = kind == Drift && driftType == BLOCK_Drift::Fingers && shapes.hasFingers;
+
+    for (int p = 0; p < 2; ++p) {
+        BlockAperture &A = ApertureOf(this, p);
+        EnsureDistributions(A);
+        if (!IsOptical() && !A.Slits.Use) continue;
+        TargetDistributionGroup &own = PlaneGroup(target, p), &other = PlaneGroup(target, 1 - p);
+        const PlaneOptics o = OpticsOf(this, opt, p, fragment, P0);
+
+        // Independent contributions in the block's coordinates.
+        distribution c0(*own.Members[0]), c1(*own.Members[1]), c2(*other.Members[0]), c3(*other.Members[1]);
+        c0.ScaleX(o.lab.own, true);
+        c1.ScaleX(o.lab.ownAngle, true);
+        c2.ScaleX(o.lab.other, true);
+        c3.ScaleX(o.lab.otherAngle, true);
+        BlockDebugDump(c0, "After_objectX", this, p);
+        BlockDebugDump(c2, "objectX_i", this, p);
+        BlockDebugDump(c1, "objectA", this, p);
+        BlockDebugDump(c3, "objectA_i", this, p);
+
+        // The set's points carried through the block's own map.
+        set.SetArgument(ColumnMomentum, false);
+        distribution2 &I = set.Column(ColumnIntensity);
+        const int count = I.n + 1;
+        const int pos = PositionColumn(p), ang = AngleColumn(p);
+        const int down = ColumnXDown + 2 * p, up = ColumnXUp + 2 * p;
+        std::vector<double> x(count), lower(count), upper(count), fitted(count);
+        for (int i = 0; i < count; ++i) {
+            const double P = set.Column(ColumnMomentum).values[i];
+            const double xi = set.Column(pos).values[i];
+            const double rest = o.e * set.Column(ang).values[i] +
+                                o.h * set.Column(PositionColumn(1 - p)).values[i] +
+                                o.g * set.Column(AngleColumn(1 - p)).values[i];
+            const double d = set.Column(down).values[i], u = set.Column(up).values[i];
+            const double Pd = set.Column(ColumnMomentumDown).values[i],
+                         Pu = set.Column(ColumnMomentumUp).values[i];
+            x[i] = (P - P0) * o.N + o.f * xi + rest;
+            lower[i] = x[i] - ((P - Pu - P0) * o.N + o.f * (xi - d) + rest);
+            upper[i] = ((P + Pd - P0) * o.N + o.f * (xi + u) + rest) - x[i];
+        }
+        I.FitCorrelation(x.data(), fitted.data(), false, FitMode(), KeepLevel());
+        std::copy(fitted.begin(), fitted.end(), set.Column(pos).values);
+        std::copy(lower.begin(), lower.end(), set.Column(down).values);
+        std::copy(upper.begin(), upper.end(), set.Column(up).values);
+        for (int k : {pos, down, up}) set.Column(k).ResetStatistics();
+        set.SetArgument(pos, true);
+        distribution thisP;
+        IntensityOf(set, thisP);
+        thisP.NormalizeToMax(false);
+        BlockDebugDump(thisP, "moment(X)", this, p);
+
+        // The points' own position spreads.
+        MeanSpreads(set);
+        double extra = 0;
+        if (auto *gfs = dynamic_cast<BLOCK_GFS *>(this); gfs && IsSelecting()) {
+            OPTICAL_MATRIX cumulative;
+            CumulativeMatrix(&cumulative);
+            if (std::fabs(cumulative(2 * p, 5)) >= 1.1e-10) extra = gfs->ChargeFluctuationWidth(p);
+        }
+        const double sLo = std::max(std::fabs(A.MeanPositionSpread[0]), 1e-5);
+        const double sHi = std::max(std::fabs(A.MeanPositionSpread[1]), 1e-5);
+        const double wLo = std::hypot(sLo, extra), wHi = std::hypot(sHi, extra);
+        distribution Psigma(0, 1, DistributionPointCount, "Psigma");
+        Psigma.SetAsymmetricGaussian(-4 * wLo, 4 * wHi, 0, wLo, wHi, false);
+
+        distribution *list[6] = {&c0, &c1, &c2, &c3, &Psigma, &thisP};
+        const bool keepPrevious = (prev && prev->IsMatter() && IsMatter()) || IsEmptyDrift(this);
+        if (!keepPrevious) ConvolveSet(*A.PositionUncut, 6, list, 4, false, 0);
+        BlockDebugDump(*A.PositionUncut, "RESULT mm", this, p);
+
+        if (A.Slits.Use) {
+            const double lo = A.Slits.MinusEdge, hi = A.Slits.PlusEdge;
+            const double w = std::fabs(A.Slits.Width());
+            const distribution &gate = shapes.gate[p];
+            BlockDebugDump(gate, "gate", this, p);
+            A.SlitFactor = A.PositionUncut->FractionBetween(lo, hi, false, false);
+            if (!(A.SlitFactor > 0)) {
+                A.SlitFactor = 0;
+                return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
+            }
+            distribution cut(gate);
+            cut.ResampleRange(std::max(gate.MinX(), A.PositionUncut->MinX()),
+                              std::min(gate.MaxX(), A.PositionUncut->MaxX()), 2, false);
+            for (int i = 0; i <= cut.n; ++i)
+                cut.values[i] *= A.PositionUncut->ValueAt(cut.Abscissa(i), 2, false);
+            cut.ResetStatistics();
+            cut.NormalizeToMax(false);
+            A.PositionCut->CopyFrom(cut);
+            BlockDebugDump(cut, "cutted mm", this, p);
+
+            // The cut fed back into the contributions it limits.
+            const distribution &mirrored = shapes.mirroredGate[p];
+            distribution *carried[5] = {own.Members[0], own.Members[1], other.Members[0], other.Members[1],
+                                        nullptr};
+            const double coefficient[5] = {o.lab.own, o.lab.ownAngle, o.lab.other, o.lab.otherAngle, 1};
+            bool spreadCut = false;
+            for (int k = 0; k < 5; ++k) {
+                if (CutContribution(6, w, list, mirrored, carried[k], list[k], k, coefficient[k], p)) {
+                    SlitCutFlag = 1;
+                    if (k == 4) spreadCut = true;
+                }
+            }
+            const double meanWidth = (wLo + wHi) / 2;
+            if (spreadCut && meanWidth > 1e-4) {
+                const double r = Psigma.Sigma() / meanWidth;
+                if (r < 0.99) ScaleSpreads(set, r);
+            }
+
+            // The dispersive part: points whose position the slit stops are dropped.
+            distribution g(mirrored);
+            distribution *withGate[6] = {&c0, &c1, &c2, &c3, &Psigma, &g};
+            distribution q(0, 1, DistributionPointCount);
+            ConvolveSet(q, 6, withGate, 4, false, 0);
+            q.ScaleX(-1, true);
+            double a, b;
+            q.FlattenTop(w, a, b);
+            if (thisP.MinX() < a || thisP.MaxX() > b) {
+                const double from = std::max(q.MinX(), thisP.MinX()), to = std::min(q.MaxX(), thisP.MaxX());
+                if (!(from < to)) {
+                    A.SlitFactor = 0;
+                    return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
+                }
+                RestrictArgument(set, from, to);
+                set.SetArgument(ColumnMomentum, false);
+                const distribution2 &P = set.Column(ColumnMomentum);
+                distribution2 &X = set.Column(pos);
+                const int m = P.n + 1;
+                const double relative = RelativeRange(P.values, m);
+                if (!(relative >= 1e-3 && ArrayDirection(X.values, m) != 0)) {
+                    std::vector<double> aligned(m);
+                    set.Column(ColumnIntensity)
+                        .FitCorrelation(X.values, aligned.data(), relative < 1e-3, FitMode(), KeepLevel());
+                    std::copy(aligned.begin(), aligned.end(), X.values);
+                    X.ResetStatistics();
+                    BlockDebugDump(X, "thisP-align", this, p);
+                }
+                set.EnergyFromMomentum(false);
+                SlitCutFlag = 1;
+            }
+
+        } else {
+            A.PositionCut->CopyFrom(*A.PositionUncut);
+        }
+
+        distribution *independent[4] = {&c0, &c1, &c2, &c3};
+        distribution width(0, 1, DistributionPointCount);
+        ConvolveSet(width, 4, independent, 4, false, 0);
+        A.PositionWidth = width.Sigma();
+
+        if (A.Slits.Use && !CutProductMapAngle(this, fragment, *own.Members[1], p)) {
+            A.SlitFactor = 0;
+            return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
+        }
+
+        if (p == 0 && fingerDrift && !A.Slits.Use) {
+            // Finger slits: the mask multiplies the position distribution and
+            // the set's intensity at the positions it covers.
+            const distribution &mask = shapes.fingers;
+            distribution &ou = *A.PositionUncut, &oc = *A.PositionCut;
+            oc.CopyFrom(ou);
+            distribution gate(ou);
+            for (int i = 0; i <= gate.n; ++i) gate.values[i] = 1;
+            const double mLo = mask.MinX(), mHi = mask.MaxX();
+            for (distribution *d : {&oc, &gate}) {
+                for (int i = 0; i <= d->n; ++i) {
+                    const double at = d->Abscissa(i);
+                    if (at >= mLo && at <= mHi)
+                        d->values[i] = Suppressed(d->values[i], mask.ValueAt(at, 2, true));
+                }
+                d->ResetStatistics();
+            }
+            const double total = ou.Integral(), kept = oc.Integral();
+            A.SlitFactor = kept > 0 && total > 0 ? kept / total : 0;
+            oc.NormalizeToMax(false);
+            distribution *withMask[6] = {&c0, &c1, &c2, &c3, &Psigma, &gate};
+            distribution chance(0, 1, DistributionPointCount);
+            ConvolveSet(chance, 6, withMask, 4, false, 0);
+            distribution2 &In = set.Column(ColumnIntensity);
+            const distribution2 &X = set.Column(pos);
+            for (int i = 0; i <= In.n; ++i) {
+                const double at = X.values[i];
+                if (at >= gate.MinX() && at <= gate.MaxX())
+                    In.values[i] = Suppressed(In.values[i], chance.ValueAt(at, 2, true));
+            }
+            In.ResetStatistics();
+            SlitCutFlag = 1;
+            return ObserveStep(TransportStep::SpaceTransport, this, fragment, Transmission(nullptr));
+        }
+    }
+    return ObserveStep(TransportStep::SpaceTransport, this, fragment, Transmission(nullptr));
+}
