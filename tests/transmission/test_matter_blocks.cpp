@@ -257,3 +257,22 @@ TEST_F(MatterBlockTest, AngularStragglingIsCappedAt15Milliradians)
     // A Gaussian of 15 mrad cut at two sigma: 15 sqrt(1 - 4 phi(2) / (2 Phi(2) - 1)) = 13.19 mrad.
     EXPECT_NEAR(currA.Sigma(), 13.19, 0.2);
 }
+
+TEST_F(MatterBlockTest, AFragmentStoppingForItsLowerHalfKeepsTheSurvivingFraction)
+{
+    // The points' energies are spread symmetrically about the energy whose
+    // range is the layer's thickness, with spreads small against that
+    // spread: about half of the fragment comes out.
+    BLOCK_M *si = Layer(14, 500);
+    Layout();
+    const Ccalc s = Ion(16, 26, 100);
+    const double Estop = s.EnergyFromRange(500, *si);
+    FillSet(s, Estop, 0.05, 0.01, [](double mom) { return mom / 100; });
+    TransportAlive = 1;
+    Ccalc f = s;
+    si->MatterTransport(f);
+    EXPECT_NEAR(si->UnstoppedFactor, 0.5, 0.05);
+    // The survivors' momenta lie above 0.
+    EXPECT_GT(si->MomentumOut->MaxValue(), 0);
+    EXPECT_GE(si->MomentumOut->MinX(), 0);
+}
