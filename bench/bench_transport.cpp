@@ -13,6 +13,7 @@
 // the figure is the walk itself: the per-set-up cache check, the per-block
 // bookkeeping and the result row.
 #include "core/gui_services.h"
+#include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "files/global_state.h"
 #include "files/globals.h"
@@ -21,23 +22,33 @@
 #include "optics/block_optic.h"
 #include "transmission/result_table.h"
 #include "transmission/transport.h"
+#include "transmission/tuning.h"
 
 #include "bench/default_chain.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
+
+// The range-table cache names its slots "slots", which Qt's headers define
+// as a keyword of their own.
+#undef slots
+#include "matter/stopping/energy_loss.h"
 
 namespace {
 
-// The nuclei of an all-nuclei run: Z 1..92, N from Z - 3 to 1.6 Z + 4.
-std::vector<Ccalc> AllNuclei()
+// The nuclei of an all-nuclei run: Z up to Zmax, N from Z - 3 to 1.6 Z + 4,
+// A up to Amax.
+std::vector<Ccalc> NucleiUpTo(int Zmax, int Amax)
 {
     std::vector<Ccalc> nuclei;
-    for (int Z = 1; Z <= 92; ++Z)
-        for (int N = std::max(0, Z - 3); N <= int(1.6 * Z) + 4; ++N) {
+    for (int Z = 1; Z <= Zmax; ++Z)
+        for (int N = std::max(0, Z - 3); N <= int(1.6 * Z) + 4 && Z + N <= Amax; ++N) {
             Ccalc f(Z, N);
             f.SetResultsToOne();
             f.values[Ccalc::TargetCrossSectionColumn] = 1e-3 * (Z + N);
@@ -69,7 +80,7 @@ void StoreDistinctRows()
 static void BM_TransportAllNucleiDefaultChain(benchmark::State &state)
 {
     DefaultSetUp setUp;
-    std::vector<Ccalc> nuclei = AllNuclei();
+    std::vector<Ccalc> nuclei = NucleiUpTo(92, 1000);
     for (auto _ : state) {
         double sum = 0;
         for (Ccalc &f : nuclei) sum += f.Transport(nullptr, nullptr, 0, true, false);
@@ -122,3 +133,166 @@ static void BM_ResultTableSort60000(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * ResultTableCapacity);
 }
 BENCHMARK(BM_ResultTableSort60000)->Unit(benchmark::kMillisecond);
+
+// ---- the engine's goal: an all-nuclei run on the tuned default chain ----
+//
+// Every nucleus of the chart up to the beam's Z and A is carried through the
+// default chain (target, stripper, two dipoles with a wedge between them,
+// seven detector layers) after the chain was tuned to the setting fragment,
+// without charge-state combinations. Cold: the range tables are thrown away
+// before each pass, so every (ion, material) table is built again; warm:
+// the tables of the previous pass are used. The counters give the range
+// tables in the cache after a pass, the time one table takes to build and
+// the shares of the main steps (from the step observer's time stamps: the
+// time since the previous step is given to the step that reports).
+namespace {
+
+struct TunedChain : DefaultSetUp
+{
+    TunedChain(int beamZ, int beamN, double energy, double targetMg, int settingZ, int settingN)
+    {
+        InitLevel = 2;
+        MassTables = new MassTableSet(1, 0, 2);
+        *Projectile = Cproj(beamZ, beamN, beamZ, energy, 1, 1);
+        *SettingFragment = Creglage(settingZ, settingN, -1);
+        SettingFragment->EnsureStages();
+        *CurrentFragment = *SettingFragment;
+        TargetBlock->material->SetThickness(targetMg, 1);
+        RecalcBlockOptics();
+        tuned = TuneSpectrometer();
+    }
+    ~TunedChain()
+    {
+        TransportStepObserver = nullptr;
+        delete MassTables;
+        MassTables = nullptr;
+        InitLevel = 0;
+    }
+    int tuned = 0;
+};
+
+int RangeTablesInCache()
+{
+    int n = 0;
+    if (RangeTableCache)
+        for (const RangeTableSlot &s : RangeTableCache->slots) n += s.referenceZ >= 0;
+    return n;
+}
+
+// Seconds per range table: the tables of 20 ions in beryllium built afresh.
+double RangeTableBuildSeconds()
+{
+    const Compound be(4, 1000, 1);
+    ReleaseRangeTableCache();
+    CreateRangeTableCache();
+    const auto start = std::chrono::steady_clock::now();
+    for (int Z = 1; Z <= 20; ++Z) Creglage(Z * 4, Z * 5, -1).BuildRangeTable(be);
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
+    return d.count() / 20;
+}
+
+// Time per step kind over one pass.
+struct StepClock
+{
+    std::map<TransportStep, double> seconds;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    void Install()
+    {
+        TransportStepObserver = [this](TransportStep s, BLOCK *, Ccalc &, double r) {
+            const auto now = std::chrono::steady_clock::now();
+            seconds[s] += std::chrono::duration<double>(now - last).count();
+            last = now;
+            return r;
+        };
+    }
+};
+
+// The counter of each step. The matter steps report the rebuild of the
+// block's momenta right after slowing the set's points, so the time before
+// that report is their per-point slowing; what they do after it (survival
+// slices, lateral straggling) goes to "share_matter".
+const char *StepName(TransportStep s)
+{
+    static const std::map<TransportStep, const char *> names = {
+        {TransportStep::TargetSpot, "share_spot"},
+        {TransportStep::ReactionInTarget, "share_reaction"},
+        {TransportStep::TargetMatter, "share_target"},
+        {TransportStep::StripperMatter, "share_stripper"},
+        {TransportStep::MatterTransport, "share_matter"},
+        {TransportStep::MatterAngularSpread, "share_straggling"},
+        {TransportStep::SpaceTransport, "share_space"},
+        {TransportStep::AngleTransport, "share_angle"},
+        {TransportStep::AngularAcceptance, "share_acceptance"},
+        {TransportStep::ExitMomentumRebuild, "share_matter_points"},
+        {TransportStep::EntranceMomentumRebuild, "share_matter_points"},
+    };
+    const auto it = names.find(s);
+    return it == names.end() ? "share_other" : it->second;
+}
+
+void AllNucleiRun(benchmark::State &state, int beamZ, int beamN, double energy, double targetMg, int settingZ,
+                  int settingN, bool cold)
+{
+    TunedChain chain(beamZ, beamN, energy, targetMg, settingZ, settingN);
+    if (chain.tuned != 1) {
+        state.SkipWithError("the chain could not be tuned");
+        return;
+    }
+    std::vector<Ccalc> nuclei = NucleiUpTo(beamZ, beamZ + beamN);
+    auto pass = [&nuclei] {
+        double sum = 0;
+        for (Ccalc &f : nuclei) sum += f.Transport(nullptr, nullptr, 0, true, false);
+        return sum;
+    };
+    pass(); // the per-set-up cache and, for the warm figure, the range tables
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            ReleaseRangeTableCache();
+            CreateRangeTableCache();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(pass());
+    }
+    state.counters["fragments"] = double(nuclei.size());
+    state.counters["range_tables"] = RangeTablesInCache();
+    StepClock clock;
+    clock.Install();
+    pass();
+    TransportStepObserver = nullptr;
+    double total = 0;
+    for (const auto &[s, t] : clock.seconds) total += t;
+    std::map<std::string, double> shares;
+    for (const auto &[s, t] : clock.seconds) shares[StepName(s)] += total > 0 ? t / total : 0;
+    for (const auto &[name, share] : shares) state.counters[name] = share;
+    if (cold) state.counters["table_build_ms"] = 1e3 * RangeTableBuildSeconds();
+}
+
+// One nucleus, 42S, through the default chain with the 48Ca beam, at N intervals.
+void OneNucleus(benchmark::State &state, int points)
+{
+    const int saved = DistributionPointCount;
+    TunedChain chain(20, 28, 140, 180, 16, 26);
+    SetDistributionPointCount(points);
+    Ccalc f(16, 26);
+    f.SetResultsToOne();
+    f.values[Ccalc::TargetCrossSectionColumn] = 1;
+    for (auto _ : state) benchmark::DoNotOptimize(f.Transport(nullptr, nullptr, 0, true, false));
+    SetDistributionPointCount(saved);
+}
+
+} // namespace
+
+// 238U at 345 MeV/u on 1 g/cm2 of beryllium tuned to 132Sn, and the default
+// 48Ca beam at 140 MeV/u on 180 mg/cm2 tuned to 42S; warm and cold.
+BENCHMARK_CAPTURE(AllNucleiRun, U238TunedTo132SnWarm, 92, 146, 345.0, 1000.0, 50, 82, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllNucleiRun, U238TunedTo132SnCold, 92, 146, 345.0, 1000.0, 50, 82, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllNucleiRun, Ca48TunedTo42SWarm, 20, 28, 140.0, 180.0, 16, 26, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllNucleiRun, Ca48TunedTo42SCold, 20, 28, 140.0, 180.0, 16, 26, true)
+    ->Unit(benchmark::kMillisecond);
+// 42S alone with 64 and with 32 intervals per distribution.
+BENCHMARK_CAPTURE(OneNucleus, S42N64, 64)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneNucleus, S42N32, 32)->Unit(benchmark::kMicrosecond);

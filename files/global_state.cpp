@@ -33,7 +33,9 @@
 #include "reactions/fission_barrier.h"
 #include "reactions/fusion.h"
 #include "transmission/isomer_list.h"
+#include "transmission/block_services.h"
 #include "transmission/result_table.h"
+#include "transmission/tuning.h"
 
 #include <QDir>
 #include <QFile>
@@ -269,6 +271,8 @@ void InitGlobalObjects()
     Projectile = new Cproj(20, 28, 20, 140.0, 1.0, 1);
     SettingFragment = new Creglage(16, 26, -1);
     CurrentFragment = new Creglage(16, 26, -1);
+    // The blocks' momentum query carries the setting fragment through target and stripper.
+    SettingMomentumService = SettingFragmentMomentumOf;
     if (TargetBlock && TargetBlock->material)
         FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
     CalculatorRangeMaterial = new Compound(14, 100, 0);
@@ -367,6 +371,7 @@ void ReleaseGlobalObjects()
     // Above 7: the secondary-reaction work is released here with its owner.
     if (InitLevel > 6) ReleaseReactionModels();
     if (InitLevel > 5) {
+        SettingMomentumService = nullptr;
         Free(Projectile);
         Free(SettingFragment);
         Free(CurrentFragment);

@@ -279,6 +279,10 @@ public:
     int GasTransport(Ccalc &fragment);
     // Widens the carried angles by the straggling in the block's matter.
     void MatterAngularSpread(Ccalc &fragment);
+    // Folds a lateral spread w (mm) into the carried position distributions
+    // of both planes, as seen through the optics before the block; nothing
+    // for a spread small against the beam's size.
+    void SmearPositions(double w);
     // Positions through the block's optics and its slits; raises SlitCutFlag
     // when the momentum content of the set changed. The block's transmission.
     double SpaceTransport(Ccalc &fragment);

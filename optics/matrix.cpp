@@ -476,3 +476,22 @@ void MATRIX::SetRotation(double degrees)
     Elements[0][2] = Elements[1][3] = s;
     Elements[2][0] = Elements[3][1] = -s;
 }
+
+void MATRIX::RotateTransverse(MATRIX &other, double degrees, int direction)
+{
+    if (NRows < 4 || other.NRows < 4 || NCols < 1 || other.NCols < 1) return;
+    const double a = degrees * 0.017453292519943;
+    const double c = std::cos(a), s = std::sin(a);
+    double **v = Elements, **o = other.Elements;
+    if (direction == 1) {
+        o[0][0] = c * v[0][0] + s * v[2][0];
+        o[2][0] = c * v[2][0] - s * v[0][0];
+        o[1][0] = c * v[1][0] + s * v[3][0];
+        o[3][0] = c * v[3][0] - s * v[1][0];
+    } else {
+        v[0][0] = c * o[0][0] - s * o[2][0];
+        v[2][0] = s * o[0][0] + c * o[2][0];
+        v[1][0] = c * o[1][0] - s * o[3][0];
+        v[3][0] = s * o[1][0] + c * o[3][0];
+    }
+}

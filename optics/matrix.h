@@ -47,6 +47,12 @@ public:
     // unchanged. 0, 90, -90 and 180 degrees are exact. The matrix becomes 6 x 6.
     void SetRotation(double degrees);
     void SetZero();
+    // Rotation of a phase-space vector (rows x, theta, y, phi; first column)
+    // about the beam axis by the angle (degrees). Direction 1 writes this
+    // vector turned by the angle into other; any other direction writes
+    // other turned back by the angle into this vector, so the two undo each
+    // other.
+    void RotateTransverse(MATRIX &other, double degrees, int direction);
 
     // Element-wise operations need an operand at least as large as this
     // matrix in both counts; a smaller one is refused: the result is an

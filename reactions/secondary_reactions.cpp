@@ -48,3 +48,36 @@ void ClearProductionLists()
     for (auto &list : ParentLists) list.clear();
     for (auto &list : ProductLists) list.clear();
 }
+
+bool P2calc::IsSameParent(const P2calc &other) const
+{
+    if (!Fragment.IsSameNucleus(other.Fragment) || Mechanism != other.Mechanism) return false;
+    for (int i = 0; i < Stage; ++i) {
+        const int a = i < Fragment.stageCount ? Fragment.stageCharges[i] : Fragment.q;
+        const int b = i < other.Fragment.stageCount ? other.Fragment.stageCharges[i] : other.Fragment.q;
+        if (a != b) return false;
+    }
+    return true;
+}
+
+P2calc *FindParentOf(std::vector<P2calc> &list, const P2calc &parent)
+{
+    for (P2calc &p : list)
+        if (p.IsSameParent(parent)) return &p;
+    return nullptr;
+}
+
+double SumProductCS(const std::vector<P2calc> &list, bool all)
+{
+    double s = 0;
+    for (const P2calc &p : list)
+        if (all || p.Products > 0) s += p.Rate;
+    return s;
+}
+
+ProductionProductsFunction ProductionProductsService = nullptr;
+
+int MakeProductionProducts(P2calc &parent, int k)
+{
+    return ProductionProductsService ? ProductionProductsService(parent, k) : 0;
+}

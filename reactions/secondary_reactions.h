@@ -9,6 +9,8 @@
 // empty; both can be filled by hand.
 #pragma once
 
+#include "core/distributions/distribution.h"
+#include "core/distributions/distribution_set.h"
 #include "core/nuclei/element.h"
 
 #include <unordered_map>
@@ -42,22 +44,48 @@ extern SecondaryReactionCache SecondaryReactionCaches[2];
 extern int SecondaryCacheSelector;
 SecondaryReactionCache &CurrentSecondaryReactionCache();
 
-// A fragment that reached a production block: the fragment with its stage
-// charges, the mechanism that made it and the stage index at the block.
+// The distributions a production record carries, by slot: 0 and 1 the X
+// and Y angles (mrad), 2 and 3 the X and Y positions (mm), 4 the energy
+// (MeV/u); with the dispersion method a whole correlated set as well.
+constexpr int ProductionSlotCount = 5;
+enum ProductionSlot { SlotAngleX = 0, SlotAngleY, SlotPositionX, SlotPositionY, SlotEnergy };
+
+// A fragment that reached a production block (a primary there): the
+// fragment with its stage charges, the mechanism that made it, the stage
+// index at the block, its estimated rate there (pps), its mean energies and
+// spreads at the block's entrance and exit (MeV/u), the block's position
+// widths (mm), the energy behind the target and its deviation from its row,
+// its distributions at the block and the number of products made from it.
 struct P2calc
 {
     Creglage Fragment{1, -1, -1};
     int Mechanism = 0;
     int Stage = 0;
+    double Rate = 0;
+    double Energy = 0, EnergySpread = 0;
+    double ExitEnergy = 0, ExitSpread = 0;
+    double XSpread = 0, YSpread = 0;
+    double TargetExitEnergy = 0, TargetExitDeviation = 0;
+    int Products = 0;
+    std::vector<distribution> Slots = std::vector<distribution>(ProductionSlotCount);
+    DistributionSet Set = DistributionSet();
+
+    // Same nucleus and mechanism, and the same charges in the first Stage stages.
+    bool IsSameParent(const P2calc &other) const;
 };
 
-// A product of a production block: the nucleus, its cross section (mb) or
-// yield, and its production energy (MeV/u).
+// A product of a production block: the nucleus, its cross section (mb), its
+// production energy (MeV/u), its yield (particles per second), the position
+// widths (mm) of its best parent and its distributions.
 struct D2calc
 {
     Celement Nucleus;
     double CrossSection = 0;
     double Energy = 0;
+    double Yield = 0;
+    double XSpread = 0, YSpread = 0;
+    std::vector<distribution> Slots = std::vector<distribution>(ProductionSlotCount);
+    DistributionSet Set = DistributionSet();
 };
 
 constexpr int ProductionBlockCount = 3;
@@ -67,5 +95,16 @@ extern std::vector<D2calc> ProductLists[ProductionBlockCount];
 
 // The product entry of the nucleus (same Z and A) in a products list, or null.
 const D2calc *FindProductOf(const std::vector<D2calc> &list, const Celement &nucleus);
+// The stored primary equal to the parent (the stored record's stage count
+// decides), or null.
+P2calc *FindParentOf(std::vector<P2calc> &list, const P2calc &parent);
+// Sum of the primaries' rates; with all false only those that made products.
+double SumProductCS(const std::vector<P2calc> &list, bool all);
+// Makes the products of a primary in production block k into its products
+// list; returns their number. Until the reaction code that makes them is
+// installed, nothing is made (0).
+using ProductionProductsFunction = int (*)(P2calc &parent, int k);
+extern ProductionProductsFunction ProductionProductsService;
+int MakeProductionProducts(P2calc &parent, int k);
 // Empties the primaries and products lists of the three production blocks.
 void ClearProductionLists();

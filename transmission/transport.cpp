@@ -341,10 +341,17 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
 
     if (mechanism >= 9 && mechanism <= 11) {
         // 4. Products of a production block start in that block.
+        // Without the production block nothing is produced.
         BLOCK *block = NthReactionMaterial(mechanism - 9);
-        const D2calc *product = FindProductOf(ProductLists[mechanism - 9], *this);
-        if (!block || !product || !StartInProductionBlock(*this, block)) return -777;
-        start = block;
+        if (!block) {
+            zeroFrom = target;
+        } else {
+            const D2calc *product = FindProductOf(ProductLists[mechanism - 9], *this);
+            if (!product || !StartInProductionBlock(*this, block)) return -777;
+            start = block;
+            walk.stage = CountSelectingBlocksBefore(block);
+            q = walk.StageCharge(walk.stage);
+        }
     } else {
         // 5. Beam spot; 6. reaction; 7., 8. target matter.
         PrepareTargetSpot(*this);

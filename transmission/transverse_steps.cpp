@@ -99,6 +99,8 @@ TargetDistributionGroup &PlaneGroup(BLOCK_Cible *target, int plane)
     return plane == 0 ? target->GroupX : target->GroupY;
 }
 
+TransportStepObserverFunction TransportStepObserver;
+
 double ObserveStep(TransportStep step, BLOCK *block, Ccalc &fragment, double result)
 {
     return TransportStepObserver ? TransportStepObserver(step, block, fragment, result) : result;

@@ -12,3 +12,41 @@ class Creglage;
 // unchanged; E < 0 starts from the stripper's momentum for the ion and slows
 // it in the matter between the stripper and B.
 double IonEnergyAtBlock(const Creglage &ion, BLOCK *B, double E);
+
+// Momentum (MeV/c) of the setting fragment behind target and stripper,
+// computed by carrying it through both (the mean or the peak of the
+// stripper's exit momenta by the option BrhoMaxMean; for fission-type
+// reactions the energy statistic of BrhoMaxMeanLeftRight). 0 when it does
+// not come out; a code of -777 and below when its production fails. The
+// working row is left holding the setting fragment.
+double SettingFragmentMomentum();
+// The same for the ion copied into the setting fragment: what the blocks'
+// own momentum query calls (installed as SettingMomentumService).
+double SettingFragmentMomentumOf(const Creglage &ion);
+
+// Tunes every optical block behind the stripper to the setting fragment,
+// carrying its momentum through the matter on the way, up to and including
+// the first Faraday cup. 1 done; -1 no beam or no setting fragment; -2 the
+// fragment does not come out of target and stripper (the first selecting
+// block is set to rigidity 0); -777 and below as SettingFragmentMomentum.
+int TuneSpectrometer();
+// The optical block B tuned from the nearest selecting block before it (else
+// the stripper), through the matter in between (B's own gas included);
+// returns B's rigidity (Tm). An RF separator is switched off.
+double SetBrhoFromUpstream(BLOCK *B);
+// The optical block B tuned from the first selecting block behind it, the
+// matter in between taken back; 0 and B unchanged without one.
+double SetBrhoFromDownstream(BLOCK *B);
+// Every selecting block behind B tuned from upstream in turn; the rigidity
+// of the last one (0 when none).
+double SetBrhoDownstreamOf(BLOCK *B);
+// Retunes the dispersive block B so that the setting fragment's position
+// distribution at B is centred between the slits that follow it (0 mm when
+// none is on); blocks without dispersion are left alone. Always 1.
+int CentreFragmentInSlits(BLOCK *B);
+// From the first selecting block's rigidity and the beam's charge q: the
+// beam energy (MeV/u) in front of the target that reaches it, and the target
+// thickness (mg/cm2 along the path) that fits the beam energy (-1 when the
+// rigidity needs more than the beam energy).
+double BeamEnergyFromFirstBrho(int q);
+double TargetThicknessFromFirstBrho(int q);

@@ -45,6 +45,17 @@ Geometry Measure(const double *x, int n)
     g.monotone = g.direction > 0 ? up : down;
     return g;
 }
+
+// While a distribution is sampled at many abscissae (ResampleOnto), its
+// geometry is measured once and handed to every lookup; the distribution is
+// not changed meanwhile.
+thread_local const distribution2 *MeasuredSource = nullptr;
+thread_local Geometry MeasuredGeometry{0, 0, 1, true};
+
+Geometry GeometryOf(const distribution2 &d)
+{
+    return &d == MeasuredSource ? MeasuredGeometry : Measure(d.x, d.n);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -498,8 +509,12 @@ void distribution2::ResampleOnto(const distribution2 &target, int mode, bool log
                                  bool extrapolate)
 {
     distribution2 copy(target);
+    // A spline lookup may sort the points first: its geometry is measured each time.
+    MeasuredGeometry = Measure(x, n);
+    MeasuredSource = mode == 4 ? nullptr : this;
     for (int i = 0; i <= copy.n; ++i)
         copy.values[i] = Sample(*this, copy.x[i], mode, log, clamp, extrapolate);
+    MeasuredSource = nullptr;
     copy.SetName(name);
     copy.SetUnit(unit);
     copy.ResetStatistics();
@@ -525,7 +540,7 @@ void distribution2::ResampleRange(double a, double b, int mode, bool log, bool c
 bool distribution2::Bracket(double at, int &i, bool &exact, double &nodeValue) const
 {
     exact = false;
-    const Geometry geometry = Measure(x, n);
+    const Geometry geometry = GeometryOf(*this);
     if (at < geometry.minX || at > geometry.maxX) return false;
     const int dir = geometry.direction;
     if (dir == 0) return false;
@@ -688,7 +703,8 @@ double distribution2::ValueAt(double at, int mode, bool log, bool clamp) const
 
 double distribution2::ValueExtrapolated(double at, int mode, bool log, bool clamp) const
 {
-    const double minX = MinX(), maxX = MaxX();
+    const Geometry geometry = GeometryOf(*this);
+    const double minX = geometry.minX, maxX = geometry.maxX;
     const int mid = n / 2;
     if (at < minX) return InterpolateLinear(minX, values[MinXIndex()], x[mid], values[mid], at);
     if (at > maxX) return InterpolateLinear(maxX, values[MaxXIndex()], x[mid], values[mid], at);

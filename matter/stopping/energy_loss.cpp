@@ -72,8 +72,9 @@ double MassScale(const Celement &ion, const RangeTableSlot &slot)
 // three-point through j-2, j-1, j elsewhere.
 double InterpolateColumn(const double *column, double E)
 {
-    int j = 1;
-    while (j < LastPoint && E > RangeEnergyGrid[j]) ++j;
+    // The first grid point j >= 1 not below E (the last point at most); the
+    // grid rises, so by bisection.
+    const int j = int(std::lower_bound(RangeEnergyGrid + 1, RangeEnergyGrid + LastPoint, E) - RangeEnergyGrid);
     if (j == 1) return InterpolateLinear(RangeEnergyGrid[0], column[0], RangeEnergyGrid[1], column[1], E);
     return InterpolateQuadratic(RangeEnergyGrid[j - 2], column[j - 2], RangeEnergyGrid[j - 1], column[j - 1],
                                 RangeEnergyGrid[j], column[j], E);
@@ -94,9 +95,10 @@ double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start)
         const double k = PowerLawExponent(R);
         return std::pow(r / (R[LastPoint] / std::pow(RangeEnergyGrid[LastPoint], k)), 1.0 / k);
     }
-    int n = std::max(start + 1, 1);
-    while (n < LastPoint && r > R[n]) ++n;
-    n = std::min(n, LastPoint);
+    // The first point n > start not below r (the last point at most); the
+    // cumulative range rises, so by bisection.
+    const int from = std::min(std::max(start + 1, 1), LastPoint);
+    const int n = int(std::lower_bound(R + from, R + LastPoint, r) - R);
     start = n;
     if (n == 1) return InterpolateLinear(R[0], RangeEnergyGrid[0], R[1], RangeEnergyGrid[1], r);
     return InterpolateQuadratic(R[n - 2], RangeEnergyGrid[n - 2], R[n - 1], RangeEnergyGrid[n - 1], R[n],

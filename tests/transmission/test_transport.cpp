@@ -11,6 +11,7 @@
 #include "optics/block_dipole.h"
 #include "optics/block_gfs.h"
 #include "optics/block_optic.h"
+#include "transmission/tuning.h"
 #include "tests/core/nucleardata/ame2016_masses.h"
 
 #include "tests/transmission/transport_fixture.h"
@@ -96,8 +97,9 @@ TEST_F(TransportWalkTest, EveryBlockKindCallsItsStepsInChainOrder)
 
     const std::vector<S> matter = {S::SpaceTransport, S::MatterTransport, S::MatterAngularSpread};
     const std::vector<S> optical = {S::AngularAcceptance, S::SpaceTransport, S::AngleTransport};
-    const std::vector<S> gas = {S::AngularAcceptance, S::GasTransport, S::MatterAngularSpread,
-                                S::SpaceTransport, S::AngleTransport};
+    // The gas rebuilds the separator's entering momenta from the set it slowed.
+    const std::vector<S> gas = {S::AngularAcceptance, S::EntranceMomentumRebuild, S::GasTransport,
+                                S::MatterAngularSpread, S::SpaceTransport, S::AngleTransport};
     const std::vector<std::pair<BLOCK *, std::vector<S>>> expected = {
         {TargetBlock, {S::TargetSpot, S::ReactionInTarget, S::TargetMatter}},
         {StripperBlock, {S::StripperMatter, S::MatterAngularSpread}},
@@ -125,7 +127,9 @@ TEST_F(TransportWalkTest, EveryBlockKindCallsItsStepsInChainOrder)
     // The Faraday cup ends the walk: the block behind it keeps its value.
     EXPECT_EQ(Col(f, behind, 0), 0.5);
     EXPECT_EQ(Col(f, cup, 0), 1);
-    EXPECT_EQ(f.values[Ccalc::TotalTransmissionColumn], 1);
+    // Only the separator's gas takes its share (reactions in the helium).
+    EXPECT_LT(Col(f, gfs, 0), 1);
+    EXPECT_NEAR(f.values[Ccalc::TotalTransmissionColumn], Col(f, gfs, 0), 1e-12);
 }
 
 TEST_F(TransportWalkTest, ABlockThatLeavesNoContentZeroesTheBlocksBehindIt)
@@ -422,22 +426,30 @@ TEST_F(TransportRateTest, ProductsOfAProductionBlockStartThere)
     OptionsRecord->Reaction = 9;
     Ccalc f = Fragment(16, 26, 10);
     EXPECT_EQ(Run(f), -777); // no product entry
-    ProductLists[0].push_back(D2calc{Celement(16, 26), 10, 100});
+    // The product's yield is its rate at the block.
+    D2calc product{Celement(16, 26), 10, 100};
+    product.Yield = 1e4;
+    product.Slots[SlotEnergy].SetGaussian(-5, 5, 100, 1);
+    ProductLists[0].push_back(product);
     Record();
     Ccalc g = Fragment(16, 26, 10);
-    EXPECT_EQ(Run(g), 1);
-    EXPECT_EQ(StepsAt(m), std::vector<S>{S::ProductionStart});
+    // The target's unreacted factor carries the yield: total transmission yield / (sigma n I).
+    EXPECT_NEAR(Run(g), 1e4 / (10 * m->AtomsPerMillibarn() * Projectile->intensity[2]), 1e-12);
+    EXPECT_EQ(StepsAt(m), (std::vector<S>{S::ExitMomentumRebuild, S::ProductionStart}));
     EXPECT_FALSE(StepsAt(after).empty());
     EXPECT_TRUE(StepsAt(dipole).empty());
-    EXPECT_NEAR(g.values[Ccalc::RateColumn], 10 * m->AtomsPerMillibarn() * Projectile->intensity[2], 1e-6);
+    EXPECT_NEAR(g.values[Ccalc::RateColumn], 1e4, 1e-6);
 
-    // A fragment of the target passing the production block is recorded there.
+    // A fragment of the target passing the production block is recorded
+    // there; the dipole before it is tuned to the fragment.
     OptionsRecord->Reaction = 0;
+    ASSERT_EQ(TuneSpectrometer(), 1);
     calls.clear();
     Ccalc h = Fragment(16, 26, 10);
     Run(h);
-    const std::vector<S> production = {S::SpaceTransport, S::ProductionEntrance,  S::MatterTransport,
-                                       S::ProductionExit, S::MatterAngularSpread, S::ProductionPrimary};
+    const std::vector<S> production = {S::SpaceTransport,      S::ProductionEntrance,  S::ExitMomentumRebuild,
+                                       S::MatterTransport,     S::ProductionExit,      S::MatterAngularSpread,
+                                       S::ProductionPrimary};
     EXPECT_EQ(StepsAt(m), production);
 }
 

@@ -1,10 +1,19 @@
-// The energy with which an ion reaches a block.
+// The energy with which an ion reaches a block, and the tuning of the
+// spectrometer to the setting fragment.
 #include "core/nuclei/kinematics.h"
+#include "matter/stopping/energy_loss.h"
 #include "optics/block_dipole.h"
+#include "optics/block_gfs.h"
 #include "optics/block_matter.h"
 #include "transmission/tuning.h"
 
 #include "tests/support/chain_fixture.h"
+#include "tests/transmission/ame_masses.h"
+#include "tests/transmission/transport_fixture.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,4 +64,207 @@ TEST_F(IonEnergyAtBlockTest, FromTheDipoleBeforeThroughTheMatterBetween)
     EXPECT_NEAR(IonEnergyAtBlock(ion, m1, -1), 100, 1e-9);
     // A block before the stripper collects nothing.
     EXPECT_NEAR(IonEnergyAtBlock(ion, TargetBlock, -1), 100, 1e-9);
+}
+
+namespace {
+
+// The chain tuned to the setting fragment 42S (fully stripped) made by the
+// 48Ca beam; the stripper's exit momenta are set by the test through the
+// step observer (a Gaussian of mean p0), and the matter in the chain loses
+// 0.01 MeV/u per mg/cm2.
+class TuningTest : public TransportTest
+{
+protected:
+    double p0 = 0;
+    std::vector<TransportStep> steps;
+    std::unique_ptr<AmeMasses> masses;
+    void SetUp() override
+    {
+        TransportTest::SetUp();
+        masses = std::make_unique<AmeMasses>();
+        EnergyAfterService = LinearLoss;
+        p0 = SettingFragment->MomentumFromEnergy(120, 0);
+        TransportStepObserver = [this](TransportStep s, BLOCK *b, Ccalc &, double r) {
+            steps.push_back(s);
+            if (s == TransportStep::StripperMatter)
+                b->MomentumOut->SetGaussian(-0.03 * p0, 0.03 * p0, p0, p0 * 0.005);
+            return r;
+        };
+    }
+    void TearDown() override
+    {
+        masses.reset();
+        TransportTest::TearDown();
+    }
+    // The stripper's mean exit momentum, as the tuning takes it.
+    static double Exit() { return StripperBlock->MomentumOut->Mean(); }
+    static BLOCK_D *Dipole(const char *name)
+    {
+        return static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, name, nullptr));
+    }
+    static BLOCK *Layer(double mgPerCm2)
+    {
+        auto *m = static_cast<BLOCK_Compound *>(MakeBlock(BLOCK::Material, nullptr, nullptr));
+        m->SetThickness(mgPerCm2, 3);
+        return m;
+    }
+    // p carried through t mg/cm2 with the stand-in loss.
+    static double Through(double p, double t)
+    {
+        const Creglage &ion = *SettingFragment;
+        return ion.MomentumFromEnergy(ion.EnergyFromMomentum(p, 0) - 0.01 * t, 0);
+    }
+    // Rigidity (T m) of momentum p (MeV/c) at charge 16. The program's
+    // constants (3.107129578 T m per u and 931.494061 MeV per u) agree with
+    // c = 299.792458 MeV/(T m) to 5e-8, hence the tolerance Near.
+    static double Brho(double p, double q = 16) { return p / (299.792458 * q); }
+    static void Near(double value, double expected)
+    {
+        EXPECT_NEAR(value, expected, 1e-7 * std::fabs(expected));
+    }
+};
+
+} // namespace
+
+TEST_F(TuningTest, EveryOpticalBlockGetsTheMomentumCarriedThroughTheMatterBeforeIt)
+{
+    BLOCK_D *d1 = Dipole("D1");
+    Layer(300);
+    BLOCK *q = MakeBlock(BLOCK::Drift, "Q", nullptr);
+    Layer(200);
+    BLOCK_D *d2 = Dipole("D2");
+    MakeBlock(BLOCK::FaradayCup, "FC", nullptr);
+    BLOCK_D *d3 = Dipole("D3");
+    d3->SetBrho(7);
+    Layout();
+    EXPECT_EQ(TuneSpectrometer(), 1);
+    const double p = Exit();
+    EXPECT_NEAR(p, p0, 1e-3 * p0);
+    Near(d1->GetBrho(), Brho(p));
+    const double p1 = Through(p, 300);
+    EXPECT_NEAR(static_cast<BLOCK_Optic *>(q)->SettingMomentum(), p1, 1e-6);
+    Near(d2->GetBrho(), Brho(Through(p1, 200)));
+    // The Faraday cup ends the tuning: the block behind it keeps its setting.
+    EXPECT_EQ(d3->GetBrho(), 7);
+}
+
+TEST_F(TuningTest, TheUnreactedBeamAlwaysTakesTheNarrowPath)
+{
+    BLOCK_D *d1 = Dipole("D1");
+    Layout();
+    delete SettingFragment;
+    SettingFragment = new Creglage(20, 28, 20);
+    p0 = SettingFragment->MomentumFromEnergy(130, 0);
+    OptionsRecord->Reaction = 3; // a fission-type mechanism
+    OptionsRecord->BrhoMaxMean = 1;
+    OptionsRecord->BrhoMaxMeanLeftRight = 3; // the wide path would take the upper half
+    EXPECT_EQ(TuneSpectrometer(), 1);
+    Near(d1->GetBrho(), Brho(Exit(), 20));
+    for (TransportStep s : steps) EXPECT_NE(s, TransportStep::ReactionInTarget);
+}
+
+TEST_F(TuningTest, NoBeamOrNoFragmentOutOfTheStripper)
+{
+    BLOCK_D *d1 = Dipole("D1");
+    d1->SetBrho(3);
+    Layout();
+    p0 = 0;
+    TransportStepObserver = [](TransportStep s, BLOCK *b, Ccalc &, double r) {
+        if (s == TransportStep::StripperMatter) b->MomentumOut->Clear();
+        return r;
+    };
+    EXPECT_EQ(TuneSpectrometer(), -2);
+    EXPECT_EQ(d1->GetBrho(), 0);
+    Projectile->energy = 0;
+    EXPECT_EQ(TuneSpectrometer(), -1);
+}
+
+TEST_F(TuningTest, FromTheNeighbours)
+{
+    // D1 | M(100) | G(gas filled) | D2 | RF
+    BLOCK_D *d1 = Dipole("D1");
+    d1->SetBrho(2);
+    Layer(100);
+    auto *gfs = static_cast<BLOCK_GFS *>(MakeBlock(BLOCK::GasFilledSeparator, "G", nullptr));
+    gfs->Gas().SetThickness(50, 3);
+    BLOCK_D *d2 = Dipole("D2");
+    d2->SetBrho(1.5);
+    auto *rf = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::RfSeparator, "RF", nullptr));
+    Layout();
+    const double pD1 = d1->SettingMomentum();
+
+    // Upstream into the gas-filled separator: its own gas counts.
+    const double expected = Through(Through(pD1, 100), 50);
+    gfs->TuneToMomentum(expected);
+    const double reference = gfs->GetBrho();
+    gfs->SetBrho(0.5);
+    EXPECT_NEAR(SetBrhoFromUpstream(gfs), reference, 1e-9);
+
+    // Downstream from it: its gas and the layer are added back.
+    d1->SetBrho(1.9);
+    const double pG = gfs->SettingMomentum();
+    Near(SetBrhoFromDownstream(d1), Brho(Through(Through(pG, -50), -100)));
+
+    // No selecting block behind: 0, nothing changed.
+    rf->enabled = false;
+    EXPECT_EQ(SetBrhoFromDownstream(d2), 0);
+    EXPECT_EQ(d2->GetBrho(), 1.5);
+    rf->enabled = true;
+    // An RF separator is switched off.
+    SetBrhoFromUpstream(rf);
+    EXPECT_EQ(rf->GetBrho(), 0);
+}
+
+TEST_F(TuningTest, CentringTheFragmentBetweenTheSlits)
+{
+    BLOCK_D *d1 = Dipole("D1");
+    BLOCK *drift = MakeBlock(BLOCK::Drift, "Q", nullptr);
+    Layout();
+    const double D = 2.5; // (x|delta), mm per per cent
+    d1->SetBrho(2);
+    d1->Maps.Own(0, 5) = D;
+    *WorkingRow = Ccalc(16, 26);
+    WorkingRow->EnsureResults();
+    WorkingRow->values[Ccalc::EnergyAfterTargetColumn] = 120;
+    d1->ApertureX.PositionUncut->SetGaussian(-10, 10, 1, 1); // centred on +1 mm
+    for (BLOCK *b : {static_cast<BLOCK *>(d1), drift}) b->ApertureX.Slits.Use = b->ApertureY.Slits.Use = 0;
+
+    // No slit on behind: centred on 0 mm.
+    double delta = (0 - 1) / D;
+    EXPECT_EQ(CentreFragmentInSlits(d1), 1);
+    EXPECT_NEAR(d1->GetBrho(), 2 * (1 - delta / 100), 1e-9);
+
+    // A slit pair centred at +3 mm on the drift behind.
+    drift->ApertureX.Slits.SetEdges(-2, 8, 0, 0);
+    drift->ApertureX.Slits.Use = 1;
+    d1->SetBrho(2);
+    d1->Maps.Own(0, 5) = D;
+    delta = (3 - 1) / D;
+    CentreFragmentInSlits(d1);
+    EXPECT_NEAR(d1->GetBrho(), 2 * (1 - delta / 100), 1e-9);
+
+    // Without dispersion (both below 1e-4) nothing changes.
+    d1->SetBrho(2);
+    d1->Maps.Own(0, 5) = 9e-5;
+    d1->Maps.Own(2, 5) = -9e-5;
+    EXPECT_EQ(CentreFragmentInSlits(d1), 1);
+    EXPECT_EQ(d1->GetBrho(), 2);
+}
+
+TEST_F(TuningTest, BeamEnergyAndTargetThicknessFromTheFirstRigidity)
+{
+    EnergyAfterService = IonEnergyAfter; // the range tables
+    BLOCK_D *d1 = Dipole("D1");
+    Layout();
+    const Creglage beam(20, 28, 20);
+    const double t = Target()->Thickness(3);
+    const double after = beam.EnergyAfter(140, *Target(), t);
+    *SettingFragment = beam;
+    d1->TuneToMomentum(beam.MomentumFromEnergy(after, 0));
+    EXPECT_NEAR(BeamEnergyFromFirstBrho(20), 140, 0.14);
+    EXPECT_NEAR(TargetThicknessFromFirstBrho(20), t, 0.01 * t);
+    // Tuned for charge 19: charge 20 would need more than the beam energy.
+    SettingFragment->SetAllCharges(19);
+    d1->TuneToMomentum(beam.MomentumFromEnergy(after, 0));
+    EXPECT_EQ(TargetThicknessFromFirstBrho(20), -1);
 }

@@ -1,0 +1,278 @@
+// Matter blocks behind the stripper: every point of the fragment's carried
+// set is slowed through the thickness at its own position, its energy
+// spreads widened, and the block's survival factors and angular straggling
+// applied. The sets are built by hand.
+#include "core/distributions/distribution_set.h"
+#include "matter/stopping/energy_loss.h"
+#include "optics/block_gfs.h"
+#include "optics/block_wedge.h"
+#include "reactions/fusion.h"
+
+#include "tests/transmission/ame_masses.h"
+#include "tests/transmission/transport_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+class MatterBlockTest : public TransportTest
+{
+protected:
+    std::unique_ptr<AmeMasses> masses;
+    void SetUp() override
+    {
+        TransportTest::SetUp();
+        masses = std::make_unique<AmeMasses>();
+        OptionsRecord->EnergyLoss = 4; // the ATIMA 1.4 stopping powers
+        OptionsRecord->EnerStrag_shape = 0;
+        ReleaseRangeTableCache();
+        CreateRangeTableCache();
+    }
+    void TearDown() override
+    {
+        ReleaseRangeTableCache();
+        masses.reset();
+        TransportTest::TearDown();
+    }
+
+    // The carried set of the ion: energies E0 + step (i - n/2) MeV/u, lower
+    // and upper energy spreads d, positions X = x(p) and Y = X / 10, a
+    // Gaussian intensity; X is the argument.
+    static void FillSet(const Ccalc &ion, double E0, double step, double d,
+                        const std::function<double(double)> &x)
+    {
+        DistributionSet &s = Target()->CurrentSet;
+        delete s.nucleus;
+        s.nucleus = new Celement(ion);
+        s.SetArgument(ColumnMomentum, false);
+        distribution2 &P = s.Column(ColumnMomentum);
+        const int n = P.n;
+        for (int i = 0; i <= n; ++i) P.SetX(i, ion.MomentumFromEnergy(E0 + step * (i - n / 2), 0));
+        s.SyncGrids();
+        for (int i = 0; i <= n; ++i) {
+            const double E = E0 + step * (i - n / 2);
+            const double u = double(i - n / 2) / (n / 4);
+            s.Column(ColumnIntensity).values[i] = std::exp(-0.5 * u * u);
+            s.Column(ColumnEnergy).values[i] = E;
+            s.Column(ColumnEnergyDown).values[i] = d;
+            s.Column(ColumnEnergyUp).values[i] = d;
+            s.Column(ColumnX).values[i] = x(P.x[i]);
+            s.Column(ColumnY).values[i] = x(P.x[i]) / 10;
+        }
+        s.MomentumFromEnergy(false);
+        s.SetArgument(ColumnX, true);
+    }
+    static Ccalc Ion(int Z, int N, double E)
+    {
+        Ccalc f(Z, N);
+        f.SetResultsToOne();
+        f.values[Ccalc::EnergyAfterTargetColumn] = E;
+        return f;
+    }
+    static BLOCK_M *Layer(int Z, double mgPerCm2)
+    {
+        auto *m = static_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, nullptr, nullptr));
+        m->SetIngredientZ(0, Z, true);
+        m->ComputeDensity();
+        m->SetThickness(mgPerCm2, 3);
+        m->SetThicknessError(0, true);
+        return m;
+    }
+    static const DistributionSet &Set() { return Target()->CurrentSet; }
+    static double At(int column, double x) { return Set().Column(column).Interpolate(x, 2, false, false); }
+};
+
+// Log-log quadratic interpolation through three (x, y) pairs.
+double LogLog(const double x[3], const double y[3], double at)
+{
+    const double lx = std::log(at);
+    double s = 0;
+    for (int i = 0; i < 3; ++i) {
+        double l = 1;
+        for (int j = 0; j < 3; ++j)
+            if (j != i) l *= (lx - std::log(x[j])) / (std::log(x[i]) - std::log(x[j]));
+        s += l * std::log(y[i]);
+    }
+    return std::exp(s);
+}
+
+} // namespace
+
+TEST_F(MatterBlockTest, AProtonThroughAluminiumLosesWhatTheNistRangesGive)
+{
+    // NIST PSTAR, aluminium (physics.nist.gov/PhysRefData/Star/Text/PSTAR.html):
+    // kinetic energy (MeV) and CSDA range (g/cm2).
+    const double T[3] = {150, 175, 200}, R[3] = {20.32, 26.51, 33.31};
+    const double T2[3] = {175, 200, 225}, R2[3] = {26.51, 33.31, 40.69};
+    // Range 200 MeV minus 5 g/cm2, back to energy by inverting the table.
+    const double left = 33.31 - 5;
+    double lo = 150, hi = 200;
+    for (int k = 0; k < 60; ++k) {
+        const double mid = (lo + hi) / 2;
+        (LogLog(T, R, mid) < left ? lo : hi) = mid;
+    }
+    const double expected = lo;
+    ASSERT_NEAR(LogLog(T2, R2, 200), 33.31, 1e-6);
+
+    BLOCK_M *al = Layer(13, 5000);
+    Layout();
+    const Ccalc p = Ion(1, 0, 200);
+    const double M = p.IonMass(p.q);
+    const double E0 = 200 / M; // MeV/u for 200 MeV kinetic energy
+    FillSet(p, E0, 1e-3, 0.5, [&](double mom) { return (mom / p.MomentumFromEnergy(E0) - 1) * 1000; });
+    TransportAlive = 1;
+    Ccalc f = p;
+    ASSERT_EQ(al->MatterTransport(f), 1);
+
+    const double out = At(ColumnEnergy, 0) * M;
+    EXPECT_NEAR(out, expected, 0.02 * (200 - expected));
+
+    // Thickness error 0, Gaussian straggling: each point's spread is its
+    // incoming spread carried by S(out)/S(in), with the straggling in quadrature.
+    const distribution2 &E = Set().Column(ColumnEnergy);
+    for (int i = 4; i <= E.n - 4; i += 8) {
+        const double x = E.x[i];
+        const double Ein = p.EnergyFromMomentum(p.MomentumFromEnergy(E0) * (1 + x / 1000));
+        const double Eout = E.values[i];
+        const double ratio = p.StoppingPower(*al, Eout) / p.StoppingPower(*al, Ein);
+        const double s = p.EnergyStraggling(Ein, *al, 5000);
+        const double spread = std::hypot(0.5 * ratio, s);
+        EXPECT_NEAR(Set().Column(ColumnEnergyDown).values[i], spread, 0.02 * spread) << i;
+        EXPECT_NEAR(Set().Column(ColumnEnergyUp).values[i], spread, 0.02 * spread) << i;
+    }
+}
+
+TEST_F(MatterBlockTest, AWedgeSlowsEveryPointThroughTheThicknessAtItsPosition)
+{
+    // Behind a dipole of dispersion D a point of relative momentum delta sits
+    // at x = D delta; the wedge's thickness changes along x.
+    const double D = 20; // mm per per cent
+    auto *wedge = static_cast<BLOCK_Wedge *>(MakeBlock(BLOCK::Wedge, "W", nullptr));
+    wedge->SetIngredientZ(0, 4, true);
+    wedge->ComputeDensity();
+    wedge->SetThickness(1000, 3);
+    wedge->SetProfileMode(BLOCK_Wedge::WedgeMode);
+    wedge->WedgeAngleValue = 20; // mrad
+    Layout();
+    const Ccalc s = Ion(16, 26, 150);
+    const double E0 = 150, p0 = s.MomentumFromEnergy(E0);
+    auto position = [&](double mom) { return D * (mom / p0 - 1) * 100; };
+    FillSet(s, E0, 0.1, 0.1, position);
+    TransportAlive = 1;
+    Ccalc f = s;
+    ASSERT_EQ(wedge->MatterTransport(f), 1);
+    const distribution2 &P = Set().Column(ColumnMomentum);
+    double spreadOfThickness = 0;
+    for (int i = 0; i <= P.n; i += 4) {
+        const double x = P.x[i];
+        const double Ein = s.EnergyFromMomentum(p0 * (1 + x / D / 100));
+        const double t = wedge->GetThickness(x, -777);
+        spreadOfThickness = std::max(spreadOfThickness, std::fabs(t - 1000));
+        const double expected = s.MomentumFromEnergy(s.EnergyAfter(Ein, *wedge, t));
+        EXPECT_NEAR(P.values[i], expected, 1e-3 * expected) << x;
+    }
+    EXPECT_GT(spreadOfThickness, 10); // the points see different thicknesses
+
+    // A homogeneous block of the wedge's central thickness: one thickness for all.
+    BLOCK_M *flat = Layer(4, 1000);
+    Layout();
+    FillSet(s, E0, 0.1, 0.1, position);
+    TransportAlive = 1;
+    ASSERT_EQ(flat->MatterTransport(f), 1);
+    for (int i = 0; i <= P.n; i += 4) {
+        const double x = P.x[i];
+        const double Ein = s.EnergyFromMomentum(p0 * (1 + x / D / 100));
+        const double expected = s.MomentumFromEnergy(s.EnergyAfter(Ein, *flat, 1000));
+        EXPECT_NEAR(P.values[i], expected, 1e-3 * expected) << x;
+    }
+}
+
+TEST_F(MatterBlockTest, SurvivalFactorsOfUnreactedAndStoppedFragments)
+{
+    // A thin layer: the unreacted factor tends to 1 - sigma_R n.
+    BLOCK_M *thin = Layer(4, 10);
+    Layout();
+    const Ccalc s = Ion(16, 26, 150);
+    FillSet(s, 150, 0.1, 0.1, [&](double mom) { return mom / 100; });
+    TransportAlive = 1;
+    Ccalc f = s;
+    ASSERT_EQ(thin->MatterTransport(f), 1);
+    const double sigmaN = ReactionCSInMaterial(s, *thin, 150) * thin->AtomsPerMillibarn();
+    EXPECT_NEAR(1 - thin->UnreactedFactor, sigmaN, 0.01 * sigmaN);
+
+    // A fragment stopped by the block: cleared, unstopped factor 0.
+    BLOCK_M *thick = Layer(4, 1e6);
+    Layout();
+    FillSet(s, 150, 0.1, 0.1, [&](double mom) { return mom / 100; });
+    TransportAlive = 1;
+    EXPECT_EQ(thick->MatterTransport(f), 0);
+    EXPECT_EQ(thick->UnstoppedFactor, 0);
+    EXPECT_FALSE(Set().HasContent());
+
+    // No thickness: the momenta are handed on.
+    BLOCK_M *none = Layer(4, 0);
+    none->MomentumIn->SetGaussian(-500, 500, 5500, 100);
+    EXPECT_EQ(none->MatterTransport(f), 1);
+    EXPECT_EQ(none->MomentumOut->Mean(), none->MomentumIn->Mean());
+}
+
+TEST_F(MatterBlockTest, GasOfAGasFilledSeparator)
+{
+    auto *gfs = static_cast<BLOCK_GFS *>(MakeBlock(BLOCK::GasFilledSeparator, "G", nullptr));
+    Layout();
+    const Ccalc s = Ion(16, 26, 150);
+    FillSet(s, 150, 0.1, 0.1, [&](double mom) { return mom / 100; });
+    const std::vector<double> before(Set().Column(ColumnEnergy).values,
+                                     Set().Column(ColumnEnergy).values + Set().Column(ColumnEnergy).n + 1);
+    TransportAlive = 1;
+    Ccalc f = s;
+    gfs->GasMode = 0;
+    EXPECT_EQ(gfs->GasTransport(f), 2);
+    gfs->GasMode = 1;
+    gfs->Gas().SetThickness(0, 3);
+    EXPECT_EQ(gfs->GasTransport(f), 3);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Set().Column(ColumnEnergy).values[i], before[i]);
+    EXPECT_EQ(gfs->UnreactedFactor, 1);
+}
+
+TEST_F(MatterBlockTest, AngularStragglingIsCappedAt15Milliradians)
+{
+    // A slow heavy ion in a thick layer straggles far beyond 15 mrad.
+    BLOCK_M *m = Layer(79, 100);
+    Layout();
+    const Ccalc u = Ion(92, 146, 10);
+    ASSERT_GT(u.AngularStraggling(10, *m, 100), 15);
+    const double p = u.MomentumFromEnergy(10);
+    m->MomentumOut->SetGaussian(-0.01 * p, 0.01 * p, p, p * 0.001);
+    distribution &currA = *Target()->GroupX.Members[1];
+    currA.SetRange(-0.01, 0.01);
+    currA.SetGaussian(-0.01, 0.01, 0, 0.001); // a nearly sharp angle
+    TransportAlive = 1;
+    Ccalc f = u;
+    m->MatterAngularSpread(f);
+    // A Gaussian of 15 mrad cut at two sigma: 15 sqrt(1 - 4 phi(2) / (2 Phi(2) - 1)) = 13.19 mrad.
+    EXPECT_NEAR(currA.Sigma(), 13.19, 0.2);
+}
+
+TEST_F(MatterBlockTest, AFragmentStoppingForItsLowerHalfKeepsTheSurvivingFraction)
+{
+    // The points' energies are spread symmetrically about the energy whose
+    // range is the layer's thickness, with spreads small against that
+    // spread: about half of the fragment comes out.
+    BLOCK_M *si = Layer(14, 500);
+    Layout();
+    const Ccalc s = Ion(16, 26, 100);
+    const double Estop = s.EnergyFromRange(500, *si);
+    FillSet(s, Estop, 0.05, 0.01, [](double mom) { return mom / 100; });
+    TransportAlive = 1;
+    Ccalc f = s;
+    si->MatterTransport(f);
+    EXPECT_NEAR(si->UnstoppedFactor, 0.5, 0.05);
+    // The survivors' momenta lie above 0.
+    EXPECT_GT(si->MomentumOut->MaxValue(), 0);
+    EXPECT_GE(si->MomentumOut->MinX(), 0);
+}

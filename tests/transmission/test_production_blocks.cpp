@@ -1,0 +1,151 @@
+// Production blocks: fragments that reach a reaction material behind the
+// stripper are recorded there as primaries (once, with enough rate); the
+// products of a production block start their transport there with the
+// block's yield as their production rate. Products are put into the lists
+// by hand.
+#include "core/distributions/distribution_set.h"
+#include "reactions/secondary_reaction_settings.h"
+#include "reactions/secondary_reactions.h"
+
+#include "tests/transmission/transport_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProductionBlockTest : public TransportTest
+{
+protected:
+    BLOCK_Compound_CS *p[3] = {};
+    BLOCK *after = nullptr;
+    ProductionMaterialRecord savedSettings;
+    void SetUp() override
+    {
+        TransportTest::SetUp();
+        savedSettings = ProductionMaterialSettings;
+        ProductionMaterialSettings.threshold = 1e-7;
+        ProductionMaterialSettings.method = 0;
+        OptionsRecord->threshold = 1e-10;
+        for (auto &m : p) {
+            m = static_cast<BLOCK_Compound_CS *>(MakeBlock(BLOCK::Material, nullptr, nullptr));
+            m->ReactionMaterial = 1;
+            m->SetThickness(100, 3);
+        }
+        after = MakeBlock(BLOCK::Drift, "Q", nullptr);
+        Layout();
+    }
+    void TearDown() override
+    {
+        ClearProductionLists();
+        ChargeStateSearchActive = 0;
+        ProductionMaterialSettings = savedSettings;
+        TransportTest::TearDown();
+    }
+    // The fragment at block b: 100 MeV/u entering, 90 MeV/u leaving.
+    static void Reach(Ccalc &f, BLOCK *b, int stage = 0)
+    {
+        const double p1 = f.MomentumFromEnergy(100), p2 = f.MomentumFromEnergy(90);
+        b->MomentumIn->SetGaussian(-0.02 * p1, 0.02 * p1, p1, p1 * 0.002);
+        b->MomentumOut->SetGaussian(-0.02 * p2, 0.02 * p2, p2, p2 * 0.002);
+        TakeProductionEntrance(f, b);
+        TakeProductionExit(f, b);
+        RecordProductionPrimary(f, b, stage);
+    }
+    // A product of production block k with its cross section, yield and a
+    // Gaussian energy around 100 MeV/u.
+    static D2calc &Product(int k, double sigma, double yield)
+    {
+        D2calc d{Celement(16, 26), sigma, 100};
+        d.Yield = yield;
+        d.XSpread = d.YSpread = 1;
+        d.Slots[SlotEnergy].SetGaussian(-5, 5, 100, 1);
+        for (int s : {SlotAngleX, SlotAngleY}) d.Slots[s].SetGaussian(-10, 10, 0, 3);
+        for (int s : {SlotPositionX, SlotPositionY}) d.Slots[s].SetGaussian(-3, 3, 0, 1);
+        ProductLists[k].push_back(d);
+        return ProductLists[k].back();
+    }
+};
+
+} // namespace
+
+TEST_F(ProductionBlockTest, AFragmentReachingAReactionMaterialIsRecordedOnce)
+{
+    Ccalc f = Fragment(16, 26, 10);
+    Reach(f, p[0]);
+    ASSERT_EQ(ParentLists[0].size(), 1u);
+    const P2calc &primary = ParentLists[0][0];
+    // 10 mb in the 180 mg/cm2 target, every transmission 1.
+    const double expected = Projectile->intensity[2] * 10 * Target()->AtomsPerMillibarn();
+    EXPECT_NEAR(primary.Rate, expected, expected * 1e-9);
+    EXPECT_NEAR(primary.Energy, 100, 0.01);
+    EXPECT_NEAR(primary.ExitEnergy, 90, 0.01);
+    EXPECT_EQ(primary.Mechanism, 0);
+    Reach(f, p[0]);
+    EXPECT_EQ(ParentLists[0].size(), 1u);
+
+    // Below the threshold of 1e-7 pps (the display threshold is lower): not recorded.
+    Ccalc rare = Fragment(17, 26, 1e-20);
+    Reach(rare, p[0]);
+    EXPECT_EQ(ParentLists[0].size(), 1u);
+    // Not during a charge-state search.
+    ChargeStateSearchActive = 1;
+    Ccalc other = Fragment(15, 26, 10);
+    Reach(other, p[0]);
+    EXPECT_EQ(ParentLists[0].size(), 1u);
+    ChargeStateSearchActive = 0;
+    Reach(other, p[0]);
+    EXPECT_EQ(ParentLists[0].size(), 2u);
+}
+
+TEST_F(ProductionBlockTest, ProductsOfTheSecondBlockArePrimariesInTheThirdOnlyWithTertiary)
+{
+    for (int tertiary : {0, 1}) {
+        ProductionMaterialSettings.tertiary = tertiary;
+        Ccalc f = Fragment(16, 26, 10);
+        f.SetReaction(10);
+        Reach(f, p[2]);
+        EXPECT_EQ(ParentLists[2].size(), size_t(tertiary));
+    }
+    // Its production rate: the cross section times the second block's atoms.
+    const double expected = Projectile->intensity[2] * 10 * p[1]->AtomsPerMillibarn();
+    EXPECT_NEAR(ParentLists[2][0].Rate, expected, expected * 1e-9);
+}
+
+TEST_F(ProductionBlockTest, AProductStartsInItsBlockWithTheBlocksYield)
+{
+    OptionsRecord->Reaction = 9;
+    const double yield = 1e4;
+    Product(0, 10, yield);
+    Ccalc f = Fragment(16, 26, 10);
+    EXPECT_GT(f.Transport(nullptr, nullptr, 0, true, false), 0);
+    const double n = p[0]->AtomsPerMillibarn();
+    const double I = Projectile->intensity[2];
+    const double unreacted = f.values[Target()->firstColumn + 5];
+    EXPECT_NEAR(10 * n * I * unreacted, yield, yield * 1e-9);
+    double rest = 1;
+    for (BLOCK *b = p[0]; b; b = BLOCK::NextEnabled(b)) rest *= f.values[b->firstColumn];
+    EXPECT_NEAR(f.values[Ccalc::RateColumn], yield * rest, yield * 1e-9);
+    EXPECT_TRUE(Target()->CurrentSet.HasContent());
+
+    // A yield beyond what the block can make: the factor stays 1.
+    ProductLists[0].back().Yield = 1e30;
+    Ccalc g = Fragment(16, 26, 10);
+    g.Transport(nullptr, nullptr, 0, true, false);
+    EXPECT_EQ(g.values[Target()->firstColumn + 5], 1);
+
+    // No product entry: not calculated.
+    ProductLists[0].clear();
+    Ccalc h = Fragment(16, 26, 10);
+    EXPECT_EQ(h.Transport(nullptr, nullptr, 0, true, false), -777);
+}
+
+TEST_F(ProductionBlockTest, WithoutAReactionMaterialMechanism9GivesRateZero)
+{
+    for (auto *m : p) m->ReactionMaterial = 0;
+    Layout();
+    OptionsRecord->Reaction = 9;
+    Product(0, 10, 1e4);
+    Ccalc f = Fragment(16, 26, 10);
+    EXPECT_EQ(f.Transport(nullptr, nullptr, 0, true, false), 0);
+    EXPECT_EQ(f.values[Ccalc::RateColumn], 0);
+}

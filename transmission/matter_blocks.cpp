@@ -1,0 +1,378 @@
+// Matter of the chain behind the stripper: wedges, degraders, detectors and
+// the gas of a gas-filled separator. Every point of the fragment's
+// correlated set is slowed on its own, through the thickness at its own
+// transverse position, so that a wedge behind a dispersive stage turns the
+// position-momentum correlation into the energy-loss correlation that the
+// next dipole selects on. The steps also widen the energy spreads by
+// straggling and the thickness spread, the angles and positions by angular
+// and lateral straggling, and multiply the block's survival factors.
+#include "core/distributions/convolution.h"
+#include "core/distributions/distribution_set.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/block_gfs.h"
+#include "optics/block_matter.h"
+#include "optics/block_optic.h"
+#include "optics/block_wedge.h"
+#include "reactions/fusion.h"
+#include "reactions/reaction_product_map.h"
+#include "transmission/transport.h"
+#include "transmission/transverse_steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double MaximumStragglingAngle = 15.0; // mrad
+
+BLOCK_Cible *CarriedTarget()
+{
+    return dynamic_cast<BLOCK_Cible *>(TargetBlock);
+}
+
+double RowValue(const Ccalc &f, int c)
+{
+    return c >= 0 && c < f.valueCount ? f.values[c] : 0.0;
+}
+
+// The thickness spread of a matter block (mg/cm2): the material's thickness
+// error, and for a wedge in quadrature its departure from the central
+// thickness at the apertures' position widths (which follow the fragment).
+double ThicknessSpread(BLOCK_Compound &block)
+{
+    const double error = block.Thickness(3) > 0 ? block.ThicknessError(3) : 0.0;
+    if (block.kind != BLOCK::Wedge) return error;
+    const double atWidths = block.GetThickness(block.ApertureX.PositionWidth, block.ApertureY.PositionWidth);
+    return std::hypot(std::fabs(BlockThickness(&block) - atWidths), error);
+}
+
+// The target's reaction-product map while the fragment is carried in wide
+// kinematics (fission-type mechanisms and two-body reactions, not the
+// unreacted beam); null otherwise or when the map has no maps.
+ReactionProductMap *WideMap(Ccalc &f)
+{
+    const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
+    if (mechanism < 2 || mechanism > 7 || f.GetBeamFlag()) return nullptr;
+    BLOCK_Cible *target = CarriedTarget();
+    ReactionProductMap *map = target ? target->ProductMap.get() : nullptr;
+    return map && map->HasMaps() ? map : nullptr;
+}
+
+// The map's energies carried through the layer: the points' momenta before
+// and after it, taken at the map's grid of points.
+void CarryMap(ReactionProductMap &map, const Ccalc &f, const std::vector<double> &before,
+              const std::vector<double> &after)
+{
+    const int n = int(before.size()) - 1;
+    std::vector<double> b(map.NP + 1), a(map.NP + 1);
+    for (int j = 0; j <= map.NP; ++j) {
+        const double at = map.NP > 0 ? double(j) * n / map.NP : 0.0;
+        const int i = std::min(int(at), std::max(n - 1, 0));
+        const double w = n > 0 ? at - i : 0.0;
+        b[j] = before[i] + w * (before[std::min(i + 1, n)] - before[i]);
+        a[j] = after[i] + w * (after[std::min(i + 1, n)] - after[i]);
+    }
+    map.SetFromTables(f, b.data(), a.data());
+}
+
+// What differs between a matter block and the gas of a gas-filled separator.
+struct Layer
+{
+    BLOCK *block;
+    Compound &material;
+    double thickness;       // mg/cm2 along the path
+    double spread;          // thickness spread, mg/cm2 (0: none)
+    bool wedge;             // the thickness follows the position
+    int momentumMode;       // the block's momentum distribution written from the set
+    double referenceEnergy; // MeV/u, for the lateral straggling (and the gas's slices)
+    double &unreacted;      // the survival factors multiplied here
+    double &unstopped;
+};
+
+void ClearStopped(BLOCK *b, DistributionSet &set)
+{
+    for (BlockAperture *a : {&b->ApertureX, &b->ApertureY})
+        for (distribution *d : {a->PositionUncut, a->PositionCut, a->Angle})
+            if (d) d->Clear();
+    if (b->MomentumOut) {
+        b->MomentumOut->SetRange(-1, 0);
+        b->MomentumOut->Clear();
+    }
+    set.Column(ColumnIntensity).Clear();
+}
+
+double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
+{
+    BLOCK_Cible *target = CarriedTarget();
+    if (!target) return 1.0;
+    DistributionSet &set = target->CurrentSet;
+    const double landau = OptionsRecord && OptionsRecord->EnerStrag_shape == 1 ? 2.0 : 1.0;
+
+    // The argument is the transverse position that spreads most.
+    auto range = [&set](int c) {
+        const distribution2 &d = set.Column(c);
+        return d.MaxValue() - d.MinValue();
+    };
+    set.SetArgument(range(ColumnX) > range(ColumnY) ? ColumnX : ColumnY, true);
+
+    distribution2 &energy = set.Column(ColumnEnergy);
+    distribution2 &down = set.Column(ColumnEnergyDown);
+    distribution2 &up = set.Column(ColumnEnergyUp);
+    distribution2 &pDown = set.Column(ColumnMomentumDown);
+    distribution2 &pUp = set.Column(ColumnMomentumUp);
+    const distribution2 &xs = set.Column(ColumnX);
+    const distribution2 &ys = set.Column(ColumnY);
+    const int n = energy.n;
+    std::vector<double> momenta(n + 1), fitted;
+    const distribution2 &entering = set.Column(ColumnMomentum);
+    const std::vector<double> before(entering.values, entering.values + n + 1);
+    auto *compound = dynamic_cast<BLOCK_Compound *>(layer.block);
+    const double tau = layer.spread;
+    double highest = -1e300;
+    // Thickness and energy straggling of every point. The straggling varies
+    // slowly along the set (the points are ordered by position, and energy and
+    // thickness follow position smoothly), so it is computed at every
+    // half of the set and interpolated linearly between them.
+    std::vector<double> thick(n + 1), straggling(n + 1);
+    for (int i = 0; i <= n; ++i)
+        thick[i] =
+            layer.wedge && compound ? compound->GetThickness(xs.values[i], ys.values[i]) : layer.thickness;
+    auto exact = [&](int i) {
+        const double E = energy.values[i];
+        return E > 0 ? std::max(0.0, f.EnergyStraggling(E, layer.material, thick[i])) : 0.0;
+    };
+    const int stride = std::max(1, n / 2);
+    straggling[0] = exact(0);
+    for (int a = 0; a < n; a += stride) {
+        const int b = std::min(a + stride, n);
+        straggling[b] = exact(b);
+        const bool smooth = energy.values[a] > 0 && energy.values[b] > 0;
+        for (int i = a + 1; i < b; ++i)
+            straggling[i] =
+                smooth ? straggling[a] + (straggling[b] - straggling[a]) * (i - a) / (b - a) : exact(i);
+    }
+    for (int i = 0; i <= n; ++i) {
+        const double E = energy.values[i];
+        const double d = std::fabs(down.values[i]);
+        const double u = std::fabs(up.values[i]);
+        const double t = thick[i];
+        const double e = f.EnergyAfterSigned(E, layer.material, t);
+        const double eLow = gas && d <= 0 ? e : f.EnergyAfterSigned(E - d, layer.material, t);
+        const double eHigh = f.EnergyAfterSigned(E + u, layer.material, t);
+        const double s = straggling[i];
+        double sq = (e - eLow) * (e - eLow) + landau * landau * s * s;
+        double su = (eHigh - e) * (eHigh - e) + s * s;
+        if (tau > 0) {
+            const double eThick = f.EnergyAfterSigned(E, layer.material, t + tau);
+            const double eThin = f.EnergyAfterSigned(E, layer.material, t - tau);
+            sq += (e - eThick) * (e - eThick);
+            su += (eThin - e) * (eThin - e);
+        }
+        energy.values[i] = e;
+        down.values[i] = std::sqrt(std::max(0.0, sq));
+        up.values[i] = std::sqrt(std::max(0.0, su));
+        const double p = f.MomentumFromEnergy(e, 0);
+        pDown.values[i] = std::fabs(p - f.MomentumFromEnergy(e - down.values[i], 0));
+        pUp.values[i] = std::max(0.0, f.MomentumFromEnergy(e + up.values[i], 0) - p);
+        momenta[i] = p;
+        highest = std::max(highest, e + up.values[i]);
+    }
+    for (distribution2 *c : {&energy, &down, &up, &pDown, &pUp}) c->ResetStatistics();
+
+    if (!(highest > 0)) {
+        ClearStopped(layer.block, set);
+        layer.unstopped = 0;
+        return 0.0;
+    }
+
+    // The momenta as a single-valued function of the argument.
+    fitted.resize(n + 1);
+    set.Column(ColumnIntensity)
+        .FitCorrelation(momenta.data(), fitted.data(), false,
+                        OptionsRecord ? OptionsRecord->TransformFitMode : 3,
+                        !OptionsRecord || OptionsRecord->TransformKeepLevel != 0);
+    if (ReactionProductMap *map = WideMap(f)) CarryMap(*map, f, before, momenta);
+    distribution2 &momentum = set.Column(ColumnMomentum);
+    for (int i = 0; i <= n; ++i) momentum.values[i] = fitted[i];
+    momentum.ResetStatistics();
+    layer.block->SetToMomentum(f, layer.momentumMode);
+    set.EnergyFromMomentum(false);
+
+    // Survival against nuclear reactions, slice by slice through the layer.
+    const int slices = std::max(1, DistributionPointCount);
+    const double n0 = layer.material.AtomsPerMillibarn();
+    const double slice = layer.thickness / slices;
+    double E;
+    if (gas) {
+        E = layer.referenceEnergy;
+    } else {
+        const distribution2 &w = set.Column(ColumnIntensity);
+        const distribution2 &es = set.Column(ColumnEnergy);
+        double sw = 0, swe = 0;
+        for (int i = 0; i <= es.n; ++i)
+            if (es.values[i] > 0 && w.values[i] > 0) {
+                sw += w.values[i];
+                swe += w.values[i] * es.values[i];
+            }
+        E = sw > 0 ? f.EnergyAfterSigned(swe / sw, layer.material, -layer.thickness) : 0.0;
+    }
+    // The slices' energies from the range: E_k = E - E(R) + E(R - k t/N), the
+    // energy behind k slices as the range tables give it.
+    const double R = E > 0 ? f.Range(E, layer.material) : 0.0;
+    const double offset = E > 0 ? E - f.EnergyFromRange(R, layer.material) : 0.0;
+    double factor = layer.unreacted;
+    for (int k = 0; k < slices; ++k) {
+        const double sigma = gas ? std::max(0.0, ReactionCSInMaterial(f, layer.material, E))
+                                 : std::max(ReactionCSInMaterial(f, layer.material, std::max(E, 0.01)), 1e-5);
+        factor *= std::exp(-sigma * n0 / slices);
+        const double left = R - (k + 1) * slice;
+        E = left > 0 ? offset + f.EnergyFromRange(left, layer.material) : 0.0;
+    }
+    layer.unreacted = factor;
+
+    // Lateral straggling widens the positions.
+    const double sL = f.LateralStraggling(layer.referenceEnergy, layer.material, layer.thickness);
+    BLOCK *b = layer.block;
+    b->ApertureX.PositionWidth = std::hypot(b->ApertureX.PositionWidth, sL);
+    b->ApertureY.PositionWidth = std::hypot(b->ApertureY.PositionWidth, sL);
+    b->SmearPositions(sL);
+    b->MeanSpreads(set);
+    return 1.0;
+}
+
+// The Gaussian of width theta over +-2 theta folded into d (interpolation
+// mode and logarithmic scale as given); a downward distribution is turned
+// round before and after.
+void FoldAngle(distribution &d, const distribution &g, int mode, bool log)
+{
+    const bool downward = d.Direction() < 0;
+    if (downward) d.Reverse();
+    distribution result(d);
+    distribution input(d);
+    distribution gauss(g);
+    distribution *inputs[2] = {&input, &gauss};
+    ConvolveSet(result, 2, inputs, mode, log, 0);
+    d.CopyFrom(result);
+    d.ResetStatistics();
+    if (downward) d.Reverse();
+}
+
+} // namespace
+
+int BLOCK::MatterTransport(Ccalc &fragment)
+{
+    auto *compound = dynamic_cast<BLOCK_Compound *>(this);
+    const double thickness = BlockThickness(this);
+    if (!compound || !material || thickness == 0 || !TransportAlive || !CarriedTarget()) {
+        if (MomentumIn && MomentumOut) MomentumOut->CopyFrom(*MomentumIn);
+        return static_cast<int>(ObserveStep(TransportStep::MatterTransport, this, fragment, 1.0));
+    }
+    const double reference = fragment.EnergyFromMomentum(
+        GetMomentum(fragment, RowValue(fragment, Ccalc::EnergyAfterTargetColumn), false), 0);
+    Layer layer{this,
+                *material,
+                thickness,
+                ThicknessSpread(*compound),
+                kind == Wedge,
+                1,
+                reference,
+                compound->UnreactedFactor,
+                compound->UnstoppedFactor};
+    const double r = CarryThroughLayer(fragment, layer, false);
+    return static_cast<int>(ObserveStep(TransportStep::MatterTransport, this, fragment, r));
+}
+
+int BLOCK::GasTransport(Ccalc &fragment)
+{
+    auto *gfs = dynamic_cast<BLOCK_GFS *>(this);
+    double r;
+    if (!gfs || gfs->GasMode != 1) {
+        r = 2.0;
+    } else if (gfs->Gas().Thickness(3) <= 0) {
+        r = 3.0;
+    } else if (!TransportAlive || !CarriedTarget()) {
+        r = 1.0;
+    } else {
+        const double reference = MomentumIn ? fragment.EnergyFromMomentum(MomentumIn->Mean(), 0) : 0.0;
+        Layer layer{this,      gfs->Gas(),           gfs->Gas().Thickness(3), 0.0, false, 0,
+                    reference, gfs->UnreactedFactor, gfs->UnstoppedFactor};
+        r = CarryThroughLayer(fragment, layer, true);
+    }
+    return static_cast<int>(ObserveStep(TransportStep::GasTransport, this, fragment, r));
+}
+
+void BLOCK::MatterAngularSpread(Ccalc &fragment)
+{
+    BLOCK_Cible *target = CarriedTarget();
+    if (TransportAlive && target) {
+        Compound *layer = material;
+        double thickness = BlockThickness(this);
+        if (auto *gfs = dynamic_cast<BLOCK_GFS *>(this)) {
+            layer = gfs->GasMode == 1 ? &gfs->Gas() : nullptr;
+            thickness = layer ? layer->Thickness(3) : 0.0;
+        }
+        if (kind == Stripper && OptionsRecord && OptionsRecord->Reaction == 8) layer = nullptr;
+        const bool wide = OptionsRecord && OptionsRecord->Reaction >= 2 && OptionsRecord->Reaction <= 7 &&
+                          !fragment.GetBeamFlag();
+        BLOCK *prev = PrevEnabled(this);
+        double theta = 0;
+        if (layer && thickness != 0 && MomentumOut && MomentumOut->MaxValue() > 0) {
+            const double E =
+                std::max(fragment.EnergyFromMomentum(std::max(MomentumOut->Mean(), 0.0), 0), 0.5);
+            theta = std::min(fragment.AngularStraggling(E, *layer, thickness), MaximumStragglingAngle);
+        }
+        distribution gauss(-2 * theta, 2 * theta, DistributionPointCount);
+        if (theta > 0) gauss.SetGaussian(-2 * theta, 2 * theta, 0, theta);
+        TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
+        BlockAperture *apertures[2] = {&ApertureX, &ApertureY};
+        BlockAperture *previous[2] = {prev ? &prev->ApertureX : nullptr, prev ? &prev->ApertureY : nullptr};
+        for (int plane = 0; plane < 2; ++plane) {
+            distribution *oA = apertures[plane]->Angle;
+            if (oA && previous[plane] && previous[plane]->Angle && previous[plane]->Angle != oA)
+                oA->CopyFrom(*previous[plane]->Angle);
+            if (theta <= 0) continue;
+            if (distribution *currA = groups[plane]->Members[1]) FoldAngle(*currA, gauss, 2, true);
+            if (distribution *gateA = groups[plane]->Members[2])
+                if (gateA->MaxX() - gateA->MinX() > 0.01) FoldAngle(*gateA, gauss, 3, true);
+            if (oA) {
+                FoldAngle(*oA, gauss, wide ? 2 : 3, true);
+                if (oA->step > 1e10) oA->SetGaussian(-1000, 1000, 0, 300);
+            }
+            // The map's fragments take the straggling through the angle
+            // spread that is folded with its projections.
+            if (ReactionProductMap *map = WideMap(fragment))
+                if (distribution *working = plane == 0 ? map->workingX.get() : map->workingY.get())
+                    if (working->MaxValue() > 0) FoldAngle(*working, gauss, 2, false);
+        }
+    }
+    ObserveStep(TransportStep::MatterAngularSpread, this, fragment, 1.0);
+}
+
+void BLOCK::SmearPositions(double w)
+{
+    const double halfWidths = BeamEmittance ? (*BeamEmittance)[0] + (*BeamEmittance)[2] : 0.0;
+    if (w < 0.005 * halfWidths || w <= 0) return;
+    BLOCK_Cible *target = CarriedTarget();
+    if (!target) return;
+    OPTICAL_MATRIX m;
+    CumulativeMatrix(&m);
+    const double gains[2] = {std::max(std::fabs(m(0, 0)), 0.01), std::max(std::fabs(m(2, 2)), 0.01)};
+    distribution gauss(-3 * w, 3 * w, DistributionPointCount);
+    gauss.SetGaussian(-3 * w, 3 * w, 0, w);
+    TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
+    for (int plane = 0; plane < 2; ++plane) {
+        distribution *s = groups[plane]->Members[0];
+        if (!s || !(s->MaxValue() > 0)) continue;
+        s->ScaleX(gains[plane], true);
+        distribution result(*s), input(*s), g(gauss);
+        distribution *inputs[2] = {&input, &g};
+        ConvolveSet(result, 2, inputs, 4, false, 0);
+        s->CopyFrom(result);
+        s->ResetStatistics();
+        s->ScaleX(1 / gains[plane], true);
+    }
+}

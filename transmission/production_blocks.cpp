@@ -1,0 +1,295 @@
+// Production blocks: the first three reaction materials behind the stripper.
+// A fragment that reaches one with enough rate is recorded there once as a
+// primary, with its energies and distributions at the block, so that the
+// reaction code can make its products there. A product of a production
+// block starts its own transport in that block from the distributions
+// stored with it, its production rate being the block's yield of it.
+#include "core/distributions/distribution_set.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/block_matter.h"
+#include "optics/block_wedge.h"
+#include "optics/chain_queries.h"
+#include "optics/result_columns.h"
+#include "reactions/secondary_reaction_settings.h"
+#include "reactions/secondary_reactions.h"
+#include "transmission/transport.h"
+#include "transmission/transverse_steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+BLOCK_Cible *CarriedTarget()
+{
+    return dynamic_cast<BLOCK_Cible *>(TargetBlock);
+}
+
+double RowValue(const Ccalc &f, int c)
+{
+    return c >= 0 && c < f.valueCount ? f.values[c] : 0.0;
+}
+
+// What the walk takes at the production block before the fragment is
+// recorded: entrance and exit energies with their spreads and the copies of
+// the carried set (or of its intensity over energy).
+struct Pending
+{
+    double E1 = 0, dE1 = 0, E2 = 0, dE2 = 0;
+    bool wholeSet = false;
+    DistributionSet set;
+    distribution intensity;
+};
+Pending &Taken()
+{
+    static Pending p;
+    return p;
+}
+
+// Mean energy per nucleon of a momentum distribution and the energy its
+// mean plus one sigma adds.
+void EnergyAndSpread(const Ccalc &f, distribution *momentum, double &E, double &dE)
+{
+    E = dE = 0;
+    if (!momentum || !(momentum->MaxValue() > 0)) return;
+    const double mean = momentum->Mean();
+    const double sigma = momentum->Sigma();
+    E = f.EnergyFromMomentum(mean, 0);
+    dE = f.EnergyFromMomentum(mean + sigma, 0) - E;
+}
+
+// The grid and values of from, the labels of to kept.
+void CopyDistribution(distribution &to, const distribution *from)
+{
+    if (!from) return;
+    const std::string name = to.name ? to.name : "", unit = to.unit ? to.unit : "";
+    to.CopyFrom(*from);
+    to.SetName(name.c_str());
+    to.SetUnit(unit.c_str());
+}
+
+// The product's distribution interpolated onto the plain distribution d
+// (normalized to the product's integral when asked), over the product's range.
+void FromProduct(distribution *d, const distribution &source, bool normalize)
+{
+    if (!d) return;
+    if (!(source.MaxValue() > 0)) {
+        d->Clear();
+        return;
+    }
+    d->SetRange(source.MinX(), source.MaxX());
+    d->InterpolateFrom(source, normalize, 2, false);
+    d->ResetStatistics();
+}
+
+} // namespace
+
+void TakeProductionEntrance(Ccalc &fragment, BLOCK *block)
+{
+    Pending &p = Taken();
+    EnergyAndSpread(fragment, block->MomentumIn, p.E1, p.dE1);
+    BLOCK_Cible *target = CarriedTarget();
+    if (target) {
+        DistributionSet &set = target->CurrentSet;
+        p.wholeSet = ProductionMaterialSettings.method == 2;
+        if (p.wholeSet) {
+            int argument;
+            if (auto *wedge = dynamic_cast<BLOCK_Wedge *>(block)) {
+                argument = wedge->Plane == 1 ? ColumnY : ColumnX;
+            } else {
+                const double dx = block->DispersionBefore(0), dy = block->DispersionBefore(1);
+                argument = std::fabs(dx) < 0.01 && std::fabs(dy) < 0.01 ? ColumnX
+                           : std::fabs(dx) <= std::fabs(dy)             ? ColumnY
+                                                                        : ColumnX;
+            }
+            set.SetArgument(argument, true);
+            p.set.CopyFrom(set);
+        } else {
+            set.SetArgument(ColumnEnergy, true);
+            CopyDistribution(p.intensity, &set.Column(ColumnIntensity));
+        }
+    }
+    ObserveStep(TransportStep::ProductionEntrance, block, fragment, 1.0);
+}
+
+void TakeProductionExit(Ccalc &fragment, BLOCK *block)
+{
+    Pending &p = Taken();
+    EnergyAndSpread(fragment, block->MomentumOut, p.E2, p.dE2);
+    ObserveStep(TransportStep::ProductionExit, block, fragment, 1.0);
+}
+
+void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage)
+{
+    ObserveStep(TransportStep::ProductionPrimary, block, fragment, stage);
+    const Pending &p = Taken();
+    const int k = ReactionMaterialIndex(block) - 1;
+    const int mechanism = fragment.GetReaction();
+    const bool product = mechanism >= 9 && mechanism <= 11;
+    if (k < 0 || k >= ProductionBlockCount || !OptionsRecord) return;
+    if ((product && !ProductionMaterialSettings.tertiary) || !(p.E2 > 0) || ChargeStateSearchActive ||
+        IgnoreRateThreshold)
+        return;
+    P2calc parent;
+    parent.Fragment = static_cast<const Creglage &>(fragment);
+    parent.Mechanism = mechanism;
+    parent.Stage = stage;
+    std::vector<P2calc> &list = ParentLists[k];
+    if (FindParentOf(list, parent)) return;
+
+    // Transmission from the target to the block, the block's charge ratio left out.
+    double transmission = 1;
+    if (TargetBlock) {
+        for (BLOCK *b = TargetBlock; b; b = BLOCK::NextEnabled(b)) {
+            transmission *= RowValue(fragment, b->firstColumn);
+            if (b == block) break;
+        }
+        const double ratio = RowValue(fragment, block->firstColumn + 6);
+        transmission = ratio != 0 ? transmission / ratio : 0.0;
+    }
+    double P;
+    const double s4 = RowValue(fragment, Ccalc::TargetCrossSectionColumn);
+    if (fragment.GetBeamFlag()) {
+        P = 1;
+    } else if (product) {
+        BLOCK *start = NthReactionMaterial(mechanism - 9);
+        P = start && start->material ? s4 * start->material->AtomsPerMillibarn() : 0.0;
+    } else if (mechanism == 8) {
+        P = s4;
+    } else {
+        const TransportSetup &setup = CurrentTransportSetup();
+        P = s4 * setup.targetAtomsPerMb +
+            RowValue(fragment, Ccalc::StripperCrossSectionColumn) * setup.stripperAtomsPerMb;
+    }
+    const double beam = CurrentTransportSetup().beamRate;
+    parent.Rate = beam * transmission * P;
+    if (!(parent.Rate > std::max(OptionsRecord->threshold, ProductionMaterialSettings.threshold))) return;
+
+    CopyDistribution(parent.Slots[SlotAngleX], block->ApertureX.Angle);
+    CopyDistribution(parent.Slots[SlotAngleY], block->ApertureY.Angle);
+    CopyDistribution(parent.Slots[SlotPositionX], block->ApertureX.PositionCut);
+    CopyDistribution(parent.Slots[SlotPositionY], block->ApertureY.PositionCut);
+    if (p.wholeSet) {
+        distribution &e = parent.Slots[SlotEnergy];
+        const double w = std::max(p.dE1, 1e-6);
+        e.SetGaussian(-w, w, p.E1, w);
+        parent.Set.CopyFrom(p.set);
+    } else {
+        CopyDistribution(parent.Slots[SlotEnergy], &p.intensity);
+    }
+    parent.Energy = p.E1;
+    parent.EnergySpread = p.dE1;
+    parent.ExitEnergy = p.E2;
+    parent.ExitSpread = p.dE2;
+    parent.XSpread = block->ApertureX.PositionWidth;
+    parent.YSpread = block->ApertureY.PositionWidth;
+    parent.TargetExitEnergy = RowValue(fragment, Ccalc::EnergyAfterTargetColumn);
+    parent.TargetExitDeviation = RowValue(fragment, Ccalc::EnergyAfterTargetColumn + 1);
+    list.push_back(parent);
+    list.back().Products = MakeProductionProducts(list.back(), k);
+}
+
+bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
+{
+    const int k = ReactionMaterialIndex(block) - 1;
+    BLOCK_Cible *target = CarriedTarget();
+    auto *matter = dynamic_cast<BLOCK_Compound *>(block);
+    const D2calc *product =
+        k >= 0 && k < ProductionBlockCount ? FindProductOf(ProductLists[k], fragment) : nullptr;
+    if (!target || !matter || !product || !block->material) return false;
+    const int method = ProductionMaterialSettings.method;
+
+    // The production rate through the target's unreacted factor: the yield
+    // over what the block's atoms and the beam make of the cross section.
+    const double beam = CurrentTransportSetup().beamRate;
+    const double made = std::max(product->CrossSection * block->material->AtomsPerMillibarn(), 1e-10);
+    target->UnreactedFactor = beam > 0 ? std::min(1.0, product->Yield / made / beam) : 0.0;
+    target->Transmission(fragment.values);
+    for (distribution *d : {block->ApertureX.PositionUncut, block->ApertureY.PositionUncut})
+        if (d) d->Clear();
+
+    // Angles and positions from the product's distributions.
+    TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
+    BlockAperture *apertures[2] = {&block->ApertureX, &block->ApertureY};
+    for (int plane = 0; plane < 2; ++plane) {
+        FromProduct(groups[plane]->Members[1], product->Slots[SlotAngleX + plane], true);
+        if (method != 2)
+            FromProduct(apertures[plane]->PositionCut, product->Slots[SlotPositionX + plane], false);
+        if (distribution *gateA = groups[plane]->Members[2]) gateA->SetRange(-0.0005, 0.0005);
+    }
+    for (BlockAperture *a : apertures)
+        if (a->Angle && groups[0]->Members[1]) a->Angle->CopyFrom(*groups[0]->Members[1]);
+
+    // The carried set.
+    DistributionSet &set = target->CurrentSet;
+    const int N = DistributionPointCount;
+    auto ramp = [N](distribution2 &c) {
+        for (int i = 0; i <= c.n; ++i) c.values[i] = -5e-6 * N + 1e-5 * i;
+        c.ResetStatistics();
+    };
+    delete set.nucleus;
+    set.nucleus = new Celement(static_cast<const Celement &>(fragment));
+    if (method == 2 && product->Set.columns) {
+        const int n = set.pointCount;
+        set.Adopt(product->Set);
+        set.pointCount = n;
+        set.Column(ColumnIntensity).NormalizeToMax(false);
+        const int first = set.argument == ColumnY ? 1 : 0;
+        for (int plane : {first, 1 - first}) {
+            if (plane != first) set.SetArgument(plane == 0 ? ColumnX : ColumnY, true);
+            if (distribution *oc = apertures[plane]->PositionCut)
+                CopyDistribution(*oc, &set.Column(ColumnIntensity));
+        }
+        set.SetArgument(ColumnMomentum, true);
+        ramp(set.Column(ColumnAngleX));
+        ramp(set.Column(ColumnAngleY));
+        set.Column(ColumnEnergyDown).Clear();
+        set.Column(ColumnEnergyUp).Clear();
+    } else {
+        set.SetArgument(ColumnEnergy, false);
+        const distribution &e = product->Slots[SlotEnergy];
+        distribution2 &energy = set.Column(ColumnEnergy);
+        distribution grid(e.MinX(), e.MaxX(), energy.n);
+        grid.InterpolateFrom(e, false, 2, false);
+        distribution2 &intensity = set.Column(ColumnIntensity);
+        for (int i = 0; i <= energy.n; ++i) {
+            energy.SetX(i, grid.Abscissa(i));
+            energy.values[i] = grid.Abscissa(i);
+            intensity.values[i] = std::max(0.0, grid.values[i]);
+        }
+        set.SyncGrids();
+        for (int c : {ColumnEnergyDown, ColumnEnergyUp}) set.Column(c).Clear();
+        for (int c : {ColumnX, ColumnY, ColumnAngleX, ColumnAngleY}) ramp(set.Column(c));
+        set.MomentumFromEnergy(false);
+        set.SetArgument(ColumnMomentum, true);
+    }
+
+    // The block's own factors and widths.
+    if (OptionsRecord && OptionsRecord->ChargeStateMode && block->columnCount > 6)
+        matter->ChargeStateFactor = RowValue(fragment, block->firstColumn + 6);
+    matter->UnreactedFactor = 1;
+    matter->UnstoppedFactor = 1;
+    block->Transmission(fragment.values);
+    const double widths[2] = {product->XSpread, product->YSpread};
+    for (int plane = 0; plane < 2; ++plane) {
+        const double w = widths[plane];
+        apertures[plane]->PositionWidth = w;
+        if (w <= 0) continue;
+        if (distribution *s = groups[plane]->Members[0]) {
+            s->SetRange(-3 * w, 3 * w);
+            s->SetGaussian(-3 * w, 3 * w, 0, w);
+        }
+        distribution *oc = apertures[plane]->PositionCut;
+        if (oc && !(oc->MaxValue() > 0 && oc->Sigma() >= w)) {
+            oc->SetRange(-3 * w, 3 * w);
+            oc->SetGaussian(-3 * w, 3 * w, 0, w);
+        }
+    }
+    block->MeanSpreads(set);
+    block->SetToMomentum(fragment, 1);
+    return ObserveStep(TransportStep::ProductionStart, block, fragment, 1.0) > 0;
+}
