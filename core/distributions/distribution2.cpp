@@ -589,7 +589,11 @@ double distribution2::Interpolate(double at, int mode, bool log, bool clamp, Geo
     double node;
     if (!Bracket(at, i, exact, node, geometry)) return 0.0;
     if (exact) return node;
+    return InterpolateIn(at, i, mode, log, clamp);
+}
 
+double distribution2::InterpolateIn(double at, int i, int mode, bool log, bool clamp) const
+{
     int p0 = i, p1 = i + 1, p2 = i + 2;
     if (i >= n - 1) {
         p0 = n;
@@ -630,7 +634,11 @@ double distribution2::InterpolateBlend(double at, int mode, bool log, bool clamp
     double node;
     if (!Bracket(at, i, exact, node, geometry)) return 0.0;
     if (exact) return node;
+    return InterpolateBlendIn(at, i, mode, log, clamp);
+}
 
+double distribution2::InterpolateBlendIn(double at, int i, int mode, bool log, bool clamp) const
+{
     if (log && (values[i] <= 0.0 || values[i + 1] <= 0.0)) {
         if (values[i] <= 0.0 && values[i + 1] <= 0.0) return 0.0;
         return InterpolatePair(at, i, true, clamp);
@@ -708,8 +716,24 @@ double distribution2::ValueAt(double at, int mode, bool log, bool clamp) const
 double distribution2::ValueAt(double at, int mode, bool log, bool clamp, Geometry &geometry) const
 {
     const int m = mode >= 2 && mode <= 4 ? mode : 2;
-    const double e = InterpolateBlend(at, m, log, clamp, geometry);
-    const double r = Interpolate(at, m, log, clamp, geometry);
+    // The two estimates share the spline, or the bracket of 'at'.
+    double e, r;
+    if (m == 4 && !log) {
+        e = r = SplineValue(at, 0, false, geometry);
+    } else {
+        const int k = m > 2 && n < 2 ? 2 : m;
+        int i;
+        bool exact;
+        double node;
+        if (!Bracket(at, i, exact, node, geometry))
+            e = r = 0.0;
+        else if (exact)
+            e = r = node;
+        else {
+            e = InterpolateBlendIn(at, i, k, log, clamp);
+            r = InterpolateIn(at, i, k, log, clamp);
+        }
+    }
     bool conflict = (e == 0.0) != (r == 0.0);
     if (log && !conflict)
         conflict = (r != 0.0 && std::fabs((e - r) / r) > 1.0) || (e != 0.0 && std::fabs((e - r) / e) > 1.0);

@@ -177,6 +177,9 @@ private:
     double SplineValue(double at, int order, bool flat, Geometry &geometry) const;
     double ValueExtrapolated(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
     double IntervalIntegral(int i, double *meanOut, Geometry &geometry) const;
+    // Interpolate and InterpolateBlend once 'at' is bracketed strictly inside interval i.
+    double InterpolateIn(double at, int i, int mode, bool log, bool clamp) const;
+    double InterpolateBlendIn(double at, int i, int mode, bool log, bool clamp) const;
     double Sample(const distribution2 &source, double at, int mode, bool log, bool clamp, bool extrapolate,
                   Geometry &sourceGeometry) const;
     double SideWidth(int mode, double *centre, bool left);
