@@ -247,7 +247,11 @@ void distribution2::PrepareSpline() const
     }
     std::fill(spline, spline + n + 1, 0.0);
     if (n >= 2) {
-        std::vector<double> h(n), s(n), c(n + 1, 0.0), d(n + 1, 0.0);
+        thread_local std::vector<double> h, s, c, d; // kept between calls: no allocation once grown
+        h.resize(n);
+        s.resize(n);
+        c.assign(n + 1, 0.0);
+        d.assign(n + 1, 0.0);
         for (int i = 0; i < n; ++i) {
             h[i] = std::fabs(x[i + 1] - x[i]);
             if (h[i] == 0.0) h[i] = 1e-50;
@@ -536,16 +540,29 @@ void distribution2::ResampleRange(double a, double b, int mode, bool log, bool c
 // Value lookup
 // ---------------------------------------------------------------------------
 
-bool distribution2::Bracket(double at, int &i, bool &exact, double &nodeValue, const Geometry &geometry) const
+bool distribution2::Bracket(double at, int &i, bool &exact, double &nodeValue, Geometry &geometry) const
 {
     exact = false;
     if (at < geometry.minX || at > geometry.maxX) return false;
     const int dir = geometry.direction;
     if (dir == 0) return false;
     if (dir > 0) {
-        if (geometry.monotone) // the largest i <= n-1 with x[i] <= at
-            i = static_cast<int>(std::upper_bound(x, x + n, at) - x) - 1;
-        else
+        if (geometry.monotone) { // the largest i <= n-1 with x[i] <= at
+            const double *lo = x, *hi = x + n;
+            const int h = geometry.hint;
+            if (h > 0 && h < n && x[h] <= at) {
+                // Lookups in increasing order: gallop on from the last bracket, x[h] <= at.
+                lo = x + h;
+                std::ptrdiff_t step = 1;
+                while (lo + step < hi && lo[step] <= at) {
+                    lo += step;
+                    step *= 2;
+                }
+                if (lo + step < hi) hi = lo + step; // the first probe beyond at
+            }
+            i = static_cast<int>(std::upper_bound(lo, hi, at) - x) - 1;
+            geometry.hint = i;
+        } else
             for (i = n - 1; i >= 0; --i)
                 if (at >= x[i]) break;
         if (i >= 0 && at == x[i]) {

@@ -166,11 +166,12 @@ private:
         int minIndex, maxIndex;
         int direction;
         bool monotone; // no step against the direction: the bracket may be found by bisection
+        int hint = 0;  // the last interval found, where an increasing run of lookups goes on
     };
     Geometry MeasureX() const;
     // The bracketing search of the lookups: false outside the range or on
     // unordered abscissae; 'exact' is set when 'at' lies on the found node.
-    bool Bracket(double at, int &i, bool &exact, double &nodeValue, const Geometry &geometry) const;
+    bool Bracket(double at, int &i, bool &exact, double &nodeValue, Geometry &geometry) const;
     double ValueAt(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
     double Interpolate(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
     double InterpolateBlend(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
