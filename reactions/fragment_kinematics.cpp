@@ -417,15 +417,18 @@ namespace {
 void FillConvolutionResults(distribution &d, double f, double l, double ratioAtMean, double beta,
                             const Celement &fragment)
 {
+    // The peak centroid is found once: the left width writes it, the right width takes it as given.
     double centre = 0;
+    const bool peaked = d.values[d.MaxIndex()] / 2.0 > 0.0;
     ConvolutionResults[ConvolutionFWHM] = d.FWHM(nullptr);
     ConvolutionResults[ConvolutionLeftWidth] = d.LeftWidth(1, &centre);
-    ConvolutionResults[ConvolutionRightWidth] = d.RightWidth(1, &centre);
+    ConvolutionResults[ConvolutionRightWidth] = d.RightWidth(peaked ? 3 : 1, &centre);
     ConvolutionResults[ConvolutionExcitation] = f;
     ConvolutionResults[ConvolutionSlope] = l;
     ConvolutionResults[ConvolutionSigma] = d.SigmaFromFWHM(nullptr);
     ConvolutionResults[ConvolutionRatioAtMean] = ratioAtMean;
-    ConvolutionResults[ConvolutionRatioAtCentroid] = fragment.BetaFromMomentum(d.PeakCentroid(2)) / beta;
+    ConvolutionResults[ConvolutionRatioAtCentroid] =
+        fragment.BetaFromMomentum(peaked ? centre : d.PeakCentroid(2)) / beta;
 }
 
 } // namespace

@@ -17,47 +17,6 @@ double LogOrFloor(double y)
 }
 } // namespace
 
-namespace {
-// Smallest and largest abscissa and the direction of the array, in one pass
-// (the same results as MinX, MaxX and ArrayDirection).
-struct Geometry
-{
-    double minX, maxX;
-    int direction;
-    bool monotone; // no step against the direction: the bracket may be found by bisection
-};
-
-Geometry Measure(const double *x, int n)
-{
-    Geometry g{x[0], x[0], 1, true};
-    double s = 0.0, t = 0.0;
-    bool up = true, down = true;
-    for (int i = 1; i <= n; ++i) {
-        if (x[i] < g.minX) g.minX = x[i];
-        if (x[i] > g.maxX) g.maxX = x[i];
-        const double d = x[i] - x[i - 1];
-        s += d;
-        t += std::fabs(d);
-        if (d < 0.0) up = false;
-        if (d > 0.0) down = false;
-    }
-    if (n >= 1 && t != 0.0 && !(1.0 - s / t < 1e-7)) g.direction = s / t + 1.0 < 1e-7 ? -1 : 0;
-    g.monotone = g.direction > 0 ? up : down;
-    return g;
-}
-
-// While a distribution is sampled at many abscissae (ResampleOnto), its
-// geometry is measured once and handed to every lookup; the distribution is
-// not changed meanwhile.
-thread_local const distribution2 *MeasuredSource = nullptr;
-thread_local Geometry MeasuredGeometry{0, 0, 1, true};
-
-Geometry GeometryOf(const distribution2 &d)
-{
-    return &d == MeasuredSource ? MeasuredGeometry : Measure(d.x, d.n);
-}
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Free functions
 // ---------------------------------------------------------------------------
@@ -223,6 +182,32 @@ void distribution2::SmoothGaussian(int i0, int i1, double width)
     ResetStatistics();
 }
 
+// The same results as MinX, MinXIndex, MaxX, MaxXIndex and Direction, in one pass.
+distribution2::Geometry distribution2::MeasureX() const
+{
+    Geometry g{x[0], x[0], 0, 0, 1, true};
+    double s = 0.0, t = 0.0;
+    bool up = true, down = true;
+    for (int i = 1; i <= n; ++i) {
+        if (x[i] < g.minX) {
+            g.minX = x[i];
+            g.minIndex = i;
+        }
+        if (x[i] > g.maxX) {
+            g.maxX = x[i];
+            g.maxIndex = i;
+        }
+        const double d = x[i] - x[i - 1];
+        s += d;
+        t += std::fabs(d);
+        if (d < 0.0) up = false;
+        if (d > 0.0) down = false;
+    }
+    if (n >= 1 && t != 0.0 && !(1.0 - s / t < 1e-7)) g.direction = s / t + 1.0 < 1e-7 ? -1 : 0;
+    g.monotone = g.direction > 0 ? up : down;
+    return g;
+}
+
 double distribution2::MinX() const
 {
     return x[MinXIndex()];
@@ -262,7 +247,11 @@ void distribution2::PrepareSpline() const
     }
     std::fill(spline, spline + n + 1, 0.0);
     if (n >= 2) {
-        std::vector<double> h(n), s(n), c(n + 1, 0.0), d(n + 1, 0.0);
+        thread_local std::vector<double> h, s, c, d; // kept between calls: no allocation once grown
+        h.resize(n);
+        s.resize(n);
+        c.assign(n + 1, 0.0);
+        d.assign(n + 1, 0.0);
         for (int i = 0; i < n; ++i) {
             h[i] = std::fabs(x[i + 1] - x[i]);
             if (h[i] == 0.0) h[i] = 1e-50;
@@ -281,7 +270,16 @@ void distribution2::PrepareSpline() const
 double distribution2::SplineValue(double at, int order, bool flat) const
 {
     if (!splineReady) PrepareSpline();
-    const Geometry geometry = Measure(x, n);
+    Geometry geometry = MeasureX();
+    return SplineValue(at, order, flat, geometry);
+}
+
+double distribution2::SplineValue(double at, int order, bool flat, Geometry &geometry) const
+{
+    if (!splineReady) { // the preparation sorts the abscissae
+        PrepareSpline();
+        geometry = MeasureX();
+    }
     const int dir = geometry.direction;
     if (dir == 0) return 0.0;
     const double minX = geometry.minX, maxX = geometry.maxX;
@@ -294,7 +292,13 @@ double distribution2::SplineValue(double at, int order, bool flat) const
     }
     if (n < 1) return order == 0 ? values[0] : 0.0;
     int b = 0;
-    if (dir > 0) {
+    if (geometry.monotone && !std::isnan(at)) {
+        if (dir > 0) // the largest b in 1..n-1 with x[b] <= at, else 0
+            b = static_cast<int>(std::upper_bound(x + 1, x + n, at) - x) - 1;
+        else // the smallest b in 0..n-2 with x[b+1] <= at, else n-1
+            b = static_cast<int>(std::partition_point(x + 1, x + n, [at](double v) { return v > at; }) - x) -
+                1;
+    } else if (dir > 0) {
         for (b = n - 1; b > 0; --b)
             if (at >= x[b]) break;
     } else {
@@ -480,25 +484,27 @@ void distribution2::Regularize()
 // ---------------------------------------------------------------------------
 
 double distribution2::Sample(const distribution2 &source, double at, int mode, bool log, bool clamp,
-                             bool extrapolate) const
+                             bool extrapolate, Geometry &sourceGeometry) const
 {
-    const double v =
-        extrapolate ? source.ValueExtrapolated(at, mode, log, clamp) : source.ValueAt(at, mode, log, clamp);
+    const double v = extrapolate ? source.ValueExtrapolated(at, mode, log, clamp, sourceGeometry)
+                                 : source.ValueAt(at, mode, log, clamp, sourceGeometry);
     return clamp ? std::max(v, 0.0) : v;
 }
 
 void distribution2::AddInterpolated(const distribution2 &source, int mode, bool log, bool clamp,
                                     bool extrapolate)
 {
+    Geometry geometry = source.MeasureX();
     for (int i = 0; i <= n; ++i)
-        values[i] = std::max(0.0, values[i] + Sample(source, x[i], mode, log, clamp, extrapolate));
+        values[i] = std::max(0.0, values[i] + Sample(source, x[i], mode, log, clamp, extrapolate, geometry));
     ResetStatistics();
 }
 
 void distribution2::InterpolateFrom(const distribution2 &source, int mode, bool log, bool clamp,
                                     bool extrapolate)
 {
-    for (int i = 0; i <= n; ++i) values[i] = Sample(source, x[i], mode, log, clamp, extrapolate);
+    Geometry geometry = source.MeasureX();
+    for (int i = 0; i <= n; ++i) values[i] = Sample(source, x[i], mode, log, clamp, extrapolate, geometry);
     SetName(source.name);
     SetUnit(source.unit);
     UpdateRange();
@@ -509,12 +515,9 @@ void distribution2::ResampleOnto(const distribution2 &target, int mode, bool log
                                  bool extrapolate)
 {
     distribution2 copy(target);
-    // A spline lookup may sort the points first: its geometry is measured each time.
-    MeasuredGeometry = Measure(x, n);
-    MeasuredSource = mode == 4 ? nullptr : this;
+    Geometry geometry = MeasureX();
     for (int i = 0; i <= copy.n; ++i)
-        copy.values[i] = Sample(*this, copy.x[i], mode, log, clamp, extrapolate);
-    MeasuredSource = nullptr;
+        copy.values[i] = Sample(*this, copy.x[i], mode, log, clamp, extrapolate, geometry);
     copy.SetName(name);
     copy.SetUnit(unit);
     copy.ResetStatistics();
@@ -537,17 +540,29 @@ void distribution2::ResampleRange(double a, double b, int mode, bool log, bool c
 // Value lookup
 // ---------------------------------------------------------------------------
 
-bool distribution2::Bracket(double at, int &i, bool &exact, double &nodeValue) const
+bool distribution2::Bracket(double at, int &i, bool &exact, double &nodeValue, Geometry &geometry) const
 {
     exact = false;
-    const Geometry geometry = GeometryOf(*this);
     if (at < geometry.minX || at > geometry.maxX) return false;
     const int dir = geometry.direction;
     if (dir == 0) return false;
     if (dir > 0) {
-        if (geometry.monotone) // the largest i <= n-1 with x[i] <= at
-            i = static_cast<int>(std::upper_bound(x, x + n, at) - x) - 1;
-        else
+        if (geometry.monotone) { // the largest i <= n-1 with x[i] <= at
+            const double *lo = x, *hi = x + n;
+            const int h = geometry.hint;
+            if (h > 0 && h < n && x[h] <= at) {
+                // Lookups in increasing order: gallop on from the last bracket, x[h] <= at.
+                lo = x + h;
+                std::ptrdiff_t step = 1;
+                while (lo + step < hi && lo[step] <= at) {
+                    lo += step;
+                    step *= 2;
+                }
+                if (lo + step < hi) hi = lo + step; // the first probe beyond at
+            }
+            i = static_cast<int>(std::upper_bound(lo, hi, at) - x) - 1;
+            geometry.hint = i;
+        } else
             for (i = n - 1; i >= 0; --i)
                 if (at >= x[i]) break;
         if (i >= 0 && at == x[i]) {
@@ -578,14 +593,24 @@ bool distribution2::Bracket(double at, int &i, bool &exact, double &nodeValue) c
 
 double distribution2::Interpolate(double at, int mode, bool log, bool clamp) const
 {
-    if (mode == 4 && !log) return SplineValue(at, 0, false);
+    Geometry geometry = MeasureX();
+    return Interpolate(at, mode, log, clamp, geometry);
+}
+
+double distribution2::Interpolate(double at, int mode, bool log, bool clamp, Geometry &geometry) const
+{
+    if (mode == 4 && !log) return SplineValue(at, 0, false, geometry);
     if (mode > 2 && n < 2) mode = 2;
     int i;
     bool exact;
     double node;
-    if (!Bracket(at, i, exact, node)) return 0.0;
+    if (!Bracket(at, i, exact, node, geometry)) return 0.0;
     if (exact) return node;
+    return InterpolateIn(at, i, mode, log, clamp);
+}
 
+double distribution2::InterpolateIn(double at, int i, int mode, bool log, bool clamp) const
+{
     int p0 = i, p1 = i + 1, p2 = i + 2;
     if (i >= n - 1) {
         p0 = n;
@@ -613,14 +638,24 @@ double distribution2::Interpolate(double at, int mode, bool log, bool clamp) con
 
 double distribution2::InterpolateBlend(double at, int mode, bool log, bool clamp) const
 {
-    if (mode == 4 && !log) return SplineValue(at, 0, false);
+    Geometry geometry = MeasureX();
+    return InterpolateBlend(at, mode, log, clamp, geometry);
+}
+
+double distribution2::InterpolateBlend(double at, int mode, bool log, bool clamp, Geometry &geometry) const
+{
+    if (mode == 4 && !log) return SplineValue(at, 0, false, geometry);
     if (mode > 2 && n < 2) mode = 2;
     int i;
     bool exact;
     double node;
-    if (!Bracket(at, i, exact, node)) return 0.0;
+    if (!Bracket(at, i, exact, node, geometry)) return 0.0;
     if (exact) return node;
+    return InterpolateBlendIn(at, i, mode, log, clamp);
+}
 
+double distribution2::InterpolateBlendIn(double at, int i, int mode, bool log, bool clamp) const
+{
     if (log && (values[i] <= 0.0 || values[i + 1] <= 0.0)) {
         if (values[i] <= 0.0 && values[i + 1] <= 0.0) return 0.0;
         return InterpolatePair(at, i, true, clamp);
@@ -691,24 +726,51 @@ double distribution2::InterpolatePair(double at, int i, bool log, bool clamp) co
 
 double distribution2::ValueAt(double at, int mode, bool log, bool clamp) const
 {
+    Geometry geometry = MeasureX();
+    return ValueAt(at, mode, log, clamp, geometry);
+}
+
+double distribution2::ValueAt(double at, int mode, bool log, bool clamp, Geometry &geometry) const
+{
     const int m = mode >= 2 && mode <= 4 ? mode : 2;
-    const double e = InterpolateBlend(at, m, log, clamp);
-    const double r = Interpolate(at, m, log, clamp);
+    // The two estimates share the spline, or the bracket of 'at'.
+    double e, r;
+    if (m == 4 && !log) {
+        e = r = SplineValue(at, 0, false, geometry);
+    } else {
+        const int k = m > 2 && n < 2 ? 2 : m;
+        int i;
+        bool exact;
+        double node;
+        if (!Bracket(at, i, exact, node, geometry))
+            e = r = 0.0;
+        else if (exact)
+            e = r = node;
+        else {
+            e = InterpolateBlendIn(at, i, k, log, clamp);
+            r = InterpolateIn(at, i, k, log, clamp);
+        }
+    }
     bool conflict = (e == 0.0) != (r == 0.0);
     if (log && !conflict)
         conflict = (r != 0.0 && std::fabs((e - r) / r) > 1.0) || (e != 0.0 && std::fabs((e - r) / e) > 1.0);
     if (!conflict) return r;
-    return m == 2 ? e * 0.99999 : InterpolateBlend(at, 2, log, clamp);
+    return m == 2 ? e * 0.99999 : InterpolateBlend(at, 2, log, clamp, geometry);
 }
 
 double distribution2::ValueExtrapolated(double at, int mode, bool log, bool clamp) const
 {
-    const Geometry geometry = GeometryOf(*this);
+    Geometry geometry = MeasureX();
+    return ValueExtrapolated(at, mode, log, clamp, geometry);
+}
+
+double distribution2::ValueExtrapolated(double at, int mode, bool log, bool clamp, Geometry &geometry) const
+{
     const double minX = geometry.minX, maxX = geometry.maxX;
     const int mid = n / 2;
-    if (at < minX) return InterpolateLinear(minX, values[MinXIndex()], x[mid], values[mid], at);
-    if (at > maxX) return InterpolateLinear(maxX, values[MaxXIndex()], x[mid], values[mid], at);
-    return ValueAt(at, mode, log, clamp);
+    if (at < minX) return InterpolateLinear(minX, values[geometry.minIndex], x[mid], values[mid], at);
+    if (at > maxX) return InterpolateLinear(maxX, values[geometry.maxIndex], x[mid], values[mid], at);
+    return ValueAt(at, mode, log, clamp, geometry);
 }
 
 // ---------------------------------------------------------------------------
@@ -725,6 +787,13 @@ double distribution2::IntervalWidth(int i) const
 double distribution2::IntervalIntegral(int i, double *meanOut) const
 {
     if (i >= n) return 0.0;
+    Geometry geometry = MeasureX();
+    return IntervalIntegral(i, meanOut, geometry);
+}
+
+double distribution2::IntervalIntegral(int i, double *meanOut, Geometry &geometry) const
+{
+    if (i >= n) return 0.0;
     if (meanOut) *meanOut = 0.0;
     if (std::fabs(x[i] - x[i + 1]) < 1e-10) return 0.0;
     // Simpson over 8 sub-intervals of linear samples (the same numbers as a
@@ -733,7 +802,7 @@ double distribution2::IntervalIntegral(int i, double *meanOut) const
     double v[9], total = 0.0, moment = 0.0;
     for (int k = 0; k <= 8; ++k) {
         const double at = k * h + x[i];
-        v[k] = std::max(0.0, ValueAt(at, 2, false, true));
+        v[k] = std::max(0.0, ValueAt(at, 2, false, true, geometry));
         total += v[k];
         moment += at * v[k];
     }
@@ -747,7 +816,8 @@ double distribution2::IntervalIntegral(int i, double *meanOut) const
 double distribution2::Integral() const
 {
     double sum = 0.0;
-    for (int i = 0; i < n; ++i) sum += IntervalIntegral(i);
+    Geometry geometry = MeasureX();
+    for (int i = 0; i < n; ++i) sum += IntervalIntegral(i, nullptr, geometry);
     return sum;
 }
 
@@ -767,7 +837,9 @@ double distribution2::IntegralBetween(double a, double b, bool log) const
 double distribution2::FineIntegral(bool log) const
 {
     distribution work(x[0], x[n], 2 * n);
-    for (int k = 0; k <= work.n; ++k) work.values[k] = std::max(0.0, ValueAt(work.Abscissa(k), 3, log, true));
+    Geometry geometry = MeasureX();
+    for (int k = 0; k <= work.n; ++k)
+        work.values[k] = std::max(0.0, ValueAt(work.Abscissa(k), 3, log, true, geometry));
     return work.Integral();
 }
 
@@ -832,9 +904,10 @@ double distribution2::ComputeMeanSigma()
 {
     std::vector<double> c(std::max(n, 0)), m(std::max(n, 0));
     double total = 0.0;
+    Geometry geometry = MeasureX();
     for (int i = 0; i < n; ++i) {
         if (values[i] < 0.0) values[i] = 0.0;
-        c[i] = IntervalIntegral(i, &m[i]);
+        c[i] = IntervalIntegral(i, &m[i], geometry);
         total += c[i];
     }
     ResetStatistics();

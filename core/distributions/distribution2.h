@@ -157,11 +157,32 @@ private:
     // Size, range, labels, values and cached statistics of other (the abscissae are left to the caller,
     // resized to the new point count).
     void CopyAllButAbscissae(const distribution &other);
+    // Smallest and largest abscissa (first index of each), direction and order
+    // of the abscissae. A batch of lookups measures them once and passes them
+    // on; a lookup that reorders the abscissae (the spline's sort) measures anew.
+    struct Geometry
+    {
+        double minX, maxX;
+        int minIndex, maxIndex;
+        int direction;
+        bool monotone; // no step against the direction: the bracket may be found by bisection
+        int hint = 0;  // the last interval found, where an increasing run of lookups goes on
+    };
+    Geometry MeasureX() const;
     // The bracketing search of the lookups: false outside the range or on
     // unordered abscissae; 'exact' is set when 'at' lies on the found node.
-    bool Bracket(double at, int &i, bool &exact, double &nodeValue) const;
-    double Sample(const distribution2 &source, double at, int mode, bool log, bool clamp,
-                  bool extrapolate) const;
+    bool Bracket(double at, int &i, bool &exact, double &nodeValue, Geometry &geometry) const;
+    double ValueAt(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
+    double Interpolate(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
+    double InterpolateBlend(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
+    double SplineValue(double at, int order, bool flat, Geometry &geometry) const;
+    double ValueExtrapolated(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
+    double IntervalIntegral(int i, double *meanOut, Geometry &geometry) const;
+    // Interpolate and InterpolateBlend once 'at' is bracketed strictly inside interval i.
+    double InterpolateIn(double at, int i, int mode, bool log, bool clamp) const;
+    double InterpolateBlendIn(double at, int i, int mode, bool log, bool clamp) const;
+    double Sample(const distribution2 &source, double at, int mode, bool log, bool clamp, bool extrapolate,
+                  Geometry &sourceGeometry) const;
     double SideWidth(int mode, double *centre, bool left);
 };
 

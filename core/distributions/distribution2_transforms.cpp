@@ -72,11 +72,13 @@ double distribution2::ChangeVariable(double *newX, int mode, const double *bound
     distribution2 r(lo, hi, n, name, unit);
     if (withBounds) r.SetXValues(bounds);
 
+    Geometry geometry = MeasureX(), hGeometry = h.MeasureX();
     for (int j = 0; j <= n; ++j) {
         const double at = r.x[j];
-        const double density = logLookup ? ValueAt(h.ValueAt(at, 2, false, false), 2, true, false)
-                                         : SplineValue(h.SplineValue(at, 0, false), 0, true);
-        const double jacobian = h.SplineValue(at, 1, false);
+        const double density =
+            logLookup ? ValueAt(h.ValueAt(at, 2, false, false, hGeometry), 2, true, false, geometry)
+                      : SplineValue(h.SplineValue(at, 0, false, hGeometry), 0, true, geometry);
+        const double jacobian = h.SplineValue(at, 1, false, hGeometry);
         r.values[j] = std::max(0.0, std::fabs(density) * std::fabs(jacobian));
     }
     r.ResetStatistics();
@@ -107,8 +109,9 @@ double distribution2::ChangeVariable(double *newX, int mode, const double *bound
     if (mode == 0 && h.MinX() < 0.0) {
         distribution2 t(h.MinX(), h.MaxX(), n);
         for (int j = 0; j <= n; ++j)
-            t.values[j] = std::max(0.0, h.SplineValue(t.x[j], 1, false) *
-                                            SplineValue(h.SplineValue(t.x[j], 0, false), 0, false));
+            t.values[j] = std::max(
+                0.0, h.SplineValue(t.x[j], 1, false, hGeometry) *
+                         SplineValue(h.SplineValue(t.x[j], 0, false, hGeometry), 0, false, geometry));
         t.ResetStatistics();
         fraction = t.FractionBetween(0.0, t.MaxX(), false, false);
     }

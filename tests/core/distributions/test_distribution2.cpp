@@ -289,3 +289,42 @@ TEST(Distribution2, RegularizeFillsGapsFromTheKeptPointsOnly)
         }
     }
 }
+
+// A batch (resampling, integral) measures the abscissae once and searches on from the last interval
+// found; it must read exactly the values that lookups one by one on a fresh copy read.
+TEST(Distribution2, BatchLookupsEqualSingleLookups)
+{
+    const std::vector<std::vector<double>> layouts = {
+        NonUniform,                                   // increasing
+        {-2, -1.1, -1.1, -0.2, 0.35, 0.35, 2.0, 3.5}, // increasing with repeated abscissae
+        {3.5, 2.3, 1.2, 0.1, -0.2, -1.7, -2},         // decreasing
+        {-2, 0.1, -1.1, 2.3, 1.2, 3.5},               // unordered
+    };
+    // Increasing across and beyond the range, on nodes and between them; then decreasing.
+    std::vector<double> grid;
+    for (int k = 0; k <= 60; ++k) grid.push_back(-2.6 + 0.1 * k);
+    for (double v : {-1.1, -1.1, 0.35, 3.5, 1.0, -2.0}) grid.push_back(v);
+    distribution2 target(0, 1, static_cast<int>(grid.size()) - 1);
+    target.SetXValues(grid.data());
+    for (const auto &xs : layouts)
+        for (int mode : {2, 3, 4})
+            for (bool log : {false, true})
+                for (bool extrapolate : {false, true}) {
+                    const distribution2 src =
+                        Make(xs, [](double x) { return std::exp(-0.5 * x * x) + 0.1 * x + 0.3; });
+                    distribution2 batch(src);
+                    batch.ResampleOnto(target, mode, log, false, extrapolate);
+                    for (int i = 0; i <= target.n; ++i) {
+                        const distribution2 single(src);
+                        const double at = target.x[i];
+                        const double v = extrapolate ? single.ValueExtrapolated(at, mode, log, false)
+                                                     : single.ValueAt(at, mode, log, false);
+                        EXPECT_EQ(batch.values[i], v)
+                            << "layout " << xs.size() << " mode " << mode << " log " << log << " at " << at;
+                    }
+                }
+    const distribution2 src = Make(NonUniform, [](double x) { return 1.0 + x * x; });
+    double sum = 0.0;
+    for (int i = 0; i < src.n; ++i) sum += distribution2(src).IntervalIntegral(i);
+    EXPECT_EQ(src.Integral(), sum);
+}
