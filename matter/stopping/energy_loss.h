@@ -31,9 +31,10 @@ struct RangeTableSlot
 
 // The cache of range tables, filled on demand and replaced round robin (1, 2, ..., SlotCount - 1, 0, 1, ...).
 // A table is keyed by the ion's Z, the material and the method key, so an all-nuclei pass needs one per
-// (Z, material): a 238U beam through the default chain (target, stripper, wedge, detectors) builds about
-// 92 x 10. With 1024 slots such a pass is found whole on the next pass; a slot holds 2 x 268 doubles
-// (4.3 kB) and its material, so the cache is bounded at about 4.6 MB.
+// (Z, material) that a fragment reaches: a 238U beam through the default chain (target, stripper, wedge,
+// detectors) builds about 250, and at most about 92 x 11. With 1024 slots such a pass is found whole on
+// the next pass; a slot holds 2 x 268 doubles (4.3 kB) and its material (0.6 kB), so the cache is bounded
+// at about 5 MB.
 class RangeTableCacheType
 {
 public:

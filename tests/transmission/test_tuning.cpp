@@ -308,7 +308,8 @@ TEST_F(TunedChainTest, EveryOpticalBlockGetsTheMomentumCarriedThroughTheMatterBe
 
 TEST_F(TunedChainTest, TransportingAgainPutsTheFragmentBetweenTheSlits)
 {
-    // D1 with 2.5 mm per per cent in X and a slit pair at -2 and +8 mm.
+    // D1 with 2.5 mm per per cent in X and a slit pair at -2 and +8 mm on
+    // the drift F1 behind it; the mean position there is the one that counts.
     BlockMatrixFeature &m = *dipole->MatrixFeature();
     const double D = 2.5;
     auto *drift = MakeBlock(BLOCK::Drift, "F1", nullptr);
@@ -321,13 +322,13 @@ TEST_F(TunedChainTest, TransportingAgainPutsTheFragmentBetweenTheSlits)
     m.OwnXD = D;
     drift->ApertureX.Slits.SetEdges(-2, 8, 0, 0);
     drift->ApertureX.Slits.Use = 1;
-    // A fragment a little off the setting one, so that it starts away from
-    // the slits' centre.
+    // D1 1 % above its tuning, so that the setting fragment starts away from
+    // the slits' centre (at about -2.5 mm).
     D1()->SetBrho(D1()->GetBrho() * 1.01);
     auto run = [&] {
         *WorkingRow = Fragment(16, 26, 10);
         EXPECT_GT(WorkingRow->Transport(nullptr, nullptr, 0, true, false), 0);
-        return dipole->ApertureX.PositionUncut->Mean();
+        return drift->ApertureX.PositionUncut->Mean();
     };
     const double before = run();
     ASSERT_GT(std::fabs(before - 3), 1);
