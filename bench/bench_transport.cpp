@@ -19,6 +19,7 @@
 #include "files/global_state.h"
 #include "files/globals.h"
 #include "files/options_record.h"
+#include "optics/beam.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
 #include "transmission/fragment_driver.h"
@@ -151,13 +152,15 @@ BENCHMARK(BM_ResultTableSort60000)->Unit(benchmark::kMillisecond);
 // reports).
 namespace {
 
-// The default chain tuned to the setting fragment, every nucleus up to the
-// beam's Z and A on the chart as bound with a cross section of 1e-3 A mb in
-// the user list.
+// The default chain tuned to the setting fragment with the start-up's beam
+// emittance (1.5 mm, 3.3 mrad in both planes, 0.15 % in momentum), every
+// nucleus up to the beam's Z and A on the chart as bound with a cross section
+// of 1e-3 A mb in the user list.
 struct TunedChain : DefaultSetUp
 {
     TunedChain(int beamZ, int beamN, double energy, double targetMg, int settingZ, int settingN)
     {
+        BeamEmittance = &beam;
         InitLevel = 2;
         MassTables = new MassTableSet(1, 0, 2);
         *Projectile = Cproj(beamZ, beamN, beamZ, energy, 1, 1);
@@ -180,6 +183,7 @@ struct TunedChain : DefaultSetUp
     {
         for (const Creglage &n : nuclei) n.SetDecayModeCode(0);
         UserCrossSections = savedList;
+        BeamEmittance = nullptr;
         TransportStepObserver = nullptr;
         delete MassTables;
         MassTables = nullptr;
@@ -194,6 +198,7 @@ struct TunedChain : DefaultSetUp
             TransmitFragment(nullptr, 0, false);
         }
     }
+    BEAM beam = BEAM(1.5, 3.3, 1.5, 3.3, 0, 0.15);
     int tuned = 0;
     std::vector<Creglage> nuclei;
     CrossSectionList list;
