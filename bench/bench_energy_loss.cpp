@@ -39,7 +39,7 @@ void EnergyAfterUncached(benchmark::State &state)
     Creglage u(92, 146, 92);
     Compound be(4, 1000.0, 1);
     for (auto _ : state) {
-        for (RangeTableSlot &s : RangeTableCache->slots) s.referenceZ = -1; // forget every table
+        RangeTableCache->Forget();
         benchmark::DoNotOptimize(u.EnergyAfter(500.0, be, 1000.0));
     }
 }

@@ -12,14 +12,17 @@
 // fragment reaches (their cost per block: bench_transverse_steps); the rest of
 // the figure is the walk itself: the per-set-up cache check, the per-block
 // bookkeeping and the result row.
+#include "core/crosssections/user_cross_sections.h"
 #include "core/gui_services.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "files/global_state.h"
 #include "files/globals.h"
 #include "files/options_record.h"
+#include "optics/beam.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
+#include "transmission/fragment_driver.h"
 #include "transmission/result_table.h"
 #include "transmission/transport.h"
 #include "transmission/tuning.h"
@@ -136,21 +139,28 @@ BENCHMARK(BM_ResultTableSort60000)->Unit(benchmark::kMillisecond);
 
 // ---- the engine's goal: an all-nuclei run on the tuned default chain ----
 //
-// Every nucleus of the chart up to the beam's Z and A is carried through the
-// default chain (target, stripper, two dipoles with a wedge between them,
-// seven detector layers) after the chain was tuned to the setting fragment,
-// without charge-state combinations. Cold: the range tables are thrown away
-// before each pass, so every (ion, material) table is built again; warm:
-// the tables of the previous pass are used. The counters give the range
-// tables in the cache after a pass, the time one table takes to build and
-// the shares of the main steps (from the step observer's time stamps: the
-// time since the previous step is given to the step that reports).
+// Every nucleus of the chart up to the beam's Z and A goes through the
+// driver of one nucleus (its cross section from the user list, the
+// transport, the result row) after the default chain (target, stripper, two
+// dipoles with a wedge between them, seven detector layers) was tuned to the
+// setting fragment, without charge-state combinations. Cold: the range
+// tables are forgotten before each pass, so every (ion, material) table is
+// built again; warm: the tables of the previous pass are used. The counters
+// give the range tables in the cache after a pass, the time one table takes
+// to build and the shares of the main steps (from the step observer's time
+// stamps: the time since the previous step is given to the step that
+// reports).
 namespace {
 
+// The default chain tuned to the setting fragment with the start-up's beam
+// emittance (1.5 mm, 3.3 mrad in both planes, 0.15 % in momentum), every
+// nucleus up to the beam's Z and A on the chart as bound with a cross section
+// of 1e-3 A mb in the user list.
 struct TunedChain : DefaultSetUp
 {
     TunedChain(int beamZ, int beamN, double energy, double targetMg, int settingZ, int settingN)
     {
+        BeamEmittance = &beam;
         InitLevel = 2;
         MassTables = new MassTableSet(1, 0, 2);
         *Projectile = Cproj(beamZ, beamN, beamZ, energy, 1, 1);
@@ -160,22 +170,46 @@ struct TunedChain : DefaultSetUp
         TargetBlock->material->SetThickness(targetMg, 1);
         RecalcBlockOptics();
         tuned = TuneSpectrometer();
+        savedList = UserCrossSections;
+        UserCrossSections = &list;
+        OptionsRecord->CrossSection_FitFile = 1;
+        for (const Ccalc &f : NucleiUpTo(beamZ, beamZ + beamN)) {
+            nuclei.emplace_back(f.Z, f.N, -1);
+            nuclei.back().SetDecayModeCode(1);
+            list.Set(nuclei.back(), 1e-3 * f.A, 0, OptionsRecord->Reaction);
+        }
     }
     ~TunedChain()
     {
+        for (const Creglage &n : nuclei) n.SetDecayModeCode(0);
+        UserCrossSections = savedList;
+        BeamEmittance = nullptr;
         TransportStepObserver = nullptr;
         delete MassTables;
         MassTables = nullptr;
         InitLevel = 0;
     }
+    // TransmitFragment for every nucleus into an empty result table.
+    void Pass()
+    {
+        ClearResultTable();
+        for (const Creglage &n : nuclei) {
+            *CurrentFragment = n;
+            TransmitFragment(nullptr, 0, false);
+        }
+    }
+    BEAM beam = BEAM(1.5, 3.3, 1.5, 3.3, 0, 0.15);
     int tuned = 0;
+    std::vector<Creglage> nuclei;
+    CrossSectionList list;
+    CrossSectionList *savedList = nullptr;
 };
 
 int RangeTablesInCache()
 {
     int n = 0;
     if (RangeTableCache)
-        for (const RangeTableSlot &s : RangeTableCache->slots) n += s.referenceZ >= 0;
+        for (int z : RangeTableCache->slotZ) n += z >= 0;
     return n;
 }
 
@@ -183,8 +217,8 @@ int RangeTablesInCache()
 double RangeTableBuildSeconds()
 {
     const Compound be(4, 1000, 1);
-    ReleaseRangeTableCache();
     CreateRangeTableCache();
+    RangeTableCache->Forget();
     const auto start = std::chrono::steady_clock::now();
     for (int Z = 1; Z <= 20; ++Z) Creglage(Z * 4, Z * 5, -1).BuildRangeTable(be);
     const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
@@ -238,27 +272,20 @@ void AllNucleiRun(benchmark::State &state, int beamZ, int beamN, double energy, 
         state.SkipWithError("the chain could not be tuned");
         return;
     }
-    std::vector<Ccalc> nuclei = NucleiUpTo(beamZ, beamZ + beamN);
-    auto pass = [&nuclei] {
-        double sum = 0;
-        for (Ccalc &f : nuclei) sum += f.Transport(nullptr, nullptr, 0, true, false);
-        return sum;
-    };
-    pass(); // the per-set-up cache and, for the warm figure, the range tables
+    chain.Pass(); // the per-set-up cache and, for the warm figure, the range tables
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            ReleaseRangeTableCache();
-            CreateRangeTableCache();
-            state.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(pass());
+        state.PauseTiming();
+        ClearResultTable();
+        if (cold) RangeTableCache->Forget();
+        state.ResumeTiming();
+        chain.Pass();
     }
-    state.counters["fragments"] = double(nuclei.size());
+    state.counters["fragments"] = double(chain.nuclei.size());
+    state.counters["rows"] = ResultTableLast + 1;
     state.counters["range_tables"] = RangeTablesInCache();
     StepClock clock;
     clock.Install();
-    pass();
+    chain.Pass();
     TransportStepObserver = nullptr;
     double total = 0;
     for (const auto &[s, t] : clock.seconds) total += t;
@@ -268,16 +295,21 @@ void AllNucleiRun(benchmark::State &state, int beamZ, int beamN, double energy, 
     if (cold) state.counters["table_build_ms"] = 1e3 * RangeTableBuildSeconds();
 }
 
-// One nucleus, 42S, through the default chain with the 48Ca beam, at N intervals.
-void OneNucleus(benchmark::State &state, int points)
+// One nucleus, 42S, through the default chain with the 48Ca beam, at N
+// intervals, with or without the charge-state combinations.
+void OneNucleus(benchmark::State &state, int points, int chargeStates)
 {
     const int saved = DistributionPointCount;
     TunedChain chain(20, 28, 140, 180, 16, 26);
     SetDistributionPointCount(points);
-    Ccalc f(16, 26);
-    f.SetResultsToOne();
-    f.values[Ccalc::TargetCrossSectionColumn] = 1;
-    for (auto _ : state) benchmark::DoNotOptimize(f.Transport(nullptr, nullptr, 0, true, false));
+    OptionsRecord->ChargeStateMode = chargeStates;
+    *CurrentFragment = Creglage(16, 26, -1);
+    for (auto _ : state) {
+        ClearResultTable();
+        TransmitFragment(nullptr, 0, false);
+    }
+    state.counters["rows"] = ResultTableLast + 1;
+    OptionsRecord->ChargeStateMode = 0;
     SetDistributionPointCount(saved);
 }
 
@@ -293,6 +325,8 @@ BENCHMARK_CAPTURE(AllNucleiRun, Ca48TunedTo42SWarm, 20, 28, 140.0, 180.0, 16, 26
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AllNucleiRun, Ca48TunedTo42SCold, 20, 28, 140.0, 180.0, 16, 26, true)
     ->Unit(benchmark::kMillisecond);
-// 42S alone with 64 and with 32 intervals per distribution.
-BENCHMARK_CAPTURE(OneNucleus, S42N64, 64)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OneNucleus, S42N32, 32)->Unit(benchmark::kMicrosecond);
+// 42S alone with 64 intervals per distribution, and with 32 and the charge
+// states.
+BENCHMARK_CAPTURE(OneNucleus, S42N64, 64, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneNucleus, S42N32, 32, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneNucleus, S42N32ChargeStates, 32, 1)->Unit(benchmark::kMicrosecond);

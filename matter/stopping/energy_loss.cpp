@@ -110,10 +110,13 @@ double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start)
 
 RangeTableCacheType::RangeTableCacheType()
 {
-    for (RangeTableSlot &s : slots) {
-        s.material = new Compound(14, 0, 0);
-        s.referenceZ = -1;
-    }
+    for (RangeTableSlot &s : slots) s.material = new Compound(14, 0, 0);
+    Forget();
+}
+
+void RangeTableCacheType::Forget()
+{
+    for (int k = 0; k < SlotCount; ++k) slots[k].referenceZ = slotZ[k] = -1;
 }
 
 RangeTableCacheType::~RangeTableCacheType()
@@ -278,7 +281,7 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
             previous = provisional;
         }
     }
-    slot.referenceZ = ion.Z;
+    slot.referenceZ = c.slotZ[c.lastBuilt] = ion.Z;
     *slot.material = target;
 
     const double s0 = e0 < 1e-50 ? 0.0 : IonStoppingPower(ion, target, e0, -1);
@@ -292,8 +295,9 @@ void IonSelectRangeTable(const Celement &ion, const Compound &target)
     RangeTableCacheType &c = Cache();
     const int key = CurrentRangeTableKey();
     for (int k = 0; k < RangeTableCacheType::SlotCount; ++k) {
+        if (c.slotZ[k] != ion.Z) continue;
         const RangeTableSlot &s = c.slots[k];
-        if (s.referenceZ == ion.Z && s.methodKey == key && s.material->IsSameMaterial(target)) {
+        if (s.methodKey == key && s.material->IsSameMaterial(target)) {
             c.current = k;
             return;
         }

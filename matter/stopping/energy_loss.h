@@ -29,12 +29,20 @@ struct RangeTableSlot
     double straggling[RangeGridCount] = {}; // (mg/cm2)^2
 };
 
-// 100 slots, filled on demand and replaced round robin (1, 2, ..., 99, 0, 1, ...).
+// The cache of range tables, filled on demand and replaced round robin (1, 2, ..., SlotCount - 1, 0, 1, ...).
+// A table is keyed by the ion's Z, the material and the method key, so an all-nuclei pass needs one per
+// (Z, material) that a fragment reaches: a 238U beam through the default chain (target, stripper, wedge,
+// detectors) builds about 250, and at most about 92 x 11. With 1024 slots such a pass is found whole on
+// the next pass; a slot holds 2 x 268 doubles (4.3 kB) and its material (0.6 kB), so the cache is bounded
+// at about 5 MB.
 class RangeTableCacheType
 {
 public:
-    static constexpr int SlotCount = 100;
+    static constexpr int SlotCount = 1024;
     RangeTableSlot slots[SlotCount];
+    // The referenceZ of each slot side by side, so that a lookup scans one small array instead of
+    // touching every slot's table.
+    int slotZ[SlotCount];
     int current = 0;   // slot selected by the last lookup; every lookup reads it
     int lastBuilt = 0; // slot written last; the first build goes to slot 1
 
@@ -42,6 +50,9 @@ public:
     ~RangeTableCacheType();
     RangeTableCacheType(const RangeTableCacheType &) = delete;
     RangeTableCacheType &operator=(const RangeTableCacheType &) = delete;
+
+    // Forgets every table (the next lookup of each builds it again).
+    void Forget();
 };
 
 // The one cache (created by InitGlobalObjects; null before). The lookups create it on first use when

@@ -7,7 +7,7 @@
 #include "gui_test_support.h"
 #include "transmission/fragment_driver.h"
 
-#include "tests/transmission/transport_fixture.h"
+#include "tests/transmission/driver_fixture.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -23,29 +23,10 @@ public:
     void ShowMessage(MessageKind, const QString &, const QString &) override { ++messages; }
 };
 
-class GaugeEngineTest : public TransportTest
+class GaugeEngineTest : public DriverTest
 {
 protected:
-    std::unique_ptr<CrossSectionList> list = std::make_unique<CrossSectionList>();
-    CrossSectionList *savedList = nullptr;
     QuietQtGui qt;
-
-    void SetUp() override
-    {
-        TransportTest::SetUp();
-        savedList = UserCrossSections;
-        UserCrossSections = list.get();
-        OptionsRecord->CrossSection_FitFile = 1;
-        IgnoreRateThreshold = 1;
-    }
-    void TearDown() override
-    {
-        UserCrossSections = savedList;
-        StopFlag = 0;
-        FragmentIndivid = 1e-3;
-        FragmentTotal = 1e-5;
-        TransportTest::TearDown();
-    }
 };
 
 TEST_F(GaugeEngineTest, CancelInTheRealGaugeStopsTheChargeStateEnumeration)

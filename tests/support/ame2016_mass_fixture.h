@@ -2,7 +2,9 @@
 // table is read once per test suite; each test runs at start-up level 2 with it
 // as the program's mass tables, and the previous level and tables come back on
 // tear-down. Fixtures that set more globals extend SetUp and TearDown, calling
-// these too.
+// these too; a fixture with a set-up of its own takes it as the base (the
+// masses are in place before the base's set-up and stay until after its
+// tear-down).
 #pragma once
 
 #include "core/nucleardata/mass_tables.h"
@@ -11,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-class Ame2016MassesTest : public ::testing::Test
+template <class Base = ::testing::Test> class Ame2016MassesOn : public Base
 {
 protected:
     static void SetUpTestSuite() { masses = NewAme2016MassTables(); }
@@ -26,9 +28,11 @@ protected:
         InitLevel = 2;
         savedMasses = MassTables;
         MassTables = masses;
+        Base::SetUp();
     }
     void TearDown() override
     {
+        Base::TearDown();
         MassTables = savedMasses;
         InitLevel = savedLevel;
     }
@@ -36,3 +40,5 @@ protected:
     MassTableSet *savedMasses = nullptr;
     int savedLevel = 0;
 };
+
+using Ame2016MassesTest = Ame2016MassesOn<>;

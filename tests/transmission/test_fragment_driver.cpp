@@ -14,7 +14,7 @@
 #include "reactions/production_cs.h"
 #include "transmission/fragment_driver.h"
 
-#include "tests/transmission/transport_fixture.h"
+#include "tests/transmission/driver_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -79,22 +79,16 @@ struct Enumeration
     }
 };
 
-class FragmentDriverTest : public TransportTest
+class FragmentDriverTest : public DriverTest
 {
 protected:
-    std::unique_ptr<CrossSectionList> list = std::make_unique<CrossSectionList>();
-    CrossSectionList *savedList = nullptr;
     std::vector<int> transported; // mechanism of every transport
     BLOCK_Optic *d1 = nullptr;
     BLOCK_Optic *d2 = nullptr;
 
     void SetUp() override
     {
-        TransportTest::SetUp();
-        savedList = UserCrossSections;
-        UserCrossSections = list.get();
-        OptionsRecord->CrossSection_FitFile = 1;
-        IgnoreRateThreshold = 1;
+        DriverTest::SetUp();
         TransportStepObserver = [this](TransportStep s, BLOCK *, Ccalc &, double r) {
             if (s == TransportStep::ReactionInTarget) transported.push_back(OptionsRecord->Reaction);
             return r;
@@ -102,14 +96,10 @@ protected:
     }
     void TearDown() override
     {
-        UserCrossSections = savedList;
-        StopFlag = 0;
         StatisticsEnabled = false;
-        FragmentIndivid = 1e-3;
-        FragmentTotal = 1e-5;
         delete AbrasionFissionBackup;
         AbrasionFissionBackup = nullptr;
-        TransportTest::TearDown();
+        DriverTest::TearDown();
     }
     // A charge-changing stripper of 20 mg/cm2 and D1 at 2 Tm.
     void StripperStageAndD1()

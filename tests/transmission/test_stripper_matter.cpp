@@ -6,8 +6,7 @@
 #include "reactions/fragment_kinematics.h"
 #include "reactions/fusion.h"
 
-#include "tests/core/nucleardata/ame2016_masses.h"
-#include "tests/transmission/transport_fixture.h"
+#include "tests/transmission/matter_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,44 +16,11 @@ namespace {
 
 constexpr double Avogadro = 6.02214076e23;
 
-// The AME2016 masses, a 48Ca beam of 0.01 % momentum spread on 180 mg/cm2 of
-// beryllium and a dipole behind the stripper.
-class StripperMatterTest : public TransportTest
+// A 48Ca beam of 0.01 % momentum spread on 180 mg/cm2 of beryllium.
+class StripperMatterTest : public MatterTransportTest
 {
 protected:
-    std::unique_ptr<BEAM> beam;
-    MassTableSet *savedMasses = nullptr;
-    int savedLevel = 0;
-    inline static MassTableSet *masses = nullptr;
-
-    static void SetUpTestSuite() { masses = NewAme2016MassTables(); }
-    static void TearDownTestSuite()
-    {
-        delete masses;
-        masses = nullptr;
-    }
-    void SetUp() override
-    {
-        savedLevel = InitLevel;
-        savedMasses = MassTables;
-        InitLevel = 2;
-        MassTables = masses;
-        TransportTest::SetUp();
-        beam = std::make_unique<BEAM>(1, 1, 1, 1, 0, 0.01);
-        for (auto &link : beam->Links) link.SetShape1D(0);
-        BeamEmittance = beam.get();
-        Target()->SetThicknessError(0, true);
-        Stripper()->SetThicknessError(0, true);
-        static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D1", nullptr))->SetBrho(3);
-        Layout();
-    }
-    void TearDown() override
-    {
-        BeamEmittance = nullptr;
-        TransportTest::TearDown();
-        MassTables = savedMasses;
-        InitLevel = savedLevel;
-    }
+    StripperMatterTest() : MatterTransportTest(0.01) {}
     static double MeanEnergy(const Ccalc &f, const distribution &momentum)
     {
         distribution e(0, 1, DistributionPointCount);

@@ -14,9 +14,8 @@
 #include "reactions/fusion.h"
 #include "reactions/reaction_settings.h"
 
-#include "tests/core/nucleardata/ame2016_masses.h"
 #include "tests/support/stopping_tables.h"
-#include "tests/transmission/transport_fixture.h"
+#include "tests/transmission/matter_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,50 +27,19 @@ constexpr double Avogadro = 6.02214076e23;
 constexpr double BerylliumMass = 9.012182; // g/mol
 constexpr double Amu = 931.494061;         // MeV
 
-// The AME2016 masses, a beam of 1e-6 % momentum spread, a dipole behind the
-// stripper so that the charge-state columns are shown, and no thickness
-// errors.
-class TargetMatterTest : public TransportTest
+// A beam of 1e-6 % momentum spread.
+class TargetMatterTest : public MatterTransportTest
 {
 protected:
-    std::unique_ptr<BEAM> beam;
-    BLOCK *dipole = nullptr;
     double savedSigma0 = Sigma0;
-    MassTableSet *savedMasses = nullptr;
-    int savedLevel = 0;
-    inline static MassTableSet *masses = nullptr;
 
-    static void SetUpTestSuite() { masses = NewAme2016MassTables(); }
-    static void TearDownTestSuite()
-    {
-        delete masses;
-        masses = nullptr;
-    }
-    void SetUp() override
-    {
-        savedLevel = InitLevel;
-        savedMasses = MassTables;
-        InitLevel = 2;
-        MassTables = masses;
-        TransportTest::SetUp();
-        beam = std::make_unique<BEAM>(1, 1, 1, 1, 0, 1e-6);
-        for (auto &link : beam->Links) link.SetShape1D(0);
-        BeamEmittance = beam.get();
-        Target()->SetThicknessError(0, true);
-        Stripper()->SetThicknessError(0, true);
-        dipole = MakeBlock(BLOCK::Dipole, "D1", nullptr);
-        static_cast<BLOCK_Optic *>(dipole)->SetBrho(3);
-        Layout();
-    }
+    TargetMatterTest() : MatterTransportTest(1e-6) {}
     void TearDown() override
     {
         Sigma0 = savedSigma0;
-        BeamEmittance = nullptr;
         delete CoulombFissionTable;
         CoulombFissionTable = nullptr;
-        TransportTest::TearDown();
-        MassTables = savedMasses;
-        InitLevel = savedLevel;
+        MatterTransportTest::TearDown();
     }
     static double Run(Ccalc &f) { return f.Transport(nullptr, nullptr, 0, true, false); }
     // Atoms per millibarn of beryllium of t mg/cm2, from Avogadro's number.

@@ -1,7 +1,6 @@
 // The energy with which an ion reaches a block, and the tuning of the
 // spectrometer to the setting fragment.
 #include "core/nuclei/kinematics.h"
-#include "matter/stopping/energy_loss.h"
 #include "optics/block_dipole.h"
 #include "optics/block_gfs.h"
 #include "optics/block_matter.h"
@@ -9,7 +8,7 @@
 
 #include "tests/support/chain_fixture.h"
 #include "tests/transmission/ame_masses.h"
-#include "tests/transmission/transport_fixture.h"
+#include "tests/transmission/matter_fixture.h"
 
 #include <cmath>
 #include <memory>
@@ -68,6 +67,18 @@ TEST_F(IonEnergyAtBlockTest, FromTheDipoleBeforeThroughTheMatterBetween)
 
 namespace {
 
+// Rigidity (T m) of momentum p (MeV/c) at charge q. The program's constants
+// (3.107129578 T m per u and 931.494061 MeV per u) agree with
+// c = 299.792458 MeV/(T m) to 5e-8, hence the tolerance of Near.
+double Brho(double p, double q)
+{
+    return p / (299.792458 * q);
+}
+void Near(double value, double expected)
+{
+    EXPECT_NEAR(value, expected, 1e-7 * std::fabs(expected));
+}
+
 // The chain tuned to the setting fragment 42S (fully stripped) made by the
 // 48Ca beam; the stripper's exit momenta are set by the test through the
 // step observer (a Gaussian of mean p0), and the matter in the chain loses
@@ -114,39 +125,9 @@ protected:
         const Creglage &ion = *SettingFragment;
         return ion.MomentumFromEnergy(ion.EnergyFromMomentum(p, 0) - 0.01 * t, 0);
     }
-    // Rigidity (T m) of momentum p (MeV/c) at charge 16. The program's
-    // constants (3.107129578 T m per u and 931.494061 MeV per u) agree with
-    // c = 299.792458 MeV/(T m) to 5e-8, hence the tolerance Near.
-    static double Brho(double p, double q = 16) { return p / (299.792458 * q); }
-    static void Near(double value, double expected)
-    {
-        EXPECT_NEAR(value, expected, 1e-7 * std::fabs(expected));
-    }
 };
 
 } // namespace
-
-TEST_F(TuningTest, EveryOpticalBlockGetsTheMomentumCarriedThroughTheMatterBeforeIt)
-{
-    BLOCK_D *d1 = Dipole("D1");
-    Layer(300);
-    BLOCK *q = MakeBlock(BLOCK::Drift, "Q", nullptr);
-    Layer(200);
-    BLOCK_D *d2 = Dipole("D2");
-    MakeBlock(BLOCK::FaradayCup, "FC", nullptr);
-    BLOCK_D *d3 = Dipole("D3");
-    d3->SetBrho(7);
-    Layout();
-    EXPECT_EQ(TuneSpectrometer(), 1);
-    const double p = Exit();
-    EXPECT_NEAR(p, p0, 1e-3 * p0);
-    Near(d1->GetBrho(), Brho(p));
-    const double p1 = Through(p, 300);
-    EXPECT_NEAR(static_cast<BLOCK_Optic *>(q)->SettingMomentum(), p1, 1e-6);
-    Near(d2->GetBrho(), Brho(Through(p1, 200)));
-    // The Faraday cup ends the tuning: the block behind it keeps its setting.
-    EXPECT_EQ(d3->GetBrho(), 7);
-}
 
 TEST_F(TuningTest, TheUnreactedBeamAlwaysTakesTheNarrowPath)
 {
@@ -203,7 +184,7 @@ TEST_F(TuningTest, FromTheNeighbours)
     // Downstream from it: its gas and the layer are added back.
     d1->SetBrho(1.9);
     const double pG = gfs->SettingMomentum();
-    Near(SetBrhoFromDownstream(d1), Brho(Through(Through(pG, -50), -100)));
+    Near(SetBrhoFromDownstream(d1), Brho(Through(Through(pG, -50), -100), 16));
 
     // No selecting block behind: 0, nothing changed.
     rf->enabled = false;
@@ -251,20 +232,106 @@ TEST_F(TuningTest, CentringTheFragmentBetweenTheSlits)
     EXPECT_EQ(d1->GetBrho(), 2);
 }
 
-TEST_F(TuningTest, BeamEnergyAndTargetThicknessFromTheFirstRigidity)
+namespace {
+
+// The tuning with the matter steps of the target and the stripper and the
+// energy loss from the range tables: a 48Ca beam of 0.01 % momentum spread
+// at 140 MeV/u on 180 mg/cm2 of beryllium, a stripper of no thickness and
+// the dipole D1 behind it.
+class TunedChainTest : public MatterTransportTest
 {
-    EnergyAfterService = IonEnergyAfter; // the range tables
-    BLOCK_D *d1 = Dipole("D1");
-    Layout();
+protected:
+    TunedChainTest() : MatterTransportTest(0.01) {}
+    BLOCK_D *D1() const { return static_cast<BLOCK_D *>(dipole); }
+    static BLOCK *Layer(double mgPerCm2)
+    {
+        auto *m = static_cast<BLOCK_Compound *>(MakeBlock(BLOCK::Material, nullptr, nullptr));
+        m->SetThickness(mgPerCm2, 1);
+        return m;
+    }
+    // p (MeV/c) of the setting fragment carried through the layer of block b.
+    static double Through(double p, const BLOCK *b)
+    {
+        const Creglage &ion = *SettingFragment;
+        const Compound &m = *b->material;
+        return ion.MomentumFromEnergy(ion.EnergyAfter(ion.EnergyFromMomentum(p, 0), m, m.Thickness(3)), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(TunedChainTest, RoundTripOfTheBeamThroughTheFirstRigidity)
+{
     const Creglage beam(20, 28, 20);
-    const double t = Target()->Thickness(3);
-    const double after = beam.EnergyAfter(140, *Target(), t);
     *SettingFragment = beam;
-    d1->TuneToMomentum(beam.MomentumFromEnergy(after, 0));
+    Layout();
+    ASSERT_EQ(TuneSpectrometer(), 1);
+    // The stripper's mean exit momentum is the beam's momentum after the
+    // target: the energy after 180 mg/cm2 from the range table of the beam.
+    const double t = Target()->Thickness(3);
+    const double p = StripperBlock->MomentumOut->Mean();
+    EXPECT_NEAR(p, beam.MomentumFromEnergy(beam.EnergyAfter(140, *Target()->material, t), 0), 1e-4 * p);
+    Near(D1()->GetBrho(), Brho(p, 20));
+
     EXPECT_NEAR(BeamEnergyFromFirstBrho(20), 140, 0.14);
     EXPECT_NEAR(TargetThicknessFromFirstBrho(20), t, 0.01 * t);
+
     // Tuned for charge 19: charge 20 would need more than the beam energy.
     SettingFragment->SetAllCharges(19);
-    d1->TuneToMomentum(beam.MomentumFromEnergy(after, 0));
+    ASSERT_EQ(TuneSpectrometer(), 1);
+    Near(D1()->GetBrho(), Brho(StripperBlock->MomentumOut->Mean(), 19));
     EXPECT_EQ(TargetThicknessFromFirstBrho(20), -1);
+}
+
+TEST_F(TunedChainTest, EveryOpticalBlockGetsTheMomentumCarriedThroughTheMatterBeforeIt)
+{
+    // Stripper | D1 | M(300) | Q | M(200) | D2 | FC | D3, 42S fully stripped.
+    BLOCK *m1 = Layer(300);
+    auto *q = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Drift, "Q", nullptr));
+    BLOCK *m2 = Layer(200);
+    auto *d2 = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, "D2", nullptr));
+    MakeBlock(BLOCK::FaradayCup, "FC", nullptr);
+    auto *d3 = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, "D3", nullptr));
+    d3->SetBrho(7);
+    *SettingFragment = Creglage(16, 26, 16);
+    Layout();
+    ASSERT_EQ(TuneSpectrometer(), 1);
+    const double p = StripperBlock->MomentumOut->Mean();
+    ASSERT_GT(p, 0);
+    Near(D1()->GetBrho(), Brho(p, 16));
+    const double p1 = Through(p, m1);
+    ASSERT_LT(p1, p);
+    Near(q->SettingMomentum(), p1);
+    Near(d2->GetBrho(), Brho(Through(p1, m2), 16));
+    EXPECT_EQ(d3->GetBrho(), 7); // behind the Faraday cup
+}
+
+TEST_F(TunedChainTest, TransportingAgainPutsTheFragmentBetweenTheSlits)
+{
+    // D1 with 2.5 mm per per cent in X and a slit pair at -2 and +8 mm on
+    // the drift F1 behind it; the mean position there is the one that counts.
+    BlockMatrixFeature &m = *dipole->MatrixFeature();
+    const double D = 2.5;
+    auto *drift = MakeBlock(BLOCK::Drift, "F1", nullptr);
+    *SettingFragment = Creglage(16, 26, 16);
+    Layout();
+    ASSERT_EQ(TuneSpectrometer(), 1);
+    m.Own.SetIdentity();
+    m.Own(0, 5) = D;
+    m.Laboratory = m.Cumulative = m.Own;
+    m.OwnXD = D;
+    drift->ApertureX.Slits.SetEdges(-2, 8, 0, 0);
+    drift->ApertureX.Slits.Use = 1;
+    // D1 1 % above its tuning, so that the setting fragment starts away from
+    // the slits' centre (at about -2.5 mm).
+    D1()->SetBrho(D1()->GetBrho() * 1.01);
+    auto run = [&] {
+        *WorkingRow = Fragment(16, 26, 10);
+        EXPECT_GT(WorkingRow->Transport(nullptr, nullptr, 0, true, false), 0);
+        return drift->ApertureX.PositionUncut->Mean();
+    };
+    const double before = run();
+    ASSERT_GT(std::fabs(before - 3), 1);
+    EXPECT_EQ(CentreFragmentInSlits(dipole), 1);
+    EXPECT_NEAR(run(), 3, 0.1);
 }

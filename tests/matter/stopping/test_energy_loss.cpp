@@ -187,22 +187,25 @@ TEST_F(EnergyLoss, IntegratingOneIntervalLeavesTheTablesAlone)
     EXPECT_EQ(carbon.RangeStraggling(100, c), straggling);
 }
 
-// The slots fill in the order 1, 2, ..., 99, 0 and the 101st table replaces slot 1; the key follows
+// The slots fill in the order 1, 2, ..., n - 1, 0 and the table after n replaces slot 1; the key follows
 // the options in force, and switching back finds the old slot while it lives.
 TEST_F(EnergyLoss, CacheIsRoundRobinAndKeyedByOptions)
 {
     OptionsRecord->EnergyLoss = 1;       // cheap builds
     OptionsRecord->EnergyStraggling = 2; // no straggling rate
+    // Z = 1 to 100 on hydrogen, helium, ..., sodium fill the n slots.
+    constexpr int n = RangeTableCacheType::SlotCount;
     const Compound c = Element(6);
-    for (int z = 1; z <= 100; ++z) {
+    for (int k = 1; k <= n; ++k) {
+        const int z = 1 + (k - 1) % 100;
         Creglage ion(z, -1, -1);
-        ion.Range(10.0, c);
-        EXPECT_EQ(RangeTableCache->current, z % 100) << z;
-        EXPECT_EQ(RangeTableCache->slots[z % 100].referenceZ, z);
-        EXPECT_EQ(RangeTableCache->slots[z % 100].methodKey, 1 + 10 * 2);
+        ion.Range(10.0, Element(1 + (k - 1) / 100));
+        ASSERT_EQ(RangeTableCache->current, k % n) << k;
+        EXPECT_EQ(RangeTableCache->slots[k % n].referenceZ, z);
+        EXPECT_EQ(RangeTableCache->slots[k % n].methodKey, 1 + 10 * 2);
     }
     Creglage first(1, 0, 1);
-    first.Range(10.0, c); // still cached
+    first.Range(10.0, Element(1)); // still cached
     EXPECT_EQ(RangeTableCache->current, 1);
     EXPECT_EQ(RangeTableCache->lastBuilt, 0);
     Creglage newcomer(101, -1, -1);
