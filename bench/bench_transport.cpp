@@ -152,15 +152,13 @@ BENCHMARK(BM_ResultTableSort60000)->Unit(benchmark::kMillisecond);
 // reports).
 namespace {
 
-// The default chain tuned to the setting fragment with the start-up's beam
-// emittance (1.5 mm, 3.3 mrad in both planes, 0.15 % in momentum), every
+// The default chain tuned to the setting fragment, every
 // nucleus up to the beam's Z and A on the chart as bound with a cross section
 // of 1e-3 A mb in the user list.
 struct TunedChain : DefaultSetUp
 {
     TunedChain(int beamZ, int beamN, double energy, double targetMg, int settingZ, int settingN)
     {
-        BeamEmittance = &beam;
         InitLevel = 2;
         MassTables = new MassTableSet(1, 0, 2);
         *Projectile = Cproj(beamZ, beamN, beamZ, energy, 1, 1);
@@ -183,7 +181,6 @@ struct TunedChain : DefaultSetUp
     {
         for (const Creglage &n : nuclei) n.SetDecayModeCode(0);
         UserCrossSections = savedList;
-        BeamEmittance = nullptr;
         TransportStepObserver = nullptr;
         delete MassTables;
         MassTables = nullptr;
@@ -198,7 +195,6 @@ struct TunedChain : DefaultSetUp
             TransmitFragment(nullptr, 0, false);
         }
     }
-    BEAM beam = BEAM(1.5, 3.3, 1.5, 3.3, 0, 0.15);
     int tuned = 0;
     std::vector<Creglage> nuclei;
     CrossSectionList list;

@@ -1,12 +1,15 @@
 // Environment of the benchmarks that walk the default chain of the start-up:
-// its tuned dipoles (3 T m), a 1 pnA 238U beam at 345 MeV/u and 42S as the
-// setting and current fragment; torn down on destruction.
+// its tuned dipoles (3 T m), a 1 pnA 238U beam at 345 MeV/u with the
+// start-up's emittance (1.5 mm, 3.3 mrad in both planes, 0.15 % in momentum:
+// without it no target spot is made and every fragment is lost at the first
+// slit) and 42S as the setting and current fragment; torn down on destruction.
 #pragma once
 
 #include "core/nuclei/calculated_fragment.h"
 #include "files/global_state.h"
 #include "files/globals.h"
 #include "files/options_record.h"
+#include "optics/beam.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
 #include "transmission/result_table.h"
@@ -16,6 +19,7 @@ struct DefaultSetUp
     DefaultSetUp()
     {
         AllocateGlobalRecords();
+        BeamEmittance = &beam;
         Projectile = new Cproj(92, 146, 92, 345, 1, 1);
         SettingFragment = new Creglage(16, 26, -1);
         CurrentFragment = new Creglage(16, 26, -1);
@@ -26,6 +30,7 @@ struct DefaultSetUp
     ~DefaultSetUp()
     {
         ClearResultTable();
+        BeamEmittance = nullptr;
         delete Projectile;
         delete SettingFragment;
         delete CurrentFragment;
@@ -33,6 +38,7 @@ struct DefaultSetUp
         SettingFragment = CurrentFragment = nullptr;
         ReleaseGlobalRecords();
     }
+    BEAM beam = BEAM(1.5, 3.3, 1.5, 3.3, 0, 0.15);
     DefaultSetUp(const DefaultSetUp &) = delete;
     DefaultSetUp &operator=(const DefaultSetUp &) = delete;
 };
