@@ -547,3 +547,24 @@ double ReactionCSInMaterial(const Celement &projectile, const Compound &material
     }
     return sum;
 }
+
+ReactionCSOfMaterial::ReactionCSOfMaterial(const Celement &projectile, const Compound &material)
+{
+    static_assert(Slots == Compound::SlotCount, "one reaction per ingredient slot");
+    for (int j = 0; j < Compound::SlotCount; ++j) {
+        if (!material.IsIngredientUsed(j)) continue;
+        reactions[count].InitSingleElement(projectile, material.ingredients[j].Nucleus(), 1, true);
+        fractions[count++] = material.ingredients[j].atomicFraction;
+    }
+}
+
+double ReactionCSOfMaterial::At(double E)
+{
+    double sum = 0;
+    for (int j = 0; j < count; ++j) {
+        FusionReaction &reaction = reactions[j];
+        reaction.SetEnergy(E);
+        sum += std::max(reaction.sigmaR, reaction.sigmaTouch) * fractions[j];
+    }
+    return sum;
+}
