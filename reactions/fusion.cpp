@@ -538,14 +538,7 @@ double FusionReaction::SymmetricFissionEnergy() const
 
 double ReactionCSInMaterial(const Celement &projectile, const Compound &material, double E)
 {
-    double sum = 0;
-    for (int j = 0; j < Compound::SlotCount; ++j) {
-        if (!material.IsIngredientUsed(j)) continue;
-        FusionReaction reaction;
-        reaction.InitSingleElement(projectile, material.ingredients[j].Nucleus(), E, true);
-        sum += std::max(reaction.sigmaR, reaction.sigmaTouch) * material.ingredients[j].atomicFraction;
-    }
-    return sum;
+    return ReactionCSOfMaterial(projectile, material).At(E);
 }
 
 ReactionCSOfMaterial::ReactionCSOfMaterial(const Celement &projectile, const Compound &material)
