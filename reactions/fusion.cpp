@@ -538,12 +538,26 @@ double FusionReaction::SymmetricFissionEnergy() const
 
 double ReactionCSInMaterial(const Celement &projectile, const Compound &material, double E)
 {
-    double sum = 0;
+    return ReactionCSOfMaterial(projectile, material).At(E);
+}
+
+ReactionCSOfMaterial::ReactionCSOfMaterial(const Celement &projectile, const Compound &material)
+{
+    static_assert(Slots == Compound::SlotCount, "one reaction per ingredient slot");
     for (int j = 0; j < Compound::SlotCount; ++j) {
         if (!material.IsIngredientUsed(j)) continue;
-        FusionReaction reaction;
-        reaction.InitSingleElement(projectile, material.ingredients[j].Nucleus(), E, true);
-        sum += std::max(reaction.sigmaR, reaction.sigmaTouch) * material.ingredients[j].atomicFraction;
+        reactions[count].InitSingleElement(projectile, material.ingredients[j].Nucleus(), 1, true);
+        fractions[count++] = material.ingredients[j].atomicFraction;
+    }
+}
+
+double ReactionCSOfMaterial::At(double E)
+{
+    double sum = 0;
+    for (int j = 0; j < count; ++j) {
+        FusionReaction &reaction = reactions[j];
+        reaction.SetEnergy(E);
+        sum += std::max(reaction.sigmaR, reaction.sigmaTouch) * fractions[j];
     }
     return sum;
 }

@@ -134,6 +134,21 @@ public:
 // (mb), weighted by atomic fraction, at E MeV/u.
 double ReactionCSInMaterial(const Celement &projectile, const Compound &material, double E);
 
+// The same sum for one projectile and material at many energies: the
+// energy-independent geometry of each ingredient is set up once.
+class ReactionCSOfMaterial
+{
+public:
+    ReactionCSOfMaterial(const Celement &projectile, const Compound &material);
+    double At(double E);
+
+private:
+    static constexpr int Slots = 5; // a compound's ingredient slots
+    FusionReaction reactions[Slots];
+    double fractions[Slots] = {};
+    int count = 0;
+};
+
 // 1/(1 + exp(x)); 0 for x > 100, 1 for x < -25.
 double FermiFunction(double x);
 

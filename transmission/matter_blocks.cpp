@@ -225,9 +225,9 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     const double R = E > 0 ? f.Range(E, layer.material) : 0.0;
     const double offset = E > 0 ? E - f.EnergyFromRange(R, layer.material) : 0.0;
     double factor = layer.unreacted;
+    ReactionCSOfMaterial reactionCS(f, layer.material);
     for (int k = 0; k < slices; ++k) {
-        const double sigma = gas ? std::max(0.0, ReactionCSInMaterial(f, layer.material, E))
-                                 : std::max(ReactionCSInMaterial(f, layer.material, std::max(E, 0.01)), 1e-5);
+        const double sigma = gas ? std::max(0.0, reactionCS.At(E)) : std::max(reactionCS.At(std::max(E, 0.01)), 1e-5);
         factor *= std::exp(-sigma * n0 / slices);
         const double left = R - (k + 1) * slice;
         E = left > 0 ? offset + f.EnergyFromRange(left, layer.material) : 0.0;

@@ -254,7 +254,15 @@ void KeepBeamAngleInMap(ReactionProductMap &map, int plane, const distribution &
 void Creglage::EnergyWindowAfterTarget(double &low, double &high, double &mean, double &midProduction,
                                        bool withStripper)
 {
-    const TransportSetup &setup = CurrentTransportSetup();
+    TransportSetup &setup = CurrentTransportSetup();
+    TransportSetup::EnergyWindow &kept = setup.window;
+    if (!withStripper && kept.active && kept.fragment == this) {
+        low = kept.low;
+        high = kept.high;
+        mean = kept.mean;
+        midProduction = kept.midProduction;
+        return;
+    }
     const BeamInTarget &beam = BeamFor(setup);
     const bool beamFlag = GetBeamFlag();
     Compound *target = MaterialOf(TargetBlock);
@@ -284,6 +292,7 @@ void Creglage::EnergyWindowAfterTarget(double &low, double &high, double &mean, 
         low = std::max(mean - 5e-6, 0.0);
         high = mean + 5e-6;
     }
+    if (!withStripper && kept.active) kept = {true, this, low, high, mean, midProduction};
 }
 
 double Ccalc::ReactionInTarget()

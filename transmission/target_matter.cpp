@@ -252,6 +252,7 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     const double n = atomsPerMb;
     std::vector<double> x(N + 1), weights(N + 1, 0), ones(N + 1, 0);
     int leaving = 0;
+    ReactionCSOfMaterial reactionCS(f, target);
     for (int i = 0; i <= N; ++i) {
         const double u = double(i) / N; // fraction crossed by the fragment
         double weight;
@@ -262,7 +263,7 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
             const double e = beam.depthEnergy[i];
             const double ep = ProductionEnergy(f, e, mechanism, beamFlag);
             x[i] = f.EnergyAfterSigned(ep, target, t1 * u);
-            const double sf = ReactionCSInMaterial(f, target, (ep + x[i]) / 2);
+            const double sf = reactionCS.At((ep + x[i]) / 2);
             weight = std::exp(-beam.depthSigma[i] * n * (1 - u)) * std::exp(-sf * n * u);
         }
         if (x[i] > 0) {

@@ -306,6 +306,13 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
     BLOCK *stripper = StripperBlock;
     if (!target || !stripper || !OptionsRecord) return 0;
     EnsureResults();
+    // The energy window is kept for this fragment until the transport ends.
+    struct KeptWindow
+    {
+        TransportSetup::EnergyWindow &window, saved;
+        explicit KeptWindow(TransportSetup::EnergyWindow &w) : window(w), saved(w) { window = {true, nullptr}; }
+        ~KeptWindow() { window = saved; }
+    } keptWindow(setup.window);
     const int mechanism = OptionsRecord->Reaction;
     const bool chargeStates = OptionsRecord->ChargeStateMode != 0;
     const double threshold = OptionsRecord->threshold;

@@ -74,6 +74,15 @@ struct TransportSetup
     // Work copies reused from fragment to fragment.
     Ccalc savedFragment{1, 0};
     Creglage savedSetting{1, 0, -1};
+    // The fragment's energy window behind the target (without the stripper),
+    // kept while one transport runs: the reaction and the target matter steps
+    // both ask for it.
+    struct EnergyWindow
+    {
+        bool active = false;
+        const Creglage *fragment = nullptr; // whose window is kept; none yet
+        double low = 0, high = 0, mean = 0, midProduction = 0;
+    } window;
 };
 // The cache, checked against the current set-up (rebuilt when it changed).
 TransportSetup &CurrentTransportSetup();
