@@ -188,3 +188,48 @@ double TMyPlot::ItemToYUnclamped(double itemY) const
 {
     return axes.FractionToYUnclamped((areaY + areaHeight - itemY) / std::abs(areaHeight));
 }
+
+void TMyPlot::AllocateColourLevels()
+{
+    for (auto &table : colourLevels) table.reset(new ColourLevel[ColourLevelCount]);
+    colourTablesExist = true;
+}
+
+void TMyPlot::BuildZScale()
+{
+    if (!colourTablesExist) return;
+    for (int i = 0; i < ColourLevelCount; ++i) {
+        double exponent, decade;
+        if (logColourScale) {
+            exponent = std::log10(scaleStart) + i * (scaleStep + 1e-6);
+            decade = std::pow(10.0, exponent);
+        } else {
+            exponent = decade = i * linearStep + linearStart;
+        }
+        const QColor a(ColourTableA[i]), b(ColourTableB[i]);
+        colourLevels[0][i] = {decade, a};
+        colourLevels[1][i] = {exponent, a};
+        colourLevels[2][i] = {decade, b};
+        colourLevels[3][i] = {exponent, b};
+    }
+}
+
+void TMyPlot::CmBtnUp()
+{
+    if (logColourScale)
+        scaleStart *= std::pow(10.0, scaleStep);
+    else
+        linearStart += linearStep;
+    BuildZScale();
+    update();
+}
+
+void TMyPlot::CmBtnDown()
+{
+    if (logColourScale)
+        scaleStart /= std::pow(10.0, scaleStep);
+    else
+        linearStart -= linearStep;
+    BuildZScale();
+    update();
+}

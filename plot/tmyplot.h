@@ -9,9 +9,12 @@
 #pragma once
 
 #include "plot/plot_axes.h"
+#include "plot/plot_data.h"
 
 #include <QFont>
 #include <QGraphicsWidget>
+
+#include <memory>
 
 class TGraph;
 
@@ -56,7 +59,24 @@ public:
     double ItemToXUnclamped(double itemX) const;
     double ItemToYUnclamped(double itemY) const;
 
+    // Allocates the four colour-level tables (colours invalid) and marks them
+    // as existing.
+    void AllocateColourLevels();
+    // Fills the four tables: level i lies at log10(scaleStart) + i (scaleStep +
+    // 1e-6) decades on a logarithmic scale (the exponent tables hold the
+    // exponent, the decade tables 10 to it), at linearStart + i linearStep on
+    // a linear one; tables 0, 1 take colour table A, tables 2, 3 table B.
+    void BuildZScale();
+
     TGraph *owner = nullptr;
+    bool logColourScale = true;
+    double scaleStep = 1.0;   // decades per colour level
+    double scaleStart = 1.0;  // value of level 0, logarithmic scale
+    double linearStep = 1.0;  // step per colour level
+    double linearStart = 0.0; // value of level 0, linear scale
+    bool colourTablesExist = false;
+    // A decades, A exponents, B decades, B exponents.
+    std::unique_ptr<ColourLevel[]> colourLevels[4];
     PlotAxes axes;
     int frameRect[4] = {0, 0, -1, -1}; // left, top, right, bottom in scene units
     int zoomBand[4] = {0, 0, -1, -1};  // zoom rectangle drawn by the window, scene units
@@ -78,6 +98,11 @@ public:
 
 signals:
     void sendCmButtonMonteCarloStop();
+
+public slots:
+    // Move the colour scale down or up by one level.
+    void CmBtnDown();
+    void CmBtnUp();
 
 protected:
     void resizeEvent(QGraphicsSceneResizeEvent *event) override;

@@ -227,3 +227,42 @@ TEST_F(FullPlot, ZoomIgnored)
     plot.ZoomToRectangle();
     EXPECT_TRUE(plot.zoomActive);
 }
+
+// Level i of a logarithmic scale starting at 1 with 0.25 decades per level lies
+// at 10^(0.25 i) (plus 1e-6 decades per level); the arrows move the start by
+// one level, 10^0.25 = 1.778.
+TEST(TMyPlotColourScale, LevelsAndArrows)
+{
+    TMyPlot plot;
+    plot.CmBtnUp(); // no tables yet: only the start moves
+    EXPECT_DOUBLE_EQ(plot.scaleStart, 10);
+    plot.scaleStart = 1;
+    plot.scaleStep = 0.25;
+    plot.AllocateColourLevels();
+    plot.BuildZScale();
+    EXPECT_NEAR(plot.colourLevels[1][16].value, 4 + 16e-6, 1e-12);
+    EXPECT_NEAR(plot.colourLevels[0][16].value, std::pow(10.0, 4 + 16e-6), 1e-6);
+    const int levels[] = {0, 9, 16};
+    for (int i : levels) {
+        EXPECT_EQ(plot.colourLevels[0][i].colour, QColor(ColourTableA[i])) << i;
+        EXPECT_EQ(plot.colourLevels[1][i].colour, QColor(ColourTableA[i])) << i;
+        EXPECT_EQ(plot.colourLevels[2][i].colour, QColor(ColourTableB[i])) << i;
+        EXPECT_EQ(plot.colourLevels[3][i].colour, QColor(ColourTableB[i])) << i;
+    }
+    EXPECT_EQ(plot.colourLevels[0][9].colour.name(), "#ffff00");
+    EXPECT_EQ(plot.colourLevels[2][16].colour.name(), "#000000");
+
+    plot.CmBtnUp();
+    EXPECT_NEAR(plot.scaleStart, 1.778279, 1e-6);
+    EXPECT_NEAR(plot.colourLevels[1][0].value, 0.25, 1e-12);
+    plot.CmBtnDown();
+    EXPECT_NEAR(plot.scaleStart, 1, 1e-12);
+
+    plot.logColourScale = false;
+    plot.linearStart = 2;
+    plot.linearStep = 0.5;
+    plot.CmBtnDown();
+    EXPECT_EQ(plot.linearStart, 1.5);
+    EXPECT_EQ(plot.colourLevels[0][4].value, 3.5); // 1.5 + 4 x 0.5
+    EXPECT_EQ(plot.colourLevels[3][4].value, 3.5);
+}
