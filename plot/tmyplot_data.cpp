@@ -288,6 +288,7 @@ void TMyPlot::SetCells(int n, const double *x, const double *halfX, const double
                        const char *const *cellLabels)
 {
     ReplaceData(kindIn);
+    if (!x || !halfX || !y || !halfY || !value) n = 0; // nothing to copy
     double vmax = logarithmic ? 1e-50 : -1e50, vmin = 1e50;
     for (int i = 0; i < n; ++i) {
         if (value[i] == -777) continue;
