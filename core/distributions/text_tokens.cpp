@@ -289,24 +289,43 @@ void PadExponentPass(QString &s)
     if (!s.endsWith("e-0")) s.replace("e-", "e-0", Qt::CaseInsensitive);
     if (!s.endsWith("e+0")) s.replace("e+", "e+0", Qt::CaseInsensitive);
 }
+
+// Drops one leading zero of the exponent; an exponent that is a lone 0 stays.
+void TrimExponentPass(QString &s)
+{
+    if (!s.endsWith("e-0")) s.replace("e-0", "e-");
+    if (!s.endsWith("e+0")) s.replace("e+0", "e+");
+}
+
+using ExponentPass = void (*)(QString &);
+
+QString WithPasses(QString s, ExponentPass pass, bool twice)
+{
+    pass(s);
+    if (twice) pass(s);
+    return s;
+}
+
+void PassesInPlace(char *text, ExponentPass pass, bool twice)
+{
+    const QByteArray bytes = WithPasses(QString::fromLocal8Bit(text), pass, twice).toLocal8Bit();
+    std::memcpy(text, bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
+}
 } // namespace
 
 QString NumberTextExp(double x, int precision, bool twice)
 {
-    QString s = QString::number(x, 'e', precision);
-    PadExponentPass(s);
-    if (twice) PadExponentPass(s);
-    return s;
+    return WithPasses(QString::number(x, 'e', precision), PadExponentPass, twice);
 }
 
-void PadExponentZero(char *text, bool twice)
+void PadExponentZero(char *text, bool twice) { PassesInPlace(text, PadExponentPass, twice); }
+
+QString FormatScientific(double value, int precision, bool twice)
 {
-    QString s = QString::fromLocal8Bit(text);
-    PadExponentPass(s);
-    if (twice) PadExponentPass(s);
-    const QByteArray bytes = s.toLocal8Bit();
-    std::memcpy(text, bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
+    return WithPasses(QString::number(value, 'e', precision), TrimExponentPass, twice);
 }
+
+void TrimExponentZero(char *text, bool twice) { PassesInPlace(text, TrimExponentPass, twice); }
 
 void TrimNumberText(char *text, char fill)
 {

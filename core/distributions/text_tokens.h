@@ -81,6 +81,16 @@ QString NumberTextExp(double x, int precision, bool twice);
 // caller's buffer must hold the longer text.
 void PadExponentZero(char *text, bool twice);
 
+// The reverse of the padding: one pass (two with twice) in which every "e-0"
+// becomes "e-" unless the text ends with "e-0", then every "e+0" becomes "e+"
+// unless it ends with "e+0". 1.2e+005 gives 1.2e+5 in two passes, 1.0e+000
+// gives 1.0e+0. In place; the text only gets shorter.
+void TrimExponentZero(char *text, bool twice);
+
+// QString::number(value, 'e', precision) with the exponent shortened by
+// TrimExponentZero's pass (twice when asked): 123.45, 5 gives "1.23450e+2".
+QString FormatScientific(double value, int precision, bool twice);
+
 // Shortens a number text in place without changing its length: trailing zeros
 // of the mantissa (and a trailing point) are dropped, an exponent of the form
 // e+05 becomes e+5, a '%' sign follows the number; freed positions get fill.

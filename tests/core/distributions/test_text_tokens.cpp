@@ -246,6 +246,31 @@ TEST(NumberText, ExponentPadding)
     EXPECT_EQ(NumberTextExp(12345.0, 2, false), "1.23e+004");
 }
 
+// Shortening the exponent undoes the padding; a lone zero exponent stays.
+TEST(NumberText, ExponentTrimming)
+{
+    struct Case
+    {
+        const char *in;
+        bool twice;
+        const char *out;
+    };
+    const Case cases[] = {
+        {"1.2e+005", true, "1.2e+5"},  {"1.2e+005", false, "1.2e+05"}, {"1.0e+000", true, "1.0e+0"},
+        {"1.0e+00", false, "1.0e+0"},  {"1.0e+0", true, "1.0e+0"},     {"3.5e-007", true, "3.5e-7"},
+        {"2e-05 4e+03", false, "2e-5 4e+3"}, {"12.5", true, "12.5"},
+    };
+    for (const Case &c : cases) {
+        char text[32];
+        std::strcpy(text, c.in);
+        TrimExponentZero(text, c.twice);
+        EXPECT_STREQ(text, c.out) << c.in;
+    }
+    EXPECT_EQ(FormatScientific(123.45, 5, false), "1.23450e+2");
+    EXPECT_EQ(FormatScientific(-0.00012, 2, true), "-1.20e-4");
+    EXPECT_EQ(FormatScientific(1.0, 1, true), "1.0e+0");
+}
+
 TEST(NumberText, TrimNumberTextKeepsTheLength)
 {
     struct Case

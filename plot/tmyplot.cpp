@@ -1,0 +1,330 @@
+// Frame, scaling, fonts, zoom and coordinate mapping of a sub-plot.
+#include "plot/tmyplot.h"
+
+#include "app/small_widgets.h"
+#include "files/options_record.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPixmap>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+int PlotTextScale = 4200;
+
+TMyPlot::TMyPlot(TGraph *ownerIn) : QGraphicsWidget(nullptr, Qt::WindowFlags()), owner(ownerIn)
+{
+    // Label styles and map options follow the preferences of the moment.
+    identLabelStyle = RdgPlotSettings.ident;
+    valueLabelStyle = RdgPlotSettings.value;
+    const ChartLabelSettings &p = RdgPlotSettings;
+    const int32_t options[7] = {p.Dim, p.Sec, p.SecS, p.BorderColor, p.CellBorder, p.Grid, p.Slits};
+    std::copy(options, options + 7, mapOptions);
+    if (OptionsRecord) chargeStateMode = OptionsRecord->ChargeStateMode;
+    zoomLabel = new ClickableLabel;
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+}
+
+TMyPlot::~TMyPlot()
+{
+    // Labels that entered a scene live in their proxies; the others are ours.
+    auto release = [](QPointer<QGraphicsProxyWidget> &proxy, QPointer<ClickableLabel> &label) {
+        if (proxy)
+            delete proxy.data();
+        else
+            delete label.data();
+    };
+    release(zoomLabelProxy, zoomLabel);
+    for (int i = 0; i < 2; ++i) release(scaleArrowProxies[i], scaleArrows[i]);
+}
+
+QRectF TMyPlot::boundingRect() const
+{
+    return QRectF(0, 0, 11111.111111111111, 10000);
+}
+
+namespace {
+// A first corner beyond the scene falls to 0, a second one to 1000.
+int FrameEdge(double v, int beyond)
+{
+    v = std::abs(v);
+    return v > 1000 ? beyond : static_cast<int>(v);
+}
+} // namespace
+
+void TMyPlot::SetupFrame(double x1, double y1, double x2, double y2, int yAutoModeIn, double xmin,
+                         double xmax, double ymin, double ymax, bool logYIn, bool autoscale, bool logXIn)
+{
+    const int ax = FrameEdge(x1, 0), ay = FrameEdge(y1, 0);
+    const int bx = FrameEdge(x2, 1000), by = FrameEdge(y2, 1000);
+    frameRect[0] = std::min(ax, bx);
+    frameRect[1] = std::min(ay, by);
+    frameRect[2] = std::max(ax, bx);
+    frameRect[3] = std::max(ay, by);
+    yAutoMode = yAutoModeIn;
+
+    double g = ymin, h = ymax;
+    if (autoscale) {
+        if (yAutoMode == 0) {
+            h = h > 0 ? 1.15 * h : h + 0.01 * std::abs(h - g);
+            g = std::min(g, 0.01 * h);
+        } else if (yAutoMode == 1) {
+            h = h != 0 ? 1.05 * h : h + 0.01 * std::abs(h - g);
+        }
+    }
+    if (!zoomActive) {
+        homeXMin = xmin;
+        homeXMax = xmax;
+        homeYMin = g;
+        homeYMax = h;
+    }
+    logX = logXIn;
+    logY = logYIn;
+    axes.SetRanges(xmin, xmax, g, h, logX ? 1 : 0, logY ? 1 : 0);
+}
+
+void TMyPlot::SetTextScale(double sx, double sy)
+{
+    if (sx > 0) textScaleX = sx;
+    if (sy > 0) textScaleY = sy;
+    Rescale();
+}
+
+void TMyPlot::resizeEvent(QGraphicsSceneResizeEvent *)
+{
+    Rescale();
+}
+
+void TMyPlot::Rescale()
+{
+    const double ex = std::max(1, frameRect[2] - frameRect[0]) / 10000.0;
+    const double ey = std::max(1, frameRect[3] - frameRect[1]) / 10000.0;
+    setTransform(QTransform::fromScale(ex, ey));
+    itemScaleX = textScaleX * ex;
+    itemScaleY = textScaleY * ey;
+    unitX = static_cast<int>(285 * itemScaleX);
+    unitY = static_cast<int>(285 * itemScaleY);
+
+    const double t = PlotTextScale;
+    const double m = itemScaleX * t;
+    const int points = static_cast<int>(std::min(t / 4000 * 280, m));
+    fontPoints = points > 170 ? points : 170;
+    titleFontPoints = static_cast<int>(itemScaleY * t * fontPoints / m);
+
+    baseFont = QApplication::font();
+    baseFont.setPointSize(fontPoints);
+    titleFont = baseFont;
+    titleFont.setPointSize(std::max(1, titleFontPoints));
+    const double u = itemScaleY / itemScaleX;
+    baseFont.setStretch(u > 1 ? 100 : std::max(1, static_cast<int>(100 * u)));
+    titleFont.setStretch(std::min(4000, static_cast<int>(100 / std::min(u, 1.0))));
+    const QFontMetricsF base(baseFont), title(titleFont);
+    baseCharWidth = base.averageCharWidth();
+    baseCapHeight = base.capHeight();
+    titleCharWidth = title.averageCharWidth();
+    titleCapHeight = title.capHeight();
+
+    tickLabelScale = 0.8;
+    titleScale = 0.9;
+    legendScale = 0.7;
+    labelScale = 0.6;
+
+    areaX = 1.3 * (0.9 * titleFontPoints + 7.2 * baseCharWidth) + 4 * unitY;
+    areaY = 2 * unitX;
+    areaHeight = 10000 - (fontPoints * 1.7 * 1.5 + 8 * unitX) - 2 * unitX;
+    areaWidth = 10000 - 2 * unitY - areaX;
+}
+
+void TMyPlot::ZoomToRectangle()
+{
+    zoomRectangleDrawn = false;
+    if (runState == 0 || runState == 2) return;
+    const QRectF band(zoomBand[0], zoomBand[1], zoomBand[2] - zoomBand[0] + 1, zoomBand[3] - zoomBand[1] + 1);
+    const QRectF item = mapFromScene(band).boundingRect();
+    const double left = std::round(item.left()), top = std::round(item.top());
+    const double right = std::round(item.right()), bottom = std::round(item.bottom());
+    double xa = ItemToX(left), xb = ItemToX(right - 1);
+    double ya = ItemToY(top), yb = ItemToY(bottom - 1);
+    if (ya == yb || xa == xb) return;
+    if (logY) {
+        ya = std::pow(10.0, ya);
+        yb = std::pow(10.0, yb);
+    }
+    if (logX) {
+        xa = std::pow(10.0, xa);
+        xb = std::pow(10.0, xb);
+    }
+    zoomActive = true;
+    SetupFrame(frameRect[0], frameRect[1], frameRect[2], frameRect[3], 2, xa, xb, std::min(ya, yb),
+               std::max(ya, yb), logY, false, logX);
+    axesChanged = true;
+}
+
+void TMyPlot::ResetZoom()
+{
+    SetupFrame(frameRect[0], frameRect[1], frameRect[2], frameRect[3], yAutoMode, homeXMin, homeXMax,
+               homeYMin, homeYMax, logY, false, logX);
+    axesChanged = true;
+    zoomActive = false;
+}
+
+void TMyPlot::ScaleYMax(double factor)
+{
+    homeYMax *= factor;
+    ResetZoom();
+}
+
+void TMyPlot::InvertXAxis()
+{
+    axes.InvertX();
+    axesChanged = true;
+}
+
+double TMyPlot::XToItem(double x, bool clamp) const
+{
+    return std::trunc(axes.XToFraction(x, clamp) * areaWidth + areaX);
+}
+
+double TMyPlot::YToItem(double y, bool clamp) const
+{
+    return areaY + areaHeight - std::abs(areaHeight) * axes.YToFraction(y, clamp);
+}
+
+double TMyPlot::ItemToX(double itemX) const
+{
+    return axes.FractionToX((itemX - areaX) / areaWidth);
+}
+
+double TMyPlot::ItemToY(double itemY) const
+{
+    return axes.FractionToY((areaY + areaHeight - itemY) / std::abs(areaHeight));
+}
+
+double TMyPlot::ItemToXUnclamped(double itemX) const
+{
+    return axes.FractionToXUnclamped((itemX - areaX) / areaWidth);
+}
+
+double TMyPlot::ItemToYUnclamped(double itemY) const
+{
+    return axes.FractionToYUnclamped((areaY + areaHeight - itemY) / std::abs(areaHeight));
+}
+
+void TMyPlot::AllocateColourLevels()
+{
+    for (auto &table : colourLevels) table.reset(new ColourLevel[ColourLevelCount]);
+    colourTablesExist = true;
+}
+
+void TMyPlot::BuildZScale()
+{
+    if (!colourTablesExist) return;
+    for (int i = 0; i < ColourLevelCount; ++i) {
+        double exponent, decade;
+        if (logColourScale) {
+            exponent = std::log10(scaleStart) + i * (scaleStep + 1e-6);
+            decade = std::pow(10.0, exponent);
+        } else {
+            exponent = decade = i * linearStep + linearStart;
+        }
+        const QColor a(ColourTableA[i]), b(ColourTableB[i]);
+        colourLevels[0][i] = {decade, a};
+        colourLevels[1][i] = {exponent, a};
+        colourLevels[2][i] = {decade, b};
+        colourLevels[3][i] = {exponent, b};
+    }
+}
+
+void TMyPlot::CmBtnUp()
+{
+    if (logColourScale)
+        scaleStart *= std::pow(10.0, scaleStep);
+    else
+        linearStart += linearStep;
+    BuildZScale();
+    Refresh(true);
+}
+
+void TMyPlot::CmBtnDown()
+{
+    if (logColourScale)
+        scaleStart /= std::pow(10.0, scaleStep);
+    else
+        linearStart -= linearStep;
+    BuildZScale();
+    Refresh(true);
+}
+
+namespace {
+// The finger cursor of the clickable labels, hot spot in the upper-left corner.
+QCursor FingerCursor()
+{
+    return QCursor(QPixmap(":/cursor/finger.cur"), 0, 0);
+}
+} // namespace
+
+void TMyPlot::AddZoomLabel()
+{
+    if (!scene() || !zoomLabel || zoomLabelProxy) return;
+    zoomLabelProxy = scene()->addWidget(zoomLabel);
+    zoomLabelProxy->setMinimumSize(0, 0); // the label takes exactly its place
+    zoomLabel->setObjectName(objectName() + "_label");
+    zoomLabel->setCursor(FingerCursor());
+}
+
+void TMyPlot::AddScaleArrows()
+{
+    const char *suffixes[2] = {"_btnUp", "_btnDown"};
+    for (int i = 0; i < 2; ++i) {
+        if (scaleArrows[i]) continue;
+        scaleArrows[i] = new ClickableLabel;
+        if (!scene()) continue;
+        scaleArrowProxies[i] = scene()->addWidget(scaleArrows[i]);
+        if (i == 0)
+            connect(scaleArrows[i], &ClickableLabel::clicked, this, &TMyPlot::CmBtnUp);
+        else
+            connect(scaleArrows[i], &ClickableLabel::clicked, this, &TMyPlot::CmBtnDown);
+        scaleArrows[i]->setObjectName(objectName() + suffixes[i]);
+        scaleArrows[i]->setCursor(FingerCursor());
+    }
+}
+
+void TMyPlot::PlaceZoomLabel(bool show)
+{
+    if (!zoomLabel) return;
+    QGraphicsProxyWidget *proxy = zoomLabelProxy.data();
+    if (!show) {
+        if (proxy)
+            proxy->hide();
+        else
+            zoomLabel->hide();
+        return;
+    }
+    const QPointF corner(frameRect[0] + 4, frameRect[3] - int(16 / textScaleY + 0.5) - 5);
+    QRectF place;
+    const QList<QGraphicsView *> views = scene() ? scene()->views() : QList<QGraphicsView *>();
+    if (!views.isEmpty()) {
+        const QPoint pixel = views.first()->mapFromScene(corner);
+        place = views.first()->mapToScene(QRect(pixel, QSize(16, 16))).boundingRect();
+    } else {
+        // Without a view the text scales give the pixels per scene unit.
+        place = QRectF(corner, QSizeF(16 / textScaleX, 16 / textScaleY));
+    }
+    const QRectF geometry(QPointF(std::round(place.left()), std::round(place.top())),
+                          QPointF(std::round(place.right()), std::round(place.bottom())));
+    const QPixmap picture(":/plottool/zoomWhite.gif");
+    if (!picture.isNull())
+        zoomLabel->setPixmap(
+            picture.scaled(geometry.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (proxy) {
+        proxy->setGeometry(geometry);
+        proxy->show();
+    } else {
+        zoomLabel->setGeometry(geometry.toRect());
+    }
+}
