@@ -1,5 +1,77 @@
 #include "reactions/fission_cs.h"
 
+#include "files/options_record.h"
+#include "reactions/fission_barrier.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+int FissionCSTable::Resize(int Z, int N, bool clear)
+{
+    if (data && Z == dimZ && N == dimN) {
+        if (clear) ClearKeepMarks();
+        return 0;
+    }
+    delete[] data;
+    data = nullptr;
+    dimZ = Z;
+    dimN = N;
+    rows = Z - 3;
+    cols = N - 3;
+    if (Z < 3 || Z > 200 || N < 3 || N > 500) {
+        rows = cols = 0;
+        return 0;
+    }
+    // Z = 3 or N = 3 leaves no cell; the array keeps one so data marks "allocated".
+    data = new float[std::max(1, rows * cols)]();
+    return 1;
+}
+
+int FissionCSTable::Index(int Z, int N, bool strict) const
+{
+    if (strict) {
+        if (!data) return -1;
+        if (Z < 2 || Z > dimZ - 2 || N < 2 || N > dimN - 2) return -2;
+    }
+    return (Z - 2) * cols + (N - 2);
+}
+
+void FissionCSTable::Set(int Z, int N, float x, bool strict)
+{
+    const int i = Index(Z, N, strict);
+    if (strict && (i < 1 || x < 0)) return;
+    if (!data || i < 0 || i >= rows * cols) return;
+    data[i] = x;
+}
+
+void FissionCSTable::Add(int Z, int N, float x)
+{
+    const int i = Index(Z, N, true);
+    if (i > 0 && x >= 0) data[i] += x;
+}
+
+double FissionCSTable::Value(int Z, int N, bool strict) const
+{
+    const int i = Index(Z, N, strict);
+    if (strict && i < 1) return 0;
+    if (!data || i < 0 || i >= rows * cols) return 0;
+    return std::max(0.0f, data[i]);
+}
+
+void FissionCSTable::ClearKeepMarks()
+{
+    if (!data) return;
+    for (int i = 0; i < rows * cols; ++i)
+        if (data[i] != -1.0f) data[i] = 0;
+}
+
+void FissionCSTable::CopyFrom(const FissionCSTable &other)
+{
+    Resize(other.dimZ, other.dimN, false);
+    if (data && other.data) std::copy(other.data, other.data + rows * cols, data);
+}
+
 FissionCompare::FissionCompare() : AF_FissileNucleus(92, 146, 0, 0, 0)
 {
     SetClassDefaults(*this, 0, nullptr);
@@ -27,4 +99,381 @@ bool FissionCompare::SameFissileNucleus(const AF_FissileNucleus &other) const
     };
     return IsSameNucleus(other) && within(weight, other.weight) &&
            within(meanExcitation, other.meanExcitation);
+}
+
+// ---------------------------------------------------------------------------
+// Liquid-drop energies of the fragments
+
+double DeformedLdmEnergy(double Z, double N, double beta)
+{
+    const double z = std::max(Z, 1.0), n = std::max(N, 0.0), A = z + n;
+    const double I = (n - z) / A;
+    const double alpha = 0.6307831305050401 * beta; // beta sqrt(5 / 4 pi)
+    const double a2 = alpha * alpha;
+    return -(1 - 1.7826 * I * I) * (15.4941 * A - 17.9439 * std::pow(A, 2.0 / 3) * (1 + 0.4 * a2)) +
+           z * z * ((1 - 0.2 * a2) * 0.7053 / std::cbrt(A) - 1.1529 / A);
+}
+
+double DeformationEnergy(double Z, double N, double beta)
+{
+    return DeformedLdmEnergy(Z, N, beta) - DeformedLdmEnergy(Z, N, 0);
+}
+
+double FragmentCoulombEnergy(double Z1, double N1, double beta1, double Z2, double N2, double beta2,
+                             double d)
+{
+    const double z1 = std::max(Z1, 1.0), z2 = std::max(Z2, 1.0);
+    const double A1 = z1 + std::max(N1, 0.0), A2 = z2 + std::max(N2, 0.0);
+    const double R = 1.16 * (std::pow(A1, 0.3333333) * (1 + 0.6666667 * beta1) +
+                             std::pow(A2, 0.3333333) * (1 + 0.6666667 * beta2));
+    return 1.44 * z1 * z2 / (R + d);
+}
+
+double BetaFit(double Z) { return 0.177963 + 0.0153241 * Z - 0.000162037 * Z * Z; }
+
+// ---------------------------------------------------------------------------
+// The fissile nucleus
+
+FissileNucleus::FissileNucleus(const Celement &nucleus, double excitation, double weight, bool hasTables)
+    : AF_FissileNucleus(nucleus.Z, nucleus.N, weight, excitation, 0), hasTables(hasTables)
+{
+    Derive();
+}
+
+FissileNucleus::FissileNucleus(int Z, int N, double weight, bool hasTables)
+    : AF_FissileNucleus(Z, N, weight, 0, 0), hasTables(hasTables)
+{
+    Derive();
+}
+
+FissileNucleus::~FissileNucleus()
+{
+    for (FissionCSTable *&t : tables) {
+        delete t;
+        t = nullptr;
+    }
+}
+
+void FissileNucleus::SetNucleus(const Celement &nucleus)
+{
+    Celement::Set(nucleus.Z, nucleus.N, nucleus.q);
+    Derive();
+}
+
+void FissileNucleus::SetNucleus(int Z, int N, int charge)
+{
+    Celement::Set(Z, N, charge);
+    Derive();
+}
+
+void FissileNucleus::SetExcitation(double E, bool recompute)
+{
+    meanExcitation = E;
+    valid = false;
+    if (recompute) UpdateExcitation();
+}
+
+void FissileNucleus::SetWeight(double w, bool recompute)
+{
+    weight = w;
+    valid = false;
+    if (recompute) UpdateExcitation();
+}
+
+void FissileNucleus::Derive()
+{
+    if (hasTables) {
+        // Creation order: finalCS, primaryCS, then the primary and final losses.
+        for (int i : {FinalCS, PrimaryCS, PrimaryMassLoss, PrimaryNeutronLoss, FinalMassLoss, FinalNeutronLoss}) {
+            if (tables[i])
+                tables[i]->Resize(Celement::Z, Celement::N, true);
+            else
+                tables[i] = new FissionCSTable(Celement::Z, Celement::N);
+        }
+    }
+    const int Zn = Celement::Z, Nn = Celement::N, An = Zn + Nn;
+    barrier = ::FissionBarrier(An, Zn, 0, -1, -1, false);
+    zzOverA = An > 0 ? double(Zn) * Zn / An : 0;
+    const double x = zzOverA;
+    massStiffness = x < 34 ? std::pow(10.0, 0.082933 * x - 1.093364 - 0.0002602 * x * x)
+                           : std::pow(10.0, 3.053536 - 0.056477 * x + 0.0002454 * x * x);
+    const double n = Nn <= 1 ? 1.0 : double(Nn);
+    stiffnessN = massStiffness * 8 / (n * n);
+    levelDensity = An / 8.0;
+    shellDamping = An > 0 ? (An / 8.0) / (0.4 * std::pow(double(An), 4.0 / 3)) : 0;
+    pairingGap = An > 0 ? 12 / std::sqrt(double(An)) : 0;
+    pairingBarrier = barrier + 2 * pairingGap;
+    scissionExcess = std::max(0.0, 3.53 * (zzOverA - 34.25));
+    neutronOddEven = 0.03;
+    neutronOddEvenFactor = (1 + neutronOddEven) / (1 - neutronOddEven);
+    valid = false;
+    UpdateExcitation();
+}
+
+void FissileNucleus::UpdateExcitation()
+{
+    U = -1;
+    if ((meanExcitation <= 0 || weight <= 0) && valid) return;
+    const double E = meanExcitation;
+    U = E - barrier;
+    const double D = pairingGap;
+    protonOddEven = E >= barrier + 2 * D ? D * std::exp(-(E - barrier - 2 * D)) : D;
+    protonOddEvenFactor = (1 + protonOddEven) / (1 - protonOddEven);
+    const double e = protonOddEvenFactor, d = neutronOddEvenFactor;
+    oddEvenFactor[0] = e * d;
+    oddEvenFactor[1] = e / d;
+    oddEvenFactor[2] = d / e;
+    oddEvenFactor[3] = 1 / (e * d);
+    dissipatedTXE = scissionExcess + U;
+    if (U < 0) return;
+    if (weight < 0) weight = 0;
+    valid = true;
+}
+
+// ---------------------------------------------------------------------------
+// The fission object
+
+FissionCS::FissionCS(const Celement &nucleus, int kind) : FissileNucleus(nucleus, 0, 1, true), kind(kind)
+{
+    const OptionsRecordType &o = OptionsOrDefaults();
+    oddEven = o.FisOddEvenCorrections != 0;
+    postScission = o.FisPostScissionEvaporation != 0;
+    Invalidate();
+}
+
+FissionCS::FissionCS(const Celement &nucleus, int kind, double weight, double meanExcitation)
+    : FissionCS(nucleus, kind)
+{
+    this->weight = weight;
+    this->meanExcitation = meanExcitation;
+    valid = false;
+    UpdateExcitation();
+}
+
+void FissionCS::Invalidate()
+{
+    calculated = false;
+    lastN = -1;
+    nDone = false;
+    zSumDone = false;
+    parent = nullptr;
+}
+
+void FissionCS::SetNucleus(const Celement &nucleus)
+{
+    if (nucleus.Z == Celement::Z && nucleus.A == Celement::A) return;
+    FissileNucleus::SetNucleus(nucleus);
+    Invalidate();
+}
+
+void FissionCS::SetNucleus(int Z, int N, int charge)
+{
+    FissileNucleus::SetNucleus(Z, N, charge);
+    Invalidate();
+}
+
+void FissionCS::SetExcitation(double E, bool recompute)
+{
+    if (E == meanExcitation) return;
+    FissileNucleus::SetExcitation(E, recompute);
+    Invalidate();
+}
+
+void FissionCS::SetWeight(double w, bool recompute)
+{
+    if (w == weight) return;
+    FissileNucleus::SetWeight(w, recompute);
+    Invalidate();
+}
+
+double FissionCS::NYield(int x)
+{
+    const int Nf = Celement::N;
+    if (x <= 0 || x >= Nf || U <= 0) return 0;
+    const double half = Nf / 2.0;
+    const double b = x - half;
+    double xh = x;
+    if (x < half) xh = Nf - x; // the heavy side
+    const double a = levelDensity;
+    const double Ex = std::max(0.0, U - stiffnessN * b * b);
+    lastExcitation = Ex;
+
+    // Symmetric liquid-drop mode.
+    const double l = std::sqrt(U / a) / (2 * stiffnessN);
+    const double Ys = l > 1e-20 ? std::exp(2 * std::sqrt(a * U)) * std::exp(-b * b / l) : 0;
+
+    // The two shell modes.
+    const OptionsRecordType &o = OptionsOrDefaults();
+    const FissionShell *shells[2] = {&o.FissionShell0, &o.FissionShell1};
+    double Yk[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const FissionShell &s = *shells[k];
+        const double p = std::max(double(Nf - s.N), double(s.N));
+        if (p >= Nf) continue;
+        const double d = p - xh;
+        const double dU = s.dU + (s.C / 2) * d * d;
+        const double D = std::exp(-shellDamping * (Ex + dU));
+        if (D < 1e-40) continue;
+        const double Ek = std::max(0.0, Ex - dU * D);
+        double w = std::sqrt(Ek / a) / (s.C * D);
+        if (k == 0 && zzOverA >= 35 && w < 21) w = 21;
+        if (k == 1) w = std::max(w, 14 * (zzOverA - 33));
+        if (w < 1e-20) continue;
+        Yk[k] = std::max(0.0, std::exp(2 * std::sqrt(a * Ek)) * std::exp(-d * d / w) - Ys);
+    }
+    return Ys + Yk[0] + Yk[1];
+}
+
+double FissionCS::ComputeNDistribution()
+{
+    if (nDone) return weight;
+    std::fill(std::begin(yieldN), std::end(yieldN), 0.0);
+    std::fill(std::begin(zShift), std::end(zShift), 0.0);
+    const int Nf = std::min(Celement::N, 502);
+    double sum = 0;
+    for (int n = 2; n <= Nf - 2; ++n) {
+        yieldN[n] = NYield(n);
+        excitationAtN[n] = lastExcitation;
+        sum += yieldN[n];
+    }
+    if (!(sum > 0)) return 0;
+    const double scale = 2 * weight / sum;
+    for (int n = 2; n <= Nf - 2; ++n) yieldN[n] *= scale;
+    nDone = true;
+    return sum;
+}
+
+double FissionCS::ZDistributionAtN(int n)
+{
+    if (!nDone) ComputeNDistribution();
+    if (n == lastN) return 777;
+    lastN = n;
+    std::fill(std::begin(zScratch), std::end(zScratch), 0.0);
+    if (n < 0 || n > 500 || yieldN[n] <= 0) return 0;
+
+    const OptionsRecordType &o = OptionsOrDefaults();
+    const int Zf = Celement::Z, Nf = Celement::N, Af = Zf + Nf;
+    // Charge at unchanged charge density and the partner.
+    const double z = double(Zf) * n / Nf;
+    const double Zc = Zf - z;
+    const double Nc = Nf - n;
+    double bf, bp;
+    if (o.FisBetaFit == 1) {
+        bf = BetaFit(z);
+        bp = BetaFit(Zc);
+    } else {
+        bf = o.FisBeta1;
+        bp = o.FisBeta2;
+        if (z > Zc) std::swap(bf, bp);
+    }
+    double E[3];
+    for (int k = -1; k <= 1; ++k)
+        E[k + 1] = DeformedLdmEnergy(z + k, n, bf) + DeformedLdmEnergy(Zc - k, Nc, bp) +
+                   FragmentCoulombEnergy(z + k, n, bf, Zc - k, Nc, bp, o.FisTKE_d);
+    double v = (E[0] - 2 * E[1] + E[2]) / 2;
+    const double s = (E[2] - E[0]) / 2;
+    double shift;
+    if (std::fabs(v) < 1e-20) {
+        shift = -s / 2e-20;
+        v = 10;
+    } else {
+        shift = -s / (2 * v);
+        if (v < 0.01) v = 10;
+    }
+    zShift[n] = shift;
+    const double z0 = z + shift;
+    const double T = std::sqrt(excitationAtN[n] / levelDensity);
+    const double ratio = double(Af) / Nf;
+    const double sigma2 = std::max(T / (2 * v), 0.4 * ratio * ratio);
+
+    double sum = 0;
+    const int Zhi = std::min(Zf - 2, 200);
+    for (int Zi = 2; Zi <= Zhi; ++Zi) {
+        double y = std::exp(-(z0 - Zi) * (z0 - Zi) / (2 * sigma2));
+        if (oddEven) y *= oddEvenFactor[(Zi & 1) * 2 + (n & 1)];
+        zScratch[Zi] = y;
+        sum += y;
+    }
+    if (!(sum > 0)) {
+        std::fill(std::begin(zScratch), std::end(zScratch), 0.0);
+        return 0;
+    }
+    const double scale = yieldN[n] / sum;
+    for (int Zi = 2; Zi <= Zhi; ++Zi) {
+        zScratch[Zi] *= scale;
+        if (tables[PrimaryCS]) tables[PrimaryCS]->Set(Zi, n, float(zScratch[Zi]), true);
+    }
+    return sum;
+}
+
+double FissionCS::Calculate(int Zmin, int Zmax)
+{
+    std::fill(std::begin(yieldZ), std::end(yieldZ), 0.0);
+    std::fill(std::begin(yieldA), std::end(yieldA), 0.0);
+    for (int i : {PrimaryMassLoss, PrimaryNeutronLoss, FinalMassLoss, FinalNeutronLoss, FinalCS})
+        tables[i]->ClearKeepMarks();
+    FissionCSTable &primary = *tables[PrimaryCS];
+    if (weight <= 0) {
+        calculated = true;
+        return 0;
+    }
+    const int Zf = Celement::Z, Nf = Celement::N;
+    const int Zhi = std::min(Zf - 1, 200), Nhi = std::min(Nf - 2, 500);
+    // The primary table is refilled for every neutron number.
+    lastN = -1;
+    for (int n = 2; n <= Nhi; ++n) {
+        ZDistributionAtN(n);
+        for (int Zi = 2; Zi <= Zhi; ++Zi) {
+            yieldZ[Zi] += zScratch[Zi];
+            if (Zi + n <= 700) yieldA[Zi + n] += zScratch[Zi];
+        }
+    }
+
+    int forbidden = 0, added = 0, removed = 0;
+    const OptionsRecordType &o = OptionsOrDefaults();
+    if (energyCheck) {
+        const double t = 10 * o.FisCS_Global * weight;
+        const double Mfis = Celement::IonMass(Zf);
+        for (int n = 2; n <= Nhi; ++n)
+            for (int Zi = 2; Zi <= Zhi; ++Zi) {
+                const double y = primary.Value(Zi, n, true);
+                if (y <= 0) continue;
+                if (y < t) {
+                    primary.Set(Zi, n, 0, true);
+                    ++removed;
+                    continue;
+                }
+                const Celement fragment(Zi, n, Zi), partner(Zf - Zi, Nf - n, Zf - Zi);
+                if (Mfis + U / 931.494061 < fragment.IonMass(Zi) + partner.IonMass(Zf - Zi)) {
+                    primary.Set(Zi, n, 0, true);
+                    ++forbidden;
+                } else if (primary.Value(Zf - Zi, Nf - n, true) <= 0) {
+                    primary.Set(Zf - Zi, Nf - n, float(o.FisCS_Global * weight), false);
+                    ++added;
+                }
+            }
+    }
+
+    // Post-scission evaporation is not run yet: the final table is the primary one.
+    tables[FinalCS]->CopyFrom(primary);
+
+    primaryCount = 0;
+    for (int n = 2; n <= Nhi; ++n)
+        for (int Zi = 2; Zi <= Zhi; ++Zi)
+            if (primary.Value(Zi, n, true) > 0) ++primaryCount;
+    calculated = true;
+    return std::max(1, forbidden + added + removed);
+}
+
+double FissionCS::CalculateIfNeeded(int Zmin, int Zmax)
+{
+    if (calculated) return 2;
+    return Calculate(Zmin, Zmax);
+}
+
+double FissionCS::FragmentCS(int Z, int N, bool primary)
+{
+    if (!calculated) Calculate(2, 200);
+    const FissionCSTable *t = tables[primary ? PrimaryCS : FinalCS];
+    return t ? t->Value(Z, N, true) : 0;
 }

@@ -1,0 +1,222 @@
+// The fission-fragment tables and the fragment model of a fissile nucleus:
+// the table's guarded cells and marks, conservation of the fragment pairs and
+// the mass yields of 238U against the evaluated fission yields.
+#include "reactions/fission_cs.h"
+
+#include "files/options_record.h"
+#include "tests/transmission/ame_masses.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+TEST(FissionCSTableTest, FirstCellIsNeverWrittenOrReadStrictly)
+{
+    FissionCSTable t(92, 146);
+    ASSERT_NE(t.data, nullptr);
+    EXPECT_EQ(t.rows, 89);
+    EXPECT_EQ(t.cols, 143);
+    EXPECT_EQ(t.Index(2, 2, true), 0);
+    t.Set(2, 2, 5, true);
+    t.Add(2, 2, 5);
+    EXPECT_EQ(t.data[0], 0);
+    t.data[0] = 7; // written around the strict operations
+    EXPECT_EQ(t.Value(2, 2, true), 0);
+    EXPECT_EQ(t.Value(2, 2, false), 7);
+    // Outside the range and negative values.
+    EXPECT_EQ(t.Index(1, 10, true), -2);
+    EXPECT_EQ(t.Index(91, 10, true), -2);
+    EXPECT_EQ(t.Index(10, 145, true), -2);
+    t.Set(10, 20, -3, true);
+    EXPECT_EQ(t.Value(10, 20, true), 0);
+    t.Add(10, 20, 2);
+    t.Add(10, 20, -1);
+    EXPECT_EQ(t.Value(10, 20, true), 2);
+    t.Set(10, 21, -4, false);
+    EXPECT_EQ(t.Value(10, 21, true), 0); // negative cells read as 0
+}
+
+TEST(FissionCSTableTest, MarksSurviveClearing)
+{
+    FissionCSTable t(20, 30);
+    t.Set(5, 6, -1, false);
+    t.Set(5, 7, 3, true);
+    t.Set(5, 8, -0.5f, false);
+    EXPECT_EQ(t.Resize(20, 30, true), 0); // same size: only cleared
+    EXPECT_EQ(t.data[t.Index(5, 6, false)], -1.0f);
+    EXPECT_EQ(t.data[t.Index(5, 7, false)], 0.0f);
+    EXPECT_EQ(t.data[t.Index(5, 8, false)], 0.0f);
+    FissionCSTable copy(3, 3);
+    copy.CopyFrom(t);
+    EXPECT_EQ(copy.dimZ, 20);
+    EXPECT_EQ(copy.data[copy.Index(5, 6, false)], -1.0f);
+    EXPECT_EQ(t.Resize(21, 30, false), 1);
+    EXPECT_EQ(t.data[t.Index(5, 6, false)], 0.0f);
+}
+
+TEST(FissionCSTableTest, AllocatedOnlyInsideTheLimits)
+{
+    struct Case
+    {
+        int Z, N;
+        bool allocated;
+    } cases[] = {{3, 3, true},    {200, 500, true}, {2, 100, false}, {201, 100, false},
+                 {100, 2, false}, {100, 501, false}, {-5, 10, false}};
+    for (const Case &c : cases) {
+        FissionCSTable t(c.Z, c.N);
+        EXPECT_EQ(t.data != nullptr, c.allocated) << c.Z << " " << c.N;
+        EXPECT_EQ(t.Value(2, 2, true), 0);
+        if (!c.allocated) {
+            EXPECT_EQ(t.Index(2, 2, true), -1);
+            t.Add(2, 3, 1); // no crash without data
+            t.Set(2, 3, 1, true);
+        }
+    }
+}
+
+// 238U with the option-file defaults (shells 83 and 90) and AME2016 masses.
+class FissionModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { OptionsRecord = new OptionsRecordType(); }
+    void TearDown() override
+    {
+        delete OptionsRecord;
+        OptionsRecord = nullptr;
+    }
+    // A Coulomb-fission object of 238U at E* with weight 100 mb.
+    std::unique_ptr<FissionCS> Uranium(double E, bool oddEven, bool energyCheck)
+    {
+        auto f = std::make_unique<FissionCS>(Celement(92, 146), 3);
+        f->SetWeight(100, false);
+        f->SetExcitation(E, true);
+        f->oddEven = oddEven;
+        f->postScission = false;
+        f->energyCheck = energyCheck;
+        f->Invalidate();
+        return f;
+    }
+    double PrimarySum(FissionCS &f)
+    {
+        double sum = 0;
+        for (int Z = 2; Z <= 90; ++Z)
+            for (int N = 2; N <= 144; ++N) sum += f.FragmentCS(Z, N, true);
+        return sum;
+    }
+    AmeMasses masses;
+};
+
+TEST_F(FissionModelTest, PrimaryYieldsConserveTheFragmentPairs)
+{
+    for (bool oddEven : {false, true}) {
+        auto f = Uranium(20, oddEven, false);
+        f->Calculate(2, 200);
+        // Two fragments per fission: the primary cross sections sum to 2 weight.
+        EXPECT_NEAR(PrimarySum(*f), 200, 200 * 1e-5) << oddEven;
+        double sumZ = 0, sumA = 0;
+        for (double y : f->yieldZ) sumZ += y;
+        for (double y : f->yieldA) sumA += y;
+        EXPECT_NEAR(sumZ, 200, 1e-6);
+        EXPECT_NEAR(sumA, 200, 1e-6);
+    }
+    // Without odd-even staggering every fragment has its partner's yield.
+    auto f = Uranium(20, false, false);
+    int checked = 0;
+    for (int Z = 2; Z <= 90; ++Z)
+        for (int N = 2; N <= 144; ++N) {
+            const double y = f->FragmentCS(Z, N, true);
+            const double partner = f->FragmentCS(92 - Z, 146 - N, true);
+            if (y < 1e-30) continue;
+            EXPECT_NEAR(partner, y, 1e-6 * y) << Z << " " << N;
+            ++checked;
+        }
+    EXPECT_GT(checked, 500);
+}
+
+TEST_F(FissionModelTest, EnergyFilterKeepsEveryFragmentWithItsPartner)
+{
+    auto f = Uranium(20, true, true);
+    EXPECT_GE(f->Calculate(2, 200), 1);
+    EXPECT_GT(f->primaryCount, 0);
+    for (int Z = 2; Z <= 90; ++Z)
+        for (int N = 2; N <= 144; ++N) {
+            if (f->FragmentCS(Z, N, true) <= 0) continue;
+            // The partner completes Z and A of 238U and is produced too.
+            EXPECT_GT(f->FragmentCS(92 - Z, 146 - N, true), 0) << Z << " " << N;
+            // Without post-scission evaporation the final table is the primary one.
+            EXPECT_EQ(f->FragmentCS(Z, N, false), f->FragmentCS(Z, N, true));
+        }
+    // Fragments at the edges of the table.
+    for (auto [Z, N] : {std::pair{1, 50}, {0, 50}, {91, 50}, {90, 145}, {40, 1}, {40, 146}})
+        EXPECT_EQ(f->FragmentCS(Z, N, true), 0) << Z << " " << N;
+}
+
+// Mass yield summaries of a calculated 238U object: the share of A 114..124
+// and the mean mass of the heavy peak (A > 119).
+struct MassYield
+{
+    double symmetricShare, heavyMean;
+    int peak;
+};
+MassYield Summarise(const FissionCS &f)
+{
+    double total = 0, symmetric = 0, heavy = 0, heavyA = 0;
+    int peak = 0;
+    for (int A = 0; A <= 238; ++A) {
+        const double y = f.yieldA[A];
+        total += y;
+        if (A >= 114 && A <= 124) symmetric += y;
+        if (A > 119) {
+            heavy += y;
+            heavyA += A * y;
+        }
+        if (y > f.yieldA[peak]) peak = A;
+    }
+    return {symmetric / total, heavyA / heavy, peak};
+}
+
+TEST_F(FissionModelTest, LowExcitationFissionIsAsymmetricAndHighExcitationSymmetric)
+{
+    // Evaluated 238U fast-neutron fission yields have their heavy peak at A
+    // 139-140 and a deep symmetric valley (T. R. England, B. F. Rider,
+    // LA-UR-94-3106, 1994).
+    auto low = Uranium(11, true, true);
+    low->Calculate(2, 200);
+    const MassYield l = Summarise(*low);
+    EXPECT_LT(l.symmetricShare, 0.05);
+    EXPECT_GT(l.heavyMean, 136);
+    EXPECT_LT(l.heavyMean, 144);
+
+    auto high = Uranium(60, true, true);
+    high->Calculate(2, 200);
+    EXPECT_NEAR(Summarise(*high).peak, 119, 2);
+}
+
+TEST_F(FissionModelTest, BelowTheBarrierEveryFragmentIsZero)
+{
+    auto f = Uranium(20, true, true);
+    ASSERT_GT(f->Model().barrier, 2);
+    f->SetExcitation(f->Model().barrier - 1, true);
+    EXPECT_LT(f->Model().U, 0);
+    f->Calculate(2, 200);
+    EXPECT_EQ(PrimarySum(*f), 0);
+    EXPECT_EQ(f->primaryCount, 0);
+}
+
+TEST_F(FissionModelTest, SecondChargeDistributionOfTheSameNeutronNumberIsKept)
+{
+    auto f = Uranium(20, true, false);
+    const double first = f->ZDistributionAtN(88);
+    EXPECT_GT(first, 0);
+    EXPECT_NE(first, 777);
+    const double z54 = f->Table(FissileNucleus::PrimaryCS).Value(54, 88, true);
+    EXPECT_GT(z54, 0);
+    EXPECT_EQ(f->ZDistributionAtN(88), 777);
+    EXPECT_EQ(f->Table(FissileNucleus::PrimaryCS).Value(54, 88, true), z54);
+}
+
+} // namespace
