@@ -230,6 +230,72 @@ void FissileNucleus::UpdateExcitation()
     valid = true;
 }
 
+double FissileNucleus::TotalExcitation(const Celement &fragment, const Celement &partner) const
+{
+    if (OptionsOrDefaults().FisTXEmethod != 0) return TXEFromQValue(fragment, partner);
+    return dissipatedTXE;
+}
+
+double FissileNucleus::TXEFromQValue(const Celement &fragment, const Celement &partner) const
+{
+    const double Q = 931.494061 * (Celement::IonMass(Celement::Z) - fragment.IonMass(fragment.Z) -
+                                   partner.IonMass(partner.Z));
+    const double fQ = OptionsOrDefaults().Fis_f * Q;
+    return fQ * fQ *
+               (fragment.LevelDensityParameter(0, false, false) + partner.LevelDensityParameter(0, false, false)) +
+           meanExcitation;
+}
+
+void FissileNucleus::FragmentExcitation(const Celement &fragment, double *E_fragment, double *E_partner) const
+{
+    const Celement partner(Celement::Z - fragment.Z, Celement::N - fragment.N, Celement::Z - fragment.Z);
+    ShareExcitation(fragment, partner, TotalExcitation(fragment, partner), E_fragment, E_partner);
+}
+
+void ShareExcitation(const Celement &nucleus, const Celement &partner, double E, double *E_this,
+                     double *E_partner)
+{
+    if (E <= 0) {
+        *E_this = *E_partner = 0;
+        return;
+    }
+    double e1 = E * nucleus.A / double(nucleus.A + partner.A);
+    double e2 = E - e1;
+    const double a1 = nucleus.LevelDensityParameter(e1, false, true);
+    const double a2 = partner.LevelDensityParameter(e2, false, true);
+    const double d1 = nucleus.PairingShift(false, false), d2 = partner.PairingShift(false, false);
+    if (a1 <= 0) {
+        if (a2 > 0) {
+            e1 = 0;
+            e2 = E;
+        }
+    } else if (a2 <= 0) {
+        e2 = 0;
+        e1 = E;
+    } else {
+        const double r = a1 / a2;
+        e2 = std::min(E, std::max(0.0, (E - d1 + r * d2) / (1 + r)));
+        e1 = E - e2;
+    }
+    const OptionsRecordType &o = OptionsOrDefaults();
+    if (o.FisTXEmethod == 0) {
+        double b1, b2;
+        if (o.FisBetaFit == 1) {
+            b1 = BetaFit(nucleus.Z);
+            b2 = BetaFit(partner.Z);
+        } else {
+            // The lighter-charged nucleus takes the first deformation; equal Z
+            // keeps this nucleus on it.
+            b1 = nucleus.Z <= partner.Z ? o.FisBeta1 : o.FisBeta2;
+            b2 = nucleus.Z <= partner.Z ? o.FisBeta2 : o.FisBeta1;
+        }
+        e1 += DeformationEnergy(nucleus.Z, nucleus.N, b1);
+        e2 += DeformationEnergy(partner.Z, partner.N, b2);
+    }
+    *E_this = e1;
+    *E_partner = e2;
+}
+
 // ---------------------------------------------------------------------------
 // The fission object
 

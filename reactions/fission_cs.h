@@ -57,6 +57,13 @@ double FragmentCoulombEnergy(double Z1, double N1, double beta1, double Z2, doub
 // Fitted scission deformation of a fragment of charge Z.
 double BetaFit(double Z);
 
+// Shares the excitation E of a fragment pair between the nucleus and its
+// partner by their level-density parameters and ground-state pairing shifts
+// (the mass ratio when neither has a level density). With the dissipation
+// method of the total excitation each also gets its deformation energy.
+void ShareExcitation(const Celement &nucleus, const Celement &partner, double E, double *E_this,
+                     double *E_partner);
+
 
 // A fissile nucleus with its cross section and excitation, and the nuclear
 // quantities of the fragment model: barrier, mass-asymmetry stiffness, level
@@ -103,6 +110,15 @@ public:
     void Derive();
     // The quantities that depend on E*.
     void UpdateExcitation();
+
+    // Total excitation of a fragment pair, MeV: from the Q value when the
+    // options ask for it, else the dissipated energy.
+    double TotalExcitation(const Celement &fragment, const Celement &partner) const;
+    // (f Q)^2 (a_fragment + a_partner) + E*, Q of the split into the two
+    // bare ions.
+    double TXEFromQValue(const Celement &fragment, const Celement &partner) const;
+    // Excitation of the fragment and of its partner (Z_fis - Z, N_fis - N).
+    void FragmentExcitation(const Celement &fragment, double *E_fragment, double *E_partner) const;
 };
 
 // The fission object of one fission mechanism or abrasion-fission class.

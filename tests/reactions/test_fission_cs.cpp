@@ -219,4 +219,57 @@ TEST_F(FissionModelTest, SecondChargeDistributionOfTheSameNeutronNumberIsKept)
     EXPECT_EQ(f->Table(FissileNucleus::PrimaryCS).Value(54, 88, true), z54);
 }
 
+TEST_F(FissionModelTest, ExcitationIsSharedByTheLevelDensities)
+{
+    OptionsRecord->FisTXEmethod = 1; // no deformation energies on top
+    const Celement xe(54, 86), sr(38, 60);
+    double e1 = -1, e2 = -1;
+    ShareExcitation(xe, sr, 0, &e1, &e2);
+    EXPECT_EQ(e1, 0);
+    EXPECT_EQ(e2, 0);
+    // By hand: the mass split 30 * 140/238 fixes the level-density
+    // parameters, then E_Sr = (E - d_Xe + r d_Sr)/(1 + r) with r = a_Xe/a_Sr.
+    const double E = 30;
+    const double a1 = xe.LevelDensityParameter(E * 140 / 238, false, true);
+    const double a2 = sr.LevelDensityParameter(E * 98 / 238, false, true);
+    const double r = a1 / a2;
+    const double expectedSr =
+        (E - xe.PairingShift(false, false) + r * sr.PairingShift(false, false)) / (1 + r);
+    ShareExcitation(xe, sr, E, &e1, &e2);
+    EXPECT_NEAR(e2, expectedSr, 1e-12);
+    EXPECT_NEAR(e1 + e2, E, 1e-12);
+    // The dissipation method adds each fragment's deformation energy at the
+    // fitted deformation.
+    OptionsRecord->FisTXEmethod = 0;
+    double d1, d2;
+    ShareExcitation(xe, sr, E, &d1, &d2);
+    EXPECT_NEAR(d1 - e1, DeformationEnergy(54, 86, BetaFit(54)), 1e-12);
+    EXPECT_NEAR(d2 - e2, DeformationEnergy(38, 60, BetaFit(38)), 1e-12);
+    EXPECT_GT(d1, e1);
+}
+
+TEST_F(FissionModelTest, TotalExcitationFromTheQValueOrTheDissipation)
+{
+    auto f = Uranium(20, true, true);
+    const FissileNucleus &u = f->Model();
+    const Celement xe(54, 86), sr(38, 60);
+    // AME2016 mass excesses (keV): 238U 47307.783, 140Xe -72986.451,
+    // 98Sr -66423.104; the electrons balance, so Q = 186.717338 MeV.
+    const double Q = 186.717338;
+    const double a = xe.LevelDensityParameter(0, false, false) + sr.LevelDensityParameter(0, false, false);
+    const double fQ = 0.0035 * Q;
+    EXPECT_NEAR(u.TXEFromQValue(xe, sr), fQ * fQ * a + 20, 1e-4);
+    OptionsRecord->FisTXEmethod = 1;
+    EXPECT_DOUBLE_EQ(u.TotalExcitation(xe, sr), u.TXEFromQValue(xe, sr));
+    // Dissipation: 3.53 (Z^2/A - 34.25) above the saddle plus E* - B_f.
+    OptionsRecord->FisTXEmethod = 0;
+    const double excess = 3.53 * (92.0 * 92 / 238 - 34.25);
+    EXPECT_NEAR(u.TotalExcitation(xe, sr), excess + 20 - u.barrier, 1e-9);
+    double eXe, eSr, eXe2, eSr2;
+    u.FragmentExcitation(xe, &eXe, &eSr);
+    ShareExcitation(xe, sr, excess + 20 - u.barrier, &eXe2, &eSr2);
+    EXPECT_DOUBLE_EQ(eXe, eXe2);
+    EXPECT_DOUBLE_EQ(eSr, eSr2);
+}
+
 } // namespace
