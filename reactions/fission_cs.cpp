@@ -531,6 +531,19 @@ double FissionCS::Calculate(int Zmin, int Zmax)
     return std::max(1, forbidden + added + removed);
 }
 
+double FissionCS::FinalNDistribution()
+{
+    if (zSumDone) return weight;
+    const int Zf = Celement::Z, Nf = std::min(Celement::N, 502);
+    for (int n = 2; n <= Nf - 2; ++n) {
+        double sum = 0;
+        for (int Zi = 2; Zi <= Zf - 2; ++Zi) sum += FragmentCS(Zi, n, false);
+        finalYieldN[n] = sum;
+    }
+    zSumDone = true;
+    return 1;
+}
+
 double FissionCS::CalculateIfNeeded(int Zmin, int Zmax)
 {
     if (calculated) return 2;

@@ -183,6 +183,9 @@ public:
     // Charge distribution at fragment neutron number n into zScratch and the
     // primary table; 777 when n was the last one computed.
     double ZDistributionAtN(int n);
+    // Final (evaporated) yield by neutron number into finalYieldN: 1 when
+    // summed now, the weight when it already was.
+    double FinalNDistribution();
 
 private:
     double lastExcitation = 0;

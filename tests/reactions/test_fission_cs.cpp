@@ -272,4 +272,43 @@ TEST_F(FissionModelTest, TotalExcitationFromTheQValueOrTheDissipation)
     EXPECT_DOUBLE_EQ(eSr, eSr2);
 }
 
+TEST_F(FissionModelTest, OddEvenStaggeringFavoursEvenEvenFragments)
+{
+    // Same neutron number, neighbouring charges: the ratio of an even-Z to an
+    // odd-Z fragment grows by e^2 (e.d over d/e) against the smooth charge
+    // distribution.
+    auto smooth = Uranium(11, false, false);
+    auto staggered = Uranium(11, true, false);
+    smooth->ZDistributionAtN(86);
+    staggered->ZDistributionAtN(86);
+    const double e = staggered->Model().protonOddEvenFactor;
+    const double d = staggered->Model().neutronOddEvenFactor;
+    EXPECT_NEAR(d, 1.03 / 0.97, 1e-15);
+    const double ratioSmooth = smooth->zScratch[54] / smooth->zScratch[53];
+    const double ratioStaggered = staggered->zScratch[54] / staggered->zScratch[53];
+    EXPECT_NEAR(ratioStaggered / ratioSmooth, (e * d) / (d / e), 1e-9);
+    // Odd-odd against even-even at an odd neutron number.
+    staggered->ZDistributionAtN(87);
+    smooth->ZDistributionAtN(87);
+    EXPECT_NEAR((staggered->zScratch[53] / staggered->zScratch[54]) / (smooth->zScratch[53] / smooth->zScratch[54]),
+                (1 / (e * d)) / (e / d), 1e-9);
+}
+
+TEST_F(FissionModelTest, FinalYieldByNeutronNumberSumsTheFinalTable)
+{
+    auto f = Uranium(20, true, true);
+    EXPECT_EQ(f->FinalNDistribution(), 1);
+    double total = 0;
+    for (int n = 2; n <= 144; ++n) {
+        double sum = 0;
+        for (int Z = 2; Z <= 90; ++Z) sum += f->FragmentCS(Z, n, false);
+        EXPECT_NEAR(f->finalYieldN[n], sum, 1e-9 * (1 + sum)) << n;
+        total += sum;
+    }
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(f->FinalNDistribution(), 100); // already summed: the weight
+    f->Invalidate();
+    EXPECT_EQ(f->FinalNDistribution(), 1);
+}
+
 } // namespace
