@@ -119,8 +119,7 @@ double DeformationEnergy(double Z, double N, double beta)
     return DeformedLdmEnergy(Z, N, beta) - DeformedLdmEnergy(Z, N, 0);
 }
 
-double FragmentCoulombEnergy(double Z1, double N1, double beta1, double Z2, double N2, double beta2,
-                             double d)
+double FragmentCoulombEnergy(double Z1, double N1, double beta1, double Z2, double N2, double beta2, double d)
 {
     const double z1 = std::max(Z1, 1.0), z2 = std::max(Z2, 1.0);
     const double A1 = z1 + std::max(N1, 0.0), A2 = z2 + std::max(N2, 0.0);
@@ -129,7 +128,10 @@ double FragmentCoulombEnergy(double Z1, double N1, double beta1, double Z2, doub
     return 1.44 * z1 * z2 / (R + d);
 }
 
-double BetaFit(double Z) { return 0.177963 + 0.0153241 * Z - 0.000162037 * Z * Z; }
+double BetaFit(double Z)
+{
+    return 0.177963 + 0.0153241 * Z - 0.000162037 * Z * Z;
+}
 
 // ---------------------------------------------------------------------------
 // The fissile nucleus
@@ -184,7 +186,8 @@ void FissileNucleus::Derive()
 {
     if (hasTables) {
         // Creation order: finalCS, primaryCS, then the primary and final losses.
-        for (int i : {FinalCS, PrimaryCS, PrimaryMassLoss, PrimaryNeutronLoss, FinalMassLoss, FinalNeutronLoss}) {
+        for (int i :
+             {FinalCS, PrimaryCS, PrimaryMassLoss, PrimaryNeutronLoss, FinalMassLoss, FinalNeutronLoss}) {
             if (tables[i])
                 tables[i]->Resize(Celement::Z, Celement::N, true);
             else
@@ -242,7 +245,8 @@ double FissileNucleus::TXEFromQValue(const Celement &fragment, const Celement &p
                                    partner.IonMass(partner.Z));
     const double fQ = OptionsOrDefaults().Fis_f * Q;
     return fQ * fQ *
-               (fragment.LevelDensityParameter(0, false, false) + partner.LevelDensityParameter(0, false, false)) +
+               (fragment.LevelDensityParameter(0, false, false) +
+                partner.LevelDensityParameter(0, false, false)) +
            meanExcitation;
 }
 

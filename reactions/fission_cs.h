@@ -64,19 +64,18 @@ double BetaFit(double Z);
 void ShareExcitation(const Celement &nucleus, const Celement &partner, double E, double *E_this,
                      double *E_partner);
 
-
 // A fissile nucleus with its cross section and excitation, and the nuclear
 // quantities of the fragment model: barrier, mass-asymmetry stiffness, level
 // density, shell damping and odd-even factors.
 class FissileNucleus : public AF_FissileNucleus
 {
 public:
-    double barrier = 0;        // B_f, MeV
-    double zzOverA = 0;        // Z^2/A
-    double massStiffness = 0;  // S
-    double levelDensity = 0;   // a = A/8, 1/MeV
-    double stiffnessN = 0;     // C_N = 8 S / N^2
-    double shellDamping = 0;   // gamma
+    double barrier = 0;                     // B_f, MeV
+    double zzOverA = 0;                     // Z^2/A
+    double massStiffness = 0;               // S
+    double levelDensity = 0;                // a = A/8, 1/MeV
+    double stiffnessN = 0;                  // C_N = 8 S / N^2
+    double shellDamping = 0;                // gamma
     double oddEvenFactor[4] = {1, 1, 1, 1}; // by (Z odd) * 2 + (N odd)
     // finalCS, primaryCS, finalMassLoss, finalNeutronLoss, primaryMassLoss,
     // primaryNeutronLoss; owned, null without tables.
@@ -93,7 +92,14 @@ public:
     double protonOddEvenFactor = 1;
     double scissionExcess = 0;
 
-    enum TableIndex { FinalCS, PrimaryCS, FinalMassLoss, FinalNeutronLoss, PrimaryMassLoss, PrimaryNeutronLoss };
+    enum TableIndex {
+        FinalCS,
+        PrimaryCS,
+        FinalMassLoss,
+        FinalNeutronLoss,
+        PrimaryMassLoss,
+        PrimaryNeutronLoss
+    };
 
     FissileNucleus(const Celement &nucleus, double excitation, double weight, bool hasTables);
     FissileNucleus(int Z, int N, double weight, bool hasTables);
@@ -134,7 +140,7 @@ public:
     int primaryCount = 0;         // cells with a positive primary cross section
     bool calculated = false;
     QObject *parent = nullptr; // owner of the progress gauge; null: no gauge
-    int kind = 2; // 2 fusion-fission, 3 Coulomb fission, 4..6 abrasion-fission class 0..2
+    int kind = 2;              // 2 fusion-fission, 3 Coulomb fission, 4..6 abrasion-fission class 0..2
     bool oddEven = true;
     bool postScission = true;
     bool energyCheck = true;
@@ -164,7 +170,7 @@ public:
     virtual int Z() const { return Celement::Z; }
     virtual int N() const { return Celement::N; }
     virtual int A() const { return Celement::A; }
-    virtual double AtomicMass() const { return Celement::AtomicMass(); } // u
+    virtual double AtomicMass() const { return Celement::AtomicMass(); }      // u
     virtual double IonMass() const { return Celement::IonMass(Celement::Z); } // bare ion, u
 
     // Primary and final tables; returns -1 when the post-scission run was
@@ -175,7 +181,10 @@ public:
     double CalculateIfNeeded(int Zmin, int Zmax);
     // Fragment cross section, mb (primary or final table); calculates first.
     double FragmentCS(int Z, int N, bool primary);
-    double FragmentCSOf(const Celement &fragment, bool primary) { return FragmentCS(fragment.Z, fragment.N, primary); }
+    double FragmentCSOf(const Celement &fragment, bool primary)
+    {
+        return FragmentCS(fragment.Z, fragment.N, primary);
+    }
     // Unscaled yield of fragment neutron number x (sets lastExcitation).
     double NYield(int x);
     // yieldN scaled to 2 weight; the unscaled sum, 0 when none.

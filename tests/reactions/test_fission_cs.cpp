@@ -64,7 +64,7 @@ TEST(FissionCSTableTest, AllocatedOnlyInsideTheLimits)
     {
         int Z, N;
         bool allocated;
-    } cases[] = {{3, 3, true},    {200, 500, true}, {2, 100, false}, {201, 100, false},
+    } cases[] = {{3, 3, true},    {200, 500, true},  {2, 100, false}, {201, 100, false},
                  {100, 2, false}, {100, 501, false}, {-5, 10, false}};
     for (const Case &c : cases) {
         FissionCSTable t(c.Z, c.N);
@@ -290,7 +290,8 @@ TEST_F(FissionModelTest, OddEvenStaggeringFavoursEvenEvenFragments)
     // Odd-odd against even-even at an odd neutron number.
     staggered->ZDistributionAtN(87);
     smooth->ZDistributionAtN(87);
-    EXPECT_NEAR((staggered->zScratch[53] / staggered->zScratch[54]) / (smooth->zScratch[53] / smooth->zScratch[54]),
+    EXPECT_NEAR((staggered->zScratch[53] / staggered->zScratch[54]) /
+                    (smooth->zScratch[53] / smooth->zScratch[54]),
                 (1 / (e * d)) / (e / d), 1e-9);
 }
 
