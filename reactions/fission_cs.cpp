@@ -1,11 +1,16 @@
 #include "reactions/fission_cs.h"
 
+#include "core/distributions/run_control.h"
+#include "core/gui_services.h"
 #include "files/options_record.h"
+#include "reactions/abrasion_ablation_cascade.h"
+#include "reactions/evaporation_cascade.h"
 #include "reactions/fission_barrier.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 int FissionCSTable::Resize(int Z, int N, bool clear)
 {
@@ -213,6 +218,8 @@ void FissileNucleus::Derive()
     UpdateExcitation();
 }
 
+const double FissileNucleus::MaxProtonOddEven = 0.9;
+
 void FissileNucleus::UpdateExcitation()
 {
     U = -1;
@@ -221,6 +228,9 @@ void FissileNucleus::UpdateExcitation()
     U = E - barrier;
     const double D = pairingGap;
     protonOddEven = E >= barrier + 2 * D ? D * std::exp(-(E - barrier - 2 * D)) : D;
+    // The gap 12/sqrt(A) reaches 1 at A = 144, where (1 + dp)/(1 - dp) has its
+    // pole; lighter nuclei keep the staggering of A = 178 (e = 19).
+    protonOddEven = std::min(protonOddEven, MaxProtonOddEven);
     protonOddEvenFactor = (1 + protonOddEven) / (1 - protonOddEven);
     const double e = protonOddEvenFactor, d = neutronOddEvenFactor;
     oddEvenFactor[0] = e * d;
@@ -524,8 +534,12 @@ double FissionCS::Calculate(int Zmin, int Zmax)
             }
     }
 
-    // Post-scission evaporation is not run yet: the final table is the primary one.
-    tables[FinalCS]->CopyFrom(primary);
+    if (!postScission) {
+        tables[FinalCS]->CopyFrom(primary);
+    } else if (PostScissionEvaporation(Zmin, Zmax) < 0) {
+        Invalidate();
+        return -1;
+    }
 
     primaryCount = 0;
     for (int n = 2; n <= Nhi; ++n)
@@ -533,6 +547,140 @@ double FissionCS::Calculate(int Zmin, int Zmax)
             if (primary.Value(Zi, n, true) > 0) ++primaryCount;
     calculated = true;
     return std::max(1, forbidden + added + removed);
+}
+
+namespace {
+
+// Title of the gauge's label for the kind of fission object.
+QString MechanismName(int kind)
+{
+    switch (kind) {
+    case 2:
+        return "Fusion -> Fission";
+    case 3:
+        return "Coulomb fission";
+    case 4:
+        return "Abrasion-Fission (Low Ex)";
+    case 5:
+        return "Abrasion-Fission (Mid Ex)";
+    case 6:
+        return "Abrasion-Fission (High Ex)";
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+double FissionCS::PostScissionEvaporation(int Zmin, int Zmax)
+{
+    if (weight <= 0) return 0;
+    const double f = weight * OptionsOrDefaults().FisCS_Global;
+    const int NP = fineGrid ? 16 : 8;
+
+    // The fragments evaporate neutrons, protons and alphas or fission, with
+    // the statistical level densities and tunnelling.
+    const DeexcitationSettings saved = DeexcitationSettings::Current();
+    Mode_Apf_manual = 0;
+    StateDensityMode = 2;
+    Tunnelling = 1;
+    EvaporationVelocity = 0;
+    EvapUnstableNuclei = 1;
+    std::fill(std::begin(ChannelSwitches), std::end(ChannelSwitches), int16_t(0));
+    for (int c : {Channel1n, Channel1p, ChannelAlpha, ChannelFission}) ChannelSwitches[c] = 1;
+
+    const int Zf = Celement::Z, Nf = Celement::N;
+    const int Zlo = std::min(std::max(Zmin, 2), Zf - 2);
+    const int Zhi = std::max(std::min(Zmax, Zf - 2), Zlo);
+    const int Nhi = std::min(Nf - 2, 500);
+    StopFlag = 0;
+
+    std::unique_ptr<ProgressGauge> gauge(parent ? Gui().NewProgressGauge() : nullptr);
+    if (gauge) gauge->Start("Post-scission evaporation", MechanismName(kind), 0, Zhi - Zlo + 1, -300, 200);
+    auto cancelled = [&]() {
+        Gui().ProcessEvents(10);
+        if (gauge->Cancelled()) StopFlag = 1;
+        return StopFlag != 0;
+    };
+
+    FissionCSTable &primary = *tables[PrimaryCS];
+    FissionCSTable &final = *tables[FinalCS];
+    EvaporationCascade cascade;
+    int lastCount = 0;
+    double lastKilled = 0;
+    for (int Zi = Zlo; Zi <= Zhi && !StopFlag; ++Zi) {
+        if (gauge) {
+            gauge->SetValue(int(0.9 * (Zi - Zlo)));
+            Gui().ShowStatusText(QString::asprintf("Calculating  Z=%d    NumN=%d     Killed=%.1f%%", Zi,
+                                                   lastCount, lastKilled));
+            if (cancelled()) break;
+        }
+        double discarded = 0, initial = 0;
+        int count = 0;
+        for (int n = 2; n <= Nhi; ++n) {
+            const double M = primary.Value(Zi, n, true);
+            if (!(M >= f) || M <= 0) continue;
+            Celement fragment(Zi, n);
+            double E = 0, Epartner = 0;
+            FragmentExcitation(fragment, &E, &Epartner);
+            if (StopFlag) break;
+            double lo = E - 0.118;
+            const double hi = E + 0.118;
+            int points = NP;
+            if (lo <= 0)
+                lo = 0;
+            else if (lo > 400)
+                points = NP / 2;
+            NPevaporation = points;
+            cascade.Run(nullptr, fragment, 0, 1, false, std::max(2, Zi - 4), false, false, false, lo, hi, M,
+                        -1, QString(), QString(), QString(), nullptr, 0);
+            ++count;
+            discarded += cascade.TotalLost;
+            initial += cascade.TotalInit;
+            cascade.MeanLosses();
+            tables[PrimaryMassLoss]->Add(Zi, n, float(cascade.MeanNucleonLoss));
+            tables[PrimaryNeutronLoss]->Add(Zi, n, float(cascade.MeanNeutronLoss));
+            const double S = cascade.TotalLost < 0.9 * cascade.TotalInit && cascade.TotalInit > 0
+                                 ? cascade.TotalInit / (cascade.TotalInit - cascade.TotalLost)
+                                 : 1;
+            for (const AbraAbla *p = cascade.Head; p; p = p->Next) {
+                const double X = p->CSrest * S;
+                if (!(X >= f) || X <= 0) continue;
+                final.Add(p->Z, p->N, float(X));
+                tables[FinalMassLoss]->Add(p->Z, p->N, float((fragment.A - p->A) * X));
+                tables[FinalNeutronLoss]->Add(p->Z, p->N, float((n - p->N) * X));
+            }
+            cascade.Clear();
+        }
+        lastCount = count;
+        lastKilled = initial > 1e-50 ? 100 * discarded / initial : 0;
+    }
+
+    // Loss sums to mean losses, down to the lightest residue of the lowest
+    // fragment charge (alpha and proton emission lower Z by up to 4).
+    for (int Zi = std::max(2, Zlo - 4); Zi <= Zhi && !StopFlag; ++Zi) {
+        if (gauge && Zi >= Zlo) {
+            gauge->SetValue(int(0.1 * (Zi - Zlo) + 0.9 * (Zhi - Zlo + 1)));
+            if (cancelled()) break;
+        }
+        for (int n = 2; n <= Nhi; ++n) {
+            const double L = final.Value(Zi, n, true);
+            if (!(L > 1e-50)) continue;
+            for (int t : {FinalMassLoss, FinalNeutronLoss}) {
+                const double sum = tables[t]->Value(Zi, n, true);
+                if (sum > 0) tables[t]->Set(Zi, n, float(sum / L), true);
+            }
+        }
+    }
+
+    saved.Restore();
+    Gui().ShowStatusText(QString());
+    if (gauge) gauge->Stop();
+    if (StopFlag) {
+        StopFlag = 0;
+        return -777;
+    }
+    return 1;
 }
 
 double FissionCS::FinalNDistribution()

@@ -85,8 +85,9 @@ public:
     bool valid = false; // the excitation-dependent quantities are up to date
     double U = -1;      // E* - B_f
     double pairingBarrier = 0;
-    double pairingGap = 0; // 12/sqrt(A)
-    double protonOddEven = 0;
+    double pairingGap = 0;                // 12/sqrt(A)
+    double protonOddEven = 0;             // dp, at most MaxProtonOddEven
+    static const double MaxProtonOddEven; // keeps e = (1 + dp)/(1 - dp) finite
     double neutronOddEven = 0.03;
     double neutronOddEvenFactor = 1.03 / 0.97;
     double protonOddEvenFactor = 1;
@@ -192,6 +193,10 @@ public:
     // Charge distribution at fragment neutron number n into zScratch and the
     // primary table; 777 when n was the last one computed.
     double ZDistributionAtN(int n);
+    // Evaporates every primary fragment of charge Zmin..Zmax above the
+    // cross-section threshold into the final table and the mean losses;
+    // -777 when the run was stopped, else non-negative.
+    double PostScissionEvaporation(int Zmin, int Zmax);
     // Final (evaporated) yield by neutron number into finalYieldN: 1 when
     // summed now, the weight when it already was.
     double FinalNDistribution();
