@@ -230,7 +230,7 @@ TEST_F(FissionModelTest, ExcitationIsSharedByTheLevelDensities)
     OptionsRecord->FisTXEmethod = 1; // no deformation energies on top
     const Celement xe(54, 86), sr(38, 60);
     double e1 = -1, e2 = -1;
-    ShareExcitation(xe, sr, 0, &e1, &e2);
+    xe.ShareExcitation(sr, 0, &e1, &e2);
     EXPECT_EQ(e1, 0);
     EXPECT_EQ(e2, 0);
     // By hand: the mass split 30 * 140/238 fixes the level-density
@@ -241,14 +241,14 @@ TEST_F(FissionModelTest, ExcitationIsSharedByTheLevelDensities)
     const double r = a1 / a2;
     const double expectedSr =
         (E - xe.PairingShift(false, false) + r * sr.PairingShift(false, false)) / (1 + r);
-    ShareExcitation(xe, sr, E, &e1, &e2);
+    xe.ShareExcitation(sr, E, &e1, &e2);
     EXPECT_NEAR(e2, expectedSr, 1e-12);
     EXPECT_NEAR(e1 + e2, E, 1e-12);
     // The dissipation method adds each fragment's deformation energy at the
     // fitted deformation.
     OptionsRecord->FisTXEmethod = 0;
     double d1, d2;
-    ShareExcitation(xe, sr, E, &d1, &d2);
+    xe.ShareExcitation(sr, E, &d1, &d2);
     EXPECT_NEAR(d1 - e1, DeformationEnergy(54, 86, BetaFit(54)), 1e-12);
     EXPECT_NEAR(d2 - e2, DeformationEnergy(38, 60, BetaFit(38)), 1e-12);
     EXPECT_GT(d1, e1);
@@ -273,7 +273,7 @@ TEST_F(FissionModelTest, TotalExcitationFromTheQValueOrTheDissipation)
     EXPECT_NEAR(u.TotalExcitation(xe, sr), excess + 20 - u.barrier, 1e-9);
     double eXe, eSr, eXe2, eSr2;
     u.FragmentExcitation(xe, &eXe, &eSr);
-    ShareExcitation(xe, sr, excess + 20 - u.barrier, &eXe2, &eSr2);
+    xe.ShareExcitation(sr, excess + 20 - u.barrier, &eXe2, &eSr2);
     EXPECT_DOUBLE_EQ(eXe, eXe2);
     EXPECT_DOUBLE_EQ(eSr, eSr2);
 }
