@@ -3,56 +3,25 @@
 // up to 70 MeV) and the fragment table of the fissile 238U with post-scission
 // evaporation of every fragment (8 and 16 cascade intervals). AME2016 masses
 // and the installed decay-mode chart.
+#include "bench/installed_environment.h"
 #include "core/distributions/distribution.h"
-#include "core/nucleardata/chart_maps.h"
-#include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "files/options_record.h"
 #include "optics/block.h"
-#include "optics/block_matter.h"
-#include "reactions/evaporation_cascade.h"
 #include "reactions/fission_cs.h"
 #include "reactions/fission_drivers.h"
-#include "reactions/reaction_settings.h"
-#include "tests/core/nucleardata/ame2016_masses.h"
-
-#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct Environment
+// 238U at 1 GeV/u on 1 g/cm2 of lead and its energy behind half the target.
+struct Environment : InstalledEnvironment
 {
-    Environment()
+    Environment() : InstalledEnvironment(92, 146, 1000, 82)
     {
-        InitLevel = 2;
-        MassTables = NewAme2016MassTables();
-        OptionsRecord = new OptionsRecordType();
-        WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-        DecayModeMapFile = "table2016.iso";
-        LoadDecayModeMap();
-        TargetBlock = new BLOCK_Cible("Target", 82, nullptr);
         TargetBlock->material->SetThickness(1000, 3);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        Projectile = new Cproj(92, 146, 92, 1000, 1, 1);
-        saved = DeexcitationSettings::Current();
         halfTarget = Projectile->EnergyAfter(1000, *TargetBlock->material, BlockThickness(TargetBlock) / 2);
     }
-    ~Environment()
-    {
-        saved.Restore();
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        delete MassTables;
-        MassTables = nullptr;
-        InitLevel = 0;
-    }
-    DeexcitationSettings saved;
     double halfTarget = 0;
 };
 

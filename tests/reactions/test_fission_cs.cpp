@@ -3,11 +3,8 @@
 // the mass yields of 238U against the evaluated fission yields.
 #include "reactions/fission_cs.h"
 
-#include "core/distributions/run_control.h"
-#include "core/gui_services.h"
 #include "files/options_record.h"
-#include "reactions/evaporation_cascade.h"
-#include "tests/support/installed_data_fixture.h"
+#include "tests/support/fission_fixture.h"
 #include "tests/transmission/ame_masses.h"
 
 #include <gtest/gtest.h>
@@ -350,26 +347,11 @@ TEST_F(FissionModelTest, FinalYieldByNeutronNumberSumsTheFinalTable)
     EXPECT_EQ(f->FinalNDistribution(), 1);
 }
 
-// Post-scission evaporation needs the chart and the masses the cascade reads.
-class PostScissionTest : public InstalledDataTest
+// 238U at E* 20 MeV, 100 mb, evaporating its fragments (the cascades need
+// the chart and the masses).
+class PostScissionTest : public FissionBeamTest
 {
 protected:
-    void SetUp() override
-    {
-        InstalledDataTest::SetUp();
-        saved = DeexcitationSettings::Current();
-        OptionsRecord = new OptionsRecordType();
-    }
-    void TearDown() override
-    {
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        saved.Restore();
-        StopFlag = 0;
-        InstallGuiServices(nullptr);
-        InstalledDataTest::TearDown();
-    }
-    // 238U at E* 20 MeV, 100 mb, evaporating its fragments.
     std::unique_ptr<FissionCS> Uranium()
     {
         auto f = std::make_unique<FissionCS>(Celement(92, 146), 3);
@@ -379,16 +361,7 @@ protected:
         f->Invalidate();
         return f;
     }
-    DeexcitationSettings saved{};
 };
-
-bool SameSettings(const DeexcitationSettings &a, const DeexcitationSettings &b)
-{
-    return std::equal(std::begin(a.channelSwitches), std::end(a.channelSwitches), b.channelSwitches) &&
-           a.stateDensityMode == b.stateDensityMode && a.modeApfManual == b.modeApfManual &&
-           a.tunnelling == b.tunnelling && a.evaporationVelocity == b.evaporationVelocity &&
-           a.evapUnstableNuclei == b.evapUnstableNuclei && a.npEvaporation == b.npEvaporation;
-}
 
 TEST_F(PostScissionTest, EvaporatedFragmentsAreLighterAndKeepTheMeanLosses)
 {
@@ -448,30 +421,6 @@ TEST_F(PostScissionTest, EvaporatedFragmentsAreLighterAndKeepTheMeanLosses)
     EXPECT_GT(meanNeutrons, 0.5);
     EXPECT_LT(meanNeutrons, 4);
 }
-
-// Gauges that press Cancel on the first check.
-class CancellingGui : public GuiServices
-{
-public:
-    struct Gauge : ProgressGauge
-    {
-        CancellingGui *owner;
-        explicit Gauge(CancellingGui *o) : owner(o) {}
-        void Start(const QString &title, const QString &label, int, int, int, int) override
-        {
-            owner->titles.push_back(title);
-            owner->labels.push_back(label);
-        }
-        void SetValue(int) override {}
-        bool Cancelled() const override { return true; }
-        void Stop() override { ++owner->stops; }
-    };
-    std::vector<QString> titles, labels, statusTexts;
-    int stops = 0;
-    ProgressGauge *NewProgressGauge() override { return new Gauge(this); }
-    void ShowStatusText(const QString &text) override { statusTexts.push_back(text); }
-    void ProcessEvents(int) override {}
-};
 
 TEST_F(PostScissionTest, CancelledRunLeavesTheTablesUncalculated)
 {

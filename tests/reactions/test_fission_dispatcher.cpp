@@ -16,7 +16,7 @@
 #include "reactions/fission_drivers.h"
 #include "reactions/fusion.h"
 #include "reactions/fusion_hooks.h"
-#include "tests/support/installed_data_fixture.h"
+#include "tests/support/fission_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,58 +26,22 @@ namespace {
 
 // 238U at 1 GeV/u on 1 g/cm2 of lead, Coulomb fission with the manual
 // excitation and cross section and without post-scission evaporation.
-class FissionDispatcherTest : public InstalledDataTest
+class FissionDispatcherTest : public FissionBeamTest
 {
 protected:
     void SetUp() override
     {
-        InstalledDataTest::SetUp();
-        saved = DeexcitationSettings::Current();
-        OptionsRecord = new OptionsRecordType();
+        FissionBeamTest::SetUp();
         OptionsRecord->Reaction = 3;
         OptionsRecord->FisDeexcitFunctionPoints = 2;
         OptionsRecord->FisEXmanually = 20;
         OptionsRecord->FisCSmanually = 1000;
         OptionsRecord->FisPostScissionEvaporation = 0;
-        TargetBlock = new BLOCK_Cible("Target", 82, nullptr);
         TargetBlock->material->SetThickness(1000, 3);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        Projectile = new Cproj(92, 146, 92, 1000, 1, 1);
         CreateCrossSectionDispatcher(nullptr);
         SummaryRefreshPending = 0;
     }
-    void TearDown() override
-    {
-        ReleaseCrossSectionDispatcher();
-        delete FusionCompound;
-        FusionCompound = nullptr;
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        saved.Restore();
-        StopFlag = 0;
-        InstallGuiServices(nullptr);
-        InstalledDataTest::TearDown();
-    }
     ProductionCS &Dispatcher() { return *CrossSectionDispatcher; }
-    DeexcitationSettings saved{};
-};
-
-// Gauges that press Cancel at once.
-class CancellingGui : public GuiServices
-{
-public:
-    struct Gauge : ProgressGauge
-    {
-        void Start(const QString &, const QString &, int, int, int, int) override {}
-        void SetValue(int) override {}
-        bool Cancelled() const override { return true; }
-        void Stop() override {}
-    };
-    ProgressGauge *NewProgressGauge() override { return new Gauge; }
-    void ProcessEvents(int) override {}
 };
 
 TEST_F(FissionDispatcherTest, TheTableIsMadeOnceAndReused)

@@ -16,7 +16,7 @@
 #include "reactions/fission_shell.h"
 #include "reactions/fusion.h"
 #include "reactions/fusion_hooks.h"
-#include "tests/support/installed_data_fixture.h"
+#include "tests/support/fission_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -99,27 +99,14 @@ TEST(FissionShellTest, CopyAndEqualLeaveTheWidthOut)
     }
 }
 
-bool SameSettings(const DeexcitationSettings &a, const DeexcitationSettings &b)
-{
-    return std::equal(std::begin(a.channelSwitches), std::end(a.channelSwitches), b.channelSwitches) &&
-           a.stateDensityMode == b.stateDensityMode && a.modeApfManual == b.modeApfManual &&
-           a.tunnelling == b.tunnelling && a.evaporationVelocity == b.evaporationVelocity &&
-           a.evapUnstableNuclei == b.evapUnstableNuclei && a.npEvaporation == b.npEvaporation;
-}
-
-// The chart and masses, 238U at 1 GeV/u on lead; every de-excitation setting
-// is set away from what the drivers impose, so that a forgotten restore shows.
-class FissionDriverTest : public InstalledDataTest
+// Every de-excitation setting is set away from what the drivers impose, so
+// that a forgotten restore shows.
+class FissionDriverTest : public FissionBeamTest
 {
 protected:
     void SetUp() override
     {
-        InstalledDataTest::SetUp();
-        saved = DeexcitationSettings::Current();
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 82, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        Projectile = new Cproj(92, 146, 92, 1000, 1, 1);
+        FissionBeamTest::SetUp();
         std::fill(std::begin(ChannelSwitches), std::end(ChannelSwitches), int16_t(1));
         StateDensityMode = 1;
         Mode_Apf_manual = 1;
@@ -131,19 +118,11 @@ protected:
     }
     void TearDown() override
     {
-        delete FusionCompound;
-        FusionCompound = nullptr;
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
         for (auto &row : ReactionPlaces)
             for (double &v : row) v = 0;
-        saved.Restore();
-        InstalledDataTest::TearDown();
+        FissionBeamTest::TearDown();
     }
-    DeexcitationSettings saved{}, user{};
+    DeexcitationSettings user{};
 };
 
 TEST_F(FissionDriverTest, EMExcitationFillsTheResonanceSum)
