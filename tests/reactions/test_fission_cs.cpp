@@ -422,6 +422,28 @@ TEST_F(PostScissionTest, EvaporatedFragmentsAreLighterAndKeepTheMeanLosses)
     EXPECT_LT(meanNeutrons, 4);
 }
 
+TEST_F(PostScissionTest, ChargedParticleResiduesKeepTheirMeanLosses)
+{
+    // A hot light fragment also emits protons and alphas, so its residues
+    // reach below the evaporated charge. Every path from charge Zf to Zr
+    // removes Zf - Zr protons: mass loss - neutron loss = Zf - Zr exactly.
+    auto f = Uranium();
+    f->SetExcitation(80, true);
+    const int Zf = 40;
+    ASSERT_GE(f->Calculate(Zf, Zf), 1);
+    const FissionCSTable &massLoss = f->Table(FissileNucleus::FinalMassLoss);
+    const FissionCSTable &neutronLoss = f->Table(FissileNucleus::FinalNeutronLoss);
+    int below = 0;
+    for (int Z = Zf - 4; Z <= Zf; ++Z)
+        for (int N = 2; N <= 144; ++N) {
+            if (f->FragmentCS(Z, N, false) <= 0) continue;
+            below += Z < Zf;
+            EXPECT_NEAR(massLoss.Value(Z, N, true) - neutronLoss.Value(Z, N, true), Zf - Z, 1e-3)
+                << Z << " " << N;
+        }
+    EXPECT_GT(below, 0);
+}
+
 TEST_F(PostScissionTest, CancelledRunLeavesTheTablesUncalculated)
 {
     CancellingGui gui;
