@@ -388,10 +388,11 @@ public:
     // The flag stands only while Z and A equal the primary beam's; otherwise
     // it is cleared and the answer is false.
     virtual bool GetBeamFlag();
-    // Energies (MeV/u) of this fragment (the velocity model told the beam flag) made by the beam in the
-    // production target (transmission/reaction_in_target.cpp): the lowest and highest behind the target (and
-    // with the stripper flag behind the stripper), their middle, and the energy of a fragment made in the
-    // middle of the target. A window narrower than 1e-5 MeV/u becomes mean +- 5e-6.
+    // Energies (MeV/u) of this fragment (the velocity model told the beam flag) made by the beam in the production
+    // target (transmission/reaction_in_target.cpp): the lowest and highest
+    // behind the target (and with the stripper flag behind the stripper),
+    // their middle, and the energy of a fragment made in the middle of the
+    // target. A window narrower than 1e-5 MeV/u becomes mean +- 5e-6.
     void EnergyWindowAfterTarget(double &low, double &high, double &mean, double &midProduction,
                                  bool withStripper);
 
