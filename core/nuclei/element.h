@@ -131,6 +131,12 @@ public:
     // Fission barrier in MeV at angular momentum L (hbar) by model 0..6
     // (reactions/fission_barrier.h: the free function FissionBarrier).
     double FissionBarrier(int L, double factor, int model, bool noFallback) const;
+    // Shares the excitation E (MeV) of a fission-fragment pair between this
+    // nucleus and its partner by their level-density parameters and
+    // ground-state pairing shifts, with the deformation energies at scission
+    // when the options take the excitation from dissipation
+    // (reactions/fission_cs.cpp).
+    void ShareExcitation(const Celement &partner, double E, double *E_this, double *E_partner) const;
 
     // ---- Level physics of the statistical de-excitation (reactions/statistical_deexcitation.cpp) ----
     // saddle selects the saddle-point variant used by fission. Energies in MeV.
