@@ -1,6 +1,9 @@
 // Bands, density titles and colour tables of a sub-plot.
 #include "plot/plot_data.h"
 
+#include "core/distributions/distribution2.h"
+#include "core/nuclei/element.h"
+
 #include <utility>
 
 const QRgb ColourTableA[ColourLevelCount] = {0x4f3f8f, 0x0000ff, 0xb0d8e0, 0x00cfd0, 0x7fffd0, 0x8fbf8f,
@@ -9,6 +12,16 @@ const QRgb ColourTableA[ColourLevelCount] = {0x4f3f8f, 0x0000ff, 0xb0d8e0, 0x00c
 const QRgb ColourTableB[ColourLevelCount] = {0xf0f0f0, 0xebebeb, 0xdcdcdc, 0xcdcdcd, 0xbebebe, 0xb5b5b5,
                                              0xacacac, 0xa3a3a3, 0x9a9a9a, 0x919191, 0x888888, 0x808080,
                                              0x777777, 0x646464, 0x505050, 0x303030, 0x000000};
+
+PlotCurve::PlotCurve() = default;
+PlotCurve::PlotCurve(PlotCurve &&) noexcept = default;
+PlotCurve &PlotCurve::operator=(PlotCurve &&) noexcept = default;
+PlotCurve::~PlotCurve() = default;
+
+PlotSpot::PlotSpot() = default;
+PlotSpot::PlotSpot(PlotSpot &&) noexcept = default;
+PlotSpot &PlotSpot::operator=(PlotSpot &&) noexcept = default;
+PlotSpot::~PlotSpot() = default;
 
 void PlotBand::Set(int colour, const QString &text, double xa, double xb, double ya, double yb)
 {

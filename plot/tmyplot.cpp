@@ -1,8 +1,15 @@
 // Frame, scaling, fonts, zoom and coordinate mapping of a sub-plot.
 #include "plot/tmyplot.h"
 
+#include "app/small_widgets.h"
+#include "files/options_record.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPixmap>
 #include <QTransform>
 
 #include <algorithm>
@@ -12,10 +19,29 @@ int PlotTextScale = 4200;
 
 TMyPlot::TMyPlot(TGraph *ownerIn) : QGraphicsWidget(nullptr, Qt::WindowFlags()), owner(ownerIn)
 {
+    // Label styles and map options follow the preferences of the moment.
+    identLabelStyle = RdgPlotSettings.ident;
+    valueLabelStyle = RdgPlotSettings.value;
+    const ChartLabelSettings &p = RdgPlotSettings;
+    const int32_t options[7] = {p.Dim, p.Sec, p.SecS, p.BorderColor, p.CellBorder, p.Grid, p.Slits};
+    std::copy(options, options + 7, mapOptions);
+    if (OptionsRecord) chargeStateMode = OptionsRecord->ChargeStateMode;
+    zoomLabel = new ClickableLabel;
     setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
-TMyPlot::~TMyPlot() = default;
+TMyPlot::~TMyPlot()
+{
+    // Labels that entered a scene live in their proxies; the others are ours.
+    auto release = [](QPointer<QGraphicsProxyWidget> &proxy, QPointer<ClickableLabel> &label) {
+        if (proxy)
+            delete proxy.data();
+        else
+            delete label.data();
+    };
+    release(zoomLabelProxy, zoomLabel);
+    for (int i = 0; i < 2; ++i) release(scaleArrowProxies[i], scaleArrows[i]);
+}
 
 QRectF TMyPlot::boundingRect() const
 {
@@ -221,7 +247,7 @@ void TMyPlot::CmBtnUp()
     else
         linearStart += linearStep;
     BuildZScale();
-    update();
+    Refresh(true);
 }
 
 void TMyPlot::CmBtnDown()
@@ -231,5 +257,74 @@ void TMyPlot::CmBtnDown()
     else
         linearStart -= linearStep;
     BuildZScale();
-    update();
+    Refresh(true);
+}
+
+namespace {
+// The finger cursor of the clickable labels, hot spot in the upper-left corner.
+QCursor FingerCursor()
+{
+    return QCursor(QPixmap(":/cursor/finger.cur"), 0, 0);
+}
+} // namespace
+
+void TMyPlot::AddZoomLabel()
+{
+    if (!scene() || !zoomLabel || zoomLabelProxy) return;
+    zoomLabelProxy = scene()->addWidget(zoomLabel);
+    zoomLabelProxy->setMinimumSize(0, 0); // the label takes exactly its place
+    zoomLabel->setObjectName(objectName() + "_label");
+    zoomLabel->setCursor(FingerCursor());
+}
+
+void TMyPlot::AddScaleArrows()
+{
+    const char *suffixes[2] = {"_btnUp", "_btnDown"};
+    for (int i = 0; i < 2; ++i) {
+        if (scaleArrows[i]) continue;
+        scaleArrows[i] = new ClickableLabel;
+        if (!scene()) continue;
+        scaleArrowProxies[i] = scene()->addWidget(scaleArrows[i]);
+        if (i == 0)
+            connect(scaleArrows[i], &ClickableLabel::clicked, this, &TMyPlot::CmBtnUp);
+        else
+            connect(scaleArrows[i], &ClickableLabel::clicked, this, &TMyPlot::CmBtnDown);
+        scaleArrows[i]->setObjectName(objectName() + suffixes[i]);
+        scaleArrows[i]->setCursor(FingerCursor());
+    }
+}
+
+void TMyPlot::PlaceZoomLabel(bool show)
+{
+    if (!zoomLabel) return;
+    QGraphicsProxyWidget *proxy = zoomLabelProxy.data();
+    if (!show) {
+        if (proxy)
+            proxy->hide();
+        else
+            zoomLabel->hide();
+        return;
+    }
+    const QPointF corner(frameRect[0] + 4, frameRect[3] - int(16 / textScaleY + 0.5) - 5);
+    QRectF place;
+    const QList<QGraphicsView *> views = scene() ? scene()->views() : QList<QGraphicsView *>();
+    if (!views.isEmpty()) {
+        const QPoint pixel = views.first()->mapFromScene(corner);
+        place = views.first()->mapToScene(QRect(pixel, QSize(16, 16))).boundingRect();
+    } else {
+        // Without a view the text scales give the pixels per scene unit.
+        place = QRectF(corner, QSizeF(16 / textScaleX, 16 / textScaleY));
+    }
+    const QRectF geometry(QPointF(std::round(place.left()), std::round(place.top())),
+                          QPointF(std::round(place.right()), std::round(place.bottom())));
+    const QPixmap picture(":/plottool/zoomWhite.gif");
+    if (!picture.isNull())
+        zoomLabel->setPixmap(
+            picture.scaled(geometry.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (proxy) {
+        proxy->setGeometry(geometry);
+        proxy->show();
+    } else {
+        zoomLabel->setGeometry(geometry.toRect());
+    }
 }

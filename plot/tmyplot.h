@@ -11,12 +11,23 @@
 #include "plot/plot_axes.h"
 #include "plot/plot_data.h"
 
+#include "app/fit_records.h"
+#include "files/ini_settings.h"
+
 #include <QFont>
 #include <QGraphicsWidget>
+#include <QPointer>
+#include <QRect>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class TGraph;
+class ClickableLabel;
+class QGraphicsProxyWidget;
+class Ccalc;
+struct ChannelCalibration;
 
 // Base of the font sizes of every sub-plot, read on each resize; the plot
 // window's text zoom commands change it.
@@ -68,7 +79,159 @@ public:
     // a linear one; tables 0, 1 take colour table A, tables 2, 3 table B.
     void BuildZScale();
 
+    // ---- data (kind, lists and set-data operations) ----
+    // Removes the data of the present kind (and the nuclide background of a
+    // chart plot) and the colour-level tables; kind -1. Bands, texts, markers
+    // and options stay.
+    void ClearData();
+
+    // Curves of distributions (kind 1): entries with a weight above 0 and a
+    // distribution are copied in input order; the copies' units become
+    // "00 plot1", "01 plot1", ... and a copy whose unit was exactly "Reglage"
+    // is highlighted. Legends are HTML (Latin-1); a missing one gives " ".
+    void SetDistributions(int n, const distribution *const *distributions, const char *const *legends,
+                          const double *weights, int legendModeIn, bool colourModeIn, int drawMethodIn,
+                          bool symbols);
+    // The same with x-y curves (kind 2), every unit "02 plot1".
+    void SetXYCurves(int n, const distribution2 *const *distributions, const char *const *legends,
+                     const double *weights, int legendModeIn, bool colourModeIn, int drawMethodIn,
+                     bool symbols);
+    // One highlighted x-y curve of weight 1.
+    void SetXYCurve(const distribution2 *distribution, const char *legend, int legendModeIn,
+                    bool colourModeIn, int drawMethodIn, bool symbols);
+    // Appends curves after the present ones; kind and options stay.
+    void AddDistributions(int n, const distribution *const *distributions, const char *const *legends,
+                          const double *weights);
+    void AddXYCurves(int n, const distribution2 *const *distributions, const char *const *legends,
+                     const double *weights);
+    // One curve per group of calculated fragments of the same nucleus (kind
+    // 0); column is the result column whose value the legend shows (-1 none).
+    void SetFragmentCurves(int n, const distribution *const *distributions, Ccalc *const *fragments,
+                           int column, const double *weights, int legendModeIn, bool colourModeIn,
+                           int drawMethodIn, bool symbols);
+    // Error half-widths of curve index (among the kept curves); ignored for a
+    // wrong index, a null distribution or one whose maximum is not above 0.
+    void SetYErrors(int index, const distribution *errors);
+    void SetXErrors(int index, const distribution *errors);
+    void CopyCurvesFrom(const TMyPlot &source);
+
+    // Chart cells (kinds 25 and 35): cells with value -777 are left out;
+    // labels of 1 to 18 characters are kept. Kind 25 gets its colour scale,
+    // kind 35 reads its named classes from legendClassFile.
+    void SetCells(int n, const double *x, const double *halfX, const double *y, const double *halfY,
+                  const double *value, bool logarithmic, int kindIn, const int64_t *codes,
+                  const char *const *labels);
+    // One background cell per known bound nucleus of the chart map; built once
+    // until the next ClearData.
+    void SetNuclideBackground(int xCode, int yCode);
+    void SetNuclideAxes(int xCode, int yCode);
+    void MarkNucleus(double n, double z, double size);
+    void CopyCellsFrom(const TMyPlot &source, int kindIn);
+    void BeginHistogram2D();
+    void BeginSpectrum();
+    void BeginPeaks(int count, const char *unused);
+    // Reads legendClassFile into legendClasses.
+    void ReadLegendClasses();
+
+    void ToggleLogScale();
+    void ToggleScaledBoxes() { scaledBoxes = !scaledBoxes; }
+    void ToggleHideCells() { hideCells = !hideCells; }
+    void ToggleFillCircles() { fillCircles = !fillCircles; }
+    void ToggleLabels() { labels = !labels; }
+    void CycleLegendMode() { legendMode = (legendMode + 1) % 3; }
+    void ToggleColourMode() { colourMode = !colourMode; }
+
+    // ---- texts, markers, bands and options ----
+    void SetAxisTitles(const char *x, const char *y);
+    void SetAxisTitleTexts(const QString &x, const QString &y);
+    void SetNote(const char *text);
+    void SetNoteText(const QString &text);
+    void SetValueUnit(const char *text);
+    void SetValueUnitText(const QString &text);
+    void UpdateDensityTitle();
+    void SetXMarker(double halfWidth, double centre);
+    void SetYMarker(double halfWidth, double centre);
+    // Copies of the n bands replace the old ones; n <= 0 changes nothing.
+    void SetBands(int n, const PlotBand *const *newBands);
+    void ClearBands() { bands.clear(); }
+    void SetXCalibration(ChannelCalibration *calibration) { xCalibration = calibration; }
+    void SetYCalibration(ChannelCalibration *calibration) { yCalibration = calibration; }
+    void SetFitStatistics(const char *title, int count1, int count2, double value1, double value2,
+                          double value3, double value4);
+    void SetDrawMethod(int method) { drawMethod = method; }
+    void SetDrawSymbols(int on) { drawSymbols = on != 0; }
+    void SetDrawErrors(int on) { drawErrors = on != 0; }
+    void SetDrawGrids(int on) { drawGrids = on != 0; }
+    void SetDrawMarkerLines(int on) { drawMarkerLines = on != 0; }
+    // full: repaints the whole item; otherwise only the colour-scale strip.
+    void Refresh(bool full);
+
+    // ---- zoom label and colour-scale arrows ----
+    // The magnifier label enters the sub-plot's scene (once it is in one).
+    void AddZoomLabel();
+    // The up and down arrow labels of chart and identification plots.
+    void AddScaleArrows();
+    // Shows the magnifier in the lower-left corner of the frame, 16 pixels
+    // wide, or hides it.
+    void PlaceZoomLabel(bool show);
+
     TGraph *owner = nullptr;
+
+    // ---- fields of the sub-plot ----
+    double pickedX = -777, pickedY = -777;
+    QString classMapFile;
+    QString legendClassFile;
+    ChartLabelStyle identLabelStyle, valueLabelStyle;
+    // "Dim", "Sec", "SecS", "BorderColor", "CellBorder", "Grid", "Slits".
+    int32_t mapOptions[7] = {0, 0, 0, 0, 0, 0, 0};
+    std::unique_ptr<PlotQuantities> quantities;
+    int lineThickness = 2;
+    bool chargeStateNote = false;
+    double colourStripHeight = 2500;
+    bool methodLocked = false;
+    bool xPlain = true, yPlain = true;
+    ChannelCalibration *xCalibration = nullptr; // lent, not owned
+    ChannelCalibration *yCalibration = nullptr;
+    bool backgroundBuilt = false;
+    FitStatistics fitStatistics;
+    std::vector<PlotSpot> spots;
+    std::vector<PlotCurve> curves;
+    std::vector<PlotCell> cells;
+    std::vector<PlotCell> backgroundCells;
+    std::vector<LegendClass> legendClasses;
+    int xAxisCode = -1, yAxisCode = -1;
+    MarkedNucleus markedNuclei[5];
+    int markedCount = 0;
+    int identValueColumn = 0;
+    std::vector<PlotBand> bands;
+    QString valueUnit = "mb";
+    QString peakResultFile;
+    QString xTitle = "X-Axis", yTitle = "Y-Axis", note;
+    int drawMethod = 3; // 0 line, 1 and 2 interpolations, 3 spline, 4/5 histograms, 6 none
+    int sigmaCount = 1;
+    bool choosable = true;
+    bool fullRepaint = true;
+    bool busy = false;
+    int kind = -1;
+    int itemCount = 0;
+    int backgroundCount = 0;
+    int legendMode = 1; // 0 above each curve, 1 boxed, 2 none
+    bool colourMode = false, hideCells = false, drawSymbols = false, drawErrors = true, drawGrids = true,
+         drawMarkerLines = true, scaledBoxes = false;
+    bool exchanged = false;
+    bool peaksChanged = false;
+    QRect arrowRects[2];
+    bool labels = true, fillCircles = true;
+    bool halfLifeValues = false;
+    int chargeStateMode = 0; // of the options record at construction
+    int resultColumn = 0;
+    int pickedCell = -1;
+    double xMarkerCentre = 0, xMarkerHalfWidth = 0, yMarkerCentre = 0, yMarkerHalfWidth = 0;
+    QPointer<ClickableLabel> zoomLabel;
+    QPointer<ClickableLabel> scaleArrows[2]; // up, down
+    QPointer<QGraphicsProxyWidget> zoomLabelProxy;
+    QPointer<QGraphicsProxyWidget> scaleArrowProxies[2];
+
     bool logColourScale = true;
     double scaleStep = 1.0;   // decades per colour level
     double scaleStart = 1.0;  // value of level 0, logarithmic scale
@@ -100,7 +263,7 @@ signals:
     void sendCmButtonMonteCarloStop();
 
 public slots:
-    // Move the colour scale down or up by one level.
+    // Move the colour scale down or up by one level and repaint it.
     void CmBtnDown();
     void CmBtnUp();
 
@@ -109,4 +272,10 @@ protected:
 
 private:
     void Rescale();
+    void StoreOptions(int legendModeIn, bool colourModeIn, int drawMethodIn, bool symbols);
+    // Appends curves for the kept entries (weight above 0, distribution given)
+    // with units "%02d plot1" from the running curve index (or unit given).
+    void AppendCurves(int n, const distribution *const *distributions, const char *const *legends,
+                      const double *weights, const char *fixedUnit, const char *nullLegend);
+    void SetErrors(int index, const distribution *errors, bool y);
 };

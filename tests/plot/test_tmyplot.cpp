@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/small_widgets.h"
+
 #include <QFontMetricsF>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 
 #include <cmath>
 
@@ -265,4 +269,62 @@ TEST(TMyPlotColourScale, LevelsAndArrows)
     EXPECT_EQ(plot.linearStart, 1.5);
     EXPECT_EQ(plot.colourLevels[0][4].value, 3.5); // 1.5 + 4 x 0.5
     EXPECT_EQ(plot.colourLevels[3][4].value, 3.5);
+}
+
+// The magnifier and the two arrow labels live in the sub-plot's scene as
+// proxies; they go with the sub-plot or with the scene, whichever goes first.
+TEST(TMyPlotLabels, ZoomLabelAndScaleArrowsInABareScene)
+{
+    {
+        TMyPlot alone; // never in a scene: its labels are its own
+        alone.AddZoomLabel();
+        alone.AddScaleArrows();
+        EXPECT_FALSE(alone.zoomLabelProxy);
+        EXPECT_TRUE(alone.scaleArrows[0]);
+    }
+    auto *scene = new QGraphicsScene(0, 0, 1000, 1000);
+    auto *plot = new TMyPlot;
+    plot->setObjectName("plot0");
+    scene->addItem(plot);
+    plot->SetupFrame(0, 0, 500, 500, 0, 0, 1, 0, 1, false, false, false);
+    plot->SetTextScale(1, 1);
+    plot->AddZoomLabel();
+    ASSERT_TRUE(plot->zoomLabelProxy);
+    EXPECT_EQ(plot->zoomLabelProxy->scene(), scene);
+    EXPECT_EQ(plot->zoomLabel->objectName(), "plot0_label");
+
+    plot->PlaceZoomLabel(false);
+    EXPECT_FALSE(plot->zoomLabelProxy->isVisible());
+    // Without a view one pixel is one scene unit over the text scale: the
+    // 16-pixel square starts 4 units right of the frame's left edge and
+    // 16 + 5 units above its bottom.
+    plot->PlaceZoomLabel(true);
+    EXPECT_TRUE(plot->zoomLabelProxy->isVisible());
+    EXPECT_EQ(plot->zoomLabelProxy->geometry(), QRectF(4, 479, 16, 16));
+    plot->SetTextScale(2, 2);
+    plot->PlaceZoomLabel(true);
+    EXPECT_EQ(plot->zoomLabelProxy->geometry(), QRectF(4, 487, 8, 8)); // 500 - int(8.5) - 5
+
+    plot->AddScaleArrows();
+    ASSERT_TRUE(plot->scaleArrowProxies[0] && plot->scaleArrowProxies[1]);
+    EXPECT_EQ(plot->scaleArrows[0]->objectName(), "plot0_btnUp");
+    EXPECT_EQ(plot->scaleArrows[1]->objectName(), "plot0_btnDown");
+    plot->AllocateColourLevels();
+    plot->scaleStart = 1;
+    plot->scaleStep = 0.5;
+    emit plot->scaleArrows[0]->clicked();
+    EXPECT_NEAR(plot->scaleStart, std::sqrt(10.0), 1e-12);
+    emit plot->scaleArrows[1]->clicked();
+    EXPECT_NEAR(plot->scaleStart, 1, 1e-12);
+
+    // The sub-plot goes first: its proxies leave the scene with it.
+    delete plot;
+    EXPECT_EQ(scene->items().size(), 0);
+    // The scene goes first: it deletes the sub-plot and the proxies once.
+    auto *second = new TMyPlot;
+    scene->addItem(second);
+    second->AddZoomLabel();
+    second->AddScaleArrows();
+    EXPECT_EQ(scene->items().size(), 4);
+    delete scene;
 }
