@@ -2,6 +2,7 @@
 // sizing and the window events.
 #include "plot/tgraph.h"
 
+#include "app/small_widgets.h"
 #include "core/nuclei/element_tables.h"
 #include "core/nuclei/material.h"
 #include "core/numerics/rich_text.h"
@@ -210,8 +211,12 @@ void TGraph::SetInfoLineText(const QString &text, int line)
 
 void TGraph::SetYieldBlock(const BLOCK *block)
 {
-    if (!block) return;
-    yieldBlock = QString::fromLatin1(block->name ? block->name : "");
+    if (block) SetYieldBlockName(QString::fromLatin1(block->name ? block->name : ""));
+}
+
+void TGraph::SetYieldBlockName(const QString &name)
+{
+    yieldBlock = name;
     label_gate->show();
 }
 
@@ -275,8 +280,17 @@ void TGraph::CreatePlots(int count, bool chargeStateNoteIn)
 
     for (int i = 0; i < count; ++i) {
         auto *plot = new TMyPlot(this);
+        // A Monte-Carlo painter asks for the stop; the window stops the run
+        // after that paint has finished.
+        connect(plot, &TMyPlot::sendCmButtonMonteCarloStop, this, &TGraph::CmButtonMonteCarloStop,
+                Qt::QueuedConnection);
         plot->setObjectName(QString("Plot%1").arg(i));
         scene->addItem(plot);
+        plot->AddZoomLabel();
+        if (plot->zoomLabel) connect(plot->zoomLabel, &ClickableLabel::clicked, plot, &TMyPlot::CmZoomPlot);
+        plot->lineThickness = PlotLineThickness;
+        if (kind == 20 || kind == 25 || kind == 35) plot->AddScaleArrows();
+        plot->chargeStateNote = chargeStateNote && !(mode == 2 && chargeStateMode != 0);
         plots[i] = plot;
     }
 }
@@ -332,7 +346,17 @@ void TGraph::Redraw()
 void TGraph::RepaintPlots()
 {
     mouseMoveSkip = -20;
-    for (TMyPlot *plot : plots) plot->update();
+    for (TMyPlot *plot : plots) plot->Refresh(true);
+}
+
+void TGraph::SetFullRepaint(bool on)
+{
+    for (TMyPlot *plot : plots) plot->fullRepaint = on;
+}
+
+void TGraph::SetPlotsBusy(bool on)
+{
+    for (TMyPlot *plot : plots) plot->busy = on;
 }
 
 void TGraph::RequestStop(bool on)
@@ -437,10 +461,12 @@ void TGraph::resizeEvent(QResizeEvent *event)
     const double sy = view->viewport()->height() / 1000.0;
     view->setTransform(QTransform::fromScale(sx, sy));
     mouseMoveSkip = -20;
+    SetFullRepaint(true);
     for (TMyPlot *plot : plots) {
         plot->SetTextScale(sx, sy);
         const int *f = plot->frameRect;
         plot->setGeometry(f[0], f[1], f[2] - f[0] + 1, f[3] - f[1] + 1);
+        plot->PlaceZoomLabel(plotCount > 1);
     }
 }
 

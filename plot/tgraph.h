@@ -120,6 +120,7 @@ public:
     void SetInfoLineText(const QString &text, int line);
     // Names the block whose yields the plot shows; a null block changes nothing.
     void SetYieldBlock(const BLOCK *block);
+    void SetYieldBlockName(const QString &name);
     // Kind 2 only: copies of the optimal target and stripper materials.
     void SetOptimalMaterials(const Compound &target, const Compound &stripper);
 
@@ -147,6 +148,10 @@ public:
     void ShowGraph(int sizeMode);
     void Redraw();
     void RepaintPlots();
+    // Sets the full-repaint flag of every sub-plot.
+    void SetFullRepaint(bool on);
+    // Busy sub-plots stop their paint after the frame.
+    void SetPlotsBusy(bool on);
     void RequestStop(bool on);
     void RescalePlots(bool repaint);
 

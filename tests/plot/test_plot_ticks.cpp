@@ -18,8 +18,8 @@ TEST(PlotTicks, LinearStepsAndRanges)
     {
         double low, high;
         bool xAxis;
-        double step;                // the step after a possible doubling
-        std::vector<double> ticks;  // empty: not checked tick by tick
+        double step;               // the step after a possible doubling
+        std::vector<double> ticks; // empty: not checked tick by tick
     } cases[] = {
         // s = 1, step 1, first 0, last 10: 10 steps are not more than 10.
         {0, 10, true, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
@@ -54,10 +54,10 @@ TEST(PlotTicks, LabelTexts)
         const char *x, *y;
     } cases[] = {
         {0, "0", "0"},
-        {3e-11, "0", "0"},          // below 1e-10 reads 0
+        {3e-11, "0", "0"}, // below 1e-10 reads 0
         {-2e-12, "0", "0"},
         {4, "4", "4"},
-        {0.005, "5e-3", "0.005"},   // x below 0.01 in exponent form
+        {0.005, "5e-3", "0.005"}, // x below 0.01 in exponent form
         {12345.6, "12346", "1.235e+4"},
         {2.5e6, "2.5e+6", "2.5e+6"},
     };

@@ -2,21 +2,26 @@
 // labels, progress, sub-plot placement, sizing, closing and the notes.
 #include "plot/tgraph.h"
 
+#include "core/distributions/distribution2.h"
 #include "core/distributions/run_control.h"
 #include "core/nuclei/element_tables.h"
 #include "files/options_record.h"
 #include "montecarlo/tcn_mc_dlg.h"
 #include "plot/plot_settings.h"
 #include "plot/tmyplot.h"
+#include "sample_plots.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -80,7 +85,7 @@ TEST(TGraphBuilder, TitlesLinesAndPlacement)
     EXPECT_FALSE(graph->label_str2->isVisible());
     EXPECT_FALSE(graph->label_str3->isVisible());
     EXPECT_FALSE(graph->label_chargeStates->isVisible());
-    EXPECT_FALSE(graph->pb_MC->isVisible()); // only Monte-Carlo kinds offer a run
+    EXPECT_FALSE(graph->pb_MC->isVisible());         // only Monte-Carlo kinds offer a run
     EXPECT_TRUE(graph->ownerLabel->text() == "   "); // no main window
     EXPECT_NE(graph->dateLabel->text(), "10/02/20 22:01");
     EXPECT_TRUE(graph->toolBar != nullptr);
@@ -244,6 +249,114 @@ TEST(TGraphResize, SceneFillsTheViewAndFontsFollow)
         const int m = static_cast<int>(std::min(294.0, port->width() / 10000.0 * PlotTextScale));
         EXPECT_EQ(plot->fontPoints, std::max(170, m));
         EXPECT_EQ(plot->geometry(), QRectF(0, 0, 1001, 1001));
+    }
+    Dispose(graph);
+}
+
+namespace {
+bool ZoomLabelShown(const TMyPlot *plot)
+{
+    return plot->zoomLabelProxy ? plot->zoomLabelProxy->isVisible() : false;
+}
+} // namespace
+
+TEST(TGraphResize, ZoomLabelOnEverySubPlotOfAMultiPlotWindow)
+{
+    QPointer<TGraph> single = new TGraph(nullptr, 1, 1);
+    single->show();
+    single->CreatePlots(1, false);
+    single->SetupPlot(0, 0, 1000, 1000, 0, 0, 0, 10, 0, 10, false, false, false);
+    single->ShowGraph(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(ZoomLabelShown(single->plots[0]));
+    Dispose(single);
+
+    QPointer<TGraph> graph = sample_plots::FourPlotWindow();
+    QApplication::processEvents();
+    for (const TMyPlot *plot : graph->plots) {
+        EXPECT_TRUE(ZoomLabelShown(plot)) << plot->objectName().toStdString();
+        // In the lower-left corner of its frame.
+        const QRectF place = plot->zoomLabelProxy->geometry();
+        EXPECT_NEAR(place.left(), plot->frameRect[0] + 4, 2);
+        EXPECT_LT(place.bottom(), plot->frameRect[3] + 1);
+        EXPECT_NEAR(place.height(), 16 / plot->textScaleY, 1.5); // 16 pixels
+    }
+    Dispose(graph);
+}
+
+TEST(TGraphZoom, ZoomPlotCopiesTheSubPlotIntoAWindowOfItsOwn)
+{
+    QPointer<TGraph> graph = sample_plots::FourPlotWindow();
+    TMyPlot *source = graph->plots[2];
+    PlotBand band;
+    band.Set(5, "D1", 10, 20, -777, -777);
+    const PlotBand *bandList[1] = {&band};
+    source->SetBands(1, bandList);
+    source->SetXMarker(2, 16);
+    source->SetYMarker(5, 40);
+    graph->SetInfoLine("line two", 1);
+    const double xLow = source->axes.xLow, yHigh = source->axes.yHigh;
+    const int curveCount = static_cast<int>(source->curves.size());
+
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    const QSet<QWidget *> before(widgets.begin(), widgets.end());
+    source->CmZoomPlot();
+    TGraph *zoomed = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) zoomed = g;
+    ASSERT_NE(zoomed, nullptr);
+    EXPECT_EQ(zoomed->title, graph->title + ":  histogram");
+    EXPECT_EQ(zoomed->infoLines[1], "line two");
+    EXPECT_FALSE(zoomed->building);
+    ASSERT_EQ(zoomed->plotCount, 1);
+    const TMyPlot *copy = zoomed->plots[0];
+    EXPECT_EQ(copy->frameRect[2], 1000);
+    EXPECT_EQ(copy->frameRect[3], 1000);
+    ASSERT_EQ(static_cast<int>(copy->curves.size()), curveCount);
+    for (int i = 0; i < curveCount; ++i) {
+        EXPECT_EQ(copy->curves[i].curve->n, source->curves[i].curve->n);
+        EXPECT_EQ(copy->curves[i].curve->values[7], source->curves[i].curve->values[7]);
+        EXPECT_EQ(copy->curves[i].legend, source->curves[i].legend);
+    }
+    EXPECT_EQ(copy->drawMethod, source->drawMethod);
+    EXPECT_EQ(copy->xTitle, source->xTitle);
+    EXPECT_EQ(copy->yTitle, source->yTitle);
+    ASSERT_EQ(copy->bands.size(), 1u);
+    EXPECT_EQ(copy->bands[0].label, "D1");
+    EXPECT_EQ(copy->xMarkerCentre, 16);
+    EXPECT_EQ(copy->xMarkerHalfWidth, 2);
+    EXPECT_EQ(copy->yMarkerCentre, 40);
+    EXPECT_DOUBLE_EQ(copy->axes.yHigh, yHigh);
+    // The source is unchanged.
+    EXPECT_EQ(static_cast<int>(source->curves.size()), curveCount);
+    EXPECT_DOUBLE_EQ(source->axes.xLow, xLow);
+    EXPECT_EQ(source->bands.size(), 1u);
+    QPointer<TGraph> zoomedWindow = zoomed;
+    Dispose(zoomedWindow);
+    Dispose(graph);
+}
+
+TEST(TGraphPicture, FourSubPlotWindow)
+{
+    QPointer<TGraph> graph = sample_plots::FourPlotWindow();
+    graph->resize(1400, 1000);
+    QApplication::processEvents();
+    const QImage image = graph->grab().toImage();
+    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(folder + "/plot_window_four.png", "PNG"));
+    // Each sub-plot drew its frame: a black pixel on the left frame line of
+    // every quarter, found through the view's mapping of the item.
+    for (const TMyPlot *plot : graph->plots) {
+        const QPointF scenePoint = plot->mapToScene(plot->areaX, plot->areaY + plot->areaHeight / 2);
+        const QPoint inView = graph->view->mapFromScene(scenePoint);
+        const QPoint inWindow = graph->view->viewport()->mapTo(graph.data(), inView);
+        bool dark = false;
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QRgb c = image.pixel(inWindow + QPoint(dx, 0));
+            dark = dark || (qRed(c) < 150 && qGreen(c) < 150 && qBlue(c) < 150);
+        }
+        EXPECT_TRUE(dark) << plot->objectName().toStdString() << " " << inWindow.x() << "," << inWindow.y();
     }
     Dispose(graph);
 }
