@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -20,6 +21,21 @@ const QColor CurveColours[10] = {
     QColor(255, 167, 0), QColor(255, 0, 255), QColor(193, 7, 119), QColor(32, 168, 0),  QColor(0, 0, 128)};
 const Qt::PenStyle CurveStyles[5] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                      Qt::DashDotDotLine};
+
+bool OnUniformGrid(const distribution2 &d)
+{
+    if (d.n < 1 || !d.x) return false;
+    const double tolerance = 1e-9 * std::abs(d.step);
+    for (int i = 0; i <= d.n; ++i)
+        if (std::abs(d.x[i] - d.Abscissa(i)) > tolerance) return false;
+    return true;
+}
+
+void FlushSegments(QPainter *painter, std::vector<QLineF> &segments)
+{
+    if (!segments.empty()) painter->drawLines(segments.data(), static_cast<int>(segments.size()));
+    segments.clear();
+}
 
 QPen CurvePen(const QColor &colour, double width, Qt::PenStyle style)
 {
@@ -111,6 +127,7 @@ void TMyPlot::DrawCurves(QPainter *painter)
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         const int n = d.n;
+        std::vector<QLineF> segments; // drawn together, each with its own caps
 
         if (drawMethod >= 1 && drawMethod <= 3) {
             const double a = std::max(d.MinX(), xMin), b = std::min(d.MaxX(), xMax);
@@ -119,18 +136,24 @@ void TMyPlot::DrawCurves(QPainter *painter)
             const bool inLog = axes.yLog && drawMethod != 3;
             bool havePrevious = false;
             QPointF previous;
+            // Distributions on their uniform grid are read through a plain copy,
+            // whose lookups need no search of the abscissae.
+            std::unique_ptr<distribution> grid;
+            if (kind != 2 && OnUniformGrid(d)) grid = std::make_unique<distribution>(d);
             for (double x = a; x <= b + step * 1e-9 && step > 0; x += step) {
-                const double value = kind == 2 ? d.ValueAt(x, drawMethod + 1, inLog, false)
-                                               : d.distribution::ValueAt(x, drawMethod + 1, inLog);
+                const double value = grid ? grid->ValueAt(x, drawMethod + 1, inLog)
+                                          : d.ValueAt(x, drawMethod + 1, inLog, false);
                 if (logFails(x, value)) {
                     havePrevious = false;
                     continue;
                 }
                 const QPointF point(XToItem(x, true), YToItem(s * value, true));
-                if (havePrevious && StrictlyInside(point.x(), point.y())) painter->drawLine(previous, point);
+                if (havePrevious && StrictlyInside(point.x(), point.y()))
+                    segments.emplace_back(previous, point);
                 previous = point;
                 havePrevious = true;
             }
+            FlushSegments(painter, segments);
         }
 
         const bool yErrors = drawErrors && entry.yErrors, xErrors = drawErrors && entry.xErrors;
@@ -146,7 +169,13 @@ void TMyPlot::DrawCurves(QPainter *painter)
                 }
                 const QPointF point(XToItem(xj, true), YToItem(s * yj, true));
                 const bool inside = StrictlyInside(point.x(), point.y());
-                if (drawMethod == 0 && previousInside) painter->drawLine(previous, point);
+                if (drawMethod == 0 && previousInside) {
+                    // Symbols and error bars keep their place above the segment that ends at them.
+                    if (drawSymbols || xErrors || yErrors)
+                        painter->drawLine(previous, point);
+                    else
+                        segments.emplace_back(previous, point);
+                }
                 if (inside && drawSymbols) {
                     painter->setBrush(yErrors ? QColor(Qt::white) : CurveColour(i));
                     painter->drawRect(
@@ -174,6 +203,7 @@ void TMyPlot::DrawCurves(QPainter *painter)
                 previous = point;
                 previousInside = inside;
             }
+            FlushSegments(painter, segments);
         }
 
         if ((drawMethod == 4 || drawMethod == 5) && n >= 0) {
@@ -194,11 +224,11 @@ void TMyPlot::DrawCurves(QPainter *painter)
                     const double level = std::clamp(YToItem(s * yj, false), areaY, B);
                     const double from = j == 0 ? level : previousLevel;
                     const double xl = XToItem(d.x[j] - l, false), xr = XToItem(d.x[j] + r, false);
-                    if (xl >= areaX && xl <= R) painter->drawLine(QPointF(xl, from), QPointF(xl, level));
+                    if (xl >= areaX && xl <= R) segments.emplace_back(QPointF(xl, from), QPointF(xl, level));
                     const double yRaw = YToItem(s * yj, false);
                     if (yRaw >= areaY && yRaw <= B)
-                        painter->drawLine(QPointF(std::clamp(xl, areaX, R), level),
-                                          QPointF(std::clamp(xr, areaX, R), level));
+                        segments.emplace_back(QPointF(std::clamp(xl, areaX, R), level),
+                                              QPointF(std::clamp(xr, areaX, R), level));
                     previousLevel = level;
                 } else {
                     double xj = d.x[j];
@@ -210,14 +240,15 @@ void TMyPlot::DrawCurves(QPainter *painter)
                     const double from = j == 0 ? column : previousLevel;
                     const double yl = YToItem(s * (d.values[j] - l), false);
                     const double yr = YToItem(s * (d.values[j] + r), false);
-                    if (yl >= areaY && yl <= B) painter->drawLine(QPointF(from, yl), QPointF(column, yl));
+                    if (yl >= areaY && yl <= B) segments.emplace_back(QPointF(from, yl), QPointF(column, yl));
                     const double xRaw = XToItem(xj, false);
                     if (xRaw >= areaX && xRaw <= R)
-                        painter->drawLine(QPointF(column, std::clamp(yl, areaY, B)),
-                                          QPointF(column, std::clamp(yr, areaY, B)));
+                        segments.emplace_back(QPointF(column, std::clamp(yl, areaY, B)),
+                                              QPointF(column, std::clamp(yr, areaY, B)));
                     previousLevel = column;
                 }
             }
+            FlushSegments(painter, segments);
         }
     }
 
