@@ -360,3 +360,33 @@ TEST(TGraphPicture, FourSubPlotWindow)
     }
     Dispose(graph);
 }
+
+TEST(TGraphBuilder, NotesOfContourEntryYieldBlockAndMonteCarloKinds)
+{
+    QPointer<TGraph> graph = new TGraph(nullptr, 28, 1);
+    graph->show();
+    EXPECT_TRUE(graph->pb_MC->isVisible()); // a Monte-Carlo kind offers the run
+    EXPECT_FALSE(graph->pb_Stop->isVisible());
+    graph->SetInfoLine("third line", 2);
+    graph->contourEntry = true;
+    graph->SetYieldBlockName("D2_slits");
+    graph->ShowGraph(0);
+    EXPECT_EQ(graph->label_str3->text(),
+              "Left mouse button - add new point;  Right mouse button - close contour");
+    EXPECT_EQ(graph->label_str3->styleSheet(), "QLabel { color : red; }");
+    EXPECT_EQ(graph->label_gate->text(), "Yield values correspond to\n\"D2_slits\" block!");
+    EXPECT_TRUE(graph->label_gate->isVisible());
+    graph->SetInfoLine(nullptr, 2); // null empties the line
+    EXPECT_TRUE(graph->infoLines[2].isEmpty());
+    Dispose(graph);
+
+    // An identification plot before any run keeps the note's text.
+    QPointer<TGraph> ident = new TGraph(nullptr, 20, 1);
+    ident->show();
+    const QString text = ident->label_gate->text();
+    ident->SetYieldBlockName("F4");
+    ident->ShowGraph(0);
+    EXPECT_EQ(ident->label_gate->text(), text);
+    EXPECT_FALSE(ident->label_pseudo->isVisible());
+    Dispose(ident);
+}
