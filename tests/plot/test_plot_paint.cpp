@@ -161,6 +161,9 @@ TEST_F(PaintedPlot, HighlightedCurveIsRedAndTwiceAsWide)
         return count;
     };
     const int normal = thickness(3, DarkBlue), wide = thickness(8, Qt::red);
+    // The core of the lines has the pen colours themselves.
+    EXPECT_TRUE(NearAny(image, At(plot, 17.3, 3), DarkBlue, 1, 12));
+    EXPECT_TRUE(NearAny(image, At(plot, 17.3, 8), Qt::red, 1, 12));
     EXPECT_GE(normal, 1);
     EXPECT_NEAR(wide, 2 * normal, 1.5) << normal << " " << wide;
 }
