@@ -296,3 +296,54 @@ TEST_F(PaintedPlot, SpotRingsFromTheFirstLevelTable)
         EXPECT_TRUE(Near(image, At(plot, 5 + between[k], 5), QColor(ColourTableB[expected[k]]), 4)) << k;
     EXPECT_TRUE(Near(image, At(plot, 9.5, 5), Qt::white, 4));
 }
+
+TEST_F(PaintedPlot, EqualTickLabelsAreWrittenOnce)
+{
+    // Any dark pixel in the label strip under the x axis around a tick.
+    auto labelled = [&](const QImage &image, double t) {
+        const double B = plot.areaY + plot.areaHeight;
+        const double top = B + 2 * plot.unitX, height = 1.5 * plot.fontPoints * 0.8;
+        const double x = plot.XToItem(t, true), half = 2 * plot.baseCharWidth * 0.8;
+        for (double ix = x - half; ix <= x + half; ix += 5)
+            for (double iy = top; iy <= top + height; iy += 5) {
+                const QRgb c = image.pixel(Pixel(plot, ix, iy));
+                if (qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100) return true;
+            }
+        return false;
+    };
+    // 0..10: every tick 0..9 carries its own label.
+    plot.SetupFrame(0, 0, 1000, 1000, 2, 0, 10, 0, 10, false, false, false);
+    QImage image = Render(plot, QSize(1000, 1000), "plot_ticks_plain");
+    for (int t = 1; t <= 9; ++t) EXPECT_TRUE(labelled(image, t)) << t;
+    // 1e6 .. 1e6 + 1: step 0.2, every label reads "1e+6": written at the first tick only.
+    plot.SetupFrame(0, 0, 1000, 1000, 2, 1e6, 1e6 + 1, 0, 10, false, false, false);
+    image = Render(plot, QSize(1000, 1000), "plot_ticks_equal_labels");
+    EXPECT_TRUE(labelled(image, 1e6));
+    for (double t : {1e6 + 0.4, 1e6 + 0.6, 1e6 + 0.8}) EXPECT_FALSE(labelled(image, t)) << t - 1e6;
+}
+
+TEST_F(PaintedPlot, LogarithmicYLabelsByDecadeSpan)
+{
+    // Any dark pixel in the label column left of the y axis at value y.
+    auto labelled = [&](const QImage &image, double y) {
+        const double yp = plot.YToItem(y, false), cw = plot.baseCharWidth * 0.8;
+        const double left = plot.areaX - 9.2 * cw - 3 * plot.unitY, right = plot.areaX - 3 * plot.unitY;
+        const double half = 0.3 * plot.fontPoints;
+        for (double ix = left; ix <= right; ix += 5)
+            for (double iy = yp - half; iy <= yp + half; iy += 5) {
+                const QRgb c = image.pixel(Pixel(plot, ix, iy));
+                if (qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100) return true;
+            }
+        return false;
+    };
+    // 1 .. 1e13: the axis spans 14.3 decades; decades counted from 1 at 1e0,
+    // so only 1e1, 1e3, ... (the 2nd, 4th, ...) carry labels.
+    plot.SetupFrame(0, 0, 1000, 1000, 2, 0, 10, 1, 1e13, true, false, false);
+    QImage image = Render(plot, QSize(1000, 1000), "plot_log_14_decades");
+    for (int e = 1; e <= 12; ++e) EXPECT_EQ(labelled(image, std::pow(10.0, e)), e % 2 == 1) << e;
+    // 1 .. 1000: 3.3 decades; every decade and the digits 2 and 5 inside each.
+    plot.SetupFrame(0, 0, 1000, 1000, 2, 0, 10, 1, 1000, true, false, false);
+    image = Render(plot, QSize(1000, 1000), "plot_log_3_decades");
+    for (double y : {10.0, 20.0, 50.0, 100.0, 200.0, 500.0}) EXPECT_TRUE(labelled(image, y)) << y;
+    for (double y : {30.0, 70.0, 300.0}) EXPECT_FALSE(labelled(image, y)) << y;
+}
