@@ -286,6 +286,8 @@ protected:
 
 private:
     void Rescale();
+    // Clears the data of the previous kind (when there is any) and sets the new kind.
+    void ReplaceData(int newKind);
     void StoreOptions(int legendModeIn, bool colourModeIn, int drawMethodIn, bool symbols);
     // Appends curves for the kept entries (weight above 0, distribution given)
     // with units "%02d plot1" from the running curve index (or unit given).

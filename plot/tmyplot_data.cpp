@@ -69,6 +69,14 @@ void TMyPlot::ClearData()
     itemCount = 0;
 }
 
+void TMyPlot::ReplaceData(int newKind)
+{
+    resultColumn = -1;
+    if (itemCount > 0) ClearData();
+    kind = newKind;
+    itemCount = 0;
+}
+
 void TMyPlot::StoreOptions(int legendModeIn, bool colourModeIn, int drawMethodIn, bool symbols)
 {
     legendMode = legendModeIn;
@@ -102,10 +110,7 @@ void TMyPlot::SetDistributions(int n, const distribution *const *distributions, 
                                bool symbols)
 {
     StoreOptions(legendModeIn, colourModeIn, drawMethodIn, symbols);
-    resultColumn = -1;
-    if (itemCount > 0) ClearData();
-    kind = 1;
-    itemCount = 0;
+    ReplaceData(1);
     AppendCurves(n, distributions, legends, weights, nullptr, " ");
 }
 
@@ -114,10 +119,7 @@ void TMyPlot::SetXYCurves(int n, const distribution2 *const *distributions, cons
                           bool symbols)
 {
     StoreOptions(legendModeIn, colourModeIn, drawMethodIn, symbols);
-    resultColumn = -1;
-    if (itemCount > 0) ClearData();
-    itemCount = 0;
-    kind = 2;
+    ReplaceData(2);
     if (n < 1 || distributions == nullptr) return;
     std::vector<const distribution *> plain(distributions, distributions + n);
     AppendCurves(n, plain.data(), legends, weights, "02 plot1", nullptr);
@@ -171,13 +173,9 @@ void TMyPlot::SetFragmentCurves(int n, const distribution *const *distributions,
                                 int column, const double *weights, int legendModeIn, bool colourModeIn,
                                 int drawMethodIn, bool symbols)
 {
-    drawSymbols = symbols;
-    drawMethod = drawMethodIn;
+    StoreOptions(legendModeIn, colourModeIn, drawMethodIn, symbols);
+    ReplaceData(0);
     resultColumn = column;
-    legendMode = legendModeIn;
-    colourMode = colourModeIn;
-    if (itemCount > 0) ClearData();
-    kind = 0;
     if (n < 1 || distributions == nullptr || fragments == nullptr || weights == nullptr) return;
 
     std::unique_ptr<int32_t[][3]> groups(new int32_t[n][3]);
@@ -272,10 +270,7 @@ void TMyPlot::CopyCurvesFrom(const TMyPlot &source)
     drawMethod = source.drawMethod;
     legendMode = source.legendMode;
     colourMode = source.colourMode;
-    resultColumn = -1;
-    if (itemCount > 0) ClearData();
-    kind = source.kind;
-    curves.clear();
+    ReplaceData(source.kind);
     for (const PlotCurve &from : source.curves) {
         PlotCurve c;
         if (from.curve) c.curve = std::make_unique<distribution2>(*from.curve);
@@ -292,11 +287,8 @@ void TMyPlot::SetCells(int n, const double *x, const double *halfX, const double
                        const double *value, bool logarithmic, int kindIn, const int64_t *codes,
                        const char *const *cellLabels)
 {
-    resultColumn = -1;
-    if (itemCount > 0) ClearData();
-    itemCount = 0;
-    kind = kindIn;
-    cells.clear();
+    ReplaceData(kindIn);
+    if (!x || !halfX || !y || !halfY || !value) n = 0; // nothing to copy
     double vmax = logarithmic ? 1e-50 : -1e50, vmin = 1e50;
     for (int i = 0; i < n; ++i) {
         if (value[i] == -777) continue;
@@ -421,10 +413,7 @@ void TMyPlot::MarkNucleus(double n, double z, double size)
 
 void TMyPlot::CopyCellsFrom(const TMyPlot &source, int kindIn)
 {
-    resultColumn = -1;
-    if (itemCount > 0) ClearData();
-    kind = kindIn;
-    cells.clear();
+    ReplaceData(kindIn);
     for (const PlotCell &from : source.cells) {
         PlotCell c;
         c.x = from.x;
@@ -449,9 +438,7 @@ void TMyPlot::CopyCellsFrom(const TMyPlot &source, int kindIn)
 
 void TMyPlot::BeginHistogram2D()
 {
-    resultColumn = -1;
-    if (itemCount > 0) ClearData();
-    kind = 4;
+    ReplaceData(4);
 }
 
 void TMyPlot::BeginSpectrum()
@@ -460,17 +447,12 @@ void TMyPlot::BeginSpectrum()
     drawMethod = 4;
     legendMode = 2;
     colourMode = true;
-    resultColumn = -1;
-    if (itemCount > 0) ClearData();
-    kind = 5;
+    ReplaceData(5);
 }
 
 void TMyPlot::BeginPeaks(int count, const char *)
 {
-    resultColumn = -1;
-    if (itemCount > 0) ClearData();
-    kind = 6;
-    spots.clear();
+    ReplaceData(6);
     spots.resize(std::max(0, count));
     itemCount = int(spots.size());
 }

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 
 #include <cmath>
 
@@ -304,6 +305,19 @@ TEST(TMyPlotLabels, ZoomLabelAndScaleArrowsInABareScene)
     plot->SetTextScale(2, 2);
     plot->PlaceZoomLabel(true);
     EXPECT_EQ(plot->zoomLabelProxy->geometry(), QRectF(4, 487, 8, 8)); // 500 - int(8.5) - 5
+
+    {
+        // Through a view that shows two pixels per scene unit the square
+        // is 16 pixels again.
+        QGraphicsView view(scene);
+        view.setTransform(QTransform::fromScale(2, 2));
+        view.resize(2100, 2100);
+        plot->PlaceZoomLabel(true);
+        const QRectF place = plot->zoomLabelProxy->geometry();
+        EXPECT_EQ(place.size(), QSizeF(8, 8));
+        EXPECT_NEAR(place.left(), 4, 1);
+        EXPECT_NEAR(place.top(), 487, 1);
+    }
 
     plot->AddScaleArrows();
     ASSERT_TRUE(plot->scaleArrowProxies[0] && plot->scaleArrowProxies[1]);

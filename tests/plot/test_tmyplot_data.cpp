@@ -54,6 +54,32 @@ TEST(TMyPlotData, NewSubPlotIsEmpty)
     EXPECT_TRUE(plot.note.isEmpty());
     EXPECT_FALSE(plot.colourTablesExist);
     EXPECT_EQ(plot.markedCount, 0);
+    EXPECT_EQ(plot.pickedX, -777);
+    EXPECT_EQ(plot.drawMethod, 3);
+    EXPECT_EQ(plot.legendMode, 1);
+}
+
+// Label styles, map options and the charge-state mode are those of the moment
+// the sub-plot is made.
+TEST(TMyPlotData, PreferencesCopiedAtConstruction)
+{
+    const ChartLabelSettings savedSettings = RdgPlotSettings;
+    OptionsRecordType *savedOptions = OptionsRecord;
+    OptionsRecordType options;
+    options.ChargeStateMode = 1;
+    OptionsRecord = &options;
+    RdgPlotSettings.ident.Bold = 1;
+    RdgPlotSettings.value.VShift = -3;
+    RdgPlotSettings.Grid = 0;
+    RdgPlotSettings.Slits = 7;
+    TMyPlot plot;
+    RdgPlotSettings = savedSettings;
+    OptionsRecord = savedOptions;
+    EXPECT_EQ(plot.identLabelStyle.Bold, 1);
+    EXPECT_EQ(plot.valueLabelStyle.VShift, -3);
+    EXPECT_EQ(plot.mapOptions[5], 0); // Grid
+    EXPECT_EQ(plot.mapOptions[6], 7); // Slits
+    EXPECT_EQ(plot.chargeStateMode, 1);
 }
 
 // The cases of the set-data operations, each on a fresh sub-plot.
@@ -304,6 +330,8 @@ TEST(TMyPlotData, CellColourScales)
         EXPECT_DOUBLE_EQ(plot.scaleStart, 1e-100 / 1.2);
         EXPECT_DOUBLE_EQ(plot.scaleStep, 0.1);
         EXPECT_DOUBLE_EQ(plot.linearStart, -1e-25);
+        plot.SetCells(2, nullptr, x, x, x, v, true, 25, nullptr, nullptr); // no positions: no cells
+        EXPECT_EQ(plot.itemCount, 0);
     }
     {
         SCOPED_TRACE("a class chart has no colour levels");
