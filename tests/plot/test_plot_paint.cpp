@@ -347,3 +347,35 @@ TEST_F(PaintedPlot, LogarithmicYLabelsByDecadeSpan)
     for (double y : {10.0, 20.0, 50.0, 100.0, 200.0, 500.0}) EXPECT_TRUE(labelled(image, y)) << y;
     for (double y : {30.0, 70.0, 300.0}) EXPECT_FALSE(labelled(image, y)) << y;
 }
+
+TEST_F(PaintedPlot, SymbolsAndErrorBars)
+{
+    plot.SetupFrame(0, 0, 1000, 1000, 2, 0, 10, 0, 10, false, false, false);
+    distribution points(0, 10, 10);
+    for (int i = 0; i <= 10; ++i) points.values[i] = 5;
+    std::vector<distribution> curves{points};
+    const distribution *list[1] = {&curves[0]};
+    const char *legends[1] = {"points"};
+    const double weights[1] = {1};
+    // Method 6 draws no line: only the squares.
+    plot.SetDistributions(1, list, legends, weights, 2, false, 6, true);
+    QImage image = Render(plot, QSize(1000, 1000), "plot_symbols");
+    // Without errors a square filled with the curve's colour (curve 0: red).
+    EXPECT_TRUE(Near(image, At(plot, 4, 5), Qt::red, 10));
+    EXPECT_TRUE(Near(image, At(plot, 4.5, 5), Qt::white, 10));
+
+    // With y errors of 2: white squares of twice the size and bars from 3 to 7.
+    distribution errors(0, 10, 10);
+    for (int i = 0; i <= 10; ++i) errors.values[i] = 2;
+    plot.SetYErrors(0, &errors);
+    image = Render(plot, QSize(1000, 1000), "plot_error_bars");
+    EXPECT_TRUE(BluishNear(image, At(plot, 4, 6.5)));
+    EXPECT_TRUE(BluishNear(image, At(plot, 4, 3.5)));
+    EXPECT_FALSE(BluishNear(image, At(plot, 4, 7.6), 1));
+    // The square's outline lies 2 units (unitY across, unitX up) from the
+    // point; inside it is white beside the bar, which is drawn over it.
+    const QPoint centre = At(plot, 4, 5);
+    const int dx = static_cast<int>(2 * plot.unitY * plot.itemScaleX);
+    EXPECT_TRUE(BluishNear(image, centre + QPoint(dx, 0)));
+    EXPECT_TRUE(Near(image, centre + QPoint(dx / 2, 0), Qt::white, 10));
+}
