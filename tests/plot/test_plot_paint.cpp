@@ -379,3 +379,23 @@ TEST_F(PaintedPlot, SymbolsAndErrorBars)
     EXPECT_TRUE(BluishNear(image, centre + QPoint(dx, 0)));
     EXPECT_TRUE(Near(image, centre + QPoint(dx / 2, 0), Qt::white, 10));
 }
+
+TEST_F(PaintedPlot, LegendAboveTheMaximumOnlyWhenItFits)
+{
+    // Dark-blue legend pixels in the band above the peak at x = 16.
+    auto nameAbove = [&](const QImage &image, double peak) {
+        const QPoint p = At(plot, 16, peak);
+        for (int y = p.y() - 40; y < p.y() - 4; ++y)
+            for (int x = p.x() - 25; x <= p.x() + 25; ++x)
+                if (y > 0 && Bluish(image, QPoint(x, y))) return true;
+        return false;
+    };
+    std::vector<distribution> curves{sample_plots::Gaussian(0, 35, 350, 16, 0.3, 1)};
+    Frame(2);
+    Curves(curves, 3, false, 0);
+    EXPECT_TRUE(nameAbove(Render(plot, QSize(1000, 1000), "plot_legend_above"), 1));
+    // A peak at the top of the plot area leaves no room: no name.
+    Frame(1.02);
+    Curves(curves, 3, false, 0);
+    EXPECT_FALSE(nameAbove(Render(plot, QSize(1000, 1000), "plot_legend_no_room"), 1));
+}
