@@ -259,6 +259,18 @@ public:
     double tickLabelScale = 0, titleScale = 0, legendScale = 0, labelScale = 0;
     double areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
 
+    // ---- painting ----
+    // The dispatch by plot kind: frame and axes, then the kind's painter.
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // Bands, ticks, grid lines, axis titles, marker pairs, note and frame lines.
+    void DrawFrame(QPainter *painter);
+    // One-dimensional curves with symbols, error bars and legend.
+    void DrawCurves(QPainter *painter);
+    // Sigma rings of the spots of identification and peak plots.
+    void DrawSpotEllipses(QPainter *painter);
+    // Strictly inside the plot area (item units).
+    bool StrictlyInside(double x, double y) const;
+
 signals:
     void sendCmButtonMonteCarloStop();
 
@@ -266,6 +278,8 @@ public slots:
     // Move the colour scale down or up by one level and repaint it.
     void CmBtnDown();
     void CmBtnUp();
+    // A copy of this sub-plot in a plot window of its own.
+    void CmZoomPlot();
 
 protected:
     void resizeEvent(QGraphicsSceneResizeEvent *event) override;

@@ -1,0 +1,313 @@
+// Painting of a sub-plot: the dispatch by plot kind, the one-dimensional
+// curves with their drawing methods, symbols, error bars and legend, and the
+// sigma rings of the spots of identification and peak plots.
+#include "plot/marked_text.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+
+#include "core/distributions/distribution2.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QColor CurveColours[10] = {
+    QColor(255, 0, 0),   QColor(0, 0, 255),   QColor(0, 0, 0),     QColor(32, 136, 32), QColor(160, 160, 164),
+    QColor(255, 167, 0), QColor(255, 0, 255), QColor(193, 7, 119), QColor(32, 168, 0),  QColor(0, 0, 128)};
+const Qt::PenStyle CurveStyles[5] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                     Qt::DashDotDotLine};
+
+bool OnUniformGrid(const distribution2 &d)
+{
+    if (d.n < 1 || !d.x) return false;
+    const double tolerance = 1e-9 * std::abs(d.step);
+    for (int i = 0; i <= d.n; ++i)
+        if (std::abs(d.x[i] - d.Abscissa(i)) > tolerance) return false;
+    return true;
+}
+
+void FlushSegments(QPainter *painter, std::vector<QLineF> &segments)
+{
+    if (!segments.empty()) painter->drawLines(segments.data(), static_cast<int>(segments.size()));
+    segments.clear();
+}
+
+QPen CurvePen(const QColor &colour, double width, Qt::PenStyle style)
+{
+    return QPen(colour, width, style, Qt::SquareCap, Qt::BevelJoin);
+}
+
+} // namespace
+
+QColor CurveColour(int index)
+{
+    return CurveColours[((index % 10) + 10) % 10];
+}
+
+void TMyPlot::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->setRenderHint(QPainter::HighQualityAntialiasing);
+    if (owner && !owner->isActiveWindow()) fullRepaint = true;
+    if (!fullRepaint) {
+        fullRepaint = true;
+        return;
+    }
+    DrawFrame(painter);
+    if (busy) return;
+    switch (kind) {
+    case 20:
+    case 26:
+    case 27:
+    case 28:
+        if (runState == -1) DrawSpotEllipses(painter);
+        break;
+    case 6:
+        DrawSpotEllipses(painter);
+        break;
+    case 4:
+    case 25:
+    case 29:
+    case 30:
+    case 35:
+        break;
+    default:
+        DrawCurves(painter);
+        break;
+    }
+    fullRepaint = true;
+}
+
+bool TMyPlot::StrictlyInside(double x, double y) const
+{
+    return x > areaX && x < areaX + areaWidth && y > areaY && y < areaY + areaHeight;
+}
+
+void TMyPlot::DrawCurves(QPainter *painter)
+{
+    QFont font = baseFont;
+    font.setPointSize(std::max(1, static_cast<int>(0.6 * fontPoints)));
+    painter->setFont(font);
+    const QFontMetricsF metrics(font);
+    const int c = std::max(1, static_cast<int>(metrics.horizontalAdvance("XXXXXXXXXX") + 1) / 10);
+    const double h = (metrics.height() + 1) * 1.1;
+    const int L = (unitX / 4 + 1) * lineThickness;
+    const double B = areaY + areaHeight, R = areaX + areaWidth;
+    const QRectF area(areaX, areaY, areaWidth, areaHeight);
+
+    auto penOf = [&](int i, const PlotCurve &curve) {
+        if (curve.highlighted) return CurvePen(Qt::red, 2 * L, Qt::SolidLine);
+        if (colourMode) return CurvePen(CurveColour(i), 1.2 * L, CurveStyles[i % 5]);
+        return CurvePen(QColor(0, 0, 113), L, Qt::SolidLine);
+    };
+    auto logFails = [&](double x, double value) {
+        return (axes.yLog && value < 1e-90) || (axes.xLog && x < 1e-90);
+    };
+    const double xEdgeLow = std::min(axes.xLow, axes.xHigh), xEdgeHigh = std::max(axes.xLow, axes.xHigh);
+    const double xMin = axes.xLog ? std::pow(10.0, xEdgeLow) : xEdgeLow;
+    const double xMax = axes.xLog ? std::pow(10.0, xEdgeHigh) : xEdgeHigh;
+    const double yBottom = axes.yLog ? std::pow(10.0, axes.yLow) : axes.yLow;
+
+    std::vector<int> drawn;
+    int widest = 0;
+    for (int i = 0; i < static_cast<int>(curves.size()); ++i) {
+        const PlotCurve &entry = curves[i];
+        const double s = entry.weight;
+        if (s == -777 || s == 0 || !entry.visible || !entry.curve) continue;
+        const distribution2 &d = *entry.curve;
+        drawn.push_back(i);
+        const int w = static_cast<int>(metrics.horizontalAdvance(entry.legend) + 1) / c -
+                      (entry.legend.count('$') + entry.legend.count(' ') / 3);
+        widest = std::max(widest, w);
+        const QPen pen = penOf(i, entry);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        const int n = d.n;
+        std::vector<QLineF> segments; // drawn together, each with its own caps
+
+        if (drawMethod >= 1 && drawMethod <= 3) {
+            const double a = std::max(d.MinX(), xMin), b = std::min(d.MaxX(), xMax);
+            double step = (b - a) / std::max(2 * n, 128);
+            if (step == 0) step = 0.1;
+            const bool inLog = axes.yLog && drawMethod != 3;
+            bool havePrevious = false;
+            QPointF previous;
+            // Distributions on their uniform grid are read through a plain copy,
+            // whose lookups need no search of the abscissae.
+            std::unique_ptr<distribution> grid;
+            if (kind != 2 && OnUniformGrid(d)) grid = std::make_unique<distribution>(d);
+            for (double x = a; x <= b + step * 1e-9 && step > 0; x += step) {
+                const double value = grid ? grid->ValueAt(x, drawMethod + 1, inLog)
+                                          : d.ValueAt(x, drawMethod + 1, inLog, false);
+                if (logFails(x, value)) {
+                    havePrevious = false;
+                    continue;
+                }
+                const QPointF point(XToItem(x, true), YToItem(s * value, true));
+                if (havePrevious && StrictlyInside(point.x(), point.y()))
+                    segments.emplace_back(previous, point);
+                previous = point;
+                havePrevious = true;
+            }
+            FlushSegments(painter, segments);
+        }
+
+        const bool yErrors = drawErrors && entry.yErrors, xErrors = drawErrors && entry.xErrors;
+        if (drawMethod == 0 || drawSymbols || yErrors || xErrors) {
+            bool previousInside = false;
+            QPointF previous;
+            const double f = yErrors ? 2 : 1;
+            for (int j = 0; j <= n; ++j) {
+                const double xj = d.x[j], yj = d.values[j];
+                if (yj == -777 || logFails(xj, s * yj)) {
+                    previousInside = false;
+                    continue;
+                }
+                const QPointF point(XToItem(xj, true), YToItem(s * yj, true));
+                const bool inside = StrictlyInside(point.x(), point.y());
+                if (drawMethod == 0 && previousInside) {
+                    // Symbols and error bars keep their place above the segment that ends at them.
+                    if (drawSymbols || xErrors || yErrors)
+                        painter->drawLine(previous, point);
+                    else
+                        segments.emplace_back(previous, point);
+                }
+                if (inside && drawSymbols) {
+                    painter->setBrush(yErrors ? QColor(Qt::white) : CurveColour(i));
+                    painter->drawRect(
+                        QRectF(point.x() - f * unitY, point.y() - f * unitX, 2 * f * unitY, 2 * f * unitX));
+                    painter->setBrush(Qt::NoBrush);
+                }
+                if (inside && xErrors && j <= entry.xErrors->n) {
+                    const double e = entry.xErrors->values[j];
+                    if (e > 0) {
+                        const double x1 = XToItem(xj - e, true), x2 = XToItem(xj + e, true);
+                        painter->drawLine(QPointF(x1, point.y()), QPointF(x2, point.y()));
+                        painter->drawLine(QPointF(x1, point.y() - 3), QPointF(x1, point.y() + 3));
+                        painter->drawLine(QPointF(x2, point.y() - 3), QPointF(x2, point.y() + 3));
+                    }
+                }
+                if (inside && yErrors && j <= entry.yErrors->n) {
+                    const double e = entry.yErrors->values[j];
+                    if (e > 0) {
+                        const double y1 = YToItem(s * yj + e, true), y2 = YToItem(s * yj - e, true);
+                        painter->drawLine(QPointF(point.x(), y1), QPointF(point.x(), y2));
+                        painter->drawLine(QPointF(point.x() - 3, y1), QPointF(point.x() + 3, y1));
+                        painter->drawLine(QPointF(point.x() - 3, y2), QPointF(point.x() + 3, y2));
+                    }
+                }
+                previous = point;
+                previousInside = inside;
+            }
+            FlushSegments(painter, segments);
+        }
+
+        if ((drawMethod == 4 || drawMethod == 5) && n >= 0) {
+            const bool alongY = drawMethod == 5;
+            // Along x: positions x_j, heights s y_j; along y the roles swap.
+            auto pos = [&](int j) { return alongY ? d.values[j] : d.x[j]; };
+            auto half = [&](int j, bool left) {
+                if (n == 0) return 0.0;
+                if (j == 0) return (pos(1) - pos(0)) / 2;
+                if (j == n) return (pos(n) - pos(n - 1)) / 2;
+                return left ? (pos(j) - pos(j - 1)) / 2 : (pos(j + 1) - pos(j)) / 2;
+            };
+            double previousLevel = 0;
+            for (int j = 0; j <= n; ++j) {
+                const double l = half(j, true), r = half(j, false);
+                if (!alongY) {
+                    const double yj = d.values[j] == -777 ? yBottom / s : d.values[j];
+                    const double level = std::clamp(YToItem(s * yj, false), areaY, B);
+                    const double from = j == 0 ? level : previousLevel;
+                    const double xl = XToItem(d.x[j] - l, false), xr = XToItem(d.x[j] + r, false);
+                    if (xl >= areaX && xl <= R) segments.emplace_back(QPointF(xl, from), QPointF(xl, level));
+                    const double yRaw = YToItem(s * yj, false);
+                    if (yRaw >= areaY && yRaw <= B)
+                        segments.emplace_back(QPointF(std::clamp(xl, areaX, R), level),
+                                              QPointF(std::clamp(xr, areaX, R), level));
+                    previousLevel = level;
+                } else {
+                    double xj = d.x[j];
+                    if (xj == -777) {
+                        const double left = ItemToX(areaX + 1);
+                        xj = axes.xLog ? std::pow(10.0, left) : left;
+                    }
+                    const double column = std::clamp(XToItem(xj, false), areaX, R);
+                    const double from = j == 0 ? column : previousLevel;
+                    const double yl = YToItem(s * (d.values[j] - l), false);
+                    const double yr = YToItem(s * (d.values[j] + r), false);
+                    if (yl >= areaY && yl <= B) segments.emplace_back(QPointF(from, yl), QPointF(column, yl));
+                    const double xRaw = XToItem(xj, false);
+                    if (xRaw >= areaX && xRaw <= R)
+                        segments.emplace_back(QPointF(column, std::clamp(yl, areaY, B)),
+                                              QPointF(column, std::clamp(yr, areaY, B)));
+                    previousLevel = column;
+                }
+            }
+            FlushSegments(painter, segments);
+        }
+    }
+
+    // Legend.
+    int lw = static_cast<int>(drawn.empty() ? 8.2 * c : (widest + 3 + 5.2) * c);
+    if (lw + 4 > areaWidth) lw = static_cast<int>(areaWidth - 4);
+    const int rows = static_cast<int>(drawn.size());
+    const int left = static_cast<int>(areaX + areaWidth - lw - 0.8 * unitY);
+    const int top = static_cast<int>(areaY + 1.1 * unitX);
+    if (legendMode == 1) {
+        painter->setPen(CurvePen(Qt::blue, std::max(10, L / 5), Qt::SolidLine));
+        painter->setBrush(Qt::white);
+        painter->drawRect(QRectF(left, top, lw + L, rows * h));
+        painter->setBrush(Qt::NoBrush);
+        for (int k = 0; k < rows; ++k) {
+            const PlotCurve &entry = curves[drawn[k]];
+            painter->setPen(penOf(drawn[k], entry));
+            const double t = top + k * h + L;
+            painter->drawLine(QPointF(left + c / 2.0, t + h / 2), QPointF(left + c / 2.0 + 3 * c, t + h / 2));
+            DrawMarkedText(painter, left + 4 * c, static_cast<int>(t), entry.legend, 0, 0, nullptr, nullptr);
+        }
+    } else if (legendMode == 0) {
+        const QRect clip = area.toRect();
+        for (int i : drawn) {
+            const PlotCurve &entry = curves[i];
+            painter->setPen(penOf(i, entry));
+            const double x = XToItem(entry.curve->MaxPosition(), false);
+            const double y = YToItem(entry.weight * entry.curve->MaxValue(), false);
+            if (y - 2 < B && y - h - L / 3.0 > areaY)
+                DrawMarkedText(painter, static_cast<int>(x), static_cast<int>(y - h - L / 3.0), entry.legend,
+                               1, 2, &clip, nullptr);
+        }
+    }
+}
+
+void TMyPlot::DrawSpotEllipses(QPainter *painter)
+{
+    if (hideCells || spots.empty() || !colourTablesExist) return;
+    const double threshold = logColourScale ? scaleStart : linearStart;
+    static const double divisors[5] = {1, 1, 2, 10, 100};
+    painter->save();
+    for (const PlotSpot &spot : spots) {
+        if (spot.value < threshold || spot.x == -777 || spot.y == -777 || !spot.shown) continue;
+        const int cx = static_cast<int>(XToItem(spot.x, false)),
+                  cy = static_cast<int>(YToItem(spot.y, false));
+        if (cx < areaX || cx > areaX + areaWidth || cy < areaY || cy > areaY + areaHeight) continue;
+        for (int k = std::clamp(sigmaCount, 1, 4); k >= 1; --k) {
+            const double ring = spot.value / divisors[k];
+            int level = -1;
+            for (int i = 0; i < ColourLevelCount; ++i)
+                if (colourLevels[0][i].value < ring) level = i;
+            if (level < 0) continue;
+            const QColor colour(colourMode ? ColourTableA[level] : ColourTableB[level]);
+            painter->setPen(QPen(colour, std::max(1, static_cast<int>(unitX / 5))));
+            painter->setBrush(fillCircles ? QBrush(colour) : QBrush(Qt::NoBrush));
+            painter->drawEllipse(QRectF(
+                QPointF(XToItem(spot.x - k * spot.xWidth, false), YToItem(spot.y + k * spot.yWidth, false)),
+                QPointF(XToItem(spot.x + k * spot.xWidth, false), YToItem(spot.y - k * spot.yWidth, false))));
+        }
+    }
+    painter->restore();
+}

@@ -1,0 +1,222 @@
+// The plot window: one or more sub-plots laid out on a fixed 1000 x 1000
+// graphics scene, the title and information labels above them, a tool bar of
+// plot commands, a status bar with the date of the plot and an embedded
+// progress gauge used while the builder computes.
+//
+// Builders use it in one order: new (no parent), show, SetTitle, the progress
+// bracket (ShowProgress .. HideProgress), CreatePlots, for each sub-plot
+// SetupPlot and its data, SetInfoLine, ShowGraph with a size mode. The window
+// then belongs to the user and is destroyed when it is closed.
+#pragma once
+
+#include "app/tmygauge.h"
+
+#include <QMainWindow>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+class BLOCK;
+class Compound;
+class QAction;
+class QGraphicsScene;
+class QGraphicsView;
+class QLabel;
+class QPushButton;
+class QRubberBand;
+class QToolBar;
+class TMyPlot;
+
+namespace Ui {
+class c_Graph;
+}
+
+// The blocks acting as detectors of an identification plot; a null slot means
+// there is no such detector.
+struct DetectorSetup
+{
+    BLOCK *dEBlock = nullptr;
+    BLOCK *dE2Block = nullptr;
+    BLOCK *tkeBlock = nullptr;
+    BLOCK *xBlock = nullptr;
+    BLOCK *x2Block = nullptr;
+    BLOCK *yBlock = nullptr;
+    BLOCK *startBlock = nullptr;
+    BLOCK *stopBlock = nullptr;
+    BLOCK *finalBlock = nullptr;
+    BLOCK *lastAxisBlock = nullptr;
+    BLOCK *earlierAxisBlock = nullptr;
+    BLOCK *firstAxisBlock = nullptr;
+    BLOCK *xAxisBlock = nullptr;
+    BLOCK *yAxisBlock = nullptr;
+    // Observable codes of the x and y axes: 0 total energy, 1 dE, 2 dE2, 3 time
+    // of flight, 4 X, 5 X2, 6 Y, 7 Z, 8 A/q, 9 A-2q, 10 A-3q, 11 range.
+    int32_t xCode = 12;
+    int32_t yCode = 12;
+
+    // Clears the block slots and keeps the codes.
+    void Clear();
+    void CopyFrom(const DetectorSetup &other);
+};
+
+// The window geometry of ShowGraph for a size mode, centred on the current
+// geometry; w12 and h12 are the available screen width and height divided by
+// 12. Size mode 4 (maximised) is not a geometry; unknown modes act as mode 0.
+QRect PlotWindowGeometry(int sizeMode, const QSize &available, const QRect &current);
+
+class TGraph : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The tool-bar commands in their creation order.
+    enum Action {
+        CmPrintWholeAction,
+        CmPrintHalfAction,
+        CmInvertAxisAction,
+        CmSetAxisAction,
+        CmDoDifferentColorAction,
+        ChangeLogLinAction,
+        CmMethodsAction,
+        CmDoLegendAction,
+        CmSavePlotAction,
+        CmSetAction,
+        CmSecReactAction,
+        CmStatisticsAction,
+        CmFillCircleAction,
+        CmIdentAction,
+        CmInvertXYAction,
+        CmContourAction,
+        CmProjectionAction,
+        CmSavePlotMCAction,
+        CmShowMCtransmissionAction,
+        CmCalibrationAction,
+        CmGammaAction,
+        CmSigmaAction,
+        CmDoDifferentRectangleAction,
+        CmTableOfNuclidesAction,
+        CmScaleEditAction,
+        CmSaveFileBiResultAction,
+        ClearZoomAction,
+        CmZoomPlusAction,
+        CmZoomMinusAction,
+        CmHelpAction,
+        ActionCount
+    };
+
+    // kind: the plot kind (tool bar, mouse gestures, export); mode: the
+    // builder's small integer, of which only 2 has an effect (CreatePlots).
+    TGraph(QWidget *parent, int kind, int mode);
+    ~TGraph() override;
+
+    // Title (Latin-1; null gives "Plot") and its QString form: the rich text
+    // goes to the title label at ShowGraph, the text without tags to the
+    // window title at once.
+    void SetTitle(const char *title);
+    void SetTitleText(const QString &title);
+    // Information line 0, 1 or 2 (other numbers are ignored); null empties it.
+    void SetInfoLine(const char *text, int line);
+    void SetInfoLineText(const QString &text, int line);
+    // Names the block whose yields the plot shows; a null block changes nothing.
+    void SetYieldBlock(const BLOCK *block);
+    void SetYieldBlockName(const QString &name);
+    // Kind 2 only: copies of the optimal target and stripper materials.
+    void SetOptimalMaterials(const Compound &target, const Compound &stripper);
+
+    // The progress gauge: percentages are limited to 0..100; UpdateProgress
+    // returns true when the user confirmed Cancel (false while the gauge is
+    // not shown).
+    void ShowProgress();
+    void SetProgress(int percent);
+    bool UpdateProgress(int percent);
+    void HideProgress();
+
+    // Replaces the sub-plots by count fresh ones. chargeStateNote: the plot
+    // shows distributions of calculated fragments and gets the charge-state
+    // and reaction note.
+    void CreatePlots(int count, bool chargeStateNote);
+    void DeletePlots();
+    // Places sub-plot index: (x1, y1) upper-left and (x2, y2) lower-right
+    // corner in the 1000 x 1000 layout square with y upward; then the axis
+    // ranges (see TMyPlot::SetupFrame). An index outside the sub-plots does
+    // nothing.
+    void SetupPlot(int index, double x1, double y1, double x2, double y2, int yAutoMode, double xmin,
+                   double xmax, double ymin, double ymax, bool logY, bool autoscale, bool logX);
+    // The last step of every builder: labels, size (mode 0, 1, 2, 3, 7 as in
+    // PlotWindowGeometry, 4 maximised) and the end of the building state.
+    void ShowGraph(int sizeMode);
+    void Redraw();
+    void RepaintPlots();
+    // Sets the full-repaint flag of every sub-plot.
+    void SetFullRepaint(bool on);
+    // Busy sub-plots stop their paint after the frame.
+    void SetPlotsBusy(bool on);
+    void RequestStop(bool on);
+    void RescalePlots(bool repaint);
+
+    void ShowTitleLabels();
+    void ShowDateLabels();
+    void ShowYieldNote();
+    void ShowChargeStateNote();
+
+    QAction *ActionAt(Action a) const { return actions[a]; }
+    // Enables an action that exists for this window; nothing otherwise.
+    void EnableAction(Action a, bool on);
+
+    bool closed = false;
+    int plotCount = 0;
+    DetectorSetup detectors;
+    std::vector<TMyPlot *> plots;
+    QGraphicsView *view = nullptr;
+    QGraphicsScene *scene = nullptr;
+    bool progressActive = false;
+    int mouseMoveSkip = 0;
+    bool building = true;
+    TMyGauge gauge;
+    Compound *optimalTarget = nullptr;
+    Compound *optimalStripper = nullptr;
+    int chargeStateMode = 0; // 0 selected Z-q, 1 all separately, 2 sum, 3 without charge states
+    int reactionMode = 0;    // 0 chosen mechanism, 1 all separately, 2 sum
+    int zoomPlot = -1;
+    bool contourEntry = false;
+    int kind = 1;
+    int mode = 1;
+    int mcState = -1; // -1 no run, 0 running, 1 stopped, 2 running again after Continue
+    bool stopRequest = false;
+    QString caption;
+    QString title;
+    QString infoLines[3];
+    QString yieldBlock;
+    QString saveFile;
+    bool chargeStateNote = false;
+
+    QPushButton *pb_MC = nullptr, *pb_Stop = nullptr, *pb_Continue = nullptr;
+    QLabel *label_title = nullptr, *label_str1 = nullptr, *label_str2 = nullptr, *label_str3 = nullptr;
+    QLabel *label_chargeStates = nullptr, *label_pseudo = nullptr, *label_gate = nullptr;
+    QWidget *widgetTop = nullptr;
+    QLabel *dateLabel = nullptr, *ownerLabel = nullptr;
+    QToolBar *toolBar = nullptr;
+    QRubberBand *zoomBand = nullptr;
+    QAction *actions[ActionCount] = {};
+
+signals:
+    void sendRefreshBlock();
+    void sendPlotGamma();
+    void sendDialogMC();
+
+public slots:
+    void CmButtonMonteCarlo();
+    void CmButtonMonteCarloStop();
+    void CmButtonMonteCarloContinue();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void SetMonteCarloState(int state);
+
+    Ui::c_Graph *form;
+};
