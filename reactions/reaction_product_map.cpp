@@ -9,10 +9,9 @@
 #include "files/options_record.h"
 #include "optics/block.h"
 #include "reactions/fission_cs.h"
+#include "reactions/spectrum_files.h"
 
-#include <QFile>
 #include <QString>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -81,8 +80,9 @@ bool ReactionProductMap::KinematicTable(double E, double &maxAngleDeg, double &m
     const Celement *projectile = Projectile();
     if (!projectile) return false;
     if (fissile) projectileExcitation = fissile->ExcitationEnergy();
-    TwoBodyReactionTable table(-1, *projectile, TargetNucleus(), primaryFragment, partner, projectileExcitation, 0,
-                               fragmentExcitation, partnerExcitation, fissile != nullptr);
+    TwoBodyReactionTable table(-1, *projectile, TargetNucleus(), primaryFragment, partner,
+                               projectileExcitation, 0, fragmentExcitation, partnerExcitation,
+                               fissile != nullptr);
     table.Compute(E);
     maxAngleDeg = table.maxFragAngle;
     const distribution &w = table.fragEnergy;
@@ -223,7 +223,8 @@ int ReactionProductMap::Rebuild(int branches, bool smooth, bool flatten, bool tr
                 double sum = 0;
                 for (long k = k0; k <= k1; ++k) {
                     const double dx = x0 + k * h - m;
-                    if (sigma < 1e10 && std::fabs(dx) < 1e10) sum += std::exp(-0.5 * dx * dx / (sigma * sigma));
+                    if (sigma < 1e10 && std::fabs(dx) < 1e10)
+                        sum += std::exp(-0.5 * dx * dx / (sigma * sigma));
                 }
                 if (k0 > k1 || sum <= 0) {
                     if (centre >= 0 && centre <= n) e.values[centre] += g;
@@ -340,7 +341,8 @@ void ReactionProductMap::ShiftMaps(double dE)
 {
     if (!HasMaps()) return;
     for (int row = 2; row <= 3; ++row)
-        for (size_t cell = 0; cell < maps[row].size(); ++cell) SetEnergyCell(row, int(cell), maps[row][cell] + dE);
+        for (size_t cell = 0; cell < maps[row].size(); ++cell)
+            SetEnergyCell(row, int(cell), maps[row][cell] + dE);
 }
 
 int ReactionProductMap::ShiftEnergy(double dE)
@@ -451,18 +453,7 @@ void ReactionProductMap::DumpIntensityMap(int row, bool scale) const
     if (!HasMaps() || row < 0 || row >= RowCount) return;
     QString path = QString("%1%2.spa").arg(names[row]).arg(MapFileNumber++, 2, 10, QChar('0'));
     MakeAbsolutePath(path, WorkDir);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
-    QTextStream out(&file);
-    const std::vector<double> &m = maps[row];
-    const double largest = *std::max_element(m.begin(), m.end());
-    const double f = scale && largest > 0 ? 32767 / largest : 1;
-    const int r = int(R);
-    out << "2D " << NP + 1 << ' ' << -r << ' ' << r << ' ' << NP + 1 << ' ' << -r << ' ' << r << '\n';
-    for (int j = 0; j <= NP; ++j) {
-        for (int i = 0; i <= NP; ++i)
-            out << std::clamp(long(m[Cell(i, j)] * f), 0L, 65535L) << (i < NP ? ' ' : '\n');
-    }
+    WriteScaledSpectrum2D(path, 0, maps[row].data(), NP + 1, NP + 1, -R, R, scale);
 }
 
 void ReactionProductMap::DumpEnergy() const
@@ -542,8 +533,8 @@ double FillFissionProductMap(ReactionProductMap &map, const Celement &F, const F
     map.fragmentExcitation = map.partnerExcitation = 0;
     if (S) {
         double w1, w2;
-        const double r = FissionFragmentKinematics(F, E, Ex, map.primaryFragment, map.partner, map.fragmentExcitation,
-                                                   map.partnerExcitation, w1, w2, *S);
+        const double r = FissionFragmentKinematics(F, E, Ex, map.primaryFragment, map.partner,
+                                                   map.fragmentExcitation, map.partnerExcitation, w1, w2, *S);
         if (r < 0) return 0;
     }
     const double width = OptionsRecord ? OptionsRecord->FisEXsigma : 0;
@@ -622,7 +613,8 @@ double FillFissionProductMap(ReactionProductMap &map, const Celement &F, const F
     distribution angular;
     if (D && D->dOmega) {
         angular = distribution(0, 180, 1800);
-        for (int k = 0; k <= angular.n; ++k) angular.values[k] = D->dOmega->ValueAt(angular.Abscissa(k), 1, false, true);
+        for (int k = 0; k <= angular.n; ++k)
+            angular.values[k] = D->dOmega->ValueAt(angular.Abscissa(k), 1, false, true);
         dOmega = &angular;
     }
     for (int b = 0; b < 2; ++b) {
@@ -660,7 +652,8 @@ double FillFissionProductMap(ReactionProductMap &map, const Celement &F, const F
                 v[3] = std::max(0.0, Eb.ValueExtrapolated(r, 3, false, true));
             }
             for (int row = 0; row < 4; ++row)
-                for (int cell : {map.Cell(i, j), map.Cell(NP - i, j), map.Cell(NP - i, NP - j), map.Cell(i, NP - j)})
+                for (int cell :
+                     {map.Cell(i, j), map.Cell(NP - i, j), map.Cell(NP - i, NP - j), map.Cell(i, NP - j)})
                     map.maps[row][cell] = v[row];
         }
     }
