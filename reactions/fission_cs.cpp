@@ -1,11 +1,21 @@
 #include "reactions/fission_cs.h"
 
+#include "core/distributions/run_control.h"
+#include "core/gui_services.h"
+#include "core/nucleardata/mass_tables.h"
+#include "core/nuclei/material.h"
+#include "files/globals.h"
 #include "files/options_record.h"
+#include "optics/block.h"
+#include "reactions/abrasion_ablation_cascade.h"
+#include "reactions/evaporation_cascade.h"
 #include "reactions/fission_barrier.h"
+#include "reactions/fission_drivers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 int FissionCSTable::Resize(int Z, int N, bool clear)
 {
@@ -75,21 +85,170 @@ void FissionCSTable::CopyFrom(const FissionCSTable &other)
 FissionCompare::FissionCompare() : AF_FissileNucleus(92, 146, 0, 0, 0)
 {
     SetClassDefaults(*this, 0, nullptr);
+    shells[0].SetDefaults();
+    shells[1].SetDefaults();
+    aaOptions.SetDefaults();
+    Store(nullptr, true);
 }
+
+FissionCompare::~FissionCompare()
+{
+    delete material;
+}
+
+namespace {
+
+// The break-up limit of the options: the limiting temperatures at A 50, 150
+// and 250 and the diffuseness.
+void BreakupLimit(const OptionsRecordType &o, double *b)
+{
+    b[0] = o.BreakupTemperature050;
+    b[1] = o.BreakupTemperature150;
+    b[2] = o.BreakupTemperature250;
+    b[3] = o.BreakupDiffuseness;
+}
+
+} // namespace
 
 void FissionCompare::Store(const AF_FissileNucleus *nucleus, bool keepEnergy)
 {
-    if (nucleus) CopyParameters(*nucleus);
     stored = true;
+    if (nucleus) CopyParameters(*nucleus);
+    const Compound *target = TargetBlock ? TargetBlock->material : nullptr;
+    if (target) {
+        if (material)
+            *material = *target;
+        else
+            material = new Compound(*target);
+    }
+    beamA = Projectile ? Projectile->A : 0;
+    beamZ = Projectile ? Projectile->Z : 0;
+    beamEnergy = keepEnergy && Projectile ? Projectile->energy : -1;
+    thickness = TargetBlock ? BlockThickness(TargetBlock) : 0;
+    const OptionsRecordType &o = OptionsOrDefaults();
+    mechanism = o.Reaction;
+    oddEvenCorrections = o.FisOddEvenCorrections;
+    postScission = o.FisPostScissionEvaporation;
+    deexcitFunctionPoints = o.FisDeexcitFunctionPoints;
+    txeMethod = o.FisTXEmethod;
+    csGlobal = o.FisCS_Global;
+    fisF = o.Fis_f;
+    exSigma = o.FisEXsigma;
+    if (o.FisDeexcitFunctionPoints == 2) {
+        exManually = o.FisEXmanually;
+        csManually = o.FisCSmanually;
+    }
+    shells[0].Copy(o.FissionShell0);
+    shells[1].Copy(o.FissionShell1);
+    const ExcitationSettings &x = MainExcitationSettings;
+    surfaceCoef = x.G_Surface;
+    massMethod = MassTables ? MassTables->CurrentCode() : 0;
+    geomCorrection = x.GeomAA_Correction;
+    rEvaporation = R_Evaporation;
+    evapMethod = EvapMethod;
+    barrierFactor = o.FissionBarrierFactor;
+    deltaOddEvenFission = DeltaOddEvenFission;
+    deltaOddEvenEvap = DeltaOddEvenEvap;
+    friction = x.Friction;
+    frictionCoef1 = x.G_FrictionCoef1;
+    frictionCoef2 = x.G_FrictionCoef2;
+    factorCoef1 = x.G_FactorCoef1;
+    factorCoef2 = x.G_FactorCoef2;
+    sigmaCoef = x.Ev_A_SigmaCoef;
+    depthHole = DepthHole;
+    aaOptions = ExcitationPolynomial;
+    barrierMode = o.FissionBarrierMode;
+    shellCorrections = o.ShellCorrections;
+    barrierOddEven = o.OddEvenCorrections;
+    inOutMax = o.FB_InOutMax;
+    modeForUser = o.ModeForUser;
+    vanishMode = o.VanishMode;
+    zDeltaOddEven = ZdeltaOddEven;
+    nDeltaOddEven = NdeltaOddEven;
+    beta1 = o.FisBeta1;
+    beta2 = o.FisBeta2;
+    tkeDistance = o.FisTKE_d;
+    betaFit = o.FisBetaFit;
+    aPairing = A_Pairing;
+    tunA[0] = tun_a0;
+    tunA[1] = tun_a1;
+    tunA[2] = tun_a2;
+    energyInT = Energy_in_T;
+    avoidUnbound = AvoidUnboundCS;
+    kramers = o.DissipationKramers;
+    stepFunction = o.DissipationStepFunction;
+    dissipationBeta = o.DissipationBeta;
+    BreakupLimit(o, breakup);
 }
 
 bool FissionCompare::IsUnchanged(const AF_FissileNucleus *nucleus, bool refresh)
 {
-    if (!nucleus) return false;
     if (!stored) return true;
-    if (SameFissileNucleus(*nucleus)) return true;
-    if (refresh) Store(nucleus, true);
-    return false;
+    if (!nucleus) return false;
+    auto soft = [&] {
+        if (refresh) Store(nucleus, true);
+        return false;
+    };
+    const OptionsRecordType &o = OptionsOrDefaults();
+    const Compound *target = TargetBlock ? TargetBlock->material : nullptr;
+
+    // Soft failures: the fissile nucleus, beam, target and fission model.
+    if (!SameFissileNucleus(*nucleus)) return soft();
+    if (!Projectile || beamA != Projectile->A || beamZ != Projectile->Z) return soft();
+    if (!material != !target || (material && !material->IsSameMaterial(*target))) return soft();
+    if (oddEvenCorrections != o.FisOddEvenCorrections || postScission != o.FisPostScissionEvaporation ||
+        deexcitFunctionPoints != o.FisDeexcitFunctionPoints || csGlobal != o.FisCS_Global ||
+        txeMethod != o.FisTXEmethod || fisF != o.Fis_f || exSigma != o.FisEXsigma)
+        return soft();
+    if (massMethod != (MassTables ? MassTables->CurrentCode() : 0)) return soft();
+    // The barrier model, the fragment deformations and the user's
+    // de-excitation settings change the table as much.
+    const double tun[3] = {tun_a0, tun_a1, tun_a2};
+    double limit[4];
+    BreakupLimit(o, limit);
+    const bool breakupOn = ChannelSwitches[ChannelBreakup] != 0 || mechanism == 2;
+    if (barrierMode != o.FissionBarrierMode || shellCorrections != o.ShellCorrections ||
+        barrierOddEven != o.OddEvenCorrections || inOutMax != o.FB_InOutMax || modeForUser != o.ModeForUser ||
+        vanishMode != o.VanishMode || zDeltaOddEven != ZdeltaOddEven || nDeltaOddEven != NdeltaOddEven ||
+        beta1 != o.FisBeta1 || beta2 != o.FisBeta2 || tkeDistance != o.FisTKE_d || betaFit != o.FisBetaFit ||
+        aPairing != A_Pairing || !std::equal(tunA, tunA + 3, tun) || energyInT != Energy_in_T ||
+        avoidUnbound != AvoidUnboundCS || kramers != o.DissipationKramers ||
+        stepFunction != o.DissipationStepFunction || dissipationBeta != o.DissipationBeta ||
+        (breakupOn && !std::equal(breakup, breakup + 4, limit)))
+        return soft();
+
+    // Hard failures: the barrier factor and the pairing energies.
+    if (barrierFactor != o.FissionBarrierFactor || deltaOddEvenFission != DeltaOddEvenFission ||
+        deltaOddEvenEvap != DeltaOddEvenEvap)
+        return false;
+    // Fusion-fission and Coulomb fission: beam energy, thickness and the manual values.
+    if (mechanism == 2 || mechanism == 3) {
+        const double E = Projectile->energy;
+        const double t = TargetBlock ? BlockThickness(TargetBlock) : 0;
+        if (!(E >= 0.9 * beamEnergy && E <= 1.1 * beamEnergy)) return false;
+        if (!(t >= 0.84 * thickness && t <= 1.16 * thickness)) return false;
+        if (o.FisDeexcitFunctionPoints == 2) {
+            auto near = [](double stored, double current) {
+                return stored >= 0.95 * current && stored <= 1.05 * current;
+            };
+            if (!near(exManually, o.FisEXmanually) || !near(csManually, o.FisCSmanually)) return false;
+        }
+    }
+    // Mechanisms whose fissile nuclei come from prefragments or cascades:
+    // the prefragment geometry and excitation.
+    if (mechanism == 0 || mechanism == 2 || mechanism == 4 || mechanism == 5 || mechanism == 6) {
+        const ExcitationSettings &x = MainExcitationSettings;
+        if (rEvaporation != R_Evaporation || surfaceCoef != x.G_Surface ||
+            geomCorrection != x.GeomAA_Correction || friction != x.Friction ||
+            frictionCoef1 != x.G_FrictionCoef1 || frictionCoef2 != x.G_FrictionCoef2 ||
+            factorCoef1 != x.G_FactorCoef1 || factorCoef2 != x.G_FactorCoef2 || evapMethod != EvapMethod)
+            return soft();
+        if (evapMethod == 0 && sigmaCoef != x.Ev_A_SigmaCoef) return soft();
+        if (evapMethod == 1 && depthHole != DepthHole) return soft();
+        if (evapMethod == 2 && !(aaOptions == ExcitationPolynomial)) return soft();
+    }
+    if (shells[0].Equal(o.FissionShell0) && shells[1].Equal(o.FissionShell1)) return true;
+    return soft();
 }
 
 bool FissionCompare::SameFissileNucleus(const AF_FissileNucleus &other) const
@@ -213,6 +372,8 @@ void FissileNucleus::Derive()
     UpdateExcitation();
 }
 
+const double FissileNucleus::MaxProtonOddEven = 0.9;
+
 void FissileNucleus::UpdateExcitation()
 {
     U = -1;
@@ -221,6 +382,9 @@ void FissileNucleus::UpdateExcitation()
     U = E - barrier;
     const double D = pairingGap;
     protonOddEven = E >= barrier + 2 * D ? D * std::exp(-(E - barrier - 2 * D)) : D;
+    // The gap 12/sqrt(A) reaches 1 at A = 144, where (1 + dp)/(1 - dp) has its
+    // pole; lighter nuclei keep the staggering of A = 178 (e = 19).
+    protonOddEven = std::min(protonOddEven, MaxProtonOddEven);
     protonOddEvenFactor = (1 + protonOddEven) / (1 - protonOddEven);
     const double e = protonOddEvenFactor, d = neutronOddEvenFactor;
     oddEvenFactor[0] = e * d;
@@ -253,12 +417,18 @@ double FissileNucleus::TXEFromQValue(const Celement &fragment, const Celement &p
 void FissileNucleus::FragmentExcitation(const Celement &fragment, double *E_fragment, double *E_partner) const
 {
     const Celement partner(Celement::Z - fragment.Z, Celement::N - fragment.N, Celement::Z - fragment.Z);
-    ShareExcitation(fragment, partner, TotalExcitation(fragment, partner), E_fragment, E_partner);
+    fragment.ShareExcitation(partner, TotalExcitation(fragment, partner), E_fragment, E_partner);
 }
 
 void ShareExcitation(const Celement &nucleus, const Celement &partner, double E, double *E_this,
                      double *E_partner)
 {
+    nucleus.ShareExcitation(partner, E, E_this, E_partner);
+}
+
+void Celement::ShareExcitation(const Celement &partner, double E, double *E_this, double *E_partner) const
+{
+    const Celement &nucleus = *this;
     if (E <= 0) {
         *E_this = *E_partner = 0;
         return;
@@ -524,8 +694,12 @@ double FissionCS::Calculate(int Zmin, int Zmax)
             }
     }
 
-    // Post-scission evaporation is not run yet: the final table is the primary one.
-    tables[FinalCS]->CopyFrom(primary);
+    if (!postScission) {
+        tables[FinalCS]->CopyFrom(primary);
+    } else if (PostScissionEvaporation(Zmin, Zmax) < 0) {
+        Invalidate();
+        return -1;
+    }
 
     primaryCount = 0;
     for (int n = 2; n <= Nhi; ++n)
@@ -533,6 +707,134 @@ double FissionCS::Calculate(int Zmin, int Zmax)
             if (primary.Value(Zi, n, true) > 0) ++primaryCount;
     calculated = true;
     return std::max(1, forbidden + added + removed);
+}
+
+namespace {
+
+// Title of the gauge's label for the kind of fission object.
+QString MechanismName(int kind)
+{
+    switch (kind) {
+    case 2:
+        return "Fusion -> Fission";
+    case 3:
+        return "Coulomb fission";
+    case 4:
+        return "Abrasion-Fission (Low Ex)";
+    case 5:
+        return "Abrasion-Fission (Mid Ex)";
+    case 6:
+        return "Abrasion-Fission (High Ex)";
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+double FissionCS::PostScissionEvaporation(int Zmin, int Zmax)
+{
+    if (weight <= 0) return 0;
+    const double f = weight * OptionsOrDefaults().FisCS_Global;
+    const int NP = fineGrid ? 16 : 8;
+
+    // The fragments evaporate neutrons, protons and alphas or fission, with
+    // the statistical level densities and tunnelling.
+    const DeexcitationSettings saved = DeexcitationSettings::Current();
+    ImposeFissionCascadeSettings(false, false);
+
+    const int Zf = Celement::Z, Nf = Celement::N;
+    const int Zlo = std::min(std::max(Zmin, 2), Zf - 2);
+    const int Zhi = std::max(std::min(Zmax, Zf - 2), Zlo);
+    const int Nhi = std::min(Nf - 2, 500);
+    StopFlag = 0;
+
+    std::unique_ptr<ProgressGauge> gauge(parent ? Gui().NewProgressGauge() : nullptr);
+    if (gauge) gauge->Start("Post-scission evaporation", MechanismName(kind), 0, Zhi - Zlo + 1, -300, 200);
+    auto cancelled = [&]() {
+        Gui().ProcessEvents(10);
+        if (gauge->Cancelled()) StopFlag = 1;
+        return StopFlag != 0;
+    };
+
+    FissionCSTable &primary = *tables[PrimaryCS];
+    FissionCSTable &final = *tables[FinalCS];
+    EvaporationCascade cascade;
+    int lastCount = 0;
+    double lastKilled = 0;
+    for (int Zi = Zlo; Zi <= Zhi && !StopFlag; ++Zi) {
+        if (gauge) {
+            gauge->SetValue(int(0.9 * (Zi - Zlo)));
+            Gui().ShowStatusText(QString::asprintf("Calculating  Z=%d    NumN=%d     Killed=%.1f%%", Zi,
+                                                   lastCount, lastKilled));
+            if (cancelled()) break;
+        }
+        double discarded = 0, initial = 0;
+        int count = 0;
+        for (int n = 2; n <= Nhi; ++n) {
+            const double M = primary.Value(Zi, n, true);
+            if (!(M >= f) || M <= 0) continue;
+            Celement fragment(Zi, n);
+            double E = 0, Epartner = 0;
+            FragmentExcitation(fragment, &E, &Epartner);
+            if (StopFlag) break;
+            double lo = E - 0.118;
+            const double hi = E + 0.118;
+            int points = NP;
+            if (lo <= 0)
+                lo = 0;
+            else if (lo > 400)
+                points = NP / 2;
+            NPevaporation = points;
+            cascade.Run(nullptr, fragment, 0, 1, false, std::max(2, Zi - 4), false, false, false, lo, hi, M,
+                        -1, QString(), QString(), QString(), nullptr, 0);
+            ++count;
+            discarded += cascade.TotalLost;
+            initial += cascade.TotalInit;
+            cascade.MeanLosses();
+            tables[PrimaryMassLoss]->Add(Zi, n, float(cascade.MeanNucleonLoss));
+            tables[PrimaryNeutronLoss]->Add(Zi, n, float(cascade.MeanNeutronLoss));
+            const double S = cascade.TotalLost < 0.9 * cascade.TotalInit && cascade.TotalInit > 0
+                                 ? cascade.TotalInit / (cascade.TotalInit - cascade.TotalLost)
+                                 : 1;
+            for (const AbraAbla *p = cascade.Head; p; p = p->Next) {
+                const double X = p->CSrest * S;
+                if (!(X >= f) || X <= 0) continue;
+                final.Add(p->Z, p->N, float(X));
+                tables[FinalMassLoss]->Add(p->Z, p->N, float((fragment.A - p->A) * X));
+                tables[FinalNeutronLoss]->Add(p->Z, p->N, float((n - p->N) * X));
+            }
+            cascade.Clear();
+        }
+        lastCount = count;
+        lastKilled = initial > 1e-50 ? 100 * discarded / initial : 0;
+    }
+
+    // Loss sums to mean losses, down to the lightest residue of the lowest
+    // fragment charge (alpha and proton emission lower Z by up to 4).
+    for (int Zi = std::max(2, Zlo - 4); Zi <= Zhi && !StopFlag; ++Zi) {
+        if (gauge && Zi >= Zlo) {
+            gauge->SetValue(int(0.1 * (Zi - Zlo) + 0.9 * (Zhi - Zlo + 1)));
+            if (cancelled()) break;
+        }
+        for (int n = 2; n <= Nhi; ++n) {
+            const double L = final.Value(Zi, n, true);
+            if (!(L > 1e-50)) continue;
+            for (int t : {FinalMassLoss, FinalNeutronLoss}) {
+                const double sum = tables[t]->Value(Zi, n, true);
+                if (sum > 0) tables[t]->Set(Zi, n, float(sum / L), true);
+            }
+        }
+    }
+
+    saved.Restore();
+    Gui().ShowStatusText(QString());
+    if (gauge) gauge->Stop();
+    if (StopFlag) {
+        StopFlag = 0;
+        return -777;
+    }
+    return 1;
 }
 
 double FissionCS::FinalNDistribution()

@@ -8,7 +8,10 @@
 #pragma once
 
 #include "reactions/abrasion_fission_settings.h"
+#include "reactions/fission_shell.h"
+#include "reactions/reaction_settings.h"
 
+class Compound;
 class QObject;
 
 // A float table of fragment cross sections (or mean losses) over fragment
@@ -57,10 +60,7 @@ double FragmentCoulombEnergy(double Z1, double N1, double beta1, double Z2, doub
 // Fitted scission deformation of a fragment of charge Z.
 double BetaFit(double Z);
 
-// Shares the excitation E of a fragment pair between the nucleus and its
-// partner by their level-density parameters and ground-state pairing shifts
-// (the mass ratio when neither has a level density). With the dissipation
-// method of the total excitation each also gets its deformation energy.
+// nucleus.ShareExcitation (partner, E, E_this, E_partner).
 void ShareExcitation(const Celement &nucleus, const Celement &partner, double E, double *E_this,
                      double *E_partner);
 
@@ -85,8 +85,9 @@ public:
     bool valid = false; // the excitation-dependent quantities are up to date
     double U = -1;      // E* - B_f
     double pairingBarrier = 0;
-    double pairingGap = 0; // 12/sqrt(A)
-    double protonOddEven = 0;
+    double pairingGap = 0;                // 12/sqrt(A)
+    double protonOddEven = 0;             // dp, at most MaxProtonOddEven
+    static const double MaxProtonOddEven; // keeps e = (1 + dp)/(1 - dp) finite
     double neutronOddEven = 0.03;
     double neutronOddEvenFactor = 1.03 / 0.97;
     double protonOddEvenFactor = 1;
@@ -192,6 +193,10 @@ public:
     // Charge distribution at fragment neutron number n into zScratch and the
     // primary table; 777 when n was the last one computed.
     double ZDistributionAtN(int n);
+    // Evaporates every primary fragment of charge Zmin..Zmax above the
+    // cross-section threshold into the final table and the mean losses;
+    // -777 when the run was stopped, else non-negative.
+    double PostScissionEvaporation(int Zmin, int Zmax);
     // Final (evaporated) yield by neutron number into finalYieldN: 1 when
     // summed now, the weight when it already was.
     double FinalNDistribution();
@@ -200,22 +205,68 @@ private:
     double lastExcitation = 0;
 };
 
-// The settings a fission object was made with: the fissile nucleus (the
-// further settings of the fission model join here).
+// A snapshot of every setting a fission-fragment table depends on: the
+// fissile nucleus (base part), the beam, the target, the fission model, the
+// shells, the barrier and the de-excitation and prefragment settings. A table
+// is reused while IsUnchanged finds nothing relevant changed; the fissile
+// weight and excitation may drift by 1 %, and for fusion-fission and
+// Coulomb fission the beam energy by 10 %, the target thickness by 16 % and
+// the manual Coulomb-fission values by 5 %.
+//
+// A soft failure (a setting that can be taken again at once) stores a new
+// snapshot when IsUnchanged is asked to refresh; a hard one never does.
 class FissionCompare : public AF_FissileNucleus
 {
 public:
-    FissionCompare();
-    ~FissionCompare() override = default;
+    int beamA = 0, beamZ = 0;
+    Compound *material = nullptr; // copy of the target material, owned; null until the first Store
+    int mechanism = 0;
+    double thickness = 0;
+    double beamEnergy = -1; // MeV/u; -1 when not kept
+    int oddEvenCorrections = 0, postScission = 0, deexcitFunctionPoints = 0, txeMethod = 0;
+    double csGlobal = 0, fisF = 0, exSigma = 0;
+    double exManually = 0, csManually = 0; // kept only while the manual values are in use
+    FissionShell shells[2];
+    double surfaceCoef = 0;
+    int massMethod = 0;
+    int geomCorrection = 0;
+    double rEvaporation = 0;
+    int evapMethod = 0;
+    double barrierFactor = 0, deltaOddEvenFission = 0, deltaOddEvenEvap = 0;
+    int friction = 0;
+    double frictionCoef1 = 0, frictionCoef2 = 0, factorCoef1 = 0, factorCoef2 = 0, sigmaCoef = 0;
+    double depthHole = 0;
+    AAOptions aaOptions;
+    // The barrier model with its switches, the fragment deformations and the
+    // de-excitation settings that the fission cascades take from the user.
+    int barrierMode = 0, shellCorrections = 0, barrierOddEven = 0, inOutMax = 0, modeForUser = 0,
+        vanishMode = 0;
+    double zDeltaOddEven = 0, nDeltaOddEven = 0;
+    double beta1 = 0, beta2 = 0, tkeDistance = 0;
+    int betaFit = 0;
+    int aPairing = 0;
+    double tunA[3] = {};
+    double energyInT = 0;
+    int avoidUnbound = 0;
+    int kramers = 0, stepFunction = 0;
+    double dissipationBeta = 0;
+    double breakup[4] = {};
+    bool stored = false;
 
-    // Takes the fissile nucleus (null keeps the stored one).
+    // Class-0 defaults of the beam, default shells and polynomial record,
+    // then a snapshot without a nucleus.
+    FissionCompare();
+    FissionCompare(const FissionCompare &) = delete;
+    FissionCompare &operator=(const FissionCompare &) = delete;
+    ~FissionCompare() override;
+
+    // Takes the fissile nucleus (null keeps the stored one) and the current
+    // settings; the beam energy only with keepEnergy (else -1).
     void Store(const AF_FissileNucleus *nucleus, bool keepEnergy);
-    // True when a fission object made for the stored settings may serve the
-    // current settings and that fissile nucleus; false without a nucleus.
+    // True when a table made for the snapshot may serve the current settings
+    // and that fissile nucleus (always before the first Store, never without
+    // a nucleus).
     bool IsUnchanged(const AF_FissileNucleus *nucleus, bool refresh);
     // Same Z and A, weight and mean excitation within 1 % of the other's.
     bool SameFissileNucleus(const AF_FissileNucleus &other) const;
-
-private:
-    bool stored = false;
 };

@@ -3,10 +3,16 @@
 // the mass yields of 238U against the evaluated fission yields.
 #include "reactions/fission_cs.h"
 
+#include "core/distributions/run_control.h"
+#include "core/gui_services.h"
 #include "files/options_record.h"
+#include "reactions/evaporation_cascade.h"
+#include "tests/support/installed_data_fixture.h"
 #include "tests/transmission/ame_masses.h"
 
 #include <gtest/gtest.h>
+
+#include <QObject>
 
 #include <algorithm>
 #include <cmath>
@@ -224,7 +230,7 @@ TEST_F(FissionModelTest, ExcitationIsSharedByTheLevelDensities)
     OptionsRecord->FisTXEmethod = 1; // no deformation energies on top
     const Celement xe(54, 86), sr(38, 60);
     double e1 = -1, e2 = -1;
-    ShareExcitation(xe, sr, 0, &e1, &e2);
+    xe.ShareExcitation(sr, 0, &e1, &e2);
     EXPECT_EQ(e1, 0);
     EXPECT_EQ(e2, 0);
     // By hand: the mass split 30 * 140/238 fixes the level-density
@@ -235,14 +241,14 @@ TEST_F(FissionModelTest, ExcitationIsSharedByTheLevelDensities)
     const double r = a1 / a2;
     const double expectedSr =
         (E - xe.PairingShift(false, false) + r * sr.PairingShift(false, false)) / (1 + r);
-    ShareExcitation(xe, sr, E, &e1, &e2);
+    xe.ShareExcitation(sr, E, &e1, &e2);
     EXPECT_NEAR(e2, expectedSr, 1e-12);
     EXPECT_NEAR(e1 + e2, E, 1e-12);
     // The dissipation method adds each fragment's deformation energy at the
     // fitted deformation.
     OptionsRecord->FisTXEmethod = 0;
     double d1, d2;
-    ShareExcitation(xe, sr, E, &d1, &d2);
+    xe.ShareExcitation(sr, E, &d1, &d2);
     EXPECT_NEAR(d1 - e1, DeformationEnergy(54, 86, BetaFit(54)), 1e-12);
     EXPECT_NEAR(d2 - e2, DeformationEnergy(38, 60, BetaFit(38)), 1e-12);
     EXPECT_GT(d1, e1);
@@ -267,7 +273,7 @@ TEST_F(FissionModelTest, TotalExcitationFromTheQValueOrTheDissipation)
     EXPECT_NEAR(u.TotalExcitation(xe, sr), excess + 20 - u.barrier, 1e-9);
     double eXe, eSr, eXe2, eSr2;
     u.FragmentExcitation(xe, &eXe, &eSr);
-    ShareExcitation(xe, sr, excess + 20 - u.barrier, &eXe2, &eSr2);
+    xe.ShareExcitation(sr, excess + 20 - u.barrier, &eXe2, &eSr2);
     EXPECT_DOUBLE_EQ(eXe, eXe2);
     EXPECT_DOUBLE_EQ(eSr, eSr2);
 }
@@ -295,6 +301,38 @@ TEST_F(FissionModelTest, OddEvenStaggeringFavoursEvenEvenFragments)
                 (1 / (e * d)) / (e / d), 1e-9);
 }
 
+TEST_F(FissionModelTest, ProtonOddEvenFactorStaysFiniteForLightNuclei)
+{
+    // Just above the barrier dp is the gap 12/sqrt(A); (1 + dp)/(1 - dp) has
+    // its pole at A = 144 and turns negative below. By hand: 238U
+    // dp = 0.7778, e = 8.000; A 144 and 100 take the limit dp = 0.9, e = 19.
+    struct Case
+    {
+        int Z, N;
+        double e;
+    } cases[] = {{92, 146, 8.0}, {60, 84, 19.0}, {42, 58, 19.0}};
+    for (const Case &c : cases) {
+        FissionCS f(Celement(c.Z, c.N), 3);
+        f.SetWeight(100, false);
+        f.SetExcitation(f.Model().barrier + 0.5, true);
+        f.oddEven = true;
+        f.energyCheck = false;
+        f.postScission = false;
+        f.Invalidate();
+        EXPECT_NEAR(f.Model().protonOddEvenFactor, c.e, 1e-3 * c.e) << c.Z + c.N;
+        for (double factor : f.Model().oddEvenFactor) EXPECT_GT(factor, 0) << c.Z + c.N;
+        f.Calculate(2, 200);
+        double sum = 0;
+        for (int Z = 2; Z <= c.Z - 2; ++Z)
+            for (int N = 2; N <= c.N - 2; ++N) sum += f.FragmentCS(Z, N, true);
+        // Finite; at most two fragments per fission (charges below 2 of the
+        // lightest fragments are not tabulated).
+        EXPECT_TRUE(std::isfinite(sum)) << c.Z + c.N;
+        EXPECT_GT(sum, 0) << c.Z + c.N;
+        EXPECT_LE(sum, 200 * (1 + 1e-5)) << c.Z + c.N;
+    }
+}
+
 TEST_F(FissionModelTest, FinalYieldByNeutronNumberSumsTheFinalTable)
 {
     auto f = Uranium(20, true, true);
@@ -310,6 +348,151 @@ TEST_F(FissionModelTest, FinalYieldByNeutronNumberSumsTheFinalTable)
     EXPECT_EQ(f->FinalNDistribution(), 100); // already summed: the weight
     f->Invalidate();
     EXPECT_EQ(f->FinalNDistribution(), 1);
+}
+
+// Post-scission evaporation needs the chart and the masses the cascade reads.
+class PostScissionTest : public InstalledDataTest
+{
+protected:
+    void SetUp() override
+    {
+        InstalledDataTest::SetUp();
+        saved = DeexcitationSettings::Current();
+        OptionsRecord = new OptionsRecordType();
+    }
+    void TearDown() override
+    {
+        delete OptionsRecord;
+        OptionsRecord = nullptr;
+        saved.Restore();
+        StopFlag = 0;
+        InstallGuiServices(nullptr);
+        InstalledDataTest::TearDown();
+    }
+    // 238U at E* 20 MeV, 100 mb, evaporating its fragments.
+    std::unique_ptr<FissionCS> Uranium()
+    {
+        auto f = std::make_unique<FissionCS>(Celement(92, 146), 3);
+        f->SetWeight(100, false);
+        f->SetExcitation(20, true);
+        f->postScission = true;
+        f->Invalidate();
+        return f;
+    }
+    DeexcitationSettings saved{};
+};
+
+bool SameSettings(const DeexcitationSettings &a, const DeexcitationSettings &b)
+{
+    return std::equal(std::begin(a.channelSwitches), std::end(a.channelSwitches), b.channelSwitches) &&
+           a.stateDensityMode == b.stateDensityMode && a.modeApfManual == b.modeApfManual &&
+           a.tunnelling == b.tunnelling && a.evaporationVelocity == b.evaporationVelocity &&
+           a.evapUnstableNuclei == b.evapUnstableNuclei && a.npEvaporation == b.npEvaporation;
+}
+
+TEST_F(PostScissionTest, EvaporatedFragmentsAreLighterAndKeepTheMeanLosses)
+{
+    NPevaporation = 40; // user settings that the run overrides and gives back
+    StateDensityMode = 0;
+    const DeexcitationSettings before = DeexcitationSettings::Current();
+    auto f = Uranium();
+    // Only the xenon fragments are evaporated (their residues reach Z 50).
+    ASSERT_GE(f->Calculate(54, 54), 1);
+    EXPECT_TRUE(f->calculated);
+    EXPECT_TRUE(SameSettings(before, DeexcitationSettings::Current()));
+    const FissionCSTable &massLoss = f->Table(FissileNucleus::PrimaryMassLoss);
+    const FissionCSTable &neutronLoss = f->Table(FissileNucleus::PrimaryNeutronLoss);
+    const FissionCSTable &finalMass = f->Table(FissileNucleus::FinalMassLoss);
+    const FissionCSTable &finalNeutron = f->Table(FissileNucleus::FinalNeutronLoss);
+
+    double primarySum = 0, primaryLoss = 0, primaryNeutrons = 0;
+    int heaviestPrimaryN = 0;
+    for (int N = 2; N <= 144; ++N) {
+        const double M = f->FragmentCS(54, N, true);
+        if (M <= 0) continue;
+        heaviestPrimaryN = N;
+        const double loss = massLoss.Value(54, N, true), nLoss = neutronLoss.Value(54, N, true);
+        EXPECT_GE(loss, 0) << N;
+        EXPECT_LE(nLoss, loss + 1e-6) << N;
+        primarySum += M;
+        primaryLoss += M * loss;
+        primaryNeutrons += M * nLoss;
+    }
+    ASSERT_GT(primarySum, 0);
+    double finalSum = 0, finalLoss = 0, finalNeutrons = 0;
+    for (int Z = 2; Z <= 90; ++Z)
+        for (int N = 2; N <= 144; ++N) {
+            const double X = f->FragmentCS(Z, N, false);
+            if (X <= 0) continue;
+            // Residues of xenon only: no heavier charge, no more neutrons.
+            EXPECT_LE(Z, 54) << Z << " " << N;
+            EXPECT_GE(Z, 50) << Z << " " << N;
+            EXPECT_LE(N, heaviestPrimaryN) << Z << " " << N;
+            EXPECT_GE(finalMass.Value(Z, N, true), 0);
+            EXPECT_GE(finalNeutron.Value(Z, N, true), 0);
+            finalSum += X;
+            finalLoss += X * finalMass.Value(Z, N, true);
+            finalNeutrons += X * finalNeutron.Value(Z, N, true);
+        }
+    // Cross section is not created by evaporation (fission of a fragment
+    // removes some); the mean losses seen from the residues are those seen
+    // from the primary fragments.
+    EXPECT_LE(finalSum, primarySum * (1 + 1e-5));
+    EXPECT_GT(finalSum, 0.9 * primarySum);
+    EXPECT_NEAR(finalLoss / finalSum, primaryLoss / primarySum, 0.02 * primaryLoss / primarySum);
+    EXPECT_NEAR(finalNeutrons / finalSum, primaryNeutrons / primarySum, 0.02 * primaryNeutrons / primarySum);
+    // A fragment of about 10 MeV evaporates one or two neutrons: prompt
+    // 238U(n,f) at 14 MeV gives about 4.3 neutrons per fission, about two per
+    // fragment (J. Frehaut et al., Nucl. Sci. Eng. 74 (1980) 29).
+    const double meanNeutrons = primaryNeutrons / primarySum;
+    EXPECT_GT(meanNeutrons, 0.5);
+    EXPECT_LT(meanNeutrons, 4);
+}
+
+// Gauges that press Cancel on the first check.
+class CancellingGui : public GuiServices
+{
+public:
+    struct Gauge : ProgressGauge
+    {
+        CancellingGui *owner;
+        explicit Gauge(CancellingGui *o) : owner(o) {}
+        void Start(const QString &title, const QString &label, int, int, int, int) override
+        {
+            owner->titles.push_back(title);
+            owner->labels.push_back(label);
+        }
+        void SetValue(int) override {}
+        bool Cancelled() const override { return true; }
+        void Stop() override { ++owner->stops; }
+    };
+    std::vector<QString> titles, labels, statusTexts;
+    int stops = 0;
+    ProgressGauge *NewProgressGauge() override { return new Gauge(this); }
+    void ShowStatusText(const QString &text) override { statusTexts.push_back(text); }
+    void ProcessEvents(int) override {}
+};
+
+TEST_F(PostScissionTest, CancelledRunLeavesTheTablesUncalculated)
+{
+    CancellingGui gui;
+    InstallGuiServices(&gui);
+    const DeexcitationSettings before = DeexcitationSettings::Current();
+    QObject owner;
+    auto f = Uranium();
+    f->parent = &owner;
+    EXPECT_EQ(f->Calculate(54, 56), -1);
+    EXPECT_FALSE(f->calculated);
+    EXPECT_EQ(f->parent, nullptr);
+    EXPECT_EQ(StopFlag, 0);
+    EXPECT_TRUE(SameSettings(before, DeexcitationSettings::Current()));
+    ASSERT_EQ(gui.titles.size(), 1u);
+    EXPECT_EQ(gui.titles[0], "Post-scission evaporation");
+    EXPECT_EQ(gui.labels[0], "Coulomb fission");
+    EXPECT_EQ(gui.stops, 1);
+    ASSERT_GE(gui.statusTexts.size(), 2u);
+    EXPECT_EQ(gui.statusTexts.front(), "Calculating  Z=54    NumN=0     Killed=0.0%");
+    EXPECT_EQ(gui.statusTexts.back(), "");
 }
 
 } // namespace
