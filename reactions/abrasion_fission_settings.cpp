@@ -8,6 +8,7 @@
 #include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/fission_barrier.h"
+#include "reactions/fission_drivers.h"
 #include "reactions/fragment_kinematics.h"
 #include "reactions/reaction_settings.h"
 
@@ -310,27 +311,38 @@ double AbrasionFissionSettings::FragmentEnergy(int index, double E) const
     return EnergyFromVelocityRatio(E, Celement::VelocityRatio(beam, *classNucleus[index], E));
 }
 
+int AbrasionFissionSettings::Calculate(QObject *parent)
+{
+    CheckBeam(1);
+    ClearComputed();
+    if (!Projectile) return 1;
+    // Electromagnetic fission of the beam nucleus: its cross section, the
+    // most probable excitation and the width of the distribution.
+    emFissionDistribution = new distribution2(2, 85, 16);
+    FissionProbabilityVsExcitation(nullptr, *emFissionDistribution, Projectile->energy, 85);
+    distribution2 &d = *emFissionDistribution;
+    emFission = new AF_FissileNucleus(Projectile->Z, Projectile->N, d.Integral(), d.MaxPosition(), d.Sigma());
+    return ComputeFissileClasses(parent);
+}
+
 int AbrasionFissionSettings::ComputeFissileClasses(QObject *parent)
 {
     if (!Projectile || !OptionsRecord) return 1;
-    // The cascade runs under fixed de-excitation settings.
+    // The cascade runs under fixed de-excitation settings: channels 1n, 1p,
+    // alpha, fission and break-up, level-density mode 2 chosen
+    // automatically, tunnelling, quality velocities, stable nuclei only and
+    // 32 energy points; the user's come back afterwards.
     const DeexcitationSettings saved = DeexcitationSettings::Current();
-    NPevaporation = 32;
-    StateDensityMode = 2;
-    Mode_Apf_manual = 0;
-    Tunnelling = 1;
-    EvaporationVelocity = 0;
-    EvapUnstableNuclei = 0;
-    static const int16_t switches[DecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
-    std::copy(std::begin(switches), std::end(switches), ChannelSwitches);
+    const DeexcitationSettings run{{1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0}, 2, 0, 1, 0.0f, 0, 32};
+    run.Restore();
 
     const int Zb = Projectile->Z, Nb = Projectile->N;
     const double B = FissionBarrier(Projectile->A, Zb, 0, -1, -1, false);
     Celement beam(Zb, Nb);
-    auto *cascade = new EvaporationCascade;
+    EvaporationCascade cascade;
     const int lowestZ = std::max(4, int(Zb * OptionsRecord->Zb_coef));
-    cascade->Run(parent, beam, 0, 0, false, lowestZ, false, false, false, 0, 0, -1, -1, QString(), QString(),
-                 QString(), nullptr, 0);
+    cascade.Run(parent, beam, 0, 0, false, lowestZ, false, false, false, 0, 0, -1, -1, QString(), QString(),
+                QString(), nullptr, 0);
 
     // Excitation grid x_k = x_0 (700 / x_0)^(k / 32), x_0 = B + 1.
     constexpr int Points = 33;
@@ -344,7 +356,7 @@ int AbrasionFissionSettings::ComputeFissileClasses(QObject *parent)
     }
     const int Nmin = int(Nb * OptionsRecord->Nb_coef + 0.5), Zmin = int(Zb * OptionsRecord->Zb_coef + 0.5);
     double sum[3] = {}, sumZ[3] = {}, sumN[3] = {};
-    for (const AbraAbla *node = cascade->Head; node; node = node->Next) {
+    for (const AbraAbla *node = cascade.Head; node; node = node->Next) {
         const double sigma = node->OutgoingCS[ChannelFission];
         if (!(sigma > 1e-11) || node->N < Nmin || node->Z < Zmin) continue;
         const double Ef = node->MeanExcit, s = std::max(node->SigmaExcit, 1.0);
@@ -370,7 +382,7 @@ int AbrasionFissionSettings::ComputeFissileClasses(QObject *parent)
         computed[c] =
             new AF_FissileNucleus(Z, N, w, std::max(0.0, d.MaxPosition()), std::max(0.0, d.Sigma()));
     }
-    delete cascade;
+    cascade.Clear();
     saved.Restore();
     return 1;
 }

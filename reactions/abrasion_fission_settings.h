@@ -75,8 +75,8 @@ struct BeamSnapshot
 
 // The abrasion-fission settings: one representative fissile nucleus for each
 // excitation class (0 low, 1 middle, 2 high) and the beam they belong to.
-// computed[] and their distributions are made by ComputeFissileClasses;
-// they, emFission and its distribution are deleted together by ClearComputed.
+// computed[], emFission and the four distributions are made together by
+// Calculate and deleted together by ClearComputed.
 class AbrasionFissionSettings
 {
 public:
@@ -128,6 +128,9 @@ public:
     // (E itself when the class is empty).
     double FragmentEnergy(int index, double E) const;
 
+    // Proposes the three classes and electromagnetic fission of the beam
+    // nucleus for the current beam; returns 1.
+    int Calculate(QObject *parent);
     // The three classes from an abrasion-ablation cascade of the beam;
     // returns 1.
     int ComputeFissileClasses(QObject *parent);

@@ -1,6 +1,7 @@
 // The abrasion-fission settings: class defaults, the beam snapshot, the
-// restore point and the dialog's sequences of calls on the record, and the
-// three excitation classes derived from an abrasion-ablation cascade.
+// restore point and the dialog's sequences of calls on the record, the
+// three excitation classes derived from an abrasion-ablation cascade, and
+// the dispatcher's table and settings snapshot of each class.
 #include "reactions/abrasion_fission_settings.h"
 
 #include "core/distributions/distribution2.h"
@@ -9,8 +10,10 @@
 #include "optics/block_matter.h"
 #include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/evaporation_cascade.h"
+#include "reactions/fission_cs.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/prefragment_model.h"
+#include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
 #include "tests/support/installed_data_fixture.h"
 
@@ -354,15 +357,10 @@ TEST_F(AbrasionFissionTest, TheClassesAreTheFissionOfTheCascadeByExcitation)
     OptionsRecord->Nb_coef = 0.9;
     OptionsRecord->Eboundary1 = 40;
     OptionsRecord->Eboundary2 = 120;
-    // The run's de-excitation settings, then a cascade with them here.
-    NPevaporation = 32;
-    StateDensityMode = 2;
-    Mode_Apf_manual = 0;
-    Tunnelling = 1;
-    EvaporationVelocity = 0;
-    EvapUnstableNuclei = 0;
-    const int16_t runSwitches[DecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
-    std::copy(std::begin(runSwitches), std::end(runSwitches), ChannelSwitches);
+    // The run's de-excitation settings (channels 1n, 1p, alpha, fission and
+    // break-up), then a cascade with them here.
+    const DeexcitationSettings run{{1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0}, 2, 0, 1, 0.0f, 0, 32};
+    run.Restore();
     double weight[3] = {}, sumZ[3] = {}, sumN[3] = {}, total = 0;
     {
         EvaporationCascade cascade;
@@ -382,15 +380,8 @@ TEST_F(AbrasionFissionTest, TheClassesAreTheFissionOfTheCascadeByExcitation)
     ASSERT_GT(total, 1);
 
     // Unusual user settings, all of which the calculation must give back.
-    NPevaporation = 20;
-    StateDensityMode = 1;
-    Mode_Apf_manual = 1;
-    Tunnelling = 0;
-    EvaporationVelocity = 1;
-    EvapUnstableNuclei = 1;
-    const int16_t userSwitches[DecayChannelCount] = {0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1};
-    std::copy(std::begin(userSwitches), std::end(userSwitches), ChannelSwitches);
-    const DeexcitationSettings user = DeexcitationSettings::Current();
+    const DeexcitationSettings user{{0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1}, 1, 1, 0, 1.0f, 1, 20};
+    user.Restore();
 
     AbrasionFissionSettings s;
     s.Init();
@@ -420,6 +411,106 @@ TEST_F(AbrasionFissionTest, TheClassesAreTheFissionOfTheCascadeByExcitation)
         EXPECT_NEAR(s.computedExcitation[c]->MaxX(), 700, 1e-9);
     }
     EXPECT_NEAR(sum, total, 1e-9 * total);
+}
+
+TEST_F(AbrasionFissionTest, CalculateAddsElectromagneticFissionOfTheBeamNucleus)
+{
+    OptionsRecord->Zb_coef = 0.95;
+    OptionsRecord->Nb_coef = 0.95;
+    AbrasionFissionSettings s;
+    s.Init();
+    EXPECT_EQ(s.Calculate(nullptr), 1);
+    ASSERT_NE(s.emFission, nullptr);
+    ASSERT_NE(s.emFissionDistribution, nullptr);
+    const distribution2 &d = *s.emFissionDistribution;
+    EXPECT_EQ(s.emFission->Z, 92);
+    EXPECT_EQ(s.emFission->N, 146);
+    EXPECT_GT(s.emFission->weight, 0);
+    EXPECT_DOUBLE_EQ(s.emFission->weight, d.Integral());
+    EXPECT_DOUBLE_EQ(s.emFission->meanExcitation, d.MaxPosition());
+    // From the fission barrier of 238U (a few MeV) up to 85 MeV.
+    EXPECT_GT(d.MinX(), 2);
+    EXPECT_LT(d.MinX(), 10);
+    EXPECT_DOUBLE_EQ(d.MaxX(), 85);
+    for (int c = 0; c < 3; ++c) EXPECT_NE(s.computed[c], nullptr);
+    // Cleared together.
+    s.ClearComputed();
+    EXPECT_EQ(s.emFission, nullptr);
+    EXPECT_EQ(s.emFissionDistribution, nullptr);
+    EXPECT_EQ(s.computedExcitation[1], nullptr);
+}
+
+// The dispatcher's tables of the three classes, for 238U at 1 GeV/u
+// without post-scission evaporation.
+class AbrasionFissionDispatcherTest : public AbrasionFissionTest
+{
+protected:
+    void SetUp() override
+    {
+        AbrasionFissionTest::SetUp();
+        OptionsRecord->Reaction = 4;
+        OptionsRecord->FisPostScissionEvaporation = 0;
+        Projectile->energy = 1000;
+        CreateCrossSectionDispatcher(nullptr);
+        CreateAbrasionFissionSettings();
+        SummaryRefreshPending = 0;
+    }
+    void TearDown() override
+    {
+        ReleaseAbrasionFissionSettings();
+        ReleaseCrossSectionDispatcher();
+        AbrasionFissionTest::TearDown();
+    }
+    ProductionCS &Dispatcher() { return *CrossSectionDispatcher; }
+};
+
+TEST_F(AbrasionFissionDispatcherTest, EachClassHasItsOwnTableOfItsClassNucleus)
+{
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        OptionsRecord->Reaction = 4 + i;
+        const double sigma = Dispatcher().AbrasionFissionCS(100, 40, i, false);
+        EXPECT_GT(sigma, 0);
+        ASSERT_NE(AbrasionFissionTables[i], nullptr);
+        ASSERT_NE(AbrasionFissionConditions[i], nullptr);
+        const AF_FissileNucleus &k = *AbrasionFission->classNucleus[i];
+        const AF_FissileNucleus &fissile = AbrasionFissionTables[i]->Fissile();
+        EXPECT_TRUE(fissile.IsSameNucleus(k));
+        EXPECT_EQ(fissile.weight, k.weight);
+        EXPECT_EQ(fissile.meanExcitation, k.meanExcitation);
+        EXPECT_TRUE(AbrasionFissionConditions[i]->IsUnchanged(&k, false));
+        // The dispatcher's sum over the single-element target gives the same.
+        EXPECT_NEAR(Dispatcher().CrossSection(40, 100, -1, true), sigma, 1e-9 * sigma);
+        // Beyond the class nucleus there is nothing.
+        EXPECT_EQ(Dispatcher().AbrasionFissionCS(k.A + 1, k.Z, i, false), 0);
+    }
+    EXPECT_NE(AbrasionFissionTables[0], AbrasionFissionTables[1]);
+    EXPECT_NE(AbrasionFissionTables[1], AbrasionFissionTables[2]);
+    EXPECT_NE(AbrasionFissionConditions[0], AbrasionFissionConditions[2]);
+    // Other mechanisms have no abrasion-fission fragments.
+    OptionsRecord->Reaction = 3;
+    EXPECT_EQ(Dispatcher().AbrasionFissionCS(100, 40, 0, false), 0);
+}
+
+TEST_F(AbrasionFissionDispatcherTest, TheOptionThatKeepsTablesDoesNotSkipTheClassCheck)
+{
+    const double first = Dispatcher().AbrasionFissionCS(100, 40, 0, false);
+    ASSERT_GT(first, 0);
+    const FissionCS *table = AbrasionFissionTables[0];
+    SummaryRefreshPending = 0;
+    EXPECT_EQ(Dispatcher().AbrasionFissionCS(100, 40, 0, false), first);
+    EXPECT_EQ(SummaryRefreshPending, 0);
+    // The user edits the low class: its table is made again in place, even
+    // with the option that keeps the other fission tables as they are.
+    OptionsRecord->FisDeexcitFunctionPoints = 3;
+    AbrasionFission->classNucleus[0]->SetParameters(600, 30, 5);
+    const double second = Dispatcher().AbrasionFissionCS(100, 40, 0, false);
+    EXPECT_EQ(SummaryRefreshPending, 1);
+    EXPECT_EQ(AbrasionFissionTables[0], table);
+    EXPECT_EQ(table->Fissile().weight, 600);
+    EXPECT_EQ(table->Fissile().meanExcitation, 30);
+    EXPECT_GT(second, 0);
+    EXPECT_NE(second, first);
 }
 
 } // namespace
