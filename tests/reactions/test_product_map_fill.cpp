@@ -248,4 +248,38 @@ TEST_F(ProductMapFillTest, AnAngularDistributionWithoutForwardShareLeavesTheSlow
         for (double v : map.maps[row]) ASSERT_TRUE(std::isfinite(v));
 }
 
+TEST_F(ProductMapFillTest, ExcitedFragmentsShareTheTotalExcitationAndSlowTheCone)
+{
+    // 238U with 20 MeV: at the table's own excitation the pair shares the
+    // table's total excitation, at another excitation that of a nucleus made
+    // for it; each fragment also keeps its deformation energy at scission,
+    // the same at both excitations. The cone is that of the excited rest
+    // energies.
+    const FissionCS uranium(Celement(92, 146), 3, 100, 20);
+    const Celement sn(50, 82), pd(42, 64);
+    const double gamma = 1 + 500 / Amu;
+    double deformation = -1;
+    for (const double Ex : {20.0, 30.0}) {
+        SCOPED_TRACE(Ex);
+        ASSERT_EQ(FillFissionProductMap(map, sn, &uranium, nullptr, 500, Ex, 0), 1);
+        ASSERT_TRUE(map.primaryFragment.IsSameNucleus(sn));
+        const double e1 = map.fragmentExcitation, e2 = map.partnerExcitation;
+        EXPECT_GT(e1, 0);
+        EXPECT_GT(e2, 0);
+        const double total = Ex == 20
+                                 ? uranium.Model().TotalExcitation(sn, pd)
+                                 : FissileNucleus(uranium.Nucleus(), Ex, 1, false).TotalExcitation(sn, pd);
+        ASSERT_GT(total, 0);
+        ASSERT_GE(e1 + e2, total);
+        if (deformation < 0)
+            deformation = e1 + e2 - total;
+        else
+            EXPECT_NEAR(e1 + e2 - total, deformation, 1e-9 * total);
+        const double M = Rest(uranium.Nucleus()) + Ex;
+        const double R = BreakUp(M, Rest(sn) + e1, Rest(pd) + e2, gamma).LargestAngle();
+        EXPECT_NEAR(map.R, R, 1e-3 * R);
+        EXPECT_LT(map.R, BreakUp(M, Rest(sn), Rest(pd), gamma).LargestAngle());
+    }
+}
+
 } // namespace
