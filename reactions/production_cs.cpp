@@ -1,5 +1,6 @@
 #include "reactions/production_cs.h"
 #include "reactions/abrasion_ablation_cascade.h"
+#include "reactions/abrasion_fission_settings.h"
 #include "reactions/cascade_conditions.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/prefragment_model.h"
@@ -449,9 +450,31 @@ double ProductionCS::FusionFissionCS(int A, int Z, bool secondTable)
     return FusionFissionTable->FragmentCS(Z, A - Z, secondTable);
 }
 
+bool PrepareAbrasionFission(QObject *parent, int i)
+{
+    if (i < 0 || i > 2 || !AbrasionFission) return false;
+    AbrasionFission->CheckBeam(1);
+    const AF_FissileNucleus *nucleus = AbrasionFission->classNucleus[i];
+    if (!nucleus) return false;
+    if (!AbrasionFissionConditions[i]) AbrasionFissionConditions[i] = new FissionCompare;
+    FissionCS *&table = AbrasionFissionTables[i];
+    if (!table) table = new FissionCS(Celement(nucleus->Z, nucleus->N), 4 + i);
+    return FinishFissionPreparation(parent, *table, *AbrasionFissionConditions[i], *nucleus, nucleus->weight,
+                                    nucleus->meanExcitation);
+}
+
 double ProductionCS::AbrasionFissionCS(int A, int Z, int excitationClass, bool secondTable)
 {
-    return 0; // no fission table can be made yet
+    const int i = excitationClass;
+    if (Z <= 1 || !OptionsRecord || OptionsRecord->Reaction < 4 || OptionsRecord->Reaction > 6) return 0;
+    if (i < 0 || i > 2 || !AbrasionFission) return 0;
+    // Each class keeps its own table, checked against the class nucleus of
+    // the settings on every call (no option skips the check).
+    FissionCompare *snapshot = AbrasionFissionConditions[i];
+    const bool valid = AbrasionFissionTables[i] && snapshot &&
+                       snapshot->IsUnchanged(AbrasionFission->classNucleus[i], false);
+    if (!valid && !PrepareAbrasionFission(parent, i)) return 0;
+    return AbrasionFissionTables[i]->FragmentCS(Z, A - Z, secondTable);
 }
 
 double FastAbrasionCS(int A, int Z, int Ap, int Zp, int At, int Zt)

@@ -104,6 +104,9 @@ bool PrepareCoulombFission(QObject *parent, FissionCS &table, FissionCompare &sn
 // The same for the fusion-fission table of the compound nucleus, from the
 // cascades at the three reaction places.
 bool PrepareFusionFission(QObject *parent, FissionCS &table, FissionCompare &snapshot);
+// The same for the table of abrasion-fission class i (0..2) from the class
+// nucleus of the settings (reset to the defaults when the beam changed).
+bool PrepareAbrasionFission(QObject *parent, int i);
 
 // The abrasion estimate without de-excitation: abrasion cross section of the
 // prefragment mass (MainPrefragmentModel) times PrefragmentCombinatorialFactor;

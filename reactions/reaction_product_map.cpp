@@ -9,10 +9,9 @@
 #include "files/options_record.h"
 #include "optics/block.h"
 #include "reactions/fission_cs.h"
+#include "reactions/spectrum_files.h"
 
-#include <QFile>
 #include <QString>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -81,8 +80,9 @@ bool ReactionProductMap::KinematicTable(double E, double &maxAngleDeg, double &m
     const Celement *projectile = Projectile();
     if (!projectile) return false;
     if (fissile) projectileExcitation = fissile->ExcitationEnergy();
-    TwoBodyReactionTable table(-1, *projectile, TargetNucleus(), primaryFragment, partner, projectileExcitation, 0,
-                               fragmentExcitation, partnerExcitation, fissile != nullptr);
+    TwoBodyReactionTable table(-1, *projectile, TargetNucleus(), primaryFragment, partner,
+                               projectileExcitation, 0, fragmentExcitation, partnerExcitation,
+                               fissile != nullptr);
     table.Compute(E);
     maxAngleDeg = table.maxFragAngle;
     const distribution &w = table.fragEnergy;
@@ -223,7 +223,8 @@ int ReactionProductMap::Rebuild(int branches, bool smooth, bool flatten, bool tr
                 double sum = 0;
                 for (long k = k0; k <= k1; ++k) {
                     const double dx = x0 + k * h - m;
-                    if (sigma < 1e10 && std::fabs(dx) < 1e10) sum += std::exp(-0.5 * dx * dx / (sigma * sigma));
+                    if (sigma < 1e10 && std::fabs(dx) < 1e10)
+                        sum += std::exp(-0.5 * dx * dx / (sigma * sigma));
                 }
                 if (k0 > k1 || sum <= 0) {
                     if (centre >= 0 && centre <= n) e.values[centre] += g;
@@ -340,7 +341,8 @@ void ReactionProductMap::ShiftMaps(double dE)
 {
     if (!HasMaps()) return;
     for (int row = 2; row <= 3; ++row)
-        for (size_t cell = 0; cell < maps[row].size(); ++cell) SetEnergyCell(row, int(cell), maps[row][cell] + dE);
+        for (size_t cell = 0; cell < maps[row].size(); ++cell)
+            SetEnergyCell(row, int(cell), maps[row][cell] + dE);
 }
 
 int ReactionProductMap::ShiftEnergy(double dE)
@@ -451,18 +453,7 @@ void ReactionProductMap::DumpIntensityMap(int row, bool scale) const
     if (!HasMaps() || row < 0 || row >= RowCount) return;
     QString path = QString("%1%2.spa").arg(names[row]).arg(MapFileNumber++, 2, 10, QChar('0'));
     MakeAbsolutePath(path, WorkDir);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
-    QTextStream out(&file);
-    const std::vector<double> &m = maps[row];
-    const double largest = *std::max_element(m.begin(), m.end());
-    const double f = scale && largest > 0 ? 32767 / largest : 1;
-    const int r = int(R);
-    out << "2D " << NP + 1 << ' ' << -r << ' ' << r << ' ' << NP + 1 << ' ' << -r << ' ' << r << '\n';
-    for (int j = 0; j <= NP; ++j) {
-        for (int i = 0; i <= NP; ++i)
-            out << std::clamp(long(m[Cell(i, j)] * f), 0L, 65535L) << (i < NP ? ' ' : '\n');
-    }
+    WriteScaledSpectrum2D(path, 0, maps[row].data(), NP + 1, NP + 1, -R, R, scale);
 }
 
 void ReactionProductMap::DumpEnergy() const
@@ -477,25 +468,93 @@ void ReactionProductMap::DumpEnergy() const
 // The fill
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The scission of the fissile nucleus S moving with E MeV/u (excitation Ex)
+// into P (excitation e1) and Q (e2), target-less. When it lacks energy, both
+// excitations are lowered in proportion to their sizes by the deficit and
+// 0.1 MeV more and the break-up is made again. Returns the energy left for
+// the motion of P and Q (MeV); when it is positive, w1 and w2 are their
+// energies per nucleon in the rest frame of S.
+double BreakUp(const FissionCS &S, double E, double Ex, const Celement &P, const Celement &Q, double &e1,
+               double &e2, double &w1, double &w2)
+{
+    w1 = w2 = 0;
+    auto scission = [&](double &available) {
+        TwoBodyReaction r(E, S.Nucleus(), Ex, TargetNucleus(), 0, P, e1, Q, e2, true);
+        r.SetEnergy(E);
+        available = r.sqrtS - double(r.ejectileCM.restEnergy) - double(r.residueCM.restEnergy);
+        if (available > 0) {
+            w1 = double(r.ejectileCM.energyPerNucleon);
+            w2 = double(r.residueCM.energyPerNucleon);
+        }
+    };
+    double available;
+    scission(available);
+    if (available > 0 || e1 + e2 <= 1e-99) return available;
+    const double f = (0.1 - available) / (e1 + e2);
+    e1 -= e1 * f;
+    e2 -= e2 * f;
+    scission(available);
+    return available;
+}
+
+} // namespace
+
 double FissionFragmentKinematics(const Celement &F, double E, double Ex, Celement &P, Celement &Q, double &e1,
                                  double &e2, double &w1, double &w2, const FissionCS &S)
 {
-    const int Zq = S.Z() - F.Z, Aq = S.A() - F.A, Nq = Aq - Zq;
+    const int Zs = S.Z(), Ns = S.N();
+    const int Zq = Zs - F.Z, Aq = S.A() - F.A, Nq = Aq - Zq;
     w1 = w2 = 0;
     if (Aq < 1 || Zq < 1 || Nq < 0) return 0;
     P = F;
     Q = Celement(Zq, Nq, 0, false);
     e1 = e2 = 0;
-    // The scission of the fissile nucleus at rest in its own frame into the
-    // fragment and its partner without excitation.
-    TwoBodyReaction breakUp(E, S.Nucleus(), Ex, TargetNucleus(), 0, P, e1, Q, e2, true);
-    breakUp.SetEnergy(E);
-    const double available =
-        breakUp.sqrtS - double(breakUp.ejectileCM.restEnergy) - double(breakUp.residueCM.restEnergy);
-    if (available <= 0) return available;
-    w1 = double(breakUp.ejectileCM.energyPerNucleon);
-    w2 = double(breakUp.residueCM.energyPerNucleon);
-    return 1;
+    const double own = S.ExcitationEnergy();
+    if (own >= 0.98 * Ex && own <= 1.02 * Ex) {
+        // The fissile nucleus's own tables: the primary fragment that ends as
+        // F after its mean evaporation losses.
+        const FissileNucleus &model = S.Model();
+        const FissionCSTable *massLoss = model.tables[FissileNucleus::FinalMassLoss];
+        const FissionCSTable *neutronLoss = model.tables[FissileNucleus::FinalNeutronLoss];
+        const double dA = massLoss ? massLoss->Value(F.Z, F.N, true) : 0;
+        const double dN = neutronLoss ? neutronLoss->Value(F.Z, F.N, true) : 0;
+        P = Celement(int(F.Z + std::max(0.0, dA - dN) + 0.5), int(F.N + dN + 0.5), 0, false);
+        Q = Celement(Zs - P.Z, Ns - P.N, 0, false);
+        if (Q.Z < 1 || Q.N < 0) return 0;
+        P.ShareExcitation(Q, model.TotalExcitation(P, Q), &e1, &e2);
+    } else {
+        const FissileNucleus nucleus(S.Nucleus(), Ex, 1, false);
+        if (!nucleus.valid) return 0;
+        P.ShareExcitation(Q, nucleus.TotalExcitation(P, Q), &e1, &e2);
+        if (OptionsRecord && OptionsRecord->FisPostScissionEvaporation) {
+            // The primary fragment whose mean evaporation ends nearest to F:
+            // one neutron more at a time while that brings it closer.
+            auto mismatch = [&](const Celement &p, const Celement &q, double a, double b) {
+                TwoBodyReaction r(E, S.Nucleus(), Ex, TargetNucleus(), 0, p, a, q, b, true);
+                r.SetEnergy(E);
+                r.EvaporateProduct(0);
+                return std::fabs(p.A - F.A - r.ejectileEvaporated);
+            };
+            double m = mismatch(P, Q, e1, e2);
+            while (m > 0.5 && Q.N > 0) {
+                const Celement p(P.Z, P.N + 1, 0, false), q(Q.Z, Q.N - 1, 0, false);
+                if (p.DecayModeCode() <= 0) break;
+                double a, b;
+                p.ShareExcitation(q, nucleus.TotalExcitation(p, q), &a, &b);
+                const double next = mismatch(p, q, a, b);
+                if (next > m) break;
+                P = p;
+                Q = q;
+                e1 = a;
+                e2 = b;
+                m = next;
+            }
+        }
+    }
+    const double available = BreakUp(S, E, Ex, P, Q, e1, e2, w1, w2);
+    return available > 0 ? 1 : available;
 }
 
 namespace {
@@ -542,8 +601,8 @@ double FillFissionProductMap(ReactionProductMap &map, const Celement &F, const F
     map.fragmentExcitation = map.partnerExcitation = 0;
     if (S) {
         double w1, w2;
-        const double r = FissionFragmentKinematics(F, E, Ex, map.primaryFragment, map.partner, map.fragmentExcitation,
-                                                   map.partnerExcitation, w1, w2, *S);
+        const double r = FissionFragmentKinematics(F, E, Ex, map.primaryFragment, map.partner,
+                                                   map.fragmentExcitation, map.partnerExcitation, w1, w2, *S);
         if (r < 0) return 0;
     }
     const double width = OptionsRecord ? OptionsRecord->FisEXsigma : 0;
@@ -622,7 +681,8 @@ double FillFissionProductMap(ReactionProductMap &map, const Celement &F, const F
     distribution angular;
     if (D && D->dOmega) {
         angular = distribution(0, 180, 1800);
-        for (int k = 0; k <= angular.n; ++k) angular.values[k] = D->dOmega->ValueAt(angular.Abscissa(k), 1, false, true);
+        for (int k = 0; k <= angular.n; ++k)
+            angular.values[k] = D->dOmega->ValueAt(angular.Abscissa(k), 1, false, true);
         dOmega = &angular;
     }
     for (int b = 0; b < 2; ++b) {
@@ -660,7 +720,8 @@ double FillFissionProductMap(ReactionProductMap &map, const Celement &F, const F
                 v[3] = std::max(0.0, Eb.ValueExtrapolated(r, 3, false, true));
             }
             for (int row = 0; row < 4; ++row)
-                for (int cell : {map.Cell(i, j), map.Cell(NP - i, j), map.Cell(NP - i, NP - j), map.Cell(i, NP - j)})
+                for (int cell :
+                     {map.Cell(i, j), map.Cell(NP - i, j), map.Cell(NP - i, NP - j), map.Cell(i, NP - j)})
                     map.maps[row][cell] = v[row];
         }
     }

@@ -6,10 +6,20 @@
 #include "files/globals.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/fission_cs.h"
+#include "reactions/spectrum_files.h"
+
+#include "files/globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -166,6 +176,39 @@ TEST_F(ProductMapTest, RebuildPutsTheIntensityAtTheCellEnergies)
     EXPECT_EQ(map.Rebuild(2, false, false, false), -778);
 }
 
+TEST_F(ProductMapTest, RebuildAnswersItsFailuresAndConservesTheIntensity)
+{
+    // Energies 100..108 (fast) and 50..58 (slow) inside a grid of 0..150:
+    // every cell's spread stays on the grid, so the energy distribution sums
+    // to the cell weights, each the mean of its four corners (the 4 x 4
+    // bilinear points average to it) times the 10 x 10 mrad cell.
+    map.energy->SetRange(0, 150);
+    double weights = 0;
+    for (int b = 0; b < 2; ++b)
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 8; ++i) {
+                const auto &I = map.maps[b];
+                weights += (I[map.Cell(i, j)] + I[map.Cell(i + 1, j)] + I[map.Cell(i, j + 1)] +
+                            I[map.Cell(i + 1, j + 1)]) /
+                           4 * 100;
+            }
+    map.modified = 1;
+    ASSERT_EQ(map.Rebuild(2, false, false, false), 1);
+    EXPECT_EQ(map.modified, 0);
+    double sum = 0;
+    for (int k = 0; k <= map.energy->n; ++k) sum += map.energy->values[k];
+    EXPECT_NEAR(sum, weights, 0.01 * weights);
+
+    // Bad branches, an energy grid of another size, no maps.
+    EXPECT_EQ(map.Rebuild(3, false, false, false), -777);
+    map.energy.reset(new distribution(0, 1, 4));
+    EXPECT_EQ(map.Rebuild(2, false, false, false), -778);
+    ReactionProductMap empty;
+    EXPECT_EQ(empty.Rebuild(2, false, false, false), -778);
+    empty.energy.reset(new distribution(0, 1, 0));
+    EXPECT_EQ(empty.Rebuild(2, false, false, false), -779);
+}
+
 TEST_F(ProductMapTest, ShiftEnergyBelowZeroKeepsTheUpperHalf)
 {
     map.energy->SetRange(10, 110);
@@ -175,6 +218,138 @@ TEST_F(ProductMapTest, ShiftEnergyBelowZeroKeepsTheUpperHalf)
     EXPECT_EQ(map.ShiftEnergy(-10), 1);
     // Energy axis -5..95: the window 47.5 +- 47.5 %.
     EXPECT_DOUBLE_EQ(map.projectileEnergy, 47.5);
+}
+
+// Reads a BRAL ASCII spectrum back: the six header lines and the contents
+// by channel up to the end mark.
+struct SpaFile
+{
+    QStringList header;
+    std::map<std::pair<int, int>, int> counts;
+    bool endMark = false;
+};
+
+SpaFile ReadSpa(const QString &path)
+{
+    SpaFile f;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return f;
+    QTextStream in(&file);
+    for (int k = 0; k < 6 && !in.atEnd(); ++k) f.header << in.readLine();
+    const QRegularExpression line("^\\((-?\\d+) (-?\\d+)\\) (-?\\d+)$");
+    while (!in.atEnd()) {
+        const auto m = line.match(in.readLine());
+        if (!m.hasMatch()) continue;
+        const int x = m.captured(1).toInt(), y = m.captured(2).toInt(), v = m.captured(3).toInt();
+        if (x == -1 && y == -1 && v == -1) {
+            f.endMark = true;
+            break;
+        }
+        f.counts[{x, y}] = v;
+    }
+    return f;
+}
+
+TEST(SpectrumFiles, ScaledAndUnscaledContentsOfATwoDimensionalSpectrum)
+{
+    QTemporaryDir dir;
+    // 3 x 2 channels, channel (x, y) at y * 3 + x.
+    const double v[6] = {0, 2.7, -1, 40000.5, 10, 70000};
+    const QString path = dir.filePath("plain.spa");
+    EXPECT_EQ(WriteScaledSpectrum2D(path, 0, v, 3, 2, -12.7, 12.7, false), 777);
+    const SpaFile plain = ReadSpa(path);
+    ASSERT_EQ(plain.header.size(), 6);
+    EXPECT_EQ(plain.header[0], "\"\" (3 2)");
+    EXPECT_TRUE(plain.header[1].startsWith("*** "));
+    EXPECT_EQ(plain.header[2], " 1");
+    EXPECT_EQ(plain.header[3], "2 word");
+    EXPECT_EQ(plain.header[4], "(\"\" \"\")");
+    EXPECT_EQ(plain.header[5], QString(44, '-'));
+    EXPECT_TRUE(plain.endMark);
+    // Whole parts; values <= 0 are empty channels; 70000 stays at the 16-bit top.
+    const std::map<std::pair<int, int>, int> expected = {
+        {{1, 0}, 2}, {{0, 1}, 40000}, {{1, 1}, 10}, {{2, 1}, 65535}};
+    EXPECT_EQ(plain.counts, expected);
+
+    // Scaled: L = 0.9999 x 2.7, M = 70000, content (v - L) 32767 / (M - L).
+    const QString scaledPath = dir.filePath("scaled.spa");
+    EXPECT_EQ(WriteScaledSpectrum2D(scaledPath, 0, v, 3, 2, -12.7, 12.7, true), 777);
+    const SpaFile scaled = ReadSpa(scaledPath);
+    const double L = 0.9999 * 2.7, f = 32767 / (70000 - L);
+    EXPECT_TRUE(scaled.endMark);
+    EXPECT_EQ(scaled.counts.at({2, 1}), int((70000 - L) * f)); // 32767 but for rounding
+    EXPECT_EQ(scaled.counts.at({0, 1}), int((40000.5 - L) * f));
+    EXPECT_EQ(scaled.counts.at({1, 1}), int((10 - L) * f));
+    EXPECT_EQ(scaled.counts.count({1, 0}), 0u); // (2.7 - L) f < 1
+    // A single positive value: the divisor is that value + 1 - L.
+    const double one[2] = {0, 5};
+    EXPECT_EQ(WriteScaledSpectrum2D(scaledPath, 0, one, 2, 1, 0, 1, true), 777);
+    EXPECT_EQ(ReadSpa(scaledPath).counts.at({1, 0}), int((5 - 0.9999 * 5) * 32767 / (6 - 0.9999 * 5)));
+    // Other formats are not written here; an unwritable path is -2.
+    EXPECT_EQ(WriteScaledSpectrum2D(dir.filePath("x.txt"), 4, one, 2, 1, 0, 1, false), -4);
+    EXPECT_EQ(WriteScaledSpectrum2D(dir.filePath("no/such/x.spa"), 0, one, 2, 1, 0, 1, false), -2);
+}
+
+TEST_F(ProductMapTest, DumpsAreNumberedFilesInTheWorkingFolder)
+{
+    QTemporaryDir dir;
+    const QString savedWorkDir = WorkDir;
+    WorkDir = dir.path();
+    map.energy->SetRange(0, 150);
+    map.DumpIntensityMap(0, false);
+    map.DumpIntensityMap(3, true);
+    map.DumpEnergy();
+    map.DumpEnergy();
+    ReactionProductMap empty;
+    empty.DumpIntensityMap(0, false); // no maps: no file
+    WorkDir = savedWorkDir;
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 4) << files.join(' ').toStdString();
+    // "denergyNN.txt" twice with consecutive numbers, then "mentenNN.spa" and
+    // "menergy_bNN.spa" with consecutive numbers of their own.
+    const QRegularExpression energyName("^denergy(\\d{2,})\\.txt$");
+    const auto e0 = energyName.match(files[0]), e1 = energyName.match(files[1]);
+    ASSERT_TRUE(e0.hasMatch() && e1.hasMatch());
+    EXPECT_EQ(e1.captured(1).toInt(), e0.captured(1).toInt() + 1);
+    const auto m3 = QRegularExpression("^menergy_b(\\d{2,})\\.spa$").match(files[2]);
+    const auto m0 = QRegularExpression("^minten(\\d{2,})\\.spa$").match(files[3]);
+    ASSERT_TRUE(m0.hasMatch() && m3.hasMatch()) << files.join(' ').toStdString();
+    EXPECT_EQ(m3.captured(1).toInt(), m0.captured(1).toInt() + 1);
+    // The map file: 9 x 9 channels over -40..40, the contents unscaled.
+    const SpaFile spa = ReadSpa(QDir(dir.path()).filePath(files[3]));
+    EXPECT_EQ(spa.header[0], "\"\" (9 9)");
+    EXPECT_TRUE(spa.endMark);
+    EXPECT_EQ(spa.counts.at({3, 2}), 23);
+    EXPECT_EQ(spa.counts.count({0, 0}), 0u);
+    // The energy file: one line per point.
+    QFile text(QDir(dir.path()).filePath(files[0]));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(QString(text.readAll()).split('\n', Qt::SkipEmptyParts).size(), 9);
+}
+
+TEST_F(ProductMapTest, TheTwoHornedProjectionOfAHollowConeGetsAFlatTop)
+{
+    // Fragments on a cone of 25..40 mrad: seen in one plane, two horns at
+    // about +-30 mrad with a dip between them.
+    map.SetSize(32);
+    map.axisX->SetRange(-40, 40);
+    map.axisY->SetRange(-40, 40);
+    for (int j = 0; j <= 32; ++j)
+        for (int i = 0; i <= 32; ++i) {
+            const double r = std::hypot(map.axisX->Abscissa(i), map.axisY->Abscissa(j));
+            map.maps[0][map.Cell(i, j)] = r >= 25 && r <= 40 ? 1 : 0;
+        }
+    const distribution raw = *map.ProjectMap(0, 0, false, false, false);
+    double peak = 0;
+    for (int k = 0; k <= 32; ++k) peak = std::max(peak, raw.values[k]);
+    ASSERT_LT(raw.values[16], 0.8 * peak);
+    const distribution &flat = *map.ProjectMap(0, 0, false, true, true);
+    double top = 0;
+    int plateau = 0;
+    for (int k = 0; k <= 32; ++k) top = std::max(top, flat.values[k]);
+    for (int k = 0; k <= 32; ++k) plateau += flat.values[k] == top;
+    EXPECT_EQ(flat.values[16], top);
+    EXPECT_GT(plateau, 12); // from horn to horn
 }
 
 TEST(FlattenTest, ADoublePeakGetsAFlatTopAndASinglePeakIsOnlySmoothed)

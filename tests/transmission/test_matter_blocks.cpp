@@ -7,6 +7,7 @@
 #include "optics/block_gfs.h"
 #include "optics/block_wedge.h"
 #include "reactions/fusion.h"
+#include "reactions/reaction_product_map.h"
 
 #include "tests/transmission/ame_masses.h"
 #include "tests/transmission/transport_fixture.h"
@@ -275,4 +276,43 @@ TEST_F(MatterBlockTest, AFragmentStoppingForItsLowerHalfKeepsTheSurvivingFractio
     // The survivors' momenta lie above 0.
     EXPECT_GT(si->MomentumOut->MaxValue(), 0);
     EXPECT_GE(si->MomentumOut->MinX(), 0);
+}
+
+TEST_F(MatterBlockTest, TheReactionProductMapFollowsTheSetThroughTheLayer)
+{
+    // A two-body map of 49Ca with energies of 106..134 MeV/u, carried by the
+    // set's points (104..136 MeV/u) through 500 mg/cm2 of aluminium: every
+    // cell leaves with the energy the layer leaves at its own energy.
+    OptionsRecord->Reaction = 7;
+    BLOCK_M *al = Layer(13, 500);
+    Layout();
+    const Ccalc ion = Ion(20, 29, 120);
+    FillSet(ion, 120, 0.5, 0.1, [&](double mom) { return (mom / ion.MomentumFromEnergy(120) - 1) * 1000; });
+    ReactionProductMap &map = *Target()->ProductMap;
+    map.SetSize(8);
+    map.axisX->SetRange(-20, 20);
+    map.axisY->SetRange(-20, 20);
+    for (int j = 0; j <= 8; ++j)
+        for (int i = 0; i <= 8; ++i) {
+            const int c = map.Cell(i, j);
+            map.maps[0][c] = map.maps[1][c] = 1;
+            map.maps[2][c] = 106 + 3.5 * i;
+            map.maps[3][c] = 110 + 2 * j;
+        }
+    const std::vector<double> before[2] = {map.maps[2], map.maps[3]};
+    TransportAlive = 1;
+    Ccalc f = ion;
+    ASSERT_EQ(al->MatterTransport(f), 1);
+    for (int b = 0; b < 2; ++b) {
+        for (size_t c = 0; c < before[b].size(); ++c) {
+            const double e = before[b][c];
+            const double expected = ion.EnergyAfter(e, *al, 500);
+            ASSERT_GT(e - expected, 5);
+            EXPECT_NEAR(map.maps[2 + b][c], expected, 0.01 * (e - expected)) << b << ' ' << c;
+        }
+    }
+    // The energy distribution is rebuilt over the new energies.
+    EXPECT_EQ(map.modified, 0);
+    EXPECT_GT(map.energy->MaxPosition(), ion.EnergyAfter(106, *al, 500) - 1);
+    EXPECT_LT(map.energy->MaxPosition(), ion.EnergyAfter(134, *al, 500) + 1);
 }

@@ -339,4 +339,40 @@ TEST_F(FissionReactionTest, TheMapCutKeepsTheEnergiesABlockLetsThrough)
     EXPECT_EQ(d->ApertureX.SlitFactor, 0);
 }
 
+TEST_F(FissionReactionTest, ABlockThatLetsLittleThroughWidensTheMapWindowByTwoSteps)
+{
+    // The window below the block's energies is widened by 1.5 energy steps,
+    // and by (decades - 2) / 4 steps when the block's space factors are
+    // below 1e-8: 2 steps at 1e-10.
+    CoulombFissionTable = new FissionCS(Celement(92, 146), 3, 100, 0);
+    auto *d = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D1", nullptr));
+    d->SetBrho(8);
+    Layout();
+    OptionsRecord->FisMomCutForAngDist = 1;
+    Ccalc f = Fragment(50, 82, 1);
+    auto widening = [&](double spaceFactor) {
+        EXPECT_EQ(f.ReactionInTarget(), 1);
+        ReactionProductMap &map = *Target()->ProductMap;
+        const double lowest = map.summary[0].minEnergy, highest = map.summary[0].maxEnergy;
+        map.energy->SetRange(lowest, highest);
+        EXPECT_EQ(map.Rebuild(2, false, false, false), 1);
+        const double middle = (lowest + highest) / 2;
+        const double step = (highest - lowest) / (DistributionPointCount / 2);
+        d->MomentumOut->SetRange(f.MomentumFromEnergy(middle), f.MomentumFromEnergy(highest + 50));
+        d->ApertureX.SlitFactor = d->ApertureY.SlitFactor = std::sqrt(spaceFactor);
+        EXPECT_EQ(d->CutFissionAngularMap(f), 1);
+        double low = 1e300;
+        for (int i = 0; i <= map.energy->n; ++i)
+            if (map.energy->values[i] > 0) low = std::min(low, map.energy->Abscissa(i));
+        return (middle - low) / step;
+    };
+    // The lowest energy kept lies within one grid step (half a widening
+    // step) above the window's lower edge, at the same place for both.
+    const double open = widening(1), closed = widening(1e-10);
+    EXPECT_LE(open, 1.5 + 1e-6);
+    EXPECT_GE(open, 1 - 1e-6);
+    EXPECT_LE(closed, 2 + 1e-6);
+    EXPECT_NEAR(closed - open, 0.5, 1e-6);
+}
+
 } // namespace

@@ -44,6 +44,28 @@ protected:
     static double SetValue(int column) { return Target()->CurrentSet.Column(column).values[3]; }
 };
 
+TEST_F(RotationShiftTest, HalfATurnMirrorsTheReactionProductMapInBothPlanes)
+{
+    OptionsRecord->Reaction = 7;
+    ReactionProductMap &map = *Target()->ProductMap;
+    map.SetSize(4);
+    map.axisX->SetRange(-10, 20);
+    const int lit = map.Cell(1, 3);
+    map.maps[1][lit] = 2;
+    map.maps[3][lit] = 40;
+    auto *r = Make<BLOCK_Rotate>(BLOCK::Rotate);
+    r->Angle = 180;
+    Prepare();
+    Ccalc f = Fragment(16, 26, 1);
+    r->RotationStep(f);
+    // (1, 3) -> (4 - 1, 4 - 3); the X axis turned about 0.
+    EXPECT_EQ(map.maps[1][map.Cell(3, 1)], 2);
+    EXPECT_EQ(map.maps[3][map.Cell(3, 1)], 40);
+    EXPECT_EQ(map.maps[1][lit], 0);
+    EXPECT_DOUBLE_EQ(map.axisX->first, -20);
+    EXPECT_DOUBLE_EQ(map.axisX->last, 10);
+}
+
 } // namespace
 
 TEST_F(RotationShiftTest, RotationsExchangeAndMirrorThePlanes)

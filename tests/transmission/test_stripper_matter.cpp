@@ -5,6 +5,7 @@
 #include "core/nuclei/distribution_conversions.h"
 #include "reactions/fragment_kinematics.h"
 #include "reactions/fusion.h"
+#include "reactions/reaction_product_map.h"
 
 #include "tests/transmission/matter_fixture.h"
 
@@ -159,6 +160,48 @@ TEST_F(StripperMatterTest, TheCarriedSetStartsAtTheMeansWithoutSpreads)
     EXPECT_NEAR(X.Members[1]->Mean(), kept, 1e-9);
     for (int i = 0; i <= N; ++i)
         EXPECT_NEAR(set.Column(ColumnAngleX).values[i], -5e-6 * N + i * 1e-5, 1e-12);
+}
+
+TEST_F(StripperMatterTest, TheProductMapIsSlowedCellByCellInAFoilThatMatters)
+{
+    // 48Ca + 9Be -> 49Ca + 8Be at 140 MeV/u: the map of the two-body
+    // products follows the fragment through the foil. A foil of at least 1 %
+    // of the fragment's range slows every cell by the loss at its own
+    // energy; a thinner one shifts all cells by the loss at the mean.
+    OptionsRecord->Reaction = 7;
+    for (const double thickness : {400.0, 0.5}) {
+        Stripper()->SetThickness(thickness, 1);
+        Layout();
+        Ccalc f = Fragment(20, 29, 10);
+        ASSERT_GT(f.ReactionInTarget(), 0);
+        ASSERT_EQ(f.TargetMatter(false), 1);
+        const ReactionProductMap &map = *Target()->ProductMap;
+        ASSERT_TRUE(map.HasMaps());
+        const std::vector<double> before[2] = {map.maps[2], map.maps[3]};
+        const double in = MeanEnergy(f, *TargetBlock->MomentumOut);
+        const bool thick = thickness >= 0.01 * f.Range(in, *Stripper());
+        EXPECT_EQ(thick, thickness > 1) << "foil " << thickness;
+        EXPECT_EQ(f.StripperMatter(), 1);
+        double lowest = 1e300, highest = -1e300;
+        for (int b = 0; b < 2; ++b) {
+            for (size_t c = 0; c < before[b].size(); ++c) {
+                const double e = before[b][c];
+                if (e <= 0) continue;
+                const double loss = e - map.maps[2 + b][c];
+                if (thick) {
+                    const double expected = f.EnergyAfterSigned(e, *Stripper(), thickness);
+                    EXPECT_NEAR(map.maps[2 + b][c], std::max(expected, 0.0), 1e-9 * e);
+                }
+                lowest = std::min(lowest, loss);
+                highest = std::max(highest, loss);
+            }
+        }
+        ASSERT_GT(lowest, 0);
+        if (thick)
+            EXPECT_GT(highest, 1.01 * lowest); // the slower cells lose more
+        else
+            EXPECT_NEAR(highest, lowest, 1e-9 * highest);
+    }
 }
 
 } // namespace

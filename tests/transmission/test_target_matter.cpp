@@ -403,4 +403,53 @@ TEST_F(TargetMatterTest, FissionFragmentsCarryTheKinematicSpreadOfTheMap)
     EXPECT_NEAR(map.energy->Mean(), 0, 1e-6 * expected);
 }
 
+TEST_F(TargetMatterTest, TheMapRecordsTheSlowedWindowAndMovesWithTheFragments)
+{
+    // 132Sn from the Coulomb fission of 238U at 500 MeV/u, and 49Ca from
+    // 48Ca + 9Be, in 10 mg/cm2: the window of the probe fill slowed through
+    // half the target is recorded as W2. The fission fragments leave a thin
+    // target faster on average than the uranium (their motion in its frame
+    // adds energy); that positive shift m of their mean moves the projectile
+    // energy and every energy cell alike, never for two-body reactions.
+    struct Case
+    {
+        int mechanism, Zb, Nb;
+        double E;
+        int Z, N;
+    };
+    for (const Case c : {Case{3, 92, 146, 500, 50, 82}, Case{7, 20, 28, 140, 20, 29}}) {
+        SCOPED_TRACE(c.mechanism);
+        *Projectile = Cproj(c.Zb, c.Nb, c.Zb, c.E, 1, 1);
+        OptionsRecord->Reaction = c.mechanism;
+        OptionsRecord->FisEXsigma = 0;
+        Target()->SetThickness(10, 1);
+        Layout();
+        delete CoulombFissionTable;
+        CoulombFissionTable = new FissionCS(Celement(92, 146), 3, 100, 0);
+        Ccalc f = Fragment(c.Z, c.N, 10);
+        ASSERT_GT(f.ReactionInTarget(), 0);
+        const ReactionProductMap &map = *Target()->ProductMap;
+        const ProductMapSummary W1 = map.summary[1];
+        const std::vector<double> before[2] = {map.maps[2], map.maps[3]};
+        const double reference = map.projectileEnergy;
+        ASSERT_EQ(f.TargetMatter(false), 1);
+        Compound &be = *Target();
+        const double half = BlockThickness(Target()) / 2;
+        EXPECT_DOUBLE_EQ(map.summary[2].minEnergy, f.EnergyAfterSigned(W1.minEnergy, be, half));
+        EXPECT_DOUBLE_EQ(map.summary[2].projectileEnergy, f.EnergyAfterSigned(W1.projectileEnergy, be, half));
+        EXPECT_DOUBLE_EQ(map.summary[2].maxEnergy, f.EnergyAfterSigned(W1.maxEnergy, be, half));
+        EXPECT_EQ(map.summary[2].maxAngle, W1.maxAngle);
+        const double m = map.projectileEnergy - reference;
+        if (c.mechanism == 7)
+            EXPECT_EQ(m, 0);
+        else
+            EXPECT_GT(m, 0);
+        for (int b = 0; b < 2; ++b)
+            for (size_t k = 0; k < before[b].size(); ++k)
+                if (before[b][k] > 0) EXPECT_NEAR(map.maps[2 + b][k], before[b][k] + m, 1e-9 * before[b][k]);
+    }
+    delete CoulombFissionTable;
+    CoulombFissionTable = nullptr;
+}
+
 } // namespace

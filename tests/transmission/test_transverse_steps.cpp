@@ -9,6 +9,7 @@
 #include "core/distributions/math_helpers.h"
 #include "optics/block_drift.h"
 #include "optics/block_optic.h"
+#include "reactions/reaction_product_map.h"
 #include "transmission/transverse_steps.h"
 
 #include "tests/transmission/transport_fixture.h"
@@ -477,6 +478,49 @@ TEST_F(TransverseStepTest, FingerDriftTransmitsTheUncoveredShareOfAUniformSpot)
     // Hand: 1 - 4 / 20.
     EXPECT_NEAR(drift->ApertureX.SlitFactor, 0.8, 0.008);
     EXPECT_NEAR(drift->Transmission(nullptr), 0.8, 0.008);
+}
+
+// A hollow cone of fission fragments (8..12 mrad) in the target's map on an
+// 8-interval grid over +-16 mrad, intensity 1 on both branches.
+void FillCone(ReactionProductMap &map)
+{
+    map.SetSize(8);
+    map.R = 16;
+    map.axisX->SetRange(-16, 16);
+    map.axisY->SetRange(-16, 16);
+    for (int j = 0; j <= 8; ++j)
+        for (int i = 0; i <= 8; ++i) {
+            const int c = map.Cell(i, j);
+            const double r = std::hypot(map.axisX->Abscissa(i), map.axisY->Abscissa(j));
+            map.maps[0][c] = map.maps[1][c] = r >= 8 && r <= 12 ? 1 : 0;
+            map.maps[2][c] = map.maps[3][c] = 100;
+        }
+}
+
+TEST_F(TransverseStepTest, ACentredSlitCutsAFissionConeAsTheMapCutDoes)
+{
+    // (x|theta) = 1 mm/mrad and a slit of +-5 mm: the fragments of the cone
+    // beyond about 5 mrad in X are cut from the map, through the angles the
+    // slit leaves at the target (no selecting block before: magnification 1).
+    OptionsRecord->Reaction = 3;
+    OptionsRecord->FisMomCutForAngDist = 1;
+    BLOCK *drift = Drift("S", 1);
+    SetMaps(drift, {{0, 1, 1.0}});
+    Slit(drift, 0, -5, 5);
+    Prepare();
+    Beam(0.01, 10, 1, 1);
+    MakeSet(ReferenceAt(drift), 10, 40);
+    ReactionProductMap &map = *Target()->ProductMap;
+    FillCone(map);
+    const double before = map.MapIntegral(0) + map.MapIntegral(1);
+    drift->SpaceTransport(f);
+    const double kept = (map.MapIntegral(0) + map.MapIntegral(1)) / before;
+    EXPECT_GT(kept, 0.05);
+    EXPECT_LT(kept, 0.95);
+    ReactionProductMap twin;
+    FillCone(twin);
+    EXPECT_NEAR(twin.ApplyCut(2, 0, *Target()->GroupX.Members[1]), kept, 1e-12);
+    for (size_t c = 0; c < map.maps[0].size(); ++c) EXPECT_NEAR(map.maps[0][c], twin.maps[0][c], 1e-12);
 }
 
 } // namespace
