@@ -17,27 +17,81 @@
 #include <vector>
 
 // Enhancement factors (>= 1) of secondary reactions in the target for the
-// current target thickness, per nucleus, and the reaction mechanism the
-// cache was built for (-1: never built).
+// current target thickness, per nucleus, in the order they were stored, and
+// the reaction mechanism the cache was built for (-1: never built, -777: made
+// bad by a change that invalidates the factors).
 class SecondaryReactionCache
 {
 public:
+    // Entries 0..20000.
+    static constexpr int Capacity = 20001;
     int Mechanism = -1;
 
     explicit SecondaryReactionCache(int flag = 0) : flag(flag) {}
 
     // The factor of the nucleus; 1 when it is not cached.
     double Factor(const Celement &nucleus) const;
-    // Stores a factor (values below 1 are kept as 1).
-    void SetFactor(const Celement &nucleus, double factor);
+    // The factor of entry i; -777 for an index outside 0..Last().
+    double FactorAt(int i) const;
+    // The nucleus of entry i, or null.
+    const Celement *Nucleus(int i) const;
+    // The entry of the nucleus (same Z and A): -1 when the cache is empty,
+    // -2 when the nucleus is absent.
+    int Find(const Celement &nucleus) const;
+    // Stores a factor (values below 1 are kept as 1) and returns the entry's
+    // index; an existing entry keeps its factor. -2 when the cache is full.
+    int Store(const Celement &nucleus, double factor);
+    // Index of the last entry, -1 when empty.
+    int Last() const { return int(nuclei.size()) - 1; }
     bool BuiltFor(int mechanism) const { return Mechanism >= 0 && Mechanism == mechanism; }
+    // Deletes every entry; the key stays.
+    void ClearEntries();
+    // Deletes every entry and marks the cache as built for no mechanism.
+    void MakeBad();
     // Forgets every factor; never built again.
     void Clear();
 
 private:
     int flag;
-    std::unordered_map<int, double> factors; // key Z * 1000 + N
+    std::vector<Celement> nuclei;
+    std::vector<double> factors;
+    std::unordered_map<int, int> index; // key Z * 1000 + N -> entry
 };
+
+// One nucleus of a secondary-reaction computation in the target. Entry 0
+// is the beam. Sigma is its production cross section from the beam (mb; the
+// total abrasion-fission one for the fission mechanisms), SigmaDirect the
+// direct one, R its reaction cross section in the target material (mb). The
+// outputs per beam particle at the current depth: T total, B primary (made
+// directly from the beam), S secondary, D lost primary, L secondary lost in
+// the last step, F contribution into the fragment, P uncorrected (Sigma times
+// the depth in atoms per mb).
+struct SecondaryReactionEntry
+{
+    int Z = 0, N = 0;
+    double SigmaDirect = 0, Sigma = 0, R = 0;
+    double T = 0, B = 0, S = 0, D = 0, L = 0, F = 0, P = 0;
+};
+
+// Cross section (mb) of making entry i from entry u taken as the projectile.
+using SecondaryCrossSection = double (*)(const std::vector<SecondaryReactionEntry> &entries, int u, int i,
+                                         void *context);
+
+// Advances the chain to the depth K (atoms per mb) in steps of J: the
+// primary outputs by the two-member solution
+//   B(i) = Sigma(i) (exp(-K R(i)) - exp(-K R0)) / (R0 - R(i)),
+// the secondary outputs by the production, within one step, from every
+// entry u of the total output at the previous depth (only daughters at most
+// one proton and two neutrons above u; cross sections of 1e-80 mb or less
+// are ignored), less the secondary output's own losses in the step. The
+// contributions into the entry `fragment` (-1: none) are summed into F of
+// their parents. `accept` (may be null) filters the parent-daughter steps.
+// Returns false when `stop` was raised (polled every hundred parents).
+using SecondaryStepFilter = bool (*)(const SecondaryReactionEntry &u, const SecondaryReactionEntry &i,
+                                     void *context);
+bool AdvanceSecondaryReactions(std::vector<SecondaryReactionEntry> &entries, double K, double J, int fragment,
+                               SecondaryCrossSection crossSection, SecondaryStepFilter accept, void *context,
+                               const volatile int *stop = nullptr);
 
 // The two caches and the selector (0 or 1) of the one in use.
 extern SecondaryReactionCache SecondaryReactionCaches[2];

@@ -143,7 +143,7 @@ TEST_F(TargetMatterTest, SecondaryReactionsSetTheCoefficientAndWidenTheMomentum)
     Layout();
     SecondaryReactions = 1;
     CurrentSecondaryReactionCache().Mechanism = 0;
-    CurrentSecondaryReactionCache().SetFactor(Celement(16, 26), 5);
+    CurrentSecondaryReactionCache().Store(Celement(16, 26), 5);
     Ccalc f = Fragment(16, 26, 10);
     EXPECT_EQ(f.TargetMatter(false), 1);
     EXPECT_EQ(Target()->SecondaryCoefficient, 5);

@@ -393,7 +393,7 @@ TEST_F(TransportRateTest, SecondaryReactionsFoldIntoATinyCrossSection)
 {
     SecondaryReactions = 1;
     CurrentSecondaryReactionCache().Mechanism = 0;
-    CurrentSecondaryReactionCache().SetFactor(Celement(16, 26), 1e3);
+    CurrentSecondaryReactionCache().Store(Celement(16, 26), 1e3);
     OptionsRecord->threshold = 0;
     // 0 < sigma < 1e-98: the coefficient is folded into the cross section.
     Ccalc f = Fragment(16, 26, 1e-100);
