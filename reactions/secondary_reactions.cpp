@@ -178,3 +178,11 @@ bool AdvanceSecondaryReactions(std::vector<SecondaryReactionEntry> &entries, dou
     }
     return !stopped;
 }
+
+double SecondaryEnhancement(const SecondaryReactionEntry &entry, int i)
+{
+    double factor = entry.B > 1e-130 && entry.B < entry.T ? entry.T / entry.B : 1.0;
+    if (i >= 1 && entry.SigmaDirect > 0 && entry.SigmaDirect < entry.Sigma)
+        factor = (factor - 1) * entry.Sigma / entry.SigmaDirect + 1;
+    return factor;
+}

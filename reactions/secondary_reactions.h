@@ -93,6 +93,12 @@ bool AdvanceSecondaryReactions(std::vector<SecondaryReactionEntry> &entries, dou
                                SecondaryCrossSection crossSection, SecondaryStepFilter accept, void *context,
                                const volatile int *stop = nullptr);
 
+// The enhancement factor of an entry (index i) at the current depth: T / B
+// when 1e-130 < B < T, else 1; where the entry's production cross section
+// includes more than the direct one (0 < SigmaDirect < Sigma), the excess
+// over 1 is scaled to the direct cross section.
+double SecondaryEnhancement(const SecondaryReactionEntry &entry, int i);
+
 // The two caches and the selector (0 or 1) of the one in use.
 extern SecondaryReactionCache SecondaryReactionCaches[2];
 extern int SecondaryCacheSelector;

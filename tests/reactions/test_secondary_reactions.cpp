@@ -176,3 +176,17 @@ TEST(SecondaryReactionKernelTest, ThreeMemberChainConvergesFromBelowAtFirstOrder
         std::printf("NP %3d  T(i) %.6e  exact %.6e  relative error %.3e\n", np, e[2].T, exact, error / exact);
     }
 }
+
+TEST(SecondaryReactionKernelTest, EnhancementFactor)
+{
+    SecondaryReactionEntry e;
+    e.B = 2e-4, e.T = 3e-4;
+    EXPECT_DOUBLE_EQ(SecondaryEnhancement(e, 1), 1.5);
+    e.SigmaDirect = 10, e.Sigma = 40; // excess 0.5 scaled by 40 / 10
+    EXPECT_DOUBLE_EQ(SecondaryEnhancement(e, 1), 3.0);
+    EXPECT_DOUBLE_EQ(SecondaryEnhancement(e, 0), 1.5); // never for the beam
+    e.T = 1e-4;                                         // secondary losses win: no factor below 1
+    EXPECT_DOUBLE_EQ(SecondaryEnhancement(e, 1), 1.0);
+    e.B = 1e-131, e.T = 1e-100; // no primary output
+    EXPECT_DOUBLE_EQ(SecondaryEnhancement(e, 1), 1.0);
+}
