@@ -41,7 +41,7 @@ TEST(SecondaryReactionCacheTest, The20001stEntryIsTheLastAccepted)
     EXPECT_EQ(cache.Store(Celement(1, 5), 3.0), 5);              // stored ones still found
     cache.MakeBad();
     EXPECT_EQ(cache.Last(), -1);
-    EXPECT_EQ(cache.Mechanism, -777);
+    EXPECT_EQ(cache.keyMechanism, -777);
     EXPECT_FALSE(cache.BuiltFor(0));
 }
 

@@ -392,7 +392,7 @@ TEST_F(TransportRateTest, ThePlotSourceSeesEveryOpticalAndMatterBlock)
 TEST_F(TransportRateTest, SecondaryReactionsFoldIntoATinyCrossSection)
 {
     SecondaryReactions = 1;
-    CurrentSecondaryReactionCache().Mechanism = 0;
+    CurrentSecondaryReactionCache().keyMechanism = 0;
     CurrentSecondaryReactionCache().Store(Celement(16, 26), 1e3);
     OptionsRecord->threshold = 0;
     // 0 < sigma < 1e-98: the coefficient is folded into the cross section.
@@ -407,10 +407,10 @@ TEST_F(TransportRateTest, SecondaryReactionsFoldIntoATinyCrossSection)
     Ccalc g = Fragment(16, 26, 0, 1e-3);
     Run(g);
     EXPECT_EQ(g.values[Ccalc::TargetCrossSectionColumn], 0);
-    EXPECT_EQ(Col(g, TargetBlock, 8), 1e3);
+    EXPECT_DOUBLE_EQ(Col(g, TargetBlock, 8), 1e3); // read off the factor-versus-thickness grid
     EXPECT_FALSE(g.folded);
     // A cache built for another mechanism is not used.
-    CurrentSecondaryReactionCache().Mechanism = 1;
+    CurrentSecondaryReactionCache().keyMechanism = 1;
     Ccalc h = Fragment(16, 26, 1e-100);
     Run(h);
     EXPECT_EQ(h.values[Ccalc::TargetCrossSectionColumn], 1e-100);
