@@ -54,7 +54,13 @@ struct ProductionMaterialRecord
     int32_t method = 0;      // 0 distribution, 1 Gaussian, 2 dispersion
     double threshold = 1e-5; // parents and products at or below this rate are dropped
     // Ranges of the parents (Pr) and of the daughters (Dr) in Z and N.
-    int32_t Pr_z0 = 1, Pr_z1 = 120, Pr_n0 = 0, Pr_n1 = 200;
-    int32_t Dr_z0 = 1, Dr_z1 = 120, Dr_n0 = 0, Dr_n1 = 200;
+    int32_t Pr_z0 = 1, Pr_z1 = 100, Pr_n0 = 0, Pr_n1 = 200;
+    int32_t Dr_z0 = 1, Dr_z1 = 100, Dr_n0 = 0, Dr_n1 = 200;
+
+    // The four daughter limits at once.
+    void SetDaughterLimits(int zmax, int nmax, int zmin, int nmin)
+    {
+        Dr_z0 = zmin, Dr_z1 = zmax, Dr_n0 = nmin, Dr_n1 = nmax;
+    }
 };
 extern ProductionMaterialRecord ProductionMaterialSettings;

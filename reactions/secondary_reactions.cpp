@@ -10,8 +10,6 @@
 
 SecondaryReactionCache SecondaryReactionCaches[2] = {SecondaryReactionCache(1), SecondaryReactionCache(0)};
 int SecondaryCacheSelector = 0;
-std::vector<P2calc> ParentLists[ProductionBlockCount];
-std::vector<D2calc> ProductLists[ProductionBlockCount];
 distribution *FragmentOutput[SecondaryWorkCount] = {};
 distribution *AllNucleiOutput[SecondaryWorkCount] = {};
 std::vector<Ccross> ContributionList;
@@ -210,52 +208,6 @@ void ReleaseSecondaryReactionWork(bool releaseCaches)
 SecondaryReactionCache &CurrentSecondaryReactionCache()
 {
     return SecondaryReactionCaches[SecondaryCacheSelector == 1 ? 1 : 0];
-}
-
-const D2calc *FindProductOf(const std::vector<D2calc> &list, const Celement &nucleus)
-{
-    for (const D2calc &d : list)
-        if (d.Nucleus.IsSameNucleus(nucleus)) return &d;
-    return nullptr;
-}
-
-void ClearProductionLists()
-{
-    for (auto &list : ParentLists) list.clear();
-    for (auto &list : ProductLists) list.clear();
-}
-
-bool P2calc::IsSameParent(const P2calc &other) const
-{
-    if (!Fragment.IsSameNucleus(other.Fragment) || Mechanism != other.Mechanism) return false;
-    for (int i = 0; i < Stage; ++i) {
-        const int a = i < Fragment.stageCount ? Fragment.stageCharges[i] : Fragment.q;
-        const int b = i < other.Fragment.stageCount ? other.Fragment.stageCharges[i] : other.Fragment.q;
-        if (a != b) return false;
-    }
-    return true;
-}
-
-P2calc *FindParentOf(std::vector<P2calc> &list, const P2calc &parent)
-{
-    for (P2calc &p : list)
-        if (p.IsSameParent(parent)) return &p;
-    return nullptr;
-}
-
-double SumProductCS(const std::vector<P2calc> &list, bool all)
-{
-    double s = 0;
-    for (const P2calc &p : list)
-        if (all || p.Products > 0) s += p.Rate;
-    return s;
-}
-
-ProductionProductsFunction ProductionProductsService = nullptr;
-
-int MakeProductionProducts(P2calc &parent, int k)
-{
-    return ProductionProductsService ? ProductionProductsService(parent, k) : 0;
 }
 
 namespace {

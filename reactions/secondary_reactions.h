@@ -12,6 +12,7 @@
 #include "core/distributions/distribution_set.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
+#include "reactions/production_records.h"
 #include "reactions/secondary_reaction_settings.h"
 
 #include <memory>
@@ -185,68 +186,3 @@ double SecondaryEnhancement(const SecondaryReactionEntry &entry, int i);
 extern SecondaryReactionCache SecondaryReactionCaches[2];
 extern int SecondaryCacheSelector;
 SecondaryReactionCache &CurrentSecondaryReactionCache();
-
-// The distributions a production record carries, by slot: 0 and 1 the X
-// and Y angles (mrad), 2 and 3 the X and Y positions (mm), 4 the energy
-// (MeV/u); with the dispersion method a whole correlated set as well.
-constexpr int ProductionSlotCount = 5;
-enum ProductionSlot { SlotAngleX = 0, SlotAngleY, SlotPositionX, SlotPositionY, SlotEnergy };
-
-// A fragment that reached a production block (a primary there): the
-// fragment with its stage charges, the mechanism that made it, the stage
-// index at the block, its estimated rate there (pps), its mean energies and
-// spreads at the block's entrance and exit (MeV/u), the block's position
-// widths (mm), the energy behind the target and its deviation from its row,
-// its distributions at the block and the number of products made from it.
-struct P2calc
-{
-    Creglage Fragment{1, -1, -1};
-    int Mechanism = 0;
-    int Stage = 0;
-    double Rate = 0;
-    double Energy = 0, EnergySpread = 0;
-    double ExitEnergy = 0, ExitSpread = 0;
-    double XSpread = 0, YSpread = 0;
-    double TargetExitEnergy = 0, TargetExitDeviation = 0;
-    int Products = 0;
-    std::vector<distribution> Slots = std::vector<distribution>(ProductionSlotCount);
-    DistributionSet Set = DistributionSet();
-
-    // Same nucleus and mechanism, and the same charges in the first Stage stages.
-    bool IsSameParent(const P2calc &other) const;
-};
-
-// A product of a production block: the nucleus, its cross section (mb), its
-// production energy (MeV/u), its yield (particles per second), the position
-// widths (mm) of its best parent and its distributions.
-struct D2calc
-{
-    Celement Nucleus;
-    double CrossSection = 0;
-    double Energy = 0;
-    double Yield = 0;
-    double XSpread = 0, YSpread = 0;
-    std::vector<distribution> Slots = std::vector<distribution>(ProductionSlotCount);
-    DistributionSet Set = DistributionSet();
-};
-
-constexpr int ProductionBlockCount = 3;
-// Per production block (index 0..2 for the first to third).
-extern std::vector<P2calc> ParentLists[ProductionBlockCount];
-extern std::vector<D2calc> ProductLists[ProductionBlockCount];
-
-// The product entry of the nucleus (same Z and A) in a products list, or null.
-const D2calc *FindProductOf(const std::vector<D2calc> &list, const Celement &nucleus);
-// The stored primary equal to the parent (the stored record's stage count
-// decides), or null.
-P2calc *FindParentOf(std::vector<P2calc> &list, const P2calc &parent);
-// Sum of the primaries' rates; with all false only those that made products.
-double SumProductCS(const std::vector<P2calc> &list, bool all);
-// Makes the products of a primary in production block k into its products
-// list; returns their number. Until the reaction code that makes them is
-// installed, nothing is made (0).
-using ProductionProductsFunction = int (*)(P2calc &parent, int k);
-extern ProductionProductsFunction ProductionProductsService;
-int MakeProductionProducts(P2calc &parent, int k);
-// Empties the primaries and products lists of the three production blocks.
-void ClearProductionLists();

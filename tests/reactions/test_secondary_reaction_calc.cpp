@@ -3,18 +3,17 @@
 #include "reactions/secondary_reactions.h"
 
 #include "core/distributions/run_control.h"
-#include "core/nucleardata/chart_maps.h"
 #include "core/gui_services.h"
 #include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
+#include "tests/support/decay_mode_map.h"
 #include "tests/support/mass_beam_line_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,7 +21,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -68,8 +66,8 @@ class SecondaryCalcTest : public MassBeamLineTest
 protected:
     GaugeServices gui;
     QTemporaryDir folder;
-    QString savedWorkDir, savedMapFile;
-    std::vector<char> savedDecay;
+    InstalledDecayModeMap chart;
+    QString savedWorkDir;
     ReactionFilter savedFragmentation = FragmentationReactionFilter;
     int32_t savedPoints = SecondaryReactionPoints;
 
@@ -84,13 +82,9 @@ protected:
         SecondaryReactionPoints = 32;
         Target().SetThickness(1000, 3);
         CurrentFragment = new Creglage(16, 26, -1); // 42S
+        // The candidates are the nuclei of the chart.
+        ASSERT_TRUE(chart.loaded);
         savedWorkDir = WorkDir;
-        // The candidates are the nuclei of the chart (NUBASE2016 decay modes).
-        savedDecay.assign(DecayModeMap, DecayModeMap + ChartMapSize);
-        savedMapFile = DecayModeMapFile;
-        WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-        DecayModeMapFile = "table2016.iso";
-        ASSERT_EQ(LoadDecayModeMap(), 1);
         WorkDir = folder.path() + "/";
         StopFlag = 0;
         InitSecondaryReactionWork(true);
@@ -100,8 +94,6 @@ protected:
         ReleaseSecondaryReactionWork(true);
         StopFlag = 0;
         WorkDir = savedWorkDir;
-        DecayModeMapFile = savedMapFile;
-        std::memcpy(DecayModeMap, savedDecay.data(), ChartMapSize);
         FragmentationReactionFilter = savedFragmentation;
         SecondaryReactionPoints = savedPoints;
         LastZToCalculate = 130;

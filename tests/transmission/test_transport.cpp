@@ -427,10 +427,12 @@ TEST_F(TransportRateTest, ProductsOfAProductionBlockStartThere)
     Ccalc f = Fragment(16, 26, 10);
     EXPECT_EQ(Run(f), -777); // no product entry
     // The product's yield is its rate at the block.
-    D2calc product{Celement(16, 26), 10, 100};
-    product.Yield = 1e4;
-    product.Slots[SlotEnergy].SetGaussian(-5, 5, 100, 1);
-    ProductLists[0].push_back(product);
+    D2calc product(Celement(16, 26));
+    product.meanCrossSection = 10;
+    product.energy = 100;
+    product.yield = 1e4;
+    product.distributions.dist[SlotEnergy]->SetGaussian(-5, 5, 100, 1);
+    ProductLists[0].AppendCopy(product);
     Record();
     Ccalc g = Fragment(16, 26, 10);
     // The target's unreacted factor carries the yield: total transmission yield / (sigma n I).
