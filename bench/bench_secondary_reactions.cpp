@@ -1,7 +1,9 @@
-// Speed of the secondary-reaction computation in a thick target: a region
-// (type 1) from a 140 MeV/u 48Ca beam down to 32Mg on 1 g/cm2 of beryllium,
-// 32 points (16 thickness steps), EPAX 2.15 for every step; every candidate
-// of the region is stored.
+// Speed of the two-step production calculations: the secondary-reaction
+// computation in a thick target, a region (type 1) from a 140 MeV/u 48Ca beam
+// down to 32Mg on 1 g/cm2 of beryllium, 32 points (16 thickness steps), EPAX
+// 2.15 for every step, every candidate of the region stored; and the products
+// of one 238U parent (345 MeV/u, 1e6 pps) in 100 mg/cm2 of aluminium, every
+// daughter of the chart above 1e-5 pps, with the distribution method.
 #include "core/distributions/run_control.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nuclei/element.h"
@@ -11,6 +13,7 @@
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "reactions/production_cs.h"
+#include "reactions/production_products.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 
@@ -70,3 +73,32 @@ static void BM_SecondaryRegion48CaBe1gNP32(benchmark::State &state)
     state.counters["stored"] = cache.Last() + 1;
 }
 BENCHMARK(BM_SecondaryRegion48CaBe1gNP32)->Unit(benchmark::kMillisecond);
+
+static void BM_ProductsOf238UInAl100mg(benchmark::State &state)
+{
+    ThickTarget line;
+    BLOCK_Compound block(BLOCK::Material, "Al", 13, nullptr);
+    block.material->SetThickness(100, 3);
+    const ProductionMaterialRecord saved = ProductionMaterialSettings;
+    ProductionMaterialSettings.method = 0;
+    ProductionMaterialSettings.SetDaughterLimits(92, 146, 1, 0);
+    Projectile->SetNucleus(Celement(92, 146));
+    Projectile->energy = 345;
+    P2calc parent(Creglage(92, 146, 92), 0, 0);
+    parent.energy = 345, parent.energySpread = 1, parent.rate = 1e6;
+    const double centre[ProductionSlotCount] = {0, 0, 0, 0, 345}, sigma[ProductionSlotCount] = {3, 3, 2, 2, 1};
+    for (int s = 0; s < ProductionSlotCount; ++s) {
+        distribution shape(0, 1, 32);
+        shape.SetGaussian(-5 * sigma[s], 5 * sigma[s], centre[s], sigma[s]);
+        parent.distributions.TakeFromBlock(shape, s);
+    }
+    int count = 0;
+    for (auto _ : state) {
+        ProductList list;
+        count = ProductsOfParent(list, parent, &block);
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["products"] = count;
+    ProductionMaterialSettings = saved;
+}
+BENCHMARK(BM_ProductsOf238UInAl100mg)->Unit(benchmark::kMillisecond);
