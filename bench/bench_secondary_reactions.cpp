@@ -86,7 +86,8 @@ static void BM_ProductsOf238UInAl100mg(benchmark::State &state)
     Projectile->energy = 345;
     P2calc parent(Creglage(92, 146, 92), 0, 0);
     parent.energy = 345, parent.energySpread = 1, parent.rate = 1e6;
-    const double centre[ProductionSlotCount] = {0, 0, 0, 0, 345}, sigma[ProductionSlotCount] = {3, 3, 2, 2, 1};
+    const double centre[ProductionSlotCount] = {0, 0, 0, 0, 345},
+                 sigma[ProductionSlotCount] = {3, 3, 2, 2, 1};
     for (int s = 0; s < ProductionSlotCount; ++s) {
         distribution shape(0, 1, 32);
         shape.SetGaussian(-5 * sigma[s], 5 * sigma[s], centre[s], sigma[s]);

@@ -51,8 +51,8 @@ private:
 // The first angle of first, first + step, ... up to 4000 mrad at which the
 // emission weight falls below fraction times its largest value so far; 4000
 // when it never does.
-double AngleWhereWeightFalls(double first, double step, double fraction, double mass, double sPar, double sPerp,
-                             double energy)
+double AngleWhereWeightFalls(double first, double step, double fraction, double mass, double sPar,
+                             double sPerp, double energy)
 {
     double largest = 0;
     for (double theta = first; theta <= 4000; theta += step) {
@@ -87,8 +87,10 @@ int ProductsOfParent(ProductList &list, P2calc &parent, BLOCK *block)
     const double t = BlockThickness(block);
     const double atoms = material.AtomsPerMillibarn();
     const ProductionMaterialRecord &settings = ProductionMaterialSettings;
-    const int zLow = std::min(settings.Dr_z0, settings.Dr_z1), zHigh = std::max(settings.Dr_z0, settings.Dr_z1);
-    const int nLow = std::min(settings.Dr_n0, settings.Dr_n1), nHigh = std::max(settings.Dr_n0, settings.Dr_n1);
+    const int zLow = std::min(settings.Dr_z0, settings.Dr_z1),
+              zHigh = std::max(settings.Dr_z0, settings.Dr_z1);
+    const int nLow = std::min(settings.Dr_n0, settings.Dr_n1),
+              nHigh = std::max(settings.Dr_n0, settings.Dr_n1);
     const int np2 = std::max(1, int(settings.NP2));
     distribution strag(-1, 1, np2, "MeV/u", "strag");
     distribution eLoss(-1, 1, np2, "MeV/u", "e_loss");
@@ -154,8 +156,10 @@ int ProductsOfParent(ProductList &list, P2calc &parent, BLOCK *block)
                         dist.dist[slot]->CopyFrom(*parent.distributions.dist[slot]);
             }
             ++count;
-            dist.summary[SlotEnergy].Set(meanE, widthE, std::max(0.0, std::min(Ef, Eb) - s), std::max(Ef, Eb) + s);
-            for (int slot : {SlotPositionX, SlotPositionY}) dist.summary[slot] = parent.distributions.summary[slot];
+            dist.summary[SlotEnergy].Set(meanE, widthE, std::max(0.0, std::min(Ef, Eb) - s),
+                                         std::max(Ef, Eb) + s);
+            for (int slot : {SlotPositionX, SlotPositionY})
+                dist.summary[slot] = parent.distributions.summary[slot];
 
             // Angles (mrad).
             const double sTheta =
@@ -167,8 +171,8 @@ int ProductsOfParent(ProductList &list, P2calc &parent, BLOCK *block)
                 const double cut = AngleWhereWeightFalls(10, 10, 1.0 / 500, M, sPar2, sPerp2, Emid * M);
                 eLoss.SetRange(-cut, cut);
                 for (int i = 0; i <= eLoss.n; ++i)
-                    eLoss.values[i] =
-                        std::max(0.0, MomentumGaussianAtAngle(M, sPar2, sPerp2, Emid * M, eLoss.Abscissa(i) / 1000));
+                    eLoss.values[i] = std::max(
+                        0.0, MomentumGaussianAtAngle(M, sPar2, sPerp2, Emid * M, eLoss.Abscissa(i) / 1000));
                 eLoss.ResetStatistics();
                 strag.SetGaussian(-3 * sTheta, 3 * sTheta, 0, sTheta);
                 for (int slot : {SlotAngleX, SlotAngleY})
@@ -207,7 +211,7 @@ double D2calc::CalculateAfterMaterial(bool reset)
 
     // Common step: totals, the best entry and the yield-weighted summaries.
     double low[ProductionSlotCount], high[ProductionSlotCount], meanSum[ProductionSlotCount] = {},
-                                                                 sigma2Sum[ProductionSlotCount] = {};
+                                                                sigma2Sum[ProductionSlotCount] = {};
     std::fill(low, low + ProductionSlotCount, 1e300);
     std::fill(high, high + ProductionSlotCount, -1e300);
     for (const P2D &e : entries) {
@@ -259,7 +263,8 @@ double D2calc::CalculateAfterMaterial(bool reset)
                 sources[i] = d && d->MaxValue() > 0 ? d : nullptr;
                 weights[i] = entries[i].yield;
             }
-            if (std::none_of(sources.begin(), sources.end(), [](const distribution *d) { return d; })) continue;
+            if (std::none_of(sources.begin(), sources.end(), [](const distribution *d) { return d; }))
+                continue;
             distribution &sum = *distributions.dist[s];
             sum.SumOf(int(sources.size()), sources.data(), 2, false, weights.data(), 2);
             distributions.summary[s] = SummaryOf(sum);

@@ -46,8 +46,7 @@ bool SlotExists(int method, bool full, int slot)
     return true;
 }
 
-template <class T>
-std::unique_ptr<T> CopyOf(const std::unique_ptr<T> &p)
+template <class T> std::unique_ptr<T> CopyOf(const std::unique_ptr<T> &p)
 {
     return p ? std::make_unique<T>(*p) : nullptr;
 }
@@ -217,7 +216,8 @@ const P2calc *FindParentRecord(const ProductList &list, const Celement &nucleus,
 {
     for (const D2calc &d : list)
         for (const P2D &e : d.entries)
-            if (e.parent && e.parent->IsSameNucleus(nucleus) && (mechanism < 0 || e.parent->mechanism == mechanism))
+            if (e.parent && e.parent->IsSameNucleus(nucleus) &&
+                (mechanism < 0 || e.parent->mechanism == mechanism))
                 return e.parent;
     return nullptr;
 }

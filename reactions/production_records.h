@@ -140,8 +140,7 @@ public:
 // A list that stores every record as its own heap copy, so that pointers to
 // stored records stay valid while it grows, and counts the records appended
 // since it was made (clearing does not reset the count).
-template <class T>
-class RecordList
+template <class T> class RecordList
 {
 public:
     T *AppendCopy(const T &record)
@@ -157,8 +156,7 @@ public:
     void Clear() { items.clear(); }
     int Appended() const { return appended; }
 
-    template <class Item>
-    struct Iterator
+    template <class Item> struct Iterator
     {
         typename std::vector<std::unique_ptr<T>>::const_iterator it;
         Item &operator*() const { return **it; }

@@ -240,7 +240,8 @@ int SecondaryReactionCache::Calculate(QObject *parent, const Compound &material,
         if (fragmentIndex >= 0) {
             const SecondaryReactionEntry &f = entries[fragmentIndex];
             const double values[SecondaryWorkCount] = {f.T, f.B, f.S, f.D + f.L, f.P};
-            for (int k = 0; k < SecondaryWorkCount; ++k) FragmentOutput[k]->values[c] = std::max(values[k], 0.0);
+            for (int k = 0; k < SecondaryWorkCount; ++k)
+                FragmentOutput[k]->values[c] = std::max(values[k], 0.0);
         }
     };
     record(0);
@@ -300,7 +301,8 @@ int SecondaryReactionCache::Calculate(QObject *parent, const Compound &material,
                 relation.push_back(e.T / std::max(1e-99, e.B));
             }
             // The report names the materials and thickness the user set.
-            WriteContributionReport(count, Ns.data(), Zs.data(), F.data(), T.data(), P.data(), relation.data());
+            WriteContributionReport(count, Ns.data(), Zs.data(), F.data(), T.data(), P.data(),
+                                    relation.data());
         }
     }
 
@@ -375,27 +377,29 @@ int WriteContributionReport(int count, const int *N, const int *Z, const double 
     std::fprintf(out, "    Methods: EPAX Cross Section=%d     NP=%i\n",
                  OptionsRecord ? OptionsRecord->CrossSectionSR + 1 : 0, int(DistributionPointCount));
     std::fprintf(out, "\n\n%s", RuleLine);
-    std::fprintf(out, "          CONTRIBUTION OF SECONDARY REACTIONS  in output of %s\n\n", fragmentName.c_str());
+    std::fprintf(out, "          CONTRIBUTION OF SECONDARY REACTIONS  in output of %s\n\n",
+                 fragmentName.c_str());
     std::fprintf(out, "%s", RuleLine);
     const std::string symbol = fragment.GetName(7, true);
     std::fprintf(out, "     |   |   |      A      |      B     |      C     |    B/C   | relation |\n");
     std::fprintf(out, " A El| Z | N |contribution | fragment   |   output   |          |  TOTAL / |\n");
     std::fprintf(out, "     |   |   |from fragment|output with |  without   |          |  PRIMARY |\n");
-    std::fprintf(out, "     |   |   | into %3d%2s  |second.react|corrections |          |   after  |\n", fragment.A,
-                 symbol.c_str());
+    std::fprintf(out, "     |   |   | into %3d%2s  |second.react|corrections |          |   after  |\n",
+                 fragment.A, symbol.c_str());
     std::fprintf(out, "     |   |   | w/out loss  |   & loss   |   & loss   |          |  target  |\n");
     std::fprintf(out, "%s", RuleLine);
     for (int k = 0; k < count; ++k) {
         if (!(contribution[k] > 0)) continue;
         const Celement nucleus(Z[k], N[k]);
         const std::string element = nucleus.GetName(7, true);
-        std::fprintf(out, "%3d%2s|%3d|%3d|   %.2e  |   %.2e |  %s  | %s | %s |\n", nucleus.A, element.c_str(), Z[k],
-                     N[k], contribution[k], total[k], UncorrectedField(uncorrected[k]).c_str(),
+        std::fprintf(out, "%3d%2s|%3d|%3d|   %.2e  |   %.2e |  %s  | %s | %s |\n", nucleus.A, element.c_str(),
+                     Z[k], N[k], contribution[k], total[k], UncorrectedField(uncorrected[k]).c_str(),
                      RatioField(total[k], uncorrected[k]).c_str(),
                      RelationField(relation[k], uncorrected[k]).c_str());
     }
     std::fprintf(out, "%s", RuleLine);
-    std::fprintf(out, "\n Characteristics of fragment output (%3d%s) after target\n\n", fragment.A, symbol.c_str());
+    std::fprintf(out, "\n Characteristics of fragment output (%3d%s) after target\n\n", fragment.A,
+                 symbol.c_str());
     double last[SecondaryWorkCount] = {0, 0, 0, 0, 0};
     for (int k = 0; k < SecondaryWorkCount; ++k)
         if (FragmentOutput[k]) last[k] = FragmentOutput[k]->values[FragmentOutput[k]->n];

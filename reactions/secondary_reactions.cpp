@@ -255,8 +255,8 @@ bool AdvanceSecondaryReactions(std::vector<SecondaryReactionEntry> &entries, dou
             const double s = crossSection(entries, u, i, context);
             if (!(s > 1e-80)) continue;
             const double q = Denominator(e.R, parent.R);
-            const double t = std::abs((1 - std::exp(-J * (e.R - parent.R))) * std::exp(-e.R * J) * s / q) *
-                             previous[u];
+            const double t =
+                std::abs((1 - std::exp(-J * (e.R - parent.R))) * std::exp(-e.R * J) * s / q) * previous[u];
             e.S += t;
             if (i == fragment) entries[u].F += t;
         }

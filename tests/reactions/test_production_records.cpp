@@ -131,9 +131,12 @@ TEST_F(ProductionRecordTest, SlotShapesOfTheThreeMethods)
         bool set;
         bool exists[ProductionSlotCount];
     } cases[] = {
-        {0, false, false, {true, true, true, true, true}},    {0, true, false, {true, true, true, true, true}},
-        {1, false, false, {false, false, false, false, true}}, {1, true, false, {true, true, true, true, true}},
-        {2, false, true, {true, true, false, false, false}},  {2, true, true, {true, true, false, false, false}},
+        {0, false, false, {true, true, true, true, true}},
+        {0, true, false, {true, true, true, true, true}},
+        {1, false, false, {false, false, false, false, true}},
+        {1, true, false, {true, true, true, true, true}},
+        {2, false, true, {true, true, false, false, false}},
+        {2, true, true, {true, true, false, false, false}},
     };
     ProductionMaterialSettings.NP2 = 8;
     for (const Case &c : cases) {
@@ -165,7 +168,7 @@ TEST_F(ProductionRecordTest, TakeFromBlock)
     ProductionMaterialSettings.NP2 = 16;
     ProductionDistributions d(false);
     distribution source(0, 1, 40);
-    source.SetGaussian(-10, 10, 2, 1.5);                 // -8 .. 12 around 2
+    source.SetGaussian(-10, 10, 2, 1.5);               // -8 .. 12 around 2
     for (int i = 0; i <= 8; ++i) source.values[i] = 0; // zero up to -4
     source.ResetStatistics();
     EXPECT_EQ(d.TakeFromBlock(source, 5), -1);
@@ -257,7 +260,8 @@ protected:
         p.energy = 200, p.energySpread = 1, p.rate = rate;
         p.xSpread = 2, p.ySpread = 3;
         // Energy 200 +- 1 MeV/u, angles 0 +- 3 mrad, positions 0 +- 2 mm.
-        const double centre[ProductionSlotCount] = {0, 0, 0, 0, 200}, sigma[ProductionSlotCount] = {3, 3, 2, 2, 1};
+        const double centre[ProductionSlotCount] = {0, 0, 0, 0, 200},
+                     sigma[ProductionSlotCount] = {3, 3, 2, 2, 1};
         for (int s = 0; s < ProductionSlotCount; ++s) {
             distribution shape(0, 1, 32);
             shape.SetGaussian(-5 * sigma[s], 5 * sigma[s], centre[s], sigma[s]);

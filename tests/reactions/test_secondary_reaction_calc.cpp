@@ -130,7 +130,8 @@ TEST_F(SecondaryCalcTest, ValidityNamesTheFirstChangedSetting)
         {"mechanism", -1, [] { OptionsRecord->Reaction = 3; }, [] { OptionsRecord->Reaction = 0; }},
         {"points", -2, [] { SecondaryReactionPoints = 64; }, [] { SecondaryReactionPoints = 32; }},
         {"beam", -3, [] { Projectile->Set(20, 30, 20); }, [] { Projectile->Set(20, 28, 20); }},
-        {"material", -4, [] { Target().SetIngredientZ(0, 6, true); }, [] { Target().SetIngredientZ(0, 4, true); }},
+        {"material", -4, [] { Target().SetIngredientZ(0, 6, true); },
+         [] { Target().SetIngredientZ(0, 4, true); }},
         {"energy +5%", 1, [&] { Projectile->energy = 1.05 * E; }, [&] { Projectile->energy = E; }},
         {"energy -5%", 1, [&] { Projectile->energy = 0.95 * E; }, [&] { Projectile->energy = E; }},
         {"energy +11%", -6, [&] { Projectile->energy = 1.11 * E; }, [&] { Projectile->energy = E; }},
@@ -138,7 +139,8 @@ TEST_F(SecondaryCalcTest, ValidityNamesTheFirstChangedSetting)
         // Keyed directly (not by a computation, which extends first): f = 1322.5,
         // valid down to f / d^2 * 0.95 = 718.4 (kind 1) and up to f.
         {"thinner", -7, [] { Target().SetThickness(710, 3); }, [] { Target().SetThickness(1000, 3); }},
-        {"slightly thinner", 1, [] { Target().SetThickness(730, 3); }, [] { Target().SetThickness(1000, 3); }},
+        {"slightly thinner", 1, [] { Target().SetThickness(730, 3); },
+         [] { Target().SetThickness(1000, 3); }},
         {"thicker", 1, [] { Target().SetThickness(1320, 3); }, [] { Target().SetThickness(1000, 3); }},
         {"too thick", -8, [] { Target().SetThickness(1330, 3); }, [] { Target().SetThickness(1000, 3); }},
         {"model", -9, [] { OptionsRecord->CrossSection = 4; }, [] { OptionsRecord->CrossSection = 2; }},
@@ -352,7 +354,8 @@ TEST_F(SecondaryCalcTest, TypeTwoWritesTheContributionReport)
     EXPECT_EQ(lines[0], "   WAVO++ CALCULATIONS  Version 14.21.03");
     EXPECT_TRUE(lines[2].startsWith("Date : ")) << lines[2].toStdString();
     EXPECT_TRUE(lines[4].startsWith("    Projectile : 48Ca20+ at 140 MeV/u")) << lines[4].toStdString();
-    EXPECT_TRUE(lines[5].startsWith("    Target     : Be Thickness : 1000   mg/cm2")) << lines[5].toStdString();
+    EXPECT_TRUE(lines[5].startsWith("    Target     : Be Thickness : 1000   mg/cm2"))
+        << lines[5].toStdString();
     EXPECT_EQ(lines[6], "    Settings calculated on 42S");
     EXPECT_TRUE(lines[7].startsWith("    Methods: EPAX Cross Section=2     NP=")) << lines[7].toStdString();
     const int header = lines.indexOf("          CONTRIBUTION OF SECONDARY REACTIONS  in output of 42S");

@@ -16,7 +16,8 @@ class InstalledDecayModeMap
 {
 public:
     InstalledDecayModeMap()
-        : savedMap(DecayModeMap, DecayModeMap + ChartMapSize), savedFile(DecayModeMapFile), savedWorkDir(WorkDir)
+        : savedMap(DecayModeMap, DecayModeMap + ChartMapSize), savedFile(DecayModeMapFile),
+          savedWorkDir(WorkDir)
     {
         WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
         DecayModeMapFile = "table2016.iso";

@@ -7,6 +7,7 @@
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 
+#include "tests/support/decay_mode_map.h"
 #include "tests/transmission/transport_fixture.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +150,41 @@ TEST_F(ProductionBlockTest, WithoutAReactionMaterialMechanism9GivesRateZero)
     Ccalc f = Fragment(16, 26, 10);
     EXPECT_EQ(f.Transport(nullptr, nullptr, 0, true, false), 0);
     EXPECT_EQ(f.values[Ccalc::RateColumn], 0);
+}
+
+// With an aluminium production block right after the stripper, the walk of
+// the unreacted beam records the beam there as a parent and makes its
+// products (EPAX 2.15 in aluminium); a product transported as mechanism 9
+// starts with the block's yield of it.
+TEST_F(ProductionBlockTest, TheBeamsProductsStartInTheBlockWithTheirYield)
+{
+    InstalledDecayModeMap chart;
+    ASSERT_TRUE(chart.loaded);
+    p[0]->SetIngredientZ(0, 13, true);
+    p[0]->SetThickness(100, 3);
+    ProductionMaterialSettings.SetDaughterLimits(20, 28, 16, 22);
+    OptionsRecord->Reaction = 0;
+    Ccalc beam = Fragment(20, 28, 1);
+    beam.SetBeamFlag(true);
+    beam.Transport(nullptr, nullptr, 0, true, false);
+    ASSERT_EQ(ParentLists[0].Size(), 1);
+    const P2calc &parent = ParentLists[0][0];
+    EXPECT_TRUE(parent.IsSameNucleus(Celement(20, 28)));
+    EXPECT_GT(parent.products, 5);
+    EXPECT_EQ(CountProductParents(ProductLists[0]), parent.products);
+
+    // 44Ar (Z 18, N 26): its yield is the parent's rate times EPAX times the atoms.
+    D2calc *product = FindProductOf(ProductLists[0], Celement(18, 26));
+    ASSERT_NE(product, nullptr);
+    const double yield = product->CalculateAfterMaterial(false);
+    const double atoms = p[0]->AtomsPerMillibarn();
+    EXPECT_NEAR(yield, parent.rate * product->meanCrossSection * atoms, 1e-9 * yield);
+
+    OptionsRecord->Reaction = 9;
+    Ccalc f = Fragment(18, 26, product->meanCrossSection);
+    EXPECT_GT(f.Transport(nullptr, nullptr, 0, true, false), 0);
+    const double unreacted = f.values[Target()->firstColumn + 5];
+    ASSERT_LT(unreacted, 1); // not capped
+    EXPECT_NEAR(product->meanCrossSection * atoms * Projectile->intensity[2] * unreacted, yield,
+                1e-9 * yield);
 }

@@ -11,8 +11,10 @@
 #include "optics/block_dipole.h"
 #include "optics/block_gfs.h"
 #include "optics/block_optic.h"
-#include "transmission/tuning.h"
+#include "reactions/production_cs.h"
 #include "tests/core/nucleardata/ame2016_masses.h"
+#include "tests/support/decay_mode_map.h"
+#include "transmission/tuning.h"
 
 #include "tests/transmission/transport_fixture.h"
 
@@ -414,6 +416,28 @@ TEST_F(TransportRateTest, SecondaryReactionsFoldIntoATinyCrossSection)
     Ccalc h = Fragment(16, 26, 1e-100);
     Run(h);
     EXPECT_EQ(h.values[Ccalc::TargetCrossSectionColumn], 1e-100);
+}
+
+// A cache computed for the fragment (42S from 48Ca in the 180 mg/cm2
+// beryllium target): the walk's target coefficient is its factor.
+TEST_F(TransportRateTest, AComputedSecondaryCacheGivesTheTargetCoefficient)
+{
+    InstalledDecayModeMap chart;
+    ASSERT_TRUE(chart.loaded);
+    CreateCrossSectionDispatcher(nullptr);
+    InitSecondaryReactionWork(false);
+    SecondaryReactions = 1;
+    SecondaryReactionCache &cache = CurrentSecondaryReactionCache();
+    int count = 0;
+    ASSERT_GT(cache.Calculate(nullptr, *TargetBlock->material, 0, count), 0);
+    ASSERT_TRUE(cache.BuiltFor(0));
+    const double factor = cache.Factor(Celement(16, 26));
+    EXPECT_GT(factor, 1);
+    Ccalc f = Fragment(16, 26, 1e-3);
+    Run(f);
+    EXPECT_DOUBLE_EQ(Col(f, TargetBlock, 8), factor);
+    ReleaseSecondaryReactionWork(false);
+    ReleaseCrossSectionDispatcher();
 }
 
 TEST_F(TransportRateTest, ProductsOfAProductionBlockStartThere)
