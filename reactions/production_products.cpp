@@ -12,6 +12,7 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
+#include "optics/block_matter.h"
 #include "optics/chain_queries.h"
 #include "reactions/fragment_kinematics.h"
 #include "reactions/production_cs.h"
@@ -71,15 +72,56 @@ void ConvolveWith(distribution &result, const distribution &source, distribution
     ConvolveSet(result, 3, inputs, 4, false, 0);
 }
 
+// The dispersion method: the entry's set is the parent's with, at every
+// point, the daughter's exit energy through the block's thickness there (made
+// at the entrance, at the exit and in the middle: the middle one is the
+// energy, the two others widen the spreads). False when the entry is dropped:
+// no set (a parent built under another method), no intensity left, or a
+// yield that the kept fraction brings to the threshold.
+bool Disperse(P2D &entry, const P2calc &parent, const Celement &daughter, BLOCK *block, double q0, double q1,
+              double q2, double sigmaE, double Y)
+{
+    const DistributionSet *from = parent.distributions.set.get();
+    DistributionSet *set = entry.distributions.set.get();
+    if (!from || !from->columns || !set) return false;
+    set->CopyFrom(*from);
+    Compound &material = *block->material;
+    auto *matter = dynamic_cast<BLOCK_Compound *>(block);
+    const double t = BlockThickness(block);
+    distribution2 &E = set->Column(ColumnEnergy), &down = set->Column(ColumnEnergyDown);
+    distribution2 &up = set->Column(ColumnEnergyUp), &I = set->Column(ColumnIntensity);
+    const distribution2 &argument = set->Column(set->argument);
+    for (int i = 0; i <= E.n; ++i) {
+        const double Ei = E.values[i];
+        const double x = set->argument == ColumnX ? argument.x[i] : set->Column(ColumnX).values[i];
+        const double y = set->argument == ColumnY ? argument.x[i] : set->Column(ColumnY).values[i];
+        const double ti = matter ? matter->GetThickness(x, y) : t;
+        double e[3] = {daughter.EnergyAfter(EnergyFromVelocityRatio(Ei, q0), material, ti),
+                       EnergyFromVelocityRatio(parent.EnergyAfter(Ei, material, ti), q1),
+                       daughter.EnergyAfter(
+                           EnergyFromVelocityRatio(parent.EnergyAfter(Ei, material, ti / 2), q2), material, ti / 2)};
+        std::sort(e, e + 3);
+        down.values[i] = std::max(0.0, QuadratureSum(sigmaE, e[1] - e[0], down.values[i], 0));
+        up.values[i] = std::max(0.0, QuadratureSum(sigmaE, e[2] - e[1], up.values[i], 0));
+        E.values[i] = std::max(0.0, e[1]);
+        if (e[1] <= 0) I.values[i] = 0;
+    }
+    for (distribution2 *c : {&E, &down, &up, &I}) c->ResetStatistics();
+    delete set->nucleus;
+    set->nucleus = new Celement(daughter);
+    const double K = from->Column(ColumnIntensity).Integral();
+    const double kept = I.Integral();
+    if (!(kept > 0)) return false;
+    const double ratio = K > 0 ? kept / K : 1.0;
+    return ratio >= 1 || !(ProductionMaterialSettings.threshold > ratio * Y);
+}
+
 } // namespace
 
 int ProductsOfParent(ProductList &list, P2calc &parent, BLOCK *block)
 {
     if (!block || !block->material || !OptionsRecord || !Projectile || parent.Z < 1) return 0;
     const int method = ProductionMaterialSettings.method;
-    // The dispersion method needs the whole correlated set of each entry,
-    // which this calculation does not carry: nothing is made.
-    if (method == 2) return 0;
     ProductKinematicsScope scope(parent);
     Compound &material = *block->material;
     const int Zp = parent.Z, Np = parent.N;
@@ -134,7 +176,9 @@ int ProductsOfParent(ProductList &list, P2calc &parent, BLOCK *block)
             P2D entry(&parent, Y, Em, sigmaE, sigma);
             ProductionDistributions &dist = entry.distributions;
             double meanE = Em, widthE = sigmaE;
-            if (method == 1) {
+            if (method == 2) {
+                if (!Disperse(entry, parent, daughter, block, q0, q1, q2, sigmaE, Y)) continue;
+            } else if (method == 1) {
                 widthE = QuadratureSum(sigmaE, s, std::fabs(Eb - Ef) / 2.35, 0);
                 entry.energySigma = widthE;
                 if (!(Em > 0)) continue;
@@ -167,7 +211,7 @@ int ProductsOfParent(ProductList &list, P2calc &parent, BLOCK *block)
                                               daughter.AngularStraggling(Emid, material, t / 2), 0, 0));
             const double M = daughter.IonMass(daughter.q);
             const double sPar2 = sPar * sPar, sPerp2 = sPerp * sPerp;
-            if (method == 0) {
+            if (method != 1) {
                 const double cut = AngleWhereWeightFalls(10, 10, 1.0 / 500, M, sPar2, sPerp2, Emid * M);
                 eLoss.SetRange(-cut, cut);
                 for (int i = 0; i <= eLoss.n; ++i)
@@ -203,11 +247,12 @@ int ProductsOfBlock(P2calc &parent, int k)
 
 double D2calc::CalculateAfterMaterial(bool reset)
 {
-    (void)reset; // the energy-position matrix belongs to the dispersion method
     if (entries.empty()) return 0;
     const int method = ProductionMaterialSettings.method;
+    if (reset) matrix.reset();
     yield = meanCrossSection = energy = energySigma = bestXSpread = bestYSpread = 0;
     best = nullptr;
+    if (method == 2) CombineDispersion(reset);
 
     // Common step: totals, the best entry and the yield-weighted summaries.
     double low[ProductionSlotCount], high[ProductionSlotCount], meanSum[ProductionSlotCount] = {},
@@ -273,4 +318,145 @@ double D2calc::CalculateAfterMaterial(bool reset)
         energySigma = distributions.summary[SlotEnergy].sigma;
     }
     return yield;
+}
+
+void D2calc::CombineDispersion(bool reset)
+{
+    DistributionSet *product = distributions.set.get();
+    if (!product || !product->columns) return;
+    // Entries built under another method carry no set: left out.
+    std::vector<P2D *> used;
+    for (P2D &e : entries)
+        if (e.distributions.set && e.distributions.set->columns) used.push_back(&e);
+    if (used.empty()) return;
+
+    // 1. Argument and nucleus of the first entry; the common range; each
+    //    entry's intensity normalized to its yield.
+    double total = 0, m0 = 1e300, m1 = -1e300;
+    const DistributionSet &first = *used[0]->distributions.set;
+    product->argument = first.argument;
+    delete product->nucleus;
+    product->nucleus = first.nucleus ? new Celement(*first.nucleus) : new Celement(*this);
+    const int positionColumn = product->argument == ColumnX ? ColumnY : ColumnX;
+    for (P2D *e : used) {
+        distribution2 &I = e->distributions.set->Column(ColumnIntensity);
+        for (int i = 0; i <= I.n; ++i)
+            if (I.values[i] != 0) {
+                m0 = std::min(m0, I.x[i]);
+                m1 = std::max(m1, I.x[i]);
+            }
+        total += e->yield;
+        I.NormalizeTo(e->yield, false, false);
+    }
+    if (!(total > 0) || m0 > m1) return;
+
+    // 2. Angles: the entries' sums, each at its yield; the product's grid.
+    std::vector<double> weights;
+    for (P2D *e : used) weights.push_back(e->yield);
+    for (int slot : {SlotAngleX, SlotAngleY}) {
+        std::vector<const distribution *> sources;
+        for (P2D *e : used) sources.push_back(e->distributions.dist[slot].get());
+        if (distributions.dist[slot] && std::any_of(sources.begin(), sources.end(), [](auto *d) { return d; }))
+            distributions.dist[slot]->SumOf(int(sources.size()), sources.data(), 2, false, weights.data(), 2);
+    }
+    const int np2 = std::max(1, int(ProductionMaterialSettings.NP2));
+    const double d = (m1 - m0) / np2 / 100;
+    product->Column(product->argument).SetRange(m0 + d, m1 - d);
+    product->ClearColumns();
+    product->SyncGrids();
+
+    // 3.-4. Per point: the summed intensity, and the spectrum of the entries
+    //       that reach it (asymmetric Gaussians at their energies).
+    distribution2 &I = product->Column(ColumnIntensity), &E = product->Column(ColumnEnergy);
+    distribution2 &down = product->Column(ColumnEnergyDown), &up = product->Column(ColumnEnergyUp);
+    distribution2 &position = product->Column(positionColumn);
+    const distribution2 &argument = product->Column(product->argument);
+    const int points = argument.n;
+    std::vector<distribution> spectra;
+    double eLow = 1e300, eHigh = -1e300;
+    for (int j = 0; j <= points; ++j) {
+        const double x = argument.x[j];
+        struct Part
+        {
+            double I, E, d, u, p;
+        };
+        std::vector<Part> parts;
+        double lo = 1e300, hi = -1e300, sumI = 0;
+        for (P2D *e : used) {
+            const DistributionSet &s = *e->distributions.set;
+            const double Ii = std::max(0.0, s.Column(ColumnIntensity).Interpolate(x, 1, false, false));
+            sumI += Ii;
+            if (!(Ii > 0)) continue;
+            const Part part{Ii, s.Column(ColumnEnergy).Interpolate(x, 1, false, false),
+                            s.Column(ColumnEnergyDown).Interpolate(x, 1, false, false),
+                            s.Column(ColumnEnergyUp).Interpolate(x, 1, false, false),
+                            s.Column(positionColumn).Interpolate(x, 1, false, false)};
+            parts.push_back(part);
+            lo = std::min(lo, std::max(0.0, part.E - 2 * part.d));
+            hi = std::max(hi, part.E + 2 * part.u);
+        }
+        I.values[j] = sumI;
+        if (parts.empty()) {
+            lo = hi = 0;
+        } else {
+            eLow = std::min(eLow, lo);
+            eHigh = std::max(eHigh, hi);
+        }
+        distribution spectrum(lo, hi > lo ? hi : lo + 1e-3, product->pointCount);
+        spectrum.Clear();
+        double weighted = 0, weight = 0;
+        for (const Part &part : parts) {
+            weighted += part.I * part.p;
+            weight += part.I;
+            if (!(part.E > 0)) continue;
+            distribution g(0, 1, product->pointCount);
+            g.SetAsymmetricGaussianInRange(part.E - std::min(part.E, 3 * part.d), part.E + 3 * part.u, part.E,
+                                           part.d, part.u);
+            g.NormalizeIntegral(part.I);
+            for (int k = 0; k <= spectrum.n; ++k)
+                spectrum.values[k] += std::max(0.0, g.Interpolate(spectrum.Abscissa(k), 1, false));
+        }
+        spectrum.ResetStatistics();
+        const bool filled = spectrum.MaxValue() > 0;
+        E.values[j] = filled ? spectrum.Mean() : 0;
+        down.values[j] = up.values[j] = filled ? std::max(0.0, spectrum.Sigma()) : 0;
+        position.values[j] = weight > 0 ? weighted / weight : 0;
+        spectra.push_back(spectrum);
+    }
+    for (distribution2 *c : {&I, &E, &down, &up, &position}) c->ResetStatistics();
+
+    // 5. The energy-position matrix.
+    if (reset && eHigh > eLow) {
+        matrix = std::make_unique<EXMatrix>(np2, argument.x[0], argument.x[points], eLow, eHigh);
+        const int n = matrix->n;
+        for (int a = 0; a <= n; ++a) {
+            const double x = matrix->positionAxis.Abscissa(a);
+            const int j = std::clamp(int(std::lround((x - argument.x[0]) / (argument.x[points] - argument.x[0] + 1e-300) *
+                                                     points)),
+                                     0, points);
+            for (int e = 0; e <= n; ++e) {
+                const double v = spectra[size_t(j)].Interpolate(matrix->energyAxis.Abscissa(e), 1, false);
+                if (v > 0) matrix->Cell(a, e) = v;
+            }
+        }
+        matrix->NormalizeTo(total);
+    }
+
+    // 6. Straight lines through the position, the energy (its residuals
+    //    widen the spreads) and the two spreads; then the momenta.
+    std::vector<double> fitted(size_t(points) + 1), residuals(size_t(points) + 1);
+    double c[3], rel, abs;
+    position.PolynomialFit(fitted.data(), 1, c, rel, abs, nullptr);
+    if (E.PolynomialFit(fitted.data(), 1, c, rel, abs, residuals.data()) == 1) {
+        for (int j = 0; j <= points; ++j) {
+            const double r = residuals[size_t(j)];
+            if (r > 0)
+                up.values[j] = std::max(0.0, up.values[j] + r);
+            else
+                down.values[j] = std::max(0.0, down.values[j] + std::fabs(r));
+        }
+    }
+    up.PolynomialFit(fitted.data(), 1, c, rel, abs, nullptr);
+    down.PolynomialFit(fitted.data(), 1, c, rel, abs, nullptr);
+    product->MomentumFromEnergy(true);
 }

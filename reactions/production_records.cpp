@@ -141,6 +141,7 @@ D2calc &D2calc::operator=(const D2calc &other)
     meanCrossSection = other.meanCrossSection;
     yield = other.yield;
     distributions = other.distributions;
+    matrix.reset();
     return *this;
 }
 
@@ -154,6 +155,27 @@ double D2calc::SumParents()
     yield = total;
     meanCrossSection = total > 0 ? weighted / total : 0;
     return total;
+}
+
+EXMatrix::EXMatrix(int n_, double x0, double x1, double e0, double e1)
+    : positionAxis(x0, x1, std::max(n_, 1)), energyAxis(e0, e1, std::max(n_, 1)), n(std::max(n_, 1))
+{
+    cellCount = (n + 1) * (n + 1);
+    cells.assign(size_t(cellCount), 0.0);
+}
+
+double EXMatrix::Sum() const
+{
+    double s = 0;
+    for (double c : cells) s += c;
+    return s;
+}
+
+void EXMatrix::NormalizeTo(double total)
+{
+    const double sum = Sum();
+    if (!(total > 0) || !(sum > 0)) return;
+    for (double &c : cells) c *= total / sum;
 }
 
 P2calc *FindParentOf(ParentList &list, const P2calc &parent)

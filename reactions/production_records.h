@@ -106,6 +106,25 @@ public:
     P2D(P2calc *parent, double yield, double energy, double energySigma, double crossSection);
 };
 
+// The yield density of a product over position (across the block) and exit
+// energy: cell (a, e) at index a + e (n + 1), a the position point, e the
+// energy point (MeV/u).
+class EXMatrix
+{
+public:
+    std::vector<double> cells;
+    distribution positionAxis, energyAxis;
+    int cellCount = 4;
+    int n = 1;
+
+    // n is kept at least 1; both axes with n intervals; all cells 0.
+    EXMatrix(int n, double x0, double x1, double e0, double e1);
+    double &Cell(int a, int e) { return cells[size_t(a + e * (n + 1))]; }
+    double Sum() const;
+    // Scales the cells to the total when it and their sum are positive.
+    void NormalizeTo(double total);
+};
+
 // A nucleus made in a production block with the contributions of its
 // parents; the combined values follow the last combination: the best
 // parent's position widths (mm), the entry with the largest yield, the
@@ -121,11 +140,12 @@ public:
     double meanCrossSection = 0;
     double yield = 0;
     ProductionDistributions distributions{true};
+    std::unique_ptr<EXMatrix> matrix; // dispersion method only; never copied
 
     D2calc() : Celement(14, -1, -1, true) {}
     explicit D2calc(const Celement &nucleus) : Celement(nucleus) {}
     D2calc(int Z, int N) : Celement(Z, N) {}
-    // Copies numbers, distributions and entries; `best` is not copied.
+    // Copies numbers, distributions and entries; `best` and `matrix` are not copied.
     D2calc(const D2calc &other);
     D2calc &operator=(const D2calc &other);
     ~D2calc() override = default;
@@ -133,8 +153,14 @@ public:
     // Total yield and yield-weighted cross section of the entries; the total.
     double SumParents();
     // Combines the entries into the product's totals and distributions;
-    // returns the total yield (0 without entries, nothing changed).
+    // returns the total yield (0 without entries, nothing changed). Under the
+    // dispersion method the product's set is built from the entries' sets
+    // (entries built under another method, without a set, are left out) and,
+    // with reset, its energy-position matrix anew.
     double CalculateAfterMaterial(bool reset);
+
+private:
+    void CombineDispersion(bool reset);
 };
 
 // A list that stores every record as its own heap copy, so that pointers to

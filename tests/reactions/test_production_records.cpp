@@ -391,3 +391,74 @@ TEST_F(ProductsTest, DistributionMethodSumsTheSpectra)
     EXPECT_LT(d.energy, 200);
     EXPECT_NEAR(d.energy, d.distributions.summary[SlotEnergy].mean, 1e-12);
 }
+
+// Dispersion: each entry carries the parent's correlated set with the
+// daughter's exit energies; the product's energy-position matrix holds the
+// total yield, and entries built under another method are left out.
+TEST_F(ProductsTest, DispersionBuildsTheMatrixOfTheTotalYield)
+{
+    ProductionMaterialSettings.method = 2;
+    ProductionMaterialSettings.SetDaughterLimits(18, 26, 18, 26); // 44Ar only
+    const auto withSet = [](const Creglage &nucleus, double rate, double energy) {
+        P2calc p = MakeParent(nucleus, rate);
+        p.energy = energy;
+        DistributionSet &s = *p.distributions.set;
+        s.SetArgument(ColumnX, false);
+        distribution2 &x = s.Column(ColumnX);
+        x.SetRange(-6, 6);
+        s.SyncGrids();
+        for (int i = 0; i <= x.n; ++i) {
+            s.Column(ColumnIntensity).values[i] = std::exp(-0.5 * x.x[i] * x.x[i] / 4);
+            s.Column(ColumnEnergy).values[i] = energy + 0.5 * x.x[i]; // dispersion: 0.5 MeV/u per mm
+            s.Column(ColumnEnergyDown).values[i] = s.Column(ColumnEnergyUp).values[i] = 1;
+        }
+        return p;
+    };
+    parent = withSet(Creglage(20, 28, 20), 1e6, 200);
+    ASSERT_EQ(Make(), 1);
+    P2calc second = withSet(Creglage(19, 28, 19), 3e6, 190);
+    ASSERT_EQ(ProductsOfParent(list, second, StripperBlock), 1);
+    D2calc &d = list[0];
+    ASSERT_EQ(d.entries.size(), 2u);
+    const DistributionSet &entrySet = *d.entries[0].distributions.set;
+    EXPECT_TRUE(entrySet.nucleus->IsSameNucleus(Celement(18, 26)));
+    // Slowed in the block at every point: below the parent's energy there.
+    for (int i = 0; i <= entrySet.Column(ColumnEnergy).n; ++i)
+        EXPECT_LT(entrySet.Column(ColumnEnergy).values[i], 200 + 0.5 * entrySet.Column(ColumnX).x[i]);
+    // An entry of a parent built under the Gaussian method, without a set.
+    ProductionMaterialSettings.method = 1;
+    d.entries.emplace_back(&parent, 5e-3, 150, 1, 1.0);
+    ProductionMaterialSettings.method = 2;
+
+    const double total = d.CalculateAfterMaterial(true);
+    EXPECT_DOUBLE_EQ(total, d.entries[0].yield + d.entries[1].yield + 5e-3);
+    ASSERT_NE(d.matrix, nullptr);
+    EXPECT_NEAR(d.matrix->Sum(), d.entries[0].yield + d.entries[1].yield, 1e-9 * total);
+    EXPECT_EQ(d.matrix->cellCount, (d.matrix->n + 1) * (d.matrix->n + 1));
+    // The product's set follows the entries: energies between theirs, and rising with x.
+    const distribution2 &E = d.distributions.set->Column(ColumnEnergy);
+    EXPECT_GT(E.values[E.n], E.values[0]);
+    EXPECT_GT(E.values[E.n / 2], 100);
+    EXPECT_LT(E.values[E.n / 2], 200);
+    // Without reset the matrix stays.
+    const EXMatrix *kept = d.matrix.get();
+    d.CalculateAfterMaterial(false);
+    EXPECT_EQ(d.matrix.get(), kept);
+}
+
+TEST(EXMatrixTest, ShapeAndNormalization)
+{
+    EXMatrix m(0, -5, 5, 100, 120); // n kept at least 1
+    EXPECT_EQ(m.n, 1);
+    EXPECT_EQ(m.cellCount, 4);
+    m.NormalizeTo(10); // all cells 0: nothing
+    EXPECT_EQ(m.Sum(), 0);
+    m.Cell(1, 0) = 1, m.Cell(0, 1) = 3;
+    EXPECT_EQ(m.cells[1], 1);
+    EXPECT_EQ(m.cells[2], 3);
+    m.NormalizeTo(8);
+    EXPECT_DOUBLE_EQ(m.Sum(), 8);
+    EXPECT_DOUBLE_EQ(m.Cell(0, 1), 6);
+    m.NormalizeTo(-1); // not positive: nothing
+    EXPECT_DOUBLE_EQ(m.Sum(), 8);
+}
