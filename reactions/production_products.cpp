@@ -6,6 +6,7 @@
 
 #include "core/distributions/convolution.h"
 #include "core/distributions/math_helpers.h"
+#include "core/distributions/random.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
@@ -459,4 +460,80 @@ void D2calc::CombineDispersion(bool reset)
     up.PolynomialFit(fitted.data(), 1, c, rel, abs, nullptr);
     down.PolynomialFit(fitted.data(), 1, c, rel, abs, nullptr);
     product->MomentumFromEnergy(true);
+}
+
+namespace {
+
+// The inverse cumulative distribution of a source: 8 times its intervals over
+// its range, the running integral from the first abscissa normalized to 1,
+// then abscissae and values exchanged (abscissa: probability).
+template <class Source>
+void InverseCumulative(distribution2 &sampler, const Source &source)
+{
+    const double a = source.MinX(), b = source.MaxX();
+    sampler = distribution2(a, b, 8 * std::max(1, int(source.n)));
+    double largest = 0;
+    for (int i = 0; i <= sampler.n; ++i) {
+        sampler.values[i] = std::max(0.0, source.IntegralBetween(a, sampler.x[i], false));
+        largest = std::max(largest, sampler.values[i]);
+    }
+    if (largest > 0)
+        for (int i = 0; i <= sampler.n; ++i) sampler.values[i] /= largest;
+    sampler.SwapXY();
+}
+
+} // namespace
+
+ProductSampler::ProductSampler(const EXMatrix *matrix, ProductionDistributions &distributions, double xWidth_,
+                               double yWidth_)
+    : xWidth(xWidth_), yWidth(yWidth_)
+{
+    if (!matrix) return;
+    positionAxis = matrix->positionAxis;
+    energyAxis = matrix->energyAxis;
+    n = matrix->n;
+    cellCount = matrix->cellCount;
+    energyJitter = 2 * std::fabs(energyAxis.step) / 2.356;
+    positionJitter = 2 * std::fabs(positionAxis.step) / 2.356;
+    cellSampler = distribution2(0, 1, cellCount);
+    double sum = 0;
+    for (int k = 0; k <= cellCount; ++k) {
+        cellSampler.x[k] = std::max(sum, 0.0);
+        cellSampler.values[k] = k;
+        if (k < cellCount) sum += matrix->cells[size_t(k)];
+    }
+    const double largest = cellSampler.x[cellCount];
+    if (largest > 0)
+        for (int k = 0; k <= cellCount; ++k) cellSampler.x[k] /= largest;
+    cellSampler.UpdateRange();
+    cellSampler.ResetStatistics();
+    if (distributions.dist[SlotAngleX]) InverseCumulative(xAngle, *distributions.dist[SlotAngleX]);
+    if (distributions.dist[SlotAngleY]) InverseCumulative(yAngle, *distributions.dist[SlotAngleY]);
+    if (DistributionSet *set = distributions.set.get(); set && set->columns) {
+        set->SetArgument(ColumnX, true);
+        InverseCumulative(xPosition, set->Column(ColumnIntensity));
+        set->SetArgument(ColumnY, true);
+        InverseCumulative(yPosition, set->Column(ColumnIntensity));
+    }
+    positionIsY = 0;
+}
+
+int ProductSampler::Draw(double &xAngle_, double &yAngle_, double &xPosition_, double &yPosition_,
+                         double &energy) const
+{
+    if (Empty()) return 0;
+    const double c = cellSampler.Interpolate(RandomUniform(), 1, false, false);
+    const int k = std::clamp(int(c), 0, cellCount - 1);
+    const int a = k % (n + 1), e = k / (n + 1);
+    const double position = RandomGauss(a * positionAxis.step + positionAxis.first, positionJitter);
+    energy = RandomGauss(e * energyAxis.step + energyAxis.first, energyJitter);
+    xAngle_ = xAngle.Interpolate(RandomUniform(), 3, false, false);
+    yAngle_ = yAngle.Interpolate(RandomUniform(), 3, false, false);
+    const distribution2 &other = positionIsY == 0 ? yPosition : xPosition;
+    double across = other.Interpolate(RandomUniform(), 3, false, false);
+    const double width = positionIsY == 0 ? yWidth : xWidth;
+    if (width != 0) across = RandomGauss(across, width);
+    xPosition_ = positionIsY == 0 ? position : across;
+    yPosition_ = positionIsY == 0 ? across : position;
+    return 1;
 }

@@ -4,6 +4,7 @@
 #include "reactions/production_products.h"
 #include "reactions/production_records.h"
 
+#include "core/distributions/random.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "files/options_record.h"
 #include "reactions/fragmentation_cs.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -270,6 +274,25 @@ protected:
         return p;
     }
     int Make() { return ProductsOfParent(list, parent, StripperBlock); }
+    // A dispersion parent: intensity Gaussian in x (sigma 2 mm), energy rising
+    // by 0.5 MeV/u per mm, spreads 1 MeV/u.
+    static P2calc WithSet(const Creglage &nucleus, double rate, double energy)
+    {
+        P2calc p = MakeParent(nucleus, rate);
+        p.energy = energy;
+        DistributionSet &s = *p.distributions.set;
+        s.SetArgument(ColumnX, false);
+        distribution2 &x = s.Column(ColumnX);
+        x.SetRange(-6, 6);
+        s.SyncGrids();
+        for (int i = 0; i <= x.n; ++i) {
+            s.Column(ColumnIntensity).values[i] = std::exp(-0.5 * x.x[i] * x.x[i] / 4);
+            s.Column(ColumnEnergy).values[i] = energy + 0.5 * x.x[i];
+            s.Column(ColumnEnergyDown).values[i] = s.Column(ColumnEnergyUp).values[i] = 1;
+            s.Column(ColumnY).values[i] = 0.1 * x.x[i];
+        }
+        return p;
+    }
 };
 
 } // namespace
@@ -399,24 +422,9 @@ TEST_F(ProductsTest, DispersionBuildsTheMatrixOfTheTotalYield)
 {
     ProductionMaterialSettings.method = 2;
     ProductionMaterialSettings.SetDaughterLimits(18, 26, 18, 26); // 44Ar only
-    const auto withSet = [](const Creglage &nucleus, double rate, double energy) {
-        P2calc p = MakeParent(nucleus, rate);
-        p.energy = energy;
-        DistributionSet &s = *p.distributions.set;
-        s.SetArgument(ColumnX, false);
-        distribution2 &x = s.Column(ColumnX);
-        x.SetRange(-6, 6);
-        s.SyncGrids();
-        for (int i = 0; i <= x.n; ++i) {
-            s.Column(ColumnIntensity).values[i] = std::exp(-0.5 * x.x[i] * x.x[i] / 4);
-            s.Column(ColumnEnergy).values[i] = energy + 0.5 * x.x[i]; // dispersion: 0.5 MeV/u per mm
-            s.Column(ColumnEnergyDown).values[i] = s.Column(ColumnEnergyUp).values[i] = 1;
-        }
-        return p;
-    };
-    parent = withSet(Creglage(20, 28, 20), 1e6, 200);
+    parent = WithSet(Creglage(20, 28, 20), 1e6, 200);
     ASSERT_EQ(Make(), 1);
-    P2calc second = withSet(Creglage(19, 28, 19), 3e6, 190);
+    P2calc second = WithSet(Creglage(19, 28, 19), 3e6, 190);
     ASSERT_EQ(ProductsOfParent(list, second, StripperBlock), 1);
     D2calc &d = list[0];
     ASSERT_EQ(d.entries.size(), 2u);
@@ -461,4 +469,80 @@ TEST(EXMatrixTest, ShapeAndNormalization)
     EXPECT_DOUBLE_EQ(m.Cell(0, 1), 6);
     m.NormalizeTo(-1); // not positive: nothing
     EXPECT_DOUBLE_EQ(m.Sum(), 8);
+}
+
+namespace {
+// Pearson's chi-square of counts against expected probabilities.
+double ChiSquare(const std::vector<double> &counts, const std::vector<double> &p, double draws)
+{
+    double chi2 = 0;
+    for (size_t b = 0; b < counts.size(); ++b) {
+        const double expected = p[b] * draws;
+        if (expected > 0) chi2 += (counts[b] - expected) * (counts[b] - expected) / expected;
+    }
+    return chi2;
+}
+} // namespace
+
+// 1e5 draws reproduce the matrix's position and energy marginals and the
+// product's angle distributions (chi-square at the 1 % level; critical values
+// from the chi-square table: 32.00 for 16 and 24.72 for 11 degrees of freedom).
+TEST_F(ProductsTest, SamplerReproducesTheMatrixAndTheAngles)
+{
+    ProductionMaterialSettings.method = 2;
+    ProductionMaterialSettings.SetDaughterLimits(18, 26, 18, 26);
+    parent = WithSet(Creglage(20, 28, 20), 1e6, 200);
+    ASSERT_EQ(Make(), 1);
+    D2calc &d = list[0];
+    d.CalculateAfterMaterial(true);
+    ASSERT_NE(d.matrix, nullptr);
+    const EXMatrix &m = *d.matrix;
+    ProductSampler sampler(&m, d.distributions, d.bestXSpread, d.bestYSpread);
+    ASSERT_FALSE(sampler.Empty());
+    EXPECT_EQ(d.distributions.set->argument, ColumnY);
+    // The cell choice: without the jitters every draw sits on a grid point.
+    sampler.positionJitter = sampler.energyJitter = 0;
+    RandomState = 4711;
+    RandomDrawCounter = 0;
+    const int draws = 100000, n = m.n;
+    std::vector<double> position(size_t(n) + 1), energy(size_t(n) + 1), pPosition(size_t(n) + 1),
+        pEnergy(size_t(n) + 1);
+    for (int a = 0; a <= n; ++a)
+        for (int e = 0; e <= n; ++e) {
+            pPosition[size_t(a)] += m.cells[size_t(a + e * (n + 1))] / m.Sum();
+            pEnergy[size_t(e)] += m.cells[size_t(a + e * (n + 1))] / m.Sum();
+        }
+    const distribution &ax = *d.distributions.dist[SlotAngleX];
+    const double mean = const_cast<distribution &>(ax).Mean(), sigma = const_cast<distribution &>(ax).Sigma();
+    std::vector<double> edges = {ax.MinX()};
+    for (int b = 0; b <= 10; ++b) edges.push_back(mean - 3 * sigma + 0.6 * sigma * b);
+    edges.push_back(ax.MaxX());
+    std::vector<double> angle(edges.size() - 1), pAngle(edges.size() - 1);
+    for (size_t b = 0; b + 1 < edges.size(); ++b)
+        pAngle[b] = ax.IntegralBetween(edges[b], edges[b + 1], false) / ax.IntegralBetween(edges.front(), edges.back(), false);
+    for (int i = 0; i < draws; ++i) {
+        double tx, ty, x, y, E;
+        ASSERT_EQ(sampler.Draw(tx, ty, x, y, E), 1);
+        const int a = int(std::lround((x - m.positionAxis.first) / m.positionAxis.step));
+        const int e = int(std::lround((E - m.energyAxis.first) / m.energyAxis.step));
+        ASSERT_TRUE(a >= 0 && a <= n && e >= 0 && e <= n);
+        position[size_t(a)] += 1;
+        energy[size_t(e)] += 1;
+        const auto bin = std::upper_bound(edges.begin() + 1, edges.end() - 1, tx) - edges.begin() - 1;
+        angle[size_t(bin)] += 1;
+    }
+    const double chi2[3] = {ChiSquare(position, pPosition, draws), ChiSquare(energy, pEnergy, draws),
+                            ChiSquare(angle, pAngle, draws)};
+    std::printf("sampler chi2: position %.1f, energy %.1f (16 dof), x angle %.1f (11 dof)\n", chi2[0], chi2[1],
+                chi2[2]);
+    EXPECT_LT(chi2[0], 32.00);
+    EXPECT_LT(chi2[1], 32.00);
+    EXPECT_LT(chi2[2], 24.72);
+    // Some of the matrix is spread over several cells in each direction.
+    EXPECT_LT(*std::max_element(pPosition.begin(), pPosition.end()), 0.5);
+    EXPECT_LT(*std::max_element(pEnergy.begin(), pEnergy.end()), 0.5);
+    // An empty sampler draws nothing.
+    ProductSampler none(nullptr, d.distributions, 0, 0);
+    double tx, ty, x, y, E;
+    EXPECT_EQ(none.Draw(tx, ty, x, y, E), 0);
 }
