@@ -300,7 +300,7 @@ int SecondaryReactionCache::Calculate(QObject *parent, const Compound &material,
                 P.push_back(e.P);
                 relation.push_back(e.T / std::max(1e-99, e.B));
             }
-            // The report names the materials and thickness the user set.
+            // The target is back to its own material: the report names it.
             WriteContributionReport(count, Ns.data(), Zs.data(), F.data(), T.data(), P.data(),
                                     relation.data());
         }
