@@ -32,6 +32,7 @@
 #include "optics/result_columns.h"
 #include "reactions/fission_barrier.h"
 #include "reactions/fusion.h"
+#include "reactions/secondary_reactions.h"
 #include "transmission/isomer_list.h"
 #include "transmission/block_services.h"
 #include "transmission/result_table.h"
@@ -330,7 +331,7 @@ void ReleaseReactionModels()
 
 void InitSecondaryReactionStage()
 {
-    // The secondary-reaction calculators and their work distributions join here.
+    InitSecondaryReactionWork(true);
     InitLevel = std::max(InitLevel, 8);
 }
 
@@ -368,7 +369,7 @@ void ReleaseGlobalObjects()
         delete[] MCgates;
         MCgates = nullptr;
     }
-    // Above 7: the secondary-reaction work is released here with its owner.
+    if (InitLevel > 7) ReleaseSecondaryReactionWork(true);
     if (InitLevel > 6) ReleaseReactionModels();
     if (InitLevel > 5) {
         SettingMomentumService = nullptr;

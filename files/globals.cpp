@@ -2,6 +2,7 @@
 
 #include "files/global_state.h"
 #include "optics/block.h"
+#include "reactions/secondary_reactions.h"
 
 int32_t InitLevel = 0;
 int32_t DistributionPointCount = 64;
@@ -25,13 +26,14 @@ LevmarRecord LevmarSettings;
 void SetDistributionPointCount(int32_t count)
 {
     if (count < 1) return;
+    if (InitLevel > 7) ReleaseSecondaryReactionWork(false);
     if (InitLevel > 6) ReleaseReactionModels();
     DistributionPointCount = count;
     // Every block of the chain, enabled or not, remakes its distributions and
     // apertures with the new count.
     for (BLOCK *b = TargetBlock; b; b = b->next) b->Reset();
     if (InitLevel > 6) InitReactionModels();
-    // Above level 7 the secondary-reaction work is rebuilt here with its owner.
+    if (InitLevel > 7) InitSecondaryReactionWork(false);
 }
 
 QString RootFolder;

@@ -4,3 +4,61 @@ int32_t SecondaryReactionPoints = 32;
 ReactionFilter FissionReactionFilter = {5, 0, 0, 25, 20, {1, 1, 1}};
 ReactionFilter FragmentationReactionFilter = {4, 5, 5, 6, 6, {3, 3, 3}};
 ProductionMaterialRecord ProductionMaterialSettings;
+
+#include <algorithm>
+#include <cstdlib>
+
+int ReactionFilter::Compare(const ReactionFilter &other) const
+{
+    const int32_t a[8] = {FilterUse[0], FilterUse[1], FilterUse[2], ellipse,
+                          NdeltaTop,    ZdeltaTop,    NdeltaBot,    ZdeltaBot};
+    const int32_t b[8] = {other.FilterUse[0], other.FilterUse[1], other.FilterUse[2], other.ellipse,
+                          other.NdeltaTop,    other.ZdeltaTop,    other.NdeltaBot,    other.ZdeltaBot};
+    for (int i = 0; i < 8; ++i)
+        if (a[i] != b[i]) return -(i + 1);
+    return 1;
+}
+
+bool ReactionFilter::InBox(int Z, int N, int beamZ, int beamN, int fragmentZ, int fragmentN) const
+{
+    if (std::abs(Z - fragmentZ) <= ZdeltaBot && std::abs(N - fragmentN) <= NdeltaBot) return true;
+    return std::abs(Z - beamZ) <= ZdeltaTop && std::abs(N - beamN) <= NdeltaTop;
+}
+
+bool FilterBandTest(const ReactionFilter &filter, int Z, int N, int beamZ, int beamN, int fragmentZ,
+                    int fragmentN)
+{
+    const double dZ = beamZ - fragmentZ;
+    const double dN = beamN - fragmentN;
+    if (std::abs(dN) > std::abs(dZ)) {
+        const double slope = dN != 0 ? dZ / dN : 0.0;
+        return std::abs(Z - (beamZ + (N - beamN) * slope)) < filter.ellipse;
+    }
+    const double slope = dZ != 0 ? dN / dZ : 0.0;
+    return std::abs(N - (beamN + (Z - beamZ) * slope)) < filter.ellipse;
+}
+
+bool PassesReactionFilter(const ReactionFilter &filter, int Z, int N, int beamZ, int beamN, int fragmentZ,
+                          int fragmentN, int type)
+{
+    // An unknown mode (a hand-edited file) filters nothing: slower, never wrong.
+    switch (filter.FilterUse[std::clamp(type, 0, 2)]) {
+    case 1:
+        return filter.InBox(Z, N, beamZ, beamN, fragmentZ, fragmentN);
+    case 2:
+        return FilterBandTest(filter, Z, N, beamZ, beamN, fragmentZ, fragmentN);
+    case 3:
+        return filter.InBox(Z, N, beamZ, beamN, fragmentZ, fragmentN) ||
+               FilterBandTest(filter, Z, N, beamZ, beamN, fragmentZ, fragmentN);
+    default:
+        return true;
+    }
+}
+
+double ThicknessExtensionFactor(int points)
+{
+    if (points < 16) return 1.0;
+    double d = 1.0;
+    for (int m = points / 16; m > 0; m /= 2) d *= 1.15;
+    return d;
+}

@@ -19,7 +19,29 @@ struct ReactionFilter
     int32_t NdeltaBot = 0;
     int32_t ZdeltaBot = 0;
     int32_t FilterUse[3] = {0, 0, 0};
+
+    // 1 when all eight fields are equal, else minus the position (1..8) of
+    // the first different one, the fields taken as FilterUse[0..2], ellipse,
+    // NdeltaTop, ZdeltaTop, NdeltaBot, ZdeltaBot.
+    int Compare(const ReactionFilter &other) const;
+    // The box test: the nucleus (Z, N) lies near the fragment or near the beam.
+    bool InBox(int Z, int N, int beamZ, int beamN, int fragmentZ, int fragmentN) const;
 };
+
+// The band test: the nucleus lies within `ellipse` of the straight line from
+// the beam to the fragment on the chart, measured along the shorter axis of
+// that line.
+bool FilterBandTest(const ReactionFilter &filter, int Z, int N, int beamZ, int beamN, int fragmentZ,
+                    int fragmentN);
+// Whether the nucleus is taken into a computation of the given type (0..2,
+// clamped), by that type's mode: 0 everything, 1 the box, 2 the band, 3 the
+// box or the band.
+bool PassesReactionFilter(const ReactionFilter &filter, int Z, int N, int beamZ, int beamN, int fragmentZ,
+                          int fragmentN, int type);
+// The factor by which a computation extends the target thickness: 1 below
+// 16 points, else 1.15 to the power of the number of halvings that take
+// points / 16 down to 0 (16: 1.15, 32: 1.15^2, 64: 1.15^3).
+double ThicknessExtensionFactor(int points);
 // Used for fission mechanisms and for fragmentation.
 extern ReactionFilter FissionReactionFilter;       // 5, 0, 0, 25, 20, {1, 1, 1}
 extern ReactionFilter FragmentationReactionFilter; // 4, 5, 5, 6, 6, {3, 3, 3}
@@ -32,7 +54,13 @@ struct ProductionMaterialRecord
     int32_t method = 0;      // 0 distribution, 1 Gaussian, 2 dispersion
     double threshold = 1e-5; // parents and products at or below this rate are dropped
     // Ranges of the parents (Pr) and of the daughters (Dr) in Z and N.
-    int32_t Pr_z0 = 1, Pr_z1 = 120, Pr_n0 = 0, Pr_n1 = 200;
-    int32_t Dr_z0 = 1, Dr_z1 = 120, Dr_n0 = 0, Dr_n1 = 200;
+    int32_t Pr_z0 = 1, Pr_z1 = 100, Pr_n0 = 0, Pr_n1 = 200;
+    int32_t Dr_z0 = 1, Dr_z1 = 100, Dr_n0 = 0, Dr_n1 = 200;
+
+    // The four daughter limits at once.
+    void SetDaughterLimits(int zmax, int nmax, int zmin, int nmin)
+    {
+        Dr_z0 = zmin, Dr_z1 = zmax, Dr_n0 = nmin, Dr_n1 = nmax;
+    }
 };
 extern ProductionMaterialRecord ProductionMaterialSettings;

@@ -184,7 +184,7 @@ void ProductionBlockRun(Ccalc &f, int n, double *fractions, double *chosen, Char
     double thickness = 0;
     for (BLOCK *b = BLOCK::NextEnabled(from); b && b != production; b = BLOCK::NextEnabled(b))
         if (LayerOf(b, thickness)) between.push_back(b);
-    double energy = product->Energy;
+    double energy = product->energy;
     for (auto it = between.rbegin(); it != between.rend(); ++it) {
         Compound *layer = LayerOf(*it, thickness);
         energy = f.EnergyAfter(energy, *layer, -thickness);
@@ -262,7 +262,7 @@ void FragmentProductionCS(double &target, double &stripper, const Celement *frag
     }
     if (m >= 9 && m <= 11) {
         const D2calc *product = FindProductOf(ProductLists[m - 9], *nucleus);
-        target = product ? product->CrossSection : 0;
+        target = product ? product->meanCrossSection : 0;
         return;
     }
     Ccalc copy(nucleus->Z, nucleus->N);

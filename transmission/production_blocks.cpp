@@ -86,6 +86,15 @@ void FromProduct(distribution *d, const distribution &source, bool normalize)
     d->ResetStatistics();
 }
 
+// A distribution of the product; an empty one where a record built under
+// another method has none.
+const distribution &Slot(const D2calc &product, int slot)
+{
+    static const distribution none(0, 1, 1);
+    const distribution *d = product.distributions.dist[slot].get();
+    return d ? *d : none;
+}
+
 } // namespace
 
 void TakeProductionEntrance(Ccalc &fragment, BLOCK *block)
@@ -134,11 +143,8 @@ void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage)
     if ((product && !ProductionMaterialSettings.tertiary) || !(p.E2 > 0) || ChargeStateSearchActive ||
         IgnoreRateThreshold)
         return;
-    P2calc parent;
-    parent.Fragment = static_cast<const Creglage &>(fragment);
-    parent.Mechanism = mechanism;
-    parent.Stage = stage;
-    std::vector<P2calc> &list = ParentLists[k];
+    P2calc parent(fragment, mechanism, stage);
+    ParentList &list = ParentLists[k];
     if (FindParentOf(list, parent)) return;
 
     // Transmission from the target to the block, the block's charge ratio left out.
@@ -166,31 +172,30 @@ void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage)
             RowValue(fragment, Ccalc::StripperCrossSectionColumn) * setup.stripperAtomsPerMb;
     }
     const double beam = CurrentTransportSetup().beamRate;
-    parent.Rate = beam * transmission * P;
-    if (!(parent.Rate > std::max(OptionsRecord->threshold, ProductionMaterialSettings.threshold))) return;
+    parent.rate = beam * transmission * P;
+    if (!(parent.rate > std::max(OptionsRecord->threshold, ProductionMaterialSettings.threshold))) return;
 
-    CopyDistribution(parent.Slots[SlotAngleX], block->ApertureX.Angle);
-    CopyDistribution(parent.Slots[SlotAngleY], block->ApertureY.Angle);
-    CopyDistribution(parent.Slots[SlotPositionX], block->ApertureX.PositionCut);
-    CopyDistribution(parent.Slots[SlotPositionY], block->ApertureY.PositionCut);
+    ProductionDistributions &d = parent.distributions;
+    const distribution *sources[ProductionSlotCount] = {block->ApertureX.Angle, block->ApertureY.Angle,
+                                                        block->ApertureX.PositionCut, block->ApertureY.PositionCut,
+                                                        p.wholeSet ? nullptr : &p.intensity};
+    for (int slot = 0; slot < ProductionSlotCount; ++slot)
+        if (sources[slot]) d.TakeFromBlock(*sources[slot], slot);
     if (p.wholeSet) {
-        distribution &e = parent.Slots[SlotEnergy];
-        const double w = std::max(p.dE1, 1e-6);
-        e.SetGaussian(-w, w, p.E1, w);
-        parent.Set.CopyFrom(p.set);
-    } else {
-        CopyDistribution(parent.Slots[SlotEnergy], &p.intensity);
+        // The energy travels in the set; its summary is the entrance energy.
+        d.summary[SlotEnergy].Set(p.E1, p.dE1, p.E1 - p.dE1, p.E1 + p.dE1);
+        if (d.set) d.set->CopyFrom(p.set);
     }
-    parent.Energy = p.E1;
-    parent.EnergySpread = p.dE1;
-    parent.ExitEnergy = p.E2;
-    parent.ExitSpread = p.dE2;
-    parent.XSpread = block->ApertureX.PositionWidth;
-    parent.YSpread = block->ApertureY.PositionWidth;
-    parent.TargetExitEnergy = RowValue(fragment, Ccalc::EnergyAfterTargetColumn);
-    parent.TargetExitDeviation = RowValue(fragment, Ccalc::EnergyAfterTargetColumn + 1);
-    list.push_back(parent);
-    list.back().Products = MakeProductionProducts(list.back(), k);
+    parent.energy = p.E1;
+    parent.energySpread = p.dE1;
+    parent.exitEnergy = p.E2;
+    parent.exitSpread = p.dE2;
+    parent.xSpread = block->ApertureX.PositionWidth;
+    parent.ySpread = block->ApertureY.PositionWidth;
+    parent.targetExitEnergy = RowValue(fragment, Ccalc::EnergyAfterTargetColumn);
+    parent.targetExitDeviation = RowValue(fragment, Ccalc::EnergyAfterTargetColumn + 1);
+    P2calc *stored = list.AppendCopy(parent);
+    stored->products = MakeProductionProducts(*stored, k);
 }
 
 bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
@@ -206,8 +211,8 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
     // The production rate through the target's unreacted factor: the yield
     // over what the block's atoms and the beam make of the cross section.
     const double beam = CurrentTransportSetup().beamRate;
-    const double made = std::max(product->CrossSection * block->material->AtomsPerMillibarn(), 1e-10);
-    target->UnreactedFactor = beam > 0 ? std::min(1.0, product->Yield / made / beam) : 0.0;
+    const double made = std::max(product->meanCrossSection * block->material->AtomsPerMillibarn(), 1e-10);
+    target->UnreactedFactor = beam > 0 ? std::min(1.0, product->yield / made / beam) : 0.0;
     target->Transmission(fragment.values);
     for (distribution *d : {block->ApertureX.PositionUncut, block->ApertureY.PositionUncut})
         if (d) d->Clear();
@@ -216,9 +221,8 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
     TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
     BlockAperture *apertures[2] = {&block->ApertureX, &block->ApertureY};
     for (int plane = 0; plane < 2; ++plane) {
-        FromProduct(groups[plane]->Members[1], product->Slots[SlotAngleX + plane], true);
-        if (method != 2)
-            FromProduct(apertures[plane]->PositionCut, product->Slots[SlotPositionX + plane], false);
+        FromProduct(groups[plane]->Members[1], Slot(*product, SlotAngleX + plane), true);
+        if (method != 2) FromProduct(apertures[plane]->PositionCut, Slot(*product, SlotPositionX + plane), false);
         if (distribution *gateA = groups[plane]->Members[2]) gateA->SetRange(-0.0005, 0.0005);
     }
     for (BlockAperture *a : apertures)
@@ -233,9 +237,10 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
     };
     delete set.nucleus;
     set.nucleus = new Celement(static_cast<const Celement &>(fragment));
-    if (method == 2 && product->Set.columns) {
+    const DistributionSet *productSet = product->distributions.set.get();
+    if (method == 2 && productSet && productSet->columns) {
         const int n = set.pointCount;
-        set.Adopt(product->Set);
+        set.Adopt(*productSet);
         set.pointCount = n;
         set.Column(ColumnIntensity).NormalizeToMax(false);
         const int first = set.argument == ColumnY ? 1 : 0;
@@ -251,7 +256,7 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
         set.Column(ColumnEnergyUp).Clear();
     } else {
         set.SetArgument(ColumnEnergy, false);
-        const distribution &e = product->Slots[SlotEnergy];
+        const distribution &e = Slot(*product, SlotEnergy);
         distribution2 &energy = set.Column(ColumnEnergy);
         distribution grid(e.MinX(), e.MaxX(), energy.n);
         grid.InterpolateFrom(e, false, 2, false);
@@ -274,7 +279,7 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
     matter->UnreactedFactor = 1;
     matter->UnstoppedFactor = 1;
     block->Transmission(fragment.values);
-    const double widths[2] = {product->XSpread, product->YSpread};
+    const double widths[2] = {product->bestXSpread, product->bestYSpread};
     for (int plane = 0; plane < 2; ++plane) {
         const double w = widths[plane];
         apertures[plane]->PositionWidth = w;

@@ -304,7 +304,7 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     }
 
     if (SecondaryReactions == 1 && !beamFlag && mechanism >= 0 && mechanism <= 7 && mechanism != 1 && !f.folded) {
-        const SecondaryReactionCache &cache = CurrentSecondaryReactionCache();
+        SecondaryReactionCache &cache = CurrentSecondaryReactionCache();
         if (cache.BuiltFor(mechanism)) target.SecondaryCoefficient = std::max(cache.Factor(f), 1e-99);
     }
     const double leavingFraction = double(leaving) / (N + 1);

@@ -120,3 +120,28 @@ int distribution2::FitCorrelation(const double *y, double *fitted, bool linear, 
     }
     return direction;
 }
+
+int distribution2::PolynomialFit(double *fitted, int degree, double *coefficients, double &relDeviation,
+                                 double &absDeviation, double *residuals)
+{
+    coefficients[2] = 0;
+    if (n < 2) return -1;
+    const int code = PolynomialLeastSquares(x + 1, values + 1, fitted + 1, coefficients, n - 1, degree, 0,
+                                            relDeviation, absDeviation);
+    if (code != 1) return code;
+    const double c0 = coefficients[0], c1 = coefficients[1], c2 = degree >= 2 ? coefficients[2] : 0.0;
+    fitted[0] = c0 + c1 * x[0] + c2 * x[0] * x[0];
+    fitted[n] = c0 + c1 * x[n] + c2 * x[n] * x[n];
+    if (degree == 1 && std::fabs(c0) > 1e-15 && std::fabs(c1 / c0) < 1e-6) {
+        // Never flatter than a relative slope of 1e-6, with the fitted slope's
+        // sign (the sign of the intercept when the fit is exactly flat).
+        const double tilted = 1e-6 * std::fabs(c0);
+        coefficients[1] = c1 == 0 ? 1e-6 * c0 : std::copysign(tilted, c1);
+        for (int i = 0; i <= n; ++i) fitted[i] = coefficients[1] * x[i] + c0;
+    }
+    if (residuals)
+        for (int i = 0; i <= n; ++i) residuals[i] = values[i] - fitted[i];
+    std::copy(fitted, fitted + n + 1, values);
+    ResetStatistics();
+    return 1;
+}

@@ -22,6 +22,9 @@
 #include "reactions/fusion.h"
 #include "reactions/prefragment_model.h"
 
+#include "reactions/secondary_reaction_settings.h"
+#include "reactions/secondary_reactions.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -244,7 +247,27 @@ TEST(GlobalState, ANewPointCountRebuildsWhatTheLevelHolds)
     EXPECT_EQ(ParallelMomentumDist->n, 50);
     EXPECT_EQ(LastBlock->MomentumIn->n, 50);
 
+    // Level 8: the secondary-reaction work, with half the secondary-reaction
+    // point count (integer division: 33 gives 16), over the thickness.
+    const int32_t savedPoints = SecondaryReactionPoints;
+    SecondaryReactionPoints = 33;
+    InitSecondaryReactionStage();
+    ASSERT_EQ(InitLevel, 8);
+    SecondaryReactionPoints = 20;
+    SetDistributionPointCount(60);
+    for (const distribution *d : {FragmentOutput[0], FragmentOutput[4], AllNucleiOutput[0], AllNucleiOutput[4]}) {
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->n, 10);
+        EXPECT_STREQ(d->name, "trans");
+        EXPECT_STREQ(d->unit, "***");
+    }
+    SecondaryReactionPoints = 33;
+    SetDistributionPointCount(50);
+    EXPECT_EQ(FragmentOutput[2]->n, 16);
+    SecondaryReactionPoints = savedPoints;
+
     ReleaseGlobalObjects();
+    EXPECT_EQ(FragmentOutput[0], nullptr);
     ReleaseGlobalRecords();
     DistributionPointCount = 64;
     InitLevel = 0;

@@ -485,12 +485,15 @@ TEST_F(FragmentDriverTest, ProductsOfAProductionBlockStartWithTheChargeTheReacti
         return r;
     };
     ClearResultTable(); // also empties the products lists
-    ProductLists[0].push_back(D2calc{Celement(10, 12), 10, 100});
+    D2calc product(Celement(10, 12));
+    product.meanCrossSection = 10;
+    product.energy = 100;
+    ProductLists[0].AppendCopy(product);
     TransmitFragment(nullptr, 0, false);
     ASSERT_FALSE(stage0.empty());
     EXPECT_LE(stage0.size(), 10u); // the charges of stage 1 only
     for (int q : stage0) EXPECT_EQ(q, 10);
-    ProductLists[0].clear();
+    ProductLists[0].Clear();
 }
 
 

@@ -7,6 +7,7 @@
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 
+#include "tests/support/decay_mode_map.h"
 #include "tests/transmission/transport_fixture.h"
 
 #include <gtest/gtest.h>
@@ -55,14 +56,15 @@ protected:
     // Gaussian energy around 100 MeV/u.
     static D2calc &Product(int k, double sigma, double yield)
     {
-        D2calc d{Celement(16, 26), sigma, 100};
-        d.Yield = yield;
-        d.XSpread = d.YSpread = 1;
-        d.Slots[SlotEnergy].SetGaussian(-5, 5, 100, 1);
-        for (int s : {SlotAngleX, SlotAngleY}) d.Slots[s].SetGaussian(-10, 10, 0, 3);
-        for (int s : {SlotPositionX, SlotPositionY}) d.Slots[s].SetGaussian(-3, 3, 0, 1);
-        ProductLists[k].push_back(d);
-        return ProductLists[k].back();
+        D2calc d(Celement(16, 26));
+        d.meanCrossSection = sigma;
+        d.energy = 100;
+        d.yield = yield;
+        d.bestXSpread = d.bestYSpread = 1;
+        d.distributions.dist[SlotEnergy]->SetGaussian(-5, 5, 100, 1);
+        for (int s : {SlotAngleX, SlotAngleY}) d.distributions.dist[s]->SetGaussian(-10, 10, 0, 3);
+        for (int s : {SlotPositionX, SlotPositionY}) d.distributions.dist[s]->SetGaussian(-3, 3, 0, 1);
+        return *ProductLists[k].AppendCopy(d);
     }
 };
 
@@ -72,29 +74,29 @@ TEST_F(ProductionBlockTest, AFragmentReachingAReactionMaterialIsRecordedOnce)
 {
     Ccalc f = Fragment(16, 26, 10);
     Reach(f, p[0]);
-    ASSERT_EQ(ParentLists[0].size(), 1u);
+    ASSERT_EQ(ParentLists[0].Size(), 1);
     const P2calc &primary = ParentLists[0][0];
     // 10 mb in the 180 mg/cm2 target, every transmission 1.
     const double expected = Projectile->intensity[2] * 10 * Target()->AtomsPerMillibarn();
-    EXPECT_NEAR(primary.Rate, expected, expected * 1e-9);
-    EXPECT_NEAR(primary.Energy, 100, 0.01);
-    EXPECT_NEAR(primary.ExitEnergy, 90, 0.01);
-    EXPECT_EQ(primary.Mechanism, 0);
+    EXPECT_NEAR(primary.rate, expected, expected * 1e-9);
+    EXPECT_NEAR(primary.energy, 100, 0.01);
+    EXPECT_NEAR(primary.exitEnergy, 90, 0.01);
+    EXPECT_EQ(primary.mechanism, 0);
     Reach(f, p[0]);
-    EXPECT_EQ(ParentLists[0].size(), 1u);
+    EXPECT_EQ(ParentLists[0].Size(), 1);
 
     // Below the threshold of 1e-7 pps (the display threshold is lower): not recorded.
     Ccalc rare = Fragment(17, 26, 1e-20);
     Reach(rare, p[0]);
-    EXPECT_EQ(ParentLists[0].size(), 1u);
+    EXPECT_EQ(ParentLists[0].Size(), 1);
     // Not during a charge-state search.
     ChargeStateSearchActive = 1;
     Ccalc other = Fragment(15, 26, 10);
     Reach(other, p[0]);
-    EXPECT_EQ(ParentLists[0].size(), 1u);
+    EXPECT_EQ(ParentLists[0].Size(), 1);
     ChargeStateSearchActive = 0;
     Reach(other, p[0]);
-    EXPECT_EQ(ParentLists[0].size(), 2u);
+    EXPECT_EQ(ParentLists[0].Size(), 2);
 }
 
 TEST_F(ProductionBlockTest, ProductsOfTheSecondBlockArePrimariesInTheThirdOnlyWithTertiary)
@@ -104,11 +106,11 @@ TEST_F(ProductionBlockTest, ProductsOfTheSecondBlockArePrimariesInTheThirdOnlyWi
         Ccalc f = Fragment(16, 26, 10);
         f.SetReaction(10);
         Reach(f, p[2]);
-        EXPECT_EQ(ParentLists[2].size(), size_t(tertiary));
+        EXPECT_EQ(ParentLists[2].Size(), tertiary);
     }
     // Its production rate: the cross section times the second block's atoms.
     const double expected = Projectile->intensity[2] * 10 * p[1]->AtomsPerMillibarn();
-    EXPECT_NEAR(ParentLists[2][0].Rate, expected, expected * 1e-9);
+    EXPECT_NEAR(ParentLists[2][0].rate, expected, expected * 1e-9);
 }
 
 TEST_F(ProductionBlockTest, AProductStartsInItsBlockWithTheBlocksYield)
@@ -128,13 +130,13 @@ TEST_F(ProductionBlockTest, AProductStartsInItsBlockWithTheBlocksYield)
     EXPECT_TRUE(Target()->CurrentSet.HasContent());
 
     // A yield beyond what the block can make: the factor stays 1.
-    ProductLists[0].back().Yield = 1e30;
+    ProductLists[0][0].yield = 1e30;
     Ccalc g = Fragment(16, 26, 10);
     g.Transport(nullptr, nullptr, 0, true, false);
     EXPECT_EQ(g.values[Target()->firstColumn + 5], 1);
 
     // No product entry: not calculated.
-    ProductLists[0].clear();
+    ProductLists[0].Clear();
     Ccalc h = Fragment(16, 26, 10);
     EXPECT_EQ(h.Transport(nullptr, nullptr, 0, true, false), -777);
 }
@@ -148,4 +150,41 @@ TEST_F(ProductionBlockTest, WithoutAReactionMaterialMechanism9GivesRateZero)
     Ccalc f = Fragment(16, 26, 10);
     EXPECT_EQ(f.Transport(nullptr, nullptr, 0, true, false), 0);
     EXPECT_EQ(f.values[Ccalc::RateColumn], 0);
+}
+
+// With an aluminium production block right after the stripper, the walk of
+// the unreacted beam records the beam there as a parent and makes its
+// products (EPAX 2.15 in aluminium); a product transported as mechanism 9
+// starts with the block's yield of it.
+TEST_F(ProductionBlockTest, TheBeamsProductsStartInTheBlockWithTheirYield)
+{
+    InstalledDecayModeMap chart;
+    ASSERT_TRUE(chart.loaded);
+    p[0]->SetIngredientZ(0, 13, true);
+    p[0]->SetThickness(100, 3);
+    ProductionMaterialSettings.SetDaughterLimits(20, 28, 16, 22);
+    OptionsRecord->Reaction = 0;
+    Ccalc beam = Fragment(20, 28, 1);
+    beam.SetBeamFlag(true);
+    beam.Transport(nullptr, nullptr, 0, true, false);
+    ASSERT_EQ(ParentLists[0].Size(), 1);
+    const P2calc &parent = ParentLists[0][0];
+    EXPECT_TRUE(parent.IsSameNucleus(Celement(20, 28)));
+    EXPECT_GT(parent.products, 5);
+    EXPECT_EQ(CountProductParents(ProductLists[0]), parent.products);
+
+    // 44Ar (Z 18, N 26): its yield is the parent's rate times EPAX times the atoms.
+    D2calc *product = FindProductOf(ProductLists[0], Celement(18, 26));
+    ASSERT_NE(product, nullptr);
+    const double yield = product->CalculateAfterMaterial(false);
+    const double atoms = p[0]->AtomsPerMillibarn();
+    EXPECT_NEAR(yield, parent.rate * product->meanCrossSection * atoms, 1e-9 * yield);
+
+    OptionsRecord->Reaction = 9;
+    Ccalc f = Fragment(18, 26, product->meanCrossSection);
+    EXPECT_GT(f.Transport(nullptr, nullptr, 0, true, false), 0);
+    const double unreacted = f.values[Target()->firstColumn + 5];
+    ASSERT_LT(unreacted, 1); // not capped
+    EXPECT_NEAR(product->meanCrossSection * atoms * Projectile->intensity[2] * unreacted, yield,
+                1e-9 * yield);
 }

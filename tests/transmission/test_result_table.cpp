@@ -230,15 +230,15 @@ TEST_F(ResultTableTest, ClearingEmptiesTheIsomerAndProductionLists)
     Store(16, 26, 1);
     Ccalc f = Fragment(16, 26, 1);
     AppendToIsomerList(new Cisomer(f, 0, 0, 0));
-    ProductLists[1].push_back(D2calc{Celement(16, 26), 1, 10});
-    ParentLists[2].push_back(P2calc{});
+    ProductLists[1].AppendCopy(D2calc(Celement(16, 26)));
+    ParentLists[2].AppendCopy(P2calc{});
     EXPECT_EQ(FindInIsomerList(f), 0);
     ClearResultTable();
     EXPECT_EQ(ResultTableLast, -1);
     EXPECT_EQ(ResultTableSum, 0);
     EXPECT_EQ(FindInIsomerList(f), -1);
-    EXPECT_TRUE(ProductLists[1].empty());
-    EXPECT_TRUE(ParentLists[2].empty());
+    EXPECT_TRUE(ProductLists[1].Empty());
+    EXPECT_TRUE(ParentLists[2].Empty());
 }
 
 TEST_F(ResultTableTest, SnapshotCopiesTheRows)

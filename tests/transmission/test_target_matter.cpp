@@ -143,8 +143,8 @@ TEST_F(TargetMatterTest, SecondaryReactionsSetTheCoefficientAndWidenTheMomentum)
     // program adds the second width as it is, without the factor gamma).
     GoldhaberWidthsInAThinTarget();
     SecondaryReactions = 1;
-    CurrentSecondaryReactionCache().Mechanism = 0;
-    CurrentSecondaryReactionCache().SetFactor(Celement(16, 26), 5);
+    CurrentSecondaryReactionCache().keyMechanism = 0;
+    CurrentSecondaryReactionCache().Store(Celement(16, 26), 5);
     Ccalc f = Fragment(16, 26, 10);
     EXPECT_EQ(f.TargetMatter(false), 1);
     EXPECT_EQ(Target()->SecondaryCoefficient, 5);

@@ -11,8 +11,10 @@
 #include "optics/block_dipole.h"
 #include "optics/block_gfs.h"
 #include "optics/block_optic.h"
-#include "transmission/tuning.h"
+#include "reactions/production_cs.h"
 #include "tests/core/nucleardata/ame2016_masses.h"
+#include "tests/support/decay_mode_map.h"
+#include "transmission/tuning.h"
 
 #include "tests/transmission/transport_fixture.h"
 
@@ -392,8 +394,8 @@ TEST_F(TransportRateTest, ThePlotSourceSeesEveryOpticalAndMatterBlock)
 TEST_F(TransportRateTest, SecondaryReactionsFoldIntoATinyCrossSection)
 {
     SecondaryReactions = 1;
-    CurrentSecondaryReactionCache().Mechanism = 0;
-    CurrentSecondaryReactionCache().SetFactor(Celement(16, 26), 1e3);
+    CurrentSecondaryReactionCache().keyMechanism = 0;
+    CurrentSecondaryReactionCache().Store(Celement(16, 26), 1e3);
     OptionsRecord->threshold = 0;
     // 0 < sigma < 1e-98: the coefficient is folded into the cross section.
     Ccalc f = Fragment(16, 26, 1e-100);
@@ -407,13 +409,35 @@ TEST_F(TransportRateTest, SecondaryReactionsFoldIntoATinyCrossSection)
     Ccalc g = Fragment(16, 26, 0, 1e-3);
     Run(g);
     EXPECT_EQ(g.values[Ccalc::TargetCrossSectionColumn], 0);
-    EXPECT_EQ(Col(g, TargetBlock, 8), 1e3);
+    EXPECT_DOUBLE_EQ(Col(g, TargetBlock, 8), 1e3); // read off the factor-versus-thickness grid
     EXPECT_FALSE(g.folded);
     // A cache built for another mechanism is not used.
-    CurrentSecondaryReactionCache().Mechanism = 1;
+    CurrentSecondaryReactionCache().keyMechanism = 1;
     Ccalc h = Fragment(16, 26, 1e-100);
     Run(h);
     EXPECT_EQ(h.values[Ccalc::TargetCrossSectionColumn], 1e-100);
+}
+
+// A cache computed for the fragment (42S from 48Ca in the 180 mg/cm2
+// beryllium target): the walk's target coefficient is its factor.
+TEST_F(TransportRateTest, AComputedSecondaryCacheGivesTheTargetCoefficient)
+{
+    InstalledDecayModeMap chart;
+    ASSERT_TRUE(chart.loaded);
+    CreateCrossSectionDispatcher(nullptr);
+    InitSecondaryReactionWork(false);
+    SecondaryReactions = 1;
+    SecondaryReactionCache &cache = CurrentSecondaryReactionCache();
+    int count = 0;
+    ASSERT_GT(cache.Calculate(nullptr, *TargetBlock->material, 0, count), 0);
+    ASSERT_TRUE(cache.BuiltFor(0));
+    const double factor = cache.Factor(Celement(16, 26));
+    EXPECT_GT(factor, 1);
+    Ccalc f = Fragment(16, 26, 1e-3);
+    Run(f);
+    EXPECT_DOUBLE_EQ(Col(f, TargetBlock, 8), factor);
+    ReleaseSecondaryReactionWork(false);
+    ReleaseCrossSectionDispatcher();
 }
 
 TEST_F(TransportRateTest, ProductsOfAProductionBlockStartThere)
@@ -427,10 +451,12 @@ TEST_F(TransportRateTest, ProductsOfAProductionBlockStartThere)
     Ccalc f = Fragment(16, 26, 10);
     EXPECT_EQ(Run(f), -777); // no product entry
     // The product's yield is its rate at the block.
-    D2calc product{Celement(16, 26), 10, 100};
-    product.Yield = 1e4;
-    product.Slots[SlotEnergy].SetGaussian(-5, 5, 100, 1);
-    ProductLists[0].push_back(product);
+    D2calc product(Celement(16, 26));
+    product.meanCrossSection = 10;
+    product.energy = 100;
+    product.yield = 1e4;
+    product.distributions.dist[SlotEnergy]->SetGaussian(-5, 5, 100, 1);
+    ProductLists[0].AppendCopy(product);
     Record();
     Ccalc g = Fragment(16, 26, 10);
     // The target's unreacted factor carries the yield: total transmission yield / (sigma n I).

@@ -62,6 +62,55 @@ TEST(FitCorrelation, NearlyFlatLineIsTiltedToExactlyOneIn10000)
     EXPECT_NEAR(fit[20] - fit[0], 20, 1e-9);
 }
 
+// A straight line through the inner points is extended to both ends; the
+// first and last points (deliberately off the line) do not pull the fit.
+TEST(PolynomialFit, LineThroughTheInnerPointsExtendsToTheEnds)
+{
+    distribution2 d(0, 10, 10);
+    for (int i = 0; i <= 10; ++i) d.values[i] = 2 + 0.5 * d.x[i];
+    d.values[0] = 100, d.values[10] = -100;
+    d.ResetStatistics();
+    std::vector<double> fitted(11), residuals(11);
+    double c[3] = {9, 9, 9}, rel = 0, abs = 0;
+    ASSERT_EQ(d.PolynomialFit(fitted.data(), 1, c, rel, abs, residuals.data()), 1);
+    EXPECT_NEAR(c[0], 2, 1e-12);
+    EXPECT_NEAR(c[1], 0.5, 1e-12);
+    EXPECT_EQ(c[2], 0);
+    EXPECT_NEAR(abs, 0, 1e-12);
+    EXPECT_NEAR(d.values[0], 2, 1e-12);
+    EXPECT_NEAR(d.values[10], 7, 1e-12);
+    EXPECT_NEAR(residuals[0], 98, 1e-12);
+    EXPECT_NEAR(residuals[10], -107, 1e-12);
+    EXPECT_NEAR(residuals[5], 0, 1e-12);
+}
+
+// Degree 1 never leaves a slope flatter than 1e-6 of the intercept: nearly
+// constant values keep the sign of their slope; exactly constant ones get +1e-6 c0.
+TEST(PolynomialFit, FlatLinesAreTiltedToOneInAMillion)
+{
+    struct Case
+    {
+        double c0, slope, expected;
+    } cases[] = {{50, 1e-9, 5e-5}, {50, -1e-9, -5e-5}, {50, 0, 5e-5}, {-4, 0, -4e-6}, {50, 1e-3, 1e-3}};
+    for (const Case &k : cases) {
+        distribution2 d(0, 4, 8);
+        for (int i = 0; i <= 8; ++i) d.values[i] = k.c0 + k.slope * d.x[i];
+        d.ResetStatistics();
+        std::vector<double> fitted(9);
+        double c[3], rel, abs;
+        ASSERT_EQ(d.PolynomialFit(fitted.data(), 1, c, rel, abs, nullptr), 1);
+        EXPECT_NEAR(c[1], k.expected, 1e-12 * std::fabs(k.c0)) << k.c0 << " " << k.slope;
+        for (int i = 0; i <= 8; ++i) EXPECT_NEAR(d.values[i], c[0] + c[1] * d.x[i], 1e-12 * std::fabs(k.c0));
+    }
+    // Too few points for the inner fit: nothing changes.
+    distribution2 tiny(0, 1, 1);
+    tiny.values[0] = 3;
+    std::vector<double> fitted(2);
+    double c[3], rel, abs;
+    EXPECT_LT(tiny.PolynomialFit(fitted.data(), 1, c, rel, abs, nullptr), 0);
+    EXPECT_EQ(tiny.values[0], 3);
+}
+
 TEST(FlattenTop, FlattensThePeakOverTheWidthAndReturnsItsEnds)
 {
     distribution d(0, 10, 10); // step 1
