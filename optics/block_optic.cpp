@@ -4,6 +4,7 @@
 #include "core/nuclei/kinematics.h"
 #include "files/globals.h"
 #include "optics/block_drift.h"
+#include "optics/block_ed.h"
 #include "optics/block_gfs.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ void BlockMatrixFeature::ChangeUnits(int unit)
     }
     if (HighOrder)
         for (MapCoefficient &t : Terms) t.ChangeUnits(unit);
+    if (auto *deflector = dynamic_cast<BLOCK_ED *>(Owner)) deflector->RigidityMatrix.ChangeUnits(unit, 1, 0);
 }
 
 BEAM &BlockMatrixFeature::CalcEnvelope(const BEAM &beam)

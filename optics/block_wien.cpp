@@ -105,7 +105,9 @@ void BLOCK_Wien::SetFieldsKeepDispersion(double beta)
     if (!SettingFragment) return;
     const int q = SettingCharge();
     const double brho = BrhoFromBeta(beta, SettingFragment->IonMass(q), q);
-    if (DiC < 1e-20) {
+    // The coefficient a computed map gives is negative (the dispersion is
+    // -(1 - cos theta)/(h gamma)): only its magnitude says whether there is one.
+    if (std::fabs(DiC) < 1e-20) {
         ElectricField = MagneticField = 0;
         return;
     }

@@ -230,3 +230,14 @@ TEST_F(DeflectorTest, VerticalBendPutsTheTermsInTheYRows)
     EXPECT_NE(v(2, 5), 0);
     EXPECT_NE(v(4, 3), 0);
 }
+
+TEST_F(DeflectorTest, UnitChangeConvertsTheRigidityMatrixToo)
+{
+    BLOCK_ED *d = Make(0.2, 1, 40, 0);
+    const double xt = d->RigidityMatrix(0, 1), tx = d->RigidityMatrix(1, 0);
+    d->Maps.ChangeUnits(1); // mm -> cm: (x|theta) / 10, (theta|x) * 10
+    EXPECT_EQ(d->RigidityMatrix.Unit, 1);
+    EXPECT_NEAR(d->RigidityMatrix(0, 1), xt / 10, 1e-12);
+    EXPECT_NEAR(d->RigidityMatrix(1, 0), tx * 10, 1e-12);
+    EXPECT_NEAR(d->RigidityMatrix(0, 1), d->Maps.Own(0, 1), 1e-12);
+}

@@ -90,3 +90,36 @@ TEST_F(WienTest, ShortFilterDispersionIsTheParabolicDeflection)
     // Half the charge: twice the rigidity, half the dispersion.
     EXPECT_NEAR(w->CalcDispersion(SettingFragment->IonMass(8), 8, false), d * 10 / 2, 1e-3 * std::fabs(d));
 }
+
+TEST_F(WienTest, StoredDispersionAndDispersionHeldTuning)
+{
+    auto *w = new BLOCK_Wien(nullptr, nullptr);
+    w->ElectricField = 300;
+    w->MagneticField = 200;
+    ASSERT_EQ(w->CalcMatrix(true), 1);
+    w->Maps.Own.ChangeUnits(0, 1, 0);
+    const double d = w->ApplyDispersion();
+    EXPECT_EQ(w->StoredDispersion, d);
+    EXPECT_EQ(w->StoredPlane, 1);
+    // A per-ion write is undone by restoring the stored value.
+    const double half = w->CalcDispersion(SettingFragment->IonMass(8), 8, true);
+    EXPECT_EQ(w->Maps.Own(2, 5), half);
+    EXPECT_EQ(w->RestoreDispersion(), d);
+    EXPECT_EQ(w->Maps.Own(2, 5), d);
+    // A 1 % faster ion lands 1 % x 100 x dispersion away (mm).
+    EXPECT_NEAR(w->DeviationForBeta(w->Beta * 1.01), d * 100 * 0.01, 1e-9 * std::fabs(d));
+
+    // Dispersion held: the new fields give the same dispersion at the new
+    // velocity; with no coefficient both fields are switched off. The
+    // coefficient of a computed map is negative and still counts.
+    EXPECT_LT(w->DiC, 0);
+    w->KeepB = 2;
+    const double b = w->Beta;
+    w->SetFieldsForBeta(b * 1.1);
+    EXPECT_NEAR(w->Beta, b * 1.1, 1e-9);
+    EXPECT_NEAR(w->ApplyDispersion(), d, 1e-6 * std::fabs(d));
+    w->DiC = 0;
+    w->SetFieldsForBeta(b);
+    EXPECT_EQ(w->ElectricField, 0);
+    EXPECT_EQ(w->MagneticField, 0);
+}
