@@ -19,14 +19,6 @@ double GuardedK2(double k2)
     return k2;
 }
 
-// Charge of an ion at a block: its charge state at the block's stage,
-// else its own charge.
-int IonChargeAt(const Creglage &ion, int stage)
-{
-    if (ion.stageCharges && stage >= 0 && stage < ion.stageCount) return ion.stageCharges[stage];
-    return ion.q > 0 ? ion.q : ion.Z;
-}
-
 } // namespace
 
 BLOCK_ED::BLOCK_ED(const char *name, BLOCK *after) : BLOCK_D(ElectrostaticDipole, name, after)
@@ -63,7 +55,7 @@ double BLOCK_ED::GetBrho()
 double BLOCK_ED::GetBeta(const Creglage &ion)
 {
     StoreErho();
-    const int q = IonChargeAt(ion, chargeStateIndex);
+    const int q = ChargeAtStage(ion, chargeStateIndex);
     return BetaFromErho(Erho, ion.IonMass(q), q);
 }
 
@@ -74,7 +66,7 @@ double BLOCK_ED::GetMomentumInPlane(const Creglage &ion, double energy, int plan
         return prev ? prev->CalcMomentum(ion, energy, searchAhead) : 0;
     }
     StoreErho();
-    const int q = IonChargeAt(ion, chargeStateIndex);
+    const int q = ChargeAtStage(ion, chargeStateIndex);
     return MomentumFromErho(Erho, ion.IonMass(q), q);
 }
 

@@ -123,3 +123,21 @@ TEST_F(WienTest, StoredDispersionAndDispersionHeldTuning)
     EXPECT_EQ(w->ElectricField, 0);
     EXPECT_EQ(w->MagneticField, 0);
 }
+
+TEST_F(WienTest, PositionPerMomentumTakesTheIonsOwnDispersion)
+{
+    // In its dispersive plane the filter's position per momentum follows the
+    // ion's mass and charge: an ion of half the charge at the same velocity
+    // has twice the rigidity and half the dispersion.
+    auto *w = new BLOCK_Wien(nullptr, nullptr);
+    w->ElectricField = 300;
+    w->MagneticField = 200;
+    ASSERT_EQ(w->CalcMatrix(true), 1);
+    w->Maps.Own.ChangeUnits(0, 1, 0);
+    const Creglage half(16, 26, 8);
+    const double d = w->CalcDispersion(half.IonMass(8), 8, false);
+    const double p = 1000;
+    EXPECT_NEAR(w->PositionPerMomentum(1, half, p, 0), d * 100 / p, 1e-12);
+    EXPECT_NEAR(w->PositionPerMomentum(1, *SettingFragment, p, 0), 2 * w->PositionPerMomentum(1, half, p, 0),
+                2e-3 * std::fabs(d * 100 / p));
+}
