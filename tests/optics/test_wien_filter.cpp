@@ -14,6 +14,18 @@
 
 namespace {
 using WienTest = TunedBeamLineTest;
+
+// A filter at 300 kV/m and 200 G with its computed map in mm, mrad and %;
+// null when the map could not be computed.
+BLOCK_Wien *ComputedFilter()
+{
+    auto *w = new BLOCK_Wien(nullptr, nullptr);
+    w->ElectricField = 300;
+    w->MagneticField = 200;
+    if (w->CalcMatrix(true) != 1) return nullptr;
+    w->Maps.Own.ChangeUnits(0, 1, 0);
+    return w;
+}
 } // namespace
 
 TEST_F(WienTest, DefaultsAndFactory)
@@ -93,11 +105,8 @@ TEST_F(WienTest, ShortFilterDispersionIsTheParabolicDeflection)
 
 TEST_F(WienTest, StoredDispersionAndDispersionHeldTuning)
 {
-    auto *w = new BLOCK_Wien(nullptr, nullptr);
-    w->ElectricField = 300;
-    w->MagneticField = 200;
-    ASSERT_EQ(w->CalcMatrix(true), 1);
-    w->Maps.Own.ChangeUnits(0, 1, 0);
+    BLOCK_Wien *w = ComputedFilter();
+    ASSERT_NE(w, nullptr);
     const double d = w->ApplyDispersion();
     EXPECT_EQ(w->StoredDispersion, d);
     EXPECT_EQ(w->StoredPlane, 1);
@@ -129,11 +138,8 @@ TEST_F(WienTest, PositionPerMomentumTakesTheIonsOwnDispersion)
     // In its dispersive plane the filter's position per momentum follows the
     // ion's mass and charge: an ion of half the charge at the same velocity
     // has twice the rigidity and half the dispersion.
-    auto *w = new BLOCK_Wien(nullptr, nullptr);
-    w->ElectricField = 300;
-    w->MagneticField = 200;
-    ASSERT_EQ(w->CalcMatrix(true), 1);
-    w->Maps.Own.ChangeUnits(0, 1, 0);
+    BLOCK_Wien *w = ComputedFilter();
+    ASSERT_NE(w, nullptr);
     const Creglage half(16, 26, 8);
     const double d = w->CalcDispersion(half.IonMass(8), 8, false);
     const double p = 1000;
