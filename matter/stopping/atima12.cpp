@@ -256,20 +256,54 @@ double Atima12StragglingFactor(int z1, double m1, double beta)
     return AtimaLsStragglingFactor(AtimaBareIon(m1, z1, LsProjectileEnergy(beta)));
 }
 
+namespace {
+// The powers of the charge numbers in the straggling rate, tabulated once with the same calls: the
+// stepwise straggling asks for them at every step of every ion through every ingredient.
+struct ChargePowers
+{
+    static constexpr int Count = 256;
+    double twoThirds[Count];       // z^(2/3)
+    double shell[Count];           // z^1.6364
+    double density[Count];         // z^1.2324
+    double eightThirds[2 * Count]; // (z1 + z2)^(8/3)
+};
+
+const ChargePowers &Powers()
+{
+    static const ChargePowers p = [] {
+        ChargePowers t{};
+        for (int z = 0; z < ChargePowers::Count; ++z) {
+            t.twoThirds[z] = std::pow(z, 2.0 / 3.0);
+            t.shell[z] = std::pow(z, 1.6364);
+            t.density[z] = std::pow(z, 1.2324);
+        }
+        for (int z = 0; z < 2 * ChargePowers::Count; ++z) t.eightThirds[z] = std::pow(double(z), 8.0 / 3.0);
+        return t;
+    }();
+    return p;
+}
+} // namespace
+
 double Atima12StragglingRate(int z1, double m1, int z2, double m2, double e)
 {
     if (e <= 1e-5 || z1 < 1 || z2 < 1 || !(m2 > 0)) return 0.0;
+    const ChargePowers &powers = Powers();
+    const bool tabulated = z1 < ChargePowers::Count && z2 < ChargePowers::Count;
+    const double z1TwoThirds = tabulated ? powers.twoThirds[z1] : std::pow(z1, 2.0 / 3.0);
+    const double z2Shell = tabulated ? powers.shell[z2] : std::pow(z2, 1.6364);
+    const double z2Density = tabulated ? powers.density[z2] : std::pow(z2, 1.2324);
+    const double sumEightThirds =
+        tabulated ? powers.eightThirds[z1 + z2] : std::pow(double(z1 + z2), 8.0 / 3.0);
     const double gamma = e / AtomicMassUnit + 1.0;
     const double beta2 = 1.0 - 1.0 / (gamma * gamma);
     const double beta = std::sqrt(beta2);
-    const double z = z1 * (1.0 - std::exp(-130.0 * beta / std::pow(z1, 2.0 / 3.0)));
+    const double z = z1 * (1.0 - std::exp(-130.0 * beta / z1TwoThirds));
     const double x = Atima12StragglingFactor(z1, m1, beta);
-    const double g = std::log(TwoElectronMass * beta2 / (33.05 * std::pow(z2, 1.6364))) * 24.89 *
-                     std::pow(z2, 1.2324) / (ElectronMass * beta2);
+    const double g =
+        std::log(TwoElectronMass * beta2 / (33.05 * z2Shell)) * 24.89 * z2Density / (ElectronMass * beta2);
     const double bohr = 1.2566370614359172e-7 * (14.399652 * z) * (14.399652 * z) * 6.0221367 * z2 / m2 *
                         (gamma * gamma * x + std::max(0.0, g));
-    const double low = std::pow(double(z1 + z2), 8.0 / 3.0) * 4.8184e-6 / m2 * (beta / FineStructure) *
-                       (beta / FineStructure);
+    const double low = sumEightThirds * 4.8184e-6 / m2 * (beta / FineStructure) * (beta / FineStructure);
     return std::min(bohr, low);
 }
 

@@ -50,6 +50,60 @@ int OptionEnergyLoss()
     return OptionsRecord ? OptionsRecord->EnergyLoss : 4;
 }
 
+// Counts every change of the cache's keys (a table built, the tables forgotten, a cache made or
+// released), so that a remembered lookup is known to still hold.
+unsigned CacheGeneration = 0;
+
+// The fields of a material that the table match compares, as they were at the last lookup.
+struct MatchedMaterial
+{
+    bool used[Compound::SlotCount] = {};
+    int Z[Compound::SlotCount] = {}, N[Compound::SlotCount] = {}, atoms[Compound::SlotCount] = {};
+    double mass[Compound::SlotCount] = {};
+    double density = 0;
+    bool gas = false;
+    int mainIngredient = -1;
+
+    void Take(const Compound &m)
+    {
+        for (int i = 0; i < Compound::SlotCount; ++i) {
+            const CIngradient &g = m.ingredients[i];
+            used[i] = g.used;
+            Z[i] = g.Z;
+            N[i] = g.N;
+            atoms[i] = g.atoms;
+            mass[i] = g.mass;
+        }
+        density = m.density;
+        gas = m.IsGas();
+        mainIngredient = m.mainIngredient;
+    }
+    // Equal in every compared field (a field that is not a number is never equal).
+    bool Same(const Compound &m) const
+    {
+        for (int i = 0; i < Compound::SlotCount; ++i) {
+            const CIngradient &g = m.ingredients[i];
+            if (used[i] != g.used) return false;
+            if (used[i] && (Z[i] != g.Z || N[i] != g.N || atoms[i] != g.atoms || mass[i] != g.mass)) return false;
+        }
+        return density == m.density && gas == m.IsGas() && mainIngredient == m.mainIngredient;
+    }
+};
+
+// The slot the last scan found. The scan takes the first slot that matches the ion's Z, the option key
+// and the material; while the cache's keys are unchanged, the same Z, key and a material equal in every
+// compared field find that same slot, so the many lookups of one ion in one material scan once.
+struct RememberedLookup
+{
+    const RangeTableCacheType *cache = nullptr;
+    unsigned generation = 0;
+    int Z = -1;
+    int key = 0;
+    int slot = 0;
+    MatchedMaterial material;
+};
+RememberedLookup LastLookup;
+
 RangeTableCacheType &Cache()
 {
     if (!RangeTableCache) CreateRangeTableCache();
@@ -116,11 +170,13 @@ RangeTableCacheType::RangeTableCacheType()
 
 void RangeTableCacheType::Forget()
 {
+    ++CacheGeneration;
     for (int k = 0; k < SlotCount; ++k) slots[k].referenceZ = slotZ[k] = -1;
 }
 
 RangeTableCacheType::~RangeTableCacheType()
 {
+    ++CacheGeneration;
     for (RangeTableSlot &s : slots) delete s.material;
 }
 
@@ -247,6 +303,7 @@ double IntervalIncrements(const Celement &ion, const Compound &target, int i, in
 void IonBuildRangeTable(const Celement &ion, const Compound &target)
 {
     RangeTableCacheType &c = Cache();
+    ++CacheGeneration;
     RangeTableSlot &slot = c.slots[c.lastBuilt];
     const int zRef = std::clamp(ion.Z, 1, 200);
     const int aRef = HubertReferenceMassNumber(zRef);
@@ -294,11 +351,23 @@ void IonSelectRangeTable(const Celement &ion, const Compound &target)
 {
     RangeTableCacheType &c = Cache();
     const int key = CurrentRangeTableKey();
+    RememberedLookup &last = LastLookup;
+    if (last.cache == &c && last.generation == CacheGeneration && last.Z == ion.Z && last.key == key &&
+        last.material.Same(target)) {
+        c.current = last.slot;
+        return;
+    }
     for (int k = 0; k < RangeTableCacheType::SlotCount; ++k) {
         if (c.slotZ[k] != ion.Z) continue;
         const RangeTableSlot &s = c.slots[k];
         if (s.methodKey == key && s.material->IsSameMaterial(target)) {
             c.current = k;
+            last.cache = &c;
+            last.generation = CacheGeneration;
+            last.Z = ion.Z;
+            last.key = key;
+            last.slot = k;
+            last.material.Take(target);
             return;
         }
     }

@@ -61,6 +61,17 @@ protected:
         }
         return m3 / m0;
     }
+    // Goldhaber's widths (sigma0 = 90 MeV/c, no correction), constant
+    // velocity, 1 mg/cm2 of target.
+    void GoldhaberWidthsInAThinTarget()
+    {
+        Sigma0 = 90;
+        OptionsRecord->MomentumMethod = 0;
+        OptionsRecord->VelocityMethod = 0;
+        OptionsRecord->sigma_corr[0] = OptionsRecord->sigma_corr[1] = 0;
+        Target()->SetThickness(1, 1);
+        Layout();
+    }
 };
 
 // NIST PSTAR CSDA range of protons in beryllium (g/cm2), log-log interpolated.
@@ -110,12 +121,7 @@ TEST_F(TargetMatterTest, TheFragmentMomentumWidthIsGoldhabers)
     // gamma sigma0 sqrt(Af (Ap - Af) / (Ap - 1)) = 1.150 x 208.4 MeV/c
     // (A. S. Goldhaber, Phys. Lett. B 53 (1974) 306). The program takes the
     // ion masses for the mass numbers (0.2 % here).
-    Sigma0 = 90;
-    OptionsRecord->MomentumMethod = 0;
-    OptionsRecord->VelocityMethod = 0;
-    OptionsRecord->sigma_corr[0] = OptionsRecord->sigma_corr[1] = 0;
-    Target()->SetThickness(1, 1);
-    Layout();
+    GoldhaberWidthsInAThinTarget();
     Ccalc f = Fragment(16, 26, 10);
     EXPECT_GT(Run(f), 0);
     const double gamma = 1 + f.values[Ccalc::EnergyAfterTargetColumn] / Amu;
@@ -135,12 +141,7 @@ TEST_F(TargetMatterTest, SecondaryReactionsSetTheCoefficientAndWidenTheMomentum)
     // sqrt((gamma sigma(48 -> 42))^2 + sigma(44 -> 42)^2) with Goldhaber's
     // sigma0 sqrt(Af (Ap - Af) / (Ap - 1)) = 208.4 and 125.8 MeV/c (the
     // program adds the second width as it is, without the factor gamma).
-    Sigma0 = 90;
-    OptionsRecord->MomentumMethod = 0;
-    OptionsRecord->VelocityMethod = 0;
-    OptionsRecord->sigma_corr[0] = OptionsRecord->sigma_corr[1] = 0;
-    Target()->SetThickness(1, 1);
-    Layout();
+    GoldhaberWidthsInAThinTarget();
     SecondaryReactions = 1;
     CurrentSecondaryReactionCache().Mechanism = 0;
     CurrentSecondaryReactionCache().SetFactor(Celement(16, 26), 5);
