@@ -38,6 +38,12 @@ public:
     double SavedPhase = 0;               // degrees, kept by SaveSetting
     double DeflectionAngle = 0;          // mrad, of the last CalcDeflection
     SlitInterval OwnSlits{-20, 20, true};
+    // Terms of the transmission engine for the fragment being transported:
+    // deflection (mm) and deflection angle (mrad) as straight lines in the
+    // momentum (MeV/c), and the width (mm) the lines leave out.
+    double PositionSlope = 0, PositionOffset = 0;
+    double ExtraWidth = 0;
+    double AngleSlope = 0, AngleOffset = 0;
 
     BLOCK_Kicker(const char *name, BLOCK *after);
 
