@@ -195,42 +195,46 @@ std::vector<KeyEntry> WienKeys(BLOCK_Wien *w)
             E("Bending", Integer, &w->Bending, "%d", nullptr, "Direction : 0 - ClockWise, 1 - counterCW")};
 }
 
+// The keys of the RF and the electrodes the kicker and the buncher share,
+// inserted into keys at `at`; field, voltage and gap go through the block.
+void InsertRfKeys(std::vector<KeyEntry> &keys, size_t at, RfElectrodes *e, int32_t *frequencyMode,
+                  double *ownFrequency, const char *gapUnit)
+{
+    keys.insert(keys.begin() + long(at),
+                {E("EUmode", RfMode, &e->VoltageMode, "%d", nullptr, "0-ElectrField, 1-Voltage"),
+                 E("RFmode", Integer, frequencyMode, "%d", nullptr, "0-beam, 1-manually"),
+                 E("RFmanual", RfPhase, ownFrequency, "%.3f", "MHz"),
+                 E("Gap", RfGap, e, "%.3f", gapUnit, "gap between electrodes"),
+                 E("ElecField", RfField, e, "%.3f", "KV/m"), E("Voltage", RfVoltage, e, "%.3f", "KV")});
+}
+
 std::vector<KeyEntry> KickerKeys(BLOCK_Kicker *k)
 {
-    BLOCK *b = k;
-    return {
+    std::vector<KeyEntry> keys = {
         E("La", Real, &k->DriftBefore, "%f", "m", "distance before electrodes"),
         E("Lelectrode", Real, &k->ElectrodeLength, "%f", "m", "electrodes length"),
         E("Lb", Real, &k->DriftAfter, "%f", "m", "distance after electrodes"),
         E("PhaseShift", Real, &k->Phase, "%f", "deg", "Phase shift"),
-        E("EUmode", RfMode, &k->VoltageMode, "%d", nullptr, "0-ElectrField, 1-Voltage"),
-        E("RFmode", Integer, &k->FrequencyMode, "%d", nullptr, "0-beam, 1-manually"),
-        E("RFmanual", RfPhase, &k->OwnFrequency, "%.3f", "MHz"),
-        E("Gap", RfGap, b, "%.3f", "mm", "gap between electrodes"),
-        E("ElecField", RfField, b, "%.3f", "KV/m"),
-        E("Voltage", RfVoltage, b, "%.3f", "KV"),
         E("XYdirection", Integer, &k->Plane, "%d", nullptr, "0 - x, 1 -y"),
         E("TuningMode", Integer, &k->TuningMode, "%d", nullptr, "0 - find Position, 1 - find Phase shift"),
         E("TuneOnPosition", Integer, &k->TuneOnPosition, "%d", nullptr, "0-5"),
         E("AutoSetSlits", Integer, &k->AutoSetSlits, "%d", nullptr, "1-automatically/0-not"),
         E("CalculateForBlock", CalculateFor, &k->CalculateFor, "%s")};
+    InsertRfKeys(keys, 4, k, &k->FrequencyMode, &k->OwnFrequency, "mm");
+    return keys;
 }
 
 std::vector<KeyEntry> BuncherKeys(BLOCK_Buncher *u)
 {
-    BLOCK *b = u;
-    return {E("La", Real, &u->DriftBefore, "%f", "m", "distance before electrodes"),
-            E("Lb", Real, &u->DriftAfter, "%f", "m", "distance after electrodes"),
-            E("PhaseShift", Real, &u->Phase, "%f", "deg", "Phase shift"),
-            E("EUmode", RfMode, &u->VoltageMode, "%d", nullptr, "0-ElectrField, 1-Voltage"),
-            E("RFmode", Integer, &u->FrequencyMode, "%d", nullptr, "0-beam, 1-manually"),
-            E("RFmanual", RfPhase, &u->OwnFrequency, "%.3f", "MHz"),
-            E("Gap", RfGap, b, "%.3f", "m", "gap between electrodes"),
-            E("ElecField", RfField, b, "%.3f", "KV/m"),
-            E("Voltage", RfVoltage, b, "%.3f", "KV"),
-            E("ttf_mode", Integer, &u->TransitMode, "%d", nullptr, "0-calc, 1-manually"),
-            E("ttf_manual", TransitTime, &u->GivenTransitFactor, "%.4f"),
-            E("tuning_mode", Integer, &u->TuningMode, "%d", nullptr, "d3 , d3m, d5, d5m")};
+    std::vector<KeyEntry> keys = {
+        E("La", Real, &u->DriftBefore, "%f", "m", "distance before electrodes"),
+        E("Lb", Real, &u->DriftAfter, "%f", "m", "distance after electrodes"),
+        E("PhaseShift", Real, &u->Phase, "%f", "deg", "Phase shift"),
+        E("ttf_mode", Integer, &u->TransitMode, "%d", nullptr, "0-calc, 1-manually"),
+        E("ttf_manual", TransitTime, &u->GivenTransitFactor, "%.4f"),
+        E("tuning_mode", Integer, &u->TuningMode, "%d", nullptr, "d3 , d3m, d5, d5m")};
+    InsertRfKeys(keys, 3, u, &u->FrequencyMode, &u->OwnFrequency, "m");
+    return keys;
 }
 
 std::vector<KeyEntry> GfsKeys(BLOCK_GFS *g)

@@ -11,14 +11,13 @@
 #include "files/options_record.h"
 #include "files/settings_keys.h"
 #include "optics/block.h"
-#include "optics/block_buncher.h"
 #include "optics/block_drift.h"
 #include "optics/block_gfs.h"
-#include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/block_wedge.h"
+#include "optics/rf_electrodes.h"
 #include "reactions/abrasion_fission_settings.h"
 
 #include <cstdio>
@@ -112,33 +111,19 @@ BLOCK_GFS *Gfs(void *v)
 {
     return static_cast<BLOCK_GFS *>(static_cast<BLOCK *>(v));
 }
-// Gap, field and voltage of an RF kicker or buncher, read and set through
-// the block so that the one not given follows the gap; 0 for other blocks.
+// Gap, field and voltage of the electrodes of an RF kicker or buncher, read
+// and set through them so that the one not given follows the gap.
 double RfQuantity(void *v, int32_t type)
 {
-    BLOCK *b = static_cast<BLOCK *>(v);
-    if (auto *k = dynamic_cast<BLOCK_Kicker *>(b))
-        return type == KeyType::RfGap     ? k->GetGap()
-               : type == KeyType::RfField ? k->GetField()
-                                          : k->GetVoltage();
-    if (auto *u = dynamic_cast<BLOCK_Buncher *>(b))
-        return type == KeyType::RfGap     ? u->GetGap()
-               : type == KeyType::RfField ? u->GetField()
-                                          : u->GetVoltage();
-    return 0;
+    RfElectrodes *e = static_cast<RfElectrodes *>(v);
+    return type == KeyType::RfGap ? e->GetGap() : type == KeyType::RfField ? e->GetField() : e->GetVoltage();
 }
 void SetRfQuantity(void *v, int32_t type, double x)
 {
-    BLOCK *b = static_cast<BLOCK *>(v);
-    if (auto *k = dynamic_cast<BLOCK_Kicker *>(b)) {
-        if (type == KeyType::RfGap) k->SetGap(x);
-        if (type == KeyType::RfField) k->SetField(x);
-        if (type == KeyType::RfVoltage) k->SetVoltage(x);
-    } else if (auto *u = dynamic_cast<BLOCK_Buncher *>(b)) {
-        if (type == KeyType::RfGap) u->SetGap(x);
-        if (type == KeyType::RfField) u->SetField(x);
-        if (type == KeyType::RfVoltage) u->SetVoltage(x);
-    }
+    RfElectrodes *e = static_cast<RfElectrodes *>(v);
+    if (type == KeyType::RfGap) e->SetGap(x);
+    if (type == KeyType::RfField) e->SetField(x);
+    if (type == KeyType::RfVoltage) e->SetVoltage(x);
 }
 BLOCK_Wedge *Wedge(void *v)
 {

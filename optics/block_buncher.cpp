@@ -14,7 +14,8 @@ constexpr double LightSpeed = 0.299792458; // m/ns
 constexpr double TwoPi = 6.28318530717959;
 } // namespace
 
-BLOCK_Buncher::BLOCK_Buncher(const char *name, BLOCK *after) : BLOCK_Optic(RfBuncher, name, after)
+BLOCK_Buncher::BLOCK_Buncher(const char *name, BLOCK *after)
+    : BLOCK_Optic(RfBuncher, name, after), RfElectrodes(2500, 500, 0.2, 1.0, 0.001)
 {
     category = 2;
     for (BlockAperture *a : {&ApertureX, &ApertureY}) {
@@ -29,12 +30,6 @@ BLOCK_Buncher::BLOCK_Buncher(const char *name, BLOCK *after) : BLOCK_Optic(RfBun
 BLOCK_Buncher::~BLOCK_Buncher()
 {
     FreeTrackingDistributions();
-}
-
-double BLOCK_Buncher::GuardedGap()
-{
-    if (std::fabs(Gap) < 1e-10) Gap = 0.001;
-    return Gap;
 }
 
 void BLOCK_Buncher::SetLength(double, bool)
@@ -96,47 +91,16 @@ double BLOCK_Buncher::TransitFactorPolynomial(double energy)
     return EvaluatePolynomial(6, x, coefficients);
 }
 
-double BLOCK_Buncher::GetField()
-{
-    if (VoltageMode == 1) ElectricField = Voltage / GuardedGap();
-    return ElectricField;
-}
-
-double BLOCK_Buncher::GetVoltage()
-{
-    if (VoltageMode == 0) Voltage = ElectricField * GuardedGap();
-    return Voltage;
-}
-
-void BLOCK_Buncher::SetField(double x)
-{
-    if (VoltageMode == 1) return;
-    ElectricField = x;
-    Voltage = x * GuardedGap();
-}
-
-void BLOCK_Buncher::SetVoltage(double x)
-{
-    if (VoltageMode == 0) return;
-    Voltage = x;
-    ElectricField = x / GuardedGap();
-}
-
 void BLOCK_Buncher::SetGap(double x)
 {
-    Gap = x;
-    const double g = GuardedGap();
-    if (VoltageMode == 0)
-        Voltage = ElectricField * g;
-    else
-        ElectricField = Voltage / g;
+    RfElectrodes::SetGap(x);
     SetLength(0, false);
 }
 
 void BLOCK_Buncher::MakeTrackingDistributions()
 {
     FreeTrackingDistributions();
-    const double g = GuardedGap();
+    const double g = GapMetres();
     TimeAlong = new distribution(0, g, -1, "ns", "time");
     EnergyAlong = new distribution(0, g, -1, "MeV/u", "energy");
     VelocityAlong = new distribution(0, g, -1, "beta", "velocity");
@@ -164,7 +128,7 @@ double BLOCK_Buncher::TrackIon(Creglage &ion, double energy, double time)
     double beta = BetaFromEnergy(energy);
 
     RunningTime += DriftBefore / beta / LightSpeed;
-    const double g = GuardedGap();
+    const double g = GapMetres();
     if (!TimeAlong || std::fabs(TimeAlong->last - g) > 0 || TimeAlong->n != DistributionPointCount)
         MakeTrackingDistributions();
     const double T = TransitFactor(energy);

@@ -11,12 +11,13 @@
 #pragma once
 
 #include "optics/block_optic.h"
+#include "optics/rf_electrodes.h"
 
 #include <cstdint>
 
 class distribution;
 
-class BLOCK_Buncher : public BLOCK_Optic
+class BLOCK_Buncher : public BLOCK_Optic, public RfElectrodes
 {
 public:
     double DriftBefore = 0;    // "La"
@@ -31,12 +32,9 @@ public:
     distribution *VelocityAlong = nullptr; // beta
     distribution *PhaseAlong = nullptr;    // rad
     distribution *SineAlong = nullptr;     // sine of the phase
-    double ElectricField = 2500;           // "ElecField": kV/m
-    double Voltage = 500;                  // "Voltage": kV
-    double Gap = 0.2;                      // "Gap": m
-    int32_t VoltageMode = 1;               // "EUmode": 0 the field is given, 1 the voltage
-    double OwnFrequency = 97;              // "RFmanual": MHz
-    double GivenTransitFactor = 1.0;       // "ttf_manual"
+    // Field 2500 kV/m, voltage 500 kV, gap 0.2 m ("Gap", in m) of RfElectrodes.
+    double OwnFrequency = 97;        // "RFmanual": MHz
+    double GivenTransitFactor = 1.0; // "ttf_manual"
     // Time given to TrackIon, then the time at the gap, finally at the exit.
     double RunningTime = 0;
 
@@ -58,13 +56,8 @@ public:
     double TransitFactor(double energy) const;
     static double TransitFactorPolynomial(double energy);
 
-    double GetField();
-    double GetVoltage();
-    double GetGap() const { return Gap; }
-    void SetField(double x);
-    void SetVoltage(double x);
-    void SetGap(double x);
-    void SetVoltageMode(bool voltageGiven) { VoltageMode = voltageGiven ? 1 : 0; }
+    // The gap as RfElectrodes sets it; the length follows.
+    void SetGap(double x) override;
 
     void MakeTrackingDistributions();
     void FreeTrackingDistributions();
@@ -73,8 +66,4 @@ public:
     // Leaves the exit time in RunningTime and the passage in the five
     // distributions; sets the ion's charge to its charge at the block's stage.
     double TrackIon(Creglage &ion, double energy, double time);
-
-private:
-    // The gap with a vanishing one replaced (and stored) by 1 mm.
-    double GuardedGap();
 };

@@ -23,7 +23,7 @@ double ReducedDegrees(double a)
 } // namespace
 
 BLOCK_Kicker::BLOCK_Kicker(const char *name, BLOCK *after)
-    : BLOCK_Optic(RfSeparator, name, after), CalculateFor(this)
+    : BLOCK_Optic(RfSeparator, name, after), RfElectrodes(2500, 100, 40, 0.001, 1.0), CalculateFor(this)
 {
     category = 3;
     ApertureX.AcceptanceOn = ApertureY.AcceptanceOn = 0;
@@ -97,46 +97,6 @@ double BLOCK_Kicker::GetFrequency() const
 double BLOCK_Kicker::AngularFrequency() const
 {
     return GetFrequency() * 1e6 * TwoPi;
-}
-
-double BLOCK_Kicker::GuardedGap() const
-{
-    return std::fabs(Gap) < 1e-10 ? 1.0 : Gap;
-}
-
-double BLOCK_Kicker::GetField()
-{
-    if (VoltageMode == 1) ElectricField = Voltage / (GuardedGap() * 0.001);
-    return ElectricField;
-}
-
-double BLOCK_Kicker::GetVoltage()
-{
-    if (VoltageMode == 0) Voltage = ElectricField * GuardedGap() * 0.001;
-    return Voltage;
-}
-
-void BLOCK_Kicker::SetField(double x)
-{
-    if (VoltageMode == 1) return;
-    ElectricField = x;
-    Voltage = x * GuardedGap() * 0.001;
-}
-
-void BLOCK_Kicker::SetVoltage(double x)
-{
-    if (VoltageMode == 0) return;
-    Voltage = x;
-    ElectricField = x / (GuardedGap() * 0.001);
-}
-
-void BLOCK_Kicker::SetGap(double x)
-{
-    Gap = std::fabs(x) < 1e-10 ? 1.0 : x;
-    if (VoltageMode == 0)
-        Voltage = 0.001 * Gap * ElectricField;
-    else
-        ElectricField = Voltage / (Gap * 0.001);
 }
 
 double BLOCK_Kicker::CalcDeflection(Creglage &ion, double energy, double time, double angle)

@@ -14,12 +14,14 @@
 
 #include "optics/block_apertures.h"
 #include "optics/block_optic.h"
+#include "optics/rf_electrodes.h"
 
 #include <cstdint>
 
-class BLOCK_Kicker : public BLOCK_Optic
+class BLOCK_Kicker : public BLOCK_Optic, public RfElectrodes
 {
 public:
+    // Field 2500 kV/m, voltage 100 kV, gap 40 mm ("Gap", in mm) of RfElectrodes.
     ClassCalculateForBlock CalculateFor; // "CalculateForBlock"
     int32_t Plane = 1;                   // "XYdirection": deflection plane, 0 x, 1 y
     double DriftBefore = 0;              // "La"
@@ -30,10 +32,6 @@ public:
     int32_t AutoSetSlits = 1;            // "AutoSetSlits": slits re-centred after tuning
     int32_t TuningMode = 1;              // "TuningMode": 0 find the position, 1 find the phase
     int32_t TuneOnPosition = 1;          // "TuneOnPosition": rule 0..5 choosing the phase
-    double ElectricField = 2500;         // "ElecField": kV/m
-    double Voltage = 100;                // "Voltage": kV
-    double Gap = 40;                     // "Gap": mm
-    int32_t VoltageMode = 1;             // "EUmode": 0 the field is given, 1 the voltage
     double OwnFrequency = 19;            // "RFmanual": MHz
     double SavedPhase = 0;               // degrees, kept by SaveSetting
     double DeflectionAngle = 0;          // mrad, of the last CalcDeflection
@@ -62,13 +60,6 @@ public:
 
     double GetFrequency() const;     // MHz
     double AngularFrequency() const; // rad/s
-    double GetField();
-    double GetVoltage();
-    double GetGap() const { return Gap; }
-    void SetField(double x);
-    void SetVoltage(double x);
-    void SetGap(double x);
-    void SetVoltageMode(bool voltageGiven) { VoltageMode = voltageGiven ? 1 : 0; }
 
     // Position deviation (mm) at the end of the block of an ion of energy E
     // (MeV/u) entering at time t (ns from the target) with the transverse
@@ -87,7 +78,6 @@ public:
 
 private:
     SlitInterval &PlaneSlits() { return Plane == 0 ? ApertureX.Slits : ApertureY.Slits; }
-    double GuardedGap() const;
     // The setting fragment's deflection at the present phase (0 below 1e-4 MeV/u).
     double SettingDeflection(double energy, double time);
 };

@@ -16,22 +16,9 @@
 namespace {
 constexpr double C = 0.299792458; // m/ns
 
-class BuncherTest : public TunedBeamLineTest
+class BuncherTest : public RfBeamLineTest
 {
 protected:
-    void SetUp() override
-    {
-        TunedBeamLineTest::SetUp();
-        Projectile = new Cproj(18, 22, 18, 100, 1, 1);
-        Projectile->rfFrequency = 20;
-        ion.Set(16, 26, 16);
-    }
-    void TearDown() override
-    {
-        delete Projectile;
-        Projectile = nullptr;
-        TunedBeamLineTest::TearDown();
-    }
     Creglage ion{16, 26, 16};
 };
 

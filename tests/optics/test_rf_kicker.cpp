@@ -16,22 +16,7 @@
 namespace {
 constexpr double C = 0.299792458; // m/ns
 
-class KickerTest : public TunedBeamLineTest
-{
-protected:
-    void SetUp() override
-    {
-        TunedBeamLineTest::SetUp();
-        Projectile = new Cproj(18, 22, 18, 100, 1, 1);
-        Projectile->rfFrequency = 20;
-    }
-    void TearDown() override
-    {
-        delete Projectile;
-        Projectile = nullptr;
-        TunedBeamLineTest::TearDown();
-    }
-};
+using KickerTest = RfBeamLineTest;
 
 // Transverse position (mm) at the end of the block of an ion entering it at
 // time t (ns) with the angle (mrad): x'' = a0 sin(omega T - phi0) between the
