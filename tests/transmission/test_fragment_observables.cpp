@@ -265,7 +265,7 @@ TEST_F(ObservablesTest, DetectorsFinalBlockAndRestoredState)
 
 TEST_F(ObservablesTest, ComputedStartEnergyRestoresTheSettingFragment)
 {
-    WorkingRow = new Ccalc(16, 26);
+    *WorkingRow = Ccalc(16, 26); // the row the layout made
     WorkingRow->EnsureResults();
     WorkingRow->values[Ccalc::EnergyAfterTargetColumn] = 120;
     WorkingRow->values[Ccalc::EnergyDeviationColumn] = 1.5;
