@@ -224,7 +224,10 @@ void BLOCK_ED::SecondOrderTerms(const DipoleGeometry &geometry, double phi, doub
     Tup(e, u) = (Q * (c * phi * X + s) - 2 * c * s * P2) / X3;
     Tup(up, up) = s * P2 * d / X3;
     Tup(e, up) = (A - (2 * s * s + c - 1) * P2) / X4;
-    Tup(e, e) = (P2 * s * c - (c * phi * X + s) * Q + 4 * (J + X2) * s) / X5;
+    // An electric-rigidity deviation is 2 delta + delta^2 (slow ions): the
+    // delta^2 part of the first-order angle term (s/X per unit) belongs here
+    // too, as it does in the position's (u|delta delta).
+    Tup(e, e) = (P2 * s * c - (c * phi * X + s) * Q + 4 * (J + X2) * s) / X5 + s / (X * w * w);
     Tup(v, v) = (G * s - 2 * P3 * X * Y * Sy * Cy) / (X * D);
     Tup(vp, v) = 2 * P3 * (d - 2 * Sy * Sy) / D;
     Tup(vp, vp) = (2 * P3 * X * Sy * Cy - N * Y * s) / (X * Y * D);
