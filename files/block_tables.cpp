@@ -2,14 +2,18 @@
 // bound anew for each block to the block and the objects it owns.
 #include "files/project_keys.h"
 #include "optics/block.h"
+#include "optics/block_buncher.h"
 #include "optics/block_delay.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
+#include "optics/block_ed.h"
 #include "optics/block_gfs.h"
+#include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/block_wedge.h"
+#include "optics/block_wien.h"
 
 #include <QByteArray>
 
@@ -164,6 +168,73 @@ std::vector<KeyEntry> D6Keys(BLOCK_D6 *d)
             E("FaceShape", Integer, &d->FaceShape, "%d", nullptr, "0-rectangle, 1-circle"),
             E("ParamToMinimize", Integer, &d->ParamToMinimize, "%d"),
             E("CalculateForBlock", CalculateFor, static_cast<ClassCalculateForBlock *>(d), "%s")};
+}
+
+std::vector<KeyEntry> ElectricDipoleKeys(BLOCK_ED *d)
+{
+    return {E("E_F", Real, &d->ElectricField, "%f", "KV/m", "electric field"),
+            E("gap", Real, &d->Gap, "%f", "m", "distance between plates"),
+            E("Angle", Real, &d->Angle, "%.2f", "degrees"),
+            E("Radius", Real, &d->Radius, "%.3f", "m"),
+            E("Direction", Integer, &d->Direction, "%d", nullptr, "X=0 or Y=1"),
+            E("BendType", Integer, &d->BendType, "%d", nullptr, "0-cyl,1-sph,2-tor"),
+            E("TorRad", Real, &d->ToroidalRadius, "%.4f", "m"),
+            E("CorrespondErho", Real, &d->CorrespondErho, "%.7e", "J/c"),
+            E("Calculate2Order", Integer, &d->SecondOrderOn, "%d", nullptr, "Use 1/0")};
+}
+
+std::vector<KeyEntry> WienKeys(BLOCK_Wien *w)
+{
+    return {E("SelectionPla", Integer, &w->Plane, "%d", nullptr, "X (VAMOS) or Y (WAVO)"),
+            E("E_F", Real, &w->ElectricField, "%f", "kV/m", "electric field"),
+            E("B_F", Real, &w->MagneticField, "%f", "G", "magnetic field"),
+            E("DiC", Real, &w->DiC, "%.7e", "mm/%", "dispersion coefficient"),
+            E("EB_LenEff", Real, &w->LengthRatio, "%f", "m", "effect. elec/magnet length relations"),
+            E("KeepB", Integer, &w->KeepB, "%d"),
+            E("LengthJustFilter", Real, &w->ActiveFraction, "%f", nullptr, "coefficient of length"),
+            E("Bending", Integer, &w->Bending, "%d", nullptr, "Direction : 0 - ClockWise, 1 - counterCW")};
+}
+
+// The keys of the RF and the electrodes the kicker and the buncher share,
+// inserted into keys at `at`; field, voltage and gap go through the block.
+void InsertRfKeys(std::vector<KeyEntry> &keys, size_t at, RfElectrodes *e, int32_t *frequencyMode,
+                  double *ownFrequency, const char *gapUnit)
+{
+    keys.insert(keys.begin() + long(at),
+                {E("EUmode", RfMode, &e->VoltageMode, "%d", nullptr, "0-ElectrField, 1-Voltage"),
+                 E("RFmode", Integer, frequencyMode, "%d", nullptr, "0-beam, 1-manually"),
+                 E("RFmanual", RfPhase, ownFrequency, "%.3f", "MHz"),
+                 E("Gap", RfGap, e, "%.3f", gapUnit, "gap between electrodes"),
+                 E("ElecField", RfField, e, "%.3f", "KV/m"), E("Voltage", RfVoltage, e, "%.3f", "KV")});
+}
+
+std::vector<KeyEntry> KickerKeys(BLOCK_Kicker *k)
+{
+    std::vector<KeyEntry> keys = {
+        E("La", Real, &k->DriftBefore, "%f", "m", "distance before electrodes"),
+        E("Lelectrode", Real, &k->ElectrodeLength, "%f", "m", "electrodes length"),
+        E("Lb", Real, &k->DriftAfter, "%f", "m", "distance after electrodes"),
+        E("PhaseShift", Real, &k->Phase, "%f", "deg", "Phase shift"),
+        E("XYdirection", Integer, &k->Plane, "%d", nullptr, "0 - x, 1 -y"),
+        E("TuningMode", Integer, &k->TuningMode, "%d", nullptr, "0 - find Position, 1 - find Phase shift"),
+        E("TuneOnPosition", Integer, &k->TuneOnPosition, "%d", nullptr, "0-5"),
+        E("AutoSetSlits", Integer, &k->AutoSetSlits, "%d", nullptr, "1-automatically/0-not"),
+        E("CalculateForBlock", CalculateFor, &k->CalculateFor, "%s")};
+    InsertRfKeys(keys, 4, k, &k->FrequencyMode, &k->OwnFrequency, "mm");
+    return keys;
+}
+
+std::vector<KeyEntry> BuncherKeys(BLOCK_Buncher *u)
+{
+    std::vector<KeyEntry> keys = {
+        E("La", Real, &u->DriftBefore, "%f", "m", "distance before electrodes"),
+        E("Lb", Real, &u->DriftAfter, "%f", "m", "distance after electrodes"),
+        E("PhaseShift", Real, &u->Phase, "%f", "deg", "Phase shift"),
+        E("ttf_mode", Integer, &u->TransitMode, "%d", nullptr, "0-calc, 1-manually"),
+        E("ttf_manual", TransitTime, &u->GivenTransitFactor, "%.4f"),
+        E("tuning_mode", Integer, &u->TuningMode, "%d", nullptr, "d3 , d3m, d5, d5m")};
+    InsertRfKeys(keys, 3, u, &u->FrequencyMode, &u->OwnFrequency, "m");
+    return keys;
 }
 
 std::vector<KeyEntry> GfsKeys(BLOCK_GFS *g)
@@ -362,9 +433,7 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
         Add("GFS_Settings", 1, GfsKeys(static_cast<BLOCK_GFS *>(b)));
         break;
     case BLOCK::ElectrostaticDipole:
-        Add("ElectricDipoleSettings", 1,
-            UnboundKeys({"E_F", "gap", "Angle", "Radius", "Direction", "BendType", "TorRad", "CorrespondErho",
-                         "Calculate2Order"}));
+        Add("ElectricDipoleSettings", 1, ElectricDipoleKeys(static_cast<BLOCK_ED *>(b)));
         break;
     case BLOCK::Shift:
         Add("ShiftBlockSettings", 1, ShiftKeys(static_cast<BLOCK_Shift *>(b)));
@@ -385,9 +454,7 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
         break;
     }
     case BLOCK::Wien:
-        Add("WienSettings", 1,
-            UnboundKeys(
-                {"SelectionPla", "E_F", "B_F", "DiC", "EB_LenEff", "KeepB", "LengthJustFilter", "Bending"}));
+        Add("WienSettings", 1, WienKeys(static_cast<BLOCK_Wien *>(b)));
         break;
     case BLOCK::Drift: {
         BLOCK_Drift *d = static_cast<BLOCK_Drift *>(b);
@@ -400,15 +467,10 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
             {E("Angle", RotationAngle, b, "%.1f", nullptr, "Beam rotation angle (0,90,-90,180)")});
         break;
     case BLOCK::RfSeparator:
-        Add("KickerSettings", 1,
-            UnboundKeys({"La", "Lelectrode", "Lb", "PhaseShift", "EUmode", "RFmode", "RFmanual", "Gap",
-                         "ElecField", "Voltage", "XYdirection", "TuningMode", "TuneOnPosition",
-                         "AutoSetSlits", "CalculateForBlock"}));
+        Add("KickerSettings", 1, KickerKeys(static_cast<BLOCK_Kicker *>(b)));
         break;
     case BLOCK::RfBuncher:
-        Add("BuncherSettings", 1,
-            UnboundKeys({"La", "Lb", "PhaseShift", "EUmode", "RFmode", "RFmanual", "Gap", "ElecField",
-                         "Voltage", "ttf_mode", "ttf_manual", "tuning_mode"}));
+        Add("BuncherSettings", 1, BuncherKeys(static_cast<BLOCK_Buncher *>(b)));
         break;
     case BLOCK::Solenoid:
         Add("SolenoidSettings", 1,

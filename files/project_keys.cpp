@@ -17,6 +17,7 @@
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/block_wedge.h"
+#include "optics/rf_electrodes.h"
 #include "reactions/abrasion_fission_settings.h"
 
 #include <cstdio>
@@ -109,6 +110,20 @@ BLOCK_Optic *Optic(void *v)
 BLOCK_GFS *Gfs(void *v)
 {
     return static_cast<BLOCK_GFS *>(static_cast<BLOCK *>(v));
+}
+// Gap, field and voltage of the electrodes of an RF kicker or buncher, read
+// and set through them so that the one not given follows the gap.
+double RfQuantity(void *v, int32_t type)
+{
+    RfElectrodes *e = static_cast<RfElectrodes *>(v);
+    return type == KeyType::RfGap ? e->GetGap() : type == KeyType::RfField ? e->GetField() : e->GetVoltage();
+}
+void SetRfQuantity(void *v, int32_t type, double x)
+{
+    RfElectrodes *e = static_cast<RfElectrodes *>(v);
+    if (type == KeyType::RfGap) e->SetGap(x);
+    if (type == KeyType::RfField) e->SetField(x);
+    if (type == KeyType::RfVoltage) e->SetVoltage(x);
 }
 BLOCK_Wedge *Wedge(void *v)
 {
@@ -349,6 +364,10 @@ QByteArray FormatValue(const KeyEntry &e, int &code)
     case TransitTime:
     case RfPhase:
         return FormattedReal(e.format, *static_cast<double *>(v));
+    case RfGap:
+    case RfField:
+    case RfVoltage:
+        return FormattedReal(e.format, RfQuantity(v, e.type));
     case GasPressure:
         return FormattedReal(e.format, Gfs(v)->Pressure);
     case GasDensity:
@@ -540,6 +559,15 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     case TransitTime:
     case RfPhase:
         *static_cast<double *>(v) = ToReal(value);
+        break;
+    case RfGap:
+    case RfField:
+    case RfVoltage:
+        SetRfQuantity(v, e.type, ToReal(value));
+        break;
+    case RfMode:
+        // A number, truncated.
+        *static_cast<int32_t *>(v) = int(ToReal(value));
         break;
     case Nucleus:
     case Fragment: {

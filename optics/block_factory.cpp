@@ -1,14 +1,18 @@
 #include "optics/block_factory.h"
 
 #include "optics/block.h"
+#include "optics/block_buncher.h"
 #include "optics/block_delay.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
+#include "optics/block_ed.h"
 #include "optics/block_gfs.h"
+#include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/block_wedge.h"
+#include "optics/block_wien.h"
 
 BLOCK *MakeBlock(int kind, const char *name, BLOCK *after)
 {
@@ -39,18 +43,20 @@ BLOCK *MakeBlock(int kind, const char *name, BLOCK *after)
         return new BLOCK_Delay(name, after);
     case BLOCK::Fit:
         return new BLOCK_Fit(name, after);
+    case BLOCK::ElectrostaticDipole:
+        return new BLOCK_ED(name, after);
+    case BLOCK::Wien:
+        return new BLOCK_Wien(name, after);
+    case BLOCK::RfSeparator:
+        return new BLOCK_Kicker(name, after);
+    case BLOCK::RfBuncher:
+        return new BLOCK_Buncher(name, after);
 
     // Kinds whose own block classes are not written yet are made as their
     // base block with the right kind, so that chains holding them read,
     // lay out and walk correctly. Each is replaced by its class when it lands:
-    // BLOCK_ED (dipole base), BLOCK_Wien, BLOCK_Kicker, BLOCK_Buncher,
     // BLOCK_Sol (optical base).
-    case BLOCK::ElectrostaticDipole: // placeholder until BLOCK_ED
-        return new BLOCK_D(BLOCK::ElectrostaticDipole, name, after);
-    case BLOCK::Wien:        // placeholder until BLOCK_Wien
-    case BLOCK::RfSeparator: // placeholder until BLOCK_Kicker
-    case BLOCK::RfBuncher:   // placeholder until BLOCK_Buncher
-    case BLOCK::Solenoid:    // placeholder until BLOCK_Sol
+    case BLOCK::Solenoid: // placeholder until BLOCK_Sol
         return new BLOCK_Optic(kind, name, after);
     default:
         return nullptr;

@@ -4,7 +4,9 @@
 #include "core/nuclei/kinematics.h"
 #include "files/globals.h"
 #include "optics/block_drift.h"
+#include "optics/block_ed.h"
 #include "optics/block_gfs.h"
+#include "optics/block_wien.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +45,12 @@ bool IsWedgeWithThickness(const BLOCK *b)
 }
 
 } // namespace
+
+int ChargeAtStage(const Creglage &ion, int stage)
+{
+    if (ion.stageCharges && stage >= 0 && stage < ion.stageCount) return ion.stageCharges[stage];
+    return ion.q > 0 ? ion.q : ion.Z;
+}
 
 double CosOrCosh(double x, bool focusing)
 {
@@ -91,6 +99,7 @@ void BlockMatrixFeature::ChangeUnits(int unit)
     }
     if (HighOrder)
         for (MapCoefficient &t : Terms) t.ChangeUnits(unit);
+    if (auto *deflector = dynamic_cast<BLOCK_ED *>(Owner)) deflector->RigidityMatrix.ChangeUnits(unit, 1, 0);
 }
 
 BEAM &BlockMatrixFeature::CalcEnvelope(const BEAM &beam)
@@ -280,6 +289,11 @@ double BLOCK_Optic::PositionPerMomentum(int plane, const Creglage &ion, double p
     if (p <= 0) p = CalcMomentum(ion, energy, false);
     if (std::fabs(p) <= 0.1) return 0;
     double d = plane == 1 ? Maps.OwnYD : Maps.OwnXD;
+    // A Wien filter's velocity dispersion depends on the ion's mass and charge.
+    if (auto *wien = dynamic_cast<BLOCK_Wien *>(this); wien && plane == wien->Plane) {
+        const int q = ChargeAtStage(ion, chargeStateIndex);
+        d = wien->CalcDispersion(ion.IonMass(q), q, false);
+    }
     if (std::fabs(d) < Tiny) d = Tiny;
     return d * 100 / p;
 }

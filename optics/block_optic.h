@@ -145,5 +145,8 @@ void RecalcBlockOptics();
 // drift (not a standard drift), 4 (5) the same for the block after it.
 BLOCK *CheckEffectiveLengths();
 
+// Charge of an ion at a block's charge-state stage: its charge state there,
+// else its own charge (Z when none is given).
+int ChargeAtStage(const Creglage &ion, int stage);
 double CosOrCosh(double x, bool focusing);
 double SinOrSinh(double x, bool focusing);

@@ -45,3 +45,22 @@ protected:
         SettingFragment = nullptr;
     }
 };
+
+// The tuned line with a 40Ar primary beam of 100 MeV/u and an RF of 20 MHz
+// (a 50 ns period), for the blocks that take the beam's RF frequency.
+class RfBeamLineTest : public TunedBeamLineTest
+{
+protected:
+    void SetUp() override
+    {
+        TunedBeamLineTest::SetUp();
+        Projectile = new Cproj(18, 22, 18, 100, 1, 1);
+        Projectile->rfFrequency = 20;
+    }
+    void TearDown() override
+    {
+        delete Projectile;
+        Projectile = nullptr;
+        TunedBeamLineTest::TearDown();
+    }
+};

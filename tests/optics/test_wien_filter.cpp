@@ -1,0 +1,149 @@
+// Wien filter: the selected velocity of the crossed fields, the fields set
+// for a velocity, and the first-order map against the parabolic crossed-field
+// deflection worked by hand.
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+#include "optics/block_factory.h"
+#include "optics/block_wien.h"
+
+#include "tests/support/beam_line_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+using WienTest = TunedBeamLineTest;
+
+// A filter at 300 kV/m and 200 G with its computed map in mm, mrad and %;
+// null when the map could not be computed.
+BLOCK_Wien *ComputedFilter()
+{
+    auto *w = new BLOCK_Wien(nullptr, nullptr);
+    w->ElectricField = 300;
+    w->MagneticField = 200;
+    if (w->CalcMatrix(true) != 1) return nullptr;
+    w->Maps.Own.ChangeUnits(0, 1, 0);
+    return w;
+}
+} // namespace
+
+TEST_F(WienTest, DefaultsAndFactory)
+{
+    auto *w = dynamic_cast<BLOCK_Wien *>(MakeBlock(BLOCK::Wien, nullptr, nullptr));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->length, 10);
+    EXPECT_EQ(w->ActiveFraction, 0.6);
+    EXPECT_EQ(w->Plane, 1);
+    EXPECT_EQ(w->QuadsBefore + w->QuadsAfter, 4);
+    w->SetConstructionMode(1); // Element mode: the fields fill the length
+    EXPECT_EQ(w->ActiveFraction, 1);
+    w->SetConstructionMode(0);
+    EXPECT_EQ(w->ActiveFraction, 1);
+}
+
+TEST_F(WienTest, SelectedVelocityAndRigidity)
+{
+    auto *w = new BLOCK_Wien(nullptr, nullptr);
+    w->ElectricField = 300; // kV/m
+    w->MagneticField = 200; // G
+    // beta = E / (B c) = 3e5 V/m / (0.02 T * 2.99792458e8 m/s)
+    EXPECT_NEAR(w->SelectedBeta(), 0.05003, 5e-6);
+    // Rigidity of 42S16+ at that velocity: p = gamma beta m c, B rho = p/(q c).
+    const double b = w->Beta, g = 1 / std::sqrt(1 - b * b);
+    const double p = g * b * SettingFragment->IonMass(16) * 931.494061;
+    EXPECT_NEAR(w->GetBrho(), p / (299.792458 * 16), 1e-5 * p / (299.792458 * 16));
+    EXPECT_NEAR(w->CalcMomentum(*SettingFragment, 0, false), p, 1e-5 * p);
+
+    // Tuning with the electric field held sets B for the new velocity.
+    w->TuneToMomentum(p * 1.2);
+    EXPECT_EQ(w->ElectricField, 300);
+    const double b2 = p * 1.2 / std::sqrt(std::pow(p * 1.2, 2) + std::pow(p / (g * b), 2));
+    EXPECT_NEAR(w->Beta, b2, 1e-6);
+    w->KeepB = 1; // magnetic field held: E follows
+    w->TuneToMomentum(p);
+    EXPECT_NEAR(w->Beta, b, 1e-6);
+
+    // Fields asking for beta > 1: beta is held at 1, no rigidity, no dispersion.
+    w->ElectricField = 1e5;
+    w->MagneticField = 1;
+    EXPECT_EQ(w->SelectedBeta(), 1);
+    EXPECT_EQ(w->GetBrho(), -777);
+    EXPECT_EQ(w->CalcDispersion(SettingFragment->IonMass(16), 16, false), 0);
+    // No field: no velocity, no rigidity, no matrix.
+    w->MagneticField = 0;
+    EXPECT_EQ(w->GetBrho(), 0);
+    EXPECT_EQ(w->CalcMatrix(true), 0);
+}
+
+TEST_F(WienTest, ShortFilterDispersionIsTheParabolicDeflection)
+{
+    // In a short filter (L / (rho gamma) = 0.05) an ion of momentum deviation
+    // delta moves on a parabola: x = -L^2 delta / (2 rho gamma^2), rho the
+    // magnetic bending radius.
+    auto *w = new BLOCK_Wien(nullptr, nullptr);
+    w->ElectricField = 300;
+    w->MagneticField = 200;
+    const double b = w->SelectedBeta(), g = 1 / std::sqrt(1 - b * b);
+    const double p = g * b * SettingFragment->IonMass(16) * 931.494061;
+    const double rho = p / (299.792458 * 16) / 0.02;
+    const double L = 0.05 * rho * g;
+    w->length = L / w->ActiveFraction;
+    ASSERT_EQ(w->CalcMatrix(true), 1);
+    OPTICAL_MATRIX &R = w->Maps.Own; // cm, mrad, %: (y|delta) cm/% = m per unit
+    EXPECT_NEAR(R(2, 5), -L * L / (2 * rho * g * g), 0.01 * L * L / (2 * rho * g * g));
+    EXPECT_EQ(R(0, 5), 0);
+    EXPECT_NEAR(R(0, 1), L / 10, 1e-12); // the other plane drifts
+    // The dispersion written from the coefficient reproduces the matrix.
+    const double d = R(2, 5);
+    R.ChangeUnits(0, 1, 0);
+    EXPECT_NEAR(w->ApplyDispersion(), d * 10, 1e-9 * std::fabs(d)); // mm/%
+    EXPECT_NEAR(w->CalcDispersion(SettingFragment->IonMass(16), 16, false), d * 10, 1e-9 * std::fabs(d));
+    // Half the charge: twice the rigidity, half the dispersion.
+    EXPECT_NEAR(w->CalcDispersion(SettingFragment->IonMass(8), 8, false), d * 10 / 2, 1e-3 * std::fabs(d));
+}
+
+TEST_F(WienTest, StoredDispersionAndDispersionHeldTuning)
+{
+    BLOCK_Wien *w = ComputedFilter();
+    ASSERT_NE(w, nullptr);
+    const double d = w->ApplyDispersion();
+    EXPECT_EQ(w->StoredDispersion, d);
+    EXPECT_EQ(w->StoredPlane, 1);
+    // A per-ion write is undone by restoring the stored value.
+    const double half = w->CalcDispersion(SettingFragment->IonMass(8), 8, true);
+    EXPECT_EQ(w->Maps.Own(2, 5), half);
+    EXPECT_EQ(w->RestoreDispersion(), d);
+    EXPECT_EQ(w->Maps.Own(2, 5), d);
+    // A 1 % faster ion lands 1 % x 100 x dispersion away (mm).
+    EXPECT_NEAR(w->DeviationForBeta(w->Beta * 1.01), d * 100 * 0.01, 1e-9 * std::fabs(d));
+
+    // Dispersion held: the new fields give the same dispersion at the new
+    // velocity; with no coefficient both fields are switched off. The
+    // coefficient of a computed map is negative and still counts.
+    EXPECT_LT(w->DiC, 0);
+    w->KeepB = 2;
+    const double b = w->Beta;
+    w->SetFieldsForBeta(b * 1.1);
+    EXPECT_NEAR(w->Beta, b * 1.1, 1e-9);
+    EXPECT_NEAR(w->ApplyDispersion(), d, 1e-6 * std::fabs(d));
+    w->DiC = 0;
+    w->SetFieldsForBeta(b);
+    EXPECT_EQ(w->ElectricField, 0);
+    EXPECT_EQ(w->MagneticField, 0);
+}
+
+TEST_F(WienTest, PositionPerMomentumTakesTheIonsOwnDispersion)
+{
+    // In its dispersive plane the filter's position per momentum follows the
+    // ion's mass and charge: an ion of half the charge at the same velocity
+    // has twice the rigidity and half the dispersion.
+    BLOCK_Wien *w = ComputedFilter();
+    ASSERT_NE(w, nullptr);
+    const Creglage half(16, 26, 8);
+    const double d = w->CalcDispersion(half.IonMass(8), 8, false);
+    const double p = 1000;
+    EXPECT_NEAR(w->PositionPerMomentum(1, half, p, 0), d * 100 / p, 1e-12);
+    EXPECT_NEAR(w->PositionPerMomentum(1, *SettingFragment, p, 0), 2 * w->PositionPerMomentum(1, half, p, 0),
+                2e-3 * std::fabs(d * 100 / p));
+}
