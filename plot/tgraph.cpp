@@ -28,18 +28,6 @@
 
 #include <algorithm>
 
-void DetectorSetup::Clear()
-{
-    dEBlock = dE2Block = tkeBlock = xBlock = x2Block = yBlock = nullptr;
-    startBlock = stopBlock = finalBlock = nullptr;
-    lastAxisBlock = earlierAxisBlock = firstAxisBlock = xAxisBlock = yAxisBlock = nullptr;
-}
-
-void DetectorSetup::CopyFrom(const DetectorSetup &other)
-{
-    *this = other;
-}
-
 QRect PlotWindowGeometry(int sizeMode, const QSize &available, const QRect &current)
 {
     const int w12 = available.width() / 12, h12 = available.height() / 12;

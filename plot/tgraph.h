@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/tmygauge.h"
+#include "transmission/fragment_observables.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -31,34 +32,6 @@ class TMyPlot;
 namespace Ui {
 class c_Graph;
 }
-
-// The blocks acting as detectors of an identification plot; a null slot means
-// there is no such detector.
-struct DetectorSetup
-{
-    BLOCK *dEBlock = nullptr;
-    BLOCK *dE2Block = nullptr;
-    BLOCK *tkeBlock = nullptr;
-    BLOCK *xBlock = nullptr;
-    BLOCK *x2Block = nullptr;
-    BLOCK *yBlock = nullptr;
-    BLOCK *startBlock = nullptr;
-    BLOCK *stopBlock = nullptr;
-    BLOCK *finalBlock = nullptr;
-    BLOCK *lastAxisBlock = nullptr;
-    BLOCK *earlierAxisBlock = nullptr;
-    BLOCK *firstAxisBlock = nullptr;
-    BLOCK *xAxisBlock = nullptr;
-    BLOCK *yAxisBlock = nullptr;
-    // Observable codes of the x and y axes: 0 total energy, 1 dE, 2 dE2, 3 time
-    // of flight, 4 X, 5 X2, 6 Y, 7 Z, 8 A/q, 9 A-2q, 10 A-3q, 11 range.
-    int32_t xCode = 12;
-    int32_t yCode = 12;
-
-    // Clears the block slots and keeps the codes.
-    void Clear();
-    void CopyFrom(const DetectorSetup &other);
-};
 
 // The window geometry of ShowGraph for a size mode, centred on the current
 // geometry; w12 and h12 are the available screen width and height divided by
