@@ -9,6 +9,7 @@
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "optics/block_sol.h"
 #include "optics/block_wedge.h"
 
 #include <QByteArray>
@@ -178,6 +179,28 @@ std::vector<KeyEntry> GfsKeys(BLOCK_GFS *g)
             E("Density", GasDensity, static_cast<BLOCK *>(g), "%.5g", "g/cm2", "for 760 Torr"),
             E("CoefExchange", Real, &g->ExchangeCoefficient, "%.2f", nullptr, "for dBrho/Brho"),
             E("GasFill", GasMode, static_cast<BLOCK *>(g), "%d", "1/0", "Yes - 1 / No - 0")};
+}
+
+std::vector<KeyEntry> SolenoidKeys(BLOCK_Sol *s)
+{
+    o_solenoid &c = s->Coil;
+    return {
+        E("UseSoftCorrections", Integer, &s->FringeCorrections, "%d", nullptr, "1/0"),
+        E("Direction", Integer, &s->Direction, "%d", nullptr, "+1/-1"),
+        E("Sstate", Integer, &c.Mode, "%d", nullptr, "0 - field, 1 - current"),
+        E("Drift_mode", Integer, &s->DriftMode, "%d", nullptr, "0-non_drift, modern, 1-with drift, classic"),
+        E("Current", Real, &c.Current, "%.12g", "A"),
+        E("BfieldMax", Real, &c.Field, "%.12g", "T"),
+        E("CoilLength", Real, &c.CoilLength, "%.12g", "m"),
+        E("EffRadius", Real, &c.EffRadius, "%.12g", "m"),
+        E("LengthDraw", Real, &c.DrawLength, "%.12g", "m"),
+        E("Bore", Real, &c.Bore, "%.12g", "m"),
+        E("FirstHalf", Real, &c.FirstHalf, "%.12g", "m"),
+        E("SecondHalf", Real, &c.SecondHalf, "%.12g", "m"),
+        E("MAconstant", Real, &c.FieldConstant, "%.12g", "T/A"),
+        E("TuningParameter", Integer, &s->TuningParameter, "%d"),
+        E("UseGlobalMatrix", Integer, &s->UseGlobalMatrix, "%d", nullptr, "1/0"),
+        E("CalculateForBlock", CalculateFor, &s->Reference, "%s")};
 }
 
 std::vector<KeyEntry> ShiftKeys(BLOCK_Shift *s)
@@ -411,10 +434,7 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
                          "Voltage", "ttf_mode", "ttf_manual", "tuning_mode"}));
         break;
     case BLOCK::Solenoid:
-        Add("SolenoidSettings", 1,
-            UnboundKeys({"UseSoftCorrections", "Direction", "Sstate", "Drift_mode", "Current", "BfieldMax",
-                         "CoilLength", "EffRadius", "LengthDraw", "Bore", "FirstHalf", "SecondHalf",
-                         "MAconstant", "TuningParameter", "UseGlobalMatrix", "CalculateForBlock"}));
+        Add("SolenoidSettings", 1, SolenoidKeys(static_cast<BLOCK_Sol *>(b)));
         break;
     case BLOCK::Delay: {
         BLOCK_Delay *d = static_cast<BLOCK_Delay *>(b);
