@@ -3,54 +3,17 @@
 // the beam (32 grid intervals, and the fast mode: 8 intervals, quick velocity
 // conversion), of 238U + 9Be down to Z = 80, and a cross-section call that the
 // stored cascade answers. AME2016 masses and the installed decay-mode chart.
-#include "core/nucleardata/chart_maps.h"
-#include "core/nuclei/element.h"
-#include "files/globals.h"
-#include "files/options_record.h"
-#include "optics/block_matter.h"
-#include "reactions/evaporation_cascade.h"
-#include "reactions/prefragment_model.h"
-#include "reactions/production_cs.h"
+#include "bench/installed_environment.h"
 #include "reactions/reaction_settings.h"
-#include "tests/core/nucleardata/ame2016_masses.h"
-
-#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct Environment
+// 9Be target, the beam at 140 MeV/u.
+struct Environment : InstalledEnvironment
 {
-    explicit Environment(int Z, int N)
-    {
-        InitLevel = 2;
-        MassTables = NewAme2016MassTables();
-        OptionsRecord = new OptionsRecordType();
-        WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-        DecayModeMapFile = "table2016.iso";
-        LoadDecayModeMap();
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        Projectile = new Cproj(Z, N, Z, 140, 1, 1);
-        CreatePrefragmentModels();
-        saved = DeexcitationSettings::Current();
-    }
-    ~Environment()
-    {
-        saved.Restore();
-        ReleaseCrossSectionDispatcher();
-        ReleasePrefragmentModels();
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        delete MassTables;
-        MassTables = nullptr;
-        InitLevel = 0;
-    }
-    DeexcitationSettings saved;
+    Environment(int Z, int N) : InstalledEnvironment(Z, N, 140, 4) {}
 };
 
 void RunCascade(benchmark::State &state, int Z, int N, int lowestZ, int np, bool fast)

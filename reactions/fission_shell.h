@@ -21,4 +21,17 @@ struct FissionShell
         cpol = 0.65;
         width = 1.0;
     }
+    // N, dU, C and cpol of the other record; the width stays.
+    void Copy(const FissionShell &from)
+    {
+        N = from.N;
+        dU = from.dU;
+        C = from.C;
+        cpol = from.cpol;
+    }
+    // N, dU, C and cpol exactly equal; the width is not compared.
+    bool Equal(const FissionShell &other) const
+    {
+        return N == other.N && dU == other.dU && C == other.C && cpol == other.cpol;
+    }
 };

@@ -7,14 +7,18 @@
 #include "core/distributions/run_control.h"
 
 #include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/distribution.h"
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
+#include "reactions/fission_cs.h"
+#include "reactions/fission_drivers.h"
 #include "reactions/fragmentation_cs.h"
 #include "reactions/fusion.h"
+#include "reactions/fusion_hooks.h"
 #include "reactions/reaction_settings.h"
 
 #include <algorithm>
@@ -114,6 +118,10 @@ void CreateCrossSectionDispatcher(QObject *parent)
 {
     for (CalcConditions **c : {&FragmentationConditions, &FusionResidueConditions})
         if (!*c) *c = new CalcConditions;
+    for (FissionCompare **c :
+         {&CoulombFissionConditions, &FusionFissionConditions, &AbrasionFissionConditions[0],
+          &AbrasionFissionConditions[1], &AbrasionFissionConditions[2]})
+        if (!*c) *c = new FissionCompare;
     if (!CrossSectionDispatcher) CrossSectionDispatcher = new ProductionCS(parent);
 }
 
@@ -126,6 +134,17 @@ void ReleaseCrossSectionDispatcher()
         *c = nullptr;
     }
     for (CalcConditions **c : {&FragmentationConditions, &FusionResidueConditions}) {
+        delete *c;
+        *c = nullptr;
+    }
+    for (FissionCS **t : {&CoulombFissionTable, &FusionFissionTable, &AbrasionFissionTables[0],
+                          &AbrasionFissionTables[1], &AbrasionFissionTables[2]}) {
+        delete *t;
+        *t = nullptr;
+    }
+    for (FissionCompare **c :
+         {&CoulombFissionConditions, &FusionFissionConditions, &AbrasionFissionConditions[0],
+          &AbrasionFissionConditions[1], &AbrasionFissionConditions[2]}) {
         delete *c;
         *c = nullptr;
     }
@@ -331,14 +350,103 @@ double ProductionCS::EvaporationResidueCS(int A, int Z, int Ap, int Zp, int At, 
     return cascade->ResidueCS(A, Z);
 }
 
+namespace {
+
+// The common end of a fission-table preparation: the switches from the
+// options, the fissile nucleus with its cross section and excitation, the
+// snapshot, and the table computed. A failed table spoils the snapshot's
+// beam so that the next check fails.
+bool FinishFissionPreparation(QObject *parent, FissionCS &table, FissionCompare &snapshot,
+                              const Celement &nucleus, double weight, double excitation)
+{
+    const OptionsRecordType &o = OptionsOrDefaults();
+    const bool oddEven = o.FisOddEvenCorrections != 0, postScission = o.FisPostScissionEvaporation != 0;
+    if (table.oddEven != oddEven || table.postScission != postScission) {
+        table.oddEven = oddEven;
+        table.postScission = postScission;
+        table.Invalidate();
+    }
+    table.SetNucleus(Celement(nucleus.Z, nucleus.N));
+    table.SetWeight(weight, true);
+    table.SetExcitation(excitation, true);
+    snapshot.Store(&table.Fissile(), true);
+    table.parent = parent;
+    table.FragmentCS(nucleus.Z / 2, nucleus.N / 2, false);
+    if (table.calculated) {
+        SummaryRefreshPending = 1;
+        return true;
+    }
+    snapshot.beamA = -std::abs(snapshot.beamA) - 1;
+    return false;
+}
+
+// The excitation-energy distribution of Coulomb fission, mb/MeV.
+distribution &CoulombFissionExcitation()
+{
+    static distribution d(0, 1, 32, "Coulomb fission", "mb/MeV");
+    return d;
+}
+
+// The fission table of a mechanism, made for nucleus when there is none yet,
+// and whether it has to be prepared: always for a new table, never with the
+// option that keeps every table, else when the snapshot finds a change.
+bool NeedsPreparation(FissionCS *&table, FissionCompare *&snapshot, const Celement &nucleus, int kind)
+{
+    if (!snapshot) snapshot = new FissionCompare;
+    if (!table) {
+        table = new FissionCS(Celement(nucleus.Z, nucleus.N), kind);
+        return true;
+    }
+    if (OptionsRecord->FisDeexcitFunctionPoints == 3) return false;
+    return !snapshot->IsUnchanged(&table->Fissile(), false);
+}
+
+} // namespace
+
+bool PrepareCoulombFission(QObject *parent, FissionCS &table, FissionCompare &snapshot, double excitation,
+                           double sigma)
+{
+    if (!Projectile) return false;
+    if (excitation == 0 || sigma == 0) {
+        distribution &d = CoulombFissionExcitation();
+        double E = Projectile->energy;
+        if (TargetBlock && TargetBlock->material)
+            E = Projectile->EnergyAfter(E, *TargetBlock->material, BlockThickness(TargetBlock) / 2);
+        FissionProbabilityVsExcitation(parent, d, E, 70);
+        if (excitation == 0) excitation = d.Integral() > 0 ? d.Mean() : 0;
+        if (sigma == 0) sigma = d.Integral();
+    }
+    return FinishFissionPreparation(parent, table, snapshot, *Projectile, sigma, excitation);
+}
+
+bool PrepareFusionFission(QObject *parent, FissionCS &table, FissionCompare &snapshot)
+{
+    if (!FusionCompound) return false;
+    CalcReactionPlaces();
+    FusionFissionAtTargetPoints(parent, 0, -1, nullptr);
+    return FinishFissionPreparation(parent, table, snapshot, *FusionCompound, ReactionPlacesAverage(1),
+                                    ReactionPlacesAverage(11));
+}
+
 double ProductionCS::CoulombFissionCS(int A, int Z, bool secondTable)
 {
-    return 0; // no fission table can be made yet
+    if (Z <= 1 || !OptionsRecord || OptionsRecord->Reaction != 3 || !Projectile) return 0;
+    const OptionsRecordType &o = *OptionsRecord;
+    const bool manual = o.FisDeexcitFunctionPoints == 2;
+    if (NeedsPreparation(CoulombFissionTable, CoulombFissionConditions, *Projectile, 3) &&
+        !PrepareCoulombFission(parent, *CoulombFissionTable, *CoulombFissionConditions,
+                               manual ? o.FisEXmanually : 0, manual ? o.FisCSmanually : 0))
+        return 0;
+    return CoulombFissionTable->FragmentCS(Z, A - Z, secondTable);
 }
 
 double ProductionCS::FusionFissionCS(int A, int Z, bool secondTable)
 {
-    return 0; // no fission table can be made yet
+    if (Z <= 1 || !OptionsRecord || OptionsRecord->Reaction != 2 || !FusionCompound) return 0;
+    if (NeedsPreparation(FusionFissionTable, FusionFissionConditions, *FusionCompound, 2) &&
+        !PrepareFusionFission(parent, *FusionFissionTable, *FusionFissionConditions))
+        return 0;
+    return FusionFissionTable->FragmentCS(Z, A - Z, secondTable);
 }
 
 double ProductionCS::AbrasionFissionCS(int A, int Z, int excitationClass, bool secondTable)

@@ -94,6 +94,17 @@ extern unsigned char UnitCrossSectionMode;
 // the beam table, which clears it.
 extern unsigned char SummaryRefreshPending;
 
+// (Re)computes the Coulomb-fission table of the primary beam: the excitation
+// and cross section given (a zero one from the electromagnetic-fission
+// distribution behind half the target), the snapshot stored, the table
+// calculated. False (with the snapshot spoiled) when the table could not be
+// made.
+bool PrepareCoulombFission(QObject *parent, FissionCS &table, FissionCompare &snapshot, double excitation,
+                           double sigma);
+// The same for the fusion-fission table of the compound nucleus, from the
+// cascades at the three reaction places.
+bool PrepareFusionFission(QObject *parent, FissionCS &table, FissionCompare &snapshot);
+
 // The abrasion estimate without de-excitation: abrasion cross section of the
 // prefragment mass (MainPrefragmentModel) times PrefragmentCombinatorialFactor;
 // 0 before the prefragment models exist.

@@ -118,6 +118,12 @@ public:
     void MakeIncreasing();
     void ResampleRange(double a, double b, int mode, bool log);
     void ResampleOnto(const distribution &other, int mode, bool log);
+
+    // ---- physics fillers (reactions/fission_drivers.cpp) ----
+    // Electromagnetic excitation cross section (mb/MeV) of the primary beam
+    // in the target's Coulomb field at beamEnergy (MeV/u), the sum of the
+    // three giant resonances, over [2, max(10, Emax)] MeV with n kept.
+    void FillEMExcitation(double beamEnergy, double Emax);
     void SignificantRange(double &a, double &b) const;
     void TrimToSignificant(int mode, bool log);
     double TrimZeros();

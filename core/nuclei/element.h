@@ -131,6 +131,12 @@ public:
     // Fission barrier in MeV at angular momentum L (hbar) by model 0..6
     // (reactions/fission_barrier.h: the free function FissionBarrier).
     double FissionBarrier(int L, double factor, int model, bool noFallback) const;
+    // Shares the excitation E (MeV) of a fission-fragment pair between this
+    // nucleus and its partner by their level-density parameters and
+    // ground-state pairing shifts, with the deformation energies at scission
+    // when the options take the excitation from dissipation
+    // (reactions/fission_cs.cpp).
+    void ShareExcitation(const Celement &partner, double E, double *E_this, double *E_partner) const;
 
     // ---- Level physics of the statistical de-excitation (reactions/statistical_deexcitation.cpp) ----
     // saddle selects the saddle-point variant used by fission. Energies in MeV.
@@ -382,11 +388,10 @@ public:
     // The flag stands only while Z and A equal the primary beam's; otherwise
     // it is cleared and the answer is false.
     virtual bool GetBeamFlag();
-    // Energies (MeV/u) of this fragment (the velocity model told the beam flag) made by the beam in the production
-    // target (transmission/reaction_in_target.cpp): the lowest and highest
-    // behind the target (and with the stripper flag behind the stripper),
-    // their middle, and the energy of a fragment made in the middle of the
-    // target. A window narrower than 1e-5 MeV/u becomes mean +- 5e-6.
+    // Energies (MeV/u) of this fragment (the velocity model told the beam flag) made by the beam in the
+    // production target (transmission/reaction_in_target.cpp): the lowest and highest behind the target (and
+    // with the stripper flag behind the stripper), their middle, and the energy of a fragment made in the
+    // middle of the target. A window narrower than 1e-5 MeV/u becomes mean +- 5e-6.
     void EnergyWindowAfterTarget(double &low, double &high, double &mean, double &midProduction,
                                  bool withStripper);
 

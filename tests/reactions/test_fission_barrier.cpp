@@ -249,11 +249,11 @@ TEST_F(FissionBarrierTest, TableFileReading)
     EXPECT_EQ(table.Load(folder.filePath("none.dat").toLocal8Bit().constData()), 0);
     EXPECT_EQ(table.Count(), 0);
     const std::string path = WriteTable("b.dat", "# Z A inner outer\n"
-                                                 "92 238 6.2 0\n"     // outer missing
-                                                 "94 239 5.8\n"       // outer absent
-                                                 "word 240 1 1\n"     // not a nucleus
-                                                 "0 240 1 1\n"        // Z not positive
-                                                 "96 248 -1 4.5\n"    // inner not positive
+                                                 "92 238 6.2 0\n"  // outer missing
+                                                 "94 239 5.8\n"    // outer absent
+                                                 "word 240 1 1\n"  // not a nucleus
+                                                 "0 240 1 1\n"     // Z not positive
+                                                 "96 248 -1 4.5\n" // inner not positive
                                                  // Damaged nuclei (found by fuzzing: the key
                                                  // A + 999 Z overflowed): Z far too large,
                                                  // A below Z, and A = 1237 whose key is that of 238Np.

@@ -3,6 +3,7 @@
 // distribution; the fissile-nucleus snapshot and the class energies.
 #include "reactions/reaction_product_map.h"
 
+#include "files/globals.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/fission_cs.h"
 
@@ -196,10 +197,11 @@ TEST(FlattenTest, ADoublePeakGetsAFlatTopAndASinglePeakIsOnlySmoothed)
 
 TEST(FissionCompareTest, TheFissileNucleusMatchesWithinOnePerCent)
 {
-    FissionCompare compare;
+    Projectile = new Cproj(92, 146, 92, 1000, 1, 1);
+    FissionCompare compare; // holds the class-0 default nucleus of the beam
     const AF_FissileNucleus u(92, 146, 1000, 20, 5);
     EXPECT_FALSE(compare.IsUnchanged(nullptr, false));
-    EXPECT_TRUE(compare.IsUnchanged(&u, false));
+    EXPECT_FALSE(compare.IsUnchanged(&u, false));
     compare.Store(&u, true);
     // The band is around the current value: stored 1000 <= 1.01 * current.
     AF_FissileNucleus v(92, 146, 1000 / 1.0099, 20, 5);
@@ -209,6 +211,8 @@ TEST(FissionCompareTest, TheFissileNucleusMatchesWithinOnePerCent)
     const AF_FissileNucleus other(92, 145, 1000, 20, 5);
     EXPECT_FALSE(compare.IsUnchanged(&other, true));
     EXPECT_TRUE(compare.IsUnchanged(&other, false)); // refresh took the new nucleus
+    delete Projectile;
+    Projectile = nullptr;
     const FissionCS table(Celement(92, 146), 4, 1000, 20);
     EXPECT_EQ(table.Z(), 92);
     EXPECT_EQ(table.A(), 238);
