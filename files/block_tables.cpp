@@ -2,15 +2,19 @@
 // bound anew for each block to the block and the objects it owns.
 #include "files/project_keys.h"
 #include "optics/block.h"
+#include "optics/block_buncher.h"
 #include "optics/block_delay.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
+#include "optics/block_ed.h"
 #include "optics/block_gfs.h"
+#include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/block_sol.h"
 #include "optics/block_wedge.h"
+#include "optics/block_wien.h"
 
 #include <QByteArray>
 
@@ -165,6 +169,69 @@ std::vector<KeyEntry> D6Keys(BLOCK_D6 *d)
             E("FaceShape", Integer, &d->FaceShape, "%d", nullptr, "0-rectangle, 1-circle"),
             E("ParamToMinimize", Integer, &d->ParamToMinimize, "%d"),
             E("CalculateForBlock", CalculateFor, static_cast<ClassCalculateForBlock *>(d), "%s")};
+}
+
+std::vector<KeyEntry> ElectricDipoleKeys(BLOCK_ED *d)
+{
+    return {E("E_F", Real, &d->ElectricField, "%f", "KV/m", "electric field"),
+            E("gap", Real, &d->Gap, "%f", "m", "distance between plates"),
+            E("Angle", Real, &d->Angle, "%.2f", "degrees"),
+            E("Radius", Real, &d->Radius, "%.3f", "m"),
+            E("Direction", Integer, &d->Direction, "%d", nullptr, "X=0 or Y=1"),
+            E("BendType", Integer, &d->BendType, "%d", nullptr, "0-cyl,1-sph,2-tor"),
+            E("TorRad", Real, &d->ToroidalRadius, "%.4f", "m"),
+            E("CorrespondErho", Real, &d->CorrespondErho, "%.7e", "J/c"),
+            E("Calculate2Order", Integer, &d->SecondOrderOn, "%d", nullptr, "Use 1/0")};
+}
+
+std::vector<KeyEntry> WienKeys(BLOCK_Wien *w)
+{
+    return {E("SelectionPla", Integer, &w->Plane, "%d", nullptr, "X (VAMOS) or Y (WAVO)"),
+            E("E_F", Real, &w->ElectricField, "%f", "kV/m", "electric field"),
+            E("B_F", Real, &w->MagneticField, "%f", "G", "magnetic field"),
+            E("DiC", Real, &w->DiC, "%.7e", "mm/%", "dispersion coefficient"),
+            E("EB_LenEff", Real, &w->LengthRatio, "%f", "m", "effect. elec/magnet length relations"),
+            E("KeepB", Integer, &w->KeepB, "%d"),
+            E("LengthJustFilter", Real, &w->ActiveFraction, "%f", nullptr, "coefficient of length"),
+            E("Bending", Integer, &w->Bending, "%d", nullptr, "Direction : 0 - ClockWise, 1 - counterCW")};
+}
+
+std::vector<KeyEntry> KickerKeys(BLOCK_Kicker *k)
+{
+    BLOCK *b = k;
+    return {
+        E("La", Real, &k->DriftBefore, "%f", "m", "distance before electrodes"),
+        E("Lelectrode", Real, &k->ElectrodeLength, "%f", "m", "electrodes length"),
+        E("Lb", Real, &k->DriftAfter, "%f", "m", "distance after electrodes"),
+        E("PhaseShift", Real, &k->Phase, "%f", "deg", "Phase shift"),
+        E("EUmode", RfMode, &k->VoltageMode, "%d", nullptr, "0-ElectrField, 1-Voltage"),
+        E("RFmode", Integer, &k->FrequencyMode, "%d", nullptr, "0-beam, 1-manually"),
+        E("RFmanual", RfPhase, &k->OwnFrequency, "%.3f", "MHz"),
+        E("Gap", RfGap, b, "%.3f", "mm", "gap between electrodes"),
+        E("ElecField", RfField, b, "%.3f", "KV/m"),
+        E("Voltage", RfVoltage, b, "%.3f", "KV"),
+        E("XYdirection", Integer, &k->Plane, "%d", nullptr, "0 - x, 1 -y"),
+        E("TuningMode", Integer, &k->TuningMode, "%d", nullptr, "0 - find Position, 1 - find Phase shift"),
+        E("TuneOnPosition", Integer, &k->TuneOnPosition, "%d", nullptr, "0-5"),
+        E("AutoSetSlits", Integer, &k->AutoSetSlits, "%d", nullptr, "1-automatically/0-not"),
+        E("CalculateForBlock", CalculateFor, &k->CalculateFor, "%s")};
+}
+
+std::vector<KeyEntry> BuncherKeys(BLOCK_Buncher *u)
+{
+    BLOCK *b = u;
+    return {E("La", Real, &u->DriftBefore, "%f", "m", "distance before electrodes"),
+            E("Lb", Real, &u->DriftAfter, "%f", "m", "distance after electrodes"),
+            E("PhaseShift", Real, &u->Phase, "%f", "deg", "Phase shift"),
+            E("EUmode", RfMode, &u->VoltageMode, "%d", nullptr, "0-ElectrField, 1-Voltage"),
+            E("RFmode", Integer, &u->FrequencyMode, "%d", nullptr, "0-beam, 1-manually"),
+            E("RFmanual", RfPhase, &u->OwnFrequency, "%.3f", "MHz"),
+            E("Gap", RfGap, b, "%.3f", "m", "gap between electrodes"),
+            E("ElecField", RfField, b, "%.3f", "KV/m"),
+            E("Voltage", RfVoltage, b, "%.3f", "KV"),
+            E("ttf_mode", Integer, &u->TransitMode, "%d", nullptr, "0-calc, 1-manually"),
+            E("ttf_manual", TransitTime, &u->GivenTransitFactor, "%.4f"),
+            E("tuning_mode", Integer, &u->TuningMode, "%d", nullptr, "d3 , d3m, d5, d5m")};
 }
 
 std::vector<KeyEntry> GfsKeys(BLOCK_GFS *g)
@@ -385,9 +452,7 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
         Add("GFS_Settings", 1, GfsKeys(static_cast<BLOCK_GFS *>(b)));
         break;
     case BLOCK::ElectrostaticDipole:
-        Add("ElectricDipoleSettings", 1,
-            UnboundKeys({"E_F", "gap", "Angle", "Radius", "Direction", "BendType", "TorRad", "CorrespondErho",
-                         "Calculate2Order"}));
+        Add("ElectricDipoleSettings", 1, ElectricDipoleKeys(static_cast<BLOCK_ED *>(b)));
         break;
     case BLOCK::Shift:
         Add("ShiftBlockSettings", 1, ShiftKeys(static_cast<BLOCK_Shift *>(b)));
@@ -408,9 +473,7 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
         break;
     }
     case BLOCK::Wien:
-        Add("WienSettings", 1,
-            UnboundKeys(
-                {"SelectionPla", "E_F", "B_F", "DiC", "EB_LenEff", "KeepB", "LengthJustFilter", "Bending"}));
+        Add("WienSettings", 1, WienKeys(static_cast<BLOCK_Wien *>(b)));
         break;
     case BLOCK::Drift: {
         BLOCK_Drift *d = static_cast<BLOCK_Drift *>(b);
@@ -423,15 +486,10 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
             {E("Angle", RotationAngle, b, "%.1f", nullptr, "Beam rotation angle (0,90,-90,180)")});
         break;
     case BLOCK::RfSeparator:
-        Add("KickerSettings", 1,
-            UnboundKeys({"La", "Lelectrode", "Lb", "PhaseShift", "EUmode", "RFmode", "RFmanual", "Gap",
-                         "ElecField", "Voltage", "XYdirection", "TuningMode", "TuneOnPosition",
-                         "AutoSetSlits", "CalculateForBlock"}));
+        Add("KickerSettings", 1, KickerKeys(static_cast<BLOCK_Kicker *>(b)));
         break;
     case BLOCK::RfBuncher:
-        Add("BuncherSettings", 1,
-            UnboundKeys({"La", "Lb", "PhaseShift", "EUmode", "RFmode", "RFmanual", "Gap", "ElecField",
-                         "Voltage", "ttf_mode", "ttf_manual", "tuning_mode"}));
+        Add("BuncherSettings", 1, BuncherKeys(static_cast<BLOCK_Buncher *>(b)));
         break;
     case BLOCK::Solenoid:
         Add("SolenoidSettings", 1, SolenoidKeys(static_cast<BLOCK_Sol *>(b)));

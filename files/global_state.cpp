@@ -26,6 +26,7 @@
 #include "matter/stopping/straggling.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
+#include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_wedge.h"
@@ -34,6 +35,7 @@
 #include "reactions/fusion.h"
 #include "transmission/isomer_list.h"
 #include "transmission/block_services.h"
+#include "transmission/fragment_observables.h"
 #include "transmission/result_table.h"
 #include "transmission/tuning.h"
 
@@ -273,6 +275,8 @@ void InitGlobalObjects()
     CurrentFragment = new Creglage(16, 26, -1);
     // The blocks' momentum query carries the setting fragment through target and stripper.
     SettingMomentumService = SettingFragmentMomentumOf;
+    // The RF kicker's tuning asks the detector observables for the setting fragment.
+    InstallKickerSettingService();
     if (TargetBlock && TargetBlock->material)
         FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
     CalculatorRangeMaterial = new Compound(14, 100, 0);
@@ -372,6 +376,7 @@ void ReleaseGlobalObjects()
     if (InitLevel > 6) ReleaseReactionModels();
     if (InitLevel > 5) {
         SettingMomentumService = nullptr;
+        KickerSettingService = nullptr;
         Free(Projectile);
         Free(SettingFragment);
         Free(CurrentFragment);

@@ -11,8 +11,10 @@
 #include "files/options_record.h"
 #include "files/settings_keys.h"
 #include "optics/block.h"
+#include "optics/block_buncher.h"
 #include "optics/block_drift.h"
 #include "optics/block_gfs.h"
+#include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
@@ -109,6 +111,34 @@ BLOCK_Optic *Optic(void *v)
 BLOCK_GFS *Gfs(void *v)
 {
     return static_cast<BLOCK_GFS *>(static_cast<BLOCK *>(v));
+}
+// Gap, field and voltage of an RF kicker or buncher, read and set through
+// the block so that the one not given follows the gap; 0 for other blocks.
+double RfQuantity(void *v, int32_t type)
+{
+    BLOCK *b = static_cast<BLOCK *>(v);
+    if (auto *k = dynamic_cast<BLOCK_Kicker *>(b))
+        return type == KeyType::RfGap     ? k->GetGap()
+               : type == KeyType::RfField ? k->GetField()
+                                          : k->GetVoltage();
+    if (auto *u = dynamic_cast<BLOCK_Buncher *>(b))
+        return type == KeyType::RfGap     ? u->GetGap()
+               : type == KeyType::RfField ? u->GetField()
+                                          : u->GetVoltage();
+    return 0;
+}
+void SetRfQuantity(void *v, int32_t type, double x)
+{
+    BLOCK *b = static_cast<BLOCK *>(v);
+    if (auto *k = dynamic_cast<BLOCK_Kicker *>(b)) {
+        if (type == KeyType::RfGap) k->SetGap(x);
+        if (type == KeyType::RfField) k->SetField(x);
+        if (type == KeyType::RfVoltage) k->SetVoltage(x);
+    } else if (auto *u = dynamic_cast<BLOCK_Buncher *>(b)) {
+        if (type == KeyType::RfGap) u->SetGap(x);
+        if (type == KeyType::RfField) u->SetField(x);
+        if (type == KeyType::RfVoltage) u->SetVoltage(x);
+    }
 }
 BLOCK_Wedge *Wedge(void *v)
 {
@@ -349,6 +379,10 @@ QByteArray FormatValue(const KeyEntry &e, int &code)
     case TransitTime:
     case RfPhase:
         return FormattedReal(e.format, *static_cast<double *>(v));
+    case RfGap:
+    case RfField:
+    case RfVoltage:
+        return FormattedReal(e.format, RfQuantity(v, e.type));
     case GasPressure:
         return FormattedReal(e.format, Gfs(v)->Pressure);
     case GasDensity:
@@ -540,6 +574,15 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     case TransitTime:
     case RfPhase:
         *static_cast<double *>(v) = ToReal(value);
+        break;
+    case RfGap:
+    case RfField:
+    case RfVoltage:
+        SetRfQuantity(v, e.type, ToReal(value));
+        break;
+    case RfMode:
+        // A number, truncated.
+        *static_cast<int32_t *>(v) = int(ToReal(value));
         break;
     case Nucleus:
     case Fragment: {

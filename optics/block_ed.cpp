@@ -182,11 +182,109 @@ void BLOCK_ED::CalcElectricMatrix(DipoleGeometry &geometry)
 
     RigidityFromOwn(w);
 
-    // The second-order terms of the deflector are not computed yet: the map
-    // is first order only.
-    Maps.SetSecondOrder(false);
+    Maps.SetSecondOrder(SecondOrderOn != 0);
     for (OPTICAL_MATRIX &t : Maps.OwnSecond) {
         t.SetZero();
         t.Unit = 1;
     }
+    if (SecondOrderOn) SecondOrderTerms(geometry, angle * DegreeInRad, w);
+}
+
+void BLOCK_ED::SecondOrderTerms(const DipoleGeometry &geometry, double phi, double w)
+{
+    // Dimensionless terms (positions and path in units of the radius,
+    // delta the electric-rigidity deviation); H. Wollnik, Optics of Charged
+    // Particles (1987), electrostatic sector fields with hard edges.
+    const double rho = geometry.Radius, L = geometry.Length;
+    const double k2x = GuardedK2(geometry.K2x), k2y = GuardedK2(geometry.K2y);
+    const double kx = std::sqrt(std::fabs(k2x)), ky = std::sqrt(std::fabs(k2y));
+    const double I = geometry.I, J = geometry.J;
+    const double X = kx * rho, Y = ky * rho, X2 = X * X, Y2 = Y * Y;
+    const double c = CosOrCosh(kx * L, k2x > 0), s = SinOrSinh(kx * L, k2x > 0), d = 1 - c;
+    const double Cy = CosOrCosh(ky * L, k2y > 0), Sy = SinOrSinh(ky * L, k2y > 0);
+    const double D = X2 - 4 * Y2, Q = (X2 + 5) * X2 / 2 + 3 * J, P2 = 2 * J + X2, P3 = 2 * Y2 + I;
+    const double A = s * Q * phi * X, G = (I + Y2) * X2 - 2 * I * Y2, H = (X2 - 2 * Y2) * I + X2 * Y2;
+    const double M = X2 / 2 + I, N = 2 * I + X2, K = 2 * I + X2 * Y2;
+    const double X3 = X2 * X, X4 = X2 * X2, X5 = X4 * X, X6 = X4 * X2;
+
+    const int u = 2 * Direction, up = u + 1, v = 2 - u, vp = v + 1, e = 5;
+    OPTICAL_MATRIX *T = Maps.OwnSecond;
+    OPTICAL_MATRIX &Tu = T[u], &Tup = T[up], &Tv = T[v], &Tvp = T[vp];
+    Tu(u, u) = (d * (J + X2) + J * s * s) / X2;
+    Tu(up, u) = 2 * s * J * d / X3 + 2 * s / X;
+    Tu(e, u) = (A - 2 * J * s * s - 2 * (J + X2) * d) / X4;
+    Tu(up, up) = (d * P2 - J * s * s) / X4;
+    Tu(e, up) = ((s - c * phi * X) * Q - 2 * J * s * d) / X5;
+    Tu(v, v) = -((2 * I * Y2 - (I + Y2) * X2) * d + P3 * X2 * Sy * Sy) / (X2 * D);
+    Tu(vp, v) = 2 * P3 * (Sy * X * Cy - s * Y) / (X * Y * D);
+    Tu(vp, vp) = (P3 * X2 * Sy * Sy - d * N * Y2) / (X2 * Y2 * D);
+    Tu(e, e) = ((5 * X2 + 4 * J + X4 / 4) * d - s * phi * X * Q + J * s * s) / X6;
+    Tup(u, u) = (J + c * P2 + X2) * s / X;
+    Tup(up, u) = (2 * s * s + c - 1) * P2 / X2 + c;
+    Tup(e, u) = (Q * (c * phi * X + s) - 2 * c * s * P2) / X3;
+    Tup(up, up) = s * P2 * d / X3;
+    Tup(e, up) = (A - (2 * s * s + c - 1) * P2) / X4;
+    Tup(e, e) = (P2 * s * c - (c * phi * X + s) * Q + 4 * (J + X2) * s) / X5;
+    Tup(v, v) = (G * s - 2 * P3 * X * Y * Sy * Cy) / (X * D);
+    Tup(vp, v) = 2 * P3 * (d - 2 * Sy * Sy) / D;
+    Tup(vp, vp) = (2 * P3 * X * Sy * Cy - N * Y * s) / (X * Y * D);
+    Tv(v, u) = -2 * (N * Y * s * Sy - Cy * P3 * X * d) / (X * D);
+    Tv(v, up) = -2 * ((s * Y * Cy - Sy * X) * P3 * X + d * N * Y2 * Sy) / (Y * X2 * D);
+    Tv(e, v) = (4 * Y2 * (N * Y * s * Sy - Cy * P3 * X * d) / (X * D) + K * Sy * phi * Y) / (2 * X2 * Y2);
+    Tv(vp, u) = 2 * (N * (Cy * Y * s - Sy * X) + Sy * P3 * X * d) / (X * Y * D) + 2 * Sy / Y;
+    Tv(vp, up) = 2 * (N * Y * Cy * d - s * P3 * X * Sy) / (Y * X2 * D);
+    Tv(e, vp) = (((Sy * X - Cy * Y * s) * N - Sy * P3 * X * d) * 4 * Y2 / (X * D) + (Sy - phi * Cy * Y) * K) /
+                (2 * X2 * Y2 * Y);
+    Tvp(v, u) = -2 * (P3 * X * Y * Sy + c * X * M * Y * Sy - s * Cy * H) / (X * D);
+    Tvp(v, up) = -2 * (s * X * M * Y * Sy - Cy * H * d) / (X2 * D);
+    Tvp(e, v) =
+        ((phi * Cy * Y + Sy) * K + 4 * Y * (Sy * X * M * Y * (c + 1) - s * Cy * H) / (X * D)) / (2 * X2 * Y);
+    Tvp(vp, u) = 2 * (H * s * Sy - X * Y * M * Cy * d) / (X * Y * D) + Cy;
+    Tvp(vp, up) = 2 * (X * M * Y * Cy * s - N * Y2 * Sy - G * c * Sy) / (Y * X2 * D);
+    Tvp(e, vp) = (4 * Y * (X * Y * M * Cy * d - H * s * Sy) / (X * D) + K * Sy * phi * Y) / (2 * X2 * Y2);
+
+    // To SI units: a position output scales with rho^(1 - n), an angle output
+    // with rho^(-n), n the number of position factors (x, y, l) of the term;
+    // so a field scaled with its radius gives scaled rays. Without a field in
+    // the other plane (cylindrical) nothing depends on its position: those
+    // terms are the remainders of the guarded ky and are cleared.
+    const bool cylindrical = BendType == 0;
+    auto isPosition = [](int i) { return i == 0 || i == 2 || i == 4; };
+    for (int z = 0; z < 4; ++z)
+        for (int r = 0; r < 6; ++r)
+            for (int k = 0; k < 6; ++k) {
+                double &t = T[z](r, k);
+                if (cylindrical && (r == v || k == v)) {
+                    t = 0;
+                    continue;
+                }
+                const int n = isPosition(r) + isPosition(k);
+                t *= std::pow(rho, (isPosition(z) ? 1 : 0) - n);
+                if (std::fabs(t) < 1e-15) t = 0;
+                // From m, rad and momentum fraction to cm, mrad and per cent.
+                t *= (z == 1 || z == 3 ? 1000.0 : 100.0) / (r == 1 || r == 3 ? 1000.0 : 100.0) /
+                     (k == 1 || k == 3 ? 1000.0 : 100.0);
+                // Per momentum deviation: an electric-rigidity deviation is w times it.
+                if (r == 5) t *= w;
+                if (k == 5) t *= w;
+            }
+    // The angles above are those inside the field at the exit edge. Leaving
+    // the field the ion regains the potential energy of its position: its
+    // momentum along the reference direction grows by the fraction x/rho
+    // (x the bending-plane position, outward), so both angles shrink by it.
+    const OPTICAL_MATRIX &R = Maps.Own; // cm, mrad, per cent
+    const double rhoCm = 100 * rho * (phi >= 0 ? 1 : -1);
+    for (int z : {up, vp})
+        for (int a = 0; a < 6; ++a)
+            for (int b = 0; b <= a; ++b) {
+                const double cross = a == b ? R(z, a) * R(u, a) : R(z, a) * R(u, b) + R(z, b) * R(u, a);
+                T[z](a, b) -= cross / rhoCm;
+            }
+    // Every term in the lower triangle (row >= column), where the maps are read.
+    for (int z = 0; z < 4; ++z)
+        for (int r = 0; r < 6; ++r)
+            for (int k = r + 1; k < 6; ++k) {
+                T[z](k, r) += T[z](r, k);
+                T[z](r, k) = 0;
+            }
 }

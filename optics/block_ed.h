@@ -54,6 +54,9 @@ public:
     void UpdateRigidityMatrix();
 
 private:
+    // The six second-order maps (cm, mrad, per cent; lower triangle) of the
+    // field shape, phi the signed angle in rad, w = 2 - beta^2.
+    void SecondOrderTerms(const DipoleGeometry &geometry, double phi, double w);
     // Charge of the setting fragment here (Z minus the block's Z - q).
     int SettingCharge() const;
     double SettingMass() const;

@@ -1,11 +1,13 @@
 #include "optics/block_factory.h"
 
 #include "optics/block.h"
+#include "optics/block_buncher.h"
 #include "optics/block_delay.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
 #include "optics/block_ed.h"
 #include "optics/block_gfs.h"
+#include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
@@ -48,14 +50,10 @@ BLOCK *MakeBlock(int kind, const char *name, BLOCK *after)
         return new BLOCK_Wien(name, after);
     case BLOCK::Solenoid:
         return new BLOCK_Sol(name, after);
-
-    // Kinds whose own block classes are not written yet are made as their
-    // base block with the right kind, so that chains holding them read,
-    // lay out and walk correctly. Each is replaced by its class when it lands:
-    // BLOCK_Kicker, BLOCK_Buncher (optical base).
-    case BLOCK::RfSeparator: // placeholder until BLOCK_Kicker
-    case BLOCK::RfBuncher:   // placeholder until BLOCK_Buncher
-        return new BLOCK_Optic(kind, name, after);
+    case BLOCK::RfSeparator:
+        return new BLOCK_Kicker(name, after);
+    case BLOCK::RfBuncher:
+        return new BLOCK_Buncher(name, after);
     default:
         return nullptr;
     }

@@ -55,6 +55,12 @@ public:
     // Tuning matrix and the output envelope and ray up to the reference
     // block (or the solenoid's exit); returns the output ray's divergence.
     double CalcTuneMatrices(Creglage &ion, double E, bool update, BLOCK *reference);
+    // The input envelope and ray, energy (MeV/u), momentum (MeV/c) and
+    // their spreads (dp in per cent) of the setting fragment at the previous
+    // enabled block: from its distributions carried through the chain, or,
+    // when they do not reach it, from the detector observables there. True
+    // for the distributions.
+    bool InputBeamFromChain(double &E, double &dE, double &p, double &dp);
     // kind 0 the output envelope (0..5), 1 the output ray (6..11), 2 the
     // tuning matrix (12..27); index within it.
     static void DecodeTuningParameter(int parameter, int &kind, int &index);

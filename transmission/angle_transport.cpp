@@ -13,6 +13,7 @@
 #include "core/distributions/distribution2.h"
 #include "files/options_record.h"
 #include "optics/block.h"
+#include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "reactions/reaction_product_map.h"
@@ -274,8 +275,12 @@ int BLOCK::AngleTransport(Ccalc &fragment)
         set.SetArgument(ColumnMomentum, false);
         distribution2 &angle = set.Column(AngleColumn(p));
         const distribution2 &P = set.Column(ColumnMomentum);
+        // An RF kicker deflecting in this plane adds its angle line in momentum.
+        auto *kicker = kind == RfSeparator ? static_cast<BLOCK_Kicker *>(this) : nullptr;
+        const bool kicked = kicker && kicker->Plane == p;
         for (int i = 0; i <= angle.n; ++i)
-            angle.values[i] = mean.ValueExtrapolated(P.values[i], 2, false, false);
+            angle.values[i] = mean.ValueExtrapolated(P.values[i], 2, false, false) +
+                              (kicked ? kicker->AngleSlope * P.values[i] + kicker->AngleOffset : 0);
         angle.ResetStatistics();
         set.SetArgument(AngleColumn(p), true);
         distribution thisP;

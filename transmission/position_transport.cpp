@@ -15,11 +15,15 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/block.h"
+#include "optics/block_buncher.h"
 #include "optics/block_drift.h"
+#include "optics/block_ed.h"
 #include "optics/block_gfs.h"
+#include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "reactions/reaction_product_map.h"
+#include "transmission/rf_block_terms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,10 +252,20 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
 
     BLOCK *opt = FindOpticalBack(this);
     const double energy = fragment.values[Ccalc::EnergyAfterTargetColumn];
-    double P0 = GetMomentum(fragment, energy, false);
-    if (P0 < 1.0 && prev && prev->MomentumOut && prev->MomentumOut->Mean() > 1)
-        P0 = prev->MomentumOut->Mean();
-    PlaneReferenceMomentum[0] = PlaneReferenceMomentum[1] = P0;
+    // Reference momenta; an electrostatic deflector has its own in its bending plane.
+    auto *deflector = kind == ElectrostaticDipole ? static_cast<BLOCK_ED *>(this) : nullptr;
+    for (int p = 0; p < 2; ++p) {
+        double P = deflector ? deflector->GetMomentumInPlane(fragment, energy, p, false)
+                             : GetMomentum(fragment, energy, false);
+        if (P < 1.0 && prev && prev->MomentumOut && prev->MomentumOut->Mean() > 1)
+            P = prev->MomentumOut->Mean();
+        PlaneReferenceMomentum[p] = P;
+    }
+    // RF blocks: the buncher remaps the momenta, the kicker's terms are fitted.
+    if (kind == RfBuncher && RemapMomentaThroughBuncher(*static_cast<BLOCK_Buncher *>(this), fragment, set))
+        SlitCutFlag = 1;
+    auto *kicker = kind == RfSeparator ? static_cast<BLOCK_Kicker *>(this) : nullptr;
+    if (kicker) FitKickerTerms(*kicker, fragment);
 
     const BlockCutShapes &shapes = CutShapesOf(this);
     const bool fingerDrift = kind == Drift && driftType == BLOCK_Drift::Fingers && shapes.hasFingers;
@@ -261,7 +275,9 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
         EnsureDistributions(A);
         if (!IsOptical() && !A.Slits.Use) continue;
         TargetDistributionGroup &own = PlaneGroup(target, p), &other = PlaneGroup(target, 1 - p);
+        const double P0 = PlaneReferenceMomentum[p];
         const PlaneOptics o = OpticsOf(this, opt, p, fragment, P0);
+        const bool kicked = kicker && kicker->Plane == p;
 
         // Independent contributions in the block's coordinates.
         distribution c0(*own.Members[0]), c1(*own.Members[1]), c2(*other.Members[0]), c3(*other.Members[1]);
@@ -290,9 +306,11 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
             const double d = set.Column(down).values[i], u = set.Column(up).values[i];
             const double Pd = set.Column(ColumnMomentumDown).values[i],
                          Pu = set.Column(ColumnMomentumUp).values[i];
-            x[i] = (P - P0) * o.N + o.f * xi + rest;
-            lower[i] = x[i] - ((P - Pu - P0) * o.N + o.f * (xi - d) + rest);
-            upper[i] = ((P + Pd - P0) * o.N + o.f * (xi + u) + rest) - x[i];
+            // The kick adds the same amount to the point and its spread edges.
+            const double kick = kicked ? kicker->PositionOffset + kicker->PositionSlope * P : 0;
+            x[i] = (P - P0) * o.N + o.f * xi + rest + kick;
+            lower[i] = x[i] - ((P - Pu - P0) * o.N + o.f * (xi - d) + rest + kick);
+            upper[i] = ((P + Pd - P0) * o.N + o.f * (xi + u) + rest + kick) - x[i];
         }
         I.FitCorrelation(x.data(), fitted.data(), false, FitMode(), KeepLevel());
         std::copy(fitted.begin(), fitted.end(), set.Column(pos).values);
@@ -313,6 +331,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
             CumulativeMatrix(&cumulative);
             if (std::fabs(cumulative(2 * p, 5)) >= 1.1e-10) extra = gfs->ChargeFluctuationWidth(p);
         }
+        if (kicked) extra = kicker->ExtraWidth;
         const double sLo = std::max(std::fabs(A.MeanPositionSpread[0]), 1e-5);
         const double sHi = std::max(std::fabs(A.MeanPositionSpread[1]), 1e-5);
         const double wLo = std::hypot(sLo, extra), wHi = std::hypot(sHi, extra);

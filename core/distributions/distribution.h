@@ -87,6 +87,13 @@ public:
     double LinearValue(double x, bool log) const;
     double ValueExtrapolated(double x, int mode, bool log, bool clamp) const;
     double ValueExtrapolatedNear(bool near, double x, int mode, bool log, bool clamp) const;
+    // Inside the grid the interpolated value; outside it, with hold, the
+    // line through the edge value and the middle value 1e-5 of the distance
+    // beyond the edge (practically the edge value), else that line at x.
+    double ValueHeld(bool hold, double x, int mode, bool log, bool clamp) const
+    {
+        return ValueExtrapolatedNear(hold, x, mode, log, clamp);
+    }
     double AbscissaAtValue(double y, bool fromEnd) const;
 
     // ---- basic statistics ----

@@ -17,15 +17,19 @@
 #include "files/options_record.h"
 #include "files/project_keys.h"
 #include "optics/block.h"
+#include "optics/block_buncher.h"
 #include "optics/block_delay.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
+#include "optics/block_ed.h"
 #include "optics/block_factory.h"
 #include "optics/block_gfs.h"
+#include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_sol.h"
 #include "optics/block_wedge.h"
+#include "optics/block_wien.h"
 #include "optics/result_columns.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/reaction_settings.h"
@@ -492,6 +496,101 @@ TEST_F(ProjectFileTest, RoundTripOfAProjectGivesTheSameFile)
     EXPECT_EQ(ProjectTitle, "Sn run 2024");
     ASSERT_EQ(UserCrossSections->count, 3);
     ASSERT_NE(UserCrossSections->entries[2]->diffCS, nullptr);
+    EXPECT_EQ(Write(), first);
+}
+
+// The electrostatic deflector, the Wien filter, the RF kicker and the RF
+// buncher keep their settings through a file; field, voltage and gap of the
+// RF blocks are set through the blocks, so the one not given follows the gap.
+TEST_F(ProjectFileTest, ElectricAndRfBlocksRoundTrip)
+{
+    auto *ed = static_cast<BLOCK_ED *>(MakeBlock(BLOCK::ElectrostaticDipole, nullptr, nullptr));
+    ed->ElectricField = 1234.5;
+    ed->Gap = 0.07;
+    ed->Angle = 30;
+    ed->Radius = 1.5;
+    ed->Direction = 1;
+    ed->BendType = 2;
+    ed->ToroidalRadius = 7.25;
+    ed->CorrespondErho = 1.2345678e6;
+    auto *w = static_cast<BLOCK_Wien *>(MakeBlock(BLOCK::Wien, nullptr, nullptr));
+    w->Plane = 0;
+    w->ElectricField = 300;
+    w->MagneticField = 200;
+    w->DiC = -1.5e-3;
+    w->LengthRatio = 0.9;
+    w->KeepB = 1;
+    w->ActiveFraction = 0.55;
+    w->Bending = 1;
+    auto *k = static_cast<BLOCK_Kicker *>(MakeBlock(BLOCK::RfSeparator, nullptr, nullptr));
+    k->DriftBefore = 0.3;
+    k->ElectrodeLength = 0.9;
+    k->DriftAfter = 1.1;
+    k->SetLength(0, false); // the length follows the drifts and the electrodes
+    k->Phase = 123.5;
+    k->SetVoltageMode(false);
+    k->SetField(3000);
+    k->SetGap(35);
+    k->FrequencyMode = 1;
+    k->OwnFrequency = 18.5;
+    k->Plane = 0;
+    k->TuningMode = 0;
+    k->TuneOnPosition = 4;
+    k->AutoSetSlits = 0;
+    auto *u = static_cast<BLOCK_Buncher *>(MakeBlock(BLOCK::RfBuncher, nullptr, nullptr));
+    u->DriftBefore = 0.2;
+    u->DriftAfter = 0.4;
+    u->Phase = 45;
+    u->SetVoltage(250);
+    u->SetGap(0.125);
+    u->FrequencyMode = 1;
+    u->OwnFrequency = 101.25;
+    u->TransitMode = 0;
+    u->GivenTransitFactor = 0.8125;
+    u->TuningMode = 3;
+    const QByteArray first = Write();
+    EXPECT_EQ(KeyLineOf(first, "K1_KickerSettings", "ElecField").mid(27, 8), "3000.000");
+
+    ClearResultTable();
+    ReleaseGlobalObjects();
+    ReleaseGlobalRecords();
+    InitLevel = 0;
+    AllocateGlobalRecords();
+    InitGlobalObjects();
+    InitKeyChoicesAndGates();
+    Read(first);
+    ed = dynamic_cast<BLOCK_ED *>(BLOCK::FindOfKind(BLOCK::ElectrostaticDipole, 1));
+    w = dynamic_cast<BLOCK_Wien *>(BLOCK::FindOfKind(BLOCK::Wien, 1));
+    k = dynamic_cast<BLOCK_Kicker *>(BLOCK::FindOfKind(BLOCK::RfSeparator, 1));
+    u = dynamic_cast<BLOCK_Buncher *>(BLOCK::FindOfKind(BLOCK::RfBuncher, 1));
+    ASSERT_TRUE(ed && w && k && u);
+    EXPECT_EQ(ed->ElectricField, 1234.5);
+    EXPECT_EQ(ed->Direction, 1);
+    EXPECT_EQ(ed->BendType, 2);
+    EXPECT_EQ(ed->ToroidalRadius, 7.25);
+    EXPECT_DOUBLE_EQ(ed->CorrespondErho, 1.2345678e6);
+    EXPECT_EQ(w->Plane, 0);
+    EXPECT_DOUBLE_EQ(w->DiC, -1.5e-3);
+    EXPECT_EQ(w->KeepB, 1);
+    EXPECT_EQ(w->ActiveFraction, 0.55);
+    EXPECT_EQ(w->Bending, 1);
+    EXPECT_EQ(k->VoltageMode, 0);
+    EXPECT_DOUBLE_EQ(k->GetField(), 3000);
+    EXPECT_DOUBLE_EQ(k->GetVoltage(), 105);
+    EXPECT_EQ(k->Gap, 35);
+    EXPECT_EQ(k->Phase, 123.5);
+    EXPECT_EQ(k->OwnFrequency, 18.5);
+    EXPECT_EQ(k->TuneOnPosition, 4);
+    EXPECT_EQ(k->AutoSetSlits, 0);
+    EXPECT_DOUBLE_EQ(k->GetLength(false), 2.3);
+    EXPECT_EQ(u->VoltageMode, 1);
+    EXPECT_DOUBLE_EQ(u->GetVoltage(), 250);
+    EXPECT_DOUBLE_EQ(u->GetField(), 2000);
+    EXPECT_EQ(u->Gap, 0.125);
+    EXPECT_EQ(u->GivenTransitFactor, 0.8125);
+    EXPECT_EQ(u->TransitMode, 0);
+    EXPECT_EQ(u->TuningMode, 3);
+    EXPECT_DOUBLE_EQ(u->length, 0.725);
     EXPECT_EQ(Write(), first);
 }
 

@@ -111,7 +111,10 @@ TEST_F(TransportWalkTest, EveryBlockKindCallsItsStepsInChainOrder)
         {rotation, {S::Rotation}},
         {shift, {S::Shift}},
         {gfs, gas},
-        {buncher, optical},
+        // The buncher remaps the momenta: the block's exit momenta are rebuilt from the set.
+        {buncher,
+         {S::AngularAcceptance, S::SpaceTransport, S::ExitMomentumRebuild, S::CutFissionAngularMap,
+          S::AngleTransport}},
         {delay, optical},
         {cup, {S::SpaceTransport}},
         {behind, {}},

@@ -7,7 +7,9 @@
 // and angles 0 (the spot and angles are carried by "currS" and "currA").
 #include "core/distributions/distribution_set.h"
 #include "core/distributions/math_helpers.h"
+#include "optics/block_buncher.h"
 #include "optics/block_drift.h"
+#include "optics/block_kicker.h"
 #include "optics/block_optic.h"
 #include "transmission/transverse_steps.h"
 
@@ -480,3 +482,77 @@ TEST_F(TransverseStepTest, FingerDriftTransmitsTheUncoveredShareOfAUniformSpot)
 }
 
 } // namespace
+
+namespace {
+// Intensity-weighted mean of a column of the carried set.
+double SetMean(int column)
+{
+    const DistributionSet &s = static_cast<BLOCK_Cible *>(TargetBlock)->CurrentSet;
+    const distribution2 &I = s.Column(ColumnIntensity), &c = s.Column(column);
+    double w = 0, m = 0;
+    for (int i = 0; i <= I.n; ++i) {
+        w += I.values[i];
+        m += I.values[i] * c.values[i];
+    }
+    return w > 0 ? m / w : 0;
+}
+} // namespace
+
+TEST_F(TransverseStepTest, KickerAddsItsFittedTermsToItsPlaneOnly)
+{
+    for (int plane : {0, 1}) {
+        SCOPED_TRACE(plane);
+        while (StripperBlock->next) delete StripperBlock->next;
+        auto *k = static_cast<BLOCK_Kicker *>(MakeBlock(BLOCK::RfSeparator, "K", nullptr));
+        k->DriftAfter = 4;
+        k->SetLength(0, false);
+        k->Plane = plane;
+        k->Phase = 30;
+        k->ApertureX.Slits.Use = k->ApertureY.Slits.Use = 0;
+        Prepare();
+        f.values[Ccalc::EnergyDeviationColumn] = 1;
+        Beam(1, 1, 1, 1);
+        P0 = ReferenceAt(k);
+        MakeSet(P0, 0.003 * P0, 0.012 * P0);
+        k->SpaceTransport(f);
+        // The position line of the kicker, at the set's momenta.
+        ASSERT_GT(std::fabs(k->PositionOffset + k->PositionSlope * P0), 1);
+        const double kick = k->PositionOffset + k->PositionSlope * SetMean(ColumnMomentum);
+        EXPECT_NEAR(SetMean(PositionColumn(plane)), kick, 0.01 * std::fabs(kick));
+        EXPECT_NEAR(SetMean(PositionColumn(1 - plane)), 0, 1e-6);
+        // The other plane keeps the 1 mm spot: in Section mode the kicker's map is the identity.
+        EXPECT_NEAR(Sigma(*ApertureOf(k, 1 - plane).PositionUncut), 1, 0.01);
+        distribution kicked(*ApertureOf(k, plane).PositionUncut);
+        EXPECT_NEAR(kicked.Mean(), kick, 0.01 * std::fabs(kick));
+        // The angle line in the kicker's plane alone.
+        k->AngleTransport(f);
+        const double angle = k->AngleOffset + k->AngleSlope * SetMean(ColumnMomentum);
+        ASSERT_GT(std::fabs(angle), 0.1);
+        EXPECT_NEAR(SetMean(AngleColumn(plane)), angle, 0.01 * std::fabs(angle));
+        EXPECT_NEAR(SetMean(AngleColumn(1 - plane)), 0, 1e-6);
+    }
+}
+
+TEST_F(TransverseStepTest, BuncherRemapsTheMomentaAndRaisesTheCutFlag)
+{
+    auto *b = static_cast<BLOCK_Buncher *>(MakeBlock(BLOCK::RfBuncher, "B", nullptr));
+    b->SetVoltage(2000);
+    b->Phase = 45;
+    Prepare();
+    f.values[Ccalc::EnergyDeviationColumn] = 0.5;
+    Beam(1, 1, 1, 1);
+    P0 = ReferenceAt(b);
+    MakeSet(P0, 0.002 * P0, 0.008 * P0);
+    const double before = SetMean(ColumnMomentum);
+    b->SpaceTransport(f);
+    EXPECT_EQ(SlitCutFlag, 1);
+    // An ion of the set's mean momentum tracked through the gap at its own
+    // time of flight lands on the remapped mean.
+    Creglage ion(16, 26, 16);
+    const double E = ion.EnergyFromMomentum(before, 0);
+    double unfolded = 0;
+    const double t = TimeOfFlightFromEnergy(ion, 1, unfolded, E, TargetBlock, b, false);
+    const double expected = ion.MomentumFromEnergy(b->TrackIon(ion, E, t), 0);
+    ASSERT_GT(std::fabs(expected - before), 0.002 * before);
+    EXPECT_NEAR(SetMean(ColumnMomentum), expected, 0.1 * std::fabs(expected - before));
+}

@@ -191,9 +191,9 @@ TEST_F(TuningTest, FromTheNeighbours)
     EXPECT_EQ(SetBrhoFromDownstream(d2), 0);
     EXPECT_EQ(d2->GetBrho(), 1.5);
     rf->enabled = true;
-    // An RF separator is switched off.
-    SetBrhoFromUpstream(rf);
-    EXPECT_EQ(rf->GetBrho(), 0);
+    // An RF separator selects no momentum of its own: it is tuned by its
+    // phase and answers the rigidity of the block before it.
+    EXPECT_NEAR(SetBrhoFromUpstream(rf), d2->GetBrho(), 1e-9);
 }
 
 TEST_F(TuningTest, CentringTheFragmentBetweenTheSlits)
