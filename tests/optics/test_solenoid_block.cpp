@@ -168,3 +168,22 @@ TEST_F(SolenoidBlockTest, TuningKeepsCurrentMode)
     sol->Coil.Update();
     EXPECT_NEAR(sol->Coil.Field, field, 1e-9);
 }
+
+// Without a block of the reference name the quantity is taken at the
+// solenoid's exit; with it the drift behind is multiplied in.
+TEST_F(SolenoidBlockTest, WithoutTheReferenceBlockTheQuantityIsAtTheExit)
+{
+    const double E = 50;
+    sol->UseGlobalMatrix = 0;
+    char name[] = "Nowhere";
+    sol->Reference.SetBlockName(name);
+    ASSERT_EQ(sol->Reference.FindBlock(), nullptr);
+    sol->CalcTuneMatrices(*SettingFragment, E, true, sol->Reference.FindBlock());
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) EXPECT_DOUBLE_EQ(sol->TuningMatrix(i, j), sol->Coil.Matrix(i, j));
+    const double exitXTheta = sol->TuningMatrix(0, 1);
+    sol->Reference.SetBlock(drift);
+    sol->CalcTuneMatrices(*SettingFragment, E, true, sol->Reference.FindBlock());
+    // One metre of drift: (x|theta) grows by (theta|theta) x 1 mm/mrad.
+    EXPECT_NEAR(sol->TuningMatrix(0, 1), exitXTheta + sol->Coil.Matrix(1, 1), 1e-12);
+}
