@@ -12,6 +12,7 @@
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "optics/block_sol.h"
 #include "optics/block_wedge.h"
 #include "optics/block_wien.h"
 
@@ -251,6 +252,28 @@ std::vector<KeyEntry> GfsKeys(BLOCK_GFS *g)
             E("GasFill", GasMode, static_cast<BLOCK *>(g), "%d", "1/0", "Yes - 1 / No - 0")};
 }
 
+std::vector<KeyEntry> SolenoidKeys(BLOCK_Sol *s)
+{
+    o_solenoid &c = s->Coil;
+    return {
+        E("UseSoftCorrections", Integer, &s->FringeCorrections, "%d", nullptr, "1/0"),
+        E("Direction", Integer, &s->Direction, "%d", nullptr, "+1/-1"),
+        E("Sstate", Integer, &c.Mode, "%d", nullptr, "0 - field, 1 - current"),
+        E("Drift_mode", Integer, &s->DriftMode, "%d", nullptr, "0-non_drift, modern, 1-with drift, classic"),
+        E("Current", Real, &c.Current, "%.12g", "A"),
+        E("BfieldMax", Real, &c.Field, "%.12g", "T"),
+        E("CoilLength", Real, &c.CoilLength, "%.12g", "m"),
+        E("EffRadius", Real, &c.EffRadius, "%.12g", "m"),
+        E("LengthDraw", Real, &c.DrawLength, "%.12g", "m"),
+        E("Bore", Real, &c.Bore, "%.12g", "m"),
+        E("FirstHalf", Real, &c.FirstHalf, "%.12g", "m"),
+        E("SecondHalf", Real, &c.SecondHalf, "%.12g", "m"),
+        E("MAconstant", Real, &c.FieldConstant, "%.12g", "T/A"),
+        E("TuningParameter", Integer, &s->TuningParameter, "%d"),
+        E("UseGlobalMatrix", Integer, &s->UseGlobalMatrix, "%d", nullptr, "1/0"),
+        E("CalculateForBlock", CalculateFor, &s->Reference, "%s")};
+}
+
 std::vector<KeyEntry> ShiftKeys(BLOCK_Shift *s)
 {
     return {E("ShiftX", Real, &s->Offsets[0], "%f", "mm"), E("AngleX", Real, &s->Offsets[1], "%f", "mrad"),
@@ -473,10 +496,7 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
         Add("BuncherSettings", 1, BuncherKeys(static_cast<BLOCK_Buncher *>(b)));
         break;
     case BLOCK::Solenoid:
-        Add("SolenoidSettings", 1,
-            UnboundKeys({"UseSoftCorrections", "Direction", "Sstate", "Drift_mode", "Current", "BfieldMax",
-                         "CoilLength", "EffRadius", "LengthDraw", "Bore", "FirstHalf", "SecondHalf",
-                         "MAconstant", "TuningParameter", "UseGlobalMatrix", "CalculateForBlock"}));
+        Add("SolenoidSettings", 1, SolenoidKeys(static_cast<BLOCK_Sol *>(b)));
         break;
     case BLOCK::Delay: {
         BLOCK_Delay *d = static_cast<BLOCK_Delay *>(b);

@@ -11,6 +11,7 @@
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "optics/block_sol.h"
 #include "optics/block_wedge.h"
 #include "optics/block_wien.h"
 
@@ -47,17 +48,12 @@ BLOCK *MakeBlock(int kind, const char *name, BLOCK *after)
         return new BLOCK_ED(name, after);
     case BLOCK::Wien:
         return new BLOCK_Wien(name, after);
+    case BLOCK::Solenoid:
+        return new BLOCK_Sol(name, after);
     case BLOCK::RfSeparator:
         return new BLOCK_Kicker(name, after);
     case BLOCK::RfBuncher:
         return new BLOCK_Buncher(name, after);
-
-    // Kinds whose own block classes are not written yet are made as their
-    // base block with the right kind, so that chains holding them read,
-    // lay out and walk correctly. Each is replaced by its class when it lands:
-    // BLOCK_Sol (optical base).
-    case BLOCK::Solenoid: // placeholder until BLOCK_Sol
-        return new BLOCK_Optic(kind, name, after);
     default:
         return nullptr;
     }

@@ -287,6 +287,12 @@ double FragmentCoulombEnergy(double Z1, double N1, double beta1, double Z2, doub
     return 1.44 * z1 * z2 / (R + d);
 }
 
+double MassStiffness(double x)
+{
+    return x < 34 ? std::pow(10.0, 0.082933 * x - 1.093364 - 0.0002602 * x * x)
+                  : std::pow(10.0, 3.053536 - 0.056477 * x + 0.0002454 * x * x);
+}
+
 double BetaFit(double Z)
 {
     return 0.177963 + 0.0153241 * Z - 0.000162037 * Z * Z;
@@ -357,8 +363,7 @@ void FissileNucleus::Derive()
     barrier = ::FissionBarrier(An, Zn, 0, -1, -1, false);
     zzOverA = An > 0 ? double(Zn) * Zn / An : 0;
     const double x = zzOverA;
-    massStiffness = x < 34 ? std::pow(10.0, 0.082933 * x - 1.093364 - 0.0002602 * x * x)
-                           : std::pow(10.0, 3.053536 - 0.056477 * x + 0.0002454 * x * x);
+    massStiffness = MassStiffness(x);
     const double n = Nn <= 1 ? 1.0 : double(Nn);
     stiffnessN = massStiffness * 8 / (n * n);
     levelDensity = An / 8.0;

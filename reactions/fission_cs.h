@@ -59,6 +59,9 @@ double FragmentCoulombEnergy(double Z1, double N1, double beta1, double Z2, doub
                              double d);
 // Fitted scission deformation of a fragment of charge Z.
 double BetaFit(double Z);
+// Stiffness of the liquid-drop potential against mass asymmetry at the
+// fissility parameter x = Z^2/A (MeV).
+double MassStiffness(double x);
 
 // nucleus.ShareExcitation (partner, E, E_this, E_partner).
 void ShareExcitation(const Celement &nucleus, const Celement &partner, double E, double *E_this,

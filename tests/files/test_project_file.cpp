@@ -27,6 +27,7 @@
 #include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "optics/block_sol.h"
 #include "optics/block_wedge.h"
 #include "optics/block_wien.h"
 #include "optics/result_columns.h"
@@ -1040,4 +1041,52 @@ TEST_F(ProjectFileTest, UserCrossSectionsGoIntoTheProjectWhenTheirFileFails)
     const QByteArray text = Write();
     EXPECT_EQ(UserCrossSections->AttachedInside, 1);
     EXPECT_EQ(SectionLines(text, "cross sections").size(), 1);
+}
+
+// A solenoid block's coil, tuning settings and reference block are written
+// under "SolenoidSettings" and read back into a fresh chain.
+TEST_F(ProjectFileTest, SolenoidSettingsAreWrittenAndReadBack)
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    auto *sol = static_cast<BLOCK_Sol *>(MakeBlock(BLOCK::Solenoid, nullptr, nullptr));
+    MakeBlock(BLOCK::Drift, "Focus", nullptr);
+    sol->Coil.Mode = 1;
+    sol->Coil.Current = 87.25;
+    sol->Coil.Field = 1.2345678901;
+    sol->Coil.CoilLength = 0.75;
+    sol->Coil.EffRadius = 0.18;
+    sol->Coil.FirstHalf = 0.5;
+    sol->Coil.SecondHalf = 0.6;
+    sol->Coil.FieldConstant = 0.041;
+    sol->Direction = -1;
+    sol->FringeCorrections = 0;
+    sol->UseGlobalMatrix = 0;
+    sol->TuningParameter = 16;
+    sol->DriftMode = 1;
+    char name[] = "Focus";
+    sol->Reference.SetBlockName(name);
+    const QByteArray text = Write();
+    EXPECT_EQ(KeyLineOf(text, "L1_SolenoidSettings", "Current").mid(27, 5), "87.25");
+
+    while (StripperBlock->next) delete StripperBlock->next;
+    Read(text);
+    auto *read = static_cast<BLOCK_Sol *>(StripperBlock->next);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->kind, BLOCK::Solenoid);
+    EXPECT_EQ(read->Coil.Mode, 1);
+    EXPECT_DOUBLE_EQ(read->Coil.Current, 87.25);
+    EXPECT_DOUBLE_EQ(read->Coil.Field, 1.2345678901);
+    EXPECT_DOUBLE_EQ(read->Coil.CoilLength, 0.75);
+    EXPECT_DOUBLE_EQ(read->Coil.EffRadius, 0.18);
+    EXPECT_DOUBLE_EQ(read->Coil.FirstHalf, 0.5);
+    EXPECT_DOUBLE_EQ(read->Coil.SecondHalf, 0.6);
+    EXPECT_DOUBLE_EQ(read->Coil.FieldConstant, 0.041);
+    EXPECT_EQ(read->Direction, -1);
+    EXPECT_EQ(read->FringeCorrections, 0);
+    EXPECT_EQ(read->UseGlobalMatrix, 0);
+    EXPECT_EQ(read->TuningParameter, 16);
+    EXPECT_EQ(read->DriftMode, 1);
+    ASSERT_NE(read->Reference.BlockName, nullptr);
+    EXPECT_STREQ(read->Reference.BlockName, "Focus");
+    EXPECT_EQ(Write(), text);
 }

@@ -1,0 +1,407 @@
+#include "optics/solenoid.h"
+
+#include "core/distributions/distribution.h"
+#include "core/nuclei/element.h"
+#include "core/nuclei/kinematics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double SpeedOfLight = 299792458.0; // m/s
+// Charge over mass of one elementary charge per atomic mass unit (C/kg),
+// consistent with the rigidity constant: e/u = c / (u c / e).
+constexpr double ChargePerMassUnit = SpeedOfLight / BrhoConstant;
+
+// Segment matrices change only the transverse 4 x 4 block; applying one
+// multiplies it onto the accumulated matrix from the left.
+void ApplySegment(OPTICAL_MATRIX &segment, OPTICAL_MATRIX &accumulated)
+{
+    accumulated.Assign(segment.Multiply(accumulated));
+    segment.SetIdentity();
+}
+
+void Drift(OPTICAL_MATRIX &m, double d)
+{
+    m(0, 1) = d;
+    m(2, 3) = d;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// SolenoidElectrode
+
+double SolenoidElectrode::Field(double r, double z)
+{
+    if (z < Start || z > End) return -778;
+    if (RadiusIn < 1e-10) RadiusIn = 1e-10;
+    if (RadiusOut < RadiusIn + 1e-10) RadiusOut = RadiusIn + 1e-10;
+    if (r <= RadiusIn || r >= RadiusOut) return -777;
+    return (VoltageIn - VoltageOut) / std::log(RadiusOut / RadiusIn) / (r + 1e-10);
+}
+
+// ---------------------------------------------------------------------------
+// o_solenoid
+
+o_solenoid::o_solenoid()
+{
+    Update();
+}
+
+void o_solenoid::Assign(const o_solenoid &other)
+{
+    if (&other == this) return;
+    Use = other.Use;
+    Direction = other.Direction;
+    Electrode.Assign(other.Electrode);
+    Current = other.Current;
+    Field = other.Field;
+    Mode = other.Mode;
+    Bore = other.Bore;
+    CoilLength = other.CoilLength;
+    EffRadius = other.EffRadius;
+    CentralField = other.CentralField;
+    FirstHalf = other.FirstHalf;
+    SecondHalf = other.SecondHalf;
+    Offset = other.Offset;
+    CoilStart = other.CoilStart;
+    DrawLength = other.DrawLength;
+    FieldConstant = other.FieldConstant;
+    UseGas = other.UseGas;
+    Matrix.Assign(other.Matrix);
+    Update();
+}
+
+double o_solenoid::CoilFactor() const
+{
+    return CoilLength / std::sqrt(EffRadius * EffRadius + CoilLength * CoilLength / 4);
+}
+
+void o_solenoid::Update()
+{
+    CoilStart = std::max(0.0, FirstHalf - CoilLength / 2) + Offset;
+    if (Electrode.Length <= 0) Electrode.Length = 0.1;
+    const double c = Electrode.Center + FirstHalf;
+    Electrode.Start = std::max(0.0, c - Electrode.Length / 2) + Offset;
+    Electrode.End = std::min(c + Electrode.Length / 2, FirstHalf + SecondHalf) + Offset;
+    if (CoilLength <= 0.001) CoilLength = 0.001;
+    if (FieldConstant < 1e-10) FieldConstant = 1e-10;
+    const double kc = CoilFactor();
+    if (Mode == 1) {
+        CentralField = FieldConstant * Current;
+        Field = kc * CentralField;
+    } else {
+        CentralField = Field / kc;
+        Current = CentralField / FieldConstant;
+    }
+}
+
+double o_solenoid::CalcMatrix(const Celement &ion, double E, int direction, bool fringe, const MATRIX *input,
+                              double limit, bool update)
+{
+    if (update) Update();
+    const double total = FirstHalf + SecondHalf;
+    const double used = (limit >= 0 && limit < total) ? limit : total;
+    const double s0 = std::max(0.0, FirstHalf - CoilLength / 2);
+    const double coilEnd = FirstHalf + CoilLength / 2;
+
+    const double brho = BrhoFromEnergy(std::max(0.1, E), ion.IonMass(ion.q), ion.q);
+    const double k = direction * std::max(1e-10, Field) / std::max(1e-10, brho) * 0.5;
+
+    if (input)
+        Matrix.Assign(*input);
+    else
+        Matrix.SetIdentity();
+    OPTICAL_MATRIX segment;
+
+    auto fringeTerm = [&] {
+        if (!fringe) return;
+        segment(1, 0) = segment(3, 2) = k * k * EffRadius / 8;
+        ApplySegment(segment, Matrix);
+    };
+    auto kick = [&](double sign) {
+        segment(1, 2) = sign * k;
+        segment(3, 0) = -sign * k;
+        ApplySegment(segment, Matrix);
+    };
+    auto body = [&](double l) {
+        const double C = std::cos(k * l), S = std::sin(k * l);
+        segment(0, 1) = C * S / k;
+        segment(0, 3) = S * S / k;
+        segment(1, 1) = segment(3, 3) = 2 * C * C - 1;
+        segment(1, 3) = 2 * S * C;
+        segment(2, 1) = -S * S / k;
+        segment(2, 3) = C * S / k;
+        segment(3, 1) = -2 * S * C;
+        ApplySegment(segment, Matrix);
+    };
+
+    if (s0 >= used) {
+        Drift(segment, used);
+        ApplySegment(segment, Matrix);
+        return used;
+    }
+    Drift(segment, s0);
+    ApplySegment(segment, Matrix);
+    fringeTerm();
+    kick(1);
+    if (coilEnd > used) {
+        body(used - s0);
+        return used;
+    }
+    body(CoilLength);
+    kick(-1);
+    fringeTerm();
+    Drift(segment, used - s0 - CoilLength);
+    ApplySegment(segment, Matrix);
+    return used;
+}
+
+double o_solenoid::CalcMatrixForProjectile(const Cproj &beam, int direction, bool fringe, const MATRIX *input,
+                                           double limit, bool update)
+{
+    return CalcMatrix(beam, beam.energy, direction, fringe, input, limit, update);
+}
+
+double o_solenoid::FieldAt(double z, double r, double &Bz, double &Br, int direction) const
+{
+    const double R = EffRadius, R2 = R * R;
+    const double a = z - CoilStart, e = a - CoilLength;
+    r = std::clamp(r, -R, R);
+    const double rho = r / 2;
+    const double h = R2 + a * a, l = R2 + e * e;
+    const double axis = CentralField * (a / std::sqrt(h) - e / std::sqrt(l));
+    Bz += direction *
+          (axis - 3 * rho * rho * CentralField * R2 * (e / std::pow(l, 2.5) - a / std::pow(h, 2.5)));
+    Br += direction * (-CentralField * R2 * rho * (std::pow(h, -1.5) - std::pow(l, -1.5)) +
+                       1.5 * rho * rho * rho * CentralField * R2 *
+                           ((4 * a * a - R2) / std::pow(h, 3.5) - (4 * e * e - R2) / std::pow(l, 3.5)));
+    return axis;
+}
+
+// ---------------------------------------------------------------------------
+// TwinSolSystem
+
+TwinSolSystem::TwinSolSystem() : Absorber(14, 1, 3)
+{
+    Ion = new Cproj(18, 22, 18, 10, 1, 0);
+    Beams[0] = new BEAM();
+    Beams[1] = new BEAM();
+    InitSolenoids();
+}
+
+TwinSolSystem::TwinSolSystem(const TwinSolSystem &other) : TwinSolSystem()
+{
+    Assign(other);
+}
+
+TwinSolSystem &TwinSolSystem::operator=(const TwinSolSystem &other)
+{
+    Assign(other);
+    return *this;
+}
+
+TwinSolSystem::~TwinSolSystem()
+{
+    delete Ion;
+    delete Beams[0];
+    delete Beams[1];
+    FreeSolenoids();
+}
+
+void TwinSolSystem::FreeSolenoids()
+{
+    // The solenoids and the absorber are members; nothing is held outside them.
+}
+
+void TwinSolSystem::InitSolenoids()
+{
+    const double currents[3] = {59, 41, 30};
+    for (int i = 0; i < 3; ++i) {
+        Solenoids[i] = o_solenoid();
+        Solenoids[i].Use = i == 0 ? 1 : 0;
+        Solenoids[i].Current = currents[i];
+    }
+    UseAbsorber = 0;
+    UseFringe = 1;
+    MaxDistance = 7.4;
+    Step = 0.002;
+    AbsorberPosition = Solenoids[0].FirstHalf + Solenoids[0].SecondHalf;
+    ZmQAfterAbsorber = Ion->Z - Ion->q;
+    UpdatePositions();
+}
+
+void TwinSolSystem::AssignSolenoids(const TwinSolSystem &other)
+{
+    for (int i = 0; i < 3; ++i) Solenoids[i].Assign(other.Solenoids[i]);
+    UseAbsorber = other.UseAbsorber;
+    UseFringe = other.UseFringe;
+    MaxDistance = other.MaxDistance;
+    Step = other.Step;
+    Absorber = other.Absorber;
+    AbsorberPosition = other.AbsorberPosition;
+    ZmQAfterAbsorber = other.ZmQAfterAbsorber;
+    UpdatePositions();
+}
+
+void TwinSolSystem::Assign(const TwinSolSystem &other)
+{
+    if (&other == this) return;
+    *Ion = *other.Ion;
+    Beams[0]->Assign(*other.Beams[0]);
+    Beams[1]->Assign(*other.Beams[1]);
+    SystemMatrix.Assign(other.SystemMatrix);
+    TracedPathLength = other.TracedPathLength;
+    AssignSolenoids(other);
+}
+
+double TwinSolSystem::TotalLength() const
+{
+    double sum = 0;
+    for (const o_solenoid &s : Solenoids)
+        if (s.Use) sum += s.FirstHalf + s.SecondHalf;
+    return sum;
+}
+
+void TwinSolSystem::UpdatePositions()
+{
+    double sum = 0;
+    for (o_solenoid &s : Solenoids) {
+        s.Offset = sum;
+        if (!s.Use) continue;
+        s.Update();
+        sum += s.FirstHalf + s.SecondHalf;
+    }
+}
+
+const OPTICAL_MATRIX &TwinSolSystem::SolenoidMatrix(int i)
+{
+    o_solenoid &s = Solenoids[i];
+    s.CalcMatrix(*Ion, Ion->energy, s.Direction, UseFringe != 0, nullptr, -1, true);
+    return s.Matrix;
+}
+
+const OPTICAL_MATRIX &TwinSolSystem::MatrixUpTo(double s)
+{
+    SystemMatrix.SetIdentity();
+    const double total = TotalLength();
+    double extra = 0;
+    if (s < 0)
+        s = total;
+    else if (s < 1e-10)
+        return SystemMatrix;
+    else
+        extra = s - total;
+    for (o_solenoid &sol : Solenoids) {
+        if (!sol.Use) continue;
+        sol.CalcMatrix(*Ion, Ion->energy, sol.Direction, UseFringe != 0, &SystemMatrix, s, true);
+        SystemMatrix.Assign(sol.Matrix);
+        s -= sol.FirstHalf + sol.SecondHalf;
+        if (s <= 0) break;
+    }
+    if (extra > 0) {
+        OPTICAL_MATRIX drift;
+        Drift(drift, extra);
+        SystemMatrix.Assign(drift.Multiply(SystemMatrix));
+    }
+    return SystemMatrix;
+}
+
+int TwinSolSystem::TraceRay(distribution &xd, distribution &xpd, distribution &yd, distribution &ypd,
+                            distribution &betad, distribution &timed, distribution &Brd, distribution &Bzd)
+{
+    const BEAM &ray = *Beams[1];
+    double speed = SpeedOfLight * BetaFromEnergy(Ion->energy);
+    const double G = std::tan(ray[1] * 0.001), H = std::tan(ray[3] * 0.001);
+    const double f = speed / std::sqrt(G * G + H * H + 1);
+    double v[3] = {G * f, H * f, f};
+    double p[3] = {ray[0] / 1000, ray[2] / 1000, 0};
+    double dvPrev[3] = {0, 0, 0};
+    int q = Ion->q;
+    double m = Ion->IonMass(q);
+    double time = 0;
+    bool absorber = UseAbsorber != 0;
+    const double h = Step;
+    TracedPathLength = 0;
+
+    auto fieldAt = [&](const double P[3], double &r, double &Br, double &Bz) {
+        r = std::hypot(P[0], P[1]);
+        Br = Bz = 0;
+        for (const o_solenoid &s : Solenoids)
+            if (s.Use) s.FieldAt(P[2], r, Bz, Br, s.Direction);
+    };
+    auto record = [&](int k, double Br, double Bz) {
+        if (k < 0 || k > xd.n) return;
+        xd.values[k] = p[0] * 1000;
+        yd.values[k] = p[1] * 1000;
+        xpd.values[k] = std::atan(v[0] / v[2]) * 1000;
+        ypd.values[k] = std::atan(v[1] / v[2]) * 1000;
+        betad.values[k] = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) / SpeedOfLight;
+        timed.values[k] = time;
+        Brd.values[k] = Br;
+        Bzd.values[k] = Bz;
+    };
+    auto finish = [&](int code) {
+        for (distribution *d : {&xd, &xpd, &yd, &ypd, &betad, &timed, &Brd, &Bzd}) d->ResetStatistics();
+        return code;
+    };
+
+    {
+        double r, Br, Bz;
+        fieldAt(p, r, Br, Bz);
+        record(0, Br, Bz);
+    }
+    const int steps = 20 * xd.n;
+    for (int i = 1; i <= steps; ++i) {
+        double u[3];
+        for (int j = 0; j < 3; ++j) u[j] = v[j] + 0.5 * dvPrev[j];
+        if (u[2] <= 1e-10) return finish(1); // the ion no longer moves forward
+        const double dt = h / u[2];
+        const double P[3] = {p[0], p[1], p[2] + h / 2};
+        double r, Br, Bz;
+        fieldAt(P, r, Br, Bz);
+        const double B[3] = {Br * P[0] / (r + 1e-8), Br * P[1] / (r + 1e-8), Bz};
+        double E[3] = {0, 0, 0};
+        for (int s = 0; s < 3; ++s) {
+            o_solenoid &sol = Solenoids[s];
+            if (!sol.Use || !sol.Electrode.Use) continue;
+            const double value = sol.Electrode.Field(r, P[2]);
+            if (value == -777) return finish(-777 * (s + 1));
+            if (value == -778) continue;
+            E[0] += P[0] * value / (r + 1e-8);
+            E[1] += P[1] * value / (r + 1e-8);
+        }
+        const double qm = q / m * ChargePerMassUnit;
+        const double a[3] = {(u[1] * B[2] - u[2] * B[1] + E[0]) * qm, (u[2] * B[0] - u[0] * B[2] + E[1]) * qm,
+                             (u[0] * B[1] - u[1] * B[0] + E[2]) * qm};
+        double d[3];
+        for (int j = 0; j < 3; ++j) {
+            d[j] = u[j] * dt + 0.5 * a[j] * dt * dt;
+            p[j] += d[j];
+            dvPrev[j] = a[j] * dt;
+            v[j] += dvPrev[j];
+        }
+        p[2] = i * h;
+        // The whole step: h along z and the full transverse displacement.
+        const double path = std::sqrt(h * h + d[0] * d[0] + d[1] * d[1]);
+        const double uLength = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        time += path / (1e-9 * uLength);
+        TracedPathLength += path;
+
+        if (absorber && p[2] > AbsorberPosition) {
+            speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            const double e0 = EnergyFromBeta(speed / SpeedOfLight);
+            const double e1 = Ion->EnergyAfter(e0, Absorber, Absorber.Thickness(3) * speed / v[2]);
+            if (e1 <= 0) return finish(-779);
+            const double scale = SpeedOfLight * BetaFromEnergy(e1) / speed;
+            for (double &c : v) c *= scale;
+            absorber = false;
+            q = std::max(1, Ion->Z - ZmQAfterAbsorber);
+            m = Ion->IonMass(q);
+        }
+        if (i % 20 == 0) record(i / 20, Br, Bz);
+    }
+    return finish(1);
+}

@@ -1,0 +1,131 @@
+// The Monte-Carlo particle: one layer of matter with energy loss against the
+// deterministic energy loss, its stop at the end of its range, the survival
+// against nuclear reactions, and the reaction angle and deflection.
+#include "transmission/mc_particle.h"
+
+#include "core/distributions/random.h"
+#include "core/nuclei/element.h"
+#include "core/nuclei/kinematics.h"
+#include "core/nuclei/material.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "reactions/fusion.h"
+
+#include "tests/support/ame2016_mass_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class McParticleTest : public Ame2016MassesTest
+{
+protected:
+    void SetUp() override
+    {
+        Ame2016MassesTest::SetUp();
+        OptionsRecord = new OptionsRecordType();
+        OptionsRecord->loss_reaction = 0;
+        OptionsRecord->strag_ang = 0;
+        OptionsRecord->strag_ene = 0;
+    }
+    void TearDown() override
+    {
+        delete OptionsRecord;
+        OptionsRecord = nullptr;
+        Ame2016MassesTest::TearDown();
+    }
+    static void Start(MCparticle &p, double E)
+    {
+        p.Energy = E;
+        p.Position.Set(0, 0, 0);
+        p.Depth = 0;
+        p.Time = 0;
+        p.Velocity.Set(0, 0, 0);
+        p.SetSpeedFromEnergy();
+    }
+};
+
+} // namespace
+
+TEST_F(McParticleTest, LayerWithoutStragglingFollowsTheEnergyLoss)
+{
+    const Creglage ion(18, 22, 18);
+    Compound carbon(6, 100, 3);
+    MCparticle p;
+    Start(p, 100);
+    EXPECT_EQ(p.StepThroughMatter(ion, carbon, 0, 0, true), 0);
+    const double expected = ion.EnergyAfter(100, carbon, 100);
+    const double lost = p.StepThroughMatter(ion, carbon, 100, 0, true);
+    EXPECT_NEAR(p.Energy, expected, 1e-3 * (100 - expected));
+    EXPECT_NEAR(lost, (100 - p.Energy) * 40, 1e-9);
+    // 100 mg/cm2 of carbon at its density, in m.
+    EXPECT_NEAR(p.Depth, 100 / (1e5 * carbon.density), 1e-12);
+    EXPECT_NEAR(p.Position.Z(), p.Depth, 1e-12);
+    EXPECT_NEAR(p.Velocity.Length(), 0.299792458 * BetaFromEnergy(p.Energy), 1e-12);
+    EXPECT_GT(p.Time, 0);
+
+    // A layer beyond the range: the ion stops at the end of its range.
+    Start(p, 10);
+    const double range = ion.Range(10, carbon);
+    EXPECT_EQ(p.StepThroughMatter(ion, carbon, 3 * range, 0, true), MCparticle::Stopped);
+    EXPECT_EQ(p.Energy, 0);
+    EXPECT_NEAR(p.Depth / (range / (1e5 * carbon.density)), 1, 0.02);
+
+    // An ion at rest does not move.
+    EXPECT_EQ(p.StepThroughMatter(ion, carbon, 10, 0, true), MCparticle::NotMoving);
+}
+
+// 12C at 200 MeV/u through 2 g/cm2 of carbon: the share lost by nuclear
+// reactions over 4000 ions is 1 - exp(-sigma_R n) (sigma_R at the middle
+// energy), within four standard deviations of the binomial count.
+TEST_F(McParticleTest, ReactionLossesFollowTheSurvival)
+{
+    OptionsRecord->loss_reaction = 1;
+    const Creglage ion(6, 6, 6);
+    Compound carbon(6, 2000, 3);
+    const double middle = ion.EnergyAfter(200, carbon, 1000);
+    const double sigma = ReactionCSInMaterial(ion, carbon, middle);
+    const double lossShare = 1 - std::exp(-sigma * carbon.AtomsPerMillibarn());
+    ASSERT_GT(lossShare, 0.05);
+    RandomState = 4711;
+    int lost = 0;
+    const int n = 4000;
+    MCparticle p;
+    for (int i = 0; i < n; ++i) {
+        Start(p, 200);
+        const double r = p.StepThroughMatter(ion, carbon, 2000, 0, true);
+        if (r == MCparticle::LostByReaction) {
+            ++lost;
+            EXPECT_LE(p.Depth, 2000 / (1e5 * carbon.density) + 1e-12);
+        } else {
+            EXPECT_GT(r, 0);
+        }
+    }
+    const double sd = std::sqrt(n * lossShare * (1 - lossShare));
+    EXPECT_NEAR(lost, n * lossShare, 4 * sd);
+}
+
+TEST_F(McParticleTest, ReactionAngleAndDeflection)
+{
+    MCparticle p;
+    p.Velocity.Set(0, 0, 0.1);
+    p.Deflect(0.1);
+    EXPECT_NEAR(p.Velocity.Length(), 0.1, 1e-15);
+    EXPECT_NEAR(std::acos(p.Velocity.Z() / 0.1), 0.1, 1e-12);
+
+    // The polar angle of a product with transverse momentum width s at
+    // momentum p is Rayleigh-distributed with sigma s / p: mean sigma sqrt(pi / 2).
+    const Celement fragment(6, 8);
+    p.TransverseWidth = 90;
+    p.ParallelWidth = 90;
+    const double E = 50;
+    const double pm = std::sqrt(E * 14 * (E * 14 + 2 * 14 * AtomicMassUnitMeV));
+    RandomState = 99;
+    double sum = 0;
+    const int n = 4000;
+    for (int i = 0; i < n; ++i) sum += p.ReactionAngle(fragment, E, 0);
+    const double expected = 90 / pm * std::sqrt(M_PI / 2);
+    EXPECT_NEAR(sum / n / expected, 1, 0.03);
+}
