@@ -29,6 +29,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -191,6 +192,12 @@ private:
     void BlockTable();
     void TransmissionTable();
     bool TimeOfFlightTables();
+    // A table of one pair of columns per block: the names centred in `width`
+    // characters over each pair, then per row the pair of every block;
+    // closed by the opening border and `closing`.
+    void BlockPairTable(const std::vector<BLOCK *> &blocks, int width, const char *pairTitles,
+                        const char *pairRule, const QByteArray &titles, const char *closing,
+                        const std::function<QByteArray(Ccalc &, BLOCK *)> &pair);
     void ReactionSummary();
 };
 
@@ -377,6 +384,30 @@ BLOCK *BlockOfCode(const char *code)
     return found;
 }
 
+void Report::BlockPairTable(const std::vector<BLOCK *> &blocks, int width, const char *pairTitles,
+                            const char *pairRule, const QByteArray &titles, const char *closing,
+                            const std::function<QByteArray(Ccalc &, BLOCK *)> &pair)
+{
+    const int n = int(blocks.size());
+    const QByteArray border = "==========" + Repeat("====", Q) + Repeat("=", (width + 1) * n);
+    Put(border + "\n");
+    QByteArray names = "|        " + Repeat("    ", Q) + "|";
+    for (BLOCK *b : blocks) names += CentredName(b->name, width) + "|";
+    Put(names + "\n");
+    const QByteArray rule = QByteArray(width, '-') + "|";
+    Put("|--------" + Repeat("----", Q) + "|" + Repeat(rule.constData(), n) + "\n");
+    Put(titles + "Re|" + Repeat(pairTitles, n) + "\n");
+    Put("|-----|" + Repeat("---|", Q) + "--|" + Repeat(pairRule, n) + "\n");
+    for (int i = 0; i <= ResultTableLast; ++i) {
+        Ccalc &row = *ResultTable[i];
+        QByteArray line = NucleusStart(row) + Format("%.2s|", ShortReaction(row));
+        for (BLOCK *b : blocks) line += pair(row, b);
+        Put(line + "\n");
+        Step();
+    }
+    Put(border + closing);
+}
+
 bool Report::TimeOfFlightTables()
 {
     const QByteArray indent(14, ' ');
@@ -439,29 +470,14 @@ bool Report::TimeOfFlightTables()
     Put(indent + "     Table 2.     Energy after blocks\n\n");
     record.setup.startBlock = record.setup.stopBlock = nullptr;
     const std::vector<BLOCK *> blocks = AfterStripper();
-    const int m = int(blocks.size());
-    const QByteArray border2 = "==========" + Repeat("====", Q) + Repeat("==============", m);
-    Put(border2 + "\n");
-    QByteArray names = "|        " + Repeat("    ", Q) + "|";
-    for (BLOCK *b : blocks) names += CentredName(b->name, 13) + "|";
-    Put(names + "\n");
-    Put("|--------" + Repeat("----", Q) + "|" + Repeat("-------------|", m) + "\n");
-    Put(titles + "Re|" + Repeat("E-MeV/u| dE  |", m) + "\n");
-    Put("|-----|" + Repeat("---|", Q) + "--|" + Repeat("-------|-----|", m) + "\n");
-    for (int i = 0; i <= ResultTableLast; ++i) {
-        Ccalc &row = *ResultTable[i];
-        QByteArray line = NucleusStart(row) + Format("%.2s|", ShortReaction(row));
-        for (BLOCK *b : blocks) {
-            prepare(row);
-            record.setup.finalBlock = b;
-            record.Calculate();
-            const double e = record.finalEnergy, de = record.finalEnergySigma;
-            line += Format("%7.*f|%5.*f|", decimals(e, 7), e, decimals(de, 5), de);
-        }
-        Put(line + "\n");
-        Step();
-    }
-    Put(border2 + "\n\n\n");
+    BlockPairTable(blocks, 13, "E-MeV/u| dE  |", "-------|-----|", titles, "\n\n\n",
+                   [&](Ccalc &row, BLOCK *b) {
+                       prepare(row);
+                       record.setup.finalBlock = b;
+                       record.Calculate();
+                       const double e = record.finalEnergy, de = record.finalEnergySigma;
+                       return Format("%7.*f|%5.*f|", decimals(e, 7), e, decimals(de, 5), de);
+                   });
 
     // Table 3.
     Put(indent + "     Table 3.     Energy loss in materials (MeV)\n\n");
@@ -469,29 +485,13 @@ bool Report::TimeOfFlightTables()
     std::vector<BLOCK *> matter;
     for (BLOCK *b : blocks)
         if (b->IsMatter() && BlockThickness(b, 3) > 0) matter.push_back(b);
-    const int k = int(matter.size());
-    const QByteArray border3 = "==========" + Repeat("====", Q) + Repeat("===============", k) + "\n";
-    Put(border3);
-    names = "|        " + Repeat("    ", Q) + "|";
-    for (BLOCK *b : matter) names += CentredName(b->name, 14) + "|";
-    Put(names + "\n");
-    Put("|-----" + Repeat("----", Q) + "---|" + Repeat("--------------|", k) + "\n");
-    Put(titles + "Re|" + Repeat(" Eloss |dEloss|", k) + "\n");
-    Put("|-----|" + Repeat("---|", Q) + "--|" + Repeat("-------|------|", k) + "\n");
-    for (int i = 0; i <= ResultTableLast; ++i) {
-        Ccalc &row = *ResultTable[i];
-        QByteArray line = NucleusStart(row) + Format("%.2s|", ShortReaction(row));
-        for (BLOCK *b : matter) {
-            prepare(row);
-            record.setup.dEBlock = b;
-            record.Calculate();
-            line += Format("%7.*f|%6.*f|", decimals(record.dE, 7), record.dE, decimals(record.dESigma, 6),
-                           record.dESigma);
-        }
-        Put(line + "\n");
-        Step();
-    }
-    Put(border3);
+    BlockPairTable(matter, 14, " Eloss |dEloss|", "-------|------|", titles, "\n", [&](Ccalc &row, BLOCK *b) {
+        prepare(row);
+        record.setup.dEBlock = b;
+        record.Calculate();
+        return Format("%7.*f|%6.*f|", decimals(record.dE, 7), record.dE, decimals(record.dESigma, 6),
+                      record.dESigma);
+    });
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QRegularExpression>
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -195,6 +196,52 @@ TEST_F(ResultsReportTest, UndefinedTimeOfFlightBlocksEndTheReport)
     EXPECT_TRUE(text.endsWith(
         "     Table 1.     Time of flight, Energy after stripper\n\n  Start of TOF  or   Stop of "
         "TOF  is not defined!!!!"));
+}
+
+// Time-of-flight detectors of zero thickness: Table 3 keeps only the A,
+// charge and reaction columns; the RF acquisition start adds one
+// 10-character column to every line of Table 1.
+TEST_F(ResultsReportTest, TimeOfFlightTables)
+{
+    BLOCK *start = MakeBlock(BLOCK::Material, "start", nullptr);
+    BLOCK *stop = MakeBlock(BLOCK::Material, "stop", nullptr);
+    start->material->SetThickness(0, 1);
+    stop->material->SetThickness(0, 1);
+    AssignBlockChargeStates();
+    ResultColumnsLayout->Rebuild();
+    std::snprintf(PlotOptions->names[PlotDetectorSettings::TofStart], 5, "M1");
+    std::snprintf(PlotOptions->names[PlotDetectorSettings::TofStop], 5, "M2");
+    AddRow(16, 26, 16, 1e-3, 0.5, 0.5, 1, {1, 1, 1, 1});
+    auto table1 = [](const QByteArray &text) {
+        QList<QByteArray> lines;
+        const int a = text.indexOf("Table 1."), b = text.indexOf("Table 2.");
+        for (const QByteArray &l : text.mid(a, b - a).split('\n'))
+            if (l.startsWith(QByteArray(14, ' ') + "|")) lines << l;
+        return lines;
+    };
+    PlotOptions->AcquisitionStart = 0;
+    const QByteArray detector = Report(2);
+    EXPECT_TRUE(detector.contains("     Start of TOF = start         Stop of TOF = stop\n"));
+    EXPECT_TRUE(detector.contains("     Acquisition start = Detector     Length = "));
+    PlotOptions->AcquisitionStart = 1;
+    const QByteArray rf = Report(2);
+    EXPECT_TRUE(rf.contains("     Acquisition start = RF           Length = "));
+    const QList<QByteArray> a = table1(detector), b = table1(rf);
+    ASSERT_EQ(a.size(), 4);
+    ASSERT_EQ(b.size(), a.size());
+    for (int i = 0; i < a.size(); ++i) EXPECT_EQ(b[i].size(), a[i].size() + 10) << b[i].toStdString();
+    EXPECT_TRUE(b[0].contains("| TOF HF  |"));
+    // Table 3 without matter of positive thickness.
+    const int t3 = rf.indexOf("Table 3.");
+    ASSERT_GT(t3, 0);
+    EXPECT_EQ(rf.mid(t3).toStdString(), "Table 3.     Energy loss in materials (MeV)\n\n"
+                                        "==========\n"
+                                        "|        |\n"
+                                        "|--------|\n"
+                                        "| A Z |Re|\n"
+                                        "|-----|--|\n"
+                                        "| 42S |FA|\n"
+                                        "==========\n");
 }
 
 TEST(ResultsReportHelpers, DecimalsAndAngleColumn)
