@@ -21,13 +21,13 @@
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "optics/result_columns.h"
 #include "transmission/fragment_driver.h"
 #include "transmission/result_table.h"
-#include "transmission/tuning.h"
-#include "transmission/transport.h"
-#include "optics/result_columns.h"
-#include <QDateTime>
 #include "transmission/results_report.h"
+#include "transmission/transport.h"
+#include "transmission/tuning.h"
+#include <QDateTime>
 
 #include "tests/core/nucleardata/ame2016_masses.h"
 
@@ -1080,6 +1080,7 @@ TEST_F(ReverseTest, AChainWithoutOpticalBlocksIsOnlyCut)
 void RenewAndRetune()
 {
     AssignBlockChargeStates();
+    SettingFragment->SetChargesFromZminusQ();
     ResultColumnsLayout->Refresh();
     TuneSpectrometer();
     if (StripperBlock && StripperBlock->next) StripperBlock->next->UpdateMatricesFrom();
@@ -1205,6 +1206,27 @@ TEST_F(EndToEndTest, RateOf42SAsCalculatedByHand)
     row = Calculate(16, 26);
     ASSERT_NE(row, nullptr);
     EXPECT_NEAR(row->values[Ccalc::RateColumn] / rate, 2, 1e-9);
+}
+
+// Without target, set on the beam, slits wide open: every block passes the
+// whole beam and the rate is the beam's intensity.
+TEST_F(EndToEndTest, TheBeamAlonePassesWhole)
+{
+    QByteArray text = project;
+    text.replace("1,180,1.85,0,0,0", "1,0,1.85,0,0,0");
+    text.replace("ReglageOnBeam = 0", "ReglageOnBeam = 1");
+    text.replace("Settings on A,Z = 42S    ", "Settings on A,Z = 48Ca20+");
+    text.replace("1,-5.00,-100.0,5.00,100.0", "1,-100.0,-100.0,100.0,100.0");
+    OpenText(text);
+    CurrentFragment->Set(20, 28, 20);
+    CurrentFragment->SetBeamFlag(true);
+    TransmitFragment(nullptr, 0, false);
+    const int i = FindNucleusRow(*CurrentFragment);
+    ASSERT_GE(i, 0);
+    const Ccalc *row = ResultTable[i];
+    for (BLOCK *b : Chain()) EXPECT_EQ(row->values[b->firstColumn], 1) << b->name;
+    EXPECT_EQ(row->values[Ccalc::TotalTransmissionColumn], 1);
+    EXPECT_NEAR(row->values[Ccalc::RateColumn] / Projectile->intensity[2], 1, 1e-12);
 }
 
 // Opened and saved as b, b opened and saved as c: the same bytes.
