@@ -10,9 +10,11 @@
 #include "files/project_file.h"
 #include "files/version.h"
 #include "files/work_folder.h"
+#include "optics/block.h"
 #include "reactions/fusion_hooks.h"
 #include "transmission/isomer_list.h"
 #include "transmission/result_table.h"
+#include "transmission/results_report.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,6 +283,79 @@ const QString &FileCommands::ProjectNameOrNoname()
 {
     if (NoName) ProjectFileName = "noname";
     return ProjectFileName;
+}
+
+// ---------------------------------------------------------------------------
+// Results report and debug table
+// ---------------------------------------------------------------------------
+
+QString ResultsFileNameFor(const QString &projectFileName)
+{
+    const int slash = std::max(projectFileName.lastIndexOf('/'), projectFileName.lastIndexOf('\\'));
+    const int dot = projectFileName.lastIndexOf('.');
+    // A '.' in a folder name or leading the file name is no extension.
+    if (dot > slash + 1) return projectFileName.left(dot + 1) + "res";
+    return projectFileName + ".res";
+}
+
+bool FileCommands::MakeResultsFile(int kind)
+{
+    if (NoName) {
+        Gui().ShowMessage(MessageKind::Information, "It's necessary to Save the File before!",
+                          "Can't open transmission result file!");
+        SaveProjectAs();
+        if (NoName) {
+            ResultsFileName.clear();
+            return false;
+        }
+    }
+    ResultsFileName = ResultsFileNameFor(ProjectFileName);
+    // The old report stays until the new one is complete.
+    QSaveFile file(ResultsFileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        WriteResultsReport(file, ProjectFileName, kind);
+        if (file.commit()) return true;
+    }
+    Gui().ShowMessage(MessageKind::Information, "Can't open transmission result file!", ResultsFileName);
+    ResultsFileName = "ERROR";
+    return false;
+}
+
+void FileCommands::ViewResultsFile(int kind)
+{
+    MakeResultsFile(kind);
+    if (!ResultsFileName.isEmpty() && !ResultsFileName.startsWith("ERROR")) Shell.ViewFile(ResultsFileName);
+}
+
+QByteArray DebugInformationText()
+{
+    const QByteArray rule = QByteArray(166, '-') + "\n";
+    const QByteArray blank = "|              |         |         |       |       |       |       |       |       |       |"
+                             "       |          |          |          |          |          |          |\n";
+    QByteArray text = " Debug distribution characteristics\n  (the data are shown after blocks)\n\n" + rule + blank;
+    text += "|  Block name  |sPd(MeVc)|sPu(MeVc)| sX(mm)| sY(mm)| P-min | P-max | x-min | x-max | y-min | y-max |"
+            "   dX/dP  |   dY/dP  |-deltaX(P)|+deltaX(P)|-deltaY(P)|+deltaY(P)|\n";
+    text += blank + rule;
+    for (BLOCK *b = StripperBlock; b; b = BLOCK::NextEnabled(b)) {
+        QByteArray row = blank;
+        const QByteArray name = QByteArray(b->name ? b->name : "").left(13);
+        row.replace(2, name.size(), name);
+        const double *c = b->Correlations;
+        const QByteArray values = QString::asprintf(
+            "|%8.2f |%8.2f |%6.2f |%6.2f |%6.0f |%6.0f |%6.1f |%6.1f |%6.2f |%6.2f |%+9.1e |%+9.1e |%9.2f |%9.2f "
+            "|%9.2f |%9.2f |\n",
+            b->MeanMomentumSpread[0], b->MeanMomentumSpread[1], b->ApertureX.PositionWidth,
+            b->ApertureY.PositionWidth, c[4], c[5], c[0], c[1], c[2], c[3], c[6], c[7],
+            b->ApertureX.MeanPositionSpread[0], b->ApertureX.MeanPositionSpread[1],
+            b->ApertureY.MeanPositionSpread[0], b->ApertureY.MeanPositionSpread[1]).toLatin1();
+        text += row.left(15) + values;
+    }
+    return text + rule;
+}
+
+void FileCommands::ShowDebugInformation()
+{
+    Shell.ViewText("Debug Information (for last calculation)", QString::fromLatin1(DebugInformationText()));
 }
 
 // ---------------------------------------------------------------------------

@@ -36,6 +36,8 @@ public:
     virtual void UpdateWindowTitle() {}
     // A text-file viewer on the file, opened without blocking.
     virtual void ViewFile(const QString &path) {}
+    // A text viewer on the text, titled, opened without blocking.
+    virtual void ViewText(const QString &title, const QString &text) {}
     // The chain changed: rebuild the views, retune, clear the results.
     virtual void RenewBlocks() {}
     // Erases the results and the cached reaction data, renews the blocks.
@@ -88,6 +90,18 @@ public:
     void ViewFile(const QString &name, bool project);
     const QString &ProjectNameOrNoname();
 
+    // ---- results report ----
+    // Writes the calculation report of the kind (0 results, 1 transmission,
+    // 2 times of flight and losses, 3 reactions) beside the project, in a
+    // file named after it with the extension "res"; ResultsFileName is that
+    // file, "ERROR" after a failed write, empty when the project was left
+    // without a name. True when the report was written.
+    bool MakeResultsFile(int kind);
+    // Makes the report and opens its viewer.
+    void ViewResultsFile(int kind);
+    // The viewer of the per-block debug characteristics of the last transport.
+    void ShowDebugInformation();
+
     // ---- option files and configurations ----
     void LoadOptionsFile();
     void SaveOptionsFile();
@@ -110,6 +124,15 @@ private:
     QString DialogFolder() const;
     QString ResolvedOr(const QString &name, const QString &folder) const;
 };
+
+// The report file of a project: everything after the last '.' of the file
+// name (not of its folders) replaced by "res", or ".res" appended when the
+// name has no '.' after its first character.
+QString ResultsFileNameFor(const QString &projectFileName);
+
+// The table of distribution characteristics that the transport of the last
+// fragment left in the stripper and every enabled block after it.
+QByteArray DebugInformationText();
 
 // ---- the TRANSPORT input deck ----
 

@@ -4,6 +4,8 @@
 #include "files/file_commands.h"
 
 #include "core/crosssections/user_cross_sections.h"
+#include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/decay_modes.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/kinematics.h"
@@ -19,7 +21,13 @@
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "optics/result_columns.h"
+#include "transmission/fragment_driver.h"
 #include "transmission/result_table.h"
+#include "transmission/results_report.h"
+#include "transmission/transport.h"
+#include "transmission/tuning.h"
+#include <QDateTime>
 
 #include "tests/core/nucleardata/ame2016_masses.h"
 
@@ -30,6 +38,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -101,6 +110,12 @@ struct ScriptedShell : FileCommandShell
     void ShowStatus(const QString &text, int) override { status << text; }
     void AddRecentFile(const QString &path) override { recent << path; }
     void ViewFile(const QString &path) override { viewed << path; }
+    QStringList textTitles, texts;
+    void ViewText(const QString &title, const QString &text) override
+    {
+        textTitles << title;
+        texts << text;
+    }
     void RenewBlocks() override { ++renewed; }
     void ClearCalculation() override
     {
@@ -467,6 +482,112 @@ TEST_F(FileCommandsTest, CommentsAndViewers)
     commands.ViewFile("a.wcn", false);
     EXPECT_EQ(shell.viewed, QStringList{"a.wcn"});
     EXPECT_EQ(commands.ProjectNameOrNoname(), "noname");
+}
+
+// ---------------------------------------------------------------------------
+// Results report file and debug table
+// ---------------------------------------------------------------------------
+
+// The report lies beside the project; only the file name's own '.' starts
+// an extension (a project "run" in "my.dir" keeps its folder).
+TEST(ResultsFileName, NamedAfterTheProject)
+{
+    const struct
+    {
+        const char *project, *report;
+    } cases[] = {{"/w/run.wpp", "/w/run.res"},
+                 {"/w/run", "/w/run.res"},
+                 {"/w/my.dir/run", "/w/my.dir/run.res"},
+                 {"/w/my.dir/run.v2.wpp", "/w/my.dir/run.v2.res"},
+                 {"run", "run.res"},
+                 {"/w/.run", "/w/.run.res"}};
+    for (const auto &c : cases) EXPECT_EQ(ResultsFileNameFor(c.project), c.report) << c.project;
+}
+
+TEST_F(FileCommandsTest, ResultsFileOfANamedProjectIsWrittenAndViewed)
+{
+    commands.ProjectFileName = Path("files/run.wpp");
+    commands.NoName = false;
+    commands.ViewResultsFile(3);
+    EXPECT_EQ(commands.ResultsFileName, Path("files/run.res"));
+    EXPECT_EQ(shell.viewed, QStringList{Path("files/run.res")});
+    EXPECT_EQ(ReadAll(Path("files/run.res")), QByteArray("\n                    ALMOST : 0       pps\n"));
+    EXPECT_TRUE(gui.boxes.empty());
+}
+
+// Without a name the user is asked to save first; cancelling the save-as
+// dialog writes no report and opens no viewer.
+TEST_F(FileCommandsTest, AnUnnamedProjectMustBeSavedFirst)
+{
+    commands.NoName = true;
+    commands.ViewResultsFile(0);
+    ASSERT_EQ(gui.boxes.size(), 1u);
+    EXPECT_EQ(gui.boxes[0].title, "It's necessary to Save the File before!");
+    EXPECT_EQ(gui.boxes[0].text, "Can't open transmission result file!");
+    EXPECT_TRUE(shell.viewed.isEmpty());
+    EXPECT_TRUE(commands.ResultsFileName.isEmpty());
+    EXPECT_TRUE(QDir(Path("files")).entryList(QDir::Files).isEmpty());
+}
+
+// A report that cannot be written leaves "ERROR", opens no viewer and keeps
+// an old report as it was.
+TEST_F(FileCommandsTest, AReportThatCannotBeWrittenLeavesError)
+{
+    commands.NoName = false;
+    commands.ProjectFileName = Path("absent/run.wpp");
+    commands.ViewResultsFile(1);
+    ASSERT_EQ(gui.boxes.size(), 1u);
+    EXPECT_EQ(gui.boxes[0].title, "Can't open transmission result file!");
+    EXPECT_EQ(gui.boxes[0].text, Path("absent/run.res"));
+    EXPECT_EQ(commands.ResultsFileName, "ERROR");
+    EXPECT_TRUE(shell.viewed.isEmpty());
+
+    if (RunningAsRoot()) GTEST_SKIP() << "a read-only folder does not stop root";
+    QDir(dir.path()).mkpath("ro");
+    WriteText(Path("ro/run.res"), "old report");
+    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::ExeOwner);
+    commands.ProjectFileName = Path("ro/run.wpp");
+    EXPECT_FALSE(commands.MakeResultsFile(1));
+    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(commands.ResultsFileName, "ERROR");
+    EXPECT_EQ(ReadAll(Path("ro/run.res")), QByteArray("old report"));
+}
+
+// The stripper's row first, names cut to 13 characters, every row as wide
+// as the blank row with its bars in the same places.
+TEST_F(FileCommandsTest, DebugTable)
+{
+    BLOCK *second = StripperBlock->next;
+    second->SetName("ABCDEFGHIJKLMNOPQRST", true);
+    second->Correlations[4] = 1234.4;
+    second->Correlations[6] = -777;
+    commands.ShowDebugInformation();
+    ASSERT_EQ(shell.textTitles, QStringList{"Debug Information (for last calculation)"});
+    const QStringList lines = shell.texts[0].split('\n');
+    ASSERT_GT(lines.size(), 9);
+    EXPECT_EQ(lines[0], " Debug distribution characteristics");
+    EXPECT_EQ(lines[3], QString(166, '-'));
+    const QString blank = lines[4];
+    EXPECT_TRUE(lines[5].startsWith("|  Block name  |sPd(MeVc)|"));
+    EXPECT_EQ(lines[7], QString(166, '-'));
+    EXPECT_TRUE(lines[8].startsWith(QString("| ") + StripperBlock->name));
+    EXPECT_TRUE(lines[9].startsWith("| ABCDEFGHIJKLM|"));
+    EXPECT_TRUE(lines[9].contains("|  1234 |"));
+    EXPECT_TRUE(lines[9].contains("| -7.8e+02 |"));
+    auto bars = [](const QString &line) {
+        QList<int> at;
+        for (int i = 0; i < line.size(); ++i)
+            if (line[i] == '|') at << i;
+        return at;
+    };
+    int rows = 0;
+    for (int i = 8; i < lines.size() && lines[i].startsWith('|'); ++i, ++rows) {
+        EXPECT_EQ(lines[i].size(), blank.size()) << lines[i].toStdString();
+        EXPECT_EQ(bars(lines[i]), bars(blank)) << lines[i].toStdString();
+    }
+    int enabled = 0;
+    for (BLOCK *b = StripperBlock; b; b = BLOCK::NextEnabled(b)) ++enabled;
+    EXPECT_EQ(rows, enabled);
 }
 
 // ---------------------------------------------------------------------------
@@ -949,4 +1070,180 @@ TEST_F(ReverseTest, AChainWithoutOpticalBlocksIsOnlyCut)
     EXPECT_EQ(shell.renewed, 1);
     EXPECT_TRUE(shell.dialogs.isEmpty());
 }
+
+// ---------------------------------------------------------------------------
+// The whole calculation, from a project written by hand
+// ---------------------------------------------------------------------------
+
+// The main window's renewal of the chain: stages and result columns, the
+// spectrometer tuned to the settings fragment, the optics recomputed.
+void RenewAndRetune()
+{
+    AssignBlockChargeStates();
+    SettingFragment->SetChargesFromZminusQ();
+    ResultColumnsLayout->Refresh();
+    TuneSpectrometer();
+    if (StripperBlock && StripperBlock->next) StripperBlock->next->UpdateMatricesFrom();
+}
+struct CalculatingShell : ScriptedShell
+{
+    void RenewBlocks() override
+    {
+        ++renewed;
+        RenewAndRetune();
+    }
+};
+// The reader's window services renew the chain the same way.
+struct RenewingWindow : ProjectWindowServices
+{
+    void RenewBlocks() override { RenewAndRetune(); }
+};
+
+QDateTime FixedClock()
+{
+    return QDateTime(QDate(2026, 12, 13), QTime(12, 0, 0));
+}
+
+// 48Ca20+ at 140 MeV/u and 1 pnA on 180 mg/cm2 of Be, no stripper; a dipole
+// with the values of the default chain's first dipole, then X slits of
+// +-5 mm in a drift of length 0; set on 42S; the cross section of 42S
+// (0.5 mb) from the list attached to the project.
+class EndToEndTest : public TransportImportTest
+{
+protected:
+    CalculatingShell calculating;
+    RenewingWindow window;
+    FileCommands files{calculating};
+    QByteArray project = ReadAll(WAVO_SOURCE_DIR "/tests/files/data/s42_on_beryllium.wpp");
+
+    std::vector<char> savedDecay;
+    QString savedMapFile = DecayModeMapFile;
+
+    void SetUp() override
+    {
+        TransportImportTest::SetUp();
+        SetProjectClock(FixedClock);
+        InstallProjectWindowServices(&window);
+        // Which nuclei exist: the installed decay-mode map (NUBASE2016).
+        savedDecay.assign(DecayModeMap, DecayModeMap + ChartMapSize);
+        const QString work = WorkDir;
+        WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
+        DecayModeMapFile = "table2016.iso";
+        ASSERT_EQ(LoadDecayModeMap(), 1);
+        WorkDir = work;
+    }
+    void TearDown() override
+    {
+        SetProjectClock(nullptr);
+        InstallProjectWindowServices(nullptr);
+        std::memcpy(DecayModeMap, savedDecay.data(), ChartMapSize);
+        DecayModeMapFile = savedMapFile;
+        TransportImportTest::TearDown();
+    }
+    void OpenText(const QByteArray &text, const QString &name = "run.wpp")
+    {
+        WriteText(Path(name), text);
+        files.ProjectFileName = Path(name);
+        files.OpenProjectFile();
+        ASSERT_FALSE(files.NoName);
+    }
+    // The nucleus calculated as in the main window; its row.
+    Ccalc *Calculate(int Z, int N)
+    {
+        CurrentFragment->Set(Z, N, Z);
+        TransmitFragment(nullptr, 0, false);
+        const int i = FindNucleusRow(*CurrentFragment);
+        return i >= 0 ? ResultTable[i] : nullptr;
+    }
+    static std::vector<BLOCK *> Chain()
+    {
+        std::vector<BLOCK *> blocks;
+        for (BLOCK *b = TargetBlock; b; b = b->next) blocks.push_back(b);
+        return blocks;
+    }
+};
+
+TEST_F(EndToEndTest, RateOf42SAsCalculatedByHand)
+{
+    ASSERT_FALSE(project.isEmpty());
+    OpenText(project);
+    ASSERT_TRUE(gui.boxes.empty()) << gui.boxes[0].title.toStdString() << gui.boxes[0].text.toStdString();
+    ASSERT_EQ(Chain().size(), 4u);
+    ASSERT_EQ(UserCrossSections->count, 1);
+    Ccalc *row = Calculate(16, 26);
+    ASSERT_NE(row, nullptr);
+    // Target atoms per mb: 180 mg/cm2 / 9.012 g/mol x N_A (CODATA 2018), 1 mb = 1e-27 cm2.
+    const double atomsPerMb = 0.180 / 9.012 * 6.02214076e23 * 1e-27;
+    // 1 pnA = 1e-9 A / e particles per second.
+    const double pps = 1e-9 / 1.602176634e-19;
+    EXPECT_NEAR(Projectile->intensity[2] / pps, 1, 1e-6);
+    double product = 1;
+    for (BLOCK *b : Chain()) {
+        const double t = row->values[b->firstColumn];
+        EXPECT_GT(t, 0) << b->name;
+        EXPECT_LE(t, 1) << b->name;
+        product *= t;
+    }
+    const double total = row->values[Ccalc::TotalTransmissionColumn];
+    EXPECT_NEAR(total, product, 1e-9);
+    const double rate = row->values[Ccalc::RateColumn];
+    EXPECT_NEAR(rate / (Projectile->intensity[2] * 0.5 * atomsPerMb * total), 1, 1e-4);
+
+    // The results file beside the project: one line for 42S whose rate reads
+    // back as column 0 to three digits.
+    ASSERT_TRUE(files.MakeResultsFile(0));
+    EXPECT_EQ(files.ResultsFileName, Path("run.res"));
+    const QList<QByteArray> lines = ReadAll(Path("run.res")).split('\n');
+    QList<QByteArray> rows;
+    for (const QByteArray &l : lines)
+        if (l.contains("| 42| 16|FA|")) rows << l;
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].split('|')[5], QByteArray::number(rate, 'e', 2));
+
+    // Twice the intensity, twice the rate.
+    Projectile->SetIntensity(2, 1);
+    ClearResultTable();
+    row = Calculate(16, 26);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR(row->values[Ccalc::RateColumn] / rate, 2, 1e-9);
+}
+
+// Without target, set on the beam, slits wide open: every block passes the
+// whole beam and the rate is the beam's intensity.
+TEST_F(EndToEndTest, TheBeamAlonePassesWhole)
+{
+    QByteArray text = project;
+    text.replace("1,180,1.85,0,0,0", "1,0,1.85,0,0,0");
+    text.replace("ReglageOnBeam = 0", "ReglageOnBeam = 1");
+    text.replace("Settings on A,Z = 42S    ", "Settings on A,Z = 48Ca20+");
+    text.replace("1,-5.00,-100.0,5.00,100.0", "1,-100.0,-100.0,100.0,100.0");
+    OpenText(text);
+    CurrentFragment->Set(20, 28, 20);
+    CurrentFragment->SetBeamFlag(true);
+    TransmitFragment(nullptr, 0, false);
+    const int i = FindNucleusRow(*CurrentFragment);
+    ASSERT_GE(i, 0);
+    const Ccalc *row = ResultTable[i];
+    for (BLOCK *b : Chain()) EXPECT_EQ(row->values[b->firstColumn], 1) << b->name;
+    EXPECT_EQ(row->values[Ccalc::TotalTransmissionColumn], 1);
+    EXPECT_NEAR(row->values[Ccalc::RateColumn] / Projectile->intensity[2], 1, 1e-12);
+}
+
+// Opened and saved as b, b opened and saved as c: the same bytes.
+TEST_F(EndToEndTest, SavesBackUnchanged)
+{
+    OpenText(project);
+    calculating.saveAnswers = QStringList{Path("b.wpp")};
+    files.SaveProjectAs();
+    const QByteArray b = ReadAll(Path("b.wpp"));
+    ASSERT_FALSE(b.isEmpty());
+    files.ProjectFileName = Path("b.wpp");
+    files.OpenProjectFile();
+    calculating.saveAnswers = QStringList{Path("c.wpp")};
+    files.SaveProjectAs();
+    const QByteArray c = ReadAll(Path("c.wpp"));
+    // The file's own name is recorded in it.
+    EXPECT_EQ(QByteArray(c).replace("c.wpp", "b.wpp"), b);
+}
+
 } // namespace

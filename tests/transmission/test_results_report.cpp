@@ -1,0 +1,266 @@
+// The calculation report against tables written by hand from its formats:
+// a small result table of two nuclei (one with three charge-state rows) on a
+// chain target, stripper, dipole "Dipole1" and a slit drift of length 0.
+#include "transmission/results_report.h"
+
+#include "core/nuclei/calculated_fragment.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/block_factory.h"
+#include "optics/block_matter.h"
+#include "optics/chain_queries.h"
+#include "optics/result_columns.h"
+#include "transmission/result_table.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+class ResultsReportTest : public ::testing::Test
+{
+protected:
+    int32_t savedLevel = InitLevel;
+    int savedSR = SecondaryReactions;
+    BLOCK *dipole = nullptr, *slit = nullptr;
+
+    void SetUp() override
+    {
+        InitLevel = 0;
+        AllocateGlobalRecords();
+        InitGlobalObjects();
+        InitKeyChoicesAndGates();
+        ClearResultTable();
+        while (LastBlock != StripperBlock) delete LastBlock;
+        TargetBlock->SetName("Target", true);
+        StripperBlock->SetName("Str", true);
+        dipole = MakeBlock(BLOCK::Dipole, "Dipole1", nullptr);
+        slit = MakeBlock(BLOCK::Drift, "slit", nullptr);
+        slit->SetLength(0, true);
+        AssignBlockChargeStates();
+        ResultColumnsLayout->Rebuild();
+        SecondaryReactions = 1;
+    }
+    void TearDown() override
+    {
+        ClearResultTable();
+        ReleaseGlobalObjects();
+        ReleaseGlobalRecords();
+        InitLevel = savedLevel;
+        SecondaryReactions = savedSR;
+    }
+
+    // A row with its first stage charge, rate, total transmission, target
+    // cross section, the target's secondary-reaction coefficient and
+    // charge ratio, and the block transmissions of target, stripper, dipole, slit.
+    Ccalc *AddRow(int Z, int N, int q, double rate, double total, double cs, double coefficient,
+                  std::array<double, 4> blocks, double qRatio = 1)
+    {
+        Ccalc *row = new Ccalc(Z, N);
+        row->EnsureResults();
+        if (row->stageCount > 0) row->stageCharges[0] = q;
+        row->values[0] = rate;
+        row->values[3] = rate * 3;
+        row->values[4] = cs;
+        row->values[6] = total;
+        BLOCK *b[4] = {TargetBlock, StripperBlock, dipole, slit};
+        for (int i = 0; i < 4; ++i) row->values[b[i]->firstColumn] = blocks[i];
+        row->values[TargetBlock->firstColumn + 8] = coefficient;
+        row->values[TargetBlock->firstColumn + 6] = qRatio;
+        row->SetReaction(0);
+        AppendToResultTable(row);
+        return row;
+    }
+    void FillTable()
+    {
+        // Stored out of order: the report sorts (Z, N, charges decreasing).
+        AddRow(16, 26, 14, 1.5e-4, 0.125, 0.5, 1.003, {0.5, 0.125, 0.015, 1});
+        AddRow(17, 21, 17, 2e-3, 0.5, 3, 1.01, {0, 1, 0.9996, 0.5});
+        AddRow(16, 26, 16, 1e-3, 0.5, 0.5, 1.003, {1.003, 1, 0.9996, 0.5});
+        AddRow(16, 26, 15, 5e-4, 0.25, 0.5, 1.003, {0.5, 1, 0.125, 1});
+    }
+    static QByteArray Report(int kind)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        WriteResultsReport(buffer, "/tmp/run.wpp", kind);
+        return buffer.data();
+    }
+    // The part of the text from the line holding `from` up to the line
+    // holding `to` (included); the half-life cells (data-base values) masked.
+    static QByteArray Section(const QByteArray &text, const char *from, const char *to)
+    {
+        const int a = text.lastIndexOf('\n', text.indexOf(from)) + 1;
+        const int b = text.indexOf('\n', text.indexOf(to, a));
+        QString s = QString::fromLatin1(text.mid(a, b + 1 - a));
+        s.replace(QRegularExpression("\\|(?!-----)[-+ 0-9.e]{8,9}\\|\n"), "|T1/2....|\n");
+        return s.toLatin1();
+    }
+};
+
+// Charge-state mode on: Q1 column, sum lines after every nucleus (also the
+// last), secondary-reaction coefficient column; transmissions 0, 100, 100.0,
+// 12.5, 1.5 with their decimals; names cut or padded to five characters.
+TEST_F(ResultsReportTest, TransmissionTableWithChargeStatesAndSecondaryReactions)
+{
+    OptionsRecord->ChargeStateMode = 1;
+    ASSERT_EQ(Creglage::GlobalStageCount(), 1);
+    FillTable();
+    const QByteArray border = QByteArray(91, '=') + "\n";
+    const QByteArray golden =
+        border +
+        "| A El| A | Z |Q1 |Re|  Rate  | Total* |   CS   |SecReact|Targe|Str  |Dipol|slit |  T 1/2 |\n"
+        "|     |   |   |   |  |  (pps) | Trans% |  (mb)  |  coef. |trans|trans|trans|trans|   sec  |\n"
+        "|-----|---|---|---|--|--------|--------|--------|--------|-----|-----|-----|-----|--------|\n"
+        "| 38Cl| 38| 17| 17|FA|2.00e-03|4.95e+01|3.00e+00|1.01e+00| 0   | 100 |100.0|50.00|T1/2....|\n"
+        "| 38Cl| 38| 17|-- Sum|6.00e-03|--------|--------|--------|-----|-----|-----|-----|--------|\n"
+        "| 42S | 42| 16| 16|FA|1.00e-03|4.99e+01|5.00e-01|       1| 100 | 100 |100.0|50.00|T1/2....|\n"
+        "| 42S | 42| 16| 15|FA|5.00e-04|2.49e+01|5.00e-01|       1|49.85| 100 |12.50| 100 |T1/2....|\n"
+        "| 42S | 42| 16| 14|FA|1.50e-04|1.25e+01|5.00e-01|       1|49.85|12.50|1.500| 100 |T1/2....|\n"
+        "| 42S | 42| 16|-- Sum|4.50e-04|--------|--------|--------|-----|-----|-----|-----|--------|\n" +
+        border;
+    const QByteArray text = Report(1);
+    EXPECT_EQ((border + Section(text, "| A El|", "-- Sum|4.50e-04") + border).toStdString(),
+              golden.toStdString());
+    // The table is left sorted.
+    ASSERT_EQ(ResultTableLast, 3);
+    EXPECT_EQ(ResultTable[0]->Z, 17);
+    EXPECT_EQ(ResultTable[1]->stageCharges[0], 16);
+    EXPECT_EQ(ResultTable[3]->stageCharges[0], 14);
+    EXPECT_TRUE(
+        text.contains("\n                    ALMOST : 0.0037  pps\n\n* - Total & Target transmissions are "
+                      "decreased by the Secondary Reactions coefficient\n"));
+}
+
+// Without the charge-state mode and for fragmentation: no Q columns and no sum
+// lines; secondary reactions off: no coefficient column.
+TEST_F(ResultsReportTest, WithoutChargeStatesThereAreNoSumLines)
+{
+    SecondaryReactions = 0;
+    FillTable();
+    const QByteArray text = Report(1);
+    EXPECT_FALSE(text.contains("Sum"));
+    EXPECT_TRUE(
+        text.contains("| A El| A | Z |Re|  Rate  | Total* |   CS   |Targe|Str  |Dipol|slit |  T 1/2 |\n"));
+    EXPECT_TRUE(text.contains("| 38Cl| 38| 17|FA|2.00e-03|4.95e+01|3.00e+00| 0   | 100 |100.0|50.00|"));
+    // Abrasion-fission classes have sum lines without charge states.
+    OptionsRecord->Reaction = 5;
+    EXPECT_TRUE(Report(1).contains(
+        "| 42S | 42| 16|Sum4.50e-04|--------|--------|-----|-----|-----|-----|--------|\n"));
+}
+
+TEST_F(ResultsReportTest, BlockTableAndHeader)
+{
+    const QByteArray text = Report(1);
+    EXPECT_TRUE(text.startsWith(
+        "                    WAVO++ calculations     Version 14.21.03\n\n  File : /tmp/run.wpp \n"));
+    EXPECT_TRUE(text.contains("            Configuration : DS\n Momentum Acceptance dp/p : "));
+    // A drift of length 0 shows "slits".
+    QByteArray slitLine(91, ' ');
+    slitLine += '\n';
+    for (int c : {0, 19, 37, 90}) slitLine[c] = '|';
+    slitLine.replace(2, 5, "Drift").replace(21, 4, "slit").replace(39, 5, "slits");
+    EXPECT_TRUE(text.contains(slitLine)) << text.toStdString();
+    EXPECT_TRUE(text.contains("                   : Secondary reactions=On\n"));
+    // Empty table: the ALMOST line ends the report, no transmission table.
+    EXPECT_TRUE(text.endsWith("\n                    ALMOST : 0       pps\n"));
+    EXPECT_FALSE(text.contains("Transmission and Rate"));
+}
+
+TEST_F(ResultsReportTest, ReactionSummary)
+{
+    // Empty table: the ALMOST line only.
+    EXPECT_EQ(Report(3).toStdString(), "\n                    ALMOST : 0       pps\n");
+    FillTable();
+    // Reference block: the target (no stripper); its charge ratio 1.
+    // 42S q16: S = 1e-3, P = 2e-3 -> 50 %, R = S -> 100 %.
+    const std::string golden = " A \t Z \t Q \tRate,pps\t Trans,%\t CS, mb \tq-trans,%\n"
+                               " 38\t 17\t 17\t2.00e-03\t5.00e+01\t3.00e+00\t1.00e+02\n"
+                               " 42\t 16\t 16\t1.00e-03\t5.00e+01\t5.00e-01\t1.00e+02\n"
+                               " 42\t 16\t 15\t5.00e-04\t2.50e+01\t5.00e-01\t1.00e+02\n"
+                               " 42\t 16\t 14\t1.50e-04\t1.25e+01\t5.00e-01\t1.00e+02\n";
+    EXPECT_EQ(Report(3).toStdString(), golden);
+}
+
+TEST_F(ResultsReportTest, UndefinedTimeOfFlightBlocksEndTheReport)
+{
+    FillTable();
+    const QByteArray text = Report(0);
+    EXPECT_TRUE(text.contains("ALMOST : 0.0037  pps"));
+    EXPECT_TRUE(text.endsWith(
+        "     Table 1.     Time of flight, Energy after stripper\n\n  Start of TOF  or   Stop of "
+        "TOF  is not defined!!!!"));
+}
+
+// Time-of-flight detectors of zero thickness: Table 3 keeps only the A,
+// charge and reaction columns; the RF acquisition start adds one
+// 10-character column to every line of Table 1.
+TEST_F(ResultsReportTest, TimeOfFlightTables)
+{
+    BLOCK *start = MakeBlock(BLOCK::Material, "start", nullptr);
+    BLOCK *stop = MakeBlock(BLOCK::Material, "stop", nullptr);
+    start->material->SetThickness(0, 1);
+    stop->material->SetThickness(0, 1);
+    AssignBlockChargeStates();
+    ResultColumnsLayout->Rebuild();
+    std::snprintf(PlotOptions->names[PlotDetectorSettings::TofStart], 5, "M1");
+    std::snprintf(PlotOptions->names[PlotDetectorSettings::TofStop], 5, "M2");
+    AddRow(16, 26, 16, 1e-3, 0.5, 0.5, 1, {1, 1, 1, 1});
+    auto table1 = [](const QByteArray &text) {
+        QList<QByteArray> lines;
+        const int a = text.indexOf("Table 1."), b = text.indexOf("Table 2.");
+        for (const QByteArray &l : text.mid(a, b - a).split('\n'))
+            if (l.startsWith(QByteArray(14, ' ') + "|")) lines << l;
+        return lines;
+    };
+    PlotOptions->AcquisitionStart = 0;
+    const QByteArray detector = Report(2);
+    EXPECT_TRUE(detector.contains("     Start of TOF = start         Stop of TOF = stop\n"));
+    EXPECT_TRUE(detector.contains("     Acquisition start = Detector     Length = "));
+    PlotOptions->AcquisitionStart = 1;
+    const QByteArray rf = Report(2);
+    EXPECT_TRUE(rf.contains("     Acquisition start = RF           Length = "));
+    const QList<QByteArray> a = table1(detector), b = table1(rf);
+    ASSERT_EQ(a.size(), 4);
+    ASSERT_EQ(b.size(), a.size());
+    for (int i = 0; i < a.size(); ++i) EXPECT_EQ(b[i].size(), a[i].size() + 10) << b[i].toStdString();
+    EXPECT_TRUE(b[0].contains("| TOF HF  |"));
+    // Table 3 without matter of positive thickness.
+    const int t3 = rf.indexOf("Table 3.");
+    ASSERT_GT(t3, 0);
+    EXPECT_EQ(rf.mid(t3).toStdString(), "Table 3.     Energy loss in materials (MeV)\n\n"
+                                        "==========\n"
+                                        "|        |\n"
+                                        "|--------|\n"
+                                        "| A Z |Re|\n"
+                                        "|-----|--|\n"
+                                        "| 42S |FA|\n"
+                                        "==========\n");
+}
+
+TEST(ResultsReportHelpers, DecimalsAndAngleColumn)
+{
+    EXPECT_EQ(PercentDecimals(0), 0);
+    EXPECT_EQ(PercentDecimals(100), 0);
+    EXPECT_EQ(PercentDecimals(99.96), 1);
+    EXPECT_EQ(PercentDecimals(12.5), 2);
+    EXPECT_EQ(PercentDecimals(1.5), 3);
+    EXPECT_EQ(DecimalsThatFit(123.4, 7), 3); // 3 digits + point in 7
+    EXPECT_EQ(DecimalsThatFit(0.5, 5), 3);
+    EXPECT_EQ(DecimalsThatFit(1e9, 7), 0);
+    EXPECT_EQ(DecimalsThatFit(-1, 7), 0);
+    QByteArray line = "abc\n";
+    AppendAngleAtColumn(line, 1.5, 6);
+    EXPECT_EQ(line, QByteArray("abc   angle=1.50 mrad\n"));
+    line = "abcdefgh\n";
+    AppendAngleAtColumn(line, 0, 6);
+    EXPECT_EQ(line, QByteArray("abcdefgh  angle=0.00 mrad\n"));
+}
+
+} // namespace
