@@ -13,4 +13,9 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
         -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
         -DWAVO_FUZZ=ON -DWAVO_BUILD_TESTS=ON -DWAVO_BUILD_BENCH=OFF >&2
 fi
+# Qt's code generators in an existing build can miss forms and Q_OBJECT
+# headers that arrived since their last run, so they are made to look
+# again; outputs that do not change are not rewritten, so nothing is
+# recompiled for it.
+rm -f "$BUILD_DIR"/*_autogen/timestamp
 echo "$BUILD_DIR"
