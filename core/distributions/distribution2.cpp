@@ -814,6 +814,12 @@ double distribution2::ValueAtLocation(double at, int m, bool log, bool clamp, co
                                       Geometry &geometry) const
 {
     const int k = m > 2 && n < 2 ? 2 : m;
+    const int i = where.i;
+    if (k == 2 && !log && where.inside && !where.exact && i < n - 1 && values[i] != values[i + 1]) {
+        // Both estimates are the same straight line through points i and i + 1.
+        const double r = InterpolateLinear(x[i], values[i], x[i + 1], values[i + 1], at);
+        return clamp && r < 0.0 ? 0.0 : r;
+    }
     double e, r;
     if (!where.inside)
         e = r = 0.0;
