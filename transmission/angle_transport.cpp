@@ -274,8 +274,7 @@ int BLOCK::AngleTransport(Ccalc &fragment)
         set.SetArgument(ColumnMomentum, false);
         distribution2 &angle = set.Column(AngleColumn(p));
         const distribution2 &P = set.Column(ColumnMomentum);
-        for (int i = 0; i <= angle.n; ++i)
-            angle.values[i] = mean.ValueExtrapolated(P.values[i], 2, false, false);
+        mean.ValuesExtrapolated(P.values, angle.n + 1, 2, false, false, angle.values);
         angle.ResetStatistics();
         set.SetArgument(AngleColumn(p), true);
         distribution thisP;

@@ -847,6 +847,13 @@ double distribution2::ValueExtrapolated(double at, int mode, bool log, bool clam
     return ValueExtrapolated(at, mode, log, clamp, geometry);
 }
 
+void distribution2::ValuesExtrapolated(const double *at, int count, int mode, bool log, bool clamp,
+                                       double *out) const
+{
+    Geometry geometry = MeasureX();
+    for (int i = 0; i < count; ++i) out[i] = ValueExtrapolated(at[i], mode, log, clamp, geometry);
+}
+
 double distribution2::ValueExtrapolated(double at, int mode, bool log, bool clamp, Geometry &geometry) const
 {
     const double minX = geometry.minX, maxX = geometry.maxX;

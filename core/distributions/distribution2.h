@@ -85,6 +85,9 @@ public:
     double InterpolateBlend(double at, int mode, bool log, bool clamp) const;
     double InterpolatePair(double at, int i, bool log, bool clamp) const;
     double ValueExtrapolated(double at, int mode, bool log, bool clamp) const;
+    // ValueExtrapolated at each of the count abscissae 'at' into out (not
+    // overlapping 'at'), the abscissae of this distribution measured once.
+    void ValuesExtrapolated(const double *at, int count, int mode, bool log, bool clamp, double *out) const;
 
     // ---- integrals ----
     double IntervalWidth(int i) const;
