@@ -424,18 +424,25 @@ double IonEnergyFromRangeTable(const Celement &ion, double R, const Compound &ta
     return IonEnergyFromRangeHinted(ion, R, start);
 }
 
-double IonEnergyAfterFromTable(const Celement &ion, double E, const Compound &target, double t)
+namespace {
+double EnergyAfterFromTable(const Celement &ion, double massStripped, double E, const Compound &target, double t)
 {
     // The slot and the ion's mass scale serve the range and both energies.
     IonSelectRangeTable(ion, target);
     const RangeTableSlot &slot = CurrentSlot();
-    const double s = MassScale(ion, slot);
+    const double s = massStripped / std::max(slot.referenceA, 1);
     const double R = RangeInSlot(slot, E, s);
     if (R - t < 0) return 0.0;
     int start1 = 0, start2 = 0;
     const double e1 = R > 0 ? EnergyOfReferenceRange(slot, R / s, start1) : 0.0;
     const double e2 = R - t > 0 ? EnergyOfReferenceRange(slot, (R - t) / s, start2) : 0.0;
     return E - e1 + e2;
+}
+} // namespace
+
+double IonEnergyAfterFromTable(const Celement &ion, double E, const Compound &target, double t)
+{
+    return EnergyAfterFromTable(ion, IonMassStripped(ion), E, target, t);
 }
 
 double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target)
@@ -489,6 +496,14 @@ double IonEnergyAfter(const Celement &ion, double E, const Compound &target, dou
     if (E <= 0) return 0.0;
     if (t == 0 || ion.Z <= 0) return E;
     return IonEnergyAfterFromTable(ion, E, target, t);
+}
+
+double IonEnergyAfterOfMass(const Celement &ion, double massStripped, double E, const Compound &target, double t)
+{
+    if (!std::isfinite(E) || !std::isfinite(t)) return -777;
+    if (E <= 0) return 0.0;
+    if (t == 0 || ion.Z <= 0) return E;
+    return EnergyAfterFromTable(ion, massStripped, E, target, t);
 }
 
 double Celement::EnergyAfter(double E, const Compound &target, double t) const
