@@ -87,7 +87,7 @@ distribution2::~distribution2()
     delete[] x;
 }
 
-void distribution2::CopyAllButAbscissae(const distribution &other)
+void distribution2::TakeRange(const distribution &other)
 {
     if (n != other.n) {
         Reallocate(other.n);
@@ -97,6 +97,11 @@ void distribution2::CopyAllButAbscissae(const distribution &other)
     first = other.first;
     last = other.last;
     RecomputeStep();
+}
+
+void distribution2::CopyAllButAbscissae(const distribution &other)
+{
+    TakeRange(other);
     SetName(other.name);
     SetUnit(other.unit);
     std::copy(other.values, other.values + n + 1, values);
@@ -581,14 +586,7 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
 
 void distribution2::TakeResampled(const distribution2 &target, const double *sampled)
 {
-    if (n != target.n) {
-        Reallocate(target.n);
-        delete[] x;
-        x = new double[n + 1];
-    }
-    first = target.first;
-    last = target.last;
-    RecomputeStep();
+    TakeRange(target);
     std::copy(sampled, sampled + n + 1, values);
     std::copy(target.x, target.x + n + 1, x);
     ResetStatistics();

@@ -165,6 +165,8 @@ private:
     // Size, range, labels, values and cached statistics of other (the abscissae are left to the caller,
     // resized to the new point count).
     void CopyAllButAbscissae(const distribution &other);
+    // Size and range of other (the abscissae resized to the new point count, left to the caller).
+    void TakeRange(const distribution &other);
     // Smallest and largest abscissa (first index of each), direction and order
     // of the abscissae. A batch of lookups measures them once and passes them
     // on; a lookup that reorders the abscissae (the spline's sort) measures anew.
