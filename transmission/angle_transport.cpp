@@ -275,12 +275,12 @@ int BLOCK::AngleTransport(Ccalc &fragment)
         set.SetArgument(ColumnMomentum, false);
         distribution2 &angle = set.Column(AngleColumn(p));
         const distribution2 &P = set.Column(ColumnMomentum);
+        mean.ValuesExtrapolated(P.values, angle.n + 1, 2, false, false, angle.values);
         // An RF kicker deflecting in this plane adds its angle line in momentum.
         auto *kicker = kind == RfSeparator ? static_cast<BLOCK_Kicker *>(this) : nullptr;
-        const bool kicked = kicker && kicker->Plane == p;
-        for (int i = 0; i <= angle.n; ++i)
-            angle.values[i] = mean.ValueExtrapolated(P.values[i], 2, false, false) +
-                              (kicked ? kicker->AngleSlope * P.values[i] + kicker->AngleOffset : 0);
+        if (kicker && kicker->Plane == p)
+            for (int i = 0; i <= angle.n; ++i)
+                angle.values[i] += kicker->AngleSlope * P.values[i] + kicker->AngleOffset;
         angle.ResetStatistics();
         set.SetArgument(AngleColumn(p), true);
         distribution thisP;

@@ -74,6 +74,21 @@ public:
     void Take(const distribution &from) { CopyGridAndValues(from); }
 };
 
+// The bit-reversed index of every i < n (n a power of two), kept per thread
+// for the last length asked.
+const int *BitReversedIndices(int n)
+{
+    thread_local std::vector<int> table;
+    thread_local int length = 0;
+    if (length != n) {
+        const int bits = IntLog2(n);
+        table.resize(n);
+        for (int i = 0; i < n; ++i) table[i] = BitReverse(i, bits);
+        length = n;
+    }
+    return table.data();
+}
+
 void MoveBack(distribution &result, double total, int count, distribution *const *inputs,
               const std::vector<double> &centres)
 {
@@ -154,9 +169,9 @@ void ComplexTransform(int n, Complex *data, const Complex *conjugates)
                 data[start + k + half] = ComplexMultiply(ComplexSubtract(a, b), conjugates[k * stride]);
             }
     }
-    const int bits = IntLog2(n);
+    const int *reversed = BitReversedIndices(n);
     for (int i = 0; i < n; ++i) {
-        const int j = BitReverse(i, bits);
+        const int j = reversed[i];
         if (j > i) std::swap(data[i], data[j]);
     }
 }
@@ -175,24 +190,44 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
 {
     if (!IsPowerOfTwo(n)) return;
     const int bits = IntLog2(n);
+    const int *reversed = BitReversedIndices(n);
     for (int i = 0; i < n; ++i) {
-        const int j = BitReverse(i, bits);
+        const int j = reversed[i];
         if (j > i) std::swap(data[i], data[j]);
     }
+    // cos and sin of 2 pi a / n over the whole circle, unfolded from the
+    // quarter-wave tables; kept per thread while the tables are the same.
+    thread_local std::vector<double> quarterCos, quarterSin, circleCos, circleSin;
+    const int quarterCount = n / 4 + 1;
+    if (int(circleCos.size()) != n || int(quarterCos.size()) != quarterCount ||
+        !std::equal(cosines, cosines + quarterCount, quarterCos.begin()) ||
+        !std::equal(sines, sines + quarterCount, quarterSin.begin())) {
+        quarterCos.assign(cosines, cosines + quarterCount);
+        quarterSin.assign(sines, sines + quarterCount);
+        circleCos.resize(n);
+        circleSin.resize(n);
+        for (int a = 0; a < n; ++a) QuarterWave(n, a, cosines, sines, circleCos[a], circleSin[a]);
+    }
+    const double *C = circleCos.data(), *S = circleSin.data();
     // Each stage joins the transforms E (even samples) and O (odd samples) of
     // half length: H_k = E_k' + cos(2pi k/L) O_k' + sin(2pi k/L) O_(-k' mod L/2).
     // The work block is kept per thread so repeated transforms do not allocate.
-    thread_local std::vector<double> block;
-    block.resize(n);
+    thread_local std::vector<double> work;
+    work.resize(n);
+    double *block = work.data();
     for (int s = 1; s <= bits; ++s) {
         const int length = stages[s], half = length / 2, stride = n / length;
         for (int start = 0; start < n; start += length) {
-            std::copy(data + start, data + start + length, block.begin());
-            for (int k = 0; k < length; ++k) {
-                const int kk = k % half, mirror = (half - kk) % half;
-                double c, sn;
-                QuarterWave(n, k * stride, cosines, sines, c, sn);
-                data[start + k] = block[kk] + c * block[half + kk] + sn * block[half + mirror];
+            double *out = data + start;
+            std::copy(out, out + length, block);
+            // k < half (k' = k), then k >= half (k' = k - half); the mirror of k' is (half - k') mod half.
+            out[0] = block[0] + C[0] * block[half] + S[0] * block[half];
+            for (int k = 1; k < half; ++k)
+                out[k] = block[k] + C[k * stride] * block[half + k] + S[k * stride] * block[length - k];
+            out[half] = block[0] + C[half * stride] * block[half] + S[half * stride] * block[half];
+            for (int k = half + 1; k < length; ++k) {
+                const int kk = k - half;
+                out[k] = block[kk] + C[k * stride] * block[half + kk] + S[k * stride] * block[length - kk];
             }
         }
     }

@@ -87,7 +87,7 @@ distribution2::~distribution2()
     delete[] x;
 }
 
-void distribution2::CopyAllButAbscissae(const distribution &other)
+void distribution2::TakeRange(const distribution &other)
 {
     if (n != other.n) {
         Reallocate(other.n);
@@ -97,6 +97,11 @@ void distribution2::CopyAllButAbscissae(const distribution &other)
     first = other.first;
     last = other.last;
     RecomputeStep();
+}
+
+void distribution2::CopyAllButAbscissae(const distribution &other)
+{
+    TakeRange(other);
     SetName(other.name);
     SetUnit(other.unit);
     std::copy(other.values, other.values + n + 1, values);
@@ -525,6 +530,68 @@ void distribution2::ResampleOnto(const distribution2 &target, int mode, bool log
     ResetStatistics();
 }
 
+void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const bool *logs, int count,
+                                        const distribution2 &target, int mode, bool clamp, bool extrapolate)
+{
+    if (count < 1) return;
+    const int m = mode >= 2 && mode <= 4 ? mode : 2;
+    const distribution2 &first = *columns[0];
+    // The bracket of each target point depends only on the abscissae: with
+    // the same abscissae in every column it is found once for all.
+    bool shared = m != 4;
+    for (int c = 0; c < count && shared; ++c)
+        shared = columns[c] != &target && columns[c]->n == first.n &&
+                 std::equal(first.x, first.x + first.n + 1, columns[c]->x);
+    if (!shared) {
+        for (int c = 0; c < count; ++c) columns[c]->ResampleOnto(target, mode, logs[c], clamp, extrapolate);
+        return;
+    }
+    const Geometry geometry = first.MeasureX();
+    Geometry searched = geometry;
+    const int points = target.n + 1;
+    // side: -1 below the source's range, 1 above (both extrapolated), 0 looked up.
+    thread_local std::vector<Location> where;
+    thread_local std::vector<int8_t> side;
+    thread_local std::vector<double> sampled;
+    where.resize(points);
+    side.assign(points, 0);
+    sampled.resize(points);
+    for (int j = 0; j < points; ++j) {
+        const double at = target.x[j];
+        if (extrapolate && at < geometry.minX)
+            side[j] = -1;
+        else if (extrapolate && at > geometry.maxX)
+            side[j] = 1;
+        else
+            where[j].inside = first.Bracket(at, where[j].i, where[j].exact, where[j].node, searched);
+    }
+    const int mid = first.n / 2;
+    for (int c = 0; c < count; ++c) {
+        distribution2 &d = *columns[c];
+        Geometry g = geometry;
+        for (int j = 0; j < points; ++j) {
+            const double at = target.x[j];
+            double v;
+            if (side[j] < 0)
+                v = InterpolateLinear(geometry.minX, d.values[geometry.minIndex], d.x[mid], d.values[mid], at);
+            else if (side[j] > 0)
+                v = InterpolateLinear(geometry.maxX, d.values[geometry.maxIndex], d.x[mid], d.values[mid], at);
+            else
+                v = d.ValueAtLocation(at, m, logs[c], clamp, where[j], g);
+            sampled[j] = clamp ? std::max(v, 0.0) : v;
+        }
+        d.TakeResampled(target, sampled.data());
+    }
+}
+
+void distribution2::TakeResampled(const distribution2 &target, const double *sampled)
+{
+    TakeRange(target);
+    std::copy(sampled, sampled + n + 1, values);
+    std::copy(target.x, target.x + n + 1, x);
+    ResetStatistics();
+}
+
 void distribution2::ResampleOntoUniform(const distribution &target, int mode, bool log, bool clamp,
                                         bool extrapolate)
 {
@@ -540,7 +607,7 @@ void distribution2::ResampleRange(double a, double b, int mode, bool log, bool c
 // Value lookup
 // ---------------------------------------------------------------------------
 
-bool distribution2::Bracket(double at, int &i, bool &exact, double &nodeValue, Geometry &geometry) const
+bool distribution2::Bracket(double at, int &i, bool &exact, int &node, Geometry &geometry) const
 {
     exact = false;
     if (at < geometry.minX || at > geometry.maxX) return false;
@@ -567,7 +634,7 @@ bool distribution2::Bracket(double at, int &i, bool &exact, double &nodeValue, G
                 if (at >= x[i]) break;
         if (i >= 0 && at == x[i]) {
             exact = true;
-            nodeValue = values[i];
+            node = i;
         }
     } else {
         if (geometry.monotone) // the smallest i with x[i+1] <= at
@@ -580,13 +647,13 @@ bool distribution2::Bracket(double at, int &i, bool &exact, double &nodeValue, G
         if (i > n - 1) i = -1;
         if (i >= 0 && at == x[i + 1]) {
             exact = true;
-            nodeValue = values[i + 1];
+            node = i + 1;
         }
     }
     if (i < 0) i = 0;
     if (n < 1) { // a single point: the range test leaves only that point
         exact = true;
-        nodeValue = values[0];
+        node = 0;
     }
     return true;
 }
@@ -601,11 +668,10 @@ double distribution2::Interpolate(double at, int mode, bool log, bool clamp, Geo
 {
     if (mode == 4 && !log) return SplineValue(at, 0, false, geometry);
     if (mode > 2 && n < 2) mode = 2;
-    int i;
+    int i, node;
     bool exact;
-    double node;
     if (!Bracket(at, i, exact, node, geometry)) return 0.0;
-    if (exact) return node;
+    if (exact) return values[node];
     return InterpolateIn(at, i, mode, log, clamp);
 }
 
@@ -646,11 +712,10 @@ double distribution2::InterpolateBlend(double at, int mode, bool log, bool clamp
 {
     if (mode == 4 && !log) return SplineValue(at, 0, false, geometry);
     if (mode > 2 && n < 2) mode = 2;
-    int i;
+    int i, node;
     bool exact;
-    double node;
     if (!Bracket(at, i, exact, node, geometry)) return 0.0;
-    if (exact) return node;
+    if (exact) return values[node];
     return InterpolateBlendIn(at, i, mode, log, clamp);
 }
 
@@ -734,23 +799,39 @@ double distribution2::ValueAt(double at, int mode, bool log, bool clamp, Geometr
 {
     const int m = mode >= 2 && mode <= 4 ? mode : 2;
     // The two estimates share the spline, or the bracket of 'at'.
-    double e, r;
     if (m == 4 && !log) {
-        e = r = SplineValue(at, 0, false, geometry);
-    } else {
-        const int k = m > 2 && n < 2 ? 2 : m;
-        int i;
-        bool exact;
-        double node;
-        if (!Bracket(at, i, exact, node, geometry))
-            e = r = 0.0;
-        else if (exact)
-            e = r = node;
-        else {
-            e = InterpolateBlendIn(at, i, k, log, clamp);
-            r = InterpolateIn(at, i, k, log, clamp);
-        }
+        const double s = SplineValue(at, 0, false, geometry);
+        return Settle(at, m, log, clamp, s, s, geometry);
     }
+    Location where;
+    where.inside = Bracket(at, where.i, where.exact, where.node, geometry);
+    return ValueAtLocation(at, m, log, clamp, where, geometry);
+}
+
+double distribution2::ValueAtLocation(double at, int m, bool log, bool clamp, const Location &where,
+                                      Geometry &geometry) const
+{
+    const int k = m > 2 && n < 2 ? 2 : m;
+    const int i = where.i;
+    if (k == 2 && !log && where.inside && !where.exact && i < n - 1 && values[i] != values[i + 1]) {
+        // Both estimates are the same straight line through points i and i + 1.
+        const double r = InterpolateLinear(x[i], values[i], x[i + 1], values[i + 1], at);
+        return clamp && r < 0.0 ? 0.0 : r;
+    }
+    double e, r;
+    if (!where.inside)
+        e = r = 0.0;
+    else if (where.exact)
+        e = r = values[where.node];
+    else {
+        e = InterpolateBlendIn(at, where.i, k, log, clamp);
+        r = InterpolateIn(at, where.i, k, log, clamp);
+    }
+    return Settle(at, m, log, clamp, e, r, geometry);
+}
+
+double distribution2::Settle(double at, int m, bool log, bool clamp, double e, double r, Geometry &geometry) const
+{
     bool conflict = (e == 0.0) != (r == 0.0);
     if (log && !conflict)
         conflict = (r != 0.0 && std::fabs((e - r) / r) > 1.0) || (e != 0.0 && std::fabs((e - r) / e) > 1.0);
@@ -762,6 +843,13 @@ double distribution2::ValueExtrapolated(double at, int mode, bool log, bool clam
 {
     Geometry geometry = MeasureX();
     return ValueExtrapolated(at, mode, log, clamp, geometry);
+}
+
+void distribution2::ValuesExtrapolated(const double *at, int count, int mode, bool log, bool clamp,
+                                       double *out) const
+{
+    Geometry geometry = MeasureX();
+    for (int i = 0; i < count; ++i) out[i] = ValueExtrapolated(at[i], mode, log, clamp, geometry);
 }
 
 double distribution2::ValueExtrapolated(double at, int mode, bool log, bool clamp, Geometry &geometry) const

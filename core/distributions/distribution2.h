@@ -72,6 +72,11 @@ public:
     void InterpolateFrom(const distribution2 &source, int mode, bool log, bool clamp, bool extrapolate);
     void ResampleOnto(const distribution2 &target, int mode, bool log, bool clamp, bool extrapolate);
     void ResampleOntoUniform(const distribution &target, int mode, bool log, bool clamp, bool extrapolate);
+    // ResampleOnto for each of the columns (logs: the log flag of each; the
+    // target is none of them), the bracket of every target point found once
+    // when all columns have the same abscissae.
+    static void ResampleColumnsOnto(distribution2 *const *columns, const bool *logs, int count,
+                                    const distribution2 &target, int mode, bool clamp, bool extrapolate);
     void ResampleRange(double a, double b, int mode, bool log, bool clamp, bool extrapolate);
 
     // ---- value lookup ----
@@ -80,6 +85,9 @@ public:
     double InterpolateBlend(double at, int mode, bool log, bool clamp) const;
     double InterpolatePair(double at, int i, bool log, bool clamp) const;
     double ValueExtrapolated(double at, int mode, bool log, bool clamp) const;
+    // ValueExtrapolated at each of the count abscissae 'at' into out (not
+    // overlapping 'at'), the abscissae of this distribution measured once.
+    void ValuesExtrapolated(const double *at, int count, int mode, bool log, bool clamp, double *out) const;
 
     // ---- integrals ----
     double IntervalWidth(int i) const;
@@ -168,6 +176,8 @@ private:
     // Size, range, labels, values and cached statistics of other (the abscissae are left to the caller,
     // resized to the new point count).
     void CopyAllButAbscissae(const distribution &other);
+    // Size and range of other (the abscissae resized to the new point count, left to the caller).
+    void TakeRange(const distribution &other);
     // Smallest and largest abscissa (first index of each), direction and order
     // of the abscissae. A batch of lookups measures them once and passes them
     // on; a lookup that reorders the abscissae (the spline's sort) measures anew.
@@ -182,8 +192,20 @@ private:
     Geometry MeasureX() const;
     // The bracketing search of the lookups: false outside the range or on
     // unordered abscissae; 'exact' is set when 'at' lies on the found node.
-    bool Bracket(double at, int &i, bool &exact, double &nodeValue, Geometry &geometry) const;
+    bool Bracket(double at, int &i, bool &exact, int &node, Geometry &geometry) const;
+    // A lookup's bracket: inside the range; 'at' on point node (exact) or in interval i.
+    struct Location
+    {
+        bool inside = false, exact = false;
+        int i = 0, node = 0;
+    };
     double ValueAt(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
+    // ValueAt (m: the mode read as 2, 3 or 4) once 'at' is bracketed, and its
+    // final choice between the blended estimate e and the interpolated r.
+    double ValueAtLocation(double at, int m, bool log, bool clamp, const Location &where, Geometry &geometry) const;
+    double Settle(double at, int m, bool log, bool clamp, double e, double r, Geometry &geometry) const;
+    // Takes the target's range and abscissae with the given values (n + 1 of the target's).
+    void TakeResampled(const distribution2 &target, const double *sampled);
     double Interpolate(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
     double InterpolateBlend(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
     double SplineValue(double at, int order, bool flat, Geometry &geometry) const;

@@ -166,8 +166,15 @@ void DistributionSet::Regrid()
         return;
     }
     a.SetRange(lo, hi);
+    distribution2 *others[SetColumnCount];
+    bool logs[SetColumnCount];
+    int m = 0;
     for (int k = 0; k < count; ++k)
-        if (k != argument) columns[k]->ResampleOnto(a, 2, k == ColumnIntensity, false, true);
+        if (k != argument) {
+            others[m] = columns[k];
+            logs[m++] = k == ColumnIntensity;
+        }
+    distribution2::ResampleColumnsOnto(others, logs, m, a, 2, false, true);
     a.SetValuesToAbscissae();
     if (argument != ColumnIntensity) intensity.ReplaceNegatives();
     valid = 1;

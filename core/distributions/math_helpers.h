@@ -8,7 +8,11 @@
 #include <cstdint>
 
 // Straight line through (x1, y1), (x2, y2) at x; y1 when x1 == x2.
-double InterpolateLinear(double x1, double y1, double x2, double y2, double x);
+inline double InterpolateLinear(double x1, double y1, double x2, double y2, double x)
+{
+    if (x1 == x2) return y1;
+    return ((y1 - y2) * x - x2 * y1 + x1 * y2) / (x1 - x2);
+}
 // Three-point interpolation with the program's guards against overshoot
 // between equal values and against coinciding abscissae.
 double InterpolateQuadratic(double x1, double y1, double x2, double y2, double x3, double y3, double x);

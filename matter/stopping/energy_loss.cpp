@@ -280,19 +280,32 @@ double InverseStopping(const Celement &ion, const Compound &target, double E)
     return std::max(0.0, 1.0 / s);
 }
 
+// The integrands at the last point of an interval, which the next interval
+// takes for its first point when the two abscissae are the same number.
+struct IntervalEnd
+{
+    double e = -1, inverse = 0, straggling = 0;
+};
+
 // Range and straggling increments of grid interval i (from point i-1 to i) for the reference mass.
 double IntervalIncrements(const Celement &ion, const Compound &target, int i, int referenceA,
-                          double &stragglingIncrement)
+                          double &stragglingIncrement, IntervalEnd &end)
 {
     const double a = RangeEnergyGrid[i - 1], b = RangeEnergyGrid[i];
     distribution f(a, b, 10);
     distribution g(a, b, 10);
     for (int j = 0; j <= 10; ++j) {
         const double e = f.Abscissa(j);
+        if (j == 0 && e == end.e) {
+            f.values[j] = end.inverse;
+            g.values[j] = end.straggling;
+            continue;
+        }
         const double inv = InverseStopping(ion, target, e);
         f.values[j] = inv;
         g.values[j] = std::max(0.0, inv * inv * inv * IonStragglingRate(ion, e, target, -1));
     }
+    end = {f.Abscissa(10), f.values[10], g.values[10]};
     f.ResetStatistics();
     g.ResetStatistics();
     stragglingIncrement = referenceA * g.Integral();
@@ -312,8 +325,9 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
 
     double increment[RangeGridCount] = {};
     double stragglingIncrement[RangeGridCount] = {};
+    IntervalEnd end;
     for (int i = 1; i <= LastPoint; ++i)
-        increment[i] = IntervalIncrements(ion, target, i, aRef, stragglingIncrement[i]);
+        increment[i] = IntervalIncrements(ion, target, i, aRef, stragglingIncrement[i], end);
 
     const double e0 = RangeEnergyGrid[0], e1 = RangeEnergyGrid[1];
     const double start = increment[1] * e0 / (e1 - e0);
@@ -376,11 +390,10 @@ void IonSelectRangeTable(const Celement &ion, const Compound &target)
     c.current = c.lastBuilt;
 }
 
-double IonRangeFromTable(const Celement &ion, double E, const Compound &target)
+namespace {
+// Range at E in the selected slot for an ion of mass scale s.
+double RangeInSlot(const RangeTableSlot &slot, double E, double s)
 {
-    IonSelectRangeTable(ion, target);
-    const RangeTableSlot &slot = CurrentSlot();
-    const double s = MassScale(ion, slot);
     const double *R = slot.range;
     if (E < RangeEnergyGrid[0]) return R[0] / RangeEnergyGrid[0] * E * s;
     if (E > RangeEnergyGrid[LastPoint]) {
@@ -388,6 +401,14 @@ double IonRangeFromTable(const Celement &ion, double E, const Compound &target)
         return std::pow(E, k) * R[LastPoint] / std::pow(RangeEnergyGrid[LastPoint], k) * s;
     }
     return InterpolateColumn(R, E) * s;
+}
+} // namespace
+
+double IonRangeFromTable(const Celement &ion, double E, const Compound &target)
+{
+    IonSelectRangeTable(ion, target);
+    const RangeTableSlot &slot = CurrentSlot();
+    return RangeInSlot(slot, E, MassScale(ion, slot));
 }
 
 double IonEnergyFromRangeHinted(const Celement &ion, double R, int &start)
@@ -403,14 +424,25 @@ double IonEnergyFromRangeTable(const Celement &ion, double R, const Compound &ta
     return IonEnergyFromRangeHinted(ion, R, start);
 }
 
-double IonEnergyAfterFromTable(const Celement &ion, double E, const Compound &target, double t)
+namespace {
+double EnergyAfterFromTable(const Celement &ion, double massStripped, double E, const Compound &target, double t)
 {
-    const double R = IonRangeFromTable(ion, E, target);
+    // The slot and the ion's mass scale serve the range and both energies.
+    IonSelectRangeTable(ion, target);
+    const RangeTableSlot &slot = CurrentSlot();
+    const double s = massStripped / std::max(slot.referenceA, 1);
+    const double R = RangeInSlot(slot, E, s);
     if (R - t < 0) return 0.0;
     int start1 = 0, start2 = 0;
-    const double e1 = R > 0 ? IonEnergyFromRangeHinted(ion, R, start1) : 0.0;
-    const double e2 = R - t > 0 ? IonEnergyFromRangeHinted(ion, R - t, start2) : 0.0;
+    const double e1 = R > 0 ? EnergyOfReferenceRange(slot, R / s, start1) : 0.0;
+    const double e2 = R - t > 0 ? EnergyOfReferenceRange(slot, (R - t) / s, start2) : 0.0;
     return E - e1 + e2;
+}
+} // namespace
+
+double IonEnergyAfterFromTable(const Celement &ion, double E, const Compound &target, double t)
+{
+    return EnergyAfterFromTable(ion, IonMassStripped(ion), E, target, t);
 }
 
 double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target)
@@ -464,6 +496,14 @@ double IonEnergyAfter(const Celement &ion, double E, const Compound &target, dou
     if (E <= 0) return 0.0;
     if (t == 0 || ion.Z <= 0) return E;
     return IonEnergyAfterFromTable(ion, E, target, t);
+}
+
+double IonEnergyAfterOfMass(const Celement &ion, double massStripped, double E, const Compound &target, double t)
+{
+    if (!std::isfinite(E) || !std::isfinite(t)) return -777;
+    if (E <= 0) return 0.0;
+    if (t == 0 || ion.Z <= 0) return E;
+    return EnergyAfterFromTable(ion, massStripped, E, target, t);
 }
 
 double Celement::EnergyAfter(double E, const Compound &target, double t) const
@@ -603,7 +643,8 @@ double Creglage::IntegrateRangeInterval(int i, const Compound &target, double *s
     if (i < 1 || i > LastPoint) return 0.0;
     const int aRef = HubertReferenceMassNumber(std::clamp(Z, 1, 200));
     double straggling = 0;
-    const double r = IntervalIncrements(*this, target, i, aRef, straggling);
+    IntervalEnd end;
+    const double r = IntervalIncrements(*this, target, i, aRef, straggling, end);
     if (stragglingIncrement) *stragglingIncrement = straggling;
     return r;
 }

@@ -94,4 +94,6 @@ double IonEnergyFromRangeHinted(const Celement &ion, double R, int &start);
 double IonEnergyAfterFromTable(const Celement &ion, double E, const Compound &target, double t);
 // Celement::EnergyAfter: 0 for E <= 0, E itself for t = 0 or Z <= 0, else from the range tables.
 double IonEnergyAfter(const Celement &ion, double E, const Compound &target, double t);
+// The same for an ion whose stripped mass (IonMassStripped) the caller already has.
+double IonEnergyAfterOfMass(const Celement &ion, double massStripped, double E, const Compound &target, double t);
 double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target);

@@ -33,13 +33,17 @@ double FormulaStragglingRate(int Z1, int Z2, double M2, double E)
 
 double IonStragglingRate(const Celement &ion, double E, const Compound &target, int method)
 {
+    return IonStragglingRateOfMass(ion, IonMassStripped(ion), E, target, method);
+}
+
+double IonStragglingRateOfMass(const Celement &ion, double m1, double E, const Compound &target, int method)
+{
     if (method == -1) method = OptionEnergyStraggling();
     if (method == 2) return 0.0;
     const auto formula = [&](int z2, double m2) {
         return E <= 0.001 ? 0.0 : FormulaStragglingRate(ion.Z, z2, m2, E);
     };
     if (method == 0) return MassFractionSum(target, formula);
-    const double m1 = IonMassStripped(ion);
     bool zero = false;
     const double s = MassFractionSum(target, [&](int z2, double m2) {
         const double r = Atima12StragglingRate(ion.Z, m1, z2, m2, E);
@@ -55,18 +59,19 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
     const int n = std::max(1, int(DistributionPointCount));
     const double dt = t / n;
     const double sIn = E < 1e-50 ? 0.0 : IonStoppingPower(ion, target, E, -1);
+    // The ion's mass serves every step's energy and straggling rate.
+    const double m = IonMassStripped(ion);
     double variance = 0.0;
     double e = E;
     double eOut = E;
     for (int i = 0; i < n; ++i) {
-        const double next = ion.EnergyAfter(e, target, dt);
+        const double next = IonEnergyAfterOfMass(ion, m, e, target, dt);
         eOut = next;
         if (next <= 0) break;
-        variance += dt * IonStragglingRate(ion, e, target, method);
+        variance += dt * IonStragglingRateOfMass(ion, m, e, target, method);
         e = next;
     }
     const double sOut = IonStoppingPower(ion, target, std::max(0.001, eOut), -1);
-    const double m = IonMassStripped(ion);
     if (!(sIn > 0) || !(m > 0)) return 0.0;
     return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
 }

@@ -22,6 +22,9 @@ double ParametrizedAngularStraggling(int Z1, double M1, int Z2, double M2, doubl
 
 // Free forms used by the range tables (the ion passed explicitly).
 double IonStragglingRate(const Celement &ion, double E, const Compound &target, int method);
+// The same for an ion whose stripped mass (IonMassStripped) the caller already has.
+double IonStragglingRateOfMass(const Celement &ion, double massStripped, double E, const Compound &target,
+                               int method);
 double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
                                    int method);
 
