@@ -24,6 +24,7 @@
 #include "optics/block_wedge.h"
 #include "optics/chain_queries.h"
 #include "optics/result_columns.h"
+#include "reactions/abrasion_fission_settings.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "transmission/result_table.h"
@@ -489,6 +490,12 @@ void RebuildChain(const QString &letters, BLOCK *after, std::vector<BLOCK *> *ma
     }
 }
 
+// The current beam and target become those of the abrasion-fission classes.
+void StoreAbrasionFissionBeam()
+{
+    if (AbrasionFission && AbrasionFission->currentBeam) AbrasionFission->currentBeam->Store();
+}
+
 void ReadBlock(QIODevice &file, BLOCK *b, const BLOCK *from, int version)
 {
     BindBlockKeyTables(b, from, 0);
@@ -500,6 +507,9 @@ void ReadBlock(QIODevice &file, BLOCK *b, const BLOCK *from, int version)
 int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
 {
     ProjectWindow().CloseMonteCarloDialog();
+    // The abrasion-fission classes about to be read replace the current ones,
+    // which become the restore point (with the mechanism still in force).
+    if (mode == 0 && AbrasionFission) AbrasionFission->SaveForCancel(OptionsRecord);
     const int32_t secondaryPoints = SecondaryReactionPoints;
     CalculationsSectionIndex = -1;
     ConfigurationMode = mode;
@@ -548,6 +558,8 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
         MassTables->ApplyPendingMethod();
     }
     if (TargetBlock) static_cast<BLOCK_Compound *>(TargetBlock)->MainIngredient();
+    // The classes read hold for the beam and target read with them.
+    if (mode == 0) StoreAbrasionFissionBeam();
 
     while (StripperBlock && StripperBlock->next) delete StripperBlock->next;
 
@@ -656,8 +668,10 @@ int ReadReactionModelFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
     ConfigurationMode = 0;
     KeyAccessWord = "Read";
+    if (AbrasionFission) AbrasionFission->SaveForCancel(OptionsRecord);
     BindProjectKeyTables(2);
     ReadKeySections(file, 7008108);
     ReleaseKeySections();
+    StoreAbrasionFissionBeam();
     return 1;
 }

@@ -393,8 +393,8 @@ QByteArray FormatValue(const KeyEntry &e, int &code)
     case MainIngredient:
         return TrimmedInt("%1d", static_cast<Compound *>(v)->mainIngredient);
     case FissileNucleus: {
-        const FissileNucleusRecord *r = static_cast<FissileNucleusRecord *>(v);
-        return Print("%.3e %.2f %.2f", r->crossSection, r->excitation, r->width);
+        const AF_FissileNucleus *r = static_cast<AF_FissileNucleus *>(v);
+        return Print("%.3e %.2f %.2f", r->weight, r->meanExcitation, r->width);
     }
     case CurvedInside:
         return FormattedInt(e.format, Wedge(v)->CurvedInternal);
@@ -818,13 +818,9 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         *static_cast<int32_t *>(v) = std::clamp(ToInt(value), 0, 3);
         break;
     case FissileNucleus: {
-        FissileNucleusRecord *r = static_cast<FissileNucleusRecord *>(v);
         double a = 0, b = 0, c = 0;
-        if (f.Number(a) && f.Number(b) && f.Number(c) && c > 0) {
-            r->crossSection = a;
-            r->excitation = b;
-            r->width = c;
-        }
+        if (f.Number(a) && f.Number(b) && f.Number(c) && c > 0)
+            static_cast<AF_FissileNucleus *>(v)->SetParameters(a, b, c);
         break;
     }
     case CurvedInside:

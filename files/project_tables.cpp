@@ -441,21 +441,24 @@ std::vector<KeyEntry> SecReactionsKeys()
     return keys;
 }
 
+// The class nuclei of the global abrasion-fission settings (unbound when
+// the settings are not made yet).
 std::vector<KeyEntry> AbrasionFissionKeys()
 {
-    return {Opt("HML_show", "AbrasionFission", "HML", "%d", nullptr, "HML-bits"),
-            Opt("BoundaryLow", "AbrasionFission", "Eboundary1", "%.3f", "MeV"),
-            Opt("BoundaryHigh", "AbrasionFission", "Eboundary2", "%.3f", "MeV"),
-            Opt("Velocity", "AbrasionFission", "Velocity", "%d", nullptr, "Calculat fissile nuclei speed"),
-            E("LowEx_nucleus", Nucleus, &FissileNuclei[0].nucleus, nullptr, nullptr,
-              "Mass ElementName Charge+ Beam"),
-            E("L_CS_Ex", FissileNucleus, &FissileNuclei[0], nullptr, nullptr, "mb, MeV, Mev"),
-            E("MidEx_nucleus", Nucleus, &FissileNuclei[1].nucleus, nullptr, nullptr,
-              "Mass ElementName Charge+ Beam"),
-            E("M_CS_Ex", FissileNucleus, &FissileNuclei[1], nullptr, nullptr, "mb, MeV, Mev"),
-            E("HighEx_nucleus", Nucleus, &FissileNuclei[2].nucleus, nullptr, nullptr,
-              "Mass ElementName Charge+ Beam"),
-            E("H_CS_Ex", FissileNucleus, &FissileNuclei[2], nullptr, nullptr, "mb, MeV, Mev")};
+    std::vector<KeyEntry> keys = {
+        Opt("HML_show", "AbrasionFission", "HML", "%d", nullptr, "HML-bits"),
+        Opt("BoundaryLow", "AbrasionFission", "Eboundary1", "%.3f", "MeV"),
+        Opt("BoundaryHigh", "AbrasionFission", "Eboundary2", "%.3f", "MeV"),
+        Opt("Velocity", "AbrasionFission", "Velocity", "%d", nullptr, "Calculat fissile nuclei speed")};
+    static const char *const nucleusKeys[3][2] = {
+        {"LowEx_nucleus", "L_CS_Ex"}, {"MidEx_nucleus", "M_CS_Ex"}, {"HighEx_nucleus", "H_CS_Ex"}};
+    for (int k = 0; k < 3; ++k) {
+        AF_FissileNucleus *nucleus = AbrasionFission ? AbrasionFission->classNucleus[k] : nullptr;
+        keys.push_back(E(nucleusKeys[k][0], Nucleus, static_cast<Celement *>(nucleus), nullptr, nullptr,
+                         "Mass ElementName Charge+ Beam"));
+        keys.push_back(E(nucleusKeys[k][1], FissileNucleus, nucleus, nullptr, nullptr, "mb, MeV, Mev"));
+    }
+    return keys;
 }
 
 std::vector<KeyEntry> GammaDetectionKeys()

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 
-FissileNucleusRecord FissileNuclei[FissileNucleusCount];
 AbrasionFissionSettings *AbrasionFission = nullptr;
 
 namespace {

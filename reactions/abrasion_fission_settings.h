@@ -12,17 +12,6 @@ class QObject;
 class distribution2;
 struct OptionsRecordType;
 
-struct FissileNucleusRecord
-{
-    Celement nucleus{92, 146, 92};
-    double crossSection = 0; // mb
-    double excitation = 0;   // MeV
-    double width = 0;        // MeV
-};
-
-constexpr int FissileNucleusCount = 3;
-extern FissileNucleusRecord FissileNuclei[FissileNucleusCount];
-
 // A fissile nucleus with its production cross section and the mean and width
 // of its excitation energy.
 class AF_FissileNucleus : public Celement

@@ -31,6 +31,7 @@
 #include "optics/block_wedge.h"
 #include "optics/block_wien.h"
 #include "optics/result_columns.h"
+#include "reactions/abrasion_fission_settings.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/reaction_settings.h"
 #include "transmission/result_table.h"
@@ -592,6 +593,105 @@ TEST_F(ProjectFileTest, ElectricAndRfBlocksRoundTrip)
     EXPECT_EQ(u->TuningMode, 3);
     EXPECT_DOUBLE_EQ(u->length, 0.725);
     EXPECT_EQ(Write(), first);
+}
+
+// The abrasion-fission section carries the three class nuclei of the
+// settings: written, read into a fresh start-up and written again it gives
+// the same file, and the classes come back with their values confirmed.
+TEST_F(ProjectFileTest, AbrasionFissionClassesRoundTrip)
+{
+    struct Class
+    {
+        int Z, N;
+        double weight, meanExcitation, width;
+        QByteArray nucleusKey, valuesKey, values;
+    };
+    const Class classes[3] = {
+        {90, 140, 123.4, 30.5, 6.25, "LowEx_nucleus", "L_CS_Ex", "1.234e+02 30.50 6.25"},
+        {86, 130, 987.0, 110.0, 4.5, "MidEx_nucleus", "M_CS_Ex", "9.870e+02 110.00 4.50"},
+        {80, 122, 0.5, 260.25, 12.0, "HighEx_nucleus", "H_CS_Ex", "5.000e-01 260.25 12.00"}};
+    for (int k = 0; k < 3; ++k)
+        AbrasionFission->classNucleus[k]->Set(Celement(classes[k].Z, classes[k].N, 0, true),
+                                              classes[k].weight, classes[k].meanExcitation, classes[k].width);
+    OptionsRecord->HML = 5;
+    const QByteArray first = Write();
+    for (const Class &c : classes) {
+        EXPECT_EQ(KeyLineOf(first, "abrasion_fission", c.valuesKey).mid(27, c.values.size()), c.values);
+        EXPECT_EQ(KeyLineOf(first, "abrasion_fission", c.nucleusKey).mid(27).split(';')[0].trimmed(),
+                  QByteArray(Celement(c.Z, c.N, 0, true).GetName(0)).trimmed());
+    }
+
+    ClearResultTable();
+    ReleaseGlobalObjects();
+    ReleaseGlobalRecords();
+    InitLevel = 0;
+    AllocateGlobalRecords();
+    InitGlobalObjects();
+    InitKeyChoicesAndGates();
+    ASSERT_TRUE(AbrasionFission->classNucleus[0]->needsCheck);
+    Read(first);
+    for (int k = 0; k < 3; ++k) {
+        const AF_FissileNucleus &n = *AbrasionFission->classNucleus[k];
+        EXPECT_EQ(n.Z, classes[k].Z) << k;
+        EXPECT_EQ(n.N, classes[k].N) << k;
+        EXPECT_DOUBLE_EQ(n.weight, classes[k].weight) << k;
+        EXPECT_DOUBLE_EQ(n.meanExcitation, classes[k].meanExcitation) << k;
+        EXPECT_DOUBLE_EQ(n.width, classes[k].width) << k;
+        EXPECT_EQ(n.needsCheck, 0) << k;
+    }
+    EXPECT_EQ(OptionsRecord->HML, 5);
+    EXPECT_EQ(Write(), first);
+}
+
+// Reading a project first makes the current classes the restore point (with
+// the mechanism in force before the file resets it), then stores the beam
+// and target read as those of the classes. A width that is not positive
+// leaves a class's values as they were; the reaction-model file does the same.
+TEST_F(ProjectFileTest, ReadingAbrasionFissionSetsTheRestorePointAndTheBeam)
+{
+    OptionsRecord->Reaction = 5;
+    AbrasionFission->classNucleus[1]->Set(Celement(70, 100, 0, true), 42, 60, 3);
+    const QByteArray text = "Version 14.21.03\n"
+                            "[settings]\n"
+                            "Energy = 345 ; MeV/u\n"
+                            "A,Z,Q = 238U92+\n"
+                            "[abrasion_fission]\n"
+                            "LowEx_nucleus = 230Th\n"
+                            "L_CS_Ex = 2.000e+02 20.00 5.00\n"
+                            "M_CS_Ex = 7.000e+02 90.00 0\n"
+                            "[general]\n"
+                            "BlockStructure = S\n";
+    Read(text);
+    const AbrasionFissionSettings &af = *AbrasionFission;
+    ASSERT_NE(af.savedNucleus[1], nullptr);
+    EXPECT_EQ(af.savedNucleus[1]->Z, 70);
+    EXPECT_DOUBLE_EQ(af.savedNucleus[1]->weight, 42);
+    EXPECT_EQ(af.subMechanism, 1);
+    EXPECT_EQ(af.classNucleus[0]->Z, 90);
+    EXPECT_EQ(af.classNucleus[0]->N, 140);
+    EXPECT_DOUBLE_EQ(af.classNucleus[0]->weight, 200);
+    EXPECT_EQ(af.classNucleus[0]->needsCheck, 0);
+    EXPECT_DOUBLE_EQ(af.classNucleus[1]->weight, 42);
+    EXPECT_DOUBLE_EQ(af.classNucleus[1]->meanExcitation, 60);
+    ASSERT_NE(af.currentBeam, nullptr);
+    EXPECT_EQ(af.currentBeam->beam.Z, 92);
+    EXPECT_EQ(af.currentBeam->beam.N, 146);
+    EXPECT_DOUBLE_EQ(af.currentBeam->energy, 345);
+    const Compound *target = TargetBlock->material;
+    EXPECT_EQ(af.currentBeam->targetZ, target->ingredients[target->mainIngredient].Z);
+    EXPECT_TRUE(af.currentBeam->Matches());
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath("models.wpp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[abrasion_fission]\nH_CS_Ex = 1.500e+03 300.00 8.00\n");
+    file.close();
+    Projectile->energy = 600;
+    EXPECT_EQ(ReadReactionModelFile(file.fileName()), 1);
+    EXPECT_DOUBLE_EQ(af.savedNucleus[0]->weight, 200);
+    EXPECT_DOUBLE_EQ(af.savedBeam->energy, 345);
+    EXPECT_DOUBLE_EQ(af.classNucleus[2]->weight, 1500);
+    EXPECT_DOUBLE_EQ(af.currentBeam->energy, 600);
 }
 
 // A configuration holds "general" without "Configuration" and "Optionsfile",
