@@ -73,11 +73,13 @@ void TMyPlot::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     case 6:
         DrawSpotEllipses(painter);
         break;
-    case 4:
     case 25:
+    case 35:
+        DrawChartCells(painter);
+        break;
+    case 4:
     case 29:
     case 30:
-    case 35:
         break;
     default:
         DrawCurves(painter);

@@ -293,6 +293,10 @@ public:
     // identification and chart plots: its coordinates, or the spot or
     // nucleus under it with its value; sets pickedCell and colourStripHeight.
     void DrawPickedPoint(QPainter *painter);
+    // Charts of nuclides (kinds 25 and 35): legend, nuclide background, one
+    // box per nucleus in its level or class colour, marked nuclei and the
+    // marker pairs.
+    void DrawChartCells(QPainter *painter);
     // Strictly inside the plot area (item units).
     bool StrictlyInside(double x, double y) const;
 

@@ -1,0 +1,241 @@
+// Chart-of-nuclides plots rendered offscreen. Pixels are sampled at cell
+// centres found through the axis record; the expected colour levels are
+// worked out by hand in the tables (whole decades from 1).
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+
+#include "core/nucleardata/chart_maps.h"
+#include "files/ini_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+int Distance(QRgb a, const QColor &b)
+{
+    return std::max(
+        {std::abs(qRed(a) - b.red()), std::abs(qGreen(a) - b.green()), std::abs(qBlue(a) - b.blue())});
+}
+
+// A chart of x 0..20 and y 0..20 on a 2000 x 2000 picture, the legend strip
+// inside the scene.
+struct ChartPlot : ::testing::Test
+{
+    TMyPlot plot;
+    QImage image;
+    void SetUp() override
+    {
+        plot.SetupFrame(0, 0, 900, 1000, 2, 0, 20, 0, 20, false, false, false);
+        plot.SetTextScale(2, 2);
+        plot.mapOptions[5] = 0; // no grid lines through the sampled cells
+    }
+    // Cells of half-width 0.5 at (x_i, y_i) with values v_i; a logarithmic
+    // scale of whole decades from 1.
+    void Cells(const std::vector<std::array<double, 3>> &xyv)
+    {
+        std::vector<double> x, y, v, h(xyv.size(), 0.5);
+        for (const auto &c : xyv) {
+            x.push_back(c[0]);
+            y.push_back(c[1]);
+            v.push_back(c[2]);
+        }
+        plot.SetCells(static_cast<int>(xyv.size()), x.data(), h.data(), y.data(), h.data(), v.data(), true,
+                      25, nullptr, nullptr);
+        plot.logColourScale = true;
+        plot.scaleStart = 1;
+        plot.scaleStep = 1;
+        plot.BuildZScale();
+        plot.colourMode = true;
+    }
+    void Render(const char *name)
+    {
+        image = QImage(2000, 2000, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.scale(2, 2);
+            painter.setTransform(plot.transform(), true);
+            plot.paint(&painter, nullptr, nullptr);
+        }
+        const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+        QDir().mkpath(folder);
+        image.save(folder + "/" + name + ".png", "PNG");
+    }
+    QRgb At(double x, double y) const
+    {
+        return image.pixel(static_cast<int>(plot.XToItem(x, false) * plot.itemScaleX),
+                           static_cast<int>(plot.YToItem(y, false) * plot.itemScaleY));
+    }
+};
+
+} // namespace
+
+TEST_F(ChartPlot, CellsTakeTheLevelColourOfTheirValue)
+{
+    // Level i covers 10^i .. 10^(i+1); 1e20 lies above the top level 16;
+    // 0.5 lies below the scale start 1 and is not drawn.
+    const struct
+    {
+        double x, value;
+        int level;
+    } cases[] = {{2, 3, 0},      {4, 50, 1},     {6, 3.5e4, 4}, {8, 2e9, 9},
+                 {10, 7e13, 13}, {12, 1e20, 16}, {14, 0.5, -1}};
+    std::vector<std::array<double, 3>> cells;
+    for (const auto &c : cases) cells.push_back({c.x, 10, c.value});
+    Cells(cells);
+    Render("plot_chart_levels");
+    for (const auto &c : cases) {
+        const QColor expected = c.level < 0 ? QColor(Qt::white) : QColor(ColourTableA[c.level]);
+        EXPECT_LE(Distance(At(c.x, 10), expected), 2) << c.value;
+    }
+    // Table B without colour mode.
+    plot.colourMode = false;
+    Render("plot_chart_levels_grey");
+    for (const auto &c : cases) {
+        const QColor expected = c.level < 0 ? QColor(Qt::white) : QColor(ColourTableB[c.level]);
+        EXPECT_LE(Distance(At(c.x, 10), expected), 2) << c.value;
+    }
+}
+
+TEST_F(ChartPlot, BackgroundWhereThereIsNoCell)
+{
+    Cells({{5, 5, 200}}); // level 2: 10^2 <= 200 < 10^3
+    for (double x : {5.0, 6.0, 7.0}) {
+        PlotCell c;
+        c.x = x;
+        c.y = 5;
+        c.halfX = c.halfY = 0.5;
+        plot.backgroundCells.push_back(c);
+    }
+    plot.backgroundCount = 3;
+    plot.backgroundBuilt = true;
+    Render("plot_chart_background");
+    EXPECT_LE(Distance(At(5, 5), QColor(ColourTableA[2])), 2);
+    EXPECT_LE(Distance(At(6, 5), QColor(238, 238, 238)), 2);
+    EXPECT_LE(Distance(At(7, 5), QColor(238, 238, 238)), 2);
+    EXPECT_LE(Distance(At(8, 5), Qt::white), 2);
+    // Not drawn until it was built.
+    plot.backgroundBuilt = false;
+    Render("plot_chart_background_off");
+    EXPECT_LE(Distance(At(6, 5), Qt::white), 2);
+}
+
+TEST_F(ChartPlot, ScaledBoxesWithoutColourModeAreBlackAndSizedByLevel)
+{
+    // Level 4: half-size 5/17 x 0.5 = 0.147; level 16: the whole cell.
+    Cells({{5, 5, 3.5e4}, {10, 5, 1e20}});
+    plot.colourMode = false;
+    plot.scaledBoxes = true;
+    Render("plot_chart_scaled");
+    const QColor black(ColourTableB[16]);
+    EXPECT_LE(Distance(At(5, 5), black), 2);
+    EXPECT_LE(Distance(At(5.1, 5.1), black), 2);
+    EXPECT_LE(Distance(At(5.3, 5), Qt::white), 2);
+    EXPECT_LE(Distance(At(10.4, 5.4), black), 2);
+}
+
+TEST_F(ChartPlot, MarkedNucleusIsACircleWithACross)
+{
+    Cells({{2, 2, 10}});
+    plot.MarkNucleus(10, 12, 2);
+    Render("plot_chart_marked");
+    // Crossing diagonals at the centre in the pen colour, the fill between them.
+    EXPECT_LE(Distance(At(10, 12), QColor(ColourTableB[11])), 40);
+    EXPECT_LE(Distance(At(11, 12), QColor(ColourTableB[1])), 2);
+    EXPECT_LE(Distance(At(10, 13), QColor(ColourTableB[1])), 2);
+    EXPECT_LE(Distance(At(13, 15), Qt::white), 2);
+}
+
+// The class chart of the installed decay-mode map, classes in the decay-mode
+// background colours of the chart of nuclides (stored blue-green-red): the
+// same colours as the chart view shows.
+TEST_F(ChartPlot, DecayModeClassChart)
+{
+    plot.SetupFrame(0, 0, 900, 1000, 2, 0, 130, 0, 90, false, false, false);
+    plot.SetTextScale(2, 2);
+    const double n[] = {6, 5, 8, 128}, z[] = {6, 6, 6, 84}, h[] = {0.5, 0.5, 0.5, 0.5}, v[] = {1, 1, 1, 1};
+    plot.SetCells(4, n, h, z, h, v, false, 35, nullptr, nullptr);
+    plot.SetNuclideAxes(2, 0); // x N, y Z
+    plot.classMapFile = QString(WAVO_CFG_DIR) + "/table2016.iso";
+    auto classes = [&](int count) {
+        plot.legendClasses.clear();
+        for (int code = 1; code <= count; ++code) {
+            const uint32_t bgr = DefaultDecayBackgroundColours[code];
+            plot.legendClasses.push_back(
+                {QString(), QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff)});
+        }
+    };
+    classes(DecayModeCount - 1);
+    Render("plot_chart_decay_classes");
+    const struct
+    {
+        double n, z;
+        QColor colour;
+    } nuclei[] = {{6, 6, QColor(192, 192, 192)},   // 12C stable
+                  {5, 6, QColor(255, 0, 0)},       // 11C beta+
+                  {8, 6, QColor(80, 0, 224)},      // 14C beta-
+                  {128, 84, QColor(255, 255, 0)}}; // 212Po alpha
+    for (const auto &c : nuclei) EXPECT_LE(Distance(At(c.n, c.z), c.colour), 2) << c.n << " " << c.z;
+
+    // With the classes up to beta+ & beta- only, the alpha emitter is skipped.
+    classes(4);
+    Render("plot_chart_decay_classes_cut");
+    EXPECT_LE(Distance(At(6, 6), QColor(192, 192, 192)), 2);
+    EXPECT_LE(Distance(At(128, 84), Qt::white), 2);
+}
+
+// Picture: a window with the decay-class chart of the light nuclei and its
+// legend, grabbed whole.
+TEST(ChartPlotWindow, DecayClassPicture)
+{
+    QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
+    graph->show();
+    graph->SetTitleText("Decay modes of the light nuclei");
+    graph->HideProgress();
+    graph->CreatePlots(1, false);
+    graph->SetupPlot(0, 0, 1000, 900, 0, 2, -0.5, 40.5, -0.5, 30.5, false, false, false);
+    TMyPlot *plot = graph->plots[0];
+    std::vector<double> n, z, h, v;
+    for (int Z = 1; Z <= 30; ++Z)
+        for (int N = 0; N <= 40; ++N) {
+            n.push_back(N);
+            z.push_back(Z);
+            h.push_back(0.5);
+            v.push_back(1);
+        }
+    plot->SetCells(static_cast<int>(n.size()), n.data(), h.data(), z.data(), h.data(), v.data(), false, 35,
+                   nullptr, nullptr);
+    plot->SetNuclideAxes(2, 0);
+    plot->classMapFile = QString(WAVO_CFG_DIR) + "/table2016.iso";
+    for (int code = 1; code < DecayModeCount; ++code) {
+        const uint32_t bgr = DefaultDecayBackgroundColours[code];
+        plot->legendClasses.push_back(
+            {DecayModeNames[code], QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff)});
+    }
+    plot->SetAxisTitles("Neutron number N", "Proton number Z");
+    graph->ShowGraph(2);
+    graph->resize(1400, 1000);
+    QApplication::processEvents();
+    const QImage image = graph->grab().toImage();
+    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(folder + "/plot_window_chart.png", "PNG"));
+    // 12C in the stable grey, found through the view's mapping of the item.
+    const QPointF scenePoint = plot->mapToScene(plot->XToItem(6, false), plot->YToItem(6, false));
+    const QPoint inWindow =
+        graph->view->viewport()->mapTo(graph.data(), graph->view->mapFromScene(scenePoint));
+    EXPECT_LE(Distance(image.pixel(inWindow), QColor(192, 192, 192)), 2);
+    graph->building = false;
+    graph->close();
+    QApplication::processEvents();
+    delete graph.data();
+}
