@@ -5,12 +5,16 @@
 #include "plot/tmyplot.h"
 
 #include "core/distributions/nuclide_axes.h"
+#include "core/distributions/text_tokens.h"
 #include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/decay_modes.h"
 #include "files/ini_settings.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -126,4 +130,52 @@ void TMyPlot::DrawChartCells(QPainter *painter)
         }
     }
     painter->restore();
+}
+
+QString TMyPlot::ChartValueText(const PlotCell &cell) const
+{
+    const bool dim = mapOptions[0] != 0, seconds = mapOptions[1] != 0, shortSeconds = mapOptions[2] != 0;
+    const double v = cell.value;
+    char text[64];
+    QString result;
+    if (seconds && halfLifeValues) {
+        double inUnit = 0;
+        const char *unit = HalfLifeUnitFor(v, inUnit);
+        if (inUnit == -776) {
+            result = "< 1";
+        } else if (inUnit == -777) {
+            result = " ";
+        } else {
+            std::snprintf(text, sizeof text, "%.2f", inUnit);
+            TrimNumberText(text, '\0');
+            result = QString::fromLatin1(text);
+        }
+        if (dim) result += QString(" ") + unit;
+    } else {
+        std::snprintf(text, sizeof text,
+                      logColourScale || v > 100000 ? "%.1e"
+                      : v <= 10                    ? "%.3f"
+                                                   : "%.1f",
+                      v);
+        TrimExponentZero(text, true);
+        result = QString::fromLatin1(text);
+        if (dim && !valueUnit.isEmpty()) result += " " + valueUnit;
+    }
+    if (!halfLifeValues) return result;
+    if (!cell.label.isEmpty()) return cell.label;
+    double share; // the second value travels in the code field
+    std::memcpy(&share, &cell.code, sizeof share);
+    if (share > 0) {
+        std::snprintf(text, sizeof text,
+                      share >= 99.995 ? "%.0f%%"
+                      : share > 1     ? "%.1f%%"
+                      : share > 0.1   ? "%.2f%%"
+                      : share > 0.01  ? "%.3f%%"
+                                      : "%.1e%%",
+                      share);
+        TrimExponentZero(text, true);
+        return QString::fromLatin1(text);
+    }
+    if (shortSeconds && result.endsWith("sec")) result.chop(2);
+    return result;
 }

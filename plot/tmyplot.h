@@ -297,6 +297,12 @@ public:
     // box per nucleus in its level or class colour, marked nuclei and the
     // marker pairs.
     void DrawChartCells(QPainter *painter);
+    // The value text of a chart cell: the value ("%.1e" on a logarithmic
+    // scale or above 1e5, "%.3f" up to 10, else "%.1f"), or with "Sec" on a
+    // half-life chart the half-life in its unit; "Dim" appends the unit. On a
+    // half-life chart a cell label, else a positive share in per cent (the
+    // code field read as a double), replaces the text.
+    QString ChartValueText(const PlotCell &cell) const;
     // Strictly inside the plot area (item units).
     bool StrictlyInside(double x, double y) const;
 

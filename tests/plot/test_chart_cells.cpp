@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -238,4 +239,51 @@ TEST(ChartPlotWindow, DecayClassPicture)
     graph->close();
     QApplication::processEvents();
     delete graph.data();
+}
+
+TEST(ChartValueText, ValuesHalfLivesAndShares)
+{
+    TMyPlot plot;
+    plot.logColourScale = false;
+    for (int i : {0, 1, 2}) plot.mapOptions[i] = 0; // no "Dim", "Sec", "SecS"
+    PlotCell cell;
+    auto text = [&](double value) {
+        cell.value = value;
+        return plot.ChartValueText(cell).toStdString();
+    };
+    EXPECT_EQ(text(100001), "1.0e+5");
+    EXPECT_EQ(text(10), "10.000");
+    EXPECT_EQ(text(10.5), "10.5");
+    plot.mapOptions[0] = 1; // "Dim": with the unit
+    EXPECT_EQ(text(0.5), "0.500 mb");
+    plot.logColourScale = true;
+    EXPECT_EQ(text(0.5), "5.0e-1 mb");
+
+    // Half-lives ("Sec" on a half-life chart): below the shortest unit, stable.
+    plot.halfLifeValues = true;
+    plot.mapOptions[1] = 1;
+    EXPECT_EQ(text(1e-25), "< 1 ys");
+    EXPECT_EQ(text(1e21), "  stable");
+    plot.mapOptions[0] = 0;
+    EXPECT_EQ(text(1e21), " ");
+    EXPECT_EQ(text(2.5), "2.5");
+    plot.mapOptions[0] = 1;
+    EXPECT_EQ(text(2.5), "2.5 sec");
+    plot.mapOptions[2] = 1; // "SecS"
+    EXPECT_EQ(text(2.5), "2.5 s");
+    EXPECT_EQ(text(7200), "2 h");
+
+    // On a half-life chart a positive share (the code field as a double)
+    // replaces the text, and a label replaces both.
+    auto share = [&](double p) {
+        std::memcpy(&cell.code, &p, sizeof p);
+        return text(1);
+    };
+    EXPECT_EQ(share(99.996), "100%");
+    EXPECT_EQ(share(50.04), "50.0%");
+    EXPECT_EQ(share(0.5), "0.50%");
+    EXPECT_EQ(share(0.05), "0.050%");
+    EXPECT_EQ(share(0.005), "5.0e-3%");
+    cell.label = "IT";
+    EXPECT_EQ(share(50), "IT");
 }
