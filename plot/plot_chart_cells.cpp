@@ -2,14 +2,18 @@
 // colour level of its value (kind 25) or by the class that the chart map
 // gives the nucleus (kind 35), over the grey background of the known nuclei;
 // then the marked nuclei and the marker pairs.
+#include "plot/marked_text.h"
 #include "plot/tmyplot.h"
 
 #include "core/distributions/nuclide_axes.h"
 #include "core/distributions/text_tokens.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/decay_modes.h"
+#include "core/nuclei/element.h"
+#include "core/numerics/rich_text.h"
 #include "files/ini_settings.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,6 +26,90 @@ namespace {
 QColor FromBgr(uint32_t bgr)
 {
     return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
+}
+
+// Character factors of the label fonts by width or height index -3..6.
+double LabelFactor(int index)
+{
+    static const double factors[10] = {0.07, 0.12, 0.18, 0.24, 0.3, 0.36, 0.42, 0.5, 0.6, 0.75};
+    return factors[std::clamp(index + 3, 0, 9)];
+}
+
+// One text kind of the chart (nucleus labels or values): its font, whether
+// it is shown and its shading offsets.
+struct ChartTextKind
+{
+    QFont font;
+    bool shown = false;
+    double ox = 0, oy = 0;
+    int style = 0;
+    double points = 1;
+};
+
+ChartTextKind MakeTextKind(const QFont &base, const ChartLabelStyle &style, int W, int H, double widthShare,
+                           double aspect, double sx, double sy)
+{
+    ChartTextKind k;
+    k.style = style.Color;
+    k.points = std::max(1.0, LabelFactor(style.Height) * H);
+    const double limit = std::max(1.0, std::min(static_cast<double>(W / static_cast<int>(widthShare)),
+                                                LabelFactor(style.Width) * k.points * aspect));
+    k.font = base;
+    k.font.setItalic(style.Italic != 0);
+    if (style.Bold != 0) k.font.setWeight(75);
+    k.font.setUnderline(style.Under != 0);
+    k.font.setPointSizeF(k.points);
+    {
+        const QFontMetrics m(k.font);
+        const int q = (m.height() + 1) / (m.horizontalAdvance('H') + 1);
+        k.font.setStretch(std::clamp(static_cast<int>(q / (k.points / limit) * 100 * aspect), 1, 4000));
+    }
+    const QFontMetricsF m(k.font);
+    const bool readable = sx > 0 && sy > 0 && m.horizontalAdvance('H') * sx >= 3 && m.height() * sy >= 5;
+    k.shown = style.Show == 0 || (style.Show == 1 && readable);
+    k.ox = static_cast<int>(std::max(sx, limit / 7 + 1));
+    k.oy = static_cast<int>(std::max(sy, k.points / 12 + 1));
+    return k;
+}
+
+// A text in one of the chart's colour styles, centred on x with its top at
+// y, clipped character by character.
+void DrawStyledText(QPainter *painter, const ChartTextKind &k, double x, double y, const QString &text,
+                    const QColor &cell, const QRect &clip)
+{
+    const QColor complement(255 - cell.red(), 255 - cell.green(), 255 - cell.blue());
+    auto draw = [&](const QColor &colour, double dx, double dy) {
+        painter->setPen(colour);
+        DrawMarkedText(painter, static_cast<int>(x + dx), static_cast<int>(y + dy), text, 1, 1, &clip,
+                       nullptr);
+    };
+    switch (k.style) {
+    case 1:
+        draw(Qt::white, 0, 0);
+        break;
+    case 2:
+    case 3: {
+        const QColor shade = k.style == 2 ? Qt::white : Qt::black;
+        for (double f : {0.33, 0.66, 1.0}) draw(shade, f * k.ox, f * k.oy);
+        draw(k.style == 2 ? Qt::black : Qt::white, 0, 0);
+        break;
+    }
+    case 4:
+        draw(complement, 0, 0);
+        break;
+    case 5:
+        draw(Qt::white, -0.4 * k.ox, -0.4 * k.oy);
+        draw(Qt::white, -0.4 * k.ox, 0);
+        draw(Qt::white, 0, -0.4 * k.oy);
+        draw(Qt::black, 0.4 * k.ox, 0.4 * k.oy);
+        draw(Qt::black, 0.4 * k.ox, 0);
+        draw(Qt::black, 0, 0.4 * k.oy);
+        draw(complement, 0, 0);
+        break;
+    default:
+        draw(Qt::black, 0, 0);
+        break;
+    }
 }
 
 } // namespace
@@ -57,6 +145,22 @@ void TMyPlot::DrawChartCells(QPainter *painter)
         }
     };
 
+    // Largest cell rectangle: the text sizes follow it.
+    int W = 0, H = 0;
+    for (const PlotCell &c : cells) {
+        W = std::max(W, static_cast<int>(XToItem(c.x + c.halfX, true)) -
+                            static_cast<int>(XToItem(c.x - c.halfX, true)) + 1);
+        H = std::max(H, static_cast<int>(YToItem(c.y - c.halfY, true)) -
+                            static_cast<int>(YToItem(c.y + c.halfY, true)) + 1);
+    }
+    const double aspect = transform().m11() != 0 ? transform().m22() / transform().m11() : 1;
+    const QPointF p0 = mapToScene(QPointF(0, 0)), p1 = mapToScene(QPointF(100, 100));
+    const double sx = (p1.x() - p0.x()) / 100, sy = (p1.y() - p0.y()) / 100;
+    const ChartTextKind label = MakeTextKind(baseFont, identLabelStyle, W, H, 8, aspect, sx, sy);
+    const ChartTextKind value = MakeTextKind(baseFont, valueLabelStyle, W, H, 10, aspect, sx, sy);
+    const QRect clip(static_cast<int>(areaX), static_cast<int>(areaY), static_cast<int>(areaWidth),
+                     static_cast<int>(areaHeight));
+
     for (const PlotCell &c : cells) {
         int level;
         QColor colour;
@@ -83,6 +187,9 @@ void TMyPlot::DrawChartCells(QPainter *painter)
         const int top = static_cast<int>(YToItem(c.y + c.halfY, true));
         const int bottom = static_cast<int>(YToItem(c.y - c.halfY, true));
         if (right <= left || bottom <= top) continue;
+        int key = -777;
+        if (kind == 35 || label.shown)
+            key = AxisPairToNuclideKey(xAxisCode, yAxisCode, static_cast<int>(c.x), static_cast<int>(c.y));
         if (scaledBoxes) {
             const double hx = (level + 1) * levelScale * c.halfX, hy = (level + 1) * levelScale * c.halfY;
             const QRectF r(QPointF(XToItem(c.x - hx, true), YToItem(c.y + hy, true)),
@@ -90,6 +197,28 @@ void TMyPlot::DrawChartCells(QPainter *painter)
             if (r.width() > 0 && r.height() > 0) fill(r, colour);
         } else {
             fill(QRectF(left, top, right - left, bottom - top), colour);
+        }
+        if (!(label.shown || value.shown) || !axes.Contains(c.x, c.y)) continue;
+        const double px = XToItem(c.x, false), py = YToItem(c.y, false);
+        if (label.shown) {
+            const int d = value.shown ? -(H / 4) : static_cast<int>(-label.points / 2);
+            const double labelTop = py + d - static_cast<int>(H * identLabelStyle.VShift) / 20;
+            if (key > 0 && labelTop > areaY + 1) {
+                painter->setFont(label.font);
+                const QString name = HtmlToMarkedText(
+                    QString::fromLatin1(Celement(key / 1000, key % 1000).GetName(10, false, -1)));
+                DrawStyledText(painter, label, px, labelTop, name, colour, clip);
+            }
+        }
+        if (value.shown) {
+            // Without a label the value is centred on the cell: its top half
+            // the font size above the centre.
+            const double valueTop = (label.shown ? py + H / 6 : py - value.points / 2) -
+                                    static_cast<int>(H * valueLabelStyle.VShift) / 20;
+            if (valueTop > areaY + 1) {
+                painter->setFont(value.font);
+                DrawStyledText(painter, value, px, valueTop, ChartValueText(c), colour, clip);
+            }
         }
     }
 

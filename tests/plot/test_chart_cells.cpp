@@ -3,6 +3,7 @@
 // worked out by hand in the tables (whole decades from 1).
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "text_recorder.h"
 
 #include "core/nucleardata/chart_maps.h"
 #include "files/ini_settings.h"
@@ -37,7 +38,8 @@ struct ChartPlot : ::testing::Test
     {
         plot.SetupFrame(0, 0, 900, 1000, 2, 0, 20, 0, 20, false, false, false);
         plot.SetTextScale(2, 2);
-        plot.mapOptions[5] = 0; // no grid lines through the sampled cells
+        plot.mapOptions[5] = 0;                                    // no grid lines through the sampled cells
+        plot.identLabelStyle.Show = plot.valueLabelStyle.Show = 2; // boxes only
     }
     // Cells of half-width 0.5 at (x_i, y_i) with values v_i; a logarithmic
     // scale of whole decades from 1.
@@ -223,6 +225,8 @@ TEST(ChartPlotWindow, DecayClassPicture)
             {DecayModeNames[code], QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff)});
     }
     plot->SetAxisTitles("Neutron number N", "Proton number Z");
+    plot->identLabelStyle.Show = 0; // nucleus names, no values
+    plot->valueLabelStyle.Show = 2;
     graph->ShowGraph(2);
     graph->resize(1400, 1000);
     QApplication::processEvents();
@@ -231,9 +235,10 @@ TEST(ChartPlotWindow, DecayClassPicture)
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + "/plot_window_chart.png", "PNG"));
     // 12C in the stable grey, found through the view's mapping of the item.
-    const QPointF scenePoint = plot->mapToScene(plot->XToItem(6, false), plot->YToItem(6, false));
+    const QPointF scenePoint = plot->mapToScene(plot->XToItem(5.7, false), plot->YToItem(5.7, false));
     const QPoint inWindow =
         graph->view->viewport()->mapTo(graph.data(), graph->view->mapFromScene(scenePoint));
+    // (off the cell's centre, where its label is written)
     EXPECT_LE(Distance(image.pixel(inWindow), QColor(192, 192, 192)), 2);
     graph->building = false;
     graph->close();
@@ -286,4 +291,44 @@ TEST(ChartValueText, ValuesHalfLivesAndShares)
     EXPECT_EQ(share(0.005), "5.0e-3%");
     cell.label = "IT";
     EXPECT_EQ(share(50), "IT");
+}
+
+// Nucleus labels and values: written only once "H" of their font is 3 x 5
+// scene units, which zooming into the chart reaches; the value in the
+// complement of its cell's colour in the "Palette" style.
+TEST_F(ChartPlot, TextsWhenReadableAndPaletteColours)
+{
+    plot.identLabelStyle.Show = plot.valueLabelStyle.Show = 1; // "If good seen"
+    plot.identLabelStyle.Color = 0;
+    plot.valueLabelStyle.Color = 4;
+    for (int i : {0, 1, 2}) plot.mapOptions[i] = 0;
+    Cells({{6, 6, 200}}); // 12C, level 2
+    plot.SetNuclideAxes(2, 0);
+    auto paint = [&](text_recorder::Device &device) {
+        QPainter painter(&device);
+        painter.scale(2, 2);
+        painter.setTransform(plot.transform(), true);
+        plot.DrawChartCells(&painter);
+    };
+    plot.SetupFrame(0, 0, 900, 1000, 2, 0, 400, 0, 400, false, false, false); // zoomed out
+    text_recorder::Device far;
+    paint(far);
+    // Texts inside the plot area (the legend in the strip has its own).
+    auto inArea = [&](const text_recorder::Piece &p) { return p.at.x() < 10000; };
+    EXPECT_EQ(std::count_if(far.engine.pieces.begin(), far.engine.pieces.end(), inArea), 0);
+
+    // Zoomed in until the letter "H" of the narrowed label font is 3 scene units wide.
+    plot.SetupFrame(0, 0, 900, 1000, 2, 0, 10, 0, 10, false, false, false);
+    text_recorder::Device near;
+    paint(near);
+    QString label, value;
+    const QColor cell(ColourTableA[2]);
+    const QColor complement(255 - cell.red(), 255 - cell.green(), 255 - cell.blue());
+    for (const auto &p : near.engine.pieces) {
+        if (!inArea(p)) continue;
+        if (p.colour == QColor(Qt::black)) label += p.text;
+        if (p.colour == complement) value += p.text;
+    }
+    EXPECT_EQ(label, "12C");
+    EXPECT_EQ(value, "2.0e+2"); // logarithmic colour scale
 }
