@@ -6,6 +6,7 @@
 #include "plot/tmyplot.h"
 
 #include "core/distributions/distribution2.h"
+#include "files/global_state.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -53,6 +54,9 @@ void TMyPlot::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
 {
     painter->setRenderHint(QPainter::HighQualityAntialiasing);
     if (owner && !owner->isActiveWindow()) fullRepaint = true;
+    // The read-out lies under everything else.
+    if (!(PlotOptions && PlotOptions->ident != 0) && (kind == 20 || kind == 25 || kind == 35))
+        DrawPickedPoint(painter);
     if (!fullRepaint) {
         fullRepaint = true;
         return;
@@ -69,11 +73,13 @@ void TMyPlot::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     case 6:
         DrawSpotEllipses(painter);
         break;
-    case 4:
     case 25:
+    case 35:
+        DrawChartCells(painter);
+        break;
+    case 4:
     case 29:
     case 30:
-    case 35:
         break;
     default:
         DrawCurves(painter);
@@ -286,7 +292,14 @@ void TMyPlot::DrawCurves(QPainter *painter)
 
 void TMyPlot::DrawSpotEllipses(QPainter *painter)
 {
-    if (hideCells || spots.empty() || !colourTablesExist) return;
+    DrawColourScale(painter);
+    if (hideCells || spots.empty()) return;
+    if (colourTablesExist) DrawSpotRings(painter);
+    DrawCellLabels(painter);
+}
+
+void TMyPlot::DrawSpotRings(QPainter *painter)
+{
     const double threshold = logColourScale ? scaleStart : linearStart;
     static const double divisors[5] = {1, 1, 2, 10, 100};
     painter->save();

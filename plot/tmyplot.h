@@ -78,6 +78,22 @@ public:
     // exponent, the decade tables 10 to it), at linearStart + i linearStep on
     // a linear one; tables 0, 1 take colour table A, tables 2, 3 table B.
     void BuildZScale();
+    // Makes the sub-plot a two-dimensional map of the kind: present data are
+    // released, both scales start at the plot threshold (at least 1), fresh
+    // colour levels are built and the cells take colour table A.
+    void Init2DMap(int kindIn);
+    // The colour-scale legend in the right-hand strip: one box per level (per
+    // class on a class chart), level 0 at the bottom of the plot area, each
+    // with its level value; then the two arrow labels above and below the
+    // boxes. The painter's state is kept.
+    void DrawColourScale(QPainter *painter);
+    // Number of legend boxes: the classes of a class chart; 15 for a
+    // histogram and for maps with a Monte-Carlo run, except the deposition
+    // map; else 17.
+    int ColourScaleBoxCount() const;
+    // Text of legend box i (level values trimmed of exponent zeros; class
+    // names, or the class number from 1 for an unnamed class).
+    QString ColourScaleLabel(int i) const;
 
     // ---- data (kind, lists and set-data operations) ----
     // Removes the data of the present kind (and the nuclide background of a
@@ -268,6 +284,25 @@ public:
     void DrawCurves(QPainter *painter);
     // Sigma rings of the spots of identification and peak plots.
     void DrawSpotEllipses(QPainter *painter);
+    // The sigma rings of the spots above the threshold, coloured by level.
+    void DrawSpotRings(QPainter *painter);
+    // The labels of the shown spots above the threshold, white with a magenta
+    // and black halo, each in the middle of its spot.
+    void DrawCellLabels(QPainter *painter);
+    // The read-out box of the picked point in the right-hand strip of
+    // identification and chart plots: its coordinates, or the spot or
+    // nucleus under it with its value; sets pickedCell and colourStripHeight.
+    void DrawPickedPoint(QPainter *painter);
+    // Charts of nuclides (kinds 25 and 35): legend, nuclide background, one
+    // box per nucleus in its level or class colour, marked nuclei and the
+    // marker pairs.
+    void DrawChartCells(QPainter *painter);
+    // The value text of a chart cell: the value ("%.1e" on a logarithmic
+    // scale or above 1e5, "%.3f" up to 10, else "%.1f"), or with "Sec" on a
+    // half-life chart the half-life in its unit; "Dim" appends the unit. On a
+    // half-life chart a cell label, else a positive share in per cent (the
+    // code field read as a double), replaces the text.
+    QString ChartValueText(const PlotCell &cell) const;
     // Strictly inside the plot area (item units).
     bool StrictlyInside(double x, double y) const;
 

@@ -1,0 +1,310 @@
+// Charts of nuclides inside a sub-plot: one box per nucleus, coloured by the
+// colour level of its value (kind 25) or by the class that the chart map
+// gives the nucleus (kind 35), over the grey background of the known nuclei;
+// then the marked nuclei and the marker pairs.
+#include "plot/marked_text.h"
+#include "plot/tmyplot.h"
+
+#include "core/distributions/nuclide_axes.h"
+#include "core/distributions/text_tokens.h"
+#include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/decay_modes.h"
+#include "core/nuclei/element.h"
+#include "core/numerics/rich_text.h"
+#include "files/ini_settings.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Chart colours are stored as blue-green-red integers.
+QColor FromBgr(uint32_t bgr)
+{
+    return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
+}
+
+// Character factors of the label fonts by width or height index -3..6.
+double LabelFactor(int index)
+{
+    static const double factors[10] = {0.07, 0.12, 0.18, 0.24, 0.3, 0.36, 0.42, 0.5, 0.6, 0.75};
+    return factors[std::clamp(index + 3, 0, 9)];
+}
+
+// One text kind of the chart (nucleus labels or values): its font, whether
+// it is shown and its shading offsets.
+struct ChartTextKind
+{
+    QFont font;
+    bool shown = false;
+    double ox = 0, oy = 0;
+    int style = 0;
+    double points = 1;
+};
+
+ChartTextKind MakeTextKind(const QFont &base, const ChartLabelStyle &style, int W, int H, double widthShare,
+                           double aspect, double sx, double sy)
+{
+    ChartTextKind k;
+    k.style = style.Color;
+    k.points = std::max(1.0, LabelFactor(style.Height) * H);
+    const double limit = std::max(1.0, std::min(static_cast<double>(W / static_cast<int>(widthShare)),
+                                                LabelFactor(style.Width) * k.points * aspect));
+    k.font = base;
+    k.font.setItalic(style.Italic != 0);
+    if (style.Bold != 0) k.font.setWeight(75);
+    k.font.setUnderline(style.Under != 0);
+    k.font.setPointSizeF(k.points);
+    {
+        const QFontMetrics m(k.font);
+        const int q = (m.height() + 1) / (m.horizontalAdvance('H') + 1);
+        k.font.setStretch(std::clamp(static_cast<int>(q / (k.points / limit) * 100 * aspect), 1, 4000));
+    }
+    const QFontMetricsF m(k.font);
+    const bool readable = sx > 0 && sy > 0 && m.horizontalAdvance('H') * sx >= 3 && m.height() * sy >= 5;
+    k.shown = style.Show == 0 || (style.Show == 1 && readable);
+    k.ox = static_cast<int>(std::max(sx, limit / 7 + 1));
+    k.oy = static_cast<int>(std::max(sy, k.points / 12 + 1));
+    return k;
+}
+
+// A text in one of the chart's colour styles, centred on x with its top at
+// y, clipped character by character.
+void DrawStyledText(QPainter *painter, const ChartTextKind &k, double x, double y, const QString &text,
+                    const QColor &cell, const QRect &clip)
+{
+    const QColor complement(255 - cell.red(), 255 - cell.green(), 255 - cell.blue());
+    auto draw = [&](const QColor &colour, double dx, double dy) {
+        painter->setPen(colour);
+        DrawMarkedText(painter, static_cast<int>(x + dx), static_cast<int>(y + dy), text, 1, 1, &clip,
+                       nullptr);
+    };
+    switch (k.style) {
+    case 1:
+        draw(Qt::white, 0, 0);
+        break;
+    case 2:
+    case 3: {
+        const QColor shade = k.style == 2 ? Qt::white : Qt::black;
+        for (double f : {0.33, 0.66, 1.0}) draw(shade, f * k.ox, f * k.oy);
+        draw(k.style == 2 ? Qt::black : Qt::white, 0, 0);
+        break;
+    }
+    case 4:
+        draw(complement, 0, 0);
+        break;
+    case 5:
+        draw(Qt::white, -0.4 * k.ox, -0.4 * k.oy);
+        draw(Qt::white, -0.4 * k.ox, 0);
+        draw(Qt::white, 0, -0.4 * k.oy);
+        draw(Qt::black, 0.4 * k.ox, 0.4 * k.oy);
+        draw(Qt::black, 0.4 * k.ox, 0);
+        draw(Qt::black, 0, 0.4 * k.oy);
+        draw(complement, 0, 0);
+        break;
+    default:
+        draw(Qt::black, 0, 0);
+        break;
+    }
+}
+
+} // namespace
+
+void TMyPlot::DrawChartCells(QPainter *painter)
+{
+    painter->save();
+    if (kind == 35 && !classMapFile.isEmpty()) LoadNuclideMapFile(classMapFile);
+    DrawColourScale(painter);
+
+    if (backgroundBuilt && !backgroundCells.empty()) {
+        const QColor background = FromBgr(ChartBackgroundColour);
+        for (const PlotCell &c : backgroundCells) {
+            const QRectF r(QPointF(XToItem(c.x - c.halfX, true), YToItem(c.y + c.halfY, true)),
+                           QPointF(XToItem(c.x + c.halfX, true), YToItem(c.y - c.halfY, true)));
+            if (r.width() > 0 && r.height() > 0) painter->fillRect(r, background);
+        }
+    }
+
+    const int classCount = static_cast<int>(legendClasses.size());
+    const double levelScale = kind == 35 ? 1.0 / std::max(1, classCount) : 1.0 / ColourLevelCount;
+    const double threshold = logColourScale ? scaleStart : linearStart;
+    const bool outlined = mapOptions[4] != 0; // "CellBorder"
+    const QPen border(QColor(QRgb(static_cast<uint32_t>(mapOptions[3]))), std::max(2, unitX / 5),
+                      Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    auto fill = [&](const QRectF &r, const QColor &colour) {
+        if (outlined) {
+            painter->setPen(border);
+            painter->setBrush(colour);
+            painter->drawRect(r);
+        } else {
+            painter->fillRect(r, colour);
+        }
+    };
+
+    // Largest cell rectangle: the text sizes follow it.
+    int W = 0, H = 0;
+    for (const PlotCell &c : cells) {
+        W = std::max(W, static_cast<int>(XToItem(c.x + c.halfX, true)) -
+                            static_cast<int>(XToItem(c.x - c.halfX, true)) + 1);
+        H = std::max(H, static_cast<int>(YToItem(c.y - c.halfY, true)) -
+                            static_cast<int>(YToItem(c.y + c.halfY, true)) + 1);
+    }
+    const double aspect = transform().m11() != 0 ? transform().m22() / transform().m11() : 1;
+    const QPointF p0 = mapToScene(QPointF(0, 0)), p1 = mapToScene(QPointF(100, 100));
+    const double sx = (p1.x() - p0.x()) / 100, sy = (p1.y() - p0.y()) / 100;
+    const ChartTextKind label = MakeTextKind(baseFont, identLabelStyle, W, H, 8, aspect, sx, sy);
+    const ChartTextKind value = MakeTextKind(baseFont, valueLabelStyle, W, H, 10, aspect, sx, sy);
+    const QRect clip(static_cast<int>(areaX), static_cast<int>(areaY), static_cast<int>(areaWidth),
+                     static_cast<int>(areaHeight));
+
+    for (const PlotCell &c : cells) {
+        int level;
+        QColor colour;
+        if (kind == 35) {
+            const int key =
+                AxisPairToNuclideKey(xAxisCode, yAxisCode, static_cast<int>(c.x), static_cast<int>(c.y));
+            if (key == -777) continue;
+            level = WorkingMapCode(key / 1000, key % 1000) - 1;
+            if (level < 0 || level >= classCount) continue;
+            colour = legendClasses[level].colour;
+        } else {
+            if (!colourTablesExist || c.value < threshold) continue;
+            level = -1;
+            for (int i = 0; i < ColourLevelCount; ++i)
+                if (colourLevels[0][i].value <= c.value) level = i;
+            if (level < 0) continue;
+            colour = QColor(colourMode ? ColourTableA[level] : ColourTableB[level]);
+            if (scaledBoxes && !colourMode) colour = QColor(ColourTableB[ColourLevelCount - 1]);
+        }
+        // The cell's rectangle in whole item units; cells outside the axis
+        // ranges collapse onto the edge and have none.
+        const int left = static_cast<int>(XToItem(c.x - c.halfX, true));
+        const int right = static_cast<int>(XToItem(c.x + c.halfX, true));
+        const int top = static_cast<int>(YToItem(c.y + c.halfY, true));
+        const int bottom = static_cast<int>(YToItem(c.y - c.halfY, true));
+        if (right <= left || bottom <= top) continue;
+        int key = -777;
+        if (kind == 35 || label.shown)
+            key = AxisPairToNuclideKey(xAxisCode, yAxisCode, static_cast<int>(c.x), static_cast<int>(c.y));
+        if (scaledBoxes) {
+            const double hx = (level + 1) * levelScale * c.halfX, hy = (level + 1) * levelScale * c.halfY;
+            const QRectF r(QPointF(XToItem(c.x - hx, true), YToItem(c.y + hy, true)),
+                           QPointF(XToItem(c.x + hx, true), YToItem(c.y - hy, true)));
+            if (r.width() > 0 && r.height() > 0) fill(r, colour);
+        } else {
+            fill(QRectF(left, top, right - left, bottom - top), colour);
+        }
+        if (!(label.shown || value.shown) || !axes.Contains(c.x, c.y)) continue;
+        const double px = XToItem(c.x, false), py = YToItem(c.y, false);
+        if (label.shown) {
+            const int d = value.shown ? -(H / 4) : static_cast<int>(-label.points / 2);
+            const double labelTop = py + d - static_cast<int>(H * identLabelStyle.VShift) / 20;
+            if (key > 0 && labelTop > areaY + 1) {
+                painter->setFont(label.font);
+                const QString name = HtmlToMarkedText(
+                    QString::fromLatin1(Celement(key / 1000, key % 1000).GetName(10, false, -1)));
+                DrawStyledText(painter, label, px, labelTop, name, colour, clip);
+            }
+        }
+        if (value.shown) {
+            // Without a label the value is centred on the cell: its top half
+            // the font size above the centre.
+            const double valueTop = (label.shown ? py + H / 6 : py - value.points / 2) -
+                                    static_cast<int>(H * valueLabelStyle.VShift) / 20;
+            if (valueTop > areaY + 1) {
+                painter->setFont(value.font);
+                DrawStyledText(painter, value, px, valueTop, ChartValueText(c), colour, clip);
+            }
+        }
+    }
+
+    for (int i = 0; i < std::min(markedCount, 5); ++i) {
+        const MarkedNucleus &m = markedNuclei[i];
+        painter->save();
+        painter->setBrush(QColor(ColourTableB[1]));
+        painter->setPen(QPen(QColor(ColourTableB[11]), unitX / 2));
+        const QRectF r(QPointF(XToItem(m.n - m.size, false), YToItem(m.z - m.size, false)),
+                       QPointF(XToItem(m.n + m.size, false), YToItem(m.z + m.size, false)));
+        painter->drawEllipse(r);
+        painter->drawLine(r.topLeft(), r.bottomRight());
+        painter->drawLine(r.topRight(), r.bottomLeft());
+        painter->restore();
+    }
+
+    if (mapOptions[6] == 2 && drawMarkerLines) { // "Slits"
+        auto markerPen = [&](int unit) {
+            const int product = unit * lineThickness;
+            QPen pen(QColor(0, 255, 0), product >= 10 ? product / 5 : 1, Qt::DashLine, Qt::SquareCap,
+                     Qt::BevelJoin);
+            return pen;
+        };
+        const double B = areaY + areaHeight;
+        if (xMarkerHalfWidth > 0) {
+            painter->setPen(markerPen(unitY));
+            for (double x : {xMarkerCentre - xMarkerHalfWidth, xMarkerCentre + xMarkerHalfWidth}) {
+                const double ix = XToItem(x, true);
+                painter->drawLine(QPointF(ix, B - unitX), QPointF(ix, areaY + unitX));
+            }
+        }
+        if (yMarkerHalfWidth > 0) {
+            painter->setPen(markerPen(unitX));
+            for (double y : {yMarkerCentre - yMarkerHalfWidth, yMarkerCentre + yMarkerHalfWidth}) {
+                const double iy = YToItem(y, true);
+                painter->drawLine(QPointF(areaX + unitY, iy), QPointF(areaX + areaWidth - unitY, iy));
+            }
+        }
+    }
+    painter->restore();
+}
+
+QString TMyPlot::ChartValueText(const PlotCell &cell) const
+{
+    const bool dim = mapOptions[0] != 0, seconds = mapOptions[1] != 0, shortSeconds = mapOptions[2] != 0;
+    const double v = cell.value;
+    char text[64];
+    QString result;
+    if (seconds && halfLifeValues) {
+        double inUnit = 0;
+        const char *unit = HalfLifeUnitFor(v, inUnit);
+        if (inUnit == -776) {
+            result = "< 1";
+        } else if (inUnit == -777) {
+            result = " ";
+        } else {
+            std::snprintf(text, sizeof text, "%.2f", inUnit);
+            TrimNumberText(text, '\0');
+            result = QString::fromLatin1(text);
+        }
+        if (dim) result += QString(" ") + unit;
+    } else {
+        std::snprintf(text, sizeof text,
+                      logColourScale || v > 100000 ? "%.1e"
+                      : v <= 10                    ? "%.3f"
+                                                   : "%.1f",
+                      v);
+        TrimExponentZero(text, true);
+        result = QString::fromLatin1(text);
+        if (dim && !valueUnit.isEmpty()) result += " " + valueUnit;
+    }
+    if (!halfLifeValues) return result;
+    if (!cell.label.isEmpty()) return cell.label;
+    double share; // the second value travels in the code field
+    std::memcpy(&share, &cell.code, sizeof share);
+    if (share > 0) {
+        std::snprintf(text, sizeof text,
+                      share >= 99.995 ? "%.0f%%"
+                      : share > 1     ? "%.1f%%"
+                      : share > 0.1   ? "%.2f%%"
+                      : share > 0.01  ? "%.3f%%"
+                                      : "%.1e%%",
+                      share);
+        TrimExponentZero(text, true);
+        return QString::fromLatin1(text);
+    }
+    if (shortSeconds && result.endsWith("sec")) result.chop(2);
+    return result;
+}

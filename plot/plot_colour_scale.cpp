@@ -1,0 +1,124 @@
+// Two-dimensional maps: turning a sub-plot into a map with its four colour
+// level tables, and the colour-scale legend in the right-hand strip with the
+// two arrow labels that shift the scale by one level.
+#include "plot/marked_text.h"
+#include "plot/tmyplot.h"
+
+#include "app/small_widgets.h"
+#include "core/distributions/text_tokens.h"
+#include "files/global_state.h"
+
+#include <QGraphicsProxyWidget>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+void TMyPlot::Init2DMap(int kindIn)
+{
+    if (itemCount > 0) ClearData();
+    kind = kindIn;
+    const double threshold = PlotOptions ? PlotOptions->threshold : 0.0;
+    scaleStart = linearStart = std::max(threshold, 1.0);
+    AllocateColourLevels();
+    BuildZScale();
+    colourMode = true;
+}
+
+int TMyPlot::ColourScaleBoxCount() const
+{
+    if (kind == 35) return static_cast<int>(legendClasses.size());
+    if (kind == 29) return ColourLevelCount;
+    return runState != -1 || kind == 4 ? 15 : ColourLevelCount;
+}
+
+QString TMyPlot::ColourScaleLabel(int i) const
+{
+    if (kind == 35) {
+        if (i < 0 || i >= static_cast<int>(legendClasses.size())) return QString();
+        const QString &name = legendClasses[i].name;
+        return name.isEmpty() ? QString::number(i + 1) : name;
+    }
+    if (!colourTablesExist || i < 0 || i >= ColourLevelCount) return QString();
+    char text[64];
+    const double decade = colourLevels[0][i].value, exponent = colourLevels[1][i].value;
+    if (!logColourScale) {
+        const double v = exponent; // the level value on a linear scale
+        const char *format = v > 100000           ? "%4.0e"
+                             : std::abs(v) >= 10  ? "%.1f"
+                             : std::abs(v) < 0.01 ? "%.1e"
+                                                  : "%.3f";
+        std::snprintf(text, sizeof text, format, v);
+    } else if (runState == -1) {
+        std::snprintf(text, sizeof text, kind == 4 || kind == 6 ? "%.0f" : "%4.0e", decade);
+    } else if (kind == 29) {
+        std::snprintf(text, sizeof text, "%.1e", decade);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f", exponent); // the decimal exponent of the level
+    }
+    TrimExponentZero(text, false);
+    return QString::fromLatin1(text);
+}
+
+void TMyPlot::DrawColourScale(QPainter *painter)
+{
+    const int n = ColourScaleBoxCount();
+    if (kind != 35 && !colourTablesExist) return; // no levels to show
+    painter->save();
+    const double s = fontPoints * legendScale * 0.8;
+    const int penWidth = unitX / 5;
+    const QPen outline(Qt::black, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    const QPen textPen(Qt::white, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+
+    QFont font = baseFont;
+    int g, S;
+    if (kind == 35 && legendClasses.size() > 35) {
+        font.setStretch(85);
+        font.setPointSize(std::max(1, static_cast<int>(0.72 * s)));
+        g = 1;
+        S = static_cast<int>(0.72 * s * 1.4 + 3);
+    } else {
+        font.setPointSize(std::max(1, static_cast<int>(s)));
+        g = 2;
+        S = static_cast<int>(1.4 * s + 1);
+    }
+    painter->setFont(font);
+
+    const int B = static_cast<int>(areaY + areaHeight);
+    const int x1 = kind == 35 ? 10010 : 10200, x2 = kind == 35 ? 11089 : 10899;
+    auto slotTop = [&](int i) { return B - (i + 1) * (3 * g + S) - g; };
+    for (int i = 0; i < n; ++i) {
+        const int t = slotTop(i);
+        const QColor fill = kind == 35 ? legendClasses[i].colour : colourLevels[colourMode ? 0 : 2][i].colour;
+        painter->setPen(outline);
+        painter->setBrush(fill);
+        painter->drawRect(QRect(QPoint(x1, t + g), QPoint(x2, t + 3 * g + S - 1)));
+        const QString label = ColourScaleLabel(i);
+        if (kind == 35) DrawMarkedText(painter, 10544, t + 2 * g - 2, label, 1, 0, nullptr, nullptr);
+        painter->setPen(textPen);
+        DrawMarkedText(painter, 10550, t, label, 1, 0, nullptr, nullptr);
+    }
+    painter->restore();
+
+    const bool arrowsShown = kind == 29 || (runState == -1 && kind != 4 && kind != 35);
+    if (!arrowsShown || n <= 0 || !scaleArrows[0] || !scaleArrows[1]) return;
+    const int T = slotTop(n - 1) + g;                                     // top of the highest box
+    arrowRects[0] = QRect(QPoint(10350, T - 450), QPoint(10750, T - 50)); // scale up, above the boxes
+    arrowRects[1] = QRect(QPoint(10350, B + 50), QPoint(10750, B + 450)); // scale down, below them
+    const char *pictures[2] = {":/plottool/scaleup.gif", ":/plottool/scaledn.gif"};
+    for (int k = 0; k < 2; ++k) {
+        const QRectF place = mapToScene(QRectF(arrowRects[k])).boundingRect();
+        const QRectF geometry(QPointF(std::round(place.left()), std::round(place.top())),
+                              QPointF(std::round(place.right()), std::round(place.bottom())));
+        const QPixmap picture(pictures[k]);
+        if (!picture.isNull())
+            scaleArrows[k]->setPixmap(
+                picture.scaled(geometry.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (scaleArrowProxies[k])
+            scaleArrowProxies[k]->setGeometry(geometry);
+        else
+            scaleArrows[k]->setGeometry(geometry.toRect());
+    }
+}

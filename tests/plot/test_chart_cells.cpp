@@ -1,0 +1,334 @@
+// Chart-of-nuclides plots rendered offscreen. Pixels are sampled at cell
+// centres found through the axis record; the expected colour levels are
+// worked out by hand in the tables (whole decades from 1).
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+#include "text_recorder.h"
+
+#include "core/nucleardata/chart_maps.h"
+#include "files/ini_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+int Distance(QRgb a, const QColor &b)
+{
+    return std::max(
+        {std::abs(qRed(a) - b.red()), std::abs(qGreen(a) - b.green()), std::abs(qBlue(a) - b.blue())});
+}
+
+// A chart of x 0..20 and y 0..20 on a 2000 x 2000 picture, the legend strip
+// inside the scene.
+struct ChartPlot : ::testing::Test
+{
+    TMyPlot plot;
+    QImage image;
+    void SetUp() override
+    {
+        plot.SetupFrame(0, 0, 900, 1000, 2, 0, 20, 0, 20, false, false, false);
+        plot.SetTextScale(2, 2);
+        plot.mapOptions[5] = 0;                                    // no grid lines through the sampled cells
+        plot.identLabelStyle.Show = plot.valueLabelStyle.Show = 2; // boxes only
+    }
+    // Cells of half-width 0.5 at (x_i, y_i) with values v_i; a logarithmic
+    // scale of whole decades from 1.
+    void Cells(const std::vector<std::array<double, 3>> &xyv)
+    {
+        std::vector<double> x, y, v, h(xyv.size(), 0.5);
+        for (const auto &c : xyv) {
+            x.push_back(c[0]);
+            y.push_back(c[1]);
+            v.push_back(c[2]);
+        }
+        plot.SetCells(static_cast<int>(xyv.size()), x.data(), h.data(), y.data(), h.data(), v.data(), true,
+                      25, nullptr, nullptr);
+        plot.logColourScale = true;
+        plot.scaleStart = 1;
+        plot.scaleStep = 1;
+        plot.BuildZScale();
+        plot.colourMode = true;
+    }
+    void Render(const char *name)
+    {
+        image = QImage(2000, 2000, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.scale(2, 2);
+            painter.setTransform(plot.transform(), true);
+            plot.paint(&painter, nullptr, nullptr);
+        }
+        const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+        QDir().mkpath(folder);
+        image.save(folder + "/" + name + ".png", "PNG");
+    }
+    QRgb At(double x, double y) const
+    {
+        return image.pixel(static_cast<int>(plot.XToItem(x, false) * plot.itemScaleX),
+                           static_cast<int>(plot.YToItem(y, false) * plot.itemScaleY));
+    }
+};
+
+} // namespace
+
+TEST_F(ChartPlot, CellsTakeTheLevelColourOfTheirValue)
+{
+    // Level i covers 10^i .. 10^(i+1); 1e20 lies above the top level 16;
+    // 0.5 lies below the scale start 1 and is not drawn.
+    const struct
+    {
+        double x, value;
+        int level;
+    } cases[] = {{2, 3, 0},      {4, 50, 1},     {6, 3.5e4, 4}, {8, 2e9, 9},
+                 {10, 7e13, 13}, {12, 1e20, 16}, {14, 0.5, -1}};
+    std::vector<std::array<double, 3>> cells;
+    for (const auto &c : cases) cells.push_back({c.x, 10, c.value});
+    Cells(cells);
+    Render("plot_chart_levels");
+    for (const auto &c : cases) {
+        const QColor expected = c.level < 0 ? QColor(Qt::white) : QColor(ColourTableA[c.level]);
+        EXPECT_LE(Distance(At(c.x, 10), expected), 2) << c.value;
+    }
+    // Table B without colour mode.
+    plot.colourMode = false;
+    Render("plot_chart_levels_grey");
+    for (const auto &c : cases) {
+        const QColor expected = c.level < 0 ? QColor(Qt::white) : QColor(ColourTableB[c.level]);
+        EXPECT_LE(Distance(At(c.x, 10), expected), 2) << c.value;
+    }
+}
+
+TEST_F(ChartPlot, BackgroundWhereThereIsNoCell)
+{
+    Cells({{5, 5, 200}}); // level 2: 10^2 <= 200 < 10^3
+    for (double x : {5.0, 6.0, 7.0}) {
+        PlotCell c;
+        c.x = x;
+        c.y = 5;
+        c.halfX = c.halfY = 0.5;
+        plot.backgroundCells.push_back(c);
+    }
+    plot.backgroundCount = 3;
+    plot.backgroundBuilt = true;
+    Render("plot_chart_background");
+    EXPECT_LE(Distance(At(5, 5), QColor(ColourTableA[2])), 2);
+    EXPECT_LE(Distance(At(6, 5), QColor(238, 238, 238)), 2);
+    EXPECT_LE(Distance(At(7, 5), QColor(238, 238, 238)), 2);
+    EXPECT_LE(Distance(At(8, 5), Qt::white), 2);
+    // Not drawn until it was built.
+    plot.backgroundBuilt = false;
+    Render("plot_chart_background_off");
+    EXPECT_LE(Distance(At(6, 5), Qt::white), 2);
+}
+
+TEST_F(ChartPlot, ScaledBoxesWithoutColourModeAreBlackAndSizedByLevel)
+{
+    // Level 4: half-size 5/17 x 0.5 = 0.147; level 16: the whole cell.
+    Cells({{5, 5, 3.5e4}, {10, 5, 1e20}});
+    plot.colourMode = false;
+    plot.scaledBoxes = true;
+    Render("plot_chart_scaled");
+    const QColor black(ColourTableB[16]);
+    EXPECT_LE(Distance(At(5, 5), black), 2);
+    EXPECT_LE(Distance(At(5.1, 5.1), black), 2);
+    EXPECT_LE(Distance(At(5.3, 5), Qt::white), 2);
+    EXPECT_LE(Distance(At(10.4, 5.4), black), 2);
+}
+
+TEST_F(ChartPlot, MarkedNucleusIsACircleWithACross)
+{
+    Cells({{2, 2, 10}});
+    plot.MarkNucleus(10, 12, 2);
+    Render("plot_chart_marked");
+    // Crossing diagonals at the centre in the pen colour, the fill between them.
+    EXPECT_LE(Distance(At(10, 12), QColor(ColourTableB[11])), 40);
+    EXPECT_LE(Distance(At(11, 12), QColor(ColourTableB[1])), 2);
+    EXPECT_LE(Distance(At(10, 13), QColor(ColourTableB[1])), 2);
+    EXPECT_LE(Distance(At(13, 15), Qt::white), 2);
+}
+
+// The class chart of the installed decay-mode map, classes in the decay-mode
+// background colours of the chart of nuclides (stored blue-green-red): the
+// same colours as the chart view shows.
+TEST_F(ChartPlot, DecayModeClassChart)
+{
+    plot.SetupFrame(0, 0, 900, 1000, 2, 0, 130, 0, 90, false, false, false);
+    plot.SetTextScale(2, 2);
+    const double n[] = {6, 5, 8, 128}, z[] = {6, 6, 6, 84}, h[] = {0.5, 0.5, 0.5, 0.5}, v[] = {1, 1, 1, 1};
+    plot.SetCells(4, n, h, z, h, v, false, 35, nullptr, nullptr);
+    plot.SetNuclideAxes(2, 0); // x N, y Z
+    plot.classMapFile = QString(WAVO_CFG_DIR) + "/table2016.iso";
+    auto classes = [&](int count) {
+        plot.legendClasses.clear();
+        for (int code = 1; code <= count; ++code) {
+            const uint32_t bgr = DefaultDecayBackgroundColours[code];
+            plot.legendClasses.push_back(
+                {QString(), QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff)});
+        }
+    };
+    classes(DecayModeCount - 1);
+    Render("plot_chart_decay_classes");
+    const struct
+    {
+        double n, z;
+        QColor colour;
+    } nuclei[] = {{6, 6, QColor(192, 192, 192)},   // 12C stable
+                  {5, 6, QColor(255, 0, 0)},       // 11C beta+
+                  {8, 6, QColor(80, 0, 224)},      // 14C beta-
+                  {128, 84, QColor(255, 255, 0)}}; // 212Po alpha
+    for (const auto &c : nuclei) EXPECT_LE(Distance(At(c.n, c.z), c.colour), 2) << c.n << " " << c.z;
+
+    // With the classes up to beta+ & beta- only, the alpha emitter is skipped.
+    classes(4);
+    Render("plot_chart_decay_classes_cut");
+    EXPECT_LE(Distance(At(6, 6), QColor(192, 192, 192)), 2);
+    EXPECT_LE(Distance(At(128, 84), Qt::white), 2);
+}
+
+// Picture: a window with the decay-class chart of the light nuclei and its
+// legend, grabbed whole.
+TEST(ChartPlotWindow, DecayClassPicture)
+{
+    QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
+    graph->show();
+    graph->SetTitleText("Decay modes of the light nuclei");
+    graph->HideProgress();
+    graph->CreatePlots(1, false);
+    graph->SetupPlot(0, 0, 1000, 900, 0, 2, -0.5, 40.5, -0.5, 30.5, false, false, false);
+    TMyPlot *plot = graph->plots[0];
+    std::vector<double> n, z, h, v;
+    for (int Z = 1; Z <= 30; ++Z)
+        for (int N = 0; N <= 40; ++N) {
+            n.push_back(N);
+            z.push_back(Z);
+            h.push_back(0.5);
+            v.push_back(1);
+        }
+    plot->SetCells(static_cast<int>(n.size()), n.data(), h.data(), z.data(), h.data(), v.data(), false, 35,
+                   nullptr, nullptr);
+    plot->SetNuclideAxes(2, 0);
+    plot->classMapFile = QString(WAVO_CFG_DIR) + "/table2016.iso";
+    for (int code = 1; code < DecayModeCount; ++code) {
+        const uint32_t bgr = DefaultDecayBackgroundColours[code];
+        plot->legendClasses.push_back(
+            {DecayModeNames[code], QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff)});
+    }
+    plot->SetAxisTitles("Neutron number N", "Proton number Z");
+    plot->identLabelStyle.Show = 0; // nucleus names, no values
+    plot->valueLabelStyle.Show = 2;
+    graph->ShowGraph(2);
+    graph->resize(1400, 1000);
+    QApplication::processEvents();
+    const QImage image = graph->grab().toImage();
+    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(folder + "/plot_window_chart.png", "PNG"));
+    // 12C in the stable grey, found through the view's mapping of the item.
+    const QPointF scenePoint = plot->mapToScene(plot->XToItem(5.7, false), plot->YToItem(5.7, false));
+    const QPoint inWindow =
+        graph->view->viewport()->mapTo(graph.data(), graph->view->mapFromScene(scenePoint));
+    // (off the cell's centre, where its label is written)
+    EXPECT_LE(Distance(image.pixel(inWindow), QColor(192, 192, 192)), 2);
+    graph->building = false;
+    graph->close();
+    QApplication::processEvents();
+    delete graph.data();
+}
+
+TEST(ChartValueText, ValuesHalfLivesAndShares)
+{
+    TMyPlot plot;
+    plot.logColourScale = false;
+    for (int i : {0, 1, 2}) plot.mapOptions[i] = 0; // no "Dim", "Sec", "SecS"
+    PlotCell cell;
+    auto text = [&](double value) {
+        cell.value = value;
+        return plot.ChartValueText(cell).toStdString();
+    };
+    EXPECT_EQ(text(100001), "1.0e+5");
+    EXPECT_EQ(text(10), "10.000");
+    EXPECT_EQ(text(10.5), "10.5");
+    plot.mapOptions[0] = 1; // "Dim": with the unit
+    EXPECT_EQ(text(0.5), "0.500 mb");
+    plot.logColourScale = true;
+    EXPECT_EQ(text(0.5), "5.0e-1 mb");
+
+    // Half-lives ("Sec" on a half-life chart): below the shortest unit, stable.
+    plot.halfLifeValues = true;
+    plot.mapOptions[1] = 1;
+    EXPECT_EQ(text(1e-25), "< 1 ys");
+    EXPECT_EQ(text(1e21), "  stable");
+    plot.mapOptions[0] = 0;
+    EXPECT_EQ(text(1e21), " ");
+    EXPECT_EQ(text(2.5), "2.5");
+    plot.mapOptions[0] = 1;
+    EXPECT_EQ(text(2.5), "2.5 sec");
+    plot.mapOptions[2] = 1; // "SecS"
+    EXPECT_EQ(text(2.5), "2.5 s");
+    EXPECT_EQ(text(7200), "2 h");
+
+    // On a half-life chart a positive share (the code field as a double)
+    // replaces the text, and a label replaces both.
+    auto share = [&](double p) {
+        std::memcpy(&cell.code, &p, sizeof p);
+        return text(1);
+    };
+    EXPECT_EQ(share(99.996), "100%");
+    EXPECT_EQ(share(50.04), "50.0%");
+    EXPECT_EQ(share(0.5), "0.50%");
+    EXPECT_EQ(share(0.05), "0.050%");
+    EXPECT_EQ(share(0.005), "5.0e-3%");
+    cell.label = "IT";
+    EXPECT_EQ(share(50), "IT");
+}
+
+// Nucleus labels and values: written only once "H" of their font is 3 x 5
+// scene units, which zooming into the chart reaches; the value in the
+// complement of its cell's colour in the "Palette" style.
+TEST_F(ChartPlot, TextsWhenReadableAndPaletteColours)
+{
+    plot.identLabelStyle.Show = plot.valueLabelStyle.Show = 1; // "If good seen"
+    plot.identLabelStyle.Color = 0;
+    plot.valueLabelStyle.Color = 4;
+    for (int i : {0, 1, 2}) plot.mapOptions[i] = 0;
+    Cells({{6, 6, 200}}); // 12C, level 2
+    plot.SetNuclideAxes(2, 0);
+    auto paint = [&](text_recorder::Device &device) {
+        QPainter painter(&device);
+        painter.scale(2, 2);
+        painter.setTransform(plot.transform(), true);
+        plot.DrawChartCells(&painter);
+    };
+    plot.SetupFrame(0, 0, 900, 1000, 2, 0, 400, 0, 400, false, false, false); // zoomed out
+    text_recorder::Device far;
+    paint(far);
+    // Texts inside the plot area (the legend in the strip has its own).
+    auto inArea = [&](const text_recorder::Piece &p) { return p.at.x() < 10000; };
+    EXPECT_EQ(std::count_if(far.engine.pieces.begin(), far.engine.pieces.end(), inArea), 0);
+
+    // Zoomed in until the letter "H" of the narrowed label font is 3 scene units wide.
+    plot.SetupFrame(0, 0, 900, 1000, 2, 0, 10, 0, 10, false, false, false);
+    text_recorder::Device near;
+    paint(near);
+    QString label, value;
+    const QColor cell(ColourTableA[2]);
+    const QColor complement(255 - cell.red(), 255 - cell.green(), 255 - cell.blue());
+    for (const auto &p : near.engine.pieces) {
+        if (!inArea(p)) continue;
+        if (p.colour == QColor(Qt::black)) label += p.text;
+        if (p.colour == complement) value += p.text;
+    }
+    EXPECT_EQ(label, "12C");
+    EXPECT_EQ(value, "2.0e+2"); // logarithmic colour scale
+}
