@@ -188,6 +188,23 @@ TEST_F(ResultsReportTest, ReactionSummary)
     EXPECT_EQ(Report(3).toStdString(), golden);
 }
 
+// Rows of one nucleus and one first stage charge make one summary line: the
+// rates, cross sections and charge-weighted rates add, the transmission is
+// the summed rate over the summed production (rate / transmission).
+TEST_F(ResultsReportTest, ReactionSummarySumsRowsOfOneNucleusAndFirstCharge)
+{
+    AddRow(16, 26, 16, 1e-3, 0.5, 0.5, 1, {1, 1, 1, 1});
+    AddRow(16, 26, 16, 3e-3, 0.25, 0.5, 1, {1, 1, 1, 1}, 0.5);
+    AddRow(16, 26, 15, 5e-4, 0.25, 0.5, 1, {1, 1, 1, 1});
+    // By hand, q = 16: S = 4e-3; P = 1e-3/0.5 + 3e-3/0.25 = 1.4e-2 -> 28.57 %;
+    // CS = 0.5 + 0.5; R = 1e-3 x 1 + 3e-3 x 0.5 = 2.5e-3 -> 62.5 % of S.
+    // q = 15 alone: its own total, 25 %.
+    const std::string golden = " A \t Z \t Q \tRate,pps\t Trans,%\t CS, mb \tq-trans,%\n"
+                               " 42\t 16\t 16\t4.00e-03\t2.86e+01\t1.00e+00\t6.25e+01\n"
+                               " 42\t 16\t 15\t5.00e-04\t2.50e+01\t5.00e-01\t1.00e+02\n";
+    EXPECT_EQ(Report(3).toStdString(), golden);
+}
+
 TEST_F(ResultsReportTest, UndefinedTimeOfFlightBlocksEndTheReport)
 {
     FillTable();
