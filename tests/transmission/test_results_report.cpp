@@ -86,6 +86,19 @@ protected:
         AddRow(16, 26, 16, 1e-3, 0.5, 0.5, 1.003, {1.003, 1, 0.9996, 0.5});
         AddRow(16, 26, 15, 5e-4, 0.25, 0.5, 1.003, {0.5, 1, 0.125, 1});
     }
+    // Matter blocks "start" (no thickness) and "stop" (of `stopThickness`
+    // mg/cm2) after the slit, the time-of-flight start and stop.
+    void AddTimeOfFlightDetectors(double stopThickness)
+    {
+        BLOCK *start = MakeBlock(BLOCK::Material, "start", nullptr);
+        BLOCK *stop = MakeBlock(BLOCK::Material, "stop", nullptr);
+        start->material->SetThickness(0, 1);
+        stop->material->SetThickness(stopThickness, 1);
+        AssignBlockChargeStates();
+        ResultColumnsLayout->Rebuild();
+        std::snprintf(PlotOptions->names[PlotDetectorSettings::TofStart], 5, "M1");
+        std::snprintf(PlotOptions->names[PlotDetectorSettings::TofStop], 5, "M2");
+    }
     static QByteArray Report(int kind)
     {
         QBuffer buffer;
@@ -291,14 +304,7 @@ TEST_F(ResultsReportTest, UndefinedTimeOfFlightBlocksEndTheReport)
 // 10-character column to every line of Table 1.
 TEST_F(ResultsReportTest, TimeOfFlightTables)
 {
-    BLOCK *start = MakeBlock(BLOCK::Material, "start", nullptr);
-    BLOCK *stop = MakeBlock(BLOCK::Material, "stop", nullptr);
-    start->material->SetThickness(0, 1);
-    stop->material->SetThickness(0, 1);
-    AssignBlockChargeStates();
-    ResultColumnsLayout->Rebuild();
-    std::snprintf(PlotOptions->names[PlotDetectorSettings::TofStart], 5, "M1");
-    std::snprintf(PlotOptions->names[PlotDetectorSettings::TofStop], 5, "M2");
+    AddTimeOfFlightDetectors(0);
     AddRow(16, 26, 16, 1e-3, 0.5, 0.5, 1, {1, 1, 1, 1});
     auto table1 = [](const QByteArray &text) {
         QList<QByteArray> lines;
@@ -402,14 +408,7 @@ void FixedObservables(FragmentObservables &record)
 // of zero thickness has no line in the energy-loss table.
 TEST_F(ResultsReportTest, WholeReportWithTimeOfFlightTables)
 {
-    BLOCK *start = MakeBlock(BLOCK::Material, "start", nullptr);
-    BLOCK *stop = MakeBlock(BLOCK::Material, "stop", nullptr);
-    start->material->SetThickness(0, 1);
-    stop->material->SetThickness(10, 1);
-    AssignBlockChargeStates();
-    ResultColumnsLayout->Rebuild();
-    std::snprintf(PlotOptions->names[PlotDetectorSettings::TofStart], 5, "M1");
-    std::snprintf(PlotOptions->names[PlotDetectorSettings::TofStop], 5, "M2");
+    AddTimeOfFlightDetectors(10);
     FillTable();
     SetReportObservablesCalculator(FixedObservables);
     const QByteArray text = Report(2);
