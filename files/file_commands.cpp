@@ -190,7 +190,7 @@ void FileCommands::OpenFromRecent(const QString &path)
 void FileCommands::OpenExample()
 {
     if (AskSaveChanges() == QuestionAnswer::Cancel) return;
-    ProjectFileName = QDir(WorkDir).filePath("files/examples/BRAL/extended/e_Q5800_WAVO_2018.wpp");
+    ProjectFileName = QDir(WorkDir).filePath("files/examples/s42_on_beryllium.wpp");
     OpenProjectFile();
 }
 

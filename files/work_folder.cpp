@@ -48,7 +48,7 @@ const std::vector<WorkFolderEntry> WorkFolderCopyTable = {
     {"spectra", {}},
     {"options", {"DOKA_2021.wopt"}},
     {"files", {"twinsol_init.twnsl", "ETADON.etacha"}},
-    {"files/examples", {}},
+    {"files/examples", {"s42_on_beryllium.wpp"}},
     {"CrossSections", {}},
     {"results", {}},
     {"data", {}},

@@ -37,6 +37,12 @@ namespace {
 
 constexpr double Undefined = -777;
 
+void CalculateObservables(FragmentObservables &record)
+{
+    record.Calculate();
+}
+ObservablesCalculator observablesCalculator = CalculateObservables;
+
 // printf into a byte array.
 QByteArray Format(const char *format, ...)
 {
@@ -455,7 +461,7 @@ bool Report::TimeOfFlightTables()
     for (int i = 0; i <= ResultTableLast; ++i) {
         Ccalc &row = *ResultTable[i];
         prepare(row);
-        record.Calculate();
+        observablesCalculator(record);
         QByteArray line = indent + NucleusStart(row) + Format("%.2s|", ShortReaction(row));
         if (rf) line += Format(" %7.2f |", record.tof);
         line +=
@@ -474,7 +480,7 @@ bool Report::TimeOfFlightTables()
                    [&](Ccalc &row, BLOCK *b) {
                        prepare(row);
                        record.setup.finalBlock = b;
-                       record.Calculate();
+                       observablesCalculator(record);
                        const double e = record.finalEnergy, de = record.finalEnergySigma;
                        return Format("%7.*f|%5.*f|", decimals(e, 7), e, decimals(de, 5), de);
                    });
@@ -488,7 +494,7 @@ bool Report::TimeOfFlightTables()
     BlockPairTable(matter, 14, " Eloss |dEloss|", "-------|------|", titles, "\n", [&](Ccalc &row, BLOCK *b) {
         prepare(row);
         record.setup.dEBlock = b;
-        record.Calculate();
+        observablesCalculator(record);
         return Format("%7.*f|%6.*f|", decimals(record.dE, 7), record.dE, decimals(record.dESigma, 6),
                       record.dESigma);
     });
@@ -572,6 +578,11 @@ void AppendAngleAtColumn(QByteArray &line, double angle, int column)
     else
         line += "  "; // the newline and the terminator become blanks
     line += Format("angle=%.2f mrad\n", angle);
+}
+
+void SetReportObservablesCalculator(ObservablesCalculator calculator)
+{
+    observablesCalculator = calculator ? calculator : CalculateObservables;
 }
 
 void WriteResultsReport(QIODevice &file, const QString &projectFileName, int kind)

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+class FragmentObservables;
 class QIODevice;
 
 // Writes the report at the device's current position.
@@ -26,3 +27,8 @@ int PercentDecimals(double t);
 // Places "angle=%.2f mrad\n" at the 0-based column of a line ending with a
 // newline (blank-filled up to it), or one position after a longer line.
 void AppendAngleAtColumn(QByteArray &line, double angle, int column);
+
+// How the report computes a fragment's times of flight and energies from the
+// filled-in record; nullptr restores FragmentObservables::Calculate.
+using ObservablesCalculator = void (*)(FragmentObservables &record);
+void SetReportObservablesCalculator(ObservablesCalculator calculator);

@@ -1208,6 +1208,24 @@ TEST_F(EndToEndTest, RateOf42SAsCalculatedByHand)
     EXPECT_NEAR(row->values[Ccalc::RateColumn] / rate, 2, 1e-9);
 }
 
+// The example project the program installs is this project: the example
+// command opens it from the working folder.
+TEST_F(EndToEndTest, TheExampleCommandOpensTheInstalledProject)
+{
+    const QString installed = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
+    EXPECT_EQ(ReadAll(installed + "files/examples/s42_on_beryllium.wpp"), project);
+    const QString work = WorkDir;
+    WorkDir = installed;
+    files.OpenExample();
+    WorkDir = work;
+    EXPECT_EQ(files.ProjectFileName, installed + "files/examples/s42_on_beryllium.wpp");
+    EXPECT_FALSE(files.NoName);
+    EXPECT_EQ(ProjectTitle, "42S from 48Ca on Be, one dipole and X slits");
+    EXPECT_EQ(Chain().size(), 4u);
+    ASSERT_NE(SettingFragment, nullptr);
+    EXPECT_EQ(SettingFragment->Z, 16);
+}
+
 // Without target, set on the beam, slits wide open: every block passes the
 // whole beam and the rate is the beam's intensity.
 TEST_F(EndToEndTest, TheBeamAlonePassesWhole)
