@@ -204,12 +204,52 @@ double IonMassStripped(const Celement &ion)
     return ion.IonMass(ion.Z);
 }
 
-double IonStoppingPowerHubert(const Celement &ion, double E, const Compound &target)
+namespace {
+// The stopping powers of each method for an ion of stripped mass m1 (u).
+double StoppingHubert(const Celement &ion, double m1, double E, const Compound &target)
 {
-    const double m1 = IonMassStripped(ion);
     const bool gas = target.IsGas();
     return MassFractionSum(target,
                            [&](int z2, double m2) { return HubertStopping(ion.Z, m1, z2, m2, E, gas); });
+}
+
+double NuclearStoppingZiegler(const Celement &ion, double m1, double E, const Compound &target)
+{
+    return MassFractionSum(target,
+                           [&](int z2, double m2) { return ZieglerNuclearStopping(ion.Z, m1, z2, m2, E); });
+}
+
+double StoppingAtima12(const Celement &ion, double m1, double E, const Compound &target, bool ls)
+{
+    return MassFractionSum(target, [&](int z2, double m2) {
+        double meanIonisation = 0;
+        return Atima12Stopping(ion.Z, z2, m1, m2, meanIonisation, E, ls);
+    });
+}
+
+// The methods that use the ion's mass take m1; ATIMA 1.4 takes the mass number.
+double StoppingOfMass(const Celement &ion, double m1, const Compound &target, double E, int method)
+{
+    switch (method) {
+    case 0:
+        return StoppingHubert(ion, m1, E, target);
+    case 1:
+        return IonElectronicStoppingZiegler(ion, E, target) + NuclearStoppingZiegler(ion, m1, E, target);
+    case 2:
+        return StoppingAtima12(ion, m1, E, target, true);
+    case 3:
+        return StoppingAtima12(ion, m1, E, target, false);
+    case 4:
+        return IonStoppingPowerAtima14(ion, E, target);
+    default:
+        return 0.0;
+    }
+}
+} // namespace
+
+double IonStoppingPowerHubert(const Celement &ion, double E, const Compound &target)
+{
+    return StoppingHubert(ion, IonMassStripped(ion), E, target);
 }
 
 double IonElectronicStoppingZiegler(const Celement &ion, double E, const Compound &target)
@@ -222,18 +262,12 @@ double IonElectronicStoppingZiegler(const Celement &ion, double E, const Compoun
 
 double IonNuclearStoppingZiegler(const Celement &ion, double E, const Compound &target)
 {
-    const double m1 = IonMassStripped(ion);
-    return MassFractionSum(target,
-                           [&](int z2, double m2) { return ZieglerNuclearStopping(ion.Z, m1, z2, m2, E); });
+    return NuclearStoppingZiegler(ion, IonMassStripped(ion), E, target);
 }
 
 double IonStoppingPowerAtima12(const Celement &ion, double E, const Compound &target, bool ls)
 {
-    const double m1 = IonMassStripped(ion);
-    return MassFractionSum(target, [&](int z2, double m2) {
-        double meanIonisation = 0;
-        return Atima12Stopping(ion.Z, z2, m1, m2, meanIonisation, E, ls);
-    });
+    return StoppingAtima12(ion, IonMassStripped(ion), E, target, ls);
 }
 
 double IonStoppingPowerAtima14(const Celement &ion, double E, const Compound &target)
@@ -252,30 +286,29 @@ double IonStoppingPowerAtima14(const Celement &ion, double E, const Compound &ta
 double IonStoppingPower(const Celement &ion, const Compound &target, double E, int method)
 {
     if (method == -1) method = OptionEnergyLoss();
-    switch (method) {
-    case 0:
-        return IonStoppingPowerHubert(ion, E, target);
-    case 1:
-        return IonElectronicStoppingZiegler(ion, E, target) + IonNuclearStoppingZiegler(ion, E, target);
-    case 2:
-        return IonStoppingPowerAtima12(ion, E, target, true);
-    case 3:
-        return IonStoppingPowerAtima12(ion, E, target, false);
-    case 4:
-        return IonStoppingPowerAtima14(ion, E, target);
-    default:
-        return 0.0;
-    }
+    // ATIMA 1.4 and an unknown method do not need the mass.
+    const double m1 = method >= 0 && method <= 3 ? IonMassStripped(ion) : 0.0;
+    return StoppingOfMass(ion, m1, target, E, method);
 }
 
 // ---- range tables -------------------------------------------------------------------------------------
 
 namespace {
+// The ion a table of charge Z is built for: mass number aRef, bare, of mass aRef u exactly. A table is
+// keyed by Z, so it must not depend on the isotope, the charge state or the mass table of the ion that
+// first asked for it; the lookups scale it by the ion's own mass.
+struct ReferenceIon
+{
+    ReferenceIon(int Z, int aRef) : ion(Z, std::max(aRef - Z, 0), 0), mass(aRef) {}
+    Celement ion;
+    double mass;
+};
+
 // 1/S at E with the guards of the integration: 1 where S is 0 or E vanishes, negative values clipped.
-double InverseStopping(const Celement &ion, const Compound &target, double E)
+double InverseStopping(const ReferenceIon &ref, const Compound &target, double E)
 {
     if (E < 1e-50) return 1.0;
-    const double s = IonStoppingPower(ion, target, E, -1);
+    const double s = StoppingOfMass(ref.ion, ref.mass, target, E, OptionEnergyLoss());
     if (s == 0.0) return 1.0;
     return std::max(0.0, 1.0 / s);
 }
@@ -288,8 +321,8 @@ struct IntervalEnd
 };
 
 // Range and straggling increments of grid interval i (from point i-1 to i) for the reference mass.
-double IntervalIncrements(const Celement &ion, const Compound &target, int i, int referenceA,
-                          double &stragglingIncrement, IntervalEnd &end)
+double IntervalIncrements(const ReferenceIon &ref, const Compound &target, int i, double &stragglingIncrement,
+                          IntervalEnd &end)
 {
     const double a = RangeEnergyGrid[i - 1], b = RangeEnergyGrid[i];
     distribution f(a, b, 10);
@@ -301,15 +334,16 @@ double IntervalIncrements(const Celement &ion, const Compound &target, int i, in
             g.values[j] = end.straggling;
             continue;
         }
-        const double inv = InverseStopping(ion, target, e);
+        const double inv = InverseStopping(ref, target, e);
         f.values[j] = inv;
-        g.values[j] = std::max(0.0, inv * inv * inv * IonStragglingRate(ion, e, target, -1));
+        const double rate = IonStragglingRateOfMass(ref.ion, ref.mass, e, target, -1);
+        g.values[j] = std::max(0.0, inv * inv * inv * rate);
     }
     end = {f.Abscissa(10), f.values[10], g.values[10]};
     f.ResetStatistics();
     g.ResetStatistics();
-    stragglingIncrement = referenceA * g.Integral();
-    return referenceA * f.Integral();
+    stragglingIncrement = ref.mass * g.Integral();
+    return ref.mass * f.Integral();
 }
 } // namespace
 
@@ -326,8 +360,9 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
     double increment[RangeGridCount] = {};
     double stragglingIncrement[RangeGridCount] = {};
     IntervalEnd end;
+    const ReferenceIon ref(ion.Z, aRef);
     for (int i = 1; i <= LastPoint; ++i)
-        increment[i] = IntervalIncrements(ion, target, i, aRef, stragglingIncrement[i], end);
+        increment[i] = IntervalIncrements(ref, target, i, stragglingIncrement[i], end);
 
     const double e0 = RangeEnergyGrid[0], e1 = RangeEnergyGrid[1];
     const double start = increment[1] * e0 / (e1 - e0);
@@ -355,9 +390,9 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
     slot.referenceZ = c.slotZ[c.lastBuilt] = ion.Z;
     *slot.material = target;
 
-    const double s0 = e0 < 1e-50 ? 0.0 : IonStoppingPower(ion, target, e0, -1);
+    const double s0 = e0 < 1e-50 ? 0.0 : StoppingOfMass(ref.ion, ref.mass, target, e0, OptionEnergyLoss());
     double *V = slot.straggling;
-    V[0] = s0 > 0 ? start * IonStragglingRate(ion, e0, target, -1) / (s0 * s0) : 0.0;
+    V[0] = s0 > 0 ? start * IonStragglingRateOfMass(ref.ion, ref.mass, e0, target, -1) / (s0 * s0) : 0.0;
     for (int i = 1; i <= LastPoint; ++i) V[i] = V[i - 1] + stragglingIncrement[i];
 }
 
@@ -641,10 +676,10 @@ double Creglage::IntegrateRangeInterval(int i, const Compound &target, double *s
     // which one interval's increment written into it would break.
     if (stragglingIncrement) *stragglingIncrement = 0.0;
     if (i < 1 || i > LastPoint) return 0.0;
-    const int aRef = HubertReferenceMassNumber(std::clamp(Z, 1, 200));
+    const ReferenceIon ref(Z, HubertReferenceMassNumber(std::clamp(Z, 1, 200)));
     double straggling = 0;
     IntervalEnd end;
-    const double r = IntervalIncrements(*this, target, i, aRef, straggling, end);
+    const double r = IntervalIncrements(ref, target, i, straggling, end);
     if (stragglingIncrement) *stragglingIncrement = straggling;
     return r;
 }

@@ -187,6 +187,39 @@ TEST_F(EnergyLoss, IntegratingOneIntervalLeavesTheTablesAlone)
     EXPECT_EQ(carbon.RangeStraggling(100, c), straggling);
 }
 
+// A table is shared by every isotope and charge state of its Z, so it must be the same whichever ion
+// built it: 238U in beryllium gives the same numbers, to the last bit, when another isotope, a charge
+// state or an ion without mass tables asked for the uranium table first. Each method of the energy loss.
+TEST_F(EnergyLoss, TableDoesNotDependOnTheIonThatBuiltIt)
+{
+    const Compound be = Element(4);
+    Creglage u238(92, 146, 92);
+    const auto results = [&] {
+        return std::vector<double>{u238.Range(300, be), u238.EnergyAfter(300, be, 2000),
+                                   u238.RangeStraggling(300, be), u238.EnergyFromRange(500, be)};
+    };
+    const struct
+    {
+        const char *name;
+        Creglage first;
+        bool withoutMasses;
+    } builders[] = {{"235U", Creglage(92, 143, 92), false},
+                    {"238U 70+", Creglage(92, 146, 70), false},
+                    {"238U without mass tables", Creglage(92, 146, 92), true}};
+    for (int method : {0, 1, 2, 4}) {
+        OptionsRecord->EnergyLoss = method;
+        RangeTableCache->Forget();
+        const std::vector<double> fresh = results();
+        for (const auto &b : builders) {
+            RangeTableCache->Forget();
+            if (b.withoutMasses) MassTables = nullptr;
+            b.first.Range(300, be);
+            MassTables = masses;
+            EXPECT_EQ(results(), fresh) << "method " << method << ", table built by " << b.name;
+        }
+    }
+}
+
 // The slots fill in the order 1, 2, ..., n - 1, 0 and the table after n replaces slot 1; the key follows
 // the options in force, and switching back finds the old slot while it lives.
 TEST_F(EnergyLoss, CacheIsRoundRobinAndKeyedByOptions)
