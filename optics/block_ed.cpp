@@ -221,7 +221,11 @@ void BLOCK_ED::SecondOrderTerms(const DipoleGeometry &geometry, double phi, doub
     Tu(e, e) = ((5 * X2 + 4 * J + X4 / 4) * d - s * phi * X * Q + J * s * s) / X6;
     Tup(u, u) = (J + c * P2 + X2) * s / X;
     Tup(up, u) = (2 * s * s + c - 1) * P2 / X2 + c;
-    Tup(e, u) = (Q * (c * phi * X + s) - 2 * c * s * P2) / X3;
+    // The table's (theta|delta x) lacks s (X^2 + 2) / (3 X): solving the
+    // orbit equation to second order in a field E ~ 1/r^(1+n) (X^2 = 2 - n)
+    // with the potential step at both edges gives
+    // 2 s (X^2 (2 c + 1) - 2 c + 5) / (3 X) per momentum fraction at rest.
+    Tup(e, u) = (Q * (c * phi * X + s) - 2 * c * s * P2) / X3 + s * (X2 + 2) / (3 * X);
     Tup(up, up) = s * P2 * d / X3;
     Tup(e, up) = (A - (2 * s * s + c - 1) * P2) / X4;
     // An electric-rigidity deviation is 2 delta + delta^2 (slow ions): the

@@ -413,9 +413,6 @@ TEST_F(DeflectorTest, SecondOrderAgainstTracedRays)
             for (int i = 0; i < 6; ++i)
                 for (int j = 0; j <= i; ++j) {
                     const int bi = std::max(map[i], map[j]), bj = std::min(map[i], map[j]);
-                    // The bending-plane angle's (theta|x delta) does not agree with
-                    // the rays (see the notes of the deflector).
-                    if (z == 1 && i == 5 && j == 0) continue;
                     // 1e-8: the noise of the fitted terms.
                     EXPECT_NEAR(d->Maps.OwnSecond[map[z]](bi, bj), T[z][i][j], std::max(0.01 * largest, 1e-8))
                         << "output " << map[z] << " (" << bi << "," << bj << ")";
