@@ -425,12 +425,6 @@ void FissileNucleus::FragmentExcitation(const Celement &fragment, double *E_frag
     fragment.ShareExcitation(partner, TotalExcitation(fragment, partner), E_fragment, E_partner);
 }
 
-void ShareExcitation(const Celement &nucleus, const Celement &partner, double E, double *E_this,
-                     double *E_partner)
-{
-    nucleus.ShareExcitation(partner, E, E_this, E_partner);
-}
-
 void Celement::ShareExcitation(const Celement &partner, double E, double *E_this, double *E_partner) const
 {
     const Celement &nucleus = *this;

@@ -63,10 +63,6 @@ double BetaFit(double Z);
 // fissility parameter x = Z^2/A (MeV).
 double MassStiffness(double x);
 
-// nucleus.ShareExcitation (partner, E, E_this, E_partner).
-void ShareExcitation(const Celement &nucleus, const Celement &partner, double E, double *E_this,
-                     double *E_partner);
-
 // A fissile nucleus with its cross section and excitation, and the nuclear
 // quantities of the fragment model: barrier, mass-asymmetry stiffness, level
 // density, shell damping and odd-even factors.
