@@ -1,25 +1,22 @@
 #include "plots/contour_dialog.h"
 
 #include "app/list_windows.h"
-#include "app/platform.h"
 #include "core/distributions/paths.h"
 #include "files/globals.h"
 #include "files/version.h"
 #include "plot/plot_contour.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "plots/plot_dialog_support.h"
 
 #include "ui_comments_text_dialog.h"
 #include "ui_contour_dialog.h"
 
 #include <QDateTime>
 #include <QFileDialog>
-#include <QIcon>
 #include <QMessageBox>
 
 namespace {
-constexpr Qt::WindowFlags DialogFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 const char *const ContourFilter = "Contour files (*.contour);;All files (*.*)";
 const char *const FileError = "error: open file";
 } // namespace
@@ -27,10 +24,7 @@ const char *const FileError = "error: open file";
 TCommentsTextDlg::TCommentsTextDlg(QWidget *parent, QString *textIn)
     : QDialog(parent), text(textIn), ui(new Ui::TCommentsTextDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    setWindowFlags(DialogFlags);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    SetUpPlotDialog(this, ui);
     connect(ui->pbOk, &QPushButton::clicked, this, &TCommentsTextDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TCommentsTextDlg::CmCancel);
     if (text) {
@@ -55,10 +49,7 @@ void TCommentsTextDlg::CmOk()
 TPlotContourDlg::TPlotContourDlg(QWidget *parent, TGraph *windowIn)
     : QDialog(parent), window(windowIn), filePath("one.contour"), ui(new Ui::TPlotContourDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    setWindowFlags(DialogFlags);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    SetUpPlotDialog(this, ui);
     connect(ui->pB_CONTOUR_CREATE, &QPushButton::clicked, this, &TPlotContourDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TPlotContourDlg::CmCancel);
     connect(ui->pB_CONTOUR_DELETE, &QPushButton::clicked, this, &TPlotContourDlg::CmDelete);
@@ -75,10 +66,6 @@ TPlotContourDlg::~TPlotContourDlg()
 }
 
 namespace {
-TMyPlot *FirstPlot(TGraph *window)
-{
-    return window && window->plotCount > 0 ? window->plots[0] : nullptr;
-}
 PlotContour *FirstContour(TGraph *window)
 {
     TMyPlot *plot = FirstPlot(window);

@@ -1,16 +1,15 @@
 #include "plots/plot_choice_dialogs.h"
 
-#include "app/platform.h"
 #include "core/distributions/text_tokens.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "plots/plot_dialog_support.h"
 
 #include "ui_choice_plot_dialog.h"
 #include "ui_set_axis_dialog.h"
 
 #include <QCloseEvent>
 #include <QDoubleValidator>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QSignalMapper>
 
@@ -18,8 +17,6 @@
 #include <cmath>
 
 namespace {
-constexpr Qt::WindowFlags DialogFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // Numbers the six sub-plot buttons, hides them, fills the list with the first
 // six sub-plots and shows the button of each one in use. Each button's click
@@ -58,13 +55,10 @@ int SubPlotButtonOrder(int plotCount, int position)
 TChoicePlotDlg::TChoicePlotDlg(QWidget *parent, TGraph *window, int *chosenIn)
     : QDialog(parent), chosen(chosenIn), ui(new Ui::TChoicePlotDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    setWindowFlags(DialogFlags);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    SetUpPlotDialog(this, ui);
     auto *mapper = new QSignalMapper(this);
     FillSubPlotChoice(this, ui, window, mapper, buttons);
-    connect(mapper, qOverload<int>(&QSignalMapper::mapped), this, &TChoicePlotDlg::CmB);
+    connect(mapper, &QSignalMapper::mappedInt, this, &TChoicePlotDlg::CmB);
     connect(ui->pbOk, &QPushButton::clicked, this, &TChoicePlotDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TChoicePlotDlg::CmCancel);
 }
@@ -90,10 +84,7 @@ void TChoicePlotDlg::CmOk()
 TSetAxisDlg::TSetAxisDlg(QWidget *parent, TGraph *windowIn)
     : QDialog(parent), window(windowIn), ui(new Ui::TSetAxisDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    setWindowFlags(DialogFlags);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    SetUpPlotDialog(this, ui);
     for (QLineEdit *edit : {ui->edit_XY_YMAX, ui->edit_XY_YMIN, ui->edit_XY_XMIN, ui->edit_XY_XMAX}) {
         auto *validator = new QDoubleValidator(-1e10, 1e10, 4, edit);
         validator->setLocale(QLocale::c());
@@ -102,7 +93,7 @@ TSetAxisDlg::TSetAxisDlg(QWidget *parent, TGraph *windowIn)
     auto *mapper = new QSignalMapper(this);
     QPushButton *buttons[6] = {};
     FillSubPlotChoice(this, ui, window, mapper, buttons);
-    connect(mapper, qOverload<int>(&QSignalMapper::mapped), this, &TSetAxisDlg::CmB);
+    connect(mapper, &QSignalMapper::mappedInt, this, &TSetAxisDlg::CmB);
     connect(ui->pbOk, &QPushButton::clicked, this, &TSetAxisDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TSetAxisDlg::CmCancel);
     connect(ui->cmb_XY_PLOT, qOverload<int>(&QComboBox::currentIndexChanged), this, &TSetAxisDlg::CmCB);

@@ -1,11 +1,11 @@
 #include "plots/plot_option_dialogs.h"
 
-#include "app/platform.h"
 #include "core/distributions/text_tokens.h"
 #include "plot/plot_data.h"
 #include "plot/plot_settings.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "plots/plot_dialog_support.h"
 
 #include "ui_calibration_choice_dialog.h"
 #include "ui_chart_background_dialog.h"
@@ -18,19 +18,10 @@
 
 #include <QColorDialog>
 #include <QDoubleValidator>
-#include <QIcon>
 
 #include <cstdio>
 
 namespace {
-// Title bar with a close button only, and the program's icon.
-void DialogFrame(QDialog *dialog)
-{
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint);
-    dialog->setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-}
-
 template <class Dialog, class Form> void ConnectOkCancel(Dialog *dialog, Form *ui)
 {
     QObject::connect(ui->pbOk, &QPushButton::clicked, dialog, &Dialog::CmOk);
@@ -57,9 +48,7 @@ QDoubleValidator *NumberValidator(double low, double high, QObject *parent)
 
 TSigmaDlg::TSigmaDlg(QWidget *parent, int *widthIn) : QDialog(parent), width(widthIn), ui(new Ui::TSigmaDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    DialogFrame(this);
+    SetUpPlotDialog(this, ui);
     if (*width < 1 || *width > 4) *width = 1;
     index = *width - 1;
     QRadioButton *found[4] = {ui->rB_SIGMA_1, ui->rB_SIGMA_2, ui->rB_SIGMA_3, ui->rB_SIGMA_4};
@@ -94,9 +83,7 @@ void TSigmaDlg::CmOk()
 TGammaPlotDlg::TGammaPlotDlg(QWidget *parent, int *choiceIn)
     : QDialog(parent), choice(choiceIn), ui(new Ui::TGammaPlotDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    DialogFrame(this);
+    SetUpPlotDialog(this, ui);
     remembered = *choice;
     QRadioButton *found[3] = {ui->rB_GAM_B1, ui->rB_GAM_B2, ui->rB_GAM_B3};
     for (int i = 0; i < 3; ++i) {
@@ -130,9 +117,7 @@ void TGammaPlotDlg::CmOk()
 TTableOfNuclidesOptDlg::TTableOfNuclidesOptDlg(QWidget *parent, bool *useIn)
     : QDialog(parent), use(useIn), colour(ChartBackgroundColour), ui(new Ui::TTableOfNuclidesOptDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    DialogFrame(this);
+    SetUpPlotDialog(this, ui);
     ConnectOkCancel(this, ui);
     connect(ui->pB_TOI_COLOR_CHANGE, &QPushButton::clicked, this, &TTableOfNuclidesOptDlg::ClickFromColorDlg);
     ui->cB_TOI_USE->setChecked(*use);
@@ -178,9 +163,7 @@ const double TZscaleDlg::StepTable[StepCount] = {0.1, 0.2, 0.25, 1.0 / 3, 0.5, 1
 TZscaleDlg::TZscaleDlg(QWidget *parent, double *thresholdIn, double *stepIn)
     : QDialog(parent), threshold(thresholdIn), step(stepIn), ui(new Ui::TZscaleDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    DialogFrame(this);
+    SetUpPlotDialog(this, ui);
     ui->edit_SCALE_EDIT_THR->setValidator(NumberValidator(-1e50, 1e50, this));
     ConnectOkCancel(this, ui);
     ui->edit_SCALE_EDIT_THR->setText(QString::number(*threshold, 'g', 6));
@@ -211,9 +194,7 @@ void TZscaleDlg::CmOk()
 TZscaleLinDlg::TZscaleLinDlg(QWidget *parent, double *minimumIn, double *stepIn)
     : QDialog(parent), minimum(minimumIn), step(stepIn), ui(new Ui::TZscaleLinDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    DialogFrame(this);
+    SetUpPlotDialog(this, ui);
     ui->edit_SCALE_EDIT_LIN_MIN->setValidator(NumberValidator(-1e50, 1e50, this));
     ui->edit_SCALE_EDIT_LIN_STEP->setValidator(NumberValidator(0, 1e10, this));
     ConnectOkCancel(this, ui);
@@ -235,19 +216,10 @@ void TZscaleLinDlg::CmOk()
 
 // ---- linear or logarithmic axes ----
 
-namespace {
-TMyPlot *FirstPlot(TGraph *window)
-{
-    return window && window->plotCount > 0 ? window->plots[0] : nullptr;
-}
-} // namespace
-
 TPlotLinLogDlg::TPlotLinLogDlg(QWidget *parent, TGraph *windowIn)
     : QDialog(parent), window(windowIn), ui(new Ui::TPlotLinLogDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    DialogFrame(this);
+    SetUpPlotDialog(this, ui);
     connect(ui->rB_PC_X_PV, &QRadioButton::clicked, this, &TPlotLinLogDlg::RB_X);
     connect(ui->rB_PC_X_CH, &QRadioButton::clicked, this, &TPlotLinLogDlg::RB_X);
     connect(ui->rB_PC_Y_PV, &QRadioButton::clicked, this, &TPlotLinLogDlg::RB_Y);
@@ -291,9 +263,7 @@ void TPlotLinLogDlg::CmOk()
 TEditPeakDlg::TEditPeakDlg(QWidget *parent, PlotSpot *peakIn)
     : QDialog(parent), peak(peakIn), ui(new Ui::TEditPeakDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    DialogFrame(this);
+    SetUpPlotDialog(this, ui);
     ConnectOkCancel(this, ui);
     ui->cB_EP_CB->setChecked(peak->shown);
     ui->label_EP_NUMBER->setText(peak->label);
@@ -317,9 +287,7 @@ void TEditPeakDlg::CmOk()
 TPlotCalibrationChoiceDlg::TPlotCalibrationChoiceDlg(QWidget *parent, TGraph *windowIn)
     : QDialog(parent), window(windowIn), ui(new Ui::TPlotCalibrationChoiceDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    DialogFrame(this);
+    SetUpPlotDialog(this, ui);
     const TMyPlot *plot = FirstPlot(window);
     const bool xCalibrated = plot && plot->xCalibration, yCalibrated = plot && plot->yCalibration;
     if (plot) {

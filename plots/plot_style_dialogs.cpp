@@ -1,23 +1,15 @@
 #include "plots/plot_option_dialogs.h"
 
-#include "app/platform.h"
+#include "plots/plot_dialog_support.h"
 
 #include "ui_ident_dialog.h"
 #include "ui_methods_dialog.h"
 
-#include <QIcon>
 #include <QSignalMapper>
 
 #include <algorithm>
 
 namespace {
-void DialogFrame(QDialog *dialog)
-{
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint);
-    dialog->setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-}
-
 // Object-name suffixes of the method radio buttons by method code.
 const char *const MethodNames[7] = {"SIMPLE",    "INTER2",     "INTER3", "SPLINE",
                                     "HISTOGRAM", "VHISTOGRAM", "NOLINES"};
@@ -31,9 +23,7 @@ TMethodsDlg::TMethodsDlg(QWidget *parent, int *methodIn, bool *symbols, bool *er
       thicknessOut(thicknessIn), switchesOut{symbols, errors, slits, grids}, method(*methodIn),
       thickness(*thicknessIn), ui(new Ui::TMethodsDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    DialogFrame(this);
+    SetUpPlotDialog(this, ui);
     auto *mapper = new QSignalMapper(this);
     for (int code = 0; code < 7; ++code) {
         auto *button = findChild<QRadioButton *>(QString("rB_METHODS_") + MethodNames[code]);
@@ -42,7 +32,7 @@ TMethodsDlg::TMethodsDlg(QWidget *parent, int *methodIn, bool *symbols, bool *er
         connect(button, &QRadioButton::clicked, mapper, qOverload<>(&QSignalMapper::map));
         mapper->setMapping(button, code);
     }
-    connect(mapper, qOverload<int>(&QSignalMapper::mapped), this, &TMethodsDlg::RB);
+    connect(mapper, &QSignalMapper::mappedInt, this, &TMethodsDlg::RB);
     connect(ui->pbOk, &QPushButton::clicked, this, &TMethodsDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TMethodsDlg::CmCancel);
     QCheckBox *boxes[4] = {ui->cB_METHODS_POINTS, ui->cB_METHODS_ERRORS, ui->cB_METHODS_SLITS,
@@ -99,9 +89,7 @@ QString LabelStyleSummary(const ChartLabelStyle &s)
 TIdentDlg::TIdentDlg(QWidget *parent, ChartLabelSettings *settingsIn)
     : QDialog(parent), settings(settingsIn), working(*settingsIn), ui(new Ui::TIdentDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    DialogFrame(this);
+    SetUpPlotDialog(this, ui);
     connect(ui->pbOk, &QPushButton::clicked, this, &TIdentDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TIdentDlg::CmCancel);
     connect(ui->cB_IDENT_BORDERS, &QCheckBox::clicked, this, &TIdentDlg::CmBorder);

@@ -1,21 +1,17 @@
 #include "plots/projection_dialog.h"
 
-#include "app/platform.h"
+#include "plots/plot_dialog_support.h"
 
 #include "ui_projection_dialog.h"
 
 #include <QButtonGroup>
-#include <QIcon>
 
 #include <algorithm>
 
 TProjectionDlg::TProjectionDlg(QWidget *parent, int *codeIn, bool contourAvailable)
     : QDialog(parent), code(codeIn), ui(new Ui::TProjectionDlg)
 {
-    InitAppResources();
-    ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    SetUpPlotDialog(this, ui);
     group = new QButtonGroup(this);
     group->setExclusive(true);
     QRadioButton *buttons[4] = {ui->rB_PROJECTION_XW, ui->rB_PROJECTION_YW, ui->rB_PROJECTION_XC,
