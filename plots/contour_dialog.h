@@ -3,12 +3,13 @@
 // it; and the comments dialog that edits the header of a contour file.
 #pragma once
 
+#include "app/list_windows.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
 
 class TGraph;
-class TListWinString;
 namespace Ui {
 class TPlotContourDlg;
 class TCommentsTextDlg;
