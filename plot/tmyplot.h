@@ -9,6 +9,7 @@
 #pragma once
 
 #include "plot/plot_axes.h"
+#include "plot/plot_contour.h"
 #include "plot/plot_data.h"
 
 #include "app/fit_records.h"
@@ -179,6 +180,9 @@ public:
     void SetDrawErrors(int on) { drawErrors = on != 0; }
     void SetDrawGrids(int on) { drawGrids = on != 0; }
     void SetDrawMarkerLines(int on) { drawMarkerLines = on != 0; }
+    // The label styles and map options as one label-settings record, and back.
+    ChartLabelSettings LabelSettings() const;
+    void SetLabelSettings(const ChartLabelSettings &settings);
     // full: repaints the whole item; otherwise only the colour-scale strip.
     void Refresh(bool full);
 
@@ -201,6 +205,7 @@ public:
     // "Dim", "Sec", "SecS", "BorderColor", "CellBorder", "Grid", "Slits".
     int32_t mapOptions[7] = {0, 0, 0, 0, 0, 0, 0};
     std::unique_ptr<PlotQuantities> quantities;
+    std::unique_ptr<PlotContour> contour; // none until one is drawn or loaded
     int lineThickness = 2;
     bool chargeStateNote = false;
     double colourStripHeight = 2500;
