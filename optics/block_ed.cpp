@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace {
 
@@ -194,61 +195,79 @@ void BLOCK_ED::SecondOrderTerms(const DipoleGeometry &geometry, double phi, doub
 {
     // Dimensionless terms (positions and path in units of the radius,
     // delta the electric-rigidity deviation); H. Wollnik, Optics of Charged
-    // Particles (1987), electrostatic sector fields with hard edges.
-    const double rho = geometry.Radius, L = geometry.Length;
-    const double k2x = GuardedK2(geometry.K2x), k2y = GuardedK2(geometry.K2y);
-    const double kx = std::sqrt(std::fabs(k2x)), ky = std::sqrt(std::fabs(k2y));
+    // Particles (1987), electrostatic sector fields with hard edges. Each
+    // term is a real function of X^2 = kx^2 rho^2 and Y^2 = ky^2 rho^2; with
+    // X and Y complex the same expressions hold for a defocusing plane
+    // (X^2 or Y^2 negative: the cosines and sines become cosh and i sinh).
+    using Complex = std::complex<double>;
+    const double rho = geometry.Radius;
     const double I = geometry.I, J = geometry.J;
-    const double X = kx * rho, Y = ky * rho, X2 = X * X, Y2 = Y * Y;
-    const double c = CosOrCosh(kx * L, k2x > 0), s = SinOrSinh(kx * L, k2x > 0), d = 1 - c;
-    const double Cy = CosOrCosh(ky * L, k2y > 0), Sy = SinOrSinh(ky * L, k2y > 0);
-    const double D = X2 - 4 * Y2, Q = (X2 + 5) * X2 / 2 + 3 * J, P2 = 2 * J + X2, P3 = 2 * Y2 + I;
-    const double A = s * Q * phi * X, G = (I + Y2) * X2 - 2 * I * Y2, H = (X2 - 2 * Y2) * I + X2 * Y2;
-    const double M = X2 / 2 + I, N = 2 * I + X2, K = 2 * I + X2 * Y2;
-    const double X3 = X2 * X, X4 = X2 * X2, X5 = X4 * X, X6 = X4 * X2;
+    const Complex X = std::sqrt(Complex(GuardedK2(geometry.K2x) * rho * rho)),
+                  Y = std::sqrt(Complex(GuardedK2(geometry.K2y) * rho * rho));
+    const Complex X2 = X * X, Y2 = Y * Y;
+    const double turn = std::fabs(phi); // the trigonometric terms take the length rho |phi|
+    const Complex c = std::cos(X * turn), s = std::sin(X * turn), d = 1.0 - c;
+    const Complex Cy = std::cos(Y * turn), Sy = std::sin(Y * turn);
+    const Complex D = X2 - 4.0 * Y2, Q = (X2 + 5.0) * X2 / 2.0 + 3.0 * J, P2 = 2.0 * J + X2,
+                  P3 = 2.0 * Y2 + I;
+    const Complex A = s * Q * phi * X, G = (I + Y2) * X2 - 2.0 * I * Y2, H = (X2 - 2.0 * Y2) * I + X2 * Y2;
+    const Complex M = X2 / 2.0 + I, N = 2.0 * I + X2, K = 2.0 * I + X2 * Y2;
+    const Complex X3 = X2 * X, X4 = X2 * X2, X5 = X4 * X, X6 = X4 * X2;
 
     const int u = 2 * Direction, up = u + 1, v = 2 - u, vp = v + 1, e = 5;
-    OPTICAL_MATRIX *T = Maps.OwnSecond;
-    OPTICAL_MATRIX &Tu = T[u], &Tup = T[up], &Tv = T[v], &Tvp = T[vp];
+    Complex terms[4][6][6] = {};
+    auto output = [&terms](int z) {
+        return [&terms, z](int r, int k) -> Complex & { return terms[z][r][k]; };
+    };
+    auto Tu = output(u), Tup = output(up), Tv = output(v), Tvp = output(vp);
     Tu(u, u) = (d * (J + X2) + J * s * s) / X2;
-    Tu(up, u) = 2 * s * J * d / X3 + 2 * s / X;
-    Tu(e, u) = (A - 2 * J * s * s - 2 * (J + X2) * d) / X4;
+    Tu(up, u) = 2.0 * s * J * d / X3 + 2.0 * s / X;
+    Tu(e, u) = (A - 2.0 * J * s * s - 2.0 * (J + X2) * d) / X4;
     Tu(up, up) = (d * P2 - J * s * s) / X4;
-    Tu(e, up) = ((s - c * phi * X) * Q - 2 * J * s * d) / X5;
-    Tu(v, v) = -((2 * I * Y2 - (I + Y2) * X2) * d + P3 * X2 * Sy * Sy) / (X2 * D);
-    Tu(vp, v) = 2 * P3 * (Sy * X * Cy - s * Y) / (X * Y * D);
+    Tu(e, up) = ((s - c * phi * X) * Q - 2.0 * J * s * d) / X5;
+    Tu(v, v) = -((2.0 * I * Y2 - (I + Y2) * X2) * d + P3 * X2 * Sy * Sy) / (X2 * D);
+    Tu(vp, v) = 2.0 * P3 * (Sy * X * Cy - s * Y) / (X * Y * D);
     Tu(vp, vp) = (P3 * X2 * Sy * Sy - d * N * Y2) / (X2 * Y2 * D);
-    Tu(e, e) = ((5 * X2 + 4 * J + X4 / 4) * d - s * phi * X * Q + J * s * s) / X6;
+    Tu(e, e) = ((5.0 * X2 + 4.0 * J + X4 / 4.0) * d - s * phi * X * Q + J * s * s) / X6;
     Tup(u, u) = (J + c * P2 + X2) * s / X;
-    Tup(up, u) = (2 * s * s + c - 1) * P2 / X2 + c;
+    Tup(up, u) = (2.0 * s * s + c - 1.0) * P2 / X2 + c;
     // The table's (theta|delta x) lacks s (X^2 + 2) / (3 X): solving the
     // orbit equation to second order in a field E ~ 1/r^(1+n) (X^2 = 2 - n)
     // with the potential step at both edges gives
     // 2 s (X^2 (2 c + 1) - 2 c + 5) / (3 X) per momentum fraction at rest.
-    Tup(e, u) = (Q * (c * phi * X + s) - 2 * c * s * P2) / X3 + s * (X2 + 2) / (3 * X);
+    // Its secular part, which only a toroidal field has (Q = 0 for 1/r and
+    // 1/r^2), carries s/3 beside c phi X, not s (checked by rays through
+    // toroidal fields).
+    Tup(e, u) = (Q * (c * phi * X + s / 3.0) - 2.0 * c * s * P2) / X3 + s * (X2 + 2.0) / (3.0 * X);
     Tup(up, up) = s * P2 * d / X3;
-    Tup(e, up) = (A - (2 * s * s + c - 1) * P2) / X4;
+    Tup(e, up) = (A - (2.0 * s * s + c - 1.0) * P2) / X4;
     // An electric-rigidity deviation is 2 delta + delta^2 (slow ions): the
     // delta^2 part of the first-order angle term (s/X per unit) belongs here
     // too, as it does in the position's (u|delta delta).
-    Tup(e, e) = (P2 * s * c - (c * phi * X + s) * Q + 4 * (J + X2) * s) / X5 + s / (X * w * w);
-    Tup(v, v) = (G * s - 2 * P3 * X * Y * Sy * Cy) / (X * D);
-    Tup(vp, v) = 2 * P3 * (d - 2 * Sy * Sy) / D;
-    Tup(vp, vp) = (2 * P3 * X * Sy * Cy - N * Y * s) / (X * Y * D);
-    Tv(v, u) = -2 * (N * Y * s * Sy - Cy * P3 * X * d) / (X * D);
-    Tv(v, up) = -2 * ((s * Y * Cy - Sy * X) * P3 * X + d * N * Y2 * Sy) / (Y * X2 * D);
-    Tv(e, v) = (4 * Y2 * (N * Y * s * Sy - Cy * P3 * X * d) / (X * D) + K * Sy * phi * Y) / (2 * X2 * Y2);
-    Tv(vp, u) = 2 * (N * (Cy * Y * s - Sy * X) + Sy * P3 * X * d) / (X * Y * D) + 2 * Sy / Y;
-    Tv(vp, up) = 2 * (N * Y * Cy * d - s * P3 * X * Sy) / (Y * X2 * D);
-    Tv(e, vp) = (((Sy * X - Cy * Y * s) * N - Sy * P3 * X * d) * 4 * Y2 / (X * D) + (Sy - phi * Cy * Y) * K) /
-                (2 * X2 * Y2 * Y);
-    Tvp(v, u) = -2 * (P3 * X * Y * Sy + c * X * M * Y * Sy - s * Cy * H) / (X * D);
-    Tvp(v, up) = -2 * (s * X * M * Y * Sy - Cy * H * d) / (X2 * D);
-    Tvp(e, v) =
-        ((phi * Cy * Y + Sy) * K + 4 * Y * (Sy * X * M * Y * (c + 1) - s * Cy * H) / (X * D)) / (2 * X2 * Y);
-    Tvp(vp, u) = 2 * (H * s * Sy - X * Y * M * Cy * d) / (X * Y * D) + Cy;
-    Tvp(vp, up) = 2 * (X * M * Y * Cy * s - N * Y2 * Sy - G * c * Sy) / (Y * X2 * D);
-    Tvp(e, vp) = (4 * Y * (X * Y * M * Cy * d - H * s * Sy) / (X * D) + K * Sy * phi * Y) / (2 * X2 * Y2);
+    Tup(e, e) = (P2 * s * c - (c * phi * X + s) * Q + 4.0 * (J + X2) * s) / X5 + s / (X * w * w);
+    Tup(v, v) = (G * s - 2.0 * P3 * X * Y * Sy * Cy) / (X * D);
+    Tup(vp, v) = 2.0 * P3 * (d - 2.0 * Sy * Sy) / D;
+    Tup(vp, vp) = (2.0 * P3 * X * Sy * Cy - N * Y * s) / (X * Y * D);
+    Tv(v, u) = -2.0 * (N * Y * s * Sy - Cy * P3 * X * d) / (X * D);
+    Tv(v, up) = -2.0 * ((s * Y * Cy - Sy * X) * P3 * X + d * N * Y2 * Sy) / (Y * X2 * D);
+    Tv(e, v) = (4.0 * Y2 * (N * Y * s * Sy - Cy * P3 * X * d) / (X * D) + K * Sy * phi * Y) / (2.0 * X2 * Y2);
+    Tv(vp, u) = 2.0 * (N * (Cy * Y * s - Sy * X) + Sy * P3 * X * d) / (X * Y * D) + 2.0 * Sy / Y;
+    Tv(vp, up) = 2.0 * (N * Y * Cy * d - s * P3 * X * Sy) / (Y * X2 * D);
+    Tv(e, vp) =
+        (((Sy * X - Cy * Y * s) * N - Sy * P3 * X * d) * 4.0 * Y2 / (X * D) + (Sy - phi * Cy * Y) * K) /
+        (2.0 * X2 * Y2 * Y);
+    Tvp(v, u) = -2.0 * (P3 * X * Y * Sy + c * X * M * Y * Sy - s * Cy * H) / (X * D);
+    Tvp(v, up) = -2.0 * (s * X * M * Y * Sy - Cy * H * d) / (X2 * D);
+    Tvp(e, v) = ((phi * Cy * Y + Sy) * K + 4.0 * Y * (Sy * X * M * Y * (c + 1.0) - s * Cy * H) / (X * D)) /
+                (2.0 * X2 * Y);
+    Tvp(vp, u) = 2.0 * (H * s * Sy - X * Y * M * Cy * d) / (X * Y * D) + Cy;
+    Tvp(vp, up) = 2.0 * (X * M * Y * Cy * s - N * Y2 * Sy - G * c * Sy) / (Y * X2 * D);
+    Tvp(e, vp) = (4.0 * Y * (X * Y * M * Cy * d - H * s * Sy) / (X * D) + K * Sy * phi * Y) / (2.0 * X2 * Y2);
+
+    OPTICAL_MATRIX *T = Maps.OwnSecond;
+    for (int z = 0; z < 4; ++z)
+        for (int r = 0; r < 6; ++r)
+            for (int k = 0; k < 6; ++k) T[z](r, k) = terms[z][r][k].real();
 
     // To SI units: a position output scales with rho^(1 - n), an angle output
     // with rho^(-n), n the number of position factors (x, y, l) of the term;

@@ -22,9 +22,14 @@ int DipoleGeometry::Calculate(int mode)
             I = -0.5;
             break;
         case 2: // toroidal electrodes
+            // Concentric toroidal equipotentials: the midplane field goes as
+            // 1/(r (r - rho + rho/c)), E/E0 = 1 - (1 + c) x + (1 + c + c^2) x^2
+            // (x in units of rho), which gives the second-order shape
+            // coefficients below. They pass into the cylindrical (c = 0) and
+            // spherical (c = 1) values.
             c = Radius / ToroidalRadius;
-            J = 2 * (c - 1);
-            I = (5 * c + 2) / 2;
+            J = (-7 + 5 * c - c * c) / 3;
+            I = c * (2 * c - 3) / 2;
             break;
         default: // cylindrical electrodes
             c = 0;

@@ -15,6 +15,7 @@
 #include "optics/block_wien.h"
 #include "optics/chain_queries.h"
 #include "reactions/fusion.h"
+#include "reactions/production_records.h"
 #include "reactions/secondary_reactions.h"
 #include "transmission/block_services.h"
 #include "transmission/result_table.h"
@@ -51,13 +52,36 @@ struct FlightTimes
     double HalfSpread() const { return std::fabs(unfolded[1] - unfolded[0]) / 2; }
 };
 
+// A product of an additional production material: its first parent walks
+// up to the production block, the product on from there.
+struct ProductionPath
+{
+    const Creglage *parent = nullptr;
+    BLOCK *block = nullptr;
+    double parentEnergy = 0, parentSpread = 0; // on reaching the production block
+};
+
+// Times of flight at the tracker's lower and upper energies. Behind the
+// production block (path set) the flight splits there: the product with its
+// energy at `to` back to the production block, the parent on from there with
+// its energy at the block lowered or raised by its spread.
 FlightTimes TimesOfFlight(const Creglage &ion, int periods, const SigmaPointTracker &tracker, BLOCK *from,
-                          BLOCK *to)
+                          BLOCK *to, const ProductionPath *path)
 {
     FlightTimes f;
     const double energies[2] = {tracker.LowerEnergy(), tracker.UpperEnergy()};
-    for (int i = 0; i < 2; ++i)
-        f.folded[i] = TimeOfFlightFromEnergy(ion, periods, f.unfolded[i], energies[i], from, to, false);
+    for (int i = 0; i < 2; ++i) {
+        if (!path) {
+            f.folded[i] = TimeOfFlightFromEnergy(ion, periods, f.unfolded[i], energies[i], from, to, false);
+            continue;
+        }
+        const double parentEnergy = i == 0 ? std::max(path->parentEnergy - path->parentSpread, 0.01)
+                                           : path->parentEnergy + path->parentSpread;
+        double parts[3];
+        f.folded[i] = TimeOfFlightWithStop(*path->parent, ion, periods, parts, parentEnergy, energies[i],
+                                           from, path->block, to, false);
+        f.unfolded[i] = parts[2];
+    }
     return f;
 }
 
@@ -81,23 +105,31 @@ const MATRIX &InMillimetres(const OPTICAL_MATRIX &own, OPTICAL_MATRIX &work)
 void FragmentObservables::Calculate()
 {
     if (!ion || !StripperBlock) return;
-    if (reaction >= 9 && reaction <= 11) {
-        // A product of an additional production material. Following it from
-        // its parent nucleus is not available here yet: without its entry
-        // nothing is touched, as with one.
-        const D2calc *product = FindProductOf(ProductLists[reaction - 9], *ion);
-        (void)product;
-        return;
-    }
-    Creglage &walkIon = *ion;
-
-    // 1. Starting energies: given, or those of the fragment's own row.
+    // 1. Starting ion and energies. A product of an additional production
+    //    material is followed from its first parent, which walks up to the
+    //    production block with its energy behind the target.
+    const D2calc *product = nullptr;
+    ProductionPath production;
+    Creglage parent;
     double startEnergy = energy, startSpread = energySpread;
-    if (startEnergy < 0 || startSpread < 0) {
+    if (reaction >= 9 && reaction <= 11) {
+        production.block = NthReactionMaterial(reaction - 9);
+        product = FindProductOf(ProductLists[reaction - 9], *ion);
+        if (!production.block || !product || product->entries.empty() || !product->entries.front().parent)
+            return;
+        const P2calc &first = *product->entries.front().parent;
+        parent = first;
+        production.parent = &parent;
+        production.parentEnergy = first.energy;
+        production.parentSpread = first.energySpread;
+        startEnergy = first.targetExitEnergy;
+        startSpread = first.targetExitDeviation;
+    } else if (startEnergy < 0 || startSpread < 0) {
+        // The energies of the fragment's own row.
         startEnergy = startSpread = 0;
         if (SettingFragment) {
             Creglage saved(*SettingFragment);
-            *SettingFragment = walkIon;
+            *SettingFragment = *ion;
             SettingFragmentMomentum(*SettingFragment);
             *SettingFragment = saved;
         }
@@ -106,26 +138,28 @@ void FragmentObservables::Calculate()
             startSpread = WorkingRow->values[Ccalc::EnergyDeviationColumn];
         }
     }
+    Creglage *walk = product ? &parent : ion;
+    bool productPending = product != nullptr;
 
     // 2. The tracker with the beam's size, on the beam's axis, cut by the target's slits.
     const double widthX = BeamEmittance ? (*BeamEmittance)[0] : 0,
                  widthY = BeamEmittance ? (*BeamEmittance)[2] : 0;
-    SigmaPointTracker tracker(walkIon, widthX, widthY, startEnergy, startSpread);
+    SigmaPointTracker tracker(*walk, widthX, widthY, startEnergy, startSpread);
     tracker.ShiftX(BeamAxisOffset[0]);
     tracker.ShiftY(BeamAxisOffset[2]);
     if (TargetBlock) ApplySlitCuts(tracker, TargetBlock, 0, 0);
 
     // 3. First stage charge; times undefined until measured.
-    walkIon.q = ChargeAtStage(walkIon, 0);
+    walk->q = ChargeAtStage(*walk, 0);
     tof = tofSigma = flightTime = flightTimeSpread = Undefined;
-    auto massOf = [&walkIon](int q) { return walkIon.IonMass(q); };
-    const double fullMass = massOf(walkIon.Z);
+    auto massOf = [&walk](int q) { return walk->IonMass(q); };
+    double fullMass = massOf(walk->Z);
 
     // 4. Final block at the stripper: the starting values.
     if (setup.finalBlock == StripperBlock) {
         finalEnergy = startEnergy;
         finalEnergySigma = startSpread;
-        finalBrho = BrhoFromEnergy(startEnergy, massOf(walkIon.q), walkIon.q);
+        finalBrho = BrhoFromEnergy(startEnergy, massOf(walk->q), walk->q);
         finalBeta = BetaFromEnergy(startEnergy);
         energyStraggling = angularStraggling = lastEnergyStraggling = lastAngularStraggling = 0;
         survival = 1;
@@ -135,19 +169,20 @@ void FragmentObservables::Calculate()
     // 5. The walk.
     const int stages = OptionsRecord ? OptionsRecord->StageCount : -1;
     int stage = 0;
+    const ProductionPath *path = nullptr; // set once the product has taken over
     double energySum = 0, angleSum = 0, runningSurvival = 1;
     Compound *material = nullptr;
     OPTICAL_MATRIX work;
     for (BLOCK *block = BLOCK::NextEnabledNonFit(StripperBlock); block;
          block = BLOCK::NextEnabledNonFit(block)) {
         // 5.1-2 Reference momentum; the material, or the optics.
-        const double pRef = block->GetMomentum(walkIon, startEnergy, false);
+        const double pRef = block->GetMomentum(*walk, startEnergy, false);
         if (block->IsMatter()) {
             material = block->material;
         } else if (auto *optic = dynamic_cast<BLOCK_Optic *>(block)) {
             auto *wien = block->kind == BLOCK::Wien ? static_cast<BLOCK_Wien *>(block) : nullptr;
             if (wien) {
-                const int qs = ChargeAtStage(walkIon, block->chargeStateIndex);
+                const int qs = ChargeAtStage(*walk, block->chargeStateIndex);
                 wien->CalcDispersion(massOf(qs), qs, true);
             }
             tracker.Transport(InMillimetres(optic->Maps.Own, work), pRef);
@@ -156,16 +191,16 @@ void FragmentObservables::Calculate()
 
         // 5.3-4 RF kicker and buncher, at the times of flight from the target.
         if (block->kind == BLOCK::RfSeparator || block->kind == BLOCK::RfBuncher) {
-            const FlightTimes f = TimesOfFlight(walkIon, rfPeriods, tracker, TargetBlock, block);
+            const FlightTimes f = TimesOfFlight(*walk, rfPeriods, tracker, TargetBlock, block, path);
             if (f.Valid()) {
                 const double t = f.MeanFolded(), d = std::max(f.HalfSpread(), 1e-8 * t);
                 const double eMean = tracker.MeanEnergy(), eLow = tracker.LowerEnergy(),
                              eHigh = tracker.UpperEnergy();
                 if (block->kind == BLOCK::RfSeparator) {
                     auto *kicker = static_cast<BLOCK_Kicker *>(block);
-                    const double d0 = kicker->Deflection(walkIon, eMean, t);
-                    const double d1 = kicker->Deflection(walkIon, eHigh, std::max(t - d, 0.0));
-                    const double d2 = kicker->Deflection(walkIon, eLow, t + d);
+                    const double d0 = kicker->Deflection(*walk, eMean, t);
+                    const double d1 = kicker->Deflection(*walk, eHigh, std::max(t - d, 0.0));
+                    const double d2 = kicker->Deflection(*walk, eLow, t + d);
                     const double shift = (2 * d0 + d1 + d2) / 4;
                     const double spread = QuadratureSum(d0 - d1, d2 - d0, 0, 0) / std::sqrt(2.0);
                     if (kicker->Plane == 0) {
@@ -179,7 +214,7 @@ void FragmentObservables::Calculate()
                     auto *buncher = static_cast<BLOCK_Buncher *>(block);
                     // An ion lost in the buncher (its -776 and -777 markers) counts as energy 0.
                     auto track = [&](double e, double time) {
-                        return std::max(buncher->TrackIon(walkIon, e, time), 0.0);
+                        return std::max(buncher->TrackIon(*walk, e, time), 0.0);
                     };
                     const double e0 = track(eMean, t), e1 = track(eHigh, std::max(t - d, 0.0)),
                                  e2 = track(eLow, t + d);
@@ -201,12 +236,12 @@ void FragmentObservables::Calculate()
         ApplySlitCuts(tracker, block, dispersionX, dispersionY);
 
         const double meanEnergy = tracker.MeanEnergy();
-        const int q = walkIon.q;
+        const int q = walk->q;
 
         // 5.6 Time-of-flight stop.
         if (block == setup.stopBlock && setup.startBlock) {
             if (meanEnergy > 0) {
-                const FlightTimes f = TimesOfFlight(walkIon, rfPeriods, tracker, setup.startBlock, block);
+                const FlightTimes f = TimesOfFlight(*walk, rfPeriods, tracker, setup.startBlock, block, path);
                 if (f.Valid()) {
                     tof = f.MeanFolded();
                     flightTime = std::fabs(f.unfolded[0] + f.unfolded[1]) / 2;
@@ -263,11 +298,11 @@ void FragmentObservables::Calculate()
                 factor = material->Thickness(unit) / material->Thickness(3);
             }
             const double e = tke / fullMass, s = std::fabs(tLow - tHigh) / (2 * fullMass);
-            range = walkIon.Range(e, *material) * factor;
+            range = walk->Range(e, *material) * factor;
             rangeSigma = QuadratureSum(
-                std::fabs(walkIon.Range(e + s, *material) - walkIon.Range(std::max(e - s, 0.0), *material)) *
+                std::fabs(walk->Range(e + s, *material) - walk->Range(std::max(e - s, 0.0), *material)) *
                     factor / 2,
-                walkIon.RangeStraggling(e, *material) * factor, 0, 0);
+                walk->RangeStraggling(e, *material) * factor, 0, 0);
         }
 
         // 5.8 Position detectors.
@@ -300,12 +335,12 @@ void FragmentObservables::Calculate()
         if (t > 0) {
             auto *compound = static_cast<BLOCK_Compound *>(block);
             const double e = meanEnergy;
-            blockAngularStraggling = walkIon.AngularStraggling(e, *material, t, -1);
-            blockEnergyStraggling = walkIon.EnergyStraggling(e, *material, t, -1, -1);
+            blockAngularStraggling = walk->AngularStraggling(e, *material, t, -1);
+            blockEnergyStraggling = walk->EnergyStraggling(e, *material, t, -1, -1);
             angleSum += blockAngularStraggling * blockAngularStraggling;
             energySum += blockEnergyStraggling * blockEnergyStraggling;
             auto after = [&](double energyIn, double thickness) {
-                return walkIon.EnergyAfter(energyIn, *material, thickness);
+                return walk->EnergyAfter(energyIn, *material, thickness);
             };
             const double eOut = after(e, t);
             loss = (e - eOut) * fullMass;
@@ -334,7 +369,7 @@ void FragmentObservables::Calculate()
             lossWidth =
                 QuadratureSum(std::fabs(losses[0] - losses[1]) * fullMass / 2, lossWidthMaterial, 0, 0);
             blockSurvival = tracker.MeanEnergy() > 0
-                                ? std::exp(-ReactionCSInMaterial(walkIon, *material, (eOut + e) / 2) *
+                                ? std::exp(-ReactionCSInMaterial(*walk, *material, (eOut + e) / 2) *
                                            material->AtomsPerMillibarn())
                                 : 0;
             runningSurvival *= blockSurvival;
@@ -354,7 +389,7 @@ void FragmentObservables::Calculate()
             const double eFinal = tracker.MeanEnergy();
             finalEnergy = eFinal;
             finalEnergySigma = std::max(tracker.SigmaE(), 1e-6 * eFinal);
-            finalBrho = BrhoFromEnergy(eFinal, massOf(walkIon.q), walkIon.q);
+            finalBrho = BrhoFromEnergy(eFinal, massOf(walk->q), walk->q);
             finalBeta = BetaFromEnergy(eFinal);
             energyStraggling = std::sqrt(energySum);
             angularStraggling = std::sqrt(angleSum);
@@ -367,7 +402,18 @@ void FragmentObservables::Calculate()
         // 5.11 Charge of the next stage behind a selecting block.
         if (block->IsSelecting()) {
             ++stage;
-            walkIon.q = ChargeAtStage(walkIon, std::min(stage, std::max(stages, 1) - 1));
+            walk->q = ChargeAtStage(*walk, std::min(stage, std::max(stages, 1) - 1));
+        }
+
+        // 5.12 The product takes over behind its production block, with its
+        //      energy there and its charge in the stage reached.
+        if (productPending && block == production.block) {
+            productPending = false;
+            walk = ion;
+            walk->q = ChargeAtStage(*walk, std::min(stage, std::max(stages, 1) - 1));
+            fullMass = massOf(walk->Z);
+            tracker.Restart(*walk, product->energy, product->energySigma);
+            path = &production;
         }
     }
 }

@@ -82,7 +82,9 @@ public:
     // Reads the inputs and the global state (chain, beam emittance and axis
     // offset, setting fragment and its result row, primary beam, acquisition
     // start, charge-state stages) and writes the outputs of the detectors the
-    // walk reaches.
+    // walk reaches. A product of an additional production material (reaction
+    // 9 to 11) is walked as its first parent up to the production block and
+    // as itself from there; without its product entry nothing is written.
     void Calculate();
 };
 

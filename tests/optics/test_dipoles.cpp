@@ -289,15 +289,25 @@ TEST(DipoleGeometryTest, MagneticAndElectrostaticModes)
     {
         int shape;
         double c, I, J;
-    } cases[] = {{0, 0, 0, -7.0 / 3}, {1, 1, -0.5, -1}, {2, 0.5, 4.5 / 2, -1}};
-    e.ToroidalRadius = 4; // toroidal c = R / R_t = 0.5: J = 2(c - 1), I = (5c + 2)/2
+        double toroidalRadius;
+    } cases[] = {
+        {0, 0, 0, -7.0 / 3, 4},
+        {1, 1, -0.5, -1, 4},
+        // Toroidal, c = R / R_t: I = c (2c - 3)/2, J = (-7 + 5c - c^2)/3 (both
+        // checked by rays in the deflector's second-order test); R_t = R is
+        // the spherical field, a huge R_t the cylindrical one.
+        {2, 0.5, -0.5, -19.0 / 12, 4},
+        {2, 1, -0.5, -1, 2},
+        {2, 2e-9, 0, -7.0 / 3, 1e9},
+    };
     for (const Case &k : cases) {
         e.Shape = k.shape;
+        e.ToroidalRadius = k.toroidalRadius;
         e.Calculate(3);
         EXPECT_NEAR(e.Length, 2 * Pi / 6, 1e-12);
         EXPECT_NEAR(e.N, k.c, 1e-12) << k.shape;
-        EXPECT_NEAR(e.I, k.I, 1e-12) << k.shape;
-        EXPECT_NEAR(e.J, k.J, 1e-12) << k.shape;
+        EXPECT_NEAR(e.I, k.I, 1e-8) << k.shape;
+        EXPECT_NEAR(e.J, k.J, 1e-8) << k.shape;
         EXPECT_NEAR(e.K2x, (2 - 0.36 - k.c) / 4, 1e-12) << k.shape;
         EXPECT_NEAR(e.K2y, k.c / 4, 1e-12) << k.shape;
     }

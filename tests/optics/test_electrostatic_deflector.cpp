@@ -248,8 +248,12 @@ namespace {
 // with hard edges, in units with c = 1 (momenta MeV/c, energies MeV, lengths
 // m). The field bends in the plane (a, b) about the origin; h is the other
 // coordinate. Cylindrical: qV = qE rho ln(r/rho), r = sqrt(a^2 + b^2);
-// spherical: qV = qE rho^2 (1/rho - 1/R), R = sqrt(a^2 + b^2 + h^2); the
-// reference ion (q E rho = p beta) stays on r = rho at qV = 0.
+// spherical: qV = qE rho^2 (1/rho - 1/R), R = sqrt(a^2 + b^2 + h^2);
+// toroidal (c = rho / toroidal radius): equipotentials concentric about the
+// circle r = a0 = rho - rho/c, midplane field qE rho (rho - a0)/(r (r - a0)),
+// qV = V0(r) + h^2 V2(r) with V2 = -(V0'' + V0'/r)/2 from Laplace's
+// equation (the h^4 terms act at third order only). The reference ion
+// (q E rho = p beta) stays on r = rho at qV = 0.
 // At each edge the potential steps between 0 and V: the ion's total energy is
 // kept, so its kinetic energy changes there by the step; the impulse of a
 // step is normal to the edge, so only the momentum along the reference
@@ -259,13 +263,23 @@ namespace {
 struct IdealDeflector
 {
     double rho = 1, phi = 0.5, mass = 1, p0 = 1;
-    bool spherical = false;
+    int shape = 0; // 0 cylindrical, 1 spherical, 2 toroidal
+    double c = 1;  // toroidal: rho over the toroidal radius
 
     double QE() const { return p0 * p0 / std::sqrt(p0 * p0 + mass * mass) / rho; }
+    // Toroidal: the centre circle's radius and the field constant qE rho (rho - a0).
+    double A0() const { return rho - rho / c; }
+    double Kt() const { return QE() * rho * rho / c; }
     double QV(double a, double b, double h) const
     {
-        if (spherical) return QE() * rho * rho * (1 / rho - 1 / std::sqrt(a * a + b * b + h * h));
-        return QE() * rho * std::log(std::sqrt(a * a + b * b) / rho);
+        const double r = std::sqrt(a * a + b * b);
+        if (shape == 1) return QE() * rho * rho * (1 / rho - 1 / std::sqrt(r * r + h * h));
+        if (shape == 2) {
+            const double a0 = A0(), k = Kt();
+            const double v0 = k / a0 * std::log(std::fabs((r - a0) / r * rho / (rho - a0)));
+            return v0 + h * h * k / (2 * r * (r - a0) * (r - a0));
+        }
+        return QE() * rho * std::log(r / rho);
     }
     // d(state)/d(azimuth); state a, b, h, pa, pb, ph.
     void Derivative(const double *y, double *dy) const
@@ -276,9 +290,15 @@ struct IdealDeflector
         const double r2 = a * a + b * b;
         const double dpsi = (a * vb - b * va) / r2; // azimuth per unit time
         double f[3];
-        if (spherical) {
+        if (shape == 1) {
             const double R = std::sqrt(r2 + h * h), k = -QE() * rho * rho / (R * R * R);
             f[0] = k * a, f[1] = k * b, f[2] = k * h;
+        } else if (shape == 2) {
+            // -grad of V0(r) + h^2 V2(r).
+            const double r = std::sqrt(r2), a0 = A0(), k = Kt(), g = r - a0;
+            const double v2 = k / (2 * r * g * g), dv2 = -k / 2 * (3 * r - a0) / (r * r * g * g * g);
+            const double fr = -(k / (r * g) + h * h * dv2);
+            f[0] = fr * a / r, f[1] = fr * b / r, f[2] = -2 * h * v2;
         } else {
             const double k = -QE() * rho / r2;
             f[0] = k * a, f[1] = k * b, f[2] = 0;
@@ -375,21 +395,28 @@ void FittedSecondOrder(const IdealDeflector &f, double T[4][6][6])
 
 // Every second-order term of the horizontal and vertical cylindrical and of
 // the spherical deflector (rho = 1 m, 30 degrees) against rays traced through
-// the ideal field: each within 1 % of the largest term of its output.
+// the ideal field: each within 1 % of the largest term of its output. The
+// toroidal fields: rho/R_t = 0.5 in both bending planes, 3 (the bending
+// plane defocuses) and -0.5 (a negative toroidal radius: the other plane
+// defocuses).
 TEST_F(DeflectorTest, SecondOrderAgainstTracedRays)
 {
     struct Case
     {
         int shape, direction;
+        double toroidalRadius;
     };
-    for (Case c : {Case{0, 0}, Case{0, 1}, Case{1, 0}}) {
-        SCOPED_TRACE(testing::Message() << "shape " << c.shape << " direction " << c.direction);
+    for (Case c : {Case{0, 0, 10}, Case{0, 1, 10}, Case{1, 0, 10}, Case{2, 0, 2}, Case{2, 1, 2},
+                   Case{2, 0, 1.0 / 3}, Case{2, 0, -2}}) {
+        SCOPED_TRACE(testing::Message() << "shape " << c.shape << " direction " << c.direction
+                                        << " toroidal radius " << c.toroidalRadius);
         const double beta = 0.01;
         auto *d = new BLOCK_ED(nullptr, nullptr);
         d->Radius = 1;
         d->Angle = 30;
         d->BendType = c.shape;
         d->Direction = c.direction;
+        d->ToroidalRadius = c.toroidalRadius;
         d->SecondOrderOn = 1;
         const double m = SettingFragment->IonMass(16);
         d->ElectricField = ErhoFromBeta(beta, m, 16) / 1 * 0.001;
@@ -400,7 +427,8 @@ TEST_F(DeflectorTest, SecondOrderAgainstTracedRays)
         f.phi = 30 * Pi / 180;
         f.mass = m * AtomicMassUnitMeV;
         f.p0 = f.mass * beta / std::sqrt(1 - beta * beta);
-        f.spherical = c.shape == 1;
+        f.shape = c.shape;
+        f.c = 1 / c.toroidalRadius;
         double T[4][6][6];
         FittedSecondOrder(f, T);
         // The tracer's bending plane is the block's x (direction 0) or y (1).

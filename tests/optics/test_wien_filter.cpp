@@ -147,3 +147,87 @@ TEST_F(WienTest, PositionPerMomentumTakesTheIonsOwnDispersion)
     EXPECT_NEAR(w->PositionPerMomentum(1, *SettingFragment, p, 0), 2 * w->PositionPerMomentum(1, half, p, 0),
                 2e-3 * std::fabs(d * 100 / p));
 }
+
+TEST_F(WienTest, InverseBetaBrhoOfTheSettingFragment)
+{
+    auto *w = new BLOCK_Wien(nullptr, nullptr);
+    w->ElectricField = 300;
+    w->MagneticField = 200;
+    // beta = E / (B c); B rho = gamma beta m c / (q e) of 42S16+.
+    const double b = 3e5 / (0.02 * 299792458.0), g = 1 / std::sqrt(1 - b * b);
+    const double brho = g * b * SettingFragment->IonMass(16) * 931.494061 / (299.792458 * 16);
+    EXPECT_NEAR(w->InverseBetaBrho(), 1 / (b * brho), 1e-5 / (b * brho));
+    EXPECT_EQ(w->InverseBetaBrhoValue, w->InverseBetaBrho());
+    // Fields asking for beta >= 1 have no rigidity: 0, as without field.
+    w->ElectricField = 1e5;
+    w->MagneticField = 1;
+    EXPECT_EQ(w->InverseBetaBrho(), 0);
+    w->MagneticField = 0;
+    EXPECT_EQ(w->InverseBetaBrho(), 0);
+    EXPECT_EQ(w->InverseBetaBrhoValue, 0);
+}
+
+TEST_F(WienTest, EstimatedCoefficientIsTheDeflectionOfAOnePerCentFasterIon)
+{
+    // A 1 % faster ion in the balanced fields feels the net field
+    // 0.01 beta c B; over the active length L (transit time L/(beta c)) it
+    // moves s = q e (0.01 beta c B) t^2 / (2 m) = 0.005 q e B L^2 / (m beta c),
+    // towards negative positions for a positive ion. The coefficient is that
+    // displacement per E/(beta B rho).
+    auto *w = new BLOCK_Wien(nullptr, nullptr);
+    w->ElectricField = 300;
+    w->MagneticField = 200;
+    w->length = 1; // active length 0.6 m
+    const double b = w->SelectedBeta(), L = 0.6;
+    const double m = SettingFragment->IonMass(16) * 1.66053906660e-27;
+    const double s = -0.005 * 16 * 1.602176634e-19 * 0.02 * L * L / (m * b * 299792458.0) * 1000; // mm
+    const double r = w->EstimateDispersionCoefficient();
+    EXPECT_NEAR(r * w->ElectricField * w->InverseBetaBrho(), s, 1e-6 * std::fabs(s));
+    w->Bending = 1;
+    EXPECT_EQ(w->EstimateDispersionCoefficient(), -r);
+    w->Bending = 0;
+
+    // The coefficient of the computed map: in this short filter (L/(rho
+    // gamma) = 0.03) the same within gamma^2 = 1.0025 (1 % in velocity is
+    // gamma^2 % in momentum).
+    ASSERT_EQ(w->CalcMatrix(true), 1);
+    EXPECT_NEAR(r, w->DiC, 5e-3 * std::fabs(w->DiC));
+
+    // No field, or too slow a velocity: no estimate.
+    w->MagneticField = 0;
+    EXPECT_EQ(w->EstimateDispersionCoefficient(), 0);
+}
+
+TEST_F(WienTest, ApplyDispersionRecomputesTheFollowingSelectingBlocksOnAChange)
+{
+    // The filter and a second, field-free filter behind it (identity map):
+    // the second's cumulative (y|delta) is the first's dispersion.
+    BLOCK_Wien *w = ComputedFilter();
+    ASSERT_NE(w, nullptr);
+    auto *next = new BLOCK_Wien(nullptr, nullptr);
+    ASSERT_TRUE(next->IsSelecting());
+    next->MagneticField = 0;
+    const double d = w->ApplyDispersion();
+    EXPECT_NEAR(next->Maps.Cumulative(2, 5), d, 1e-12 * std::fabs(d));
+    EXPECT_EQ(next->Maps.Cumulative(0, 5), 0);
+
+    // Unchanged fields: nothing is recomputed.
+    next->Maps.Cumulative(2, 5) = 123;
+    EXPECT_EQ(w->ApplyDispersion(), d);
+    EXPECT_EQ(next->Maps.Cumulative(2, 5), 123);
+
+    // A stronger electric field at the same velocity: the dispersion grows
+    // with E / (beta B rho) and reaches the following block.
+    w->ElectricField = 600;
+    w->MagneticField = 400;
+    const double d2 = w->ApplyDispersion();
+    EXPECT_NEAR(d2, 2 * d, 1e-9 * std::fabs(d));
+    EXPECT_NEAR(next->Maps.Cumulative(2, 5), d2, 1e-12 * std::fabs(d2));
+
+    // Another plane: the dispersion moves to x, and so does the following block's.
+    w->Plane = 0;
+    w->ApplyDispersion();
+    EXPECT_EQ(w->Maps.Own(2, 5), 0);
+    EXPECT_NEAR(next->Maps.Cumulative(0, 5), d2, 1e-12 * std::fabs(d2));
+    EXPECT_NEAR(next->Maps.Cumulative(2, 5), 0, 1e-12);
+}

@@ -8,6 +8,7 @@
 #include "optics/block_drift.h"
 #include "optics/block_kicker.h"
 #include "optics/block_wien.h"
+#include "reactions/production_records.h"
 #include "transmission/fragment_observables.h"
 #include "transmission/sigma_point_tracker.h"
 
@@ -58,6 +59,7 @@ protected:
     {
         AcquisitionStart = 0;
         RfTimeOffset = 0;
+        ClearProductionLists();
         BeamEmittance = nullptr;
         ReleaseRangeTableCache();
         masses.reset();
@@ -277,4 +279,80 @@ TEST_F(ObservablesTest, ComputedStartEnergyRestoresTheSettingFragment)
     EXPECT_EQ(o.finalEnergySigma, 1.5);
     EXPECT_EQ(SettingFragment->Z, 20);
     EXPECT_EQ(SettingFragment->N, 28);
+}
+
+// A product of the first additional production material (the dE detector):
+// 42S made by a 44Ar parent that reaches the detector at 100 MeV/u with a
+// spread of 2 MeV/u and leaves behind it as 42S at 90 MeV/u. No matter lies
+// between the stripper and the detector, nor behind it up to the Wien filter,
+// so every time below is a sum of drift lengths over beta c.
+TEST_F(ObservablesTest, ProductOfAProductionMaterialWalksFromItsParent)
+{
+    dE->ReactionMaterial = 1;
+    ASSERT_EQ(NthReactionMaterial(0), dE);
+    Creglage argon(18, 26, 18);
+    P2calc parent(argon, 0, 1);
+    parent.energy = 100;
+    parent.energySpread = 2;
+    parent.targetExitEnergy = 100;
+    parent.targetExitDeviation = 0;
+    P2calc *stored = ParentLists[0].AppendCopy(parent);
+    stored->ResizeStages();
+    stored->SetAllCharges(17);
+    D2calc made(Celement(16, 26));
+    made.energy = 90;
+    made.energySigma = 0;
+    made.entries.push_back(P2D(stored, 1, 90, 0, 10));
+    ProductLists[0].AppendCopy(made);
+    ion.ResizeStages();
+    ion.SetAllCharges(15);
+    auto product = [&](BLOCK *start, BLOCK *stopBlock) {
+        FragmentObservables o = Observe(-1, -1);
+        o.reaction = 9;
+        o.setup.startBlock = start;
+        o.setup.stopBlock = stopBlock;
+        ion.q = 5; // whatever the caller left
+        o.Calculate();
+        return o;
+    };
+    auto drift = [](double length, double energy) { return length / (BetaFromEnergy(energy) * C); };
+
+    // Over the production block: the parent's 5 m at 100 -+ 2 MeV/u (its
+    // energy on reaching the block), the product's 10 m at 90 MeV/u.
+    FragmentObservables over = product(d1, wien);
+    EXPECT_NEAR(over.flightTime, (drift(5, 98) + drift(5, 102)) / 2 + drift(10, 90), 1e-6);
+    EXPECT_NEAR(over.flightTimeSpread, (drift(5, 98) - drift(5, 102)) / 2, 1e-6);
+    EXPECT_NEAR(over.tof, over.flightTime, 1e-9);
+    // The product's A/q with the charge of its stage, not the caller's.
+    EXPECT_NEAR(over.massToCharge, ion.IonMass(15) / 15, 1e-9);
+    EXPECT_NEAR(over.betaAtStop, BetaFromEnergy(90), 1e-9);
+
+    // Started behind the production block: the product alone.
+    EXPECT_NEAR(product(d2, wien).tof, drift(10, 90), 1e-6);
+    // Stopped at the production block: the parent alone, at its energy behind the target.
+    EXPECT_NEAR(product(d1, dE).tof, drift(5, 100), 1e-6);
+
+    // The energy loss in the production block is the parent's; after it the
+    // product carries its own energy and charge.
+    FragmentObservables o = Observe(-1, -1);
+    o.reaction = 9;
+    o.setup.dEBlock = dE;
+    o.setup.finalBlock = wien;
+    o.Calculate();
+    EXPECT_NEAR(o.dE, (100 - argon.EnergyAfter(100, *dE, 50)) * argon.IonMass(18), 1e-9 * o.dE);
+    EXPECT_EQ(o.finalEnergy, 90);
+    EXPECT_NEAR(o.finalBrho, BrhoFromEnergy(90, ion.IonMass(15), 15), 1e-12);
+    EXPECT_EQ(ion.q, 15);
+    EXPECT_EQ(stored->q, 18); // the walk's parent took its stage charge 17 on a copy
+
+    // No product entry in the second material: nothing is written.
+    FragmentObservables none = Observe(100, 0);
+    none.reaction = 10;
+    none.setup.startBlock = d1;
+    none.setup.stopBlock = none.setup.finalBlock = wien;
+    none.tof = 123;
+    none.finalEnergy = 456;
+    none.Calculate();
+    EXPECT_EQ(none.tof, 123);
+    EXPECT_EQ(none.finalEnergy, 456);
 }
