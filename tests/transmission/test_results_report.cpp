@@ -4,6 +4,7 @@
 #include "transmission/results_report.h"
 
 #include "core/nuclei/calculated_fragment.h"
+#include "core/nuclei/element_tables.h"
 #include "files/global_state.h"
 #include "files/globals.h"
 #include "files/options_record.h"
@@ -34,6 +35,9 @@ protected:
     void SetUp() override
     {
         InitLevel = 0;
+        // As at the program's start: the default target is built before the
+        // element densities are read, so its microns follow the compiled table.
+        ResetElementTablesToCompiled();
         AllocateGlobalRecords();
         InitGlobalObjects();
         InitKeyChoicesAndGates();
