@@ -5,6 +5,7 @@
 
 #include "app/gui_test_support.h"
 #include "app/list_windows.h"
+#include "app/tmygauge.h"
 #include "core/distributions/distribution2.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
@@ -15,9 +16,12 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -238,5 +242,30 @@ TEST(PlotStatistics, CommandChoosesSubPlotAndShowsWindow)
     window->close();
     QApplication::processEvents();
     delete window.data();
+    Dispose(graph);
+}
+
+// Cancelling through the progress gauge while the second curve is reached
+// keeps the row of the first one.
+TEST(PlotStatistics, StopThroughGaugeKeepsRowsSoFar)
+{
+    const distribution g = sample_plots::Gaussian(0, 40, 200, 20, 3);
+    QPointer<TGraph> graph = CurveWindow({g, g, g}, {1.0, 1.0, 1.0});
+    auto pressed = std::make_shared<bool>(false);
+    const gui_test::Answer cancel = gui_test::WhenShown<TMyGauge>(
+        [pressed](TMyGauge *gauge) {
+            const auto *bar = gauge->findChild<QProgressBar *>();
+            auto *button = gauge->findChild<QPushButton *>("pB_Cancel");
+            if (*pressed || !bar || !button || bar->value() < 1) return;
+            *pressed = true;
+            const gui_test::Answer yes = gui_test::AnswerMessageBox(QMessageBox::Yes);
+            button->click();
+        },
+        true, 0);
+    const QStringList rows = Rows(graph->StatisticsReport(0));
+    EXPECT_TRUE(*pressed);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith("01|"));
+    EXPECT_FALSE(graph->gauge.isVisible());
     Dispose(graph);
 }
