@@ -137,6 +137,23 @@ public:
     // Enables an action that exists for this window; nothing otherwise.
     void EnableAction(Action a, bool on);
 
+    // ---- statistics and text export of one sub-plot ----
+    // The sub-plot a command works on: index 0 when the window has one,
+    // else the user's choice; false when there is none or the choice was
+    // cancelled.
+    bool ChoosePlot(int &index);
+    // The statistics report of sub-plot index: caption, information lines,
+    // with several sub-plots its number and note, then the table of its
+    // curves (rows up to a stop through the progress gauge).
+    QString StatisticsReport(int index);
+    // Shows the statistics of a chosen sub-plot in a text window.
+    Q_SLOT void CmStatistics();
+    // Asks for a file (proposing the last one, absolute in the working
+    // folder) and writes the data of sub-plot index as text in the layout of
+    // the window's kind; a file that cannot be opened gives a warning.
+    void SavePlotText(int index);
+    Q_SLOT void CmSavePlot();
+
     bool closed = false;
     int plotCount = 0;
     DetectorSetup detectors;

@@ -21,6 +21,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -149,6 +150,20 @@ public:
     void BeginPeaks(int count, const char *unused);
     // Reads legendClassFile into legendClasses.
     void ReadLegendClasses();
+
+    // ---- text export (tab-separated, C-locale numbers, UTF-8 texts) ----
+    // Curves by columns (drawing method 0 or kind 5): per visible curve with
+    // intervals an x column, a weighted y column and its error column, "-"
+    // for gaps and beyond a curve's end. Otherwise every visible curve read
+    // on one grid of twice the first curve's intervals over the x range.
+    void WriteCurvesText(FILE *file) const;
+    // Chart cells: caption and information lines after "! ", the column line
+    // and "x y value" per cell.
+    void WriteChartText(FILE *file, const QString &caption, const QString *infoLines) const;
+    // Identification spots: caption lines, the column line and one line per
+    // shown spot with its number in the list, name, x, x width, y, y width
+    // and value.
+    void WriteSpotsText(FILE *file, const QString &caption, const QString *infoLines) const;
 
     void ToggleLogScale();
     void ToggleScaledBoxes() { scaledBoxes = !scaledBoxes; }

@@ -6,6 +6,9 @@
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 
+#include <QApplication>
+#include <QPointer>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -74,6 +77,16 @@ inline TGraph *FourPlotWindow(int curvesPerPlot = 3, int intervals = 140)
     graph->SetInfoLine("Four sub-plots: linear, logarithmic, histogram, multicolour", 0);
     graph->ShowGraph(2);
     return graph;
+}
+
+// Closes a window that a test left open (a building window refuses).
+inline void Dispose(QPointer<TGraph> &graph)
+{
+    if (!graph) return;
+    graph->building = false;
+    graph->close();
+    QApplication::processEvents();
+    delete graph.data();
 }
 
 } // namespace sample_plots

@@ -35,15 +35,7 @@ int GaugeValue(TGraph &graph)
     return graph.gauge.findChild<QProgressBar *>()->value();
 }
 
-// Closes a window that a test left open (a building window refuses).
-void Dispose(QPointer<TGraph> &graph)
-{
-    if (!graph) return;
-    graph->building = false;
-    graph->close();
-    QApplication::processEvents();
-    delete graph.data();
-}
+using sample_plots::Dispose;
 
 } // namespace
 
