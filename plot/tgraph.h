@@ -133,6 +133,11 @@ public:
     void ShowYieldNote();
     void ShowChargeStateNote();
 
+    // The projection of the first sub-plot's map in mode 0..3 (onto x or y,
+    // inside the window or the contour) in a new window of its own, shown;
+    // null when the window's kind has no projection or the range is empty.
+    TGraph *ShowProjection(int mode);
+
     QAction *ActionAt(Action a) const { return actions[a]; }
     // Enables an action that exists for this window; nothing otherwise.
     void EnableAction(Action a, bool on);
@@ -179,6 +184,8 @@ signals:
     void sendDialogMC();
 
 public slots:
+    // Exchanges the x and y axes of every sub-plot.
+    void CmInvertXY();
     void CmButtonMonteCarlo();
     void CmButtonMonteCarloStop();
     void CmButtonMonteCarloContinue();

@@ -1,0 +1,191 @@
+#include "plot/plot_contour.h"
+
+#include "core/distributions/paths.h"
+#include "core/distributions/text_tokens.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Lines of a contour file are read in pieces of at most this many characters.
+constexpr int MaxLineLength = 1000;
+
+QString NameOfPath(const char *path)
+{
+    std::vector<char> name(std::strlen(path) + 1);
+    FileNameOfPathChars(path, name.data(), 0);
+    return QString::fromUtf8(name.data());
+}
+
+int Sign(double v)
+{
+    return (v > 0) - (v < 0);
+}
+
+} // namespace
+
+PlotContour::PlotContour()
+{
+    points.reserve(MaxPoints + 1);
+}
+
+PlotContour::PlotContour(const PlotContour &other) : PlotContour()
+{
+    count = other.count;
+    points = other.points;
+    closed = other.closed;
+    name = other.name;
+    hasFile = !name.isNull();
+}
+
+void PlotContour::ClearStatistics()
+{
+    area = sum = maximum = xAtMaximum = yAtMaximum = 0;
+    meanX = meanY = widthX = widthY = covariance = 0;
+}
+
+void PlotContour::AddPoint(double x, double y, int flag)
+{
+    if (count < 0) count = 0;
+    if (count >= MaxPoints) return;
+    points.push_back({x, y, static_cast<uint8_t>(flag)});
+    count = static_cast<int>(points.size());
+    ClearStatistics();
+}
+
+void PlotContour::SetPoint(int index, double x, double y, int flag)
+{
+    if (index < 0 || index >= count) return;
+    points[index] = {x, y, static_cast<uint8_t>(flag)};
+    ClearStatistics();
+}
+
+void PlotContour::Load(const char *path, QString *comments)
+{
+    count = 0;
+    closed = false;
+    name = QString();
+    points.clear();
+    if (!path) {
+        count = -1;
+        return;
+    }
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        count = -2;
+        return;
+    }
+    name = NameOfPath(path);
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine(MaxLineLength);
+        if (line.isEmpty()) break;
+        if (line.startsWith('!')) {
+            if (!comments) continue;
+            // The line ends at its first CR, or else at its first LF, and
+            // takes CR LF there.
+            int end = line.indexOf('\r');
+            if (end < 0) end = line.indexOf('\n');
+            if (end >= 0) line = line.left(end) + "\r\n";
+            *comments += QString::fromLocal8Bit(line.mid(1));
+            continue;
+        }
+        double x = -777, y = -777;
+        const char *at = ReadDoubleToken(x, line.constData());
+        if (at) ReadDoubleToken(y, at);
+        if (x == -777 || y == -777 || count >= MaxPoints) continue;
+        points.push_back({x, y, 1});
+        count = static_cast<int>(points.size());
+    }
+    if (comments)
+        for (int k = 1; k <= 2 && comments->size() >= k; ++k) {
+            const int at = comments->size() - k;
+            if (comments->at(at) == '\n' || comments->at(at) == '\r') (*comments)[at] = ' ';
+        }
+    closed = count > 1;
+    hasFile = true;
+    ClearStatistics();
+}
+
+int PlotContour::Save(const char *path, const char *comment)
+{
+    if (!path) return -1;
+    // Written beside the old file and put in its place only when complete.
+    QSaveFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return -2;
+    QByteArray text;
+    if (comment) {
+        bool lineStart = true;
+        for (const char *c = comment; *c; ++c) {
+            if (*c == '\n' || *c == '\r') {
+                text += *c;
+                lineStart = true;
+                continue;
+            }
+            if (lineStart && *c != '!') text += '!';
+            lineStart = false;
+            text += *c;
+        }
+        text += '\n';
+    }
+    char buffer[80];
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += '\n';
+        std::snprintf(buffer, sizeof buffer, "%-10.5g %-10.5g", points[i].x, points[i].y);
+        text += buffer;
+    }
+    if (file.write(text) != text.size() || !file.commit()) return -2;
+    name = NameOfPath(path);
+    hasFile = true;
+    return 1;
+}
+
+bool PlotContour::Contains(double x, double y) const
+{
+    if (count <= 0) return false;
+    // A corner on the vertical line through the point is counted by its two
+    // edges together, so the walk starts at a corner off that line: the pair
+    // of edges at a corner is then never split by the end of the walk.
+    int start = 0;
+    while (start < count && points[start].x == x) ++start;
+    if (start == count) start = 0; // every corner lies on the line: only vertical edges
+    int below = 0, above = 0;
+    int pending = 0; // direction of a half-counted edge that ended on the line
+    for (int k = 0; k < count; ++k) {
+        const ContourPoint &a = points[(start + k) % count];
+        const ContourPoint &b = points[(start + k + 1) % count];
+        if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x)) {
+            pending = 0;
+            continue;
+        }
+        if (a.x == b.x) {
+            if (y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y)) return true;
+            continue;
+        }
+        const double ye = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+        if (y == ye) return true;
+        int &counter = ye < y ? below : above;
+        if (x != a.x && x != b.x) {
+            counter += 2;
+            pending = 0;
+        } else {
+            const int s = Sign(b.x - a.x);
+            if (pending == 0) {
+                counter += 1;
+                pending = s;
+            } else {
+                counter += pending * s;
+                pending = 0;
+            }
+        }
+    }
+    below /= 2;
+    above /= 2;
+    const auto odd = [](int v) { return v > 0 && v % 2 == 1; };
+    return (below == 1 && above == 1) || (odd(below) && odd(above));
+}
