@@ -3,6 +3,7 @@
 // gives the nucleus (kind 35), over the grey background of the known nuclei;
 // then the marked nuclei and the marker pairs.
 #include "plot/marked_text.h"
+#include "plot/plot_settings.h"
 #include "plot/tmyplot.h"
 
 #include "core/distributions/nuclide_axes.h"
@@ -21,12 +22,6 @@
 #include <cstring>
 
 namespace {
-
-// Chart colours are stored as blue-green-red integers.
-QColor FromBgr(uint32_t bgr)
-{
-    return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
-}
 
 // Character factors of the label fonts by width or height index -3..6.
 double LabelFactor(int index)
@@ -121,7 +116,7 @@ void TMyPlot::DrawChartCells(QPainter *painter)
     DrawColourScale(painter);
 
     if (backgroundBuilt && !backgroundCells.empty()) {
-        const QColor background = FromBgr(ChartBackgroundColour);
+        const QColor background = ColourFromBgr(ChartBackgroundColour);
         for (const PlotCell &c : backgroundCells) {
             const QRectF r(QPointF(XToItem(c.x - c.halfX, true), YToItem(c.y + c.halfY, true)),
                            QPointF(XToItem(c.x + c.halfX, true), YToItem(c.y - c.halfY, true)));

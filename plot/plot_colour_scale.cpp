@@ -8,6 +8,7 @@
 #include "core/distributions/text_tokens.h"
 #include "files/global_state.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsProxyWidget>
 #include <QPainter>
 #include <QPixmap>
@@ -88,6 +89,22 @@ void TMyPlot::DrawColourScale(QPainter *painter)
 
     const int B = static_cast<int>(areaY + areaHeight);
     const int x1 = kind == 35 ? 10010 : 10200, x2 = kind == 35 ? 11089 : 10899;
+    // Labels wider than their boxes (long class names) get a smaller font,
+    // kept vertically centred where the full-size text would stand.
+    int textShift = 0;
+    {
+        int widest = 0;
+        for (int i = 0; i < n; ++i)
+            widest =
+                std::max(widest, DrawMarkedText(painter, 0, 0, ColourScaleLabel(i), 0, -1, nullptr, nullptr));
+        const int room = (x2 - x1) - 2 * std::max(penWidth, 10);
+        if (widest > room) {
+            const double fullHeight = QFontMetricsF(font, painter->device()).height();
+            font.setPointSizeF(std::max(1.0, font.pointSizeF() * room / widest));
+            painter->setFont(font);
+            textShift = static_cast<int>((fullHeight - QFontMetricsF(font, painter->device()).height()) / 2);
+        }
+    }
     auto slotTop = [&](int i) { return B - (i + 1) * (3 * g + S) - g; };
     for (int i = 0; i < n; ++i) {
         const int t = slotTop(i);
@@ -96,9 +113,10 @@ void TMyPlot::DrawColourScale(QPainter *painter)
         painter->setBrush(fill);
         painter->drawRect(QRect(QPoint(x1, t + g), QPoint(x2, t + 3 * g + S - 1)));
         const QString label = ColourScaleLabel(i);
-        if (kind == 35) DrawMarkedText(painter, 10544, t + 2 * g - 2, label, 1, 0, nullptr, nullptr);
+        if (kind == 35)
+            DrawMarkedText(painter, 10544, t + textShift + 2 * g - 2, label, 1, 0, nullptr, nullptr);
         painter->setPen(textPen);
-        DrawMarkedText(painter, 10550, t, label, 1, 0, nullptr, nullptr);
+        DrawMarkedText(painter, 10550, t + textShift, label, 1, 0, nullptr, nullptr);
     }
     painter->restore();
 

@@ -5,12 +5,16 @@
 #include "plot/tmyplot.h"
 
 #include "core/distributions/distribution2.h"
+#include "plots/projection_dialog.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace {
+
+// The projection mode last chosen, offered again by the next projection.
+int ProjectionMode = 0;
 
 // Abscissa of a point not yet given to a chart cell.
 constexpr double FreePoint = -777;
@@ -219,4 +223,12 @@ void TGraph::CmInvertXY()
 {
     for (TMyPlot *plot : plots) plot->ExchangeAxes();
     RepaintPlots();
+}
+
+void TGraph::CmProjection()
+{
+    if (plots.empty()) return;
+    TProjectionDlg dialog(nullptr, &ProjectionMode, plots[0]->contour != nullptr);
+    if (dialog.exec() != 1) return;
+    ShowProjection(ProjectionMode);
 }

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include <cstdint>
+
 // While set, new plot windows get no tool bar, are shown minimised and ignore
 // resizing and the mouse (set around long series of plots).
 extern bool PlotsMinimized;
@@ -20,3 +22,8 @@ extern unsigned char McLoopActive;
 // of the spectrometer block a band stands for (18: drift of the second sort).
 constexpr int BlockKindColourCount = 19;
 extern const QColor BlockKindColours[BlockKindColourCount];
+
+// Chart colours are stored as blue-green-red integers (blue * 65536 + green *
+// 256 + red); these convert them to and from colours.
+QColor ColourFromBgr(uint32_t bgr);
+uint32_t BgrFromColour(const QColor &colour);

@@ -186,6 +186,9 @@ signals:
 public slots:
     // Exchanges the x and y axes of every sub-plot.
     void CmInvertXY();
+    // Asks for the projection mode and shows the projection of the first
+    // sub-plot (ShowProjection).
+    void CmProjection();
     void CmButtonMonteCarlo();
     void CmButtonMonteCarloStop();
     void CmButtonMonteCarloContinue();

@@ -20,11 +20,7 @@ int PlotTextScale = 4200;
 TMyPlot::TMyPlot(TGraph *ownerIn) : QGraphicsWidget(nullptr, Qt::WindowFlags()), owner(ownerIn)
 {
     // Label styles and map options follow the preferences of the moment.
-    identLabelStyle = RdgPlotSettings.ident;
-    valueLabelStyle = RdgPlotSettings.value;
-    const ChartLabelSettings &p = RdgPlotSettings;
-    const int32_t options[7] = {p.Dim, p.Sec, p.SecS, p.BorderColor, p.CellBorder, p.Grid, p.Slits};
-    std::copy(options, options + 7, mapOptions);
+    SetLabelSettings(RdgPlotSettings);
     if (OptionsRecord) chargeStateMode = OptionsRecord->ChargeStateMode;
     zoomLabel = new ClickableLabel;
     setCacheMode(QGraphicsItem::DeviceCoordinateCache);
@@ -327,4 +323,22 @@ void TMyPlot::PlaceZoomLabel(bool show)
     } else {
         zoomLabel->setGeometry(geometry.toRect());
     }
+}
+
+ChartLabelSettings TMyPlot::LabelSettings() const
+{
+    ChartLabelSettings s;
+    s.ident = identLabelStyle;
+    s.value = valueLabelStyle;
+    int32_t *const fields[7] = {&s.Dim, &s.Sec, &s.SecS, &s.BorderColor, &s.CellBorder, &s.Grid, &s.Slits};
+    for (int i = 0; i < 7; ++i) *fields[i] = mapOptions[i];
+    return s;
+}
+
+void TMyPlot::SetLabelSettings(const ChartLabelSettings &s)
+{
+    identLabelStyle = s.ident;
+    valueLabelStyle = s.value;
+    const int32_t options[7] = {s.Dim, s.Sec, s.SecS, s.BorderColor, s.CellBorder, s.Grid, s.Slits};
+    std::copy(options, options + 7, mapOptions);
 }

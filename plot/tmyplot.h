@@ -180,6 +180,9 @@ public:
     void SetDrawErrors(int on) { drawErrors = on != 0; }
     void SetDrawGrids(int on) { drawGrids = on != 0; }
     void SetDrawMarkerLines(int on) { drawMarkerLines = on != 0; }
+    // The label styles and map options as one label-settings record, and back.
+    ChartLabelSettings LabelSettings() const;
+    void SetLabelSettings(const ChartLabelSettings &settings);
     // full: repaints the whole item; otherwise only the colour-scale strip.
     void Refresh(bool full);
 

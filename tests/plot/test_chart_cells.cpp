@@ -332,3 +332,74 @@ TEST_F(ChartPlot, TextsWhenReadableAndPaletteColours)
     EXPECT_EQ(label, "12C");
     EXPECT_EQ(value, "2.0e+2"); // logarithmic colour scale
 }
+
+// The shading styles of a nucleus label, read from the painted copies of its
+// element letter: how many copies in which colour, and where they lie against
+// the text itself (item units, y downward). The copies' offsets follow the
+// shading rule: 0.33, 0.66 and 1 of the offset below and right of the text in
+// styles 2 and 3; 0.4 of it above or left (white) and below or right (black)
+// in style 5, whose text takes the complement of its cell's colour.
+TEST_F(ChartPlot, ShadingStylesOfTheLabels)
+{
+    plot.identLabelStyle.Show = 0; // always
+    plot.valueLabelStyle.Show = 2; // never
+    for (int i : {0, 1, 2}) plot.mapOptions[i] = 0;
+    Cells({{6, 6, 200}}); // 12C, level 2
+    plot.SetNuclideAxes(2, 0);
+    plot.SetupFrame(0, 0, 900, 1000, 2, 0, 10, 0, 10, false, false, false);
+    const QColor cell(ColourTableA[2]);
+    const QColor complement(255 - cell.red(), 255 - cell.green(), 255 - cell.blue());
+    const QColor white(Qt::white), black(Qt::black);
+
+    struct Case
+    {
+        int style;
+        QColor text;     // the copy drawn last
+        int whiteCopies; // shading copies besides the text
+        int blackCopies;
+    };
+    const Case cases[] = {
+        {0, black, 0, 0}, {1, white, 0, 0}, {2, black, 3, 0}, {3, white, 0, 3}, {5, complement, 3, 3}};
+    for (const Case &c : cases) {
+        plot.identLabelStyle.Color = c.style;
+        text_recorder::Device device;
+        {
+            QPainter painter(&device);
+            painter.scale(2, 2);
+            painter.setTransform(plot.transform(), true);
+            plot.DrawChartCells(&painter);
+        }
+        std::vector<text_recorder::Piece> letters; // the "C" of every copy, in drawing order
+        for (const auto &p : device.engine.pieces)
+            if (p.at.x() < 10000 && p.text == "C") letters.push_back(p);
+        const int shading = c.whiteCopies + c.blackCopies;
+        ASSERT_EQ(static_cast<int>(letters.size()), shading + 1) << "style " << c.style;
+        const text_recorder::Piece main = letters.back();
+        EXPECT_EQ(main.colour, c.text) << "style " << c.style;
+        int whites = 0, blacks = 0;
+        std::vector<QPointF> offsets;
+        for (int i = 0; i < shading; ++i) {
+            const QColor colour = letters[i].colour;
+            whites += colour == white;
+            blacks += colour == black;
+            const QPointF d = letters[i].at - main.at;
+            offsets.push_back(d);
+            EXPECT_FALSE(d.isNull()) << "style " << c.style << " copy " << i;
+            if (c.style == 5) {
+                // White copies up and left, black ones down and right.
+                const double sign = colour == white ? -1 : 1;
+                EXPECT_GE(sign * d.x(), 0) << "copy " << i;
+                EXPECT_GE(sign * d.y(), 0) << "copy " << i;
+            }
+        }
+        EXPECT_EQ(whites, c.whiteCopies) << "style " << c.style;
+        EXPECT_EQ(blacks, c.blackCopies) << "style " << c.style;
+        if (c.style == 2 || c.style == 3) {
+            // Three copies stepping away below and to the right.
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_GT(offsets[i].x(), i > 0 ? offsets[i - 1].x() : 0.0) << "style " << c.style;
+                EXPECT_GT(offsets[i].y(), i > 0 ? offsets[i - 1].y() : 0.0) << "style " << c.style;
+            }
+        }
+    }
+}

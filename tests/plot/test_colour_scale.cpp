@@ -4,6 +4,8 @@
 // do not depend on the machine's fonts.
 #include "plot/tmyplot.h"
 
+#include "text_recorder.h"
+
 #include "app/small_widgets.h"
 #include "core/distributions/distribution.h"
 #include "files/global_state.h"
@@ -253,6 +255,36 @@ TEST(ColourScaleLegend, ClassChartBoxes)
     for (int x = 1800; x < 2000; ++x)
         for (int y = 0; y < 2000; ++y) painted += QColor(image.pixel(x, y)) != Qt::white;
     EXPECT_EQ(painted, 0);
+}
+
+// Long class names are written in a smaller font, each inside its box; short
+// ones keep the full size.
+TEST(ColourScaleLegend, LongClassNamesStayInsideTheirBoxes)
+{
+    TMyPlot plot;
+    Place(plot);
+    plot.Init2DMap(35);
+    const QString names[] = {"Spontaneous fission & Beta+ decay", "Beta- & Beta-n decay", "Stable"};
+    for (const QString &name : names) plot.legendClasses.push_back({name, Qt::darkGray});
+    text_recorder::Device device;
+    {
+        QPainter painter(&device);
+        painter.scale(2, 2);
+        painter.setTransform(plot.transform(), true);
+        plot.DrawColourScale(&painter);
+    }
+    const LegendGeometry l(plot);
+    int lines = 0;
+    for (const auto &line : device.Lines()) {
+        std::vector<double> xs;
+        for (const auto &p : device.engine.pieces)
+            if (std::lround(p.at.y()) == std::lround(line.at.y())) xs.push_back(p.at.x());
+        const auto [first, last] = std::minmax_element(xs.begin(), xs.end());
+        EXPECT_GT(*first, l.x1) << line.text.toStdString();
+        EXPECT_LT(*last, l.x2 - 10) << line.text.toStdString();
+        ++lines;
+    }
+    EXPECT_GE(lines, 3);
 }
 
 // The arrow labels sit above the highest box and below the lowest; class

@@ -1,0 +1,238 @@
+// Small option dialogs of the plot window. Each works on values its caller
+// passes and writes them only on OK (result 1); Cancel or closing the window
+// (result 0) leaves them unchanged.
+#pragma once
+
+#include "files/ini_settings.h"
+
+#include <QDialog>
+
+class QRadioButton;
+class TGraph;
+struct PlotSpot;
+namespace Ui {
+class TSigmaDlg;
+class TGammaPlotDlg;
+class TTableOfNuclidesOptDlg;
+class TZscaleDlg;
+class TZscaleLinDlg;
+class TPlotLinLogDlg;
+class TEditPeakDlg;
+class TMethodsDlg;
+class TIdentDlg;
+class TPlotCalibrationChoiceDlg;
+} // namespace Ui
+
+// Width of the spot ellipses, 1 to 4 standard deviations. A width outside
+// 1..4 is set to 1 at once.
+class TSigmaDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    TSigmaDlg(QWidget *parent, int *width);
+    ~TSigmaDlg() override;
+public slots:
+    void RB();
+    void CmOk();
+    void CmCancel() { done(0); }
+
+private:
+    int *width;
+    int index = 0;
+    bool ready = false;
+    QRadioButton *buttons[4] = {};
+    Ui::TSigmaDlg *ui;
+};
+
+// Which value identification spots show: 0 fragments, 1 with an isomeric
+// gamma ray, 2 with any gamma ray. A choice outside 0..2 checks no button and
+// is written back unchanged unless one is clicked.
+class TGammaPlotDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    TGammaPlotDlg(QWidget *parent, int *choice);
+    ~TGammaPlotDlg() override;
+public slots:
+    void RB();
+    void CmOk();
+    void CmCancel() { done(0); }
+
+private:
+    int *choice;
+    int remembered = 0;
+    bool ready = false;
+    QRadioButton *buttons[3] = {};
+    Ui::TGammaPlotDlg *ui;
+};
+
+// The nuclide background of chart plots: whether it is painted (the caller's
+// flag) and its colour, the program-wide ChartBackgroundColour (blue-green-red).
+class TTableOfNuclidesOptDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    TTableOfNuclidesOptDlg(QWidget *parent, bool *use);
+    ~TTableOfNuclidesOptDlg() override;
+
+    uint32_t Colour() const { return colour; }
+    // The colour chosen in the colour dialog, as if the user had picked it.
+    void SetColour(uint32_t bgr);
+
+public slots:
+    void CmCBchanged();
+    void ClickFromColorDlg();
+    void CmOk();
+    void CmCancel() { done(0); }
+
+private:
+    bool *use;
+    uint32_t colour;
+    bool ready = false;
+    Ui::TTableOfNuclidesOptDlg *ui;
+};
+
+// Logarithmic colour scale: the lowest level (threshold) and the decades
+// between levels, chosen from StepTable.
+class TZscaleDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int StepCount = 12;
+    static const double StepTable[StepCount];
+
+    TZscaleDlg(QWidget *parent, double *threshold, double *step);
+    ~TZscaleDlg() override;
+public slots:
+    // Writes the step of the chosen item and the threshold (0 or less, or no
+    // number, becomes 1e-10).
+    void CmOk();
+    void CmCancel() { done(0); }
+
+private:
+    double *threshold, *step;
+    Ui::TZscaleDlg *ui;
+};
+
+// Linear colour scale: the lowest level and the step between levels.
+class TZscaleLinDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    TZscaleLinDlg(QWidget *parent, double *minimum, double *step);
+    ~TZscaleLinDlg() override;
+public slots:
+    void CmOk();
+    void CmCancel() { done(0); }
+
+private:
+    double *minimum, *step;
+    Ui::TZscaleLinDlg *ui;
+};
+
+// Linear or logarithmic X and Y of the window's first sub-plot: OK writes its
+// log flags (those of the last frame set-up); the window passes them on.
+class TPlotLinLogDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    TPlotLinLogDlg(QWidget *parent, TGraph *window);
+    ~TPlotLinLogDlg() override;
+public slots:
+    void RB_X();
+    void RB_Y();
+    void CmOk();
+    void CmCancel() { done(0); }
+
+private:
+    TGraph *window;
+    bool xLinear = true, yLinear = true, ready = false;
+    Ui::TPlotLinLogDlg *ui;
+};
+
+// One peak of a peak-search plot: its number (label) is shown, its name and
+// its available flag (shown) are edited.
+class TEditPeakDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    TEditPeakDlg(QWidget *parent, PlotSpot *peak);
+    ~TEditPeakDlg() override;
+public slots:
+    void CmOk();
+    void CmCancel() { done(0); }
+
+private:
+    PlotSpot *peak;
+    Ui::TEditPeakDlg *ui;
+};
+
+// How curves are drawn: method (0 simple line .. 6 no lines), the symbols,
+// errors, slits and grids switches and the line thickness 1..9.
+class TMethodsDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    TMethodsDlg(QWidget *parent, int *method, bool *symbols, bool *errors, bool *slits, bool *grids,
+                int *thickness, TGraph *window);
+    ~TMethodsDlg() override;
+public slots:
+    void RB(int code);
+    void ThickSelect();
+    void CmOk();
+    void CmCancel() { done(0); }
+
+private:
+    int *methodOut, *thicknessOut;
+    bool *switchesOut[4]; // symbols, errors, slits, grids
+    int method, thickness;
+    bool ready = false;
+    Ui::TMethodsDlg *ui;
+};
+
+// The label settings of a chart plot: unit text, half-life units, grid, green
+// projectile lines and cell borders; the two label styles are shown. OK writes
+// the caller's record, and with "Make a default" also the program-wide
+// defaults, which are then saved with the ini file.
+class TIdentDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    TIdentDlg(QWidget *parent, ChartLabelSettings *settings);
+    ~TIdentDlg() override;
+public slots:
+    void CmBorder();
+    void CmOk();
+    void CmCancel() { done(0); }
+
+private:
+    ChartLabelSettings *settings;
+    ChartLabelSettings working;
+    Ui::TIdentDlg *ui;
+};
+
+// Text of one label style as the identification dialog shows it.
+QString LabelStyleSummary(const ChartLabelStyle &style);
+
+// Physical values or channels on each axis of the window's first sub-plot;
+// an axis without a calibration cannot be switched. OK and Apply write the
+// choice into the sub-plot and repaint the window.
+class TPlotCalibrationChoiceDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    TPlotCalibrationChoiceDlg(QWidget *parent, TGraph *window);
+    ~TPlotCalibrationChoiceDlg() override;
+    void ApplyToPlot();
+public slots:
+    void RB_X();
+    void RB_Y();
+    void CmOk();
+    void CmCancel() { done(0); }
+    void CmApply();
+
+private:
+    TGraph *window;
+    bool xPlain = true, yPlain = true, ready = false;
+    Ui::TPlotCalibrationChoiceDlg *ui;
+};

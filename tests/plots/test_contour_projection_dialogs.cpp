@@ -1,0 +1,244 @@
+// The projection choice, the comments dialog and the contour dialog driven
+// offscreen; the contour dialog's file choices, comment editing and warnings
+// are played by a subclass.
+#include "plot_window_fixture.h"
+#include "plots/contour_dialog.h"
+#include "plots/projection_dialog.h"
+
+#include "app/list_windows.h"
+#include "plot/plot_contour.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+using plot_dialogs::WindowWithPlots;
+
+TEST(ProjectionDialog, ContourCodesNeedAContour)
+{
+    int code = 0;
+    {
+        TProjectionDlg dialog(nullptr, &code, false);
+        EXPECT_EQ(dialog.windowTitle(), "Proection");
+        EXPECT_TRUE(dialog.findChild<QRadioButton *>("rB_PROJECTION_XW")->isChecked());
+        for (const char *name : {"rB_PROJECTION_XC", "rB_PROJECTION_YC"}) {
+            auto *b = dialog.findChild<QRadioButton *>(name);
+            EXPECT_FALSE(b->isEnabled()) << name;
+            b->click();
+        }
+        dialog.findChild<QPushButton *>("pbOk")->click();
+        EXPECT_EQ(code, 0);
+    }
+    {
+        TProjectionDlg dialog(nullptr, &code, false);
+        dialog.findChild<QRadioButton *>("rB_PROJECTION_YW")->click();
+        dialog.findChild<QPushButton *>("pbOk")->click();
+        EXPECT_EQ(dialog.result(), 1);
+        EXPECT_EQ(code, 1);
+    }
+    code = 0;
+    {
+        TProjectionDlg dialog(nullptr, &code, true);
+        dialog.findChild<QRadioButton *>("rB_PROJECTION_YC")->click();
+        EXPECT_FALSE(dialog.findChild<QRadioButton *>("rB_PROJECTION_XW")->isChecked());
+        dialog.findChild<QPushButton *>("pbOk")->click();
+        EXPECT_EQ(code, 3);
+    }
+    code = 0;
+    {
+        TProjectionDlg dialog(nullptr, &code, true);
+        dialog.findChild<QRadioButton *>("rB_PROJECTION_XC")->click();
+        dialog.findChild<QPushButton *>("pbCancel")->click();
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_EQ(code, 0);
+    }
+}
+
+TEST(CommentsDialog, OkWritesPlainTextAndQuitKeepsTheText)
+{
+    QString text = "first\n!second";
+    {
+        TCommentsTextDlg dialog(nullptr, &text);
+        auto *edit = dialog.findChild<QTextEdit *>("editComments");
+        EXPECT_EQ(edit->toPlainText(), text);
+        edit->setHtml("<b>bold</b> line");
+        dialog.findChild<QPushButton *>("pbCancel")->click();
+        EXPECT_EQ(text, "first\n!second");
+    }
+    TCommentsTextDlg dialog(nullptr, &text);
+    dialog.findChild<QTextEdit *>("editComments")->setHtml("<b>bold</b> line");
+    dialog.findChild<QPushButton *>("pbOk")->click();
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_EQ(text, "bold line");
+}
+
+namespace {
+// The contour dialog with scripted answers instead of file and comment dialogs.
+class ScriptedContourDlg : public TPlotContourDlg
+{
+public:
+    using TPlotContourDlg::TPlotContourDlg;
+    QString path;               // answer of both file dialogs
+    bool acceptComments = true; // OK in the comments dialog
+    QString typedComment;       // replaces the offered comment text when set
+    QString offeredComment;     // the comment text the dialog offered
+    QStringList warnings;
+
+protected:
+    QString AskOpenPath(const QString &) override { return path; }
+    QString AskSavePath(const QString &) override { return path; }
+    bool EditComments(QString *text) override
+    {
+        offeredComment = *text;
+        if (acceptComments && !typedComment.isNull()) *text = typedComment;
+        return acceptComments;
+    }
+    void Warn(const QString &title, const QString &text) override { warnings << title + ": " + text; }
+};
+
+QString Label(QDialog &d, const char *name)
+{
+    return d.findChild<QLabel *>(name)->text();
+}
+
+void Write(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(ContourDialog, StatesLoadDeleteAndCreate)
+{
+    QTemporaryDir dir;
+    auto graph = WindowWithPlots(1, 4);
+    ScriptedContourDlg dialog(nullptr, graph.get());
+    EXPECT_EQ(dialog.windowTitle(), "Contour dialog");
+    EXPECT_EQ(Label(dialog, "label_CONTOUR_STATIC"), "No contour in memory");
+    EXPECT_EQ(Label(dialog, "label_CONTOUR_NP"), "0");
+    EXPECT_TRUE(dialog.findChild<QLabel *>("label_CONTOUR_FILENAME")->isHidden());
+    for (const char *name : {"pB_CONTOUR_SAVE", "pB_CONTOUR_DELETE", "pB_CONTOUR_VIEW"})
+        EXPECT_FALSE(dialog.findChild<QPushButton *>(name)->isEnabled()) << name;
+    EXPECT_TRUE(dialog.FilePath().endsWith("one.contour"));
+
+    // A file of comments and single numbers gives no corner: warning, nothing kept.
+    dialog.path = dir.filePath("bad.contour");
+    Write(dialog.path, "! comment\n12\nword 3\n");
+    dialog.findChild<QPushButton *>("pB_CONTOUR_LOAD")->click();
+    EXPECT_EQ(dialog.warnings, QStringList({"error: open file: bad.contour"}));
+    EXPECT_FALSE(graph->plots[0]->contour);
+    EXPECT_EQ(dialog.FilePath(), dialog.path);
+
+    // Separators of every kind; a corner with -777 and a heading are skipped.
+    dialog.path = dir.filePath("gate.contour");
+    Write(dialog.path, "! made by hand\nx y\n1, 2\n(3\t4)\n5 -777\n[5 6]\n");
+    dialog.findChild<QPushButton *>("pB_CONTOUR_LOAD")->click();
+    ASSERT_TRUE(graph->plots[0]->contour);
+    const PlotContour &c = *graph->plots[0]->contour;
+    ASSERT_EQ(c.count, 3);
+    EXPECT_DOUBLE_EQ(c.points[1].x, 3);
+    EXPECT_DOUBLE_EQ(c.points[1].y, 4);
+    EXPECT_DOUBLE_EQ(c.points[2].y, 6);
+    EXPECT_TRUE(c.closed);
+    EXPECT_EQ(Label(dialog, "label_CONTOUR_NP"), "3");
+    EXPECT_EQ(Label(dialog, "label_CONTOUR_STATIC"), "Contour in memory");
+    EXPECT_FALSE(dialog.findChild<QLabel *>("label_CONTOUR_FILENAME")->isHidden());
+    EXPECT_EQ(Label(dialog, "label_CONTOUR_FILENAME"), "File:  \"gate\"");
+
+    // A failed load keeps the contour in the plot.
+    dialog.path = dir.filePath("missing.contour");
+    dialog.findChild<QPushButton *>("pB_CONTOUR_LOAD")->click();
+    EXPECT_EQ(dialog.warnings.size(), 2);
+    EXPECT_EQ(graph->plots[0]->contour->count, 3);
+
+    dialog.findChild<QPushButton *>("pB_CONTOUR_DELETE")->click();
+    EXPECT_FALSE(graph->plots[0]->contour);
+    EXPECT_EQ(Label(dialog, "label_CONTOUR_STATIC"), "No contour in memory");
+    EXPECT_TRUE(dialog.findChild<QLabel *>("label_CONTOUR_FILENAME")->isHidden());
+
+    dialog.findChild<QPushButton *>("pB_CONTOUR_CREATE")->click();
+    EXPECT_EQ(dialog.result(), 1);
+    ScriptedContourDlg quit(nullptr, graph.get());
+    quit.findChild<QPushButton *>("pbCancel")->click();
+    EXPECT_EQ(quit.result(), 0);
+}
+
+TEST(ContourDialog, SaveWritesTheCommentHeaderAndTheCorners)
+{
+    QTemporaryDir dir;
+    auto graph = WindowWithPlots(1, 4);
+    graph->setWindowTitle("Gate plot");
+    graph->plots[0]->SetAxisTitleTexts("TOF", "dE");
+    graph->plots[0]->contour = std::make_unique<PlotContour>();
+    PlotContour &c = *graph->plots[0]->contour;
+    c.AddPoint(1234567, 2, 1);
+    c.AddPoint(0.5, -3.25, 1);
+
+    ScriptedContourDlg dialog(nullptr, graph.get());
+    EXPECT_EQ(Label(dialog, "label_CONTOUR_STATIC"), "There is a nosaved contour in memory");
+    dialog.path = dir.filePath("cut.contour");
+
+    // Cancelling the comments writes nothing.
+    dialog.acceptComments = false;
+    dialog.findChild<QPushButton *>("pB_CONTOUR_SAVE")->click();
+    EXPECT_FALSE(QFile::exists(dialog.path));
+    const QStringList offered = dialog.offeredComment.split('\n');
+    ASSERT_EQ(offered.size(), 6);
+    EXPECT_TRUE(offered[0].endsWith("   Version 14.21.03"));
+    EXPECT_EQ(offered.mid(1),
+              QStringList({"Plot name : Gate plot", "X-axis: TOF", "Y-axis: dE", "Number of points: 2", ""}));
+
+    // One "!" per non-empty line, one line feed after the text, no line feed
+    // after the last corner; five significant digits.
+    dialog.acceptComments = true;
+    dialog.typedComment = "plain\n!marked\n\nlast";
+    dialog.findChild<QPushButton *>("pB_CONTOUR_SAVE")->click();
+    EXPECT_EQ(Read(dialog.path), QByteArray("!plain\n!marked\n\n!last\n"
+                                            "1.2346e+06 2         \n"
+                                            "0.5        -3.25     "));
+    EXPECT_TRUE(c.hasFile);
+    EXPECT_EQ(Label(dialog, "label_CONTOUR_STATIC"), "Contour in memory");
+    EXPECT_EQ(Label(dialog, "label_CONTOUR_FILENAME"), "File:  \"cut\"");
+
+    PlotContour back;
+    back.Load(QFile::encodeName(dialog.path).constData(), nullptr);
+    ASSERT_EQ(back.count, 2);
+    EXPECT_DOUBLE_EQ(back.points[0].x, 1234600);
+
+    // An unwritable path warns and leaves the contour as it was.
+    dialog.path = dir.filePath("no/such/folder/x.contour");
+    dialog.findChild<QPushButton *>("pB_CONTOUR_SAVE")->click();
+    EXPECT_EQ(dialog.warnings, QStringList({"error: open file: x.contour"}));
+    EXPECT_EQ(c.name, "cut");
+}
+
+TEST(ContourDialog, ViewListsTheCorners)
+{
+    auto graph = WindowWithPlots(1, 4);
+    graph->plots[0]->contour = std::make_unique<PlotContour>();
+    graph->plots[0]->contour->AddPoint(1, 2, 1);
+    graph->plots[0]->contour->AddPoint(3.5, 4, 1);
+    ScriptedContourDlg dialog(nullptr, graph.get());
+    dialog.findChild<QPushButton *>("pB_CONTOUR_VIEW")->click();
+    ASSERT_TRUE(dialog.ViewWindow());
+    EXPECT_EQ(dialog.ViewWindow()->windowTitle(), "Contour contents");
+    const QString text = dialog.ViewWindow()->Text();
+    const QString rule = QString(48, '=') + "\n";
+    EXPECT_TRUE(text.endsWith(rule + "1 :  1          2         \n2 :  3.5        4         \n" + rule))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Number of points: 2\n"));
+    dialog.ViewWindow()->close();
+}

@@ -1,0 +1,351 @@
+// The small option dialogs of the plot window, offscreen: what they show for
+// the values passed in, what OK writes and that Cancel writes nothing.
+#include "plot_window_fixture.h"
+#include "plots/plot_option_dialogs.h"
+
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/ini_settings.h"
+#include "plot/channel_calibration.h"
+#include "plot/plot_data.h"
+#include "plot/plot_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using plot_dialogs::WindowWithPlots;
+
+namespace {
+template <class T> T *Child(QDialog &d, const char *name)
+{
+    T *w = d.findChild<T *>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+void Click(QDialog &d, const char *name)
+{
+    if (auto *b = Child<QAbstractButton>(d, name)) b->click();
+}
+} // namespace
+
+TEST(SigmaDialog, WidthOutsideOneToFourBecomesOne)
+{
+    for (int start : {0, 7}) {
+        int width = start;
+        TSigmaDlg dialog(nullptr, &width);
+        EXPECT_EQ(width, 1); // written at once
+        EXPECT_TRUE(Child<QRadioButton>(dialog, "rB_SIGMA_1")->isChecked());
+        Click(dialog, "pbOk");
+        EXPECT_EQ(width, 1);
+    }
+    int width = 2;
+    TSigmaDlg dialog(nullptr, &width);
+    EXPECT_EQ(dialog.windowTitle(), "Ellipse width");
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "rB_SIGMA_2")->isChecked());
+    Click(dialog, "rB_SIGMA_4");
+    Click(dialog, "pbCancel");
+    EXPECT_EQ(width, 2);
+    TSigmaDlg second(nullptr, &width);
+    Click(second, "rB_SIGMA_3");
+    Click(second, "pbOk");
+    EXPECT_EQ(second.result(), 1);
+    EXPECT_EQ(width, 3);
+}
+
+TEST(GammaPlotDialog, ChoiceOfTheShownValue)
+{
+    int choice = 5; // outside 0..2: no button, kept by OK
+    {
+        TGammaPlotDlg dialog(nullptr, &choice);
+        for (const char *name : {"rB_GAM_B1", "rB_GAM_B2", "rB_GAM_B3"})
+            EXPECT_FALSE(Child<QRadioButton>(dialog, name)->isChecked());
+        Click(dialog, "pbOk");
+        EXPECT_EQ(choice, 5);
+    }
+    choice = 0;
+    {
+        TGammaPlotDlg dialog(nullptr, &choice);
+        EXPECT_TRUE(Child<QRadioButton>(dialog, "rB_GAM_B1")->isChecked());
+        Click(dialog, "rB_GAM_B3");
+        Click(dialog, "pbCancel");
+        EXPECT_EQ(choice, 0);
+    }
+    TGammaPlotDlg dialog(nullptr, &choice);
+    Click(dialog, "rB_GAM_B3");
+    Click(dialog, "pbOk");
+    EXPECT_EQ(choice, 2);
+}
+
+TEST(ChartBackgroundDialog, SetsTheFlagAndTheBackgroundColour)
+{
+    const uint32_t saved = ChartBackgroundColour;
+    ChartBackgroundColour = 0xEEEEEE;
+    bool use = true;
+    {
+        TTableOfNuclidesOptDlg dialog(nullptr, &use);
+        EXPECT_EQ(dialog.windowTitle(), "TOI background option");
+        EXPECT_TRUE(Child<QCheckBox>(dialog, "cB_TOI_USE")->isChecked());
+        auto *button = Child<QPushButton>(dialog, "pB_TOI_COLOR_CHANGE");
+        EXPECT_EQ(button->styleSheet(), "background-color: #eeeeee;");
+        dialog.SetColour(255); // pure red, blue-green-red
+        EXPECT_EQ(button->styleSheet(), "background-color: #ff0000;");
+        Child<QCheckBox>(dialog, "cB_TOI_USE")->setChecked(false);
+        Click(dialog, "pbCancel");
+        EXPECT_EQ(ChartBackgroundColour, 0xEEEEEEu);
+        EXPECT_TRUE(use);
+    }
+    TTableOfNuclidesOptDlg dialog(nullptr, &use);
+    dialog.SetColour(BgrFromColour(QColor(0, 0, 255))); // blue: 255 x 65536
+    Child<QCheckBox>(dialog, "cB_TOI_USE")->setChecked(false);
+    Click(dialog, "pbOk");
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_EQ(ChartBackgroundColour, 255u * 65536u);
+    EXPECT_EQ(ColourFromBgr(ChartBackgroundColour), QColor(0, 0, 255));
+    EXPECT_FALSE(use);
+    ChartBackgroundColour = saved;
+}
+
+TEST(ZscaleDialogs, LogarithmicStepsAndThreshold)
+{
+    double threshold = 2e-7, step = 0.7;
+    {
+        TZscaleDlg dialog(nullptr, &threshold, &step);
+        EXPECT_EQ(dialog.windowTitle(), "Edit Z-scale (log)");
+        auto *combo = Child<QComboBox>(dialog, "cmb_SCALE");
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        EXPECT_EQ(items,
+                  QStringList({"0.1", "0.2", "0.25", "0.333", "0.5", "1", "1.5", "2", "3", "4", "5", "10"}));
+        EXPECT_EQ(combo->currentText(), "0.5"); // the table value below 0.7
+        EXPECT_EQ(Child<QLineEdit>(dialog, "edit_SCALE_EDIT_THR")->text(), "2e-07");
+        Click(dialog, "pbCancel");
+        EXPECT_EQ(step, 0.7);
+    }
+    struct Case
+    {
+        double step;
+        const char *typed;
+        double storedStep, storedThreshold;
+    };
+    const Case cases[] = {
+        {0.7, "3", 0.5, 3}, {0.05, "-3", 0.1, 1e-10}, {0.3, "0", 0.25, 1e-10}, {12, "", 10, 1e-10}};
+    for (const Case &c : cases) {
+        step = c.step;
+        TZscaleDlg dialog(nullptr, &threshold, &step);
+        Child<QLineEdit>(dialog, "edit_SCALE_EDIT_THR")->setText(c.typed);
+        Click(dialog, "pbOk");
+        EXPECT_EQ(dialog.result(), 1);
+        EXPECT_DOUBLE_EQ(step, c.storedStep) << c.step;
+        EXPECT_DOUBLE_EQ(threshold, c.storedThreshold) << c.typed;
+    }
+}
+
+TEST(ZscaleDialogs, LinearMinimumAndStep)
+{
+    double minimum = 12.5, step = 0.00001;
+    TZscaleLinDlg dialog(nullptr, &minimum, &step);
+    EXPECT_EQ(dialog.windowTitle(), "Edit Z-scale (lin)");
+    EXPECT_EQ(Child<QLineEdit>(dialog, "edit_SCALE_EDIT_LIN_MIN")->text(), "12.5");
+    EXPECT_EQ(Child<QLineEdit>(dialog, "edit_SCALE_EDIT_LIN_STEP")->text(), "0");
+    Click(dialog, "pbOk");
+    EXPECT_DOUBLE_EQ(minimum, 12.5);
+    EXPECT_EQ(step, 0); // no clamping
+    step = 4;
+    TZscaleLinDlg second(nullptr, &minimum, &step);
+    Child<QLineEdit>(second, "edit_SCALE_EDIT_LIN_MIN")->setText("-2");
+    Click(second, "pbCancel");
+    EXPECT_EQ(minimum, 12.5);
+    EXPECT_EQ(step, 4);
+}
+
+TEST(LinLogDialog, FirstSubPlotFlags)
+{
+    auto graph = WindowWithPlots(2, 8);
+    graph->SetupPlot(0, 0, 1000, 1000, 0, 0, 1, 10, 1, 100, true, false, false);
+    {
+        TPlotLinLogDlg dialog(nullptr, graph.get());
+        EXPECT_EQ(dialog.windowTitle(), "Lin/Log switch");
+        EXPECT_TRUE(Child<QRadioButton>(dialog, "rB_PC_Y_CH")->isChecked());
+        EXPECT_TRUE(Child<QRadioButton>(dialog, "rB_PC_X_PV")->isChecked());
+        Click(dialog, "rB_PC_X_CH");
+        Click(dialog, "pbCancel");
+        EXPECT_FALSE(graph->plots[0]->logX);
+    }
+    TPlotLinLogDlg dialog(nullptr, graph.get());
+    Click(dialog, "rB_PC_X_CH");
+    Click(dialog, "rB_PC_Y_PV");
+    Click(dialog, "pbOk");
+    EXPECT_TRUE(graph->plots[0]->logX);
+    EXPECT_FALSE(graph->plots[0]->logY);
+    EXPECT_FALSE(graph->plots[1]->logX); // the window passes them on
+}
+
+TEST(EditPeakDialog, NameAndAvailableFlag)
+{
+    PlotSpot peak;
+    peak.label = "7";
+    peak.name = "130Sn";
+    peak.shown = true;
+    {
+        TEditPeakDlg dialog(nullptr, &peak);
+        EXPECT_EQ(Child<QLabel>(dialog, "label_EP_NUMBER")->text(), "7");
+        EXPECT_EQ(Child<QLineEdit>(dialog, "edit_EP_NAME")->text(), "130Sn");
+        EXPECT_TRUE(Child<QCheckBox>(dialog, "cB_EP_CB")->isChecked());
+        Child<QLineEdit>(dialog, "edit_EP_NAME")->clear();
+        Click(dialog, "cB_EP_CB");
+        Click(dialog, "pbCancel");
+        EXPECT_EQ(peak.name, "130Sn");
+        EXPECT_TRUE(peak.shown);
+    }
+    TEditPeakDlg dialog(nullptr, &peak);
+    Child<QLineEdit>(dialog, "edit_EP_NAME")->clear();
+    Click(dialog, "cB_EP_CB");
+    Click(dialog, "pbOk");
+    EXPECT_EQ(peak.name, "");
+    EXPECT_FALSE(peak.shown);
+    EXPECT_EQ(peak.label, "7");
+}
+
+TEST(MethodsDialog, WritesTheSixSettingsOnlyOnOk)
+{
+    auto graph = WindowWithPlots(1);
+    int method = 3, thickness = 12;
+    bool symbols = false, errors = true, slits = true, grids = true;
+    {
+        TMethodsDlg dialog(nullptr, &method, &symbols, &errors, &slits, &grids, &thickness, graph.get());
+        EXPECT_EQ(dialog.windowTitle(), "One-dimensional Plot Drawing Methods");
+        EXPECT_TRUE(Child<QRadioButton>(dialog, "rB_METHODS_SPLINE")->isChecked());
+        EXPECT_EQ(Child<QComboBox>(dialog, "cmb_METHOD_PLOT_THICK")->currentIndex(), -1);
+        Click(dialog, "rB_METHODS_HISTOGRAM");
+        Click(dialog, "cB_METHODS_POINTS");
+        Click(dialog, "pbCancel");
+        EXPECT_EQ(method, 3);
+        EXPECT_FALSE(symbols);
+    }
+    {
+        TMethodsDlg dialog(nullptr, &method, &symbols, &errors, &slits, &grids, &thickness, graph.get());
+        Click(dialog, "pbOk");
+        EXPECT_EQ(thickness, 12); // no item chosen: unchanged
+    }
+    TMethodsDlg dialog(nullptr, &method, &symbols, &errors, &slits, &grids, &thickness, graph.get());
+    Click(dialog, "rB_METHODS_NOLINES");
+    Click(dialog, "cB_METHODS_POINTS");
+    Click(dialog, "cB_METHODS_SLITS");
+    Child<QComboBox>(dialog, "cmb_METHOD_PLOT_THICK")->setCurrentIndex(1);
+    Click(dialog, "pbOk");
+    EXPECT_EQ(method, 6);
+    EXPECT_EQ(thickness, 2);
+    EXPECT_TRUE(symbols);
+    EXPECT_TRUE(errors);
+    EXPECT_FALSE(slits);
+    EXPECT_TRUE(grids);
+}
+
+TEST(CalibrationChoiceDialog, DisplayFlagsOfTheFirstSubPlot)
+{
+    auto graph = WindowWithPlots(2, 20);
+    ChannelCalibration tof{2.0, 5.0};
+    graph->plots[0]->SetXCalibration(&tof);
+    {
+        TPlotCalibrationChoiceDlg dialog(nullptr, graph.get());
+        EXPECT_EQ(dialog.windowTitle(), "Plot calibrations");
+        EXPECT_FALSE(Child<QRadioButton>(dialog, "rB_PC_Y_CH")->isEnabled()); // no Y calibration
+        EXPECT_TRUE(Child<QRadioButton>(dialog, "rB_PC_X_PV")->isChecked());
+        Click(dialog, "rB_PC_X_CH");
+        Click(dialog, "pB_PC_APPLY"); // at once, the dialog stays open
+        EXPECT_FALSE(graph->plots[0]->xPlain);
+        Click(dialog, "pbCancel"); // keeps what was applied
+        EXPECT_FALSE(graph->plots[0]->xPlain);
+    }
+    TPlotCalibrationChoiceDlg dialog(nullptr, graph.get());
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "rB_PC_X_CH")->isChecked());
+    Click(dialog, "rB_PC_X_PV");
+    Click(dialog, "pbOk");
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_TRUE(graph->plots[0]->xPlain);
+    EXPECT_TRUE(graph->plots[1]->xPlain);
+}
+
+namespace {
+class IdentDialogTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    int32_t savedLevel = InitLevel;
+    QString savedIni = IniFilePath, savedRoot = RootFolder;
+    bool savedWritable = RootIniWritable;
+    ChartLabelSettings savedDefaults = RdgPlotSettings;
+    void SetUp() override
+    {
+        InitLevel = 0;
+        AllocateGlobalRecords();
+        RootFolder = tmp.path() + "/";
+        IniFilePath = tmp.filePath("wavopp.ini");
+        RootIniWritable = false;
+    }
+    void TearDown() override
+    {
+        ReleaseGlobalRecords();
+        InitLevel = savedLevel;
+        IniFilePath = savedIni;
+        RootFolder = savedRoot;
+        RootIniWritable = savedWritable;
+        RdgPlotSettings = savedDefaults;
+    }
+};
+} // namespace
+
+TEST_F(IdentDialogTest, EditsTheRecordAndOnRequestTheDefaults)
+{
+    ChartLabelSettings settings;
+    settings.Slits = 2;
+    settings.CellBorder = 1;
+    settings.value.Color = 4;
+    settings.value.Height = -2;
+    {
+        ChartLabelSettings copy = settings;
+        TIdentDlg dialog(nullptr, &copy);
+        EXPECT_EQ(dialog.windowTitle(), "2D-plot: Identification, values");
+        EXPECT_TRUE(Child<QCheckBox>(dialog, "cB_IDENT_GREENSLITS")->isChecked());
+        EXPECT_TRUE(Child<QLabel>(dialog, "label_RDG_VALUE_STAT")->text().startsWith("Height   : -2\n"));
+        EXPECT_TRUE(Child<QLabel>(dialog, "label_RDG_VALUE_STAT")->text().contains("Color    : Palette\n"));
+        Click(dialog, "cB_IDENT_BORDERS");
+        Click(dialog, "rB_RGB_SECONDS_S");
+        Click(dialog, "pbCancel");
+        EXPECT_EQ(copy.CellBorder, 1);
+        EXPECT_EQ(copy.SecS, 0);
+    }
+    TIdentDlg dialog(nullptr, &settings);
+    Click(dialog, "cB_IDENT_BORDERS");
+    Click(dialog, "rB_RGB_SECONDS_S");
+    Click(dialog, "rB_IDENT_SECOND");
+    Click(dialog, "cB_RDG_DIMENSION");
+    Click(dialog, "pbOk");
+    EXPECT_EQ(settings.Slits, 1);
+    EXPECT_EQ(settings.CellBorder, 0);
+    EXPECT_EQ(settings.SecS, 1);
+    EXPECT_EQ(settings.Sec, 0);
+    EXPECT_EQ(settings.Dim, 0);
+    EXPECT_EQ(settings.value.Color, 4);
+    EXPECT_EQ(RdgPlotSettings.Dim, savedDefaults.Dim); // not a default
+    EXPECT_FALSE(QFile::exists(IniFilePath));
+
+    TIdentDlg defaults(nullptr, &settings);
+    Click(defaults, "cB_IDENT_GRID");
+    Click(defaults, "cbDefault");
+    Click(defaults, "pbOk");
+    EXPECT_EQ(settings.Grid, 0);
+    EXPECT_EQ(RdgPlotSettings.Grid, 0);
+    EXPECT_EQ(RdgPlotSettings.SecS, 1);
+    QSettings ini(IniFilePath, QSettings::IniFormat);
+    EXPECT_EQ(ini.value("RDG_main/Grid").toInt(), 0);
+    EXPECT_EQ(ini.value("RDG_main/SecS").toInt(), 1);
+}
