@@ -346,6 +346,16 @@ public:
     // Sum, maximum, means, widths and covariance of the map inside a closed
     // contour (kinds 4, 20, 25 to 30 and 35; others leave the statistics 0).
     void ContourStatistics();
+    // Text of the boxes in the right-hand strip (read-out, contour
+    // statistics): a copy of the base font at 0.7 x the legend scale, the
+    // line height and the gap between lines, in item units.
+    struct StripBoxText
+    {
+        QFont font;
+        double line;
+        int gap;
+    };
+    StripBoxText StripBoxFont() const;
     // The contour in red and, when closed, its statistics box; painted last.
     void DrawContour(QPainter *painter);
     void DrawContourStatistics(QPainter *painter);

@@ -164,17 +164,24 @@ void TMyPlot::DrawContour(QPainter *painter)
     if (c.closed) DrawContourStatistics(painter);
 }
 
+TMyPlot::StripBoxText TMyPlot::StripBoxFont() const
+{
+    const double u = fontPoints * 0.7 * 0.7;
+    StripBoxText text{baseFont, 1.4 * u, 2};
+    text.font.setPointSize(std::max(1, static_cast<int>(u)));
+    if (0.15 * text.line > 2) text.gap = static_cast<int>(0.15 * text.line);
+    return text;
+}
+
 void TMyPlot::DrawContourStatistics(QPainter *painter)
 {
     if (!contour || !contour->closed) return;
     const PlotContour &c = *contour;
     painter->save();
-    const double u = fontPoints * 0.7 * 0.7;
-    QFont font = baseFont;
-    font.setPointSize(std::max(1, static_cast<int>(u)));
-    painter->setFont(font);
-    const double L = 1.4 * u;
-    const int a = 0.15 * L > 2 ? static_cast<int>(0.15 * L) : 2;
+    const StripBoxText box = StripBoxFont();
+    painter->setFont(box.font);
+    const double L = box.line;
+    const int a = box.gap;
     int f = static_cast<int>(areaY);
     // Maps with a colour legend down the strip get the box above the plot area.
     if (kind == 4 || kind == 25 || kind == 35) f = static_cast<int>(f - 5 * a - 3 * (a + L) - 7);

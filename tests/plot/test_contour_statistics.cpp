@@ -2,6 +2,7 @@
 // of analytic distributions, and the contour with its statistics box painted
 // offscreen.
 #include "plot/tmyplot.h"
+#include "sample_maps.h"
 #include "text_recorder.h"
 
 #include "files/globals.h"
@@ -277,10 +278,7 @@ TEST(ContourStatistics, MonteCarloMaps)
     PixelSides sides(3, 7);
     TMyPlot plot;
     Place(plot, 0, 100, 0, 50);
-    plot.Init2DMap(26);
-    plot.columns = 4;
-    plot.rows = 3;
-    plot.pixelCounts.assign(12, 0);
+    sample_maps::EmptyMap(plot, 26, 4, 3);
     plot.pixelCounts[1 * 4 + 2] = 9; // row 1 from the top, column 2
     plot.countedPixels = 1;
     SetContour(plot, {{-1, -1}, {101, -1}, {101, 51}, {-1, 51}});
@@ -294,15 +292,7 @@ TEST(ContourStatistics, MonteCarloMaps)
     EXPECT_NEAR(plot.contour->yAtMaximum, y, 1e-9);
     EXPECT_EQ(BoxLines(plot)[1].left(3), "Sum");
 
-    plot.Init2DMap(29);
-    plot.columns = 2;
-    plot.rows = 2;
-    plot.pixelCounts.assign(4, 0);
-    plot.pixelValues = {1, 2, 3, 4};
-    plot.countedPixels = 4;
-    plot.quantities = std::make_unique<PlotQuantities>();
-    plot.quantities->x.scale[1] = 4;
-    plot.quantities->y.scale[1] = 0.5;
+    sample_maps::DensityMap(plot, 4, 0.5);
     plot.ContourStatistics();
     EXPECT_EQ(plot.contour->sum, 10);
     EXPECT_EQ(plot.contour->area, 10 / 4.0 / 0.5);

@@ -3,6 +3,7 @@
 #include "plot/channel_calibration.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "sample_maps.h"
 
 #include "core/distributions/distribution2.h"
 #include "files/globals.h"
@@ -211,10 +212,7 @@ TEST(Projection, MonteCarloMaps)
     Windows w;
     TGraph *g = w.Source(26, 0, 30, 0, 50);
     TMyPlot &P = *g->plots[0];
-    P.Init2DMap(26);
-    P.columns = 3;
-    P.rows = 50;
-    P.pixelCounts.assign(150, 0);
+    sample_maps::EmptyMap(P, 26, 3, 50);
     P.pixelCounts[0 * 3 + 1] = 7;  // top row
     P.pixelCounts[49 * 3 + 2] = 5; // bottom row
     P.countedPixels = 2;
@@ -233,15 +231,7 @@ TEST(Projection, MonteCarloMaps)
 
     TGraph *f = w.Source(29, 0, 30, 0, 50);
     TMyPlot &F = *f->plots[0];
-    F.Init2DMap(29);
-    F.columns = 2;
-    F.rows = 2;
-    F.pixelCounts.assign(4, 0);
-    F.pixelValues = {1, 2, 3, 4};
-    F.countedPixels = 4;
-    F.quantities = std::make_unique<PlotQuantities>();
-    F.quantities->x.scale[1] = 4;
-    F.quantities->y.scale[1] = 0.25;
+    sample_maps::DensityMap(F, 4, 0.25);
     distribution2 x(0, 1, 1), y(0, 1, 1);
     F.Project(0, x);
     F.Project(1, y);

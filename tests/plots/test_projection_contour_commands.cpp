@@ -67,8 +67,8 @@ std::unique_ptr<TGraph> Chart()
             v.push_back(n + z);
             h.push_back(0.5);
         }
-    graph->plots[0]->SetCells(int(x.size()), x.data(), h.data(), y.data(), h.data(), v.data(), true, 25, nullptr,
-                              nullptr);
+    graph->plots[0]->SetCells(int(x.size()), x.data(), h.data(), y.data(), h.data(), v.data(), true, 25,
+                              nullptr, nullptr);
     graph->building = false;
     return graph;
 }
