@@ -3,24 +3,45 @@
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-QString BareFileName(const char *path)
+
+// Lines of a contour file are read in pieces of at most this many characters.
+constexpr int MaxLineLength = 1000;
+
+QString NameOfPath(const char *path)
 {
-    char name[1024];
-    FileNameOfPathChars(path, name, 0);
-    return QString::fromUtf8(name);
+    std::vector<char> name(std::strlen(path) + 1);
+    FileNameOfPathChars(path, name.data(), 0);
+    return QString::fromUtf8(name.data());
 }
+
+int Sign(double v)
+{
+    return (v > 0) - (v < 0);
+}
+
 } // namespace
 
-PlotContour::PlotContour(const PlotContour &other)
-    : closed(other.closed), hasFile(!other.name.isNull()), count(other.count), points(other.points),
-      name(other.name)
+PlotContour::PlotContour()
 {
+    points.reserve(MaxPoints + 1);
+}
+
+PlotContour::PlotContour(const PlotContour &other) : PlotContour()
+{
+    count = other.count;
+    points = other.points;
+    closed = other.closed;
+    name = other.name;
+    hasFile = !name.isNull();
 }
 
 void PlotContour::ClearStatistics()
@@ -29,18 +50,19 @@ void PlotContour::ClearStatistics()
     meanX = meanY = widthX = widthY = covariance = 0;
 }
 
-void PlotContour::AddPoint(double x, double y, int inAxisValues)
+void PlotContour::AddPoint(double x, double y, int flag)
 {
+    if (count < 0) count = 0;
     if (count >= MaxPoints) return;
-    points.push_back({x, y, static_cast<unsigned char>(inAxisValues)});
-    count = int(points.size());
+    points.push_back({x, y, static_cast<uint8_t>(flag)});
+    count = static_cast<int>(points.size());
     ClearStatistics();
 }
 
-void PlotContour::SetPoint(int index, double x, double y, int inAxisValues)
+void PlotContour::SetPoint(int index, double x, double y, int flag)
 {
     if (index < 0 || index >= count) return;
-    points[size_t(index)] = {x, y, static_cast<unsigned char>(inAxisValues)};
+    points[index] = {x, y, static_cast<uint8_t>(flag)};
     ClearStatistics();
 }
 
@@ -55,33 +77,36 @@ void PlotContour::Load(const char *path, QString *comments)
         return;
     }
     QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         count = -2;
         return;
     }
-    name = BareFileName(path);
-    char line[1000];
-    qint64 length;
-    while ((length = file.readLine(line, sizeof line)) > 0) {
-        if (line[0] == '!') {
-            if (comments) {
-                QString text = QString::fromLocal8Bit(line + 1);
-                const bool ended = text.endsWith('\n');
-                if (ended) text.chop(1);
-                *comments += ended ? text + "\r\n" : text;
-            }
+    name = NameOfPath(path);
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine(MaxLineLength);
+        if (line.isEmpty()) break;
+        if (line.startsWith('!')) {
+            if (!comments) continue;
+            // The line ends at its first CR, or else at its first LF, and
+            // takes CR LF there.
+            int end = line.indexOf('\r');
+            if (end < 0) end = line.indexOf('\n');
+            if (end >= 0) line = line.left(end) + "\r\n";
+            *comments += QString::fromLocal8Bit(line.mid(1));
             continue;
         }
         double x = -777, y = -777;
-        const char *position = ReadDoubleToken(x, line);
-        ReadDoubleToken(y, position);
-        if (x == -777 || y == -777) continue;
-        AddPoint(x, y, 1);
+        const char *at = ReadDoubleToken(x, line.constData());
+        if (at) ReadDoubleToken(y, at);
+        if (x == -777 || y == -777 || count >= MaxPoints) continue;
+        points.push_back({x, y, 1});
+        count = static_cast<int>(points.size());
     }
-    if (comments) {
-        for (int i = comments->size() - 1; i >= 0 && i >= comments->size() - 2; --i)
-            if ((*comments)[i] == '\n' || (*comments)[i] == '\r') (*comments)[i] = ' ';
-    }
+    if (comments)
+        for (int k = 1; k <= 2 && comments->size() >= k; ++k) {
+            const int at = comments->size() - k;
+            if (comments->at(at) == '\n' || comments->at(at) == '\r') (*comments)[at] = ' ';
+        }
     closed = count > 1;
     hasFile = true;
     ClearStatistics();
@@ -90,27 +115,77 @@ void PlotContour::Load(const char *path, QString *comments)
 int PlotContour::Save(const char *path, const char *comment)
 {
     if (!path) return -1;
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return -2;
-    name = BareFileName(path);
+    // Written beside the old file and put in its place only when complete.
+    QSaveFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return -2;
     QByteArray text;
     if (comment) {
         bool lineStart = true;
         for (const char *c = comment; *c; ++c) {
-            if (lineStart && *c != '!' && *c != '\n' && *c != '\r') text += '!';
+            if (*c == '\n' || *c == '\r') {
+                text += *c;
+                lineStart = true;
+                continue;
+            }
+            if (lineStart && *c != '!') text += '!';
+            lineStart = false;
             text += *c;
-            lineStart = *c == '\n' || *c == '\r';
         }
         text += '\n';
     }
-    char row[64];
+    char buffer[80];
     for (int i = 0; i < count; ++i) {
-        std::snprintf(row, sizeof row, "%-10.5g %-10.5g", points[size_t(i)].x, points[size_t(i)].y);
         if (i > 0) text += '\n';
-        text += row;
+        std::snprintf(buffer, sizeof buffer, "%-10.5g %-10.5g", points[i].x, points[i].y);
+        text += buffer;
     }
-    file.write(text);
-    file.close();
+    if (file.write(text) != text.size() || !file.commit()) return -2;
+    name = NameOfPath(path);
     hasFile = true;
     return 1;
+}
+
+bool PlotContour::Contains(double x, double y) const
+{
+    if (count <= 0) return false;
+    // A corner on the vertical line through the point is counted by its two
+    // edges together, so the walk starts at a corner off that line: the pair
+    // of edges at a corner is then never split by the end of the walk.
+    int start = 0;
+    while (start < count && points[start].x == x) ++start;
+    if (start == count) start = 0; // every corner lies on the line: only vertical edges
+    int below = 0, above = 0;
+    int pending = 0; // direction of a half-counted edge that ended on the line
+    for (int k = 0; k < count; ++k) {
+        const ContourPoint &a = points[(start + k) % count];
+        const ContourPoint &b = points[(start + k + 1) % count];
+        if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x)) {
+            pending = 0;
+            continue;
+        }
+        if (a.x == b.x) {
+            if (y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y)) return true;
+            continue;
+        }
+        const double ye = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+        if (y == ye) return true;
+        int &counter = ye < y ? below : above;
+        if (x != a.x && x != b.x) {
+            counter += 2;
+            pending = 0;
+        } else {
+            const int s = Sign(b.x - a.x);
+            if (pending == 0) {
+                counter += 1;
+                pending = s;
+            } else {
+                counter += pending * s;
+                pending = 0;
+            }
+        }
+    }
+    below /= 2;
+    above /= 2;
+    const auto odd = [](int v) { return v > 0 && v % 2 == 1; };
+    return (below == 1 && above == 1) || (odd(below) && odd(above));
 }

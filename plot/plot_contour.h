@@ -1,24 +1,26 @@
-// The contour of a two-dimensional sub-plot: a polygon of at most 99 corners
-// that the user clicks or loads from a ".contour" file, with the statistics of
-// the map inside it.
+// The polygon contour of a two-dimensional sub-plot: its corners, the test of
+// a point against it, the ".contour" text files it is loaded from and saved
+// to, and the statistics of the map inside it (filled by the sub-plot).
 //
-// Contour file: comment lines start with "!"; every other line holds one
-// corner, x then y, written "%-10.5g %-10.5g" and read by ReadDoubleToken
-// (blanks, tabs, commas, parentheses or brackets between the numbers); lines
-// without two numbers are skipped; at most 99 corners are taken.
+// Corners are kept as data values of the axes: on a logarithmic axis the
+// value itself, not its decimal exponent. A corner clicked with the mouse is
+// first kept in item coordinates (flag 0) until the sub-plot converts it.
+//
+// File layout: comment lines begin with "!"; every other line holds one
+// corner, x then y, written as "%-10.5g %-10.5g" and separated by blanks (on
+// reading also by tabs, commas, parentheses or brackets); lines are separated
+// by a line feed, none follows the last corner; at most 99 corners are read.
 #pragma once
 
 #include <QString>
 
-#include <memory>
+#include <cstdint>
 #include <vector>
 
-// One corner: inAxisValues 0 while x and y are the item coordinates of a click
-// that the next paint turns into axis values, 1 once they are axis values.
 struct ContourPoint
 {
     double x = 0, y = 0;
-    unsigned char inAxisValues = 1;
+    uint8_t flag = 0; // 0: item coordinates of a click, 1: axis values
 };
 
 class PlotContour
@@ -26,34 +28,47 @@ class PlotContour
 public:
     static constexpr int MaxPoints = 99;
 
-    PlotContour() = default;
-    // Corners, closed flag and name; hasFile follows the name; statistics 0.
+    // An empty, open contour without a file.
+    PlotContour();
+    // Corners, closed flag and name; statistics 0; has a file when it has a name.
     PlotContour(const PlotContour &other);
     PlotContour &operator=(const PlotContour &) = delete;
 
-    // Reads a contour file into this (new) record. count becomes -1 without a
-    // path, -2 when the file cannot be opened, else the number of corners
-    // read; the contour is closed with two corners or more and tied to the
-    // file. Comment lines (without their "!") are appended to comments when
-    // it is given, each ended by a carriage return and a line feed.
+    // Replaces everything by the contents of the file at path. count becomes
+    // -1 for a null path, -2 when the file cannot be read, else the number of
+    // corners taken (0 when the file held none); closed with two corners or
+    // more. The comment lines (without their "!") are appended to comments
+    // when it is given, each ending in CR LF; the last two line-end
+    // characters of the buffer become blanks.
     void Load(const char *path, QString *comments);
-    // Writes the comment (every line that does not start with "!" gets one;
-    // empty lines stay empty; one line feed after it) and the corners. -1
-    // without a path, -2 when the file cannot be created (nothing changes
-    // then), else 1 and the contour is tied to the file.
+    // Writes the comment (every line that does not begin with "!" gets one,
+    // empty lines stay empty) and a line feed, then the corners. -1 for a null
+    // path, -2 when the file cannot be written (an existing file is kept
+    // unchanged), else 1.
     int Save(const char *path, const char *comment);
 
-    // Appends a corner unless 99 are held; the statistics are cleared.
-    void AddPoint(double x, double y, int inAxisValues);
-    // Replaces corner index when it exists.
-    void SetPoint(int index, double x, double y, int inAxisValues);
+    // Appends a corner unless MaxPoints are held; statistics 0.
+    void AddPoint(double x, double y, int flag);
+    // Replaces corner index when it exists; statistics 0.
+    void SetPoint(int index, double x, double y, int flag);
     void ClearStatistics();
 
+    // True inside the polygon (closed by the edge from the last corner back
+    // to the first) or on its boundary; false without corners. Crossings of
+    // the vertical line through (x, y) are counted below and above the
+    // point; a corner on that line counts when the polygon passes through
+    // the line there and not when it only touches it.
+    bool Contains(double x, double y) const;
+
     bool closed = false;
+    // Statistics: kind-29 area, sum, maximum and its place, value-weighted
+    // means, standard deviations and covariance of the positions.
     double area = 0, sum = 0, maximum = 0, xAtMaximum = 0, yAtMaximum = 0;
     double meanX = 0, meanY = 0, widthX = 0, widthY = 0, covariance = 0;
     bool hasFile = false;
+    // Number of corners; after a failed load -1 (no path) or -2 (unreadable).
     int count = 0;
     std::vector<ContourPoint> points;
-    QString name; // file name without folder and extension; null before the first load or save
+    // File name of the last load or save without folder and suffix; null when none.
+    QString name;
 };

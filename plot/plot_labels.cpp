@@ -79,12 +79,11 @@ void TMyPlot::DrawPickedPoint(QPainter *painter)
     if (kind != 20 && kind != 25 && kind != 35) return;
     if (kind == 20 && runState != -1 && runState != 1) return; // no read-out while events come in
     painter->save();
-    const double r = fontPoints * 0.7 * 0.7;
-    QFont font = baseFont;
-    font.setPointSize(std::max(1, static_cast<int>(r)));
+    const StripBoxText box = StripBoxFont();
+    const QFont &font = box.font;
     painter->setFont(font);
-    const double R = 1.4 * r;
-    const int a = 0.15 * R > 2 ? static_cast<int>(0.15 * R) : 2;
+    const double R = box.line;
+    const int a = box.gap;
     auto next = [&](int y) { return static_cast<int>(y + a + R); };
     const QPen black(Qt::black, unitX / 5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     const int top = static_cast<int>(areaY);

@@ -85,6 +85,7 @@ void TMyPlot::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
         DrawCurves(painter);
         break;
     }
+    DrawContour(painter);
     fullRepaint = true;
 }
 

@@ -133,6 +133,11 @@ public:
     void ShowYieldNote();
     void ShowChargeStateNote();
 
+    // The projection of the first sub-plot's map in mode 0..3 (onto x or y,
+    // inside the window or the contour) in a new window of its own, shown;
+    // null when the window's kind has no projection or the range is empty.
+    TGraph *ShowProjection(int mode);
+
     QAction *ActionAt(Action a) const { return actions[a]; }
     // Enables an action that exists for this window; nothing otherwise.
     void EnableAction(Action a, bool on);
@@ -196,6 +201,11 @@ signals:
     void sendDialogMC();
 
 public slots:
+    // Exchanges the x and y axes of every sub-plot.
+    void CmInvertXY();
+    // Asks for the projection mode and shows the projection of the first
+    // sub-plot (ShowProjection).
+    void CmProjection();
     void CmButtonMonteCarlo();
     void CmButtonMonteCarloStop();
     void CmButtonMonteCarloContinue();

@@ -220,7 +220,6 @@ public:
     // "Dim", "Sec", "SecS", "BorderColor", "CellBorder", "Grid", "Slits".
     int32_t mapOptions[7] = {0, 0, 0, 0, 0, 0, 0};
     std::unique_ptr<PlotQuantities> quantities;
-    std::unique_ptr<PlotContour> contour; // none until one is drawn or loaded
     int lineThickness = 2;
     bool chargeStateNote = false;
     double colourStripHeight = 2500;
@@ -325,6 +324,63 @@ public:
     QString ChartValueText(const PlotCell &cell) const;
     // Strictly inside the plot area (item units).
     bool StrictlyInside(double x, double y) const;
+
+    // ---- two-dimensional maps: contour, pixel maps, projections ----
+    // The user's polygon contour, or none.
+    std::unique_ptr<PlotContour> contour;
+    // Pixel maps of the Monte-Carlo kinds and the counts of a kind-4
+    // histogram: columns x rows values, row i and column j at i * columns + j.
+    // Map pixel rows run from the top of the plot area down, histogram rows
+    // upward. countedPixels is the number of pixels counted into the map.
+    int32_t countedPixels = 0;
+    std::vector<int16_t> pixelCounts;
+    std::vector<float> pixelValues; // kind 29
+    int32_t columns = 0, rows = 0;
+    // Kind-4 histogram: bin (j, i) stands for the point x0 + (j - 0.5) dx,
+    // y0 + (i - 0.5) dy; x1 and y1 are the ends of the ranges.
+    double histogramX0 = 0, histogramX1 = 0, histogramY0 = 0, histogramY1 = 0;
+    double histogramDx = 0, histogramDy = 0;
+
+    // Side of one map pixel in item units: 10 x "MCpixelTrans" for kinds 27
+    // to 30, 10 x "MCpixel" for the others.
+    int MapPixelSide() const;
+    // The pixel array of the kind (float values for kind 29) holds columns x rows values.
+    bool PixelMapFilled() const;
+    // Item position -> data value of the axis (10 to the axis coordinate on
+    // a logarithmic axis), and data value -> axis coordinate (log10 of the
+    // value on a logarithmic axis, -1e300 for a value <= 0 there).
+    double ItemToValueX(double itemX) const;
+    double ItemToValueY(double itemY) const;
+    double AxisCoordinateX(double value) const;
+    double AxisCoordinateY(double value) const;
+    // With a contour: a point clicked at item position (x, y), to be turned
+    // into axis values at the next paint.
+    void AddContourPoint(QPointF point);
+    // Turns the clicked corners of the contour (flag 0) into data values.
+    void ResolveContourPoints();
+    // Sum, maximum, means, widths and covariance of the map inside a closed
+    // contour (kinds 4, 20, 25 to 30 and 35; others leave the statistics 0).
+    void ContourStatistics();
+    // Text of the boxes in the right-hand strip (read-out, contour
+    // statistics): a copy of the base font at 0.7 x the legend scale, the
+    // line height and the gap between lines, in item units.
+    struct StripBoxText
+    {
+        QFont font;
+        double line;
+        int gap;
+    };
+    StripBoxText StripBoxFont() const;
+    // The contour in red and, when closed, its statistics box; painted last.
+    void DrawContour(QPainter *painter);
+    void DrawContourStatistics(QPainter *painter);
+    // Adds the map's content inside the window (mode 0 onto x, 1 onto y) or
+    // the contour (2 onto x, 3 onto y) into the points of target; false for
+    // kinds without two-dimensional content.
+    bool Project(int mode, distribution2 &target);
+    // Exchanges x and y of the spots or cells, the ranges, titles,
+    // calibrations, markers and nuclide axis codes.
+    void ExchangeAxes();
 
 signals:
     void sendCmButtonMonteCarloStop();

@@ -61,6 +61,9 @@ void TMyPlot::ClearData()
     cells.clear();
     spots.clear();
     curves.clear();
+    countedPixels = columns = rows = 0;
+    pixelCounts.clear();
+    pixelValues.clear();
     if (colourTablesExist) {
         for (auto &table : colourLevels) table.reset();
         colourTablesExist = false;

@@ -119,6 +119,7 @@ void TPlotContourDlg::CmLoad()
         Warn(FileError, FileNameOfPath(path, 1));
     } else {
         plot->contour = std::move(loaded);
+        plot->ContourStatistics();
     }
     if (window) window->RepaintPlots();
     Refresh();
