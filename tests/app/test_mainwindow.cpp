@@ -1,10 +1,12 @@
 // The main window offscreen: start-up and loading, the panels of the left
 // column, the logo and its timer, the views over the chart, and closing with
 // the save prompt (also from Exit and during a pick on the chart).
+#include "gui_test_support.h"
 #include "main_window_fixture.h"
 
 #include "app/small_widgets.h"
 #include "core/distributions/run_control.h"
+#include "dialogs/fission/abrasion_fission_dlg.h"
 #include "files/option_file.h"
 #include "files/options_record.h"
 #include "optics/block.h"
@@ -235,6 +237,28 @@ TEST_F(MainWindowTest, SetupColumnListsBlocksBySwitches)
     OptionsRecord->showDisable = 1;
     window->BlockList()->Rebuild();
     EXPECT_NE(window->BlockList()->Item(0)->Block(), StripperBlock);
+    window->close();
+}
+
+// A click on the regions row opens the abrasion-fission dialog modally; it
+// is marked open while it runs.
+TEST_F(MainWindowTest, RegionsRowOpensTheAbrasionFissionDialog)
+{
+    auto window = Start();
+    auto *beam = window->findChild<QTableWidget *>("table_beam");
+    ASSERT_NE(beam, nullptr);
+    bool openWhileShown = false;
+    QString title;
+    auto answer = gui_test::WhenShown<TAbrasionFissionDlg>([&](TAbrasionFissionDlg *dialog) {
+        openWhileShown = AbrasionFissionDialogOpen && dialog->isModal();
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    window->on_table_beam_clicked(beam->model()->index(4, 0));
+    EXPECT_TRUE(openWhileShown);
+    EXPECT_EQ(title, "Abrasion-Fission");
+    EXPECT_FALSE(AbrasionFissionDialogOpen);
+    window->on_table_beam_clicked(beam->model()->index(5, 0)); // the empty row opens nothing
     window->close();
 }
 
