@@ -45,17 +45,6 @@
 #include <algorithm>
 #include <vector>
 
-// The sixteen logos of the laboratories and funding bodies behind the
-// program, drawn by the build; each opens its page of the address table.
-const LabLogo LabLogoTable[LabLogoCount] = {
-    {"logo01.png", "LogoPage1"},  {"logo02.png", "LogoPage2"},  {"logo03.png", "LogoPage3"},
-    {"logo04.png", "LogoPage4"},  {"logo05.png", "LogoPage5"},  {"logo06.png", "LogoPage6"},
-    {"logo07.png", "LogoPage7"},  {"logo08.png", "LogoPage8"},  {"logo09.png", "LogoPage9"},
-    {"logo10.png", "LogoPage10"}, {"logo11.png", "LogoPage11"}, {"logo12.png", "LogoPage12"},
-    {"logo13.png", "LogoPage13"}, {"logo14.png", "LogoPage14"}, {"logo15.png", "LogoPage15"},
-    {"logo16.png", "LogoPage16"},
-};
-
 namespace {
 
 // The push-button look of the block widgets in the left column.
@@ -501,7 +490,7 @@ void MainWindow::BuildPanels()
             &MainWindow::on_actionCheck_for_new_version_triggered);
 
     for (int i = 0; i < LabLogoCount; ++i) {
-        logoImages[i] = QImage(QString(":/lab/") + LabLogoTable[i].picture);
+        logoImages[i] = QImage(QString(":/lab/") + LabLogoTable[i].fileName);
         logoSizes[i] = logoImages[i].size();
     }
     ui->label_LAB->setBackgroundRole(QPalette::Base);
@@ -544,7 +533,7 @@ void MainWindow::refresh_bmpLab()
 
 void MainWindow::slotLabelLabClicked()
 {
-    Gui().OpenUrl(QUrl(WebAddress(LabLogoTable[std::max(logoIndex, 0)].addressKey), QUrl::TolerantMode));
+    Gui().OpenUrl(QUrl(LabLogoAddress(std::max(logoIndex, 0)), QUrl::TolerantMode));
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

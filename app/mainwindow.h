@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/get_main_window.h"
+#include "app/lab_logo_table.h"
 #include "files/file_commands.h"
 
 #include <QImage>
@@ -72,16 +73,6 @@ private:
 // disabled blocks only with the disabled-block switch, fit-constraint blocks
 // only while active and with "ShowFit" on.
 bool ShownInSetupColumn(const BLOCK *block);
-
-// The laboratory logos of the bottom frame: the picture in the resource
-// folder ":/lab/" and the key of its page in the table of web addresses.
-struct LabLogo
-{
-    const char *picture;
-    const char *addressKey;
-};
-constexpr int LabLogoCount = 16;
-extern const LabLogo LabLogoTable[LabLogoCount];
 
 class MainWindow : public QMainWindow, public FileCommandShell
 {

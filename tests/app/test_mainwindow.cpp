@@ -115,8 +115,7 @@ TEST_F(MainWindowTest, LogoAdvancesOnTicksUnlessSwitchedOffAndFitsItsLabel)
     const int before = window->LogoIndex();
     window->timerSlot();
     EXPECT_EQ(window->LogoIndex(), (before + 1) % LabLogoCount);
-    const bool pictures = QFile::exists(QString(":/lab/") + LabLogoTable[0].picture);
-    EXPECT_EQ(logo->pixmap(Qt::ReturnByValue).isNull(), !pictures);
+    ASSERT_FALSE(logo->pixmap(Qt::ReturnByValue).isNull());
 
     OptionsRecord->ShowLab = 0;
     for (int tick = 0; tick < 3; ++tick) {
@@ -131,10 +130,6 @@ TEST_F(MainWindowTest, LogoAdvancesOnTicksUnlessSwitchedOffAndFitsItsLabel)
     EXPECT_EQ(gui.urls[0], "https://labs.wavopp.example/1.html");
 
     // A label smaller than the 180 x 110 box: the logo is scaled into the label.
-    if (!pictures) {
-        window->close();
-        return;
-    }
     logo->setMinimumSize(0, 0);
     logo->resize(90, 30);
     window->refresh_bmpLab();
