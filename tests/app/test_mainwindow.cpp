@@ -341,3 +341,24 @@ TEST_F(MainWindowTest, CloseDuringAPickWaitsForTheCommand)
 }
 
 } // namespace
+
+namespace {
+
+// A close while a plot window's Monte-Carlo run is under way raises the stop
+// flag and waits until the run has ended before freeing anything.
+TEST_F(MainWindowTest, CloseDuringAMonteCarloRunWaitsForItsEnd)
+{
+    auto window = Start();
+    McLoopActive = 1;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(StopFlag, 1);
+    QTest::qWait(120);
+    EXPECT_NE(OptionsRecord, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    McLoopActive = 0; // the run has seen the stop flag and ended
+    QTRY_COMPARE(OptionsRecord, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    StopFlag = 0;
+}
+
+} // namespace
