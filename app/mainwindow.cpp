@@ -368,6 +368,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
         if (nestedLoops == 0) QTimer::singleShot(0, this, [this] { FinishDeferredClose(); });
         return;
     }
+    // The program's other windows work on the global state: they go first.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->close()) {
+            exitCommand = false;
+            promptAnswered = false;
+            event->ignore();
+            return;
+        }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (exitCommand) exitRequested = true;
     CleanUp();
     event->accept();

@@ -138,7 +138,7 @@ public slots:
 
     // ---- the chart ----
     bool CM_ChooseFromIsoTable();
-    void ActivateIsoTable();
+    void ActivateIsoTable() override;
     void ActivateIsoTableNoLocateAff();
     void RenewIsoTable();
     void slotMainLocateAff();

@@ -3,6 +3,7 @@
 // the save prompt (also from Exit and during a pick on the chart).
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
+#include "plot/sample_plots.h"
 
 #include "app/small_widgets.h"
 #include "core/distributions/run_control.h"
@@ -359,6 +360,22 @@ TEST_F(MainWindowTest, CloseDuringAMonteCarloRunWaitsForItsEnd)
     QTRY_COMPARE(OptionsRecord, nullptr);
     EXPECT_FALSE(window->isVisible());
     StopFlag = 0;
+}
+
+} // namespace
+
+namespace {
+
+// The plot windows work on the global state: closing the main window closes
+// them before anything is freed.
+TEST_F(MainWindowTest, ClosingTheMainWindowClosesThePlotWindowsFirst)
+{
+    auto window = Start();
+    QPointer<TGraph> plot = sample_plots::FourPlotWindow(1, 20);
+    ASSERT_TRUE(plot);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(plot.isNull());
+    EXPECT_EQ(OptionsRecord, nullptr);
 }
 
 } // namespace
