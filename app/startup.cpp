@@ -20,6 +20,7 @@
 #include <clocale>
 #include <memory>
 #include <new>
+#include <qpa/qwindowsysteminterface.h>
 
 QString CommandLineFile;
 int CommandLineMode = 0;
@@ -54,6 +55,13 @@ void ReadFontSizes()
     QSettings ini(path, QSettings::IniFormat);
     AppFontSize = ini.value("font/size", 8).toInt();
     ChartFontSize = ini.value("font/table", 0).toInt();
+}
+
+void ReleaseOffscreenScreens()
+{
+    if (QGuiApplication::platformName() != "offscreen") return;
+    for (QScreen *screen : QGuiApplication::screens())
+        QWindowSystemInterface::handleScreenRemoved(screen->handle());
 }
 
 namespace {
@@ -170,30 +178,31 @@ int RunProgram(int argc, char **argv)
     {
         MainWindow window;
         if (window.StartupFailure() != 0) {
-            InstallGuiServices(nullptr);
-            return window.StartupFailure();
+            result = window.StartupFailure();
+        } else {
+            const QSize available = QGuiApplication::primaryScreen()->availableSize();
+            window.resize(qRound(qRound(4.0 * available.width()) / 5.0),
+                          qRound(qRound(4.0 * available.height()) / 5.0));
+            window.show();
+            window.PostShowStartUp();
+            if (hook) {
+                hook->Log(QString("started\tproject=%1\tconfiguration=%2\toptions=%3\tmode=%4")
+                              .arg(window.files.NoName ? QString() : window.files.ProjectFileName,
+                                   window.StartupConfiguration(), window.StartupOptionFile())
+                              .arg(CommandLineMode));
+                QTimer::singleShot(0, &window, &QWidget::close);
+            }
+            try {
+                result = app.exec();
+            } catch (const std::bad_alloc &) {
+                qDebug() << "exception : std::bad_alloc";
+                result = 1;
+            }
+            if (window.ExitRequested()) result = 1;
+            window.CleanUp();
         }
-        const QSize available = QGuiApplication::primaryScreen()->availableSize();
-        window.resize(qRound(qRound(4.0 * available.width()) / 5.0),
-                      qRound(qRound(4.0 * available.height()) / 5.0));
-        window.show();
-        window.PostShowStartUp();
-        if (hook) {
-            hook->Log(QString("started\tproject=%1\tconfiguration=%2\toptions=%3\tmode=%4")
-                          .arg(window.files.NoName ? QString() : window.files.ProjectFileName,
-                               window.StartupConfiguration(), window.StartupOptionFile())
-                          .arg(CommandLineMode));
-            QTimer::singleShot(0, &window, &QWidget::close);
-        }
-        try {
-            result = app.exec();
-        } catch (const std::bad_alloc &) {
-            qDebug() << "exception : std::bad_alloc";
-            result = 1;
-        }
-        if (window.ExitRequested()) result = 1;
-        window.CleanUp();
     }
     InstallGuiServices(nullptr);
+    ReleaseOffscreenScreens();
     return result;
 }

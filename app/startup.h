@@ -33,3 +33,8 @@ void PrepareApplication(int argc, char **argv);
 
 // The whole program; returns the exit code.
 int RunProgram(int argc, char **argv);
+
+// Qt 5.15's headless platform never removes the screens it announced, so
+// they would outlive the application (and show as leaks): removes them as the
+// other platforms do when they shut down. Nothing on other platforms.
+void ReleaseOffscreenScreens();

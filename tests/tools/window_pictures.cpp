@@ -66,6 +66,7 @@ int main(int argc, char **argv)
         MainWindow window;
         if (window.StartupFailure() != 0) {
             std::fprintf(stderr, "start-up failed: %d\n", window.StartupFailure());
+            ReleaseOffscreenScreens();
             return 1;
         }
         window.resize(1280, 800);
@@ -79,5 +80,6 @@ int main(int argc, char **argv)
         plot->close();
         window.CleanUp();
     }
+    ReleaseOffscreenScreens();
     return ok ? 0 : 1;
 }
