@@ -75,6 +75,13 @@ void Axes(QPainter &p, const QRectF &box)
     p.drawLine(box.bottomLeft(), box.bottomRight());
 }
 
+void PlotBackground(QPainter &p)
+{
+    p.setBrush(Qt::white);
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRectF(1, 1, 22, 22));
+}
+
 const QVector<double> Bell{0.15, 0.4, 0.8, 1.0, 0.75, 0.35, 0.12};
 
 // A plot icon: axes, a bell-shaped histogram in the colour, and a label at
@@ -82,9 +89,7 @@ const QVector<double> Bell{0.15, 0.4, 0.8, 1.0, 0.75, 0.35, 0.12};
 QImage PlotIcon(const QString &label, const QColor &colour, const QString &font = "DejaVu Sans")
 {
     Canvas c;
-    c.p.setBrush(Qt::white);
-    c.p.setPen(Qt::NoPen);
-    c.p.drawRect(QRectF(1, 1, 22, 22));
+    PlotBackground(c.p);
     Histogram(c.p, QRectF(3, 9, 14, 13), Bell, colour);
     Axes(c.p, QRectF(2.5, 2, 20, 20.5));
     c.p.setFont(PixelFont(12, true, font.toLatin1().constData()));
@@ -119,13 +124,19 @@ QImage OneNucleus()
     return c.Done();
 }
 
+// An area of the chart filled and framed.
+void MarkedArea(QPainter &p, const QColor &fill, const QColor &frame, Qt::PenStyle style)
+{
+    Chart(p, [&fill](int z, int n) { return z >= 1 && z <= 2 && n >= 1 ? fill : Empty; });
+    p.setPen(QPen(frame, 1.2, style));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(5.8, 5.6, 14.6, 10.4));
+}
+
 QImage AreaOfNuclei()
 {
     Canvas c;
-    Chart(c.p, [](int z, int n) { return z >= 1 && z <= 2 && n >= 1 ? QColor(40, 170, 60) : Empty; });
-    c.p.setPen(QPen(QColor(0, 110, 20), 1.2, Qt::SolidLine));
-    c.p.setBrush(Qt::NoBrush);
-    c.p.drawRect(QRectF(5.8, 5.6, 14.6, 10.4));
+    MarkedArea(c.p, QColor(40, 170, 60), QColor(0, 110, 20), Qt::SolidLine);
     return c.Done();
 }
 
@@ -141,10 +152,7 @@ QImage AllNuclei()
 QImage PreviousArea()
 {
     Canvas c;
-    Chart(c.p, [](int z, int n) { return z >= 1 && z <= 2 && n >= 1 ? QColor(150, 200, 240) : Empty; });
-    c.p.setPen(QPen(QColor(20, 60, 160), 1.2, Qt::DashLine));
-    c.p.setBrush(Qt::NoBrush);
-    c.p.drawRect(QRectF(5.8, 5.6, 14.6, 10.4));
+    MarkedArea(c.p, QColor(150, 200, 240), QColor(20, 60, 160), Qt::DashLine);
     // A turning-back arrow at the top left.
     c.p.setPen(QPen(QColor(20, 60, 160), 1.6));
     QPainterPath back;
@@ -440,9 +448,7 @@ QImage Gemini()
 QImage PlotAll()
 {
     Canvas c;
-    c.p.setBrush(Qt::white);
-    c.p.setPen(Qt::NoPen);
-    c.p.drawRect(QRectF(1, 1, 22, 22));
+    PlotBackground(c.p);
     const QColor colours[] = {QColor(220, 40, 40), QColor(40, 160, 60), QColor(40, 80, 220)};
     for (int k = 0; k < 3; ++k) {
         QPainterPath curve;
@@ -461,9 +467,7 @@ QImage PlotAll()
 QImage BeamChargeStates()
 {
     Canvas c;
-    c.p.setBrush(Qt::white);
-    c.p.setPen(Qt::NoPen);
-    c.p.drawRect(QRectF(1, 1, 22, 22));
+    PlotBackground(c.p);
     c.p.setPen(QPen(QColor(200, 30, 30), 2));
     const double h[] = {4, 10, 15, 9, 3};
     for (int i = 0; i < 5; ++i) c.p.drawLine(QPointF(5 + i * 3.5, 21.5), QPointF(5 + i * 3.5, 21.5 - h[i]));
@@ -475,9 +479,7 @@ QImage BeamChargeStates()
 QImage BrhoSelection()
 {
     Canvas c;
-    c.p.setBrush(Qt::white);
-    c.p.setPen(Qt::NoPen);
-    c.p.drawRect(QRectF(1, 1, 22, 22));
+    PlotBackground(c.p);
     Histogram(c.p, QRectF(3, 10, 19, 12), {0.2, 0.5, 0.9, 1.0, 0.7, 0.4, 0.2, 0.1}, QColor(150, 190, 240));
     c.p.setPen(QPen(QColor(20, 150, 40), 1.3, Qt::DashLine));
     c.p.drawLine(QPointF(7.5, 8), QPointF(7.5, 22));
@@ -492,9 +494,7 @@ QImage BrhoSelection()
 QImage WedgeSelection()
 {
     Canvas c;
-    c.p.setBrush(Qt::white);
-    c.p.setPen(Qt::NoPen);
-    c.p.drawRect(QRectF(1, 1, 22, 22));
+    PlotBackground(c.p);
     Histogram(c.p, QRectF(3, 12, 19, 10), {0.1, 0.3, 0.7, 1.0, 0.6, 0.3, 0.15, 0.05}, QColor(150, 220, 150));
     Axes(c.p, QRectF(2.5, 2, 20, 20.5));
     // A wedge-shaped degrader.
@@ -507,9 +507,7 @@ QImage WedgeSelection()
 QImage PlotOptions()
 {
     Canvas c;
-    c.p.setBrush(Qt::white);
-    c.p.setPen(Qt::NoPen);
-    c.p.drawRect(QRectF(1, 1, 22, 22));
+    PlotBackground(c.p);
     Axes(c.p, QRectF(2.5, 2, 20, 20.5));
     QPainterPath curve;
     curve.moveTo(3, 20);

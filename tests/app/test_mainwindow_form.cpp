@@ -583,8 +583,8 @@ TEST(MainWindowForm, MenuBarHoldsTheTenMenusWithTheirBlanks)
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(TopLevelMenus[i][0]);
         ASSERT_NE(top[i]->menu(), nullptr);
-        EXPECT_EQ(top[i]->menu()->objectName(), TopLevelMenus[i][0]);
-        EXPECT_EQ(top[i]->menu()->title(), TopLevelMenus[i][1]);
+        EXPECT_EQ(top[i]->menu()->objectName().toStdString(), TopLevelMenus[i][0]);
+        EXPECT_EQ(top[i]->menu()->title().toStdString(), TopLevelMenus[i][1]);
         EXPECT_EQ(top[i]->menu()->parent(), f.ui.menuBar);
     }
 }
@@ -598,7 +598,7 @@ TEST(MainWindowForm, EveryMenuListsItsEntriesInOrder)
         SCOPED_TRACE(table.name);
         QMenu *menu = f.Menu(table.name);
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->title(), table.title);
+        EXPECT_EQ(menu->title().toStdString(), table.title);
         const QList<QAction *> actions = menu->actions();
         ASSERT_EQ(actions.size(), int(table.entries.size()));
         for (size_t i = 0; i < table.entries.size(); ++i) {
@@ -609,13 +609,13 @@ TEST(MainWindowForm, EveryMenuListsItsEntriesInOrder)
                 EXPECT_TRUE(a->isSeparator());
             } else if (IsMenu(e.name)) {
                 ASSERT_NE(a->menu(), nullptr);
-                EXPECT_EQ(a->menu()->objectName(), e.name);
-                EXPECT_EQ(a->menu()->title(), e.text);
+                EXPECT_EQ(a->menu()->objectName().toStdString(), e.name);
+                EXPECT_EQ(a->menu()->title().toStdString(), e.text);
                 EXPECT_EQ(a->menu()->parent(), menu);
             } else {
                 EXPECT_FALSE(a->isSeparator());
-                EXPECT_EQ(a->objectName(), e.name);
-                EXPECT_EQ(a->text(), e.text);
+                EXPECT_EQ(a->objectName().toStdString(), e.name);
+                EXPECT_EQ(a->text().toStdString(), e.text);
                 EXPECT_EQ(a->parent(), &f.window);
                 if (e.icon) {
                     const QImage expected = IconImage(QIcon(QString::fromLatin1(e.icon)));
@@ -645,16 +645,16 @@ TEST(MainWindowForm, SpectrometerViewsFollowThePictureTable)
     for (int i = 0; i < SeparatorPictureCount; ++i) {
         SCOPED_TRACE(i);
         QAction *a = actions[i];
-        EXPECT_EQ(a->objectName(), QString("actionViewSpectrometer%1").arg(i));
+        EXPECT_EQ(a->objectName().toStdString(), "actionViewSpectrometer" + std::to_string(i));
         EXPECT_EQ(a->parent(), &f.window);
         names << a->objectName();
         if (i < 3) {
-            EXPECT_EQ(a->text(), home[i]);
+            EXPECT_EQ(a->text().toStdString(), home[i].toStdString());
         } else {
             const QString title = QString::fromLatin1(SeparatorPictureTable[i].title);
             const QString device = title.section(" - ", 0, 0);
             const QString laboratory = title.section(" - ", 1).section(", ", 0, 0);
-            EXPECT_EQ(a->text(), device + " at " + laboratory);
+            EXPECT_EQ(a->text().toStdString(), (device + " at " + laboratory).toStdString());
         }
     }
     EXPECT_EQ(names.size(), SeparatorPictureCount);
@@ -705,14 +705,15 @@ TEST(MainWindowForm, OnlyOpenSaveAndExitHaveShortcutsAndOnlyOpenAndSaveToolTips)
     for (QAction *a : f.window.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (a->objectName().isEmpty()) continue;
         SCOPED_TRACE(a->objectName().toStdString());
-        EXPECT_EQ(a->shortcut().toString(QKeySequence::PortableText), shortcuts.value(a->objectName()));
+        EXPECT_EQ(a->shortcut().toString(QKeySequence::PortableText).toStdString(),
+                  shortcuts.value(a->objectName()).toStdString());
         EXPECT_EQ(a->shortcuts().size(), shortcuts.contains(a->objectName()) ? 1 : 0);
         // Without its own tool tip an action shows its text without "&" and "...".
         QString plain = a->text();
         plain.remove("...");
         plain.replace("&&", "&");
         plain = plain.trimmed();
-        EXPECT_EQ(a->toolTip(), toolTips.value(a->objectName(), plain));
+        EXPECT_EQ(a->toolTip().toStdString(), toolTips.value(a->objectName(), plain).toStdString());
     }
     EXPECT_EQ(f.Action("actionExit")->shortcut(), QKeySequence(Qt::SHIFT + Qt::Key_E));
 }
@@ -734,11 +735,11 @@ TEST(MainWindowForm, DoubledAmpersandShowsOneAndDefinesNoMnemonic)
     }
     EXPECT_GT(doubled, 0);
     QAction *one = f.Action("action_One_nucleus");
-    EXPECT_EQ(one->text(), "One nucleus transmission && its envelope");
+    EXPECT_EQ(one->text().toStdString(), "One nucleus transmission && its envelope");
     f.window.show();
     auto *button = qobject_cast<QToolButton *>(f.ui.mainToolBar->widgetForAction(one));
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->toolTip(), "One nucleus transmission & its envelope");
+    EXPECT_EQ(button->toolTip().toStdString(), "One nucleus transmission & its envelope");
 }
 
 TEST(MainWindowForm, ToolBarShowsItsActionsAsIconsInOrder)
@@ -771,14 +772,14 @@ TEST(MainWindowForm, ToolBarShowsItsActionsAsIconsInOrder)
             continue;
         }
         ++commands;
-        EXPECT_EQ(a->objectName(), ToolBarEntries[i]);
+        EXPECT_EQ(a->objectName().toStdString(), ToolBarEntries[i]);
         EXPECT_EQ(a->parent(), &f.window);
         EXPECT_FALSE(IconImage(a->icon()).isNull());
         auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
         EXPECT_EQ(button->iconSize(), QSize(24, 24));
-        EXPECT_EQ(button->toolTip(), a->toolTip());
+        EXPECT_EQ(button->toolTip().toStdString(), a->toolTip().toStdString());
     }
     EXPECT_EQ(commands, 34);
     EXPECT_EQ(separators, 11);
