@@ -13,3 +13,9 @@ fi
 # recompiled for it.
 rm -f "$BUILD_DIR"/*_autogen/timestamp "$BUILD_DIR"/tests/*_autogen/timestamp
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+# A form header the generators rewrote during that build is newer than the
+# objects Ninja had already judged current when it started (a test that
+# includes the window's form besides the library that compiles it would
+# link two different layouts of one class). The second pass recompiles
+# exactly those; when nothing changed it does nothing.
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"

@@ -18,6 +18,8 @@ done
 # The picture program, which the suite runs too.
 targets+=(window_pictures)
 cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "${targets[@]}"
+# Objects that include a form header rewritten during that pass (see build.sh).
+cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
