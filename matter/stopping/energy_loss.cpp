@@ -585,11 +585,9 @@ double IonEnergyFromRangeTable(const Celement &ion, double R, const Compound &ta
 }
 
 namespace {
-double EnergyAfterFromTable(const Celement &ion, double massStripped, double E, const Compound &target, double t)
+// The slot and the ion's mass scale serve the range and both energies.
+double EnergyAfterInSlot(const RangeTableSlot &slot, double massStripped, double E, double t)
 {
-    // The slot and the ion's mass scale serve the range and both energies.
-    IonSelectRangeTable(ion, target);
-    const RangeTableSlot &slot = CurrentSlot();
     const double s = massStripped / std::max(slot.referenceA, 1);
     const double R = RangeInSlot(slot, E, s);
     if (R - t < 0) return 0.0;
@@ -597,6 +595,13 @@ double EnergyAfterFromTable(const Celement &ion, double massStripped, double E, 
     const double e1 = R > 0 ? EnergyOfReferenceRange(slot, R / s, start1) : 0.0;
     const double e2 = R - t > 0 ? EnergyOfReferenceRange(slot, (R - t) / s, start2) : 0.0;
     return E - e1 + e2;
+}
+
+double EnergyAfterFromTable(const Celement &ion, double massStripped, double E, const Compound &target,
+                            double t)
+{
+    IonSelectRangeTable(ion, target);
+    return EnergyAfterInSlot(CurrentSlot(), massStripped, E, t);
 }
 } // namespace
 
@@ -658,12 +663,16 @@ double IonEnergyAfter(const Celement &ion, double E, const Compound &target, dou
     return IonEnergyAfterFromTable(ion, E, target, t);
 }
 
-double IonEnergyAfterOfMass(const Celement &ion, double massStripped, double E, const Compound &target, double t)
+double IonSlowingSteps::EnergyAfter(double E, double t)
 {
     if (!std::isfinite(E) || !std::isfinite(t)) return -777;
     if (E <= 0) return 0.0;
-    if (t == 0 || ion.Z <= 0) return E;
-    return EnergyAfterFromTable(ion, massStripped, E, target, t);
+    if (t == 0 || ion_.Z <= 0) return E;
+    if (!slot_) {
+        IonSelectRangeTable(ion_, target_);
+        slot_ = &CurrentSlot();
+    }
+    return EnergyAfterInSlot(*slot_, mass_, E, t);
 }
 
 double Celement::EnergyAfter(double E, const Compound &target, double t) const
