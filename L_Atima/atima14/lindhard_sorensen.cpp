@@ -9,12 +9,10 @@
 
 namespace {
 
-double Interpolate(const double *row, double T)
+// The row at T in cell k of the grid.
+double InCell(const double *row, const AtimaGrid &g, unsigned k, double T)
 {
-    const AtimaGrid &g = LsEnergyGrid();
     const unsigned n = g.count;
-    if (T < g.values[0] || T > g.values[n - 1]) return 0.0;
-    const unsigned k = AtimaGridCell(g, T);
     if (k >= n - 1) return row[n - 1];
     const double x0 = g.values[k], x1 = g.values[k + 1];
     return row[k] + (row[k + 1] - row[k]) * (T - x0) / (x1 - x0);
@@ -27,8 +25,14 @@ double MassInterpolated(const AtimaProjectile &p, double T, const double (&ref)[
     const int n = std::min(static_cast<int>(p.Z), 108);
     const double Aref = AtomicWeightTable[n];
     const double r = (p.A - Aref) / Aref;
-    const double vr = Interpolate(ref[n - 1], T);
-    const double v5 = Interpolate(heavy[n - 1], T);
+    // Outside the grid both rows are 0; inside, both are read in the one cell of T.
+    const AtimaGrid &g = LsEnergyGrid();
+    double vr = 0.0, v5 = 0.0;
+    if (!(T < g.values[0] || T > g.values[g.count - 1])) {
+        const unsigned k = AtimaGridCell(g, T);
+        vr = InCell(ref[n - 1], g, k, T);
+        v5 = InCell(heavy[n - 1], g, k, T);
+    }
     return vr + (r / 0.05) * (v5 - vr);
 }
 

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-GlobalStateBlock GlobalState;
+thread_local GlobalStateBlock GlobalState;
 
 IonisationTable ActiveIonisationTables[6] = {IonisationTables[0], IonisationTables[1], IonisationTables[2],
                                              IonisationTables[3], IonisationTables[4], IonisationTables[5]};

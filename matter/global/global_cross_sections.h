@@ -5,8 +5,9 @@
 //
 // Cross sections are in barn, binding energies in eV, projectile energies in
 // MeV/u. The routines share one state block (GlobalState): the velocity block
-// set from the energy, and the shell block written by IONICRO. One thread; no
-// two evaluations may overlap.
+// set from the energy, and the shell block written by IONICRO. Each thread has
+// its own block, so evaluations on different threads do not meet; on one
+// thread no two evaluations may overlap.
 #pragma once
 
 #include "matter/global/global_tables.h"
@@ -43,7 +44,7 @@ struct GlobalStateBlock
     // K capture of the bare ion (radiative + non-radiative, before factors)
     double captureK = 0;
 };
-extern GlobalStateBlock GlobalState;
+extern thread_local GlobalStateBlock GlobalState;
 
 // The working copies of the six universal functions (start as the built-in
 // tables; ReadIonisationTable may replace one).

@@ -10,7 +10,14 @@
 #include "matter/stopping/straggling.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 const double RangeEnergyGrid[RangeGridCount] = {
     0.001,   0.002,   0.005,   0.008,   0.01,    0.015,   0.02,    0.025,   0.03,    0.035,   0.04,
@@ -270,6 +277,31 @@ double IonStoppingPowerAtima12(const Celement &ion, double E, const Compound &ta
     return StoppingAtima12(ion, IonMassStripped(ion), E, target, ls);
 }
 
+namespace {
+// The one-element ATIMA material of an ingredient. Such a material keeps its elements in a vector, so
+// each thread keeps the last few it made instead of allocating one for every stopping power.
+const AtimaMaterial &OneElementMaterial(double m2, int z2)
+{
+    struct Made
+    {
+        double m2 = 0;
+        int z2 = -1;
+        AtimaMaterial material;
+    };
+    constexpr int Kept = 8;
+    thread_local Made made[Kept];
+    thread_local int next = 0;
+    for (const Made &k : made)
+        if (k.z2 == z2 && k.m2 == m2) return k.material;
+    Made &k = made[next];
+    next = (next + 1) % Kept;
+    k.material = AtimaOneElementMaterial(m2, z2, 0.0, 0.0);
+    k.m2 = m2;
+    k.z2 = z2;
+    return k.material;
+}
+} // namespace
+
 double IonStoppingPowerAtima14(const Celement &ion, double E, const Compound &target)
 {
     AtimaProjectile p;
@@ -278,8 +310,7 @@ double IonStoppingPowerAtima14(const Celement &ion, double E, const Compound &ta
     p.Q = ion.q == 0 ? ion.Z : ion.q;
     p.T = E;
     return MassFractionSum(target, [&](int z2, double m2) {
-        const AtimaMaterial m = AtimaOneElementMaterial(m2, z2, 0.0, 0.0);
-        return AtimaStoppingPower(p, E, m, AtimaDefaultConfig) / 1000.0;
+        return AtimaStoppingPower(p, E, OneElementMaterial(m2, z2), AtimaDefaultConfig) / 1000.0;
     });
 }
 
@@ -345,6 +376,102 @@ double IntervalIncrements(const ReferenceIon &ref, const Compound &target, int i
     stragglingIncrement = ref.mass * g.Integral();
     return ref.mass * f.Integral();
 }
+
+// Helper threads that join the calling thread in one piece of work at a time. They are started on first
+// use and wait between pieces, so a table costs no thread start. The caller does the work itself too and
+// returns when every helper that took part has finished: a helper that comes late finds the piece closed
+// (or every run taken) and has nothing to do, so no one waits for a thread that was not scheduled.
+class HelperThreads
+{
+public:
+    static HelperThreads &Shared()
+    {
+        static HelperThreads helpers;
+        return helpers;
+    }
+    // Runs work on this thread and on the helpers; work takes its share until nothing is left.
+    void Run(const std::function<void()> &work)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (threads_.empty() || work_) { // no helpers, or they serve another thread's piece
+            lock.unlock();
+            work();
+            return;
+        }
+        work_ = &work;
+        ++piece_;
+        lock.unlock();
+        wake_.notify_all();
+        work();
+        lock.lock();
+        work_ = nullptr;
+        done_.wait(lock, [this] { return busy_ == 0; });
+    }
+    ~HelperThreads()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread &t : threads_) t.join();
+    }
+
+private:
+    HelperThreads()
+    {
+        const int count = std::min(int(std::thread::hardware_concurrency()), 8) - 1;
+        try {
+            for (int t = 0; t < count; ++t) threads_.emplace_back([this] { Serve(); });
+        } catch (const std::system_error &) {
+            // No more threads to be had: the ones started and the caller do the work.
+        }
+    }
+    void Serve()
+    {
+        unsigned seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || (work_ && piece_ != seen); });
+            if (stop_) return;
+            seen = piece_;
+            const std::function<void()> *work = work_;
+            ++busy_;
+            lock.unlock();
+            (*work)();
+            lock.lock();
+            if (--busy_ == 0) done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    const std::function<void()> *work_ = nullptr; // the open piece, null between pieces
+    unsigned piece_ = 0;
+    int busy_ = 0;
+    bool stop_ = false;
+};
+
+// The range and straggling increments of every grid interval. The intervals do not depend on each other,
+// so runs of them are shared out to several threads; a run starts from its first point's own integrands
+// (the same numbers as the previous interval's last point), so the table is the same whatever the number
+// of threads and the order in which the runs are done.
+void IntervalIncrementsOfGrid(const ReferenceIon &ref, const Compound &target, double *increment,
+                              double *stragglingIncrement)
+{
+    constexpr int RunLength = 8;
+    constexpr int Runs = (LastPoint + RunLength - 1) / RunLength;
+    std::atomic<int> nextRun{0};
+    HelperThreads::Shared().Run([&] {
+        for (int run = nextRun++; run < Runs; run = nextRun++) {
+            IntervalEnd end;
+            const int from = 1 + run * RunLength, to = std::min(LastPoint, from + RunLength - 1);
+            for (int i = from; i <= to; ++i)
+                increment[i] = IntervalIncrements(ref, target, i, stragglingIncrement[i], end);
+        }
+    });
+}
 } // namespace
 
 void IonBuildRangeTable(const Celement &ion, const Compound &target)
@@ -359,10 +486,8 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
 
     double increment[RangeGridCount] = {};
     double stragglingIncrement[RangeGridCount] = {};
-    IntervalEnd end;
     const ReferenceIon ref(ion.Z, aRef);
-    for (int i = 1; i <= LastPoint; ++i)
-        increment[i] = IntervalIncrements(ref, target, i, stragglingIncrement[i], end);
+    IntervalIncrementsOfGrid(ref, target, increment, stragglingIncrement);
 
     const double e0 = RangeEnergyGrid[0], e1 = RangeEnergyGrid[1];
     const double start = increment[1] * e0 / (e1 - e0);
@@ -460,11 +585,9 @@ double IonEnergyFromRangeTable(const Celement &ion, double R, const Compound &ta
 }
 
 namespace {
-double EnergyAfterFromTable(const Celement &ion, double massStripped, double E, const Compound &target, double t)
+// The slot and the ion's mass scale serve the range and both energies.
+double EnergyAfterInSlot(const RangeTableSlot &slot, double massStripped, double E, double t)
 {
-    // The slot and the ion's mass scale serve the range and both energies.
-    IonSelectRangeTable(ion, target);
-    const RangeTableSlot &slot = CurrentSlot();
     const double s = massStripped / std::max(slot.referenceA, 1);
     const double R = RangeInSlot(slot, E, s);
     if (R - t < 0) return 0.0;
@@ -472,6 +595,13 @@ double EnergyAfterFromTable(const Celement &ion, double massStripped, double E, 
     const double e1 = R > 0 ? EnergyOfReferenceRange(slot, R / s, start1) : 0.0;
     const double e2 = R - t > 0 ? EnergyOfReferenceRange(slot, (R - t) / s, start2) : 0.0;
     return E - e1 + e2;
+}
+
+double EnergyAfterFromTable(const Celement &ion, double massStripped, double E, const Compound &target,
+                            double t)
+{
+    IonSelectRangeTable(ion, target);
+    return EnergyAfterInSlot(CurrentSlot(), massStripped, E, t);
 }
 } // namespace
 
@@ -533,12 +663,16 @@ double IonEnergyAfter(const Celement &ion, double E, const Compound &target, dou
     return IonEnergyAfterFromTable(ion, E, target, t);
 }
 
-double IonEnergyAfterOfMass(const Celement &ion, double massStripped, double E, const Compound &target, double t)
+double IonSlowingSteps::EnergyAfter(double E, double t)
 {
     if (!std::isfinite(E) || !std::isfinite(t)) return -777;
     if (E <= 0) return 0.0;
-    if (t == 0 || ion.Z <= 0) return E;
-    return EnergyAfterFromTable(ion, massStripped, E, target, t);
+    if (t == 0 || ion_.Z <= 0) return E;
+    if (!slot_) {
+        IonSelectRangeTable(ion_, target_);
+        slot_ = &CurrentSlot();
+    }
+    return EnergyAfterInSlot(*slot_, mass_, E, t);
 }
 
 double Celement::EnergyAfter(double E, const Compound &target, double t) const

@@ -94,6 +94,22 @@ double IonEnergyFromRangeHinted(const Celement &ion, double R, int &start);
 double IonEnergyAfterFromTable(const Celement &ion, double E, const Compound &target, double t);
 // Celement::EnergyAfter: 0 for E <= 0, E itself for t = 0 or Z <= 0, else from the range tables.
 double IonEnergyAfter(const Celement &ion, double E, const Compound &target, double t);
-// The same for an ion whose stripped mass (IonMassStripped) the caller already has.
-double IonEnergyAfterOfMass(const Celement &ion, double massStripped, double E, const Compound &target, double t);
+// The same for the many steps of one ion through one material, the ion's stripped mass (IonMassStripped)
+// given: the range table is selected by the first step that needs it and kept for the others, so no table
+// may be selected or built in between.
+class IonSlowingSteps
+{
+public:
+    IonSlowingSteps(const Celement &ion, double massStripped, const Compound &target)
+        : ion_(ion), mass_(massStripped), target_(target)
+    {
+    }
+    double EnergyAfter(double E, double t);
+
+private:
+    const Celement &ion_;
+    double mass_;
+    const Compound &target_;
+    const RangeTableSlot *slot_ = nullptr;
+};
 double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target);

@@ -64,8 +64,9 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
     double variance = 0.0;
     double e = E;
     double eOut = E;
+    IonSlowingSteps steps(ion, m, target);
     for (int i = 0; i < n; ++i) {
-        const double next = IonEnergyAfterOfMass(ion, m, e, target, dt);
+        const double next = steps.EnergyAfter(e, dt);
         eOut = next;
         if (next <= 0) break;
         variance += dt * IonStragglingRateOfMass(ion, m, e, target, method);

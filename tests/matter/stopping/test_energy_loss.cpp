@@ -220,6 +220,37 @@ TEST_F(EnergyLoss, TableDoesNotDependOnTheIonThatBuiltIt)
     }
 }
 
+// The grid intervals of a table are integrated on several threads. Each interval must give the
+// numbers it gives when integrated alone, so that the table is the running sum of the lone intervals'
+// increments to the last bit whatever the threads and their order: 238U in beryllium (the ATIMA 1.4
+// effective charge takes the GLOBAL mean charge between 30 and 1500 MeV/u) and in polyethylene (CH2),
+// range and straggling columns.
+TEST_F(EnergyLoss, TableIsTheSumOfItsIntervalsIntegratedAlone)
+{
+    Creglage u238(92, 146, 92);
+    Compound polyethylene = Element(6);
+    polyethylene.SetIngredientUsed(1, true, false);
+    polyethylene.SetIngredientZ(1, 1, false);
+    polyethylene.SetIngredientAtoms(1, 2, false);
+    polyethylene.UpdateFractions();
+    for (const Compound &target : {Element(4), polyethylene}) {
+        RangeTableCache->Forget();
+        u238.Range(300, target);
+        const RangeTableSlot &slot = RangeTableCache->slots[RangeTableCache->current];
+        double dv = 0;
+        double range = u238.IntegrateRangeInterval(1, target, &dv) * RangeEnergyGrid[0] /
+                       (RangeEnergyGrid[1] - RangeEnergyGrid[0]);
+        double variance = slot.straggling[0];
+        ASSERT_EQ(slot.range[0], range);
+        for (int i = 1; i < RangeGridCount; ++i) {
+            range += u238.IntegrateRangeInterval(i, target, &dv);
+            variance += dv;
+            ASSERT_EQ(slot.range[i], range) << i;
+            ASSERT_EQ(slot.straggling[i], variance) << i;
+        }
+    }
+}
+
 // The slots fill in the order 1, 2, ..., n - 1, 0 and the table after n replaces slot 1; the key follows
 // the options in force, and switching back finds the old slot while it lives.
 TEST_F(EnergyLoss, CacheIsRoundRobinAndKeyedByOptions)
