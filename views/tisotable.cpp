@@ -9,11 +9,12 @@
 #include "views/main_window_link.h"
 
 #include <QApplication>
-#include <QDateTime>
+#include <QElapsedTimer>
 #include <QDebug>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -29,6 +30,9 @@ constexpr double WheelZoom = 1.15;
 constexpr int PlaceCount = TIsoTable::MaxZ * (TIsoTable::MaxN + 1);
 
 } // namespace
+
+int TIsoTable::PickTimeoutMs = 10000;
+std::function<bool(TIsoTable &)> TIsoTable::PickHook;
 
 TIsoTable::TIsoTable(QWidget *parent) : QGraphicsView(parent)
 {
@@ -57,7 +61,10 @@ TIsoTable::TIsoTable(QWidget *parent) : QGraphicsView(parent)
     ConnectToMainWindow(this, SIGNAL(sendCallTransmissionClear()), SLOT(tableCallTransmissionClear()));
 }
 
-TIsoTable::~TIsoTable() = default;
+TIsoTable::~TIsoTable()
+{
+    CancelPick();
+}
 
 int TIsoTable::BuildScene()
 {
@@ -126,22 +133,37 @@ int TIsoTable::PickNucleusAt(QPoint p, Creglage &nucleus)
 
 bool TIsoTable::PickFromChart()
 {
+    if (pickState == 1) return false; // one pick at a time
     activateWindow();
     setFocus(Qt::OtherFocusReason);
     pickState = 1;
     installEventFilter(this);
-    const QDateTime start = QDateTime::currentDateTime();
+    QPointer<TIsoTable> self(this);
+    if (PickHook)
+        QTimer::singleShot(0, this, [self] {
+            if (!self || self->pickState != 1 || !PickHook) return;
+            const bool picked = PickHook(*self);
+            if (self && self->pickState == 1) self->pickState = picked ? 0 : -1;
+        });
+    QElapsedTimer clock;
+    clock.start();
     // Wakes the loop's waits so that the time-out is seen without events.
     QTimer tick;
     tick.start(50);
-    while (pickState == 1) {
+    while (self && self->pickState == 1) {
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (std::abs(start.secsTo(QDateTime::currentDateTime())) > pickTimeoutSeconds) break;
+        if (clock.elapsed() > PickTimeoutMs) break;
     }
+    if (!self) return false;
     removeEventFilter(this);
     // A time-out cancels the pick, so that clicks work normally again.
     if (pickState == 1) pickState = -1;
     return pickState == 0;
+}
+
+void TIsoTable::CancelPick()
+{
+    if (pickState == 1) pickState = -1;
 }
 
 bool TIsoTable::eventFilter(QObject *watched, QEvent *event)

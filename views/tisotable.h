@@ -9,6 +9,8 @@
 
 #include <QGraphicsView>
 
+#include <functional>
+
 class Creglage;
 class QGraphicsScene;
 
@@ -49,11 +51,19 @@ public:
     // keep the position and make the middle nucleus current.
     void ScrollView(int code);
 
+    // Ends a running pick as cancelled (the window closes meanwhile).
+    void CancelPick();
+    bool PickRunning() const { return pickState == 1; }
+
     QGraphicsScene *Scene() const { return scene; }
     int PickState() const { return pickState; }
     bool ClickLocked() const { return clickLock; }
-    // Length of the pick loop's wait for a click, in seconds.
-    int pickTimeoutSeconds = 10;
+    // How long the pick loop waits for a click, in milliseconds.
+    static int PickTimeoutMs;
+    // When set, runs once inside the pick loop in place of the user's click:
+    // true picks (with the current fragment as it stands), false cancels;
+    // a CancelPick meanwhile wins.
+    static std::function<bool(TIsoTable &)> PickHook;
 
     int scrollX = 0, scrollY = 0;
 

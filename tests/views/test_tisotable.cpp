@@ -416,14 +416,39 @@ TEST_F(ChartViewTest, PickLoopPicksCancelsAndTimesOut)
     EXPECT_EQ(CurrentFragment->N, 70);
 
     // No click: the loop gives up.
-    view->pickTimeoutSeconds = 0;
+    const int savedTimeout = TIsoTable::PickTimeoutMs;
+    TIsoTable::PickTimeoutMs = 200;
     EXPECT_FALSE(view->PickFromChart());
+    TIsoTable::PickTimeoutMs = savedTimeout;
     EXPECT_EQ(view->PickState(), -1);
+    EXPECT_FALSE(view->PickRunning());
     // Right clicks work again afterwards.
     QSignalSpy show(view.get(), &TIsoTable::sendCallTransmissionShow);
     QTest::mousePress(view->viewport(), Qt::RightButton, {}, At(50, 71, {40, 60}));
     EXPECT_EQ(show.count(), 1);
     EXPECT_EQ(CurrentFragment->N, 71);
+}
+
+TEST_F(ChartViewTest, PickHookAndCancelEndTheLoop)
+{
+    TIsoTable::PickHook = [](TIsoTable &table) {
+        EXPECT_TRUE(table.PickRunning());
+        CurrentFragment->Set(50, 68, -1);
+        return true;
+    };
+    EXPECT_TRUE(view->PickFromChart());
+    EXPECT_EQ(CurrentFragment->N, 68);
+    TIsoTable::PickHook = [](TIsoTable &) { return false; };
+    EXPECT_FALSE(view->PickFromChart());
+    // A cancel inside the loop wins over the hook's answer.
+    TIsoTable::PickHook = [](TIsoTable &table) {
+        table.CancelPick();
+        return true;
+    };
+    EXPECT_FALSE(view->PickFromChart());
+    TIsoTable::PickHook = nullptr;
+    QTimer::singleShot(50, [&] { view->CancelPick(); });
+    EXPECT_FALSE(view->PickFromChart());
 }
 
 TEST_F(ChartViewTest, LocateAndScrollMoveTheView)
