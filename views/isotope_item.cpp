@@ -50,15 +50,16 @@ QPen Outline(const QColor &colour)
 
 QGraphicsTextItem *NewTextItem(QGraphicsItem *parent)
 {
-    auto *item = new QGraphicsTextItem(parent);
-    item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-    return item;
+    return new QGraphicsTextItem(parent);
 }
 
 } // namespace
 
 isotopeItem::isotopeItem(const Celement &nucleus) : Z(nucleus.Z), N(nucleus.N)
 {
+    // Cells are painted afresh each time: at the whole-chart view thousands
+    // of device caches would cost more to rebuild than the squares to draw.
+    setCacheMode(QGraphicsItem::NoCache);
     fontStep = std::max(0, AppFontSize - 8) + std::max(0, ChartFontSize);
     // Without "pre" the HTML reader would turn the thin space into a full one.
     label = QString("<font size=%1><span style=\"white-space:pre\"><sup>%2&thinsp;</sup>%3</span></font>")
@@ -68,9 +69,15 @@ isotopeItem::isotopeItem(const Celement &nucleus) : Z(nucleus.Z), N(nucleus.N)
     nameItem = NewTextItem(this);
     nameItem->setHtml(label);
     nameItem->setVisible(false);
+    // The label never changes, so its place is found once.
+    nameItem->setPos((size - nameItem->boundingRect().width()) * 0.5, 1);
     countItem = NewTextItem(this);
     valueItems[0] = NewTextItem(this);
     valueItems[1] = NewTextItem(this);
+    // The texts show from the first paint close enough to read them.
+    countItem->setVisible(false);
+    valueItems[0]->setVisible(false);
+    valueItems[1]->setVisible(false);
 }
 
 QRectF isotopeItem::boundingRect() const
@@ -80,6 +87,8 @@ QRectF isotopeItem::boundingRect() const
 
 void isotopeItem::SetTextsVisible(bool visible)
 {
+    if (visible == textsVisible) return;
+    textsVisible = visible;
     nameItem->setVisible(visible);
     countItem->setVisible(visible);
     valueItems[0]->setVisible(visible);
@@ -91,23 +100,27 @@ void isotopeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     const int code = DecayModeCode(Z, N);
     const bool shown = code > 0 && !(code == DecayUnbound && OptionsRecord && !OptionsRecord->ShowUnbound) &&
                        !(code == DecayUnknown && OptionsRecord && !OptionsRecord->ShowUnknown);
-    painter->save();
+    const QPen savedPen = painter->pen();
+    const QBrush savedBrush = painter->brush();
     if (!shown) {
         // A hidden nucleus leaves the background, and only the history of its
         // discovery shows. Its texts go too, so no stale value floats there.
         PaintDiscoveryMark(painter, false);
         SetTextsVisible(false);
-        painter->restore();
+        painter->setPen(savedPen);
+        painter->setBrush(savedBrush);
         return;
     }
+    static const QPen outline = Outline(QColor(1, 200, 1));
     painter->setBrush(CodeColour(DecayBackgroundColours, code));
-    painter->setPen(Outline(QColor(1, 200, 1)));
+    painter->setPen(outline);
     painter->drawRect(QRect(QPoint(1, 1), QPoint(size, size)));
 
     const double lod = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
     SetTextsVisible(lod > TextDetailLimit);
     if (lod <= TextDetailLimit) {
-        painter->restore();
+        painter->setPen(savedPen);
+        painter->setBrush(savedBrush);
         return;
     }
 
@@ -125,14 +138,22 @@ void isotopeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
         nameColour = Qt::black;
         painter->drawRect(QRect(QPoint(2, 2), QPoint(size - 1, 2 * fontStep + 27)));
     }
-    nameItem->setDefaultTextColor(nameColour);
-    nameItem->setPos((size - nameItem->boundingRect().width()) * 0.5, 1);
+    SetTextColour(nameItem, nameColour, nameTextColour);
 
     PaintDiscoveryMark(painter, true);
     PaintIsomerMarks(painter, highlight);
     PaintCrossSectionMarks(painter, highlight);
     PaintResults(painter, code);
-    painter->restore();
+    painter->setPen(savedPen);
+    painter->setBrush(savedBrush);
+}
+
+void isotopeItem::SetTextColour(QGraphicsTextItem *item, const QColor &colour, QColor &last)
+{
+    // Setting a text colour copies the item's palette: only on a change.
+    if (colour == last) return;
+    last = colour;
+    item->setDefaultTextColor(colour);
 }
 
 void isotopeItem::PaintDiscoveryMark(QPainter *painter, bool on) const
@@ -249,7 +270,7 @@ void isotopeItem::PaintResults(QPainter *painter, int code)
         if (html != countText) {
             countText = html;
             countItem->setHtml(html);
-            countItem->setDefaultTextColor(CountColour);
+            SetTextColour(countItem, CountColour, countTextColour);
             countItem->setPos(size - countItem->boundingRect().width() + 2, 2 * fontStep + 24);
         }
     } else if (!countText.isEmpty()) {
@@ -273,6 +294,6 @@ void isotopeItem::PaintResults(QPainter *painter, int code)
                                       (fontStep + 17) * k + 35);
             }
         }
-        valueItems[k]->setDefaultTextColor(valueColour);
+        SetTextColour(valueItems[k], valueColour, valueTextColours[k]);
     }
 }

@@ -50,12 +50,15 @@ private:
     static constexpr double TextDetailLimit = 0.4;
 
     void SetTextsVisible(bool visible);
+    static void SetTextColour(QGraphicsTextItem *item, const QColor &colour, QColor &last);
     void PaintDiscoveryMark(QPainter *painter, bool on) const;
     void PaintIsomerMarks(QPainter *painter, int highlight) const;
     void PaintCrossSectionMarks(QPainter *painter, int highlight) const;
     void PaintResults(QPainter *painter, int code);
     void ClearResultTexts();
 
+    bool textsVisible = false;
+    QColor nameTextColour, countTextColour, valueTextColours[2]; // last colours given to the texts
     QString label;
     QString countText;
     QString valueTexts[2];

@@ -97,12 +97,11 @@ void TIsoTable::Rebuild()
 
 void TIsoTable::RepaintAllItems()
 {
-    for (QGraphicsItem *item : scene->items(Qt::DescendingOrder)) {
-        const QGraphicsItem::CacheMode mode = item->cacheMode();
-        item->setCacheMode(QGraphicsItem::NoCache);
-        item->update();
-        item->setCacheMode(mode);
-    }
+    // The cells and their texts keep no cached pictures (painting them
+    // afresh is cheaper than rebuilding thousands of caches), so one update
+    // of the whole scene makes every cell in view paint again and read the
+    // results and options anew.
+    scene->update();
 }
 
 void TIsoTable::locateAff()
