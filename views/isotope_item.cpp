@@ -31,6 +31,22 @@ QColor CodeColour(const uint32_t *group, int code)
     return BgrColour(group[std::clamp(code, 0, DecayModeCount - 1)]);
 }
 
+// The cell brush of a decay-mode code, made again only when the stored colour
+// changes (a brush from a colour allocates, and every cell paints one).
+const QBrush &BackgroundBrush(int code)
+{
+    static uint32_t made[DecayModeCount];
+    static QBrush brushes[DecayModeCount];
+    static bool ready[DecayModeCount] = {};
+    code = std::clamp(code, 0, DecayModeCount - 1);
+    if (!ready[code] || made[code] != DecayBackgroundColours[code]) {
+        made[code] = DecayBackgroundColours[code];
+        brushes[code] = QBrush(BgrColour(made[code]));
+        ready[code] = true;
+    }
+    return brushes[code];
+}
+
 const QColor ValueFromOtherRowColour(128, 128, 255);
 const QColor CountColour(127, 31, 40);
 
@@ -112,7 +128,7 @@ void isotopeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
         return;
     }
     static const QPen outline = Outline(QColor(1, 200, 1));
-    painter->setBrush(CodeColour(DecayBackgroundColours, code));
+    painter->setBrush(BackgroundBrush(code));
     painter->setPen(outline);
     painter->drawRect(QRect(QPoint(1, 1), QPoint(size, size)));
 

@@ -42,6 +42,9 @@ TIsoTable::TIsoTable(QWidget *parent) : QGraphicsView(parent)
     scene = new QGraphicsScene(this);
     scene->setSceneRect(0, 0, SceneWidth, SceneHeight);
     scene->setBackgroundBrush(QColor(120, 120, 120));
+    // The cells never move: a plain walk over them draws the whole chart
+    // faster than the look-ups and sorting of a spatial index.
+    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     setScene(scene);
     BuildScene();
     setAttribute(Qt::WA_MouseTracking);

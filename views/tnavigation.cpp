@@ -105,11 +105,15 @@ void TNavigation::paintEvent(QPaintEvent *event)
     QGraphicsView::paintEvent(event);
     QPainter painter(viewport());
     const bool showUnknown = OptionsRecord && OptionsRecord->ShowUnknown;
+    int penCode = -1;
     for (int i = 0; i < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
             const int code = DecayModeCode(int(j / scaleZ), int(i / scaleN));
             if (code <= 0 || (code == DecayUnknown && !showUnknown)) continue;
-            painter.setPen(BgrColour(DecayBackgroundColours[code]));
+            if (code != penCode) {
+                painter.setPen(BgrColour(DecayBackgroundColours[code]));
+                penCode = code;
+            }
             painter.drawPoint(x0 + i, y0 - j);
         }
     }

@@ -84,37 +84,36 @@ void Repaint(TIsoTable &view, QImage &image)
     benchmark::DoNotOptimize(image.bits());
 }
 
-void BM_ChartRepaintWholeChart(benchmark::State &state)
+// Forced repaints with rows results in view: the whole chart fitted into the
+// viewport, or the starting scale 0.85 around the current fragment.
+void ChartRepaint(benchmark::State &state, int rows, bool wholeChart)
 {
     if (!PrepareGlobals()) {
         state.SkipWithError("decay-mode map not found next to the program");
         return;
     }
-    FillResults(int(state.range(0)));
+    FillResults(rows);
     auto view = MakeView();
-    view->fitInView(view->sceneRect(), Qt::KeepAspectRatio);
+    if (wholeChart)
+        view->fitInView(view->sceneRect(), Qt::KeepAspectRatio);
+    else
+        view->locateAff();
     QImage image(view->viewport()->size(), QImage::Format_RGB32);
     for (auto _ : state) Repaint(*view, image);
     state.counters["rows"] = ResultTableLast + 1;
     state.counters["scale"] = view->transform().m11();
     ClearResultTable();
 }
+
+void BM_ChartRepaintWholeChart(benchmark::State &state)
+{
+    ChartRepaint(state, int(state.range(0)), true);
+}
 BENCHMARK(BM_ChartRepaintWholeChart)->Arg(0)->Arg(ResultRows)->Unit(benchmark::kMillisecond);
 
 void BM_ChartRepaintStartingScale(benchmark::State &state)
 {
-    if (!PrepareGlobals()) {
-        state.SkipWithError("decay-mode map not found next to the program");
-        return;
-    }
-    FillResults(ResultRows);
-    auto view = MakeView();
-    view->locateAff();
-    QImage image(view->viewport()->size(), QImage::Format_RGB32);
-    for (auto _ : state) Repaint(*view, image);
-    state.counters["rows"] = ResultTableLast + 1;
-    state.counters["scale"] = view->transform().m11();
-    ClearResultTable();
+    ChartRepaint(state, ResultRows, false);
 }
 BENCHMARK(BM_ChartRepaintStartingScale)->Unit(benchmark::kMillisecond);
 

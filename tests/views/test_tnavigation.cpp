@@ -136,3 +136,26 @@ TEST_F(NavigationTest, ButtonsTakeTheBeamAndTheSettingsFragment)
     EXPECT_EQ(CurrentFragment->stageCount, SettingFragment->stageCount);
     EXPECT_EQ(scroll.count(), 0);
 }
+
+TEST_F(NavigationTest, PointerShowsTheFingerOverHotAreas)
+{
+    const QImage finger = QPixmap(":/cursor/finger.cur").toImage();
+    const QImage chart = QPixmap(":/cursor/wavo.cur").toImage();
+    ASSERT_NE(finger, chart);
+    struct Case
+    {
+        QPoint p;
+        bool onHotArea;
+    };
+    // Strictly inside rectangles 2 to 11 the finger; the miniature chart, the
+    // borders of the areas and the gaps show the chart's pointer.
+    for (const Case &c : {Case{{10, 70}, true}, Case{{50, 19}, true}, Case{{100, 70}, false},
+                          Case{{1, 70}, false}, Case{{50, 5}, false}}) {
+        QWidget *port = navigation->viewport();
+        QMouseEvent move(QEvent::MouseMove, c.p, port->mapToGlobal(c.p), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+        EXPECT_EQ(port->cursor().pixmap().toImage(), c.onHotArea ? finger : chart) << c.p.x() << "," << c.p.y();
+        EXPECT_EQ(port->cursor().hotSpot(), QPoint(0, 0));
+    }
+}
