@@ -8,6 +8,7 @@
 static void InitResourceBundle()
 {
     Q_INIT_RESOURCE(wavopp_app);
+    Q_INIT_RESOURCE(wavopp_drawn);
 }
 
 void InitAppResources()

@@ -2,6 +2,7 @@
 // sizing and the window events.
 #include "plot/tgraph.h"
 
+#include "app/get_main_window.h"
 #include "app/small_widgets.h"
 #include "core/nuclei/element_tables.h"
 #include "core/nuclei/material.h"
@@ -138,6 +139,11 @@ TGraph::TGraph(QWidget *parent, int kindIn, int modeIn)
     connect(pb_MC, &QPushButton::clicked, this, &TGraph::CmButtonMonteCarlo);
     connect(pb_Continue, &QPushButton::clicked, this, &TGraph::CmButtonMonteCarloContinue);
     connect(pb_Stop, &QPushButton::clicked, this, &TGraph::CmButtonMonteCarloStop);
+    if (QMainWindow *main = GetMainWindow()) {
+        connect(this, SIGNAL(sendRefreshBlock()), main, SLOT(CmRefresh()), Qt::QueuedConnection);
+        connect(this, SIGNAL(sendPlotGamma()), main, SLOT(on_actionGammaPlot_triggered()),
+                Qt::QueuedConnection);
+    }
 
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *dialog = qobject_cast<TCN_MC_Dlg *>(w); dialog && dialog->objectName() == "MCdialog")

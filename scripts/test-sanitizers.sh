@@ -11,10 +11,12 @@ JOBS=${WAVO_JOBS:-$(nproc)}
 targets=()
 for d in tests/*/; do
     d=$(basename "$d")
-    case "$d" in support | fuzz) continue ;; esac
+    case "$d" in support | fuzz | tools) continue ;; esac
     [ -n "$(find "tests/$d" -name '*.cpp' -print -quit)" ] || continue
     targets+=("test_$d")
 done
+# The picture program, which the suite runs too.
+targets+=(window_pictures)
 cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1

@@ -1,15 +1,13 @@
 #include "views/main_window_link.h"
 
-#include <QApplication>
+#include "app/get_main_window.h"
+
 #include <QMainWindow>
 #include <QMetaObject>
-#include <QWidget>
 
 QWidget *FindMainWindow()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow *>(w) && w->objectName() == "MainWindow") return w;
-    return nullptr;
+    return GetMainWindow();
 }
 
 bool ConnectToMainWindow(QObject *sender, const char *signal, const char *slot)

@@ -85,7 +85,7 @@ int OpenNuclideDataBase(const QString &path)
     const int code = NuclideDataBase->Open();
     if (code != DBaseOk)
         Gui().ShowMessage(MessageKind::Critical, QString("Error! [code=%1]").arg(code),
-                          NuclideDataBase->path);
+                          "File is wrong or absent!\n" + NuclideDataBase->path);
     return code;
 }
 

@@ -45,8 +45,9 @@ extern bool HalfLifePrivateFlag;
 QString ConfigFilePath(const QString &name);
 
 // Opens the nuclide data base at path (default: "wavo2016.dbf" of the
-// configuration folder). On failure shows "Error! [code=%1]" with the file's
-// name and returns the code (the start-up then ends the program); 0 on success.
+// configuration folder). On failure shows "Error! [code=%1]" with "File is
+// wrong or absent!" and the file's path, and returns the code (the start-up
+// then ends the program); 0 on success.
 int OpenNuclideDataBase(const QString &path = QString());
 
 // Closes the isomer table when open and opens it again from the setting

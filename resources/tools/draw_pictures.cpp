@@ -2,10 +2,12 @@
 // logos, the patience picture of the progress gauge, the finger cursor of the
 // link labels, the chart's pointer, the navigation picture beside the chart
 // of nuclides, the periodic table of the elements (from the element symbols
-// of the engine) and the schematic layouts of the separators of the picture
-// menu. Usage: draw_pictures <resource folder> <labs folder>
+// of the engine), the schematic layouts of the separators of the picture
+// menu, the command icons and the institution logos.
+// Usage: draw_pictures <resource folder> <labs folder>
 #include "app/separator_picture_table.h"
 #include "core/nuclei/element_tables.h"
+#include "resources/tools/draw_icons.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -404,5 +406,6 @@ int main(int argc, char **argv)
         ok = Save(Layout(SeparatorPictureTable[i].title, recipes[i]),
                   labs + "/" + SeparatorPictureTable[i].fileName, "jpg", 90) &&
              ok;
+    ok = DrawIconsAndLogos(res + "/drawn", res + "/wavopp_drawn.qrc", Logo(128)) && ok;
     return ok ? 0 : 1;
 }

@@ -295,7 +295,7 @@ TEST_F(DataBaseTest, OpeningFailures)
     ASSERT_EQ(gui.messages.size(), 3u);
     EXPECT_EQ(gui.messages[2].first, MessageKind::Critical);
     EXPECT_EQ(gui.messages[2].second, "Error! [code=2]");
-    EXPECT_EQ(gui.lastInformative, dir.filePath("missing.dbf"));
+    EXPECT_EQ(gui.lastInformative, "File is wrong or absent!\n" + dir.filePath("missing.dbf"));
     EXPECT_FALSE(Celement(26, 30).FindInNuclideDataBase());
 }
 

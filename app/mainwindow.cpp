@@ -1,0 +1,779 @@
+#include "app/mainwindow.h"
+
+#include "app/small_widgets.h"
+#include "app/startup.h"
+#include "core/distributions/random.h"
+#include "core/distributions/run_control.h"
+#include "core/distributions/web_addresses.h"
+#include "core/nucleardata/mass_tables.h"
+#include "core/nucleardata/nuclide_database.h"
+#include "dialogs/fission/abrasion_fission_dlg.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/ini_settings.h"
+#include "files/option_file.h"
+#include "files/options_record.h"
+#include "files/work_folder.h"
+#include "optics/block.h"
+#include "optics/block_rotate_shift_fit.h"
+#include "plot/plot_settings.h"
+#include "reactions/fusion_hooks.h"
+#include "reactions/production_cs.h"
+#include "views/tisotable.h"
+#include "views/tnavigation.h"
+#include "views/tscheme.h"
+#include "views/tshowblock.h"
+
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The push-button look of the block widgets in the left column.
+const char PushButtonStyle[] =
+    "QPushButton { text-align: left; margin-left: 2px; margin-top: 1px; margin-bottom: 0px; "
+    "padding-left: 2px; padding-right: 1px; padding-top: 0px; padding-bottom: 0px; min-height: 22px; }";
+
+QFrame *SeparatorLine(QWidget *parent, int lineWidth)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    line->setLineWidth(lineWidth);
+    line->setStyleSheet("background-color: #c0c0c0;");
+    return line;
+}
+
+QVBoxLayout *BlockLayout(QWidget *owner)
+{
+    auto *layout = new QVBoxLayout(owner);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 1, 1, 0);
+    return layout;
+}
+
+// Takes every item out of the layout, deleting the item (not its widget).
+void EmptyLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) delete item;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Left column: header and set-up column
+// ---------------------------------------------------------------------------
+
+TargetStripperHeader::TargetStripperHeader(QFrame *frame) : frame(frame)
+{
+    frame->setStyleSheet(QString("QFrame {background-color: rgb(230, 235, 50);} ") + PushButtonStyle);
+    QVBoxLayout *layout = BlockLayout(frame);
+    target = new TShowBlock(frame, TargetBlock, 0);
+    layout->addWidget(target);
+    layout->addWidget(SeparatorLine(frame, 1));
+    stripper = new TShowBlock(frame, StripperBlock, 0);
+    layout->addWidget(stripper);
+}
+
+TargetStripperHeader::~TargetStripperHeader()
+{
+    DeleteBlocks();
+    delete frame->layout();
+}
+
+void TargetStripperHeader::Refresh()
+{
+    if (target) target->Refresh();
+    if (stripper) stripper->Refresh();
+}
+
+void TargetStripperHeader::DeleteBlocks()
+{
+    delete target;
+    target = nullptr;
+    delete stripper;
+    stripper = nullptr;
+}
+
+bool ShownInSetupColumn(const BLOCK *block)
+{
+    if (!block->enabled && !(OptionsRecord && OptionsRecord->showDisable)) return false;
+    if (block->kind == BLOCK::Fit)
+        return static_cast<const BLOCK_Fit *>(block)->Active != 0 && OptionsRecord && OptionsRecord->ShowFit;
+    return true;
+}
+
+TShowSetup2::TShowSetup2(QScrollArea *area) : area(area)
+{
+    setAutoFillBackground(false);
+    setStyleSheet(PushButtonStyle);
+    layout = BlockLayout(this);
+    Build();
+}
+
+TShowSetup2::~TShowSetup2()
+{
+    Clear();
+}
+
+void TShowSetup2::Build()
+{
+    std::vector<BLOCK *> shown;
+    for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b; b = b->next)
+        if (ShownInSetupColumn(b)) shown.push_back(b);
+    count = int(shown.size());
+    items = new TShowBlock *[count > 0 ? count : 1];
+    if (area->widget() != this) area->setWidget(this);
+    for (int i = 0; i < count; ++i) {
+        items[i] = new TShowBlock(this, shown[size_t(i)], 1);
+        layout->addWidget(items[i]);
+        layout->addWidget(SeparatorLine(this, 1));
+    }
+    layout->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
+}
+
+void TShowSetup2::Clear()
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    delete[] items;
+    items = nullptr;
+    count = 0;
+}
+
+void TShowSetup2::Rebuild()
+{
+    Clear();
+    Build();
+}
+
+void TShowSetup2::Refresh()
+{
+    for (int i = 0; i < count; ++i) items[i]->Refresh();
+    adjustSize();
+}
+
+// ---------------------------------------------------------------------------
+// Commands that run an event loop of their own
+// ---------------------------------------------------------------------------
+
+class MainWindow::NestedLoop
+{
+public:
+    explicit NestedLoop(MainWindow &window) : window(window) { ++window.nestedLoops; }
+    ~NestedLoop()
+    {
+        if (--window.nestedLoops == 0 && window.closeDeferred)
+            QTimer::singleShot(0, &window, [w = &window] { w->FinishDeferredClose(); });
+    }
+    NestedLoop(const NestedLoop &) = delete;
+    NestedLoop &operator=(const NestedLoop &) = delete;
+
+private:
+    MainWindow &window;
+};
+
+bool MainWindow::NestedLoopRunning() const
+{
+    return nestedLoops > 0 || McLoopActive;
+}
+
+void MainWindow::EndNestedLoops()
+{
+    StopFlag = 1;
+    if (TIsoTable *chart = Chart()) chart->CancelPick();
+}
+
+void MainWindow::FinishDeferredClose()
+{
+    if (NestedLoopRunning()) {
+        // A plot window's Monte-Carlo run ends at its next time slice.
+        QTimer::singleShot(50, this, [this] { FinishDeferredClose(); });
+        return;
+    }
+    closeDeferred = false;
+    close();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+// ---------------------------------------------------------------------------
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(new Ui::MainWindow)
+{
+    ProjectModified = false;
+    StopFlag = 0;
+    files.FirstOptionLoad = false;
+    files.LoadDefaultConfiguration = false;
+    files.NoName = true;
+    if (CommandLineMode == 1) {
+        files.NoName = false;
+        files.ProjectFileName = CommandLineFile;
+    }
+    InitMyDocDir();
+    LoadWebAddresses(IniFilePath);
+
+    const int code = OpenNuclideDataBase(); // reports "Error! [code=...]" with the file
+    if (code != 0) {
+        CloseNuclearDataBases();
+        ReleaseDefaultFileNames();
+        startupFailure = -3;
+        cleanedUp = true;
+        return;
+    }
+    AllocateGlobalRecords();
+    ShowStartupSplash();
+    files.OptionFileName = DefaultOptionFile;
+    files.ConfigFileName = DefaultConfigurationFile;
+    if (AllocateChartMaps() < 0) {
+        Gui().ShowMessage(MessageKind::Critical, "Error!", "Isotope's file is absent!");
+        ReleaseGlobalObjects();
+        ReleaseGlobalRecords();
+        CloseNuclearDataBases();
+        ReleaseDefaultFileNames();
+        startupFailure = -1;
+        cleanedUp = true;
+        return;
+    }
+    ReadIniSettings();
+    MassTables->LoadDataBaseMasses();
+    MassTables->BuildEffectiveTable();
+    InitGlobalObjects();
+    ReopenIsomerDatabase(); // warns and goes on without isomers
+    InitReactionModels();
+    InitSecondaryReactionStage();
+    InitKeyChoicesAndGates();
+    CreateCrossSectionDispatcher(this);
+    ReadIsomerMarkList();
+    SeedRandomFromClock();
+    PlaySoundFile("welcome.wav");
+
+    ui->setupUi(this);
+    setObjectName("MainWindow");
+    UpdateWindowTitle();
+    BuildPanels();
+}
+
+MainWindow::~MainWindow()
+{
+    CleanUp();
+    delete ui;
+}
+
+TIsoTable *MainWindow::Chart() const
+{
+    return ui ? ui->graphicsView : nullptr;
+}
+
+QLabel *MainWindow::LogoLabel() const
+{
+    return ui->label_LAB;
+}
+
+void MainWindow::PostShowStartUp()
+{
+    ProjectModified = false;
+    if (CommandLineMode != 1) {
+        files.FirstOptionLoad = true;
+        files.LoadOptionsFile();
+        startupOptionFile = files.OptionFileName;
+        ProjectModified = false;
+        if (CommandLineMode != 2) {
+            files.LoadDefaultConfiguration = true;
+            files.OpenConfigurationCommand();
+        } else {
+            files.LoadDefaultConfiguration = false;
+            files.ConfigFileName = CommandLineFile;
+            files.OpenConfigurationFile();
+        }
+        startupConfiguration = files.ConfigFileName;
+        ResetReactionSet();
+        ProjectModified = false;
+    } else {
+        files.FirstOptionLoad = false;
+        files.LoadDefaultConfiguration = false;
+        files.OpenProjectFromCommandLine(CommandLineFile);
+        ProjectModified = false;
+    }
+    UpdateWindowTitle();
+    RunNewVersionReminder();
+
+    navigationView = new TNavigation(this);
+    navigationView->show();
+    navigationView->setVisible(OptionsRecord->navigation != 0);
+    ballView = CreateBallView();
+    if (ballView) {
+        ballView->show();
+        ballView->setVisible(OptionsRecord->Animation3d != 0);
+    }
+    schemeView = new TScheme(this);
+    schemeView->show();
+    schemeView->setVisible(SchemeSettings->SchemeWork != 0);
+    ArrangeChartViews();
+    connect(this, &MainWindow::sendSchemeResize, schemeView, &TScheme::schemeResize);
+
+    // The loads above may have replaced the chain.
+    if (header) header->Refresh();
+    if (blockList) blockList->Rebuild();
+    repaint();
+    RefreshBeamTable();
+}
+
+// ---------------------------------------------------------------------------
+// Shut-down
+// ---------------------------------------------------------------------------
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (cleanedUp) {
+        event->accept();
+        return;
+    }
+    if (!promptAnswered) {
+        if (files.AskSaveChanges() == QuestionAnswer::Cancel) {
+            exitCommand = false;
+            event->ignore();
+            return;
+        }
+        promptAnswered = true;
+    }
+    if (NestedLoopRunning()) {
+        // The global state must outlive the command under way: end its loop
+        // and close once it has returned.
+        closeDeferred = true;
+        EndNestedLoops();
+        event->ignore();
+        if (nestedLoops == 0) QTimer::singleShot(0, this, [this] { FinishDeferredClose(); });
+        return;
+    }
+    if (exitCommand) exitRequested = true;
+    CleanUp();
+    event->accept();
+}
+
+void MainWindow::on_actionExit_triggered()
+{
+    exitCommand = true;
+    close();
+}
+
+void MainWindow::CleanUp()
+{
+    if (cleanedUp) return;
+    cleanedUp = true;
+    if (logoTimer) logoTimer->stop();
+    delete blockList;
+    blockList = nullptr;
+    delete header;
+    header = nullptr;
+    delete navigationView;
+    navigationView = nullptr;
+    delete ballView;
+    ballView = nullptr;
+    delete schemeView;
+    schemeView = nullptr;
+    WriteIniSettings();
+    ReleaseCrossSectionDispatcher();
+    ReleaseGlobalObjects();
+    ReleaseGlobalRecords();
+    CloseNuclearDataBases();
+    ReleaseDefaultFileNames();
+    PlaySoundFile("later.wav");
+}
+
+// ---------------------------------------------------------------------------
+// Panels
+// ---------------------------------------------------------------------------
+
+void MainWindow::BuildPanels()
+{
+    logoAdvance = true;
+    logoIndex = -1;
+
+    QTableWidget *beam = ui->table_beam;
+    beam->horizontalHeader()->setMinimumSectionSize(0);
+    beam->verticalHeader()->setMinimumSectionSize(0);
+    const int widths[] = {100, 2, 170};
+    for (int c = 0; c < 3; ++c) beam->setColumnWidth(c, widths[c]);
+    const int heights[] = {29, 21, 28, 29, 28};
+    for (int r = 0; r < 5; ++r) beam->setRowHeight(r, heights[r]);
+    beam->setSpan(4, 0, 1, 3);
+    auto cellLabel = [beam](int row, int column, Qt::Alignment alignment) {
+        auto *label = new ClickableLabel(beam);
+        label->setAlignment(alignment);
+        beam->setCellWidget(row, column, label);
+        return label;
+    };
+    beamLabel = cellLabel(0, 2, Qt::AlignLeft | Qt::AlignBottom);
+    energyLabel = cellLabel(1, 0, Qt::AlignHCenter | Qt::AlignTop);
+    intensityLabel = cellLabel(1, 2, Qt::AlignLeft | Qt::AlignTop);
+    compoundLabel = cellLabel(2, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    fragmentLabel = cellLabel(3, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    regionsLabel = cellLabel(4, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    ui->tableRightCells->setColumnWidth(0, 55);
+    for (int r = 0; r < 4; ++r) {
+        rightCellLabels[r] = new QLabel(ui->tableRightCells);
+        rightCellLabels[r]->setAlignment(Qt::AlignCenter);
+        ui->tableRightCells->setCellWidget(r, 0, rightCellLabels[r]);
+    }
+    for (ClickableLabel *label : {beamLabel, energyLabel, intensityLabel})
+        connect(label, &ClickableLabel::clicked, this, &MainWindow::CmBeam);
+    connect(compoundLabel, &ClickableLabel::clicked, this, &MainWindow::CmCompoundInform);
+    connect(fragmentLabel, &ClickableLabel::clicked, this, &MainWindow::CmReglage);
+    connect(regionsLabel, &ClickableLabel::clicked, this, &MainWindow::CmAbrasionFisson);
+
+    auto paint = [beam](int row, const char *background, const char *text) {
+        if (QTableWidgetItem *item = beam->item(row, 0)) {
+            item->setBackground(QColor(background));
+            item->setForeground(QColor(text));
+        }
+    };
+    paint(0, "#D7F519", "#AA0000");
+    paint(2, "#E1EB28", "#343429");
+    paint(3, "#D7F519", "#AA0000");
+    regionsLabel->setStyleSheet("QLabel { background-color : #D6FB73; }");
+    beam->setCursor(Qt::PointingHandCursor);
+
+    header = new TargetStripperHeader(ui->frameTarget);
+    blockList = new TShowSetup2(ui->frameBlocks);
+
+    QTableWidget *info = ui->table_info;
+    info->setFrameShape(QFrame::NoFrame);
+    info->setWordWrap(true);
+    info->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    const int infoWidths[] = {55, 185, 60};
+    for (int c = 0; c < 3; ++c) info->setColumnWidth(c, infoWidths[c]);
+    const char *texts[3][3] = {
+        {"config", "option", "version"}, {"Q5800_2019", "Q5800_2019", "10.0.0"}, {"total", "dp/p", "1%"}};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) {
+            auto *item = new QTableWidgetItem(texts[c][r]);
+            item->setFlags(Qt::ItemIsEnabled);
+            item->setFont(QApplication::font());
+            item->setTextAlignment(c == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            item->setForeground(QColor(c == 1 ? "#3232C8" : "#C86464"));
+            info->setItem(r, c, item);
+        }
+    configurationItem = info->item(0, 1);
+    optionItem = info->item(1, 1);
+    acceptanceItem = info->item(2, 2);
+    acceptanceItem->setForeground(QColor("#B41E1E"));
+    versionLabel = new ClickableLabel(info);
+    info->setCellWidget(2, 1, versionLabel);
+
+    reactionLabel = ui->label_reaction;
+    connect(reactionLabel, &ClickableLabel::clicked, this,
+            &MainWindow::on_action_ProductionMechanism_triggered);
+    connect(versionLabel, &ClickableLabel::clicked, this,
+            &MainWindow::on_actionCheck_for_new_version_triggered);
+
+    for (int i = 0; i < LabLogoCount; ++i) {
+        logoImages[i] = QImage(QString(":/lab/") + LabLogoTable[i].fileName);
+        logoSizes[i] = logoImages[i].size();
+    }
+    ui->label_LAB->setBackgroundRole(QPalette::Base);
+    ui->label_LAB->setScaledContents(false);
+    connect(ui->label_LAB, &QLinkLabel::clicked, this, &MainWindow::slotLabelLabClicked);
+
+    logoTimer = new QTimer(this);
+    logoTimer->setInterval(10000);
+    connect(logoTimer, &QTimer::timeout, this, &MainWindow::timerSlot);
+    logoTimer->start();
+}
+
+void MainWindow::timerSlot()
+{
+    if (McLoopActive) return;
+    logoAdvance = true;
+    refresh_bmpLab();
+}
+
+void MainWindow::refresh_bmpLab()
+{
+    if (CrossSectionBusyCount > 0) return;
+    if (logoAdvance) {
+        logoIndex = (logoIndex + 1) % LabLogoCount;
+        logoAdvance = false;
+    }
+    if (!OptionsRecord || OptionsRecord->ShowLab == 0) logoIndex = 0;
+    if (logoIndex < 0) logoIndex = 0;
+    QLabel *label = ui->label_LAB;
+    const QImage &image = logoImages[logoIndex];
+    if (!image.isNull()) {
+        const QSize box(std::min(label->width(), 180), std::min(label->height(), 110));
+        label->setPixmap(
+            QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+    if (OptionsChangedFlags[0] != 0 || OptionsChangedFlags[1] != 0)
+        WriteOptionsFile(files.OptionFileName.isEmpty() ? nullptr : &files.OptionFileName, false);
+    if (SummaryRefreshPending) RefreshBeamTable();
+}
+
+void MainWindow::slotLabelLabClicked()
+{
+    Gui().OpenUrl(QUrl(LabLogoAddress(std::max(logoIndex, 0)), QUrl::TolerantMode));
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (cleanedUp || !ui->label_LAB) return;
+    refresh_bmpLab();
+    if (schemeView) schemeView->updateGeometry();
+}
+
+void MainWindow::ArrangeChartViews()
+{
+    const int location = OptionsRecord ? OptionsRecord->SchemeLocation : 2;
+    const int arrangement = location == 0 || location == 1 || location == 2 ? location : 3;
+    if (arrangement == lastArrangement) return;
+    lastArrangement = arrangement;
+    ++arrangementCount;
+
+    TIsoTable *chart = Chart();
+    if (QLayout *old = chart->layout()) {
+        EmptyLayout(old);
+        delete old;
+    }
+    QWidget *views[3] = {ballView, navigationView, schemeView}; // any of them may be absent
+    auto add = [](QBoxLayout *row, QWidget *view) {
+        if (view) row->addWidget(view);
+    };
+    const int bar = chart->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (arrangement <= 1) {
+        auto *row = new QHBoxLayout(chart);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (arrangement == 0) {
+            add(row, views[0]);
+            add(row, views[1]);
+            add(row, views[2]);
+        } else {
+            add(row, views[2]);
+            add(row, views[0]);
+            add(row, views[1]);
+        }
+        row->addSpacing(10000);
+        return;
+    }
+    auto *grid = new QGridLayout(chart);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    auto *pair = new QHBoxLayout;
+    pair->setSpacing(0);
+    if (arrangement == 2) {
+        // Scheme at the top left; navigation and ball at the bottom right,
+        // clear of the chart's scroll bars.
+        if (schemeView) grid->addWidget(schemeView, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+        grid->addItem(new QSpacerItem(10000, 50, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
+        grid->addItem(new QSpacerItem(10000, 10000, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 1);
+        add(pair, views[1]);
+        add(pair, views[0]);
+        grid->addLayout(pair, 2, 2, Qt::AlignRight | Qt::AlignBottom);
+        grid->addItem(new QSpacerItem(bar, bar, QSizePolicy::Fixed, QSizePolicy::Fixed), 2, 3);
+        grid->addItem(new QSpacerItem(bar, bar, QSizePolicy::Fixed, QSizePolicy::Fixed), 3, 2);
+        grid->setRowStretch(1, 2);
+        grid->setColumnStretch(1, 2);
+        return;
+    }
+    // Ball and navigation at the top left; the scheme at the bottom right.
+    add(pair, views[0]);
+    add(pair, views[1]);
+    grid->addLayout(pair, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addItem(new QSpacerItem(10000, 50, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
+    grid->addItem(new QSpacerItem(10000, 10000, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 1);
+    if (schemeView) grid->addWidget(schemeView, 2, 2, Qt::AlignRight | Qt::AlignBottom);
+    grid->addItem(new QSpacerItem(bar, bar, QSizePolicy::Fixed, QSizePolicy::Fixed), 2, 3);
+    grid->addItem(new QSpacerItem(bar, bar, QSizePolicy::Fixed, QSizePolicy::Fixed), 3, 2);
+    grid->setRowStretch(1, 2);
+    grid->setColumnStretch(2, 2);
+}
+
+void MainWindow::refreshScheme()
+{
+    if (schemeView && schemeView->scene()) schemeView->scene()->update(schemeView->sceneRect());
+}
+
+void MainWindow::on_table_beam_clicked(const QModelIndex &index)
+{
+    switch (index.row()) {
+    case 0:
+    case 1:
+        CmBeam();
+        break;
+    case 2:
+        CmCompoundInform();
+        break;
+    case 3:
+        CmReglage();
+        break;
+    case 4:
+        CmAbrasionFisson();
+        break;
+    default:
+        break;
+    }
+    RefreshBeamTable();
+}
+
+void MainWindow::CmAbrasionFisson()
+{
+    TAbrasionFissionDlg dialog(nullptr);
+    dialog.exec();
+}
+
+void MainWindow::UpdateWindowTitle()
+{
+    if (files.NoName)
+        setWindowTitle(" W A V O ++   [Noname]");
+    else
+        setWindowTitle(" W A V O ++  [" + QDir::toNativeSeparators(files.ProjectFileName) + "]");
+}
+
+// ---------------------------------------------------------------------------
+// The file commands' shell
+// ---------------------------------------------------------------------------
+
+QString MainWindow::OpenFileName(const QString &title, const QString &start, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(this, title, start, filter);
+}
+
+QString MainWindow::SaveFileName(const QString &title, const QString &start, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(this, title, start, filter);
+}
+
+BLOCK *MainWindow::ChooseAppendBlock()
+{
+    return nullptr;
+}
+
+bool MainWindow::EditComments(QString &)
+{
+    return false;
+}
+
+void MainWindow::ShowStatus(const QString &text, int milliseconds)
+{
+    statusBar()->showMessage(text, milliseconds);
+}
+
+// ---------------------------------------------------------------------------
+// The chart
+// ---------------------------------------------------------------------------
+
+bool MainWindow::CM_ChooseFromIsoTable()
+{
+    TIsoTable *chart = Chart();
+    if (!chart || cleanedUp) return false;
+    NestedLoop loop(*this);
+    chart->locateAff();
+    statusBar()->showMessage(
+        "Click right or middle buttons of mouse to Choose a nucleus, double click to Cancel");
+    const bool picked = chart->PickFromChart();
+    statusBar()->showMessage(" ");
+    return picked;
+}
+
+void MainWindow::slotMainLocateAff()
+{
+    if (TIsoTable *chart = Chart()) chart->locateAff();
+}
+
+void MainWindow::CmScrollBmp(int code)
+{
+    if (TIsoTable *chart = Chart()) chart->ScrollView(code);
+}
+
+void MainWindow::cmUpdateNavigation()
+{
+    if (navigationView && navigationView->scene())
+        navigationView->scene()->update(navigationView->sceneRect());
+}
+
+void MainWindow::CmReloadScheme()
+{
+    emit sendSchemeResize();
+}
+
+void MainWindow::CmRenewBlocks()
+{
+    if (!blockList) return;
+    blockList->Rebuild();
+    if (header) header->Refresh();
+    refreshScheme();
+}
+
+// Slots whose work comes with the summary, the status bar, the state slots,
+// the command dispatch and the views; they do nothing yet.
+void MainWindow::ClearCalculation() {}
+void MainWindow::RefreshBeamTable() {}
+void MainWindow::ActivateIsoTable() {}
+void MainWindow::ActivateIsoTableNoLocateAff() {}
+void MainWindow::RenewIsoTable() {}
+void MainWindow::tableCallTransmissionShow() {}
+void MainWindow::tableCallTransmissionNoshow() {}
+void MainWindow::tableCallDatabaseShow() {}
+void MainWindow::tableCallTransmissionClear() {}
+void MainWindow::CmDiscovery() {}
+void MainWindow::ClearCalculationReaction() {}
+void MainWindow::ClearOneCalculation() {}
+void MainWindow::MakeBadSecReact() {}
+void MainWindow::RedrawSetup() {}
+void MainWindow::CmNewSettings() {}
+void MainWindow::CmRefresh() {}
+void MainWindow::CmMakePositionAnimationNavigation() {}
+void MainWindow::CmMakeRFfitFile() {}
+void MainWindow::BlockEditSlot() {}
+void MainWindow::BlockAcceptanceSlot() {}
+void MainWindow::BlockGeneralSlot() {}
+void MainWindow::CmMCblock() {}
+void MainWindow::CmPlotAllBlock() {}
+void MainWindow::CmBeam() {}
+void MainWindow::CmCompoundInform() {}
+void MainWindow::CmReglage() {}
+void MainWindow::UpdateChargeStateBox() {}
+void MainWindow::UpdateResultCounters() {}
+void MainWindow::on_actionCheck_for_new_version_triggered() {}
+void MainWindow::on_action_ProductionMechanism_triggered() {}
+void MainWindow::on_actionGammaPlot_triggered() {}
+void MainWindow::on_action_PlotOptions_triggered() {}
+void MainWindow::on_actionAbout_triggered() {}
+void MainWindow::ShowStartupSplash() {}
+void MainWindow::RunNewVersionReminder() {}
+QWidget *MainWindow::CreateBallView()
+{
+    return nullptr;
+}
+
+QMainWindow *GetMainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<QMainWindow *>(w); window && window->objectName() == "MainWindow")
+            return window;
+    return nullptr;
+}

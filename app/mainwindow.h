@@ -1,0 +1,247 @@
+// The program's single main window: the staged start-up of the global state
+// in its constructor, the loading after it is shown, the panels of the left
+// column and the chart area, and the shut-down with the save prompt.
+#pragma once
+
+#include "app/get_main_window.h"
+#include "app/lab_logo_table.h"
+#include "files/file_commands.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QSize>
+#include <QString>
+
+namespace Ui {
+class MainWindow;
+}
+class QCloseEvent;
+class QFrame;
+class QLabel;
+class QResizeEvent;
+class QScrollArea;
+class QTableWidgetItem;
+class QTimer;
+class QVBoxLayout;
+class BLOCK;
+class ClickableLabel;
+class TIsoTable;
+class TNavigation;
+class TScheme;
+class TShowBlock;
+
+// The fixed header of the left column: the target and the stripper.
+class TargetStripperHeader
+{
+public:
+    explicit TargetStripperHeader(QFrame *frame);
+    ~TargetStripperHeader();
+    TargetStripperHeader(const TargetStripperHeader &) = delete;
+    TargetStripperHeader &operator=(const TargetStripperHeader &) = delete;
+
+    void Refresh();
+    void DeleteBlocks();
+
+    QFrame *frame;
+    TShowBlock *target = nullptr;
+    TShowBlock *stripper = nullptr;
+};
+
+// The scrolled set-up column: one block widget per further block.
+class TShowSetup2 : public QWidget
+{
+public:
+    explicit TShowSetup2(QScrollArea *area);
+    ~TShowSetup2() override;
+
+    void Build();
+    void Clear();
+    void Rebuild();
+    void Refresh();
+    // The blocks shown, in chain order.
+    int Count() const { return count; }
+    TShowBlock *Item(int i) const { return items[i]; }
+
+private:
+    QScrollArea *area;
+    QVBoxLayout *layout;
+    int count = 0;
+    TShowBlock **items = nullptr;
+};
+
+// True when the set-up column lists the block (a block after the stripper):
+// disabled blocks only with the disabled-block switch, fit-constraint blocks
+// only while active and with "ShowFit" on.
+bool ShownInSetupColumn(const BLOCK *block);
+
+class MainWindow : public QMainWindow, public FileCommandShell
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // 0 when the start-up succeeded; else the exit code of the failure (-3 no
+    // nuclide data base, -1 no chart map), and the window must not be shown.
+    int StartupFailure() const { return startupFailure; }
+    // Loads the option file and the project or configuration and creates the
+    // views over the chart; run once, right after the window is shown.
+    void PostShowStartUp();
+    // The option file and configuration that the post-show start-up loaded
+    // (empty when it loaded none).
+    QString StartupOptionFile() const { return startupOptionFile; }
+    QString StartupConfiguration() const { return startupConfiguration; }
+    // Writes the preferences and frees the global state (once).
+    void CleanUp();
+    // True after the Exit command ended the program (exit code 1).
+    bool ExitRequested() const { return exitRequested; }
+
+    FileCommands files;
+
+    // Panels, for the window's commands and for tests.
+    TIsoTable *Chart() const;
+    TargetStripperHeader *Header() const { return header; }
+    TShowSetup2 *BlockList() const { return blockList; }
+    TNavigation *NavigationView() const { return navigationView; }
+    TScheme *SchemeView() const { return schemeView; }
+    QWidget *BallView() const { return ballView; }
+    QLabel *LogoLabel() const;
+    int LogoIndex() const { return logoIndex; }
+    QTimer *LogoTimer() const { return logoTimer; }
+    // How many times the views over the chart were laid out.
+    int ArrangementCount() const { return arrangementCount; }
+    Ui::MainWindow *Form() const { return ui; }
+
+    void ArrangeChartViews();
+    void UpdateWindowTitle() override;
+
+    // ---- the file commands' shell ----
+    QString OpenFileName(const QString &title, const QString &start, const QString &filter) override;
+    QString SaveFileName(const QString &title, const QString &start, const QString &filter) override;
+    BLOCK *ChooseAppendBlock() override;
+    bool EditComments(QString &text) override;
+    void ShowStatus(const QString &text, int milliseconds) override;
+    void RenewBlocks() override { CmRenewBlocks(); }
+
+signals:
+    void sendSchemeResize();
+
+public slots:
+    // ---- panels ----
+    void refresh_bmpLab();
+    void timerSlot();
+    void slotLabelLabClicked();
+    void refreshScheme();
+    void on_table_beam_clicked(const QModelIndex &index);
+    void CmAbrasionFisson();
+
+    // ---- the chart ----
+    bool CM_ChooseFromIsoTable();
+    void ActivateIsoTable();
+    void ActivateIsoTableNoLocateAff();
+    void RenewIsoTable();
+    void slotMainLocateAff();
+    void CmScrollBmp(int code);
+    void tableCallTransmissionShow();
+    void tableCallTransmissionNoshow();
+    void tableCallDatabaseShow();
+    void tableCallTransmissionClear();
+    void CmDiscovery();
+    void cmUpdateNavigation();
+
+    // ---- state slots ----
+    void ClearCalculation() override;
+    void RefreshBeamTable() override;
+    void ClearCalculationReaction();
+    void ClearOneCalculation();
+    void MakeBadSecReact();
+    void RedrawSetup();
+    void CmNewSettings();
+    void CmRenewBlocks();
+    void CmRefresh();
+    void CmReloadScheme();
+    void CmMakePositionAnimationNavigation();
+    void CmMakeRFfitFile();
+
+    // ---- blocks ----
+    void BlockEditSlot();
+    void BlockAcceptanceSlot();
+    void BlockGeneralSlot();
+    void CmMCblock();
+    void CmPlotAllBlock();
+
+    // ---- summary and commands of the summary ----
+    void CmBeam();
+    void CmCompoundInform();
+    void CmReglage();
+    void UpdateChargeStateBox();
+    void UpdateResultCounters();
+
+    // ---- menu commands reached from panels, plots and dialogs ----
+    void on_actionExit_triggered();
+    void on_actionCheck_for_new_version_triggered();
+    void on_action_ProductionMechanism_triggered();
+    void on_actionGammaPlot_triggered();
+    void on_action_PlotOptions_triggered();
+    void on_actionAbout_triggered();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Counts a command that runs an event loop of its own (the chart's pick,
+    // a plot window's Monte-Carlo run): a close meanwhile waits for it.
+    class NestedLoop;
+    friend class NestedLoop;
+
+    void BuildPanels();
+    // Start-up pieces whose windows come later: the About splash, the
+    // periodic new-version reminder and the rotating-nucleus view (none yet).
+    void ShowStartupSplash();
+    void RunNewVersionReminder();
+    QWidget *CreateBallView();
+    bool NestedLoopRunning() const;
+    void EndNestedLoops();
+    void FinishDeferredClose();
+
+    Ui::MainWindow *ui = nullptr;
+    int startupFailure = 0;
+    bool cleanedUp = false;
+    bool exitRequested = false;
+    bool exitCommand = false;
+    bool promptAnswered = false;
+    bool closeDeferred = false;
+    int nestedLoops = 0;
+
+    TargetStripperHeader *header = nullptr;
+    TShowSetup2 *blockList = nullptr;
+    TNavigation *navigationView = nullptr;
+    QWidget *ballView = nullptr;
+    TScheme *schemeView = nullptr;
+
+    ClickableLabel *beamLabel = nullptr;
+    ClickableLabel *energyLabel = nullptr;
+    ClickableLabel *intensityLabel = nullptr;
+    ClickableLabel *compoundLabel = nullptr;
+    ClickableLabel *fragmentLabel = nullptr;
+    ClickableLabel *regionsLabel = nullptr;
+    QLabel *rightCellLabels[4] = {};
+    QTableWidgetItem *configurationItem = nullptr;
+    QTableWidgetItem *optionItem = nullptr;
+    QTableWidgetItem *acceptanceItem = nullptr;
+    ClickableLabel *versionLabel = nullptr;
+    ClickableLabel *reactionLabel = nullptr;
+
+    QImage logoImages[LabLogoCount];
+    QSize logoSizes[LabLogoCount];
+    int logoIndex = -1;
+    bool logoAdvance = true;
+    QTimer *logoTimer = nullptr;
+
+    QString startupOptionFile;
+    QString startupConfiguration;
+    int lastArrangement = -1; // none yet
+    int arrangementCount = 0;
+};

@@ -1,0 +1,35 @@
+// The program's entry: application object, style, root folder, font and
+// command line, then the main window's start-up, the event loop and the
+// shut-down.
+#pragma once
+
+#include <QString>
+
+// The first command-line argument with "/" separators (empty without one) and
+// what it names: 0 no argument, 1 project ("wpp"), 2 configuration ("wcn"),
+// 3 "motsec", 4 "motrace", 5 any other suffix or none.
+extern QString CommandLineFile;
+extern int CommandLineMode;
+
+// The mode of an argument by its suffix (the text after the last '.', empty
+// when there is none or the only '.' is the first character), compared
+// without regard to case.
+int CommandLineModeOf(const QString &argument);
+
+// The application font's point size on a screen: one point less at a
+// device-pixel ratio of 2 or more, else at a logical density of 120 dpi or
+// more; one more point less at 144 dpi or more.
+int ScreenFontSize(int size, double devicePixelRatio, double logicalDpi);
+
+// Reads "font/size" and "font/table" into AppFontSize and ChartFontSize from
+// the root copy of "wavopp.ini" when its "Version/WorkInROOT" is not 0, else
+// from the copy in the Documents working folder.
+void ReadFontSizes();
+
+// Everything before the main window: organisation name, style, style sheet,
+// root folder (from the executable's path), font sizes and the application
+// font, command line. Needs the application object.
+void PrepareApplication(int argc, char **argv);
+
+// The whole program; returns the exit code.
+int RunProgram(int argc, char **argv);

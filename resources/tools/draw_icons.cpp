@@ -1,0 +1,912 @@
+// The command icons of the main window's menus and tool bar and the sixteen
+// institution logos, drawn on 24 x 24 and 180 x 110 pixels. Each picture is
+// written with a resource alias into a resource list that the build compiles.
+#include "resources/tools/draw_icons.h"
+
+#include "app/lab_logo_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextStream>
+#include <QtMath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int IconSize = 24;
+
+QFont PixelFont(int pixels, bool bold = true, const char *family = "DejaVu Sans")
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// A canvas of the icon size, antialiased, transparent.
+struct Canvas
+{
+    QImage image{IconSize, IconSize, QImage::Format_ARGB32_Premultiplied};
+    QPainter p;
+    Canvas()
+    {
+        image.fill(Qt::transparent);
+        p.begin(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+    }
+    QImage Done()
+    {
+        p.end();
+        return image;
+    }
+};
+
+void Text(QPainter &p, const QRectF &box, const QString &text, const QColor &colour, int pixels,
+          int flags = Qt::AlignCenter)
+{
+    p.setFont(PixelFont(pixels));
+    p.setPen(colour);
+    p.drawText(box, flags, text);
+}
+
+// A small histogram in the lower part of the icon: bars of the given heights
+// (0..1 of the box height).
+void Histogram(QPainter &p, const QRectF &box, const QVector<double> &heights, const QColor &fill,
+               const QColor &edge = QColor(30, 30, 60))
+{
+    const double w = box.width() / heights.size();
+    p.setPen(QPen(edge, 0.8));
+    p.setBrush(fill);
+    for (int i = 0; i < heights.size(); ++i) {
+        const double h = heights[i] * box.height();
+        p.drawRect(QRectF(box.left() + i * w, box.bottom() - h, w, h));
+    }
+}
+
+void Axes(QPainter &p, const QRectF &box)
+{
+    p.setPen(QPen(QColor(40, 40, 40), 1.2));
+    p.drawLine(box.bottomLeft(), box.topLeft());
+    p.drawLine(box.bottomLeft(), box.bottomRight());
+}
+
+const QVector<double> Bell{0.15, 0.4, 0.8, 1.0, 0.75, 0.35, 0.12};
+
+// A plot icon: axes, a bell-shaped histogram in the colour, and a label at
+// the top right.
+QImage PlotIcon(const QString &label, const QColor &colour, const QString &font = "DejaVu Sans")
+{
+    Canvas c;
+    c.p.setBrush(Qt::white);
+    c.p.setPen(Qt::NoPen);
+    c.p.drawRect(QRectF(1, 1, 22, 22));
+    Histogram(c.p, QRectF(3, 9, 14, 13), Bell, colour);
+    Axes(c.p, QRectF(2.5, 2, 20, 20.5));
+    c.p.setFont(PixelFont(12, true, font.toLatin1().constData()));
+    c.p.setPen(QColor(20, 20, 120));
+    c.p.drawText(QRectF(11, 0, 13, 13), Qt::AlignCenter, label);
+    return c.Done();
+}
+
+// A piece of the chart of nuclides: a staircase of 4 x 4 cells along the
+// valley of stability, cells chosen by the filter drawn in their colour.
+void Chart(QPainter &p, const std::function<QColor(int z, int n)> &colour)
+{
+    for (int z = 0; z < 4; ++z)
+        for (int n = 0; n < 4; ++n) {
+            if (std::abs(n - z) > 2) continue;
+            const QRectF cell(2 + (n + 1) * 4.6 - 2, 19 - z * 4.6 - 2, 4.4, 4.4);
+            p.setPen(QPen(QColor(70, 70, 70), 0.6));
+            p.setBrush(colour(z, n));
+            p.drawRect(cell.translated(-1, 0));
+        }
+}
+
+const QColor Empty(235, 235, 235);
+
+QImage OneNucleus()
+{
+    Canvas c;
+    Chart(c.p, [](int z, int n) { return z == 2 && n == 2 ? QColor(220, 30, 30) : Empty; });
+    c.p.setPen(QPen(QColor(220, 30, 30), 1.6));
+    c.p.drawLine(QPointF(16, 9), QPointF(21, 4));
+    Text(c.p, QRectF(0, 0, 12, 11), "1", QColor(160, 0, 0), 11);
+    return c.Done();
+}
+
+QImage AreaOfNuclei()
+{
+    Canvas c;
+    Chart(c.p, [](int z, int n) { return z >= 1 && z <= 2 && n >= 1 ? QColor(40, 170, 60) : Empty; });
+    c.p.setPen(QPen(QColor(0, 110, 20), 1.2, Qt::SolidLine));
+    c.p.setBrush(Qt::NoBrush);
+    c.p.drawRect(QRectF(5.8, 5.6, 14.6, 10.4));
+    return c.Done();
+}
+
+QImage AllNuclei()
+{
+    static const QColor rainbow[] = {QColor(40, 60, 220),  QColor(30, 170, 200), QColor(50, 180, 60),
+                                     QColor(240, 200, 30), QColor(240, 120, 30), QColor(220, 30, 30)};
+    Canvas c;
+    Chart(c.p, [](int z, int n) { return rainbow[(z + n) % 6]; });
+    return c.Done();
+}
+
+QImage PreviousArea()
+{
+    Canvas c;
+    Chart(c.p, [](int z, int n) { return z >= 1 && z <= 2 && n >= 1 ? QColor(150, 200, 240) : Empty; });
+    c.p.setPen(QPen(QColor(20, 60, 160), 1.2, Qt::DashLine));
+    c.p.setBrush(Qt::NoBrush);
+    c.p.drawRect(QRectF(5.8, 5.6, 14.6, 10.4));
+    // A turning-back arrow at the top left.
+    c.p.setPen(QPen(QColor(20, 60, 160), 1.6));
+    QPainterPath back;
+    back.moveTo(10, 5);
+    back.arcTo(QRectF(2, 1, 8, 8), 0, 180);
+    c.p.drawPath(back);
+    c.p.setBrush(QColor(20, 60, 160));
+    c.p.setPen(Qt::NoPen);
+    c.p.drawPolygon(QPolygonF({QPointF(0, 4), QPointF(4.5, 4), QPointF(2, 8)}));
+    return c.Done();
+}
+
+QImage ClearRates()
+{
+    Canvas c;
+    Chart(c.p, [](int z, int n) { return QColor(190, 220, 190); });
+    c.p.setPen(QPen(QColor(210, 20, 20), 3, Qt::SolidLine, Qt::RoundCap));
+    c.p.drawLine(QPointF(5, 5), QPointF(19, 19));
+    c.p.drawLine(QPointF(19, 5), QPointF(5, 19));
+    return c.Done();
+}
+
+QImage MonteCarlo()
+{
+    Canvas c;
+    // Rays spreading from a source.
+    c.p.setPen(QPen(QColor(200, 40, 40), 0.9));
+    const double ends[] = {3, 7, 10, 13, 16, 20};
+    for (double y : ends) c.p.drawLine(QPointF(1, 12), QPointF(23, y));
+    // A die.
+    c.p.setPen(QPen(QColor(30, 30, 30), 1));
+    c.p.setBrush(Qt::white);
+    c.p.drawRoundedRect(QRectF(8, 7, 11, 11), 2, 2);
+    c.p.setBrush(QColor(30, 30, 30));
+    c.p.setPen(Qt::NoPen);
+    const QPointF pips[] = {QPointF(10.8, 9.8), QPointF(16.2, 9.8), QPointF(13.5, 12.5), QPointF(10.8, 15.2),
+                            QPointF(16.2, 15.2)};
+    for (const QPointF &pip : pips) c.p.drawEllipse(pip, 1.1, 1.1);
+    return c.Done();
+}
+
+QImage Production()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(30, 60, 200), 2));
+    c.p.drawLine(QPointF(0, 12), QPointF(7, 12));
+    c.p.setBrush(QColor(30, 60, 200));
+    c.p.setPen(Qt::NoPen);
+    c.p.drawPolygon(QPolygonF({QPointF(6, 9), QPointF(10, 12), QPointF(6, 15)}));
+    QRadialGradient g(QPointF(12, 11), 6);
+    g.setColorAt(0, QColor(255, 210, 120));
+    g.setColorAt(1, QColor(220, 110, 20));
+    c.p.setBrush(g);
+    c.p.drawEllipse(QPointF(13, 12), 4.5, 4.5);
+    // Fragments flying off.
+    c.p.setPen(QPen(QColor(90, 90, 90), 0.8));
+    c.p.drawLine(QPointF(16, 9), QPointF(20, 4));
+    c.p.drawLine(QPointF(17.5, 12), QPointF(21, 12));
+    c.p.drawLine(QPointF(16, 15), QPointF(20, 20));
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(QColor(40, 160, 60));
+    c.p.drawEllipse(QPointF(20.5, 3.5), 2.2, 2.2);
+    c.p.setBrush(QColor(200, 30, 30));
+    c.p.drawEllipse(QPointF(21.5, 12), 1.8, 1.8);
+    c.p.setBrush(QColor(130, 60, 200));
+    c.p.drawEllipse(QPointF(20.5, 20.5), 2.4, 2.4);
+    return c.Done();
+}
+
+QImage Goodies()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(120, 10, 10), 1));
+    c.p.setBrush(QColor(220, 40, 40));
+    c.p.drawRect(QRectF(3.5, 10.5, 17, 11));
+    c.p.setBrush(QColor(235, 60, 60));
+    c.p.drawRect(QRectF(2.5, 7.5, 19, 4));
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(QColor(250, 210, 40));
+    c.p.drawRect(QRectF(10.5, 7.5, 3, 14));
+    // The bow.
+    c.p.setPen(QPen(QColor(230, 180, 20), 1.6));
+    c.p.setBrush(Qt::NoBrush);
+    c.p.drawEllipse(QRectF(5.5, 2.5, 6, 5));
+    c.p.drawEllipse(QRectF(12.5, 2.5, 6, 5));
+    return c.Done();
+}
+
+// A hand calculator: body colour, a display and a key pad; draw adds the
+// display's content.
+QImage Calculator(const QColor &body, const std::function<void(QPainter &)> &display)
+{
+    Canvas c;
+    c.p.setPen(QPen(body.darker(170), 1));
+    c.p.setBrush(body);
+    c.p.drawRoundedRect(QRectF(3.5, 0.5, 17, 23), 2.5, 2.5);
+    c.p.setBrush(QColor(215, 235, 200));
+    c.p.drawRect(QRectF(5.5, 2.5, 13, 7));
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(QColor(250, 250, 250));
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) c.p.drawRect(QRectF(6 + col * 4.3, 11.5 + row * 4, 3.2, 3));
+    c.p.save();
+    display(c.p);
+    c.p.restore();
+    return c.Done();
+}
+
+QImage PhysicalCalculator()
+{
+    return Calculator(QColor(40, 90, 180), [](QPainter &p) {
+        // An atom: three orbits.
+        p.setPen(QPen(QColor(180, 30, 30), 0.7));
+        p.setBrush(Qt::NoBrush);
+        p.translate(12, 6);
+        for (int k = 0; k < 3; ++k) {
+            p.drawEllipse(QRectF(-5.5, -1.8, 11, 3.6));
+            p.rotate(60);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(180, 30, 30));
+        p.drawEllipse(QPointF(0, 0), 1, 1);
+    });
+}
+
+QImage MathematicalCalculator()
+{
+    return Calculator(QColor(120, 120, 130), [](QPainter &p) {
+        p.setFont(PixelFont(7, true, "DejaVu Sans Mono"));
+        p.setPen(QColor(20, 20, 20));
+        p.drawText(QRectF(5.5, 2, 13, 8), Qt::AlignRight | Qt::AlignVCenter, "3.14");
+    });
+}
+
+QImage RadiationResidue()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(30, 30, 30), 1));
+    c.p.setBrush(QColor(250, 210, 30));
+    c.p.drawEllipse(QRectF(1, 1, 22, 22));
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(QColor(30, 30, 30));
+    const QRectF outer(3.5, 3.5, 17, 17);
+    for (int k = 0; k < 3; ++k) {
+        QPainterPath blade;
+        blade.moveTo(12, 12);
+        blade.arcTo(outer, 90 + 120 * k - 30, 60);
+        blade.closeSubpath();
+        c.p.drawPath(blade);
+    }
+    c.p.setBrush(QColor(250, 210, 30));
+    c.p.drawEllipse(QPointF(12, 12), 3, 3);
+    c.p.setBrush(QColor(30, 30, 30));
+    c.p.drawEllipse(QPointF(12, 12), 2, 2);
+    return c.Done();
+}
+
+void Arrow(QPainter &p, QPointF from, QPointF to, const QColor &colour, double width = 2.2)
+{
+    p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+    const QLineF line(from, to);
+    QLineF shaft(from, line.pointAt(1 - 4.5 / line.length()));
+    p.drawLine(shaft);
+    const double a = qDegreesToRadians(line.angle());
+    const QPointF dir(std::cos(a), -std::sin(a)), normal(-dir.y(), dir.x());
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(QPolygonF({to, to - dir * 5 + normal * 3, to - dir * 5 - normal * 3}));
+}
+
+QImage UnitsConverter()
+{
+    Canvas c;
+    Arrow(c.p, QPointF(2, 7), QPointF(22, 7), QColor(30, 150, 50));
+    Arrow(c.p, QPointF(22, 17), QPointF(2, 17), QColor(30, 80, 200));
+    return c.Done();
+}
+
+QImage Kinematics()
+{
+    Canvas c;
+    Arrow(c.p, QPointF(0, 14), QPointF(10, 14), QColor(30, 60, 200), 1.8);
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(QColor(60, 60, 60));
+    c.p.drawEllipse(QPointF(11.5, 14), 2, 2);
+    Arrow(c.p, QPointF(12.5, 13), QPointF(22, 3), QColor(220, 40, 40), 1.8);
+    Arrow(c.p, QPointF(12.5, 15), QPointF(22, 20), QColor(40, 160, 60), 1.8);
+    // The angle between them.
+    c.p.setPen(QPen(QColor(90, 90, 90), 0.8));
+    c.p.setBrush(Qt::NoBrush);
+    c.p.drawArc(QRectF(8, 8, 12, 12), -28 * 16, 75 * 16);
+    return c.Done();
+}
+
+QImage Evaporation()
+{
+    Canvas c;
+    QRadialGradient g(QPointF(9, 13), 7);
+    g.setColorAt(0, QColor(255, 230, 90));
+    g.setColorAt(1, QColor(230, 60, 20));
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(g);
+    c.p.drawEllipse(QPointF(9, 14), 6.5, 6.5);
+    // Evaporated particles on wavy paths.
+    const QPointF ends[] = {QPointF(20, 3), QPointF(22, 11), QPointF(19, 21)};
+    const QColor colours[] = {QColor(40, 90, 220), QColor(220, 30, 30), QColor(40, 90, 220)};
+    for (int k = 0; k < 3; ++k) {
+        const QPointF start(14, 14 + (k - 1) * 3);
+        QPainterPath wave;
+        wave.moveTo(start);
+        wave.quadTo((start + ends[k]) / 2 + QPointF(0, -2), ends[k]);
+        c.p.setPen(QPen(QColor(120, 120, 120), 0.8, Qt::DashLine));
+        c.p.setBrush(Qt::NoBrush);
+        c.p.drawPath(wave);
+        c.p.setPen(Qt::NoPen);
+        c.p.setBrush(colours[k]);
+        c.p.drawEllipse(ends[k], 1.8, 1.8);
+    }
+    return c.Done();
+}
+
+// Charge-state bars with the initial of the code.
+QImage ChargeCode(const QString &letter, const QColor &colour)
+{
+    Canvas c;
+    c.p.setBrush(QColor(250, 250, 240));
+    c.p.setPen(QPen(colour.darker(160), 1));
+    c.p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 3, 3);
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(colour);
+    const double h[] = {3, 8, 12, 7, 2};
+    for (int i = 0; i < 5; ++i) c.p.drawRect(QRectF(3 + i * 3.8, 21 - h[i], 2.6, h[i]));
+    Text(c.p, QRectF(11, 1, 13, 11), letter, colour.darker(180), letter.size() > 1 ? 9 : 11);
+    return c.Done();
+}
+
+QImage Varnel()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(110, 40, 150), 1));
+    c.p.setBrush(QColor(240, 230, 250));
+    c.p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 3, 3);
+    // A trajectory bending in a magnetic field.
+    c.p.setPen(QPen(QColor(220, 120, 20), 1.6));
+    c.p.setBrush(Qt::NoBrush);
+    c.p.drawArc(QRectF(2, 6, 26, 30), 95 * 16, 75 * 16);
+    Text(c.p, QRectF(6, 5, 18, 18), "V", QColor(110, 40, 150), 15);
+    return c.Done();
+}
+
+QImage PeakSearch2D()
+{
+    Canvas c;
+    c.p.setBrush(Qt::white);
+    c.p.setPen(QPen(QColor(60, 60, 60), 1));
+    c.p.drawRect(QRectF(0.5, 0.5, 23, 23));
+    const QColor rings[] = {QColor(60, 100, 220), QColor(60, 190, 90), QColor(240, 160, 30),
+                            QColor(220, 30, 30)};
+    for (int k = 0; k < 4; ++k) {
+        c.p.setPen(QPen(rings[k], 1));
+        c.p.setBrush(Qt::NoBrush);
+        c.p.drawEllipse(QPointF(9, 14), 7.5 - 1.8 * k, 5.5 - 1.3 * k);
+        if (k < 3) c.p.drawEllipse(QPointF(17.5, 6.5), 4.5 - 1.4 * k, 3.5 - 1.1 * k);
+    }
+    c.p.setPen(QPen(Qt::black, 1));
+    c.p.drawLine(QPointF(9, 11), QPointF(9, 17));
+    c.p.drawLine(QPointF(6, 14), QPointF(12, 14));
+    return c.Done();
+}
+
+QImage Pace4()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(20, 100, 40), 1));
+    c.p.setBrush(QColor(90, 190, 100));
+    c.p.drawEllipse(QRectF(1, 1, 22, 22));
+    Text(c.p, QRectF(1, 1, 22, 22), "P4", Qt::white, 11);
+    return c.Done();
+}
+
+QImage Gemini()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(70, 20, 120), 1));
+    c.p.setBrush(QColor(170, 110, 230, 200));
+    c.p.drawEllipse(QPointF(8, 12), 6.5, 6.5);
+    c.p.setBrush(QColor(110, 150, 240, 200));
+    c.p.drawEllipse(QPointF(16, 12), 6.5, 6.5);
+    Text(c.p, QRectF(0, 0, 24, 24), "G", QColor(40, 10, 80), 11);
+    return c.Done();
+}
+
+QImage PlotAll()
+{
+    Canvas c;
+    c.p.setBrush(Qt::white);
+    c.p.setPen(Qt::NoPen);
+    c.p.drawRect(QRectF(1, 1, 22, 22));
+    const QColor colours[] = {QColor(220, 40, 40), QColor(40, 160, 60), QColor(40, 80, 220)};
+    for (int k = 0; k < 3; ++k) {
+        QPainterPath curve;
+        const double centre = 7 + 5 * k, width = 2.5 + k;
+        curve.moveTo(3, 21);
+        for (double x = 3; x <= 22; x += 0.5)
+            curve.lineTo(x, 21 - (16 - 3 * k) * std::exp(-0.5 * std::pow((x - centre) / width, 2)));
+        c.p.setPen(QPen(colours[k], 1.4));
+        c.p.setBrush(Qt::NoBrush);
+        c.p.drawPath(curve);
+    }
+    Axes(c.p, QRectF(2.5, 2, 20, 20.5));
+    return c.Done();
+}
+
+QImage BeamChargeStates()
+{
+    Canvas c;
+    c.p.setBrush(Qt::white);
+    c.p.setPen(Qt::NoPen);
+    c.p.drawRect(QRectF(1, 1, 22, 22));
+    c.p.setPen(QPen(QColor(200, 30, 30), 2));
+    const double h[] = {4, 10, 15, 9, 3};
+    for (int i = 0; i < 5; ++i) c.p.drawLine(QPointF(5 + i * 3.5, 21.5), QPointF(5 + i * 3.5, 21.5 - h[i]));
+    Axes(c.p, QRectF(2.5, 2, 20, 20.5));
+    Text(c.p, QRectF(12, 0, 12, 12), "q", QColor(20, 20, 120), 12);
+    return c.Done();
+}
+
+QImage BrhoSelection()
+{
+    Canvas c;
+    c.p.setBrush(Qt::white);
+    c.p.setPen(Qt::NoPen);
+    c.p.drawRect(QRectF(1, 1, 22, 22));
+    Histogram(c.p, QRectF(3, 10, 19, 12), {0.2, 0.5, 0.9, 1.0, 0.7, 0.4, 0.2, 0.1}, QColor(150, 190, 240));
+    c.p.setPen(QPen(QColor(20, 150, 40), 1.3, Qt::DashLine));
+    c.p.drawLine(QPointF(7.5, 8), QPointF(7.5, 22));
+    c.p.drawLine(QPointF(15.5, 8), QPointF(15.5, 22));
+    Axes(c.p, QRectF(2.5, 2, 20, 20.5));
+    c.p.setFont(PixelFont(10));
+    c.p.setPen(QColor(20, 20, 120));
+    c.p.drawText(QRectF(4, 0, 20, 10), Qt::AlignCenter, QString::fromUtf8("B\u03c1"));
+    return c.Done();
+}
+
+QImage WedgeSelection()
+{
+    Canvas c;
+    c.p.setBrush(Qt::white);
+    c.p.setPen(Qt::NoPen);
+    c.p.drawRect(QRectF(1, 1, 22, 22));
+    Histogram(c.p, QRectF(3, 12, 19, 10), {0.1, 0.3, 0.7, 1.0, 0.6, 0.3, 0.15, 0.05}, QColor(150, 220, 150));
+    Axes(c.p, QRectF(2.5, 2, 20, 20.5));
+    // A wedge-shaped degrader.
+    c.p.setPen(QPen(QColor(60, 60, 60), 0.8));
+    c.p.setBrush(QColor(150, 150, 160));
+    c.p.drawPolygon(QPolygonF({QPointF(6, 2), QPointF(21, 2), QPointF(21, 10)}));
+    return c.Done();
+}
+
+QImage PlotOptions()
+{
+    Canvas c;
+    c.p.setBrush(Qt::white);
+    c.p.setPen(Qt::NoPen);
+    c.p.drawRect(QRectF(1, 1, 22, 22));
+    Axes(c.p, QRectF(2.5, 2, 20, 20.5));
+    QPainterPath curve;
+    curve.moveTo(3, 20);
+    curve.cubicTo(8, 2, 12, 2, 21, 15);
+    c.p.setPen(QPen(QColor(30, 80, 210), 1.5));
+    c.p.setBrush(Qt::NoBrush);
+    c.p.drawPath(curve);
+    // A cog wheel at the bottom right.
+    c.p.translate(17, 17);
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(QColor(90, 90, 100));
+    for (int k = 0; k < 8; ++k) {
+        c.p.drawRect(QRectF(-1.1, -6.2, 2.2, 3));
+        c.p.rotate(45);
+    }
+    c.p.drawEllipse(QPointF(0, 0), 4.5, 4.5);
+    c.p.setBrush(Qt::white);
+    c.p.drawEllipse(QPointF(0, 0), 1.8, 1.8);
+    return c.Done();
+}
+
+// The beam line of a separator: target, quadrupoles and a dipole.
+QImage SpectrometerDesign()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(220, 30, 30), 1.4));
+    c.p.drawLine(QPointF(1, 17), QPointF(13, 17));
+    c.p.drawLine(QPointF(13, 17), QPointF(21, 4));
+    c.p.setPen(QPen(QColor(30, 30, 30), 0.8));
+    c.p.setBrush(QColor(60, 60, 60));
+    c.p.drawRect(QRectF(1.5, 13, 1.5, 8));
+    c.p.setBrush(QColor(60, 120, 210));
+    c.p.drawRect(QRectF(5, 13.5, 2.5, 7));
+    c.p.drawRect(QRectF(8.5, 13.5, 2.5, 7));
+    c.p.setBrush(QColor(235, 170, 30));
+    c.p.save();
+    c.p.translate(15.5, 13.5);
+    c.p.rotate(-30);
+    c.p.drawRect(QRectF(-4, -3, 8, 6));
+    c.p.restore();
+    c.p.setBrush(QColor(60, 120, 210));
+    c.p.save();
+    c.p.translate(20, 5.8);
+    c.p.rotate(-58);
+    c.p.drawRect(QRectF(-1.3, -3.5, 2.6, 7));
+    c.p.restore();
+    return c.Done();
+}
+
+QImage TuneBrho()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(170, 120, 10), 1));
+    c.p.setBrush(QColor(255, 240, 170));
+    c.p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 4, 4);
+    c.p.setFont(PixelFont(12));
+    c.p.setPen(QColor(150, 30, 30));
+    c.p.drawText(QRectF(0, 1, 24, 14), Qt::AlignCenter, QString::fromUtf8("B\u03c1"));
+    // A pointer on a dial.
+    c.p.setPen(QPen(QColor(60, 60, 60), 1));
+    c.p.setBrush(Qt::NoBrush);
+    c.p.drawArc(QRectF(5, 14, 14, 14), 20 * 16, 140 * 16);
+    c.p.setPen(QPen(QColor(200, 30, 30), 1.6, Qt::SolidLine, Qt::RoundCap));
+    c.p.drawLine(QPointF(12, 21), QPointF(16, 16));
+    return c.Done();
+}
+
+QImage OpticSettings()
+{
+    Canvas c;
+    // A converging lens and the rays it focuses.
+    QPainterPath lens;
+    lens.moveTo(9, 2);
+    lens.quadTo(15, 12, 9, 22);
+    lens.quadTo(3, 12, 9, 2);
+    c.p.setPen(QPen(QColor(30, 90, 160), 1));
+    c.p.setBrush(QColor(160, 210, 250));
+    c.p.drawPath(lens);
+    c.p.setPen(QPen(QColor(220, 30, 30), 0.9));
+    for (double y : {6.0, 12.0, 18.0}) {
+        c.p.drawLine(QPointF(0, y), QPointF(9, y));
+        c.p.drawLine(QPointF(9, y), QPointF(20, 12));
+    }
+    // A pencil for the fast editing.
+    c.p.save();
+    c.p.translate(17, 17);
+    c.p.rotate(45);
+    c.p.setPen(QPen(QColor(60, 40, 10), 0.7));
+    c.p.setBrush(QColor(250, 200, 40));
+    c.p.drawRect(QRectF(-1.6, -7, 3.2, 9));
+    c.p.setBrush(QColor(240, 200, 160));
+    c.p.drawPolygon(QPolygonF({QPointF(-1.6, 2), QPointF(1.6, 2), QPointF(0, 5.5)}));
+    c.p.restore();
+    return c.Done();
+}
+
+// ---------------------------------------------------------------------------
+// Logos: an emblem on the left, the name on the right, a coloured bar below.
+
+using Emblem = std::function<void(QPainter &, const QColor &)>; // drawn in a 60 x 60 box
+
+QImage Logo(const QString &name, const QColor &colour, const Emblem &emblem)
+{
+    QImage image(180, 110, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.save();
+    p.translate(8, 20);
+    emblem(p, colour);
+    p.restore();
+    p.setPen(colour.darker(130));
+    p.setFont(PixelFont(name.size() > 20 ? 13 : 15));
+    p.drawText(QRectF(74, 8, 102, 86), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, name);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRect(QRectF(0, 100, 180, 10));
+    return image;
+}
+
+void Polygon(QPainter &p, const QColor &fill, std::initializer_list<QPointF> points)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPolygon(QPolygonF(QVector<QPointF>(points)));
+}
+
+const Emblem AtomEmblem = [](QPainter &p, const QColor &c) {
+    p.translate(30, 30);
+    p.setPen(QPen(c, 3));
+    p.setBrush(Qt::NoBrush);
+    for (int k = 0; k < 3; ++k) {
+        p.drawEllipse(QRectF(-28, -10, 56, 20));
+        p.rotate(60);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.darker(150));
+    p.drawEllipse(QPointF(0, 0), 6, 6);
+};
+
+const Emblem ShieldEmblem = [](QPainter &p, const QColor &c) {
+    QPainterPath shield;
+    shield.moveTo(5, 3);
+    shield.lineTo(55, 3);
+    shield.lineTo(55, 30);
+    shield.quadTo(55, 50, 30, 59);
+    shield.quadTo(5, 50, 5, 30);
+    shield.closeSubpath();
+    p.setPen(QPen(c.darker(150), 2));
+    p.setBrush(c);
+    p.drawPath(shield);
+    p.setPen(QPen(Qt::white, 3));
+    p.drawLine(QPointF(30, 10), QPointF(30, 50));
+    p.drawLine(QPointF(14, 25), QPointF(46, 25));
+};
+
+const Emblem OakEmblem = [](QPainter &p, const QColor &c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(110, 70, 30));
+    p.drawRect(QRectF(26, 34, 8, 24));
+    p.setBrush(c);
+    for (const QPointF &leaf : {QPointF(30, 16), QPointF(17, 26), QPointF(43, 26), QPointF(30, 30)})
+        p.drawEllipse(leaf, 15, 12);
+};
+
+const Emblem StarEmblem = [](QPainter &p, const QColor &c) {
+    QPolygonF star;
+    for (int k = 0; k < 10; ++k) {
+        const double r = k % 2 ? 12 : 29, a = qDegreesToRadians(-90 + 36.0 * k);
+        star << QPointF(30 + r * std::cos(a), 31 + r * std::sin(a));
+    }
+    p.setPen(QPen(c.darker(150), 1.5));
+    p.setBrush(c);
+    p.drawPolygon(star);
+};
+
+const Emblem LampEmblem = [](QPainter &p, const QColor &c) {
+    QRadialGradient g(QPointF(30, 30), 30);
+    g.setColorAt(0, Qt::white);
+    g.setColorAt(0.4, c.lighter(130));
+    g.setColorAt(1, Qt::transparent);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(QPointF(30, 30), 30, 30);
+    p.setPen(QPen(c.darker(140), 2));
+    for (int k = 0; k < 12; ++k) {
+        const double a = qDegreesToRadians(30.0 * k);
+        p.drawLine(QPointF(30 + 12 * std::cos(a), 30 + 12 * std::sin(a)),
+                   QPointF(30 + 22 * std::cos(a), 30 + 22 * std::sin(a)));
+    }
+};
+
+const Emblem AppleEmblem = [](QPainter &p, const QColor &c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QRectF(8, 14, 26, 40));
+    p.drawEllipse(QRectF(26, 14, 26, 40));
+    p.setBrush(QColor(60, 140, 40));
+    p.drawEllipse(QRectF(32, 2, 16, 9));
+    p.setPen(QPen(QColor(90, 50, 20), 3));
+    p.drawLine(QPointF(30, 16), QPointF(32, 5));
+};
+
+const Emblem MountainEmblem = [](QPainter &p, const QColor &c) {
+    Polygon(p, c, {QPointF(0, 58), QPointF(22, 10), QPointF(36, 38), QPointF(44, 26), QPointF(60, 58)});
+    Polygon(p, Qt::white, {QPointF(22, 10), QPointF(16, 23), QPointF(22, 20), QPointF(28, 23)});
+};
+
+const Emblem WaveEmblem = [](QPainter &p, const QColor &c) {
+    for (int k = 0; k < 3; ++k) {
+        QPainterPath wave;
+        wave.moveTo(0, 20 + 14 * k);
+        for (int j = 0; j < 3; ++j) wave.quadTo(10 + 20 * j, 10 + 14 * k, 20 + 20 * j, 20 + 14 * k);
+        p.setPen(QPen(k == 1 ? c.darker(130) : c, 5, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(wave);
+    }
+};
+
+const Emblem SwirlEmblem = [](QPainter &p, const QColor &c) {
+    QPainterPath spiral;
+    spiral.moveTo(30, 30);
+    for (double t = 0; t < 4 * M_PI; t += 0.1)
+        spiral.lineTo(30 + 2.2 * t * std::cos(t), 30 + 2.2 * t * std::sin(t));
+    p.setPen(QPen(c, 4, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(spiral);
+};
+
+const Emblem HeronEmblem = [](QPainter &p, const QColor &c) {
+    p.setPen(QPen(c.darker(120), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(28, 40), QPointF(24, 58));
+    p.drawLine(QPointF(34, 40), QPointF(36, 58));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QRectF(16, 24, 32, 18));
+    QPainterPath neck;
+    neck.moveTo(20, 30);
+    neck.quadTo(8, 14, 20, 6);
+    p.setPen(QPen(c, 5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(neck);
+    Polygon(p, QColor(230, 160, 20), {QPointF(20, 4), QPointF(36, 7), QPointF(20, 9)});
+};
+
+const Emblem CompassEmblem = [](QPainter &p, const QColor &c) {
+    p.setPen(QPen(c, 2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(30, 30), 27, 27);
+    Polygon(p, c, {QPointF(30, 3), QPointF(36, 30), QPointF(30, 57), QPointF(24, 30)});
+    Polygon(p, c.lighter(150), {QPointF(3, 30), QPointF(30, 25), QPointF(57, 30), QPointF(30, 35)});
+};
+
+const Emblem CedarEmblem = [](QPainter &p, const QColor &c) {
+    for (int k = 0; k < 3; ++k)
+        Polygon(p, c,
+                {QPointF(30, 2 + 14 * k), QPointF(8 - 2 * k, 26 + 14 * k), QPointF(52 + 2 * k, 26 + 14 * k)});
+    p.setBrush(QColor(110, 70, 30));
+    p.drawRect(QRectF(26, 50, 8, 10));
+};
+
+const Emblem GlobeEmblem = [](QPainter &p, const QColor &c) {
+    p.setPen(QPen(c, 2.5));
+    p.setBrush(c.lighter(180));
+    p.drawEllipse(QPointF(30, 30), 27, 27);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(17, 3, 26, 54));
+    p.drawLine(QPointF(30, 3), QPointF(30, 57));
+    p.drawLine(QPointF(3, 30), QPointF(57, 30));
+    p.drawLine(QPointF(8, 16), QPointF(52, 16));
+    p.drawLine(QPointF(8, 44), QPointF(52, 44));
+};
+
+const Emblem LakeEmblem = [](QPainter &p, const QColor &c) {
+    Polygon(p, QColor(140, 140, 150),
+            {QPointF(4, 36), QPointF(20, 8), QPointF(34, 30), QPointF(42, 18), QPointF(58, 36)});
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QRectF(2, 36, 56, 22));
+    p.setPen(QPen(Qt::white, 2));
+    p.drawLine(QPointF(14, 46), QPointF(30, 46));
+    p.drawLine(QPointF(24, 51), QPointF(44, 51));
+};
+
+const Emblem AnchorEmblem = [](QPainter &p, const QColor &c) {
+    p.setPen(QPen(c, 5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(30, 8), 6, 6);
+    p.drawLine(QPointF(30, 14), QPointF(30, 56));
+    p.drawLine(QPointF(18, 24), QPointF(42, 24));
+    p.drawArc(QRectF(8, 24, 44, 34), 180 * 16, 180 * 16);
+};
+
+const Emblem HexagonEmblem = [](QPainter &p, const QColor &c) {
+    QPolygonF hexagon;
+    for (int k = 0; k < 6; ++k) {
+        const double a = qDegreesToRadians(60.0 * k + 30);
+        hexagon << QPointF(30 + 28 * std::cos(a), 30 + 28 * std::sin(a));
+    }
+    p.setPen(QPen(c.darker(150), 2));
+    p.setBrush(c);
+    p.drawPolygon(hexagon);
+    p.setFont(PixelFont(30));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, 60, 60), Qt::AlignCenter, "D");
+};
+
+bool Write(const QImage &image, const QString &path, const char *format)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (image.save(path, format)) return true;
+    std::fprintf(stderr, "draw_pictures: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+} // namespace
+
+bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const QImage &programLogo)
+{
+    const Emblem ProgramEmblem = [&programLogo](QPainter &p, const QColor &) {
+        p.drawImage(QRectF(0, 0, 60, 60), programLogo);
+    };
+    struct Picture
+    {
+        const char *alias;
+        QImage image;
+    };
+    const QVector<Picture> icons = {
+        {"pref_plot.png", PlotOptions()},
+        {"setup.png", SpectrometerDesign()},
+        {"calcbrho.png", TuneBrho()},
+        {"optic.png", OpticSettings()},
+        {"product.gif", Production()},
+        {"bcs.gif", Goodies()},
+        {"trans0_MC.gif", MonteCarlo()},
+        {"trans0_new.gif", OneNucleus()},
+        {"transare.gif", AreaOfNuclei()},
+        {"transall.gif", AllNuclei()},
+        {"Transpre.gif", PreviousArea()},
+        {"clear.gif", ClearRates()},
+        {"physcalc.gif", PhysicalCalculator()},
+        {"kin_calc.gif", Kinematics()},
+        {"calcevap.gif", Evaporation()},
+        {"radiation_calculat1.gif", RadiationResidue()},
+        {"calculat.gif", MathematicalCalculator()},
+        {"convert.gif", UnitsConverter()},
+        {"varnel.gif", Varnel()},
+        {"charge.gif", ChargeCode("C", QColor(40, 80, 200))},
+        {"global.gif", ChargeCode("G", QColor(30, 150, 60))},
+        {"etacha.gif", ChargeCode("E4", QColor(220, 110, 20))},
+        {"plot2D.gif", PeakSearch2D()},
+        {"pace4_20.gif", Pace4()},
+        {"soft_label/Gemini_logo.png", Gemini()},
+        {"plottool/plot_all.gif", PlotAll()},
+        {"plottool/plot_a.gif", PlotIcon(QString::fromUtf8("\u03b8"), QColor(240, 170, 60))},
+        {"plottool/plot_x.gif", PlotIcon("X", QColor(120, 180, 240))},
+        {"plottool/plot_y.gif", PlotIcon("Y", QColor(150, 220, 130))},
+        {"plottool/Plot_e.gif", PlotIcon("p", QColor(200, 150, 230))},
+        {"plottool/plot_e.gif", PlotIcon("E", QColor(240, 130, 130))},
+        {"plottool/plot_beam.gif", BeamChargeStates()},
+        {"plot_b.gif", BrhoSelection()},
+        {"plot_w.gif", WedgeSelection()},
+    };
+    static const QColor colours[LabLogoCount] = {
+        QColor(20, 60, 150),  QColor(0, 120, 120),  QColor(60, 130, 40), QColor(200, 140, 0),
+        QColor(230, 150, 20), QColor(200, 40, 40),  QColor(110, 90, 70), QColor(20, 110, 190),
+        QColor(90, 160, 200), QColor(70, 110, 140), QColor(40, 70, 150), QColor(30, 110, 60),
+        QColor(0, 130, 160),  QColor(60, 120, 200), QColor(20, 50, 100), QColor(30, 60, 130)};
+    const Emblem emblems[LabLogoCount] = {ShieldEmblem, HexagonEmblem, OakEmblem,      StarEmblem,
+                                          LampEmblem,   AppleEmblem,   MountainEmblem, WaveEmblem,
+                                          SwirlEmblem,  HeronEmblem,   CompassEmblem,  CedarEmblem,
+                                          GlobeEmblem,  LakeEmblem,    AnchorEmblem,   ProgramEmblem};
+
+    bool ok = true;
+    QStringList entries;
+    auto add = [&](const QString &alias, const QImage &image, const char *format) {
+        const QString file = folder + "/" + alias;
+        ok = Write(image, file, format) && ok;
+        entries << QString("    <file alias=\"%1\">%2</file>").arg(alias, file);
+    };
+    // Names ending in ".gif" hold PNG data: the image reader recognises the
+    // content whatever the name says.
+    for (const Picture &icon : icons) add(icon.alias, icon.image, "png");
+    for (int i = 0; i < LabLogoCount; ++i)
+        add(QString("lab/") + LabLogoTable[i].fileName,
+            Logo(QString::fromLatin1(LabLogoTable[i].name), colours[i], emblems[i]), "png");
+    add("wavo_small_new.ico", programLogo.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        "ico");
+
+    QFile list(resourceList);
+    if (!list.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "draw_pictures: cannot write %s\n", qPrintable(resourceList));
+        return false;
+    }
+    QTextStream out(&list);
+    out << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n"
+        << entries.join('\n') << "\n</qresource>\n</RCC>\n";
+    return ok;
+}

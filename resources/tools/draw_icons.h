@@ -1,0 +1,11 @@
+// The command icons of the main window and the institution logos.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Draws every icon and logo into folder and writes the resource list that
+// names each picture by its resource alias; programLogo (square) is the
+// program's own logo, used for the window icon and one of the logos. False
+// when a file could not be written.
+bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const QImage &programLogo);

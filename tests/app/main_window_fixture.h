@@ -1,0 +1,100 @@
+// Fixture of the main-window tests: the program's root folder is the build's
+// program folder (with its installed data), HOME and hence the Documents
+// working folder lie in a temporary folder, and questions and messages go to
+// a scripted stand-in instead of boxes.
+#pragma once
+
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "core/gui_services.h"
+#include "files/globals.h"
+#include "installation_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+
+// Answers questions from a script (the default answer when it runs out)
+// and records every question and message.
+class ScriptedGui : public GuiServices
+{
+public:
+    std::deque<QuestionAnswer> answers;
+    QStringList questions;
+    QStringList messages;
+    QStringList urls;
+    void ShowMessage(MessageKind, const QString &text, const QString &informative) override
+    {
+        messages << text + "|" + informative;
+    }
+    QuestionAnswer AskQuestion(const QString &title, const QString &text, bool, QuestionAnswer def) override
+    {
+        questions << title + "|" + text;
+        if (answers.empty()) return def;
+        const QuestionAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool AskYesNo(const QString &text, bool defaultYes) override
+    {
+        questions << text;
+        return defaultYes;
+    }
+    void OpenUrl(const QUrl &url) override { urls << url.toString(); }
+};
+
+// A main window whose Save As dialog is counted and cancelled.
+class TestWindow : public MainWindow
+{
+public:
+    int saveAsAsked = 0;
+    QString SaveFileName(const QString &, const QString &, const QString &) override
+    {
+        ++saveAsAsked;
+        return QString();
+    }
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    QByteArray savedHome;
+    QString savedRoot;
+    ScriptedGui gui;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        savedHome = qgetenv("HOME");
+        savedRoot = RootFolder;
+        qputenv("HOME", tmp.filePath("home").toLocal8Bit());
+        RootFolder = tmp.filePath("install") + "/";
+        ASSERT_TRUE(installation::MakeTree(RootFolder));
+        CommandLineFile.clear();
+        CommandLineMode = 0;
+        InstallGuiServices(&gui);
+    }
+    void TearDown() override
+    {
+        InstallGuiServices(nullptr);
+        RootFolder = savedRoot;
+        qputenv("HOME", savedHome);
+        CommandLineFile.clear();
+        CommandLineMode = 0;
+    }
+    // A started window: constructed, shown and loaded.
+    std::unique_ptr<TestWindow> Start()
+    {
+        auto window = std::make_unique<TestWindow>();
+        EXPECT_EQ(window->StartupFailure(), 0);
+        window->resize(1280, 800);
+        window->show();
+        window->PostShowStartUp();
+        return window;
+    }
+};

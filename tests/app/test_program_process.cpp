@@ -1,0 +1,129 @@
+// The program as a process, run from a temporary installation tree with HOME
+// in a temporary folder. The environment variable WAVO_TEST_HOOK makes the
+// program write its message boxes into a file instead of showing them and
+// close its window as soon as its start-up is done, reporting what it loaded.
+#include "installation_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString Installed = installation::BuiltFolder;
+
+class ProgramProcess : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    QString root;
+    QString log;
+
+    // An installation tree without the files named in missing.
+    void Install(const QStringList &missing = {})
+    {
+        ASSERT_TRUE(tmp.isValid());
+        root = tmp.filePath("install") + "/";
+        log = tmp.filePath("boxes.txt");
+        ASSERT_TRUE(installation::MakeTree(root, missing));
+    }
+
+    // Runs the program with the arguments; the exit code as the shell sees it.
+    int Run(const QStringList &arguments = {})
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", tmp.filePath("home"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("WAVO_TEST_HOOK", log);
+        env.remove("XDG_DOCUMENTS_DIR");
+        env.remove("XDG_CONFIG_HOME");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(tmp.path());
+        process.start(root + "wavopp", arguments);
+        EXPECT_TRUE(process.waitForFinished(120000)) << process.readAllStandardError().toStdString();
+        return process.exitCode();
+    }
+
+    QStringList Log() const
+    {
+        QFile file(log);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    QString StartedLine() const
+    {
+        for (const QString &line : Log())
+            if (line.startsWith("started\t")) return line;
+        return QString();
+    }
+    // The value of key=... in the start-up report.
+    QString Reported(const QString &key) const
+    {
+        for (const QString &field : StartedLine().split('\t'))
+            if (field.startsWith(key + "=")) return field.mid(key.size() + 1);
+        return "<none>";
+    }
+};
+
+TEST_F(ProgramProcess, NuclideDataBaseAbsentEndsWithMinusThree)
+{
+    Install({"wavocfg/wavo2016.dbf"});
+    EXPECT_EQ(Run(), 253); // -3
+    const QStringList lines = Log();
+    ASSERT_EQ(lines.size(), 1) << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines[0].startsWith("box\tCritical\tError! [code=2]\tFile is wrong or absent!\\n"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith("wavocfg/wavo2016.dbf")) << lines[0].toStdString();
+    EXPECT_TRUE(StartedLine().isEmpty()); // no main window
+}
+
+TEST_F(ProgramProcess, DecayModeMapAbsentEndsWithMinusOne)
+{
+    Install({"wavocfg/table2016.iso"});
+    EXPECT_EQ(Run(), 255); // -1
+    const QStringList lines = Log();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.contains("box\tCritical\tError!\tIsotope's file is absent!"))
+        << lines.join("\n").toStdString();
+    EXPECT_TRUE(StartedLine().isEmpty());
+}
+
+TEST_F(ProgramProcess, CommandLineChoosesWhatIsLoaded)
+{
+    Install();
+    // No argument, and arguments that name nothing the program opens: the
+    // default option file and configuration.
+    for (const QStringList &arguments : {QStringList{}, {"data.motsec"}, {"data"}, {".wpp"}}) {
+        QFile::remove(log);
+        EXPECT_EQ(Run(arguments), 0) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(Reported("options").endsWith("DOKA_2021.wopt")) << StartedLine().toStdString();
+        EXPECT_TRUE(Reported("configuration").endsWith("Q5800_2019.wcn")) << StartedLine().toStdString();
+        EXPECT_EQ(Reported("project"), "");
+    }
+
+    // A project (the suffix in any case): opened, and no default option file.
+    const QString project = tmp.filePath("run.WPP");
+    ASSERT_TRUE(QFile::copy(Installed + "files/examples/s42_on_beryllium.wpp", project));
+    QFile::remove(log);
+    EXPECT_EQ(Run({project}), 0);
+    EXPECT_EQ(Reported("mode"), "1");
+    EXPECT_EQ(Reported("project"), project);
+    EXPECT_EQ(Reported("options"), "");
+    EXPECT_EQ(Reported("configuration"), "");
+
+    // A configuration: loaded after the default option file.
+    const QString setup = tmp.filePath("setup.wcn");
+    ASSERT_TRUE(QFile::copy(Installed + "config/BRAL/Q5800_2019.wcn", setup));
+    QFile::remove(log);
+    EXPECT_EQ(Run({setup}), 0);
+    EXPECT_EQ(Reported("mode"), "2");
+    EXPECT_TRUE(Reported("options").endsWith("DOKA_2021.wopt")) << StartedLine().toStdString();
+    EXPECT_TRUE(Reported("configuration").endsWith("setup.wcn")) << StartedLine().toStdString();
+}
+
+} // namespace

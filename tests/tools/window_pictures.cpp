@@ -1,0 +1,83 @@
+// Pictures of the program's windows, for looking at them without a screen:
+//   window_pictures OUTDIR [project or configuration]
+// runs the whole start-up offscreen, asking nothing (messages go to the
+// debug stream, questions take their default answer), with the file given as
+// the program's command line would give it, and writes
+//   OUTDIR/main_window.png   the main window at 1280 x 800
+//   OUTDIR/plot_window.png   a plot window of four sample sub-plots
+// The exit code is 0 when both pictures were written and neither is blank.
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "plot/sample_plots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// True when the picture holds more than one colour.
+bool HasContent(const QImage &image)
+{
+    if (image.isNull()) return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            if (image.pixel(x, y) != first) return true;
+    return false;
+}
+
+bool Save(QWidget &widget, const QString &path)
+{
+    QApplication::processEvents();
+    const QImage image = widget.grab().toImage();
+    const bool written = image.save(path, "PNG");
+    const bool content = HasContent(image);
+    std::fprintf(stderr, "%s: %dx%d%s%s\n", qPrintable(path), image.width(), image.height(),
+                 written ? "" : " (not written)", content ? "" : " (blank)");
+    return written && content;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_pictures OUTDIR [project or configuration]\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+    QApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+
+    // The program's own command line: the executable, then the file if any.
+    std::vector<char *> programArguments = {argv[0]};
+    if (argc > 2) programArguments.push_back(argv[2]);
+    PrepareApplication(int(programArguments.size()), programArguments.data());
+
+    bool ok = true;
+    {
+        MainWindow window;
+        if (window.StartupFailure() != 0) {
+            std::fprintf(stderr, "start-up failed: %d\n", window.StartupFailure());
+            return 1;
+        }
+        window.resize(1280, 800);
+        window.show();
+        window.PostShowStartUp();
+        ok = Save(window, folder + "/main_window.png") && ok;
+
+        TGraph *plot = sample_plots::FourPlotWindow();
+        plot->resize(1000, 760);
+        ok = Save(*plot, folder + "/plot_window.png") && ok;
+        plot->close();
+        window.CleanUp();
+    }
+    return ok ? 0 : 1;
+}
