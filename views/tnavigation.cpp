@@ -29,6 +29,8 @@ TNavigation::TNavigation(QWidget *parent) : QGraphicsView(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
+    fingerCursor = QCursor(QPixmap(":/cursor/finger.cur"), 0, 0);
+    chartCursor = QCursor(QPixmap(":/cursor/wavo.cur"), 0, 0);
 
     // The scene has no parent: the view's scene is released with the view.
     auto *picture = new QGraphicsScene(this);
@@ -94,9 +96,7 @@ void TNavigation::mouseMoveEvent(QMouseEvent *event)
         const QRect &r = hot[i];
         onHotArea = p.x() > r.left() && p.x() < r.right() && p.y() > r.top() && p.y() < r.bottom();
     }
-    static const QCursor finger(QPixmap(":/cursor/finger.cur"), 0, 0);
-    static const QCursor chart(QPixmap(":/cursor/wavo.cur"), 0, 0);
-    viewport()->setCursor(onHotArea ? finger : chart);
+    viewport()->setCursor(onHotArea ? fingerCursor : chartCursor);
     QGraphicsView::mouseMoveEvent(event);
 }
 

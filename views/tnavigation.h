@@ -6,6 +6,7 @@
 // current fragment.
 #pragma once
 
+#include <QCursor>
 #include <QGraphicsView>
 #include <QRect>
 
@@ -42,4 +43,5 @@ protected:
 
 private:
     QRect hot[12]; // 1..9 scroll codes, 10 beam button, 11 settings-fragment button
+    QCursor fingerCursor, chartCursor; // over the hot areas, elsewhere
 };
