@@ -1,18 +1,67 @@
 #include "views/tisotable.h"
 
-#include <QEventLoop>
-#include <QGraphicsScene>
-#include <QPointer>
-#include <QTimer>
+#include "app/tmygauge.h"
+#include "core/distributions/run_control.h"
+#include "core/nucleardata/chart_maps.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+#include "views/isotope_item.h"
+#include "views/main_window_link.h"
 
-std::function<bool(TIsoTable &)> TIsoTable::PickHook;
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QDebug>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// One wheel event zooms by this factor, in or out.
+constexpr double WheelZoom = 1.15;
+constexpr int PlaceCount = TIsoTable::MaxZ * (TIsoTable::MaxN + 1);
+
+} // namespace
+
 int TIsoTable::PickTimeoutMs = 10000;
+std::function<bool(TIsoTable &)> TIsoTable::PickHook;
 
 TIsoTable::TIsoTable(QWidget *parent) : QGraphicsView(parent)
 {
-    setScene(new QGraphicsScene(this));
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setObjectName("graphicsView");
+    setMinimumWidth(300);
+    setMaximumSize(10000, 5000);
+    scene = new QGraphicsScene(this);
+    scene->setSceneRect(0, 0, SceneWidth, SceneHeight);
+    scene->setBackgroundBrush(QColor(120, 120, 120));
+    // The cells never move: a plain walk over them draws the whole chart
+    // faster than the look-ups and sorting of a spatial index.
+    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    setScene(scene);
+    BuildScene();
+    setAttribute(Qt::WA_MouseTracking);
+    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    setDragMode(QGraphicsView::ScrollHandDrag);
+    horizontalScrollBar()->setRange(0, SceneWidth);
+    verticalScrollBar()->setRange(0, SceneHeight);
+    horizontalScrollBar()->setSingleStep(CellSize);
+    verticalScrollBar()->setSingleStep(CellSize);
+    scale(0.85, 0.85);
+    locateAff();
+    pickState = 0;
+    clickLock = false;
+    ConnectToMainWindow(this, SIGNAL(sendCallTransmissionShow()), SLOT(tableCallTransmissionShow()));
+    ConnectToMainWindow(this, SIGNAL(sendCallTransmissionNoshow()), SLOT(tableCallTransmissionNoshow()));
+    ConnectToMainWindow(this, SIGNAL(sendCallDatabaseShow()), SLOT(tableCallDatabaseShow()));
+    ConnectToMainWindow(this, SIGNAL(sendCallTransmissionClear()), SLOT(tableCallTransmissionClear()));
 }
 
 TIsoTable::~TIsoTable()
@@ -20,43 +69,235 @@ TIsoTable::~TIsoTable()
     CancelPick();
 }
 
-void TIsoTable::locateAff() {}
+int TIsoTable::BuildScene()
+{
+    TMyGauge gauge(nullptr, "Creating the table of nuclides", " ", 1, MaxZ + 1);
+    gauge.Start();
+    gauge.MoveBy(-430, -150);
+    int count = 0;
+    for (int z = 1; z <= MaxZ; ++z) {
+        gauge.Step(z);
+        for (int n = 0; n <= MaxN; ++n) {
+            const Celement nucleus(z, n, -1, true);
+            if (DecayModeCode(z, n) <= 0) continue;
+            auto *cell = new isotopeItem(nucleus);
+            cell->setPos(CellCorner(z, n));
+            scene->addItem(cell);
+            ++count;
+        }
+    }
+    gauge.Stop(false);
+    qDebug() << "Table of nuclides: number of isotopes to use, Total" << count << PlaceCount
+             << count * 100 / 201 / 120 << "%";
+    return count;
+}
+
+void TIsoTable::Rebuild()
+{
+    scene->clear();
+    BuildScene();
+}
 
 void TIsoTable::RepaintAllItems()
 {
-    scene()->update();
+    // The cells and their texts keep no cached pictures (painting them
+    // afresh is cheaper than rebuilding thousands of caches), so one update
+    // of the whole scene makes every cell in view paint again and read the
+    // results and options anew.
+    scene->update();
 }
 
-void TIsoTable::Rebuild() {}
+void TIsoTable::locateAff()
+{
+    if (!CurrentFragment) return;
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    const int Mx = h->maximum(), Px = h->pageStep();
+    const int My = v->maximum(), Py = v->pageStep();
+    const double row = std::max(0.0, 121.0 - (CurrentFragment->Z - 0.5));
+    h->setValue(int((Mx + Px) * (CurrentFragment->N + 1.5) / 202.0 - Px / 2));
+    v->setValue(int((My + Py) * row / 122.0 - Py / 2));
+}
 
-void TIsoTable::ScrollView(int) {}
+int TIsoTable::PickNucleusAt(QPoint p, Creglage &nucleus)
+{
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    scrollX = h->value();
+    scrollY = v->value();
+    const int width = std::max(1, h->pageStep() + h->maximum());
+    const int height = std::max(1, v->pageStep() + v->maximum());
+    const int n = int((scrollX + p.x()) * 202.0 / width - 1.0);
+    const int z = int(121.0 - ((scrollY + p.y()) * 122.0 / height - 1.0));
+    nucleus.Set(z, n, -1);
+    return DecayModeCode(z, n);
+}
 
 bool TIsoTable::PickFromChart()
 {
-    if (pickLoop) return false; // one pick at a time
-    QEventLoop loop;
-    pickLoop = &loop;
-    pickCancelled = false;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    connect(&timeout, &QTimer::timeout, &loop, [&loop] { loop.exit(0); });
-    timeout.start(PickTimeoutMs);
-    if (PickHook) {
-        QPointer<TIsoTable> self(this);
-        QTimer::singleShot(0, &loop, [self, &loop] {
-            if (!self || !PickHook) return;
+    if (pickState == 1) return false; // one pick at a time
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    pickState = 1;
+    installEventFilter(this);
+    QPointer<TIsoTable> self(this);
+    if (PickHook)
+        QTimer::singleShot(0, this, [self] {
+            if (!self || self->pickState != 1 || !PickHook) return;
             const bool picked = PickHook(*self);
-            if (self && self->pickLoop == &loop && !self->pickCancelled) loop.exit(picked ? 1 : 0);
+            if (self && self->pickState == 1) self->pickState = picked ? 0 : -1;
         });
+    QElapsedTimer clock;
+    clock.start();
+    // Wakes the loop's waits so that the time-out is seen without events.
+    QTimer tick;
+    tick.start(50);
+    while (self && self->pickState == 1) {
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (clock.elapsed() > PickTimeoutMs) break;
     }
-    const int result = loop.exec();
-    pickLoop = nullptr;
-    return result == 1 && !pickCancelled;
+    if (!self) return false;
+    removeEventFilter(this);
+    // A time-out cancels the pick, so that clicks work normally again.
+    if (pickState == 1) pickState = -1;
+    return pickState == 0;
 }
 
 void TIsoTable::CancelPick()
 {
-    if (!pickLoop) return;
-    pickCancelled = true;
-    pickLoop->exit(0);
+    if (pickState == 1) pickState = -1;
+}
+
+bool TIsoTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (pickState <= 0) return QGraphicsView::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) pickState = -1;
+        return true;
+    }
+    if (watched == this) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            // A left press belongs to hand dragging and never picks.
+            if (mouse->button() == Qt::LeftButton) return true;
+            const QPoint local(int(std::lround(mouse->localPos().x())), int(std::lround(mouse->localPos().y())));
+            if (CurrentFragment) PickNucleusAt(viewport()->mapFrom(this, local), *CurrentFragment);
+            locateAff();
+            pickState = 0;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            pickState = -1;
+            return true;
+        }
+    }
+    return QGraphicsView::eventFilter(watched, event);
+}
+
+void TIsoTable::mousePressEvent(QMouseEvent *event)
+{
+    if (pickState == 1) {
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
+    // A double click already queued is handled first.
+    WaitProcessingEvents(10);
+    if (clickLock || viewport()->cursor().shape() == Qt::ClosedHandCursor) {
+        event->accept();
+        return;
+    }
+    QGraphicsView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton || !CurrentFragment) return;
+    PickNucleusAt(event->pos(), *CurrentFragment);
+    if (event->button() == Qt::MiddleButton)
+        emit sendCallTransmissionNoshow();
+    else if (event->button() == Qt::RightButton)
+        emit sendCallTransmissionShow();
+}
+
+void TIsoTable::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (pickState == 1) {
+        QGraphicsView::mouseReleaseEvent(event);
+        return;
+    }
+    WaitProcessingEvents(10);
+    if (!clickLock) {
+        if (event->button() != Qt::LeftButton && CurrentFragment) PickNucleusAt(event->pos(), *CurrentFragment);
+        QGraphicsView::mouseReleaseEvent(event);
+    }
+    event->accept();
+}
+
+void TIsoTable::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (pickState == 1) {
+        pickState = -1;
+        event->ignore();
+        return;
+    }
+    setDragMode(QGraphicsView::NoDrag);
+    clickLock = true;
+    QTimer::singleShot(400, this, [this] {
+        clickLock = false;
+        setDragMode(QGraphicsView::ScrollHandDrag);
+    });
+    if (CurrentFragment) PickNucleusAt(event->pos(), *CurrentFragment);
+    event->accept();
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons & Qt::LeftButton) {
+        emit sendCallDatabaseShow();
+        clickLock = false;
+        setDragMode(QGraphicsView::ScrollHandDrag);
+    } else if (buttons & Qt::MiddleButton) {
+        emit sendCallTransmissionClear();
+    } else if (buttons & Qt::RightButton) {
+        emit sendCallTransmissionNoshow();
+    }
+}
+
+void TIsoTable::mouseMoveEvent(QMouseEvent *event)
+{
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void TIsoTable::wheelEvent(QWheelEvent *event)
+{
+    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    const double degrees = event->angleDelta().y() * 0.125;
+    const double factor = std::floor(degrees + 0.5) > 0 ? WheelZoom : 1.0 / WheelZoom;
+    scale(factor, factor);
+    event->accept();
+}
+
+void TIsoTable::paintEvent(QPaintEvent *event)
+{
+    QGraphicsView::paintEvent(event);
+    event->accept();
+}
+
+void TIsoTable::ScrollView(int code)
+{
+    if (code == 1) {
+        locateAff();
+        return;
+    }
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    int H = h->value(), V = v->value();
+    const int dh = h->pageStep() / 2, dv = v->pageStep() / 2;
+    switch (code) {
+    case 2: H -= dh; break;
+    case 3: H += dh; break;
+    case 4: V -= dv; break;
+    case 5: V += dv; break;
+    case 6: H -= dh, V -= dv; break;
+    case 7: H -= dh, V += dv; break;
+    case 8: H += dh, V -= dv; break;
+    case 9: H += dh, V += dv; break;
+    default: break;
+    }
+    h->setValue(H);
+    v->setValue(V);
+    if (CurrentFragment) PickNucleusAt(QPoint(dh, dv), *CurrentFragment);
 }

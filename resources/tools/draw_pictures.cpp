@@ -1,6 +1,7 @@
 // Draws the program's own pictures while it is built: the small program
 // logos, the patience picture of the progress gauge, the finger cursor of the
-// link labels, the periodic table of the elements (from the element symbols
+// link labels, the chart's pointer, the navigation picture beside the chart
+// of nuclides, the periodic table of the elements (from the element symbols
 // of the engine), the schematic layouts of the separators of the picture
 // menu, the command icons and the institution logos.
 // Usage: draw_pictures <resource folder> <labs folder>
@@ -15,6 +16,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -121,6 +125,90 @@ QImage Finger()
     p.drawPath(hand);
     p.drawLine(QPointF(14, 11), QPointF(19, 17));
     p.drawLine(QPointF(18, 10), QPointF(22, 17));
+    return image;
+}
+
+// The chart's own pointer: an arrow whose tip (the hot spot) is the top-left
+// corner, with a small square cell at its tail.
+QImage ChartPointer()
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(0.5, 0.5);
+    arrow.lineTo(0.5, 17);
+    arrow.lineTo(5, 13);
+    arrow.lineTo(9, 21);
+    arrow.lineTo(12, 19.5);
+    arrow.lineTo(8, 12);
+    arrow.lineTo(14, 12);
+    arrow.closeSubpath();
+    p.setBrush(Qt::white);
+    p.setPen(QPen(Qt::black, 1.2));
+    p.drawPath(arrow);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(QColor(255, 0, 0));
+    p.drawRect(18, 18, 8, 8);
+    p.setBrush(QColor(192, 192, 192));
+    p.drawRect(26, 18, 5, 8);
+    return image;
+}
+
+// An arrow of the navigation picture pointing along (dx, dy) inside the
+// rectangle given by its corners (both inclusive).
+void NavigationArrow(QPainter &p, QPoint from, QPoint to, int dx, int dy)
+{
+    const QRectF r(QPointF(from), QPointF(to + QPoint(1, 1)));
+    const QPointF c = r.center();
+    const double half = 0.4 * std::min(r.width(), r.height());
+    // Unit vector along the arrow and its normal.
+    const double length = std::hypot(double(dx), double(dy));
+    const QPointF u(dx / length, dy / length), n(-u.y(), u.x());
+    QPolygonF shape;
+    shape << c + u * half << c + n * half * 0.9 << c + n * half * 0.35 << c - u * half + n * half * 0.35
+          << c - u * half - n * half * 0.35 << c - n * half * 0.35 << c - n * half * 0.9;
+    p.drawPolygon(shape);
+}
+
+// A button of the navigation picture with its text.
+void NavigationButton(QPainter &p, QPoint from, QPoint to, const QString &text)
+{
+    const QRect r(from, to);
+    p.setPen(QColor(40, 40, 40));
+    p.setBrush(QColor(230, 225, 200));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(Qt::black);
+    p.setFont(Font(9, true));
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
+// The navigation picture beside the chart of nuclides: a frame around the
+// miniature chart (27, 14)-(206, 125), which the view paints itself, arrows on
+// the borders and corners where the view's hot areas lie, and the beam and
+// settings-fragment buttons at the top left.
+QImage Navigation()
+{
+    QImage image(232, 139, QImage::Format_RGB32);
+    image.fill(QColor(210, 214, 222));
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 120, 120));
+    p.drawRect(QRect(QPoint(27, 14), QPoint(206, 125)));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 40, 110), 1));
+    p.setBrush(QColor(60, 100, 190));
+    NavigationArrow(p, {1, 49}, {26, 89}, -1, 0);   // left
+    NavigationArrow(p, {207, 49}, {231, 89}, 1, 0); // right
+    NavigationArrow(p, {90, 0}, {142, 13}, 0, -1);  // up
+    NavigationArrow(p, {90, 126}, {142, 138}, 0, 1); // down
+    NavigationArrow(p, {1, 126}, {26, 138}, -1, 1);  // down-left
+    NavigationArrow(p, {207, 0}, {231, 13}, 1, -1);  // up-right
+    NavigationArrow(p, {207, 126}, {231, 138}, 1, 1); // down-right
+    p.setRenderHint(QPainter::Antialiasing, false);
+    NavigationButton(p, {18, 14}, {89, 24}, "Beam");
+    NavigationButton(p, {22, 29}, {86, 39}, "Fragment");
     return image;
 }
 
@@ -307,7 +395,9 @@ int main(int argc, char **argv)
     ok = Save(Logo(24), res + "/soft_label/wavo_new_small.png", "png") && ok;
     ok = Save(Patience(), res + "/labels/patience.bmp", "bmp") && ok;
     ok = Save(Finger(), res + "/cursor/finger.cur", "cur") && ok;
+    ok = Save(ChartPointer(), res + "/cursor/wavo.cur", "cur") && ok;
     ok = Save(PeriodicTable(), res + "/scheme_big/PT_16k.jpg", "jpg", 92) && ok;
+    ok = Save(Navigation(), res + "/scheme_big/navigation.jpg", "jpg", 95) && ok;
     static const char *recipes[SeparatorPictureCount] = {
         "TQQDSQQDFQQDWQQDF", "TQQQDSKQQDFQQF",      "TQGGQF",    "TQQDSQQDFWQQDQQDFQQDQQDF",
         "TQQDDQQFQQddQQF",   "TQQDWQQdF",           "TEQQDQQEF", "TQQDDDQF",

@@ -4,10 +4,15 @@
 // debug stream, questions take their default answer), with the file given as
 // the program's command line would give it, and writes
 //   OUTDIR/main_window.png   the main window at 1280 x 800
+//   OUTDIR/main_window_results.png  the same after a few nuclei around the
+//                            settings fragment were calculated
 //   OUTDIR/plot_window.png   a plot window of four sample sub-plots
-// The exit code is 0 when both pictures were written and neither is blank.
+// The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "files/globals.h"
+#include "views/tisotable.h"
 #include "plot/sample_plots.h"
 
 #include <QApplication>
@@ -73,6 +78,21 @@ int main(int argc, char **argv)
         window.show();
         window.PostShowStartUp();
         ok = Save(window, folder + "/main_window.png") && ok;
+
+        // A few calculated nuclei: their cells show the yields.
+        if (SettingFragment)
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dn = -2; dn <= 2; ++dn) {
+                    Ccalc fragment(SettingFragment->Z + dz, SettingFragment->N + dn);
+                    fragment.SetChargesFromZminusQ();
+                    fragment.CalculateAndStore(true);
+                }
+        if (CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
+        if (TIsoTable *chart = window.Chart()) {
+            chart->locateAff();
+            chart->RepaintAllItems();
+        }
+        ok = Save(window, folder + "/main_window_results.png") && ok;
 
         TGraph *plot = sample_plots::FourPlotWindow();
         plot->resize(1000, 760);

@@ -1,0 +1,484 @@
+// The chart of nuclides: its cells, their pictures and texts, zoom, clicks,
+// the pick loop and scrolling. Reference colours are the stored defaults of
+// the chart's colour groups (blue-green-red integers) turned into RGB by hand;
+// the nuclei's decay modes are NUBASE2016's.
+#include "chart_fixture.h"
+
+#include "reactions/fusion.h"
+#include "core/nuclei/material.h"
+#include "views/isotope_item.h"
+#include "views/tisotable.h"
+
+#include <QFile>
+#include <QGraphicsScene>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace {
+
+using Nucleus = std::pair<int, int>; // Z, N
+
+// The nuclei of the installed map with Z 1..120, N 0..200 and a code 1..18,
+// read straight from the file (line Z, column N, code = character - '0').
+std::set<Nucleus> NucleiInMapFile()
+{
+    std::set<Nucleus> nuclei;
+    QFile file(QStringLiteral(WAVO_CFG_DIR) + "/table2016.iso");
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return nuclei;
+    QTextStream in(&file);
+    for (int z = 0; !in.atEnd(); ++z) {
+        const QString line = in.readLine().trimmed();
+        if (z < 1 || z > 120) continue;
+        for (int n = 0; n <= 200 && n < line.size(); ++n) {
+            const int code = line[n].toLatin1() - '0';
+            if (code >= 1 && code <= 18) nuclei.insert({z, n});
+        }
+    }
+    return nuclei;
+}
+
+class ChartViewTest : public ChartFixture
+{
+protected:
+    void SetUp() override
+    {
+        ChartFixture::SetUp();
+        view = std::make_unique<TIsoTable>();
+        view->resize(1200, 900);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        delete FusionCompound;
+        FusionCompound = nullptr;
+        ChartFixture::TearDown();
+    }
+
+    isotopeItem *Cell(int Z, int N) const
+    {
+        for (QGraphicsItem *item : view->Scene()->items(TIsoTable::CellCorner(Z, N) + QPointF(40, 40)))
+            if (auto *cell = dynamic_cast<isotopeItem *>(item)) return cell;
+        return nullptr;
+    }
+    // The viewport pixel of an item point of the cell of (Z, N).
+    QPoint At(int Z, int N, QPointF itemPoint) const
+    {
+        return view->mapFromScene(TIsoTable::CellCorner(Z, N) + itemPoint);
+    }
+    void Centre(int Z, int N)
+    {
+        CurrentFragment->Set(Z, N, -1);
+        view->locateAff();
+    }
+    QImage Picture()
+    {
+        view->RepaintAllItems();
+        return Render(view->viewport());
+    }
+    QColor Pixel(const QImage &image, int Z, int N, QPointF itemPoint) const
+    {
+        return QColor(image.pixel(At(Z, N, itemPoint)));
+    }
+    // Whether a pixel of the colour lies within the item rectangle.
+    bool Shows(const QImage &image, int Z, int N, QRectF itemRect, const QColor &colour) const
+    {
+        const QRect r = QRect(At(Z, N, itemRect.topLeft()), At(Z, N, itemRect.bottomRight()));
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (image.valid(x, y) && QColor(image.pixel(x, y)) == colour) return true;
+        return false;
+    }
+    void Wheel(int deltaY)
+    {
+        const QPointF centre(view->viewport()->width() / 2.0, view->viewport()->height() / 2.0);
+        QWheelEvent event(centre, view->viewport()->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, deltaY),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
+    void DoubleClick(Qt::MouseButton button, QPoint p)
+    {
+        QMouseEvent event(QEvent::MouseButtonDblClick, p, view->viewport()->mapToGlobal(p), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
+    // The cell's picture is sampled where no text or mark lies.
+    static QPointF Free() { return QPointF(20, 65); }
+
+    std::unique_ptr<TIsoTable> view;
+};
+
+} // namespace
+
+TEST_F(ChartViewTest, OneCellPerKnownNucleusAtItsPlace)
+{
+    const std::set<Nucleus> expected = NucleiInMapFile();
+    ASSERT_GT(expected.size(), 3000u);
+    std::set<Nucleus> cells;
+    for (QGraphicsItem *item : view->Scene()->items()) {
+        auto *cell = dynamic_cast<isotopeItem *>(item);
+        if (!cell) continue;
+        EXPECT_EQ(cell->pos(), QPointF((cell->N + 1) * 80.0, 9680.0 - 80.0 * cell->Z));
+        EXPECT_TRUE(cells.insert({cell->Z, cell->N}).second) << cell->Z << " " << cell->N;
+    }
+    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(view->Scene()->sceneRect(), QRectF(0, 0, 16160, 9760));
+    EXPECT_DOUBLE_EQ(view->transform().m11(), 0.85);
+    // A rebuild gives the same cells again.
+    view->Rebuild();
+    int count = 0;
+    for (QGraphicsItem *item : view->Scene()->items()) count += dynamic_cast<isotopeItem *>(item) != nullptr;
+    EXPECT_EQ(size_t(count), expected.size());
+}
+
+TEST_F(ChartViewTest, CellsShowTheirDecayModeColours)
+{
+    ASSERT_EQ(DecayModeCode(10, 1), 0); // no 11Ne: an empty place
+    Centre(6, 6);
+    QImage image = Picture();
+    image.save(ScreenshotPath("chart_carbon"));
+    EXPECT_EQ(Pixel(image, 6, 6, Free()), QColor(192, 192, 192)); // 12C stable
+    EXPECT_EQ(Pixel(image, 6, 5, Free()), QColor(255, 0, 0));     // 11C beta+
+    EXPECT_EQ(Pixel(image, 6, 8, Free()), QColor(80, 0, 224));     // 14C beta-
+    EXPECT_EQ(Pixel(image, 10, 1, Free()), QColor(120, 120, 120)); // empty place
+    EXPECT_TRUE(Shows(image, 6, 6, QRectF(0, 30, 3, 20), QColor(1, 200, 1))); // outline
+    EXPECT_EQ(Cell(6, 6)->NameItem()->toPlainText(), QString("12") + QChar(0x2009) + "C");
+    EXPECT_TRUE(Cell(6, 6)->NameItem()->isVisible());
+
+    Centre(84, 128);
+    image = Picture();
+    EXPECT_EQ(Pixel(image, 84, 128, Free()), QColor(255, 255, 0)); // 212Po alpha
+}
+
+TEST_F(ChartViewTest, BandsMarkSettingsFragmentBeamAndCompoundNucleus)
+{
+    SettingFragment->Set(6, 7, -1); // 13C
+    Projectile->Set(7, 7, 7);       // 14N
+    Compound beryllium(4, 100, 1);
+    FusionCompound = new C_fusion_compound(*Projectile, beryllium);
+    FusionCompound->Set(6, 8, -1); // the compound nucleus taken as 14C
+    const QPointF band(5, 20);
+    Centre(6, 7);
+    QImage image = Picture();
+    EXPECT_EQ(Pixel(image, 6, 7, band), QColor(255, 255, 255));
+    EXPECT_EQ(Pixel(image, 7, 7, band), QColor(255, 255, 0));
+    EXPECT_EQ(Pixel(image, 6, 8, band), QColor(80, 0, 224)); // no band outside fusion
+    EXPECT_EQ(Cell(6, 7)->NameItem()->defaultTextColor(), QColor(Qt::black));
+    OptionsRecord->Reaction = 1;
+    image = Picture();
+    image.save(ScreenshotPath("chart_bands"));
+    EXPECT_EQ(Pixel(image, 6, 8, band), QColor(32, 182, 32));
+    EXPECT_EQ(Pixel(image, 6, 6, band), QColor(192, 192, 192));
+}
+
+TEST_F(ChartViewTest, UnboundAndUnknownNucleiFollowTheirSwitches)
+{
+    // The first unbound and unknown nuclei of the map.
+    Nucleus unbound{0, 0}, unknown{0, 0};
+    for (int z = 1; z <= 120 && (!unbound.first || !unknown.first); ++z)
+        for (int n = 0; n <= 200; ++n) {
+            if (!unbound.first && DecayModeCode(z, n) == DecayUnbound) unbound = {z, n};
+            if (!unknown.first && DecayModeCode(z, n) == DecayUnknown) unknown = {z, n};
+        }
+    ASSERT_GT(unbound.first, 0);
+    ASSERT_GT(unknown.first, 0);
+    // Background colours of the two codes: 4737096 = 0x484848 and 8421504 = 0x808080.
+    struct Case
+    {
+        Nucleus nucleus;
+        int32_t OptionsRecordType::*flag;
+        QColor colour;
+    };
+    const Case cases[] = {{unbound, &OptionsRecordType::ShowUnbound, QColor(72, 72, 72)},
+                          {unknown, &OptionsRecordType::ShowUnknown, QColor(128, 128, 128)}};
+    view->scale(4, 4);
+    for (const Case &c : cases) {
+        const auto [z, n] = c.nucleus;
+        Centre(z, n);
+        DiscoveryMap[z * ChartRowLength + n] = '3';
+        OptionsRecord->DiscoveryHistory = 1;
+        OptionsRecord->*c.flag = 1;
+        QImage image = Picture();
+        EXPECT_EQ(Pixel(image, z, n, Free()), c.colour) << z << " " << n;
+        EXPECT_EQ(Pixel(image, z, n, QPointF(4.6, 4.6)), QColor(180, 0, 180)); // discovery mark, on
+        OptionsRecord->*c.flag = 0;
+        image = Picture();
+        EXPECT_EQ(Pixel(image, z, n, Free()), QColor(120, 120, 120)) << z << " " << n;
+        EXPECT_EQ(Pixel(image, z, n, QPointF(4.6, 4.6)), QColor(150, 150, 150)); // grey mark stays
+        EXPECT_FALSE(Cell(z, n)->NameItem()->isVisible());
+        OptionsRecord->DiscoveryHistory = 0;
+        image = Picture();
+        EXPECT_EQ(Pixel(image, z, n, QPointF(4.6, 4.6)), QColor(120, 120, 120));
+    }
+}
+
+TEST_F(ChartViewTest, ResultsShowCountValuesAndMarks)
+{
+    OptionsRecord->Reaction = 0;
+    OptionsRecord->display1 = Ccalc::AllReactionsColumn;     // "%.2e"
+    OptionsRecord->display2 = Ccalc::TotalTransmissionColumn; // per cent, "%.3f"
+    AddRow(6, 6, 0, 1234.5, 0.25);
+    AddRow(6, 6, 0, 10.0, 0.5);
+    AddRow(6, 5, 2, 55.0, 0.005); // 11C only from another mechanism
+    view->scale(4, 4);
+    Centre(6, 6);
+    QImage image = Picture();
+    image.save(ScreenshotPath("chart_results"));
+    isotopeItem *carbon12 = Cell(6, 6);
+    EXPECT_EQ(carbon12->CountItem()->toPlainText(), "2");
+    EXPECT_EQ(carbon12->CountItem()->defaultTextColor(), QColor(127, 31, 40));
+    EXPECT_TRUE(carbon12->CountItem()->isVisible());
+    EXPECT_EQ(carbon12->ValueItem(0)->toPlainText(), "1.23e+3");
+    EXPECT_EQ(carbon12->ValueItem(1)->toPlainText(), "25%");
+    // The label colour of stable nuclei: 5996873 = 0x5B8149 stored, RGB(73, 129, 91).
+    EXPECT_EQ(carbon12->ValueItem(0)->defaultTextColor(), QColor(73, 129, 91));
+    EXPECT_FALSE(Shows(image, 6, 6, QRectF(8.5, 74.5, 4.5, 4.5), QColor(180, 180, 180)));
+
+    Centre(6, 5);
+    image = Picture();
+    isotopeItem *carbon11 = Cell(6, 5);
+    EXPECT_EQ(Pixel(image, 6, 5, QPointF(10.5, 76.5)), QColor(180, 180, 180));
+    EXPECT_EQ(carbon11->ValueItem(0)->toPlainText(), "5.5e+1");
+    EXPECT_EQ(carbon11->ValueItem(1)->toPlainText(), "0.5%");
+    EXPECT_EQ(carbon11->ValueItem(0)->defaultTextColor(), QColor(128, 128, 255));
+    EXPECT_TRUE(carbon11->CountItem()->toPlainText().isEmpty());
+
+    // Other charge states mark only while charge states are on.
+    EXPECT_FALSE(Shows(image, 6, 5, QRectF(2.5, 74.5, 4.5, 4.5), QColor(255, 255, 0)));
+
+    ClearResultTable();
+    Picture();
+    EXPECT_TRUE(carbon11->ValueItem(0)->toPlainText().isEmpty());
+    EXPECT_TRUE(carbon11->ValueItem(1)->toPlainText().isEmpty());
+    Centre(6, 6);
+    Picture();
+    EXPECT_TRUE(carbon12->CountItem()->toPlainText().isEmpty());
+    EXPECT_TRUE(carbon12->ValueItem(0)->toPlainText().isEmpty());
+}
+
+TEST(ChartCellTexts, ValuesFollowTheColumnFormatAndPerCentRule)
+{
+    struct Case
+    {
+        double value;
+        const char *format;
+        bool percent;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0.005, "%.3f", true, "0.5%"},      // 0.5 %: the column's own format, zeros trimmed
+        {1.5, "%.3f", true, "1.5e+2%"},     // 150 %: above 100
+        {0.000005, "%.3f", true, "5e-4%"},  // 0.0005 %: below 0.001
+        {1.0, "%.3f", true, "100%"},        // exactly 100 % keeps the format
+        {12345.0, "%.2e", false, "1.23e+4"}, // exponent shortened
+        {2.5e-12, "%.2e", false, "2.5e-12"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isotopeItem::ValueText(c.value, c.format, c.percent), c.text) << c.value;
+}
+
+TEST_F(ChartViewTest, FontSizesHaveFloors)
+{
+    ChartFontSize = -5;
+    AddRow(6, 6, 0, 1.0, 0.5);
+    AddRow(6, 6, 0, 2.0, 0.5);
+    view->Rebuild();
+    Centre(6, 6);
+    Picture();
+    isotopeItem *cell = Cell(6, 6);
+    EXPECT_TRUE(cell->Label().startsWith("<font size=3>"));
+    EXPECT_TRUE(cell->CountHtml().startsWith("<font size=2>"));
+    EXPECT_TRUE(cell->ValueHtml(0).startsWith("<font size=3>"));
+    EXPECT_EQ(cell->fontStep, 0);
+
+    ChartFontSize = 2;
+    AppFontSize = 10;
+    view->Rebuild();
+    Picture();
+    cell = Cell(6, 6);
+    EXPECT_TRUE(cell->Label().startsWith("<font size=8>"));
+    EXPECT_TRUE(cell->CountHtml().startsWith("<font size=5>"));
+    EXPECT_TRUE(cell->ValueHtml(0).startsWith("<font size=6>"));
+    EXPECT_EQ(cell->fontStep, 4);
+}
+
+TEST_F(ChartViewTest, WheelZoomsByOneFactorPerEvent)
+{
+    Wheel(120);
+    EXPECT_NEAR(view->transform().m11(), 0.85 * 1.15, 1e-12);
+    Wheel(0); // a purely horizontal wheel zooms out
+    EXPECT_NEAR(view->transform().m11(), 0.85, 1e-12);
+    Wheel(360); // three notches still give one factor
+    EXPECT_NEAR(view->transform().m11(), 0.85 * 1.15, 1e-12);
+    Wheel(-120);
+    for (int i = 0; i < 5; ++i) Wheel(-120);
+    EXPECT_NEAR(view->transform().m11(), 0.423, 5e-4);
+    Centre(6, 6);
+    Picture();
+    EXPECT_TRUE(Cell(6, 6)->NameItem()->isVisible());
+    Wheel(-120);
+    EXPECT_NEAR(view->transform().m11(), 0.367, 5e-4);
+    QImage image = Picture();
+    EXPECT_FALSE(Cell(6, 6)->NameItem()->isVisible());
+    EXPECT_EQ(Pixel(image, 6, 6, QPointF(40, 40)), QColor(192, 192, 192));
+}
+
+TEST_F(ChartViewTest, ClicksPickAndAskTheMainWindow)
+{
+    Centre(6, 6);
+    QSignalSpy show(view.get(), &TIsoTable::sendCallTransmissionShow);
+    QSignalSpy noshow(view.get(), &TIsoTable::sendCallTransmissionNoshow);
+    QSignalSpy database(view.get(), &TIsoTable::sendCallDatabaseShow);
+    QSignalSpy clear(view.get(), &TIsoTable::sendCallTransmissionClear);
+    QWidget *port = view->viewport();
+
+    QTest::mousePress(port, Qt::RightButton, {}, At(6, 5, {40, 60}));
+    QTest::mouseRelease(port, Qt::RightButton, {}, At(6, 5, {40, 60}));
+    EXPECT_EQ(CurrentFragment->Z, 6);
+    EXPECT_EQ(CurrentFragment->N, 5);
+    EXPECT_EQ(show.count(), 1);
+    QTest::mousePress(port, Qt::MiddleButton, {}, At(6, 8, {40, 60}));
+    QTest::mouseRelease(port, Qt::MiddleButton, {}, At(6, 8, {40, 60}));
+    EXPECT_EQ(CurrentFragment->N, 8);
+    EXPECT_EQ(noshow.count(), 1);
+    QTest::mousePress(port, Qt::LeftButton, {}, At(7, 7, {40, 60}));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, At(7, 7, {40, 60}));
+    EXPECT_EQ(CurrentFragment->Z, 6);
+    EXPECT_EQ(CurrentFragment->N, 8);
+    EXPECT_EQ(show.count() + noshow.count(), 2);
+
+    DoubleClick(Qt::LeftButton, At(7, 7, {40, 60}));
+    EXPECT_EQ(database.count(), 1);
+    EXPECT_EQ(CurrentFragment->Z, 7);
+    EXPECT_FALSE(view->ClickLocked()); // a left double click unlocks at once
+    DoubleClick(Qt::MiddleButton, At(6, 6, {40, 60}));
+    EXPECT_EQ(clear.count(), 1);
+    EXPECT_EQ(CurrentFragment->Z, 6);
+    QTest::qWait(450);
+    DoubleClick(Qt::RightButton, At(6, 7, {40, 60}));
+    EXPECT_EQ(noshow.count(), 2);
+    EXPECT_EQ(CurrentFragment->N, 7);
+    // Presses within 400 ms of the double click do nothing.
+    QTest::mousePress(port, Qt::RightButton, {}, At(6, 5, {40, 60}));
+    QTest::mouseRelease(port, Qt::RightButton, {}, At(6, 5, {40, 60}));
+    EXPECT_EQ(CurrentFragment->N, 7);
+    EXPECT_EQ(show.count(), 1);
+    QTest::qWait(450);
+    QTest::mousePress(port, Qt::RightButton, {}, At(6, 5, {40, 60}));
+    EXPECT_EQ(CurrentFragment->N, 5);
+    EXPECT_EQ(show.count(), 2);
+}
+
+TEST_F(ChartViewTest, EmptyPlaceSetsZAndNWithNoCode)
+{
+    Centre(6, 6);
+    Creglage nucleus(1, 0, -1);
+    EXPECT_LE(view->PickNucleusAt(At(10, 1, {40, 40}), nucleus), 0);
+    EXPECT_EQ(nucleus.Z, 10);
+    EXPECT_EQ(nucleus.N, 1);
+    EXPECT_EQ(view->PickNucleusAt(At(6, 8, {40, 40}), nucleus), DecayBetaMinus);
+    EXPECT_EQ(nucleus.Z, 6);
+    EXPECT_EQ(nucleus.N, 8);
+}
+
+TEST_F(ChartViewTest, PickLoopPicksCancelsAndTimesOut)
+{
+    Centre(50, 70);
+    const QPoint tin = At(50, 68, {40, 60});
+    QTimer::singleShot(50, [&] { QTest::mousePress(view->viewport(), Qt::RightButton, {}, tin); });
+    EXPECT_TRUE(view->PickFromChart());
+    EXPECT_EQ(CurrentFragment->Z, 50);
+    EXPECT_EQ(CurrentFragment->N, 68);
+    // The picked nucleus is centred (within one cell of 68 pixels).
+    const QPoint centre = view->viewport()->rect().center();
+    EXPECT_LE(std::abs(At(50, 68, {40, 40}).x() - centre.x()), 68);
+    EXPECT_LE(std::abs(At(50, 68, {40, 40}).y() - centre.y()), 68);
+
+    QTimer::singleShot(50, [&] { QTest::keyClick(view.get(), Qt::Key_Escape); });
+    EXPECT_FALSE(view->PickFromChart());
+    QTimer::singleShot(50, [&] { DoubleClick(Qt::RightButton, tin); });
+    EXPECT_FALSE(view->PickFromChart());
+    QTest::qWait(450);
+    // A left press during the pick drags and does not pick.
+    CurrentFragment->Set(50, 70, -1);
+    QTimer::singleShot(50, [&] { QTest::mousePress(view->viewport(), Qt::LeftButton, {}, tin); });
+    QTimer::singleShot(100, [&] { QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, tin); });
+    QTimer::singleShot(150, [&] { QTest::keyClick(view.get(), Qt::Key_Escape); });
+    EXPECT_FALSE(view->PickFromChart());
+    EXPECT_EQ(CurrentFragment->N, 70);
+
+    // No click: the loop gives up.
+    const int savedTimeout = TIsoTable::PickTimeoutMs;
+    TIsoTable::PickTimeoutMs = 200;
+    EXPECT_FALSE(view->PickFromChart());
+    TIsoTable::PickTimeoutMs = savedTimeout;
+    EXPECT_EQ(view->PickState(), -1);
+    EXPECT_FALSE(view->PickRunning());
+    // Right clicks work again afterwards.
+    QSignalSpy show(view.get(), &TIsoTable::sendCallTransmissionShow);
+    QTest::mousePress(view->viewport(), Qt::RightButton, {}, At(50, 71, {40, 60}));
+    EXPECT_EQ(show.count(), 1);
+    EXPECT_EQ(CurrentFragment->N, 71);
+}
+
+TEST_F(ChartViewTest, PickHookAndCancelEndTheLoop)
+{
+    TIsoTable::PickHook = [](TIsoTable &table) {
+        EXPECT_TRUE(table.PickRunning());
+        CurrentFragment->Set(50, 68, -1);
+        return true;
+    };
+    EXPECT_TRUE(view->PickFromChart());
+    EXPECT_EQ(CurrentFragment->N, 68);
+    TIsoTable::PickHook = [](TIsoTable &) { return false; };
+    EXPECT_FALSE(view->PickFromChart());
+    // A cancel inside the loop wins over the hook's answer.
+    TIsoTable::PickHook = [](TIsoTable &table) {
+        table.CancelPick();
+        return true;
+    };
+    EXPECT_FALSE(view->PickFromChart());
+    TIsoTable::PickHook = nullptr;
+    QTimer::singleShot(50, [&] { view->CancelPick(); });
+    EXPECT_FALSE(view->PickFromChart());
+}
+
+TEST_F(ChartViewTest, LocateAndScrollMoveTheView)
+{
+    const QPoint centre = view->viewport()->rect().center();
+    for (Nucleus nucleus : {Nucleus{50, 70}, Nucleus{20, 28}, Nucleus{92, 146}}) {
+        Centre(nucleus.first, nucleus.second);
+        const QPoint cell = At(nucleus.first, nucleus.second, {40, 40});
+        EXPECT_LE(std::abs(cell.x() - centre.x()), 68) << nucleus.first;
+        EXPECT_LE(std::abs(cell.y() - centre.y()), 68) << nucleus.first;
+    }
+    const int dx[10] = {0, 0, -1, 1, 0, 0, -1, -1, 1, 1};
+    const int dy[10] = {0, 0, 0, 0, -1, 1, -1, 1, -1, 1};
+    QScrollBar *h = view->horizontalScrollBar();
+    QScrollBar *v = view->verticalScrollBar();
+    for (int code = 2; code <= 9; ++code) {
+        Centre(50, 70);
+        const int H = h->value(), V = v->value();
+        view->ScrollView(code);
+        EXPECT_EQ(h->value() - H, dx[code] * (h->pageStep() / 2)) << code;
+        EXPECT_EQ(v->value() - V, dy[code] * (v->pageStep() / 2)) << code;
+        // The nucleus under the middle of the view is current.
+        const QPointF middle = view->mapToScene(QPoint(h->pageStep() / 2, v->pageStep() / 2));
+        EXPECT_NEAR(CurrentFragment->N, std::floor(middle.x() / 80) - 1, 1) << code;
+        EXPECT_NEAR(CurrentFragment->Z, 121 - std::floor(middle.y() / 80), 1) << code;
+    }
+    Centre(50, 70);
+    CurrentFragment->Set(20, 28, -1);
+    view->ScrollView(1);
+    EXPECT_EQ(CurrentFragment->Z, 20); // code 1 only centres
+    EXPECT_EQ(CurrentFragment->N, 28);
+    EXPECT_LE(std::abs(At(20, 28, {40, 40}).x() - centre.x()), 68);
+}

@@ -1,0 +1,315 @@
+#include "views/isotope_item.h"
+
+#include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/text_tokens.h"
+#include "core/nucleardata/chart_maps.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+#include "files/ini_settings.h"
+#include "files/options_record.h"
+#include "optics/result_columns.h"
+#include "reactions/fusion.h"
+#include "transmission/result_table.h"
+#include "views/chart_colours.h"
+
+#include <QGraphicsTextItem>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
+#include <cstdio>
+
+const QColor ChartHighlightColours[4] = {QColor(Qt::black), QColor(Qt::yellow), QColor(Qt::white),
+                                         QColor(32, 182, 32)};
+
+namespace {
+
+// Colour of a decay-mode code from one of the stored colour groups.
+QColor CodeColour(const uint32_t *group, int code)
+{
+    return BgrColour(group[std::clamp(code, 0, DecayModeCount - 1)]);
+}
+
+// The cell brush of a decay-mode code, made again only when the stored colour
+// changes (a brush from a colour allocates, and every cell paints one).
+const QBrush &BackgroundBrush(int code)
+{
+    static uint32_t made[DecayModeCount];
+    static QBrush brushes[DecayModeCount];
+    static bool ready[DecayModeCount] = {};
+    code = std::clamp(code, 0, DecayModeCount - 1);
+    if (!ready[code] || made[code] != DecayBackgroundColours[code]) {
+        made[code] = DecayBackgroundColours[code];
+        brushes[code] = QBrush(BgrColour(made[code]));
+        ready[code] = true;
+    }
+    return brushes[code];
+}
+
+const QColor ValueFromOtherRowColour(128, 128, 255);
+const QColor CountColour(127, 31, 40);
+
+bool IsFusionCompound(int Z, int A)
+{
+    return OptionsRecord && OptionsRecord->Reaction == 1 && FusionCompound && FusionCompound->Z == Z &&
+           FusionCompound->A == A;
+}
+
+// Outlines stay one crisp pixel wide at every zoom.
+QPen Outline(const QColor &colour)
+{
+    QPen pen(colour);
+    pen.setWidth(0);
+    return pen;
+}
+
+QGraphicsTextItem *NewTextItem(QGraphicsItem *parent)
+{
+    return new QGraphicsTextItem(parent);
+}
+
+} // namespace
+
+isotopeItem::isotopeItem(const Celement &nucleus) : Z(nucleus.Z), N(nucleus.N)
+{
+    // Cells are painted afresh each time: at the whole-chart view thousands
+    // of device caches would cost more to rebuild than the squares to draw.
+    setCacheMode(QGraphicsItem::NoCache);
+    fontStep = std::max(0, AppFontSize - 8) + std::max(0, ChartFontSize);
+    // Without "pre" the HTML reader would turn the thin space into a full one.
+    label = QString("<font size=%1><span style=\"white-space:pre\"><sup>%2&thinsp;</sup>%3</span></font>")
+                .arg(std::max(3, ChartFontSize + 6))
+                .arg(Z + N)
+                .arg(QString::fromLatin1(nucleus.GetName(7)).trimmed());
+    nameItem = NewTextItem(this);
+    nameItem->setHtml(label);
+    nameItem->setVisible(false);
+    // The label never changes, so its place is found once.
+    nameItem->setPos((size - nameItem->boundingRect().width()) * 0.5, 1);
+    countItem = NewTextItem(this);
+    valueItems[0] = NewTextItem(this);
+    valueItems[1] = NewTextItem(this);
+    // The texts show from the first paint close enough to read them.
+    countItem->setVisible(false);
+    valueItems[0]->setVisible(false);
+    valueItems[1]->setVisible(false);
+}
+
+QRectF isotopeItem::boundingRect() const
+{
+    return QRectF(0, 0, size + 1, size + 1);
+}
+
+void isotopeItem::SetTextsVisible(bool visible)
+{
+    if (visible == textsVisible) return;
+    textsVisible = visible;
+    nameItem->setVisible(visible);
+    countItem->setVisible(visible);
+    valueItems[0]->setVisible(visible);
+    valueItems[1]->setVisible(visible);
+}
+
+void isotopeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    const int code = DecayModeCode(Z, N);
+    const bool shown = code > 0 && !(code == DecayUnbound && OptionsRecord && !OptionsRecord->ShowUnbound) &&
+                       !(code == DecayUnknown && OptionsRecord && !OptionsRecord->ShowUnknown);
+    const QPen savedPen = painter->pen();
+    const QBrush savedBrush = painter->brush();
+    if (!shown) {
+        // A hidden nucleus leaves the background, and only the history of its
+        // discovery shows. Its texts go too, so no stale value floats there.
+        PaintDiscoveryMark(painter, false);
+        SetTextsVisible(false);
+        painter->setPen(savedPen);
+        painter->setBrush(savedBrush);
+        return;
+    }
+    static const QPen outline = Outline(QColor(1, 200, 1));
+    painter->setBrush(BackgroundBrush(code));
+    painter->setPen(outline);
+    painter->drawRect(QRect(QPoint(1, 1), QPoint(size, size)));
+
+    const double lod = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+    SetTextsVisible(lod > TextDetailLimit);
+    if (lod <= TextDetailLimit) {
+        painter->setPen(savedPen);
+        painter->setBrush(savedBrush);
+        return;
+    }
+
+    QColor nameColour = CodeColour(DecayFontColours, code);
+    int highlight = 0;
+    if (IsFusionCompound(Z, Z + N))
+        highlight = 3;
+    else if (SettingFragment && SettingFragment->Z == Z && SettingFragment->A == Z + N)
+        highlight = 2;
+    else if (Projectile && Projectile->Z == Z && Projectile->A == Z + N)
+        highlight = 1;
+    if (highlight > 0) {
+        painter->setBrush(ChartHighlightColours[highlight]);
+        painter->setPen(Outline(ChartHighlightColours[highlight]));
+        nameColour = Qt::black;
+        painter->drawRect(QRect(QPoint(2, 2), QPoint(size - 1, 2 * fontStep + 27)));
+    }
+    SetTextColour(nameItem, nameColour, nameTextColour);
+
+    PaintDiscoveryMark(painter, true);
+    PaintIsomerMarks(painter, highlight);
+    PaintCrossSectionMarks(painter, highlight);
+    PaintResults(painter, code);
+    painter->setPen(savedPen);
+    painter->setBrush(savedBrush);
+}
+
+void isotopeItem::SetTextColour(QGraphicsTextItem *item, const QColor &colour, QColor &last)
+{
+    // Setting a text colour copies the item's palette: only on a change.
+    if (colour == last) return;
+    last = colour;
+    item->setDefaultTextColor(colour);
+}
+
+void isotopeItem::PaintDiscoveryMark(QPainter *painter, bool on) const
+{
+    if (!OptionsRecord || OptionsRecord->DiscoveryHistory != 1 || DiscoveryCode(Z, N) == 0) return;
+    painter->setPen(Outline(QColor(150, 200, 150)));
+    painter->setBrush(on ? QColor(180, 0, 180) : QColor(150, 150, 150));
+    painter->drawRect(QRect(QPoint(3, 3), QPoint(6, 6)));
+}
+
+void isotopeItem::PaintIsomerMarks(QPainter *painter, int highlight) const
+{
+    if (!OptionsRecord || !OptionsRecord->ChartSwitch) return;
+    const Celement nucleus(Z, N, -1, true);
+    painter->setPen(Outline(ChartHighlightColours[highlight]));
+    if (nucleus.IsomerCount() > 0) {
+        painter->setBrush(QColor(0, 255, 0));
+        painter->drawRect(QRect(QPoint(75, 75), QPoint(79, 79)));
+    }
+    const int index = nucleus.IsomerFileListIndex();
+    if (index < 0) return;
+    static const QColor brushes[3] = {QColor(149, 214, 251), QColor(254, 200, 160), QColor(23, 107, 23)};
+    const int flags = IsomerFileList[size_t(index)].flags;
+    int d = 9;
+    for (int bit = 0; bit < 3; ++bit) {
+        if (!(flags & (1 << bit))) continue;
+        painter->setBrush(brushes[bit]);
+        painter->drawRect(QRect(QPoint(76, 80 - d), QPoint(79, 83 - d)));
+        d += 4;
+    }
+}
+
+void isotopeItem::PaintCrossSectionMarks(QPainter *painter, int highlight) const
+{
+    if (!OptionsRecord || OptionsRecord->CrossSection_FitFile != 1 || !UserCrossSections) return;
+    const Celement nucleus(Z, N, -1, true);
+    const int mechanism = OptionsRecord->Reaction;
+    painter->setPen(Outline(ChartHighlightColours[highlight]));
+    if (UserCrossSections->Find(nucleus, mechanism) >= 0) {
+        painter->setBrush(QColor(200, 109, 20));
+        painter->drawRect(QRect(QPoint(70, 75), QPoint(74, 79)));
+    }
+    if (UserCrossSections->FindOtherCode(nucleus, mechanism) >= 0) {
+        painter->setBrush(QColor(87, 129, 187));
+        painter->drawRect(QRect(QPoint(65, 75), QPoint(69, 79)));
+    }
+}
+
+void isotopeItem::ClearResultTexts()
+{
+    if (!countText.isEmpty()) {
+        countText.clear();
+        countItem->setHtml(countText);
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (valueTexts[k].isEmpty()) continue;
+        valueTexts[k].clear();
+        valueItems[k]->setHtml(valueTexts[k]);
+    }
+}
+
+QString isotopeItem::ValueText(double value, const char *format, bool percent)
+{
+    if (percent) {
+        value *= 100;
+        if (value > 100 || value < 0.001) format = "%.1e";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, format ? format : "%g", value);
+    TrimNumberText(text, 0);
+    TrimExponentZero(text, true);
+    QString result = QString::fromLatin1(text);
+    if (percent) result += '%';
+    return result;
+}
+
+void isotopeItem::PaintResults(QPainter *painter, int code)
+{
+    // The index of the result table answers at once for the many cells of
+    // nuclei that were never calculated.
+    const Celement plain(Z, N, -1, true);
+    if (ResultTableLast < 0 || !RowsOf(plain)) {
+        ClearResultTexts();
+        return;
+    }
+    Creglage fragment(Z, N, -1);
+    fragment.SetChargesFromZminusQ();
+    const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
+    const int rows = CountInResultTable(fragment, 0, mechanism);
+
+    int marks = 0;
+    if (OptionsRecord && OptionsRecord->ChargeStateMode == 1 && FindOtherVariant(fragment, 1, mechanism) >= 0) {
+        painter->setBrush(QColor(255, 255, 0));
+        painter->drawRect(QRect(QPoint(2, 74), QPoint(7, 79)));
+        marks = 1;
+    }
+    if (FindOtherVariant(fragment, 2, mechanism) >= 0) {
+        painter->setBrush(QColor(180, 180, 180));
+        painter->drawRect(QRect(QPoint(8, 74), QPoint(13, 79)));
+        ++marks;
+    }
+
+    int row = LookUpResult(fragment, 3, mechanism);
+    if (marks > 0 && row < 0) {
+        row = LookUpResult(fragment, 4, mechanism);
+        marks = 3;
+    }
+    if (row < 0) return;
+
+    const QColor valueColour = marks == 3 ? ValueFromOtherRowColour : CodeColour(DecayLabelColours, code);
+    if (rows >= 2) {
+        const QString html =
+            QString("<font size=%1>%2</font>").arg(std::max(2, ChartFontSize + 3)).arg(rows);
+        if (html != countText) {
+            countText = html;
+            countItem->setHtml(html);
+            SetTextColour(countItem, CountColour, countTextColour);
+            countItem->setPos(size - countItem->boundingRect().width() + 2, 2 * fontStep + 24);
+        }
+    } else if (!countText.isEmpty()) {
+        countText.clear();
+        countItem->setHtml(countText);
+    }
+
+    const Ccalc &result = *ResultTable[row];
+    const int columns = std::min(ResultColumnCount(), result.valueCount);
+    for (int k = 0; k < 2; ++k) {
+        const int c = OptionsRecord ? (k == 0 ? OptionsRecord->display1 : OptionsRecord->display2) : -1;
+        if (c >= 0 && c < columns && ResultColumnsLayout && c < int(ResultColumnsLayout->descriptors.size())) {
+            const ColumnDescriptor &column = ResultColumnsLayout->descriptors[size_t(c)];
+            const QString html = QString("<font size=%1>%2</font>")
+                                     .arg(std::max(3, ChartFontSize + 4))
+                                     .arg(ValueText(result.values[c], column.Format, column.Percent != 0));
+            if (html != valueTexts[k]) {
+                valueTexts[k] = html;
+                valueItems[k]->setHtml(html);
+                valueItems[k]->setPos((size - valueItems[k]->boundingRect().width()) * 0.5,
+                                      (fontStep + 17) * k + 35);
+            }
+        }
+        SetTextColour(valueItems[k], valueColour, valueTextColours[k]);
+    }
+}
