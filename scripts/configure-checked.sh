@@ -17,5 +17,5 @@ fi
 # headers that arrived since their last run, so they are made to look
 # again; outputs that do not change are not rewritten, so nothing is
 # recompiled for it.
-rm -f "$BUILD_DIR"/*_autogen/timestamp
+rm -f "$BUILD_DIR"/*_autogen/timestamp "$BUILD_DIR"/tests/*_autogen/timestamp
 echo "$BUILD_DIR"
