@@ -22,23 +22,15 @@
 
 namespace {
 
-class BeamSummaryTest : public MainWindowTest
+class BeamSummaryTest : public StartedWindowTest
 {
 protected:
-    std::unique_ptr<TestWindow> window;
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        window = Start();
-    }
     void TearDown() override
     {
         MechanismDialogOpen = false;
         AbrasionFissionDialogOpen = false;
         SecondaryReactions = 0;
-        if (window) window->close();
-        window.reset();
-        MainWindowTest::TearDown();
+        StartedWindowTest::TearDown();
     }
     QTableWidget *Beam() const { return window->Form()->table_beam; }
     QTableWidget *Notes() const { return window->Form()->tableRightCells; }

@@ -23,22 +23,9 @@
 
 namespace {
 
-class StateSlotsTest : public MainWindowTest
+class StateSlotsTest : public StartedWindowTest
 {
 protected:
-    std::unique_ptr<TestWindow> window;
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        window = Start();
-    }
-    void TearDown() override
-    {
-        ProjectModified = false; // closes without the save prompt
-        if (window) window->close();
-        window.reset();
-        MainWindowTest::TearDown();
-    }
     static void AddRow(double rate)
     {
         auto *row = new Ccalc(6, 6);
