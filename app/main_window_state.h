@@ -12,3 +12,7 @@ extern QString RFOptLogFileName;
 // The message of an effective-length error code ("good" for 0; "" for an
 // unknown code).
 const char *EffectiveLengthMessage(int code);
+
+// The answer of the nucleus-choosing dialogs: 1 accepted, 2 pick on the
+// chart, anything else cancelled.
+extern int ChooseNucleusResult;

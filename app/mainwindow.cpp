@@ -850,7 +850,6 @@ void MainWindow::CmMCblock() {}
 void MainWindow::CmPlotAllBlock() {}
 void MainWindow::CmBeam() {}
 void MainWindow::CmCompoundInform() {}
-void MainWindow::CmReglage() {}
 void MainWindow::on_actionCheck_for_new_version_triggered() {}
 void MainWindow::on_action_ProductionMechanism_triggered() {}
 void MainWindow::on_actionGammaPlot_triggered() {}

@@ -191,6 +191,8 @@ public slots:
     void CmBeam();
     void CmCompoundInform();
     void CmReglage();
+    void MainCN();
+    int MainCN_Return(const char *title);
     void UpdateChargeStateBox();
     void UpdateResultCounters();
     void Cm_sbShowDisable();

@@ -1,0 +1,46 @@
+// The main window's nucleus choosers: a modal dialog on the current fragment
+// that is accepted, cancelled, or answered by a pick on the chart, after
+// which it opens again.
+#include "app/main_window_state.h"
+#include "app/mainwindow.h"
+#include "core/nuclei/element.h"
+#include "dialogs/nucleus/d_cn2_dlg.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/result_columns.h"
+
+int ChooseNucleusResult = 0;
+
+int MainWindow::MainCN_Return(const char *title)
+{
+    for (;;) {
+        ChooseNucleusResult = 0;
+        d_CN2_Dlg dialog(nullptr, CurrentFragment, &ChooseNucleusResult, QString::fromUtf8(title));
+        if (dialog.exec() == 1) return 1;
+        if (ChooseNucleusResult != 2) return 0;
+        CM_ChooseFromIsoTable();
+        // Picked or not, the stage charges follow the chosen electrons.
+        if (CurrentFragment) CurrentFragment->SetChargesFromZminusQ();
+    }
+}
+
+void MainWindow::MainCN()
+{
+    if (MainCN_Return("Choose nucleus") != 1 && CurrentFragment) CurrentFragment->Set(1, 0, 1);
+}
+
+void MainWindow::CmReglage()
+{
+    if (!CurrentFragment || !SettingFragment || !OptionsRecord) return;
+    const Celement saved(*CurrentFragment);
+    *CurrentFragment = *SettingFragment;
+    const int mechanism = OptionsRecord->Reaction;
+    if (MainCN_Return(mechanism == 1 ? "Setting residual" : "Setting Fragment") != 1) {
+        CurrentFragment->SetNucleus(saved);
+        return;
+    }
+    *SettingFragment = *CurrentFragment;
+    SettingFragment->SetBeamFlag(mechanism == 0 && SettingFragment->IsProjectile());
+    SetBlockChargesFromFragment();
+    CmNewSettings();
+}

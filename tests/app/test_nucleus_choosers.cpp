@@ -1,0 +1,131 @@
+// The main window's nucleus choosers: the dialog loop with a pick on the
+// chart, cancelling, and the setting-fragment command.
+#include "main_window_fixture.h"
+
+#include "app/main_window_state.h"
+#include "core/nuclei/element.h"
+#include "dialogs/nucleus/d_cn2_dlg.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "views/tisotable.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Answers the choosing dialogs in turn, one action per dialog shown.
+class DialogScript
+{
+public:
+    explicit DialogScript(std::vector<std::function<void(d_CN2_Dlg *)>> steps) : steps(std::move(steps))
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<d_CN2_Dlg *>(w);
+                if (!dialog || !dialog->isVisible() || dialog == last) continue;
+                last = dialog;
+                if (next < this->steps.size()) this->steps[next++](dialog);
+                return;
+            }
+        });
+        timer.start(5);
+    }
+    size_t Shown() const { return next; }
+
+private:
+    std::vector<std::function<void(d_CN2_Dlg *)>> steps;
+    size_t next = 0;
+    QPointer<d_CN2_Dlg> last;
+    QTimer timer;
+};
+
+class ChooserTest : public StartedWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        TIsoTable::PickHook = nullptr;
+        StartedWindowTest::TearDown();
+    }
+};
+
+TEST_F(ChooserTest, CancelledPickReopensWithTheNucleusAndResetsTheStageCharges)
+{
+    ASSERT_GE(OptionsRecord->StageCount, 1);
+    for (int i = 0; i < OptionsRecord->StageCount; ++i) OptionsRecord->StageChargeChoices[i] = i + 1;
+    CurrentFragment->Set(50, 82, 50); // 132Sn
+    CurrentFragment->SetAllCharges(50);
+    bool hintDuringPick = false;
+    TIsoTable::PickHook = [&](TIsoTable &) {
+        hintDuringPick = window->statusBar()->currentMessage().startsWith("Click right or middle buttons");
+        return false; // a double click
+    };
+    int reopenedZ = 0, reopenedA = 0;
+    DialogScript script({[](d_CN2_Dlg *d) { d->PickOnChart(); },
+                         [&](d_CN2_Dlg *d) {
+                             reopenedZ = d->ChosenZ();
+                             reopenedA = d->ChosenA();
+                             d->reject();
+                         }});
+    EXPECT_EQ(window->MainCN_Return("Pick"), 0);
+    EXPECT_EQ(script.Shown(), 2u);
+    EXPECT_TRUE(hintDuringPick);
+    EXPECT_EQ(window->statusBar()->currentMessage(), " ");
+    EXPECT_EQ(reopenedZ, 50);
+    EXPECT_EQ(reopenedA, 132);
+    EXPECT_EQ(CurrentFragment->Z, 50);
+    for (int i = 0; i < CurrentFragment->stageCount && i < OptionsRecord->StageCount; ++i)
+        EXPECT_EQ(CurrentFragment->stageCharges[i], 50 - (i + 1)) << i;
+}
+
+TEST_F(ChooserTest, MainCNCancelledLeavesHydrogen)
+{
+    CurrentFragment->Set(50, 82, 50);
+    DialogScript script({[](d_CN2_Dlg *d) { d->reject(); }});
+    window->MainCN();
+    EXPECT_EQ(CurrentFragment->Z, 1);
+    EXPECT_EQ(CurrentFragment->N, 0);
+    EXPECT_EQ(CurrentFragment->A, 1);
+}
+
+TEST_F(ChooserTest, BeamNucleusAsSettingFragmentCarriesTheBeamFlagUnderFragmentationOnly)
+{
+    for (int mechanism : {0, 3}) {
+        OptionsRecord->Reaction = mechanism;
+        SettingFragment->Set(6, 6, 6);
+        SettingFragment->SetBeamFlag(false);
+        DialogScript script({[](d_CN2_Dlg *d) {
+            d->findChild<QSpinBox *>("spinZ")->setValue(Projectile->Z);
+            d->findChild<QSpinBox *>("spinA")->setValue(Projectile->A);
+            d->accept();
+        }});
+        window->CmReglage();
+        EXPECT_EQ(SettingFragment->Z, Projectile->Z) << mechanism;
+        EXPECT_EQ(SettingFragment->A, Projectile->A) << mechanism;
+        EXPECT_EQ(SettingFragment->GetBeamFlag(), mechanism == 0) << mechanism;
+    }
+    OptionsRecord->Reaction = 0;
+}
+
+TEST_F(ChooserTest, CancelledSettingFragmentKeepsBothNuclei)
+{
+    SettingFragment->Set(50, 82, 50);
+    CurrentFragment->Set(28, 30, 28);
+    DialogScript script({[](d_CN2_Dlg *d) {
+        d->findChild<QSpinBox *>("spinZ")->setValue(20);
+        d->reject();
+    }});
+    window->CmReglage();
+    EXPECT_EQ(SettingFragment->Z, 50);
+    EXPECT_EQ(SettingFragment->A, 132);
+    EXPECT_EQ(CurrentFragment->Z, 28);
+    EXPECT_EQ(CurrentFragment->A, 58);
+}
+
+} // namespace
