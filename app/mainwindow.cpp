@@ -848,7 +848,6 @@ void MainWindow::BlockAcceptanceSlot() {}
 void MainWindow::BlockGeneralSlot() {}
 void MainWindow::CmMCblock() {}
 void MainWindow::CmPlotAllBlock() {}
-void MainWindow::CmBeam() {}
 void MainWindow::CmCompoundInform() {}
 void MainWindow::on_actionCheck_for_new_version_triggered() {}
 void MainWindow::on_action_ProductionMechanism_triggered() {}

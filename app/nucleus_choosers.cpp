@@ -5,6 +5,8 @@
 #include "app/mainwindow.h"
 #include "core/nuclei/element.h"
 #include "dialogs/nucleus/d_cn2_dlg.h"
+#include "dialogs/nucleus/tbeam_dlg.h"
+#include "optics/block_optic.h"
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/result_columns.h"
@@ -42,5 +44,21 @@ void MainWindow::CmReglage()
     *SettingFragment = *CurrentFragment;
     SettingFragment->SetBeamFlag(mechanism == 0 && SettingFragment->IsProjectile());
     SetBlockChargesFromFragment();
+    CmNewSettings();
+}
+
+void MainWindow::CmBeam()
+{
+    if (!Projectile || cleanedUp) return;
+    Cproj beam(*Projectile); // the dialog and the picks work on this copy
+    for (;;) {
+        ChooseNucleusResult = 0;
+        TBeamDlg dialog(nullptr, &beam, BeamEmittance, &BeamAxisOffset, &ChooseNucleusResult, 1, 0);
+        if (dialog.exec() == 1) break;
+        if (ChooseNucleusResult != 2) return;
+        if (CM_ChooseFromIsoTable() && CurrentFragment) beam.SetNucleus(*CurrentFragment);
+    }
+    *Projectile = beam;
+    if (CurrentFragment) CurrentFragment->SetNucleus(*Projectile);
     CmNewSettings();
 }

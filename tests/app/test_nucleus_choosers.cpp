@@ -4,14 +4,20 @@
 
 #include "app/main_window_state.h"
 #include "core/nuclei/element.h"
+#include "app/beam_summary.h"
 #include "dialogs/nucleus/d_cn2_dlg.h"
+#include "dialogs/nucleus/tbeam_dlg.h"
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "views/tisotable.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
 #include <QStatusBar>
 #include <QTimer>
 #include <functional>
@@ -19,15 +25,15 @@
 
 namespace {
 
-// Answers the choosing dialogs in turn, one action per dialog shown.
-class DialogScript
+// Answers the dialogs of type D in turn, one action per dialog shown.
+template <typename D> class DialogScript
 {
 public:
-    explicit DialogScript(std::vector<std::function<void(d_CN2_Dlg *)>> steps) : steps(std::move(steps))
+    explicit DialogScript(std::vector<std::function<void(D *)>> steps) : steps(std::move(steps))
     {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *dialog = qobject_cast<d_CN2_Dlg *>(w);
+                auto *dialog = qobject_cast<D *>(w);
                 if (!dialog || !dialog->isVisible() || dialog == last) continue;
                 last = dialog;
                 if (next < this->steps.size()) this->steps[next++](dialog);
@@ -39,9 +45,9 @@ public:
     size_t Shown() const { return next; }
 
 private:
-    std::vector<std::function<void(d_CN2_Dlg *)>> steps;
+    std::vector<std::function<void(D *)>> steps;
     size_t next = 0;
-    QPointer<d_CN2_Dlg> last;
+    QPointer<D> last;
     QTimer timer;
 };
 
@@ -67,7 +73,7 @@ TEST_F(ChooserTest, CancelledPickReopensWithTheNucleusAndResetsTheStageCharges)
         return false; // a double click
     };
     int reopenedZ = 0, reopenedA = 0;
-    DialogScript script({[](d_CN2_Dlg *d) { d->PickOnChart(); },
+    DialogScript<d_CN2_Dlg> script({[](d_CN2_Dlg *d) { d->PickOnChart(); },
                          [&](d_CN2_Dlg *d) {
                              reopenedZ = d->ChosenZ();
                              reopenedA = d->ChosenA();
@@ -87,7 +93,7 @@ TEST_F(ChooserTest, CancelledPickReopensWithTheNucleusAndResetsTheStageCharges)
 TEST_F(ChooserTest, MainCNCancelledLeavesHydrogen)
 {
     CurrentFragment->Set(50, 82, 50);
-    DialogScript script({[](d_CN2_Dlg *d) { d->reject(); }});
+    DialogScript<d_CN2_Dlg> script({[](d_CN2_Dlg *d) { d->reject(); }});
     window->MainCN();
     EXPECT_EQ(CurrentFragment->Z, 1);
     EXPECT_EQ(CurrentFragment->N, 0);
@@ -100,7 +106,7 @@ TEST_F(ChooserTest, BeamNucleusAsSettingFragmentCarriesTheBeamFlagUnderFragmenta
         OptionsRecord->Reaction = mechanism;
         SettingFragment->Set(6, 6, 6);
         SettingFragment->SetBeamFlag(false);
-        DialogScript script({[](d_CN2_Dlg *d) {
+        DialogScript<d_CN2_Dlg> script({[](d_CN2_Dlg *d) {
             d->findChild<QSpinBox *>("spinZ")->setValue(Projectile->Z);
             d->findChild<QSpinBox *>("spinA")->setValue(Projectile->A);
             d->accept();
@@ -117,7 +123,7 @@ TEST_F(ChooserTest, CancelledSettingFragmentKeepsBothNuclei)
 {
     SettingFragment->Set(50, 82, 50);
     CurrentFragment->Set(28, 30, 28);
-    DialogScript script({[](d_CN2_Dlg *d) {
+    DialogScript<d_CN2_Dlg> script({[](d_CN2_Dlg *d) {
         d->findChild<QSpinBox *>("spinZ")->setValue(20);
         d->reject();
     }});
@@ -126,6 +132,49 @@ TEST_F(ChooserTest, CancelledSettingFragmentKeepsBothNuclei)
     EXPECT_EQ(SettingFragment->A, 132);
     EXPECT_EQ(CurrentFragment->Z, 28);
     EXPECT_EQ(CurrentFragment->A, 58);
+}
+
+
+TEST_F(ChooserTest, PickInTheBeamCommandChangesOnlyTheWorkingCopy)
+{
+    const int Z = Projectile->Z, A = Projectile->A;
+    const double energy = Projectile->energy;
+    CurrentFragment->Set(28, 30, 28);
+    TIsoTable::PickHook = [](TIsoTable &) {
+        CurrentFragment->Set(50, 82, 50); // the click on 132Sn
+        return true;
+    };
+    int reopenedZ = 0;
+    DialogScript<TBeamDlg> script({[](TBeamDlg *d) { d->PickOnChart(); },
+                             [&](TBeamDlg *d) {
+                                 reopenedZ = d->findChild<QSpinBox *>("spinZ")->value();
+                                 d->reject();
+                             }});
+    window->CmBeam();
+    EXPECT_EQ(reopenedZ, 50);
+    EXPECT_EQ(Projectile->Z, Z);
+    EXPECT_EQ(Projectile->A, A);
+    EXPECT_EQ(Projectile->energy, energy);
+    // The picked nucleus is the pick's; the command itself changed nothing.
+    EXPECT_EQ(CurrentFragment->Z, 50);
+}
+
+TEST_F(ChooserTest, ClickOnTheEnergyCellOpensTheBeamDialog)
+{
+    auto *cell = qobject_cast<QLabel *>(window->findChild<QTableWidget *>("table_beam")->cellWidget(1, 0));
+    ASSERT_NE(cell, nullptr);
+    CompoundCheckPending = false;
+    DialogScript<TBeamDlg> script({[](TBeamDlg *d) {
+        d->findChild<QDoubleSpinBox *>("spinEnergy")->setValue(100);
+        d->accept();
+    }});
+    QTest::mouseClick(cell, Qt::LeftButton);
+    EXPECT_EQ(Projectile->energy, 100);
+    EXPECT_EQ(cell->text(), "100 MeV/u");
+    EXPECT_TRUE(CompoundCheckPending); // set by the dialog's OK
+    EXPECT_EQ(CurrentFragment->Z, Projectile->Z);
+    EXPECT_EQ(CurrentFragment->A, Projectile->A);
+    EXPECT_FALSE(CurrentFragment->GetBeamFlag());
 }
 
 } // namespace
