@@ -842,7 +842,6 @@ void MainWindow::tableCallTransmissionNoshow() {}
 void MainWindow::tableCallDatabaseShow() {}
 void MainWindow::tableCallTransmissionClear() {}
 void MainWindow::CmDiscovery() {}
-void MainWindow::ClearOneCalculation() {}
 void MainWindow::BlockEditSlot() {}
 void MainWindow::BlockAcceptanceSlot() {}
 void MainWindow::BlockGeneralSlot() {}

@@ -193,6 +193,9 @@ public slots:
     void CmReglage();
     void MainCN();
     int MainCN_Return(const char *title);
+    // The nucleus alone: the dialog's result (MainCNS) or 1/0.
+    int MainCNS();
+    int MainCNS_Return(const char *title);
     void UpdateChargeStateBox();
     void UpdateResultCounters();
     void Cm_sbShowDisable();
@@ -217,6 +220,7 @@ private:
     friend class NestedLoop;
 
     void BuildPanels();
+    template <typename Dialog> int RunChooser(const char *title, bool resetCharges);
     // Recomputes the fusion compound nucleus when beam or target changed
     // since the last check and warns when it does not exist.
     void CheckCompoundNucleus();

@@ -4,26 +4,35 @@
 #include "app/main_window_state.h"
 #include "app/mainwindow.h"
 #include "core/nuclei/element.h"
+#include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/d_cn2_dlg.h"
 #include "dialogs/nucleus/tbeam_dlg.h"
 #include "optics/block_optic.h"
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/result_columns.h"
+#include "transmission/result_table.h"
 
 int ChooseNucleusResult = 0;
 
-int MainWindow::MainCN_Return(const char *title)
+// The chooser loop: the dialog on the current fragment until it is accepted
+// (1) or cancelled (0); a pick on the chart in between, after which the
+// charge-state dialogs reset the stage charges, picked or not.
+template <typename Dialog> int MainWindow::RunChooser(const char *title, bool resetCharges)
 {
     for (;;) {
         ChooseNucleusResult = 0;
-        d_CN2_Dlg dialog(nullptr, CurrentFragment, &ChooseNucleusResult, QString::fromUtf8(title));
+        Dialog dialog(nullptr, CurrentFragment, &ChooseNucleusResult, QString::fromUtf8(title));
         if (dialog.exec() == 1) return 1;
         if (ChooseNucleusResult != 2) return 0;
         CM_ChooseFromIsoTable();
-        // Picked or not, the stage charges follow the chosen electrons.
-        if (CurrentFragment) CurrentFragment->SetChargesFromZminusQ();
+        if (resetCharges && CurrentFragment) CurrentFragment->SetChargesFromZminusQ();
     }
+}
+
+int MainWindow::MainCN_Return(const char *title)
+{
+    return RunChooser<d_CN2_Dlg>(title, true);
 }
 
 void MainWindow::MainCN()
@@ -61,4 +70,20 @@ void MainWindow::CmBeam()
     *Projectile = beam;
     if (CurrentFragment) CurrentFragment->SetNucleus(*Projectile);
     CmNewSettings();
+}
+
+int MainWindow::MainCNS_Return(const char *title)
+{
+    return RunChooser<d_CN0_Dlg>(title, false);
+}
+
+int MainWindow::MainCNS()
+{
+    return MainCNS_Return("Choose nucleus");
+}
+
+void MainWindow::ClearOneCalculation()
+{
+    if (MainCNS_Return("Erase trans.calculations for:") != 1 || !CurrentFragment) return;
+    if (RemoveResultsOf(*CurrentFragment) > 0) ActivateIsoTable();
 }

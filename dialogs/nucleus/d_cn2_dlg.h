@@ -1,32 +1,25 @@
-// Choosing a nucleus with its charge states: Z and A, OK, Cancel, and a pick
-// on the chart of nuclides. Least form: the nucleus only.
+// Choosing a nucleus with its charge states. Least form: the nucleus only.
 #pragma once
 
-#include <QDialog>
+#include "dialogs/nucleus/nucleus_chooser.h"
 
 namespace Ui {
 class d_CN2_Dlg;
 }
 class Creglage;
 
-class d_CN2_Dlg : public QDialog
+class d_CN2_Dlg : public NucleusChooser
 {
     Q_OBJECT
 public:
-    // Edits fragment on OK; *result becomes 1 on OK, 2 for a pick on the
-    // chart and stays as it was on Cancel.
     d_CN2_Dlg(QWidget *parent, Creglage *fragment, int *result, const QString &title);
     ~d_CN2_Dlg() override;
 
-    int ChosenZ() const;
-    int ChosenA() const;
-
-public slots:
-    void accept() override;
-    void PickOnChart();
+protected:
+    // A new nucleus with every stage fully stripped.
+    void TakeNucleus(int Z, int A) override;
 
 private:
     Ui::d_CN2_Dlg *form;
     Creglage *fragment;
-    int *result;
 };

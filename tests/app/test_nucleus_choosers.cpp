@@ -5,7 +5,10 @@
 #include "app/main_window_state.h"
 #include "core/nuclei/element.h"
 #include "app/beam_summary.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/d_cn2_dlg.h"
+#include "transmission/result_table.h"
 #include "dialogs/nucleus/tbeam_dlg.h"
 #include "files/globals.h"
 #include "files/options_record.h"
@@ -175,6 +178,33 @@ TEST_F(ChooserTest, ClickOnTheEnergyCellOpensTheBeamDialog)
     EXPECT_EQ(CurrentFragment->Z, Projectile->Z);
     EXPECT_EQ(CurrentFragment->A, Projectile->A);
     EXPECT_FALSE(CurrentFragment->GetBeamFlag());
+}
+
+TEST_F(ChooserTest, ErasingTheResultsOfOneNucleus)
+{
+    ClearResultTable();
+    for (auto [Z, N] : {std::pair{6, 6}, {50, 82}, {6, 6}}) {
+        auto *row = new Ccalc(Z, N);
+        row->EnsureResults();
+        AppendToResultTable(row);
+    }
+    QString title;
+    DialogScript<d_CN0_Dlg> script({[&](d_CN0_Dlg *d) {
+        title = d->windowTitle();
+        d->findChild<QSpinBox *>("spinZ")->setValue(6);
+        d->findChild<QSpinBox *>("spinA")->setValue(12);
+        d->accept();
+    }});
+    window->ClearOneCalculation();
+    EXPECT_EQ(title, "Erase trans.calculations for:");
+    EXPECT_EQ(ResultTableLast, 0);
+    EXPECT_EQ(ResultTable[0]->Z, 50);
+    EXPECT_EQ(window->RowsLabel()->text(), "Ncalc=1   ");
+    // Cancelled: nothing erased.
+    DialogScript<d_CN0_Dlg> cancel({[](d_CN0_Dlg *d) { d->reject(); }});
+    window->ClearOneCalculation();
+    EXPECT_EQ(ResultTableLast, 0);
+    ClearResultTable();
 }
 
 } // namespace
