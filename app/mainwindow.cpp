@@ -1,9 +1,11 @@
 #include "app/mainwindow.h"
 
+#include "app/beam_summary.h"
 #include "app/small_widgets.h"
 #include "app/startup.h"
 #include "core/distributions/random.h"
 #include "core/distributions/run_control.h"
+#include "core/distributions/text_tokens.h"
 #include "core/distributions/web_addresses.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
@@ -15,10 +17,12 @@
 #include "files/options_record.h"
 #include "files/work_folder.h"
 #include "optics/block.h"
+#include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "plot/plot_settings.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
+#include "transmission/result_table.h"
 #include "views/tisotable.h"
 #include "views/tnavigation.h"
 #include "views/tscheme.h"
@@ -27,6 +31,7 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -43,6 +48,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -274,6 +281,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
     setObjectName("MainWindow");
     UpdateWindowTitle();
     BuildPanels();
+    CreateStatusBar();
 }
 
 MainWindow::~MainWindow()
@@ -338,6 +346,9 @@ void MainWindow::PostShowStartUp()
     if (header) header->Refresh();
     if (blockList) blockList->Rebuild();
     repaint();
+    UpdateChargeStateBox();
+    UpdateResultCounters();
+    UpdateStatusOptics();
     RefreshBeamTable();
 }
 
@@ -729,44 +740,114 @@ void MainWindow::CmReloadScheme()
     emit sendSchemeResize();
 }
 
-void MainWindow::CmRenewBlocks()
+
+// ---------------------------------------------------------------------------
+// Status bar
+// ---------------------------------------------------------------------------
+
+void MainWindow::CreateStatusBar()
 {
-    if (!blockList) return;
-    blockList->Rebuild();
-    if (header) header->Refresh();
-    refreshScheme();
+    QStatusBar *bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    sbShowDisable = new QCheckBox("Show Disable blocks  ", bar);
+    sbShowDisable->setChecked(OptionsRecord && OptionsRecord->showDisable != 0);
+    sbChargeStates = new QCheckBox("No charge states  ", bar);
+    sbChargeStates->setMinimumWidth(120);
+    auto label = [bar](const char *text, int minimumWidth) {
+        auto *l = new QLabel(text, bar);
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumWidth(minimumWidth);
+        return l;
+    };
+    sbRows = label(" Ncalc = 0  ", 90);
+    sbSum = label(" Sum = 0  ", 100);
+    sbDispersion = label(" DG = 0.06mm/% ", 120);
+    sbPoints = label(" NP=32 ", 60);
+    sbReactions = label(" R=0x01 ", 60);
+    connect(sbShowDisable, &QCheckBox::clicked, this, &MainWindow::Cm_sbShowDisable);
+    connect(sbChargeStates, &QCheckBox::clicked, this, &MainWindow::Cm_sbChargeStates);
+    for (QWidget *w : std::initializer_list<QWidget *>{sbShowDisable, sbChargeStates, sbRows, sbSum,
+                                                       sbDispersion, sbPoints, sbReactions})
+        bar->addPermanentWidget(w, 0);
+}
+
+void MainWindow::Cm_sbShowDisable()
+{
+    if (!OptionsRecord) return;
+    OptionsRecord->showDisable = sbShowDisable->isChecked() ? 1 : 0;
+    if (blockList) blockList->Rebuild();
+}
+
+void MainWindow::Cm_sbChargeStates()
+{
+    if (!OptionsRecord) return;
+    const int mode = sbChargeStates->isChecked() ? 1 : 0;
+    if (mode == OptionsRecord->ChargeStateMode) return;
+    OptionsRecord->ChargeStateMode = mode;
+    SetDistributionPointCount(mode ? NPcharge_states : NPsimple);
+    CmNewSettings();
+    UpdateChargeStateBox();
+}
+
+void MainWindow::UpdateChargeStateBox()
+{
+    if (!sbChargeStates) return;
+    const bool on = OptionsRecord && OptionsRecord->ChargeStateMode != 0;
+    sbChargeStates->setChecked(on);
+    if (!on) {
+        sbChargeStates->setText("No charge states  ");
+        return;
+    }
+    // Z - q behind each charge-changing block, in beam order.
+    QStringList charges;
+    for (BLOCK *b = BLOCK::NextEnabled(StripperBlock ? StripperBlock : FirstBlock); b; b = BLOCK::NextEnabled(b))
+        if (b->IsSelecting()) charges << QString::number(b->electrons);
+    sbChargeStates->setText(" Z-q=" + charges.join(',') + " ");
+}
+
+void MainWindow::UpdateResultCounters()
+{
+    if (!sbRows) return;
+    const int rows = ResultTableLast + 1;
+    sbRows->setText(QString::asprintf("Ncalc=%-4d", rows));
+    ui->actionGammaPlot->setEnabled(rows > 0);
+    ui->actionGammaFile->setEnabled(rows > 0);
+    char text[64];
+    std::snprintf(text, sizeof text - 2, "Sum=%.3e", ResultTableSum);
+    PadExponentZero(text, false);
+    sbSum->setText(text);
+}
+
+void MainWindow::UpdateStatusOptics()
+{
+    if (!sbDispersion) return;
+    const double xd = TotalMatrix(0, 5);
+    const double yd = TotalMatrix(2, 5);
+    const double d = std::fabs(yd) >= std::fabs(xd) ? yd : xd;
+    sbDispersion->setText(" DG=" + QString::number(d, 'f', 2) + "mm/% ");
+    sbPoints->setText(" NP=" + QString::number(DistributionPointCount) + " ");
+    sbReactions->setText(" R=0x" + QString::number(ReactionSet, 16) + " ");
+}
+
+void MainWindow::MarkBeamTableReload()
+{
+    CompoundCheckPending = true;
 }
 
 // Slots whose work comes with the summary, the status bar, the state slots,
 // the command dispatch and the views; they do nothing yet.
-void MainWindow::ClearCalculation() {}
-void MainWindow::RefreshBeamTable() {}
-void MainWindow::ActivateIsoTable() {}
-void MainWindow::ActivateIsoTableNoLocateAff() {}
-void MainWindow::RenewIsoTable() {}
 void MainWindow::tableCallTransmissionShow() {}
 void MainWindow::tableCallTransmissionNoshow() {}
 void MainWindow::tableCallDatabaseShow() {}
 void MainWindow::tableCallTransmissionClear() {}
 void MainWindow::CmDiscovery() {}
-void MainWindow::ClearCalculationReaction() {}
-void MainWindow::ClearOneCalculation() {}
-void MainWindow::MakeBadSecReact() {}
-void MainWindow::RedrawSetup() {}
-void MainWindow::CmNewSettings() {}
-void MainWindow::CmRefresh() {}
-void MainWindow::CmMakePositionAnimationNavigation() {}
-void MainWindow::CmMakeRFfitFile() {}
 void MainWindow::BlockEditSlot() {}
 void MainWindow::BlockAcceptanceSlot() {}
 void MainWindow::BlockGeneralSlot() {}
 void MainWindow::CmMCblock() {}
 void MainWindow::CmPlotAllBlock() {}
-void MainWindow::CmBeam() {}
 void MainWindow::CmCompoundInform() {}
-void MainWindow::CmReglage() {}
-void MainWindow::UpdateChargeStateBox() {}
-void MainWindow::UpdateResultCounters() {}
 void MainWindow::on_actionCheck_for_new_version_triggered() {}
 void MainWindow::on_action_ProductionMechanism_triggered() {}
 void MainWindow::on_actionGammaPlot_triggered() {}

@@ -15,6 +15,7 @@
 namespace Ui {
 class MainWindow;
 }
+class QCheckBox;
 class QCloseEvent;
 class QFrame;
 class QLabel;
@@ -112,6 +113,8 @@ public:
     // How many times the views over the chart were laid out.
     int ArrangementCount() const { return arrangementCount; }
     Ui::MainWindow *Form() const { return ui; }
+    // How many times the blocks were rebuilt (CmRenewBlocks with the column).
+    int BlockRenewalCount() const { return blockRenewals; }
 
     void ArrangeChartViews();
     void UpdateWindowTitle() override;
@@ -123,6 +126,19 @@ public:
     bool EditComments(QString &text) override;
     void ShowStatus(const QString &text, int milliseconds) override;
     void RenewBlocks() override { CmRenewBlocks(); }
+    void RefreshStatusBar() override { UpdateChargeStateBox(); }
+    void MarkBeamTableReload() override;
+
+    // ---- the status bar ----
+    // Its two switches and five read-outs, left to right.
+    QCheckBox *ShowDisabledBox() const { return sbShowDisable; }
+    QCheckBox *ChargeStateBox() const { return sbChargeStates; }
+    QLabel *RowsLabel() const { return sbRows; }
+    QLabel *SumLabel() const { return sbSum; }
+    QLabel *DispersionLabel() const { return sbDispersion; }
+    QLabel *PointsLabel() const { return sbPoints; }
+    QLabel *ReactionsLabel() const { return sbReactions; }
+    void UpdateStatusOptics();
 
 signals:
     void sendSchemeResize();
@@ -175,8 +191,15 @@ public slots:
     void CmBeam();
     void CmCompoundInform();
     void CmReglage();
+    void MainCN();
+    int MainCN_Return(const char *title);
+    // The nucleus alone: the dialog's result (MainCNS) or 1/0.
+    int MainCNS();
+    int MainCNS_Return(const char *title);
     void UpdateChargeStateBox();
     void UpdateResultCounters();
+    void Cm_sbShowDisable();
+    void Cm_sbChargeStates();
 
     // ---- menu commands reached from panels, plots and dialogs ----
     void on_actionExit_triggered();
@@ -197,6 +220,11 @@ private:
     friend class NestedLoop;
 
     void BuildPanels();
+    template <typename Dialog> int RunChooser(const char *title, bool resetCharges);
+    // Recomputes the fusion compound nucleus when beam or target changed
+    // since the last check and warns when it does not exist.
+    void CheckCompoundNucleus();
+    void CreateStatusBar();
     // Start-up pieces whose windows come later: the About splash, the
     // periodic new-version reminder and the rotating-nucleus view (none yet).
     void ShowStartupSplash();
@@ -234,6 +262,29 @@ private:
     ClickableLabel *versionLabel = nullptr;
     ClickableLabel *reactionLabel = nullptr;
 
+    QCheckBox *sbShowDisable = nullptr;
+    QCheckBox *sbChargeStates = nullptr;
+    QLabel *sbRows = nullptr;
+    QLabel *sbSum = nullptr;
+    QLabel *sbDispersion = nullptr;
+    QLabel *sbPoints = nullptr;
+    QLabel *sbReactions = nullptr;
+
+    // What the last compound-nucleus check was made for.
+    struct CompoundKey {
+        int targetZ = 0, stripperZ = 0;
+        bool targetMixture = false, stripperMixture = false;
+        int beamZ = 0, beamA = 0;
+        double energy = 0, targetThickness = 0, stripperThickness = 0;
+        bool operator==(const CompoundKey &o) const
+        {
+            return targetZ == o.targetZ && stripperZ == o.stripperZ && targetMixture == o.targetMixture &&
+                   stripperMixture == o.stripperMixture && beamZ == o.beamZ && beamA == o.beamA &&
+                   energy == o.energy && targetThickness == o.targetThickness &&
+                   stripperThickness == o.stripperThickness;
+        }
+    } compoundKey;
+
     QImage logoImages[LabLogoCount];
     QSize logoSizes[LabLogoCount];
     int logoIndex = -1;
@@ -244,4 +295,5 @@ private:
     QString startupConfiguration;
     int lastArrangement = -1; // none yet
     int arrangementCount = 0;
+    int blockRenewals = 0;
 };

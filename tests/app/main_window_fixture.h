@@ -98,3 +98,23 @@ protected:
         return window;
     }
 };
+
+// A window started before each test and closed after it without the save
+// prompt.
+class StartedWindowTest : public MainWindowTest
+{
+protected:
+    std::unique_ptr<TestWindow> window;
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        window = Start();
+    }
+    void TearDown() override
+    {
+        ProjectModified = false;
+        if (window) window->close();
+        window.reset();
+        MainWindowTest::TearDown();
+    }
+};

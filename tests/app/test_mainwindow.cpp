@@ -70,7 +70,8 @@ TEST_F(MainWindowTest, SummaryTablesHaveTheirSizesAndTexts)
     const int widths[] = {100, 2, 170};
     for (int c = 0; c < 3; ++c) EXPECT_EQ(beam->columnWidth(c), widths[c]) << c;
     const int heights[] = {29, 21, 28, 29, 28};
-    for (int r = 0; r < 5; ++r) EXPECT_EQ(beam->rowHeight(r), heights[r]) << r;
+    for (int r = 0; r < 5; ++r) // rows 2 and 4 hidden by the summary for fragmentation
+        if (!beam->isRowHidden(r)) EXPECT_EQ(beam->rowHeight(r), heights[r]) << r;
     EXPECT_EQ(beam->columnSpan(4, 0), 3);
     EXPECT_FALSE(beam->horizontalHeader()->isVisible());
     EXPECT_FALSE(beam->showGrid());
@@ -87,9 +88,11 @@ TEST_F(MainWindowTest, SummaryTablesHaveTheirSizesAndTexts)
     const char *texts[3][3] = {
         {"config", "Q5800_2019", "total"}, {"option", "Q5800_2019", "dp/p"}, {"version", "10.0.0", "1%"}};
     const int infoWidths[] = {55, 185, 60};
+    // The file names and the acceptance are the summary's (filled at start-up).
+    const auto filled = [](int r, int c) { return c == 1 || (r == 2 && c == 2); };
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(info->item(r, c)->text(), texts[r][c]) << r << c;
+            if (!filled(r, c)) EXPECT_EQ(info->item(r, c)->text(), texts[r][c]) << r << c;
             EXPECT_FALSE(info->item(r, c)->flags() & Qt::ItemIsEditable);
             EXPECT_EQ(info->columnWidth(c), infoWidths[c]);
         }

@@ -1,0 +1,89 @@
+// The main window's nucleus choosers: a modal dialog on the current fragment
+// that is accepted, cancelled, or answered by a pick on the chart, after
+// which it opens again.
+#include "app/main_window_state.h"
+#include "app/mainwindow.h"
+#include "core/nuclei/element.h"
+#include "dialogs/nucleus/d_cn0_dlg.h"
+#include "dialogs/nucleus/d_cn2_dlg.h"
+#include "dialogs/nucleus/tbeam_dlg.h"
+#include "optics/block_optic.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/result_columns.h"
+#include "transmission/result_table.h"
+
+int ChooseNucleusResult = 0;
+
+// The chooser loop: the dialog on the current fragment until it is accepted
+// (1) or cancelled (0); a pick on the chart in between, after which the
+// charge-state dialogs reset the stage charges, picked or not.
+template <typename Dialog> int MainWindow::RunChooser(const char *title, bool resetCharges)
+{
+    for (;;) {
+        ChooseNucleusResult = 0;
+        Dialog dialog(nullptr, CurrentFragment, &ChooseNucleusResult, QString::fromUtf8(title));
+        if (dialog.exec() == 1) return 1;
+        if (ChooseNucleusResult != 2) return 0;
+        CM_ChooseFromIsoTable();
+        if (resetCharges && CurrentFragment) CurrentFragment->SetChargesFromZminusQ();
+    }
+}
+
+int MainWindow::MainCN_Return(const char *title)
+{
+    return RunChooser<d_CN2_Dlg>(title, true);
+}
+
+void MainWindow::MainCN()
+{
+    if (MainCN_Return("Choose nucleus") != 1 && CurrentFragment) CurrentFragment->Set(1, 0, 1);
+}
+
+void MainWindow::CmReglage()
+{
+    if (!CurrentFragment || !SettingFragment || !OptionsRecord) return;
+    const Celement saved(*CurrentFragment);
+    *CurrentFragment = *SettingFragment;
+    const int mechanism = OptionsRecord->Reaction;
+    if (MainCN_Return(mechanism == 1 ? "Setting residual" : "Setting Fragment") != 1) {
+        CurrentFragment->SetNucleus(saved);
+        return;
+    }
+    *SettingFragment = *CurrentFragment;
+    SettingFragment->SetBeamFlag(mechanism == 0 && SettingFragment->IsProjectile());
+    SetBlockChargesFromFragment();
+    CmNewSettings();
+}
+
+void MainWindow::CmBeam()
+{
+    if (!Projectile || cleanedUp) return;
+    Cproj beam(*Projectile); // the dialog and the picks work on this copy
+    for (;;) {
+        ChooseNucleusResult = 0;
+        TBeamDlg dialog(nullptr, &beam, BeamEmittance, &BeamAxisOffset, &ChooseNucleusResult, 1, 0);
+        if (dialog.exec() == 1) break;
+        if (ChooseNucleusResult != 2) return;
+        if (CM_ChooseFromIsoTable() && CurrentFragment) beam.SetNucleus(*CurrentFragment);
+    }
+    *Projectile = beam;
+    if (CurrentFragment) CurrentFragment->SetNucleus(*Projectile);
+    CmNewSettings();
+}
+
+int MainWindow::MainCNS_Return(const char *title)
+{
+    return RunChooser<d_CN0_Dlg>(title, false);
+}
+
+int MainWindow::MainCNS()
+{
+    return MainCNS_Return("Choose nucleus");
+}
+
+void MainWindow::ClearOneCalculation()
+{
+    if (MainCNS_Return("Erase trans.calculations for:") != 1 || !CurrentFragment) return;
+    if (RemoveResultsOf(*CurrentFragment) > 0) ActivateIsoTable();
+}

@@ -1,0 +1,181 @@
+// The main window's state slots: what follows when a dialog changed the beam,
+// the target, the blocks or the options (results cleared, blocks and optics
+// rebuilt, the summary and the chart redrawn).
+#include "app/beam_summary.h"
+#include "app/main_window_state.h"
+#include "app/mainwindow.h"
+#include "core/distributions/paths.h"
+#include "core/gui_services.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/block_optic.h"
+#include "optics/chain_queries.h"
+#include "optics/result_columns.h"
+#include "files/ini_settings.h"
+#include "reactions/evaporation_cascade.h"
+#include "reactions/fission_cs.h"
+#include "reactions/production_cs.h"
+#include "reactions/secondary_reactions.h"
+#include "transmission/result_table.h"
+#include "views/tisotable.h"
+#include "views/tnavigation.h"
+#include "views/tscheme.h"
+
+int ReactionMaterialCountSeen = 1;
+QString RFOptLogFileName;
+
+const char *EffectiveLengthMessage(int code)
+{
+    static const char *const texts[] = {"good",
+                                        "The effective block length is negative!",
+                                        "No preceding drift block!",
+                                        "The Preceding drift block is not \"standard\" drift type!",
+                                        "No following drift block!",
+                                        "The Following drift block is not \"standard\" drift type!"};
+    return code >= 0 && code < int(sizeof texts / sizeof texts[0]) ? texts[code] : "";
+}
+
+namespace {
+
+// Reports the first block whose effective length does not fit the line.
+void CheckEffectiveLengthsAndReport()
+{
+    const BLOCK *block = CheckEffectiveLengths();
+    if (!block) return;
+    Gui().ShowMessage(MessageKind::Information,
+                      QString("Block \"%1\": Check it!").arg(QString::fromUtf8(block->name ? block->name : "")),
+                      QString(EffectiveLengthMessage(EffectiveLengthError)) +
+                          "\n\nThe current block uses effective value length approach!");
+}
+
+template <typename T> void DeleteCached(T *&object)
+{
+    delete object;
+    object = nullptr;
+}
+
+} // namespace
+
+void MainWindow::ClearCalculation()
+{
+    if (cleanedUp) return;
+    if (ResultTableLast >= 0) ProjectModified = true;
+    ClearResultTable();
+    if (ResultColumnsLayout) ResultColumnsLayout->Refresh();
+    if (WorkingRow) WorkingRow->EnsureResults();
+    ActivateIsoTable();
+
+    const int n = ReactionMaterialIndex(nullptr);
+    if (n > 4) {
+        LimitReactionMaterials();
+        Gui().ShowMessage(MessageKind::Warning, "\"WAVO++\" -  Attention!",
+                          "Number of secondary targets\nexceeds the maximum (3)!\nWAVO++ has corrected that");
+        CheckEffectiveLengthsAndReport();
+        ReactionMaterialCountSeen = n;
+        CmRenewBlocks();
+        return;
+    }
+    CheckEffectiveLengthsAndReport();
+    if (n != ReactionMaterialCountSeen) {
+        ReactionMaterialCountSeen = n;
+        CmRenewBlocks();
+        return;
+    }
+    UpdateChargeStateBox();
+    if (OpticsRecalcPending) RecalcBlockOptics();
+}
+
+void MainWindow::ClearCalculationReaction()
+{
+    DeleteCached(FragmentationCascade);
+    DeleteCached(FusionResidueCascade);
+    DeleteCached(CoulombFissionTable);
+    DeleteCached(FusionFissionTable);
+    for (FissionCS *&table : AbrasionFissionTables) DeleteCached(table);
+    ClearCalculation();
+    MakeBadSecReact();
+}
+
+void MainWindow::MakeBadSecReact()
+{
+    SecondaryReactionCaches[1].MakeBad();
+    SecondaryReactionCaches[0].MakeBad();
+    RedrawSetup();
+}
+
+void MainWindow::RedrawSetup()
+{
+    if (ResultColumnsLayout) ResultColumnsLayout->Refresh();
+    RefreshBeamTable();
+}
+
+void MainWindow::CmNewSettings()
+{
+    if (cleanedUp || !OptionsRecord) return;
+    if (SettingFragment) SettingFragment->EnsureStages();
+    if (OptionsRecord->Reaction == 8 && SettingFragment && Projectile) {
+        // ISOL: the separator is set for the beam ions themselves.
+        SettingFragment->SetNucleus(*Projectile);
+        SettingFragment->q = Projectile->q;
+        SettingFragment->SetAllCharges(Projectile->q);
+        SetBlockChargesFromFragment();
+    }
+    AssignBlockChargeStates();
+    if (SettingFragment) SettingFragment->SetChargesFromZminusQ();
+    ClearCalculation();
+    if (ResultColumnsLayout) ResultColumnsLayout->Rebuild();
+    RecalcBlockOptics();
+    RedrawSetup();
+    UpdateChargeStateBox();
+}
+
+void MainWindow::CmRenewBlocks()
+{
+    if (!blockList) return;
+    ++blockRenewals;
+    blockList->Rebuild();
+    CmNewSettings();
+    refreshScheme();
+    ClearCalculation();
+}
+
+void MainWindow::CmRefresh()
+{
+    ClearCalculation();
+    RefreshBeamTable();
+    if (OptionsRecord) {
+        if (navigationView) navigationView->setVisible(OptionsRecord->navigation != 0);
+        if (ballView) ballView->setVisible(OptionsRecord->Animation3d != 0);
+    }
+    if (schemeView && SchemeSettings) schemeView->setVisible(SchemeSettings->SchemeWork != 0);
+    ArrangeChartViews();
+}
+
+void MainWindow::ActivateIsoTable()
+{
+    slotMainLocateAff();
+    ActivateIsoTableNoLocateAff();
+}
+
+void MainWindow::ActivateIsoTableNoLocateAff()
+{
+    if (TIsoTable *chart = Chart()) chart->RepaintAllItems();
+    UpdateResultCounters();
+}
+
+void MainWindow::RenewIsoTable()
+{
+    if (TIsoTable *chart = Chart()) chart->Rebuild();
+    ActivateIsoTableNoLocateAff();
+}
+
+void MainWindow::CmMakeRFfitFile()
+{
+    if (files.NoName) return;
+    RFOptLogFileName = FileNameOfPath(files.ProjectFileName, 0) + "_RFopt.fit";
+}
+
+void MainWindow::CmMakePositionAnimationNavigation() {}
