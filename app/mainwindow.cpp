@@ -443,6 +443,8 @@ void MainWindow::BuildPanels()
     auto cellLabel = [beam](int row, int column, Qt::Alignment alignment) {
         auto *label = new ClickableLabel(beam);
         label->setAlignment(alignment);
+        // The label draws the cell's text; the form's item keeps only its colours.
+        if (QTableWidgetItem *item = beam->item(row, column)) item->setText(QString());
         beam->setCellWidget(row, column, label);
         return label;
     };
@@ -501,6 +503,7 @@ void MainWindow::BuildPanels()
     acceptanceItem = info->item(2, 2);
     acceptanceItem->setForeground(QColor("#B41E1E"));
     versionLabel = new ClickableLabel(info);
+    info->item(2, 1)->setText(QString());
     info->setCellWidget(2, 1, versionLabel);
 
     reactionLabel = ui->label_reaction;

@@ -80,8 +80,13 @@ TEST_F(MainWindowTest, SummaryTablesHaveTheirSizesAndTexts)
     EXPECT_EQ(beam->item(3, 0)->text(), "  Fragment");
     EXPECT_EQ(beam->item(0, 0)->background().color(), QColor("#D7F519"));
     EXPECT_EQ(beam->item(2, 0)->foreground().color(), QColor("#343429"));
-    for (auto [row, column] : {std::pair{0, 2}, {1, 0}, {1, 2}, {2, 2}, {3, 2}, {4, 0}})
+    // A cell shown by a label keeps no text of its own underneath, which would
+    // show through the label's transparent background.
+    for (auto [row, column] : {std::pair{0, 2}, {1, 0}, {1, 2}, {2, 2}, {3, 2}, {4, 0}}) {
         EXPECT_NE(qobject_cast<ClickableLabel *>(beam->cellWidget(row, column)), nullptr) << row << column;
+        if (const QTableWidgetItem *item = beam->item(row, column))
+            EXPECT_TRUE(item->text().isEmpty()) << row << column << item->text().toStdString();
+    }
 
     auto *info = qobject_cast<QTableWidget *>(child("table_info"));
     ASSERT_NE(info, nullptr);
@@ -93,6 +98,7 @@ TEST_F(MainWindowTest, SummaryTablesHaveTheirSizesAndTexts)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             if (!filled(r, c)) EXPECT_EQ(info->item(r, c)->text(), texts[r][c]) << r << c;
+            if (r == 2 && c == 1) EXPECT_TRUE(info->item(r, c)->text().isEmpty()); // under the version label
             EXPECT_FALSE(info->item(r, c)->flags() & Qt::ItemIsEditable);
             EXPECT_EQ(info->columnWidth(c), infoWidths[c]);
         }
