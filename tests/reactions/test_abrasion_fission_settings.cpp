@@ -15,7 +15,7 @@
 #include "reactions/prefragment_model.h"
 #include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
-#include "tests/support/installed_data_fixture.h"
+#include "tests/support/fission_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +24,17 @@
 namespace {
 
 // A 238U beam at 500 MeV/u on beryllium with the installed chart and masses.
-class AbrasionFissionTest : public InstalledDataTest
+class AbrasionFissionTest : public FissionBeamTest
 {
 protected:
+    AbrasionFissionTest()
+    {
+        targetZ = 4;
+        beamEnergy = 500;
+    }
     void SetUp() override
     {
-        InstalledDataTest::SetUp();
-        saved = DeexcitationSettings::Current();
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        Projectile = new Cproj(92, 146, 92, 500, 1, 1);
+        FissionBeamTest::SetUp();
         CreatePrefragmentModels();
         savedSet = ReactionSet;
     }
@@ -42,20 +42,13 @@ protected:
     {
         ReactionSet = savedSet;
         ReleasePrefragmentModels();
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        saved.Restore();
-        InstalledDataTest::TearDown();
+        FissionBeamTest::TearDown();
     }
     static int TargetZ()
     {
         const Compound &m = *TargetBlock->material;
         return m.ingredients[m.mainIngredient].Z;
     }
-    DeexcitationSettings saved{};
     uint32_t savedSet = 0;
 };
 

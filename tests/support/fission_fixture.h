@@ -1,6 +1,7 @@
 // Fixture of the fission tests that run cascades: the installed chart and
 // AME2016 masses (InstalledDataTest), a fresh options record, a lead target
-// and a carbon stripper, and the beam 238U at 1 GeV/u. Tear-down releases the
+// and a carbon stripper, and the beam 238U at 1 GeV/u (target and energy
+// can be chosen by a deriving fixture). Tear-down releases the
 // dispatcher with its fission tables and the compound nucleus, restores every
 // de-excitation setting, lowers the stop flag and removes installed GUI
 // services. Also: a comparison of de-excitation settings and GUI services
@@ -31,9 +32,9 @@ protected:
         InstalledDataTest::SetUp();
         saved = DeexcitationSettings::Current();
         OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 82, nullptr);
+        TargetBlock = new BLOCK_Cible("Target", targetZ, nullptr);
         StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        Projectile = new Cproj(92, 146, 92, 1000, 1, 1);
+        Projectile = new Cproj(92, 146, 92, beamEnergy, 1, 1);
     }
     void TearDown() override
     {
@@ -51,6 +52,8 @@ protected:
         InstalledDataTest::TearDown();
     }
     DeexcitationSettings saved{};
+    int targetZ = 82;          // lead; a deriving fixture may choose another
+    double beamEnergy = 1000;  // MeV/u
 };
 
 // Every field of the two copies equal.
