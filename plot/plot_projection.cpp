@@ -81,7 +81,6 @@ bool TMyPlot::Project(int mode, distribution2 &target)
         double divisor = 1;
         if (kind == 29 && quantities) divisor = ontoY ? quantities->x.scale[1] : quantities->y.scale[1];
         const double xA = std::min(axes.xLow, axes.xHigh), xB = std::max(axes.xLow, axes.xHigh);
-        const int p = MapPixelSide();
         for (int i = 0; i < rows; ++i) {
             double y = 0;
             if (kind == 4) {
@@ -90,7 +89,7 @@ bool TMyPlot::Project(int mode, distribution2 &target)
                 if (!(axes.yLow <= AxisCoordinateY(low) && AxisCoordinateY(high) <= axes.yHigh)) continue;
                 y = low;
             } else {
-                const double yc = ItemToY(areaY + unitX + (i + 0.5) * p);
+                const double yc = ItemToY(MapPixelItemY(i));
                 if (!(axes.yLow <= yc && yc <= axes.yHigh)) continue;
                 y = axes.yLog ? std::pow(10.0, yc) : yc;
             }
@@ -105,7 +104,7 @@ bool TMyPlot::Project(int mode, distribution2 &target)
                     const double a = AxisCoordinateX(left), b = AxisCoordinateX(right);
                     if (!(xA <= a && a <= xB && xA <= b && b <= xB)) continue;
                     if (inContour && !insideContour(left, y)) continue;
-                } else if (inContour && !insideContour(ItemToValueX(areaX + unitY + (j + 0.5) * p), y)) {
+                } else if (inContour && !insideContour(ItemToValueX(MapPixelItemX(j)), y)) {
                     continue;
                 }
                 // Histogram rows run upward, map rows from the top down.

@@ -344,6 +344,9 @@ public:
     // Side of one map pixel in item units: 10 x "MCpixelTrans" for kinds 27
     // to 30, 10 x "MCpixel" for the others.
     int MapPixelSide() const;
+    // Item position of the centre of map column j / map row i (rows from the top down).
+    double MapPixelItemX(int j) const { return areaX + unitY + MapPixelSide() * (j + 0.5); }
+    double MapPixelItemY(int i) const { return areaY + unitX + MapPixelSide() * (i + 0.5); }
     // The pixel array of the kind (float values for kind 29) holds columns x rows values.
     bool PixelMapFilled() const;
     // Item position -> data value of the axis (10 to the axis coordinate on

@@ -98,13 +98,12 @@ void TMyPlot::ContourStatistics()
     case 29:
     case 30: {
         if (countedPixels <= 0 || !PixelMapFilled()) return;
-        const int p = MapPixelSide();
         for (int i = 0; i < rows; ++i) {
-            const double y = ItemToValueY(areaY + unitX + p * (i + 0.5));
+            const double y = ItemToValueY(MapPixelItemY(i));
             for (int j = 0; j < columns; ++j) {
                 const size_t at = size_t(i) * columns + j;
                 const double v = kind == 29 ? double(pixelValues[at]) : double(pixelCounts[at]);
-                if (v != 0) weigh(ItemToValueX(areaX + unitY + p * (j + 0.5)), y, v);
+                if (v != 0) weigh(ItemToValueX(MapPixelItemX(j)), y, v);
             }
         }
         break;
