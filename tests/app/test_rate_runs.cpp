@@ -32,6 +32,8 @@
 #include "views/tshowcalc.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -68,6 +70,8 @@ struct StandIn {
     std::vector<EngineCall> calls;
     bool addRows = false;
     int stopAtCall = 0; // 1-based; 0 never
+    QString grabbedGauge; // a picture of the gauge once it shows the remaining time
+    bool grabGauge = false;
 
     static StandIn *active;
     static void Transmit(QObject *, int, bool)
@@ -79,6 +83,8 @@ struct StandIn {
             c.gaugeMaximum = g->Maximum();
             c.gaugeValue = g->findChild<QProgressBar *>("progressBar")->value();
             c.gaugeLabel = g->findChild<QLabel *>("label")->text();
+            if (s.grabGauge && s.grabbedGauge.isEmpty() && !c.gaugeLabel.isEmpty())
+                s.grabbedGauge = gui_test::SaveGrab(g, "rate_run_gauge");
         }
         s.calls.push_back(c);
         if (s.addRows) AppendToResultTable(new Ccalc(*CurrentFragment));
@@ -312,7 +318,9 @@ TEST_F(RateRunTest, RemainingTimeShowsAfterTheFirstTenthAndTheElapsedTimeAtTheEn
     OptionsRecord->ShowTime = 1;
     // Start at 1000 s; every later reading 3725 s on.
     ClockReadings = {1000, 4725};
+    engine.grabGauge = true;
     RunArea(20, 30, 11, 21); // 10 x 10 = 100 cells
+    EXPECT_FALSE(engine.grabbedGauge.isEmpty());
     ASSERT_FALSE(engine.calls.empty());
     bool before = false, after = false;
     for (const EngineCall &c : engine.calls) {
@@ -634,6 +642,12 @@ TEST_F(RateRunTest, AreaRunGivesTheRowsOfTheEngineCellByCell)
     RunArea(14, 20, 18, 30);
     const std::map<RowKey, double> run = RowRates();
     ASSERT_FALSE(run.empty());
+    // Kept as a project for the pictures of the recoloured chart.
+    QDir().mkpath(QStringLiteral(WAVO_BINARY_DIR) + "/screenshots");
+    window->files.ProjectFileName = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots/area_run.wpp";
+    window->files.NoName = false;
+    window->files.SaveProjectFile();
+    EXPECT_TRUE(QFileInfo::exists(window->files.ProjectFileName));
 
     // Rows already in the table are not recomputed by a second run.
     std::vector<const Ccalc *> kept(ResultTable, ResultTable + ResultTableLast + 1);
