@@ -1,5 +1,6 @@
 // The main window's nucleus choosers: the dialog loop with a pick on the
 // chart, cancelling, and the setting-fragment command.
+#include "gui_test_support.h"
 #include "main_window_fixture.h"
 
 #include "app/main_window_state.h"
@@ -28,31 +29,7 @@
 
 namespace {
 
-// Answers the dialogs of type D in turn, one action per dialog shown.
-template <typename D> class DialogScript
-{
-public:
-    explicit DialogScript(std::vector<std::function<void(D *)>> steps) : steps(std::move(steps))
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *dialog = qobject_cast<D *>(w);
-                if (!dialog || !dialog->isVisible() || dialog == last) continue;
-                last = dialog;
-                if (next < this->steps.size()) this->steps[next++](dialog);
-                return;
-            }
-        });
-        timer.start(5);
-    }
-    size_t Shown() const { return next; }
-
-private:
-    std::vector<std::function<void(D *)>> steps;
-    size_t next = 0;
-    QPointer<D> last;
-    QTimer timer;
-};
+using gui_test::DialogScript;
 
 class ChooserTest : public StartedWindowTest
 {

@@ -1,0 +1,79 @@
+// The main window's rate runs on the default set-up (48Ca at 140 MeV/u on
+// beryllium, fragmentation), headless with the real engine: an area of
+// 100 cells with the chart of nuclides shown and repainting, the same with
+// the chart hidden (the difference is the share spent repainting), and the
+// all-nuclei runs of the default beam and of a 238U beam. Every run starts
+// from an empty result table.
+#include "app/mainwindow.h"
+#include "core/nuclei/element.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "transmission/result_table.h"
+#include "views/tisotable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// A started main window on the installation beside the benchmark program,
+// its working folder in a temporary home.
+MainWindow &Window()
+{
+    static QTemporaryDir home;
+    static std::unique_ptr<MainWindow> window;
+    if (!window) {
+        qputenv("HOME", home.path().toLocal8Bit());
+        RootFolder = QCoreApplication::applicationDirPath() + "/";
+        window = std::make_unique<MainWindow>();
+        window->resize(1600, 1000);
+        window->show();
+        window->PostShowStartUp();
+        QApplication::processEvents();
+    }
+    return *window;
+}
+
+void BM_AreaRun100Cells(benchmark::State &state)
+{
+    MainWindow &w = Window();
+    const bool shown = state.range(0) != 0;
+    w.Chart()->setVisible(shown);
+    Projectile->Set(20, 28, 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearResultTable();
+        // Z 18 down to 9, N 30 down to 21 below the beam.
+        PreviousAreaHighest->Set(18, 30, -1);
+        PreviousAreaLowest->Set(9, 21, -1);
+        state.ResumeTiming();
+        w.CmTransPrev();
+    }
+    state.counters["rows"] = ResultTableLast + 1;
+    w.Chart()->setVisible(true);
+}
+BENCHMARK(BM_AreaRun100Cells)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AllNuclei(benchmark::State &state)
+{
+    MainWindow &w = Window();
+    if (state.range(0) == 238)
+        Projectile->Set(92, 146, 92);
+    else
+        Projectile->Set(20, 28, 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearResultTable();
+        state.ResumeTiming();
+        w.CmTransAll();
+    }
+    state.counters["rows"] = ResultTableLast + 1;
+    Projectile->Set(20, 28, 20);
+}
+BENCHMARK(BM_AllNuclei)->Arg(48)->Arg(238)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
