@@ -1,9 +1,12 @@
 #include "plot/plot_settings.h"
 
+#include "core/nuclei/element.h"
+
 bool PlotsMinimized = false;
 int PlotLineThickness = 3;
 int PlotPrintLayout = 1;
 unsigned char McLoopActive = 0;
+std::unique_ptr<Creglage> GammaPlotNucleus;
 
 const QColor BlockKindColours[BlockKindColourCount] = {
     QColor(255, 255, 255), // target

@@ -81,6 +81,7 @@ TGraph::TGraph(QWidget *parent, int kindIn, int modeIn)
     if (!PlotsMinimized) {
         toolBar = new QToolBar(this);
         toolBar->setIconSize(QSize(24, 24));
+        CreateActions();
         addToolBar(Qt::LeftToolBarArea, toolBar);
     }
     mode = modeIn;
@@ -111,6 +112,7 @@ TGraph::TGraph(QWidget *parent, int kindIn, int modeIn)
     scene->setSceneRect(0, 0, 1000, 1000);
     view->setRenderHint(QPainter::Antialiasing);
     view->viewport()->setMouseTracking(true);
+    view->viewport()->installEventFilter(this);
 
     QPalette grey = statusBar()->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

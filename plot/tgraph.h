@@ -13,6 +13,7 @@
 #include "transmission/fragment_observables.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -24,6 +25,7 @@ class QAction;
 class QGraphicsScene;
 class QGraphicsView;
 class QLabel;
+class QMouseEvent;
 class QPushButton;
 class QRubberBand;
 class QToolBar;
@@ -194,6 +196,20 @@ public:
     QToolBar *toolBar = nullptr;
     QRubberBand *zoomBand = nullptr;
     QAction *actions[ActionCount] = {};
+    // The scene point of the last press and the view point where the last
+    // zoom began (whole pixels).
+    QPoint pressPoint, zoomOrigin;
+
+    // ---- mouse ----
+    // A mouse event of the window in the plot view's coordinates (the tool
+    // bar at the left or top edge taken off), and that point in the scene.
+    QPoint ViewPosition(const QMouseEvent *event) const;
+    QPoint ScenePosition(const QMouseEvent *event) const;
+    // Moves and releases reach the window through its filter on the view's
+    // viewport; their positions are viewport coordinates.
+    void HandleViewMouseMove(const QMouseEvent *event);
+    void HandleViewMouseRelease(const QMouseEvent *event);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void sendRefreshBlock();
@@ -201,22 +217,68 @@ signals:
     void sendDialogMC();
 
 public slots:
+    // ---- tool-bar commands; each acts on every sub-plot, settings taken
+    // from the first, and repaints ----
+    // The print commands only record the page layout (PlotPrintLayout).
+    void CmPrintHalf();
+    void CmPrintWhole();
+    void CmSetAxis();
     // Exchanges the x and y axes of every sub-plot.
     void CmInvertXY();
+    void CmDoDifferentColor();
+    // Kind 8: both axes through the lin/log dialog; other kinds toggle the
+    // y axis (or the colour scale of maps).
+    void ChangeLogLin();
+    void CmMethods();
+    // Kind 2: the optimal materials go into the target and stripper blocks.
+    void CmSet();
+    // The secondary-reaction report "contribution.txt" of the working folder.
+    void CmSecReact();
+    void CmFillCircle();
+    void CmInvertAxis();
+    // After the dialog was accepted, the user enters a new contour on the
+    // first sub-plot with the mouse.
+    void CmContour();
     // Asks for the projection mode and shows the projection of the first
     // sub-plot (ShowProjection).
     void CmProjection();
+    void CmShowMCtransmission();
+    void CmCalibration();
+    void CmSavePlotMC();
+    void CmSigma();
+    void CmGamma();
+    void CmTableOfNuclides();
+    void CmScaleEdit();
+    // Kind 6: the first sub-plot's peaks into its peak result file.
+    void CmSaveFileBiResult();
+    // Plot texts 10 % larger or smaller (PlotTextScale).
+    void CmZoomPlus();
+    void CmZoomMinus();
+    void ClearZoom();
+    void CmHelp();
+    void CmDoLegend();
+    void CmDoDifferentRectangle();
+    void CmIdent();
     void CmButtonMonteCarlo();
     void CmButtonMonteCarloStop();
     void CmButtonMonteCarloContinue();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void SetMonteCarloState(int state);
+    // The tool-bar actions of the window's kind, in their fixed order.
+    void CreateActions();
+    // Index of the first sub-plot whose frame holds the scene point and whose
+    // plot area holds it too; -1 none. item receives the point in the
+    // sub-plot's item units.
+    int PlotAt(const QPoint &scenePoint, QPointF *item) const;
 
     Ui::c_Graph *form;
 };

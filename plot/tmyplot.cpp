@@ -144,6 +144,9 @@ void TMyPlot::ZoomToRectangle()
     const QRectF item = mapFromScene(band).boundingRect();
     const double left = std::round(item.left()), top = std::round(item.top());
     const double right = std::round(item.right()), bottom = std::round(item.bottom());
+    // A band without extent (a click without a drag) zooms nothing; its ends
+    // would otherwise read one item unit apart.
+    if (right - 1 <= left || bottom - 1 <= top) return;
     double xa = ItemToX(left), xb = ItemToX(right - 1);
     double ya = ItemToY(top), yb = ItemToY(bottom - 1);
     if (ya == yb || xa == xb) return;

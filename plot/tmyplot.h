@@ -166,6 +166,16 @@ public:
     void WriteSpotsText(FILE *file, const QString &caption, const QString *infoLines) const;
 
     void ToggleLogScale();
+    // Peak plots: writes the peaks to peakResultFile, a header line and one
+    // line per peak, the shown peaks first (last field 1), then the hidden
+    // ones (0), without a final line break. The peaks-changed flag is cleared
+    // even when the file cannot be written.
+    void SavePeakResults();
+    // Identification plots: every spot shows its value column (0 rate, 1
+    // isomer-gamma rate, 2 detected-gamma rate); the logarithmic colour
+    // scale starts just below the smallest positive value (not below the
+    // plot threshold) and is rebuilt unless a run is stopped.
+    void SelectIdentValue(int column);
     void ToggleScaledBoxes() { scaledBoxes = !scaledBoxes; }
     void ToggleHideCells() { hideCells = !hideCells; }
     void ToggleFillCircles() { fillCircles = !fillCircles; }

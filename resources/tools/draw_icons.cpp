@@ -844,6 +844,7 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"product.gif", Production()},
         {"bcs.gif", Goodies()},
         {"trans0_MC.gif", MonteCarlo()},
+        {"plottool/trans0_MC.gif", MonteCarlo()},
         {"trans0_new.gif", OneNucleus()},
         {"transare.gif", AreaOfNuclei()},
         {"transall.gif", AllNuclei()},
@@ -892,6 +893,7 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
     // Names ending in ".gif" hold PNG data: the image reader recognises the
     // content whatever the name says.
     for (const Picture &icon : icons) add(icon.alias, icon.image, "png");
+    for (const auto &icon : PlotToolIcons()) add(icon.first, icon.second, "png");
     for (int i = 0; i < LabLogoCount; ++i)
         add(QString("lab/") + LabLogoTable[i].fileName,
             Logo(QString::fromLatin1(LabLogoTable[i].name), colours[i], emblems[i]), "png");

@@ -2,10 +2,16 @@
 #pragma once
 
 #include <QImage>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 // Draws every icon and logo into folder and writes the resource list that
 // names each picture by its resource alias; programLogo (square) is the
 // program's own logo, used for the window icon and one of the logos. False
 // when a file could not be written.
 bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const QImage &programLogo);
+
+// The plot window's tool-bar icons, the sub-plot magnifier and the colour-scale
+// arrows, each with its resource alias ("plottool/...").
+QVector<QPair<QString, QImage>> PlotToolIcons();

@@ -11,6 +11,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -219,6 +220,14 @@ TEST_F(FullPlot, ZoomIgnored)
     EXPECT_FALSE(plot.zoomActive);
     EXPECT_FALSE(plot.zoomRectangleDrawn);
     EXPECT_EQ(plot.axes.xHigh, before.xHigh);
+
+    // The empty band of a click without a drag, in the middle of the plot.
+    const int click[4] = {500, 500, 499, 499};
+    std::copy(click, click + 4, plot.zoomBand);
+    plot.ZoomToRectangle();
+    EXPECT_FALSE(plot.zoomActive);
+    EXPECT_EQ(plot.axes.xLow, before.xLow);
+    EXPECT_EQ(plot.axes.yLow, before.yLow);
 
     // Any band during a Monte-Carlo run.
     for (int state : {0, 2}) {
