@@ -312,3 +312,32 @@ TEST_F(SchemeView, ResizingReplacesTheBackgroundPicture)
     EXPECT_EQ(view->Background()->pixmap().size(), QSize(278, 139));
     EXPECT_EQ(view->sceneRect(), QRectF(0, 0, 278, 139));
 }
+
+TEST_F(SchemeView, APartialRepaintKeepsTheFitOfTheWholeView)
+{
+    BuildReferenceChain();
+    Render(*view);
+    const double scale = SchemeScale;
+    const double origin[2] = {SchemeOrigin[0], SchemeOrigin[1]};
+    // A repaint of the top left corner only (as when a window uncovers it).
+    QImage corner(view->size(), QImage::Format_RGB32);
+    static_cast<QWidget &>(*view).render(&corner, QPoint(), QRegion(0, 0, 60, 40));
+    EXPECT_EQ(SchemeScale, scale);
+    EXPECT_EQ(SchemeOrigin[0], origin[0]);
+    EXPECT_EQ(SchemeOrigin[1], origin[1]);
+}
+
+TEST_F(SchemeView, ABendWithAShortSectionDrawsNoStraightBackwards)
+{
+    // A section barely longer than the magnet, with a quadrupole only
+    // after it: the side without quadrupoles takes a third of a metre, and
+    // the rest after the magnet would be negative.
+    SetThickness(TargetBlock, 1000);
+    BLOCK_D *dipole = AddDipole(90, 2, 0, 1);
+    dipole->length = dipole->CalcArcLength() + 0.01;
+    BLOCK_Drift *slits = AddDrift(0);
+    Render(*view);
+    // The beam leaves downwards; the next block starts at the exit face, not
+    // inside the magnet.
+    EXPECT_GE(Box(slits).top(), Box(dipole).bottom() - 1);
+}
