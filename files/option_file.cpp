@@ -794,6 +794,14 @@ bool StageOneRecordsExist()
 }
 } // namespace
 
+void SetSchemeDefaults()
+{
+    if (!SchemeSettings) return;
+    // A settings object without a file: every key takes its default.
+    const QSettings none(QString(), QSettings::IniFormat);
+    ReadKeys(none, SchemeKeys());
+}
+
 void ReadOptionsFile(const QString &path)
 {
     if (!StageOneRecordsExist()) return;

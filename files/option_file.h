@@ -37,6 +37,10 @@ void MarkExtraOptionsChanged(unsigned n);
 // tables exist.
 void ReadOptionsFile(const QString &path);
 
+// Gives the scheme view's settings (sizes, margin, background, colours)
+// their defaults; nothing before the record exists.
+void SetSchemeDefaults();
+
 // Writes every group block (all) or the marked ones into the file, keeping
 // what else it holds, then clears both words of marks. A null path means the
 // current option file, CurrentOptionsFileName resolved against

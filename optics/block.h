@@ -116,6 +116,16 @@ public:
     BLOCK *prev = nullptr;
     BLOCK *next = nullptr;
 
+    // Written only by the set-up scheme: the box (view pixels, edges
+    // included) that its last drawing pass covered with the block, and
+    // whether the pointer is over it.
+    struct SchemeBox
+    {
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+    };
+    SchemeBox SchemeRect;
+    uint8_t SchemeHover = 0;
+
     // Links the block in behind after (behind the tail when after is null);
     // a name given here is a user name.
     BLOCK(int kind, const char *name, BLOCK *after);

@@ -10,12 +10,12 @@ QWidget *FindMainWindow()
     return GetMainWindow();
 }
 
-bool ConnectToMainWindow(QObject *sender, const char *signal, const char *slot)
+bool ConnectToMainWindow(QObject *sender, const char *signal, const char *slot, Qt::ConnectionType type)
 {
     QWidget *window = FindMainWindow();
     if (!window || !slot || !*slot) return false;
     // SLOT() texts carry a leading code digit.
     const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
     if (window->metaObject()->indexOfSlot(signature.constData()) < 0) return false;
-    return QObject::connect(sender, signal, window, slot);
+    return QObject::connect(sender, signal, window, slot, type);
 }

@@ -3,6 +3,8 @@
 // alone, as in their tests) the signals stay unconnected.
 #pragma once
 
+#include <Qt>
+
 class QObject;
 class QWidget;
 
@@ -10,4 +12,5 @@ class QWidget;
 QWidget *FindMainWindow();
 // Connects sender's signal (a SIGNAL() text) to the main window's slot (a
 // SLOT() text) when the window exists and has that slot; false otherwise.
-bool ConnectToMainWindow(QObject *sender, const char *signal, const char *slot);
+bool ConnectToMainWindow(QObject *sender, const char *signal, const char *slot,
+                         Qt::ConnectionType type = Qt::AutoConnection);

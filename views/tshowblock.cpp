@@ -1,41 +1,343 @@
 #include "views/tshowblock.h"
 
+#include "app/block_plot_kind.h"
+#include "app/small_widgets.h"
+#include "dialogs/blocks/tacc_dlg.h"
+#include "files/options_record.h"
 #include "optics/block.h"
+#include "optics/block_matter.h"
+#include "optics/chain_queries.h"
+#include "optics/chosen_block.h"
+#include "views/main_window_link.h"
 
+#include <QAction>
 #include <QCheckBox>
-#include <QHBoxLayout>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 
-BLOCK *SelectedBlock = nullptr;
+const std::vector<QColor> BlockWidgetColors = {
+    QColor(180, 240, 110), QColor(200, 220, 90),  QColor(225, 245, 150), QColor(180, 220, 220),
+    QColor(235, 228, 90),  QColor(180, 180, 180), QColor(255, 192, 192)};
+const std::vector<QColor> BlockWidgetTextColors = {
+    QColor(50, 10, 170), QColor(0, 100, 128),   QColor(100, 70, 70), QColor(70, 10, 230),
+    QColor(100, 57, 22), QColor(140, 140, 140), QColor(100, 57, 22)};
 
-TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, int mode) : QWidget(parent), block(block)
+QAction *(*TShowBlock::MenuHook)(QMenu &menu) = nullptr;
+int (*TShowBlock::DialogHook)(QWidget &dialog) = nullptr;
+
+int BlockIconVariant(const BLOCK *block)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    if (mode == 1) {
-        // Shows the block's switch; switching from here comes with the full widget.
-        check = new QCheckBox(this);
-        check->setAttribute(Qt::WA_TransparentForMouseEvents);
-        check->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(check);
+    int v = 1;
+    if (!block->enabled || BLOCK::HasFaradayCupBefore(block))
+        v = 5;
+    else if (block->category == 1)
+        v = 4;
+    else if (BLOCK::IsEmptyDrift(block))
+        v = 2;
+    else if (block->category == 3)
+        v = 0;
+    if (ReactionMaterialIndex(nullptr) >= 2 && BLOCK::IsReactionMaterial(block)) v = 6;
+    return v;
+}
+
+namespace {
+
+const char *PictureName(const BLOCK *block)
+{
+    static const char *const names[BLOCK::KindCount] = {
+        "target", "strip", "wedge", "mat", "faraday", "dipole",  "wien",     "drift", "rotate",
+        "shift",  "e",     "gns",   "d6",  "kicker",  "buncher", "solenoid", "delay", "fit"};
+    if (block->kind != BLOCK::Drift) return names[block->kind];
+    if (block->driftType == 4) return "driftF";
+    if (const_cast<BLOCK *>(block)->GetLength(true) == 0) return "driftS";
+    if (block->driftType == 2) return "driftq";
+    if (block->driftType == 3) return "driftE";
+    return "drift";
+}
+} // namespace
+
+void BlockIcon(const BLOCK *block, QIcon &icon)
+{
+    if (!block || block->kind < 0 || block->kind >= BLOCK::KindCount) {
+        icon.addFile(":/blocks/no.png", QSize(), QIcon::Normal, QIcon::Off);
+        return;
     }
-    button = new QPushButton(this);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    layout->addWidget(button);
-    connect(button, &QPushButton::clicked, this, [this] {
-        SelectedBlock = this->block;
-        emit sendBlockEditSignal();
-    });
+    const QString base = QString(":/blocks/") + PictureName(block);
+    const QSize size(31, 20);
+    icon.addFile(base + ".bmp", size, QIcon::Normal, QIcon::Off);
+    icon.addFile(base + "_dis.bmp", size, QIcon::Disabled, QIcon::Off);
+    icon.addFile(base + "_down.bmp", size, QIcon::Active, QIcon::Off);
+    icon.addFile(base + "_foc.bmp", size, QIcon::Selected, QIcon::Off);
+}
+
+QString BlockTypeLabel(const BLOCK *block)
+{
+    switch (block->kind) {
+    case BLOCK::Drift:
+        if (block->driftType == 4) return "_finger_";
+        if (const_cast<BLOCK *>(block)->GetLength(true) == 0) return "_slits_";
+        switch (block->driftType) {
+        case 2:
+            return "<Quad>";
+        case 3:
+            return "<eQuad>";
+        case 0:
+            return "beamline";
+        default:
+            return "drift";
+        }
+    case BLOCK::Dipole:
+        return "** Dipole";
+    case BLOCK::CompensatingDipole:
+        return "* CmpDip";
+    default:
+        return QString::fromLatin1(block->shortKindName ? block->shortKindName : "");
+    }
+}
+
+TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
+    : QWidget(parent), block(block), enableBox(enableBox), plotIcon(":/plot_icon.png")
+{
+    variant = 0;
+    rowCount = 2;
+    if (block) UpdateIcon();
+    const QColor base = BlockWidgetColors[size_t(variant)];
+
+    slitsFlag = block && (block->ApertureX.Slits.Show || block->ApertureY.Slits.Show) ? 1 : 0;
+    setGeometry(QRect(QPoint(0, 0), QPoint(299, slitsFlag ? 41 : 27)));
+    setStyleSheet(QString("background-color: %1;").arg(base.darker(96).name()));
+    setAutoFillBackground(false);
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+
+    auto *grid = new QGridLayout();
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, slitsFlag ? 0 : 1);
+
+    button = new QPushButton(QString::fromLocal8Bit(block && block->name ? block->name : ""), this);
+    button->setMinimumSize(130, 27);
+    button->setMaximumSize(130, 27);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    button->setIcon(icon);
+    button->setIconSize(QSize(130, 27));
+    button->setCursor(QCursor(QPixmap(":/cursor/finger.cur"), 0, 0));
+    button->setStyleSheet(QString("background-color: %1;").arg(base.lighter(96).name()));
+    connect(button, &QPushButton::clicked, this, &TShowBlock::SetSlots);
+
+    const auto queued = [this](const char *signal, const char *slot) {
+        ConnectToMainWindow(this, signal, slot, Qt::QueuedConnection);
+    };
+    queued(SIGNAL(sendBlockEditSignal()), SLOT(BlockEditSlot()));
+    queued(SIGNAL(sendRefreshScheme()), SLOT(refreshScheme()));
+    queued(SIGNAL(sendRefreshSignal()), SLOT(CmRefresh()));
+    queued(SIGNAL(sendCmRenewBlocks()), SLOT(CmRenewBlocks()));
+    queued(SIGNAL(sendPlotAll()), SLOT(CmPlotAllBlock()));
+    queued(SIGNAL(sendMCblock()), SLOT(CmMCblock()));
+    queued(SIGNAL(sendClearCalcul()), SLOT(ClearCalculation()));
+
+    static const struct
+    {
+        const char *text;
+        const char *icon;
+    } actions[11] = {{"Block selection distributions", ":/plottool/plot_all.gif"},
+                     {"Angular distributions", ":/plottool/plot_a.gif"},
+                     {"Horizontal X space distributions", ":/plottool/plot_x.gif"},
+                     {"Vertical Y space distributions", ":/plottool/plot_y.gif"},
+                     {"Momentum distributions", nullptr},
+                     {"Energy distribution", ":/plottool/plot_e.gif"},
+                     {"Total Kinetic Energy distributions", nullptr},
+                     {"Electrostatic rigidity distributions", nullptr},
+                     {"Beam and Setting fragment charge state distributions", ":/plottool/plot_beam.gif"},
+                     {"Debug distributions", nullptr},
+                     {"Monte Carlo transmission calculations", ":/trans0_MC.gif"}};
+    for (int i = 0; i < 11; ++i) {
+        plotActions[i] = new QAction(tr(actions[i].text), this);
+        if (actions[i].icon) plotActions[i]->setIcon(QIcon(actions[i].icon));
+    }
+
+    grid->addWidget(button, 0, 0);
+    nameLabel = new QLabel("label1", this);
+    nameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    nameLabel->setMinimumSize(45, 27);
+    nameLabel->setMaximumSize(60, 27);
+    nameLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    grid->addWidget(nameLabel, 0, 1);
+    valueLabel = new QLabel("label2", this);
+    valueLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    valueLabel->setMinimumSize(60, 27);
+    valueLabel->setMaximumSize(125, 27);
+    valueLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    grid->addWidget(valueLabel, 0, 2);
+
+    marks = new QTableWidget(2, 2, this);
+    marks->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    marks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    marks->setMinimumSize(27, 26);
+    marks->setMaximumSize(27, 27);
+    marks->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    marks->setStyleSheet("");
+    for (QHeaderView *header : {marks->horizontalHeader(), marks->verticalHeader()}) {
+        header->setVisible(false);
+        header->setMinimumSectionSize(13);
+        header->setDefaultSectionSize(13);
+        header->setStretchLastSection(false);
+    }
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) marks->setItem(r, c, new QTableWidgetItem());
+    letterLabel = new QLabel(marks);
+    letterLabel->setAlignment(Qt::AlignCenter);
+    marks->setCellWidget(0, 0, letterLabel);
+    markerLabel = new ClickableLabel(marks);
+    markerLabel->setAlignment(Qt::AlignCenter);
+    marks->setCellWidget(1, 0, markerLabel);
+    connect(markerLabel, &ClickableLabel::clicked, this, &TShowBlock::slotItemVEZI);
+    marks->item(1, 1)->setTextAlignment(Qt::AlignCenter);
+    if (enableBox) {
+        enableCheck = new QCheckBox(marks);
+        enableCheck->setChecked(block && block->enabled);
+        enableCheck->setStyleSheet(
+            "QCheckBox { spacing: 0px; }"
+            "QCheckBox::indicator { width: 10px; height: 10px; }"
+            "QCheckBox::indicator:checked { image: url(:/checkbox/checkbox_checked.png); }"
+            "QCheckBox::indicator:unchecked {"
+            " image: url(:/checkbox/checkbox_unchecked_pressed.png); }");
+        marks->setCellWidget(0, 1, enableCheck);
+        connect(enableCheck, &QCheckBox::clicked, this, &TShowBlock::slotCheckBoxT);
+    }
+    connect(marks, &QTableWidget::clicked, this, &TShowBlock::slotPlot, Qt::QueuedConnection);
+    grid->addWidget(marks, 0, 3);
+
+    slits = new QTableWidget(1, 6, this);
+    slits->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    slits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    slits->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    slits->setFrameShape(QFrame::NoFrame);
+    slits->setShowGrid(false);
+    for (QHeaderView *header : {slits->horizontalHeader(), slits->verticalHeader()}) {
+        header->setVisible(false);
+        header->setMinimumSectionSize(13);
+        header->setDefaultSectionSize(13);
+    }
+    static const int widths[6] = {32, 13, 32, 32, 13, 32};
+    static const Qt::Alignment alignments[6] = {Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft,
+                                                Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft};
+    QFont font("Helvetica");
+    font.setPixelSize(9);
+    int sum = 0;
+    for (int c = 0; c < 6; ++c) {
+        slits->setColumnWidth(c, widths[c]);
+        sum += widths[c];
+        slitItems[c] = new QTableWidgetItem("d");
+        slitItems[c]->setFlags(Qt::ItemIsEnabled);
+        slitItems[c]->setTextAlignment(int(alignments[c] | Qt::AlignVCenter));
+        slitItems[c]->setFont(font);
+        slitItems[c]->setForeground(QColor(50, 120, 0));
+        slits->setItem(0, c, slitItems[c]);
+    }
+    slits->setMinimumSize(sum + 1, 13);
+    slits->setMaximumSize(sum + 501, 13);
+    grid->addWidget(slits, 1, 0, 1, 4);
+    connect(slits, &QTableWidget::clicked, this, &TShowBlock::slotSlits);
+    slits->setCursor(QCursor(QPixmap(":/cursor/slits_n1.png")));
+
+    setLayout(grid);
     Refresh();
 }
 
-void TShowBlock::Refresh()
+TShowBlock::~TShowBlock() = default;
+
+void TShowBlock::UpdateIcon()
+{
+    previousVariant = variant;
+    rowCount = 2;
+    variant = BlockIconVariant(block);
+    if (block->kind == BLOCK::Rotate) variant = 3;
+    if (!block->enabled) variant = 5;
+    icon = QIcon();
+    BlockIcon(block, icon);
+}
+
+void TShowBlock::SetSlots()
+{
+    ChosenBlock = block;
+    emit sendBlockEditSignal();
+}
+
+void TShowBlock::slotSlits(const QModelIndex &)
 {
     if (!block) return;
-    button->setText(QString::fromLatin1(block->name ? block->name : ""));
-    if (check) {
-        const QSignalBlocker quiet(check);
-        check->setChecked(block->enabled);
+    TAccDlg dialog(nullptr, block);
+    if (DialogHook)
+        DialogHook(dialog);
+    else
+        dialog.exec();
+}
+
+void TShowBlock::slotPlot(const QModelIndex &index)
+{
+    if (!block || index.row() != 1 || index.column() != 1) return;
+    if (!block->enabled || block->kind == BLOCK::FaradayCup || block->kind == BLOCK::Fit ||
+        BLOCK::HasFaradayCupBefore(block))
+        return;
+    ChosenBlock = block;
+    emit sendMCblock();
+}
+
+void TShowBlock::slotCheckBoxT()
+{
+    if (!block || !enableCheck) return;
+    block->enabled = enableCheck->isChecked();
+    Refresh();
+    emit sendCmRenewBlocks();
+}
+
+void TShowBlock::slotItemVEZI()
+{
+    auto *matter = dynamic_cast<BLOCK_Compound *>(block);
+    if (!matter || !block->enabled || BlockThickness(block) <= 0 || !OptionsRecord ||
+        OptionsRecord->ChargeStateMode == 0)
+        return;
+    matter->ChargeStage = matter->ChargeStage < 1 ? 1 : 0;
+    emit sendClearCalcul();
+    Refresh();
+}
+
+void TShowBlock::ChoosePlot(int index)
+{
+    if (index >= 0 && index <= 9) {
+        BlockPlotKind = index;
+        emit sendPlotAll();
+    } else if (index == 10) {
+        emit sendMCblock();
     }
+}
+
+void TShowBlock::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!block || !block->enabled || block->kind == BLOCK::Fit) return;
+    ChosenBlock = block;
+    QMenu menu(this);
+    menu.setTitle(tr("Plot after this block"));
+    menu.setTearOffEnabled(false);
+    menu.setStyleSheet("QMenu { border: 2px solid darkgray; }"
+                       "QMenu::item { color: rgb(65,27,27); padding: 3px 15px 2px 20px; margin: 3px;"
+                       " border: 1px solid transparent; }"
+                       "QMenu::item:selected { border-color: blue; color: rgb(235,255,235);"
+                       " background: rgba(250, 100, 100, 150); }");
+    for (int i = 0; i <= 8; ++i) menu.addAction(plotActions[i]);
+    menu.addSeparator();
+    menu.addAction(plotActions[9]);
+    menu.addSeparator();
+    menu.addAction(plotActions[10]);
+    QAction *chosen = MenuHook ? MenuHook(menu) : menu.exec(event->globalPos());
+    if (!chosen) return;
+    for (int i = 0; i < 11; ++i)
+        if (plotActions[i] == chosen) {
+            ChoosePlot(i);
+            return;
+        }
 }

@@ -6,6 +6,18 @@
 #include <QString>
 #include <QVector>
 
+// A drawn picture with its resource alias and file format.
+struct DrawnPicture
+{
+    QString alias;
+    QImage image;
+    const char *format;
+};
+
+// The pictures of the set-up views: block pictures in their four modes, the
+// scheme backgrounds, check-box and plot marks, the slit-row cursor.
+QVector<DrawnPicture> SetupViewPictures();
+
 // Draws every icon and logo into folder and writes the resource list that
 // names each picture by its resource alias; programLogo (square) is the
 // program's own logo, used for the window icon and one of the logos. False

@@ -4,6 +4,7 @@
 // debug stream, questions take their default answer), with the file given as
 // the program's command line would give it, and writes
 //   OUTDIR/main_window.png   the main window at 1280 x 800
+//   OUTDIR/scheme.png        its set-up scheme
 //   OUTDIR/main_window_results.png  the same after a few nuclei around the
 //                            settings fragment were calculated
 //   OUTDIR/plot_window.png   a plot window of four sample sub-plots
@@ -13,6 +14,7 @@
 #include "core/nuclei/calculated_fragment.h"
 #include "files/globals.h"
 #include "views/tisotable.h"
+#include "views/tscheme.h"
 #include "plot/sample_plots.h"
 
 #include <QApplication>
@@ -78,6 +80,7 @@ int main(int argc, char **argv)
         window.show();
         window.PostShowStartUp();
         ok = Save(window, folder + "/main_window.png") && ok;
+        if (window.SchemeView()) ok = Save(*window.SchemeView(), folder + "/scheme.png") && ok;
 
         // A few calculated nuclei: their cells show the yields.
         if (SettingFragment)

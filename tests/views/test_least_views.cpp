@@ -1,14 +1,9 @@
-// The chart view's pick loop and the block widget, as the main window uses them.
-#include "support/chain_fixture.h"
+// The chart view's pick loop, as the main window uses it.
 #include "views/tisotable.h"
-#include "views/tshowblock.h"
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QElapsedTimer>
-#include <QPushButton>
-#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -46,32 +41,6 @@ TEST(PickLoop, AnsweredByTheHookCancelledOrTimedOut)
     clock.start();
     EXPECT_FALSE(chart.PickFromChart());
     EXPECT_GE(clock.elapsed(), 40);
-}
-
-using BlockWidget = FactoryChainTest;
-
-TEST_F(BlockWidget, ShowsTheNameAndTheSwitchAndAsksForItsEditor)
-{
-    BLOCK *drift = MakeBlock(BLOCK::Drift, "D_test", nullptr);
-    ASSERT_NE(drift, nullptr);
-    {
-        TShowBlock header(nullptr, drift, 0);
-        EXPECT_EQ(header.findChild<QCheckBox *>(), nullptr);
-        TShowBlock item(nullptr, drift, 1);
-        ASSERT_NE(item.findChild<QCheckBox *>(), nullptr);
-        EXPECT_TRUE(item.findChild<QCheckBox *>()->isChecked());
-        EXPECT_EQ(item.Button()->text(), "D_test");
-        drift->enabled = false;
-        item.Refresh();
-        EXPECT_FALSE(item.findChild<QCheckBox *>()->isChecked());
-
-        QSignalSpy edit(&item, &TShowBlock::sendBlockEditSignal);
-        SelectedBlock = nullptr;
-        item.Button()->click();
-        EXPECT_EQ(edit.count(), 1);
-        EXPECT_EQ(SelectedBlock, drift);
-        SelectedBlock = nullptr;
-    }
 }
 
 } // namespace

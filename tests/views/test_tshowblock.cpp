@@ -1,0 +1,456 @@
+// The block widgets of the set-up panel: the summary of each kind, the
+// colour variants, the switches and marks, the plot menu and the queued
+// requests to the main window.
+#include "scheme_fixture.h"
+
+#include "app/block_plot_kind.h"
+#include "app/small_widgets.h"
+#include "dialogs/blocks/tacc_dlg.h"
+#include "optics/block_rotate_shift_fit.h"
+#include "views/tshowblock.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+using BlockWidgets = SchemeFixture;
+
+// The value label's text is "<font size=..><font color=..>" value " "
+// "<font size=s>" unit "</font></font>".
+std::string ValuePart(const QString &value)
+{
+    return ("\">" + value + " <font size=").toStdString();
+}
+std::string UnitPart(int size, const QString &unit)
+{
+    return QString("<font size=%1>%2</font></font>").arg(size).arg(unit).toStdString();
+}
+
+struct SummaryCase
+{
+    const char *what;
+    std::function<BLOCK *()> make;
+    const char *name;
+    int nameSize;
+    const char *value;
+    const char *unit;
+    int unitSize;
+};
+
+} // namespace
+
+TEST_F(BlockWidgets, SummariesByKind)
+{
+    const auto drift = [](double length) { return [length]() -> BLOCK * { return AddDrift(length); }; };
+    const SummaryCase cases[] = {
+        {"standard drift of 0.5 m", drift(0.5), "standard&nbsp;: ", 1, " 50", " cm", 2},
+        {"standard drift of 2 m", drift(2), "standard&nbsp;: ", 1, " 2", "m", 2},
+        {"zero-length drift", drift(0), "slits", 3, "  ", " ", 2},
+        {"one finger of 3 mm",
+         [] {
+             BLOCK_Drift *d = AddDrift(0, BLOCK_Drift::Fingers);
+             d->FingerSlits[0].Use = 1;
+             d->FingerSlits[0].Width = 3;
+             return d;
+         },
+         "1 finger &nbsp;: ", 3, " 3", "mm", 2},
+        {"shift in x and phi",
+         [] {
+             auto *s = static_cast<BLOCK_Shift *>(MakeBlock(BLOCK::Shift, nullptr, nullptr));
+             s->Offsets[0] = 2;
+             s->Offsets[3] = -1;
+             return s;
+         },
+         "n2&nbsp;&nbsp;dX=", 3, " &nbsp; +2.0", "mm", 2},
+        {"shift in theta only",
+         [] {
+             auto *s = static_cast<BLOCK_Shift *>(MakeBlock(BLOCK::Shift, nullptr, nullptr));
+             s->Offsets[1] = 0.5;
+             return s;
+         },
+         "dT=", 3, " &nbsp; +0.5", "mrad", 2},
+        {"fit constraint on element 7",
+         [] {
+             auto *f = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, nullptr, nullptr));
+             f->Constraint = 7;
+             return f;
+         },
+         "R22 ", 3, "  &#61; 0", "", 2},
+        {"fit constraint on element 37",
+         [] {
+             auto *f = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, nullptr, nullptr));
+             f->Constraint = 37;
+             f->Operator = 1;
+             f->Value = 2.5;
+             return f;
+         },
+         "s T", 3, "  &gt; 2.5", "", 2},
+        {"dipole",
+         [] {
+             BLOCK_D *d = AddDipole(30, 2, 0, 0);
+             d->Rigidity = 3.25;
+             return d;
+         },
+         "B\xcf\x81=", 3, "3.2500", "Tm", 2},
+    };
+    for (const SummaryCase &k : cases) {
+        SCOPED_TRACE(k.what);
+        BLOCK *block = k.make();
+        TShowBlock widget(nullptr, block, true);
+        const QString name = widget.NameLabel()->text();
+        const QString value = widget.ValueLabel()->text();
+        EXPECT_TRUE(name.startsWith(QString("<font size=%1>").arg(k.nameSize))) << name.toStdString();
+        EXPECT_TRUE(name.contains("\">" + QString::fromUtf8(k.name) + "</font>")) << name.toStdString();
+        EXPECT_NE(value.toStdString().find(ValuePart(k.value)), std::string::npos) << value.toStdString();
+        EXPECT_NE(value.toStdString().find(UnitPart(k.unitSize, k.unit)), std::string::npos)
+            << value.toStdString();
+        delete block;
+    }
+}
+
+TEST_F(BlockWidgets, TargetSummaryAndUnitFont)
+{
+    SetThickness(TargetBlock, 1000);
+    auto *target = static_cast<BLOCK_Compound *>(TargetBlock);
+    target->SetUnit(3); // mg/cm2 along the path: odd
+    TShowBlock odd(nullptr, TargetBlock, false);
+    target->SetUnit(2); // micrometres along the path: even
+    TShowBlock even(nullptr, TargetBlock, false);
+    EXPECT_TRUE(even.ValueLabel()->text().contains(QString::fromUtf8("\xce\xbc"))); // micrometres
+    // The target's texts are one size larger and bold.
+    EXPECT_TRUE(odd.NameLabel()->text().startsWith("<b><font size=4>"));
+    EXPECT_TRUE(odd.ValueLabel()->text().startsWith("<font size=4>"));
+    EXPECT_TRUE(odd.ValueLabel()->text().contains("&nbsp;    1000 <font size=2>"))
+        << odd.ValueLabel()->text().toStdString();
+    EXPECT_TRUE(even.ValueLabel()->text().contains(" <font size=3>"))
+        << even.ValueLabel()->text().toStdString();
+    // A single element: its name with the mass number raised.
+    EXPECT_TRUE(odd.NameLabel()->text().contains("<sup>")) << odd.NameLabel()->text().toStdString();
+    // The stripper has no thickness: no summary.
+    TShowBlock stripper(nullptr, StripperBlock, false);
+    EXPECT_TRUE(stripper.NameLabel()->text().contains("\"></font>"));
+}
+
+TEST_F(BlockWidgets, SlitEdges)
+{
+    BLOCK_Drift *d = AddDrift(1);
+    struct Case
+    {
+        double minus, plus;
+        const char *left, *right;
+    };
+    for (const Case &k : {Case{-20, 20, "-20", "+20"}, Case{-120, -12.5, "-120", "-12.5"}}) {
+        d->ApertureX.Slits.MinusEdge = k.minus;
+        d->ApertureX.Slits.PlusEdge = k.plus;
+        d->ApertureY.Slits.Show = 0;
+        TShowBlock widget(nullptr, d, true);
+        ASSERT_TRUE(widget.HasSlits());
+        EXPECT_EQ(widget.SlitItem(0)->text(), k.left);
+        EXPECT_EQ(widget.SlitItem(1)->text(), "H");
+        EXPECT_EQ(widget.SlitItem(2)->text(), k.right);
+        for (int c = 3; c < 6; ++c) EXPECT_EQ(widget.SlitItem(c)->text(), "");
+    }
+    // Without slits in use the row is hidden.
+    d->ApertureX.Slits.Show = 0;
+    TShowBlock none(nullptr, d, true);
+    EXPECT_FALSE(none.HasSlits());
+    EXPECT_TRUE(none.SlitsTable()->isHidden());
+}
+
+TEST_F(BlockWidgets, ColourVariants)
+{
+    const auto background = [](int variant) {
+        return QString("background-color: %1;").arg(BlockWidgetColors[size_t(variant)].darker(96).name());
+    };
+    BLOCK_D *dipole = AddDipole(30, 2, 0, 0);
+    BLOCK *rotation = MakeBlock(BLOCK::Rotate, nullptr, nullptr);
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, nullptr, nullptr);
+    BLOCK_Drift *behind = AddDrift(1);
+
+    TShowBlock selecting(nullptr, dipole, true);
+    EXPECT_EQ(selecting.Variant(), 0);
+    EXPECT_EQ(selecting.styleSheet(), background(0));
+    EXPECT_TRUE(selecting.Button()->isEnabled());
+
+    // A rotation's button keeps the colour of variant 3; the widget takes
+    // the plain variant.
+    TShowBlock rotate(nullptr, rotation, true);
+    EXPECT_EQ(rotate.Variant(), 1);
+    EXPECT_EQ(rotate.styleSheet(), background(1));
+    EXPECT_EQ(rotate.Button()->styleSheet(),
+              QString("background-color: %1;").arg(BlockWidgetColors[3].lighter(96).name()));
+
+    // Behind an enabled Faraday cup: grey and no button.
+    TShowBlock grey(nullptr, behind, true);
+    EXPECT_EQ(grey.Variant(), 5);
+    EXPECT_EQ(grey.styleSheet(), background(5));
+    EXPECT_FALSE(grey.Button()->isEnabled());
+    TShowBlock cupWidget(nullptr, cup, true);
+    EXPECT_EQ(cupWidget.Variant(), 4);
+
+    // Disabled; enabling it through the check box recolours the widget.
+    dipole->enabled = false;
+    selecting.Refresh();
+    EXPECT_EQ(selecting.Variant(), 5);
+    EXPECT_EQ(selecting.styleSheet(), background(5));
+    EXPECT_FALSE(selecting.Button()->isEnabled());
+    QSignalSpy renew(&selecting, &TShowBlock::sendCmRenewBlocks);
+    ASSERT_NE(selecting.EnableBox(), nullptr);
+    EXPECT_FALSE(selecting.EnableBox()->isChecked());
+    selecting.EnableBox()->click();
+    EXPECT_TRUE(dipole->enabled);
+    EXPECT_EQ(renew.count(), 1);
+    EXPECT_EQ(selecting.Variant(), 0);
+    EXPECT_EQ(selecting.styleSheet(), background(0));
+    EXPECT_TRUE(selecting.Button()->isEnabled());
+
+    // The fixed blocks have no switch.
+    TShowBlock target(nullptr, TargetBlock, false);
+    TShowBlock stripper(nullptr, StripperBlock, false);
+    EXPECT_EQ(target.EnableBox(), nullptr);
+    EXPECT_EQ(stripper.EnableBox(), nullptr);
+    EXPECT_EQ(target.findChild<QCheckBox *>(), nullptr);
+}
+
+TEST_F(BlockWidgets, MarkerTogglesTheChargeStateMarkOfMatter)
+{
+    BLOCK *material = MakeBlock(BLOCK::Material, nullptr, nullptr);
+    auto *matter = static_cast<BLOCK_Compound *>(material);
+    struct Case
+    {
+        const char *what;
+        int chargeStates;
+        double thickness;
+        bool enabled;
+        bool toggles;
+    };
+    const Case cases[] = {{"charge states on", 1, 50, true, true},
+                          {"charge states off", 0, 50, true, false},
+                          {"no thickness", 1, 0, true, false},
+                          {"disabled", 1, 50, false, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        OptionsRecord->ChargeStateMode = k.chargeStates;
+        SetThickness(material, k.thickness);
+        material->enabled = k.enabled;
+        matter->ChargeStage = 1;
+        TShowBlock widget(nullptr, material, true);
+        QSignalSpy clear(&widget, &TShowBlock::sendClearCalcul);
+        emit widget.MarkerLabel()->clicked();
+        EXPECT_EQ(matter->ChargeStage, k.toggles ? 0 : 1);
+        EXPECT_EQ(clear.count(), k.toggles ? 1 : 0);
+        if (k.toggles) {
+            emit widget.MarkerLabel()->clicked();
+            EXPECT_EQ(matter->ChargeStage, 1);
+            EXPECT_TRUE(widget.MarkerLabel()->text().contains("q<sup>+</sup>"));
+        }
+    }
+}
+
+namespace {
+QString ChosenText;
+QAction *ChooseByText(QMenu &menu)
+{
+    for (QAction *a : menu.actions())
+        if (a->text() == ChosenText) return a;
+    return nullptr;
+}
+int MenuRuns = 0;
+QAction *CountMenu(QMenu &)
+{
+    ++MenuRuns;
+    return nullptr;
+}
+struct HookGuard
+{
+    ~HookGuard()
+    {
+        TShowBlock::MenuHook = nullptr;
+        TShowBlock::DialogHook = nullptr;
+    }
+};
+void ContextMenu(TShowBlock &widget)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QCoreApplication::sendEvent(&widget, &event);
+}
+} // namespace
+
+TEST_F(BlockWidgets, PlotMenu)
+{
+    HookGuard guard;
+    BLOCK_D *dipole = AddDipole(30, 2, 0, 0);
+    auto *fit = MakeBlock(BLOCK::Fit, nullptr, nullptr);
+    TShowBlock widget(nullptr, dipole, true);
+    QSignalSpy plot(&widget, &TShowBlock::sendPlotAll);
+    QSignalSpy mc(&widget, &TShowBlock::sendMCblock);
+
+    TShowBlock::MenuHook = ChooseByText;
+    ChosenText = "Debug distributions";
+    BlockPlotKind = 0;
+    ContextMenu(widget);
+    EXPECT_EQ(BlockPlotKind, 9);
+    EXPECT_EQ(plot.count(), 1);
+    EXPECT_EQ(ChosenBlock, dipole);
+    ChosenText = "Monte Carlo transmission calculations";
+    ContextMenu(widget);
+    EXPECT_EQ(mc.count(), 1);
+    EXPECT_EQ(plot.count(), 1);
+    EXPECT_EQ(BlockPlotKind, 9);
+
+    // No menu for a fitting block or a disabled block.
+    TShowBlock::MenuHook = CountMenu;
+    MenuRuns = 0;
+    TShowBlock fitWidget(nullptr, fit, true);
+    ContextMenu(fitWidget);
+    dipole->enabled = false;
+    ContextMenu(widget);
+    EXPECT_EQ(MenuRuns, 0);
+    dipole->enabled = true;
+    ContextMenu(widget);
+    EXPECT_EQ(MenuRuns, 1);
+}
+
+TEST_F(BlockWidgets, MarksTableStartsTheMonteCarloRunOnlyFromItsPlotCell)
+{
+    BLOCK_Drift *drift = AddDrift(1);
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, nullptr, nullptr);
+    BLOCK_Drift *behind = AddDrift(1);
+    struct Case
+    {
+        BLOCK *block;
+        int row, column;
+        int runs;
+    };
+    for (const Case &k : {Case{drift, 1, 1, 1}, Case{drift, 0, 1, 0}, Case{drift, 1, 0, 0},
+                          Case{cup, 1, 1, 0}, Case{behind, 1, 1, 0}}) {
+        TShowBlock widget(nullptr, k.block, true);
+        QSignalSpy mc(&widget, &TShowBlock::sendMCblock);
+        ChosenBlock = nullptr;
+        widget.slotPlot(widget.MarksTable()->model()->index(k.row, k.column));
+        EXPECT_EQ(mc.count(), k.runs);
+        EXPECT_EQ(ChosenBlock, k.runs ? k.block : nullptr);
+    }
+}
+
+namespace {
+QString DialogTitle;
+int RecordDialog(QWidget &dialog)
+{
+    DialogTitle = qobject_cast<TAccDlg *>(&dialog) ? dialog.windowTitle() : QString();
+    return 0;
+}
+} // namespace
+
+TEST_F(BlockWidgets, SlitRowOpensTheAcceptanceDialog)
+{
+    HookGuard guard;
+    TShowBlock::DialogHook = RecordDialog;
+    BLOCK_Drift *drift = AddDrift(1);
+    TShowBlock widget(nullptr, drift, true);
+    widget.slotSlits(widget.SlitsTable()->model()->index(0, 0));
+    EXPECT_EQ(DialogTitle, "Acceptances & Slits");
+}
+
+namespace {
+
+// A main window that records the block widgets' requests; its edit slot
+// deletes the widget, as the real window's rebuild does.
+class RecordingWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+    QPointer<TShowBlock> victim;
+
+public slots:
+    void BlockEditSlot()
+    {
+        calls << "edit";
+        delete victim.data();
+    }
+    void refreshScheme() { calls << "scheme"; }
+    void CmRefresh() { calls << "refresh"; }
+    void CmRenewBlocks() { calls << "renew"; }
+    void CmPlotAllBlock() { calls << "plot"; }
+    void CmMCblock() { calls << "mc"; }
+    void ClearCalculation() { calls << "clear"; }
+};
+
+} // namespace
+
+TEST_F(BlockWidgets, RequestsReachTheMainWindowQueued)
+{
+    RecordingWindow window;
+    window.setObjectName("MainWindow");
+    BLOCK_Drift *drift = AddDrift(1);
+    auto *widget = new TShowBlock(nullptr, drift, true);
+    window.victim = widget;
+
+    widget->Button()->click(); // the edit request deletes the widget
+    emit widget->sendRefreshScheme();
+    emit widget->sendRefreshSignal();
+    emit widget->sendCmRenewBlocks();
+    emit widget->sendPlotAll();
+    emit widget->sendMCblock();
+    emit widget->sendClearCalcul();
+    EXPECT_TRUE(window.calls.isEmpty()); // nothing ran inside the handler
+    EXPECT_EQ(ChosenBlock, drift);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.victim.isNull());
+    EXPECT_EQ(window.calls, QStringList({"edit", "scheme", "refresh", "renew", "plot", "mc", "clear"}));
+}
+
+TEST_F(BlockWidgets, TypeLabelsAndPictures)
+{
+    BLOCK_Drift *fingers = AddDrift(0, BLOCK_Drift::Fingers);
+    BLOCK_Drift *slits = AddDrift(0);
+    BLOCK_Drift *section = AddDrift(2, BLOCK_Drift::BeamLineSection);
+    BLOCK_D *dipole = AddDipole(30, 2, 0, 0);
+    BLOCK *delay = MakeBlock(BLOCK::Delay, nullptr, nullptr);
+    EXPECT_EQ(BlockTypeLabel(fingers), "_finger_");
+    EXPECT_EQ(BlockTypeLabel(slits), "_slits_");
+    EXPECT_EQ(BlockTypeLabel(section), "beamline");
+    EXPECT_EQ(BlockTypeLabel(dipole), "** Dipole");
+    EXPECT_EQ(BlockTypeLabel(delay), "Delay");
+    // Every picture of every block kind exists in its four modes.
+    for (BLOCK *b = FirstBlock; b; b = b->next) {
+        QIcon icon;
+        BlockIcon(b, icon);
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+            EXPECT_FALSE(icon.pixmap(QSize(31, 20), mode).isNull()) << b->name;
+    }
+    QIcon none;
+    BlockIcon(nullptr, none);
+    EXPECT_FALSE(none.pixmap(QSize(31, 20)).isNull());
+}
+
+TEST_F(BlockWidgets, PictureOfTheReferenceColumn)
+{
+    BuildReferenceChain();
+    QWidget column;
+    auto *layout = new QVBoxLayout(&column);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (BLOCK *b = FirstBlock; b; b = b->next)
+        layout->addWidget(new TShowBlock(&column, b, b != TargetBlock && b != StripperBlock));
+    column.resize(300, column.sizeHint().height());
+    const QImage image = column.grab().toImage();
+    EXPECT_TRUE(image.save(PictureFolder() + "/block_column.png"));
+}
+
+#include "test_tshowblock.moc"
