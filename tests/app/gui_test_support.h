@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace gui_test {
 
@@ -57,6 +58,32 @@ template <typename W>
     t->start(intervalMs);
     return timer;
 }
+
+// Answers the dialogs of type D in turn, one action per dialog shown.
+template <typename D> class DialogScript
+{
+public:
+    explicit DialogScript(std::vector<std::function<void(D *)>> steps) : steps(std::move(steps))
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<D *>(w);
+                if (!dialog || !dialog->isVisible() || dialog == last) continue;
+                last = dialog;
+                if (next < this->steps.size()) this->steps[next++](dialog);
+                return;
+            }
+        });
+        timer.start(5);
+    }
+    size_t Shown() const { return next; }
+
+private:
+    std::vector<std::function<void(D *)>> steps;
+    size_t next = 0;
+    QPointer<D> last;
+    QTimer timer;
+};
 
 // What a message box showed.
 struct BoxSeen
