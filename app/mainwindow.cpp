@@ -10,6 +10,8 @@
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
+#include "dialogs/mechanisms/tfusion_inf_dlg.h"
+#include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "files/global_state.h"
 #include "files/globals.h"
 #include "files/ini_settings.h"
@@ -669,6 +671,21 @@ void MainWindow::CmAbrasionFisson()
     dialog.exec();
 }
 
+void MainWindow::CmCompoundInform()
+{
+    TFusionInfDlg dialog(nullptr);
+    dialog.exec();
+}
+
+void MainWindow::on_action_ProductionMechanism_triggered()
+{
+    {
+        TMechanismDlg dialog(nullptr);
+        dialog.exec();
+    }
+    RefreshBeamTable();
+}
+
 void MainWindow::UpdateWindowTitle()
 {
     if (files.NoName)
@@ -847,9 +864,7 @@ void MainWindow::BlockAcceptanceSlot() {}
 void MainWindow::BlockGeneralSlot() {}
 void MainWindow::CmMCblock() {}
 void MainWindow::CmPlotAllBlock() {}
-void MainWindow::CmCompoundInform() {}
 void MainWindow::on_actionCheck_for_new_version_triggered() {}
-void MainWindow::on_action_ProductionMechanism_triggered() {}
 void MainWindow::on_actionGammaPlot_triggered() {}
 void MainWindow::on_action_PlotOptions_triggered() {}
 void MainWindow::on_actionAbout_triggered() {}

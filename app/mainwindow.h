@@ -145,6 +145,17 @@ public:
     QLabel *PointsLabel() const { return sbPoints; }
     QLabel *ReactionsLabel() const { return sbReactions; }
     void UpdateStatusOptics();
+    // Shows, enables and names the menu entries that depend on the reaction
+    // mechanism and on a gas-filled separator in the chain.
+    void UpdateMechanismActions();
+
+    // ---- choosers of other commands ----
+    // The fragment of the rigidity scan, from the setting fragment, with the
+    // rigidity range kept here between calls and the caller's six area
+    // settings (see TCNscanDlg): 1 on OK, else 0.
+    int ChooseBrhoScanNucleus(int *scanSettings);
+    double BrhoScanMin() const { return brhoScanMin; }
+    double BrhoScanMax() const { return brhoScanMax; }
 
     // ---- rate runs ----
     // Prepares the secondary-reaction cache for the nuclei between the two
@@ -265,6 +276,12 @@ public slots:
     // The nucleus alone: the dialog's result (MainCNS) or 1/0.
     int MainCNS();
     int MainCNS_Return(const char *title);
+    // The fragment of the optimal-target utilities and three choices
+    // (secondary reactions, energy-dependent cross sections, charge-state
+    // optimisation; -777 offers the last one disabled): 1 on OK, else 0.
+    int MainCNopt_Return(const char *title, int &secondaryReactions, int &energyDependent, int &chargeOptimum);
+    // Starts from the setting fragment: 1 on OK, else 0.
+    int on_actionOptimum_charge_state_combination_triggered();
     void UpdateChargeStateBox();
     void UpdateResultCounters();
     void Cm_sbShowDisable();
@@ -302,7 +319,8 @@ private:
     friend class NestedLoop;
 
     void BuildPanels();
-    template <typename Dialog> int RunChooser(const char *title, bool resetCharges);
+    // The chooser loop over the dialogs that makeDialog() builds.
+    template <typename Make> int RunChooser(Make makeDialog, bool resetCharges);
     // Recomputes the fusion compound nucleus when beam or target changed
     // since the last check and warns when it does not exist.
     void CheckCompoundNucleus();
@@ -380,4 +398,7 @@ private:
     int blockRenewals = 0;
     int chartRepaints = 0;
     QList<QPointer<QWidget>> elapsedTimeWindows; // owned, deleted with the window
+    // The rigidity range of the scan chooser (Tm).
+    double brhoScanMin = 1.0;
+    double brhoScanMax = 5.0;
 };

@@ -6,24 +6,31 @@
 #include "core/nuclei/element.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/d_cn2_dlg.h"
+#include "dialogs/nucleus/d_cn_charge_optimum.h"
 #include "dialogs/nucleus/tbeam_dlg.h"
-#include "optics/block_optic.h"
+#include "dialogs/nucleus/tcn_optimal_dlg.h"
+#include "dialogs/nucleus/tcn_scan_dlg.h"
 #include "files/globals.h"
 #include "files/options_record.h"
+#include "optics/block_optic.h"
 #include "optics/result_columns.h"
 #include "transmission/result_table.h"
 
+#include <memory>
+
 int ChooseNucleusResult = 0;
 
-// The chooser loop: the dialog on the current fragment until it is accepted
-// (1) or cancelled (0); a pick on the chart in between, after which the
-// charge-state dialogs reset the stage charges, picked or not.
-template <typename Dialog> int MainWindow::RunChooser(const char *title, bool resetCharges)
+// The chooser loop: a new dialog on the current fragment until it is
+// accepted (1) or cancelled (0); a pick on the chart in between, after which
+// the charge-state dialogs reset the stage charges, picked or not.
+template <typename Make> int MainWindow::RunChooser(Make makeDialog, bool resetCharges)
 {
     for (;;) {
         ChooseNucleusResult = 0;
-        Dialog dialog(nullptr, CurrentFragment, &ChooseNucleusResult, QString::fromUtf8(title));
-        if (dialog.exec() == 1) return 1;
+        {
+            const std::unique_ptr<QDialog> dialog(makeDialog());
+            if (dialog->exec() == 1) return 1;
+        }
         if (ChooseNucleusResult != 2) return 0;
         CM_ChooseFromIsoTable();
         if (resetCharges && CurrentFragment) CurrentFragment->SetChargesFromZminusQ();
@@ -32,7 +39,9 @@ template <typename Dialog> int MainWindow::RunChooser(const char *title, bool re
 
 int MainWindow::MainCN_Return(const char *title)
 {
-    return RunChooser<d_CN2_Dlg>(title, true);
+    const QString text = QString::fromUtf8(title);
+    return RunChooser([&] { return new d_CN2_Dlg(nullptr, CurrentFragment, &ChooseNucleusResult, text); },
+                      true);
 }
 
 void MainWindow::MainCN()
@@ -74,7 +83,9 @@ void MainWindow::CmBeam()
 
 int MainWindow::MainCNS_Return(const char *title)
 {
-    return RunChooser<d_CN0_Dlg>(title, false);
+    const QString text = QString::fromUtf8(title);
+    return RunChooser([&] { return new d_CN0_Dlg(nullptr, CurrentFragment, &ChooseNucleusResult, text); },
+                      false);
 }
 
 int MainWindow::MainCNS()
@@ -86,4 +97,40 @@ void MainWindow::ClearOneCalculation()
 {
     if (MainCNS_Return("Erase trans.calculations for:") != 1 || !CurrentFragment) return;
     if (RemoveResultsOf(*CurrentFragment) > 0) ActivateIsoTable();
+}
+
+int MainWindow::MainCNopt_Return(const char *title, int &secondaryReactions, int &energyDependent,
+                                 int &chargeOptimum)
+{
+    const QString text = QString::fromUtf8(title);
+    return RunChooser(
+        [&] {
+            return new TCNoptimalDlg(nullptr, CurrentFragment, text, &ChooseNucleusResult, secondaryReactions,
+                                     energyDependent, chargeOptimum);
+        },
+        true);
+}
+
+int MainWindow::on_actionOptimum_charge_state_combination_triggered()
+{
+    if (!CurrentFragment || !SettingFragment) return 0;
+    *CurrentFragment = *SettingFragment;
+    return RunChooser(
+        [] {
+            return new d_CN_chargeOptimum(nullptr, CurrentFragment, "Optimum charge state combination",
+                                          &ChooseNucleusResult);
+        },
+        true);
+}
+
+int MainWindow::ChooseBrhoScanNucleus(int *scanSettings)
+{
+    if (!CurrentFragment || !SettingFragment) return 0;
+    *CurrentFragment = *SettingFragment;
+    return RunChooser(
+        [&] {
+            return new TCNscanDlg(nullptr, CurrentFragment, &ChooseNucleusResult, &brhoScanMin, &brhoScanMax,
+                                  scanSettings);
+        },
+        false);
 }

@@ -24,6 +24,8 @@
 #include "views/tnavigation.h"
 #include "views/tscheme.h"
 
+#include "ui_mainwindow.h"
+
 int ReactionMaterialCountSeen = 1;
 QString RFOptLogFileName;
 
@@ -116,6 +118,7 @@ void MainWindow::CmNewSettings()
 {
     if (cleanedUp || !OptionsRecord) return;
     if (SettingFragment) SettingFragment->EnsureStages();
+    UpdateMechanismActions();
     if (OptionsRecord->Reaction == 8 && SettingFragment && Projectile) {
         // ISOL: the separator is set for the beam ions themselves.
         SettingFragment->SetNucleus(*Projectile);
@@ -130,6 +133,19 @@ void MainWindow::CmNewSettings()
     RecalcBlockOptics();
     RedrawSetup();
     UpdateChargeStateBox();
+}
+
+void MainWindow::UpdateMechanismActions()
+{
+    if (!OptionsRecord || !ui) return;
+    const int m = OptionsRecord->Reaction;
+    const bool fragmentation = m == 0 || (m >= 4 && m <= 6); // prefragments exist
+    ui->actionFission_TKE_emitted_nucleons->setVisible(m >= 2 && m <= 6);
+    ui->action_PrefragmentExcitationEnergy->setEnabled(fragmentation);
+    ui->action_PrefreagmentSearch->setText(fragmentation ? "Prefragment Search and Evaporation options"
+                                                         : "Evaporation options");
+    ui->actionGas_pressure_optimization_for_gas_filled->setEnabled(HasGasFilledSeparator(true));
+    ui->actionCross_Section_distributions->setEnabled(m <= 6);
 }
 
 void MainWindow::CmRenewBlocks()

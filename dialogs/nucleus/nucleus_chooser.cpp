@@ -43,6 +43,7 @@ void NucleusChooser::accept()
     const int A = ChosenA();
     if (A < Z) return; // no nucleus with fewer nucleons than protons
     if (nucleus && (nucleus->Z != Z || nucleus->A != A)) TakeNucleus(Z, A);
+    Apply();
     if (result) *result = 1;
     done(1);
 }

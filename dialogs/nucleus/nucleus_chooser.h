@@ -28,6 +28,9 @@ protected:
     void Bind(QSpinBox *z, QSpinBox *a, QPushButton *pick, const QString &title);
     // Makes the edited nucleus the chosen one, fully stripped.
     virtual void TakeNucleus(int Z, int A);
+    // On OK, after the nucleus: writes the dialog's further values.
+    virtual void Apply() {}
+    QSpinBox *ZBox() const { return spinZ; }
 
 private:
     Celement *nucleus;

@@ -9,6 +9,11 @@
 #include "core/nuclei/calculated_fragment.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/d_cn2_dlg.h"
+#include "dialogs/nucleus/d_cn_charge_optimum.h"
+#include "dialogs/nucleus/tcn_optimal_dlg.h"
+#include "dialogs/nucleus/tcn_scan_dlg.h"
+#include "optics/beam.h"
+#include "optics/block_optic.h"
 #include "transmission/result_table.h"
 #include "dialogs/nucleus/tbeam_dlg.h"
 #include "files/globals.h"
@@ -16,6 +21,7 @@
 #include "views/tisotable.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -182,6 +188,229 @@ TEST_F(ChooserTest, ErasingTheResultsOfOneNucleus)
     window->ClearOneCalculation();
     EXPECT_EQ(ResultTableLast, 0);
     ClearResultTable();
+}
+
+// Stage i of the options record chooses i + 1 electrons.
+void ChooseElectronsPerStage()
+{
+    for (int i = 0; i < OptionsRecord->StageCount; ++i) OptionsRecord->StageChargeChoices[i] = i + 1;
+}
+
+TEST_F(ChooserTest, ChargeStateCellsKeepTheirElectronsWhenZChangesAndOkWritesThem)
+{
+    ASSERT_GE(OptionsRecord->StageCount, 1);
+    CurrentFragment->Set(50, 82, 50);
+    CurrentFragment->stageCharges[0] = 48; // two electrons
+    int shown = 0, afterZ = 0;
+    DialogScript<d_CN2_Dlg> script({[&](d_CN2_Dlg *d) {
+        ASSERT_EQ(d->StageCount(), OptionsRecord->StageCount);
+        shown = d->StageBox(0)->value();
+        d->findChild<QSpinBox *>("spinZ")->setValue(52);
+        afterZ = d->StageBox(0)->value();
+        d->findChild<QSpinBox *>("spinA")->setValue(130);
+        d->accept();
+    }});
+    EXPECT_EQ(window->MainCN_Return("Choose nucleus"), 1);
+    EXPECT_EQ(shown, 48);
+    EXPECT_EQ(afterZ, 50);
+    EXPECT_EQ(CurrentFragment->Z, 52);
+    EXPECT_EQ(CurrentFragment->A, 130);
+    EXPECT_EQ(CurrentFragment->stageCharges[0], 50);
+}
+
+TEST_F(ChooserTest, OptimalTargetChooserShowsAndReturnsItsThreeChoices)
+{
+    CurrentFragment->Set(50, 82, 50);
+    OptionsRecord->Reaction = 0;
+    int secondary = 1, energyDependent = 0, charges = -777;
+    bool secondaryShown = false, chargeOffered = true, energyOffered = true;
+    QString title;
+    DialogScript<TCNoptimalDlg> script({[&](TCNoptimalDlg *d) {
+        title = d->windowTitle();
+        secondaryShown = d->findChild<QCheckBox *>("checkSecondary")->isChecked();
+        chargeOffered = d->findChild<QCheckBox *>("checkChargeOptimum")->isEnabled();
+        energyOffered = d->findChild<QCheckBox *>("checkEnergyDependent")->isEnabled();
+        d->findChild<QCheckBox *>("checkSecondary")->setChecked(false);
+        d->accept();
+    }});
+    EXPECT_EQ(window->MainCNopt_Return("Choose Fragment", secondary, energyDependent, charges), 1);
+    EXPECT_EQ(title, "Choose Fragment");
+    EXPECT_TRUE(secondaryShown);
+    EXPECT_FALSE(chargeOffered);
+    EXPECT_FALSE(energyOffered); // only for Coulomb fission
+    EXPECT_EQ(secondary, 0);
+    EXPECT_EQ(energyDependent, 0);
+    EXPECT_EQ(charges, -777);
+
+    // Cancelled: the caller's choices stay.
+    charges = 0;
+    DialogScript<TCNoptimalDlg> cancel({[](TCNoptimalDlg *d) {
+        d->findChild<QCheckBox *>("checkChargeOptimum")->setChecked(true);
+        d->reject();
+    }});
+    EXPECT_EQ(window->MainCNopt_Return("Choose Fragment", secondary, energyDependent, charges), 0);
+    EXPECT_EQ(charges, 0);
+}
+
+// The choosers that start from the setting fragment, after a failed pick:
+// the charge-state ones reset the stage charges, the rigidity scan does not.
+TEST_F(ChooserTest, ChoosersFromTheSettingFragmentAndTheirChargeResetAfterAPick)
+{
+    ASSERT_GE(OptionsRecord->StageCount, 1);
+    ChooseElectronsPerStage();
+    TIsoTable::PickHook = [](TIsoTable &) { return false; };
+    struct Case
+    {
+        const char *name;
+        std::function<int()> run;
+        std::function<size_t()> shown;
+        bool resets;
+    };
+    auto pick = [](auto *d) { d->PickOnChart(); };
+    auto cancel = [](auto *d) { d->reject(); };
+    std::unique_ptr<DialogScript<d_CN_chargeOptimum>> optimum;
+    std::unique_ptr<DialogScript<TCNscanDlg>> scan;
+    int settings[6] = {1, 0, 50, 82, 1, 0};
+    const std::vector<Case> cases = {
+        {"optimum charge states",
+         [&] {
+             optimum = std::make_unique<DialogScript<d_CN_chargeOptimum>>(
+                 std::vector<std::function<void(d_CN_chargeOptimum *)>>{pick, cancel});
+             return window->on_actionOptimum_charge_state_combination_triggered();
+         },
+         [&] { return optimum->Shown(); }, true},
+        {"rigidity scan",
+         [&] {
+             scan = std::make_unique<DialogScript<TCNscanDlg>>(
+                 std::vector<std::function<void(TCNscanDlg *)>>{pick, cancel});
+             return window->ChooseBrhoScanNucleus(settings);
+         },
+         [&] { return scan->Shown(); }, false},
+    };
+    for (const Case &c : cases) {
+        SettingFragment->Set(50, 82, 50);
+        SettingFragment->SetAllCharges(50);
+        CurrentFragment->Set(28, 30, 28);
+        EXPECT_EQ(c.run(), 0) << c.name;
+        EXPECT_EQ(c.shown(), 2u) << c.name;
+        EXPECT_EQ(CurrentFragment->Z, 50) << c.name;
+        EXPECT_EQ(CurrentFragment->A, 132) << c.name;
+        EXPECT_EQ(CurrentFragment->stageCharges[0], c.resets ? 49 : 50) << c.name;
+        EXPECT_EQ(SettingFragment->stageCharges[0], 50) << c.name;
+    }
+}
+
+TEST_F(ChooserTest, RigidityScanKeepsItsRangeBetweenCallsAndWritesTheAreaOnOkOnly)
+{
+    int settings[6] = {1, 0, 50, 82, 0, 0};
+    double shownMin = 0, shownMax = 0;
+    bool cornersOffered = true;
+    DialogScript<TCNscanDlg> script({[&](TCNscanDlg *d) {
+        shownMin = d->findChild<QDoubleSpinBox *>("spinBrhoMin")->value();
+        shownMax = d->findChild<QDoubleSpinBox *>("spinBrhoMax")->value();
+        cornersOffered = d->findChild<QSpinBox *>("spinZ1")->isEnabled();
+        d->findChild<QDoubleSpinBox *>("spinBrhoMin")->setValue(2.5);
+        d->findChild<QDoubleSpinBox *>("spinBrhoMax")->setValue(3.75);
+        QTest::mouseClick(d->findChild<QCheckBox *>("checkBackground"), Qt::LeftButton);
+        d->findChild<QSpinBox *>("spinZ1")->setValue(90);
+        d->findChild<QSpinBox *>("spinN1")->setValue(140);
+        d->findChild<QCheckBox *>("checkPrimary")->setChecked(true);
+        d->accept();
+    }});
+    EXPECT_EQ(window->ChooseBrhoScanNucleus(settings), 1);
+    EXPECT_EQ(shownMin, 1.0); // the range at program start
+    EXPECT_EQ(shownMax, 5.0);
+    EXPECT_FALSE(cornersOffered); // background switch off
+    EXPECT_EQ(window->BrhoScanMin(), 2.5);
+    EXPECT_EQ(window->BrhoScanMax(), 3.75);
+    const int expected[6] = {90, 140, 50, 82, 1, 1};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(settings[i], expected[i]) << i;
+
+    DialogScript<TCNscanDlg> cancel({[&](TCNscanDlg *d) {
+        shownMin = d->findChild<QDoubleSpinBox *>("spinBrhoMin")->value();
+        d->findChild<QDoubleSpinBox *>("spinBrhoMin")->setValue(0.5);
+        d->findChild<QSpinBox *>("spinZ1")->setValue(10);
+        d->reject();
+    }});
+    EXPECT_EQ(window->ChooseBrhoScanNucleus(settings), 0);
+    EXPECT_EQ(shownMin, 2.5);
+    EXPECT_EQ(window->BrhoScanMin(), 2.5);
+    EXPECT_EQ(settings[0], 90);
+}
+
+TEST_F(ChooserTest, BeamDialogWritesPhaseSpaceAxisOffsetRfAndBunchLengthOnOkOnly)
+{
+    ASSERT_NE(BeamEmittance, nullptr);
+    const BEAM savedEmittance = *BeamEmittance;
+    const BEAM savedOffset = BeamAxisOffset;
+    auto edit = [](TBeamDlg *d) {
+        d->findChild<QDoubleSpinBox *>("spinEmittance1")->setValue(3.5);
+        d->findChild<QDoubleSpinBox *>("spinEmittance6")->setValue(0.25);
+        d->findChild<QDoubleSpinBox *>("spinOffset3")->setValue(-1.5);
+        d->findChild<QDoubleSpinBox *>("spinRF")->setValue(12.5);
+        d->findChild<QDoubleSpinBox *>("spinBunch")->setValue(2.25);
+    };
+    DialogScript<TBeamDlg> cancel({[&](TBeamDlg *d) {
+        edit(d);
+        d->reject();
+    }});
+    window->CmBeam();
+    EXPECT_EQ((*BeamEmittance)[0], savedEmittance[0]);
+    EXPECT_EQ(BeamAxisOffset[2], savedOffset[2]);
+    EXPECT_NE(Projectile->rfFrequency, 12.5);
+
+    DialogScript<TBeamDlg> ok({[&](TBeamDlg *d) {
+        edit(d);
+        d->accept();
+    }});
+    window->CmBeam();
+    EXPECT_EQ((*BeamEmittance)[0], 3.5);
+    EXPECT_EQ((*BeamEmittance)[5], 0.25);
+    EXPECT_EQ((*BeamEmittance)[1], savedEmittance[1]);
+    EXPECT_EQ(BeamAxisOffset[2], -1.5);
+    EXPECT_EQ(Projectile->rfFrequency, 12.5);
+    EXPECT_EQ(Projectile->bunchLength, 2.25);
+    *BeamEmittance = savedEmittance;
+    BeamAxisOffset = savedOffset;
+}
+
+TEST_F(ChooserTest, BeamDialogModes)
+{
+    Cproj beam(*Projectile);
+    BEAM phaseSpace(1, 2, 3, 4, 5, 6);
+    int result = 0;
+    {
+        // Reduced: of the half-widths x and delta only; no axis offset.
+        TBeamDlg d(nullptr, &beam, &phaseSpace, nullptr, &result, 0, 1);
+        EXPECT_NE(d.findChild<QDoubleSpinBox *>("spinEmittance1"), nullptr);
+        EXPECT_EQ(d.findChild<QDoubleSpinBox *>("spinEmittance2"), nullptr);
+        EXPECT_NE(d.findChild<QDoubleSpinBox *>("spinEmittance6"), nullptr);
+        EXPECT_EQ(d.findChild<QDoubleSpinBox *>("spinOffset1"), nullptr);
+        EXPECT_TRUE(d.findChild<QDoubleSpinBox *>("spinRF")->isEnabled());
+    }
+    {
+        // No phase space: the RF frequency does not apply.
+        TBeamDlg d(nullptr, &beam, nullptr, nullptr, &result, 0, 0);
+        EXPECT_FALSE(d.findChild<QDoubleSpinBox *>("spinRF")->isEnabled());
+        EXPECT_EQ(d.findChild<QDoubleSpinBox *>("spinEmittance1"), nullptr);
+    }
+    // Warning on an unstable nucleus only when asked for: 132Sn decays
+    // (beta-, NUBASE), 40Ar is stable.
+    struct Case
+    {
+        int Z, N, warn;
+        bool warned;
+    };
+    for (const Case &c : {Case{50, 82, 1, true}, Case{50, 82, 0, false}, Case{18, 22, 1, false}}) {
+        gui.messages.clear();
+        beam.SetNucleus(Celement(c.Z, c.N));
+        beam.q = c.Z;
+        TBeamDlg d(nullptr, &beam, nullptr, nullptr, &result, c.warn, 0);
+        d.accept();
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(gui.messages.contains("Projectile|Particle is unstable!"), c.warned)
+            << c.Z << " " << c.warn;
+    }
 }
 
 } // namespace

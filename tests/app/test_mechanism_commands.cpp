@@ -1,0 +1,121 @@
+// The main window's mechanism commands: the mechanism dialog with its preview
+// in the beam summary, the menu entries that follow the mechanism, and the
+// compound-nucleus information.
+#include "gui_test_support.h"
+#include "main_window_fixture.h"
+
+#include "app/beam_summary.h"
+#include "app/ui_mainwindow.h"
+#include "dialogs/mechanisms/tfusion_inf_dlg.h"
+#include "dialogs/mechanisms/tmechanism_dlg.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableWidget>
+
+namespace {
+
+using gui_test::DialogScript;
+
+class MechanismCommandTest : public StartedWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        if (OptionsRecord) OptionsRecord->Reaction = 0;
+        MechanismDialogOpen = false;
+        StartedWindowTest::TearDown();
+    }
+    QTableWidget *Summary() const { return window->Form()->table_beam; }
+};
+
+TEST_F(MechanismCommandTest, PreviewWhileOpenAndCancelKeepsTheMechanism)
+{
+    OptionsRecord->Reaction = 0;
+    window->RefreshBeamTable();
+    bool openFlag = false, compoundRowShown = false;
+    int shownAtOpen = -1, previewed = -1;
+    QString label;
+    DialogScript<TMechanismDlg> script({[&](TMechanismDlg *d) {
+        openFlag = MechanismDialogOpen;
+        shownAtOpen = DisplayedMechanism;
+        d->findChild<QComboBox *>("comboMechanism")->setCurrentIndex(2); // fusion to fission
+        previewed = DisplayedMechanism;
+        window->RefreshBeamTable();
+        compoundRowShown = !Summary()->isRowHidden(2);
+        label = window->Form()->label_reaction->text();
+        d->reject();
+    }});
+    window->on_action_ProductionMechanism_triggered();
+    EXPECT_EQ(script.Shown(), 1u);
+    EXPECT_TRUE(openFlag);
+    EXPECT_EQ(shownAtOpen, 0);
+    EXPECT_EQ(previewed, 2);
+    EXPECT_TRUE(compoundRowShown);
+    EXPECT_TRUE(label.contains("Projectile Fragmentation"));
+    EXPECT_FALSE(MechanismDialogOpen);
+    EXPECT_EQ(OptionsRecord->Reaction, 0);
+    EXPECT_EQ(DisplayedMechanism, 0);
+    EXPECT_TRUE(Summary()->isRowHidden(2));
+}
+
+TEST_F(MechanismCommandTest, OkTakesTheMechanismOverAndItsMenuEntriesFollow)
+{
+    OptionsRecord->Reaction = 0;
+    ProjectModified = false;
+    DialogScript<TMechanismDlg> script({[](TMechanismDlg *d) {
+        d->findChild<QComboBox *>("comboMechanism")->setCurrentIndex(1); // fusion to residue
+        d->accept();
+    }});
+    window->on_action_ProductionMechanism_triggered();
+    EXPECT_EQ(OptionsRecord->Reaction, 1);
+    EXPECT_TRUE(ProjectModified);
+    EXPECT_FALSE(MechanismDialogOpen);
+    EXPECT_FALSE(Summary()->isRowHidden(2)); // the compound nucleus
+    EXPECT_TRUE(window->Form()->label_reaction->text().contains("Fusion &rarr; Residual"));
+    // The new settings updated the menu entries.
+    EXPECT_EQ(window->Form()->action_PrefreagmentSearch->text(), "Evaporation options");
+}
+
+TEST_F(MechanismCommandTest, MenuEntriesFollowTheMechanism)
+{
+    struct Case
+    {
+        int m;
+        bool tkeVisible, excitationEnabled, prefragments, crossSectionsEnabled;
+    };
+    const Case cases[] = {{0, false, true, true, true},    {1, false, false, false, true},
+                          {2, true, false, false, true},   {3, true, false, false, true},
+                          {4, true, true, true, true},     {6, true, true, true, true},
+                          {7, false, false, false, false}, {8, false, false, false, false}};
+    Ui::MainWindow *ui = window->Form();
+    for (const Case &c : cases) {
+        OptionsRecord->Reaction = c.m;
+        window->UpdateMechanismActions();
+        EXPECT_EQ(ui->actionFission_TKE_emitted_nucleons->isVisible(), c.tkeVisible) << c.m;
+        EXPECT_EQ(ui->action_PrefragmentExcitationEnergy->isEnabled(), c.excitationEnabled) << c.m;
+        EXPECT_EQ(ui->action_PrefreagmentSearch->text(),
+                  c.prefragments ? "Prefragment Search and Evaporation options" : "Evaporation options")
+            << c.m;
+        EXPECT_EQ(ui->actionCross_Section_distributions->isEnabled(), c.crossSectionsEnabled) << c.m;
+        // The default set-up has no gas-filled separator.
+        EXPECT_FALSE(ui->actionGas_pressure_optimization_for_gas_filled->isEnabled()) << c.m;
+    }
+}
+
+TEST_F(MechanismCommandTest, CompoundCellOpensTheCompoundInformation)
+{
+    QString text;
+    DialogScript<TFusionInfDlg> script({[&](TFusionInfDlg *d) {
+        text = d->findChild<QLabel *>("labelInfo")->text();
+        d->reject();
+    }});
+    window->CmCompoundInform();
+    EXPECT_EQ(script.Shown(), 1u);
+    EXPECT_EQ(text, TFusionInfDlg::InformationText());
+}
+
+} // namespace
