@@ -24,6 +24,7 @@
 #include "reactions/fusion.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
+#include "reactions/production_records.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 #include "transmission/fragment_driver.h"
@@ -51,7 +52,7 @@ namespace {
 
 // What the stand-in engine saw at one call.
 struct EngineCall {
-    int Z, N, reaction, model;
+    int mode, Z, N, reaction, model;
     bool beamFlag;
     int gaugeValue, gaugeMaximum;
     QString gaugeLabel;
@@ -74,10 +75,10 @@ struct StandIn {
     bool grabGauge = false;
 
     static StandIn *active;
-    static void Transmit(QObject *, int, bool)
+    static void Transmit(QObject *, int mode, bool)
     {
         StandIn &s = *active;
-        EngineCall c{CurrentFragment->Z, CurrentFragment->N, OptionsRecord->Reaction, OptionsRecord->CrossSection,
+        EngineCall c{mode, CurrentFragment->Z, CurrentFragment->N, OptionsRecord->Reaction, OptionsRecord->CrossSection,
                      CurrentFragment->beamFlag, -1, -1, QString()};
         if (TMyGauge *g = VisibleGauge()) {
             c.gaugeMaximum = g->Maximum();
@@ -540,6 +541,49 @@ TEST_F(RateRunTest, EverySelectedMechanismOnceWithTheFissionRegionsAsOne)
     EXPECT_EQ(engine.calls[1].reaction, 5);
     EXPECT_EQ(OptionsRecord->Reaction, 5);
     EXPECT_EQ(LastZToCalculate, 40);
+}
+
+TEST_F(RateRunTest, ProductsOfAnAdditionalProductionBlock)
+{
+    // The wedge made a production block; 42S was made in it (a yield of 5
+    // from one parent), 41S only listed without parents.
+    auto *wedge = dynamic_cast<BLOCK_Compound_CS *>(BLOCK::FindOfKind(BLOCK::Wedge, 1));
+    ASSERT_NE(wedge, nullptr);
+    ASSERT_GT(wedge->Thickness(3), 0);
+    wedge->ReactionMaterial = 1;
+    ASSERT_EQ(ReactionMaterialIndex(nullptr), 2);
+    D2calc made(16, 26);
+    made.entries.emplace_back(nullptr, 5.0, 100.0, 1.0, 1.0);
+    ProductLists[0].AppendCopy(made);
+    ProductLists[0].AppendCopy(D2calc(16, 25));
+
+    CurrentFragment->Set(16, 26, -1);
+    CurrentFragment->SetBeamFlag(true);
+    window->TransmitForAllReactions(window.get());
+    ASSERT_EQ(engine.calls.size(), 2u);
+    EXPECT_EQ(engine.calls[0].reaction, 0);
+    EXPECT_EQ(engine.calls[1].reaction, 9);
+    EXPECT_FALSE(engine.calls[1].beamFlag);
+    EXPECT_EQ(OptionsRecord->Reaction, 0);
+
+    engine.calls.clear();
+    CurrentFragment->Set(16, 25, -1);
+    window->TransmitForAllReactions(window.get());
+    ASSERT_EQ(engine.calls.size(), 1u);
+    EXPECT_EQ(engine.calls[0].reaction, 0);
+
+    // A run goes through every reaction (the engine's mode 0) as soon as a
+    // production block exists; alone it computes in mode 1.
+    engine.calls.clear();
+    window->CmTransPrev(); // the stored corners: Z 18, N 21 down to 10
+    ASSERT_FALSE(engine.calls.empty());
+    for (const EngineCall &c : engine.calls) EXPECT_EQ(c.mode, 0);
+    wedge->ReactionMaterial = 0;
+    engine.calls.clear();
+    window->CmTransPrev();
+    ASSERT_FALSE(engine.calls.empty());
+    for (const EngineCall &c : engine.calls) EXPECT_EQ(c.mode, 1);
+    ProductLists[0].Clear();
 }
 
 TEST_F(RateRunTest, ChargeStateModeWithoutChargeChangingLayersWarnsEachTime)
