@@ -13,6 +13,7 @@
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "plot/plot_settings.h"
+#include "plots/plot_choice_dialogs.h"
 #include "plots/plot_option_dialogs.h"
 #include "sample_plots.h"
 #include "transmission/isomer_list.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -368,6 +370,28 @@ TEST(PlotCommands, LinLogOfKind8CopiesTheFirstFlagsAndSwitchesChangedAxes)
         EXPECT_EQ(plot->axes.xLog, 0);
         EXPECT_EQ(plot->axes.yLog, 1);
     }
+}
+
+TEST(PlotCommands, AxisScalesOfOneSubPlotThenEveryZoomEnds)
+{
+    auto graph = Window(1, 2);
+    graph->show(); // the sub-plots take their frames
+    QApplication::processEvents();
+    TMyPlot *second = graph->plots[1];
+    const int band[4] = {200, 200, 600, 600};
+    std::copy(band, band + 4, second->zoomBand);
+    second->ZoomToRectangle();
+    ASSERT_TRUE(second->zoomActive);
+    Answer<TSetAxisDlg>([](TSetAxisDlg *d) {
+        d->findChild<QLineEdit *>("edit_XY_XMIN")->setText("2");
+        d->findChild<QLineEdit *>("edit_XY_XMAX")->setText("8");
+        d->CmOk();
+    });
+    graph->CmSetAxis();
+    EXPECT_EQ(graph->plots[0]->axes.xLow, 2);
+    EXPECT_EQ(graph->plots[0]->axes.xHigh, 8);
+    EXPECT_FALSE(second->zoomActive);
+    EXPECT_EQ(second->axes.xHigh, 10);
 }
 
 TEST(PlotCommands, LogScaleOfOtherKindsTogglesEachSubPlot)

@@ -337,7 +337,8 @@ TEST(PlotMouse, WheelSizesTheTexts)
     auto wheel = [&](int dy, int dx = 0) {
         const QPoint local = graph->view->viewport()->mapTo(graph.data(), pixel);
         QWindowSystemInterface::handleWheelEvent(graph->windowHandle(), QPointF(local),
-                                                 QPointF(graph->mapToGlobal(local)), QPoint(), QPoint(dx, dy));
+                                                 QPointF(graph->mapToGlobal(local)), QPoint(),
+                                                 QPoint(dx, dy));
         QWindowSystemInterface::flushWindowSystemEvents();
     };
     PlotTextScale = 4200;
