@@ -161,6 +161,17 @@ bool KindHasAction(int kind, TGraph::Action a)
     }
 }
 
+// Runs the dialog modally on a copy of a setting of the first sub-plot; when
+// it is accepted, every sub-plot takes the new value and the window repaints.
+template <class Dialog, class Value, class Apply>
+void EditFromFirstPlot(TGraph &graph, Value value, Apply apply)
+{
+    Dialog dialog(nullptr, &value);
+    if (dialog.exec() != 1) return;
+    for (TMyPlot *plot : graph.plots) apply(plot, value);
+    graph.RepaintPlots();
+}
+
 } // namespace
 
 void TGraph::CreateActions()
@@ -301,31 +312,23 @@ void TGraph::CmSavePlotMC() {}
 void TGraph::CmSigma()
 {
     if (plots.empty()) return;
-    int width = plots[0]->sigmaCount;
-    TSigmaDlg dialog(nullptr, &width);
-    if (dialog.exec() != 1) return;
-    for (TMyPlot *plot : plots) plot->sigmaCount = width;
-    RepaintPlots();
+    EditFromFirstPlot<TSigmaDlg>(*this, plots[0]->sigmaCount,
+                                 [](TMyPlot *plot, int width) { plot->sigmaCount = width; });
 }
 
 void TGraph::CmGamma()
 {
     if (plots.empty()) return;
-    int column = plots[0]->identValueColumn;
-    TGammaPlotDlg dialog(nullptr, &column);
-    if (dialog.exec() != 1) return;
-    for (TMyPlot *plot : plots) plot->SelectIdentValue(column);
-    RepaintPlots();
+    EditFromFirstPlot<TGammaPlotDlg>(*this, plots[0]->identValueColumn,
+                                     [](TMyPlot *plot, int column) { plot->SelectIdentValue(column); });
 }
 
 void TGraph::CmTableOfNuclides()
 {
     if (plots.empty()) return;
-    bool background = plots[0]->backgroundBuilt;
-    TTableOfNuclidesOptDlg dialog(nullptr, &background);
-    if (dialog.exec() != 1) return;
-    for (TMyPlot *plot : plots) plot->backgroundBuilt = background;
-    RepaintPlots();
+    EditFromFirstPlot<TTableOfNuclidesOptDlg>(
+        *this, plots[0]->backgroundBuilt,
+        [](TMyPlot *plot, bool background) { plot->backgroundBuilt = background; });
 }
 
 void TGraph::CmScaleEdit()

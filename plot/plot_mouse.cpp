@@ -236,6 +236,11 @@ bool TGraph::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Leave:
             statusBar()->clearMessage();
             break;
+        case QEvent::Resize:
+            // The view changes size without the window when a label above it
+            // is shown or hidden (such as the contour hint).
+            FitSceneToView();
+            break;
         default:
             break;
         }

@@ -452,6 +452,11 @@ void TGraph::keyPressEvent(QKeyEvent *event)
 void TGraph::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    FitSceneToView();
+}
+
+void TGraph::FitSceneToView()
+{
     if (PlotsMinimized) return;
     const double sx = view->viewport()->width() / 1000.0;
     const double sy = view->viewport()->height() / 1000.0;

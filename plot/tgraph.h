@@ -273,6 +273,10 @@ protected:
 
 private:
     void SetMonteCarloState(int state);
+    // Scales the scene onto the view's viewport and the sub-plots' texts
+    // with it; on every resize of the window or of the view (the labels
+    // above the view come and go).
+    void FitSceneToView();
     // The tool-bar actions of the window's kind, in their fixed order.
     void CreateActions();
     // Index of the first sub-plot whose frame holds the scene point and whose

@@ -75,17 +75,29 @@ void Arrow(QPainter &p, QPointF from, QPointF to, const QColor &colour, double w
     p.drawPolygon(head);
 }
 
-QImage Printer(const QString &page, bool landscape)
+// A printer with the page coming out: a whole portrait page, or a landscape
+// page of which the upper half is printed.
+QImage Printer(bool half)
 {
-    return Draw([&](QPainter &p) {
+    return Draw([half](QPainter &p) {
         p.setPen(QPen(Ink, 1));
         p.setBrush(Qt::white);
-        p.drawRect(landscape ? QRectF(5, 2, 14, 9) : QRectF(7, 1, 10, 11)); // paper
+        const QRectF paper = half ? QRectF(2.5, 1.5, 19, 10) : QRectF(6.5, 0.5, 11, 13);
+        p.drawRect(paper);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Blue);
+        if (half)
+            p.drawRect(QRectF(4, 3, 16, 3.5));
+        else
+            for (int i = 0; i < 4; ++i) p.drawRect(QRectF(8, 2 + 2.2 * i, 8, 1.2));
+        p.setPen(QPen(Ink, 1));
         p.setBrush(QColor(170, 170, 180));
-        p.drawRoundedRect(QRectF(2, 10, 20, 9), 2, 2);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(6, 16, 12, 6));
-        Label(p, QRectF(6, 15, 12, 8), page, Blue, 6);
+        p.drawRoundedRect(QRectF(1.5, 12.5, 21, 8), 2, 2);
+        p.setBrush(QColor(60, 60, 70));
+        p.drawRect(QRectF(5.5, 18.5, 13, 3));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Green);
+        p.drawEllipse(QPointF(19, 15.5), 1.2, 1.2);
     });
 }
 
@@ -448,8 +460,8 @@ QImage ScaleArrow(bool up)
 QVector<QPair<QString, QImage>> PlotToolIcons()
 {
     return {
-        {"plottool/print10.gif", Printer("1:1", false)},
-        {"plottool/print05.gif", Printer("1:2", true)},
+        {"plottool/print10.gif", Printer(false)},
+        {"plottool/print05.gif", Printer(true)},
         {"plottool/inverta.gif", InvertX()},
         {"plottool/xychange.gif", AxisScales()},
         {"plottool/difcolor.gif", Colours()},

@@ -13,6 +13,7 @@
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "plot/plot_settings.h"
+#include "plots/plot_choice_dialogs.h"
 #include "plots/plot_option_dialogs.h"
 #include "sample_plots.h"
 #include "transmission/isomer_list.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -267,6 +269,35 @@ TEST(PlotCommands, TableOfNuclidesChangesEveryChart)
     for (const TMyPlot *plot : graph->plots) EXPECT_EQ(plot->backgroundBuilt, !before);
 }
 
+TEST(PlotCommands, SigmaAndGammaModeReachEverySubPlot)
+{
+    auto graph = Window(20, 2);
+    for (TMyPlot *plot : graph->plots) {
+        plot->BeginPeaks(2, nullptr);
+        for (int i = 0; i < 2; ++i)
+            for (int c = 0; c < 3; ++c) plot->spots[i].values[c] = (i + 1) * 100.0 * (c + 1);
+    }
+    Answer<TSigmaDlg>([](TSigmaDlg *d) {
+        d->findChild<QRadioButton *>("rB_SIGMA_3")->click();
+        d->CmOk();
+    });
+    graph->CmSigma();
+    for (const TMyPlot *plot : graph->plots) EXPECT_EQ(plot->sigmaCount, 3);
+
+    // The isomer-gamma rates (second button) become the shown values; the colour scale
+    // starts a tenth below the smallest of them (200 / 1.1).
+    Answer<TGammaPlotDlg>([](TGammaPlotDlg *d) {
+        d->findChild<QRadioButton *>("rB_GAM_B2")->click();
+        d->CmOk();
+    });
+    graph->CmGamma();
+    for (const TMyPlot *plot : graph->plots) {
+        EXPECT_EQ(plot->identValueColumn, 1);
+        EXPECT_EQ(plot->spots[1].value, 400);
+        EXPECT_NEAR(plot->scaleStart, 200 / 1.1, 1e-9);
+    }
+}
+
 TEST(PlotCommands, MethodsSetTheLineThicknessAlsoWhenCancelled)
 {
     const int saved = PlotLineThickness;
@@ -339,6 +370,28 @@ TEST(PlotCommands, LinLogOfKind8CopiesTheFirstFlagsAndSwitchesChangedAxes)
         EXPECT_EQ(plot->axes.xLog, 0);
         EXPECT_EQ(plot->axes.yLog, 1);
     }
+}
+
+TEST(PlotCommands, AxisScalesOfOneSubPlotThenEveryZoomEnds)
+{
+    auto graph = Window(1, 2);
+    graph->show(); // the sub-plots take their frames
+    QApplication::processEvents();
+    TMyPlot *second = graph->plots[1];
+    const int band[4] = {200, 200, 600, 600};
+    std::copy(band, band + 4, second->zoomBand);
+    second->ZoomToRectangle();
+    ASSERT_TRUE(second->zoomActive);
+    Answer<TSetAxisDlg>([](TSetAxisDlg *d) {
+        d->findChild<QLineEdit *>("edit_XY_XMIN")->setText("2");
+        d->findChild<QLineEdit *>("edit_XY_XMAX")->setText("8");
+        d->CmOk();
+    });
+    graph->CmSetAxis();
+    EXPECT_EQ(graph->plots[0]->axes.xLow, 2);
+    EXPECT_EQ(graph->plots[0]->axes.xHigh, 8);
+    EXPECT_FALSE(second->zoomActive);
+    EXPECT_EQ(second->axes.xHigh, 10);
 }
 
 TEST(PlotCommands, LogScaleOfOtherKindsTogglesEachSubPlot)
@@ -443,9 +496,10 @@ TEST(PlotCommands, MonteCarloReportOpensWithoutBlocking)
     QPointer<TShowMCtrans> report = OpenWindow<TShowMCtrans>();
     ASSERT_TRUE(report);
     EXPECT_EQ(report->windowTitle(), " Monte Carlo transmission statistics by blocks");
-    EXPECT_TRUE(report->Report().startsWith("<br><b> &nbsp;   <font color=\"green\"><font size=3>Transmission of "
-                                            "<sup>132</sup>Sn</font></font></b><br><br>first line<BR><font "
-                                            "color=\"blue\">third line</font><BR>"));
+    EXPECT_TRUE(
+        report->Report().startsWith("<br><b> &nbsp;   <font color=\"green\"><font size=3>Transmission of "
+                                    "<sup>132</sup>Sn</font></font></b><br><br>first line<BR><font "
+                                    "color=\"blue\">third line</font><BR>"));
     report->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(report);
@@ -479,15 +533,22 @@ std::unique_ptr<TGraph> PeakWindow(const QString &file)
     return graph;
 }
 
+// Saves the peaks of that plot into file; the flag of edited peaks is
+// cleared whether or not the file could be written.
+void SavePeaks(const QString &file)
+{
+    auto graph = PeakWindow(file);
+    graph->CmSaveFileBiResult();
+    EXPECT_FALSE(graph->plots[0]->peaksChanged);
+}
+
 } // namespace
 
 TEST(PeakResultFile, ShownPeaksFirstThenTheHiddenOneWithoutFinalLineBreak)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("peaks.txt");
-    auto graph = PeakWindow(path);
-    graph->CmSaveFileBiResult();
-    EXPECT_FALSE(graph->plots[0]->peaksChanged);
+    SavePeaks(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString expected = QString::fromUtf8(
@@ -503,9 +564,7 @@ TEST(PeakResultFile, UnwritableFileWritesNothingAndClearsTheFlag)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("missing/peaks.txt");
-    auto graph = PeakWindow(path);
-    graph->CmSaveFileBiResult();
-    EXPECT_FALSE(graph->plots[0]->peaksChanged);
+    SavePeaks(path);
     EXPECT_FALSE(QFile::exists(path));
 }
 

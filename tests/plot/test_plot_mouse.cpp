@@ -302,6 +302,9 @@ TEST(PlotMouse, ContourEntryOnTheFirstSubPlot)
     EXPECT_EQ(graph->label_str3->text(),
               "Left mouse button - add new point;  Right mouse button - close contour");
     EXPECT_NE(graph->label_str3->styleSheet().indexOf("red"), -1);
+    // The hint takes room from the view; the scene still fills it.
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(graph->view->transform().m22(), graph->view->viewport()->height() / 1000.0);
 
     for (auto f : {std::pair{0.2, 0.2}, std::pair{0.8, 0.3}, std::pair{0.5, 0.9}})
         Press(*graph, ProbeAt(*graph, 0, f.first, f.second).pixel, Qt::LeftButton);
@@ -334,7 +337,8 @@ TEST(PlotMouse, WheelSizesTheTexts)
     auto wheel = [&](int dy, int dx = 0) {
         const QPoint local = graph->view->viewport()->mapTo(graph.data(), pixel);
         QWindowSystemInterface::handleWheelEvent(graph->windowHandle(), QPointF(local),
-                                                 QPointF(graph->mapToGlobal(local)), QPoint(), QPoint(dx, dy));
+                                                 QPointF(graph->mapToGlobal(local)), QPoint(),
+                                                 QPoint(dx, dy));
         QWindowSystemInterface::flushWindowSystemEvents();
     };
     PlotTextScale = 4200;
