@@ -12,6 +12,7 @@
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QtMath>
 
 #include <cmath>
@@ -340,4 +341,35 @@ TEST_F(SchemeView, ABendWithAShortSectionDrawsNoStraightBackwards)
     // The beam leaves downwards; the next block starts at the exit face, not
     // inside the magnet.
     EXPECT_GE(Box(slits).top(), Box(dipole).bottom() - 1);
+}
+
+TEST_F(SchemeView, FollowsThePointerWithoutAButtonHeld)
+{
+    const ReferenceChain c = BuildReferenceChain();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    Render(*view);
+    const QRect box = Box(c.dipole);
+    QTest::mouseMove(view->viewport(),
+                     QPoint((box.left() + box.right()) / 2, (box.top() + box.bottom()) / 2));
+    EXPECT_TRUE(c.dipole->SchemeHover);
+}
+
+TEST_F(SchemeView, ABlockThatIsNoLongerDrawnCannotBePointedAt)
+{
+    SetThickness(TargetBlock, 1000);
+    SetThickness(StripperBlock, 10);
+    AddDrift(3);
+    AddDrift(0);
+    Render(*view);
+    const QRect box = Box(StripperBlock);
+    ASSERT_FALSE(box.isEmpty());
+    const QPoint centre((box.left() + box.right()) / 2, (box.top() + box.bottom()) / 2);
+    SetThickness(StripperBlock, 0);
+    Render(*view);
+    Send(*view, QEvent::MouseMove, centre);
+    EXPECT_FALSE(StripperBlock->SchemeHover);
+    // Never drawn: the corner of the view does not open it either.
+    Send(*view, QEvent::MouseMove, QPoint(0, 0));
+    EXPECT_FALSE(StripperBlock->SchemeHover);
 }

@@ -6,6 +6,8 @@
 #include "app/block_plot_kind.h"
 #include "app/small_widgets.h"
 #include "dialogs/blocks/tacc_dlg.h"
+#include "optics/block_ed.h"
+#include "optics/block_kicker.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "views/tshowblock.h"
 
@@ -106,6 +108,29 @@ TEST_F(BlockWidgets, SummariesByKind)
              return d;
          },
          "B\xcf\x81=", 3, "3.2500", "Tm", 2},
+        {"rotation",
+         [] {
+             auto *r = static_cast<BLOCK_Rotate *>(MakeBlock(BLOCK::Rotate, nullptr, nullptr));
+             r->Angle = 90;
+             return r;
+         },
+         "Angle=", 3, " &thinsp; 90", "deg", 2},
+        {"electrostatic dipole",
+         [] {
+             auto *e = static_cast<BLOCK_ED *>(MakeBlock(BLOCK::ElectrostaticDipole, nullptr, nullptr));
+             e->ElectricField = 1500;
+             return e;
+         },
+         "E=", 3, "  1500", "kV/m", 2},
+        {"RF separator",
+         [] {
+             auto *k = static_cast<BLOCK_Kicker *>(MakeBlock(BLOCK::RfSeparator, nullptr, nullptr));
+             k->VoltageMode = 1;
+             k->Voltage = 120;
+             return k;
+         },
+         "U=", 3, "  120.0", "kV", 2},
+        {"Faraday cup", [] { return MakeBlock(BLOCK::FaradayCup, nullptr, nullptr); }, "", 3, " ", " ", 2},
     };
     for (const SummaryCase &k : cases) {
         SCOPED_TRACE(k.what);
