@@ -4,6 +4,7 @@
 // to the view, and what the pointer and the buttons do.
 #include "scheme_fixture.h"
 
+#include "optics/block_rotate_shift_fit.h"
 #include "views/tscheme.h"
 
 #include <gtest/gtest.h>
@@ -372,4 +373,55 @@ TEST_F(SchemeView, ABlockThatIsNoLongerDrawnCannotBePointedAt)
     // Never drawn: the corner of the view does not open it either.
     Send(*view, QEvent::MouseMove, QPoint(0, 0));
     EXPECT_FALSE(StripperBlock->SchemeHover);
+}
+
+TEST_F(SchemeView, QuadrupolesTooDenseToDrawLeaveAPlainLine)
+{
+    SetThickness(TargetBlock, 1000);
+    AddDipole(30, 2, 200, 200); // a quarter of their spacing is far below a pixel
+    AddDrift(0);
+    const QImage image = Render(*view);
+    EXPECT_EQ(CountIn(image, image.rect(), QuadrupoleColour), 0);
+    EXPECT_GT(CountIn(image, image.rect(), DipoleColour), 10);
+}
+
+TEST_F(SchemeView, EverythingAfterAnEnabledFaradayCupIsGrey)
+{
+    SetThickness(TargetBlock, 1000);
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, nullptr, nullptr);
+    AddDipole(30, 2, 1, 1);
+    AddDrift(0);
+    QImage image = Render(*view);
+    EXPECT_GT(CountIn(image, image.rect(), CupColour), 4);
+    EXPECT_EQ(CountIn(image, image.rect(), QuadrupoleColour), 0);
+    EXPECT_EQ(CountIn(image, image.rect(), DipoleColour), 0);
+    EXPECT_EQ(CountIn(image, image.rect(), SlitsColour), 0);
+    EXPECT_GT(CountIn(image, image.rect(), DisabledColour), 20);
+    // A disabled cup stops nothing.
+    cup->enabled = false;
+    image = Render(*view);
+    EXPECT_GT(CountIn(image, image.rect(), QuadrupoleColour), 0);
+    EXPECT_GT(CountIn(image, image.rect(), DipoleColour), 0);
+}
+
+TEST_F(SchemeView, AFittingBlockIsDrawnOnlyWhileActiveAndShown)
+{
+    const QRgb FitColour = qRgb(255, 128, 0);
+    SetThickness(TargetBlock, 1000);
+    AddDrift(2);
+    auto *fit = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, nullptr, nullptr));
+    AddDrift(2);
+    struct Case
+    {
+        int active, shown;
+        bool drawn;
+    };
+    for (const Case &k : {Case{1, 1, true}, Case{0, 1, false}, Case{1, 0, false}}) {
+        SCOPED_TRACE(k.active * 10 + k.shown);
+        fit->Active = k.active;
+        OptionsRecord->ShowFit = k.shown;
+        const QImage image = Render(*view);
+        EXPECT_EQ(CountIn(image, image.rect(), FitColour) > 0, k.drawn);
+        EXPECT_EQ(fit->SchemeRect.right >= fit->SchemeRect.left, k.drawn);
+    }
 }

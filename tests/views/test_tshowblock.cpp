@@ -42,6 +42,16 @@ std::string UnitPart(int size, const QString &unit)
     return QString("<font size=%1>%2</font></font>").arg(size).arg(unit).toStdString();
 }
 
+// A block of the kind made by the factory and set up by set.
+template <class T> std::function<BLOCK *()> Made(int kind, std::function<void(T &)> set)
+{
+    return [kind, set]() -> BLOCK * {
+        auto *b = static_cast<T *>(MakeBlock(kind, nullptr, nullptr));
+        set(*b);
+        return b;
+    };
+}
+
 struct SummaryCase
 {
     const char *what;
@@ -71,35 +81,23 @@ TEST_F(BlockWidgets, SummariesByKind)
          },
          "1 finger &nbsp;: ", 3, " 3", "mm", 2},
         {"shift in x and phi",
-         [] {
-             auto *s = static_cast<BLOCK_Shift *>(MakeBlock(BLOCK::Shift, nullptr, nullptr));
-             s->Offsets[0] = 2;
-             s->Offsets[3] = -1;
-             return s;
-         },
+         Made<BLOCK_Shift>(BLOCK::Shift,
+                           [](BLOCK_Shift &s) {
+                               s.Offsets[0] = 2;
+                               s.Offsets[3] = -1;
+                           }),
          "n2&nbsp;&nbsp;dX=", 3, " &nbsp; +2.0", "mm", 2},
-        {"shift in theta only",
-         [] {
-             auto *s = static_cast<BLOCK_Shift *>(MakeBlock(BLOCK::Shift, nullptr, nullptr));
-             s->Offsets[1] = 0.5;
-             return s;
-         },
+        {"shift in theta only", Made<BLOCK_Shift>(BLOCK::Shift, [](BLOCK_Shift &s) { s.Offsets[1] = 0.5; }),
          "dT=", 3, " &nbsp; +0.5", "mrad", 2},
-        {"fit constraint on element 7",
-         [] {
-             auto *f = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, nullptr, nullptr));
-             f->Constraint = 7;
-             return f;
-         },
+        {"fit constraint on element 7", Made<BLOCK_Fit>(BLOCK::Fit, [](BLOCK_Fit &f) { f.Constraint = 7; }),
          "R22 ", 3, "  &#61; 0", "", 2},
         {"fit constraint on element 37",
-         [] {
-             auto *f = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, nullptr, nullptr));
-             f->Constraint = 37;
-             f->Operator = 1;
-             f->Value = 2.5;
-             return f;
-         },
+         Made<BLOCK_Fit>(BLOCK::Fit,
+                         [](BLOCK_Fit &f) {
+                             f.Constraint = 37;
+                             f.Operator = 1;
+                             f.Value = 2.5;
+                         }),
          "s T", 3, "  &gt; 2.5", "", 2},
         {"dipole",
          [] {
@@ -108,27 +106,17 @@ TEST_F(BlockWidgets, SummariesByKind)
              return d;
          },
          "B\xcf\x81=", 3, "3.2500", "Tm", 2},
-        {"rotation",
-         [] {
-             auto *r = static_cast<BLOCK_Rotate *>(MakeBlock(BLOCK::Rotate, nullptr, nullptr));
-             r->Angle = 90;
-             return r;
-         },
-         "Angle=", 3, " &thinsp; 90", "deg", 2},
+        {"rotation", Made<BLOCK_Rotate>(BLOCK::Rotate, [](BLOCK_Rotate &r) { r.Angle = 90; }), "Angle=", 3,
+         " &thinsp; 90", "deg", 2},
         {"electrostatic dipole",
-         [] {
-             auto *e = static_cast<BLOCK_ED *>(MakeBlock(BLOCK::ElectrostaticDipole, nullptr, nullptr));
-             e->ElectricField = 1500;
-             return e;
-         },
-         "E=", 3, "  1500", "kV/m", 2},
+         Made<BLOCK_ED>(BLOCK::ElectrostaticDipole, [](BLOCK_ED &e) { e.ElectricField = 1500; }), "E=", 3,
+         "  1500", "kV/m", 2},
         {"RF separator",
-         [] {
-             auto *k = static_cast<BLOCK_Kicker *>(MakeBlock(BLOCK::RfSeparator, nullptr, nullptr));
-             k->VoltageMode = 1;
-             k->Voltage = 120;
-             return k;
-         },
+         Made<BLOCK_Kicker>(BLOCK::RfSeparator,
+                            [](BLOCK_Kicker &k) {
+                                k.VoltageMode = 1;
+                                k.Voltage = 120;
+                            }),
          "U=", 3, "  120.0", "kV", 2},
         {"Faraday cup", [] { return MakeBlock(BLOCK::FaradayCup, nullptr, nullptr); }, "", 3, " ", " ", 2},
     };
