@@ -9,6 +9,7 @@
 #include "optics/block_ed.h"
 #include "optics/block_kicker.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "optics/block_wien.h"
 #include "views/tshowblock.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,41 @@ TEST_F(BlockWidgets, SummariesByKind)
                                 k.Voltage = 120;
                             }),
          "U=", 3, "  120.0", "kV", 2},
+        {"quadrupole in field mode",
+         Made<BLOCK_Drift>(BLOCK::Drift,
+                           [](BLOCK_Drift &d) {
+                               d.driftType = BLOCK_Drift::Multipole;
+                               d.length = 1;
+                               d.EffectiveLength = 1;
+                               d.QuadField = 3.5;
+                               d.ShowLength = 2;
+                           }),
+         "QUAD&nbsp;: ", 3, " 3.5", "kG", 2},
+        {"sextupole in field mode",
+         Made<BLOCK_Drift>(BLOCK::Drift,
+                           [](BLOCK_Drift &d) {
+                               d.driftType = BLOCK_Drift::Multipole;
+                               d.length = 1;
+                               d.EffectiveLength = 1;
+                               d.SextField = 1.25;
+                               d.ShowLength = 3;
+                           }),
+         "SEXT&nbsp;: ", 3, " 1.25", "kG6", 2},
+        {"beam-line section in field mode shows its length",
+         Made<BLOCK_Drift>(BLOCK::Drift,
+                           [](BLOCK_Drift &d) {
+                               d.driftType = BLOCK_Drift::BeamLineSection;
+                               d.length = 4.5;
+                               d.ShowLength = 2;
+                           }),
+         "beam-line&nbsp;: ", 3, " 4.5", "m", 2},
+        {"Wien filter by its magnetic field",
+         Made<BLOCK_Wien>(BLOCK::Wien,
+                          [](BLOCK_Wien &w) {
+                              w.KeepB = 1;
+                              w.MagneticField = 250;
+                          }),
+         "B=", 3, "250", "G", 2},
         {"Faraday cup", [] { return MakeBlock(BLOCK::FaradayCup, nullptr, nullptr); }, "", 3, " ", " ", 2},
     };
     for (const SummaryCase &k : cases) {
