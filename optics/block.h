@@ -117,11 +117,12 @@ public:
     BLOCK *next = nullptr;
 
     // Written only by the set-up scheme: the box (view pixels, edges
-    // included) that its last drawing pass covered with the block, and
-    // whether the pointer is over it.
+    // included) that its last drawing pass covered with the block, empty
+    // (right < left) while the block is not drawn, and whether the pointer
+    // is over it.
     struct SchemeBox
     {
-        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        int32_t left = 0, top = 0, right = -1, bottom = -1;
     };
     SchemeBox SchemeRect;
     uint8_t SchemeHover = 0;

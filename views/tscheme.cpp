@@ -182,6 +182,8 @@ private:
         w.Rebase();
         block = b;
         colour = Colour(b);
+        // A block that this pass does not draw cannot be pointed at.
+        if (!Measuring()) b->SchemeRect = BLOCK::SchemeBox();
         switch (b->kind) {
         case BLOCK::FaradayCup:
             Round(1.5 * U, false);
@@ -517,6 +519,7 @@ TScheme::TScheme(QWidget *parent) : QGraphicsView(parent), schemeScene(new QGrap
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
+    viewport()->setMouseTracking(true); // the pointer is followed without a button held
     setCursor(QCursor(QPixmap(":/cursor/wavo.cur"), 0, 0));
     ConnectToMainWindow(this, SIGNAL(sendRenewBlocks()), SLOT(CmRenewBlocks()));
     ConnectToMainWindow(this, SIGNAL(sendBlockEditSignal()), SLOT(BlockEditSlot()));

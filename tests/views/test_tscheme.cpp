@@ -4,6 +4,7 @@
 // to the view, and what the pointer and the buttons do.
 #include "scheme_fixture.h"
 
+#include "optics/block_rotate_shift_fit.h"
 #include "views/tscheme.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QtMath>
 
 #include <cmath>
@@ -340,4 +342,86 @@ TEST_F(SchemeView, ABendWithAShortSectionDrawsNoStraightBackwards)
     // The beam leaves downwards; the next block starts at the exit face, not
     // inside the magnet.
     EXPECT_GE(Box(slits).top(), Box(dipole).bottom() - 1);
+}
+
+TEST_F(SchemeView, FollowsThePointerWithoutAButtonHeld)
+{
+    const ReferenceChain c = BuildReferenceChain();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    Render(*view);
+    const QRect box = Box(c.dipole);
+    QTest::mouseMove(view->viewport(),
+                     QPoint((box.left() + box.right()) / 2, (box.top() + box.bottom()) / 2));
+    EXPECT_TRUE(c.dipole->SchemeHover);
+}
+
+TEST_F(SchemeView, ABlockThatIsNoLongerDrawnCannotBePointedAt)
+{
+    SetThickness(TargetBlock, 1000);
+    SetThickness(StripperBlock, 10);
+    AddDrift(3);
+    AddDrift(0);
+    Render(*view);
+    const QRect box = Box(StripperBlock);
+    ASSERT_FALSE(box.isEmpty());
+    const QPoint centre((box.left() + box.right()) / 2, (box.top() + box.bottom()) / 2);
+    SetThickness(StripperBlock, 0);
+    Render(*view);
+    Send(*view, QEvent::MouseMove, centre);
+    EXPECT_FALSE(StripperBlock->SchemeHover);
+    // Never drawn: the corner of the view does not open it either.
+    Send(*view, QEvent::MouseMove, QPoint(0, 0));
+    EXPECT_FALSE(StripperBlock->SchemeHover);
+}
+
+TEST_F(SchemeView, QuadrupolesTooDenseToDrawLeaveAPlainLine)
+{
+    SetThickness(TargetBlock, 1000);
+    AddDipole(30, 2, 200, 200); // a quarter of their spacing is far below a pixel
+    AddDrift(0);
+    const QImage image = Render(*view);
+    EXPECT_EQ(CountIn(image, image.rect(), QuadrupoleColour), 0);
+    EXPECT_GT(CountIn(image, image.rect(), DipoleColour), 10);
+}
+
+TEST_F(SchemeView, EverythingAfterAnEnabledFaradayCupIsGrey)
+{
+    SetThickness(TargetBlock, 1000);
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, nullptr, nullptr);
+    AddDipole(30, 2, 1, 1);
+    AddDrift(0);
+    QImage image = Render(*view);
+    EXPECT_GT(CountIn(image, image.rect(), CupColour), 4);
+    EXPECT_EQ(CountIn(image, image.rect(), QuadrupoleColour), 0);
+    EXPECT_EQ(CountIn(image, image.rect(), DipoleColour), 0);
+    EXPECT_EQ(CountIn(image, image.rect(), SlitsColour), 0);
+    EXPECT_GT(CountIn(image, image.rect(), DisabledColour), 20);
+    // A disabled cup stops nothing.
+    cup->enabled = false;
+    image = Render(*view);
+    EXPECT_GT(CountIn(image, image.rect(), QuadrupoleColour), 0);
+    EXPECT_GT(CountIn(image, image.rect(), DipoleColour), 0);
+}
+
+TEST_F(SchemeView, AFittingBlockIsDrawnOnlyWhileActiveAndShown)
+{
+    const QRgb FitColour = qRgb(255, 128, 0);
+    SetThickness(TargetBlock, 1000);
+    AddDrift(2);
+    auto *fit = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, nullptr, nullptr));
+    AddDrift(2);
+    struct Case
+    {
+        int active, shown;
+        bool drawn;
+    };
+    for (const Case &k : {Case{1, 1, true}, Case{0, 1, false}, Case{1, 0, false}}) {
+        SCOPED_TRACE(k.active * 10 + k.shown);
+        fit->Active = k.active;
+        OptionsRecord->ShowFit = k.shown;
+        const QImage image = Render(*view);
+        EXPECT_EQ(CountIn(image, image.rect(), FitColour) > 0, k.drawn);
+        EXPECT_EQ(fit->SchemeRect.right >= fit->SchemeRect.left, k.drawn);
+    }
 }

@@ -6,7 +6,10 @@
 #include "app/block_plot_kind.h"
 #include "app/small_widgets.h"
 #include "dialogs/blocks/tacc_dlg.h"
+#include "optics/block_ed.h"
+#include "optics/block_kicker.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "optics/block_wien.h"
 #include "views/tshowblock.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,16 @@ std::string UnitPart(int size, const QString &unit)
     return QString("<font size=%1>%2</font></font>").arg(size).arg(unit).toStdString();
 }
 
+// A block of the kind made by the factory and set up by set.
+template <class T> std::function<BLOCK *()> Made(int kind, std::function<void(T &)> set)
+{
+    return [kind, set]() -> BLOCK * {
+        auto *b = static_cast<T *>(MakeBlock(kind, nullptr, nullptr));
+        set(*b);
+        return b;
+    };
+}
+
 struct SummaryCase
 {
     const char *what;
@@ -69,35 +82,23 @@ TEST_F(BlockWidgets, SummariesByKind)
          },
          "1 finger &nbsp;: ", 3, " 3", "mm", 2},
         {"shift in x and phi",
-         [] {
-             auto *s = static_cast<BLOCK_Shift *>(MakeBlock(BLOCK::Shift, nullptr, nullptr));
-             s->Offsets[0] = 2;
-             s->Offsets[3] = -1;
-             return s;
-         },
+         Made<BLOCK_Shift>(BLOCK::Shift,
+                           [](BLOCK_Shift &s) {
+                               s.Offsets[0] = 2;
+                               s.Offsets[3] = -1;
+                           }),
          "n2&nbsp;&nbsp;dX=", 3, " &nbsp; +2.0", "mm", 2},
-        {"shift in theta only",
-         [] {
-             auto *s = static_cast<BLOCK_Shift *>(MakeBlock(BLOCK::Shift, nullptr, nullptr));
-             s->Offsets[1] = 0.5;
-             return s;
-         },
+        {"shift in theta only", Made<BLOCK_Shift>(BLOCK::Shift, [](BLOCK_Shift &s) { s.Offsets[1] = 0.5; }),
          "dT=", 3, " &nbsp; +0.5", "mrad", 2},
-        {"fit constraint on element 7",
-         [] {
-             auto *f = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, nullptr, nullptr));
-             f->Constraint = 7;
-             return f;
-         },
+        {"fit constraint on element 7", Made<BLOCK_Fit>(BLOCK::Fit, [](BLOCK_Fit &f) { f.Constraint = 7; }),
          "R22 ", 3, "  &#61; 0", "", 2},
         {"fit constraint on element 37",
-         [] {
-             auto *f = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, nullptr, nullptr));
-             f->Constraint = 37;
-             f->Operator = 1;
-             f->Value = 2.5;
-             return f;
-         },
+         Made<BLOCK_Fit>(BLOCK::Fit,
+                         [](BLOCK_Fit &f) {
+                             f.Constraint = 37;
+                             f.Operator = 1;
+                             f.Value = 2.5;
+                         }),
          "s T", 3, "  &gt; 2.5", "", 2},
         {"dipole",
          [] {
@@ -106,6 +107,54 @@ TEST_F(BlockWidgets, SummariesByKind)
              return d;
          },
          "B\xcf\x81=", 3, "3.2500", "Tm", 2},
+        {"rotation", Made<BLOCK_Rotate>(BLOCK::Rotate, [](BLOCK_Rotate &r) { r.Angle = 90; }), "Angle=", 3,
+         " &thinsp; 90", "deg", 2},
+        {"electrostatic dipole",
+         Made<BLOCK_ED>(BLOCK::ElectrostaticDipole, [](BLOCK_ED &e) { e.ElectricField = 1500; }), "E=", 3,
+         "  1500", "kV/m", 2},
+        {"RF separator",
+         Made<BLOCK_Kicker>(BLOCK::RfSeparator,
+                            [](BLOCK_Kicker &k) {
+                                k.VoltageMode = 1;
+                                k.Voltage = 120;
+                            }),
+         "U=", 3, "  120.0", "kV", 2},
+        {"quadrupole in field mode",
+         Made<BLOCK_Drift>(BLOCK::Drift,
+                           [](BLOCK_Drift &d) {
+                               d.driftType = BLOCK_Drift::Multipole;
+                               d.length = 1;
+                               d.EffectiveLength = 1;
+                               d.QuadField = 3.5;
+                               d.ShowLength = 2;
+                           }),
+         "QUAD&nbsp;: ", 3, " 3.5", "kG", 2},
+        {"sextupole in field mode",
+         Made<BLOCK_Drift>(BLOCK::Drift,
+                           [](BLOCK_Drift &d) {
+                               d.driftType = BLOCK_Drift::Multipole;
+                               d.length = 1;
+                               d.EffectiveLength = 1;
+                               d.SextField = 1.25;
+                               d.ShowLength = 3;
+                           }),
+         "SEXT&nbsp;: ", 3, " 1.25", "kG6", 2},
+        {"beam-line section in field mode shows its length",
+         Made<BLOCK_Drift>(BLOCK::Drift,
+                           [](BLOCK_Drift &d) {
+                               d.driftType = BLOCK_Drift::BeamLineSection;
+                               d.length = 4.5;
+                               d.ShowLength = 2;
+                           }),
+         "beam-line&nbsp;: ", 3, " 4.5", "m", 2},
+        {"Wien filter by its magnetic field",
+         Made<BLOCK_Wien>(BLOCK::Wien,
+                          [](BLOCK_Wien &w) {
+                              w.KeepB = 1;
+                              w.MagneticField = 250;
+                          }),
+         "B=", 3, "250", "G", 2},
+        {"Faraday cup", [] { return MakeBlock(BLOCK::FaradayCup, nullptr, nullptr); }, "", 3, " ", " ", 2},
     };
     for (const SummaryCase &k : cases) {
         SCOPED_TRACE(k.what);
