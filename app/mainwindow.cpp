@@ -288,6 +288,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
 
 MainWindow::~MainWindow()
 {
+    for (const QPointer<QWidget> &w : elapsedTimeWindows) delete w.data();
     CleanUp();
     delete ui;
 }
@@ -857,10 +858,6 @@ void MainWindow::MarkBeamTableReload()
 
 // Slots whose work comes with the summary, the status bar, the state slots,
 // the command dispatch and the views; they do nothing yet.
-void MainWindow::tableCallTransmissionShow() {}
-void MainWindow::tableCallTransmissionNoshow() {}
-void MainWindow::tableCallDatabaseShow() {}
-void MainWindow::tableCallTransmissionClear() {}
 void MainWindow::CmDiscovery() {}
 void MainWindow::BlockEditSlot() {}
 void MainWindow::BlockAcceptanceSlot() {}

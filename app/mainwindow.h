@@ -8,6 +8,8 @@
 #include "files/file_commands.h"
 
 #include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QMainWindow>
 #include <QSize>
 #include <QString>
@@ -25,6 +27,8 @@ class QTableWidgetItem;
 class QTimer;
 class QVBoxLayout;
 class BLOCK;
+class Celement;
+class TExpTimeDlg;
 class ClickableLabel;
 class TIsoTable;
 class TNavigation;
@@ -115,6 +119,8 @@ public:
     Ui::MainWindow *Form() const { return ui; }
     // How many times the blocks were rebuilt (CmRenewBlocks with the column).
     int BlockRenewalCount() const { return blockRenewals; }
+    // How many times the chart of nuclides was repainted with the counters.
+    int ChartRepaintCount() const { return chartRepaints; }
 
     void ArrangeChartViews();
     void UpdateWindowTitle() override;
@@ -151,6 +157,63 @@ public:
     double BrhoScanMin() const { return brhoScanMin; }
     double BrhoScanMax() const { return brhoScanMax; }
 
+    // ---- rate runs ----
+    // Prepares the secondary-reaction cache for the nuclei between the two
+    // corners, asking down to which nucleus when a corner is not covered;
+    // false when the user refused or stopped it.
+    bool PrepareSecondaryReactions(QWidget *parent, const Celement &upper, const Celement &lower);
+    // The current fragment for every selected mechanism and every additional
+    // production block; the mechanism is restored.
+    void TransmitForAllReactions(QWidget *parent);
+    // The current fragment as the unreacted primary beam (not in ISOL mode).
+    void TransmitBeamItself(QWidget *parent);
+    // The elapsed-time window the last complete run showed (or null).
+    TExpTimeDlg *LastElapsedTimeWindow() const;
+
+    // ---- analysis plots ----
+    void CmEnvelope();
+    void PlotCrossSections(int mode);
+    void CmMatrixEnvelope();
+    void CmPlotBrho();
+    void CmPlotWedge();
+    void CmPlotCharge();
+    void CmPlotChargeAverage();
+    void PlotSystematics(int code);
+    void PlotSystematicsVsCS(int code);
+    void PlotNuclideProperty(int code);
+    void PlotHalfLives(int mode, double runDays, int minimumEvents);
+    void OptimumTarget();
+    void OptimumTargetWedge();
+    void PlotBrhoScanning();
+    void PlotGasPressureOptimization();
+    void PlotEvaporationCodeResults();
+    void PlotAngularStragglingInCompound();
+    void PlotRangeVersusEnergy();
+    void PlotStoppingPowerVersusEnergy();
+    void PlotEquilibriumThicknessVersusEnergy();
+    void PlotAngularStragglingVersusEnergy();
+    void PlotVelocityAfterReaction();
+    void PlotFissionFragmentKinematics();
+    void PlotIsomericGammaSpectrum();
+    void SaveIsomericGammaFile();
+    void PlotTransmissionCharacteristics();
+    void PlotRangeDistributions();
+    // Distributions of the kind BlockPlotKind after the block that many
+    // enabled steps from the head of the chain (-777: the block chosen last).
+    void CmPlotAll(int position);
+
+    // ---- tuning ----
+    // True after the on-axis tuning went through (false while it runs and
+    // after a production error of the setting fragment).
+    bool tuningDone = false;
+    // Tunes every optical block to the setting fragment, reports a zero
+    // rigidity of the first two selecting blocks, refreshes.
+    void TuneOnBeamAxis();
+    // The setting fragment becomes the primary beam, then the on-axis tuning.
+    void TuneForPrimaryBeam();
+    // The on-axis tuning, then every selecting block centred on its slits.
+    void TuneAtMiddleOfSlits();
+
 signals:
     void sendSchemeResize();
 
@@ -162,6 +225,12 @@ public slots:
     void refreshScheme();
     void on_table_beam_clicked(const QModelIndex &index);
     void CmAbrasionFisson();
+
+    // ---- rate runs ----
+    void CmTransOne();
+    void CmTransArea();
+    void CmTransPrev();
+    void CmTransAll();
 
     // ---- the chart ----
     bool CM_ChooseFromIsoTable();
@@ -231,6 +300,19 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The cells of the rectangle walked from its upper corner, each nucleus
+    // computed; the lowest Z and N visited are lowered as the walk goes.
+    // True when the walk went through its last cell.
+    bool WalkArea(const QString &title, int zHigh, int nHigh, int zLow, int nLow, double estimateShare,
+                  int lastRow, int &lowestZ, int &lowestN);
+    // One nucleus of a run: every selected mechanism, or the current one
+    // (the beam nucleus also as the unreacted beam).
+    void TransmitRunNucleus();
+    // The beam nucleus as the unreacted beam when it lies in the rectangle
+    // and the mechanism is not fragmentation.
+    void TransmitBeamInArea(int zHigh, int nHigh, int zLow, int nLow);
+    void EndRun();
+
     // Counts a command that runs an event loop of its own (the chart's pick,
     // a plot window's Monte-Carlo run): a close meanwhile waits for it.
     class NestedLoop;
@@ -314,6 +396,8 @@ private:
     int lastArrangement = -1; // none yet
     int arrangementCount = 0;
     int blockRenewals = 0;
+    int chartRepaints = 0;
+    QList<QPointer<QWidget>> elapsedTimeWindows; // owned, deleted with the window
     // The rigidity range of the scan chooser (Tm).
     double brhoScanMin = 1.0;
     double brhoScanMax = 5.0;

@@ -178,6 +178,7 @@ void MainWindow::ActivateIsoTable()
 
 void MainWindow::ActivateIsoTableNoLocateAff()
 {
+    ++chartRepaints;
     if (TIsoTable *chart = Chart()) chart->RepaintAllItems();
     UpdateResultCounters();
 }

@@ -139,8 +139,8 @@ void FileCommands::OpenProjectFile()
                     nMax = std::max(nMax, ResultTable[i]->N);
                 }
                 // The "previous calculated area" then repeats the old one.
-                if (AreaLowestNucleus) AreaLowestNucleus->Set(zMin, nMin, 0);
-                if (AreaHighestNucleus) AreaHighestNucleus->Set(zMax, nMax, 0);
+                if (PreviousAreaLowest) PreviousAreaLowest->Set(zMin, nMin, 0);
+                if (PreviousAreaHighest) PreviousAreaHighest->Set(zMax, nMax, 0);
                 Shell.ClearCalculation();
             }
         } else {

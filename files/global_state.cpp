@@ -64,8 +64,8 @@ Compound *GoodiesLossMaterial = nullptr;
 Compound *GoodiesRangeMaterial = nullptr;
 Compound *MSP144Detector = nullptr;
 MSP144Record MSP144Settings;
-Celement *AreaHighestNucleus = nullptr;
-Celement *AreaLowestNucleus = nullptr;
+Celement *PreviousAreaHighest = nullptr;
+Celement *PreviousAreaLowest = nullptr;
 Celement *NavigationReferenceNucleus = nullptr;
 distribution *ParallelMomentumDist = nullptr;
 PhysValue TkeCalibration("MeV");
@@ -283,8 +283,8 @@ void InitGlobalObjects()
     CalculatorRangeMaterial = new Compound(14, 100, 0);
     GoodiesLossMaterial = new Compound(14, 100, 0);
     GoodiesRangeMaterial = new Compound(14, 100, 0);
-    AreaHighestNucleus = new Celement(18, 21, -1, true);
-    AreaLowestNucleus = new Celement(18, 10, -1, true);
+    PreviousAreaHighest = new Celement(18, 21, -1, true);
+    PreviousAreaLowest = new Celement(18, 10, -1, true);
     NavigationReferenceNucleus = new Celement(20, 20, -1, true);
     CreateRangeTableCache();
 
@@ -384,8 +384,8 @@ void ReleaseGlobalObjects()
         Free(CalculatorRangeMaterial);
         Free(GoodiesLossMaterial);
         Free(GoodiesRangeMaterial);
-        Free(AreaHighestNucleus);
-        Free(AreaLowestNucleus);
+        Free(PreviousAreaHighest);
+        Free(PreviousAreaLowest);
         Free(NavigationReferenceNucleus);
         Free(BeamEmittance);
         Free(FusionCompound);

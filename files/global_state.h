@@ -178,8 +178,8 @@ struct MSP144Record
 extern MSP144Record MSP144Settings;
 // Nuclei of stage 6: the corners of the area calculation ("Highest", "Lowerst")
 // and the reference nucleus of the navigation map.
-extern Celement *AreaHighestNucleus;
-extern Celement *AreaLowestNucleus;
+extern Celement *PreviousAreaHighest;
+extern Celement *PreviousAreaLowest;
 extern Celement *NavigationReferenceNucleus;
 // The momentum work distribution of the reaction models (stage 7).
 extern distribution *ParallelMomentumDist;

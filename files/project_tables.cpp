@@ -500,8 +500,8 @@ std::vector<KeyEntry> SecTargetKeys()
 
 std::vector<KeyEntry> PreviousKeys()
 {
-    return {E("Lowerst", Nucleus, AreaLowestNucleus, nullptr, nullptr, "Mass ElementName Charge+ Beam"),
-            E("Highest", Nucleus, AreaHighestNucleus, nullptr, nullptr, "Mass ElementName Charge+ Beam")};
+    return {E("Lowerst", Nucleus, PreviousAreaLowest, nullptr, nullptr, "Mass ElementName Charge+ Beam"),
+            E("Highest", Nucleus, PreviousAreaHighest, nullptr, nullptr, "Mass ElementName Charge+ Beam")};
 }
 
 std::vector<KeyEntry> FingerKeys()

@@ -319,10 +319,10 @@ TEST_F(FileCommandsTest, QuestionsAboutStoredResults)
     EXPECT_TRUE(gui.questions[0].endsWith("Repeat calculations?"));
     EXPECT_EQ(shell.cleared, 1);
     EXPECT_EQ(ResultTableLast, -1);
-    EXPECT_EQ(AreaLowestNucleus->Z, 48);
-    EXPECT_EQ(AreaLowestNucleus->N, 80);
-    EXPECT_EQ(AreaHighestNucleus->Z, 50);
-    EXPECT_EQ(AreaHighestNucleus->N, 82);
+    EXPECT_EQ(PreviousAreaLowest->Z, 48);
+    EXPECT_EQ(PreviousAreaLowest->N, 80);
+    EXPECT_EQ(PreviousAreaHighest->Z, 50);
+    EXPECT_EQ(PreviousAreaHighest->N, 82);
 
     gui.questions.clear();
     gui.answers = {QuestionAnswer::No};

@@ -166,7 +166,7 @@ TEST(GlobalState, StartUpWithTheInstalledDataFilesInStagesAndRelease)
     EXPECT_FALSE(ProjectModified);
     EXPECT_FALSE(OpticsRecalcPending);
     EXPECT_EQ(CalculatorRangeMaterial->ingredients[0].Z, 14);
-    EXPECT_EQ(AreaLowestNucleus->N, 10);
+    EXPECT_EQ(PreviousAreaLowest->N, 10);
     // Stage 7: the samplers with N and 2N intervals; stage 9: choices and gates.
     EXPECT_EQ(LandauSampler->n, 2 * DistributionPointCount);
     EXPECT_EQ(BellSampler->n, DistributionPointCount);

@@ -1,0 +1,99 @@
+// The separator tuned to the setting fragment from the main window: on the
+// beam axis (also for the primary beam itself), and with every selecting
+// block re-centred on the middle of its slits, block by block in beam order,
+// each with the distributions carried through the blocks re-tuned before it.
+#include "app/mainwindow.h"
+#include "app/rate_runs.h"
+#include "app/tmygauge.h"
+#include "core/distributions/distribution_set.h"
+#include "core/gui_services.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/block_matter.h"
+#include "optics/chain_queries.h"
+#include "transmission/result_table.h"
+#include "transmission/tuning.h"
+
+int (*SpectrometerTuning)() = TuneSpectrometer;
+
+namespace {
+
+// A layer that changes the charge states but leaves none of the fragment in
+// the chosen one.
+bool LosesChosenCharge(const BLOCK *block)
+{
+    const auto *layer = dynamic_cast<const BLOCK_Compound *>(block);
+    return layer && MakesChargeStates(block) && layer->ChargeStateFactor == 0;
+}
+
+} // namespace
+
+void MainWindow::TuneOnBeamAxis()
+{
+    tuningDone = false;
+    const int result = SpectrometerTuning();
+    if (result < -776) {
+        Gui().ShowMessage(MessageKind::Critical, tr("Brho Calc Error!"),
+                          result == -780 ? "Fission:\nIsotope cross section is equal to 0!"
+                                         : "Fission:\nIt is impossible to produce this isotope!");
+        return;
+    }
+    const bool first = FirstSelectingBlock(true) != nullptr;
+    if (first && FirstSelectingBrho() <= 0) {
+        QString text;
+        if (OptionsRecord && OptionsRecord->ChargeStateMode == 1) {
+            if (LosesChosenCharge(TargetBlock))
+                text = "No set charge state\n\rafter the target!";
+            else if (LosesChosenCharge(StripperBlock))
+                text = "No set charge state\n\rafter the stripper!";
+        }
+        if (text.isEmpty()) {
+            SoundCue("brho1.wav");
+            text = "1st Optical Block Brho=0Tm\n\rProbably the target is too thick";
+        }
+        Gui().ShowMessage(MessageKind::Warning, "Brho1 calculation error", text);
+    } else if (first && SecondSelectingBlock(true) && SecondSelectingBrho() <= 0) {
+        SoundCue("brho2.wav");
+        Gui().ShowMessage(MessageKind::Warning, "Brho2 calculation error",
+                          "2nd Optical Block Brho=0Tm\nProbably the wedge is too thick");
+    }
+    CmRefresh();
+    tuningDone = true;
+}
+
+void MainWindow::TuneForPrimaryBeam()
+{
+    if (!SettingFragment || !Projectile) return;
+    SettingFragment->SetNucleus(*Projectile);
+    SettingFragment->SetChargesFromZminusQ();
+    SettingFragment->SetBeamFlag(true);
+    CmNewSettings();
+    TuneOnBeamAxis();
+}
+
+void MainWindow::TuneAtMiddleOfSlits()
+{
+    TuneOnBeamAxis();
+    if (!tuningDone || !SettingFragment) return;
+    if (!WorkingRow) WorkingRow = new Ccalc(*SettingFragment);
+    *WorkingRow = *SettingFragment;
+    WorkingRow->EnsureResults();
+    const int count = CountSelectingBlocks(true);
+    TMyGauge gauge(this, "Tuning at middle of slits", " ", 0, count);
+    gauge.Start();
+    DistributionSet set(SetColumnCount, 0);
+    int i = 0;
+    for (BLOCK *b = BLOCK::FindSelectingForward(StripperBlock, true); b;
+         b = BLOCK::FindSelectingForward(BLOCK::NextEnabled(b), true)) {
+        gauge.Step(i++);
+        // Carried up to b through the blocks re-tuned before it.
+        set.block = b;
+        WorkingRow->Transport(nullptr, &set, 0, true, true);
+        CentreFragmentInSlits(b);
+    }
+    gauge.Stop(true);
+    CmRenewBlocks();
+}

@@ -1,0 +1,655 @@
+// The main window's rate runs: the cells an area, the previous area and all
+// nuclei walk, the per-nucleus step for every selected mechanism, the
+// remaining-time estimate on a test clock, the recolouring counter, stops by
+// Esc and from inside a nucleus, the secondary-reaction preparation and the
+// chart's requests. The engine is replaced by a recording stand-in except
+// where the rows of the real engine are compared.
+#include "gui_test_support.h"
+#include "main_window_fixture.h"
+
+#include "app/rate_runs.h"
+#include "app/texp_time_dlg.h"
+#include "app/tmygauge.h"
+#include "core/distributions/run_control.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "core/nuclei/element.h"
+#include "dialogs/nucleus/d_cn0_dlg.h"
+#include "evaporation/tlastz_sr_dlg.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/block_matter.h"
+#include "optics/chain_queries.h"
+#include "reactions/fusion.h"
+#include "reactions/fusion_hooks.h"
+#include "reactions/production_cs.h"
+#include "reactions/reaction_settings.h"
+#include "reactions/secondary_reactions.h"
+#include "transmission/fragment_driver.h"
+#include "transmission/result_table.h"
+#include "views/tisotable.h"
+#include "views/tshowcalc.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+using gui_test::DialogScript;
+
+namespace {
+
+// What the stand-in engine saw at one call.
+struct EngineCall {
+    int Z, N, reaction, model;
+    bool beamFlag;
+    int gaugeValue, gaugeMaximum;
+    QString gaugeLabel;
+};
+
+TMyGauge *VisibleGauge()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TMyGauge *>(w); g && g->isVisible()) return g;
+    return nullptr;
+}
+
+// The stand-in engine: records each call, optionally adds one row per call
+// and raises the stop flag at a given call.
+struct StandIn {
+    std::vector<EngineCall> calls;
+    bool addRows = false;
+    int stopAtCall = 0; // 1-based; 0 never
+
+    static StandIn *active;
+    static void Transmit(QObject *, int, bool)
+    {
+        StandIn &s = *active;
+        EngineCall c{CurrentFragment->Z, CurrentFragment->N, OptionsRecord->Reaction, OptionsRecord->CrossSection,
+                     CurrentFragment->beamFlag, -1, -1, QString()};
+        if (TMyGauge *g = VisibleGauge()) {
+            c.gaugeMaximum = g->Maximum();
+            c.gaugeValue = g->findChild<QProgressBar *>("progressBar")->value();
+            c.gaugeLabel = g->findChild<QLabel *>("label")->text();
+        }
+        s.calls.push_back(c);
+        if (s.addRows) AppendToResultTable(new Ccalc(*CurrentFragment));
+        if (s.stopAtCall == int(s.calls.size())) StopFlag = 1;
+    }
+};
+StandIn *StandIn::active = nullptr;
+
+// A clock that reads the given seconds, the last one for ever after.
+std::vector<long long> ClockReadings;
+size_t ClockIndex = 0;
+long long TestClock()
+{
+    const long long t = ClockReadings[std::min(ClockIndex, ClockReadings.size() - 1)];
+    ++ClockIndex;
+    return t;
+}
+
+// Accepts a corner chooser with the nucleus (Z, N).
+std::function<void(d_CN0_Dlg *)> Corner(int Z, int N)
+{
+    return [Z, N](d_CN0_Dlg *d) {
+        d->findChild<QSpinBox *>("spinZ")->setValue(Z);
+        d->findChild<QSpinBox *>("spinA")->setValue(Z + N);
+        d->accept();
+    };
+}
+
+class RateRunTest : public StartedWindowTest
+{
+protected:
+    StandIn engine;
+    uint32_t savedSet = 0;
+    int savedSecondary = 0;
+    long long (*savedClock)() = nullptr;
+
+    void SetUp() override
+    {
+        StartedWindowTest::SetUp();
+        savedSet = ReactionSet;
+        savedSecondary = SecondaryReactions;
+        ReactionSet = 1;
+        SecondaryReactions = 0;
+        StandIn::active = &engine;
+        RateRunTransmit = StandIn::Transmit;
+        ClockReadings = {1000};
+        ClockIndex = 0;
+        savedClock = RateRunClock;
+        RateRunClock = TestClock;
+        ClearResultTable();
+    }
+    void TearDown() override
+    {
+        RateRunTransmit = TransmitFragment;
+        RateRunClock = savedClock;
+        SecondaryReactionCaches[0].Clear();
+        SecondaryReactionCaches[1].Clear();
+        StandIn::active = nullptr;
+        TIsoTable::PickHook = nullptr;
+        TLastZ_SR_Dlg::AutoAcceptMs = 5000;
+        ReactionSet = savedSet;
+        SecondaryReactions = savedSecondary;
+        StopFlag = 0;
+        ClearResultTable();
+        StartedWindowTest::TearDown();
+    }
+    void RunArea(int z1, int n1, int z2, int n2)
+    {
+        DialogScript<d_CN0_Dlg> corners({Corner(z1, n1), Corner(z2, n2)});
+        window->CmTransArea();
+    }
+    std::vector<std::pair<int, int>> Computed() const
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const EngineCall &c : engine.calls) out.emplace_back(c.Z, c.N);
+        return out;
+    }
+    // The cells of the rectangle in walking order that hold a nucleus.
+    static std::vector<std::pair<int, int>> ExistingCells(int zHigh, int nHigh, int zLow, int nLow)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (int Z = zHigh; Z >= zLow; --Z)
+            for (int N = nHigh; N >= nLow; --N)
+                if (Celement(Z, N).DecayModeCode() > 0) out.emplace_back(Z, N);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(RateRunHelpers, RectangleBetweenTwoCorners)
+{
+    struct Case {
+        int z1, n1, z2, n2;
+        AreaRectangle expected;
+        long long cells;
+    } cases[] = {
+        {18, 21, 18, 10, {18, 21, 18, 10}, 12},
+        {18, 10, 18, 21, {18, 21, 18, 10}, 12},
+        {14, 30, 18, 20, {18, 30, 14, 20}, 55},
+        {5, 5, 5, 5, {5, 5, 5, 5}, 1},
+        {0, -3, 3, 4, {3, 4, 1, 0}, 15}, // Z 0 raised to 1, negative N to 0
+    };
+    for (const Case &c : cases) {
+        Celement a, b;
+        a.Z = c.z1, a.N = c.n1, b.Z = c.z2, b.N = c.n2;
+        const AreaRectangle r = AreaBetween(a, b);
+        EXPECT_EQ(std::tie(r.zHigh, r.nHigh, r.zLow, r.nLow),
+                  std::tie(c.expected.zHigh, c.expected.nHigh, c.expected.zLow, c.expected.nLow))
+            << c.z1 << "," << c.n1 << " " << c.z2 << "," << c.n2;
+        EXPECT_EQ(r.Cells(), c.cells);
+    }
+}
+
+TEST(RateRunHelpers, RemainingTime)
+{
+    // (M - j) * elapsed / j: (100 - 20) * 40 / 20 = 160 s.
+    EXPECT_EQ(RemainingTimeText(100, 20, 40), "it remains 00:02:40");
+    // 9 * 100000 s = 250 h: hours are not wrapped at a day.
+    EXPECT_EQ(RemainingTimeText(10, 1, 100000), "it remains 250:00:00");
+    // More done than planned never gives a negative time.
+    EXPECT_EQ(RemainingTimeText(5, 6, 10), "it remains 00:00:00");
+    EXPECT_EQ(RemainingTimeText(3, 1, 7), "it remains 00:00:14"); // 2 * 7 / 1, truncated
+    EXPECT_FALSE(RemainingTimeDue(100, 10, 0.1));
+    EXPECT_TRUE(RemainingTimeDue(100, 11, 0.1));
+    EXPECT_FALSE(RemainingTimeDue(100, 30, 0.3));
+    EXPECT_TRUE(RemainingTimeDue(100, 31, 0.3));
+}
+
+TEST(RateRunHelpers, ElapsedTimeWindowShowsClockAndSeconds)
+{
+    TExpTimeDlg window(nullptr, 3725); // 1 h 2 min 5 s
+    EXPECT_EQ(window.ClockLabel()->text(), "01:02:05");
+    EXPECT_EQ(window.SecondsLabel()->text(), "3725");
+    EXPECT_EQ(window.windowTitle(), "Expended time to calculate all nuclei");
+    TExpTimeDlg long_(nullptr, 90061); // 25 h 1 min 1 s
+    EXPECT_EQ(long_.ClockLabel()->text(), "25:01:01");
+}
+
+// ---------------------------------------------------------------------------
+// Area runs
+// ---------------------------------------------------------------------------
+
+TEST_F(RateRunTest, AreaWalksItsCellsFromTheUpperCornerInEitherOrder)
+{
+    for (bool swapped : {false, true}) {
+        engine.calls.clear();
+        if (swapped)
+            RunArea(18, 10, 18, 21);
+        else
+            RunArea(18, 21, 18, 10);
+        EXPECT_EQ(Computed(), ExistingCells(18, 21, 18, 10));
+        ASSERT_FALSE(engine.calls.empty());
+        EXPECT_EQ(engine.calls.front().gaugeMaximum, 12);
+        EXPECT_EQ(engine.calls.front().gaugeValue, 1); // the first cell is (18, 21)
+        EXPECT_EQ(std::tie(PreviousAreaHighest->Z, PreviousAreaHighest->N), std::make_tuple(18, 21));
+        EXPECT_EQ(std::tie(PreviousAreaLowest->Z, PreviousAreaLowest->N), std::make_tuple(18, 10));
+        // Left at the centre of the area.
+        EXPECT_EQ(std::tie(CurrentFragment->Z, CurrentFragment->N), std::make_tuple(18, 15));
+        EXPECT_EQ(LastZAskMode, 1);
+        EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+    }
+}
+
+TEST_F(RateRunTest, CornersPickedOnTheChart)
+{
+    // (14, 30) and (18, 20): Z 18 down to 14, each from N 30 down to 20.
+    std::vector<std::pair<int, int>> picks = {{14, 30}, {18, 20}};
+    size_t next = 0;
+    TIsoTable::PickHook = [&](TIsoTable &) {
+        CurrentFragment->Set(picks[next].first, picks[next].second, -1);
+        ++next;
+        return true;
+    };
+    DialogScript<d_CN0_Dlg> script({[](d_CN0_Dlg *d) { d->PickOnChart(); }, [](d_CN0_Dlg *d) { d->accept(); },
+                                    [](d_CN0_Dlg *d) { d->PickOnChart(); }, [](d_CN0_Dlg *d) { d->accept(); }});
+    window->CmTransArea();
+    EXPECT_EQ(next, 2u);
+    EXPECT_EQ(Computed(), ExistingCells(18, 30, 14, 20));
+    ASSERT_FALSE(engine.calls.empty());
+    EXPECT_EQ(engine.calls.front().gaugeMaximum, 55);
+    EXPECT_EQ(LastZToCalculate, 14);
+}
+
+TEST_F(RateRunTest, CancelledCornerEndsBeforeAnyChange)
+{
+    PreviousAreaHighest->Set(30, 40, -1);
+    const int repaints = window->ChartRepaintCount();
+    DialogScript<d_CN0_Dlg> script({Corner(18, 21), [](d_CN0_Dlg *d) { d->reject(); }});
+    window->CmTransArea();
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(PreviousAreaHighest->Z, 30);
+    EXPECT_EQ(window->ChartRepaintCount(), repaints);
+}
+
+TEST_F(RateRunTest, EmptyCellsCountForTheGaugeAndTheRefreshButComputeNothing)
+{
+    // Oxygen: fourteen empty cells above the heaviest known isotope, which
+    // is the one computed nucleus; counting the empty cells, the refresh
+    // counter passes 9 right after it.
+    int heaviest = 40;
+    while (heaviest > 0 && Celement(8, heaviest).DecayModeCode() <= 0) --heaviest;
+    ASSERT_GT(heaviest, 8);
+    const int before = window->ChartRepaintCount();
+    RunArea(8, heaviest + 14, 8, heaviest);
+    ASSERT_EQ(engine.calls.size(), 1u);
+    EXPECT_EQ(engine.calls[0].gaugeValue, 15);
+    EXPECT_EQ(engine.calls[0].gaugeMaximum, 15);
+    EXPECT_EQ(window->ChartRepaintCount() - before, 2); // after it and at the end
+}
+
+TEST_F(RateRunTest, ChartIsRecolouredByVisitedCellsAndNewRows)
+{
+    // Potassium from N 27 down to 16: twelve existing nuclei.
+    ASSERT_EQ(ExistingCells(19, 27, 19, 16).size(), 12u);
+    int before = window->ChartRepaintCount();
+    RunArea(19, 27, 19, 16);
+    EXPECT_EQ(window->ChartRepaintCount() - before, 2); // after the 10th cell and at the end
+
+    // One new row per nucleus: the counter passes 9 after cells 5 and 10.
+    engine.calls.clear();
+    engine.addRows = true;
+    before = window->ChartRepaintCount();
+    RunArea(19, 27, 19, 16);
+    EXPECT_EQ(window->ChartRepaintCount() - before, 3);
+    EXPECT_EQ(ResultTableLast + 1, 12);
+}
+
+TEST_F(RateRunTest, RemainingTimeShowsAfterTheFirstTenthAndTheElapsedTimeAtTheEnd)
+{
+    OptionsRecord->ShowTime = 1;
+    // Start at 1000 s; every later reading 3725 s on.
+    ClockReadings = {1000, 4725};
+    RunArea(20, 30, 11, 21); // 10 x 10 = 100 cells
+    ASSERT_FALSE(engine.calls.empty());
+    bool before = false, after = false;
+    for (const EngineCall &c : engine.calls) {
+        EXPECT_EQ(c.gaugeMaximum, 100);
+        if (c.gaugeValue <= 10) {
+            before = true;
+            EXPECT_TRUE(c.gaugeLabel.isEmpty()) << c.gaugeValue;
+        } else {
+            after = true;
+            // (100 - j) * 3725 / j
+            EXPECT_EQ(c.gaugeLabel, RemainingTimeText(100, c.gaugeValue, 3725)) << c.gaugeValue;
+        }
+    }
+    EXPECT_TRUE(before && after);
+    TExpTimeDlg *shown = window->LastElapsedTimeWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->ClockLabel()->text(), "01:02:05");
+    EXPECT_EQ(shown->SecondsLabel()->text(), "3725");
+}
+
+TEST_F(RateRunTest, EscOnTheFirstCellKeepsTheUpperCornerAndShowsNoElapsedTime)
+{
+    OptionsRecord->ShowTime = 1;
+    // Esc on the gauge as soon as it shows; Yes to its question.
+    auto esc = gui_test::WhenShown<TMyGauge>(
+        [&](TMyGauge *g) {
+            auto yes = gui_test::AnswerMessageBox(QMessageBox::Yes);
+            QTest::keyClick(g, Qt::Key_Escape);
+        },
+        false, 0);
+    RunArea(18, 21, 18, 10);
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(window->LastElapsedTimeWindow(), nullptr);
+    EXPECT_EQ(std::tie(PreviousAreaLowest->Z, PreviousAreaLowest->N), std::make_tuple(18, 21));
+    EXPECT_EQ(StopFlag, 0); // cleared when the gauge stops
+}
+
+TEST_F(RateRunTest, StopRaisedInsideANucleusEndsTheWalkAfterIt)
+{
+    OptionsRecord->ShowTime = 1;
+    engine.addRows = true;
+    engine.stopAtCall = 3;
+    RunArea(19, 27, 19, 16);
+    EXPECT_EQ(engine.calls.size(), 3u);
+    EXPECT_EQ(ResultTableLast + 1, 3);
+    EXPECT_EQ(window->LastElapsedTimeWindow(), nullptr);
+    EXPECT_EQ(std::tie(PreviousAreaLowest->Z, PreviousAreaLowest->N), std::make_tuple(19, 25));
+}
+
+TEST_F(RateRunTest, BeamNucleusInTheArea)
+{
+    // Fragmentation: the beam nucleus once, as the unreacted beam.
+    RunArea(20, 28, 20, 28);
+    ASSERT_EQ(engine.calls.size(), 1u);
+    EXPECT_TRUE(engine.calls[0].beamFlag);
+
+    // Another mechanism: first as the unreacted beam before the gauge, then
+    // in the walk as the beam and as a product.
+    engine.calls.clear();
+    OptionsRecord->Reaction = 3;
+    ReactionSet = 1u << 3;
+    RunArea(20, 28, 20, 28);
+    ASSERT_EQ(engine.calls.size(), 3u);
+    EXPECT_EQ(engine.calls[0].reaction, 0);
+    EXPECT_TRUE(engine.calls[0].beamFlag);
+    EXPECT_EQ(engine.calls[0].gaugeMaximum, -1); // before the gauge shows
+    EXPECT_TRUE(engine.calls[1].beamFlag);
+    EXPECT_FALSE(engine.calls[2].beamFlag);
+    EXPECT_EQ(engine.calls[2].reaction, 3);
+}
+
+// ---------------------------------------------------------------------------
+// Previous area and all nuclei
+// ---------------------------------------------------------------------------
+
+TEST_F(RateRunTest, PreviousAreaReusesTheStoredCornersAndWalksFromZ1)
+{
+    PreviousAreaHighest->Set(3, 4, -1);
+    PreviousAreaLowest->Z = 0; // as a project file may hold it
+    PreviousAreaLowest->N = 0;
+    PreviousAreaLowest->A = 0;
+    window->CmTransPrev();
+    EXPECT_EQ(Computed(), ExistingCells(3, 4, 1, 0));
+    ASSERT_FALSE(engine.calls.empty());
+    EXPECT_EQ(engine.calls.front().gaugeMaximum, 15);
+    EXPECT_EQ(std::tie(PreviousAreaHighest->Z, PreviousAreaHighest->N), std::make_tuple(3, 4));
+    EXPECT_EQ(PreviousAreaLowest->Z, 0);
+
+    // Corners stored the wrong way round span the same rectangle.
+    engine.calls.clear();
+    PreviousAreaHighest->Set(1, 0, -1);
+    PreviousAreaLowest->Set(3, 4, -1);
+    window->CmTransPrev();
+    EXPECT_EQ(Computed(), ExistingCells(3, 4, 1, 0));
+}
+
+TEST_F(RateRunTest, AllNucleiBelowTheBeamInFragmentation)
+{
+    // 48Ca: Z 21 down to 1, N 30 down to 0: 21 x 31 = 651 cells; the
+    // estimate starts after three tenths of them.
+    ClockReadings = {0, 10};
+    window->CmTransAll();
+    EXPECT_EQ(Computed(), ExistingCells(21, 30, 1, 0));
+    for (const EngineCall &c : engine.calls) {
+        EXPECT_EQ(c.gaugeMaximum, 651);
+        EXPECT_EQ(c.gaugeLabel.isEmpty(), c.gaugeValue <= 195) << c.gaugeValue;
+    }
+    EXPECT_EQ(std::tie(PreviousAreaHighest->Z, PreviousAreaHighest->N), std::make_tuple(21, 30));
+    EXPECT_EQ(std::tie(PreviousAreaLowest->Z, PreviousAreaLowest->N), std::make_tuple(1, 0));
+    EXPECT_EQ(std::tie(CurrentFragment->Z, CurrentFragment->N), std::tie(SettingFragment->Z, SettingFragment->N));
+
+    // 238U: 93 x 149 = 13,857 cells (stopped after the first nucleus).
+    engine.calls.clear();
+    engine.stopAtCall = 1;
+    Projectile->Set(92, 146, 92);
+    window->CmTransAll();
+    ASSERT_EQ(engine.calls.size(), 1u);
+    EXPECT_EQ(engine.calls[0].gaugeMaximum, 13857);
+}
+
+TEST_F(RateRunTest, AllNucleiUnderFusionResiduesAsksAndStartsFromTheCompound)
+{
+    ASSERT_NE(FusionCompound, nullptr);
+    OptionsRecord->Reaction = 1;
+    ReactionSet = 1u << 1;
+    gui.answers = {QuestionAnswer::No};
+    window->CmTransAll();
+    ASSERT_EQ(gui.questions.size(), 1);
+    EXPECT_EQ(gui.questions[0], "Fusion-Residual mode|Are You sure to perform\ncalculations for all nuclei?");
+    EXPECT_TRUE(engine.calls.empty());
+
+    for (int m : {1, 2, 7}) {
+        engine.calls.clear();
+        OptionsRecord->Reaction = m;
+        ReactionSet = 1u << m;
+        gui.answers = {QuestionAnswer::Yes};
+        // The beam as itself and for the mechanism, then the first cell.
+        engine.stopAtCall = 3;
+        window->CmTransAll();
+        ASSERT_EQ(engine.calls.size(), 3u) << m;
+        const int Z = FusionCompound->Z, N = FusionCompound->N;
+        EXPECT_EQ(std::tie(engine.calls[0].Z, engine.calls[0].reaction), std::make_tuple(Projectile->Z, 0));
+        EXPECT_EQ(std::tie(engine.calls[1].Z, engine.calls[1].reaction), std::make_tuple(Projectile->Z, m));
+        EXPECT_EQ(engine.calls[2].gaugeMaximum, Z * (N + 1)) << m;
+        EXPECT_EQ(std::tie(PreviousAreaHighest->Z, PreviousAreaHighest->N), std::tie(Z, N));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Secondary reactions
+// ---------------------------------------------------------------------------
+
+TEST_F(RateRunTest, UncoveredCornerAsksDownToWhichNucleus)
+{
+    SecondaryReactions = 1;
+    SecondaryReactionCaches[0].MakeBad();
+    SecondaryReactionCaches[1].MakeBad();
+    PreviousAreaHighest->Set(19, 27, -1);
+    PreviousAreaLowest->Set(18, 26, -1);
+    {
+        DialogScript<TLastZ_SR_Dlg> refuse({[](TLastZ_SR_Dlg *d) { d->reject(); }});
+        window->CmTransPrev();
+        EXPECT_EQ(refuse.Shown(), 1u);
+    }
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(StopFlag, 1); // the previous-area run leaves it raised
+
+    {
+        DialogScript<TLastZ_SR_Dlg> refuse({[](TLastZ_SR_Dlg *d) { d->reject(); }});
+        RunArea(19, 27, 18, 26);
+        EXPECT_EQ(refuse.Shown(), 1u);
+    }
+    EXPECT_TRUE(engine.calls.empty());
+
+    // Accepted with 40S as the lowest nucleus: the cache reaches down to it.
+    SummaryRefreshPending = 0;
+    DialogScript<TLastZ_SR_Dlg> accept({[](TLastZ_SR_Dlg *d) {
+        d->findChild<QSpinBox *>("spinZ")->setValue(16);
+        d->findChild<QSpinBox *>("spinN")->setValue(24);
+        d->accept();
+    }});
+    EXPECT_TRUE(window->PrepareSecondaryReactions(window.get(), Celement(19, 27), Celement(18, 26)));
+    EXPECT_EQ(accept.Shown(), 1u);
+    EXPECT_EQ(SummaryRefreshPending, 1);
+    SecondaryReactionCache &cache = CurrentSecondaryReactionCache();
+    EXPECT_GE(cache.Find(Celement(16, 24)), 0);
+    EXPECT_GE(cache.Find(Celement(19, 27)), 0);
+}
+
+TEST_F(RateRunTest, LastZQuestionAcceptsItselfAfterItsTime)
+{
+    TLastZ_SR_Dlg::AutoAcceptMs = 50;
+    Celement lowest(18, 26);
+    TLastZ_SR_Dlg question(nullptr, &lowest);
+    EXPECT_EQ(question.windowTitle(), "Choose a range to calculate");
+    EXPECT_EQ(question.exec(), 1);
+    StopFlag = 0;
+    TLastZ_SR_Dlg refused(nullptr, &lowest);
+    QTimer::singleShot(0, &refused, [&] { refused.reject(); });
+    EXPECT_EQ(refused.exec(), 0);
+    EXPECT_EQ(StopFlag, 1);
+}
+
+// ---------------------------------------------------------------------------
+// One nucleus for every reaction
+// ---------------------------------------------------------------------------
+
+TEST_F(RateRunTest, EverySelectedMechanismOnceWithTheFissionRegionsAsOne)
+{
+    ReactionSet = (1u << 0) | (1u << 4) | (1u << 5) | (1u << 6);
+    OptionsRecord->Reaction = 5;
+    CurrentFragment->Set(40, 60, -1);
+    window->TransmitForAllReactions(window.get());
+    ASSERT_EQ(engine.calls.size(), 2u);
+    EXPECT_EQ(engine.calls[0].reaction, 0);
+    EXPECT_EQ(engine.calls[1].reaction, 5);
+    EXPECT_EQ(OptionsRecord->Reaction, 5);
+    EXPECT_EQ(LastZToCalculate, 40);
+}
+
+TEST_F(RateRunTest, ChargeStateModeWithoutChargeChangingLayersWarnsEachTime)
+{
+    OptionsRecord->ChargeStateMode = 1;
+    for (BLOCK *b : {TargetBlock, StripperBlock}) dynamic_cast<BLOCK_Compound &>(*b).ChargeStage = 0;
+    CurrentFragment->Set(16, 26, -1);
+    window->TransmitForAllReactions(window.get());
+    window->TransmitForAllReactions(window.get());
+    const QString expected =
+        "Check Target settings!|In this charge state mode your target\nand stripper do not work for\ncharge states "
+        "production!";
+    EXPECT_EQ(gui.messages.count(expected), 2);
+    EXPECT_EQ(engine.calls.size(), 2u);
+
+    // A target used for charge states ends the warning.
+    gui.messages.clear();
+    auto &target = dynamic_cast<BLOCK_Compound &>(*TargetBlock);
+    target.ChargeStage = 1;
+    if (BlockThickness(TargetBlock) > 0) {
+        window->TransmitForAllReactions(window.get());
+        EXPECT_EQ(gui.messages.count(expected), 0);
+    }
+}
+
+TEST_F(RateRunTest, BeamItselfAsFragmentationWithEpaxAndOptionsRestored)
+{
+    OptionsRecord->Reaction = 8; // ISOL
+    CurrentFragment->SetNucleus(*Projectile);
+    window->TransmitBeamItself(window.get());
+    EXPECT_TRUE(engine.calls.empty());
+
+    OptionsRecord->Reaction = 3;
+    OptionsRecord->CrossSection = 4;
+    window->TransmitBeamItself(window.get());
+    ASSERT_EQ(engine.calls.size(), 1u);
+    EXPECT_EQ(engine.calls[0].reaction, 0);
+    EXPECT_EQ(engine.calls[0].model, 2);
+    EXPECT_TRUE(engine.calls[0].beamFlag);
+    EXPECT_EQ(OptionsRecord->Reaction, 3);
+    EXPECT_EQ(OptionsRecord->CrossSection, 4);
+}
+
+TEST_F(RateRunTest, ChartRequestsComputeShowAndClearOneNucleus)
+{
+    struct Case {
+        int Z, N;
+        bool page;
+    } cases[] = {{1, 0, true}, {130, 200, true}, {131, 10, false}, {50, 201, false}, {20, 28, true}};
+    for (const Case &c : cases) {
+        CurrentFragment->Set(c.Z, c.N, -1);
+        const int before = int(window->findChildren<TShowCalc *>().size());
+        window->tableCallTransmissionShow();
+        const auto pages = window->findChildren<TShowCalc *>();
+        EXPECT_EQ(int(pages.size()) - before, c.page ? 1 : 0) << c.Z << "," << c.N;
+        for (TShowCalc *p : pages) delete p;
+    }
+    // A nucleus with a row is not computed again; clearing removes it.
+    engine.calls.clear();
+    engine.addRows = true;
+    CurrentFragment->Set(16, 26, -1);
+    window->tableCallTransmissionNoshow();
+    window->tableCallTransmissionNoshow();
+    EXPECT_EQ(engine.calls.size(), 1u);
+    window->tableCallTransmissionClear();
+    EXPECT_EQ(ResultTableLast, -1);
+
+    window->tableCallDatabaseShow();
+    const auto pages = window->findChildren<TShowCalc *>();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0]->PageMode(), 1);
+    EXPECT_EQ(pages[0]->windowTitle(), "42S");
+    delete pages[0];
+}
+
+// ---------------------------------------------------------------------------
+// With the real engine
+// ---------------------------------------------------------------------------
+
+namespace {
+
+using RowKey = std::tuple<int, int, int, std::vector<int>>;
+
+std::map<RowKey, double> RowRates()
+{
+    std::map<RowKey, double> rows;
+    for (int i = 0; i <= ResultTableLast; ++i) {
+        const Ccalc &r = *ResultTable[i];
+        std::vector<int> charges(r.stageCharges, r.stageCharges + std::max(0, r.stageCount));
+        rows[{r.Z, r.N, r.GetReaction(), charges}] = r.values[0];
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(RateRunTest, AreaRunGivesTheRowsOfTheEngineCellByCell)
+{
+    RateRunTransmit = TransmitFragment;
+    RunArea(14, 20, 18, 30);
+    const std::map<RowKey, double> run = RowRates();
+    ASSERT_FALSE(run.empty());
+
+    // Rows already in the table are not recomputed by a second run.
+    std::vector<const Ccalc *> kept(ResultTable, ResultTable + ResultTableLast + 1);
+    RunArea(14, 20, 18, 30);
+    EXPECT_EQ(std::vector<const Ccalc *>(ResultTable, ResultTable + ResultTableLast + 1), kept);
+
+    ClearResultTable();
+    for (int Z = 18; Z >= 14; --Z)
+        for (int N = 30; N >= 20; --N) {
+            CurrentFragment->Set(Z, N, -1);
+            TransmitFragment(nullptr, 1, false);
+        }
+    const std::map<RowKey, double> direct = RowRates();
+    ASSERT_EQ(run.size(), direct.size());
+    for (const auto &[key, rate] : direct) {
+        ASSERT_TRUE(run.count(key)) << std::get<0>(key) << "," << std::get<1>(key);
+        EXPECT_DOUBLE_EQ(run.at(key), rate) << std::get<0>(key) << "," << std::get<1>(key);
+    }
+}
