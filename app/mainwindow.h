@@ -156,6 +156,11 @@ public:
     int ChooseBrhoScanNucleus(int *scanSettings);
     double BrhoScanMin() const { return brhoScanMin; }
     double BrhoScanMax() const { return brhoScanMax; }
+    // The result rows the plot commands are to plot: with the all-fragments
+    // plot option every row (computing the setting fragment when there is
+    // none yet, -1 when that gives no row); otherwise the rows of a nucleus
+    // the user chooses (-2 cancelled, -3 no row of it).
+    int ChooseFragmentsToPlot();
 
     // ---- rate runs ----
     // Prepares the secondary-reaction cache for the nuclei between the two

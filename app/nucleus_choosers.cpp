@@ -3,6 +3,9 @@
 // which it opens again.
 #include "app/main_window_state.h"
 #include "app/mainwindow.h"
+#include "app/rate_runs.h"
+#include "core/gui_services.h"
+#include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/element.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/d_cn2_dlg.h"
@@ -133,4 +136,33 @@ int MainWindow::ChooseBrhoScanNucleus(int *scanSettings)
                                   scanSettings);
         },
         false);
+}
+
+int MainWindow::ChooseFragmentsToPlot()
+{
+    if (!OptionsRecord || !CurrentFragment || !SettingFragment) return -2;
+    const char *title = "\"WAVO++\" -  Attention!";
+    if (OptionsRecord->PlotSortSwitch == 1) {
+        if (ResultTableLast >= 0) return ResultTableLast + 1;
+        *CurrentFragment = *SettingFragment;
+        TransmitForAllReactions(this);
+        if (ResultTableLast < 0) {
+            SoundCue("trans0.wav");
+            Gui().ShowMessage(MessageKind::Warning, title,
+                              "Number of transmitted \n\r fragments is equal to 0");
+            return -1;
+        }
+        ActivateIsoTable();
+        return ResultTableLast + 1;
+    }
+    if (MainCNS_Return("Choose an isotope to plot") != 1) return -2;
+    TransmitForAllReactions(this);
+    int rows = 0;
+    for (int i = 0; i <= ResultTableLast; ++i)
+        if (ResultTable[i] && ResultTable[i]->Z == CurrentFragment->Z &&
+            ResultTable[i]->A == CurrentFragment->A)
+            ++rows;
+    if (rows > 0) return rows;
+    Gui().ShowMessage(MessageKind::Warning, title, "Selected isotope transmission\n\r is equal to 0");
+    return -3;
 }

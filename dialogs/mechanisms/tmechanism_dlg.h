@@ -1,10 +1,16 @@
-// The production-mechanism dialog. Least form: the mechanism in a list, OK
-// and Cancel. While it is open the beam summary previews the mechanism
-// chosen in the list; OK makes it the project's mechanism and asks the main
+// The production-mechanism dialog. Least form: the mechanism in a list, the
+// further mechanisms a run computes as check boxes, OK and Cancel. While it
+// is open the beam summary previews the mechanism chosen in the list; OK
+// makes the choices the project's and, when they changed, asks the main
 // window for new settings.
 #pragma once
 
 #include <QDialog>
+
+#include <cstdint>
+#include <vector>
+
+class QCheckBox;
 
 namespace Ui {
 class TMechanismDlg;
@@ -19,6 +25,9 @@ public:
 
     // The mechanism index chosen in the list.
     int Choice() const;
+    // The set of mechanisms chosen (bit i: mechanism i), the chosen
+    // mechanism always among them.
+    uint32_t ChosenSet() const;
 
 public slots:
     void accept() override;
@@ -32,4 +41,7 @@ private:
     void Preview(int mechanism);
 
     Ui::TMechanismDlg *form;
+    std::vector<QCheckBox *> members; // one per offered mechanism
+    int opened = 0;                   // the mechanism at opening
+    int forced = 0;                   // the mechanism whose box is checked and locked
 };

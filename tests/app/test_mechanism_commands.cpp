@@ -10,8 +10,10 @@
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "files/globals.h"
 #include "files/options_record.h"
+#include "reactions/fusion_hooks.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
@@ -26,6 +28,7 @@ protected:
     void TearDown() override
     {
         if (OptionsRecord) OptionsRecord->Reaction = 0;
+        ReactionSet = 1;
         MechanismDialogOpen = false;
         StartedWindowTest::TearDown();
     }
@@ -78,6 +81,38 @@ TEST_F(MechanismCommandTest, OkTakesTheMechanismOverAndItsMenuEntriesFollow)
     EXPECT_TRUE(window->Form()->label_reaction->text().contains("Fusion &rarr; Residual"));
     // The new settings updated the menu entries.
     EXPECT_EQ(window->Form()->action_PrefreagmentSearch->text(), "Evaporation options");
+}
+
+TEST_F(MechanismCommandTest, FurtherMechanismsAreChosenBesideTheMechanism)
+{
+    OptionsRecord->Reaction = 0;
+    ReactionSet = 1u << 0;
+    auto box = [](TMechanismDlg *d, int m) { return d->findChild<QCheckBox *>(QString("checkMechanism%1").arg(m)); };
+    bool lockedAtOpen = false, freedAfterSwitch = false, oldDropped = false, newLocked = false;
+    DialogScript<TMechanismDlg> script({[&](TMechanismDlg *d) {
+        lockedAtOpen = box(d, 0)->isChecked() && !box(d, 0)->isEnabled();
+        box(d, 4)->setChecked(true); // abrasion-fission, low excitation, besides
+        d->findChild<QComboBox *>("comboMechanism")->setCurrentIndex(1);
+        freedAfterSwitch = box(d, 0)->isEnabled();
+        oldDropped = !box(d, 0)->isChecked();
+        newLocked = box(d, 1)->isChecked() && !box(d, 1)->isEnabled();
+        d->accept();
+    }});
+    window->on_action_ProductionMechanism_triggered();
+    EXPECT_TRUE(lockedAtOpen);
+    EXPECT_TRUE(freedAfterSwitch);
+    EXPECT_TRUE(oldDropped);
+    EXPECT_TRUE(newLocked);
+    EXPECT_EQ(OptionsRecord->Reaction, 1);
+    EXPECT_EQ(ReactionSet, (1u << 1) | (1u << 4));
+
+    // Cancelled: the set stays.
+    DialogScript<TMechanismDlg> cancel({[&](TMechanismDlg *d) {
+        box(d, 7)->setChecked(true);
+        d->reject();
+    }});
+    window->on_action_ProductionMechanism_triggered();
+    EXPECT_EQ(ReactionSet, (1u << 1) | (1u << 4));
 }
 
 TEST_F(MechanismCommandTest, MenuEntriesFollowTheMechanism)

@@ -3,6 +3,11 @@
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
+#include "app/rate_runs.h"
+#include "optics/chain_queries.h"
+#include "reactions/fusion_hooks.h"
+#include "transmission/fragment_driver.h"
+
 #include "app/main_window_state.h"
 #include "core/nuclei/element.h"
 #include "app/beam_summary.h"
@@ -411,6 +416,77 @@ TEST_F(ChooserTest, BeamDialogModes)
         EXPECT_EQ(gui.messages.contains("Projectile|Particle is unstable!"), c.warned)
             << c.Z << " " << c.warn;
     }
+}
+
+// The engine replaced by a stand-in that counts its calls and adds a row of
+// the current fragment when asked to.
+int TransmitCalls = 0;
+bool TransmitAddsRow = false;
+void StandInTransmit(QObject *, int, bool)
+{
+    ++TransmitCalls;
+    if (TransmitAddsRow) AppendToResultTable(new Ccalc(*CurrentFragment));
+}
+
+TEST_F(ChooserTest, FragmentsToPlot)
+{
+    const uint32_t savedSet = ReactionSet;
+    const int savedSecondary = SecondaryReactions;
+    ReactionSet = 1; // projectile fragmentation alone: one computation per nucleus
+    SecondaryReactions = 0;
+    OptionsRecord->Reaction = 0;
+    RateRunTransmit = StandInTransmit;
+    const QString noRows = "\"WAVO++\" -  Attention!|Number of transmitted \n\r fragments is equal to 0";
+    const QString noIsotope = "\"WAVO++\" -  Attention!|Selected isotope transmission\n\r is equal to 0";
+    struct Case {
+        const char *name;
+        int allFragments, rowsBefore;
+        bool chooserAnswers, engineAddsRow;
+        int expected, calls;
+        QString message;
+    };
+    const Case cases[] = {
+        {"all, rows there", 1, 2, false, false, 2, 0, ""},
+        {"all, none and no row made", 1, 0, false, false, -1, 1, noRows},
+        {"all, none and one row made", 1, 0, false, true, 1, 1, ""},
+        {"one, cancelled", 0, 2, false, true, -2, 0, ""},
+        {"one, no row of it", 0, 2, true, false, -3, 1, noIsotope},
+        {"one, its row made", 0, 2, true, true, 1, 1, ""},
+    };
+    for (const Case &c : cases) {
+        ClearResultTable();
+        for (int i = 0; i < c.rowsBefore; ++i) AppendToResultTable(new Ccalc(6 + i, 6));
+        SettingFragment->Set(16, 26, 16);
+        CurrentFragment->Set(28, 30, 28);
+        OptionsRecord->PlotSortSwitch = c.allFragments;
+        TransmitCalls = 0;
+        TransmitAddsRow = c.engineAddsRow;
+        gui.messages.clear();
+        QString title;
+        DialogScript<d_CN0_Dlg> script({[&](d_CN0_Dlg *d) {
+            title = d->windowTitle();
+            d->findChild<QSpinBox *>("spinZ")->setValue(50);
+            d->findChild<QSpinBox *>("spinA")->setValue(132);
+            if (c.chooserAnswers)
+                d->accept();
+            else
+                d->reject();
+        }});
+        EXPECT_EQ(window->ChooseFragmentsToPlot(), c.expected) << c.name;
+        EXPECT_EQ(TransmitCalls, c.calls) << c.name;
+        EXPECT_EQ(gui.messages.join(""), c.message) << c.name;
+        if (c.allFragments) {
+            EXPECT_EQ(script.Shown(), 0u) << c.name;
+            if (c.rowsBefore == 0) EXPECT_EQ(CurrentFragment->Z, 16) << c.name; // the setting fragment computed
+        } else {
+            EXPECT_EQ(title, "Choose an isotope to plot") << c.name;
+        }
+    }
+    ClearResultTable();
+    RateRunTransmit = TransmitFragment;
+    ReactionSet = savedSet;
+    SecondaryReactions = savedSecondary;
+    OptionsRecord->PlotSortSwitch = 1;
 }
 
 } // namespace
