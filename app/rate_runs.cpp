@@ -32,6 +32,7 @@
 #include "views/tshowcalc.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QStatusBar>
 #include <algorithm>
 
@@ -66,6 +67,7 @@ struct BusyScope {
 
 void (*RateRunTransmit)(QObject *parent, int mode, bool classStep) = TransmitFragment;
 long long (*RateRunClock)() = SystemSeconds;
+int RateRunEventIntervalMs = 100;
 int (*SoundCue)(const QString &fileName) = PlaySoundFile;
 
 AreaRectangle AreaBetween(const Celement &a, const Celement &b)
@@ -236,6 +238,17 @@ bool MainWindow::WalkArea(const QString &title, int zHigh, int nHigh, int zLow, 
     long long done = 0, elapsed = 0;
     int refresh = 0;
     bool complete = true;
+    // Turning the event loop paints whatever the cells before asked for:
+    // paced by wall time, the chart's repaint requests of many cells merge
+    // into one paint, while Esc or Cancel still stops the walk at the cell
+    // after the turn that brought it. A slow turn (a large chart repainting)
+    // lengthens the pause after it, up to half a second, so that painting
+    // takes at most about a fifth of the run. The status line names the
+    // nucleus computed after each turn: between turns nothing is shown.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    qint64 pauseMs = RateRunEventIntervalMs;
+    bool messageDue = true;
     for (int Z = zHigh; Z >= zLow && complete; --Z) {
         for (int N = nHigh; N >= nLow; --N) {
             lowestZ = std::min(lowestZ, Z);
@@ -248,13 +261,23 @@ bool MainWindow::WalkArea(const QString &title, int zHigh, int nHigh, int zLow, 
                 gauge.SetLabelText(RemainingTimeText(cells, done, elapsed));
             }
             gauge.SetValue(int(done));
-            if (gauge.CheckCancel()) {
-                complete = false;
-                break;
+            if (done == 1 || done == cells || RateRunEventIntervalMs <= 0 || sinceEvents.hasExpired(pauseMs)) {
+                sinceEvents.restart();
+                const bool cancelled = gauge.CheckCancel();
+                const qint64 turnMs = sinceEvents.restart();
+                pauseMs = std::max<qint64>(RateRunEventIntervalMs, std::min<qint64>(4 * turnMs, 500));
+                messageDue = true;
+                if (cancelled) {
+                    complete = false;
+                    break;
+                }
             }
             if (CurrentFragment->DecayModeCode() <= 0) continue;
-            statusBar()->showMessage(
-                tr("Calculating %1 .....  ESC - abort").arg(QString::fromUtf8(CurrentFragment->Celement::GetName(0))));
+            if (messageDue) {
+                statusBar()->showMessage(tr("Calculating %1 .....  ESC - abort")
+                                             .arg(QString::fromUtf8(CurrentFragment->Celement::GetName(0))));
+                messageDue = false;
+            }
             TransmitRunNucleus();
             refresh += std::max(0, ResultTableLast - lastRow);
             if (StopFlag) {

@@ -15,6 +15,9 @@ class QObject;
 extern void (*RateRunTransmit)(QObject *parent, int mode, bool classStep);
 // Seconds on the clock that times the runs (the system clock unless replaced).
 extern long long (*RateRunClock)();
+// Wall-time milliseconds a run computes between two turns of the event loop;
+// the first and the last cell always turn it, 0 turns it at every cell.
+extern int RateRunEventIntervalMs;
 
 // The rectangle spanned by two corner nuclei: the larger Z and N above, the
 // smaller below with Z at least 1 and N at least 0.

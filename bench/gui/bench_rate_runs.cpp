@@ -3,8 +3,10 @@
 // 100 cells with the chart of nuclides shown and repainting, the same with
 // the chart hidden (the difference is the share spent repainting), and the
 // all-nuclei runs of the default beam and of a 238U beam. Every run starts
-// from an empty result table.
+// from an empty result table. WAVO_EVENT_INTERVAL_MS sets the pace of the
+// runs' event-loop turns (0 turns it at every cell), for comparing.
 #include "app/mainwindow.h"
+#include "app/rate_runs.h"
 #include "core/nuclei/element.h"
 #include "files/global_state.h"
 #include "files/globals.h"
@@ -29,6 +31,8 @@ MainWindow &Window()
     if (!window) {
         qputenv("HOME", home.path().toLocal8Bit());
         RootFolder = QCoreApplication::applicationDirPath() + "/";
+        if (qEnvironmentVariableIsSet("WAVO_EVENT_INTERVAL_MS"))
+            RateRunEventIntervalMs = qEnvironmentVariableIntValue("WAVO_EVENT_INTERVAL_MS");
         window = std::make_unique<MainWindow>();
         window->resize(1600, 1000);
         window->show();

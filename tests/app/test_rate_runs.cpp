@@ -40,6 +40,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <map>
 #include <set>
@@ -73,6 +74,7 @@ struct StandIn {
     int stopAtCall = 0; // 1-based; 0 never
     QString grabbedGauge; // a picture of the gauge once it shows the remaining time
     bool grabGauge = false;
+    std::function<void()> during; // runs inside every call
 
     static StandIn *active;
     static void Transmit(QObject *, int mode, bool)
@@ -88,6 +90,7 @@ struct StandIn {
                 s.grabbedGauge = gui_test::SaveGrab(g, "rate_run_gauge");
         }
         s.calls.push_back(c);
+        if (s.during) s.during();
         if (s.addRows) AppendToResultTable(new Ccalc(*CurrentFragment));
         if (s.stopAtCall == int(s.calls.size())) StopFlag = 1;
     }
@@ -358,6 +361,51 @@ TEST_F(RateRunTest, EscOnTheFirstCellKeepsTheUpperCornerAndShowsNoElapsedTime)
     EXPECT_EQ(window->LastElapsedTimeWindow(), nullptr);
     EXPECT_EQ(std::tie(PreviousAreaLowest->Z, PreviousAreaLowest->N), std::make_tuple(18, 21));
     EXPECT_EQ(StopFlag, 0); // cleared when the gauge stops
+}
+
+TEST_F(RateRunTest, EscIsAnsweredAtTheCellAfterTheNextTurnOfTheEventLoop)
+{
+    const int savedInterval = RateRunEventIntervalMs;
+    // Esc pressed while the first nucleus computes; Yes to its question.
+    auto pressEsc = [] {
+        QTimer::singleShot(0, [] {
+            if (TMyGauge *g = VisibleGauge()) QTest::keyClick(g, Qt::Key_Escape);
+        });
+    };
+    // Potassium from N 27 down to 16: twelve nuclei, no empty cell.
+    const size_t cells = ExistingCells(19, 27, 19, 16).size();
+    ASSERT_EQ(cells, 12u);
+    ASSERT_GT(ExistingCells(30, 45, 21, 31).size(), 60u);
+
+    // Without a turn in between, the last cell turns the loop and stops
+    // before its nucleus.
+    RateRunEventIntervalMs = 3600 * 1000;
+    engine.during = [&] {
+        if (engine.calls.size() == 1) pressEsc();
+    };
+    {
+        auto yes = gui_test::AnswerMessageBox(QMessageBox::Yes);
+        RunArea(19, 27, 19, 16);
+    }
+    EXPECT_EQ(engine.calls.size(), cells - 1);
+
+    // Paced by wall time: a turn is due at most half a second after the
+    // last one, so with every nucleus taking at least 10 ms the Esc is seen
+    // within 51 nuclei after the first.
+    engine.calls.clear();
+    RateRunEventIntervalMs = 20;
+    engine.during = [&] {
+        if (engine.calls.size() == 1) pressEsc();
+        QThread::msleep(10);
+    };
+    {
+        auto yes = gui_test::AnswerMessageBox(QMessageBox::Yes);
+        RunArea(30, 45, 21, 31);
+    }
+    EXPECT_GE(engine.calls.size(), 1u);
+    EXPECT_LE(engine.calls.size(), 52u);
+    EXPECT_EQ(StopFlag, 0); // cleared when the gauge stops
+    RateRunEventIntervalMs = savedInterval;
 }
 
 TEST_F(RateRunTest, StopRaisedInsideANucleusEndsTheWalkAfterIt)
