@@ -46,7 +46,8 @@ QLabel *TDIDlg::NucleusLabel() const
     return form->lbNucleus;
 }
 
-TIsotopExDlg::TIsotopExDlg(QWidget *parent, const Celement &nucleus) : QDialog(parent), form(new Ui::TIsotopExDlg)
+TIsotopExDlg::TIsotopExDlg(QWidget *parent, const Celement &nucleus)
+    : QDialog(parent), form(new Ui::TIsotopExDlg)
 {
     SetUp(this, *form, &nucleus);
 }

@@ -59,11 +59,12 @@ void AppendFormulaMasses(QString &page, const Celement &nucleus)
     page += "<td width=\"100\"><font color=\"blue\"><b>Data</b></font></td>";
     page += "<td width=\"100\"><font color=\"blue\"><b>value</b></font></td>";
     page += "<td width=\"100\"><font color=\"blue\"><b>error</b></font></td></tr>";
-    static const struct {
+    static const struct
+    {
         const char *label;
         int type;
-    } rows[] = {{"ME", 8}, {"BE", 9}, {"BE/A", 10}, {"S1n", 0}, {"S2n", 1},
-                {"S1p", 2}, {"S2p", 3}, {"Qa", 4},   {"BetaM", 5}, {"BetaP", 6}};
+    } rows[] = {{"ME", 8},  {"BE", 9},  {"BE/A", 10}, {"S1n", 0},   {"S2n", 1},
+                {"S1p", 2}, {"S2p", 3}, {"Qa", 4},    {"BetaM", 5}, {"BetaP", 6}};
     for (const auto &r : rows) {
         double error = Missing;
         const double v = nucleus.MassDerivedValue(r.type, &error, 201, false);
@@ -111,7 +112,8 @@ void AppendDataBaseMasses(QString &page, const Celement &nucleus)
     const int variant = MassTables ? MassTables->variant : 0;
     const int m0 = MassTableSet::MethodCode(0, 0, variant);
     const int m1 = MassTableSet::MethodCode(0, 1, variant);
-    const QString userFile = MassExcessFile.isEmpty() ? QString("AME2016.wme") : QFileInfo(MassExcessFile).fileName();
+    const QString userFile =
+        MassExcessFile.isEmpty() ? QString("AME2016.wme") : QFileInfo(MassExcessFile).fileName();
     page += "<table border=0 cellspacing=5><tr>";
     page += "<td width=\"150\"><font color=\"blue\"><b>AME2016 index</b></font></td>";
     page += "<td width=\"100\"><font color=\"blue\"><b>" + Field(1) + "</b></font></td>";
@@ -126,10 +128,12 @@ void AppendDataBaseMasses(QString &page, const Celement &nucleus)
     };
     fieldRow("Mass excess, MeV", 5, 16, 8);
     fieldRow("Binding energy", 6, 16, 9);
-    for (const auto &beta : {std::make_pair("&beta;<sup>-</sup> decay", 5), std::make_pair("&beta;<sup>+</sup> decay", 6)}) {
+    for (const auto &beta :
+         {std::make_pair("&beta;<sup>-</sup> decay", 5), std::make_pair("&beta;<sup>+</sup> decay", 6)}) {
         double error = Missing;
         const double v = nucleus.MassDerivedValue(beta.second, &error, m0, false);
-        page += Cells(beta.first, Value4(v), ErrorText(error, 4)) + "<td>" + withUser(beta.second) + "</td></tr>";
+        page +=
+            Cells(beta.first, Value4(v), ErrorText(error, 4)) + "<td>" + withUser(beta.second) + "</td></tr>";
     }
     fieldRow("S(2n)", 8, 18, 1);
     fieldRow("S(2p)", 9, 19, 3);
@@ -160,7 +164,9 @@ void AppendDataBaseSection(QString &page, const Celement &nucleus, int mechanism
         page += "<BR><BR>  Q<sub>reaction</sub> is unknown";
     } else {
         char text[256];
-        std::snprintf(text, sizeof text, "<BR><BR>  Q<sub>reaction</sub> <font size=2>(%s -> f<sub>1</sub>+f<sub>2</sub>)</font> = %.2f MeV",
+        std::snprintf(text, sizeof text,
+                      "<BR><BR>  Q<sub>reaction</sub> <font size=2>(%s -> "
+                      "f<sub>1</sub>+f<sub>2</sub>)</font> = %.2f MeV",
                       coulombFission ? "p" : "p+t", q);
         page += text;
         if (error != Missing) page += QString::asprintf(" &nbsp;  (error=%.4f MeV)", error);
@@ -180,8 +186,9 @@ void AppendUserCrossSections(QString &page, const Celement &nucleus)
         const bool diff = e->diffCS != nullptr;
         const int code = e->reactionCode;
         const char *name = code >= 0 && code < ReactionCodeCount ? ReactionCodeNames.Descriptive[code] : " ";
-        page += QString::asprintf("%c N=%-4d user cross section : %.2e(%.2e) mb  for %s  %s<br>", diff ? '_' : '+', i,
-                                  e->crossSection, e->error, name, diff ? "  [ Diff. CS ]" : " ");
+        page += QString::asprintf("%c N=%-4d user cross section : %.2e(%.2e) mb  for %s  %s<br>",
+                                  diff ? '_' : '+', i, e->crossSection, e->error, name,
+                                  diff ? "  [ Diff. CS ]" : " ");
     }
     if (!any) page += " No user cross sections were found for this isotope<br>";
 }

@@ -18,7 +18,8 @@ namespace {
 const char *const SeparatorRed =
     "<hr style=\"text-align:left;margin-left:0;height:1px;border-width:1;color:red;background-color:green\">";
 const char *const SeparatorBlue =
-    "<hr style=\"text-align:left;margin-left:0;height:1px;border-width:0;color:blue;background-color:green\">";
+    "<hr "
+    "style=\"text-align:left;margin-left:0;height:1px;border-width:0;color:blue;background-color:green\">";
 
 // A printf format for one double: the given one when it is a single
 // floating-point conversion, else "%g" (a column's text format never reaches
@@ -96,7 +97,8 @@ void AppendTotals(QString &page, Ccalc *first, const ResultColumns &layout)
         page += "<td>%</td></tr>";
         if (t != first->MechanismSharePercent(false)) {
             page += "<tr><td colspan=\"3\"> Overall transmission value has been corrected</td></tr>";
-            page += "<tr><td colspan=\"3\"> for missing Abrasion-Fission Region(s) in transmission!!!</td></tr>";
+            page +=
+                "<tr><td colspan=\"3\"> for missing Abrasion-Fission Region(s) in transmission!!!</td></tr>";
         }
     }
     page += "</table>";
@@ -176,7 +178,8 @@ void AppendResultLines(QString &page, const std::vector<Ccalc *> &rows, const Re
 
         const bool cup = c == layout.firstFaradayCupColumn;
         if (!cup) {
-            page += "<td>" + (d.State == ColumnDescriptor::BlockTransmission ? QString("(%)") : unit) + "</td>";
+            page +=
+                "<td>" + (d.State == ColumnDescriptor::BlockTransmission ? QString("(%)") : unit) + "</td>";
             for (const Ccalc *row : rows) page += "<td>" + CellText(row, c, d) + "</td>";
         }
         page += "</tr>";
@@ -222,7 +225,8 @@ void AppendTransmissionStatistics(QString &page, const std::vector<Ccalc *> &row
     if (mode == 0) {
         const BLOCK *last = FinalBlock();
         page += "<br><br><b><font color=\"green\"> Total transmission includes blocks";
-        page += QString(" from Target up to %1").arg(QString::fromLatin1(last && last->name ? last->name : ""));
+        page +=
+            QString(" from Target up to %1").arg(QString::fromLatin1(last && last->name ? last->name : ""));
         page += "</font></b>";
     }
 }

@@ -13,21 +13,25 @@
 #include <QIcon>
 
 const char *const TSchemeOptDlg::BlockNames[ColourCount] = {
-    "target",          "stripper",    "dipole",     "electric dipole", "quadruple brush", "wedge",
-    "wien filter",     "material",    "drift",      "slits",           "beam rotation",   "shift",
-    "selected block",  "gas-filled block", "compensating dipole", "Faraday cup", "RF separator", "RF buncher",
-    "Solenoid",        "Delay block", "Fitting block", "disable block"};
+    "target",          "stripper",         "dipole",
+    "electric dipole", "quadruple brush",  "wedge",
+    "wien filter",     "material",         "drift",
+    "slits",           "beam rotation",    "shift",
+    "selected block",  "gas-filled block", "compensating dipole",
+    "Faraday cup",     "RF separator",     "RF buncher",
+    "Solenoid",        "Delay block",      "Fitting block",
+    "disable block"};
 
 uint32_t &TSchemeOptDlg::SchemeColour(int i)
 {
     static uint32_t SchemeSettingsRecord::*const fields[ColourCount] = {
-        &SchemeSettingsRecord::target,   &SchemeSettingsRecord::stripper, &SchemeSettingsRecord::dipole,
-        &SchemeSettingsRecord::elec_dipole, &SchemeSettingsRecord::quadro, &SchemeSettingsRecord::wedge,
-        &SchemeSettingsRecord::wien,     &SchemeSettingsRecord::material, &SchemeSettingsRecord::drift,
-        &SchemeSettingsRecord::slits,    &SchemeSettingsRecord::rotate,   &SchemeSettingsRecord::shift,
-        &SchemeSettingsRecord::selected, &SchemeSettingsRecord::GNS,      &SchemeSettingsRecord::D6,
-        &SchemeSettingsRecord::FC,       &SchemeSettingsRecord::Kicker,   &SchemeSettingsRecord::Buncher,
-        &SchemeSettingsRecord::Solenoid, &SchemeSettingsRecord::Delay,    &SchemeSettingsRecord::Fit,
+        &SchemeSettingsRecord::target,      &SchemeSettingsRecord::stripper, &SchemeSettingsRecord::dipole,
+        &SchemeSettingsRecord::elec_dipole, &SchemeSettingsRecord::quadro,   &SchemeSettingsRecord::wedge,
+        &SchemeSettingsRecord::wien,        &SchemeSettingsRecord::material, &SchemeSettingsRecord::drift,
+        &SchemeSettingsRecord::slits,       &SchemeSettingsRecord::rotate,   &SchemeSettingsRecord::shift,
+        &SchemeSettingsRecord::selected,    &SchemeSettingsRecord::GNS,      &SchemeSettingsRecord::D6,
+        &SchemeSettingsRecord::FC,          &SchemeSettingsRecord::Kicker,   &SchemeSettingsRecord::Buncher,
+        &SchemeSettingsRecord::Solenoid,    &SchemeSettingsRecord::Delay,    &SchemeSettingsRecord::Fit,
         &SchemeSettingsRecord::disable};
     return SchemeSettings->*fields[i];
 }
@@ -76,7 +80,8 @@ void TSchemeOptDlg::CmCBchanged()
     const uint32_t bgr = blockColours[blockIndex];
     const QColor c = BgrColour(bgr);
     const QColor t = BgrColour(ContrastColor(bgr));
-    form->pB_SCHEME_OPT_CHANGE->setStyleSheet(QString("background-color: %1; color: %2;").arg(c.name(), t.name()));
+    form->pB_SCHEME_OPT_CHANGE->setStyleSheet(
+        QString("background-color: %1; color: %2;").arg(c.name(), t.name()));
 }
 
 void TSchemeOptDlg::SetBlockColour(const QColor &colour)

@@ -2,11 +2,11 @@
 
 #include "core/distributions/run_control.h"
 #include "core/distributions/web_addresses.h"
+#include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/nuclide_pages.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/element_tables.h"
-#include "core/nucleardata/chart_maps.h"
 #include "databases/nucleus_data_dialogs.h"
 #include "files/globals.h"
 #include "files/options_record.h"
@@ -140,7 +140,8 @@ QString TShowCalc::IsomerPictureAddress() const
 QString TShowCalc::ElementPageAddress() const
 {
     const int Z = nucleus->Z;
-    return WebAddress("EncyclopaediaElementBase") + QString::fromLatin1(Z >= 0 && Z <= 200 ? ElementNames[Z] : " ");
+    return WebAddress("EncyclopaediaElementBase") +
+           QString::fromLatin1(Z >= 0 && Z <= 200 ? ElementNames[Z] : " ");
 }
 
 void TShowCalc::CmTOI()
@@ -198,8 +199,9 @@ void TShowCalc::CmBranch()
 
 void TShowCalc::CmAnalysis()
 {
-    Ccalc *row = !orderedRows.empty() && orderedRows.front() <= ResultTableLast ? ResultTable[orderedRows.front()]
-                                                                                : fragment.get();
+    Ccalc *row = !orderedRows.empty() && orderedRows.front() <= ResultTableLast
+                     ? ResultTable[orderedRows.front()]
+                     : fragment.get();
     if (!row) return;
     auto *dialog = new TShowRateDlg(nullptr, row);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

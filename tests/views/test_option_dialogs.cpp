@@ -54,7 +54,8 @@ private:
 
 TEST_F(OptionDialogs, FontSizeIsAtLeastThreeAndTheStepComesBack)
 {
-    struct Case {
+    struct Case
+    {
         const char *typed;
         int size;
     } cases[] = {{"", 3}, {"2", 3}, {"12", 12}, {"99", 99}};

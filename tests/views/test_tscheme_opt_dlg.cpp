@@ -117,7 +117,8 @@ TEST_F(SchemeOptions, UnknownBackgroundChecksNeitherAndOkStoresBlack)
 
 TEST_F(SchemeOptions, ButtonShowsTheTargetColourWithReadableText)
 {
-    struct Case {
+    struct Case
+    {
         uint32_t target; // blue-green-red
         const char *style;
     } cases[] = {{0x102030, "background-color: #302010; color: #ffffff;"},

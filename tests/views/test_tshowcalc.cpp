@@ -10,11 +10,11 @@
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/isomer.h"
-#include "transmission/isomer_list.h"
 #include "optics/block.h"
 #include "optics/block_factory.h"
 #include "optics/result_columns.h"
 #include "reactions/fusion_hooks.h"
+#include "transmission/isomer_list.h"
 #include "transmission/result_table.h"
 #include "views/transmission_statistics.h"
 #include "views/tshowcalc.h"
@@ -25,8 +25,8 @@
 #include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 
 #include <string>
 
@@ -120,20 +120,21 @@ const std::string Highlighted = "<tr style=\"color:#6171D3;font-weight:bold\">";
 
 TEST(StatisticsValueText, SmallAndLargeValuesChangeFormat)
 {
-    struct Case {
+    struct Case
+    {
         double value;
         const char *format;
         bool percent;
         const char *text;
     } cases[] = {
-        {0.5, "%.1f", true, "50"},         // 50 % in the column's format
-        {0.255, "%.2f", true, "25.5"},     // column's format, zeros dropped
-        {0.005, "%.2f", true, "0.5"},      // below 1 %: "%.3f" of 0.5
-        {0.000005, "%.2f", true, "5e-4"},  // below 1e-5: "%.2e" of 5e-4
-        {2500, "%.2f", false, "2.5e+3"},   // above 1000: "%.2e"
-        {12.34, "%.1f", false, "12.3"},    // plain values keep the format
-        {100, "%.2e", false, "1e+2"},      // exponents lose their zeros
-        {3.5, "%s", false, "3.5"},         // a text format never takes a number
+        {0.5, "%.1f", true, "50"},        // 50 % in the column's format
+        {0.255, "%.2f", true, "25.5"},    // column's format, zeros dropped
+        {0.005, "%.2f", true, "0.5"},     // below 1 %: "%.3f" of 0.5
+        {0.000005, "%.2f", true, "5e-4"}, // below 1e-5: "%.2e" of 5e-4
+        {2500, "%.2f", false, "2.5e+3"},  // above 1000: "%.2e"
+        {12.34, "%.1f", false, "12.3"},   // plain values keep the format
+        {100, "%.2e", false, "1e+2"},     // exponents lose their zeros
+        {3.5, "%s", false, "3.5"},        // a text format never takes a number
     };
     for (const Case &c : cases)
         EXPECT_EQ(StatisticsValueText(c.value, c.format, c.percent).toStdString(), c.text) << c.value;
@@ -209,13 +210,15 @@ TEST_F(NucleusPage, DataBaseModeWritesOnlyTheEmptyTable)
 TEST_F(NucleusPage, NucleusWithoutRowsHasZeroTransmission)
 {
     // 42S is on the chart; Z = 16, N = 80 is not.
-    struct Case {
+    struct Case
+    {
         int N;
         bool special;
     } cases[] = {{26, false}, {80, true}};
     for (const Case &c : cases) {
         const std::string page = PageOf(16, c.N, 0);
-        EXPECT_TRUE(Has(page, "<br><b><font color=\"blue\">Transmission of this isotope is 0!</b><br></font>"));
+        EXPECT_TRUE(
+            Has(page, "<br><b><font color=\"blue\">Transmission of this isotope is 0!</b><br></font>"));
         EXPECT_EQ(Has(page, "Special case: Isotope does not exist!\n"), c.special) << c.N;
         EXPECT_TRUE(Has(page, "<td>Total: All reactions   </td><td> (pps)</td><td>0e+0</td></tr>")) << c.N;
     }
@@ -294,7 +297,8 @@ TEST_F(NucleusPage, UserCrossSectionsAreNumberedInTheWholeList)
     crossSections.Set(Celement(16, 26, 16), 3.0, 0.1, 0);
     crossSections.Set(Celement(26, 30, 26), 1.5, 0.2, 0);
     const std::string page = PageOf(26, 30, 1);
-    EXPECT_TRUE(Has(page, "+ N=1    user cross section : 1.50e+00(2.00e-01) mb  for Projectile Fragmentation   <br>"))
+    EXPECT_TRUE(
+        Has(page, "+ N=1    user cross section : 1.50e+00(2.00e-01) mb  for Projectile Fragmentation   <br>"))
         << page;
     EXPECT_FALSE(Has(page, "N=0 "));
 }
@@ -342,7 +346,8 @@ TEST_F(NucleusPage, OutsidePagesOfIron56)
     InstallGuiServices(&recorder);
     Celement fe(26, 30, 26);
     TShowCalc page(nullptr, fe, 1);
-    for (const char *caption : {"Z-wallet\nNNDC", "A, Z\nNNDC", "A, Z\nJAEA-14", "TOrI\n(Se)", "Wiki:\nFe (Z=26)"}) {
+    for (const char *caption :
+         {"Z-wallet\nNNDC", "A, Z\nNNDC", "A, Z\nJAEA-14", "TOrI\n(Se)", "Wiki:\nFe (Z=26)"}) {
         QAction *action = ActionOf(page, caption);
         ASSERT_NE(action, nullptr) << caption;
         action->trigger();
@@ -377,7 +382,8 @@ TEST_F(NucleusPage, IsomerChartAndDiscoveryOnlyForListedNuclei)
     {
         TShowCalc page(nullptr, fe, 1);
         EXPECT_NE(ActionOf(page, "Isomer\n(GANIL)"), nullptr);
-        EXPECT_TRUE(page.IsomerPictureAddress().endsWith("12/56fe.gif")) << page.IsomerPictureAddress().toStdString();
+        EXPECT_TRUE(page.IsomerPictureAddress().endsWith("12/56fe.gif"))
+            << page.IsomerPictureAddress().toStdString();
         QAction *discovery = ActionOf(page, "Discovery");
         ASSERT_NE(discovery, nullptr);
         QSignalSpy spy(&page, &TShowCalc::sendCmDiscovery);
