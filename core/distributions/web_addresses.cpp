@@ -45,6 +45,7 @@ const Entry Defaults[] = {
     {"LogoPage16", "https://labs.wavopp.example/16.html"},
     {"EncyclopaediaPeriodicTable", "https://encyclopaedia.wavopp.example/Periodic_table"},
     {"EncyclopaediaNuclide", "https://encyclopaedia.wavopp.example/Nuclide"},
+    {"EncyclopaediaElementBase", "https://encyclopaedia.wavopp.example/"},
     {"NuclearDataPage1", "https://nucleardata.wavopp.example/1/"},
     {"NuclearDataPage2", "https://nucleardata.wavopp.example/2/"},
     {"NuclearDataPage3", "https://nucleardata.wavopp.example/3/"},

@@ -370,3 +370,10 @@ double BranchingRatioOf(int A, int Z)
     if (!BranchingRatioTable || Z < 1 || InitLevel < 2) return Missing;
     return BranchingRatioTable->Value(A, Z);
 }
+
+const int DecayModeBranches[19][2] = {
+    {0, -1}, {1, -1},  {2, -1},  {3, -1},  {2, 3},   {5, -1},  {5, 2},   {5, 3},   {8, -1}, {8, 2},
+    {8, 5},  {11, -1}, {11, 2},  {11, 3},  {11, 5},  {15, -1}, {16, -1}, {3, 17},  {2, 18},
+};
+static_assert(sizeof DecayModeBranches / sizeof DecayModeBranches[0] == DecayModeCount,
+              "one entry per decay-mode code");

@@ -60,3 +60,9 @@ double DecayNetworkDefaultHalfLife(int Z, int N, int &code);
 // BranchingRatioTable's value for (A, Z): the fraction of the first decay
 // mode; -777 when the table is missing or has none.
 double BranchingRatioOf(int A, int Z);
+
+// First and second basic branch of each decay-mode code of the chart (the
+// codes of DecayModeNames: 2 beta+, 3 beta-, 5 alpha, 8 proton, 11
+// spontaneous fission; the beta-delayed neutron and proton branches keep
+// their own codes 17 and 18); the second is -1 for a single branch.
+extern const int DecayModeBranches[19][2];

@@ -703,7 +703,7 @@ TEST_F(RateRunTest, ChartRequestsComputeShowAndClearOneNucleus)
     const auto pages = window->findChildren<TShowCalc *>();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0]->PageMode(), 1);
-    EXPECT_EQ(pages[0]->windowTitle(), "42S");
+    EXPECT_EQ(pages[0]->windowTitle(), "Database information:  42S");
     delete pages[0];
 }
 

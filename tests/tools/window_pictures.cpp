@@ -14,6 +14,7 @@
 #include "core/nuclei/calculated_fragment.h"
 #include "files/globals.h"
 #include "views/tisotable.h"
+#include "views/tshowcalc.h"
 #include "views/tscheme.h"
 #include "plot/sample_plots.h"
 
@@ -96,6 +97,14 @@ int main(int argc, char **argv)
             chart->RepaintAllItems();
         }
         ok = Save(window, folder + "/main_window_results.png") && ok;
+
+        // The page that a right click on a calculated nucleus of the chart opens.
+        window.tableCallTransmissionShow();
+        for (TShowCalc *page : window.findChildren<TShowCalc *>()) {
+            page->resize(1000, 760);
+            ok = Save(*page, folder + "/nucleus_page.png") && ok;
+            delete page;
+        }
 
         TGraph *plot = sample_plots::FourPlotWindow();
         plot->resize(1000, 760);

@@ -1,0 +1,23 @@
+// Outside nuclear-data web pages of a nucleus, opened in the system's
+// browser. The base addresses are entries of the address table
+// (core/distributions/web_addresses.h); only the nucleus-dependent query is
+// fixed here.
+#pragma once
+
+#include <QString>
+
+class Celement;
+
+// A nuclear-data chart page centred on the nucleus: query "z=Z&n=N".
+QString NuclideChartPageAddress(const Celement &nucleus);
+// A nuclide-information page: "Z%2CA" (an encoded comma between Z and A).
+QString NuclideInfoPageAddress(const Celement &nucleus);
+// The nuclides of the element: query "z=Z".
+QString ElementNuclidesPageAddress(const Celement &nucleus);
+// A table-of-isotopes page: key "iZA=" with Z and A as "%d%04d".
+QString IsotopeTablePageAddress(const Celement &nucleus);
+
+void OpenNuclideChartPage(const Celement &nucleus);
+void OpenNuclideInfoPage(const Celement &nucleus);
+void OpenElementNuclidesPage(const Celement &nucleus);
+void OpenIsotopeTablePage(const Celement &nucleus);

@@ -1,0 +1,69 @@
+#include "databases/nucleus_data_dialogs.h"
+
+#include "app/platform.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+#include "ui_d_isotop_branch.h"
+#include "ui_tdb_dlg.h"
+#include "ui_tdi_dlg.h"
+#include "ui_tisotop_ex_dlg.h"
+
+namespace {
+
+QString NameOf(const Celement *nucleus)
+{
+    return nucleus ? QString::fromLatin1(nucleus->GetName(0)) : QString(" ");
+}
+
+template <class Form> void SetUp(QDialog *dialog, Form &form, const Celement *nucleus)
+{
+    InitAppResources();
+    form.setupUi(dialog);
+    form.lbNucleus->setText(NameOf(nucleus));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(false);
+}
+
+} // namespace
+
+TDBDlg::TDBDlg(QWidget *parent) : QDialog(parent), form(new Ui::TDBDlg)
+{
+    SetUp(this, *form, CurrentFragment);
+}
+TDBDlg::~TDBDlg() = default;
+QLabel *TDBDlg::NucleusLabel() const
+{
+    return form->lbNucleus;
+}
+
+TDIDlg::TDIDlg(QWidget *parent) : QDialog(parent), form(new Ui::TDIDlg)
+{
+    SetUp(this, *form, CurrentFragment);
+}
+TDIDlg::~TDIDlg() = default;
+QLabel *TDIDlg::NucleusLabel() const
+{
+    return form->lbNucleus;
+}
+
+TIsotopExDlg::TIsotopExDlg(QWidget *parent, const Celement &nucleus)
+    : QDialog(parent), form(new Ui::TIsotopExDlg)
+{
+    SetUp(this, *form, &nucleus);
+}
+TIsotopExDlg::~TIsotopExDlg() = default;
+QLabel *TIsotopExDlg::NucleusLabel() const
+{
+    return form->lbNucleus;
+}
+
+d_IsotopBranch::d_IsotopBranch(QWidget *parent, const Celement &nucleus)
+    : QDialog(parent), form(new Ui::d_IsotopBranch)
+{
+    SetUp(this, *form, &nucleus);
+}
+d_IsotopBranch::~d_IsotopBranch() = default;
+QLabel *d_IsotopBranch::NucleusLabel() const
+{
+    return form->lbNucleus;
+}

@@ -1,0 +1,67 @@
+// The nuclide and isomer data-base dialogs and the decay-analysis and
+// branching dialogs of one nucleus. For now each shows the nucleus it was
+// opened on; all are modeless and delete themselves when closed.
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class Celement;
+class QLabel;
+namespace Ui {
+class TDBDlg;
+class TDIDlg;
+class TIsotopExDlg;
+class d_IsotopBranch;
+} // namespace Ui
+
+// Nuclide data base, opened on CurrentFragment.
+class TDBDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TDBDlg(QWidget *parent);
+    ~TDBDlg() override;
+    QLabel *NucleusLabel() const;
+
+private:
+    std::unique_ptr<Ui::TDBDlg> form;
+};
+
+// Isomer data base, opened on CurrentFragment.
+class TDIDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TDIDlg(QWidget *parent);
+    ~TDIDlg() override;
+    QLabel *NucleusLabel() const;
+
+private:
+    std::unique_ptr<Ui::TDIDlg> form;
+};
+
+class TIsotopExDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    TIsotopExDlg(QWidget *parent, const Celement &nucleus);
+    ~TIsotopExDlg() override;
+    QLabel *NucleusLabel() const;
+
+private:
+    std::unique_ptr<Ui::TIsotopExDlg> form;
+};
+
+class d_IsotopBranch : public QDialog
+{
+    Q_OBJECT
+public:
+    d_IsotopBranch(QWidget *parent, const Celement &nucleus);
+    ~d_IsotopBranch() override;
+    QLabel *NucleusLabel() const;
+
+private:
+    std::unique_ptr<Ui::d_IsotopBranch> form;
+};
