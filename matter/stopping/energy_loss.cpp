@@ -91,7 +91,8 @@ struct MatchedMaterial
         for (int i = 0; i < Compound::SlotCount; ++i) {
             const CIngradient &g = m.ingredients[i];
             if (used[i] != g.used) return false;
-            if (used[i] && (Z[i] != g.Z || N[i] != g.N || atoms[i] != g.atoms || mass[i] != g.mass)) return false;
+            if (used[i] && (Z[i] != g.Z || N[i] != g.N || atoms[i] != g.atoms || mass[i] != g.mass))
+                return false;
         }
         return density == m.density && gas == m.IsGas() && mainIngredient == m.mainIngredient;
     }
@@ -135,7 +136,8 @@ double InterpolateColumn(const double *column, double E)
 {
     // The first grid point j >= 1 not below E (the last point at most); the
     // grid rises, so by bisection.
-    const int j = int(std::lower_bound(RangeEnergyGrid + 1, RangeEnergyGrid + LastPoint, E) - RangeEnergyGrid);
+    const int j =
+        int(std::lower_bound(RangeEnergyGrid + 1, RangeEnergyGrid + LastPoint, E) - RangeEnergyGrid);
     if (j == 1) return InterpolateLinear(RangeEnergyGrid[0], column[0], RangeEnergyGrid[1], column[1], E);
     return InterpolateQuadratic(RangeEnergyGrid[j - 2], column[j - 2], RangeEnergyGrid[j - 1], column[j - 1],
                                 RangeEnergyGrid[j], column[j], E);
@@ -663,16 +665,76 @@ double IonEnergyAfter(const Celement &ion, double E, const Compound &target, dou
     return IonEnergyAfterFromTable(ion, E, target, t);
 }
 
+const RangeTableSlot &IonSlowingSteps::Slot()
+{
+    if (!massKnown_) {
+        mass_ = IonMassStripped(ion_);
+        massKnown_ = true;
+    }
+    RangeTableCacheType &c = Cache();
+    if (!slot_ || generation_ != CacheGeneration || slot_->methodKey != CurrentRangeTableKey()) {
+        IonSelectRangeTable(ion_, target_);
+        slotIndex_ = c.current;
+        slot_ = &c.slots[slotIndex_];
+        generation_ = CacheGeneration;
+    }
+    c.current = slotIndex_;
+    return *slot_;
+}
+
+double IonSlowingSteps::EnergyAfterFromTable(double E, double t)
+{
+    const RangeTableSlot &slot = Slot(); // finds the mass too
+    return EnergyAfterInSlot(slot, mass_, E, t);
+}
+
 double IonSlowingSteps::EnergyAfter(double E, double t)
 {
     if (!std::isfinite(E) || !std::isfinite(t)) return -777;
     if (E <= 0) return 0.0;
     if (t == 0 || ion_.Z <= 0) return E;
-    if (!slot_) {
-        IonSelectRangeTable(ion_, target_);
-        slot_ = &CurrentSlot();
+    return EnergyAfterFromTable(E, t);
+}
+
+double IonSlowingSteps::Range(double E)
+{
+    if (!std::isfinite(E)) return -777;
+    if (E <= 0) return 0.0;
+    const RangeTableSlot &slot = Slot();
+    return RangeInSlot(slot, E, mass_ / std::max(slot.referenceA, 1));
+}
+
+double IonSlowingSteps::EnergyFromRange(double R)
+{
+    if (R <= 0) return 0.0;
+    const RangeTableSlot &slot = Slot();
+    int start = 0;
+    return EnergyOfReferenceRange(slot, R / (mass_ / std::max(slot.referenceA, 1)), start);
+}
+
+double IonSlowingSteps::EnergyAfterSigned(double E, double t)
+{
+    constexpr double Tiny = 1e-5;
+    const int Z = ion_.Z;
+    if (E > 0) {
+        if (t == 0 || Z <= 0) return E;
+        const double r = EnergyAfterFromTable(E, t);
+        if (r > 0) return r;
+        const double d = t - Range(E);
+        if (d <= 0) return -0.0;
+        return -EnergyFromRange(d);
     }
-    return EnergyAfterInSlot(*slot_, mass_, E, t);
+    if (E == 0) {
+        if (Z <= 0) return t < 0 ? Tiny : -Tiny;
+        if (t == 0) return -Tiny;
+        if (t > 0) return -EnergyAfterFromTable(Tiny, -t);
+        return EnergyAfterFromTable(Tiny, -std::fabs(t));
+    }
+    // E < 0: an energy deficit.
+    if (t == 0) return E;
+    if (Z <= 0) return t > 0 ? E : std::fabs(E);
+    if (t > 0) return -EnergyAfterFromTable(std::fabs(E), -t);
+    return EnergyAfterFromTable(std::fabs(E), -std::fabs(t));
 }
 
 double Celement::EnergyAfter(double E, const Compound &target, double t) const
@@ -741,26 +803,7 @@ double Creglage::EnergyAfterTarget(double E, const Compound &target) const
 
 double Creglage::EnergyAfterSigned(double E, const Compound &target, double t) const
 {
-    constexpr double Tiny = 1e-5;
-    if (E > 0) {
-        if (t == 0 || Z <= 0) return E;
-        const double r = IonEnergyAfterFromTable(*this, E, target, t);
-        if (r > 0) return r;
-        const double d = t - Range(E, target);
-        if (d <= 0) return -0.0;
-        return -EnergyFromRange(d, target);
-    }
-    if (E == 0) {
-        if (Z <= 0) return t < 0 ? Tiny : -Tiny;
-        if (t == 0) return -Tiny;
-        if (t > 0) return -IonEnergyAfterFromTable(*this, Tiny, target, -t);
-        return IonEnergyAfterFromTable(*this, Tiny, target, -std::fabs(t));
-    }
-    // E < 0: an energy deficit.
-    if (t == 0) return E;
-    if (Z <= 0) return t > 0 ? E : std::fabs(E);
-    if (t > 0) return -IonEnergyAfterFromTable(*this, std::fabs(E), target, -t);
-    return IonEnergyAfterFromTable(*this, std::fabs(E), target, -std::fabs(t));
+    return IonSlowingSteps(*this, target).EnergyAfterSigned(E, t);
 }
 
 double Creglage::RangeStraggling(double E, const Compound &target) const

@@ -94,22 +94,34 @@ double IonEnergyFromRangeHinted(const Celement &ion, double R, int &start);
 double IonEnergyAfterFromTable(const Celement &ion, double E, const Compound &target, double t);
 // Celement::EnergyAfter: 0 for E <= 0, E itself for t = 0 or Z <= 0, else from the range tables.
 double IonEnergyAfter(const Celement &ion, double E, const Compound &target, double t);
-// The same for the many steps of one ion through one material, the ion's stripped mass (IonMassStripped)
-// given: the range table is selected by the first step that needs it and kept for the others, so no table
-// may be selected or built in between.
+// The lookups of one ion in one material, many at a time (the points of a set through a layer, the steps of
+// the stepwise straggling): the range table is selected and the ion's stripped mass (IonMassStripped) found
+// by the first lookup that needs them (or the mass is given), and the table is kept while the cache's tables
+// stay as they are (a table built or forgotten in between makes the next lookup select again). Each gives
+// the same number as the member of the same name on the ion, and leaves the same table selected.
 class IonSlowingSteps
 {
 public:
+    IonSlowingSteps(const Celement &ion, const Compound &target) : ion_(ion), target_(target) {}
     IonSlowingSteps(const Celement &ion, double massStripped, const Compound &target)
-        : ion_(ion), mass_(massStripped), target_(target)
+        : ion_(ion), mass_(massStripped), massKnown_(true), target_(target)
     {
     }
-    double EnergyAfter(double E, double t);
+    double EnergyAfter(double E, double t);       // Celement::EnergyAfter
+    double EnergyAfterSigned(double E, double t); // Creglage::EnergyAfterSigned
+    double Range(double E);                       // Celement::Range
+    double EnergyFromRange(double R);             // Creglage::EnergyFromRange
 
 private:
+    const RangeTableSlot &Slot();
+    double EnergyAfterFromTable(double E, double t);
+
     const Celement &ion_;
-    double mass_;
+    double mass_ = 0;
+    bool massKnown_ = false;
     const Compound &target_;
     const RangeTableSlot *slot_ = nullptr;
+    int slotIndex_ = 0;
+    unsigned generation_ = 0;
 };
 double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target);
