@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -130,17 +132,69 @@ double MassScale(const Celement &ion, const RangeTableSlot &slot)
     return IonMassStripped(ion) / std::max(slot.referenceA, 1);
 }
 
-// Interpolation of a column on the grid at E inside [0.001, 50000]: linear on the first interval,
-// three-point through j-2, j-1, j elsewhere.
-double InterpolateColumn(const double *column, double E)
+// The first grid point j >= 1 not below E (the last point at most), as std::lower_bound finds it. The grid
+// is fixed, so a table gives, for the sign, exponent and first four mantissa bits of E (a sixteenth of an
+// octave), the answer for the smallest number with those bits; from there the answer for E is at most a few
+// points on.
+int GridPointNotBelow(double E)
 {
-    // The first grid point j >= 1 not below E (the last point at most); the
-    // grid rises, so by bisection.
-    const int j =
-        int(std::lower_bound(RangeEnergyGrid + 1, RangeEnergyGrid + LastPoint, E) - RangeEnergyGrid);
+    struct Start
+    {
+        std::uint64_t firstKey = 0, lastKey = 0;
+        std::vector<int> index;
+        static std::uint64_t Key(double e)
+        {
+            std::uint64_t bits;
+            std::memcpy(&bits, &e, sizeof bits);
+            return bits >> 48;
+        }
+        Start() : firstKey(Key(RangeEnergyGrid[0])), lastKey(Key(RangeEnergyGrid[LastPoint]))
+        {
+            for (std::uint64_t k = firstKey; k <= lastKey; ++k) {
+                const std::uint64_t bits = k << 48;
+                double low;
+                std::memcpy(&low, &bits, sizeof low);
+                index.push_back(int(std::lower_bound(RangeEnergyGrid + 1, RangeEnergyGrid + LastPoint, low) -
+                                    RangeEnergyGrid));
+            }
+        }
+    };
+    static const Start start;
+    if (E >= RangeEnergyGrid[0] && E <= RangeEnergyGrid[LastPoint]) {
+        int j = start.index[Start::Key(E) - start.firstKey];
+        while (j < LastPoint && RangeEnergyGrid[j] < E) ++j;
+        return j;
+    }
+    return int(std::lower_bound(RangeEnergyGrid + 1, RangeEnergyGrid + LastPoint, E) - RangeEnergyGrid);
+}
+
+// Interpolation of a column on the grid at E inside [0.001, 50000]: linear on the first interval,
+// three-point through j-2, j-1, j elsewhere (j written to *point when given).
+double InterpolateColumn(const double *column, double E, int *point = nullptr)
+{
+    const int j = GridPointNotBelow(E);
+    if (point) *point = j;
     if (j == 1) return InterpolateLinear(RangeEnergyGrid[0], column[0], RangeEnergyGrid[1], column[1], E);
     return InterpolateQuadratic(RangeEnergyGrid[j - 2], column[j - 2], RangeEnergyGrid[j - 1], column[j - 1],
                                 RangeEnergyGrid[j], column[j], E);
+}
+
+// The first n in [from, LastPoint) with R[n] not below r, LastPoint when there is none, as std::lower_bound
+// finds it. In a rising column the search may start at a guess (the answer is often there or next to it):
+// the bracket around the guess is widened until the answer must lie inside it, and only that is bisected.
+int RangePointNotBelow(const double *R, bool rising, int from, double r, int guess)
+{
+    if (rising && guess >= from && guess <= LastPoint) {
+        int lo = guess, hi = guess;
+        for (int step = 1;; step *= 2) {
+            const bool lowHolds = lo == from || R[lo - 1] < r;
+            const bool highHolds = hi == LastPoint || !(R[hi] < r);
+            if (lowHolds && highHolds) return int(std::lower_bound(R + lo, R + hi, r) - R);
+            if (!lowHolds) lo = std::max(from, lo - step);
+            if (!highHolds) hi = std::min(LastPoint, hi + step);
+        }
+    }
+    return int(std::lower_bound(R + from, R + LastPoint, r) - R);
 }
 
 double PowerLawExponent(const double *range)
@@ -149,8 +203,9 @@ double PowerLawExponent(const double *range)
            std::log(RangeEnergyGrid[LastPoint] / RangeEnergyGrid[LastPoint - 1]);
 }
 
-// Energy of reference range r in the slot, searching from index start + 1 (written back).
-double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start)
+// Energy of reference range r in the slot, searching from index start + 1 (written back); guess, when
+// given, is where the search looks first.
+double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start, int guess = -1)
 {
     const double *R = slot.range;
     if (r < R[0]) return r * RangeEnergyGrid[0] / R[0];
@@ -158,10 +213,9 @@ double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start)
         const double k = PowerLawExponent(R);
         return std::pow(r / (R[LastPoint] / std::pow(RangeEnergyGrid[LastPoint], k)), 1.0 / k);
     }
-    // The first point n > start not below r (the last point at most); the
-    // cumulative range rises, so by bisection.
+    // The first point n > start not below r (the last point at most).
     const int from = std::min(std::max(start + 1, 1), LastPoint);
-    const int n = int(std::lower_bound(R + from, R + LastPoint, r) - R);
+    const int n = RangePointNotBelow(R, slot.rising, from, r, guess);
     start = n;
     if (n == 1) return InterpolateLinear(R[0], RangeEnergyGrid[0], R[1], RangeEnergyGrid[1], r);
     return InterpolateQuadratic(R[n - 2], RangeEnergyGrid[n - 2], R[n - 1], RangeEnergyGrid[n - 1], R[n],
@@ -514,6 +568,8 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
             previous = provisional;
         }
     }
+    slot.rising = true;
+    for (int i = 1; i <= LastPoint; ++i) slot.rising = slot.rising && R[i] >= R[i - 1];
     slot.referenceZ = c.slotZ[c.lastBuilt] = ion.Z;
     *slot.material = target;
 
@@ -553,16 +609,18 @@ void IonSelectRangeTable(const Celement &ion, const Compound &target)
 }
 
 namespace {
-// Range at E in the selected slot for an ion of mass scale s.
-double RangeInSlot(const RangeTableSlot &slot, double E, double s)
+// Range at E in the selected slot for an ion of mass scale s (the grid point that bounds E above, or -1
+// outside the grid, written to *point when given).
+double RangeInSlot(const RangeTableSlot &slot, double E, double s, int *point = nullptr)
 {
     const double *R = slot.range;
+    if (point) *point = -1;
     if (E < RangeEnergyGrid[0]) return R[0] / RangeEnergyGrid[0] * E * s;
     if (E > RangeEnergyGrid[LastPoint]) {
         const double k = PowerLawExponent(R);
         return std::pow(E, k) * R[LastPoint] / std::pow(RangeEnergyGrid[LastPoint], k) * s;
     }
-    return InterpolateColumn(R, E) * s;
+    return InterpolateColumn(R, E, point) * s;
 }
 } // namespace
 
@@ -591,11 +649,14 @@ namespace {
 double EnergyAfterInSlot(const RangeTableSlot &slot, double massStripped, double E, double t)
 {
     const double s = massStripped / std::max(slot.referenceA, 1);
-    const double R = RangeInSlot(slot, E, s);
+    int point;
+    const double R = RangeInSlot(slot, E, s, &point);
     if (R - t < 0) return 0.0;
+    // The range of E lies near E's grid point, the range left a little below it.
     int start1 = 0, start2 = 0;
-    const double e1 = R > 0 ? EnergyOfReferenceRange(slot, R / s, start1) : 0.0;
-    const double e2 = R - t > 0 ? EnergyOfReferenceRange(slot, (R - t) / s, start2) : 0.0;
+    const double e1 = R > 0 ? EnergyOfReferenceRange(slot, R / s, start1, point) : 0.0;
+    const double e2 =
+        R - t > 0 ? EnergyOfReferenceRange(slot, (R - t) / s, start2, R > 0 ? start1 : -1) : 0.0;
     return E - e1 + e2;
 }
 

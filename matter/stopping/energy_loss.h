@@ -27,6 +27,7 @@ struct RangeTableSlot
     Compound *material = nullptr;
     double range[RangeGridCount] = {};      // mg/cm2
     double straggling[RangeGridCount] = {}; // (mg/cm2)^2
+    bool rising = false;                    // range never falls from one point to the next (set by the build)
 };
 
 // The cache of range tables, filled on demand and replaced round robin (1, 2, ..., SlotCount - 1, 0, 1, ...).
