@@ -573,9 +573,11 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
             const double at = target.x[j];
             double v;
             if (side[j] < 0)
-                v = InterpolateLinear(geometry.minX, d.values[geometry.minIndex], d.x[mid], d.values[mid], at);
+                v = InterpolateLinear(geometry.minX, d.values[geometry.minIndex], d.x[mid], d.values[mid],
+                                      at);
             else if (side[j] > 0)
-                v = InterpolateLinear(geometry.maxX, d.values[geometry.maxIndex], d.x[mid], d.values[mid], at);
+                v = InterpolateLinear(geometry.maxX, d.values[geometry.maxIndex], d.x[mid], d.values[mid],
+                                      at);
             else
                 v = d.ValueAtLocation(at, m, logs[c], clamp, where[j], g);
             sampled[j] = clamp ? std::max(v, 0.0) : v;
@@ -818,6 +820,18 @@ double distribution2::ValueAtLocation(double at, int m, bool log, bool clamp, co
         const double r = InterpolateLinear(x[i], values[i], x[i + 1], values[i + 1], at);
         return clamp && r < 0.0 ? 0.0 : r;
     }
+    if (k == 2 && log && where.inside && !where.exact && i < n - 1) {
+        const double a = values[i], b = values[i + 1];
+        if (a > 0.0 && b > 0.0 && a != b && (a > 1e-43 || b > 1e-43)) {
+            // Both estimates follow the same straight line through the logarithms of points i and i + 1;
+            // the blended one is 0 far down the line.
+            const double line = InterpolateLinear(x[i], LogOrFloor(a), x[i + 1], LogOrFloor(b), at);
+            const double r = SafeExp(line);
+            const double e = line < -98.0 ? 0.0 : r;
+            return Settle(at, m, log, clamp, clamp && e < 0.0 ? 0.0 : e, clamp && r < 0.0 ? 0.0 : r,
+                          geometry);
+        }
+    }
     double e, r;
     if (!where.inside)
         e = r = 0.0;
@@ -830,7 +844,8 @@ double distribution2::ValueAtLocation(double at, int m, bool log, bool clamp, co
     return Settle(at, m, log, clamp, e, r, geometry);
 }
 
-double distribution2::Settle(double at, int m, bool log, bool clamp, double e, double r, Geometry &geometry) const
+double distribution2::Settle(double at, int m, bool log, bool clamp, double e, double r,
+                             Geometry &geometry) const
 {
     bool conflict = (e == 0.0) != (r == 0.0);
     if (log && !conflict)
