@@ -168,15 +168,35 @@ int GridPointNotBelow(double E)
     return int(std::lower_bound(RangeEnergyGrid + 1, RangeEnergyGrid + LastPoint, E) - RangeEnergyGrid);
 }
 
+// InterpolateQuadratic through points n-2, n-1, n of two columns at x, by the prepared piece n where
+// that gives the same number (x is none of the three abscissae, the piece is the plain parabola).
+double QuadraticOfColumns(const double *xs, const double *ys, const QuadraticPiece *pieces, int n, double x)
+{
+    if (pieces && pieces[n].d != 0.0 && x != xs[n - 2] && x != xs[n - 1] && x != xs[n])
+        return QuadraticAt(pieces[n], x);
+    return InterpolateQuadratic(xs[n - 2], ys[n - 2], xs[n - 1], ys[n - 1], xs[n], ys[n], x);
+}
+
+// The pieces of QuadraticOfColumns for a table's columns (d = 0 where the piece may not be taken).
+void PrepareQuadratics(const double *xs, const double *ys, QuadraticPiece *pieces)
+{
+    for (int n = 2; n <= LastPoint; ++n) {
+        QuadraticPiece &q = pieces[n];
+        q = QuadraticThrough(xs[n - 2], ys[n - 2], xs[n - 1], ys[n - 1], xs[n], ys[n]);
+        if (!IsPlainQuadratic(xs[n - 2], ys[n - 2], xs[n - 1], ys[n - 1], xs[n], ys[n], q)) q.d = 0.0;
+    }
+}
+
 // Interpolation of a column on the grid at E inside [0.001, 50000]: linear on the first interval,
-// three-point through j-2, j-1, j elsewhere (j written to *point when given).
-double InterpolateColumn(const double *column, double E, int *point = nullptr)
+// three-point through j-2, j-1, j elsewhere (j written to *point when given; the column's prepared pieces
+// used when given).
+double InterpolateColumn(const double *column, double E, int *point = nullptr,
+                         const QuadraticPiece *pieces = nullptr)
 {
     const int j = GridPointNotBelow(E);
     if (point) *point = j;
     if (j == 1) return InterpolateLinear(RangeEnergyGrid[0], column[0], RangeEnergyGrid[1], column[1], E);
-    return InterpolateQuadratic(RangeEnergyGrid[j - 2], column[j - 2], RangeEnergyGrid[j - 1], column[j - 1],
-                                RangeEnergyGrid[j], column[j], E);
+    return QuadraticOfColumns(RangeEnergyGrid, column, pieces, j, E);
 }
 
 // The first n in [from, LastPoint) with R[n] not below r, LastPoint when there is none, as std::lower_bound
@@ -218,8 +238,7 @@ double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start, 
     const int n = RangePointNotBelow(R, slot.rising, from, r, guess);
     start = n;
     if (n == 1) return InterpolateLinear(R[0], RangeEnergyGrid[0], R[1], RangeEnergyGrid[1], r);
-    return InterpolateQuadratic(R[n - 2], RangeEnergyGrid[n - 2], R[n - 1], RangeEnergyGrid[n - 1], R[n],
-                                RangeEnergyGrid[n], r);
+    return QuadraticOfColumns(R, RangeEnergyGrid, slot.energyOfRange, n, r);
 }
 } // namespace
 
@@ -570,6 +589,8 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
     }
     slot.rising = true;
     for (int i = 1; i <= LastPoint; ++i) slot.rising = slot.rising && R[i] >= R[i - 1];
+    PrepareQuadratics(RangeEnergyGrid, R, slot.rangeOfEnergy);
+    PrepareQuadratics(R, RangeEnergyGrid, slot.energyOfRange);
     slot.referenceZ = c.slotZ[c.lastBuilt] = ion.Z;
     *slot.material = target;
 
@@ -620,7 +641,7 @@ double RangeInSlot(const RangeTableSlot &slot, double E, double s, int *point = 
         const double k = PowerLawExponent(R);
         return std::pow(E, k) * R[LastPoint] / std::pow(RangeEnergyGrid[LastPoint], k) * s;
     }
-    return InterpolateColumn(R, E, point) * s;
+    return InterpolateColumn(R, E, point, slot.rangeOfEnergy) * s;
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 // core/nuclei/element.h are implemented here; they forward to the free functions below, which take the
 // ion as a plain Celement so that every kind of nucleus shares one implementation.
 
+#include "core/distributions/math_helpers.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 
@@ -28,14 +29,18 @@ struct RangeTableSlot
     double range[RangeGridCount] = {};      // mg/cm2
     double straggling[RangeGridCount] = {}; // (mg/cm2)^2
     bool rising = false;                    // range never falls from one point to the next (set by the build)
+    // The three-point interpolation through points j-2, j-1, j (j >= 2) of range against energy and of
+    // energy against range, prepared by the build; d = 0 where the interpolation is not the plain parabola.
+    QuadraticPiece rangeOfEnergy[RangeGridCount];
+    QuadraticPiece energyOfRange[RangeGridCount];
 };
 
 // The cache of range tables, filled on demand and replaced round robin (1, 2, ..., SlotCount - 1, 0, 1, ...).
 // A table is keyed by the ion's Z, the material and the method key, so an all-nuclei pass needs one per
 // (Z, material) that a fragment reaches: a 238U beam through the default chain (target, stripper, wedge,
 // detectors) builds about 250, and at most about 92 x 11. With 1024 slots such a pass is found whole on
-// the next pass; a slot holds 2 x 268 doubles (4.3 kB) and its material (0.6 kB), so the cache is bounded
-// at about 5 MB.
+// the next pass; a slot holds 2 x 268 doubles (4.3 kB), 2 x 268 prepared pieces (17 kB) and its material
+// (0.6 kB), so the cache is bounded at about 23 MB.
 class RangeTableCacheType
 {
 public:
