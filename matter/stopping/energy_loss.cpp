@@ -747,12 +747,18 @@ double IonEnergyAfter(const Celement &ion, double E, const Compound &target, dou
     return IonEnergyAfterFromTable(ion, E, target, t);
 }
 
-const RangeTableSlot &IonSlowingSteps::Slot()
+double IonSlowingSteps::MassStripped()
 {
     if (!massKnown_) {
         mass_ = IonMassStripped(ion_);
         massKnown_ = true;
     }
+    return mass_;
+}
+
+const RangeTableSlot &IonSlowingSteps::Slot()
+{
+    MassStripped();
     RangeTableCacheType &c = Cache();
     if (!slot_ || generation_ != CacheGeneration || slot_->methodKey != CurrentRangeTableKey()) {
         IonSelectRangeTable(ion_, target_);

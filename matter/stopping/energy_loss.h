@@ -117,6 +117,7 @@ public:
     double EnergyAfterSigned(double E, double t); // Creglage::EnergyAfterSigned
     double Range(double E);                       // Celement::Range
     double EnergyFromRange(double R);             // Creglage::EnergyFromRange
+    double MassStripped();                        // IonMassStripped
 
 private:
     const RangeTableSlot &Slot();
