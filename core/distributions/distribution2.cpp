@@ -810,16 +810,11 @@ double distribution2::ValueAt(double at, int mode, bool log, bool clamp, Geometr
     return ValueAtLocation(at, m, log, clamp, where, geometry);
 }
 
-double distribution2::ValueAtLocation(double at, int m, bool log, bool clamp, const Location &where,
-                                      Geometry &geometry) const
+double distribution2::ValueAtLocationOtherwise(double at, int m, bool log, bool clamp, const Location &where,
+                                               Geometry &geometry) const
 {
     const int k = m > 2 && n < 2 ? 2 : m;
     const int i = where.i;
-    if (k == 2 && !log && where.inside && !where.exact && i < n - 1 && values[i] != values[i + 1]) {
-        // Both estimates are the same straight line through points i and i + 1.
-        const double r = InterpolateLinear(x[i], values[i], x[i + 1], values[i + 1], at);
-        return clamp && r < 0.0 ? 0.0 : r;
-    }
     if (k == 2 && log && where.inside && !where.exact && i < n - 1) {
         const double a = values[i], b = values[i + 1];
         if (a > 0.0 && b > 0.0 && a != b && (a > 1e-43 || b > 1e-43)) {
