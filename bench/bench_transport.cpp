@@ -157,9 +157,11 @@ namespace {
 // of 1e-3 A mb in the user list.
 struct TunedChain : DefaultSetUp
 {
-    TunedChain(int beamZ, int beamN, double energy, double targetMg, int settingZ, int settingN)
+    TunedChain(int beamZ, int beamN, double energy, double targetMg, int settingZ, int settingN,
+               int stragglingWay = 1)
     {
         InitLevel = 2;
+        OptionsRecord->EnerStrag_method = stragglingWay;
         MassTables = new MassTableSet(1, 0, 2);
         *Projectile = Cproj(beamZ, beamN, beamZ, energy, 1, 1);
         *SettingFragment = Creglage(settingZ, settingN, -1);
@@ -261,9 +263,9 @@ const char *StepName(TransportStep s)
 }
 
 void AllNucleiRun(benchmark::State &state, int beamZ, int beamN, double energy, double targetMg, int settingZ,
-                  int settingN, bool cold)
+                  int settingN, bool cold, int stragglingWay = 1)
 {
-    TunedChain chain(beamZ, beamN, energy, targetMg, settingZ, settingN);
+    TunedChain chain(beamZ, beamN, energy, targetMg, settingZ, settingN, stragglingWay);
     if (chain.tuned != 1) {
         state.SkipWithError("the chain could not be tuned");
         return;
@@ -316,6 +318,11 @@ void OneNucleus(benchmark::State &state, int points, int chargeStates)
 BENCHMARK_CAPTURE(AllNucleiRun, U238TunedTo132SnWarm, 92, 146, 345.0, 1000.0, 50, 82, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AllNucleiRun, U238TunedTo132SnCold, 92, 146, 345.0, 1000.0, 50, 82, true)
+    ->Unit(benchmark::kMillisecond);
+// The warm 238U run with the energy straggling behind a layer taken from the
+// range-straggling tables instead of stepping through the layer.
+BENCHMARK_CAPTURE(AllNucleiRun, U238TunedTo132SnWarmStragglingFromTables, 92, 146, 345.0, 1000.0, 50, 82,
+                  false, 0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AllNucleiRun, Ca48TunedTo42SWarm, 20, 28, 140.0, 180.0, 16, 26, false)
     ->Unit(benchmark::kMillisecond);

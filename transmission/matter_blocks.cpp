@@ -11,6 +11,7 @@
 #include "core/nuclei/calculated_fragment.h"
 #include "files/globals.h"
 #include "files/options_record.h"
+#include "matter/stopping/energy_loss.h"
 #include "optics/block.h"
 #include "optics/block_gfs.h"
 #include "optics/block_matter.h"
@@ -133,6 +134,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     auto *compound = dynamic_cast<BLOCK_Compound *>(layer.block);
     const double tau = layer.spread;
     double highest = -1e300;
+    IonSlowingSteps slowing(f, layer.material);
     // Thickness and energy straggling of every point. The straggling varies
     // slowly along the set (the points are ordered by position, and energy and
     // thickness follow position smoothly), so it is computed at every
@@ -160,15 +162,15 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
         const double d = std::fabs(down.values[i]);
         const double u = std::fabs(up.values[i]);
         const double t = thick[i];
-        const double e = f.EnergyAfterSigned(E, layer.material, t);
-        const double eLow = gas && d <= 0 ? e : f.EnergyAfterSigned(E - d, layer.material, t);
-        const double eHigh = f.EnergyAfterSigned(E + u, layer.material, t);
+        const double e = slowing.EnergyAfterSigned(E, t);
+        const double eLow = gas && d <= 0 ? e : slowing.EnergyAfterSigned(E - d, t);
+        const double eHigh = slowing.EnergyAfterSigned(E + u, t);
         const double s = straggling[i];
         double sq = (e - eLow) * (e - eLow) + landau * landau * s * s;
         double su = (eHigh - e) * (eHigh - e) + s * s;
         if (tau > 0) {
-            const double eThick = f.EnergyAfterSigned(E, layer.material, t + tau);
-            const double eThin = f.EnergyAfterSigned(E, layer.material, t - tau);
+            const double eThick = slowing.EnergyAfterSigned(E, t + tau);
+            const double eThin = slowing.EnergyAfterSigned(E, t - tau);
             sq += (e - eThick) * (e - eThick);
             su += (eThin - e) * (eThin - e);
         }
@@ -218,19 +220,20 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
                 sw += w.values[i];
                 swe += w.values[i] * es.values[i];
             }
-        E = sw > 0 ? f.EnergyAfterSigned(swe / sw, layer.material, -layer.thickness) : 0.0;
+        E = sw > 0 ? slowing.EnergyAfterSigned(swe / sw, -layer.thickness) : 0.0;
     }
     // The slices' energies from the range: E_k = E - E(R) + E(R - k t/N), the
     // energy behind k slices as the range tables give it.
-    const double R = E > 0 ? f.Range(E, layer.material) : 0.0;
-    const double offset = E > 0 ? E - f.EnergyFromRange(R, layer.material) : 0.0;
+    const double R = E > 0 ? slowing.Range(E) : 0.0;
+    const double offset = E > 0 ? E - slowing.EnergyFromRange(R) : 0.0;
     double factor = layer.unreacted;
     ReactionCSOfMaterial reactionCS(f, layer.material);
     for (int k = 0; k < slices; ++k) {
-        const double sigma = gas ? std::max(0.0, reactionCS.At(E)) : std::max(reactionCS.At(std::max(E, 0.01)), 1e-5);
+        const double sigma =
+            gas ? std::max(0.0, reactionCS.At(E)) : std::max(reactionCS.At(std::max(E, 0.01)), 1e-5);
         factor *= std::exp(-sigma * n0 / slices);
         const double left = R - (k + 1) * slice;
-        E = left > 0 ? offset + f.EnergyFromRange(left, layer.material) : 0.0;
+        E = left > 0 ? offset + slowing.EnergyFromRange(left) : 0.0;
     }
     layer.unreacted = factor;
 

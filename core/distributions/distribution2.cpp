@@ -573,9 +573,11 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
             const double at = target.x[j];
             double v;
             if (side[j] < 0)
-                v = InterpolateLinear(geometry.minX, d.values[geometry.minIndex], d.x[mid], d.values[mid], at);
+                v = InterpolateLinear(geometry.minX, d.values[geometry.minIndex], d.x[mid], d.values[mid],
+                                      at);
             else if (side[j] > 0)
-                v = InterpolateLinear(geometry.maxX, d.values[geometry.maxIndex], d.x[mid], d.values[mid], at);
+                v = InterpolateLinear(geometry.maxX, d.values[geometry.maxIndex], d.x[mid], d.values[mid],
+                                      at);
             else
                 v = d.ValueAtLocation(at, m, logs[c], clamp, where[j], g);
             sampled[j] = clamp ? std::max(v, 0.0) : v;
@@ -808,15 +810,22 @@ double distribution2::ValueAt(double at, int mode, bool log, bool clamp, Geometr
     return ValueAtLocation(at, m, log, clamp, where, geometry);
 }
 
-double distribution2::ValueAtLocation(double at, int m, bool log, bool clamp, const Location &where,
-                                      Geometry &geometry) const
+double distribution2::ValueAtLocationOtherwise(double at, int m, bool log, bool clamp, const Location &where,
+                                               Geometry &geometry) const
 {
     const int k = m > 2 && n < 2 ? 2 : m;
     const int i = where.i;
-    if (k == 2 && !log && where.inside && !where.exact && i < n - 1 && values[i] != values[i + 1]) {
-        // Both estimates are the same straight line through points i and i + 1.
-        const double r = InterpolateLinear(x[i], values[i], x[i + 1], values[i + 1], at);
-        return clamp && r < 0.0 ? 0.0 : r;
+    if (k == 2 && log && where.inside && !where.exact && i < n - 1) {
+        const double a = values[i], b = values[i + 1];
+        if (a > 0.0 && b > 0.0 && a != b && (a > 1e-43 || b > 1e-43)) {
+            // Both estimates follow the same straight line through the logarithms of points i and i + 1;
+            // the blended one is 0 far down the line.
+            const double line = InterpolateLinear(x[i], LogOrFloor(a), x[i + 1], LogOrFloor(b), at);
+            const double r = SafeExp(line);
+            const double e = line < -98.0 ? 0.0 : r;
+            return Settle(at, m, log, clamp, clamp && e < 0.0 ? 0.0 : e, clamp && r < 0.0 ? 0.0 : r,
+                          geometry);
+        }
     }
     double e, r;
     if (!where.inside)
@@ -830,7 +839,8 @@ double distribution2::ValueAtLocation(double at, int m, bool log, bool clamp, co
     return Settle(at, m, log, clamp, e, r, geometry);
 }
 
-double distribution2::Settle(double at, int m, bool log, bool clamp, double e, double r, Geometry &geometry) const
+double distribution2::Settle(double at, int m, bool log, bool clamp, double e, double r,
+                             Geometry &geometry) const
 {
     bool conflict = (e == 0.0) != (r == 0.0);
     if (log && !conflict)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/distributions/distribution.h"
+#include "core/distributions/math_helpers.h"
 
 #include <cstdint>
 
@@ -202,7 +203,22 @@ private:
     double ValueAt(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
     // ValueAt (m: the mode read as 2, 3 or 4) once 'at' is bracketed, and its
     // final choice between the blended estimate e and the interpolated r.
-    double ValueAtLocation(double at, int m, bool log, bool clamp, const Location &where, Geometry &geometry) const;
+    // The commonest case, mode 2 strictly inside an interval of different
+    // values, is taken here: both estimates are the same straight line through
+    // points i and i + 1.
+    double ValueAtLocation(double at, int m, bool log, bool clamp, const Location &where,
+                           Geometry &geometry) const
+    {
+        const int k = m > 2 && n < 2 ? 2 : m;
+        const int i = where.i;
+        if (k == 2 && !log && where.inside && !where.exact && i < n - 1 && values[i] != values[i + 1]) {
+            const double r = InterpolateLinear(x[i], values[i], x[i + 1], values[i + 1], at);
+            return clamp && r < 0.0 ? 0.0 : r;
+        }
+        return ValueAtLocationOtherwise(at, m, log, clamp, where, geometry);
+    }
+    double ValueAtLocationOtherwise(double at, int m, bool log, bool clamp, const Location &where,
+                                    Geometry &geometry) const;
     double Settle(double at, int m, bool log, bool clamp, double e, double r, Geometry &geometry) const;
     // Takes the target's range and abscissae with the given values (n + 1 of the target's).
     void TakeResampled(const distribution2 &target, const double *sampled);

@@ -42,13 +42,26 @@ double InterpolateQuadratic(double x1, double y1, double x2, double y2, double x
         if (x > xl && x < xm) return InterpolateLinear(xl, yl, xm, ym, x);
     }
 
+    const QuadraticPiece q = QuadraticThrough(xl, yl, xm, ym, xh, yh);
+    if (q.d == 0.0) return InterpolateLinear(xm, ym, xh, yh, x);
+    return QuadraticAt(q, x);
+}
+
+QuadraticPiece QuadraticThrough(double xl, double yl, double xm, double ym, double xh, double yh)
+{
     const double l2 = xl * xl, m2 = xm * xm, h2 = xh * xh;
-    const double d = l2 * (xm - xh) - m2 * (xl - xh) + h2 * (xl - xm);
-    if (d == 0.0) return InterpolateLinear(xm, ym, xh, yh, x);
-    const double c0 = (m2 * xh - h2 * xm) * yl + (h2 * xl - l2 * xh) * ym + (l2 * xm - m2 * xl) * yh;
-    const double c1 = (h2 - m2) * yl + (l2 - h2) * ym + (m2 - l2) * yh;
-    const double c2 = (xm - xh) * yl + (xh - xl) * ym + (xl - xm) * yh;
-    return (c0 + x * c1 + x * x * c2) / d;
+    QuadraticPiece q;
+    q.d = l2 * (xm - xh) - m2 * (xl - xh) + h2 * (xl - xm);
+    q.c0 = (m2 * xh - h2 * xm) * yl + (h2 * xl - l2 * xh) * ym + (l2 * xm - m2 * xl) * yh;
+    q.c1 = (h2 - m2) * yl + (l2 - h2) * ym + (m2 - l2) * yh;
+    q.c2 = (xm - xh) * yl + (xh - xl) * ym + (xl - xm) * yh;
+    return q;
+}
+
+bool IsPlainQuadratic(double xl, double yl, double xm, double ym, double xh, double yh,
+                      const QuadraticPiece &q)
+{
+    return xl < xm && xm < xh && yl != ym && ym != yh && q.d != 0.0;
 }
 
 double TableLookup(double x, const double *table, int pairCount, bool useLog)

@@ -16,6 +16,23 @@ inline double InterpolateLinear(double x1, double y1, double x2, double y2, doub
 // Three-point interpolation with the program's guards against overshoot
 // between equal values and against coinciding abscissae.
 double InterpolateQuadratic(double x1, double y1, double x2, double y2, double x3, double y3, double x);
+// The parabola through three points of rising abscissae xl < xm < xh, as
+// (c0 + c1 x + c2 x^2) / d. Where InterpolateQuadratic takes the parabola
+// (different abscissae, no two neighbouring values equal, d != 0) it gives
+// the same numbers as QuadraticAt, so a table can prepare its pieces once.
+struct QuadraticPiece
+{
+    double c0 = 0, c1 = 0, c2 = 0, d = 0;
+};
+QuadraticPiece QuadraticThrough(double xl, double yl, double xm, double ym, double xh, double yh);
+inline double QuadraticAt(const QuadraticPiece &q, double x)
+{
+    return (q.c0 + x * q.c1 + x * x * q.c2) / q.d;
+}
+// True when InterpolateQuadratic through these points (rising abscissae) is
+// QuadraticAt of their piece at every x other than the three abscissae.
+bool IsPlainQuadratic(double xl, double yl, double xm, double ym, double xh, double yh,
+                      const QuadraticPiece &q);
 
 // Lookup in a table of pairCount pairs (x0, y0, x1, y1, ...) with rising
 // abscissae; -777 outside [x0, x of pair pairCount-2]. With useLog the values

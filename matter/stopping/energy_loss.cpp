@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -91,7 +93,8 @@ struct MatchedMaterial
         for (int i = 0; i < Compound::SlotCount; ++i) {
             const CIngradient &g = m.ingredients[i];
             if (used[i] != g.used) return false;
-            if (used[i] && (Z[i] != g.Z || N[i] != g.N || atoms[i] != g.atoms || mass[i] != g.mass)) return false;
+            if (used[i] && (Z[i] != g.Z || N[i] != g.N || atoms[i] != g.atoms || mass[i] != g.mass))
+                return false;
         }
         return density == m.density && gas == m.IsGas() && mainIngredient == m.mainIngredient;
     }
@@ -129,16 +132,89 @@ double MassScale(const Celement &ion, const RangeTableSlot &slot)
     return IonMassStripped(ion) / std::max(slot.referenceA, 1);
 }
 
-// Interpolation of a column on the grid at E inside [0.001, 50000]: linear on the first interval,
-// three-point through j-2, j-1, j elsewhere.
-double InterpolateColumn(const double *column, double E)
+// The first grid point j >= 1 not below E (the last point at most), as std::lower_bound finds it. The grid
+// is fixed, so a table gives, for the sign, exponent and first four mantissa bits of E (a sixteenth of an
+// octave), the answer for the smallest number with those bits; from there the answer for E is at most a few
+// points on.
+int GridPointNotBelow(double E)
 {
-    // The first grid point j >= 1 not below E (the last point at most); the
-    // grid rises, so by bisection.
-    const int j = int(std::lower_bound(RangeEnergyGrid + 1, RangeEnergyGrid + LastPoint, E) - RangeEnergyGrid);
+    struct Start
+    {
+        std::uint64_t firstKey = 0, lastKey = 0;
+        std::vector<int> index;
+        static std::uint64_t Key(double e)
+        {
+            std::uint64_t bits;
+            std::memcpy(&bits, &e, sizeof bits);
+            return bits >> 48;
+        }
+        Start() : firstKey(Key(RangeEnergyGrid[0])), lastKey(Key(RangeEnergyGrid[LastPoint]))
+        {
+            for (std::uint64_t k = firstKey; k <= lastKey; ++k) {
+                const std::uint64_t bits = k << 48;
+                double low;
+                std::memcpy(&low, &bits, sizeof low);
+                index.push_back(int(std::lower_bound(RangeEnergyGrid + 1, RangeEnergyGrid + LastPoint, low) -
+                                    RangeEnergyGrid));
+            }
+        }
+    };
+    static const Start start;
+    if (E >= RangeEnergyGrid[0] && E <= RangeEnergyGrid[LastPoint]) {
+        int j = start.index[Start::Key(E) - start.firstKey];
+        while (j < LastPoint && RangeEnergyGrid[j] < E) ++j;
+        return j;
+    }
+    return int(std::lower_bound(RangeEnergyGrid + 1, RangeEnergyGrid + LastPoint, E) - RangeEnergyGrid);
+}
+
+// InterpolateQuadratic through points n-2, n-1, n of two columns at x, by the prepared piece n where
+// that gives the same number (x is none of the three abscissae, the piece is the plain parabola).
+double QuadraticOfColumns(const double *xs, const double *ys, const QuadraticPiece *pieces, int n, double x)
+{
+    if (pieces && pieces[n].d != 0.0 && x != xs[n - 2] && x != xs[n - 1] && x != xs[n])
+        return QuadraticAt(pieces[n], x);
+    return InterpolateQuadratic(xs[n - 2], ys[n - 2], xs[n - 1], ys[n - 1], xs[n], ys[n], x);
+}
+
+// The pieces of QuadraticOfColumns for a table's columns (d = 0 where the piece may not be taken).
+void PrepareQuadratics(const double *xs, const double *ys, QuadraticPiece *pieces)
+{
+    for (int n = 2; n <= LastPoint; ++n) {
+        QuadraticPiece &q = pieces[n];
+        q = QuadraticThrough(xs[n - 2], ys[n - 2], xs[n - 1], ys[n - 1], xs[n], ys[n]);
+        if (!IsPlainQuadratic(xs[n - 2], ys[n - 2], xs[n - 1], ys[n - 1], xs[n], ys[n], q)) q.d = 0.0;
+    }
+}
+
+// Interpolation of a column on the grid at E inside [0.001, 50000]: linear on the first interval,
+// three-point through j-2, j-1, j elsewhere (j written to *point when given; the column's prepared pieces
+// used when given).
+double InterpolateColumn(const double *column, double E, int *point = nullptr,
+                         const QuadraticPiece *pieces = nullptr)
+{
+    const int j = GridPointNotBelow(E);
+    if (point) *point = j;
     if (j == 1) return InterpolateLinear(RangeEnergyGrid[0], column[0], RangeEnergyGrid[1], column[1], E);
-    return InterpolateQuadratic(RangeEnergyGrid[j - 2], column[j - 2], RangeEnergyGrid[j - 1], column[j - 1],
-                                RangeEnergyGrid[j], column[j], E);
+    return QuadraticOfColumns(RangeEnergyGrid, column, pieces, j, E);
+}
+
+// The first n in [from, LastPoint) with R[n] not below r, LastPoint when there is none, as std::lower_bound
+// finds it. In a rising column the search may start at a guess (the answer is often there or next to it):
+// the bracket around the guess is widened until the answer must lie inside it, and only that is bisected.
+int RangePointNotBelow(const double *R, bool rising, int from, double r, int guess)
+{
+    if (rising && guess >= from && guess <= LastPoint) {
+        int lo = guess, hi = guess;
+        for (int step = 1;; step *= 2) {
+            const bool lowHolds = lo == from || R[lo - 1] < r;
+            const bool highHolds = hi == LastPoint || !(R[hi] < r);
+            if (lowHolds && highHolds) return int(std::lower_bound(R + lo, R + hi, r) - R);
+            if (!lowHolds) lo = std::max(from, lo - step);
+            if (!highHolds) hi = std::min(LastPoint, hi + step);
+        }
+    }
+    return int(std::lower_bound(R + from, R + LastPoint, r) - R);
 }
 
 double PowerLawExponent(const double *range)
@@ -147,8 +223,9 @@ double PowerLawExponent(const double *range)
            std::log(RangeEnergyGrid[LastPoint] / RangeEnergyGrid[LastPoint - 1]);
 }
 
-// Energy of reference range r in the slot, searching from index start + 1 (written back).
-double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start)
+// Energy of reference range r in the slot, searching from index start + 1 (written back); guess, when
+// given, is where the search looks first.
+double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start, int guess = -1)
 {
     const double *R = slot.range;
     if (r < R[0]) return r * RangeEnergyGrid[0] / R[0];
@@ -156,14 +233,12 @@ double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start)
         const double k = PowerLawExponent(R);
         return std::pow(r / (R[LastPoint] / std::pow(RangeEnergyGrid[LastPoint], k)), 1.0 / k);
     }
-    // The first point n > start not below r (the last point at most); the
-    // cumulative range rises, so by bisection.
+    // The first point n > start not below r (the last point at most).
     const int from = std::min(std::max(start + 1, 1), LastPoint);
-    const int n = int(std::lower_bound(R + from, R + LastPoint, r) - R);
+    const int n = RangePointNotBelow(R, slot.rising, from, r, guess);
     start = n;
     if (n == 1) return InterpolateLinear(R[0], RangeEnergyGrid[0], R[1], RangeEnergyGrid[1], r);
-    return InterpolateQuadratic(R[n - 2], RangeEnergyGrid[n - 2], R[n - 1], RangeEnergyGrid[n - 1], R[n],
-                                RangeEnergyGrid[n], r);
+    return QuadraticOfColumns(R, RangeEnergyGrid, slot.energyOfRange, n, r);
 }
 } // namespace
 
@@ -512,6 +587,10 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
             previous = provisional;
         }
     }
+    slot.rising = true;
+    for (int i = 1; i <= LastPoint; ++i) slot.rising = slot.rising && R[i] >= R[i - 1];
+    PrepareQuadratics(RangeEnergyGrid, R, slot.rangeOfEnergy);
+    PrepareQuadratics(R, RangeEnergyGrid, slot.energyOfRange);
     slot.referenceZ = c.slotZ[c.lastBuilt] = ion.Z;
     *slot.material = target;
 
@@ -551,16 +630,18 @@ void IonSelectRangeTable(const Celement &ion, const Compound &target)
 }
 
 namespace {
-// Range at E in the selected slot for an ion of mass scale s.
-double RangeInSlot(const RangeTableSlot &slot, double E, double s)
+// Range at E in the selected slot for an ion of mass scale s (the grid point that bounds E above, or -1
+// outside the grid, written to *point when given).
+double RangeInSlot(const RangeTableSlot &slot, double E, double s, int *point = nullptr)
 {
     const double *R = slot.range;
+    if (point) *point = -1;
     if (E < RangeEnergyGrid[0]) return R[0] / RangeEnergyGrid[0] * E * s;
     if (E > RangeEnergyGrid[LastPoint]) {
         const double k = PowerLawExponent(R);
         return std::pow(E, k) * R[LastPoint] / std::pow(RangeEnergyGrid[LastPoint], k) * s;
     }
-    return InterpolateColumn(R, E) * s;
+    return InterpolateColumn(R, E, point, slot.rangeOfEnergy) * s;
 }
 } // namespace
 
@@ -589,11 +670,14 @@ namespace {
 double EnergyAfterInSlot(const RangeTableSlot &slot, double massStripped, double E, double t)
 {
     const double s = massStripped / std::max(slot.referenceA, 1);
-    const double R = RangeInSlot(slot, E, s);
+    int point;
+    const double R = RangeInSlot(slot, E, s, &point);
     if (R - t < 0) return 0.0;
+    // The range of E lies near E's grid point, the range left a little below it.
     int start1 = 0, start2 = 0;
-    const double e1 = R > 0 ? EnergyOfReferenceRange(slot, R / s, start1) : 0.0;
-    const double e2 = R - t > 0 ? EnergyOfReferenceRange(slot, (R - t) / s, start2) : 0.0;
+    const double e1 = R > 0 ? EnergyOfReferenceRange(slot, R / s, start1, point) : 0.0;
+    const double e2 =
+        R - t > 0 ? EnergyOfReferenceRange(slot, (R - t) / s, start2, R > 0 ? start1 : -1) : 0.0;
     return E - e1 + e2;
 }
 
@@ -663,16 +747,82 @@ double IonEnergyAfter(const Celement &ion, double E, const Compound &target, dou
     return IonEnergyAfterFromTable(ion, E, target, t);
 }
 
+double IonSlowingSteps::MassStripped()
+{
+    if (!massKnown_) {
+        mass_ = IonMassStripped(ion_);
+        massKnown_ = true;
+    }
+    return mass_;
+}
+
+const RangeTableSlot &IonSlowingSteps::Slot()
+{
+    MassStripped();
+    RangeTableCacheType &c = Cache();
+    if (!slot_ || generation_ != CacheGeneration || slot_->methodKey != CurrentRangeTableKey()) {
+        IonSelectRangeTable(ion_, target_);
+        slotIndex_ = c.current;
+        slot_ = &c.slots[slotIndex_];
+        generation_ = CacheGeneration;
+    }
+    c.current = slotIndex_;
+    return *slot_;
+}
+
+double IonSlowingSteps::EnergyAfterFromTable(double E, double t)
+{
+    const RangeTableSlot &slot = Slot(); // finds the mass too
+    return EnergyAfterInSlot(slot, mass_, E, t);
+}
+
 double IonSlowingSteps::EnergyAfter(double E, double t)
 {
     if (!std::isfinite(E) || !std::isfinite(t)) return -777;
     if (E <= 0) return 0.0;
     if (t == 0 || ion_.Z <= 0) return E;
-    if (!slot_) {
-        IonSelectRangeTable(ion_, target_);
-        slot_ = &CurrentSlot();
+    return EnergyAfterFromTable(E, t);
+}
+
+double IonSlowingSteps::Range(double E)
+{
+    if (!std::isfinite(E)) return -777;
+    if (E <= 0) return 0.0;
+    const RangeTableSlot &slot = Slot();
+    return RangeInSlot(slot, E, mass_ / std::max(slot.referenceA, 1));
+}
+
+double IonSlowingSteps::EnergyFromRange(double R)
+{
+    if (R <= 0) return 0.0;
+    const RangeTableSlot &slot = Slot();
+    int start = 0;
+    return EnergyOfReferenceRange(slot, R / (mass_ / std::max(slot.referenceA, 1)), start);
+}
+
+double IonSlowingSteps::EnergyAfterSigned(double E, double t)
+{
+    constexpr double Tiny = 1e-5;
+    const int Z = ion_.Z;
+    if (E > 0) {
+        if (t == 0 || Z <= 0) return E;
+        const double r = EnergyAfterFromTable(E, t);
+        if (r > 0) return r;
+        const double d = t - Range(E);
+        if (d <= 0) return -0.0;
+        return -EnergyFromRange(d);
     }
-    return EnergyAfterInSlot(*slot_, mass_, E, t);
+    if (E == 0) {
+        if (Z <= 0) return t < 0 ? Tiny : -Tiny;
+        if (t == 0) return -Tiny;
+        if (t > 0) return -EnergyAfterFromTable(Tiny, -t);
+        return EnergyAfterFromTable(Tiny, -std::fabs(t));
+    }
+    // E < 0: an energy deficit.
+    if (t == 0) return E;
+    if (Z <= 0) return t > 0 ? E : std::fabs(E);
+    if (t > 0) return -EnergyAfterFromTable(std::fabs(E), -t);
+    return EnergyAfterFromTable(std::fabs(E), -std::fabs(t));
 }
 
 double Celement::EnergyAfter(double E, const Compound &target, double t) const
@@ -741,26 +891,7 @@ double Creglage::EnergyAfterTarget(double E, const Compound &target) const
 
 double Creglage::EnergyAfterSigned(double E, const Compound &target, double t) const
 {
-    constexpr double Tiny = 1e-5;
-    if (E > 0) {
-        if (t == 0 || Z <= 0) return E;
-        const double r = IonEnergyAfterFromTable(*this, E, target, t);
-        if (r > 0) return r;
-        const double d = t - Range(E, target);
-        if (d <= 0) return -0.0;
-        return -EnergyFromRange(d, target);
-    }
-    if (E == 0) {
-        if (Z <= 0) return t < 0 ? Tiny : -Tiny;
-        if (t == 0) return -Tiny;
-        if (t > 0) return -IonEnergyAfterFromTable(*this, Tiny, target, -t);
-        return IonEnergyAfterFromTable(*this, Tiny, target, -std::fabs(t));
-    }
-    // E < 0: an energy deficit.
-    if (t == 0) return E;
-    if (Z <= 0) return t > 0 ? E : std::fabs(E);
-    if (t > 0) return -IonEnergyAfterFromTable(*this, std::fabs(E), target, -t);
-    return IonEnergyAfterFromTable(*this, std::fabs(E), target, -std::fabs(t));
+    return IonSlowingSteps(*this, target).EnergyAfterSigned(E, t);
 }
 
 double Creglage::RangeStraggling(double E, const Compound &target) const

@@ -10,6 +10,7 @@
 // core/nuclei/element.h are implemented here; they forward to the free functions below, which take the
 // ion as a plain Celement so that every kind of nucleus shares one implementation.
 
+#include "core/distributions/math_helpers.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 
@@ -27,14 +28,19 @@ struct RangeTableSlot
     Compound *material = nullptr;
     double range[RangeGridCount] = {};      // mg/cm2
     double straggling[RangeGridCount] = {}; // (mg/cm2)^2
+    bool rising = false;                    // range never falls from one point to the next (set by the build)
+    // The three-point interpolation through points j-2, j-1, j (j >= 2) of range against energy and of
+    // energy against range, prepared by the build; d = 0 where the interpolation is not the plain parabola.
+    QuadraticPiece rangeOfEnergy[RangeGridCount];
+    QuadraticPiece energyOfRange[RangeGridCount];
 };
 
 // The cache of range tables, filled on demand and replaced round robin (1, 2, ..., SlotCount - 1, 0, 1, ...).
 // A table is keyed by the ion's Z, the material and the method key, so an all-nuclei pass needs one per
 // (Z, material) that a fragment reaches: a 238U beam through the default chain (target, stripper, wedge,
 // detectors) builds about 250, and at most about 92 x 11. With 1024 slots such a pass is found whole on
-// the next pass; a slot holds 2 x 268 doubles (4.3 kB) and its material (0.6 kB), so the cache is bounded
-// at about 5 MB.
+// the next pass; a slot holds 2 x 268 doubles (4.3 kB), 2 x 268 prepared pieces (17 kB) and its material
+// (0.6 kB), so the cache is bounded at about 23 MB.
 class RangeTableCacheType
 {
 public:
@@ -94,22 +100,35 @@ double IonEnergyFromRangeHinted(const Celement &ion, double R, int &start);
 double IonEnergyAfterFromTable(const Celement &ion, double E, const Compound &target, double t);
 // Celement::EnergyAfter: 0 for E <= 0, E itself for t = 0 or Z <= 0, else from the range tables.
 double IonEnergyAfter(const Celement &ion, double E, const Compound &target, double t);
-// The same for the many steps of one ion through one material, the ion's stripped mass (IonMassStripped)
-// given: the range table is selected by the first step that needs it and kept for the others, so no table
-// may be selected or built in between.
+// The lookups of one ion in one material, many at a time (the points of a set through a layer, the steps of
+// the stepwise straggling): the range table is selected and the ion's stripped mass (IonMassStripped) found
+// by the first lookup that needs them (or the mass is given), and the table is kept while the cache's tables
+// stay as they are (a table built or forgotten in between makes the next lookup select again). Each gives
+// the same number as the member of the same name on the ion, and leaves the same table selected.
 class IonSlowingSteps
 {
 public:
+    IonSlowingSteps(const Celement &ion, const Compound &target) : ion_(ion), target_(target) {}
     IonSlowingSteps(const Celement &ion, double massStripped, const Compound &target)
-        : ion_(ion), mass_(massStripped), target_(target)
+        : ion_(ion), mass_(massStripped), massKnown_(true), target_(target)
     {
     }
-    double EnergyAfter(double E, double t);
+    double EnergyAfter(double E, double t);       // Celement::EnergyAfter
+    double EnergyAfterSigned(double E, double t); // Creglage::EnergyAfterSigned
+    double Range(double E);                       // Celement::Range
+    double EnergyFromRange(double R);             // Creglage::EnergyFromRange
+    double MassStripped();                        // IonMassStripped
 
 private:
+    const RangeTableSlot &Slot();
+    double EnergyAfterFromTable(double E, double t);
+
     const Celement &ion_;
-    double mass_;
+    double mass_ = 0;
+    bool massKnown_ = false;
     const Compound &target_;
     const RangeTableSlot *slot_ = nullptr;
+    int slotIndex_ = 0;
+    unsigned generation_ = 0;
 };
 double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target);

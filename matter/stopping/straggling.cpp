@@ -147,16 +147,20 @@ double Celement::PdgAngularStraggling(double E, Compound &target, double t) cons
     return theta > 0 ? theta : 0.0;
 }
 
-double Celement::AngularStraggling(double E, Compound &target, double t, int method) const
+namespace {
+// Celement::AngularStraggling with the ion's lookups in the layer given.
+double AngularStragglingIn(const Celement &ion, IonSlowingSteps &steps, double E, Compound &target, double t,
+                           int method)
 {
     if (!std::isfinite(E) || !std::isfinite(t)) return -777; // a damaged input: unknown
+    const int Z = ion.Z;
     if (t == 0 || Z <= 0) return 0.0;
     if (method == -1) method = OptionAngularStraggling();
     if (method == 3 || t < 0 || E <= 0) return 0.0;
-    t = std::min(t, Range(E, target));
+    t = std::min(t, steps.Range(E));
     if (t <= 0) return 0.0;
-    if (method != 0 && method != 1) return std::min(MaximumAngle, PdgAngularStraggling(E, target, t));
-    const double m1 = IonMassStripped(*this);
+    if (method != 0 && method != 1) return std::min(MaximumAngle, ion.PdgAngularStraggling(E, target, t));
+    const double m1 = steps.MassStripped();
     double sum = 0.0;
     for (int i = 0; i < Compound::SlotCount; ++i) {
         if (!target.IsIngredientUsed(i)) continue;
@@ -169,6 +173,13 @@ double Celement::AngularStraggling(double E, Compound &target, double t, int met
         sum += g.massFraction * theta;
     }
     return std::min(MaximumAngle, sum);
+}
+} // namespace
+
+double Celement::AngularStraggling(double E, Compound &target, double t, int method) const
+{
+    IonSlowingSteps steps(*this, target);
+    return AngularStragglingIn(*this, steps, E, target, t, method);
 }
 
 double Celement::LateralStraggling(double E, Compound &target, double t, int method) const
@@ -187,15 +198,17 @@ double Celement::LateralStraggling(double E, Compound &target, double t, int met
     constexpr int Slices = 49;
     const double h = std::pow(E / exitEnergy, 1.0 / Slices);
     double energies[Slices + 1], ranges[Slices + 1];
+    IonSlowingSteps steps(*this, target);
     for (int k = 0; k <= Slices; ++k) {
         energies[k] = k == Slices ? exitEnergy : E / std::pow(h, k);
-        ranges[k] = Range(energies[k], target);
+        ranges[k] = steps.Range(energies[k]);
     }
     const double density = target.density > 0 ? target.density : 1.0;
     double theta = 0.0, spread = 0.0;
     for (int k = 0; k < Slices; ++k) {
         const double thickness = (stops && k == Slices - 1) ? ranges[k] : ranges[k] - ranges[k + 1];
-        const double sliceTheta = AngularStraggling(std::max(floor, energies[k]), target, thickness, method);
+        const double sliceTheta =
+            AngularStragglingIn(*this, steps, std::max(floor, energies[k]), target, thickness, method);
         theta = std::sqrt(theta * theta + sliceTheta * sliceTheta);
         double tangent;
         if (theta >= MaximumAngle) {

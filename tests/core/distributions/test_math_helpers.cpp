@@ -29,6 +29,40 @@ TEST(InterpolateQuadratic, GuardsAndParabola)
     EXPECT_DOUBLE_EQ(InterpolateLinear(1, 2, 1, 6, 2), 2);
 }
 
+// A table may keep the parabola of three points and evaluate it later only where InterpolateQuadratic
+// takes that parabola itself: there the two must agree to the last bit, and the guards must refuse the
+// points where InterpolateQuadratic does something else.
+TEST(InterpolateQuadratic, PreparedPieceIsTheSameNumber)
+{
+    struct Points
+    {
+        double xl, yl, xm, ym, xh, yh;
+        bool plain;
+        const char *what;
+    };
+    const Points cases[] = {
+        {0.001, 2.1e-4, 0.002, 3.9e-4, 0.005, 8.3e-4, true, "range table at its low end"},
+        {340, 1801.5, 350, 1889.25, 360, 1978.125, true, "range table near 345 MeV/u"},
+        {1801.5, 340, 1889.25, 350, 1978.125, 360, true, "its inverse"},
+        {1, 2, 3, 7, 4, -5, true, "falling last point"},
+        {0, 1, 1, 1, 2, 5, false, "flat pair L-M"},
+        {0, 1, 1, 5, 2, 5, false, "flat pair M-H"},
+        {0, 1, 0, 2, 2, 5, false, "coinciding abscissae"},
+        {2, 1, 1, 2, 3, 5, false, "abscissae not rising"},
+    };
+    for (const Points &p : cases) {
+        const QuadraticPiece q = QuadraticThrough(p.xl, p.yl, p.xm, p.ym, p.xh, p.yh);
+        EXPECT_EQ(IsPlainQuadratic(p.xl, p.yl, p.xm, p.ym, p.xh, p.yh, q), p.plain) << p.what;
+        if (!p.plain) continue;
+        for (int k = 1; k < 40; ++k) {
+            const double x = p.xl + (p.xh - p.xl) * (k / 37.0 - 0.02);
+            if (x == p.xl || x == p.xm || x == p.xh) continue;
+            EXPECT_EQ(QuadraticAt(q, x), InterpolateQuadratic(p.xl, p.yl, p.xm, p.ym, p.xh, p.yh, x))
+                << p.what;
+        }
+    }
+}
+
 TEST(TableLookup, RangeAndInterpolation)
 {
     // y = x^2 at x = 0..4; usable range is [0, 3] (up to pair N-2).
