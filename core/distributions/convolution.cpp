@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -88,6 +90,62 @@ const int *BitReversedIndices(int n)
     }
     return table.data();
 }
+
+// The spectra of the last few inputs sampled onto a result grid. The sampled
+// values, and so the spectrum, depend only on the input's grid, values and
+// cached statistics, the result's grid and the sampling options; an input met
+// again with all of these bitwise the same (a kernel folded into several
+// distributions of the same range, or the same fold repeated) takes the
+// spectrum kept for it instead of sampling and transforming again.
+class SpectrumMemo
+{
+public:
+    // The kept spectrum for this input on this grid, or null.
+    const Complex *Find(const distribution &input, const distribution &grid, int mode, bool log, int keepSmall) const
+    {
+        for (const Entry &e : entries)
+            if (e.used && Matches(e, input, grid, mode, log, keepSmall)) return e.spectrum.data();
+        return nullptr;
+    }
+    // Keeps the spectrum (grid.n entries) in place of the oldest entry.
+    void Keep(const distribution &input, const distribution &grid, int mode, bool log, int keepSmall,
+              const Complex *spectrum)
+    {
+        Entry &e = entries[next];
+        next = (next + 1) % Size;
+        e.used = true;
+        e.header[0] = input.first, e.header[1] = input.last, e.header[2] = input.cachedMean;
+        e.header[3] = input.cachedSigma, e.header[4] = input.cachedMax, e.header[5] = input.cachedMin;
+        e.header[6] = grid.first, e.header[7] = grid.last;
+        e.inputN = input.n, e.gridN = grid.n, e.mode = mode, e.log = log, e.keepSmall = keepSmall;
+        e.values.assign(input.values, input.values + input.n + 1);
+        e.spectrum.assign(spectrum, spectrum + grid.n);
+    }
+
+private:
+    static constexpr int Size = 8;
+    struct Entry
+    {
+        bool used = false;
+        double header[8] = {};
+        int inputN = 0, gridN = 0, mode = 0, keepSmall = 0;
+        bool log = false;
+        std::vector<double> values;
+        std::vector<Complex> spectrum;
+    };
+    static bool Matches(const Entry &e, const distribution &input, const distribution &grid, int mode, bool log,
+                        int keepSmall)
+    {
+        if (e.inputN != input.n || e.gridN != grid.n || e.mode != mode || e.log != log || e.keepSmall != keepSmall)
+            return false;
+        const double header[8] = {input.first,     input.last,     input.cachedMean, input.cachedSigma,
+                                  input.cachedMax, input.cachedMin, grid.first,      grid.last};
+        return std::memcmp(header, e.header, sizeof header) == 0 &&
+               std::memcmp(input.values, e.values.data(), sizeof(double) * (input.n + 1)) == 0;
+    }
+    Entry entries[Size];
+    int next = 0;
+};
 
 void MoveBack(distribution &result, double total, int count, distribution *const *inputs,
               const std::vector<double> &centres)
@@ -322,17 +380,31 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
     // own may be stale) and that copy sampled on this grid.
     thread_local std::vector<Complex> product, spectrum;
     thread_local ScratchDistribution source, sampled;
+    thread_local std::vector<double> sourceLogs;
     product.assign(n, Complex{1.0, 0.0});
     spectrum.resize(n);
+    thread_local SpectrumMemo memo;
     for (int i = 0; i < count; ++i) {
-        source.Take(*inputs[i]);
-        sampled.Take(*this);
-        for (int j = 0; j <= sampled.n; ++j)
-            sampled.values[j] = std::max(0.0, source.ValueAt(sampled.Abscissa(j), mode, log));
-        sampled.ResetStatistics();
-        if (keepSmall == 2) sampled.SpreadIntoZeros();
-        sampled.ForwardFFT(spectrum.data());
-        for (int k = 0; k < n; ++k) product[k] = ComplexMultiply(product[k], spectrum[k]);
+        const Complex *kept = memo.Find(*inputs[i], *this, mode, log, keepSmall);
+        if (!kept) {
+            source.Take(*inputs[i]);
+            sampled.Take(*this);
+            // On a logarithmic scale each point's logarithm is taken once.
+            double *logs = nullptr;
+            if (log) {
+                sourceLogs.assign(source.n + 1, std::numeric_limits<double>::quiet_NaN());
+                logs = sourceLogs.data();
+            }
+            for (int j = 0; j <= sampled.n; ++j)
+                sampled.values[j] =
+                    std::max(0.0, source.InterpolateKeepingLogs(sampled.Abscissa(j), mode, log, logs));
+            sampled.ResetStatistics();
+            if (keepSmall == 2) sampled.SpreadIntoZeros();
+            sampled.ForwardFFT(spectrum.data());
+            memo.Keep(*inputs[i], *this, mode, log, keepSmall, spectrum.data());
+            kept = spectrum.data();
+        }
+        for (int k = 0; k < n; ++k) product[k] = ComplexMultiply(product[k], kept[k]);
     }
     InverseFFT(product.data(), count);
     values[n] = 0.0;

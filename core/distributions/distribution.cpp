@@ -33,6 +33,14 @@ double LogOrFloor(double y)
 {
     return y > 1e-43 ? std::log(y) : -99.0;
 }
+
+// LogOrFloor of values[i], taken from logs (NaN: not yet taken) when given.
+double LogOfValue(const double *values, int i, double *logs)
+{
+    if (!logs) return LogOrFloor(values[i]);
+    if (std::isnan(logs[i])) logs[i] = LogOrFloor(values[i]);
+    return logs[i];
+}
 } // namespace
 
 FILE *DistributionDebugStream()
@@ -216,6 +224,11 @@ int distribution::FindInterval(double x, int &i0, int &i1) const
 
 double distribution::Interpolate(double x, int mode, bool log) const
 {
+    return InterpolateKeepingLogs(x, mode, log, nullptr);
+}
+
+double distribution::InterpolateKeepingLogs(double x, int mode, bool log, double *logs) const
+{
     if (mode == 4 && !log) return SplineValue(x, 0, false);
     if (x == last) return values[n];
     if (x == first) return values[0];
@@ -229,16 +242,16 @@ double distribution::Interpolate(double x, int mode, bool log) const
     if (step * 1e-10 > std::fabs(u)) return values[f];
 
     if (log) {
-        if (values[f] <= 0.0) return values[f + 1] <= 0.0 ? 0.0 : LinearValue(x, true);
-        if (values[f + 1] <= 0.0) return LinearValue(x, true);
+        if (values[f] <= 0.0) return values[f + 1] <= 0.0 ? 0.0 : LinearValueKeepingLogs(x, true, logs);
+        if (values[f + 1] <= 0.0) return LinearValueKeepingLogs(x, true, logs);
     }
-    if (mode != 3) return LinearValue(x, log);
+    if (mode != 3) return LinearValueKeepingLogs(x, log, logs);
 
     // Three-point blend of the parabolas through f-1, f, f+1 and f, f+1, f+2.
     bool hasLeft = f - 1 >= 0;
     bool hasRight = f - 1 < n - 2;
     bool nonPositiveNeighbour = false;
-    auto y = [&](int i) { return log ? LogOrFloor(values[i]) : values[i]; };
+    auto y = [&](int i) { return log ? LogOfValue(values, i, logs) : values[i]; };
     if (log && hasLeft && values[f - 1] <= 0.0) {
         nonPositiveNeighbour = true;
         if (!hasRight) return 0.0;
@@ -261,13 +274,18 @@ double distribution::Interpolate(double x, int mode, bool log) const
     else if (hasRight)
         blend = pr;
     else // only two points on the grid: the straight line
-        return LinearValue(x, log);
+        return LinearValueKeepingLogs(x, log, logs);
     if (!log) return blend;
     if (blend < -98.0 && nonPositiveNeighbour) return 0.0;
     return std::exp(blend);
 }
 
 double distribution::LinearValue(double x, bool log) const
+{
+    return LinearValueKeepingLogs(x, log, nullptr);
+}
+
+double distribution::LinearValueKeepingLogs(double x, bool log, double *logs) const
 {
     if (n < 1) return values[0];
     int f = static_cast<int>((x - first) / step);
@@ -292,7 +310,10 @@ double distribution::LinearValue(double x, bool log) const
         if (a == 0.0) a = 1e-15 * std::min(g, b);
         if (b == 0.0) b = 1e-15 * std::min(g, a);
     }
-    const double r = u * LogOrFloor(b) + (1 - u) * LogOrFloor(a);
+    // An end point left as it was takes its kept logarithm.
+    const double logB = b == values[f + 1] ? LogOfValue(values, f + 1, logs) : LogOrFloor(b);
+    const double logA = a == values[f] ? LogOfValue(values, f, logs) : LogOrFloor(a);
+    const double r = u * logB + (1 - u) * logA;
     return r < -98.0 ? 0.0 : std::exp(r);
 }
 

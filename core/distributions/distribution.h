@@ -84,6 +84,10 @@ public:
     // ---- value lookup ----
     double ValueAt(double x, int mode, bool log) const { return Interpolate(x, mode, log); }
     double Interpolate(double x, int mode, bool log) const;
+    // Interpolate with the logarithms of the values kept in logs (n + 1
+    // entries, NaN where not yet taken; filled as they are needed), for many
+    // lookups in one distribution on a logarithmic scale. The same numbers.
+    double InterpolateKeepingLogs(double x, int mode, bool log, double *logs) const;
     double LinearValue(double x, bool log) const;
     double ValueExtrapolated(double x, int mode, bool log, bool clamp) const;
     double ValueExtrapolatedNear(bool near, double x, int mode, bool log, bool clamp) const;
@@ -264,4 +268,5 @@ protected:
     void Reallocate(int newN);
     // Takes the other's grid, values and statistics, leaving name and unit.
     void CopyGridAndValues(const distribution &other);
+    double LinearValueKeepingLogs(double x, bool log, double *logs) const;
 };

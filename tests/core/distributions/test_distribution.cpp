@@ -139,6 +139,25 @@ TEST(Distribution, LogLookupWithZeros)
     EXPECT_NEAR(d.ValueAt(0.5, 2, true) / std::sqrt(4 * 4e-15), 1, 1e-9);
 }
 
+// Lookups keeping the logarithms give bitwise the same numbers as the plain
+// lookup, through zero, negative and tiny values, in both log modes, also when
+// the table is reused over many lookups.
+TEST(Distribution, LookupKeepingLogsIsTheSameNumber)
+{
+    distribution d(-1, 3, 8);
+    const double v[] = {0, 3, 1e-50, 0.7, -2, 0, 5e-3, 2, 0.2};
+    d.SetValues(v);
+    for (int mode : {2, 3}) {
+        std::vector<double> logs(d.n + 1, std::nan(""));
+        for (int j = 0; j <= 200; ++j) {
+            const double x = -1.2 + 4.4 * j / 200;
+            const double plain = d.Interpolate(x, mode, true);
+            const double kept = d.InterpolateKeepingLogs(x, mode, true, logs.data());
+            EXPECT_EQ(std::memcmp(&plain, &kept, sizeof plain), 0) << "mode " << mode << " x " << x;
+        }
+    }
+}
+
 TEST(Distribution, GaussianIntegralMeanAndWidth)
 {
     // Gaussian of mean 0.7 and sigma 1.3 on +-8 sigma with 64 intervals:
