@@ -17,6 +17,7 @@
 #include "dialogs/blocks/rf/rf_dialogs.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/matter/matter_dialogs.h"
+#include "dialogs/mechanisms/tfusion_inf_dlg.h"
 #include "files/options_record.h"
 #include "montecarlo/tcn_mc_dlg.h"
 #include "optics/block.h"
@@ -438,7 +439,13 @@ TEST_F(BlockEditing, DiscoveryAbstractOfTheCurrentFragment)
 
 TEST_F(BlockEditing, CompoundInformationPlotAndBlockMenuPlot)
 {
-    window->CmCompoundInformPlot();
+    // The compound-nucleus dialog asks for its plot.
+    gui_test::DialogScript<TFusionInfDlg> script({[](TFusionInfDlg *d) {
+        emit d->sendInformExcitationPlot();
+        d->reject();
+    }});
+    window->CmCompoundInform();
+    EXPECT_EQ(script.Shown(), 1u);
     window->CmPlotAllBlock();
     EXPECT_EQ(Commands("PlotCrossSections"), QStringList({"PlotCrossSections 1"}));
     EXPECT_EQ(Commands("CmPlotAll"), QStringList({"CmPlotAll -777"}));
