@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 PrefragmentModel *MainPrefragmentModel = nullptr;
@@ -157,9 +158,11 @@ struct PrefragmentModel::SearchMemo
         Celement result;
         SCelement previous{1, 0, 0};
     };
-    static constexpr int Size = 8;
-    Entry entries[Size];
-    int next = 0;
+    // The kept answers of the present scope by nucleus (Z * 1000 + N), a few
+    // per nucleus (other settings or starts), the oldest given up first.
+    static constexpr size_t PerNucleus = 4, Nuclei = 8192;
+    std::unordered_map<int, std::vector<Entry>> entries;
+    uint64_t serial = 0;
     bool recording = false;
     bool keepable = true;
     int plainDepth = 0;
@@ -733,7 +736,12 @@ double PrefragmentModel::FindPrefragment(const Celement &fragment, Celement &res
     double before[SearchMemo::StateCount];
     ReadState(*this, before);
     const uint64_t serial = SearchScopeSerial;
-    for (const SearchMemo::Entry &e : memo.entries) {
+    if (memo.serial != serial || memo.entries.size() > SearchMemo::Nuclei) {
+        memo.entries.clear();
+        memo.serial = serial;
+    }
+    std::vector<SearchMemo::Entry> &kept = memo.entries[fragment.Z * 1000 + fragment.N];
+    for (const SearchMemo::Entry &e : kept) {
         if (e.serial != serial || std::memcmp(e.key.data(), key.data(), sizeof(double) * key.size()) != 0) continue;
         const bool sameStart = std::memcmp(e.before, before, sizeof before) == 0;
         const bool freshStart = e.trace.empty() || (e.before[0] != e.trace[0] && before[0] != e.trace[0]);
@@ -761,8 +769,9 @@ double PrefragmentModel::FindPrefragment(const Celement &fragment, Celement &res
     const double answer = SearchPrefragment(fragment, result);
     memo.recording = false;
     if (!memo.keepable) return answer;
-    SearchMemo::Entry &e = memo.entries[memo.next];
-    memo.next = (memo.next + 1) % SearchMemo::Size;
+    if (kept.size() >= SearchMemo::PerNucleus) kept.erase(kept.begin());
+    kept.emplace_back();
+    SearchMemo::Entry &e = kept.back();
     e.serial = serial;
     e.key = key;
     e.answer = answer;

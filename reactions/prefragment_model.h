@@ -48,13 +48,14 @@ public:
 };
 
 // While one lives on a thread, the prefragment searches of that thread keep
-// their answers: a search of the same fragment, from the same state of the
-// model and under the same settings, gives the kept answer back and leaves
-// the model as the search itself left it. The transport of one fragment asks
-// for its prefragment several times (the velocity at three beam energies, the
-// longitudinal and the transverse momentum widths) and changes nothing the
-// search depends on in between. Scopes nest; the answers are forgotten when
-// the outermost ends.
+// their answers: a search of the same fragment under the same settings gives
+// the kept answer back and leaves the model as the search itself would (see
+// FindPrefragment). The transport of one fragment asks for its prefragment
+// several times (the velocity at three beam energies, the longitudinal and
+// the transverse momentum widths) and changes nothing the search depends on
+// in between; so does a rate run over many nuclei, whose modal gauge keeps
+// the set-up as it is. Scopes nest; the answers are forgotten when the
+// outermost ends.
 class PrefragmentSearchScope
 {
 public:
