@@ -34,6 +34,11 @@ constexpr int PickupIntervals = 256;
 constexpr int LinearMode = 1;
 constexpr int ThreePointMode = 3;
 
+// The scopes of kept prefragment searches (PrefragmentSearchScope).
+std::atomic<uint64_t> SearchScopeCount{0};
+thread_local int SearchScopeDepth = 0;
+thread_local uint64_t SearchScopeSerial = 0; // 0: no scope
+
 Compound *TargetBlockMaterial()
 {
     return TargetBlock ? TargetBlock->material : nullptr;
@@ -625,6 +630,55 @@ void PrefragmentModel::HoleExcitationOf(const Celement &nucleus, double &mean, d
 // ---------------------------------------------------------------------------
 // Prefragment search
 
+namespace {
+
+// The decay widths at E of a nucleus just set up (ground state, L = 0), as
+// the searches of a scope have already made them: the nucleus after its
+// widths is a function of Z, N, E and the settings, and every climb towards
+// the beam passes through nuclei that other climbs have weighed.
+struct KeptWidths
+{
+    double E;
+    DeexcitationSettings settings;
+    SCelement nucleus;
+};
+
+bool SameSettings(const DeexcitationSettings &a, const DeexcitationSettings &b)
+{
+    return std::equal(std::begin(a.channelSwitches), std::end(a.channelSwitches), std::begin(b.channelSwitches)) &&
+           a.stateDensityMode == b.stateDensityMode && a.modeApfManual == b.modeApfManual &&
+           a.tunnelling == b.tunnelling && std::memcmp(&a.evaporationVelocity, &b.evaporationVelocity,
+                                                       sizeof a.evaporationVelocity) == 0 &&
+           a.evapUnstableNuclei == b.evapUnstableNuclei && a.npEvaporation == b.npEvaporation;
+}
+
+void DecayWidthsOfFresh(SCelement &nucleus, double E)
+{
+    const uint64_t serial = SearchScopeSerial;
+    if (serial == 0 || nucleus.L != 0) {
+        nucleus.DecayWidths(E, 0);
+        return;
+    }
+    thread_local std::unordered_map<int, std::vector<KeptWidths>> kept;
+    thread_local uint64_t keptSerial = 0;
+    if (keptSerial != serial || kept.size() > 16384) {
+        kept.clear();
+        keptSerial = serial;
+    }
+    const DeexcitationSettings settings = DeexcitationSettings::Current();
+    std::vector<KeptWidths> &list = kept[nucleus.Z * 1000 + nucleus.N];
+    for (const KeptWidths &k : list)
+        if (std::memcmp(&k.E, &E, sizeof E) == 0 && SameSettings(k.settings, settings)) {
+            nucleus = k.nucleus;
+            return;
+        }
+    nucleus.DecayWidths(E, 0);
+    if (list.size() >= 4) list.erase(list.begin());
+    list.push_back({E, settings, nucleus});
+}
+
+} // namespace
+
 double PrefragmentModel::SearchExcitation(const Celement &nucleus)
 {
     if (ExcitationApf == 0) return MeanExcitation(nucleus.A, false, false, true, false);
@@ -650,14 +704,6 @@ double PrefragmentModel::SearchCS(const Celement &nucleus, int method)
 
 // ---------------------------------------------------------------------------
 // Kept answers of the prefragment search
-
-namespace {
-
-std::atomic<uint64_t> SearchScopeCount{0};
-thread_local int SearchScopeDepth = 0;
-thread_local uint64_t SearchScopeSerial = 0; // 0: no scope
-
-} // namespace
 
 PrefragmentSearchScope::PrefragmentSearchScope()
 {
@@ -818,7 +864,7 @@ double PrefragmentModel::SearchPrefragment(const Celement &fragment, Celement &r
                     if (Ec <= 0 || candidate.IsSameNucleus(beam) || candidate.Z > beam.Z ||
                         candidate.N > beam.N || !(candidate.LowestParticleThreshold > 0))
                         continue;
-                    candidate.DecayWidths(Ec, 0);
+                    DecayWidthsOfFresh(candidate, Ec);
                     const double B = candidate.Branching[c];
                     const double sigma = SearchCS(candidate, method);
                     const double P = B * sigma;
@@ -865,7 +911,7 @@ double PrefragmentModel::SearchPrefragment(const Celement &fragment, Celement &r
                 Ebefore = E;
                 Enew = E + separation + barrier + 2 * T;
                 Ex = SearchExcitation(W);
-                W.DecayWidths(Ex, 0);
+                DecayWidthsOfFresh(W, Ex);
                 probability *= W.Branching[channel];
                 if (!(Ex > Enew && W.A < beam.A)) break;
                 E = Enew;
