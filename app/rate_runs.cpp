@@ -23,6 +23,7 @@
 #include "optics/chain_queries.h"
 #include "reactions/fusion.h"
 #include "reactions/fusion_hooks.h"
+#include "reactions/prefragment_model.h"
 #include "reactions/production_cs.h"
 #include "reactions/production_records.h"
 #include "reactions/reaction_settings.h"
@@ -247,6 +248,10 @@ bool MainWindow::WalkArea(const QString &title, int zHigh, int nHigh, int zLow, 
     // nucleus computed after each turn: between turns nothing is shown.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    // The gauge is modal: nothing changes the set-up while the walk runs, and
+    // the prefragments searched for one nucleus (a light fragment's heavy
+    // partner, a nucleus transported again) serve the others.
+    const PrefragmentSearchScope prefragmentSearches;
     qint64 pauseMs = RateRunEventIntervalMs;
     bool messageDue = true;
     for (int Z = zHigh; Z >= zLow && complete; --Z) {

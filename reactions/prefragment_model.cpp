@@ -8,13 +8,19 @@
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
 #include "files/globals.h"
+#include "files/options_record.h"
 #include "optics/block.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/production_cs.h"
 #include "reactions/statistical_deexcitation.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 PrefragmentModel *MainPrefragmentModel = nullptr;
@@ -27,6 +33,11 @@ constexpr int GeometryIntervals = 100;
 constexpr int PickupIntervals = 256;
 constexpr int LinearMode = 1;
 constexpr int ThreePointMode = 3;
+
+// The scopes of kept prefragment searches (PrefragmentSearchScope).
+std::atomic<uint64_t> SearchScopeCount{0};
+thread_local int SearchScopeDepth = 0;
+thread_local uint64_t SearchScopeSerial = 0; // 0: no scope
 
 Compound *TargetBlockMaterial()
 {
@@ -130,6 +141,44 @@ void PickupExcitationTable::Fill(int n, double emax, distribution &out)
 // ---------------------------------------------------------------------------
 // Model
 
+// The kept answers of the prefragment search (see FindPrefragment). While a
+// search is recorded, the model's last evaluation may change only through
+// plain mean excitations (not forced, not filled, checked, not thermalized),
+// whose masses are traced; anything else touching the model makes the
+// answer one that is not kept.
+struct PrefragmentModel::SearchMemo
+{
+    static constexpr int StateCount = 8;
+    static constexpr int Inputs = 29 + DecayChannelCount;
+    using Key = std::array<double, Inputs>;
+    struct Entry
+    {
+        uint64_t serial = 0;
+        Key key{};
+        double answer = 0;
+        double before[StateCount] = {}; // the model's last evaluation before the search
+        double after[StateCount] = {};  // and after it
+        std::vector<double> trace;      // the masses of its plain mean excitations, in order
+        double results[5] = {};
+        Celement result;
+        SCelement previous{1, 0, 0};
+    };
+    // The kept answers of the present scope by nucleus (Z * 1000 + N), a few
+    // per nucleus (other settings or starts), the oldest given up first.
+    static constexpr size_t PerNucleus = 4, Nuclei = 8192;
+    std::unordered_map<int, std::vector<Entry>> entries;
+    uint64_t serial = 0;
+    bool recording = false;
+    bool keepable = true;
+    int plainDepth = 0;
+    std::vector<double> trace;
+};
+
+void PrefragmentModel::Touched()
+{
+    if (searchMemo && searchMemo->recording && searchMemo->plainDepth == 0) searchMemo->keepable = false;
+}
+
 PrefragmentModel::PrefragmentModel(ExcitationSettings *settings_) : settings(settings_)
 {
     excitation = new distribution(0, 1, GeometryIntervals, "excitation");
@@ -144,6 +193,7 @@ PrefragmentModel::PrefragmentModel(ExcitationSettings *settings_) : settings(set
 
 PrefragmentModel::~PrefragmentModel()
 {
+    delete searchMemo;
     delete prefragment;
     delete previous;
     delete excitation;
@@ -179,6 +229,7 @@ void PrefragmentModel::Rebuild()
 
 void PrefragmentModel::SetReaction(const Cproj &beam, const Compound &material)
 {
+    Touched();
     if (&beam != projectile) *projectile = beam;
     if (&material != target) *target = material;
     Rp = projectile->HalfDensityRadius();
@@ -190,6 +241,7 @@ void PrefragmentModel::SetReaction(const Cproj &beam, const Compound &material)
 
 void PrefragmentModel::OverlapGeometry(double b, double &P, double &F, bool &central)
 {
+    Touched();
     P = F = 0;
     ChP = ChT = 0;
     central = false;
@@ -240,6 +292,8 @@ double PrefragmentModel::ExcessSurfaceOf(double P, double F) const
 
 void PrefragmentModel::BuildTables()
 {
+    if (searchMemo && searchMemo->recording) searchMemo->keepable = false;
+    ++tableBuilds;
     const double bMax = Rp + Rt;
     for (distribution *d : {abradedMass, excessSurface, chordP, chordT}) d->SetRange(0, bMax);
     const int last = abradedMass->n;
@@ -277,6 +331,7 @@ void PrefragmentModel::BuildTables()
 
 void PrefragmentModel::EvaluateAt(double A, bool force, bool check)
 {
+    Touched();
     if (check && !IsValid()) Rebuild();
     if (!force && A == lastMass) return;
     lastMass = A;
@@ -338,6 +393,16 @@ double PrefragmentModel::ImpactParameter(double A)
 
 double PrefragmentModel::MeanExcitation(double A, bool force, bool fill, bool check, bool thermalize)
 {
+    // In a recorded search a plain evaluation is traced; any other makes the
+    // search's answer one that is not kept.
+    const bool traced = searchMemo && searchMemo->recording && searchMemo->plainDepth == 0;
+    if (traced) {
+        if (!force && !fill && check && !thermalize)
+            searchMemo->trace.push_back(A);
+        else
+            searchMemo->keepable = false;
+        ++searchMemo->plainDepth;
+    }
     EvaluateAt(A, force, check);
     const double E = surfaceTerm * settings->G_Surface + frictionTerm;
     const double Ap = ProjectileA();
@@ -348,6 +413,7 @@ double PrefragmentModel::MeanExcitation(double A, bool force, bool fill, bool ch
         double mean, sigma;
         Thermalize(A, mean, sigma);
     }
+    if (traced) --searchMemo->plainDepth;
     return E;
 }
 
@@ -389,6 +455,7 @@ double ThermalizationFactor(double E, double A, double ChT, double ChP)
 
 double PrefragmentModel::Thermalize(double A, double &mean, double &sigma)
 {
+    Touched();
     double factor = 1;
     if (thermalizationSnapshot) {
         EvaluateAt(A, true, false);
@@ -427,6 +494,7 @@ double Celement::ThermalizeExcitation(double &mean, double &sigma) const
 
 void PrefragmentModel::LimitExcitationDistribution(const Celement &nucleus)
 {
+    Touched();
     if (!ApplyLimitTemp) return;
     distribution &d = *excitation;
     const double w0 = 1600.0 / d.n;
@@ -473,6 +541,7 @@ int PrefragmentModel::EffectiveMass(const Celement &nucleus) const
 
 double PrefragmentModel::DistributionMoments(double A, double &mean, double &sigma, bool thermalize)
 {
+    Touched();
     if (thermalize) return Thermalize(A, mean, sigma);
     mean = excitation->Mean();
     sigma = excitation->Sigma();
@@ -482,6 +551,7 @@ double PrefragmentModel::DistributionMoments(double A, double &mean, double &sig
 void PrefragmentModel::PickupExcitationOf(const Celement &nucleus, double &mean, double &sigma, double Emax,
                                           bool thermalize)
 {
+    Touched();
     if (Emax == -1) Emax = DepthHole;
     if (!(Emax > 0)) Emax = pickupTable->Emax; // no depth set: keep the table's
     const int A = EffectiveMass(nucleus);
@@ -491,6 +561,7 @@ void PrefragmentModel::PickupExcitationOf(const Celement &nucleus, double &mean,
 
 void PrefragmentModel::PolynomialExcitation(int A, int Z, const AAOptions &o)
 {
+    Touched();
     bool byMass;
     switch (o.mode) {
     case 0:
@@ -528,6 +599,7 @@ void PrefragmentModel::PolynomialExcitationOf(const Celement &nucleus, double &m
 void PrefragmentModel::HoleExcitationOf(const Celement &nucleus, double &mean, double &sigma, double T,
                                         bool thermalize)
 {
+    Touched();
     if (T == -1) T = D_MeanTemp;
     if (T <= 0) T = 1;
     const int A = EffectiveMass(nucleus);
@@ -558,6 +630,55 @@ void PrefragmentModel::HoleExcitationOf(const Celement &nucleus, double &mean, d
 // ---------------------------------------------------------------------------
 // Prefragment search
 
+namespace {
+
+// The decay widths at E of a nucleus just set up (ground state, L = 0), as
+// the searches of a scope have already made them: the nucleus after its
+// widths is a function of Z, N, E and the settings, and every climb towards
+// the beam passes through nuclei that other climbs have weighed.
+struct KeptWidths
+{
+    double E;
+    DeexcitationSettings settings;
+    SCelement nucleus;
+};
+
+bool SameSettings(const DeexcitationSettings &a, const DeexcitationSettings &b)
+{
+    return std::equal(std::begin(a.channelSwitches), std::end(a.channelSwitches), std::begin(b.channelSwitches)) &&
+           a.stateDensityMode == b.stateDensityMode && a.modeApfManual == b.modeApfManual &&
+           a.tunnelling == b.tunnelling && std::memcmp(&a.evaporationVelocity, &b.evaporationVelocity,
+                                                       sizeof a.evaporationVelocity) == 0 &&
+           a.evapUnstableNuclei == b.evapUnstableNuclei && a.npEvaporation == b.npEvaporation;
+}
+
+void DecayWidthsOfFresh(SCelement &nucleus, double E)
+{
+    const uint64_t serial = SearchScopeSerial;
+    if (serial == 0 || nucleus.L != 0) {
+        nucleus.DecayWidths(E, 0);
+        return;
+    }
+    thread_local std::unordered_map<int, std::vector<KeptWidths>> kept;
+    thread_local uint64_t keptSerial = 0;
+    if (keptSerial != serial || kept.size() > 16384) {
+        kept.clear();
+        keptSerial = serial;
+    }
+    const DeexcitationSettings settings = DeexcitationSettings::Current();
+    std::vector<KeptWidths> &list = kept[nucleus.Z * 1000 + nucleus.N];
+    for (const KeptWidths &k : list)
+        if (std::memcmp(&k.E, &E, sizeof E) == 0 && SameSettings(k.settings, settings)) {
+            nucleus = k.nucleus;
+            return;
+        }
+    nucleus.DecayWidths(E, 0);
+    if (list.size() >= 4) list.erase(list.begin());
+    list.push_back({E, settings, nucleus});
+}
+
+} // namespace
+
 double PrefragmentModel::SearchExcitation(const Celement &nucleus)
 {
     if (ExcitationApf == 0) return MeanExcitation(nucleus.A, false, false, true, false);
@@ -581,9 +702,138 @@ double PrefragmentModel::SearchCS(const Celement &nucleus, int method)
     return sigma < 0 ? 1e-20 : sigma;
 }
 
+// ---------------------------------------------------------------------------
+// Kept answers of the prefragment search
+
+PrefragmentSearchScope::PrefragmentSearchScope()
+{
+    if (SearchScopeDepth++ == 0) SearchScopeSerial = ++SearchScopeCount;
+}
+
+PrefragmentSearchScope::~PrefragmentSearchScope()
+{
+    if (--SearchScopeDepth == 0) SearchScopeSerial = 0;
+}
+
+// Everything the search reads: the fragment, the model's last evaluation
+// (the search starts from it), its tables and settings, the de-excitation
+// switches, the search's own switches and the beam; compared bit for bit.
+// What it leaves: its answer, the model's last evaluation and results, and
+// the last two nuclei of the climb.
+namespace {
+
+void ReadState(const PrefragmentModel &m, double *state)
+{
+    const double s[8] = {m.lastMass, m.surfaceTerm, m.impactParameter, m.ChT, m.ChP, m.frictionTerm, m.sizeFactor,
+                         m.width};
+    std::copy(s, s + 8, state);
+}
+
+void WriteState(PrefragmentModel &m, const double *state)
+{
+    m.lastMass = state[0];
+    m.surfaceTerm = state[1];
+    m.impactParameter = state[2];
+    m.ChT = state[3];
+    m.ChP = state[4];
+    m.frictionTerm = state[5];
+    m.sizeFactor = state[6];
+    m.width = state[7];
+}
+
+} // namespace
+
+// A kept answer serves a search of the same fragment under the same settings
+// when the model's last evaluation is the one the kept search started from
+// (the last evaluation it left is set), or when neither that start nor the
+// present one holds the mass of the search's first evaluation: then that
+// evaluation is made afresh in both, every later one is the same, and so is
+// the answer; replaying the traced evaluations leaves the model as the search
+// would.
 double PrefragmentModel::FindPrefragment(const Celement &fragment, Celement &result)
 {
     if (Projectile && !IsValid()) Rebuild();
+    if (SearchScopeSerial == 0) return SearchPrefragment(fragment, result);
+    if (!searchMemo) searchMemo = new SearchMemo;
+    SearchMemo &memo = *searchMemo;
+    if (memo.recording) { // a search within a search: not kept
+        memo.keepable = false;
+        return SearchPrefragment(fragment, result);
+    }
+    SearchMemo::Key key;
+    {
+        const ExcitationSettings &e = *settings;
+        const DeexcitationSettings d = DeexcitationSettings::Current();
+        const double inputs[29] = {double(fragment.Z), double(fragment.N), double(fragment.A), double(tableBuilds),
+                                   double(geometrySnapshot), double(thermalizationSnapshot),
+                                   double(e.GeomAA_Correction), double(e.Thermalization), e.Ev_A_SigmaCoef,
+                                   e.G_FactorCoef1, e.G_FactorCoef2, double(e.Friction), e.G_FrictionCoef1,
+                                   e.G_FrictionCoef2, e.G_Surface, double(MethodApf), double(ExcitationApf),
+                                   AA_factor, double(d.stateDensityMode), double(d.modeApfManual),
+                                   double(d.tunnelling), double(d.evaporationVelocity),
+                                   double(d.evapUnstableNuclei), double(d.npEvaporation),
+                                   Projectile ? Projectile->energy : -1.0, Projectile ? double(Projectile->q) : -1.0,
+                                   OptionsRecord ? double(OptionsRecord->Reaction) : -1.0,
+                                   OptionsRecord ? double(OptionsRecord->CrossSection) : -1.0,
+                                   double(UnitCrossSectionMode)};
+        double *p = std::copy(inputs, inputs + 29, key.data());
+        for (int c = 0; c < DecayChannelCount; ++c) p[c] = d.channelSwitches[c];
+    }
+    double before[SearchMemo::StateCount];
+    ReadState(*this, before);
+    const uint64_t serial = SearchScopeSerial;
+    if (memo.serial != serial || memo.entries.size() > SearchMemo::Nuclei) {
+        memo.entries.clear();
+        memo.serial = serial;
+    }
+    std::vector<SearchMemo::Entry> &kept = memo.entries[fragment.Z * 1000 + fragment.N];
+    for (const SearchMemo::Entry &e : kept) {
+        if (e.serial != serial || std::memcmp(e.key.data(), key.data(), sizeof(double) * key.size()) != 0) continue;
+        const bool sameStart = std::memcmp(e.before, before, sizeof before) == 0;
+        const bool freshStart = e.trace.empty() || (e.before[0] != e.trace[0] && before[0] != e.trace[0]);
+        if (!sameStart && !freshStart) continue;
+        if (sameStart) {
+            WriteState(*this, e.after);
+        } else {
+            for (double A : e.trace) MeanExcitation(A, false, false, true, false);
+        }
+        result = e.result;
+        prefragment->SetupFrom(result, 0, true);
+        *previous = e.previous;
+        PathProbability = e.results[0];
+        PathFactor = e.results[1];
+        PrefragmentCS = e.results[2];
+        WeightedPrefragmentCS = e.results[3];
+        PrefragmentExcitation = e.results[4];
+        ++keptAnswersGiven;
+        return e.answer;
+    }
+    memo.recording = true;
+    memo.keepable = true;
+    memo.plainDepth = 0;
+    memo.trace.clear();
+    const double answer = SearchPrefragment(fragment, result);
+    memo.recording = false;
+    if (!memo.keepable) return answer;
+    if (kept.size() >= SearchMemo::PerNucleus) kept.erase(kept.begin());
+    kept.emplace_back();
+    SearchMemo::Entry &e = kept.back();
+    e.serial = serial;
+    e.key = key;
+    e.answer = answer;
+    std::copy(before, before + SearchMemo::StateCount, e.before);
+    ReadState(*this, e.after);
+    e.trace.swap(memo.trace);
+    const double results[5] = {PathProbability, PathFactor, PrefragmentCS, WeightedPrefragmentCS,
+                               PrefragmentExcitation};
+    std::copy(results, results + 5, e.results);
+    e.result = result;
+    e.previous = *previous;
+    return answer;
+}
+
+double PrefragmentModel::SearchPrefragment(const Celement &fragment, Celement &result)
+{
     // The search evaporates neutrons, protons and alphas whatever the user's switches.
     const DeexcitationSettings saved = DeexcitationSettings::Current();
     for (int channel : {Channel1n, Channel1p, ChannelAlpha}) ChannelSwitches[channel] = 1;
@@ -614,7 +864,7 @@ double PrefragmentModel::FindPrefragment(const Celement &fragment, Celement &res
                     if (Ec <= 0 || candidate.IsSameNucleus(beam) || candidate.Z > beam.Z ||
                         candidate.N > beam.N || !(candidate.LowestParticleThreshold > 0))
                         continue;
-                    candidate.DecayWidths(Ec, 0);
+                    DecayWidthsOfFresh(candidate, Ec);
                     const double B = candidate.Branching[c];
                     const double sigma = SearchCS(candidate, method);
                     const double P = B * sigma;
@@ -661,7 +911,7 @@ double PrefragmentModel::FindPrefragment(const Celement &fragment, Celement &res
                 Ebefore = E;
                 Enew = E + separation + barrier + 2 * T;
                 Ex = SearchExcitation(W);
-                W.DecayWidths(Ex, 0);
+                DecayWidthsOfFresh(W, Ex);
                 probability *= W.Branching[channel];
                 if (!(Ex > Enew && W.A < beam.A)) break;
                 E = Enew;

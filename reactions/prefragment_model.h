@@ -47,6 +47,24 @@ public:
     void Fill(int n, double Emax, distribution &out);
 };
 
+// While one lives on a thread, the prefragment searches of that thread keep
+// their answers: a search of the same fragment under the same settings gives
+// the kept answer back and leaves the model as the search itself would (see
+// FindPrefragment). The transport of one fragment asks for its prefragment
+// several times (the velocity at three beam energies, the longitudinal and
+// the transverse momentum widths) and changes nothing the search depends on
+// in between; so does a rate run over many nuclei, whose modal gauge keeps
+// the set-up as it is. Scopes nest; the answers are forgotten when the
+// outermost ends.
+class PrefragmentSearchScope
+{
+public:
+    PrefragmentSearchScope();
+    ~PrefragmentSearchScope();
+    PrefragmentSearchScope(const PrefragmentSearchScope &) = delete;
+    PrefragmentSearchScope &operator=(const PrefragmentSearchScope &) = delete;
+};
+
 class PrefragmentModel
 {
 public:
@@ -124,8 +142,16 @@ public:
     // the evaporated energy reaches the excitation of abrasion. Returns the
     // (possibly fractional) prefragment mass number.
     double FindPrefragment(const Celement &fragment, Celement &result);
+    // Searches answered from the kept answers of a PrefragmentSearchScope.
+    unsigned keptAnswersGiven = 0;
 
 private:
+    struct SearchMemo;
+    SearchMemo *searchMemo = nullptr; // answers kept while a PrefragmentSearchScope lives
+    unsigned tableBuilds = 0;         // BuildTables calls, so that kept answers follow the tables
+    double SearchPrefragment(const Celement &fragment, Celement &result);
+    // Something other than a plain mean excitation changes the model.
+    void Touched();
     int ProjectileA() const;
     // Mass number that counts for models 1 to 3: an isobar of the beam that
     // is not the beam counts as one nucleon removed.

@@ -254,9 +254,12 @@ void FoldAngle(distribution &d, const distribution &g, int mode, bool log)
 {
     const bool downward = d.Direction() < 0;
     if (downward) d.Reverse();
-    distribution result(d);
-    distribution input(d);
-    distribution gauss(g);
+    // The convolution moves its inputs: it works on copies, kept from call
+    // to call so that their storage is reused.
+    thread_local distribution result, input, gauss;
+    result.CopyFrom(d);
+    input.CopyFrom(d);
+    gauss.CopyFrom(g);
     distribution *inputs[2] = {&input, &gauss};
     ConvolveSet(result, 2, inputs, mode, log, 0);
     d.CopyFrom(result);
@@ -371,7 +374,10 @@ void BLOCK::SmearPositions(double w)
         distribution *s = groups[plane]->Members[0];
         if (!s || !(s->MaxValue() > 0)) continue;
         s->ScaleX(gains[plane], true);
-        distribution result(*s), input(*s), g(gauss);
+        thread_local distribution result, input, g;
+        result.CopyFrom(*s);
+        input.CopyFrom(*s);
+        g.CopyFrom(gauss);
         distribution *inputs[2] = {&input, &g};
         ConvolveSet(result, 2, inputs, 4, false, 0);
         s->CopyFrom(result);

@@ -21,6 +21,7 @@
 #include "optics/block_statistics.h"
 #include "optics/chain_queries.h"
 #include "optics/result_columns.h"
+#include "reactions/prefragment_model.h"
 #include "reactions/secondary_reactions.h"
 #include "transmission/result_table.h"
 
@@ -313,6 +314,8 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
         explicit KeptWindow(TransportSetup::EnergyWindow &w) : window(w), saved(w) { window = {true, nullptr}; }
         ~KeptWindow() { window = saved; }
     } keptWindow(setup.window);
+    // The fragment's prefragment likewise, asked for by several steps.
+    const PrefragmentSearchScope prefragmentSearch;
     const int mechanism = OptionsRecord->Reaction;
     const bool chargeStates = OptionsRecord->ChargeStateMode != 0;
     const double threshold = OptionsRecord->threshold;

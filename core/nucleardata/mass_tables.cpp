@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 MassTableSet *MassTables = nullptr;
 NuclideValueTable *BetaHalfLifeTable = nullptr;
@@ -122,9 +123,30 @@ double LiquidDropMassExcess(int A, int Z, int variant)
     return (A - Z) * kNeutronMassExcess + Z * kHydrogenMassExcess - B;
 }
 
-double LiquidDropShellEnergy(int A, int Z)
+namespace {
+
+double ComputedShellEnergy(int A, int Z)
 {
     return LiquidDropBindingEnergy(A, Z, 2, false) - LiquidDropBindingEnergy(A, Z, 2, true);
+}
+
+} // namespace
+
+// A function of A and Z alone (the formula's constants are fixed), asked for
+// at every level-density evaluation of the de-excitation widths: each value
+// is computed once per thread and kept.
+double LiquidDropShellEnergy(int A, int Z)
+{
+    constexpr int MaxA = 400, MaxZ = 160;
+    if (A < 1 || A > MaxA || Z < 0 || Z > MaxZ) return ComputedShellEnergy(A, Z);
+    thread_local std::unique_ptr<double[]> kept;
+    if (!kept) {
+        kept.reset(new double[(MaxZ + 1) * (MaxA + 1)]);
+        std::fill(kept.get(), kept.get() + (MaxZ + 1) * (MaxA + 1), std::numeric_limits<double>::quiet_NaN());
+    }
+    double &v = kept[Z * (MaxA + 1) + A];
+    if (std::isnan(v)) v = ComputedShellEnergy(A, Z);
+    return v;
 }
 
 double Celement::LiquidDropShellTerm() const

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -338,4 +340,82 @@ TEST_F(PrefragmentTest, FastAbrasionIsTheRingTimesTheCombinatorialFactor)
     EXPECT_NEAR(FastAbrasionCS(44, 18, 48, 20, 9, 4),
                 ring * double(PrefragmentCombinatorialFactor(44, 18, 48, 20, 9, 4)), 1e-12 * ring);
     ReleasePrefragmentModels();
+}
+
+namespace {
+
+// Everything a search leaves behind: its answer, the nucleus found, the
+// previous nucleus of the climb, the path results and the model's last
+// evaluation.
+std::vector<double> Search(PrefragmentModel &m, const Celement &fragment)
+{
+    Celement result;
+    const double answer = m.FindPrefragment(fragment, result);
+    return {answer,
+            double(result.Z),
+            double(result.N),
+            m.previous ? double(m.previous->Z) : -1.0,
+            m.previous ? double(m.previous->N) : -1.0,
+            m.PathProbability,
+            m.PathFactor,
+            m.PrefragmentCS,
+            m.WeightedPrefragmentCS,
+            m.PrefragmentExcitation,
+            m.lastMass,
+            m.surfaceTerm,
+            m.impactParameter,
+            m.ChT,
+            m.ChP,
+            m.width};
+}
+
+} // namespace
+
+TEST_F(PrefragmentSearchTest, KeptAnswersOfAScopeAreThoseOfTheSearch)
+{
+    // One sequence of searches, other evaluations of the model and setting
+    // changes, run by a model without a scope and by one within a scope:
+    // every outcome is the same to the bit, and repeats within the scope,
+    // also from another last evaluation of the model, were answered from the
+    // kept answers. With the surface excitation the search evaluates the
+    // model; with 14 MeV per removed nucleon it does not.
+    const Celement silicon(14, 26), sulphur(16, 26);
+    const auto run = [&](PrefragmentModel &m) {
+        std::vector<std::vector<double>> out;
+        MethodApf = 1;
+        for (int repeat = 0; repeat < 3; ++repeat) out.push_back(Search(m, silicon));
+        out.push_back(Search(m, sulphur));
+        for (double A : {45.0, 45.0, 30.0}) {
+            m.MeanExcitation(A, false, false, true, false);
+            out.push_back(Search(m, silicon));
+        }
+        MethodApf = 0; // a changed setting is searched anew
+        out.push_back(Search(m, silicon));
+        ChannelSwitches[Channel3He] = !ChannelSwitches[Channel3He];
+        out.push_back(Search(m, silicon));
+        ChannelSwitches[Channel3He] = !ChannelSwitches[Channel3He];
+        out.push_back(Search(m, silicon));
+        return out;
+    };
+    for (int excitation : {0, 1}) {
+        ExcitationApf = excitation;
+        PrefragmentModel plainModel(&MainExcitationSettings), scoped(&MainExcitationSettings);
+        const std::vector<std::vector<double>> plain = run(plainModel);
+        EXPECT_EQ(plainModel.keptAnswersGiven, 0u);
+        std::vector<std::vector<double>> kept;
+        {
+            const PrefragmentSearchScope scope;
+            kept = run(scoped);
+        }
+        EXPECT_GE(scoped.keptAnswersGiven, 5u) << excitation;
+        ASSERT_EQ(kept.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i)
+            EXPECT_EQ(std::memcmp(kept[i].data(), plain[i].data(), sizeof(double) * plain[i].size()), 0)
+                << "excitation model " << excitation << ", search " << i;
+        // Outside the scope nothing is kept.
+        const unsigned given = scoped.keptAnswersGiven;
+        Search(scoped, silicon);
+        Search(scoped, silicon);
+        EXPECT_EQ(scoped.keptAnswersGiven, given);
+    }
 }

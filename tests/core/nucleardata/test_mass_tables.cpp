@@ -92,6 +92,21 @@ TEST_F(MassTableTest, LiquidDropFormula)
     }
 }
 
+TEST_F(MassTableTest, KeptShellEnergyIsTheFormulasNumber)
+{
+    // The shell energy is kept per nucleus after its first evaluation: first
+    // and later answers are the difference of the two binding energies to
+    // the bit, inside the kept range, at its edges and outside it.
+    for (const auto &[A, Z] : std::vector<std::pair<int, int>>{
+             {1, 0}, {4, 2}, {56, 26}, {132, 50}, {238, 92}, {400, 160}, {401, 92}, {300, 161}, {0, 0}, {10, -1}}) {
+        const double formula = LiquidDropBindingEnergy(A, Z, 2, false) - LiquidDropBindingEnergy(A, Z, 2, true);
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            const double kept = LiquidDropShellEnergy(A, Z);
+            EXPECT_EQ(std::memcmp(&kept, &formula, sizeof kept), 0) << A << " " << Z << " " << repeat;
+        }
+    }
+}
+
 TEST_F(MassTableTest, MethodCodes)
 {
     EXPECT_EQ(MassTableSet::MethodCode(3, -1, 7), 10002);
