@@ -124,34 +124,12 @@ void TMyPlot::DrawEnvelopeMap(QPainter *painter)
         SetEnvelopeGrid(ItemToX(inner.left() + 0.5 * p), ItemToX(inner.left() + (c - 0.5) * p), c - 1);
     else
         SetEnvelopeGrid(ItemToY(inner.top() + 0.5 * p), ItemToY(inner.top() + (r - 0.5) * p), r - 1);
-    if (c < 1 || r < 1) return;
+    const MapGrid grid = PrepareMapGrid(p, false);
+    if (grid == MapGrid::Empty) return;
+    const bool drawn = grid == MapGrid::Kept;
+    if (colourTablesExist) DrawCountScale(painter);
+    if (drawn) PaintCountPixels(painter, inner, p);
 
-    const size_t cellCount = size_t(c) * size_t(r);
-    bool drawn = false;
-    if (pixelCounts.size() == cellCount && columns == c && rows == r && !restart) {
-        if (colourTablesExist) DrawCountScale(painter);
-        PaintCountPixels(painter, inner, p);
-        drawn = true;
-    } else {
-        if (pixelCounts.size() == cellCount && columns == c && rows == r)
-            std::fill(pixelCounts.begin(), pixelCounts.end(), int16_t(0));
-        else
-            pixelCounts.assign(cellCount, 0);
-        columns = c;
-        rows = r;
-        ResetMcCounters(restart);
-        if (colourTablesExist) DrawCountScale(painter);
-    }
-
-    auto count = [&](int px, int py) {
-        if (px < inner.left() || px >= inner.right() || py < inner.top() || py >= inner.bottom()) return;
-        const size_t at = std::min(cellCount - 1, size_t(static_cast<int>((py - inner.top()) / p)) * c +
-                                                      static_cast<int>((px - inner.left()) / p));
-        int16_t &n = pixelCounts[at];
-        if (n < 32000) ++n;
-        largestCount = std::max<int32_t>(largestCount, n);
-        if (countedPixels < McCounterFold) ++countedPixels;
-    };
     while (runState != 1) {
         ++generatedCount;
         ++slice.events;
@@ -162,9 +140,11 @@ void TMyPlot::DrawEnvelopeMap(QPainter *painter)
                 const double v = trajectory->values[j];
                 if (v == -777) break;
                 if (alongX)
-                    count(static_cast<int>(inner.left() + (j + 0.5) * p), static_cast<int>(YToItem(v, false)));
+                    AddCount(static_cast<int>(inner.left() + (j + 0.5) * p),
+                             static_cast<int>(YToItem(v, false)), inner, p);
                 else
-                    count(static_cast<int>(XToItem(v, false)), static_cast<int>(inner.top() + (j + 0.5) * p));
+                    AddCount(static_cast<int>(XToItem(v, false)),
+                             static_cast<int>(inner.top() + (j + 0.5) * p), inner, p);
             }
             ++acceptedCount;
         }

@@ -193,28 +193,11 @@ void TMyPlot::PaintEventScatter(QPainter *painter)
 
     McTimeSlice slice;
     const QRectF inner = McInnerRect();
-    const int c = p > 0 ? static_cast<int>(inner.width() / p) : 0;
-    const int r = p > 0 ? static_cast<int>(inner.height() / p) : 0;
-    if (c < 1 || r < 1) return;
-    const size_t cellCount = size_t(c) * size_t(r);
-    bool drawn = false;
-    if (pixelCounts.size() == cellCount && columns == c && rows == r) {
-        if (restart) {
-            std::fill(pixelCounts.begin(), pixelCounts.end(), int16_t(0));
-            ResetMcCounters(true);
-            if (colourTablesExist) DrawCountScale(painter);
-        } else {
-            if (colourTablesExist) DrawCountScale(painter);
-            PaintCountPixels(painter, inner, p);
-            drawn = true;
-        }
-    } else {
-        pixelCounts.assign(cellCount, 0);
-        columns = c;
-        rows = r;
-        ResetMcCounters(false);
-        if (colourTablesExist) DrawCountScale(painter);
-    }
+    const MapGrid grid = PrepareMapGrid(p, false);
+    if (grid == MapGrid::Empty) return;
+    const bool drawn = grid == MapGrid::Kept;
+    if (colourTablesExist) DrawCountScale(painter);
+    if (drawn) PaintCountPixels(painter, inner, p);
     if (first && first->raysFromFile && first->raysFile && GeneratedTotal() == 0)
         std::rewind(first->raysFile);
 

@@ -88,20 +88,52 @@ void TMyPlot::PaintCountPixels(QPainter *painter, const QRectF &inner, int p)
     painter->restore();
 }
 
-bool TMyPlot::CountPoint(double x, double y, const QRectF &inner, int p)
+TMyPlot::MapGrid TMyPlot::PrepareMapGrid(int p, bool floatCells)
 {
-    const double ix = exchanged ? XToItem(y, false) : XToItem(x, false);
-    const double iy = exchanged ? YToItem(x, false) : YToItem(y, false);
-    const int px = static_cast<int>(ix), py = static_cast<int>(iy);
-    if (px < inner.left() || px >= inner.right() || py < inner.top() || py >= inner.bottom()) return false;
-    const size_t last = size_t(columns) * size_t(rows) - 1;
-    const size_t at = std::min(last, size_t(static_cast<int>((py - inner.top()) / p)) * columns +
-                                         static_cast<int>((px - inner.left()) / p));
-    int16_t &count = pixelCounts[at];
+    const QRectF inner = McInnerRect();
+    const int c = p > 0 ? static_cast<int>(inner.width() / p) : 0;
+    const int r = p > 0 ? static_cast<int>(inner.height() / p) : 0;
+    if (c < 1 || r < 1) return MapGrid::Empty;
+    const size_t cellCount = size_t(c) * size_t(r);
+    const bool sameSize =
+        (floatCells ? pixelValues.size() : pixelCounts.size()) == cellCount && columns == c && rows == r;
+    if (sameSize && !restart) return MapGrid::Kept;
+    if (floatCells)
+        pixelValues.assign(cellCount, 0.f);
+    else
+        pixelCounts.assign(cellCount, 0);
+    columns = c;
+    rows = r;
+    ResetMcCounters(sameSize);
+    return sameSize ? MapGrid::Restarted : MapGrid::New;
+}
+
+long TMyPlot::MapCell(double itemX, double itemY, const QRectF &inner, int p) const
+{
+    if (!(itemX >= inner.left() && itemY >= inner.top())) return -1;
+    const double column = (itemX - inner.left()) / p, row = (itemY - inner.top()) / p;
+    // The strip beyond the last whole pixel belongs to no pixel (it would
+    // otherwise wrap into the first pixel of the next row).
+    if (!(column < columns && row < rows)) return -1;
+    return long(row) * columns + long(column);
+}
+
+bool TMyPlot::AddCount(double itemX, double itemY, const QRectF &inner, int p)
+{
+    const long at = MapCell(itemX, itemY, inner, p);
+    if (at < 0) return false;
+    int16_t &count = pixelCounts[size_t(at)];
     if (count < 32000) ++count;
     largestCount = std::max<int32_t>(largestCount, count);
     if (countedPixels < McCounterFold) ++countedPixels;
     return true;
+}
+
+bool TMyPlot::CountPoint(double x, double y, const QRectF &inner, int p)
+{
+    const double ix = exchanged ? XToItem(y, false) : XToItem(x, false);
+    const double iy = exchanged ? YToItem(x, false) : YToItem(y, false);
+    return AddCount(static_cast<int>(ix), static_cast<int>(iy), inner, p);
 }
 
 void TMyPlot::DrawMcStatistics(QPainter *painter)
@@ -232,25 +264,12 @@ void TMyPlot::PaintDepositionMap(QPainter *painter)
     } else {
         (alongX ? fx : fy) = 1;
     }
-    if (c < 1 || r < 1) return;
-
-    const size_t cellCount = size_t(c) * size_t(r);
-    bool drawn = false;
-    if (pixelValues.size() == cellCount && columns == c && rows == r) {
-        if (restart) {
-            std::fill(pixelValues.begin(), pixelValues.end(), 0.f);
-            ResetMcCounters(true);
-            mapMaximum = 1;
-            mapMinimum = 1e-5;
-        } else {
-            if (colourTablesExist) DrawColourScale(painter);
-            drawn = true;
-        }
+    const MapGrid grid = PrepareMapGrid(p, true);
+    if (grid == MapGrid::Empty) return;
+    const bool drawn = grid == MapGrid::Kept;
+    if (drawn) {
+        if (colourTablesExist) DrawColourScale(painter);
     } else {
-        pixelValues.assign(cellCount, 0.f);
-        columns = c;
-        rows = r;
-        ResetMcCounters(false);
         mapMaximum = 1;
         mapMinimum = 1e-5;
     }
@@ -276,12 +295,8 @@ void TMyPlot::PaintDepositionMap(QPainter *painter)
     DrawCellLabels(painter);
 
     auto deposit = [&](double itemX, double itemY, double g) {
-        if (g <= 0 || itemX < inner.left() || itemX >= inner.right() || itemY < inner.top() ||
-            itemY >= inner.bottom())
-            return;
-        const int row = static_cast<int>((itemY - inner.top()) / p),
-                  column = static_cast<int>((itemX - inner.left()) / p);
-        pixelValues[std::min(cellCount - 1, size_t(row) * c + column)] += float(g * fx * fy);
+        const long at = g > 0 ? MapCell(itemX, itemY, inner, p) : -1;
+        if (at >= 0) pixelValues[size_t(at)] += float(g * fx * fy);
     };
     auto addCurve = [&](const MCtransmission &source) {
         const distribution *curve1 = source.depositionX.get(), *curve2 = source.depositionY.get();

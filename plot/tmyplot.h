@@ -421,9 +421,9 @@ public:
     // reaches McCounterFold is folded into its overflow double.
     int32_t acceptedCount = 0, generatedCount = 0;
     double acceptedOverflow = 0, generatedOverflow = 0;
-    double eventRate = 0;       // events per second in the last time slice
-    int32_t largestCount = 500; // largest pixel count of a count map
-    bool restart = false;       // the next paint clears the accumulated map
+    double eventRate = 0;                     // events per second in the last time slice
+    int32_t largestCount = 500;               // largest pixel count of a count map
+    bool restart = false;                     // the next paint clears the accumulated map
     std::unique_ptr<distribution> trajectory; // the current event's trajectory (envelope map)
     double mapMaximum = 0, mapMinimum = 0;    // positive cells of the deposition map
     // The generators of the kinematics (kind 26) and catcher (kind 27) plots.
@@ -466,6 +466,18 @@ public:
     int CountLevel(int m) const;
     // Fills every non-zero pixel of the count map.
     void PaintCountPixels(QPainter *painter, const QRectF &inner, int p);
+    // The pixel grid of a map painter for pixels of side p: columns and rows
+    // that fit the inner rectangle. Kept: the grid holds its counts; else it
+    // is zeroed (Restarted, with the per-source statistics, when the restart
+    // flag was set; New for a grid of another size) and the counters are
+    // cleared. Empty when not one pixel fits.
+    enum class MapGrid { Empty, Kept, Restarted, New };
+    MapGrid PrepareMapGrid(int p, bool floatCells);
+    // Index of the map pixel (columns x rows of side p from the inner
+    // rectangle's corner) holding the item point; -1 outside the pixels.
+    long MapCell(double itemX, double itemY, const QRectF &inner, int p) const;
+    // One count more (up to 32000) in the pixel of the item point; false outside.
+    bool AddCount(double itemX, double itemY, const QRectF &inner, int p);
     // Counts one event point (axis values) into its pixel; false outside.
     bool CountPoint(double x, double y, const QRectF &inner, int p);
     // The statistics box of a run in the right-hand strip; sets LastMCEfficiency.

@@ -125,6 +125,32 @@ TEST(CountScale, APixelStopsAt32000)
     delete graph;
 }
 
+TEST(CountScale, PointsBeyondTheLastWholePixelAreNotCounted)
+{
+    // The inner rectangle is rarely a whole number of pixels wide: a point in
+    // the strip right of the last pixel must not land in the first pixel of
+    // the next row.
+    QPointer<TGraph> graph = MonteCarloWindow(28, {new FixedSource(1, 1)});
+    TMyPlot *plot = graph->plots[0];
+    RunEvents(*graph, *plot, 1);
+    std::fill(plot->pixelCounts.begin(), plot->pixelCounts.end(), int16_t(0));
+    const QRectF inner = plot->McInnerRect();
+    const int p = plot->MapPixelSide();
+    const double rightStrip = inner.width() - plot->columns * p,
+                 bottomStrip = inner.height() - plot->rows * p;
+    ASSERT_GT(rightStrip, 1);
+    EXPECT_FALSE(
+        plot->AddCount(inner.left() + plot->columns * p + rightStrip / 2, inner.top() + 0.5 * p, inner, p));
+    if (bottomStrip > 1)
+        EXPECT_FALSE(
+            plot->AddCount(inner.left() + 0.5 * p, inner.top() + plot->rows * p + bottomStrip / 2, inner, p));
+    EXPECT_FALSE(plot->AddCount(inner.left() - 1, inner.top() + 0.5 * p, inner, p));
+    for (int16_t c : plot->pixelCounts) ASSERT_EQ(c, 0);
+    EXPECT_TRUE(plot->AddCount(inner.left() + (plot->columns - 0.5) * p, inner.top() + 1.5 * p, inner, p));
+    EXPECT_EQ(plot->pixelCounts[size_t(2) * plot->columns - 1], 1);
+    delete graph;
+}
+
 TEST(McStatistics, BoxTextsAndEfficiency)
 {
     QPointer<TGraph> graph = MonteCarloWindow(28, {new GaussianSource(0, 0, 3, 3, 0.25)});
