@@ -10,6 +10,7 @@
 #include "files/options_record.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "optics/isol_catcher.h"
 
 #include <gtest/gtest.h>
 
@@ -509,4 +510,40 @@ TEST(EnvelopeMap, StraightTrajectoriesAtConstantYFillOneRow)
     TargetBlock = savedTarget;
     StripperBlock = savedStripper;
     OptionsRecord = savedOptions;
+}
+
+TEST(McStatistics, IdentificationAndCatcherLines)
+{
+    // Kind 20: the fifth line is the beam of the accepted events.
+    TMyPlot ident;
+    ident.kind = 20;
+    ident.acceptedCount = 400;
+    ident.generatedCount = 500;
+    ident.beamPerEvent = 2.5e3;
+    text_recorder::Device first;
+    {
+        QPainter painter(&first);
+        ident.DrawMcStatistics(&painter);
+    }
+    EXPECT_TRUE(first.Find("Beam: 1.00e+06"));
+    EXPECT_FALSE(first.Find(QString::asprintf("Eff:%8.3g%%", 80.0)));
+
+    // Kind 27: the catcher's efficiency and its second box.
+    TMyPlot places;
+    places.kind = 27;
+    places.catcher = std::make_unique<IsolCatcherTracker>(IsolCatcherSetup());
+    places.catcher->Setup.Place = 1;
+    text_recorder::Device second;
+    {
+        QPainter painter(&second);
+        places.DrawMcStatistics(&painter);
+    }
+    EXPECT_TRUE(second.Find(QString::asprintf("Eff(+bounds):%8.3g%%", places.catcher->Efficiency)));
+    const auto title = second.Find("Fragments (@catcher)");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->colour, QColor(2, 17, 108));
+    EXPECT_TRUE(second.Find("Survived (no bounds)"));
+    ASSERT_GE(second.engine.rectFills.size(), 2u);
+    EXPECT_EQ(second.engine.rectFills[0], QColor(192, 192, 192));
+    EXPECT_EQ(second.engine.rectFills[1], QColor(152, 152, 176));
 }
