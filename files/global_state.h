@@ -108,6 +108,7 @@ struct RayFileSettings
     int32_t Mode = 0;
     int32_t Unit = 0;
     int32_t Ncolumn = 1;
+    BLOCK *blocks[12] = {}; // the blocks of the locations, resolved when a run starts; not stored
 
     RayFileSettings()
     {

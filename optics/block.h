@@ -96,6 +96,10 @@ public:
     // PositionCubic[0][0] is -777 while they are not built.
     double PositionCubic[2][4] = {{-777, 0, 0, 0}, {-777, 0, 0, 0}};
     double SlopeCubic[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    // Values of the current Monte-Carlo event at this block, one per ray
+    // quantity code (RayFieldTitles); entry 0 (X) is -777 when the event did
+    // not reach the block. The output ray file reads them.
+    double rayValues[35] = {-777};
 
     char letter; // kind letter
     char *name = nullptr;
@@ -278,6 +282,10 @@ public:
     // -777 outside the block or without a trajectory.
     double TrajectoryPosition(double s, int plane);
     double TrajectoryAngle(double s, int plane);
+    // True when the point (mm) lies inside the block's slits (rectangle or
+    // ellipse by the slit shape); always true for blocks that are not
+    // optical or whose slits are not in use.
+    bool InsideAperture(double x, double y) const;
 
     // ---- steps of the transport of one fragment (transmission/) ----
     // Each works on the fragment's correlated distributions carried in the

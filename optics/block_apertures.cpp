@@ -355,3 +355,20 @@ BLOCK *ClassCalculateForBlock::FindBlock() const
         if (b->name && std::strcmp(b->name, BlockName) == 0) return b;
     return nullptr;
 }
+
+bool BLOCK::InsideAperture(double x, double y) const
+{
+    if (!IsOptical()) return true;
+    const SlitInterval &sx = ApertureX.Slits, &sy = ApertureY.Slits;
+    if (!sx.Use && !sy.Use) return true;
+    if (ApertureShape.SlitsShape == 1 && sx.Use && sy.Use) {
+        // Elliptical opening through the four edges.
+        const double hx = (sx.PlusEdge - sx.MinusEdge) / 2, hy = (sy.PlusEdge - sy.MinusEdge) / 2;
+        if (hx <= 0 || hy <= 0) return false;
+        const double u = (x - sx.Centre()) / hx, v = (y - sy.Centre()) / hy;
+        return u * u + v * v <= 1;
+    }
+    if (sx.Use && (x < sx.MinusEdge || x > sx.PlusEdge)) return false;
+    if (sy.Use && (y < sy.MinusEdge || y > sy.PlusEdge)) return false;
+    return true;
+}

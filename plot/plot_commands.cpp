@@ -305,8 +305,8 @@ void TGraph::CmCalibration()
     RepaintPlots();
 }
 
-// Saving the events of a Monte-Carlo map belongs to the run, which has not
-// generated any events yet.
+// The events of a Monte-Carlo map are not kept one by one, so there is
+// nothing to save beyond the map itself.
 void TGraph::CmSavePlotMC() {}
 
 void TGraph::CmSigma()

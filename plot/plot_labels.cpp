@@ -4,10 +4,15 @@
 #include "plot/marked_text.h"
 #include "plot/tmyplot.h"
 
+#include "core/distributions/distribution.h"
 #include "core/distributions/nuclide_axes.h"
 #include "core/distributions/text_tokens.h"
+#include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/element.h"
 #include "core/numerics/rich_text.h"
+#include "files/options_record.h"
+#include "reactions/fusion_hooks.h"
+#include "transmission/mc_transmission.h"
 
 #include <QPainter>
 
@@ -47,14 +52,18 @@ QString Printed(const char *format, double value, bool trimNumber, bool trimExpo
 
 void TMyPlot::DrawCellLabels(QPainter *painter)
 {
-    // The Monte-Carlo transmission map labels its sources, which belong to
-    // the Monte-Carlo run; histograms have no labels.
-    if (!labels || kind == 4 || kind == 28) return;
+    // Histograms have no labels.
+    if (!labels || kind == 4) return;
     painter->save();
     QFont font = baseFont;
     font.setPointSize(std::max(1, static_cast<int>(fontPoints * 0.6)));
     painter->setFont(font);
     const double h = baseCapHeight * 0.6;
+    if (kind == 28) {
+        DrawSourceLabels(painter, h);
+        painter->restore();
+        return;
+    }
     const double threshold = logColourScale ? scaleStart : linearStart;
     const QRect clip(static_cast<int>(areaX), static_cast<int>(areaY), static_cast<int>(areaWidth),
                      static_cast<int>(areaHeight));
@@ -207,4 +216,31 @@ void TMyPlot::DrawPickedPoint(QPainter *painter)
         }
     }
     painter->restore();
+}
+
+void TMyPlot::DrawSourceLabels(QPainter *painter, double h)
+{
+    if (!mcAccepted || !mcSumX || !mcSumY) return;
+    const QRect clip(static_cast<int>(areaX), static_cast<int>(areaY), static_cast<int>(areaWidth),
+                     static_cast<int>(areaHeight));
+    const int mode = OptionsRecord ? OptionsRecord->ChargeStateMode : 0;
+    const int reactions = CountReactionSet();
+    const bool oneMechanism = reactions == 1 && !ReactionSetHasAbrasionFission();
+    for (size_t i = 0; i < mcSources.size(); ++i) {
+        const double n = mcAccepted->values[i + 1];
+        Ccalc *ion = mcSources[i]->ion.get();
+        if (n <= 5 || !ion) continue;
+        const int x = static_cast<int>(XToItem(mcSumX->values[i + 1] / n, true));
+        const int y = static_cast<int>(YToItem(mcSumY->values[i + 1] / n, true) - 0.5 * h);
+        int suffix = reactions;
+        if (ion->GetBeamFlag())
+            suffix = 777;
+        else if (oneMechanism)
+            suffix = -1;
+        else if (reactions > 0)
+            suffix = 100 + ion->GetReaction();
+        const QString name =
+            HtmlToMarkedText(QString::fromLatin1(ion->GetName(10 + 2 * mode, false, suffix)));
+        DrawHaloText(painter, x, y, name, clip);
+    }
 }

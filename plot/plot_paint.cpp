@@ -68,7 +68,10 @@ void TMyPlot::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     case 26:
     case 27:
     case 28:
-        if (runState == -1) DrawSpotEllipses(painter);
+        if (runState == -1)
+            DrawSpotEllipses(painter);
+        else
+            PaintEventScatter(painter);
         break;
     case 6:
         DrawSpotEllipses(painter);
@@ -77,9 +80,13 @@ void TMyPlot::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     case 35:
         DrawChartCells(painter);
         break;
-    case 4:
     case 29:
+        if (runState != -1) PaintDepositionMap(painter);
+        break;
     case 30:
+        if (runState != -1) DrawEnvelopeMap(painter);
+        break;
+    case 4:
         break;
     default:
         DrawCurves(painter);

@@ -12,6 +12,7 @@
 #include "optics/block.h"
 #include "plot/plot_settings.h"
 #include "plot/tmyplot.h"
+#include "transmission/mc_identification_sampler.h"
 #include "ui_c_graph.h"
 
 #include <QApplication>
@@ -166,21 +167,6 @@ void TGraph::EnableAction(Action a, bool on)
 {
     if (actions[a]) actions[a]->setEnabled(on);
 }
-
-void TGraph::SetMonteCarloState(int state)
-{
-    mcState = state;
-    pb_MC->setVisible(IsMonteCarloKind(kind));
-    pb_Continue->hide();
-    pb_Stop->hide();
-    label_pseudo->hide();
-}
-
-void TGraph::CmButtonMonteCarlo() {}
-
-void TGraph::CmButtonMonteCarloStop() {}
-
-void TGraph::CmButtonMonteCarloContinue() {}
 
 void TGraph::SetTitle(const char *text)
 {

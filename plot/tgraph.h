@@ -17,10 +17,12 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class BLOCK;
 class Compound;
+class IdentificationEventSampler;
 class QAction;
 class QGraphicsScene;
 class QGraphicsView;
@@ -144,6 +146,15 @@ public:
     // Enables an action that exists for this window; nothing otherwise.
     void EnableAction(Action a, bool on);
 
+    // ---- Monte-Carlo run ----
+    // Run state s (copied into every sub-plot) with its buttons and label.
+    void SetMonteCarloState(int state);
+    // Repaints the first sub-plot (one time slice of events per paint) and
+    // processes events for at most 100 ms, until the run is stopped.
+    void RunMonteCarloLoop();
+    // The run of the map kinds 26..30: state 0, tool bar off, the loop.
+    void StartMonteCarloMaps();
+
     // ---- statistics and text export of one sub-plot ----
     // The sub-plot a command works on: index 0 when the window has one,
     // else the user's choice; false when there is none or the choice was
@@ -181,6 +192,8 @@ public:
     int mode = 1;
     int mcState = -1; // -1 no run, 0 running, 1 stopped, 2 running again after Continue
     bool stopRequest = false;
+    // The event sampler of an identification plot's run (kind 20).
+    std::unique_ptr<IdentificationEventSampler> identSampler;
     QString caption;
     QString title;
     QString infoLines[3];
@@ -272,7 +285,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void SetMonteCarloState(int state);
     // Scales the scene onto the view's viewport and the sub-plots' texts
     // with it; on every resize of the window or of the view (the labels
     // above the view come and go).

@@ -2,7 +2,12 @@
 #include "plot/tmyplot.h"
 
 #include "app/small_widgets.h"
+#include "app/tmygauge.h"
+#include "core/distributions/distribution2.h"
 #include "files/options_record.h"
+#include "optics/isol_catcher.h"
+#include "transmission/mc_transmission.h"
+#include "transmission/mc_two_body.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -22,12 +27,16 @@ TMyPlot::TMyPlot(TGraph *ownerIn) : QGraphicsWidget(nullptr, Qt::WindowFlags()),
     // Label styles and map options follow the preferences of the moment.
     SetLabelSettings(RdgPlotSettings);
     if (OptionsRecord) chargeStateMode = OptionsRecord->ChargeStateMode;
+    // Equal cross sections for every nucleus: the sources take turns.
+    if (OptionsRecord) mcSampleByWeight = OptionsRecord->CS_use != 0;
     zoomLabel = new ClickableLabel;
     setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 TMyPlot::~TMyPlot()
 {
+    if (rayFile) std::fclose(rayFile);
+    ClearMonteCarlo();
     // Labels that entered a scene live in their proxies; the others are ours.
     auto release = [](QPointer<QGraphicsProxyWidget> &proxy, QPointer<ClickableLabel> &label) {
         if (proxy)

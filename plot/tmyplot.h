@@ -27,6 +27,11 @@
 
 class TGraph;
 class ClickableLabel;
+class MCtransmission;
+class TwoBodyMC;
+class IsolCatcherTracker;
+class TMyGauge;
+class distribution2P;
 class QGraphicsProxyWidget;
 class Ccalc;
 struct ChannelCalibration;
@@ -318,6 +323,9 @@ public:
     // The labels of the shown spots above the threshold, white with a magenta
     // and black halo, each in the middle of its spot.
     void DrawCellLabels(QPainter *painter);
+    // Kind 28: the name of every source with more than 5 accepted events at
+    // the mean of its events (h: the half-height offset of the label).
+    void DrawSourceLabels(QPainter *painter, double h);
     // The read-out box of the picked point in the right-hand strip of
     // identification and chart plots: its coordinates, or the spot or
     // nucleus under it with its value; sets pickedCell and colourStripHeight.
@@ -394,6 +402,101 @@ public:
     // Exchanges x and y of the spots or cells, the ranges, titles,
     // calibrations, markers and nuclide axis codes.
     void ExchangeAxes();
+
+    // ---- Monte-Carlo runs: event sources, counters and the painters that
+    // generate one time slice of events per paint ----
+    // The event sources, one per nucleus (owned), and the capacity of the list.
+    std::vector<std::unique_ptr<MCtransmission>> mcSources;
+    int mcSourceCapacity = 0;
+    double mcTotalWeight = 0;
+    // 1: each event picks its source at random by weight; 0: sources in turn.
+    int mcSampleByWeight = 1;
+    int mcSourceMode = 0; // 0 current fragment, 1 all calculated, 2 isotope list, 3 input rays
+    // Over the grid 0..capacity, source k at point k + 1: weights, sums of
+    // the plotted x and y of accepted events, accepted and generated events.
+    std::unique_ptr<distribution> mcWeights, mcSumX, mcSumY, mcAccepted, mcTried;
+    std::unique_ptr<distribution2P> mcSampler; // source index from the weights
+    double beamPerEvent = 0;                   // beam particles per second per unit of weight
+    // Events accepted and generated since the last restart; a counter that
+    // reaches McCounterFold is folded into its overflow double.
+    int32_t acceptedCount = 0, generatedCount = 0;
+    double acceptedOverflow = 0, generatedOverflow = 0;
+    double eventRate = 0;                     // events per second in the last time slice
+    int32_t largestCount = 500;               // largest pixel count of a count map
+    bool restart = false;                     // the next paint clears the accumulated map
+    std::unique_ptr<distribution> trajectory; // the current event's trajectory (envelope map)
+    double mapMaximum = 0, mapMinimum = 0;    // positive cells of the deposition map
+    // The generators of the kinematics (kind 26) and catcher (kind 27) plots.
+    std::unique_ptr<TwoBodyMC> twoBody;
+    std::unique_ptr<IsolCatcherTracker> catcher;
+    // The output ray file while it is written, and its progress gauge.
+    FILE *rayFile = nullptr;
+    std::unique_ptr<TMyGauge> rayGauge;
+
+    // Deletes every source (released first) and the per-source distributions.
+    void ClearMonteCarlo();
+    // Room for n sources: 1, n itself for n <= 0, or -100..-104 when a
+    // distribution could not be made.
+    int AllocateMonteCarlo(int n);
+    // Takes the source: the new count, -1 with a full list (the source is
+    // released and deleted), -2 for none.
+    int AddMonteCarloItem(MCtransmission *source);
+    // Prepares every source (counters of the blocks cleared, progress shown)
+    // and builds the sampler: the count, or ~k when source k failed.
+    int InitMonteCarloItems(QWidget *parent);
+    // The source of the event just counted as generated (mcTried + 1): by
+    // weight, or in turn by the generated counter; -1 without sources.
+    int ChooseMonteCarloSource();
+    // An accepted event of source k into its sums of x and y and its count.
+    void AddSourceEvent(int k, double x, double y);
+    // Generated and accepted totals with the overflow folded in.
+    void FoldMcCounters();
+    double GeneratedTotal() const { return generatedCount + generatedOverflow; }
+    double AcceptedTotal() const { return acceptedCount + acceptedOverflow; }
+    // Clears the counters, the largest count and (withSources) the per-source
+    // statistics; the restart flag is cleared.
+    void ResetMcCounters(bool withSources);
+    // The inner rectangle of the pixel maps: the plot area less one size unit
+    // on every side.
+    QRectF McInnerRect() const;
+    // Rebuilds the 15 count levels from the largest count (when it changed)
+    // and paints the legend.
+    void DrawCountScale(QPainter *painter);
+    // The count level of a pixel with m counts, 0..14.
+    int CountLevel(int m) const;
+    // Fills every non-zero pixel of the count map.
+    void PaintCountPixels(QPainter *painter, const QRectF &inner, int p);
+    // The pixel grid of a map painter for pixels of side p: columns and rows
+    // that fit the inner rectangle. Kept: the grid holds its counts; else it
+    // is zeroed (Restarted, with the per-source statistics, when the restart
+    // flag was set; New for a grid of another size) and the counters are
+    // cleared. Empty when not one pixel fits.
+    enum class MapGrid { Empty, Kept, Restarted, New };
+    MapGrid PrepareMapGrid(int p, bool floatCells);
+    // Index of the map pixel (columns x rows of side p from the inner
+    // rectangle's corner) holding the item point; -1 outside the pixels.
+    long MapCell(double itemX, double itemY, const QRectF &inner, int p) const;
+    // One count more (up to 32000) in the pixel of the item point; false outside.
+    bool AddCount(double itemX, double itemY, const QRectF &inner, int p);
+    // Counts one event point (axis values) into its pixel; false outside.
+    bool CountPoint(double x, double y, const QRectF &inner, int p);
+    // The statistics box of a run in the right-hand strip; sets LastMCEfficiency.
+    void DrawMcStatistics(QPainter *painter);
+    // With an open output ray file: closes it, paints the statistics box
+    // (with a painter), drops the gauge and asks the window to stop.
+    void FinishRayFileRun(QPainter *painter);
+    // The event painter of kinds 20, 26, 27 and 28.
+    void PaintEventScatter(QPainter *painter);
+    // The energy-deposition map (kind 29): the mean deposit per accepted event.
+    void PaintDepositionMap(QPainter *painter);
+    // The envelope map (kind 30): trajectories of the events counted into pixels.
+    void DrawEnvelopeMap(QPainter *painter);
+    // A new trajectory grid over x0 .. x1 with n intervals (x0 <= 0: 1e-5).
+    void SetEnvelopeGrid(double x0, double x1, int n);
+    // Traces one event of the source into the trajectory; false when it is
+    // not drawn (lost without the show-all option, no block reached, or
+    // outside an aperture with the aperture option).
+    bool TraceEnvelope(MCtransmission *source);
 
 signals:
     void sendCmButtonMonteCarloStop();

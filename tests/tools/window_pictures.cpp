@@ -8,6 +8,8 @@
 //   OUTDIR/main_window_results.png  the same after a few nuclei around the
 //                            settings fragment were calculated
 //   OUTDIR/plot_window.png   a plot window of four sample sub-plots
+//   OUTDIR/mc_transmission_run.png  a Monte-Carlo transmission map while its
+//                            run generates events
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -16,6 +18,7 @@
 #include "views/tshowcalc.h"
 #include "views/tscheme.h"
 #include "plot/sample_plots.h"
+#include "plot/mc_sources.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,6 +109,21 @@ int main(int argc, char **argv)
         plot->resize(1000, 760);
         ok = Save(*plot, folder + "/plot_window.png") && ok;
         plot->close();
+
+        // A Monte-Carlo map of three sources, pictured while its run goes on.
+        TGraph *run = mc_sources::MonteCarloWindow(
+            28, {new mc_sources::GaussianSource(-6, -6, 1.5, 1, 0.2, 21, 1),
+                 new mc_sources::GaussianSource(0, 4, 1, 2, 0.2, 22, 2),
+                 new mc_sources::GaussianSource(5, -3, 2.5, 1.5, 0.2, 23, 7)},
+            -12, 12, -12, 12, QSize(1000, 760));
+        run->SetTitleText("Monte Carlo transmission: X vs Y at the final focus");
+        run->ShowTitleLabels();
+        QTimer::singleShot(2500, run, [&ok, run, &folder] {
+            ok = Save(*run, folder + "/mc_transmission_run.png") && ok;
+            run->CmButtonMonteCarloStop();
+        });
+        run->CmButtonMonteCarlo();
+        run->close();
         window.CleanUp();
     }
     ReleaseOffscreenScreens();
