@@ -456,6 +456,43 @@ private:
     double facilityRunDays = 1.0;
     int facilityMinimumEvents = 1;
 
+    // ---- block editing, the block chooser and their menu entries ----
+public:
+    // The target editor the reaction mechanism calls for, on the target
+    // block with this window as parent; then the stripper takes the target's
+    // tilt when "AngleTargetStripper" asks for it.
+    void EditTarget();
+    // The Monte-Carlo transmission dialog of the setting fragment for the
+    // block at the position (target 0, stripper 1, then the enabled blocks
+    // that are not fitting constraints; -777: the chosen block). An open one
+    // is brought to the front instead, with a message that closes itself.
+    void OpenMonteCarloDialog(int blockPosition);
+    // A pop-up menu of the blocks at the mouse pointer; the choice makes the
+    // plot of the kind (0-9) after that block, or, kind 19, opens the
+    // Monte-Carlo dialog for it.
+    void ChooseBlockAndPlot(int plotKind);
+    // The Monte-Carlo dialog this window opened last, while it exists.
+    QWidget *MonteCarloDialog() const { return monteCarloDialog.data(); }
+public slots:
+    void CmCompoundInformPlot();
+    void on_action_Target_triggered();
+    void on_action_Stripper_triggered();
+    void on_action_FirstOrderDipole_triggered();
+    void on_actionBlock_selection_distributions_triggered();
+    void on_actionAngular_distributions_triggered();
+    void on_actionHorizontal_X_space_distributions_triggered();
+    void on_actionVertical_Y_space_distributions_triggered();
+    void on_actionMomentum_distributions_triggered();
+    void on_actionEnergy_distribution_triggered();
+    void on_actionTotal_Kinetic_Energy_distributions_triggered();
+    void on_actionElectrostatic_rigidity_distributions_triggered();
+    void on_actionBeam_and_Setting_fragment_charge_state_distributions_triggered();
+    void on_actionDebug_distributions_triggered();
+    void on_actionMonte_Carlo_calculation_of_transmission_triggered();
+private:
+    QPointer<QWidget> monteCarloDialog;
+    // ---- end of block editing ----
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -1,6 +1,7 @@
 #include "dialogs/mechanisms/tfusion_inf_dlg.h"
 
 #include "reactions/fusion.h"
+#include "views/main_window_link.h"
 
 #include "ui_tfusion_inf_dlg.h"
 
@@ -8,6 +9,7 @@ TFusionInfDlg::TFusionInfDlg(QWidget *parent) : QDialog(parent), form(new Ui::TF
 {
     form->setupUi(this);
     form->labelInfo->setText(InformationText());
+    ConnectToMainWindow(this, SIGNAL(sendInformExcitationPlot()), SLOT(CmCompoundInformPlot()));
 }
 
 TFusionInfDlg::~TFusionInfDlg()

@@ -19,6 +19,10 @@ public:
     // The text shown (rich text), for the window's label.
     static QString InformationText();
 
+signals:
+    // Asks the main window for the excitation-function plot of the compound.
+    void sendInformExcitationPlot();
+
 private:
     Ui::TFusionInfDlg *form;
 };

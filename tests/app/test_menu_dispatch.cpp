@@ -270,8 +270,8 @@ const Row Rows[] = {
     {"action_PlotOptions", Elsewhere},
     // Experimental settings and optics
     {"action_Projectile", "TBeamDlg (modal)"},
-    {"action_Target", Elsewhere},
-    {"action_Stripper", Elsewhere},
+    {"action_Target", "TTargetDlg (modal, parent)"},
+    {"action_Stripper", "TTargetDlg (modal, parent)"},
     {"action_SettingFragment", "d_CN2_Dlg (modal)"},
     {"action_SpectrometerDesign", Pending},
     {"actionGamma_registration", Pending},
@@ -287,7 +287,7 @@ const Row Rows[] = {
     {"action_First_order_matrix_elements_Plot", "CmMatrixEnvelope"},
     {"action_FirstOrder_View", Later},
     {"actionQuad_Dipole_setting_View_Print", Later},
-    {"action_FirstOrderDipole", Elsewhere},
+    {"action_FirstOrderDipole", "TIdealMagnetDlg (window-modal)"},
     // Physics models
     {"action_ProductionMechanism", "TMechanismDlg (modal)"},
     {"action_PrefreagmentSearch", Pending},

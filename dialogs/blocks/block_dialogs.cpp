@@ -1,0 +1,29 @@
+#include "dialogs/blocks/block_dialogs.h"
+
+#include "ui_tblock_option_dlg.h"
+#include "ui_tbrho_dlg.h"
+#include "ui_td6_dlg.h"
+#include "ui_telec_dipole_dlg.h"
+#include "ui_tgns_dlg.h"
+#include "ui_tideal_magnet_dlg.h"
+
+TBrhoDlg::TBrhoDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
+TBrhoDlg::~TBrhoDlg() = default;
+
+TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
+TElecDipoleDlg::~TElecDipoleDlg() = default;
+
+TGNSDlg::TGNSDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
+TGNSDlg::~TGNSDlg() = default;
+
+TD6Dlg::TD6Dlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
+TD6Dlg::~TD6Dlg() = default;
+
+TBlockOptionDlg::TBlockOptionDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
+TBlockOptionDlg::~TBlockOptionDlg() = default;
+
+TIdealMagnetDlg::TIdealMagnetDlg(QWidget *parent) : LeastDialog(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+TIdealMagnetDlg::~TIdealMagnetDlg() = default;

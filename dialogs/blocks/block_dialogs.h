@@ -1,0 +1,65 @@
+// The editors of the dipoles (magnetic, electrostatic, gas-filled
+// separator, compensating dipole) and the general settings of a block, run
+// modally on the block (accepted result 1), and the matrix-element dialog of
+// an ideal magnet, which frees itself when closed.
+#pragma once
+
+#include "dialogs/blocks/block_editor.h"
+
+namespace Ui {
+class TBrhoDlg;
+class TElecDipoleDlg;
+class TGNSDlg;
+class TD6Dlg;
+class TBlockOptionDlg;
+class TIdealMagnetDlg;
+} // namespace Ui
+
+class TBrhoDlg : public BlockEditor<Ui::TBrhoDlg>
+{
+    Q_OBJECT
+public:
+    TBrhoDlg(QWidget *parent, BLOCK *block);
+    ~TBrhoDlg() override;
+};
+
+class TElecDipoleDlg : public BlockEditor<Ui::TElecDipoleDlg>
+{
+    Q_OBJECT
+public:
+    TElecDipoleDlg(QWidget *parent, BLOCK *block);
+    ~TElecDipoleDlg() override;
+};
+
+class TGNSDlg : public BlockEditor<Ui::TGNSDlg>
+{
+    Q_OBJECT
+public:
+    TGNSDlg(QWidget *parent, BLOCK *block);
+    ~TGNSDlg() override;
+};
+
+class TD6Dlg : public BlockEditor<Ui::TD6Dlg>
+{
+    Q_OBJECT
+public:
+    TD6Dlg(QWidget *parent, BLOCK *block);
+    ~TD6Dlg() override;
+};
+
+class TBlockOptionDlg : public BlockEditor<Ui::TBlockOptionDlg>
+{
+    Q_OBJECT
+public:
+    TBlockOptionDlg(QWidget *parent, BLOCK *block);
+    ~TBlockOptionDlg() override;
+};
+
+class TIdealMagnetDlg : public LeastDialog<Ui::TIdealMagnetDlg>
+{
+    Q_OBJECT
+public:
+    // Opened without modality of its own (open()); deleted on closing.
+    explicit TIdealMagnetDlg(QWidget *parent);
+    ~TIdealMagnetDlg() override;
+};

@@ -1,0 +1,53 @@
+// The editors of the Wien filter, drift, rotation, shift and solenoid
+// blocks. Modal; accepted result 1.
+#pragma once
+
+#include "dialogs/blocks/block_editor.h"
+
+namespace Ui {
+class TWienDlg;
+class TDriftDlg;
+class TRotateDlg;
+class TShiftDlg;
+class TSolDlg;
+} // namespace Ui
+
+class TWienDlg : public BlockEditor<Ui::TWienDlg>
+{
+    Q_OBJECT
+public:
+    TWienDlg(QWidget *parent, BLOCK *block);
+    ~TWienDlg() override;
+};
+
+class TDriftDlg : public BlockEditor<Ui::TDriftDlg>
+{
+    Q_OBJECT
+public:
+    TDriftDlg(QWidget *parent, BLOCK *block);
+    ~TDriftDlg() override;
+};
+
+class TRotateDlg : public BlockEditor<Ui::TRotateDlg>
+{
+    Q_OBJECT
+public:
+    TRotateDlg(QWidget *parent, BLOCK *block);
+    ~TRotateDlg() override;
+};
+
+class TShiftDlg : public BlockEditor<Ui::TShiftDlg>
+{
+    Q_OBJECT
+public:
+    TShiftDlg(QWidget *parent, BLOCK *block);
+    ~TShiftDlg() override;
+};
+
+class TSolDlg : public BlockEditor<Ui::TSolDlg>
+{
+    Q_OBJECT
+public:
+    TSolDlg(QWidget *parent, BLOCK *block);
+    ~TSolDlg() override;
+};
