@@ -1,0 +1,79 @@
+// The windows of spectrometer design, optics fitting and optimisation as
+// their least form: each titled with its subject, the modal ones with OK and
+// Cancel, the modeless ones with Close (they free themselves when closed).
+// Their working contents come with the design and optimisation code.
+#pragma once
+
+#include "app/least_modeless_dialog.h"
+
+namespace Ui {
+class TSpectrometerDlg;
+class TOpticsFitDlg;
+class SetupQuad_dlg;
+class Q5800printoutDlg;
+class TRangeOptimDlg;
+class TOptTargetDlg;
+} // namespace Ui
+
+// Editor of the block chain; run modally.
+class TSpectrometerDlg : public LeastDialog<Ui::TSpectrometerDlg>
+{
+    Q_OBJECT
+public:
+    explicit TSpectrometerDlg(QWidget *parent);
+    ~TSpectrometerDlg() override;
+};
+
+// Fit of the optics to the fitting constraints of the chain; run modally.
+class TOpticsFitDlg : public LeastDialog<Ui::TOpticsFitDlg>
+{
+    Q_OBJECT
+public:
+    explicit TOpticsFitDlg(QWidget *parent);
+    ~TOpticsFitDlg() override;
+};
+
+// Fast editing of the optical settings; run modally. Its matrix listing
+// request reaches the main window's CmMatrixFile (direct connection).
+class SetupQuad_dlg : public LeastDialog<Ui::SetupQuad_dlg>
+{
+    Q_OBJECT
+public:
+    explicit SetupQuad_dlg(QWidget *parent);
+    ~SetupQuad_dlg() override;
+
+signals:
+    void sendCmMatrixFile();
+};
+
+// Reads a separator settings printout into the blocks; modeless. Its
+// request to recalculate the element-mode blocks reaches the main window's
+// CmEBlockRecalculate1.
+class Q5800printoutDlg : public LeastModelessDialog<Ui::Q5800printoutDlg>
+{
+    Q_OBJECT
+public:
+    explicit Q5800printoutDlg(QWidget *parent);
+    ~Q5800printoutDlg() override;
+
+signals:
+    void sendCmEBlockRecalculate1();
+};
+
+// Range optimiser of a gas cell; modeless.
+class TRangeOptimDlg : public LeastModelessDialog<Ui::TRangeOptimDlg>
+{
+    Q_OBJECT
+public:
+    explicit TRangeOptimDlg(QWidget *parent);
+    ~TRangeOptimDlg() override;
+};
+
+// "Target optimization options"; run modally.
+class TOptTargetDlg : public LeastDialog<Ui::TOptTargetDlg>
+{
+    Q_OBJECT
+public:
+    explicit TOptTargetDlg(QWidget *parent = nullptr);
+    ~TOptTargetDlg() override;
+};

@@ -1,0 +1,72 @@
+#include "dialogs/mechanisms/deexcitation_dialogs.h"
+
+#include "views/main_window_link.h"
+
+#include "ui_tapf_dlg.h"
+#include "ui_tapfex_dlg.h"
+#include "ui_tfission_barrier_dlg.h"
+#include "ui_tfission_properties_dlg.h"
+
+#include <QPushButton>
+
+namespace {
+
+// Reads the mode from the answer word and keeps the word up to date (see the
+// header); a null word leaves the pick on the chart out.
+void BindAnswer(QDialog *dialog, QPushButton *nuclides, int *answer)
+{
+    const int mode = answer ? *answer : 10;
+    if (answer) *answer = -1;
+    nuclides->setVisible(mode <= 9);
+    QObject::connect(dialog, &QDialog::accepted, dialog, [answer] {
+        if (answer) *answer = 1;
+    });
+    QObject::connect(nuclides, &QPushButton::clicked, dialog, [dialog, answer] {
+        if (answer) *answer = 2;
+        dialog->done(0);
+    });
+}
+
+} // namespace
+
+TApfDlg::TApfDlg(QWidget *parent, Celement *nucleus, int *result, int evaporationOnly)
+    : LeastDialog(parent), nucleus(nucleus)
+{
+    setWindowTitle(evaporationOnly ? "Evaporation calculation settings"
+                                   : "Prefragment and Evaporation calculation settings");
+    BindAnswer(this, form->pbNuclides, result);
+}
+TApfDlg::~TApfDlg() = default;
+
+TApfExDlg::TApfExDlg(QWidget *parent, Celement *nucleus, int *answer) : LeastDialog(parent), nucleus(nucleus)
+{
+    BindAnswer(this, form->pbNuclides, answer);
+}
+TApfExDlg::~TApfExDlg() = default;
+
+TFissionPropertiesDlg::TFissionPropertiesDlg(QWidget *parent) : LeastDialog(parent)
+{
+    ConnectToMainWindow(this, SIGNAL(sendClearCalculation()), SLOT(ClearCalculation()));
+    ConnectToMainWindow(this, SIGNAL(sendRedrawSetup()), SLOT(RedrawSetup()));
+}
+TFissionPropertiesDlg::~TFissionPropertiesDlg() = default;
+
+void TFissionPropertiesDlg::accept()
+{
+    QDialog::accept();
+    emit sendRedrawSetup();
+    emit sendClearCalculation();
+}
+
+TFissionBarrierDlg::TFissionBarrierDlg(QWidget *parent, int *answer) : LeastDialog(parent)
+{
+    BindAnswer(this, form->pbNuclides, answer);
+    ConnectToMainWindow(this, SIGNAL(sendClearCalculation()), SLOT(ClearCalculation()));
+}
+TFissionBarrierDlg::~TFissionBarrierDlg() = default;
+
+void TFissionBarrierDlg::accept()
+{
+    QDialog::accept();
+    emit sendClearCalculation();
+}

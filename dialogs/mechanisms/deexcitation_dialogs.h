@@ -1,0 +1,83 @@
+// The de-excitation and fission-model settings windows as their least form:
+// titled with their subject, run modally with OK and Cancel. Their working
+// contents come with the de-excitation code.
+//
+// The dialogs on one nucleus share an answer word with their caller: on
+// entry it holds the mode (above 9 the dialog offers no pick on the chart),
+// while open -1, after OK 1, and 2 after "Nuclides", which closes the dialog
+// with 0 so that the caller lets the user pick the nucleus on the chart and
+// opens a new dialog.
+#pragma once
+
+#include "app/least_dialog.h"
+
+class Celement;
+namespace Ui {
+class TApfDlg;
+class TApfExDlg;
+class TFissionPropertiesDlg;
+class TFissionBarrierDlg;
+} // namespace Ui
+
+// Settings of the prefragment search and evaporation of a nucleus.
+// evaporationOnly 0 (projectile fragmentation, abrasion-fission) offers the
+// prefragment part too, any other value the evaporation settings alone.
+class TApfDlg : public LeastDialog<Ui::TApfDlg>
+{
+    Q_OBJECT
+public:
+    TApfDlg(QWidget *parent, Celement *nucleus, int *result, int evaporationOnly);
+    ~TApfDlg() override;
+
+    Celement *Nucleus() const { return nucleus; }
+
+private:
+    Celement *nucleus;
+};
+
+// Excitation energy of the prefragment.
+class TApfExDlg : public LeastDialog<Ui::TApfExDlg>
+{
+    Q_OBJECT
+public:
+    TApfExDlg(QWidget *parent, Celement *nucleus, int *answer);
+    ~TApfExDlg() override;
+
+    Celement *Nucleus() const { return nucleus; }
+
+private:
+    Celement *nucleus;
+};
+
+// Fission-fragment model shared by the fission mechanisms. OK tells the main
+// window to redraw the set-up and that the results are stale.
+class TFissionPropertiesDlg : public LeastDialog<Ui::TFissionPropertiesDlg>
+{
+    Q_OBJECT
+public:
+    explicit TFissionPropertiesDlg(QWidget *parent);
+    ~TFissionPropertiesDlg() override;
+
+public slots:
+    void accept() override;
+
+signals:
+    void sendClearCalculation();
+    void sendRedrawSetup();
+};
+
+// Fission barrier of the current fragment. OK tells the main window that the
+// results are stale.
+class TFissionBarrierDlg : public LeastDialog<Ui::TFissionBarrierDlg>
+{
+    Q_OBJECT
+public:
+    TFissionBarrierDlg(QWidget *parent, int *answer);
+    ~TFissionBarrierDlg() override;
+
+public slots:
+    void accept() override;
+
+signals:
+    void sendClearCalculation();
+};

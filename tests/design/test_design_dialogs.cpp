@@ -1,0 +1,58 @@
+// The design, optics-fitting and optimisation windows as their callers open
+// them, and the requests they send the main window.
+#include "support/least_windows.h"
+
+#include "design/design_dialogs.h"
+
+#include <QMainWindow>
+
+namespace {
+
+class RecordingWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+public slots:
+    void CmMatrixFile() { calls << "CmMatrixFile"; }
+    void CmEBlockRecalculate1() { calls << "CmEBlockRecalculate1"; }
+};
+
+} // namespace
+
+TEST(DesignDialogs, OpenAsTheirCallersOpenThem)
+{
+    CheckLeastWindows({
+        {"TSpectrometerDlg", "Spectrometer design", Opening::Modal,
+         [] { return new TSpectrometerDlg(nullptr); }},
+        {"TOpticsFitDlg", "Optics fit", Opening::Modal, [] { return new TOpticsFitDlg(nullptr); }},
+        {"SetupQuad_dlg", "Optic settings (fast editing)", Opening::Modal,
+         [] { return new SetupQuad_dlg(nullptr); }},
+        {"Q5800printoutDlg", "Load Q5800 settings", Opening::Modeless,
+         [] { return new Q5800printoutDlg(nullptr); }},
+        {"TRangeOptimDlg", "Range optimizer", Opening::Modeless, [] { return new TRangeOptimDlg(nullptr); }},
+        {"TOptTargetDlg", "Target optimization options", Opening::Modal,
+         [] { return new TOptTargetDlg(nullptr); }},
+    });
+}
+
+TEST(DesignDialogs, RequestsReachTheMainWindow)
+{
+    {
+        // Without a main window the requests go nowhere and harm nothing.
+        SetupQuad_dlg quad(nullptr);
+        emit quad.sendCmMatrixFile();
+    }
+    RecordingWindow window;
+    window.setObjectName("MainWindow");
+    SetupQuad_dlg quad(nullptr);
+    emit quad.sendCmMatrixFile();
+    // The fast editor waits for the listing: the slot has run on return.
+    EXPECT_EQ(window.calls, QStringList({"CmMatrixFile"}));
+    auto *printout = new Q5800printoutDlg(nullptr);
+    emit printout->sendCmEBlockRecalculate1();
+    EXPECT_EQ(window.calls, QStringList({"CmMatrixFile", "CmEBlockRecalculate1"}));
+    delete printout;
+}
+
+#include "test_design_dialogs.moc"

@@ -1,0 +1,110 @@
+// The de-excitation and fission-model settings windows: how they open, the
+// answer word they share with the chart-picking loops of their callers, and
+// what they tell the main window on OK.
+#include "support/least_windows.h"
+
+#include "core/nuclei/element.h"
+#include "dialogs/mechanisms/deexcitation_dialogs.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+namespace {
+
+class RecordingWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+public slots:
+    void ClearCalculation() { calls << "ClearCalculation"; }
+    void RedrawSetup() { calls << "RedrawSetup"; }
+};
+
+Celement &Nucleus()
+{
+    static Celement nucleus(50, 82); // 132Sn
+    return nucleus;
+}
+
+} // namespace
+
+TEST(DeexcitationDialogs, OpenAsTheirCallersOpenThem)
+{
+    static int answer = 10; // no pick on the chart
+    CheckLeastWindows({
+        {"TApfDlg", "Prefragment and Evaporation calculation settings", Opening::Modal,
+         [] { return new TApfDlg(nullptr, &Nucleus(), &answer, 0); }},
+        {"TApfDlg", "Evaporation calculation settings", Opening::Modal,
+         [] { return new TApfDlg(nullptr, &Nucleus(), &answer, 1); }},
+        {"TApfExDlg", "Excitation Energy of prefragment", Opening::Modal,
+         [] { return new TApfExDlg(nullptr, &Nucleus(), &answer); }},
+        {"TFissionPropertiesDlg", "Fission properties", Opening::Modal,
+         [] { return new TFissionPropertiesDlg(nullptr); }},
+        {"TFissionBarrierDlg", "Fission Barrier", Opening::Modal,
+         [] { return new TFissionBarrierDlg(nullptr, &answer); }},
+    });
+}
+
+// The answer word: the mode on entry (above 9 no "Nuclides"), -1 while open,
+// 1 after OK, 2 after "Nuclides" with the run ending in 0; Cancel leaves -1.
+TEST(DeexcitationDialogs, AnswerWordTellsTheCallerWhatToDoNext)
+{
+    using Make = std::function<QDialog *(int *)>;
+    const Make makers[] = {
+        [](int *a) { return new TApfDlg(nullptr, &Nucleus(), a, 1); },
+        [](int *a) { return new TApfExDlg(nullptr, &Nucleus(), a); },
+        [](int *a) { return new TFissionBarrierDlg(nullptr, a); },
+    };
+    for (const Make &make : makers) {
+        int word = 0;
+        std::unique_ptr<QDialog> dialog(make(&word));
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        EXPECT_EQ(word, -1);
+        auto *nuclides = dialog->findChild<QPushButton *>("pbNuclides");
+        ASSERT_NE(nuclides, nullptr);
+        EXPECT_FALSE(nuclides->isHidden());
+        QTimer::singleShot(0, nuclides, &QPushButton::click);
+        EXPECT_EQ(dialog->exec(), 0);
+        EXPECT_EQ(word, 2);
+
+        word = 0;
+        dialog.reset(make(&word));
+        ClickSoon(dialog.get(), QDialogButtonBox::Ok);
+        EXPECT_EQ(dialog->exec(), 1);
+        EXPECT_EQ(word, 1);
+
+        word = 0;
+        dialog.reset(make(&word));
+        ClickSoon(dialog.get(), QDialogButtonBox::Cancel);
+        EXPECT_EQ(dialog->exec(), 0);
+        EXPECT_EQ(word, -1);
+
+        word = 10;
+        dialog.reset(make(&word));
+        EXPECT_TRUE(dialog->findChild<QPushButton *>("pbNuclides")->isHidden());
+    }
+}
+
+TEST(DeexcitationDialogs, OkTellsTheMainWindowWhatChanged)
+{
+    RecordingWindow window;
+    window.setObjectName("MainWindow");
+    TFissionPropertiesDlg properties(nullptr);
+    ClickSoon(&properties, QDialogButtonBox::Ok);
+    properties.exec();
+    EXPECT_EQ(window.calls, QStringList({"RedrawSetup", "ClearCalculation"}));
+    window.calls.clear();
+    ClickSoon(&properties, QDialogButtonBox::Cancel);
+    properties.exec();
+    EXPECT_TRUE(window.calls.isEmpty());
+
+    int word = 0;
+    TFissionBarrierDlg barrier(nullptr, &word);
+    ClickSoon(&barrier, QDialogButtonBox::Ok);
+    barrier.exec();
+    EXPECT_EQ(window.calls, QStringList({"ClearCalculation"}));
+}
+
+#include "test_deexcitation_dialogs.moc"

@@ -1,0 +1,54 @@
+// The calculators and the utilities for detectors, foils, catchers,
+// solenoids and peak search as their callers open them.
+#include "support/least_windows.h"
+
+#include "tools/calculators/calculators.h"
+#include "tools/detectors/detector_utilities.h"
+#include "tools/foils_catcher_solenoids/foil_catcher_solenoid_dlgs.h"
+#include "tools/kinematics/tmonitor_dlg.h"
+#include "tools/peak_search/tbi_dlg.h"
+
+TEST(ToolWindows, OpenAsTheirCallersOpenThem)
+{
+    CheckLeastWindows({
+        {"TPhysCalculDlg", "Physical Calculator", Opening::ModelessKept,
+         [] { return new TPhysCalculDlg(nullptr); }},
+        {"Fusion_Res_calculator", "Fusion-Residue calculator", Opening::Modeless,
+         [] { return new Fusion_Res_calculator(nullptr); }},
+        {"TRadiationCalculatorDlg", "Radiation residue calculator", Opening::Modeless,
+         [] { return new TRadiationCalculatorDlg(nullptr); }},
+        {"TIonisationCalculDlg", "Ion Mass Calculator / Ionization Energy Database", Opening::Modeless,
+         [] { return new TIonisationCalculDlg(nullptr); }},
+        {"TCalculatorMatrixDlg", "Matrix calculator", Opening::Modeless,
+         [] { return new TCalculatorMatrixDlg(nullptr); }},
+        {"TErrorMeanDlg", "Estimated error of mean value", Opening::Modeless,
+         [] { return new TErrorMeanDlg(nullptr); }},
+        {"Converter", "Units converter", Opening::Modeless, [] { return new Converter(nullptr); }},
+        {"MathCalc", "Mathematical Calculator", Opening::WindowModal, [] { return new MathCalc(nullptr); }},
+        {"TMonitorDlg", "Kinematic calculator (relativistic)", Opening::Modeless,
+         [] { return new TMonitorDlg(nullptr); }},
+        {"TGammaDetector", "Gamma detection", Opening::WindowModal,
+         [] { return new TGammaDetector(nullptr); }},
+        {"TBeamAnalyzer", "Brho(Erho) Analyzer", Opening::WindowModal,
+         [] { return new TBeamAnalyzer(nullptr); }},
+        {"TGoodiesDlg", "Goodies: Calculation utilities", Opening::Modeless,
+         [] { return new TGoodiesDlg(nullptr); }},
+        {"T_Reaction_Characteristics_Dlg", "Reaction Characteristics", Opening::Modeless,
+         [] { return new T_Reaction_Characteristics_Dlg(nullptr); }},
+        {"T_AOL_DLG", "Calculation of angle on the WAVO3 target", Opening::Modeless,
+         [] { return new T_AOL_DLG(nullptr); }},
+        {"TMSP144Dlg", "MSP144", Opening::Modeless, [] { return new TMSP144Dlg(nullptr); }},
+        {"TCalibratDlg", "Calibration with primary beam charge states", Opening::Modal,
+         [] { return new TCalibratDlg(nullptr); }},
+        {"TRadLengthDlg", "Radiation length", Opening::Modal, [] { return new TRadLengthDlg(nullptr); }},
+        {"TUtilDifCSDlg", "Transformation differential cross sections : LAB-> CM", Opening::Modal,
+         [] { return new TUtilDifCSDlg(nullptr, nullptr); }},
+        {"TIsolCatcherDlg", "CATCHER utility", Opening::Modeless,
+         [] { return new TIsolCatcherDlg(nullptr); }},
+        {"TwinsolDlg", "TwinSol", Opening::Modeless, [] { return new TwinsolDlg(nullptr); }},
+        {"TFoilLifeTimeDlg", "Calculation of the lifetimes of thin stripper targets", Opening::Modeless,
+         [] { return new TFoilLifeTimeDlg(nullptr); }},
+        {"TBiDlg", "\"BI\" - the automatized search of two (& one)-dimensional peaks in spectra",
+         Opening::WindowModal, [] { return new TBiDlg(nullptr); }},
+    });
+}

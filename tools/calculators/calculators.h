@@ -1,0 +1,94 @@
+// The calculators as their least windows, titled with their subject. Each is
+// opened without a parent and without waiting; all but the physical
+// calculator free themselves when closed. The physical calculator is only
+// hidden by closing, so that whoever remembers it may close it later. Their
+// working contents come with the calculators.
+#pragma once
+
+#include "app/least_modeless_dialog.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TPhysCalculDlg;
+class Fusion_Res_calculator;
+class TRadiationCalculatorDlg;
+class TIonisationCalculDlg;
+class TCalculatorMatrixDlg;
+class TErrorMeanDlg;
+class Converter;
+class MathCalc;
+} // namespace Ui
+
+// The physical calculator: kinematic quantities of one ion.
+class TPhysCalculDlg : public LeastDialog<Ui::TPhysCalculDlg>
+{
+    Q_OBJECT
+public:
+    explicit TPhysCalculDlg(QWidget *parent);
+    ~TPhysCalculDlg() override;
+};
+
+class Fusion_Res_calculator : public LeastModelessDialog<Ui::Fusion_Res_calculator>
+{
+    Q_OBJECT
+public:
+    explicit Fusion_Res_calculator(QWidget *parent);
+    ~Fusion_Res_calculator() override;
+};
+
+class TRadiationCalculatorDlg : public LeastModelessDialog<Ui::TRadiationCalculatorDlg>
+{
+    Q_OBJECT
+public:
+    explicit TRadiationCalculatorDlg(QWidget *parent);
+    ~TRadiationCalculatorDlg() override;
+};
+
+// Ion masses and ionisation energies.
+class TIonisationCalculDlg : public LeastModelessDialog<Ui::TIonisationCalculDlg>
+{
+    Q_OBJECT
+public:
+    explicit TIonisationCalculDlg(QWidget *parent);
+    ~TIonisationCalculDlg() override;
+};
+
+class TCalculatorMatrixDlg : public LeastModelessDialog<Ui::TCalculatorMatrixDlg>
+{
+    Q_OBJECT
+public:
+    explicit TCalculatorMatrixDlg(QWidget *parent);
+    ~TCalculatorMatrixDlg() override;
+};
+
+class TErrorMeanDlg : public LeastModelessDialog<Ui::TErrorMeanDlg>
+{
+    Q_OBJECT
+public:
+    explicit TErrorMeanDlg(QWidget *parent);
+    ~TErrorMeanDlg() override;
+};
+
+// The units converter, a tool window (not a dialog).
+class Converter : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Converter(QWidget *parent);
+    ~Converter() override;
+
+private:
+    std::unique_ptr<Ui::Converter> form;
+};
+
+// The mathematical (pocket) calculator; opened window-modal.
+class MathCalc : public LeastModelessDialog<Ui::MathCalc>
+{
+    Q_OBJECT
+public:
+    explicit MathCalc(QWidget *parent);
+    ~MathCalc() override;
+};

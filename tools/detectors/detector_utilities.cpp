@@ -1,0 +1,43 @@
+#include "tools/detectors/detector_utilities.h"
+
+#include "ui_t_aol_dlg.h"
+#include "ui_t_reaction_characteristics_dlg.h"
+#include "ui_tbeam_analyzer.h"
+#include "ui_tcalibrat_dlg.h"
+#include "ui_tgamma_detector.h"
+#include "ui_tgoodies_dlg.h"
+#include "ui_tmsp144_dlg.h"
+#include "ui_tradlength_dlg.h"
+#include "ui_tutil_difcs_dlg.h"
+
+TGammaDetector::TGammaDetector(QWidget *parent) : LeastModelessDialog(parent) {}
+TGammaDetector::~TGammaDetector() = default;
+
+TBeamAnalyzer::TBeamAnalyzer(QWidget *parent) : LeastModelessDialog(parent) {}
+TBeamAnalyzer::~TBeamAnalyzer() = default;
+
+TGoodiesDlg::TGoodiesDlg(QWidget *parent) : LeastModelessDialog(parent) {}
+TGoodiesDlg::~TGoodiesDlg() = default;
+
+T_Reaction_Characteristics_Dlg::T_Reaction_Characteristics_Dlg(QWidget *parent) : LeastModelessDialog(parent)
+{
+}
+T_Reaction_Characteristics_Dlg::~T_Reaction_Characteristics_Dlg() = default;
+
+T_AOL_DLG::T_AOL_DLG(QWidget *parent) : LeastModelessDialog(parent) {}
+T_AOL_DLG::~T_AOL_DLG() = default;
+
+TMSP144Dlg::TMSP144Dlg(QWidget *parent) : LeastModelessDialog(parent) {}
+TMSP144Dlg::~TMSP144Dlg() = default;
+
+TCalibratDlg::TCalibratDlg(QWidget *parent) : LeastDialog(parent) {}
+TCalibratDlg::~TCalibratDlg() = default;
+
+TRadLengthDlg::TRadLengthDlg(QWidget *parent) : LeastDialog(parent) {}
+TRadLengthDlg::~TRadLengthDlg() = default;
+
+TUtilDifCSDlg::TUtilDifCSDlg(QWidget *parent, TwoBodyReactionTable *reaction)
+    : LeastDialog(parent), reaction(reaction)
+{
+}
+TUtilDifCSDlg::~TUtilDifCSDlg() = default;

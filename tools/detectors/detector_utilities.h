@@ -1,0 +1,109 @@
+// The utilities for detectors, beam analysis and reaction characteristics as
+// their least windows, titled with their subject: the modal ones with OK and
+// Cancel, the others opened without waiting (show() or the window-modal
+// open()) and freeing themselves when closed. Their working contents come
+// with the utilities.
+#pragma once
+
+#include "app/least_modeless_dialog.h"
+
+class TwoBodyReactionTable;
+namespace Ui {
+class TGammaDetector;
+class TBeamAnalyzer;
+class TGoodiesDlg;
+class T_Reaction_Characteristics_Dlg;
+class T_AOL_DLG;
+class TMSP144Dlg;
+class TCalibratDlg;
+class TRadLengthDlg;
+class TUtilDifCSDlg;
+} // namespace Ui
+
+// Gamma detection efficiency; opened window-modal.
+class TGammaDetector : public LeastModelessDialog<Ui::TGammaDetector>
+{
+    Q_OBJECT
+public:
+    explicit TGammaDetector(QWidget *parent);
+    ~TGammaDetector() override;
+};
+
+// Brho (Erho) analyser; opened window-modal.
+class TBeamAnalyzer : public LeastModelessDialog<Ui::TBeamAnalyzer>
+{
+    Q_OBJECT
+public:
+    explicit TBeamAnalyzer(QWidget *parent);
+    ~TBeamAnalyzer() override;
+};
+
+// Calculation utilities for one ion in the present set-up.
+class TGoodiesDlg : public LeastModelessDialog<Ui::TGoodiesDlg>
+{
+    Q_OBJECT
+public:
+    explicit TGoodiesDlg(QWidget *parent);
+    ~TGoodiesDlg() override;
+};
+
+class T_Reaction_Characteristics_Dlg : public LeastModelessDialog<Ui::T_Reaction_Characteristics_Dlg>
+{
+    Q_OBJECT
+public:
+    explicit T_Reaction_Characteristics_Dlg(QWidget *parent);
+    ~T_Reaction_Characteristics_Dlg() override;
+};
+
+// Angle on the target.
+class T_AOL_DLG : public LeastModelessDialog<Ui::T_AOL_DLG>
+{
+    Q_OBJECT
+public:
+    explicit T_AOL_DLG(QWidget *parent);
+    ~T_AOL_DLG() override;
+};
+
+// The MSP-144 magnetic spectrometer utility.
+class TMSP144Dlg : public LeastModelessDialog<Ui::TMSP144Dlg>
+{
+    Q_OBJECT
+public:
+    explicit TMSP144Dlg(QWidget *parent);
+    ~TMSP144Dlg() override;
+};
+
+// Calibration with the primary beam's charge states; run modally.
+class TCalibratDlg : public LeastDialog<Ui::TCalibratDlg>
+{
+    Q_OBJECT
+public:
+    explicit TCalibratDlg(QWidget *parent);
+    ~TCalibratDlg() override;
+};
+
+// Radiation length of a material; run modally.
+class TRadLengthDlg : public LeastDialog<Ui::TRadLengthDlg>
+{
+    Q_OBJECT
+public:
+    explicit TRadLengthDlg(QWidget *parent);
+    ~TRadLengthDlg() override;
+};
+
+// LAB to CM conversion of differential cross sections on the caller's
+// two-body reaction table, which the caller keeps and releases; run modally,
+// and on OK (result 1) the caller goes on to the differential cross-section
+// file of the same table.
+class TUtilDifCSDlg : public LeastDialog<Ui::TUtilDifCSDlg>
+{
+    Q_OBJECT
+public:
+    TUtilDifCSDlg(QWidget *parent, TwoBodyReactionTable *reaction);
+    ~TUtilDifCSDlg() override;
+
+    TwoBodyReactionTable *Reaction() const { return reaction; }
+
+private:
+    TwoBodyReactionTable *reaction;
+};

@@ -1,0 +1,36 @@
+// The ISOL catcher, twin-solenoid and stripper-foil lifetime utilities as
+// their least windows: titled, opened without waiting, freeing themselves
+// when closed. Their working contents come with the utilities.
+#pragma once
+
+#include "app/least_modeless_dialog.h"
+
+namespace Ui {
+class TIsolCatcherDlg;
+class TwinsolDlg;
+class TFoilLifeTimeDlg;
+} // namespace Ui
+
+class TIsolCatcherDlg : public LeastModelessDialog<Ui::TIsolCatcherDlg>
+{
+    Q_OBJECT
+public:
+    explicit TIsolCatcherDlg(QWidget *parent);
+    ~TIsolCatcherDlg() override;
+};
+
+class TwinsolDlg : public LeastModelessDialog<Ui::TwinsolDlg>
+{
+    Q_OBJECT
+public:
+    explicit TwinsolDlg(QWidget *parent);
+    ~TwinsolDlg() override;
+};
+
+class TFoilLifeTimeDlg : public LeastModelessDialog<Ui::TFoilLifeTimeDlg>
+{
+    Q_OBJECT
+public:
+    explicit TFoilLifeTimeDlg(QWidget *parent);
+    ~TFoilLifeTimeDlg() override;
+};
