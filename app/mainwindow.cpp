@@ -860,7 +860,6 @@ void MainWindow::MarkBeamTableReload()
 // Slots whose work comes with the summary, the status bar, the state slots,
 // the command dispatch and the views; they do nothing yet.
 void MainWindow::on_actionCheck_for_new_version_triggered() {}
-void MainWindow::on_action_PlotOptions_triggered() {}
 void MainWindow::on_actionAbout_triggered() {}
 void MainWindow::ShowStartupSplash() {}
 void MainWindow::RunNewVersionReminder() {}

@@ -313,7 +313,6 @@ public:
     double FacilityRunDays() const { return facilityRunDays; }
     int FacilityMinimumEvents() const { return facilityMinimumEvents; }
     // Commands of other subsystems reached from the menu.
-    void PlotEMExcitation();
     void RunBatchRateCalculation();
     void RunAAMatrixFit();
     void ShowDataFitMinimization();
@@ -450,6 +449,49 @@ public slots:
     void on_actionP_n_triggered();
     void on_actionP_p_triggered();
     void on_actionP_d_triggered();
+    void on_action_Isotopes_triggered();
+    void on_action_SpectrometerDesign_triggered();
+    void on_actionGamma_registration_triggered();
+    void on_action_OpticsOptimization_triggered();
+    void on_actionQuad_Dipole_setting_EDIT_triggered();
+    void on_action_Brho_Erho_Analyser_triggered();
+    void on_action_PrefreagmentSearch_triggered();
+    void on_action_PrefragmentExcitationEnergy_triggered();
+    void on_action_FissionProperties_triggered();
+    void on_action_FissionBarrier_triggered();
+    void on_actionSecondary_Reactions_in_target_triggered();
+    void on_actionFragment_Production_in_Material_wedge_triggered();
+    void on_actionGoodies_triggered();
+    void on_actionCalibration_by_primary_beam_charge_sates_triggered();
+    void on_actionPhysical_Calculator_triggered();
+    void on_actionKinematic_Calculator_triggered();
+    void on_actionEvaporation_Calculator_triggered();
+    void on_actionFusion_Residue_triggered();
+    void on_action_IFN_analyzer_triggered();
+    void on_action_Radiation_residue_Calculator_triggered();
+    void on_actionIon_Mass_Calculator_triggered();
+    void on_action_Matrix_Calculator_triggered();
+    void on_actionMathematical_Calculator_triggered();
+    void on_actionEstimated_error_of_mean_triggered();
+    void on_actionUnits_converter_triggered();
+    void on_actionSpectrometric_calculator_by_Varnel_triggered();
+    void on_actionBI_search_of_2_dimensional_peaks_triggered();
+    void on_actionProton_radioactivity_triggered();
+    void on_actionAlpha_decay_triggered();
+    void on_actionCluster_radioactivvity_triggered();
+    void on_actionSpontaneous_fission_triggered();
+    void on_actionReaction_s_Characteristics_triggered();
+    void on_actionDifferentialCS_triggered();
+    void on_actionCreate_an_initial_file_for_nucleon_pick_up_beta_triggered();
+    void on_action_Radiation_length_triggered();
+    void on_action_Q5800printOut_triggered();
+    void on_action_WAVOangle_triggered();
+    void on_actionCATCHER_utility_ISOL_Fusion_Residues_triggered();
+    void on_actionMSP_144_utility_triggered();
+    void on_actionTwinsol_solenoid_utility_triggered();
+    void on_actionRange_optizier_Gas_cell_utility_triggered();
+    void on_actionStripper_foil_lifetimes_triggered();
+    void on_actionIonization_energy_database_triggered();
 
 private:
     QPointer<QWidget> physicalCalculator;

@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "core/nuclei/element.h"
 #include "databases/nucleus_data_dialogs.h"
+#include "dialogs/fission/fission_dialogs.h"
 #include "dialogs/nucleus/tcs_dlg.h"
 #include "files/globals.h"
 #include "plot/tgraph2.h"
@@ -359,11 +360,6 @@ void MainWindow::on_actionGas_pressure_optimization_for_gas_filled_triggered()
 
 // Commands whose windows come with their own subsystems; each reports
 // itself on the debug stream so far.
-void MainWindow::PlotEMExcitation()
-{
-    qDebug() << "PlotEMExcitation";
-}
-
 void MainWindow::RunBatchRateCalculation()
 {
     qDebug() << "RunBatchRateCalculation";

@@ -18,6 +18,7 @@
 #include "transmission/result_table.h"
 #include "transmission/results_report.h"
 #include "transmission/tuning.h"
+#include "views/tisotable.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -124,6 +126,8 @@ private:
             if (before.contains(w) || qobject_cast<QMenu *>(w)) continue;
             if (!w->isVisible()) continue;
             before.insert(w);
+            // A dialog of a loop may take the address of the one before.
+            QObject::connect(w, &QObject::destroyed, [this, w] { before.remove(w); });
             made << w;
             events << WayOpened(w, main);
             if (closeModal && w->windowModality() == Qt::ApplicationModal) {
@@ -220,8 +224,6 @@ struct Row
 const char *const Later = "later";
 const char *const None = "none";
 const char *const Elsewhere = "elsewhere";
-// Windows that are still to come.
-const char *const Pending = "pending";
 
 const Row Rows[] = {
     // File
@@ -266,18 +268,18 @@ const Row Rows[] = {
     {"actionExit", Elsewhere},
     // Options
     {"action_Preferences", Later},
-    {"action_Isotopes", Pending},
-    {"action_PlotOptions", Elsewhere},
+    {"action_Isotopes", "TIsotopDlg (non-modal)"},
+    {"action_PlotOptions", "TOplotDlg (modal)"},
     // Experimental settings and optics
     {"action_Projectile", "TBeamDlg (modal)"},
     {"action_Target", "TTargetDlg (modal, parent)"},
     {"action_Stripper", "TTargetDlg (modal, parent)"},
     {"action_SettingFragment", "d_CN2_Dlg (modal)"},
-    {"action_SpectrometerDesign", Pending},
-    {"actionGamma_registration", Pending},
-    {"action_OpticsOptimization", Pending},
-    {"actionQuad_Dipole_setting_EDIT", Pending},
-    {"action_Brho_Erho_Analyser", Pending},
+    {"action_SpectrometerDesign", "TSpectrometerDlg (modal)"},
+    {"actionGamma_registration", "TGammaDetector (window-modal)"},
+    {"action_OpticsOptimization", "TOpticsFitDlg (modal)"},
+    {"actionQuad_Dipole_setting_EDIT", "SetupQuad_dlg (modal)"},
+    {"action_Brho_Erho_Analyser", "TBeamAnalyzer (window-modal)"},
     {"action_Tune_spectrometer_for_the_primary_beam", Elsewhere},
     {"actionTune_spectrometer_for_the_setting_fragment_on_beam_axis", ""},
     {"actionTune_spectrometer_for_the_setting_fragment_at_middle_of_slit", "TMyGauge (window-modal, parent)"},
@@ -290,29 +292,29 @@ const Row Rows[] = {
     {"action_FirstOrderDipole", "TIdealMagnetDlg (window-modal)"},
     // Physics models
     {"action_ProductionMechanism", "TMechanismDlg (modal)"},
-    {"action_PrefreagmentSearch", Pending},
-    {"action_PrefragmentExcitationEnergy", Pending},
-    {"action_FissionProperties", Pending},
-    {"action_FissionBarrier", Pending},
-    {"actionSecondary_Reactions_in_target", Pending},
-    {"actionFragment_Production_in_Material_wedge", Pending},
+    {"action_PrefreagmentSearch", "TApfDlg (modal)"},
+    {"action_PrefragmentExcitationEnergy", "TApfExDlg (modal)"},
+    {"action_FissionProperties", "TFissionPropertiesDlg (modal)"},
+    {"action_FissionBarrier", "TFissionBarrierDlg (modal)"},
+    {"actionSecondary_Reactions_in_target", "TSecReactDlg (modal)"},
+    {"actionFragment_Production_in_Material_wedge", "TSecondaryTargetDlg (modal)"},
     {"actionUser_CrossSections", "TCSDlg (non-modal)"},
     {"actionUser_CrossSectionsFile", Later},
     // Calculations
     {"actionQ5800_PID_calculator_Excel_32bit", Later},
-    {"actionGoodies", Pending},
-    {"actionCalibration_by_primary_beam_charge_sates", Pending},
-    {"actionPhysical_Calculator", Pending},
-    {"actionKinematic_Calculator", Pending},
-    {"actionEvaporation_Calculator", Pending},
-    {"actionFusion_Residue", Pending},
-    {"action_IFN_analyzer", Pending},
-    {"action_Radiation_residue_Calculator", Pending},
-    {"actionIon_Mass_Calculator", Pending},
-    {"action_Matrix_Calculator", Pending},
-    {"actionMathematical_Calculator", Pending},
-    {"actionEstimated_error_of_mean", Pending},
-    {"actionUnits_converter", Pending},
+    {"actionGoodies", "TGoodiesDlg (non-modal)"},
+    {"actionCalibration_by_primary_beam_charge_sates", "TCalibratDlg (modal)"},
+    {"actionPhysical_Calculator", "TPhysCalculDlg (non-modal)"},
+    {"actionKinematic_Calculator", "TMonitorDlg (non-modal)"},
+    {"actionEvaporation_Calculator", "TEvaporationDlg (non-modal)"},
+    {"actionFusion_Residue", "Fusion_Res_calculator (non-modal)"},
+    {"action_IFN_analyzer", "InitFN_AF_Dlg (non-modal)"},
+    {"action_Radiation_residue_Calculator", "TRadiationCalculatorDlg (non-modal)"},
+    {"actionIon_Mass_Calculator", "TIonisationCalculDlg (non-modal)"},
+    {"action_Matrix_Calculator", "TCalculatorMatrixDlg (non-modal)"},
+    {"actionMathematical_Calculator", "MathCalc (window-modal)"},
+    {"actionEstimated_error_of_mean", "TErrorMeanDlg (non-modal)"},
+    {"actionUnits_converter", "Converter (non-modal)"},
     {"action_One_nucleus", "CmEnvelope"},
     {"action_Area_of_nuclei", "d_CN0_Dlg (modal)"},
     {"actionAll_nuclei", "TMyGauge (window-modal, parent)"},
@@ -329,23 +331,23 @@ const Row Rows[] = {
     {"actionMonte_Carlo_calculation_of_transmission", Elsewhere},
     // Utilities
     {"actionWAVO_for_Excel", Later},
-    {"actionSpectrometric_calculator_by_Varnel", Pending},
-    {"actionBI_search_of_2_dimensional_peaks", Pending},
-    {"actionProton_radioactivity", Pending},
-    {"actionAlpha_decay", Pending},
-    {"actionCluster_radioactivvity", Pending},
-    {"actionSpontaneous_fission", Pending},
-    {"actionReaction_s_Characteristics", Pending},
-    {"actionDifferentialCS", Pending},
-    {"actionCreate_an_initial_file_for_nucleon_pick_up_beta", Pending},
-    {"action_Radiation_length", Pending},
-    {"action_Q5800printOut", Pending},
-    {"action_WAVOangle", Pending},
-    {"actionCATCHER_utility_ISOL_Fusion_Residues", Pending},
-    {"actionMSP_144_utility", Pending},
-    {"actionTwinsol_solenoid_utility", Pending},
-    {"actionRange_optizier_Gas_cell_utility", Pending},
-    {"actionStripper_foil_lifetimes", Pending},
+    {"actionSpectrometric_calculator_by_Varnel", "Converter (non-modal)"},
+    {"actionBI_search_of_2_dimensional_peaks", "TBiDlg (window-modal)"},
+    {"actionProton_radioactivity", "TProtonRADlg (non-modal)"},
+    {"actionAlpha_decay", "TAlphaDecayDlg (non-modal)"},
+    {"actionCluster_radioactivvity", "TClusterRADlg (non-modal)"},
+    {"actionSpontaneous_fission", "TSpontaneousDlg (non-modal)"},
+    {"actionReaction_s_Characteristics", "T_Reaction_Characteristics_Dlg (non-modal)"},
+    {"actionDifferentialCS", "TUtilDifCSDlg (modal)"},
+    {"actionCreate_an_initial_file_for_nucleon_pick_up_beta", "TPickupDlg (modal)"},
+    {"action_Radiation_length", "TRadLengthDlg (modal)"},
+    {"action_Q5800printOut", "Q5800printoutDlg (non-modal)"},
+    {"action_WAVOangle", "T_AOL_DLG (non-modal)"},
+    {"actionCATCHER_utility_ISOL_Fusion_Residues", "TIsolCatcherDlg (non-modal)"},
+    {"actionMSP_144_utility", "TMSP144Dlg (non-modal)"},
+    {"actionTwinsol_solenoid_utility", "TwinsolDlg (non-modal)"},
+    {"actionRange_optizier_Gas_cell_utility", "TRangeOptimDlg (non-modal)"},
+    {"actionStripper_foil_lifetimes", "TFoilLifeTimeDlg (non-modal)"},
     {"actionThe_code_CHARGE", Later},
     {"actionThe_code_GLOBAL", Later},
     {"action_code_ETACHA4", Later},
@@ -468,7 +470,7 @@ const Row Rows[] = {
     {"actionS_3He", "PlotNuclideProperty 12"},
     {"actionS_t", "PlotNuclideProperty 13"},
     {"actionAME_properties_View_Edit", "TDBDlg (non-modal)"},
-    {"actionIonization_energy_database", Pending},
+    {"actionIonization_energy_database", "TIonisationCalculDlg (non-modal)"},
     {"actionIsomer", "TDIDlg (non-modal)"},
     {"action_Decay_Branching_rate_Database", "d_IsotopBranch (non-modal)"},
     // Help
@@ -518,7 +520,7 @@ TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
         ASSERT_NE(Action(row.action), nullptr);
         const QString record = row.record;
         if (record == Elsewhere) continue;
-        if (record == Later || record == None || record == Pending) {
+        if (record == Later || record == None) {
             EXPECT_FALSE(HasSlot(row.action));
             EXPECT_EQ(Trigger(row.action).join("|").toStdString(), "");
             continue;
@@ -716,12 +718,125 @@ TEST_F(MenuDispatchTest, OneCommandBehindTwoEntries)
 {
     const std::pair<const char *, const char *> pairs[] = {
         {"actionEnvelope_plot", "action_One_nucleus"},
+        {"actionUnits_converter", "actionSpectrometric_calculator_by_Varnel"},
+        {"actionIon_Mass_Calculator", "actionIonization_energy_database"},
     };
     for (const auto &[first, second] : pairs) {
         const QStringList one = Trigger(first);
         EXPECT_FALSE(one.isEmpty()) << first;
         EXPECT_EQ(Trigger(second), one) << second;
     }
+}
+
+TEST_F(MenuDispatchTest, PrefragmentSearchModeFollowsTheMechanism)
+{
+    // Flag 0 (fragmentation-like mechanisms 0, 4, 5, 6) and 1 title the
+    // dialog differently; accepting clears the results.
+    QString titles[8];
+    for (int m = 0; m < 8; ++m) {
+        OptionsRecord->Reaction = m;
+        Trigger("action_PrefreagmentSearch", [&](QWidget *w) {
+            titles[m] = w->windowTitle();
+            static_cast<QDialog *>(w)->reject();
+        });
+    }
+    OptionsRecord->Reaction = 0;
+    for (int m : {4, 5, 6}) EXPECT_EQ(titles[m], titles[0]) << m;
+    for (int m : {1, 2, 3, 7}) EXPECT_NE(titles[m], titles[0]) << m;
+    EXPECT_EQ(titles[1], titles[7]);
+
+    AppendToResultTable(new Ccalc(6, 6));
+    Trigger("action_PrefreagmentSearch", [](QWidget *w) { static_cast<QDialog *>(w)->accept(); });
+    EXPECT_EQ(ResultTableLast, -1);
+}
+
+TEST_F(MenuDispatchTest, ChartPickReopensTheExcitationAndBarrierDialogs)
+{
+    TIsoTable::PickHook = [](TIsoTable &) {
+        CurrentFragment->Set(50, 82, 50); // the click on 132Sn
+        return true;
+    };
+    auto pickThen = [](bool accept) {
+        auto shown = std::make_shared<int>(0);
+        return [shown, accept](QWidget *w) {
+            if ((*shown)++ == 0) {
+                w->findChild<QAbstractButton *>("pbNuclides")->click();
+            } else if (accept) {
+                static_cast<QDialog *>(w)->accept();
+            } else {
+                static_cast<QDialog *>(w)->reject();
+            }
+        };
+    };
+    // Excitation energy: from the setting fragment; the pick reopens the
+    // dialog on the picked nucleus; accepting clears the results.
+    AppendToResultTable(new Ccalc(6, 6));
+    SettingFragment->Set(16, 26, 16);
+    CurrentFragment->Set(28, 30, 28);
+    int zAtFirst = 0;
+    auto first = pickThen(true);
+    EXPECT_EQ(Trigger("action_PrefragmentExcitationEnergy",
+                      [&](QWidget *w) {
+                          if (zAtFirst == 0) zAtFirst = CurrentFragment->Z;
+                          first(w);
+                      })
+                  .join("|")
+                  .toStdString(),
+              "TApfExDlg (modal)|TApfExDlg (modal)");
+    EXPECT_EQ(zAtFirst, 16);
+    EXPECT_EQ(CurrentFragment->Z, 50);
+    EXPECT_EQ(ResultTableLast, -1);
+    // Cancelled without the pick: one dialog, nothing cleared.
+    AppendToResultTable(new Ccalc(6, 6));
+    EXPECT_EQ(Trigger("action_PrefragmentExcitationEnergy").join("|").toStdString(), "TApfExDlg (modal)");
+    EXPECT_EQ(ResultTableLast, 0);
+
+    // Fission barrier: the same loop; cancelling the second dialog leaves
+    // the results.
+    CurrentFragment->Set(28, 30, 28);
+    EXPECT_EQ(Trigger("action_FissionBarrier", pickThen(false)).join("|").toStdString(),
+              "TFissionBarrierDlg (modal)|TFissionBarrierDlg (modal)");
+    EXPECT_EQ(CurrentFragment->Z, 50);
+    EXPECT_EQ(ResultTableLast, 0);
+    TIsoTable::PickHook = nullptr;
+}
+
+TEST_F(MenuDispatchTest, DifferentialCrossSectionsOpenTheFileDialogOnlyAfterOk)
+{
+    // The table is released on both outcomes (the sanitizer build checks).
+    EXPECT_EQ(Trigger("actionDifferentialCS").join("|").toStdString(), "TUtilDifCSDlg (modal)");
+    EXPECT_EQ(Trigger("actionDifferentialCS", [](QWidget *w) { static_cast<QDialog *>(w)->accept(); })
+                  .join("|")
+                  .toStdString(),
+              "TUtilDifCSDlg (modal)|T_DifCSFileDlg (non-modal)");
+}
+
+TEST_F(MenuDispatchTest, OpeningAProjectClosesThePhysicalCalculatorOpenedLast)
+{
+    window->files.NoName = false;
+    window->files.ProjectFileName = tmp.filePath("calc.wpp");
+    window->files.SaveProjectFile();
+    ASSERT_FALSE(ProjectModified);
+
+    CommandRecorder recorder(window.get());
+    Action("actionPhysical_Calculator")->trigger();
+    const QPointer<QWidget> first = window->PhysicalCalculator();
+    Action("actionPhysical_Calculator")->trigger();
+    const QPointer<QWidget> second = window->PhysicalCalculator();
+    EXPECT_EQ(recorder.Windows().size(), 2);
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first, second);
+    // Closed by hand it is only hidden: the pointer stays.
+    second->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(second.isNull());
+    second->show();
+
+    window->files.OpenProjectFile();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_FALSE(second.isNull());
+    EXPECT_EQ(recorder.Finish(), (QStringList{"TPhysCalculDlg (non-modal)", "TPhysCalculDlg (non-modal)"}));
 }
 
 TEST_F(MenuDispatchTest, ClearingEntries)
