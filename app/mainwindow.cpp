@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/beam_summary.h"
+#include "app/project_window_link.h"
 #include "app/small_widgets.h"
 #include "app/startup.h"
 #include "core/distributions/random.h"
@@ -17,6 +18,7 @@
 #include "files/globals.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
+#include "files/project_file.h"
 #include "files/options_record.h"
 #include "files/work_folder.h"
 #include "optics/block.h"
@@ -285,6 +287,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
     UpdateWindowTitle();
     BuildPanels();
     CreateStatusBar();
+    // A project or configuration read rebuilds what depends on the chain.
+    projectLink = NewProjectWindowLink(*this);
+    InstallProjectWindowServices(projectLink);
 }
 
 MainWindow::~MainWindow()
@@ -407,6 +412,11 @@ void MainWindow::CleanUp()
 {
     if (cleanedUp) return;
     cleanedUp = true;
+    if (projectLink) {
+        InstallProjectWindowServices(nullptr);
+        delete projectLink;
+        projectLink = nullptr;
+    }
     if (logoTimer) logoTimer->stop();
     delete blockList;
     blockList = nullptr;

@@ -30,6 +30,7 @@ class BLOCK;
 class Celement;
 class TExpTimeDlg;
 class ClickableLabel;
+class ProjectWindowServices;
 class TIsoTable;
 class TNavigation;
 class TScheme;
@@ -575,6 +576,8 @@ private:
     void FinishDeferredClose();
 
     Ui::MainWindow *ui = nullptr;
+    // The project reader's link to this window, installed while it lives.
+    ProjectWindowServices *projectLink = nullptr;
     int startupFailure = 0;
     bool cleanedUp = false;
     bool exitRequested = false;

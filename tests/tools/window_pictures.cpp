@@ -13,7 +13,6 @@
 #include "app/startup.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "files/globals.h"
-#include "views/tisotable.h"
 #include "views/tshowcalc.h"
 #include "views/tscheme.h"
 #include "plot/sample_plots.h"
@@ -83,19 +82,16 @@ int main(int argc, char **argv)
         ok = Save(window, folder + "/main_window.png") && ok;
         if (window.SchemeView()) ok = Save(*window.SchemeView(), folder + "/scheme.png") && ok;
 
-        // A few calculated nuclei: their cells show the yields.
-        if (SettingFragment)
+        // A few nuclei calculated as a click on their cells does: their cells
+        // show the yields, the status bar the rows and their sum.
+        if (SettingFragment && CurrentFragment)
             for (int dz = -1; dz <= 1; ++dz)
                 for (int dn = -2; dn <= 2; ++dn) {
-                    Ccalc fragment(SettingFragment->Z + dz, SettingFragment->N + dn);
-                    fragment.SetChargesFromZminusQ();
-                    fragment.CalculateAndStore(true);
+                    *CurrentFragment = Creglage(SettingFragment->Z + dz, SettingFragment->N + dn, -1);
+                    window.tableCallTransmissionNoshow();
                 }
         if (CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
-        if (TIsoTable *chart = window.Chart()) {
-            chart->locateAff();
-            chart->RepaintAllItems();
-        }
+        window.ActivateIsoTable();
         ok = Save(window, folder + "/main_window_results.png") && ok;
 
         // The page that a right click on a calculated nucleus of the chart opens.

@@ -1,23 +1,12 @@
 // The secondary-reaction, fragment-production-in-material and
 // initial-fissile-nuclei windows, and the electromagnetic-excitation command.
+#include "dialogs/main_window_recorder.h"
 #include "support/least_windows.h"
 
 #include "core/nuclei/element.h"
 #include "dialogs/fission/fission_dialogs.h"
 
-#include <QMainWindow>
-
 namespace {
-
-class RecordingWindow : public QMainWindow
-{
-    Q_OBJECT
-public:
-    QStringList calls;
-public slots:
-    void ClearCalculation() { calls << "ClearCalculation"; }
-    void RedrawSetup() { calls << "RedrawSetup"; }
-};
 
 QStringList debugLines;
 void RecordDebug(QtMsgType, const QMessageLogContext &, const QString &text)
@@ -44,8 +33,7 @@ TEST(FissionDialogs, OpenAsTheirCallersOpenThem)
 
 TEST(FissionDialogs, ProductionInMaterialOptionsTellTheMainWindowOnOk)
 {
-    RecordingWindow window;
-    window.setObjectName("MainWindow");
+    MainWindowRecorder window;
     TSecondaryTargetDlg options(nullptr);
     ClickSoon(&options, QDialogButtonBox::Cancel);
     options.exec();
@@ -63,5 +51,3 @@ TEST(FissionDialogs, ElectromagneticExcitationCommandNamesItself)
     qInstallMessageHandler(previous);
     EXPECT_EQ(debugLines, QStringList({"PlotEMExcitation"}));
 }
-
-#include "test_fission_dialogs.moc"

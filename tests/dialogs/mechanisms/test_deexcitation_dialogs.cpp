@@ -1,26 +1,15 @@
 // The de-excitation and fission-model settings windows: how they open, the
 // answer word they share with the chart-picking loops of their callers, and
 // what they tell the main window on OK.
+#include "dialogs/main_window_recorder.h"
 #include "support/least_windows.h"
 
 #include "core/nuclei/element.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
 
-#include <QMainWindow>
-
 #include <memory>
 
 namespace {
-
-class RecordingWindow : public QMainWindow
-{
-    Q_OBJECT
-public:
-    QStringList calls;
-public slots:
-    void ClearCalculation() { calls << "ClearCalculation"; }
-    void RedrawSetup() { calls << "RedrawSetup"; }
-};
 
 Celement &Nucleus()
 {
@@ -89,8 +78,7 @@ TEST(DeexcitationDialogs, AnswerWordTellsTheCallerWhatToDoNext)
 
 TEST(DeexcitationDialogs, OkTellsTheMainWindowWhatChanged)
 {
-    RecordingWindow window;
-    window.setObjectName("MainWindow");
+    MainWindowRecorder window;
     TFissionPropertiesDlg properties(nullptr);
     ClickSoon(&properties, QDialogButtonBox::Ok);
     properties.exec();
@@ -106,5 +94,3 @@ TEST(DeexcitationDialogs, OkTellsTheMainWindowWhatChanged)
     barrier.exec();
     EXPECT_EQ(window.calls, QStringList({"ClearCalculation"}));
 }
-
-#include "test_deexcitation_dialogs.moc"

@@ -1,0 +1,6 @@
+#include "main_window_recorder.h"
+
+MainWindowRecorder::MainWindowRecorder()
+{
+    setObjectName("MainWindow");
+}

@@ -1,0 +1,17 @@
+// A stand-in for the main window (found by its object name) that records the
+// state slots the settings dialogs reach by name.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+class MainWindowRecorder : public QMainWindow
+{
+    Q_OBJECT
+public:
+    MainWindowRecorder();
+    QStringList calls;
+public slots:
+    void ClearCalculation() { calls << "ClearCalculation"; }
+    void RedrawSetup() { calls << "RedrawSetup"; }
+};
