@@ -10,6 +10,7 @@
 #include "core/distributions/web_addresses.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
+#include "dialogs/append_dialog.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/mechanisms/tfusion_inf_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
@@ -720,7 +721,7 @@ QString MainWindow::SaveFileName(const QString &title, const QString &start, con
 
 BLOCK *MainWindow::ChooseAppendBlock()
 {
-    return nullptr;
+    return ChooseBlockToAppendAfter(this);
 }
 
 bool MainWindow::EditComments(QString &)
@@ -869,8 +870,6 @@ void MainWindow::MarkBeamTableReload()
 // Slots whose work comes with the summary, the status bar, the state slots,
 // the command dispatch and the views; they do nothing yet.
 void MainWindow::on_actionCheck_for_new_version_triggered() {}
-void MainWindow::on_actionGammaPlot_triggered() {}
-void MainWindow::on_action_PlotOptions_triggered() {}
 void MainWindow::on_actionAbout_triggered() {}
 void MainWindow::ShowStartupSplash() {}
 void MainWindow::RunNewVersionReminder() {}

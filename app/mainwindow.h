@@ -301,6 +301,204 @@ public slots:
     void on_action_PlotOptions_triggered();
     void on_actionAbout_triggered();
 
+    // ---- menu dispatch (menu_dispatch*.cpp) ----
+public:
+    // The file commands' viewers: text windows opened without blocking.
+    void ViewFile(const QString &path) override;
+    void ViewText(const QString &title, const QString &text) override;
+    // Closes the physical calculator opened last from the menu (the window
+    // stays, hidden, for the pointer).
+    void ClosePhysicalCalculator() override;
+    QWidget *PhysicalCalculator() const { return physicalCalculator; }
+    // The two values of the facility-isotope plot, kept for the whole run.
+    double FacilityRunDays() const { return facilityRunDays; }
+    int FacilityMinimumEvents() const { return facilityMinimumEvents; }
+    // Commands of other subsystems reached from the menu.
+    void RunBatchRateCalculation();
+    void RunAAMatrixFit();
+    void ShowDataFitMinimization();
+
+public slots:
+    // The two-dimensional identification plot of the observable pair code.
+    void CmPlot2(int code);
+    void on_actionFileOpen_triggered();
+    void on_actionFileAppend_triggered();
+    void on_actionFileSave_triggered();
+    void on_actionFileSaveAs_triggered();
+    void on_actionFileView_triggered();
+    void on_actionConfigLoad_triggered();
+    void on_actionConfigSave_triggered();
+    void on_actionConfigView_triggered();
+    void on_actionOptionLoad_triggered();
+    void on_actionOptionSave_triggered();
+    void on_actionOptionView_triggered();
+    void on_action_TRANSPORTcode_triggered();
+    void on_action_WAVOtype_triggered();
+    void on_action_COSYtype_triggered();
+    void on_actionResultMake_triggered();
+    void on_actionResultView_triggered();
+    void on_actionResultPrint_triggered();
+    void on_actionTransMake_triggered();
+    void on_actionTransView_triggered();
+    void on_actionTransPrint_triggered();
+    void on_actionTOFlossMake_triggered();
+    void on_actionTOFlossView_triggered();
+    void on_actionTOFlossPrint_triggered();
+    void on_actionReactMake_triggered();
+    void on_actionReactView_triggered();
+    void on_actionReactPrint_triggered();
+    void on_action_Projectile_triggered();
+    void on_action_SettingFragment_triggered();
+    void on_action_Tune_spectrometer_for_the_primary_beam_triggered();
+    void on_actionTune_spectrometer_for_the_setting_fragment_on_beam_axis_triggered();
+    void on_actionTune_spectrometer_for_the_setting_fragment_at_middle_of_slit_triggered();
+    void on_actionEnvelope_plot_triggered();
+    void on_action_First_order_matrix_elements_Plot_triggered();
+    void on_actionUser_CrossSections_triggered();
+    void on_action_One_nucleus_triggered();
+    void on_action_Area_of_nuclei_triggered();
+    void on_actionAll_nuclei_triggered();
+    void on_action_Previous_calculated_area_triggered();
+    void on_action_Transmission_statistics_dialog_triggered();
+    void on_actionClear_all_rate_calculations_triggered();
+    void on_actionClear_rate_calculations_os_selected_nucleus_triggered();
+    void on_actionClear_All_AA_FR_FF_CF_AF_and_Sec_React_calculations_triggered();
+    void on_actionOptimum_Target_triggered();
+    void on_actionOptimum_Target_Wedge_and_Wedge_Wedge_configurations_triggered();
+    void on_actionBrho_scanning_triggered();
+    void on_actionPACE4_GEMINI_calculations_plot_triggered();
+    void on_actionDecay_analysis_triggered();
+    void on_actionAngular_Straggling_Rutherford_scattering_probablities_in_compound_triggered();
+    void on_actionElectromagnetic_excitation_plots_triggered();
+    void on_actionRate_transmission_calculation_batch_mode_triggered();
+    void on_action_AAmatrix_triggered();
+    void on_action_AAminimization_triggered();
+    void on_action_Plot_of_Fragment_Range_in_material_versus_Energy_triggered();
+    void on_action_Plot_of_fragment_Stopping_Power_dE_dx_in_material_versus_Energy_triggered();
+    void on_action_Plot_of_Angular_Straggling_in_material_versus_Energy_triggered();
+    void on_action_Plot_of_Equilibrium_Thickness_versus_Energy_triggered();
+    void on_actionLocation_of_DOKA_isotopes_triggered();
+    void on_actionGas_pressure_optimization_for_gas_filled_triggered();
+    void on_actionDebug_information_triggered();
+    void on_actionBrho_selection_plot_triggered();
+    void on_actionWedge_selection_plot_triggered();
+    void on_actionGammaFile_triggered();
+    void on_actionTransmission_characteristics_triggered();
+    void on_actionRange_distributions_triggered();
+    void on_actionCharge_distributions_triggered();
+    void on_actionAverage_Ionic_charge_distributions_triggered();
+    void on_actionCross_Section_distributions_triggered();
+    void on_actionQ_gg_distributions_triggered();
+    void on_actionQ_g_distributions_triggered();
+    void on_actionDBE_distributions_triggered();
+    void on_actionDBEsn_distributions_triggered();
+    void on_actiondBEsn18_distributions_triggered();
+    void on_actionQ_gg_vs_CS_triggered();
+    void on_actionQ_g_vs_CS_triggered();
+    void on_actionDBE_vs_CS_triggered();
+    void on_actionDBEsn_vs_CS_triggered();
+    void on_actiondBEsn18_vs_CS_triggered();
+    void on_actionVelocity_after_reaction_triggered();
+    void on_actionFission_TKE_emitted_nucleons_triggered();
+    void on_actionPlot_dE_TOF_triggered();
+    void on_actionPlot_TKE_TOF_triggered();
+    void on_actionPlot_dE_TKE_triggered();
+    void on_actionPlot_dE_dE2_triggered();
+    void on_actionPlot_dE_X_triggered();
+    void on_actionPlot_dE_Y_triggered();
+    void on_actionPlot_TKE_X_triggered();
+    void on_actionPlot_TKE_Y_triggered();
+    void on_actionPlot_TOF_X_triggered();
+    void on_actionPlot_TOF_Y_triggered();
+    void on_actionPlot_X_Y_triggered();
+    void on_actionPlot_X_X2_triggered();
+    void on_actionPlot_Range_X_triggered();
+    void on_actionPlot_Z_A_Q_triggered();
+    void on_actionPlot_Z_vs_A_2Q_triggered();
+    void on_actionPlot_Z_vs_A_3Q_triggered();
+    void on_actionAME_properties_View_Edit_triggered();
+    void on_actionIsomer_triggered();
+    void on_action_Decay_Branching_rate_Database_triggered();
+    void on_actionT_1_2_triggered();
+    void on_actionS_1n_triggered();
+    void on_actionS_2n_triggered();
+    void on_actionS_1p_triggered();
+    void on_actionS_2p_triggered();
+    void on_actionQ_alpha_triggered();
+    void on_actionBeta_decay_triggered();
+    void on_actionBeta_decay_2_triggered();
+    void on_actionMass_Excess_triggered();
+    void on_actionBinding_Energy_triggered();
+    void on_actionBinding_Energy_per_a_triggered();
+    void on_actionS_d_triggered();
+    void on_actionS_3He_triggered();
+    void on_actionS_t_triggered();
+    void on_action_Stability_plot_2_triggered();
+    void on_action_Stabilty_Coulomb_plot_triggered();
+    void on_actionSeparation_energies_minimum_plot_triggered();
+    void on_actionD_n_triggered();
+    void on_actionD_n_odd_triggered();
+    void on_actionD_n_even_triggered();
+    void on_actionD_n_a_triggered();
+    void on_actionD_n_b_triggered();
+    void on_actionD_p_triggered();
+    void on_actionD_p_odd_triggered();
+    void on_actionD_p_even_triggered();
+    void on_actionD_p_a_triggered();
+    void on_actionD_p_b_triggered();
+    void on_actionDnp_Dpb_triggered();
+    void on_actionP_n_triggered();
+    void on_actionP_p_triggered();
+    void on_actionP_d_triggered();
+    void on_action_Isotopes_triggered();
+    void on_action_SpectrometerDesign_triggered();
+    void on_actionGamma_registration_triggered();
+    void on_action_OpticsOptimization_triggered();
+    void on_actionQuad_Dipole_setting_EDIT_triggered();
+    void on_action_Brho_Erho_Analyser_triggered();
+    void on_action_PrefreagmentSearch_triggered();
+    void on_action_PrefragmentExcitationEnergy_triggered();
+    void on_action_FissionProperties_triggered();
+    void on_action_FissionBarrier_triggered();
+    void on_actionSecondary_Reactions_in_target_triggered();
+    void on_actionFragment_Production_in_Material_wedge_triggered();
+    void on_actionGoodies_triggered();
+    void on_actionCalibration_by_primary_beam_charge_sates_triggered();
+    void on_actionPhysical_Calculator_triggered();
+    void on_actionKinematic_Calculator_triggered();
+    void on_actionEvaporation_Calculator_triggered();
+    void on_actionFusion_Residue_triggered();
+    void on_action_IFN_analyzer_triggered();
+    void on_action_Radiation_residue_Calculator_triggered();
+    void on_actionIon_Mass_Calculator_triggered();
+    void on_action_Matrix_Calculator_triggered();
+    void on_actionMathematical_Calculator_triggered();
+    void on_actionEstimated_error_of_mean_triggered();
+    void on_actionUnits_converter_triggered();
+    void on_actionSpectrometric_calculator_by_Varnel_triggered();
+    void on_actionBI_search_of_2_dimensional_peaks_triggered();
+    void on_actionProton_radioactivity_triggered();
+    void on_actionAlpha_decay_triggered();
+    void on_actionCluster_radioactivvity_triggered();
+    void on_actionSpontaneous_fission_triggered();
+    void on_actionReaction_s_Characteristics_triggered();
+    void on_actionDifferentialCS_triggered();
+    void on_actionCreate_an_initial_file_for_nucleon_pick_up_beta_triggered();
+    void on_action_Radiation_length_triggered();
+    void on_action_Q5800printOut_triggered();
+    void on_action_WAVOangle_triggered();
+    void on_actionCATCHER_utility_ISOL_Fusion_Residues_triggered();
+    void on_actionMSP_144_utility_triggered();
+    void on_actionTwinsol_solenoid_utility_triggered();
+    void on_actionRange_optizier_Gas_cell_utility_triggered();
+    void on_actionStripper_foil_lifetimes_triggered();
+    void on_actionIonization_energy_database_triggered();
+
+private:
+    QPointer<QWidget> physicalCalculator;
+    double facilityRunDays = 1.0;
+    int facilityMinimumEvents = 1;
+
     // ---- block editing, the block chooser and their menu entries ----
 public:
     // The target editor the reaction mechanism calls for, on the target

@@ -1,0 +1,906 @@
+// The dispatch of the main window's menu: every entry triggered by its object
+// name, and what it did recorded as the windows it opened (class, the way
+// they opened, parent) and the commands it wrote to the debug stream. Modal
+// windows are closed by a timer as soon as they show.
+#include "gui_test_support.h"
+#include "main_window_fixture.h"
+
+#include "app/doka_iso_dlg.h"
+#include "app/list_windows.h"
+#include "app/rate_runs.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "core/nuclei/element.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "plot/tgraph2.h"
+#include "transmission/fragment_driver.h"
+#include "transmission/result_table.h"
+#include "transmission/results_report.h"
+#include "transmission/tuning.h"
+#include "views/tisotable.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// What a command did
+// ---------------------------------------------------------------------------
+
+QStringList *DebugLines = nullptr;
+QtMessageHandler PreviousHandler = nullptr;
+
+void RecordDebug(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtDebugMsg && DebugLines)
+        *DebugLines << text;
+    else if (PreviousHandler)
+        PreviousHandler(type, context, text);
+}
+
+QString WayOpened(const QWidget *w, const QWidget *main)
+{
+    QString way;
+    switch (w->windowModality()) {
+    case Qt::ApplicationModal:
+        way = "modal";
+        break;
+    case Qt::WindowModal:
+        way = "window-modal";
+        break;
+    default:
+        way = "non-modal";
+        break;
+    }
+    if (w->parentWidget() == main) way += ", parent";
+    return QString("%1 (%2)").arg(w->metaObject()->className(), way);
+}
+
+// Records, while it lives, the new top-level windows as they show (closing
+// the modal ones) and the debug stream; Finish adds the windows still open
+// and deletes every window the command made.
+class CommandRecorder
+{
+public:
+    explicit CommandRecorder(QWidget *main) : main(main)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) before.insert(w);
+        DebugLines = &debug;
+        PreviousHandler = qInstallMessageHandler(RecordDebug);
+        QObject::connect(&timer, &QTimer::timeout, [this] { Scan(true); });
+        timer.start(0);
+    }
+    ~CommandRecorder()
+    {
+        Finish();
+        qInstallMessageHandler(PreviousHandler);
+        DebugLines = nullptr;
+    }
+    // Everything in the order seen: windows as "Class (way)", commands as
+    // their debug line.
+    QStringList Finish()
+    {
+        if (!finished) {
+            finished = true;
+            timer.stop();
+            Scan(false);
+            for (const QPointer<QWidget> &w : made) delete w.data();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return events;
+    }
+    QList<QPointer<QWidget>> Windows()
+    {
+        Scan(false);
+        return made;
+    }
+    std::function<void(QWidget *)> onModal; // replaces the plain reject
+
+private:
+    void Scan(bool closeModal)
+    {
+        for (const QString &line : debug) events << line;
+        debug.clear();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (before.contains(w) || qobject_cast<QMenu *>(w)) continue;
+            if (!w->isVisible()) continue;
+            before.insert(w);
+            // A dialog of a loop may take the address of the one before.
+            QObject::connect(w, &QObject::destroyed, [this, w] { before.remove(w); });
+            made << w;
+            events << WayOpened(w, main);
+            if (closeModal && w->windowModality() == Qt::ApplicationModal) {
+                if (onModal)
+                    onModal(w);
+                else if (auto *dialog = qobject_cast<QDialog *>(w))
+                    dialog->reject();
+                else
+                    w->close();
+            }
+        }
+    }
+    QWidget *main;
+    QSet<QWidget *> before;
+    QList<QPointer<QWidget>> made;
+    QStringList debug, events;
+    QTimer timer;
+    bool finished = false;
+};
+
+// A started window whose file dialogs are recorded and cancelled.
+class DispatchWindow : public TestWindow
+{
+public:
+    QStringList fileDialogs;
+    QString OpenFileName(const QString &title, const QString &, const QString &filter) override
+    {
+        fileDialogs << "open " + title + " " + filter;
+        return QString();
+    }
+    QString SaveFileName(const QString &title, const QString &, const QString &filter) override
+    {
+        fileDialogs << "save " + title + " " + filter;
+        return QString();
+    }
+};
+
+class MenuDispatchTest : public MainWindowTest
+{
+protected:
+    std::unique_ptr<DispatchWindow> window;
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        window = std::make_unique<DispatchWindow>();
+        ASSERT_EQ(window->StartupFailure(), 0);
+        window->resize(1280, 800);
+        window->show();
+        window->PostShowStartUp();
+    }
+    void TearDown() override
+    {
+        ClearResultTable();
+        RateRunTransmit = TransmitFragment;
+        SpectrometerTuning = TuneSpectrometer;
+        ProjectModified = false;
+        window->close();
+        window.reset();
+        MainWindowTest::TearDown();
+    }
+    QAction *Action(const char *name) const { return window->findChild<QAction *>(name); }
+    // True when the window has a slot that the form connects to the entry.
+    bool HasSlot(const QString &name) const
+    {
+        const QByteArray signature = ("on_" + name + "_triggered()").toLatin1();
+        return window->metaObject()->indexOfSlot(signature.constData()) >= 0;
+    }
+    // Triggers the entry and returns what it did.
+    QStringList Trigger(const char *name, std::function<void(QWidget *)> onModal = nullptr)
+    {
+        QAction *action = Action(name);
+        if (!action) return {"no action"};
+        CommandRecorder recorder(window.get());
+        recorder.onModal = std::move(onModal);
+        action->setEnabled(true);
+        action->trigger();
+        return recorder.Finish();
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The table: every entry of the menu bar
+// ---------------------------------------------------------------------------
+
+// Expected records; "later" marks an entry whose command comes with a later
+// part of the shell (it has no slot yet), "none" an entry that never has one,
+// "elsewhere" an entry tested with the block editing or by its own test.
+struct Row
+{
+    const char *action;
+    const char *record;
+};
+
+const char *const Later = "later";
+const char *const None = "none";
+const char *const Elsewhere = "elsewhere";
+
+const Row Rows[] = {
+    // File
+    {"actionFileOpen", "open Open WAVO++ files (*.wpp);;All files (*.*)"},
+    {"actionFileAppend", "open Open WAVO++ files (*.wpp);;WAVO++ Configurations (*.wcn);;All files (*.*)"},
+    {"actionFileSave", "save Save As WAVO++ files (*.wpp)"},
+    {"actionFileSaveAs", "save Save As WAVO++ files (*.wpp)"},
+    {"actionFileView", "message No File name!|It's necessary preliminary\nto Save a file before!"},
+    {"actionFileComments", Later},
+    {"actionConfigLoad",
+     "open Open WAVO++ Configuration (*.wcn);;WAVO Configuration (*.wcf);;All files (*.*)"},
+    {"actionConfigSave", "save Save WAVO++ Configuration (*.wcn);;All files (*.*)"},
+    {"actionConfigView", "TListWinFile (window-modal)"},
+    {"actionOptionLoad", "open Open WAVO++ Option(*.wopt);;All files (*.*)"},
+    {"actionOptionSave", "save Save WAVO++ Option (*.wopt);;All files (*.*)"},
+    {"actionOptionView", "TListWinFile (window-modal)"},
+    {"action_TRANSPORTcode", "open Open Transport Code files (*.*);;All files (*.*)"},
+    {"action_WAVOtype", Elsewhere},
+    {"action_COSYtype", Elsewhere},
+    {"actionResultMake", Elsewhere},
+    {"actionResultView", Elsewhere},
+    {"actionResultPrint", Elsewhere},
+    {"actionTransMake", Elsewhere},
+    {"actionTransView", Elsewhere},
+    {"actionTransPrint", Elsewhere},
+    {"actionTOFlossMake", Elsewhere},
+    {"actionTOFlossView", Elsewhere},
+    {"actionTOFlossPrint", Elsewhere},
+    {"actionReactMake", Elsewhere},
+    {"actionReactView", Elsewhere},
+    {"actionReactPrint", Elsewhere},
+    {"action1", None},
+    {"action2", None},
+    {"action3", None},
+    {"action4", None},
+    {"action5", None},
+    {"action6", None},
+    {"action7", None},
+    {"action8", None},
+    {"action9", None},
+    {"action10", None},
+    {"actionExit", Elsewhere},
+    // Options
+    {"action_Preferences", Later},
+    {"action_Isotopes", "TIsotopDlg (non-modal)"},
+    {"action_PlotOptions", "TOplotDlg (modal)"},
+    // Experimental settings and optics
+    {"action_Projectile", "TBeamDlg (modal)"},
+    {"action_Target", "TTargetDlg (modal, parent)"},
+    {"action_Stripper", "TTargetDlg (modal, parent)"},
+    {"action_SettingFragment", "d_CN2_Dlg (modal)"},
+    {"action_SpectrometerDesign", "TSpectrometerDlg (modal)"},
+    {"actionGamma_registration", "TGammaDetector (window-modal)"},
+    {"action_OpticsOptimization", "TOpticsFitDlg (modal)"},
+    {"actionQuad_Dipole_setting_EDIT", "SetupQuad_dlg (modal)"},
+    {"action_Brho_Erho_Analyser", "TBeamAnalyzer (window-modal)"},
+    {"action_Tune_spectrometer_for_the_primary_beam", Elsewhere},
+    {"actionTune_spectrometer_for_the_setting_fragment_on_beam_axis", ""},
+    {"actionTune_spectrometer_for_the_setting_fragment_at_middle_of_slit", "TMyGauge (window-modal, parent)"},
+    {"action_ManualRecalculation", Later},
+    {"action_UpdateCOSYmatrices", Later},
+    {"actionEnvelope_plot", "CmEnvelope"},
+    {"action_First_order_matrix_elements_Plot", "CmMatrixEnvelope"},
+    {"action_FirstOrder_View", Later},
+    {"actionQuad_Dipole_setting_View_Print", Later},
+    {"action_FirstOrderDipole", "TIdealMagnetDlg (window-modal)"},
+    // Physics models
+    {"action_ProductionMechanism", "TMechanismDlg (modal)"},
+    {"action_PrefreagmentSearch", "TApfDlg (modal)"},
+    {"action_PrefragmentExcitationEnergy", "TApfExDlg (modal)"},
+    {"action_FissionProperties", "TFissionPropertiesDlg (modal)"},
+    {"action_FissionBarrier", "TFissionBarrierDlg (modal)"},
+    {"actionSecondary_Reactions_in_target", "TSecReactDlg (modal)"},
+    {"actionFragment_Production_in_Material_wedge", "TSecondaryTargetDlg (modal)"},
+    {"actionUser_CrossSections", "TCSDlg (non-modal)"},
+    {"actionUser_CrossSectionsFile", Later},
+    // Calculations
+    {"actionQ5800_PID_calculator_Excel_32bit", Later},
+    {"actionGoodies", "TGoodiesDlg (non-modal)"},
+    {"actionCalibration_by_primary_beam_charge_sates", "TCalibratDlg (modal)"},
+    {"actionPhysical_Calculator", "TPhysCalculDlg (non-modal)"},
+    {"actionKinematic_Calculator", "TMonitorDlg (non-modal)"},
+    {"actionEvaporation_Calculator", "TEvaporationDlg (non-modal)"},
+    {"actionFusion_Residue", "Fusion_Res_calculator (non-modal)"},
+    {"action_IFN_analyzer", "InitFN_AF_Dlg (non-modal)"},
+    {"action_Radiation_residue_Calculator", "TRadiationCalculatorDlg (non-modal)"},
+    {"actionIon_Mass_Calculator", "TIonisationCalculDlg (non-modal)"},
+    {"action_Matrix_Calculator", "TCalculatorMatrixDlg (non-modal)"},
+    {"actionMathematical_Calculator", "MathCalc (window-modal)"},
+    {"actionEstimated_error_of_mean", "TErrorMeanDlg (non-modal)"},
+    {"actionUnits_converter", "Converter (non-modal)"},
+    {"action_One_nucleus", "CmEnvelope"},
+    {"action_Area_of_nuclei", "d_CN0_Dlg (modal)"},
+    {"actionAll_nuclei", "TMyGauge (window-modal, parent)"},
+    {"action_Previous_calculated_area", "TMyGauge (window-modal, parent)"},
+    {"action_Transmission_statistics_dialog", "TShowRateDlg (non-modal)"},
+    {"actionStatics_of_Fragmentation_Production_in_Material_Wedge", None},
+    {"actionClear_all_rate_calculations", Elsewhere},
+    {"actionClear_rate_calculations_os_selected_nucleus", "d_CN0_Dlg (modal)"},
+    {"actionClear_All_AA_FR_FF_CF_AF_and_Sec_React_calculations", Elsewhere},
+    {"actionOptimum_Target", "OptimumTarget"},
+    {"actionOptimum_Target_Wedge_and_Wedge_Wedge_configurations", "OptimumTargetWedge"},
+    {"actionOptimum_charge_state_combination", "d_CN_chargeOptimum (modal)"},
+    {"actionBrho_scanning", "PlotBrhoScanning"},
+    {"actionMonte_Carlo_calculation_of_transmission", Elsewhere},
+    // Utilities
+    {"actionWAVO_for_Excel", Later},
+    {"actionSpectrometric_calculator_by_Varnel", "Converter (non-modal)"},
+    {"actionBI_search_of_2_dimensional_peaks", "TBiDlg (window-modal)"},
+    {"actionProton_radioactivity", "TProtonRADlg (non-modal)"},
+    {"actionAlpha_decay", "TAlphaDecayDlg (non-modal)"},
+    {"actionCluster_radioactivvity", "TClusterRADlg (non-modal)"},
+    {"actionSpontaneous_fission", "TSpontaneousDlg (non-modal)"},
+    {"actionReaction_s_Characteristics", "T_Reaction_Characteristics_Dlg (non-modal)"},
+    {"actionDifferentialCS", "TUtilDifCSDlg (modal)"},
+    {"actionCreate_an_initial_file_for_nucleon_pick_up_beta", "TPickupDlg (modal)"},
+    {"action_Radiation_length", "TRadLengthDlg (modal)"},
+    {"action_Q5800printOut", "Q5800printoutDlg (non-modal)"},
+    {"action_WAVOangle", "T_AOL_DLG (non-modal)"},
+    {"actionCATCHER_utility_ISOL_Fusion_Residues", "TIsolCatcherDlg (non-modal)"},
+    {"actionMSP_144_utility", "TMSP144Dlg (non-modal)"},
+    {"actionTwinsol_solenoid_utility", "TwinsolDlg (non-modal)"},
+    {"actionRange_optizier_Gas_cell_utility", "TRangeOptimDlg (non-modal)"},
+    {"actionStripper_foil_lifetimes", "TFoilLifeTimeDlg (non-modal)"},
+    {"actionThe_code_CHARGE", Later},
+    {"actionThe_code_GLOBAL", Later},
+    {"action_code_ETACHA4", Later},
+    {"actionPACE4_fusion_evaporation_code", Later},
+    {"action_code_GEMINI_GUI", Later},
+    {"actionPACE4_GEMINI_calculations_plot", "PlotEvaporationCodeResults"},
+    {"actionDecay_analysis", "TIsotopExDlg (non-modal)"},
+    {"action_AAmatrix", "RunAAMatrixFit"},
+    {"action_AAminimization", "ShowDataFitMinimization"},
+    {"actionAngular_Straggling_Rutherford_scattering_probablities_in_compound",
+     "PlotAngularStragglingInCompound"},
+    {"actionElectromagnetic_excitation_plots", "PlotEMExcitation"},
+    {"actionRate_transmission_calculation_batch_mode", "RunBatchRateCalculation"},
+    {"action_Plot_of_Fragment_Range_in_material_versus_Energy", "PlotRangeVersusEnergy"},
+    {"action_Plot_of_fragment_Stopping_Power_dE_dx_in_material_versus_Energy",
+     "PlotStoppingPowerVersusEnergy"},
+    {"action_Plot_of_Angular_Straggling_in_material_versus_Energy", "PlotAngularStragglingVersusEnergy"},
+    {"action_Plot_of_Equilibrium_Thickness_versus_Energy", "PlotEquilibriumThicknessVersusEnergy"},
+    {"action_v_1_08_using_EPAX_2_15_400_kW_rate", Later},
+    {"action_v_1_08_using_EPAX_2_15_1st_year_rate", Later},
+    {"action_v_1_08_using_EPAX_2_15_2nd_year_rate", Later},
+    {"action_v_1_07_using_EPAX_3_01_400_kW_rate", Later},
+    {"action_v_1_08_using_EPAX_2_15_400_kW_beam", Later},
+    {"action_v_1_08_using_EPAX_2_15_1st_year_beam", Later},
+    {"action_v_1_08_using_EPAX_2_15_2nd_year_beam", Later},
+    {"action_v_1_07_using_EPAX_3_01_400_kW_beam", Later},
+    {"action_link_DOKA_v_1_08", Later},
+    {"actionLocation_of_DOKA_isotopes", "TDOKAisoDlg (modal)"},
+    {"actionPlot_BRAL_PAC35_rates", Later},
+    {"actionPlot_BRAL_PAC35_beams", Later},
+    {"actionLink_DOKA_v_1_06", Later},
+    {"actionPlot_ISOL_rates", Later},
+    {"actionLink_ISOL_rates_features", Later},
+    {"actionLink_BRAL_Primary_Beam_List", Later},
+    {"actionLink_European_Primary_Beam_List", Later},
+    {"actionLink_RIKEN_Primary_Beam_List", Later},
+    {"actionGas_pressure_optimization_for_gas_filled", "PlotGasPressureOptimization"},
+    {"actionDOKA_mass_table_converter_to_WAVO_wme_file", Later},
+    // 1D-Plot
+    {"actionGammaPlot", "PlotIsomericGammaSpectrum"},
+    {"actionGammaFile", "SaveIsomericGammaFile"},
+    {"actionQ_gg_distributions", "PlotSystematics 0"},
+    {"actionQ_g_distributions", "PlotSystematics 1"},
+    {"actionDBE_distributions", "PlotSystematics 2"},
+    {"actionDBEsn_distributions", "PlotSystematics 3"},
+    {"actiondBEsn18_distributions", "PlotSystematics 4"},
+    {"actionQ_gg_vs_CS", "PlotSystematicsVsCS 0"},
+    {"actionQ_g_vs_CS", "PlotSystematicsVsCS 1"},
+    {"actionDBE_vs_CS", "PlotSystematicsVsCS 2"},
+    {"actionDBEsn_vs_CS", "PlotSystematicsVsCS 3"},
+    {"actiondBEsn18_vs_CS", "PlotSystematicsVsCS 4"},
+    {"actionBlock_selection_distributions", Elsewhere},
+    {"actionAngular_distributions", Elsewhere},
+    {"actionHorizontal_X_space_distributions", Elsewhere},
+    {"actionVertical_Y_space_distributions", Elsewhere},
+    {"actionMomentum_distributions", Elsewhere},
+    {"actionEnergy_distribution", Elsewhere},
+    {"actionTotal_Kinetic_Energy_distributions", Elsewhere},
+    {"actionElectrostatic_rigidity_distributions", Elsewhere},
+    {"actionBeam_and_Setting_fragment_charge_state_distributions", Elsewhere},
+    {"actionDebug_distributions", Elsewhere},
+    {"actionDebug_information", "TListWinString (window-modal)"},
+    {"actionBrho_selection_plot", "CmPlotBrho"},
+    {"actionWedge_selection_plot", "CmPlotWedge"},
+    {"actionTransmission_characteristics", "PlotTransmissionCharacteristics"},
+    {"actionRange_distributions", "PlotRangeDistributions"},
+    {"actionCharge_distributions", "CmPlotCharge"},
+    {"actionAverage_Ionic_charge_distributions", "CmPlotChargeAverage"},
+    {"actionCross_Section_distributions", "PlotCrossSections 0"},
+    {"actionVelocity_after_reaction", "PlotVelocityAfterReaction"},
+    {"actionFission_TKE_emitted_nucleons", "PlotFissionFragmentKinematics"},
+    // 2D-Plot: the pair index and its two observable codes
+    {"actionPlot_dE_TOF", "TGraph2::FindDetectorBlocks 3 1|TGraph2 (window-modal)"},
+    {"actionPlot_TKE_TOF", "TGraph2::FindDetectorBlocks 3 0|TGraph2 (window-modal)"},
+    {"actionPlot_dE_TKE", "TGraph2::FindDetectorBlocks 0 1|TGraph2 (window-modal)"},
+    {"actionPlot_dE_dE2", "TGraph2::FindDetectorBlocks 1 2|TGraph2 (window-modal)"},
+    {"actionPlot_dE_X", "TGraph2::FindDetectorBlocks 4 1|TGraph2 (window-modal)"},
+    {"actionPlot_dE_Y", "TGraph2::FindDetectorBlocks 6 1|TGraph2 (window-modal)"},
+    {"actionPlot_TKE_X", "TGraph2::FindDetectorBlocks 4 0|TGraph2 (window-modal)"},
+    {"actionPlot_TKE_Y", "TGraph2::FindDetectorBlocks 6 0|TGraph2 (window-modal)"},
+    {"actionPlot_TOF_X", "TGraph2::FindDetectorBlocks 3 4|TGraph2 (window-modal)"},
+    {"actionPlot_TOF_Y", "TGraph2::FindDetectorBlocks 3 6|TGraph2 (window-modal)"},
+    {"actionPlot_X_Y", "TGraph2::FindDetectorBlocks 4 6|TGraph2 (window-modal)"},
+    {"actionPlot_X_X2", "TGraph2::FindDetectorBlocks 4 5|TGraph2 (window-modal)"},
+    {"actionPlot_Range_X", "TGraph2::FindDetectorBlocks 4 11|TGraph2 (window-modal)"},
+    {"actionPlot_Z_A_Q", "TGraph2::FindDetectorBlocks 8 7|TGraph2 (window-modal)"},
+    {"actionPlot_Z_vs_A_2Q", "TGraph2::FindDetectorBlocks 9 7|TGraph2 (window-modal)"},
+    {"actionPlot_Z_vs_A_3Q", "TGraph2::FindDetectorBlocks 10 7|TGraph2 (window-modal)"},
+    // Databases
+    {"action_Stability_plot_2", "PlotNuclideProperty 14"},
+    {"action_Stabilty_Coulomb_plot", "PlotNuclideProperty 15"},
+    {"actionDocumentation_for_Stabilty_plot_calculations", Later},
+    {"actionSeparation_energies_minimum_plot", "PlotNuclideProperty 16"},
+    {"actionP_n", "PlotNuclideProperty 28"},
+    {"actionP_p", "PlotNuclideProperty 29"},
+    {"actionP_d", "PlotNuclideProperty 30"},
+    {"actionD_n", "PlotNuclideProperty 17"},
+    {"actionD_n_odd", "PlotNuclideProperty 18"},
+    {"actionD_n_even", "PlotNuclideProperty 19"},
+    {"actionD_n_a", "PlotNuclideProperty 20"},
+    {"actionD_n_b", "PlotNuclideProperty 21"},
+    {"actionD_p", "PlotNuclideProperty 22"},
+    {"actionD_p_odd", "PlotNuclideProperty 23"},
+    {"actionD_p_even", "PlotNuclideProperty 24"},
+    {"actionD_p_a", "PlotNuclideProperty 25"},
+    {"actionD_p_b", "PlotNuclideProperty 26"},
+    {"actionDnp_Dpb", "PlotNuclideProperty 27"},
+    {"actionS_1n", "PlotNuclideProperty 0"},
+    {"actionS_2n", "PlotNuclideProperty 1"},
+    {"actionS_1p", "PlotNuclideProperty 2"},
+    {"actionS_2p", "PlotNuclideProperty 3"},
+    {"actionQ_alpha", "PlotNuclideProperty 4"},
+    {"actionBeta_decay", "PlotNuclideProperty 5"},
+    {"actionBeta_decay_2", "PlotNuclideProperty 6"},
+    {"actionT_1_2", "PlotHalfLives 0 1 1"},
+    {"actionMass_Excess", "PlotNuclideProperty 8"},
+    {"actionBinding_Energy", "PlotNuclideProperty 9"},
+    {"actionBinding_Energy_per_a", "PlotNuclideProperty 10"},
+    {"actionS_d", "PlotNuclideProperty 11"},
+    {"actionS_3He", "PlotNuclideProperty 12"},
+    {"actionS_t", "PlotNuclideProperty 13"},
+    {"actionAME_properties_View_Edit", "TDBDlg (non-modal)"},
+    {"actionIonization_energy_database", "TIonisationCalculDlg (non-modal)"},
+    {"actionIsomer", "TDIDlg (non-modal)"},
+    {"action_Decay_Branching_rate_Database", "d_IsotopBranch (non-modal)"},
+    // Help
+    {"actionGeneral_questions_Reaction_mechanism", Later},
+    {"actionoperations_at_OS_Windows", Later},
+    {"actionOperations_at_iOC", Later},
+    {"actionOperations_at_UNIX", Later},
+    {"actionOakmere_USA", Later},
+    {"actionNRV", Later},
+    {"actionQuorin", Later},
+    {"actionViewSpectrometer0", Later},
+    {"actionViewSpectrometer1", Later},
+    {"actionViewSpectrometer2", Later},
+    {"actionViewSpectrometer3", Later},
+    {"actionViewSpectrometer4", Later},
+    {"actionViewSpectrometer5", Later},
+    {"actionViewSpectrometer6", Later},
+    {"actionViewSpectrometer7", Later},
+    {"actionViewSpectrometer8", Later},
+    {"actionViewSpectrometer9", Later},
+    {"actionContents", Later},
+    {"actionLectures", Later},
+    {"actionCheck_for_new_version", Elsewhere},
+    {"actionMyDocumentsUpdate", Later},
+    {"actionPeriodic_Table_of_Elements", Later},
+    {"actionAbout", Elsewhere},
+};
+
+TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
+{
+    // One calculated fragment for the plot commands (all-fragments mode).
+    OptionsRecord->PlotSortSwitch = 1;
+    AppendToResultTable(new Ccalc(*SettingFragment));
+    for (const char *name : {"view.wcn", "view.wopt"}) {
+        QFile file(tmp.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("text\n");
+    }
+    window->files.ConfigFileName = tmp.filePath("view.wcn");
+    window->files.OptionFileName = tmp.filePath("view.wopt");
+    RateRunTransmit = [](QObject *, int, bool) {};
+
+    QSet<QString> listed;
+    for (const Row &row : Rows) {
+        SCOPED_TRACE(row.action);
+        listed.insert(row.action);
+        ASSERT_NE(Action(row.action), nullptr);
+        const QString record = row.record;
+        if (record == Elsewhere) continue;
+        if (record == Later || record == None) {
+            EXPECT_FALSE(HasSlot(row.action));
+            EXPECT_EQ(Trigger(row.action).join("|").toStdString(), "");
+            continue;
+        }
+        EXPECT_TRUE(HasSlot(row.action));
+        window->fileDialogs.clear();
+        if (ResultTableLast < 0) AppendToResultTable(new Ccalc(*SettingFragment));
+        QStringList seen = Trigger(row.action);
+        seen = window->fileDialogs + seen;
+        for (const QString &m : gui.messages) seen << "message " + m;
+        gui.messages.clear();
+        EXPECT_EQ(seen.join("|").toStdString(), record.toStdString());
+    }
+    // The table holds every entry of the form.
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->objectName().startsWith("action"))
+            EXPECT_TRUE(listed.contains(action->objectName())) << action->objectName().toStdString();
+    EXPECT_EQ(listed.size(), 258);
+}
+
+// ---------------------------------------------------------------------------
+// Entries that need a set-up of their own
+// ---------------------------------------------------------------------------
+
+// The report without its line of date and time.
+QByteArray Undated(QByteArray text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    lines.erase(
+        std::remove_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.contains("Date :"); }),
+        lines.end());
+    return lines.join('\n');
+}
+
+TEST_F(MenuDispatchTest, ResultsEntriesWriteAndShowTheirReportKind)
+{
+    window->files.NoName = false;
+    window->files.ProjectFileName = tmp.filePath("run.wpp");
+    AppendToResultTable(new Ccalc(*SettingFragment));
+    const QString report = tmp.filePath("run.res");
+    QByteArray expected[4];
+    for (int kind = 0; kind < 4; ++kind) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        WriteResultsReport(buffer, window->files.ProjectFileName, kind);
+        expected[kind] = Undated(buffer.data());
+    }
+    // The four kinds are told apart by their texts.
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) ASSERT_NE(expected[a], expected[b]) << a << " " << b;
+
+    const struct
+    {
+        const char *action;
+        int kind;
+        bool shown;
+    } cases[] = {
+        {"actionResultMake", 0, false},  {"actionResultView", 0, true},  {"actionResultPrint", 0, true},
+        {"actionTransMake", 1, false},   {"actionTransView", 1, true},   {"actionTransPrint", 1, true},
+        {"actionTOFlossMake", 2, false}, {"actionTOFlossView", 2, true}, {"actionTOFlossPrint", 2, true},
+        {"actionReactMake", 3, false},   {"actionReactView", 3, true},   {"actionReactPrint", 3, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        QFile::remove(report);
+        const QStringList seen = Trigger(c.action);
+        EXPECT_EQ(seen, c.shown ? QStringList{"TListWinFile (window-modal)"} : QStringList());
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Undated(file.readAll()), expected[c.kind]);
+    }
+}
+
+TEST_F(MenuDispatchTest, PrimaryBeamTuningMakesTheBeamTheSettingFragment)
+{
+    // With charge states: i + 1 electrons behind the i-th selecting block.
+    OptionsRecord->ChargeStateMode = 1;
+    int stages = 0;
+    for (BLOCK *b = BLOCK::NextEnabled(StripperBlock); b; b = BLOCK::NextEnabled(b))
+        if (b->IsSelecting()) b->electrons = ++stages;
+    window->CmNewSettings();
+    ASSERT_GT(stages, 1);
+    ASSERT_EQ(OptionsRecord->StageCount, stages);
+
+    window->tuningDone = false;
+    Trigger("actionTune_spectrometer_for_the_setting_fragment_on_beam_axis");
+    EXPECT_TRUE(window->tuningDone);
+
+    SettingFragment->Set(6, 6, 6);
+    window->tuningDone = false;
+    Trigger("action_Tune_spectrometer_for_the_primary_beam");
+    EXPECT_TRUE(SettingFragment->IsSameNucleus(*Projectile));
+    EXPECT_TRUE(SettingFragment->GetBeamFlag());
+    ASSERT_EQ(SettingFragment->stageCount, stages);
+    for (int i = 0; i < stages; ++i)
+        EXPECT_EQ(SettingFragment->stageCharges[i], Projectile->Z - (i + 1)) << i;
+    EXPECT_TRUE(window->tuningDone);
+
+    OptionsRecord->ChargeStateMode = 0;
+    window->CmNewSettings();
+}
+
+TEST_F(MenuDispatchTest, FacilityIsotopesKeepTheLastAcceptedValues)
+{
+    EXPECT_EQ(window->FacilityRunDays(), 1.0);
+    EXPECT_EQ(window->FacilityMinimumEvents(), 1);
+    struct Step
+    {
+        const char *days, *events;
+        bool accept;
+        double shownDays;
+        int shownEvents;
+        const char *record;
+    };
+    const Step steps[] = {
+        {"2.5", "7", true, 1.0, 1, "TDOKAisoDlg (modal)|PlotHalfLives 1 2.5 7"},
+        {"9", "9", false, 2.5, 7, "TDOKAisoDlg (modal)"},
+        {"3", "4", true, 2.5, 7, "TDOKAisoDlg (modal)|PlotHalfLives 1 3 4"},
+    };
+    for (const Step &step : steps) {
+        double shownDays = -1;
+        int shownEvents = -1;
+        const QStringList seen = Trigger("actionLocation_of_DOKA_isotopes", [&](QWidget *w) {
+            auto *days = w->findChild<QLineEdit *>("edit_DDOKA_DAYS");
+            auto *events = w->findChild<QLineEdit *>("edit_DDOKA_EVENTS");
+            shownDays = days->text().toDouble();
+            shownEvents = events->text().toInt();
+            days->setText(step.days);
+            events->setText(step.events);
+            w->findChild<QAbstractButton *>(step.accept ? "pbOk" : "pbCancel")->click();
+        });
+        EXPECT_EQ(seen.join("|").toStdString(), step.record);
+        EXPECT_EQ(shownDays, step.shownDays);
+        EXPECT_EQ(shownEvents, step.shownEvents);
+    }
+    EXPECT_EQ(window->FacilityRunDays(), 3.0);
+    EXPECT_EQ(window->FacilityMinimumEvents(), 4);
+}
+
+TEST_F(MenuDispatchTest, IdentificationPlotNeedsACalculatedFragment)
+{
+    OptionsRecord->PlotSortSwitch = 1;
+    ClearResultTable();
+    RateRunTransmit = [](QObject *, int, bool) {}; // the setting fragment gives no row
+    gui.messages.clear();
+    EXPECT_EQ(Trigger("actionPlot_Z_A_Q"), QStringList());
+    EXPECT_EQ(gui.messages,
+              QStringList{"\"WAVO++\" -  Attention!|Number of transmitted \n\r fragments is equal to 0"});
+
+    // A window built on an empty result table closes itself unseen.
+    QPointer<TGraph2> graph = new TGraph2(nullptr, 13, 0);
+    graph->show();
+    EXPECT_FALSE(graph->Build());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(graph.isNull());
+
+    // With a fragment: the window titled with its pair, finished and shown.
+    AppendToResultTable(new Ccalc(*SettingFragment));
+    CommandRecorder recorder(window.get());
+    window->CmPlot2(13);
+    ASSERT_EQ(recorder.Windows().size(), 1);
+    auto *shown = qobject_cast<TGraph2 *>(recorder.Windows()[0].data());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->windowTitle(), "Z-A/q");
+    EXPECT_EQ(shown->PairIndex(), 13);
+    EXPECT_EQ(shown->FragmentCount(), 1);
+    EXPECT_FALSE(shown->building);
+    EXPECT_TRUE(shown->isVisible());
+}
+
+TEST_F(MenuDispatchTest, RepeatedNonModalCommandOpensAnotherWindow)
+{
+    CommandRecorder recorder(window.get());
+    Action("actionAME_properties_View_Edit")->trigger();
+    Action("actionAME_properties_View_Edit")->trigger();
+    const QList<QPointer<QWidget>> windows = recorder.Windows();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_NE(windows[0], windows[1]);
+    EXPECT_TRUE(windows[0]->isVisible());
+    EXPECT_EQ(recorder.Finish(), (QStringList{"TDBDlg (non-modal)", "TDBDlg (non-modal)"}));
+}
+
+TEST_F(MenuDispatchTest, PlotWindowsAskForTheGammaSpectrumThroughTheMenuCommand)
+{
+    const QStringList menu = Trigger("actionGammaPlot");
+    auto *graph = new TGraph(nullptr, 1, 1);
+    CommandRecorder recorder(window.get());
+    emit graph->sendPlotGamma();
+    QCoreApplication::processEvents(); // the request is queued
+    EXPECT_EQ(recorder.Finish(), menu);
+    delete graph;
+}
+
+TEST_F(MenuDispatchTest, OneCommandBehindTwoEntries)
+{
+    const std::pair<const char *, const char *> pairs[] = {
+        {"actionEnvelope_plot", "action_One_nucleus"},
+        {"actionUnits_converter", "actionSpectrometric_calculator_by_Varnel"},
+        {"actionIon_Mass_Calculator", "actionIonization_energy_database"},
+    };
+    for (const auto &[first, second] : pairs) {
+        const QStringList one = Trigger(first);
+        EXPECT_FALSE(one.isEmpty()) << first;
+        EXPECT_EQ(Trigger(second), one) << second;
+    }
+}
+
+TEST_F(MenuDispatchTest, PrefragmentSearchModeFollowsTheMechanism)
+{
+    // Flag 0 (fragmentation-like mechanisms 0, 4, 5, 6) and 1 title the
+    // dialog differently; accepting clears the results.
+    QString titles[8];
+    for (int m = 0; m < 8; ++m) {
+        OptionsRecord->Reaction = m;
+        Trigger("action_PrefreagmentSearch", [&](QWidget *w) {
+            titles[m] = w->windowTitle();
+            static_cast<QDialog *>(w)->reject();
+        });
+    }
+    OptionsRecord->Reaction = 0;
+    for (int m : {4, 5, 6}) EXPECT_EQ(titles[m], titles[0]) << m;
+    for (int m : {1, 2, 3, 7}) EXPECT_NE(titles[m], titles[0]) << m;
+    EXPECT_EQ(titles[1], titles[7]);
+
+    AppendToResultTable(new Ccalc(6, 6));
+    Trigger("action_PrefreagmentSearch", [](QWidget *w) { static_cast<QDialog *>(w)->accept(); });
+    EXPECT_EQ(ResultTableLast, -1);
+}
+
+TEST_F(MenuDispatchTest, ChartPickReopensTheExcitationAndBarrierDialogs)
+{
+    TIsoTable::PickHook = [](TIsoTable &) {
+        CurrentFragment->Set(50, 82, 50); // the click on 132Sn
+        return true;
+    };
+    auto pickThen = [](bool accept) {
+        auto shown = std::make_shared<int>(0);
+        return [shown, accept](QWidget *w) {
+            if ((*shown)++ == 0) {
+                w->findChild<QAbstractButton *>("pbNuclides")->click();
+            } else if (accept) {
+                static_cast<QDialog *>(w)->accept();
+            } else {
+                static_cast<QDialog *>(w)->reject();
+            }
+        };
+    };
+    // Excitation energy: from the setting fragment; the pick reopens the
+    // dialog on the picked nucleus; accepting clears the results.
+    AppendToResultTable(new Ccalc(6, 6));
+    SettingFragment->Set(16, 26, 16);
+    CurrentFragment->Set(28, 30, 28);
+    int zAtFirst = 0;
+    auto first = pickThen(true);
+    EXPECT_EQ(Trigger("action_PrefragmentExcitationEnergy",
+                      [&](QWidget *w) {
+                          if (zAtFirst == 0) zAtFirst = CurrentFragment->Z;
+                          first(w);
+                      })
+                  .join("|")
+                  .toStdString(),
+              "TApfExDlg (modal)|TApfExDlg (modal)");
+    EXPECT_EQ(zAtFirst, 16);
+    EXPECT_EQ(CurrentFragment->Z, 50);
+    EXPECT_EQ(ResultTableLast, -1);
+    // Cancelled without the pick: one dialog, nothing cleared.
+    AppendToResultTable(new Ccalc(6, 6));
+    EXPECT_EQ(Trigger("action_PrefragmentExcitationEnergy").join("|").toStdString(), "TApfExDlg (modal)");
+    EXPECT_EQ(ResultTableLast, 0);
+
+    // Fission barrier: the same loop; cancelling the second dialog leaves
+    // the results.
+    CurrentFragment->Set(28, 30, 28);
+    EXPECT_EQ(Trigger("action_FissionBarrier", pickThen(false)).join("|").toStdString(),
+              "TFissionBarrierDlg (modal)|TFissionBarrierDlg (modal)");
+    EXPECT_EQ(CurrentFragment->Z, 50);
+    EXPECT_EQ(ResultTableLast, 0);
+    TIsoTable::PickHook = nullptr;
+}
+
+TEST_F(MenuDispatchTest, DifferentialCrossSectionsOpenTheFileDialogOnlyAfterOk)
+{
+    // The table is released on both outcomes (the sanitizer build checks).
+    EXPECT_EQ(Trigger("actionDifferentialCS").join("|").toStdString(), "TUtilDifCSDlg (modal)");
+    EXPECT_EQ(Trigger("actionDifferentialCS", [](QWidget *w) { static_cast<QDialog *>(w)->accept(); })
+                  .join("|")
+                  .toStdString(),
+              "TUtilDifCSDlg (modal)|T_DifCSFileDlg (non-modal)");
+}
+
+TEST_F(MenuDispatchTest, OpeningAProjectClosesThePhysicalCalculatorOpenedLast)
+{
+    window->files.NoName = false;
+    window->files.ProjectFileName = tmp.filePath("calc.wpp");
+    window->files.SaveProjectFile();
+    ASSERT_FALSE(ProjectModified);
+
+    CommandRecorder recorder(window.get());
+    Action("actionPhysical_Calculator")->trigger();
+    const QPointer<QWidget> first = window->PhysicalCalculator();
+    Action("actionPhysical_Calculator")->trigger();
+    const QPointer<QWidget> second = window->PhysicalCalculator();
+    EXPECT_EQ(recorder.Windows().size(), 2);
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first, second);
+    // Closed by hand it is only hidden: the pointer stays.
+    second->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(second.isNull());
+    second->show();
+
+    window->files.OpenProjectFile();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_FALSE(second.isNull());
+    // (The project's chain is rebuilt behind a gauge.)
+    EXPECT_EQ(recorder.Finish().mid(0, 2),
+              (QStringList{"TPhysCalculDlg (non-modal)", "TPhysCalculDlg (non-modal)"}));
+}
+
+TEST_F(MenuDispatchTest, ClearingEntries)
+{
+    AppendToResultTable(new Ccalc(6, 6));
+    AppendToResultTable(new Ccalc(8, 8));
+    // The chosen nucleus only (the chooser starts on the current fragment).
+    CurrentFragment->Set(6, 6, 6);
+    Trigger("actionClear_rate_calculations_os_selected_nucleus",
+            [](QWidget *w) { static_cast<QDialog *>(w)->accept(); });
+    ASSERT_EQ(ResultTableLast, 0);
+    EXPECT_EQ(ResultTable[0]->Z, 8);
+    // Cancelled: nothing erased.
+    Trigger("actionClear_rate_calculations_os_selected_nucleus");
+    EXPECT_EQ(ResultTableLast, 0);
+    Trigger("actionClear_all_rate_calculations");
+    EXPECT_EQ(ResultTableLast, -1);
+}
+
+TEST_F(MenuDispatchTest, ReversingEntriesRebuildTheChain)
+{
+    for (const char *action : {"action_WAVOtype", "action_COSYtype"}) {
+        const int before = window->BlockRenewalCount();
+        Trigger(action);
+        EXPECT_GT(window->BlockRenewalCount(), before) << action;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The window with one menu of its menu bar open, drawn where it pops up.
+QString SaveOpenMenu(QMainWindow *window, const char *menuName, const QString &picture)
+{
+    auto *menu = window->findChild<QMenu *>(menuName);
+    if (!menu) return QString();
+    const QRect entry = window->menuBar()->actionGeometry(menu->menuAction());
+    const QPoint at = window->menuBar()->mapTo(window, entry.bottomLeft());
+    menu->popup(window->mapToGlobal(at));
+    QCoreApplication::processEvents();
+    QPixmap pixmap = window->grab();
+    {
+        QPainter painter(&pixmap);
+        painter.drawPixmap(at, menu->grab());
+    }
+    menu->close();
+    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(folder);
+    const QString path = folder + "/" + picture + ".png";
+    return pixmap.save(path, "PNG") ? path : QString();
+}
+
+TEST_F(MenuDispatchTest, PicturesOfTheOpenModelsAndCalculationsMenus)
+{
+    window->UpdateMechanismActions();
+    for (const auto &[menu, picture] : {std::pair{"menuPhysics_Model", "menu_physics_models"},
+                                        std::pair{"menuCalculations", "menu_calculations"}}) {
+        const QString path = SaveOpenMenu(window.get(), menu, picture);
+        ASSERT_FALSE(path.isEmpty()) << menu;
+        EXPECT_FALSE(QImage(path).isNull());
+    }
+}
+
+} // namespace
