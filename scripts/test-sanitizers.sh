@@ -11,7 +11,7 @@ JOBS=${WAVO_JOBS:-$(nproc)}
 targets=()
 for d in tests/*/; do
     d=$(basename "$d")
-    case "$d" in support | fuzz | tools) continue ;; esac
+    case "$d" in support | fuzz) continue ;; esac
     [ -n "$(find "tests/$d" -name '*.cpp' -print -quit)" ] || continue
     targets+=("test_$d")
 done

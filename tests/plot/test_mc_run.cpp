@@ -39,18 +39,21 @@ Buttons Shown(const TGraph &g)
             g.label_pseudo->isVisible()};
 }
 
+// Runs steps[i], then the rest, each `ms` milliseconds after the previous
+// one. The pending timer holds the only reference to the steps.
+void RunSteps(std::shared_ptr<std::vector<std::function<void()>>> steps, size_t i, int ms)
+{
+    if (i >= steps->size()) return;
+    (*steps)[i]();
+    QTimer::singleShot(ms, [steps, i, ms] { RunSteps(steps, i + 1, ms); });
+}
+
 // Runs the steps one after the other from inside the window's event loop,
 // each `ms` milliseconds after the previous one.
 void Schedule(std::vector<std::function<void()>> steps, int ms = 40)
 {
     auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
-    auto next = std::make_shared<std::function<void(size_t)>>();
-    *next = [shared, next, ms](size_t i) {
-        if (i >= shared->size()) return;
-        (*shared)[i]();
-        QTimer::singleShot(ms, [next, i] { (*next)(i + 1); });
-    };
-    QTimer::singleShot(ms, [next] { (*next)(0); });
+    QTimer::singleShot(ms, [shared, ms] { RunSteps(shared, 0, ms); });
 }
 
 long PixelSum(const TMyPlot &plot)
