@@ -5,6 +5,8 @@
 
 #include "app/least_modeless_dialog.h"
 
+class QWidget;
+
 namespace Ui {
 class TEvaporationDlg;
 class TPickupDlg;
@@ -28,3 +30,9 @@ public:
     explicit TPickupDlg(QWidget *parent);
     ~TPickupDlg() override;
 };
+
+// Shows a list of cross sections by nucleus as a nuclide-chart map: the file
+// fileName, or the user cross-section list when it is null; mode 1 cross
+// sections, 2 excitation energies; markers: mark the beam's position. So far
+// it only reports the request on the debug stream.
+void PlotCrossSectionFile(QWidget *parent, const char *fileName, int mode, int markers);

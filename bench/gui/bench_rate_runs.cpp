@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <memory>
 
 namespace {
 
@@ -26,14 +25,16 @@ namespace {
 // its working folder in a temporary home.
 MainWindow &Window()
 {
+    // The window is never destroyed: a static one would be destroyed after
+    // the application object, which its widgets need, and crash at exit.
     static QTemporaryDir home;
-    static std::unique_ptr<MainWindow> window;
+    static MainWindow *window = nullptr;
     if (!window) {
         qputenv("HOME", home.path().toLocal8Bit());
         RootFolder = QCoreApplication::applicationDirPath() + "/";
         if (qEnvironmentVariableIsSet("WAVO_EVENT_INTERVAL_MS"))
             RateRunEventIntervalMs = qEnvironmentVariableIntValue("WAVO_EVENT_INTERVAL_MS");
-        window = std::make_unique<MainWindow>();
+        window = new MainWindow();
         window->resize(1600, 1000);
         window->show();
         window->PostShowStartUp();
