@@ -2,6 +2,7 @@
 
 #include "app/beam_summary.h"
 #include "app/project_window_link.h"
+#include "app/recent_files.h"
 #include "app/small_widgets.h"
 #include "app/startup.h"
 #include "core/distributions/random.h"
@@ -282,8 +283,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
     SeedRandomFromClock();
     PlaySoundFile("welcome.wav");
 
+    recentFiles = new TMyRecentFiles(this);
     ui->setupUi(this);
     setObjectName("MainWindow");
+    recentFiles->setup(IniFilePath);
     UpdateWindowTitle();
     BuildPanels();
     CreateStatusBar();
@@ -428,6 +431,8 @@ void MainWindow::CleanUp()
     ballView = nullptr;
     delete schemeView;
     schemeView = nullptr;
+    delete recentFiles;
+    recentFiles = nullptr;
     WriteIniSettings();
     ReleaseCrossSectionDispatcher();
     ReleaseGlobalObjects();
@@ -722,11 +727,6 @@ QString MainWindow::SaveFileName(const QString &title, const QString &start, con
 BLOCK *MainWindow::ChooseAppendBlock()
 {
     return ChooseBlockToAppendAfter(this);
-}
-
-bool MainWindow::EditComments(QString &)
-{
-    return false;
 }
 
 void MainWindow::ShowStatus(const QString &text, int milliseconds)

@@ -29,6 +29,7 @@ class QVBoxLayout;
 class BLOCK;
 class Celement;
 class TExpTimeDlg;
+class TMyRecentFiles;
 class ClickableLabel;
 class ProjectWindowServices;
 class TIsoTable;
@@ -132,6 +133,9 @@ public:
     BLOCK *ChooseAppendBlock() override;
     bool EditComments(QString &text) override;
     void ShowStatus(const QString &text, int milliseconds) override;
+    void AddRecentFile(const QString &nativePath) override;
+    // The File menu's list of recent projects (null after the clean-up).
+    TMyRecentFiles *RecentFiles() const { return recentFiles; }
     void RenewBlocks() override { CmRenewBlocks(); }
     void RefreshStatusBar() override { UpdateChargeStateBox(); }
     void MarkBeamTableReload() override;
@@ -333,6 +337,9 @@ public slots:
     void on_actionOptionSave_triggered();
     void on_actionOptionView_triggered();
     void on_action_TRANSPORTcode_triggered();
+    void on_actionFileComments_triggered();
+    // Opens the project picked in the recent-files list.
+    void CmFileOpenfromRecent();
     void on_action_WAVOtype_triggered();
     void on_action_COSYtype_triggered();
     void on_actionResultMake_triggered();
@@ -578,6 +585,7 @@ private:
     Ui::MainWindow *ui = nullptr;
     // The project reader's link to this window, installed while it lives.
     ProjectWindowServices *projectLink = nullptr;
+    TMyRecentFiles *recentFiles = nullptr;
     int startupFailure = 0;
     bool cleanedUp = false;
     bool exitRequested = false;

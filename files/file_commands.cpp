@@ -49,7 +49,11 @@ QString FolderOf(const QString &path)
 // A comment text cut to 199 bytes of UTF-8 without splitting a character.
 QString Cut199(QString text)
 {
-    while (text.toUtf8().size() > 199) text.chop(1);
+    while (text.toUtf8().size() > 199) {
+        text.chop(1);
+        // Never leave half of a surrogate pair behind.
+        if (!text.isEmpty() && text.at(text.size() - 1).isHighSurrogate()) text.chop(1);
+    }
     return text;
 }
 

@@ -1,0 +1,37 @@
+#include "app/comments_dlg.h"
+
+#include "app/platform.h"
+#include "ui_comments_dlg.h"
+
+#include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+
+TCommentsDlg::TCommentsDlg(QWidget *parent, QString *text)
+    : QDialog(parent), text(text), form(new Ui::TCommentsDlg)
+{
+    InitAppResources();
+    form->setupUi(this);
+    edit = form->editComments;
+    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    connect(form->pbOk, &QPushButton::clicked, this, &TCommentsDlg::CmOk);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TCommentsDlg::CmCancel);
+    edit->setText(*text);
+}
+
+TCommentsDlg::~TCommentsDlg()
+{
+    delete form;
+}
+
+void TCommentsDlg::CmOk()
+{
+    *text = edit->text();
+    accept();
+}
+
+void TCommentsDlg::CmCancel()
+{
+    reject();
+}
