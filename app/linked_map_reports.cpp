@@ -37,12 +37,10 @@ bool IsLinked(const BLOCK_Optic *b)
 QString DriftOption(BLOCK_Drift &drift)
 {
     static const char *const multipoles[4] = {"m-dr", "QUAD", "SEXT", "MULT"};
-    static const char *const subTypes[5] = {"beam-line", "standard", "multipole", "e-quad", "finger"};
     if (drift.GetLength(false) == 0) return "SLITS";
     const int type = drift.MultipoleType();
     if (type >= 0 && type < 4) return multipoles[type];
-    const int mode = drift.Mode();
-    return mode >= 0 && mode < 5 ? subTypes[mode] : "";
+    return DriftSubTypeName(drift.Mode());
 }
 
 // Message of a failed re-reading by its result.
@@ -59,6 +57,12 @@ QString LinkFailure(int result)
 }
 
 } // namespace
+
+QString DriftSubTypeName(int mode)
+{
+    static const char *const names[5] = {"beam-line", "standard", "multipole", "e-quad", "finger"};
+    return mode >= 0 && mode < 5 ? names[mode] : "";
+}
 
 void PlaceInRow(QString &row, int column, const QString &value)
 {

@@ -27,8 +27,6 @@ const int ColumnStart[23] = {0,   4,   21,  32,  40,  48,  58,  68,  78,  87,  9
                              108, 115, 122, 128, 134, 140, 146, 153, 159, 165, 171};
 const int HeadingWidth = 229;
 
-const char *const DriftSubTypes[5] = {"beam-line", "standard", "multipole", "e-quad", "finger"};
-
 // Places the value at the start of the column (1 .. 23).
 void PlaceInColumn(QString &row, int column, const QString &value)
 {
@@ -45,6 +43,14 @@ QString HeadingRow(const char *const texts[23], int shift)
     return row.leftJustified(std::max(HeadingWidth, int(row.size())), ' ') + '\n';
 }
 
+// Lower and upper edge (mm) in the column and the next one, when switched on.
+void PlaceEdges(QString &row, int column, bool on, double lower, double upper)
+{
+    if (!on) return;
+    PlaceInColumn(row, column, QString::asprintf("%+.0f", lower));
+    PlaceInColumn(row, column + 1, QString::asprintf("%+.0f", upper));
+}
+
 QString SettingsRow(int n, BLOCK *b)
 {
     QString row = QString::asprintf("%d.", n);
@@ -55,8 +61,7 @@ QString SettingsRow(int n, BLOCK *b)
     if (auto *drift = dynamic_cast<BLOCK_Drift *>(b)) {
         const bool slit = drift->GetLength(false) == 0;
         const int mode = drift->Mode();
-        PlaceInColumn(row, 6,
-                      slit ? QString("SLITS") : QString(mode >= 0 && mode < 5 ? DriftSubTypes[mode] : ""));
+        PlaceInColumn(row, 6, slit ? QString("SLITS") : DriftSubTypeName(mode));
         if (!slit && mode == BLOCK_Drift::Multipole) {
             PlaceInColumn(row, 7, QString::asprintf("%+8.3f", drift->QuadField));
             PlaceInColumn(row, 8, QString::asprintf("%.4f", drift->CorrespondBrho));
@@ -81,23 +86,11 @@ QString SettingsRow(int n, BLOCK *b)
                QString(b->ApertureX.AcceptanceOn ? 'H' : '-') + (b->ApertureY.AcceptanceOn ? 'V' : '-'));
     PlaceInColumn(row, 14, b->ApertureShape.SlitsShape == 0 ? "rectn" : "ellps");
     const SlitInterval &x = b->ApertureX.Slits, &y = b->ApertureY.Slits;
-    if (x.Use) {
-        PlaceInColumn(row, 15, QString::asprintf("%+.0f", x.MinusEdge));
-        PlaceInColumn(row, 16, QString::asprintf("%+.0f", x.PlusEdge));
-    }
-    if (y.Use) {
-        PlaceInColumn(row, 17, QString::asprintf("%+.0f", y.MinusEdge));
-        PlaceInColumn(row, 18, QString::asprintf("%+.0f", y.PlusEdge));
-    }
+    PlaceEdges(row, 15, x.Use, x.MinusEdge, x.PlusEdge);
+    PlaceEdges(row, 17, y.Use, y.MinusEdge, y.PlusEdge);
     PlaceInColumn(row, 19, b->ApertureShape.ApertureShape == 0 ? "rectn" : "ellps");
-    if (x.UseApp) {
-        PlaceInColumn(row, 20, QString::asprintf("%+.0f", x.LowerLimit));
-        PlaceInColumn(row, 21, QString::asprintf("%+.0f", x.UpperLimit));
-    }
-    if (y.UseApp) {
-        PlaceInColumn(row, 22, QString::asprintf("%+.0f", y.LowerLimit));
-        PlaceInColumn(row, 23, QString::asprintf("%+.0f", y.UpperLimit));
-    }
+    PlaceEdges(row, 20, x.UseApp, x.LowerLimit, x.UpperLimit);
+    PlaceEdges(row, 22, y.UseApp, y.LowerLimit, y.UpperLimit);
     return row + '\n';
 }
 
@@ -105,7 +98,7 @@ QString SettingsRow(int n, BLOCK *b)
 QString DriftDetail(BLOCK_Drift &drift)
 {
     const int mode = drift.Mode();
-    QString text = QString("   #") + (mode >= 0 && mode < 5 ? DriftSubTypes[mode] : "");
+    QString text = "   #" + DriftSubTypeName(mode);
     if (mode == BLOCK_Drift::Multipole || mode == BLOCK_Drift::ElectrostaticQuad)
         text += QString::asprintf(
             ":  B0 = %.3f kG; sext_B0 = %.3f kG;   Rapp = %.2f cm;  Leff = %.2f m;  Mode = %d",

@@ -37,6 +37,16 @@ protected:
         BeamEmittance = savedBeam;
         FactoryChainTest::TearDown();
     }
+    // A dipole of radius 2 m, 30 degrees and 1.5 T (3 Tm).
+    BLOCK_D *Bend()
+    {
+        auto *dipole = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, "Bend", nullptr));
+        dipole->Radius = 2;
+        dipole->Angle = 30;
+        dipole->Field = 1.5;
+        dipole->Rigidity = 3;
+        return dipole;
+    }
 };
 
 const QString Separator = QString(155, '-') + '\n';
@@ -90,11 +100,7 @@ TEST_F(MatrixPrintoutTest, DriftSlitsAndLeftOutBlocks)
 
 TEST_F(MatrixPrintoutTest, DipoleDetailLine)
 {
-    auto *dipole = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, "D1", nullptr));
-    dipole->Radius = 2;
-    dipole->Angle = 30;
-    dipole->Field = 1.5;
-    dipole->Rigidity = 3;
+    Bend();
     const QString text = FirstOrderMatrixText("noname");
     // Arc length 2 m x pi/6 = 1.047 m.
     EXPECT_TRUE(
@@ -185,12 +191,7 @@ TEST_F(MatrixPrintoutTest, SettingsTableRowsAndHeadings)
 
 TEST_F(MatrixPrintoutTest, SettingsTableDipoleAndRunOnValues)
 {
-    auto *dipole = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, "Bend", nullptr));
-    dipole->Radius = 2;
-    dipole->Angle = 30;
-    dipole->Field = 1.5;
-    dipole->Rigidity = 3;
-    dipole->SecondOrderOn = 1;
+    Bend()->SecondOrderOn = 1;
     BLOCK *longName = MakeBlock(BLOCK::Drift, "A_name_of_twenty_ch_", nullptr);
     SetApertures(longName, true, true);
     longName->ApertureX.Slits.MinusEdge = -1e300;
