@@ -543,6 +543,23 @@ private:
     QPointer<QWidget> monteCarloDialog;
     // ---- end of block editing ----
 
+    // ---- optics printouts and map updates ----
+public slots:
+    void CmMatrixFile();
+    void CmQuadExport();
+    void CmEBlockRecalculate();
+    void CmEBlockRecalculate1();
+    void on_action_FirstOrder_View_triggered();
+    void on_actionQuad_Dipole_setting_View_Print_triggered();
+    void on_action_ManualRecalculation_triggered();
+    void on_action_UpdateCOSYmatrices_triggered();
+
+public:
+    void UploadLinkedVeziMatrices();
+
+private:
+    bool eBlockReportOn = true; // off only during a silent recalculation
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -1,0 +1,89 @@
+// Commands of the optics menu that print the optical blocks' matrices and
+// settings, re-read linked transfer maps and recompute the maps of the
+// element-built blocks, each with its report window.
+#include "app/mainwindow.h"
+
+#include "app/linked_map_reports.h"
+#include "app/list_windows.h"
+#include "app/optics_printouts.h"
+#include "optics/block_optic.h"
+
+#include <QDateTime>
+
+namespace {
+
+// The project's file path, "noname" while it has none.
+QString ProjectPathOf(const FileCommands &files)
+{
+    return files.ProjectFileName.size() > 1 ? files.ProjectFileName : QString("noname");
+}
+
+TListWinString *ShowReport(const QString &title, const QString &text)
+{
+    auto *window = new TListWinString(nullptr, title, &text, 0);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+    return window;
+}
+
+} // namespace
+
+void MainWindow::CmMatrixFile()
+{
+    ShowReport("First order matrix elements", FirstOrderMatrixText(ProjectPathOf(files)))->showMaximized();
+}
+
+void MainWindow::CmQuadExport()
+{
+    ShowReport("Quads & Dipoles settings", SettingsTableText(ProjectPathOf(files)))->showMaximized();
+}
+
+void MainWindow::UploadLinkedVeziMatrices()
+{
+    int links = 0, good = 0;
+    const QString text = UploadLinkedMapsReport(windowTitle(), QDateTime::currentDateTime(), links, good);
+    ShowReport(" Upload linked VEZI matrices", text);
+    ClearCalculation();
+    RecalcBlockOptics();
+    RedrawSetup();
+}
+
+void MainWindow::CmEBlockRecalculate()
+{
+    EBlockRecalculationCounts counts;
+    const QString text = EBlockRecalculationReport(windowTitle(), QDateTime::currentDateTime(), counts);
+    if (eBlockReportOn)
+        ShowReport(" Manual recalculation of optical matrices of e-blocks (approved blocks for extended "
+                   "configurations)",
+                   text);
+    ClearCalculation();
+    RecalcBlockOptics();
+    RedrawSetup();
+    eBlockReportOn = true;
+}
+
+void MainWindow::CmEBlockRecalculate1()
+{
+    eBlockReportOn = false;
+    CmEBlockRecalculate();
+}
+
+void MainWindow::on_action_FirstOrder_View_triggered()
+{
+    CmMatrixFile();
+}
+
+void MainWindow::on_actionQuad_Dipole_setting_View_Print_triggered()
+{
+    CmQuadExport();
+}
+
+void MainWindow::on_action_ManualRecalculation_triggered()
+{
+    CmEBlockRecalculate();
+}
+
+void MainWindow::on_action_UpdateCOSYmatrices_triggered()
+{
+    UploadLinkedVeziMatrices();
+}
