@@ -196,6 +196,8 @@ public:
     void OptimumTargetWedge();
     void PlotBrhoScanning();
     void PlotGasPressureOptimization();
+    // Facility rate set 0..5 on the chart: mode 0 rates, mode 1 best beams.
+    void PlotFacilityRates(int set, int mode);
     void PlotEvaporationCodeResults();
     void PlotAngularStragglingInCompound();
     void PlotRangeVersusEnergy();
@@ -386,6 +388,23 @@ public slots:
     void on_action_Plot_of_Equilibrium_Thickness_versus_Energy_triggered();
     void on_actionLocation_of_DOKA_isotopes_triggered();
     void on_actionGas_pressure_optimization_for_gas_filled_triggered();
+    void on_actionDOKA_mass_table_converter_to_WAVO_wme_file_triggered();
+    void on_actionPlot_BRAL_PAC35_rates_triggered();
+    void on_actionPlot_BRAL_PAC35_beams_triggered();
+    void on_action_v_1_08_using_EPAX_2_15_400_kW_rate_triggered();
+    void on_action_v_1_08_using_EPAX_2_15_1st_year_rate_triggered();
+    void on_action_v_1_08_using_EPAX_2_15_2nd_year_rate_triggered();
+    void on_action_v_1_07_using_EPAX_3_01_400_kW_rate_triggered();
+    void on_action_v_1_08_using_EPAX_2_15_400_kW_beam_triggered();
+    void on_action_v_1_08_using_EPAX_2_15_1st_year_beam_triggered();
+    void on_action_v_1_08_using_EPAX_2_15_2nd_year_beam_triggered();
+    void on_action_v_1_07_using_EPAX_3_01_400_kW_beam_triggered();
+    void on_actionPlot_ISOL_rates_triggered();
+    void on_action_link_DOKA_v_1_08_triggered();
+    void on_actionLink_ISOL_rates_features_triggered();
+    void on_actionLink_BRAL_Primary_Beam_List_triggered();
+    void on_actionLink_European_Primary_Beam_List_triggered();
+    void on_actionLink_RIKEN_Primary_Beam_List_triggered();
     void on_actionDebug_information_triggered();
     void on_actionBrho_selection_plot_triggered();
     void on_actionWedge_selection_plot_triggered();

@@ -366,26 +366,26 @@ const Row Rows[] = {
      "PlotStoppingPowerVersusEnergy"},
     {"action_Plot_of_Angular_Straggling_in_material_versus_Energy", "PlotAngularStragglingVersusEnergy"},
     {"action_Plot_of_Equilibrium_Thickness_versus_Energy", "PlotEquilibriumThicknessVersusEnergy"},
-    {"action_v_1_08_using_EPAX_2_15_400_kW_rate", Later},
-    {"action_v_1_08_using_EPAX_2_15_1st_year_rate", Later},
-    {"action_v_1_08_using_EPAX_2_15_2nd_year_rate", Later},
-    {"action_v_1_07_using_EPAX_3_01_400_kW_rate", Later},
-    {"action_v_1_08_using_EPAX_2_15_400_kW_beam", Later},
-    {"action_v_1_08_using_EPAX_2_15_1st_year_beam", Later},
-    {"action_v_1_08_using_EPAX_2_15_2nd_year_beam", Later},
-    {"action_v_1_07_using_EPAX_3_01_400_kW_beam", Later},
-    {"action_link_DOKA_v_1_08", Later},
+    {"action_v_1_08_using_EPAX_2_15_400_kW_rate", "QMessageBox (modal, parent)"},
+    {"action_v_1_08_using_EPAX_2_15_1st_year_rate", "QMessageBox (modal, parent)"},
+    {"action_v_1_08_using_EPAX_2_15_2nd_year_rate", "QMessageBox (modal, parent)"},
+    {"action_v_1_07_using_EPAX_3_01_400_kW_rate", "QMessageBox (modal, parent)"},
+    {"action_v_1_08_using_EPAX_2_15_400_kW_beam", "QMessageBox (modal, parent)"},
+    {"action_v_1_08_using_EPAX_2_15_1st_year_beam", "QMessageBox (modal, parent)"},
+    {"action_v_1_08_using_EPAX_2_15_2nd_year_beam", "QMessageBox (modal, parent)"},
+    {"action_v_1_07_using_EPAX_3_01_400_kW_beam", "QMessageBox (modal, parent)"},
+    {"action_link_DOKA_v_1_08", "url https://rates.wavopp.example/doka_v108.html"},
     {"actionLocation_of_DOKA_isotopes", "TDOKAisoDlg (modal)"},
-    {"actionPlot_BRAL_PAC35_rates", Later},
-    {"actionPlot_BRAL_PAC35_beams", Later},
+    {"actionPlot_BRAL_PAC35_rates", "QMessageBox (modal, parent)"},
+    {"actionPlot_BRAL_PAC35_beams", "QMessageBox (modal, parent)"},
     {"actionLink_DOKA_v_1_06", Later},
-    {"actionPlot_ISOL_rates", Later},
-    {"actionLink_ISOL_rates_features", Later},
-    {"actionLink_BRAL_Primary_Beam_List", Later},
-    {"actionLink_European_Primary_Beam_List", Later},
-    {"actionLink_RIKEN_Primary_Beam_List", Later},
+    {"actionPlot_ISOL_rates", "QMessageBox (modal, parent)"},
+    {"actionLink_ISOL_rates_features", "url https://wavopp.example/documents/isol_rates.pdf"},
+    {"actionLink_BRAL_Primary_Beam_List", "url https://beams.wavopp.example/bral.html"},
+    {"actionLink_European_Primary_Beam_List", "url https://beams.wavopp.example/europe.html"},
+    {"actionLink_RIKEN_Primary_Beam_List", "url https://beams.wavopp.example/riken.html#primary"},
     {"actionGas_pressure_optimization_for_gas_filled", "PlotGasPressureOptimization"},
-    {"actionDOKA_mass_table_converter_to_WAVO_wme_file", Later},
+    {"actionDOKA_mass_table_converter_to_WAVO_wme_file", "mass_conv_wme (non-modal)"},
     // 1D-Plot
     {"actionGammaPlot", "PlotIsomericGammaSpectrum"},
     {"actionGammaFile", "SaveIsomericGammaFile"},
@@ -513,6 +513,7 @@ TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
     window->files.OptionFileName = tmp.filePath("view.wopt");
     RateRunTransmit = [](QObject *, int, bool) {};
 
+    gui.urls.clear();
     QSet<QString> listed;
     for (const Row &row : Rows) {
         SCOPED_TRACE(row.action);
@@ -532,6 +533,8 @@ TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
         seen = window->fileDialogs + seen;
         for (const QString &m : gui.messages) seen << "message " + m;
         gui.messages.clear();
+        for (const QString &u : gui.urls) seen << "url " + u;
+        gui.urls.clear();
         EXPECT_EQ(seen.join("|").toStdString(), record.toStdString());
     }
     // The table holds every entry of the form.

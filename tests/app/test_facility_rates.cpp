@@ -1,0 +1,148 @@
+// Facility rate tables drawn on the chart of nuclides, from small hand-made
+// sets in a rates folder of the test's own.
+#include "gui_test_support.h"
+#include "main_window_fixture.h"
+
+#include "files/globals.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+
+#include <QFile>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FacilityRatesTest : public StartedWindowTest
+{
+protected:
+    QString savedRates;
+    QSet<QWidget *> before;
+    void SetUp() override
+    {
+        StartedWindowTest::SetUp();
+        savedRates = RatesFolder;
+        RatesFolder = tmp.filePath("rates");
+        QDir().mkpath(RatesFolder);
+        for (QWidget *w : QApplication::topLevelWidgets()) before.insert(w);
+    }
+    void TearDown() override
+    {
+        for (TGraph *graph : Graphs()) delete graph;
+        RatesFolder = savedRates;
+        StartedWindowTest::TearDown();
+    }
+    void Put(const QString &name, const QByteArray &text)
+    {
+        QFile file(RatesFolder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QList<TGraph *> Graphs() const
+    {
+        QList<TGraph *> graphs;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) graphs << g;
+        return graphs;
+    }
+    // Runs the command, answering (and recording) a warning box.
+    gui_test::BoxSeen Plot(int set, int mode)
+    {
+        gui_test::BoxSeen seen;
+        auto answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+        window->PlotFacilityRates(set, mode);
+        return seen;
+    }
+};
+
+TEST_F(FacilityRatesTest, RatePlotSpansTheNucleiOfTheTable)
+{
+    Put("BRAL_rate.cs", "! rates in pps\n50 82 1.5e3\n28 50 20\n40 60 3e5\n");
+    const gui_test::BoxSeen seen = Plot(0, 0);
+    EXPECT_FALSE(seen.shown);
+    ASSERT_EQ(Graphs().size(), 1);
+    TGraph *graph = Graphs()[0];
+    EXPECT_EQ(graph->kind, 25);
+    EXPECT_EQ(graph->windowTitle(), "BRAL PAC35 rates");
+    ASSERT_EQ(graph->plots.size(), 1u);
+    const TMyPlot *plot = graph->plots[0];
+    EXPECT_EQ(plot->cells.size(), 3u);
+    EXPECT_DOUBLE_EQ(plot->homeXMin, 50 - 0.6);
+    EXPECT_DOUBLE_EQ(plot->homeXMax, 82 + 0.6);
+    EXPECT_DOUBLE_EQ(plot->homeYMin, 28 - 0.6);
+    EXPECT_DOUBLE_EQ(plot->homeYMax, 50 + 0.6);
+    EXPECT_EQ(plot->valueUnit, "pps");
+    EXPECT_EQ(plot->xTitle, "Neutrons (N)");
+    EXPECT_EQ(plot->yTitle, "Protons (Z)");
+    EXPECT_EQ(plot->classMapFile, RatesFolder + "/BRAL_rate.iso");
+    EXPECT_EQ(plot->legendClassFile, RatesFolder + "/BRAL_rate.isolist");
+    EXPECT_TRUE(graph->infoLines[0].startsWith("<small>https://"));
+    EXPECT_TRUE(graph->infoLines[0].endsWith("</small>; &nbsp;   The rates are estimated based on"));
+    EXPECT_EQ(graph->infoLines[1], "the EPAX 2.15 cross section parameterization for fragmentation and the "
+                                   "WAVO<sup>++</sup> 3EER model for in-flight fission.");
+    EXPECT_EQ(graph->infoLines[2],
+              "Primary beam intensities and energies have been used from the PAC35 beam list");
+    gui_test::SaveGrab(graph, "facility_rate_plot_test_set");
+}
+
+TEST_F(FacilityRatesTest, OneNucleusAndTheIsolSet)
+{
+    Put("ISOL_rate.cs", "50 82 7.5e6\n");
+    Plot(3, 0);
+    ASSERT_EQ(Graphs().size(), 1);
+    const TGraph *graph = Graphs()[0];
+    const TMyPlot *plot = graph->plots[0];
+    EXPECT_DOUBLE_EQ(plot->homeXMin, 81.4);
+    EXPECT_DOUBLE_EQ(plot->homeXMax, 82.6);
+    EXPECT_DOUBLE_EQ(plot->homeYMin, 49.4);
+    EXPECT_DOUBLE_EQ(plot->homeYMax, 50.6);
+    EXPECT_EQ(plot->classMapFile, "");
+    EXPECT_EQ(plot->legendClassFile, "");
+    EXPECT_EQ(graph->infoLines[0],
+              "p (70MeV,1 mA) + <sup>238</sup>U,     with 10 ms extraction and 5% efficiency");
+    EXPECT_TRUE(graph->infoLines[1].startsWith("Use \"https://"));
+}
+
+TEST_F(FacilityRatesTest, BeamPlotReadsTheLegendClasses)
+{
+    Put("DOKA_rate108.cs", "50 82 1.5e3\n28 50 20\n");
+    Put("DOKA_rate108.iso", "0\n0\n");
+    Put("DOKA_rate108.isolist", "\"238U\" 255 0 0\n\"124Xe\" 0 0 255\n");
+    EXPECT_FALSE(Plot(1, 1).shown);
+    ASSERT_EQ(Graphs().size(), 1);
+    TGraph *graph = Graphs()[0];
+    EXPECT_EQ(graph->kind, 35);
+    EXPECT_EQ(graph->windowTitle(), "DOKA fast beam rates (v.1.08) : 400 kW");
+    const TMyPlot *plot = graph->plots[0];
+    ASSERT_EQ(plot->legendClasses.size(), 2u);
+    EXPECT_EQ(plot->legendClasses[0].name, "238U");
+    EXPECT_EQ(plot->legendClasses[1].name, "124Xe");
+    gui_test::SaveGrab(graph, "facility_beam_plot_test_set");
+    EXPECT_EQ(graph->infoLines[2], "Primary beam intensities and energies based on 400 kW and 200 MeV/u for "
+                                   "<sup>238</sup>U");
+}
+
+struct WarningCase
+{
+    int set, mode;
+    const char *title;
+    const char *text;
+};
+
+// Each warning names the bare file, and no window opens.
+TEST_F(FacilityRatesTest, MissingOrEmptyFilesWarn)
+{
+    Put("DOKA_rate107.cs", "! no rates yet\n");
+    Put("DOKA_rate108b.cs", "50 82 1.5e3\n");
+    for (const WarningCase &c : {WarningCase{0, 0, "File is absent!", "BRAL_rate.cs"},
+                                 WarningCase{2, 0, "No data in the file!!", "DOKA_rate107.cs"},
+                                 WarningCase{5, 1, "Can't open ISO-file!", "DOKA_rate108b.iso"}}) {
+        const gui_test::BoxSeen seen = Plot(c.set, c.mode);
+        EXPECT_TRUE(seen.shown) << c.title;
+        EXPECT_EQ(seen.title, c.title);
+        EXPECT_EQ(seen.text, c.text);
+        EXPECT_TRUE(Graphs().isEmpty()) << c.title;
+    }
+}
+
+} // namespace
