@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/beam_summary.h"
+#include "app/new_version_dlg.h"
 #include "app/project_window_link.h"
 #include "app/recent_files.h"
 #include "app/small_widgets.h"
@@ -867,9 +868,16 @@ void MainWindow::MarkBeamTableReload()
     CompoundCheckPending = true;
 }
 
+// The version check of the Help menu: a parentless dialog, shown at once,
+// deleted when the user closes it.
+void MainWindow::on_actionCheck_for_new_version_triggered()
+{
+    auto *dialog = new TNewVersionDlg(nullptr, false);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+}
+
 // Slots whose work comes with the summary, the status bar, the state slots,
 // the command dispatch and the views; they do nothing yet.
-void MainWindow::on_actionCheck_for_new_version_triggered() {}
 void MainWindow::on_actionAbout_triggered() {}
 void MainWindow::ShowStartupSplash() {}
 void MainWindow::RunNewVersionReminder() {}

@@ -824,6 +824,54 @@ bool Write(const QImage &image, const QString &path, const char *format)
     return false;
 }
 
+// Two arrows running round each other: ask the web site.
+QImage CheckVersion()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(30, 110, 200), 2.4, Qt::SolidLine, Qt::RoundCap));
+    c.p.drawArc(QRectF(4, 4, 16, 16), 30 * 16, 150 * 16);
+    c.p.setPen(QPen(QColor(40, 160, 70), 2.4, Qt::SolidLine, Qt::RoundCap));
+    c.p.drawArc(QRectF(4, 4, 16, 16), 210 * 16, 150 * 16);
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(QColor(30, 110, 200));
+    c.p.drawPolygon(QPolygonF({QPointF(1, 9), QPointF(8, 9), QPointF(4.5, 13.5)}));
+    c.p.setBrush(QColor(40, 160, 70));
+    c.p.drawPolygon(QPolygonF({QPointF(23, 15), QPointF(16, 15), QPointF(19.5, 10.5)}));
+    return c.Done();
+}
+
+// A blue disc with an "i": read about it.
+QImage Information()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(20, 50, 130), 1));
+    c.p.setBrush(QColor(60, 120, 220));
+    c.p.drawEllipse(QRectF(2, 2, 20, 20));
+    Text(c.p, QRectF(2, 2, 20, 20), "i", Qt::white, 15);
+    return c.Done();
+}
+
+// A red star with the words "NEW VERSION": a newer program is out.
+QImage NewVersionLabel()
+{
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPolygonF star;
+    for (int i = 0; i < 32; ++i) {
+        const double a = i * M_PI / 16;
+        const double r = i % 2 ? 0.78 : 1.0;
+        star << QPointF(60 + 58 * r * std::cos(a), 30 + 29 * r * std::sin(a));
+    }
+    p.setPen(QPen(QColor(150, 0, 0), 1.5));
+    p.setBrush(QColor(220, 30, 30));
+    p.drawPolygon(star);
+    Text(p, QRectF(0, 10, 120, 20), "NEW", QColor(255, 240, 90), 16);
+    Text(p, QRectF(0, 28, 120, 20), "VERSION", Qt::white, 12);
+    return image;
+}
+
 } // namespace
 
 bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const QImage &programLogo)
@@ -848,6 +896,9 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"trans0_new.gif", OneNucleus()},
         {"transare.gif", AreaOfNuclei()},
         {"transall.gif", AllNuclei()},
+        {"trans.gif", CheckVersion()},
+        {"inform v0.gif", Information()},
+        {"labels/new_version.bmp", NewVersionLabel()},
         {"Transpre.gif", PreviousArea()},
         {"clear.gif", ClearRates()},
         {"physcalc.gif", PhysicalCalculator()},
