@@ -42,53 +42,56 @@ bool QuantileSampler::Build(const distribution &weights, const distribution2 &so
     if (!std::isfinite(sigma)) sigma = 0;
     probability.clear();
     value.clear();
-    // Intervals shared by the weights and the source; a single point has no
-    // width and gives its value with certainty.
+    // Points shared by the weights and the source.
     const int N = std::min(weights.n, source.n);
     if (N < 0 || !weights.values || !source.x) return false;
     auto w = [&](int i) {
         const double v = weights.values[i];
-        return v > 0 ? v : 0.0; // also drops NaN
+        return v > 0 && std::isfinite(v) ? v : 0.0;
     };
-    if (N == 0) {
-        if (!(w(0) > 0)) return false;
-        probability = {0, 1};
-        value = {source.x[0], source.x[0]};
-        return true;
-    }
-    const int g = std::clamp(int(DistributionCompression), 1, N);
-    const int groups = N / g; // the last group takes the intervals left over
-    std::vector<double> mass(size_t(groups), 0.0);
-    std::vector<double> edge(size_t(groups) + 1);
-    double total = 0;
-    for (int k = 0; k < groups; ++k) {
-        const int from = k * g, to = k + 1 == groups ? N : from + g;
-        double m = 0;
-        // The weight runs linearly between the points: each interval holds
-        // the mean of its two end weights (the trapezoid), so the events
-        // centre where the weights do.
-        for (int i = from; i < to; ++i) m += 0.5 * (w(i) + w(i + 1));
-        mass[size_t(k)] = m;
-        total += m;
-        edge[size_t(k)] = source.x[from];
-    }
-    edge[size_t(groups)] = source.x[N];
-    if (!(total > 0) || !std::isfinite(total)) return false;
-    // Empty groups at the ends carry no events: their far edges (often
-    // abscissae of bins that were never reached) stay out of the table.
-    int lo = 0, hi = groups - 1;
-    while (mass[size_t(lo)] <= 0) ++lo;
-    while (mass[size_t(hi)] <= 0) --hi;
-    probability.reserve(size_t(hi - lo) + 2);
-    value.reserve(size_t(hi - lo) + 2);
+    auto inside = [&](int i) { return i < N && w(i) > 0 && w(i + 1) > 0; };
+    const int g = std::max(1, int(DistributionCompression));
     double cumulative = 0;
-    for (int k = lo; k <= hi; ++k) {
-        probability.push_back(cumulative / total);
-        value.push_back(edge[size_t(k)]);
-        cumulative += mass[size_t(k)];
+    auto node = [&](int i) {
+        probability.push_back(cumulative);
+        value.push_back(source.x[i]);
+    };
+    // The weight runs linearly between two points that both carry weight:
+    // each such interval holds the mean of its end weights (the trapezoid),
+    // so the events centre where the weights do. Runs of these intervals are
+    // merged g at a time into one step of the table. Every node of the table
+    // is a point with weight: the abscissae of points without weight (bins
+    // that were never reached) are never read, and the table jumps over the
+    // holes they leave. A point with weight but none beside it is a spike of
+    // its own weight.
+    for (int i = 0; i <= N;) {
+        if (!(w(i) > 0)) {
+            ++i;
+            continue;
+        }
+        node(i);
+        if (!inside(i)) {
+            cumulative += w(i);
+            node(i);
+            ++i;
+            continue;
+        }
+        for (int merged = 0; inside(i); ++i) {
+            cumulative += 0.5 * (w(i) + w(i + 1));
+            if (++merged == g || !inside(i + 1)) {
+                node(i + 1);
+                merged = 0;
+            }
+        }
+        ++i; // the run's last point closed it
     }
-    probability.push_back(1);
-    value.push_back(edge[size_t(hi) + 1]);
+    if (!(cumulative > 0) || !std::isfinite(cumulative)) {
+        probability.clear();
+        value.clear();
+        return false;
+    }
+    for (double &p : probability) p /= cumulative;
+    probability.back() = 1;
     return true;
 }
 

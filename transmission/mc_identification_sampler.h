@@ -45,11 +45,12 @@ public:
 
     bool Empty() const { return value.empty(); }
     // The table from the weights and the abscissae of a source on the same
-    // grid. The weights are read as a density that runs linearly between the
-    // points; the intervals are merged in groups of "MCtransform"
-    // (DistributionCompression) and empty groups at both ends are left out.
-    // sigma is the quadrature sum of the two widths. Without positive weight
-    // the table stays empty; returns whether it was built.
+    // grid. The weights are read as a density that runs linearly between two
+    // points that both carry weight; the intervals are merged in groups of
+    // "MCtransform" (DistributionCompression); abscissae of points without
+    // weight are not read. sigma is the quadrature sum of the two widths.
+    // Without positive weight the table stays empty; returns whether it was
+    // built.
     bool Build(const distribution &weights, const distribution2 &source, double sigma1, double sigma2);
     // The observable at cumulative probability u, without smearing.
     double At(double u) const;
