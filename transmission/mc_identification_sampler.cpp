@@ -13,10 +13,10 @@ bool WeightedIndexSampler::Normalize()
 {
     double sum = 0;
     for (double &w : weights) {
-        sum += w;
+        sum += w > 0 ? w : 0; // also drops NaN
         w = sum;
     }
-    ready = !weights.empty() && sum > 0;
+    ready = !weights.empty() && sum > 0 && std::isfinite(sum);
     if (ready)
         for (double &w : weights) w /= sum;
     return ready;
@@ -24,39 +24,75 @@ bool WeightedIndexSampler::Normalize()
 
 int WeightedIndexSampler::Draw() const
 {
-    const double u = RandomUniform();
-    for (size_t i = 0; i < weights.size(); ++i)
-        if (u < weights[i]) return int(i);
-    return 0;
+    return IndexAt(RandomUniform());
 }
 
-void QuantileSampler::Build(const distribution &weights, const distribution2 &source, double sigma1,
+int WeightedIndexSampler::IndexAt(double u) const
+{
+    // The first cumulative weight above u; indices of zero weight repeat the
+    // sum before them and are never chosen.
+    const auto i = std::upper_bound(weights.begin(), weights.end(), u);
+    return i == weights.end() ? 0 : int(i - weights.begin());
+}
+
+bool QuantileSampler::Build(const distribution &weights, const distribution2 &source, double sigma1,
                             double sigma2)
 {
     sigma = std::sqrt(sigma1 * sigma1 + sigma2 * sigma2);
-    const int g = std::max(1, DistributionCompression);
-    const int points = weights.n / g;
-    probability.assign(size_t(points) + 1, 0.0);
-    value.assign(size_t(points) + 1, 0.0);
-    if (points == 0) {
-        probability[0] = 1;
-        value[0] = source.x[0];
-        return;
-    }
-    std::vector<double> groups(size_t(points), 0.0);
-    double total = 0;
-    for (int k = 0; k < points; ++k) {
-        for (int j = k * g; j < k * g + g; ++j) groups[size_t(k)] += weights.values[j];
-        total += groups[size_t(k)];
-    }
-    const double divisor = total > 0 ? total : 1;
+    if (!std::isfinite(sigma)) sigma = 0;
+    probability.clear();
+    value.clear();
+    // Points shared by the weights and the source.
+    const int N = std::min(weights.n, source.n);
+    if (N < 0 || !weights.values || !source.x) return false;
+    auto w = [&](int i) {
+        const double v = weights.values[i];
+        return v > 0 && std::isfinite(v) ? v : 0.0;
+    };
+    auto inside = [&](int i) { return i < N && w(i) > 0 && w(i + 1) > 0; };
+    const int g = std::max(1, int(DistributionCompression));
     double cumulative = 0;
-    for (int k = 0; k < points; ++k) {
-        probability[size_t(k)] = cumulative / divisor;
-        cumulative += groups[size_t(k)];
+    auto node = [&](int i) {
+        probability.push_back(cumulative);
+        value.push_back(source.x[i]);
+    };
+    // The weight runs linearly between two points that both carry weight:
+    // each such interval holds the mean of its end weights (the trapezoid),
+    // so the events centre where the weights do. Runs of these intervals are
+    // merged g at a time into one step of the table. Every node of the table
+    // is a point with weight: the abscissae of points without weight (bins
+    // that were never reached) are never read, and the table jumps over the
+    // holes they leave. A point with weight but none beside it is a spike of
+    // its own weight.
+    for (int i = 0; i <= N;) {
+        if (!(w(i) > 0)) {
+            ++i;
+            continue;
+        }
+        node(i);
+        if (!inside(i)) {
+            cumulative += w(i);
+            node(i);
+            ++i;
+            continue;
+        }
+        for (int merged = 0; inside(i); ++i) {
+            cumulative += 0.5 * (w(i) + w(i + 1));
+            if (++merged == g || !inside(i + 1)) {
+                node(i + 1);
+                merged = 0;
+            }
+        }
+        ++i; // the run's last point closed it
     }
-    probability[size_t(points)] = 1;
-    for (int i = 0; i <= points; ++i) value[size_t(i)] = source.x[std::min(g * i, source.n)];
+    if (!(cumulative > 0) || !std::isfinite(cumulative)) {
+        probability.clear();
+        value.clear();
+        return false;
+    }
+    for (double &p : probability) p /= cumulative;
+    probability.back() = 1;
+    return true;
 }
 
 double QuantileSampler::At(double u) const
@@ -76,6 +112,16 @@ double QuantileSampler::Draw(double u) const
     return RandomGauss(At(u), sigma);
 }
 
+double QuantileSampler::Lowest() const
+{
+    return value.empty() ? 0 : *std::min_element(value.begin(), value.end());
+}
+
+double QuantileSampler::Highest() const
+{
+    return value.empty() ? 0 : *std::max_element(value.begin(), value.end());
+}
+
 IdentificationEventSampler::IdentificationEventSampler(int n, bool correlatedIn,
                                                        const double *const weights[3])
     : count(std::max(n, 0)), correlated(correlatedIn), xSamplers(size_t(count)), ySamplers(size_t(count))
@@ -87,23 +133,26 @@ IdentificationEventSampler::IdentificationEventSampler(int n, bool correlatedIn,
     }
 }
 
-void IdentificationEventSampler::AddNuclide(int index, const distribution &weightsX,
+bool IdentificationEventSampler::AddNuclide(int index, const distribution &weightsX,
                                             const distribution &weightsY, const distribution2 &sourceX,
                                             const distribution2 &sourceY, double sigmaX1, double sigmaY1,
                                             double sigmaX2, double sigmaY2, double &medianX, double &medianY)
 {
-    if (index < 0 || index >= count) return;
+    if (index < 0 || index >= count) return false;
     const std::vector<double> &cumulative = weightSets[active].weights;
-    if (!(cumulative[size_t(index)] > 0)) return;
-    QuantileSampler &xs = xSamplers[size_t(index)], &ys = ySamplers[size_t(index)];
-    xs.Build(weightsX, sourceX, sigmaX1, sigmaX2);
-    ys.Build(weightsY, sourceY, sigmaY1, sigmaY2);
+    if (!(cumulative[size_t(index)] > 0)) return false;
+    QuantileSampler xs, ys;
+    if (!xs.Build(weightsX, sourceX, sigmaX1, sigmaX2) || !ys.Build(weightsY, sourceY, sigmaY1, sigmaY2))
+        return false;
     medianX = xs.At(0.5);
     medianY = ys.At(0.5);
-    xMin = std::min(xMin, sourceX.MinX() - 5 * xs.sigma);
-    xMax = std::max(xMax, sourceX.MaxX() + 5 * xs.sigma);
-    yMin = std::min(yMin, sourceY.MinX() - 5 * ys.sigma);
-    yMax = std::max(yMax, sourceY.MaxX() + 5 * ys.sigma);
+    xMin = std::min(xMin, xs.Lowest() - 5 * xs.sigma);
+    xMax = std::max(xMax, xs.Highest() + 5 * xs.sigma);
+    yMin = std::min(yMin, ys.Lowest() - 5 * ys.sigma);
+    yMax = std::max(yMax, ys.Highest() + 5 * ys.sigma);
+    xSamplers[size_t(index)] = std::move(xs);
+    ySamplers[size_t(index)] = std::move(ys);
+    return true;
 }
 
 int IdentificationEventSampler::DrawEvent(double &x, double &y)
@@ -114,17 +163,29 @@ int IdentificationEventSampler::DrawEvent(double &x, double &y)
     }
     const int index = weightSets[active].Draw();
     double u = RandomUniform();
-    if (index >= count || xSamplers[size_t(index)].Empty()) return -1;
+    if (!HasNuclide(index)) return -1;
     x = xSamplers[size_t(index)].Draw(u);
     if (!correlated) u = RandomUniform();
     x = std::min(std::max(x, xMin), xMax);
-    y = ySamplers[size_t(index)].Empty() ? 0 : ySamplers[size_t(index)].Draw(u);
+    y = ySamplers[size_t(index)].Draw(u);
     y = std::min(std::max(y, yMin), yMax);
     return index;
 }
 
 int IdentificationEventSampler::SelectWeights(int set)
 {
-    if (set >= 0 && set <= 2 && ready[set]) active = set;
+    if (Usable(set)) active = set;
     return active;
+}
+
+void IdentificationEventSampler::KeepNonNegative(bool x, bool y)
+{
+    // With every value below 0 (a sampler of no use anyway) the high bound
+    // follows, so the clamp of a draw cannot end below 0 either.
+    auto raise = [](double &low, double &high) {
+        low = std::max(low, 0.0);
+        if (high < 0 && high > -1e49) high = 0;
+    };
+    if (x) raise(xMin, xMax);
+    if (y) raise(yMin, yMax);
 }
