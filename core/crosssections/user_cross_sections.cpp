@@ -291,13 +291,23 @@ int CrossSectionList::Load(int mode)
 
 int CrossSectionList::Save(const char *name, const char *commentText)
 {
-    if (name) SetFileName(name, commentText);
-    if (!FilePath(true)) return -1;
+    // A given name is a copy elsewhere: the list keeps its own file name and
+    // comment.
+    const char *text = name ? commentText : comment;
+    if (name) {
+        path = QString::fromLocal8Bit(name);
+        const int lf = path.indexOf('\n');
+        if (lf >= 0) path.truncate(lf);
+        if (path.isEmpty()) return -1;
+        MakeAbsolutePath(path, RootFolder);
+    } else if (!FilePath(true)) {
+        return -1;
+    }
     FILE *out = std::fopen(path.toUtf8().constData(), "wt");
     if (!out) return -2;
-    if (comment && comment[0]) {
+    if (text && text[0]) {
         bool lineStart = true;
-        for (const char *c = comment; *c; ++c) {
+        for (const char *c = text; *c; ++c) {
             if (lineStart && *c != '!' && *c != '\n' && *c != '\r') std::fputc('!', out);
             std::fputc(*c, out);
             lineStart = *c == '\n' || *c == '\r';

@@ -98,8 +98,9 @@ public:
     // Reads the file (mode 2: two extra values after the code): -1 without a
     // file name, -2 when it cannot be opened, else 1.
     int Load(int mode = 0);
-    // Writes the list (name and comment null: the list's own): -1 without a
-    // file name, -2 when the file cannot be created, else 1.
+    // Writes the list to its own file with its own comment (name null), or a
+    // copy to name with commentText (the list's file name and comment stay):
+    // -1 without a file name, -2 when the file cannot be created, else 1.
     int Save(const char *name = nullptr, const char *commentText = nullptr);
 
 private:
