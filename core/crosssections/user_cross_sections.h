@@ -5,8 +5,8 @@
 // the reminders. -777 means "absent".
 //
 // File lines: "Z N cross-section [error] [R<code>]"; lines beginning with
-// '!' are comments. The reaction code is the digit 0..7 after the first 'R'
-// (else 'r'); without one, the option "Reaction" applies.
+// '!' are comments. The reaction code is the mechanism index 0..11 after the
+// first 'R' (else 'r'); without one, the option "Reaction" applies.
 #pragma once
 
 #include "core/nuclei/element.h"
