@@ -33,6 +33,7 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -506,6 +507,48 @@ TEST_F(CSFileDialogTest, FissionCopyForALightBeamStoresNothing)
         CoulombFissionTable = nullptr;
     }
     Projectile->Set(beam.Z, beam.N, beam.q);
+}
+
+// Coulomb fission of 238U with the manual 1000 mb and 20 MeV, without
+// post-scission evaporation: every fission gives two fragments, so the
+// copied fragment cross sections add up to twice the fission cross section.
+TEST_F(CSFileDialogTest, FissionCopyStoresTheFragments)
+{
+    const Cproj beam = *Projectile;
+    OptionsRecordType &o = *OptionsRecord;
+    const auto kept = std::make_tuple(o.FisDeexcitFunctionPoints, o.FisEXmanually, o.FisCSmanually,
+                                      o.FisPostScissionEvaporation);
+    Projectile->Set(92, 146, 92);
+    Projectile->energy = 1000;
+    OptionsRecord->Reaction = 3;
+    o.FisDeexcitFunctionPoints = 2;
+    o.FisEXmanually = 20;
+    o.FisCSmanually = 1000;
+    o.FisPostScissionEvaporation = 0;
+    ASSERT_NE(CrossSectionDispatcher, nullptr);
+    ASSERT_GT(CrossSectionDispatcher->CoulombFissionCS(140, 54, false), 0);
+    ASSERT_NE(CoulombFissionTable, nullptr);
+    {
+        TCSfileDlg dialog(nullptr);
+        ASSERT_TRUE(Enabled(dialog, "pB_OPT_COPY_CS_TO_MEMORY"));
+        Click(dialog, "pB_OPT_COPY_CS_TO_MEMORY");
+        ASSERT_GT(list->count, 100);
+        EXPECT_EQ(list->Count(3, 0), list->count);
+        double sum = 0;
+        for (int i = 0; i < list->count; ++i) {
+            const Ccross &e = *list->entries[size_t(i)];
+            EXPECT_TRUE(e.Z >= 2 && e.Z < 91 && e.N >= 2 && e.N < 145) << e.Z << " " << e.N;
+            EXPECT_GT(e.crossSection, 0);
+            EXPECT_EQ(e.error, 0);
+            sum += e.crossSection;
+        }
+        EXPECT_NEAR(sum, 2000, 40);
+        EXPECT_DOUBLE_EQ(list->CrossSection(Celement(54, 86), 3), CoulombFissionTable->FragmentCS(54, 86, false));
+        Click(dialog, "pbOk");
+    }
+    EXPECT_EQ(CoulombFissionTable, nullptr);
+    *Projectile = beam;
+    std::tie(o.FisDeexcitFunctionPoints, o.FisEXmanually, o.FisCSmanually, o.FisPostScissionEvaporation) = kept;
 }
 
 // The menu entry opens the dialog without blocking.
