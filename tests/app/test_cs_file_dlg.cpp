@@ -109,6 +109,19 @@ protected:
         auto answer = gui_test::AnswerFileDialog(path);
         Click(d, "pB_OPTION_BROWSE");
     }
+    // Names the file through Browse and loads it.
+    static void BrowseAndLoad(TCSfileDlg &d, const QString &path)
+    {
+        Browse(d, path);
+        Click(d, "pB_OPT_LOAD_CSFILE");
+    }
+    // Gives the list a file as the dialog does: relative to the root folder.
+    void NameList(const QString &path, const char *comment) const
+    {
+        QString name = path;
+        MakeRelativePath(name, RootFolder);
+        list->SetFileName(name.toLocal8Bit().constData(), comment);
+    }
     QStringList Settings() const
     {
         return {QString::number(list->AppendOverwrite), QString::number(list->AttachedInside),
@@ -205,8 +218,7 @@ TEST_F(CSFileDialogTest, FileWithoutRowsStaysNamed)
 {
     const QString path = WriteFile("empty.cs", "! nothing measured\nZ N sigma\n");
     TCSfileDlg dialog(nullptr);
-    Browse(dialog, path);
-    Click(dialog, "pB_OPT_LOAD_CSFILE");
+    BrowseAndLoad(dialog, path);
     EXPECT_TRUE(dialog.FileNamed());
     EXPECT_EQ(Shown(dialog), (QStringList{"empty.cs", "0", "0"}));
 }
@@ -214,9 +226,7 @@ TEST_F(CSFileDialogTest, FileWithoutRowsStaysNamed)
 TEST_F(CSFileDialogTest, MissingFileIsReportedRelativeToTheFolder)
 {
     list->Set(Celement(50, 82), 1.5, 0, 0);
-    QString name = CrossSectionsFolder + "/old/gone.cs";
-    MakeRelativePath(name, RootFolder);
-    list->SetFileName(name.toLocal8Bit().constData(), nullptr);
+    NameList(CrossSectionsFolder + "/old/gone.cs", nullptr);
     TCSfileDlg dialog(nullptr);
     EXPECT_EQ(Shown(dialog), (QStringList{"gone.cs", "1", "1"}));
     EXPECT_TRUE(Enabled(dialog, "pB_OPT_LOAD_CSFILE"));
@@ -236,8 +246,7 @@ TEST_F(CSFileDialogTest, ClearKeepsTheEntries)
 {
     const QString path = WriteFile("two.cs", "! a remark\n50 82 1.5\n50 81 2.5\n");
     TCSfileDlg dialog(nullptr);
-    Browse(dialog, path);
-    Click(dialog, "pB_OPT_LOAD_CSFILE");
+    BrowseAndLoad(dialog, path);
     ASSERT_EQ(list->count, 2);
     Click(dialog, "pbClear");
     EXPECT_EQ(list->count, 2);
@@ -265,9 +274,7 @@ TEST_F(CSFileDialogTest, SaveAsWritesTheCommentAndTheRows)
     list->Set(Celement(92, 146), 4.5e-7, -777, 1);
     list->Set(Celement(28, 50), 2.5e-3, 1.25e-4, 11);
     const QString own = WriteFile("own.cs", "50 82 1 R0\n");
-    QString ownName = own;
-    MakeRelativePath(ownName, RootFolder);
-    list->SetFileName(ownName.toLocal8Bit().constData(), "! own remark\r\n");
+    NameList(own, "! own remark\r\n");
     const QString out = CrossSectionsFolder + "/saved.cs";
 
     TCSfileDlg dialog(nullptr);
@@ -393,8 +400,7 @@ TEST_F(CSFileDialogTest, CancelAfterLoadKeepsTheEntriesAndSignals)
     TCSfileDlg dialog(nullptr);
     dialog.show();
     SignalLog log(dialog);
-    Browse(dialog, path);
-    Click(dialog, "pB_OPT_LOAD_CSFILE");
+    BrowseAndLoad(dialog, path);
     Click(dialog, "pbCancel");
     EXPECT_EQ(log.seen, BothSignals);
     EXPECT_EQ(list->count, 1);
