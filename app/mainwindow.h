@@ -364,6 +364,7 @@ public slots:
     void on_actionEnvelope_plot_triggered();
     void on_action_First_order_matrix_elements_Plot_triggered();
     void on_actionUser_CrossSections_triggered();
+    void on_actionUser_CrossSectionsFile_triggered();
     void on_action_One_nucleus_triggered();
     void on_action_Area_of_nuclei_triggered();
     void on_actionAll_nuclei_triggered();

@@ -2,6 +2,7 @@
 // command through a slot named after the entry, connected when the form is
 // built. Most slots are one step: a window of another subsystem, or one
 // main-window command with a fixed code.
+#include "app/cs_file_dlg.h"
 #include "app/doka_iso_dlg.h"
 #include "app/list_windows.h"
 #include "app/mainwindow.h"
@@ -224,6 +225,13 @@ void MainWindow::on_action_First_order_matrix_elements_Plot_triggered()
 void MainWindow::on_actionUser_CrossSections_triggered()
 {
     (new TCSDlg(nullptr, CurrentFragment))->show();
+}
+
+void MainWindow::on_actionUser_CrossSectionsFile_triggered()
+{
+    auto *dialog = new TCSfileDlg(nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 // ---------------------------------------------------------------------------

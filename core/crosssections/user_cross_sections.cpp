@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,8 @@ CrossSectionList *UserCrossSections = nullptr;
 namespace {
 // The nuclide chart: Z 1..200, N 0..500.
 constexpr double kMaxZ = 200, kMaxN = 500;
+// Reaction codes are the mechanism indices 0..11.
+constexpr int kMaxReactionCode = 11;
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -268,11 +271,20 @@ int CrossSectionList::Load(int mode)
         if (!(Z > 0 && Z <= kMaxZ && N >= 0 && N <= kMaxN)) continue;
         if (!(cs >= 0 && std::isfinite(cs))) continue;
         if (!std::isfinite(error)) error = 0;
+        // The tag holds a mechanism index 0..11: the writer puts "R10" and
+        // "R11" for the production blocks, which must not read back as 1.
         int code = defaultCode;
-        if (r && r[1] >= '0' && r[1] <= '7') code = r[1] - '0';
+        const char *afterTag = r && r[1] ? r + 2 : nullptr;
+        if (r) {
+            int digits = 0, tag = 0;
+            while (digits < 3 && std::isdigit(static_cast<unsigned char>(r[1 + digits])))
+                tag = tag * 10 + (r[1 + digits++] - '0');
+            if (digits > 0 && tag <= kMaxReactionCode) code = tag;
+            if (digits > 1) afterTag = r + 1 + digits;
+        }
         double extra1 = 0, extra2 = 0;
         if (mode == 2) {
-            const char *at = r && r[1] ? r + 2 : nullptr;
+            const char *at = afterTag;
             at = ReadDoubleToken(extra1, at);
             if (!at) continue;
             ReadDoubleToken(extra2, at);
@@ -291,13 +303,23 @@ int CrossSectionList::Load(int mode)
 
 int CrossSectionList::Save(const char *name, const char *commentText)
 {
-    if (name) SetFileName(name, commentText);
-    if (!FilePath(true)) return -1;
+    // A given name is a copy elsewhere: the list keeps its own file name and
+    // comment.
+    const char *text = name ? commentText : comment;
+    if (name) {
+        path = QString::fromLocal8Bit(name);
+        const int lf = path.indexOf('\n');
+        if (lf >= 0) path.truncate(lf);
+        if (path.isEmpty()) return -1;
+        MakeAbsolutePath(path, RootFolder);
+    } else if (!FilePath(true)) {
+        return -1;
+    }
     FILE *out = std::fopen(path.toUtf8().constData(), "wt");
     if (!out) return -2;
-    if (comment && comment[0]) {
+    if (text && text[0]) {
         bool lineStart = true;
-        for (const char *c = comment; *c; ++c) {
+        for (const char *c = text; *c; ++c) {
             if (lineStart && *c != '!' && *c != '\n' && *c != '\r') std::fputc('!', out);
             std::fputc(*c, out);
             lineStart = *c == '\n' || *c == '\r';

@@ -5,8 +5,8 @@
 // the reminders. -777 means "absent".
 //
 // File lines: "Z N cross-section [error] [R<code>]"; lines beginning with
-// '!' are comments. The reaction code is the digit 0..7 after the first 'R'
-// (else 'r'); without one, the option "Reaction" applies.
+// '!' are comments. The reaction code is the mechanism index 0..11 after the
+// first 'R' (else 'r'); without one, the option "Reaction" applies.
 #pragma once
 
 #include "core/nuclei/element.h"
@@ -98,8 +98,9 @@ public:
     // Reads the file (mode 2: two extra values after the code): -1 without a
     // file name, -2 when it cannot be opened, else 1.
     int Load(int mode = 0);
-    // Writes the list (name and comment null: the list's own): -1 without a
-    // file name, -2 when the file cannot be created, else 1.
+    // Writes the list to its own file with its own comment (name null), or a
+    // copy to name with commentText (the list's file name and comment stay):
+    // -1 without a file name, -2 when the file cannot be created, else 1.
     int Save(const char *name = nullptr, const char *commentText = nullptr);
 
 private:

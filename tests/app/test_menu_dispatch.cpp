@@ -299,7 +299,7 @@ const Row Rows[] = {
     {"actionSecondary_Reactions_in_target", "TSecReactDlg (modal)"},
     {"actionFragment_Production_in_Material_wedge", "TSecondaryTargetDlg (modal)"},
     {"actionUser_CrossSections", "TCSDlg (non-modal)"},
-    {"actionUser_CrossSectionsFile", Later},
+    {"actionUser_CrossSectionsFile", "TCSfileDlg (non-modal)"},
     // Calculations
     {"actionQ5800_PID_calculator_Excel_32bit", Later},
     {"actionGoodies", "TGoodiesDlg (non-modal)"},

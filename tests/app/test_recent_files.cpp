@@ -163,6 +163,23 @@ TEST_F(RecentFilesTest, HandEditedEntries)
     EXPECT_EQ(Shown(), (QStringList{"&1  C:\\data\\runs\\s42.wpp", "&3  /data/third.wpp"}));
 }
 
+// A project entered by the program and then moved away: picking it shows the
+// open failure, and the entry stays where it was.
+TEST_F(RecentFilesTest, MovedProjectStaysListed)
+{
+    const QString moved = tmp.filePath("moved.wpp"), other = tmp.filePath("other.wpp");
+    SaveProject(moved);
+    SaveProject(other);
+    ASSERT_TRUE(QFile::rename(moved, tmp.filePath("elsewhere.wpp")));
+    const QStringList before = Shown();
+    ASSERT_EQ(before, (QStringList{Label(1, other), Label(2, moved)}));
+    Entry(2)->trigger();
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_TRUE(gui.messages[0].contains("Unable to open")) << gui.messages[0].toStdString();
+    EXPECT_EQ(Shown(), before);
+    EXPECT_EQ(List()->indexOf(QDir::toNativeSeparators(moved).toUtf8()), 1);
+}
+
 TEST_F(RecentFilesTest, EntriesThatAreNoPathsDoNothing)
 {
     QSignalSpy spy(List(), &TMyRecentFiles::loadFile);

@@ -50,7 +50,9 @@ TEST_F(CrossSectionTest, ReadingLinesOfAFile)
                                     "6 6 12.5\n"        // default code (option "Reaction" = 5), error 0
                                     "7 7 12.5 1.2 R3\n" // error 1.2, code 3
                                     "8 8 12.5 R3\n"     // the code letter is read as the error: -777
-                                    "9 9 12.5 R9\n"     // not a code digit: the default code, error -777
+                                    "9 9 12.5 R9\n"     // code 9, error -777
+                                    "14 14 2 R11\n"     // code 11, not 1
+                                    "15 15 2 R12\n"     // no mechanism: the default code
                                     "10 10 -1 R1\n"     // negative cross section: ignored
                                     "11 -1 3 R1\n"      // N < 0: ignored
                                     "12 12\n"           // no cross section: ignored
@@ -60,14 +62,15 @@ TEST_F(CrossSectionTest, ReadingLinesOfAFile)
     EXPECT_EQ(list.Load(), -1); // no file name
     list.SetFileName(Path("a.cs").constData(), nullptr);
     ASSERT_EQ(list.Load(), 1);
-    ASSERT_EQ(list.count, 5);
+    ASSERT_EQ(list.count, 7);
     struct Case
     {
         int Z, N, code;
         double cs, error;
     };
     for (const Case &c : {Case{6, 6, 5, 12.5, 0}, Case{7, 7, 3, 12.5, 1.2}, Case{8, 8, 3, 12.5, -777},
-                          Case{9, 9, 5, 12.5, -777}, Case{13, 13, 2, 4, 0.5}}) {
+                          Case{9, 9, 9, 12.5, -777}, Case{13, 13, 2, 4, 0.5}, Case{14, 14, 11, 2, -777},
+                          Case{15, 15, 5, 2, -777}}) {
         const Celement nucleus(c.Z, c.N);
         EXPECT_DOUBLE_EQ(list.CrossSection(nucleus, c.code), c.cs) << c.Z;
         EXPECT_DOUBLE_EQ(list.CrossSectionError(nucleus, c.code), c.error) << c.Z;
@@ -82,18 +85,21 @@ TEST_F(CrossSectionTest, ReadingLinesOfAFile)
     list.Set(Celement(50, 70), 3.0, 0.1, 1);
     WriteText(dir.filePath("a.cs"), "6 6 1.5 R5\n");
     ASSERT_EQ(list.Load(), 1);
-    EXPECT_EQ(list.count, 6);
+    EXPECT_EQ(list.count, 8);
     EXPECT_DOUBLE_EQ(list.CrossSection(Celement(6, 6), 5), 1.5);
     EXPECT_DOUBLE_EQ(list.CrossSection(Celement(50, 70), 1), 3.0);
 
     // Mode 2 reads two numbers after the code; one alone drops the line.
-    WriteText(dir.filePath("b.cs"), "20 20 7 R1 0.5 0.25\n21 21 7 R1 0.5\n");
+    WriteText(dir.filePath("b.cs"), "20 20 7 R1 0.5 0.25\n21 21 7 R1 0.5\n22 22 7 R10 0.75 1.5\n");
     CrossSectionList two;
     two.SetFileName(Path("b.cs").constData(), nullptr);
     ASSERT_EQ(two.Load(2), 1);
-    ASSERT_EQ(two.count, 1);
+    ASSERT_EQ(two.count, 2);
     EXPECT_DOUBLE_EQ(two.entries[0]->extra[0], 0.5);
     EXPECT_DOUBLE_EQ(two.entries[0]->extra[1], 0.25);
+    EXPECT_EQ(two.entries[1]->reactionCode, 10);
+    EXPECT_DOUBLE_EQ(two.entries[1]->extra[0], 0.75);
+    EXPECT_DOUBLE_EQ(two.entries[1]->extra[1], 1.5);
 
     CrossSectionList missing;
     missing.SetFileName(Path("none.cs").constData(), nullptr);
@@ -109,6 +115,17 @@ TEST_F(CrossSectionTest, WritingAndEditing)
     EXPECT_EQ(list.Set(Celement(6, 6), 12.5, 0, 3), 0); // existing entry: its index
     ASSERT_EQ(list.Save(Path("out.cs").constData(), nullptr), 1);
     EXPECT_EQ(ReadText(dir.filePath("out.cs")), "6 6     12.5 R3\n8 8  0.00125   0.0002 R0");
+    // A copy under another name: the list keeps its own file and comment.
+    EXPECT_EQ(list.fileName, nullptr);
+    EXPECT_EQ(list.Save(), -1);
+    list.SetFileName(Path("own.cs").constData(), "! own\r\n");
+    ASSERT_EQ(list.Save(Path("copy.cs").constData(), "copy"), 1);
+    EXPECT_STREQ(list.fileName, Path("own.cs").constData());
+    EXPECT_STREQ(list.comment, "! own\r\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("own.cs")));
+    ASSERT_EQ(list.Save(), 1);
+    EXPECT_EQ(ReadText(dir.filePath("own.cs")).substr(0, 6), "! own\r");
+    list.SetFileName(nullptr, nullptr);
 
     // The comment gets its '!' marks; the file reads back the same.
     ASSERT_EQ(list.Save(Path("c.cs").constData(), "made by hand\n! checked"), 1);
