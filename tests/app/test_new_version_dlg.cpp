@@ -29,6 +29,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -323,21 +324,24 @@ TEST_F(NewVersionTest, StartupModeAsksByItselfAndClosesUnlessNewer)
 
 TEST_F(NewVersionTest, PeriodChoiceStoresTheNextDate)
 {
-    periodicity = 2;
+    periodicity = 4;
     qstrcpy(CheckingDate, "17-03-2021");
     TNewVersionDlg dialog(nullptr, false);
     auto *period = dialog.findChild<QComboBox *>("cmb_NV_TIME_TO_CHECK");
     EXPECT_EQ(period->count(), 8);
-    EXPECT_EQ(period->currentText(), "weekly");
+    EXPECT_EQ(period->currentText(), "monthly");
     // Setting the current items while constructing changes nothing.
     EXPECT_STREQ(CheckingDate, "17-03-2021");
     EXPECT_EQ(Text(dialog, "label_NV_CHECKING_DATE"), "17-MAR-2021");
 
-    period->setCurrentIndex(4); // monthly: 30 days from today
-    const QDate due = QDate::currentDate().addDays(30);
-    EXPECT_EQ(periodicity, 4);
-    EXPECT_EQ(QString(CheckingDate), due.toString("dd-MM-yyyy"));
-    EXPECT_EQ(Text(dialog, "label_NV_CHECKING_DATE"), QLocale::c().toString(due, "dd-MMM-yyyy").toUpper());
+    // Days from today: weekly 7, yearly 365.
+    for (const auto &[index, days] : {std::pair{2, 7}, std::pair{7, 365}}) {
+        period->setCurrentIndex(index);
+        const QDate due = QDate::currentDate().addDays(days);
+        EXPECT_EQ(periodicity, index);
+        EXPECT_EQ(QString(CheckingDate), due.toString("dd-MM-yyyy")) << index;
+        EXPECT_EQ(Text(dialog, "label_NV_CHECKING_DATE"), QLocale::c().toString(due, "dd-MMM-yyyy").toUpper());
+    }
 
     period->setCurrentIndex(0); // never: yesterday, shown as a blank
     EXPECT_EQ(periodicity, 0);
