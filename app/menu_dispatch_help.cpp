@@ -203,8 +203,8 @@ void MainWindow::on_actionMyDocumentsUpdate_triggered()
 {
     // The installation's copies replace the files of the working folder.
     const int copied = CopyFilesToWorkFolder(true);
-    QMessageBox::information(this, "Copy to MyDocuments",
-                             QString("%1 files have been copied\nfrom the root directory to\nMyDocuments folder")
-                                 .arg(copied),
-                             QMessageBox::Ok);
+    QMessageBox::information(
+        this, "Copy to MyDocuments",
+        QString("%1 files have been copied\nfrom the root directory to\nMyDocuments folder").arg(copied),
+        QMessageBox::Ok);
 }

@@ -238,8 +238,9 @@ TEST_F(HelpMenuTest, UpdateOfTheWorkingFolderReplacesEditedFilesAndCountsThem)
         }
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.title, "Copy to MyDocuments");
-        EXPECT_EQ(seen.text, QString("%1 files have been copied\nfrom the root directory to\nMyDocuments folder")
-                                 .arg(installed));
+        EXPECT_EQ(seen.text,
+                  QString("%1 files have been copied\nfrom the root directory to\nMyDocuments folder")
+                      .arg(installed));
         QFile copy(edited), original(RootFolder + example);
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));

@@ -340,7 +340,8 @@ TEST_F(NewVersionTest, PeriodChoiceStoresTheNextDate)
         const QDate due = QDate::currentDate().addDays(days);
         EXPECT_EQ(periodicity, index);
         EXPECT_EQ(QString(CheckingDate), due.toString("dd-MM-yyyy")) << index;
-        EXPECT_EQ(Text(dialog, "label_NV_CHECKING_DATE"), QLocale::c().toString(due, "dd-MMM-yyyy").toUpper());
+        EXPECT_EQ(Text(dialog, "label_NV_CHECKING_DATE"),
+                  QLocale::c().toString(due, "dd-MMM-yyyy").toUpper());
     }
 
     period->setCurrentIndex(0); // never: yesterday, shown as a blank
