@@ -876,11 +876,18 @@ void MainWindow::on_actionCheck_for_new_version_triggered()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 }
 
+// Once per start: when the check is due, the next date is stored (in the
+// option file read at start-up while no project names one) and the dialog
+// asks the web site by itself, closing again unless a newer version exists.
+void MainWindow::RunNewVersionReminder()
+{
+    if (NewVersionReminderEnabled) RunNewVersionReminderCheck(startupOptionFile);
+}
+
 // Slots whose work comes with the summary, the status bar, the state slots,
 // the command dispatch and the views; they do nothing yet.
 void MainWindow::on_actionAbout_triggered() {}
 void MainWindow::ShowStartupSplash() {}
-void MainWindow::RunNewVersionReminder() {}
 QWidget *MainWindow::CreateBallView()
 {
     return nullptr;

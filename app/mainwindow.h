@@ -521,6 +521,45 @@ public slots:
     void on_actionStripper_foil_lifetimes_triggered();
     void on_actionIonization_energy_database_triggered();
 
+    // ---- Help menu and outside programs (menu_dispatch_help.cpp) ----
+public:
+    // Hands the mail link (ending in its subject prefix) with the version
+    // text appended to the system's mail program.
+    void OpenContactMail(const QString &mailLink);
+    // Starts the executable as a separate process with no arguments; nothing
+    // waits for it and a program that cannot start shows nothing.
+    void StartOutsideProgram(const QString &path);
+public slots:
+    void on_actionContents_triggered();
+    void on_actionLectures_triggered();
+    void on_actionOakmere_USA_triggered();
+    void on_actionDocumentation_for_Stabilty_plot_calculations_triggered();
+    void on_actionNRV_triggered();
+    void on_actionQuorin_triggered();
+    void on_actionGeneral_questions_Reaction_mechanism_triggered();
+    void on_actionoperations_at_OS_Windows_triggered();
+    void on_actionOperations_at_iOC_triggered();
+    void on_actionOperations_at_UNIX_triggered();
+    void on_actionWAVO_for_Excel_triggered();
+    void on_actionQ5800_PID_calculator_Excel_32bit_triggered();
+    void on_actionThe_code_GLOBAL_triggered();
+    void on_actionThe_code_CHARGE_triggered();
+    void on_action_code_ETACHA4_triggered();
+    void on_action_code_GEMINI_GUI_triggered();
+    void on_actionPACE4_fusion_evaporation_code_triggered();
+    void on_actionViewSpectrometer0_triggered();
+    void on_actionViewSpectrometer1_triggered();
+    void on_actionViewSpectrometer2_triggered();
+    void on_actionViewSpectrometer3_triggered();
+    void on_actionViewSpectrometer4_triggered();
+    void on_actionViewSpectrometer5_triggered();
+    void on_actionViewSpectrometer6_triggered();
+    void on_actionViewSpectrometer7_triggered();
+    void on_actionViewSpectrometer8_triggered();
+    void on_actionViewSpectrometer9_triggered();
+    void on_actionPeriodic_Table_of_Elements_triggered();
+    void on_actionMyDocumentsUpdate_triggered();
+
 private:
     QPointer<QWidget> physicalCalculator;
     double facilityRunDays = 1.0;

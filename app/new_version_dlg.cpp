@@ -3,11 +3,13 @@
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/run_control.h"
 #include "core/distributions/web_addresses.h"
+#include "files/globals.h"
 #include "files/option_file.h"
 #include "files/version.h"
 #include "ui_new_version_dlg.h"
 
 #include <QDate>
+#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtNetwork/QNetworkAccessManager>
@@ -15,6 +17,8 @@
 #include <cstring>
 
 const char ProgramRevisionDate[] = "26-DEC-2020";
+
+bool NewVersionReminderEnabled = true;
 
 const char *const ReminderPeriodNames[8] = {"never",           "daily",   "weekly",
                                             "every two weeks", "monthly", "every two months",
@@ -228,12 +232,20 @@ void TNewVersionDlg::CmCancel()
     reject();
 }
 
-TNewVersionDlg *RunNewVersionReminderCheck()
+TNewVersionDlg *RunNewVersionReminderCheck(const QString &loadedOptionFile)
 {
     if (!IsVersionCheckDue()) return nullptr;
     StoreCheckingDate(ShiftDate(QDate::currentDate().addDays(1), ReminderInterval(periodicity), false));
     MarkOptionsChanged(InternetGroup);
-    WriteOptionsFile(nullptr, false);
+    // Without a current option file the new date would be lost, and the
+    // reminder would come back at every start.
+    const bool noCurrentFile = CurrentOptionsFileName.isEmpty() || CurrentOptionsFileName.startsWith('?');
+    if (noCurrentFile && !loadedOptionFile.isEmpty()) {
+        const QString path = QDir(OptionsFolder).absoluteFilePath(loadedOptionFile);
+        WriteOptionsFile(&path, false);
+    } else {
+        WriteOptionsFile(nullptr, false);
+    }
     auto *dialog = new TNewVersionDlg(nullptr, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();

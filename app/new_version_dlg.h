@@ -92,8 +92,16 @@ private:
     Ui::TNewVersionDlg *form = nullptr;
 };
 
+// Whether the start-up runs the periodic reminder; switched off where no
+// request may leave the machine (the program's test mode, its tests and its
+// picture program).
+extern bool NewVersionReminderEnabled;
+
 // The periodic reminder of the start-up: when the check is due, moves the
 // next date to tomorrow plus the period, writes the option file and then
-// opens the dialog in start-up mode. Returns the dialog (parentless, deleted
-// when closed), or nullptr when the check was not due.
-TNewVersionDlg *RunNewVersionReminderCheck();
+// opens the dialog in start-up mode. The date goes into the current option
+// file; while no project names one, into loadedOptionFile (the option file
+// the start-up read), so that the next start finds the new date. Returns the
+// dialog (parentless, deleted when closed), or nullptr when the check was
+// not due.
+TNewVersionDlg *RunNewVersionReminderCheck(const QString &loadedOptionFile = QString());

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/mainwindow.h"
+#include "app/new_version_dlg.h"
 #include "app/platform.h"
 #include "app/qt_gui_services.h"
 #include "files/globals.h"
@@ -170,6 +171,8 @@ int RunProgram(int argc, char **argv)
     } else {
         services = std::make_unique<LoggingGuiServices>(hookFile);
         hook = static_cast<LoggingGuiServices *>(services.get());
+        // The test mode asks no web site.
+        NewVersionReminderEnabled = false;
     }
     InstallGuiServices(services.get());
     PrepareApplication(argc, argv);

@@ -6,6 +6,7 @@
 // from an empty result table. WAVO_EVENT_INTERVAL_MS sets the pace of the
 // runs' event-loop turns (0 turns it at every cell), for comparing.
 #include "app/mainwindow.h"
+#include "app/new_version_dlg.h"
 #include "app/rate_runs.h"
 #include "core/nuclei/element.h"
 #include "files/global_state.h"
@@ -32,6 +33,7 @@ MainWindow &Window()
     if (!window) {
         qputenv("HOME", home.path().toLocal8Bit());
         RootFolder = QCoreApplication::applicationDirPath() + "/";
+        NewVersionReminderEnabled = false;
         if (qEnvironmentVariableIsSet("WAVO_EVENT_INTERVAL_MS"))
             RateRunEventIntervalMs = qEnvironmentVariableIntValue("WAVO_EVENT_INTERVAL_MS");
         window = new MainWindow();

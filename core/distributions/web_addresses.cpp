@@ -22,6 +22,7 @@ const Entry Defaults[] = {
     {"DownloadPage", "https://wavopp.example/download.html"},
     {"ContactMail", "mailto:contact@wavopp.example"},
     {"DeveloperMail", "mailto:developers@wavopp.example"},
+    {"SystemsContactMail", "mailto:systems@wavopp.example"},
     {"PartnerPage1", "https://partners.wavopp.example/1.html"},
     {"PartnerPage2", "https://partners.wavopp.example/2.html"},
     {"DiscoveryAbstractBase", "https://discovery.wavopp.example/abstract/"},

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/mainwindow.h"
+#include "app/new_version_dlg.h"
 #include "app/startup.h"
 #include "core/gui_services.h"
 #include "files/globals.h"
@@ -78,6 +79,8 @@ protected:
         CommandLineFile.clear();
         CommandLineMode = 0;
         InstallGuiServices(&gui);
+        // No request to the program's web site from a start-up.
+        NewVersionReminderEnabled = false;
     }
     void TearDown() override
     {

@@ -225,6 +225,10 @@ const char *const Later = "later";
 const char *const None = "none";
 const char *const Elsewhere = "elsewhere";
 
+// A separator picture: the viewer's size line, then the viewer.
+const char *const SeparatorView =
+    "size, hint QSize(640, 480) QSize(756, 504) QSize(1080, 630)|ImageViewer (window-modal)";
+
 const Row Rows[] = {
     // File
     {"actionFileOpen", "open Open WAVO++ files (*.wpp);;All files (*.*)"},
@@ -301,7 +305,7 @@ const Row Rows[] = {
     {"actionUser_CrossSections", "TCSDlg (non-modal)"},
     {"actionUser_CrossSectionsFile", "TCSfileDlg (non-modal)"},
     // Calculations
-    {"actionQ5800_PID_calculator_Excel_32bit", Later},
+    {"actionQ5800_PID_calculator_Excel_32bit", Elsewhere},
     {"actionGoodies", "TGoodiesDlg (non-modal)"},
     {"actionCalibration_by_primary_beam_charge_sates", "TCalibratDlg (modal)"},
     {"actionPhysical_Calculator", "TPhysCalculDlg (non-modal)"},
@@ -330,7 +334,7 @@ const Row Rows[] = {
     {"actionBrho_scanning", "PlotBrhoScanning"},
     {"actionMonte_Carlo_calculation_of_transmission", Elsewhere},
     // Utilities
-    {"actionWAVO_for_Excel", Later},
+    {"actionWAVO_for_Excel", Elsewhere},
     {"actionSpectrometric_calculator_by_Varnel", "Converter (non-modal)"},
     {"actionBI_search_of_2_dimensional_peaks", "TBiDlg (window-modal)"},
     {"actionProton_radioactivity", "TProtonRADlg (non-modal)"},
@@ -348,11 +352,12 @@ const Row Rows[] = {
     {"actionTwinsol_solenoid_utility", "TwinsolDlg (non-modal)"},
     {"actionRange_optizier_Gas_cell_utility", "TRangeOptimDlg (non-modal)"},
     {"actionStripper_foil_lifetimes", "TFoilLifeTimeDlg (non-modal)"},
-    {"actionThe_code_CHARGE", Later},
-    {"actionThe_code_GLOBAL", Later},
-    {"action_code_ETACHA4", Later},
-    {"actionPACE4_fusion_evaporation_code", Later},
-    {"action_code_GEMINI_GUI", Later},
+    // The outside codes are not installed in the test tree: nothing shows.
+    {"actionThe_code_CHARGE", ""},
+    {"actionThe_code_GLOBAL", ""},
+    {"action_code_ETACHA4", ""},
+    {"actionPACE4_fusion_evaporation_code", ""},
+    {"action_code_GEMINI_GUI", ""},
     {"actionPACE4_GEMINI_calculations_plot", "PlotEvaporationCodeResults"},
     {"actionDecay_analysis", "TIsotopExDlg (non-modal)"},
     {"action_AAmatrix", "RunAAMatrixFit"},
@@ -439,7 +444,8 @@ const Row Rows[] = {
     // Databases
     {"action_Stability_plot_2", "PlotNuclideProperty 14"},
     {"action_Stabilty_Coulomb_plot", "PlotNuclideProperty 15"},
-    {"actionDocumentation_for_Stabilty_plot_calculations", Later},
+    {"actionDocumentation_for_Stabilty_plot_calculations",
+     "url https://wavopp.example/9_8/WAVO_stability_plot.pdf"},
     {"actionSeparation_energies_minimum_plot", "PlotNuclideProperty 16"},
     {"actionP_n", "PlotNuclideProperty 28"},
     {"actionP_p", "PlotNuclideProperty 29"},
@@ -474,28 +480,33 @@ const Row Rows[] = {
     {"actionIsomer", "TDIDlg (non-modal)"},
     {"action_Decay_Branching_rate_Database", "d_IsotopBranch (non-modal)"},
     // Help
-    {"actionGeneral_questions_Reaction_mechanism", Later},
-    {"actionoperations_at_OS_Windows", Later},
-    {"actionOperations_at_iOC", Later},
-    {"actionOperations_at_UNIX", Later},
-    {"actionOakmere_USA", Later},
-    {"actionNRV", Later},
-    {"actionQuorin", Later},
-    {"actionViewSpectrometer0", Later},
-    {"actionViewSpectrometer1", Later},
-    {"actionViewSpectrometer2", Later},
-    {"actionViewSpectrometer3", Later},
-    {"actionViewSpectrometer4", Later},
-    {"actionViewSpectrometer5", Later},
-    {"actionViewSpectrometer6", Later},
-    {"actionViewSpectrometer7", Later},
-    {"actionViewSpectrometer8", Later},
-    {"actionViewSpectrometer9", Later},
-    {"actionContents", Later},
-    {"actionLectures", Later},
+    {"actionGeneral_questions_Reaction_mechanism",
+     "url mailto:contact@wavopp.example?subject=WAVO++ : General questions - Version 14.21.03"},
+    {"actionoperations_at_OS_Windows",
+     "url mailto:contact@wavopp.example?subject=WAVO++ : MS Windows - Version 14.21.03"},
+    {"actionOperations_at_iOC",
+     "url mailto:developers@wavopp.example?subject=WAVO++ : OS Mac - Version 14.21.03"},
+    {"actionOperations_at_UNIX",
+     "url mailto:systems@wavopp.example?subject=WAVO++ : Linux(UNIX) - Version 14.21.03"},
+    {"actionOakmere_USA", "url https://wavopp.example/wavo.html"},
+    {"actionNRV", "url https://partners.wavopp.example/1.html"},
+    {"actionQuorin", "url https://partners.wavopp.example/2.html"},
+    {"actionViewSpectrometer0", SeparatorView},
+    {"actionViewSpectrometer1", SeparatorView},
+    {"actionViewSpectrometer2", SeparatorView},
+    {"actionViewSpectrometer3", SeparatorView},
+    {"actionViewSpectrometer4", SeparatorView},
+    {"actionViewSpectrometer5", SeparatorView},
+    {"actionViewSpectrometer6", SeparatorView},
+    {"actionViewSpectrometer7", SeparatorView},
+    {"actionViewSpectrometer8", SeparatorView},
+    {"actionViewSpectrometer9", SeparatorView},
+    {"actionContents", "url https://wavopp.example/documentation.html"},
+    {"actionLectures", "url https://wavopp.example/paper/2013_Euroschool.htm"},
     {"actionCheck_for_new_version", Elsewhere},
-    {"actionMyDocumentsUpdate", Later},
-    {"actionPeriodic_Table_of_Elements", Later},
+    {"actionMyDocumentsUpdate", "QMessageBox (modal, parent)"},
+    {"actionPeriodic_Table_of_Elements",
+     "size, hint QSize(640, 480) QSize(756, 504) QSize(950, 585)|ImageViewer (window-modal)"},
     {"actionAbout", Elsewhere},
 };
 

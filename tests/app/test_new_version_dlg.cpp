@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -321,21 +324,25 @@ TEST_F(NewVersionTest, StartupModeAsksByItselfAndClosesUnlessNewer)
 
 TEST_F(NewVersionTest, PeriodChoiceStoresTheNextDate)
 {
-    periodicity = 2;
+    periodicity = 4;
     qstrcpy(CheckingDate, "17-03-2021");
     TNewVersionDlg dialog(nullptr, false);
     auto *period = dialog.findChild<QComboBox *>("cmb_NV_TIME_TO_CHECK");
     EXPECT_EQ(period->count(), 8);
-    EXPECT_EQ(period->currentText(), "weekly");
+    EXPECT_EQ(period->currentText(), "monthly");
     // Setting the current items while constructing changes nothing.
     EXPECT_STREQ(CheckingDate, "17-03-2021");
     EXPECT_EQ(Text(dialog, "label_NV_CHECKING_DATE"), "17-MAR-2021");
 
-    period->setCurrentIndex(4); // monthly: 30 days from today
-    const QDate due = QDate::currentDate().addDays(30);
-    EXPECT_EQ(periodicity, 4);
-    EXPECT_EQ(QString(CheckingDate), due.toString("dd-MM-yyyy"));
-    EXPECT_EQ(Text(dialog, "label_NV_CHECKING_DATE"), QLocale::c().toString(due, "dd-MMM-yyyy").toUpper());
+    // Days from today: weekly 7, yearly 365.
+    for (const auto &[index, days] : {std::pair{2, 7}, std::pair{7, 365}}) {
+        period->setCurrentIndex(index);
+        const QDate due = QDate::currentDate().addDays(days);
+        EXPECT_EQ(periodicity, index);
+        EXPECT_EQ(QString(CheckingDate), due.toString("dd-MM-yyyy")) << index;
+        EXPECT_EQ(Text(dialog, "label_NV_CHECKING_DATE"),
+                  QLocale::c().toString(due, "dd-MMM-yyyy").toUpper());
+    }
 
     period->setCurrentIndex(0); // never: yesterday, shown as a blank
     EXPECT_EQ(periodicity, 0);
@@ -454,6 +461,99 @@ TEST_F(ReminderTest, MovesADueDateAndWritesItBeforeAsking)
         EXPECT_EQ(server.requests.size(), 1);
         // The next start on the same day finds nothing due.
         EXPECT_EQ(RunNewVersionReminderCheck(), nullptr);
+    }
+}
+
+// The reminder as the start-up runs it: the option file that the start-up
+// loads names the period and the date.
+class StartupReminderTest : public MainWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        NewVersionReminderEnabled = false;
+        if (window) {
+            ProjectModified = false;
+            window->close();
+            window.reset();
+        }
+        LoadWebAddresses(folder.filePath("none.ini"));
+        MainWindowTest::TearDown();
+    }
+    // Constructs the window, writes the period and the date into the option
+    // file it will load, and starts it with the sites at the test's server.
+    void StartWith(int period, const char *date)
+    {
+        window = std::make_unique<TestWindow>();
+        ASSERT_EQ(window->StartupFailure(), 0);
+        optionFile = QDir(OptionsFolder).absoluteFilePath(window->files.OptionFileName);
+        ASSERT_TRUE(QFile::exists(optionFile)) << optionFile.toStdString();
+        {
+            QSettings file(optionFile, QSettings::IniFormat);
+            file.setValue("Internet/periodicity", period);
+            file.setValue("Internet/CheckingDate", date);
+        }
+        ASSERT_TRUE(folder.isValid());
+        PointVersionSitesAt(folder, server.Base());
+        NewVersionReminderEnabled = true;
+        window->show();
+        window->PostShowStartUp();
+    }
+    QPointer<TNewVersionDlg> OpenDialog() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TNewVersionDlg *>(w); d && d->isVisible()) return d;
+        return nullptr;
+    }
+    QTemporaryDir folder;
+    VersionServer server;
+    std::unique_ptr<TestWindow> window;
+    QString optionFile;
+};
+
+TEST_F(StartupReminderTest, ADueCheckAsksTheSiteOnceAndStaysOpenForANewerVersion)
+{
+    server.body = "14.21.04\r\n11-JAN-2021";
+    StartWith(1, "01-01-2001"); // daily, long due
+    const QString next = QDate::currentDate().addDays(1 + 1).toString("dd-MM-yyyy");
+    EXPECT_EQ(QString(CheckingDate), next);
+    EXPECT_EQ(QSettings(optionFile, QSettings::IniFormat).value("Internet/CheckingDate").toString(), next);
+    QPointer<TNewVersionDlg> dialog = OpenDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->parentWidget(), nullptr);
+    EXPECT_FALSE(dialog->isModal());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog && !dialog->RequestPending(); }, 5000));
+    QTest::qWait(20);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->findChild<QLabel *>("label_NV_BMP_REF")->isVisible());
+    EXPECT_EQ(dialog->findChild<QLabel *>("label_NV_LAST_VERSION")->text(), "14.21.04");
+    // Closing the main window closes the reminder too.
+    ProjectModified = false;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(StartupReminderTest, NoDialogWhenNotDueOrNever)
+{
+    const QString tomorrow = QDate::currentDate().addDays(1).toString("dd-MM-yyyy");
+    const struct
+    {
+        int period;
+        QString date;
+    } cases[] = {{2, tomorrow}, {0, "01-01-2001"}, {0, "no date"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.date.toStdString());
+        StartWith(c.period, c.date.toLatin1().constData());
+        EXPECT_FALSE(OpenDialog());
+        EXPECT_EQ(QString(CheckingDate), c.date) << "unchanged";
+        QTest::qWait(700);
+        EXPECT_TRUE(server.requests.isEmpty());
+        ProjectModified = false;
+        window->close();
+        window.reset();
     }
 }
 

@@ -12,6 +12,7 @@
 //                            run generates events
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
+#include "app/new_version_dlg.h"
 #include "app/startup.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "files/globals.h"
@@ -70,6 +71,8 @@ int main(int argc, char **argv)
     std::vector<char *> programArguments = {argv[0]};
     if (argc > 2) programArguments.push_back(argv[2]);
     PrepareApplication(int(programArguments.size()), programArguments.data());
+    // No request to the program's web site.
+    NewVersionReminderEnabled = false;
 
     bool ok = true;
     {
