@@ -2,6 +2,7 @@
 #include "plot/tmyplot.h"
 
 #include "app/get_main_window.h"
+#include "app/tmygauge.h"
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
 #include "core/nuclei/calculated_fragment.h"
@@ -241,13 +242,11 @@ int TGraph2::ComputeObservables()
         values[c].assign(size_t(n), Undefined);
         widths[c].assign(size_t(n), Undefined);
     }
-    gauge.setWindowTitle("Two-dimensional (\"ellipse\") plot initialization");
-    gauge.SetRange(0, n);
-    progressActive = true;
-    gauge.Start();
+    TMyGauge progress(nullptr, "Two-dimensional (\"ellipse\") plot initialization", nullptr, 0, n);
+    progress.Start();
     const bool charge = UsesCode(7);
     for (int j = 0; j < n; ++j) {
-        if (j % 5 == 0 && gauge.StepAndCheck(j)) break;
+        if (j % 5 == 0 && progress.StepAndCheck(j)) break;
         const Ccalc *row = ResultTable[j % rowsPerPeriod];
         if (!row) continue;
         Ccalc ion(*row); // the calculation overwrites its current charge
@@ -295,8 +294,7 @@ int TGraph2::ComputeObservables()
             set(values[7], widths[7], Z, std::sqrt(w1 * w1 + w2 * w2 + w3 * w3));
         }
     }
-    gauge.Stop(true);
-    progressActive = false;
+    progress.Stop(true);
     return 1;
 }
 

@@ -70,8 +70,13 @@ public:
     // the arrays exist only while the window is built.
     std::vector<double> values[CodeCount], widths[CodeCount];
     double ranges[CodeCount][2] = {};
-    // The current axes: code, arrays and range of x (0) and y (1).
+    // The observable codes of the x (0) and y (1) axis.
     int axisCode[2] = {12, 12};
+    // Of the last run preparation: the summed rate of the first RF period
+    // (particles per second at the last axis block) and the fragments
+    // prepared before the end or a Cancel.
+    double totalRunRate = 0;
+    int preparedFragments = 0;
 
 signals:
     void sendRenewBlocks();

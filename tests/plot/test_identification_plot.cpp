@@ -16,6 +16,7 @@
 #include "plot/tmyplot.h"
 #include "transmission/charge_estimate.h"
 #include "transmission/fragment_observables.h"
+#include "transmission/mc_identification_sampler.h"
 
 #include "tests/transmission/ame_masses.h"
 #include "tests/transmission/transport_fixture.h"
@@ -25,12 +26,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -482,4 +487,226 @@ TEST_F(IdentificationPlotTest, PictureOfTenFragments)
             for (int k = 1; k < ColourLevelCount; ++k)
                 if ((image.pixel(x, y) & 0xffffff) == (ColourTableA[k] & 0xffffff)) ++coloured;
     EXPECT_GT(coloured, 50);
+}
+
+// ---- the pseudo Monte Carlo ----
+
+namespace {
+
+long PixelSum(const TMyPlot &plot)
+{
+    long sum = 0;
+    for (int16_t c : plot.pixelCounts) sum += c;
+    return sum;
+}
+
+// The rate of every spot's row up to the last axis block.
+std::vector<double> SpotRates(const TGraph2 &graph)
+{
+    std::vector<double> r;
+    for (int entry : graph.SpotEntries())
+        r.push_back(RateUpToBlock(graph.detectors.lastAxisBlock, entry % graph.RowsPerPeriod(), false));
+    return r;
+}
+
+} // namespace
+
+TEST_F(IdentificationPlotTest, RunShowsGaugePseudoLabelAndFillsTheMap)
+{
+    TenFragments();
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    graph->resize(1000, 800);
+    QStringList titles, labels;
+    const gui_test::Answer watch = gui_test::WhenShown<TMyGauge>(
+        [&titles, &labels](TMyGauge *gauge) {
+            titles << gauge->windowTitle();
+            if (auto *label = gauge->findChild<QLabel *>("label")) labels << label->text();
+        },
+        true, 0);
+    bool pseudo = false;
+    long pixels = 0;
+    QTimer::singleShot(300, [&] {
+        pseudo = graph->label_pseudo->isVisible();
+        pixels = PixelSum(*graph->plots[0]);
+        graph->CmButtonMonteCarloStop();
+    });
+    graph->CmButtonMonteCarlo();
+    ASSERT_FALSE(graph.isNull());
+    EXPECT_TRUE(titles.contains("2D MonteCarlo plot"));
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QString &t) { return t.startsWith("it remains 00:00:"); }));
+    EXPECT_TRUE(pseudo);
+    EXPECT_EQ(graph->label_pseudo->text(), " It's PSEUDO\nMonte Carlo!");
+    EXPECT_GT(pixels, 0);
+    EXPECT_EQ(graph->preparedFragments, 10);
+    EXPECT_EQ(graph->mcState, 1);
+    // The picture of the stopped run.
+    graph->plots[0]->Refresh(true);
+    QApplication::processEvents();
+    const QImage image = graph->grab().toImage();
+    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(folder + "/identification_de_tof_run.png", "PNG"));
+}
+
+TEST_F(IdentificationPlotTest, EventsFollowTheRatesAndCentreOnTheSpots)
+{
+    TenFragments();
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    IdentificationEventSampler &sampler = *graph->identSampler;
+    const auto &spots = graph->plots[0]->spots;
+    const std::vector<double> rates = SpotRates(*graph);
+    double total = 0;
+    for (double r : rates) total += r;
+    ASSERT_GT(total, 0);
+    EXPECT_NEAR(graph->totalRunRate, total, 1e-9 * total);
+    // Cannot be negative: the low bounds of ToF and dE.
+    EXPECT_GE(sampler.xMin, 0);
+    EXPECT_GE(sampler.yMin, 0);
+
+    const int n = 100000, fragments = int(spots.size());
+    std::vector<int> counts(size_t(fragments), 0);
+    std::vector<std::vector<double>> xs(static_cast<size_t>(fragments)), ys(static_cast<size_t>(fragments));
+    for (int e = 0; e < n; ++e) {
+        double x = 0, y = 0;
+        const int i = sampler.DrawEvent(x, y);
+        ASSERT_GE(i, 0);
+        ASSERT_GE(x, 0);
+        ASSERT_GE(y, 0);
+        ++counts[size_t(i)];
+        xs[size_t(i)].push_back(x);
+        ys[size_t(i)].push_back(y);
+    }
+    // Pearson's chi-square against the rate shares, over the fragments
+    // expecting at least 5 events; 9 degrees of freedom at most: the 0.1 %
+    // point is 27.9.
+    double chi2 = 0;
+    int dof = -1;
+    for (int i = 0; i < fragments; ++i) {
+        const double expected = n * rates[size_t(i)] / total;
+        if (expected < 5) continue;
+        chi2 += (counts[size_t(i)] - expected) * (counts[size_t(i)] - expected) / expected;
+        ++dof;
+    }
+    ASSERT_GE(dof, 3);
+    EXPECT_LT(chi2, 27.9) << dof;
+    // Each fragment's events centre on its spot, now at the medians.
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    for (int i = 0; i < fragments; ++i) {
+        const size_t m = xs[size_t(i)].size();
+        if (m < 400) continue;
+        const double sx = sampler.xSamplers[size_t(i)].sigma, sy = sampler.ySamplers[size_t(i)].sigma;
+        const double spanX = sampler.xSamplers[size_t(i)].Highest() - sampler.xSamplers[size_t(i)].Lowest();
+        const double spanY = sampler.ySamplers[size_t(i)].Highest() - sampler.ySamplers[size_t(i)].Lowest();
+        // Median error ~ 1.25 sigma / sqrt(m) of the event spread.
+        EXPECT_NEAR(median(xs[size_t(i)]), spots[size_t(i)].x, 5 * (sx + spanX) / std::sqrt(double(m))) << i;
+        EXPECT_NEAR(median(ys[size_t(i)]), spots[size_t(i)].y, 5 * (sy + spanY) / std::sqrt(double(m))) << i;
+    }
+    // The time of flight per momentum bin rises as the momentum falls: the
+    // table in bin order (momentum upward) falls.
+    const QuantileSampler &tof = sampler.xSamplers[0];
+    ASSERT_GE(tof.value.size(), 3u);
+    EXPECT_GT(tof.value.front(), tof.value.back());
+    for (size_t j = 1; j < tof.value.size(); ++j) EXPECT_LE(tof.value[j], tof.value[j - 1] + 1e-9) << j;
+}
+
+TEST_F(IdentificationPlotTest, RfRunPreparesEveryPeriodButCountsTheFirst)
+{
+    AcquisitionStart = 1;
+    Projectile->rfFrequency = 10;
+    PlotOptions->HF_diviser = 2;
+    const int nuclides[3][2] = {{50, 82}, {50, 81}, {49, 82}};
+    for (auto &nz : nuclides) AddFragment(nz[0], nz[1], 10, EnergyBeforeStart(nz[0], nz[1], 200));
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    ASSERT_EQ(graph->plots[0]->spots.size(), 6u);
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    EXPECT_EQ(graph->preparedFragments, 6);
+    EXPECT_EQ(graph->identSampler->count, 6);
+    const std::vector<double> rates = SpotRates(*graph);
+    EXPECT_NEAR(graph->totalRunRate, rates[0] + rates[1] + rates[2], 1e-12);
+    EXPECT_GT(rates[0], 0);
+    // The second period's spots lie one RF period (100 ns) later.
+    const auto &spots = graph->plots[0]->spots;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(spots[size_t(i + 3)].x - spots[size_t(i)].x, 100, 0.5) << i;
+}
+
+TEST_F(IdentificationPlotTest, SelectIdentValueSwitchesTheWeights)
+{
+    TenFragments();
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    TMyPlot &plot = *graph->plots[0];
+    // Only the third fragment has an isomer-gamma rate.
+    plot.spots[2].values[1] = 0.5 * plot.spots[2].values[0];
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    IdentificationEventSampler &sampler = *graph->identSampler;
+    EXPECT_EQ(sampler.active, 0);
+    plot.runState = 1; // a stopped run
+    plot.restart = false;
+    // Column 2 weighs nothing: the shown values change, the events do not.
+    plot.SelectIdentValue(2);
+    EXPECT_EQ(plot.spots[0].value, 0);
+    EXPECT_EQ(sampler.active, 0);
+    EXPECT_TRUE(plot.restart);
+    // Column 1: every event from the third fragment, the map restarted.
+    plot.restart = false;
+    plot.SelectIdentValue(1);
+    EXPECT_EQ(sampler.active, 1);
+    EXPECT_TRUE(plot.restart);
+    EXPECT_EQ(plot.spots[2].value, plot.spots[2].values[1]);
+    for (int e = 0; e < 1000; ++e) {
+        double x, y;
+        EXPECT_EQ(sampler.DrawEvent(x, y), 2);
+    }
+    // Outside a stopped run the colour scale is rebuilt instead.
+    plot.runState = -1;
+    plot.restart = false;
+    plot.SelectIdentValue(0);
+    EXPECT_FALSE(plot.restart);
+    EXPECT_EQ(plot.spots[0].value, plot.spots[0].values[0]);
+}
+
+TEST_F(IdentificationPlotTest, CancelKeepsThePreparedFragments)
+{
+    TenFragments();
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    auto pressed = std::make_shared<bool>(false);
+    const gui_test::Answer cancel = gui_test::WhenShown<TMyGauge>(
+        [pressed](TMyGauge *gauge) {
+            const auto *bar = gauge->findChild<QProgressBar *>();
+            auto *button = gauge->findChild<QPushButton *>("pB_Cancel");
+            if (*pressed || gauge->windowTitle() != "2D MonteCarlo plot" || !bar || !button || bar->value() < 30)
+                return;
+            *pressed = true;
+            const gui_test::Answer yes = gui_test::AnswerMessageBox(QMessageBox::Yes);
+            button->click();
+        },
+        true, 0);
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    EXPECT_TRUE(*pressed);
+    const int prepared = graph->preparedFragments;
+    EXPECT_GE(prepared, 3);
+    EXPECT_LT(prepared, 10);
+    const IdentificationEventSampler &sampler = *graph->identSampler;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(sampler.HasNuclide(i), i < prepared) << i;
+    // Events come from the prepared fragments only (or none).
+    for (int e = 0; e < 2000; ++e) {
+        double x, y;
+        const int i = graph->identSampler->DrawEvent(x, y);
+        EXPECT_LT(i, prepared);
+    }
 }
