@@ -1,4 +1,4 @@
-// The identification plot window on a test chain: a target, a stripper,
+// The identification plot window on a test chain: a 136Xe beam, a target, a stripper,
 // thin (1 um) silicon time-of-flight start and stop foils 30 m apart along
 // drifts, a 300 um silicon dE and a 5 mm silicon TKE detector, fragments
 // near 132Sn. The spots against times of flight worked out by hand, A/q
@@ -68,6 +68,9 @@ protected:
         TransportTest::SetUp();
         masses = std::make_unique<AmeMasses>();
         InstallGuiServices(&recorder);
+        // A 136Xe beam whose fragments near 132Sn leave the target at about 200 MeV/u.
+        delete Projectile;
+        Projectile = new Cproj(54, 82, 54, 215, 1, 1);
         OptionsRecord->EnergyLoss = 4; // the ATIMA 1.4 stopping powers
         ReleaseRangeTableCache();
         CreateRangeTableCache();
