@@ -121,6 +121,9 @@ bool TGraph2::PrepareIdentificationRun()
     totalRunRate = R;
     preparedFragments = 0;
 
+    // The window refuses to close while the fragments are prepared.
+    const bool wasBuilding = building;
+    building = true;
     TMyGauge progress(nullptr, "2D MonteCarlo plot", " ", 0, 100);
     progress.Start();
     const double *weights[3] = {r.data(), w1.data(), w2.data()};
@@ -402,6 +405,7 @@ bool TGraph2::PrepareIdentificationRun()
         ++preparedFragments;
     }
     if (!self) return false;
+    building = wasBuilding;
     progress.Stop(true);
     identSampler->KeepNonNegative(nonNegative[0], nonNegative[1]);
     const IdentificationEventSampler &s = *identSampler;
