@@ -54,6 +54,22 @@ public:
     }
 };
 
+// Presses Cancel (and Yes to its question) on the gauge of the title once
+// its bar has reached the value; pressed tells whether it happened.
+gui_test::Answer CancelGauge(const QString &title, int value, std::shared_ptr<bool> pressed)
+{
+    return gui_test::WhenShown<TMyGauge>(
+        [title, value, pressed](TMyGauge *gauge) {
+            const auto *bar = gauge->findChild<QProgressBar *>();
+            auto *button = gauge->findChild<QPushButton *>("pB_Cancel");
+            if (*pressed || gauge->windowTitle() != title || !bar || !button || bar->value() < value) return;
+            *pressed = true;
+            const gui_test::Answer yes = gui_test::AnswerMessageBox(QMessageBox::Yes);
+            button->click();
+        },
+        true, 0);
+}
+
 class IdentificationPlotTest : public TransportTest
 {
 protected:
@@ -442,16 +458,7 @@ TEST_F(IdentificationPlotTest, CancelLeavesTheRestWithoutSpots)
 {
     for (int i = 0; i < 12; ++i) AddFragment(50, 76 + i, 10, 200);
     auto pressed = std::make_shared<bool>(false);
-    const gui_test::Answer cancel = gui_test::WhenShown<TMyGauge>(
-        [pressed](TMyGauge *gauge) {
-            const auto *bar = gauge->findChild<QProgressBar *>();
-            auto *button = gauge->findChild<QPushButton *>("pB_Cancel");
-            if (*pressed || !bar || !button || bar->value() < 5) return;
-            *pressed = true;
-            const gui_test::Answer yes = gui_test::AnswerMessageBox(QMessageBox::Yes);
-            button->click();
-        },
-        true, 0);
+    const gui_test::Answer cancel = CancelGauge("Two-dimensional (\"ellipse\") plot initialization", 5, pressed);
     bool built = false;
     QPointer<TGraph2> graph = Open(0, built);
     ASSERT_TRUE(built);
@@ -688,17 +695,7 @@ TEST_F(IdentificationPlotTest, CancelKeepsThePreparedFragments)
     QPointer<TGraph2> graph = Open(0, built);
     ASSERT_TRUE(built);
     auto pressed = std::make_shared<bool>(false);
-    const gui_test::Answer cancel = gui_test::WhenShown<TMyGauge>(
-        [pressed](TMyGauge *gauge) {
-            const auto *bar = gauge->findChild<QProgressBar *>();
-            auto *button = gauge->findChild<QPushButton *>("pB_Cancel");
-            if (*pressed || gauge->windowTitle() != "2D MonteCarlo plot" || !bar || !button || bar->value() < 30)
-                return;
-            *pressed = true;
-            const gui_test::Answer yes = gui_test::AnswerMessageBox(QMessageBox::Yes);
-            button->click();
-        },
-        true, 0);
+    const gui_test::Answer cancel = CancelGauge("2D MonteCarlo plot", 30, pressed);
     ASSERT_TRUE(graph->PrepareIdentificationRun());
     EXPECT_TRUE(*pressed);
     const int prepared = graph->preparedFragments;
