@@ -17,6 +17,7 @@
 #include "plots/plot_choice_dialogs.h"
 #include "plots/plot_option_dialogs.h"
 #include "transmission/isomer_list.h"
+#include "transmission/mc_identification_sampler.h"
 
 #include <QAction>
 #include <QIcon>
@@ -441,5 +442,12 @@ void TMyPlot::SelectIdentValue(int column)
     }
     const double threshold = PlotOptions ? PlotOptions->threshold : 0.0;
     scaleStart = std::max(threshold, smallest / 1.1);
-    if (runState != 1) BuildZScale();
+    if (runState != 1) {
+        BuildZScale();
+        return;
+    }
+    // A stopped run: the events follow the new weights (when that column's
+    // weights are usable) from the next paint on, in a fresh map.
+    if (owner && owner->identSampler) owner->identSampler->SelectWeights(column);
+    restart = true;
 }

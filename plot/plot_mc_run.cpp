@@ -5,6 +5,7 @@
 #include "plot/mc_run.h"
 #include "plot/plot_settings.h"
 #include "plot/tgraph.h"
+#include "plot/tgraph2.h"
 #include "plot/tmyplot.h"
 
 #include "app/get_main_window.h"
@@ -104,7 +105,13 @@ void TGraph::CmButtonMonteCarlo()
         StartMonteCarloMaps();
         return;
     }
-    // The identification plot: its spots give way to the events.
+    // The identification plot: its spots give way to the events drawn from
+    // the distributions prepared here.
+    if (auto *identification = qobject_cast<TGraph2 *>(this)) {
+        QPointer<TGraph> self(this);
+        identification->PrepareIdentificationRun();
+        if (!self) return;
+    }
     for (Action a : {CmSigmaAction, CmFillCircleAction})
         if (actions[a]) actions[a]->setVisible(false);
     for (auto &arrow : plots[0]->scaleArrows)

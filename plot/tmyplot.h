@@ -176,6 +176,15 @@ public:
     // ones (0), without a final line break. The peaks-changed flag is cleared
     // even when the file cannot be written.
     void SavePeakResults();
+    // Identification spots (kind 20) of the first n entries, entry j showing
+    // result row j mod rows: one spot per entry that passes the plot's row
+    // selection and has both values (-777 marks a value not computed), with
+    // the row's rate and gamma rates as its three values; no labels above 50
+    // spots; a logarithmic colour scale from just below the smallest rate
+    // (not below the plot threshold). entries (optional) receives the entry
+    // of each spot.
+    void SetIdentSpots(int n, const double *xValues, const double *xWidths, const double *yValues,
+                       const double *yWidths, int rows, std::vector<int> *entries = nullptr);
     // Identification plots: every spot shows its value column (0 rate, 1
     // isomer-gamma rate, 2 detected-gamma rate); the logarithmic colour
     // scale starts just below the smallest positive value (not below the

@@ -14,6 +14,7 @@
 #include "files/options_record.h"
 #include "optics/block.h"
 #include "plot/tgraph2.h"
+#include "plot/tmyplot.h"
 #include "transmission/fragment_driver.h"
 #include "transmission/result_table.h"
 #include "transmission/results_report.h"
@@ -38,6 +39,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -122,7 +124,13 @@ private:
     {
         for (const QString &line : debug) events << line;
         debug.clear();
-        for (QWidget *w : QApplication::topLevelWidgets()) {
+        // Windows first seen in one scan in the order of their class names
+        // (the application lists them in no fixed order).
+        QWidgetList windows = QApplication::topLevelWidgets();
+        std::stable_sort(windows.begin(), windows.end(), [](const QWidget *a, const QWidget *b) {
+            return std::strcmp(a->metaObject()->className(), b->metaObject()->className()) < 0;
+        });
+        for (QWidget *w : windows) {
             if (before.contains(w) || qobject_cast<QMenu *>(w)) continue;
             if (!w->isVisible()) continue;
             before.insert(w);
@@ -424,23 +432,25 @@ const Row Rows[] = {
     {"actionCross_Section_distributions", "PlotCrossSections 0"},
     {"actionVelocity_after_reaction", "PlotVelocityAfterReaction"},
     {"actionFission_TKE_emitted_nucleons", "PlotFissionFragmentKinematics"},
-    // 2D-Plot: the pair index and its two observable codes
-    {"actionPlot_dE_TOF", "TGraph2::FindDetectorBlocks 3 1|TGraph2 (window-modal)"},
-    {"actionPlot_TKE_TOF", "TGraph2::FindDetectorBlocks 3 0|TGraph2 (window-modal)"},
-    {"actionPlot_dE_TKE", "TGraph2::FindDetectorBlocks 0 1|TGraph2 (window-modal)"},
-    {"actionPlot_dE_dE2", "TGraph2::FindDetectorBlocks 1 2|TGraph2 (window-modal)"},
-    {"actionPlot_dE_X", "TGraph2::FindDetectorBlocks 4 1|TGraph2 (window-modal)"},
-    {"actionPlot_dE_Y", "TGraph2::FindDetectorBlocks 6 1|TGraph2 (window-modal)"},
-    {"actionPlot_TKE_X", "TGraph2::FindDetectorBlocks 4 0|TGraph2 (window-modal)"},
-    {"actionPlot_TKE_Y", "TGraph2::FindDetectorBlocks 6 0|TGraph2 (window-modal)"},
-    {"actionPlot_TOF_X", "TGraph2::FindDetectorBlocks 3 4|TGraph2 (window-modal)"},
-    {"actionPlot_TOF_Y", "TGraph2::FindDetectorBlocks 3 6|TGraph2 (window-modal)"},
-    {"actionPlot_X_Y", "TGraph2::FindDetectorBlocks 4 6|TGraph2 (window-modal)"},
-    {"actionPlot_X_X2", "TGraph2::FindDetectorBlocks 4 5|TGraph2 (window-modal)"},
-    {"actionPlot_Range_X", "TGraph2::FindDetectorBlocks 4 11|TGraph2 (window-modal)"},
-    {"actionPlot_Z_A_Q", "TGraph2::FindDetectorBlocks 8 7|TGraph2 (window-modal)"},
-    {"actionPlot_Z_vs_A_2Q", "TGraph2::FindDetectorBlocks 9 7|TGraph2 (window-modal)"},
-    {"actionPlot_Z_vs_A_3Q", "TGraph2::FindDetectorBlocks 10 7|TGraph2 (window-modal)"},
+    // 2D-Plot: the window with its gauge and colour-scale arrows; dE-dE2 has no
+    // second dE detector in the default set-up (its plot-options request
+    // comes in the next entry)
+    {"actionPlot_dE_TOF", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_TKE_TOF", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_dE_TKE", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_dE_dE2", "message \"WAVO++\" -  Attention!|See \"Plot Options\" dialog\n ==> dE2-detector"},
+    {"actionPlot_dE_X", "TGraph2 (window-modal)|TMyGauge (window-modal)|TOplotDlg (modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_dE_Y", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_TKE_X", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_TKE_Y", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_TOF_X", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_TOF_Y", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_X_Y", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_X_X2", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_Range_X", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_Z_A_Q", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_Z_vs_A_2Q", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
+    {"actionPlot_Z_vs_A_3Q", "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
     // Databases
     {"action_Stability_plot_2", "PlotNuclideProperty 14"},
     {"action_Stabilty_Coulomb_plot", "PlotNuclideProperty 15"},
@@ -695,8 +705,9 @@ TEST_F(MenuDispatchTest, IdentificationPlotNeedsACalculatedFragment)
     AppendToResultTable(new Ccalc(*SettingFragment));
     CommandRecorder recorder(window.get());
     window->CmPlot2(13);
-    ASSERT_EQ(recorder.Windows().size(), 1);
-    auto *shown = qobject_cast<TGraph2 *>(recorder.Windows()[0].data());
+    TGraph2 *shown = nullptr;
+    for (const QPointer<QWidget> &w : recorder.Windows())
+        if (auto *graph2 = qobject_cast<TGraph2 *>(w.data())) shown = graph2;
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->windowTitle(), "Z-A/q");
     EXPECT_EQ(shown->PairIndex(), 13);

@@ -10,6 +10,8 @@
 //   OUTDIR/plot_window.png   a plot window of four sample sub-plots
 //   OUTDIR/mc_transmission_run.png  a Monte-Carlo transmission map while its
 //                            run generates events
+//   OUTDIR/identification_plot.png  the dE-ToF identification plot of the
+//                            calculated nuclei (2D-Plot menu)
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -20,6 +22,7 @@
 #include "views/tscheme.h"
 #include "plot/sample_plots.h"
 #include "plot/mc_sources.h"
+#include "plot/tgraph2.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,6 +109,21 @@ int main(int argc, char **argv)
             page->resize(1000, 760);
             ok = Save(*page, folder + "/nucleus_page.png") && ok;
             delete page;
+        }
+
+        // The identification plot of the nuclei calculated above, as the
+        // 2D-Plot menu's dE-ToF command opens it.
+        window.CmPlot2(0);
+        TGraph2 *identification = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<TGraph2 *>(w); found && found->isVisible()) identification = found;
+        if (identification) {
+            identification->resize(1000, 760);
+            ok = Save(*identification, folder + "/identification_plot.png") && ok;
+            identification->close();
+        } else {
+            std::fprintf(stderr, "identification_plot: the window did not open\n");
+            ok = false;
         }
 
         TGraph *plot = sample_plots::FourPlotWindow();

@@ -1,0 +1,415 @@
+// The pseudo Monte Carlo of the identification plot: every spot's fragment is
+// carried once through the chain, its weight per momentum bin is caught at
+// the last axis block, and each bin is carried back through the detectors to
+// give the two observables per bin. Events are then drawn from these
+// distributions, fragment by fragment in proportion to the rates.
+#include "plot/tgraph2.h"
+#include "plot/tmyplot.h"
+
+#include "app/tmygauge.h"
+#include "core/distributions/distribution2.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "core/nuclei/kinematics.h"
+#include "core/nuclei/material.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/block_optic.h"
+#include "optics/chain_queries.h"
+#include "transmission/block_snapshot.h"
+#include "transmission/charge_estimate.h"
+#include "transmission/mc_identification_sampler.h"
+#include "transmission/result_table.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr double AtomicMassUnit = 931.494061; // MeV
+
+// The energy resolution of a material applied to a value (MeV).
+double EnergyResolution(const BLOCK *b, double value)
+{
+    const Compound *m = b ? b->material : nullptr;
+    if (!m) return 0;
+    return m->energyResolutionMode == 0 ? value * m->energyResolutionPercent / 100 : m->energyResolutionMeV;
+}
+
+double TimeResolution(const BLOCK *b)
+{
+    return b && b->material ? b->material->timeResolution : 0;
+}
+
+double PositionResolution(const BLOCK *b, bool x)
+{
+    const Compound *m = b ? b->material : nullptr;
+    return m ? (x ? m->xResolution : m->yResolution) : 0;
+}
+
+// The observables of one momentum bin of a fragment, carried back from the
+// last axis block: the entrance energy (MeV/u) of each block walked.
+struct BinWalk
+{
+    std::map<const BLOCK *, double> entrance;
+    bool stopped = false;
+
+    double At(const BLOCK *b) const
+    {
+        const auto it = entrance.find(b);
+        return it == entrance.end() ? -1 : it->second;
+    }
+};
+
+BinWalk WalkBack(const Creglage &ion, double energy, BLOCK *last, BLOCK *first)
+{
+    BinWalk w;
+    w.entrance[last] = energy;
+    double e = energy;
+    for (BLOCK *b = BLOCK::PrevEnabledNonFit(last); b && b != StripperBlock; b = BLOCK::PrevEnabledNonFit(b)) {
+        if (b->IsMatter() && b->material) {
+            e = ion.EnergyAfter(e, *b->material, -BlockThickness(b)); // the layer run backwards
+            if (!(e > 0) || !std::isfinite(e)) {
+                w.stopped = true;
+                return w;
+            }
+        }
+        w.entrance[b] = e;
+        if (b == first) break;
+    }
+    return w;
+}
+
+// Energy lost (MeV) in a matter block entered at e MeV/u.
+double LossIn(const Creglage &ion, const BLOCK *b, double e, double fullMass)
+{
+    if (!b || !b->IsMatter() || !b->material || e <= 0) return 0;
+    return (e - std::max(ion.EnergyAfter(e, *b->material, BlockThickness(b)), 0.0)) * fullMass;
+}
+
+} // namespace
+
+bool TGraph2::PrepareIdentificationRun()
+{
+    if (plots.empty() || !detectors.lastAxisBlock) return false;
+    TMyPlot *plot = plots[0];
+    const DetectorSetup &d = detectors;
+    BLOCK *last = d.lastAxisBlock;
+    BLOCK *first = d.firstAxisBlock ? d.firstAxisBlock : d.startBlock;
+    const int n = int(plot->spots.size());
+    if (n == 0 || int(spotEntries.size()) != n || rowsPerPeriod <= 0) return false;
+    const bool rf = UsesCode(3) && AcquisitionStart == 1;
+
+    // Rates up to the last axis block; R over the first RF period only.
+    std::vector<double> r(size_t(n), 0.0), w1(size_t(n), 0.0), w2(size_t(n), 0.0);
+    double R = 0;
+    for (int i = 0; i < n; ++i) {
+        const int entry = spotEntries[size_t(i)];
+        r[size_t(i)] = std::max(0.0, RateUpToBlock(last, entry % rowsPerPeriod, false));
+        if (entry < rowsPerPeriod) R += r[size_t(i)];
+        const PlotSpot &s = plot->spots[size_t(i)];
+        if (s.values[0] > 1e-90) {
+            w1[size_t(i)] = r[size_t(i)] * s.values[1] / s.values[0];
+            w2[size_t(i)] = r[size_t(i)] * s.values[2] / s.values[0];
+        }
+    }
+    totalRunRate = R;
+    preparedFragments = 0;
+
+    // The window refuses to close while the fragments are prepared.
+    const bool wasBuilding = building;
+    building = true;
+    TMyGauge progress(nullptr, "2D MonteCarlo plot", " ", 0, 100);
+    progress.Start();
+    const double *weights[3] = {r.data(), w1.data(), w2.data()};
+    identSampler = std::make_unique<IdentificationEventSampler>(n, true, weights);
+    const double beam = Projectile ? Projectile->intensity[2] : 0;
+    for (TMyPlot *p : plots) {
+        p->beamPerEvent = beam / std::max(R, 1e-50);
+        p->acceptedCount = 0;
+        p->SelectIdentValue(0);
+    }
+
+    // The range factor: the TKE block's unit along its path per mg/cm2.
+    double rho = 1;
+    if (UsesCode(11) && d.tkeBlock && d.tkeBlock->material) {
+        Compound &m = *d.tkeBlock->material;
+        const int unit = m.Unit() | 2;
+        if (m.Thickness(unit) < 1e-8) {
+            const double old = m.Thickness(m.Unit());
+            m.SetThicknessValue(1);
+            rho = m.Thickness(unit) / m.Thickness(3);
+            m.SetThicknessValue(old);
+        } else {
+            rho = m.Thickness(unit) / m.Thickness(3);
+        }
+    }
+    const double sigmaT = rf ? (Projectile ? Projectile->bunchLength / 2.36 : 0)
+                             : std::hypot(TimeResolution(d.stopBlock), TimeResolution(d.startBlock));
+
+    BlockSnapshot snapshot(last);
+    const QDateTime started = QDateTime::currentDateTime();
+    QPointer<TGraph2> self(this);
+    bool nonNegative[2] = {false, false};
+    for (int axis = 0; axis < 2; ++axis) {
+        const int c = axisCode[axis];
+        nonNegative[axis] = c == 0 || c == 1 || c == 2 || c == 3 || c == 7 || c == 8 || c == 11;
+    }
+    for (int pos = 0; pos < n; ++pos) {
+        if (pos > 0) {
+            const qint64 s = std::llabs(started.secsTo(QDateTime::currentDateTime()));
+            const qint64 remaining = s * (n - pos) / pos;
+            SetFullRepaint(false);
+            progress.SetLabelText(QString::asprintf("it remains %02lld:%02lld:%02lld", remaining / 3600,
+                                                    remaining % 3600 / 60, remaining % 60));
+            progress.SetValue(100 * pos / n);
+            if (progress.CheckCancel() || !self) break;
+        }
+        PlotSpot &spot = plot->spots[size_t(pos)];
+        const int entry = spotEntries[size_t(pos)];
+        const int h = entry / rowsPerPeriod;
+        const Ccalc *row = ResultTable[entry % rowsPerPeriod];
+        if (!row || r[size_t(pos)] <= 0) {
+            spot.value = -777;
+            continue;
+        }
+        // 1. One transport of the fragment, caught at the last axis block.
+        Ccalc ion(*row);
+        const int savedMechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
+        if (OptionsRecord) OptionsRecord->Reaction = ion.GetReaction();
+        snapshot.Clear();
+        ion.Transport(&snapshot, nullptr, 0, true, false);
+        if (OptionsRecord) OptionsRecord->Reaction = savedMechanism;
+        distribution &weight = *snapshot.weights;
+        if (!snapshot.captured || weight.n <= 0) {
+            spot.value = -777;
+            continue;
+        }
+        // 2. The charge at the detectors: the stage of the first selecting
+        //    block from the last axis block on.
+        Creglage fragment(*row);
+        BLOCK *selecting = BLOCK::FindSelectingForward(last, false);
+        const int stage = selecting ? selecting->chargeStateIndex
+                                    : std::max(0, (OptionsRecord ? OptionsRecord->StageCount : 1) - 1);
+        fragment.q = ChargeAtStage(fragment, stage);
+        const int q = std::max(1, fragment.q);
+        const double fullMass = fragment.IonMass(fragment.Z), ionMass = fragment.IonMass(q);
+        const double sigmaP = std::max(snapshot.spreads[0], snapshot.spreads[1]);
+
+        // 3. Every bin carried back to the first axis block.
+        const int bins = weight.n;
+        std::vector<double> value[2];
+        for (auto &v : value) v.assign(size_t(bins) + 1, 0.0);
+        int peak = -1;
+        for (int j = 0; j <= bins; ++j)
+            if (weight.values[j] > 0 && (peak < 0 || weight.values[j] > weight.values[peak])) peak = j;
+        if (peak < 0) {
+            spot.value = -777;
+            continue;
+        }
+        // The nominal velocity and energy loss of the charge estimate.
+        double k = 0;
+        auto observe = [&](int j, double dp, double *out, double *beta, double *dEOut) -> bool {
+            const double p = weight.first + j * weight.step + dp;
+            const double e = fragment.EnergyFromMomentum(p);
+            if (!(e > 0)) return false;
+            const BinWalk walk = WalkBack(fragment, e, last, first);
+            if (walk.stopped) return false;
+            const double eStop = walk.At(d.stopBlock);
+            const double b = eStop > 0 ? BetaFromEnergy(eStop) : 0;
+            const double gamma = std::max(GammaFromBeta(b), 1.000001);
+            const double dEValue = LossIn(fragment, d.dEBlock, walk.At(d.dEBlock), fullMass);
+            if (beta) *beta = b;
+            if (dEOut) *dEOut = dEValue;
+            const double mq = b > 0 ? std::max(fragment.MomentumFromEnergy(eStop) /
+                                                   (q * AtomicMassUnit * b * gamma),
+                                               1e-4)
+                                    : 0;
+            for (int axis = 0; axis < 2; ++axis) {
+                const int c = axisCode[axis];
+                const BLOCK *B = axis == 0 ? d.xAxisBlock : d.yAxisBlock;
+                const double eB = walk.At(B);
+                double v = 0;
+                switch (c) {
+                case 0:
+                    v = eB * fullMass;
+                    break;
+                case 1:
+                case 2:
+                    v = LossIn(fragment, B, eB, fullMass);
+                    break;
+                case 3: {
+                    double t = 0;
+                    v = eStop > 0 ? TimeOfFlightFromEnergy(fragment, h, t, eStop, d.startBlock, d.stopBlock,
+                                                           false)
+                                  : -777;
+                    // With the RF start: h periods + (t + shift) folded into the period.
+                    if (v == -777) return false;
+                    break;
+                }
+                case 4:
+                case 5:
+                    v = snapshot.positions[0]->x[j];
+                    break;
+                case 6:
+                    v = snapshot.positions[1]->x[j];
+                    break;
+                case 7:
+                    v = ChargeFromEnergyLoss(b, dEValue, k);
+                    break;
+                case 8:
+                    v = mq;
+                    break;
+                case 9:
+                case 10: {
+                    const double u = mq > 0 ? 1 / ((gamma - 1) * AtomicMassUnit * mq) : 0;
+                    const double m = walk.At(d.tkeBlock) * fullMass * u;
+                    v = mq * m - (c == 9 ? 2 : 3) * m;
+                    break;
+                }
+                case 11:
+                    v = d.tkeBlock && d.tkeBlock->material
+                            ? fragment.Range(walk.At(d.tkeBlock), *d.tkeBlock->material) * rho
+                            : 0;
+                    break;
+                default:
+                    break;
+                }
+                out[axis] = v;
+            }
+            return true;
+        };
+        double nominal[2], beta0 = 0, dE0 = 0;
+        if (!observe(peak, 0, nominal, &beta0, &dE0)) {
+            spot.value = -777;
+            continue;
+        }
+        k = ChargeScaleFactor(fragment, beta0, dE0);
+        double meanTime = 0, timeWeight = 0;
+        for (int j = 0; j <= bins; ++j) {
+            if (!(weight.values[j] > 0)) continue;
+            double out[2];
+            if (!observe(j, 0, out, nullptr, nullptr)) {
+                weight.values[j] = 0; // the ion stops before the first axis block
+                continue;
+            }
+            for (int axis = 0; axis < 2; ++axis) value[axis][size_t(j)] = out[axis];
+            if (axisCode[0] == 3 || axisCode[1] == 3) {
+                meanTime += weight.values[j] * out[axisCode[0] == 3 ? 0 : 1];
+                timeWeight += weight.values[j];
+            }
+        }
+        weight.ResetStatistics();
+
+        // 4. Spread (from the momentum spread at the block) and resolution of each axis.
+        double shifted[2], betaShifted = 0, dEShifted = 0;
+        const bool hasShift = sigmaP > 0 && observe(peak, sigmaP, shifted, &betaShifted, &dEShifted);
+        double spread[2] = {0, 0}, resolution[2] = {0, 0};
+        const double meanT = timeWeight > 0 ? meanTime / timeWeight : 0;
+        const double deltaBeta = meanT > 0 ? std::hypot(sigmaT * beta0 / meanT, betaShifted - beta0) : 0;
+        for (int axis = 0; axis < 2; ++axis) {
+            const int c = axisCode[axis];
+            const BLOCK *B = axis == 0 ? d.xAxisBlock : d.yAxisBlock;
+            const double shift = hasShift ? std::fabs(shifted[axis] - nominal[axis]) : 0;
+            double &s = spread[axis], &res = resolution[axis];
+            switch (c) {
+            case 0:
+                s = shift;
+                res = EnergyResolution(d.tkeBlock, std::max(0.01, nominal[axis]));
+                break;
+            case 1:
+            case 2: {
+                double straggling = 0;
+                if (B && B->material) {
+                    const BinWalk walk = WalkBack(fragment, fragment.EnergyFromMomentum(weight.first + peak * weight.step), last, first);
+                    straggling = fragment.EnergyStraggling(walk.At(B), *B->material, BlockThickness(B)) * fullMass;
+                }
+                s = std::hypot(straggling, shift);
+                res = EnergyResolution(B, std::max(0.01, nominal[axis]));
+                break;
+            }
+            case 3:
+                s = shift;
+                res = sigmaT;
+                break;
+            case 4:
+            case 5:
+            case 6: {
+                const bool x = c != 6;
+                const double width = snapshot.widths[x ? 0 : 1];
+                const double e1 = snapshot.spreads[x ? 2 : 4], e2 = snapshot.spreads[x ? 3 : 5];
+                s = std::hypot(width, (std::fabs(e1) + std::fabs(e2)) / 2);
+                res = PositionResolution(c == 4 ? d.xBlock : c == 5 ? d.x2Block : d.yBlock, x);
+                break;
+            }
+            case 7: {
+                const double Z = fragment.Z;
+                auto z = [k, Z](double b, double e) { return std::fabs(ChargeFromEnergyLoss(b, e, k) - Z); };
+                s = (z(beta0 * (1 + deltaBeta), dE0) + z(beta0 * (1 - deltaBeta), dE0)) / 2;
+                const double wdE = hasShift ? std::fabs(dEShifted - dE0) : 0;
+                const double w = std::hypot(wdE, EnergyResolution(d.dEBlock, std::max(0.01, dE0)));
+                res = (z(beta0, dE0 + w) + z(beta0, dE0 - w)) / 2;
+                break;
+            }
+            case 8:
+                s = meanT > 0 && beta0 > 0 && beta0 < 1
+                        ? (ionMass / q) * (sigmaT * beta0 / meanT) / beta0 / (1 - beta0 * beta0)
+                        : 0;
+                res = shift;
+                break;
+            case 9:
+            case 10: {
+                const int kq = c == 9 ? 2 : 3;
+                const double a = nominal[axis];
+                const double tke = fragment.EnergyFromMomentum(weight.first + peak * weight.step) * fullMass;
+                const double sTke = hasShift ? std::fabs(fragment.EnergyFromMomentum(weight.first + peak * weight.step + sigmaP) * fullMass - tke) : 0;
+                const double rTke = EnergyResolution(d.tkeBlock, std::max(0.01, tke));
+                const double mq = ionMass / q;
+                const double sMq = meanT > 0 && beta0 > 0 && beta0 < 1
+                                       ? mq * (sigmaT * beta0 / meanT) / beta0 / (1 - beta0 * beta0)
+                                       : 0;
+                const double scale = std::sqrt(std::max(1.0, std::fabs(a)));
+                s = tke > 0 ? scale * std::hypot(sTke / tke, kq * sMq / mq) : 0;
+                res = tke > 0 ? scale * rTke / tke : 0;
+                break;
+            }
+            case 11:
+                s = shift;
+                if (d.tkeBlock && d.tkeBlock->material) {
+                    const BinWalk walk = WalkBack(fragment, fragment.EnergyFromMomentum(weight.first + peak * weight.step), last, first);
+                    res = fragment.RangeStraggling(walk.At(d.tkeBlock), *d.tkeBlock->material) * rho;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+
+        // 5. The fragment's samplers; its spot moves to the medians.
+        distribution2 sources[2] = {distribution2(0, 1), distribution2(0, 1)};
+        for (int axis = 0; axis < 2; ++axis) {
+            sources[axis].CopyFromUniform(weight);
+            sources[axis].SetXValues(value[axis].data());
+        }
+        double mx = spot.x, my = spot.y;
+        if (identSampler->AddNuclide(pos, weight, weight, sources[0], sources[1], spread[0], spread[1],
+                                     resolution[0], resolution[1], mx, my)) {
+            spot.x = mx;
+            spot.y = my;
+        }
+        ++preparedFragments;
+    }
+    if (!self) return false;
+    building = wasBuilding;
+    progress.Stop(true);
+    identSampler->KeepNonNegative(nonNegative[0], nonNegative[1]);
+    const IdentificationEventSampler &s = *identSampler;
+    if (s.xMin < s.xMax && s.yMin < s.yMax)
+        SetupPlot(0, 0, 1000, 900, 0, 2, s.xMin, s.xMax, s.yMin, s.yMax, false, true, false);
+    return true;
+}

@@ -1,0 +1,712 @@
+// The identification plot window on a test chain: a 136Xe beam, a target, a stripper,
+// thin (1 um) silicon time-of-flight start and stop foils 30 m apart along
+// drifts, a 300 um silicon dE and a 5 mm silicon TKE detector, fragments
+// near 132Sn. The spots against times of flight worked out by hand, A/q
+// against the AME2016 mass, the energy-loss charge estimate, the RF fold,
+// the detector warnings of the window and its spots, ranges and Cancel.
+// Before Qt: the range tables have a member named slots.
+#include "matter/stopping/energy_loss.h"
+
+#include "app/gui_test_support.h"
+#include "app/tmygauge.h"
+#include "core/nuclei/kinematics.h"
+#include "files/global_state.h"
+#include "optics/block_drift.h"
+#include "plot/tgraph2.h"
+#include "plot/tmyplot.h"
+#include "transmission/charge_estimate.h"
+#include "transmission/fragment_observables.h"
+#include "transmission/mc_identification_sampler.h"
+
+#include "tests/transmission/ame_masses.h"
+#include "tests/transmission/transport_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double C = 0.299792458; // m/ns
+// Silicon, 2.33 g/cm3: mg/cm2 per micrometre.
+constexpr double SiliconPerMicron = 0.233;
+
+// Records the messages the window shows.
+class RecordingGui : public GuiServices
+{
+public:
+    QStringList messages;
+    void ShowMessage(MessageKind, const QString &text, const QString &informative) override
+    {
+        messages << text + "|" + informative;
+    }
+};
+
+// Presses Cancel (and Yes to its question) on the gauge of the title once
+// its bar has reached the value; pressed tells whether it happened.
+gui_test::Answer CancelGauge(const QString &title, int value, std::shared_ptr<bool> pressed)
+{
+    return gui_test::WhenShown<TMyGauge>(
+        [title, value, pressed](TMyGauge *gauge) {
+            const auto *bar = gauge->findChild<QProgressBar *>();
+            auto *button = gauge->findChild<QPushButton *>("pB_Cancel");
+            if (*pressed || gauge->windowTitle() != title || !bar || !button || bar->value() < value) return;
+            *pressed = true;
+            const gui_test::Answer yes = gui_test::AnswerMessageBox(QMessageBox::Yes);
+            button->click();
+        },
+        true, 0);
+}
+
+class IdentificationPlotTest : public TransportTest
+{
+protected:
+    std::unique_ptr<AmeMasses> masses;
+    RecordingGui recorder;
+    PlotDetectorSettings *savedOptions = nullptr;
+    BLOCK *d1 = nullptr, *d2 = nullptr, *d3 = nullptr;
+    BLOCK_M *start = nullptr, *stop = nullptr, *dE = nullptr, *tke = nullptr;
+
+    void SetUp() override
+    {
+        TransportTest::SetUp();
+        masses = std::make_unique<AmeMasses>();
+        InstallGuiServices(&recorder);
+        // A 136Xe beam whose fragments near 132Sn leave the target at about 200 MeV/u.
+        delete Projectile;
+        Projectile = new Cproj(54, 82, 54, 215, 1, 1);
+        OptionsRecord->EnergyLoss = 4; // the ATIMA 1.4 stopping powers
+        ReleaseRangeTableCache();
+        CreateRangeTableCache();
+        savedOptions = PlotOptions;
+        PlotOptions = new PlotDetectorSettings();
+        Name(PlotDetectorSettings::TofStart, "M1");
+        Name(PlotDetectorSettings::TofStop, "M2");
+        Name(PlotDetectorSettings::DeltaE1, "M3");
+        Name(PlotDetectorSettings::TkeDetector, "M4");
+        PlotOptions->HF_diviser = 1;
+        d1 = Drift("D1", 2);
+        start = Silicon("Start", 1);
+        d2 = Drift("D2", 12);
+        d3 = Drift("D3", 18);
+        stop = Silicon("Stop", 1);
+        dE = Silicon("dE", 300);
+        tke = Silicon("TKE", 5000);
+        Layout();
+    }
+    void TearDown() override
+    {
+        QList<QPointer<TGraph>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *graph = qobject_cast<TGraph *>(w)) windows << graph;
+        for (const QPointer<TGraph> &graph : windows) delete graph.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AcquisitionStart = 0;
+        RfTimeOffset = 0;
+        delete PlotOptions;
+        PlotOptions = savedOptions;
+        ReleaseRangeTableCache();
+        masses.reset();
+        TransportTest::TearDown();
+    }
+    static void Name(PlotDetectorSettings::Name which, const char *code)
+    {
+        std::snprintf(PlotOptions->names[which], sizeof PlotOptions->names[which], "%s", code);
+    }
+    static BLOCK *Drift(const char *name, double length)
+    {
+        BLOCK *d = MakeBlock(BLOCK::Drift, name, nullptr);
+        d->SetLength(length, false);
+        return d;
+    }
+    static BLOCK_M *Silicon(const char *name, double microns)
+    {
+        auto *m = static_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, name, nullptr));
+        m->SetIngredientZ(0, 14, true);
+        m->ComputeDensity();
+        m->SetThickness(microns * SiliconPerMicron, 3);
+        m->SetThicknessError(0, true);
+        return m;
+    }
+    // A fragment row of rate r flying with energy e (MeV/u) behind the target.
+    static void AddFragment(int Z, int N, double rate, double energy)
+    {
+        auto *row = new Ccalc(Fragment(Z, N, 1));
+        row->values[Ccalc::RateColumn] = rate;
+        row->values[Ccalc::EnergyAfterTargetColumn] = energy;
+        row->values[Ccalc::EnergyDeviationColumn] = 0;
+        AppendToResultTable(row);
+    }
+    // The energy behind the target with which the ion leaves the start foil at e.
+    double EnergyBeforeStart(int Z, int N, double e) const
+    {
+        Creglage ion(Z, N, Z);
+        return ion.EnergyAfter(e, *start->material, -BlockThickness(start));
+    }
+    // The observables of result row i as the window computes them.
+    FragmentObservables Observe(int i, int periods = 0) const
+    {
+        Ccalc ion(*ResultTable[i]);
+        FragmentObservables o;
+        o.setup.Clear();
+        o.setup.startBlock = start;
+        o.setup.stopBlock = stop;
+        o.setup.dEBlock = dE;
+        o.setup.tkeBlock = tke;
+        o.ion = &ion;
+        o.reaction = ion.GetReaction();
+        o.rfPeriods = periods;
+        o.energy = ion.values[Ccalc::EnergyAfterTargetColumn];
+        o.energySpread = 0;
+        o.Calculate();
+        return o;
+    }
+    // A window built (true) or closed, with its pointer.
+    static QPointer<TGraph2> Open(int pair, bool &built, int count = 0)
+    {
+        QPointer<TGraph2> graph = new TGraph2(nullptr, pair, count);
+        graph->show();
+        built = graph->Build();
+        if (built && graph) graph->ShowGraph(1);
+        return graph;
+    }
+    static bool ClosedAfterEvents(QPointer<TGraph2> &graph)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return graph.isNull();
+    }
+    // Ten fragments near 132Sn at about 200 MeV/u.
+    void TenFragments()
+    {
+        const int nuclides[10][2] = {{50, 82}, {50, 81}, {50, 80}, {49, 82}, {49, 81},
+                                     {49, 80}, {51, 82}, {51, 83}, {48, 80}, {48, 81}};
+        for (int i = 0; i < 10; ++i) {
+            const int Z = nuclides[i][0], N = nuclides[i][1];
+            AddFragment(Z, N, std::pow(10.0, 3 - 0.4 * i), EnergyBeforeStart(Z, N, 200 - 2 * (N - 81)));
+        }
+    }
+};
+
+} // namespace
+
+// ---- physics on the test chain ----
+
+TEST_F(IdentificationPlotTest, TimeOfFlightSpotOverThirtyMetres)
+{
+    AddFragment(50, 82, 100, EnergyBeforeStart(50, 82, 200));
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    ASSERT_EQ(graph->plots[0]->spots.size(), 1u);
+    const PlotSpot &spot = graph->plots[0]->spots[0];
+    // beta at 200 MeV/u: gamma = 1 + 200 / 931.494, beta = sqrt(1 - 1/gamma^2).
+    const double beta = BetaFromEnergy(200);
+    EXPECT_NEAR(beta, 0.56769, 1e-5);
+    EXPECT_NEAR(30 / (beta * C), 176.27, 0.005);
+    EXPECT_NEAR(spot.x, 30 / (beta * C), 1e-4 * 176.27);
+    // The spot centre is the detector response of the fragment.
+    const FragmentObservables o = Observe(0);
+    EXPECT_DOUBLE_EQ(spot.x, o.tof);
+    EXPECT_DOUBLE_EQ(spot.y, o.dE);
+    EXPECT_DOUBLE_EQ(spot.xWidth, o.tofSigma);
+    EXPECT_DOUBLE_EQ(spot.yWidth, o.dESigma);
+    EXPECT_GT(spot.y, 0);
+    EXPECT_EQ(graph->windowTitle(), "dE-ToF");
+    EXPECT_EQ(graph->plots[0]->xTitle, "Time of flight (ns)");
+    EXPECT_EQ(graph->infoLines[2],
+              "Start: Start;  Stop: Stop;  ACQ_start: Detector ** dE: dE - " + dE->material->text);
+    EXPECT_EQ(graph->detectors.lastAxisBlock, dE);
+    EXPECT_EQ(graph->detectors.firstAxisBlock, start);
+}
+
+TEST_F(IdentificationPlotTest, EveryDeToFSpotIsTheDetectorResponse)
+{
+    TenFragments();
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    const auto &spots = graph->plots[0]->spots;
+    ASSERT_EQ(spots.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+        const FragmentObservables o = Observe(i);
+        EXPECT_DOUBLE_EQ(spots[size_t(i)].x, o.tof) << i;
+        EXPECT_DOUBLE_EQ(spots[size_t(i)].y, o.dE) << i;
+        EXPECT_DOUBLE_EQ(spots[size_t(i)].value, ResultTable[i]->values[0]);
+    }
+}
+
+TEST_F(IdentificationPlotTest, MassToChargeAndChargeEstimate)
+{
+    AddFragment(50, 82, 100, EnergyBeforeStart(50, 82, 200));
+    bool built = false;
+    QPointer<TGraph2> graph = Open(13, built); // "Z-A/q"
+    ASSERT_TRUE(built);
+    ASSERT_EQ(graph->plots[0]->spots.size(), 1u);
+    const PlotSpot &spot = graph->plots[0]->spots[0];
+    // AME2016: 132Sn atomic mass 131.917826 u (excess -76.5436 MeV), less 50
+    // electron masses of 5.48579909e-4 u, over q = 50.
+    const double expected = (131.917826 - 50 * 5.48579909e-4) / 50;
+    EXPECT_NEAR(expected, 2.6378, 1e-4);
+    EXPECT_NEAR(spot.x, expected, 1e-4);
+    EXPECT_EQ(spot.y, 50);
+    EXPECT_GT(spot.yWidth, 0);
+    EXPECT_GT(spot.xWidth, 0);
+    EXPECT_EQ(graph->windowTitle(), "Z-A/q");
+    // The charge estimate gives the fragment's Z at its nominal beta and dE.
+    const FragmentObservables o = Observe(0);
+    Creglage tin(50, 82, 50);
+    const double k = ChargeScaleFactor(tin, o.betaAtStop, o.dE);
+    EXPECT_NEAR(ChargeFromEnergyLoss(o.betaAtStop, o.dE, k), 50, 1e-9);
+    EXPECT_LT(ChargeFromEnergyLoss(o.betaAtStop, 0.8 * o.dE, k), 50);
+}
+
+TEST(ChargeEstimate, VelocityTermAndItsLimits)
+{
+    // d(beta) = ln(5930 beta^2 / (1 - beta^2)) / beta^2 - 1 by hand at 0.99999.
+    const double b2 = 0.99999 * 0.99999;
+    EXPECT_NEAR(EnergyLossVelocityTerm(0.99999), std::log(5930 * b2 / (1 - b2)) / b2 - 1, 1e-12);
+    EXPECT_NEAR(EnergyLossVelocityTerm(0.99999), 18.50793, 1e-5);
+    // Beyond 0.99999 the term stays there; dE below 1e-5 counts as 1e-5:
+    // the floor k sqrt(1e-5 / 18.50793...) = k x 7.35057e-4.
+    EXPECT_NEAR(ChargeFromEnergyLoss(0.9999999, 0, 1), 7.35057e-4, 1e-9);
+    EXPECT_NEAR(ChargeFromEnergyLoss(0.9999999, 1e-9, 3), 3 * 7.35057e-4, 3e-9);
+    EXPECT_EQ(ChargeFromEnergyLoss(1e-6, 10, 1), 0);
+    // At beta = 0.01, 5930 b^2 / (1 - b^2) = 0.593: d < 0, no estimate.
+    EXPECT_LT(EnergyLossVelocityTerm(0.01), 0);
+    EXPECT_EQ(ChargeFromEnergyLoss(0.01, 10, 1), 0);
+    const Creglage tin(50, 82, 50);
+    EXPECT_EQ(ChargeScaleFactor(tin, 1.0, 10), 0);
+    EXPECT_EQ(ChargeScaleFactor(tin, 0.5, 0), 0);
+    EXPECT_NEAR(ChargeFromEnergyLoss(0.5, 12, ChargeScaleFactor(tin, 0.5, 12)), 50, 1e-12);
+}
+
+TEST_F(IdentificationPlotTest, RfStartFoldsEachPeriod)
+{
+    AcquisitionStart = 1;
+    Projectile->rfFrequency = 10; // T = 100 ns
+    RfTimeOffset = 37;
+    PlotOptions->HF_diviser = 3;
+    const int nuclides[4][2] = {{50, 82}, {50, 81}, {49, 82}, {51, 83}};
+    for (auto &n : nuclides) AddFragment(n[0], n[1], 10, EnergyBeforeStart(n[0], n[1], 200));
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(graph->FragmentCount(), 12);
+    const auto &spots = graph->plots[0]->spots;
+    ASSERT_EQ(spots.size(), 12u);
+    for (int h = 0; h < 3; ++h)
+        for (int i = 0; i < 4; ++i) {
+            const FragmentObservables o = Observe(i, h);
+            const double t = o.flightTime;
+            EXPECT_NEAR(spots[size_t(4 * h + i)].x, h * 100 + std::fmod(t + 37, 100), 1e-6) << h << " " << i;
+        }
+    // Each fragment's periods lie exactly 100 ns apart.
+    EXPECT_NEAR(spots[8].x - spots[0].x, 200, 1e-9);
+}
+
+TEST_F(IdentificationPlotTest, WidthOfAMinus2qByHand)
+{
+    AddFragment(50, 82, 100, EnergyBeforeStart(50, 82, 200));
+    bool built = false;
+    QPointer<TGraph2> graph = Open(14, built); // "Z vs A-2q"
+    ASSERT_TRUE(built);
+    ASSERT_EQ(graph->plots[0]->spots.size(), 1u);
+    const PlotSpot &spot = graph->plots[0]->spots[0];
+    const FragmentObservables o = Observe(0);
+    // sqrt(max(1, |A-2q|)) x sqrt((sTKE / TKE)^2 + (2 s(A/q) / (A/q))^2)
+    const double a = o.massMinus2q;
+    const double r1 = o.tkeSigma / o.tke, r2 = 2 * o.massToChargeResolution / o.massToCharge;
+    EXPECT_NEAR(spot.x, a, 1e-12);
+    EXPECT_NEAR(a, 131.89 - 100, 0.01);
+    EXPECT_NEAR(spot.xWidth, std::sqrt(std::fabs(a)) * std::sqrt(r1 * r1 + r2 * r2), 1e-12);
+    EXPECT_GT(spot.xWidth, 0);
+}
+
+// ---- the window ----
+
+TEST_F(IdentificationPlotTest, MissingDetectorsAreNamedAndCloseTheWindow)
+{
+    AddFragment(50, 82, 100, EnergyBeforeStart(50, 82, 200));
+    const QString prefix = "\"WAVO++\" -  Attention!|See \"Plot Options\" dialog\n ==> ";
+    struct Case
+    {
+        int pair;
+        const char *cleared[2];
+        const char *expected;
+    } cases[] = {
+        {13, {nullptr, nullptr}, nullptr},           // everything there
+        {13, {"dE", nullptr}, "dE-detector"},        // Z-A/q without dE
+        {13, {"dE", "stop"}, "ToF settings"},        // ToF first
+        {11, {"stop", nullptr}, "ToF settings"},     // X-X2 needs the ToF blocks too
+        {11, {nullptr, nullptr}, "X2-detector"},     // X-X2 without X detectors: the last one
+        {5, {nullptr, nullptr}, "Y-detector"},       // dE-Y
+        {1, {"tke", nullptr}, "TKE(Range)-detector"} // TKE-ToF
+    };
+    for (const Case &c : cases) {
+        Name(PlotDetectorSettings::DeltaE1, "M3");
+        Name(PlotDetectorSettings::TofStop, "M2");
+        Name(PlotDetectorSettings::TkeDetector, "M4");
+        for (const char *what : c.cleared) {
+            if (!what) continue;
+            const QString w = what;
+            Name(w == "dE" ? PlotDetectorSettings::DeltaE1
+                 : w == "stop" ? PlotDetectorSettings::TofStop
+                               : PlotDetectorSettings::TkeDetector,
+                 "");
+        }
+        recorder.messages.clear();
+        bool built = true;
+        QPointer<TGraph2> graph = Open(c.pair, built);
+        if (!c.expected) {
+            EXPECT_TRUE(built);
+            EXPECT_TRUE(recorder.messages.isEmpty());
+            graph->close();
+            EXPECT_TRUE(ClosedAfterEvents(graph));
+            continue;
+        }
+        EXPECT_FALSE(built) << c.expected;
+        EXPECT_FALSE(graph.isNull());
+        EXPECT_FALSE(graph->building) << "a failed window must not stay in the building state";
+        EXPECT_EQ(recorder.messages, QStringList{prefix + c.expected});
+        EXPECT_TRUE(ClosedAfterEvents(graph)) << c.expected;
+    }
+}
+
+TEST_F(IdentificationPlotTest, ZeroThicknessAndZeroPathAndEmptyTable)
+{
+    // An empty result table: the window goes without a word.
+    bool built = true;
+    QPointer<TGraph2> graph = Open(0, built);
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_TRUE(ClosedAfterEvents(graph));
+
+    AddFragment(50, 82, 100, EnergyBeforeStart(50, 82, 200));
+    // A dE detector without thickness is given 100 in its unit.
+    dE->material->SetThickness(0, 3);
+    const int unit = dE->material->Unit();
+    graph = Open(0, built);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(recorder.messages,
+              QStringList{"\"WAVO++\" -  Attention!|One of dE-detectors thickness\n has been changed !"});
+    EXPECT_DOUBLE_EQ(dE->material->Thickness(unit), 100);
+    EXPECT_TRUE(ClosedAfterEvents(graph));
+
+    // Start and stop in one place: no flight path.
+    recorder.messages.clear();
+    Name(PlotDetectorSettings::TofStart, "M2");
+    graph = Open(0, built);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(recorder.messages, QStringList{"\"WAVO++\" -  Attention!|See \"Plot Options\" dialog\n ==> "
+                                             "The Path is equal to 0\n (for ToF)! Check for Faraday Cup"});
+    EXPECT_TRUE(ClosedAfterEvents(graph));
+}
+
+TEST_F(IdentificationPlotTest, SpotCountsLabelsAndRanges)
+{
+    const int nuclides[3][2] = {{50, 82}, {50, 81}, {49, 82}};
+    for (auto &n : nuclides) AddFragment(n[0], n[1], 10, EnergyBeforeStart(n[0], n[1], 200));
+    // The third below the plot threshold, far off in energy.
+    ResultTable[2]->values[0] = 1e-3;
+    ResultTable[2]->values[Ccalc::EnergyAfterTargetColumn] = 120;
+    PlotOptions->threshold = 0.01;
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    const auto &spots = graph->plots[0]->spots;
+    ASSERT_EQ(spots.size(), 3u);
+    EXPECT_TRUE(graph->plots[0]->labels);
+    // The ranges: ToF v +- w, dE v +- 2w over the first two only.
+    const double t0 = std::min(spots[0].x - spots[0].xWidth, spots[1].x - spots[1].xWidth);
+    const double t1 = std::max(spots[0].x + spots[0].xWidth, spots[1].x + spots[1].xWidth);
+    EXPECT_DOUBLE_EQ(graph->ranges[3][0], t0);
+    EXPECT_DOUBLE_EQ(graph->ranges[3][1], t1);
+    const double e0 = std::min(spots[0].y - 2 * spots[0].yWidth, spots[1].y - 2 * spots[1].yWidth);
+    const double e1 = std::max(spots[0].y + 2 * spots[0].yWidth, spots[1].y + 2 * spots[1].yWidth);
+    EXPECT_DOUBLE_EQ(graph->ranges[1][0], std::max(e0, 0.0));
+    EXPECT_DOUBLE_EQ(graph->ranges[1][1], e1);
+    EXPECT_GT(spots[2].x, t1); // slower, outside
+    graph->close();
+    ClosedAfterEvents(graph);
+
+    // 17 fragments in three RF periods: 51 spots, no labels.
+    ClearResultTable();
+    AcquisitionStart = 1;
+    Projectile->rfFrequency = 10;
+    PlotOptions->HF_diviser = 3;
+    PlotOptions->threshold = 0;
+    for (int i = 0; i < 17; ++i) AddFragment(50 - i % 3, 80 + i / 3, 1 + i, 200);
+    graph = Open(0, built);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(graph->plots[0]->spots.size(), 51u);
+    EXPECT_FALSE(graph->plots[0]->labels);
+}
+
+TEST_F(IdentificationPlotTest, CancelLeavesTheRestWithoutSpots)
+{
+    for (int i = 0; i < 12; ++i) AddFragment(50, 76 + i, 10, 200);
+    auto pressed = std::make_shared<bool>(false);
+    const gui_test::Answer cancel = CancelGauge("Two-dimensional (\"ellipse\") plot initialization", 5, pressed);
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(*pressed);
+    const auto &spots = graph->plots[0]->spots;
+    // Stopped at an entry that is a multiple of 5: the computed ones only.
+    ASSERT_GE(spots.size(), 5u);
+    ASSERT_LT(spots.size(), 12u);
+    EXPECT_EQ(spots.size() % 5, 0u);
+    for (size_t i = 0; i < spots.size(); ++i) EXPECT_EQ(graph->SpotEntries()[i], int(i));
+}
+
+// ---- picture ----
+
+TEST_F(IdentificationPlotTest, PictureOfTenFragments)
+{
+    TenFragments();
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    graph->resize(1000, 800);
+    QApplication::processEvents();
+    const QImage image = graph->grab().toImage();
+    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(folder + "/identification_de_tof.png", "PNG"));
+    // Spots of one Z line up along dE: the dE of the tin isotopes lie
+    // closer to each other than to the indium ones.
+    const auto &spots = graph->plots[0]->spots;
+    ASSERT_EQ(spots.size(), 10u);
+    EXPECT_LT(std::fabs(spots[0].y - spots[2].y), std::fabs(spots[0].y - spots[3].y));
+    // The rings take colours of colour table A.
+    int coloured = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            for (int k = 1; k < ColourLevelCount; ++k)
+                if ((image.pixel(x, y) & 0xffffff) == (ColourTableA[k] & 0xffffff)) ++coloured;
+    EXPECT_GT(coloured, 50);
+}
+
+// ---- the pseudo Monte Carlo ----
+
+namespace {
+
+long PixelSum(const TMyPlot &plot)
+{
+    long sum = 0;
+    for (int16_t c : plot.pixelCounts) sum += c;
+    return sum;
+}
+
+// The rate of every spot's row up to the last axis block.
+std::vector<double> SpotRates(const TGraph2 &graph)
+{
+    std::vector<double> r;
+    for (int entry : graph.SpotEntries())
+        r.push_back(RateUpToBlock(graph.detectors.lastAxisBlock, entry % graph.RowsPerPeriod(), false));
+    return r;
+}
+
+} // namespace
+
+TEST_F(IdentificationPlotTest, RunShowsGaugePseudoLabelAndFillsTheMap)
+{
+    TenFragments();
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    graph->resize(1000, 800);
+    QStringList titles, labels;
+    const gui_test::Answer watch = gui_test::WhenShown<TMyGauge>(
+        [&titles, &labels](TMyGauge *gauge) {
+            titles << gauge->windowTitle();
+            if (auto *label = gauge->findChild<QLabel *>("label")) labels << label->text();
+        },
+        true, 0);
+    bool pseudo = false;
+    long pixels = 0;
+    QTimer::singleShot(300, [&] {
+        pseudo = graph->label_pseudo->isVisible();
+        pixels = PixelSum(*graph->plots[0]);
+        graph->CmButtonMonteCarloStop();
+    });
+    graph->CmButtonMonteCarlo();
+    ASSERT_FALSE(graph.isNull());
+    EXPECT_TRUE(titles.contains("2D MonteCarlo plot"));
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QString &t) { return t.startsWith("it remains 00:00:"); }));
+    EXPECT_TRUE(pseudo);
+    EXPECT_EQ(graph->label_pseudo->text(), " It's PSEUDO\nMonte Carlo!");
+    EXPECT_GT(pixels, 0);
+    EXPECT_EQ(graph->preparedFragments, 10);
+    EXPECT_EQ(graph->mcState, 1);
+    // The picture of the stopped run.
+    graph->plots[0]->Refresh(true);
+    QApplication::processEvents();
+    const QImage image = graph->grab().toImage();
+    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(folder + "/identification_de_tof_run.png", "PNG"));
+}
+
+TEST_F(IdentificationPlotTest, EventsFollowTheRatesAndCentreOnTheSpots)
+{
+    TenFragments();
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    IdentificationEventSampler &sampler = *graph->identSampler;
+    const auto &spots = graph->plots[0]->spots;
+    const std::vector<double> rates = SpotRates(*graph);
+    double total = 0;
+    for (double r : rates) total += r;
+    ASSERT_GT(total, 0);
+    EXPECT_NEAR(graph->totalRunRate, total, 1e-9 * total);
+    // Cannot be negative: the low bounds of ToF and dE.
+    EXPECT_GE(sampler.xMin, 0);
+    EXPECT_GE(sampler.yMin, 0);
+
+    const int n = 100000, fragments = int(spots.size());
+    std::vector<int> counts(size_t(fragments), 0);
+    std::vector<std::vector<double>> xs(static_cast<size_t>(fragments)), ys(static_cast<size_t>(fragments));
+    for (int e = 0; e < n; ++e) {
+        double x = 0, y = 0;
+        const int i = sampler.DrawEvent(x, y);
+        ASSERT_GE(i, 0);
+        ASSERT_GE(x, 0);
+        ASSERT_GE(y, 0);
+        ++counts[size_t(i)];
+        xs[size_t(i)].push_back(x);
+        ys[size_t(i)].push_back(y);
+    }
+    // Pearson's chi-square against the rate shares, over the fragments
+    // expecting at least 5 events; 9 degrees of freedom at most: the 0.1 %
+    // point is 27.9.
+    double chi2 = 0;
+    int dof = -1;
+    for (int i = 0; i < fragments; ++i) {
+        const double expected = n * rates[size_t(i)] / total;
+        if (expected < 5) continue;
+        chi2 += (counts[size_t(i)] - expected) * (counts[size_t(i)] - expected) / expected;
+        ++dof;
+    }
+    ASSERT_GE(dof, 3);
+    EXPECT_LT(chi2, 27.9) << dof;
+    // Each fragment's events centre on its spot, now at the medians.
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    for (int i = 0; i < fragments; ++i) {
+        const size_t m = xs[size_t(i)].size();
+        if (m < 400) continue;
+        const double sx = sampler.xSamplers[size_t(i)].sigma, sy = sampler.ySamplers[size_t(i)].sigma;
+        const double spanX = sampler.xSamplers[size_t(i)].Highest() - sampler.xSamplers[size_t(i)].Lowest();
+        const double spanY = sampler.ySamplers[size_t(i)].Highest() - sampler.ySamplers[size_t(i)].Lowest();
+        // Median error ~ 1.25 sigma / sqrt(m) of the event spread.
+        EXPECT_NEAR(median(xs[size_t(i)]), spots[size_t(i)].x, 5 * (sx + spanX) / std::sqrt(double(m))) << i;
+        EXPECT_NEAR(median(ys[size_t(i)]), spots[size_t(i)].y, 5 * (sy + spanY) / std::sqrt(double(m))) << i;
+    }
+    // The time of flight per momentum bin rises as the momentum falls: the
+    // table in bin order (momentum upward) falls.
+    const QuantileSampler &tof = sampler.xSamplers[0];
+    ASSERT_GE(tof.value.size(), 3u);
+    EXPECT_GT(tof.value.front(), tof.value.back());
+    for (size_t j = 1; j < tof.value.size(); ++j) EXPECT_LE(tof.value[j], tof.value[j - 1] + 1e-9) << j;
+}
+
+TEST_F(IdentificationPlotTest, RfRunPreparesEveryPeriodButCountsTheFirst)
+{
+    AcquisitionStart = 1;
+    Projectile->rfFrequency = 10;
+    PlotOptions->HF_diviser = 2;
+    const int nuclides[3][2] = {{50, 82}, {50, 81}, {49, 82}};
+    for (auto &nz : nuclides) AddFragment(nz[0], nz[1], 10, EnergyBeforeStart(nz[0], nz[1], 200));
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    ASSERT_EQ(graph->plots[0]->spots.size(), 6u);
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    EXPECT_EQ(graph->preparedFragments, 6);
+    EXPECT_EQ(graph->identSampler->count, 6);
+    const std::vector<double> rates = SpotRates(*graph);
+    EXPECT_NEAR(graph->totalRunRate, rates[0] + rates[1] + rates[2], 1e-12);
+    EXPECT_GT(rates[0], 0);
+    // The second period's spots lie one RF period (100 ns) later.
+    const auto &spots = graph->plots[0]->spots;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(spots[size_t(i + 3)].x - spots[size_t(i)].x, 100, 0.5) << i;
+}
+
+TEST_F(IdentificationPlotTest, SelectIdentValueSwitchesTheWeights)
+{
+    TenFragments();
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    TMyPlot &plot = *graph->plots[0];
+    // Only the third fragment has an isomer-gamma rate.
+    plot.spots[2].values[1] = 0.5 * plot.spots[2].values[0];
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    IdentificationEventSampler &sampler = *graph->identSampler;
+    EXPECT_EQ(sampler.active, 0);
+    plot.runState = 1; // a stopped run
+    plot.restart = false;
+    // Column 2 weighs nothing: the shown values change, the events do not.
+    plot.SelectIdentValue(2);
+    EXPECT_EQ(plot.spots[0].value, 0);
+    EXPECT_EQ(sampler.active, 0);
+    EXPECT_TRUE(plot.restart);
+    // Column 1: every event from the third fragment, the map restarted.
+    plot.restart = false;
+    plot.SelectIdentValue(1);
+    EXPECT_EQ(sampler.active, 1);
+    EXPECT_TRUE(plot.restart);
+    EXPECT_EQ(plot.spots[2].value, plot.spots[2].values[1]);
+    for (int e = 0; e < 1000; ++e) {
+        double x, y;
+        EXPECT_EQ(sampler.DrawEvent(x, y), 2);
+    }
+    // Outside a stopped run the colour scale is rebuilt instead.
+    plot.runState = -1;
+    plot.restart = false;
+    plot.SelectIdentValue(0);
+    EXPECT_FALSE(plot.restart);
+    EXPECT_EQ(plot.spots[0].value, plot.spots[0].values[0]);
+}
+
+TEST_F(IdentificationPlotTest, CancelKeepsThePreparedFragments)
+{
+    TenFragments();
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    auto pressed = std::make_shared<bool>(false);
+    const gui_test::Answer cancel = CancelGauge("2D MonteCarlo plot", 30, pressed);
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    EXPECT_TRUE(*pressed);
+    const int prepared = graph->preparedFragments;
+    EXPECT_GE(prepared, 3);
+    EXPECT_LT(prepared, 10);
+    const IdentificationEventSampler &sampler = *graph->identSampler;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(sampler.HasNuclide(i), i < prepared) << i;
+    // Events come from the prepared fragments only (or none).
+    for (int e = 0; e < 2000; ++e) {
+        double x, y;
+        const int i = graph->identSampler->DrawEvent(x, y);
+        EXPECT_LT(i, prepared);
+    }
+}
