@@ -170,7 +170,7 @@ void TGraph::EnableAction(Action a, bool on)
 
 void TGraph::SetTitle(const char *text)
 {
-    SetTitleText(text ? QString::fromLatin1(text) : QString("Plot"));
+    SetTitleText(text ? QString::fromUtf8(text) : QString("Plot"));
 }
 
 void TGraph::SetTitleText(const QString &text)
@@ -182,7 +182,7 @@ void TGraph::SetTitleText(const QString &text)
 
 void TGraph::SetInfoLine(const char *text, int line)
 {
-    SetInfoLineText(text ? QString::fromLatin1(text) : QString(), line);
+    SetInfoLineText(text ? QString::fromUtf8(text) : QString(), line);
 }
 
 void TGraph::SetInfoLineText(const QString &text, int line)

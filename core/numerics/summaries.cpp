@@ -103,7 +103,7 @@ void FormatReactionSettingsHtml(char *out, size_t size, int method, const AAOpti
             if (withLimitTemp)
                 Append(out, size, "; &nbsp; LimitTemp: %s", ApplyLimitTemp == 1 ? "Yes" : "No");
             if (MassTables && MassTables->formulaFlag == 0 && MassTables->baseTable > 0) {
-                const QByteArray path = MassTables->userMassFilePath.toLocal8Bit();
+                const QByteArray path = MassTables->userMassFilePath.toUtf8();
                 char name[512] = "";
                 FileNameOfPathChars(path.constData(), name, 0);
                 Append(out, size, "; &nbsp;  DB<sub>1</sub>=%s", name);
@@ -203,11 +203,11 @@ const char *FormatSettingsSummaryHtml(int line, bool details)
         } else {
             if (Projectile) Append(out, size, "%s", Projectile->Title(0));
             if (TargetBlock && TargetBlock->material && BlockThickness(TargetBlock) > 0)
-                Append(out, size, " + %s", TargetBlock->material->Label(3, true).toLocal8Bit().constData());
+                Append(out, size, " + %s", TargetBlock->material->Label(3, true).toUtf8().constData());
         }
         if (details) {
             if (StripperBlock && StripperBlock->material && BlockThickness(StripperBlock) > 0)
-                Append(out, size, ",%s", StripperBlock->material->Label(3, true).toLocal8Bit().constData());
+                Append(out, size, ",%s", StripperBlock->material->Label(3, true).toUtf8().constData());
             if (SettingFragment)
                 Append(out, size, "; &nbsp; Settings on %s",
                        SettingFragment->GetName(10 + 2 * (OptionsRecord ? OptionsRecord->ChargeState : 0)));
@@ -224,7 +224,7 @@ const char *FormatSettingsSummaryHtml(int line, bool details)
                 if (!b->material || b->material->Thickness(3) <= 0)
                     Append(out, size, "0");
                 else
-                    Append(out, size, "%s", b->material->Label(3, false).toLocal8Bit().constData());
+                    Append(out, size, "%s", b->material->Label(3, false).toUtf8().constData());
             }
         }
         if (details) {

@@ -64,7 +64,8 @@ TEST(TGraphBuilder, TitlesLinesAndPlacement)
     EXPECT_EQ(graph->plots[3]->pos(), QPointF(500, 500));
     graph->SetupPlot(4, 0, 1000, 500, 500, 0, 0, 35, 0, 1, false, true, false); // no such sub-plot
 
-    graph->SetInfoLine("first line", 0);
+    // The summaries are UTF-8: the "µm" of a wedge must come out as one micro sign.
+    graph->SetInfoLine("first line \xc2\xb5m", 0);
     graph->SetInfoLine("", 1);
     graph->SetInfoLine("not a line", 3);
     graph->ShowGraph(0);
@@ -73,7 +74,7 @@ TEST(TGraphBuilder, TitlesLinesAndPlacement)
     EXPECT_EQ(graph->label_title->text(), "<sup>132</sup>Sn fragments");
     EXPECT_EQ(graph->label_title->textFormat(), Qt::RichText);
     EXPECT_TRUE(graph->label_str1->isVisible());
-    EXPECT_EQ(graph->label_str1->text(), "first line");
+    EXPECT_EQ(graph->label_str1->text(), QString("first line ") + QChar(0xB5) + "m");
     EXPECT_FALSE(graph->label_str2->isVisible());
     EXPECT_FALSE(graph->label_str3->isVisible());
     EXPECT_FALSE(graph->label_chargeStates->isVisible());
