@@ -1,10 +1,12 @@
 #include "app/mainwindow.h"
 
+#include "app/about.h"
 #include "app/beam_summary.h"
 #include "app/new_version_dlg.h"
 #include "app/project_window_link.h"
 #include "app/recent_files.h"
 #include "app/small_widgets.h"
+#include "app/speed_ball_window.h"
 #include "app/startup.h"
 #include "core/distributions/random.h"
 #include "core/distributions/run_control.h"
@@ -21,6 +23,7 @@
 #include "files/ini_settings.h"
 #include "files/option_file.h"
 #include "files/project_file.h"
+#include "files/version.h"
 #include "files/options_record.h"
 #include "files/work_folder.h"
 #include "optics/block.h"
@@ -299,6 +302,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
 MainWindow::~MainWindow()
 {
     for (const QPointer<QWidget> &w : elapsedTimeWindows) delete w.data();
+    for (const QPointer<QWidget> &w : aboutBoxes) delete w.data();
     CleanUp();
     delete ui;
 }
@@ -422,6 +426,8 @@ void MainWindow::CleanUp()
         projectLink = nullptr;
     }
     if (logoTimer) logoTimer->stop();
+    for (const QPointer<QWidget> &w : aboutBoxes) delete w.data();
+    aboutBoxes.clear();
     delete blockList;
     blockList = nullptr;
     delete header;
@@ -876,14 +882,49 @@ void MainWindow::on_actionCheck_for_new_version_triggered()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 }
 
-// Slots whose work comes with the summary, the status bar, the state slots,
-// the command dispatch and the views; they do nothing yet.
-void MainWindow::on_actionAbout_triggered() {}
-void MainWindow::ShowStartupSplash() {}
+namespace {
+
+QString VersionText()
+{
+    return QString("Version ") + ProgramVersion;
+}
+
+QString RevisionText()
+{
+    return QString("Last revision ") + ProgramRevisionDate;
+}
+
+} // namespace
+
+// The About box of the Help menu (and of a press on the rotating nucleus): a
+// parentless box, shown at once, deleted when the user closes it.
+void MainWindow::on_actionAbout_triggered()
+{
+    auto *box = new About(nullptr, VersionText(), RevisionText(), 0);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    aboutBoxes.removeAll(nullptr);
+    aboutBoxes << box;
+    box->show();
+}
+
+// The splash shown while the start-up loads its data: it closes (and frees)
+// itself after one lap of its animation; one pass of the event queue paints it.
+void MainWindow::ShowStartupSplash()
+{
+    auto *splash = new About(nullptr, VersionText(), RevisionText(), 1);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->setWindowModality(Qt::WindowModal);
+    aboutBoxes << splash;
+    splash->show();
+    QCoreApplication::processEvents();
+}
+
+// The periodic new-version reminder comes with its own part of the start-up.
 void MainWindow::RunNewVersionReminder() {}
+
 QWidget *MainWindow::CreateBallView()
 {
-    return nullptr;
+    return new TSpeedBallWindow(this);
 }
 
 QMainWindow *GetMainWindow()
