@@ -74,23 +74,25 @@ QImage BallSquare()
     return image;
 }
 
-// "WAVO" with a raised "++" over the frame's blue, and an orbit around it.
+// "WAVO" with a raised "++" over the frame's blue, inside an orbit.
 QImage Emblem()
 {
-    QImage image = Opaque(210, 70, FrameBlue);
+    QImage image = Opaque(200, 96, FrameBlue);
     QPainter p(&image);
     Smooth(p);
     p.setPen(QPen(QColor(255, 220, 60), 3));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(6, 14, 198, 44));
-    p.setFont(PixelFont(44, true, true, "DejaVu Serif"));
+    p.drawEllipse(QRectF(4, 22, 192, 54));
+    p.setPen(QPen(QColor(255, 220, 60, 150), 1.5));
+    p.drawEllipse(QRectF(40, 6, 120, 84));
+    p.setFont(PixelFont(42, true, true, "DejaVu Serif"));
     p.setPen(QColor(0, 30, 110));
-    p.drawText(QRectF(2, 2, 170, 66), Qt::AlignRight | Qt::AlignVCenter, "WAVO");
+    p.drawText(QRectF(2, 2, 162, 96), Qt::AlignRight | Qt::AlignVCenter, "WAVO");
     p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, 170, 66), Qt::AlignRight | Qt::AlignVCenter, "WAVO");
-    p.setFont(PixelFont(26, true));
+    p.drawText(QRectF(0, 0, 162, 96), Qt::AlignRight | Qt::AlignVCenter, "WAVO");
+    p.setFont(PixelFont(24, true));
     p.setPen(QColor(255, 235, 80));
-    p.drawText(QRectF(170, 2, 40, 34), Qt::AlignLeft | Qt::AlignVCenter, "++");
+    p.drawText(QRectF(162, 14, 38, 34), Qt::AlignLeft | Qt::AlignVCenter, "++");
     return image;
 }
 

@@ -496,7 +496,7 @@ const Row Rows[] = {
     {"actionCheck_for_new_version", Elsewhere},
     {"actionMyDocumentsUpdate", Later},
     {"actionPeriodic_Table_of_Elements", Later},
-    {"actionAbout", Elsewhere},
+    {"actionAbout", "About (non-modal)"},
 };
 
 TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
