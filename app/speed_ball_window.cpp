@@ -178,6 +178,9 @@ BallModel::BallModel(QGraphicsScene *viewScene, const QPixmap *const viewPicture
     }
     std::copy(viewPictures, viewPictures + 20, pictures);
     for (int i = 0; i < count; ++i) {
+        // Until the first tick places it, a ball has no position: the view
+        // shows its background only.
+        balls[i]->setVisible(false);
         scene->addItem(balls[i]);
         const int first = balls[i]->red ? TSpeedBall::PictureCount : 0;
         std::copy(pictures + first, pictures + first + TSpeedBall::PictureCount, balls[i]->pictures);
@@ -289,6 +292,7 @@ void TSpeedBallWindow::timerSlot()
         ball->update();
         ball->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
         ball->SetPosition(p[0], p[1], p[2]);
+        ball->setVisible(true);
     }
 }
 

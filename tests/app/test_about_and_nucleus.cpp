@@ -462,10 +462,12 @@ TEST_F(RotatingNucleus, TheStepIsARotationThatStaysOneAfterManyTicks)
 
 TEST_F(RotatingNucleus, PaintsBallsOverTheBackground)
 {
+    const QImage ground = QImage(":/balls/square_b.bmp").convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(view->grab().toImage().convertToFormat(QImage::Format_RGB32), ground)
+        << "before the first tick only the background";
     view->timerSlot();
     QApplication::processEvents();
     const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage ground = QImage(":/balls/square_b.bmp").convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(image.size(), ground.size());
     // Ball 2 (far, picture 3 of 17 pixels, placed at (20, 75) with the offset
     // (15, 13)) centres its picture on (20 + 15, 75 + 13): bluish there.
