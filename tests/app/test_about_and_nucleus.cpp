@@ -226,6 +226,7 @@ TEST(AboutBox, LinksHandOverMailWithTheVersionAndTheSitePages)
     auto box = NewBox(0);
     box->show();
     QApplication::processEvents();
+    for (int tick = 0; tick < 25; ++tick) box->evTimer(); // both "+" on their way
     gui_test::SaveGrab(box.get(), "about_box");
     const QString contact = WebAddress("ContactMail").mid(7); // after "mailto:"
     EXPECT_EQ(box->findChild<QLabel *>("label_mail")->text(), contact);
