@@ -105,6 +105,7 @@ TEST(AboutBox, CornerPicturesSwapOnTheFirstLapTickAtThreeHundredSixtyThreeDegree
     InitAppResources();
     StartAsANewRun();
     auto box = NewBox(0);
+    box->AnimationTimer()->stop(); // ticks are driven by the test
     QLabel *left = box->findChild<QLabel *>("label_WAVOleft");
     QLabel *right = box->findChild<QLabel *>("label_WAVOright");
     ASSERT_FALSE(Resource(IconM).isNull());
@@ -156,6 +157,7 @@ TEST(AboutBox, PlusSignsStartSideBySideAndTheInnerOneAlternatesItsDirection)
 {
     InitAppResources();
     auto box = NewBox(0);
+    box->AnimationTimer()->stop(); // ticks are driven by the test
     box->show();
     QApplication::processEvents();
     const QWidget *area = box->findChild<QWidget *>("widget_draw");
@@ -224,6 +226,7 @@ TEST(AboutBox, LinksHandOverMailWithTheVersionAndTheSitePages)
     InitAppResources();
     UrlRecorder recorder;
     auto box = NewBox(0);
+    box->AnimationTimer()->stop();
     box->show();
     QApplication::processEvents();
     for (int tick = 0; tick < 25; ++tick) box->evTimer(); // both "+" on their way
