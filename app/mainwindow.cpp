@@ -1,10 +1,12 @@
 #include "app/mainwindow.h"
 
+#include "app/about.h"
 #include "app/beam_summary.h"
 #include "app/new_version_dlg.h"
 #include "app/project_window_link.h"
 #include "app/recent_files.h"
 #include "app/small_widgets.h"
+#include "app/speed_ball_window.h"
 #include "app/startup.h"
 #include "core/distributions/random.h"
 #include "core/distributions/run_control.h"
@@ -21,6 +23,7 @@
 #include "files/ini_settings.h"
 #include "files/option_file.h"
 #include "files/project_file.h"
+#include "files/version.h"
 #include "files/options_record.h"
 #include "files/work_folder.h"
 #include "optics/block.h"
@@ -299,6 +302,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
 MainWindow::~MainWindow()
 {
     for (const QPointer<QWidget> &w : elapsedTimeWindows) delete w.data();
+    for (const QPointer<QWidget> &w : aboutBoxes) delete w.data();
     CleanUp();
     delete ui;
 }
@@ -422,6 +426,8 @@ void MainWindow::CleanUp()
         projectLink = nullptr;
     }
     if (logoTimer) logoTimer->stop();
+    for (const QPointer<QWidget> &w : aboutBoxes) delete w.data();
+    aboutBoxes.clear();
     delete blockList;
     blockList = nullptr;
     delete header;
@@ -876,6 +882,43 @@ void MainWindow::on_actionCheck_for_new_version_triggered()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 }
 
+namespace {
+
+QString VersionText()
+{
+    return QString("Version ") + ProgramVersion;
+}
+
+QString RevisionText()
+{
+    return QString("Last revision ") + ProgramRevisionDate;
+}
+
+} // namespace
+
+// The About box of the Help menu (and of a press on the rotating nucleus): a
+// parentless box, shown at once, deleted when the user closes it.
+void MainWindow::on_actionAbout_triggered()
+{
+    auto *box = new About(nullptr, VersionText(), RevisionText(), 0);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    aboutBoxes.removeAll(nullptr);
+    aboutBoxes << box;
+    box->show();
+}
+
+// The splash shown while the start-up loads its data: it closes (and frees)
+// itself after one lap of its animation; one pass of the event queue paints it.
+void MainWindow::ShowStartupSplash()
+{
+    auto *splash = new About(nullptr, VersionText(), RevisionText(), 1);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->setWindowModality(Qt::WindowModal);
+    aboutBoxes << splash;
+    splash->show();
+    QCoreApplication::processEvents();
+}
+
 // Once per start: when the check is due, the next date is stored (in the
 // option file read at start-up while no project names one) and the dialog
 // asks the web site by itself, closing again unless a newer version exists.
@@ -884,13 +927,9 @@ void MainWindow::RunNewVersionReminder()
     if (NewVersionReminderEnabled) RunNewVersionReminderCheck(startupOptionFile);
 }
 
-// Slots whose work comes with the summary, the status bar, the state slots,
-// the command dispatch and the views; they do nothing yet.
-void MainWindow::on_actionAbout_triggered() {}
-void MainWindow::ShowStartupSplash() {}
 QWidget *MainWindow::CreateBallView()
 {
-    return nullptr;
+    return new TSpeedBallWindow(this);
 }
 
 QMainWindow *GetMainWindow()

@@ -649,8 +649,8 @@ private:
     // since the last check and warns when it does not exist.
     void CheckCompoundNucleus();
     void CreateStatusBar();
-    // Start-up pieces whose windows come later: the About splash, the
-    // periodic new-version reminder and the rotating-nucleus view (none yet).
+    // Start-up pieces: the About splash, the periodic new-version reminder
+    // and the rotating-nucleus view.
     void ShowStartupSplash();
     void RunNewVersionReminder();
     QWidget *CreateBallView();
@@ -725,6 +725,9 @@ private:
     int blockRenewals = 0;
     int chartRepaints = 0;
     QList<QPointer<QWidget>> elapsedTimeWindows; // owned, deleted with the window
+    // The start-up splash and the About boxes still open: they free themselves
+    // when closed, and the clean-up closes the rest with the program.
+    QList<QPointer<QWidget>> aboutBoxes;
     // The rigidity range of the scan chooser (Tm).
     double brhoScanMin = 1.0;
     double brhoScanMax = 5.0;

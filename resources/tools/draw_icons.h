@@ -18,6 +18,10 @@ struct DrawnPicture
 // scheme backgrounds, check-box and plot marks, the slit-row cursor.
 QVector<DrawnPicture> SetupViewPictures();
 
+// The About box's emblem, corner pictures, "+" and logos, and the balls and
+// background of the rotating nucleus (programLogo: the program's logo).
+QVector<DrawnPicture> AboutPictures(const QImage &programLogo);
+
 // Draws every icon and logo into folder and writes the resource list that
 // names each picture by its resource alias; programLogo (square) is the
 // program's own logo, used for the window icon and one of the logos. False

@@ -207,7 +207,9 @@ TEST_F(MainWindowTest, ViewsOverTheChartAreArrangedOncePerLocation)
     auto *rowLayout = qobject_cast<QHBoxLayout *>(window->Chart()->layout());
     ASSERT_NE(rowLayout, nullptr);
     EXPECT_EQ(rowLayout->itemAt(0)->widget(), window->SchemeView());
-    EXPECT_EQ(rowLayout->itemAt(1)->widget(), window->NavigationView());
+    ASSERT_NE(window->BallView(), nullptr);
+    EXPECT_EQ(rowLayout->itemAt(1)->widget(), window->BallView());
+    EXPECT_EQ(rowLayout->itemAt(2)->widget(), window->NavigationView());
     window->close();
 }
 

@@ -517,7 +517,7 @@ const Row Rows[] = {
     {"actionMyDocumentsUpdate", "QMessageBox (modal, parent)"},
     {"actionPeriodic_Table_of_Elements",
      "size, hint QSize(640, 480) QSize(756, 504) QSize(950, 585)|ImageViewer (window-modal)"},
-    {"actionAbout", Elsewhere},
+    {"actionAbout", "About (non-modal)"},
 };
 
 TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
