@@ -91,7 +91,7 @@ QString UploadLinkedMapsReport(const QString &windowTitle, const QDateTime &now,
         auto *optic = dynamic_cast<BLOCK_Optic *>(b);
         if (!IsLinked(optic)) continue;
         ++links;
-        const int result = ReloadMatrixFile(*optic);
+        const int result = optic->ReloadMatrixFile();
         QString row = KindOf(b);
         PlaceInRow(row, 12, '"' + NameOf(b) + '"');
         if (result > 0) {
