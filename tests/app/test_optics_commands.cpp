@@ -5,8 +5,13 @@
 #include "main_window_fixture.h"
 
 #include "app/list_windows.h"
+#include "core/nuclei/calculated_fragment.h"
+#include "optics/block_drift.h"
+#include "optics/block_factory.h"
+#include "transmission/result_table.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -33,16 +38,105 @@ int CloseReports()
     return n;
 }
 
-TEST_F(StartedWindowTest, SilentRecalculationShowsNoReportAndKeepsTheNextOne)
+// The report windows now open, of the title given.
+QStringList ReportTitles()
+{
+    QStringList titles;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TListWinString *>(w) && w->isVisible()) titles << w->windowTitle();
+    return titles;
+}
+
+class OpticsCommandsTest : public StartedWindowTest
+{
+protected:
+    // Two calculated rows in the result table.
+    static void AddResults()
+    {
+        for (int z : {6, 8}) {
+            auto *row = new Ccalc(z, z);
+            row->EnsureResults();
+            AppendToResultTable(row);
+        }
+        ASSERT_EQ(ResultTableLast, 1);
+    }
+    // A standard drift of 1 m right behind the stripper.
+    static BLOCK_Drift *FirstDrift()
+    {
+        auto *d = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, "Linked", StripperBlock));
+        d->SetLength(1, false);
+        return d;
+    }
+    // The cumulative (x|theta) behind the drift: the next optical block's own
+    // row x times the drift's cumulative column theta.
+    static double NextXTheta(BLOCK_Drift *d)
+    {
+        BLOCK *next = BLOCK::NextEnabled(d);
+        while (next && !next->MatrixFeature()) next = BLOCK::NextEnabled(next);
+        if (!next) return 0;
+        const OPTICAL_MATRIX &own = next->MatrixFeature()->Own;
+        double sum = 0;
+        for (int k = 0; k < 6; ++k) sum += own(0, k) * d->Maps.Cumulative(k, 1);
+        return sum;
+    }
+};
+
+TEST_F(OpticsCommandsTest, SilentRecalculationShowsNoReportAndKeepsTheNextOne)
 {
     CloseReports();
+    BLOCK_Drift *drift = FirstDrift();
+    drift->length = 3; // changed without recomputing its map
+    AddResults();
     window->CmEBlockRecalculate1();
     EXPECT_EQ(CloseReports(), 0);
+    // Recomputed, results cleared and the chain's optics renewed as by the
+    // menu command.
+    EXPECT_EQ(drift->Maps.Own(0, 1), 3.0);        // 3 m of drift: 3 mm per mrad
+    EXPECT_EQ(drift->Maps.Cumulative(0, 1), 3.0); // the first optical block
+    EXPECT_EQ(ResultTableLast, -1);
+    BLOCK *next = BLOCK::NextEnabled(drift);
+    while (next && !next->MatrixFeature()) next = BLOCK::NextEnabled(next);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NEAR(next->MatrixFeature()->Cumulative(0, 1), NextXTheta(drift), 1e-9);
+
     window->CmEBlockRecalculate();
+    EXPECT_EQ(ReportTitles(),
+              QStringList({" Manual recalculation of optical matrices of e-blocks (approved blocks "
+                           "for extended configurations)"}));
     EXPECT_EQ(CloseReports(), 1);
 }
 
-TEST_F(StartedWindowTest, MatrixPrintoutOpensMaximised)
+TEST_F(OpticsCommandsTest, UploadOfLinkedMapsClearsResultsAndRenewsTheOptics)
+{
+    CloseReports();
+    BLOCK_Drift *drift = FirstDrift();
+    // A listing of 5 mm per mrad, linked by its full path.
+    const QString path = tmp.filePath("linked.map");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("  LINKED DRIFT\n"
+                   "  0.50000E+00  1.00000E+00  0.00000E+00  0.00000E+00  0.00000E+00 010000\n");
+    }
+    QByteArray name = path.toLocal8Bit();
+    drift->SetMatrixFile(name.data());
+    AddResults();
+
+    window->UploadLinkedVeziMatrices();
+    EXPECT_EQ(ReportTitles(), QStringList({" Upload linked VEZI matrices"}));
+    EXPECT_EQ(CloseReports(), 1);
+    // The map read (0.5 cm per mrad) is the drift's own map, in mm again.
+    EXPECT_EQ(drift->Maps.Own.Unit, 0);
+    EXPECT_NEAR(drift->Maps.Own(0, 1), 5.0, 1e-12);
+    EXPECT_NEAR(drift->Maps.Cumulative(0, 1), 5.0, 1e-12); // the first optical block
+    EXPECT_EQ(ResultTableLast, -1);
+    BLOCK *next = BLOCK::NextEnabled(drift);
+    while (next && !next->MatrixFeature()) next = BLOCK::NextEnabled(next);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NEAR(next->MatrixFeature()->Cumulative(0, 1), NextXTheta(drift), 1e-9);
+}
+
+TEST_F(OpticsCommandsTest, MatrixPrintoutOpensMaximised)
 {
     CloseReports();
     window->CmMatrixFile();
