@@ -6,6 +6,7 @@
 
 #include "app/list_windows.h"
 #include "core/nuclei/calculated_fragment.h"
+#include "design/design_dialogs.h"
 #include "optics/block_drift.h"
 #include "optics/block_factory.h"
 #include "transmission/result_table.h"
@@ -134,6 +135,26 @@ TEST_F(OpticsCommandsTest, UploadOfLinkedMapsClearsResultsAndRenewsTheOptics)
     while (next && !next->MatrixFeature()) next = BLOCK::NextEnabled(next);
     ASSERT_NE(next, nullptr);
     EXPECT_NEAR(next->MatrixFeature()->Cumulative(0, 1), NextXTheta(drift), 1e-9);
+}
+
+TEST_F(OpticsCommandsTest, DesignDialogsReachTheCommands)
+{
+    CloseReports();
+    {
+        // The fast editor of the optic settings asks for the matrix printout.
+        SetupQuad_dlg quad(nullptr);
+        emit quad.sendCmMatrixFile();
+    }
+    EXPECT_EQ(ReportTitles(), QStringList({"First order matrix elements"}));
+    EXPECT_EQ(CloseReports(), 1);
+    // The reader of a settings printout asks for the silent recalculation.
+    AddResults();
+    auto *printout = new Q5800printoutDlg(nullptr);
+    emit printout->sendCmEBlockRecalculate1();
+    QApplication::processEvents();
+    EXPECT_EQ(ResultTableLast, -1);
+    EXPECT_EQ(CloseReports(), 0);
+    delete printout;
 }
 
 TEST_F(OpticsCommandsTest, MatrixPrintoutOpensMaximised)
