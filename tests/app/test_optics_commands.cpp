@@ -157,6 +157,28 @@ TEST_F(OpticsCommandsTest, DesignDialogsReachTheCommands)
     delete printout;
 }
 
+TEST_F(OpticsCommandsTest, SettingsTableOpensMaximisedHeadedByTheProject)
+{
+    CloseReports();
+    const struct
+    {
+        QString project, head;
+    } cases[] = {{"/data/line.wpp", "! FILE: /data/line.wpp;  Quads & Dipoles settings\n"},
+                 {"", "! FILE: noname;  Quads & Dipoles settings\n"}};
+    for (const auto &c : cases) {
+        window->files.ProjectFileName = c.project;
+        window->CmQuadExport();
+        TListWinString *report = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *r = qobject_cast<TListWinString *>(w); r && r->isVisible()) report = r;
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->windowTitle(), "Quads & Dipoles settings");
+        EXPECT_TRUE(report->isMaximized());
+        EXPECT_TRUE(report->Text().startsWith(c.head)) << report->Text().left(80).toStdString();
+        EXPECT_EQ(CloseReports(), 1);
+    }
+}
+
 TEST_F(OpticsCommandsTest, MatrixPrintoutOpensMaximised)
 {
     CloseReports();
