@@ -26,26 +26,37 @@
 
 namespace {
 
+// The report windows now open.
+QList<TListWinString *> OpenReports()
+{
+    QList<TListWinString *> reports;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<TListWinString *>(w); r && r->isVisible()) reports << r;
+    return reports;
+}
+
 // The report windows now open, closed and counted.
 int CloseReports()
 {
-    int n = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<TListWinString *>(w) && w->isVisible()) {
-            ++n;
-            w->close();
-        }
+    const QList<TListWinString *> reports = OpenReports();
+    for (TListWinString *r : reports) r->close();
     QApplication::processEvents();
-    return n;
+    return int(reports.size());
 }
 
-// The report windows now open, of the title given.
+// The titles of the report windows now open.
 QStringList ReportTitles()
 {
     QStringList titles;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<TListWinString *>(w) && w->isVisible()) titles << w->windowTitle();
+    for (TListWinString *r : OpenReports()) titles << r->windowTitle();
     return titles;
+}
+
+// The one report window now open, or null.
+TListWinString *OpenReport()
+{
+    const QList<TListWinString *> reports = OpenReports();
+    return reports.size() == 1 ? reports.front() : nullptr;
 }
 
 class OpticsCommandsTest : public StartedWindowTest
@@ -68,17 +79,23 @@ protected:
         d->SetLength(1, false);
         return d;
     }
-    // The cumulative (x|theta) behind the drift: the next optical block's own
-    // row x times the drift's cumulative column theta.
-    static double NextXTheta(BLOCK_Drift *d)
+    // The next block with maps behind the drift.
+    static BLOCK *NextWithMaps(BLOCK_Drift *d)
     {
         BLOCK *next = BLOCK::NextEnabled(d);
         while (next && !next->MatrixFeature()) next = BLOCK::NextEnabled(next);
-        if (!next) return 0;
+        return next;
+    }
+    // The cumulative (x|theta) behind the next block must be its own row x
+    // times the drift's cumulative column theta.
+    static void ExpectChainRenewedBehind(BLOCK_Drift *d)
+    {
+        BLOCK *next = NextWithMaps(d);
+        ASSERT_NE(next, nullptr);
         const OPTICAL_MATRIX &own = next->MatrixFeature()->Own;
         double sum = 0;
         for (int k = 0; k < 6; ++k) sum += own(0, k) * d->Maps.Cumulative(k, 1);
-        return sum;
+        EXPECT_NEAR(next->MatrixFeature()->Cumulative(0, 1), sum, 1e-9);
     }
 };
 
@@ -95,10 +112,7 @@ TEST_F(OpticsCommandsTest, SilentRecalculationShowsNoReportAndKeepsTheNextOne)
     EXPECT_EQ(drift->Maps.Own(0, 1), 3.0);        // 3 m of drift: 3 mm per mrad
     EXPECT_EQ(drift->Maps.Cumulative(0, 1), 3.0); // the first optical block
     EXPECT_EQ(ResultTableLast, -1);
-    BLOCK *next = BLOCK::NextEnabled(drift);
-    while (next && !next->MatrixFeature()) next = BLOCK::NextEnabled(next);
-    ASSERT_NE(next, nullptr);
-    EXPECT_NEAR(next->MatrixFeature()->Cumulative(0, 1), NextXTheta(drift), 1e-9);
+    ExpectChainRenewedBehind(drift);
 
     window->CmEBlockRecalculate();
     EXPECT_EQ(ReportTitles(),
@@ -131,10 +145,7 @@ TEST_F(OpticsCommandsTest, UploadOfLinkedMapsClearsResultsAndRenewsTheOptics)
     EXPECT_NEAR(drift->Maps.Own(0, 1), 5.0, 1e-12);
     EXPECT_NEAR(drift->Maps.Cumulative(0, 1), 5.0, 1e-12); // the first optical block
     EXPECT_EQ(ResultTableLast, -1);
-    BLOCK *next = BLOCK::NextEnabled(drift);
-    while (next && !next->MatrixFeature()) next = BLOCK::NextEnabled(next);
-    ASSERT_NE(next, nullptr);
-    EXPECT_NEAR(next->MatrixFeature()->Cumulative(0, 1), NextXTheta(drift), 1e-9);
+    ExpectChainRenewedBehind(drift);
 }
 
 TEST_F(OpticsCommandsTest, DesignDialogsReachTheCommands)
@@ -168,9 +179,7 @@ TEST_F(OpticsCommandsTest, SettingsTableOpensMaximisedHeadedByTheProject)
     for (const auto &c : cases) {
         window->files.ProjectFileName = c.project;
         window->CmQuadExport();
-        TListWinString *report = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *r = qobject_cast<TListWinString *>(w); r && r->isVisible()) report = r;
+        TListWinString *report = OpenReport();
         ASSERT_NE(report, nullptr);
         EXPECT_EQ(report->windowTitle(), "Quads & Dipoles settings");
         EXPECT_TRUE(report->isMaximized());
@@ -183,9 +192,7 @@ TEST_F(OpticsCommandsTest, MatrixPrintoutOpensMaximised)
 {
     CloseReports();
     window->CmMatrixFile();
-    TListWinString *report = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *r = qobject_cast<TListWinString *>(w); r && r->isVisible()) report = r;
+    TListWinString *report = OpenReport();
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isMaximized());
     EXPECT_EQ(report->windowTitle(), "First order matrix elements");
