@@ -10,6 +10,7 @@
 #include "optics/beam.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
+#include "optics/block_ed.h"
 #include "optics/block_optic.h"
 #include "transmission/block_services.h"
 
@@ -423,6 +424,22 @@ TEST_F(MatrixPrintoutTest, SettingsTableDipoleAndRunOnValues)
     EXPECT_EQ(lines[7].mid(122, 12), QString::asprintf("%+.0f", -1e300).left(6) + "+20   ");
     EXPECT_EQ(lines[8].left(26), "3.  " + QString(17, 'n') + "Drift");
     for (int i = 6; i <= 8; ++i) EXPECT_FALSE(lines[i].endsWith(' '));
+}
+
+TEST_F(MatrixPrintoutTest, ElectrostaticDipoleShowsItsVoltageOnlyInTheTable)
+{
+    auto *ed = static_cast<BLOCK_ED *>(MakeBlock(BLOCK::ElectrostaticDipole, "ED", nullptr));
+    ed->Angle = -20;
+    ed->Voltage = 150;
+    // The matrix printout gives no detail for it: six blanks.
+    const QStringList printout = FirstOrderMatrixText("noname").split('\n');
+    ASSERT_GE(printout.size(), 7);
+    EXPECT_TRUE(printout[4].startsWith(" 1.  Block \"ED\": ElecDip,  Start: 0.000 m,  Length : "));
+    EXPECT_EQ(printout[5], "      ");
+    // The table: the angle in column 6, the voltage in column 7.
+    const QStringList table = SettingsTableText("noname").split('\n');
+    ASSERT_GE(table.size(), 7);
+    EXPECT_EQ(table[6].mid(48, 17), "-20.0 *   150.0kV");
 }
 
 } // namespace
