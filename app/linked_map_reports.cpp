@@ -75,11 +75,7 @@ void PlaceInRow(QString &row, int column, const QString &value)
 
 QString UploadLinkedMapsReport(const QString &windowTitle, const QDateTime &now, int &links, int &good)
 {
-    const QDate d = now.date();
-    const QTime t = now.time();
-    QString text = " Upload linked VEZI matrices\n" + windowTitle + '\n' +
-                   QString::asprintf("%02d-%02d-%4d  %02d:%02d:%02d\n\n", d.day(), d.month(), d.year(),
-                                     t.hour(), t.minute(), t.second());
+    QString text = " Upload linked VEZI matrices\n" + windowTitle + '\n' + DateLine(now);
     text += UploadSeparator;
     text += "Block       Name        Number of Lines / Status          Filename\n";
     text += UploadSeparator;
@@ -91,7 +87,7 @@ QString UploadLinkedMapsReport(const QString &windowTitle, const QDateTime &now,
         auto *optic = dynamic_cast<BLOCK_Optic *>(b);
         if (!IsLinked(optic)) continue;
         ++links;
-        const int result = ReloadMatrixFile(*optic);
+        const int result = optic->ReloadMatrixFile();
         QString row = KindOf(b);
         PlaceInRow(row, 12, '"' + NameOf(b) + '"');
         if (result > 0) {

@@ -16,7 +16,7 @@ void PlaceInRow(QString &row, int column, const QString &value);
 // Name of a drift's sub-type 0..4 ("beam-line" .. "finger"); empty otherwise.
 QString DriftSubTypeName(int mode);
 
-// Re-reads the listing of every linked block of the chain (ReloadMatrixFile)
+// Re-reads the listing of every linked block of the chain (BLOCK_Optic::ReloadMatrixFile)
 // and returns the report text headed by the window title and the time. links
 // and good receive the number of links and of links read without fault. The
 // chain's optics are left for the caller to recompute.

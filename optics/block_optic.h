@@ -111,6 +111,11 @@ public:
     int VaryFlags(int group) const;
     void SetCalibrationFile(char *text);
     void SetMatrixFile(char *text);
+    // Re-reads the transfer-map listing the block is linked to (its matrix
+    // file, relative to the working folder) into its own maps; the number of
+    // term lines read, or -1 no file, -2 no term line, -3 a faulty term line
+    // (see optics/transfer_map.h).
+    int ReloadMatrixFile();
 
     // (x|delta) of plane 0 or (y|delta) of plane 1, own or cumulative.
     double Dispersion(int plane, bool cumulative) const;

@@ -102,22 +102,21 @@ int ReadTransferMap(QIODevice &file, BlockMatrixFeature &maps, OPTICAL_MATRIX &f
     return counts.Status;
 }
 
-int ReloadMatrixFile(BLOCK_Optic &block)
+int BLOCK_Optic::ReloadMatrixFile()
 {
-    QString path = block.MatrixFile ? QString::fromLocal8Bit(block.MatrixFile) : QString();
+    QString path = MatrixFile ? QString::fromLocal8Bit(MatrixFile) : QString();
     if (path.isEmpty()) return -1;
     MakeAbsolutePath(path, WorkDir);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
 
-    BlockMatrixFeature &maps = block.Maps;
     TransferMapCounts counts;
-    ReadTransferMap(file, maps, maps.Own, maps.OwnSecond, counts);
+    ReadTransferMap(file, Maps, Maps.Own, Maps.OwnSecond, counts);
     file.close();
 
     if (counts.Lines == 0) return -2;
     if (counts.Status == -3) return -3;
-    maps.SetSecondOrder(counts.SecondOrder > 0);
-    maps.SetHighOrder(counts.HighOrder > 0 && counts.SecondOrder > 0);
+    Maps.SetSecondOrder(counts.SecondOrder > 0);
+    Maps.SetHighOrder(counts.HighOrder > 0 && counts.SecondOrder > 0);
     return counts.Lines;
 }

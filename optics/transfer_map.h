@@ -12,7 +12,6 @@
 
 #include <QIODevice>
 
-class BLOCK_Optic;
 class BlockMatrixFeature;
 class OPTICAL_MATRIX;
 
@@ -43,11 +42,11 @@ int ParseExponentCode(char *line, int factors[10]);
 int ReadTransferMap(QIODevice &file, BlockMatrixFeature &maps, OPTICAL_MATRIX &first, OPTICAL_MATRIX *second,
                     TransferMapCounts &counts);
 
-// Re-reads the listing linked to the block (its matrix file, relative to the
-// working folder) into the block's own first- and second-order matrices and
-// its terms. Returns the number of term lines read, -1 when the file cannot
-// be opened, -2 when it holds no term line, -3 for a term line with fewer than
-// five numbers (no order flag set). Otherwise the second-order flag is set
-// when a second-order coefficient was non-zero, the high-order flag when
-// non-zero higher-order and second-order coefficients were read.
-int ReloadMatrixFile(BLOCK_Optic &block);
+// BLOCK_Optic::ReloadMatrixFile re-reads the listing linked to the block (its
+// matrix file, relative to the working folder) into the block's own first-
+// and second-order matrices and its terms. It returns the number of term
+// lines read, -1 when the file cannot be opened, -2 when it holds no term
+// line, -3 for a term line with fewer than five numbers (no order flag set).
+// Otherwise the second-order flag is set when a second-order coefficient was
+// non-zero, the high-order flag when non-zero higher-order and second-order
+// coefficients were read.

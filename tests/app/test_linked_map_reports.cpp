@@ -104,6 +104,20 @@ TEST_F(LinkedMapUploadTest, EachLinkReportsItsLinesOrItsFault)
     EXPECT_EQ(q1->Maps.Own.Unit, 1);
 }
 
+TEST_F(LinkedMapUploadTest, LongNamesKeepTheColumns)
+{
+    // A name of 500 characters is cut by the line count; a file name of 200
+    // characters stands whole at the end of the line.
+    const std::string file = std::string(196, 'f') + ".map";
+    Linked(BLOCK::Drift, std::string(500, 'n').c_str(), file.c_str(), "  1.0  0.0  0.0  0.0  0.0 100000\n");
+    int links = 0, good = 0;
+    const QStringList lines = UploadLinkedMapsReport("WAVO++", When, links, good).split('\n');
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_EQ(lines[7],
+              "Drift       \"" + QString(18, 'n') + "1" + QString(27, ' ') + QString::fromStdString(file));
+    EXPECT_EQ(good, 1);
+}
+
 TEST(RowLayout, ValuesStartAtTheirColumnAndCutARunOn)
 {
     QString row = "Kind";
@@ -194,6 +208,23 @@ TEST_F(EBlockRecalculationTest, ChangesOfTheOwnMapsAreReported)
     EXPECT_EQ(counts.Updated, 6);
     EXPECT_EQ(counts.Modified, 2);
     EXPECT_EQ(longer->Maps.Own(0, 1), 2.0);
+}
+
+TEST_F(EBlockRecalculationTest, LongNameIsCutAndTheLineKeepsItsLength)
+{
+    // Cut by the option at column 40; a linked block's name runs to the
+    // status at column 54.
+    Drift(std::string(500, 'n').c_str(), 1);
+    auto *linked =
+        static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, std::string(500, 'm').c_str(), nullptr));
+    std::string file = "bend.map";
+    linked->SetMatrixFile(file.data());
+    EBlockRecalculationCounts counts;
+    const QStringList lines = EBlockRecalculationReport("WAVO++", When, counts).split('\n');
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_EQ(lines[7],
+              "  1:  Drift      \"" + QString(22, 'n') + "standard         checked" + QString(27, ' '));
+    EXPECT_EQ(lines[8], "  2:  Dipole     \"" + QString(36, 'm') + "__vezi-link__" + QString(24, ' '));
 }
 
 } // namespace

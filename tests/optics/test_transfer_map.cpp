@@ -199,7 +199,7 @@ protected:
 TEST_F(ReloadMatrixFileTest, GoodListingSetsBothOrderFlags)
 {
     Link("map.txt", GoodListing);
-    EXPECT_EQ(ReloadMatrixFile(*block), 5);
+    EXPECT_EQ(block->ReloadMatrixFile(), 5);
     EXPECT_EQ(block->Maps.SecondOrder, 1);
     EXPECT_EQ(block->Maps.HighOrder, 1);
     EXPECT_EQ(block->Maps.OwnSecond[2](0, 0), 1);
@@ -210,7 +210,7 @@ TEST_F(ReloadMatrixFileTest, HighOrderFlagNeedsSecondOrderTerms)
 {
     Link("map3.txt", "  0.0  2.5  0.0  0.0  0.0 110001\n"
                      "  0.0  0.0  0.0  0.0  0.0 200000\n");
-    EXPECT_EQ(ReloadMatrixFile(*block), 2);
+    EXPECT_EQ(block->ReloadMatrixFile(), 2);
     EXPECT_EQ(block->Maps.SecondOrder, 0);
     EXPECT_EQ(block->Maps.HighOrder, 0);
     EXPECT_EQ(block->Maps.Terms.size(), 1u);
@@ -219,15 +219,15 @@ TEST_F(ReloadMatrixFileTest, HighOrderFlagNeedsSecondOrderTerms)
 TEST_F(ReloadMatrixFileTest, FailuresGiveTheirCodes)
 {
     Link("absent.txt", nullptr);
-    EXPECT_EQ(ReloadMatrixFile(*block), -1);
+    EXPECT_EQ(block->ReloadMatrixFile(), -1);
     block->SetMatrixFile(nullptr);
-    EXPECT_EQ(ReloadMatrixFile(*block), -1);
+    EXPECT_EQ(block->ReloadMatrixFile(), -1);
 
     // Only headings and separators: no term line; the first-order matrix is
     // the identity and the second and higher orders are empty.
     block->Maps.Own(0, 1) = 3;
     Link("heads.txt", "  TRANSFER MAP\n     X     A     Y     B     L   XAYBLD\n ---------\n\n");
-    EXPECT_EQ(ReloadMatrixFile(*block), -2);
+    EXPECT_EQ(block->ReloadMatrixFile(), -2);
     EXPECT_EQ(block->Maps.Own(0, 1), 0);
     EXPECT_EQ(block->Maps.Own(0, 0), 1);
     EXPECT_TRUE(block->Maps.Terms.empty());
@@ -236,7 +236,7 @@ TEST_F(ReloadMatrixFileTest, FailuresGiveTheirCodes)
     // coefficient was read.
     Link("short.txt", "  0.0  0.0  1.0  0.0  0.0 200000\n"
                       "  0.0  2.5  0.0  0.0 110001\n");
-    EXPECT_EQ(ReloadMatrixFile(*block), -3);
+    EXPECT_EQ(block->ReloadMatrixFile(), -3);
     EXPECT_EQ(block->Maps.SecondOrder, 0);
     EXPECT_EQ(block->Maps.HighOrder, 0);
 }
