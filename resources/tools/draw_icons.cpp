@@ -840,25 +840,14 @@ QImage CheckVersion()
     return c.Done();
 }
 
-// A blue disc with an "i": read about it.
-QImage Information()
+// A blue disc with a white sign: "i" read about it, "?" help on the web.
+QImage BlueDisc(const QString &sign)
 {
     Canvas c;
     c.p.setPen(QPen(QColor(20, 50, 130), 1));
     c.p.setBrush(QColor(60, 120, 220));
     c.p.drawEllipse(QRectF(2, 2, 20, 20));
-    Text(c.p, QRectF(2, 2, 20, 20), "i", Qt::white, 15);
-    return c.Done();
-}
-
-// A blue disc with a "?": help on the web.
-QImage HelpDisc()
-{
-    Canvas c;
-    c.p.setPen(QPen(QColor(20, 50, 130), 1));
-    c.p.setBrush(QColor(60, 120, 220));
-    c.p.drawEllipse(QRectF(2, 2, 20, 20));
-    Text(c.p, QRectF(2, 2, 20, 20), "?", Qt::white, 15);
+    Text(c.p, QRectF(2, 2, 20, 20), sign, Qt::white, 15);
     return c.Done();
 }
 
@@ -925,8 +914,8 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"transare.gif", AreaOfNuclei()},
         {"transall.gif", AllNuclei()},
         {"trans.gif", CheckVersion()},
-        {"inform v0.gif", Information()},
-        {"help1.png", HelpDisc()},
+        {"inform v0.gif", BlueDisc("i")},
+        {"help1.png", BlueDisc("?")},
         {"preview1.png", PreviewPage()},
         {"labels/new_version.bmp", NewVersionLabel()},
         {"Transpre.gif", PreviousArea()},

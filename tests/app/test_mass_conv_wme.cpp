@@ -1,8 +1,8 @@
 // The dialog of the facility mass-table converter.
 #include "app/mass_conv_wme.h"
 #include "gui_test_support.h"
+#include "tests/support/text_files.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -12,21 +12,6 @@
 namespace {
 
 const QString DataFolder = QStringLiteral(WAVO_SOURCE_DIR "/tests/app/data/");
-
-QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(text);
-    return path;
-}
-
-QByteArray Contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // ---------------------------------------------------------------------------
 // The dialog
@@ -76,7 +61,8 @@ TEST_F(MassConvDialog, OpenShowsTheCountsAndClearHidesThem)
 
     // A file without data lines leaves Convert disabled.
     QTemporaryDir dir;
-    const QString empty = Write(dir, "empty.dat", "! only a remark\n");
+    const QString empty = dir.filePath("empty.dat");
+    WriteText(empty, "! only a remark\n");
     {
         auto answer = gui_test::AnswerFileDialog(empty);
         QTest::mouseClick(Button(dialog, "pB_BLOCK_CALIBRATION_OPEN_BUT"), Qt::LeftButton);
@@ -88,7 +74,8 @@ TEST_F(MassConvDialog, OpenShowsTheCountsAndClearHidesThem)
 TEST_F(MassConvDialog, ConvertWritesTheFileAndRemembersTheTable)
 {
     QTemporaryDir dir;
-    const QString table = Write(dir, "fe.dmass", "26 30 -492 1.2 1.3\n");
+    const QString table = dir.filePath("fe.dmass");
+    WriteText(table, "26 30 -492 1.2 1.3\n");
     mass_conv_wme::rememberedPath = table;
     mass_conv_wme dialog(nullptr);
     EXPECT_EQ(Shown(dialog), (QStringList{"fe.dmass", "1", "0", "1"}));
@@ -101,8 +88,7 @@ TEST_F(MassConvDialog, ConvertWritesTheFileAndRemembersTheTable)
     EXPECT_EQ(seen.text,
               "WAVO++ mass excess file (wme)\nhas been succussefully created\nfrom the DOKA mass table!");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(Contents(dir.filePath("fe.wme")).startsWith("26030 -6.03472"))
-        << Contents(dir.filePath("fe.wme")).constData();
+    EXPECT_EQ(ReadText(dir.filePath("fe.wme")).substr(0, 14), "26030 -6.03472");
     EXPECT_EQ(mass_conv_wme::rememberedPath, table);
 }
 
@@ -111,7 +97,8 @@ TEST_F(MassConvDialog, ConvertWritesTheFileAndRemembersTheTable)
 TEST_F(MassConvDialog, VanishedTableWritesNothing)
 {
     QTemporaryDir dir;
-    const QString older = Write(dir, "gone.wme", "26030 -6.034725e+01\n");
+    const QString older = dir.filePath("gone.wme");
+    WriteText(older, "26030 -6.034725e+01\n");
     mass_conv_wme::rememberedPath = dir.filePath("gone.dmass");
     mass_conv_wme dialog(nullptr);
     EXPECT_TRUE(Button(dialog, "pbOk")->isEnabled());
@@ -123,7 +110,7 @@ TEST_F(MassConvDialog, VanishedTableWritesNothing)
     }
     EXPECT_EQ(seen.title, "gone.wme");
     EXPECT_EQ(seen.text, "WAVO++ mass excess file (wme)\nhas NOT been created\nfrom the DOKA mass table!");
-    EXPECT_EQ(Contents(older), "26030 -6.034725e+01\n");
+    EXPECT_EQ(ReadText(older), "26030 -6.034725e+01\n");
 }
 
 } // namespace
