@@ -117,7 +117,7 @@ constexpr FastBeamSet FastBeamSets[] = {
 };
 constexpr const char *IsolRateFile = "ISOL_rate.cs";
 
-// Rates below this (pps, about one nucleus in two weeks) are not listed.
+// Rates below this (pps, one nucleus in about twelve days) are not listed.
 constexpr double SmallestRate = 1e-6;
 
 } // namespace facility_rates
