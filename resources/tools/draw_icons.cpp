@@ -840,14 +840,31 @@ QImage CheckVersion()
     return c.Done();
 }
 
-// A blue disc with an "i": read about it.
-QImage Information()
+// A blue disc with a white sign: "i" read about it, "?" help on the web.
+QImage BlueDisc(const QString &sign)
 {
     Canvas c;
     c.p.setPen(QPen(QColor(20, 50, 130), 1));
     c.p.setBrush(QColor(60, 120, 220));
     c.p.drawEllipse(QRectF(2, 2, 20, 20));
-    Text(c.p, QRectF(2, 2, 20, 20), "i", Qt::white, 15);
+    Text(c.p, QRectF(2, 2, 20, 20), sign, Qt::white, 15);
+    return c.Done();
+}
+
+// A page of text under a magnifying glass: look at a file.
+QImage PreviewPage()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(90, 90, 90), 1));
+    c.p.setBrush(Qt::white);
+    c.p.drawRect(QRectF(3.5, 2.5, 13, 17));
+    c.p.setPen(QPen(QColor(140, 140, 140), 1));
+    for (int i = 0; i < 5; ++i) c.p.drawLine(QPointF(6, 6 + 3 * i), QPointF(14, 6 + 3 * i));
+    c.p.setPen(QPen(QColor(20, 50, 130), 2));
+    c.p.setBrush(QColor(180, 210, 250, 160));
+    c.p.drawEllipse(QRectF(10, 10, 8, 8));
+    c.p.setPen(QPen(QColor(110, 70, 30), 3, Qt::SolidLine, Qt::RoundCap));
+    c.p.drawLine(QPointF(17.5, 17.5), QPointF(21.5, 21.5));
     return c.Done();
 }
 
@@ -897,7 +914,9 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"transare.gif", AreaOfNuclei()},
         {"transall.gif", AllNuclei()},
         {"trans.gif", CheckVersion()},
-        {"inform v0.gif", Information()},
+        {"inform v0.gif", BlueDisc("i")},
+        {"help1.png", BlueDisc("?")},
+        {"preview1.png", PreviewPage()},
         {"labels/new_version.bmp", NewVersionLabel()},
         {"Transpre.gif", PreviousArea()},
         {"clear.gif", ClearRates()},

@@ -3,6 +3,7 @@
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
+#include "core/crosssections/user_cross_sections.h"
 #include "files/globals.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
@@ -120,6 +121,51 @@ TEST_F(FacilityRatesTest, BeamPlotReadsTheLegendClasses)
     gui_test::SaveGrab(graph, "facility_beam_plot_test_set");
     EXPECT_EQ(graph->infoLines[2], "Primary beam intensities and energies based on 400 kW and 200 MeV/u for "
                                    "<sup>238</sup>U");
+}
+
+// The sets installed by the build (the program's own estimates): the rate
+// plot and the beam plot of the 400 kW set, one cell per listed nucleus.
+class InstalledFacilityRatesTest : public FacilityRatesTest
+{
+protected:
+    void SetUp() override
+    {
+        FacilityRatesTest::SetUp();
+        RatesFolder = savedRates;
+    }
+    int ListedNuclei(const QString &name) const
+    {
+        CrossSectionList list;
+        list.SetFileName((RatesFolder + "/" + name).toLocal8Bit().constData(), nullptr);
+        return list.Load(1) == 1 ? list.Count() : -1;
+    }
+};
+
+TEST_F(InstalledFacilityRatesTest, RateAndBeamPlotsOfTheFacilitySet)
+{
+    const int listed = ListedNuclei("DOKA_rate108.cs");
+    ASSERT_GT(listed, 1000);
+    for (int mode = 0; mode <= 1; ++mode) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(Plot(1, mode).shown);
+        ASSERT_EQ(Graphs().size(), 1);
+        TGraph *graph = Graphs()[0];
+        EXPECT_EQ(graph->kind, mode == 0 ? 25 : 35);
+        EXPECT_EQ(graph->windowTitle(), "DOKA fast beam rates (v.1.08) : 400 kW");
+        const TMyPlot *plot = graph->plots[0];
+        EXPECT_EQ(int(plot->cells.size()), listed);
+        // From lithium (Z = 3) to uranium, neutron numbers from 0 up.
+        EXPECT_DOUBLE_EQ(plot->homeYMin, 3 - 0.6);
+        EXPECT_LE(plot->homeYMax, 92 + 0.6);
+        EXPECT_GE(plot->homeXMin, -0.6);
+        if (mode == 1) {
+            ASSERT_EQ(plot->legendClasses.size(), 13u);
+            EXPECT_EQ(plot->legendClasses[12].name, "238U");
+        }
+        gui_test::SaveGrab(graph,
+                           mode == 0 ? "facility_rate_plot_doka_400kW" : "facility_beam_plot_doka_400kW");
+        delete graph;
+    }
 }
 
 struct WarningCase

@@ -8,6 +8,7 @@
 #include "app/doka_iso_dlg.h"
 #include "app/list_windows.h"
 #include "app/rate_runs.h"
+#include "app/tmygauge.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/element.h"
 #include "files/globals.h"
@@ -107,7 +108,9 @@ public:
             finished = true;
             timer.stop();
             Scan(false);
-            for (const QPointer<QWidget> &w : made) delete w.data();
+            // A gauge belongs to its owner (often as a member), which deletes it.
+            for (const QPointer<QWidget> &w : made)
+                if (!qobject_cast<TMyGauge *>(w.data())) delete w.data();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         return events;
@@ -533,6 +536,10 @@ TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
     window->files.ConfigFileName = tmp.filePath("view.wcn");
     window->files.OptionFileName = tmp.filePath("view.wopt");
     RateRunTransmit = [](QObject *, int, bool) {};
+    // The rate plots reach their command with the warning of a missing rate
+    // file (the installed sets are drawn by the facility-rate tests).
+    const QString installedRates = RatesFolder;
+    RatesFolder = tmp.filePath("no-rates");
 
     gui.urls.clear();
     QSet<QString> listed;
@@ -563,6 +570,7 @@ TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
         if (action->objectName().startsWith("action"))
             EXPECT_TRUE(listed.contains(action->objectName())) << action->objectName().toStdString();
     EXPECT_EQ(listed.size(), 258);
+    RatesFolder = installedRates;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,211 @@
+// wavo_rategen: makes the facility rate sets of "wavocfg/rates" with the
+// program's own models (see facility_rates.h for the beams and numbers):
+//   <set>.cs       rate of every listed nucleus (Z N rate, rates in pps),
+//   <set>.iso      chart map of the best primary beam of each nucleus
+//                  (code k for the k-th beam of the legend list),
+//   <set>.isolist  legend list: the quoted beam name and its colour,
+// and "ISOL_rate.cs". Nuclei are those of the nuclide data base with a
+// half-life (stable or radioactive); the rates are estimates of this program,
+// not measured or published ones.
+// Usage: wavo_rategen <wavocfg folder with the nuclear data> <output folder>
+#include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/mass_tables.h"
+#include "core/nucleardata/nuclide_database.h"
+#include "core/nuclei/element.h"
+#include "data/generator_rates/facility_rates.h"
+#include "files/global_state.h"
+#include "files/globals.h"
+#include "files/options_record.h"
+#include "optics/block.h"
+#include "optics/block_matter.h"
+#include "reactions/abrasion_fission_settings.h"
+#include "reactions/fragmentation_cs.h"
+#include "reactions/prefragment_model.h"
+#include "reactions/production_cs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace facility_rates;
+
+namespace {
+
+struct Listed
+{
+    int Z, N;
+    double rate;
+    int beam; // 1-based code of the best beam; 0 none
+};
+
+// Half-life (s) of the nucleus in the data base; -777 when it has none.
+double HalfLife(int Z, int N)
+{
+    return Celement(Z, N).DataBaseHalfLife(nullptr);
+}
+
+bool WriteRates(const QString &path, const std::vector<Listed> &rates, const std::vector<std::string> &notes)
+{
+    FILE *out = std::fopen(QFile::encodeName(path).constData(), "w");
+    if (!out) return false;
+    for (const std::string &note : notes) std::fprintf(out, "! %s\n", note.c_str());
+    std::fprintf(out, "! Z N rate(pps)\n");
+    for (const Listed &l : rates) std::fprintf(out, "%d %d %.6e\n", l.Z, l.N, l.rate);
+    return std::fclose(out) == 0;
+}
+
+bool WriteBeamMap(const QString &path, const std::vector<Listed> &rates)
+{
+    static char map[ChartMapSize];
+    std::fill(map, map + ChartMapSize, '0');
+    for (const Listed &l : rates) map[l.Z * ChartRowLength + l.N] = char('0' + l.beam);
+    return SaveChartMapFile(map, path);
+}
+
+bool WriteLegend(const QString &path, const FastBeamSet &set)
+{
+    FILE *out = std::fopen(QFile::encodeName(path).constData(), "w");
+    if (!out) return false;
+    for (int i = 0; i < set.beamCount; ++i)
+        std::fprintf(out, "\"%s\" %u\n", set.beams[i].name, set.beams[i].colour);
+    return std::fclose(out) == 0;
+}
+
+double CrossSection(CrossSections model, const Beam &beam, int Zf, int Nf)
+{
+    const double Ap = beam.A, Zp = beam.Z, Af = Zf + Nf;
+    return model == CrossSections::Epax3 ? Epax3CrossSection(Ap, Zp, 9, 4, Af, Zf)
+                                         : Epax2CrossSection(Ap, Zp, 9, 4, Af, Zf, 0);
+}
+
+// Every nucleus of the data base that a beam of the set can make by
+// fragmentation (fewer or as many protons and neutrons, not the beam itself).
+std::vector<Listed> FastBeamRates(const FastBeamSet &set)
+{
+    const double atoms = AtomsPerCm2(TargetThickness, BerylliumMass);
+    std::vector<double> ions(size_t(set.beamCount));
+    int maxZ = 0;
+    for (int b = 0; b < set.beamCount; ++b) {
+        const Beam &beam = set.beams[b];
+        ions[size_t(b)] =
+            set.watts > 0 ? IonRateOfPower(set.watts, beam.A, BeamEnergy) : IonRateOfCurrent(beam.pnA);
+        maxZ = std::max(maxZ, beam.Z);
+    }
+    std::vector<Listed> rates;
+    for (int Z = 3; Z <= maxZ; ++Z)
+        for (int N = 0; N <= 160; ++N) {
+            const double T = HalfLife(Z, N);
+            if (T <= 0) continue;
+            const double survival = set.flight ? Survival(T, FlightTime) : 1;
+            Listed best{Z, N, 0, 0};
+            for (int b = 0; b < set.beamCount; ++b) {
+                const Beam &beam = set.beams[b];
+                if (Z > beam.Z || N > beam.A - beam.Z || (Z == beam.Z && N == beam.A - beam.Z)) continue;
+                const double sigma = CrossSection(set.model, beam, Z, N) * 1e-27; // mb -> cm2
+                const double rate = sigma * atoms * ions[size_t(b)] * survival;
+                if (rate > best.rate) best = {Z, N, rate, b + 1};
+            }
+            if (best.rate >= SmallestRate) rates.push_back(best);
+        }
+    return rates;
+}
+
+// The engine's state for the abrasion-fission model: the installed data
+// base, chart, masses and options, a hydrogen target and a 238U beam at
+// 70 MeV/u.
+bool StartEngine(const QString &cfg)
+{
+    WorkDir = QFileInfo(cfg).absolutePath() + "/";
+    RootFolder = WorkDir;
+    if (OpenNuclideDataBase(QDir(cfg).filePath("wavo2016.dbf")) != 0) return false;
+    AllocateGlobalRecords();
+    DecayModeMapFile = "table2016.iso";
+    if (AllocateChartMaps() < 0) return false;
+    CreateNuclearTables();
+    MassTables->LoadDataBaseMasses();
+    MassTables->BuildEffectiveTable();
+    InitGlobalObjects();
+    InitReactionModels();
+    return true;
+}
+
+std::vector<Listed> IsolRates()
+{
+    std::vector<Listed> rates;
+    delete Projectile;
+    Projectile = new Cproj(92, 146, 92, IsolProtonEnergy, 1, 1);
+    while (LastBlock) delete LastBlock;
+    TargetBlock = new BLOCK_Cible("Target", 1, nullptr);
+    StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
+    CreatePrefragmentModels();
+    CreateCrossSectionDispatcher(nullptr);
+    CreateAbrasionFissionSettings();
+    AbrasionFission->Calculate(nullptr);
+    for (int c = 0; c < 3; ++c) AbrasionFission->ApplyComputed(c);
+    for (int c = 0; c < 3; ++c) {
+        const AF_FissileNucleus &k = *AbrasionFission->classNucleus[c];
+        std::printf("abrasion-fission class %d: Z %d N %d, %.4g mb at %.4g MeV\n", c, k.Z, k.N, k.weight,
+                    k.meanExcitation);
+    }
+    const double atoms = AtomsPerCm2(IsolTargetThickness, Uranium238Mass);
+    const double protons = IsolProtonCurrent / ElementaryCharge;
+    for (int Z = 3; Z <= 92; ++Z)
+        for (int N = 0; N <= 146; ++N) {
+            const double T = HalfLife(Z, N);
+            if (T <= 0) continue;
+            double sigma = 0;
+            for (int c = 0; c < 3; ++c) {
+                OptionsRecord->Reaction = 4 + c;
+                sigma += CrossSectionDispatcher->AbrasionFissionCS(Z + N, Z, c, false);
+            }
+            const double rate =
+                sigma * 1e-27 * atoms * protons * IsolEfficiency * Survival(T, IsolExtractionTime);
+            if (rate >= SmallestRate) rates.push_back({Z, N, rate, 0});
+        }
+    return rates;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: wavo_rategen <wavocfg folder> <output folder>\n");
+        return 2;
+    }
+    const QString cfg = QString::fromLocal8Bit(argv[1]);
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+    if (!QDir().mkpath(out.path()) || !StartEngine(cfg)) {
+        std::fprintf(stderr, "wavo_rategen: cannot read the nuclear data of %s\n", argv[1]);
+        return 1;
+    }
+    for (const FastBeamSet &set : FastBeamSets) {
+        const std::vector<Listed> rates = FastBeamRates(set);
+        std::vector<std::string> notes = {
+            "Rates (pps) estimated by WAVO++ itself, not by a facility.",
+            std::string(set.model == CrossSections::Epax3 ? "EPAX 3" : "EPAX 2.15") +
+                " fragmentation of the best beam at 200 MeV/u on 1 g/cm2 Be" +
+                (set.flight ? ", times the survival of a 1 us flight." : ", no half-life correction.")};
+        if (!WriteRates(out.filePath(set.rateFile), rates, notes) ||
+            !WriteBeamMap(out.filePath(set.mapFile), rates) ||
+            !WriteLegend(out.filePath(set.legendFile), set)) {
+            std::fprintf(stderr, "wavo_rategen: cannot write the set %s\n", set.rateFile);
+            return 1;
+        }
+        std::printf("%s: %zu nuclei\n", set.rateFile, rates.size());
+    }
+    const std::vector<Listed> isol = IsolRates();
+    const std::vector<std::string> notes = {
+        "Rates (pps) estimated by WAVO++ itself, not by a facility.",
+        "Abrasion-fission of 238U at 70 MeV/u on hydrogen; 1 mA of 70 MeV protons on 50 g/cm2 238U,",
+        "5 % efficiency, times the survival of a 10 ms extraction."};
+    if (!WriteRates(out.filePath(IsolRateFile), isol, notes)) {
+        std::fprintf(stderr, "wavo_rategen: cannot write %s\n", IsolRateFile);
+        return 1;
+    }
+    std::printf("%s: %zu nuclei\n", IsolRateFile, isol.size());
+    return 0;
+}
