@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -537,12 +538,24 @@ TEST_F(IdentificationPlotTest, RunShowsGaugePseudoLabelAndFillsTheMap)
         true, 0);
     bool pseudo = false;
     long pixels = 0;
-    QTimer::singleShot(300, [&] {
-        pseudo = graph->label_pseudo->isVisible();
+    // The run is stopped once events show in the map (or after 60 s): the
+    // preparation takes longer on a busy machine, so no fixed delay is used.
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (graph.isNull()) return;
+        pseudo = pseudo || graph->label_pseudo->isVisible();
         pixels = PixelSum(*graph->plots[0]);
-        graph->CmButtonMonteCarloStop();
+        if ((pseudo && pixels > 0) || clock.elapsed() > 60000) {
+            poll.stop();
+            graph->CmButtonMonteCarloStop();
+        }
     });
+    poll.start();
     graph->CmButtonMonteCarlo();
+    poll.stop();
     ASSERT_FALSE(graph.isNull());
     EXPECT_TRUE(titles.contains("2D MonteCarlo plot"));
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
