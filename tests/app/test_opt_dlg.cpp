@@ -155,6 +155,7 @@ TEST_F(PreferencesTest, FormShowsTheGlobalState)
     EXPECT_FALSE(W<QCheckBox>("cB_OPT_SOUND")->isChecked());
     EXPECT_FALSE(W<QCheckBox>("cbDefault")->isChecked());
     EXPECT_EQ(W<QPushButton>("pbOk")->text(), "  OK");
+    EXPECT_TRUE(W<QPushButton>("pbOk")->isDefault()); // Enter in the threshold field is OK
     EXPECT_EQ(W<QPushButton>("pbCancel")->text(), "  Cancel");
     EXPECT_EQ(W<QPushButton>("pbHelp")->text(), "  Help");
 
