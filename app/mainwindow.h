@@ -477,6 +477,7 @@ public slots:
     void on_actionP_n_triggered();
     void on_actionP_p_triggered();
     void on_actionP_d_triggered();
+    void on_action_Preferences_triggered();
     void on_action_Isotopes_triggered();
     void on_action_SpectrometerDesign_triggered();
     void on_actionGamma_registration_triggered();

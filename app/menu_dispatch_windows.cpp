@@ -2,6 +2,7 @@
 // calculator, utility and data-base subsystems, and the commands that run a
 // dialog in a loop with a pick on the chart of nuclides.
 #include "app/mainwindow.h"
+#include "app/opt_dlg.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/two_body_reaction.h"
 #include "databases/radioactivity_dialogs.h"
@@ -50,6 +51,11 @@ template <class W, class... Args> int RunModal(Args &&...args)
 // ---------------------------------------------------------------------------
 // Options
 // ---------------------------------------------------------------------------
+
+void MainWindow::on_action_Preferences_triggered()
+{
+    RunModal<TOptDlg>();
+}
 
 void MainWindow::on_action_Isotopes_triggered()
 {

@@ -817,6 +817,7 @@ void ReadOptionsFile(const QString &path)
 
     ReadGroup(s, "Display", DisplayKeys());
     OptionsRecord->ShowChargeStateOptimum = 0;
+    OptionsRecord->ChargeStateOptimizationDebug = 0;
     ReadGroup(s, "Resolution", ResolutionKeys());
 
     s.beginGroup("Plots");

@@ -174,6 +174,8 @@ struct OptionsRecordType
     int32_t MinZ_Global = 2;              // lowest Z for the GLOBAL code
     int32_t TargetOptimizationMode = 2;   // target optimisation mode
     int32_t ShowTime = 0;                 // show the calculation time
+    int32_t ChargeStateOptimizationDebug = 0; // debugging output of the charge-state optimisation; kept in
+                                              // no file, off again whenever an option file is read
     int32_t ChargeStateOptimimzation = 1; // charge-state optimisation: 1 yes, 0 no
     int32_t ShowChargeStateOptimum =
         0; // one-shot request: after the next charge-state calculation of one nucleus the charge-state

@@ -282,7 +282,7 @@ const Row Rows[] = {
     {"action10", None},
     {"actionExit", Elsewhere},
     // Options
-    {"action_Preferences", Later},
+    {"action_Preferences", "TOptDlg (modal)"},
     {"action_Isotopes", "TIsotopDlg (non-modal)"},
     {"action_PlotOptions", "TOplotDlg (modal)"},
     // Experimental settings and optics
