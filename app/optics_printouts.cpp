@@ -76,7 +76,7 @@ QString SettingsRow(int n, BLOCK *b)
         if (auto *ed = dynamic_cast<BLOCK_ED *>(b))
             PlaceInColumn(row, 7, QString::asprintf("%.1fkV", ed->Voltage));
         else
-            PlaceInColumn(row, 7, QString::asprintf("%+8.3f", dipole->Field * 10));
+            PlaceInColumn(row, 7, QString::asprintf("%+8.3f", dipole->CalcField() * 10));
         PlaceInColumn(row, 8, QString::asprintf("%.4f*", dipole->GetBrho()));
         PlaceInColumn(row, 9, QString::asprintf("%.2f*", dipole->Radius));
         PlaceInColumn(row, 10, QString::asprintf("%.2f*", dipole->CalcArcLength()));
@@ -150,7 +150,7 @@ QString FirstOrderMatrixText(const QString &projectPath)
             detail +=
                 QString::asprintf(":  Brho = %.4f Tm;   B0 = %.3f kG;   R = %.3f m;  Angle = %.1f deg;  "
                                   "Length = %.2f m",
-                                  dipole->GetBrho(), dipole->Field * 10, dipole->Radius, dipole->Angle,
+                                  dipole->GetBrho(), dipole->CalcField() * 10, dipole->Radius, dipole->Angle,
                                   dipole->CalcArcLength());
         }
         text += heading + '\n';

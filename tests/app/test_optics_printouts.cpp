@@ -426,6 +426,18 @@ TEST_F(MatrixPrintoutTest, SettingsTableDipoleAndRunOnValues)
     for (int i = 6; i <= 8; ++i) EXPECT_FALSE(lines[i].endsWith(' '));
 }
 
+// A stored field left from another radius (as a set-up read from a file can
+// leave it) must not reach the printouts: B = Brho / R = 4.42 Tm / 2.6 m = 17.000 kG.
+TEST_F(MatrixPrintoutTest, DipoleFieldIsRigidityOverRadius)
+{
+    BLOCK_D *dipole = Bend();
+    dipole->Rigidity = 4.42;
+    dipole->Radius = 2.6;
+    dipole->Field = 4.42 / 3.0;
+    EXPECT_TRUE(FirstOrderMatrixText("noname").contains("Brho = 4.4200 Tm;   B0 = 17.000 kG;   R = 2.600 m;"));
+    EXPECT_TRUE(SettingsTableText("noname").contains("    +17.000  4.4200*"));
+}
+
 TEST_F(MatrixPrintoutTest, ElectrostaticDipoleShowsItsVoltageOnlyInTheTable)
 {
     auto *ed = static_cast<BLOCK_ED *>(MakeBlock(BLOCK::ElectrostaticDipole, "ED", nullptr));
