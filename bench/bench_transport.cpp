@@ -33,6 +33,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -333,3 +335,59 @@ BENCHMARK_CAPTURE(AllNucleiRun, Ca48TunedTo42SCold, 20, 28, 140.0, 180.0, 16, 26
 BENCHMARK_CAPTURE(OneNucleus, S42N64, 64, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OneNucleus, S42N32, 32, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OneNucleus, S42N32ChargeStates, 32, 1)->Unit(benchmark::kMicrosecond);
+
+// The rows themselves, for checking that a change of the engine leaves the
+// results as they were: with WAVO_ALL_NUCLEI_RESULTS naming a file, one more
+// benchmark writes the working row of every nucleus (all columns, 17 digits)
+// of the 238U and 48Ca runs, once after the tuning, once cold and once warm,
+// then the stored rows; two files are compared line by line.
+namespace {
+
+void WriteRun(std::FILE *out, const char *name, int beamZ, int beamN, double energy, double targetMg,
+              int settingZ, int settingN)
+{
+    TunedChain chain(beamZ, beamN, energy, targetMg, settingZ, settingN);
+    std::fprintf(out, "run %s tuned %d\n", name, chain.tuned);
+    for (BLOCK *b = FirstBlock; b; b = b->next)
+        if (b->IsSelecting()) std::fprintf(out, "brho %.17g\n", static_cast<BLOCK_Optic *>(b)->GetBrho());
+    auto write = [out](const char *what, int pass, const Ccalc &row) {
+        std::fprintf(out, "%s %d %d %d:", what, pass, row.Z, row.N);
+        for (int c = 0; c < row.valueCount; ++c) std::fprintf(out, " %.17g", row.values[c]);
+        std::fprintf(out, "\n");
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 1) RangeTableCache->Forget();
+        ClearResultTable();
+        for (const Creglage &n : chain.nuclei) {
+            *CurrentFragment = n;
+            TransmitFragment(nullptr, 0, false);
+            write("fragment", pass, *WorkingRow);
+        }
+        std::fprintf(out, "rows %d sum %.17g\n", ResultTableLast + 1, ResultTableSum);
+        for (int i = 0; i <= ResultTableLast; ++i) write("row", pass, *ResultTable[i]);
+    }
+}
+
+void AllNucleiResultsToFile(benchmark::State &state, const char *path)
+{
+    for (auto _ : state) {
+        std::FILE *out = std::fopen(path, "w");
+        if (!out) {
+            state.SkipWithError("the results file cannot be written");
+            return;
+        }
+        WriteRun(out, "U238", 92, 146, 345.0, 1000.0, 50, 82);
+        WriteRun(out, "Ca48", 20, 28, 140.0, 180.0, 16, 26);
+        std::fclose(out);
+    }
+}
+
+const bool ResultsBenchmarkRegistered = [] {
+    if (const char *path = std::getenv("WAVO_ALL_NUCLEI_RESULTS"))
+        benchmark::RegisterBenchmark("AllNucleiResultsToFile", AllNucleiResultsToFile, path)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace

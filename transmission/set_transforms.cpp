@@ -54,7 +54,10 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
     }
     auto *matter = IsMatter() ? dynamic_cast<BLOCK_Compound *>(this) : nullptr;
 
-    DistributionSet S(target->CurrentSet);
+    // The work copy of the set is kept from call to call, so that its
+    // columns' storage is reused.
+    thread_local DistributionSet S;
+    S.CopyFrom(target->CurrentSet);
     S.SetArgument(ColumnEnergy, true);
     distribution E;
     IntensityOf(S, E);

@@ -211,9 +211,14 @@ private:
     {
         const int k = m > 2 && n < 2 ? 2 : m;
         const int i = where.i;
-        if (k == 2 && !log && where.inside && !where.exact && i < n - 1 && values[i] != values[i + 1]) {
+        if (k == 2 && !log && where.inside && !where.exact && i < n - 1) {
             const double r = InterpolateLinear(x[i], values[i], x[i + 1], values[i + 1], at);
-            return clamp && r < 0.0 ? 0.0 : r;
+            const double rc = clamp && r < 0.0 ? 0.0 : r;
+            if (values[i] != values[i + 1]) return rc;
+            // Equal neighbours: the blended estimate is their common value, and
+            // the straight line stands unless exactly one of the two is 0.
+            const double ec = clamp && values[i] < 0.0 ? 0.0 : values[i];
+            if ((ec == 0.0) == (rc == 0.0)) return rc;
         }
         return ValueAtLocationOtherwise(at, m, log, clamp, where, geometry);
     }

@@ -415,6 +415,11 @@ void RadiativeCaptureL(double B, double &first, double &second)
 
 void NonRadiativeCaptureShells(double ZpEff, double Zt, double out[3])
 {
+    NonRadiativeCaptureShells(ZpEff, Zt, out, 1, 3);
+}
+
+void NonRadiativeCaptureShells(double ZpEff, double Zt, double out[3], int first, int last)
+{
     const GlobalStateBlock &g = GlobalState;
     const double alpha2 = 5.327978049e-05, alpha = 0.0072993, pi = 3.14159265;
     const double invV = g.alphaOverBeta;
@@ -423,6 +428,10 @@ void NonRadiativeCaptureShells(double ZpEff, double Zt, double out[3])
     const int nL = Zt < 10 ? static_cast<int>(Zt - 2) : 8;
     const int nM = Zt < 19 ? 0 : (Zt < 28 ? static_cast<int>(Zt - 10) : 18);
     for (int n = 1; n <= 3; ++n) {
+        if (n < first || n > last) {
+            out[n - 1] = 0;
+            continue;
+        }
         double sig[3];
         const double xP = ZpEff / n;
         for (int j = 0; j < 3; ++j) {
@@ -482,14 +491,15 @@ GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBind
     NonRadiativeCaptureShells(Zp, Zt, nrc);
     p.nrcZp[0] = nrc[0], p.nrcZp[1] = nrc[1], p.nrcZp[2] = nrc[2];
     p.cK = p.rk1 * Zt + nrc[0];
-    NonRadiativeCaptureShells(Zp - 1.7, Zt, nrc);
+    // Each further effective charge needs only the shells it feeds.
+    NonRadiativeCaptureShells(Zp - 1.7, Zt, nrc, 2, 3);
     p.cLa = p.rl3 * Zt + nrc[1];
     p.nrc3At17 = nrc[2];
-    NonRadiativeCaptureShells(Zp - 3, Zt, nrc);
+    NonRadiativeCaptureShells(Zp - 3, Zt, nrc, 2, 2);
     p.cLb = p.rl4 * Zt + nrc[1];
-    NonRadiativeCaptureShells(Zp - 8, Zt, nrc);
+    NonRadiativeCaptureShells(Zp - 8, Zt, nrc, 3, 3);
     p.cMa = p.rl3m * Zt + nrc[2];
-    NonRadiativeCaptureShells(Zp - 19, Zt, nrc);
+    NonRadiativeCaptureShells(Zp - 19, Zt, nrc, 3, 3);
     p.cMb = p.rl4m * Zt + nrc[2];
 
     // screening and density factors

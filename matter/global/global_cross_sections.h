@@ -94,6 +94,8 @@ void RadiativeCaptureL(double B, double &first, double &second);
 // Non-radiative capture from the target's K, L, M electrons into projectile
 // shells n = 1, 2, 3 (out[0..2], barn).
 void NonRadiativeCaptureShells(double ZpEff, double Zt, double out[3]);
+// The same for the shells first to last (1 to 3) only; the others are set to 0.
+void NonRadiativeCaptureShells(double ZpEff, double Zt, double out[3], int first, int last);
 
 // The pieces shared by the state table and the rate matrix, from the shell
 // block (IONICRO done): ionisation at the six stages, capture per shell,
