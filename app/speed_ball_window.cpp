@@ -232,9 +232,11 @@ TSpeedBallWindow::TSpeedBallWindow(QWidget *parent) : QGraphicsView(parent)
     // The balls' pictures are square bitmaps on the view's ground; the colour
     // of their corner is made transparent, so that a ball in front does not
     // hide the one behind with its corners.
+    // Their names carry no suffix, so the format is given: otherwise every
+    // image plugin is loaded to guess it.
     for (int i = 0; i < TSpeedBall::PictureCount; ++i) {
-        pictures[i] = new QPixmap(QString(":/balls/b%1").arg(i));
-        pictures[i + TSpeedBall::PictureCount] = new QPixmap(QString(":/balls/r%1").arg(i));
+        pictures[i] = new QPixmap(QString(":/balls/b%1").arg(i), "BMP");
+        pictures[i + TSpeedBall::PictureCount] = new QPixmap(QString(":/balls/r%1").arg(i), "BMP");
     }
     for (QPixmap *picture : pictures)
         if (!picture->isNull())
