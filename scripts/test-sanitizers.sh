@@ -25,4 +25,37 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_retur
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=report_objects=1
 cd "$BUILD_DIR"
-ctest --output-on-failure --parallel "$JOBS" --timeout 1800
+# LeakSanitizer of this compiler now and then crashes in its own tracer while
+# it reads the dynamic thread-local storage of a library that Qt loaded as a
+# plugin ("Tracer caught signal 11", then "LeakSanitizer has encountered a
+# fatal error"), after the test itself has passed. Such a crash is no finding
+# about the program: a test whose only fault is that crash is run again (at
+# most twice). Any other failure, or a test that fails again, fails the run.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ctest --output-on-failure --parallel "$JOBS" --timeout 1800 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
+    exit 0
+fi
+listed=$(sed -n '/The following tests FAILED:/,$p' "$log" | grep -c '^[[:space:]]*[0-9][0-9]* - ' || true)
+failed=$(sed -n '/The following tests FAILED:/,$p' "$log" | sed -n 's/^[[:space:]]*[0-9][0-9]* - \([^ ]*\) (Failed)$/\1/p')
+# A time-out or a crash of the test itself is never run again.
+[ -n "$failed" ] && [ "$(echo "$failed" | wc -l)" -eq "$listed" ] || exit 1
+# The output of a failed test stands between its result line and the next
+# line that ctest writes about a test.
+for name in $failed; do
+    awk -v name="$name" '
+        $0 ~ "Test +#[0-9]+: " name " \\.+\\*\\*\\*Failed" { inside = 1; next }
+        inside && ($0 ~ /^ +Start +[0-9]+: / || $0 ~ /^ *[0-9]+\/[0-9]+ Test +#/) { inside = 0 }
+        inside && /LeakSanitizer has encountered a fatal error/ { crash = 1 }
+        inside && /(ERROR|WARNING): (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:|\[  FAILED  \]/ { other = 1 }
+        END { exit !(crash && !other) }' "$log" || {
+        echo "$name failed on its own account"
+        exit 1
+    }
+done
+pattern="^($(echo $failed | tr ' ' '|'))\$"
+echo "LeakSanitizer's tracer crashed after these tests had passed; they run again: $failed"
+for attempt in 1 2; do
+    if ctest --output-on-failure --timeout 1800 -R "$pattern"; then exit 0; fi
+done
+exit 1
