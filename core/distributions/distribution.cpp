@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 uint8_t DistributionDebugging = 0;
@@ -694,9 +695,18 @@ void distribution::TrimToSignificant(int mode, bool log)
     double a, b;
     SignificantRange(a, b);
     if (a == first && b == last) return;
-    const distribution old(*this);
+    // The former grid in a work copy kept per thread (no allocation once
+    // grown); on a logarithmic scale each of its points' logarithm is taken once.
+    thread_local distribution old(0, 1, 1);
+    thread_local std::vector<double> logs;
+    old.CopyGridAndValues(*this);
+    double *kept = nullptr;
+    if (log) {
+        logs.assign(old.n + 1, std::numeric_limits<double>::quiet_NaN());
+        kept = logs.data();
+    }
     SetRange(a, b);
-    for (int i = 0; i <= n; ++i) values[i] = old.ValueAt(Abscissa(i), mode, log);
+    for (int i = 0; i <= n; ++i) values[i] = old.InterpolateKeepingLogs(Abscissa(i), mode, log, kept);
     ResetStatistics();
 }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -537,11 +539,13 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
     const int m = mode >= 2 && mode <= 4 ? mode : 2;
     const distribution2 &first = *columns[0];
     // The bracket of each target point depends only on the abscissae: with
-    // the same abscissae in every column it is found once for all.
+    // the same abscissae in every column it is found once for all. Abscissae
+    // equal bit for bit give the same brackets (any other column is
+    // resampled on its own).
     bool shared = m != 4;
     for (int c = 0; c < count && shared; ++c)
         shared = columns[c] != &target && columns[c]->n == first.n &&
-                 std::equal(first.x, first.x + first.n + 1, columns[c]->x);
+                 std::memcmp(first.x, columns[c]->x, sizeof(double) * (first.n + 1)) == 0;
     if (!shared) {
         for (int c = 0; c < count; ++c) columns[c]->ResampleOnto(target, mode, logs[c], clamp, extrapolate);
         return;
@@ -549,40 +553,82 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
     const Geometry geometry = first.MeasureX();
     Geometry searched = geometry;
     const int points = target.n + 1;
+    const int n = first.n;
     // side: -1 below the source's range, 1 above (both extrapolated), 0 looked up.
-    thread_local std::vector<Location> where;
-    thread_local std::vector<int8_t> side;
-    thread_local std::vector<double> sampled;
-    where.resize(points);
-    side.assign(points, 0);
-    sampled.resize(points);
+    // inner: the target point lies strictly inside interval i < n - 1, where
+    // the linear lookups (and on a logarithmic scale those between two
+    // positive different values) are the straight line through points i and
+    // i + 1 (ValueAtLocation and ValueAtLocationOtherwise), taken here
+    // without the general case's choices.
+    thread_local std::vector<Location> whereStore;
+    thread_local std::vector<int8_t> sideStore, innerStore;
+    thread_local std::vector<double> sampledStore, logStore;
+    whereStore.resize(points);
+    sideStore.assign(points, 0);
+    innerStore.assign(points, 0);
+    sampledStore.resize(points);
+    logStore.resize(n + 1);
+    Location *const where = whereStore.data();
+    int8_t *const side = sideStore.data();
+    int8_t *const inner = innerStore.data();
+    double *const sampled = sampledStore.data();
+    double *const logOf = logStore.data();
+    const double *const tx = target.x;
     for (int j = 0; j < points; ++j) {
-        const double at = target.x[j];
+        const double at = tx[j];
         if (extrapolate && at < geometry.minX)
             side[j] = -1;
         else if (extrapolate && at > geometry.maxX)
             side[j] = 1;
-        else
-            where[j].inside = first.Bracket(at, where[j].i, where[j].exact, where[j].node, searched);
+        else {
+            Location &w = where[j];
+            w.inside = first.Bracket(at, w.i, w.exact, w.node, searched);
+            inner[j] = w.inside && !w.exact && w.i < n - 1;
+        }
     }
-    const int mid = first.n / 2;
+    const int mid = n / 2;
     for (int c = 0; c < count; ++c) {
         distribution2 &d = *columns[c];
+        // This column's own abscissae (the first column's are replaced once it is resampled).
+        const double *const v = d.values, *const sx = d.x;
+        const bool log = logs[c];
         Geometry g = geometry;
+        // On a logarithmic scale each point's logarithm is taken once (NaN: not yet taken).
+        if (log && m == 2) std::fill(logOf, logOf + n + 1, std::numeric_limits<double>::quiet_NaN());
         for (int j = 0; j < points; ++j) {
-            const double at = target.x[j];
-            double v;
+            const double at = tx[j];
+            double r;
             if (side[j] < 0)
-                v = InterpolateLinear(geometry.minX, d.values[geometry.minIndex], d.x[mid], d.values[mid],
-                                      at);
+                r = InterpolateLinear(geometry.minX, v[geometry.minIndex], d.x[mid], v[mid], at);
             else if (side[j] > 0)
-                v = InterpolateLinear(geometry.maxX, d.values[geometry.maxIndex], d.x[mid], d.values[mid],
-                                      at);
-            else
-                v = d.ValueAtLocation(at, m, logs[c], clamp, where[j], g);
-            sampled[j] = clamp ? std::max(v, 0.0) : v;
+                r = InterpolateLinear(geometry.maxX, v[geometry.maxIndex], d.x[mid], v[mid], at);
+            else if (m == 2 && inner[j]) {
+                const int i = where[j].i;
+                const double a = v[i], b = v[i + 1];
+                if (!log) {
+                    r = InterpolateLinear(sx[i], a, sx[i + 1], b, at);
+                    const double rc = clamp && r < 0.0 ? 0.0 : r;
+                    // Equal neighbours: the blended estimate is their common value, and
+                    // the straight line stands unless exactly one of the two is 0.
+                    const double ec = clamp && a < 0.0 ? 0.0 : a;
+                    if (a != b || (ec == 0.0) == (rc == 0.0))
+                        r = rc;
+                    else
+                        r = d.ValueAtLocationOtherwise(at, m, log, clamp, where[j], g);
+                } else if (a > 0.0 && b > 0.0 && a != b && (a > 1e-43 || b > 1e-43)) {
+                    // Both estimates are the exponential of the line through the logarithms, the
+                    // blended one 0 far down the line, where the choice between them gives 0.
+                    if (std::isnan(logOf[i])) logOf[i] = LogOrFloor(a);
+                    if (std::isnan(logOf[i + 1])) logOf[i + 1] = LogOrFloor(b);
+                    const double line = InterpolateLinear(sx[i], logOf[i], sx[i + 1], logOf[i + 1], at);
+                    r = line < -98.0 ? 0.0 : SafeExp(line);
+                } else
+                    r = d.ValueAtLocationOtherwise(at, m, log, clamp, where[j], g);
+            } else
+                r = d.ValueAtLocation(at, m, log, clamp, where[j], g);
+            sampled[j] = clamp ? std::max(r, 0.0) : r;
         }
-        d.TakeResampled(target, sampled.data());
+        d.TakeResampled(target, sampled);
     }
 }
 
