@@ -300,9 +300,22 @@ double distribution2::SplineValue(double at, int order, bool flat, Geometry &geo
     if (n < 1) return order == 0 ? values[0] : 0.0;
     int b = 0;
     if (geometry.monotone && !std::isnan(at)) {
-        if (dir > 0) // the largest b in 1..n-1 with x[b] <= at, else 0
-            b = static_cast<int>(std::upper_bound(x + 1, x + n, at) - x) - 1;
-        else // the smallest b in 0..n-2 with x[b+1] <= at, else n-1
+        if (dir > 0) { // the largest b in 1..n-1 with x[b] <= at, else 0
+            const double *lo = x + 1, *hi = x + n;
+            const int h = geometry.hint;
+            if (h >= 1 && h < n && x[h] <= at) {
+                // Lookups in increasing order: gallop on from the last interval, x[h] <= at.
+                lo = x + h;
+                std::ptrdiff_t stride = 1;
+                while (lo + stride < hi && lo[stride] <= at) {
+                    lo += stride;
+                    stride *= 2;
+                }
+                if (lo + stride < hi) hi = lo + stride; // the first probe beyond at
+            }
+            b = static_cast<int>(std::upper_bound(lo, hi, at) - x) - 1;
+            geometry.hint = b;
+        } else // the smallest b in 0..n-2 with x[b+1] <= at, else n-1
             b = static_cast<int>(std::partition_point(x + 1, x + n, [at](double v) { return v > at; }) - x) -
                 1;
     } else if (dir > 0) {
@@ -400,7 +413,11 @@ void distribution2::MakeIncreasing()
 
 int distribution2::SortByX(int16_t *swaps16)
 {
-    const int dir = Direction();
+    return SortByXInDirection(Direction(), swaps16);
+}
+
+int distribution2::SortByXInDirection(int dir, int16_t *swaps16)
+{
     if (dir != 0) {
         if (dir > 0)
             UpdateRange();

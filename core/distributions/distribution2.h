@@ -66,6 +66,8 @@ public:
     void SwapXY();
     void MakeIncreasing();
     int SortByX(int16_t *swaps16 = nullptr);
+    // The same with the direction of the abscissae (Direction()) already measured.
+    int SortByXInDirection(int direction, int16_t *swaps16 = nullptr);
     void Regularize();
 
     // ---- resampling ----
