@@ -249,10 +249,6 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
     if (!IsPowerOfTwo(n)) return;
     const int bits = IntLog2(n);
     const int *reversed = BitReversedIndices(n);
-    for (int i = 0; i < n; ++i) {
-        const int j = reversed[i];
-        if (j > i) std::swap(data[i], data[j]);
-    }
     // cos and sin of 2 pi a / n over the whole circle, unfolded from the
     // quarter-wave tables; kept per thread while the tables are the same.
     thread_local std::vector<double> quarterCos, quarterSin, circleCos, circleSin;
@@ -267,17 +263,24 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
         for (int a = 0; a < n; ++a) QuarterWave(n, a, cosines, sines, circleCos[a], circleSin[a]);
     }
     const double *C = circleCos.data(), *S = circleSin.data();
+    if (bits == 0) return; // one point: its own transform (divided by n = 1)
     // Each stage joins the transforms E (even samples) and O (odd samples) of
     // half length: H_k = E_k' + cos(2pi k/L) O_k' + sin(2pi k/L) O_(-k' mod L/2).
-    // The work block is kept per thread so repeated transforms do not allocate.
+    // The stages read one work block and write the other (the last one writes
+    // the data, divided by n); the first block takes the bit-reversed order.
+    // The blocks are kept per thread so repeated transforms do not allocate.
     thread_local std::vector<double> work;
-    work.resize(n);
-    double *block = work.data();
+    work.resize(2 * n);
+    double *from = work.data(), *to = work.data() + n;
+    for (int i = 0; i < n; ++i) from[i] = data[reversed[i]];
+    const double scale = n;
     for (int s = 1; s <= bits; ++s) {
         const int length = stages[s], half = length / 2, stride = n / length;
+        const bool last = s == bits;
+        double *const target = last ? data : to;
         for (int start = 0; start < n; start += length) {
-            double *out = data + start;
-            std::copy(out, out + length, block);
+            const double *block = from + start;
+            double *out = target + start;
             // k < half (k' = k), then k >= half (k' = k - half); the mirror of k' is (half - k') mod half.
             out[0] = block[0] + C[0] * block[half] + S[0] * block[half];
             for (int k = 1; k < half; ++k)
@@ -287,9 +290,11 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
                 const int kk = k - half;
                 out[k] = block[kk] + C[k * stride] * block[half + kk] + S[k * stride] * block[length - kk];
             }
+            if (last)
+                for (int k = 0; k < length; ++k) out[k] /= scale;
         }
+        std::swap(from, to);
     }
-    for (int i = 0; i < n; ++i) data[i] /= n;
 }
 
 void distribution::ForwardFFT(Complex *coefficients) const
