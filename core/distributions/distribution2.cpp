@@ -549,6 +549,11 @@ void distribution2::ResampleOnto(const distribution2 &target, int mode, bool log
     ResetStatistics();
 }
 
+namespace {
+// The most columns resampled together point by point (a set has fifteen).
+constexpr int SetColumnLimit = 16;
+} // namespace
+
 void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const bool *logs, int count,
                                         const distribution2 &target, int mode, bool clamp, bool extrapolate)
 {
@@ -583,14 +588,12 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
     whereStore.resize(points);
     sideStore.assign(points, 0);
     innerStore.assign(points, 0);
-    sampledStore.resize(points);
     logStore.resize(n + 1);
     Location *const where = whereStore.data();
     int8_t *const side = sideStore.data();
     int8_t *const inner = innerStore.data();
-    double *const sampled = sampledStore.data();
     double *const logOf = logStore.data();
-    const double *const tx = target.x;
+    const double *const tx = target.x, *const sx = first.x;
     for (int j = 0; j < points; ++j) {
         const double at = tx[j];
         if (extrapolate && at < geometry.minX)
@@ -604,49 +607,79 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
         }
     }
     const int mid = n / 2;
+    // Every column is sampled before any takes the target's grid (the first
+    // column's abscissae, read by all, are replaced then).
+    sampledStore.resize(size_t(count) * points);
+    double *const sampled = sampledStore.data();
+    // The general lookup of column c at target point j, before the final clamp.
+    auto lookup = [&](int c, int j, Geometry &g) {
+        const distribution2 &d = *columns[c];
+        const double *const v = d.values;
+        const double at = tx[j];
+        if (side[j] < 0) return InterpolateLinear(geometry.minX, v[geometry.minIndex], d.x[mid], v[mid], at);
+        if (side[j] > 0) return InterpolateLinear(geometry.maxX, v[geometry.maxIndex], d.x[mid], v[mid], at);
+        return d.ValueAtLocation(at, m, logs[c], clamp, where[j], g);
+    };
+    Geometry g = geometry; // only its search hint changes
+    // Linear columns in mode 2, point by point: the bracket, the abscissae
+    // and the target point are shared by all of them.
+    int linear[SetColumnLimit], linearCount = 0;
+    if (m == 2 && count <= SetColumnLimit)
+        for (int c = 0; c < count; ++c)
+            if (!logs[c]) linear[linearCount++] = c;
+    for (int j = 0; j < points && linearCount > 0; ++j) {
+        if (!inner[j]) {
+            for (int l = 0; l < linearCount; ++l) {
+                const int c = linear[l];
+                const double r = lookup(c, j, g);
+                sampled[size_t(c) * points + j] = clamp ? std::max(r, 0.0) : r;
+            }
+            continue;
+        }
+        const int i = where[j].i;
+        const double at = tx[j], x0 = sx[i], x1 = sx[i + 1];
+        for (int l = 0; l < linearCount; ++l) {
+            const int c = linear[l];
+            const double *const v = columns[c]->values;
+            const double a = v[i], b = v[i + 1];
+            double r = InterpolateLinear(x0, a, x1, b, at);
+            const double rc = clamp && r < 0.0 ? 0.0 : r;
+            // Equal neighbours: the blended estimate is their common value, and
+            // the straight line stands unless exactly one of the two is 0.
+            const double ec = clamp && a < 0.0 ? 0.0 : a;
+            if (a != b || (ec == 0.0) == (rc == 0.0))
+                r = rc;
+            else
+                r = columns[c]->ValueAtLocationOtherwise(at, m, false, clamp, where[j], g);
+            sampled[size_t(c) * points + j] = clamp ? std::max(r, 0.0) : r;
+        }
+    }
     for (int c = 0; c < count; ++c) {
+        if (m == 2 && count <= SetColumnLimit && !logs[c]) continue; // sampled above
         distribution2 &d = *columns[c];
-        // This column's own abscissae (the first column's are replaced once it is resampled).
-        const double *const v = d.values, *const sx = d.x;
+        const double *const v = d.values;
         const bool log = logs[c];
-        Geometry g = geometry;
+        double *const out = sampled + size_t(c) * points;
         // On a logarithmic scale each point's logarithm is taken once (NaN: not yet taken).
         if (log && m == 2) std::fill(logOf, logOf + n + 1, std::numeric_limits<double>::quiet_NaN());
         for (int j = 0; j < points; ++j) {
             const double at = tx[j];
             double r;
-            if (side[j] < 0)
-                r = InterpolateLinear(geometry.minX, v[geometry.minIndex], d.x[mid], v[mid], at);
-            else if (side[j] > 0)
-                r = InterpolateLinear(geometry.maxX, v[geometry.maxIndex], d.x[mid], v[mid], at);
-            else if (m == 2 && inner[j]) {
-                const int i = where[j].i;
-                const double a = v[i], b = v[i + 1];
-                if (!log) {
-                    r = InterpolateLinear(sx[i], a, sx[i + 1], b, at);
-                    const double rc = clamp && r < 0.0 ? 0.0 : r;
-                    // Equal neighbours: the blended estimate is their common value, and
-                    // the straight line stands unless exactly one of the two is 0.
-                    const double ec = clamp && a < 0.0 ? 0.0 : a;
-                    if (a != b || (ec == 0.0) == (rc == 0.0))
-                        r = rc;
-                    else
-                        r = d.ValueAtLocationOtherwise(at, m, log, clamp, where[j], g);
-                } else if (a > 0.0 && b > 0.0 && a != b && (a > 1e-43 || b > 1e-43)) {
-                    // Both estimates are the exponential of the line through the logarithms, the
-                    // blended one 0 far down the line, where the choice between them gives 0.
-                    if (std::isnan(logOf[i])) logOf[i] = LogOrFloor(a);
-                    if (std::isnan(logOf[i + 1])) logOf[i + 1] = LogOrFloor(b);
-                    const double line = InterpolateLinear(sx[i], logOf[i], sx[i + 1], logOf[i + 1], at);
-                    r = line < -98.0 ? 0.0 : SafeExp(line);
-                } else
-                    r = d.ValueAtLocationOtherwise(at, m, log, clamp, where[j], g);
+            const int i = where[j].i;
+            if (m == 2 && inner[j] && log && v[i] > 0.0 && v[i + 1] > 0.0 && v[i] != v[i + 1] &&
+                (v[i] > 1e-43 || v[i + 1] > 1e-43)) {
+                // Both estimates are the exponential of the line through the logarithms, the
+                // blended one 0 far down the line, where the choice between them gives 0.
+                if (std::isnan(logOf[i])) logOf[i] = LogOrFloor(v[i]);
+                if (std::isnan(logOf[i + 1])) logOf[i + 1] = LogOrFloor(v[i + 1]);
+                const double line = InterpolateLinear(sx[i], logOf[i], sx[i + 1], logOf[i + 1], at);
+                r = line < -98.0 ? 0.0 : SafeExp(line);
             } else
-                r = d.ValueAtLocation(at, m, log, clamp, where[j], g);
-            sampled[j] = clamp ? std::max(r, 0.0) : r;
+                r = lookup(c, j, g);
+            out[j] = clamp ? std::max(r, 0.0) : r;
         }
-        d.TakeResampled(target, sampled);
     }
+    for (int c = 0; c < count; ++c) columns[c]->TakeResampled(target, sampled + size_t(c) * points);
 }
 
 void distribution2::TakeResampled(const distribution2 &target, const double *sampled)
