@@ -252,18 +252,39 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
     // cos and sin of 2 pi a / n over the whole circle, unfolded from the
     // quarter-wave tables; kept per thread while the tables are the same.
     thread_local std::vector<double> quarterCos, quarterSin, circleCos, circleSin;
+    // The factors of each stage in the order they are used: stage s of
+    // length L takes cos and sin of 2 pi k / L, k = 0..L-1 (the circle tables
+    // read with stride n / L), kept per thread with the circle tables.
+    thread_local std::vector<double> stageCos, stageSin;
+    thread_local std::vector<int> stageSizes;
     const int quarterCount = n / 4 + 1;
     if (int(circleCos.size()) != n || int(quarterCos.size()) != quarterCount ||
         !std::equal(cosines, cosines + quarterCount, quarterCos.begin()) ||
         !std::equal(sines, sines + quarterCount, quarterSin.begin())) {
+        stageSizes.clear(); // the stage factors are read from the new circle
         quarterCos.assign(cosines, cosines + quarterCount);
         quarterSin.assign(sines, sines + quarterCount);
         circleCos.resize(n);
         circleSin.resize(n);
         for (int a = 0; a < n; ++a) QuarterWave(n, a, cosines, sines, circleCos[a], circleSin[a]);
     }
-    const double *C = circleCos.data(), *S = circleSin.data();
     if (bits == 0) return; // one point: its own transform (divided by n = 1)
+    if (!std::equal(stages + 1, stages + bits + 1, stageSizes.begin(), stageSizes.end())) {
+        stageSizes.assign(stages + 1, stages + bits + 1);
+        size_t total = 0;
+        for (int s = 1; s <= bits; ++s) total += stages[s];
+        stageCos.resize(total);
+        stageSin.resize(total);
+        int offset = 0;
+        for (int s = 1; s <= bits; ++s) {
+            const int length = stages[s], stride = n / length;
+            for (int k = 0; k < length; ++k) {
+                stageCos[offset + k] = circleCos[k * stride];
+                stageSin[offset + k] = circleSin[k * stride];
+            }
+            offset += length;
+        }
+    }
     // Each stage joins the transforms E (even samples) and O (odd samples) of
     // half length: H_k = E_k' + cos(2pi k/L) O_k' + sin(2pi k/L) O_(-k' mod L/2).
     // The stages read one work block and write the other (the last one writes
@@ -274,22 +295,45 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
     double *from = work.data(), *to = work.data() + n;
     for (int i = 0; i < n; ++i) from[i] = data[reversed[i]];
     const double scale = n;
+    int offset = 0;
     for (int s = 1; s <= bits; ++s) {
-        const int length = stages[s], half = length / 2, stride = n / length;
+        const int length = stages[s], half = length / 2;
+        const double *const C = stageCos.data() + offset, *const S = stageSin.data() + offset;
+        offset += length;
         const bool last = s == bits;
         double *const target = last ? data : to;
+        if (length == 2 || length == 4) {
+            // The two shortest stages written out (the same sums as below).
+            for (int start = 0; start < n; start += length) {
+                const double *const __restrict block = from + start;
+                double *const __restrict out = target + start;
+                if (length == 2) {
+                    out[0] = block[0] + C[0] * block[1] + S[0] * block[1];
+                    out[1] = block[0] + C[1] * block[1] + S[1] * block[1];
+                } else {
+                    out[0] = block[0] + C[0] * block[2] + S[0] * block[2];
+                    out[1] = block[1] + C[1] * block[3] + S[1] * block[3];
+                    out[2] = block[0] + C[2] * block[2] + S[2] * block[2];
+                    out[3] = block[1] + C[3] * block[3] + S[3] * block[3];
+                }
+                if (last)
+                    for (int k = 0; k < length; ++k) out[k] /= scale;
+            }
+            std::swap(from, to);
+            continue;
+        }
         for (int start = 0; start < n; start += length) {
-            const double *block = from + start;
-            double *out = target + start;
+            const double *const __restrict block = from + start;
+            double *const __restrict out = target + start;
             // k < half (k' = k), then k >= half (k' = k - half); the mirror of k' is (half - k') mod half.
             out[0] = block[0] + C[0] * block[half] + S[0] * block[half];
             for (int k = 1; k < half; ++k)
-                out[k] = block[k] + C[k * stride] * block[half + k] + S[k * stride] * block[length - k];
-            out[half] = block[0] + C[half * stride] * block[half] + S[half * stride] * block[half];
-            for (int k = half + 1; k < length; ++k) {
-                const int kk = k - half;
-                out[k] = block[kk] + C[k * stride] * block[half + kk] + S[k * stride] * block[length - kk];
-            }
+                out[k] = block[k] + C[k] * block[half + k] + S[k] * block[length - k];
+            out[half] = block[0] + C[half] * block[half] + S[half] * block[half];
+            const double *const Ch = C + half, *const Sh = S + half;
+            double *const outh = out + half;
+            for (int kk = 1; kk < half; ++kk)
+                outh[kk] = block[kk] + Ch[kk] * block[half + kk] + Sh[kk] * block[length - kk];
             if (last)
                 for (int k = 0; k < length; ++k) out[k] /= scale;
         }
