@@ -217,15 +217,30 @@ void FFTTwiddles(int n, Complex *twiddles, Complex *conjugates)
 void ComplexTransform(int n, Complex *data, const Complex *conjugates)
 {
     if (!IsPowerOfTwo(n) || n < 2) return;
+    // The factors of each stage in the order they are used (conjugates[k *
+    // stride], k < half), kept per thread for the last table and length.
+    thread_local std::vector<Complex> stageFactors, kept;
+    if (int(kept.size()) != n || std::memcmp(conjugates, kept.data(), sizeof(Complex) * n) != 0) {
+        kept.assign(conjugates, conjugates + n);
+        stageFactors.clear();
+        for (int length = n; length >= 2; length >>= 1) {
+            const int half = length / 2, stride = n / length;
+            for (int k = 0; k < half; ++k) stageFactors.push_back(conjugates[k * stride]);
+        }
+    }
     // Decimation in frequency: butterflies from the full length down to pairs.
+    const Complex *factors = stageFactors.data();
     for (int length = n; length >= 2; length >>= 1) {
-        const int half = length / 2, stride = n / length;
-        for (int start = 0; start < n; start += length)
+        const int half = length / 2;
+        for (int start = 0; start < n; start += length) {
+            Complex *const __restrict low = data + start, *const __restrict high = data + start + half;
             for (int k = 0; k < half; ++k) {
-                const Complex a = data[start + k], b = data[start + k + half];
-                data[start + k] = ComplexAdd(a, b);
-                data[start + k + half] = ComplexMultiply(ComplexSubtract(a, b), conjugates[k * stride]);
+                const Complex a = low[k], b = high[k];
+                low[k] = ComplexAdd(a, b);
+                high[k] = ComplexMultiply(ComplexSubtract(a, b), factors[k]);
             }
+        }
+        factors += half;
     }
     const int *reversed = BitReversedIndices(n);
     for (int i = 0; i < n; ++i) {
@@ -371,7 +386,7 @@ void distribution::ForwardFFT(Complex *coefficients) const
     RealFFT(n, h.data(), cosines.data(), sines.data(), stages.data());
     coefficients[0] = {h[0], 0.0};
     for (int k = 1; k <= n / 2; ++k) {
-        const int m = WrapIndex(n - k, n);
+        const int m = n - k; // already in 0..n-1 for 1 <= k <= n/2
         coefficients[k] = {(h[k] + h[m]) / 2.0, (h[m] - h[k]) / 2.0};
         if (k < n / 2) coefficients[m] = ComplexConjugate(coefficients[k]);
     }
@@ -411,7 +426,7 @@ void distribution::InverseFFT(Complex *coefficients, int count)
         for (int j = 0; j < n; ++j) values[j] = re[j] / n;
     } else {
         const int half = n / 2;
-        for (int j = 0; j < n - half; ++j) values[j] = re[WrapIndex(half + j, n)] / n;
+        for (int j = 0; j < n - half; ++j) values[j] = re[half + j] / n; // half + j < n
         for (int j = 0; j < half; ++j) values[n - half + j] = re[j] / n;
     }
     ResetStatistics();
