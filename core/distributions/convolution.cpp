@@ -461,7 +461,7 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
             }
             for (int j = 0; j <= sampled.n; ++j)
                 sampled.values[j] =
-                    std::max(0.0, source.InterpolateKeepingLogs(sampled.Abscissa(j), mode, log, logs));
+                    std::max(0.0, source.InterpolateOnOwnGrid(sampled.Abscissa(j), mode, log, logs));
             sampled.ResetStatistics();
             if (keepSmall == 2) sampled.SpreadIntoZeros();
             sampled.ForwardFFT(spectrum.data());

@@ -230,10 +230,20 @@ double distribution::Interpolate(double x, int mode, bool log) const
 
 double distribution::InterpolateKeepingLogs(double x, int mode, bool log, double *logs) const
 {
-    if (mode == 4 && !log) return SplineValue(x, 0, false);
+    return InterpolateWithLogs<false>(x, mode, log, logs);
+}
+
+double distribution::InterpolateOnOwnGrid(double x, int mode, bool log, double *logs) const
+{
+    return InterpolateWithLogs<true>(x, mode, log, logs);
+}
+
+template <bool plain> double distribution::InterpolateWithLogs(double x, int mode, bool log, double *logs) const
+{
+    if (mode == 4 && !log) return plain ? distribution::SplineValue(x, 0, false) : SplineValue(x, 0, false);
     if (x == last) return values[n];
     if (x == first) return values[0];
-    if (x < MinX() || x > MaxX()) return 0.0;
+    if (plain ? x < distribution::MinX() || x > distribution::MaxX() : x < MinX() || x > MaxX()) return 0.0;
     if (n < 1) return values[0];
 
     int f = static_cast<int>((x - first) / step);
@@ -714,7 +724,7 @@ void distribution::TrimToSignificant(int mode, bool log)
         kept = logs.data();
     }
     SetRange(a, b);
-    for (int i = 0; i <= n; ++i) values[i] = old.InterpolateKeepingLogs(Abscissa(i), mode, log, kept);
+    for (int i = 0; i <= n; ++i) values[i] = old.InterpolateOnOwnGrid(Abscissa(i), mode, log, kept);
     ResetStatistics();
 }
 
