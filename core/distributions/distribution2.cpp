@@ -281,24 +281,28 @@ double distribution2::SplineValue(double at, int order, bool flat) const
     return SplineValue(at, order, flat, geometry);
 }
 
-double distribution2::SplineValue(double at, int order, bool flat, Geometry &geometry) const
+bool distribution2::SplineBracket(double &at, Geometry &geometry, int &b, double &early) const
 {
+    early = 0.0;
     if (!splineReady) { // the preparation sorts the abscissae
         PrepareSpline();
         geometry = MeasureX();
     }
     const int dir = geometry.direction;
-    if (dir == 0) return 0.0;
+    if (dir == 0) return false;
     const double minX = geometry.minX, maxX = geometry.maxX;
     if (at < minX) {
-        if ((minX - at) * 1e8 > std::max(std::fabs(at), 1.0)) return 0.0;
+        if ((minX - at) * 1e8 > std::max(std::fabs(at), 1.0)) return false;
         at = minX;
     } else if (at > maxX) {
-        if ((at - maxX) * 1e8 > std::max(std::fabs(at), 1.0)) return 0.0;
+        if ((at - maxX) * 1e8 > std::max(std::fabs(at), 1.0)) return false;
         at = maxX;
     }
-    if (n < 1) return order == 0 ? values[0] : 0.0;
-    int b = 0;
+    if (n < 1) {
+        early = values[0];
+        return false;
+    }
+    b = 0;
     if (geometry.monotone && !std::isnan(at)) {
         if (dir > 0) { // the largest b in 1..n-1 with x[b] <= at, else 0
             const double *lo = x + 1, *hi = x + n;
@@ -325,6 +329,14 @@ double distribution2::SplineValue(double at, int order, bool flat, Geometry &geo
         for (b = 0; b < n - 1; ++b)
             if (at >= x[b + 1]) break;
     }
+    return true;
+}
+
+double distribution2::SplineValue(double at, int order, bool flat, Geometry &geometry) const
+{
+    int b;
+    double early;
+    if (!SplineBracket(at, geometry, b, early)) return order == 0 ? early : 0.0;
     const double y0 = values[b], y1 = values[b + 1];
     const double m0 = spline[b], m1 = spline[b + 1];
     const double h = x[b + 1] - x[b];
@@ -346,6 +358,31 @@ double distribution2::SplineValue(double at, int order, bool flat, Geometry &geo
     default:
         return 0.0;
     }
+}
+
+void distribution2::SplineValueAndSlope(double at, Geometry &geometry, double &value, double &slope) const
+{
+    // SplineValue of orders 0 and 1 (not flat) from one bracket and the shared terms.
+    int b;
+    double early;
+    if (!SplineBracket(at, geometry, b, early)) {
+        value = early;
+        slope = 0.0;
+        return;
+    }
+    const double y0 = values[b], y1 = values[b + 1];
+    const double m0 = spline[b], m1 = spline[b + 1];
+    const double h = x[b + 1] - x[b];
+    if (h == 0.0) {
+        value = slope = y0;
+        return;
+    }
+    const double u = (at - x[b]) / std::fabs(h);
+    const double au = std::fabs(u);
+    const double l = h * h / 6.0;
+    const double g = (y1 - y0) / l - 2.0 * m0 - m1;
+    value = y0 + l * (g * au + 3.0 * m0 * u * u + (m1 - m0) * u * u * au);
+    slope = l / std::fabs(h) * (g + 6.0 * m0 * au + 3.0 * (m1 - m0) * u * u);
 }
 
 // ---------------------------------------------------------------------------
