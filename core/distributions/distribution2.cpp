@@ -664,31 +664,48 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
     if (m == 2 && count <= SetColumnLimit)
         for (int c = 0; c < count; ++c)
             if (!logs[c]) linear[linearCount++] = c;
+    const double *linearValues[SetColumnLimit];
+    double *linearOut[SetColumnLimit];
+    for (int l = 0; l < linearCount; ++l) {
+        linearValues[l] = columns[linear[l]]->values;
+        linearOut[l] = sampled + size_t(linear[l]) * points;
+    }
     for (int j = 0; j < points && linearCount > 0; ++j) {
-        if (!inner[j]) {
+        // Only an inner point has a bracket (where[j] of the others may be stale).
+        const double at = tx[j];
+        const int i = inner[j] ? where[j].i : 0;
+        const double x0 = inner[j] ? sx[i] : 0.0, x1 = inner[j] ? sx[i + 1] : 0.0;
+        if (!inner[j] || x0 == x1 || clamp) {
             for (int l = 0; l < linearCount; ++l) {
                 const int c = linear[l];
-                const double r = lookup(c, j, g);
-                sampled[size_t(c) * points + j] = clamp ? std::max(r, 0.0) : r;
+                double r;
+                if (inner[j]) {
+                    const double a = linearValues[l][i], b = linearValues[l][i + 1];
+                    r = InterpolateLinear(x0, a, x1, b, at);
+                    const double rc = clamp && r < 0.0 ? 0.0 : r;
+                    // Equal neighbours: the blended estimate is their common value, and
+                    // the straight line stands unless exactly one of the two is 0.
+                    const double ec = clamp && a < 0.0 ? 0.0 : a;
+                    if (a != b || (ec == 0.0) == (rc == 0.0))
+                        r = rc;
+                    else
+                        r = columns[c]->ValueAtLocationOtherwise(at, m, false, clamp, where[j], g);
+                } else
+                    r = lookup(c, j, g);
+                linearOut[l][j] = clamp ? std::max(r, 0.0) : r;
             }
             continue;
         }
-        const int i = where[j].i;
-        const double at = tx[j], x0 = sx[i], x1 = sx[i + 1];
+        // The commonest case: InterpolateLinear(x0, a, x1, b, at) with x0 != x1, no clamp.
+        const double denominator = x0 - x1;
         for (int l = 0; l < linearCount; ++l) {
-            const int c = linear[l];
-            const double *const v = columns[c]->values;
+            const double *const v = linearValues[l];
             const double a = v[i], b = v[i + 1];
-            double r = InterpolateLinear(x0, a, x1, b, at);
-            const double rc = clamp && r < 0.0 ? 0.0 : r;
-            // Equal neighbours: the blended estimate is their common value, and
-            // the straight line stands unless exactly one of the two is 0.
-            const double ec = clamp && a < 0.0 ? 0.0 : a;
-            if (a != b || (ec == 0.0) == (rc == 0.0))
-                r = rc;
+            const double r = ((a - b) * at - x1 * a + x0 * b) / denominator;
+            if (a != b || (a == 0.0) == (r == 0.0))
+                linearOut[l][j] = r;
             else
-                r = columns[c]->ValueAtLocationOtherwise(at, m, false, clamp, where[j], g);
-            sampled[size_t(c) * points + j] = clamp ? std::max(r, 0.0) : r;
+                linearOut[l][j] = columns[linear[l]]->ValueAtLocationOtherwise(at, m, false, clamp, where[j], g);
         }
     }
     for (int c = 0; c < count; ++c) {
