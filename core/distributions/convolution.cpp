@@ -217,15 +217,30 @@ void FFTTwiddles(int n, Complex *twiddles, Complex *conjugates)
 void ComplexTransform(int n, Complex *data, const Complex *conjugates)
 {
     if (!IsPowerOfTwo(n) || n < 2) return;
+    // The factors of each stage in the order they are used (conjugates[k *
+    // stride], k < half), kept per thread for the last table and length.
+    thread_local std::vector<Complex> stageFactors, kept;
+    if (int(kept.size()) != n || std::memcmp(conjugates, kept.data(), sizeof(Complex) * n) != 0) {
+        kept.assign(conjugates, conjugates + n);
+        stageFactors.clear();
+        for (int length = n; length >= 2; length >>= 1) {
+            const int half = length / 2, stride = n / length;
+            for (int k = 0; k < half; ++k) stageFactors.push_back(conjugates[k * stride]);
+        }
+    }
     // Decimation in frequency: butterflies from the full length down to pairs.
+    const Complex *factors = stageFactors.data();
     for (int length = n; length >= 2; length >>= 1) {
-        const int half = length / 2, stride = n / length;
-        for (int start = 0; start < n; start += length)
+        const int half = length / 2;
+        for (int start = 0; start < n; start += length) {
+            Complex *const __restrict low = data + start, *const __restrict high = data + start + half;
             for (int k = 0; k < half; ++k) {
-                const Complex a = data[start + k], b = data[start + k + half];
-                data[start + k] = ComplexAdd(a, b);
-                data[start + k + half] = ComplexMultiply(ComplexSubtract(a, b), conjugates[k * stride]);
+                const Complex a = low[k], b = high[k];
+                low[k] = ComplexAdd(a, b);
+                high[k] = ComplexMultiply(ComplexSubtract(a, b), factors[k]);
             }
+        }
+        factors += half;
     }
     const int *reversed = BitReversedIndices(n);
     for (int i = 0; i < n; ++i) {
@@ -249,47 +264,96 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
     if (!IsPowerOfTwo(n)) return;
     const int bits = IntLog2(n);
     const int *reversed = BitReversedIndices(n);
-    for (int i = 0; i < n; ++i) {
-        const int j = reversed[i];
-        if (j > i) std::swap(data[i], data[j]);
-    }
     // cos and sin of 2 pi a / n over the whole circle, unfolded from the
     // quarter-wave tables; kept per thread while the tables are the same.
     thread_local std::vector<double> quarterCos, quarterSin, circleCos, circleSin;
+    // The factors of each stage in the order they are used: stage s of
+    // length L takes cos and sin of 2 pi k / L, k = 0..L-1 (the circle tables
+    // read with stride n / L), kept per thread with the circle tables.
+    thread_local std::vector<double> stageCos, stageSin;
+    thread_local std::vector<int> stageSizes;
     const int quarterCount = n / 4 + 1;
     if (int(circleCos.size()) != n || int(quarterCos.size()) != quarterCount ||
         !std::equal(cosines, cosines + quarterCount, quarterCos.begin()) ||
         !std::equal(sines, sines + quarterCount, quarterSin.begin())) {
+        stageSizes.clear(); // the stage factors are read from the new circle
         quarterCos.assign(cosines, cosines + quarterCount);
         quarterSin.assign(sines, sines + quarterCount);
         circleCos.resize(n);
         circleSin.resize(n);
         for (int a = 0; a < n; ++a) QuarterWave(n, a, cosines, sines, circleCos[a], circleSin[a]);
     }
-    const double *C = circleCos.data(), *S = circleSin.data();
+    if (bits == 0) return; // one point: its own transform (divided by n = 1)
+    if (!std::equal(stages + 1, stages + bits + 1, stageSizes.begin(), stageSizes.end())) {
+        stageSizes.assign(stages + 1, stages + bits + 1);
+        size_t total = 0;
+        for (int s = 1; s <= bits; ++s) total += stages[s];
+        stageCos.resize(total);
+        stageSin.resize(total);
+        int offset = 0;
+        for (int s = 1; s <= bits; ++s) {
+            const int length = stages[s], stride = n / length;
+            for (int k = 0; k < length; ++k) {
+                stageCos[offset + k] = circleCos[k * stride];
+                stageSin[offset + k] = circleSin[k * stride];
+            }
+            offset += length;
+        }
+    }
     // Each stage joins the transforms E (even samples) and O (odd samples) of
     // half length: H_k = E_k' + cos(2pi k/L) O_k' + sin(2pi k/L) O_(-k' mod L/2).
-    // The work block is kept per thread so repeated transforms do not allocate.
+    // The stages read one work block and write the other (the last one writes
+    // the data, divided by n); the first block takes the bit-reversed order.
+    // The blocks are kept per thread so repeated transforms do not allocate.
     thread_local std::vector<double> work;
-    work.resize(n);
-    double *block = work.data();
+    work.resize(2 * n);
+    double *from = work.data(), *to = work.data() + n;
+    for (int i = 0; i < n; ++i) from[i] = data[reversed[i]];
+    const double scale = n;
+    int offset = 0;
     for (int s = 1; s <= bits; ++s) {
-        const int length = stages[s], half = length / 2, stride = n / length;
+        const int length = stages[s], half = length / 2;
+        const double *const C = stageCos.data() + offset, *const S = stageSin.data() + offset;
+        offset += length;
+        const bool last = s == bits;
+        double *const target = last ? data : to;
+        if (length == 2 || length == 4) {
+            // The two shortest stages written out (the same sums as below).
+            for (int start = 0; start < n; start += length) {
+                const double *const __restrict block = from + start;
+                double *const __restrict out = target + start;
+                if (length == 2) {
+                    out[0] = block[0] + C[0] * block[1] + S[0] * block[1];
+                    out[1] = block[0] + C[1] * block[1] + S[1] * block[1];
+                } else {
+                    out[0] = block[0] + C[0] * block[2] + S[0] * block[2];
+                    out[1] = block[1] + C[1] * block[3] + S[1] * block[3];
+                    out[2] = block[0] + C[2] * block[2] + S[2] * block[2];
+                    out[3] = block[1] + C[3] * block[3] + S[3] * block[3];
+                }
+                if (last)
+                    for (int k = 0; k < length; ++k) out[k] /= scale;
+            }
+            std::swap(from, to);
+            continue;
+        }
         for (int start = 0; start < n; start += length) {
-            double *out = data + start;
-            std::copy(out, out + length, block);
+            const double *const __restrict block = from + start;
+            double *const __restrict out = target + start;
             // k < half (k' = k), then k >= half (k' = k - half); the mirror of k' is (half - k') mod half.
             out[0] = block[0] + C[0] * block[half] + S[0] * block[half];
             for (int k = 1; k < half; ++k)
-                out[k] = block[k] + C[k * stride] * block[half + k] + S[k * stride] * block[length - k];
-            out[half] = block[0] + C[half * stride] * block[half] + S[half * stride] * block[half];
-            for (int k = half + 1; k < length; ++k) {
-                const int kk = k - half;
-                out[k] = block[kk] + C[k * stride] * block[half + kk] + S[k * stride] * block[length - kk];
-            }
+                out[k] = block[k] + C[k] * block[half + k] + S[k] * block[length - k];
+            out[half] = block[0] + C[half] * block[half] + S[half] * block[half];
+            const double *const Ch = C + half, *const Sh = S + half;
+            double *const outh = out + half;
+            for (int kk = 1; kk < half; ++kk)
+                outh[kk] = block[kk] + Ch[kk] * block[half + kk] + Sh[kk] * block[length - kk];
+            if (last)
+                for (int k = 0; k < length; ++k) out[k] /= scale;
         }
+        std::swap(from, to);
     }
-    for (int i = 0; i < n; ++i) data[i] /= n;
 }
 
 void distribution::ForwardFFT(Complex *coefficients) const
@@ -322,7 +386,7 @@ void distribution::ForwardFFT(Complex *coefficients) const
     RealFFT(n, h.data(), cosines.data(), sines.data(), stages.data());
     coefficients[0] = {h[0], 0.0};
     for (int k = 1; k <= n / 2; ++k) {
-        const int m = WrapIndex(n - k, n);
+        const int m = n - k; // already in 0..n-1 for 1 <= k <= n/2
         coefficients[k] = {(h[k] + h[m]) / 2.0, (h[m] - h[k]) / 2.0};
         if (k < n / 2) coefficients[m] = ComplexConjugate(coefficients[k]);
     }
@@ -362,7 +426,7 @@ void distribution::InverseFFT(Complex *coefficients, int count)
         for (int j = 0; j < n; ++j) values[j] = re[j] / n;
     } else {
         const int half = n / 2;
-        for (int j = 0; j < n - half; ++j) values[j] = re[WrapIndex(half + j, n)] / n;
+        for (int j = 0; j < n - half; ++j) values[j] = re[half + j] / n; // half + j < n
         for (int j = 0; j < half; ++j) values[n - half + j] = re[j] / n;
     }
     ResetStatistics();
@@ -397,7 +461,7 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
             }
             for (int j = 0; j <= sampled.n; ++j)
                 sampled.values[j] =
-                    std::max(0.0, source.InterpolateKeepingLogs(sampled.Abscissa(j), mode, log, logs));
+                    std::max(0.0, source.InterpolateOnOwnGrid(sampled.Abscissa(j), mode, log, logs));
             sampled.ResetStatistics();
             if (keepSmall == 2) sampled.SpreadIntoZeros();
             sampled.ForwardFFT(spectrum.data());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 uint8_t DistributionDebugging = 0;
@@ -229,10 +230,20 @@ double distribution::Interpolate(double x, int mode, bool log) const
 
 double distribution::InterpolateKeepingLogs(double x, int mode, bool log, double *logs) const
 {
-    if (mode == 4 && !log) return SplineValue(x, 0, false);
+    return InterpolateWithLogs<false>(x, mode, log, logs);
+}
+
+double distribution::InterpolateOnOwnGrid(double x, int mode, bool log, double *logs) const
+{
+    return InterpolateWithLogs<true>(x, mode, log, logs);
+}
+
+template <bool plain> double distribution::InterpolateWithLogs(double x, int mode, bool log, double *logs) const
+{
+    if (mode == 4 && !log) return plain ? distribution::SplineValue(x, 0, false) : SplineValue(x, 0, false);
     if (x == last) return values[n];
     if (x == first) return values[0];
-    if (x < MinX() || x > MaxX()) return 0.0;
+    if (plain ? x < distribution::MinX() || x > distribution::MaxX() : x < MinX() || x > MaxX()) return 0.0;
     if (n < 1) return values[0];
 
     int f = static_cast<int>((x - first) / step);
@@ -344,8 +355,10 @@ void distribution::PrepareSpline() const
 
 double distribution::SplineValue(double x, int order, bool flatShortcut) const
 {
-    if (!splineReady) PrepareSpline();
-    if (Direction() == 0 || x < MinX() || x > MaxX()) return 0.0;
+    // Only a uniform grid comes here (distribution2 has its own lookup): its
+    // own grid queries, without the virtual calls.
+    if (!splineReady) distribution::PrepareSpline();
+    if (distribution::Direction() == 0 || x < distribution::MinX() || x > distribution::MaxX()) return 0.0;
     if (n < 1) return order == 0 ? std::max(0.0, values[0]) : 0.0;
     int e = static_cast<int>((x - first) / step);
     e = std::min(std::max(e, 0), n - 1);
@@ -433,14 +446,14 @@ void distribution::ResetStatistics() const
 double distribution::ComputeMeanSigma()
 {
     ResetStatistics();
-    double total = 0.0;
+    // The total and the first moment in one pass (each summed in the same order as alone).
+    double total = 0.0, sum = 0.0;
     for (int i = 0; i <= n; ++i) {
         if (values[i] < 0.0) values[i] = 0.0;
         total += values[i];
+        sum += Abscissa(i) * values[i];
     }
     if (total <= 1e-100) return cachedSigma;
-    double sum = 0.0;
-    for (int i = 0; i <= n; ++i) sum += Abscissa(i) * values[i];
     cachedMean = sum / total;
     double s = 0.0;
     for (int i = 0; i <= n; ++i) s += (Abscissa(i) - cachedMean) * (Abscissa(i) - cachedMean) * values[i];
@@ -479,16 +492,19 @@ int distribution::MaxIndex() const
 {
     cachedMax = -1e50;
     if (n < 0) return 0;
+    // The extreme found in a local (not through the cache in memory at every point).
+    double extreme = -1e50;
     int index = -1;
     for (int i = 0; i <= n; ++i)
-        if (values[i] > cachedMax) {
-            cachedMax = values[i];
+        if (values[i] > extreme) {
+            extreme = values[i];
             index = i;
         }
+    cachedMax = extreme;
     if (index < 0) return 0;
     int left = index, right = index;
-    while (left > 0 && values[left - 1] == cachedMax) --left;
-    while (right < n && values[right + 1] == cachedMax) ++right;
+    while (left > 0 && values[left - 1] == extreme) --left;
+    while (right < n && values[right + 1] == extreme) ++right;
     return (left + right) / 2;
 }
 
@@ -519,16 +535,19 @@ int distribution::MinIndex() const
 {
     cachedMin = 1e50;
     if (n < 0) return 0;
+    // The extreme found in a local (not through the cache in memory at every point).
+    double extreme = 1e50;
     int index = -1;
     for (int i = 0; i <= n; ++i)
-        if (values[i] < cachedMin) {
-            cachedMin = values[i];
+        if (values[i] < extreme) {
+            extreme = values[i];
             index = i;
         }
+    cachedMin = extreme;
     if (index < 0) return 0;
     int left = index, right = index;
-    while (left > 0 && values[left - 1] == cachedMin) --left;
-    while (right < n && values[right + 1] == cachedMin) ++right;
+    while (left > 0 && values[left - 1] == extreme) --left;
+    while (right < n && values[right + 1] == extreme) ++right;
     return (left + right) / 2;
 }
 
@@ -694,9 +713,18 @@ void distribution::TrimToSignificant(int mode, bool log)
     double a, b;
     SignificantRange(a, b);
     if (a == first && b == last) return;
-    const distribution old(*this);
+    // The former grid in a work copy kept per thread (no allocation once
+    // grown); on a logarithmic scale each of its points' logarithm is taken once.
+    thread_local distribution old(0, 1, 1);
+    thread_local std::vector<double> logs;
+    old.CopyGridAndValues(*this);
+    double *kept = nullptr;
+    if (log) {
+        logs.assign(old.n + 1, std::numeric_limits<double>::quiet_NaN());
+        kept = logs.data();
+    }
     SetRange(a, b);
-    for (int i = 0; i <= n; ++i) values[i] = old.ValueAt(Abscissa(i), mode, log);
+    for (int i = 0; i <= n; ++i) values[i] = old.InterpolateOnOwnGrid(Abscissa(i), mode, log, kept);
     ResetStatistics();
 }
 

@@ -88,6 +88,10 @@ public:
     // entries, NaN where not yet taken; filled as they are needed), for many
     // lookups in one distribution on a logarithmic scale. The same numbers.
     double InterpolateKeepingLogs(double x, int mode, bool log, double *logs) const;
+    // InterpolateKeepingLogs for an object that is a plain distribution (no
+    // distribution2): its own grid queries are taken without virtual calls.
+    // The same numbers.
+    double InterpolateOnOwnGrid(double x, int mode, bool log, double *logs) const;
     double LinearValue(double x, bool log) const;
     double ValueExtrapolated(double x, int mode, bool log, bool clamp) const;
     double ValueExtrapolatedNear(bool near, double x, int mode, bool log, bool clamp) const;
@@ -269,4 +273,8 @@ protected:
     // Takes the other's grid, values and statistics, leaving name and unit.
     void CopyGridAndValues(const distribution &other);
     double LinearValueKeepingLogs(double x, bool log, double *logs) const;
+
+private:
+    // InterpolateKeepingLogs; plain: the object is known to be a plain distribution.
+    template <bool plain> double InterpolateWithLogs(double x, int mode, bool log, double *logs) const;
 };

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -279,28 +281,45 @@ double distribution2::SplineValue(double at, int order, bool flat) const
     return SplineValue(at, order, flat, geometry);
 }
 
-double distribution2::SplineValue(double at, int order, bool flat, Geometry &geometry) const
+bool distribution2::SplineBracket(double &at, Geometry &geometry, int &b, double &early) const
 {
+    early = 0.0;
     if (!splineReady) { // the preparation sorts the abscissae
         PrepareSpline();
         geometry = MeasureX();
     }
     const int dir = geometry.direction;
-    if (dir == 0) return 0.0;
+    if (dir == 0) return false;
     const double minX = geometry.minX, maxX = geometry.maxX;
     if (at < minX) {
-        if ((minX - at) * 1e8 > std::max(std::fabs(at), 1.0)) return 0.0;
+        if ((minX - at) * 1e8 > std::max(std::fabs(at), 1.0)) return false;
         at = minX;
     } else if (at > maxX) {
-        if ((at - maxX) * 1e8 > std::max(std::fabs(at), 1.0)) return 0.0;
+        if ((at - maxX) * 1e8 > std::max(std::fabs(at), 1.0)) return false;
         at = maxX;
     }
-    if (n < 1) return order == 0 ? values[0] : 0.0;
-    int b = 0;
+    if (n < 1) {
+        early = values[0];
+        return false;
+    }
+    b = 0;
     if (geometry.monotone && !std::isnan(at)) {
-        if (dir > 0) // the largest b in 1..n-1 with x[b] <= at, else 0
-            b = static_cast<int>(std::upper_bound(x + 1, x + n, at) - x) - 1;
-        else // the smallest b in 0..n-2 with x[b+1] <= at, else n-1
+        if (dir > 0) { // the largest b in 1..n-1 with x[b] <= at, else 0
+            const double *lo = x + 1, *hi = x + n;
+            const int h = geometry.hint;
+            if (h >= 1 && h < n && x[h] <= at) {
+                // Lookups in increasing order: gallop on from the last interval, x[h] <= at.
+                lo = x + h;
+                std::ptrdiff_t stride = 1;
+                while (lo + stride < hi && lo[stride] <= at) {
+                    lo += stride;
+                    stride *= 2;
+                }
+                if (lo + stride < hi) hi = lo + stride; // the first probe beyond at
+            }
+            b = static_cast<int>(std::upper_bound(lo, hi, at) - x) - 1;
+            geometry.hint = b;
+        } else // the smallest b in 0..n-2 with x[b+1] <= at, else n-1
             b = static_cast<int>(std::partition_point(x + 1, x + n, [at](double v) { return v > at; }) - x) -
                 1;
     } else if (dir > 0) {
@@ -310,6 +329,14 @@ double distribution2::SplineValue(double at, int order, bool flat, Geometry &geo
         for (b = 0; b < n - 1; ++b)
             if (at >= x[b + 1]) break;
     }
+    return true;
+}
+
+double distribution2::SplineValue(double at, int order, bool flat, Geometry &geometry) const
+{
+    int b;
+    double early;
+    if (!SplineBracket(at, geometry, b, early)) return order == 0 ? early : 0.0;
     const double y0 = values[b], y1 = values[b + 1];
     const double m0 = spline[b], m1 = spline[b + 1];
     const double h = x[b + 1] - x[b];
@@ -331,6 +358,31 @@ double distribution2::SplineValue(double at, int order, bool flat, Geometry &geo
     default:
         return 0.0;
     }
+}
+
+void distribution2::SplineValueAndSlope(double at, Geometry &geometry, double &value, double &slope) const
+{
+    // SplineValue of orders 0 and 1 (not flat) from one bracket and the shared terms.
+    int b;
+    double early;
+    if (!SplineBracket(at, geometry, b, early)) {
+        value = early;
+        slope = 0.0;
+        return;
+    }
+    const double y0 = values[b], y1 = values[b + 1];
+    const double m0 = spline[b], m1 = spline[b + 1];
+    const double h = x[b + 1] - x[b];
+    if (h == 0.0) {
+        value = slope = y0;
+        return;
+    }
+    const double u = (at - x[b]) / std::fabs(h);
+    const double au = std::fabs(u);
+    const double l = h * h / 6.0;
+    const double g = (y1 - y0) / l - 2.0 * m0 - m1;
+    value = y0 + l * (g * au + 3.0 * m0 * u * u + (m1 - m0) * u * u * au);
+    slope = l / std::fabs(h) * (g + 6.0 * m0 * au + 3.0 * (m1 - m0) * u * u);
 }
 
 // ---------------------------------------------------------------------------
@@ -398,7 +450,11 @@ void distribution2::MakeIncreasing()
 
 int distribution2::SortByX(int16_t *swaps16)
 {
-    const int dir = Direction();
+    return SortByXInDirection(Direction(), swaps16);
+}
+
+int distribution2::SortByXInDirection(int dir, int16_t *swaps16)
+{
     if (dir != 0) {
         if (dir > 0)
             UpdateRange();
@@ -530,6 +586,11 @@ void distribution2::ResampleOnto(const distribution2 &target, int mode, bool log
     ResetStatistics();
 }
 
+namespace {
+// The most columns resampled together point by point (a set has fifteen).
+constexpr int SetColumnLimit = 16;
+} // namespace
+
 void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const bool *logs, int count,
                                         const distribution2 &target, int mode, bool clamp, bool extrapolate)
 {
@@ -537,11 +598,13 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
     const int m = mode >= 2 && mode <= 4 ? mode : 2;
     const distribution2 &first = *columns[0];
     // The bracket of each target point depends only on the abscissae: with
-    // the same abscissae in every column it is found once for all.
+    // the same abscissae in every column it is found once for all. Abscissae
+    // equal bit for bit give the same brackets (any other column is
+    // resampled on its own).
     bool shared = m != 4;
     for (int c = 0; c < count && shared; ++c)
         shared = columns[c] != &target && columns[c]->n == first.n &&
-                 std::equal(first.x, first.x + first.n + 1, columns[c]->x);
+                 std::memcmp(first.x, columns[c]->x, sizeof(double) * (first.n + 1)) == 0;
     if (!shared) {
         for (int c = 0; c < count; ++c) columns[c]->ResampleOnto(target, mode, logs[c], clamp, extrapolate);
         return;
@@ -549,41 +612,128 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
     const Geometry geometry = first.MeasureX();
     Geometry searched = geometry;
     const int points = target.n + 1;
+    const int n = first.n;
     // side: -1 below the source's range, 1 above (both extrapolated), 0 looked up.
-    thread_local std::vector<Location> where;
-    thread_local std::vector<int8_t> side;
-    thread_local std::vector<double> sampled;
-    where.resize(points);
-    side.assign(points, 0);
-    sampled.resize(points);
+    // inner: the target point lies strictly inside interval i < n - 1, where
+    // the linear lookups (and on a logarithmic scale those between two
+    // positive different values) are the straight line through points i and
+    // i + 1 (ValueAtLocation and ValueAtLocationOtherwise), taken here
+    // without the general case's choices.
+    thread_local std::vector<Location> whereStore;
+    thread_local std::vector<int8_t> sideStore, innerStore;
+    thread_local std::vector<double> sampledStore, logStore;
+    whereStore.resize(points);
+    sideStore.assign(points, 0);
+    innerStore.assign(points, 0);
+    logStore.resize(n + 1);
+    Location *const where = whereStore.data();
+    int8_t *const side = sideStore.data();
+    int8_t *const inner = innerStore.data();
+    double *const logOf = logStore.data();
+    const double *const tx = target.x, *const sx = first.x;
     for (int j = 0; j < points; ++j) {
-        const double at = target.x[j];
+        const double at = tx[j];
         if (extrapolate && at < geometry.minX)
             side[j] = -1;
         else if (extrapolate && at > geometry.maxX)
             side[j] = 1;
-        else
-            where[j].inside = first.Bracket(at, where[j].i, where[j].exact, where[j].node, searched);
-    }
-    const int mid = first.n / 2;
-    for (int c = 0; c < count; ++c) {
-        distribution2 &d = *columns[c];
-        Geometry g = geometry;
-        for (int j = 0; j < points; ++j) {
-            const double at = target.x[j];
-            double v;
-            if (side[j] < 0)
-                v = InterpolateLinear(geometry.minX, d.values[geometry.minIndex], d.x[mid], d.values[mid],
-                                      at);
-            else if (side[j] > 0)
-                v = InterpolateLinear(geometry.maxX, d.values[geometry.maxIndex], d.x[mid], d.values[mid],
-                                      at);
-            else
-                v = d.ValueAtLocation(at, m, logs[c], clamp, where[j], g);
-            sampled[j] = clamp ? std::max(v, 0.0) : v;
+        else {
+            Location &w = where[j];
+            w.inside = first.Bracket(at, w.i, w.exact, w.node, searched);
+            inner[j] = w.inside && !w.exact && w.i < n - 1;
         }
-        d.TakeResampled(target, sampled.data());
     }
+    const int mid = n / 2;
+    // Every column is sampled before any takes the target's grid (the first
+    // column's abscissae, read by all, are replaced then).
+    sampledStore.resize(size_t(count) * points);
+    double *const sampled = sampledStore.data();
+    // The general lookup of column c at target point j, before the final clamp.
+    auto lookup = [&](int c, int j, Geometry &g) {
+        const distribution2 &d = *columns[c];
+        const double *const v = d.values;
+        const double at = tx[j];
+        if (side[j] < 0) return InterpolateLinear(geometry.minX, v[geometry.minIndex], d.x[mid], v[mid], at);
+        if (side[j] > 0) return InterpolateLinear(geometry.maxX, v[geometry.maxIndex], d.x[mid], v[mid], at);
+        return d.ValueAtLocation(at, m, logs[c], clamp, where[j], g);
+    };
+    Geometry g = geometry; // only its search hint changes
+    // Linear columns in mode 2, point by point: the bracket, the abscissae
+    // and the target point are shared by all of them.
+    int linear[SetColumnLimit], linearCount = 0;
+    if (m == 2 && count <= SetColumnLimit)
+        for (int c = 0; c < count; ++c)
+            if (!logs[c]) linear[linearCount++] = c;
+    const double *linearValues[SetColumnLimit];
+    double *linearOut[SetColumnLimit];
+    for (int l = 0; l < linearCount; ++l) {
+        linearValues[l] = columns[linear[l]]->values;
+        linearOut[l] = sampled + size_t(linear[l]) * points;
+    }
+    for (int j = 0; j < points && linearCount > 0; ++j) {
+        // Only an inner point has a bracket (where[j] of the others may be stale).
+        const double at = tx[j];
+        const int i = inner[j] ? where[j].i : 0;
+        const double x0 = inner[j] ? sx[i] : 0.0, x1 = inner[j] ? sx[i + 1] : 0.0;
+        if (!inner[j] || x0 == x1 || clamp) {
+            for (int l = 0; l < linearCount; ++l) {
+                const int c = linear[l];
+                double r;
+                if (inner[j]) {
+                    const double a = linearValues[l][i], b = linearValues[l][i + 1];
+                    r = InterpolateLinear(x0, a, x1, b, at);
+                    const double rc = clamp && r < 0.0 ? 0.0 : r;
+                    // Equal neighbours: the blended estimate is their common value, and
+                    // the straight line stands unless exactly one of the two is 0.
+                    const double ec = clamp && a < 0.0 ? 0.0 : a;
+                    if (a != b || (ec == 0.0) == (rc == 0.0))
+                        r = rc;
+                    else
+                        r = columns[c]->ValueAtLocationOtherwise(at, m, false, clamp, where[j], g);
+                } else
+                    r = lookup(c, j, g);
+                linearOut[l][j] = clamp ? std::max(r, 0.0) : r;
+            }
+            continue;
+        }
+        // The commonest case: InterpolateLinear(x0, a, x1, b, at) with x0 != x1, no clamp.
+        const double denominator = x0 - x1;
+        for (int l = 0; l < linearCount; ++l) {
+            const double *const v = linearValues[l];
+            const double a = v[i], b = v[i + 1];
+            const double r = ((a - b) * at - x1 * a + x0 * b) / denominator;
+            if (a != b || (a == 0.0) == (r == 0.0))
+                linearOut[l][j] = r;
+            else
+                linearOut[l][j] = columns[linear[l]]->ValueAtLocationOtherwise(at, m, false, clamp, where[j], g);
+        }
+    }
+    for (int c = 0; c < count; ++c) {
+        if (m == 2 && count <= SetColumnLimit && !logs[c]) continue; // sampled above
+        distribution2 &d = *columns[c];
+        const double *const v = d.values;
+        const bool log = logs[c];
+        double *const out = sampled + size_t(c) * points;
+        // On a logarithmic scale each point's logarithm is taken once (NaN: not yet taken).
+        if (log && m == 2) std::fill(logOf, logOf + n + 1, std::numeric_limits<double>::quiet_NaN());
+        for (int j = 0; j < points; ++j) {
+            const double at = tx[j];
+            double r;
+            const int i = where[j].i;
+            if (m == 2 && inner[j] && log && v[i] > 0.0 && v[i + 1] > 0.0 && v[i] != v[i + 1] &&
+                (v[i] > 1e-43 || v[i + 1] > 1e-43)) {
+                // Both estimates are the exponential of the line through the logarithms, the
+                // blended one 0 far down the line, where the choice between them gives 0.
+                if (std::isnan(logOf[i])) logOf[i] = LogOrFloor(v[i]);
+                if (std::isnan(logOf[i + 1])) logOf[i + 1] = LogOrFloor(v[i + 1]);
+                const double line = InterpolateLinear(sx[i], logOf[i], sx[i + 1], logOf[i + 1], at);
+                r = line < -98.0 ? 0.0 : SafeExp(line);
+            } else
+                r = lookup(c, j, g);
+            out[j] = clamp ? std::max(r, 0.0) : r;
+        }
+    }
+    for (int c = 0; c < count; ++c) columns[c]->TakeResampled(target, sampled + size_t(c) * points);
 }
 
 void distribution2::TakeResampled(const distribution2 &target, const double *sampled)

@@ -66,6 +66,8 @@ public:
     void SwapXY();
     void MakeIncreasing();
     int SortByX(int16_t *swaps16 = nullptr);
+    // The same with the direction of the abscissae (Direction()) already measured.
+    int SortByXInDirection(int direction, int16_t *swaps16 = nullptr);
     void Regularize();
 
     // ---- resampling ----
@@ -230,6 +232,12 @@ private:
     double Interpolate(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
     double InterpolateBlend(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
     double SplineValue(double at, int order, bool flat, Geometry &geometry) const;
+    // The spline's interval b for a lookup at 'at' (moved onto the range when
+    // just outside it); false when the answer is already known: 'early' for
+    // order 0, 0 for the others.
+    bool SplineBracket(double &at, Geometry &geometry, int &b, double &early) const;
+    // SplineValue(at, 0, false) and SplineValue(at, 1, false) together.
+    void SplineValueAndSlope(double at, Geometry &geometry, double &value, double &slope) const;
     double ValueExtrapolated(double at, int mode, bool log, bool clamp, Geometry &geometry) const;
     double IntervalIntegral(int i, double *meanOut, Geometry &geometry) const;
     // Interpolate and InterpolateBlend once 'at' is bracketed strictly inside interval i.

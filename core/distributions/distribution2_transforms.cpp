@@ -75,10 +75,15 @@ double distribution2::ChangeVariable(double *newX, int mode, const double *bound
     Geometry geometry = MeasureX(), hGeometry = h.MeasureX();
     for (int j = 0; j <= n; ++j) {
         const double at = r.x[j];
-        const double density =
-            logLookup ? ValueAt(h.ValueAt(at, 2, false, false, hGeometry), 2, true, false, geometry)
-                      : SplineValue(h.SplineValue(at, 0, false, hGeometry), 0, true, geometry);
-        const double jacobian = h.SplineValue(at, 1, false, hGeometry);
+        double density, jacobian;
+        if (logLookup) {
+            density = ValueAt(h.ValueAt(at, 2, false, false, hGeometry), 2, true, false, geometry);
+            jacobian = h.SplineValue(at, 1, false, hGeometry);
+        } else { // the inverse map and its slope from one lookup
+            double inverse;
+            h.SplineValueAndSlope(at, hGeometry, inverse, jacobian);
+            density = SplineValue(inverse, 0, true, geometry);
+        }
         r.values[j] = std::max(0.0, std::fabs(density) * std::fabs(jacobian));
     }
     r.ResetStatistics();

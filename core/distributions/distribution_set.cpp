@@ -4,6 +4,8 @@
 #include "files/globals.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 const char *const DistributionSetColumnNames[SetColumnCount] = {"e4I",  "e4P",   "e4E",   "e4X",   "e4Y",
                                                                 "e4AX", "e4AY",  "e4Pd",  "e4Pu",  "e4Ed",
@@ -204,9 +206,26 @@ void DistributionSet::ClearColumns()
 
 bool DistributionSet::SortColumns()
 {
+    // Columns usually share their abscissae: the direction found for one
+    // column holds for the next whose abscissae are the same bit for bit, so
+    // its ordered case (nothing to sort, or a reversal) is taken without
+    // measuring them again. Unordered abscissae are sorted column by column.
+    thread_local std::vector<double> measured;
+    int measuredDirection = 0;
     bool all = true;
-    for (int k = 0; k < count; ++k)
-        if (!columns[k]->SortByX()) all = false;
+    for (int k = 0; k < count; ++k) {
+        distribution2 &column = *columns[k];
+        const int points = column.n + 1;
+        if (measuredDirection != 0 && int(measured.size()) == points &&
+            std::memcmp(measured.data(), column.x, sizeof(double) * points) == 0) {
+            column.SortByXInDirection(measuredDirection);
+            all = false;
+            continue;
+        }
+        measured.assign(column.x, column.x + points);
+        measuredDirection = column.Direction();
+        if (!column.SortByXInDirection(measuredDirection)) all = false;
+    }
     return all;
 }
 
