@@ -223,18 +223,23 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
         E = sw > 0 ? slowing.EnergyAfterSigned(swe / sw, -layer.thickness) : 0.0;
     }
     // The slices' energies from the range: E_k = E - E(R) + E(R - k t/N), the
-    // energy behind k slices as the range tables give it.
-    const double R = E > 0 ? slowing.Range(E) : 0.0;
-    const double offset = E > 0 ? E - slowing.EnergyFromRange(R) : 0.0;
+    // energy behind k slices as the range tables give it. The survival is the
+    // product of the slices' exp(-sigma_k n0 / N), taken as one exponential of
+    // the sum.
+    thread_local std::vector<double> sliceEnergies;
+    sliceEnergies.assign(slices + 1, 0.0);
+    if (E > 0 && std::isfinite(E))
+        slowing.EnergiesAlongPath(E, slice, slices, sliceEnergies.data());
+    else
+        sliceEnergies[0] = E;
     double factor = layer.unreacted;
     ReactionCSOfMaterial reactionCS(f, layer.material);
+    double sigmaSum = 0;
     for (int k = 0; k < slices; ++k) {
-        const double sigma =
-            gas ? std::max(0.0, reactionCS.At(E)) : std::max(reactionCS.At(std::max(E, 0.01)), 1e-5);
-        factor *= std::exp(-sigma * n0 / slices);
-        const double left = R - (k + 1) * slice;
-        E = left > 0 ? offset + slowing.EnergyFromRange(left) : 0.0;
+        const double e = sliceEnergies[k];
+        sigmaSum += gas ? std::max(0.0, reactionCS.At(e)) : std::max(reactionCS.At(std::max(e, 0.01)), 1e-5);
     }
+    factor *= std::exp(-sigmaSum * n0 / slices);
     layer.unreacted = factor;
 
     // Lateral straggling widens the positions.

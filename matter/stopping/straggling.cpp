@@ -16,6 +16,11 @@ int OptionEnergyStraggling()
     return OptionsRecord ? OptionsRecord->EnergyStraggling : 1;
 }
 
+int OptionEnergyLoss()
+{
+    return OptionsRecord ? OptionsRecord->EnergyLoss : 4;
+}
+
 int OptionStragglingWay()
 {
     return OptionsRecord ? OptionsRecord->EnerStrag_method : 1;
@@ -53,8 +58,100 @@ double IonStragglingRateOfMass(const Celement &ion, double m1, double E, const C
     return zero ? MassFractionSum(target, formula) : s;
 }
 
-double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
-                                   int method)
+namespace {
+// The straggling rate of one ion in one material as a function of energy, evaluated exactly at the nodes
+// E_j = exp(j h) of a fixed grid, 256 per decade, as they are first needed, and between them by the cubic
+// through the four nodes around E against ln E (relative differences from the exact rate below 2e-6 in
+// the tests). The stepwise straggling asks for the rate of one ion in one material many times at nearby
+// energies (64 steps through each layer, every detector of a chain in the same material), so a few exact
+// evaluations serve all of them. Below 5 MeV/u, where the rate has kinks (the smaller of the Bohr and
+// low-energy forms, the clipped close-collision term), above 1e5 MeV/u, and where a node's value is not
+// positive, the rate is evaluated exactly. (The stopping powers of the same ion are not smooth enough at
+// this scale, differences up to 4e-5 from ATIMA 1.4's, so they stay exact.)
+class EnergyNodes
+{
+public:
+    static constexpr int PerDecade = 256;
+    static constexpr double Step = 2.302585092994046 / PerDecade; // h
+    static constexpr double Low = 5, High = 1e5;
+    static constexpr int FirstNode = PerDecade * 0.69 - 2; // ln(Low) / h - 1 and below
+    static constexpr int NodeCount = PerDecade * 5 + 4 - FirstNode; // up to ln(High) / h + 3
+
+    struct Key
+    {
+        const void *table = nullptr;
+        unsigned generation = 0;
+        int Z = -1, N = -1, q = 0, kind = -1;
+        double mass = 0;
+        bool operator==(const Key &o) const
+        {
+            return table == o.table && generation == o.generation && Z == o.Z && N == o.N && q == o.q &&
+                   kind == o.kind && mass == o.mass;
+        }
+    };
+
+    template <class F> double At(double E, F exact)
+    {
+        if (!(E >= Low && E <= High)) return exact(E);
+        const double x = std::log(E) / Step;
+        const int j = int(std::floor(x));
+        const double u = x - j;
+        double f[4];
+        for (int i = 0; i < 4; ++i) {
+            f[i] = Node(j - 1 + i, exact);
+            if (!(f[i] > 0)) return exact(E);
+        }
+        // Lagrange weights of the nodes j-1, j, j+1, j+2 at u.
+        const double a = u + 1, b = u, c = u - 1, d = u - 2;
+        return (-b * c * d * f[0] + 3 * a * c * d * f[1] - 3 * a * b * d * f[2] + a * b * c * f[3]) / 6;
+    }
+
+    // Forgets every node (a new ion, material or function).
+    void Reset(const Key &k)
+    {
+        key = k;
+        if (++stampNow == 0) {
+            std::fill(stamp, stamp + NodeCount, 0u);
+            stampNow = 1;
+        }
+    }
+
+    Key key;
+
+private:
+    template <class F> double Node(int j, F exact)
+    {
+        const int i = j - FirstNode;
+        if (stamp[i] != stampNow) {
+            value[i] = exact(std::exp(j * Step));
+            stamp[i] = stampNow;
+        }
+        return value[i];
+    }
+
+    unsigned stampNow = 1;
+    unsigned stamp[NodeCount] = {};
+    double value[NodeCount] = {};
+};
+
+// Each thread's memos: the last few (ion, material, function) of the stepwise straggling.
+EnergyNodes &NodesFor(const EnergyNodes::Key &key)
+{
+    constexpr int Kept = 8;
+    thread_local EnergyNodes nodes[Kept];
+    thread_local int last = 0, next = 0;
+    if (nodes[last].key == key) return nodes[last];
+    for (int i = 0; i < Kept; ++i)
+        if (nodes[i].key == key) return nodes[last = i];
+    EnergyNodes &n = nodes[last = next];
+    next = (next + 1) % Kept;
+    n.Reset(key);
+    return n;
+}
+} // namespace
+
+double IonEnergyStragglingStepwiseExact(const Celement &ion, double E, const Compound &target, double t,
+                                        int method)
 {
     const int n = std::max(1, int(DistributionPointCount));
     const double dt = t / n;
@@ -70,6 +167,40 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
         eOut = next;
         if (next <= 0) break;
         variance += dt * IonStragglingRateOfMass(ion, m, e, target, method);
+        e = next;
+    }
+    const double sOut = IonStoppingPower(ion, target, std::max(0.001, eOut), -1);
+    if (!(sIn > 0) || !(m > 0)) return 0.0;
+    return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
+}
+
+double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
+                                   int method)
+{
+    const int n = std::max(1, int(DistributionPointCount));
+    const double dt = t / n;
+    const double sIn = E < 1e-50 ? 0.0 : IonStoppingPower(ion, target, E, -1);
+    // The ion's mass serves every step's energy and straggling rate.
+    const double m = IonMassStripped(ion);
+    IonSlowingSteps steps(ion, m, target);
+    // The rates from the ion's memo in this material.
+    EnergyNodes::Key key;
+    key.table = steps.SelectedTable(key.generation);
+    key.Z = ion.Z;
+    key.N = ion.N;
+    key.q = ion.q;
+    key.mass = m;
+    key.kind = method == -1 ? OptionEnergyStraggling() : method;
+    EnergyNodes &rate = NodesFor(key);
+    const auto exactRate = [&](double x) { return IonStragglingRateOfMass(ion, m, x, target, method); };
+    double variance = 0.0;
+    double e = E;
+    double eOut = E;
+    for (int i = 0; i < n; ++i) {
+        const double next = steps.EnergyAfter(e, dt);
+        eOut = next;
+        if (next <= 0) break;
+        variance += dt * rate.At(e, exactRate);
         e = next;
     }
     const double sOut = IonStoppingPower(ion, target, std::max(0.001, eOut), -1);
