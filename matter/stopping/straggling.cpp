@@ -280,15 +280,23 @@ double Celement::PdgAngularStraggling(double E, Compound &target, double t) cons
 
 namespace {
 // Celement::AngularStraggling with the ion's lookups in the layer given.
+// The energy floors 0.05 Z z2 / m1 m2^-0.55 of the ingredients, which the angle of every slice of a layer
+// takes (computed once for the layer by the lateral straggling).
+struct IngredientFloors
+{
+    double floor[Compound::SlotCount] = {};
+};
+
+// rangeOfE, when not negative, is the ion's range at E (known to the caller).
 double AngularStragglingIn(const Celement &ion, IonSlowingSteps &steps, double E, Compound &target, double t,
-                           int method)
+                           int method, double rangeOfE = -1, const IngredientFloors *floors = nullptr)
 {
     if (!std::isfinite(E) || !std::isfinite(t)) return -777; // a damaged input: unknown
     const int Z = ion.Z;
     if (t == 0 || Z <= 0) return 0.0;
     if (method == -1) method = OptionAngularStraggling();
     if (method == 3 || t < 0 || E <= 0) return 0.0;
-    t = std::min(t, steps.Range(E));
+    t = std::min(t, rangeOfE >= 0 ? rangeOfE : steps.Range(E));
     if (t <= 0) return 0.0;
     if (method != 0 && method != 1) return std::min(MaximumAngle, ion.PdgAngularStraggling(E, target, t));
     const double m1 = steps.MassStripped();
@@ -296,7 +304,8 @@ double AngularStragglingIn(const Celement &ion, IonSlowingSteps &steps, double E
     for (int i = 0; i < Compound::SlotCount; ++i) {
         if (!target.IsIngredientUsed(i)) continue;
         const CIngradient &g = target.ingredients[i];
-        const double e = std::max(E, 0.05 * Z * g.Z / m1 * std::pow(g.mass, -0.55));
+        const double e =
+            std::max(E, floors ? floors->floor[i] : 0.05 * Z * g.Z / m1 * std::pow(g.mass, -0.55));
         const double theta = method == 0
                                  ? ParametrizedAngularStraggling(Z, m1, g.Z, g.mass, t, e)
                                  : std::sqrt(Atima12AngularStragglingRate(Z, m1, g.Z, g.mass, e) * t) *
@@ -335,11 +344,20 @@ double Celement::LateralStraggling(double E, Compound &target, double t, int met
         ranges[k] = steps.Range(energies[k]);
     }
     const double density = target.density > 0 ? target.density : 1.0;
+    IngredientFloors floors;
+    const double m1 = steps.MassStripped();
+    for (int i = 0; i < Compound::SlotCount; ++i)
+        if (target.IsIngredientUsed(i)) {
+            const CIngradient &g = target.ingredients[i];
+            floors.floor[i] = 0.05 * Z * g.Z / m1 * std::pow(g.mass, -0.55);
+        }
     double theta = 0.0, spread = 0.0;
     for (int k = 0; k < Slices; ++k) {
         const double thickness = (stops && k == Slices - 1) ? ranges[k] : ranges[k] - ranges[k + 1];
-        const double sliceTheta =
-            AngularStragglingIn(*this, steps, std::max(floor, energies[k]), target, thickness, method);
+        // The slice's range is known unless the energy is raised to the floor.
+        const double e = std::max(floor, energies[k]);
+        const double sliceTheta = AngularStragglingIn(*this, steps, e, target, thickness, method,
+                                                      e == energies[k] ? ranges[k] : -1, &floors);
         theta = std::sqrt(theta * theta + sliceTheta * sliceTheta);
         double tangent;
         if (theta >= MaximumAngle) {
