@@ -8,6 +8,7 @@
 // and lateral straggling, and multiply the block's survival factors.
 #include "core/distributions/convolution.h"
 #include "core/distributions/distribution_set.h"
+#include "core/nuclei/kinematics.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "files/globals.h"
 #include "files/options_record.h"
@@ -157,6 +158,16 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
             straggling[i] =
                 smooth ? straggling[a] + (straggling[b] - straggling[a]) * (i - a) / (b - a) : exact(i);
     }
+    // Celement::MomentumFromEnergy (no extra energy) with the ion's mass found once.
+    const double ionMass = f.IonMass(f.q);
+    const double restEnergy = ionMass * AtomicMassUnitMeV + 0.0;
+    auto momentumOf = [ionMass, restEnergy](double E) {
+        if (E == 0) return 0.0;
+        const double T = std::fabs(E) * ionMass;
+        if (T <= 1e-10) return 0.0;
+        const double p = std::sqrt(T * (T + 2.0 * restEnergy));
+        return E < 0 ? -p : p;
+    };
     for (int i = 0; i <= n; ++i) {
         const double E = energy.values[i];
         const double d = std::fabs(down.values[i]);
@@ -177,9 +188,9 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
         energy.values[i] = e;
         down.values[i] = std::sqrt(std::max(0.0, sq));
         up.values[i] = std::sqrt(std::max(0.0, su));
-        const double p = f.MomentumFromEnergy(e, 0);
-        pDown.values[i] = std::fabs(p - f.MomentumFromEnergy(e - down.values[i], 0));
-        pUp.values[i] = std::max(0.0, f.MomentumFromEnergy(e + up.values[i], 0) - p);
+        const double p = momentumOf(e);
+        pDown.values[i] = std::fabs(p - momentumOf(e - down.values[i]));
+        pUp.values[i] = std::max(0.0, momentumOf(e + up.values[i]) - p);
         momenta[i] = p;
         highest = std::max(highest, e + up.values[i]);
     }
