@@ -83,10 +83,11 @@ public:
         unsigned generation = 0;
         int Z = -1, N = -1, q = 0, kind = -1;
         double mass = 0;
+        double k1 = 0, k2 = 0; // the formula's coefficients
         bool operator==(const Key &o) const
         {
             return table == o.table && generation == o.generation && Z == o.Z && N == o.N && q == o.q &&
-                   kind == o.kind && mass == o.mass;
+                   kind == o.kind && mass == o.mass && k1 == o.k1 && k2 == o.k2;
         }
     };
 
@@ -191,6 +192,8 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
     key.q = ion.q;
     key.mass = m;
     key.kind = method == -1 ? OptionEnergyStraggling() : method;
+    key.k1 = CoefStraggK1;
+    key.k2 = CoefStraggK2;
     EnergyNodes &rate = NodesFor(key);
     const auto exactRate = [&](double x) { return IonStragglingRateOfMass(ion, m, x, target, method); };
     double variance = 0.0;

@@ -229,4 +229,16 @@ TEST_F(Straggling, StepwiseFromMemosMatchesTheExactSteps)
                                              << " part " << part << ": " << exact << " " << fast;
                     }
     std::printf("largest relative difference %.3g\n", worst);
+
+    // The memo follows a change of the formula's coefficients (the same ion and layer asked again).
+    Creglage tin(50, 82, 50);
+    const Compound si = Element(14);
+    const double before = IonEnergyStragglingStepwise(tin, 300, si, 500, 0);
+    const double savedK1 = CoefStraggK1;
+    CoefStraggK1 = 2 * savedK1;
+    const double after = IonEnergyStragglingStepwise(tin, 300, si, 500, 0);
+    const double exactAfter = IonEnergyStragglingStepwiseExact(tin, 300, si, 500, 0);
+    CoefStraggK1 = savedK1;
+    EXPECT_NEAR(after, exactAfter, 1e-5 * exactAfter);
+    EXPECT_GT(after, 1.5 * before);
 }
