@@ -66,8 +66,9 @@ namespace {
 // energies (64 steps through each layer, every detector of a chain in the same material), so a few exact
 // evaluations serve all of them. Below 5 MeV/u, where the rate has kinks (the smaller of the Bohr and
 // low-energy forms, the clipped close-collision term), above 1e5 MeV/u, and where a node's value is not
-// positive, the rate is evaluated exactly. (The stopping powers of the same ion are not smooth enough at
-// this scale, differences up to 4e-5 from ATIMA 1.4's, so they stay exact.)
+// positive, the rate is evaluated exactly. The entrance and exit stopping powers of the same ion come from
+// such a memo too (differences from ATIMA 1.4's own up to about 4e-5: its charge-state model is not
+// smooth at this scale).
 class EnergyNodes
 {
 public:
@@ -135,12 +136,16 @@ private:
     double value[NodeCount] = {};
 };
 
-// Each thread's memos: the last few (ion, material, function) of the stepwise straggling.
-EnergyNodes &NodesFor(const EnergyNodes::Key &key)
+// Each thread's memos: the last few (ion, material, function) of the stepwise straggling, the straggling
+// rates in pool 0 and the stopping powers in pool 1 (so that asking for one never recycles the other
+// while both are in use).
+EnergyNodes &NodesFor(const EnergyNodes::Key &key, int pool)
 {
     constexpr int Kept = 8;
-    thread_local EnergyNodes nodes[Kept];
-    thread_local int last = 0, next = 0;
+    thread_local EnergyNodes pools[2][Kept];
+    thread_local int lasts[2] = {0, 0}, nexts[2] = {0, 0};
+    EnergyNodes *nodes = pools[pool];
+    int &last = lasts[pool], &next = nexts[pool];
     if (nodes[last].key == key) return nodes[last];
     for (int i = 0; i < Kept; ++i)
         if (nodes[i].key == key) return nodes[last = i];
@@ -180,7 +185,6 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
 {
     const int n = std::max(1, int(DistributionPointCount));
     const double dt = t / n;
-    const double sIn = E < 1e-50 ? 0.0 : IonStoppingPower(ion, target, E, -1);
     // The ion's mass serves every step's energy and straggling rate.
     const double m = IonMassStripped(ion);
     IonSlowingSteps steps(ion, m, target);
@@ -194,8 +198,17 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
     key.kind = method == -1 ? OptionEnergyStraggling() : method;
     key.k1 = CoefStraggK1;
     key.k2 = CoefStraggK2;
-    EnergyNodes &rate = NodesFor(key);
+    EnergyNodes &rate = NodesFor(key, 0);
     const auto exactRate = [&](double x) { return IonStragglingRateOfMass(ion, m, x, target, method); };
+    // The stopping powers at entrance and exit likewise, from a memo of the ion's stopping in this
+    // material (their ratio scales the variance, so an interpolation error of a few 1e-5 in either moves
+    // the straggling by about as much; the tests hold it to 1e-4 against the exact stopping powers).
+    EnergyNodes::Key stoppingKey = key;
+    stoppingKey.kind = 1000 + OptionEnergyLoss();
+    stoppingKey.k1 = stoppingKey.k2 = 0;
+    EnergyNodes &stopping = NodesFor(stoppingKey, 1);
+    const auto exactStopping = [&](double x) { return IonStoppingPower(ion, target, x, -1); };
+    const double sIn = E < 1e-50 ? 0.0 : stopping.At(E, exactStopping);
     double variance = 0.0;
     double e = E;
     double eOut = E;
@@ -206,7 +219,7 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
         variance += dt * rate.At(e, exactRate);
         e = next;
     }
-    const double sOut = IonStoppingPower(ion, target, std::max(0.001, eOut), -1);
+    const double sOut = stopping.At(std::max(0.001, eOut), exactStopping);
     if (!(sIn > 0) || !(m > 0)) return 0.0;
     return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
 }
