@@ -386,6 +386,33 @@ void FusionReaction::Compute()
     ComputeAngularMomenta();
 }
 
+double FusionReaction::ReactionCrossSectionAt(double energy) const
+{
+    // The same operations as SetEnergy and Compute, in the same order, so
+    // that the numbers are the same to the last bit.
+    const Participant &p = *projectile, &t = *target;
+    const double E = std::max(energy, 1e-4);
+    const double Elab = E * p.ionMass;
+    const double Ecm = E * mu;
+    const double ZZ = double(p.Z) * t.Z;
+    const double eta = 0.15746 * ZZ / std::sqrt(E);
+    const double k = 0.2187 * t.ionMass * std::sqrt(p.ionMass * Elab) / compound->ionMass;
+    const double etaOverK = eta / k;
+    const double thetaGr = Vint > Ecm ? 180 : 2 * std::asin(std::min(eta / (k * Rint - eta), 1.0)) * Degree;
+    const double halfTan = thetaGr == 180 ? 37757876394665.32 : std::tan(thetaGr / 2 / Degree);
+    double Lgr = eta / halfTan;
+    if (Lgr < 1e-05) Lgr = 0;
+    const double root = 1 - 2 * etaOverK / Rsum;
+    const double Ltouch = root > 0 ? std::max(0.0, k * Rsum * std::sqrt(root) - 0.5) : 0;
+    const double sigmaGr = Lgr < 1e-05 ? 0 : Pi * (Lgr + 0.5) * (Lgr + 0.5) / (k * k) * 10;
+    const double sigmaTouch = Ltouch == 0 ? 0 : Pi * (Ltouch + 0.5) * (Ltouch + 0.5) / (k * k) * 10;
+    const double eps = E < 200 ? 1.94087 * std::exp(-std::exp(-0.04798 * (E - 31.41065))) : 1.94087;
+    const double Rr =
+        1.1 * (S + 1.9 * p.cbrtA * t.cbrtA / S - eps + 5.0 * p.Z * (t.A - 2 * t.Z) / (p.A * t.A));
+    const double sigmaR = Ecm > VC ? std::max(0.0, std::min(Pi * Rr * Rr * (1 - VC / Ecm) * 10, sigmaGr)) : 0;
+    return std::max(sigmaR, sigmaTouch);
+}
+
 double FusionReaction::CoulombPotential(double r) const
 {
     if (r <= 0 || RC <= 0) return 0;
@@ -554,10 +581,6 @@ ReactionCSOfMaterial::ReactionCSOfMaterial(const Celement &projectile, const Com
 double ReactionCSOfMaterial::At(double E)
 {
     double sum = 0;
-    for (int j = 0; j < count; ++j) {
-        FusionReaction &reaction = reactions[j];
-        reaction.SetEnergy(E);
-        sum += std::max(reaction.sigmaR, reaction.sigmaTouch) * fractions[j];
-    }
+    for (int j = 0; j < count; ++j) sum += reactions[j].ReactionCrossSectionAt(E) * fractions[j];
     return sum;
 }

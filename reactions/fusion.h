@@ -110,6 +110,10 @@ public:
     void Clear();
     void ComputeGeometry();
     void Compute();
+    // max(sigma_R, sigma_touch) at E MeV/u, as SetEnergy then Compute with
+    // reactionOnly give them, without the quantities that they do not need;
+    // the members are left as they were.
+    double ReactionCrossSectionAt(double E) const;
 
     double CoulombPotential(double r) const;
     double NuclearPotential(double r, int model) const;

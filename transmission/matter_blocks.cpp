@@ -8,6 +8,7 @@
 // and lateral straggling, and multiply the block's survival factors.
 #include "core/distributions/convolution.h"
 #include "core/distributions/distribution_set.h"
+#include "core/nuclei/kinematics.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "files/globals.h"
 #include "files/options_record.h"
@@ -157,6 +158,16 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
             straggling[i] =
                 smooth ? straggling[a] + (straggling[b] - straggling[a]) * (i - a) / (b - a) : exact(i);
     }
+    // Celement::MomentumFromEnergy (no extra energy) with the ion's mass found once.
+    const double ionMass = f.IonMass(f.q);
+    const double restEnergy = ionMass * AtomicMassUnitMeV + 0.0;
+    auto momentumOf = [ionMass, restEnergy](double E) {
+        if (E == 0) return 0.0;
+        const double T = std::fabs(E) * ionMass;
+        if (T <= 1e-10) return 0.0;
+        const double p = std::sqrt(T * (T + 2.0 * restEnergy));
+        return E < 0 ? -p : p;
+    };
     for (int i = 0; i <= n; ++i) {
         const double E = energy.values[i];
         const double d = std::fabs(down.values[i]);
@@ -177,9 +188,9 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
         energy.values[i] = e;
         down.values[i] = std::sqrt(std::max(0.0, sq));
         up.values[i] = std::sqrt(std::max(0.0, su));
-        const double p = f.MomentumFromEnergy(e, 0);
-        pDown.values[i] = std::fabs(p - f.MomentumFromEnergy(e - down.values[i], 0));
-        pUp.values[i] = std::max(0.0, f.MomentumFromEnergy(e + up.values[i], 0) - p);
+        const double p = momentumOf(e);
+        pDown.values[i] = std::fabs(p - momentumOf(e - down.values[i]));
+        pUp.values[i] = std::max(0.0, momentumOf(e + up.values[i]) - p);
         momenta[i] = p;
         highest = std::max(highest, e + up.values[i]);
     }
@@ -223,18 +234,23 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
         E = sw > 0 ? slowing.EnergyAfterSigned(swe / sw, -layer.thickness) : 0.0;
     }
     // The slices' energies from the range: E_k = E - E(R) + E(R - k t/N), the
-    // energy behind k slices as the range tables give it.
-    const double R = E > 0 ? slowing.Range(E) : 0.0;
-    const double offset = E > 0 ? E - slowing.EnergyFromRange(R) : 0.0;
+    // energy behind k slices as the range tables give it. The survival is the
+    // product of the slices' exp(-sigma_k n0 / N), taken as one exponential of
+    // the sum.
+    thread_local std::vector<double> sliceEnergies;
+    sliceEnergies.assign(slices + 1, 0.0);
+    if (E > 0 && std::isfinite(E))
+        slowing.EnergiesAlongPath(E, slice, slices, sliceEnergies.data());
+    else
+        sliceEnergies[0] = E;
     double factor = layer.unreacted;
     ReactionCSOfMaterial reactionCS(f, layer.material);
+    double sigmaSum = 0;
     for (int k = 0; k < slices; ++k) {
-        const double sigma =
-            gas ? std::max(0.0, reactionCS.At(E)) : std::max(reactionCS.At(std::max(E, 0.01)), 1e-5);
-        factor *= std::exp(-sigma * n0 / slices);
-        const double left = R - (k + 1) * slice;
-        E = left > 0 ? offset + slowing.EnergyFromRange(left) : 0.0;
+        const double e = sliceEnergies[k];
+        sigmaSum += gas ? std::max(0.0, reactionCS.At(e)) : std::max(reactionCS.At(std::max(e, 0.01)), 1e-5);
     }
+    factor *= std::exp(-sigmaSum * n0 / slices);
     layer.unreacted = factor;
 
     // Lateral straggling widens the positions.

@@ -800,6 +800,34 @@ double IonSlowingSteps::EnergyFromRange(double R)
     return EnergyOfReferenceRange(slot, R / (mass_ / std::max(slot.referenceA, 1)), start);
 }
 
+void IonSlowingSteps::EnergiesAlongPath(double E, double dt, int n, double *energies)
+{
+    energies[0] = E;
+    const RangeTableSlot &slot = Slot();
+    const double s = mass_ / std::max(slot.referenceA, 1);
+    int point;
+    const double R = RangeInSlot(slot, E, s, &point);
+    int start = 0;
+    const double offset = E - EnergyOfReferenceRange(slot, R / s, start, point);
+    int guess = start;
+    int k = 1;
+    for (; k <= n; ++k) {
+        const double left = R - k * dt;
+        if (!(left > 0)) break;
+        int from = 0;
+        energies[k] = offset + EnergyOfReferenceRange(slot, left / s, from, guess);
+        guess = from;
+    }
+    for (; k <= n; ++k) energies[k] = 0.0;
+}
+
+const RangeTableSlot *IonSlowingSteps::SelectedTable(unsigned &generation)
+{
+    const RangeTableSlot &slot = Slot();
+    generation = generation_;
+    return &slot;
+}
+
 double IonSlowingSteps::EnergyAfterSigned(double E, double t)
 {
     constexpr double Tiny = 1e-5;

@@ -118,6 +118,15 @@ public:
     double Range(double E);                       // Celement::Range
     double EnergyFromRange(double R);             // Creglage::EnergyFromRange
     double MassStripped();                        // IonMassStripped
+    // The energies behind k = 0..n steps of dt > 0 from E > 0 along the path, as the range tables give them:
+    // E_k = E - E(R) + E(R - k dt) with R = Range(E), 0 from the first step that reaches the range on
+    // (energies[0] = E). One range lookup serves the whole path, and each step's search starts where the
+    // previous one ended.
+    void EnergiesAlongPath(double E, double dt, int n, double *energies);
+    // The range table selected for the ion and material, and the cache generation it was selected in: the
+    // same pair stands for the same ion Z, material and method key (a table built or forgotten in between
+    // changes the generation).
+    const RangeTableSlot *SelectedTable(unsigned &generation);
 
 private:
     const RangeTableSlot &Slot();

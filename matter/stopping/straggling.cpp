@@ -16,6 +16,11 @@ int OptionEnergyStraggling()
     return OptionsRecord ? OptionsRecord->EnergyStraggling : 1;
 }
 
+int OptionEnergyLoss()
+{
+    return OptionsRecord ? OptionsRecord->EnergyLoss : 4;
+}
+
 int OptionStragglingWay()
 {
     return OptionsRecord ? OptionsRecord->EnerStrag_method : 1;
@@ -53,8 +58,106 @@ double IonStragglingRateOfMass(const Celement &ion, double m1, double E, const C
     return zero ? MassFractionSum(target, formula) : s;
 }
 
-double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
-                                   int method)
+namespace {
+// The straggling rate of one ion in one material as a function of energy, evaluated exactly at the nodes
+// E_j = exp(j h) of a fixed grid, 256 per decade, as they are first needed, and between them by the cubic
+// through the four nodes around E against ln E (relative differences from the exact rate below 2e-6 in
+// the tests). The stepwise straggling asks for the rate of one ion in one material many times at nearby
+// energies (64 steps through each layer, every detector of a chain in the same material), so a few exact
+// evaluations serve all of them. Below 5 MeV/u, where the rate has kinks (the smaller of the Bohr and
+// low-energy forms, the clipped close-collision term), above 1e5 MeV/u, and where a node's value is not
+// positive, the rate is evaluated exactly. The entrance and exit stopping powers of the same ion come from
+// such a memo too (differences from ATIMA 1.4's own up to about 4e-5: its charge-state model is not
+// smooth at this scale).
+class EnergyNodes
+{
+public:
+    static constexpr int PerDecade = 256;
+    static constexpr double Step = 2.302585092994046 / PerDecade; // h
+    static constexpr double Low = 5, High = 1e5;
+    static constexpr int FirstNode = PerDecade * 0.69 - 2; // ln(Low) / h - 1 and below
+    static constexpr int NodeCount = PerDecade * 5 + 4 - FirstNode; // up to ln(High) / h + 3
+
+    struct Key
+    {
+        const void *table = nullptr;
+        unsigned generation = 0;
+        int Z = -1, N = -1, q = 0, kind = -1;
+        double mass = 0;
+        double k1 = 0, k2 = 0; // the formula's coefficients
+        bool operator==(const Key &o) const
+        {
+            return table == o.table && generation == o.generation && Z == o.Z && N == o.N && q == o.q &&
+                   kind == o.kind && mass == o.mass && k1 == o.k1 && k2 == o.k2;
+        }
+    };
+
+    template <class F> double At(double E, F exact)
+    {
+        if (!(E >= Low && E <= High)) return exact(E);
+        const double x = std::log(E) / Step;
+        const int j = int(std::floor(x));
+        const double u = x - j;
+        double f[4];
+        for (int i = 0; i < 4; ++i) {
+            f[i] = Node(j - 1 + i, exact);
+            if (!(f[i] > 0)) return exact(E);
+        }
+        // Lagrange weights of the nodes j-1, j, j+1, j+2 at u.
+        const double a = u + 1, b = u, c = u - 1, d = u - 2;
+        return (-b * c * d * f[0] + 3 * a * c * d * f[1] - 3 * a * b * d * f[2] + a * b * c * f[3]) / 6;
+    }
+
+    // Forgets every node (a new ion, material or function).
+    void Reset(const Key &k)
+    {
+        key = k;
+        if (++stampNow == 0) {
+            std::fill(stamp, stamp + NodeCount, 0u);
+            stampNow = 1;
+        }
+    }
+
+    Key key;
+
+private:
+    template <class F> double Node(int j, F exact)
+    {
+        const int i = j - FirstNode;
+        if (stamp[i] != stampNow) {
+            value[i] = exact(std::exp(j * Step));
+            stamp[i] = stampNow;
+        }
+        return value[i];
+    }
+
+    unsigned stampNow = 1;
+    unsigned stamp[NodeCount] = {};
+    double value[NodeCount] = {};
+};
+
+// Each thread's memos: the last few (ion, material, function) of the stepwise straggling, the straggling
+// rates in pool 0 and the stopping powers in pool 1 (so that asking for one never recycles the other
+// while both are in use).
+EnergyNodes &NodesFor(const EnergyNodes::Key &key, int pool)
+{
+    constexpr int Kept = 8;
+    thread_local EnergyNodes pools[2][Kept];
+    thread_local int lasts[2] = {0, 0}, nexts[2] = {0, 0};
+    EnergyNodes *nodes = pools[pool];
+    int &last = lasts[pool], &next = nexts[pool];
+    if (nodes[last].key == key) return nodes[last];
+    for (int i = 0; i < Kept; ++i)
+        if (nodes[i].key == key) return nodes[last = i];
+    EnergyNodes &n = nodes[last = next];
+    next = (next + 1) % Kept;
+    n.Reset(key);
+    return n;
+}
+} // namespace
+
+double IonEnergyStragglingStepwiseExact(const Celement &ion, double E, const Compound &target, double t,
+                                        int method)
 {
     const int n = std::max(1, int(DistributionPointCount));
     const double dt = t / n;
@@ -73,6 +176,50 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
         e = next;
     }
     const double sOut = IonStoppingPower(ion, target, std::max(0.001, eOut), -1);
+    if (!(sIn > 0) || !(m > 0)) return 0.0;
+    return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
+}
+
+double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
+                                   int method)
+{
+    const int n = std::max(1, int(DistributionPointCount));
+    const double dt = t / n;
+    // The ion's mass serves every step's energy and straggling rate.
+    const double m = IonMassStripped(ion);
+    IonSlowingSteps steps(ion, m, target);
+    // The rates from the ion's memo in this material.
+    EnergyNodes::Key key;
+    key.table = steps.SelectedTable(key.generation);
+    key.Z = ion.Z;
+    key.N = ion.N;
+    key.q = ion.q;
+    key.mass = m;
+    key.kind = method == -1 ? OptionEnergyStraggling() : method;
+    key.k1 = CoefStraggK1;
+    key.k2 = CoefStraggK2;
+    EnergyNodes &rate = NodesFor(key, 0);
+    const auto exactRate = [&](double x) { return IonStragglingRateOfMass(ion, m, x, target, method); };
+    // The stopping powers at entrance and exit likewise, from a memo of the ion's stopping in this
+    // material (their ratio scales the variance, so an interpolation error of a few 1e-5 in either moves
+    // the straggling by about as much; the tests hold it to 1e-4 against the exact stopping powers).
+    EnergyNodes::Key stoppingKey = key;
+    stoppingKey.kind = 1000 + OptionEnergyLoss();
+    stoppingKey.k1 = stoppingKey.k2 = 0;
+    EnergyNodes &stopping = NodesFor(stoppingKey, 1);
+    const auto exactStopping = [&](double x) { return IonStoppingPower(ion, target, x, -1); };
+    const double sIn = E < 1e-50 ? 0.0 : stopping.At(E, exactStopping);
+    double variance = 0.0;
+    double e = E;
+    double eOut = E;
+    for (int i = 0; i < n; ++i) {
+        const double next = steps.EnergyAfter(e, dt);
+        eOut = next;
+        if (next <= 0) break;
+        variance += dt * rate.At(e, exactRate);
+        e = next;
+    }
+    const double sOut = stopping.At(std::max(0.001, eOut), exactStopping);
     if (!(sIn > 0) || !(m > 0)) return 0.0;
     return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
 }
@@ -149,15 +296,23 @@ double Celement::PdgAngularStraggling(double E, Compound &target, double t) cons
 
 namespace {
 // Celement::AngularStraggling with the ion's lookups in the layer given.
+// The energy floors 0.05 Z z2 / m1 m2^-0.55 of the ingredients, which the angle of every slice of a layer
+// takes (computed once for the layer by the lateral straggling).
+struct IngredientFloors
+{
+    double floor[Compound::SlotCount] = {};
+};
+
+// rangeOfE, when not negative, is the ion's range at E (known to the caller).
 double AngularStragglingIn(const Celement &ion, IonSlowingSteps &steps, double E, Compound &target, double t,
-                           int method)
+                           int method, double rangeOfE = -1, const IngredientFloors *floors = nullptr)
 {
     if (!std::isfinite(E) || !std::isfinite(t)) return -777; // a damaged input: unknown
     const int Z = ion.Z;
     if (t == 0 || Z <= 0) return 0.0;
     if (method == -1) method = OptionAngularStraggling();
     if (method == 3 || t < 0 || E <= 0) return 0.0;
-    t = std::min(t, steps.Range(E));
+    t = std::min(t, rangeOfE >= 0 ? rangeOfE : steps.Range(E));
     if (t <= 0) return 0.0;
     if (method != 0 && method != 1) return std::min(MaximumAngle, ion.PdgAngularStraggling(E, target, t));
     const double m1 = steps.MassStripped();
@@ -165,7 +320,8 @@ double AngularStragglingIn(const Celement &ion, IonSlowingSteps &steps, double E
     for (int i = 0; i < Compound::SlotCount; ++i) {
         if (!target.IsIngredientUsed(i)) continue;
         const CIngradient &g = target.ingredients[i];
-        const double e = std::max(E, 0.05 * Z * g.Z / m1 * std::pow(g.mass, -0.55));
+        const double e =
+            std::max(E, floors ? floors->floor[i] : 0.05 * Z * g.Z / m1 * std::pow(g.mass, -0.55));
         const double theta = method == 0
                                  ? ParametrizedAngularStraggling(Z, m1, g.Z, g.mass, t, e)
                                  : std::sqrt(Atima12AngularStragglingRate(Z, m1, g.Z, g.mass, e) * t) *
@@ -204,11 +360,20 @@ double Celement::LateralStraggling(double E, Compound &target, double t, int met
         ranges[k] = steps.Range(energies[k]);
     }
     const double density = target.density > 0 ? target.density : 1.0;
+    IngredientFloors floors;
+    const double m1 = steps.MassStripped();
+    for (int i = 0; i < Compound::SlotCount; ++i)
+        if (target.IsIngredientUsed(i)) {
+            const CIngradient &g = target.ingredients[i];
+            floors.floor[i] = 0.05 * Z * g.Z / m1 * std::pow(g.mass, -0.55);
+        }
     double theta = 0.0, spread = 0.0;
     for (int k = 0; k < Slices; ++k) {
         const double thickness = (stops && k == Slices - 1) ? ranges[k] : ranges[k] - ranges[k + 1];
-        const double sliceTheta =
-            AngularStragglingIn(*this, steps, std::max(floor, energies[k]), target, thickness, method);
+        // The slice's range is known unless the energy is raised to the floor.
+        const double e = std::max(floor, energies[k]);
+        const double sliceTheta = AngularStragglingIn(*this, steps, e, target, thickness, method,
+                                                      e == energies[k] ? ranges[k] : -1, &floors);
         theta = std::sqrt(theta * theta + sliceTheta * sliceTheta);
         double tangent;
         if (theta >= MaximumAngle) {

@@ -25,8 +25,14 @@ double IonStragglingRate(const Celement &ion, double E, const Compound &target, 
 // The same for an ion whose stripped mass (IonMassStripped) the caller already has.
 double IonStragglingRateOfMass(const Celement &ion, double massStripped, double E, const Compound &target,
                                int method);
+// The energy sigma behind t by 64 steps (DistributionPointCount): the variance rates at the steps'
+// entrance energies, scaled by S(exit) / S(entrance). The rates come from a memo of exact rates at fixed
+// energies, interpolated (relative differences from the exact form below ~2e-6).
 double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
                                    int method);
+// The same with every step's rate computed.
+double IonEnergyStragglingStepwiseExact(const Celement &ion, double E, const Compound &target, double t,
+                                        int method);
 
 // exp(-0.5 (x + exp(-x))) / sqrt(2 pi).
 double MoyalDensity(double x);

@@ -238,6 +238,26 @@ TEST_F(FusionTest, ReactionCrossSectionInAMaterial)
     EXPECT_NEAR(ReactionCSInMaterial(argon, co2, 50), single(0) / 3 + 2 * single(1) / 3, 1e-9);
 }
 
+// The per-slice reaction cross section of the matter layers skips the grazing-angle quantities that it
+// does not use; it must give max(sigma_R, sigma_touch) of the full Compute to the last bit, on both sides
+// of the Coulomb barrier and of the 200 MeV/u switch of the radius term, for light and heavy pairs.
+TEST_F(FusionTest, ReactionCrossSectionAtMatchesTheFullComputation)
+{
+    const std::pair<Celement, Celement> pairs[] = {{Celement(6, 6), Celement(6, 6)},
+                                                   {Celement(50, 82), Celement(4, 5)},
+                                                   {Celement(92, 146), Celement(14, 14)},
+                                                   {Celement(1, 0), Celement(82, 126)}};
+    for (const auto &[p, t] : pairs) {
+        FusionReaction full, lean;
+        lean.InitSingleElement(p, t, 1, true);
+        for (double E : {1e-5, 0.5, 3.0, 8.0, 31.4, 120.0, 199.999, 200.0, 345.0, 1000.0}) {
+            full.InitSingleElement(p, t, E, true);
+            EXPECT_EQ(lean.ReactionCrossSectionAt(E), std::max(full.sigmaR, full.sigmaTouch))
+                << p.Z << " on " << t.Z << " at " << E;
+        }
+    }
+}
+
 TEST_F(FusionTest, AngularMomentaAndPotential)
 {
     FusionReaction reaction;

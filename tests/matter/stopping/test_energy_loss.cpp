@@ -397,3 +397,35 @@ TEST_F(EnergyLoss, SignedResidualEnergyBranches)
     EXPECT_LT(ion.EnergyAfterSigned(0, c, 100), -1e-5);
     EXPECT_GT(ion.EnergyAfterSigned(-3, c, -100), 3);
 }
+
+// The energies along a path from one range lookup: each is E - E(R) + E(R - k dt) as the single lookups
+// give it, to the last bit (the searches that start at the previous step's point find the same grid
+// points), and 0 from the step that reaches the range on; heavy and light ions, thin steps and steps
+// that run past the range, energies inside the table and above its last point.
+TEST_F(EnergyLoss, EnergiesAlongPathAreTheSingleLookups)
+{
+    struct Case
+    {
+        int Z, N;
+        double E, part; // n dt as a part of the range
+    };
+    const Case cases[] = {{92, 146, 345, 0.02}, {92, 146, 345, 1.3}, {6, 6, 80, 0.5},
+                          {1, 0, 0.05, 0.9},    {50, 82, 60000, 0.1}, {18, 22, 10, 1.0}};
+    const Compound be = Element(4);
+    for (const Case &c : cases) {
+        const Creglage ion(c.Z, c.N, c.Z);
+        IonSlowingSteps steps(ion, be);
+        const int n = 64;
+        const double R = steps.Range(c.E);
+        const double dt = c.part * R / n;
+        std::vector<double> along(n + 1);
+        steps.EnergiesAlongPath(c.E, dt, n, along.data());
+        const double offset = c.E - steps.EnergyFromRange(R);
+        EXPECT_EQ(along[0], c.E);
+        for (int k = 1; k <= n; ++k) {
+            const double left = R - k * dt;
+            EXPECT_EQ(along[k], left > 0 ? offset + steps.EnergyFromRange(left) : 0.0)
+                << c.Z << " " << c.E << " step " << k;
+        }
+    }
+}

@@ -200,3 +200,45 @@ TEST_F(Straggling, TableWayFallsBackOnSteppingAndUnknownRateIsAtima)
     EXPECT_EQ(carbon.EnergyStragglingFromRange(e, c, t), -1.0);
     EXPECT_DOUBLE_EQ(carbon.EnergyStraggling(e, c, t, -1, 0), stepped);
 }
+
+// The stepwise straggling takes its steps' rates from exact rates at fixed energies (256 per decade),
+// interpolated by cubics. Against the form that computes every step's rate: light and heavy ions,
+// every rate method, 0.1 to 1000 MeV/u, layers from a small part of the range to nearly all of it, in a
+// light element, a heavy one and a compound. The largest relative difference found is printed.
+TEST_F(Straggling, StepwiseFromMemosMatchesTheExactSteps)
+{
+    struct Ion
+    {
+        int Z, N;
+    };
+    const Ion ions[] = {{1, 0}, {2, 2}, {6, 6}, {18, 22}, {50, 82}, {92, 146}};
+    const Compound materials[] = {Element(4), Element(14), Element(82), Water()};
+    double worst = 0;
+    for (const Ion &i : ions)
+        for (const Compound &m : materials)
+            for (int method : {0, 1})
+                for (double e : {0.1, 0.7, 3.0, 9.5, 10.3, 20.0, 29.7, 31.0, 80.0, 199.0, 345.0, 1000.0})
+                    for (double part : {0.001, 0.03, 0.3, 0.9, 0.999}) {
+                        Creglage ion(i.Z, i.N, i.Z);
+                        const double t = part * ion.Range(e, m);
+                        const double exact = IonEnergyStragglingStepwiseExact(ion, e, m, t, method);
+                        const double fast = IonEnergyStragglingStepwise(ion, e, m, t, method);
+                        const double rel = std::fabs(fast - exact) / std::max(exact, 1e-300);
+                        worst = std::max(worst, rel);
+                        EXPECT_LE(rel, 1e-4) << i.Z << " " << i.N << " method " << method << " E " << e
+                                             << " part " << part << ": " << exact << " " << fast;
+                    }
+    std::printf("largest relative difference %.3g\n", worst);
+
+    // The memo follows a change of the formula's coefficients (the same ion and layer asked again).
+    Creglage tin(50, 82, 50);
+    const Compound si = Element(14);
+    const double before = IonEnergyStragglingStepwise(tin, 300, si, 500, 0);
+    const double savedK1 = CoefStraggK1;
+    CoefStraggK1 = 2 * savedK1;
+    const double after = IonEnergyStragglingStepwise(tin, 300, si, 500, 0);
+    const double exactAfter = IonEnergyStragglingStepwiseExact(tin, 300, si, 500, 0);
+    CoefStraggK1 = savedK1;
+    EXPECT_NEAR(after, exactAfter, 1e-4 * exactAfter);
+    EXPECT_GT(after, 1.5 * before);
+}
