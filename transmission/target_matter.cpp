@@ -20,6 +20,7 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "matter/stopping/charge_states.h"
+#include "matter/stopping/energy_loss.h"
 #include "optics/beam.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
@@ -253,6 +254,7 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     std::vector<double> x(N + 1), weights(N + 1, 0), ones(N + 1, 0);
     int leaving = 0;
     ReactionCSOfMaterial reactionCS(f, target);
+    IonSlowingSteps slowing(f, target); // one table selection for all depth points
     for (int i = 0; i <= N; ++i) {
         const double u = double(i) / N; // fraction crossed by the fragment
         double weight;
@@ -262,7 +264,7 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
         } else {
             const double e = beam.depthEnergy[i];
             const double ep = ProductionEnergy(f, e, mechanism, beamFlag);
-            x[i] = f.EnergyAfterSigned(ep, target, t1 * u);
+            x[i] = slowing.EnergyAfterSigned(ep, t1 * u);
             const double sf = reactionCS.At((ep + x[i]) / 2);
             weight = std::exp(-beam.depthSigma[i] * n * (1 - u)) * std::exp(-sf * n * u);
         }
