@@ -121,6 +121,13 @@ struct TargetWork
     distribution scratch;
     distribution kinematic; // the map's energy distribution about its reference energy
     distribution tilt;      // "carre2"
+    distribution folded;    // the square folded with the convolution model's energies
+    distribution gauss;     // the reaction's momentum spread
+    distribution beamShape; // the beam's momentum shape at the fragment's momentum
+    distribution gaussian;  // the Gaussian part of the Moyal straggling
+    distribution simpson;   // the depth integrals
+    // Per depth point: exit energies, survival weights, leaving flags.
+    std::vector<double> x, weights, ones;
 };
 
 TargetWork &Work()
@@ -138,8 +145,8 @@ void Fit(distribution &d, double first, double last, const char *name = nullptr,
 }
 
 // The density uniform in depth carried to the exit energies x (in depth
-// order), normalized to an integral of 1.
-void UniformDepthToEnergy(std::vector<double> x, distribution &result)
+// order, sorted here), normalized to an integral of 1.
+void UniformDepthToEnergy(std::vector<double> &x, distribution &result)
 {
     const int N = static_cast<int>(x.size()) - 1;
     std::sort(x.begin(), x.end());
@@ -158,7 +165,9 @@ void UniformDepthToEnergy(std::vector<double> x, distribution &result)
 
 double Simpson(const std::vector<double> &v)
 {
-    distribution d(0, 1, static_cast<int>(v.size()) - 1);
+    distribution &d = Work().simpson;
+    const int n = static_cast<int>(v.size()) - 1;
+    if (d.n != n || d.first != 0 || d.last != 1) d = distribution(0, 1, n);
     std::copy(v.begin(), v.end(), d.values);
     d.ResetStatistics();
     return d.Integral();
@@ -251,7 +260,11 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     const bool beamFlag = f.GetBeamFlag();
     const double t1 = std::max(BlockThickness(&target), MinimumThickness);
     const double n = atomsPerMb;
-    std::vector<double> x(N + 1), weights(N + 1, 0), ones(N + 1, 0);
+    TargetWork &work = Work();
+    std::vector<double> &x = work.x, &weights = work.weights, &ones = work.ones;
+    x.assign(N + 1, 0);
+    weights.assign(N + 1, 0);
+    ones.assign(N + 1, 0);
     int leaving = 0;
     ReactionCSOfMaterial reactionCS(f, target);
     IonSlowingSteps slowing(f, target); // one table selection for all depth points
@@ -294,11 +307,12 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     // the fragment's exit energy, as energies about that energy.
     if (mechanism == 0 && !beamFlag && OptionsRecord->VelocityMethod == 3) {
         const double E = (beam.entrance + mean) / 2;
-        TargetWork &w = Work();
+        TargetWork &w = work;
         DistributionMomentumToEnergy(f, Celement::ParallelMomentumDistribution(f, E, -1, 1), w.scratch);
         w.scratch.ShiftX(-E);
         distribution *inputs[2] = {&result, &w.scratch};
-        distribution folded(0, 1, N);
+        distribution &folded = w.folded;
+        Fit(folded, 0, 1);
         ConvolveSet(folded, 2, inputs, 4, false, 0);
         result.CopyFrom(folded);
         result.NormalizeIntegral(1);
@@ -534,9 +548,11 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     const double eRight = EnergyFromMomentum(p + qRight) - mean;
 
     // 13. The momentum spread as an energy distribution about the shift.
-    distribution gauss(0, 1, DistributionPointCount);
+    distribution &gauss = w.gauss;
+    Fit(gauss, 0, 1);
     gauss.SetAsymmetricGaussian(-4 * sigmaLeft, 4 * sigmaRight, 0, sigmaLeft, sigmaRight, false);
-    distribution beamShape(0, 1, DistributionPointCount);
+    distribution &beamShape = w.beamShape;
+    Fit(beamShape, 0, 1);
     SetBeamMomentumShape(beamShape, p);
     Fit(w.pgold, -1, 1, "Pgold", "MeV/c");
     {
@@ -581,7 +597,8 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     if (moyal) {
         Fit(w.moyal, 0, 1);
         w.moyal.SetLandauShape(S);
-        distribution gaussian(w.strag);
+        distribution &gaussian = w.gaussian;
+        gaussian.CopyFrom(w.strag);
         distribution *inputs[2] = {&gaussian, &w.moyal};
         ConvolveSet(w.strag, 2, inputs, 2, false, 0);
     }
