@@ -33,6 +33,7 @@
 #include "reactions/reaction_product_map.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reactions.h"
+#include "transmission/log_cubic_table.h"
 #include "transmission/matter_of_target.h"
 #include "transmission/transport.h"
 
@@ -328,6 +329,32 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     return leavingFraction;
 }
 
+// The beam's lateral spread behind the whole target (mm) at the energy E
+// (MeV/u) the fragment's mean exit energy gives it. Where the beam crosses
+// the target it is a smooth function of E, tabulated once per set-up from
+// 1.15 times the energy at which the beam's range is the target's thickness
+// up to 1.5 times the beam energy (96 steps in log E, cubic in the
+// logarithms), and kept only when it meets the direct computation within
+// 1e-5 in the middle of every step; elsewhere, near the energy at which the
+// beam stops and without a kept table it is computed directly.
+double BeamLateralSpread(const TransportSetup &setup, double E, Compound &target, double t)
+{
+    constexpr int KeyLength = 8;
+    struct Table
+    {
+        double key[KeyLength] = {};
+        LogCubicTable spread;
+    };
+    static Table c;
+    const double key[KeyLength] = {double(setup.generation), t, target.density, target.meanZ, target.meanMass,
+                                   Projectile->energy, double(Projectile->Z), double(Projectile->A)};
+    if (!std::equal(key, key + KeyLength, c.key)) {
+        std::copy(key, key + KeyLength, c.key);
+        BuildLateralSpreadTable(*Projectile, target, t, Projectile->energy, c.spread);
+    }
+    return c.spread.Covers(E) ? c.spread(E) : Projectile->LateralStraggling(E, target, t);
+}
+
 bool ChargeColumnActive(const BLOCK &block)
 {
     const int c = block.firstColumn + 6;
@@ -345,6 +372,14 @@ void WriteEnergyColumns(Ccalc &f, distribution &R)
 }
 
 } // namespace
+
+bool BuildLateralSpreadTable(const Celement &ion, Compound &material, double t, double energy,
+                             LogCubicTable &table)
+{
+    const double stopping = t > 0 ? Creglage(ion).EnergyFromRange(t, material) : 0;
+    return table.Build(
+        1.15 * stopping, 1.5 * energy, 96, [&](double e) { return ion.LateralStraggling(e, material, t); }, 1e-5);
+}
 
 const BeamThroughMatter &BeamThroughMatterFor(const TransportSetup &setup)
 {
@@ -645,7 +680,7 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     }
 
     // 21., 22. Lateral straggling of the fragment and the beam.
-    const double lateral = (LateralStraggling(mean, *target, t) + Projectile->LateralStraggling(mean, *target, t)) / 2;
+    const double lateral = (LateralStraggling(mean, *target, t) + BeamLateralSpread(setup, mean, *target, t)) / 2;
     SpreadPositions(*target, *target, lateral, "Target Strag Lateral, mm");
 
     // 23.
