@@ -431,6 +431,39 @@ void FillConvolutionResults(distribution &d, double f, double l, double ratioAtM
         fragment.BetaFromMomentum(peaked ? centre : d.PeakCentroid(2)) / beta;
 }
 
+// The shapes the convolution model made last on this thread, each with
+// every number it was made from. The transport of one fragment asks for the
+// same shape more than once (the longitudinal and the transverse widths at
+// the beam energy, the velocity at the beam energy, the symmetric partner
+// of a light fragment); a kept shape is the same to the last bit.
+struct KeptConvolutionShape
+{
+    static constexpr int KeyLength = 12;
+    double key[KeyLength] = {};
+    bool used = false;
+    distribution shape;
+    double results[ConvolutionResultCount] = {};
+};
+
+struct KeptConvolutionShapes
+{
+    static constexpr int Count = 8;
+    KeptConvolutionShape entries[Count];
+    int next = 0;
+};
+
+KeptConvolutionShapes &ConvolutionShapes()
+{
+    thread_local KeptConvolutionShapes kept;
+    return kept;
+}
+
+bool SameKey(const double *a, const double *b)
+{
+    return std::equal(a, a + KeptConvolutionShape::KeyLength, b,
+                      [](double x, double y) { return x == y || (x != x && y != y); });
+}
+
 } // namespace
 
 distribution &Celement::ParallelMomentumDistribution(const Celement &fragment, double E, int mode, double v)
@@ -503,6 +536,18 @@ distribution &Celement::ParallelMomentumDistribution(const Celement &fragment, d
     const double g = c > 0 ? std::sqrt(c) : 0.1;
     const double I = SigmaConvol * std::sqrt(w * t / std::max(1.0, Mb - 1)) * g * GammaFromEnergy(E);
 
+    // Everything the shape below is made from.
+    const double key[KeptConvolutionShape::KeyLength] = {double(d.n), fragment.IonMass(fragment.q), E,     p0,
+                                                          beta,        l,                            I,     o.Shift[cm],
+                                                          f,           symmetric ? 1.0 : 0.0,        partnerRatio, v};
+    KeptConvolutionShapes &kept = ConvolutionShapes();
+    for (KeptConvolutionShape &k : kept.entries) {
+        if (!k.used || !SameKey(k.key, key)) continue;
+        d.CopyFrom(k.shape);
+        std::copy(k.results, k.results + ConvolutionResultCount, ConvolutionResults);
+        return d;
+    }
+
     auto gaussian = [&] { d.SetGaussian(-3 * I, 3 * I, p0, std::max(I, 1e-6)); };
     bool filled = false;
     if (f > 0 && E > 0) {
@@ -549,5 +594,11 @@ distribution &Celement::ParallelMomentumDistribution(const Celement &fragment, d
         ratio = fragment.BetaFromMomentum(d.Mean()) / beta;
     }
     FillConvolutionResults(d, f, l, ratio, beta, fragment);
+    KeptConvolutionShape &k = kept.entries[kept.next];
+    kept.next = (kept.next + 1) % KeptConvolutionShapes::Count;
+    std::copy(key, key + KeptConvolutionShape::KeyLength, k.key);
+    k.shape.CopyFrom(d);
+    std::copy(ConvolutionResults, ConvolutionResults + ConvolutionResultCount, k.results);
+    k.used = true;
     return d;
 }

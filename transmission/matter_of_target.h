@@ -10,7 +10,9 @@
 class BLOCK;
 class BLOCK_Cible;
 class Ccalc;
+class Celement;
 class Compound;
+class LogCubicTable;
 struct TransportSetup;
 
 // The beam alone in the target and the stripper. Depth point i (0..N) is
@@ -38,6 +40,13 @@ const BeamThroughMatter &BeamThroughMatterFor(const TransportSetup &setup);
 double BeamMomentumSpread();
 // The beam's momentum shape of width spread/100 p centred on p.
 void SetBeamMomentumShape(distribution &d, double p);
+
+// The ion's lateral spread (mm) behind the thickness t (mg/cm2) of the
+// material against its energy (MeV/u), tabulated from 1.15 times the energy
+// whose range is t up to 1.5 times the given energy; false (no table) when
+// it misses the direct computation by more than 1e-5 between its points.
+bool BuildLateralSpreadTable(const Celement &ion, Compound &material, double t, double energy,
+                             LogCubicTable &table);
 
 // The charge-state fractions after the material are asked per energy point
 // (the option "UseChargeForEnergy" 1, or 2 below "EnergyValueForChargeAuto").

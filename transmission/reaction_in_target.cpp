@@ -43,9 +43,11 @@ struct BeamInTarget
     double afterStripper = 0;  // and behind the stripper
     double straggling = 0;     // beam's angular straggling in half the target, mrad
     distribution angle[2];     // beam angle shapes X, Y, mrad
+    bool sameAngles = false;   // the two shapes are the same, point for point
     // Work distributions of the fragment.
     distribution reaction;     // angle after the reaction, mrad
     distribution straggle;     // straggling Gaussian, mrad
+    distribution foldX;        // the X plane's beam angle folded with the straggling
 };
 
 BeamInTarget &Beam()
@@ -90,6 +92,9 @@ BeamInTarget &BeamFor(const TransportSetup &setup)
             a.SetShape(0, 0, 1e-6);
         }
     }
+    const distribution &x = c.angle[0], &y = c.angle[1];
+    c.sameAngles = x.n == y.n && x.first == y.first && x.last == y.last &&
+                   std::equal(x.values, x.values + x.n + 1, y.values);
     return c;
 }
 
@@ -346,26 +351,43 @@ double Ccalc::ReactionInTarget()
     const double sigma = std::max(
         QuadratureSum(isol ? 0 : beam.straggling, fragmentStraggling, spread, 0), 0.001);
     distribution &straggle = beam.straggle;
+    distribution &foldX = beam.foldX;
     if (straggle.n != DistributionPointCount) straggle = distribution(0, 1, DistributionPointCount);
     straggle.SetGaussian(-3 * sigma, 3 * sigma, 0, sigma);
 
     TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
     BlockAperture *apertures[2] = {&target->ApertureX, &target->ApertureY};
     static const char *const labels[2] = {"A1x result convolution, mrad", "A1y result convolution, mrad"};
+    // With the same beam angle shape in both planes the Y plane takes the
+    // X plane's folds: the same inputs give the same distributions.
+    const distribution *firstFold = nullptr, *firstAngle = nullptr;
     for (int plane = 0; plane < 2; ++plane) {
         distribution *currA = groups[plane]->Members[1];
         distribution *gateA = groups[plane]->Members[2];
         distribution *angle = apertures[plane]->Angle;
         if (!currA || !angle) continue;
-        distribution *beamInputs[2] = {&straggle, &beam.angle[plane]};
-        ConvolveSet(*currA, 2, beamInputs, 3, false, 0);
+        const bool reuse = plane == 1 && beam.sameAngles && firstFold && firstFold->n == currA->n &&
+                           firstAngle->n == angle->n;
+        if (reuse) {
+            currA->CopyFrom(*firstFold);
+        } else {
+            distribution *beamInputs[2] = {&straggle, &beam.angle[plane]};
+            ConvolveSet(*currA, 2, beamInputs, 3, false, 0);
+        }
+        if (plane == 0) {
+            foldX.CopyFrom(*currA);
+            firstFold = &foldX;
+        }
         if (withMap) KeepBeamAngleInMap(*target->ProductMap, plane, *currA);
-        if (withReactionAngle) {
+        if (reuse) {
+            angle->CopyFrom(*firstAngle);
+        } else if (withReactionAngle) {
             distribution *inputs[2] = {currA, &beam.reaction};
             ConvolveSet(*angle, 2, inputs, 3, false, 0);
         } else {
             angle->CopyFrom(*currA);
         }
+        if (plane == 0) firstAngle = angle;
         angle->DebugDump(labels[plane]);
         currA->CopyFrom(*angle);
         if (gateA) gateA->SetRectangle(spread, 0);

@@ -33,6 +33,8 @@ struct StripperWork
     distribution defect;
     distribution strag;
     distribution result;
+    distribution targetExit; // the target's exit energies
+    std::vector<double> x;   // exit energies behind the foil
 };
 
 StripperWork &Work()
@@ -60,14 +62,18 @@ double CarreStrip(Ccalc &f, const BeamThroughMatter &beam, const TransportSetup 
     const double ts = BlockThickness(&stripper);
 
     // 1. The target's exit energies.
-    distribution energy(0, 1, N);
     if (!target.MomentumOut) return 0;
+    StripperWork &w = Work();
+    distribution &energy = w.targetExit;
+    if (energy.n != N) energy = distribution(0, 1, N);
+    else energy.SetRange(0, 1);
     DistributionMomentumToEnergy(f, *target.MomentumOut, energy);
     distribution2 A(energy);
     meanIn = A.Mean();
 
     // 2. Slowed through the whole foil.
-    std::vector<double> x(A.n + 1);
+    std::vector<double> &x = w.x;
+    x.assign(A.n + 1, 0);
     bool leaves = false;
     for (int i = 0; i <= A.n; ++i) {
         x[i] = f.EnergyAfterSigned(A.x[i], stripper, ts);

@@ -20,6 +20,7 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "matter/stopping/charge_states.h"
+#include "matter/stopping/energy_loss.h"
 #include "optics/beam.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
@@ -32,6 +33,7 @@
 #include "reactions/reaction_product_map.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reactions.h"
+#include "transmission/log_cubic_table.h"
 #include "transmission/matter_of_target.h"
 #include "transmission/transport.h"
 
@@ -120,6 +122,13 @@ struct TargetWork
     distribution scratch;
     distribution kinematic; // the map's energy distribution about its reference energy
     distribution tilt;      // "carre2"
+    distribution folded;    // the square folded with the convolution model's energies
+    distribution gauss;     // the reaction's momentum spread
+    distribution beamShape; // the beam's momentum shape at the fragment's momentum
+    distribution gaussian;  // the Gaussian part of the Moyal straggling
+    distribution simpson;   // the depth integrals
+    // Per depth point: exit energies, survival weights, leaving flags.
+    std::vector<double> x, weights, ones;
 };
 
 TargetWork &Work()
@@ -137,8 +146,8 @@ void Fit(distribution &d, double first, double last, const char *name = nullptr,
 }
 
 // The density uniform in depth carried to the exit energies x (in depth
-// order), normalized to an integral of 1.
-void UniformDepthToEnergy(std::vector<double> x, distribution &result)
+// order, sorted here), normalized to an integral of 1.
+void UniformDepthToEnergy(std::vector<double> &x, distribution &result)
 {
     const int N = static_cast<int>(x.size()) - 1;
     std::sort(x.begin(), x.end());
@@ -157,7 +166,9 @@ void UniformDepthToEnergy(std::vector<double> x, distribution &result)
 
 double Simpson(const std::vector<double> &v)
 {
-    distribution d(0, 1, static_cast<int>(v.size()) - 1);
+    distribution &d = Work().simpson;
+    const int n = static_cast<int>(v.size()) - 1;
+    if (d.n != n || d.first != 0 || d.last != 1) d = distribution(0, 1, n);
     std::copy(v.begin(), v.end(), d.values);
     d.ResetStatistics();
     return d.Integral();
@@ -250,9 +261,14 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     const bool beamFlag = f.GetBeamFlag();
     const double t1 = std::max(BlockThickness(&target), MinimumThickness);
     const double n = atomsPerMb;
-    std::vector<double> x(N + 1), weights(N + 1, 0), ones(N + 1, 0);
+    TargetWork &work = Work();
+    std::vector<double> &x = work.x, &weights = work.weights, &ones = work.ones;
+    x.assign(N + 1, 0);
+    weights.assign(N + 1, 0);
+    ones.assign(N + 1, 0);
     int leaving = 0;
     ReactionCSOfMaterial reactionCS(f, target);
+    IonSlowingSteps slowing(f, target); // one table selection for all depth points
     for (int i = 0; i <= N; ++i) {
         const double u = double(i) / N; // fraction crossed by the fragment
         double weight;
@@ -262,7 +278,7 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
         } else {
             const double e = beam.depthEnergy[i];
             const double ep = ProductionEnergy(f, e, mechanism, beamFlag);
-            x[i] = f.EnergyAfterSigned(ep, target, t1 * u);
+            x[i] = slowing.EnergyAfterSigned(ep, t1 * u);
             const double sf = reactionCS.At((ep + x[i]) / 2);
             weight = std::exp(-beam.depthSigma[i] * n * (1 - u)) * std::exp(-sf * n * u);
         }
@@ -292,11 +308,12 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     // the fragment's exit energy, as energies about that energy.
     if (mechanism == 0 && !beamFlag && OptionsRecord->VelocityMethod == 3) {
         const double E = (beam.entrance + mean) / 2;
-        TargetWork &w = Work();
+        TargetWork &w = work;
         DistributionMomentumToEnergy(f, Celement::ParallelMomentumDistribution(f, E, -1, 1), w.scratch);
         w.scratch.ShiftX(-E);
         distribution *inputs[2] = {&result, &w.scratch};
-        distribution folded(0, 1, N);
+        distribution &folded = w.folded;
+        Fit(folded, 0, 1);
         ConvolveSet(folded, 2, inputs, 4, false, 0);
         result.CopyFrom(folded);
         result.NormalizeIntegral(1);
@@ -310,6 +327,32 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     const double leavingFraction = double(leaving) / (N + 1);
     target.UnstoppedFactor = leavingFraction;
     return leavingFraction;
+}
+
+// The beam's lateral spread behind the whole target (mm) at the energy E
+// (MeV/u) the fragment's mean exit energy gives it. Where the beam crosses
+// the target it is a smooth function of E, tabulated once per set-up from
+// 1.15 times the energy at which the beam's range is the target's thickness
+// up to 1.5 times the beam energy (96 steps in log E, cubic in the
+// logarithms), and kept only when it meets the direct computation within
+// 1e-5 in the middle of every step; elsewhere, near the energy at which the
+// beam stops and without a kept table it is computed directly.
+double BeamLateralSpread(const TransportSetup &setup, double E, Compound &target, double t)
+{
+    constexpr int KeyLength = 8;
+    struct Table
+    {
+        double key[KeyLength] = {};
+        LogCubicTable spread;
+    };
+    static Table c;
+    const double key[KeyLength] = {double(setup.generation), t, target.density, target.meanZ, target.meanMass,
+                                   Projectile->energy, double(Projectile->Z), double(Projectile->A)};
+    if (!std::equal(key, key + KeyLength, c.key)) {
+        std::copy(key, key + KeyLength, c.key);
+        BuildLateralSpreadTable(*Projectile, target, t, Projectile->energy, c.spread);
+    }
+    return c.spread.Covers(E) ? c.spread(E) : Projectile->LateralStraggling(E, target, t);
 }
 
 bool ChargeColumnActive(const BLOCK &block)
@@ -329,6 +372,14 @@ void WriteEnergyColumns(Ccalc &f, distribution &R)
 }
 
 } // namespace
+
+bool BuildLateralSpreadTable(const Celement &ion, Compound &material, double t, double energy,
+                             LogCubicTable &table)
+{
+    const double stopping = t > 0 ? Creglage(ion).EnergyFromRange(t, material) : 0;
+    return table.Build(
+        1.15 * stopping, 1.5 * energy, 96, [&](double e) { return ion.LateralStraggling(e, material, t); }, 1e-5);
+}
 
 const BeamThroughMatter &BeamThroughMatterFor(const TransportSetup &setup)
 {
@@ -532,9 +583,11 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     const double eRight = EnergyFromMomentum(p + qRight) - mean;
 
     // 13. The momentum spread as an energy distribution about the shift.
-    distribution gauss(0, 1, DistributionPointCount);
+    distribution &gauss = w.gauss;
+    Fit(gauss, 0, 1);
     gauss.SetAsymmetricGaussian(-4 * sigmaLeft, 4 * sigmaRight, 0, sigmaLeft, sigmaRight, false);
-    distribution beamShape(0, 1, DistributionPointCount);
+    distribution &beamShape = w.beamShape;
+    Fit(beamShape, 0, 1);
     SetBeamMomentumShape(beamShape, p);
     Fit(w.pgold, -1, 1, "Pgold", "MeV/c");
     {
@@ -579,7 +632,8 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     if (moyal) {
         Fit(w.moyal, 0, 1);
         w.moyal.SetLandauShape(S);
-        distribution gaussian(w.strag);
+        distribution &gaussian = w.gaussian;
+        gaussian.CopyFrom(w.strag);
         distribution *inputs[2] = {&gaussian, &w.moyal};
         ConvolveSet(w.strag, 2, inputs, 2, false, 0);
     }
@@ -626,7 +680,7 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     }
 
     // 21., 22. Lateral straggling of the fragment and the beam.
-    const double lateral = (LateralStraggling(mean, *target, t) + Projectile->LateralStraggling(mean, *target, t)) / 2;
+    const double lateral = (LateralStraggling(mean, *target, t) + BeamLateralSpread(setup, mean, *target, t)) / 2;
     SpreadPositions(*target, *target, lateral, "Target Strag Lateral, mm");
 
     // 23.

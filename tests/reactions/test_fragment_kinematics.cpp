@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -219,4 +220,76 @@ TEST_F(KinematicsTest, ConvolutionAgreesWithADirectFoldOfTailAndGaussian)
                 fragment.BetaFromMomentum(d.PeakCentroid(2)) / beta, 1e-12);
     // The width method 3 returns the same sigma.
     EXPECT_NEAR(ParallelMomentumWidth(fragment, 3, false, false), ConvolutionResults[ConvolutionSigma], 1e-9);
+}
+
+// The convolution model keeps its last shapes and gives a kept one back for a
+// request made from the same numbers. Each case changes one thing the shape
+// depends on: the shape made after the change must be the one a fresh
+// request under that change gives (computed first, before anything of the
+// unchanged setting was kept), never the unchanged setting's shape, and a
+// repeated request must give bit for bit what the first one gave.
+TEST_F(KinematicsTest, KeptConvolutionShapesFollowEveryChangedInput)
+{
+    struct Shape
+    {
+        std::vector<double> values;
+        double first = 0, last = 0;
+        std::vector<double> results;
+        bool operator==(const Shape &o) const
+        {
+            return values == o.values && first == o.first && last == o.last && results == o.results;
+        }
+    };
+    struct Case
+    {
+        const char *name;
+        int Z, N, q;
+        double E;
+        int mode;
+        double v;
+        void (*change)(OptionsRecordType &);
+    };
+    auto none = [](OptionsRecordType &) {};
+    const Case base{"unchanged", 16, 26, 0, 140, 0, 1, none};
+    const Case cases[] = {
+        {"slope coefficient", 16, 26, 0, 140, 0, 1, [](OptionsRecordType &o) { o.Coef[2] *= 1.3; }},
+        {"shift", 16, 26, 0, 140, 0, 1, [](OptionsRecordType &o) { o.Shift[2] = -0.5; }},
+        {"excitation method", 16, 26, 0, 140, 0, 1, [](OptionsRecordType &o) { o.ConvolutionMethod = 0; }},
+        {"ionic charge", 16, 26, 14, 140, 0, 1, none},
+        {"energy", 16, 26, 0, 139.999, 0, 1, none},
+        {"velocity factor", 16, 26, 0, 140, 0, 1.001, none},
+        {"isotope", 16, 25, 0, 140, 0, 1, none},
+    };
+    auto make = [](const Case &c) {
+        const Celement fragment(c.Z, c.N, c.q);
+        const distribution &d = Celement::ParallelMomentumDistribution(fragment, c.E, c.mode, c.v);
+        Shape s;
+        s.values.assign(d.values, d.values + d.n + 1);
+        s.first = d.first;
+        s.last = d.last;
+        s.results.assign(ConvolutionResults, ConvolutionResults + ConvolutionResultCount);
+        return s;
+    };
+    OptionsRecord->Symmetry = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OptionsRecordType &o = *OptionsRecord;
+        const double coef = o.Coef[2], shift = o.Shift[2];
+        auto restore = [&] {
+            o.Coef[2] = coef;
+            o.Shift[2] = shift;
+            o.ConvolutionMethod = 2;
+        };
+        restore();
+        c.change(*OptionsRecord);
+        const Shape fresh = make(c);
+        restore();
+        const Shape unchanged = make(base);
+        EXPECT_TRUE(make(base) == unchanged);
+        c.change(*OptionsRecord);
+        const Shape changed = make(c);
+        restore();
+        EXPECT_TRUE(changed == fresh);
+        EXPECT_FALSE(changed == unchanged);
+    }
 }
