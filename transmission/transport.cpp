@@ -24,6 +24,7 @@
 #include "reactions/prefragment_model.h"
 #include "reactions/secondary_reactions.h"
 #include "transmission/result_table.h"
+#include "transmission/transverse_steps.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -323,6 +324,7 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
     // 1. The copy that restores the fragment without the rate; fresh factors.
     setup.savedFragment = *this;
     target->ResetTransmission();
+    ForgetPendingGates();
     stripper->ResetTransmission();
     if (withRate) folded = false;
 

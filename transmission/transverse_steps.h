@@ -68,3 +68,8 @@ void BlockDebugDump(const distribution &d, const char *text, const BLOCK *block,
 // A copy of the intensity column of a set (regridded, so its abscissae are
 // uniform) as a plain distribution.
 void IntensityOf(const DistributionSet &set, distribution &out);
+
+// The angle step folds a plane's gates other than the first only when a
+// following acceptance asks for them; a fragment starting afresh (its
+// working distributions emptied) forgets those still waiting.
+void ForgetPendingGates();
