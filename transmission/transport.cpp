@@ -36,6 +36,7 @@ uint8_t QuietCalculation = 0;
 uint8_t ChargeStateSearchActive = 0;
 uint8_t SlitCutFlag = 0;
 uint8_t AcceptanceCutFlag = 0;
+uint8_t MomentumGridBetweenLayers = 0;
 
 namespace {
 
@@ -106,6 +107,14 @@ void SetChargeRatio(BLOCK *b, double ratio)
         g->ChargeStateFactor = ratio;
 }
 
+// A matter block that produces fragments of its own (mechanisms 9..11).
+bool IsProductionBlock(BLOCK *b)
+{
+    auto *cs = dynamic_cast<BLOCK_Compound_CS *>(b);
+    const int index = cs && cs->ReactionMaterial ? ReactionMaterialIndex(b) : 0;
+    return index >= 1 && index <= ProductionBlockCount;
+}
+
 void ClearCorrelations(BLOCK *b)
 {
     std::fill(std::begin(b->Correlations), std::end(b->Correlations), 0.0);
@@ -130,6 +139,7 @@ struct Walk
     bool withRate;
     bool freshRow;
     bool chargeStates;
+    bool delivering = false;
     bool wide = false;
     int stage = 0;
     bool fractionFlag = false;
@@ -167,6 +177,15 @@ struct Walk
     {
         if (withRate && chargeStates) SetChargeRatio(b, RowChargeRatio(f, b));
     }
+
+    // The set behind a matter layer is regridded on the momentum for the
+    // blocks that read it as a function of the momentum. The next block's
+    // slowing regrids it on a transverse position before reading it; when
+    // nothing else reads it in between (a plain layer without slits, no plot,
+    // no delivery of distributions, no statistics), the momentum grid in
+    // between is left out: the set is resampled once instead of twice, which
+    // moves the layers' factors by parts in 1e8.
+    bool ReadBySlowingOnly(BLOCK *next) const;
 
     Outcome Optical(BLOCK *b);
     Outcome GasFilled(BLOCK *b);
@@ -257,9 +276,7 @@ Outcome Walk::Matter(BLOCK *b)
     }
     Plot(b);
     if (b->kind == BLOCK::FaradayCup) return Outcome::FinalCup;
-    auto *cs = dynamic_cast<BLOCK_Compound_CS *>(b);
-    const int index = cs && cs->ReactionMaterial ? ReactionMaterialIndex(b) : 0;
-    const bool production = withRate && index >= 1 && index <= ProductionBlockCount;
+    const bool production = withRate && IsProductionBlock(b);
     if (production) TakeProductionEntrance(f, b);
     if (b->MatterTransport(f) == 0) TransportAlive = 0;
     if (production) TakeProductionExit(f, b);
@@ -271,8 +288,17 @@ Outcome Walk::Matter(BLOCK *b)
     if (b->Transmission(f.values) == 0) TransportAlive = 0;
     if (Col(f, b->firstColumn) == 0) return Outcome::Ended;
     if (production) RecordProductionPrimary(f, b, stage);
-    target->CurrentSet.SetArgument(ColumnMomentum, true);
+    target->CurrentSet.SetArgument(ColumnMomentum, !ReadBySlowingOnly(BLOCK::NextEnabled(b)));
     return Outcome::Passed;
+}
+
+bool Walk::ReadBySlowingOnly(BLOCK *next) const
+{
+    if (MomentumGridBetweenLayers || !next || !next->IsMatter() || next->kind == BLOCK::FaradayCup || plot ||
+        delivering || StatisticsEnabled)
+        return false;
+    if (next->ApertureX.Slits.Use || next->ApertureY.Slits.Use) return false;
+    return !(withRate && IsProductionBlock(next));
 }
 
 // Block transmissions of the block and every following enabled block := 0.
@@ -346,6 +372,7 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
     TransportAlive = 1;
 
     Walk walk{*this, target, plot, withRate, freshRow, chargeStates};
+    walk.delivering = request != nullptr;
     double w = 0; // production factor
     BLOCK *start = nullptr;
     BLOCK *zeroFrom = nullptr;

@@ -26,6 +26,10 @@ extern uint8_t ChargeStateSearchActive; // a charge-state combination search is 
 extern uint8_t SlitCutFlag;             // raised by BLOCK::SpaceTransport when a cut changed the momenta
 extern uint8_t AcceptanceCutFlag;       // raised by BLOCK::AngularAcceptance when it replaced the intensity
 extern uint8_t DistributionsAtEntrance; // 1: a distribution request gets the set at the block's entrance
+// 1: the set is regridded on the momentum behind every matter layer, also
+// when the next layer's slowing regrids it again before anything else reads
+// it (the slower reference the shortcut is checked against).
+extern uint8_t MomentumGridBetweenLayers;
 
 // Energy width (MeV/u) of the fragment behind the production target from the
 // reaction's momentum spread and the straggling, as the last target step

@@ -453,3 +453,65 @@ TEST_F(TargetMatterTest, TheMapRecordsTheSlowedWindowAndMovesWithTheFragments)
 }
 
 } // namespace
+
+TEST_F(TargetMatterTest, LeavingOutTheMomentumGridBetweenLayersKeepsEveryFactor)
+{
+    // Layers behind the dipole: between two plain layers the walk does not
+    // regrid the set on the momentum, since the next layer's slowing regrids
+    // it on a position first. The rows must agree with the walk that
+    // regrids behind every layer: thin and thick layers, light and heavy
+    // absorbers, light and heavy fragments; where a layer stops part of the
+    // fragment (the cut through the low-energy tail of its set) within 1e-3,
+    // elsewhere within 1e-5.
+    std::vector<BLOCK_M *> layers;
+    for (int Z : {14, 79, 13, 6}) {
+        auto *m = static_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, nullptr, nullptr));
+        m->SetIngredientZ(0, Z, true);
+        m->ComputeDensity();
+        m->SetThicknessError(0, true);
+        layers.push_back(m);
+    }
+    Layout();
+    struct Case
+    {
+        int Z, N;
+        double thickness[4]; // mg/cm2
+        double tolerance;
+    };
+    const Case cases[] = {
+        {16, 26, {300, 50, 500, 1000}, 1e-5},
+        {19, 28, {30, 20, 30, 200}, 1e-5},
+        {10, 12, {3000, 1000, 2000, 4000}, 1e-3}, // part stopped in the gold
+        {16, 26, {3000, 1000, 2000, 5200}, 1e-3}, // stopped in the aluminium
+    };
+    for (const Case &c : cases) {
+        for (int k = 0; k < 4; ++k) layers[k]->SetThickness(c.thickness[k], 3);
+        Ccalc rows[2] = {Fragment(c.Z, c.N, 10), Fragment(c.Z, c.N, 10)};
+        double meanEnergy[2], energySigma[2];
+        for (int exact = 0; exact < 2; ++exact) {
+            MomentumGridBetweenLayers = uint8_t(exact);
+            Run(rows[exact]);
+            // The energy behind the last layer, from its exit momenta.
+            distribution E = ExitEnergy(rows[exact], layers[3]);
+            meanEnergy[exact] = E.Mean();
+            energySigma[exact] = E.Sigma();
+        }
+        MomentumGridBetweenLayers = 0;
+        const Ccalc &fast = rows[0], &exact = rows[1];
+        ASSERT_EQ(fast.valueCount, exact.valueCount);
+        ASSERT_GT(exact.values[Ccalc::RateColumn], 0) << c.Z;
+        // The layers attenuate the fragment: their factors are not all 1.
+        double product = 1;
+        for (BLOCK *b : layers) product *= exact.values[b->firstColumn];
+        EXPECT_LT(product, 0.999) << c.Z;
+        for (int k = 0; k < exact.valueCount; ++k)
+            EXPECT_NEAR(fast.values[k], exact.values[k], c.tolerance * std::fabs(exact.values[k]))
+                << c.Z << " " << c.thickness[0] << " column " << k;
+        // A fragment that leaves the stack has the same energy distribution
+        // behind it, up to a small part of its width.
+        if (exact.values[layers[3]->firstColumn] > 0) {
+            EXPECT_NEAR(meanEnergy[0], meanEnergy[1], 0.01 * energySigma[1]) << c.Z;
+            EXPECT_NEAR(energySigma[0], energySigma[1], 0.01 * energySigma[1]) << c.Z;
+        }
+    }
+}
