@@ -259,8 +259,10 @@ double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
             c[2] = row.own;
             c[3] = row.other;
             c[4] = 1;
-            set.SetArgument(AngleColumn(p), true);
-            IntensityOf(set, P);
+            if (RegridEveryStep)
+                set.SetArgument(AngleColumn(p), true), IntensityOf(set, P);
+            else
+                IntensityAgainst(set, AngleColumn(p), P);
         }
         distribution *contributions[5] = {own.Members[1], other.Members[1], own.Members[0], other.Members[0],
                                           opt ? &P : nullptr};
@@ -364,8 +366,10 @@ int BLOCK::AngleTransport(Ccalc &fragment)
             for (int i = 0; i <= angle.n; ++i)
                 angle.values[i] += kicker->AngleSlope * P.values[i] + kicker->AngleOffset;
         angle.ResetStatistics();
-        set.SetArgument(AngleColumn(p), true);
-        IntensityOf(set, thisP);
+        if (RegridEveryStep)
+            set.SetArgument(AngleColumn(p), true), IntensityOf(set, thisP);
+        else
+            IntensityAgainst(set, AngleColumn(p), thisP);
 
         distribution *all[5] = {&in[InX], &in[InXi], &in[InP], &in[InAi], &in[InA]};
         ConvolveSet(*A.Angle, 5, all, 2, true, 0);

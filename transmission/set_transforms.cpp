@@ -31,32 +31,6 @@ double FractionAboveZero(double E, double d, double u)
     return std::clamp(above / (left + right), 0.0, 1.0);
 }
 
-// The set's argument made the energy; of a set that needs regridding only
-// the intensity and the energy widths are resampled onto the uniform energy
-// grid (each column is resampled on its own, so these come out as in the
-// full regrid). True when the other columns were left unresampled.
-bool RegridEnergyColumns(DistributionSet &S)
-{
-    S.SetArgument(ColumnEnergy, false);
-    if (S.valid) return false;
-    distribution2 &a = S.Column(ColumnEnergy);
-    distribution2 &intensity = S.Column(ColumnIntensity);
-    double lo = a.FirstNonZeroX(intensity.values), hi = a.LastNonZeroX(intensity.values);
-    if (lo >= hi) {
-        lo = a.MinX();
-        hi = a.MaxX();
-    }
-    if (!(intensity.MaxValue() > 0.0)) return false;
-    a.SetRange(lo, hi);
-    distribution2 *columns[3] = {&intensity, &S.Column(ColumnEnergyDown), &S.Column(ColumnEnergyUp)};
-    const bool logs[3] = {true, false, false};
-    distribution2::ResampleColumnsOnto(columns, logs, 3, a, 2, false, true);
-    a.SetValuesToAbscissae();
-    intensity.ReplaceNegatives();
-    S.valid = 0;
-    return true;
-}
-
 void DumpLabelled(const distribution &d, const char *what, const BLOCK *block, int mode)
 {
     if (!DistributionDebugging) return;
@@ -86,7 +60,8 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
     // have to be corrected; the full regrid is made only then.
     thread_local DistributionSet S;
     S.CopyFrom(target->CurrentSet);
-    const bool partial = RegridEnergyColumns(S);
+    const int read[3] = {ColumnIntensity, ColumnEnergyDown, ColumnEnergyUp};
+    const bool partial = RegridColumns(S, ColumnEnergy, read, 3);
     distribution E;
     IntensityOf(S, E);
     DumpLabelled(E, "before SumGauss", this, mode);

@@ -36,7 +36,7 @@ uint8_t QuietCalculation = 0;
 uint8_t ChargeStateSearchActive = 0;
 uint8_t SlitCutFlag = 0;
 uint8_t AcceptanceCutFlag = 0;
-uint8_t MomentumGridBetweenLayers = 0;
+uint8_t RegridEveryStep = 0;
 
 namespace {
 
@@ -183,8 +183,7 @@ struct Walk
     // slowing regrids it on a transverse position before reading it; when
     // nothing else reads it in between (a plain layer without slits, no plot,
     // no delivery of distributions, no statistics), the momentum grid in
-    // between is left out: the set is resampled once instead of twice, which
-    // moves the layers' factors by parts in 1e8.
+    // between is left out (see RegridEveryStep).
     bool ReadBySlowingOnly(BLOCK *next) const;
 
     Outcome Optical(BLOCK *b);
@@ -294,7 +293,7 @@ Outcome Walk::Matter(BLOCK *b)
 
 bool Walk::ReadBySlowingOnly(BLOCK *next) const
 {
-    if (MomentumGridBetweenLayers || !next || !next->IsMatter() || next->kind == BLOCK::FaradayCup || plot ||
+    if (RegridEveryStep || !next || !next->IsMatter() || next->kind == BLOCK::FaradayCup || plot ||
         delivering || StatisticsEnabled)
         return false;
     if (next->ApertureX.Slits.Use || next->ApertureY.Slits.Use) return false;

@@ -73,3 +73,13 @@ void IntensityOf(const DistributionSet &set, distribution &out);
 // following acceptance asks for them; a fragment starting afresh (its
 // working distributions emptied) forgets those still waiting.
 void ForgetPendingGates();
+
+// The set's argument made the given column; when the set needs regridding,
+// only the given columns (the intensity first) are resampled onto the
+// uniform grid of the new argument, each as the full regrid would resample
+// it, and the others are left as they were (the set stays marked as not
+// regridded). True when that partial regrid was made.
+bool RegridColumns(DistributionSet &set, int argument, const int *columns, int count);
+// The set's intensity as a function of the given column on the grid a full
+// regrid would give, the set itself left as it is.
+void IntensityAgainst(const DistributionSet &set, int argument, distribution &out);

@@ -454,7 +454,7 @@ TEST_F(TargetMatterTest, TheMapRecordsTheSlowedWindowAndMovesWithTheFragments)
 
 } // namespace
 
-TEST_F(TargetMatterTest, LeavingOutTheMomentumGridBetweenLayersKeepsEveryFactor)
+TEST_F(TargetMatterTest, LeavingOutTheRegridEveryStepKeepsEveryFactor)
 {
     // Layers behind the dipole: between two plain layers the walk does not
     // regrid the set on the momentum, since the next layer's slowing regrids
@@ -489,14 +489,14 @@ TEST_F(TargetMatterTest, LeavingOutTheMomentumGridBetweenLayersKeepsEveryFactor)
         Ccalc rows[2] = {Fragment(c.Z, c.N, 10), Fragment(c.Z, c.N, 10)};
         double meanEnergy[2], energySigma[2];
         for (int exact = 0; exact < 2; ++exact) {
-            MomentumGridBetweenLayers = uint8_t(exact);
+            RegridEveryStep = uint8_t(exact);
             Run(rows[exact]);
             // The energy behind the last layer, from its exit momenta.
             distribution E = ExitEnergy(rows[exact], layers[3]);
             meanEnergy[exact] = E.Mean();
             energySigma[exact] = E.Sigma();
         }
-        MomentumGridBetweenLayers = 0;
+        RegridEveryStep = 0;
         const Ccalc &fast = rows[0], &exact = rows[1];
         ASSERT_EQ(fast.valueCount, exact.valueCount);
         ASSERT_GT(exact.values[Ccalc::RateColumn], 0) << c.Z;
