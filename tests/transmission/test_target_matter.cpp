@@ -515,3 +515,62 @@ TEST_F(TargetMatterTest, LeavingOutTheRegridEveryStepKeepsEveryFactor)
         }
     }
 }
+
+TEST_F(TargetMatterTest, ReadingTheSetFromWorkCopiesKeepsEveryFactorOfACutChain)
+{
+    // The dipole tuned to the fragment, an aluminium degrader, a second
+    // dipole tuned behind it and two layers; the dipoles' slits cut the
+    // momenta and positions by different amounts. The position, angle and
+    // acceptance steps read the set against a position or an angle from a
+    // regridded work copy: the rows must agree within 1e-5 with the steps
+    // that regrid the set itself at every read.
+    auto *d1 = static_cast<BLOCK_Optic *>(dipole);
+    auto *degrader = static_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, "Al", nullptr));
+    degrader->SetIngredientZ(0, 13, true);
+    degrader->ComputeDensity();
+    degrader->SetThicknessError(0, true);
+    degrader->SetThickness(1000, 3);
+    auto *d2 = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D2", nullptr));
+    for (int Z : {14, 6}) {
+        auto *m = static_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, nullptr, nullptr));
+        m->SetIngredientZ(0, Z, true);
+        m->ComputeDensity();
+        m->SetThicknessError(0, true);
+        m->SetThickness(300, 3);
+    }
+    Layout();
+    // Rigidities p / (c q) of the mean momenta entering each dipole.
+    Ccalc probe = Fragment(16, 26, 10);
+    d2->SetBrho(3);
+    Run(probe);
+    d1->SetBrho(Stripper()->MomentumOut->Mean() / (299.792458 * 16));
+    Run(probe);
+    d2->SetBrho(degrader->MomentumOut->Mean() / (299.792458 * 16));
+
+    // D1 X, D2 X, D2 Y half openings (mm), D2 half acceptance in both planes
+    // (mrad): everything open, D1 cutting 30 % and 60 % of the momenta, D2's
+    // slits cutting 45 % to 75 % in a plane, its acceptance 85 % to 97 %.
+    const double openings[][4] = {{30, 30, 30, 100}, {3, 30, 30, 100}, {1, 0.3, 0.3, 100},
+                                  {0.5, 30, 30, 3},  {1, 0.5, 30, 1}};
+    for (const auto &o : openings) {
+        d1->ApertureX.Slits = SlitInterval(-o[0], o[0], true);
+        d2->ApertureX.Slits = SlitInterval(-o[1], o[1], true);
+        d2->ApertureY.Slits = SlitInterval(-o[2], o[2], true);
+        for (BlockAperture *a : {&d2->ApertureX, &d2->ApertureY}) {
+            a->Acceptance = o[3];
+            a->AcceptanceOn = 1;
+        }
+        Ccalc rows[2] = {Fragment(16, 26, 10), Fragment(16, 26, 10)};
+        for (int exact = 0; exact < 2; ++exact) {
+            RegridEveryStep = uint8_t(exact);
+            Run(rows[exact]);
+        }
+        RegridEveryStep = 0;
+        const Ccalc &fast = rows[0], &exact = rows[1];
+        ASSERT_EQ(fast.valueCount, exact.valueCount);
+        ASSERT_GT(exact.values[Ccalc::RateColumn], 0) << o[0];
+        for (int k = 0; k < exact.valueCount; ++k)
+            EXPECT_NEAR(fast.values[k], exact.values[k], 1e-5 * std::fabs(exact.values[k]))
+                << o[0] << " " << o[1] << " column " << k;
+    }
+}
