@@ -49,8 +49,8 @@ bool GateSkipped(const double *coefficient, int k)
 // folded when that acceptance asks for them (or when the next exit step
 // would leave one of them as it is), from the contributions kept here as
 // the exit step left them, in the exit step's order, so that they come out
-// as if folded at once. Gate 0 is folded at once: the matter, rotation and
-// shift steps change it.
+// as if folded at once. Gate 0 is folded at once, as the matter, rotation
+// and shift steps change it, unless no block behind can read it.
 struct PendingGates
 {
     const TargetDistributionGroup *group = nullptr;
@@ -59,6 +59,17 @@ struct PendingGates
     double coefficient[5] = {};
     distribution inputs[AngleInputCount];
 };
+
+// Whether a block behind this one can read gate 0: an optical block (its
+// acceptance), a rotation or shift, a gas-filled separator. Behind the last
+// of them only matter follows, which folds the gate with its angular
+// straggling but never reads it.
+bool GateZeroReadBehind(const BLOCK *block)
+{
+    for (const BLOCK *b = BLOCK::NextEnabled(block); b; b = BLOCK::NextEnabled(b))
+        if (!b->IsMatter() || b->kind == BLOCK::GasFilledSeparator) return true;
+    return false;
+}
 
 PendingGates &PendingOf(int plane)
 {
@@ -374,7 +385,16 @@ int BLOCK::AngleTransport(Ccalc &fragment)
         distribution *all[5] = {&in[InX], &in[InXi], &in[InP], &in[InAi], &in[InA]};
         ConvolveSet(*A.Angle, 5, all, 2, true, 0);
         A.AngleWidth = A.Angle->Sigma();
-        if (!GateSkipped(coefficient, 0)) FoldGate(own, in, 0);
+        if (GateZeroReadBehind(this)) {
+            if (!GateSkipped(coefficient, 0)) FoldGate(own, in, 0);
+        } else {
+            // Nothing reads it any more: an empty gate, which the matter
+            // behind does not fold.
+            distribution &gate = *own.Members[2];
+            gate.SetRange(-gate.n * 0.5e-5, gate.n * 0.5e-5);
+            gate.Clear();
+            gate.ResetStatistics();
+        }
         pending.group = &own;
         std::copy(own.Members + 2, own.Members + 7, pending.members);
         std::copy(coefficient, coefficient + 5, pending.coefficient);
