@@ -60,15 +60,31 @@ struct PendingGates
     distribution inputs[AngleInputCount];
 };
 
-// Whether a block behind this one can read gate 0: an optical block (its
-// acceptance), a rotation or shift, a gas-filled separator. Behind the last
-// of them only matter follows, which folds the gate with its angular
-// straggling but never reads it.
-bool GateZeroReadBehind(const BLOCK *block)
+// Whether a block behind this one can read the distributions carried from
+// the target (the initial positions and angles, gate 0 of each plane): an
+// optical block, a rotation or shift, a gas-filled separator, a matter block
+// with slits or one that produces fragments. Behind the last of them only
+// plain matter follows, which folds them with its straggling but never reads
+// them.
+bool TargetPlanesReadBehind(const BLOCK *block)
 {
-    for (const BLOCK *b = BLOCK::NextEnabled(block); b; b = BLOCK::NextEnabled(b))
+    for (const BLOCK *b = BLOCK::NextEnabled(block); b; b = BLOCK::NextEnabled(b)) {
         if (!b->IsMatter() || b->kind == BLOCK::GasFilledSeparator) return true;
+        if (b->ApertureX.Slits.Use || b->ApertureY.Slits.Use) return true;
+        if (const auto *cs = dynamic_cast<const BLOCK_Compound_CS *>(b); cs && cs->ReactionMaterial) return true;
+    }
     return false;
+}
+
+// Empties a distribution no step reads any more: the matter behind folds
+// its straggling into neither an empty position distribution nor a gate
+// this narrow. (The initial angles are left: their fold with a narrower
+// straggling is a mere copy.)
+void Forget(distribution &d)
+{
+    d.SetRange(-d.n * 0.5e-9, d.n * 0.5e-9);
+    d.Clear();
+    d.ResetStatistics();
 }
 
 PendingGates &PendingOf(int plane)
@@ -336,6 +352,7 @@ int BLOCK::AngleTransport(Ccalc &fragment)
         return static_cast<int>(ObserveStep(TransportStep::AngleTransport, this, fragment, 1));
     DistributionSet &set = target->CurrentSet;
     const int planes = kind == Solenoid ? 1 : 2;
+    const bool lastReader = !TargetPlanesReadBehind(this);
     for (int p = 0; p < planes; ++p) {
         BlockAperture &A = ApertureOf(this, p);
         if (!A.Angle) A.Rebuild();
@@ -385,20 +402,15 @@ int BLOCK::AngleTransport(Ccalc &fragment)
         distribution *all[5] = {&in[InX], &in[InXi], &in[InP], &in[InAi], &in[InA]};
         ConvolveSet(*A.Angle, 5, all, 2, true, 0);
         A.AngleWidth = A.Angle->Sigma();
-        if (GateZeroReadBehind(this)) {
-            if (!GateSkipped(coefficient, 0)) FoldGate(own, in, 0);
-        } else {
-            // Nothing reads it any more: an empty gate, which the matter
-            // behind does not fold.
-            distribution &gate = *own.Members[2];
-            gate.SetRange(-gate.n * 0.5e-5, gate.n * 0.5e-5);
-            gate.Clear();
-            gate.ResetStatistics();
-        }
+        if (!lastReader && !GateSkipped(coefficient, 0)) FoldGate(own, in, 0);
         pending.group = &own;
         std::copy(own.Members + 2, own.Members + 7, pending.members);
         std::copy(coefficient, coefficient + 5, pending.coefficient);
         pending.waiting = true;
     }
+    if (lastReader)
+        for (TargetDistributionGroup *g : {&target->GroupX, &target->GroupY})
+            for (int k : {0, 2})
+                if (g->Members[k]) Forget(*g->Members[k]);
     return static_cast<int>(ObserveStep(TransportStep::AngleTransport, this, fragment, 1));
 }
