@@ -313,8 +313,16 @@ void ZeroFrom(Ccalc &f, BLOCK *from)
 
 } // namespace
 
+namespace {
+// The set-up of the transport running on this thread: the chain, the beam and
+// the options do not change while one fragment is carried, so its steps take
+// the set-up checked when the transport started.
+thread_local TransportSetup *RunningSetup = nullptr;
+} // namespace
+
 TransportSetup &CurrentTransportSetup()
 {
+    if (RunningSetup) return *RunningSetup;
     static TransportSetup setup;
     static std::vector<double> scratch;
     BuildSetupKey(scratch);
@@ -329,6 +337,12 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
                         bool freshRow)
 {
     TransportSetup &setup = CurrentTransportSetup();
+    struct Running
+    {
+        TransportSetup *outer;
+        explicit Running(TransportSetup &s) : outer(RunningSetup) { RunningSetup = &s; }
+        ~Running() { RunningSetup = outer; }
+    } running(setup);
     BLOCK_Cible *target = setup.target;
     BLOCK *stripper = StripperBlock;
     if (!target || !stripper || !OptionsRecord) return 0;
@@ -474,7 +488,10 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
             }
             b->ResetTransmission();
             ClearCorrelations(b);
-            target->SaveDistributionSet();
+            // The set at the block's entrance, read by its angle step and by
+            // a request for the distributions at the entrance.
+            if (!b->IsMatter() || b->kind == BLOCK::GasFilledSeparator || walk.delivering)
+                target->SaveDistributionSet();
             if (StatisticsEnabled) b->ClearStatistics();
 
             Outcome outcome = Outcome::Passed;
