@@ -272,6 +272,11 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
     auto *kicker = kind == RfSeparator ? static_cast<BLOCK_Kicker *>(this) : nullptr;
     if (kicker) FitKickerTerms(*kicker, fragment);
 
+    // A matter block without slits leaves the planes as they are.
+    if (!IsOptical() && !ApertureX.Slits.Use && !ApertureY.Slits.Use) {
+        for (int p = 0; p < 2; ++p) EnsureDistributions(ApertureOf(this, p));
+        return ObserveStep(TransportStep::SpaceTransport, this, fragment, Transmission(nullptr));
+    }
     const BlockCutShapes &shapes = CutShapesOf(this);
     const bool fingerDrift = kind == Drift && driftType == BLOCK_Drift::Fingers && shapes.hasFingers;
 
