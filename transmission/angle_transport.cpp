@@ -178,17 +178,20 @@ double CutProductMap(const distribution &R, double c0, const distribution *ownAn
 // shape 0, or ellipse, 1) into angle; every contribution whose coefficient
 // is at least 0.001 is limited by the rectangle folded with its gate (the
 // distribution without that contribution). The momentum contribution (k = 4)
-// comes back with its coefficient set to -777 when it was cut.
+// comes back with its coefficient set to -777 when it was cut. With a set
+// given, the momentum contribution is the set's intensity against the
+// plane's angle, read only when the acceptance cuts.
 double AcceptanceTransmission(const distribution &prevAngle, distribution &angle, double a, int shape,
                               const distribution &R, distribution *const *contributions,
                               TargetDistributionGroup &gateGroup, double *c, int plane,
-                              bool wideKinematics)
+                              bool wideKinematics, const DistributionSet *angleSet)
 {
     if (!(prevAngle.MaxValue() > 0)) return 0;
     if (prevAngle.MinX() >= -a && prevAngle.MaxX() <= a) {
         angle.CopyFrom(prevAngle);
         return 1;
     }
+    if (angleSet && contributions[4]) IntensityAgainst(*angleSet, AngleColumn(plane), *contributions[4]);
     distribution Q(prevAngle);
     Q.NormalizeToMax(false);
     if (shape == 1) Q.WeightBySinAngle(false);
@@ -286,16 +289,13 @@ double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
             c[2] = row.own;
             c[3] = row.other;
             c[4] = 1;
-            if (RegridEveryStep)
-                set.SetArgument(AngleColumn(p), true), IntensityOf(set, P);
-            else
-                IntensityAgainst(set, AngleColumn(p), P);
+            if (RegridEveryStep) set.SetArgument(AngleColumn(p), true), IntensityOf(set, P);
         }
         distribution *contributions[5] = {own.Members[1], other.Members[1], own.Members[0], other.Members[0],
                                           opt ? &P : nullptr};
-        const double T =
-            AcceptanceTransmission(*B.Angle, *A.Angle, A.Acceptance, AcceptanceShapeOf(this),
-                                   shapes.acceptance[p], contributions, own, c, p, wideKinematics);
+        const double T = AcceptanceTransmission(*B.Angle, *A.Angle, A.Acceptance, AcceptanceShapeOf(this),
+                                                shapes.acceptance[p], contributions, own, c, p, wideKinematics,
+                                                opt && !RegridEveryStep ? &set : nullptr);
         if (!set.HasContent()) return ObserveStep(TransportStep::AngularAcceptance, this, fragment, 0);
         A.AngleFactor = T;
         product *= T;
