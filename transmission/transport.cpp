@@ -178,14 +178,6 @@ struct Walk
         if (withRate && chargeStates) SetChargeRatio(b, RowChargeRatio(f, b));
     }
 
-    // The set behind a matter layer is regridded on the momentum for the
-    // blocks that read it as a function of the momentum. The next block's
-    // slowing regrids it on a transverse position before reading it; when
-    // nothing else reads it in between (a plain layer without slits, no plot,
-    // no delivery of distributions, no statistics), the momentum grid in
-    // between is left out (see RegridEveryStep).
-    bool ReadBySlowingOnly(BLOCK *next) const;
-
     Outcome Optical(BLOCK *b);
     Outcome GasFilled(BLOCK *b);
     Outcome Matter(BLOCK *b);
@@ -287,17 +279,8 @@ Outcome Walk::Matter(BLOCK *b)
     if (b->Transmission(f.values) == 0) TransportAlive = 0;
     if (Col(f, b->firstColumn) == 0) return Outcome::Ended;
     if (production) RecordProductionPrimary(f, b, stage);
-    target->CurrentSet.SetArgument(ColumnMomentum, !ReadBySlowingOnly(BLOCK::NextEnabled(b)));
+    target->CurrentSet.SetArgument(ColumnMomentum, true);
     return Outcome::Passed;
-}
-
-bool Walk::ReadBySlowingOnly(BLOCK *next) const
-{
-    if (RegridEveryStep || !next || !next->IsMatter() || next->kind == BLOCK::FaradayCup || plot ||
-        delivering || StatisticsEnabled)
-        return false;
-    if (next->ApertureX.Slits.Use || next->ApertureY.Slits.Use) return false;
-    return !(withRate && IsProductionBlock(next));
 }
 
 // Block transmissions of the block and every following enabled block := 0.

@@ -27,13 +27,11 @@ extern uint8_t SlitCutFlag;             // raised by BLOCK::SpaceTransport when 
 extern uint8_t AcceptanceCutFlag;       // raised by BLOCK::AngularAcceptance when it replaced the intensity
 extern uint8_t DistributionsAtEntrance; // 1: a distribution request gets the set at the block's entrance
 // 1: every step that reads the carried set as a function of another column
-// regrids the set itself on that column (the slower reference the shortcuts
-// are checked against). 0: a step that reads only a few columns so (the
+// regrids the set itself on that column (the slower reference the shortcut
+// is checked against). 0: a step that reads only a few columns so (the
 // intensity and spreads against a position or an angle) regrids a work copy
-// of them and leaves the set's grid as it is, and between two plain matter
-// layers the set is not regridded on the momentum, as the next layer's
-// slowing regrids it on a position first. The set is then resampled fewer
-// times; rates and transmissions move by parts in 1e7.
+// of them and leaves the set's grid as it is. The set is then resampled
+// fewer times; rates and transmissions move by parts in 1e7.
 extern uint8_t RegridEveryStep;
 
 // Energy width (MeV/u) of the fragment behind the production target from the

@@ -454,15 +454,15 @@ TEST_F(TargetMatterTest, TheMapRecordsTheSlowedWindowAndMovesWithTheFragments)
 
 } // namespace
 
-TEST_F(TargetMatterTest, LeavingOutTheRegridEveryStepKeepsEveryFactor)
+TEST_F(TargetMatterTest, ReadingTheSetFromWorkCopiesKeepsEveryFactorOfALayerStack)
 {
-    // Layers behind the dipole: between two plain layers the walk does not
-    // regrid the set on the momentum, since the next layer's slowing regrids
-    // it on a position first. The rows must agree with the walk that
-    // regrids behind every layer: thin and thick layers, light and heavy
-    // absorbers, light and heavy fragments; where a layer stops part of the
-    // fragment (the cut through the low-energy tail of its set) within 1e-3,
-    // elsewhere within 1e-5.
+    // Layers behind the dipole, whose position and angle steps read the set
+    // against a position or an angle from a regridded work copy. The rows
+    // and the energy behind the stack must agree with the steps that regrid
+    // the set itself at every read: beams of 15 to 1000 MeV/u, thin and thick
+    // layers, light and heavy absorbers, light and heavy fragments, some
+    // stopped in part or whole (the cut through the low-energy tail of the
+    // set).
     std::vector<BLOCK_M *> layers;
     for (int Z : {14, 79, 13, 6}) {
         auto *m = static_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, nullptr, nullptr));
@@ -474,17 +474,24 @@ TEST_F(TargetMatterTest, LeavingOutTheRegridEveryStepKeepsEveryFactor)
     Layout();
     struct Case
     {
+        double beam;         // MeV/u
+        double target;       // mg/cm2
         int Z, N;
         double thickness[4]; // mg/cm2
         double tolerance;
     };
     const Case cases[] = {
-        {16, 26, {300, 50, 500, 1000}, 1e-5},
-        {19, 28, {30, 20, 30, 200}, 1e-5},
-        {10, 12, {3000, 1000, 2000, 4000}, 1e-3}, // part stopped in the gold
-        {16, 26, {3000, 1000, 2000, 5200}, 1e-3}, // stopped in the aluminium
+        {140, 180, 16, 26, {300, 50, 500, 1000}, 1e-5},
+        {140, 180, 19, 28, {30, 20, 30, 200}, 1e-5},
+        {140, 180, 10, 12, {3000, 1000, 2000, 4000}, 1e-5}, // part stopped in the gold
+        {140, 180, 16, 26, {3000, 1000, 2000, 5200}, 1e-5}, // stopped in the aluminium
+        {15, 2, 16, 26, {5, 2, 5, 10}, 1e-5},
+        {15, 2, 19, 28, {5, 2, 5, 40}, 1e-4},               // nearly stopped in the carbon
+        {1000, 1000, 16, 26, {3000, 3000, 5000, 10000}, 1e-5},
     };
     for (const Case &c : cases) {
+        Projectile->energy = c.beam;
+        Target()->SetThickness(c.target, 1);
         for (int k = 0; k < 4; ++k) layers[k]->SetThickness(c.thickness[k], 3);
         Ccalc rows[2] = {Fragment(c.Z, c.N, 10), Fragment(c.Z, c.N, 10)};
         double meanEnergy[2], energySigma[2];
@@ -506,7 +513,7 @@ TEST_F(TargetMatterTest, LeavingOutTheRegridEveryStepKeepsEveryFactor)
         EXPECT_LT(product, 0.999) << c.Z;
         for (int k = 0; k < exact.valueCount; ++k)
             EXPECT_NEAR(fast.values[k], exact.values[k], c.tolerance * std::fabs(exact.values[k]))
-                << c.Z << " " << c.thickness[0] << " column " << k;
+                << c.beam << " MeV/u " << c.Z << " " << c.thickness[0] << " column " << k;
         // A fragment that leaves the stack has the same energy distribution
         // behind it, up to a small part of its width.
         if (exact.values[layers[3]->firstColumn] > 0) {
