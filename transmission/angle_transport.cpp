@@ -32,6 +32,91 @@ bool IsEmpty(const distribution *d)
     return !d || !(d->MaxValue() > 0) || !(std::fabs(d->last - d->first) > 1e-9);
 }
 
+// The exit step's contributions to the angle, in the order of the full fold.
+enum AngleInput { InX, InXi, InP, InAi, InA, AngleInputCount };
+// Gate k (group member 2 + k) leaves out this contribution.
+constexpr int LeftOut[5] = {InA, InAi, InX, InXi, InP};
+
+// A gate whose contribution's coefficient is this small is not folded: it
+// keeps what an earlier block gave it.
+bool GateSkipped(const double *coefficient, int k)
+{
+    return k < 4 && std::fabs(coefficient[k]) <= CutCoefficient;
+}
+
+// The gates 1..4 of a plane's exit step are read only by the angular
+// acceptance of a following optical block, and only when it cuts; they are
+// folded when that acceptance asks for them (or when the next exit step
+// would leave one of them as it is), from the contributions kept here as
+// the exit step left them, in the exit step's order, so that they come out
+// as if folded at once. Gate 0 is folded at once, as the matter, rotation
+// and shift steps change it, unless no block behind can read it.
+struct PendingGates
+{
+    const TargetDistributionGroup *group = nullptr;
+    distribution *members[5] = {};
+    bool waiting = false;
+    double coefficient[5] = {};
+    distribution inputs[AngleInputCount];
+};
+
+// Whether a block behind this one can read the distributions carried from
+// the target (the initial positions and angles, gate 0 of each plane): an
+// optical block, a rotation or shift, a gas-filled separator, a matter block
+// with slits or one that produces fragments. Behind the last of them only
+// plain matter follows, which folds them with its straggling but never reads
+// them.
+bool TargetPlanesReadBehind(const BLOCK *block)
+{
+    for (const BLOCK *b = BLOCK::NextEnabled(block); b; b = BLOCK::NextEnabled(b)) {
+        if (!b->IsMatter() || b->kind == BLOCK::GasFilledSeparator) return true;
+        if (b->ApertureX.Slits.Use || b->ApertureY.Slits.Use) return true;
+        if (const auto *cs = dynamic_cast<const BLOCK_Compound_CS *>(b); cs && cs->ReactionMaterial) return true;
+    }
+    return false;
+}
+
+// Empties a distribution no step reads any more: the matter behind folds
+// its straggling into neither an empty position distribution nor a gate
+// this narrow. (The initial angles are left: their fold with a narrower
+// straggling is a mere copy.)
+void Forget(distribution &d)
+{
+    d.SetRange(-d.n * 0.5e-9, d.n * 0.5e-9);
+    d.Clear();
+    d.ResetStatistics();
+}
+
+PendingGates &PendingOf(int plane)
+{
+    thread_local PendingGates pending[2];
+    return pending[plane];
+}
+
+void FoldGate(TargetDistributionGroup &group, distribution *inputs, int k)
+{
+    distribution *rest[4];
+    int m = 0;
+    for (int i = 0; i < AngleInputCount; ++i)
+        if (i != LeftOut[k]) rest[m++] = &inputs[i];
+    ConvolveSet(*group.Members[2 + k], 4, rest, 2, true, 0);
+}
+
+bool PendingFor(const PendingGates &p, const TargetDistributionGroup &group)
+{
+    return p.waiting && p.group == &group && std::equal(p.members, p.members + 5, group.Members + 2);
+}
+
+// Folds the waiting gates of the plane's group.
+void FoldPendingGates(int plane, TargetDistributionGroup &group)
+{
+    PendingGates &p = PendingOf(plane);
+    if (!PendingFor(p, group)) return;
+    p.waiting = false;
+    for (int k = 1; k < 5; ++k)
+        if (!GateSkipped(p.coefficient, k)) FoldGate(group, p.inputs, k);
+}
+
 // The energy distribution h of the map (smoothed over half a bin) folded
 // with the map's beam-angle spread of the plane and the cut own angle.
 void FoldedMapEnergy(const ReactionProductMap &map, int plane, const distribution *ownAngle,
@@ -93,16 +178,20 @@ double CutProductMap(const distribution &R, double c0, const distribution *ownAn
 // shape 0, or ellipse, 1) into angle; every contribution whose coefficient
 // is at least 0.001 is limited by the rectangle folded with its gate (the
 // distribution without that contribution). The momentum contribution (k = 4)
-// comes back with its coefficient set to -777 when it was cut.
+// comes back with its coefficient set to -777 when it was cut. With a set
+// given, the momentum contribution is the set's intensity against the
+// plane's angle, read only when the acceptance cuts.
 double AcceptanceTransmission(const distribution &prevAngle, distribution &angle, double a, int shape,
                               const distribution &R, distribution *const *contributions,
-                              distribution *const *gates, double *c, int plane, bool wideKinematics)
+                              TargetDistributionGroup &gateGroup, double *c, int plane,
+                              bool wideKinematics, const DistributionSet *angleSet)
 {
     if (!(prevAngle.MaxValue() > 0)) return 0;
     if (prevAngle.MinX() >= -a && prevAngle.MaxX() <= a) {
         angle.CopyFrom(prevAngle);
         return 1;
     }
+    if (angleSet && contributions[4]) IntensityAgainst(*angleSet, AngleColumn(plane), *contributions[4]);
     distribution Q(prevAngle);
     Q.NormalizeToMax(false);
     if (shape == 1) Q.WeightBySinAngle(false);
@@ -115,6 +204,8 @@ double AcceptanceTransmission(const distribution &prevAngle, distribution &angle
     cut.ResetStatistics();
     angle.CopyFrom(cut);
 
+    FoldPendingGates(plane, gateGroup);
+    distribution *const *gates = gateGroup.Members + 2;
     for (int k = 0; k < 5; ++k) {
         distribution *own = contributions[k];
         if (!own || IsEmpty(own) || std::fabs(c[k]) < CutCoefficient) continue;
@@ -162,6 +253,12 @@ void StoreAngleSummary(BlockAperture &A)
 
 } // namespace
 
+void ForgetPendingGates()
+{
+    PendingOf(0).waiting = false;
+    PendingOf(1).waiting = false;
+}
+
 double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
 {
     AcceptanceCutFlag = 0;
@@ -192,16 +289,13 @@ double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
             c[2] = row.own;
             c[3] = row.other;
             c[4] = 1;
-            set.SetArgument(AngleColumn(p), true);
-            IntensityOf(set, P);
+            if (RegridEveryStep) set.SetArgument(AngleColumn(p), true), IntensityOf(set, P);
         }
         distribution *contributions[5] = {own.Members[1], other.Members[1], own.Members[0], other.Members[0],
                                           opt ? &P : nullptr};
-        distribution *gates[5] = {own.Members[2], own.Members[3], own.Members[4], own.Members[5],
-                                  own.Members[6]};
-        const double T =
-            AcceptanceTransmission(*B.Angle, *A.Angle, A.Acceptance, AcceptanceShapeOf(this),
-                                   shapes.acceptance[p], contributions, gates, c, p, wideKinematics);
+        const double T = AcceptanceTransmission(*B.Angle, *A.Angle, A.Acceptance, AcceptanceShapeOf(this),
+                                                shapes.acceptance[p], contributions, own, c, p, wideKinematics,
+                                                opt && !RegridEveryStep ? &set : nullptr);
         if (!set.HasContent()) return ObserveStep(TransportStep::AngularAcceptance, this, fragment, 0);
         A.AngleFactor = T;
         product *= T;
@@ -258,13 +352,31 @@ int BLOCK::AngleTransport(Ccalc &fragment)
         return static_cast<int>(ObserveStep(TransportStep::AngleTransport, this, fragment, 1));
     DistributionSet &set = target->CurrentSet;
     const int planes = kind == Solenoid ? 1 : 2;
+    const bool lastReader = !TargetPlanesReadBehind(this);
     for (int p = 0; p < planes; ++p) {
         BlockAperture &A = ApertureOf(this, p);
         if (!A.Angle) A.Rebuild();
         TargetDistributionGroup &own = PlaneGroup(target, p), &other = PlaneGroup(target, 1 - p);
         const PlaneRow lab = MapRow(optic->Maps.Laboratory, 2 * p + 1, p);
-        distribution thisA(*own.Members[1]), thisAi(*other.Members[1]), thisX(*own.Members[0]),
-            thisXi(*other.Members[0]);
+        // Each gate leaves out one contribution: gateA thisA, gateAi thisA_i,
+        // gateAX thisX, gateAXi thisX_i, gateAP thisP.
+        const double coefficient[5] = {lab.ownAngle, lab.otherAngle, lab.own, lab.other, 1};
+        PendingGates &pending = PendingOf(p);
+        if (PendingFor(pending, own)) {
+            // A gate this block leaves out keeps the one of the block before.
+            bool kept = false;
+            for (int k = 1; k < 4; ++k)
+                kept = kept || (GateSkipped(coefficient, k) && !GateSkipped(pending.coefficient, k));
+            if (kept) FoldPendingGates(p, own);
+        }
+        pending.waiting = false;
+        distribution *in = pending.inputs;
+        distribution &thisA = in[InA], &thisAi = in[InAi], &thisX = in[InX], &thisXi = in[InXi],
+                     &thisP = in[InP];
+        thisA.CopyFrom(*own.Members[1]);
+        thisAi.CopyFrom(*other.Members[1]);
+        thisX.CopyFrom(*own.Members[0]);
+        thisXi.CopyFrom(*other.Members[0]);
         thisA.ScaleX(lab.ownAngle, true);
         thisAi.ScaleX(lab.otherAngle, true);
         thisX.ScaleX(lab.own, true);
@@ -282,25 +394,23 @@ int BLOCK::AngleTransport(Ccalc &fragment)
             for (int i = 0; i <= angle.n; ++i)
                 angle.values[i] += kicker->AngleSlope * P.values[i] + kicker->AngleOffset;
         angle.ResetStatistics();
-        set.SetArgument(AngleColumn(p), true);
-        distribution thisP;
-        IntensityOf(set, thisP);
+        if (RegridEveryStep)
+            set.SetArgument(AngleColumn(p), true), IntensityOf(set, thisP);
+        else
+            IntensityAgainst(set, AngleColumn(p), thisP);
 
-        distribution *all[5] = {&thisX, &thisXi, &thisP, &thisAi, &thisA};
+        distribution *all[5] = {&in[InX], &in[InXi], &in[InP], &in[InAi], &in[InA]};
         ConvolveSet(*A.Angle, 5, all, 2, true, 0);
         A.AngleWidth = A.Angle->Sigma();
-        // Each gate leaves out one contribution: gateA thisA, gateAi thisA_i,
-        // gateAX thisX, gateAXi thisX_i, gateAP thisP.
-        const double coefficient[5] = {lab.ownAngle, lab.otherAngle, lab.own, lab.other, 1};
-        const distribution *left[5] = {&thisA, &thisAi, &thisX, &thisXi, &thisP};
-        for (int k = 0; k < 5; ++k) {
-            if (k < 4 && std::fabs(coefficient[k]) <= CutCoefficient) continue;
-            distribution *rest[4];
-            int m = 0;
-            for (distribution *d : all)
-                if (d != left[k]) rest[m++] = d;
-            ConvolveSet(*own.Members[2 + k], 4, rest, 2, true, 0);
-        }
+        if (!lastReader && !GateSkipped(coefficient, 0)) FoldGate(own, in, 0);
+        pending.group = &own;
+        std::copy(own.Members + 2, own.Members + 7, pending.members);
+        std::copy(coefficient, coefficient + 5, pending.coefficient);
+        pending.waiting = true;
     }
+    if (lastReader)
+        for (TargetDistributionGroup *g : {&target->GroupX, &target->GroupY})
+            for (int k : {0, 2})
+                if (g->Members[k]) Forget(*g->Members[k]);
     return static_cast<int>(ObserveStep(TransportStep::AngleTransport, this, fragment, 1));
 }

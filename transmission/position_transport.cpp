@@ -82,8 +82,13 @@ void RestrictArgument(DistributionSet &set, double lo, double hi)
 {
     distribution2 &a = set.Column(set.argument);
     const distribution2 grid(lo, hi, a.n);
+    distribution2 *columns[SetColumnCount];
+    bool logs[SetColumnCount];
+    int m = 0;
     for (int k = 0; k < set.count; ++k)
-        if (k != set.argument) set.columns[k]->ResampleOnto(grid, 2, false, false, true);
+        if (k != set.argument) columns[m] = set.columns[k], logs[m++] = false;
+    // The columns share their abscissae: the brackets are found once for all.
+    distribution2::ResampleColumnsOnto(columns, logs, m, grid, 2, false, true);
     a.SetRange(lo, hi);
     a.SetValuesToAbscissae();
     set.Column(ColumnIntensity).ReplaceNegatives();
@@ -267,6 +272,11 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
     auto *kicker = kind == RfSeparator ? static_cast<BLOCK_Kicker *>(this) : nullptr;
     if (kicker) FitKickerTerms(*kicker, fragment);
 
+    // A matter block without slits leaves the planes as they are.
+    if (!IsOptical() && !ApertureX.Slits.Use && !ApertureY.Slits.Use) {
+        for (int p = 0; p < 2; ++p) EnsureDistributions(ApertureOf(this, p));
+        return ObserveStep(TransportStep::SpaceTransport, this, fragment, Transmission(nullptr));
+    }
     const BlockCutShapes &shapes = CutShapesOf(this);
     const bool fingerDrift = kind == Drift && driftType == BLOCK_Drift::Fingers && shapes.hasFingers;
 
@@ -317,14 +327,31 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
         std::copy(lower.begin(), lower.end(), set.Column(down).values);
         std::copy(upper.begin(), upper.end(), set.Column(up).values);
         for (int k : {pos, down, up}) set.Column(k).ResetStatistics();
-        set.SetArgument(pos, true);
+        // The set's intensity and spreads on the position grid. The set
+        // itself is regridded on the position only where a cut reads it so
+        // (the finger mask here, the slit's momentum window below); elsewhere
+        // a work copy of those columns is regridded, and the set keeps its
+        // grid for the next step.
+        const bool fingerCut = p == 0 && fingerDrift && !A.Slits.Use;
+        bool regridded = RegridEveryStep || fingerCut;
         distribution thisP;
-        IntensityOf(set, thisP);
+        if (regridded) {
+            set.SetArgument(pos, true);
+            IntensityOf(set, thisP);
+            MeanSpreads(set);
+        } else {
+            thread_local DistributionSet work;
+            work.CopyFrom(set);
+            const int read[7] = {ColumnIntensity, ColumnMomentumDown, ColumnMomentumUp, ColumnXDown,
+                                 ColumnXUp,       ColumnYDown,        ColumnYUp};
+            RegridColumns(work, pos, read, 7);
+            IntensityOf(work, thisP);
+            MeanSpreads(work);
+        }
         thisP.NormalizeToMax(false);
         BlockDebugDump(thisP, "moment(X)", this, p);
 
-        // The points' own position spreads.
-        MeanSpreads(set);
+        // The points' own position spreads (above).
         double extra = 0;
         if (auto *gfs = dynamic_cast<BLOCK_GFS *>(this); gfs && IsSelecting()) {
             OPTICAL_MATRIX cumulative;
@@ -395,6 +422,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
                     A.SlitFactor = 0;
                     return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
                 }
+                if (!regridded) set.SetArgument(pos, true);
                 RestrictArgument(set, from, to);
                 set.SetArgument(ColumnMomentum, false);
                 const distribution2 &P = set.Column(ColumnMomentum);
@@ -427,7 +455,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
             return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
         }
 
-        if (p == 0 && fingerDrift && !A.Slits.Use) {
+        if (fingerCut) {
             // Finger slits: the mask multiplies the position distribution and
             // the set's intensity at the positions it covers.
             const distribution &mask = shapes.fingers;

@@ -55,10 +55,13 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
     auto *matter = IsMatter() ? dynamic_cast<BLOCK_Compound *>(this) : nullptr;
 
     // The work copy of the set is kept from call to call, so that its
-    // columns' storage is reused.
+    // columns' storage is reused. Only the intensity and the energy widths
+    // are read from it on the energy grid, unless points below zero energy
+    // have to be corrected; the full regrid is made only then.
     thread_local DistributionSet S;
     S.CopyFrom(target->CurrentSet);
-    S.SetArgument(ColumnEnergy, true);
+    const int read[3] = {ColumnIntensity, ColumnEnergyDown, ColumnEnergyUp};
+    const bool partial = RegridColumns(S, ColumnEnergy, read, 3);
     distribution E;
     IntensityOf(S, E);
     DumpLabelled(E, "before SumGauss", this, mode);
@@ -85,6 +88,10 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
         } else {
             if (matter && mode == 1) {
                 matter->UnstoppedFactor = E.FractionBetween(0, E.MaxX(), false, false);
+                if (partial) {
+                    S.CopyFrom(target->CurrentSet);
+                    S.SetArgument(ColumnEnergy, true);
+                }
                 distribution2 &energy = S.Column(ColumnEnergy);
                 distribution2 &I = S.Column(ColumnIntensity);
                 distribution2 &Ed = S.Column(ColumnEnergyDown), &Eu = S.Column(ColumnEnergyUp);

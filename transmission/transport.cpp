@@ -24,6 +24,7 @@
 #include "reactions/prefragment_model.h"
 #include "reactions/secondary_reactions.h"
 #include "transmission/result_table.h"
+#include "transmission/transverse_steps.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -35,6 +36,7 @@ uint8_t QuietCalculation = 0;
 uint8_t ChargeStateSearchActive = 0;
 uint8_t SlitCutFlag = 0;
 uint8_t AcceptanceCutFlag = 0;
+uint8_t RegridEveryStep = 0;
 
 namespace {
 
@@ -105,6 +107,14 @@ void SetChargeRatio(BLOCK *b, double ratio)
         g->ChargeStateFactor = ratio;
 }
 
+// A matter block that produces fragments of its own (mechanisms 9..11).
+bool IsProductionBlock(BLOCK *b)
+{
+    auto *cs = dynamic_cast<BLOCK_Compound_CS *>(b);
+    const int index = cs && cs->ReactionMaterial ? ReactionMaterialIndex(b) : 0;
+    return index >= 1 && index <= ProductionBlockCount;
+}
+
 void ClearCorrelations(BLOCK *b)
 {
     std::fill(std::begin(b->Correlations), std::end(b->Correlations), 0.0);
@@ -129,6 +139,7 @@ struct Walk
     bool withRate;
     bool freshRow;
     bool chargeStates;
+    bool delivering = false;
     bool wide = false;
     int stage = 0;
     bool fractionFlag = false;
@@ -256,9 +267,7 @@ Outcome Walk::Matter(BLOCK *b)
     }
     Plot(b);
     if (b->kind == BLOCK::FaradayCup) return Outcome::FinalCup;
-    auto *cs = dynamic_cast<BLOCK_Compound_CS *>(b);
-    const int index = cs && cs->ReactionMaterial ? ReactionMaterialIndex(b) : 0;
-    const bool production = withRate && index >= 1 && index <= ProductionBlockCount;
+    const bool production = withRate && IsProductionBlock(b);
     if (production) TakeProductionEntrance(f, b);
     if (b->MatterTransport(f) == 0) TransportAlive = 0;
     if (production) TakeProductionExit(f, b);
@@ -287,8 +296,16 @@ void ZeroFrom(Ccalc &f, BLOCK *from)
 
 } // namespace
 
+namespace {
+// The set-up of the transport running on this thread: the chain, the beam and
+// the options do not change while one fragment is carried, so its steps take
+// the set-up checked when the transport started.
+thread_local TransportSetup *RunningSetup = nullptr;
+} // namespace
+
 TransportSetup &CurrentTransportSetup()
 {
+    if (RunningSetup) return *RunningSetup;
     static TransportSetup setup;
     static std::vector<double> scratch;
     BuildSetupKey(scratch);
@@ -303,6 +320,12 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
                         bool freshRow)
 {
     TransportSetup &setup = CurrentTransportSetup();
+    struct Running
+    {
+        TransportSetup *outer;
+        explicit Running(TransportSetup &s) : outer(RunningSetup) { RunningSetup = &s; }
+        ~Running() { RunningSetup = outer; }
+    } running(setup);
     BLOCK_Cible *target = setup.target;
     BLOCK *stripper = StripperBlock;
     if (!target || !stripper || !OptionsRecord) return 0;
@@ -323,6 +346,7 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
     // 1. The copy that restores the fragment without the rate; fresh factors.
     setup.savedFragment = *this;
     target->ResetTransmission();
+    ForgetPendingGates();
     stripper->ResetTransmission();
     if (withRate) folded = false;
 
@@ -344,6 +368,7 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
     TransportAlive = 1;
 
     Walk walk{*this, target, plot, withRate, freshRow, chargeStates};
+    walk.delivering = request != nullptr;
     double w = 0; // production factor
     BLOCK *start = nullptr;
     BLOCK *zeroFrom = nullptr;
@@ -446,7 +471,10 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
             }
             b->ResetTransmission();
             ClearCorrelations(b);
-            target->SaveDistributionSet();
+            // The set at the block's entrance, read by its angle step and by
+            // a request for the distributions at the entrance.
+            if (!b->IsMatter() || b->kind == BLOCK::GasFilledSeparator || walk.delivering)
+                target->SaveDistributionSet();
             if (StatisticsEnabled) b->ClearStatistics();
 
             Outcome outcome = Outcome::Passed;

@@ -26,6 +26,13 @@ extern uint8_t ChargeStateSearchActive; // a charge-state combination search is 
 extern uint8_t SlitCutFlag;             // raised by BLOCK::SpaceTransport when a cut changed the momenta
 extern uint8_t AcceptanceCutFlag;       // raised by BLOCK::AngularAcceptance when it replaced the intensity
 extern uint8_t DistributionsAtEntrance; // 1: a distribution request gets the set at the block's entrance
+// 1: every step that reads the carried set as a function of another column
+// regrids the set itself on that column (the slower reference the shortcut
+// is checked against). 0: a step that reads only a few columns so (the
+// intensity and spreads against a position or an angle) regrids a work copy
+// of them and leaves the set's grid as it is. The set is then resampled
+// fewer times; rates and transmissions move by parts in 1e7.
+extern uint8_t RegridEveryStep;
 
 // Energy width (MeV/u) of the fragment behind the production target from the
 // reaction's momentum spread and the straggling, as the last target step

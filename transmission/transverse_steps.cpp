@@ -125,3 +125,42 @@ void IntensityOf(const DistributionSet &set, distribution &out)
     out.ResetStatistics();
     out.MakeIncreasing();
 }
+
+bool RegridColumns(DistributionSet &set, int argument, const int *columns, int count)
+{
+    set.SetArgument(argument, false);
+    if (set.valid) return false;
+    distribution2 &a = set.Column(argument);
+    distribution2 &intensity = set.Column(ColumnIntensity);
+    double lo = a.FirstNonZeroX(intensity.values), hi = a.LastNonZeroX(intensity.values);
+    if (lo >= hi) {
+        lo = a.MinX();
+        hi = a.MaxX();
+    }
+    if (!(intensity.MaxValue() > 0.0)) return false;
+    a.SetRange(lo, hi);
+    distribution2 *resampled[SetColumnCount];
+    bool logs[SetColumnCount];
+    for (int k = 0; k < count; ++k) {
+        resampled[k] = &set.Column(columns[k]);
+        logs[k] = columns[k] == ColumnIntensity;
+    }
+    distribution2::ResampleColumnsOnto(resampled, logs, count, a, 2, false, true);
+    a.SetValuesToAbscissae();
+    if (argument != ColumnIntensity) intensity.ReplaceNegatives();
+    set.valid = 0;
+    return true;
+}
+
+void IntensityAgainst(const DistributionSet &set, int argument, distribution &out)
+{
+    if (set.argument == argument && set.valid) {
+        IntensityOf(set, out);
+        return;
+    }
+    thread_local DistributionSet work;
+    work.CopyFrom(set);
+    const int intensity = ColumnIntensity;
+    RegridColumns(work, argument, &intensity, 1);
+    IntensityOf(work, out);
+}

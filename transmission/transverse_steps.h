@@ -68,3 +68,18 @@ void BlockDebugDump(const distribution &d, const char *text, const BLOCK *block,
 // A copy of the intensity column of a set (regridded, so its abscissae are
 // uniform) as a plain distribution.
 void IntensityOf(const DistributionSet &set, distribution &out);
+
+// The angle step folds a plane's gates other than the first only when a
+// following acceptance asks for them; a fragment starting afresh (its
+// working distributions emptied) forgets those still waiting.
+void ForgetPendingGates();
+
+// The set's argument made the given column; when the set needs regridding,
+// only the given columns (the intensity first) are resampled onto the
+// uniform grid of the new argument, each as the full regrid would resample
+// it, and the others are left as they were (the set stays marked as not
+// regridded). True when that partial regrid was made.
+bool RegridColumns(DistributionSet &set, int argument, const int *columns, int count);
+// The set's intensity as a function of the given column on the grid a full
+// regrid would give, the set itself left as it is.
+void IntensityAgainst(const DistributionSet &set, int argument, distribution &out);

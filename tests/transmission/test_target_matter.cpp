@@ -453,3 +453,131 @@ TEST_F(TargetMatterTest, TheMapRecordsTheSlowedWindowAndMovesWithTheFragments)
 }
 
 } // namespace
+
+TEST_F(TargetMatterTest, ReadingTheSetFromWorkCopiesKeepsEveryFactorOfALayerStack)
+{
+    // Layers behind the dipole, whose position and angle steps read the set
+    // against a position or an angle from a regridded work copy. The rows
+    // and the energy behind the stack must agree with the steps that regrid
+    // the set itself at every read: beams of 15 to 1000 MeV/u, thin and thick
+    // layers, light and heavy absorbers, light and heavy fragments, some
+    // stopped in part or whole (the cut through the low-energy tail of the
+    // set).
+    std::vector<BLOCK_M *> layers;
+    for (int Z : {14, 79, 13, 6}) {
+        auto *m = static_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, nullptr, nullptr));
+        m->SetIngredientZ(0, Z, true);
+        m->ComputeDensity();
+        m->SetThicknessError(0, true);
+        layers.push_back(m);
+    }
+    Layout();
+    struct Case
+    {
+        double beam;         // MeV/u
+        double target;       // mg/cm2
+        int Z, N;
+        double thickness[4]; // mg/cm2
+        double tolerance;
+    };
+    const Case cases[] = {
+        {140, 180, 16, 26, {300, 50, 500, 1000}, 1e-5},
+        {140, 180, 19, 28, {30, 20, 30, 200}, 1e-5},
+        {140, 180, 10, 12, {3000, 1000, 2000, 4000}, 1e-5}, // part stopped in the gold
+        {140, 180, 16, 26, {3000, 1000, 2000, 5200}, 1e-5}, // stopped in the aluminium
+        {15, 2, 16, 26, {5, 2, 5, 10}, 1e-5},
+        {15, 2, 19, 28, {5, 2, 5, 40}, 1e-4},               // nearly stopped in the carbon
+        {1000, 1000, 16, 26, {3000, 3000, 5000, 10000}, 1e-5},
+    };
+    for (const Case &c : cases) {
+        Projectile->energy = c.beam;
+        Target()->SetThickness(c.target, 1);
+        for (int k = 0; k < 4; ++k) layers[k]->SetThickness(c.thickness[k], 3);
+        Ccalc rows[2] = {Fragment(c.Z, c.N, 10), Fragment(c.Z, c.N, 10)};
+        double meanEnergy[2], energySigma[2];
+        for (int exact = 0; exact < 2; ++exact) {
+            RegridEveryStep = uint8_t(exact);
+            Run(rows[exact]);
+            // The energy behind the last layer, from its exit momenta.
+            distribution E = ExitEnergy(rows[exact], layers[3]);
+            meanEnergy[exact] = E.Mean();
+            energySigma[exact] = E.Sigma();
+        }
+        RegridEveryStep = 0;
+        const Ccalc &fast = rows[0], &exact = rows[1];
+        ASSERT_EQ(fast.valueCount, exact.valueCount);
+        ASSERT_GT(exact.values[Ccalc::RateColumn], 0) << c.Z;
+        // The layers attenuate the fragment: their factors are not all 1.
+        double product = 1;
+        for (BLOCK *b : layers) product *= exact.values[b->firstColumn];
+        EXPECT_LT(product, 0.999) << c.Z;
+        for (int k = 0; k < exact.valueCount; ++k)
+            EXPECT_NEAR(fast.values[k], exact.values[k], c.tolerance * std::fabs(exact.values[k]))
+                << c.beam << " MeV/u " << c.Z << " " << c.thickness[0] << " column " << k;
+        // A fragment that leaves the stack has the same energy distribution
+        // behind it, up to a small part of its width.
+        if (exact.values[layers[3]->firstColumn] > 0) {
+            EXPECT_NEAR(meanEnergy[0], meanEnergy[1], 0.01 * energySigma[1]) << c.Z;
+            EXPECT_NEAR(energySigma[0], energySigma[1], 0.01 * energySigma[1]) << c.Z;
+        }
+    }
+}
+
+TEST_F(TargetMatterTest, ReadingTheSetFromWorkCopiesKeepsEveryFactorOfACutChain)
+{
+    // The dipole tuned to the fragment, an aluminium degrader, a second
+    // dipole tuned behind it and two layers; the dipoles' slits cut the
+    // momenta and positions by different amounts. The position, angle and
+    // acceptance steps read the set against a position or an angle from a
+    // regridded work copy: the rows must agree within 1e-5 with the steps
+    // that regrid the set itself at every read.
+    auto *d1 = static_cast<BLOCK_Optic *>(dipole);
+    auto *degrader = static_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, "Al", nullptr));
+    degrader->SetIngredientZ(0, 13, true);
+    degrader->ComputeDensity();
+    degrader->SetThicknessError(0, true);
+    degrader->SetThickness(1000, 3);
+    auto *d2 = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D2", nullptr));
+    for (int Z : {14, 6}) {
+        auto *m = static_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, nullptr, nullptr));
+        m->SetIngredientZ(0, Z, true);
+        m->ComputeDensity();
+        m->SetThicknessError(0, true);
+        m->SetThickness(300, 3);
+    }
+    Layout();
+    // Rigidities p / (c q) of the mean momenta entering each dipole.
+    Ccalc probe = Fragment(16, 26, 10);
+    d2->SetBrho(3);
+    Run(probe);
+    d1->SetBrho(Stripper()->MomentumOut->Mean() / (299.792458 * 16));
+    Run(probe);
+    d2->SetBrho(degrader->MomentumOut->Mean() / (299.792458 * 16));
+
+    // D1 X, D2 X, D2 Y half openings (mm), D2 half acceptance in both planes
+    // (mrad): everything open, D1 cutting 30 % and 60 % of the momenta, D2's
+    // slits cutting 45 % to 75 % in a plane, its acceptance 85 % to 97 %.
+    const double openings[][4] = {{30, 30, 30, 100}, {3, 30, 30, 100}, {1, 0.3, 0.3, 100},
+                                  {0.5, 30, 30, 3},  {1, 0.5, 30, 1}};
+    for (const auto &o : openings) {
+        d1->ApertureX.Slits = SlitInterval(-o[0], o[0], true);
+        d2->ApertureX.Slits = SlitInterval(-o[1], o[1], true);
+        d2->ApertureY.Slits = SlitInterval(-o[2], o[2], true);
+        for (BlockAperture *a : {&d2->ApertureX, &d2->ApertureY}) {
+            a->Acceptance = o[3];
+            a->AcceptanceOn = 1;
+        }
+        Ccalc rows[2] = {Fragment(16, 26, 10), Fragment(16, 26, 10)};
+        for (int exact = 0; exact < 2; ++exact) {
+            RegridEveryStep = uint8_t(exact);
+            Run(rows[exact]);
+        }
+        RegridEveryStep = 0;
+        const Ccalc &fast = rows[0], &exact = rows[1];
+        ASSERT_EQ(fast.valueCount, exact.valueCount);
+        ASSERT_GT(exact.values[Ccalc::RateColumn], 0) << o[0];
+        for (int k = 0; k < exact.valueCount; ++k)
+            EXPECT_NEAR(fast.values[k], exact.values[k], 1e-5 * std::fabs(exact.values[k]))
+                << o[0] << " " << o[1] << " column " << k;
+    }
+}
