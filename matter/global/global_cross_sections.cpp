@@ -8,9 +8,13 @@
 
 #include <QFile>
 #include <QString>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 thread_local GlobalStateBlock GlobalState;
 
@@ -387,6 +391,150 @@ int SetGlobalVelocityBlock(double E, double massUnit, const ShellBindingRecord &
     return status;
 }
 
+// ---- stores of the velocity and shell blocks -------------------------------------------------------------
+
+namespace {
+// The velocity and shell blocks lie at the start of GlobalStateBlock, before the grids (which IONICRO
+// always leaves at the M grids).
+constexpr std::size_t StoredBlockBytes = offsetof(GlobalStateBlock, thetaGrid);
+constexpr int StoredBlockDoubles = int(StoredBlockBytes / sizeof(double));
+static_assert(offsetof(GlobalStateBlock, gamma) == 0 && StoredBlockBytes % sizeof(double) == 0,
+              "the stored blocks must be the leading doubles of the state");
+// Open addressing by the energy's bits; a range table's grid has 2671 abscissae, of which GLOBAL is asked
+// at those from 30 to 2000 MeV/u (about 1800), so the table is at most half full.
+constexpr int StoreCapacity = 4096;
+constexpr int StoreProbes = 64;
+constexpr int StoreCount = 4;
+constexpr double CrossSectionMassUnit = 931.494061;
+
+std::atomic<unsigned> IonisationTablesGeneration{1};
+std::atomic<bool> StoringEnabled{true};
+thread_local GlobalShellBlockStore *LentStore = nullptr;
+
+std::uint32_t EnergySlot(double E)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &E, sizeof bits);
+    bits ^= bits >> 29;
+    return std::uint32_t((bits * 0x9E3779B97F4A7C15ull) >> 52) & (StoreCapacity - 1);
+}
+} // namespace
+
+struct GlobalShellBlockStore::Entry
+{
+    std::atomic<int> state{0}; // 0 empty, 1 being written, 2 complete
+    double E = 0;
+    double block[StoredBlockDoubles];
+};
+
+struct GlobalShellBlockStores
+{
+    std::mutex mutex;
+    GlobalShellBlockStore stores[StoreCount];
+    unsigned clock = 0;
+};
+
+namespace {
+GlobalShellBlockStores &Stores()
+{
+    static GlobalShellBlockStores stores;
+    return stores;
+}
+} // namespace
+
+GlobalShellBlockStore::GlobalShellBlockStore() : entries_(nullptr) {}
+
+GlobalShellBlockStore::~GlobalShellBlockStore()
+{
+    delete[] entries_;
+}
+
+void GlobalShellBlockStore::Empty()
+{
+    for (int k = 0; k < StoreCapacity; ++k) entries_[k].state.store(0, std::memory_order_relaxed);
+}
+
+GlobalShellBlockStore *GlobalShellBlockStore::Acquire(int Zp)
+{
+    if (!StoringEnabled.load(std::memory_order_relaxed) || Zp < 1 || Zp > 120) return nullptr;
+    GlobalShellBlockStores &all = Stores();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    const unsigned generation = IonisationTablesGeneration.load();
+    GlobalShellBlockStore *chosen = nullptr;
+    for (GlobalShellBlockStore &s : all.stores)
+        if (s.Zp_ == Zp && s.generation_ == generation) chosen = &s;
+    if (!chosen) {
+        for (GlobalShellBlockStore &s : all.stores)
+            if (s.users_ == 0 && (!chosen || s.lastUse_ < chosen->lastUse_)) chosen = &s;
+        if (!chosen) return nullptr;
+        if (!chosen->entries_)
+            chosen->entries_ = new Entry[StoreCapacity];
+        else
+            chosen->Empty();
+        chosen->Zp_ = Zp;
+        chosen->generation_ = generation;
+    }
+    ++chosen->users_;
+    chosen->lastUse_ = ++all.clock;
+    return chosen;
+}
+
+void GlobalShellBlockStore::Release(GlobalShellBlockStore *store)
+{
+    if (!store) return;
+    std::lock_guard<std::mutex> lock(Stores().mutex);
+    --store->users_;
+}
+
+void GlobalShellBlockStore::SetEnabled(bool on)
+{
+    StoringEnabled.store(on);
+}
+
+GlobalShellBlockStore::LendStore::LendStore(GlobalShellBlockStore *store) : previous_(LentStore)
+{
+    LentStore = store;
+}
+
+GlobalShellBlockStore::LendStore::~LendStore()
+{
+    LentStore = previous_;
+}
+
+void GlobalShellBlockStore::SetBlocks(int Zp, double E)
+{
+    const ShellBindingRecord &b = ShellBindingTable[Zp];
+    GlobalShellBlockStore *s = LentStore;
+    if (!s || s->Zp_ != Zp || !std::isfinite(E)) {
+        SetGlobalVelocityBlock(E, CrossSectionMassUnit, b, Zp);
+        return;
+    }
+    const std::uint32_t first = EnergySlot(E);
+    for (int probe = 0; probe < StoreProbes;) {
+        Entry &e = s->entries_[(first + probe) & (StoreCapacity - 1)];
+        int state = e.state.load(std::memory_order_acquire);
+        if (state == 2) {
+            if (e.E == E) {
+                std::memcpy(static_cast<void *>(&GlobalState), e.block, StoredBlockBytes);
+                SetMGrids();
+                return;
+            }
+            ++probe;
+            continue;
+        }
+        if (state == 1) break; // another thread is writing here: compute without keeping
+        if (e.state.compare_exchange_strong(state, 1, std::memory_order_acq_rel)) {
+            SetGlobalVelocityBlock(E, CrossSectionMassUnit, b, Zp);
+            e.E = E;
+            std::memcpy(e.block, static_cast<const void *>(&GlobalState), StoredBlockBytes);
+            e.state.store(2, std::memory_order_release);
+            return;
+        }
+        // another thread took the entry first: look at it again
+    }
+    SetGlobalVelocityBlock(E, CrossSectionMassUnit, b, Zp);
+}
+
 double RadiativeCaptureK(double Zeff, double B)
 {
     const GlobalStateBlock &g = GlobalState;
@@ -523,7 +671,7 @@ void ShellCrossSectionTable(int Zp, int Zt, double E, StateCrossSections records
     }
     if (Zp < 1 || Zp > 120) return;
     const ShellBindingRecord &b = ShellBindingTable[Zp];
-    SetGlobalVelocityBlock(E, 931.494061, b, Zp);
+    GlobalShellBlockStore::SetBlocks(Zp, E);
     const GlobalShellPieces p = ComputeGlobalShellPieces(Zp, Zt, b);
     const double iK1 = p.iK1, iK2 = p.iK2, iLa = p.iLa, iLb = p.iLb, iMa = p.iMa, iMb = p.iMb;
     const double cK = p.cK, cLa = p.cLa, cLb = p.cLb, cMa = p.cMa, cMb = p.cMb;
@@ -577,5 +725,6 @@ int ReadIonisationTable(const char *key, const char *folder)
         }
     }
     std::memcpy(table->rows, rows, sizeof rows);
+    ++IonisationTablesGeneration; // the stored shell blocks came from the old table
     return 1;
 }

@@ -111,6 +111,57 @@ struct GlobalShellPieces
 };
 GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBindingRecord &b);
 
+// The velocity and shell blocks of GlobalState depend on the projectile and its energy only, not on the
+// target, so the range tables of one ion in several materials (built on the same fixed energy grid) need
+// them at the same energies again. While a thread works on a range table of ion Zp it may lend
+// ShellCrossSectionTable a store of these blocks (LendStore); the calculation that finds its energy there
+// takes the blocks as they were computed, so every result is the same number as without the store. The
+// stores are shared by the threads of one build: an entry is written by one thread only and read by the
+// others once it is complete. A few stores are kept (the tables of one ion are built one after another),
+// the least recently used one given to the next ion; replacing a working table of the ionisation
+// functions (ReadIonisationTable) empties them.
+class GlobalShellBlockStore
+{
+public:
+    // The store of ion Zp, emptied first when it was another ion's; null when every store is in use or
+    // storing is switched off. Each Acquire is matched by a Release.
+    static GlobalShellBlockStore *Acquire(int Zp);
+    static void Release(GlobalShellBlockStore *store);
+    // Switches storing off (false) or on (the default); tests compare the two.
+    static void SetEnabled(bool on);
+
+    // Lends the store to the calling thread for its lifetime (null lends nothing).
+    class LendStore
+    {
+    public:
+        explicit LendStore(GlobalShellBlockStore *store);
+        ~LendStore();
+        LendStore(const LendStore &) = delete;
+        LendStore &operator=(const LendStore &) = delete;
+
+    private:
+        GlobalShellBlockStore *previous_;
+    };
+
+    // Sets GlobalState's velocity and shell blocks for Zp at E (rest mass 931.494061) from the store lent
+    // to this thread, or by SetGlobalVelocityBlock, keeping the result when there is room.
+    static void SetBlocks(int Zp, double E);
+
+    struct Entry;
+
+private:
+    GlobalShellBlockStore();
+    ~GlobalShellBlockStore();
+    void Empty();
+
+    int Zp_ = -1;
+    unsigned generation_ = 0;
+    int users_ = 0;
+    unsigned lastUse_ = 0;
+    Entry *entries_;
+    friend struct GlobalShellBlockStores;
+};
+
 // Fills records[0..28]. E < 30 MeV/u: prints a warning and leaves them as they
 // are. Zp must index ShellBindingTable (1..120).
 void ShellCrossSectionTable(int Zp, int Zt, double E, StateCrossSections records[29]);
