@@ -613,13 +613,12 @@ void NonRadiativeCaptureShells(double ZpEff, double Zt, double out[3], int first
     }
 }
 
-GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBindingRecord &b)
+namespace {
+// Ionisation at the six stages (x = -1 after a successful lookup).
+void IonisationPieces(GlobalShellPieces &p, double Zt)
 {
     const GlobalStateBlock &g = GlobalState;
-    GlobalShellPieces p;
     const double S = Zt * Zt + Zt;
-
-    // ionisation at the six stages (x = -1 after a successful lookup)
     p.iK1 = g.sigK1c * S / std::pow(1 + g.GK1 * Zt, g.xK1);
     p.iK2 = g.sigK2c * S / std::pow(1 + g.GK2 * Zt, g.xK2);
     p.iLa =
@@ -630,6 +629,27 @@ GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBind
         S / 8;
     p.iMa = g.sigMa * S;
     p.iMb = g.sigMb * S;
+}
+
+// Screening and density factors, from the ionisation.
+void ScreeningPieces(GlobalShellPieces &p, double Zp, double Zt)
+{
+    const GlobalStateBlock &g = GlobalState;
+    p.dL = Zp >= 3 ? (p.iLa - p.iK1) / (2 * p.iLa + 100000) : 0.0;
+    p.dM = Zp >= 11 ? (p.iMa - p.iLa) / (1.5 * p.iMa + 10000) : 0.0;
+    const double gg = Square(0.0072993 * Zp / g.beta), r = Zt * Zt / (Zp * Zp);
+    p.fK = (1 + p.dL) / (0.6 * r * gg + 1);
+    p.fLa = (1 + p.dM) / (0.4 * r * (gg + 0.5) + 1);
+    p.fLb = (1 + p.dM) / ((gg + 4) * r + 1);
+    const double x = 0.0072993 * (Zp > Zt ? Zp : Zt);
+    p.capK = (2 * std::exp(x / g.beta) + 1) / (2 * std::exp(x) + 1);
+}
+} // namespace
+
+GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBindingRecord &b)
+{
+    GlobalShellPieces p;
+    IonisationPieces(p, Zt);
 
     // capture per shell: radiative (per target electron, times Zt) + non-radiative
     double nrc[3];
@@ -650,16 +670,77 @@ GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBind
     NonRadiativeCaptureShells(Zp - 19, Zt, nrc, 3, 3);
     p.cMb = p.rl4m * Zt + nrc[2];
 
-    // screening and density factors
-    p.dL = Zp >= 3 ? (p.iLa - p.iK1) / (2 * p.iLa + 100000) : 0.0;
-    p.dM = Zp >= 11 ? (p.iMa - p.iLa) / (1.5 * p.iMa + 10000) : 0.0;
-    const double gg = Square(0.0072993 * Zp / g.beta), r = Zt * Zt / (Zp * Zp);
-    p.fK = (1 + p.dL) / (0.6 * r * gg + 1);
-    p.fLa = (1 + p.dM) / (0.4 * r * (gg + 0.5) + 1);
-    p.fLb = (1 + p.dM) / ((gg + 4) * r + 1);
-    const double x = 0.0072993 * (Zp > Zt ? Zp : Zt);
-    p.capK = (2 * std::exp(x / g.beta) + 1) / (2 * std::exp(x) + 1);
+    ScreeningPieces(p, Zp, Zt);
     return p;
+}
+
+ShellCrossSections::ShellCrossSections(int Zp, int Zt, double E)
+    : Zp_(Zp), Zt_(Zt), binding_(ShellBindingTable[Zp])
+{
+    GlobalShellBlockStore::SetBlocks(Zp, E);
+    GlobalShellPieces &p = p_;
+    const double Zpd = Zp_, Ztd = Zt_;
+    IonisationPieces(p, Ztd);
+    // The captures the first three states need: into K at the bare charge, into L at Zp - 1.7, into M
+    // at Zp - 8.
+    double nrc[3];
+    RadiativeCaptureL(binding_.B3, p.rl3, p.rl3m);
+    p.rk1 = RadiativeCaptureK(Zpd, binding_.B1);
+    NonRadiativeCaptureShells(Zpd, Ztd, nrc, 1, 1);
+    p.cK = p.rk1 * Ztd + nrc[0];
+    NonRadiativeCaptureShells(Zpd - 1.7, Ztd, nrc, 2, 2);
+    p.cLa = p.rl3 * Ztd + nrc[1];
+    NonRadiativeCaptureShells(Zpd - 8, Ztd, nrc, 3, 3);
+    p.cMa = p.rl3m * Ztd + nrc[2];
+    ScreeningPieces(p, Zpd, Ztd);
+
+    const double iK1 = p.iK1, iK2 = p.iK2, iLa = p.iLa, iLb = p.iLb, iMa = p.iMa, iMb = p.iMb;
+    const double fK = p.fK, fLa = p.fLa, fLb = p.fLb;
+    loss_[0] = 0;
+    loss_[1] = fK * iK1;
+    for (int n = 2; n <= 10; ++n) {
+        const double m = n - 2;
+        loss_[n] = m * ((8 - m) / 8 * fLa * iLa + m / 8 * fLb * iLb) + 2 * fK * iK2;
+    }
+    for (int n = 11; n <= 28; ++n) {
+        const double m = n - 10;
+        loss_[n] = m * ((18 - m) / 18 * fLa * iMa + m / 18 * 0.8 * fLb * iMb) + 2 * fK * iK2 + 8 * fLb * iLb;
+    }
+
+    CK_ = p.capK * p.cK, CL_ = (1 - p.dL) * p.cLa, CM_ = (1 - p.dM) * p.cMa;
+    capture_[0] = CK_ + CL_ + CM_;
+    capture_[1] = CK_ / 2 + CL_ + CM_;
+    capture_[2] = CL_ + CM_;
+}
+
+double ShellCrossSections::Capture(int n)
+{
+    if (n >= 3 && n <= 10 && !intoLDone_) {
+        // into L at Zp - 3
+        if (!b4Done_) RadiativeCaptureL(binding_.B4, p_.rl4, p_.rl4m);
+        b4Done_ = true;
+        double nrc[3];
+        NonRadiativeCaptureShells(Zp_ - 3, Zt_, nrc, 2, 2);
+        p_.cLb = p_.rl4 * Zt_ + nrc[1];
+        for (int m = 3; m <= 10; ++m) {
+            const double k = 10 - m;
+            capture_[m] = (k / 8) * ((8 - k) / 8 * (1 - p_.dL) * p_.cLb + k / 8 * CL_) + CM_;
+        }
+        intoLDone_ = true;
+    } else if (n >= 11 && !intoMDone_) {
+        // into M at Zp - 19
+        if (!b4Done_) RadiativeCaptureL(binding_.B4, p_.rl4, p_.rl4m);
+        b4Done_ = true;
+        double nrc[3];
+        NonRadiativeCaptureShells(Zp_ - 19, Zt_, nrc, 3, 3);
+        p_.cMb = p_.rl4m * Zt_ + nrc[2];
+        for (int m = 11; m <= 28; ++m) {
+            const double k = 28 - m;
+            capture_[m] = (k / 18) * ((18 - k) / 18 * (1 - p_.dM) * p_.cMb + k / 18 * CM_);
+        }
+        intoMDone_ = true;
+    }
+    return capture_[n];
 }
 
 void ShellCrossSectionTable(int Zp, int Zt, double E, StateCrossSections records[29])
@@ -670,36 +751,10 @@ void ShellCrossSectionTable(int Zp, int Zt, double E, StateCrossSections records
         return;
     }
     if (Zp < 1 || Zp > 120) return;
-    const ShellBindingRecord &b = ShellBindingTable[Zp];
-    GlobalShellBlockStore::SetBlocks(Zp, E);
-    const GlobalShellPieces p = ComputeGlobalShellPieces(Zp, Zt, b);
-    const double iK1 = p.iK1, iK2 = p.iK2, iLa = p.iLa, iLb = p.iLb, iMa = p.iMa, iMb = p.iMb;
-    const double cK = p.cK, cLa = p.cLa, cLb = p.cLb, cMa = p.cMa, cMb = p.cMb;
-    const double dL = p.dL, dM = p.dM, fK = p.fK, fLa = p.fLa, fLb = p.fLb, capK = p.capK;
-
-    records[0].loss = 0;
-    records[1].loss = fK * iK1;
-    for (int n = 2; n <= 10; ++n) {
-        const double m = n - 2;
-        records[n].loss = m * ((8 - m) / 8 * fLa * iLa + m / 8 * fLb * iLb) + 2 * fK * iK2;
-    }
-    for (int n = 11; n <= 28; ++n) {
-        const double m = n - 10;
-        records[n].loss =
-            m * ((18 - m) / 18 * fLa * iMa + m / 18 * 0.8 * fLb * iMb) + 2 * fK * iK2 + 8 * fLb * iLb;
-    }
-
-    const double CK = capK * cK, CL = (1 - dL) * cLa, CM = (1 - dM) * cMa;
-    records[0].capture = CK + CL + CM;
-    records[1].capture = CK / 2 + CL + CM;
-    records[2].capture = CL + CM;
-    for (int n = 3; n <= 10; ++n) {
-        const double k = 10 - n;
-        records[n].capture = (k / 8) * ((8 - k) / 8 * (1 - dL) * cLb + k / 8 * CL) + CM;
-    }
-    for (int n = 11; n <= 28; ++n) {
-        const double k = 28 - n;
-        records[n].capture = (k / 18) * ((18 - k) / 18 * (1 - dM) * cMb + k / 18 * CM);
+    ShellCrossSections sections(Zp, Zt, E);
+    for (int n = 0; n <= 28; ++n) {
+        records[n].loss = sections.Loss(n);
+        records[n].capture = sections.Capture(n);
     }
 }
 

@@ -162,6 +162,28 @@ private:
     friend struct GlobalShellBlockStores;
 };
 
+// The loss and capture cross sections of ShellCrossSectionTable state by state (n = 0..28 bound
+// electrons), each the same number. The captures of the states with 3 to 10 and with 11 to 28 electrons
+// need non-radiative capture at charges of their own and are computed when one of them is first asked
+// for, so a chain of states that ends after a few (a nearly bare ion) costs three of the eight shell
+// captures. The constructor sets GlobalState's velocity and shell blocks as ShellCrossSectionTable does;
+// the captures must be asked for before anything else sets them on the thread.
+class ShellCrossSections
+{
+public:
+    ShellCrossSections(int Zp, int Zt, double E); // E >= 30 MeV/u, Zp = 1..120
+    double Loss(int n) const { return loss_[n]; }
+    double Capture(int n);
+
+private:
+    double Zp_, Zt_;
+    const ShellBindingRecord &binding_;
+    GlobalShellPieces p_;
+    double CK_ = 0, CL_ = 0, CM_ = 0;
+    bool intoLDone_ = false, intoMDone_ = false, b4Done_ = false;
+    double loss_[29], capture_[29];
+};
+
 // Fills records[0..28]. E < 30 MeV/u: prints a warning and leaves them as they
 // are. Zp must index ShellBindingTable (1..120).
 void ShellCrossSectionTable(int Zp, int Zt, double E, StateCrossSections records[29]);

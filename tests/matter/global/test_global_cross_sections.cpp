@@ -259,6 +259,34 @@ TEST(GlobalStateTable, LightIonsAndLowEnergy)
     EXPECT_EQ(rec[5].loss, 42);
 }
 
+// The cross sections asked for state by state, in any order and only some of them (as the equilibrium
+// chain asks until it ends), are those of the whole table, and the captures that are worked out only
+// when asked for (into L at Zp - 3 for 3 to 10 electrons, into M at Zp - 19 from 11 on) use the same
+// shell captures as the rate matrix's pieces: projectiles from Cu to Z = 110, targets from H to U, 30 to
+// 2000 MeV/u.
+TEST(GlobalStateTable, StatesAskedOneByOneAreThoseOfTheWholeTable)
+{
+    for (int Zp : {29, 50, 82, 92, 110})
+        for (int Zt : {1, 6, 13, 29, 79, 92})
+            for (double E : {30.0, 47.5, 100.0, 345.0, 1000.0, 2000.0}) {
+                StateCrossSections whole[29];
+                ShellCrossSectionTable(Zp, Zt, E, whole);
+                const GlobalShellPieces p = ComputeGlobalShellPieces(Zp, Zt, ShellBindingTable[Zp]);
+                const double CL = (1 - p.dL) * p.cLa, CM = (1 - p.dM) * p.cMa;
+                EXPECT_EQ(whole[3].capture, (7.0 / 8) * ((1.0 / 8) * (1 - p.dL) * p.cLb + 7.0 / 8 * CL) + CM);
+                EXPECT_EQ(whole[11].capture, (17.0 / 18) * ((1.0 / 18) * (1 - p.dM) * p.cMb + 17.0 / 18 * CM));
+                const std::vector<std::vector<int>> orders = {
+                    {0, 1, 2}, {2, 12, 4}, {28, 27, 10, 3, 0}, {5, 11, 11, 5, 1}};
+                for (const auto &order : orders) {
+                    ShellCrossSections states(Zp, Zt, E);
+                    for (int n : order) {
+                        EXPECT_EQ(states.Capture(n), whole[n].capture) << Zp << " " << Zt << " " << E << " " << n;
+                        EXPECT_EQ(states.Loss(n), whole[n].loss) << Zp << " " << Zt << " " << E << " " << n;
+                    }
+                }
+            }
+}
+
 // The loss and capture cross sections with a store of the target-independent blocks lent to the thread
 // are those without one, to the last bit: four threads share one store for 238U and ask for the same
 // energies in different orders and for different targets (H, Be, Al, Au), so that entries are written
