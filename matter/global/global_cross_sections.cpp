@@ -40,6 +40,25 @@ const double kEtaM[40] = {0.04, 0.045, 0.05, 0.06, 0.07, 0.08, 0.1, 0.15, 0.2, 0
                           0.8,  0.9,   1,    1.3,  1.5,  1.7,  2,   2.5,  3,   3.5, 4,   4.5, 5,   5.5,
                           6,    6.5,   7,    8,    10,   13,   15,  20,   30,  45,  70,  100};
 
+// The logarithm of theta grid point j, taken once per grid.
+double ThetaGridLog(int j)
+{
+    GlobalStateBlock &g = GlobalState;
+    if (g.thetaGridLogOf[j] != g.thetaGrid[j]) {
+        g.thetaGridLogOf[j] = g.thetaGrid[j];
+        g.thetaGridLog[j] = std::log(g.thetaGrid[j]);
+    }
+    return g.thetaGridLog[j];
+}
+
+// PowerLawInterpolate with the logarithms of x1 and x2 given, each logarithm taken once: the same number.
+double PowerLawThroughLogs(double x, double logX1, double logX2, double y1, double y2)
+{
+    const double logY1 = std::log(y1);
+    const double s = (logY1 - std::log(y2)) / (logX1 - logX2);
+    return std::exp(logY1 - s * logX1) * std::pow(x, s);
+}
+
 void SetKLGrids(const double *theta)
 {
     static const double decade[10] = {1, 1.334, 1.778, 2.371, 3.162, 4.217, 5.623, 6.494, 7.499, 8.66};
@@ -109,7 +128,7 @@ double TableRegion(const IonisationTable &t, double eta, double theta, bool desc
             col[c] = y1 + (y2 - y1) * (eta - eg[lo]) / (eg[hi] - eg[lo]);
     }
     if (std::fabs(tg[j2] - tg[j1]) <= 1e-8) return 0.5 * (col[0] + col[1]);
-    return PowerLawInterpolate(theta, tg[j1], tg[j2], col[0], col[1]);
+    return PowerLawThroughLogs(theta, ThetaGridLog(j1), ThetaGridLog(j2), col[0], col[1]);
 }
 
 // Outside the table for L (both sides) and M (high side): the two end rows
@@ -213,6 +232,38 @@ double BindingFactorL23(double xi, double theta, double Z)
     return 2.0 * Polynomial9(xi, c, 8) / (Z * theta);
 }
 
+namespace {
+// The universal function of shell (0 K, 1 L, 2 M) from its table; subshell is the key's third character
+// (the M subshell group of the low-velocity form). eta, B and the table are checked by the caller.
+void UniversalIonisationOfTable(double eta, double theta, double Zeff, double B, int shell, char subshell,
+                                const IonisationTable *table, double &sigma, double &rel, double &exponent,
+                                int &status);
+
+// The tables of the six keys (their places in ActiveIonisationTables never change).
+struct KeyTables
+{
+    const IonisationTable *k = FindTable("fk0"), *l1 = FindTable("fl1"), *l2 = FindTable("fl2");
+    const IonisationTable *m[3] = {FindTable("fm1"), FindTable("fm2"), FindTable("fm3")};
+};
+const KeyTables &TablesOfKeys()
+{
+    static const KeyTables tables;
+    return tables;
+}
+
+// UniversalIonisationFunction for a key whose table is known.
+void UniversalIonisationOfKey(double eta, double theta, double Zeff, double B, int shell, char subshell,
+                              const IonisationTable *table, double &sigma, double &rel, double &exponent,
+                              int &status)
+{
+    status = -1;
+    sigma = 0;
+    rel = 0;
+    if (eta == 0 || B == 1 || table == nullptr) return;
+    UniversalIonisationOfTable(eta, theta, Zeff, B, shell, subshell, table, sigma, rel, exponent, status);
+}
+} // namespace
+
 void UniversalIonisationFunction(double eta, double theta, double Zeff, double B, const char *key,
                                  double &sigma, double &rel, double &exponent, int &status)
 {
@@ -231,6 +282,14 @@ void UniversalIonisationFunction(double eta, double theta, double Zeff, double B
         return;
     const IonisationTable *table = FindTable(shell == 0 ? "fk0" : key);
     if (table == nullptr) return;
+    UniversalIonisationOfTable(eta, theta, Zeff, B, shell, key[2], table, sigma, rel, exponent, status);
+}
+
+namespace {
+void UniversalIonisationOfTable(double eta, double theta, double Zeff, double B, int shell, char subshell,
+                                const IonisationTable *table, double &sigma, double &rel, double &exponent,
+                                int &status)
+{
     const bool descending = shell == 2;
 
     double fOverTheta = 0;
@@ -242,9 +301,9 @@ void UniversalIonisationFunction(double eta, double theta, double Zeff, double B
     } else if (shell == 2 && eta < 0.04) {
         // low-velocity analytic form of the M subshells
         double c, d, P, Q1, Q2;
-        if (key[2] == '1') {
+        if (subshell == '1') {
             c = 0, d = 0, P = 4.741, Q1 = 22.222, Q2 = 6.333;
-        } else if (key[2] == '2') {
+        } else if (subshell == '2') {
             c = 1, d = 2, P = 12.642, Q1 = 16.0, Q2 = 8.667;
         } else {
             c = 2, d = 4, P = 3.33, Q1 = 4.028, Q2 = 11.469;
@@ -293,6 +352,7 @@ void UniversalIonisationFunction(double eta, double theta, double Zeff, double B
     exponent = 0;
     status = 0;
 }
+} // namespace
 
 void IONICRO(double Z, double B1, double B2, double B3, double B4, double B5, double B6, int &status)
 {
@@ -309,13 +369,15 @@ void IONICRO(double Z, double B1, double B2, double B3, double B4, double B5, do
     double eta, theta, rel, ex;
     int st;
 
+    const KeyTables &tables = TablesOfKeys();
+
     // K shell, one- and two-electron ion
     SetKLGrids(kThetaK);
     const double zK[2] = {Z, Z - 0.3}, bK[2] = {B1, B2};
     for (int s = 0; s < 2; ++s) {
         stage(zK[s], bK[s], 1, eta, theta);
         double sig;
-        UniversalIonisationFunction(eta, theta, zK[s], bK[s], "fk0", sig, rel, ex, st);
+        UniversalIonisationOfKey(eta, theta, zK[s], bK[s], 0, '0', tables.k, sig, rel, ex, st);
         double half = 0, corr = 0, G = 0, x = 0;
         if (st == 0) {
             half = sig / 2;
@@ -338,14 +400,14 @@ void IONICRO(double Z, double B1, double B2, double B3, double B4, double B5, do
     for (int s = 0; s < 2; ++s) {
         stage(zL[s], bL[s], 2, eta, theta);
         double s1, s2, G1 = 0, G2 = 0, x1 = 0, x2 = 0;
-        UniversalIonisationFunction(eta, theta, zL[s], bL[s], "fl1", s1, rel, ex, st);
+        UniversalIonisationOfKey(eta, theta, zL[s], bL[s], 1, '1', tables.l1, s1, rel, ex, st);
         if (st == 0) {
             G1 = BindingFactorL1(4 * std::sqrt(eta), theta, zL[s]);
             x1 = ex - 1;
         } else {
             status = -3 - 2 * s;
         }
-        UniversalIonisationFunction(eta, theta, zL[s], bL[s], "fl2", s2, rel, ex, st);
+        UniversalIonisationOfKey(eta, theta, zL[s], bL[s], 1, '2', tables.l2, s2, rel, ex, st);
         if (st == 0) {
             G2 = BindingFactorL23(4 * std::sqrt(eta), theta, zL[s]);
             x2 = ex - 1;
@@ -365,8 +427,8 @@ void IONICRO(double Z, double B1, double B2, double B3, double B4, double B5, do
     for (int s = 0; s < 2; ++s) {
         stage(zM[s], bM[s], 3, eta, theta);
         double sum = 0, sig;
-        for (const char *key : {"fm1", "fm2", "fm3"}) {
-            UniversalIonisationFunction(eta, theta, zM[s], bM[s], key, sig, rel, ex, st);
+        for (int k = 0; k < 3; ++k) {
+            UniversalIonisationOfKey(eta, theta, zM[s], bM[s], 2, char('1' + k), tables.m[k], sig, rel, ex, st);
             sum += sig;
         }
         (s == 0 ? g.sigMa : g.sigMb) = sum / 18;

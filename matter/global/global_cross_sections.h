@@ -12,6 +12,8 @@
 
 #include "matter/global/global_tables.h"
 
+#include <cmath>
+
 // Shared state of the GLOBAL code.
 struct GlobalStateBlock
 {
@@ -35,6 +37,10 @@ struct GlobalStateBlock
     // current grids of the universal function (index 0 unused: 1-based)
     double thetaGrid[5] = {0, 0, 0, 0, 0};
     double etaGrid[41] = {};
+
+    // the logarithms of the theta grid's points, and the points they were taken of
+    double thetaGridLog[5] = {0, 0, 0, 0, 0};
+    double thetaGridLogOf[5] = {NAN, NAN, NAN, NAN, NAN};
 
     // rate matrix of the evolution code: row r for r bound electrons, column c
     // the coefficient of state r + c - 3
