@@ -677,7 +677,7 @@ void NonRadiativeCaptureShells(double ZpEff, double Zt, double out[3], int first
 
 namespace {
 // Ionisation at the six stages (x = -1 after a successful lookup).
-void IonisationPieces(GlobalShellPieces &p, double Zt)
+void IonisationTerms(GlobalShellPieces &p, double Zt)
 {
     const GlobalStateBlock &g = GlobalState;
     const double S = Zt * Zt + Zt;
@@ -694,7 +694,7 @@ void IonisationPieces(GlobalShellPieces &p, double Zt)
 }
 
 // Screening and density factors, from the ionisation.
-void ScreeningPieces(GlobalShellPieces &p, double Zp, double Zt)
+void ScreeningTerms(GlobalShellPieces &p, double Zp, double Zt)
 {
     const GlobalStateBlock &g = GlobalState;
     p.dL = Zp >= 3 ? (p.iLa - p.iK1) / (2 * p.iLa + 100000) : 0.0;
@@ -711,7 +711,7 @@ void ScreeningPieces(GlobalShellPieces &p, double Zp, double Zt)
 GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBindingRecord &b)
 {
     GlobalShellPieces p;
-    IonisationPieces(p, Zt);
+    IonisationTerms(p, Zt);
 
     // capture per shell: radiative (per target electron, times Zt) + non-radiative
     double nrc[3];
@@ -732,7 +732,7 @@ GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBind
     NonRadiativeCaptureShells(Zp - 19, Zt, nrc, 3, 3);
     p.cMb = p.rl4m * Zt + nrc[2];
 
-    ScreeningPieces(p, Zp, Zt);
+    ScreeningTerms(p, Zp, Zt);
     return p;
 }
 
@@ -742,7 +742,7 @@ ShellCrossSections::ShellCrossSections(int Zp, int Zt, double E)
     GlobalShellBlockStore::SetBlocks(Zp, E);
     GlobalShellPieces &p = p_;
     const double Zpd = Zp_, Ztd = Zt_;
-    IonisationPieces(p, Ztd);
+    IonisationTerms(p, Ztd);
     // The captures the first three states need: into K at the bare charge, into L at Zp - 1.7, into M
     // at Zp - 8.
     double nrc[3];
@@ -754,7 +754,7 @@ ShellCrossSections::ShellCrossSections(int Zp, int Zt, double E)
     p.cLa = p.rl3 * Ztd + nrc[1];
     NonRadiativeCaptureShells(Zpd - 8, Ztd, nrc, 3, 3);
     p.cMa = p.rl3m * Ztd + nrc[2];
-    ScreeningPieces(p, Zpd, Ztd);
+    ScreeningTerms(p, Zpd, Ztd);
 
     const double iK1 = p.iK1, iK2 = p.iK2, iLa = p.iLa, iLb = p.iLb, iMa = p.iMa, iMb = p.iMb;
     const double fK = p.fK, fLa = p.fLa, fLb = p.fLb;

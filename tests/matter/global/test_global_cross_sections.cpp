@@ -262,7 +262,7 @@ TEST(GlobalStateTable, LightIonsAndLowEnergy)
 // The cross sections asked for state by state, in any order and only some of them (as the equilibrium
 // chain asks until it ends), are those of the whole table, and the captures that are worked out only
 // when asked for (into L at Zp - 3 for 3 to 10 electrons, into M at Zp - 19 from 11 on) use the same
-// shell captures as the rate matrix's pieces: projectiles from Cu to Z = 110, targets from H to U, 30 to
+// shell captures as the rate matrix's terms: projectiles from Cu to Z = 110, targets from H to U, 30 to
 // 2000 MeV/u.
 TEST(GlobalStateTable, StatesAskedOneByOneAreThoseOfTheWholeTable)
 {
