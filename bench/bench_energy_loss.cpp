@@ -44,4 +44,19 @@ void EnergyAfterUncached(benchmark::State &state)
     }
 }
 BENCHMARK(EnergyAfterUncached)->Unit(benchmark::kMillisecond);
+
+// The range tables a cold all-nuclei pass of a 238U beam builds: every ion up to uranium in the
+// beryllium target and in the aluminium wedge and the silicon detectors behind it, one ion after another.
+void RangeTablesOfAllIons(benchmark::State &state)
+{
+    static Setup setup;
+    const Compound materials[3] = {Compound(4, 1000.0, 1), Compound(13, 1000.0, 1), Compound(14, 1000.0, 1)};
+    for (auto _ : state) {
+        RangeTableCache->Forget();
+        for (int Z = 1; Z <= 92; ++Z)
+            for (const Compound &m : materials) Creglage(Z, int(1.5 * Z), -1).BuildRangeTable(m);
+    }
+    state.counters["tables"] = 92 * 3;
+}
+BENCHMARK(RangeTablesOfAllIons)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -8,9 +8,13 @@
 
 #include <QFile>
 #include <QString>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 thread_local GlobalStateBlock GlobalState;
 
@@ -35,6 +39,25 @@ const double kThetaM[5] = {0, 0.3, 0.4, 0.5, 0.6};
 const double kEtaM[40] = {0.04, 0.045, 0.05, 0.06, 0.07, 0.08, 0.1, 0.15, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7,
                           0.8,  0.9,   1,    1.3,  1.5,  1.7,  2,   2.5,  3,   3.5, 4,   4.5, 5,   5.5,
                           6,    6.5,   7,    8,    10,   13,   15,  20,   30,  45,  70,  100};
+
+// The logarithm of theta grid point j, taken once per grid.
+double ThetaGridLog(int j)
+{
+    GlobalStateBlock &g = GlobalState;
+    if (g.thetaGridLogOf[j] != g.thetaGrid[j]) {
+        g.thetaGridLogOf[j] = g.thetaGrid[j];
+        g.thetaGridLog[j] = std::log(g.thetaGrid[j]);
+    }
+    return g.thetaGridLog[j];
+}
+
+// PowerLawInterpolate with the logarithms of x1 and x2 given, each logarithm taken once: the same number.
+double PowerLawThroughLogs(double x, double logX1, double logX2, double y1, double y2)
+{
+    const double logY1 = std::log(y1);
+    const double s = (logY1 - std::log(y2)) / (logX1 - logX2);
+    return std::exp(logY1 - s * logX1) * std::pow(x, s);
+}
 
 void SetKLGrids(const double *theta)
 {
@@ -105,7 +128,7 @@ double TableRegion(const IonisationTable &t, double eta, double theta, bool desc
             col[c] = y1 + (y2 - y1) * (eta - eg[lo]) / (eg[hi] - eg[lo]);
     }
     if (std::fabs(tg[j2] - tg[j1]) <= 1e-8) return 0.5 * (col[0] + col[1]);
-    return PowerLawInterpolate(theta, tg[j1], tg[j2], col[0], col[1]);
+    return PowerLawThroughLogs(theta, ThetaGridLog(j1), ThetaGridLog(j2), col[0], col[1]);
 }
 
 // Outside the table for L (both sides) and M (high side): the two end rows
@@ -209,6 +232,38 @@ double BindingFactorL23(double xi, double theta, double Z)
     return 2.0 * Polynomial9(xi, c, 8) / (Z * theta);
 }
 
+namespace {
+// The universal function of shell (0 K, 1 L, 2 M) from its table; subshell is the key's third character
+// (the M subshell group of the low-velocity form). eta, B and the table are checked by the caller.
+void UniversalIonisationOfTable(double eta, double theta, double Zeff, double B, int shell, char subshell,
+                                const IonisationTable *table, double &sigma, double &rel, double &exponent,
+                                int &status);
+
+// The tables of the six keys (their places in ActiveIonisationTables never change).
+struct KeyTables
+{
+    const IonisationTable *k = FindTable("fk0"), *l1 = FindTable("fl1"), *l2 = FindTable("fl2");
+    const IonisationTable *m[3] = {FindTable("fm1"), FindTable("fm2"), FindTable("fm3")};
+};
+const KeyTables &TablesOfKeys()
+{
+    static const KeyTables tables;
+    return tables;
+}
+
+// UniversalIonisationFunction for a key whose table is known.
+void UniversalIonisationOfKey(double eta, double theta, double Zeff, double B, int shell, char subshell,
+                              const IonisationTable *table, double &sigma, double &rel, double &exponent,
+                              int &status)
+{
+    status = -1;
+    sigma = 0;
+    rel = 0;
+    if (eta == 0 || B == 1 || table == nullptr) return;
+    UniversalIonisationOfTable(eta, theta, Zeff, B, shell, subshell, table, sigma, rel, exponent, status);
+}
+} // namespace
+
 void UniversalIonisationFunction(double eta, double theta, double Zeff, double B, const char *key,
                                  double &sigma, double &rel, double &exponent, int &status)
 {
@@ -227,6 +282,14 @@ void UniversalIonisationFunction(double eta, double theta, double Zeff, double B
         return;
     const IonisationTable *table = FindTable(shell == 0 ? "fk0" : key);
     if (table == nullptr) return;
+    UniversalIonisationOfTable(eta, theta, Zeff, B, shell, key[2], table, sigma, rel, exponent, status);
+}
+
+namespace {
+void UniversalIonisationOfTable(double eta, double theta, double Zeff, double B, int shell, char subshell,
+                                const IonisationTable *table, double &sigma, double &rel, double &exponent,
+                                int &status)
+{
     const bool descending = shell == 2;
 
     double fOverTheta = 0;
@@ -238,9 +301,9 @@ void UniversalIonisationFunction(double eta, double theta, double Zeff, double B
     } else if (shell == 2 && eta < 0.04) {
         // low-velocity analytic form of the M subshells
         double c, d, P, Q1, Q2;
-        if (key[2] == '1') {
+        if (subshell == '1') {
             c = 0, d = 0, P = 4.741, Q1 = 22.222, Q2 = 6.333;
-        } else if (key[2] == '2') {
+        } else if (subshell == '2') {
             c = 1, d = 2, P = 12.642, Q1 = 16.0, Q2 = 8.667;
         } else {
             c = 2, d = 4, P = 3.33, Q1 = 4.028, Q2 = 11.469;
@@ -289,6 +352,7 @@ void UniversalIonisationFunction(double eta, double theta, double Zeff, double B
     exponent = 0;
     status = 0;
 }
+} // namespace
 
 void IONICRO(double Z, double B1, double B2, double B3, double B4, double B5, double B6, int &status)
 {
@@ -305,13 +369,15 @@ void IONICRO(double Z, double B1, double B2, double B3, double B4, double B5, do
     double eta, theta, rel, ex;
     int st;
 
+    const KeyTables &tables = TablesOfKeys();
+
     // K shell, one- and two-electron ion
     SetKLGrids(kThetaK);
     const double zK[2] = {Z, Z - 0.3}, bK[2] = {B1, B2};
     for (int s = 0; s < 2; ++s) {
         stage(zK[s], bK[s], 1, eta, theta);
         double sig;
-        UniversalIonisationFunction(eta, theta, zK[s], bK[s], "fk0", sig, rel, ex, st);
+        UniversalIonisationOfKey(eta, theta, zK[s], bK[s], 0, '0', tables.k, sig, rel, ex, st);
         double half = 0, corr = 0, G = 0, x = 0;
         if (st == 0) {
             half = sig / 2;
@@ -334,14 +400,14 @@ void IONICRO(double Z, double B1, double B2, double B3, double B4, double B5, do
     for (int s = 0; s < 2; ++s) {
         stage(zL[s], bL[s], 2, eta, theta);
         double s1, s2, G1 = 0, G2 = 0, x1 = 0, x2 = 0;
-        UniversalIonisationFunction(eta, theta, zL[s], bL[s], "fl1", s1, rel, ex, st);
+        UniversalIonisationOfKey(eta, theta, zL[s], bL[s], 1, '1', tables.l1, s1, rel, ex, st);
         if (st == 0) {
             G1 = BindingFactorL1(4 * std::sqrt(eta), theta, zL[s]);
             x1 = ex - 1;
         } else {
             status = -3 - 2 * s;
         }
-        UniversalIonisationFunction(eta, theta, zL[s], bL[s], "fl2", s2, rel, ex, st);
+        UniversalIonisationOfKey(eta, theta, zL[s], bL[s], 1, '2', tables.l2, s2, rel, ex, st);
         if (st == 0) {
             G2 = BindingFactorL23(4 * std::sqrt(eta), theta, zL[s]);
             x2 = ex - 1;
@@ -361,8 +427,8 @@ void IONICRO(double Z, double B1, double B2, double B3, double B4, double B5, do
     for (int s = 0; s < 2; ++s) {
         stage(zM[s], bM[s], 3, eta, theta);
         double sum = 0, sig;
-        for (const char *key : {"fm1", "fm2", "fm3"}) {
-            UniversalIonisationFunction(eta, theta, zM[s], bM[s], key, sig, rel, ex, st);
+        for (int k = 0; k < 3; ++k) {
+            UniversalIonisationOfKey(eta, theta, zM[s], bM[s], 2, char('1' + k), tables.m[k], sig, rel, ex, st);
             sum += sig;
         }
         (s == 0 ? g.sigMa : g.sigMb) = sum / 18;
@@ -385,6 +451,150 @@ int SetGlobalVelocityBlock(double E, double massUnit, const ShellBindingRecord &
     g.gammaRatio = g.gamma / (g.gamma + 1);
     g.alphaOverBeta = 0.0072993 / g.beta;
     return status;
+}
+
+// ---- stores of the velocity and shell blocks -------------------------------------------------------------
+
+namespace {
+// The velocity and shell blocks lie at the start of GlobalStateBlock, before the grids (which IONICRO
+// always leaves at the M grids).
+constexpr std::size_t StoredBlockBytes = offsetof(GlobalStateBlock, thetaGrid);
+constexpr int StoredBlockDoubles = int(StoredBlockBytes / sizeof(double));
+static_assert(offsetof(GlobalStateBlock, gamma) == 0 && StoredBlockBytes % sizeof(double) == 0,
+              "the stored blocks must be the leading doubles of the state");
+// Open addressing by the energy's bits; a range table's grid has 2671 abscissae, of which GLOBAL is asked
+// at those from 30 to 2000 MeV/u (about 1800), so the table is at most half full.
+constexpr int StoreCapacity = 4096;
+constexpr int StoreProbes = 64;
+constexpr int StoreCount = 4;
+constexpr double CrossSectionMassUnit = 931.494061;
+
+std::atomic<unsigned> IonisationTablesGeneration{1};
+std::atomic<bool> StoringEnabled{true};
+thread_local GlobalShellBlockStore *LentStore = nullptr;
+
+std::uint32_t EnergySlot(double E)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &E, sizeof bits);
+    bits ^= bits >> 29;
+    return std::uint32_t((bits * 0x9E3779B97F4A7C15ull) >> 52) & (StoreCapacity - 1);
+}
+} // namespace
+
+struct GlobalShellBlockStore::Entry
+{
+    std::atomic<int> state{0}; // 0 empty, 1 being written, 2 complete
+    double E = 0;
+    double block[StoredBlockDoubles];
+};
+
+struct GlobalShellBlockStores
+{
+    std::mutex mutex;
+    GlobalShellBlockStore stores[StoreCount];
+    unsigned clock = 0;
+};
+
+namespace {
+GlobalShellBlockStores &Stores()
+{
+    static GlobalShellBlockStores stores;
+    return stores;
+}
+} // namespace
+
+GlobalShellBlockStore::GlobalShellBlockStore() : entries_(nullptr) {}
+
+GlobalShellBlockStore::~GlobalShellBlockStore()
+{
+    delete[] entries_;
+}
+
+void GlobalShellBlockStore::Empty()
+{
+    for (int k = 0; k < StoreCapacity; ++k) entries_[k].state.store(0, std::memory_order_relaxed);
+}
+
+GlobalShellBlockStore *GlobalShellBlockStore::Acquire(int Zp)
+{
+    if (!StoringEnabled.load(std::memory_order_relaxed) || Zp < 1 || Zp > 120) return nullptr;
+    GlobalShellBlockStores &all = Stores();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    const unsigned generation = IonisationTablesGeneration.load();
+    GlobalShellBlockStore *chosen = nullptr;
+    for (GlobalShellBlockStore &s : all.stores)
+        if (s.Zp_ == Zp && s.generation_ == generation) chosen = &s;
+    if (!chosen) {
+        for (GlobalShellBlockStore &s : all.stores)
+            if (s.users_ == 0 && (!chosen || s.lastUse_ < chosen->lastUse_)) chosen = &s;
+        if (!chosen) return nullptr;
+        if (!chosen->entries_)
+            chosen->entries_ = new Entry[StoreCapacity];
+        else
+            chosen->Empty();
+        chosen->Zp_ = Zp;
+        chosen->generation_ = generation;
+    }
+    ++chosen->users_;
+    chosen->lastUse_ = ++all.clock;
+    return chosen;
+}
+
+void GlobalShellBlockStore::Release(GlobalShellBlockStore *store)
+{
+    if (!store) return;
+    std::lock_guard<std::mutex> lock(Stores().mutex);
+    --store->users_;
+}
+
+void GlobalShellBlockStore::SetEnabled(bool on)
+{
+    StoringEnabled.store(on);
+}
+
+GlobalShellBlockStore::LendStore::LendStore(GlobalShellBlockStore *store) : previous_(LentStore)
+{
+    LentStore = store;
+}
+
+GlobalShellBlockStore::LendStore::~LendStore()
+{
+    LentStore = previous_;
+}
+
+void GlobalShellBlockStore::SetBlocks(int Zp, double E)
+{
+    const ShellBindingRecord &b = ShellBindingTable[Zp];
+    GlobalShellBlockStore *s = LentStore;
+    if (!s || s->Zp_ != Zp || !std::isfinite(E)) {
+        SetGlobalVelocityBlock(E, CrossSectionMassUnit, b, Zp);
+        return;
+    }
+    const std::uint32_t first = EnergySlot(E);
+    for (int probe = 0; probe < StoreProbes;) {
+        Entry &e = s->entries_[(first + probe) & (StoreCapacity - 1)];
+        int state = e.state.load(std::memory_order_acquire);
+        if (state == 2) {
+            if (e.E == E) {
+                std::memcpy(static_cast<void *>(&GlobalState), e.block, StoredBlockBytes);
+                SetMGrids();
+                return;
+            }
+            ++probe;
+            continue;
+        }
+        if (state == 1) break; // another thread is writing here: compute without keeping
+        if (e.state.compare_exchange_strong(state, 1, std::memory_order_acq_rel)) {
+            SetGlobalVelocityBlock(E, CrossSectionMassUnit, b, Zp);
+            e.E = E;
+            std::memcpy(e.block, static_cast<const void *>(&GlobalState), StoredBlockBytes);
+            e.state.store(2, std::memory_order_release);
+            return;
+        }
+        // another thread took the entry first: look at it again
+    }
+    SetGlobalVelocityBlock(E, CrossSectionMassUnit, b, Zp);
 }
 
 double RadiativeCaptureK(double Zeff, double B)
@@ -465,13 +675,12 @@ void NonRadiativeCaptureShells(double ZpEff, double Zt, double out[3], int first
     }
 }
 
-GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBindingRecord &b)
+namespace {
+// Ionisation at the six stages (x = -1 after a successful lookup).
+void IonisationTerms(GlobalShellPieces &p, double Zt)
 {
     const GlobalStateBlock &g = GlobalState;
-    GlobalShellPieces p;
     const double S = Zt * Zt + Zt;
-
-    // ionisation at the six stages (x = -1 after a successful lookup)
     p.iK1 = g.sigK1c * S / std::pow(1 + g.GK1 * Zt, g.xK1);
     p.iK2 = g.sigK2c * S / std::pow(1 + g.GK2 * Zt, g.xK2);
     p.iLa =
@@ -482,6 +691,27 @@ GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBind
         S / 8;
     p.iMa = g.sigMa * S;
     p.iMb = g.sigMb * S;
+}
+
+// Screening and density factors, from the ionisation.
+void ScreeningTerms(GlobalShellPieces &p, double Zp, double Zt)
+{
+    const GlobalStateBlock &g = GlobalState;
+    p.dL = Zp >= 3 ? (p.iLa - p.iK1) / (2 * p.iLa + 100000) : 0.0;
+    p.dM = Zp >= 11 ? (p.iMa - p.iLa) / (1.5 * p.iMa + 10000) : 0.0;
+    const double gg = Square(0.0072993 * Zp / g.beta), r = Zt * Zt / (Zp * Zp);
+    p.fK = (1 + p.dL) / (0.6 * r * gg + 1);
+    p.fLa = (1 + p.dM) / (0.4 * r * (gg + 0.5) + 1);
+    p.fLb = (1 + p.dM) / ((gg + 4) * r + 1);
+    const double x = 0.0072993 * (Zp > Zt ? Zp : Zt);
+    p.capK = (2 * std::exp(x / g.beta) + 1) / (2 * std::exp(x) + 1);
+}
+} // namespace
+
+GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBindingRecord &b)
+{
+    GlobalShellPieces p;
+    IonisationTerms(p, Zt);
 
     // capture per shell: radiative (per target electron, times Zt) + non-radiative
     double nrc[3];
@@ -502,16 +732,77 @@ GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBind
     NonRadiativeCaptureShells(Zp - 19, Zt, nrc, 3, 3);
     p.cMb = p.rl4m * Zt + nrc[2];
 
-    // screening and density factors
-    p.dL = Zp >= 3 ? (p.iLa - p.iK1) / (2 * p.iLa + 100000) : 0.0;
-    p.dM = Zp >= 11 ? (p.iMa - p.iLa) / (1.5 * p.iMa + 10000) : 0.0;
-    const double gg = Square(0.0072993 * Zp / g.beta), r = Zt * Zt / (Zp * Zp);
-    p.fK = (1 + p.dL) / (0.6 * r * gg + 1);
-    p.fLa = (1 + p.dM) / (0.4 * r * (gg + 0.5) + 1);
-    p.fLb = (1 + p.dM) / ((gg + 4) * r + 1);
-    const double x = 0.0072993 * (Zp > Zt ? Zp : Zt);
-    p.capK = (2 * std::exp(x / g.beta) + 1) / (2 * std::exp(x) + 1);
+    ScreeningTerms(p, Zp, Zt);
     return p;
+}
+
+ShellCrossSections::ShellCrossSections(int Zp, int Zt, double E)
+    : Zp_(Zp), Zt_(Zt), binding_(ShellBindingTable[Zp])
+{
+    GlobalShellBlockStore::SetBlocks(Zp, E);
+    GlobalShellPieces &p = p_;
+    const double Zpd = Zp_, Ztd = Zt_;
+    IonisationTerms(p, Ztd);
+    // The captures the first three states need: into K at the bare charge, into L at Zp - 1.7, into M
+    // at Zp - 8.
+    double nrc[3];
+    RadiativeCaptureL(binding_.B3, p.rl3, p.rl3m);
+    p.rk1 = RadiativeCaptureK(Zpd, binding_.B1);
+    NonRadiativeCaptureShells(Zpd, Ztd, nrc, 1, 1);
+    p.cK = p.rk1 * Ztd + nrc[0];
+    NonRadiativeCaptureShells(Zpd - 1.7, Ztd, nrc, 2, 2);
+    p.cLa = p.rl3 * Ztd + nrc[1];
+    NonRadiativeCaptureShells(Zpd - 8, Ztd, nrc, 3, 3);
+    p.cMa = p.rl3m * Ztd + nrc[2];
+    ScreeningTerms(p, Zpd, Ztd);
+
+    const double iK1 = p.iK1, iK2 = p.iK2, iLa = p.iLa, iLb = p.iLb, iMa = p.iMa, iMb = p.iMb;
+    const double fK = p.fK, fLa = p.fLa, fLb = p.fLb;
+    loss_[0] = 0;
+    loss_[1] = fK * iK1;
+    for (int n = 2; n <= 10; ++n) {
+        const double m = n - 2;
+        loss_[n] = m * ((8 - m) / 8 * fLa * iLa + m / 8 * fLb * iLb) + 2 * fK * iK2;
+    }
+    for (int n = 11; n <= 28; ++n) {
+        const double m = n - 10;
+        loss_[n] = m * ((18 - m) / 18 * fLa * iMa + m / 18 * 0.8 * fLb * iMb) + 2 * fK * iK2 + 8 * fLb * iLb;
+    }
+
+    CK_ = p.capK * p.cK, CL_ = (1 - p.dL) * p.cLa, CM_ = (1 - p.dM) * p.cMa;
+    capture_[0] = CK_ + CL_ + CM_;
+    capture_[1] = CK_ / 2 + CL_ + CM_;
+    capture_[2] = CL_ + CM_;
+}
+
+double ShellCrossSections::Capture(int n)
+{
+    if (n >= 3 && n <= 10 && !intoLDone_) {
+        // into L at Zp - 3
+        if (!b4Done_) RadiativeCaptureL(binding_.B4, p_.rl4, p_.rl4m);
+        b4Done_ = true;
+        double nrc[3];
+        NonRadiativeCaptureShells(Zp_ - 3, Zt_, nrc, 2, 2);
+        p_.cLb = p_.rl4 * Zt_ + nrc[1];
+        for (int m = 3; m <= 10; ++m) {
+            const double k = 10 - m;
+            capture_[m] = (k / 8) * ((8 - k) / 8 * (1 - p_.dL) * p_.cLb + k / 8 * CL_) + CM_;
+        }
+        intoLDone_ = true;
+    } else if (n >= 11 && !intoMDone_) {
+        // into M at Zp - 19
+        if (!b4Done_) RadiativeCaptureL(binding_.B4, p_.rl4, p_.rl4m);
+        b4Done_ = true;
+        double nrc[3];
+        NonRadiativeCaptureShells(Zp_ - 19, Zt_, nrc, 3, 3);
+        p_.cMb = p_.rl4m * Zt_ + nrc[2];
+        for (int m = 11; m <= 28; ++m) {
+            const double k = 28 - m;
+            capture_[m] = (k / 18) * ((18 - k) / 18 * (1 - p_.dM) * p_.cMb + k / 18 * CM_);
+        }
+        intoMDone_ = true;
+    }
+    return capture_[n];
 }
 
 void ShellCrossSectionTable(int Zp, int Zt, double E, StateCrossSections records[29])
@@ -522,36 +813,10 @@ void ShellCrossSectionTable(int Zp, int Zt, double E, StateCrossSections records
         return;
     }
     if (Zp < 1 || Zp > 120) return;
-    const ShellBindingRecord &b = ShellBindingTable[Zp];
-    SetGlobalVelocityBlock(E, 931.494061, b, Zp);
-    const GlobalShellPieces p = ComputeGlobalShellPieces(Zp, Zt, b);
-    const double iK1 = p.iK1, iK2 = p.iK2, iLa = p.iLa, iLb = p.iLb, iMa = p.iMa, iMb = p.iMb;
-    const double cK = p.cK, cLa = p.cLa, cLb = p.cLb, cMa = p.cMa, cMb = p.cMb;
-    const double dL = p.dL, dM = p.dM, fK = p.fK, fLa = p.fLa, fLb = p.fLb, capK = p.capK;
-
-    records[0].loss = 0;
-    records[1].loss = fK * iK1;
-    for (int n = 2; n <= 10; ++n) {
-        const double m = n - 2;
-        records[n].loss = m * ((8 - m) / 8 * fLa * iLa + m / 8 * fLb * iLb) + 2 * fK * iK2;
-    }
-    for (int n = 11; n <= 28; ++n) {
-        const double m = n - 10;
-        records[n].loss =
-            m * ((18 - m) / 18 * fLa * iMa + m / 18 * 0.8 * fLb * iMb) + 2 * fK * iK2 + 8 * fLb * iLb;
-    }
-
-    const double CK = capK * cK, CL = (1 - dL) * cLa, CM = (1 - dM) * cMa;
-    records[0].capture = CK + CL + CM;
-    records[1].capture = CK / 2 + CL + CM;
-    records[2].capture = CL + CM;
-    for (int n = 3; n <= 10; ++n) {
-        const double k = 10 - n;
-        records[n].capture = (k / 8) * ((8 - k) / 8 * (1 - dL) * cLb + k / 8 * CL) + CM;
-    }
-    for (int n = 11; n <= 28; ++n) {
-        const double k = 28 - n;
-        records[n].capture = (k / 18) * ((18 - k) / 18 * (1 - dM) * cMb + k / 18 * CM);
+    ShellCrossSections sections(Zp, Zt, E);
+    for (int n = 0; n <= 28; ++n) {
+        records[n].loss = sections.Loss(n);
+        records[n].capture = sections.Capture(n);
     }
 }
 
@@ -577,5 +842,6 @@ int ReadIonisationTable(const char *key, const char *folder)
         }
     }
     std::memcpy(table->rows, rows, sizeof rows);
+    ++IonisationTablesGeneration; // the stored shell blocks came from the old table
     return 1;
 }

@@ -12,6 +12,8 @@
 
 #include "matter/global/global_tables.h"
 
+#include <cmath>
+
 // Shared state of the GLOBAL code.
 struct GlobalStateBlock
 {
@@ -35,6 +37,10 @@ struct GlobalStateBlock
     // current grids of the universal function (index 0 unused: 1-based)
     double thetaGrid[5] = {0, 0, 0, 0, 0};
     double etaGrid[41] = {};
+
+    // the logarithms of the theta grid's points, and the points they were taken of
+    double thetaGridLog[5] = {0, 0, 0, 0, 0};
+    double thetaGridLogOf[5] = {NAN, NAN, NAN, NAN, NAN};
 
     // rate matrix of the evolution code: row r for r bound electrons, column c
     // the coefficient of state r + c - 3
@@ -110,6 +116,79 @@ struct GlobalShellPieces
     double dL = 0, dM = 0, fK = 0, fLa = 0, fLb = 0, capK = 0;
 };
 GlobalShellPieces ComputeGlobalShellPieces(double Zp, double Zt, const ShellBindingRecord &b);
+
+// The velocity and shell blocks of GlobalState depend on the projectile and its energy only, not on the
+// target, so the range tables of one ion in several materials (built on the same fixed energy grid) need
+// them at the same energies again. While a thread works on a range table of ion Zp it may lend
+// ShellCrossSectionTable a store of these blocks (LendStore); the calculation that finds its energy there
+// takes the blocks as they were computed, so every result is the same number as without the store. The
+// stores are shared by the threads of one build: an entry is written by one thread only and read by the
+// others once it is complete. A few stores are kept (the tables of one ion are built one after another),
+// the least recently used one given to the next ion; replacing a working table of the ionisation
+// functions (ReadIonisationTable) empties them.
+class GlobalShellBlockStore
+{
+public:
+    // The store of ion Zp, emptied first when it was another ion's; null when every store is in use or
+    // storing is switched off. Each Acquire is matched by a Release.
+    static GlobalShellBlockStore *Acquire(int Zp);
+    static void Release(GlobalShellBlockStore *store);
+    // Switches storing off (false) or on (the default); tests compare the two.
+    static void SetEnabled(bool on);
+
+    // Lends the store to the calling thread for its lifetime (null lends nothing).
+    class LendStore
+    {
+    public:
+        explicit LendStore(GlobalShellBlockStore *store);
+        ~LendStore();
+        LendStore(const LendStore &) = delete;
+        LendStore &operator=(const LendStore &) = delete;
+
+    private:
+        GlobalShellBlockStore *previous_;
+    };
+
+    // Sets GlobalState's velocity and shell blocks for Zp at E (rest mass 931.494061) from the store lent
+    // to this thread, or by SetGlobalVelocityBlock, keeping the result when there is room.
+    static void SetBlocks(int Zp, double E);
+
+    struct Entry;
+
+private:
+    GlobalShellBlockStore();
+    ~GlobalShellBlockStore();
+    void Empty();
+
+    int Zp_ = -1;
+    unsigned generation_ = 0;
+    int users_ = 0;
+    unsigned lastUse_ = 0;
+    Entry *entries_;
+    friend struct GlobalShellBlockStores;
+};
+
+// The loss and capture cross sections of ShellCrossSectionTable state by state (n = 0..28 bound
+// electrons), each the same number. The captures of the states with 3 to 10 and with 11 to 28 electrons
+// need non-radiative capture at charges of their own and are computed when one of them is first asked
+// for, so a chain of states that ends after a few (a nearly bare ion) costs three of the eight shell
+// captures. The constructor sets GlobalState's velocity and shell blocks as ShellCrossSectionTable does;
+// the captures must be asked for before anything else sets them on the thread.
+class ShellCrossSections
+{
+public:
+    ShellCrossSections(int Zp, int Zt, double E); // E >= 30 MeV/u, Zp = 1..120
+    double Loss(int n) const { return loss_[n]; }
+    double Capture(int n);
+
+private:
+    double Zp_, Zt_;
+    const ShellBindingRecord &binding_;
+    GlobalShellPieces p_;
+    double CK_ = 0, CL_ = 0, CM_ = 0;
+    bool intoLDone_ = false, intoMDone_ = false, b4Done_ = false;
+    double loss_[29], capture_[29];
+};
 
 // Fills records[0..28]. E < 30 MeV/u: prints a warning and leaves them as they
 // are. Zp must index ShellBindingTable (1..120).

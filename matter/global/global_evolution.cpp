@@ -397,14 +397,15 @@ double GlobalEquilibriumFractions(double Zp, double E, double Zt, double fractio
 {
     const int zi = static_cast<int>(Zp);
     if (zi < 1 || zi > 120 || E < 30) return -1;
-    StateCrossSections records[29];
-    ShellCrossSectionTable(zi, static_cast<int>(Zt), E, records);
+    // The cross sections of a state are worked out when the chain reaches it.
+    ShellCrossSections records(zi, static_cast<int>(Zt), E);
     // ratio(i) = F(i) / F(i + 1) at equilibrium; the chain ends where the next
     // state is 200 times rarer
     double ratio[28];
     int end = 28;
     for (int i = 0; i < 28; ++i) {
-        ratio[i] = records[i].capture > 0 ? records[i + 1].loss / records[i].capture : HUGE_VAL;
+        const double capture = records.Capture(i);
+        ratio[i] = capture > 0 ? records.Loss(i + 1) / capture : HUGE_VAL;
         if (ratio[i] > 200) {
             end = i + 1;
             break;

@@ -5,6 +5,7 @@
 #include "core/distributions/distribution.h"
 #include "core/distributions/math_helpers.h"
 #include "files/options_record.h"
+#include "matter/global/global_cross_sections.h"
 #include "matter/stopping/atima12.h"
 #include "matter/stopping/hubert_ziegler.h"
 #include "matter/stopping/straggling.h"
@@ -538,7 +539,16 @@ void IntervalIncrementsOfGrid(const ReferenceIon &ref, const Compound &target, d
     constexpr int RunLength = 8;
     constexpr int Runs = (LastPoint + RunLength - 1) / RunLength;
     std::atomic<int> nextRun{0};
+    // The ion's tables in other materials were built on the same energies: GLOBAL's target-independent
+    // blocks of those energies are kept for them (and taken from them).
+    struct Kept
+    {
+        GlobalShellBlockStore *const store;
+        ~Kept() { GlobalShellBlockStore::Release(store); }
+    } kept{GlobalShellBlockStore::Acquire(ref.ion.Z)};
+    GlobalShellBlockStore *const store = kept.store;
     HelperThreads::Shared().Run([&] {
+        const GlobalShellBlockStore::LendStore lend(store);
         for (int run = nextRun++; run < Runs; run = nextRun++) {
             IntervalEnd end;
             const int from = 1 + run * RunLength, to = std::min(LastPoint, from + RunLength - 1);

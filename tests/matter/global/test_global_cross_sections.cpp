@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "matter/global/global_cross_sections.h"
 
@@ -255,4 +257,75 @@ TEST(GlobalStateTable, LightIonsAndLowEnergy)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "*** WARNING: E<30 MeV/u no x-sections, no charge exchange in matter\n");
     EXPECT_EQ(rec[5].loss, 42);
+}
+
+// The cross sections asked for state by state, in any order and only some of them (as the equilibrium
+// chain asks until it ends), are those of the whole table, and the captures that are worked out only
+// when asked for (into L at Zp - 3 for 3 to 10 electrons, into M at Zp - 19 from 11 on) use the same
+// shell captures as the rate matrix's terms: projectiles from Cu to Z = 110, targets from H to U, 30 to
+// 2000 MeV/u.
+TEST(GlobalStateTable, StatesAskedOneByOneAreThoseOfTheWholeTable)
+{
+    for (int Zp : {29, 50, 82, 92, 110})
+        for (int Zt : {1, 6, 13, 29, 79, 92})
+            for (double E : {30.0, 47.5, 100.0, 345.0, 1000.0, 2000.0}) {
+                StateCrossSections whole[29];
+                ShellCrossSectionTable(Zp, Zt, E, whole);
+                const GlobalShellPieces p = ComputeGlobalShellPieces(Zp, Zt, ShellBindingTable[Zp]);
+                const double CL = (1 - p.dL) * p.cLa, CM = (1 - p.dM) * p.cMa;
+                EXPECT_EQ(whole[3].capture, (7.0 / 8) * ((1.0 / 8) * (1 - p.dL) * p.cLb + 7.0 / 8 * CL) + CM);
+                EXPECT_EQ(whole[11].capture, (17.0 / 18) * ((1.0 / 18) * (1 - p.dM) * p.cMb + 17.0 / 18 * CM));
+                const std::vector<std::vector<int>> orders = {
+                    {0, 1, 2}, {2, 12, 4}, {28, 27, 10, 3, 0}, {5, 11, 11, 5, 1}};
+                for (const auto &order : orders) {
+                    ShellCrossSections states(Zp, Zt, E);
+                    for (int n : order) {
+                        EXPECT_EQ(states.Capture(n), whole[n].capture) << Zp << " " << Zt << " " << E << " " << n;
+                        EXPECT_EQ(states.Loss(n), whole[n].loss) << Zp << " " << Zt << " " << E << " " << n;
+                    }
+                }
+            }
+}
+
+// The loss and capture cross sections with a store of the target-independent blocks lent to the thread
+// are those without one, to the last bit: four threads share one store for 238U and ask for the same
+// energies in different orders and for different targets (H, Be, Al, Au), so that entries are written
+// by one thread and read by others, and an energy is asked again after it was kept.
+TEST(GlobalShellBlockStore, CrossSectionsAreTheSameWithTheBlocksKept)
+{
+    constexpr int Zp = 92;
+    const int targets[] = {1, 4, 13, 79};
+    std::vector<double> energies;
+    for (double E = 30; E <= 2000; E *= 1.013) energies.push_back(E);
+    const auto tables = [&](int Zt, const std::vector<int> &order) {
+        std::vector<StateCrossSections> all(29 * energies.size());
+        for (int i : order) ShellCrossSectionTable(Zp, Zt, energies[i], &all[29 * i]);
+        return all;
+    };
+    std::vector<int> forward(energies.size()), backward(energies.size());
+    for (std::size_t i = 0; i < energies.size(); ++i) {
+        forward[i] = int(i);
+        backward[i] = int(energies.size() - 1 - i);
+    }
+    std::vector<std::vector<StateCrossSections>> alone;
+    for (int Zt : targets) alone.push_back(tables(Zt, forward));
+
+    GlobalShellBlockStore *store = GlobalShellBlockStore::Acquire(Zp);
+    ASSERT_NE(store, nullptr);
+    std::vector<std::vector<StateCrossSections>> kept(2 * 4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            const GlobalShellBlockStore::LendStore lend(store);
+            for (int pass = 0; pass < 2; ++pass) // the second pass finds every energy kept
+                kept[2 * t + pass] = tables(targets[t], t % 2 ? backward : forward);
+        });
+    for (std::thread &t : threads) t.join();
+    GlobalShellBlockStore::Release(store);
+    for (int t = 0; t < 4; ++t)
+        for (int pass = 0; pass < 2; ++pass)
+            EXPECT_EQ(std::memcmp(kept[2 * t + pass].data(), alone[t].data(),
+                                  alone[t].size() * sizeof(StateCrossSections)),
+                      0)
+                << "target " << targets[t] << ", pass " << pass;
 }

@@ -1,10 +1,12 @@
 // Stopping powers, range tables and residual energies of ions in matter.
 #include "stopping_environment.h"
 
+#include "matter/global/global_cross_sections.h"
 #include "matter/stopping/atima12.h"
 #include "matter/stopping/hubert_ziegler.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -248,6 +250,53 @@ TEST_F(EnergyLoss, TableIsTheSumOfItsIntervalsIntegratedAlone)
             ASSERT_EQ(slot.range[i], range) << i;
             ASSERT_EQ(slot.straggling[i], variance) << i;
         }
+    }
+}
+
+// The tables of one ion in several materials share GLOBAL's target-independent blocks of each energy
+// (ATIMA 1.4 takes the GLOBAL mean charge for Z > 28 between 30 and 1500 MeV/u). Every table must be,
+// to the last bit, the table built with nothing kept: the ions one after another through beryllium,
+// aluminium, silicon and polyethylene, the materials in both orders, more ions than there are stores
+// (a store is handed to another ion) and an ion coming back after its store was taken.
+TEST_F(EnergyLoss, TablesAreTheSameWithGlobalBlocksKeptBetweenMaterials)
+{
+    Compound polyethylene = Element(6);
+    polyethylene.SetIngredientUsed(1, true, false);
+    polyethylene.SetIngredientZ(1, 1, false);
+    polyethylene.SetIngredientAtoms(1, 2, false);
+    polyethylene.UpdateFractions();
+    const Compound materials[] = {Element(4), Element(13), Element(14), polyethylene};
+    const int ions[] = {20, 30, 50, 60, 70, 82, 92, 30};
+    struct Columns
+    {
+        double range[RangeGridCount], straggling[RangeGridCount];
+        QuadraticPiece rangeOfEnergy[RangeGridCount], energyOfRange[RangeGridCount];
+    };
+    const auto build = [&](int Z, const Compound &m) {
+        Creglage(Z, Z + Z / 2, -1).BuildRangeTable(m);
+        const RangeTableSlot &slot = RangeTableCache->slots[RangeTableCache->lastBuilt];
+        Columns c;
+        std::memcpy(c.range, slot.range, sizeof c.range);
+        std::memcpy(c.straggling, slot.straggling, sizeof c.straggling);
+        std::memcpy(c.rangeOfEnergy, slot.rangeOfEnergy, sizeof c.rangeOfEnergy);
+        std::memcpy(c.energyOfRange, slot.energyOfRange, sizeof c.energyOfRange);
+        return c;
+    };
+    std::map<std::pair<int, int>, Columns> alone;
+    GlobalShellBlockStore::SetEnabled(false);
+    for (int Z : ions)
+        for (int k = 0; k < 4; ++k) alone[{Z, k}] = build(Z, materials[k]);
+    GlobalShellBlockStore::SetEnabled(true);
+    for (bool reversed : {false, true}) {
+        RangeTableCache->Forget();
+        for (int Z : ions)
+            for (int n = 0; n < 4; ++n) {
+                const int k = reversed ? 3 - n : n;
+                const Columns kept = build(Z, materials[k]);
+                const Columns &reference = alone[{Z, k}];
+                EXPECT_EQ(std::memcmp(&kept, &reference, sizeof kept), 0)
+                    << "Z " << Z << ", material " << k << (reversed ? ", reversed" : "");
+            }
     }
 }
 
