@@ -23,6 +23,26 @@ double LogOrFloor(double y)
 // Free functions
 // ---------------------------------------------------------------------------
 
+namespace {
+// The index of the first element of the rising run x[from..n-1] above at, as std::upper_bound finds it.
+// Lookups in increasing order mostly land in or next to the last interval, so when the hint (the last
+// interval's start) lies in the run and not above at, the search gallops on from there first.
+int UpperBoundFrom(const double *x, int from, int n, int hint, double at)
+{
+    const double *lo = x + from, *hi = x + n;
+    if (hint >= from && hint < n && x[hint] <= at) {
+        lo = x + hint;
+        std::ptrdiff_t stride = 1;
+        while (lo + stride < hi && lo[stride] <= at) {
+            lo += stride;
+            stride *= 2;
+        }
+        if (lo + stride < hi) hi = lo + stride; // the first probe beyond at
+    }
+    return static_cast<int>(std::upper_bound(lo, hi, at) - x);
+}
+} // namespace
+
 int ArrayDirection(const double *a, int count)
 {
     if (count <= 1) return 1;
@@ -305,19 +325,7 @@ bool distribution2::SplineBracket(double &at, Geometry &geometry, int &b, double
     b = 0;
     if (geometry.monotone && !std::isnan(at)) {
         if (dir > 0) { // the largest b in 1..n-1 with x[b] <= at, else 0
-            const double *lo = x + 1, *hi = x + n;
-            const int h = geometry.hint;
-            if (h >= 1 && h < n && x[h] <= at) {
-                // Lookups in increasing order: gallop on from the last interval, x[h] <= at.
-                lo = x + h;
-                std::ptrdiff_t stride = 1;
-                while (lo + stride < hi && lo[stride] <= at) {
-                    lo += stride;
-                    stride *= 2;
-                }
-                if (lo + stride < hi) hi = lo + stride; // the first probe beyond at
-            }
-            b = static_cast<int>(std::upper_bound(lo, hi, at) - x) - 1;
+            b = UpperBoundFrom(x, 1, n, geometry.hint, at) - 1;
             geometry.hint = b;
         } else // the smallest b in 0..n-2 with x[b+1] <= at, else n-1
             b = static_cast<int>(std::partition_point(x + 1, x + n, [at](double v) { return v > at; }) - x) -
@@ -767,19 +775,7 @@ bool distribution2::Bracket(double at, int &i, bool &exact, int &node, Geometry 
     if (dir == 0) return false;
     if (dir > 0) {
         if (geometry.monotone) { // the largest i <= n-1 with x[i] <= at
-            const double *lo = x, *hi = x + n;
-            const int h = geometry.hint;
-            if (h > 0 && h < n && x[h] <= at) {
-                // Lookups in increasing order: gallop on from the last bracket, x[h] <= at.
-                lo = x + h;
-                std::ptrdiff_t step = 1;
-                while (lo + step < hi && lo[step] <= at) {
-                    lo += step;
-                    step *= 2;
-                }
-                if (lo + step < hi) hi = lo + step; // the first probe beyond at
-            }
-            i = static_cast<int>(std::upper_bound(lo, hi, at) - x) - 1;
+            i = UpperBoundFrom(x, 0, n, geometry.hint, at) - 1;
             geometry.hint = i;
         } else
             for (i = n - 1; i >= 0; --i)
