@@ -16,11 +16,6 @@ int OptionEnergyStraggling()
     return OptionsRecord ? OptionsRecord->EnergyStraggling : 1;
 }
 
-int OptionEnergyLoss()
-{
-    return OptionsRecord ? OptionsRecord->EnergyLoss : 4;
-}
-
 int OptionStragglingWay()
 {
     return OptionsRecord ? OptionsRecord->EnerStrag_method : 1;
@@ -156,35 +151,46 @@ EnergyNodes &NodesFor(const EnergyNodes::Key &key, int pool)
 }
 } // namespace
 
-double IonEnergyStragglingStepwiseExact(const Celement &ion, double E, const Compound &target, double t,
-                                        int method)
+namespace {
+// The energy straggling through t mg/cm2 stepped in DistributionPointCount slices: the variance summed
+// from the straggling rate at each slice's entrance energy, scaled by the stopping powers at exit and
+// entrance, rate(E) and stopping(E) giving those.
+template <class Rate, class Stopping>
+double StraggleStepwise(IonSlowingSteps &steps, double m, double E, double t, Rate rate, Stopping stopping)
 {
     const int n = std::max(1, int(DistributionPointCount));
     const double dt = t / n;
-    const double sIn = E < 1e-50 ? 0.0 : IonStoppingPower(ion, target, E, -1);
-    // The ion's mass serves every step's energy and straggling rate.
-    const double m = IonMassStripped(ion);
+    const double sIn = E < 1e-50 ? 0.0 : stopping(E);
     double variance = 0.0;
     double e = E;
     double eOut = E;
-    IonSlowingSteps steps(ion, m, target);
     for (int i = 0; i < n; ++i) {
         const double next = steps.EnergyAfter(e, dt);
         eOut = next;
         if (next <= 0) break;
-        variance += dt * IonStragglingRateOfMass(ion, m, e, target, method);
+        variance += dt * rate(e);
         e = next;
     }
-    const double sOut = IonStoppingPower(ion, target, std::max(0.001, eOut), -1);
+    const double sOut = stopping(std::max(0.001, eOut));
     if (!(sIn > 0) || !(m > 0)) return 0.0;
     return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
+}
+} // namespace
+
+double IonEnergyStragglingStepwiseExact(const Celement &ion, double E, const Compound &target, double t,
+                                        int method)
+{
+    // The ion's mass serves every step's energy and straggling rate.
+    const double m = IonMassStripped(ion);
+    IonSlowingSteps steps(ion, m, target);
+    return StraggleStepwise(
+        steps, m, E, t, [&](double x) { return IonStragglingRateOfMass(ion, m, x, target, method); },
+        [&](double x) { return IonStoppingPower(ion, target, x, -1); });
 }
 
 double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
                                    int method)
 {
-    const int n = std::max(1, int(DistributionPointCount));
-    const double dt = t / n;
     // The ion's mass serves every step's energy and straggling rate.
     const double m = IonMassStripped(ion);
     IonSlowingSteps steps(ion, m, target);
@@ -204,24 +210,13 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
     // material (their ratio scales the variance, so an interpolation error of a few 1e-5 in either moves
     // the straggling by about as much; the tests hold it to 1e-4 against the exact stopping powers).
     EnergyNodes::Key stoppingKey = key;
-    stoppingKey.kind = 1000 + OptionEnergyLoss();
+    stoppingKey.kind = 1000 + CurrentRangeTableKey();
     stoppingKey.k1 = stoppingKey.k2 = 0;
     EnergyNodes &stopping = NodesFor(stoppingKey, 1);
     const auto exactStopping = [&](double x) { return IonStoppingPower(ion, target, x, -1); };
-    const double sIn = E < 1e-50 ? 0.0 : stopping.At(E, exactStopping);
-    double variance = 0.0;
-    double e = E;
-    double eOut = E;
-    for (int i = 0; i < n; ++i) {
-        const double next = steps.EnergyAfter(e, dt);
-        eOut = next;
-        if (next <= 0) break;
-        variance += dt * rate.At(e, exactRate);
-        e = next;
-    }
-    const double sOut = stopping.At(std::max(0.001, eOut), exactStopping);
-    if (!(sIn > 0) || !(m > 0)) return 0.0;
-    return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
+    return StraggleStepwise(
+        steps, m, E, t, [&](double x) { return rate.At(x, exactRate); },
+        [&](double x) { return stopping.At(x, exactStopping); });
 }
 
 double Creglage::StragglingRate(double E, const Compound &target, int method) const
