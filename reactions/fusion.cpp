@@ -350,29 +350,21 @@ void FusionReaction::Compute()
     Ex = Q == Missing ? Missing : Q + Ecm;
     a = 1.4399650676710507 * ZZ / (2 * std::max(Ecm, 1e-10));
     thetaInt = 2 * std::asin(std::min(a / std::max(Rint - a, 1e-05), 1.0)) * Degree;
-    eta = 0.15746 * ZZ / std::sqrt(E);
-    k = 0.2187 * t.ionMass * std::sqrt(p.ionMass * Elab) / compound->ionMass;
-    etaOverK = eta / k;
-
-    thetaGr = Vint > Ecm ? 180 : 2 * std::asin(std::min(eta / (k * Rint - eta), 1.0)) * Degree;
-    const double halfTan = thetaGr == 180 ? 37757876394665.32 : std::tan(thetaGr / 2 / Degree);
-    Lgr = eta / halfTan;
-    if (Lgr < 1e-05) Lgr = 0;
+    const ReactionTerms r = ReactionTermsAt(E, Elab, Ecm);
+    eta = r.eta;
+    k = r.k;
+    etaOverK = r.etaOverK;
+    thetaGr = r.thetaGr;
+    Lgr = r.Lgr;
     Lcrit = Lgr;
     thetaL = std::clamp(2 * std::atan(eta / std::max(Lgr, 1e-05)) * Degree, 0.0, 179.999);
-    const double root = 1 - 2 * etaOverK / Rsum;
-    Ltouch = root > 0 ? std::max(0.0, k * Rsum * std::sqrt(root) - 0.5) : 0;
-    sigmaGr = Lgr < 1e-05 ? 0 : Pi * (Lgr + 0.5) * (Lgr + 0.5) / (k * k) * 10;
-    sigmaTouch = Ltouch == 0 ? 0 : Pi * (Ltouch + 0.5) * (Ltouch + 0.5) / (k * k) * 10;
+    Ltouch = r.Ltouch;
+    sigmaGr = r.sigmaGr;
+    sigmaTouch = r.sigmaTouch;
     sigmaInt = Ecm > Vint ? Pi * Rint * Rint * (1 - Vint / Ecm) * 10 : 0;
     dGr = thetaGr == 0 || thetaGr == 180 ? 0 : a * (1 + 1 / std::sin(thetaGr / 2 / Degree));
     lambdaBar = HbarC / std::sqrt(2 * p.ionMass * Elab * MeVPerU);
-
-    // Total reaction cross section.
-    const double eps = E < 200 ? 1.94087 * std::exp(-std::exp(-0.04798 * (E - 31.41065))) : 1.94087;
-    const double Rr =
-        1.1 * (S + 1.9 * p.cbrtA * t.cbrtA / S - eps + 5.0 * p.Z * (t.A - 2 * t.Z) / (p.A * t.A));
-    sigmaR = Ecm > VC ? std::max(0.0, std::min(Pi * Rr * Rr * (1 - VC / Ecm) * 10, sigmaGr)) : 0;
+    sigmaR = r.sigmaR;
     if (reactionOnly) return;
 
     thetaDiff = 2 * std::asin(std::min((Pi / 2) / (t.R * k), 1.0)) * Degree;
@@ -386,31 +378,37 @@ void FusionReaction::Compute()
     ComputeAngularMomenta();
 }
 
-double FusionReaction::ReactionCrossSectionAt(double energy) const
+FusionReaction::ReactionTerms FusionReaction::ReactionTermsAt(double E, double Elab, double Ecm) const
 {
-    // The same operations as SetEnergy and Compute, in the same order, so
-    // that the numbers are the same to the last bit.
     const Participant &p = *projectile, &t = *target;
-    const double E = std::max(energy, 1e-4);
-    const double Elab = E * p.ionMass;
-    const double Ecm = E * mu;
     const double ZZ = double(p.Z) * t.Z;
-    const double eta = 0.15746 * ZZ / std::sqrt(E);
-    const double k = 0.2187 * t.ionMass * std::sqrt(p.ionMass * Elab) / compound->ionMass;
-    const double etaOverK = eta / k;
-    const double thetaGr = Vint > Ecm ? 180 : 2 * std::asin(std::min(eta / (k * Rint - eta), 1.0)) * Degree;
-    const double halfTan = thetaGr == 180 ? 37757876394665.32 : std::tan(thetaGr / 2 / Degree);
-    double Lgr = eta / halfTan;
-    if (Lgr < 1e-05) Lgr = 0;
-    const double root = 1 - 2 * etaOverK / Rsum;
-    const double Ltouch = root > 0 ? std::max(0.0, k * Rsum * std::sqrt(root) - 0.5) : 0;
-    const double sigmaGr = Lgr < 1e-05 ? 0 : Pi * (Lgr + 0.5) * (Lgr + 0.5) / (k * k) * 10;
-    const double sigmaTouch = Ltouch == 0 ? 0 : Pi * (Ltouch + 0.5) * (Ltouch + 0.5) / (k * k) * 10;
+    ReactionTerms r;
+    r.eta = 0.15746 * ZZ / std::sqrt(E);
+    r.k = 0.2187 * t.ionMass * std::sqrt(p.ionMass * Elab) / compound->ionMass;
+    r.etaOverK = r.eta / r.k;
+    const double eta = r.eta, k = r.k;
+    r.thetaGr = Vint > Ecm ? 180 : 2 * std::asin(std::min(eta / (k * Rint - eta), 1.0)) * Degree;
+    const double halfTan = r.thetaGr == 180 ? 37757876394665.32 : std::tan(r.thetaGr / 2 / Degree);
+    r.Lgr = eta / halfTan;
+    if (r.Lgr < 1e-05) r.Lgr = 0;
+    const double root = 1 - 2 * r.etaOverK / Rsum;
+    r.Ltouch = root > 0 ? std::max(0.0, k * Rsum * std::sqrt(root) - 0.5) : 0;
+    r.sigmaGr = r.Lgr < 1e-05 ? 0 : Pi * (r.Lgr + 0.5) * (r.Lgr + 0.5) / (k * k) * 10;
+    r.sigmaTouch = r.Ltouch == 0 ? 0 : Pi * (r.Ltouch + 0.5) * (r.Ltouch + 0.5) / (k * k) * 10;
+    // Total reaction cross section.
     const double eps = E < 200 ? 1.94087 * std::exp(-std::exp(-0.04798 * (E - 31.41065))) : 1.94087;
     const double Rr =
         1.1 * (S + 1.9 * p.cbrtA * t.cbrtA / S - eps + 5.0 * p.Z * (t.A - 2 * t.Z) / (p.A * t.A));
-    const double sigmaR = Ecm > VC ? std::max(0.0, std::min(Pi * Rr * Rr * (1 - VC / Ecm) * 10, sigmaGr)) : 0;
-    return std::max(sigmaR, sigmaTouch);
+    r.sigmaR = Ecm > VC ? std::max(0.0, std::min(Pi * Rr * Rr * (1 - VC / Ecm) * 10, r.sigmaGr)) : 0;
+    return r;
+}
+
+double FusionReaction::ReactionCrossSectionAt(double energy) const
+{
+    // The energies as SetEnergy sets them.
+    const double E = std::max(energy, 1e-4);
+    const ReactionTerms r = ReactionTermsAt(E, E * projectile->ionMass, E * mu);
+    return std::max(r.sigmaR, r.sigmaTouch);
 }
 
 double FusionReaction::CoulombPotential(double r) const

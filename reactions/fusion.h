@@ -114,6 +114,14 @@ public:
     // reactionOnly give them, without the quantities that they do not need;
     // the members are left as they were.
     double ReactionCrossSectionAt(double E) const;
+    // The grazing, touching and total reaction terms at E MeV/u (Elab, Ecm
+    // the energies that go with it), which Compute stores and the reaction
+    // cross section alone needs.
+    struct ReactionTerms
+    {
+        double eta, k, etaOverK, thetaGr, Lgr, Ltouch, sigmaGr, sigmaTouch, sigmaR;
+    };
+    ReactionTerms ReactionTermsAt(double E, double Elab, double Ecm) const;
 
     double CoulombPotential(double r) const;
     double NuclearPotential(double r, int model) const;
