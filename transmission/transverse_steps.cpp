@@ -130,26 +130,7 @@ bool RegridColumns(DistributionSet &set, int argument, const int *columns, int c
 {
     set.SetArgument(argument, false);
     if (set.valid) return false;
-    distribution2 &a = set.Column(argument);
-    distribution2 &intensity = set.Column(ColumnIntensity);
-    double lo = a.FirstNonZeroX(intensity.values), hi = a.LastNonZeroX(intensity.values);
-    if (lo >= hi) {
-        lo = a.MinX();
-        hi = a.MaxX();
-    }
-    if (!(intensity.MaxValue() > 0.0)) return false;
-    a.SetRange(lo, hi);
-    distribution2 *resampled[SetColumnCount];
-    bool logs[SetColumnCount];
-    for (int k = 0; k < count; ++k) {
-        resampled[k] = &set.Column(columns[k]);
-        logs[k] = columns[k] == ColumnIntensity;
-    }
-    distribution2::ResampleColumnsOnto(resampled, logs, count, a, 2, false, true);
-    a.SetValuesToAbscissae();
-    if (argument != ColumnIntensity) intensity.ReplaceNegatives();
-    set.valid = 0;
-    return true;
+    return set.ResampleColumns(columns, count);
 }
 
 void IntensityAgainst(const DistributionSet &set, int argument, distribution &out)

@@ -156,6 +156,15 @@ void DistributionSet::Validate()
 
 void DistributionSet::Regrid()
 {
+    int others[SetColumnCount];
+    int m = 0;
+    for (int k = 0; k < count; ++k)
+        if (k != argument) others[m++] = k;
+    valid = ResampleColumns(others, m) ? 1 : 0;
+}
+
+bool DistributionSet::ResampleColumns(const int *list, int n)
+{
     distribution2 &a = *columns[argument];
     distribution2 &intensity = *columns[ColumnIntensity];
     double lo = a.FirstNonZeroX(intensity.values), hi = a.LastNonZeroX(intensity.values);
@@ -163,23 +172,18 @@ void DistributionSet::Regrid()
         lo = a.MinX();
         hi = a.MaxX();
     }
-    if (!(intensity.MaxValue() > 0.0)) {
-        valid = 0;
-        return;
-    }
+    if (!(intensity.MaxValue() > 0.0)) return false;
     a.SetRange(lo, hi);
-    distribution2 *others[SetColumnCount];
+    distribution2 *resampled[SetColumnCount];
     bool logs[SetColumnCount];
-    int m = 0;
-    for (int k = 0; k < count; ++k)
-        if (k != argument) {
-            others[m] = columns[k];
-            logs[m++] = k == ColumnIntensity;
-        }
-    distribution2::ResampleColumnsOnto(others, logs, m, a, 2, false, true);
+    for (int k = 0; k < n; ++k) {
+        resampled[k] = columns[list[k]];
+        logs[k] = list[k] == ColumnIntensity;
+    }
+    distribution2::ResampleColumnsOnto(resampled, logs, n, a, 2, false, true);
     a.SetValuesToAbscissae();
     if (argument != ColumnIntensity) intensity.ReplaceNegatives();
-    valid = 1;
+    return true;
 }
 
 void DistributionSet::SyncGrids()

@@ -77,6 +77,10 @@ public:
     void Validate();
     // Uniform argument grid over the range where the intensity is not 0.
     void Regrid();
+    // The given columns (not the argument) resampled onto that grid, the
+    // others left on theirs (the set is not marked regridded); false, and
+    // nothing changed, when the set has no intensity.
+    bool ResampleColumns(const int *list, int n);
     // Every column takes the argument column's abscissae.
     void SyncGrids();
     // The argument column's values become its abscissae.
