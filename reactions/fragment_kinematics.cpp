@@ -419,10 +419,11 @@ namespace {
 // excitation, the slope and the ratio at the mean.
 void FillConvolutionResults(distribution &d, double f, double l, double ratioAtMean)
 {
-    ConvolutionResults[ConvolutionFWHM] = d.FWHM(nullptr);
+    const double sigma = d.SigmaFromFWHM(nullptr);
+    ConvolutionResults[ConvolutionFWHM] = sigma * 2.3548; // as distribution::FWHM
     ConvolutionResults[ConvolutionExcitation] = f;
     ConvolutionResults[ConvolutionSlope] = l;
-    ConvolutionResults[ConvolutionSigma] = d.SigmaFromFWHM(nullptr);
+    ConvolutionResults[ConvolutionSigma] = sigma;
     ConvolutionResults[ConvolutionRatioAtMean] = ratioAtMean;
 }
 
