@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 double ConvolutionResults[ConvolutionResultCount] = {};
 
@@ -379,7 +380,7 @@ double ParallelMomentumWidth(const Celement &fragment, int method, bool correct,
     case 2:
         return FriedmanWidth(fragment);
     case 3:
-        Celement::ParallelMomentumDistribution(fragment, Projectile->energy, OptionsRecord->Symmetry, 1);
+        ConvolutionMomentumDistribution(fragment, Projectile->energy, OptionsRecord->Symmetry, 1, false);
         return ConvolutionResults[ConvolutionSigma];
     default:
         return sigma;
@@ -414,21 +415,38 @@ double Celement::TransverseMomentumWidth(const Celement &fragment, bool skip, do
 
 namespace {
 
-void FillConvolutionResults(distribution &d, double f, double l, double ratioAtMean, double beta,
-                            const Celement &fragment)
+// The numbers read off the shape at once: its widths at half maximum, the
+// excitation, the slope and the ratio at the mean.
+void FillConvolutionResults(distribution &d, double f, double l, double ratioAtMean)
+{
+    const double sigma = d.SigmaFromFWHM(nullptr);
+    ConvolutionResults[ConvolutionFWHM] = sigma * 2.3548; // as distribution::FWHM
+    ConvolutionResults[ConvolutionExcitation] = f;
+    ConvolutionResults[ConvolutionSlope] = l;
+    ConvolutionResults[ConvolutionSigma] = sigma;
+    ConvolutionResults[ConvolutionRatioAtMean] = ratioAtMean;
+}
+
+// The numbers about the peak's centroid (its smoothed, spline-refined
+// position): the left and right widths and the velocity ratio there. They
+// cost as much as the shape itself and only the velocity ratio asks for them.
+void FillPeakResults(distribution &d, double beta, const Celement &fragment)
 {
     // The peak centroid is found once: the left width writes it, the right width takes it as given.
     double centre = 0;
     const bool peaked = d.values[d.MaxIndex()] / 2.0 > 0.0;
-    ConvolutionResults[ConvolutionFWHM] = d.FWHM(nullptr);
     ConvolutionResults[ConvolutionLeftWidth] = d.LeftWidth(1, &centre);
     ConvolutionResults[ConvolutionRightWidth] = d.RightWidth(peaked ? 3 : 1, &centre);
-    ConvolutionResults[ConvolutionExcitation] = f;
-    ConvolutionResults[ConvolutionSlope] = l;
-    ConvolutionResults[ConvolutionSigma] = d.SigmaFromFWHM(nullptr);
-    ConvolutionResults[ConvolutionRatioAtMean] = ratioAtMean;
     ConvolutionResults[ConvolutionRatioAtCentroid] =
         fragment.BetaFromMomentum(peaked ? centre : d.PeakCentroid(2)) / beta;
+}
+
+constexpr int PeakResults[] = {ConvolutionLeftWidth, ConvolutionRightWidth, ConvolutionRatioAtCentroid};
+
+// Marks the peak's numbers as not computed.
+void ClearPeakResults()
+{
+    for (int i : PeakResults) ConvolutionResults[i] = std::numeric_limits<double>::quiet_NaN();
 }
 
 // The shapes the convolution model made last on this thread, each with
@@ -443,6 +461,7 @@ struct KeptConvolutionShape
     bool used = false;
     distribution shape;
     double results[ConvolutionResultCount] = {};
+    bool peak = false; // the peak's numbers are among the results
 };
 
 struct KeptConvolutionShapes
@@ -468,6 +487,11 @@ bool SameKey(const double *a, const double *b)
 
 distribution &Celement::ParallelMomentumDistribution(const Celement &fragment, double E, int mode, double v)
 {
+    return ConvolutionMomentumDistribution(fragment, E, mode, v, true);
+}
+
+distribution &ConvolutionMomentumDistribution(const Celement &fragment, double E, int mode, double v, bool peak)
+{
     if (!ParallelMomentumDist) ParallelMomentumDist = new distribution(0, 1, NPsimple);
     distribution &d = *ParallelMomentumDist;
     if (!Projectile || !OptionsRecord) return d; // no beam: nothing to compute
@@ -480,7 +504,7 @@ distribution &Celement::ParallelMomentumDistribution(const Celement &fragment, d
     if (PickupApplies(beam, fragment, dN, dZ)) {
         const Celement core(fragment.Z - dZ, fragment.N - dN);
         const double f = E <= 0 ? 1 : beam.PickupVelocityFactor(dN + dZ, E);
-        ParallelMomentumDistribution(core, E, 0, f);
+        ConvolutionMomentumDistribution(core, E, 0, f, peak);
         d.ScaleX(double(fragment.A) / core.A, true);
         ConvolutionResults[ConvolutionSigma] = d.SigmaFromFWHM(nullptr);
         return d;
@@ -492,7 +516,7 @@ distribution &Celement::ParallelMomentumDistribution(const Celement &fragment, d
     const bool symmetric = mode == 1 && beam.A / 2.0 > fragment.A && fragment.SymmetricPartner(beam, partner);
     double partnerRatio = 1;
     if (symmetric) {
-        ParallelMomentumDistribution(partner, E, 0, v);
+        ConvolutionMomentumDistribution(partner, E, 0, v, false);
         partnerRatio = ConvolutionResults[ConvolutionRatioAtMean];
     }
 
@@ -545,6 +569,11 @@ distribution &Celement::ParallelMomentumDistribution(const Celement &fragment, d
         if (!k.used || !SameKey(k.key, key)) continue;
         d.CopyFrom(k.shape);
         std::copy(k.results, k.results + ConvolutionResultCount, ConvolutionResults);
+        if (peak && !k.peak) {
+            FillPeakResults(d, beta, fragment);
+            for (int i : PeakResults) k.results[i] = ConvolutionResults[i];
+            k.peak = true;
+        }
         return d;
     }
 
@@ -554,7 +583,12 @@ distribution &Celement::ParallelMomentumDistribution(const Celement &fragment, d
         const double K = std::sqrt(beta) * I;
         d.SetRange(p0 - std::min(6 * (l + K), p0) + 1e-6 * p0, p0 + 4 * K);
         const double P = o.Shift[cm] * l;
-        double Q = 1;
+        auto gauss = [&](double R) { return std::exp(-0.7071067811865475 * R * R / (K * K)); };
+        // Beyond V = 19.9 the tail goes on as the Gaussian over the ratio Q of
+        // the Gaussian to the erfc at the last point before it (1 when none),
+        // taken only when a point beyond asks for it.
+        double Q = 1, lastR = 0, lastErfc = 0;
+        bool fresh = false; // lastR, lastErfc not yet in Q
         filled = true;
         for (int i = 0; i <= d.n; ++i) {
             const double R = d.Abscissa(i) - p0;
@@ -565,15 +599,18 @@ distribution &Celement::ParallelMomentumDistribution(const Celement &fragment, d
                 filled = false;
                 break;
             }
-            const double G = std::exp(-0.7071067811865475 * R * R / (K * K));
             double value;
             if (V < 19.9) {
                 double erfc = Erfc(V);
                 if (std::fabs(erfc) < 1e-170) erfc = 1e-170;
                 value = 0.5 * U * erfc;
-                Q = G / erfc;
+                lastR = R;
+                lastErfc = erfc;
+                fresh = true;
             } else {
-                value = 0.5 * U * G / std::max(Q, 1e-50);
+                if (fresh) Q = gauss(lastR) / lastErfc;
+                fresh = false;
+                value = 0.5 * U * gauss(R) / std::max(Q, 1e-50);
             }
             d.values[i] = std::max(0.0, value);
         }
@@ -593,12 +630,17 @@ distribution &Celement::ParallelMomentumDistribution(const Celement &fragment, d
         d.ResetStatistics();
         ratio = fragment.BetaFromMomentum(d.Mean()) / beta;
     }
-    FillConvolutionResults(d, f, l, ratio, beta, fragment);
+    FillConvolutionResults(d, f, l, ratio);
+    if (peak)
+        FillPeakResults(d, beta, fragment);
+    else
+        ClearPeakResults();
     KeptConvolutionShape &k = kept.entries[kept.next];
     kept.next = (kept.next + 1) % KeptConvolutionShapes::Count;
     std::copy(key, key + KeptConvolutionShape::KeyLength, k.key);
     k.shape.CopyFrom(d);
     std::copy(ConvolutionResults, ConvolutionResults + ConvolutionResultCount, k.results);
+    k.peak = peak;
     k.used = true;
     return d;
 }

@@ -30,6 +30,12 @@ enum ConvolutionResultIndex {
 };
 extern double ConvolutionResults[ConvolutionResultCount];
 
+// Celement::ParallelMomentumDistribution; without peak the left and right
+// widths and the ratio at the centroid are not computed (NaN in
+// ConvolutionResults), which saves the smoothing and spline refinement of
+// the peak when only the shape, the sigma or the ratio at the mean is read.
+distribution &ConvolutionMomentumDistribution(const Celement &fragment, double E, int mode, double v, bool peak);
+
 // Velocity ratio with the options' velocity model, the two-body cap and the
 // target block's material; skip gives 1.
 double VelocityRatioOf(const Cproj &beam, const Celement &fragment, double E, bool skip);

@@ -309,7 +309,7 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     if (mechanism == 0 && !beamFlag && OptionsRecord->VelocityMethod == 3) {
         const double E = (beam.entrance + mean) / 2;
         TargetWork &w = work;
-        DistributionMomentumToEnergy(f, Celement::ParallelMomentumDistribution(f, E, -1, 1), w.scratch);
+        DistributionMomentumToEnergy(f, ConvolutionMomentumDistribution(f, E, -1, 1, false), w.scratch);
         w.scratch.ShiftX(-E);
         distribution *inputs[2] = {&result, &w.scratch};
         distribution &folded = w.folded;

@@ -293,3 +293,45 @@ TEST_F(KinematicsTest, KeptConvolutionShapesFollowEveryChangedInput)
         EXPECT_FALSE(changed == unchanged);
     }
 }
+
+// A shape made without the peak's numbers (the left and right widths and the
+// velocity ratio at the centroid) leaves them NaN and every other number as
+// the full computation gives it; asked for later, the peak's numbers are
+// read off the kept shape and are bit for bit those of a fresh full request.
+// A heavy fragment, a light one that moves with its heavy partner, and one
+// that picked up a proton from the target.
+TEST_F(KinematicsTest, PeakNumbersReadOffAKeptShapeAreThoseOfAFreshRequest)
+{
+    struct Case
+    {
+        const char *name;
+        int Z, N;
+    };
+    const Case cases[] = {{"42S", 16, 26}, {"12B, with its partner", 5, 7}, {"49Sc, a proton picked up", 21, 28}};
+    OptionsRecord->Symmetry = 1;
+    OptionsRecord->Pfaff = 1;
+    const double E = 137.3125; // no other test asks for shapes at this energy
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Celement fragment(c.Z, c.N);
+        const distribution &full = Celement::ParallelMomentumDistribution(fragment, E, 1, 1);
+        const std::vector<double> values(full.values, full.values + full.n + 1);
+        const std::vector<double> results(ConvolutionResults, ConvolutionResults + ConvolutionResultCount);
+        ASSERT_GT(results[ConvolutionRatioAtCentroid], 0.5);
+        // Other shapes push the full one out of the kept ones.
+        for (int k = 1; k <= 10; ++k) Celement::ParallelMomentumDistribution(Celement(16, 20 + k % 5), E - k, 0, 1);
+
+        const distribution &bare = ConvolutionMomentumDistribution(fragment, E, 1, 1, false);
+        EXPECT_EQ(std::vector<double>(bare.values, bare.values + bare.n + 1), values);
+        for (int i = 0; i < ConvolutionResultCount; ++i) {
+            const bool peak =
+                i == ConvolutionLeftWidth || i == ConvolutionRightWidth || i == ConvolutionRatioAtCentroid;
+            if (peak)
+                EXPECT_TRUE(std::isnan(ConvolutionResults[i])) << i;
+            else
+                EXPECT_EQ(ConvolutionResults[i], results[i]) << i;
+        }
+        Celement::ParallelMomentumDistribution(fragment, E, 1, 1);
+        EXPECT_EQ(std::vector<double>(ConvolutionResults, ConvolutionResults + ConvolutionResultCount), results);
+    }
+}
