@@ -64,6 +64,28 @@ bool IsPlainQuadratic(double xl, double yl, double xm, double ym, double xh, dou
     return xl < xm && xm < xh && yl != ym && ym != yh && q.d != 0.0;
 }
 
+namespace {
+// The value at x from the pairs around node j, the first node not below x (see TableLookup); logs, when
+// given, are the logarithms of the table's values, taken beforehand.
+double LookupAtNode(double x, const double *table, int n, int j, bool useLog, const double *logs)
+{
+    if (j == n - 1) return -777.0;
+    if (j == 0) return table[1];
+    auto logOf = [logs](const double *pair, int i) { return logs ? logs[i] : std::log(pair[1]); };
+    if (j == 1) {
+        const double xa = table[0], ya = table[1], xb = table[2], yb = table[3];
+        if (useLog && ya > 0.0 && yb > 0.0)
+            return std::exp(InterpolateLinear(xa, logOf(table, 0), xb, logOf(table + 2, 1), x));
+        return InterpolateLinear(xa, ya, xb, yb, x);
+    }
+    const double *p = table + 2 * (j - 2);
+    if (useLog && p[1] > 0.0 && p[3] > 0.0 && p[5] > 0.0)
+        return std::exp(InterpolateQuadratic(p[0], logOf(p, j - 2), p[2], logOf(p + 2, j - 1), p[4],
+                                             logOf(p + 4, j), x));
+    return InterpolateQuadratic(p[0], p[1], p[2], p[3], p[4], p[5], x);
+}
+} // namespace
+
 double TableLookup(double x, const double *table, int pairCount, bool useLog)
 {
     const int n = pairCount;
@@ -75,19 +97,7 @@ double TableLookup(double x, const double *table, int pairCount, bool useLog)
             break;
         }
     }
-    if (j == n - 1) return -777.0;
-    if (j == 0) return table[1];
-    if (j == 1) {
-        const double xa = table[0], ya = table[1], xb = table[2], yb = table[3];
-        if (useLog && ya > 0.0 && yb > 0.0)
-            return std::exp(InterpolateLinear(xa, std::log(ya), xb, std::log(yb), x));
-        return InterpolateLinear(xa, ya, xb, yb, x);
-    }
-    const double *p = table + 2 * (j - 2);
-    if (useLog && p[1] > 0.0 && p[3] > 0.0 && p[5] > 0.0)
-        return std::exp(
-            InterpolateQuadratic(p[0], std::log(p[1]), p[2], std::log(p[3]), p[4], std::log(p[5]), x));
-    return InterpolateQuadratic(p[0], p[1], p[2], p[3], p[4], p[5], x);
+    return LookupAtNode(x, table, n, j, useLog, nullptr);
 }
 
 namespace {
@@ -100,6 +110,7 @@ struct ErrorFunctionTables
 {
     double e[2 * ErfPairs];
     double c[2 * ErfcPairs];
+    double logC[ErfcPairs]; // ln erfc at the nodes, for the logarithmic interpolation
     ErrorFunctionTables()
     {
         for (int i = 0; i < ErfPairs; ++i) {
@@ -111,6 +122,7 @@ struct ErrorFunctionTables
             const double x = 4.1 + 0.1 * i;
             c[2 * i] = x;
             c[2 * i + 1] = std::erfc(x);
+            logC[i] = std::log(c[2 * i + 1]);
         }
     }
 };
@@ -121,13 +133,31 @@ const ErrorFunctionTables &Tables()
     return tables;
 }
 
+// The first node not below x (as TableLookup's search finds it) from a guess made of the nodes' even
+// spacing, moved by the same comparisons; x is not below the first node.
+int NodeFromGuess(double x, const double *table, int n, int guess)
+{
+    int j = std::min(std::max(guess, 0), n - 1);
+    while (j > 0 && x <= table[2 * (j - 1)]) --j;
+    while (j < n - 1 && !(x <= table[2 * j])) ++j;
+    return j;
+}
+
+// The tables' values as TableLookup gives them, the node found from the spacing.
 double TableE(double a)
 {
-    return TableLookup(a, Tables().e, ErfPairs, false);
+    const double *t = Tables().e;
+    if (!(a >= t[0])) return TableLookup(a, t, ErfPairs, false);
+    const int guess = a <= 0.4 ? int(std::ceil(a / 0.02)) : 20 + int(std::ceil((a - 0.4) / 0.1));
+    return LookupAtNode(a, t, ErfPairs, NodeFromGuess(a, t, ErfPairs, guess), false, nullptr);
 }
 double TableC(double a)
 {
-    return TableLookup(a, Tables().c, ErfcPairs, true);
+    const ErrorFunctionTables &tables = Tables();
+    const double *t = tables.c;
+    if (!(a >= t[0])) return TableLookup(a, t, ErfcPairs, true);
+    const int guess = int(std::ceil((a - 4.1) / 0.1));
+    return LookupAtNode(a, t, ErfcPairs, NodeFromGuess(a, t, ErfcPairs, guess), true, tables.logC);
 }
 } // namespace
 

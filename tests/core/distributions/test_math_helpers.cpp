@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 TEST(InterpolateQuadratic, GuardsAndParabola)
 {
@@ -112,6 +113,41 @@ TEST(ErrorFunction, AgainstAbramowitzStegunTable71)
     for (double x = 0; x < 4.1; x += 0.0137) EXPECT_NEAR(Erf(x), std::erf(x), 1e-4) << x;
     // erfc: log interpolation, a straight line in the first interval 4.1..4.2 (0.2%).
     for (double x = 4.1; x < 19.9; x += 0.0731) EXPECT_NEAR(Erfc(x) / std::erfc(x), 1, 3e-3) << x;
+}
+
+// Erf and Erfc find their table node from the even spacing instead of searching: the values must be those
+// of the general table search on the same tables, on the nodes, a hair either side of them and between.
+TEST(ErrorFunction, NodeFromSpacingGivesTheSearchedTableValues)
+{
+    std::vector<double> e, c;
+    for (int i = 0; i < 70; ++i) {
+        const double x = i <= 20 ? 0.02 * i : 0.4 + 0.1 * (i - 20);
+        e.insert(e.end(), {x, std::erf(x)});
+    }
+    for (int i = 0; i < 160; ++i) {
+        const double x = 4.1 + 0.1 * i;
+        c.insert(c.end(), {x, std::erfc(x)});
+    }
+    std::vector<double> xs;
+    for (int i = 0; i < 70; ++i)
+        for (double d : {0.0, 1e-15, -1e-15, 1e-9, 0.004, 0.011}) xs.push_back(e[2 * i] + d);
+    for (int i = 0; i < 160; ++i)
+        for (double d : {0.0, 4e-15, -4e-15, 1e-9, 0.03, 0.07}) xs.push_back(c[2 * i] + d);
+    for (double x = 0; x < 19.9; x += 0.00731) xs.push_back(x);
+    for (double x : xs) {
+        if (!(x >= 0 && x <= 19.9)) continue;
+        if (x < 4.1) {
+            const double t = TableLookup(x, e.data(), 70, false);
+            EXPECT_EQ(Erf(x), t) << x;
+            EXPECT_EQ(Erfc(x), 1.0 - t) << x;
+            EXPECT_EQ(Erfc(-x), 1.0 + t) << x;
+        } else {
+            const double t = TableLookup(x, c.data(), 160, true);
+            EXPECT_EQ(Erfc(x), t) << x;
+            EXPECT_EQ(Erf(-x), -(1.0 - t)) << x;
+            EXPECT_EQ(Erfc(-x), 2.0 - t) << x;
+        }
+    }
 }
 
 TEST(SmallHelpers, SumsPowersClampsRounding)
