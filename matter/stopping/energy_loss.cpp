@@ -378,16 +378,23 @@ const AtimaMaterial &OneElementMaterial(double m2, int z2)
 }
 } // namespace
 
-double IonStoppingPowerAtima14(const Celement &ion, double E, const Compound &target)
+namespace {
+double StoppingAtima14OfMassNumber(const Celement &ion, double A, double E, const Compound &target)
 {
     AtimaProjectile p;
-    p.A = ion.A;
+    p.A = A;
     p.Z = ion.Z;
     p.Q = ion.q == 0 ? ion.Z : ion.q;
     p.T = E;
     return MassFractionSum(target, [&](int z2, double m2) {
         return AtimaStoppingPower(p, E, OneElementMaterial(m2, z2), AtimaDefaultConfig) / 1000.0;
     });
+}
+} // namespace
+
+double IonStoppingPowerAtima14(const Celement &ion, double E, const Compound &target)
+{
+    return StoppingAtima14OfMassNumber(ion, ion.A, E, target);
 }
 
 double IonStoppingPower(const Celement &ion, const Compound &target, double E, int method)
@@ -396,6 +403,19 @@ double IonStoppingPower(const Celement &ion, const Compound &target, double E, i
     // ATIMA 1.4 and an unknown method do not need the mass.
     const double m1 = method >= 0 && method <= 3 ? IonMassStripped(ion) : 0.0;
     return StoppingOfMass(ion, m1, target, E, method);
+}
+
+double IonStoppingPowerOfMass(const Celement &ion, double mass, const Compound &target, double E, int method)
+{
+    if (method == -1) method = OptionEnergyLoss();
+    if (method == 4) return StoppingAtima14OfMassNumber(ion, mass, E, target);
+    return StoppingOfMass(ion, mass, target, E, method);
+}
+
+double IonStoppingMass(const Celement &ion, double massStripped, int method)
+{
+    if (method == -1) method = OptionEnergyLoss();
+    return method == 4 ? double(ion.A) : massStripped;
 }
 
 // ---- range tables -------------------------------------------------------------------------------------

@@ -88,6 +88,13 @@ template <class F> double MassFractionSum(const Compound &target, F f)
     return s;
 }
 double IonStoppingPower(const Celement &ion, const Compound &target, double E, int method);
+// The stopping power of an ion of the ion's Z and charge state with the mass given in place of its own: the
+// stripped mass in u for the methods 0 to 3, the mass number for ATIMA 1.4 (method 4), as
+// IonStoppingMass gives them for the ion itself (which makes the two forms the same number).
+double IonStoppingPowerOfMass(const Celement &ion, double mass, const Compound &target, double E, int method);
+// The ion's mass as IonStoppingPowerOfMass takes it by the method (-1: the option in force), the ion's
+// stripped mass (IonMassStripped) given.
+double IonStoppingMass(const Celement &ion, double massStripped, int method);
 double IonStoppingPowerHubert(const Celement &ion, double E, const Compound &target);
 double IonElectronicStoppingZiegler(const Celement &ion, double E, const Compound &target);
 double IonNuclearStoppingZiegler(const Celement &ion, double E, const Compound &target);

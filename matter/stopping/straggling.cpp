@@ -4,11 +4,13 @@
 #include "core/nuclei/kinematics.h"
 #include "files/globals.h"
 #include "files/options_record.h"
+#include "L_Atima/atima14/atima_records.h"
 #include "matter/stopping/atima12.h"
 #include "matter/stopping/energy_loss.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 int OptionEnergyStraggling()
@@ -78,29 +80,39 @@ public:
         const void *table = nullptr;
         unsigned generation = 0;
         int Z = -1, N = -1, q = 0, kind = -1;
+        int config = 0; // the energy-loss library's settings bytes that its stopping power reads
         double mass = 0;
         double k1 = 0, k2 = 0; // the formula's coefficients
         bool operator==(const Key &o) const
         {
             return table == o.table && generation == o.generation && Z == o.Z && N == o.N && q == o.q &&
-                   kind == o.kind && mass == o.mass && k1 == o.k1 && k2 == o.k2;
+                   kind == o.kind && config == o.config && mass == o.mass && k1 == o.k1 && k2 == o.k2;
         }
     };
 
     template <class F> double At(double E, F exact)
     {
-        if (!(E >= Low && E <= High)) return exact(E);
+        double value;
+        return Interpolated(E, exact, value) ? value : exact(E);
+    }
+
+    // The interpolated value at E into value; false (value untouched) where the exact form is to be taken
+    // instead (outside the nodes' range, or a node not positive).
+    template <class F> bool Interpolated(double E, F exact, double &value)
+    {
+        if (!(E >= Low && E <= High)) return false;
         const double x = std::log(E) / Step;
         const int j = int(std::floor(x));
         const double u = x - j;
         double f[4];
         for (int i = 0; i < 4; ++i) {
             f[i] = Node(j - 1 + i, exact);
-            if (!(f[i] > 0)) return exact(E);
+            if (!(f[i] > 0)) return false;
         }
         // Lagrange weights of the nodes j-1, j, j+1, j+2 at u.
         const double a = u + 1, b = u, c = u - 1, d = u - 2;
-        return (-b * c * d * f[0] + 3 * a * c * d * f[1] - 3 * a * b * d * f[2] + a * b * c * f[3]) / 6;
+        value = (-b * c * d * f[0] + 3 * a * c * d * f[1] - 3 * a * b * d * f[2] + a * b * c * f[3]) / 6;
+        return true;
     }
 
     // Forgets every node (a new ion, material or function).
@@ -131,22 +143,50 @@ private:
     double value[NodeCount] = {};
 };
 
-// Each thread's memos: the last few (ion, material, function) of the stepwise straggling, the straggling
-// rates in pool 0 and the stopping powers in pool 1 (so that asking for one never recycles the other
-// while both are in use).
-EnergyNodes &NodesFor(const EnergyNodes::Key &key, int pool)
+// Each thread's memos of the straggling rates: the last few (ion, material, function) of the stepwise
+// straggling.
+EnergyNodes &RateNodesFor(const EnergyNodes::Key &key)
 {
     constexpr int Kept = 8;
-    thread_local EnergyNodes pools[2][Kept];
-    thread_local int lasts[2] = {0, 0}, nexts[2] = {0, 0};
-    EnergyNodes *nodes = pools[pool];
-    int &last = lasts[pool], &next = nexts[pool];
+    thread_local EnergyNodes nodes[Kept];
+    thread_local int last = 0, next = 0;
     if (nodes[last].key == key) return nodes[last];
     for (int i = 0; i < Kept; ++i)
         if (nodes[i].key == key) return nodes[last = i];
     EnergyNodes &n = nodes[last = next];
     next = (next + 1) % Kept;
     n.Reset(key);
+    return n;
+}
+
+// The stopping power of every isotope of one Z in one material: at the fixed energies of EnergyNodes for
+// two masses mu0 and mu1 of the element, and for an ion of mass mu by the straight line through the two.
+// The electronic stopping depends on the ion's mass only through the Lindhard-Sorensen correction, which
+// the energy-loss library interpolates linearly in the mass, so that line is its own; the nuclear
+// stopping, the only part that is not linear in the mass, is a few 1e-4 of the whole at 5 MeV/u and less
+// above. Only the ion's Z, its mass, the method and the material enter (the charge state only where the
+// library takes the charge state itself instead of an effective charge), so the memo of one Z in one
+// material serves all its isotopes and charge states along a run.
+struct StoppingNodes
+{
+    EnergyNodes light, heavy; // mu0 and mu1; light.key is the memo's key
+};
+
+// Each thread's stopping memos, enough for every material of a chain for the ions of two or three Z
+// (about 27 kB each, made on the thread's first use).
+StoppingNodes &StoppingNodesFor(const EnergyNodes::Key &key)
+{
+    constexpr int Kept = 32;
+    thread_local std::unique_ptr<StoppingNodes[]> nodes;
+    thread_local int last = 0, next = 0;
+    if (!nodes) nodes.reset(new StoppingNodes[Kept]);
+    if (nodes[last].light.key == key) return nodes[last];
+    for (int i = 0; i < Kept; ++i)
+        if (nodes[i].light.key == key) return nodes[last = i];
+    StoppingNodes &n = nodes[last = next];
+    next = (next + 1) % Kept;
+    n.light.Reset(key);
+    n.heavy.Reset(key);
     return n;
 }
 } // namespace
@@ -196,7 +236,8 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
     IonSlowingSteps steps(ion, m, target);
     // The rates from the ion's memo in this material.
     EnergyNodes::Key key;
-    key.table = steps.SelectedTable(key.generation);
+    const RangeTableSlot *table = steps.SelectedTable(key.generation);
+    key.table = table;
     key.Z = ion.Z;
     key.N = ion.N;
     key.q = ion.q;
@@ -204,19 +245,33 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
     key.kind = method == -1 ? OptionEnergyStraggling() : method;
     key.k1 = CoefStraggK1;
     key.k2 = CoefStraggK2;
-    EnergyNodes &rate = NodesFor(key, 0);
+    EnergyNodes &rate = RateNodesFor(key);
     const auto exactRate = [&](double x) { return IonStragglingRateOfMass(ion, m, x, target, method); };
-    // The stopping powers at entrance and exit likewise, from a memo of the ion's stopping in this
-    // material (their ratio scales the variance, so an interpolation error of a few 1e-5 in either moves
-    // the straggling by about as much; the tests hold it to 1e-4 against the exact stopping powers).
-    EnergyNodes::Key stoppingKey = key;
+    // The stopping powers at entrance and exit likewise, from the memo of the ion's Z in this material
+    // (their ratio scales the variance, so an interpolation error of a few 1e-5 in either moves the
+    // straggling by about as much; the tests hold it to 1e-4 against the exact stopping powers).
+    EnergyNodes::Key stoppingKey;
+    stoppingKey.table = key.table;
+    stoppingKey.generation = key.generation;
+    stoppingKey.Z = ion.Z;
     stoppingKey.kind = 1000 + CurrentRangeTableKey();
-    stoppingKey.k1 = stoppingKey.k2 = 0;
-    EnergyNodes &stopping = NodesFor(stoppingKey, 1);
-    const auto exactStopping = [&](double x) { return IonStoppingPower(ion, target, x, -1); };
-    return StraggleStepwise(
-        steps, m, E, t, [&](double x) { return rate.At(x, exactRate); },
-        [&](double x) { return stopping.At(x, exactStopping); });
+    stoppingKey.config = AtimaDefaultConfig.bytes[0] | AtimaDefaultConfig.bytes[1] << 8;
+    // The charge state counts only where the library takes it for the charge.
+    stoppingKey.q = AtimaDefaultConfig.bytes[0] == 0 ? ion.q : 0;
+    StoppingNodes &stopping = StoppingNodesFor(stoppingKey);
+    // The two masses from the table's reference mass number (the same for every ion of the table).
+    const double mu0 = std::max(table->referenceA, 1);
+    const double mu1 = 1.25 * mu0 + 1;
+    const double w = (IonStoppingMass(ion, m, -1) - mu0) / (mu1 - mu0);
+    const auto exactLight = [&](double x) { return IonStoppingPowerOfMass(ion, mu0, target, x, -1); };
+    const auto exactHeavy = [&](double x) { return IonStoppingPowerOfMass(ion, mu1, target, x, -1); };
+    const auto stoppingAt = [&](double x) {
+        double s0, s1;
+        if (stopping.light.Interpolated(x, exactLight, s0) && stopping.heavy.Interpolated(x, exactHeavy, s1))
+            return s0 + w * (s1 - s0);
+        return IonStoppingPower(ion, target, x, -1);
+    };
+    return StraggleStepwise(steps, m, E, t, [&](double x) { return rate.At(x, exactRate); }, stoppingAt);
 }
 
 double Creglage::StragglingRate(double E, const Compound &target, int method) const

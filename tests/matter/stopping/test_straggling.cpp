@@ -242,3 +242,40 @@ TEST_F(Straggling, StepwiseFromMemosMatchesTheExactSteps)
     EXPECT_NEAR(after, exactAfter, 1e-4 * exactAfter);
     EXPECT_GT(after, 1.5 * before);
 }
+
+// The entrance and exit stopping powers of the stepwise straggling come from a memo of the ion's Z in the
+// material, shared by its isotopes and charge states, at two masses and for an ion's mass on the straight
+// line through them. Against the exact stopping powers of each ion: light to heavy Z, isotopes from 25 %
+// below to 25 % above the element's usual mass number, bare and with electrons, every stopping method
+// that reads the mass, 0.1 to 1000 MeV/u, thin to nearly stopping layers. The isotopes of one Z are asked
+// in turn, so each finds the memo that the others filled. The largest relative difference is printed.
+TEST_F(Straggling, StepwiseStoppingIsSharedByTheIsotopes)
+{
+    struct Ion
+    {
+        int Z, A;
+    };
+    const Ion elements[] = {{1, 1}, {2, 4}, {6, 12}, {18, 40}, {50, 120}, {92, 238}};
+    const Compound materials[] = {Element(4), Element(14), Element(82), Water()};
+    double worst = 0;
+    for (int loss : {2, 3, 4}) {
+        OptionsRecord->EnergyLoss = loss;
+        for (const Compound &m : materials)
+            for (double e : {0.1, 3.0, 9.5, 20.0, 31.0, 80.0, 345.0, 1000.0})
+                for (double part : {0.001, 0.3, 0.999})
+                    for (const Ion &i : elements)
+                        for (double scale : {0.75, 1.0, 1.25})
+                            for (int electrons : {0, 2}) {
+                                const int A = std::max(i.Z, int(std::lround(scale * i.A)));
+                                const Creglage ion(i.Z, A - i.Z, std::max(1, i.Z - electrons));
+                                const double t = part * ion.Range(e, m);
+                                const double exact = IonEnergyStragglingStepwiseExact(ion, e, m, t, 1);
+                                const double fast = IonEnergyStragglingStepwise(ion, e, m, t, 1);
+                                const double rel = std::fabs(fast - exact) / std::max(exact, 1e-300);
+                                worst = std::max(worst, rel);
+                                EXPECT_LE(rel, 1e-4) << "loss " << loss << " Z " << i.Z << " A " << A << " q "
+                                                     << ion.q << " E " << e << " part " << part;
+                            }
+    }
+    std::printf("largest relative difference %.3g\n", worst);
+}
