@@ -588,6 +588,7 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
     const int aRef = HubertReferenceMassNumber(zRef);
     slot.referenceA = aRef;
     slot.methodKey = CurrentRangeTableKey();
+    slot.build = CacheGeneration;
 
     double increment[RangeGridCount] = {};
     double stragglingIncrement[RangeGridCount] = {};

@@ -25,6 +25,7 @@ struct RangeTableSlot
     int methodKey = 0;   // "EnergyLoss" + 10 x "EnergyStraggling" at build time
     int referenceZ = -1; // the ion Z of the build; -1 never matches
     int referenceA = 0;  // mass number of the reference ion
+    unsigned build = 0;  // the number of the build that filled the slot (each build has its own)
     Compound *material = nullptr;
     double range[RangeGridCount] = {};      // mg/cm2
     double straggling[RangeGridCount] = {}; // (mg/cm2)^2

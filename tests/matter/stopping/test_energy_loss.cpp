@@ -458,7 +458,7 @@ TEST_F(EnergyLoss, EnergiesAlongPathAreTheSingleLookups)
         int Z, N;
         double E, part; // n dt as a part of the range
     };
-    const Case cases[] = {{92, 146, 345, 0.02}, {92, 146, 345, 1.3}, {6, 6, 80, 0.5},
+    const Case cases[] = {{92, 146, 345, 0.02}, {92, 146, 345, 1.3},  {6, 6, 80, 0.5},
                           {1, 0, 0.05, 0.9},    {50, 82, 60000, 0.1}, {18, 22, 10, 1.0}};
     const Compound be = Element(4);
     for (const Case &c : cases) {
@@ -491,7 +491,8 @@ TEST_F(EnergyLoss, StoppingPowerOfAGivenMass)
         for (const Creglage &ion : {Creglage(6, 6, 6), Creglage(50, 82, 48), Creglage(92, 146, 0)})
             for (double e : {0.5, 40.0, 345.0}) {
                 const double mu = IonStoppingMass(ion, IonMassStripped(ion), method);
-                EXPECT_EQ(IonStoppingPowerOfMass(ion, mu, pb, e, method), IonStoppingPower(ion, pb, e, method))
+                EXPECT_EQ(IonStoppingPowerOfMass(ion, mu, pb, e, method),
+                          IonStoppingPower(ion, pb, e, method))
                     << method << " " << ion.Z << " " << e;
             }
     Creglage u(92, 146, 92);

@@ -1,6 +1,7 @@
 // Energy, angular and lateral straggling; Moyal shape and samplers.
 #include "stopping_environment.h"
 
+#include "L_Atima/atima14/atima_records.h"
 #include "core/distributions/distribution.h"
 #include "core/nuclei/kinematics.h"
 #include "matter/stopping/radiation_length.h"
@@ -244,11 +245,12 @@ TEST_F(Straggling, StepwiseFromMemosMatchesTheExactSteps)
 }
 
 // The entrance and exit stopping powers of the stepwise straggling come from a memo of the ion's Z in the
-// material, shared by its isotopes and charge states, at two masses and for an ion's mass on the straight
-// line through them. Against the exact stopping powers of each ion: light to heavy Z, isotopes from 25 %
-// below to 25 % above the element's usual mass number, bare and with electrons, every stopping method
-// that reads the mass, 0.1 to 1000 MeV/u, thin to nearly stopping layers. The isotopes of one Z are asked
-// in turn, so each finds the memo that the others filled. The largest relative difference is printed.
+// material, shared by its isotopes and charge states and kept from one run to the next, at two masses and
+// for an ion's mass on the straight line through them. Against the exact stopping powers of each ion: light
+// to heavy Z, isotopes from 25 % below to 25 % above the element's usual mass number, bare and with
+// electrons, every stopping method that reads the mass, 0.1 to 1000 MeV/u, thin to nearly stopping layers.
+// The isotopes of one Z are asked in turn, so each finds the memo that the others filled. The largest
+// relative difference is printed.
 TEST_F(Straggling, StepwiseStoppingIsSharedByTheIsotopes)
 {
     struct Ion
@@ -278,4 +280,20 @@ TEST_F(Straggling, StepwiseStoppingIsSharedByTheIsotopes)
                             }
     }
     std::printf("largest relative difference %.3g\n", worst);
+
+    // With the library set to take the ion's own charge state instead of an effective charge, the charge
+    // state enters the stopping power, and each charge state finds its own stopping.
+    const AtimaConfig saved = AtimaDefaultConfig;
+    AtimaDefaultConfig.bytes[0] = 0;
+    OptionsRecord->EnergyLoss = 4;
+    const Compound si = Element(14);
+    double sigma[2];
+    for (int k = 0; k < 2; ++k) {
+        const Creglage u(92, 146, k == 0 ? 92 : 70);
+        const double t = 0.9 * u.Range(300, si);
+        sigma[k] = IonEnergyStragglingStepwise(u, 300, si, t, 1);
+        EXPECT_NEAR(sigma[k], IonEnergyStragglingStepwiseExact(u, 300, si, t, 1), 1e-4 * sigma[k]) << k;
+    }
+    AtimaDefaultConfig = saved;
+    EXPECT_GT(std::fabs(sigma[0] / sigma[1] - 1), 1e-3);
 }
