@@ -171,7 +171,8 @@ int GridPointNotBelow(double E)
 
 // InterpolateQuadratic through points n-2, n-1, n of two columns at x, by the prepared piece n where
 // that gives the same number (x is none of the three abscissae, the piece is the plain parabola).
-double QuadraticOfColumns(const double *xs, const double *ys, const QuadraticPiece *pieces, int n, double x)
+inline double QuadraticOfColumns(const double *xs, const double *ys, const QuadraticPiece *pieces, int n,
+                                 double x)
 {
     if (pieces && pieces[n].d != 0.0 && x != xs[n - 2] && x != xs[n - 1] && x != xs[n])
         return QuadraticAt(pieces[n], x);
@@ -850,6 +851,26 @@ void IonSlowingSteps::EnergiesAlongPath(double E, double dt, int n, double *ener
         guess = from;
     }
     for (; k <= n; ++k) energies[k] = 0.0;
+}
+
+int IonSlowingSteps::EnergiesStepped(double E, double dt, int n, double *energies)
+{
+    energies[0] = E;
+    double e = E;
+    if (!(std::isfinite(E) && E > 0 && std::isfinite(dt) && dt != 0 && ion_.Z > 0)) {
+        for (int k = 1; k <= n; ++k) {
+            e = energies[k] = EnergyAfter(e, dt);
+            if (e <= 0) return k;
+        }
+        return n;
+    }
+    // From here every energy walked is above 0 (a number or not), which EnergyAfter takes to the table.
+    const RangeTableSlot &slot = Slot();
+    for (int k = 1; k <= n; ++k) {
+        e = energies[k] = std::isfinite(e) ? EnergyAfterInSlot(slot, mass_, e, dt) : -777;
+        if (e <= 0) return k;
+    }
+    return n;
 }
 
 const RangeTableSlot *IonSlowingSteps::SelectedTable(unsigned &generation)

@@ -131,6 +131,10 @@ public:
     // (energies[0] = E). One range lookup serves the whole path, and each step's search starts where the
     // previous one ended.
     void EnergiesAlongPath(double E, double dt, int n, double *energies);
+    // The energies behind k = 1..n steps of dt, each EnergyAfter of the one before (energies[k], energies[0]
+    // = E): the same numbers as n calls of EnergyAfter, with the table selected once. The walk ends at the
+    // first energy not above 0 (kept); the number of steps walked is returned.
+    int EnergiesStepped(double E, double dt, int n, double *energies);
     // The range table selected for the ion and material, and the cache generation it was selected in: the
     // same pair stands for the same ion Z, material and method key (a table built or forgotten in between
     // changes the generation).

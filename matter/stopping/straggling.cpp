@@ -297,12 +297,22 @@ double StraggleStepwise(IonSlowingSteps &steps, double m, double E, double t, Ra
     double variance = 0.0;
     double e = E;
     double eOut = E;
-    for (int i = 0; i < n; ++i) {
-        const double next = steps.EnergyAfter(e, dt);
-        eOut = next;
-        if (next <= 0) break;
-        variance += dt * rate(e);
-        e = next;
+    // The energies of the steps, a run of them at a time (each step's from the one before, as
+    // EnergyAfter gives it).
+    constexpr int Run = 64;
+    double energies[Run + 1];
+    for (int done = 0; done < n;) {
+        const int count = std::min(Run, n - done);
+        const int k = steps.EnergiesStepped(e, dt, count, energies);
+        int i = 0;
+        for (; i < k; ++i) {
+            eOut = energies[i + 1];
+            if (eOut <= 0) break;
+            variance += dt * rate(energies[i]);
+        }
+        if (i < k) break;
+        e = energies[k];
+        done += count;
     }
     const double sOut = stopping(std::max(0.001, eOut));
     if (!(sIn > 0) || !(m > 0)) return 0.0;
