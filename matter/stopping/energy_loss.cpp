@@ -189,13 +189,23 @@ void PrepareQuadratics(const double *xs, const double *ys, QuadraticPiece *piece
     }
 }
 
+// GridPointNotBelow(E) for E inside [0.001, 50000], looked for first at point near (the answer when E lies
+// in its interval, as for the next of several nearby energies).
+inline int GridPointNotBelowNear(double E, int near)
+{
+    if (near >= 1 && near <= LastPoint && (near == 1 || RangeEnergyGrid[near - 1] < E) &&
+        (near == LastPoint || E <= RangeEnergyGrid[near]))
+        return near;
+    return GridPointNotBelow(E);
+}
+
 // Interpolation of a column on the grid at E inside [0.001, 50000]: linear on the first interval,
 // three-point through j-2, j-1, j elsewhere (j written to *point when given; the column's prepared pieces
-// used when given).
+// used when given; the search for j starts at near when given).
 double InterpolateColumn(const double *column, double E, int *point = nullptr,
-                         const QuadraticPiece *pieces = nullptr)
+                         const QuadraticPiece *pieces = nullptr, int near = -1)
 {
-    const int j = GridPointNotBelow(E);
+    const int j = GridPointNotBelowNear(E, near);
     if (point) *point = j;
     if (j == 1) return InterpolateLinear(RangeEnergyGrid[0], column[0], RangeEnergyGrid[1], column[1], E);
     return QuadraticOfColumns(RangeEnergyGrid, column, pieces, j, E);
@@ -664,7 +674,7 @@ void IonSelectRangeTable(const Celement &ion, const Compound &target)
 namespace {
 // Range at E in the selected slot for an ion of mass scale s (the grid point that bounds E above, or -1
 // outside the grid, written to *point when given).
-double RangeInSlot(const RangeTableSlot &slot, double E, double s, int *point = nullptr)
+double RangeInSlot(const RangeTableSlot &slot, double E, double s, int *point = nullptr, int near = -1)
 {
     const double *R = slot.range;
     if (point) *point = -1;
@@ -673,7 +683,7 @@ double RangeInSlot(const RangeTableSlot &slot, double E, double s, int *point = 
         const double k = PowerLawExponent(R);
         return std::pow(E, k) * R[LastPoint] / std::pow(RangeEnergyGrid[LastPoint], k) * s;
     }
-    return InterpolateColumn(R, E, point, slot.rangeOfEnergy) * s;
+    return InterpolateColumn(R, E, point, slot.rangeOfEnergy, near) * s;
 }
 } // namespace
 
@@ -699,11 +709,13 @@ double IonEnergyFromRangeTable(const Celement &ion, double R, const Compound &ta
 
 namespace {
 // The slot and the ion's mass scale serve the range and both energies.
-double EnergyAfterInSlot(const RangeTableSlot &slot, double massStripped, double E, double t)
+double EnergyAfterInSlot(const RangeTableSlot &slot, double massStripped, double E, double t,
+                         int *near = nullptr)
 {
     const double s = massStripped / std::max(slot.referenceA, 1);
     int point;
-    const double R = RangeInSlot(slot, E, s, &point);
+    const double R = RangeInSlot(slot, E, s, &point, near ? *near : -1);
+    if (near && point >= 0) *near = point;
     if (R - t < 0) return 0.0;
     // The range of E lies near E's grid point, the range left a little below it.
     int start1 = 0, start2 = 0;
@@ -805,7 +817,7 @@ const RangeTableSlot &IonSlowingSteps::Slot()
 double IonSlowingSteps::EnergyAfterFromTable(double E, double t)
 {
     const RangeTableSlot &slot = Slot(); // finds the mass too
-    return EnergyAfterInSlot(slot, mass_, E, t);
+    return EnergyAfterInSlot(slot, mass_, E, t, &gridPoint_);
 }
 
 double IonSlowingSteps::EnergyAfter(double E, double t)
@@ -867,7 +879,7 @@ int IonSlowingSteps::EnergiesStepped(double E, double dt, int n, double *energie
     // From here every energy walked is above 0 (a number or not), which EnergyAfter takes to the table.
     const RangeTableSlot &slot = Slot();
     for (int k = 1; k <= n; ++k) {
-        e = energies[k] = std::isfinite(e) ? EnergyAfterInSlot(slot, mass_, e, dt) : -777;
+        e = energies[k] = std::isfinite(e) ? EnergyAfterInSlot(slot, mass_, e, dt, &gridPoint_) : -777;
         if (e <= 0) return k;
     }
     return n;

@@ -151,5 +151,6 @@ private:
     const RangeTableSlot *slot_ = nullptr;
     int slotIndex_ = 0;
     unsigned generation_ = 0;
+    int gridPoint_ = -1; // the energy grid point of the last energy looked up (where the next search starts)
 };
 double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target);
