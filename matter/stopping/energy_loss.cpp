@@ -214,7 +214,7 @@ double InterpolateColumn(const double *column, double E, int *point = nullptr,
 // The first n in [from, LastPoint) with R[n] not below r, LastPoint when there is none, as std::lower_bound
 // finds it. In a rising column the search may start at a guess (the answer is often there or next to it):
 // the bracket around the guess is widened until the answer must lie inside it, and only that is bisected.
-int RangePointNotBelow(const double *R, bool rising, int from, double r, int guess)
+inline int RangePointNotBelow(const double *R, bool rising, int from, double r, int guess)
 {
     if (rising && guess >= from && guess <= LastPoint) {
         int lo = guess, hi = guess;
@@ -237,7 +237,7 @@ double PowerLawExponent(const double *range)
 
 // Energy of reference range r in the slot, searching from index start + 1 (written back); guess, when
 // given, is where the search looks first.
-double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start, int guess = -1)
+inline double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start, int guess = -1)
 {
     const double *R = slot.range;
     if (r < R[0]) return r * RangeEnergyGrid[0] / R[0];
