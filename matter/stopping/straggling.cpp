@@ -170,7 +170,7 @@ EnergyNodes &RateNodesFor(const NodesKey &key)
 // fine nodes plus (mu - mu0) / (mu1 - mu0) times the difference of the coarse cubics. The electronic
 // stopping depends on the ion's mass only through the Lindhard-Sorensen correction, which the
 // energy-loss library interpolates linearly in the mass, so that straight line is its own; the nuclear
-// stopping, the only part that is not linear in the mass, is below 3e-3 of the whole at 5 MeV/u (238U in
+// stopping, the only term that is not linear in the mass, is below 3e-3 of the whole at 5 MeV/u (238U in
 // lead) and falls with the energy, and only its curvature over the isotopes' masses is missed. Only the
 // ion's Z, its mass, the method and the material enter (the charge state only where the library takes it
 // itself instead of an effective charge). Against the exact stopping powers the cubics differ by up to

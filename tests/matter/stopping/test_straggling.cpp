@@ -264,19 +264,19 @@ TEST_F(Straggling, StepwiseStoppingIsSharedByTheIsotopes)
         OptionsRecord->EnergyLoss = loss;
         for (const Compound &m : materials)
             for (double e : {0.1, 3.0, 9.5, 20.0, 31.0, 80.0, 345.0, 1000.0})
-                for (double part : {0.001, 0.3, 0.999})
+                for (double fraction : {0.001, 0.3, 0.999})
                     for (const Ion &i : elements)
                         for (double scale : {0.75, 1.0, 1.25})
                             for (int electrons : {0, 2}) {
                                 const int A = std::max(i.Z, int(std::lround(scale * i.A)));
                                 const Creglage ion(i.Z, A - i.Z, std::max(1, i.Z - electrons));
-                                const double t = part * ion.Range(e, m);
+                                const double t = fraction * ion.Range(e, m);
                                 const double exact = IonEnergyStragglingStepwiseExact(ion, e, m, t, 1);
                                 const double fast = IonEnergyStragglingStepwise(ion, e, m, t, 1);
                                 const double rel = std::fabs(fast - exact) / std::max(exact, 1e-300);
                                 worst = std::max(worst, rel);
                                 EXPECT_LE(rel, 1e-4) << "loss " << loss << " Z " << i.Z << " A " << A << " q "
-                                                     << ion.q << " E " << e << " part " << part;
+                                                     << ion.q << " E " << e << " fraction " << fraction;
                             }
     }
     std::printf("largest relative difference %.3g\n", worst);
