@@ -171,7 +171,8 @@ int GridPointNotBelow(double E)
 
 // InterpolateQuadratic through points n-2, n-1, n of two columns at x, by the prepared piece n where
 // that gives the same number (x is none of the three abscissae, the piece is the plain parabola).
-double QuadraticOfColumns(const double *xs, const double *ys, const QuadraticPiece *pieces, int n, double x)
+inline double QuadraticOfColumns(const double *xs, const double *ys, const QuadraticPiece *pieces, int n,
+                                 double x)
 {
     if (pieces && pieces[n].d != 0.0 && x != xs[n - 2] && x != xs[n - 1] && x != xs[n])
         return QuadraticAt(pieces[n], x);
@@ -188,13 +189,23 @@ void PrepareQuadratics(const double *xs, const double *ys, QuadraticPiece *piece
     }
 }
 
+// GridPointNotBelow(E) for E inside [0.001, 50000], looked for first at point near (the answer when E lies
+// in its interval, as for the next of several nearby energies).
+inline int GridPointNotBelowNear(double E, int near)
+{
+    if (near >= 1 && near <= LastPoint && (near == 1 || RangeEnergyGrid[near - 1] < E) &&
+        (near == LastPoint || E <= RangeEnergyGrid[near]))
+        return near;
+    return GridPointNotBelow(E);
+}
+
 // Interpolation of a column on the grid at E inside [0.001, 50000]: linear on the first interval,
 // three-point through j-2, j-1, j elsewhere (j written to *point when given; the column's prepared pieces
-// used when given).
+// used when given; the search for j starts at near when given).
 double InterpolateColumn(const double *column, double E, int *point = nullptr,
-                         const QuadraticPiece *pieces = nullptr)
+                         const QuadraticPiece *pieces = nullptr, int near = -1)
 {
-    const int j = GridPointNotBelow(E);
+    const int j = GridPointNotBelowNear(E, near);
     if (point) *point = j;
     if (j == 1) return InterpolateLinear(RangeEnergyGrid[0], column[0], RangeEnergyGrid[1], column[1], E);
     return QuadraticOfColumns(RangeEnergyGrid, column, pieces, j, E);
@@ -203,7 +214,7 @@ double InterpolateColumn(const double *column, double E, int *point = nullptr,
 // The first n in [from, LastPoint) with R[n] not below r, LastPoint when there is none, as std::lower_bound
 // finds it. In a rising column the search may start at a guess (the answer is often there or next to it):
 // the bracket around the guess is widened until the answer must lie inside it, and only that is bisected.
-int RangePointNotBelow(const double *R, bool rising, int from, double r, int guess)
+inline int RangePointNotBelow(const double *R, bool rising, int from, double r, int guess)
 {
     if (rising && guess >= from && guess <= LastPoint) {
         int lo = guess, hi = guess;
@@ -226,7 +237,7 @@ double PowerLawExponent(const double *range)
 
 // Energy of reference range r in the slot, searching from index start + 1 (written back); guess, when
 // given, is where the search looks first.
-double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start, int guess = -1)
+inline double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start, int guess = -1)
 {
     const double *R = slot.range;
     if (r < R[0]) return r * RangeEnergyGrid[0] / R[0];
@@ -378,16 +389,23 @@ const AtimaMaterial &OneElementMaterial(double m2, int z2)
 }
 } // namespace
 
-double IonStoppingPowerAtima14(const Celement &ion, double E, const Compound &target)
+namespace {
+double StoppingAtima14OfMassNumber(const Celement &ion, double A, double E, const Compound &target)
 {
     AtimaProjectile p;
-    p.A = ion.A;
+    p.A = A;
     p.Z = ion.Z;
     p.Q = ion.q == 0 ? ion.Z : ion.q;
     p.T = E;
     return MassFractionSum(target, [&](int z2, double m2) {
         return AtimaStoppingPower(p, E, OneElementMaterial(m2, z2), AtimaDefaultConfig) / 1000.0;
     });
+}
+} // namespace
+
+double IonStoppingPowerAtima14(const Celement &ion, double E, const Compound &target)
+{
+    return StoppingAtima14OfMassNumber(ion, ion.A, E, target);
 }
 
 double IonStoppingPower(const Celement &ion, const Compound &target, double E, int method)
@@ -396,6 +414,19 @@ double IonStoppingPower(const Celement &ion, const Compound &target, double E, i
     // ATIMA 1.4 and an unknown method do not need the mass.
     const double m1 = method >= 0 && method <= 3 ? IonMassStripped(ion) : 0.0;
     return StoppingOfMass(ion, m1, target, E, method);
+}
+
+double IonStoppingPowerOfMass(const Celement &ion, double mass, const Compound &target, double E, int method)
+{
+    if (method == -1) method = OptionEnergyLoss();
+    if (method == 4) return StoppingAtima14OfMassNumber(ion, mass, E, target);
+    return StoppingOfMass(ion, mass, target, E, method);
+}
+
+double IonStoppingMass(const Celement &ion, double massStripped, int method)
+{
+    if (method == -1) method = OptionEnergyLoss();
+    return method == 4 ? double(ion.A) : massStripped;
 }
 
 // ---- range tables -------------------------------------------------------------------------------------
@@ -568,6 +599,7 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
     const int aRef = HubertReferenceMassNumber(zRef);
     slot.referenceA = aRef;
     slot.methodKey = CurrentRangeTableKey();
+    slot.build = CacheGeneration;
 
     double increment[RangeGridCount] = {};
     double stragglingIncrement[RangeGridCount] = {};
@@ -642,7 +674,7 @@ void IonSelectRangeTable(const Celement &ion, const Compound &target)
 namespace {
 // Range at E in the selected slot for an ion of mass scale s (the grid point that bounds E above, or -1
 // outside the grid, written to *point when given).
-double RangeInSlot(const RangeTableSlot &slot, double E, double s, int *point = nullptr)
+double RangeInSlot(const RangeTableSlot &slot, double E, double s, int *point = nullptr, int near = -1)
 {
     const double *R = slot.range;
     if (point) *point = -1;
@@ -651,7 +683,7 @@ double RangeInSlot(const RangeTableSlot &slot, double E, double s, int *point = 
         const double k = PowerLawExponent(R);
         return std::pow(E, k) * R[LastPoint] / std::pow(RangeEnergyGrid[LastPoint], k) * s;
     }
-    return InterpolateColumn(R, E, point, slot.rangeOfEnergy) * s;
+    return InterpolateColumn(R, E, point, slot.rangeOfEnergy, near) * s;
 }
 } // namespace
 
@@ -677,11 +709,13 @@ double IonEnergyFromRangeTable(const Celement &ion, double R, const Compound &ta
 
 namespace {
 // The slot and the ion's mass scale serve the range and both energies.
-double EnergyAfterInSlot(const RangeTableSlot &slot, double massStripped, double E, double t)
+double EnergyAfterInSlot(const RangeTableSlot &slot, double massStripped, double E, double t,
+                         int *near = nullptr)
 {
     const double s = massStripped / std::max(slot.referenceA, 1);
     int point;
-    const double R = RangeInSlot(slot, E, s, &point);
+    const double R = RangeInSlot(slot, E, s, &point, near ? *near : -1);
+    if (near && point >= 0) *near = point;
     if (R - t < 0) return 0.0;
     // The range of E lies near E's grid point, the range left a little below it.
     int start1 = 0, start2 = 0;
@@ -783,7 +817,7 @@ const RangeTableSlot &IonSlowingSteps::Slot()
 double IonSlowingSteps::EnergyAfterFromTable(double E, double t)
 {
     const RangeTableSlot &slot = Slot(); // finds the mass too
-    return EnergyAfterInSlot(slot, mass_, E, t);
+    return EnergyAfterInSlot(slot, mass_, E, t, &gridPoint_);
 }
 
 double IonSlowingSteps::EnergyAfter(double E, double t)
@@ -829,6 +863,26 @@ void IonSlowingSteps::EnergiesAlongPath(double E, double dt, int n, double *ener
         guess = from;
     }
     for (; k <= n; ++k) energies[k] = 0.0;
+}
+
+int IonSlowingSteps::EnergiesStepped(double E, double dt, int n, double *energies)
+{
+    energies[0] = E;
+    double e = E;
+    if (!(std::isfinite(E) && E > 0 && std::isfinite(dt) && dt != 0 && ion_.Z > 0)) {
+        for (int k = 1; k <= n; ++k) {
+            e = energies[k] = EnergyAfter(e, dt);
+            if (e <= 0) return k;
+        }
+        return n;
+    }
+    // From here every energy walked is above 0 (a number or not), which EnergyAfter takes to the table.
+    const RangeTableSlot &slot = Slot();
+    for (int k = 1; k <= n; ++k) {
+        e = energies[k] = std::isfinite(e) ? EnergyAfterInSlot(slot, mass_, e, dt, &gridPoint_) : -777;
+        if (e <= 0) return k;
+    }
+    return n;
 }
 
 const RangeTableSlot *IonSlowingSteps::SelectedTable(unsigned &generation)

@@ -25,6 +25,7 @@ struct RangeTableSlot
     int methodKey = 0;   // "EnergyLoss" + 10 x "EnergyStraggling" at build time
     int referenceZ = -1; // the ion Z of the build; -1 never matches
     int referenceA = 0;  // mass number of the reference ion
+    unsigned build = 0;  // the number of the build that filled the slot (each build has its own)
     Compound *material = nullptr;
     double range[RangeGridCount] = {};      // mg/cm2
     double straggling[RangeGridCount] = {}; // (mg/cm2)^2
@@ -88,6 +89,13 @@ template <class F> double MassFractionSum(const Compound &target, F f)
     return s;
 }
 double IonStoppingPower(const Celement &ion, const Compound &target, double E, int method);
+// The stopping power of an ion of the ion's Z and charge state with the mass given in place of its own: the
+// stripped mass in u for the methods 0 to 3, the mass number for ATIMA 1.4 (method 4), as
+// IonStoppingMass gives them for the ion itself (which makes the two forms the same number).
+double IonStoppingPowerOfMass(const Celement &ion, double mass, const Compound &target, double E, int method);
+// The ion's mass as IonStoppingPowerOfMass takes it by the method (-1: the option in force), the ion's
+// stripped mass (IonMassStripped) given.
+double IonStoppingMass(const Celement &ion, double massStripped, int method);
 double IonStoppingPowerHubert(const Celement &ion, double E, const Compound &target);
 double IonElectronicStoppingZiegler(const Celement &ion, double E, const Compound &target);
 double IonNuclearStoppingZiegler(const Celement &ion, double E, const Compound &target);
@@ -123,6 +131,10 @@ public:
     // (energies[0] = E). One range lookup serves the whole path, and each step's search starts where the
     // previous one ended.
     void EnergiesAlongPath(double E, double dt, int n, double *energies);
+    // The energies behind k = 1..n steps of dt, each EnergyAfter of the one before (energies[k], energies[0]
+    // = E): the same numbers as n calls of EnergyAfter, with the table selected once. The walk ends at the
+    // first energy not above 0 (kept); the number of steps walked is returned.
+    int EnergiesStepped(double E, double dt, int n, double *energies);
     // The range table selected for the ion and material, and the cache generation it was selected in: the
     // same pair stands for the same ion Z, material and method key (a table built or forgotten in between
     // changes the generation).
@@ -139,5 +151,6 @@ private:
     const RangeTableSlot *slot_ = nullptr;
     int slotIndex_ = 0;
     unsigned generation_ = 0;
+    int gridPoint_ = -1; // the energy grid point of the last energy looked up (where the next search starts)
 };
 double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target);

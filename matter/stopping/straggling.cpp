@@ -1,5 +1,6 @@
 #include "matter/stopping/straggling.h"
 
+#include "L_Atima/atima14/atima_records.h"
 #include "core/distributions/distribution2.h"
 #include "core/nuclei/kinematics.h"
 #include "files/globals.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 namespace {
 int OptionEnergyStraggling()
@@ -54,6 +57,27 @@ double IonStragglingRateOfMass(const Celement &ion, double m1, double E, const C
 }
 
 namespace {
+// The Lagrange cubic through f[0..3] at the nodes -1, 0, 1, 2, at u.
+double CubicThroughNodes(const double *f, double u)
+{
+    const double a = u + 1, b = u, c = u - 1, d = u - 2;
+    return (-b * c * d * f[0] + 3 * a * c * d * f[1] - 3 * a * b * d * f[2] + a * b * c * f[3]) / 6;
+}
+
+struct NodesKey
+{
+    const void *table = nullptr;
+    unsigned generation = 0;
+    int Z = -1, N = -1, q = 0, kind = -1;
+    double mass = 0;
+    double k1 = 0, k2 = 0; // the formula's coefficients
+    bool operator==(const NodesKey &o) const
+    {
+        return table == o.table && generation == o.generation && Z == o.Z && N == o.N && q == o.q &&
+               kind == o.kind && mass == o.mass && k1 == o.k1 && k2 == o.k2;
+    }
+};
+
 // The straggling rate of one ion in one material as a function of energy, evaluated exactly at the nodes
 // E_j = exp(j h) of a fixed grid, 256 per decade, as they are first needed, and between them by the cubic
 // through the four nodes around E against ln E (relative differences from the exact rate below 2e-6 in
@@ -61,50 +85,41 @@ namespace {
 // energies (64 steps through each layer, every detector of a chain in the same material), so a few exact
 // evaluations serve all of them. Below 5 MeV/u, where the rate has kinks (the smaller of the Bohr and
 // low-energy forms, the clipped close-collision term), above 1e5 MeV/u, and where a node's value is not
-// positive, the rate is evaluated exactly. The entrance and exit stopping powers of the same ion come from
-// such a memo too (differences from ATIMA 1.4's own up to about 4e-5: its charge-state model is not
-// smooth at this scale).
+// positive, the rate is evaluated exactly.
 class EnergyNodes
 {
 public:
     static constexpr int PerDecade = 256;
     static constexpr double Step = 2.302585092994046 / PerDecade; // h
     static constexpr double Low = 5, High = 1e5;
-    static constexpr int FirstNode = PerDecade * 0.69 - 2; // ln(Low) / h - 1 and below
+    static constexpr int FirstNode = PerDecade * 0.69 - 2;          // ln(Low) / h - 1 and below
     static constexpr int NodeCount = PerDecade * 5 + 4 - FirstNode; // up to ln(High) / h + 3
-
-    struct Key
-    {
-        const void *table = nullptr;
-        unsigned generation = 0;
-        int Z = -1, N = -1, q = 0, kind = -1;
-        double mass = 0;
-        double k1 = 0, k2 = 0; // the formula's coefficients
-        bool operator==(const Key &o) const
-        {
-            return table == o.table && generation == o.generation && Z == o.Z && N == o.N && q == o.q &&
-                   kind == o.kind && mass == o.mass && k1 == o.k1 && k2 == o.k2;
-        }
-    };
 
     template <class F> double At(double E, F exact)
     {
-        if (!(E >= Low && E <= High)) return exact(E);
+        double value;
+        return Interpolated(E, exact, value) ? value : exact(E);
+    }
+
+    // The interpolated value at E into value; false (value untouched) where the exact form is to be taken
+    // instead (outside the nodes' range, or a node not positive).
+    template <class F> bool Interpolated(double E, F exact, double &value)
+    {
+        if (!(E >= Low && E <= High)) return false;
         const double x = std::log(E) / Step;
         const int j = int(std::floor(x));
         const double u = x - j;
         double f[4];
         for (int i = 0; i < 4; ++i) {
             f[i] = Node(j - 1 + i, exact);
-            if (!(f[i] > 0)) return exact(E);
+            if (!(f[i] > 0)) return false;
         }
-        // Lagrange weights of the nodes j-1, j, j+1, j+2 at u.
-        const double a = u + 1, b = u, c = u - 1, d = u - 2;
-        return (-b * c * d * f[0] + 3 * a * c * d * f[1] - 3 * a * b * d * f[2] + a * b * c * f[3]) / 6;
+        value = CubicThroughNodes(f, u);
+        return true;
     }
 
     // Forgets every node (a new ion, material or function).
-    void Reset(const Key &k)
+    void Reset(const NodesKey &k)
     {
         key = k;
         if (++stampNow == 0) {
@@ -113,7 +128,7 @@ public:
         }
     }
 
-    Key key;
+    NodesKey key;
 
 private:
     template <class F> double Node(int j, F exact)
@@ -131,16 +146,13 @@ private:
     double value[NodeCount] = {};
 };
 
-// Each thread's memos: the last few (ion, material, function) of the stepwise straggling, the straggling
-// rates in pool 0 and the stopping powers in pool 1 (so that asking for one never recycles the other
-// while both are in use).
-EnergyNodes &NodesFor(const EnergyNodes::Key &key, int pool)
+// Each thread's memos of the straggling rates: the last few (ion, material, function) of the stepwise
+// straggling.
+EnergyNodes &RateNodesFor(const NodesKey &key)
 {
     constexpr int Kept = 8;
-    thread_local EnergyNodes pools[2][Kept];
-    thread_local int lasts[2] = {0, 0}, nexts[2] = {0, 0};
-    EnergyNodes *nodes = pools[pool];
-    int &last = lasts[pool], &next = nexts[pool];
+    thread_local EnergyNodes nodes[Kept];
+    thread_local int last = 0, next = 0;
     if (nodes[last].key == key) return nodes[last];
     for (int i = 0; i < Kept; ++i)
         if (nodes[i].key == key) return nodes[last = i];
@@ -148,6 +160,127 @@ EnergyNodes &NodesFor(const EnergyNodes::Key &key, int pool)
     next = (next + 1) % Kept;
     n.Reset(key);
     return n;
+}
+
+// The stopping power of every isotope and charge state of one Z in one material (one range table), kept
+// per thread for all the tables of a run and over the runs while the tables stay. A memo holds the
+// stopping at fixed energies E_j = exp(j h) for two masses mu0 and mu1 of the element, evaluated exactly
+// as first needed: for mu0 at 256 per decade, as the straggling rates, and for both masses at 16 per
+// decade, for their difference (a small and smooth correction). An ion of mass mu takes the cubic of the
+// fine nodes plus (mu - mu0) / (mu1 - mu0) times the difference of the coarse cubics. The electronic
+// stopping depends on the ion's mass only through the Lindhard-Sorensen correction, which the
+// energy-loss library interpolates linearly in the mass, so that straight line is its own; the nuclear
+// stopping, the only term that is not linear in the mass, is below 3e-3 of the whole at 5 MeV/u (238U in
+// lead) and falls with the energy, and only its curvature over the isotopes' masses is missed. Only the
+// ion's Z, its mass, the method and the material enter (the charge state only where the library takes it
+// itself instead of an effective charge). Against the exact stopping powers the cubics differ by up to
+// about 4e-5 (ATIMA 1.4's charge-state model is not smooth at this scale). The nodes of all memos share
+// one hash table of 2^16 entries (1 MB) and the memos a directory of 2^12 keys; when either is half full,
+// all are forgotten (an all-nuclei run of a 238U beam through the default chain fills about 13,500).
+class StoppingMemo
+{
+public:
+    struct Key
+    {
+        const void *table = nullptr;
+        unsigned build = 0; // the table's build: a table built again in the slot is another
+        int Z = -1, kind = -1, config = 0, q = 0;
+        bool operator==(const Key &o) const
+        {
+            return table == o.table && build == o.build && Z == o.Z && kind == o.kind && config == o.config &&
+                   q == o.q;
+        }
+    };
+    // The node sets of a memo: the stopping of mu0 (fine), of mu0 and of mu1 (coarse).
+    enum Set { Fine = 0, CoarseLight = 1, CoarseHeavy = 2 };
+    static constexpr double Low = 5, High = 1e5;
+
+    StoppingMemo() : directory_(new Key[DirectorySize]), nodes_(new Entry[NodeSize]) {}
+
+    // The number of key's memo (a new one for a new key). Every memo is forgotten first when the directory
+    // or the nodes are half full, so that the nodes of one straggling call always find room.
+    int MemoOf(const Key &key)
+    {
+        if (last_ >= 0 && directory_[last_] == key) return last_;
+        if (2 * directoryUsed_ >= DirectorySize || 2 * nodesUsed_ >= NodeSize) ForgetAll();
+        const std::uint64_t mixed = std::uint64_t(reinterpret_cast<std::uintptr_t>(key.table)) ^
+                                    (std::uint64_t(key.build) << 40) ^ (std::uint64_t(key.kind) << 20) ^
+                                    std::uint64_t(key.Z);
+        for (unsigned i = unsigned(Hash(mixed) >> (64 - DirectoryBits));; i = (i + 1) & (DirectorySize - 1)) {
+            Key &k = directory_[i];
+            if (k == key) return last_ = int(i);
+            if (k.table == nullptr) {
+                k = key;
+                ++directoryUsed_;
+                return last_ = int(i);
+            }
+        }
+    }
+
+    // The cubic of the nodes of set in memo at E into value; false (value untouched) outside the nodes'
+    // range or where a node is not positive.
+    template <class F> bool Interpolated(int memo, Set set, double E, F exact, double &value)
+    {
+        if (!(E >= Low && E <= High)) return false;
+        const double step = set == Fine ? FineStep : CoarseStep;
+        const double x = std::log(E) / step;
+        const int j = int(std::floor(x));
+        double f[4];
+        for (int i = 0; i < 4; ++i) {
+            f[i] = Node(memo, set, j - 1 + i, step, exact);
+            if (!(f[i] > 0)) return false;
+        }
+        value = CubicThroughNodes(f, x - j);
+        return true;
+    }
+
+private:
+    static constexpr int DirectoryBits = 12, DirectorySize = 1 << DirectoryBits;
+    static constexpr int NodeBits = 16, NodeSize = 1 << NodeBits;
+    static constexpr double FineStep = 2.302585092994046 / 256, CoarseStep = 2.302585092994046 / 16;
+
+    struct Entry
+    {
+        std::uint64_t key = 0; // 0: empty
+        double value = 0;
+    };
+
+    static std::uint64_t Hash(std::uint64_t k) { return k * 0x9E3779B97F4A7C15ull; }
+
+    // Node j of set in memo (j from 0 to 2^16 - 1: the nodes lie between 5 and 1e5 MeV/u).
+    template <class F> double Node(int memo, Set set, int j, double step, F exact)
+    {
+        const std::uint64_t key = (std::uint64_t(memo + 1) << 24) | (std::uint64_t(set) << 16) | unsigned(j);
+        for (unsigned i = unsigned(Hash(key) >> (64 - NodeBits));; i = (i + 1) & (NodeSize - 1)) {
+            Entry &e = nodes_[i];
+            if (e.key == key) return e.value;
+            if (e.key == 0) {
+                e.key = key;
+                e.value = exact(std::exp(j * step));
+                ++nodesUsed_;
+                return e.value;
+            }
+        }
+    }
+
+    void ForgetAll()
+    {
+        std::fill(directory_.get(), directory_.get() + DirectorySize, Key());
+        std::fill(nodes_.get(), nodes_.get() + NodeSize, Entry());
+        directoryUsed_ = nodesUsed_ = 0;
+        last_ = -1;
+    }
+
+    std::unique_ptr<Key[]> directory_;
+    std::unique_ptr<Entry[]> nodes_;
+    int directoryUsed_ = 0, nodesUsed_ = 0;
+    int last_ = -1;
+};
+
+StoppingMemo &ThreadStoppingMemo()
+{
+    thread_local StoppingMemo memo;
+    return memo;
 }
 } // namespace
 
@@ -164,12 +297,22 @@ double StraggleStepwise(IonSlowingSteps &steps, double m, double E, double t, Ra
     double variance = 0.0;
     double e = E;
     double eOut = E;
-    for (int i = 0; i < n; ++i) {
-        const double next = steps.EnergyAfter(e, dt);
-        eOut = next;
-        if (next <= 0) break;
-        variance += dt * rate(e);
-        e = next;
+    // The energies of the steps, a run of them at a time (each step's from the one before, as
+    // EnergyAfter gives it).
+    constexpr int Run = 64;
+    double energies[Run + 1];
+    for (int done = 0; done < n;) {
+        const int count = std::min(Run, n - done);
+        const int k = steps.EnergiesStepped(e, dt, count, energies);
+        int i = 0;
+        for (; i < k; ++i) {
+            eOut = energies[i + 1];
+            if (eOut <= 0) break;
+            variance += dt * rate(energies[i]);
+        }
+        if (i < k) break;
+        e = energies[k];
+        done += count;
     }
     const double sOut = stopping(std::max(0.001, eOut));
     if (!(sIn > 0) || !(m > 0)) return 0.0;
@@ -195,8 +338,9 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
     const double m = IonMassStripped(ion);
     IonSlowingSteps steps(ion, m, target);
     // The rates from the ion's memo in this material.
-    EnergyNodes::Key key;
-    key.table = steps.SelectedTable(key.generation);
+    NodesKey key;
+    const RangeTableSlot *table = steps.SelectedTable(key.generation);
+    key.table = table;
     key.Z = ion.Z;
     key.N = ion.N;
     key.q = ion.q;
@@ -204,19 +348,37 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
     key.kind = method == -1 ? OptionEnergyStraggling() : method;
     key.k1 = CoefStraggK1;
     key.k2 = CoefStraggK2;
-    EnergyNodes &rate = NodesFor(key, 0);
+    EnergyNodes &rate = RateNodesFor(key);
     const auto exactRate = [&](double x) { return IonStragglingRateOfMass(ion, m, x, target, method); };
-    // The stopping powers at entrance and exit likewise, from a memo of the ion's stopping in this
-    // material (their ratio scales the variance, so an interpolation error of a few 1e-5 in either moves
-    // the straggling by about as much; the tests hold it to 1e-4 against the exact stopping powers).
-    EnergyNodes::Key stoppingKey = key;
-    stoppingKey.kind = 1000 + CurrentRangeTableKey();
-    stoppingKey.k1 = stoppingKey.k2 = 0;
-    EnergyNodes &stopping = NodesFor(stoppingKey, 1);
-    const auto exactStopping = [&](double x) { return IonStoppingPower(ion, target, x, -1); };
+    // The stopping powers at entrance and exit likewise, from the memo of the ion's Z in this material
+    // (their ratio scales the variance, so an interpolation error of a few 1e-5 in either moves the
+    // straggling by about as much; the tests hold it to 1e-4 against the exact stopping powers).
+    StoppingMemo::Key stoppingKey;
+    stoppingKey.table = table;
+    stoppingKey.build = table->build;
+    stoppingKey.Z = ion.Z;
+    stoppingKey.kind = CurrentRangeTableKey();
+    stoppingKey.config = AtimaDefaultConfig.bytes[0] | AtimaDefaultConfig.bytes[1] << 8;
+    // The charge state counts only where the library takes it for the charge.
+    stoppingKey.q = AtimaDefaultConfig.bytes[0] == 0 ? ion.q : 0;
+    StoppingMemo &memo = ThreadStoppingMemo();
+    const int id = memo.MemoOf(stoppingKey);
+    // The two masses from the table's reference mass number (the same for every ion of the table).
+    const double mu0 = std::max(table->referenceA, 1);
+    const double mu1 = 1.25 * mu0 + 1;
+    const double w = (IonStoppingMass(ion, m, -1) - mu0) / (mu1 - mu0);
+    const auto exactLight = [&](double x) { return IonStoppingPowerOfMass(ion, mu0, target, x, -1); };
+    const auto exactHeavy = [&](double x) { return IonStoppingPowerOfMass(ion, mu1, target, x, -1); };
+    const auto stoppingAt = [&](double x) {
+        double s, s0, s1;
+        if (memo.Interpolated(id, StoppingMemo::Fine, x, exactLight, s) &&
+            memo.Interpolated(id, StoppingMemo::CoarseLight, x, exactLight, s0) &&
+            memo.Interpolated(id, StoppingMemo::CoarseHeavy, x, exactHeavy, s1))
+            return s + w * (s1 - s0);
+        return IonStoppingPower(ion, target, x, -1);
+    };
     return StraggleStepwise(
-        steps, m, E, t, [&](double x) { return rate.At(x, exactRate); },
-        [&](double x) { return stopping.At(x, exactStopping); });
+        steps, m, E, t, [&](double x) { return rate.At(x, exactRate); }, stoppingAt);
 }
 
 double Creglage::StragglingRate(double E, const Compound &target, int method) const

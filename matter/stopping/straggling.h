@@ -27,7 +27,8 @@ double IonStragglingRateOfMass(const Celement &ion, double massStripped, double 
                                int method);
 // The energy sigma behind t by 64 steps (DistributionPointCount): the variance rates at the steps'
 // entrance energies, scaled by S(exit) / S(entrance). The rates come from a memo of exact rates at fixed
-// energies, interpolated (relative differences from the exact form below ~2e-6).
+// energies, interpolated (relative differences from the exact form below ~2e-6), and the stopping powers
+// from a memo of the ion's Z in the material shared by its isotopes and charge states (below ~1e-4).
 double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
                                    int method);
 // The same with every step's rate computed.

@@ -458,7 +458,7 @@ TEST_F(EnergyLoss, EnergiesAlongPathAreTheSingleLookups)
         int Z, N;
         double E, part; // n dt as a part of the range
     };
-    const Case cases[] = {{92, 146, 345, 0.02}, {92, 146, 345, 1.3}, {6, 6, 80, 0.5},
+    const Case cases[] = {{92, 146, 345, 0.02}, {92, 146, 345, 1.3},  {6, 6, 80, 0.5},
                           {1, 0, 0.05, 0.9},    {50, 82, 60000, 0.1}, {18, 22, 10, 1.0}};
     const Compound be = Element(4);
     for (const Case &c : cases) {
@@ -477,4 +477,29 @@ TEST_F(EnergyLoss, EnergiesAlongPathAreTheSingleLookups)
                 << c.Z << " " << c.E << " step " << k;
         }
     }
+}
+
+// The stopping power with the ion's mass given: the ion's own mass (as IonStoppingMass gives it) is the
+// ion's stopping power for every method; a different mass changes it where the method reads the mass.
+// At 2.5 MeV/u and above Hubert's stopping is the helium stopping scaled by the effective charge (F. Hubert
+// et al., At. Data Nucl. Data Tables 46 (1990) 1), which does not contain the mass; ATIMA 1.4 reads it in
+// the Lindhard-Sorensen correction, which grows with the nuclear radius and so with the mass.
+TEST_F(EnergyLoss, StoppingPowerOfAGivenMass)
+{
+    const Compound be = Element(4), pb = Element(82);
+    for (int method = 0; method <= 4; ++method)
+        for (const Creglage &ion : {Creglage(6, 6, 6), Creglage(50, 82, 48), Creglage(92, 146, 0)})
+            for (double e : {0.5, 40.0, 345.0}) {
+                const double mu = IonStoppingMass(ion, IonMassStripped(ion), method);
+                EXPECT_EQ(IonStoppingPowerOfMass(ion, mu, pb, e, method),
+                          IonStoppingPower(ion, pb, e, method))
+                    << method << " " << ion.Z << " " << e;
+            }
+    Creglage u(92, 146, 92);
+    EXPECT_EQ(IonStoppingMass(u, 238.05, 4), 238.0);
+    EXPECT_EQ(IonStoppingMass(u, 238.05, 2), 238.05);
+    EXPECT_EQ(IonStoppingPowerOfMass(u, 200, be, 300, 0), IonStoppingPowerOfMass(u, 250, be, 300, 0));
+    EXPECT_NE(IonStoppingPowerOfMass(u, 200, be, 300, 4), IonStoppingPowerOfMass(u, 250, be, 300, 4));
+    EXPECT_NEAR(IonStoppingPowerOfMass(u, 200, be, 300, 4) / IonStoppingPowerOfMass(u, 250, be, 300, 4), 1.0,
+                0.01);
 }

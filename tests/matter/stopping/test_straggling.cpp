@@ -1,6 +1,7 @@
 // Energy, angular and lateral straggling; Moyal shape and samplers.
 #include "stopping_environment.h"
 
+#include "L_Atima/atima14/atima_records.h"
 #include "core/distributions/distribution.h"
 #include "core/nuclei/kinematics.h"
 #include "matter/stopping/radiation_length.h"
@@ -241,4 +242,58 @@ TEST_F(Straggling, StepwiseFromMemosMatchesTheExactSteps)
     CoefStraggK1 = savedK1;
     EXPECT_NEAR(after, exactAfter, 1e-4 * exactAfter);
     EXPECT_GT(after, 1.5 * before);
+}
+
+// The entrance and exit stopping powers of the stepwise straggling come from a memo of the ion's Z in the
+// material, shared by its isotopes and charge states and kept from one run to the next, at two masses and
+// for an ion's mass on the straight line through them. Against the exact stopping powers of each ion: light
+// to heavy Z, isotopes from 25 % below to 25 % above the element's usual mass number, bare and with
+// electrons, every stopping method that reads the mass, 0.1 to 1000 MeV/u, thin to nearly stopping layers.
+// The isotopes of one Z are asked in turn, so each finds the memo that the others filled. The largest
+// relative difference is printed.
+TEST_F(Straggling, StepwiseStoppingIsSharedByTheIsotopes)
+{
+    struct Ion
+    {
+        int Z, A;
+    };
+    const Ion elements[] = {{1, 1}, {2, 4}, {6, 12}, {18, 40}, {50, 120}, {92, 238}};
+    const Compound materials[] = {Element(4), Element(14), Element(82), Water()};
+    double worst = 0;
+    for (int loss : {2, 3, 4}) {
+        OptionsRecord->EnergyLoss = loss;
+        for (const Compound &m : materials)
+            for (double e : {0.1, 3.0, 9.5, 20.0, 31.0, 80.0, 345.0, 1000.0})
+                for (double fraction : {0.001, 0.3, 0.999})
+                    for (const Ion &i : elements)
+                        for (double scale : {0.75, 1.0, 1.25})
+                            for (int electrons : {0, 2}) {
+                                const int A = std::max(i.Z, int(std::lround(scale * i.A)));
+                                const Creglage ion(i.Z, A - i.Z, std::max(1, i.Z - electrons));
+                                const double t = fraction * ion.Range(e, m);
+                                const double exact = IonEnergyStragglingStepwiseExact(ion, e, m, t, 1);
+                                const double fast = IonEnergyStragglingStepwise(ion, e, m, t, 1);
+                                const double rel = std::fabs(fast - exact) / std::max(exact, 1e-300);
+                                worst = std::max(worst, rel);
+                                EXPECT_LE(rel, 1e-4) << "loss " << loss << " Z " << i.Z << " A " << A << " q "
+                                                     << ion.q << " E " << e << " fraction " << fraction;
+                            }
+    }
+    std::printf("largest relative difference %.3g\n", worst);
+
+    // With the library set to take the ion's own charge state instead of an effective charge, the charge
+    // state enters the stopping power, and each charge state finds its own stopping.
+    const AtimaConfig saved = AtimaDefaultConfig;
+    AtimaDefaultConfig.bytes[0] = 0;
+    OptionsRecord->EnergyLoss = 4;
+    const Compound si = Element(14);
+    double sigma[2];
+    for (int k = 0; k < 2; ++k) {
+        const Creglage u(92, 146, k == 0 ? 92 : 70);
+        const double t = 0.9 * u.Range(300, si);
+        sigma[k] = IonEnergyStragglingStepwise(u, 300, si, t, 1);
+        EXPECT_NEAR(sigma[k], IonEnergyStragglingStepwiseExact(u, 300, si, t, 1), 1e-4 * sigma[k]) << k;
+    }
+    AtimaDefaultConfig = saved;
+    EXPECT_GT(std::fabs(sigma[0] / sigma[1] - 1), 1e-3);
 }
