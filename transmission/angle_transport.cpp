@@ -60,22 +60,6 @@ struct PendingGates
     distribution inputs[AngleInputCount];
 };
 
-// Whether a block behind this one can read the distributions carried from
-// the target (the initial positions and angles, gate 0 of each plane): an
-// optical block, a rotation or shift, a gas-filled separator, a matter block
-// with slits or one that produces fragments. Behind the last of them only
-// plain matter follows, which folds them with its straggling but never reads
-// them.
-bool TargetPlanesReadBehind(const BLOCK *block)
-{
-    for (const BLOCK *b = BLOCK::NextEnabled(block); b; b = BLOCK::NextEnabled(b)) {
-        if (!b->IsMatter() || b->kind == BLOCK::GasFilledSeparator) return true;
-        if (b->ApertureX.Slits.Use || b->ApertureY.Slits.Use) return true;
-        if (const auto *cs = dynamic_cast<const BLOCK_Compound_CS *>(b); cs && cs->ReactionMaterial) return true;
-    }
-    return false;
-}
-
 // Empties a distribution no step reads any more: the matter behind folds
 // its straggling into neither an empty position distribution nor a gate
 // this narrow. (The initial angles are left: their fold with a narrower
@@ -257,6 +241,22 @@ void ForgetPendingGates()
 {
     PendingOf(0).waiting = false;
     PendingOf(1).waiting = false;
+}
+
+// Whether a block behind this one can read the distributions carried from
+// the target (the initial positions and angles, gate 0 of each plane): an
+// optical block, a rotation or shift, a gas-filled separator, a matter block
+// with slits or one that produces fragments. Behind the last of them only
+// plain matter follows, which folds them with its straggling but never reads
+// them.
+bool TargetPlanesReadBehind(const BLOCK *block)
+{
+    for (const BLOCK *b = BLOCK::NextEnabled(block); b; b = BLOCK::NextEnabled(b)) {
+        if (!b->IsMatter() || b->kind == BLOCK::GasFilledSeparator) return true;
+        if (b->ApertureX.Slits.Use || b->ApertureY.Slits.Use) return true;
+        if (const auto *cs = dynamic_cast<const BLOCK_Compound_CS *>(b); cs && cs->ReactionMaterial) return true;
+    }
+    return false;
 }
 
 double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)

@@ -74,6 +74,12 @@ void IntensityOf(const DistributionSet &set, distribution &out);
 // working distributions emptied) forgets those still waiting.
 void ForgetPendingGates();
 
+// Whether a block behind this one reads the distributions carried from the
+// target (the initial positions and angles and the first gate of each
+// plane): an optical block, a rotation or shift, a gas-filled separator, a
+// matter block with slits or one that produces fragments.
+bool TargetPlanesReadBehind(const BLOCK *block);
+
 // The set's argument made the given column; when the set needs regridding,
 // only the given columns (the intensity first) are resampled onto the
 // uniform grid of the new argument, each as the full regrid would resample
