@@ -61,9 +61,8 @@ struct PendingGates
 };
 
 // Empties a distribution no step reads any more: the matter behind folds
-// its straggling into neither an empty position distribution nor a gate
-// this narrow. (The initial angles are left: their fold with a narrower
-// straggling is a mere copy.)
+// its straggling into neither an empty position or angle distribution nor a
+// gate this narrow.
 void Forget(distribution &d)
 {
     d.SetRange(-d.n * 0.5e-9, d.n * 0.5e-9);
@@ -410,7 +409,7 @@ int BLOCK::AngleTransport(Ccalc &fragment)
     }
     if (lastReader)
         for (TargetDistributionGroup *g : {&target->GroupX, &target->GroupY})
-            for (int k : {0, 2})
+            for (int k : {0, 1, 2})
                 if (g->Members[k]) Forget(*g->Members[k]);
     return static_cast<int>(ObserveStep(TransportStep::AngleTransport, this, fragment, 1));
 }

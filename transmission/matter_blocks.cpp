@@ -349,10 +349,9 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
         }
         distribution gauss(-2 * theta, 2 * theta, DistributionPointCount);
         if (theta > 0) gauss.SetGaussian(-2 * theta, 2 * theta, 0, theta);
-        // Behind the last block that reads the initial angles carried from
-        // the target only plain matter follows: their fold would be read by
-        // no step, and is left out (a gas-filled separator reads them itself
-        // after this step).
+        // The last block that reads the initial angles carried from the
+        // target empties them; the plain matter behind it leaves them so (a
+        // gas-filled separator reads them itself after this step).
         const bool initialAnglesRead = kind == GasFilledSeparator || TargetPlanesReadBehind(this);
         TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
         BlockAperture *apertures[2] = {&ApertureX, &ApertureY};
@@ -362,8 +361,8 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
             if (oA && previous[plane] && previous[plane]->Angle && previous[plane]->Angle != oA)
                 oA->CopyFrom(*previous[plane]->Angle);
             if (theta <= 0) continue;
-            if (distribution *currA = groups[plane]->Members[1]; currA && initialAnglesRead)
-                FoldAngle(*currA, gauss, 2, true);
+            if (distribution *currA = groups[plane]->Members[1])
+                if (initialAnglesRead || currA->MaxValue() > 0) FoldAngle(*currA, gauss, 2, true);
             if (distribution *gateA = groups[plane]->Members[2])
                 if (gateA->MaxX() - gateA->MinX() > 0.01) FoldAngle(*gateA, gauss, 3, true);
             if (oA) {
