@@ -107,6 +107,43 @@ void ClearStopped(BLOCK *b, DistributionSet &set)
     set.Column(ColumnIntensity).Clear();
 }
 
+// DistributionSet::EnergyFromMomentum(false): the energies and their spreads
+// from the momenta and theirs, with the ion's mass found once instead of at
+// each of the three conversions of every point.
+void EnergiesFromMomenta(DistributionSet &set)
+{
+    if (set.count <= ColumnEnergyUp) return;
+    const Celement &ion = *set.nucleus;
+    const double M = ion.IonMass(ion.q);
+    const double E0 = M * AtomicMassUnitMeV + 0.0;
+    // Celement::EnergyFromMomentum (no extra energy).
+    auto energyOf = [M, E0](double p) {
+        if (p == 0) return 0.0;
+        const double E = p * p / (std::sqrt(p * p + E0 * E0) + E0) / M;
+        return p < 0 ? -E : E;
+    };
+    const distribution2 &P = set.Column(ColumnMomentum);
+    distribution2 &E = set.Column(ColumnEnergy);
+    const distribution2 &Pd = set.Column(ColumnMomentumDown), &Pu = set.Column(ColumnMomentumUp);
+    distribution2 &Ed = set.Column(ColumnEnergyDown), &Eu = set.Column(ColumnEnergyUp);
+    const bool spreads = set.kind == 0 || set.kind == 2;
+    for (int k = 0; k <= P.n; ++k) {
+        const double p = P.values[k];
+        const double e = energyOf(p);
+        E.values[k] = e;
+        if (spreads) {
+            Ed.values[k] = std::max(0.0, e - energyOf(p - Pd.values[k]));
+            Eu.values[k] = std::max(0.0, energyOf(p + Pu.values[k]) - e);
+        }
+    }
+    P.ResetStatistics();
+    E.ResetStatistics();
+    if (spreads) {
+        Ed.ResetStatistics();
+        Eu.ResetStatistics();
+    }
+}
+
 double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
 {
     BLOCK_Cible *target = CarriedTarget();
@@ -213,7 +250,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     for (int i = 0; i <= n; ++i) momentum.values[i] = fitted[i];
     momentum.ResetStatistics();
     layer.block->SetToMomentum(f, layer.momentumMode);
-    set.EnergyFromMomentum(false);
+    EnergiesFromMomenta(set);
 
     // Survival against nuclear reactions, slice by slice through the layer.
     const int slices = std::max(1, DistributionPointCount);
@@ -352,7 +389,7 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
         // The last block that reads the initial angles carried from the
         // target empties them; the plain matter behind it leaves them so (a
         // gas-filled separator reads them itself after this step).
-        const bool initialAnglesRead = kind == GasFilledSeparator || TargetPlanesReadBehind(this);
+        auto initialAnglesRead = [this] { return kind == GasFilledSeparator || TargetPlanesReadBehind(this); };
         TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
         BlockAperture *apertures[2] = {&ApertureX, &ApertureY};
         BlockAperture *previous[2] = {prev ? &prev->ApertureX : nullptr, prev ? &prev->ApertureY : nullptr};
@@ -362,7 +399,7 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                 oA->CopyFrom(*previous[plane]->Angle);
             if (theta <= 0) continue;
             if (distribution *currA = groups[plane]->Members[1])
-                if (initialAnglesRead || currA->MaxValue() > 0) FoldAngle(*currA, gauss, 2, true);
+                if (currA->MaxValue() > 0 || initialAnglesRead()) FoldAngle(*currA, gauss, 2, true);
             if (distribution *gateA = groups[plane]->Members[2])
                 if (gateA->MaxX() - gateA->MinX() > 0.01) FoldAngle(*gateA, gauss, 3, true);
             if (oA) {
