@@ -156,7 +156,19 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
         const distribution2 &d = set.Column(c);
         return d.MaxValue() - d.MinValue();
     };
-    set.SetArgument(range(ColumnX) > range(ColumnY) ? ColumnX : ColumnY, true);
+    set.SetArgument(range(ColumnX) > range(ColumnY) ? ColumnX : ColumnY, false);
+    if (!set.valid) {
+        // The momentum spreads are written anew below for every point before
+        // anything reads them: they only take the new grid.
+        int regridded[SetColumnCount];
+        int m = 0;
+        for (int k = 0; k < set.count; ++k)
+            if (k != set.argument && k != ColumnMomentumDown && k != ColumnMomentumUp) regridded[m++] = k;
+        if (set.ResampleColumns(regridded, m)) {
+            for (int k : {ColumnMomentumDown, ColumnMomentumUp}) set.Column(k).SetXFrom(set.Column(set.argument));
+            set.valid = 1;
+        }
+    }
 
     distribution2 &energy = set.Column(ColumnEnergy);
     distribution2 &down = set.Column(ColumnEnergyDown);
