@@ -20,6 +20,7 @@
 #include "optics/block_wedge.h"
 #include "reactions/fusion.h"
 #include "reactions/reaction_product_map.h"
+#include "transmission/layer_reactions.h"
 #include "transmission/transport.h"
 #include "transmission/transverse_steps.h"
 
@@ -294,11 +295,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
         sliceEnergies[0] = E;
     double factor = layer.unreacted;
     ReactionCSOfMaterial reactionCS(f, layer.material);
-    double sigmaSum = 0;
-    for (int k = 0; k < slices; ++k) {
-        const double e = sliceEnergies[k];
-        sigmaSum += gas ? std::max(0.0, reactionCS.At(e)) : std::max(reactionCS.At(std::max(e, 0.01)), 1e-5);
-    }
+    const double sigmaSum = SliceCrossSectionSum(reactionCS, sliceEnergies.data(), slices, gas);
     factor *= std::exp(-sigmaSum * n0 / slices);
     layer.unreacted = factor;
 
@@ -333,6 +330,56 @@ void FoldAngle(distribution &d, const distribution &g, int mode, bool log)
 }
 
 } // namespace
+
+double SliceCrossSectionSum(ReactionCSOfMaterial &cs, const double *energies, int slices, bool gas, bool exactAll)
+{
+    auto at = [&](int k) {
+        const double e = energies[k];
+        return gas ? std::max(0.0, cs.At(e)) : std::max(cs.At(std::max(e, 0.01)), 1e-5);
+    };
+    if (exactAll) {
+        double sum = 0;
+        for (int k = 0; k < slices; ++k) sum += at(k);
+        return sum;
+    }
+    // The energy falls monotonically along the path. Over eight slices the
+    // cross section is taken exactly at both ends and in the middle; where
+    // these three differ by at most a thousandth, the slices between them
+    // take the parabola through the three (the cross section is smooth
+    // there, or jumps by less than that where its formula changes), and
+    // elsewhere (steep rises near the end of the range, extrema over a wide
+    // energy span) every slice is taken exactly.
+    constexpr int Stride = 8;
+    constexpr double Flat = 1e-3;
+    double sum = 0;
+    int a = 0;
+    double sa = at(0);
+    while (a < slices - 1) {
+        const int b = std::min(a + Stride, slices - 1);
+        const double sb = at(b);
+        sum += sa;
+        if (b - a >= 2) {
+            const int m = a + (b - a) / 2;
+            const double sm = at(m);
+            const bool flat = std::fabs(sb - sa) <= Flat * sa && std::fabs(sm - sa) <= Flat * sa;
+            const double tm = double(m - a) / (b - a);
+            for (int i = a + 1; i < b; ++i) {
+                if (i == m) {
+                    sum += sm;
+                } else if (!flat) {
+                    sum += at(i);
+                } else {
+                    const double t = double(i - a) / (b - a);
+                    sum += sa * (t - tm) * (t - 1) / tm + sm * t * (t - 1) / (tm * (tm - 1)) +
+                           sb * t * (t - tm) / (1 - tm);
+                }
+            }
+        }
+        a = b;
+        sa = sb;
+    }
+    return sum + sa;
+}
 
 int BLOCK::MatterTransport(Ccalc &fragment)
 {
