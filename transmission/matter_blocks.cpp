@@ -108,43 +108,6 @@ void ClearStopped(BLOCK *b, DistributionSet &set)
     set.Column(ColumnIntensity).Clear();
 }
 
-// DistributionSet::EnergyFromMomentum(false): the energies and their spreads
-// from the momenta and theirs, with the ion's mass found once instead of at
-// each of the three conversions of every point.
-void EnergiesFromMomenta(DistributionSet &set)
-{
-    if (set.count <= ColumnEnergyUp) return;
-    const Celement &ion = *set.nucleus;
-    const double M = ion.IonMass(ion.q);
-    const double E0 = M * AtomicMassUnitMeV + 0.0;
-    // Celement::EnergyFromMomentum (no extra energy).
-    auto energyOf = [M, E0](double p) {
-        if (p == 0) return 0.0;
-        const double E = p * p / (std::sqrt(p * p + E0 * E0) + E0) / M;
-        return p < 0 ? -E : E;
-    };
-    const distribution2 &P = set.Column(ColumnMomentum);
-    distribution2 &E = set.Column(ColumnEnergy);
-    const distribution2 &Pd = set.Column(ColumnMomentumDown), &Pu = set.Column(ColumnMomentumUp);
-    distribution2 &Ed = set.Column(ColumnEnergyDown), &Eu = set.Column(ColumnEnergyUp);
-    const bool spreads = set.kind == 0 || set.kind == 2;
-    for (int k = 0; k <= P.n; ++k) {
-        const double p = P.values[k];
-        const double e = energyOf(p);
-        E.values[k] = e;
-        if (spreads) {
-            Ed.values[k] = std::max(0.0, e - energyOf(p - Pd.values[k]));
-            Eu.values[k] = std::max(0.0, energyOf(p + Pu.values[k]) - e);
-        }
-    }
-    P.ResetStatistics();
-    E.ResetStatistics();
-    if (spreads) {
-        Ed.ResetStatistics();
-        Eu.ResetStatistics();
-    }
-}
-
 double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
 {
     BLOCK_Cible *target = CarriedTarget();
@@ -330,6 +293,40 @@ void FoldAngle(distribution &d, const distribution &g, int mode, bool log)
 }
 
 } // namespace
+
+void EnergiesFromMomenta(DistributionSet &set)
+{
+    if (set.count <= ColumnEnergyUp) return;
+    const Celement &ion = *set.nucleus;
+    const double M = ion.IonMass(ion.q);
+    const double E0 = M * AtomicMassUnitMeV + 0.0;
+    // Celement::EnergyFromMomentum (no extra energy).
+    auto energyOf = [M, E0](double p) {
+        if (p == 0) return 0.0;
+        const double E = p * p / (std::sqrt(p * p + E0 * E0) + E0) / M;
+        return p < 0 ? -E : E;
+    };
+    const distribution2 &P = set.Column(ColumnMomentum);
+    distribution2 &E = set.Column(ColumnEnergy);
+    const distribution2 &Pd = set.Column(ColumnMomentumDown), &Pu = set.Column(ColumnMomentumUp);
+    distribution2 &Ed = set.Column(ColumnEnergyDown), &Eu = set.Column(ColumnEnergyUp);
+    const bool spreads = set.kind == 0 || set.kind == 2;
+    for (int k = 0; k <= P.n; ++k) {
+        const double p = P.values[k];
+        const double e = energyOf(p);
+        E.values[k] = e;
+        if (spreads) {
+            Ed.values[k] = std::max(0.0, e - energyOf(p - Pd.values[k]));
+            Eu.values[k] = std::max(0.0, energyOf(p + Pu.values[k]) - e);
+        }
+    }
+    P.ResetStatistics();
+    E.ResetStatistics();
+    if (spreads) {
+        Ed.ResetStatistics();
+        Eu.ResetStatistics();
+    }
+}
 
 double SliceCrossSectionSum(ReactionCSOfMaterial &cs, const double *energies, int slices, bool gas, bool exactAll)
 {
