@@ -171,16 +171,8 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
             straggling[i] =
                 smooth ? straggling[a] + (straggling[b] - straggling[a]) * (i - a) / (b - a) : exact(i);
     }
-    // Celement::MomentumFromEnergy (no extra energy) with the ion's mass found once.
-    const double ionMass = f.IonMass(f.q);
-    const double restEnergy = ionMass * AtomicMassUnitMeV + 0.0;
-    auto momentumOf = [ionMass, restEnergy](double E) {
-        if (E == 0) return 0.0;
-        const double T = std::fabs(E) * ionMass;
-        if (T <= 1e-10) return 0.0;
-        const double p = std::sqrt(T * (T + 2.0 * restEnergy));
-        return E < 0 ? -p : p;
-    };
+    const IonKinematics ion(f);
+    auto momentumOf = [&ion](double E) { return ion.Momentum(E); };
     for (int i = 0; i <= n; ++i) {
         const double E = energy.values[i];
         const double d = std::fabs(down.values[i]);
@@ -297,15 +289,8 @@ void FoldAngle(distribution &d, const distribution &g, int mode, bool log)
 void EnergiesFromMomenta(DistributionSet &set)
 {
     if (set.count <= ColumnEnergyUp) return;
-    const Celement &ion = *set.nucleus;
-    const double M = ion.IonMass(ion.q);
-    const double E0 = M * AtomicMassUnitMeV + 0.0;
-    // Celement::EnergyFromMomentum (no extra energy).
-    auto energyOf = [M, E0](double p) {
-        if (p == 0) return 0.0;
-        const double E = p * p / (std::sqrt(p * p + E0 * E0) + E0) / M;
-        return p < 0 ? -E : E;
-    };
+    const IonKinematics ion(*set.nucleus);
+    auto energyOf = [&ion](double p) { return ion.Energy(p); };
     const distribution2 &P = set.Column(ColumnMomentum);
     distribution2 &E = set.Column(ColumnEnergy);
     const distribution2 &Pd = set.Column(ColumnMomentumDown), &Pu = set.Column(ColumnMomentumUp);

@@ -5,7 +5,6 @@
 #include "transmission/transverse_steps.h"
 
 #include "core/distributions/distribution2.h"
-#include "core/nuclei/distribution_conversions.h"
 #include "core/nuclei/element.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -40,6 +40,18 @@ void DumpLabelled(const distribution &d, const char *what, const BLOCK *block, i
 }
 
 } // namespace
+
+void EnergyToMomentumDistribution(const IonKinematics &ion, const distribution &energy, distribution &momentum)
+{
+    distribution2 copy(energy);
+    thread_local std::vector<double> mapped;
+    mapped.resize(copy.n + 1);
+    for (int i = 0; i <= copy.n; ++i) mapped[i] = ion.Momentum(copy.x[i]);
+    copy.ChangeVariable(mapped.data(), 0, nullptr, false);
+    copy.NormalizeToMax(false);
+    momentum.CopyFrom(copy);
+    momentum.ComputeMeanSigma();
+}
 
 int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
 {
@@ -142,7 +154,7 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
         DumpLabelled(E, "after Align", this, mode);
     }
     if (TransportAlive)
-        DistributionEnergyToMomentum(*W.nucleus, E, *M, false);
+        EnergyToMomentumDistribution(IonKinematics(*W.nucleus), E, *M);
     else
         M->Clear();
     return static_cast<int>(ObserveStep(step, this, fragment, 1));
