@@ -142,9 +142,11 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     const distribution2 &xs = set.Column(ColumnX);
     const distribution2 &ys = set.Column(ColumnY);
     const int n = energy.n;
-    std::vector<double> momenta(n + 1), fitted;
+    // Work storage kept from layer to layer.
+    thread_local std::vector<double> momenta, fitted, before, thick, straggling;
+    momenta.assign(n + 1, 0.0);
     const distribution2 &entering = set.Column(ColumnMomentum);
-    const std::vector<double> before(entering.values, entering.values + n + 1);
+    before.assign(entering.values, entering.values + n + 1);
     auto *compound = dynamic_cast<BLOCK_Compound *>(layer.block);
     const double tau = layer.spread;
     double highest = -1e300;
@@ -153,7 +155,8 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     // slowly along the set (the points are ordered by position, and energy and
     // thickness follow position smoothly), so it is computed at every
     // half of the set and interpolated linearly between them.
-    std::vector<double> thick(n + 1), straggling(n + 1);
+    thick.assign(n + 1, 0.0);
+    straggling.assign(n + 1, 0.0);
     for (int i = 0; i <= n; ++i)
         thick[i] =
             layer.wedge && compound ? compound->GetThickness(xs.values[i], ys.values[i]) : layer.thickness;
@@ -208,7 +211,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     }
 
     // The momenta as a single-valued function of the argument.
-    fitted.resize(n + 1);
+    fitted.assign(n + 1, 0.0);
     set.Column(ColumnIntensity)
         .FitCorrelation(momenta.data(), fitted.data(), false,
                         OptionsRecord ? OptionsRecord->TransformFitMode : 3,
