@@ -60,26 +60,9 @@ struct PendingGates
     distribution inputs[AngleInputCount];
 };
 
-// Whether a block behind this one can read the distributions carried from
-// the target (the initial positions and angles, gate 0 of each plane): an
-// optical block, a rotation or shift, a gas-filled separator, a matter block
-// with slits or one that produces fragments. Behind the last of them only
-// plain matter follows, which folds them with its straggling but never reads
-// them.
-bool TargetPlanesReadBehind(const BLOCK *block)
-{
-    for (const BLOCK *b = BLOCK::NextEnabled(block); b; b = BLOCK::NextEnabled(b)) {
-        if (!b->IsMatter() || b->kind == BLOCK::GasFilledSeparator) return true;
-        if (b->ApertureX.Slits.Use || b->ApertureY.Slits.Use) return true;
-        if (const auto *cs = dynamic_cast<const BLOCK_Compound_CS *>(b); cs && cs->ReactionMaterial) return true;
-    }
-    return false;
-}
-
 // Empties a distribution no step reads any more: the matter behind folds
-// its straggling into neither an empty position distribution nor a gate
-// this narrow. (The initial angles are left: their fold with a narrower
-// straggling is a mere copy.)
+// its straggling into neither an empty position or angle distribution nor a
+// gate this narrow.
 void Forget(distribution &d)
 {
     d.SetRange(-d.n * 0.5e-9, d.n * 0.5e-9);
@@ -259,6 +242,22 @@ void ForgetPendingGates()
     PendingOf(1).waiting = false;
 }
 
+// Whether a block behind this one can read the distributions carried from
+// the target (the initial positions and angles, gate 0 of each plane): an
+// optical block, a rotation or shift, a gas-filled separator, a matter block
+// with slits or one that produces fragments. Behind the last of them only
+// plain matter follows, which folds them with its straggling but never reads
+// them.
+bool TargetPlanesReadBehind(const BLOCK *block)
+{
+    for (const BLOCK *b = BLOCK::NextEnabled(block); b; b = BLOCK::NextEnabled(b)) {
+        if (!b->IsMatter() || b->kind == BLOCK::GasFilledSeparator) return true;
+        if (b->ApertureX.Slits.Use || b->ApertureY.Slits.Use) return true;
+        if (const auto *cs = dynamic_cast<const BLOCK_Compound_CS *>(b); cs && cs->ReactionMaterial) return true;
+    }
+    return false;
+}
+
 double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
 {
     AcceptanceCutFlag = 0;
@@ -410,7 +409,7 @@ int BLOCK::AngleTransport(Ccalc &fragment)
     }
     if (lastReader)
         for (TargetDistributionGroup *g : {&target->GroupX, &target->GroupY})
-            for (int k : {0, 2})
+            for (int k : {0, 1, 2})
                 if (g->Members[k]) Forget(*g->Members[k]);
     return static_cast<int>(ObserveStep(TransportStep::AngleTransport, this, fragment, 1));
 }

@@ -20,6 +20,7 @@
 #include "optics/block_wedge.h"
 #include "reactions/fusion.h"
 #include "reactions/reaction_product_map.h"
+#include "transmission/layer_reactions.h"
 #include "transmission/transport.h"
 #include "transmission/transverse_steps.h"
 
@@ -119,7 +120,19 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
         const distribution2 &d = set.Column(c);
         return d.MaxValue() - d.MinValue();
     };
-    set.SetArgument(range(ColumnX) > range(ColumnY) ? ColumnX : ColumnY, true);
+    set.SetArgument(range(ColumnX) > range(ColumnY) ? ColumnX : ColumnY, false);
+    if (!set.valid) {
+        // The momentum spreads are written anew below for every point before
+        // anything reads them: they only take the new grid.
+        int regridded[SetColumnCount];
+        int m = 0;
+        for (int k = 0; k < set.count; ++k)
+            if (k != set.argument && k != ColumnMomentumDown && k != ColumnMomentumUp) regridded[m++] = k;
+        if (set.ResampleColumns(regridded, m)) {
+            for (int k : {ColumnMomentumDown, ColumnMomentumUp}) set.Column(k).SetXFrom(set.Column(set.argument));
+            set.valid = 1;
+        }
+    }
 
     distribution2 &energy = set.Column(ColumnEnergy);
     distribution2 &down = set.Column(ColumnEnergyDown);
@@ -129,9 +142,11 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     const distribution2 &xs = set.Column(ColumnX);
     const distribution2 &ys = set.Column(ColumnY);
     const int n = energy.n;
-    std::vector<double> momenta(n + 1), fitted;
+    // Work storage kept from layer to layer.
+    thread_local std::vector<double> momenta, fitted, before, thick, straggling;
+    momenta.assign(n + 1, 0.0);
     const distribution2 &entering = set.Column(ColumnMomentum);
-    const std::vector<double> before(entering.values, entering.values + n + 1);
+    before.assign(entering.values, entering.values + n + 1);
     auto *compound = dynamic_cast<BLOCK_Compound *>(layer.block);
     const double tau = layer.spread;
     double highest = -1e300;
@@ -140,7 +155,8 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     // slowly along the set (the points are ordered by position, and energy and
     // thickness follow position smoothly), so it is computed at every
     // half of the set and interpolated linearly between them.
-    std::vector<double> thick(n + 1), straggling(n + 1);
+    thick.assign(n + 1, 0.0);
+    straggling.assign(n + 1, 0.0);
     for (int i = 0; i <= n; ++i)
         thick[i] =
             layer.wedge && compound ? compound->GetThickness(xs.values[i], ys.values[i]) : layer.thickness;
@@ -158,16 +174,8 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
             straggling[i] =
                 smooth ? straggling[a] + (straggling[b] - straggling[a]) * (i - a) / (b - a) : exact(i);
     }
-    // Celement::MomentumFromEnergy (no extra energy) with the ion's mass found once.
-    const double ionMass = f.IonMass(f.q);
-    const double restEnergy = ionMass * AtomicMassUnitMeV + 0.0;
-    auto momentumOf = [ionMass, restEnergy](double E) {
-        if (E == 0) return 0.0;
-        const double T = std::fabs(E) * ionMass;
-        if (T <= 1e-10) return 0.0;
-        const double p = std::sqrt(T * (T + 2.0 * restEnergy));
-        return E < 0 ? -p : p;
-    };
+    const IonKinematics ion(f);
+    auto momentumOf = [&ion](double E) { return ion.Momentum(E); };
     for (int i = 0; i <= n; ++i) {
         const double E = energy.values[i];
         const double d = std::fabs(down.values[i]);
@@ -203,7 +211,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     }
 
     // The momenta as a single-valued function of the argument.
-    fitted.resize(n + 1);
+    fitted.assign(n + 1, 0.0);
     set.Column(ColumnIntensity)
         .FitCorrelation(momenta.data(), fitted.data(), false,
                         OptionsRecord ? OptionsRecord->TransformFitMode : 3,
@@ -213,7 +221,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     for (int i = 0; i <= n; ++i) momentum.values[i] = fitted[i];
     momentum.ResetStatistics();
     layer.block->SetToMomentum(f, layer.momentumMode);
-    set.EnergyFromMomentum(false);
+    EnergiesFromMomenta(set);
 
     // Survival against nuclear reactions, slice by slice through the layer.
     const int slices = std::max(1, DistributionPointCount);
@@ -245,11 +253,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
         sliceEnergies[0] = E;
     double factor = layer.unreacted;
     ReactionCSOfMaterial reactionCS(f, layer.material);
-    double sigmaSum = 0;
-    for (int k = 0; k < slices; ++k) {
-        const double e = sliceEnergies[k];
-        sigmaSum += gas ? std::max(0.0, reactionCS.At(e)) : std::max(reactionCS.At(std::max(e, 0.01)), 1e-5);
-    }
+    const double sigmaSum = SliceCrossSectionSum(reactionCS, sliceEnergies.data(), slices, gas);
     factor *= std::exp(-sigmaSum * n0 / slices);
     layer.unreacted = factor;
 
@@ -284,6 +288,83 @@ void FoldAngle(distribution &d, const distribution &g, int mode, bool log)
 }
 
 } // namespace
+
+void EnergiesFromMomenta(DistributionSet &set)
+{
+    if (set.count <= ColumnEnergyUp) return;
+    const IonKinematics ion(*set.nucleus);
+    auto energyOf = [&ion](double p) { return ion.Energy(p); };
+    const distribution2 &P = set.Column(ColumnMomentum);
+    distribution2 &E = set.Column(ColumnEnergy);
+    const distribution2 &Pd = set.Column(ColumnMomentumDown), &Pu = set.Column(ColumnMomentumUp);
+    distribution2 &Ed = set.Column(ColumnEnergyDown), &Eu = set.Column(ColumnEnergyUp);
+    const bool spreads = set.kind == 0 || set.kind == 2;
+    for (int k = 0; k <= P.n; ++k) {
+        const double p = P.values[k];
+        const double e = energyOf(p);
+        E.values[k] = e;
+        if (spreads) {
+            Ed.values[k] = std::max(0.0, e - energyOf(p - Pd.values[k]));
+            Eu.values[k] = std::max(0.0, energyOf(p + Pu.values[k]) - e);
+        }
+    }
+    P.ResetStatistics();
+    E.ResetStatistics();
+    if (spreads) {
+        Ed.ResetStatistics();
+        Eu.ResetStatistics();
+    }
+}
+
+double SliceCrossSectionSum(ReactionCSOfMaterial &cs, const double *energies, int slices, bool gas, bool exactAll)
+{
+    auto at = [&](int k) {
+        const double e = energies[k];
+        return gas ? std::max(0.0, cs.At(e)) : std::max(cs.At(std::max(e, 0.01)), 1e-5);
+    };
+    if (exactAll) {
+        double sum = 0;
+        for (int k = 0; k < slices; ++k) sum += at(k);
+        return sum;
+    }
+    // The energy falls monotonically along the path. Over eight slices the
+    // cross section is taken exactly at both ends and in the middle; where
+    // these three differ by at most a thousandth, the slices between them
+    // take the parabola through the three (the cross section is smooth
+    // there, or jumps by less than that where its formula changes), and
+    // elsewhere (steep rises near the end of the range, extrema over a wide
+    // energy span) every slice is taken exactly.
+    constexpr int Stride = 8;
+    constexpr double Flat = 1e-3;
+    double sum = 0;
+    int a = 0;
+    double sa = at(0);
+    while (a < slices - 1) {
+        const int b = std::min(a + Stride, slices - 1);
+        const double sb = at(b);
+        sum += sa;
+        if (b - a >= 2) {
+            const int m = a + (b - a) / 2;
+            const double sm = at(m);
+            const bool flat = std::fabs(sb - sa) <= Flat * sa && std::fabs(sm - sa) <= Flat * sa;
+            const double tm = double(m - a) / (b - a);
+            for (int i = a + 1; i < b; ++i) {
+                if (i == m) {
+                    sum += sm;
+                } else if (!flat) {
+                    sum += at(i);
+                } else {
+                    const double t = double(i - a) / (b - a);
+                    sum += sa * (t - tm) * (t - 1) / tm + sm * t * (t - 1) / (tm * (tm - 1)) +
+                           sb * t * (t - tm) / (1 - tm);
+                }
+            }
+        }
+        a = b;
+        sa = sb;
+    }
+    return sum + sa;
+}
 
 int BLOCK::MatterTransport(Ccalc &fragment)
 {
@@ -349,6 +430,10 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
         }
         distribution gauss(-2 * theta, 2 * theta, DistributionPointCount);
         if (theta > 0) gauss.SetGaussian(-2 * theta, 2 * theta, 0, theta);
+        // The last block that reads the initial angles carried from the
+        // target empties them; the plain matter behind it leaves them so (a
+        // gas-filled separator reads them itself after this step).
+        auto initialAnglesRead = [this] { return kind == GasFilledSeparator || TargetPlanesReadBehind(this); };
         TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
         BlockAperture *apertures[2] = {&ApertureX, &ApertureY};
         BlockAperture *previous[2] = {prev ? &prev->ApertureX : nullptr, prev ? &prev->ApertureY : nullptr};
@@ -357,7 +442,8 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
             if (oA && previous[plane] && previous[plane]->Angle && previous[plane]->Angle != oA)
                 oA->CopyFrom(*previous[plane]->Angle);
             if (theta <= 0) continue;
-            if (distribution *currA = groups[plane]->Members[1]) FoldAngle(*currA, gauss, 2, true);
+            if (distribution *currA = groups[plane]->Members[1])
+                if (currA->MaxValue() > 0 || initialAnglesRead()) FoldAngle(*currA, gauss, 2, true);
             if (distribution *gateA = groups[plane]->Members[2])
                 if (gateA->MaxX() - gateA->MinX() > 0.01) FoldAngle(*gateA, gauss, 3, true);
             if (oA) {

@@ -202,7 +202,8 @@ bool BLOCK::CutContribution(int n, double w, distribution *const *contributions,
     if (std::fabs(c) < 1e-8) return unchanged();
     // The probability that the slit passes the fragment, as a function of
     // contribution k: the gate folded with every other contribution.
-    std::vector<distribution *> inputs(contributions, contributions + n);
+    thread_local std::vector<distribution *> inputs;
+    inputs.assign(contributions, contributions + n);
     distribution g(gate);
     inputs[k] = &g;
     distribution G(0, 1, gate.n);
@@ -259,9 +260,10 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
     const double energy = fragment.values[Ccalc::EnergyAfterTargetColumn];
     // Reference momenta; an electrostatic deflector has its own in its bending plane.
     auto *deflector = kind == ElectrostaticDipole ? static_cast<BLOCK_ED *>(this) : nullptr;
+    // Without a deflector both planes take the block's momentum, found once.
+    const double blockMomentum = deflector ? 0.0 : GetMomentum(fragment, energy, false);
     for (int p = 0; p < 2; ++p) {
-        double P = deflector ? deflector->GetMomentumInPlane(fragment, energy, p, false)
-                             : GetMomentum(fragment, energy, false);
+        double P = deflector ? deflector->GetMomentumInPlane(fragment, energy, p, false) : blockMomentum;
         if (P < 1.0 && prev && prev->MomentumOut && prev->MomentumOut->Mean() > 1)
             P = prev->MomentumOut->Mean();
         PlaneReferenceMomentum[p] = P;
@@ -437,7 +439,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
                     X.ResetStatistics();
                     BlockDebugDump(X, "thisP-align", this, p);
                 }
-                set.EnergyFromMomentum(false);
+                EnergiesFromMomenta(set);
                 SlitCutFlag = 1;
             }
 

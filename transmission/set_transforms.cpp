@@ -5,7 +5,6 @@
 #include "transmission/transverse_steps.h"
 
 #include "core/distributions/distribution2.h"
-#include "core/nuclei/distribution_conversions.h"
 #include "core/nuclei/element.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -41,6 +41,18 @@ void DumpLabelled(const distribution &d, const char *what, const BLOCK *block, i
 
 } // namespace
 
+void EnergyToMomentumDistribution(const IonKinematics &ion, const distribution &energy, distribution &momentum)
+{
+    distribution2 copy(energy);
+    thread_local std::vector<double> mapped;
+    mapped.resize(copy.n + 1);
+    for (int i = 0; i <= copy.n; ++i) mapped[i] = ion.Momentum(copy.x[i]);
+    copy.ChangeVariable(mapped.data(), 0, nullptr, false);
+    copy.NormalizeToMax(false);
+    momentum.CopyFrom(copy);
+    momentum.ComputeMeanSigma();
+}
+
 int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
 {
     distribution *M = mode == 0 ? MomentumIn : MomentumOut;
@@ -54,23 +66,30 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
     }
     auto *matter = IsMatter() ? dynamic_cast<BLOCK_Compound *>(this) : nullptr;
 
-    // The work copy of the set is kept from call to call, so that its
+    // The work copies of the set are kept from call to call, so that their
     // columns' storage is reused. Only the intensity and the energy widths
-    // are read from it on the energy grid, unless points below zero energy
-    // have to be corrected; the full regrid is made only then.
-    thread_local DistributionSet S;
-    S.CopyFrom(target->CurrentSet);
+    // are read on the energy grid, from a copy of the set's columns up to
+    // them (the argument is among these), unless points below zero energy
+    // have to be corrected; the full copy and regrid are made only then.
+    thread_local DistributionSet W(ColumnEnergyUp + 1);
+    const DistributionSet &set = target->CurrentSet;
+    for (int k = 0; k < W.count; ++k) *W.columns[k] = *set.columns[k];
+    W.kind = set.kind;
+    W.pointCount = set.pointCount;
+    W.argument = set.argument;
+    W.valid = set.valid;
+    *W.nucleus = *set.nucleus;
     const int read[3] = {ColumnIntensity, ColumnEnergyDown, ColumnEnergyUp};
-    const bool partial = RegridColumns(S, ColumnEnergy, read, 3);
+    RegridColumns(W, ColumnEnergy, read, 3);
     distribution E;
-    IntensityOf(S, E);
+    IntensityOf(W, E);
     DumpLabelled(E, "before SumGauss", this, mode);
-    DumpLabelled(S.Column(ColumnEnergyDown), "dP down", this, mode);
-    DumpLabelled(S.Column(ColumnEnergyUp), "dP up", this, mode);
+    DumpLabelled(W.Column(ColumnEnergyDown), "dP down", this, mode);
+    DumpLabelled(W.Column(ColumnEnergyUp), "dP up", this, mode);
 
     // SumGauss: each point spread by its own widths.
     {
-        distribution2 &Ed = S.Column(ColumnEnergyDown), &Eu = S.Column(ColumnEnergyUp);
+        distribution2 &Ed = W.Column(ColumnEnergyDown), &Eu = W.Column(ColumnEnergyUp);
         std::vector<double> lo(Ed.values, Ed.values + Ed.n + 1), hi(Eu.values, Eu.values + Eu.n + 1);
         if (E.first > E.last) std::reverse(lo.begin(), lo.end()), std::reverse(hi.begin(), hi.end());
         E.BroadenPointwise(lo.data(), hi.data(), E.MaxX() < 0);
@@ -83,15 +102,14 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
             TransportAlive = 0;
             E.SetRange(-1e-4, 0);
             E.Clear();
-            S.Column(ColumnEnergy).SetRange(-1e-4, 0);
+            W.Column(ColumnEnergy).SetRange(-1e-4, 0);
             if (matter) matter->UnstoppedFactor = 0;
         } else {
             if (matter && mode == 1) {
                 matter->UnstoppedFactor = E.FractionBetween(0, E.MaxX(), false, false);
-                if (partial) {
-                    S.CopyFrom(target->CurrentSet);
-                    S.SetArgument(ColumnEnergy, true);
-                }
+                thread_local DistributionSet S;
+                S.CopyFrom(target->CurrentSet);
+                S.SetArgument(ColumnEnergy, true);
                 distribution2 &energy = S.Column(ColumnEnergy);
                 distribution2 &I = S.Column(ColumnIntensity);
                 distribution2 &Ed = S.Column(ColumnEnergyDown), &Eu = S.Column(ColumnEnergyUp);
@@ -136,7 +154,7 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
         DumpLabelled(E, "after Align", this, mode);
     }
     if (TransportAlive)
-        DistributionEnergyToMomentum(*S.nucleus, E, *M, false);
+        EnergyToMomentumDistribution(IonKinematics(*W.nucleus), E, *M);
     else
         M->Clear();
     return static_cast<int>(ObserveStep(step, this, fragment, 1));

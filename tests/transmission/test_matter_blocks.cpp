@@ -8,6 +8,7 @@
 #include "optics/block_wedge.h"
 #include "reactions/fusion.h"
 #include "reactions/reaction_product_map.h"
+#include "transmission/layer_reactions.h"
 
 #include "tests/transmission/ame_masses.h"
 #include "tests/transmission/transport_fixture.h"
@@ -219,6 +220,55 @@ TEST_F(MatterBlockTest, SurvivalFactorsOfUnreactedAndStoppedFragments)
     none->MomentumIn->SetGaussian(-500, 500, 5500, 100);
     EXPECT_EQ(none->MatterTransport(f), 1);
     EXPECT_EQ(none->MomentumOut->Mean(), none->MomentumIn->Mean());
+}
+
+TEST_F(MatterBlockTest, SliceReactionSumMatchesEverySliceTakenExactly)
+{
+    // The layer's survival exp(-n0 t S / N) takes the sum S of the slices'
+    // reaction cross sections with most of them interpolated; against the
+    // sum with every slice exact it may differ by 1e-5 relative at most
+    // (1e-5 of an exponent below 1 moves the survival by less than that).
+    // Light to heavy ions, light to heavy layers, 0.1..1000 MeV/u, from
+    // nearly nothing of the range to layers that stop the ion on the way.
+    struct Nucleus
+    {
+        int Z, N;
+    };
+    const Nucleus ions[] = {{6, 6}, {20, 28}, {50, 82}, {92, 146}};
+    const int layers[] = {4, 14, 79};
+    const double energies[] = {0.1, 1, 10, 100, 345, 1000};
+    const double ofRange[] = {1e-4, 0.01, 0.3, 0.9, 1.2};
+    constexpr int Slices = 64;
+    for (const int Zt : layers) {
+        BLOCK_M *m = Layer(Zt, 100);
+        Layout();
+        for (const Nucleus &ion : ions) {
+            const Ccalc f = Ion(ion.Z, ion.N, 100);
+            ReactionCSOfMaterial cs(f, *m);
+            IonSlowingSteps slowing(f, *m);
+            for (const double E : energies)
+                for (const double part : ofRange) {
+                    const double t = part * f.Range(E, *m);
+                    double along[Slices + 1];
+                    slowing.EnergiesAlongPath(E, t / Slices, Slices, along);
+                    for (const bool gas : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << "Z " << ion.Z << " N " << ion.N << " in Z " << Zt
+                                                        << " at " << E << " MeV/u, " << part
+                                                        << " of the range" << (gas ? ", gas" : ""));
+                        const double exact = SliceCrossSectionSum(cs, along, Slices, gas, true);
+                        const double fast = SliceCrossSectionSum(cs, along, Slices, gas);
+                        EXPECT_NEAR(fast, exact, 1e-5 * exact);
+                    }
+                }
+        }
+    }
+    // A single slice is the cross section at its energy.
+    BLOCK_M *si = Layer(14, 100);
+    Layout();
+    const Ccalc c = Ion(6, 6, 100);
+    ReactionCSOfMaterial cs(c, *si);
+    const double one = 100;
+    EXPECT_EQ(SliceCrossSectionSum(cs, &one, 1, false), cs.At(100));
 }
 
 TEST_F(MatterBlockTest, GasOfAGasFilledSeparator)

@@ -10,6 +10,7 @@
 #include "optics/block_buncher.h"
 #include "optics/block_drift.h"
 #include "optics/block_kicker.h"
+#include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "reactions/reaction_product_map.h"
 #include "transmission/transverse_steps.h"
@@ -172,6 +173,42 @@ TEST_F(TransverseStepTest, QuadrupoleAngleWidthFollowsItsMatrix)
     quad->AngleTransport(f);
     EXPECT_NEAR(Sigma(*quad->ApertureX.Angle), std::sqrt(9 + 4 * 1.0), 0.01 * std::sqrt(13.0));
     EXPECT_NEAR(Sigma(*quad->ApertureY.Angle), std::sqrt(1 + 4 * 4.0), 0.01 * std::sqrt(17.0));
+}
+
+TEST_F(TransverseStepTest, TheLastBlockThatReadsTheInitialAnglesEmptiesThem)
+{
+    // Two quadrupoles and a plain layer behind them: the first quadrupole
+    // keeps the initial positions and angles carried from the target, as the
+    // second reads them; the second empties them, as only matter follows,
+    // and the layer's straggling leaves them empty while it widens the
+    // block's own angles.
+    BLOCK *first = Drift("Q1", 0.1), *second = Drift("Q2", 0.1);
+    SetMaps(first, {{1, 0, -2.0}, {3, 2, 2.0}});
+    SetMaps(second, {{1, 0, 2.0}, {3, 2, -2.0}});
+    auto *layer = static_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, nullptr, nullptr));
+    layer->SetIngredientZ(0, 79, true); // gold: several mrad of straggling
+    layer->ComputeDensity();
+    layer->SetThickness(1000, 3);
+    Prepare();
+    Beam(1, 3, 2, 1);
+    MakeSet(ReferenceAt(first), 10, 40);
+    auto initialAnglesKept = [] {
+        return Target()->GroupX.Members[1]->MaxValue() > 0 && Target()->GroupY.Members[1]->MaxValue() > 0;
+    };
+    first->SpaceTransport(f);
+    first->AngleTransport(f);
+    EXPECT_TRUE(initialAnglesKept());
+    EXPECT_GT(Target()->GroupX.Members[0]->MaxValue(), 0);
+    second->SpaceTransport(f);
+    second->AngleTransport(f);
+    EXPECT_FALSE(initialAnglesKept());
+    EXPECT_FALSE(Target()->GroupX.Members[0]->MaxValue() > 0);
+    const double p = ReferenceAt(first);
+    layer->MomentumOut->SetGaussian(-0.01 * p, 0.01 * p, p, 0.001 * p);
+    const double before = Sigma(*second->ApertureX.Angle);
+    layer->MatterAngularSpread(f);
+    EXPECT_FALSE(initialAnglesKept());
+    EXPECT_GT(Sigma(*layer->ApertureX.Angle), before);
 }
 
 TEST_F(TransverseStepTest, CentredSlitPassesTheErrorFunctionOfAGaussian)
