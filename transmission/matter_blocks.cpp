@@ -174,7 +174,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
             straggling[i] =
                 smooth ? straggling[a] + (straggling[b] - straggling[a]) * (i - a) / (b - a) : exact(i);
     }
-    const IonKinematics ion(f);
+    const IonKinematics ion(f.IonMass(f.q));
     auto momentumOf = [&ion](double E) { return ion.Momentum(E); };
     for (int i = 0; i <= n; ++i) {
         const double E = energy.values[i];
@@ -292,7 +292,7 @@ void FoldAngle(distribution &d, const distribution &g, int mode, bool log)
 void EnergiesFromMomenta(DistributionSet &set)
 {
     if (set.count <= ColumnEnergyUp) return;
-    const IonKinematics ion(*set.nucleus);
+    const IonKinematics ion(set.nucleus->IonMass(set.nucleus->q));
     auto energyOf = [&ion](double p) { return ion.Energy(p); };
     const distribution2 &P = set.Column(ColumnMomentum);
     distribution2 &E = set.Column(ColumnEnergy);

@@ -5,6 +5,7 @@
 #include "transmission/transverse_steps.h"
 
 #include "core/distributions/distribution2.h"
+#include "core/nuclei/distribution_conversions.h"
 #include "core/nuclei/element.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
@@ -40,18 +41,6 @@ void DumpLabelled(const distribution &d, const char *what, const BLOCK *block, i
 }
 
 } // namespace
-
-void EnergyToMomentumDistribution(const IonKinematics &ion, const distribution &energy, distribution &momentum)
-{
-    distribution2 copy(energy);
-    thread_local std::vector<double> mapped;
-    mapped.resize(copy.n + 1);
-    for (int i = 0; i <= copy.n; ++i) mapped[i] = ion.Momentum(copy.x[i]);
-    copy.ChangeVariable(mapped.data(), 0, nullptr, false);
-    copy.NormalizeToMax(false);
-    momentum.CopyFrom(copy);
-    momentum.ComputeMeanSigma();
-}
 
 int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
 {
@@ -154,7 +143,7 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
         DumpLabelled(E, "after Align", this, mode);
     }
     if (TransportAlive)
-        EnergyToMomentumDistribution(IonKinematics(*W.nucleus), E, *M);
+        DistributionEnergyToMomentum(*W.nucleus, E, *M, false);
     else
         M->Clear();
     return static_cast<int>(ObserveStep(step, this, fragment, 1));

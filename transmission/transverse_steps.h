@@ -83,35 +83,6 @@ void ForgetPendingGates();
 // matter block with slits or one that produces fragments.
 bool TargetPlanesReadBehind(const BLOCK *block);
 
-// Celement::MomentumFromEnergy and Celement::EnergyFromMomentum (no extra
-// energy) of one ion, with its mass found once for many conversions.
-struct IonKinematics
-{
-    explicit IonKinematics(const Celement &ion)
-        : mass(ion.IonMass(ion.q)), restEnergy(mass * AtomicMassUnitMeV + 0.0)
-    {
-    }
-    double Momentum(double E) const
-    {
-        if (E == 0) return 0.0;
-        const double T = std::fabs(E) * mass;
-        if (T <= 1e-10) return 0.0;
-        const double p = std::sqrt(T * (T + 2.0 * restEnergy));
-        return E < 0 ? -p : p;
-    }
-    double Energy(double p) const
-    {
-        if (p == 0) return 0.0;
-        const double E = p * p / (std::sqrt(p * p + restEnergy * restEnergy) + restEnergy) / mass;
-        return p < 0 ? -E : E;
-    }
-    double mass, restEnergy;
-};
-
-// DistributionEnergyToMomentum (no logarithmic lookup) with the ion's mass
-// found once.
-void EnergyToMomentumDistribution(const IonKinematics &ion, const distribution &energy, distribution &momentum);
-
 // DistributionSet::EnergyFromMomentum(false): the energies and their spreads
 // from the momenta and theirs, with the ion's mass found once instead of at
 // each of the three conversions of every point.

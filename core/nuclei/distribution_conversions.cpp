@@ -18,7 +18,8 @@ template <class Map>
 void Convert(const distribution &source, distribution &target, Map f, int mode, bool logLookup, Finish finish)
 {
     distribution2 copy(source);
-    std::vector<double> mapped(copy.n + 1);
+    thread_local std::vector<double> mapped;
+    mapped.resize(copy.n + 1);
     for (int i = 0; i <= copy.n; ++i) mapped[i] = f(copy.x[i]);
     copy.ChangeVariable(mapped.data(), mode, nullptr, logLookup);
     if (finish != Plain) copy.NormalizeToMax(false);
@@ -31,16 +32,16 @@ void Convert(const distribution &source, distribution &target, Map f, int mode, 
 void DistributionEnergyToMomentum(const Celement &nucleus, const distribution &source, distribution &target,
                                   bool logLookup)
 {
+    const IonKinematics ion(nucleus.IonMass(nucleus.q));
     Convert(
-        source, target, [&nucleus](double e) { return nucleus.MomentumFromEnergy(e, 0.0); }, 0, logLookup,
-        NormalizeAndPlain);
+        source, target, [&ion](double e) { return ion.Momentum(e); }, 0, logLookup, NormalizeAndPlain);
 }
 
 void DistributionMomentumToEnergy(const Celement &nucleus, const distribution &source, distribution &target)
 {
+    const IonKinematics ion(nucleus.IonMass(nucleus.q));
     Convert(
-        source, target, [&nucleus](double p) { return nucleus.EnergyFromMomentum(p, 0.0); }, 0, false,
-        NormalizeAndExtrapolate);
+        source, target, [&ion](double p) { return ion.Energy(p); }, 0, false, NormalizeAndExtrapolate);
 }
 
 void Creglage::DistributionMomentumToErho(double charge, const distribution &source,

@@ -11,9 +11,34 @@
 // every rigidity function except BrhoFromMomentum.
 #pragma once
 
+#include <cmath>
+
 constexpr double AtomicMassUnitMeV = 931.494061; // MeV per u
 constexpr double BrhoConstant = 3.107129578;     // T m per (u * beta * gamma)
 constexpr double ErhoConstant = 9.32764e8;       // V per (u * gamma * beta^2)
+
+// Celement::MomentumFromEnergy and Celement::EnergyFromMomentum (no extra
+// energy) of one ion of the given mass (u, Celement::IonMass at the ion's
+// charge), found once for many conversions.
+struct IonKinematics
+{
+    explicit IonKinematics(double ionMass) : mass(ionMass), restEnergy(ionMass * AtomicMassUnitMeV + 0.0) {}
+    double Momentum(double E) const
+    {
+        if (E == 0) return 0.0;
+        const double T = std::fabs(E) * mass;
+        if (T <= 1e-10) return 0.0;
+        const double p = std::sqrt(T * (T + 2.0 * restEnergy));
+        return E < 0 ? -p : p;
+    }
+    double Energy(double p) const
+    {
+        if (p == 0) return 0.0;
+        const double E = p * p / (std::sqrt(p * p + restEnergy * restEnergy) + restEnergy) / mass;
+        return p < 0 ? -E : E;
+    }
+    double mass, restEnergy;
+};
 
 // Velocity and Lorentz factor.
 double BetaFromEnergy(double E);
