@@ -459,9 +459,7 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
                 sourceLogs.assign(source.n + 1, std::numeric_limits<double>::quiet_NaN());
                 logs = sourceLogs.data();
             }
-            for (int j = 0; j <= sampled.n; ++j)
-                sampled.values[j] =
-                    std::max(0.0, source.InterpolateOnOwnGrid(sampled.Abscissa(j), mode, log, logs));
+            source.SampleOnGrid(sampled, mode, log, logs, sampled.values);
             sampled.ResetStatistics();
             if (keepSmall == 2) sampled.SpreadIntoZeros();
             sampled.ForwardFFT(spectrum.data());

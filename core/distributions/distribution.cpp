@@ -238,6 +238,40 @@ double distribution::InterpolateOnOwnGrid(double x, int mode, bool log, double *
     return InterpolateWithLogs<true>(x, mode, log, logs);
 }
 
+void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, double *logs, double *out) const
+{
+    const int points = grid.n + 1;
+    if (!(mode == 4 && !log)) {
+        for (int j = 0; j < points; ++j)
+            out[j] = std::max(0.0, InterpolateWithLogs<true>(grid.Abscissa(j), mode, log, logs));
+        return;
+    }
+    // distribution::SplineValue(x, 0, false) at every point.
+    if (!splineReady) distribution::PrepareSpline();
+    const bool none = distribution::Direction() == 0;
+    const double minX = distribution::MinX(), maxX = distribution::MaxX();
+    const double h = std::fabs(step), c = step * step / 6.0;
+    for (int j = 0; j < points; ++j) {
+        const double x = grid.Abscissa(j);
+        double r;
+        if (none || x < minX || x > maxX)
+            r = 0.0;
+        else if (n < 1)
+            r = values[0];
+        else {
+            int e = static_cast<int>((x - first) / step);
+            e = std::min(std::max(e, 0), n - 1);
+            const double delta = values[e + 1] - values[e];
+            const double u = std::fabs(x - Abscissa(e)) / h;
+            const double m0 = spline[e], m1 = spline[e + 1];
+            const double a = delta / c - 2.0 * m0 - m1;
+            const double d = m1 - m0;
+            r = values[e] + c * (a * u + 3.0 * m0 * u * u + d * u * u * u);
+        }
+        out[j] = std::max(0.0, r);
+    }
+}
+
 template <bool plain> double distribution::InterpolateWithLogs(double x, int mode, bool log, double *logs) const
 {
     if (mode == 4 && !log) return plain ? distribution::SplineValue(x, 0, false) : SplineValue(x, 0, false);

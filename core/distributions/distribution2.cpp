@@ -26,13 +26,12 @@ double LogOrFloor(double y)
 namespace {
 // The index of the first element of the rising run x[from..n-1] above at, as std::upper_bound finds it.
 // Lookups in increasing order mostly land in or next to the last interval, so when the hint (the last
-// interval's start) lies in the run and not above at, the search gallops on from there first.
-int UpperBoundFrom(const double *x, int from, int n, int hint, double at)
+// interval's start) lies in the run and not above at, the search gallops on from there first. Called
+// by UpperBoundFrom once 'at' is known to lie beyond the hinted interval: the next one is tried first.
+int UpperBoundSearch(const double *x, int from, int n, int hint, double at)
 {
     const double *lo = x + from, *hi = x + n;
     if (hint >= from && hint < n && x[hint] <= at) {
-        // Most lookups land in the hinted interval or the next one.
-        if (hint + 1 >= n || x[hint + 1] > at) return hint + 1;
         if (hint + 2 >= n || x[hint + 2] > at) return hint + 2;
         lo = x + hint;
         std::ptrdiff_t stride = 1;
@@ -43,6 +42,12 @@ int UpperBoundFrom(const double *x, int from, int n, int hint, double at)
         if (lo + stride < hi) hi = lo + stride; // the first probe beyond at
     }
     return static_cast<int>(std::upper_bound(lo, hi, at) - x);
+}
+// Most lookups land in the hinted interval: that one is tried here, before any call.
+[[gnu::always_inline]] inline int UpperBoundFrom(const double *x, int from, int n, int hint, double at)
+{
+    if (hint >= from && hint < n && x[hint] <= at && (hint + 1 >= n || x[hint + 1] > at)) return hint + 1;
+    return UpperBoundSearch(x, from, n, hint, at);
 }
 } // namespace
 
@@ -314,7 +319,8 @@ double distribution2::SplineValue(double at, int order, bool flat) const
     return SplineValue(at, order, flat, geometry);
 }
 
-bool distribution2::SplineBracket(double &at, Geometry &geometry, int &b, double &early) const
+[[gnu::always_inline]] inline bool distribution2::SplineBracket(double &at, Geometry &geometry, int &b,
+                                                                double &early) const
 {
     early = 0.0;
     if (!splineReady) { // the preparation sorts the abscissae
