@@ -238,15 +238,18 @@ double distribution::InterpolateOnOwnGrid(double x, int mode, bool log, double *
     return InterpolateWithLogs<true>(x, mode, log, logs);
 }
 
-void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, double *logs, double *out) const
+void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, double *logs, double *out,
+                                bool clamp) const
 {
     const int points = grid.n + 1;
     if (!(mode == 4 && !log)) {
-        for (int j = 0; j < points; ++j)
-            out[j] = std::max(0.0, InterpolateWithLogs<true>(grid.Abscissa(j), mode, log, logs));
+        for (int j = 0; j < points; ++j) {
+            const double v = InterpolateWithLogs<true>(grid.Abscissa(j), mode, log, logs);
+            out[j] = clamp ? std::max(0.0, v) : v;
+        }
         return;
     }
-    // distribution::SplineValue(x, 0, false) at every point.
+    // distribution::SplineValue(x, 0, false) at every point, never negative (clamped or not).
     if (!splineReady) distribution::PrepareSpline();
     const bool none = distribution::Direction() == 0;
     const double minX = distribution::MinX(), maxX = distribution::MaxX();
@@ -758,7 +761,7 @@ void distribution::TrimToSignificant(int mode, bool log)
         kept = logs.data();
     }
     SetRange(a, b);
-    for (int i = 0; i <= n; ++i) values[i] = old.InterpolateOnOwnGrid(Abscissa(i), mode, log, kept);
+    old.SampleOnGrid(*this, mode, log, kept, values, false);
     ResetStatistics();
 }
 

@@ -92,9 +92,11 @@ public:
     // distribution2): its own grid queries are taken without virtual calls.
     // The same numbers.
     double InterpolateOnOwnGrid(double x, int mode, bool log, double *logs) const;
-    // out[j] = max(0, InterpolateOnOwnGrid(grid.Abscissa(j), ...)) for every
-    // point j of the grid: the same numbers, the spline's constants taken once.
-    void SampleOnGrid(const distribution &grid, int mode, bool log, double *logs, double *out) const;
+    // out[j] = InterpolateOnOwnGrid(grid.Abscissa(j), ...) for every point j
+    // of the grid, with clamp turned into max(0, value): the same numbers, the
+    // spline's constants taken once. out may be the grid's own values.
+    void SampleOnGrid(const distribution &grid, int mode, bool log, double *logs, double *out,
+                      bool clamp = true) const;
     double LinearValue(double x, bool log) const;
     double ValueExtrapolated(double x, int mode, bool log, bool clamp) const;
     double ValueExtrapolatedNear(bool near, double x, int mode, bool log, bool clamp) const;
