@@ -334,8 +334,8 @@ TEST(Distribution2, ColumnResamplingEqualsResamplingEachColumnAlone)
 {
     // Columns sharing their abscissae, resampled together, take the same
     // numbers as each column resampled on its own: linear columns (with
-    // plateaus of equal values, zeros next to non-zero values and negative
-    // values) and logarithmic ones (with zeros and values below the floor of
+    // plateaus of equal values, zeros next to non-zero values, negative
+    // values and columns of zeros) and logarithmic ones (with zeros and values below the floor of
     // the logarithms), on rising, repeated and falling abscissae.
     const std::vector<std::vector<double>> layouts = {
         NonUniform,
@@ -350,6 +350,8 @@ TEST(Distribution2, ColumnResamplingEqualsResamplingEachColumnAlone)
         [](double x) { return x > 0.2 && x < 2.1 ? 1e-45 : std::exp(-x * x); },
         [](double x) { return std::fabs(x - 0.1) < 0.3 ? 0.0 : 1.0 + x; },
         [](double x) { return x < 0.0 ? 0.0 : -1.0; },
+        [](double) { return 0.0; },
+        [](double) { return 0.0; },
     };
     std::vector<double> grid;
     for (int k = 0; k <= 70; ++k) grid.push_back(-2.6 + 0.09 * k);
