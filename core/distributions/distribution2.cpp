@@ -26,13 +26,11 @@ double LogOrFloor(double y)
 namespace {
 // The index of the first element of the rising run x[from..n-1] above at, as std::upper_bound finds it.
 // Lookups in increasing order mostly land in or next to the last interval, so when the hint (the last
-// interval's start) lies in the run and not above at, the search gallops on from there first. Called
-// by UpperBoundFrom once 'at' is known to lie beyond the hinted interval: the next one is tried first.
+// interval's start) lies in the run and not above at, the search gallops on from there first.
 int UpperBoundSearch(const double *x, int from, int n, int hint, double at)
 {
     const double *lo = x + from, *hi = x + n;
     if (hint >= from && hint < n && x[hint] <= at) {
-        if (hint + 2 >= n || x[hint + 2] > at) return hint + 2;
         lo = x + hint;
         std::ptrdiff_t stride = 1;
         while (lo + stride < hi && lo[stride] <= at) {
@@ -43,10 +41,13 @@ int UpperBoundSearch(const double *x, int from, int n, int hint, double at)
     }
     return static_cast<int>(std::upper_bound(lo, hi, at) - x);
 }
-// Most lookups land in the hinted interval: that one is tried here, before any call.
+// Most lookups land in the hinted interval or the next one: those two are tried here, before any call.
 [[gnu::always_inline]] inline int UpperBoundFrom(const double *x, int from, int n, int hint, double at)
 {
-    if (hint >= from && hint < n && x[hint] <= at && (hint + 1 >= n || x[hint + 1] > at)) return hint + 1;
+    if (hint >= from && hint < n && x[hint] <= at) {
+        if (hint + 1 >= n || x[hint + 1] > at) return hint + 1;
+        if (hint + 2 >= n || x[hint + 2] > at) return hint + 2;
+    }
     return UpperBoundSearch(x, from, n, hint, at);
 }
 } // namespace
