@@ -484,16 +484,25 @@ double distribution::ComputeMeanSigma()
 {
     ResetStatistics();
     // The total and the first moment in one pass (each summed in the same order as alone).
+    // The grid, the values and the mean are read into locals: a store into the values cannot then
+    // be taken to change them (the abscissae are double(i) * step + first, as Abscissa gives them).
+    double *const v = values;
+    const int count = n;
+    const double x0 = first, h = step;
     double total = 0.0, sum = 0.0;
-    for (int i = 0; i <= n; ++i) {
-        if (values[i] < 0.0) values[i] = 0.0;
-        total += values[i];
-        sum += Abscissa(i) * values[i];
+    for (int i = 0; i <= count; ++i) {
+        if (v[i] < 0.0) v[i] = 0.0;
+        total += v[i];
+        sum += (double(i) * h + x0) * v[i];
     }
     if (total <= 1e-100) return cachedSigma;
-    cachedMean = sum / total;
+    const double mean = sum / total;
+    cachedMean = mean;
     double s = 0.0;
-    for (int i = 0; i <= n; ++i) s += (Abscissa(i) - cachedMean) * (Abscissa(i) - cachedMean) * values[i];
+    for (int i = 0; i <= count; ++i) {
+        const double d = double(i) * h + x0 - mean;
+        s += d * d * v[i];
+    }
     if (s <= 1e-100) return 0.0;
     cachedSigma = std::sqrt(s / total);
     return cachedSigma;
