@@ -242,6 +242,37 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
                                 bool clamp) const
 {
     const int points = grid.n + 1;
+    if (mode != 3 && !(mode == 4 && !log)) {
+        // InterpolateWithLogs<true> of the straight lines (on a logarithmic scale: through the logarithms),
+        // each point placed once.
+        const double minX = distribution::MinX(), maxX = distribution::MaxX();
+        for (int j = 0; j < points; ++j) {
+            const double x = grid.Abscissa(j);
+            double r;
+            if (x == last)
+                r = values[n];
+            else if (x == first)
+                r = values[0];
+            else if (x < minX || x > maxX)
+                r = 0.0;
+            else if (n < 1)
+                r = values[0];
+            else {
+                int f = static_cast<int>((x - first) / step);
+                if (f >= n) f = n - 1;
+                if (f < 0) f = 0;
+                const double u = (x - (first + f * step)) / step;
+                if (step * 1e-10 > std::fabs(u))
+                    r = values[f];
+                else if (log && values[f] <= 0.0 && values[f + 1] <= 0.0)
+                    r = 0.0;
+                else
+                    r = LinearBetween(f, u, log, logs);
+            }
+            out[j] = clamp ? std::max(0.0, r) : r;
+        }
+        return;
+    }
     if (!(mode == 4 && !log)) {
         for (int j = 0; j < points; ++j) {
             const double v = InterpolateWithLogs<true>(grid.Abscissa(j), mode, log, logs);
@@ -340,6 +371,11 @@ double distribution::LinearValueKeepingLogs(double x, bool log, double *logs) co
     f = std::min(std::max(f, 0), n - 1);
     const double u = (x - (first + f * step)) / step;
     if (step * 1e-10 > std::fabs(u)) return values[f];
+    return LinearBetween(f, u, log, logs);
+}
+
+double distribution::LinearBetween(int f, double u, bool log, double *logs) const
+{
     double a = values[f], b = values[f + 1];
     if (!log) return a == b ? a : a * (1 - u) + b * u;
 

@@ -280,6 +280,8 @@ protected:
     double LinearValueKeepingLogs(double x, bool log, double *logs) const;
 
 private:
+    // LinearValueKeepingLogs once its point is placed at u (0 < u < 1, not within 1e-10 of 0) of interval f.
+    double LinearBetween(int f, double u, bool log, double *logs) const;
     // InterpolateKeepingLogs; plain: the object is known to be a plain distribution.
     template <bool plain> double InterpolateWithLogs(double x, int mode, bool log, double *logs) const;
 };
