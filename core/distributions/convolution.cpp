@@ -147,6 +147,68 @@ private:
     int next = 0;
 };
 
+// F_k = (1/n) sum_j v_j exp(-2 pi i jk/n), k < n, of n real values (n a power of two, at least 4)
+// through one complex transform of half the length: the even and odd values, packed as the real and
+// imaginary parts z_j = v_2j + i v_2j+1, give Z = E + i O, from which E_k = (Z_k + conj Z_m-k) / 2,
+// O_k = (Z_k - conj Z_m-k) / 2i (m = n/2) and F_k = (E_k + exp(-2 pi i k/n) O_k) / n. The factor
+// tables and the work block are kept per thread for the last length.
+void HalfLengthRealTransform(int n, const double *values, Complex *out)
+{
+    const int m = n / 2;
+    thread_local int length = 0;
+    thread_local std::vector<Complex> roots, work; // roots[k] = exp(-2 pi i k/n), k <= n/2
+    thread_local std::vector<int> reversed;        // bit-reversed indices below m
+    if (length != n) {
+        roots.resize(m + 1);
+        for (int k = 0; k <= m; ++k) roots[k] = {std::cos(TwoPi * k / n), -std::sin(TwoPi * k / n)};
+        const int bits = IntLog2(m);
+        reversed.resize(m);
+        for (int i = 0; i < m; ++i) reversed[i] = BitReverse(i, bits);
+        work.resize(m);
+        length = n;
+    }
+    Complex *const z = work.data();
+    for (int i = 0; i < m; ++i) {
+        const int j = reversed[i];
+        z[i] = {values[2 * j], values[2 * j + 1]};
+    }
+    // Decimation in time: butterflies of length 2, 4, ... m; the factor exp(-2 pi i k/len) is
+    // roots[k n/len].
+    for (int len = 2; len <= m; len <<= 1) {
+        const int half = len / 2, stride = n / len;
+        for (int start = 0; start < m; start += len) {
+            Complex *const __restrict low = z + start, *const __restrict high = z + start + half;
+            for (int k = 0; k < half; ++k) {
+                const Complex t = ComplexMultiply(high[k], roots[k * stride]);
+                const Complex u = low[k];
+                low[k] = ComplexAdd(u, t);
+                high[k] = ComplexSubtract(u, t);
+            }
+        }
+    }
+    const double scale = 1.0 / n;
+    for (int k = 0; k <= m / 2; ++k) {
+        // Bins k and m - k share their two spectra values.
+        const Complex a = z[k], b = z[(m - k) % m];
+        for (int side = 0; side < 2; ++side) {
+            const int bin = side == 0 ? k : m - k;
+            if (side == 1 && (bin == k || bin == m)) break; // bin m is taken below
+            const Complex p = side == 0 ? a : b, q = ComplexConjugate(side == 0 ? b : a);
+            const Complex even = {(p.re + q.re) / 2.0, (p.im + q.im) / 2.0};
+            const Complex odd = {(p.im - q.im) / 2.0, -(p.re - q.re) / 2.0};
+            const Complex turned = ComplexMultiply(roots[bin], odd);
+            out[bin] = {(even.re + turned.re) * scale, (even.im + turned.im) * scale};
+        }
+    }
+    // Bin m from Z_0 (E_m = E_0, O_m = O_0, exp(-i pi) = -1); bins 0 and m are real.
+    {
+        const Complex p = z[0];
+        out[0] = {(p.re + p.im) * scale, 0.0};
+        out[m] = {(p.re - p.im) * scale, 0.0};
+    }
+    for (int k = 1; k < m; ++k) out[n - k] = ComplexConjugate(out[k]);
+}
+
 void MoveBack(distribution &result, double total, int count, distribution *const *inputs,
               const std::vector<double> &centres)
 {
@@ -371,6 +433,10 @@ void distribution::ForwardFFT(Complex *coefficients) const
         }
         return;
     }
+    if (n >= 4) {
+        HalfLengthRealTransform(n, values, coefficients);
+        return;
+    }
     // Tables for the last length used are kept per thread: they depend on n only.
     thread_local std::vector<double> h, cosines, sines;
     thread_local std::vector<int> stages;
@@ -459,9 +525,7 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
                 sourceLogs.assign(source.n + 1, std::numeric_limits<double>::quiet_NaN());
                 logs = sourceLogs.data();
             }
-            for (int j = 0; j <= sampled.n; ++j)
-                sampled.values[j] =
-                    std::max(0.0, source.InterpolateOnOwnGrid(sampled.Abscissa(j), mode, log, logs));
+            source.SampleOnGrid(sampled, mode, log, logs, sampled.values);
             sampled.ResetStatistics();
             if (keepSmall == 2) sampled.SpreadIntoZeros();
             sampled.ForwardFFT(spectrum.data());

@@ -238,6 +238,74 @@ double distribution::InterpolateOnOwnGrid(double x, int mode, bool log, double *
     return InterpolateWithLogs<true>(x, mode, log, logs);
 }
 
+void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, double *logs, double *out,
+                                bool clamp) const
+{
+    const int points = grid.n + 1;
+    if (mode != 3 && !(mode == 4 && !log)) {
+        // InterpolateWithLogs<true> of the straight lines (on a logarithmic scale: through the logarithms),
+        // each point placed once.
+        const double minX = distribution::MinX(), maxX = distribution::MaxX();
+        for (int j = 0; j < points; ++j) {
+            const double x = grid.Abscissa(j);
+            double r;
+            if (x == last)
+                r = values[n];
+            else if (x == first)
+                r = values[0];
+            else if (x < minX || x > maxX)
+                r = 0.0;
+            else if (n < 1)
+                r = values[0];
+            else {
+                int f = static_cast<int>((x - first) / step);
+                if (f >= n) f = n - 1;
+                if (f < 0) f = 0;
+                const double u = (x - (first + f * step)) / step;
+                if (step * 1e-10 > std::fabs(u))
+                    r = values[f];
+                else if (log && values[f] <= 0.0 && values[f + 1] <= 0.0)
+                    r = 0.0;
+                else
+                    r = LinearBetween(f, u, log, logs);
+            }
+            out[j] = clamp ? std::max(0.0, r) : r;
+        }
+        return;
+    }
+    if (!(mode == 4 && !log)) {
+        for (int j = 0; j < points; ++j) {
+            const double v = InterpolateWithLogs<true>(grid.Abscissa(j), mode, log, logs);
+            out[j] = clamp ? std::max(0.0, v) : v;
+        }
+        return;
+    }
+    // distribution::SplineValue(x, 0, false) at every point, never negative (clamped or not).
+    if (!splineReady) distribution::PrepareSpline();
+    const bool none = distribution::Direction() == 0;
+    const double minX = distribution::MinX(), maxX = distribution::MaxX();
+    const double h = std::fabs(step), c = step * step / 6.0;
+    for (int j = 0; j < points; ++j) {
+        const double x = grid.Abscissa(j);
+        double r;
+        if (none || x < minX || x > maxX)
+            r = 0.0;
+        else if (n < 1)
+            r = values[0];
+        else {
+            int e = static_cast<int>((x - first) / step);
+            e = std::min(std::max(e, 0), n - 1);
+            const double delta = values[e + 1] - values[e];
+            const double u = std::fabs(x - Abscissa(e)) / h;
+            const double m0 = spline[e], m1 = spline[e + 1];
+            const double a = delta / c - 2.0 * m0 - m1;
+            const double d = m1 - m0;
+            r = values[e] + c * (a * u + 3.0 * m0 * u * u + d * u * u * u);
+        }
+        out[j] = std::max(0.0, r);
+    }
+}
+
 template <bool plain> double distribution::InterpolateWithLogs(double x, int mode, bool log, double *logs) const
 {
     if (mode == 4 && !log) return plain ? distribution::SplineValue(x, 0, false) : SplineValue(x, 0, false);
@@ -303,6 +371,11 @@ double distribution::LinearValueKeepingLogs(double x, bool log, double *logs) co
     f = std::min(std::max(f, 0), n - 1);
     const double u = (x - (first + f * step)) / step;
     if (step * 1e-10 > std::fabs(u)) return values[f];
+    return LinearBetween(f, u, log, logs);
+}
+
+double distribution::LinearBetween(int f, double u, bool log, double *logs) const
+{
     double a = values[f], b = values[f + 1];
     if (!log) return a == b ? a : a * (1 - u) + b * u;
 
@@ -447,16 +520,25 @@ double distribution::ComputeMeanSigma()
 {
     ResetStatistics();
     // The total and the first moment in one pass (each summed in the same order as alone).
+    // The grid, the values and the mean are read into locals: a store into the values cannot then
+    // be taken to change them (the abscissae are double(i) * step + first, as Abscissa gives them).
+    double *const v = values;
+    const int count = n;
+    const double x0 = first, h = step;
     double total = 0.0, sum = 0.0;
-    for (int i = 0; i <= n; ++i) {
-        if (values[i] < 0.0) values[i] = 0.0;
-        total += values[i];
-        sum += Abscissa(i) * values[i];
+    for (int i = 0; i <= count; ++i) {
+        if (v[i] < 0.0) v[i] = 0.0;
+        total += v[i];
+        sum += (double(i) * h + x0) * v[i];
     }
     if (total <= 1e-100) return cachedSigma;
-    cachedMean = sum / total;
+    const double mean = sum / total;
+    cachedMean = mean;
     double s = 0.0;
-    for (int i = 0; i <= n; ++i) s += (Abscissa(i) - cachedMean) * (Abscissa(i) - cachedMean) * values[i];
+    for (int i = 0; i <= count; ++i) {
+        const double d = double(i) * h + x0 - mean;
+        s += d * d * v[i];
+    }
     if (s <= 1e-100) return 0.0;
     cachedSigma = std::sqrt(s / total);
     return cachedSigma;
@@ -724,7 +806,7 @@ void distribution::TrimToSignificant(int mode, bool log)
         kept = logs.data();
     }
     SetRange(a, b);
-    for (int i = 0; i <= n; ++i) values[i] = old.InterpolateOnOwnGrid(Abscissa(i), mode, log, kept);
+    old.SampleOnGrid(*this, mode, log, kept, values, false);
     ResetStatistics();
 }
 

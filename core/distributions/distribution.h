@@ -92,6 +92,11 @@ public:
     // distribution2): its own grid queries are taken without virtual calls.
     // The same numbers.
     double InterpolateOnOwnGrid(double x, int mode, bool log, double *logs) const;
+    // out[j] = InterpolateOnOwnGrid(grid.Abscissa(j), ...) for every point j
+    // of the grid, with clamp turned into max(0, value): the same numbers, the
+    // spline's constants taken once. out may be the grid's own values.
+    void SampleOnGrid(const distribution &grid, int mode, bool log, double *logs, double *out,
+                      bool clamp = true) const;
     double LinearValue(double x, bool log) const;
     double ValueExtrapolated(double x, int mode, bool log, bool clamp) const;
     double ValueExtrapolatedNear(bool near, double x, int mode, bool log, bool clamp) const;
@@ -275,6 +280,8 @@ protected:
     double LinearValueKeepingLogs(double x, bool log, double *logs) const;
 
 private:
+    // LinearValueKeepingLogs once its point is placed at u (0 < u < 1, not within 1e-10 of 0) of interval f.
+    double LinearBetween(int f, double u, bool log, double *logs) const;
     // InterpolateKeepingLogs; plain: the object is known to be a plain distribution.
     template <bool plain> double InterpolateWithLogs(double x, int mode, bool log, double *logs) const;
 };

@@ -27,7 +27,7 @@ namespace {
 // The index of the first element of the rising run x[from..n-1] above at, as std::upper_bound finds it.
 // Lookups in increasing order mostly land in or next to the last interval, so when the hint (the last
 // interval's start) lies in the run and not above at, the search gallops on from there first.
-int UpperBoundFrom(const double *x, int from, int n, int hint, double at)
+int UpperBoundSearch(const double *x, int from, int n, int hint, double at)
 {
     const double *lo = x + from, *hi = x + n;
     if (hint >= from && hint < n && x[hint] <= at) {
@@ -40,6 +40,15 @@ int UpperBoundFrom(const double *x, int from, int n, int hint, double at)
         if (lo + stride < hi) hi = lo + stride; // the first probe beyond at
     }
     return static_cast<int>(std::upper_bound(lo, hi, at) - x);
+}
+// Most lookups land in the hinted interval or the next one: those two are tried here, before any call.
+[[gnu::always_inline]] inline int UpperBoundFrom(const double *x, int from, int n, int hint, double at)
+{
+    if (hint >= from && hint < n && x[hint] <= at) {
+        if (hint + 1 >= n || x[hint + 1] > at) return hint + 1;
+        if (hint + 2 >= n || x[hint + 2] > at) return hint + 2;
+    }
+    return UpperBoundSearch(x, from, n, hint, at);
 }
 } // namespace
 
@@ -212,6 +221,16 @@ void distribution2::SmoothGaussian(int i0, int i1, double width)
 // The same results as MinX, MinXIndex, MaxX, MaxXIndex and Direction, in one pass.
 distribution2::Geometry distribution2::MeasureX() const
 {
+    // Rising abscissae (none below the one before), the usual case: the first point is the smallest,
+    // the first of those equal to the last the largest, and the sums of the steps and of their sizes
+    // below are the same sum, so the direction is 1.
+    bool rising = true;
+    for (int i = 1; i <= n && rising; ++i) rising = x[i] >= x[i - 1];
+    if (rising) {
+        int top = n > 0 ? n : 0;
+        while (top > 0 && x[top - 1] == x[n]) --top;
+        return Geometry{x[0], x[top], 0, top, 1, true};
+    }
     Geometry g{x[0], x[0], 0, 0, 1, true};
     double s = 0.0, t = 0.0;
     bool up = true, down = true;
@@ -301,7 +320,8 @@ double distribution2::SplineValue(double at, int order, bool flat) const
     return SplineValue(at, order, flat, geometry);
 }
 
-bool distribution2::SplineBracket(double &at, Geometry &geometry, int &b, double &early) const
+[[gnu::always_inline]] inline bool distribution2::SplineBracket(double &at, Geometry &geometry, int &b,
+                                                                double &early) const
 {
     early = 0.0;
     if (!splineReady) { // the preparation sorts the abscissae
@@ -622,40 +642,61 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
     const int points = target.n + 1;
     const int n = first.n;
     // side: -1 below the source's range, 1 above (both extrapolated), 0 looked up.
-    // inner: the target point lies strictly inside interval i < n - 1, where
-    // the linear lookups (and on a logarithmic scale those between two
-    // positive different values) are the straight line through points i and
-    // i + 1 (ValueAtLocation and ValueAtLocationOtherwise), taken here
-    // without the general case's choices.
+    // kind: where the target point lies among the source's points:
+    //   PointInner - strictly inside interval i < n - 1, where the linear lookups (and on a logarithmic
+    //     scale those between two positive different values) are the straight line through points i and
+    //     i + 1 (ValueAtLocation and ValueAtLocationOtherwise);
+    //   PointOnNode - on point node, whose value every lookup returns;
+    //   PointLast - strictly inside the last interval, where a linear lookup compares the line through
+    //     the interval's ends read from either side (ValueAtLocationOtherwise);
+    //   PointOther - the general case.
+    // These are taken here without the general case's choices.
+    enum : int8_t { PointOther = 0, PointInner, PointOnNode, PointLast };
     thread_local std::vector<Location> whereStore;
-    thread_local std::vector<int8_t> sideStore, innerStore;
+    thread_local std::vector<int8_t> sideStore, kindStore;
     thread_local std::vector<double> sampledStore, logStore;
-    whereStore.resize(points);
-    sideStore.assign(points, 0);
-    innerStore.assign(points, 0);
-    logStore.resize(n + 1);
-    Location *const where = whereStore.data();
-    int8_t *const side = sideStore.data();
-    int8_t *const inner = innerStore.data();
-    double *const logOf = logStore.data();
+    // The work arrays only grow: a longer call after a shorter one does not fill them again.
+    auto atLeast = [](auto &store, size_t size) {
+        if (store.size() < size) store.resize(size);
+        return store.data();
+    };
+    Location *const where = atLeast(whereStore, points);
+    int8_t *const side = atLeast(sideStore, points);
+    int8_t *const kind = atLeast(kindStore, points);
+    double *const logOf = atLeast(logStore, n + 1);
     const double *const tx = target.x, *const sx = first.x;
+    // On rising ordered abscissae the bracket of a rising run of target points is found by walking on
+    // from the last one: the largest i <= n - 1 with sx[i] <= at, as the bisection finds it.
+    const bool walk = geometry.direction > 0 && geometry.monotone && n >= 1;
+    int walked = 0;
+    double previous = -std::numeric_limits<double>::infinity();
     for (int j = 0; j < points; ++j) {
         const double at = tx[j];
+        side[j] = 0;
+        kind[j] = PointOther;
         if (extrapolate && at < geometry.minX)
             side[j] = -1;
         else if (extrapolate && at > geometry.maxX)
             side[j] = 1;
         else {
             Location &w = where[j];
-            w.inside = first.Bracket(at, w.i, w.exact, w.node, searched);
-            inner[j] = w.inside && !w.exact && w.i < n - 1;
+            if (walk && at >= geometry.minX && at <= geometry.maxX) {
+                if (!(at >= previous)) walked = 0;
+                while (walked < n - 1 && sx[walked + 1] <= at) ++walked;
+                previous = at;
+                w.inside = true;
+                w.i = walked;
+                w.exact = at == sx[walked];
+                if (w.exact) w.node = walked;
+            } else
+                w.inside = first.Bracket(at, w.i, w.exact, w.node, searched);
+            if (w.inside) kind[j] = w.exact ? PointOnNode : w.i < n - 1 ? PointInner : PointLast;
         }
     }
     const int mid = n / 2;
     // Every column is sampled before any takes the target's grid (the first
     // column's abscissae, read by all, are replaced then).
-    sampledStore.resize(size_t(count) * points);
-    double *const sampled = sampledStore.data();
+    double *const sampled = atLeast(sampledStore, size_t(count) * points);
     // The general lookup of column c at target point j, before the final clamp.
     auto lookup = [&](int c, int j, Geometry &g) {
         const distribution2 &d = *columns[c];
@@ -668,10 +709,26 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
     Geometry g = geometry; // only its search hint changes
     // Linear columns in mode 2, point by point: the bracket, the abscissae
     // and the target point are shared by all of them.
-    int linear[SetColumnLimit], linearCount = 0;
+    // A column of zeros (+0 everywhere) gives the same numbers as the first such column, whose
+    // results it copies at the end.
+    int linear[SetColumnLimit], linearCount = 0, zeroCopies[SetColumnLimit], zeroCopyCount = 0, zeroColumn = -1;
+    auto allPositiveZeros = [n](const double *v) {
+        for (int q = 0; q <= n; ++q)
+            if (v[q] != 0.0 || std::signbit(v[q])) return false;
+        return true;
+    };
     if (m == 2 && count <= SetColumnLimit)
-        for (int c = 0; c < count; ++c)
-            if (!logs[c]) linear[linearCount++] = c;
+        for (int c = 0; c < count; ++c) {
+            if (logs[c]) continue;
+            if (allPositiveZeros(columns[c]->values)) {
+                if (zeroColumn >= 0) {
+                    zeroCopies[zeroCopyCount++] = c;
+                    continue;
+                }
+                zeroColumn = c;
+            }
+            linear[linearCount++] = c;
+        }
     const double *linearValues[SetColumnLimit];
     double *linearOut[SetColumnLimit];
     for (int l = 0; l < linearCount; ++l) {
@@ -679,15 +736,40 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
         linearOut[l] = sampled + size_t(linear[l]) * points;
     }
     for (int j = 0; j < points && linearCount > 0; ++j) {
-        // Only an inner point has a bracket (where[j] of the others may be stale).
+        // Only a point of a known kind has a bracket (where[j] of the others may be stale).
         const double at = tx[j];
-        const int i = inner[j] ? where[j].i : 0;
-        const double x0 = inner[j] ? sx[i] : 0.0, x1 = inner[j] ? sx[i + 1] : 0.0;
-        if (!inner[j] || x0 == x1 || clamp) {
+        const int i = where[j].i;
+        if (kind[j] == PointOnNode) {
+            // Both estimates are the node's value.
+            const int node = where[j].node;
+            for (int l = 0; l < linearCount; ++l) {
+                const double r = linearValues[l][node];
+                linearOut[l][j] = clamp ? std::max(r, 0.0) : r;
+            }
+            continue;
+        }
+        if (kind[j] == PointLast) {
+            // The blended estimate reads the interval's line from its start, the interpolated one from
+            // the last point; where exactly one of them is 0 the blended one, scaled, is taken.
+            for (int l = 0; l < linearCount; ++l) {
+                const double *const v = linearValues[l];
+                const double a = v[i], b = v[i + 1];
+                double e = a == b ? a : InterpolateLinear(sx[i], a, sx[i + 1], b, at);
+                double r = InterpolateLinear(sx[n], v[n], sx[n - 1], v[n - 1], at);
+                if (clamp && e < 0.0) e = 0.0;
+                if (clamp && r < 0.0) r = 0.0;
+                if ((e == 0.0) != (r == 0.0)) r = e * 0.99999;
+                linearOut[l][j] = clamp ? std::max(r, 0.0) : r;
+            }
+            continue;
+        }
+        const bool inner = kind[j] == PointInner;
+        const double x0 = inner ? sx[i] : 0.0, x1 = inner ? sx[i + 1] : 0.0;
+        if (!inner || x0 == x1 || clamp) {
             for (int l = 0; l < linearCount; ++l) {
                 const int c = linear[l];
                 double r;
-                if (inner[j]) {
+                if (inner) {
                     const double a = linearValues[l][i], b = linearValues[l][i + 1];
                     r = InterpolateLinear(x0, a, x1, b, at);
                     const double rc = clamp && r < 0.0 ? 0.0 : r;
@@ -713,9 +795,13 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
             if (a != b || (a == 0.0) == (r == 0.0))
                 linearOut[l][j] = r;
             else
-                linearOut[l][j] = columns[linear[l]]->ValueAtLocationOtherwise(at, m, false, clamp, where[j], g);
+                linearOut[l][j] =
+                    columns[linear[l]]->ValueAtLocationOtherwise(at, m, false, clamp, where[j], g);
         }
     }
+    for (int k = 0; k < zeroCopyCount; ++k)
+        std::copy(sampled + size_t(zeroColumn) * points, sampled + size_t(zeroColumn + 1) * points,
+                  sampled + size_t(zeroCopies[k]) * points);
     for (int c = 0; c < count; ++c) {
         if (m == 2 && count <= SetColumnLimit && !logs[c]) continue; // sampled above
         distribution2 &d = *columns[c];
@@ -728,8 +814,10 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
             const double at = tx[j];
             double r;
             const int i = where[j].i;
-            if (m == 2 && inner[j] && log && v[i] > 0.0 && v[i + 1] > 0.0 && v[i] != v[i + 1] &&
-                (v[i] > 1e-43 || v[i + 1] > 1e-43)) {
+            if (kind[j] == PointOnNode)
+                r = v[where[j].node]; // both estimates are the node's value
+            else if (m == 2 && kind[j] == PointInner && log && v[i] > 0.0 && v[i + 1] > 0.0 &&
+                     v[i] != v[i + 1] && (v[i] > 1e-43 || v[i + 1] > 1e-43)) {
                 // Both estimates are the exponential of the line through the logarithms, the
                 // blended one 0 far down the line, where the choice between them gives 0.
                 if (std::isnan(logOf[i])) logOf[i] = LogOrFloor(v[i]);

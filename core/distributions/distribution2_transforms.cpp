@@ -55,8 +55,10 @@ double distribution2::ChangeVariable(double *newX, int mode, const double *bound
         splineReady = 0;
     }
 
-    // The inverse map x = h(x').
-    distribution2 h(0, 1, n);
+    // The inverse map x = h(x'), in a work distribution kept per thread (no allocation while the
+    // point count stays the same); its spline is prepared afresh.
+    thread_local distribution2 h(0, 1, 1);
+    if (h.n != n) h = distribution2(0, 1, n);
     std::copy(newX, newX + n + 1, h.x);
     std::copy(x, x + n + 1, h.values);
     h.UpdateRange();

@@ -198,6 +198,34 @@ void distribution::MultiplyByRectangle(double width, double centre, int mode)
 // Peak statistics
 // ---------------------------------------------------------------------------
 
+namespace {
+// SavitzkyGolayCoefficients(c, nl + nr + 1, nl, nr, 0, order) into c (its nl + nr + 1 entries 0 before):
+// the filters of the last few windows are kept per thread, as a smoothing meets the same few windows
+// (the full one and those cut short at the ends of the peak) again and again.
+void SavitzkyGolayFilter(int nl, int nr, int order, double *c)
+{
+    struct Kept
+    {
+        int nl = -1, nr = -1, order = -1;
+        std::vector<double> c;
+    };
+    constexpr int Size = 8;
+    thread_local Kept kept[Size];
+    thread_local int next = 0;
+    const int np = nl + nr + 1;
+    for (const Kept &k : kept)
+        if (k.nl == nl && k.nr == nr && k.order == order) {
+            std::copy(k.c.begin(), k.c.end(), c);
+            return;
+        }
+    SavitzkyGolayCoefficients(c, np, nl, nr, 0, order);
+    Kept &k = kept[next];
+    next = (next + 1) % Size;
+    k.nl = nl, k.nr = nr, k.order = order;
+    k.c.assign(c, c + np);
+}
+} // namespace
+
 void distribution::SmoothSavitzkyGolay(int i0, int i1, bool log, bool clamp, int halfWidth, int order)
 {
     // Isolate the main peak: everything beyond the first non-positive point
@@ -248,7 +276,7 @@ void distribution::SmoothSavitzkyGolay(int i0, int i1, bool log, bool clamp, int
         if (nl != lastNl || nr != lastNr) {
             if (static_cast<int>(c.size()) < nl + nr + 2) c.resize(nl + nr + 2);
             std::fill(c.begin(), c.end(), 0.0);
-            SavitzkyGolayCoefficients(c.data(), nl + nr + 1, nl, nr, 0, order);
+            SavitzkyGolayFilter(nl, nr, order, c.data());
             lastNl = nl;
             lastNr = nr;
         }
@@ -295,7 +323,8 @@ double distribution::PeakCentroid(int a) const
     distribution copy(*this);
     copy.SmoothSavitzkyGolay(lo, hi, false, true, 0, 2);
     distribution fine(Abscissa(lo), Abscissa(hi), n);
-    for (int i = 0; i <= n; ++i) fine.values[i] = copy.SplineValue(fine.Abscissa(i), 0, false);
+    // The spline's values, never negative, at every point of the fine grid.
+    copy.SampleOnGrid(fine, 4, false, nullptr, fine.values);
     fine.ResetStatistics();
     return CentroidAroundMaximum(fine, b);
 }

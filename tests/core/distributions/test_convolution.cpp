@@ -48,9 +48,10 @@ TEST(FourierHelpers, IndexAndComplexArithmetic)
 
 TEST(FourierTransforms, ForwardMatchesTheDefiningSumAndInverseUndoesIt)
 {
-    // Power-of-two lengths go through the Hartley transform, 12 through the
-    // direct fallback; both must equal F_k = (1/n) sum v_j exp(-2 pi i jk/n).
-    for (int n : {4, 16, 128, 12}) {
+    // Power-of-two lengths from 4 on go through a complex transform of half
+    // the length, 2 through the Hartley transform, 12 through the direct
+    // fallback; all must equal F_k = (1/n) sum v_j exp(-2 pi i jk/n).
+    for (int n : {2, 4, 8, 16, 64, 128, 12}) {
         distribution d(0, 1, n);
         for (int j = 0; j <= n; ++j) d.values[j] = std::sin(0.7 * j) + 0.3 * j * j / n + (j % 3);
         std::vector<Complex> f(n);

@@ -158,6 +158,38 @@ TEST(Distribution, LookupKeepingLogsIsTheSameNumber)
     }
 }
 
+TEST(Distribution, SamplingOntoAnotherGridIsEveryLookup)
+{
+    // Sources rising and falling, with zeros, negative values and a plateau;
+    // grids wider than the source, inside it, sharing its nodes and falling;
+    // the values clamped at 0 or not.
+    distribution up(-1, 3, 8), down(3, -1, 8), single(0.5, 0.5, 0);
+    const double v[] = {0, 3, 1e-50, 0.7, -2, 0, 5e-3, 2, 2};
+    up.SetValues(v);
+    down.SetValues(v);
+    single.values[0] = 0.4;
+    const distribution grids[] = {distribution(-2, 4, 64), distribution(-0.5, 2.5, 37),
+                                  distribution(-1, 3, 16), distribution(3.5, -1.5, 20)};
+    for (const distribution *source : {&up, &down, &single})
+        for (const distribution &grid : grids)
+            for (int mode : {2, 3, 4})
+                for (int flags = 0; flags < 4; ++flags) {
+                    const bool log = flags & 1, clamp = flags & 2;
+                    distribution sampler(*source), lookup(*source);
+                    std::vector<double> out(grid.n + 1), logs(source->n + 1, std::nan("")),
+                        logsOne(source->n + 1, std::nan(""));
+                    sampler.SampleOnGrid(grid, mode, log, log ? logs.data() : nullptr, out.data(), clamp);
+                    for (int j = 0; j <= grid.n; ++j) {
+                        double one = lookup.InterpolateOnOwnGrid(grid.Abscissa(j), mode, log,
+                                                                 log ? logsOne.data() : nullptr);
+                        if (clamp) one = std::max(0.0, one);
+                        EXPECT_EQ(std::memcmp(&out[j], &one, sizeof one), 0)
+                            << "n " << source->n << " mode " << mode << " log " << log << " clamp " << clamp
+                            << " x " << grid.Abscissa(j);
+                    }
+                }
+}
+
 TEST(Distribution, GaussianIntegralMeanAndWidth)
 {
     // Gaussian of mean 0.7 and sigma 1.3 on +-8 sigma with 64 intervals:

@@ -334,8 +334,8 @@ TEST(Distribution2, ColumnResamplingEqualsResamplingEachColumnAlone)
 {
     // Columns sharing their abscissae, resampled together, take the same
     // numbers as each column resampled on its own: linear columns (with
-    // plateaus of equal values, zeros next to non-zero values and negative
-    // values) and logarithmic ones (with zeros and values below the floor of
+    // plateaus of equal values, zeros next to non-zero values, negative
+    // values and columns of zeros) and logarithmic ones (with zeros and values below the floor of
     // the logarithms), on rising, repeated and falling abscissae.
     const std::vector<std::vector<double>> layouts = {
         NonUniform,
@@ -344,46 +344,56 @@ TEST(Distribution2, ColumnResamplingEqualsResamplingEachColumnAlone)
     };
     const std::vector<std::function<double(double)>> shapes = {
         [](double x) { return std::exp(-0.5 * x * x) + 0.1 * x + 0.3; },
-        [](double x) { return x < -0.5 ? 0.0 : x < 1.5 ? 2.0 : -0.5 * x; },
+        [](double x) { return x < -0.5  ? 0.0
+                              : x < 1.5 ? 2.0
+                                        : -0.5 * x; },
         [](double x) { return x > 0.2 && x < 2.1 ? 1e-45 : std::exp(-x * x); },
         [](double x) { return std::fabs(x - 0.1) < 0.3 ? 0.0 : 1.0 + x; },
         [](double x) { return x < 0.0 ? 0.0 : -1.0; },
+        [](double) { return 0.0; },
+        [](double) { return 0.0; },
     };
     std::vector<double> grid;
     for (int k = 0; k <= 70; ++k) grid.push_back(-2.6 + 0.09 * k);
     for (double v : {-1.1, 0.35, 3.5, -2.0}) grid.push_back(v);
     std::sort(grid.begin(), grid.end());
-    distribution2 target(0, 1, static_cast<int>(grid.size()) - 1);
-    target.SetXValues(grid.data());
-    const int count = static_cast<int>(2 * shapes.size());
-    for (const auto &xs : layouts)
-        for (int mode : {2, 3})
-            for (bool clamp : {false, true})
-                for (bool extrapolate : {false, true}) {
-                    std::vector<distribution2> together, alone;
-                    std::vector<char> logs;
-                    for (int c = 0; c < count; ++c) {
-                        together.push_back(Make(xs, shapes[c % shapes.size()]));
-                        alone.push_back(together.back());
-                        logs.push_back(c >= int(shapes.size()));
-                    }
-                    std::vector<distribution2 *> columns;
-                    bool logFlags[16];
-                    for (int c = 0; c < count; ++c) {
-                        columns.push_back(&together[c]);
-                        logFlags[c] = logs[c];
-                    }
-                    distribution2::ResampleColumnsOnto(columns.data(), logFlags, count, target, mode, clamp,
-                                                       extrapolate);
-                    for (int c = 0; c < count; ++c) {
-                        alone[c].ResampleOnto(target, mode, logs[c], clamp, extrapolate);
-                        ASSERT_EQ(together[c].n, alone[c].n);
-                        for (int i = 0; i <= target.n; ++i) {
-                            EXPECT_EQ(together[c].x[i], target.x[i]);
-                            EXPECT_EQ(together[c].values[i], alone[c].values[i])
-                                << "layout " << xs.size() << " mode " << mode << " clamp " << clamp
-                                << " extrapolate " << extrapolate << " column " << c << " at " << target.x[i];
+    // A rising grid, and the same grid going back down over nodes and between them.
+    std::vector<double> back = grid;
+    for (double v : {3.5, 1.0, 0.35, 0.3, -1.1, -2.0, 2.2}) back.push_back(v);
+    for (const auto &points : {grid, back}) {
+        distribution2 target(0, 1, static_cast<int>(points.size()) - 1);
+        target.SetXValues(points.data());
+        const int count = static_cast<int>(2 * shapes.size());
+        for (const auto &xs : layouts)
+            for (int mode : {2, 3})
+                for (bool clamp : {false, true})
+                    for (bool extrapolate : {false, true}) {
+                        std::vector<distribution2> together, alone;
+                        std::vector<char> logs;
+                        for (int c = 0; c < count; ++c) {
+                            together.push_back(Make(xs, shapes[c % shapes.size()]));
+                            alone.push_back(together.back());
+                            logs.push_back(c >= int(shapes.size()));
+                        }
+                        std::vector<distribution2 *> columns;
+                        bool logFlags[16];
+                        for (int c = 0; c < count; ++c) {
+                            columns.push_back(&together[c]);
+                            logFlags[c] = logs[c];
+                        }
+                        distribution2::ResampleColumnsOnto(columns.data(), logFlags, count, target, mode,
+                                                           clamp, extrapolate);
+                        for (int c = 0; c < count; ++c) {
+                            alone[c].ResampleOnto(target, mode, logs[c], clamp, extrapolate);
+                            ASSERT_EQ(together[c].n, alone[c].n);
+                            for (int i = 0; i <= target.n; ++i) {
+                                EXPECT_EQ(together[c].x[i], target.x[i]);
+                                EXPECT_EQ(together[c].values[i], alone[c].values[i])
+                                    << "layout " << xs.size() << " mode " << mode << " clamp " << clamp
+                                    << " extrapolate " << extrapolate << " column " << c << " at "
+                                    << target.x[i];
+                            }
                         }
                     }
-                }
+    }
 }
