@@ -221,7 +221,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     for (int i = 0; i <= n; ++i) momentum.values[i] = fitted[i];
     momentum.ResetStatistics();
     layer.block->SetToMomentum(f, layer.momentumMode);
-    EnergiesFromMomenta(set);
+    set.EnergyFromMomentum(false);
 
     // Survival against nuclear reactions, slice by slice through the layer.
     const int slices = std::max(1, DistributionPointCount);
@@ -288,33 +288,6 @@ void FoldAngle(distribution &d, const distribution &g, int mode, bool log)
 }
 
 } // namespace
-
-void EnergiesFromMomenta(DistributionSet &set)
-{
-    if (set.count <= ColumnEnergyUp) return;
-    const IonKinematics ion(set.nucleus->IonMass(set.nucleus->q));
-    auto energyOf = [&ion](double p) { return ion.Energy(p); };
-    const distribution2 &P = set.Column(ColumnMomentum);
-    distribution2 &E = set.Column(ColumnEnergy);
-    const distribution2 &Pd = set.Column(ColumnMomentumDown), &Pu = set.Column(ColumnMomentumUp);
-    distribution2 &Ed = set.Column(ColumnEnergyDown), &Eu = set.Column(ColumnEnergyUp);
-    const bool spreads = set.kind == 0 || set.kind == 2;
-    for (int k = 0; k <= P.n; ++k) {
-        const double p = P.values[k];
-        const double e = energyOf(p);
-        E.values[k] = e;
-        if (spreads) {
-            Ed.values[k] = std::max(0.0, e - energyOf(p - Pd.values[k]));
-            Eu.values[k] = std::max(0.0, energyOf(p + Pu.values[k]) - e);
-        }
-    }
-    P.ResetStatistics();
-    E.ResetStatistics();
-    if (spreads) {
-        Ed.ResetStatistics();
-        Eu.ResetStatistics();
-    }
-}
 
 double SliceCrossSectionSum(ReactionCSOfMaterial &cs, const double *energies, int slices, bool gas, bool exactAll)
 {

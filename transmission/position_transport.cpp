@@ -439,7 +439,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
                     X.ResetStatistics();
                     BlockDebugDump(X, "thisP-align", this, p);
                 }
-                EnergiesFromMomenta(set);
+                set.EnergyFromMomentum(false);
                 SlitCutFlag = 1;
             }
 

@@ -83,11 +83,6 @@ void ForgetPendingGates();
 // matter block with slits or one that produces fragments.
 bool TargetPlanesReadBehind(const BLOCK *block);
 
-// DistributionSet::EnergyFromMomentum(false): the energies and their spreads
-// from the momenta and theirs, with the ion's mass found once instead of at
-// each of the three conversions of every point.
-void EnergiesFromMomenta(DistributionSet &set);
-
 // The set's argument made the given column; when the set needs regridding,
 // only the given columns (the intensity first) are resampled onto the
 // uniform grid of the new argument, each as the full regrid would resample

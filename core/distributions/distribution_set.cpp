@@ -1,6 +1,7 @@
 #include "core/distributions/distribution_set.h"
 
 #include "core/nuclei/element.h"
+#include "core/nuclei/kinematics.h"
 #include "files/globals.h"
 
 #include <algorithm>
@@ -267,18 +268,18 @@ void ConvertColumns(DistributionSet &set, int from, int to, int fromDown, int fr
 
 void DistributionSet::MomentumFromEnergy(bool zeroNegative)
 {
-    const Celement &ion = *nucleus;
+    // Celement::MomentumFromEnergy with the ion's mass found once.
+    const IonKinematics ion(nucleus->IonMass(nucleus->q));
     ConvertColumns(*this, ColumnEnergy, ColumnMomentum, ColumnEnergyDown, ColumnEnergyUp, ColumnMomentumDown,
-                   ColumnMomentumUp, zeroNegative,
-                   [&ion](double e) { return ion.MomentumFromEnergy(e, 0.0); });
+                   ColumnMomentumUp, zeroNegative, [&ion](double e) { return ion.Momentum(e); });
 }
 
 void DistributionSet::EnergyFromMomentum(bool zeroNegative)
 {
-    const Celement &ion = *nucleus;
+    // Celement::EnergyFromMomentum with the ion's mass found once.
+    const IonKinematics ion(nucleus->IonMass(nucleus->q));
     ConvertColumns(*this, ColumnMomentum, ColumnEnergy, ColumnMomentumDown, ColumnMomentumUp,
-                   ColumnEnergyDown, ColumnEnergyUp, zeroNegative,
-                   [&ion](double p) { return ion.EnergyFromMomentum(p, 0.0); });
+                   ColumnEnergyDown, ColumnEnergyUp, zeroNegative, [&ion](double p) { return ion.Energy(p); });
 }
 
 bool DistributionSet::HasContent() const
