@@ -233,46 +233,10 @@ double distribution::InterpolateKeepingLogs(double x, int mode, bool log, double
     return InterpolateWithLogs<false>(x, mode, log, logs);
 }
 
-double distribution::InterpolateOnOwnGrid(double x, int mode, bool log, double *logs) const
-{
-    return InterpolateWithLogs<true>(x, mode, log, logs);
-}
-
 void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, double *logs, double *out,
                                 bool clamp) const
 {
     const int points = grid.n + 1;
-    if (mode != 3 && !(mode == 4 && !log)) {
-        // InterpolateWithLogs<true> of the straight lines (on a logarithmic scale: through the logarithms),
-        // each point placed once.
-        const double minX = distribution::MinX(), maxX = distribution::MaxX();
-        for (int j = 0; j < points; ++j) {
-            const double x = grid.Abscissa(j);
-            double r;
-            if (x == last)
-                r = values[n];
-            else if (x == first)
-                r = values[0];
-            else if (x < minX || x > maxX)
-                r = 0.0;
-            else if (n < 1)
-                r = values[0];
-            else {
-                int f = static_cast<int>((x - first) / step);
-                if (f >= n) f = n - 1;
-                if (f < 0) f = 0;
-                const double u = (x - (first + f * step)) / step;
-                if (step * 1e-10 > std::fabs(u))
-                    r = values[f];
-                else if (log && values[f] <= 0.0 && values[f + 1] <= 0.0)
-                    r = 0.0;
-                else
-                    r = LinearBetween(f, u, log, logs);
-            }
-            out[j] = clamp ? std::max(0.0, r) : r;
-        }
-        return;
-    }
     if (!(mode == 4 && !log)) {
         for (int j = 0; j < points; ++j) {
             const double v = InterpolateWithLogs<true>(grid.Abscissa(j), mode, log, logs);
@@ -280,11 +244,10 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
         }
         return;
     }
-    // distribution::SplineValue(x, 0, false) at every point, never negative (clamped or not).
+    // distribution::SplineValue(x, 0, false) at every point (never negative), the checks taken once.
     if (!splineReady) distribution::PrepareSpline();
     const bool none = distribution::Direction() == 0;
     const double minX = distribution::MinX(), maxX = distribution::MaxX();
-    const double h = std::fabs(step), c = step * step / 6.0;
     for (int j = 0; j < points; ++j) {
         const double x = grid.Abscissa(j);
         double r;
@@ -292,16 +255,8 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
             r = 0.0;
         else if (n < 1)
             r = values[0];
-        else {
-            int e = static_cast<int>((x - first) / step);
-            e = std::min(std::max(e, 0), n - 1);
-            const double delta = values[e + 1] - values[e];
-            const double u = std::fabs(x - Abscissa(e)) / h;
-            const double m0 = spline[e], m1 = spline[e + 1];
-            const double a = delta / c - 2.0 * m0 - m1;
-            const double d = m1 - m0;
-            r = values[e] + c * (a * u + 3.0 * m0 * u * u + d * u * u * u);
-        }
+        else
+            r = SplineInInterval(SplineInterval(x), x);
         out[j] = std::max(0.0, r);
     }
 }
@@ -321,10 +276,10 @@ template <bool plain> double distribution::InterpolateWithLogs(double x, int mod
     if (step * 1e-10 > std::fabs(u)) return values[f];
 
     if (log) {
-        if (values[f] <= 0.0) return values[f + 1] <= 0.0 ? 0.0 : LinearValueKeepingLogs(x, true, logs);
-        if (values[f + 1] <= 0.0) return LinearValueKeepingLogs(x, true, logs);
+        if (values[f] <= 0.0) return values[f + 1] <= 0.0 ? 0.0 : LinearBetween(f, u, true, logs);
+        if (values[f + 1] <= 0.0) return LinearBetween(f, u, true, logs);
     }
-    if (mode != 3) return LinearValueKeepingLogs(x, log, logs);
+    if (mode != 3) return LinearBetween(f, u, log, logs);
 
     // Three-point blend of the parabolas through f-1, f, f+1 and f, f+1, f+2.
     bool hasLeft = f - 1 >= 0;
@@ -353,7 +308,7 @@ template <bool plain> double distribution::InterpolateWithLogs(double x, int mod
     else if (hasRight)
         blend = pr;
     else // only two points on the grid: the straight line
-        return LinearValueKeepingLogs(x, log, logs);
+        return LinearBetween(f, u, log, logs);
     if (!log) return blend;
     if (blend < -98.0 && nonPositiveNeighbour) return 0.0;
     return std::exp(blend);
@@ -426,6 +381,23 @@ void distribution::PrepareSpline() const
     splineReady = 1;
 }
 
+int distribution::SplineInterval(double x) const
+{
+    const int e = static_cast<int>((x - first) / step);
+    return std::min(std::max(e, 0), n - 1);
+}
+
+double distribution::SplineInInterval(int e, double x) const
+{
+    const double h = std::fabs(step);
+    const double u = std::fabs(x - Abscissa(e)) / h;
+    const double c = step * step / 6.0;
+    const double m0 = spline[e], m1 = spline[e + 1];
+    const double a = (values[e + 1] - values[e]) / c - 2.0 * m0 - m1;
+    const double d = m1 - m0;
+    return values[e] + c * (a * u + 3.0 * m0 * u * u + d * u * u * u);
+}
+
 double distribution::SplineValue(double x, int order, bool flatShortcut) const
 {
     // Only a uniform grid comes here (distribution2 has its own lookup): its
@@ -433,10 +405,9 @@ double distribution::SplineValue(double x, int order, bool flatShortcut) const
     if (!splineReady) distribution::PrepareSpline();
     if (distribution::Direction() == 0 || x < distribution::MinX() || x > distribution::MaxX()) return 0.0;
     if (n < 1) return order == 0 ? std::max(0.0, values[0]) : 0.0;
-    int e = static_cast<int>((x - first) / step);
-    e = std::min(std::max(e, 0), n - 1);
+    const int e = SplineInterval(x);
     const double delta = values[e + 1] - values[e];
-    if (order == 0 && flatShortcut && delta == 0.0) return values[e];
+    if (order == 0) return flatShortcut && delta == 0.0 ? values[e] : std::max(0.0, SplineInInterval(e, x));
     const double h = std::fabs(step);
     const double u = std::fabs(x - Abscissa(e)) / h;
     const double c = step * step / 6.0;
@@ -444,8 +415,6 @@ double distribution::SplineValue(double x, int order, bool flatShortcut) const
     const double a = delta / c - 2.0 * m0 - m1;
     const double d = m1 - m0;
     switch (order) {
-    case 0:
-        return std::max(0.0, values[e] + c * (a * u + 3.0 * m0 * u * u + d * u * u * u));
     case 1:
         return c / h * (a + 6.0 * m0 * u + 3.0 * d * u * u);
     case 2:

@@ -88,13 +88,11 @@ public:
     // entries, NaN where not yet taken; filled as they are needed), for many
     // lookups in one distribution on a logarithmic scale. The same numbers.
     double InterpolateKeepingLogs(double x, int mode, bool log, double *logs) const;
-    // InterpolateKeepingLogs for an object that is a plain distribution (no
-    // distribution2): its own grid queries are taken without virtual calls.
-    // The same numbers.
-    double InterpolateOnOwnGrid(double x, int mode, bool log, double *logs) const;
-    // out[j] = InterpolateOnOwnGrid(grid.Abscissa(j), ...) for every point j
-    // of the grid, with clamp turned into max(0, value): the same numbers, the
-    // spline's constants taken once. out may be the grid's own values.
+    // out[j] = InterpolateKeepingLogs(grid.Abscissa(j), ...) for every point
+    // j of the grid of an object that is a plain distribution (no
+    // distribution2: its own grid queries are taken without virtual calls),
+    // with clamp turned into max(0, value): the same numbers. out may be the
+    // grid's own values.
     void SampleOnGrid(const distribution &grid, int mode, bool log, double *logs, double *out,
                       bool clamp = true) const;
     double LinearValue(double x, bool log) const;
@@ -282,6 +280,9 @@ protected:
 private:
     // LinearValueKeepingLogs once its point is placed at u (0 < u < 1, not within 1e-10 of 0) of interval f.
     double LinearBetween(int f, double u, bool log, double *logs) const;
+    // The spline's interval for x on the grid, and its value there (order 0, before the floor at 0).
+    int SplineInterval(double x) const;
+    double SplineInInterval(int e, double x) const;
     // InterpolateKeepingLogs; plain: the object is known to be a plain distribution.
     template <bool plain> double InterpolateWithLogs(double x, int mode, bool log, double *logs) const;
 };

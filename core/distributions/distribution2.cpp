@@ -709,26 +709,10 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
     Geometry g = geometry; // only its search hint changes
     // Linear columns in mode 2, point by point: the bracket, the abscissae
     // and the target point are shared by all of them.
-    // A column of zeros (+0 everywhere) gives the same numbers as the first such column, whose
-    // results it copies at the end.
-    int linear[SetColumnLimit], linearCount = 0, zeroCopies[SetColumnLimit], zeroCopyCount = 0, zeroColumn = -1;
-    auto allPositiveZeros = [n](const double *v) {
-        for (int q = 0; q <= n; ++q)
-            if (v[q] != 0.0 || std::signbit(v[q])) return false;
-        return true;
-    };
+    int linear[SetColumnLimit], linearCount = 0;
     if (m == 2 && count <= SetColumnLimit)
-        for (int c = 0; c < count; ++c) {
-            if (logs[c]) continue;
-            if (allPositiveZeros(columns[c]->values)) {
-                if (zeroColumn >= 0) {
-                    zeroCopies[zeroCopyCount++] = c;
-                    continue;
-                }
-                zeroColumn = c;
-            }
-            linear[linearCount++] = c;
-        }
+        for (int c = 0; c < count; ++c)
+            if (!logs[c]) linear[linearCount++] = c;
     const double *linearValues[SetColumnLimit];
     double *linearOut[SetColumnLimit];
     for (int l = 0; l < linearCount; ++l) {
@@ -799,9 +783,6 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
                     columns[linear[l]]->ValueAtLocationOtherwise(at, m, false, clamp, where[j], g);
         }
     }
-    for (int k = 0; k < zeroCopyCount; ++k)
-        std::copy(sampled + size_t(zeroColumn) * points, sampled + size_t(zeroColumn + 1) * points,
-                  sampled + size_t(zeroCopies[k]) * points);
     for (int c = 0; c < count; ++c) {
         if (m == 2 && count <= SetColumnLimit && !logs[c]) continue; // sampled above
         distribution2 &d = *columns[c];

@@ -180,8 +180,8 @@ TEST(Distribution, SamplingOntoAnotherGridIsEveryLookup)
                         logsOne(source->n + 1, std::nan(""));
                     sampler.SampleOnGrid(grid, mode, log, log ? logs.data() : nullptr, out.data(), clamp);
                     for (int j = 0; j <= grid.n; ++j) {
-                        double one = lookup.InterpolateOnOwnGrid(grid.Abscissa(j), mode, log,
-                                                                 log ? logsOne.data() : nullptr);
+                        double one = lookup.InterpolateKeepingLogs(grid.Abscissa(j), mode, log,
+                                                                   log ? logsOne.data() : nullptr);
                         if (clamp) one = std::max(0.0, one);
                         EXPECT_EQ(std::memcmp(&out[j], &one, sizeof one), 0)
                             << "n " << source->n << " mode " << mode << " log " << log << " clamp " << clamp
