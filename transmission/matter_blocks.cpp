@@ -175,7 +175,6 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
                 smooth ? straggling[a] + (straggling[b] - straggling[a]) * (i - a) / (b - a) : exact(i);
     }
     const IonKinematics ion(f.IonMass(f.q));
-    auto momentumOf = [&ion](double E) { return ion.Momentum(E); };
     for (int i = 0; i <= n; ++i) {
         const double E = energy.values[i];
         const double d = std::fabs(down.values[i]);
@@ -196,9 +195,9 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
         energy.values[i] = e;
         down.values[i] = std::sqrt(std::max(0.0, sq));
         up.values[i] = std::sqrt(std::max(0.0, su));
-        const double p = momentumOf(e);
-        pDown.values[i] = std::fabs(p - momentumOf(e - down.values[i]));
-        pUp.values[i] = std::max(0.0, momentumOf(e + up.values[i]) - p);
+        const double p = ion.Momentum(e);
+        pDown.values[i] = std::fabs(p - ion.Momentum(e - down.values[i]));
+        pUp.values[i] = std::max(0.0, ion.Momentum(e + up.values[i]) - p);
         momenta[i] = p;
         highest = std::max(highest, e + up.values[i]);
     }

@@ -62,11 +62,7 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
     // have to be corrected; the full copy and regrid are made only then.
     thread_local DistributionSet W(ColumnEnergyUp + 1);
     const DistributionSet &set = target->CurrentSet;
-    for (int k = 0; k < W.count; ++k) *W.columns[k] = *set.columns[k];
-    W.kind = set.kind;
-    W.pointCount = set.pointCount;
-    W.argument = set.argument;
-    W.valid = set.valid;
+    W.CopyLeadingColumnsFrom(set);
     *W.nucleus = *set.nucleus;
     const int read[3] = {ColumnIntensity, ColumnEnergyDown, ColumnEnergyUp};
     RegridColumns(W, ColumnEnergy, read, 3);

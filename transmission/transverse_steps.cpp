@@ -142,11 +142,7 @@ void IntensityAgainst(const DistributionSet &set, int argument, distribution &ou
     // Every argument is among the columns up to the angles: the work copy
     // takes only these.
     thread_local DistributionSet work(ColumnAngleY + 1);
-    for (int k = 0; k < work.count; ++k) *work.columns[k] = *set.columns[k];
-    work.kind = set.kind;
-    work.pointCount = set.pointCount;
-    work.argument = set.argument;
-    work.valid = set.valid;
+    work.CopyLeadingColumnsFrom(set);
     const int intensity = ColumnIntensity;
     RegridColumns(work, argument, &intensity, 1);
     IntensityOf(work, out);

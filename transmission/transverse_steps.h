@@ -7,11 +7,8 @@
 
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution_set.h"
-#include "core/nuclei/element.h"
-#include "core/nuclei/kinematics.h"
 #include "transmission/transport.h"
 
-#include <cmath>
 #include <vector>
 
 class BLOCK;

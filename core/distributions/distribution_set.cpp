@@ -85,11 +85,17 @@ void DistributionSet::CopyFrom(const DistributionSet &other)
         columns = new distribution2 *[count]();
         CreateColumns();
     }
-    for (int k = 0; k < count; ++k) *columns[k] = *other.columns[k];
+    CopyLeadingColumnsFrom(other);
+    *nucleus = *other.nucleus;
+}
+
+void DistributionSet::CopyLeadingColumnsFrom(const DistributionSet &other)
+{
+    for (int k = 0; k < count && k < other.count; ++k) *columns[k] = *other.columns[k];
     kind = other.kind;
+    pointCount = other.pointCount;
     argument = other.argument;
     valid = other.valid;
-    *nucleus = *other.nucleus;
 }
 
 void DistributionSet::Adopt(const DistributionSet &other)

@@ -68,6 +68,10 @@ public:
     // Recreates the columns with the point count taken again from the options.
     void ResetColumns();
     void CopyFrom(const DistributionSet &other);
+    // This set's columns (as many as it has) taken from the other's first
+    // ones, with its kind, point count, argument and validity; the nucleus is
+    // left as it is. A work copy of only the columns a step reads.
+    void CopyLeadingColumnsFrom(const DistributionSet &other);
     // Takes over a set computed with another point count (keeping this one).
     void Adopt(const DistributionSet &other);
 

@@ -256,22 +256,13 @@ double TiltAngleFromThicknesses(double normal, double alongPath)
 double Celement::MomentumFromEnergy(double E, double extra) const
 {
     if (E == 0) return 0.0;
-    const double M = IonMass(q);
-    const double E0 = M * u + extra;
-    const double T = std::fabs(E) * M;
-    if (T <= 1e-10) return 0.0;
-    // (T + E0) sqrt(1 - E0^2 / (T + E0)^2) = sqrt(T (T + 2 E0))
-    const double p = std::sqrt(T * (T + 2.0 * E0));
-    return E < 0 ? -p : p;
+    return IonKinematics(IonMass(q), extra).Momentum(E);
 }
 
 double Celement::EnergyFromMomentum(double p, double extra) const
 {
     if (p == 0) return 0.0;
-    const double M = IonMass(q);
-    const double E0 = M * u + extra;
-    const double E = p * p / (std::sqrt(p * p + E0 * E0) + E0) / M;
-    return p < 0 ? -E : E;
+    return IonKinematics(IonMass(q), extra).Energy(p);
 }
 
 double Celement::MomentumFromBeta(double beta, double extra) const

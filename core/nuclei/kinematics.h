@@ -17,17 +17,22 @@ constexpr double AtomicMassUnitMeV = 931.494061; // MeV per u
 constexpr double BrhoConstant = 3.107129578;     // T m per (u * beta * gamma)
 constexpr double ErhoConstant = 9.32764e8;       // V per (u * gamma * beta^2)
 
-// Celement::MomentumFromEnergy and Celement::EnergyFromMomentum (no extra
-// energy) of one ion of the given mass (u, Celement::IonMass at the ion's
-// charge), found once for many conversions.
+// Kinetic energy per nucleon (MeV/u) and momentum (MeV/c) of one ion of the
+// given mass (u, Celement::IonMass at the ion's charge), its rest energy
+// raised by an extra energy (MeV); made once for many conversions.
+// Celement::MomentumFromEnergy and Celement::EnergyFromMomentum are these.
 struct IonKinematics
 {
-    explicit IonKinematics(double ionMass) : mass(ionMass), restEnergy(ionMass * AtomicMassUnitMeV + 0.0) {}
+    explicit IonKinematics(double ionMass, double extra = 0.0)
+        : mass(ionMass), restEnergy(ionMass * AtomicMassUnitMeV + extra)
+    {
+    }
     double Momentum(double E) const
     {
         if (E == 0) return 0.0;
         const double T = std::fabs(E) * mass;
         if (T <= 1e-10) return 0.0;
+        // (T + E0) sqrt(1 - E0^2 / (T + E0)^2) = sqrt(T (T + 2 E0))
         const double p = std::sqrt(T * (T + 2.0 * restEnergy));
         return E < 0 ? -p : p;
     }
