@@ -6,6 +6,8 @@
 // fragments of one set-up; the caller computes exactly outside the range.
 #pragma once
 
+#include "core/distributions/math_helpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -57,10 +59,7 @@ public:
         const int last = static_cast<int>(values_.size()) - 1;
         const double s = (std::log(x) - u0_) / du_;
         const int i = std::clamp(static_cast<int>(std::floor(s)), 1, last - 2); // points i - 1 .. i + 2
-        const double a = s - (i - 1), b = s - i, c = s - (i + 1), d = s - (i + 2);
-        const double *v = &values_[size_t(i) - 1];
-        const double y = -v[0] * b * c * d / 6 + v[1] * a * c * d / 2 - v[2] * a * b * d / 2 + v[3] * a * b * c / 6;
-        return std::exp(y);
+        return std::exp(CubicThroughNodes(&values_[size_t(i) - 1], s - i));
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "L_Atima/atima14/atima_records.h"
 #include "core/distributions/distribution2.h"
+#include "core/distributions/math_helpers.h"
 #include "core/nuclei/kinematics.h"
 #include "files/globals.h"
 #include "files/options_record.h"
@@ -57,11 +58,24 @@ double IonStragglingRateOfMass(const Celement &ion, double m1, double E, const C
 }
 
 namespace {
-// The Lagrange cubic through f[0..3] at the nodes -1, 0, 1, 2, at u.
-double CubicThroughNodes(const double *f, double u)
+// The energies (MeV/u) between which the memos below interpolate.
+constexpr double NodesLow = 5, NodesHigh = 1e5;
+
+// The cubic against ln E through the four nodes E_j = exp(j step) around E, node(j) giving the value at
+// node j, into value; false (value untouched) where the exact form is to be taken instead (E outside
+// NodesLow..NodesHigh, or a node not positive).
+template <class Node> bool CubicInLogEnergy(double E, double step, Node node, double &value)
 {
-    const double a = u + 1, b = u, c = u - 1, d = u - 2;
-    return (-b * c * d * f[0] + 3 * a * c * d * f[1] - 3 * a * b * d * f[2] + a * b * c * f[3]) / 6;
+    if (!(E >= NodesLow && E <= NodesHigh)) return false;
+    const double x = std::log(E) / step;
+    const int j = int(std::floor(x));
+    double f[4];
+    for (int i = 0; i < 4; ++i) {
+        f[i] = node(j - 1 + i);
+        if (!(f[i] > 0)) return false;
+    }
+    value = CubicThroughNodes(f, x - j);
+    return true;
 }
 
 struct NodesKey
@@ -90,32 +104,15 @@ class EnergyNodes
 {
 public:
     static constexpr int PerDecade = 256;
-    static constexpr double Step = 2.302585092994046 / PerDecade; // h
-    static constexpr double Low = 5, High = 1e5;
-    static constexpr int FirstNode = PerDecade * 0.69 - 2;          // ln(Low) / h - 1 and below
-    static constexpr int NodeCount = PerDecade * 5 + 4 - FirstNode; // up to ln(High) / h + 3
+    static constexpr double Step = 2.302585092994046 / PerDecade;   // h
+    static constexpr int FirstNode = PerDecade * 0.69 - 2;          // ln(NodesLow) / h - 1 and below
+    static constexpr int NodeCount = PerDecade * 5 + 4 - FirstNode; // up to ln(NodesHigh) / h + 3
 
     template <class F> double At(double E, F exact)
     {
         double value;
-        return Interpolated(E, exact, value) ? value : exact(E);
-    }
-
-    // The interpolated value at E into value; false (value untouched) where the exact form is to be taken
-    // instead (outside the nodes' range, or a node not positive).
-    template <class F> bool Interpolated(double E, F exact, double &value)
-    {
-        if (!(E >= Low && E <= High)) return false;
-        const double x = std::log(E) / Step;
-        const int j = int(std::floor(x));
-        const double u = x - j;
-        double f[4];
-        for (int i = 0; i < 4; ++i) {
-            f[i] = Node(j - 1 + i, exact);
-            if (!(f[i] > 0)) return false;
-        }
-        value = CubicThroughNodes(f, u);
-        return true;
+        const auto node = [&](int j) { return Node(j, exact); };
+        return CubicInLogEnergy(E, Step, node, value) ? value : exact(E);
     }
 
     // Forgets every node (a new ion, material or function).
@@ -193,7 +190,6 @@ public:
     };
     // The node sets of a memo: the stopping of mu0 (fine), of mu0 and of mu1 (coarse).
     enum Set { Fine = 0, CoarseLight = 1, CoarseHeavy = 2 };
-    static constexpr double Low = 5, High = 1e5;
 
     StoppingMemo() : directory_(new Key[DirectorySize]), nodes_(new Entry[NodeSize]) {}
 
@@ -221,17 +217,9 @@ public:
     // range or where a node is not positive.
     template <class F> bool Interpolated(int memo, Set set, double E, F exact, double &value)
     {
-        if (!(E >= Low && E <= High)) return false;
         const double step = set == Fine ? FineStep : CoarseStep;
-        const double x = std::log(E) / step;
-        const int j = int(std::floor(x));
-        double f[4];
-        for (int i = 0; i < 4; ++i) {
-            f[i] = Node(memo, set, j - 1 + i, step, exact);
-            if (!(f[i] > 0)) return false;
-        }
-        value = CubicThroughNodes(f, x - j);
-        return true;
+        const auto node = [&](int j) { return Node(memo, set, j, step, exact); };
+        return CubicInLogEnergy(E, step, node, value);
     }
 
 private:
@@ -452,14 +440,21 @@ double Celement::PdgAngularStraggling(double E, Compound &target, double t) cons
 }
 
 namespace {
-// Celement::AngularStraggling with the ion's lookups in the layer given.
-// The energy floors 0.05 Z z2 / m1 m2^-0.55 of the ingredients, which the angle of every slice of a layer
-// takes (computed once for the layer by the lateral straggling).
+// The energy floor 0.05 Z z2 / m1 m2^-0.55 of an ingredient (Z, z2 and m1, m2 the ion's and the
+// ingredient's charges and masses) below which its angular straggling is not taken.
+double IngredientEnergyFloor(int Z, double m1, const CIngradient &g)
+{
+    return 0.05 * Z * g.Z / m1 * std::pow(g.mass, -0.55);
+}
+
+// The energy floors of the ingredients, which the angle of every slice of a layer takes (computed once for
+// the layer by the lateral straggling).
 struct IngredientFloors
 {
     double floor[Compound::SlotCount] = {};
 };
 
+// Celement::AngularStraggling with the ion's lookups in the layer given.
 // rangeOfE, when not negative, is the ion's range at E (known to the caller).
 double AngularStragglingIn(const Celement &ion, IonSlowingSteps &steps, double E, Compound &target, double t,
                            int method, double rangeOfE = -1, const IngredientFloors *floors = nullptr)
@@ -477,8 +472,7 @@ double AngularStragglingIn(const Celement &ion, IonSlowingSteps &steps, double E
     for (int i = 0; i < Compound::SlotCount; ++i) {
         if (!target.IsIngredientUsed(i)) continue;
         const CIngradient &g = target.ingredients[i];
-        const double e =
-            std::max(E, floors ? floors->floor[i] : 0.05 * Z * g.Z / m1 * std::pow(g.mass, -0.55));
+        const double e = std::max(E, floors ? floors->floor[i] : IngredientEnergyFloor(Z, m1, g));
         const double theta = method == 0
                                  ? ParametrizedAngularStraggling(Z, m1, g.Z, g.mass, t, e)
                                  : std::sqrt(Atima12AngularStragglingRate(Z, m1, g.Z, g.mass, e) * t) *
@@ -520,10 +514,7 @@ double Celement::LateralStraggling(double E, Compound &target, double t, int met
     IngredientFloors floors;
     const double m1 = steps.MassStripped();
     for (int i = 0; i < Compound::SlotCount; ++i)
-        if (target.IsIngredientUsed(i)) {
-            const CIngradient &g = target.ingredients[i];
-            floors.floor[i] = 0.05 * Z * g.Z / m1 * std::pow(g.mass, -0.55);
-        }
+        if (target.IsIngredientUsed(i)) floors.floor[i] = IngredientEnergyFloor(Z, m1, target.ingredients[i]);
     double theta = 0.0, spread = 0.0;
     for (int k = 0; k < Slices; ++k) {
         const double thickness = (stops && k == Slices - 1) ? ranges[k] : ranges[k] - ranges[k + 1];
