@@ -8,7 +8,7 @@
 #include "core/distributions/web_addresses.h"
 #include "core/gui_services.h"
 #include "core/nucleardata/chart_maps.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 

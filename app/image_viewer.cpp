@@ -3,7 +3,7 @@
 #include "app/platform.h"
 #include "app/separator_picture_table.h"
 #include "core/distributions/web_addresses.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/list_windows.h"
 
 #include "app/platform.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QAction>
 #include <QDebug>

@@ -14,17 +14,17 @@
 #include "core/distributions/web_addresses.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "dialogs/append_dialog.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/mechanisms/tfusion_inf_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "files/global_state.h"
-#include "files/globals.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
 #include "files/project_file.h"
 #include "files/version.h"
-#include "files/options_record.h"
 #include "files/work_folder.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
@@ -778,7 +778,6 @@ void MainWindow::CmReloadScheme()
 {
     emit sendSchemeResize();
 }
-
 
 // ---------------------------------------------------------------------------
 // Status bar

@@ -5,7 +5,7 @@
 #include "core/distributions/paths.h"
 #include "core/distributions/web_addresses.h"
 #include "core/gui_services.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "ui_mass_conv_wme.h"
 
 #include <QDir>

@@ -7,10 +7,10 @@
 #include "app/list_windows.h"
 #include "app/mainwindow.h"
 #include "core/nuclei/element.h"
+#include "core/state/globals.h"
 #include "databases/nucleus_data_dialogs.h"
 #include "dialogs/fission/fission_dialogs.h"
 #include "dialogs/nucleus/tcs_dlg.h"
-#include "files/globals.h"
 #include "plot/tgraph2.h"
 #include "plots/tshowrate_dlg.h"
 

@@ -7,7 +7,7 @@
 #include "app/platform.h"
 #include "core/distributions/run_control.h"
 #include "core/distributions/web_addresses.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "files/version.h"
 #include "files/work_folder.h"
 

@@ -3,7 +3,7 @@
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/run_control.h"
 #include "core/distributions/web_addresses.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "files/option_file.h"
 #include "files/version.h"
 #include "ui_new_version_dlg.h"

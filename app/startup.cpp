@@ -4,7 +4,7 @@
 #include "app/new_version_dlg.h"
 #include "app/platform.h"
 #include "app/qt_gui_services.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "files/ini_settings.h"
 
 #include <QApplication>

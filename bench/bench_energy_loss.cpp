@@ -4,7 +4,7 @@
 #include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "matter/stopping/energy_loss.h"
 
 #include <benchmark/benchmark.h>

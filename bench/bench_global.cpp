@@ -3,8 +3,8 @@
 // integration behind the charge-state models.
 #include <benchmark/benchmark.h>
 
-#include "matter/global/global_cross_sections.h"
-#include "matter/global/global_evolution.h"
+#include "L_Atima/global/global_cross_sections.h"
+#include "L_Atima/global/global_evolution.h"
 
 static void BM_ShellCrossSectionTable(benchmark::State &state)
 {

@@ -5,7 +5,7 @@
 // at the last block), and one event drawn (a fragment by rate, its two
 // observables from one uniform number, each smeared).
 #include "core/distributions/distribution2.h"
-#include "core/nuclei/calculated_fragment.h"
+#include "optics/calculated_fragment.h"
 #include "transmission/block_snapshot.h"
 #include "transmission/mc_identification_sampler.h"
 

@@ -4,9 +4,9 @@
 // 48Ca at 140 MeV/u on beryllium, 42Si, liquid-drop masses.
 #include "bench/mass_environment.h"
 #include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "files/global_state.h"
-#include "files/globals.h"
-#include "files/options_record.h"
 #include "optics/block_matter.h"
 #include "reactions/fragment_kinematics.h"
 #include "reactions/prefragment_model.h"

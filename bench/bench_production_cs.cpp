@@ -3,8 +3,8 @@
 // nuclei of the chart (238U on beryllium, EPAX 2.15).
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "reactions/production_cs.h"

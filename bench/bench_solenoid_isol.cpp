@@ -5,9 +5,9 @@
 // cross section from EPAX 2.15).
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
-#include "optics/isol_catcher.h"
 #include "optics/solenoid.h"
 #include "reactions/production_cs.h"
+#include "transmission/isol_catcher.h"
 
 #include "bench/default_chain.h"
 

@@ -5,13 +5,13 @@
 // slit) and 42S as the setting and current fragment; torn down on destruction.
 #pragma once
 
-#include "core/nuclei/calculated_fragment.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "files/global_state.h"
-#include "files/globals.h"
-#include "files/options_record.h"
 #include "optics/beam.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
+#include "optics/calculated_fragment.h"
 #include "transmission/result_table.h"
 
 struct DefaultSetUp

@@ -7,8 +7,8 @@
 
 #include "core/nucleardata/chart_maps.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block_matter.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/prefragment_model.h"

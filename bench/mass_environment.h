@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/nucleardata/mass_tables.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 
 struct MassEnvironment
 {

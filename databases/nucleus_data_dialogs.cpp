@@ -2,7 +2,7 @@
 
 #include "app/platform.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "ui_d_isotop_branch.h"
 #include "ui_tdb_dlg.h"
 #include "ui_tdi_dlg.h"

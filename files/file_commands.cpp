@@ -2,19 +2,19 @@
 
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/paths.h"
-#include "core/nuclei/calculated_fragment.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "files/global_state.h"
-#include "files/globals.h"
 #include "files/option_file.h"
-#include "files/options_record.h"
 #include "files/project_file.h"
+#include "files/results_report.h"
 #include "files/version.h"
 #include "files/work_folder.h"
 #include "optics/block.h"
+#include "optics/calculated_fragment.h"
 #include "reactions/fusion_hooks.h"
 #include "transmission/isomer_list.h"
 #include "transmission/result_table.h"
-#include "transmission/results_report.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "files/global_state.h"
-#include "reactions/prefragment_model.h"
 #include "reactions/abrasion_fission_settings.h"
+#include "reactions/prefragment_model.h"
 
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/distribution.h"
@@ -11,15 +11,14 @@
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nucleardata/orbital_table.h"
-#include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/gamma_detector_efficiency.h"
 #include "core/nuclei/material.h"
 #include "core/numerics/decay_network.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
-#include "files/options_record.h"
 #include "matter/stopping/charge_states.h"
 #include "matter/stopping/energy_loss.h"
 #include "matter/stopping/hubert_ziegler.h"
@@ -29,14 +28,16 @@
 #include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "optics/block_services.h"
 #include "optics/block_wedge.h"
+#include "optics/calculated_fragment.h"
 #include "optics/result_columns.h"
 #include "reactions/fission_barrier.h"
+#include "reactions/fragment_kinematics.h"
 #include "reactions/fusion.h"
 #include "reactions/secondary_reactions.h"
-#include "transmission/isomer_list.h"
-#include "transmission/block_services.h"
 #include "transmission/fragment_observables.h"
+#include "transmission/isomer_list.h"
 #include "transmission/result_table.h"
 #include "transmission/tuning.h"
 
@@ -67,7 +68,6 @@ MSP144Record MSP144Settings;
 Celement *PreviousAreaHighest = nullptr;
 Celement *PreviousAreaLowest = nullptr;
 Celement *NavigationReferenceNucleus = nullptr;
-distribution *ParallelMomentumDist = nullptr;
 PhysValue TkeCalibration("MeV");
 
 namespace {
@@ -426,4 +426,17 @@ void ReleaseGlobalRecords()
     Free(SchemeSettings);
     CurrentConfigurationName.clear();
     CurrentOptionsFileName.clear();
+}
+
+void SetDistributionPointCount(int32_t count)
+{
+    if (count < 1) return;
+    if (InitLevel > 7) ReleaseSecondaryReactionWork(false);
+    if (InitLevel > 6) ReleaseReactionModels();
+    DistributionPointCount = count;
+    // Every block of the chain, enabled or not, remakes its distributions and
+    // apertures with the new count.
+    for (BLOCK *b = TargetBlock; b; b = b->next) b->Reset();
+    if (InitLevel > 6) InitReactionModels();
+    if (InitLevel > 7) InitSecondaryReactionWork(false);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/numerics/phys_value.h"
+#include "transmission/ray_file_settings.h"
 
 #include <QString>
 #include <cstdint>
@@ -90,31 +91,6 @@ struct TargetWedgeRecord
 };
 extern TargetWedgeRecord *TargetWedgeSettings; // from stage 1
 
-// Option group "RayFile": the output ray file of the Monte-Carlo
-// transmission: header line, counts, the column order of the written fields
-// and the locations written.
-struct RayFileSettings
-{
-    bool Header = true;
-    int32_t Nfields = 6;
-    int32_t Nlocations = 3;
-    int32_t Nrays = 100;
-    int32_t order[15];
-    int32_t locat[12] = {};
-    int32_t Separator = 0;
-    int32_t WriteRays = 0;
-    int32_t X_axis = 0;
-    int32_t Y_axis = 4;
-    int32_t Mode = 0;
-    int32_t Unit = 0;
-    int32_t Ncolumn = 1;
-    BLOCK *blocks[12] = {}; // the blocks of the locations, resolved when a run starts; not stored
-
-    RayFileSettings()
-    {
-        for (int i = 0; i < 15; ++i) order[i] = i;
-    }
-};
 extern RayFileSettings *CurrentRayFileSettings; // from stage 1
 
 // The variable of a project key with two choices: the value of the first and
@@ -182,10 +158,11 @@ extern MSP144Record MSP144Settings;
 extern Celement *PreviousAreaHighest;
 extern Celement *PreviousAreaLowest;
 extern Celement *NavigationReferenceNucleus;
-// The momentum work distribution of the reaction models (stage 7).
-extern distribution *ParallelMomentumDist;
 // Calibration of the total kinetic energy of fission fragments, MeV (project key "TKE_calibration").
 extern PhysValue TkeCalibration;
+
+// Sets DistributionPointCount and rebuilds what depends on it.
+void SetDistributionPointCount(int32_t count);
 
 // Stage 1: file-name texts, the options record and the settings records, the
 // default block chain (target and stripper first), its charge-state stages,

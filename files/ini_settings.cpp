@@ -1,9 +1,9 @@
 #include "files/ini_settings.h"
 
 #include "core/distributions/paths.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "files/global_state.h"
-#include "files/globals.h"
-#include "files/options_record.h"
 #include "files/settings_keys.h"
 #include "files/version.h"
 

@@ -4,10 +4,10 @@
 // same elements; then saved under a derived project name.
 #include "core/distributions/paths.h"
 #include "core/nuclei/kinematics.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "files/file_commands.h"
-#include "files/globals.h"
 #include "files/ini_settings.h"
-#include "files/options_record.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
 #include "optics/block_factory.h"

@@ -2,7 +2,7 @@
 
 #include "core/distributions/paths.h"
 #include "core/nucleardata/mass_tables.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "files/version.h"
 
 #include <QDebug>

@@ -3,9 +3,10 @@
 #include "core/distributions/distribution.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
+#include "core/state/production_target.h"
 #include "optics/block_optic.h"
-#include "transmission/block_services.h"
+#include "optics/block_services.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,15 @@ BLOCK *FirstBlock = nullptr;
 BLOCK *LastBlock = nullptr;
 BLOCK *TargetBlock = nullptr;
 BLOCK *StripperBlock = nullptr;
+
+namespace {
+const Compound *TargetBlockMaterial()
+{
+    return TargetBlock ? TargetBlock->material : nullptr;
+}
+// The nuclear data find the production target through the chain.
+[[maybe_unused]] const bool TargetLookUpInstalled = (ProductionTargetService = TargetBlockMaterial, true);
+} // namespace
 
 const char BLOCK::KindLetters[KindCount + 1] = "TRWMADNSOHEGCKBLZF";
 const char *const BLOCK::ShortKindNames[KindCount] = {

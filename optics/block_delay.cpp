@@ -4,7 +4,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QFile>
 

@@ -2,8 +2,8 @@
 
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/dipole_geometry.h"
 #include "optics/magnet_matrices.h"
 

@@ -3,7 +3,7 @@
 #include "core/distributions/distribution.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "optics/magnet_matrices.h"
 
 #include <algorithm>

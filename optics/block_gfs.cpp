@@ -2,10 +2,10 @@
 
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
-#include "files/globals.h"
-#include "files/options_record.h"
-#include "transmission/block_services.h"
-#include "transmission/tuning.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "optics/block_services.h"
+#include "optics/chain_queries.h"
 
 #include <cmath>
 

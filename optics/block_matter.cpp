@@ -1,7 +1,6 @@
 #include "optics/block_matter.h"
 
-#include "files/globals.h"
-#include "reactions/reaction_product_map.h"
+#include "core/state/globals.h"
 
 BLOCK_Compound::BLOCK_Compound(int kind, const char *name, int elementZ, BLOCK *after)
     : BLOCK(kind, name, after), Compound(elementZ, 0, 0)
@@ -46,7 +45,6 @@ BLOCK_Compound_CS::BLOCK_Compound_CS(int kind, const char *name, int elementZ, B
 BLOCK_Cible::BLOCK_Cible(const char *name, int elementZ, BLOCK *after)
     : BLOCK_Compound_CS(Target, name, elementZ, after)
 {
-    ProductMap = std::make_unique<ReactionProductMap>();
     ReactionMaterial = 1;
     timeResolution = 0.001;
 }
@@ -124,7 +122,7 @@ void BLOCK_Cible::Reset()
     BLOCK::Reset();
     CurrentSet.ResetColumns();
     SavedSet.ResetColumns();
-    if (ProductMap && ProductMap->NP > 0) ProductMap->SetSize(DistributionPointCount);
+    ProductMap.Resize(DistributionPointCount);
 }
 
 void BLOCK_Cible::SaveDistributionSet()

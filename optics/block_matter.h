@@ -11,6 +11,7 @@
 #include "core/nuclei/material.h"
 #include "core/numerics/phys_value.h"
 #include "optics/block.h"
+#include "optics/target_product_map.h"
 
 #include <cstdint>
 #include <memory>
@@ -64,7 +65,7 @@ public:
     BlockMcCounters GateCounters[4];   // Monte-Carlo counters of the filter gates
     // Kinematic map of fission fragments and two-body products, filled per
     // fragment by the reaction step; without maps until the first fill.
-    std::unique_ptr<ReactionProductMap> ProductMap;
+    OwnedProductMap<ReactionProductMap> ProductMap;
 
     BLOCK_Cible(const char *name, int elementZ, BLOCK *after);
     ~BLOCK_Cible() override;

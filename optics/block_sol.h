@@ -59,7 +59,7 @@ public:
     // their spreads (dp in per cent) of the setting fragment at the previous
     // enabled block: from its distributions carried through the chain, or,
     // when they do not reach it, from the detector observables there. True
-    // for the distributions.
+    // for the distributions. Defined with the transport it runs.
     bool InputBeamFromChain(double &E, double &dE, double &p, double &dp);
     // kind 0 the output envelope (0..5), 1 the output ray (6..11), 2 the
     // tuning matrix (12..27); index within it.

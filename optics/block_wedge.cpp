@@ -4,7 +4,7 @@
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 #include "core/gui_services.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "optics/block_apertures.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <algorithm>
 #include <cmath>

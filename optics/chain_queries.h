@@ -88,3 +88,11 @@ int ReactionMaterialIndex(const BLOCK *block);
 BLOCK *NthReactionMaterial(int n);
 // Keeps at most three reaction materials; returns 1 plus the number kept.
 int LimitReactionMaterials();
+
+// Energy per nucleon (MeV/u) with which the ion reaches block B. From the
+// nearest enabled selecting block before B: the momentum it passes for the
+// ion, slowed in the material of every enabled matter block between the two
+// (the given E is not used). Without one: a given E >= 0 is returned
+// unchanged; E < 0 starts from the stripper's momentum for the ion and slows
+// it in the matter between the stripper and B.
+double IonEnergyAtBlock(const Creglage &ion, BLOCK *B, double E);

@@ -1,8 +1,8 @@
 #include "optics/result_columns.h"
 
 #include "core/nuclei/element.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_delay.h"
 #include "optics/block_gfs.h"

@@ -2,7 +2,7 @@
 
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "optics/block_optic.h"
 
 #include <QFile>

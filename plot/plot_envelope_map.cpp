@@ -5,8 +5,8 @@
 #include "plot/tmyplot.h"
 
 #include "core/distributions/distribution.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/chain_queries.h"
 #include "transmission/mc_transmission.h"

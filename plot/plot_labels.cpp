@@ -7,10 +7,10 @@
 #include "core/distributions/distribution.h"
 #include "core/distributions/nuclide_axes.h"
 #include "core/distributions/text_tokens.h"
-#include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/element.h"
 #include "core/numerics/rich_text.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
+#include "optics/calculated_fragment.h"
 #include "reactions/fusion_hooks.h"
 #include "transmission/mc_transmission.h"
 

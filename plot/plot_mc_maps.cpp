@@ -8,9 +8,9 @@
 
 #include "app/tmygauge.h"
 #include "core/distributions/distribution2.h"
-#include "files/globals.h"
-#include "files/options_record.h"
-#include "optics/isol_catcher.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "transmission/isol_catcher.h"
 #include "transmission/mc_transmission.h"
 
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include "core/nuclei/element_tables.h"
 #include "core/nuclei/material.h"
 #include "core/numerics/rich_text.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "montecarlo/tcn_mc_dlg.h"
 #include "optics/block.h"
 #include "plot/plot_settings.h"

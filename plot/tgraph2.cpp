@@ -5,16 +5,16 @@
 #include "app/tmygauge.h"
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
-#include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/material.h"
-#include "core/numerics/summaries.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "files/global_state.h"
-#include "files/globals.h"
-#include "files/options_record.h"
 #include "optics/block.h"
+#include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "transmission/charge_estimate.h"
 #include "transmission/result_table.h"
+#include "transmission/summaries.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -4,8 +4,8 @@
 #include "app/small_widgets.h"
 #include "app/tmygauge.h"
 #include "core/distributions/distribution2.h"
-#include "files/options_record.h"
-#include "optics/isol_catcher.h"
+#include "core/state/options_record.h"
+#include "transmission/isol_catcher.h"
 #include "transmission/mc_transmission.h"
 #include "transmission/mc_two_body.h"
 

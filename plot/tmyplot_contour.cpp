@@ -4,7 +4,7 @@
 #include "plot/marked_text.h"
 #include "plot/tmyplot.h"
 
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QPainter>
 

@@ -5,14 +5,14 @@
 
 #include "core/distributions/distribution2.h"
 #include "core/distributions/nuclide_axes.h"
-#include "core/distributions/nuclide_selection.h"
 #include "core/nucleardata/chart_maps.h"
-#include "core/nuclei/calculated_fragment.h"
 #include "core/numerics/rich_text.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "optics/calculated_fragment.h"
 #include "optics/result_columns.h"
 #include "reactions/fusion_hooks.h"
+#include "transmission/nuclide_selection.h"
 
 #include <QFile>
 

@@ -2,14 +2,14 @@
 // centred on its two observables, valued by its rate.
 #include "plot/tmyplot.h"
 
-#include "core/distributions/nuclide_selection.h"
-#include "core/nuclei/calculated_fragment.h"
-#include "core/nuclei/isomer.h"
 #include "core/numerics/rich_text.h"
+#include "core/state/options_record.h"
 #include "files/global_state.h"
-#include "files/options_record.h"
+#include "optics/calculated_fragment.h"
 #include "reactions/fusion_hooks.h"
+#include "transmission/isomer.h"
 #include "transmission/isomer_list.h"
+#include "transmission/nuclide_selection.h"
 #include "transmission/result_table.h"
 
 #include <algorithm>

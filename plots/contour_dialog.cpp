@@ -2,7 +2,7 @@
 
 #include "app/list_windows.h"
 #include "core/distributions/paths.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "files/version.h"
 #include "plot/plot_contour.h"
 #include "plot/tgraph.h"

@@ -2,8 +2,8 @@
 
 #include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 

@@ -5,7 +5,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/element.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "reactions/fission_barrier_tables.h"
 #include "reactions/statistical_deexcitation.h"
 

@@ -7,8 +7,8 @@
 // nucleus, masses and excitation.
 #pragma once
 
+#include "core/state/fission_shell.h"
 #include "reactions/abrasion_fission_settings.h"
-#include "reactions/fission_shell.h"
 #include "reactions/reaction_settings.h"
 
 class Compound;

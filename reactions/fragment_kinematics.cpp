@@ -5,22 +5,22 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
-#include "core/nuclei/two_body_reaction.h"
-#include "files/global_state.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
 #include "reactions/fusion.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/prefragment_model.h"
 #include "reactions/statistical_deexcitation.h"
+#include "reactions/two_body_reaction.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 double ConvolutionResults[ConvolutionResultCount] = {};
+distribution *ParallelMomentumDist = nullptr;
 
 namespace {
 

@@ -30,6 +30,10 @@ enum ConvolutionResultIndex {
 };
 extern double ConvolutionResults[ConvolutionResultCount];
 
+// The momentum work distribution of the reaction models (made at start-up
+// stage 7, or at first use).
+extern distribution *ParallelMomentumDist;
+
 // Celement::ParallelMomentumDistribution; without peak the left and right
 // widths and the ratio at the centroid are not computed (NaN in
 // ConvolutionResults), which saves the smoothing and spline refinement of

@@ -1,7 +1,7 @@
 #include "reactions/production_records.h"
 
 #include "core/distributions/math_helpers.h"
-#include "core/nuclei/calculated_fragment.h"
+#include "optics/calculated_fragment.h"
 #include "reactions/production_products.h"
 #include "reactions/secondary_reaction_settings.h"
 

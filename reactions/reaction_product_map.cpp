@@ -4,12 +4,12 @@
 #include "core/distributions/distribution2.h"
 #include "core/distributions/paths.h"
 #include "core/nuclei/material.h"
-#include "core/nuclei/two_body_reaction.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "reactions/fission_cs.h"
 #include "reactions/spectrum_files.h"
+#include "reactions/two_body_reaction.h"
 
 #include <QString>
 

@@ -18,6 +18,7 @@
 
 #include "core/distributions/distribution.h"
 #include "core/nuclei/element.h"
+#include "optics/target_product_map.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,7 @@ struct ProductMapSummary
     double maxAngle = 0;          // largest laboratory angle, mrad
 };
 
-class ReactionProductMap
+class ReactionProductMap : public TargetProductMap
 {
 public:
     static constexpr int RowCount = 4;
@@ -67,13 +68,14 @@ public:
     ReactionProductMap() = default;
     ReactionProductMap(const ReactionProductMap &) = delete;
     ReactionProductMap &operator=(const ReactionProductMap &) = delete;
-    ~ReactionProductMap() = default;
+    ~ReactionProductMap() override = default;
 
     // No maps and no distributions; NP 0.
     void Clear();
     // n intervals: nothing when n equals NP; otherwise zeroed maps and six
     // distributions over 0..1 with n intervals.
-    void SetSize(int n);
+    int Points() const override { return NP; }
+    void SetSize(int n) override;
     bool HasMaps() const { return NP > 0 && !maps[0].empty(); }
     int Cell(int i, int j) const { return i + (NP + 1) * j; }
     distribution *Axis(int axis) const { return axis == 0 ? axisX.get() : axisY.get(); }

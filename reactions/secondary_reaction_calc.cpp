@@ -5,13 +5,13 @@
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
 #include "core/nucleardata/chart_maps.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
+#include "reactions/fragment_cross_sections.h"
 #include "reactions/fusion.h"
 #include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
-#include "transmission/fragment_driver.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "reactions/secondary_reactions.h"
 
 #include "core/distributions/math_helpers.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 
 #include <algorithm>

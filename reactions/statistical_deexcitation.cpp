@@ -4,7 +4,7 @@
 #include "core/distributions/math_helpers.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclear_properties.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "reactions/fusion.h"
 
 #include <algorithm>
@@ -224,12 +224,6 @@ double FissionTransientTime(double Bf, double T)
     const double lx = std::log(x);
     const double tau = 1e-21 * std::max(beta * lx / (2 * 1.51927 * 1.51927), lx / beta);
     return std::max(tau, 0.0);
-}
-
-double SafeExp(double x)
-{
-    if (x <= 200.0) return std::exp(x);
-    return std::exp(std::min(200.0 + x / 100.0, 300.0));
 }
 
 double EvaporationRadiusTerm(double A)

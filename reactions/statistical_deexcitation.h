@@ -12,6 +12,7 @@
 // Fermi-gas exponent, 709 for double and 11356 for long double exponentials.
 #pragma once
 
+#include "core/distributions/math_helpers.h" // SafeExp, MakeExpandingGrid
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "reactions/reaction_settings.h"
@@ -99,10 +100,6 @@ double LimitingTemperature(double A);
 double FissionTransientTime(double Bf, double T);
 // Odd-even term of fission barriers of (Z, N), MeV.
 double FissionOddEvenShift(int Z, int N);
-
-// exp(x) that never overflows: exp(x) up to x = 200, above that
-// exp(min(200 + x/100, 300)).
-double SafeExp(double x);
 
 // Radius term (fm) of the evaporation barrier of a particle and its daughter
 // of together A nucleons: tun_a2 x^2 + tun_a1 x + tun_a0 with x = A^(1/3).

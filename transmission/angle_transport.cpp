@@ -11,7 +11,7 @@
 
 #include "core/distributions/convolution.h"
 #include "core/distributions/distribution2.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_kicker.h"
 #include "optics/block_matter.h"

@@ -4,6 +4,8 @@
 // charge-changing stages of the separator. One result row per combination.
 #pragma once
 
+#include "reactions/fragment_cross_sections.h"
+
 #include "matter/global/charge_exchange.h"
 
 class BLOCK;
@@ -23,11 +25,6 @@ extern int AbrasionFissionState[4];
 // the result table; mode 2 does nothing. classStep: an internal call for the
 // next abrasion-fission class.
 void TransmitFragment(QObject *parent, int mode, bool classStep);
-
-// The production cross sections (mb) of the fragment (CurrentFragment when
-// null) in the target and the stripper for the current mechanism. A stripper
-// place holding -7711 on entry asks for the target value only.
-void FragmentProductionCS(double &target, double &stripper, const Celement *fragment);
 
 // The charge-state combinations from stage depth on: the fragment with its
 // energy (MeV/u) behind the block to continue from, the fraction table

@@ -1,7 +1,7 @@
 #include "transmission/isomer_list.h"
 
-#include "core/nuclei/calculated_fragment.h"
-#include "core/nuclei/isomer.h"
+#include "optics/calculated_fragment.h"
+#include "transmission/isomer.h"
 #include "transmission/result_table.h"
 
 Cisomer *IsomerList[IsomerListCapacity] = {};

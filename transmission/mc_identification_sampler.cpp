@@ -2,7 +2,7 @@
 
 #include "core/distributions/distribution2.h"
 #include "core/distributions/random.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <algorithm>
 #include <cmath>

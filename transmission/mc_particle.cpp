@@ -5,8 +5,8 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "reactions/fragment_kinematics.h"
 #include "reactions/fusion.h"
 

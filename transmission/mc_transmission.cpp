@@ -1,8 +1,8 @@
 #include "transmission/mc_transmission.h"
 
 #include "core/distributions/distribution.h"
-#include "core/nuclei/calculated_fragment.h"
-#include "files/global_state.h"
+#include "optics/calculated_fragment.h"
+#include "transmission/ray_file_settings.h"
 
 MCtransmission::MCtransmission(const Ccalc &fragment, int xCode, int yCode)
     : ion(std::make_unique<Ccalc>(fragment))

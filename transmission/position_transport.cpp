@@ -12,8 +12,8 @@
 
 #include "core/distributions/convolution.h"
 #include "core/distributions/distribution2.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_buncher.h"
 #include "optics/block_drift.h"

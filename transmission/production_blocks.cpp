@@ -5,12 +5,12 @@
 // block starts its own transport in that block from the distributions
 // stored with it, its production rate being the block's yield of it.
 #include "core/distributions/distribution_set.h"
-#include "core/nuclei/calculated_fragment.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "optics/block_wedge.h"
+#include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "optics/result_columns.h"
 #include "reactions/secondary_reaction_settings.h"

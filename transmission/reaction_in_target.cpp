@@ -7,17 +7,17 @@
 // What depends only on the set-up (the beam's energies in the target, its
 // straggling in half the target and its angle shapes) is built once per
 // set-up; the fragment's own distributions reuse their storage.
+#include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/convolution.h"
 #include "core/distributions/distribution.h"
 #include "core/distributions/math_helpers.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/nuclei/kinematics.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/beam.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
-#include "core/crosssections/user_cross_sections.h"
-#include "core/nuclei/kinematics.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/fission_cs.h"
 #include "reactions/fragment_kinematics.h"

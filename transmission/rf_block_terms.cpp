@@ -2,10 +2,10 @@
 
 #include "core/distributions/distribution_set.h"
 #include "core/distributions/math_helpers.h"
-#include "core/nuclei/calculated_fragment.h"
 #include "core/numerics/polynomial_fit.h"
 #include "optics/block_buncher.h"
 #include "optics/block_kicker.h"
+#include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "transmission/fragment_observables.h"
 

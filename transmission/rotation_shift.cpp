@@ -5,11 +5,11 @@
 // distributions as they are), and a shift moves the beam axis, so the
 // fragment's positions and angles move the other way.
 #include "core/distributions/distribution_set.h"
-#include "core/nuclei/calculated_fragment.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "optics/calculated_fragment.h"
 #include "reactions/reaction_product_map.h"
 #include "transmission/transport.h"
 #include "transmission/transverse_steps.h"

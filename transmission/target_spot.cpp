@@ -6,8 +6,8 @@
 // through.
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution_set.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "matter/stopping/charge_states.h"
 #include "optics/beam.h"
 #include "optics/block.h"

@@ -11,8 +11,8 @@
 #include "transmission/transport.h"
 
 #include "core/distributions/distribution_set.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_delay.h"
 #include "optics/block_gfs.h"

@@ -7,7 +7,7 @@
 // BLOCK (optics/block.h), all defined in transmission/.
 #pragma once
 
-#include "core/nuclei/calculated_fragment.h"
+#include "optics/calculated_fragment.h"
 
 #include <cstdint>
 #include <functional>

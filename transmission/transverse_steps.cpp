@@ -2,8 +2,8 @@
 // transverse steps share.
 #include "transmission/transverse_steps.h"
 
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_drift.h"
 #include "optics/block_matter.h"

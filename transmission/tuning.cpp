@@ -2,52 +2,25 @@
 
 #include "core/distributions/convolution.h"
 #include "core/distributions/distribution.h"
-#include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/distribution_conversions.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_gfs.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "optics/block_services.h"
+#include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "reactions/production_cs.h"
 #include "reactions/reaction_product_map.h"
-#include "transmission/block_services.h"
 #include "transmission/result_table.h"
 #include "transmission/transport.h"
 
 #include <algorithm>
 #include <cmath>
-
-double IonEnergyAtBlock(const Creglage &ion, BLOCK *B, double E)
-{
-    if (!B) return E;
-    BLOCK *start = nullptr;
-    for (BLOCK *b = BLOCK::PrevEnabled(B); b; b = BLOCK::PrevEnabled(b))
-        if (b->IsSelecting()) {
-            start = b;
-            break;
-        }
-    if (start) {
-        E = ion.EnergyFromMomentum(start->CalcMomentum(ion, -1, false), 0);
-    } else {
-        if (E >= 0) return E;
-        start = StripperBlock;
-        if (!start) return E;
-        E = ion.EnergyFromMomentum(start->GetMomentum(ion, -1, false), 0);
-    }
-    // Only a block behind the start collects the matter in between.
-    bool behind = false;
-    for (BLOCK *b = start->next; b && !behind; b = b->next) behind = b == B;
-    if (!behind) return E;
-    for (BLOCK *b = start->next; b != B; b = b->next)
-        if (b->enabled && b->IsMatter() && b->material && BlockThickness(b) != 0)
-            E = EnergyAfterMatter(ion, E, *b->material, BlockThickness(b));
-    return E;
-}
 
 namespace {
 

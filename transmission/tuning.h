@@ -5,14 +5,6 @@
 class BLOCK;
 class Creglage;
 
-// Energy per nucleon (MeV/u) with which the ion reaches block B. From the
-// nearest enabled selecting block before B: the momentum it passes for the
-// ion, slowed in the material of every enabled matter block between the two
-// (the given E is not used). Without one: a given E >= 0 is returned
-// unchanged; E < 0 starts from the stripper's momentum for the ion and slows
-// it in the matter between the stripper and B.
-double IonEnergyAtBlock(const Creglage &ion, BLOCK *B, double E);
-
 // Momentum (MeV/c) of the setting fragment behind target and stripper,
 // computed by carrying it through both (the mean or the peak of the
 // stripper's exit momenta by the option BrhoMaxMean; for fission-type

@@ -3,7 +3,7 @@
 // slit edges.
 #include "app/small_widgets.h"
 #include "core/distributions/text_tokens.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_buncher.h"
 #include "optics/block_drift.h"

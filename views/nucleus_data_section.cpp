@@ -8,8 +8,8 @@
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/element_tables.h"
-#include "core/nuclei/isomer.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
+#include "transmission/isomer.h"
 #include "transmission/isomer_list.h"
 
 #include <QFileInfo>

@@ -4,13 +4,13 @@
 #include "core/distributions/run_control.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "views/isotope_item.h"
 #include "views/main_window_link.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -2,9 +2,9 @@
 
 #include "core/nucleardata/chart_maps.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "files/ini_settings.h"
-#include "files/options_record.h"
 #include "views/chart_colours.h"
 #include "views/main_window_link.h"
 

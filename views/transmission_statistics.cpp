@@ -1,10 +1,10 @@
 #include "views/transmission_statistics.h"
 
 #include "core/distributions/text_tokens.h"
-#include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/element_tables.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
+#include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "optics/result_columns.h"
 #include "reactions/fusion_hooks.h"

@@ -1,8 +1,8 @@
 #include "views/tscheme.h"
 
 #include "core/nuclei/kinematics.h"
+#include "core/state/options_record.h"
 #include "files/ini_settings.h"
-#include "files/options_record.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"

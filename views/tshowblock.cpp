@@ -2,8 +2,8 @@
 
 #include "app/block_plot_kind.h"
 #include "app/small_widgets.h"
+#include "core/state/options_record.h"
 #include "dialogs/blocks/tacc_dlg.h"
-#include "files/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "optics/chain_queries.h"

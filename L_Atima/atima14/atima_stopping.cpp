@@ -5,8 +5,8 @@
 
 #include "L_Atima/atima14/atima_tables.h"
 #include "L_Atima/atima14/lindhard_sorensen.h"
+#include "L_Atima/global/global_mean_charge.h"
 #include "core/numerics/universal_nuclear_stopping.h"
-#include "matter/global/global_mean_charge.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "app/new_version_dlg.h"
 #include "app/rate_runs.h"
 #include "core/nuclei/element.h"
+#include "core/state/globals.h"
 #include "files/global_state.h"
-#include "files/globals.h"
 #include "transmission/result_table.h"
 #include "views/tisotable.h"
 
@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/distributions/distribution2.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QFile>
 

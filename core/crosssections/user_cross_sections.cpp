@@ -3,8 +3,8 @@
 #include "core/crosssections/differential_cs.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 
 #include <QFile>
 

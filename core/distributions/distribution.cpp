@@ -1,7 +1,7 @@
 #include "core/distributions/distribution.h"
 
 #include "core/distributions/math_helpers.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <algorithm>
 #include <cmath>

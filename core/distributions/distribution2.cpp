@@ -3,7 +3,6 @@
 #include "core/distributions/math_helpers.h"
 #include "core/distributions/random.h"
 #include "core/distributions/side_width.h"
-#include "reactions/statistical_deexcitation.h"
 
 #include <algorithm>
 #include <cmath>

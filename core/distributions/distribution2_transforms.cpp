@@ -3,7 +3,7 @@
 // the histogram of the points onto a uniform grid.
 #include "core/distributions/distribution2.h"
 
-#include "reactions/abrasion_ablation_cascade.h"
+#include "core/distributions/math_helpers.h"
 
 #include <algorithm>
 #include <cmath>

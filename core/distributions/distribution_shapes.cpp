@@ -4,7 +4,7 @@
 #include "core/distributions/math_helpers.h"
 #include "core/distributions/side_width.h"
 #include "core/numerics/linear_algebra.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 
 #include <algorithm>
 #include <cmath>

@@ -104,3 +104,15 @@ double WeightedMeanStatistics(double *const *records, int count, double *out);
 // out[3] spread of the trial means, out[7] spread of the trial deviations,
 // out[8] mean of the trial means, out[9] mean of the trial deviations.
 void WeightedMeanSpread(double *const *records, int count, double *out);
+
+// exp(x) that never overflows: exp(x) up to x = 200, above that
+// exp(min(200 + x/100, 300)).
+double SafeExp(double x);
+
+// Fills count abscissae from lower (raised to 0.001 when below it) up to
+// 0.999999 * upper (0.999999 * (1 + lower) when upper <= lower). Steps grow as
+// x(k+1) = x(k) * (1 + g / ((count - 1)/16 + x(k))): in proportion to x at low
+// x, approaching g above about (count - 1)/16. g is found by bisection (at most
+// 20 steps) until the last point lies within 1e-4 of the end. With shift the
+// grid is built from 0.001 and then moved up by (lower - 0.001).
+void MakeExpandingGrid(double *values, int count, double upper, double lower, bool shift);

@@ -1,7 +1,7 @@
 #include "core/distributions/paths.h"
 
 #include "core/distributions/distribution.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QByteArray>
 #include <QDir>

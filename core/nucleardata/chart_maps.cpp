@@ -3,7 +3,7 @@
 #include "core/crosssections/user_cross_sections.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QFile>
 

@@ -7,8 +7,8 @@
 #include "core/nucleardata/nuclear_properties.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 
 #include <algorithm>
 #include <cstdio>

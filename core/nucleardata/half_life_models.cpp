@@ -6,7 +6,7 @@
 #include "core/nucleardata/nuclear_properties.h"
 #include "core/nucleardata/orbital_table.h"
 #include "core/nuclei/element.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 
 #include <algorithm>
 #include <cmath>

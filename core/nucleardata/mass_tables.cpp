@@ -5,7 +5,7 @@
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/numerics/polynomial_fit.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QFile>
 

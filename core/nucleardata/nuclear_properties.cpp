@@ -4,8 +4,8 @@
 #include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "optics/block.h"
+#include "core/state/globals.h"
+#include "core/state/production_target.h"
 
 #include <algorithm>
 #include <cmath>
@@ -474,9 +474,10 @@ double Celement::ReactionQValue(double *error, bool includeTarget, bool neutronC
     int Zr = Projectile->Z - Z, Nr = Projectile->N - N;
     int Zt = 0, Nt = 0;
     if (includeTarget) {
-        if (!TargetBlock || !TargetBlock->material) return Missing;
-        Zt = TargetBlock->material->ingredients[0].Z;
-        Nt = TargetBlock->material->ingredients[0].N;
+        const Compound *target = ProductionTargetMaterial();
+        if (!target) return Missing;
+        Zt = target->ingredients[0].Z;
+        Nt = target->ingredients[0].N;
         Zr += Zt;
         Nr += Nt;
     }

@@ -2,7 +2,7 @@
 
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QDir>
 

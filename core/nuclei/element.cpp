@@ -3,8 +3,8 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nucleardata/ionisation_energy.h"
 #include "core/nucleardata/mass_tables.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 
 #include <algorithm>
 #include <cctype>

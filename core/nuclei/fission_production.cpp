@@ -1,7 +1,7 @@
 #include "core/nuclei/fission_production.h"
 
 #include "core/nuclei/element.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 
 int FissionProductionStatus(const Celement &nucleus)
 {

@@ -1,4 +1,4 @@
-// Generates matter/global/global_tables_data.cpp: the atomic data tables of the
+// Generates L_Atima/global/global_tables_data.cpp: the atomic data tables of the
 // GLOBAL charge-state code, from hydrogenic PWBA physics and public data.
 //   generate_global_tables <project root> [--check]
 // --check compares the freshly generated text with the committed file.
@@ -146,7 +146,7 @@ int main(int argc, char **argv)
          "// physics and the public data in data/sources/ (see data/sources/README_global.md).\n"
          "// Do not edit: rerun the generator.\n"
          "// clang-format off\n"
-         "#include \"matter/global/global_tables.h\"\n\n";
+         "#include \"L_Atima/global/global_tables.h\"\n\n";
 
     // --- ionisation tables
     const std::vector<double> klEta = KLEtaGrid();
@@ -240,7 +240,7 @@ int main(int argc, char **argv)
     }
     o << "    {6.6, 6.08, 1385.0},  // \"MY\": mylar\n};\n";
 
-    const std::string outPath = root + "/matter/global/global_tables_data.cpp";
+    const std::string outPath = root + "/L_Atima/global/global_tables_data.cpp";
     if (check) {
         std::ifstream in(outPath);
         std::stringstream cur;

@@ -2,8 +2,8 @@
 
 #include "app/beam_summary.h"
 #include "app/get_main_window.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/nucleus/tcn_optimal_dlg.h"
 
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 
 #include "ui_tcn_optimal_dlg.h"
 

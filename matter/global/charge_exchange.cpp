@@ -1,13 +1,13 @@
 // GLOBAL charge states behind a layer and the equilibrium thickness.
 #include "matter/global/charge_exchange.h"
 
+#include "L_Atima/global/global_evolution.h"
+#include "L_Atima/global/global_tables.h"
 #include "core/distributions/paths.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "files/options_record.h"
-#include "matter/global/global_evolution.h"
-#include "matter/global/global_tables.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 
 #include <QDebug>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "matter/stopping/global_charge_states.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "L_Atima/atima14/atima_material.h"
 #include "L_Atima/atima14/atima_stopping.h"
+#include "L_Atima/global/global_cross_sections.h"
 #include "core/distributions/distribution.h"
 #include "core/distributions/math_helpers.h"
-#include "files/options_record.h"
-#include "matter/global/global_cross_sections.h"
+#include "core/state/options_record.h"
 #include "matter/stopping/atima12.h"
 #include "matter/stopping/hubert_ziegler.h"
 #include "matter/stopping/straggling.h"

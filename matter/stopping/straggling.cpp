@@ -4,8 +4,8 @@
 #include "core/distributions/distribution2.h"
 #include "core/distributions/math_helpers.h"
 #include "core/nuclei/kinematics.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "matter/stopping/atima12.h"
 #include "matter/stopping/energy_loss.h"
 

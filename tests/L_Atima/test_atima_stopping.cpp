@@ -10,8 +10,8 @@
 #include "L_Atima/atima14/atima_stopping.h"
 #include "L_Atima/atima14/atima_tables.h"
 #include "L_Atima/atima14/lindhard_sorensen.h"
+#include "L_Atima/global/global_mean_charge.h"
 #include "atima_test_support.h"
-#include "matter/global/global_mean_charge.h"
 
 namespace {
 

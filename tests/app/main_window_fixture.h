@@ -8,7 +8,7 @@
 #include "app/new_version_dlg.h"
 #include "app/startup.h"
 #include "core/gui_services.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "installation_tree.h"
 
 #include <gtest/gtest.h>

@@ -4,18 +4,18 @@
 #include "main_window_fixture.h"
 
 #include "app/beam_summary.h"
+#include "app/ui_mainwindow.h"
 #include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
+#include "core/state/options_record.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
-#include "files/options_record.h"
 #include "optics/block.h"
 #include "optics/chain_queries.h"
-#include "reactions/fusion.h"
-#include "core/nuclei/material.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/fission_cs.h"
+#include "reactions/fusion.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
-#include "app/ui_mainwindow.h"
 
 #include <QLabel>
 #include <QTableWidget>

@@ -4,7 +4,7 @@
 #include "main_window_fixture.h"
 
 #include "core/crosssections/user_cross_sections.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/separator_picture_table.h"
 #include "core/distributions/web_addresses.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "files/work_folder.h"
 
 #include <QAction>

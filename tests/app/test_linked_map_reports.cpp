@@ -8,7 +8,7 @@
 // change at 70; separators of 83 dashes.
 #include "app/linked_map_reports.h"
 
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "optics/block_drift.h"
 #include "optics/block_optic.h"
 

@@ -2,7 +2,7 @@
 // UTF-8 whatever the locale), unreadable files and printing.
 #include "app/list_windows.h"
 #include "app/platform.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "gui_test_support.h"
 
 #include <QFile>

@@ -7,9 +7,9 @@
 
 #include "app/small_widgets.h"
 #include "core/distributions/run_control.h"
+#include "core/state/options_record.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "files/option_file.h"
-#include "files/options_record.h"
 #include "optics/block.h"
 #include "optics/block_factory.h"
 #include "optics/block_rotate_shift_fit.h"

@@ -2,13 +2,13 @@
 // the two switches, driven offscreen.
 #include "main_window_fixture.h"
 
-#include "core/nuclei/calculated_fragment.h"
-#include "files/options_record.h"
+#include "app/ui_mainwindow.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
+#include "optics/calculated_fragment.h"
 #include "reactions/fusion_hooks.h"
 #include "transmission/result_table.h"
-#include "app/ui_mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,10 +6,10 @@
 
 #include "app/beam_summary.h"
 #include "app/ui_mainwindow.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "dialogs/mechanisms/tfusion_inf_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
-#include "files/globals.h"
-#include "files/options_record.h"
 #include "reactions/fusion_hooks.h"
 
 #include <QAction>

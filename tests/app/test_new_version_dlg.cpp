@@ -5,7 +5,7 @@
 #include "app/new_version_dlg.h"
 #include "core/distributions/web_addresses.h"
 #include "core/gui_services.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "files/option_file.h"
 #include "files/version.h"
 #include "gui_test_support.h"

@@ -8,32 +8,32 @@
 #include "reactions/fusion_hooks.h"
 #include "transmission/fragment_driver.h"
 
+#include "app/beam_summary.h"
 #include "app/main_window_state.h"
 #include "core/nuclei/element.h"
-#include "app/beam_summary.h"
-#include "core/nuclei/calculated_fragment.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/d_cn2_dlg.h"
 #include "dialogs/nucleus/d_cn_charge_optimum.h"
+#include "dialogs/nucleus/tbeam_dlg.h"
 #include "dialogs/nucleus/tcn_optimal_dlg.h"
 #include "dialogs/nucleus/tcn_scan_dlg.h"
 #include "optics/beam.h"
 #include "optics/block_optic.h"
+#include "optics/calculated_fragment.h"
 #include "transmission/result_table.h"
-#include "dialogs/nucleus/tbeam_dlg.h"
-#include "files/globals.h"
-#include "files/options_record.h"
 #include "views/tisotable.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QPointer>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPointer>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
-#include <QStatusBar>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -124,7 +124,6 @@ TEST_F(ChooserTest, CancelledSettingFragmentKeepsBothNuclei)
     EXPECT_EQ(CurrentFragment->Z, 28);
     EXPECT_EQ(CurrentFragment->A, 58);
 }
-
 
 TEST_F(ChooserTest, PickInTheBeamCommandChangesOnlyTheWorkingCopy)
 {

@@ -5,10 +5,10 @@
 #include "main_window_fixture.h"
 
 #include "app/list_windows.h"
-#include "core/nuclei/calculated_fragment.h"
 #include "design/design_dialogs.h"
 #include "optics/block_drift.h"
 #include "optics/block_factory.h"
+#include "optics/calculated_fragment.h"
 #include "transmission/result_table.h"
 
 #include <QApplication>

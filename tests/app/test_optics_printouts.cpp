@@ -12,7 +12,7 @@
 #include "optics/block_drift.h"
 #include "optics/block_ed.h"
 #include "optics/block_optic.h"
-#include "transmission/block_services.h"
+#include "optics/block_services.h"
 
 #include "tests/support/chain_fixture.h"
 

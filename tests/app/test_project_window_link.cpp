@@ -4,10 +4,10 @@
 #include "main_window_fixture.h"
 
 #include "app/tmygauge.h"
-#include "core/nuclei/calculated_fragment.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
+#include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "optics/result_columns.h"
 #include "transmission/result_table.h"

@@ -1,7 +1,7 @@
 // What the program prepares before its main window: the screen-density rule
 // of the font, the font keys of the right ini copy and the command-line mode.
 #include "app/startup.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "files/ini_settings.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // the start, the block OK hands back, and its form and icons.
 #include "dialogs/append_dialog.h"
 
+#include "core/state/globals.h"
 #include "files/global_state.h"
-#include "files/globals.h"
 #include "optics/block.h"
 #include "optics/block_factory.h"
 

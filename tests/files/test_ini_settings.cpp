@@ -4,9 +4,9 @@
 
 #include "core/nucleardata/ionisation_energy.h"
 #include "core/nucleardata/mass_tables.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "files/global_state.h"
-#include "files/globals.h"
-#include "files/options_record.h"
 
 #include <gtest/gtest.h>
 

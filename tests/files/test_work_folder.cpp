@@ -3,7 +3,7 @@
 #include "files/work_folder.h"
 
 #include "core/nucleardata/mass_tables.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "files/version.h"
 
 #include <gtest/gtest.h>

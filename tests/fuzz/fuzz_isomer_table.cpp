@@ -5,8 +5,8 @@
 
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
-#include "core/nuclei/isomer.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
+#include "transmission/isomer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

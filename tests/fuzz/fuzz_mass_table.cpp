@@ -4,7 +4,7 @@
 #include "fuzz_support.h"
 
 #include "core/nucleardata/mass_tables.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

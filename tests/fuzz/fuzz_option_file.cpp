@@ -5,8 +5,8 @@
 #include "fuzz_support.h"
 
 #include "core/nuclei/material.h"
+#include "core/state/globals.h"
 #include "files/global_state.h"
-#include "files/globals.h"
 #include "files/material_settings.h"
 #include "files/option_file.h"
 

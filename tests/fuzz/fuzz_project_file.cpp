@@ -6,8 +6,8 @@
 #include "fuzz_support.h"
 
 #include "core/crosssections/user_cross_sections.h"
+#include "core/state/globals.h"
 #include "files/global_state.h"
-#include "files/globals.h"
 #include "files/project_file.h"
 
 #include <QBuffer>

@@ -5,9 +5,9 @@
 // cancelled. The chain left is walked for its names and lengths.
 #include "fuzz_support.h"
 
+#include "core/state/globals.h"
 #include "files/file_commands.h"
 #include "files/global_state.h"
-#include "files/globals.h"
 #include "optics/block.h"
 
 #include <QString>

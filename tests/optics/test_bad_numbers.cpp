@@ -6,7 +6,7 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "matter/stopping/charge_states.h"
 #include "matter/stopping/stopping_environment.h"
 #include "optics/block.h"

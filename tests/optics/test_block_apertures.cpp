@@ -1,7 +1,7 @@
 #include "optics/block_apertures.h"
 
 #include "core/distributions/distribution.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The block chain's base walks, the result-column layout and the charge-state
 // stages.
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_factory.h"
 #include "optics/block_matter.h"

@@ -3,13 +3,13 @@
 // and fit blocks, and the cumulative second-order maps.
 #include "core/distributions/distribution.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
-#include "transmission/block_services.h"
+#include "optics/block_services.h"
 
 #include "tests/support/beam_line_fixture.h"
 

@@ -3,14 +3,14 @@
 // charge-state stages, over chains made by the block factory.
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block_dipole.h"
 #include "optics/block_factory.h"
 #include "optics/block_matter.h"
+#include "optics/block_services.h"
 #include "optics/chain_queries.h"
 #include "optics/result_columns.h"
-#include "transmission/block_services.h"
 
 #include "tests/support/chain_fixture.h"
 

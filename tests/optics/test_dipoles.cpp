@@ -2,8 +2,8 @@
 // the pole-face (edge) maps with fringe-field corrections to first and second
 // order, the compensating dipole, and the dipole geometry record.
 #include "core/nuclei/element.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block_dipole.h"
 #include "optics/block_matter.h"
 #include "optics/dipole_geometry.h"

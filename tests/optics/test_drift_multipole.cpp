@@ -3,8 +3,8 @@
 // scaling on retuning, sextupoles and electrostatic quadrupoles, and a
 // two-dipole achromat built from the factory.
 #include "core/nuclei/element.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
 #include "optics/block_factory.h"

@@ -6,7 +6,7 @@
 // c = 1 spherical).
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "optics/block_ed.h"
 #include "optics/block_factory.h"
 

@@ -5,6 +5,7 @@
 #include "optics/block_gfs.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "optics/chain_queries.h"
 #include "transmission/tuning.h"
 
 #include "tests/support/chain_fixture.h"

@@ -3,7 +3,7 @@
 // integration of the time-dependent field of a full gap.
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "optics/block_buncher.h"
 #include "optics/block_factory.h"
 

@@ -3,7 +3,7 @@
 // the RF phase and of the slits to the setting fragment.
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "optics/block_factory.h"
 #include "optics/block_kicker.h"
 

@@ -8,8 +8,8 @@
 #include "core/distributions/distribution.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 
 #include <gtest/gtest.h>
 

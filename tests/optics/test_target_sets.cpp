@@ -1,7 +1,8 @@
 // The target block's two distribution sets: made with the block, copied before each block is
 // applied, and made again with the global point count on a reset.
 #include "core/distributions/distribution_set.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
+#include "files/global_state.h"
 #include "optics/block_matter.h"
 #include "tests/support/beam_line_fixture.h"
 

@@ -6,7 +6,7 @@
 // five coefficients followed by the exponent code.
 #include "optics/transfer_map.h"
 
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "optics/block_optic.h"
 
 #include "tests/support/chain_fixture.h"

@@ -2,7 +2,7 @@
 // for a velocity, and the first-order map against the parabolic crossed-field
 // deflection worked by hand.
 #include "core/nuclei/element.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "optics/block_factory.h"
 #include "optics/block_wien.h"
 

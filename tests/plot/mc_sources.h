@@ -4,8 +4,8 @@
 // transmission dialog uses. Tests, benchmarks and pictures share them.
 #pragma once
 
-#include "core/nuclei/calculated_fragment.h"
 #include "optics/block.h"
+#include "optics/calculated_fragment.h"
 #include "plot/mc_run.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"

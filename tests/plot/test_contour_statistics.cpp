@@ -5,7 +5,7 @@
 #include "sample_maps.h"
 #include "text_recorder.h"
 
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "text_recorder.h"
 
 #include "core/distributions/distribution2.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
-#include "optics/isol_catcher.h"
+#include "transmission/isol_catcher.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "core/distributions/run_control.h"
 #include "core/distributions/web_addresses.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "montecarlo/show_mc_trans.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"

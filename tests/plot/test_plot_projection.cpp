@@ -6,7 +6,7 @@
 #include "sample_maps.h"
 
 #include "core/distributions/distribution2.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <gtest/gtest.h>
 

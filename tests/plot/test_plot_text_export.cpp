@@ -3,7 +3,7 @@
 // layout and the save command with its file dialog and warning.
 #include "app/gui_test_support.h"
 #include "core/distributions/distribution2.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "sample_plots.h"

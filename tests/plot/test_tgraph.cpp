@@ -5,7 +5,7 @@
 #include "core/distributions/distribution2.h"
 #include "core/distributions/run_control.h"
 #include "core/nuclei/element_tables.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "montecarlo/tcn_mc_dlg.h"
 #include "plot/plot_settings.h"
 #include "plot/tmyplot.h"

@@ -3,8 +3,8 @@
 #include "plot_window_fixture.h"
 #include "plots/plot_option_dialogs.h"
 
+#include "core/state/globals.h"
 #include "files/global_state.h"
-#include "files/globals.h"
 #include "files/ini_settings.h"
 #include "plot/channel_calibration.h"
 #include "plot/plot_data.h"

@@ -5,7 +5,7 @@
 #include "reactions/abrasion_fission_settings.h"
 
 #include "core/distributions/distribution2.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "reactions/abrasion_ablation_cascade.h"

@@ -7,8 +7,7 @@
 #include "core/distributions/distribution2.h"
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
-#include "core/nuclei/two_body_reaction.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "reactions/abrasion_ablation_cascade.h"
@@ -17,6 +16,7 @@
 #include "reactions/fusion_hooks.h"
 #include "reactions/prefragment_model.h"
 #include "reactions/production_cs.h"
+#include "reactions/two_body_reaction.h"
 #include "tests/support/installed_data_fixture.h"
 #include "tests/support/text_files.h"
 

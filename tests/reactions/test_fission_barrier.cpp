@@ -4,7 +4,7 @@
 #include "reactions/fission_barrier.h"
 
 #include "core/nuclei/element.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "reactions/fission_barrier_tables.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"

@@ -4,8 +4,8 @@
 #include "reactions/fission_cs.h"
 
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "reactions/evaporation_cascade.h"

@@ -3,7 +3,7 @@
 // the mass yields of 238U against the evaluated fission yields.
 #include "reactions/fission_cs.h"
 
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "tests/support/fission_fixture.h"
 #include "tests/transmission/ame_masses.h"
 

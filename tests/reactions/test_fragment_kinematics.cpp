@@ -7,12 +7,12 @@
 #include "core/distributions/math_helpers.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
-#include "core/nuclei/two_body_reaction.h"
+#include "core/state/options_record.h"
 #include "files/global_state.h"
-#include "files/options_record.h"
 #include "optics/block_matter.h"
 #include "reactions/prefragment_model.h"
 #include "reactions/reaction_settings.h"
+#include "reactions/two_body_reaction.h"
 #include "tests/support/mass_beam_line_fixture.h"
 
 #include <gtest/gtest.h>

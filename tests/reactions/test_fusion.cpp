@@ -5,8 +5,8 @@
 
 #include "core/distributions/distribution.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "reactions/evaporation_cascade.h"

@@ -5,8 +5,8 @@
 #include "reactions/production_records.h"
 
 #include "core/distributions/random.h"
-#include "core/nuclei/calculated_fragment.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
+#include "optics/calculated_fragment.h"
 #include "reactions/fragmentation_cs.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "tests/support/decay_mode_map.h"

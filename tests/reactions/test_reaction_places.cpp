@@ -2,8 +2,8 @@
 #include "reactions/fusion_hooks.h"
 
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block_matter.h"
 #include "tests/support/mass_beam_line_fixture.h"
 

@@ -3,12 +3,12 @@
 // distribution; the fissile-nucleus snapshot and the class energies.
 #include "reactions/reaction_product_map.h"
 
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/fission_cs.h"
 #include "reactions/spectrum_files.h"
 
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "reactions/statistical_deexcitation.h"
 
 #include "core/nuclei/element.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/fission_barrier.h"
 #include "reactions/reaction_settings.h"

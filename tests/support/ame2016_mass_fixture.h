@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/nucleardata/mass_tables.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "tests/core/nucleardata/ame2016_masses.h"
 
 #include <gtest/gtest.h>

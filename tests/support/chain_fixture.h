@@ -5,12 +5,12 @@
 #pragma once
 
 #include "core/nuclei/element.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_factory.h"
+#include "optics/block_services.h"
 #include "optics/result_columns.h"
-#include "transmission/block_services.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/nucleardata/chart_maps.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -9,7 +9,7 @@
 #include "core/nucleardata/decay_modes.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "tests/core/nucleardata/ame2016_masses.h"
 
 #include <gtest/gtest.h>

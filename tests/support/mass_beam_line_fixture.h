@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/nuclei/element.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "tests/support/ame2016_mass_fixture.h"

@@ -16,13 +16,13 @@
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
 #include "app/startup.h"
-#include "core/nuclei/calculated_fragment.h"
-#include "files/globals.h"
-#include "views/tshowcalc.h"
-#include "views/tscheme.h"
-#include "plot/sample_plots.h"
+#include "core/state/globals.h"
+#include "optics/calculated_fragment.h"
 #include "plot/mc_sources.h"
+#include "plot/sample_plots.h"
 #include "plot/tgraph2.h"
+#include "views/tscheme.h"
+#include "views/tshowcalc.h"
 
 #include <QApplication>
 #include <QDir>

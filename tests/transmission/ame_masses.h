@@ -3,7 +3,7 @@
 // and the momentum-energy conversions are the physical ones.
 #pragma once
 
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "tests/core/nucleardata/ame2016_masses.h"
 
 #include <memory>

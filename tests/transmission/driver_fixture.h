@@ -6,7 +6,7 @@
 
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/run_control.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include "tests/transmission/transport_fixture.h"
 

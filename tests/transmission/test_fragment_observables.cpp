@@ -2,12 +2,12 @@
 // drifts, a Wien filter, an RF kicker and silicon detectors: times of flight
 // against L/(beta c), the RF fold, a stopping detector against the NIST PSTAR
 // range, and the state the calculation must leave as it found it.
-#include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/kinematics.h"
 #include "matter/stopping/energy_loss.h"
 #include "optics/block_drift.h"
 #include "optics/block_kicker.h"
 #include "optics/block_wien.h"
+#include "optics/calculated_fragment.h"
 #include "reactions/production_records.h"
 #include "transmission/fragment_observables.h"
 #include "transmission/sigma_point_tracker.h"

@@ -6,7 +6,7 @@
 #include "core/distributions/distribution2.h"
 #include "core/distributions/distribution_set.h"
 #include "core/distributions/random.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 #include "optics/block.h"
 #include "transmission/block_snapshot.h"
 #include "transmission/mc_identification_sampler.h"

@@ -7,8 +7,8 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "reactions/fusion.h"
 
 #include "tests/support/ame2016_mass_fixture.h"

@@ -3,8 +3,8 @@
 // cumulative draws), the two-body event's combination of its particles and
 // the codes of a transmission source.
 #include "core/distributions/distribution2.h"
-#include "core/nuclei/calculated_fragment.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
+#include "optics/calculated_fragment.h"
 #include "transmission/mc_identification_sampler.h"
 #include "transmission/mc_transmission.h"
 #include "transmission/mc_two_body.h"

@@ -1,7 +1,7 @@
 // The result table: storing rows, lookups by nucleus, charges and mechanism,
 // removal, sorting and the rates up to a block.
-#include "core/nuclei/isomer.h"
 #include "optics/block_dipole.h"
+#include "transmission/isomer.h"
 #include "transmission/isomer_list.h"
 
 #include "tests/transmission/transport_fixture.h"

@@ -7,9 +7,9 @@
 
 #include "core/gui_services.h"
 #include "optics/beam.h"
-#include "optics/block_optic.h"
-#include "core/nuclei/calculated_fragment.h"
 #include "optics/block_matter.h"
+#include "optics/block_optic.h"
+#include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "reactions/secondary_reactions.h"
 #include "transmission/result_table.h"

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "core/nucleardata/chart_maps.h"
-#include "core/nuclei/calculated_fragment.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "files/ini_settings.h"
-#include "files/options_record.h"
+#include "optics/calculated_fragment.h"
 #include "optics/result_columns.h"
 #include "support/decay_mode_map.h"
 #include "transmission/result_table.h"

@@ -1,8 +1,8 @@
 // The font-size and view-arrangement preference dialogs: what OK stores,
 // what Cancel leaves and what a reopened dialog shows.
+#include "core/state/options_record.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
-#include "files/options_record.h"
 #include "views/option_dialogs.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "core/crosssections/differential_cs.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/distribution2.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 
 #include "tests/support/text_files.h"
 

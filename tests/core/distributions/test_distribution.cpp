@@ -1,6 +1,6 @@
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QDir>
 #include <QFile>

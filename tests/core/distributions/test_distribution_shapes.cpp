@@ -1,6 +1,6 @@
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
+#include "core/state/globals.h"
 #include "files/global_state.h"
-#include "files/globals.h"
 
 #include "tests/support/text_files.h"
 

@@ -6,7 +6,7 @@
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include "tests/support/ame2016_mass_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include "tests/support/text_files.h"
 

@@ -2,7 +2,7 @@
 // decay-mode map (wavocfg/table2016.iso, made from NUBASE2016) decides which
 // compound nuclei are known. (The decay network's defaults are checked in
 // tests/core/numerics/test_decay_network_data.cpp.)
-#include "core/nuclei/two_body_reaction.h"
+#include "reactions/two_body_reaction.h"
 
 #include "tests/support/installed_data_fixture.h"
 

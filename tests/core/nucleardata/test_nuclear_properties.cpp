@@ -7,7 +7,7 @@
 #include "core/nucleardata/nuclear_properties.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <algorithm>
 #include <cmath>

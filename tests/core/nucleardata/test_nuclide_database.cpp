@@ -5,7 +5,7 @@
 #include "core/nucleardata/ionisation_energy.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Nuclide value tables and the ionisation-energy table.
 #include "core/nucleardata/ionisation_energy.h"
 #include "core/nucleardata/mass_tables.h"
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <QTemporaryDir>
 #include <cstdio>

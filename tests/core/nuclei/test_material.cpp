@@ -4,7 +4,7 @@
 // gas law and Avogadro's number.
 #include "core/nuclei/material.h"
 
-#include "files/globals.h"
+#include "core/state/globals.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "core/numerics/decay_network.h"
 #include "core/numerics/ode_integrators.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

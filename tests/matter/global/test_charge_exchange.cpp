@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "L_Atima/global/global_evolution.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "matter/global/charge_exchange.h"
-#include "matter/global/global_evolution.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // through the program's entry point.
 #include <gtest/gtest.h>
 
+#include "L_Atima/global/global_evolution.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
-#include "files/options_record.h"
+#include "core/state/options_record.h"
 #include "matter/global/charge_exchange.h"
-#include "matter/global/global_evolution.h"
 #include "matter/stopping/charge_states.h"
 
 #include <algorithm>

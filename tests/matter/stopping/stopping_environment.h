@@ -8,8 +8,8 @@
 #include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
-#include "files/globals.h"
-#include "files/options_record.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "matter/stopping/energy_loss.h"
 #include "tests/support/stopping_tables.h"
 

@@ -1,7 +1,7 @@
 // Stopping powers, range tables and residual energies of ions in matter.
 #include "stopping_environment.h"
 
-#include "matter/global/global_cross_sections.h"
+#include "L_Atima/global/global_cross_sections.h"
 #include "matter/stopping/atima12.h"
 #include "matter/stopping/hubert_ziegler.h"
 

@@ -1,0 +1,176 @@
+#include "optics/calculated_fragment.h"
+
+#include "core/state/options_record.h"
+#include "optics/block.h"
+#include "optics/result_columns.h"
+
+#include <algorithm>
+
+namespace {
+int CurrentReaction()
+{
+    return OptionsRecord ? OptionsRecord->Reaction : 0;
+}
+} // namespace
+
+// The beam-flag answer of a fragment, without clearing its flag.
+bool Ccalc::IsBeam(const Creglage &fragment)
+{
+    return fragment.beamFlag && fragment.IsProjectile();
+}
+
+void Ccalc::StartRow()
+{
+    if (ResultColumnCount() == -1) return;
+    ResizeResults();
+    if (valueCount > ReactionColumn) values[ReactionColumn] = CurrentReaction();
+}
+
+Ccalc::Ccalc(int Z_, int N_) : Creglage(Z_, N_, 0)
+{
+    folded = false;
+    StartRow();
+}
+
+Ccalc::Ccalc(const Creglage &fragment) : Creglage(fragment)
+{
+    folded = false;
+    StartRow();
+    SetBeamFlag(IsBeam(fragment));
+}
+
+Ccalc::Ccalc(const Ccalc &other) : Creglage(other)
+{
+    CopyRowFrom(other);
+    folded = other.folded;
+}
+
+Ccalc &Ccalc::operator=(const Ccalc &other)
+{
+    if (this == &other) return *this;
+    Creglage::operator=(other);
+    CopyRowFrom(other);
+    folded = other.folded;
+    return *this;
+}
+
+Ccalc &Ccalc::operator=(const Creglage &fragment)
+{
+    if (this == &fragment) return *this;
+    Creglage::operator=(fragment);
+    EnsureResults();
+    SetBeamFlag(IsBeam(fragment));
+    folded = false;
+    return *this;
+}
+
+Ccalc &Ccalc::operator=(const Celement &nucleus)
+{
+    if (this == &nucleus) return *this;
+    Celement::operator=(nucleus);
+    EnsureStages();
+    EnsureResults();
+    folded = false;
+    return *this;
+}
+
+Ccalc::~Ccalc()
+{
+    delete[] values;
+}
+
+void Ccalc::Set(int Z_, int N_)
+{
+    Celement::Set(Z_, N_, 0);
+    EnsureStages();
+    EnsureResults();
+    folded = false;
+}
+
+void Ccalc::CopyRowFrom(const Ccalc &other)
+{
+    EnsureResults();
+    // A source row of another layout counts as zeroed.
+    const bool sourceCurrent = other.valueCount == valueCount;
+    for (int i = 0; i < valueCount; ++i) values[i] = sourceCurrent ? other.values[i] : 0.0;
+}
+
+void Ccalc::ResizeResults()
+{
+    delete[] values;
+    valueCount = std::max(ResultColumnCount(), 1);
+    values = new double[static_cast<size_t>(valueCount)]();
+}
+
+void Ccalc::EnsureResults()
+{
+    if (valueCount != ResultColumnCount()) ResizeResults();
+}
+
+void Ccalc::ZeroResults()
+{
+    std::fill(values, values + std::max(valueCount, 0), 0.0);
+}
+
+void Ccalc::SetResultsToOne()
+{
+    std::fill(values, values + std::max(valueCount, 0), 1.0);
+}
+
+// The reaction code lives in column 2: a row needs three values to hold it
+// (a row of two has no column 2, and reading or writing it would run past the row).
+int Ccalc::GetReaction() const
+{
+    return valueCount > ReactionColumn ? static_cast<int>(values[ReactionColumn]) : -1;
+}
+
+void Ccalc::SetReaction(int code)
+{
+    if (valueCount > ReactionColumn) values[ReactionColumn] = code;
+}
+
+double Ccalc::TotalTransmission()
+{
+    double product = 1.0;
+    for (BLOCK *b = FirstBlock; b; b = b->next) {
+        const bool fixed = b == TargetBlock || b == StripperBlock;
+        if (!fixed) {
+            if (!b->enabled) continue;
+            // Matter behind the last optical element (detectors) does not count.
+            if (!BLOCK::HasOpticalFrom(b, true)) break;
+        }
+        if (b->firstColumn >= 0 && b->firstColumn < valueCount) product *= values[b->firstColumn];
+    }
+    if (valueCount > TotalTransmissionColumn) values[TotalTransmissionColumn] = product;
+    return product;
+}
+
+bool Ccalc::MatchStates(const Creglage &other, int reaction, int n) const
+{
+    if (Z != other.Z || A != other.A) return false;
+    if (n <= 0 || n >= stageCount) n = stageCount;
+    if (n > 0 && other.stageCount < n) return false;
+    for (int i = 0; i < n; ++i)
+        if (stageCharges[i] != other.stageCharges[i]) return false;
+    return GetReaction() == reaction;
+}
+
+bool Ccalc::MatchReaction(const Celement &other, int reaction) const
+{
+    return Z == other.Z && A == other.A && GetReaction() == reaction;
+}
+
+void Ccalc::SetBeamFlag(bool flag)
+{
+    Creglage::SetBeamFlag(flag);
+    if (flag && valueCount > ReactionColumn) values[ReactionColumn] = 0;
+}
+
+bool Ccalc::GetBeamFlag()
+{
+    if (Creglage::GetBeamFlag()) {
+        if (valueCount > ReactionColumn && values[ReactionColumn] == 0) return true;
+        SetBeamFlag(false);
+    }
+    return false;
+}

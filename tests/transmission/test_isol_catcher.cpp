@@ -1,0 +1,260 @@
+// The ISOL catcher model: the excitation-function file, the counters and
+// their efficiencies, the conical catcher, the production rate against the
+// thin-target formula, and that the tracker leaves the program's target,
+// beam and options as it found them.
+#include "transmission/isol_catcher.h"
+
+#include "core/distributions/distribution2.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "optics/block_matter.h"
+#include "reactions/production_cs.h"
+
+#include "tests/support/ame2016_mass_fixture.h"
+#include "tests/support/chain_fixture.h"
+#include "tests/support/text_files.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class IsolCatcherTest : public Ame2016MassesOn<FactoryChainTest>
+{
+protected:
+    QTemporaryDir dir;
+    QString savedWorkDir;
+    void SetUp() override
+    {
+        Ame2016MassesOn<FactoryChainTest>::SetUp();
+        savedWorkDir = WorkDir;
+        WorkDir = dir.path() + "/";
+    }
+    void TearDown() override
+    {
+        WorkDir = savedWorkDir;
+        Ame2016MassesOn<FactoryChainTest>::TearDown();
+    }
+    int Load(IsolCatcherSetup &s, const char *name, const std::string &text)
+    {
+        WriteText(dir.filePath(name), text);
+        s.SetExcitationFile(name);
+        return s.LoadExcitationFile();
+    }
+    // A depth map that draws every depth as it is.
+    static distribution2 IdentityMap()
+    {
+        distribution2 map(0, 1000, 1);
+        map.SetX(0, 0);
+        map.SetX(1, 1000);
+        map.values[0] = 0;
+        map.values[1] = 1000;
+        map.ResetStatistics();
+        return map;
+    }
+    // A constant excitation function of sigma mb.
+    static void ConstantExcitation(IsolCatcherSetup &s, double sigma)
+    {
+        s.CrossSectionSwitch = 1;
+        s.ExcitationFunction = std::make_unique<distribution2>(0.01, 1000, 1);
+        s.ExcitationFunction->values[0] = s.ExcitationFunction->values[1] = sigma;
+        s.ExcitationFunction->ResetStatistics();
+        s.ExcitationPoints = 2;
+    }
+};
+
+// The second reading of a load fails: its code comes back less 200.
+class ChangingFileSetup : public IsolCatcherSetup
+{
+public:
+    int calls = 0;
+    int ReadExcitationFile(bool fill, const QString &path) override
+    {
+        return ++calls == 1 ? IsolCatcherSetup::ReadExcitationFile(fill, path) : -3;
+    }
+};
+
+} // namespace
+
+TEST_F(IsolCatcherTest, ExcitationFileCodes)
+{
+    IsolCatcherSetup s;
+    EXPECT_EQ(s.SetExcitationFile(""), 0);
+    EXPECT_EQ(s.LoadExcitationFile(), -1);
+    s.SetExcitationFile("missing.txt");
+    EXPECT_EQ(s.LoadExcitationFile(), -1);
+    EXPECT_EQ(s.ReadExcitationFile(false, ""), -1);
+
+    EXPECT_EQ(Load(s, "one.txt", "! energy sigma\n10 5\n"), -2);
+    EXPECT_EQ(Load(s, "open.txt", "10 5"), -4); // the single line has no line end
+    EXPECT_EQ(Load(s, "bad.txt", "10 5\n20\n30 7\n"), -3);
+    EXPECT_EQ(Load(s, "word.txt", "10 5\n20 mb\n"), -3);
+    EXPECT_FALSE(s.ExcitationFunction);
+
+    ASSERT_EQ(Load(s, "good.txt", "; beam energy (MeV/u), cross section (mb)\n10 5\n\n20, 7\n40\t3\n"), 1);
+    EXPECT_EQ(s.ExcitationPoints, 3);
+    ASSERT_TRUE(s.ExcitationFunction);
+    EXPECT_DOUBLE_EQ(s.ExcitationFunction->ValueAt(15, 2, false, false), 6);
+    EXPECT_DOUBLE_EQ(s.ExcitationFunction->ValueAt(30, 2, false, false), 5);
+
+    // A copy keeps the function; a new name drops it.
+    IsolCatcherSetup copy(s);
+    EXPECT_EQ(copy.ExcitationFile, "good.txt");
+    ASSERT_TRUE(copy.ExcitationFunction);
+    EXPECT_EQ(copy.ExcitationPoints, 3);
+    EXPECT_EQ(s.SetExcitationFile("other.txt\nrest"), 1);
+    EXPECT_EQ(s.ExcitationFile, "other.txt");
+    EXPECT_FALSE(s.ExcitationFunction);
+    EXPECT_EQ(s.ExcitationPoints, 0);
+
+    ChangingFileSetup changing;
+    EXPECT_EQ(Load(changing, "good2.txt", "10 5\n20 7\n"), -203);
+    EXPECT_FALSE(changing.ExcitationFunction);
+}
+
+TEST_F(IsolCatcherTest, StatisticsAndTheCatcherCone)
+{
+    IsolCatcherSetup s;
+    s.Place = 2;
+    IsolCatcherTracker t(s);
+    EXPECT_FALSE(t.RateDensity); // no rate tables for the projectile's stop
+    t.UpdateStatistics();        // no events: nothing divided by zero
+    EXPECT_EQ(t.Survival, 0);
+    EXPECT_EQ(t.Efficiency, 0);
+    EXPECT_EQ(t.EventRate, 0);
+
+    t.Events = 100;
+    t.ReactionLosses = 10;
+    t.Stops = 20;
+    t.Misses = 30;
+    t.RateSum = 500;
+    t.UpdateStatistics();
+    EXPECT_DOUBLE_EQ(t.Survival, 70);
+    EXPECT_DOUBLE_EQ(t.Efficiency, 40);
+    EXPECT_DOUBLE_EQ(t.EventRate, 40 * 500 / 100.0 / 100);
+
+    // Radius 25 mm at the entrance, 30 mm at the far end of 10 mm: 27.5 mm at 5 mm.
+    EXPECT_TRUE(t.InsideCatcher(27, 5));
+    EXPECT_FALSE(t.InsideCatcher(28, 5));
+
+    // Geometry: the catcher entrance behind 20 + 30 mm and the 2 mm target.
+    EXPECT_NEAR(t.CatcherEntrance, 52, 1e-9);
+    EXPECT_DOUBLE_EQ(t.XRange[1], 52 + 10 + 2);
+    EXPECT_DOUBLE_EQ(t.YRange[1], 31);
+}
+
+TEST_F(IsolCatcherTest, EventsNeedTheDepthMapAndStartOnTheAxis)
+{
+    // The projectile's stop in 10 mm of beryllium: no rate tables, every
+    // event adds the beam's intensity to the rate sum.
+    IsolCatcherSetup stop;
+    stop.Place = 2;
+    stop.Target.SetThickness(10, 4);
+    IsolCatcherTracker t(stop);
+    EXPECT_FALSE(t.RateDensity);
+    double a = 1, b = 1;
+    EXPECT_EQ(t.TraceEvent(a, b), IsolCatcherTracker::NoDepthMap);
+    EXPECT_EQ(t.Events, 0);
+    t.SetDepthMap(IdentityMap());
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(t.TraceEvent(a, b), 1);
+        EXPECT_GT(a, 20); // in the target, behind the source's 20 mm
+        EXPECT_LT(a, 30);
+    }
+    EXPECT_EQ(t.Events, 20);
+    EXPECT_EQ(t.Stops + t.ReactionLosses, 20);
+    EXPECT_DOUBLE_EQ(t.RateSum, 20 * stop.Projectile.intensity[2]);
+
+    // The production place in a 20 um target: a beam of zero widths starts
+    // every event on the axis (nothing but the straggling in 20 um moves it),
+    // the default widths spread it by about 1 mm.
+    IsolCatcherSetup s;
+    s.Place = 0;
+    s.Target.SetThickness(0.02, 4);
+    ConstantExcitation(s, 25);
+    double largest[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        s.Beam = k == 0 ? BEAM(0, 0, 0, 0, 0, 0) : BEAM(1, 5, 1, 5, 0, 0.1);
+        IsolCatcherTracker w(s);
+        w.SetDepthMap(IdentityMap());
+        for (int i = 0; i < 40; ++i)
+            if (w.TraceEvent(a, b) == 1) largest[k] = std::max(largest[k], b); // plot 0: depth, radius
+        EXPECT_EQ(w.Events, 40);
+    }
+    EXPECT_LT(largest[0], 0.005);
+    EXPECT_GT(largest[1], 0.5);
+}
+
+// A thin target (20 um of beryllium, 3.7 mg/cm2, against a range of grams per
+// cm2) and a constant cross section: every event's rate is I sigma n_t.
+TEST_F(IsolCatcherTest, ThinTargetRateIsBeamTimesCrossSectionTimesAtoms)
+{
+    IsolCatcherSetup s;
+    s.Place = 0;
+    s.Target.SetThickness(0.02, 4);
+    s.Beam = BEAM(0, 0, 0, 0, 0, 0);
+    ConstantExcitation(s, 25);
+    IsolCatcherTracker t(s);
+    t.SetDepthMap(IdentityMap());
+    const double nt = s.Target.AtomsPerMillibarn() * 1e27; // atoms per cm2
+    const double expected = s.Projectile.intensity[2] * 25e-27 * nt;
+    EXPECT_NEAR(t.CrossSection, 25, 1e-12);
+    for (int i = 0; i < 20; ++i) {
+        double a, b;
+        const int code = t.TraceEvent(a, b);
+        if (code == 1) EXPECT_NEAR(t.EventRate / expected, 1, 0.01);
+        // The production place lies in the target: 20 mm from the source.
+        if (code == 1) EXPECT_NEAR(a, 20.01, 0.011);
+    }
+}
+
+// The tracker's dispatcher cross section and reaction kinematics run with the
+// set-up's target, beam and mechanism; the program's own come back.
+TEST_F(IsolCatcherTest, TargetBeamAndOptionsAreRestored)
+{
+    CreateCrossSectionDispatcher(nullptr);
+    Projectile = new Cproj(18, 22, 18, 100, 1, 1);
+    Cproj *beam = Projectile;
+    OptionsRecord->CrossSection = 2; // EPAX 2.15
+    OptionsRecord->Reaction = 7;
+    OptionsRecord->VelocityMethod = 2;
+    OptionsRecord->MomentumMethod = 3;
+    OptionsRecord->loss_reaction = 0;
+    OptionsRecord->strag_ang = 0;
+    Compound *target = TargetBlock->material;
+    const int targetZ = target->ingredients[0].Z;
+    const double thickness = target->Thickness(3);
+
+    IsolCatcherSetup s;
+    s.Projectile = Cproj(8, 10, 8, 60, 1, 1); // 18O
+    s.Nucleus = Celement(6, 8);               // 14C
+    s.Target.SetThickness(0.5, 4);
+    s.Beam = BEAM(0, 0, 0, 0, 0, 0);
+    {
+        IsolCatcherTracker t(s);
+        EXPECT_GT(t.CrossSection, 0);
+        t.SetDepthMap(IdentityMap());
+        int recorded = 0;
+        for (int i = 0; i < 20; ++i) {
+            double a, b;
+            if (t.TraceEvent(a, b) == 1) ++recorded;
+        }
+        EXPECT_GT(recorded, 0);
+        EXPECT_EQ(t.Events, 20);
+    }
+    EXPECT_EQ(Projectile, beam);
+    EXPECT_EQ(Projectile->Z, 18);
+    EXPECT_EQ(TargetBlock->material, target);
+    EXPECT_EQ(target->ingredients[0].Z, targetZ);
+    EXPECT_DOUBLE_EQ(target->Thickness(3), thickness);
+    EXPECT_EQ(OptionsRecord->CrossSection, 2);
+    EXPECT_EQ(OptionsRecord->Reaction, 7);
+    EXPECT_EQ(OptionsRecord->VelocityMethod, 2);
+    EXPECT_EQ(OptionsRecord->MomentumMethod, 3);
+    EXPECT_EQ(OptionsRecord->loss_reaction, 0);
+    EXPECT_EQ(OptionsRecord->strag_ang, 0);
+    ReleaseCrossSectionDispatcher();
+}

@@ -1,0 +1,211 @@
+// Isomeric gamma lines: the detection window, the data-base reading with its
+// defaults, the isomer list of the engine and the random-gamma factor.
+#include "transmission/isomer.h"
+
+#include "core/nucleardata/dbase_file.h"
+#include "core/nucleardata/nuclide_database.h"
+#include "core/nuclei/gamma_detector_efficiency.h"
+#include "core/state/globals.h"
+#include "optics/calculated_fragment.h"
+#include "transmission/isomer_list.h"
+#include "transmission/result_table.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kCfg = QString(WAVO_CFG_DIR);
+
+// A detector with a flat 10 % efficiency, default timing (delay 0, gate 20 µs).
+class IsomerTest : public ::testing::Test
+{
+protected:
+    DBaseFile *savedIsomers = nullptr;
+    QString savedFile;
+    GammaDetectorEfficiency savedDetector;
+    QTemporaryDir dir;
+    void SetUp() override
+    {
+        savedIsomers = IsomerDataBase;
+        savedFile = IsomerDatabaseFile;
+        savedDetector = GammaDetector;
+        IsomerDataBase = nullptr;
+        GammaDetector = GammaDetectorEfficiency();
+        const double e[] = {1}, eff[] = {10};
+        ASSERT_TRUE(GammaDetector.SetCurve(1, e, eff));
+    }
+    void TearDown() override
+    {
+        ClearIsomerList();
+        ClearResultTable();
+        if (IsomerDataBase) {
+            IsomerDataBase->Close();
+            delete IsomerDataBase;
+        }
+        IsomerDataBase = savedIsomers;
+        IsomerDatabaseFile = savedFile;
+        GammaDetector = savedDetector;
+    }
+    // Opens a copy of the installed table's structure holding the given
+    // records: {key, A, Z, gamma energy, intensity %, half-life µs, ratio %}.
+    void OpenTable(const std::vector<std::vector<const char *>> &rows)
+    {
+        DBaseFile source(kCfg + "/isomer.dbf");
+        ASSERT_EQ(source.Open(), 0);
+        DBaseFile t(dir.filePath("iso.dbf"));
+        ASSERT_EQ(source.CreateEmptyCopy(t), 0);
+        ASSERT_EQ(t.Open(), 0);
+        const int fields[] = {1, 2, 3, 4, 6, 8, 13};
+        for (const auto &row : rows) {
+            t.BlankRecord();
+            for (int i = 0; i < 7; ++i) t.SetField(fields[i], row[i]);
+            t.AppendRecord();
+        }
+        t.Close();
+        IsomerDatabaseFile = t.path;
+        ASSERT_EQ(ReopenIsomerDatabase(), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(IsomerTest, EfficiencyCurve)
+{
+    const double e[] = {100, 1000}, eff[] = {20, 2};
+    ASSERT_TRUE(GammaDetector.SetCurve(2, e, eff));
+    EXPECT_DOUBLE_EQ(GammaDetector.TotalEfficiency(550), 11); // half way: (20 + 2) / 2
+    EXPECT_DOUBLE_EQ(GammaDetector.TotalEfficiency(50), 20);  // flat beyond the ends
+    EXPECT_DOUBLE_EQ(GammaDetector.TotalEfficiency(3000), 2);
+    EXPECT_EQ(GammaDetector.TotalEfficiency(-777), 0); // missing gamma energy
+    const double falling[] = {1000, 100};
+    EXPECT_FALSE(GammaDetector.SetCurve(2, falling, eff));
+    EXPECT_DOUBLE_EQ(GammaDetector.TotalEfficiency(550), 11); // curve kept
+}
+
+TEST_F(IsomerTest, DetectionWindow)
+{
+    // Delay 0, gate 20 µs, flight 1000 ns = 1 µs, half-life 1 µs: the window
+    // is 1..21 µs, decay fraction e^-0.693 - e^-(0.693 x 21) = 0.500074 - 4.8e-7.
+    IsomerGammaLine line;
+    line.energy = 500;
+    line.halfLife = 1;
+    line.intensity = 0.5;
+    line.isomericRatio = 0.4;
+    line.Compute(1000);
+    const double window = std::exp(-0.693) - std::exp(-0.693 * 21);
+    EXPECT_DOUBLE_EQ(line.flightTime, 1);
+    EXPECT_DOUBLE_EQ(line.decayFraction, window);
+    EXPECT_DOUBLE_EQ(line.efficiency, 0.1);
+    EXPECT_DOUBLE_EQ(line.yieldPerNucleus, 0.2);
+    EXPECT_DOUBLE_EQ(line.detectedFraction, 0.1 * 0.2 * window);
+    // A longer delay shifts the window: delay 9 µs -> 10..30 µs.
+    GammaDetector.acquisitionDelay = 9;
+    line.Compute(1000);
+    EXPECT_DOUBLE_EQ(line.decayFraction, std::exp(-0.693 * 10) - std::exp(-0.693 * 30));
+    // No gamma energy: no efficiency, nothing detected.
+    line.energy = -777;
+    line.Compute(1000);
+    EXPECT_EQ(line.efficiency, 0);
+    EXPECT_EQ(line.detectedFraction, 0);
+}
+
+TEST_F(IsomerTest, LinesFromTheDataBase)
+{
+    OpenTable({
+        {"178720000", "178", "72", "426", "97", "4", "50"}, // 178Hf level with a 4 µs half-life
+        {"178720001", "178", "72", "93", "0", "0", "0"},    // defaults: 100 %, 100 %, 0.001 µs
+        {"178720002", "178", "72", "-777", "-777", "2", "-777"},
+    });
+    Cisomer hf(Celement(72, 106), 1, 3, 0);
+    ASSERT_EQ(hf.lineCount, 3);
+    const IsomerGammaLine &a = *hf.lines[0], &b = *hf.lines[1], &c = *hf.lines[2];
+    EXPECT_EQ(a.energy, 426);
+    EXPECT_DOUBLE_EQ(a.intensity, 0.97);
+    EXPECT_DOUBLE_EQ(a.isomericRatio, 0.5);
+    // Window 0..20 µs, half-life 4 µs: 1 - e^(-0.693 x 5).
+    EXPECT_DOUBLE_EQ(a.detectedFraction, 0.1 * 0.485 * (1 - std::exp(-0.693 / 4 * 20)));
+    EXPECT_EQ(b.intensity, 1);
+    EXPECT_EQ(b.isomericRatio, 1);
+    EXPECT_EQ(b.halfLife, 0.001);
+    EXPECT_EQ(c.record, 3);
+    EXPECT_EQ(c.detectedFraction, 0); // no gamma energy
+    EXPECT_DOUBLE_EQ(hf.DetectedFraction(), a.detectedFraction + b.detectedFraction);
+    // 50 records or more: no lines.
+    Cisomer many(Celement(72, 106), 1, 50, 0);
+    EXPECT_EQ(many.lineCount, 0);
+    EXPECT_EQ(many.DetectedFraction(), 0);
+}
+
+TEST_F(IsomerTest, InstalledDataBaseHasNoGammaLines)
+{
+    // The installed table comes from NUBASE2016, which lists levels and
+    // half-lives but no gamma rays: every line of 178Hf (isomers at 1147 and
+    // 2446 keV) detects nothing.
+    IsomerDatabaseFile = kCfg + "/isomer.dbf";
+    ASSERT_EQ(ReopenIsomerDatabase(), 0);
+    Celement hf(72, 106);
+    int position = 1;
+    const int records = hf.FindIsomers(position);
+    ASSERT_GE(records, 2);
+    Cisomer iso(hf, int(IsomerDataBase->currentRecord), records, 500);
+    ASSERT_EQ(iso.lineCount, records);
+    for (int i = 0; i < iso.lineCount; ++i) {
+        EXPECT_EQ(iso.lines[i]->energy, -777);
+        EXPECT_GT(iso.lines[i]->halfLife, 0);
+        EXPECT_EQ(iso.lines[i]->detectedFraction, 0);
+    }
+}
+
+TEST_F(IsomerTest, IsomerListEntries)
+{
+    Ccalc hf(72, 106);
+    hf.values = new double[4]();
+    hf.valueCount = 4;
+    EXPECT_EQ(FindInIsomerList(hf), -1); // empty list
+    EXPECT_EQ(hf.FindOrAddIsomer(), -1); // not produced
+    hf.values[Ccalc::AllReactionsColumn] = 1e3;
+    EXPECT_EQ(hf.FindOrAddIsomer(), -2); // data base closed
+    OpenTable({{"178720000", "178", "72", "426", "97", "4", "50"},
+               {"180720000", "180", "72", "332", "94", "5.5", "0"}});
+    Ccalc w(74, 106);
+    w.values = new double[4]();
+    w.valueCount = 4;
+    w.values[Ccalc::AllReactionsColumn] = 1;
+    EXPECT_EQ(w.FindOrAddIsomer(), -3);
+    EXPECT_EQ(IsomerListLast, -1);
+    EXPECT_EQ(hf.FindOrAddIsomer(), 0);
+    EXPECT_EQ(hf.FindOrAddIsomer(), 0); // found again, not added
+    EXPECT_EQ(IsomerListLast, 0);
+    EXPECT_EQ(IsomerList[0]->firstRecord, 1);
+    EXPECT_EQ(IsomerList[0]->lineCount, 1);
+    EXPECT_EQ(FindInIsomerList(w), -2);
+    Ccalc hf180(72, 108);
+    hf180.values = new double[4]();
+    hf180.valueCount = 4;
+    hf180.values[Ccalc::AllReactionsColumn] = 1;
+    EXPECT_EQ(hf180.FindOrAddIsomer(), 1);
+    EXPECT_EQ(IsomerList[1]->firstRecord, 2);
+}
+
+TEST_F(IsomerTest, RandomGammas)
+{
+    EXPECT_EQ(RandomGammaPerFragment(), 0); // empty table
+    Ccalc *row = new Ccalc(6, 6);
+    row->values = new double[1]{5};
+    row->valueCount = 1;
+    AppendToResultTable(row);
+    EXPECT_EQ(ResultTableSum, 5);
+    // Flat 10 %, G = 1, gate 20 µs: 4000 keV x (1 / 4000) x 20e-6 x 10 = 2e-4,
+    // less the first Simpson weight (h / 3 = 8/3 keV) at 0 keV, where no gamma
+    // ray is detected: 2e-4 x (1 - (8/3) / 4000).
+    const double expected = 2e-4 * (1 - (8.0 / 3) / 4000);
+    EXPECT_NEAR(RandomGammaPerFragment(), expected, 1e-15);
+    GammaDetector.referenceGammas = 3;
+    EXPECT_NEAR(RandomGammaPerFragment(), 3 * expected, 1e-15);
+}

@@ -1,0 +1,182 @@
+#include "transmission/nuclide_selection.h"
+
+#include "core/distributions/nuclide_axes.h"
+#include "core/nucleardata/mass_tables.h"
+#include "core/nuclei/fission_production.h"
+#include "core/state/options_record.h"
+#include "optics/calculated_fragment.h"
+#include "transmission/result_table.h"
+
+namespace {
+int Mechanism()
+{
+    return OptionsRecord ? OptionsRecord->Reaction : 0;
+}
+int ChargeMode()
+{
+    return OptionsRecord ? OptionsRecord->ChargeStateMode : 0;
+}
+int PlotCharges()
+{
+    return OptionsRecord ? OptionsRecord->ChargeStates : 1;
+}
+int PlotReactions()
+{
+    return OptionsRecord ? OptionsRecord->PlotReaction : 1;
+}
+int SelectedStages()
+{
+    if (!OptionsRecord || !OptionsRecord->StageChargeChoices) return 0;
+    return OptionsRecord->StageCount > 0 ? OptionsRecord->StageCount : 0;
+}
+
+// Every selected stage carries the charge Z - electrons; a fragment with
+// fewer stages than the selection does not match.
+bool HasSelectedCharges(const Ccalc &fragment)
+{
+    const int stages = SelectedStages();
+    if (stages > 0 && fragment.stageCount < stages) return false;
+    for (int i = 0; i < stages; ++i)
+        if (fragment.stageCharges[i] != fragment.Z - OptionsRecord->StageChargeChoices[i]) return false;
+    return true;
+}
+
+int RowCount()
+{
+    return ResultTableLast + 1;
+}
+
+// Scanned range (lower, upper) of each axis kind.
+const int KindLower[5] = {1, 1, 1, -199, -399};
+const int KindUpper[5] = {200, 700, 500, 499, 498};
+
+} // namespace
+
+bool MatchesChargeSelection(const Ccalc &fragment)
+{
+    if (ChargeMode() == 0 || PlotCharges() == 1 || SelectedStages() == 0) return true;
+    return HasSelectedCharges(fragment);
+}
+
+bool RowMatchesChargeSelection(int row, int rowCount)
+{
+    if (rowCount < 1) return false;
+    const int index = ((row % rowCount) + rowCount) % rowCount;
+    if (index > ResultTableLast || !ResultTable[index]) return false;
+    return MatchesChargeSelection(*ResultTable[index]);
+}
+
+int CountRowsMatchingChargeSelection(int rowCount)
+{
+    if (ChargeMode() == 0 || PlotCharges() == 1 || SelectedStages() == 0) return rowCount;
+    int count = 0;
+    for (int i = 0; i < rowCount; ++i)
+        if (RowMatchesChargeSelection(i, rowCount)) ++count;
+    return count;
+}
+
+bool MatchesSelection(const Ccalc &fragment, bool checkCharges, bool checkReaction, bool anyNucleus)
+{
+    if (!anyNucleus) {
+        if (RowCount() <= 0 || !ResultTable[0]) return false;
+        if (!fragment.IsSameNucleus(*ResultTable[0])) return false;
+    }
+    if (checkCharges && !HasSelectedCharges(fragment)) return false;
+    if (checkReaction && fragment.GetReaction() != Mechanism()) return false;
+    return true;
+}
+
+bool RowMatchesSelection(int row, bool checkCharges, bool checkReaction, int rowCount, bool anyNucleus)
+{
+    const int rows = RowCount();
+    if (rowCount <= 0 || rows <= 0) return false;
+    const int index = ((row % rows) + rows) % rows;
+    if (!ResultTable[index]) return false;
+    return MatchesSelection(*ResultTable[index], checkCharges, checkReaction, anyNucleus);
+}
+
+int CountRowsMatchingSelection(bool checkCharges, bool checkReaction, int rowCount, bool anyNucleus)
+{
+    if (rowCount <= 0) return 0;
+    int count = 0;
+    for (int i = 0; i < RowCount(); ++i)
+        if (ResultTable[i] && MatchesSelection(*ResultTable[i], checkCharges, checkReaction, anyNucleus))
+            ++count;
+    return count;
+}
+
+int CountMatching(int count, Ccalc *const *list, bool checkCharges, bool checkReaction, bool anyNucleus)
+{
+    const int rows = RowCount();
+    if (!list || rows <= 0) return 0;
+    int matching = 0;
+    for (int i = 0; i < count; ++i) {
+        const Ccalc *entry = list[i % rows];
+        if (entry && MatchesSelection(*entry, checkCharges, checkReaction, anyNucleus)) ++matching;
+    }
+    return matching;
+}
+
+int GroupRowsForPlot(int count, Ccalc *const *rows, int32_t (*groups)[3])
+{
+    if (!rows || !groups) return 0;
+    const int C = ChargeMode(), S = PlotCharges(), R = PlotReactions(), M = Mechanism();
+    int groupCount = 0;
+    for (int j = 0; j < count; ++j) {
+        groups[j][0] = -1;
+        Ccalc *row = rows[j];
+        if (!row) continue;
+        const bool chargesTakePart = S != 0 || C == 0 || MatchesChargeSelection(*row);
+        const bool reactionTakesPart = R != 0 || row->GetReaction() == M;
+        if (!chargesTakePart || !reactionTakesPart) continue;
+        int joined = -1;
+        for (int k = 0; k < groupCount && joined < 0; ++k) {
+            Ccalc *first = rows[groups[k][1]];
+            if (!row->IsSameNucleus(*first)) continue;
+            bool joins;
+            if (C != 0 && S == 2)
+                joins = R == 2 || row->MatchReaction(*first, first->GetReaction());
+            else
+                joins = R == 2 && row->IsSame(*first);
+            if (joins) joined = k;
+        }
+        if (joined >= 0) {
+            groups[j][0] = joined;
+            ++groups[joined][2];
+        } else {
+            groups[j][0] = groupCount;
+            groups[groupCount][1] = j;
+            groups[groupCount][2] = 1;
+            ++groupCount;
+        }
+    }
+    return groupCount;
+}
+
+ChartAxisRange &ChartAxisRange::FitToKnownNuclides(int rowValue, int statusType, bool keepUnbound)
+{
+    int kx = kindX, ky = kindY;
+    SplitCombinedAxisKind(kx, ky);
+    first = -298;
+    end = -299;
+    if (ky < 0 || ky > 4) return *this;
+    bool found = false;
+    for (int i = KindLower[ky]; i < KindUpper[ky]; ++i) {
+        const int key = AxisPairToNuclideKey(kx, ky, rowValue, i);
+        if (key == -777) continue;
+        const Celement nucleus(key / 1000, key % 1000);
+        int status = 0;
+        if (statusType == 0)
+            status = nucleus.DecayModeCode();
+        else if (statusType == 1)
+            status = FissionProductionStatus(nucleus);
+        else if (statusType == 2)
+            status = nucleus.HalfLifeSourceIndex();
+        if (status <= 0) continue;
+        if (status == 15 && !keepUnbound) continue;
+        if (!found) first = i;
+        end = i + 1;
+        found = true;
+    }
+    return *this;
+}
