@@ -2,10 +2,9 @@
 // beam, energy, intensity, compound nucleus, setting fragment, the
 // abrasion-fission regions, the notes on cached reaction calculations, the
 // file names, the momentum acceptance and the mechanism.
-#include "app/beam_summary.h"
+#include "widgets/beam_summary.h"
 
 #include "app/mainwindow.h"
-#include "app/small_widgets.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 #include "core/gui_services.h"
@@ -26,6 +25,7 @@
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
 #include "reactions/secondary_reactions.h"
+#include "widgets/small_widgets.h"
 
 #include "ui_mainwindow.h"
 

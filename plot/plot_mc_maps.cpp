@@ -6,12 +6,12 @@
 #include "plot/mc_run.h"
 #include "plot/tmyplot.h"
 
-#include "app/tmygauge.h"
 #include "core/distributions/distribution2.h"
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "optics/isol_catcher.h"
 #include "transmission/mc_transmission.h"
+#include "widgets/tmygauge.h"
 
 #include <QPainter>
 

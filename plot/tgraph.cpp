@@ -2,8 +2,6 @@
 // sizing and the window events.
 #include "plot/tgraph.h"
 
-#include "app/get_main_window.h"
-#include "app/small_widgets.h"
 #include "core/nuclei/element_tables.h"
 #include "core/nuclei/material.h"
 #include "core/numerics/rich_text.h"
@@ -14,6 +12,8 @@
 #include "plot/tmyplot.h"
 #include "transmission/mc_identification_sampler.h"
 #include "ui_c_graph.h"
+#include "widgets/get_main_window.h"
+#include "widgets/small_widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,3 +1,3 @@
-#include "app/block_plot_kind.h"
+#include "block_plot_kind.h"
 
 int32_t BlockPlotKind = 0;

@@ -10,7 +10,6 @@
 
 #include "app/main_window_state.h"
 #include "core/nuclei/element.h"
-#include "app/beam_summary.h"
 #include "core/nuclei/calculated_fragment.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/d_cn2_dlg.h"
@@ -24,6 +23,7 @@
 #include "files/globals.h"
 #include "files/options_record.h"
 #include "views/tisotable.h"
+#include "widgets/beam_summary.h"
 
 #include <QApplication>
 #include <QCheckBox>
