@@ -931,11 +931,3 @@ QWidget *MainWindow::CreateBallView()
 {
     return new TSpeedBallWindow(this);
 }
-
-QMainWindow *GetMainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<QMainWindow *>(w); window && window->objectName() == "MainWindow")
-            return window;
-    return nullptr;
-}
