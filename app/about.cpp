@@ -1,9 +1,9 @@
 #include "app/about.h"
 
-#include "app/platform.h"
 #include "core/distributions/run_control.h"
 #include "core/distributions/web_addresses.h"
 #include "ui_about.h"
+#include "widgets/platform.h"
 
 #include <QIcon>
 #include <QPixmap>

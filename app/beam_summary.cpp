@@ -2,10 +2,9 @@
 // beam, energy, intensity, compound nucleus, setting fragment, the
 // abrasion-fission regions, the notes on cached reaction calculations, the
 // file names, the momentum acceptance and the mechanism.
-#include "app/beam_summary.h"
+#include "widgets/beam_summary.h"
 
 #include "app/mainwindow.h"
-#include "app/small_widgets.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 #include "core/gui_services.h"
@@ -26,33 +25,13 @@
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
 #include "reactions/secondary_reactions.h"
+#include "widgets/small_widgets.h"
 
 #include "ui_mainwindow.h"
 
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <cstdio>
-
-int DisplayedMechanism = 0;
-bool MechanismDialogOpen = false;
-bool CompoundCheckPending = true;
-
-const char *MechanismSummaryName(int mechanism)
-{
-    static const char *const names[] = {"Projectile Fragmentation",
-                                        "Fusion &rarr; Residual",
-                                        "Fusion &rarr; Fission",
-                                        "Coulomb fission",
-                                        "Abrasion-Fission (Low Ex)",
-                                        "Abrasion-Fission (Mid Ex)",
-                                        "Abrasion-Fission (High Ex)",
-                                        "Two body reaction",
-                                        "ISOL method",
-                                        "Secondary Target ~1",
-                                        "Secondary Target ~2",
-                                        "Secondary Target ~3"};
-    return mechanism >= 0 && mechanism < int(sizeof names / sizeof names[0]) ? names[mechanism] : "";
-}
 
 namespace {
 

@@ -3,7 +3,6 @@
 // editor chosen by the reaction mechanism, the Monte-Carlo transmission
 // dialog of a block, the block chooser of the distribution plots, and the
 // discovery abstract of the current fragment.
-#include "app/block_plot_kind.h"
 #include "app/mainwindow.h"
 #include "core/distributions/web_addresses.h"
 #include "core/gui_services.h"
@@ -21,6 +20,7 @@
 #include "optics/block.h"
 #include "optics/block_edit_flags.h"
 #include "optics/chosen_block.h"
+#include "widgets/block_plot_kind.h"
 
 #include <QAction>
 #include <QApplication>

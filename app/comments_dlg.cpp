@@ -1,7 +1,7 @@
 #include "app/comments_dlg.h"
 
-#include "app/platform.h"
 #include "ui_comments_dlg.h"
+#include "widgets/platform.h"
 
 #include <QIcon>
 #include <QLineEdit>

@@ -1,9 +1,6 @@
 #include "app/cs_file_dlg.h"
 
 #include "app/comments_dlg.h"
-#include "app/get_main_window.h"
-#include "app/list_windows.h"
-#include "app/platform.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/web_addresses.h"
@@ -21,6 +18,9 @@
 #include "reactions/fission_cs.h"
 #include "reactions/production_cs.h"
 #include "ui_cs_file_dlg.h"
+#include "widgets/get_main_window.h"
+#include "widgets/list_windows.h"
+#include "widgets/platform.h"
 
 #include <QFileDialog>
 #include <QIcon>

@@ -1,11 +1,9 @@
 #include "app/mainwindow.h"
 
 #include "app/about.h"
-#include "app/beam_summary.h"
 #include "app/new_version_dlg.h"
 #include "app/project_window_link.h"
 #include "app/recent_files.h"
-#include "app/small_widgets.h"
 #include "app/speed_ball_window.h"
 #include "app/startup.h"
 #include "core/distributions/random.h"
@@ -37,6 +35,8 @@
 #include "views/tnavigation.h"
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
+#include "widgets/beam_summary.h"
+#include "widgets/small_widgets.h"
 
 #include "ui_mainwindow.h"
 
@@ -929,12 +929,4 @@ void MainWindow::RunNewVersionReminder()
 QWidget *MainWindow::CreateBallView()
 {
     return new TSpeedBallWindow(this);
-}
-
-QMainWindow *GetMainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<QMainWindow *>(w); window && window->objectName() == "MainWindow")
-            return window;
-    return nullptr;
 }

@@ -3,14 +3,14 @@
 // column and the chart area, and the shut-down with the save prompt.
 #pragma once
 
-#include "app/get_main_window.h"
 #include "app/lab_logo_table.h"
 #include "files/file_commands.h"
+#include "widgets/get_main_window.h"
 
 #include <QImage>
 #include <QList>
-#include <QPointer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 

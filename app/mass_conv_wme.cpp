@@ -1,12 +1,12 @@
 #include "app/mass_conv_wme.h"
 
-#include "app/list_windows.h"
-#include "app/platform.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/web_addresses.h"
 #include "core/gui_services.h"
 #include "core/state/globals.h"
 #include "ui_mass_conv_wme.h"
+#include "widgets/list_windows.h"
+#include "widgets/platform.h"
 
 #include <QDir>
 #include <QFileDialog>

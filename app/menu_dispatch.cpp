@@ -3,8 +3,6 @@
 // built. Most slots are one step: a window of another subsystem, or one
 // main-window command with a fixed code.
 #include "app/cs_file_dlg.h"
-#include "app/doka_iso_dlg.h"
-#include "app/list_windows.h"
 #include "app/mainwindow.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
@@ -13,6 +11,8 @@
 #include "dialogs/nucleus/tcs_dlg.h"
 #include "plot/tgraph2.h"
 #include "plots/tshowrate_dlg.h"
+#include "widgets/doka_iso_dlg.h"
+#include "widgets/list_windows.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -2,14 +2,14 @@
 // and of partner sites, mail to the authors, the spreadsheets installed with
 // the program, the outside calculation codes, the pictures of the Help menu
 // and the refresh of the working folder from the installation.
-#include "app/image_viewer.h"
 #include "app/mainwindow.h"
-#include "app/platform.h"
 #include "core/distributions/run_control.h"
 #include "core/distributions/web_addresses.h"
 #include "core/state/globals.h"
 #include "files/version.h"
 #include "files/work_folder.h"
+#include "widgets/image_viewer.h"
+#include "widgets/platform.h"
 
 #include <QMessageBox>
 #include <QUrl>

@@ -1,9 +1,7 @@
 #include "app/opt_dlg.h"
 
 #include "app/cs_file_dlg.h"
-#include "app/get_main_window.h"
 #include "app/mainwindow.h"
-#include "app/platform.h"
 #include "core/distributions/distribution.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
@@ -18,6 +16,8 @@
 #include "ui_opt_dlg.h"
 #include "views/option_dialogs.h"
 #include "views/tscheme_opt_dlg.h"
+#include "widgets/get_main_window.h"
+#include "widgets/platform.h"
 
 #include <QDir>
 #include <QDoubleValidator>

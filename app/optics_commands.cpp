@@ -4,9 +4,9 @@
 #include "app/mainwindow.h"
 
 #include "app/linked_map_reports.h"
-#include "app/list_windows.h"
 #include "app/optics_printouts.h"
 #include "optics/block_optic.h"
+#include "widgets/list_windows.h"
 
 #include <QDateTime>
 

@@ -1,10 +1,10 @@
 #include "app/project_window_link.h"
 
 #include "app/mainwindow.h"
-#include "app/tmygauge.h"
 #include "files/project_file.h"
 #include "montecarlo/tcn_mc_dlg.h"
 #include "views/tscheme.h"
+#include "widgets/tmygauge.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "app/qt_gui_services.h"
 
-#include "app/tmygauge.h"
+#include "widgets/tmygauge.h"
 
 #include <QApplication>
 #include <QDesktopServices>

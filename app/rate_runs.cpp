@@ -9,7 +9,6 @@
 #include "app/main_window_state.h"
 #include "app/mainwindow.h"
 #include "app/texp_time_dlg.h"
-#include "app/tmygauge.h"
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
@@ -31,6 +30,7 @@
 #include "transmission/fragment_driver.h"
 #include "transmission/result_table.h"
 #include "views/tshowcalc.h"
+#include "widgets/tmygauge.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

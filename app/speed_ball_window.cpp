@@ -1,8 +1,8 @@
 #include "app/speed_ball_window.h"
 
-#include "app/get_main_window.h"
-#include "app/platform.h"
 #include "plot/plot_settings.h"
+#include "widgets/get_main_window.h"
+#include "widgets/platform.h"
 
 #include <QBitmap>
 #include <QCursor>

@@ -2,10 +2,10 @@
 
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
-#include "app/platform.h"
 #include "app/qt_gui_services.h"
 #include "core/state/globals.h"
 #include "files/ini_settings.h"
+#include "widgets/platform.h"
 
 #include <QApplication>
 #include <QDebug>

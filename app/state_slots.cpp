@@ -1,7 +1,6 @@
 // The main window's state slots: what follows when a dialog changed the beam,
 // the target, the blocks or the options (results cleared, blocks and optics
 // rebuilt, the summary and the chart redrawn).
-#include "app/beam_summary.h"
 #include "app/main_window_state.h"
 #include "app/mainwindow.h"
 #include "core/distributions/paths.h"
@@ -23,6 +22,7 @@
 #include "views/tisotable.h"
 #include "views/tnavigation.h"
 #include "views/tscheme.h"
+#include "widgets/beam_summary.h"
 
 #include "ui_mainwindow.h"
 

@@ -1,7 +1,7 @@
 #include "app/texp_time_dlg.h"
 
-#include "app/platform.h"
 #include "ui_texp_time_dlg.h"
+#include "widgets/platform.h"
 
 TExpTimeDlg::TExpTimeDlg(QWidget *parent, long long seconds) : QDialog(parent), form(new Ui::TExpTimeDlg)
 {

@@ -4,7 +4,6 @@
 // each with the distributions carried through the blocks re-tuned before it.
 #include "app/mainwindow.h"
 #include "app/rate_runs.h"
-#include "app/tmygauge.h"
 #include "core/distributions/distribution_set.h"
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
@@ -16,6 +15,7 @@
 #include "optics/chain_queries.h"
 #include "transmission/result_table.h"
 #include "transmission/tuning.h"
+#include "widgets/tmygauge.h"
 
 int (*SpectrometerTuning)() = TuneSpectrometer;
 

@@ -1,12 +1,12 @@
 #include "databases/nucleus_data_dialogs.h"
 
-#include "app/platform.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "ui_d_isotop_branch.h"
 #include "ui_tdb_dlg.h"
 #include "ui_tdi_dlg.h"
 #include "ui_tisotop_ex_dlg.h"
+#include "widgets/platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // code.
 #pragma once
 
-#include "app/least_modeless_dialog.h"
+#include "widgets/least_modeless_dialog.h"
 
 namespace Ui {
 class TIsotopDlg;

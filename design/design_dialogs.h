@@ -4,7 +4,7 @@
 // Their working contents come with the design and optimisation code.
 #pragma once
 
-#include "app/least_modeless_dialog.h"
+#include "widgets/least_modeless_dialog.h"
 
 namespace Ui {
 class TSpectrometerDlg;

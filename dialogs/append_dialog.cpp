@@ -1,7 +1,7 @@
 #include "dialogs/append_dialog.h"
 
-#include "app/platform.h"
 #include "optics/block.h"
+#include "widgets/platform.h"
 
 #include "ui_append_dialog.h"
 

@@ -3,7 +3,7 @@
 // evaporation code.
 #pragma once
 
-#include "app/least_modeless_dialog.h"
+#include "widgets/least_modeless_dialog.h"
 
 class QWidget;
 

@@ -1,9 +1,9 @@
 #include "evaporation/tlastz_sr_dlg.h"
 
-#include "app/platform.h"
 #include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
 #include "ui_tlastz_sr_dlg.h"
+#include "widgets/platform.h"
 
 #include <QPushButton>
 

@@ -37,7 +37,8 @@ public:
     int closedPlotWindows = 0;
 
 public slots:
-    // A plot window of this dialog's run was closed.
+    // A plot window of this dialog's run was closed (the plot windows
+    // connect to this slot by its name).
     void EvMesGraphWasClosed();
 
 private:

@@ -4,9 +4,9 @@
 #include "plot/marked_text.h"
 #include "plot/tmyplot.h"
 
-#include "app/small_widgets.h"
 #include "core/distributions/text_tokens.h"
 #include "files/global_state.h"
+#include "widgets/small_widgets.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsProxyWidget>

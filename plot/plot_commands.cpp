@@ -5,19 +5,19 @@
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 
-#include "app/list_windows.h"
 #include "core/distributions/run_control.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "files/global_state.h"
-#include "montecarlo/show_mc_trans.h"
 #include "optics/block.h"
 #include "plot/plot_settings.h"
 #include "plots/contour_dialog.h"
 #include "plots/plot_choice_dialogs.h"
 #include "plots/plot_option_dialogs.h"
+#include "show_mc_trans.h"
 #include "transmission/isomer_list.h"
 #include "transmission/mc_identification_sampler.h"
+#include "widgets/list_windows.h"
 
 #include <QAction>
 #include <QIcon>

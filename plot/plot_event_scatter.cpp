@@ -7,7 +7,6 @@
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 
-#include "app/tmygauge.h"
 #include "core/distributions/distribution.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/run_control.h"
@@ -21,6 +20,7 @@
 #include "transmission/mc_ray_file.h"
 #include "transmission/mc_transmission.h"
 #include "transmission/mc_two_body.h"
+#include "widgets/tmygauge.h"
 
 #include <QMessageBox>
 #include <QPainter>

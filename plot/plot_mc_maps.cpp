@@ -6,12 +6,12 @@
 #include "plot/mc_run.h"
 #include "plot/tmyplot.h"
 
-#include "app/tmygauge.h"
 #include "core/distributions/distribution2.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "transmission/isol_catcher.h"
 #include "transmission/mc_transmission.h"
+#include "widgets/tmygauge.h"
 
 #include <QPainter>
 

@@ -8,9 +8,6 @@
 #include "plot/tgraph2.h"
 #include "plot/tmyplot.h"
 
-#include "app/get_main_window.h"
-#include "app/small_widgets.h"
-#include "app/tmygauge.h"
 #include "core/distributions/distribution2.h"
 #include "core/distributions/run_control.h"
 #include "core/state/globals.h"
@@ -21,6 +18,9 @@
 #include "transmission/isol_catcher.h"
 #include "transmission/mc_transmission.h"
 #include "transmission/mc_two_body.h"
+#include "widgets/get_main_window.h"
+#include "widgets/small_widgets.h"
+#include "widgets/tmygauge.h"
 
 #include <QAction>
 #include <QCoreApplication>

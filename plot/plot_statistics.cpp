@@ -1,13 +1,13 @@
 // The statistics report of a sub-plot and the window that shows it.
 #include "plot/plot_statistics.h"
 
-#include "app/list_windows.h"
 #include "core/distributions/distribution2.h"
 #include "core/numerics/rich_text.h"
 #include "plot/plot_data.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "plots/plot_choice_dialogs.h"
+#include "widgets/list_windows.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,18 +2,17 @@
 // sizing and the window events.
 #include "plot/tgraph.h"
 
-#include "app/get_main_window.h"
-#include "app/small_widgets.h"
 #include "core/nuclei/element_tables.h"
 #include "core/nuclei/material.h"
 #include "core/numerics/rich_text.h"
 #include "core/state/options_record.h"
-#include "montecarlo/tcn_mc_dlg.h"
 #include "optics/block.h"
 #include "plot/plot_settings.h"
 #include "plot/tmyplot.h"
 #include "transmission/mc_identification_sampler.h"
 #include "ui_c_graph.h"
+#include "widgets/get_main_window.h"
+#include "widgets/small_widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -148,9 +147,11 @@ TGraph::TGraph(QWidget *parent, int kindIn, int modeIn)
                 Qt::QueuedConnection);
     }
 
+    // The Monte-Carlo dialog, a window above the plot windows, is found by its
+    // object name and reached through its slot's name.
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<TCN_MC_Dlg *>(w); dialog && dialog->objectName() == "MCdialog")
-            connect(this, &TGraph::sendDialogMC, dialog, &TCN_MC_Dlg::EvMesGraphWasClosed);
+        if (w->objectName() == "MCdialog" && w->metaObject()->indexOfSlot("EvMesGraphWasClosed()") >= 0)
+            connect(this, SIGNAL(sendDialogMC()), w, SLOT(EvMesGraphWasClosed()));
 
     if (PlotsMinimized) showMinimized();
 }

@@ -9,8 +9,8 @@
 // then belongs to the user and is destroyed when it is closed.
 #pragma once
 
-#include "app/tmygauge.h"
 #include "transmission/fragment_observables.h"
+#include "widgets/tmygauge.h"
 
 #include <QMainWindow>
 #include <QPoint>

@@ -1,8 +1,6 @@
 #include "plot/tgraph2.h"
 #include "plot/tmyplot.h"
 
-#include "app/get_main_window.h"
-#include "app/tmygauge.h"
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
 #include "core/nuclei/material.h"
@@ -15,6 +13,8 @@
 #include "transmission/charge_estimate.h"
 #include "transmission/result_table.h"
 #include "transmission/summaries.h"
+#include "widgets/get_main_window.h"
+#include "widgets/tmygauge.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -6,7 +6,6 @@
 #include "plot/tgraph2.h"
 #include "plot/tmyplot.h"
 
-#include "app/tmygauge.h"
 #include "core/distributions/distribution2.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
@@ -21,6 +20,7 @@
 #include "transmission/charge_estimate.h"
 #include "transmission/mc_identification_sampler.h"
 #include "transmission/result_table.h"
+#include "widgets/tmygauge.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,13 +1,13 @@
 // Frame, scaling, fonts, zoom and coordinate mapping of a sub-plot.
 #include "plot/tmyplot.h"
 
-#include "app/small_widgets.h"
-#include "app/tmygauge.h"
 #include "core/distributions/distribution2.h"
 #include "core/state/options_record.h"
 #include "transmission/isol_catcher.h"
 #include "transmission/mc_transmission.h"
 #include "transmission/mc_two_body.h"
+#include "widgets/small_widgets.h"
+#include "widgets/tmygauge.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -12,8 +12,8 @@
 #include "plot/plot_contour.h"
 #include "plot/plot_data.h"
 
-#include "app/fit_records.h"
 #include "files/ini_settings.h"
+#include "widgets/fit_records.h"
 
 #include <QFont>
 #include <QGraphicsWidget>

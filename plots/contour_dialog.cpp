@@ -1,6 +1,5 @@
 #include "plots/contour_dialog.h"
 
-#include "app/list_windows.h"
 #include "core/distributions/paths.h"
 #include "core/state/globals.h"
 #include "files/version.h"
@@ -8,6 +7,7 @@
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "plots/plot_dialog_support.h"
+#include "widgets/list_windows.h"
 
 #include "ui_comments_text_dialog.h"
 #include "ui_contour_dialog.h"

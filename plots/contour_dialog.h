@@ -3,7 +3,7 @@
 // it; and the comments dialog that edits the header of a contour file.
 #pragma once
 
-#include "app/list_windows.h"
+#include "widgets/list_windows.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // they act on.
 #pragma once
 
-#include "app/platform.h"
+#include "widgets/platform.h"
 
 class QDialog;
 class TGraph;

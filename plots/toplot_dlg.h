@@ -2,7 +2,7 @@
 // and Cancel. The options it edits come with the plot options record.
 #pragma once
 
-#include "app/least_dialog.h"
+#include "widgets/least_dialog.h"
 
 namespace Ui {
 class TOplotDlg;

@@ -1,7 +1,7 @@
 #include "plots/tshowrate_dlg.h"
 
-#include "app/platform.h"
 #include "ui_tshowrate_dlg.h"
+#include "widgets/platform.h"
 
 TShowRateDlg::TShowRateDlg(QWidget *parent, Creglage *fragment)
     : QDialog(parent), form(new Ui::TShowRateDlg), fragment(fragment)

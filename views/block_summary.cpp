@@ -1,7 +1,6 @@
 // The summary of a block widget: picture variant and background, button,
 // the name, value and unit of the block's main setting, the marks and the
 // slit edges.
-#include "app/small_widgets.h"
 #include "core/distributions/text_tokens.h"
 #include "core/state/options_record.h"
 #include "optics/block.h"
@@ -14,6 +13,7 @@
 #include "optics/block_sol.h"
 #include "optics/block_wien.h"
 #include "views/tshowblock.h"
+#include "widgets/small_widgets.h"
 
 #include <QCheckBox>
 #include <QLabel>

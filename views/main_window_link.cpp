@@ -1,6 +1,6 @@
 #include "views/main_window_link.h"
 
-#include "app/get_main_window.h"
+#include "widgets/get_main_window.h"
 
 #include <QMainWindow>
 #include <QMetaObject>

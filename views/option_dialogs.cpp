@@ -1,11 +1,11 @@
 #include "views/option_dialogs.h"
 
-#include "app/platform.h"
 #include "core/state/options_record.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
 #include "ui_d_option_location.h"
 #include "ui_d_option_size.h"
+#include "widgets/platform.h"
 
 #include <QCheckBox>
 #include <QIcon>

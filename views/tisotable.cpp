@@ -1,12 +1,12 @@
 #include "views/tisotable.h"
 
-#include "app/tmygauge.h"
 #include "core/distributions/run_control.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "views/isotope_item.h"
 #include "views/main_window_link.h"
+#include "widgets/tmygauge.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,12 +1,12 @@
 #include "views/tscheme_opt_dlg.h"
 
-#include "app/platform.h"
 #include "core/distributions/text_tokens.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
 #include "ui_tscheme_opt_dlg.h"
 #include "views/chart_colours.h"
 #include "views/main_window_link.h"
+#include "widgets/platform.h"
 
 #include <QColorDialog>
 #include <QDoubleValidator>

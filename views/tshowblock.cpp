@@ -1,7 +1,5 @@
 #include "views/tshowblock.h"
 
-#include "app/block_plot_kind.h"
-#include "app/small_widgets.h"
 #include "core/state/options_record.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "optics/block.h"
@@ -9,6 +7,8 @@
 #include "optics/chain_queries.h"
 #include "optics/chosen_block.h"
 #include "views/main_window_link.h"
+#include "widgets/block_plot_kind.h"
+#include "widgets/small_widgets.h"
 
 #include <QAction>
 #include <QCheckBox>

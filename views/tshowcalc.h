@@ -4,7 +4,7 @@
 // closes it.
 #pragma once
 
-#include "app/list_windows.h"
+#include "widgets/list_windows.h"
 
 #include <memory>
 #include <vector>

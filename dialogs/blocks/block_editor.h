@@ -4,8 +4,8 @@
 // own title, the subject, when the block has none).
 #pragma once
 
-#include "app/least_dialog.h"
 #include "optics/block.h"
+#include "widgets/least_dialog.h"
 
 #include <QString>
 

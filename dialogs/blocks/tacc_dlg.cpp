@@ -1,8 +1,8 @@
 #include "dialogs/blocks/tacc_dlg.h"
 
-#include "app/platform.h"
 #include "optics/block.h"
 #include "views/main_window_link.h"
+#include "widgets/platform.h"
 
 #include "ui_tacc_dlg.h"
 

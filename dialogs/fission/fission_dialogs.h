@@ -5,7 +5,7 @@
 // fission and secondary-reaction code.
 #pragma once
 
-#include "app/least_modeless_dialog.h"
+#include "widgets/least_modeless_dialog.h"
 
 class Celement;
 namespace Ui {

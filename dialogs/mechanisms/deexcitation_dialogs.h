@@ -9,7 +9,7 @@
 // opens a new dialog.
 #pragma once
 
-#include "app/least_dialog.h"
+#include "widgets/least_dialog.h"
 
 class Celement;
 namespace Ui {

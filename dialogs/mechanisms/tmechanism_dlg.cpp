@@ -1,11 +1,11 @@
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 
-#include "app/beam_summary.h"
-#include "app/get_main_window.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
+#include "widgets/beam_summary.h"
+#include "widgets/get_main_window.h"
 
 #include "ui_tmechanism_dlg.h"
 

@@ -1,9 +1,9 @@
 #include "dialogs/nucleus/tbeam_dlg.h"
 
-#include "app/beam_summary.h"
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
 #include "optics/beam.h"
+#include "widgets/beam_summary.h"
 
 #include "ui_tbeam_dlg.h"
 

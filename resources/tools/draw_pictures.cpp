@@ -5,9 +5,9 @@
 // of the engine), the schematic layouts of the separators of the picture
 // menu, the command icons and the institution logos.
 // Usage: draw_pictures <resource folder> <labs folder>
-#include "app/separator_picture_table.h"
 #include "core/nuclei/element_tables.h"
 #include "resources/tools/draw_icons.h"
+#include "widgets/separator_picture_table.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // folder.
 #pragma once
 
-#include "app/platform.h"
+#include "widgets/platform.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,13 +3,13 @@
 // recomputed here from plain rotation matrices. Links are recorded through
 // the program's URL service, nothing leaves the machine.
 #include "app/about.h"
-#include "app/small_widgets.h"
 #include "app/speed_ball_window.h"
 #include "core/distributions/web_addresses.h"
 #include "core/gui_services.h"
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 #include "plot/plot_settings.h"
+#include "widgets/small_widgets.h"
 
 #include <QApplication>
 #include <QImage>

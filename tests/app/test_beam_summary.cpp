@@ -3,7 +3,6 @@
 // and abrasion-fission checks, and the mechanism preview.
 #include "main_window_fixture.h"
 
-#include "app/beam_summary.h"
 #include "app/ui_mainwindow.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
@@ -16,6 +15,7 @@
 #include "reactions/fusion.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
+#include "widgets/beam_summary.h"
 
 #include <QLabel>
 #include <QTableWidget>

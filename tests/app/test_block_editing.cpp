@@ -7,7 +7,6 @@
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
-#include "app/block_plot_kind.h"
 #include "app/ui_mainwindow.h"
 #include "core/distributions/web_addresses.h"
 #include "core/nuclei/element.h"
@@ -26,6 +25,7 @@
 #include "optics/chosen_block.h"
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
+#include "widgets/block_plot_kind.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -7,7 +7,6 @@
 
 #include "app/comments_dlg.h"
 #include "app/cs_file_dlg.h"
-#include "app/list_windows.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/run_control.h"
@@ -20,6 +19,7 @@
 #include "reactions/evaporation_cascade.h"
 #include "reactions/fission_cs.h"
 #include "reactions/production_cs.h"
+#include "widgets/list_windows.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // The engine's charge-state enumeration with the program's real gauge: Cancel
 // in the gauge, confirmed, stops the enumeration at its next step.
 #include "app/qt_gui_services.h"
-#include "app/tmygauge.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/run_control.h"
 #include "gui_test_support.h"
 #include "transmission/fragment_driver.h"
+#include "widgets/tmygauge.h"
 
 #include "tests/transmission/driver_fixture.h"
 

@@ -5,10 +5,10 @@
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
-#include "app/separator_picture_table.h"
 #include "core/distributions/web_addresses.h"
 #include "core/state/globals.h"
 #include "files/work_folder.h"
+#include "widgets/separator_picture_table.h"
 
 #include <QAction>
 #include <QDir>

@@ -5,7 +5,6 @@
 #include "main_window_fixture.h"
 #include "plot/sample_plots.h"
 
-#include "app/small_widgets.h"
 #include "core/distributions/run_control.h"
 #include "core/state/options_record.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
@@ -19,6 +18,7 @@
 #include "views/tnavigation.h"
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
+#include "widgets/small_widgets.h"
 
 #include <QAction>
 #include <QApplication>

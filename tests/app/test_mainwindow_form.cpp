@@ -2,11 +2,11 @@
 // and action by object name, text, icon and order; shortcuts and tool tips;
 // the tool bar; the pictures the commands and the logo label use.
 #include "app/lab_logo_table.h"
-#include "app/platform.h"
-#include "app/separator_picture_table.h"
 #include "app/ui_mainwindow.h"
 #include "core/distributions/web_addresses.h"
 #include "gui_test_support.h"
+#include "widgets/platform.h"
+#include "widgets/separator_picture_table.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -4,13 +4,13 @@
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
-#include "app/beam_summary.h"
 #include "app/ui_mainwindow.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/mechanisms/tfusion_inf_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "reactions/fusion_hooks.h"
+#include "widgets/beam_summary.h"
 
 #include <QAction>
 #include <QCheckBox>

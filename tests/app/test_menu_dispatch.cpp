@@ -5,10 +5,7 @@
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
-#include "app/doka_iso_dlg.h"
-#include "app/list_windows.h"
 #include "app/rate_runs.h"
-#include "app/tmygauge.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -21,6 +18,9 @@
 #include "transmission/result_table.h"
 #include "transmission/tuning.h"
 #include "views/tisotable.h"
+#include "widgets/doka_iso_dlg.h"
+#include "widgets/list_windows.h"
+#include "widgets/tmygauge.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -8,7 +8,6 @@
 #include "reactions/fusion_hooks.h"
 #include "transmission/fragment_driver.h"
 
-#include "app/beam_summary.h"
 #include "app/main_window_state.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
@@ -24,6 +23,7 @@
 #include "optics/calculated_fragment.h"
 #include "transmission/result_table.h"
 #include "views/tisotable.h"
+#include "widgets/beam_summary.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,12 +4,12 @@
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
-#include "app/list_windows.h"
 #include "design/design_dialogs.h"
 #include "optics/block_drift.h"
 #include "optics/block_factory.h"
 #include "optics/calculated_fragment.h"
 #include "transmission/result_table.h"
+#include "widgets/list_windows.h"
 
 #include <QApplication>
 #include <QFile>

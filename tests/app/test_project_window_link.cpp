@@ -3,7 +3,6 @@
 // read, so that the slits of the default separator select in momentum.
 #include "main_window_fixture.h"
 
-#include "app/tmygauge.h"
 #include "core/state/globals.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
@@ -11,6 +10,7 @@
 #include "optics/chain_queries.h"
 #include "optics/result_columns.h"
 #include "transmission/result_table.h"
+#include "widgets/tmygauge.h"
 
 #include <QLabel>
 #include <cmath>

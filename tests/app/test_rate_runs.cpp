@@ -9,7 +9,6 @@
 
 #include "app/rate_runs.h"
 #include "app/texp_time_dlg.h"
-#include "app/tmygauge.h"
 #include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
@@ -31,6 +30,7 @@
 #include "transmission/result_table.h"
 #include "views/tisotable.h"
 #include "views/tshowcalc.h"
+#include "widgets/tmygauge.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,9 +6,9 @@
 
 #include "text_recorder.h"
 
-#include "app/small_widgets.h"
 #include "core/distributions/distribution.h"
 #include "files/global_state.h"
+#include "widgets/small_widgets.h"
 
 #include <gtest/gtest.h>
 

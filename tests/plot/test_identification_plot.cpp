@@ -8,7 +8,6 @@
 #include "matter/stopping/energy_loss.h"
 
 #include "app/gui_test_support.h"
-#include "app/tmygauge.h"
 #include "core/nuclei/kinematics.h"
 #include "files/global_state.h"
 #include "optics/block_drift.h"
@@ -17,6 +16,7 @@
 #include "transmission/charge_estimate.h"
 #include "transmission/fragment_observables.h"
 #include "transmission/mc_identification_sampler.h"
+#include "widgets/tmygauge.h"
 
 #include "tests/transmission/ame_masses.h"
 #include "tests/transmission/transport_fixture.h"
@@ -25,12 +25,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>

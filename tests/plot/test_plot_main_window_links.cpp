@@ -1,8 +1,8 @@
 // A plot window finds the main window by its object name and reaches two of
 // its slots through queued connections: the signals return before the slots
 // run.
-#include "app/get_main_window.h"
 #include "plot/tgraph.h"
+#include "widgets/get_main_window.h"
 
 #include <gtest/gtest.h>
 

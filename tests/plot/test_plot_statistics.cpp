@@ -4,13 +4,13 @@
 #include "plot/plot_statistics.h"
 
 #include "app/gui_test_support.h"
-#include "app/list_windows.h"
-#include "app/tmygauge.h"
 #include "core/distributions/distribution2.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "plots/plot_choice_dialogs.h"
 #include "sample_plots.h"
+#include "widgets/list_windows.h"
+#include "widgets/tmygauge.h"
 
 #include <gtest/gtest.h>
 

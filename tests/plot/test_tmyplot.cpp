@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/small_widgets.h"
+#include "widgets/small_widgets.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsProxyWidget>

@@ -5,8 +5,8 @@
 #include "plots/contour_dialog.h"
 #include "plots/projection_dialog.h"
 
-#include "app/list_windows.h"
 #include "plot/plot_contour.h"
+#include "widgets/list_windows.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "plots/contour_dialog.h"
 #include "plots/projection_dialog.h"
 
-#include "app/list_windows.h"
 #include "core/distributions/distribution2.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "widgets/list_windows.h"
 
 #include <gtest/gtest.h>
 

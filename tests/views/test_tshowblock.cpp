@@ -3,14 +3,14 @@
 // requests to the main window.
 #include "scheme_fixture.h"
 
-#include "app/block_plot_kind.h"
-#include "app/small_widgets.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "optics/block_ed.h"
 #include "optics/block_kicker.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/block_wien.h"
 #include "views/tshowblock.h"
+#include "widgets/block_plot_kind.h"
+#include "widgets/small_widgets.h"
 
 #include <gtest/gtest.h>
 

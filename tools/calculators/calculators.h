@@ -5,7 +5,7 @@
 // working contents come with the calculators.
 #pragma once
 
-#include "app/least_modeless_dialog.h"
+#include "widgets/least_modeless_dialog.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 // with the utilities.
 #pragma once
 
-#include "app/least_modeless_dialog.h"
+#include "widgets/least_modeless_dialog.h"
 
 class TwoBodyReactionTable;
 namespace Ui {

@@ -3,7 +3,7 @@
 // when closed. Their working contents come with the utilities.
 #pragma once
 
-#include "app/least_modeless_dialog.h"
+#include "widgets/least_modeless_dialog.h"
 
 namespace Ui {
 class TIsolCatcherDlg;

@@ -3,7 +3,7 @@
 // working contents come with the peak search.
 #pragma once
 
-#include "app/least_modeless_dialog.h"
+#include "widgets/least_modeless_dialog.h"
 
 namespace Ui {
 class TBiDlg;

@@ -1,6 +1,6 @@
-#include "app/value_input_dlg.h"
+#include "value_input_dlg.h"
 
-#include "app/platform.h"
+#include "platform.h"
 #include "ui_value_input_dlg.h"
 
 #include <QDoubleValidator>

@@ -1,7 +1,7 @@
-#include "app/list_windows.h"
+#include "list_windows.h"
 
-#include "app/platform.h"
 #include "core/state/globals.h"
+#include "platform.h"
 
 #include <QAction>
 #include <QDebug>

@@ -1,9 +1,9 @@
 // The platform layer: the address table and its ini overrides, addresses
 // handed to the system, the detached launcher and the font substitutes.
-#include "app/platform.h"
 #include "app/qt_gui_services.h"
 #include "core/distributions/run_control.h"
 #include "core/distributions/web_addresses.h"
+#include "widgets/platform.h"
 
 #include <QDesktopServices>
 #include <QFile>

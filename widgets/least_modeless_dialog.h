@@ -6,7 +6,7 @@
 // (as LeastDialog otherwise).
 #pragma once
 
-#include "app/least_dialog.h"
+#include "least_dialog.h"
 
 template <class Form> class LeastModelessDialog : public LeastDialog<Form>
 {

@@ -1,4 +1,4 @@
-#include "montecarlo/show_mc_trans.h"
+#include "show_mc_trans.h"
 
 #include "plot/tgraph.h"
 

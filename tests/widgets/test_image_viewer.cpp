@@ -1,11 +1,11 @@
 // The image viewer: start-up size, zoom limits, action states, picture
 // menus and failures.
-#include "app/image_viewer.h"
-#include "app/platform.h"
-#include "app/separator_picture_table.h"
+#include "app/gui_test_support.h"
 #include "core/distributions/web_addresses.h"
 #include "core/state/globals.h"
-#include "gui_test_support.h"
+#include "widgets/image_viewer.h"
+#include "widgets/platform.h"
+#include "widgets/separator_picture_table.h"
 
 #include <QAction>
 #include <QLabel>

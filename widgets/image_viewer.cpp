@@ -1,9 +1,9 @@
-#include "app/image_viewer.h"
+#include "image_viewer.h"
 
-#include "app/platform.h"
-#include "app/separator_picture_table.h"
 #include "core/distributions/web_addresses.h"
 #include "core/state/globals.h"
+#include "platform.h"
+#include "separator_picture_table.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The small shared widgets and the two scan and fit records.
-#include "app/fit_records.h"
-#include "app/small_widgets.h"
+#include "widgets/fit_records.h"
+#include "widgets/small_widgets.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The one-value and two-value input dialogs.
-#include "app/doka_iso_dlg.h"
-#include "app/value_input_dlg.h"
-#include "gui_test_support.h"
+#include "app/gui_test_support.h"
+#include "widgets/doka_iso_dlg.h"
+#include "widgets/value_input_dlg.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // statistics by blocks", an HTML page written once when the window opens.
 #pragma once
 
-#include "app/list_windows.h"
+#include "widgets/list_windows.h"
 
 class TGraph;
 class TMyPlot;

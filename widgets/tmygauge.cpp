@@ -1,7 +1,7 @@
-#include "app/tmygauge.h"
+#include "tmygauge.h"
 
-#include "app/platform.h"
 #include "core/distributions/run_control.h"
+#include "platform.h"
 #include "ui_tmygauge.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
-#include "app/small_widgets.h"
+#include "small_widgets.h"
 
-#include "app/platform.h"
+#include "platform.h"
 
 #include <QMouseEvent>
 

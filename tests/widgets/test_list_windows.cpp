@@ -1,9 +1,9 @@
 // The text result windows: what they show, Save As (its start folder and
 // UTF-8 whatever the locale), unreadable files and printing.
-#include "app/list_windows.h"
-#include "app/platform.h"
+#include "app/gui_test_support.h"
 #include "core/state/globals.h"
-#include "gui_test_support.h"
+#include "widgets/list_windows.h"
+#include "widgets/platform.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -1,9 +1,9 @@
 // The progress gauge: the Cancel question and its coupling to StopFlag, keys
 // and close requests.
-#include "app/platform.h"
-#include "app/tmygauge.h"
+#include "app/gui_test_support.h"
 #include "core/distributions/run_control.h"
-#include "gui_test_support.h"
+#include "widgets/platform.h"
+#include "widgets/tmygauge.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "app/fit_records.h"
+#include "fit_records.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "app/doka_iso_dlg.h"
+#include "doka_iso_dlg.h"
 
-#include "app/platform.h"
 #include "core/distributions/text_tokens.h"
+#include "platform.h"
 #include "ui_doka_iso_dlg.h"
 
 #include <QDoubleValidator>

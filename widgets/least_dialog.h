@@ -13,7 +13,7 @@
 // header, are where it has to be complete.
 #pragma once
 
-#include "app/platform.h"
+#include "platform.h"
 
 #include <QDialog>
 

@@ -1,3 +1,0 @@
-#include "app/block_plot_kind.h"
-
-int32_t BlockPlotKind = 0;

@@ -1,0 +1,3 @@
+#include "block_plot_kind.h"
+
+int32_t BlockPlotKind = 0;
