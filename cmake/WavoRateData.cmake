@@ -17,12 +17,32 @@ foreach(_list BRAL_rate DOKA_rate108 DOKA_rate DOKA_rate108a DOKA_rate108b)
 endforeach()
 list(APPEND WAVO_RATE_OUTPUTS ${WAVO_RATES_DIR}/ISOL_rate.cs)
 
-add_custom_command(
-  OUTPUT ${WAVO_RATE_OUTPUTS}
-  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:wavo_rategen> ${WAVO_CFG_DIR}
-          ${WAVO_RATES_DIR}
-  DEPENDS wavo_rategen ${WAVO_CFG_DIR}/wavo2016.dbf ${WAVO_CFG_DIR}/table2016.iso
-  COMMENT "Generating the facility rate sets of wavocfg/rates/"
-  VERBATIM)
+# A build that is not the reference one (the sanitizer build) may take the
+# sets another build of the same tree made: WAVO_RATE_DATA_FROM names that
+# build's rates folder. The sets depend on the models, not on the compiler,
+# and the generator takes a minute under the sanitizers.
+set(WAVO_RATE_DATA_FROM "" CACHE PATH "Copy the facility rate sets from this folder instead of generating them")
+set(_wavo_rate_sources)
+if(WAVO_RATE_DATA_FROM)
+  foreach(_out ${WAVO_RATE_OUTPUTS})
+    get_filename_component(_name ${_out} NAME)
+    list(APPEND _wavo_rate_sources ${WAVO_RATE_DATA_FROM}/${_name})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${WAVO_RATE_OUTPUTS}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WAVO_RATES_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${_wavo_rate_sources} ${WAVO_RATES_DIR}
+    DEPENDS ${_wavo_rate_sources}
+    COMMENT "Copying the facility rate sets from ${WAVO_RATE_DATA_FROM}"
+    VERBATIM)
+else()
+  add_custom_command(
+    OUTPUT ${WAVO_RATE_OUTPUTS}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:wavo_rategen> ${WAVO_CFG_DIR}
+            ${WAVO_RATES_DIR}
+    DEPENDS wavo_rategen ${WAVO_CFG_DIR}/wavo2016.dbf ${WAVO_CFG_DIR}/table2016.iso
+    COMMENT "Generating the facility rate sets of wavocfg/rates/"
+    VERBATIM)
+endif()
 add_custom_target(wavo_rate_data DEPENDS ${WAVO_RATE_OUTPUTS})
 add_dependencies(wavocfg wavo_rate_data)

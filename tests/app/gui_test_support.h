@@ -137,7 +137,7 @@ struct BoxSeen
 // returns the path.
 inline QString SaveGrab(QWidget *widget, const QString &name)
 {
-    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     const QString path = folder + "/" + name + ".png";
     widget->grab().save(path, "PNG");

@@ -873,7 +873,7 @@ TEST(MainWindowForm, PicturesOfToolBarMenusAndLogos)
         p.drawImage(QPoint(2 + (i % 4) * 184, 2 + (i / 4) * 114),
                     QImage(QString(":/lab/") + LabLogoTable[i].fileName));
     p.end();
-    EXPECT_TRUE(sheet.save(QStringLiteral(WAVO_BINARY_DIR) + "/screenshots/lab_logos.png"));
+    EXPECT_TRUE(sheet.save(QString(WAVO_BINARY_DIR) + "/screenshots/lab_logos.png"));
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString DataFolder = QStringLiteral(WAVO_SOURCE_DIR "/tests/app/data/");
+const QString DataFolder = QString(WAVO_SOURCE_DIR) + "/tests/app/data/";
 
 // ---------------------------------------------------------------------------
 // The dialog

@@ -919,7 +919,7 @@ QString SaveOpenMenu(QMainWindow *window, const char *menuName, const QString &p
         painter.drawPixmap(at, menu->grab());
     }
     menu->close();
-    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     const QString path = folder + "/" + picture + ".png";
     return pixmap.save(path, "PNG") ? path : QString();

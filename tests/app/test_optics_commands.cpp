@@ -217,7 +217,7 @@ TEST_F(OpticsCommandsTest, MatrixPrintoutOpensMaximised)
         QPainter painter(&page);
         document->drawContents(&painter);
     }
-    page.save(QStringLiteral(WAVO_BINARY_DIR) + "/screenshots/first_order_matrix_printout_text.png", "PNG");
+    page.save(QString(WAVO_BINARY_DIR) + "/screenshots/first_order_matrix_printout_text.png", "PNG");
     const QStringList lines = document->toPlainText().split('\n');
     const int row = lines.indexOf(QRegularExpression("^ .*\\|.*\\|.*\\|$"));
     ASSERT_GE(row, 0);

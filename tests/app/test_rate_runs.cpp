@@ -735,8 +735,8 @@ TEST_F(RateRunTest, AreaRunGivesTheRowsOfTheEngineCellByCell)
     const std::map<RowKey, double> run = RowRates();
     ASSERT_FALSE(run.empty());
     // Kept as a project for the pictures of the recoloured chart.
-    QDir().mkpath(QStringLiteral(WAVO_BINARY_DIR) + "/screenshots");
-    window->files.ProjectFileName = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots/area_run.wpp";
+    QDir().mkpath(QString(WAVO_BINARY_DIR) + "/screenshots");
+    window->files.ProjectFileName = QString(WAVO_BINARY_DIR) + "/screenshots/area_run.wpp";
     window->files.NoName = false;
     window->files.SaveProjectFile();
     EXPECT_TRUE(QFileInfo::exists(window->files.ProjectFileName));

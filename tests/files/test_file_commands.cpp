@@ -597,9 +597,9 @@ TEST_F(FileCommandsTest, DebugTable)
 TEST_F(FileCommandsTest, OneShotFlagsLoadTheDefaultFilesWithoutADialog)
 {
     QDir(Path("config")).mkpath("BRAL");
-    ASSERT_TRUE(QFile::copy(WAVO_SOURCE_DIR "/data/options/DOKA_2021.wopt", Path("options/DOKA_2021.wopt")));
+    ASSERT_TRUE(QFile::copy(QString(WAVO_SOURCE_DIR) + "/data/options/DOKA_2021.wopt", Path("options/DOKA_2021.wopt")));
     ASSERT_TRUE(
-        QFile::copy(WAVO_SOURCE_DIR "/data/config/BRAL/Q5800_2019.wcn", Path("config/BRAL/Q5800_2019.wcn")));
+        QFile::copy(QString(WAVO_SOURCE_DIR) + "/data/config/BRAL/Q5800_2019.wcn", Path("config/BRAL/Q5800_2019.wcn")));
     while (StripperBlock->next) delete StripperBlock->next;
     AddRow(50, 82, 0);
 
@@ -1114,7 +1114,7 @@ protected:
     CalculatingShell calculating;
     RenewingWindow window;
     FileCommands files{calculating};
-    QByteArray project = ReadAll(WAVO_SOURCE_DIR "/tests/files/data/s42_on_beryllium.wpp");
+    QByteArray project = ReadAll(QString(WAVO_SOURCE_DIR) + "/tests/files/data/s42_on_beryllium.wpp");
 
     std::vector<char> savedDecay;
     QString savedMapFile = DecayModeMapFile;

@@ -109,7 +109,7 @@ TEST(GlobalState, StartUpWithTheInstalledDataFilesInStagesAndRelease)
 {
     const QString savedWork = WorkDir, savedRoot = RootFolder, savedIni = IniFilePath, savedData = DataFolder;
     QTemporaryDir noIni;
-    WorkDir = QDir(WAVO_CFG_DIR "/..").absolutePath() + "/";
+    WorkDir = QDir(QString(WAVO_CFG_DIR) + "/..").absolutePath() + "/";
     RootFolder = WorkDir;
     DataFolder = WorkDir + "wavocfg";
     IniFilePath = noIni.filePath("wavopp.ini"); // every preference at its default

@@ -1041,7 +1041,7 @@ TEST_F(ProjectFileTest, TheInstalledDefaultConfigurationIsTheStartUpSetUp)
     ReleaseGlobalObjects();
     ReleaseGlobalRecords();
     const QString savedWork = WorkDir, savedRoot = RootFolder, savedData = DataFolder;
-    WorkDir = QDir(WAVO_CFG_DIR "/..").absolutePath() + "/";
+    WorkDir = QDir(QString(WAVO_CFG_DIR) + "/..").absolutePath() + "/";
     RootFolder = WorkDir;
     DataFolder = WorkDir + "wavocfg";
     InitLevel = 0;

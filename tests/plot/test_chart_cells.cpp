@@ -69,7 +69,7 @@ struct ChartPlot : ::testing::Test
             painter.setTransform(plot.transform(), true);
             plot.paint(&painter, nullptr, nullptr);
         }
-        const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+        const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
         QDir().mkpath(folder);
         image.save(folder + "/" + name + ".png", "PNG");
     }
@@ -231,7 +231,7 @@ TEST(ChartPlotWindow, DecayClassPicture)
     graph->resize(1400, 1000);
     QApplication::processEvents();
     const QImage image = graph->grab().toImage();
-    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + "/plot_window_chart.png", "PNG"));
     // 12C in the stable grey, found through the view's mapping of the item.

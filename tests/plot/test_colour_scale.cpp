@@ -55,7 +55,7 @@ QImage RenderLegend(TMyPlot &plot, const char *name)
         painter.setTransform(plot.transform(), true);
         plot.DrawColourScale(&painter);
     }
-    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     image.save(folder + "/" + name + ".png", "PNG");
     return image;

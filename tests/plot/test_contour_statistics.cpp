@@ -98,7 +98,7 @@ QImage Render(TMyPlot &plot, const char *name)
         Transform(painter, plot);
         plot.paint(&painter, nullptr, nullptr);
     }
-    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     image.save(folder + "/" + name + ".png", "PNG");
     return image;

@@ -483,7 +483,7 @@ TEST_F(IdentificationPlotTest, PictureOfTenFragments)
     graph->resize(1000, 800);
     QApplication::processEvents();
     const QImage image = graph->grab().toImage();
-    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + "/identification_de_tof.png", "PNG"));
     // Spots of one Z line up along dE: the dE of the tin isotopes lie
@@ -569,7 +569,7 @@ TEST_F(IdentificationPlotTest, RunShowsGaugePseudoLabelAndFillsTheMap)
     graph->plots[0]->Refresh(true);
     QApplication::processEvents();
     const QImage image = graph->grab().toImage();
-    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + "/identification_de_tof_run.png", "PNG"));
 }

@@ -427,7 +427,7 @@ TEST(TransmissionMap, Picture)
     plot->Refresh(true);
     QApplication::processEvents();
     const QImage image = graph->grab().toImage();
-    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + "/mc_transmission_map.png", "PNG"));
     // The pixels take several count levels of colour table A.

@@ -479,7 +479,7 @@ TEST(PlotMouse, PictureOfAZoomedWindowWithAContourInProgress)
     QImage image(graph->size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
     graph->render(&image);
-    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + "/plot_window_zoom_contour.png"));
     EXPECT_TRUE(graph->plots[1]->zoomActive);

@@ -31,7 +31,7 @@ QImage Render(TMyPlot &plot, QSize size, const char *name)
         painter.setTransform(plot.transform(), true);
         plot.paint(&painter, nullptr, nullptr);
     }
-    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     image.save(folder + "/" + name + ".png", "PNG");
     return image;

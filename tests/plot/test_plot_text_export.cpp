@@ -25,7 +25,7 @@ namespace {
 
 QString Golden(const char *name)
 {
-    QFile file(QStringLiteral(WAVO_SOURCE_DIR "/tests/plot/data/") + name);
+    QFile file((QString(WAVO_SOURCE_DIR) + "/tests/plot/data/") + name);
     if (!file.open(QIODevice::ReadOnly)) return "(missing " + QString(name) + ")";
     return QString::fromUtf8(file.readAll());
 }

@@ -335,7 +335,7 @@ TEST(TGraphPicture, FourSubPlotWindow)
     graph->resize(1400, 1000);
     QApplication::processEvents();
     const QImage image = graph->grab().toImage();
-    const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + "/plot_window_four.png", "PNG"));
     // Each sub-plot drew its frame: a black pixel on the left frame line of

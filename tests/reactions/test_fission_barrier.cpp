@@ -290,7 +290,7 @@ TEST_F(FissionBarrierTest, InstalledEtfsiTable)
 {
     // ETFSI barriers of 238U (A. Mamdouh et al., Nucl. Phys. A 679 (2001) 337):
     // inner 5.70, outer 4.90 MeV; installed in wavocfg/ by the build.
-    BarrierTableModel3 = new BarrierTable(WAVO_CFG_DIR "/fis-barrier-etfsi.dat");
+    BarrierTableModel3 = new BarrierTable((std::string(WAVO_CFG_DIR) + "/fis-barrier-etfsi.dat").c_str());
     EXPECT_EQ(BarrierTableModel3->Count(), 2301);
     OptionsRecord->ShellCorrections = 1;
     for (int type = 0; type <= 2; ++type) {

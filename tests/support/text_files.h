@@ -31,7 +31,7 @@ inline std::string ReadText(const QString &path)
 inline void ExpectInstalledDataFile(const QByteArray &generated, const QString &relativePath,
                                     const char *regenerate)
 {
-    const QString source = WAVO_SOURCE_DIR "/data/" + relativePath;
+    const QString source = QString(WAVO_SOURCE_DIR) + "/data/" + relativePath;
     if (qEnvironmentVariableIsSet(regenerate)) {
         QFile f(source);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -41,7 +41,7 @@ inline void ExpectInstalledDataFile(const QByteArray &generated, const QString &
     QFile committed(source);
     ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
     EXPECT_EQ(committed.readAll(), generated);
-    QFile installed(WAVO_BINARY_DIR "/bin/" + relativePath);
+    QFile installed(QString(WAVO_BINARY_DIR) + "/bin/" + relativePath);
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
     EXPECT_EQ(installed.readAll(), generated);
 }

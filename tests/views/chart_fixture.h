@@ -89,7 +89,7 @@ protected:
 
     static QString ScreenshotPath(const QString &name)
     {
-        const QString folder = QStringLiteral(WAVO_BINARY_DIR) + "/screenshots";
+        const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
         QDir().mkpath(folder);
         return folder + "/" + name + ".png";
     }

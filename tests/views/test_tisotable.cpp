@@ -30,7 +30,7 @@ using Nucleus = std::pair<int, int>; // Z, N
 std::set<Nucleus> NucleiInMapFile()
 {
     std::set<Nucleus> nuclei;
-    QFile file(QStringLiteral(WAVO_CFG_DIR) + "/table2016.iso");
+    QFile file(QString(WAVO_CFG_DIR) + "/table2016.iso");
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return nuclei;
     QTextStream in(&file);
     for (int z = 0; !in.atEnd(); ++z) {

@@ -150,7 +150,7 @@ TEST_F(ImageViewerTest, MissingSeparatorPictureGivesAnEmptyViewerWithItsTitle)
 
 TEST_F(ImageViewerTest, InstalledSeparatorPicturesOpenFitted)
 {
-    RootFolder = QStringLiteral(WAVO_BINARY_DIR) + "/bin/";
+    RootFolder = QString(WAVO_BINARY_DIR) + "/bin/";
     for (int i = 0; i < SeparatorPictureCount; ++i) {
         BoxSeen seen;
         const Answer answer2 = AnswerMessageBox(QMessageBox::Ok, &seen);

@@ -13,7 +13,7 @@ inline MassTableSet *NewAme2016MassTables()
 {
     auto *masses = new MassTableSet(0, 2, 0);
     masses->effectiveTable.extrapolate = false; // unmeasured nuclei stay missing
-    std::ifstream in(WAVO_SOURCE_DIR "/data/sources/mass16.txt");
+    std::ifstream in(std::string(WAVO_SOURCE_DIR) + "/data/sources/mass16.txt");
     std::string line;
     for (int i = 0; std::getline(in, line); ++i) {
         if (i < 39 || line.size() < 52) continue;

@@ -16,7 +16,7 @@ namespace {
 constexpr double MH = 7.2889705;
 constexpr double Mn = 8.0713171;
 
-const QString DataFolder = QStringLiteral(WAVO_SOURCE_DIR "/tests/app/data/");
+const QString DataFolder = QString(WAVO_SOURCE_DIR) + "/tests/app/data/";
 
 QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
 {

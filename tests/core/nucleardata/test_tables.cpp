@@ -132,7 +132,7 @@ TEST(IonisationEnergyTable, MissingFileLeavesZeros)
 // The installed table generated from the NIST ASD ionisation energies.
 TEST(IonisationEnergyTable, InstalledTableMatchesTotalElectronBinding)
 {
-    IonisationEnergyTable t(WAVO_CFG_DIR "/ionization.csv");
+    IonisationEnergyTable t(QString(WAVO_CFG_DIR) + "/ionization.csv");
     ASSERT_GT(t.status, 0);
     // Helium: 24.587387936 + 54.417763110 eV.
     EXPECT_NEAR(t.Cumulative(2, 0), 79.005151046, 1e-9);
