@@ -675,44 +675,64 @@ struct BroadeningLevels
     }
 };
 
+// exp(-(e + kH)^2 / s) for k < count into out[k stride], from the products
+// g(k + 1) = g(k) r(k), r(k + 1) = r(k) q (r(0) = exp(-(2eH + H^2)/s),
+// q = exp(-2H^2/s)) run as four interleaved chains (g(k + 4) = g(k) R(k),
+// R(k) = r(k)^4 q^6, R(k + 4) = R(k) q^16); returns the sum of the values.
+double GaussianRun(double e, double H, double s, int count, double *out, int stride)
+{
+    if (count <= 0) return 0.0;
+    double g = std::exp(-e * e / s), r = std::exp(-(2.0 * e * H + H * H) / s);
+    const double q = std::exp(-2.0 * H * H / s);
+    double sum = 0.0;
+    if (count < 8) {
+        for (int k = 0; k < count; ++k, g *= r, r *= q) {
+            out[k * stride] = g;
+            sum += g;
+        }
+        return sum;
+    }
+    const double q2 = q * q, q4 = q2 * q2, q6 = q4 * q2, q16 = q4 * q4 * q4 * q4;
+    double G[4], R[4], S[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int l = 0; l < 4; ++l, g *= r, r *= q) {
+        G[l] = g;
+        R[l] = r * r;
+        R[l] *= R[l] * q6;
+    }
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+        for (int l = 0; l < 4; ++l) {
+            out[(k + l) * stride] = G[l];
+            S[l] += G[l];
+            G[l] *= R[l];
+            R[l] *= q16;
+        }
+    for (int l = 0; k + l < count; ++l) {
+        out[(k + l) * stride] = G[l];
+        S[l] += G[l];
+    }
+    return S[0] + S[1] + S[2] + S[3];
+}
+
 // The values of a Gaussian of widths sigmaLeft (below its centre) and
 // sigmaRight, cut outside [centre + lower, centre + upper], at the points
 // origin + m step, m from mLow to mHigh, into out[m - mLow]; mLow and mHigh
-// are narrowed to the points inside the cut (false when none).
-bool EvaluateKernel(double origin, double step, int &mLow, int &mHigh, double centre, double sigmaLeft,
-                    double sigmaRight, double lower, double upper, std::vector<double> &out)
+// are narrowed to the points inside the cut. Returns the sum of the values
+// (0 when no point is inside).
+double EvaluateKernel(double origin, double step, int &mLow, int &mHigh, double centre, double sigmaLeft,
+                      double sigmaRight, double lower, double upper, std::vector<double> &out)
 {
     // A point on a cut (to rounding) is inside.
     mLow = std::max(mLow, int(std::ceil((centre + lower - origin) / step - 1e-9)));
     mHigh = std::min(mHigh, int(std::floor((centre + upper - origin) / step + 1e-9)));
-    if (mHigh < mLow) return false;
+    if (mHigh < mLow) return 0.0;
     out.resize(mHigh - mLow + 1);
-    double *const v = out.data();
+    // The last point at or below the centre, and the run each way from it.
     const int peak = std::min(mHigh, std::max(mLow - 1, int(std::floor((centre - origin) / step))));
-    const double H2 = step * step;
-    if (peak >= mLow) {
-        const double s = TwoSigmaSquared(sigmaLeft);
-        const double d = origin + peak * step - centre;
-        double g = std::exp(-d * d / s), r = std::exp((2.0 * d * step - H2) / s);
-        const double q = std::exp(-2.0 * H2 / s);
-        for (int m = peak; m >= mLow; --m) {
-            v[m - mLow] = g;
-            g *= r;
-            r *= q;
-        }
-    }
-    if (peak < mHigh) {
-        const double s = TwoSigmaSquared(sigmaRight);
-        const double d = origin + (peak + 1) * step - centre;
-        double g = std::exp(-d * d / s), r = std::exp(-(2.0 * d * step + H2) / s);
-        const double q = std::exp(-2.0 * H2 / s);
-        for (int m = peak + 1; m <= mHigh; ++m) {
-            v[m - mLow] = g;
-            g *= r;
-            r *= q;
-        }
-    }
-    return true;
+    const double below = centre - (origin + peak * step);
+    return GaussianRun(below, step, TwoSigmaSquared(sigmaLeft), peak - mLow + 1, out.data() + (peak - mLow), -1) +
+           GaussianRun(-below + step, step, TwoSigmaSquared(sigmaRight), mHigh - peak, out.data() + (peak + 1 - mLow),
+                       1);
 }
 } // namespace
 
@@ -774,9 +794,8 @@ void distribution::BroadenPointwise(const double *widths, const double *widthsRi
         const int k = level[i];
         const double H = fineStep * (1 << k);
         int mLow = ladder.First(), mHigh = ladder.Last(k);
-        double sum = 0.0;
-        if (EvaluateKernel(first, H, mLow, mHigh, s.centre, s.sigmaLeft, s.sigmaRight, s.lower, s.upper, kernel))
-            for (double g : kernel) sum += g;
+        const double sum =
+            EvaluateKernel(first, H, mLow, mHigh, s.centre, s.sigmaLeft, s.sigmaRight, s.lower, s.upper, kernel);
         double *const target = ladder.Level(k);
         if (sum > 0.0) {
             const double factor = s.weight / (sum * (1 << k));
