@@ -622,15 +622,17 @@ double ConvolvePair(distribution &result, distribution *const *inputs, int mode,
 // The pointwise broadening works on a ladder of grids: level 0 is the result's
 // grid, level k has 2^k of its steps per step. Each point's Gaussian is
 // evaluated on the coarsest level whose step is still at most 1/8 of its
-// narrower width (level 0 for narrower ones), from the peak outwards by
-// products (g(d - H) = g(d) exp((2dH - H^2)/2s^2), whose factor changes by
-// exp(-H^2/s^2) per step: three exponentials a side), and normalized so that
-// its values on the result's grid sum to the point's value. The levels are
-// then carried down one at a time, each point of a finer level between two of
-// the coarser one taking the four-point cubic (-1, 9, 9, -1)/16, which keeps
-// the sum (twice the coarser sum) and differs from a Gaussian of 8 steps per
-// width by at most 2e-5 of its peak. Every point costs a fixed number of
-// operations whatever the widths: the whole costs O(n).
+// narrower width (level 0 for narrower ones), outwards from its peak by
+// products (GaussianRun: three exponentials a side), and scaled so that its
+// values on the result's grid sum to the point's value. The levels are then
+// carried down one at a time, each point of a finer level between two of the
+// coarser one taking the four-point cubic (-1, 9, 9, -1)/16, which keeps the
+// sum (twice the coarser sum) and keeps a Gaussian of 8 steps per width within
+// 2e-5 of its peak. So a point costs at most 128 values a side whatever the
+// widths, and the whole O(n); a two-sided Gaussian much wider on one side
+// costs in proportion (its level is that of the narrower side), and the
+// one-sided ones, whose sharp cut one width above the centre no interpolation
+// follows, stay on the result's grid.
 namespace {
 constexpr double CoarseStepsPerWidth = 8.0; // a level's step is at most 1/8 of the narrower width
 constexpr int LevelMargin = 4;              // points kept beyond each end of a level
