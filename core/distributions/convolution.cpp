@@ -677,15 +677,14 @@ struct BroadeningLevels
     }
 };
 
-// exp(-(e + kH)^2 / s) for k < count into out[k stride], from the products
-// g(k + 1) = g(k) r(k), r(k + 1) = r(k) q (r(0) = exp(-(2eH + H^2)/s),
-// q = exp(-2H^2/s)) run as four interleaved chains (g(k + 4) = g(k) R(k),
-// R(k) = r(k)^4 q^6, R(k + 4) = R(k) q^16); returns the sum of the values.
-double GaussianRun(double e, double H, double s, int count, double *out, int stride)
+// g(k) = exp(-(e + kH)^2 / s) for k < count into out[k stride], given g(0),
+// r(0) = exp(-(2eH + H^2)/s) and q = exp(-2H^2/s), from the products
+// g(k + 1) = g(k) r(k), r(k + 1) = r(k) q, run as four interleaved chains
+// (g(k + 4) = g(k) R(k), R(k) = r(k)^4 q^6, R(k + 4) = R(k) q^16); returns
+// the sum of the values.
+double GaussianRun(double g, double r, double q, int count, double *out, int stride)
 {
     if (count <= 0) return 0.0;
-    double g = std::exp(-e * e / s), r = std::exp(-(2.0 * e * H + H * H) / s);
-    const double q = std::exp(-2.0 * H * H / s);
     double sum = 0.0;
     if (count < 8) {
         for (int k = 0; k < count; ++k, g *= r, r *= q) {
@@ -731,10 +730,24 @@ double EvaluateKernel(double origin, double step, int &mLow, int &mHigh, double 
     out.resize(mHigh - mLow + 1);
     // The last point at or below the centre, and the run each way from it.
     const int peak = std::min(mHigh, std::max(mLow - 1, int(std::floor((centre - origin) / step))));
-    const double below = centre - (origin + peak * step);
-    return GaussianRun(below, step, TwoSigmaSquared(sigmaLeft), peak - mLow + 1, out.data() + (peak - mLow), -1) +
-           GaussianRun(-below + step, step, TwoSigmaSquared(sigmaRight), mHigh - peak, out.data() + (peak + 1 - mLow),
-                       1);
+    // Below the centre the distances b + kH (b = centre - peak point), above
+    // it (H - b) + kH; with one width, A = exp(-b^2/s), B = exp(-2bH/s) and
+    // E = exp(-H^2/s) give both sides' starts: g = A, r = BE, q = E^2 below,
+    // g = EA/B, r = E^3/B above.
+    const double b = centre - (origin + peak * step), H2 = step * step;
+    const double sL = TwoSigmaSquared(sigmaLeft), sR = TwoSigmaSquared(sigmaRight);
+    const int countDown = peak - mLow + 1, countUp = mHigh - peak;
+    double *const up = out.data() + countDown, *const down = up - (countDown > 0 ? 1 : 0);
+    if (sL == sR && H2 < 40.0 * sL) { // B at least exp(-80)
+        const double A = std::exp(-b * b / sL), B = std::exp(-2.0 * b * step / sL), E = std::exp(-H2 / sL);
+        return GaussianRun(A, B * E, E * E, countDown, down, -1) +
+               GaussianRun(E * A / B, E * E * E / B, E * E, countUp, up, 1);
+    }
+    auto run = [&](double e, double s, int count, double *to, int stride) {
+        return GaussianRun(std::exp(-e * e / s), std::exp(-(2.0 * e * step + H2) / s), std::exp(-2.0 * H2 / s), count,
+                           to, stride);
+    };
+    return run(b, sL, countDown, down, -1) + run(step - b, sR, countUp, up, 1);
 }
 } // namespace
 
