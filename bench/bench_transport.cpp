@@ -309,6 +309,7 @@ void OneNucleus(benchmark::State &state, int points, int chargeStates)
         TransmitFragment(nullptr, 0, false);
     }
     state.counters["rows"] = ResultTableLast + 1;
+    state.counters["rate"] = WorkingRow->values[Ccalc::RateColumn];
     OptionsRecord->ChargeStateMode = 0;
     SetDistributionPointCount(saved);
 }
@@ -330,9 +331,12 @@ BENCHMARK_CAPTURE(AllNucleiRun, Ca48TunedTo42SWarm, 20, 28, 140.0, 180.0, 16, 26
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AllNucleiRun, Ca48TunedTo42SCold, 20, 28, 140.0, 180.0, 16, 26, true)
     ->Unit(benchmark::kMillisecond);
-// 42S alone with 64 intervals per distribution, and with 32 and the charge
-// states.
+// 42S alone with 64 intervals per distribution, with 256 and 1024 (the
+// dialog's largest count), and with 32 and the charge states; the counter
+// "rate" is the fragment's rate, to follow its convergence with the count.
 BENCHMARK_CAPTURE(OneNucleus, S42N64, 64, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneNucleus, S42N256, 256, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneNucleus, S42N1024, 1024, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OneNucleus, S42N32, 32, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OneNucleus, S42N32ChargeStates, 32, 1)->Unit(benchmark::kMicrosecond);
 

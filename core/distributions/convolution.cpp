@@ -7,13 +7,19 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 namespace {
 constexpr double TwoPi = 6.283185307179586;
 // The complex transform's twiddles are built with this rounded value of 2 pi.
 constexpr double TwoPiTwiddle = 6.283185307;
+
+// 2 sigma^2, with sigma taken as at least 1e-6 (the Gaussian shapes' floor).
+double TwoSigmaSquared(double sigma)
+{
+    const double s = std::max(sigma, 1e-6);
+    return 2.0 * s * s;
+}
 
 bool IsPowerOfTwo(int m)
 {
@@ -613,6 +619,138 @@ double ConvolvePair(distribution &result, distribution *const *inputs, int mode,
 // Broadening and shapes built by folding
 // ---------------------------------------------------------------------------
 
+// The pointwise broadening works on a ladder of grids: level 0 is the result's
+// grid, level k has 2^k of its steps per step. Each point's Gaussian is
+// evaluated on the coarsest level whose step is still at most 1/8 of its
+// narrower width (level 0 for narrower ones), outwards from its peak by
+// products (GaussianRun: three exponentials a side), and scaled so that its
+// values on the result's grid sum to the point's value. The levels are then
+// carried down one at a time, each point of a finer level between two of the
+// coarser one taking the four-point cubic (-1, 9, 9, -1)/16, which keeps the
+// sum (twice the coarser sum) and keeps a Gaussian of 8 steps per width within
+// 2e-5 of its peak. So a point costs at most 128 values a side whatever the
+// widths, and the whole O(n); a two-sided Gaussian much wider on one side
+// costs in proportion (its level is that of the narrower side), and the
+// one-sided ones, whose sharp cut one width above the centre no interpolation
+// follows, stay on the result's grid.
+namespace {
+constexpr double CoarseStepsPerWidth = 8.0; // a level's step is at most 1/8 of the narrower width
+constexpr int LevelMargin = 4;              // points kept beyond each end of a level
+
+struct BroadeningLevels
+{
+    std::vector<double> storage;
+    std::vector<int> offset, count; // start in storage of point -LevelMargin, points
+    void Prepare(int n, int levels)
+    {
+        offset.resize(levels + 1);
+        count.resize(levels + 1);
+        size_t total = 0;
+        for (int k = 0; k <= levels; ++k) {
+            const int points = ((n + (1 << k) - 1) >> k) + 1;
+            offset[k] = int(total);
+            count[k] = points + 2 * LevelMargin;
+            total += count[k];
+        }
+        storage.assign(total, 0.0);
+    }
+    // Point m of level k (m from -LevelMargin); 0 outside the kept points.
+    double At(int k, int m) const
+    {
+        const int i = m + LevelMargin;
+        return i >= 0 && i < count[k] ? storage[offset[k] + i] : 0.0;
+    }
+    double *Level(int k) { return storage.data() + offset[k] + LevelMargin; }
+    int First() const { return -LevelMargin; }
+    int Last(int k) const { return count[k] - LevelMargin - 1; }
+    // Adds level k, interpolated, to level k - 1.
+    void CarryDown(int k)
+    {
+        double *fine = Level(k - 1);
+        for (int m = First(); m <= Last(k - 1); ++m) {
+            const int c = m >= 0 ? m / 2 : -((1 - m) / 2); // floor(m / 2)
+            if (m % 2 == 0)
+                fine[m] += At(k, c);
+            else
+                fine[m] += (9.0 * (At(k, c) + At(k, c + 1)) - At(k, c - 1) - At(k, c + 2)) / 16.0;
+        }
+    }
+};
+
+// g(k) = exp(-(e + kH)^2 / s) for k < count into out[k stride], given g(0),
+// r(0) = exp(-(2eH + H^2)/s) and q = exp(-2H^2/s), from the products
+// g(k + 1) = g(k) r(k), r(k + 1) = r(k) q, run as four interleaved chains
+// (g(k + 4) = g(k) R(k), R(k) = r(k)^4 q^6, R(k + 4) = R(k) q^16); returns
+// the sum of the values.
+double GaussianRun(double g, double r, double q, int count, double *out, int stride)
+{
+    if (count <= 0) return 0.0;
+    double sum = 0.0;
+    if (count < 8) {
+        for (int k = 0; k < count; ++k, g *= r, r *= q) {
+            out[k * stride] = g;
+            sum += g;
+        }
+        return sum;
+    }
+    const double q2 = q * q, q4 = q2 * q2, q6 = q4 * q2, q16 = q4 * q4 * q4 * q4;
+    double G[4], R[4], S[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int l = 0; l < 4; ++l, g *= r, r *= q) {
+        G[l] = g;
+        R[l] = r * r;
+        R[l] *= R[l] * q6;
+    }
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+        for (int l = 0; l < 4; ++l) {
+            out[(k + l) * stride] = G[l];
+            S[l] += G[l];
+            G[l] *= R[l];
+            R[l] *= q16;
+        }
+    for (int l = 0; k + l < count; ++l) {
+        out[(k + l) * stride] = G[l];
+        S[l] += G[l];
+    }
+    return S[0] + S[1] + S[2] + S[3];
+}
+
+// The values of a Gaussian of widths sigmaLeft (below its centre) and
+// sigmaRight, cut outside [centre + lower, centre + upper], at the points
+// origin + m step, m from mLow to mHigh, into out[m - mLow]; mLow and mHigh
+// are narrowed to the points inside the cut. Returns the sum of the values
+// (0 when no point is inside).
+double EvaluateKernel(double origin, double step, int &mLow, int &mHigh, double centre, double sigmaLeft,
+                      double sigmaRight, double lower, double upper, std::vector<double> &out)
+{
+    // A point on a cut (to rounding) is inside.
+    mLow = std::max(mLow, int(std::ceil((centre + lower - origin) / step - 1e-9)));
+    mHigh = std::min(mHigh, int(std::floor((centre + upper - origin) / step + 1e-9)));
+    if (mHigh < mLow) return 0.0;
+    out.resize(mHigh - mLow + 1);
+    // The last point at or below the centre, and the run each way from it.
+    const int peak = std::min(mHigh, std::max(mLow - 1, int(std::floor((centre - origin) / step))));
+    // Below the centre the distances b + kH (b = centre - peak point), above
+    // it (H - b) + kH; with one width, A = exp(-b^2/s), B = exp(-2bH/s) and
+    // E = exp(-H^2/s) give both sides' starts: g = A, r = BE, q = E^2 below,
+    // g = EA/B, r = E^3/B above.
+    const double b = centre - (origin + peak * step), H2 = step * step;
+    const double sL = TwoSigmaSquared(sigmaLeft), sR = TwoSigmaSquared(sigmaRight);
+    const int countDown = peak - mLow + 1, countUp = mHigh - peak;
+    double *const up = out.data() + countDown, *const down = up - (countDown > 0 ? 1 : 0);
+    if (sL == sR && H2 < 40.0 * sL) { // B at least exp(-80)
+        const double A = std::exp(-b * b / sL), B = std::exp(-2.0 * b * step / sL), E = std::exp(-H2 / sL);
+        return GaussianRun(A, B * E, E * E, countDown, down, -1) +
+               GaussianRun(E * A / B, E * E * E / B, E * E, countUp, up, 1);
+    }
+    auto run = [&](double e, double s, int count, double *to, int stride) {
+        return GaussianRun(std::exp(-e * e / s), std::exp(-(2.0 * e * step + H2) / s), std::exp(-2.0 * H2 / s), count,
+                           to, stride);
+    };
+    return run(b, sL, countDown, down, -1) + run(step - b, sR, countUp, up, 1);
+}
+} // namespace
+
 void distribution::BroadenPointwise(const double *widths, const double *widthsRight, bool oneSided)
 {
     double widest = 0.0;
@@ -620,24 +758,78 @@ void distribution::BroadenPointwise(const double *widths, const double *widthsRi
         widest = std::max(widest, std::fabs(widths[i]));
         if (widthsRight) widest = std::max(widest, std::fabs(widthsRight[i]));
     }
-    if (step > widest) return;
-    const double h = step / 2.0;
-    std::vector<std::unique_ptr<distribution>> work;
-    std::vector<const distribution *> list;
-    std::vector<double> weights(values, values + n + 1);
+    // A grid running downward has a negative step: its size is what counts.
+    if (std::fabs(step) > widest) return;
+    const double h = std::fabs(step) / 2.0;
+    struct Source
+    {
+        double centre, weight, sigmaLeft, sigmaRight, lower, upper;
+    };
+    thread_local std::vector<Source> sources;
+    sources.clear();
+    double lo = 1e50, hi = -1e50;
     for (int i = 0; i <= n; ++i) {
-        const double sigmaLeft = std::max(h, std::fabs(widths[i]));
-        const double sigmaRight = widthsRight ? std::max(h, std::fabs(widthsRight[i])) : sigmaLeft;
-        const double lower = oneSided ? -3.0 * sigmaLeft : -4.0 * sigmaLeft;
-        const double upper = oneSided ? sigmaRight : 4.0 * sigmaRight;
-        work.emplace_back(new distribution(0, 1, n));
-        if (widthsRight)
-            work.back()->SetAsymmetricGaussian(lower, upper, Abscissa(i), sigmaLeft, sigmaRight, true);
-        else
-            work.back()->SetGaussian(lower, upper, Abscissa(i), sigmaLeft);
-        list.push_back(work.back().get());
+        if (!(values[i] > 0.0)) continue; // only positive points take part
+        Source s;
+        s.centre = Abscissa(i);
+        s.weight = values[i];
+        s.sigmaLeft = std::max(h, std::fabs(widths[i]));
+        s.sigmaRight = widthsRight ? std::max(h, std::fabs(widthsRight[i])) : s.sigmaLeft;
+        s.lower = oneSided ? -3.0 * s.sigmaLeft : -4.0 * s.sigmaLeft;
+        s.upper = oneSided ? s.sigmaRight : 4.0 * s.sigmaRight;
+        lo = std::min(lo, s.centre + s.lower);
+        hi = std::max(hi, s.centre + s.upper);
+        sources.push_back(s);
     }
-    SumOf(n + 1, list.data(), 2, false, weights.data(), 0);
+    if (sources.empty()) {
+        Clear();
+        return;
+    }
+    SetRange(lo, hi);
+    const double fineStep = step;
+    // The level of each point: the kernels cut sharply one width above the
+    // centre (one-sided) are kept on the result's grid.
+    thread_local std::vector<int> level;
+    level.resize(sources.size());
+    int levels = 0;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        int k = 0;
+        if (!oneSided) {
+            const double steps = std::min(sources[i].sigmaLeft, sources[i].sigmaRight) / fineStep;
+            while ((2 << k) <= n && steps >= CoarseStepsPerWidth * (2 << k)) ++k;
+        }
+        level[i] = k;
+        levels = std::max(levels, k);
+    }
+    thread_local BroadeningLevels ladder;
+    thread_local std::vector<double> kernel;
+    ladder.Prepare(n, levels);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const Source &s = sources[i];
+        const int k = level[i];
+        const double H = fineStep * (1 << k);
+        int mLow = ladder.First(), mHigh = ladder.Last(k);
+        const double sum =
+            EvaluateKernel(first, H, mLow, mHigh, s.centre, s.sigmaLeft, s.sigmaRight, s.lower, s.upper, kernel);
+        double *const target = ladder.Level(k);
+        if (sum > 0.0) {
+            const double factor = s.weight / (sum * (1 << k));
+            for (int m = mLow; m <= mHigh; ++m) target[m] += kernel[m - mLow] * factor;
+        } else if (n < 1) {
+            ladder.Level(0)[0] += s.weight;
+        } else {
+            // A kernel narrower than the grid's step, between two of its
+            // points: its value goes to those two, its mean kept.
+            const double p = std::min(double(n), std::max(0.0, (s.centre - first) / fineStep));
+            const int j = std::min(n - 1, int(p));
+            ladder.Level(0)[j] += s.weight * (j + 1 - p);
+            ladder.Level(0)[j + 1] += s.weight * (p - j);
+        }
+    }
+    for (int k = levels; k >= 1; --k) ladder.CarryDown(k);
+    const double *const fine = ladder.Level(0);
+    for (int j = 0; j <= n; ++j) values[j] = std::max(0.0, fine[j]);
+    ResetStatistics();
 }
 
 void distribution::SetBlurredRectangle(double width, double centre, double sigma)

@@ -201,3 +201,184 @@ TEST(ConvolutionShapes, TrapezoidBlurredRectangleAndPointwiseBroadening)
     EXPECT_EQ(h.first, before.first);
     for (int i = 0; i <= 16; ++i) EXPECT_EQ(h.values[i], before.values[i]);
 }
+
+// ---- pointwise broadening ----
+namespace {
+// The Gaussian exp(-(x - c)^2 / 2 s0^2) folded with the uncut two-sided
+// Gaussian K(t) = exp(-t^2 / 2 sL^2) for t < 0, exp(-t^2 / 2 sR^2) for t > 0:
+// on each side the product of the two completes to one Gaussian in t, of
+// width tau = a s0 / s (s^2 = a^2 + s0^2) about mu = u a^2 / s^2 (u = y - c),
+// times exp(-u^2 / 2 s^2), whose half-line integral is an erfc.
+double GaussianFoldedWithTwoSidedGaussian(double y, double c, double s0, double sL, double sR)
+{
+    const double u = y - c;
+    auto side = [&](double a, double sign) {
+        const double s2 = a * a + s0 * s0, mu = u * a * a / s2, tau = a * s0 / std::sqrt(s2);
+        return std::exp(-u * u / (2 * s2)) * tau * std::sqrt(M_PI / 2) * std::erfc(-sign * mu / (tau * std::sqrt(2.0)));
+    };
+    return side(sR, 1.0) + side(sL, -1.0);
+}
+
+// The broadening by its definition, point by point: every positive point i
+// becomes its cut Gaussian sampled on the grid spanning the union of the cut
+// Gaussians, scaled so that its samples sum to the point's value.
+std::vector<double> BroadenedByDefinition(const distribution &d, const std::vector<double> &lower,
+                                          const std::vector<double> *upper, bool oneSided, double &first,
+                                          double &last)
+{
+    const double h = std::fabs(d.step) / 2;
+    std::vector<double> sL(d.n + 1), sR(d.n + 1), a(d.n + 1), b(d.n + 1);
+    first = 1e300, last = -1e300;
+    for (int i = 0; i <= d.n; ++i) {
+        sL[i] = std::max(h, std::fabs(lower[i]));
+        sR[i] = upper ? std::max(h, std::fabs((*upper)[i])) : sL[i];
+        a[i] = d.Abscissa(i) - (oneSided ? 3 : 4) * sL[i];
+        b[i] = d.Abscissa(i) + (oneSided ? 1 : 4) * sR[i];
+        if (d.values[i] > 0) first = std::min(first, a[i]), last = std::max(last, b[i]);
+    }
+    const double step = (last - first) / d.n;
+    std::vector<double> out(d.n + 1, 0.0), g(d.n + 1);
+    for (int i = 0; i <= d.n; ++i) {
+        if (!(d.values[i] > 0)) continue;
+        double sum = 0;
+        for (int j = 0; j <= d.n; ++j) {
+            const double y = first + j * step, t = y - d.Abscissa(i), s = t > 0 ? sR[i] : sL[i];
+            const double slack = 1e-9 * step; // a point on a cut, to rounding, is inside
+            g[j] = y >= a[i] - slack && y <= b[i] + slack ? std::exp(-t * t / (2 * s * s)) : 0.0;
+            sum += g[j];
+        }
+        for (int j = 0; j <= d.n; ++j) out[j] += d.values[i] * g[j] / sum;
+    }
+    return out;
+}
+
+double Sum(const distribution &d)
+{
+    double s = 0;
+    for (int i = 0; i <= d.n; ++i) s += d.values[i];
+    return s;
+}
+} // namespace
+
+// A Gaussian of width 1 broadened by Gaussians of one lower and one upper
+// width gives, point for point, the fold of the two (closed form above): the
+// broad cases (many steps per width) take the coarse grids. The difference
+// from the closed form comes from the cut at 4 widths (exp(-8) = 3.4e-4 of
+// the peak left out; 6e-5 to 1.4e-4 of the peak here, as before the coarse
+// grids) and, on the coarse grids, the interpolation.
+TEST(PointwiseBroadening, AGaussianBroadenedByAGaussianGivesTheirFold)
+{
+    struct Case
+    {
+        int n;
+        double lower, upper;
+    } cases[] = {{64, 1.5, 1.5}, {256, 1.5, 1.5}, {1024, 1.5, 1.5}, {1024, 4, 4},
+                 {64, 1, 2.5},   {256, 1, 2.5},   {1024, 1, 2.5},   {1024, 3, 6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "n " << c.n << " widths " << c.lower << " " << c.upper);
+        distribution d(0, 1, c.n);
+        d.SetGaussian(-5, 5, 3, 1);
+        const double inputSum = Sum(d), inputStep = d.step;
+        std::vector<double> lower(c.n + 1, c.lower), upper(c.n + 1, c.upper);
+        d.BroadenPointwise(lower.data(), upper.data(), false);
+        EXPECT_NEAR(d.first, 3 - 5 - 4 * c.lower, 1e-9);
+        EXPECT_NEAR(d.last, 3 + 5 + 4 * c.upper, 1e-9);
+        EXPECT_NEAR(Sum(d), inputSum, 1e-4 * inputSum);
+        // The points of the input sum the integral: value y = (input step /
+        // step) * fold(y) / (integral of the kernel, (sL + sR) sqrt(pi / 2)).
+        const double scale = d.step / inputStep / ((c.lower + c.upper) * std::sqrt(M_PI / 2));
+        double peak = 0, worst = 0;
+        for (int j = 0; j <= d.n; ++j) {
+            const double expected = scale * GaussianFoldedWithTwoSidedGaussian(d.Abscissa(j), 3, 1, c.lower, c.upper);
+            peak = std::max(peak, expected);
+            worst = std::max(worst, std::fabs(d.values[j] - expected));
+        }
+        EXPECT_LT(worst, 2.5e-4 * peak);
+    }
+}
+
+// Widths growing along the grid from below a step to many steps, symmetric,
+// two-sided and one-sided (kept on the result's grid), against the
+// broadening computed by its definition.
+TEST(PointwiseBroadening, VaryingWidthsFollowTheDefinition)
+{
+    for (int n : {64, 1024})
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind);
+            distribution d(-4, 6, n);
+            for (int i = 0; i <= n; ++i) {
+                const double x = d.Abscissa(i);
+                d.values[i] = std::exp(-x * x / 2) + 0.5 * std::exp(-(x - 4) * (x - 4) / 0.5);
+            }
+            d.values[n / 3] = 0; // a hole, and points that take no part
+            d.values[n / 2] = -1;
+            std::vector<double> lower(n + 1), upper(n + 1);
+            for (int i = 0; i <= n; ++i) {
+                lower[i] = 0.001 + 3.0 * i / n;
+                upper[i] = kind == 0 ? lower[i] : 0.5 + 0.2 * lower[i];
+            }
+            const bool oneSided = kind == 2;
+            double first, last;
+            const std::vector<double> expected =
+                BroadenedByDefinition(d, lower, kind ? &upper : nullptr, oneSided, first, last);
+            d.BroadenPointwise(lower.data(), kind ? upper.data() : nullptr, oneSided);
+            EXPECT_DOUBLE_EQ(d.first, first);
+            EXPECT_DOUBLE_EQ(d.last, last);
+            const double peak = *std::max_element(expected.begin(), expected.end());
+            double worst = 0;
+            for (int j = 0; j <= n; ++j) worst = std::max(worst, std::fabs(d.values[j] - expected[j]));
+            // On the result's grid the same numbers; interpolated from the
+            // coarse grids (wide two-sided Gaussians) within 2e-5 of the peak.
+            EXPECT_LT(worst, (n == 64 || oneSided ? 1e-12 : 2e-5) * peak);
+        }
+}
+
+TEST(PointwiseBroadening, EdgeCases)
+{
+    // A point whose Gaussian misses every point of the grid (made coarse by
+    // a wide neighbour) is not lost: its value goes to its two neighbours
+    // with its mean kept.
+    distribution d(0, 16, 16);
+    d.Clear();
+    d.values[4] = 1;
+    d.values[8] = 1;
+    std::vector<double> widths(17, 0.5);
+    widths[4] = 100; // grid -396 .. 404, step 50
+    d.BroadenPointwise(widths.data(), nullptr, false);
+    EXPECT_DOUBLE_EQ(d.step, 50);
+    EXPECT_NEAR(Sum(d), 2, 1e-12);
+    double moment = 0;
+    for (int i = 0; i <= d.n; ++i) moment += d.Abscissa(i) * d.values[i];
+    EXPECT_NEAR(moment / 2, (4 + 8) / 2.0, 1e-9);
+
+    // A grid running downward is broadened as the same grid upward: widths
+    // below its step change nothing, wider ones give the same numbers.
+    for (double width : {0.1, 0.9}) {
+        distribution up(0, 10, 16), down(10, 0, 16);
+        for (int i = 0; i <= 16; ++i) {
+            up.values[i] = std::exp(-(i - 6) * (i - 6) / 8.0);
+            down.values[16 - i] = up.values[i];
+        }
+        const distribution before(down);
+        std::vector<double> w(17, width);
+        up.BroadenPointwise(w.data(), nullptr, false);
+        down.BroadenPointwise(w.data(), nullptr, false);
+        if (width < 0.625) {
+            EXPECT_EQ(down.first, before.first);
+            for (int i = 0; i <= 16; ++i) EXPECT_EQ(down.values[i], before.values[i]);
+        } else {
+            down.MakeIncreasing();
+            EXPECT_NEAR(down.first, up.first, 1e-12);
+            for (int i = 0; i <= 16; ++i) EXPECT_NEAR(down.values[i], up.values[i], 1e-12);
+        }
+    }
+
+    // No positive point: nothing to spread; the grid stays, the values are 0.
+    distribution empty(2, 3, 8);
+    for (int i = 0; i <= 8; ++i) empty.values[i] = -1.0 * (i % 2);
+    std::vector<double> w(9, 1.0);
+    empty.BroadenPointwise(w.data(), nullptr, false);
+    EXPECT_EQ(empty.first, 2);
+    EXPECT_EQ(empty.last, 3);
+    EXPECT_EQ(Sum(empty), 0);
+}
