@@ -121,13 +121,15 @@ QString ShortName(const QString &file)
     return file.isEmpty() ? QString("(unnamed file)") : QFileInfo(file).fileName();
 }
 
+// A refusal: collected under a scope (whose message names the file), else
+// shown at once with the file's name.
 void Report(const QString &file, const QString &line)
 {
-    const QString name = file.isEmpty() ? ScopeFile : file;
     if (ScopeDepth > 0) {
         Collected << line;
         return;
     }
+    const QString name = file.isEmpty() ? ScopeFile : file;
     Gui().ShowMessage(MessageKind::Warning, QString("A value of %1 was refused").arg(ShortName(name)),
                       QString("%1\n%2").arg(name, line));
 }
@@ -162,20 +164,14 @@ FileValueScope::~FileValueScope()
     Gui().ShowMessage(MessageKind::Warning,
                       QString("%1 value%2 of %3 refused").arg(count).arg(count == 1 ? " was" : "s were")
                           .arg(ShortName(file)),
-                      QString("%1\n%2\nThe current values are kept.").arg(file, lines.join('\n')));
-}
-
-QString CheckedFileName()
-{
-    return ScopeFile;
+                      QString("%1\n%2").arg(file, lines.join('\n')));
 }
 
 void RefuseValue(const QString &key, const QString &text, const QString &expected, const QString &file)
 {
     QString shown = text.trimmed();
     if (shown.size() > 40) shown = shown.left(40) + "...";
-    Report(file, QString("%1: \"%2\" = \"%3\" is not %4; kept the current value.")
-                     .arg(ShortName(file.isEmpty() ? ScopeFile : file), key, shown, expected));
+    Report(file, QString("\"%1\" = \"%2\" is not %3; the current value is kept.").arg(key, shown, expected));
 }
 
 bool CheckNumber(double x, const NumberRange &range, const QString &key, const QString &text,

@@ -70,14 +70,13 @@ private:
     QString previousFile;
 };
 
-// The name of the file read under the innermost scope (empty outside).
-QString CheckedFileName();
-
 // Checks x, read as text for key; false (with the refusal reported) when x
-// is not a finite number within range. file empty: the scope's file.
+// is not a finite number within range. file: the file read (empty: the
+// scope's).
 bool CheckNumber(double x, const NumberRange &range, const QString &key, const QString &text,
                  const QString &file = QString());
-// Reports that text, the value of key, is not a number.
+// Reports that text, the value of key, is refused for not being expected
+// (a phrase such as "a finite number" or "\"No\" or \"Yes\"").
 void RefuseValue(const QString &key, const QString &text, const QString &expected,
                  const QString &file = QString());
 // The number at the start of text (leading blanks skipped, what follows the

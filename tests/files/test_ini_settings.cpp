@@ -2,12 +2,13 @@
 // names relative to their folders, the root copy and a failed write.
 #include "files/ini_settings.h"
 
-#include "core/gui_services.h"
 #include "core/nucleardata/ionisation_energy.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "files/global_state.h"
+
+#include "tests/support/message_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -225,23 +226,11 @@ TEST_F(IniSettingsTest, AWriteHoldsEveryGroupAndReadsBackTheSameValues)
     EXPECT_EQ(rootIni.allKeys(), QStringList{"Version/WorkInROOT"});
 }
 
-namespace {
-struct RecordingGui : GuiServices
-{
-    QStringList messages;
-    void ShowMessage(MessageKind, const QString &text, const QString &informative) override
-    {
-        messages << text + "|" + informative;
-    }
-};
-} // namespace
-
 // A present value that is not a number is refused, the variable keeps its
 // value, and the file's refusals come in one message naming the keys.
 TEST_F(IniSettingsTest, APresentValueThatIsNoNumberIsRefused)
 {
-    RecordingGui gui;
-    InstallGuiServices(&gui);
+    MessageRecorder gui;
     OptionsRecord->L_2p = 3;
     OptionsRecord->ProtonDecayRadius = 1.25;
     ChartBackgroundColour = 0x123456u;
@@ -256,7 +245,6 @@ TEST_F(IniSettingsTest, APresentValueThatIsNoNumberIsRefused)
     for (const char *part : {"\"ProtonDecay/L_2p\" = \"two\"", "\"ProtonDecay/Radius\" = \"x\"",
                              "\"Display/TOI_background\" = \"grey\""})
         EXPECT_TRUE(gui.messages[0].contains(part)) << part;
-    InstallGuiServices(nullptr);
 }
 
 TEST_F(IniSettingsTest, NamesAreStoredRelativeToTheirFoldersIgnoringCase)

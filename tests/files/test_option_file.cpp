@@ -4,7 +4,6 @@
 #include "files/option_file.h"
 
 #include "core/crosssections/user_cross_sections.h"
-#include "core/gui_services.h"
 #include "core/distributions/distribution.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/material.h"
@@ -19,6 +18,8 @@
 #include "reactions/secondary_reaction_settings.h"
 
 #include "tests/support/text_files.h"
+
+#include "tests/support/message_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -969,17 +970,6 @@ TEST_F(OptionFileTest, ExcitationKeysFeedTheMainExcitationBlockOnly)
     EXPECT_EQ(e.Friction, 1);
 }
 
-namespace {
-struct RecordingGui : GuiServices
-{
-    QStringList messages;
-    void ShowMessage(MessageKind, const QString &text, const QString &informative) override
-    {
-        messages << text + "|" + informative;
-    }
-};
-} // namespace
-
 // A stored value that is not a finite number within its key's range is
 // refused, named with its file, group and key, and the variable keeps the
 // value it had. "NPsimple=100000000" used to end the program in an
@@ -987,8 +977,7 @@ struct RecordingGui : GuiServices
 // left distributions without intervals.
 TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
 {
-    RecordingGui gui;
-    InstallGuiServices(&gui);
+    MessageRecorder gui;
     struct Case
     {
         const char *group, *key, *text;
@@ -1033,5 +1022,4 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         EXPECT_EQ(DistributionPointCount, QByteArray(count).toInt());
         EXPECT_TRUE(gui.messages.isEmpty());
     }
-    InstallGuiServices(nullptr);
 }

@@ -36,6 +36,7 @@
 #include "reactions/reaction_settings.h"
 #include "transmission/result_table.h"
 
+#include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
@@ -893,15 +894,7 @@ TEST_F(ProjectFileTest, DamagedFilesAreReadSafely)
 }
 
 namespace {
-// Messages and window calls recorded instead of shown.
-struct RecordingGui : GuiServices
-{
-    QStringList messages;
-    void ShowMessage(MessageKind, const QString &text, const QString &informative) override
-    {
-        messages << text + "|" + informative;
-    }
-};
+// Window calls recorded instead of made (messages: MessageRecorder).
 struct RecordingWindow : ProjectWindowServices
 {
     int gaugeShown = 0, steps = 0, renewed = 0;
@@ -934,8 +927,7 @@ TEST_F(ProjectFileTest, ExternalWedgeProfilesAreFoundInTheDegraderFolder)
     ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
     profile.write(ProfileText());
     profile.close();
-    RecordingGui gui;
-    InstallGuiServices(&gui);
+    MessageRecorder gui;
 
     const QByteArray text = "[general]\nBlockStructure = W\n[W1_WedgeSettings]\n"
                             "ProfileFileName = al_curve.degra\nExternalInternal = 0\n";
@@ -967,7 +959,6 @@ TEST_F(ProjectFileTest, ExternalWedgeProfilesAreFoundInTheDegraderFolder)
     Read(written);
     EXPECT_TRUE(static_cast<BLOCK_Wedge *>(StripperBlock->next)->HasCurvedProfile());
     EXPECT_EQ(Write(), written);
-    InstallGuiServices(nullptr);
     DegraderFolder = savedFolder;
 }
 
@@ -1117,8 +1108,7 @@ TEST_F(ProjectFileTest, DelayBlockEfficiencyFilesAreLoadedAfterReading)
     ASSERT_TRUE(table.open(QIODevice::WriteOnly));
     table.write("3 0 0\n1 90\n10 80\n100 50\n");
     table.close();
-    RecordingGui gui;
-    InstallGuiServices(&gui);
+    MessageRecorder gui;
     Read("[general]\nBlockStructure = Z\n[Z1_EffStruct_Rate]\nAvailable = 1\nReg0_f = rate.cal\n"
          "Reg1_f = missing.cal\n");
     auto *delay = static_cast<BLOCK_Delay *>(StripperBlock->next);
@@ -1128,7 +1118,6 @@ TEST_F(ProjectFileTest, DelayBlockEfficiencyFilesAreLoadedAfterReading)
     EXPECT_TRUE(delay->RateRecord.Terms[1].File.FileName.isEmpty());
     ASSERT_EQ(gui.messages.size(), 1);
     EXPECT_EQ(gui.messages[0], "File Read|missing.cal: File  open error!\nCheck path");
-    InstallGuiServices(nullptr);
     DelayCalibrationFolder = saved;
 }
 
@@ -1216,8 +1205,7 @@ double TargetThickness()
 // allocation).
 TEST_F(ProjectFileTest, ValuesOutsideTheirRangesAreRefusedAndTheCurrentValueStays)
 {
-    RecordingGui gui;
-    InstallGuiServices(&gui);
+    MessageRecorder gui;
     // A section is read once, where it first stands: a line for the target
     // goes into the base's own section.
     const QByteArray base = "[general]\nBlockStructure = \n[target]\n"
@@ -1271,15 +1259,13 @@ TEST_F(ProjectFileTest, ValuesOutsideTheirRangesAreRefusedAndTheCurrentValueStay
     EXPECT_EQ(Projectile->intensity[2], 0);
     EXPECT_EQ(DistributionPointCount, 1024);
     SetDistributionPointCount(64);
-    InstallGuiServices(nullptr);
 }
 
 // Result rows holding a value that is not a finite number stay out of the
 // table and its sum.
 TEST_F(ProjectFileTest, ResultRowsWithValuesThatAreNotFiniteAreLeftOut)
 {
-    RecordingGui gui;
-    InstallGuiServices(&gui);
+    MessageRecorder gui;
     for (const char *values : {"nan,1,3,0", "2e-3,inf,3,0", "2e-3,1,x,0"}) {
         SCOPED_TRACE(values);
         ClearResultTable();
@@ -1292,15 +1278,13 @@ TEST_F(ProjectFileTest, ResultRowsWithValuesThatAreNotFiniteAreLeftOut)
         ASSERT_EQ(gui.messages.size(), 1);
         EXPECT_TRUE(gui.messages[0].contains("\"132Sn\"")) << gui.messages[0].toStdString();
     }
-    InstallGuiServices(nullptr);
 }
 
 // The refusals of one file come in one message that names the file; the
 // values it refused are listed, the others are read.
 TEST_F(ProjectFileTest, RefusalsOfAFileComeTogetherNamingTheFile)
 {
-    RecordingGui gui;
-    InstallGuiServices(&gui);
+    MessageRecorder gui;
     QTemporaryDir dir;
     QFile file(dir.filePath("hand.wpp"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -1318,7 +1302,6 @@ TEST_F(ProjectFileTest, RefusalsOfAFileComeTogetherNamingTheFile)
     EXPECT_TRUE(m.contains(file.fileName())) << m.toStdString();
     for (const char *part : {"\"Energy\" = \"nan\"", "\"Intensity\" = \"-1\"", "\"NP simple\" = \"100000000\""})
         EXPECT_TRUE(m.contains(part)) << part;
-    InstallGuiServices(nullptr);
 }
 
 // Two-word choices are matched on the word without blanks: the writer's own
@@ -1326,8 +1309,7 @@ TEST_F(ProjectFileTest, RefusalsOfAFileComeTogetherNamingTheFile)
 // turns the other choice on, and any other word is refused.
 TEST_F(ProjectFileTest, ChoicesAreMatchedOnTheTrimmedWord)
 {
-    RecordingGui gui;
-    InstallGuiServices(&gui);
+    MessageRecorder gui;
     struct Case
     {
         const char *section;
@@ -1367,5 +1349,4 @@ TEST_F(ProjectFileTest, ChoicesAreMatchedOnTheTrimmedWord)
     Read(text);
     EXPECT_EQ(charges, 0);
     EXPECT_EQ(fitFile, 0);
-    InstallGuiServices(nullptr);
 }
