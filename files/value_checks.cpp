@@ -162,8 +162,11 @@ FileValueScope::~FileValueScope()
     const int count = Collected.size();
     Collected.clear();
     Gui().ShowMessage(MessageKind::Warning,
-                      QString("%1 value%2 of %3 refused").arg(count).arg(count == 1 ? " was" : "s were")
-                          .arg(ShortName(file)),
+                      QString("%1 value%2 of %3 %4 refused")
+                          .arg(count)
+                          .arg(count == 1 ? "" : "s")
+                          .arg(ShortName(file))
+                          .arg(count == 1 ? "was" : "were"),
                       QString("%1\n%2").arg(file, lines.join('\n')));
 }
 

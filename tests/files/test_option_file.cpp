@@ -999,26 +999,31 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         {"Scheme", "target", "blue", [] { return double(SchemeSettings->target); }},
         {"SecTarget", "NPforST", "1", [] { return double(ProductionMaterialSettings.NP2); }},
     };
+    int serial = 0;
     for (const Case &c : cases) {
         const QString key = QString("%1/%2").arg(c.group, c.key);
         SCOPED_TRACE(key.toStdString() + "=" + c.text);
         ReadOptionsFile(Path("none.wopt"));
         const double before = c.value();
-        WriteText("bad.wopt", QByteArray("[") + c.group + "]\n" + c.key + "=" + c.text + "\n");
+        // Qt keeps a parsed ini file by name until its time or size changes:
+        // every case has a file of its own.
+        const QString name = QString("bad%1.wopt").arg(serial++);
+        WriteText(name, QByteArray("[") + c.group + "]\n" + c.key + "=" + c.text + "\n");
         gui.messages.clear();
-        ReadOptionsFile(Path("bad.wopt"));
+        ReadOptionsFile(Path(name));
         EXPECT_EQ(c.value(), before);
         EXPECT_EQ(DistributionPointCount, 64);
         ASSERT_EQ(gui.messages.size(), 1);
         const QString &m = gui.messages[0];
-        EXPECT_TRUE(m.contains(Path("bad.wopt"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(Path(name))) << m.toStdString();
         EXPECT_TRUE(m.contains(QString("\"%1\" = \"%2\"").arg(key, c.text))) << m.toStdString();
     }
     // The preferences dialog's largest and smallest counts are taken.
     for (const char *count : {"1024", "16"}) {
-        WriteText("good.wopt", QByteArray("[Distribution]\nNPsimple=") + count + "\n");
+        const QString name = QString("good%1.wopt").arg(count);
+        WriteText(name, QByteArray("[Distribution]\nNPsimple=") + count + "\n");
         gui.messages.clear();
-        ReadOptionsFile(Path("good.wopt"));
+        ReadOptionsFile(Path(name));
         EXPECT_EQ(DistributionPointCount, QByteArray(count).toInt());
         EXPECT_TRUE(gui.messages.isEmpty());
     }

@@ -1298,7 +1298,7 @@ TEST_F(ProjectFileTest, RefusalsOfAFileComeTogetherNamingTheFile)
     EXPECT_EQ(Projectile->rfFrequency, 12.5);
     ASSERT_EQ(gui.messages.size(), 1);
     const QString &m = gui.messages[0];
-    EXPECT_TRUE(m.startsWith("3 values were")) << m.toStdString();
+    EXPECT_TRUE(m.startsWith("3 values of hand.wpp were refused|")) << m.toStdString();
     EXPECT_TRUE(m.contains(file.fileName())) << m.toStdString();
     for (const char *part : {"\"Energy\" = \"nan\"", "\"Intensity\" = \"-1\"", "\"NP simple\" = \"100000000\""})
         EXPECT_TRUE(m.contains(part)) << part;
