@@ -339,19 +339,11 @@ void ReadCalculationLine(const QByteArray &line)
     for (int j = 0; j < values.size() && j < row->valueCount; ++j) {
         // A row with a value that is not a finite number stays out of the
         // table (and out of its sums).
-        bool ok = false;
-        const QByteArray text = values[j].trimmed();
-        const double x = text.toDouble(&ok);
-        if (!ok) {
-            RefuseValue(QString::fromLatin1(key), QString::fromLatin1(text), Ranges::Finite.Text());
+        if (!ReadCheckedNumber(values[j].constData(), Ranges::Finite, QString::fromLatin1(key),
+                               row->values[j])) {
             delete row;
             return;
         }
-        if (!CheckNumber(x, Ranges::Finite, QString::fromLatin1(key), QString::fromLatin1(text))) {
-            delete row;
-            return;
-        }
-        row->values[j] = x;
     }
     AppendToResultTable(row);
 }
@@ -369,14 +361,10 @@ void ReadCrossSectionLine(const QByteArray &line)
     if (values.size() < 2) return;
     const int code = values.size() >= 3 ? values[2].toInt() : OptionsRecord->Reaction;
     double amounts[2] = {0, 0};
-    for (int i = 0; i < 2; ++i) {
-        bool ok = false;
-        amounts[i] = values[i].toDouble(&ok);
-        if (!ok) amounts[i] = -1; // refused below
-        if (!CheckNumber(amounts[i], Ranges::NonNegative, QString::fromLatin1(name),
-                         QString::fromLatin1(values[i])))
+    for (int i = 0; i < 2; ++i)
+        if (!ReadCheckedNumber(values[i].constData(), Ranges::NonNegative, QString::fromLatin1(name),
+                               amounts[i]))
             return;
-    }
     UserCrossSections->Set(nucleus, amounts[0], amounts[1], code);
 }
 

@@ -693,16 +693,15 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         if (withAngle) m->SetAngle(angle);
         if (withGas) m->SetGas(gas != 0);
         if (withAbsolute)
-            m->flags = absolute ? (m->flags | Ctarget::AbsoluteErrorFlag)
-                                : (m->flags & ~Ctarget::AbsoluteErrorFlag);
+            m->flags =
+                absolute ? (m->flags | Ctarget::AbsoluteErrorFlag) : (m->flags & ~Ctarget::AbsoluteErrorFlag);
         m->SetThickness(t, unit);
         break;
     }
     case EnergyResolution: {
         Compound *m = static_cast<Compound *>(v);
         static const NumberRange modes{0, 1};
-        if (!f.Integer(n, modes, "mode") || !f.Skip(',') ||
-            !f.Number(x, Ranges::NonNegative, "resolution"))
+        if (!f.Integer(n, modes, "mode") || !f.Skip(',') || !f.Number(x, Ranges::NonNegative, "resolution"))
             return;
         (n ? m->energyResolutionMeV : m->energyResolutionPercent) = x;
         m->energyResolutionMode = n;
@@ -760,15 +759,14 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     }
     case SlitSwitches: {
         SlitInterval *s = static_cast<SlitInterval *>(v);
-        int x = 0;
-        if (!f.Integer(x)) return;
-        s->Use = x ? 1 : 0;
-        if (f.Skip(',') && f.Integer(x)) {
-            if (s->Use) s->Show = x ? 1 : 0;
+        if (!f.Integer(n)) return;
+        s->Use = n ? 1 : 0;
+        if (f.Skip(',') && f.Integer(n)) {
+            if (s->Use) s->Show = n ? 1 : 0;
         } else {
             break;
         }
-        if (f.Skip(',') && f.Integer(x)) s->UseApp = x ? 1 : 0;
+        if (f.Skip(',') && f.Integer(n)) s->UseApp = n ? 1 : 0;
         break;
     }
     case MatrixRow: {

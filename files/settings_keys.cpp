@@ -86,7 +86,8 @@ void ReadKey(const QSettings &settings, const SettingKey &key)
         return;
     }
     static const NumberRange shorts{-32768, 32767};
-    const NumberRange range = key.kind == KeyKind::Short ? shorts : KeyRange(key.key, key.kind != KeyKind::Real);
+    const NumberRange range =
+        key.kind == KeyKind::Short ? shorts : KeyRange(key.key, key.kind != KeyKind::Real);
     const double x = stored.type() == QVariant::StringList ? 0 : stored.toDouble(&ok);
     if (!ok) {
         RefuseValue(name, text, range.Text(), settings.fileName());

@@ -1226,8 +1226,7 @@ TEST_F(ProjectFileTest, ValuesOutsideTheirRangesAreRefusedAndTheCurrentValueStay
          TargetThickness},
         {"target", "Target thickness = 2,500,nan,0,0,0", "Target thickness (density)", "nan",
          TargetThickness},
-        {"target", "Target thickness = 2,500,1.85,90,0,0", "Target thickness (angle)", "90",
-         TargetThickness},
+        {"target", "Target thickness = 2,500,1.85,90,0,0", "Target thickness (angle)", "90", TargetThickness},
         {"target", "Target contents = 0,4,1,-9", "Target contents (mass)", "-9",
          [] { return static_cast<BLOCK_Compound *>(TargetBlock)->ingredients[0].mass; }},
         {"options", "NP simple = 100000000", "NP simple", "100000000", [] { return double(NPsimple); }},
@@ -1300,7 +1299,8 @@ TEST_F(ProjectFileTest, RefusalsOfAFileComeTogetherNamingTheFile)
     const QString &m = gui.messages[0];
     EXPECT_TRUE(m.startsWith("3 values of hand.wpp were refused|")) << m.toStdString();
     EXPECT_TRUE(m.contains(file.fileName())) << m.toStdString();
-    for (const char *part : {"\"Energy\" = \"nan\"", "\"Intensity\" = \"-1\"", "\"NP simple\" = \"100000000\""})
+    for (const char *part :
+         {"\"Energy\" = \"nan\"", "\"Intensity\" = \"-1\"", "\"NP simple\" = \"100000000\""})
         EXPECT_TRUE(m.contains(part)) << part;
 }
 

@@ -9,6 +9,7 @@
 #include "core/state/globals.h"
 #include "files/global_state.h"
 #include "files/project_file.h"
+#include "optics/calculated_fragment.h"
 #include "transmission/result_table.h"
 
 #include <QBuffer>
