@@ -12,6 +12,7 @@
 #include "core/distributions/web_addresses.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
+#include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/append_dialog.h"
@@ -30,6 +31,7 @@
 #include "plot/plot_settings.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
+#include "reactions/secondary_reaction_settings.h"
 #include "transmission/result_table.h"
 #include "views/tisotable.h"
 #include "views/tnavigation.h"
@@ -334,6 +336,9 @@ void MainWindow::PostShowStartUp()
             files.OpenConfigurationFile();
         }
         startupConfiguration = files.ConfigFileName;
+        // A configuration holds no production settings: they start afresh
+        // for the beam, as the set of mechanisms does.
+        if (Projectile) ProductionMaterialSettings.ResetForBeam(Projectile->Z, Projectile->N);
         ResetReactionSet();
         ProjectModified = false;
     } else {

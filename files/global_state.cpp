@@ -19,6 +19,7 @@
 #include "core/state/options_record.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
+#include "files/value_checks.h"
 #include "matter/stopping/charge_states.h"
 #include "matter/stopping/energy_loss.h"
 #include "matter/stopping/hubert_ziegler.h"
@@ -428,9 +429,9 @@ void ReleaseGlobalRecords()
     CurrentOptionsFileName.clear();
 }
 
-void SetDistributionPointCount(int32_t count)
+bool SetDistributionPointCount(int32_t count)
 {
-    if (count < 1) return;
+    if (!Ranges::DistributionPoints.Holds(count)) return false;
     if (InitLevel > 7) ReleaseSecondaryReactionWork(false);
     if (InitLevel > 6) ReleaseReactionModels();
     DistributionPointCount = count;
@@ -439,4 +440,5 @@ void SetDistributionPointCount(int32_t count)
     for (BLOCK *b = TargetBlock; b; b = b->next) b->Reset();
     if (InitLevel > 6) InitReactionModels();
     if (InitLevel > 7) InitSecondaryReactionWork(false);
+    return true;
 }

@@ -161,8 +161,10 @@ extern Celement *NavigationReferenceNucleus;
 // Calibration of the total kinetic energy of fission fragments, MeV (project key "TKE_calibration").
 extern PhysValue TkeCalibration;
 
-// Sets DistributionPointCount and rebuilds what depends on it.
-void SetDistributionPointCount(int32_t count);
+// Sets DistributionPointCount and rebuilds what depends on it. A count
+// outside the preferences dialog's choices (16 to 1024) is refused: false,
+// nothing changed.
+bool SetDistributionPointCount(int32_t count);
 
 // Stage 1: file-name texts, the options record and the settings records, the
 // default block chain (target and stripper first), its charge-state stages,

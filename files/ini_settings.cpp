@@ -5,6 +5,7 @@
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "files/settings_keys.h"
+#include "files/value_checks.h"
 #include "files/version.h"
 
 #include <QSettings>
@@ -156,6 +157,7 @@ void ReadIniSettings()
 {
     InitLevel = std::max(InitLevel, 5);
     QSettings ini(IniFilePath, QSettings::IniFormat);
+    const FileValueScope checks(IniFilePath);
 
     ini.beginGroup("DefaultFiles");
     DefaultConfigurationFile = Text(ini, "Configuration", DefaultConfigurationFile);
@@ -181,7 +183,7 @@ void ReadIniSettings()
     MakeIsomerDatabaseRelative();
 
     ReadKeys(ini, OptionKeys());
-    ChartBackgroundColour = ReadColour(ini, "Display/TOI_background", 15658734);
+    ChartBackgroundColour = ReadColour(ini, "Display/TOI_background", 15658734, ChartBackgroundColour);
     const int32_t schemeWork = ini.value("Display/SchemeWork", 1).toInt();
     if (SchemeSettings) SchemeSettings->SchemeWork = schemeWork;
 
@@ -191,10 +193,11 @@ void ReadIniSettings()
     CreateNuclearTables();
 
     ReadKeys(ini, GlobalKeys());
-    RdgPlotSettings.BorderColor = int32_t(ReadColour(ini, "RDG_main/BorderColor", 844033));
+    RdgPlotSettings.BorderColor =
+        int32_t(ReadColour(ini, "RDG_main/BorderColor", 844033, uint32_t(RdgPlotSettings.BorderColor)));
     for (const ColourGroup &g : ColourGroups)
         for (int code = 0; code < DecayModeCount; ++code)
-            g.colours[code] = ReadColour(ini, ColourKey(g, code), g.defaults[code]);
+            g.colours[code] = ReadColour(ini, ColourKey(g, code), g.defaults[code], g.colours[code]);
 }
 
 void WriteIniSettings()

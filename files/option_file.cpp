@@ -11,6 +11,7 @@
 #include "files/ini_settings.h"
 #include "files/material_settings.h"
 #include "files/settings_keys.h"
+#include "files/value_checks.h"
 #include "files/version.h"
 #include "matter/stopping/charge_states.h"
 #include "optics/chain_queries.h"
@@ -808,6 +809,7 @@ void ReadOptionsFile(const QString &path)
     QString file = path;
     MakeAbsolutePath(file, OptionsFolder);
     QSettings s(file, QSettings::IniFormat);
+    const FileValueScope checks(file);
 
     // The point count follows the charge-state mode in force before this
     // file ("Display" comes later).

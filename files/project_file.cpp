@@ -12,6 +12,7 @@
 #include "files/global_state.h"
 #include "files/ini_settings.h"
 #include "files/project_keys.h"
+#include "files/value_checks.h"
 #include "files/version.h"
 #include "matter/stopping/charge_states.h"
 #include "optics/block.h"
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -334,8 +336,15 @@ void ReadCalculationLine(const QByteArray &line)
     row->SetFromText(name.data());
     row->EnsureResults();
     const QList<QByteArray> values = line.mid(equals + 1).split(',');
-    for (int j = 0; j < values.size() && j < row->valueCount; ++j)
-        row->values[j] = values[j].trimmed().toDouble();
+    for (int j = 0; j < values.size() && j < row->valueCount; ++j) {
+        // A row with a value that is not a finite number stays out of the
+        // table (and out of its sums).
+        if (!ReadCheckedNumber(values[j].constData(), Ranges::Finite, QString::fromLatin1(key),
+                               row->values[j])) {
+            delete row;
+            return;
+        }
+    }
     AppendToResultTable(row);
 }
 
@@ -351,7 +360,12 @@ void ReadCrossSectionLine(const QByteArray &line)
     const QList<QByteArray> values = line.mid(equals + 1).simplified().split(' ');
     if (values.size() < 2) return;
     const int code = values.size() >= 3 ? values[2].toInt() : OptionsRecord->Reaction;
-    UserCrossSections->Set(nucleus, values[0].toDouble(), values[1].toDouble(), code);
+    double amounts[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+        if (!ReadCheckedNumber(values[i].constData(), Ranges::NonNegative, QString::fromLatin1(name),
+                               amounts[i]))
+            return;
+    UserCrossSections->Set(nucleus, amounts[0], amounts[1], code);
 }
 
 void ReadSectionLines(QIODevice &file, KeySection &section, int index)
@@ -458,8 +472,11 @@ void ReadUserDiffCSSections(QIODevice &file)
         d.SetComment(lines[2].constData());
         const QList<QByteArray> ex = lines[3].simplified().split(' ');
         if (ex.size() >= 2) {
-            d.extra[0] = ex[0].toDouble();
-            d.extra[1] = ex[1].toDouble();
+            const double a = ex[0].toDouble(), b = ex[1].toDouble();
+            if (std::isfinite(a) && std::isfinite(b)) {
+                d.extra[0] = a;
+                d.extra[1] = b;
+            }
         }
         d.dOmega = new distribution2(0, 180, n - 1, "dCS/dOmega", "mb/sr");
         for (int p = 0; p < n; ++p) {
@@ -468,7 +485,7 @@ void ReadUserDiffCSSections(QIODevice &file)
             const QList<QByteArray> t = line.simplified().split(' ');
             if (t.size() < 2) continue;
             const double angle = t[0].toDouble(), value = t[1].toDouble();
-            if (angle < 0 || angle > 180 || value < 0) continue;
+            if (!(angle >= 0 && angle <= 180 && value >= 0 && std::isfinite(value))) continue;
             d.dOmega->x[p] = angle;
             d.dOmega->values[p] = value;
         }
@@ -504,8 +521,17 @@ void ReadBlock(QIODevice &file, BLOCK *b, const BLOCK *from, int version)
 }
 } // namespace
 
+namespace {
+QString DeviceFileName(QIODevice &file)
+{
+    const QFile *named = qobject_cast<QFile *>(&file);
+    return named ? named->fileName() : QString();
+}
+} // namespace
+
 int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
 {
+    const FileValueScope checks(DeviceFileName(file));
     ProjectWindow().CloseMonteCarloDialog();
     // The abrasion-fission classes about to be read replace the current ones,
     // which become the restore point (with the mechanism still in force).
@@ -642,6 +668,7 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
 
 int AppendBlocksFromFile(QIODevice &file, BLOCK *after, int version)
 {
+    const FileValueScope checks(DeviceFileName(file));
     CalculationsSectionIndex = 100;
     CrossSectionsSectionIndex = 100;
     ConfigurationMode = 0;
@@ -666,6 +693,7 @@ int ReadReactionModelFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
+    const FileValueScope checks(path);
     ConfigurationMode = 0;
     KeyAccessWord = "Read";
     if (AbrasionFission) AbrasionFission->SaveForCancel(OptionsRecord);

@@ -10,6 +10,7 @@
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "files/settings_keys.h"
+#include "files/value_checks.h"
 #include "optics/block.h"
 #include "optics/block_drift.h"
 #include "optics/block_gfs.h"
@@ -135,19 +136,28 @@ BLOCK_Wedge *Wedge(void *v)
 struct Fields
 {
     const char *p;
-    bool Number(double &out)
+    QString key;
+    bool refused = false; // a number was present but refused (and reported)
+    // The next number, checked against range; false when there is none or
+    // when it was refused (the place then stays before it).
+    bool Number(double &out, const NumberRange &range = Ranges::Finite, const char *field = nullptr)
     {
         char *end = nullptr;
         const double v = std::strtod(p, &end);
         if (end == p) return false;
+        if (!CheckNumber(v, range, field ? key + " (" + field + ")" : key,
+                         QString::fromLatin1(p, int(end - p)))) {
+            refused = true;
+            return false;
+        }
         out = v;
         p = end;
         return true;
     }
-    bool Integer(int &out)
+    bool Integer(int &out, const NumberRange &range = Ranges::Int32, const char *field = nullptr)
     {
         double v = 0;
-        if (!Number(v)) return false;
+        if (!Number(v, range, field)) return false;
         out = TruncateToInt(v);
         return true;
     }
@@ -161,14 +171,32 @@ struct Fields
     }
 };
 
-int ToInt(const char *value)
+QString KeyName(const KeyEntry &e)
 {
-    return TruncateToInt(std::strtod(value, nullptr));
+    return QString::fromLatin1(e.key ? e.key : "");
 }
-double ToReal(const char *value)
+// The value as one number (what follows it, a unit, is ignored), checked
+// against range: false, reported, when it is refused.
+bool RealValue(const KeyEntry &e, const char *value, double &out, const NumberRange &range)
 {
-    return std::strtod(value, nullptr);
+    return ReadCheckedNumber(value, range, KeyName(e), out);
 }
+bool RealValue(const KeyEntry &e, const char *value, double &out)
+{
+    return RealValue(e, value, out, KeyRange(KeyName(e), false));
+}
+bool IntValue(const KeyEntry &e, const char *value, int &out, const NumberRange &range)
+{
+    double x = 0;
+    if (!ReadCheckedNumber(value, range, KeyName(e), x)) return false;
+    out = TruncateToInt(x);
+    return true;
+}
+bool IntValue(const KeyEntry &e, const char *value, int &out)
+{
+    return IntValue(e, value, out, KeyRange(KeyName(e), true));
+}
+const NumberRange Int16Range{-32768, 32767};
 
 void CopyToCapacity(KeyEntry &e, const QByteArray &text)
 {
@@ -521,10 +549,15 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     const bool massDigit =
         e.type == MassFormulaDigit || e.type == MassBaseDigit || e.type == MassVariantDigit;
     if (!v && !massDigit) return;
-    Fields f{value};
+    // Every number is checked before it is stored: a refused value (reported
+    // by the checks) leaves the variable and its after-read action alone.
+    Fields f{value, KeyName(e)};
+    int n = 0;
+    double x = 0;
     switch (e.type) {
     case TiltAngle:
-        static_cast<Compound *>(v)->SetAngle(ToReal(value));
+        if (!RealValue(e, value, x, Ranges::TiltAngle)) return;
+        static_cast<Compound *>(v)->SetAngle(x);
         break;
     case Text: {
         if (value[0] == '\n') {
@@ -541,33 +574,42 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     case ChargeZmQ:
     case Integer72:
     case DiffCSCount:
+        if (!IntValue(e, value, n)) return;
+        *static_cast<int32_t *>(v) = n;
+        break;
     case ChargeStateUse:
-        *static_cast<int32_t *>(v) = ToInt(value);
-        if (e.type == ChargeStateUse) *static_cast<int32_t *>(v) = ToInt(value) > 0 ? 1 : 0;
+        if (!IntValue(e, value, n)) return;
+        *static_cast<int32_t *>(v) = n > 0 ? 1 : 0;
         break;
     case GasPressure:
-        Gfs(v)->SetPressure(ToReal(value));
+        if (!RealValue(e, value, x, Ranges::NonNegative)) return;
+        Gfs(v)->SetPressure(x);
         break;
     case GasDensity:
-        Gfs(v)->SetGasDensity(ToReal(value));
+        if (!RealValue(e, value, x, Ranges::Density)) return;
+        Gfs(v)->SetGasDensity(x);
         break;
     case GasMode:
-        Gfs(v)->SetGasMode(ToInt(value));
+        if (!IntValue(e, value, n)) return;
+        Gfs(v)->SetGasMode(n);
         break;
     case Real:
     case WedgeAngle:
     case TransitTime:
     case RfPhase:
-        *static_cast<double *>(v) = ToReal(value);
+        if (!RealValue(e, value, x)) return;
+        *static_cast<double *>(v) = x;
         break;
     case RfGap:
     case RfField:
     case RfVoltage:
-        SetRfQuantity(v, e.type, ToReal(value));
+        if (!RealValue(e, value, x, e.type == RfGap ? Ranges::NonNegative : Ranges::Finite)) return;
+        SetRfQuantity(v, e.type, x);
         break;
     case RfMode:
         // A number, truncated.
-        *static_cast<int32_t *>(v) = int(ToReal(value));
+        if (!IntValue(e, value, n)) return;
+        *static_cast<int32_t *>(v) = n;
         break;
     case Nucleus:
     case Fragment: {
@@ -577,87 +619,105 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     }
     case Intensity: {
         Cproj *p = static_cast<Cproj *>(v);
-        const double amount = ToReal(value);
-        QByteArray text(value);
-        while (text.endsWith(' ') || text.endsWith('\r') || text.endsWith('\t')) text.chop(1);
-        const int blank = text.indexOf(' ');
-        if (blank < 0) {
-            p->SetIntensity(amount, p->intensityUnit);
+        const char *after = nullptr;
+        if (!ReadCheckedNumber(value, Ranges::Intensity, KeyName(e), x, &after)) return;
+        // The unit word follows the number after blanks or signs.
+        while (*after && static_cast<unsigned char>(*after) < 'A') ++after;
+        const QByteArray unit = QByteArray(after).trimmed();
+        if (unit.isEmpty()) {
+            p->SetIntensity(x, p->intensityUnit);
             break;
         }
-        const char *c = text.constData() + blank + 1;
-        while (*c && static_cast<unsigned char>(*c) < 'A') ++c;
         static const char *const units[] = {"enA", "pnA", "pps", "kW"};
         for (int u = 0; u < 4; ++u) {
-            if (*c && std::strncmp(c, units[u], std::strlen(units[u])) == 0) {
-                p->SetIntensity(amount, u);
+            if (unit.startsWith(units[u])) {
+                p->SetIntensity(x, u);
                 return;
             }
         }
-        p->SetIntensity(0, p->intensityUnit);
-        break;
+        RefuseValue(KeyName(e), QString::fromLatin1(value), "an amount in enA, pnA, pps or kW");
+        return;
     }
     case Choice: {
+        // Matched on the word without its blanks: the writer pads "No " and
+        // "Fit " to the width of the other choice, hand-edited files need not.
         KeyChoice *c = static_cast<KeyChoice *>(v);
-        *c->variable = std::strncmp(value, c->firstText, std::strlen(c->firstText)) == 0 ? c->firstValue
-                                                                                         : c->secondValue;
+        const QByteArray word = QByteArray(value).trimmed();
+        if (word == QByteArray(c->firstText).trimmed()) {
+            *c->variable = c->firstValue;
+        } else if (word == QByteArray(c->secondText).trimmed()) {
+            *c->variable = c->secondValue;
+        } else {
+            RefuseValue(KeyName(e), QString::fromLatin1(value),
+                        QString("\"%1\" or \"%2\"")
+                            .arg(QString::fromLatin1(c->firstText).trimmed(),
+                                 QString::fromLatin1(c->secondText).trimmed()));
+            return;
+        }
         break;
     }
     case Ingredient: {
         Compound *m = static_cast<Compound *>(v);
-        int n = 0, Z = 0, atoms = 0;
+        static const NumberRange places{0, 4}, charges{0, 200};
+        int Z = 0, atoms = 0;
         double mass = 0;
-        if (!f.Integer(n) || n < 0 || n > 4) break;
-        if (!f.Skip(',') || !f.Integer(Z) || !f.Skip(',') || !f.Integer(atoms)) break;
-        if (Z < 0 || Z > 200) break;
+        if (!f.Integer(n, places, "ingredient") || !f.Skip(',') || !f.Integer(Z, charges, "Z") ||
+            !f.Skip(',') || !f.Integer(atoms, Ranges::NonNegative, "atoms"))
+            return;
+        const bool withMass = f.Skip(',') && f.Number(mass, Ranges::AtomicMass, "mass");
+        if (f.refused) return;
         m->SetIngredientUsed(n, true, false);
         m->SetIngredientZ(n, Z, false);
         m->SetIngredientAtoms(n, atoms, false);
-        if (f.Skip(',') && f.Number(mass)) m->SetIngredientMass(n, mass);
+        if (withMass) m->SetIngredientMass(n, mass);
         m->UpdateFractions();
         break;
     }
     case Thickness: {
+        // unit, thickness, then optionally density, tilt angle, gas flag and
+        // the absolute-error flag; one refused number refuses the line.
         Compound *m = static_cast<Compound *>(v);
-        int unit = 0, flag = 0;
-        double t = 0, x = 0;
-        if (!f.Integer(unit)) break;
+        int unit = 0, gas = 0, absolute = 0;
+        double t = 0, density = 0, angle = 0;
+        if (!f.Integer(unit) || !f.Skip(',') || !f.Number(t, Ranges::Thickness, "thickness")) return;
+        static const NumberRange densities{0, Ranges::Density.high}; // 0: none given
+        const bool withDensity = f.Skip(',') && f.Number(density, densities, "density");
+        const bool withAngle = withDensity && f.Skip(',') && f.Number(angle, Ranges::TiltAngle, "angle");
+        const bool withGas = withAngle && f.Skip(',') && f.Integer(gas);
+        const bool withAbsolute = withGas && f.Skip(',') && f.Integer(absolute);
+        if (f.refused) return;
         unit = std::clamp(unit, 0, 7);
-        if (!f.Skip(',') || !f.Number(t)) break;
         m->SetUnit(unit);
-        if (f.Skip(',') && f.Number(x) && x > 0) m->SetDensity(x);
+        if (withDensity && density > 0) m->SetDensity(density);
         m->SetThickness(t, unit);
-        if (f.Skip(',') && f.Number(x)) m->SetAngle(x);
-        if (f.Skip(',') && f.Integer(flag)) m->SetGas(flag != 0);
-        if (f.Skip(',') && f.Integer(flag))
+        if (withAngle) m->SetAngle(angle);
+        if (withGas) m->SetGas(gas != 0);
+        if (withAbsolute)
             m->flags =
-                flag ? (m->flags | Ctarget::AbsoluteErrorFlag) : (m->flags & ~Ctarget::AbsoluteErrorFlag);
+                absolute ? (m->flags | Ctarget::AbsoluteErrorFlag) : (m->flags & ~Ctarget::AbsoluteErrorFlag);
         m->SetThickness(t, unit);
         break;
     }
     case EnergyResolution: {
         Compound *m = static_cast<Compound *>(v);
-        int mode = 0;
-        double x = 0;
-        if (!f.Integer(mode) || (mode != 0 && mode != 1) || !f.Skip(',') || !f.Number(x)) break;
-        if (x < 0) x = 0;
-        (mode ? m->energyResolutionMeV : m->energyResolutionPercent) = x;
-        m->energyResolutionMode = mode;
+        static const NumberRange modes{0, 1};
+        if (!f.Integer(n, modes, "mode") || !f.Skip(',') || !f.Number(x, Ranges::NonNegative, "resolution"))
+            return;
+        (n ? m->energyResolutionMeV : m->energyResolutionPercent) = x;
+        m->energyResolutionMode = n;
         break;
     }
     case ThicknessDefect: {
         Compound *m = static_cast<Compound *>(v);
-        int mode = 0;
-        double x = 0;
-        if (!f.Integer(mode) || !f.Skip(',') || !f.Number(x)) break;
-        m->SetThicknessError(x, mode == 1);
+        if (!f.Integer(n) || !f.Skip(',') || !f.Number(x, Ranges::NonNegative, "error")) return;
+        m->SetThicknessError(x, n == 1);
         break;
     }
     case Calibration: {
         PhysValue *c = static_cast<PhysValue *>(v);
         int direction = 0;
         double a = 1, b = 0;
-        if (!f.Integer(direction) || !f.Skip(',') || !f.Number(a) || !f.Skip(',') || !f.Number(b)) break;
+        if (!f.Integer(direction) || !f.Skip(',') || !f.Number(a) || !f.Skip(',') || !f.Number(b)) return;
         if (direction == 1)
             c->SetForward(a, b);
         else
@@ -671,58 +731,55 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         break;
     }
     case Rigidity:
-        Optic(v)->SetBrho(ToReal(value));
+        if (!RealValue(e, value, x)) return;
+        Optic(v)->SetBrho(x);
         break;
     case Short:
-        *static_cast<int16_t *>(v) = int16_t(ToInt(value));
+        if (!IntValue(e, value, n, Int16Range)) return;
+        *static_cast<int16_t *>(v) = int16_t(n);
         break;
     case SlitPair: {
         SlitInterval *s = static_cast<SlitInterval *>(v);
         int joint = 0;
-        if (!f.Integer(joint)) break;
+        double edges[4] = {0, -10000, 0, 10000};
+        int read = 0;
+        if (!f.Integer(joint)) return;
+        const double sign = version <= 706012 ? -1 : 1;
+        for (; read < 4; ++read)
+            if (!f.Skip(',') || !f.Number(edges[read])) break;
+        if (f.refused) return;
         s->Symmetric = joint;
         s->UpperLimit = 10000;
         s->LowerLimit = -10000;
-        const double sign = version <= 706012 ? -1 : 1;
-        double x = 0;
-        if (f.Skip(',') && f.Number(x))
-            s->MinusEdge = sign * x;
-        else
-            break;
-        if (f.Skip(',') && f.Number(x))
-            s->LowerLimit = sign * x;
-        else
-            break;
-        if (f.Skip(',') && f.Number(x))
-            s->PlusEdge = x;
-        else
-            break;
-        if (f.Skip(',') && f.Number(x)) s->UpperLimit = x;
+        if (read > 0) s->MinusEdge = sign * edges[0];
+        if (read > 1) s->LowerLimit = sign * edges[1];
+        if (read > 2) s->PlusEdge = edges[2];
+        if (read > 3) s->UpperLimit = edges[3];
         break;
     }
     case SlitSwitches: {
         SlitInterval *s = static_cast<SlitInterval *>(v);
-        int x = 0;
-        if (!f.Integer(x)) break;
-        s->Use = x ? 1 : 0;
-        if (f.Skip(',') && f.Integer(x)) {
-            if (s->Use) s->Show = x ? 1 : 0;
+        if (!f.Integer(n)) return;
+        s->Use = n ? 1 : 0;
+        if (f.Skip(',') && f.Integer(n)) {
+            if (s->Use) s->Show = n ? 1 : 0;
         } else {
             break;
         }
-        if (f.Skip(',') && f.Integer(x)) s->UseApp = x ? 1 : 0;
+        if (f.Skip(',') && f.Integer(n)) s->UseApp = n ? 1 : 0;
         break;
     }
     case MatrixRow: {
         double *row = static_cast<double *>(v);
-        int n = 0;
-        for (; n < 6; ++n) {
-            if (n > 0 && !f.Skip(',')) break;
-            double x = 0;
-            if (!f.Number(x)) break;
-            row[n] = x;
+        double read[6];
+        int count = 0;
+        for (; count < 6; ++count) {
+            if (count > 0 && !f.Skip(',')) break;
+            if (!f.Number(read[count])) break;
         }
-        if (n < 6) return; // no after-read action
+        if (f.refused) return;
+        std::copy(read, read + count, row);
+        if (count < 6) return; // no after-read action
         break;
     }
     case BlockName: {
@@ -730,15 +787,16 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         const char *comma = std::strchr(value, ',');
         if (!comma) break;
         QByteArray name = QByteArray(value, int(comma - value)).left(255);
-        const bool user = ToInt(comma + 1) != 0;
-        if (user)
+        if (!IntValue(e, comma + 1, n)) return;
+        if (n != 0)
             b->SetName(name.constData(), true);
         else
             b->SetName(nullptr, false);
         break;
     }
     case BlockLength:
-        static_cast<BLOCK *>(v)->SetLength(ToReal(value), true);
+        if (!RealValue(e, value, x)) return;
+        static_cast<BLOCK *>(v)->SetLength(x, true);
         break;
     case CalibrationFile:
         if (std::strncmp(value, "NULL", 4) != 0) {
@@ -748,27 +806,31 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         break;
     case Switch8:
     case ProdTarget:
-        *static_cast<uint8_t *>(v) = e.type == Switch8 ? (ToInt(value) != 0) : (ToInt(value) > 0);
+        if (!IntValue(e, value, n)) return;
+        *static_cast<uint8_t *>(v) = e.type == Switch8 ? (n != 0) : (n > 0);
         break;
     case Available:
-        static_cast<BLOCK *>(v)->enabled = ToInt(value) == 1;
+        if (!IntValue(e, value, n)) return;
+        static_cast<BLOCK *>(v)->enabled = n == 1;
         break;
     case DriftMode:
-        static_cast<BLOCK_Drift *>(static_cast<BLOCK *>(v))->SetDriftKind(ToInt(value));
+        if (!IntValue(e, value, n)) return;
+        static_cast<BLOCK_Drift *>(static_cast<BLOCK *>(v))->SetDriftKind(n);
         break;
     case Resolutions: {
         Compound *m = static_cast<Compound *>(v);
         double *targets[] = {&m->timeResolution, &m->xResolution, &m->yResolution};
+        static const char *const names[] = {"time", "x", "y"};
         for (int i = 0; i < 3; ++i) {
-            double x = 0;
             if (i > 0 && !f.Skip(',')) break;
-            if (!f.Number(x)) break;
-            if (x >= 0) *targets[i] = x;
+            if (!f.Number(x, Ranges::NonNegative, names[i])) break;
+            *targets[i] = x;
         }
         break;
     }
     case ProfileMode:
-        Wedge(v)->SetProfileMode(ToInt(value));
+        if (!IntValue(e, value, n)) return;
+        Wedge(v)->SetProfileMode(n);
         break;
     case ProfileFile:
     case CustomFile:
@@ -787,19 +849,17 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         }
         break;
     case RotationAngle: {
+        if (!RealValue(e, value, x)) return;
         BLOCK_Rotate *r = static_cast<BLOCK_Rotate *>(static_cast<BLOCK *>(v));
-        r->Angle = ToReal(value);
+        r->Angle = x;
         r->CalcMatrix(false);
         break;
     }
     case MassFormulaDigit:
-        PendingMassMethod[0] = ToInt(value);
-        break;
     case MassBaseDigit:
-        PendingMassMethod[1] = ToInt(value);
-        break;
     case MassVariantDigit:
-        PendingMassMethod[2] = ToInt(value);
+        if (!IntValue(e, value, n)) return;
+        PendingMassMethod[e.type == MassFormulaDigit ? 0 : e.type == MassBaseDigit ? 1 : 2] = n;
         break;
     case CrossSectionFile:
         if (!IsNullOrLineFeed(value)) {
@@ -809,13 +869,15 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         }
         break;
     case MainIngredient: {
+        if (!IntValue(e, value, n)) return;
         Compound *m = static_cast<Compound *>(v);
-        m->SetMainIngredient(std::clamp(ToInt(value), 0, Compound::SlotCount - 1));
+        m->SetMainIngredient(std::clamp(n, 0, Compound::SlotCount - 1));
         m->MainIngredient();
         break;
     }
     case ShowLength:
-        *static_cast<int32_t *>(v) = std::clamp(ToInt(value), 0, 3);
+        if (!IntValue(e, value, n)) return;
+        *static_cast<int32_t *>(v) = std::clamp(n, 0, 3);
         break;
     case FissileNucleus: {
         double a = 0, b = 0, c = 0;
@@ -824,19 +886,24 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         break;
     }
     case CurvedInside:
-        Wedge(v)->CurvedInternal = ToInt(value) != 0;
+        if (!IntValue(e, value, n)) return;
+        Wedge(v)->CurvedInternal = n != 0;
         break;
     case CustomInside:
-        Wedge(v)->CustomInternal = ToInt(value) != 0;
+        if (!IntValue(e, value, n)) return;
+        Wedge(v)->CustomInternal = n != 0;
         break;
     case CurvedPresent:
-        if (ToInt(value) >= 1) Wedge(v)->CurvedProfile.reset(new DegraderProfile(0));
+        if (!IntValue(e, value, n)) return;
+        if (n >= 1) Wedge(v)->CurvedProfile.reset(new DegraderProfile(0));
         break;
     case CustomPresent:
-        if (ToInt(value) >= 1) Wedge(v)->CustomProfile.reset(new DegraderProfile(1));
+        if (!IntValue(e, value, n)) return;
+        if (n >= 1) Wedge(v)->CustomProfile.reset(new DegraderProfile(1));
         break;
     case OnBeam:
-        static_cast<Creglage *>(v)->SetBeamFlag(ToInt(value) == 1);
+        if (!IntValue(e, value, n)) return;
+        static_cast<Creglage *>(v)->SetBeamFlag(n == 1);
         break;
     case EfficiencyFileName: {
         QString *name = static_cast<QString *>(v);
@@ -847,10 +914,11 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         break;
     }
     case SecondOrder:
-        Optic(v)->Maps.SetSecondOrder(ToInt(value) == 1);
+        if (!IntValue(e, value, n)) return;
+        Optic(v)->Maps.SetSecondOrder(n == 1);
         break;
     case HighOrderCount: {
-        const int n = ToInt(value);
+        if (!IntValue(e, value, n)) return;
         if (n >= 1) {
             BLOCK *b = static_cast<BLOCK *>(v);
             b->MatrixFeature()->SetHighOrder(true);
@@ -907,8 +975,8 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         break;
     }
     case SectionMethod: {
-        const int x = ToInt(value);
-        if (x == 0 || x == 1) Optic(v)->SetConstructionMode(x);
+        if (!IntValue(e, value, n)) return;
+        if (n == 0 || n == 1) Optic(v)->SetConstructionMode(n);
         break;
     }
     case FieldFit: {

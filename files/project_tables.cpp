@@ -69,11 +69,7 @@ KeyEntry Opt(const char *key, const char *group, const char *optionKey, const ch
 
 void SetDaughterRange()
 {
-    if (!Projectile) return;
-    ProductionMaterialSettings.Dr_z0 = 1;
-    ProductionMaterialSettings.Dr_z1 = Projectile->Z;
-    ProductionMaterialSettings.Dr_n0 = 0;
-    ProductionMaterialSettings.Dr_n1 = Projectile->N;
+    if (Projectile) ProductionMaterialSettings.SetDaughterLimits(Projectile->Z, Projectile->N, 1, 0);
 }
 
 std::vector<KeyEntry> GeneralKeys()

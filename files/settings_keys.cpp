@@ -1,5 +1,7 @@
 #include "files/settings_keys.h"
 
+#include "files/value_checks.h"
+
 #include <cmath>
 #include <limits>
 
@@ -12,33 +14,87 @@ int32_t TruncateToInt(double value)
     return int32_t(t);
 }
 
-void ReadKey(const QSettings &settings, const SettingKey &key)
+namespace {
+// Stores a number into the key's variable by its kind (Colour apart).
+void Store(const SettingKey &key, double x)
 {
     void *target = key.variable;
-    const double fallback = key.fallback;
     switch (key.kind) {
     case KeyKind::Int:
-        *static_cast<int32_t *>(target) = settings.value(key.key, int32_t(fallback)).toInt();
+    case KeyKind::Truncated:
+        *static_cast<int32_t *>(target) = TruncateToInt(x);
         break;
     case KeyKind::Short:
-        *static_cast<int16_t *>(target) = int16_t(settings.value(key.key, int32_t(fallback)).toInt());
+        *static_cast<int16_t *>(target) = int16_t(TruncateToInt(x));
         break;
     case KeyKind::Real:
-        *static_cast<double *>(target) = settings.value(key.key, fallback).toDouble();
-        break;
-    case KeyKind::Truncated:
-        *static_cast<int32_t *>(target) = TruncateToInt(settings.value(key.key, fallback).toDouble());
+        *static_cast<double *>(target) = x;
         break;
     case KeyKind::TruncatedFloat:
-        *static_cast<float *>(target) = float(TruncateToInt(settings.value(key.key, fallback).toDouble()));
-        break;
-    case KeyKind::Colour:
-        *static_cast<uint32_t *>(target) = ReadColour(settings, key.key, uint32_t(fallback));
+        *static_cast<float *>(target) = float(TruncateToInt(x));
         break;
     case KeyKind::Flag:
-        *static_cast<bool *>(target) = settings.value(key.key, int32_t(fallback)).toInt() > 0;
+        *static_cast<bool *>(target) = TruncateToInt(x) > 0;
+        break;
+    case KeyKind::Colour:
+        *static_cast<uint32_t *>(target) = uint32_t(qint64(x));
         break;
     }
+}
+} // namespace
+
+namespace {
+QString ShownText(const QVariant &stored)
+{
+    return stored.type() == QVariant::StringList ? stored.toStringList().join(',') : stored.toString();
+}
+QString ShownKey(const QSettings &settings, const QString &key)
+{
+    return settings.group().isEmpty() ? key : settings.group() + '/' + key;
+}
+} // namespace
+
+uint32_t ReadColour(const QSettings &settings, const QString &key, uint32_t fallback, uint32_t current)
+{
+    if (!settings.contains(key)) return fallback;
+    const QVariant stored = settings.value(key);
+    bool ok = false;
+    const qint64 colour = stored.type() == QVariant::StringList ? 0 : stored.toLongLong(&ok);
+    if (ok) return uint32_t(colour);
+    RefuseValue(ShownKey(settings, key), ShownText(stored), "a colour number", settings.fileName());
+    return current;
+}
+
+void ReadKey(const QSettings &settings, const SettingKey &key)
+{
+    if (!settings.contains(key.key)) {
+        if (key.kind == KeyKind::Colour)
+            *static_cast<uint32_t *>(key.variable) = uint32_t(key.fallback);
+        else
+            Store(key, key.fallback);
+        return;
+    }
+    // A stored value is checked: one that is not a finite number within the
+    // key's range is refused and the variable keeps its value.
+    const QVariant stored = settings.value(key.key);
+    const QString text = ShownText(stored);
+    const QString name = ShownKey(settings, key.key);
+    bool ok = false;
+    if (key.kind == KeyKind::Colour) {
+        uint32_t &colour = *static_cast<uint32_t *>(key.variable);
+        colour = ReadColour(settings, key.key, uint32_t(key.fallback), colour);
+        return;
+    }
+    static const NumberRange shorts{-32768, 32767};
+    const NumberRange range =
+        key.kind == KeyKind::Short ? shorts : KeyRange(key.key, key.kind != KeyKind::Real);
+    const double x = stored.type() == QVariant::StringList ? 0 : stored.toDouble(&ok);
+    if (!ok) {
+        RefuseValue(name, text, range.Text(), settings.fileName());
+        return;
+    }
+    if (!CheckNumber(x, range, name, text, settings.fileName())) return;
+    Store(key, x);
 }
 
 void WriteKey(QSettings &settings, const SettingKey &key)

@@ -5,7 +5,9 @@
 //
 // The tables are built when they are used, from the live variables (fields of
 // records created at start-up included); a key's fallback is the value taken
-// when the key is missing, a present value that does not convert reads as 0.
+// when the key is missing; a present value that is not a finite number in
+// the key's range (files/value_checks.h) is refused and reported, and the
+// variable keeps its value.
 #pragma once
 
 #include <QSettings>
@@ -34,11 +36,10 @@ struct SettingKey
 using KeyTable = std::vector<SettingKey>;
 
 // Colours are read as integers and kept as unsigned 32-bit values, so both a
-// stored 4294967295 and a stored -1 give 0xFFFFFFFF.
-inline uint32_t ReadColour(const QSettings &settings, const QString &key, uint32_t fallback)
-{
-    return uint32_t(settings.value(key, qint64(fallback)).toLongLong());
-}
+// stored 4294967295 and a stored -1 give 0xFFFFFFFF. A missing key gives the
+// fallback; a stored text that is no integer is refused (reported) and gives
+// current.
+uint32_t ReadColour(const QSettings &settings, const QString &key, uint32_t fallback, uint32_t current);
 
 // Reads or writes each key of the table in the current group.
 void ReadKeys(const QSettings &settings, const KeyTable &keys);

@@ -62,5 +62,15 @@ struct ProductionMaterialRecord
     {
         Dr_z0 = zmin, Dr_z1 = zmax, Dr_n0 = nmin, Dr_n1 = nmax;
     }
+    // Back to the start state for a beam: the parents over the whole start
+    // range, the daughters from Z 1 and N 0 up to the beam's Z and N. The
+    // settings an option file keeps (points, tertiary, method, threshold)
+    // stay.
+    void ResetForBeam(int beamZ, int beamN)
+    {
+        const ProductionMaterialRecord start;
+        Pr_z0 = start.Pr_z0, Pr_z1 = start.Pr_z1, Pr_n0 = start.Pr_n0, Pr_n1 = start.Pr_n1;
+        SetDaughterLimits(beamZ, beamN, 1, 0);
+    }
 };
 extern ProductionMaterialRecord ProductionMaterialSettings;

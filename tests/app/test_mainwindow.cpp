@@ -6,6 +6,7 @@
 #include "plot/sample_plots.h"
 
 #include "core/distributions/run_control.h"
+#include "core/nuclei/element.h"
 #include "core/state/options_record.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "files/option_file.h"
@@ -14,6 +15,7 @@
 #include "optics/block_rotate_shift_fit.h"
 #include "plot/plot_settings.h"
 #include "reactions/production_cs.h"
+#include "reactions/secondary_reaction_settings.h"
 #include "views/tisotable.h"
 #include "views/tnavigation.h"
 #include "views/tscheme.h"
@@ -56,6 +58,31 @@ TEST_F(MainWindowTest, StartsLoadsTheDefaultsAndShutsDown)
     EXPECT_EQ(GetMainWindow(), window.get()); // until it is destroyed
     window.reset();
     EXPECT_EQ(GetMainWindow(), nullptr);
+}
+
+// A configuration holds no production settings: after the start-up's
+// configuration their parent range is the start range and their daughter
+// range reaches the beam's Z and N, whatever an earlier run left.
+TEST_F(MainWindowTest, StartUpResetsTheProductionRangesForTheBeam)
+{
+    ProductionMaterialSettings.Pr_z1 = 7;
+    ProductionMaterialSettings.Pr_n0 = 5;
+    ProductionMaterialSettings.Dr_z0 = 3;
+    ProductionMaterialSettings.Dr_z1 = 4;
+    ProductionMaterialSettings.Dr_n1 = 9;
+    auto window = Start();
+    ASSERT_NE(Projectile, nullptr);
+    const ProductionMaterialRecord &p = ProductionMaterialSettings;
+    EXPECT_EQ(p.Pr_z0, 1);
+    EXPECT_EQ(p.Pr_z1, 100);
+    EXPECT_EQ(p.Pr_n0, 0);
+    EXPECT_EQ(p.Pr_n1, 200);
+    EXPECT_EQ(p.Dr_z0, 1);
+    EXPECT_EQ(p.Dr_z1, Projectile->Z);
+    EXPECT_EQ(p.Dr_n0, 0);
+    EXPECT_EQ(p.Dr_n1, Projectile->N);
+    EXPECT_NE(Projectile->Z, 100); // the beam of the default configuration
+    EXPECT_TRUE(window->close());
 }
 
 TEST_F(MainWindowTest, SummaryTablesHaveTheirSizesAndTexts)

@@ -274,6 +274,30 @@ TEST(GlobalState, ANewPointCountRebuildsWhatTheLevelHolds)
     InitLevel = 0;
 }
 
+// Counts outside the preferences dialog's choices (16 to 1024) are refused
+// and change nothing; 10^8 used to end the program in an allocation.
+TEST(GlobalState, PointCountsOutsideTheDialogsChoicesAreRefused)
+{
+    InitLevel = 0;
+    AllocateGlobalRecords();
+    InitGlobalObjects();
+    ASSERT_TRUE(SetDistributionPointCount(32));
+    for (int32_t count : {100000000, 1025, 15, 3, 0, -64}) {
+        SCOPED_TRACE(count);
+        EXPECT_FALSE(SetDistributionPointCount(count));
+        EXPECT_EQ(DistributionPointCount, 32);
+        EXPECT_EQ(TargetBlock->MomentumIn->n, 32);
+    }
+    for (int32_t count : {16, 1024}) {
+        EXPECT_TRUE(SetDistributionPointCount(count));
+        EXPECT_EQ(TargetBlock->MomentumIn->n, count);
+    }
+    ReleaseGlobalObjects();
+    ReleaseGlobalRecords();
+    DistributionPointCount = 64;
+    InitLevel = 0;
+}
+
 // The isomer marker list: at most 500 entries, flags and page after commas.
 TEST(GlobalState, IsomerMarkListReadsNamesFlagsAndPages)
 {

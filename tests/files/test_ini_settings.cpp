@@ -8,6 +8,8 @@
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 
+#include "tests/support/message_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -224,15 +226,25 @@ TEST_F(IniSettingsTest, AWriteHoldsEveryGroupAndReadsBackTheSameValues)
     EXPECT_EQ(rootIni.allKeys(), QStringList{"Version/WorkInROOT"});
 }
 
-TEST_F(IniSettingsTest, APresentValueThatIsNoNumberReadsZero)
+// A present value that is not a number is refused, the variable keeps its
+// value, and the file's refusals come in one message naming the keys.
+TEST_F(IniSettingsTest, APresentValueThatIsNoNumberIsRefused)
 {
+    MessageRecorder gui;
+    OptionsRecord->L_2p = 3;
+    OptionsRecord->ProtonDecayRadius = 1.25;
+    ChartBackgroundColour = 0x123456u;
     WriteIni(IniFilePath, "[ProtonDecay]\nL_2p=two\nRadius=x\n[Display]\nTOI_background=grey\n");
     ReadIniSettings();
-    EXPECT_EQ(OptionsRecord->L_2p, 0);
-    EXPECT_DOUBLE_EQ(OptionsRecord->ProtonDecayRadius, 0);
-    EXPECT_EQ(ChartBackgroundColour, 0u);
+    EXPECT_EQ(OptionsRecord->L_2p, 3);
+    EXPECT_DOUBLE_EQ(OptionsRecord->ProtonDecayRadius, 1.25);
+    EXPECT_EQ(ChartBackgroundColour, 0x123456u);
     EXPECT_EQ(OptionsRecord->L_1p, 0); // absent: its default
     EXPECT_EQ(OptionsRecord->ProtonDecayCode, 1);
+    ASSERT_EQ(gui.messages.size(), 1);
+    for (const char *part : {"\"ProtonDecay/L_2p\" = \"two\"", "\"ProtonDecay/Radius\" = \"x\"",
+                             "\"Display/TOI_background\" = \"grey\""})
+        EXPECT_TRUE(gui.messages[0].contains(part)) << part;
 }
 
 TEST_F(IniSettingsTest, NamesAreStoredRelativeToTheirFoldersIgnoringCase)

@@ -15,8 +15,11 @@
 #include "optics/block.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/reaction_settings.h"
+#include "reactions/secondary_reaction_settings.h"
 
 #include "tests/support/text_files.h"
+
+#include "tests/support/message_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -733,7 +737,10 @@ TEST_F(OptionFileTest, ConversionsOfTruncatedNumbersColoursSizesFlagsAndNames)
         const char *text;
         int32_t expected;
     };
-    for (const Case &c : {Case{"2.9", 2}, Case{"-2.9", -2}, Case{"1e30", 2147483647}, Case{"abc", 0}}) {
+    // A number beyond the integers and a word are refused (see
+    // ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey): the value
+    // read before stays.
+    for (const Case &c : {Case{"2.9", 2}, Case{"-2.9", -2}, Case{"1e30", -2}, Case{"abc", -2}}) {
         SCOPED_TRACE(c.text);
         const QString name = QString("t%1.wopt").arg(c.text);
         WriteText(name, QByteArray("[Evaporation]\nMode_manual=") + c.text +
@@ -961,4 +968,63 @@ TEST_F(OptionFileTest, ExcitationKeysFeedTheMainExcitationBlockOnly)
     ReadOptionsFile(Path("missing.wopt")); // the defaults again
     EXPECT_DOUBLE_EQ(e.ThermaTimeCoef, 3);
     EXPECT_EQ(e.Friction, 1);
+}
+
+// A stored value that is not a finite number within its key's range is
+// refused, named with its file, group and key, and the variable keeps the
+// value it had. "NPsimple=100000000" used to end the program in an
+// allocation at every start once it was in the user's option file, and 0
+// left distributions without intervals.
+TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
+{
+    MessageRecorder gui;
+    struct Case
+    {
+        const char *group, *key, *text;
+        std::function<double()> value;
+    };
+    const auto simple = [] { return double(NPsimple); };
+    const Case cases[] = {
+        {"Distribution", "NPsimple", "100000000", simple},
+        {"Distribution", "NPsimple", "0", simple},
+        {"Distribution", "NPsimple", "3", simple},
+        {"Distribution", "NPsimple", "nan", simple},
+        {"Distribution", "NPsimple", "many", simple},
+        {"Distribution", "NPwedge", "2048", [] { return double(NPwedge); }},
+        {"Mechanism", "UB_Global", "nan", [] { return OptionsRecord->UB_Global; }},
+        {"Mechanism", "UB_Global", "-70", [] { return OptionsRecord->UB_Global; }},
+        {"Display", "threshold", "-1e-10", [] { return OptionsRecord->threshold; }},
+        {"Velocity", "V0", "inf", [] { return V0; }},
+        {"Evaporation", "Mode_manual", "1e30", [] { return double(Mode_Apf_manual); }},
+        {"Scheme", "target", "blue", [] { return double(SchemeSettings->target); }},
+        {"SecTarget", "NPforST", "1", [] { return double(ProductionMaterialSettings.NP2); }},
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        const QString key = QString("%1/%2").arg(c.group, c.key);
+        SCOPED_TRACE(key.toStdString() + "=" + c.text);
+        ReadOptionsFile(Path("none.wopt"));
+        const double before = c.value();
+        // Qt keeps a parsed ini file by name until its time or size changes:
+        // every case has a file of its own.
+        const QString name = QString("bad%1.wopt").arg(serial++);
+        WriteText(name, QByteArray("[") + c.group + "]\n" + c.key + "=" + c.text + "\n");
+        gui.messages.clear();
+        ReadOptionsFile(Path(name));
+        EXPECT_EQ(c.value(), before);
+        EXPECT_EQ(DistributionPointCount, 64);
+        ASSERT_EQ(gui.messages.size(), 1);
+        const QString &m = gui.messages[0];
+        EXPECT_TRUE(m.contains(Path(name))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QString("\"%1\" = \"%2\"").arg(key, c.text))) << m.toStdString();
+    }
+    // The preferences dialog's largest and smallest counts are taken.
+    for (const char *count : {"1024", "16"}) {
+        const QString name = QString("good%1.wopt").arg(count);
+        WriteText(name, QByteArray("[Distribution]\nNPsimple=") + count + "\n");
+        gui.messages.clear();
+        ReadOptionsFile(Path(name));
+        EXPECT_EQ(DistributionPointCount, QByteArray(count).toInt());
+        EXPECT_TRUE(gui.messages.isEmpty());
+    }
 }

@@ -36,6 +36,7 @@
 #include "reactions/reaction_settings.h"
 #include "transmission/result_table.h"
 
+#include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
@@ -776,7 +777,8 @@ TEST_F(ProjectFileTest, HandWrittenProjectRebuildsTheChainAndSetsEveryValue)
 }
 
 // "Intensity": a unit word selects the unit, a value alone is taken in the
-// current unit (also before a comment), any other word gives 0.
+// current unit (also before a comment); any other word is refused and the
+// intensity stays.
 TEST_F(ProjectFileTest, IntensityUnits)
 {
     struct Case
@@ -789,7 +791,7 @@ TEST_F(ProjectFileTest, IntensityUnits)
         {"Intensity = 100 pnA", 1, 100},   {"Intensity = 100 enA ; e", 0, 100},
         {"Intensity = 3e10 pps", 2, 3e10}, {"Intensity = 0.5  kW", 3, 0.5},
         {"Intensity = 100", 2, 100},       {"Intensity = 100 ; comment", 2, 100},
-        {"Intensity = 100 watts", 2, 0},
+        {"Intensity = 100 watts", 2, 7},
     };
     for (const Case &c : cases) {
         Projectile->SetIntensity(7, 2); // current unit pps
@@ -892,15 +894,7 @@ TEST_F(ProjectFileTest, DamagedFilesAreReadSafely)
 }
 
 namespace {
-// Messages and window calls recorded instead of shown.
-struct RecordingGui : GuiServices
-{
-    QStringList messages;
-    void ShowMessage(MessageKind, const QString &text, const QString &informative) override
-    {
-        messages << text + "|" + informative;
-    }
-};
+// Window calls recorded instead of made (messages: MessageRecorder).
 struct RecordingWindow : ProjectWindowServices
 {
     int gaugeShown = 0, steps = 0, renewed = 0;
@@ -933,8 +927,7 @@ TEST_F(ProjectFileTest, ExternalWedgeProfilesAreFoundInTheDegraderFolder)
     ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
     profile.write(ProfileText());
     profile.close();
-    RecordingGui gui;
-    InstallGuiServices(&gui);
+    MessageRecorder gui;
 
     const QByteArray text = "[general]\nBlockStructure = W\n[W1_WedgeSettings]\n"
                             "ProfileFileName = al_curve.degra\nExternalInternal = 0\n";
@@ -966,7 +959,6 @@ TEST_F(ProjectFileTest, ExternalWedgeProfilesAreFoundInTheDegraderFolder)
     Read(written);
     EXPECT_TRUE(static_cast<BLOCK_Wedge *>(StripperBlock->next)->HasCurvedProfile());
     EXPECT_EQ(Write(), written);
-    InstallGuiServices(nullptr);
     DegraderFolder = savedFolder;
 }
 
@@ -1116,8 +1108,7 @@ TEST_F(ProjectFileTest, DelayBlockEfficiencyFilesAreLoadedAfterReading)
     ASSERT_TRUE(table.open(QIODevice::WriteOnly));
     table.write("3 0 0\n1 90\n10 80\n100 50\n");
     table.close();
-    RecordingGui gui;
-    InstallGuiServices(&gui);
+    MessageRecorder gui;
     Read("[general]\nBlockStructure = Z\n[Z1_EffStruct_Rate]\nAvailable = 1\nReg0_f = rate.cal\n"
          "Reg1_f = missing.cal\n");
     auto *delay = static_cast<BLOCK_Delay *>(StripperBlock->next);
@@ -1127,7 +1118,6 @@ TEST_F(ProjectFileTest, DelayBlockEfficiencyFilesAreLoadedAfterReading)
     EXPECT_TRUE(delay->RateRecord.Terms[1].File.FileName.isEmpty());
     ASSERT_EQ(gui.messages.size(), 1);
     EXPECT_EQ(gui.messages[0], "File Read|missing.cal: File  open error!\nCheck path");
-    InstallGuiServices(nullptr);
     DelayCalibrationFolder = saved;
 }
 
@@ -1189,4 +1179,174 @@ TEST_F(ProjectFileTest, SolenoidSettingsAreWrittenAndReadBack)
     ASSERT_NE(read->Reference.BlockName, nullptr);
     EXPECT_STREQ(read->Reference.BlockName, "Focus");
     EXPECT_EQ(Write(), text);
+}
+
+namespace {
+// The reading of one line after a base file that leaves the value alone.
+struct RefusedCase
+{
+    const char *section;
+    const char *line;
+    const char *key;  // as the message names it
+    const char *text; // the value as the message quotes it
+    std::function<double()> value;
+};
+double TargetThickness()
+{
+    return static_cast<Compound *>(static_cast<BLOCK_Compound *>(TargetBlock))->Thickness(2);
+}
+} // namespace
+
+// A value that is not a finite number in its physical range is refused: the
+// variable keeps what it held without the line, the refusal names the key
+// and the text, and nothing non-finite is stored. Before these checks NaN,
+// negative and huge energies, negative thicknesses and point counts of 0 to
+// 10^8 were taken as they stood (the last one ended the program in an
+// allocation).
+TEST_F(ProjectFileTest, ValuesOutsideTheirRangesAreRefusedAndTheCurrentValueStays)
+{
+    MessageRecorder gui;
+    // A section is read once, where it first stands: a line for the target
+    // goes into the base's own section.
+    const QByteArray base = "[general]\nBlockStructure = \n[target]\n"
+                            "Target contents = 0,4,1,9.012\nTarget thickness = 2,180,1.85,0,0,0\n";
+    const auto with = [&](const RefusedCase &c) {
+        return QByteArray(c.section) == "target" ? base + c.line + "\n"
+                                                 : base + "[" + c.section + "]\n" + c.line + "\n";
+    };
+    const auto energy = [] { return Projectile->energy; };
+    const RefusedCase cases[] = {
+        {"settings", "Energy = nan", "Energy", "nan", energy},
+        {"settings", "Energy = -140", "Energy", "-140", energy},
+        {"settings", "Energy = 1e30      MeV/u", "Energy", "1e30", energy},
+        {"settings", "Energy = fast", "Energy", "fast", energy},
+        {"settings", "Intensity = nan pps", "Intensity", "nan", [] { return Projectile->intensity[2]; }},
+        {"settings", "Intensity = -5 pnA", "Intensity", "-5", [] { return Projectile->intensity[2]; }},
+        {"target", "Target thickness = 2,-180,1.85,0,0,0", "Target thickness (thickness)", "-180",
+         TargetThickness},
+        {"target", "Target thickness = 2,500,nan,0,0,0", "Target thickness (density)", "nan",
+         TargetThickness},
+        {"target", "Target thickness = 2,500,1.85,90,0,0", "Target thickness (angle)", "90", TargetThickness},
+        {"target", "Target contents = 0,4,1,-9", "Target contents (mass)", "-9",
+         [] { return static_cast<BLOCK_Compound *>(TargetBlock)->ingredients[0].mass; }},
+        {"options", "NP simple = 100000000", "NP simple", "100000000", [] { return double(NPsimple); }},
+        {"options", "NP simple = 0", "NP simple", "0", [] { return double(NPsimple); }},
+        {"options", "NP simple = 3", "NP simple", "3", [] { return double(NPsimple); }},
+        {"options", "NP charge states = 2048", "NP charge states", "2048",
+         [] { return double(NPcharge_states); }},
+        {"OpticsBeam", "BX = inf", "BX", "inf", [] { return (*BeamEmittance)[0]; }},
+        {"OpticsBeam", "BD = -0.5", "BD", "-0.5", [] { return (*BeamEmittance)[5]; }},
+        {"mechanism", "V_opt/Vbeam = nan", "V_opt/Vbeam", "nan", [] { return V0; }},
+    };
+    for (const RefusedCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        Projectile->energy = 140;
+        Projectile->SetIntensity(7, 2);
+        Read(base);
+        const double before = c.value();
+        gui.messages.clear();
+        Read(with(c));
+        EXPECT_EQ(c.value(), before);
+        EXPECT_EQ(DistributionPointCount, 64);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains(QString("\"%1\" = \"%2\"").arg(c.key, c.text)))
+            << gui.messages[0].toStdString();
+    }
+    // The same values within their ranges are taken.
+    Read(base + "[settings]\nEnergy = 1e5\nIntensity = 0 pps\n[options]\nNP simple = 1024\n");
+    EXPECT_EQ(Projectile->energy, 1e5);
+    EXPECT_EQ(Projectile->intensity[2], 0);
+    EXPECT_EQ(DistributionPointCount, 1024);
+    SetDistributionPointCount(64);
+}
+
+// Result rows holding a value that is not a finite number stay out of the
+// table and its sum.
+TEST_F(ProjectFileTest, ResultRowsWithValuesThatAreNotFiniteAreLeftOut)
+{
+    MessageRecorder gui;
+    for (const char *values : {"nan,1,3,0", "2e-3,inf,3,0", "2e-3,1,x,0"}) {
+        SCOPED_TRACE(values);
+        ClearResultTable();
+        gui.messages.clear();
+        Read(QByteArray("[general]\nBlockStructure = \n[Calculations]\n132Sn = ") + values +
+             "\n48Ca = 1e-3,1,3,0\n");
+        ASSERT_EQ(ResultTableLast, 0);
+        EXPECT_EQ(ResultTable[0]->Z, 20);
+        EXPECT_DOUBLE_EQ(ResultTableSum, 1e-3);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains("\"132Sn\"")) << gui.messages[0].toStdString();
+    }
+}
+
+// The refusals of one file come in one message that names the file; the
+// values it refused are listed, the others are read.
+TEST_F(ProjectFileTest, RefusalsOfAFileComeTogetherNamingTheFile)
+{
+    MessageRecorder gui;
+    QTemporaryDir dir;
+    QFile file(dir.filePath("hand.wpp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Version 14.21.03\n[general]\nBlockStructure = \n[settings]\nEnergy = nan\n"
+               "Intensity = -1 pnA\nRF frequency = 12.5\n[options]\nNP simple = 100000000\n");
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Projectile->energy = 140;
+    ReadProjectFile(file, 0, 1421003, 0);
+    EXPECT_EQ(Projectile->energy, 140);
+    EXPECT_EQ(Projectile->rfFrequency, 12.5);
+    ASSERT_EQ(gui.messages.size(), 1);
+    const QString &m = gui.messages[0];
+    EXPECT_TRUE(m.startsWith("3 values of hand.wpp were refused|")) << m.toStdString();
+    EXPECT_TRUE(m.contains(file.fileName())) << m.toStdString();
+    for (const char *part :
+         {"\"Energy\" = \"nan\"", "\"Intensity\" = \"-1\"", "\"NP simple\" = \"100000000\""})
+        EXPECT_TRUE(m.contains(part)) << part;
+}
+
+// Two-word choices are matched on the word without blanks: the writer's own
+// padded "No " and "Fit " still read, a hand-edited "No" or "Fit" no longer
+// turns the other choice on, and any other word is refused.
+TEST_F(ProjectFileTest, ChoicesAreMatchedOnTheTrimmedWord)
+{
+    MessageRecorder gui;
+    struct Case
+    {
+        const char *section;
+        const char *line;
+        int32_t *variable;
+        int32_t before, expected;
+    };
+    int32_t &charges = OptionsRecord->ChargeStateMode;
+    int32_t &fitFile = OptionsRecord->CrossSection_FitFile;
+    const Case cases[] = {
+        {"options", "Charge states = No", &charges, 1, 0},
+        {"options", "Charge states = No ", &charges, 1, 0},
+        {"options", "Charge states =   No    ; No  & Yes", &charges, 1, 0},
+        {"options", "Charge states = Yes", &charges, 0, 1},
+        {"options", "Charge states = Not", &charges, 0, 0},
+        {"options", "Charge states = Nope", &charges, 1, 1},
+        {"mechanism", "Cross section = Fit", &fitFile, 1, 0},
+        {"mechanism", "Cross section = Fit ", &fitFile, 1, 0},
+        {"mechanism", "Cross section = File", &fitFile, 0, 1},
+        {"mechanism", "Cross section = Files", &fitFile, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        *c.variable = c.before;
+        gui.messages.clear();
+        Read(QByteArray("[general]\nBlockStructure = \n[") + c.section + "]\n" + c.line + "\n");
+        EXPECT_EQ(*c.variable, c.expected);
+        const bool refused = c.before == c.expected;
+        EXPECT_EQ(gui.messages.size(), refused ? 1 : 0);
+    }
+    // The writer's form reads back.
+    charges = 0;
+    fitFile = 0;
+    const QByteArray text = Write();
+    charges = 1;
+    fitFile = 1;
+    Read(text);
+    EXPECT_EQ(charges, 0);
+    EXPECT_EQ(fitFile, 0);
 }

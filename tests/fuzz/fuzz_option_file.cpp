@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::fclose(f);
     }
     ReadOptionsFile(QString::fromStdString(path));
+    // Refused counts never reach the distributions.
+    if (DistributionPointCount < 16 || DistributionPointCount > 1024) __builtin_trap();
     {
         QSettings s(QString::fromStdString(path), QSettings::IniFormat);
         Compound material(14, 0, 0);

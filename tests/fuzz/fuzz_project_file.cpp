@@ -9,8 +9,11 @@
 #include "core/state/globals.h"
 #include "files/global_state.h"
 #include "files/project_file.h"
+#include "optics/calculated_fragment.h"
+#include "transmission/result_table.h"
 
 #include <QBuffer>
+#include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -31,6 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     in.setData(text);
     in.open(QIODevice::ReadOnly);
     ReadProjectFile(in, mode, ProjectVersionNumber(text.left(text.indexOf('\n'))), 0);
+    // Refused values never reach the set-up: the point count stays within
+    // the preferences dialog's choices and every result kept is finite.
+    if (DistributionPointCount < 16 || DistributionPointCount > 1024) __builtin_trap();
+    for (int r = 0; r <= ResultTableLast; ++r)
+        for (int j = 0; j < ResultTable[r]->valueCount; ++j)
+            if (!std::isfinite(ResultTable[r]->values[j])) __builtin_trap();
+    if (!std::isfinite(ResultTableSum)) __builtin_trap();
 
     // The user cross-section list goes into the written project, never into
     // a file named by the input.

@@ -1,0 +1,21 @@
+// The messages of the engine recorded instead of shown, for tests of what a
+// reader or a command reports: each entry is "text|informative". The
+// recorder installs itself as the GUI services for its lifetime.
+#pragma once
+
+#include "core/gui_services.h"
+
+#include <QStringList>
+
+struct MessageRecorder : GuiServices
+{
+    QStringList messages;
+    MessageRecorder() { InstallGuiServices(this); }
+    ~MessageRecorder() override { InstallGuiServices(nullptr); }
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+    void ShowMessage(MessageKind, const QString &text, const QString &informative) override
+    {
+        messages << text + "|" + informative;
+    }
+};
