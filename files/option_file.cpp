@@ -7,6 +7,7 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "files/checked_save.h"
 #include "files/global_state.h"
 #include "files/ini_settings.h"
 #include "files/material_settings.h"
@@ -903,15 +904,15 @@ bool WriteOptionsFile(const QString *path, bool all)
     if (file.isEmpty() || file.startsWith('?')) return true;
     if (!path) MakeAbsolutePath(file, OptionsFolder);
     if (!all && !OptionsChangedFlags[0] && !OptionsChangedFlags[1]) return true; // nothing to write
-    QSettings s(file, QSettings::IniFormat);
-    for (int block = 0; block < 31; ++block)
-        if (all || (OptionsChangedFlags[0] >> block & 1u)) WriteBlock(s, block);
-    if (all || (OptionsChangedFlags[1] & 1u)) WriteGroup(s, "Levmar", LevmarKeys());
-    if (all || (OptionsChangedFlags[1] >> 1 & 1u))
-        WriteGroup(s, RadiationResidueGroup, RadiationResidueKeys());
+    const bool written = WriteSettingsFile(file, [all](QSettings &s) {
+        for (int block = 0; block < 31; ++block)
+            if (all || (OptionsChangedFlags[0] >> block & 1u)) WriteBlock(s, block);
+        if (all || (OptionsChangedFlags[1] & 1u)) WriteGroup(s, "Levmar", LevmarKeys());
+        if (all || (OptionsChangedFlags[1] >> 1 & 1u))
+            WriteGroup(s, RadiationResidueGroup, RadiationResidueKeys());
+    });
     OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return written;
 }
 
 SettingKey FindOptionKey(const char *group, const char *key)
