@@ -93,7 +93,7 @@ int WriteKeySections(QIODevice &file, int mode, int blockPart)
             const int code = FormatKeyLine(section.entries[i], line);
             bool ok = true;
             if (code == 1)
-                ok = Put(file, line + "\n");
+                ok = Put(file, line.append('\n'));
             else if (code == 5 || code == 6) {
                 const BLOCK_Wedge *w =
                     static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(section.entries[i].variable));
@@ -137,18 +137,22 @@ int WriteUserCrossSections(QIODevice &file)
 int WriteCalculationsSection(QIODevice &file)
 {
     int result = 1;
+    QByteArray text; // one row's line; its storage serves every row
     for (int r = 0; r <= ResultTableLast; ++r) {
         const Ccalc *row = ResultTable[r];
         if (!row) continue;
-        QByteArray text = QByteArray(row->GetName(4)) + " =";
+        text.resize(0);
+        text.append(row->GetName(4)).append(" =");
         for (int j = 0; j < row->valueCount; ++j) {
             const double v = row->values[j];
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer,
-                          (v == 0 || v == 1 || j == Ccalc::ReactionColumn) ? "%.0f" : "%.4e", v);
-            text += (j ? "," : "") + QByteArray(buffer);
+            const int n = std::snprintf(buffer, sizeof buffer,
+                                        (v == 0 || v == 1 || j == Ccalc::ReactionColumn) ? "%.0f" : "%.4e", v);
+            if (j) text.append(',');
+            text.append(buffer, std::min(n, int(sizeof buffer) - 1));
         }
-        if (!Put(file, text + "\n")) result = -1;
+        text.append('\n');
+        if (!Put(file, text)) result = -1;
     }
     return result;
 }
