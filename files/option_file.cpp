@@ -23,6 +23,8 @@
 #include <QSettings>
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 uint32_t OptionsChangedFlags[2] = {0, 0};
 
@@ -915,6 +917,21 @@ bool WriteOptionsFile(const QString *path, bool all)
     return written;
 }
 
+namespace {
+// The tables built while OptionKeyLookups are open, by group.
+int OpenLookups = 0;
+std::vector<std::unique_ptr<KeyTable>> BuiltTables;
+} // namespace
+
+OptionKeyLookups::OptionKeyLookups()
+{
+    ++OpenLookups;
+}
+OptionKeyLookups::~OptionKeyLookups()
+{
+    if (--OpenLookups == 0) BuiltTables.clear();
+}
+
 SettingKey FindOptionKey(const char *group, const char *key)
 {
     struct Group
@@ -952,9 +969,20 @@ SettingKey FindOptionKey(const char *group, const char *key)
                                    {"Levmar", LevmarKeys},
                                    {"Scheme", SchemeKeys}};
     const QString wanted = QString::fromLatin1(key);
-    for (const Group &g : groups) {
+    for (size_t i = 0; i < std::size(groups); ++i) {
+        const Group &g = groups[i];
         if (qstrcmp(g.name, group) != 0) continue;
-        for (const SettingKey &k : g.table())
+        KeyTable built;
+        const KeyTable *table = &built;
+        if (OpenLookups > 0) {
+            BuiltTables.resize(std::size(groups));
+            std::unique_ptr<KeyTable> &kept = BuiltTables[i];
+            if (!kept) kept.reset(new KeyTable(g.table()));
+            table = kept.get();
+        } else {
+            built = g.table();
+        }
+        for (const SettingKey &k : *table)
             if (k.key == wanted) return k;
     }
     return {wanted, KeyKind::Int, nullptr, 0};
