@@ -4,13 +4,13 @@
 // result rows per block), so the time per byte shows whether reading stays
 // linear in the file's length. The option file is the writer's own output
 // of the start-up defaults.
-#include "core/nuclei/calculated_fragment.h"
+#include "core/state/globals.h"
 #include "files/global_state.h"
-#include "files/globals.h"
 #include "files/option_file.h"
 #include "files/project_file.h"
 #include "optics/block.h"
 #include "optics/block_factory.h"
+#include "optics/calculated_fragment.h"
 #include "transmission/result_table.h"
 
 #include <benchmark/benchmark.h>
