@@ -4,6 +4,7 @@
 #include "core/distributions/paths.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "files/checked_save.h"
 #include "files/global_state.h"
 #include "files/option_file.h"
 #include "files/project_file.h"
@@ -58,8 +59,8 @@ QString Cut199(QString text)
 }
 
 // Writes the project (mode 0) or configuration (mode 1) through a save file:
-// the old file is replaced only after a complete write. 1 written, 0 the
-// file could not be opened, -1 the write failed.
+// the old file is replaced only after a complete, checked write. 1 written,
+// 0 the file could not be opened, -1 the write failed.
 int SaveThroughTemporary(const QString &path, int mode)
 {
     QSaveFile file(path);
@@ -68,7 +69,7 @@ int SaveThroughTemporary(const QString &path, int mode)
         file.cancelWriting();
         return -1;
     }
-    return file.commit() ? 1 : -1;
+    return CommitChecked(file) ? 1 : -1;
 }
 } // namespace
 
@@ -318,7 +319,7 @@ bool FileCommands::MakeResultsFile(int kind)
     QSaveFile file(ResultsFileName);
     if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         WriteResultsReport(file, ProjectFileName, kind);
-        if (file.commit()) return true;
+        if (CommitChecked(file)) return true;
     }
     Gui().ShowMessage(MessageKind::Information, "Can't open transmission result file!", ResultsFileName);
     ResultsFileName = "ERROR";
@@ -345,13 +346,15 @@ QByteArray DebugInformationText()
         const QByteArray name = QByteArray(b->name ? b->name : "").left(13);
         row.replace(2, name.size(), name);
         const double *c = b->Correlations;
-        const QByteArray values = QString::asprintf(
-            "|%8.2f |%8.2f |%6.2f |%6.2f |%6.0f |%6.0f |%6.1f |%6.1f |%6.2f |%6.2f |%+9.1e |%+9.1e |%9.2f |%9.2f "
-            "|%9.2f |%9.2f |\n",
-            b->MeanMomentumSpread[0], b->MeanMomentumSpread[1], b->ApertureX.PositionWidth,
-            b->ApertureY.PositionWidth, c[4], c[5], c[0], c[1], c[2], c[3], c[6], c[7],
-            b->ApertureX.MeanPositionSpread[0], b->ApertureX.MeanPositionSpread[1],
-            b->ApertureY.MeanPositionSpread[0], b->ApertureY.MeanPositionSpread[1]).toLatin1();
+        const QByteArray values =
+            QString::asprintf("|%8.2f |%8.2f |%6.2f |%6.2f |%6.0f |%6.0f |%6.1f |%6.1f |%6.2f |%6.2f |%+9.1e "
+                              "|%+9.1e |%9.2f |%9.2f "
+                              "|%9.2f |%9.2f |\n",
+                              b->MeanMomentumSpread[0], b->MeanMomentumSpread[1], b->ApertureX.PositionWidth,
+                              b->ApertureY.PositionWidth, c[4], c[5], c[0], c[1], c[2], c[3], c[6], c[7],
+                              b->ApertureX.MeanPositionSpread[0], b->ApertureX.MeanPositionSpread[1],
+                              b->ApertureY.MeanPositionSpread[0], b->ApertureY.MeanPositionSpread[1])
+                .toLatin1();
         text += row.left(15) + values;
     }
     return text + rule;

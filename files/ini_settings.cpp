@@ -3,6 +3,7 @@
 #include "core/distributions/paths.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "files/checked_save.h"
 #include "files/global_state.h"
 #include "files/settings_keys.h"
 #include "files/value_checks.h"
@@ -200,25 +201,14 @@ void ReadIniSettings()
             g.colours[code] = ReadColour(ini, ColourKey(g, code), g.defaults[code], g.colours[code]);
 }
 
-void WriteIniSettings()
+bool WriteIniSettings()
 {
     const QString rootIni = RootFolder + "wavopp.ini";
     const QString target = RootIniWritable && WorkInROOT == 1 ? rootIni : IniFilePath;
-    if (RootIniWritable) {
-        QSettings root(rootIni, QSettings::IniFormat);
-        root.setValue("Version/WorkInROOT", WorkInROOT);
-    }
-
-    QSettings ini(target, QSettings::IniFormat);
-    ini.setValue("font/size", AppFontSize);
-    ini.setValue("font/table", ChartFontSize);
-    ini.beginGroup("Version");
-    ini.setValue("WAVO", ProgramVersion);
-    ini.setValue("AA", AbrasionAblationVersion);
-    ini.setValue("WavFus", FusionCodeVersion);
-    ini.setValue("Last_revision", LastRevision);
-    ini.setValue("WorkInROOT", WorkInROOT);
-    ini.endGroup();
+    bool written = true;
+    if (RootIniWritable)
+        written = WriteSettingsFile(rootIni,
+                                    [](QSettings &root) { root.setValue("Version/WorkInROOT", WorkInROOT); });
 
     StripBaseDirectory(DefaultConfigurationFile, ConfigFolder);
     StripBaseDirectory(DefaultOptionFile, OptionsFolder);
@@ -227,24 +217,38 @@ void WriteIniSettings()
     MakeRelativePath(DecayModeMapFile, DataFolder);
     MakeRelativePath(TableIso25ListFile, DataFolder);
     MakeRelativePath(MassExcessFile, DataFolder);
-    ini.beginGroup("DefaultFiles");
-    ini.setValue("Configuration", DefaultConfigurationFile);
-    ini.setValue("OptionFile", DefaultOptionFile);
-    ini.setValue("TwinsolFile", TwinsolFile);
-    ini.setValue("IsolCatcherFile", IsolCatcherFile);
-    ini.setValue("TableIso25File", DecayModeMapFile);
-    ini.setValue("TableIso25ListFile", TableIso25ListFile);
-    ini.setValue("UserDBFFile", UserDBFFile);
-    ini.endGroup();
-    ini.setValue("Mechanism/MassExcessFile", MassExcessFile);
-    ini.setValue("Mechanism/IsomerDatabaseFile", IsomerDatabaseFile);
+    return WriteSettingsFile(
+               target,
+               [](QSettings &ini) {
+                   ini.setValue("font/size", AppFontSize);
+                   ini.setValue("font/table", ChartFontSize);
+                   ini.beginGroup("Version");
+                   ini.setValue("WAVO", ProgramVersion);
+                   ini.setValue("AA", AbrasionAblationVersion);
+                   ini.setValue("WavFus", FusionCodeVersion);
+                   ini.setValue("Last_revision", LastRevision);
+                   ini.setValue("WorkInROOT", WorkInROOT);
+                   ini.endGroup();
+                   ini.beginGroup("DefaultFiles");
+                   ini.setValue("Configuration", DefaultConfigurationFile);
+                   ini.setValue("OptionFile", DefaultOptionFile);
+                   ini.setValue("TwinsolFile", TwinsolFile);
+                   ini.setValue("IsolCatcherFile", IsolCatcherFile);
+                   ini.setValue("TableIso25File", DecayModeMapFile);
+                   ini.setValue("TableIso25ListFile", TableIso25ListFile);
+                   ini.setValue("UserDBFFile", UserDBFFile);
+                   ini.endGroup();
+                   ini.setValue("Mechanism/MassExcessFile", MassExcessFile);
+                   ini.setValue("Mechanism/IsomerDatabaseFile", IsomerDatabaseFile);
 
-    WriteKeys(ini, OptionKeys());
-    ini.setValue("Display/SchemeWork", SchemeSettings ? SchemeSettings->SchemeWork : 1);
-    ini.setValue("Display/TOI_background", uint(ChartBackgroundColour));
-    WriteKeys(ini, GlobalKeys());
-    ini.setValue("RDG_main/BorderColor", qint64(uint32_t(RdgPlotSettings.BorderColor)));
-    for (const ColourGroup &g : ColourGroups)
-        for (int code = 0; code < DecayModeCount; ++code)
-            ini.setValue(ColourKey(g, code), uint(g.colours[code]));
+                   WriteKeys(ini, OptionKeys());
+                   ini.setValue("Display/SchemeWork", SchemeSettings ? SchemeSettings->SchemeWork : 1);
+                   ini.setValue("Display/TOI_background", uint(ChartBackgroundColour));
+                   WriteKeys(ini, GlobalKeys());
+                   ini.setValue("RDG_main/BorderColor", qint64(uint32_t(RdgPlotSettings.BorderColor)));
+                   for (const ColourGroup &g : ColourGroups)
+                       for (int code = 0; code < DecayModeCount; ++code)
+                           ini.setValue(ColourKey(g, code), uint(g.colours[code]));
+               }) &&
+           written;
 }

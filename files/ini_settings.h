@@ -86,5 +86,7 @@ extern int32_t ChartFontSize;          // size change of the chart-of-nuclides f
 void ReadIniSettings();
 // Writes every group from the current globals (at shut-down and when a dialog
 // makes its settings the default). The root copy first receives
-// "Version/WorkInROOT" when it is writable.
-void WriteIniSettings();
+// "Version/WorkInROOT" when it is writable. A file that cannot be written
+// completely stays as it was (the new file is checked before it replaces the
+// old one); false then.
+bool WriteIniSettings();

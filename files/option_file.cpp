@@ -7,6 +7,7 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "files/checked_save.h"
 #include "files/global_state.h"
 #include "files/ini_settings.h"
 #include "files/material_settings.h"
@@ -23,6 +24,8 @@
 #include <QSettings>
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 uint32_t OptionsChangedFlags[2] = {0, 0};
 
@@ -905,15 +908,30 @@ bool WriteOptionsFile(const QString *path, bool all)
     if (file.isEmpty() || file.startsWith('?')) return true;
     if (!path) MakeAbsolutePath(file, OptionsFolder);
     if (!all && !OptionsChangedFlags[0] && !OptionsChangedFlags[1]) return true; // nothing to write
-    QSettings s(file, QSettings::IniFormat);
-    for (int block = 0; block < 31; ++block)
-        if (all || (OptionsChangedFlags[0] >> block & 1u)) WriteBlock(s, block);
-    if (all || (OptionsChangedFlags[1] & 1u)) WriteGroup(s, "Levmar", LevmarKeys());
-    if (all || (OptionsChangedFlags[1] >> 1 & 1u))
-        WriteGroup(s, RadiationResidueGroup, RadiationResidueKeys());
+    const bool written = WriteSettingsFile(file, [all](QSettings &s) {
+        for (int block = 0; block < 31; ++block)
+            if (all || (OptionsChangedFlags[0] >> block & 1u)) WriteBlock(s, block);
+        if (all || (OptionsChangedFlags[1] & 1u)) WriteGroup(s, "Levmar", LevmarKeys());
+        if (all || (OptionsChangedFlags[1] >> 1 & 1u))
+            WriteGroup(s, RadiationResidueGroup, RadiationResidueKeys());
+    });
     OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return written;
+}
+
+namespace {
+// The tables built while OptionKeyLookups are open, by group.
+int OpenLookups = 0;
+std::vector<std::unique_ptr<KeyTable>> BuiltTables;
+} // namespace
+
+OptionKeyLookups::OptionKeyLookups()
+{
+    ++OpenLookups;
+}
+OptionKeyLookups::~OptionKeyLookups()
+{
+    if (--OpenLookups == 0) BuiltTables.clear();
 }
 
 SettingKey FindOptionKey(const char *group, const char *key)
@@ -953,9 +971,20 @@ SettingKey FindOptionKey(const char *group, const char *key)
                                    {"Levmar", LevmarKeys},
                                    {"Scheme", SchemeKeys}};
     const QString wanted = QString::fromLatin1(key);
-    for (const Group &g : groups) {
+    for (size_t i = 0; i < std::size(groups); ++i) {
+        const Group &g = groups[i];
         if (qstrcmp(g.name, group) != 0) continue;
-        for (const SettingKey &k : g.table())
+        KeyTable built;
+        const KeyTable *table = &built;
+        if (OpenLookups > 0) {
+            BuiltTables.resize(std::size(groups));
+            std::unique_ptr<KeyTable> &kept = BuiltTables[i];
+            if (!kept) kept.reset(new KeyTable(g.table()));
+            table = kept.get();
+        } else {
+            built = g.table();
+        }
+        for (const SettingKey &k : *table)
             if (k.key == wanted) return k;
     }
     return {wanted, KeyKind::Int, nullptr, 0};

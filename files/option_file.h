@@ -46,7 +46,7 @@ void SetSchemeDefaults();
 // current option file, CurrentOptionsFileName resolved against
 // OptionsFolder; when that name is empty or begins with "?" (no option file
 // is current), or a given path begins with "?", nothing is written and the
-// marks stay. A file that cannot be written is left as it was (the settings
-// object replaces it only after a complete write) and false is returned;
-// true otherwise, also when nothing was to be written.
+// marks stay. A file that cannot be written completely is left as it was
+// (the new file is checked before it replaces the old one) and false is
+// returned; true otherwise, also when nothing was to be written.
 bool WriteOptionsFile(const QString *path, bool all);

@@ -32,7 +32,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -41,22 +43,8 @@ ProjectWindowServices DefaultWindow;
 ProjectWindowServices *Window = &DefaultWindow;
 ProjectClock Clock = nullptr;
 
+// Lines of a file hold at most LineBufferSize - 1 characters.
 constexpr int LineBufferSize = 4096;
-
-// One line of at most 4095 characters, without its line end; false at the
-// end of the file.
-bool ReadLine(QIODevice &file, QByteArray &line)
-{
-    if (file.atEnd()) return false;
-    // Read into the line's own storage: the sections are looked up from the
-    // start of the file again and again, and a new buffer of the longest line
-    // for every line read costs more than the reading.
-    line.resize(LineBufferSize);
-    const qint64 n = file.readLine(line.data(), LineBufferSize);
-    line.resize(n > 0 ? int(n) : 0);
-    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    return true;
-}
 
 QByteArray Banner(const char *text)
 {
@@ -107,7 +95,7 @@ int WriteKeySections(QIODevice &file, int mode, int blockPart)
             const int code = FormatKeyLine(section.entries[i], line);
             bool ok = true;
             if (code == 1)
-                ok = Put(file, line + "\n");
+                ok = Put(file, line.append('\n'));
             else if (code == 5 || code == 6) {
                 const BLOCK_Wedge *w =
                     static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(section.entries[i].variable));
@@ -151,18 +139,22 @@ int WriteUserCrossSections(QIODevice &file)
 int WriteCalculationsSection(QIODevice &file)
 {
     int result = 1;
+    QByteArray text; // one row's line; its storage serves every row
     for (int r = 0; r <= ResultTableLast; ++r) {
         const Ccalc *row = ResultTable[r];
         if (!row) continue;
-        QByteArray text = QByteArray(row->GetName(4)) + " =";
+        text.resize(0);
+        text.append(row->GetName(4)).append(" =");
         for (int j = 0; j < row->valueCount; ++j) {
             const double v = row->values[j];
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer,
-                          (v == 0 || v == 1 || j == Ccalc::ReactionColumn) ? "%.0f" : "%.4e", v);
-            text += (j ? "," : "") + QByteArray(buffer);
+            const int n = std::snprintf(buffer, sizeof buffer,
+                                        (v == 0 || v == 1 || j == Ccalc::ReactionColumn) ? "%.0f" : "%.4e", v);
+            if (j) text.append(',');
+            text.append(buffer, std::min(n, int(sizeof buffer) - 1));
         }
-        if (!Put(file, text + "\n")) result = -1;
+        text.append('\n');
+        if (!Put(file, text)) result = -1;
     }
     return result;
 }
@@ -253,43 +245,98 @@ int WriteProjectFile(QIODevice &file, const QString &path, int mode)
 // Reading
 // ---------------------------------------------------------------------------
 
+namespace {
+// The text of a file being read, a place in it and where its sections begin.
+// The text is read once, and one pass over its lines finds every section,
+// so reading is linear in the file's length. Lines are those of
+// QIODevice::readLine into a buffer of LineBufferSize bytes: at most
+// LineBufferSize - 1 characters, a longer line goes on as the next one.
+class ProjectText
+{
+public:
+    explicit ProjectText(QIODevice &file)
+    {
+        file.seek(0);
+        Text = file.readAll();
+        QByteArray line;
+        while (ReadLine(line)) {
+            if (!line.startsWith('[')) continue;
+            const int close = line.indexOf(']');
+            if (close < 0) {
+                Damaged = true;
+                break;
+            }
+            const QByteArray name = line.mid(1, close - 1);
+            if (!Starts.contains(name)) Starts.insert(name, At); // the first header of a name counts
+        }
+        At = 0;
+    }
+    // The next line without its line end; false at the end of the text.
+    bool ReadLine(QByteArray &line)
+    {
+        if (At >= Text.size()) return false;
+        const int most = std::min(int(Text.size()) - At, LineBufferSize - 1);
+        const char *start = Text.constData() + At;
+        const void *newLine = std::memchr(start, '\n', size_t(most));
+        int n = newLine ? int(static_cast<const char *>(newLine) - start) + 1 : most;
+        At += n;
+        while (n > 0 && (start[n - 1] == '\n' || start[n - 1] == '\r')) --n;
+        line.resize(n); // the line's own storage is reused
+        std::memcpy(line.data(), start, size_t(n));
+        return true;
+    }
+    int Pos() const { return At; }
+    void Seek(int at) { At = at; }
+    // As a scan from the start for the section's first header would answer:
+    // 1 found (the place is then after its header), -2 when a "[" line
+    // without "]" comes first, -1 otherwise.
+    int Find(const QString &name)
+    {
+        const auto at = Starts.constFind(name.toLatin1());
+        if (at == Starts.cend()) return Damaged ? -2 : -1;
+        At = at.value();
+        return 1;
+    }
+
+private:
+    QByteArray Text;
+    int At = 0;
+    QHash<QByteArray, int> Starts;
+    bool Damaged = false;
+};
+} // namespace
+
 int FindSection(QIODevice &file, const QString &name)
 {
-    file.seek(0);
-    const QByteArray wanted = name.toLatin1();
-    QByteArray line;
-    while (ReadLine(file, line)) {
-        if (!line.startsWith('[')) continue;
-        const int close = line.indexOf(']');
-        if (close < 0) return -2;
-        if (line.mid(1, close - 1) == wanted) return 1;
-    }
-    return -1;
+    ProjectText text(file);
+    const int found = text.Find(name);
+    if (found == 1) file.seek(text.Pos());
+    return found;
 }
 
 namespace {
 int FileVersion = 0;
 
 // The profile body at the file's place: the lines up to the next section.
-int ReadProfileBody(QIODevice &file, DegraderProfile &profile)
+int ReadProfileBody(ProjectText &file, DegraderProfile &profile)
 {
     QTemporaryFile temp;
     if (!temp.open()) return -1;
     QByteArray line;
-    qint64 before = file.pos();
-    while (ReadLine(file, line)) {
+    int before = file.Pos();
+    while (file.ReadLine(line)) {
         if (line.startsWith('[')) {
-            file.seek(before);
+            file.Seek(before);
             break;
         }
         temp.write(line + "\n");
-        before = file.pos();
+        before = file.Pos();
     }
     temp.close();
     return profile.Read(temp.fileName());
 }
 
-int ReadWedgeProfile(QIODevice *file, BLOCK_Wedge &w, bool custom)
+int ReadWedgeProfile(ProjectText *file, BLOCK_Wedge &w, bool custom)
 {
     std::unique_ptr<DegraderProfile> &record = custom ? w.CustomProfile : w.CurvedProfile;
     const bool inside = (custom ? w.CustomInternal : w.CurvedInternal) == 1;
@@ -368,16 +415,16 @@ void ReadCrossSectionLine(const QByteArray &line)
     UserCrossSections->Set(nucleus, amounts[0], amounts[1], code);
 }
 
-void ReadSectionLines(QIODevice &file, KeySection &section, int index)
+void ReadSectionLines(ProjectText &file, KeySection &section, int index)
 {
     QByteArray line;
-    qint64 before = file.pos();
-    while (ReadLine(file, line)) {
+    int before = file.Pos();
+    while (file.ReadLine(line)) {
         if (line.startsWith('[')) {
-            file.seek(before);
+            file.Seek(before);
             return;
         }
-        before = file.pos();
+        before = file.Pos();
         if (index == CalculationsSectionIndex) {
             ReadCalculationLine(line);
             continue;
@@ -414,22 +461,22 @@ void ReadSectionLines(QIODevice &file, KeySection &section, int index)
             BLOCK_Wedge *w = static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(entry->variable));
             const bool custom = entry->type == KeyType::CustomInside;
             if ((custom ? w->CustomInternal : w->CurvedInternal) == 0) {
-                const qint64 here = file.pos();
+                const int here = file.Pos();
                 ReadWedgeProfile(nullptr, *w, custom);
-                file.seek(here);
+                file.Seek(here);
             }
         }
     }
 }
 
-int ReadKeySections(QIODevice &file, int version)
+int ReadKeySections(ProjectText &file, int version)
 {
     FileVersion = version;
     // Sections added while reading (high-order lines) are read in the same pass.
     for (size_t s = 0; s < KeySections.size(); ++s) {
         const int role = KeySections[s].role;
         if (role == 5 || role == 6) {
-            if (FindSection(file, KeySections[s].name) != 1) continue;
+            if (file.Find(KeySections[s].name) != 1) continue;
             KeyEntry &e = KeySections[s].entries[0];
             BLOCK_Wedge *w = static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(e.variable));
             const bool custom = role == 6;
@@ -440,7 +487,7 @@ int ReadKeySections(QIODevice &file, int version)
         }
         if (role == 0 && ConfigurationMode == 1) continue;
         if (role > 1) return role;
-        if (FindSection(file, KeySections[s].name) != 1) continue;
+        if (file.Find(KeySections[s].name) != 1) continue;
         KeySection section = std::move(KeySections[s]);
         KeySections[s] = KeySection{section.name, section.role, {}};
         ReadSectionLines(file, section, int(s));
@@ -449,15 +496,15 @@ int ReadKeySections(QIODevice &file, int version)
     return 1;
 }
 
-void ReadUserDiffCSSections(QIODevice &file)
+void ReadUserDiffCSSections(ProjectText &file)
 {
     CrossSectionList *l = UserCrossSections;
     for (int k = 0; l && k < UserDiffCSCount && k < 10000; ++k) {
-        if (FindSection(file, QString::asprintf("DiffCS%04d", k)) != 1) continue;
+        if (file.Find(QString::asprintf("DiffCS%04d", k)) != 1) continue;
         QByteArray lines[5];
         bool ok = true;
         for (QByteArray &line : lines) {
-            if (!ReadLine(file, line) || line.indexOf('=') < 0) {
+            if (!file.ReadLine(line) || line.indexOf('=') < 0) {
                 ok = false;
                 break;
             }
@@ -481,7 +528,7 @@ void ReadUserDiffCSSections(QIODevice &file)
         d.dOmega = new distribution2(0, 180, n - 1, "dCS/dOmega", "mb/sr");
         for (int p = 0; p < n; ++p) {
             QByteArray line;
-            if (!ReadLine(file, line)) break;
+            if (!file.ReadLine(line)) break;
             const QList<QByteArray> t = line.simplified().split(' ');
             if (t.size() < 2) continue;
             const double angle = t[0].toDouble(), value = t[1].toDouble();
@@ -513,7 +560,7 @@ void StoreAbrasionFissionBeam()
     if (AbrasionFission && AbrasionFission->currentBeam) AbrasionFission->currentBeam->Store();
 }
 
-void ReadBlock(QIODevice &file, BLOCK *b, const BLOCK *from, int version)
+void ReadBlock(ProjectText &file, BLOCK *b, const BLOCK *from, int version)
 {
     BindBlockKeyTables(b, from, 0);
     ReadKeySections(file, version);
@@ -575,8 +622,9 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
         for (auto &label : c.labels) label[0] = '\0';
     if (BeamEmittance) BeamEmittance->ResetLinks();
 
+    ProjectText text(file);
     BindProjectKeyTables(0);
-    ReadKeySections(file, version);
+    ReadKeySections(text, version);
     ReleaseKeySections();
 
     if (mode == 0 && MassTables) {
@@ -608,7 +656,7 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
                                       ++value);
             Gui().ProcessEvents(10);
         }
-        ReadBlock(file, b, nullptr, version);
+        ReadBlock(text, b, nullptr, version);
         if (b->kind == BLOCK::Delay) {
             BLOCK_Delay *d = static_cast<BLOCK_Delay *>(b);
             for (EffStruct *r : {&d->TimeRecord, &d->EfficiencyRecord, &d->RateRecord})
@@ -656,10 +704,10 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
         KeySections.clear();
         KeySections.push_back({"Calculations", 0, {}});
         CalculationsSectionIndex = 0;
-        ReadKeySections(file, version);
+        ReadKeySections(text, version);
         ReleaseKeySections();
         CalculationsSectionIndex = -1;
-        if (UserDiffCSCount > 0) ReadUserDiffCSSections(file);
+        if (UserDiffCSCount > 0) ReadUserDiffCSSections(text);
     }
     if (gauge) ProjectWindow().HideGauge();
     if (SchemeSettings && SchemeSettings->SchemeWork) ProjectWindow().ShowSchemeView(true);
@@ -675,8 +723,9 @@ int AppendBlocksFromFile(QIODevice &file, BLOCK *after, int version)
     NumberOfBlocks = 0;
     KeyAccessWord = "Read";
     BlockStructureText.clear();
+    ProjectText text(file);
     BindProjectKeyTables(1);
-    ReadKeySections(file, version);
+    ReadKeySections(text, version);
     ReleaseKeySections();
     CalculationsSectionIndex = -1;
     CrossSectionsSectionIndex = -1;
@@ -684,7 +733,7 @@ int AppendBlocksFromFile(QIODevice &file, BLOCK *after, int version)
     std::vector<BLOCK *> blocks;
     RebuildChain(BlockStructureText, after, &blocks);
     if (blocks.empty()) return -1;
-    for (BLOCK *b : blocks) ReadBlock(file, b, blocks.front(), version);
+    for (BLOCK *b : blocks) ReadBlock(text, b, blocks.front(), version);
     ProjectWindow().RenewBlocks();
     return 1;
 }
@@ -697,8 +746,9 @@ int ReadReactionModelFile(const QString &path)
     ConfigurationMode = 0;
     KeyAccessWord = "Read";
     if (AbrasionFission) AbrasionFission->SaveForCancel(OptionsRecord);
+    ProjectText text(file);
     BindProjectKeyTables(2);
-    ReadKeySections(file, 7008108);
+    ReadKeySections(text, 7008108);
     ReleaseKeySections();
     StoreAbrasionFissionBeam();
     return 1;

@@ -566,6 +566,7 @@ void Add(const char *name, int role, std::vector<KeyEntry> entries)
 
 void BindProjectKeyTables(int mode)
 {
+    const OptionKeyLookups lookups; // many keys of few option groups
     CurrentKeySection = -1;
     KeySections.clear();
     if (mode == 1) {

@@ -89,3 +89,14 @@ template <class R> const R &FreshRecord()
 // The key of an option-file group, bound to its live variable (variable null
 // when the group has no such key): project files bind the same variable.
 SettingKey FindOptionKey(const char *group, const char *key);
+// While one is open, FindOptionKey builds the table of each group once
+// instead of once per key: for many lookups while no record is created or
+// released (the tables point into the records).
+class OptionKeyLookups
+{
+public:
+    OptionKeyLookups();
+    ~OptionKeyLookups();
+    OptionKeyLookups(const OptionKeyLookups &) = delete;
+    OptionKeyLookups &operator=(const OptionKeyLookups &) = delete;
+};

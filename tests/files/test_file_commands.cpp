@@ -30,6 +30,7 @@
 #include <QDateTime>
 
 #include "tests/core/nucleardata/ame2016_masses.h"
+#include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,6 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 struct Box
@@ -153,11 +153,6 @@ void AddRow(int Z, int N, int reaction)
     row->values[0] = 1e-3;
     row->SetReaction(reaction);
     AppendToResultTable(row);
-}
-
-bool RunningAsRoot()
-{
-    return geteuid() == 0;
 }
 
 class FileCommandsTest : public ::testing::Test
@@ -431,9 +426,9 @@ TEST_F(FileCommandsTest, AskSaveChanges)
     EXPECT_TRUE(ProjectModified);
 }
 
-// A save that cannot replace the file leaves the old one byte for byte and
-// the project modified. A folder path under a plain file fails for every
-// user; a read-only folder only for users other than root.
+// A save that cannot write the file leaves the old one byte for byte and the
+// project modified, and says so: a folder path under a plain file, and a
+// write that fails early or only at the end (a full disk; root too).
 TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldFile)
 {
     WriteText(Path("plain"), "not a folder");
@@ -448,19 +443,32 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldFile)
     EXPECT_TRUE(ProjectModified);
     EXPECT_FALSE(shell.status.contains("File saved"));
 
-    if (RunningAsRoot())
-        GTEST_SKIP() << "root writes into read-only folders: the read-only case is not testable";
-    QDir(dir.path()).mkpath("ro");
+    const QString path = Path("files/run.wpp");
+    const long long size = ReadAll(WriteProject("files/run.wpp")).size();
+    ASSERT_GT(size, 1000);
     const QByteArray old = "Version 14.21.03\nold project\n";
-    WriteText(Path("ro/run.wpp"), old);
-    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::ExeOwner);
-    commands.ProjectFileName = Path("ro/run.wpp");
+    commands.ProjectFileName = path;
+    for (const long long limit : EarlyAndLateFailures(size)) {
+        SCOPED_TRACE(limit);
+        WriteText(path, old);
+        gui.boxes.clear();
+        shell.status.clear();
+        {
+            const FileSizeLimit full(limit);
+            commands.SaveProjectFile();
+        }
+        ASSERT_EQ(gui.boxes.size(), 1u);
+        EXPECT_EQ(gui.boxes[0].kind, MessageKind::Warning);
+        EXPECT_EQ(gui.boxes[0].title, "Save file");
+        EXPECT_EQ(gui.boxes[0].text, "Writing Error!\n" + path);
+        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_TRUE(ProjectModified);
+        EXPECT_FALSE(shell.status.contains("File saved"));
+        EXPECT_EQ(QDir(Path("files")).entryList(QDir::Files | QDir::Hidden), QStringList{"run.wpp"});
+    }
     commands.SaveProjectFile();
-    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(gui.boxes.size(), 2u);
-    EXPECT_EQ(gui.boxes.back().title, "Save file");
-    EXPECT_EQ(ReadAll(Path("ro/run.wpp")), old);
-    EXPECT_TRUE(ProjectModified);
+    EXPECT_EQ(ReadAll(path).size(), size);
+    EXPECT_FALSE(ProjectModified);
 }
 
 TEST_F(FileCommandsTest, CommentsAndViewers)
@@ -530,7 +538,8 @@ TEST_F(FileCommandsTest, AnUnnamedProjectMustBeSavedFirst)
 }
 
 // A report that cannot be written leaves "ERROR", opens no viewer and keeps
-// an old report as it was.
+// an old report as it was: a missing folder, and a write that fails early or
+// only at the end.
 TEST_F(FileCommandsTest, AReportThatCannotBeWrittenLeavesError)
 {
     commands.NoName = false;
@@ -542,15 +551,29 @@ TEST_F(FileCommandsTest, AReportThatCannotBeWrittenLeavesError)
     EXPECT_EQ(commands.ResultsFileName, "ERROR");
     EXPECT_TRUE(shell.viewed.isEmpty());
 
-    if (RunningAsRoot()) GTEST_SKIP() << "a read-only folder does not stop root";
-    QDir(dir.path()).mkpath("ro");
-    WriteText(Path("ro/run.res"), "old report");
-    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::ExeOwner);
-    commands.ProjectFileName = Path("ro/run.wpp");
-    EXPECT_FALSE(commands.MakeResultsFile(1));
-    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(commands.ResultsFileName, "ERROR");
-    EXPECT_EQ(ReadAll(Path("ro/run.res")), QByteArray("old report"));
+    for (int Z = 10; Z < 40; ++Z) AddRow(Z, Z + 2, 0);
+    QBuffer report;
+    report.open(QIODevice::WriteOnly);
+    WriteResultsReport(report, Path("files/run.wpp"), 1);
+    ASSERT_GT(report.size(), 1000);
+    commands.ProjectFileName = Path("files/run.wpp");
+    for (const long long limit : EarlyAndLateFailures(report.size())) {
+        SCOPED_TRACE(limit);
+        WriteText(Path("files/run.res"), "old report");
+        gui.boxes.clear();
+        bool made = true;
+        {
+            const FileSizeLimit full(limit);
+            made = commands.MakeResultsFile(1);
+        }
+        EXPECT_FALSE(made);
+        ASSERT_EQ(gui.boxes.size(), 1u);
+        EXPECT_EQ(gui.boxes[0].title, "Can't open transmission result file!");
+        EXPECT_EQ(commands.ResultsFileName, "ERROR");
+        EXPECT_EQ(ReadAll(Path("files/run.res")), QByteArray("old report"));
+    }
+    EXPECT_TRUE(commands.MakeResultsFile(1));
+    EXPECT_EQ(ReadAll(Path("files/run.res")), report.data());
 }
 
 // The stripper's row first, names cut to 13 characters, every row as wide
@@ -706,21 +729,31 @@ TEST_F(FileCommandsTest, OptionAndConfigurationSaves)
     EXPECT_EQ(gui.boxes[1].title, "Can't open configuration file!");
     EXPECT_EQ(gui.boxes[1].text, Path("plain/b.wcn"));
 
-    if (RunningAsRoot())
-        GTEST_SKIP() << "root writes into read-only folders: the read-only case is not testable";
-    QDir(dir.path()).mkpath("ro");
-    WriteText(Path("ro/o.wopt"), "[Old]\nkey=1\n");
-    WriteText(Path("ro/c.wcn"), "Version 14.21.03\nold\n");
-    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::ExeOwner);
-    shell.saveAnswers = QStringList{Path("ro/o.wopt"), Path("ro/c.wcn")};
-    commands.SaveOptionsFile();
-    commands.SaveConfiguration();
-    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_EQ(gui.boxes.size(), 4u);
-    EXPECT_EQ(gui.boxes[2].title, "Writing Error!");
-    EXPECT_EQ(gui.boxes[3].title, "Can't open configuration file!");
-    EXPECT_EQ(ReadAll(Path("ro/o.wopt")), "[Old]\nkey=1\n");
-    EXPECT_EQ(ReadAll(Path("ro/c.wcn")), "Version 14.21.03\nold\n");
+    // Writes that fail early or only at the end: both reported, both old
+    // files kept byte for byte.
+    WriteText(Path("options/o.wopt"), "[Old]\nkey=1\n");
+    WriteText(Path("config/c.wcn"), "Version 14.21.03\nold\n");
+    const long long sizes[2] = {ReadAll(Path("options/a.wopt")).size() + 14,
+                                ReadAll(WriteProject("config/full.wcn", {}, 1)).size()};
+    for (int file = 0; file < 2; ++file)
+        for (const long long limit : EarlyAndLateFailures(sizes[file])) {
+            SCOPED_TRACE(limit);
+            gui.boxes.clear();
+            shell.saveAnswers = QStringList{file == 0 ? Path("options/o.wopt") : Path("config/c.wcn")};
+            {
+                const FileSizeLimit full(limit);
+                if (file == 0)
+                    commands.SaveOptionsFile();
+                else
+                    commands.SaveConfiguration();
+            }
+            ASSERT_EQ(gui.boxes.size(), 1u);
+            EXPECT_EQ(gui.boxes[0].title, "Writing Error!");
+            EXPECT_EQ(gui.boxes[0].text, file == 0 ? Path("options/o.wopt") : Path("config/c.wcn"));
+            EXPECT_EQ(ReadAll(Path("options/o.wopt")), "[Old]\nkey=1\n");
+            EXPECT_EQ(ReadAll(Path("config/c.wcn")), "Version 14.21.03\nold\n");
+        }
+    EXPECT_EQ(QDir(Path("options")).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wopt", "o.wopt"}));
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "files/global_state.h"
 
 #include "tests/support/message_recorder.h"
+#include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <unistd.h>
 
 namespace {
 // A working folder and a root folder in a temporary folder, with the records
@@ -282,18 +282,28 @@ TEST_F(IniSettingsTest, WorkingInTheRootFolderWritesTheRootCopy)
     EXPECT_TRUE(QSettings(IniFilePath, QSettings::IniFormat).childGroups().contains("Decay_Label"));
 }
 
+// A write that fails early or only at the end (a full disk; root too) leaves
+// the old file byte for byte and says so.
 TEST_F(IniSettingsTest, AFailedWriteLeavesTheOldFileAsItWas)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "run as root: a read-only folder stays writable";
-    WriteIni(IniFilePath, "[font]\nsize=12\n");
+    RootIniWritable = false;
+    ASSERT_TRUE(WriteIniSettings());
     QFile file(IniFilePath);
+    const long long size = file.size();
+    WriteIni(IniFilePath, "[font]\nsize=12\n");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
-    QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    RootIniWritable = false;
-    WriteIniSettings();
-    QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    for (const long long limit : EarlyAndLateFailures(size)) {
+        SCOPED_TRACE(limit);
+        bool written = true;
+        {
+            const FileSizeLimit full(limit);
+            written = WriteIniSettings();
+        }
+        EXPECT_FALSE(written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+    }
 }

@@ -20,6 +20,7 @@
 #include "tests/support/text_files.h"
 
 #include "tests/support/message_recorder.h"
+#include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -860,17 +861,35 @@ TEST_F(OptionFileTest, NoOptionFileMeansNothingIsWrittenAndTheMarksStay)
     EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
 }
 
+// A save into a folder path under a plain file, or whose writes fail early
+// or only at the end (a full disk; root too), returns false and leaves the
+// old file byte for byte, with no scratch file left beside it.
 TEST_F(OptionFileTest, SavingIntoAReadOnlyFolderLeavesTheOldFile)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "run as root: a read-only folder stays writable";
+    WriteText("plain", "not a folder");
+    const QString underPlain = Path("plain/a.wopt");
+    EXPECT_FALSE(WriteOptionsFile(&underPlain, true));
+
     QDir().mkpath(Path("locked"));
+    WriteAll("locked/full.wopt");
+    const long long size = ReadText("locked/full.wopt").size();
+    QFile::remove(Path("locked/full.wopt"));
     WriteText("locked/a.wopt", "[Display]\ndisplay1=9\n");
     const QByteArray old = ReadText("locked/a.wopt");
-    QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    WriteAll("locked/a.wopt");
-    QFile::setPermissions(Path("locked"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(ReadText("locked/a.wopt"), old);
+    const QString path = Path("locked/a.wopt");
+    for (const long long limit : EarlyAndLateFailures(size)) {
+        SCOPED_TRACE(limit);
+        bool written = true;
+        {
+            const FileSizeLimit full(limit);
+            written = WriteOptionsFile(&path, true);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(ReadText("locked/a.wopt"), old);
+        EXPECT_EQ(QDir(Path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"a.wopt"});
+    }
+    EXPECT_TRUE(WriteOptionsFile(&path, true));
+    EXPECT_EQ(ReadText("locked/a.wopt").size(), size);
 }
 
 TEST_F(OptionFileTest, RadiationResidueOptionsComeBackFromTheGroupTheyAreWrittenTo)

@@ -829,6 +829,18 @@ TEST_F(ProjectFileTest, KeysMatchWholeAndSectionsMayComeInAnyOrder)
     EXPECT_EQ(StripperBlock->next, nullptr); // "Q" names no block kind
 }
 
+// Sections are found as a scan from the start of the file finds them: the
+// first of two headers of one name counts, and a "[" line without "]" hides
+// every section after it, but not those before it.
+TEST_F(ProjectFileTest, TheFirstHeaderOfANameCountsAndABrokenHeaderHidesWhatFollows)
+{
+    Read("[settings]\nEnergy = 77\n[settings]\nEnergy = 88\n");
+    EXPECT_DOUBLE_EQ(Projectile->energy, 77);
+    Read("[excitation_energy]\nG_FrictionCoef1 = 4.5\n[broken\n[settings]\nEnergy = 99\n");
+    EXPECT_DOUBLE_EQ(MainExcitationSettings.G_FrictionCoef1, 4.5);
+    EXPECT_DOUBLE_EQ(Projectile->energy, 77);
+}
+
 // Files of old versions: slits stored with the opposite sign of the left
 // edge, the drift sub-types before the finger drift, and the convolution
 // constants of 11.00.088.

@@ -10,6 +10,7 @@
 #include "files/global_state.h"
 #include "files/project_file.h"
 #include "optics/calculated_fragment.h"
+#include "optics/block.h"
 #include "transmission/result_table.h"
 
 #include <QBuffer>
@@ -28,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return true;
     }();
     (void)started;
+    // As the File menu opens a project: the results and the user cross
+    // sections of the one before are cleared first.
+    ClearResultTable();
+    if (UserCrossSections) UserCrossSections->Clear();
     const int mode = data[0] & 1;
     const QByteArray text(reinterpret_cast<const char *>(data + 1), int(size - 1));
     QBuffer in;
@@ -48,5 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     WriteProjectFile(out, "fuzz.wpp", mode);
+
+    // What the input made is released with it, so that an input leaves no
+    // more allocated than it found (libFuzzer looks for leaks, at great cost,
+    // after every input that does).
+    ClearResultTable();
+    if (UserCrossSections) UserCrossSections->Clear();
+    while (StripperBlock && StripperBlock->next) delete StripperBlock->next;
     return 0;
 }

@@ -1,0 +1,107 @@
+#include "files/checked_save.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryFile>
+
+bool CommitChecked(QSaveFile &file)
+{
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+namespace {
+// A file name in the folder that no file holds yet; empty when the folder
+// cannot take a file.
+QString UnusedName(const QString &pattern)
+{
+    QTemporaryFile reserve(pattern);
+    reserve.setAutoRemove(true);
+    if (!reserve.open()) return QString();
+    return reserve.fileName();
+}
+
+// Removes the files named when it goes out of scope.
+struct RemoveOnExit
+{
+    QStringList names;
+    ~RemoveOnExit()
+    {
+        for (const QString &name : names)
+            if (!name.isEmpty()) QFile::remove(name);
+    }
+};
+
+bool SameSettings(const QSettings &wanted, const QSettings &found)
+{
+    const QStringList keys = wanted.allKeys();
+    if (keys != found.allKeys()) return false;
+    for (const QString &key : keys) {
+        // Ini files hold text: a value read back compares as its text.
+        const QVariant a = wanted.value(key), b = found.value(key);
+        if (a.toString() != b.toString()) return false;
+    }
+    return true;
+}
+} // namespace
+
+bool WriteSettingsFile(const QString &path, const std::function<void(QSettings &)> &write)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder)) return false;
+    QByteArray old;
+    if (info.exists()) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly)) return false;
+        old = in.readAll();
+    }
+    const QString pattern = folder + "/." + info.fileName() + ".XXXXXX";
+    RemoveOnExit scratch;
+    // The settings object edits a copy of the old file.
+    QTemporaryFile copy(pattern);
+    copy.setAutoRemove(false);
+    if (!copy.open()) return false;
+    scratch.names << copy.fileName();
+    if (copy.write(old) != old.size() || !copy.flush()) return false;
+    copy.close();
+
+    // Qt keeps every ini file it has written under its name, as it meant to
+    // write it: the copy is read back under a name Qt has never seen.
+    const QString readBack = UnusedName(pattern);
+    if (readBack.isEmpty()) return false;
+    scratch.names << readBack;
+    {
+        QSettings settings(copy.fileName(), QSettings::IniFormat);
+        write(settings);
+        settings.sync();
+        if (settings.status() != QSettings::NoError) return false;
+        if (!QFile::rename(copy.fileName(), readBack)) return false;
+        const QSettings found(readBack, QSettings::IniFormat);
+        if (found.status() != QSettings::NoError || !SameSettings(settings, found)) return false;
+    }
+    QFile in(readBack);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = in.readAll();
+    in.close();
+    // Every line Qt writes ends with a line end: a cut at a line's end
+    // loses keys (found above), a cut inside the last line its line end.
+    if (!text.isEmpty() && !text.endsWith('\n')) return false;
+    // As with QSettings, nothing set leaves the file as it was (or absent).
+    if (text == old && (info.exists() || text.isEmpty())) return true;
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (out.write(text) != text.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return CommitChecked(out);
+}
