@@ -150,5 +150,12 @@ double MCparticle::StepThroughMatter(const Creglage &ion, Compound &material, do
             Turn(Velocity, std::hypot(tx, ty), std::atan2(ty, tx));
         }
     }
+    // Straggling can draw an energy above the entrance energy behind a layer
+    // whose loss is small against the straggling; no ion gains energy in
+    // matter, so it leaves with its entrance energy.
+    if (Energy > E0) {
+        Energy = E0;
+        SetSpeedFromEnergy();
+    }
     return (E0 - Energy) * std::max(ion.A, 1);
 }

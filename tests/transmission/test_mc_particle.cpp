@@ -129,3 +129,33 @@ TEST_F(McParticleTest, ReactionAngleAndDeflection)
     const double expected = 90 / pm * std::sqrt(M_PI / 2);
     EXPECT_NEAR(sum / n / expected, 1, 0.03);
 }
+
+// 35 MeV protons through 1 um of beryllium (0.185 mg/cm2): the Bohr energy
+// straggling (about 3.6 keV) exceeds the mean loss (about 2.4 keV), so a
+// Gaussian draw leaves a quarter of them above their entrance energy. An ion
+// that leaves the layer is not stopped in it (its range, 1.4 g/cm2, lies
+// 80 range-straggling sigmas beyond the layer) and loses no negative
+// energy: its exit energy is at most its entrance energy.
+TEST_F(McParticleTest, AThinLayerNeverGivesEnergy)
+{
+    OptionsRecord->strag_ene = 1;
+    OptionsRecord->strag_ang = 1;
+    const Creglage proton(1, 0, 1);
+    Compound be(4, 0.001, 4);
+    const double t = be.Thickness(3);
+    ASSERT_NEAR(t, 0.185, 0.01);
+    ASSERT_GT(proton.Range(35, be) - t, 50 * proton.RangeStraggling(35, be));
+    RandomState = 2024;
+    MCparticle p;
+    int atEntrance = 0;
+    for (int i = 0; i < 2000; ++i) {
+        Start(p, 35);
+        const double lost = p.StepThroughMatter(proton, be, t, 0, true);
+        ASSERT_GE(lost, 0) << "ion " << i;
+        ASSERT_LE(p.Energy, 35);
+        EXPECT_NEAR(lost, (35 - p.Energy) * 1, 1e-12);
+        if (p.Energy == 35) ++atEntrance;
+    }
+    // The draws above the entrance energy are kept at it: about a quarter.
+    EXPECT_NEAR(atEntrance / 2000.0, 0.25, 0.1);
+}
