@@ -63,4 +63,10 @@ public:
     // and the time follow the ion; energy and velocity always do.
     double StepThroughMatter(const Creglage &ion, Compound &material, double thickness, int mode,
                              bool update);
+
+private:
+    class ReactionMemo;
+    // The reaction cross sections of the last few (ion, material) pairs stepped through, each set up
+    // once (null until the first survival test).
+    std::unique_ptr<ReactionMemo> reactions_;
 };
