@@ -55,10 +55,18 @@ public:
     // thick against the ion's range; mode 1: always 100), with energy loss,
     // energy and angular straggling and, with the option "loss_reaction", a
     // survival test per sub-step. Returns 0 for no thickness, the energy lost
-    // (MeV) when the ion passes, LostByReaction (its depth then a random point
-    // of the last sub-step), NotMoving without a forward velocity, Stopped
-    // (at the end of its range) or TurnedBack. With update the depth, the
-    // position and the time follow the ion; energy and velocity always do.
+    // (MeV, never negative: an ion that leaves the layer leaves it with at
+    // most its entrance energy, as energy straggling cannot give it more)
+    // when the ion passes, LostByReaction (its depth then a random point of
+    // the last sub-step), NotMoving without a forward velocity, Stopped (at
+    // the end of its range) or TurnedBack. With update the depth, the position
+    // and the time follow the ion; energy and velocity always do.
     double StepThroughMatter(const Creglage &ion, Compound &material, double thickness, int mode,
                              bool update);
+
+private:
+    class ReactionMemo;
+    // The reaction cross sections of the last few (ion, material) pairs stepped through, each set up
+    // once (null until the first survival test).
+    std::unique_ptr<ReactionMemo> reactions_;
 };

@@ -458,14 +458,30 @@ struct IntervalEnd
     double e = -1, inverse = 0, straggling = 0;
 };
 
+// The number of Simpson panels over the grid interval from a (MeV/u) by the stopping method. The 1/S and
+// f^3 x rate integrands of the ATIMA methods (2 to 4) are smooth over the grid's intervals above 5 MeV/u
+// (the low-energy forms and the clipped terms of the straggling rate bend below), so two panels (the
+// ends and the middle) take them there, four from 0.1 to 5 MeV/u, and ten below. Against ten panels
+// everywhere the tests hold the ranges to 2e-4 and the range variances to 1e-3 (the largest differences
+// from the bend of ATIMA 1.4's blend of its low- and high-energy forms at 30 MeV/u, in the middle of an
+// interval). These methods cost most of a table; the fits of the methods 0 and 1 are cheap and jump at
+// their joins (Hubert at 2.5, Ziegler's protons at 10 MeV/u, both grid points), where the end of an
+// interval takes the value of the next one's form: ten panels keep such a value's weight small.
+int SimpsonPanels(double a, int method)
+{
+    if (method < 2 || method > 4) return 10;
+    return a < 0.1 ? 10 : a < 5.0 ? 4 : 2;
+}
+
 // Range and straggling increments of grid interval i (from point i-1 to i) for the reference mass.
 double IntervalIncrements(const ReferenceIon &ref, const Compound &target, int i, double &stragglingIncrement,
                           IntervalEnd &end)
 {
     const double a = RangeEnergyGrid[i - 1], b = RangeEnergyGrid[i];
-    distribution f(a, b, 10);
-    distribution g(a, b, 10);
-    for (int j = 0; j <= 10; ++j) {
+    const int panels = SimpsonPanels(a, OptionEnergyLoss());
+    distribution f(a, b, panels);
+    distribution g(a, b, panels);
+    for (int j = 0; j <= panels; ++j) {
         const double e = f.Abscissa(j);
         if (j == 0 && e == end.e) {
             f.values[j] = end.inverse;
@@ -477,7 +493,7 @@ double IntervalIncrements(const ReferenceIon &ref, const Compound &target, int i
         const double rate = IonStragglingRateOfMass(ref.ion, ref.mass, e, target, -1);
         g.values[j] = std::max(0.0, inv * inv * inv * rate);
     }
-    end = {f.Abscissa(10), f.values[10], g.values[10]};
+    end = {f.Abscissa(panels), f.values[panels], g.values[panels]};
     f.ResetStatistics();
     g.ResetStatistics();
     stragglingIncrement = ref.mass * g.Integral();

@@ -319,54 +319,99 @@ double IonEnergyStragglingStepwiseExact(const Celement &ion, double E, const Com
         [&](double x) { return IonStoppingPower(ion, target, x, -1); });
 }
 
+namespace {
+// The straggling rates and the stopping powers of one ion in one material from the thread's memos: the
+// rates from the ion's memo in the material, the stopping powers from the memo of the ion's Z in it (their
+// ratio scales the variance, so an interpolation error of a few 1e-5 in either moves the straggling by
+// about as much; the tests hold it to 1e-4 against the exact stopping powers).
+class MemoizedStraggling
+{
+public:
+    MemoizedStraggling(const Celement &ion, double m, const Compound &target, int method,
+                       IonSlowingSteps &steps)
+        : ion_(ion), m_(m), target_(target), method_(method), memo_(ThreadStoppingMemo())
+    {
+        NodesKey key;
+        const RangeTableSlot *table = steps.SelectedTable(key.generation);
+        key.table = table;
+        key.Z = ion.Z;
+        key.N = ion.N;
+        key.q = ion.q;
+        key.mass = m;
+        key.kind = method == -1 ? OptionEnergyStraggling() : method;
+        key.k1 = CoefStraggK1;
+        key.k2 = CoefStraggK2;
+        rate_ = &RateNodesFor(key);
+        StoppingMemo::Key stoppingKey;
+        stoppingKey.table = table;
+        stoppingKey.build = table->build;
+        stoppingKey.Z = ion.Z;
+        stoppingKey.kind = CurrentRangeTableKey();
+        stoppingKey.config = AtimaDefaultConfig.bytes[0] | AtimaDefaultConfig.bytes[1] << 8;
+        // The charge state counts only where the library takes it for the charge.
+        stoppingKey.q = AtimaDefaultConfig.bytes[0] == 0 ? ion.q : 0;
+        id_ = memo_.MemoOf(stoppingKey);
+        // The two masses from the table's reference mass number (the same for every ion of the table).
+        mu0_ = std::max(table->referenceA, 1);
+        mu1_ = 1.25 * mu0_ + 1;
+        w_ = (IonStoppingMass(ion, m, -1) - mu0_) / (mu1_ - mu0_);
+    }
+    double Rate(double x)
+    {
+        return rate_->At(x, [&](double e) { return IonStragglingRateOfMass(ion_, m_, e, target_, method_); });
+    }
+    double Stopping(double x)
+    {
+        const auto exactLight = [&](double e) { return IonStoppingPowerOfMass(ion_, mu0_, target_, e, -1); };
+        const auto exactHeavy = [&](double e) { return IonStoppingPowerOfMass(ion_, mu1_, target_, e, -1); };
+        double s, s0, s1;
+        if (memo_.Interpolated(id_, StoppingMemo::Fine, x, exactLight, s) &&
+            memo_.Interpolated(id_, StoppingMemo::CoarseLight, x, exactLight, s0) &&
+            memo_.Interpolated(id_, StoppingMemo::CoarseHeavy, x, exactHeavy, s1))
+            return s + w_ * (s1 - s0);
+        return IonStoppingPower(ion_, target_, x, -1);
+    }
+
+private:
+    const Celement &ion_;
+    const double m_;
+    const Compound &target_;
+    const int method_;
+    StoppingMemo &memo_;
+    EnergyNodes *rate_ = nullptr;
+    int id_ = 0;
+    double mu0_ = 1, mu1_ = 2, w_ = 0;
+};
+} // namespace
+
 double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
                                    int method)
 {
     // The ion's mass serves every step's energy and straggling rate.
     const double m = IonMassStripped(ion);
     IonSlowingSteps steps(ion, m, target);
-    // The rates from the ion's memo in this material.
-    NodesKey key;
-    const RangeTableSlot *table = steps.SelectedTable(key.generation);
-    key.table = table;
-    key.Z = ion.Z;
-    key.N = ion.N;
-    key.q = ion.q;
-    key.mass = m;
-    key.kind = method == -1 ? OptionEnergyStraggling() : method;
-    key.k1 = CoefStraggK1;
-    key.k2 = CoefStraggK2;
-    EnergyNodes &rate = RateNodesFor(key);
-    const auto exactRate = [&](double x) { return IonStragglingRateOfMass(ion, m, x, target, method); };
-    // The stopping powers at entrance and exit likewise, from the memo of the ion's Z in this material
-    // (their ratio scales the variance, so an interpolation error of a few 1e-5 in either moves the
-    // straggling by about as much; the tests hold it to 1e-4 against the exact stopping powers).
-    StoppingMemo::Key stoppingKey;
-    stoppingKey.table = table;
-    stoppingKey.build = table->build;
-    stoppingKey.Z = ion.Z;
-    stoppingKey.kind = CurrentRangeTableKey();
-    stoppingKey.config = AtimaDefaultConfig.bytes[0] | AtimaDefaultConfig.bytes[1] << 8;
-    // The charge state counts only where the library takes it for the charge.
-    stoppingKey.q = AtimaDefaultConfig.bytes[0] == 0 ? ion.q : 0;
-    StoppingMemo &memo = ThreadStoppingMemo();
-    const int id = memo.MemoOf(stoppingKey);
-    // The two masses from the table's reference mass number (the same for every ion of the table).
-    const double mu0 = std::max(table->referenceA, 1);
-    const double mu1 = 1.25 * mu0 + 1;
-    const double w = (IonStoppingMass(ion, m, -1) - mu0) / (mu1 - mu0);
-    const auto exactLight = [&](double x) { return IonStoppingPowerOfMass(ion, mu0, target, x, -1); };
-    const auto exactHeavy = [&](double x) { return IonStoppingPowerOfMass(ion, mu1, target, x, -1); };
-    const auto stoppingAt = [&](double x) {
-        double s, s0, s1;
-        if (memo.Interpolated(id, StoppingMemo::Fine, x, exactLight, s) &&
-            memo.Interpolated(id, StoppingMemo::CoarseLight, x, exactLight, s0) &&
-            memo.Interpolated(id, StoppingMemo::CoarseHeavy, x, exactHeavy, s1))
-            return s + w * (s1 - s0);
-        return IonStoppingPower(ion, target, x, -1);
-    };
+    MemoizedStraggling memos(ion, m, target, method, steps);
     return StraggleStepwise(
-        steps, m, E, t, [&](double x) { return rate.At(x, exactRate); }, stoppingAt);
+        steps, m, E, t, [&](double x) { return memos.Rate(x); }, [&](double x) { return memos.Stopping(x); });
+}
+
+double IonEnergyStragglingOfThinStep(const Celement &ion, IonSlowingSteps &steps, double E,
+                                     const Compound &target, double t, int method)
+{
+    if (!(E > 0) || !(t > 0)) return 0.0;
+    const double m = steps.MassStripped();
+    double energies[3];
+    steps.EnergiesAlongPath(E, t / 2, 2, energies);
+    MemoizedStraggling memos(ion, m, target, method, steps);
+    const auto rate = [&](double x) { return memos.Rate(x); };
+    const auto stopping = [&](double x) { return memos.Stopping(x); };
+    // A step that takes more than a tenth of the energy (or stops the ion) is stepped.
+    if (!(energies[2] >= 0.9 * E)) return StraggleStepwise(steps, m, E, t, rate, stopping);
+    const double sIn = stopping(E);
+    if (!(sIn > 0) || !(m > 0)) return 0.0;
+    const double variance = t / 6 * (rate(energies[0]) + 4 * rate(energies[1]) + rate(energies[2]));
+    const double sOut = stopping(std::max(0.001, energies[2]));
+    return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
 }
 
 double Creglage::StragglingRate(double E, const Compound &target, int method) const
@@ -487,6 +532,12 @@ double Celement::AngularStraggling(double E, Compound &target, double t, int met
 {
     IonSlowingSteps steps(*this, target);
     return AngularStragglingIn(*this, steps, E, target, t, method);
+}
+
+double IonAngularStraggling(const Celement &ion, IonSlowingSteps &steps, double E, Compound &target, double t,
+                            int method)
+{
+    return AngularStragglingIn(ion, steps, E, target, t, method);
 }
 
 double Celement::LateralStraggling(double E, Compound &target, double t, int method) const

@@ -12,6 +12,7 @@
 
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
+#include "matter/stopping/energy_loss.h"
 
 class distribution2P;
 
@@ -34,6 +35,17 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
 // The same with every step's rate computed.
 double IonEnergyStragglingStepwiseExact(const Celement &ion, double E, const Compound &target, double t,
                                         int method);
+// The stepwise sigma (with the memos) for a step thin against the range (a sub-step of the Monte-Carlo
+// tracking): where the ion keeps nine tenths of its energy, the variance rate summed along the steps is
+// taken as its integral over t by Simpson's rule, from the rates at the entrance, the middle and the exit
+// (energies from the range table), within 1e-3 of the stepped form in the tests for steps up to a
+// twentieth of the range. A thicker step is stepped. steps: the lookups of this ion in this target.
+double IonEnergyStragglingOfThinStep(const Celement &ion, IonSlowingSteps &steps, double E,
+                                     const Compound &target, double t, int method);
+
+// Celement::AngularStraggling with the ion's lookups in the target given (the ion's and the target's).
+double IonAngularStraggling(const Celement &ion, IonSlowingSteps &steps, double E, Compound &target, double t,
+                            int method);
 
 // exp(-0.5 (x + exp(-x))) / sqrt(2 pi).
 double MoyalDensity(double x);

@@ -5,6 +5,7 @@
 #include "transmission/isol_catcher.h"
 
 #include "core/distributions/distribution2.h"
+#include "core/distributions/random.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "optics/block_matter.h"
@@ -209,6 +210,32 @@ TEST_F(IsolCatcherTest, ThinTargetRateIsBeamTimesCrossSectionTimesAtoms)
         // The production place lies in the target: 20 mm from the source.
         if (code == 1) EXPECT_NEAR(a, 20.01, 0.011);
     }
+}
+
+// 35 MeV protons through 1 um of beryllium to their stop in the catcher: the
+// energy straggling in the target (about 3.6 keV, above the mean loss of 2.4
+// keV) leaves some of them above their entrance energy, yet none stops in the
+// target, as the range straggling says (range 1.4 g/cm2, the target 0.185
+// mg/cm2, 80 range-straggling sigmas short of it).
+TEST_F(IsolCatcherTest, ThinTargetStopsNoProjectile)
+{
+    IsolCatcherSetup s;
+    s.Place = 2;
+    s.Projectile = Cproj(1, 0, 1, 35, 1, 1);
+    s.Target.SetThickness(0.001, 4);
+    s.Beam = BEAM(0, 0, 0, 0, 0, 0);
+    const Creglage proton(1, 0, 1);
+    const double R = proton.Range(35, s.Target), sigmaR = proton.RangeStraggling(35, s.Target);
+    ASSERT_GT((R - s.Target.Thickness(3)) / sigmaR, 50);
+    IsolCatcherTracker t(s);
+    t.SetDepthMap(IdentityMap());
+    RandomState = 77;
+    for (int i = 0; i < 400; ++i) {
+        double a, b;
+        t.TraceEvent(a, b);
+    }
+    EXPECT_EQ(t.Events, 400);
+    EXPECT_EQ(t.Stops, 0);
 }
 
 // The tracker's dispatcher cross section and reaction kinematics run with the

@@ -4,8 +4,10 @@
 #include "L_Atima/global/global_cross_sections.h"
 #include "matter/stopping/atima12.h"
 #include "matter/stopping/hubert_ziegler.h"
+#include "matter/stopping/straggling.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -251,6 +253,68 @@ TEST_F(EnergyLoss, TableIsTheSumOfItsIntervalsIntegratedAlone)
             ASSERT_EQ(slot.straggling[i], variance) << i;
         }
     }
+}
+
+// The ATIMA methods (2 to 4), which cost most of a table, integrate their intervals with fewer Simpson
+// panels where the integrands are smooth. Against tables integrated here with ten panels in every
+// interval from the stopping powers and straggling rates themselves (the range of the reference ion and
+// its running sum of f^3 x rate, f = 1/S): light to heavy ions in a light element, a heavy one, a
+// compound and a gas, each grid point's range within 2e-4 and range variance within 1e-3. The largest
+// relative differences are printed.
+TEST_F(EnergyLoss, FewerPanelsKeepTheTables)
+{
+    Compound argon = Element(18, 1000, true);
+    const Compound materials[] = {Element(4), Element(82), Water(), argon};
+    double worstRange = 0, worstVariance = 0;
+    for (int method : {2, 3, 4}) {
+        OptionsRecord->EnergyLoss = method;
+        for (int Z : {1, 2, 6, 18, 50, 92})
+            for (const Compound &m : materials) {
+                const int aRef = HubertReferenceMassNumber(Z);
+                const Celement ref(Z, std::max(aRef - Z, 0), 0);
+                const auto integrands = [&](double e, double &f, double &g) {
+                    const double s = IonStoppingPowerOfMass(ref, aRef, m, e, method);
+                    f = s == 0 ? 1.0 : std::max(0.0, 1 / s);
+                    g = std::max(0.0, f * f * f * IonStragglingRateOfMass(ref, aRef, e, m, -1));
+                };
+                double R[RangeGridCount], V[RangeGridCount];
+                for (int i = 1; i < RangeGridCount; ++i) {
+                    const double a = RangeEnergyGrid[i - 1], h = (RangeEnergyGrid[i] - a) / 10;
+                    double sumF = 0, sumG = 0;
+                    for (int j = 0; j <= 10; ++j) {
+                        double f, g;
+                        integrands(a + j * h, f, g);
+                        const double w = j == 0 || j == 10 ? 1 : j % 2 == 1 ? 4 : 2;
+                        sumF += w * f;
+                        sumG += w * g;
+                    }
+                    R[i] = aRef * sumF * h / 3;
+                    V[i] = aRef * sumG * h / 3;
+                }
+                const double e0 = RangeEnergyGrid[0];
+                R[0] = R[1] * e0 / (RangeEnergyGrid[1] - e0);
+                const double s0 = IonStoppingPowerOfMass(ref, aRef, m, e0, method);
+                V[0] = R[0] * IonStragglingRateOfMass(ref, aRef, e0, m, -1) / (s0 * s0);
+                for (int i = 1; i < RangeGridCount; ++i) {
+                    R[i] += R[i - 1];
+                    V[i] += V[i - 1];
+                }
+                Creglage(Z, std::max(aRef - Z, 0), Z).Range(100, m);
+                const RangeTableSlot &slot = RangeTableCache->slots[RangeTableCache->current];
+                ASSERT_EQ(slot.referenceZ, Z);
+                for (int i = 0; i < RangeGridCount; ++i) {
+                    const double dr = std::fabs(slot.range[i] - R[i]) / R[i];
+                    const double dv = V[i] > 0 ? std::fabs(slot.straggling[i] - V[i]) / V[i] : slot.straggling[i];
+                    worstRange = std::max(worstRange, dr);
+                    worstVariance = std::max(worstVariance, dv);
+                    EXPECT_LE(dr, 2e-4) << "method " << method << " Z " << Z << " in " << m.ingredients[0].Z
+                                        << " at " << RangeEnergyGrid[i];
+                    EXPECT_LE(dv, 1e-3) << "method " << method << " Z " << Z << " in " << m.ingredients[0].Z
+                                        << " at " << RangeEnergyGrid[i];
+                }
+            }
+    }
+    std::printf("largest relative differences: range %.3g, variance %.3g\n", worstRange, worstVariance);
 }
 
 // The tables of one ion in several materials share GLOBAL's target-independent blocks of each energy

@@ -205,7 +205,11 @@ TEST_F(Straggling, TableWayFallsBackOnSteppingAndUnknownRateIsAtima)
 // The stepwise straggling takes its steps' rates from exact rates at fixed energies (256 per decade),
 // interpolated by cubics. Against the form that computes every step's rate: light and heavy ions,
 // every rate method, 0.1 to 1000 MeV/u, layers from a small part of the range to nearly all of it, in a
-// light element, a heavy one and a compound. The largest relative difference found is printed.
+// light element, a heavy one and a compound. The form for a thin step (a sub-step of the Monte-Carlo
+// tracking, at most a twentieth of the range), which takes the rate along it by Simpson's rule from three
+// energies, against the same on the layers up to a twentieth of the range (across the bends of the rates
+// below 5 MeV/u and ATIMA 1.4's blend of its stopping forms from 10 to 30 MeV/u). The largest relative
+// differences found are printed.
 TEST_F(Straggling, StepwiseFromMemosMatchesTheExactSteps)
 {
     struct Ion
@@ -214,12 +218,12 @@ TEST_F(Straggling, StepwiseFromMemosMatchesTheExactSteps)
     };
     const Ion ions[] = {{1, 0}, {2, 2}, {6, 6}, {18, 22}, {50, 82}, {92, 146}};
     const Compound materials[] = {Element(4), Element(14), Element(82), Water()};
-    double worst = 0;
+    double worst = 0, worstThin = 0;
     for (const Ion &i : ions)
         for (const Compound &m : materials)
             for (int method : {0, 1})
                 for (double e : {0.1, 0.7, 3.0, 9.5, 10.3, 20.0, 29.7, 31.0, 80.0, 199.0, 345.0, 1000.0})
-                    for (double part : {0.001, 0.03, 0.3, 0.9, 0.999}) {
+                    for (double part : {0.001, 0.03, 0.05, 0.3, 0.9, 0.999}) {
                         Creglage ion(i.Z, i.N, i.Z);
                         const double t = part * ion.Range(e, m);
                         const double exact = IonEnergyStragglingStepwiseExact(ion, e, m, t, method);
@@ -228,8 +232,15 @@ TEST_F(Straggling, StepwiseFromMemosMatchesTheExactSteps)
                         worst = std::max(worst, rel);
                         EXPECT_LE(rel, 1e-4) << i.Z << " " << i.N << " method " << method << " E " << e
                                              << " part " << part << ": " << exact << " " << fast;
+                        if (part > 0.05) continue;
+                        IonSlowingSteps steps(ion, m);
+                        const double thin = IonEnergyStragglingOfThinStep(ion, steps, e, m, t, method);
+                        const double relThin = std::fabs(thin - exact) / std::max(exact, 1e-300);
+                        worstThin = std::max(worstThin, relThin);
+                        EXPECT_LE(relThin, 1e-3) << i.Z << " " << i.N << " method " << method << " E " << e
+                                                 << " part " << part << ": " << exact << " " << thin;
                     }
-    std::printf("largest relative difference %.3g\n", worst);
+    std::printf("largest relative differences: stepwise %.3g, thin step %.3g\n", worst, worstThin);
 
     // The memo follows a change of the formula's coefficients (the same ion and layer asked again).
     Creglage tin(50, 82, 50);
@@ -242,6 +253,14 @@ TEST_F(Straggling, StepwiseFromMemosMatchesTheExactSteps)
     CoefStraggK1 = savedK1;
     EXPECT_NEAR(after, exactAfter, 1e-4 * exactAfter);
     EXPECT_GT(after, 1.5 * before);
+
+    // A thicker step (the last of a layer that stops the ion) is stepped; no step or no energy, no spread.
+    IonSlowingSteps steps(tin, si);
+    const double range = tin.Range(300, si);
+    EXPECT_DOUBLE_EQ(IonEnergyStragglingOfThinStep(tin, steps, 300, si, 0.9 * range, 1),
+                     IonEnergyStragglingStepwise(tin, 300, si, 0.9 * range, 1));
+    EXPECT_EQ(IonEnergyStragglingOfThinStep(tin, steps, 300, si, 0, 1), 0.0);
+    EXPECT_EQ(IonEnergyStragglingOfThinStep(tin, steps, 0, si, 10, 1), 0.0);
 }
 
 // The entrance and exit stopping powers of the stepwise straggling come from a memo of the ion's Z in the

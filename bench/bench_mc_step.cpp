@@ -1,0 +1,156 @@
+// The Monte-Carlo step of one ion through matter and the range-table build
+// behind it, with the options of the ISOL catcher's tracking (energy and
+// angular straggling, losses by nuclear reactions; Gaussian energy straggling
+// by stepping, ATIMA 1.4 stopping, ATIMA 1.2 straggling rates):
+// - McSubStep: 132Sn at 300 MeV/u through 2 g/cm2 of aluminium in 100
+//   sub-steps; per_substep is the time of one sub-step.
+// - McChainOfTenLayers: the same ion through ten thin layers (windows,
+//   detectors, a gas cell, a degrader), each crossed in the sub-steps its
+//   detectors, a gas cell, a thin degrader), each thinner than a twentieth of
+//   the ion's range and so crossed in one sub-step; rays is the rate of whole
+//   chains.
+// - RangeTableBuild: one range table of 238U in beryllium built afresh, its
+//   time the CPU time of every thread of the process (the build's helper
+//   threads included), which is what one core would spend on it; run under
+//   `taskset -c 0` for the wall time on one core.
+// - Reference: a fixed arithmetic loop of no project code, to divide the
+//   figures above by when the machine is noisy (the ratio is what compares
+//   two runs).
+#include "bench/mass_environment.h"
+#include "core/distributions/random.h"
+#include "core/nuclei/element.h"
+#include "core/nuclei/kinematics.h"
+#include "core/nuclei/material.h"
+#include "matter/stopping/energy_loss.h"
+#include "transmission/mc_particle.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+struct Setup
+{
+    Setup()
+    {
+        CreateRangeTableCache();
+        OptionsRecord->loss_reaction = 1;
+        OptionsRecord->strag_ene = 1;
+        OptionsRecord->strag_ang = 1;
+        OptionsRecord->EnerStrag_shape = 0;
+    }
+    MassEnvironment masses;
+};
+
+Setup &Environment()
+{
+    static Setup setup;
+    return setup;
+}
+
+void Start(MCparticle &p, double E)
+{
+    p.Energy = E;
+    p.Depth = 0;
+    p.Time = 0;
+    p.Position.Set(0, 0, 0);
+    p.Velocity.Set(0, 0, 0);
+    p.SetSpeedFromEnergy();
+}
+
+void McSubStep(benchmark::State &state)
+{
+    Environment();
+    const Creglage ion(50, 82, 50);
+    Compound aluminium(13, 2000.0, 3);
+    MCparticle p;
+    RandomState = 12345;
+    Start(p, 300);
+    p.StepThroughMatter(ion, aluminium, 2000.0, 1, true); // tables and memos
+    for (auto _ : state) {
+        Start(p, 300);
+        benchmark::DoNotOptimize(p.StepThroughMatter(ion, aluminium, 2000.0, 1, true));
+    }
+    state.counters["per_substep"] =
+        benchmark::Counter(double(state.iterations()) * 100, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(McSubStep)->Unit(benchmark::kMicrosecond);
+
+// A compound of two elements by atoms, its thickness in mg/cm2 along the path.
+Compound TwoElements(int z1, int atoms1, int z2, int atoms2, double thickness)
+{
+    Compound c(z1, thickness, 3);
+    c.SetIngredientAtoms(0, atoms1, false);
+    c.SetIngredientUsed(1, true, false);
+    c.SetIngredientZ(1, z2, false);
+    c.SetIngredientAtoms(1, atoms2, true);
+    c.ComputeDensity();
+    c.SetThickness(thickness, 3);
+    return c;
+}
+
+void McChainOfTenLayers(benchmark::State &state)
+{
+    Environment();
+    const Creglage ion(50, 82, 50);
+    std::vector<Compound> chain;
+    chain.emplace_back(22, 11.0, 3);                        // titanium window
+    chain.emplace_back(14, 70.0, 3);                        // silicon detector
+    chain.push_back(TwoElements(6, 1, 1, 1, 100.0));        // plastic scintillator
+    chain.emplace_back(18, 60.0, 3);                        // argon gas cell
+    chain.back().SetGas(true);
+    chain.back().ComputeDensity();
+    chain.back().SetThickness(60.0, 3);
+    chain.emplace_back(13, 120.0, 3);                       // aluminium degrader
+    chain.emplace_back(4, 25.0, 3);                         // beryllium window
+    chain.emplace_back(14, 70.0, 3);                        // silicon detector
+    chain.push_back(TwoElements(6, 1, 1, 1, 100.0));        // plastic scintillator
+    chain.emplace_back(79, 10.0, 3);                        // gold foil
+    chain.emplace_back(14, 120.0, 3);                       // silicon detector
+    MCparticle p;
+    RandomState = 12345;
+    auto trace = [&] {
+        Start(p, 300);
+        for (Compound &layer : chain)
+            if (p.StepThroughMatter(ion, layer, layer.Thickness(3), 0, true) < 0) break;
+        return p.Energy;
+    };
+    for (int i = 0; i < 10; ++i) trace(); // tables and memos
+    // The sub-steps of one ray, as the step counts them (from the energy at each layer's entrance).
+    double substeps = 0, E = 300;
+    for (Compound &layer : chain) {
+        const double t = layer.Thickness(3);
+        substeps += std::clamp(std::ceil(20 * t / ion.Range(E, layer)), 1.0, 100.0);
+        E = ion.EnergyAfter(E, layer, t);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(trace());
+    state.counters["rays"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["substeps"] = substeps;
+}
+BENCHMARK(McChainOfTenLayers)->Unit(benchmark::kMicrosecond);
+
+void RangeTableBuild(benchmark::State &state)
+{
+    Environment();
+    const Creglage u(92, 146, 92);
+    Compound be(4, 1000.0, 1);
+    u.EnergyAfter(500.0, be, 1000.0); // helper threads started
+    for (auto _ : state) {
+        RangeTableCache->Forget();
+        benchmark::DoNotOptimize(u.EnergyAfter(500.0, be, 1000.0));
+    }
+}
+BENCHMARK(RangeTableBuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void Reference(benchmark::State &state)
+{
+    for (auto _ : state) {
+        double x = 0.5;
+        for (int i = 0; i < 1000; ++i) x = std::exp(-std::sin(x)) + 1e-3 * i;
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(Reference)->Unit(benchmark::kMicrosecond);
+} // namespace
