@@ -142,10 +142,11 @@ bool FillOutline(QPainter *painter, const QRect &rect, const QColor &colour)
         !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster ||
         painter->testRenderHint(QPainter::Antialiasing) || !painter->device())
         return false;
-    const QPointF p1 = device.map(QPointF(rect.topLeft())), p2 = device.map(QPointF(rect.bottomRight()) + QPointF(1, 1));
+    const QPointF p1 = device.map(QPointF(rect.topLeft()));
+    const QPointF p2 = device.map(QPointF(rect.bottomRight()) + QPointF(1, 1));
     const double w = painter->device()->width(), h = painter->device()->height();
     if (!(p1.x() >= 2 && p1.y() >= 2 && p2.x() <= w - 3 && p2.y() <= h - 3)) return false;
-    // Pixel runs in device pixels: the world transform that leaves the device's own offset only.
+    // A world transform that cancels the painter's own offset puts the runs in device pixels.
     painter->setWorldTransform(QTransform::fromTranslate(world.dx() - device.dx(), world.dy() - device.dy()));
     OutlineRuns().Contour(p1.x(), p1.y(), p2.x(), p2.y(),
                           [&](int x, int y, int width, int height) { painter->fillRect(x, y, width, height, colour); });
