@@ -34,6 +34,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <algorithm>
 
@@ -252,6 +253,11 @@ bool MainWindow::WalkArea(const QString &title, int zHigh, int nHigh, int zLow, 
     // the prefragments searched for one nucleus (a light fragment's heavy
     // partner, a nucleus transported again) serve the others.
     const PrefragmentSearchScope prefragmentSearches;
+    // The gauge's bar follows every cell but paints only at the turns: a
+    // progress bar repaints at once whenever its value moves it, which is at
+    // almost every cell of a large walk.
+    QWidget *bar = gauge.findChild<QProgressBar *>();
+    if (bar) bar->setUpdatesEnabled(false);
     qint64 pauseMs = RateRunEventIntervalMs;
     bool messageDue = true;
     for (int Z = zHigh; Z >= zLow && complete; --Z) {
@@ -268,7 +274,9 @@ bool MainWindow::WalkArea(const QString &title, int zHigh, int nHigh, int zLow, 
             gauge.SetValue(int(done));
             if (done == 1 || done == cells || RateRunEventIntervalMs <= 0 || sinceEvents.hasExpired(pauseMs)) {
                 sinceEvents.restart();
+                if (bar) bar->setUpdatesEnabled(true);
                 const bool cancelled = gauge.CheckCancel();
+                if (bar) bar->setUpdatesEnabled(false);
                 const qint64 turnMs = sinceEvents.restart();
                 pauseMs = std::max<qint64>(RateRunEventIntervalMs, std::min<qint64>(4 * turnMs, 500));
                 messageDue = true;
@@ -296,6 +304,7 @@ bool MainWindow::WalkArea(const QString &title, int zHigh, int nHigh, int zLow, 
             lastRow = ResultTableLast;
         }
     }
+    if (bar) bar->setUpdatesEnabled(true);
     gauge.Stop(true);
     if (complete && OptionsRecord->ShowTime) {
         SoundCue("optimum.wav");

@@ -13,11 +13,17 @@
 #include "transmission/result_table.h"
 #include "views/chart_colours.h"
 
-#include <QGraphicsTextItem>
+#include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 
 const QColor ChartHighlightColours[4] = {QColor(Qt::black), QColor(Qt::yellow), QColor(Qt::white),
@@ -48,7 +54,7 @@ const QBrush &BackgroundBrush(int code)
 }
 
 const QColor ValueFromOtherRowColour(128, 128, 255);
-const QColor CountColour(127, 31, 40);
+const QColor CountTextColour(127, 31, 40);
 
 bool IsFusionCompound(int Z, int A)
 {
@@ -64,12 +70,162 @@ QPen Outline(const QColor &colour)
     return pen;
 }
 
-QGraphicsTextItem *NewTextItem(QGraphicsItem *parent)
+// The one-pixel outline of a rectangle as the raster engine strokes it with a
+// zero-width pen, drawn as filled pixel runs instead: the stroker handles its
+// lines pixel by pixel, which made the outlines most of a chart repaint. The
+// runs follow the stroker's rules for a closed contour of axis-aligned lines
+// in 1/64 pixel: a line covers the pixels from its rounded start to its
+// rounded end, and a pixel left out where two lines meet diagonally is added.
+// They give the stroker's very pixels for a scaled or translated outline that
+// lies inside the device (its clipping of lines crossing the device's edge
+// is not followed); false leaves any other outline to the stroker.
+class OutlineRuns
 {
-    return new QGraphicsTextItem(parent);
+public:
+    template <class Fill> void Contour(double l, double t, double r, double b, Fill fill)
+    {
+        // The contour's dropout control starts from the closing line's last pixel.
+        OutlineRuns closing;
+        closing.Line(l, b, l, t, [](int, int, int, int) {});
+        *this = closing;
+        Line(l, t, r, t, fill);
+        Line(r, t, r, b, fill);
+        Line(r, b, l, b, fill);
+        Line(l, b, l, t, fill);
+    }
+
+private:
+    enum { TopToBottom = 1, BottomToTop = 2, LeftToRight = 4, RightToLeft = 8 };
+    int lastX = INT_MIN, lastY = INT_MIN, lastDirection = 0;
+    bool lastAxisAligned = false;
+
+    // One line, vertical (x1 == x2) or horizontal (y1 == y2), in pixels.
+    template <class Fill> void Line(double x1, double y1, double x2, double y2, Fill fill)
+    {
+        const bool vertical = x1 == x2;
+        // Along the line a and across it c, in 1/64 pixel.
+        int a1 = int((vertical ? y1 : x1) * 64.), a2 = int((vertical ? y2 : x2) * 64.);
+        const int c = int((vertical ? x1 : y1) * 64.) >> 6;
+        const bool swapped = a1 > a2;
+        if (swapped) std::swap(a1, a2);
+        const int direction = vertical ? (swapped ? BottomToTop : TopToBottom) : (swapped ? RightToLeft : LeftToRight);
+        int from = (a1 + 32) >> 6, to = (a2 + 32) >> 6; // pixels from .. to - 1
+        if (from == to) return;
+        int firstA = from, lastA = to - 1;
+        if (swapped) std::swap(firstA, lastA);
+        const int firstX = vertical ? c : firstA, firstY = vertical ? firstA : c;
+        if (lastX > INT_MIN) {
+            if (firstX == lastX && firstY == lastY) {
+                (swapped ? to : from) += swapped ? -1 : 1; // the pixel is drawn already
+            } else if (lastDirection != direction &&
+                       ((lastAxisAligned && lastX != firstX && lastY != firstY) || std::abs(lastX - firstX) > 1 ||
+                        std::abs(lastY - firstY) > 1)) {
+                (swapped ? to : from) += swapped ? 1 : -1; // the missing corner pixel
+            }
+        }
+        lastDirection = direction;
+        lastAxisAligned = true;
+        lastX = vertical ? c : lastA;
+        lastY = vertical ? lastA : c;
+        if (to <= from) return;
+        if (vertical)
+            fill(c, from, 1, to - from);
+        else
+            fill(from, c, to - from, 1);
+    }
+};
+
+bool FillOutline(QPainter *painter, const QRect &rect, const QColor &colour)
+{
+    const QTransform world = painter->worldTransform(), device = painter->deviceTransform();
+    if (device.type() > QTransform::TxScale || world.m11() != device.m11() || world.m22() != device.m22() ||
+        !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster ||
+        painter->testRenderHint(QPainter::Antialiasing) || !painter->device())
+        return false;
+    const QPointF p1 = device.map(QPointF(rect.topLeft()));
+    const QPointF p2 = device.map(QPointF(rect.bottomRight()) + QPointF(1, 1));
+    const double w = painter->device()->width(), h = painter->device()->height();
+    if (!(p1.x() >= 2 && p1.y() >= 2 && p2.x() <= w - 3 && p2.y() <= h - 3)) return false;
+    // A world transform that cancels the painter's own offset puts the runs in device pixels.
+    painter->setWorldTransform(QTransform::fromTranslate(world.dx() - device.dx(), world.dy() - device.dy()));
+    OutlineRuns().Contour(p1.x(), p1.y(), p2.x(), p2.y(),
+                          [&](int x, int y, int width, int height) { painter->fillRect(x, y, width, height, colour); });
+    painter->setWorldTransform(world);
+    return true;
+}
+
+// The one document that lays out the cells' rich texts in turn, with the
+// application font as a new text item would take it. It lives as long as the
+// program (never destroyed after the application object).
+QTextDocument &ScratchDocument()
+{
+    static QTextDocument *document = nullptr;
+    if (!document) {
+        document = new QTextDocument();
+        document->setUndoRedoEnabled(false);
+    }
+    if (document->defaultFont() != QGuiApplication::font()) document->setDefaultFont(QGuiApplication::font());
+    return *document;
 }
 
 } // namespace
+
+bool isotopeItem::CellText::Set(const QString &newHtml, const QString &newPlain)
+{
+    if (newHtml == html) return false;
+    html = newHtml;
+    plain = newPlain;
+    laidOut = false;
+    runs.clear();
+    width = 0;
+    return true;
+}
+
+void isotopeItem::CellText::LayOut()
+{
+    laidOut = true;
+    runs.clear();
+    width = 0;
+    if (html.isEmpty()) return;
+    QTextDocument &document = ScratchDocument();
+    document.setHtml(html);
+    width = document.size().width();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const QPointF origin = layout->position();
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat::VerticalAlignment alignment = fragment.charFormat().verticalAlignment();
+            for (QGlyphRun run : layout->glyphRuns(fragment.position() - block.position(), fragment.length())) {
+                // The glyph runs stand on the line's baseline; a superscript is
+                // raised by half, a subscript lowered by a sixth of its font's
+                // height, in the 1/64 pixel units of the layout.
+                QPointF shift = origin;
+                if (alignment == QTextCharFormat::AlignSuperScript ||
+                    alignment == QTextCharFormat::AlignSubScript) {
+                    const int height =
+                        qRound(run.rawFont().ascent() * 64) + qRound(run.rawFont().descent() * 64);
+                    shift.ry() += alignment == QTextCharFormat::AlignSuperScript ? -(height / 2) / 64.0
+                                                                                  : (height / 6) / 64.0;
+                }
+                QVector<QPointF> positions = run.positions();
+                for (QPointF &p : positions) p += shift;
+                run.setPositions(positions);
+                runs.push_back(run);
+            }
+        }
+    }
+}
+
+void isotopeItem::CellText::Draw(QPainter *painter) const
+{
+    if (runs.isEmpty()) return;
+    painter->setPen(colour);
+    const QTransform cell = painter->worldTransform();
+    painter->setWorldTransform(QTransform::fromTranslate(pos.x(), pos.y()) * cell);
+    for (const QGlyphRun &run : runs) painter->drawGlyphRun(QPointF(), run);
+    painter->setWorldTransform(cell);
+}
 
 isotopeItem::isotopeItem(const Celement &nucleus) : Z(nucleus.Z), N(nucleus.N)
 {
@@ -78,37 +234,18 @@ isotopeItem::isotopeItem(const Celement &nucleus) : Z(nucleus.Z), N(nucleus.N)
     setCacheMode(QGraphicsItem::NoCache);
     fontStep = std::max(0, AppFontSize - 8) + std::max(0, ChartFontSize);
     // Without "pre" the HTML reader would turn the thin space into a full one.
-    label = QString("<font size=%1><span style=\"white-space:pre\"><sup>%2&thinsp;</sup>%3</span></font>")
-                .arg(std::max(3, ChartFontSize + 6))
-                .arg(Z + N)
-                .arg(QString::fromLatin1(nucleus.GetName(7)).trimmed());
-    nameItem = NewTextItem(this);
-    nameItem->setHtml(label);
-    nameItem->setVisible(false);
-    // The label never changes, so its place is found once.
-    nameItem->setPos((size - nameItem->boundingRect().width()) * 0.5, 1);
-    countItem = NewTextItem(this);
-    valueItems[0] = NewTextItem(this);
-    valueItems[1] = NewTextItem(this);
-    // The texts show from the first paint close enough to read them.
-    countItem->setVisible(false);
-    valueItems[0]->setVisible(false);
-    valueItems[1]->setVisible(false);
+    // The label is laid out on the first paint that shows it.
+    const QString symbol = QString::fromLatin1(nucleus.GetName(7)).trimmed();
+    name.Set(QString("<font size=%1><span style=\"white-space:pre\"><sup>%2&thinsp;</sup>%3</span></font>")
+                 .arg(std::max(3, ChartFontSize + 6))
+                 .arg(Z + N)
+                 .arg(symbol),
+             QString::number(Z + N) + QChar(0x2009) + symbol);
 }
 
 QRectF isotopeItem::boundingRect() const
 {
     return QRectF(0, 0, size + 1, size + 1);
-}
-
-void isotopeItem::SetTextsVisible(bool visible)
-{
-    if (visible == textsVisible) return;
-    textsVisible = visible;
-    nameItem->setVisible(visible);
-    countItem->setVisible(visible);
-    valueItems[0]->setVisible(visible);
-    valueItems[1]->setVisible(visible);
 }
 
 void isotopeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -122,19 +259,26 @@ void isotopeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
         // A hidden nucleus leaves the background, and only the history of its
         // discovery shows. Its texts go too, so no stale value floats there.
         PaintDiscoveryMark(painter, false);
-        SetTextsVisible(false);
+        textsVisible = false;
         painter->setPen(savedPen);
         painter->setBrush(savedBrush);
         return;
     }
-    static const QPen outline = Outline(QColor(1, 200, 1));
+    static const QColor outlineColour(1, 200, 1);
+    static const QPen outline = Outline(outlineColour);
+    const QRect square(QPoint(1, 1), QPoint(size, size));
     painter->setBrush(BackgroundBrush(code));
-    painter->setPen(outline);
-    painter->drawRect(QRect(QPoint(1, 1), QPoint(size, size)));
+    painter->setPen(Qt::NoPen);
+    painter->drawRect(square);
+    if (!FillOutline(painter, square, outlineColour)) {
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(outline);
+        painter->drawRect(square);
+    }
 
     const double lod = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
-    SetTextsVisible(lod > TextDetailLimit);
-    if (lod <= TextDetailLimit) {
+    textsVisible = lod > TextDetailLimit;
+    if (!textsVisible) {
         painter->setPen(savedPen);
         painter->setBrush(savedBrush);
         return;
@@ -154,22 +298,24 @@ void isotopeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
         nameColour = Qt::black;
         painter->drawRect(QRect(QPoint(2, 2), QPoint(size - 1, 2 * fontStep + 27)));
     }
-    SetTextColour(nameItem, nameColour, nameTextColour);
+    name.colour = nameColour;
 
     PaintDiscoveryMark(painter, true);
     PaintIsomerMarks(painter, highlight);
     PaintCrossSectionMarks(painter, highlight);
     PaintResults(painter, code);
+    // The texts lie above every mark.
+    if (!name.laidOut) {
+        // The label never changes, so its place is found once.
+        name.LayOut();
+        name.pos = QPointF((size - name.width) * 0.5, 1);
+    }
+    name.Draw(painter);
+    count.Draw(painter);
+    values[0].Draw(painter);
+    values[1].Draw(painter);
     painter->setPen(savedPen);
     painter->setBrush(savedBrush);
-}
-
-void isotopeItem::SetTextColour(QGraphicsTextItem *item, const QColor &colour, QColor &last)
-{
-    // Setting a text colour copies the item's palette: only on a change.
-    if (colour == last) return;
-    last = colour;
-    item->setDefaultTextColor(colour);
 }
 
 void isotopeItem::PaintDiscoveryMark(QPainter *painter, bool on) const
@@ -220,15 +366,9 @@ void isotopeItem::PaintCrossSectionMarks(QPainter *painter, int highlight) const
 
 void isotopeItem::ClearResultTexts()
 {
-    if (!countText.isEmpty()) {
-        countText.clear();
-        countItem->setHtml(countText);
-    }
-    for (int k = 0; k < 2; ++k) {
-        if (valueTexts[k].isEmpty()) continue;
-        valueTexts[k].clear();
-        valueItems[k]->setHtml(valueTexts[k]);
-    }
+    count.Set(QString(), QString());
+    values[0].Set(QString(), QString());
+    values[1].Set(QString(), QString());
 }
 
 QString isotopeItem::ValueText(double value, const char *format, bool percent)
@@ -281,17 +421,14 @@ void isotopeItem::PaintResults(QPainter *painter, int code)
 
     const QColor valueColour = marks == 3 ? ValueFromOtherRowColour : CodeColour(DecayLabelColours, code);
     if (rows >= 2) {
-        const QString html =
-            QString("<font size=%1>%2</font>").arg(std::max(2, ChartFontSize + 3)).arg(rows);
-        if (html != countText) {
-            countText = html;
-            countItem->setHtml(html);
-            SetTextColour(countItem, CountColour, countTextColour);
-            countItem->setPos(size - countItem->boundingRect().width() + 2, 2 * fontStep + 24);
+        const QString plain = QString::number(rows);
+        if (count.Set(QString("<font size=%1>%2</font>").arg(std::max(2, ChartFontSize + 3)).arg(plain), plain)) {
+            count.LayOut();
+            count.colour = CountTextColour;
+            count.pos = QPointF(size - count.width + 2, 2 * fontStep + 24);
         }
-    } else if (!countText.isEmpty()) {
-        countText.clear();
-        countItem->setHtml(countText);
+    } else {
+        count.Set(QString(), QString());
     }
 
     const Ccalc &result = *ResultTable[row];
@@ -300,16 +437,13 @@ void isotopeItem::PaintResults(QPainter *painter, int code)
         const int c = OptionsRecord ? (k == 0 ? OptionsRecord->display1 : OptionsRecord->display2) : -1;
         if (c >= 0 && c < columns && ResultColumnsLayout && c < int(ResultColumnsLayout->descriptors.size())) {
             const ColumnDescriptor &column = ResultColumnsLayout->descriptors[size_t(c)];
-            const QString html = QString("<font size=%1>%2</font>")
-                                     .arg(std::max(3, ChartFontSize + 4))
-                                     .arg(ValueText(result.values[c], column.Format, column.Percent != 0));
-            if (html != valueTexts[k]) {
-                valueTexts[k] = html;
-                valueItems[k]->setHtml(html);
-                valueItems[k]->setPos((size - valueItems[k]->boundingRect().width()) * 0.5,
-                                      (fontStep + 17) * k + 35);
+            const QString plain = ValueText(result.values[c], column.Format, column.Percent != 0);
+            CellText &value = values[k];
+            if (value.Set(QString("<font size=%1>%2</font>").arg(std::max(3, ChartFontSize + 4)).arg(plain), plain)) {
+                value.LayOut();
+                value.pos = QPointF((size - value.width) * 0.5, (fontStep + 17) * k + 35);
             }
         }
-        SetTextColour(valueItems[k], valueColour, valueTextColours[k]);
+        values[k].colour = valueColour;
     }
 }

@@ -74,6 +74,10 @@ int TIsoTable::BuildScene()
     TMyGauge gauge(nullptr, "Creating the table of nuclides", " ", 1, MaxZ + 1);
     gauge.Start();
     gauge.MoveBy(-430, -150);
+    // The gauge's event turns would paint the half-built chart each time:
+    // it is painted once, when complete.
+    const bool updating = viewport()->updatesEnabled();
+    viewport()->setUpdatesEnabled(false);
     int count = 0;
     for (int z = 1; z <= MaxZ; ++z) {
         gauge.Step(z);
@@ -87,6 +91,7 @@ int TIsoTable::BuildScene()
         }
     }
     gauge.Stop(false);
+    viewport()->setUpdatesEnabled(updating);
     qDebug() << "Table of nuclides: number of isotopes to use, Total" << count << PlaceCount
              << count * 100 / 201 / 120 << "%";
     return count;

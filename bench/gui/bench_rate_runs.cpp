@@ -11,15 +11,29 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "files/global_state.h"
+#include "transmission/fragment_driver.h"
 #include "transmission/result_table.h"
 #include "views/tisotable.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
+
+// Wall time the runs spend in the engine's computation of their nuclei.
+qint64 engineNs = 0;
+void TimedTransmit(QObject *parent, int mode, bool classStep)
+{
+    QElapsedTimer clock;
+    clock.start();
+    TransmitFragment(parent, mode, classStep);
+    engineNs += clock.nsecsElapsed();
+}
 
 // A started main window on the installation beside the benchmark program,
 // its working folder in a temporary home.
@@ -35,6 +49,7 @@ MainWindow &Window()
         NewVersionReminderEnabled = false;
         if (qEnvironmentVariableIsSet("WAVO_EVENT_INTERVAL_MS"))
             RateRunEventIntervalMs = qEnvironmentVariableIntValue("WAVO_EVENT_INTERVAL_MS");
+        RateRunTransmit = TimedTransmit;
         window = new MainWindow();
         window->resize(1600, 1000);
         window->show();
@@ -71,13 +86,20 @@ void BM_AllNuclei(benchmark::State &state)
         Projectile->Set(92, 146, 92);
     else
         Projectile->Set(20, 28, 20);
+    engineNs = 0;
+    qint64 runNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ClearResultTable();
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         w.CmTransAll();
+        runNs += clock.nsecsElapsed();
     }
     state.counters["rows"] = ResultTableLast + 1;
+    state.counters["engine_s"] = engineNs * 1e-9 / state.iterations();
+    state.counters["window_per_engine"] = runNs / double(std::max<qint64>(1, engineNs));
     Projectile->Set(20, 28, 20);
 }
 BENCHMARK(BM_AllNuclei)->Arg(48)->Arg(238)->Unit(benchmark::kSecond)->Iterations(1);

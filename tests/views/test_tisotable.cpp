@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -150,8 +152,8 @@ TEST_F(ChartViewTest, CellsShowTheirDecayModeColours)
     EXPECT_EQ(Pixel(image, 6, 8, Free()), QColor(80, 0, 224));     // 14C beta-
     EXPECT_EQ(Pixel(image, 10, 1, Free()), QColor(120, 120, 120)); // empty place
     EXPECT_TRUE(Shows(image, 6, 6, QRectF(0, 30, 3, 20), QColor(1, 200, 1))); // outline
-    EXPECT_EQ(Cell(6, 6)->NameItem()->toPlainText(), QString("12") + QChar(0x2009) + "C");
-    EXPECT_TRUE(Cell(6, 6)->NameItem()->isVisible());
+    EXPECT_EQ(Cell(6, 6)->NameText(), QString("12") + QChar(0x2009) + "C");
+    EXPECT_TRUE(Cell(6, 6)->TextsShown());
 
     Centre(84, 128);
     image = Picture();
@@ -171,7 +173,7 @@ TEST_F(ChartViewTest, BandsMarkSettingsFragmentBeamAndCompoundNucleus)
     EXPECT_EQ(Pixel(image, 6, 7, band), QColor(255, 255, 255));
     EXPECT_EQ(Pixel(image, 7, 7, band), QColor(255, 255, 0));
     EXPECT_EQ(Pixel(image, 6, 8, band), QColor(80, 0, 224)); // no band outside fusion
-    EXPECT_EQ(Cell(6, 7)->NameItem()->defaultTextColor(), QColor(Qt::black));
+    EXPECT_EQ(Cell(6, 7)->NameColour(), QColor(Qt::black));
     OptionsRecord->Reaction = 1;
     image = Picture();
     image.save(ScreenshotPath("chart_bands"));
@@ -213,7 +215,7 @@ TEST_F(ChartViewTest, UnboundAndUnknownNucleiFollowTheirSwitches)
         image = Picture();
         EXPECT_EQ(Pixel(image, z, n, Free()), QColor(120, 120, 120)) << z << " " << n;
         EXPECT_EQ(Pixel(image, z, n, QPointF(4.6, 4.6)), QColor(150, 150, 150)); // grey mark stays
-        EXPECT_FALSE(Cell(z, n)->NameItem()->isVisible());
+        EXPECT_FALSE(Cell(z, n)->TextsShown());
         OptionsRecord->DiscoveryHistory = 0;
         image = Picture();
         EXPECT_EQ(Pixel(image, z, n, QPointF(4.6, 4.6)), QColor(120, 120, 120));
@@ -233,35 +235,161 @@ TEST_F(ChartViewTest, ResultsShowCountValuesAndMarks)
     QImage image = Picture();
     image.save(ScreenshotPath("chart_results"));
     isotopeItem *carbon12 = Cell(6, 6);
-    EXPECT_EQ(carbon12->CountItem()->toPlainText(), "2");
-    EXPECT_EQ(carbon12->CountItem()->defaultTextColor(), QColor(127, 31, 40));
-    EXPECT_TRUE(carbon12->CountItem()->isVisible());
-    EXPECT_EQ(carbon12->ValueItem(0)->toPlainText(), "1.23e+3");
-    EXPECT_EQ(carbon12->ValueItem(1)->toPlainText(), "25%");
+    EXPECT_EQ(carbon12->CountText(), "2");
+    EXPECT_EQ(carbon12->CountColour(), QColor(127, 31, 40));
+    EXPECT_TRUE(carbon12->TextsShown());
+    EXPECT_EQ(carbon12->ValueTextShown(0), "1.23e+3");
+    EXPECT_EQ(carbon12->ValueTextShown(1), "25%");
     // The label colour of stable nuclei: 5996873 = 0x5B8149 stored, RGB(73, 129, 91).
-    EXPECT_EQ(carbon12->ValueItem(0)->defaultTextColor(), QColor(73, 129, 91));
+    EXPECT_EQ(carbon12->ValueColour(0), QColor(73, 129, 91));
     EXPECT_FALSE(Shows(image, 6, 6, QRectF(8.5, 74.5, 4.5, 4.5), QColor(180, 180, 180)));
 
     Centre(6, 5);
     image = Picture();
     isotopeItem *carbon11 = Cell(6, 5);
     EXPECT_EQ(Pixel(image, 6, 5, QPointF(10.5, 76.5)), QColor(180, 180, 180));
-    EXPECT_EQ(carbon11->ValueItem(0)->toPlainText(), "5.5e+1");
-    EXPECT_EQ(carbon11->ValueItem(1)->toPlainText(), "0.5%");
-    EXPECT_EQ(carbon11->ValueItem(0)->defaultTextColor(), QColor(128, 128, 255));
-    EXPECT_TRUE(carbon11->CountItem()->toPlainText().isEmpty());
+    EXPECT_EQ(carbon11->ValueTextShown(0), "5.5e+1");
+    EXPECT_EQ(carbon11->ValueTextShown(1), "0.5%");
+    EXPECT_EQ(carbon11->ValueColour(0), QColor(128, 128, 255));
+    EXPECT_TRUE(carbon11->CountText().isEmpty());
 
     // Other charge states mark only while charge states are on.
     EXPECT_FALSE(Shows(image, 6, 5, QRectF(2.5, 74.5, 4.5, 4.5), QColor(255, 255, 0)));
 
     ClearResultTable();
     Picture();
-    EXPECT_TRUE(carbon11->ValueItem(0)->toPlainText().isEmpty());
-    EXPECT_TRUE(carbon11->ValueItem(1)->toPlainText().isEmpty());
+    EXPECT_TRUE(carbon11->ValueTextShown(0).isEmpty());
+    EXPECT_TRUE(carbon11->ValueTextShown(1).isEmpty());
     Centre(6, 6);
     Picture();
-    EXPECT_TRUE(carbon12->CountItem()->toPlainText().isEmpty());
-    EXPECT_TRUE(carbon12->ValueItem(0)->toPlainText().isEmpty());
+    EXPECT_TRUE(carbon12->CountText().isEmpty());
+    EXPECT_TRUE(carbon12->ValueTextShown(0).isEmpty());
+}
+
+// The cells draw their texts themselves, as rich-text items placed on them
+// would: the name with its raised mass number centred at the top, the count
+// at the right and the two values centred below. A cell of the chart and a
+// reference scene of such items over the cell's colour are rendered at a
+// reading scale and at a close one; inside the outline every pixel agrees.
+TEST_F(ChartViewTest, CellTextsDrawAsRichTextItemsWould)
+{
+    OptionsRecord->Reaction = 0;
+    OptionsRecord->display1 = Ccalc::AllReactionsColumn;
+    OptionsRecord->display2 = Ccalc::TotalTransmissionColumn;
+    AddRow(6, 6, 0, 1234.5, 0.25);
+    AddRow(6, 6, 0, 10.0, 0.5);
+    const QRectF cellRect(TIsoTable::CellCorner(6, 6), QSizeF(81, 81));
+    auto render = [&](QGraphicsScene &scene, double scale) {
+        QImage image((cellRect.size() * scale).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setRenderHints(view->renderHints());
+        scene.render(&painter, QRectF(QPointF(), image.size()), cellRect);
+        return image;
+    };
+    for (const double scale : {0.85, 3.4}) {
+        const QImage chart = render(*view->Scene(), scale);
+        const isotopeItem *cell = Cell(6, 6);
+        ASSERT_TRUE(cell->TextsShown());
+        ASSERT_FALSE(cell->CountText().isEmpty());
+        ASSERT_FALSE(cell->ValueTextShown(1).isEmpty());
+
+        QGraphicsScene reference;
+        reference.setSceneRect(view->Scene()->sceneRect());
+        reference.addRect(cellRect, Qt::NoPen, QColor(192, 192, 192)); // 12C stable
+        auto addText = [&](const QString &html, const QColor &colour, auto place) {
+            auto *item = reference.addText(QString());
+            item->setHtml(html);
+            item->setDefaultTextColor(colour);
+            item->setPos(cellRect.topLeft() + place(item->boundingRect().width()));
+        };
+        const int step = cell->fontStep;
+        addText(cell->Label(), cell->NameColour(), [](double w) { return QPointF((80 - w) * 0.5, 1); });
+        addText(cell->CountHtml(), cell->CountColour(), [&](double w) { return QPointF(80 - w + 2, 2 * step + 24); });
+        for (int k = 0; k < 2; ++k)
+            addText(cell->ValueHtml(k), cell->ValueColour(k),
+                    [&](double w) { return QPointF((80 - w) * 0.5, (step + 17) * k + 35); });
+        const QImage expected = render(reference, scale);
+
+        // Inside the outline (two units in), where only texts lie on the cell colour.
+        const int inset = int(std::ceil(2 * scale));
+        int inked = 0, differing = 0;
+        for (int y = inset; y < chart.height() - inset; ++y)
+            for (int x = inset; x < chart.width() - inset; ++x) {
+                differing += chart.pixel(x, y) != expected.pixel(x, y);
+                inked += QColor(expected.pixel(x, y)) != QColor(192, 192, 192);
+            }
+        EXPECT_GT(inked, 40) << scale; // the reference does show text
+        EXPECT_EQ(differing, 0) << scale;
+        if (differing) {
+            chart.save(ScreenshotPath(QString("chart_cell_texts_%1").arg(scale)));
+            expected.save(ScreenshotPath(QString("chart_cell_texts_expected_%1").arg(scale)));
+        }
+    }
+}
+
+// A square as the cells used to paint it: its colour and its outline with
+// the zero-width pen, one rectangle.
+class StrokedSquare : public QGraphicsItem
+{
+public:
+    QRectF boundingRect() const override { return QRectF(0, 0, 81, 81); }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        QPen pen(QColor(1, 200, 1));
+        pen.setWidth(0);
+        painter->setPen(pen);
+        painter->setBrush(QColor(192, 192, 192));
+        painter->drawRect(QRect(QPoint(1, 1), QPoint(80, 80)));
+    }
+};
+
+// The cells fill their one-pixel outlines as runs of pixels; they must be
+// the very pixels the raster engine's zero-width pen draws. A block of cells
+// of light nuclei is rendered at scales and sub-pixel offsets, next to a scene of
+// stroked squares in the same places and order, and the pixels of the
+// outline colour are compared.
+TEST_F(ChartViewTest, CellOutlinesArePixelForPixelTheStrokedOnes)
+{
+    const QColor outline(1, 200, 1);
+    QGraphicsScene reference;
+    reference.setSceneRect(view->Scene()->sceneRect());
+    reference.setItemIndexMethod(QGraphicsScene::NoIndex);
+    // Hidden unbound and unknown nuclei leave the background.
+    auto shown = [](int code) {
+        return code > 0 && !(code == DecayUnbound && !OptionsRecord->ShowUnbound) &&
+               !(code == DecayUnknown && !OptionsRecord->ShowUnknown);
+    };
+    for (int z = 1; z <= 14; ++z)
+        for (int n = 0; n <= 14; ++n)
+            if (shown(DecayModeCode(z, n))) {
+                auto *square = new StrokedSquare;
+                square->setPos(TIsoTable::CellCorner(z, n));
+                reference.addItem(square);
+            }
+    const QRectF block(TIsoTable::CellCorner(12, 1), QSizeF(12 * 80, 10 * 80));
+    // Scales at which no texts show (wide labels reach over their own outline).
+    for (const double scale : {0.13, 0.21, 0.29, 0.37})
+        for (const double offset : {0.0, 0.19, 0.31, 0.5, 0.64, 0.77, 0.93}) {
+            const QRectF source = block.translated(offset, 2 * offset / 3);
+            auto render = [&](QGraphicsScene &scene) {
+                QImage image((block.size() * scale).toSize(), QImage::Format_RGB32);
+                image.fill(Qt::black);
+                QPainter painter(&image);
+                scene.render(&painter, QRectF(QPointF(), image.size()), source);
+                return image;
+            };
+            const QImage chart = render(*view->Scene()), expected = render(reference);
+            int outlined = 0, differing = 0;
+            for (int y = 0; y < chart.height(); ++y)
+                for (int x = 0; x < chart.width(); ++x) {
+                    const bool stroked = QColor(expected.pixel(x, y)) == outline;
+                    outlined += stroked;
+                    differing += stroked != (QColor(chart.pixel(x, y)) == outline);
+                }
+            EXPECT_GT(outlined, 100) << scale << " " << offset;
+            EXPECT_EQ(differing, 0) << scale << " " << offset;
+        }
 }
 
 TEST(ChartCellTexts, ValuesFollowTheColumnFormatAndPerCentRule)
@@ -323,11 +451,11 @@ TEST_F(ChartViewTest, WheelZoomsByOneFactorPerEvent)
     EXPECT_NEAR(view->transform().m11(), 0.423, 5e-4);
     Centre(6, 6);
     Picture();
-    EXPECT_TRUE(Cell(6, 6)->NameItem()->isVisible());
+    EXPECT_TRUE(Cell(6, 6)->TextsShown());
     Wheel(-120);
     EXPECT_NEAR(view->transform().m11(), 0.367, 5e-4);
     QImage image = Picture();
-    EXPECT_FALSE(Cell(6, 6)->NameItem()->isVisible());
+    EXPECT_FALSE(Cell(6, 6)->TextsShown());
     EXPECT_EQ(Pixel(image, 6, 6, QPointF(40, 40)), QColor(192, 192, 192));
 }
 
