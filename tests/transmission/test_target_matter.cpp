@@ -92,27 +92,37 @@ double PstarRange(double T, bool inverse)
 
 TEST_F(TargetMatterTest, AProtonBeamLosesWhatThePstarRangesSay)
 {
-    // 200 MeV protons through 5 g/cm2 of beryllium: the exit energy is the
-    // one whose PSTAR range is 5 g/cm2 shorter (31.83 - 5 g/cm2: 181.1 MeV).
-    *Projectile = Cproj(1, 0, 1, 200, 1, 1);
+    // PSTAR tabulates the proton's kinetic energy T in MeV; the program's
+    // energies are MeV/u, T / m with the proton mass m = 1.007276 u (CODATA
+    // 2018: 1.007276466621 u). A proton of T = 200 MeV (198.555 MeV/u)
+    // through 5 g/cm2 of beryllium leaves with the energy whose PSTAR range is
+    // 5 g/cm2 shorter: range(200 MeV) = 31.83 g/cm2 (Beryllium.txt), 26.83
+    // g/cm2 is the range of 181.1 MeV.
+    constexpr double ProtonMass = 1.007276466621; // u
+    constexpr double T0 = 200;                    // MeV
+    *Projectile = Cproj(1, 0, 1, T0 / ProtonMass, 1, 1);
     Target()->SetThickness(5000, 1);
     Layout();
     Ccalc f = Fragment(1, 0, 1);
     EXPECT_GT(Run(f), 0);
     ASSERT_TRUE(f.GetBeamFlag());
-    const double expected = PstarRange(PstarRange(200, false) - 5, true);
+    EXPECT_NEAR(PstarRange(T0, false), 31.83, 0.005);
+    const double expected = PstarRange(PstarRange(T0, false) - 5, true); // MeV
     EXPECT_NEAR(expected, 181.1, 0.1);
-    const double exit = f.values[Ccalc::EnergyAfterTargetColumn] * f.A;
-    EXPECT_NEAR(exit, expected, 0.02 * (200 - expected));
+    // Within 1 % of the 18.9 MeV lost: taking the 200 MeV for 200 MeV/u (T
+    // 1.455 MeV higher) would leave the proton about 1.5 MeV faster.
+    const double exit = f.values[Ccalc::EnergyAfterTargetColumn] * ProtonMass; // MeV/u -> MeV
+    EXPECT_NEAR(exit, expected, 0.01 * (T0 - expected));
 
-    // Column 8 against Bohr's straggling with its relativistic factor,
-    // sigma^2 = 0.157 MeV^2 cm2/g Z2/A2 t (1 - beta^2/2) / (1 - beta^2), at
-    // the mean of the entrance and exit energies.
-    const double gamma = 1 + (200 + expected) / 2 / Amu;
+    // Column 8 (MeV/u, times m in MeV) against Bohr's straggling with its
+    // relativistic factor, sigma^2 = 0.157 MeV^2 cm2/g Z2/A2 t (1 - beta^2/2)
+    // / (1 - beta^2), at the mean of the entrance and exit energies: gamma =
+    // 1 + T / (m c^2), m c^2 = 1.007276 x 931.494 = 938.272 MeV.
+    const double gamma = 1 + (T0 + expected) / 2 / (ProtonMass * Amu);
     const double beta2 = 1 - 1 / (gamma * gamma);
     const double bohr = std::sqrt(0.157 * 4 / BerylliumMass * 5 * (1 - beta2 / 2) / (1 - beta2));
     EXPECT_NEAR(bohr, 0.65, 0.01);
-    EXPECT_NEAR(f.values[Ccalc::EnergyDeviationColumn] * f.A, bohr, 0.15 * bohr);
+    EXPECT_NEAR(f.values[Ccalc::EnergyDeviationColumn] * ProtonMass, bohr, 0.15 * bohr);
 }
 
 TEST_F(TargetMatterTest, TheFragmentMomentumWidthIsGoldhabers)
