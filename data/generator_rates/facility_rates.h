@@ -7,6 +7,9 @@
 // exp(-ln 2 x 1 us / T1/2) when the set takes the flight into account. The
 // best beam of each nucleus gives its rate and its beam-map code.
 //
+// The facility rate file: the v.1.08 set at 400 kW with, besides, the nuclei
+// of unknown decay mode and half-life at the rate before the flight.
+//
 // ISOL set: protons of 70 MeV and 1 mA on a uranium target, the fragment
 // cross sections those of the abrasion-fission model for 238U at 70 MeV/u on
 // hydrogen (the same reaction in inverse kinematics), times the release
@@ -116,6 +119,15 @@ constexpr FastBeamSet FastBeamSets[] = {
      5e4, CrossSections::Epax215, true},
 };
 constexpr const char *IsolRateFile = "ISOL_rate.cs";
+
+// The facility's rate file for the chart of the nuclei it would find
+// ("DOKA_rate.cs": nuclei of unknown decay mode whose rate gives enough
+// events in a run are marked): the rates of the v.1.08 set at 400 kW, with
+// the nuclei of unknown decay mode that the data base gives no half-life
+// listed too. Their rate takes no flight survival: an upper bound.
+constexpr const char *FacilityRateFile = "DOKA_rate.cs";
+constexpr int FacilityRateSet = 1; // index in FastBeamSets
+constexpr int UnknownDecayModeCode = 16;
 
 // Rates below this (pps, one nucleus in about twelve days) are not listed.
 constexpr double SmallestRate = 1e-6;

@@ -4,9 +4,11 @@
 //   <set>.iso      chart map of the best primary beam of each nucleus
 //                  (code k for the k-th beam of the legend list),
 //   <set>.isolist  legend list: the quoted beam name and its colour,
-// and "ISOL_rate.cs". Nuclei are those of the nuclide data base with a
-// half-life (stable or radioactive); the rates are estimates of this program,
-// not measured or published ones.
+// "DOKA_rate.cs" (the v.1.08 rates and the nuclei of unknown decay mode, for
+// the chart of the nuclei the facility would find) and "ISOL_rate.cs".
+// Nuclei are those of the nuclide data base with a half-life (stable or
+// radioactive), and in "DOKA_rate.cs" those of unknown decay mode; the rates
+// are estimates of this program, not measured or published ones.
 // Usage: wavo_rategen <wavocfg folder with the nuclear data> <output folder>
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/mass_tables.h"
@@ -83,7 +85,9 @@ double CrossSection(CrossSections model, const Beam &beam, int Zf, int Nf)
 
 // Every nucleus of the data base that a beam of the set can make by
 // fragmentation (fewer or as many protons and neutrons, not the beam itself).
-std::vector<Listed> FastBeamRates(const FastBeamSet &set)
+// With unknownToo, the nuclei of unknown decay mode without a half-life are
+// listed as well, at the rate before the flight.
+std::vector<Listed> FastBeamRates(const FastBeamSet &set, bool unknownToo = false)
 {
     const double atoms = AtomsPerCm2(TargetThickness, BerylliumMass);
     std::vector<double> ions(size_t(set.beamCount));
@@ -98,8 +102,9 @@ std::vector<Listed> FastBeamRates(const FastBeamSet &set)
     for (int Z = 3; Z <= maxZ; ++Z)
         for (int N = 0; N <= 160; ++N) {
             const double T = HalfLife(Z, N);
-            if (T <= 0) continue;
-            const double survival = set.flight ? Survival(T, FlightTime) : 1;
+            const bool unknown = unknownToo && T <= 0 && Celement(Z, N).DecayModeCode() == UnknownDecayModeCode;
+            if (T <= 0 && !unknown) continue;
+            const double survival = set.flight && !unknown ? Survival(T, FlightTime) : 1;
             Listed best{Z, N, 0, 0};
             for (int b = 0; b < set.beamCount; ++b) {
                 const Beam &beam = set.beams[b];
@@ -197,6 +202,17 @@ int main(int argc, char **argv)
         }
         std::printf("%s: %zu nuclei\n", set.rateFile, rates.size());
     }
+    const FastBeamSet &facility = FastBeamSets[FacilityRateSet];
+    const std::vector<Listed> facilityRates = FastBeamRates(facility, true);
+    const std::vector<std::string> facilityNotes = {
+        "Rates (pps) estimated by WAVO++ itself, not by a facility.",
+        "EPAX 2.15 fragmentation of the best beam at 200 MeV/u on 1 g/cm2 Be, 400 kW (the v.1.08 set),",
+        "times the survival of a 1 us flight; nuclei of unknown decay mode and half-life without it."};
+    if (!WriteRates(out.filePath(FacilityRateFile), facilityRates, facilityNotes)) {
+        std::fprintf(stderr, "wavo_rategen: cannot write %s\n", FacilityRateFile);
+        return 1;
+    }
+    std::printf("%s: %zu nuclei\n", FacilityRateFile, facilityRates.size());
     const std::vector<Listed> isol = IsolRates();
     const std::vector<std::string> notes = {
         "Rates (pps) estimated by WAVO++ itself, not by a facility.",

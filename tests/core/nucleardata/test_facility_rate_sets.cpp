@@ -1,7 +1,9 @@
 // The facility rate sets installed in wavocfg/rates by wavo_rategen: the
 // beam numbers against hand calculations, and stored rates recomputed from
 // the fragmentation parametrisation, the target thickness, the beam power and
-// the half-life of the installed nuclide data base.
+// the half-life of the installed nuclide data base; the facility rate file
+// that marks the nuclei a run would find on the chart.
+#include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "data/generator_rates/facility_rates.h"
@@ -13,6 +15,7 @@
 #include <QString>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -89,6 +92,19 @@ bool BeamNucleus(const std::string &name, int &Z, int &A)
     return true;
 }
 
+// rate = sigma x 6.682e22 cm-2 x ion rate x survival of a beam of the set
+// (0 for a nucleus it cannot make by fragmentation).
+double RateOfBeam(const std::string &beam, int Z, int N, double watts, bool epax3, double survival)
+{
+    int Zb = 0, Ab = 0;
+    EXPECT_TRUE(BeamNucleus(beam, Zb, Ab)) << beam;
+    if (Z > Zb || N > Ab - Zb || (Z == Zb && Z + N == Ab)) return 0.0;
+    const double sigma = epax3 ? Epax3CrossSection(Ab, Zb, 9, 4, Z + N, Z)
+                               : Epax2CrossSection(Ab, Zb, 9, 4, Z + N, Z, 0); // mb
+    const double ions = watts / (Ab * 200 * JoulePerMeV);
+    return sigma * 1e-27 * BerylliumAtoms * ions * survival;
+}
+
 class FacilityRateSets : public ::testing::Test
 {
 protected:
@@ -105,7 +121,8 @@ TEST_F(FacilityRateSets, EverySetIsInstalledWithItsMapAndLegend)
         const char *stem, *legend;
     } sets[] = {{"BRAL_rate", "BRAL_rate"},         {"DOKA_rate108", "DOKA_rate108"},
                 {"DOKA_rate107", "DOKA_rate"},      {"ISOL_rate", ""},
-                {"DOKA_rate108a", "DOKA_rate108a"}, {"DOKA_rate108b", "DOKA_rate108b"}};
+                {"DOKA_rate108a", "DOKA_rate108a"}, {"DOKA_rate108b", "DOKA_rate108b"},
+                {"DOKA_rate", ""}};
     for (const auto &set : sets) {
         SCOPED_TRACE(set.stem);
         InstalledSet s;
@@ -158,13 +175,7 @@ TEST_F(FacilityRateSets, StoredRatesRecomputedFromTheirBeam)
             ASSERT_GT(T, 0);
             const double survival = set.flight && T < 1e20 ? std::exp(-std::log(2.0) * 1e-6 / T) : 1;
             auto rateOf = [&](const std::string &beam) {
-                int Zb = 0, Ab = 0;
-                EXPECT_TRUE(BeamNucleus(beam, Zb, Ab)) << beam;
-                if (Z > Zb || N > Ab - Zb || (Z == Zb && Z + N == Ab)) return 0.0;
-                const double sigma = set.epax3 ? Epax3CrossSection(Ab, Zb, 9, 4, Z + N, Z)
-                                               : Epax2CrossSection(Ab, Zb, 9, 4, Z + N, Z, 0); // mb
-                const double ions = set.watts / (Ab * 200 * JoulePerMeV);
-                return sigma * 1e-27 * BerylliumAtoms * ions * survival;
+                return RateOfBeam(beam, Z, N, set.watts, set.epax3, survival);
             };
             const int code = s.Code(Z, N);
             ASSERT_GE(code, 1);
@@ -173,6 +184,56 @@ TEST_F(FacilityRateSets, StoredRatesRecomputedFromTheirBeam)
             for (const std::string &beam : s.beams) EXPECT_LE(rateOf(beam), stored * (1 + 2e-4)) << beam;
         }
     }
+}
+
+// "DOKA_rate.cs", read for the chart of the nuclei the facility would find:
+// the rows of the v.1.08 set at 400 kW unchanged, and besides only nuclei of
+// unknown decay mode ('@' in the installed decay-mode map) that have no
+// half-life, at the rate of their best beam before the flight (no survival
+// factor). Read as the chart reads it, a run of one day with one event marks
+// the unknown nuclei of more than 1 / 86400 pps, and there are such nuclei.
+TEST_F(FacilityRateSets, TheFacilityRateFileAddsTheUnknownNuclei)
+{
+    InstalledSet facility, v108;
+    ASSERT_TRUE(facility.Read("DOKA_rate", ""));
+    ASSERT_TRUE(v108.Read("DOKA_rate108", "DOKA_rate108"));
+    const std::vector<char> savedDecay(DecayModeMap, DecayModeMap + ChartMapSize);
+    const std::vector<char> savedWorking(WorkingChartMap, WorkingChartMap + ChartMapSize);
+    ASSERT_GE(LoadChartMapFile(DecayModeMap, QString(WAVO_CFG_DIR) + "/table2016.iso"), 0);
+
+    for (const auto &[key, rate] : v108.rates) {
+        const auto found = facility.rates.find(key);
+        if (found == facility.rates.end())
+            ADD_FAILURE() << key;
+        else
+            EXPECT_EQ(found->second, rate) << key;
+    }
+    int added = 0, findable = 0;
+    for (const auto &[key, rate] : facility.rates) {
+        if (v108.rates.count(key)) continue;
+        const int Z = key / 1000, N = key % 1000;
+        SCOPED_TRACE(std::to_string(Z) + " " + std::to_string(N));
+        ++added;
+        EXPECT_EQ(DecayModeMap[Z * ChartRowLength + N], '@');
+        EXPECT_LE(Celement(Z, N).DataBaseHalfLife(nullptr), 0);
+        double best = 0;
+        for (const std::string &beam : v108.beams) best = std::max(best, RateOfBeam(beam, Z, N, 4e5, false, 1));
+        EXPECT_NEAR(rate, best, 2e-4 * best);
+        if (rate * 86400 > 1) ++findable;
+    }
+    EXPECT_GT(added, 0);
+    EXPECT_GT(findable, 0);
+
+    EXPECT_GT(MarkFacilityRateNucleiFrom(QString::fromStdString(Rates + "DOKA_rate.cs"), 1, 1), 0);
+    int marked = 0, findableListed = 0;
+    for (int cell = 0; cell < ChartMapSize; ++cell)
+        if (WorkingChartMap[cell] == 'A' && DecayModeMap[cell] == '@') ++marked;
+    for (const auto &[key, rate] : facility.rates)
+        if (DecayModeMap[(key / 1000) * ChartRowLength + key % 1000] == '@' && rate * 86400 > 1) ++findableListed;
+    EXPECT_EQ(marked, findableListed);
+    EXPECT_GE(marked, findable);
+    std::memcpy(DecayModeMap, savedDecay.data(), ChartMapSize);
+    std::memcpy(WorkingChartMap, savedWorking.data(), ChartMapSize);
 }
 
 } // namespace
