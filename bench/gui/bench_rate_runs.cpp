@@ -2,14 +2,17 @@
 // beryllium, fragmentation), headless with the real engine: an area of
 // 100 cells with the chart of nuclides shown and repainting, the same with
 // the chart hidden (the difference is the share spent repainting), and the
-// all-nuclei runs of the default beam and of a 238U beam. Every run starts
-// from an empty result table. WAVO_EVENT_INTERVAL_MS sets the pace of the
+// all-nuclei runs of the default beam and of a 238U beam (the beam nucleus
+// changed, its energy, current and the separator's tuning kept), with the
+// option file's rate threshold and without one. Every run starts from an
+// empty result table. WAVO_EVENT_INTERVAL_MS sets the pace of the
 // runs' event-loop turns (0 turns it at every cell), for comparing.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
 #include "app/rate_runs.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "transmission/fragment_driver.h"
 #include "transmission/result_table.h"
@@ -86,6 +89,8 @@ void BM_AllNuclei(benchmark::State &state)
         Projectile->Set(92, 146, 92);
     else
         Projectile->Set(20, 28, 20);
+    const double threshold = OptionsRecord->threshold;
+    if (state.range(1) == 0) OptionsRecord->threshold = 0;
     engineNs = 0;
     qint64 runNs = 0;
     for (auto _ : state) {
@@ -97,11 +102,30 @@ void BM_AllNuclei(benchmark::State &state)
         w.CmTransAll();
         runNs += clock.nsecsElapsed();
     }
+    // What the rows are: the nuclei of the area (Z 1 to the beam's + 1, N 0
+    // to the beam's + 2) that have a decay mode are computed; those whose
+    // rate at the end of the separator reaches the threshold (pps) are rows.
+    int nuclei = 0;
+    for (int Z = 1; Z <= Projectile->Z + 1; ++Z)
+        for (int N = 0; N <= Projectile->N + 2; ++N)
+            if (Celement(Z, N).DecayModeCode() > 0) ++nuclei;
     state.counters["rows"] = ResultTableLast + 1;
     state.counters["engine_s"] = engineNs * 1e-9 / state.iterations();
     state.counters["window_per_engine"] = runNs / double(std::max<qint64>(1, engineNs));
+    state.counters["nuclei"] = nuclei;
+    state.counters["threshold_pps"] = OptionsRecord->threshold;
+    state.counters["beam_MeVu"] = Projectile->energy;
+    state.counters["beam_pnA"] = Projectile->intensity[1];
+    OptionsRecord->threshold = threshold;
     Projectile->Set(20, 28, 20);
 }
-BENCHMARK(BM_AllNuclei)->Arg(48)->Arg(238)->Unit(benchmark::kSecond)->Iterations(1);
+// The beam, and the threshold of the option file (1) or none (0: every
+// nucleus that reaches the end of the separator at any rate is a row).
+BENCHMARK(BM_AllNuclei)
+    ->Args({48, 1})
+    ->Args({238, 1})
+    ->Args({238, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 } // namespace
