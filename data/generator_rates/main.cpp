@@ -59,6 +59,19 @@ bool WriteRates(const QString &path, const std::vector<Listed> &rates, const std
     return std::fclose(out) == 0;
 }
 
+// A rate file alone, with its count of nuclei on the output or the failure
+// on the error stream.
+bool WriteRateFile(const QDir &out, const char *name, const std::vector<Listed> &rates,
+                   const std::vector<std::string> &notes)
+{
+    if (!WriteRates(out.filePath(name), rates, notes)) {
+        std::fprintf(stderr, "wavo_rategen: cannot write %s\n", name);
+        return false;
+    }
+    std::printf("%s: %zu nuclei\n", name, rates.size());
+    return true;
+}
+
 bool WriteBeamMap(const QString &path, const std::vector<Listed> &rates)
 {
     static char map[ChartMapSize];
@@ -208,20 +221,11 @@ int main(int argc, char **argv)
         "Rates (pps) estimated by WAVO++ itself, not by a facility.",
         "EPAX 2.15 fragmentation of the best beam at 200 MeV/u on 1 g/cm2 Be, 400 kW (the v.1.08 set),",
         "times the survival of a 1 us flight; nuclei of unknown decay mode and half-life without it."};
-    if (!WriteRates(out.filePath(FacilityRateFile), facilityRates, facilityNotes)) {
-        std::fprintf(stderr, "wavo_rategen: cannot write %s\n", FacilityRateFile);
-        return 1;
-    }
-    std::printf("%s: %zu nuclei\n", FacilityRateFile, facilityRates.size());
+    if (!WriteRateFile(out, FacilityRateFile, facilityRates, facilityNotes)) return 1;
     const std::vector<Listed> isol = IsolRates();
     const std::vector<std::string> notes = {
         "Rates (pps) estimated by WAVO++ itself, not by a facility.",
         "Abrasion-fission of 238U at 70 MeV/u on hydrogen; 1 mA of 70 MeV protons on 50 g/cm2 238U,",
         "5 % efficiency, times the survival of a 10 ms extraction."};
-    if (!WriteRates(out.filePath(IsolRateFile), isol, notes)) {
-        std::fprintf(stderr, "wavo_rategen: cannot write %s\n", IsolRateFile);
-        return 1;
-    }
-    std::printf("%s: %zu nuclei\n", IsolRateFile, isol.size());
-    return 0;
+    return WriteRateFile(out, IsolRateFile, isol, notes) ? 0 : 1;
 }
