@@ -23,11 +23,19 @@ list(APPEND WAVO_RATE_OUTPUTS ${WAVO_RATES_DIR}/DOKA_rate.cs ${WAVO_RATES_DIR}/I
 # and the generator takes a minute under the sanitizers.
 set(WAVO_RATE_DATA_FROM "" CACHE PATH "Copy the facility rate sets from this folder instead of generating them")
 set(_wavo_rate_sources)
+set(_wavo_rates_complete FALSE)
 if(WAVO_RATE_DATA_FROM)
+  set(_wavo_rates_complete TRUE)
   foreach(_out ${WAVO_RATE_OUTPUTS})
     get_filename_component(_name ${_out} NAME)
     list(APPEND _wavo_rate_sources ${WAVO_RATE_DATA_FROM}/${_name})
+    if(NOT EXISTS ${WAVO_RATE_DATA_FROM}/${_name})
+      set(_wavo_rates_complete FALSE)
+    endif()
   endforeach()
+endif()
+# The other build's folder must hold every set; else they are generated here.
+if(_wavo_rates_complete)
   add_custom_command(
     OUTPUT ${WAVO_RATE_OUTPUTS}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${WAVO_RATES_DIR}
