@@ -264,14 +264,32 @@ const char *StepName(TransportStep s)
     return it == names.end() ? "share_other" : it->second;
 }
 
+// The charge-state combinations and a point count other than the default are
+// switched on after the tuning, as a user does who asks for them before a run.
+struct RunSettings
+{
+    RunSettings(int points, int chargeStates) : savedPoints(DistributionPointCount)
+    {
+        if (points > 0) SetDistributionPointCount(points);
+        OptionsRecord->ChargeStateMode = chargeStates;
+    }
+    ~RunSettings()
+    {
+        OptionsRecord->ChargeStateMode = 0;
+        SetDistributionPointCount(savedPoints);
+    }
+    int savedPoints;
+};
+
 void AllNucleiRun(benchmark::State &state, int beamZ, int beamN, double energy, double targetMg, int settingZ,
-                  int settingN, bool cold, int stragglingWay = 1)
+                  int settingN, bool cold, int stragglingWay = 1, int points = 0, int chargeStates = 0)
 {
     TunedChain chain(beamZ, beamN, energy, targetMg, settingZ, settingN, stragglingWay);
     if (chain.tuned != 1) {
         state.SkipWithError("the chain could not be tuned");
         return;
     }
+    RunSettings settings(points, chargeStates);
     chain.Pass(); // the per-set-up cache and, for the warm figure, the range tables
     for (auto _ : state) {
         state.PauseTiming();
@@ -327,6 +345,11 @@ BENCHMARK_CAPTURE(AllNucleiRun, U238TunedTo132SnCold, 92, 146, 345.0, 1000.0, 50
 BENCHMARK_CAPTURE(AllNucleiRun, U238TunedTo132SnWarmStragglingFromTables, 92, 146, 345.0, 1000.0, 50, 82,
                   false, 0)
     ->Unit(benchmark::kMillisecond);
+// The warm 238U run with the charge-state combinations at 32 intervals per
+// distribution.
+BENCHMARK_CAPTURE(AllNucleiRun, U238TunedTo132SnWarmChargeStatesN32, 92, 146, 345.0, 1000.0, 50, 82, false, 1,
+                  32, 1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AllNucleiRun, Ca48TunedTo42SWarm, 20, 28, 140.0, 180.0, 16, 26, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AllNucleiRun, Ca48TunedTo42SCold, 20, 28, 140.0, 180.0, 16, 26, true)
@@ -343,14 +366,15 @@ BENCHMARK_CAPTURE(OneNucleus, S42N32ChargeStates, 32, 1)->Unit(benchmark::kMicro
 // The rows themselves, for checking that a change of the engine leaves the
 // results as they were: with WAVO_ALL_NUCLEI_RESULTS naming a file, one more
 // benchmark writes the working row of every nucleus (all columns, 17 digits)
-// of the 238U and 48Ca runs, once after the tuning, once cold and once warm,
+// of the 238U and 48Ca runs and the 238U run with charge states, once after the tuning, once cold and once warm,
 // then the stored rows; two files are compared line by line.
 namespace {
 
 void WriteRun(std::FILE *out, const char *name, int beamZ, int beamN, double energy, double targetMg,
-              int settingZ, int settingN)
+              int settingZ, int settingN, int points = 0, int chargeStates = 0)
 {
     TunedChain chain(beamZ, beamN, energy, targetMg, settingZ, settingN);
+    RunSettings settings(points, chargeStates);
     std::fprintf(out, "run %s tuned %d\n", name, chain.tuned);
     for (BLOCK *b = FirstBlock; b; b = b->next)
         if (b->IsSelecting()) std::fprintf(out, "brho %.17g\n", static_cast<BLOCK_Optic *>(b)->GetBrho());
@@ -382,6 +406,7 @@ void AllNucleiResultsToFile(benchmark::State &state, const char *path)
         }
         WriteRun(out, "U238", 92, 146, 345.0, 1000.0, 50, 82);
         WriteRun(out, "Ca48", 20, 28, 140.0, 180.0, 16, 26);
+        WriteRun(out, "U238ChargeStatesN32", 92, 146, 345.0, 1000.0, 50, 82, 32, 1);
         std::fclose(out);
     }
 }
