@@ -80,12 +80,24 @@ double GlobalRange(double Ap, double Zp, double At, double Zt, double E)
 
 double GlobalEnergyFromRange(double Ap, double Zp, double At, double Zt, double R)
 {
-    if (R <= 1e-9) return 0;
+    return GlobalRangeFit(Ap, Zp, At, Zt).Energy(R);
+}
+
+GlobalRangeFit::GlobalRangeFit(double Ap, double Zp, double At, double Zt) : Ap(Ap), Zp(Zp)
+{
     const RangeFitCoefficients &c = RangeFitFor(Zt);
-    const double lg = std::log10(R / (RangeFitProjectileFactor(Zp) * TargetFactor(c, At, Zt)) * Zp * Zp / Ap);
+    scale = RangeFitProjectileFactor(Zp) * TargetFactor(c, At, Zt);
     const double u = c.a[10] * Zp + c.a[9];
-    const double v = (c.a[8] * Zp + c.a[7]) / (2 * u);
-    const double L = -v - std::sqrt(v * v - (c.a[6] * Zp + c.a[5]) / u + lg / (PolyQ(c, Zp) * u));
+    v = (c.a[8] * Zp + c.a[7]) / (2 * u);
+    root = v * v - (c.a[6] * Zp + c.a[5]) / u;
+    slope = PolyQ(c, Zp) * u;
+}
+
+double GlobalRangeFit::Energy(double R) const
+{
+    if (R <= 1e-9) return 0;
+    const double lg = std::log10(R / scale * Zp * Zp / Ap);
+    const double L = -v - std::sqrt(root + lg / slope);
     return std::pow(10.0, L);
 }
 
@@ -241,7 +253,8 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
     if (equilibrium) D = 100000;
 
     auto range = [&](double e) { return GlobalRange(Ap, Zp, At, Zt, e); };
-    auto energy = [&](double r) { return GlobalEnergyFromRange(Ap, Zp, At, Zt, r); };
+    const GlobalRangeFit fit(Ap, Zp, At, Zt);
+    auto energy = [&](double r) { return fit.Energy(r); };
     double Deq = 0;
     auto build = [&](double e) {
         int st;
@@ -279,7 +292,9 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
     const double sigmaRef = nmax < 10 ? GlobalState.iK2 : (nmax == 28 ? GlobalState.iMb : GlobalState.iLb);
     double h0 = GlobalBaseStep((rho / atoms) / sigmaRef, gas, refinement);
     const double rangeIn = range(Ein);
-    double F[29], dF[29], w[29];
+    const double(&rates)[29][6] = GlobalState.rates;
+    // hw: the step times the row's weight
+    double F[29], dF[29], hw[29];
     double Qm = 0, width = 0, lastEnergy = Ein;
     int64_t totalSteps = 0;
     for (int restarts = 0;; ++restarts) {
@@ -290,9 +305,8 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
         } else {
             F[std::clamp(incoming, 0, nmax)] = 1;
         }
-        Qm = width = 0;
         lastEnergy = Ein;
-        bool restart = false, finished = false;
+        bool restart = false, finished = false, stepped = false;
         // The step counter is kept in 64 bits: 2.1 D / h0 exceeds 32 bits for
         // thick layers and small steps.
         const int64_t smax = GlobalLastStepNumber(D, h0);
@@ -304,9 +318,9 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
             auto weights = [&]() {
                 for (int row = 0; row <= nmax; ++row) {
                     double sum = 0;
-                    for (double c : GlobalState.rates[row]) sum += c;
+                    for (double c : rates[row]) sum += c;
                     const double y = h * sum;
-                    w[row] = 1 + y / 2 + y * y / 6 + y * y * y / 24;
+                    hw[row] = h * (1 + y / 2 + y * y / 6 + y * y * y / 24);
                 }
             };
             weights();
@@ -319,27 +333,59 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
                     break;
                 }
                 lastEnergy = Ex;
-                if (Ex < (1 - Square(std::log10(Ex)) / 200) * Elast || Ex > Elast) {
+                // The rates follow the energy once it has fallen by (lg E)^2 / 2 %,
+                // which is more than 1 % above 30 MeV/u: the logarithm is taken
+                // only below 99 % of the energy of the rates.
+                if (Ex > Elast || (Ex < 0.99 * Elast && Ex < (1 - Square(std::log10(Ex)) / 200) * Elast)) {
                     build(Ex);
                     weights();
                     Elast = Ex;
                 }
-                for (int row = 0; row <= nmax; ++row) {
+                // A row takes the six states around it; rows away from the
+                // ends have all six.
+                auto edgeRow = [&](int row) {
                     double sum = 0;
                     for (int c = 0; c < 6; ++c) {
                         const int k = row + c - 3;
-                        if (k >= 0 && k <= nmax) sum += GlobalState.rates[row][c] * F[k];
+                        if (k >= 0 && k <= nmax) sum += rates[row][c] * F[k];
                     }
-                    double v = h * w[row] * sum;
+                    return sum;
+                };
+                for (int row = 0; row <= nmax; ++row) {
+                    double sum;
+                    if (row >= 3 && row <= nmax - 3) {
+                        const double *a = rates[row], *f = F + row - 3;
+                        sum = 0;
+                        sum += a[0] * f[0];
+                        sum += a[1] * f[1];
+                        sum += a[2] * f[2];
+                        sum += a[3] * f[3];
+                        sum += a[4] * f[4];
+                        sum += a[5] * f[5];
+                    } else {
+                        sum = edgeRow(row);
+                    }
+                    double v = hw[row] * sum;
                     if (std::fabs(v) < 9.999999e-21) v = 0;
                     dF[row] = v;
                 }
-                double S = 0;
+                double least = 0;
                 for (int row = 0; row <= nmax; ++row) {
                     F[row] += dF[row];
                     if (std::fabs(F[row]) < 1e-20) F[row] = 0;
-                    S += F[row];
-                    if (std::fabs(S) < 1e-20) S = 0;
+                    least = std::min(least, F[row]);
+                }
+                // The sum is set to zero wherever it falls below 1e-20; with
+                // no negative fraction (each one 0 or at least 1e-20) it
+                // never does.
+                double S = 0;
+                if (least >= 0) {
+                    for (int row = 0; row <= nmax; ++row) S += F[row];
+                } else {
+                    for (int row = 0; row <= nmax; ++row) {
+                        S += F[row];
+                        if (std::fabs(S) < 1e-20) S = 0;
+                    }
                 }
                 bool negative = false;
                 for (int row = 0; row <= nmax; ++row) {
@@ -353,18 +399,23 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
                     restart = true;
                     break;
                 }
-                Qm = 0;
-                for (int row = 0; row <= nmax; ++row) Qm += (Zp - row) * F[row];
-                double var = 0;
-                for (int row = 0; row <= nmax; ++row) var += F[row] * Square(Zp - row - Qm);
-                width = var > 0 ? std::sqrt(var) : 0;
+                stepped = true;
                 if ((!equilibrium && x >= D) || (equilibrium && x >= Deq)) {
                     finished = true;
                     break;
                 }
             }
         }
-        if (!restart) break;
+        if (restart) continue;
+        // mean charge and width of the last step's fractions
+        Qm = width = 0;
+        if (stepped) {
+            for (int row = 0; row <= nmax; ++row) Qm += (Zp - row) * F[row];
+            double var = 0;
+            for (int row = 0; row <= nmax; ++row) var += F[row] * Square(Zp - row - Qm);
+            width = var > 0 ? std::sqrt(var) : 0;
+        }
+        break;
     }
 
     for (int i = 0; i < 28; ++i) work[i] = i <= nmax ? F[i] : 0;

@@ -42,6 +42,20 @@ double RangeFitProjectileFactor(double Zp);
 double GlobalRange(double Ap, double Zp, double At, double Zt, double E);
 // Energy in MeV/u of the range R (0 for R <= 1e-9).
 double GlobalEnergyFromRange(double Ap, double Zp, double At, double Zt, double R);
+// The inverse of the range fit for one projectile in one target, with the
+// parts that depend on neither taken once: Energy(R) is
+// GlobalEnergyFromRange(Ap, Zp, At, Zt, R).
+class GlobalRangeFit
+{
+public:
+    GlobalRangeFit(double Ap, double Zp, double At, double Zt);
+    double Energy(double R) const;
+
+private:
+    double Ap, Zp;
+    double scale = 0; // projectile factor times target factor
+    double v = 0, root = 0, slope = 0;
+};
 
 // Fills GlobalState's rate matrix and ionisation values at E. status -1 for
 // E <= 30 MeV/u, else IONICRO's status.
