@@ -6,6 +6,7 @@
 #include "core/distributions/math_helpers.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -293,19 +294,55 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
     double h0 = GlobalBaseStep((rho / atoms) / sigmaRef, gas, refinement);
     const double rangeIn = range(Ein);
     const double(&rates)[29][6] = GlobalState.rates;
-    // hw: the step times the row's weight
-    double F[29], dF[29], hw[29];
+    // The rates by column, zero where a row's neighbour lies outside
+    // 0..nmax, and the fractions with three zeros on either side: every row
+    // takes its six neighbours alike, and the rows go together.
+    double band[6][29], Fpadded[29 + 6], dF[29], hw[29]; // hw: the step times the row's weight
+    double *const F = Fpadded + 3;
+    auto takeBand = [&]() {
+        for (int c = 0; c < 6; ++c)
+            for (int row = 0; row <= nmax; ++row) {
+                const int k = row + c - 3;
+                band[c][row] = k >= 0 && k <= nmax ? rates[row][c] : 0.0;
+            }
+    };
+    // Depths whose range lies in quietLow..quietHigh have an energy that
+    // certainly neither passes that of the rates nor falls to where they are
+    // rebuilt or to 30 MeV/u: their step needs no energy. The energy E* where
+    // the rates are rebuilt solves E = (1 - (lg E)^2 / 200) Elast; the bounds
+    // keep a margin of 1e-9, far above the rounding of the range fit, and
+    // are checked against the fit itself.
+    double quietLow = HUGE_VAL, quietHigh = -HUGE_VAL;
+    auto findQuietRanges = [&]() {
+        quietLow = HUGE_VAL;
+        quietHigh = -HUGE_VAL;
+        if (!(Elast > 30 && Elast < 1e30)) return;
+        double rebuilt = Elast;
+        for (int i = 0; i < 8; ++i) rebuilt = (1 - Square(std::log10(rebuilt)) / 200) * Elast;
+        const double eLow = std::max(rebuilt, 30.0) * (1 + 1e-9), eHigh = Elast * (1 - 1e-9);
+        if (!(eLow < eHigh)) return;
+        const double rLow = range(eLow) * (1 + 1e-9), rHigh = range(eHigh) * (1 - 1e-9);
+        if (!(rLow < rHigh)) return;
+        const double a = energy(rLow), b = energy(rHigh);
+        if (a >= eLow && b <= eHigh && a <= b) {
+            quietLow = rLow;
+            quietHigh = rHigh;
+        }
+    };
     double Qm = 0, width = 0, lastEnergy = Ein;
     int64_t totalSteps = 0;
     for (int restarts = 0;; ++restarts) {
         if (restarts > GlobalMaxStepRestarts) return GlobalRunNotConverged;
-        std::fill(F, F + 29, 0.0);
+        std::fill(Fpadded, Fpadded + 29 + 6, 0.0);
         if (incoming == 777) {
             for (int i = 0; i <= std::min(nmax, 27); ++i) F[i] = work[i];
         } else {
             F[std::clamp(incoming, 0, nmax)] = 1;
         }
-        lastEnergy = Ein;
+        takeBand();
+        findQuietRanges();
+        // the range at the last depth reached, NaN for none
+        double lastRange = std::nan("");
         bool restart = false, finished = false, stepped = false;
         // The step counter is kept in 64 bits: 2.1 D / h0 exceeds 32 bits for
         // thick layers and small steps.
@@ -327,59 +364,49 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
             for (int64_t s = first; s <= last; s += stride) {
                 if (++totalSteps > static_cast<int64_t>(GlobalMaxStepCount)) return GlobalRunNotConverged;
                 const double x = s * h0;
-                const double Ex = energy(rangeIn - x);
-                if (!(Ex > 30)) {
-                    finished = true; // the ion has slowed below the model's range
-                    break;
+                const double R = rangeIn - x;
+                if (!(R >= quietLow && R <= quietHigh)) {
+                    const double Ex = energy(R);
+                    if (!(Ex > 30)) {
+                        finished = true; // the ion has slowed below the model's range
+                        break;
+                    }
+                    // The rates follow the energy once it has fallen by (lg E)^2 / 2 %,
+                    // which is more than 1 % above 30 MeV/u: the logarithm is taken
+                    // only below 99 % of the energy of the rates.
+                    if (Ex > Elast || (Ex < 0.99 * Elast && Ex < (1 - Square(std::log10(Ex)) / 200) * Elast)) {
+                        build(Ex);
+                        weights();
+                        Elast = Ex;
+                        takeBand();
+                        findQuietRanges();
+                    }
                 }
-                lastEnergy = Ex;
-                // The rates follow the energy once it has fallen by (lg E)^2 / 2 %,
-                // which is more than 1 % above 30 MeV/u: the logarithm is taken
-                // only below 99 % of the energy of the rates.
-                if (Ex > Elast || (Ex < 0.99 * Elast && Ex < (1 - Square(std::log10(Ex)) / 200) * Elast)) {
-                    build(Ex);
-                    weights();
-                    Elast = Ex;
-                }
-                // A row takes the six states around it; rows away from the
-                // ends have all six.
-                auto edgeRow = [&](int row) {
+                lastRange = R;
+                for (int row = 0; row <= nmax; ++row) {
+                    const double *f = F + row - 3;
                     double sum = 0;
-                    for (int c = 0; c < 6; ++c) {
-                        const int k = row + c - 3;
-                        if (k >= 0 && k <= nmax) sum += rates[row][c] * F[k];
-                    }
-                    return sum;
-                };
-                for (int row = 0; row <= nmax; ++row) {
-                    double sum;
-                    if (row >= 3 && row <= nmax - 3) {
-                        const double *a = rates[row], *f = F + row - 3;
-                        sum = 0;
-                        sum += a[0] * f[0];
-                        sum += a[1] * f[1];
-                        sum += a[2] * f[2];
-                        sum += a[3] * f[3];
-                        sum += a[4] * f[4];
-                        sum += a[5] * f[5];
-                    } else {
-                        sum = edgeRow(row);
-                    }
-                    double v = hw[row] * sum;
-                    if (std::fabs(v) < 9.999999e-21) v = 0;
-                    dF[row] = v;
+                    sum += band[0][row] * f[0];
+                    sum += band[1][row] * f[1];
+                    sum += band[2][row] * f[2];
+                    sum += band[3][row] * f[3];
+                    sum += band[4][row] * f[4];
+                    sum += band[5][row] * f[5];
+                    const double v = hw[row] * sum;
+                    dF[row] = std::fabs(v) < 9.999999e-21 ? 0.0 : v;
                 }
-                double least = 0;
+                int someNegative = 0;
                 for (int row = 0; row <= nmax; ++row) {
-                    F[row] += dF[row];
-                    if (std::fabs(F[row]) < 1e-20) F[row] = 0;
-                    least = std::min(least, F[row]);
+                    const double v = F[row] + dF[row];
+                    const double kept = std::fabs(v) < 1e-20 ? 0.0 : v;
+                    F[row] = kept;
+                    someNegative |= int(kept < 0);
                 }
                 // The sum is set to zero wherever it falls below 1e-20; with
                 // no negative fraction (each one 0 or at least 1e-20) it
                 // never does.
                 double S = 0;
-                if (least >= 0) {
+                if (!someNegative) {
                     for (int row = 0; row <= nmax; ++row) S += F[row];
                 } else {
                     for (int row = 0; row <= nmax; ++row) {
@@ -387,11 +414,13 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
                         if (std::fabs(S) < 1e-20) S = 0;
                     }
                 }
-                bool negative = false;
+                int negative = 0;
+                if (S != 0)
+                    for (int row = 0; row <= nmax; ++row) F[row] /= S;
                 for (int row = 0; row <= nmax; ++row) {
-                    if (S != 0) F[row] /= S;
-                    if (std::fabs(F[row]) < 1e-20) F[row] = 0;
-                    if (F[row] < -1e-5 || !std::isfinite(F[row])) negative = true;
+                    const double v = std::fabs(F[row]) < 1e-20 ? 0.0 : F[row];
+                    F[row] = v;
+                    negative |= int(v < -1e-5) | int(!(std::fabs(v) <= DBL_MAX));
                 }
                 if (negative) {
                     h0 /= 10;
@@ -407,6 +436,7 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
             }
         }
         if (restart) continue;
+        lastEnergy = std::isnan(lastRange) ? Ein : energy(lastRange);
         // mean charge and width of the last step's fractions
         Qm = width = 0;
         if (stepped) {
