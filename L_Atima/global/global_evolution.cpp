@@ -126,11 +126,11 @@ void GlobalRateMatrix(double Zp, double Zt, const ShellBindingRecord &b, double 
     }
 
     const double c827 = 8.0 / 27.0;
-    double nrc0[3], nrc03[3], nrc17[3], nrc3[3];
-    NonRadiativeCaptureShells(Zp, Zt, nrc0);
+    // The non-radiative capture at Zp, and into the L and M shells at
+    // Zp - 1.7 and the L shell at Zp - 3, come with the shell pieces.
+    const double(&nrc0)[3] = p.nrcZp;
+    double nrc03[3];
     NonRadiativeCaptureShells(Zp - 0.3, Zt, nrc03);
-    NonRadiativeCaptureShells(Zp - 1.7, Zt, nrc17);
-    NonRadiativeCaptureShells(Zp - 3, Zt, nrc3);
     const double TOT =
         capK * (p.rk1 * Zt + nrc0[0]) + oneMinusDL * (p.rl3 * (1 + c827) * Zt + nrc0[1] + nrc0[2]);
     const double DC = nrc0[0] / 900000, TC = 1.3 * DC * DC;
@@ -159,9 +159,9 @@ void GlobalRateMatrix(double Zp, double Zt, const ShellBindingRecord &b, double 
     col2[1] = TOT;
     col2[2] = oneMinusDL * (p.rl4 * (1 + c827) * Zt + nrc03[1] + nrc03[2]) +
               0.5 * capK * (RadiativeCaptureK(Zp - 0.3, b.B2) * Zt + nrc03[0]);
-    const double CLa = oneMinusDL * (p.rl3 * Zt + nrc17[1]);
-    const double CLb = oneMinusDL * (p.rl4 * Zt + nrc3[1]);
-    const double CMa = (p.rl3m * Zt + nrc17[2]) * oneMinusDM;
+    const double CLa = oneMinusDL * p.cLa;
+    const double CLb = oneMinusDL * p.cLb;
+    const double CMa = (p.rl3m * Zt + p.nrc3At17) * oneMinusDM;
     const double CMa1 = p.cMa * oneMinusDM, CMb1 = p.cMb * oneMinusDM;
     for (int r = 3; r <= 10; ++r) {
         const double k = 11 - r;
@@ -415,7 +415,7 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
                     }
                 }
                 int negative = 0;
-                if (S != 0)
+                if (S != 0 && S != 1) // dividing by 1 leaves every value as it is
                     for (int row = 0; row <= nmax; ++row) F[row] /= S;
                 for (int row = 0; row <= nmax; ++row) {
                     const double v = std::fabs(F[row]) < 1e-20 ? 0.0 : F[row];
