@@ -21,7 +21,7 @@ namespace {
 // AME2016 masses, an options record of its own and the de-excitation
 // settings restored after each test. The level-physics tests run in manual
 // mode with pairing on and shell damping off (level-density model 1), with
-// the pairing parameters 12 and 14 MeV.
+// the default pairing parameters 12 and 14 MeV.
 class DeexcitationTest : public Ame2016MassesTest
 {
 protected:
@@ -35,8 +35,6 @@ protected:
         savedPairing = A_Pairing;
         Mode_Apf_manual = 1;
         StateDensityMode = 1;
-        DeltaOddEvenEvap = 12;
-        DeltaOddEvenFission = 14;
     }
     void TearDown() override
     {
