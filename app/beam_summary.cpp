@@ -83,7 +83,7 @@ void MainWindow::RefreshBeamTable()
     if (CrossSectionBusyCount > 0 || !ui || cleanedUp || !OptionsRecord || !Projectile) return;
     SummaryRefreshPending = 0;
     if (!MechanismDialogOpen) DisplayedMechanism = OptionsRecord->Reaction;
-    if (OpticsRecalcPending) CmNewSettings();
+    if (OpticsRecalcPending) TakeOverSettings(false); // the chain just read keeps its tuning
     const int m = DisplayedMechanism;
     const int mechanism = OptionsRecord->Reaction;
     if (CompoundCheckPending && (m == 1 || m == 2 || IsInReactionSet(1) || IsInReactionSet(2)))

@@ -223,6 +223,11 @@ public:
     void TuneOnBeamAxis();
     // The setting fragment becomes the primary beam, then the on-axis tuning.
     void TuneForPrimaryBeam();
+    // New settings taken over: charge states, optics, results and displays;
+    // with retune the spectrometer is tuned to the setting fragment first
+    // (CmNewSettings), without it the blocks keep their rigidities (a chain
+    // rebuilt after a block dialog or the tuning at the middle of the slits).
+    void TakeOverSettings(bool retune);
     // The on-axis tuning, then every selecting block centred on its slits.
     void TuneAtMiddleOfSlits();
 

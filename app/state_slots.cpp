@@ -3,6 +3,7 @@
 // rebuilt, the summary and the chart redrawn).
 #include "app/main_window_state.h"
 #include "app/mainwindow.h"
+#include "app/rate_runs.h"
 #include "core/distributions/paths.h"
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
@@ -116,6 +117,11 @@ void MainWindow::RedrawSetup()
 
 void MainWindow::CmNewSettings()
 {
+    TakeOverSettings(true);
+}
+
+void MainWindow::TakeOverSettings(bool retune)
+{
     if (cleanedUp || !OptionsRecord) return;
     if (SettingFragment) SettingFragment->EnsureStages();
     UpdateMechanismActions();
@@ -128,6 +134,10 @@ void MainWindow::CmNewSettings()
     }
     AssignBlockChargeStates();
     if (SettingFragment) SettingFragment->SetChargesFromZminusQ();
+    // A new setting fragment, beam, target or option moves the fragment's
+    // momentum: the spectrometer follows it (a failure leaves the first
+    // selecting block at 0 T m, which the set-up shows).
+    if (retune) SpectrometerTuning();
     ClearCalculation();
     if (ResultColumnsLayout) ResultColumnsLayout->Rebuild();
     RecalcBlockOptics();
@@ -153,7 +163,7 @@ void MainWindow::CmRenewBlocks()
     if (!blockList) return;
     ++blockRenewals;
     blockList->Rebuild();
-    CmNewSettings();
+    TakeOverSettings(false);
     refreshScheme();
     ClearCalculation();
 }

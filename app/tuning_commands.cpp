@@ -70,7 +70,7 @@ void MainWindow::TuneForPrimaryBeam()
     SettingFragment->SetNucleus(*Projectile);
     SettingFragment->SetChargesFromZminusQ();
     SettingFragment->SetBeamFlag(true);
-    CmNewSettings();
+    TakeOverSettings(false); // the on-axis tuning follows, with its messages
     TuneOnBeamAxis();
 }
 

@@ -28,12 +28,12 @@ struct Environment : InstalledEnvironment
 void BM_ElectromagneticFissionDistribution(benchmark::State &state)
 {
     Environment env;
-    distribution d(0, 1, 32);
+    distribution d(0, 1, int(state.range(0)));
     for (auto _ : state) FissionProbabilityVsExcitation(nullptr, d, env.halfTarget, 70);
     state.counters["sigma_mb"] = d.Integral();
     state.counters["meanEx_MeV"] = d.Mean();
 }
-BENCHMARK(BM_ElectromagneticFissionDistribution)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElectromagneticFissionDistribution)->Arg(12)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 
 void BM_CoulombFissionTable238U(benchmark::State &state)
 {

@@ -123,8 +123,6 @@ void AllocateGlobalRecords()
     CurrentOptionsFileName.clear();
 
     OptionsRecord = new OptionsRecordType();
-    OptionsRecord->FissionShell0.SetDefaults();
-    OptionsRecord->FissionShell1.SetDefaults();
     OptionsRecord->ChargeStateMode = 0;
     delete[] OptionsRecord->StageChargeChoices;
     OptionsRecord->StageChargeChoices = nullptr;
@@ -133,15 +131,6 @@ void AllocateGlobalRecords()
     OptionsRecord->AA_fast = 0;
 
     ResolutionSettings = new ResolutionRecord();
-    ResolutionSettings->MaterialDefectSelection = 1;
-    ResolutionSettings->MateriaDefectValueProcent = 0.1;
-    ResolutionSettings->MateriaDefectValueMicron = 1.0;
-    ResolutionSettings->EnergyValueSelection = 1;
-    ResolutionSettings->EnergyValueProcent = 0.1;
-    ResolutionSettings->EnergyValueMeV = 0.2;
-    ResolutionSettings->TimeResolution = 0.1;
-    ResolutionSettings->XspaceResolution = 0.2;
-    ResolutionSettings->YspaceResolution = 0.2;
 
     // The colour tables and the scheme record are filled by the ini reader.
     SchemeSettings = new SchemeSettingsRecord();

@@ -48,9 +48,9 @@ struct PlotDetectorSettings
     char names[NameCount][5] = {};
     int32_t UseCondition = 0;
     int32_t AcquisitionStart = 0; // time-of-flight start: 0 detector, 1 RF ("Start target")
-    int32_t HF_diviser = 0;       // fraction of the RF trigger
+    int32_t HF_diviser = 1;       // fraction of the RF trigger
     int32_t ident = 0;
-    double threshold = 0; // plot threshold
+    double threshold = 1e-10; // plot threshold
 };
 extern PlotDetectorSettings *PlotOptions; // from stage 1
 

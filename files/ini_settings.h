@@ -21,14 +21,15 @@ struct SchemeSettingsRecord
 {
     int32_t SchemeWork = 1; // show the spectrometer scheme (ini "Display/SchemeWork")
     double SchemeAngle = 0; // drawing angle, degrees (project key "Scheme Angle")
-    int32_t Width = 0;      // sizes and background of the scheme view
-    int32_t Height = 0;
-    int32_t Margin = 0;
-    int32_t bckgrnd = 0;
+    int32_t Width = 6; // sizes and background of the scheme view
+    int32_t Height = 3;
+    int32_t Margin = 30;
+    int32_t bckgrnd = 1;
     // Colours by block kind and state (blue-green-red).
-    uint32_t target = 0, stripper = 0, dipole = 0, elec_dipole = 0, quadro = 0, wedge = 0, wien = 0,
-             material = 0, drift = 0, slits = 0, rotate = 0, shift = 0, selected = 0, GNS = 0, D6 = 0, FC = 0,
-             Kicker = 0, Buncher = 0, Solenoid = 0, Delay = 0, Fit = 0, disable = 0;
+    uint32_t target = 16777088, stripper = 16744576, dipole = 489483, elec_dipole = 16711808, quadro = 9672561,
+             wedge = 65535, wien = 8421440, material = 8388863, drift = 7310965, slits = 16777215, rotate = 65280,
+             shift = 16711935, selected = 16776960, GNS = 12632256, D6 = 5886560, FC = 255, Kicker = 32896,
+             Buncher = 32896, Solenoid = 5884596, Delay = 15949704, Fit = 33023, disable = 4473924;
 };
 extern SchemeSettingsRecord *SchemeSettings; // from start-up stage 1
 

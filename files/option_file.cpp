@@ -108,11 +108,12 @@ KeyTable PlotsKeys()
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
     PlotDetectorSettings &p = *PlotOptions;
+    const PlotDetectorSettings &fp = FreshRecord<PlotDetectorSettings>();
     return {Key("log", o.log, f.log),
             Key("fill", o.fill, f.fill),
             Key("N_distributions", o.N_distributions, f.N_distributions),
-            Key("ident", p.ident, 0),
-            Key("threshold", p.threshold, 1e-10),
+            Key("ident", p.ident, fp.ident),
+            Key("threshold", p.threshold, fp.threshold),
             Key("MCtransform", DistributionCompression, 2),
             Key("MCpixel", EventPixels, 1),
             Key("MCpixelTrans", EventPixelsMC, 2),
@@ -120,9 +121,9 @@ KeyTable PlotsKeys()
             Key("Reaction", o.PlotReaction, f.PlotReaction),
             Key("PrintRates", o.PrintRates, f.PrintRates),
             Key("Zscale_mult", Zscale_mult, 1),
-            Key("UseCondition", p.UseCondition, 0),
-            Key("AcquisitionStart", p.AcquisitionStart, 0),
-            Key("HF_diviser", p.HF_diviser, 1),
+            Key("UseCondition", p.UseCondition, fp.UseCondition),
+            Key("AcquisitionStart", p.AcquisitionStart, fp.AcquisitionStart),
+            Key("HF_diviser", p.HF_diviser, fp.HF_diviser),
             Key("StragglingDecrease", StragglingDecrease, 1.5)};
 }
 
@@ -207,7 +208,7 @@ KeyTable MomentumKeys()
     KeyTable keys = {Key("Method", o.MomentumMethod, f.MomentumMethod),
                      Key("Asymmetry", o.Asymmetry, f.Asymmetry), Key("Sigma0", Sigma0, 90),
                      Key("SigmaM", SigmaM, 87), Key("SigmaD", SigmaD, 200)};
-    for (int i = 0; i < 2; ++i) keys.push_back(Key(QString::asprintf("sigma_corr%d", i), o.sigma_corr[i], 0));
+    for (int i = 0; i < 2; ++i) keys.push_back(Key(QString::asprintf("sigma_corr%d", i), o.sigma_corr[i], f.sigma_corr[i]));
     return keys;
 }
 
@@ -247,32 +248,23 @@ KeyTable MSP144Keys()
 KeyTable SchemeKeys()
 {
     SchemeSettingsRecord &s = *SchemeSettings;
-    return {Key("Width", s.Width, 6),
-            Key("Height", s.Height, 3),
-            Key("Margin", s.Margin, 30),
-            Key("bckgrnd", s.bckgrnd, 1),
-            Key("target", s.target, 16777088),
-            Key("stripper", s.stripper, 16744576),
-            Key("dipole", s.dipole, 489483),
-            Key("elec_dipole", s.elec_dipole, 16711808),
-            Key("quadro", s.quadro, 9672561),
-            Key("wedge", s.wedge, 65535),
-            Key("wien", s.wien, 8421440),
-            Key("material", s.material, 8388863),
-            Key("drift", s.drift, 7310965),
-            Key("slits", s.slits, 16777215),
-            Key("rotate", s.rotate, 65280),
-            Key("shift", s.shift, 16711935),
-            Key("selected", s.selected, 16776960),
-            Key("GNS", s.GNS, 12632256),
-            Key("D6", s.D6, 5886560),
-            Key("FC", s.FC, 255),
-            Key("Kicker", s.Kicker, 32896),
-            Key("Buncher", s.Buncher, 32896),
-            Key("Solenoid", s.Solenoid, 5884596),
-            Key("Delay", s.Delay, 15949704),
-            Key("Fit", s.Fit, 33023),
-            Key("disable", s.disable, 4473924)};
+    const SchemeSettingsRecord &f = FreshRecord<SchemeSettingsRecord>();
+    KeyTable keys = {Key("Width", s.Width, f.Width), Key("Height", s.Height, f.Height),
+                     Key("Margin", s.Margin, f.Margin), Key("bckgrnd", s.bckgrnd, f.bckgrnd)};
+    const std::pair<const char *, uint32_t SchemeSettingsRecord::*> colours[] = {
+        {"target", &SchemeSettingsRecord::target},     {"stripper", &SchemeSettingsRecord::stripper},
+        {"dipole", &SchemeSettingsRecord::dipole},     {"elec_dipole", &SchemeSettingsRecord::elec_dipole},
+        {"quadro", &SchemeSettingsRecord::quadro},     {"wedge", &SchemeSettingsRecord::wedge},
+        {"wien", &SchemeSettingsRecord::wien},         {"material", &SchemeSettingsRecord::material},
+        {"drift", &SchemeSettingsRecord::drift},       {"slits", &SchemeSettingsRecord::slits},
+        {"rotate", &SchemeSettingsRecord::rotate},     {"shift", &SchemeSettingsRecord::shift},
+        {"selected", &SchemeSettingsRecord::selected}, {"GNS", &SchemeSettingsRecord::GNS},
+        {"D6", &SchemeSettingsRecord::D6},             {"FC", &SchemeSettingsRecord::FC},
+        {"Kicker", &SchemeSettingsRecord::Kicker},     {"Buncher", &SchemeSettingsRecord::Buncher},
+        {"Solenoid", &SchemeSettingsRecord::Solenoid}, {"Delay", &SchemeSettingsRecord::Delay},
+        {"Fit", &SchemeSettingsRecord::Fit},           {"disable", &SchemeSettingsRecord::disable}};
+    for (const auto &c : colours) keys.push_back(Key(c.first, s.*c.second, f.*c.second));
+    return keys;
 }
 
 // Group "Evaporation": the keys read and written, the channel switches
@@ -419,8 +411,10 @@ KeyTable AbrasionFissionKeys()
 KeyTable CSfileKeys()
 {
     CrossSectionList &l = *UserCrossSections;
-    return {Key("AppendOverwrite", l.AppendOverwrite, 1), Key("AttachedInside", l.AttachedInside, 1),
-            Key("ShowCSinPlot", l.ShowCSinPlot, 1), Key("Chi2", l.Chi2, 1)};
+    const CrossSectionList &f = FreshRecord<CrossSectionList>();
+    return {Key("AppendOverwrite", l.AppendOverwrite, f.AppendOverwrite),
+            Key("AttachedInside", l.AttachedInside, f.AttachedInside), Key("ShowCSinPlot", l.ShowCSinPlot, f.ShowCSinPlot),
+            Key("Chi2", l.Chi2, f.Chi2)};
 }
 
 KeyTable ChargeSuppressionKeys()
@@ -511,35 +505,33 @@ KeyTable DataTWKeys()
             Key("WedgeAngle", t.WedgeAngle, f.WedgeAngle)};
 }
 
-// The option file's fallbacks of "coef2", "gate" and "GammaPerFragment"
-// differ from the detector's own defaults.
 KeyTable GammaDetectorKeys()
 {
     GammaDetectorEfficiency &g = GammaDetector;
-    return {Key("coef0", g.coef[0], 1.39905),
-            Key("coef1", g.coef[1], 0.69523),
-            Key("coef2", g.coef[2], -5.921988),
-            Key("coef3", g.coef[3], 1),
-            Key("coef4", g.coef[4], 0.269),
-            Key("area", g.area, 38.81),
-            Key("distance", g.distance, 20.4),
-            Key("geom_eff", g.geometricalEfficiency, 1),
-            Key("mode", g.mode, 2),
-            Key("UseEnergy", g.useEnergy, 1),
-            Key("UseGeom", g.useGeometrical, 0),
-            Key("threshold", g.threshold, 100),
-            Key("start", g.acquisitionDelay, 0),
-            Key("gate", g.gate, 10),
-            Key("useTOFforZQ0", g.useTOFforZQ0, 0),
-            Key("EnergyCell", g.displayEnergy, 1330),
-            Key("GammaPerFragment", g.referenceGammas, 0.01)};
+    const GammaDetectorEfficiency &f = FreshRecord<GammaDetectorEfficiency>();
+    KeyTable keys;
+    for (int i = 0; i < 5; ++i) keys.push_back(Key(QString::asprintf("coef%d", i), g.coef[i], f.coef[i]));
+    keys.insert(keys.end(), {Key("area", g.area, f.area),
+                             Key("distance", g.distance, f.distance),
+                             Key("geom_eff", g.geometricalEfficiency, f.geometricalEfficiency),
+                             Key("mode", g.mode, f.mode),
+                             Key("UseEnergy", g.useEnergy, f.useEnergy),
+                             Key("UseGeom", g.useGeometrical, f.useGeometrical),
+                             Key("threshold", g.threshold, f.threshold),
+                             Key("start", g.acquisitionDelay, f.acquisitionDelay),
+                             Key("gate", g.gate, f.gate),
+                             Key("useTOFforZQ0", g.useTOFforZQ0, f.useTOFforZQ0),
+                             Key("EnergyCell", g.displayEnergy, f.displayEnergy),
+                             Key("GammaPerFragment", g.referenceGammas, f.referenceGammas)});
+    return keys;
 }
 
 KeyTable SecTargetKeys()
 {
     ProductionMaterialRecord &p = ProductionMaterialSettings;
-    return {Key("NPforST", p.NP2, 32), Key("tertiary", p.tertiary, 0), Key("method", p.method, 0),
-            Key("threshold", p.threshold, 1e-07)};
+    const ProductionMaterialRecord &f = FreshRecord<ProductionMaterialRecord>();
+    return {Key("NPforST", p.NP2, f.NP2), Key("tertiary", p.tertiary, f.tertiary), Key("method", p.method, f.method),
+            Key("threshold", p.threshold, f.threshold)};
 }
 
 KeyTable MCOptionsKeys()
@@ -969,7 +961,15 @@ SettingKey FindOptionKey(const char *group, const char *key)
                                    {"SecTarget", SecTargetKeys},
                                    {"MC_options", MCOptionsKeys},
                                    {"Levmar", LevmarKeys},
-                                   {"Scheme", SchemeKeys}};
+                                   {"Scheme", SchemeKeys},
+                                   {"Internet", InternetKeys},
+                                   {"MSP144", MSP144Keys},
+                                   {"DataFit", DataFitKeys},
+                                   {"TargetOptimization", TargetOptimizationKeys},
+                                   {"DataTW", DataTWKeys},
+                                   {"ProtonPickup", ProtonPickupKeys},
+                                   {"RayFile", RayFileKeys},
+                                   {RadiationResidueGroup, RadiationResidueKeys}};
     const QString wanted = QString::fromLatin1(key);
     for (size_t i = 0; i < std::size(groups); ++i) {
         const Group &g = groups[i];

@@ -88,7 +88,10 @@ double BLOCK_Buncher::TransitFactorPolynomial(double energy)
                                            0.0737497, -0.00941912, 0.000401609};
     const double x = 29.9792458 * BetaFromEnergy(energy); // cm/ns
     if (x < 1.517 || x > 28.49) return 1;
-    return EvaluatePolynomial(6, x, coefficients);
+    // The fit holds only near the velocities it was made for: it turns
+    // negative just above its lower edge and grows without bound from about
+    // 40 MeV/u. A transit-time factor lies between 0 and 1.
+    return std::clamp(EvaluatePolynomial(6, x, coefficients), 0.0, 1.0);
 }
 
 void BLOCK_Buncher::SetGap(double x)

@@ -160,6 +160,9 @@ bool CalcConditions::IsUnchanged(bool refresh)
         excitationModel != EvapMethod || thermalization != x.Thermalization ||
         thermalizationTime != x.ThermaTimeCoef || applyLimitTemp != ApplyLimitTemp || aaFactor != AA_factor)
         return fail();
+    // With thermalisation the prefragments' excitation follows the passage
+    // time, hence the beam energy.
+    if (thermalization != 0 && beamEnergy != Projectile->energy) return fail();
     switch (excitationModel) {
     case 0:
         if (sigmaCoefficient != x.Ev_A_SigmaCoef) return fail();

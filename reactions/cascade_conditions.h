@@ -2,7 +2,8 @@
 // cross-section dispatcher keeps its last abrasion-ablation and fusion-residue
 // cascades and asks IsUnchanged before it answers from one of them: a stored
 // result is reused only while every setting it depends on is the same (beam
-// energy and target thickness of a fusion-residue cascade within 2 %).
+// energy and target thickness of a fusion-residue cascade within 2 %; the
+// beam energy of an abrasion-ablation cascade with thermalisation exactly).
 #pragma once
 
 #include "reactions/reaction_settings.h"

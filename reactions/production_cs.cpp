@@ -381,7 +381,13 @@ bool FinishFissionPreparation(QObject *parent, FissionCS &table, FissionCompare 
     return false;
 }
 
-// The excitation-energy distribution of Coulomb fission, mb/MeV.
+// The excitation-energy distribution of Coulomb fission, mb/MeV. 32
+// intervals: the giant resonances are about 5 MeV wide, and over the range
+// from the barrier to 70 MeV 12 intervals miss them. 238U at 1 GeV/u on 1 g/cm2
+// of lead (bench_fission, BM_ElectromagneticFissionDistribution): 12 intervals
+// give 2091 mb and a mean of 15.59 MeV, 32 give 1989 mb and 15.72 MeV, 128
+// give 1931 mb and 15.77 MeV; 32 keep the cross section within 3 % at 2.1
+// times the time of 12.
 distribution &CoulombFissionExcitation()
 {
     static distribution d(0, 1, 32, "Coulomb fission", "mb/MeV");

@@ -1,6 +1,6 @@
 #include "reactions/reaction_settings.h"
 
-int32_t EvapMethod = 0;
+int32_t EvapMethod = 2;
 ExcitationSettings MainExcitationSettings;
 ExcitationSettings ConvolutionExcitationSettings;
 
@@ -8,8 +8,8 @@ void SetConvolutionExcitationSettings()
 {
     ConvolutionExcitationSettings = {1, 0, 0, 9.6, 1.5, 2.5, 0, 6.5, 0, 0.95};
 }
-double DepthHole = 0;
-double D_MeanTemp = 0;
+double DepthHole = 40;
+double D_MeanTemp = 13;
 int32_t ApplyLimitTemp = 0;
 double AA_factor = 1;
 double V0 = 1, ShiftVV0 = 0, BindingEnergyVV0 = 8;
@@ -24,13 +24,13 @@ int32_t EPAX_p_H = 1;
 
 int16_t ChannelSwitches[DecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
 int32_t Mode_Apf_manual = 0;
-int16_t StateDensityMode = 0;
+int16_t StateDensityMode = 2;
 int32_t A_Pairing = 1;
-double DeltaOddEvenEvap = 0, DeltaOddEvenFission = 0;
+double DeltaOddEvenEvap = 12, DeltaOddEvenFission = 14;
 int32_t Tunnelling = 1;
-double R_Evaporation = 0;
+double R_Evaporation = 5.7;
 double Energy_in_T = 2;
-int32_t NPevaporation = 16;
+int32_t NPevaporation = 32;
 double ZdeltaOddEven = 9, NdeltaOddEven = 2.5;
 float EvaporationVelocity = 0;
 int32_t EvapUnstableNuclei = 1;
@@ -47,8 +47,8 @@ void AAOptions::SetDefaults()
 {
     energyByMass = {0, 3.0, 0};
     sigmaByMass = {0, 2.0, 0};
-    energyByRemoved = {0, 13.3, 0};
-    sigmaByRemoved = {0, 9.6, 0};
+    energyByRemoved = {0, 27.0, 0};
+    sigmaByRemoved = {0, 18.0, 0};
 }
 
 bool AAOptions::operator==(const AAOptions &o) const

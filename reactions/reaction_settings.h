@@ -12,13 +12,13 @@ struct ExcitationSettings
 {
     int32_t GeomAA_Correction = 1; // geometric correction of central collisions: 0 off, 1 on
     int32_t Thermalization = 0;    // 1: only the energy shared out during the passage counts
-    double ThermaTimeCoef = 0;     // thermalization time coefficient, units of 1e-22 s
+    double ThermaTimeCoef = 3;     // thermalization time coefficient, units of 1e-22 s
     double Ev_A_SigmaCoef = 9.6;   // width coefficient, MeV
     double G_FactorCoef1 = 1.5;    // size factor coefficients
     double G_FactorCoef2 = 2.5;
-    int32_t Friction = 0;         // 0 off, 1 on
+    int32_t Friction = 1;         // 0 off, 1 on
     double G_FrictionCoef1 = 6.5; // MeV/fm
-    double G_FrictionCoef2 = 0;   // MeV/fm2
+    double G_FrictionCoef2 = 0.5; // MeV/fm2
     double G_Surface = 0.95;      // surface energy coefficient, MeV/fm2
 };
 // The user's block, and the fixed block of the reference model that serves
@@ -111,7 +111,7 @@ struct AAOptions
     QuadraticCoefficients energyByRemoved, sigmaByRemoved; // high set: EnergyCoef_CB0..2, SigmaCoef_CB0..2
 
     AAOptions() { SetDefaults(); }
-    // The four triples to (0, 3, 0), (0, 2, 0), (0, 13.3, 0), (0, 9.6, 0);
+    // The four triples to (0, 3, 0), (0, 2, 0), (0, 27, 0), (0, 18, 0);
     // mode and thresholds unchanged.
     void SetDefaults();
     bool operator==(const AAOptions &o) const;

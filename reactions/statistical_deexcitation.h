@@ -44,7 +44,6 @@ extern const DecayChannel DecayChannels[DecayChannelCount];
 // Mass number times AtomicMassUnitMeV (core/nuclei/kinematics.h) is a channel's DaughterMass (MeV).
 // r0^2 / (pi (hbar c)^2) for r0 = 1.5 fm (MeV^-2): the constant of the Weisskopf prefactor.
 constexpr double WeisskopfConstant = 1.839328861e-5;
-constexpr double HbarMeVs = 6.58211889e-22; // hbar in MeV s
 
 // A nucleus with the decay data of every channel at angular momentum L.
 class SCelement : public Celement

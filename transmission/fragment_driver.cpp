@@ -250,6 +250,15 @@ void Ccalc::FetchCrossSections()
     FragmentProductionCS(values[TargetCrossSectionColumn], values[StripperCrossSectionColumn], this);
 }
 
+void CrossSectionsForMechanism(Ccalc &fragment, int mechanism)
+{
+    if (!OptionsRecord) return;
+    const int saved = OptionsRecord->Reaction;
+    OptionsRecord->Reaction = mechanism;
+    fragment.FetchCrossSections();
+    OptionsRecord->Reaction = saved;
+}
+
 double TransmitChargeStateCombinations(int depth, Ccalc &f, double energy, double *fractions, BLOCK *from,
                                        double cumulative, double *chosen, ChargeStateSetRecord &stats,
                                        BLOCK **stageBlocks, ProgressGauge *gauge)

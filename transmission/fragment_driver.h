@@ -26,6 +26,12 @@ extern int AbrasionFissionState[4];
 // next abrasion-fission class.
 void TransmitFragment(QObject *parent, int mode, bool classStep);
 
+// The fragment's production cross sections (its target and stripper columns)
+// for the given mechanism, taken from a row of the same nucleus and mechanism
+// or computed (Ccalc::FetchCrossSections); the options' mechanism is set for
+// the call and restored.
+void CrossSectionsForMechanism(Ccalc &fragment, int mechanism);
+
 // The charge-state combinations from stage depth on: the fragment with its
 // energy (MeV/u) behind the block to continue from, the fraction table
 // (stages x Z), the cumulative probability so far, the chosen fraction and

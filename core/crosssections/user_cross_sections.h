@@ -45,8 +45,8 @@ public:
     // The four option switches of the list (option group "CSfile").
     int32_t AppendOverwrite = 1; // 1: Load removes an entry of the same nucleus and code first
     int32_t AttachedInside = 1;  // 1: the list is kept inside the project file, 0 in its own file
-    int32_t ShowCSinPlot = 0;    // 1: user cross sections are shown in cross-section plots
-    int32_t Chi2 = 0;            // 1: chi-square between user and calculated cross sections
+    int32_t ShowCSinPlot = 1;    // 1: user cross sections are shown in cross-section plots
+    int32_t Chi2 = 1;            // 1: chi-square between user and calculated cross sections
     QString path;                // the last path built by FilePath or Save
     int32_t count = 0;
     std::vector<Ccross *> entries; // owned, insertion order; count used

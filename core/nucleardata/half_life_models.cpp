@@ -6,6 +6,7 @@
 #include "core/nucleardata/nuclear_properties.h"
 #include "core/nucleardata/orbital_table.h"
 #include "core/nuclei/element.h"
+#include "core/nuclei/kinematics.h"
 #include "core/state/options_record.h"
 
 #include <algorithm>

@@ -22,9 +22,6 @@ enum FissionHalfLifeFormula {
     FissionRenXu2005 = 4
 };
 
-// hbar in MeV s (CODATA 2018).
-constexpr double HbarMeVs = 6.582119569e-22;
-
 // Decimal logarithm of the Viola-Seaborg alpha half-life (s) of a parent of
 // proton number Z with the decay energy Q (MeV, > 0) and odd proton and/or
 // neutron numbers (hindrance terms of the same paper).

@@ -16,6 +16,7 @@
 constexpr double AtomicMassUnitMeV = 931.494061; // MeV per u
 constexpr double BrhoConstant = 3.107129578;     // T m per (u * beta * gamma)
 constexpr double ErhoConstant = 9.32764e8;       // V per (u * gamma * beta^2)
+constexpr double HbarMeVs = 6.582119569e-22;     // hbar in MeV s (CODATA 2018: h / (2 pi e), exact)
 
 // Kinetic energy per nucleon (MeV/u) and momentum (MeV/c) of one ion of the
 // given mass (u, Celement::IonMass at the ion's charge), its rest energy

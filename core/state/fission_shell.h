@@ -12,7 +12,8 @@ struct FissionShell
     double cpol;
     double width;
 
-    // The compiled-in defaults used when the global records are allocated.
+    // The start of a settings snapshot before it stores its first values (the
+    // options' shell channels start from the options record's initialisers).
     void SetDefaults()
     {
         N = 82;

@@ -15,8 +15,8 @@ double FragmentTotal = 1e-5;
 double BeamIndivid = 1e-12;
 double BeamTotal = 1e-15;
 double IrrRate = 1e10;
-double IrrTime = 1;
-double DecayTime = 100;
+double IrrTime = 100;
+double DecayTime = 1000;
 LevmarRecord LevmarSettings;
 
 QString RootFolder;

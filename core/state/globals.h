@@ -42,8 +42,8 @@ extern double BeamTotal;       // 1e-15
 // Radiation-residue calculator: irradiation rate (pps), irradiation time and
 // decay time (s).
 extern double IrrRate;   // 1e10
-extern double IrrTime;   // 1
-extern double DecayTime; // 100
+extern double IrrTime;   // 100
+extern double DecayTime; // 1000
 
 // Settings of the bounded Levenberg-Marquardt minimiser of the optics and
 // cross-section fits: the five options (scale of the initial damping, the

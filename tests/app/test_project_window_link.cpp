@@ -9,9 +9,15 @@
 #include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "optics/result_columns.h"
+#include "files/project_file.h"
 #include "transmission/result_table.h"
 #include "widgets/tmygauge.h"
 
+#include "tests/support/installed_data_file.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <cmath>
 
@@ -25,8 +31,8 @@ double Phi(double x)
 // The default configuration (Q5800_2019.wcn) as the start-up reads it: the
 // first dipole images the target with (x|delta) = 17.3 mm/% behind X slits
 // at +-40 mm, the second has its own (x|delta) = 44.3 mm/% and
-// (x|x) = -2.561, both at 4.42 T m.
-TEST_F(MainWindowTest, TheDefaultConfigurationSelectsInMomentumAtTheFirstDipole)
+// (x|x) = -2.561; both are tuned to the setting fragment 42S16+.
+TEST_F(MainWindowTest, TheDefaultConfigurationPassesItsSettingFragment)
 {
     auto window = Start();
     ASSERT_NE(StripperBlock, nullptr);
@@ -74,20 +80,53 @@ TEST_F(MainWindowTest, TheDefaultConfigurationSelectsInMomentumAtTheFirstDipole)
     const double sigmaE = row.values[Ccalc::EnergyDeviationColumn];
     const double gamma = 1 + 42 * E / M;
     const double p = M * std::sqrt(gamma * gamma - 1);
-    const double P0 = 4.42 * 16 * 299.792458;
+    const double P0 = static_cast<BLOCK_Optic *>(d1)->GetBrho() * 16 * 299.792458;
     const double x = 1730 * (p / P0 - 1);
     const double sigma = 1730 * gamma / (gamma + 1) * sigmaE / E;
-    ASSERT_GT(x, 15); // 42S is off centre at 4.42 T m: about 1.2 % above
+    EXPECT_LT(std::fabs(x), 2); // tuned: 42S on the central path (at 4.42 T m it was 15 mm off)
     const double expected = Phi((40 - x) / sigma) - Phi((-40 - x) / sigma);
     EXPECT_NEAR(row.values[d1->firstColumn + 1], expected, 0.01) << "x " << x << " sigma " << sigma;
     EXPECT_NEAR(row.values[d1->firstColumn + 2], 1, 1e-6); // Y: 4.26 x 1.5 mm within +-20 mm
-    // The second dipole at the same rigidity lies behind the wedge (33.8
-    // mg/cm2 of aluminium, about 1 MeV/u or 0.39 % in momentum for sulphur
-    // at 131 MeV/u): through the achromat (cumulative -0.0053 mm/%) every
-    // sulphur isotope lands near -44.3 x 0.39 = -17 mm, a few mm wide,
-    // outside the +-10 mm slits.
-    EXPECT_LT(row.values[d2->firstColumn + 1], 0.05);
-    EXPECT_LT(row.values[Ccalc::TotalTransmissionColumn], 0.05);
+    // The second dipole is tuned behind the wedge (33.8 mg/cm2 of aluminium,
+    // about 0.39 % in momentum for sulphur at 131 MeV/u): through the
+    // achromat (cumulative -0.0053 mm/%) 42S lands in the middle of the
+    // +-10 mm slits and passes (at the first dipole's rigidity it landed
+    // near -17 mm and 0.4 % passed).
+    EXPECT_GT(row.values[d2->firstColumn + 1], 0.9);
+    EXPECT_GT(row.values[Ccalc::TotalTransmissionColumn], 0.8 * expected);
+    ProjectModified = false;
+    window->close();
+}
+
+} // namespace
+
+namespace {
+
+// The example project is the writer's output of its set-up tuned to its
+// setting fragment: opened as the program opens a project named on its
+// command line, the menu's tuning leaves the dipole as it was. With
+// WAVO_WRITE_EXAMPLE_PROJECT=1 the tuned project is written into the
+// sources instead of compared.
+TEST_F(MainWindowTest, TheExampleProjectIsTunedToItsSettingFragment)
+{
+    CommandLineFile = QDir(QString(WAVO_CFG_DIR) + "/..").absoluteFilePath("files/examples/s42_on_beryllium.wpp");
+    CommandLineMode = 1;
+    auto window = Start();
+    ASSERT_FALSE(window->files.NoName);
+    ASSERT_NE(StripperBlock, nullptr);
+    auto *d1 = dynamic_cast<BLOCK_Optic *>(BLOCK::NextEnabled(StripperBlock));
+    ASSERT_NE(d1, nullptr);
+    const double opened = d1->GetBrho();
+    window->TuneOnBeamAxis();
+    ASSERT_TRUE(window->tuningDone);
+    EXPECT_NEAR(opened, d1->GetBrho(), 1e-5 * d1->GetBrho());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SetProjectClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+    const int written = WriteProjectFile(buffer, "s42_on_beryllium.wpp", 0);
+    SetProjectClock(nullptr);
+    ASSERT_EQ(written, 1);
+    ExpectInstalledDataFile(buffer.data(), "files/examples/s42_on_beryllium.wpp", "WAVO_WRITE_EXAMPLE_PROJECT");
     ProjectModified = false;
     window->close();
 }

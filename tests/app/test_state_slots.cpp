@@ -103,6 +103,23 @@ TEST_F(StateSlotsTest, EachEffectiveLengthCodeHasItsMessage)
     EXPECT_STREQ(EffectiveLengthMessage(-1), "");
 }
 
+// New settings tune the spectrometer to the setting fragment; a chain
+// rebuilt after a block dialog keeps the rigidities its blocks hold.
+TEST_F(StateSlotsTest, NewSettingsTuneTheSpectrometerAndARebuiltChainKeepsItsTuning)
+{
+    auto *d1 = dynamic_cast<BLOCK_Optic *>(FirstSelectingBlock(true));
+    ASSERT_NE(d1, nullptr);
+    const double s42 = d1->GetBrho();
+    // 40S16+ comes out of the target with nearly the velocity of 42S16+: its
+    // rigidity is 40/42 of that of 42S (the energy losses differ by 0.1 %).
+    SettingFragment->Set(16, 24, 16);
+    window->CmNewSettings();
+    EXPECT_NEAR(d1->GetBrho() / s42, 40.0 / 42, 0.005);
+    d1->SetBrho(3);
+    window->CmRenewBlocks();
+    EXPECT_EQ(d1->GetBrho(), 3);
+}
+
 TEST_F(StateSlotsTest, IsolModeSetsTheSeparatorForTheBeamIons)
 {
     Projectile->Set(18, 22, 3);

@@ -1147,7 +1147,7 @@ protected:
     CalculatingShell calculating;
     RenewingWindow window;
     FileCommands files{calculating};
-    QByteArray project = ReadAll(QString(WAVO_SOURCE_DIR) + "/tests/files/data/s42_on_beryllium.wpp");
+    QByteArray project = ReadAll(QString(WAVO_SOURCE_DIR) + "/data/files/examples/s42_on_beryllium.wpp");
 
     std::vector<char> savedDecay;
     QString savedMapFile = DecayModeMapFile;

@@ -39,8 +39,9 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     EXPECT_EQ(InitLevel, 1);
     ASSERT_NE(OptionsRecord, nullptr);
     ASSERT_NE(ResolutionSettings, nullptr);
-    EXPECT_DOUBLE_EQ(ResolutionSettings->MateriaDefectValueMicron, 1.0);
-    EXPECT_EQ(OptionsRecord->FissionShell0.N, 82);
+    // The records start at the options' defaults.
+    EXPECT_DOUBLE_EQ(ResolutionSettings->MateriaDefectValueMicron, 0.5);
+    EXPECT_EQ(OptionsRecord->FissionShell0.N, 83);
     EXPECT_EQ(DistributionPointCount, 64);
     ASSERT_NE(DataFitSettings, nullptr);
     ASSERT_NE(TargetWedgeSettings, nullptr);

@@ -11,6 +11,7 @@
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "files/ini_settings.h"
+#include "files/settings_keys.h"
 #include "files/version.h"
 #include "optics/block.h"
 #include "reactions/evaporation_cascade.h"
@@ -30,6 +31,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <unistd.h>
@@ -915,6 +919,54 @@ TEST_F(OptionFileTest, RadiationResidueOptionsComeBackFromTheGroupTheyAreWritten
 } // namespace
 
 namespace {
+// The value a key's variable holds, as a number of the file.
+double VariableValue(const SettingKey &key)
+{
+    switch (key.kind) {
+    case KeyKind::Int:
+    case KeyKind::Truncated:
+        return *static_cast<const int32_t *>(key.variable);
+    case KeyKind::Short:
+        return *static_cast<const int16_t *>(key.variable);
+    case KeyKind::Real:
+        return *static_cast<const double *>(key.variable);
+    case KeyKind::TruncatedFloat:
+        return *static_cast<const float *>(key.variable);
+    case KeyKind::Colour:
+        return *static_cast<const uint32_t *>(key.variable);
+    case KeyKind::Flag:
+        return *static_cast<const bool *>(key.variable) ? 1 : 0;
+    }
+    return std::nan("");
+}
+
+// Every option has one default: the value its variable starts with before
+// any option file is read is the value the reader takes for an absent key,
+// so calculations before the first read, the test fixtures and an empty
+// option file agree (the pairing parameters once started at 0 and ran the
+// fission models without pairing). The check runs in a fresh process of
+// this program, where no other test has changed a variable yet.
+TEST(OptionDefaults, EveryOptionStartsAtItsDefault)
+{
+    const auto check = [] {
+        AllocateGlobalRecords();
+        int wrong = 0;
+        for (const DefaultKey &k : DefaultKeys) {
+            const SettingKey key = FindOptionKey(k.group, k.key);
+            if (!key.variable) continue; // the block designations are texts
+            const double start = VariableValue(key);
+            if (start != QByteArray(k.value).toDouble()) {
+                std::fprintf(stderr, "%s/%s starts at %.17g, its default is %s\n", k.group, k.key, start, k.value);
+                ++wrong;
+            }
+        }
+        ReleaseGlobalRecords();
+        std::exit(wrong == 0 ? 0 : 1);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
+}
+
 // The installed default option file is what the writer makes of the defaults
 // of every option, without a reminder date (each installation computes its
 // own). WAVO_WRITE_DEFAULT_OPTIONS=1 writes the regenerated file into the

@@ -39,6 +39,9 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
 
+#include "transmission/tuning.h"
+#include "core/nucleardata/mass_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -1038,8 +1041,9 @@ TEST_F(ProjectFileTest, ReactionModelFileAndTheGauge)
 }
 
 // The default configuration the program installs is the default set-up of
-// the start-up written as a configuration with a fixed clock.
-TEST_F(ProjectFileTest, TheInstalledDefaultConfigurationIsTheStartUpSetUp)
+// the start-up, tuned to its setting fragment, written as a configuration
+// with a fixed clock.
+TEST_F(ProjectFileTest, TheInstalledDefaultConfigurationIsTheTunedStartUpSetUp)
 {
     // The start-up of the program, with its installed nuclear data base.
     ReleaseGlobalObjects();
@@ -1052,8 +1056,13 @@ TEST_F(ProjectFileTest, TheInstalledDefaultConfigurationIsTheStartUpSetUp)
     ASSERT_EQ(OpenNuclideDataBase(), 0);
     ResetElementTablesToCompiled(); // as at the program's start, before stage 6 fills them
     AllocateGlobalRecords();
+    CreateNuclearTables(); // the masses of the ions being tuned
+    MassTables->LoadDataBaseMasses();
+    MassTables->BuildEffectiveTable();
     InitGlobalObjects();
+    InitReactionModels(); // the fragment's velocity after the reaction
     InitKeyChoicesAndGates();
+    ASSERT_EQ(TuneSpectrometer(), 1);
     const QByteArray generated = Write(1, "Q5800_2019.wcn");
     CloseNuclearDataBases();
     WorkDir = savedWork;

@@ -91,14 +91,26 @@ TEST_F(BuncherTest, NewBlockAndFieldVoltageGap)
 
 TEST_F(BuncherTest, TransitFactorPolynomialRange)
 {
-    // 1 outside 1.517 .. 28.49 cm/ns; inside the polynomial (by hand at 15 cm/ns).
-    EXPECT_EQ(BLOCK_Buncher::TransitFactorPolynomial(EnergyFromBeta(1.5 / 29.9792458)), 1);
-    EXPECT_EQ(BLOCK_Buncher::TransitFactorPolynomial(EnergyFromBeta(28.6 / 29.9792458)), 1);
-    const double x = 15;
-    const double hand = -6.00043 + 5.48384 * x - 1.11337 * x * x - 0.12661 * std::pow(x, 3) +
-                        0.0737497 * std::pow(x, 4) - 0.00941912 * std::pow(x, 5) +
-                        0.000401609 * std::pow(x, 6);
-    EXPECT_NEAR(BLOCK_Buncher::TransitFactorPolynomial(EnergyFromBeta(x / 29.9792458)), hand, 1e-6);
+    auto at = [](double cmPerNs) { return BLOCK_Buncher::TransitFactorPolynomial(EnergyFromBeta(cmPerNs / 29.9792458)); };
+    // 1 outside 1.517 .. 28.49 cm/ns.
+    EXPECT_EQ(at(1.5), 1);
+    EXPECT_EQ(at(28.6), 1);
+    // Inside the fit's range, the polynomial by hand:
+    // 3 cm/ns (4.7 MeV/u): -6.00043 + 5.48384*3 - 1.11337*9 - 0.12661*27 + 0.0737497*81
+    //                      - 0.00941912*243 + 0.000401609*729 = 0.9899425;
+    // 6 cm/ns (18.8 MeV/u): the same sum at x = 6 is 0.5475336.
+    EXPECT_NEAR(at(3), 0.9899425, 1e-6);
+    EXPECT_NEAR(at(6), 0.5475336, 1e-6);
+    // A transit-time factor lies in [0, 1] at every velocity: the fit is
+    // negative just above 1.517 cm/ns (below 1.5 MeV/u) and exceeds 1 from
+    // about 40 MeV/u (500 at 15 cm/ns, 144 MeV/u).
+    EXPECT_EQ(at(1.6), 0);
+    EXPECT_EQ(at(15), 1);
+    for (double x = 1.517; x <= 28.49; x += 0.01) {
+        const double T = at(x);
+        ASSERT_GE(T, 0) << x << " cm/ns";
+        ASSERT_LE(T, 1) << x << " cm/ns";
+    }
 }
 
 TEST_F(BuncherTest, NoVoltageDriftTimeAndLostIons)

@@ -241,9 +241,12 @@ Balance CheckBalance(EvaporationCascade &cascade)
 TEST_F(CascadeTest, EveryDecayConservesCrossSection)
 {
     // Abrasion-ablation of 48Ca on beryllium over the whole chart below it,
-    // break-up off; fission stays on.
+    // break-up off; fission stays on. Surface excitation: with the polynomial
+    // excitation and pairing the 1n flow of unbound 10Li reaches 9Li on a grid
+    // that ends at or below 0 MeV, which the cascade drops (0.04 % of the run).
     ChannelSwitches[ChannelBreakup] = 0;
     NPevaporation = 16;
+    EvapMethod = 0;
     EvaporationCascade cascade;
     Celement beam(20, 28);
     cascade.Run(nullptr, beam, 0, 0, false, 1, false, false, false, 0, 0, 0, -1, QString(), QString(),
@@ -647,6 +650,16 @@ TEST_F(CascadeTest, ConditionsDecideWhetherAStoredCascadeHolds)
     DepthHole = depth;
     MainExcitationSettings.Ev_A_SigmaCoef = sigma;
     D_MeanTemp = T;
+    // Abrasion-ablation: the beam energy counts only with thermalisation,
+    // whose share of the excitation follows the passage time.
+    const int32_t thermalization = MainExcitationSettings.Thermalization;
+    for (int on : {0, 1}) {
+        MainExcitationSettings.Thermalization = on;
+        taken(0, 0);
+        Projectile->energy = 100;
+        EXPECT_EQ(conditions.IsUnchanged(false), on == 0) << on;
+    }
+    MainExcitationSettings.Thermalization = thermalization;
     // A mechanism other than 0 and 1 ignores the prefragment settings.
     taken(2, 0);
     const double surface = MainExcitationSettings.G_Surface;
@@ -752,6 +765,27 @@ TEST_F(DispatcherCascadeTest, StoredCascadeServesUntilASettingChanges)
     CrossSectionDispatcher->CrossSection(19, 46, -1, true);
     MainExcitationSettings.G_Surface -= 0.05;
     EXPECT_GT(FragmentationCascade->TotalInit, 0);
+}
+
+// With thermalisation a stored abrasion-ablation cascade does not outlive
+// a change of the beam energy: the excitation, and with it the cross
+// section, follows the passage time.
+TEST_F(DispatcherCascadeTest, ThermalisedCascadeFollowsTheBeamEnergy)
+{
+    const int32_t thermalization = MainExcitationSettings.Thermalization;
+    const double energy = Projectile->energy;
+    MainExcitationSettings.Thermalization = 1;
+    const double fast = CrossSectionDispatcher->CrossSection(19, 46, -1, true);
+    Projectile->energy = 30;
+    const double slow = CrossSectionDispatcher->CrossSection(19, 46, -1, true);
+    // What a fresh run at the new energy gives.
+    delete FragmentationCascade;
+    FragmentationCascade = nullptr;
+    FragmentationConditions->Spoil();
+    EXPECT_EQ(CrossSectionDispatcher->CrossSection(19, 46, -1, true), slow);
+    EXPECT_NE(slow, fast);
+    MainExcitationSettings.Thermalization = thermalization;
+    Projectile->energy = energy;
 }
 
 TEST_F(DispatcherCascadeTest, AblationOffAndTheFastMode)

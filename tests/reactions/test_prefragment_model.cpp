@@ -187,15 +187,19 @@ TEST_F(PrefragmentTest, PickupModelMeanPerHole)
 TEST_F(PrefragmentTest, PolynomialAndHoleSumModels)
 {
     double mean, sigma;
-    AAOptions options; // defaults: 13.3 MeV and 9.6 MeV per removed nucleon (root)
+    // Defaults: 27 MeV per abraded nucleon (K.-H. Schmidt et al., Phys. Lett.
+    // B 300 (1993) 313: twice the 13.3 MeV per hole of J.-J. Gaimard and
+    // K.-H. Schmidt, Nucl. Phys. A 531 (1991) 709) and a width of 18 MeV per
+    // root of the number removed.
+    AAOptions options;
     options.mode = 0;
     model->PolynomialExcitationOf(Celement(16, 20), mean, sigma, &options, false); // 12 removed
     EXPECT_NEAR(model->excitation->Mean(), mean, 1e-12);
     // The distribution is cut at mean - 7 w (below 0) and mean + 3 w: read
     // the model's own Gaussian parameters through its peak and the polynomial.
-    EXPECT_NEAR(model->excitation->MaxPosition(), 13.3 * 12, 0.02 * 13.3 * 12);
-    EXPECT_DOUBLE_EQ(options.energyByRemoved.Evaluate(12), 13.3 * 12);
-    EXPECT_DOUBLE_EQ(options.sigmaByRemoved.Evaluate(std::sqrt(12.0)), 9.6 * std::sqrt(12.0));
+    EXPECT_NEAR(model->excitation->MaxPosition(), 27 * 12, 0.02 * 27 * 12);
+    EXPECT_DOUBLE_EQ(options.energyByRemoved.Evaluate(12), 27 * 12);
+    EXPECT_DOUBLE_EQ(options.sigmaByRemoved.Evaluate(std::sqrt(12.0)), 18 * std::sqrt(12.0));
 
     // Hole sum: a Gamma distribution of n holes of temperature T, mean n T and width sqrt(n) T.
     const double T = 4;

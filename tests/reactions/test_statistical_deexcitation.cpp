@@ -21,7 +21,7 @@ namespace {
 // AME2016 masses, an options record of its own and the de-excitation
 // settings restored after each test. The level-physics tests run in manual
 // mode with pairing on and shell damping off (level-density model 1), with
-// the pairing parameters 12 and 14 MeV.
+// the default pairing parameters 12 and 14 MeV.
 class DeexcitationTest : public Ame2016MassesTest
 {
 protected:
@@ -35,8 +35,6 @@ protected:
         savedPairing = A_Pairing;
         Mode_Apf_manual = 1;
         StateDensityMode = 1;
-        DeltaOddEvenEvap = 12;
-        DeltaOddEvenFission = 14;
     }
     void TearDown() override
     {
@@ -340,8 +338,10 @@ TEST_F(DeexcitationTest, BreakupAndTransientTime)
     u.DecayWidths(60, 2);
     const double tau = FissionTransientTime(u.Threshold[ChannelFission], NuclearTemperature(u, 60, false));
     EXPECT_GT(tau, 0);
-    EXPECT_NEAR(static_cast<double>(u.Width[ChannelFission] / free),
-                std::exp(-tau * (double)P / 6.58211889e-22), 1e-9);
+    // hbar = h / (2 pi e) from the exact SI values of h and e (CODATA 2018), in MeV s.
+    const double hbar = 6.62607015e-34 / (2 * M_PI * 1.602176634e-19) * 1e-6;
+    const double expected = std::exp(-tau * (double)P / hbar);
+    EXPECT_NEAR(static_cast<double>(u.Width[ChannelFission] / free), expected, 1e-10 * expected);
 }
 
 TEST_F(DeexcitationTest, LimitingTemperatureAndTransientTime)

@@ -458,6 +458,36 @@ TEST_F(FragmentDriverTest, AbrasionFissionTotalSumsThePositiveEnabledClasses)
 }
 
 
+// The cross sections of a fragment for a mechanism other than the current
+// one: the list's value for that mechanism, or the columns of a stored row
+// of the same nucleus and mechanism; the current mechanism stays.
+TEST_F(FragmentDriverTest, CrossSectionsForAnotherMechanism)
+{
+    Layout();
+    Ccalc f(16, 26);
+    f.SetResultsToOne();
+    list->Set(f, 7, 0, 0);
+    list->Set(f, 3, 0, 1);
+    OptionsRecord->Reaction = 0;
+    CrossSectionsForMechanism(f, 1);
+    EXPECT_EQ(f.values[Ccalc::TargetCrossSectionColumn], 3);
+    EXPECT_EQ(f.values[Ccalc::StripperCrossSectionColumn], 0); // fusion residues: none in the stripper
+    EXPECT_EQ(OptionsRecord->Reaction, 0);
+    CrossSectionsForMechanism(f, 0);
+    EXPECT_EQ(f.values[Ccalc::TargetCrossSectionColumn], 7);
+    // A stored row of the nucleus and mechanism answers before the list.
+    auto *row = new Ccalc(16, 26);
+    row->SetResultsToOne();
+    row->SetReaction(1);
+    row->values[Ccalc::TargetCrossSectionColumn] = 11;
+    row->values[Ccalc::StripperCrossSectionColumn] = 0.5;
+    AppendToResultTable(row);
+    CrossSectionsForMechanism(f, 1);
+    EXPECT_EQ(f.values[Ccalc::TargetCrossSectionColumn], 11);
+    EXPECT_EQ(f.values[Ccalc::StripperCrossSectionColumn], 0.5);
+    EXPECT_EQ(OptionsRecord->Reaction, 0);
+}
+
 TEST_F(FragmentDriverTest, ProductsOfAProductionBlockStartWithTheChargeTheReactionLeaves)
 {
     // Stripper, D1, production block P, D2: the product's charges enter at

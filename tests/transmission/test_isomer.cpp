@@ -37,6 +37,10 @@ protected:
         savedDetector = GammaDetector;
         IsomerDataBase = nullptr;
         GammaDetector = GammaDetectorEfficiency();
+        // A gate of 20 µs and one random gamma per fragment (the defaults are
+        // 10 µs and 0.01).
+        GammaDetector.gate = 20;
+        GammaDetector.referenceGammas = 1;
         const double e[] = {1}, eff[] = {10};
         ASSERT_TRUE(GammaDetector.SetCurve(1, e, eff));
     }

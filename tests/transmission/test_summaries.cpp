@@ -49,12 +49,12 @@ TEST_F(SummaryTest, ReactionSettings)
     out[0] = 0;
     FormatReactionSettingsHtml(out, sizeof out, 1, record, false, false);
     EXPECT_STREQ(
-        out, "Excit.Energy Method: &lt;1&gt;; &nbsp;&nbsp;  &nbsp;  Hole Depth :  0.0 MeV<small></small>");
+        out, "Excit.Energy Method: &lt;1&gt;; &nbsp;&nbsp;  &nbsp;  Hole Depth :  40.0 MeV<small></small>");
 
     out[0] = 0;
-    record.mode = 0; // high set by removed nucleons: 13.3 MeV and 9.6 per removed nucleon
+    record.mode = 0; // high set by removed nucleons: 27 MeV and 18 per removed nucleon
     FormatReactionSettingsHtml(out, sizeof out, 2, record, true, true);
-    EXPECT_NE(std::string(out).find("&lt;E*&gt;: 13.3*dA MeV; &nbsp; Sigma: 9.60<small>"), std::string::npos)
+    EXPECT_NE(std::string(out).find("&lt;E*&gt;: 27.0*dA MeV; &nbsp; Sigma: 18.00<small>"), std::string::npos)
         << out;
     EXPECT_NE(std::string(out).find("No Intrin.Thermalztn; &nbsp; LimitTemp: No</small>"), std::string::npos)
         << out;
@@ -63,7 +63,7 @@ TEST_F(SummaryTest, ReactionSettings)
     record.mode = 1;
     record.zThreshold = 40;
     FormatReactionSettingsHtml(out, sizeof out, 2, record, false, false);
-    EXPECT_NE(std::string(out).find("Zb=40;  L.Ex(0,3,0)  L.s(0,2,0)  H.Ex(0,13.3,0)  H.s(0,9.6,0)  D(0,0)"),
+    EXPECT_NE(std::string(out).find("Zb=40;  L.Ex(0,3,0)  L.s(0,2,0)  H.Ex(0,27,0)  H.s(0,18,0)  D(12,14)"),
               std::string::npos)
         << out;
 
@@ -75,10 +75,10 @@ TEST_F(SummaryTest, ReactionSettings)
     FormatReactionSettingsHtml(out, sizeof out, 7, record, false, false);
     Mode_Apf_manual = 0;
     const std::string text(out);
-    EXPECT_EQ(text.rfind("NP=16; &nbsp; SE: \"", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("NP=32; &nbsp; SE: \"", 0), 0u) << text;
     EXPECT_NE(
         text.find(
-            "Density: \"A\"; &nbsp;&nbsp; GeomCor: \"On\"; &nbsp;&nbsp; Tunlg: \"On\";&nbsp;  dR=0.0fm"),
+            "Density: \"C\"; &nbsp;&nbsp; GeomCor: \"On\"; &nbsp;&nbsp; Tunlg: \"On\";&nbsp;  dR=5.7fm"),
         std::string::npos)
         << text;
     EXPECT_NE(text.find("Modes=<sup>1010 1000 110</sup>"), std::string::npos) << text;
