@@ -4,6 +4,7 @@
 #include "plot/channel_calibration.h"
 #include "plot/marked_text.h"
 #include "plot/plot_settings.h"
+#include "plot/plot_strokes.h"
 #include "plot/plot_ticks.h"
 #include "plot/tmyplot.h"
 
@@ -138,7 +139,7 @@ void TMyPlot::DrawFrame(QPainter *painter)
             painter->drawLine(xp, yt, xp, yt + T(tx));
             if (grids) {
                 painter->setPen(verticalGridPen);
-                painter->drawLine(xp, yb - T(tx), xp, yt + T(tx));
+                StrokeGridLine(painter, QPointF(xp, yb - T(tx)), QPointF(xp, yt + T(tx)));
             }
             const QString text = LinearXTickLabel(Calibrated(t, !xChannels, xCalibration));
             const int w = T(tickMetrics.horizontalAdvance(text));
@@ -169,7 +170,7 @@ void TMyPlot::DrawFrame(QPainter *painter)
                                       Qt::AlignHCenter | Qt::AlignTop, text);
                     if (grids) {
                         painter->setPen(verticalGridPen);
-                        painter->drawLine(x, yb + T(-2.2 * tx), x, yt + T(2.2 * tx));
+                        StrokeGridLine(painter, QPointF(x, yb + T(-2.2 * tx)), QPointF(x, yt + T(2.2 * tx)));
                     }
                 } else {
                     painter->drawLine(x, yb, x, yb - T(1.1 * tx));
@@ -217,7 +218,7 @@ void TMyPlot::DrawFrame(QPainter *painter)
             painter->drawLine(xr, y, xr - T(ty), y);
             if (grids) {
                 painter->setPen(horizontalGridPen);
-                painter->drawLine(xl + T(ty), y, xr - T(ty), y);
+                StrokeGridLine(painter, QPointF(xl + T(ty), y), QPointF(xr - T(ty), y));
             }
             drawYLabel(yp, LinearYTickLabel(Calibrated(t, !yChannels, yCalibration)));
         }
@@ -240,7 +241,7 @@ void TMyPlot::DrawFrame(QPainter *painter)
                         drawYLabel(yp, DecadeTickLabel(Calibrated(t, !yChannels, yCalibration)));
                     if (grids) {
                         painter->setPen(horizontalGridPen);
-                        painter->drawLine(xl + T(2.2 * ty), y, xr - T(2.2 * ty), y);
+                        StrokeGridLine(painter, QPointF(xl + T(2.2 * ty), y), QPointF(xr - T(2.2 * ty), y));
                     }
                 } else if (MinorTicksDrawn(span)) {
                     painter->drawLine(xl, y, xl + T(1.1 * ty), y);

@@ -2,6 +2,7 @@
 // curves with their drawing methods, symbols, error bars and legend, and the
 // sigma rings of the spots of identification and peak plots.
 #include "plot/marked_text.h"
+#include "plot/plot_strokes.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 
@@ -34,7 +35,7 @@ bool OnUniformGrid(const distribution2 &d)
 
 void FlushSegments(QPainter *painter, std::vector<QLineF> &segments)
 {
-    if (!segments.empty()) painter->drawLines(segments.data(), static_cast<int>(segments.size()));
+    StrokeSegments(painter, segments.data(), static_cast<int>(segments.size()));
     segments.clear();
 }
 

@@ -1,7 +1,9 @@
 // Full repaint of a plot window of four sub-plots, each with 20 curves of 512
 // intervals (cubic spline, logarithmic y, histogram, multicolour), into a
 // 1600 x 1000 picture; and of a chart plot of every nucleus of the decay-mode
-// map into a picture of the default window size. Runs headless.
+// map into a picture of the default window size. Runs headless. Reference is a
+// fixed arithmetic loop of no project code: on a noisy machine compare the
+// ratio of a figure to it between runs.
 #include "plot/sample_plots.h"
 
 #include "core/nucleardata/chart_maps.h"
@@ -80,5 +82,15 @@ void BM_ChartPlotRepaint(benchmark::State &state)
     state.counters["cells"] = static_cast<double>(n.size());
 }
 BENCHMARK(BM_ChartPlotRepaint)->Unit(benchmark::kMillisecond);
+
+void Reference(benchmark::State &state)
+{
+    for (auto _ : state) {
+        double x = 0.5;
+        for (int i = 0; i < 1000; ++i) x = std::exp(-std::sin(x)) + 1e-3 * i;
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(Reference)->Unit(benchmark::kMicrosecond);
 
 } // namespace
