@@ -33,9 +33,9 @@ bool OnUniformGrid(const distribution2 &d)
     return true;
 }
 
-void FlushSegments(QPainter *painter, std::vector<QLineF> &segments)
+void FlushSegments(SegmentLayer &layer, std::vector<QLineF> &segments)
 {
-    StrokeSegments(painter, segments.data(), static_cast<int>(segments.size()));
+    layer.Stroke(segments.data(), static_cast<int>(segments.size()));
     segments.clear();
 }
 
@@ -127,6 +127,8 @@ void TMyPlot::DrawCurves(QPainter *painter)
     const double xMax = axes.xLog ? std::pow(10.0, xEdgeHigh) : xEdgeHigh;
     const double yBottom = axes.yLog ? std::pow(10.0, axes.yLow) : axes.yLow;
 
+    // Curve lines gather in a layer laid on the picture before anything else is painted.
+    SegmentLayer layer(painter, area);
     std::vector<int> drawn;
     int widest = 0;
     for (int i = 0; i < static_cast<int>(curves.size()); ++i) {
@@ -168,11 +170,12 @@ void TMyPlot::DrawCurves(QPainter *painter)
                 previous = point;
                 havePrevious = true;
             }
-            FlushSegments(painter, segments);
+            FlushSegments(layer, segments);
         }
 
         const bool yErrors = drawErrors && entry.yErrors, xErrors = drawErrors && entry.xErrors;
         if (drawMethod == 0 || drawSymbols || yErrors || xErrors) {
+            if (drawSymbols || yErrors || xErrors) layer.Flush();
             bool previousInside = false;
             QPointF previous;
             const double f = yErrors ? 2 : 1;
@@ -218,7 +221,7 @@ void TMyPlot::DrawCurves(QPainter *painter)
                 previous = point;
                 previousInside = inside;
             }
-            FlushSegments(painter, segments);
+            FlushSegments(layer, segments);
         }
 
         if ((drawMethod == 4 || drawMethod == 5) && n >= 0) {
@@ -263,9 +266,11 @@ void TMyPlot::DrawCurves(QPainter *painter)
                     previousLevel = column;
                 }
             }
-            FlushSegments(painter, segments);
+            FlushSegments(layer, segments);
         }
     }
+
+    layer.Flush();
 
     // Legend.
     int lw = static_cast<int>(drawn.empty() ? 8.2 * c : (widest + 3 + 5.2) * c);

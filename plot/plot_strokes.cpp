@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 namespace {
@@ -18,8 +17,10 @@ bool DeviceStrokable(const QPainter *painter)
 {
     const QPaintEngine *engine = painter->paintEngine();
     const QPen &pen = painter->pen();
-    return engine && engine->type() == QPaintEngine::Raster &&
-           painter->worldTransform().type() <= QTransform::TxScale &&
+    // Under equal scales Qt has these fast paths itself.
+    const QTransform &m = painter->worldTransform();
+    return engine && engine->type() == QPaintEngine::Raster && m.type() <= QTransform::TxScale &&
+           !qFuzzyCompare(m.m11() * m.m11(), m.m22() * m.m22()) &&
            painter->testRenderHint(QPainter::Antialiasing) && !pen.isCosmetic() && pen.widthF() > 0 &&
            pen.brush().style() == Qt::SolidPattern && pen.capStyle() == Qt::SquareCap;
 }
@@ -32,70 +33,187 @@ double Overlap(double a, double b, double c, double d)
 
 } // namespace
 
-void StrokeSegments(QPainter *painter, const QLineF *lines, int count)
+SegmentLayer::SegmentLayer(QPainter *painter, const QRectF &region) : painter(painter)
+{
+    const QPaintEngine *engine = painter->paintEngine();
+    const QTransform &m = painter->worldTransform();
+    raster = engine && engine->type() == QPaintEngine::Raster && m.type() <= QTransform::TxScale &&
+             !qFuzzyCompare(m.m11() * m.m11(), m.m22() * m.m22()) && !painter->hasClipping() &&
+             painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->opacity() == 1 &&
+             painter->testRenderHint(QPainter::Antialiasing);
+    if (!raster) return;
+    const QRect device(0, 0, painter->device()->width(), painter->device()->height());
+    area = m.mapRect(region).toAlignedRect().adjusted(-8, -8, 8, 8) & device;
+    raster = !area.isEmpty();
+}
+
+SegmentLayer::~SegmentLayer()
+{
+    Flush();
+}
+
+bool SegmentLayer::Usable() const
+{
+    const QPen &pen = painter->pen();
+    return raster && painter->worldTransform().type() <= QTransform::TxScale && !pen.isCosmetic() &&
+           pen.widthF() > 0 && pen.brush().style() == Qt::SolidPattern && pen.capStyle() == Qt::SquareCap &&
+           pen.dashOffset() == 0;
+}
+
+void SegmentLayer::Stroke(const QLineF *lines, int count)
 {
     if (count <= 0) return;
-    if (!DeviceStrokable(painter)) {
+    if (!Usable()) {
+        Flush();
         painter->drawLines(lines, count);
         return;
     }
-    const QTransform m = painter->worldTransform();
-    const double sx = std::abs(m.m11()), sy = std::abs(m.m22()), w = painter->pen().widthF();
-    // Dashes are cut here, each line starting the pattern afresh, and then
-    // drawn as solid pieces with their own caps, as Qt's dash stroker does.
-    std::vector<QLineF> pieces;
-    const QVector<qreal> pattern = painter->pen().style() == Qt::SolidLine ? QVector<qreal>()
-                                                                            : painter->pen().dashPattern();
+    const QPen &pen = painter->pen();
+    const QTransform &m = painter->worldTransform();
+    const double w = pen.widthF();
+    const QVector<qreal> pattern = pen.style() == Qt::SolidLine ? QVector<qreal>() : pen.dashPattern();
     double patternLength = 0;
     for (qreal p : pattern) patternLength += p;
-    if (patternLength > 0) {
-        for (int i = 0; i < count; ++i) {
-            const double length = lines[i].length();
-            if (!(length > 0) || length / (w * patternLength) > 1e5) {
-                pieces.push_back(lines[i]);
+    const QColor c = pen.color();
+    const float colour[4] = {static_cast<float>(c.redF() * c.alphaF() * 255),
+                             static_cast<float>(c.greenF() * c.alphaF() * 255),
+                             static_cast<float>(c.blueF() * c.alphaF() * 255),
+                             static_cast<float>(c.alphaF() * 255)};
+    if (image.isNull()) {
+        image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+    }
+
+    // The stroke of the piece from a to b: a rectangle of the pen width around
+    // it, lengthened by half the width at both ends (square caps), mapped.
+    std::vector<Quad> quads;
+    auto piece = [&](const QPointF &a, const QPointF &b) {
+        const QLineF line(a, b);
+        const double length = line.length();
+        if (!(length > 0)) return; // Qt strokes nothing for a line without length
+        const QPointF u = (b - a) * (0.5 * w / length), n(-u.y(), u.x());
+        quads.push_back({m.map(a - u + n), m.map(b + u + n), m.map(b + u - n), m.map(a - u - n)});
+    };
+    // Qt strokes the lines in groups of 16, each group one fill whose
+    // overlapping parts add up their coverage.
+    for (int first = 0; first < count; first += 16) {
+        quads.clear();
+        for (int i = first; i < std::min(count, first + 16); ++i) {
+            const QLineF &line = lines[i];
+            const double length = line.length();
+            if (patternLength <= 0 || !(length > 0) || length / (w * patternLength) > 1e5) {
+                piece(line.p1(), line.p2());
                 continue;
             }
+            // Dashes cut from the line, each with its caps, as Qt's dash stroker does.
             double at = 0;
             for (int k = 0; at < length; k = (k + 1) % pattern.size()) {
                 const double next = at + w * pattern[k];
-                if (k % 2 == 0) pieces.emplace_back(lines[i].pointAt(at / length),
-                                                    lines[i].pointAt(std::min(next, length) / length));
+                if (k % 2 == 0) piece(line.pointAt(at / length), line.pointAt(std::min(next, length) / length));
                 at = next;
             }
         }
-        lines = pieces.data();
-        count = static_cast<int>(pieces.size());
+        Fill(quads, colour);
     }
-    // A pen of width w under the scale (sx, sy) is a line of thickness
-    // w |(sy dx, sx dy)| across a line of device direction (dx, dy). Lines are
-    // grouped by that thickness in steps of 1/32 pixel; lines of one colour
-    // blend the same in any order.
-    std::map<long, std::vector<QLineF>> byThickness;
-    for (int i = 0; i < count; ++i) {
-        const QLineF d = m.map(lines[i]);
-        const double length = d.length();
-        double t = length > 0 ? w * std::hypot(sy * d.dx(), sx * d.dy()) / length : w * std::max(sx, sy);
-        // Qt fills each line with its caps on its own, so a short line's caps
-        // overlap its neighbours: a thin line there is inked 1 + w / (item
-        // length) times over. Below a pixel the line is drawn at one opacity.
-        if (t < 1) {
-            const double itemLength = lines[i].length();
-            const double times = itemLength > 0 ? std::min(4.0, 1 + w / itemLength) : 2;
-            t = 1 - std::pow(1 - t, times);
+}
+
+// Blends the exact area coverage of quadrilaterals (device pixels, all of one
+// orientation) into the layer as one fill: coverage is accumulated per row
+// from the signed areas that the edges sweep, as in the scanline rasterizers
+// of fonts, overlaps adding up to full coverage.
+void SegmentLayer::Fill(const std::vector<Quad> &quads, const float (&colour)[4])
+{
+    if (quads.empty()) return;
+    double x0 = quads[0][0].x(), x1 = x0, y0 = quads[0][0].y(), y1 = y0;
+    for (const Quad &q : quads)
+        for (const QPointF &p : q) {
+            x0 = std::min(x0, p.x());
+            x1 = std::max(x1, p.x());
+            y0 = std::min(y0, p.y());
+            y1 = std::max(y1, p.y());
         }
-        byThickness[std::max(1L, std::lround(32 * t))].push_back(d);
+    const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+    const int width = static_cast<int>(std::ceil(x1)) - left + 2, height = static_cast<int>(std::ceil(y1)) - top;
+    if (width <= 0 || height <= 0 || width > 4 * area.width() + 16 || height > 4 * area.height() + 16) return;
+    cells.assign(static_cast<size_t>(width) * height, 0.0f);
+    for (int e = 0; e < 4 * static_cast<int>(quads.size()); ++e) {
+        const Quad &q = quads[static_cast<size_t>(e / 4)];
+        double ax = q[e % 4].x() - left, ay = q[e % 4].y() - top;
+        double bx = q[(e + 1) % 4].x() - left, by = q[(e + 1) % 4].y() - top;
+        if (ay == by) continue;
+        double direction = 1;
+        if (ay > by) {
+            std::swap(ax, bx);
+            std::swap(ay, by);
+            direction = -1;
+        }
+        const double dxdy = (bx - ax) / (by - ay);
+        double x = ax;
+        for (int y = static_cast<int>(ay); y < std::min(height, static_cast<int>(std::ceil(by))); ++y) {
+            float *row = cells.data() + static_cast<size_t>(y) * width;
+            const double dy = std::min(y + 1.0, by) - std::max(static_cast<double>(y), ay);
+            const double xNext = x + dxdy * dy, d = dy * direction;
+            const double xa = std::min(x, xNext), xb = std::max(x, xNext);
+            const double xaFloor = std::floor(xa);
+            const int ia = static_cast<int>(xaFloor), ib = static_cast<int>(std::ceil(xb));
+            if (ib <= ia + 1) {
+                const double mid = 0.5 * (x + xNext) - xaFloor;
+                row[ia] += static_cast<float>(d - d * mid);
+                row[ia + 1] += static_cast<float>(d * mid);
+            } else {
+                const double s = 1 / (xb - xa), fa = xa - xaFloor;
+                const double a0 = 0.5 * s * (1 - fa) * (1 - fa);
+                const double fb = xb - ib + 1, am = 0.5 * s * fb * fb;
+                row[ia] += static_cast<float>(d * a0);
+                if (ib == ia + 2) {
+                    row[ia + 1] += static_cast<float>(d * (1 - a0 - am));
+                } else {
+                    const double a1 = s * (1.5 - fa);
+                    row[ia + 1] += static_cast<float>(d * (a1 - a0));
+                    for (int k = ia + 2; k < ib - 1; ++k) row[k] += static_cast<float>(d * s);
+                    const double a2 = a1 + (ib - ia - 3) * s;
+                    row[ib - 1] += static_cast<float>(d * (1 - a2 - am));
+                }
+                row[ib] += static_cast<float>(d * am);
+            }
+            x = xNext;
+        }
     }
+    // Blend source-over with the coverage, in the layer's pixels.
+    dirty |= QRect(left - area.left(), top - area.top(), width, height) & QRect(QPoint(), area.size());
+    for (int y = 0; y < height; ++y) {
+        const int ly = top + y - area.top();
+        const float *row = cells.data() + static_cast<size_t>(y) * width;
+        if (ly < 0 || ly >= area.height()) continue;
+        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(ly));
+        float sum = 0;
+        for (int x = 0; x < width; ++x) {
+            sum += row[x];
+            const float coverage = std::min(1.0f, std::abs(sum));
+            if (coverage < 1.0f / 512) continue;
+            const int lx = left + x - area.left();
+            if (lx < 0 || lx >= area.width()) continue;
+            const QRgb p = pixels[lx];
+            const float keep = 1 - colour[3] * coverage / 255;
+            auto mix = [&](float source, int target) {
+                return std::min(255, static_cast<int>(source * coverage + target * keep + 0.5f));
+            };
+            pixels[lx] = qRgba(mix(colour[0], qRed(p)), mix(colour[1], qGreen(p)), mix(colour[2], qBlue(p)),
+                               mix(colour[3], qAlpha(p)));
+        }
+    }
+}
+
+void SegmentLayer::Flush()
+{
+    if (dirty.isEmpty()) return;
     painter->save();
     painter->resetTransform();
-    QPen pen = painter->pen();
-    pen.setStyle(Qt::SolidLine);
-    for (const auto &group : byThickness) {
-        // Below a pixel the raster engine draws a one-pixel line of that opacity.
-        pen.setWidthF(group.first / 32.0);
-        painter->setPen(pen);
-        painter->drawLines(group.second.data(), static_cast<int>(group.second.size()));
-    }
+    painter->drawImage(area.topLeft() + dirty.topLeft(), image, dirty);
     painter->restore();
+    for (int y = dirty.top(); y <= dirty.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)) + dirty.left(), dirty.width(), 0u);
+    dirty = QRect();
 }
 
 void StrokeGridLine(QPainter *painter, const QPointF &from, const QPointF &to)

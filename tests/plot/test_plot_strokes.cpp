@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -37,6 +38,7 @@ struct Comparison
 {
     double inkRatio = 0;  // total ink of the fast picture over that of Qt's
     int strayPixels = 0;  // inked pixels (> 0.15) with no ink within 1 pixel in the other picture
+    int worst = 0;        // largest difference of a pixel's grey level
 };
 
 bool InkNear(const QImage &image, int x, int y)
@@ -57,6 +59,7 @@ Comparison Compare(const QImage &fast, const QImage &qt)
             inkFast += a;
             inkQt += b;
             if ((a > 0.15 && !InkNear(qt, x, y)) || (b > 0.15 && !InkNear(fast, x, y))) ++c.strayPixels;
+            c.worst = std::max(c.worst, std::abs(qGray(fast.pixel(x, y)) - qGray(qt.pixel(x, y))));
         }
     c.inkRatio = inkQt > 0 ? inkFast / inkQt : 0;
     return c;
@@ -98,11 +101,13 @@ TEST_P(CurveStrokes, MatchQtStroking)
     });
     const QImage fast = Paint([&](QPainter &p) {
         p.setPen(pen);
-        StrokeSegments(&p, lines.data(), static_cast<int>(lines.size()));
+        SegmentLayer layer(&p, QRectF(0, 0, 5000, 6000));
+        layer.Stroke(lines.data(), static_cast<int>(lines.size()));
     });
     const Comparison result = Compare(fast, qt);
-    EXPECT_NEAR(result.inkRatio, 1.0, 0.1) << c.name;
-    EXPECT_LE(result.strayPixels, 10) << c.name;
+    EXPECT_NEAR(result.inkRatio, 1.0, 0.02) << c.name;
+    EXPECT_EQ(result.strayPixels, 0) << c.name;
+    EXPECT_LE(result.worst, 20) << c.name;
 }
 
 // Widths of the normal pen (12), the multicolour pen (14.4) and the highlight
@@ -137,14 +142,9 @@ TEST(GridStrokes, MatchQtDottedLines)
             for (const QLineF &l : lines) StrokeGridLine(&p, l.p1(), l.p2());
         });
         const Comparison result = Compare(fast, qt);
-        EXPECT_NEAR(result.inkRatio, 1.0, 0.05) << width;
-        EXPECT_LE(result.strayPixels, 4) << width;
-        // Pixel by pixel within a few levels.
-        int worst = 0;
-        for (int y = 0; y < qt.height(); ++y)
-            for (int x = 0; x < qt.width(); ++x)
-                worst = std::max(worst, std::abs(qGray(fast.pixel(x, y)) - qGray(qt.pixel(x, y))));
-        EXPECT_LE(worst, 24) << width;
+        EXPECT_NEAR(result.inkRatio, 1.0, 0.03) << width;
+        EXPECT_EQ(result.strayPixels, 0) << width;
+        EXPECT_LE(result.worst, 8) << width;
     }
 }
 
