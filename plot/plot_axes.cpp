@@ -17,6 +17,12 @@ void ToLogRange(double &low, double &high)
     high = 1.1 * std::log10(high) - 0.1 * low;
 }
 
+// log10 of v, at least floor (also for v <= 0 or not a number).
+double LogAbove(double v, double floor)
+{
+    return v > 0 ? std::max(floor, std::log10(v)) : floor;
+}
+
 double Clamp01(double f)
 {
     return std::min(1.0, std::max(0.0, f));
@@ -66,7 +72,7 @@ double PlotAxes::XToFraction(double x, bool clamp) const
     const double lo = std::min(xLow, xHigh);
     const double hi = std::max(xLow, xHigh);
     // The floor is the lower end of the range, also on an inverted axis.
-    if (xLog == 1) x = std::log10(std::max(std::pow(10.0, lo), x));
+    if (xLog == 1) x = LogAbove(x, lo);
     if (clamp) x = std::min(hi, std::max(lo, x));
     const double f = (x - lo) / (hi - lo);
     return xLow > xHigh ? 1 - f : f;
@@ -74,7 +80,7 @@ double PlotAxes::XToFraction(double x, bool clamp) const
 
 double PlotAxes::YToFraction(double y, bool clamp) const
 {
-    if (yLog == 1) y = std::log10(std::max(std::pow(10.0, yLow), y));
+    if (yLog == 1) y = LogAbove(y, yLow);
     if (clamp) y = std::min(std::max(yLow, y), yHigh);
     return (y - yLow) / std::abs(yHigh - yLow);
 }

@@ -135,7 +135,9 @@ void SegmentLayer::Fill(const std::vector<Quad> &quads, const float (&colour)[4]
     const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
     const int width = static_cast<int>(std::ceil(x1)) - left + 2, height = static_cast<int>(std::ceil(y1)) - top;
     if (width <= 0 || height <= 0 || width > 4 * area.width() + 16 || height > 4 * area.height() + 16) return;
-    cells.assign(static_cast<size_t>(width) * height, 0.0f);
+    // The cells are kept zero between fills; each row remembers the span it wrote.
+    if (cells.size() < static_cast<size_t>(width) * height) cells.resize(static_cast<size_t>(width) * height, 0.0f);
+    spans.assign(static_cast<size_t>(height), {width, -1});
     for (int e = 0; e < 4 * static_cast<int>(quads.size()); ++e) {
         const Quad &q = quads[static_cast<size_t>(e / 4)];
         double ax = q[e % 4].x() - left, ay = q[e % 4].y() - top;
@@ -156,6 +158,9 @@ void SegmentLayer::Fill(const std::vector<Quad> &quads, const float (&colour)[4]
             const double xa = std::min(x, xNext), xb = std::max(x, xNext);
             const double xaFloor = std::floor(xa);
             const int ia = static_cast<int>(xaFloor), ib = static_cast<int>(std::ceil(xb));
+            std::pair<int, int> &span = spans[static_cast<size_t>(y)];
+            span.first = std::min(span.first, ia);
+            span.second = std::max(span.second, std::max(ib, ia + 1));
             if (ib <= ia + 1) {
                 const double mid = 0.5 * (x + xNext) - xaFloor;
                 row[ia] += static_cast<float>(d - d * mid);
@@ -183,12 +188,17 @@ void SegmentLayer::Fill(const std::vector<Quad> &quads, const float (&colour)[4]
     dirty |= QRect(left - area.left(), top - area.top(), width, height) & QRect(QPoint(), area.size());
     for (int y = 0; y < height; ++y) {
         const int ly = top + y - area.top();
-        const float *row = cells.data() + static_cast<size_t>(y) * width;
-        if (ly < 0 || ly >= area.height()) continue;
+        float *row = cells.data() + static_cast<size_t>(y) * width;
+        const std::pair<int, int> span = spans[static_cast<size_t>(y)];
+        if (ly < 0 || ly >= area.height()) {
+            for (int x = span.first; x <= span.second; ++x) row[x] = 0;
+            continue;
+        }
         auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(ly));
         float sum = 0;
-        for (int x = 0; x < width; ++x) {
+        for (int x = span.first; x <= span.second; ++x) {
             sum += row[x];
+            row[x] = 0;
             const float coverage = std::min(1.0f, std::abs(sum));
             if (coverage < 1.0f / 512) continue;
             const int lx = left + x - area.left();

@@ -10,6 +10,7 @@
 #include <QRect>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -44,7 +45,8 @@ private:
     QRect area;             // device pixels of the layer
     QImage image;           // premultiplied, allocated at the first line
     QRect dirty;            // layer pixels touched since the last Flush
-    std::vector<float> cells; // coverage accumulation of one line
+    std::vector<float> cells;                 // coverage accumulation of one fill
+    std::vector<std::pair<int, int>> spans;   // per row of a fill: first and last cell written
 };
 
 // Draws one dotted, axis-parallel grid line with the painter's pen, as
