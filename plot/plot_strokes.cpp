@@ -11,18 +11,24 @@
 
 namespace {
 
-// The painter draws into a raster image through a plain scale and translation,
-// with an antialiased, non-cosmetic pen of a single colour and square caps.
-bool DeviceStrokable(const QPainter *painter)
+// The painter draws antialiased into a raster image through a plain scale and
+// translation whose x and y factors differ (under equal factors Qt has these
+// fast paths itself), blending source-over.
+bool UnequalScaleOnRaster(const QPainter *painter)
 {
     const QPaintEngine *engine = painter->paintEngine();
-    const QPen &pen = painter->pen();
-    // Under equal scales Qt has these fast paths itself.
     const QTransform &m = painter->worldTransform();
     return engine && engine->type() == QPaintEngine::Raster && m.type() <= QTransform::TxScale &&
            !qFuzzyCompare(m.m11() * m.m11(), m.m22() * m.m22()) &&
-           painter->testRenderHint(QPainter::Antialiasing) && !pen.isCosmetic() && pen.widthF() > 0 &&
-           pen.brush().style() == Qt::SolidPattern && pen.capStyle() == Qt::SquareCap;
+           painter->testRenderHint(QPainter::Antialiasing) &&
+           painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+// A non-cosmetic pen of a single colour with square caps.
+bool PlainPen(const QPen &pen)
+{
+    return !pen.isCosmetic() && pen.widthF() > 0 && pen.brush().style() == Qt::SolidPattern &&
+           pen.capStyle() == Qt::SquareCap && pen.dashOffset() == 0;
 }
 
 // Covered length of [a, b] and [c, d].
@@ -35,15 +41,10 @@ double Overlap(double a, double b, double c, double d)
 
 SegmentLayer::SegmentLayer(QPainter *painter, const QRectF &region) : painter(painter)
 {
-    const QPaintEngine *engine = painter->paintEngine();
-    const QTransform &m = painter->worldTransform();
-    raster = engine && engine->type() == QPaintEngine::Raster && m.type() <= QTransform::TxScale &&
-             !qFuzzyCompare(m.m11() * m.m11(), m.m22() * m.m22()) && !painter->hasClipping() &&
-             painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->opacity() == 1 &&
-             painter->testRenderHint(QPainter::Antialiasing);
+    raster = UnequalScaleOnRaster(painter) && !painter->hasClipping() && painter->opacity() == 1;
     if (!raster) return;
     const QRect device(0, 0, painter->device()->width(), painter->device()->height());
-    area = m.mapRect(region).toAlignedRect().adjusted(-8, -8, 8, 8) & device;
+    area = painter->worldTransform().mapRect(region).toAlignedRect().adjusted(-8, -8, 8, 8) & device;
     raster = !area.isEmpty();
 }
 
@@ -54,10 +55,10 @@ SegmentLayer::~SegmentLayer()
 
 bool SegmentLayer::Usable() const
 {
-    const QPen &pen = painter->pen();
-    return raster && painter->worldTransform().type() <= QTransform::TxScale && !pen.isCosmetic() &&
-           pen.widthF() > 0 && pen.brush().style() == Qt::SolidPattern && pen.capStyle() == Qt::SquareCap &&
-           pen.dashOffset() == 0;
+    // Pens wider than the layer's margin of 8 pixels would be cut at its edge.
+    const QTransform &m = painter->worldTransform();
+    return raster && m.type() <= QTransform::TxScale && PlainPen(painter->pen()) &&
+           painter->pen().widthF() * std::max(std::abs(m.m11()), std::abs(m.m22())) < 8;
 }
 
 void SegmentLayer::Stroke(const QLineF *lines, int count)
@@ -229,7 +230,8 @@ void SegmentLayer::Flush()
 void StrokeGridLine(QPainter *painter, const QPointF &from, const QPointF &to)
 {
     const bool horizontal = from.y() == to.y(), vertical = from.x() == to.x();
-    if (!DeviceStrokable(painter) || painter->pen().style() != Qt::DotLine || horizontal == vertical) {
+    if (!UnequalScaleOnRaster(painter) || !PlainPen(painter->pen()) || painter->pen().style() != Qt::DotLine ||
+        horizontal == vertical) {
         painter->drawLine(from, to);
         return;
     }
