@@ -16,11 +16,12 @@
 class QPainter;
 
 // Collects the lines of curves in a transparent picture over a region and lays
-// it on the painter's device at Flush (and at destruction). Each line is the
-// exact antialiased coverage of its square-capped stroke, blended over the
-// earlier ones as the painter would blend it; a dashed pen starts its pattern
-// afresh on every line, as drawLines does. Painting anything else in between
-// needs a Flush first, or it would lie under the lines.
+// it on the painter's device at Flush (and at destruction). The lines give
+// the exact antialiased coverage of their square-capped strokes, filled and
+// blended in groups of 16 as QPainter::drawLines fills them; a dashed pen
+// starts its pattern afresh on every line, as drawLines does. Painting
+// anything else in between needs a Flush first, or it would lie under the
+// lines.
 class SegmentLayer
 {
 public:
