@@ -36,6 +36,7 @@ class TIsoTable;
 class TNavigation;
 class TScheme;
 class TShowBlock;
+class TShowCalc;
 
 // The fixed header of the left column: the target and the stripper.
 class TargetStripperHeader
@@ -260,6 +261,11 @@ public slots:
     void tableCallTransmissionNoshow();
     void tableCallDatabaseShow();
     void tableCallTransmissionClear();
+    // The nucleus pages opened from the chart that are still open. Each is a
+    // window of its own; clearing results closes them all, as their text and
+    // rows belong to the results that are gone.
+    QList<TShowCalc *> NucleusPages() const;
+    void CloseNucleusPages();
     void CmDiscovery();
     void cmUpdateNavigation();
 
@@ -568,6 +574,7 @@ public slots:
 
 private:
     QPointer<QWidget> physicalCalculator;
+    QList<QPointer<TShowCalc>> nucleusPages;
     double facilityRunDays = 1.0;
     int facilityMinimumEvents = 1;
 
@@ -642,6 +649,9 @@ private:
     // and the mechanism is not fragmentation.
     void TransmitBeamInArea(int zHigh, int nHigh, int zLow, int nLow);
     void EndRun();
+    // The page of the current fragment (mode 0 transmission statistics, 1
+    // data-base information), opened window-modal and kept in the list.
+    void OpenNucleusPage(int mode);
 
     // Counts a command that runs an event loop of its own (the chart's pick,
     // a plot window's Monte-Carlo run): a close meanwhile waits for it.
