@@ -413,6 +413,7 @@ public slots:
     void on_action_v_1_07_using_EPAX_3_01_400_kW_beam_triggered();
     void on_actionPlot_ISOL_rates_triggered();
     void on_action_link_DOKA_v_1_08_triggered();
+    void on_actionLink_DOKA_v_1_06_triggered();
     void on_actionLink_ISOL_rates_features_triggered();
     void on_actionLink_BRAL_Primary_Beam_List_triggered();
     void on_actionLink_European_Primary_Beam_List_triggered();
