@@ -212,6 +212,11 @@ void MainWindow::on_action_link_DOKA_v_1_08_triggered()
 {
     OpenAddress("FacilityRatePage");
 }
+// The facility keeps one rate page for both of its rate sets.
+void MainWindow::on_actionLink_DOKA_v_1_06_triggered()
+{
+    OpenAddress("FacilityRatePage");
+}
 void MainWindow::on_actionLink_ISOL_rates_features_triggered()
 {
     OpenAddress("IsolRatesDocument");

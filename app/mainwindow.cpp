@@ -433,6 +433,7 @@ void MainWindow::CleanUp()
     if (logoTimer) logoTimer->stop();
     for (const QPointer<QWidget> &w : aboutBoxes) delete w.data();
     aboutBoxes.clear();
+    CloseNucleusPages();
     delete blockList;
     blockList = nullptr;
     delete header;

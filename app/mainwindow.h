@@ -36,6 +36,7 @@ class TIsoTable;
 class TNavigation;
 class TScheme;
 class TShowBlock;
+class TShowCalc;
 
 // The fixed header of the left column: the target and the stripper.
 class TargetStripperHeader
@@ -260,6 +261,11 @@ public slots:
     void tableCallTransmissionNoshow();
     void tableCallDatabaseShow();
     void tableCallTransmissionClear();
+    // The nucleus pages opened from the chart that are still open. Each is a
+    // window of its own; clearing results closes them all, as their text and
+    // rows belong to the results that are gone.
+    QList<TShowCalc *> NucleusPages() const;
+    void CloseNucleusPages();
     void CmDiscovery();
     void cmUpdateNavigation();
 
@@ -407,6 +413,7 @@ public slots:
     void on_action_v_1_07_using_EPAX_3_01_400_kW_beam_triggered();
     void on_actionPlot_ISOL_rates_triggered();
     void on_action_link_DOKA_v_1_08_triggered();
+    void on_actionLink_DOKA_v_1_06_triggered();
     void on_actionLink_ISOL_rates_features_triggered();
     void on_actionLink_BRAL_Primary_Beam_List_triggered();
     void on_actionLink_European_Primary_Beam_List_triggered();
@@ -568,6 +575,7 @@ public slots:
 
 private:
     QPointer<QWidget> physicalCalculator;
+    QList<QPointer<TShowCalc>> nucleusPages;
     double facilityRunDays = 1.0;
     int facilityMinimumEvents = 1;
 
@@ -642,6 +650,9 @@ private:
     // and the mechanism is not fragmentation.
     void TransmitBeamInArea(int zHigh, int nHigh, int zLow, int nLow);
     void EndRun();
+    // The page of the current fragment (mode 0 transmission statistics, 1
+    // data-base information), opened window-modal and kept in the list.
+    void OpenNucleusPage(int mode);
 
     // Counts a command that runs an event loop of its own (the chart's pick,
     // a plot window's Monte-Carlo run): a close meanwhile waits for it.

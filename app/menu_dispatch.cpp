@@ -35,8 +35,11 @@ void MainWindow::ViewText(const QString &title, const QString &text)
     window->open();
 }
 
+// Called when a project or configuration replaces the results: the pages
+// of the old nuclei go with them.
 void MainWindow::ClosePhysicalCalculator()
 {
+    CloseNucleusPages();
     if (physicalCalculator && physicalCalculator->windowHandle()) physicalCalculator->close();
 }
 

@@ -430,21 +430,46 @@ void MainWindow::tableCallTransmissionShow()
     if (!CurrentFragment || cleanedUp) return;
     const int Z = CurrentFragment->Z, N = CurrentFragment->N;
     if (Z < 1 || Z > 130 || N < 0 || N > 200) return;
-    auto *page = new TShowCalc(this, *CurrentFragment, 0);
-    page->setAttribute(Qt::WA_DeleteOnClose);
-    page->open();
+    OpenNucleusPage(0);
 }
 
 void MainWindow::tableCallDatabaseShow()
 {
     if (!CurrentFragment || cleanedUp) return;
-    auto *page = new TShowCalc(this, *CurrentFragment, 1);
+    OpenNucleusPage(1);
+}
+
+void MainWindow::OpenNucleusPage(int mode)
+{
+    // Without a parent: a page stands beside the main window, never on it.
+    auto *page = new TShowCalc(nullptr, *CurrentFragment, mode);
     page->setAttribute(Qt::WA_DeleteOnClose);
+    nucleusPages.removeAll(nullptr);
+    nucleusPages << page;
     page->open();
+}
+
+QList<TShowCalc *> MainWindow::NucleusPages() const
+{
+    QList<TShowCalc *> open;
+    for (const QPointer<TShowCalc> &page : nucleusPages)
+        if (page) open << page.data();
+    return open;
+}
+
+void MainWindow::CloseNucleusPages()
+{
+    // The pages name result rows by their place in the table; removing rows
+    // moves the others, so no page may outlive a removal.
+    const QList<QPointer<TShowCalc>> pages = nucleusPages;
+    nucleusPages.clear();
+    for (const QPointer<TShowCalc> &page : pages)
+        if (page) delete page.data();
 }
 
 void MainWindow::tableCallTransmissionClear()
 {
     if (!CurrentFragment || cleanedUp) return;
+    CloseNucleusPages();
     if (RemoveResultsOf(*CurrentFragment) > 0) ActivateIsoTableNoLocateAff();
 }

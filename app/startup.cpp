@@ -104,16 +104,20 @@ private:
     QString path;
 };
 
-QString NativeFolderOf(const char *program)
+} // namespace
+
+QString ProgramFolderOf(const QString &program)
 {
-    QString path = QString::fromLocal8Bit(program);
+    QString path = program;
     path.replace('\\', '/');
     const int slash = path.lastIndexOf('/');
-    if (slash < 0) return QDir::currentPath() + "/";
-    return QFileInfo(path.left(slash + 1)).absoluteFilePath() + "/";
+    const QString folder =
+        slash < 0 ? QDir::currentPath() : QFileInfo(path.left(slash + 1)).absoluteFilePath();
+    // One separator at the end and none doubled, so that the folder is a
+    // plain prefix of every path below it.
+    const QString clean = QDir::cleanPath(folder);
+    return clean.endsWith('/') ? clean : clean + "/";
 }
-
-} // namespace
 
 void PrepareApplication(int argc, char **argv)
 {
@@ -132,7 +136,7 @@ void PrepareApplication(int argc, char **argv)
     if (zero >= 0) sheet.truncate(zero);
     qApp->setStyleSheet(QString::fromLatin1(sheet));
 
-    RootFolder = NativeFolderOf(argc > 0 ? argv[0] : "");
+    RootFolder = ProgramFolderOf(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString());
     ReadFontSizes();
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (int i = 0; i < screens.size(); ++i)

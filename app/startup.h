@@ -26,6 +26,11 @@ int ScreenFontSize(int size, double devicePixelRatio, double logicalDpi);
 // from the copy in the Documents working folder.
 void ReadFontSizes();
 
+// The folder of the program file named by the path (its first command-line
+// argument; the current folder when the path names no folder): absolute,
+// clean, with "/" separators and one "/" at the end.
+QString ProgramFolderOf(const QString &program);
+
 // Everything before the main window: organisation name, style, style sheet,
 // root folder (from the executable's path), font sizes and the application
 // font, command line. Needs the application object.

@@ -66,6 +66,7 @@ void MainWindow::ClearCalculation()
 {
     if (cleanedUp) return;
     if (ResultTableLast >= 0) ProjectModified = true;
+    CloseNucleusPages();
     ClearResultTable();
     if (ResultColumnsLayout) ResultColumnsLayout->Refresh();
     if (WorkingRow) WorkingRow->EnsureResults();

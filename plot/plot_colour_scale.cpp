@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 void TMyPlot::Init2DMap(int kindIn)
 {
@@ -35,6 +37,47 @@ int TMyPlot::ColourScaleBoxCount() const
     return runState != -1 || kind == 4 ? 15 : ColourLevelCount;
 }
 
+namespace {
+
+// A level value printed with the format (a '*' precision) and the precision,
+// exponent zeros trimmed.
+QString LevelText(const char *format, int precision, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, precision, value);
+    TrimExponentZero(text, false);
+    return QString::fromLatin1(text);
+}
+
+// A level's format and its fewest digits.
+struct LevelFormat
+{
+    const char *format;
+    int precision;
+};
+
+// The smallest precision from the format's own at which no two neighbouring
+// levels of the same format read alike (levels of equal value aside), so
+// that the legend tells every level from the next.
+int DistinctPrecision(const ColourLevel *levels, int count,
+                      const std::function<LevelFormat(double)> &formatOf, const LevelFormat &own)
+{
+    constexpr int extraDigits = 9;
+    int precision = own.precision;
+    for (int j = 0; j + 1 < count; ++j) {
+        const double a = levels[j].value, b = levels[j + 1].value;
+        if (a == b || std::strcmp(formatOf(a).format, own.format) != 0 ||
+            std::strcmp(formatOf(b).format, own.format) != 0)
+            continue;
+        while (precision < own.precision + extraDigits &&
+               LevelText(own.format, precision, a) == LevelText(own.format, precision, b))
+            ++precision;
+    }
+    return precision;
+}
+
+} // namespace
+
 QString TMyPlot::ColourScaleLabel(int i) const
 {
     if (kind == 35) {
@@ -46,14 +89,26 @@ QString TMyPlot::ColourScaleLabel(int i) const
     char text[64];
     const double decade = colourLevels[0][i].value, exponent = colourLevels[1][i].value;
     if (!logColourScale) {
-        const double v = exponent; // the level value on a linear scale
-        const char *format = v > 100000           ? "%4.0e"
-                             : std::abs(v) >= 10  ? "%.1f"
-                             : std::abs(v) < 0.01 ? "%.1e"
-                                                  : "%.3f";
-        std::snprintf(text, sizeof text, format, v);
-    } else if (runState == -1) {
-        std::snprintf(text, sizeof text, kind == 4 || kind == 6 ? "%.0f" : "%4.0e", decade);
+        // The level value on a linear scale.
+        const auto formatOf = [](double v) -> LevelFormat {
+            return v > 100000           ? LevelFormat{"%.*e", 0}
+                   : std::abs(v) >= 10  ? LevelFormat{"%.*f", 1}
+                   : std::abs(v) < 0.01 ? LevelFormat{"%.*e", 1}
+                                        : LevelFormat{"%.*f", 3};
+        };
+        const LevelFormat own = formatOf(exponent);
+        return LevelText(own.format,
+                         DistinctPrecision(colourLevels[1].get(), ColourLevelCount, formatOf, own), exponent);
+    }
+    if (runState == -1 && kind != 4 && kind != 6) {
+        // Levels a fraction of a decade apart need more than one digit.
+        const auto formatOf = [](double) { return LevelFormat{"%.*e", 0}; };
+        const LevelFormat own = formatOf(decade);
+        return LevelText(own.format,
+                         DistinctPrecision(colourLevels[0].get(), ColourLevelCount, formatOf, own), decade);
+    }
+    if (runState == -1) {
+        std::snprintf(text, sizeof text, "%.0f", decade);
     } else if (kind == 29) {
         std::snprintf(text, sizeof text, "%.1e", decade);
     } else {

@@ -22,7 +22,10 @@ TListWinString::TListWinString(QWidget *parent, const QString &title, const QStr
     InitAppResources();
     setWindowTitle(title);
     setWindowIcon(QIcon(":/wavopp_small.png"));
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    // A window of its own whatever the parent: without a window type the
+    // flags would make it a frameless child drawn over the parent's panels.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);

@@ -1,7 +1,8 @@
 // The layout pictures of separators and spectrometers that the picture menu
 // shows: file name in "wavocfg/labs/" of the root folder and window title.
-// The first three are the home laboratory's devices; the other laboratories
-// are illustrative examples of other set-ups.
+// The first three are the home laboratories' devices, in the order of the
+// menu entries "OSKE at DOKA", "Q5800 at BRAL/KRU" and "K700 at BRAL/KRU";
+// the other laboratories are illustrative examples of other set-ups.
 #pragma once
 
 struct SeparatorPicture
@@ -13,9 +14,9 @@ struct SeparatorPicture
 inline constexpr int SeparatorPictureCount = 10;
 
 inline constexpr SeparatorPicture SeparatorPictureTable[SeparatorPictureCount] = {
+    {"doka_oske.jpg", "OSKE fragment separator - DOKA, KRU"},
     {"bral_q5800.jpg", "Q5800 fragment separator - BRAL, KRU"},
-    {"bral_rfs.jpg", "RF-kicker separator - BRAL, KRU"},
-    {"bral_gfs.jpg", "Gas-filled separator - BRAL, KRU"},
+    {"bral_k700.jpg", "K700 spectrometer - BRAL, KRU"},
     {"aster_fs.jpg", "Four-stage fragment separator - Aster Beam Laboratory, Aster Vale"},
     {"aster_hrs.jpg", "High-resolution spectrometer - Aster Beam Laboratory, Aster Vale"},
     {"lumen_fs.jpg", "Two-stage fragment separator - Lumen Ion Centre, Lumenburg"},

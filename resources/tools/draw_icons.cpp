@@ -165,13 +165,19 @@ QImage PreviousArea()
     return c.Done();
 }
 
+// A thick red cross from corner to corner of the box: strike out.
+void RedCross(QPainter &p, const QRectF &box)
+{
+    p.setPen(QPen(QColor(210, 20, 20), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(box.topLeft(), box.bottomRight());
+    p.drawLine(box.topRight(), box.bottomLeft());
+}
+
 QImage ClearRates()
 {
     Canvas c;
     Chart(c.p, [](int z, int n) { return QColor(190, 220, 190); });
-    c.p.setPen(QPen(QColor(210, 20, 20), 3, Qt::SolidLine, Qt::RoundCap));
-    c.p.drawLine(QPointF(5, 5), QPointF(19, 19));
-    c.p.drawLine(QPointF(19, 5), QPointF(5, 19));
+    RedCross(c.p, QRectF(QPointF(5, 5), QPointF(19, 19)));
     return c.Done();
 }
 
@@ -868,6 +874,83 @@ QImage PreviewPage()
     return c.Done();
 }
 
+// A sheet of paper with a folded corner, its text lines in grey.
+void Sheet(QPainter &p, const QRectF &r, const QColor &fill = Qt::white)
+{
+    const double fold = 4;
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    p.setBrush(fill);
+    p.drawPolygon(QPolygonF({r.topLeft(), QPointF(r.right() - fold, r.top()),
+                             QPointF(r.right(), r.top() + fold), r.bottomRight(), r.bottomLeft()}));
+    p.drawPolyline(QPolygonF({QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold),
+                              QPointF(r.right(), r.top() + fold)}));
+    p.setPen(QPen(QColor(150, 150, 150), 1));
+    for (double y = r.top() + 6; y < r.bottom() - 2; y += 3)
+        p.drawLine(QPointF(r.left() + 2.5, y), QPointF(r.right() - 2.5, y));
+}
+
+// An open folder with a small yellow star: name a file.
+QImage OpenNewFile()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(150, 100, 20), 1));
+    c.p.setBrush(QColor(230, 180, 70));
+    c.p.drawPolygon(QPolygonF({QPointF(1.5, 6.5), QPointF(8, 6.5), QPointF(10, 8.5), QPointF(18.5, 8.5),
+                               QPointF(18.5, 20.5), QPointF(1.5, 20.5)}));
+    c.p.setBrush(QColor(250, 215, 110));
+    c.p.drawPolygon(
+        QPolygonF({QPointF(4.5, 11.5), QPointF(22.5, 11.5), QPointF(18.5, 20.5), QPointF(1.5, 20.5)}));
+    QPolygonF star;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5, r = i % 2 ? 2.2 : 5.2;
+        star << QPointF(18 + r * std::cos(a), 6 + r * std::sin(a));
+    }
+    c.p.setPen(QPen(QColor(170, 120, 0), 0.8));
+    c.p.setBrush(QColor(255, 225, 40));
+    c.p.drawPolygon(star);
+    return c.Done();
+}
+
+// A sheet struck through by a red cross: remove.
+QImage RemoveSheet()
+{
+    Canvas c;
+    Sheet(c.p, QRectF(4.5, 1.5, 14, 19));
+    RedCross(c.p, QRectF(QPointF(8, 10), QPointF(20, 22)));
+    return c.Done();
+}
+
+// Two sheets, the second laid over the first: copy.
+QImage CopySheets()
+{
+    Canvas c;
+    Sheet(c.p, QRectF(1.5, 1.5, 13, 16));
+    Sheet(c.p, QRectF(9.5, 6.5, 13, 16), QColor(225, 240, 255));
+    return c.Done();
+}
+
+// Cells of the chart of nuclides coloured from blue to red: a map of values
+// over the nuclides.
+QImage ChartMap()
+{
+    Canvas c;
+    PlotBackground(c.p);
+    Chart(c.p, [](int z, int n) { return QColor::fromHsv(240 - 40 * (z + n), 200, 235); });
+    Axes(c.p, QRectF(1.5, 1.5, 21, 21));
+    return c.Done();
+}
+
+// A green arrow pointing right: apply the choice at the left.
+QImage RightArrow()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(20, 100, 40), 1));
+    c.p.setBrush(QColor(60, 170, 80));
+    c.p.drawPolygon(QPolygonF({QPointF(2.5, 8.5), QPointF(12.5, 8.5), QPointF(12.5, 3.5), QPointF(21.5, 12),
+                               QPointF(12.5, 20.5), QPointF(12.5, 15.5), QPointF(2.5, 15.5)}));
+    return c.Done();
+}
+
 // A red star with the words "NEW VERSION": a newer program is out.
 QImage NewVersionLabel()
 {
@@ -917,6 +1000,12 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"inform v0.gif", BlueDisc("i")},
         {"help1.png", BlueDisc("?")},
         {"preview1.png", PreviewPage()},
+        {"preview.png", PreviewPage()},
+        {"open_new.png", OpenNewFile()},
+        {"remove.png", RemoveSheet()},
+        {"copy.png", CopySheets()},
+        {"plot.png", ChartMap()},
+        {"BtnRight.png", RightArrow()},
         {"labels/new_version.bmp", NewVersionLabel()},
         {"Transpre.gif", PreviousArea()},
         {"clear.gif", ClearRates()},

@@ -399,9 +399,9 @@ int main(int argc, char **argv)
     ok = Save(PeriodicTable(), res + "/scheme_big/PT_16k.jpg", "jpg", 92) && ok;
     ok = Save(Navigation(), res + "/scheme_big/navigation.jpg", "jpg", 95) && ok;
     static const char *recipes[SeparatorPictureCount] = {
-        "TQQDSQQDFQQDWQQDF", "TQQQDSKQQDFQQF",      "TQGGQF",    "TQQDSQQDFWQQDQQDFQQDQQDF",
-        "TQQDDQQFQQddQQF",   "TQQDWQQdF",           "TEQQDQQEF", "TQQDDDQF",
-        "TQQVQQSQQVQQF",     "TQQQDSQQQDWQQQdQQQdF"};
+        "TQQDWQQDFQQDQQDF", "TQQDSQQDFQQDWQQDF",   "TQQDDQQF",  "TQQDSQQDFWQQDQQDFQQDQQDF",
+        "TQQDDQQFQQddQQF",  "TQQDWQQdF",           "TEQQDQQEF", "TQQDDDQF",
+        "TQQVQQSQQVQQF",    "TQQQDSQQQDWQQQdQQQdF"};
     for (int i = 0; i < SeparatorPictureCount; ++i)
         ok = Save(Layout(SeparatorPictureTable[i].title, recipes[i]),
                   labs + "/" + SeparatorPictureTable[i].fileName, "jpg", 90) &&

@@ -74,7 +74,8 @@ protected:
         savedHome = qgetenv("HOME");
         savedRoot = RootFolder;
         qputenv("HOME", tmp.filePath("home").toLocal8Bit());
-        RootFolder = tmp.filePath("install") + "/";
+        // The root folder as the start-up takes it from the program's path.
+        RootFolder = ProgramFolderOf(tmp.filePath("install") + "/wavopp");
         ASSERT_TRUE(installation::MakeTree(RootFolder));
         CommandLineFile.clear();
         CommandLineMode = 0;

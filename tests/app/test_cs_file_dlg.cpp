@@ -164,6 +164,11 @@ TEST_F(CSFileDialogTest, FormAndStartingState)
     EXPECT_EQ(dialog.Comment(), " ");
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+    // Every button but the cross-section data one shows its picture.
+    for (const char *name :
+         {"pB_OPTION_BROWSE", "pB_OPTION_SAVE", "pB_OPT_VIEW_FILE", "pbClear", "pB_OPT_LOAD_CSFILE",
+          "pB_OPT_REMOVE_CS", "pB_OPT_COPY_CS_TO_MEMORY", "pB_OPT_PLOT_CS", "pbOk", "pbCancel", "pbHelp"})
+        EXPECT_FALSE(Widget(dialog, name)->icon().pixmap(16, 16).isNull()) << name;
 }
 
 // Browse names the file, Load reads it; the counts follow the mechanism.

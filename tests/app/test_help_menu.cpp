@@ -8,14 +8,18 @@
 #include "core/distributions/web_addresses.h"
 #include "core/state/globals.h"
 #include "files/work_folder.h"
+#include "widgets/image_viewer.h"
 #include "widgets/separator_picture_table.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -248,25 +252,47 @@ TEST_F(HelpMenuTest, UpdateOfTheWorkingFolderReplacesEditedFilesAndCountsThem)
     }
 }
 
+// The viewer an entry opened: the one image viewer that was not there before
+// (other windows may show up meanwhile, and closed viewers are gone first).
+ImageViewer *ViewerOpenedBy(const std::function<void()> &trigger)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QSet<QObject *> before;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<ImageViewer *>(w)) before.insert(w);
+    trigger();
+    QList<ImageViewer *> opened;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *viewer = qobject_cast<ImageViewer *>(w); viewer && !before.contains(w)) opened << viewer;
+    EXPECT_EQ(opened.size(), 1);
+    return opened.size() == 1 ? opened.front() : nullptr;
+}
+
+// Each entry shows the device its text names: "<device> at <laboratory>",
+// the laboratory given as "<lab>/<town>" for the home laboratories.
 TEST_F(HelpMenuTest, PictureEntriesShowTheirPictures)
 {
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        const QList<QWidget *> before = VisibleWindows();
-        Trigger(QString("actionViewSpectrometer%1").arg(i).toLatin1().constData());
-        QWidget *viewer = nullptr;
-        for (QWidget *w : VisibleWindows())
-            if (!before.contains(w)) viewer = w;
+        const QByteArray name = QString("actionViewSpectrometer%1").arg(i).toLatin1();
+        QAction *action = window->findChild<QAction *>(name.constData());
+        ASSERT_NE(action, nullptr);
+        ImageViewer *viewer = ViewerOpenedBy([&] { Trigger(name.constData()); });
         ASSERT_NE(viewer, nullptr);
-        EXPECT_EQ(viewer->metaObject()->className(), QString("ImageViewer"));
+        EXPECT_TRUE(viewer->isVisible());
         EXPECT_EQ(viewer->windowTitle(), SeparatorPictureTable[i].title);
+        const QString text = action->text();
+        const QString device = text.section(" at ", 0, 0), laboratory = text.section(" at ", 1);
+        ASSERT_FALSE(device.isEmpty());
+        ASSERT_FALSE(laboratory.isEmpty());
+        const QString title = viewer->windowTitle();
+        EXPECT_TRUE(title.section(" - ", 0, 0).startsWith(device)) << title.toStdString();
+        for (const QString &part : laboratory.split('/'))
+            EXPECT_TRUE(title.section(" - ", 1).contains(part))
+                << title.toStdString() << " / " << part.toStdString();
         viewer->close();
     }
-    const QList<QWidget *> before = VisibleWindows();
-    Trigger("actionPeriodic_Table_of_Elements");
-    QWidget *table = nullptr;
-    for (QWidget *w : VisibleWindows())
-        if (!before.contains(w)) table = w;
+    ImageViewer *table = ViewerOpenedBy([&] { Trigger("actionPeriodic_Table_of_Elements"); });
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->windowTitle().startsWith("Periodic Table of Elements"));
     table->close();

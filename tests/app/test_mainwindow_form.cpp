@@ -8,6 +8,7 @@
 #include "widgets/platform.h"
 #include "widgets/separator_picture_table.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
 #include <QMainWindow>
@@ -849,6 +850,41 @@ TEST(MainWindowForm, StyleSheetIsEmbedded)
     QWidget probe;
     probe.setStyleSheet(QString::fromLatin1(text));
     probe.ensurePolished();
+}
+
+// Every picture a form of the program names is among the embedded
+// resources, and a picture of its own (not blank).
+TEST(MainWindowForm, EveryPictureOfTheFormsIsEmbedded)
+{
+    InitAppResources();
+    const QString source = QString::fromUtf8(WAVO_SOURCE_DIR);
+    const QRegularExpression named("<normaloff>(:/[^<]+)</normaloff>");
+    int forms = 0;
+    QSet<QString> pictures;
+    QDirIterator it(source, {"*.ui"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains("/build")) continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        ++forms;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = named.globalMatch(text); match.hasNext();) {
+            const QString picture = match.next().captured(1);
+            if (pictures.contains(picture)) continue;
+            pictures << picture;
+            const QImage image(picture);
+            EXPECT_FALSE(image.isNull())
+                << picture.toStdString() << " in " << path.mid(source.size()).toStdString();
+            if (image.isNull()) continue;
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) colours << image.pixel(x, y);
+            EXPECT_GT(colours.size(), 2) << picture.toStdString();
+        }
+    }
+    EXPECT_GT(forms, 50);
+    EXPECT_GT(pictures.size(), 20);
 }
 
 // Pictures of the tool bar, of the open menus and of the logos, for a look

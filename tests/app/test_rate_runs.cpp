@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -683,9 +684,9 @@ TEST_F(RateRunTest, ChartRequestsComputeShowAndClearOneNucleus)
     } cases[] = {{1, 0, true}, {130, 200, true}, {131, 10, false}, {50, 201, false}, {20, 28, true}};
     for (const Case &c : cases) {
         CurrentFragment->Set(c.Z, c.N, -1);
-        const int before = int(window->findChildren<TShowCalc *>().size());
+        const int before = int(window->NucleusPages().size());
         window->tableCallTransmissionShow();
-        const auto pages = window->findChildren<TShowCalc *>();
+        const auto pages = window->NucleusPages();
         EXPECT_EQ(int(pages.size()) - before, c.page ? 1 : 0) << c.Z << "," << c.N;
         for (TShowCalc *p : pages) delete p;
     }
@@ -700,11 +701,64 @@ TEST_F(RateRunTest, ChartRequestsComputeShowAndClearOneNucleus)
     EXPECT_EQ(ResultTableLast, -1);
 
     window->tableCallDatabaseShow();
-    const auto pages = window->findChildren<TShowCalc *>();
+    const auto pages = window->NucleusPages();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0]->PageMode(), 1);
     EXPECT_EQ(pages[0]->windowTitle(), "Database information:  42S");
     delete pages[0];
+}
+
+// A right press on the chart opens the nucleus's page as a window of its own
+// beside the main window (not a child drawn over its panels); clearing the
+// results, removing those of a nucleus and opening a project close it.
+TEST_F(RateRunTest, NucleusPageIsAWindowOfItsOwnAndGoesWithTheResults)
+{
+    engine.addRows = true;
+    TIsoTable *chart = window->Chart();
+    ASSERT_NE(chart, nullptr);
+    auto pressOnChart = [&](int Z, int N) {
+        CurrentFragment->Set(Z, N, -1);
+        chart->locateAff();
+        const QPoint at = chart->mapFromScene(TIsoTable::CellCorner(Z, N) + QPointF(40, 60));
+        QTest::mousePress(chart->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(chart->viewport(), Qt::RightButton, {}, at);
+    };
+    pressOnChart(16, 26);
+    QList<TShowCalc *> pages = window->NucleusPages();
+    ASSERT_EQ(pages.size(), 1);
+    QPointer<TShowCalc> page = pages[0];
+    EXPECT_EQ(page->windowTitle(), "Transmission statistics:  42S");
+    EXPECT_TRUE(page->isWindow());
+    EXPECT_EQ(page->windowType(), Qt::Dialog);
+    EXPECT_EQ(page->parentWidget(), nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(window->isAncestorOf(page));
+    EXPECT_TRUE(window->findChildren<TShowCalc *>().isEmpty());
+    EXPECT_TRUE(window->isVisible());
+
+    window->ClearCalculation();
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(window->NucleusPages().isEmpty());
+
+    // Removing the rows of one nucleus (a middle double click) moves the
+    // others: the pages close too.
+    QTest::qWait(450); // past the chart's lock after a press
+    pressOnChart(16, 26);
+    page = window->NucleusPages().value(0);
+    ASSERT_FALSE(page.isNull());
+    window->tableCallTransmissionClear();
+    EXPECT_TRUE(page.isNull());
+
+    window->files.NoName = false;
+    window->files.ProjectFileName = tmp.filePath("pages.wpp");
+    window->files.SaveProjectFile();
+    window->tableCallDatabaseShow();
+    page = window->NucleusPages().value(0);
+    ASSERT_FALSE(page.isNull());
+    window->files.OpenProjectFile();
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(window->NucleusPages().isEmpty());
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // What the program prepares before its main window: the screen-density rule
 // of the font, the font keys of the right ini copy and the command-line mode.
 #include "app/startup.h"
+#include "core/distributions/paths.h"
 #include "core/state/globals.h"
 #include "files/ini_settings.h"
 
@@ -24,6 +25,34 @@ TEST(FontRule, SizeEightOnTheCommonScreens)
     const Case cases[] = {{1, 96, 8}, {1, 120, 7}, {1, 144, 6}, {2, 96, 7}, {2, 144, 6}, {1, 119.9, 8}};
     for (const Case &c : cases)
         EXPECT_EQ(ScreenFontSize(8, c.ratio, c.dpi), c.size) << c.ratio << " " << c.dpi;
+}
+
+// The root folder is taken from the program's path: absolute, clean, one
+// "/" at the end, so that a file below it (a cross-section file a project
+// names) is stored relative to it.
+TEST(ProgramFolder, CleanPrefixOfTheFilesBelowIt)
+{
+    const QString here = QDir::currentPath();
+    const struct
+    {
+        QString program, folder;
+    } cases[] = {
+        {"/opt/wavo/bin/wavopp", "/opt/wavo/bin/"},
+        {"/opt/wavo//bin/./wavopp", "/opt/wavo/bin/"},
+        {"/opt/wavo/lib/../bin/wavopp", "/opt/wavo/bin/"},
+        {"\\opt\\wavo\\wavopp", "/opt/wavo/"},
+        {"bin/wavopp", here + "/bin/"},
+        {"wavopp", here + "/"},
+        {"", here + "/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        const QString folder = ProgramFolderOf(c.program);
+        EXPECT_EQ(folder.toStdString(), c.folder.toStdString());
+        QString file = folder + "data/user.cs";
+        MakeRelativePath(file, folder);
+        EXPECT_EQ(file.toStdString(), "data/user.cs");
+    }
 }
 
 TEST(FontKeys, FromTheDocumentsCopyUnlessWorkingInTheRoot)

@@ -188,11 +188,38 @@ TEST(ColourScaleLegend, LevelLabels)
     {
         double value;
         const char *text;
-    } linear[] = {{0.005, "5.0e-3"}, {0.5, "0.500"}, {25, "25.0"}, {250000, "2e+5"}, {-0.25, "-0.250"}};
+    } linear[] = {{0.005, "5.0e-3"}, {0.5, "0.500"}, {25, "25.0"}, {250000, "2.50000e+5"}, {-0.25, "-0.250"}};
     for (const auto &c : linear) {
         plot.linearStart = c.value;
         plot.BuildZScale();
         EXPECT_EQ(plot.ColourScaleLabel(0), c.text) << c.value;
+    }
+
+    // Levels close together for their size get the digits that tell them
+    // apart, and each label reads back within half a step of its level: a
+    // linear scale in steps of a tenth (and of a millionth) of its start, a
+    // logarithmic one in tenths of a decade.
+    const struct
+    {
+        bool logarithmic;
+        double start, step;
+    } close[] = {{false, 1e12, 1e11}, {false, 2e6, 2},      {false, 20, 0.01},
+                 {false, 0.2, 1e-5},  {false, 0.001, 1e-5}, {true, 1e12, 0.1}};
+    for (const auto &c : close) {
+        SCOPED_TRACE(c.start);
+        TMyPlot scale;
+        scale.Init2DMap(25);
+        scale.logColourScale = c.logarithmic;
+        scale.linearStart = scale.scaleStart = c.start;
+        scale.linearStep = scale.scaleStep = c.step;
+        scale.BuildZScale();
+        for (int i = 0; i + 1 < ColourLevelCount; ++i)
+            EXPECT_NE(scale.ColourScaleLabel(i), scale.ColourScaleLabel(i + 1)) << i;
+        for (int i = 0; i < ColourLevelCount; ++i) {
+            const double level = scale.colourLevels[0][i].value;
+            const double halfStep = c.logarithmic ? level * (std::pow(10.0, c.step / 2) - 1) : c.step / 2;
+            EXPECT_NEAR(scale.ColourScaleLabel(i).toDouble(), level, halfStep) << i;
+        }
     }
 
     // Logarithmic scale from 1 in whole decades: level 3 stands for 10^3.000003.

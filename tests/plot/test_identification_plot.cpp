@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -491,13 +492,35 @@ TEST_F(IdentificationPlotTest, PictureOfTenFragments)
     const auto &spots = graph->plots[0]->spots;
     ASSERT_EQ(spots.size(), 10u);
     EXPECT_LT(std::fabs(spots[0].y - spots[2].y), std::fabs(spots[0].y - spots[3].y));
-    // The rings take colours of colour table A.
-    int coloured = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            for (int k = 1; k < ColourLevelCount; ++k)
-                if ((image.pixel(x, y) & 0xffffff) == (ColourTableA[k] & 0xffffff)) ++coloured;
-    EXPECT_GT(coloured, 50);
+    // Every spot is drawn as rings in colours of colour table A, within the
+    // box of its outer ring (the legend at the right takes the same colours,
+    // so the pixels are counted only where the spots are).
+    const TMyPlot &plot = *graph->plots[0];
+    const double threshold = plot.logColourScale ? plot.scaleStart : plot.linearStart;
+    const int rings = std::clamp(plot.sigmaCount, 1, 4);
+    auto toImage = [&](double x, double y) {
+        const QPointF scenePoint = plot.mapToScene(QPointF(plot.XToItem(x, false), plot.YToItem(y, false)));
+        return graph->view->viewport()->mapTo(graph.data(), graph->view->mapFromScene(scenePoint));
+    };
+    int drawn = 0;
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const PlotSpot &spot = spots[i];
+        if (!spot.shown || spot.value < threshold) continue;
+        ++drawn;
+        const QRect box = QRect(toImage(spot.x - rings * spot.xWidth, spot.y + rings * spot.yWidth),
+                                toImage(spot.x + rings * spot.xWidth, spot.y - rings * spot.yWidth))
+                              .normalized()
+                              .adjusted(-1, -1, 1, 1)
+                              .intersected(image.rect());
+        ASSERT_FALSE(box.isEmpty()) << i;
+        int coloured = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                for (int k = 0; k < ColourLevelCount; ++k)
+                    if ((image.pixel(x, y) & 0xffffff) == (ColourTableA[k] & 0xffffff)) ++coloured;
+        EXPECT_GE(coloured, 8) << "spot " << i;
+    }
+    EXPECT_GE(drawn, 5);
 }
 
 // ---- the pseudo Monte Carlo ----

@@ -7,6 +7,9 @@
 //   OUTDIR/scheme.png        its set-up scheme
 //   OUTDIR/main_window_results.png  the same after a few nuclei around the
 //                            settings fragment were calculated
+//   OUTDIR/nucleus_page.png  the page of the settings fragment (a right click
+//                            on its cell), and nucleus_page_on_screen.png the
+//                            screen with the page over the main window
 //   OUTDIR/plot_window.png   a plot window of four sample sub-plots
 //   OUTDIR/mc_transmission_run.png  a Monte-Carlo transmission map while its
 //                            run generates events
@@ -27,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -103,13 +107,36 @@ int main(int argc, char **argv)
         window.ActivateIsoTable();
         ok = Save(window, folder + "/main_window_results.png") && ok;
 
-        // The page that a right click on a calculated nucleus of the chart opens.
+        // The page that a right click on a calculated nucleus of the chart
+        // opens, alone and on the screen beside the main window.
         window.tableCallTransmissionShow();
-        for (TShowCalc *page : window.findChildren<TShowCalc *>()) {
+        const QList<TShowCalc *> pages = window.NucleusPages();
+        if (pages.size() != 1) {
+            std::fprintf(stderr, "nucleus_page: %d pages open\n", int(pages.size()));
+            ok = false;
+        }
+        for (TShowCalc *page : pages) {
             page->resize(1000, 760);
             ok = Save(*page, folder + "/nucleus_page.png") && ok;
-            delete page;
+            // The headless screen keeps no picture of its own: the two
+            // windows are laid on one at their places, the page on top.
+            page->move(window.geometry().topLeft() + QPoint(200, 120));
+            QApplication::processEvents();
+            const QRect screen = window.geometry().united(page->geometry());
+            QImage desk(screen.size(), QImage::Format_RGB32);
+            desk.fill(QColor(90, 90, 90));
+            {
+                QPainter painter(&desk);
+                painter.drawImage(window.geometry().topLeft() - screen.topLeft(), window.grab().toImage());
+                painter.drawImage(page->geometry().topLeft() - screen.topLeft(), page->grab().toImage());
+            }
+            const QString onScreen = folder + "/nucleus_page_on_screen.png";
+            const bool written = page->isWindow() && desk.save(onScreen, "PNG");
+            std::fprintf(stderr, "%s: %dx%d%s\n", qPrintable(onScreen), desk.width(), desk.height(),
+                         written ? "" : " (not written, or the page is no window)");
+            ok = written && ok;
         }
+        window.CloseNucleusPages();
 
         // The identification plot of the nuclei calculated above, as the
         // 2D-Plot menu's dE-ToF command opens it.

@@ -163,9 +163,11 @@ TEST_F(ImageViewerTest, InstalledSeparatorPicturesOpenFitted)
         if (i == 0) SaveGrab(viewer, "separator_picture");
         delete viewer;
     }
-    // Titles name the home laboratory for the first three only.
-    for (int i = 0; i < SeparatorPictureCount; ++i)
-        EXPECT_EQ(QString(SeparatorPictureTable[i].title).contains("BRAL"), i < 3);
+    // Titles name a home laboratory (DOKA or BRAL) for the first three only.
+    for (int i = 0; i < SeparatorPictureCount; ++i) {
+        const QString title = SeparatorPictureTable[i].title;
+        EXPECT_EQ(title.contains("BRAL") || title.contains("DOKA"), i < 3) << i;
+    }
 }
 
 TEST_F(ImageViewerTest, PeriodicTableOpensAtItsNaturalSize)

@@ -55,6 +55,32 @@ TEST_F(ListWindowTest, NullTextShowsTheTitleAndModesDecideMarkup)
     EXPECT_EQ(plain.View()->toPlainText(), "bold text");
 }
 
+// Given a parent, a text window is still a window of its own with a title
+// bar and its buttons, never a frameless child over the parent's widgets.
+TEST_F(ListWindowTest, WindowOfItsOwnWhateverTheParent)
+{
+    QWidget parent;
+    parent.resize(600, 400);
+    parent.show();
+    const QString text = "rows";
+    for (QWidget *owner : {static_cast<QWidget *>(nullptr), &parent}) {
+        auto *window = new TListWinString(owner, "Report", &text, 1);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->open();
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_EQ(window->windowType(), Qt::Dialog);
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+        EXPECT_TRUE(window->isVisible());
+        window->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(parent.findChildren<TListWinString *>().isEmpty());
+}
+
 TEST_F(ListWindowTest, SaveAsWritesTheTextUnchangedInUtf8UnderALatin1Locale)
 {
     QTextCodec *locale = QTextCodec::codecForLocale();
