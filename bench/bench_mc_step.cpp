@@ -17,6 +17,7 @@
 //   figures above by when the machine is noisy (the ratio is what compares
 //   two runs).
 #include "bench/mass_environment.h"
+#include "bench/reference_loop.h"
 #include "core/distributions/random.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
@@ -144,13 +145,5 @@ void RangeTableBuild(benchmark::State &state)
 }
 BENCHMARK(RangeTableBuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-void Reference(benchmark::State &state)
-{
-    for (auto _ : state) {
-        double x = 0.5;
-        for (int i = 0; i < 1000; ++i) x = std::exp(-std::sin(x)) + 1e-3 * i;
-        benchmark::DoNotOptimize(x);
-    }
-}
-BENCHMARK(Reference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReferenceLoop)->Name("Reference")->Unit(benchmark::kMicrosecond);
 } // namespace

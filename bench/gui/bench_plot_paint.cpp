@@ -6,6 +6,7 @@
 // ratio of a figure to it between runs.
 #include "plot/sample_plots.h"
 
+#include "bench/reference_loop.h"
 #include "core/nucleardata/chart_maps.h"
 
 #include <benchmark/benchmark.h>
@@ -83,14 +84,6 @@ void BM_ChartPlotRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_ChartPlotRepaint)->Unit(benchmark::kMillisecond);
 
-void Reference(benchmark::State &state)
-{
-    for (auto _ : state) {
-        double x = 0.5;
-        for (int i = 0; i < 1000; ++i) x = std::exp(-std::sin(x)) + 1e-3 * i;
-        benchmark::DoNotOptimize(x);
-    }
-}
-BENCHMARK(Reference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReferenceLoop)->Name("Reference")->Unit(benchmark::kMicrosecond);
 
 } // namespace
