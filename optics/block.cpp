@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 BLOCK *FirstBlock = nullptr;
@@ -52,21 +54,14 @@ const char *const BLOCK::LongKindNames[KindCount] = {"Target",
 
 namespace {
 
-// Name texts a block no longer uses: the column descriptors of the result
-// layout keep pointing at the text they were built with, so replaced names
-// live as long as the program.
-std::vector<std::unique_ptr<char[]>> &RetiredNames()
+// Name texts of blocks. The column descriptors of the result layout keep
+// pointing at the text they were built with, so a text lives as long as the
+// program: each distinct text is kept once (a set's nodes never move), and a
+// block takes the kept copy; renaming or destroying a block frees nothing.
+const char *KeptName(const char *text)
 {
-    static std::vector<std::unique_ptr<char[]>> names;
-    return names;
-}
-
-char *CopyText(const char *text)
-{
-    const size_t n = std::strlen(text);
-    char *copy = new char[n + 1];
-    std::memcpy(copy, text, n + 1);
-    return copy;
+    static std::set<std::string> names;
+    return names.insert(text).first->c_str();
 }
 
 void Unlink(BLOCK *b)
@@ -176,15 +171,13 @@ BLOCK::~BLOCK()
     if (TargetBlock == this) TargetBlock = nullptr;
     if (StripperBlock == this) StripperBlock = nullptr;
     BLOCK::FreeMomentumDistributions();
-    if (name) RetiredNames().emplace_back(name);
     name = nullptr;
 }
 
 void BLOCK::SetName(const char *text, bool user)
 {
     if (text) {
-        if (name) RetiredNames().emplace_back(name);
-        name = CopyText(text);
+        name = KeptName(text);
         userNamed = user ? 1 : 0;
     } else {
         userNamed = 0;

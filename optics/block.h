@@ -102,7 +102,7 @@ public:
     double rayValues[35] = {-777};
 
     char letter; // kind letter
-    char *name = nullptr;
+    const char *name = nullptr;
     const char *shortKindName = nullptr;
     const char *longKindName = nullptr;
     int ordinal = 0;          // 1-based number among the blocks of its kind, in chain order

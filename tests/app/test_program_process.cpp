@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <iostream>
+
 namespace {
 
 const QString Installed = installation::BuiltFolder;
@@ -42,10 +44,17 @@ protected:
         env.insert("WAVO_TEST_HOOK", log);
         env.remove("XDG_DOCUMENTS_DIR");
         env.remove("XDG_CONFIG_HOME");
+        // Under the sanitizers the program's own leak check at exit is left
+        // out: LeakSanitizer's tracer now and then crashes while it reads the
+        // thread-local storage of Qt's plugins, which would end the process
+        // with an error code that says nothing about the program. Its leaks
+        // are checked by the tests that run the same code in one process.
+        if (env.contains("ASAN_OPTIONS")) env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(tmp.path());
         process.start(root + "wavopp", arguments);
         EXPECT_TRUE(process.waitForFinished(120000)) << process.readAllStandardError().toStdString();
+        if (process.exitCode() != 0) std::cerr << process.readAllStandardError().toStdString();
         return process.exitCode();
     }
 
