@@ -7,7 +7,15 @@
 # path of the source tree: the compiler cache serves it to a clone in another
 # folder. A file that leans on a standard or Qt header it does not include
 # itself compiles here; -DWAVO_PCH=OFF builds without them and shows such a file.
-option(WAVO_PCH "Precompile the common standard, Qt and test headers" ON)
+#
+# Off by default under clang (the checked build): CMake hands clang the PCH as
+# "-Xclang -include-pch <absolute path>", which the compiler cache cannot make
+# relative, so a clone in another folder would miss the cache in every file.
+set(_wavo_pch_default ON)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(_wavo_pch_default OFF)
+endif()
+option(WAVO_PCH "Precompile the common standard, Qt and test headers" ${_wavo_pch_default})
 
 set(WAVO_PCH_ENGINE_HEADERS
   <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <limits> <memory> <string>
