@@ -864,7 +864,8 @@ TEST(MainWindowForm, EveryPictureOfTheFormsIsEmbedded)
     QDirIterator it(source, {"*.ui"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (path.contains("/build")) continue;
+        // Build folders (build/, build-checked/, ...) at the top of the tree hold no forms of their own.
+        if (path.mid(source.size()).section('/', 1, 1).startsWith("build")) continue;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         ++forms;
