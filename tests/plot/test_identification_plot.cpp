@@ -18,6 +18,7 @@
 #include "transmission/mc_identification_sampler.h"
 #include "widgets/tmygauge.h"
 
+#include "tests/support/message_recorder.h"
 #include "tests/transmission/ame_masses.h"
 #include "tests/transmission/transport_fixture.h"
 
@@ -46,16 +47,6 @@ constexpr double C = 0.299792458; // m/ns
 constexpr double SiliconPerMicron = 0.233;
 
 // Records the messages the window shows.
-class RecordingGui : public GuiServices
-{
-public:
-    QStringList messages;
-    void ShowMessage(MessageKind, const QString &text, const QString &informative) override
-    {
-        messages << text + "|" + informative;
-    }
-};
-
 // Presses Cancel (and Yes to its question) on the gauge of the title once
 // its bar has reached the value; pressed tells whether it happened.
 gui_test::Answer CancelGauge(const QString &title, int value, std::shared_ptr<bool> pressed)
@@ -76,7 +67,7 @@ class IdentificationPlotTest : public TransportTest
 {
 protected:
     std::unique_ptr<AmeMasses> masses;
-    RecordingGui recorder;
+    MessageRecorder recorder;
     PlotDetectorSettings *savedOptions = nullptr;
     BLOCK *d1 = nullptr, *d2 = nullptr, *d3 = nullptr;
     BLOCK_M *start = nullptr, *stop = nullptr, *dE = nullptr, *tke = nullptr;
@@ -85,7 +76,7 @@ protected:
     {
         TransportTest::SetUp();
         masses = std::make_unique<AmeMasses>();
-        InstallGuiServices(&recorder);
+        InstallGuiServices(&recorder); // over the fixture's own
         // A 136Xe beam whose fragments near 132Sn leave the target at about 200 MeV/u.
         delete Projectile;
         Projectile = new Cproj(54, 82, 54, 215, 1, 1);
