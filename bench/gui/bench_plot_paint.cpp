@@ -21,6 +21,9 @@
 
 namespace {
 
+// The reference runs first: after the painting rows the same loop runs ten times slower.
+BENCHMARK(ReferenceLoop)->Name("Reference")->Unit(benchmark::kMicrosecond);
+
 void BM_PlotWindowRepaint(benchmark::State &state)
 {
     QPointer<TGraph> graph = sample_plots::FourPlotWindow(20, 512);
@@ -83,7 +86,5 @@ void BM_ChartPlotRepaint(benchmark::State &state)
     state.counters["cells"] = static_cast<double>(n.size());
 }
 BENCHMARK(BM_ChartPlotRepaint)->Unit(benchmark::kMillisecond);
-
-BENCHMARK(ReferenceLoop)->Name("Reference")->Unit(benchmark::kMicrosecond);
 
 } // namespace
