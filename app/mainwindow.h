@@ -626,6 +626,12 @@ public slots:
     void on_actionQuad_Dipole_setting_View_Print_triggered();
     void on_action_ManualRecalculation_triggered();
     void on_action_UpdateCOSYmatrices_triggered();
+    // The separator-settings printout's requests: open the extended Q5800
+    // configuration (after the save question), save the project under a new
+    // name, and keep the multipoles' quadrupole fields in their scratch copies.
+    void CmFileOpenQ5800();
+    void CmFileSaveAs();
+    void CmSaveQuadFields();
 
 public:
     void UploadLinkedVeziMatrices();

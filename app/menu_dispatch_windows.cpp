@@ -8,6 +8,7 @@
 #include "core/state/options_record.h"
 #include "databases/radioactivity_dialogs.h"
 #include "design/design_dialogs.h"
+#include "design/q5800printout_dlg.h"
 #include "dialogs/fission/fission_dialogs.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
 #include "dialogs/nucleus/t_difcs_file_dlg.h"

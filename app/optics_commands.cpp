@@ -5,10 +5,13 @@
 
 #include "app/linked_map_reports.h"
 #include "app/optics_printouts.h"
+#include "core/state/globals.h"
+#include "files/separator_printout.h"
 #include "optics/block_optic.h"
 #include "widgets/list_windows.h"
 
 #include <QDateTime>
+#include <QDir>
 
 namespace {
 
@@ -66,6 +69,21 @@ void MainWindow::CmEBlockRecalculate1()
 {
     eBlockReportOn = false;
     CmEBlockRecalculate();
+}
+
+void MainWindow::CmFileOpenQ5800()
+{
+    files.OpenFromRecent(QDir(WorkDir).filePath("files/examples/BRAL/extended/e_Q5800_WAVO_2018.wpp"));
+}
+
+void MainWindow::CmFileSaveAs()
+{
+    files.SaveProjectAs();
+}
+
+void MainWindow::CmSaveQuadFields()
+{
+    SaveQuadFieldsToScratch();
 }
 
 void MainWindow::on_action_FirstOrder_View_triggered()

@@ -2,7 +2,6 @@
 
 #include "views/main_window_link.h"
 
-#include "ui_q5800printout_dlg.h"
 #include "ui_setupquad_dlg.h"
 #include "ui_topticsfit_dlg.h"
 #include "ui_topttarget_dlg.h"
@@ -21,12 +20,6 @@ SetupQuad_dlg::SetupQuad_dlg(QWidget *parent) : LeastDialog(parent)
     ConnectToMainWindow(this, SIGNAL(sendCmMatrixFile()), SLOT(CmMatrixFile()), Qt::DirectConnection);
 }
 SetupQuad_dlg::~SetupQuad_dlg() = default;
-
-Q5800printoutDlg::Q5800printoutDlg(QWidget *parent) : LeastModelessDialog(parent)
-{
-    ConnectToMainWindow(this, SIGNAL(sendCmEBlockRecalculate1()), SLOT(CmEBlockRecalculate1()));
-}
-Q5800printoutDlg::~Q5800printoutDlg() = default;
 
 TRangeOptimDlg::TRangeOptimDlg(QWidget *parent) : LeastModelessDialog(parent) {}
 TRangeOptimDlg::~TRangeOptimDlg() = default;

@@ -10,7 +10,6 @@ namespace Ui {
 class TSpectrometerDlg;
 class TOpticsFitDlg;
 class SetupQuad_dlg;
-class Q5800printoutDlg;
 class TRangeOptimDlg;
 class TOptTargetDlg;
 } // namespace Ui
@@ -44,20 +43,6 @@ public:
 
 signals:
     void sendCmMatrixFile();
-};
-
-// Reads a separator settings printout into the blocks; modeless. Its
-// request to recalculate the element-mode blocks reaches the main window's
-// CmEBlockRecalculate1.
-class Q5800printoutDlg : public LeastModelessDialog<Ui::Q5800printoutDlg>
-{
-    Q_OBJECT
-public:
-    explicit Q5800printoutDlg(QWidget *parent);
-    ~Q5800printoutDlg() override;
-
-signals:
-    void sendCmEBlockRecalculate1();
 };
 
 // Range optimiser of a gas cell; modeless.

@@ -36,10 +36,10 @@ uint32_t DecayLabelColours[DecayModeCount];
 uint32_t ChartBackgroundColour = 15658734;
 double TweakPercent = 1.0;
 int32_t FusionPlotPointCount = 32;
-int32_t PrintoutFlags = 507;
-int32_t PrintoutFactors = 1;
-int32_t WAVOfactorUse = 1;
-double WAVOfactorValue = 0.9707;
+uint32_t PrintoutApplyMask = 507;
+int32_t UseQuadFudgeFactors = 1;
+int32_t UseManualQuadFactor = 1;
+double ManualQuadFactor = 0.9707;
 int32_t AppFontSize = 8;
 int32_t ChartFontSize = 0;
 
@@ -116,11 +116,11 @@ KeyTable GlobalKeys()
         Key("RDG_Value/Show", RdgPlotSettings.value.Show, 1),
         Key("RDG_Value/Color", RdgPlotSettings.value.Color, 0),
         Key("RDG_Value/VShift", RdgPlotSettings.value.VShift, 0),
-        Key("Q5800_printout/Flags", PrintoutFlags, 507),
-        Key("Q5800_printout/Factors", PrintoutFactors, 1),
-        Key("Q5800_printout/WAVOfactor_use", WAVOfactorUse, 1),
+        Key("Q5800_printout/Flags", PrintoutApplyMask, 507),
+        Key("Q5800_printout/Factors", UseQuadFudgeFactors, 1),
+        Key("Q5800_printout/WAVOfactor_use", UseManualQuadFactor, 1),
         Key("Calculation/Tweak", TweakPercent, 1.0),
-        Key("Q5800_printout/WAVOfactor_value", WAVOfactorValue, 0.9707),
+        Key("Q5800_printout/WAVOfactor_value", ManualQuadFactor, 0.9707),
     };
 }
 

@@ -73,10 +73,14 @@ extern const uint32_t DefaultDecayLabelColours[DecayModeCount];
 extern uint32_t ChartBackgroundColour; // background of nuclide-chart plots (grey 0xEEEEEE)
 extern double TweakPercent;            // step of the value rows of block dialogs, per cent of the value
 extern int32_t FusionPlotPointCount;   // points of the fusion cross-section plots
-extern int32_t PrintoutFlags;          // item switches (bits 0..14) of the separator printout
-extern int32_t PrintoutFactors;        // the printout's factors switch
-extern int32_t WAVOfactorUse;          // apply WAVOfactorValue in the printout
-extern double WAVOfactorValue;         // the printout's correction factor
+// The separator-settings printout (group "Q5800_printout"): bit n-1 of the
+// mask switches item n on; the printout's quadrupole fields are divided by
+// their printed factors (UseQuadFudgeFactors) and multiplied by
+// ManualQuadFactor (UseManualQuadFactor).
+extern uint32_t PrintoutApplyMask;
+extern int32_t UseQuadFudgeFactors;
+extern int32_t UseManualQuadFactor;
+extern double ManualQuadFactor;
 extern int32_t AppFontSize;            // main font size, points ("font/size")
 extern int32_t ChartFontSize;          // size change of the chart-of-nuclides font, points ("font/table")
 

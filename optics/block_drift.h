@@ -45,6 +45,13 @@ public:
     int32_t SecondOrderOn = 0;     // "Include 2nd order"
     FingerSlit FingerSlits[5];     // "Finger1" .. "Finger5"
     int32_t ZmQ = 0;               // Z - q of the setting fragment here (set by GetBrho)
+    // A multipole's values from the separator's settings printout (not kept
+    // in project files): quadrupole field (kG) and the correction factor
+    // given beside it, sextupole field (kG); -777 when the printout has none.
+    double printoutQuadField = -777;
+    double printoutQuadFactor = 1;
+    double printoutSextField = -777;
+    double scratchQuadField = 0; // a saved copy of QuadField (kG)
 
     // A standard drift: slits and acceptances off, Element mode, update mode
     // 1, remote calculation allowed.

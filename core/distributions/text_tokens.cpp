@@ -94,6 +94,11 @@ double TokenToDouble(const char *p)
 
 } // namespace
 
+double LeadingDouble(const char *text)
+{
+    return text ? TokenToDouble(text) : 0;
+}
+
 const char *NextToken(const char *position)
 {
     if (!position) return nullptr;

@@ -26,6 +26,10 @@ const char *ReadShortToken(int16_t &value, const char *position);
 const char *ReadDoubleToken(double &value, const char *position);
 const char *ReadFloatToken(float &value, const char *position);
 
+// The leading floating-point number of the text, '.' as the decimal separator
+// whatever the locale (atof: 0 for text that is no number).
+double LeadingDouble(const char *text);
+
 // Position of the first separator at or after the position; null when the
 // line ends first or the position is null.
 const char *TokenEnd(const char *position);

@@ -30,6 +30,7 @@ bool FirstRun = false;
 QString ProjectTitle;
 
 QString PrintoutDataFolder;
+QString PrintoutFilePath;
 QString DegraderFolder;
 QString CalibrationFolder;
 QString DelayCalibrationFolder;

@@ -76,6 +76,7 @@ extern QString ProjectTitle; // title and comment text of the project (project k
 
 // Default folders of the file dialogs.
 extern QString PrintoutDataFolder;        // separator-settings printouts
+extern QString PrintoutFilePath;          // the printout chosen last (empty at start-up, never saved)
 extern QString DegraderFolder;            // WorkDir + "degrader": degrader profiles
 extern QString CalibrationFolder;         // WorkDir + "calibrations": block calibration files
 extern QString DelayCalibrationFolder;    // WorkDir + "calibrations": delay-block efficiency files

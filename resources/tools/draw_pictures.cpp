@@ -406,6 +406,14 @@ int main(int argc, char **argv)
         ok = Save(Layout(SeparatorPictureTable[i].title, recipes[i]),
                   labs + "/" + SeparatorPictureTable[i].fileName, "jpg", 90) &&
              ok;
+    // The small scheme of the Q5800 separator beside the printout reader.
+    for (int i = 0; i < SeparatorPictureCount; ++i)
+        if (QString(SeparatorPictureTable[i].fileName) == "bral_q5800.jpg")
+            ok = Save(Layout(SeparatorPictureTable[i].title, recipes[i])
+                          .scaled(408, 238, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_RGB888),
+                      res + "/scheme_big/q5800_v2s.bmp", "bmp") &&
+                 ok;
     ok = DrawIconsAndLogos(res + "/drawn", res + "/wavopp_drawn.qrc", Logo(128)) && ok;
     return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "main_window_fixture.h"
 
 #include "design/design_dialogs.h"
+#include "design/q5800printout_dlg.h"
 #include "optics/block_drift.h"
 #include "optics/block_factory.h"
 #include "optics/calculated_fragment.h"

@@ -3,6 +3,7 @@
 #include "support/least_windows.h"
 
 #include "design/design_dialogs.h"
+#include "design/q5800printout_dlg.h"
 
 #include <QMainWindow>
 

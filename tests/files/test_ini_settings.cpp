@@ -142,8 +142,8 @@ TEST_F(IniSettingsTest, WithoutAFileEveryDefaultAndEveryTableExists)
     EXPECT_EQ(RdgPlotSettings.ident.Bold, 1);
     EXPECT_EQ(RdgPlotSettings.value.Width, -2);
     EXPECT_EQ(RdgPlotSettings.value.Italic, 1);
-    EXPECT_EQ(PrintoutFlags, 507);
-    EXPECT_DOUBLE_EQ(WAVOfactorValue, 0.9707);
+    EXPECT_EQ(PrintoutApplyMask, 507u);
+    EXPECT_DOUBLE_EQ(ManualQuadFactor, 0.9707);
     // Chart colours by decay mode: the stable cells' grey background, the
     // beta- background 0xE00050 (blue 0xE0, red 0x50) and every font colour.
     EXPECT_EQ(DecayBackgroundColours[DecayStable], 0xC0C0C0u);
@@ -170,7 +170,7 @@ TEST_F(IniSettingsTest, AWriteHoldsEveryGroupAndReadsBackTheSameValues)
     RdgPlotSettings.value.VShift = -3;
     RdgPlotSettings.BorderColor = int32_t(0xFFFFFFFFu);
     TweakPercent = 2.5;
-    PrintoutFlags = 3;
+    PrintoutApplyMask = 3;
     AppFontSize = 10;
     DefaultConfigurationFile = ConfigFolder + "/LAB/sep.wcn";
     WriteIniSettings();
@@ -204,7 +204,7 @@ TEST_F(IniSettingsTest, AWriteHoldsEveryGroupAndReadsBackTheSameValues)
     DecayFontColours[DecayUnknown] = 0;
     RdgPlotSettings = ChartLabelSettings();
     TweakPercent = 1;
-    PrintoutFlags = 0;
+    PrintoutApplyMask = 0;
     ReadIniSettings();
     EXPECT_EQ(OptionsRecord->L_1p, 3);
     EXPECT_DOUBLE_EQ(OptionsRecord->ClusterEmissionRadius, 1.25);
@@ -219,7 +219,7 @@ TEST_F(IniSettingsTest, AWriteHoldsEveryGroupAndReadsBackTheSameValues)
     EXPECT_EQ(RdgPlotSettings.value.VShift, -3);
     EXPECT_EQ(uint32_t(RdgPlotSettings.BorderColor), 0xFFFFFFFFu);
     EXPECT_DOUBLE_EQ(TweakPercent, 2.5);
-    EXPECT_EQ(PrintoutFlags, 3);
+    EXPECT_EQ(PrintoutApplyMask, 3u);
     EXPECT_EQ(DefaultConfigurationFile, "LAB/sep.wcn");
     // The root copy holds the switch only.
     QSettings rootIni(root + "wavopp.ini", QSettings::IniFormat);

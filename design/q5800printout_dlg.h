@@ -1,0 +1,71 @@
+// "Load Q5800 settings": reads a settings printout of the Q5800 separator's
+// control system and applies the values the user picks to the loaded
+// separator configuration, which is then recomputed and saved under a new
+// name. Four numbered steps: open the extended configuration, choose a
+// printout, read it, apply it. Modeless; deleted when closed.
+#pragma once
+
+#include "files/separator_printout.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Ui {
+class Q5800printoutDlg;
+}
+
+class Q5800printoutDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Q5800printoutDlg(QWidget *parent);
+    ~Q5800printoutDlg() override;
+
+    bool ready = false;        // construction finished; the display may be refreshed
+    bool fileSelected = false; // PrintoutFilePath names a file that opened
+    bool loaded = false;       // a printout has been read since the file was chosen
+    bool calculated = false;   // the values were applied since the last read
+    SeparatorPrintout printout;
+
+signals:
+    void sendCmFileOpenQ5800();
+    void sendCmMatrixEnvelope();
+    void sendCmRenewBlocks();
+    void sendCmFileSaveAs();
+    void sendCmEBlockRecalculate1();
+    void sendCmRefresh();
+    void sendCmSaveQuadFields();
+
+public slots:
+    void CmOk();
+    void CmHelp();
+    void CmCancel();
+    void CmBrowse();
+    void CmView();
+    void CmLoad();
+    void CmLoad_Q5800();
+    void CmCalculate();
+    void CmMapPlot();
+    void CmMakeQuadScratch();
+    void EnPathChanged();
+
+protected:
+    // The printout chosen in the open-file dialog that starts at start; empty
+    // when cancelled.
+    virtual QString AskPrintoutFile(const QString &start);
+
+private:
+    void Refresh();
+    void StoreCheckStates();
+    QString MaterialText(Compound &material) const;
+    static QString SlitText(const double edges[2]);
+
+    Ui::Q5800printoutDlg *ui;
+    QLabel *titleLabels[3];
+    QCheckBox *useBoxes[15];
+    QLabel *valueLabels[15];
+};
