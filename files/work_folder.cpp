@@ -49,6 +49,8 @@ const std::vector<WorkFolderEntry> WorkFolderCopyTable = {
     {"options", {"DOKA_2021.wopt"}},
     {"files", {"twinsol_init.twnsl", "ETADON.etacha"}},
     {"files/examples", {"s42_on_beryllium.wpp"}},
+    {"files/examples/BRAL", {}},
+    {"files/examples/BRAL/extended", {"e_Q5800_WAVO_2018.wpp"}},
     {"CrossSections", {}},
     {"results", {}},
     {"data", {}},

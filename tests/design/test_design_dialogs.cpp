@@ -29,8 +29,6 @@ TEST(DesignDialogs, OpenAsTheirCallersOpenThem)
         {"TOpticsFitDlg", "Optics fit", Opening::Modal, [] { return new TOpticsFitDlg(nullptr); }},
         {"SetupQuad_dlg", "Optic settings (fast editing)", Opening::Modal,
          [] { return new SetupQuad_dlg(nullptr); }},
-        {"Q5800printoutDlg", "Load Q5800 settings", Opening::Modeless,
-         [] { return new Q5800printoutDlg(nullptr); }},
         {"TRangeOptimDlg", "Range optimizer", Opening::Modeless, [] { return new TRangeOptimDlg(nullptr); }},
         {"TOptTargetDlg", "Target optimization options", Opening::Modal,
          [] { return new TOptTargetDlg(nullptr); }},

@@ -15,11 +15,15 @@
 //                            run generates events
 //   OUTDIR/identification_plot.png  the dE-ToF identification plot of the
 //                            calculated nuclei (2D-Plot menu)
+//   OUTDIR/printout_dialog.png  the separator-settings printout dialog after
+//                            reading a sample printout, and
+//                            printout_dialog_on_screen.png over the main window
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
 #include "app/startup.h"
 #include "core/state/globals.h"
+#include "design/q5800printout_dlg.h"
 #include "optics/calculated_fragment.h"
 #include "plot/mc_sources.h"
 #include "plot/sample_plots.h"
@@ -29,6 +33,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
@@ -59,6 +64,49 @@ bool Save(QWidget &widget, const QString &path)
                  written ? "" : " (not written)", content ? "" : " (blank)");
     return written && content;
 }
+
+// The screen with a window over the main window: the headless screen keeps
+// no picture of its own, so the two are laid on one at their places, the
+// window on top.
+bool SaveOnScreen(QWidget &main, QWidget &window, const QString &path)
+{
+    window.move(main.geometry().topLeft() + QPoint(200, 120));
+    QApplication::processEvents();
+    const QRect screen = main.geometry().united(window.geometry());
+    QImage desk(screen.size(), QImage::Format_RGB32);
+    desk.fill(QColor(90, 90, 90));
+    {
+        QPainter painter(&desk);
+        painter.drawImage(main.geometry().topLeft() - screen.topLeft(), main.grab().toImage());
+        painter.drawImage(window.geometry().topLeft() - screen.topLeft(), window.grab().toImage());
+    }
+    const bool written = window.isWindow() && desk.save(path, "PNG");
+    std::fprintf(stderr, "%s: %dx%d%s\n", qPrintable(path), desk.width(), desk.height(),
+                 written ? "" : " (not written, or the window is no window)");
+    return written;
+}
+
+// A printout of the separator's control system as the reader expects it.
+const char *SamplePrintout = "Q5800 settings  14-12-2026 10:42  run 1207\n"
+                             "Operator: shift B    RF: 19.546 MHz\n"
+                             "Beam: 40 Ar (R730) 18+  140.0 MeV/u  12.5 pnA\n"
+                             "Seg 0: 4.4850 Tm\n"
+                             "Seg 1: 3.1260\n"
+                             "Seg 2: 3.1020\n"
+                             "Seg 3: 2.9870\n"
+                             "Seg 4: 2.9650\n"
+                             "Z013TL: out\n"
+                             "Z014TL: out\n"
+                             "Z015TL: Be 150.0\n"
+                             "Z016TL: out\n"
+                             "Z059TL: Al 220.0\n"
+                             "Z037L,R: -12.5 14.0\n"
+                             "Z057MS: 2\n"
+                             "Z061MS: 1\n"
+                             "Z104 XC,G;YC,G: 1.5, 20; 0, 10\n"
+                             "Z013QA           6.2000  0.98\n"
+                             "Z014QB          -5.4000  0.98\n"
+                             "Z013SX           0.3500\n";
 
 } // namespace
 
@@ -118,25 +166,25 @@ int main(int argc, char **argv)
         for (TShowCalc *page : pages) {
             page->resize(1000, 760);
             ok = Save(*page, folder + "/nucleus_page.png") && ok;
-            // The headless screen keeps no picture of its own: the two
-            // windows are laid on one at their places, the page on top.
-            page->move(window.geometry().topLeft() + QPoint(200, 120));
-            QApplication::processEvents();
-            const QRect screen = window.geometry().united(page->geometry());
-            QImage desk(screen.size(), QImage::Format_RGB32);
-            desk.fill(QColor(90, 90, 90));
-            {
-                QPainter painter(&desk);
-                painter.drawImage(window.geometry().topLeft() - screen.topLeft(), window.grab().toImage());
-                painter.drawImage(page->geometry().topLeft() - screen.topLeft(), page->grab().toImage());
-            }
-            const QString onScreen = folder + "/nucleus_page_on_screen.png";
-            const bool written = page->isWindow() && desk.save(onScreen, "PNG");
-            std::fprintf(stderr, "%s: %dx%d%s\n", qPrintable(onScreen), desk.width(), desk.height(),
-                         written ? "" : " (not written, or the page is no window)");
-            ok = written && ok;
+            ok = SaveOnScreen(window, *page, folder + "/nucleus_page_on_screen.png") && ok;
         }
         window.CloseNucleusPages();
+
+        // The settings-printout dialog of the Set-up utilities after a read.
+        {
+            const QString printoutPath = folder + "/q5800_printout.txt";
+            QFile printoutFile(printoutPath);
+            if (printoutFile.open(QIODevice::WriteOnly)) printoutFile.write(SamplePrintout);
+            printoutFile.close();
+            PrintoutFilePath = printoutPath;
+            auto *printout = new Q5800printoutDlg(nullptr);
+            printout->show();
+            printout->CmLoad();
+            ok = Save(*printout, folder + "/printout_dialog.png") && ok;
+            ok = SaveOnScreen(window, *printout, folder + "/printout_dialog_on_screen.png") && ok;
+            printout->close();
+            PrintoutFilePath.clear();
+        }
 
         // The identification plot of the nuclei calculated above, as the
         // 2D-Plot menu's dE-ToF command opens it.
