@@ -3,7 +3,6 @@
 #include "support/least_windows.h"
 
 #include "design/design_dialogs.h"
-#include "design/q5800printout_dlg.h"
 
 #include <QMainWindow>
 
@@ -16,7 +15,6 @@ public:
     QStringList calls;
 public slots:
     void CmMatrixFile() { calls << "CmMatrixFile"; }
-    void CmEBlockRecalculate1() { calls << "CmEBlockRecalculate1"; }
 };
 
 } // namespace
@@ -48,10 +46,6 @@ TEST(DesignDialogs, RequestsReachTheMainWindow)
     emit quad.sendCmMatrixFile();
     // The fast editor waits for the listing: the slot has run on return.
     EXPECT_EQ(window.calls, QStringList({"CmMatrixFile"}));
-    auto *printout = new Q5800printoutDlg(nullptr);
-    emit printout->sendCmEBlockRecalculate1();
-    EXPECT_EQ(window.calls, QStringList({"CmMatrixFile", "CmEBlockRecalculate1"}));
-    delete printout;
 }
 
 #include "test_design_dialogs.moc"

@@ -9,6 +9,7 @@
 #include "optics/block.h"
 #include "optics/block_factory.h"
 #include "support/ame2016_mass_fixture.h"
+#include "support/chain_fixture.h"
 #include "support/message_recorder.h"
 #include "support/text_files.h"
 
@@ -70,7 +71,7 @@ const char *Printout = "Q5800 settings of run 42\n"
                        "Z059TL: Al 220.0\n"
                        "Z057MS: 2\n";
 
-class PrintoutDialogTest : public Ame2016MassesTest
+class PrintoutDialogTest : public Ame2016MassesOn<FactoryChainTest>
 {
 protected:
     QTemporaryDir dir;
@@ -80,11 +81,7 @@ protected:
 
     void SetUp() override
     {
-        Ame2016MassesTest::SetUp();
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = MakeBlock(BLOCK::Target, "Target", nullptr);
-        StripperBlock = MakeBlock(BLOCK::Stripper, "Stripper", nullptr);
-        SettingFragment = new Creglage(16, 26, 16);
+        Ame2016MassesOn<FactoryChainTest>::SetUp();
         Projectile = new Cproj(48, 28, 20, 345, 1, 1);
         PrintoutApplyMask = 507;
         UseQuadFudgeFactors = UseManualQuadFactor = 1;
@@ -96,17 +93,10 @@ protected:
     }
     void TearDown() override
     {
-        while (LastBlock) delete LastBlock;
-        delete SettingFragment;
-        SettingFragment = nullptr;
-        delete Projectile;
-        Projectile = nullptr;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
         PrintoutApplyMask = savedMask;
         ManualQuadFactor = savedFactor;
         PrintoutFilePath.clear();
-        Ame2016MassesTest::TearDown();
+        Ame2016MassesOn<FactoryChainTest>::TearDown();
     }
     template <class T> static T *Child(QWidget *w, const char *name)
     {
