@@ -47,24 +47,21 @@ const char *const Names[21] = {"Rosenbrock function",
 
 const char *const OptionNames[5] = {" mu", " epsilon1  ||J^T e||_inf", " epsilon2  ||Dp||_2",
                                     " epsilon3  ||e||_2", "delta      aprrox.step"};
-const char *const FigureNames[10] = {"||e||_2 at initial p",
-                                     "||e||_2",
-                                     "||J^T e||_inf",
-                                     "||Dp||_2",
-                                     "mu/max[J^T J]_ii",
-                                     "# iterations",
-                                     "reason for terminating",
-                                     "# function evaluations",
-                                     "# Jacobian evaluations",
-                                     "# linear systems solved, i.e. # attempts for reducing error"};
-const char *const Reasons[8] = {"",
-                                "1 - stopped by small gradient J^T e",
-                                "2 - stopped by small Dp",
-                                "3 - stopped by itmax",
-                                "4 - singular matrix. Restart from current p with increased mu",
-                                "5 - no further error reduction is possible. Restart with increased mu",
-                                "6 - stopped by small ||e||_2",
-                                "7 - stopped by invalid (i.e. NaN or Inf) \"func\" values. This is a user error"};
+const char *const FigureNames[10] = {
+    "||e||_2 at initial p",   "||e||_2",
+    "||J^T e||_inf",          "||Dp||_2",
+    "mu/max[J^T J]_ii",       "# iterations",
+    "reason for terminating", "# function evaluations",
+    "# Jacobian evaluations", "# linear systems solved, i.e. # attempts for reducing error"};
+const char *const Reasons[8] = {
+    "",
+    "1 - stopped by small gradient J^T e",
+    "2 - stopped by small Dp",
+    "3 - stopped by itmax",
+    "4 - singular matrix. Restart from current p with increased mu",
+    "5 - no further error reduction is possible. Restart with increased mu",
+    "6 - stopped by small ||e||_2",
+    "7 - stopped by invalid (i.e. NaN or Inf) \"func\" values. This is a user error"};
 
 constexpr double Pi = 3.14159265358979323846;
 
@@ -78,7 +75,10 @@ const double OsborneData[33] = {0.844, 0.908, 0.932, 0.936, 0.925, 0.908, 0.881,
 
 // Meyer's abscissae count from i = 0: t_i = 0.45 + 0.05 i. (Counted from
 // i = 1 as in MGH the minimum moves p2 by -0.05 and leaves e^T e.)
-double MeyerT(int i) { return 0.45 + 0.05 * i; }
+double MeyerT(int i)
+{
+    return 0.45 + 0.05 * i;
+}
 
 void Fill(double *hx, int n, double v)
 {
@@ -177,8 +177,10 @@ void OsborneJac(double *p, double *j, int, int n, void *)
 void Helical(double *p, double *hx, int, int, void *)
 {
     double tenTheta;
-    if (p[0] == 0) tenTheta = p[1] >= 0 ? 2.5 : -2.5;
-    else tenTheta = 10 * (std::atan(p[1] / p[0]) / (2 * Pi) + (p[0] < 0 ? 0.5 : 0));
+    if (p[0] == 0)
+        tenTheta = p[1] >= 0 ? 2.5 : -2.5;
+    else
+        tenTheta = 10 * (std::atan(p[1] / p[0]) / (2 * Pi) + (p[0] < 0 ? 0.5 : 0));
     hx[0] = 10 * (p[2] - tenTheta);
     hx[1] = 10 * (std::sqrt(p[0] * p[0] + p[1] * p[1]) - 1);
     hx[2] = p[2];
@@ -297,19 +299,36 @@ void Combustion(double *p, double *hx, int, int, void *)
             R9 * p[1] * p[3] + R8 * p[1] - R * p[4];
     hx[2] = 2 * p[1] * p[2] * p[2] + R7 * p[1] * p[2] + 2 * R5 * p[2] * p[2] + R6 * p[2] - 8 * p[4];
     hx[3] = R9 * p[1] * p[3] + 2 * p[3] * p[3] - 4 * R * p[4];
-    hx[4] = p[0] * p[1] + p[0] + R10 * p[1] * p[1] + p[1] * p[2] * p[2] + R7 * p[1] * p[2] + R9 * p[1] * p[3] +
-            R8 * p[1] + R5 * p[2] * p[2] + R6 * p[2] + p[3] * p[3] - 1;
+    hx[4] = p[0] * p[1] + p[0] + R10 * p[1] * p[1] + p[1] * p[2] * p[2] + R7 * p[1] * p[2] +
+            R9 * p[1] * p[3] + R8 * p[1] + R5 * p[2] * p[2] + R6 * p[2] + p[3] * p[3] - 1;
 }
 void CombustionJac(double *p, double *j, int, int, void *)
 {
-    const double rows[25] = {
-        p[1] + 1, p[0], 0, 0, -3,
-        2 * p[1] + 1, 2 * p[0] + 6 * R10 * p[1] + p[2] * p[2] + R7 * p[2] + R9 * p[3] + R8,
-        2 * p[1] * p[2] + R7 * p[1], R9 * p[1], -R,
-        0, 2 * p[2] * p[2] + R7 * p[2], 4 * p[1] * p[2] + R7 * p[1] + 4 * R5 * p[2] + R6, 0, -8,
-        0, R9 * p[3], 0, R9 * p[1] + 4 * p[3], -4 * R,
-        p[1] + 1, p[0] + 2 * R10 * p[1] + p[2] * p[2] + R7 * p[2] + R9 * p[3] + R8,
-        2 * p[1] * p[2] + R7 * p[1] + 2 * R5 * p[2] + R6, R9 * p[1] + 2 * p[3], 0};
+    const double rows[25] = {p[1] + 1,
+                             p[0],
+                             0,
+                             0,
+                             -3,
+                             2 * p[1] + 1,
+                             2 * p[0] + 6 * R10 * p[1] + p[2] * p[2] + R7 * p[2] + R9 * p[3] + R8,
+                             2 * p[1] * p[2] + R7 * p[1],
+                             R9 * p[1],
+                             -R,
+                             0,
+                             2 * p[2] * p[2] + R7 * p[2],
+                             4 * p[1] * p[2] + R7 * p[1] + 4 * R5 * p[2] + R6,
+                             0,
+                             -8,
+                             0,
+                             R9 * p[3],
+                             0,
+                             R9 * p[1] + 4 * p[3],
+                             -4 * R,
+                             p[1] + 1,
+                             p[0] + 2 * R10 * p[1] + p[2] * p[2] + R7 * p[2] + R9 * p[3] + R8,
+                             2 * p[1] * p[2] + R7 * p[1] + 2 * R5 * p[2] + R6,
+                             R9 * p[1] + 2 * p[3],
+                             0};
     for (int i = 0; i < 25; ++i) j[i] = rows[i];
 }
 
@@ -320,33 +339,63 @@ Problem Table(int k)
     const double big = DBL_MAX;
     switch (k) {
     default:
-    case 0: return {Rosenbrock, RosenbrockJac, 2, 2, {-1.2, 1}, {-100, -100}, {100, 100}, nullptr};
-    case 1: return {ModRosenbrock, ModRosenbrockJac, 2, 3, {-1.2, 1}, {-2, -2}, {2, 2}, nullptr};
-    case 2: return {Powell, PowellJac, 2, 2, {3, 1}, {-10, -10}, {2, 2}, nullptr};
-    case 3: return {Wood, nullptr, 4, 6, {-3, -1, -3, -1}, {-2, -2, -2, -2}, {0.9, 0.9, 0.9, 0.9}, nullptr};
-    case 4: return {Meyer, MeyerJac, 3, 16, {8.85, 4, 2.5}, {1, 1, 1}, {9, 9, 9}, MeyerData};
+    case 0:
+        return {Rosenbrock, RosenbrockJac, 2, 2, {-1.2, 1}, {-100, -100}, {100, 100}, nullptr};
+    case 1:
+        return {ModRosenbrock, ModRosenbrockJac, 2, 3, {-1.2, 1}, {-2, -2}, {2, 2}, nullptr};
+    case 2:
+        return {Powell, PowellJac, 2, 2, {3, 1}, {-10, -10}, {2, 2}, nullptr};
+    case 3:
+        return {Wood, nullptr, 4, 6, {-3, -1, -3, -1}, {-2, -2, -2, -2}, {0.9, 0.9, 0.9, 0.9}, nullptr};
+    case 4:
+        return {Meyer, MeyerJac, 3, 16, {8.85, 4, 2.5}, {1, 1, 1}, {9, 9, 9}, MeyerData};
     case 5:
-        return {Osborne, OsborneJac, 5, 33, {0.5, 1.5, -1, 0.01, 0.02}, {-20, -20, -20, -20, -20},
-                {20, 20, 20, 20, 20}, OsborneData};
-    case 6: return {Helical, HelicalJac, 3, 3, {-1, 0, 0}, {-1, -1, -1}, {2, 2, 2}, nullptr};
-    case 7: return {BoggsTolle, BoggsTolleJac, 5, 5, {2, 2, 2, 2, 2}, {-1, -1, -1, -1, -1}, {3, 3, 3, 3, 3}, nullptr};
-    case 8: return {Hs28, Hs28Jac, 3, 3, {-4, 1, 1}, {-10, -10, -10}, {30, 30, 30}, nullptr};
-    case 9: return {Hs48, Hs48Jac, 5, 5, {3, 5, -3, 2, -2}, {-1, -1, -1, -1, -1}, {3, 3, 3, 3, 3}, nullptr};
+        return {Osborne,
+                OsborneJac,
+                5,
+                33,
+                {0.5, 1.5, -1, 0.01, 0.02},
+                {-20, -20, -20, -20, -20},
+                {20, 20, 20, 20, 20},
+                OsborneData};
+    case 6:
+        return {Helical, HelicalJac, 3, 3, {-1, 0, 0}, {-1, -1, -1}, {2, 2, 2}, nullptr};
+    case 7:
+        return {BoggsTolle,           BoggsTolleJac,   5,      5, {2, 2, 2, 2, 2},
+                {-1, -1, -1, -1, -1}, {3, 3, 3, 3, 3}, nullptr};
+    case 8:
+        return {Hs28, Hs28Jac, 3, 3, {-4, 1, 1}, {-10, -10, -10}, {30, 30, 30}, nullptr};
+    case 9:
+        return {Hs48, Hs48Jac, 5, 5, {3, 5, -3, 2, -2}, {-1, -1, -1, -1, -1}, {3, 3, 3, 3, 3}, nullptr};
     case 10:
-        return {BoggsTolle, BoggsTolleJac, 5, 5, {2.5, 0.5, 2, -1, 0.5}, {-1, -1, -1, -1, -1}, {3, 3, 3, 3, 3}, nullptr};
-    case 11: return {Hs01, Hs01Jac, 2, 2, {-2, 1}, {-big, -1.5}, {big, big}, nullptr};
-    case 12: return {Hs21, Hs21Jac, 2, 2, {-1, -1}, {2, -50}, {50, 50}, nullptr};
-    case 13: return {Hatfldb, HatfldbJac, 4, 4, {0.1, 0.1, 0.1, 0.1}, {0, 0, 0, 0}, {big, 0.8, big, big}, nullptr};
-    case 14: return {Hatfldc, HatfldcJac, 4, 4, {0.9, 0.9, 0.9, 0.9}, {0, 0, 0, 0}, {10, 10, 10, 10}, nullptr};
+        return {BoggsTolle,           BoggsTolleJac,   5,      5, {2.5, 0.5, 2, -1, 0.5},
+                {-1, -1, -1, -1, -1}, {3, 3, 3, 3, 3}, nullptr};
+    case 11:
+        return {Hs01, Hs01Jac, 2, 2, {-2, 1}, {-big, -1.5}, {big, big}, nullptr};
+    case 12:
+        return {Hs21, Hs21Jac, 2, 2, {-1, -1}, {2, -50}, {50, 50}, nullptr};
+    case 13:
+        return {Hatfldb, HatfldbJac, 4, 4, {0.1, 0.1, 0.1, 0.1}, {0, 0, 0, 0}, {big, 0.8, big, big}, nullptr};
+    case 14:
+        return {Hatfldc, HatfldcJac, 4, 4, {0.9, 0.9, 0.9, 0.9}, {0, 0, 0, 0}, {10, 10, 10, 10}, nullptr};
     case 15:
-        return {Combustion, CombustionJac, 5, 5, {1e-4, 1e-4, 1e-4, 1e-4, 1e-4}, {1e-4, 1e-4, 1e-4, 1e-4, 1e-4},
-                {100, 100, 100, 100, 100}, nullptr};
+        return {Combustion,
+                CombustionJac,
+                5,
+                5,
+                {1e-4, 1e-4, 1e-4, 1e-4, 1e-4},
+                {1e-4, 1e-4, 1e-4, 1e-4, 1e-4},
+                {100, 100, 100, 100, 100},
+                nullptr};
     }
 }
 
 } // namespace
 
-MinimiserExample MinimiserExampleProblem(int problem) { return Table(problem); }
+MinimiserExample MinimiserExampleProblem(int problem)
+{
+    return Table(problem);
+}
 
 const char *MinimiserExampleName(int problem)
 {
@@ -367,7 +416,8 @@ int RunMinimizerExample(std::FILE *log, int problem, int jacobian, int box, int 
     const std::size_t count = std::size_t(LM_DIF_WORKSZ(m, n) + m * m);
     auto *work = static_cast<double *>(MinimiserExampleAllocate(count * sizeof(double)));
     if (!work) {
-        std::fprintf(log, "memory allocation request failed: the minimiser's work area of %zu doubles\n", count);
+        std::fprintf(log, "memory allocation request failed: the minimiser's work area of %zu doubles\n",
+                     count);
         return -1;
     }
     double *covar = work + LM_DIF_WORKSZ(m, n);
@@ -377,7 +427,8 @@ int RunMinimizerExample(std::FILE *log, int problem, int jacobian, int box, int 
     if (problem == 11) {
         // The Jacobian switch chooses the form: unconstrained with it, the
         // box without it; both with the analytic Jacobian.
-        if (jacobian) result = dlevmar_der(pr.func, pr.jac, p, x, m, n, itmax, options, info, work, covar, nullptr);
+        if (jacobian)
+            result = dlevmar_der(pr.func, pr.jac, p, x, m, n, itmax, options, info, work, covar, nullptr);
         else
             result = dlevmar_bc_der(pr.func, pr.jac, p, x, m, n, lb, ub, nullptr, itmax, options, info, work,
                                     covar, nullptr);
@@ -387,8 +438,9 @@ int RunMinimizerExample(std::FILE *log, int problem, int jacobian, int box, int 
                           : dlevmar_bc_dif(pr.func, p, x, m, n, lb, ub, nullptr, itmax, options, info, work,
                                            covar, nullptr);
     } else {
-        result = analytic ? dlevmar_der(pr.func, pr.jac, p, x, m, n, itmax, options, info, work, covar, nullptr)
-                          : dlevmar_dif(pr.func, p, x, m, n, itmax, options, info, work, covar, nullptr);
+        result = analytic
+                     ? dlevmar_der(pr.func, pr.jac, p, x, m, n, itmax, options, info, work, covar, nullptr)
+                     : dlevmar_dif(pr.func, p, x, m, n, itmax, options, info, work, covar, nullptr);
     }
 
     if (problem == 4 && jacobian) {
@@ -410,7 +462,8 @@ int RunMinimizerExample(std::FILE *log, int problem, int jacobian, int box, int 
     }
     std::fprintf(log, "\n-----------------------------------\n");
     std::fprintf(log, "==>  Results for %s(%d):\n", Names[problem], problem);
-    std::fprintf(log, "Levenberg-Marquardt returned %d in %g iter, reason %g\nSolution: ", result, info[5], info[6]);
+    std::fprintf(log, "Levenberg-Marquardt returned %d in %g iter, reason %g\nSolution: ", result, info[5],
+                 info[6]);
     for (int j = 0; j < m; ++j) std::fprintf(log, "%.7g  ", p[j]);
     std::fprintf(log, "\n\nOptions info:\n");
     for (int i = 0; i < 5; ++i) std::fprintf(log, "%d: %.3e\t%s\n", i, options[i], OptionNames[i]);

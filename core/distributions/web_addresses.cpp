@@ -58,6 +58,7 @@ const Entry Defaults[] = {
     {"NuclearDataPage3", "https://nucleardata.wavopp.example/3/"},
     {"NuclearDataPage4", "https://nucleardata.wavopp.example/4/"},
     {"IsomerChartPictures", "https://isomers.wavopp.example/"},
+    {"MinimiserHelpPage", "https://wavopp.example/help/minimiser.html"},
 };
 
 QHash<QString, QString> &Overrides()

@@ -86,7 +86,7 @@ struct Minimiser
             } else if (up <= top) {
                 down = pj; // forward
             } else if (down >= bottom) {
-                up = pj; // backward at the upper bound
+                up = pj;                          // backward at the upper bound
             } else if (top - pj >= pj - bottom) { // a box narrower than the step
                 up = top;
                 down = pj;
@@ -101,12 +101,18 @@ struct Minimiser
             const double *fu = hx, *fd = hx;
             if (up != pj) {
                 p[j] = up;
-                if (!Evaluate(p, a)) { p[j] = pj; return false; }
+                if (!Evaluate(p, a)) {
+                    p[j] = pj;
+                    return false;
+                }
                 fu = a;
             }
             if (down != pj) {
                 p[j] = down;
-                if (!Evaluate(p, b)) { p[j] = pj; return false; }
+                if (!Evaluate(p, b)) {
+                    p[j] = pj;
+                    return false;
+                }
                 fd = b;
             }
             p[j] = pj;
@@ -241,8 +247,10 @@ void NormalEquations(const double *jac, const double *e, double *a, double *diag
         for (int l = j; l < m; ++l) {
             double s = 0;
             for (int i = 0; i < n; ++i) s += jac[i * m + j] * jac[i * m + l];
-            if (l == j) diag[j] = s;
-            else a[j * m + l] = s;
+            if (l == j)
+                diag[j] = s;
+            else
+                a[j * m + l] = s;
         }
     }
 }
@@ -351,9 +359,18 @@ int Run(Minimiser &c, double *p, int itmax, const double *opts, double *info, do
             if (!fixed[size_t(j)]) gmax = std::max(gmax, std::fabs(jte[j]));
         }
         if (k == 0) mu = tau * maxDiag;
-        if (gmax <= eps1) { reason = 1; break; }
-        if (ete <= eps3) { reason = 6; break; }
-        if (k >= itmax) { reason = 3; break; }
+        if (gmax <= eps1) {
+            reason = 1;
+            break;
+        }
+        if (ete <= eps3) {
+            reason = 6;
+            break;
+        }
+        if (k >= itmax) {
+            reason = 3;
+            break;
+        }
 
         // Hybrid of Fletcher and Xu (IMA J. Numer. Anal. 7 (1987) 371):
         // while the last step lowered e^T e by less than a fifth, the step is
@@ -380,7 +397,10 @@ int Run(Minimiser &c, double *p, int itmax, const double *opts, double *info, do
             ++c.systems;
             if (!(mu > 0)) mu = std::max(DBL_MIN, tau * maxDiag);
             if (!Factor(a, diag, mu, m, fixed.data())) {
-                if (!(mu < 1e300)) { reason = 4; break; }
+                if (!(mu < 1e300)) {
+                    reason = 4;
+                    break;
+                }
                 mu *= nu;
                 nu *= 2;
                 continue;
@@ -393,12 +413,18 @@ int Run(Minimiser &c, double *p, int itmax, const double *opts, double *info, do
                 step[j] = pt[j] - p[j];
             }
             stepNorm = std::sqrt(Dot(step, step, m));
-            if (stepNorm <= eps2 * pNorm) { reason = 2; break; }
+            if (stepNorm <= eps2 * pNorm) {
+                reason = 2;
+                break;
+            }
             if (!Finite(step, m) || stepNorm >= (pNorm + eps2) / (DBL_EPSILON * DBL_EPSILON)) {
                 reason = 4;
                 break;
             }
-            if (!c.Evaluate(pt, trial)) { reason = 7; break; }
+            if (!c.Evaluate(pt, trial)) {
+                reason = 7;
+                break;
+            }
             double eteTrial = 0;
             for (int i = 0; i < n; ++i) {
                 const double r = (c.x ? c.x[i] : 0.0) - trial[i];
@@ -427,7 +453,10 @@ int Run(Minimiser &c, double *p, int itmax, const double *opts, double *info, do
                     double descent = 0;
                     for (int j = 0; j < m; ++j) descent += jte[j] * (pt[j] - p[j]);
                     if (!(descent > 0)) continue;
-                    if (!c.Evaluate(pt, trial)) { reason = 7; break; }
+                    if (!c.Evaluate(pt, trial)) {
+                        reason = 7;
+                        break;
+                    }
                     eteTrial = 0;
                     for (int i = 0; i < n; ++i) {
                         const double r = (c.x ? c.x[i] : 0.0) - trial[i];
@@ -572,31 +601,33 @@ int Start(LevmarFunction func, LevmarJacobian jacf, bool analytic, double *p, do
 int dlevmar_der(LevmarFunction func, LevmarJacobian jacf, double *p, double *x, int m, int n, int itmax,
                 double *opts, double *info, double *work, double *covar, void *adata)
 {
-    return Start(func, jacf, true, p, x, m, n, false, nullptr, nullptr, nullptr, itmax, opts, info, work, covar,
-                 adata);
+    return Start(func, jacf, true, p, x, m, n, false, nullptr, nullptr, nullptr, itmax, opts, info, work,
+                 covar, adata);
 }
 
-int dlevmar_dif(LevmarFunction func, double *p, double *x, int m, int n, int itmax, double *opts, double *info,
-                double *work, double *covar, void *adata)
+int dlevmar_dif(LevmarFunction func, double *p, double *x, int m, int n, int itmax, double *opts,
+                double *info, double *work, double *covar, void *adata)
 {
     return Start(func, nullptr, false, p, x, m, n, false, nullptr, nullptr, nullptr, itmax, opts, info, work,
                  covar, adata);
 }
 
 int dlevmar_bc_der(LevmarFunction func, LevmarJacobian jacf, double *p, double *x, int m, int n, double *lb,
-                   double *ub, double *dscl, int itmax, double *opts, double *info, double *work, double *covar,
-                   void *adata)
+                   double *ub, double *dscl, int itmax, double *opts, double *info, double *work,
+                   double *covar, void *adata)
 {
     return Start(func, jacf, true, p, x, m, n, true, lb, ub, dscl, itmax, opts, info, work, covar, adata);
 }
 
-int dlevmar_bc_dif(LevmarFunction func, double *p, double *x, int m, int n, double *lb, double *ub, double *dscl,
-                   int itmax, double *opts, double *info, double *work, double *covar, void *adata)
+int dlevmar_bc_dif(LevmarFunction func, double *p, double *x, int m, int n, double *lb, double *ub,
+                   double *dscl, int itmax, double *opts, double *info, double *work, double *covar,
+                   void *adata)
 {
     return Start(func, nullptr, false, p, x, m, n, true, lb, ub, dscl, itmax, opts, info, work, covar, adata);
 }
 
-void dlevmar_chkjac(LevmarFunction func, LevmarJacobian jacf, double *p, int m, int n, void *adata, double *err)
+void dlevmar_chkjac(LevmarFunction func, LevmarJacobian jacf, double *p, int m, int n, void *adata,
+                    double *err)
 {
     if (!func || !jacf || !p || !err || m < 1 || n < 1) return;
     const double epsmch = DBL_EPSILON;
@@ -623,8 +654,8 @@ void dlevmar_chkjac(LevmarFunction func, LevmarJacobian jacf, double *p, int m, 
         // The disagreement relative to the change (not below the rounding
         // of the values), scaled by eps as in MINPACK: below the machine
         // precision all digits agree (1), from eps on none do (0).
-        const double size = std::max({std::fabs(measured), std::fabs(predicted),
-                                      eps * (std::fabs(up[i]) + std::fabs(down[i]))});
+        const double size = std::max(
+            {std::fabs(measured), std::fabs(predicted), eps * (std::fabs(up[i]) + std::fabs(down[i]))});
         double t = size > 0 ? eps * std::fabs(measured - predicted) / size : 0;
         if (!std::isfinite(t)) t = 1;
         err[i] = 1;

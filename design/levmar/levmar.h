@@ -77,13 +77,14 @@ typedef void (*LevmarJacobian)(double *p, double *jac, int m, int n, void *adata
 
 int dlevmar_der(LevmarFunction func, LevmarJacobian jacf, double *p, double *x, int m, int n, int itmax,
                 double *opts, double *info, double *work, double *covar, void *adata);
-int dlevmar_dif(LevmarFunction func, double *p, double *x, int m, int n, int itmax, double *opts, double *info,
-                double *work, double *covar, void *adata);
+int dlevmar_dif(LevmarFunction func, double *p, double *x, int m, int n, int itmax, double *opts,
+                double *info, double *work, double *covar, void *adata);
 int dlevmar_bc_der(LevmarFunction func, LevmarJacobian jacf, double *p, double *x, int m, int n, double *lb,
-                   double *ub, double *dscl, int itmax, double *opts, double *info, double *work, double *covar,
+                   double *ub, double *dscl, int itmax, double *opts, double *info, double *work,
+                   double *covar, void *adata);
+int dlevmar_bc_dif(LevmarFunction func, double *p, double *x, int m, int n, double *lb, double *ub,
+                   double *dscl, int itmax, double *opts, double *info, double *work, double *covar,
                    void *adata);
-int dlevmar_bc_dif(LevmarFunction func, double *p, double *x, int m, int n, double *lb, double *ub, double *dscl,
-                   int itmax, double *opts, double *info, double *work, double *covar, void *adata);
 
 // Compares the analytic Jacobian at p with the change of func over one small
 // step of all parameters together, taken both ways, after MINPACK's chkder:
@@ -92,4 +93,5 @@ int dlevmar_bc_dif(LevmarFunction func, double *p, double *x, int m, int n, doub
 // disagreement is measured against the change over the step rather than
 // against the values, and the step is symmetric, so that the rounding of the
 // values does not pull a right row below 1.
-void dlevmar_chkjac(LevmarFunction func, LevmarJacobian jacf, double *p, int m, int n, void *adata, double *err);
+void dlevmar_chkjac(LevmarFunction func, LevmarJacobian jacf, double *p, int m, int n, void *adata,
+                    double *err);

@@ -43,10 +43,10 @@ Outcome Solve(int problem, bool analytic, bool box, int itmax = 1000, const doub
                             : dlevmar_bc_dif(pr.func, o.p.data(), x.data(), pr.m, pr.n, lb.data(), ub.data(),
                                              nullptr, itmax, o5, o.info, nullptr, nullptr, nullptr);
     else
-        o.result = analytic ? dlevmar_der(pr.func, pr.jac, o.p.data(), x.data(), pr.m, pr.n, itmax, o5, o.info,
-                                          nullptr, nullptr, nullptr)
-                            : dlevmar_dif(pr.func, o.p.data(), x.data(), pr.m, pr.n, itmax, o5, o.info, nullptr,
-                                          nullptr, nullptr);
+        o.result = analytic ? dlevmar_der(pr.func, pr.jac, o.p.data(), x.data(), pr.m, pr.n, itmax, o5,
+                                          o.info, nullptr, nullptr, nullptr)
+                            : dlevmar_dif(pr.func, o.p.data(), x.data(), pr.m, pr.n, itmax, o5, o.info,
+                                          nullptr, nullptr, nullptr);
     return o;
 }
 
@@ -146,10 +146,14 @@ TEST(Levmar, PublishedMinimaWithAndWithoutJacobian)
             // Stopped by a small gradient, a small step or a small e^T e.
             EXPECT_TRUE(o.info[6] == 1 || o.info[6] == 2 || o.info[6] == 6)
                 << label << " stopped by reason " << o.info[6];
-            if (c.ete < 0) EXPECT_LT(o.info[1], 1e-12) << label;
-            else EXPECT_NEAR(o.info[1], c.ete, 1e-5 * c.ete) << label;
+            if (c.ete < 0) {
+                EXPECT_LT(o.info[1], 1e-12) << label;
+            } else {
+                EXPECT_NEAR(o.info[1], c.ete, 1e-5 * c.ete) << label;
+            }
             for (size_t j = 0; j < c.p.size(); ++j)
-                EXPECT_NEAR(o.p[j], c.p[j], c.pTolerance * std::max(1.0, std::fabs(c.p[j]))) << label << " p" << j;
+                EXPECT_NEAR(o.p[j], c.p[j], c.pTolerance * std::max(1.0, std::fabs(c.p[j])))
+                    << label << " p" << j;
             if (c.box) ExpectBoxOptimal(c.problem, o.p, label);
         }
 }
@@ -213,8 +217,9 @@ TEST(Levmar, CovarianceOfAStraightLineIsTheLinearRegressionOne)
     for (bool analytic : {false, true}) {
         double p[2] = {0, 0}, y[10], info[LM_INFO_SZ], covar[4];
         for (int i = 0; i < 10; ++i) y[i] = LineY[i];
-        const int r = analytic ? dlevmar_der(Line, LineJac, p, y, 2, 10, 100, nullptr, info, nullptr, covar, nullptr)
-                               : dlevmar_dif(Line, p, y, 2, 10, 100, nullptr, info, nullptr, covar, nullptr);
+        const int r =
+            analytic ? dlevmar_der(Line, LineJac, p, y, 2, 10, 100, nullptr, info, nullptr, covar, nullptr)
+                     : dlevmar_dif(Line, p, y, 2, 10, 100, nullptr, info, nullptr, covar, nullptr);
         ASSERT_GE(r, 0);
         const double s2 = info[1] / 8;
         const double expected[4] = {s2 * stt / det, -s2 * st / det, -s2 * st / det, s2 * 10 / det};
@@ -266,13 +271,14 @@ TEST(Levmar, RefusalsLimitsAndInvalidValues)
         EXPECT_EQ(dlevmar_dif(ros.func, p, nullptr, 2, 1, 100, nullptr, info, nullptr, nullptr, nullptr), -1);
         EXPECT_EQ(p[0], -2);
         double lb[2] = {1, 0}, ub[2] = {0, 1}; // lb > ub
-        EXPECT_EQ(dlevmar_bc_dif(ros.func, p, nullptr, 2, 2, lb, ub, nullptr, 100, nullptr, info, nullptr, nullptr,
-                                 nullptr),
+        EXPECT_EQ(dlevmar_bc_dif(ros.func, p, nullptr, 2, 2, lb, ub, nullptr, 100, nullptr, info, nullptr,
+                                 nullptr, nullptr),
                   -1);
     }
     {
         double p[2] = {-2, 1};
-        EXPECT_EQ(dlevmar_der(ros.func, ros.jac, p, nullptr, 2, 2, 1, nullptr, info, nullptr, nullptr, nullptr), 1);
+        EXPECT_EQ(
+            dlevmar_der(ros.func, ros.jac, p, nullptr, 2, 2, 1, nullptr, info, nullptr, nullptr, nullptr), 1);
         EXPECT_EQ(info[6], 3);
         EXPECT_EQ(info[5], 1);
     }
@@ -282,7 +288,8 @@ TEST(Levmar, RefusalsLimitsAndInvalidValues)
         EXPECT_EQ(info[6], 7);
         EXPECT_LE(p[0], 0); // the last point with finite values
         double q[2] = {1, 1};
-        EXPECT_EQ(dlevmar_dif(NanBeyondZero, q, nullptr, 2, 2, 1000, nullptr, info, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(
+            dlevmar_dif(NanBeyondZero, q, nullptr, 2, 2, 1000, nullptr, info, nullptr, nullptr, nullptr), 0);
         EXPECT_EQ(info[6], 7);
     }
     {
@@ -290,8 +297,8 @@ TEST(Levmar, RefusalsLimitsAndInvalidValues)
         const MinimiserExample powell = MinimiserExampleProblem(2);
         double p[2] = {3, 1}, lb[2] = {-10, -10}, ub[2] = {2, 2};
         double o[5] = {1e-3, 1e-15, 1e-15, 1e-20, 1e-6};
-        EXPECT_EQ(dlevmar_bc_der(powell.func, powell.jac, p, nullptr, 2, 2, lb, ub, nullptr, 0, o, info, nullptr,
-                                 nullptr, nullptr),
+        EXPECT_EQ(dlevmar_bc_der(powell.func, powell.jac, p, nullptr, 2, 2, lb, ub, nullptr, 0, o, info,
+                                 nullptr, nullptr, nullptr),
                   0);
         EXPECT_EQ(p[0], 2);
     }
@@ -314,18 +321,24 @@ TEST(Levmar, StaysInsideTheCallersWorkAreaAndShowsItsIterations)
         double *covar = area.data() + W;
         int r;
         switch (variant) {
-        case 0: r = dlevmar_dif(Watched, p, x, m, n, 1000, nullptr, info, area.data(), covar, nullptr); break;
-        case 1: r = dlevmar_der(Watched, osb.jac, p, x, m, n, 1000, nullptr, info, area.data(), covar, nullptr); break;
+        case 0:
+            r = dlevmar_dif(Watched, p, x, m, n, 1000, nullptr, info, area.data(), covar, nullptr);
+            break;
+        case 1:
+            r = dlevmar_der(Watched, osb.jac, p, x, m, n, 1000, nullptr, info, area.data(), covar, nullptr);
+            break;
         case 2:
-            r = dlevmar_bc_dif(Watched, p, x, m, n, lb, ub, nullptr, 1000, nullptr, info, area.data(), covar, nullptr);
+            r = dlevmar_bc_dif(Watched, p, x, m, n, lb, ub, nullptr, 1000, nullptr, info, area.data(), covar,
+                               nullptr);
             break;
         default:
-            r = dlevmar_bc_der(Watched, osb.jac, p, x, m, n, lb, ub, nullptr, 1000, nullptr, info, area.data(), covar,
-                               nullptr);
+            r = dlevmar_bc_der(Watched, osb.jac, p, x, m, n, lb, ub, nullptr, 1000, nullptr, info,
+                               area.data(), covar, nullptr);
         }
         EXPECT_GT(r, 5) << variant;
         EXPECT_NEAR(info[1], 5.46489e-5, 1e-5 * 5.46489e-5) << variant;
-        for (size_t i = size_t(W + m * m); i < area.size(); ++i) EXPECT_EQ(area[i], 12345.678) << variant << " " << i;
+        for (size_t i = size_t(W + m * m); i < area.size(); ++i)
+            EXPECT_EQ(area[i], 12345.678) << variant << " " << i;
         // The iteration figure grows during the run, up to the result.
         ASSERT_FALSE(SeenIterations.empty());
         EXPECT_EQ(SeenIterations.front(), 0);
@@ -344,8 +357,8 @@ TEST(Levmar, ScaledVariablesReachTheSameBoxMinimum)
     const MinimiserExample hb = MinimiserExampleProblem(13);
     double p[4], lb[4], ub[4], scale[4] = {2, 0.5, 10, 0.1}, info[LM_INFO_SZ];
     for (int j = 0; j < 4; ++j) p[j] = hb.start[j], lb[j] = hb.lb[j], ub[j] = hb.ub[j];
-    ASSERT_GE(dlevmar_bc_der(hb.func, hb.jac, p, nullptr, 4, 4, lb, ub, scale, 1000, nullptr, info, nullptr, nullptr,
-                             nullptr),
+    ASSERT_GE(dlevmar_bc_der(hb.func, hb.jac, p, nullptr, 4, 4, lb, ub, scale, 1000, nullptr, info, nullptr,
+                             nullptr, nullptr),
               0);
     EXPECT_NEAR(info[1], 5.57281e-3, 1e-5 * 5.57281e-3);
     EXPECT_NEAR(p[1], 0.8, 1e-12);
