@@ -18,24 +18,31 @@
 //   OUTDIR/printout_dialog.png  the separator-settings printout dialog after
 //                            reading a sample printout, and
 //                            printout_dialog_on_screen.png over the main window
+//   OUTDIR/minimiser_settings.png  the minimiser settings dialog, and
+//                            minimiser_settings_on_screen.png over the main
+//                            window; minimiser_log_00.png ... _11.png the four
+//                            logs of its example run (Jacobian, box)
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
 #include "app/startup.h"
 #include "core/state/globals.h"
 #include "design/q5800printout_dlg.h"
+#include "design/topticfitsettings_dlg.h"
 #include "optics/calculated_fragment.h"
 #include "plot/mc_sources.h"
 #include "plot/sample_plots.h"
 #include "plot/tgraph2.h"
 #include "views/tscheme.h"
 #include "views/tshowcalc.h"
+#include "widgets/list_windows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -220,6 +227,27 @@ int main(int argc, char **argv)
         });
         run->CmButtonMonteCarlo();
         run->close();
+
+        // The minimiser settings dialog, alone and over the main window, and
+        // the four logs its example command writes and shows.
+        {
+            TOpticFitSettingsDlg settings(nullptr);
+            settings.show();
+            ok = Save(settings, folder + "/minimiser_settings.png") && ok;
+            ok = SaveOnScreen(window, settings, folder + "/minimiser_settings_on_screen.png") && ok;
+            settings.findChild<QPushButton *>("pB_OPTICFIT_MINIMIZATION")->click();
+            const QList<TListWinFile *> logs = settings.ExampleLogWindows();
+            if (logs.size() != 4) {
+                std::fprintf(stderr, "minimiser logs: %d windows open\n", int(logs.size()));
+                ok = false;
+            }
+            const char *const variants[4] = {"00", "01", "10", "11"};
+            for (int i = 0; i < logs.size() && i < 4; ++i) {
+                ok = Save(*logs[i], folder + "/minimiser_log_" + variants[i] + ".png") && ok;
+                logs[i]->close();
+            }
+            settings.findChild<QPushButton *>("pbCancel")->click();
+        }
         window.CleanUp();
     }
     ReleaseOffscreenScreens();
