@@ -40,7 +40,6 @@ struct Minimiser
     std::vector<double> low, high; // the box, +-infinity where unbounded
     double delta = LM_DIFF_DELTA;
     void *adata = nullptr;
-    double *info = nullptr; // the caller's, kept current where it says so
     int evaluations = 0, jacobians = 0, systems = 0;
 
     // Model values at p into hx; false when one is not finite.
@@ -58,6 +57,17 @@ struct Minimiser
         for (int i = 0; i < n; ++i) {
             e[i] = (x ? x[i] : 0.0) - hx[i];
             s += e[i] * e[i];
+        }
+        return s;
+    }
+
+    // e^T e for the model values hx.
+    double ErrorNorm(const double *hx) const
+    {
+        double s = 0;
+        for (int i = 0; i < n; ++i) {
+            const double r = (x ? x[i] : 0.0) - hx[i];
+            s += r * r;
         }
         return s;
     }
@@ -98,24 +108,22 @@ struct Minimiser
                 for (int i = 0; i < n; ++i) jac[i * m + j] = 0;
                 continue;
             }
+            // Model values with p_j moved to v; p_j is put back.
+            auto moved = [&](double v, double *into) {
+                p[j] = v;
+                const bool finite = Evaluate(p, into);
+                p[j] = pj;
+                return finite;
+            };
             const double *fu = hx, *fd = hx;
             if (up != pj) {
-                p[j] = up;
-                if (!Evaluate(p, a)) {
-                    p[j] = pj;
-                    return false;
-                }
+                if (!moved(up, a)) return false;
                 fu = a;
             }
             if (down != pj) {
-                p[j] = down;
-                if (!Evaluate(p, b)) {
-                    p[j] = pj;
-                    return false;
-                }
+                if (!moved(down, b)) return false;
                 fd = b;
             }
-            p[j] = pj;
             const double step = up - down;
             for (int i = 0; i < n; ++i) jac[i * m + j] = (fu[i] - fd[i]) / step;
         }
@@ -295,7 +303,6 @@ int Run(Minimiser &c, double *p, int itmax, const double *opts, double *info, do
     double figures[LM_INFO_SZ] = {0};
     double *out = info ? info : figures;
     for (int i = 0; i < LM_INFO_SZ; ++i) out[i] = 0;
-    c.info = out;
 
     std::vector<double> own;
     if (!work) {
@@ -425,11 +432,7 @@ int Run(Minimiser &c, double *p, int itmax, const double *opts, double *info, do
                 reason = 7;
                 break;
             }
-            double eteTrial = 0;
-            for (int i = 0; i < n; ++i) {
-                const double r = (c.x ? c.x[i] : 0.0) - trial[i];
-                eteTrial += r * r;
-            }
+            double eteTrial = c.ErrorNorm(trial);
             // Gain ratio: actual over predicted reduction of e^T e, the
             // prediction from the linear model e - J step.
             const double predicted = 2 * Dot(step, jte, m) - QuadraticForm(a, diag, step, m);
@@ -457,11 +460,7 @@ int Run(Minimiser &c, double *p, int itmax, const double *opts, double *info, do
                         reason = 7;
                         break;
                     }
-                    eteTrial = 0;
-                    for (int i = 0; i < n; ++i) {
-                        const double r = (c.x ? c.x[i] : 0.0) - trial[i];
-                        eteTrial += r * r;
-                    }
+                    eteTrial = c.ErrorNorm(trial);
                     if (eteTrial <= ete - 2 * Armijo * descent) accepted = true;
                 }
                 mu *= nu;
