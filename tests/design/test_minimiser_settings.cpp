@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
