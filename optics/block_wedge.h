@@ -179,6 +179,14 @@ public:
     double EnergyBefore = 0;       // MeV/u of the setting fragment
     double EnergyAfter = 0;
     double Dispersion = 0;
+    // Answers of the wedge-angle calculation (mrad): the scan's achromatic
+    // and monochromatic angles, the formulas' (-777: none), the angle in use.
+    double AchromaticAngle = 0;
+    double MonochromaticAngle = 0;
+    double AchromaticFormula = -777;
+    double MonochromaticFormula = -777;
+    double CurrentAngle = 0;
+    BLOCK *LastBlock = nullptr; // the end of the section the angle is calculated for
     std::unique_ptr<DegraderProfile> CurvedCopy;
     std::unique_ptr<DegraderProfile> CustomCopy;
     ProfilePolynom Polynom;

@@ -22,6 +22,9 @@ QVector<DrawnPicture> SetupViewPictures();
 // background of the rotating nucleus (programLogo: the program's logo).
 QVector<DrawnPicture> AboutPictures(const QImage &programLogo);
 
+// The degrader-profile dialogs' bent-plate scheme and their button icons.
+QVector<DrawnPicture> ProfileDialogPictures();
+
 // Draws every icon and logo into folder and writes the resource list that
 // names each picture by its resource alias; programLogo (square) is the
 // program's own logo, used for the window icon and one of the logos. False

@@ -1,0 +1,108 @@
+// The common base of the degrader-profile dialogs of a wedge block: the
+// degrader's block, mode, thickness and energies for the central trajectory,
+// the slit edges around the wedge and the slope angles they allow, the
+// dispersion plane, the block after which the angle is optimised, and the
+// wedge-angle calculation (a transport scan over the angle and two closed
+// formulas) with its plot. The subclasses lay their own form below the base
+// panel, which is kept over their placeholder `widget_wedge`.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include "plot/tgraph.h"
+
+#include <memory>
+
+class BLOCK;
+class BLOCK_Wedge;
+class BLOCK_Wedge_Dlg;
+
+class distribution;
+
+namespace Ui {
+class TProfileBaseDlg;
+}
+
+class TProfileBaseDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // variant: 0 wedge profile, 1 curved profile, 2 custom shape.
+    TProfileBaseDlg(QWidget *parent, BLOCK_Wedge_Dlg *wedgeDlg, int variant);
+    ~TProfileBaseDlg() override;
+
+    // The abscissa where the straight lines through the two sides of the
+    // curve's minimum cross; -777 when the minimum lies at an end or the
+    // sides do not fall and rise. Failed points (-777) are left out.
+    static double VMinimumPosition(const distribution &curve);
+    // The achromatic and monochromatic angles (mrad) from the range-energy
+    // relation and the first-order matrices, written into the record; -777
+    // where they cannot be computed.
+    static void FormulaWedgeAngles(BLOCK_Wedge_Dlg &record);
+
+    // The four scan values at the last block, one per wedge angle.
+    enum ScanCurve { Spatial, Energy, Dispersion, PositionPerMomentum, CurveCount };
+    const distribution &Curve(int which) const { return *curves[which]; }
+    int State() const { return state; }
+    bool Changed() const { return changed; }
+    BLOCK *LastBlock() const { return lastBlock; }
+    // The last plot window opened by CmPlotAngle (null once closed).
+    TGraph *AnglePlot() const { return anglePlot; }
+
+signals:
+    void sendClearCalculation();
+
+public slots:
+    virtual void ShowProfileMode() {}
+    virtual void CmOk();
+    virtual void CmCancel();
+    virtual void CmCalculateAngles();
+    virtual void CmHelp();
+    virtual void CmUserChanged() {}
+    void CmRB_direction();
+    void CmPlotAngle();
+    void CmHelp2();
+    void CmCB_Block(int index);
+    void CmCB_NPwedge(int index);
+
+protected:
+    // Esc and the title bar's close button cancel as the Cancel button does.
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Lays the base panel over the subclass form's placeholder and keeps it there.
+    void PlacePanelOver(QWidget *placeholder);
+    void SettingsChanged();
+    void ClearResults();
+    void UpdateButtons();
+    // The base's Cancel: closes the dialog, then puts back the plane, the
+    // angle mode and the calculation block.
+    void BaseCancel();
+    QString AngleText(double angle) const;
+
+    int variant;
+    QWidget *container = nullptr;
+    QWidget *placeholder = nullptr;
+    bool ready = false;
+    bool keepInside = true;
+    bool scanValidA = false, scanValidM = false;
+    bool formulaValidA = false, formulaValidM = false;
+    int state = 0; // 0 nothing yet, 1 settings changed, 2 angles calculated, 3 failed or running
+    bool changed = true;
+    int lastBlockIndex = -1;
+    BLOCK *savedCalcBlock = nullptr;
+    BLOCK *lastBlock = nullptr;
+    BLOCK_Wedge_Dlg *wedgeDlg;
+    BLOCK_Wedge *wedge;
+    std::unique_ptr<distribution> curves[CurveCount];
+    QPointer<TGraph> anglePlot;
+    Ui::TProfileBaseDlg *base;
+
+private:
+    void BuildCurves();
+    bool cancelling = false;
+};
+
+// "%.2f" shortened, as the angle and slit labels show numbers.
+QString ShortNumber(double value, const char *format = "%.2f");

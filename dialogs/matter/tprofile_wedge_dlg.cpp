@@ -1,0 +1,86 @@
+#include "dialogs/matter/tprofile_wedge_dlg.h"
+
+#include "core/distributions/text_tokens.h"
+#include "optics/block_wedge.h"
+
+#include "ui_tprofile_base_dlg.h"
+#include "ui_tprofile_wedge_dlg.h"
+
+#include <QIcon>
+
+#include <cmath>
+
+TProfileWedgeDlg::TProfileWedgeDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
+    : TProfileBaseDlg(parent, record, 0), form(new Ui::TProfileWedgeDlg)
+{
+    ready = false;
+    form->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlacePanelOver(form->widget_wedge);
+    base->label_angle_Curr->hide();
+    base->label_stat_Curr->hide();
+    connect(form->pb_Ok, &QPushButton::clicked, this, [this] { CmOk(); });
+    connect(form->pb_Cancel, &QPushButton::clicked, this, [this] { CmCancel(); });
+    connect(form->pb_Help, &QPushButton::clicked, this, [this] { CmHelp(); });
+    base->edit_angle_Fixed->setText(numberZero(wedge->WedgeAngleValue, 'f', 4));
+    ready = true;
+    CheckMode(wedge->ProfilePurpose);
+}
+
+TProfileWedgeDlg::~TProfileWedgeDlg()
+{
+    delete form;
+}
+
+void TProfileWedgeDlg::CheckMode(int mode)
+{
+    // The three buttons are only a display: exclusive checking is switched
+    // off so that none may be checked.
+    QRadioButton *buttons[3] = {base->rB_A, base->rB_M, base->rB_F};
+    for (QRadioButton *b : buttons) b->setAutoExclusive(false);
+    for (int i = 0; i < 3; ++i) buttons[i]->setChecked(i == mode);
+    for (QRadioButton *b : buttons) b->setAutoExclusive(true);
+}
+
+void TProfileWedgeDlg::Fix(int k)
+{
+    if (!ready) return;
+    ready = false;
+    wedge->ProfilePurpose = k % 2;
+    CheckMode(k % 2);
+    double angle = 0;
+    switch (k) {
+    case 0: angle = wedgeDlg->AchromaticAngle; break;
+    case 1: angle = wedgeDlg->MonochromaticAngle; break;
+    case 2: angle = wedgeDlg->AchromaticFormula; break;
+    default: angle = wedgeDlg->MonochromaticFormula; break;
+    }
+    if (angle == -777) angle = 0;
+    wedgeDlg->CurrentAngle = angle;
+    wedge->WedgeAngleValue = angle;
+    base->edit_angle_Fixed->setText(numberZero(angle, 'f', 4));
+    ready = true;
+}
+
+void TProfileWedgeDlg::CmUserChanged()
+{
+    if (!ready) return;
+    bool ok = false;
+    const double angle = base->edit_angle_Fixed->text().toDouble(&ok);
+    wedge->ProfilePurpose = 2;
+    CheckMode(2);
+    // A text that is no number in the validator's range leaves the angle.
+    if (ok && std::isfinite(angle) && angle >= -300 && angle <= 300) wedge->WedgeAngleValue = angle;
+}
+
+void TProfileWedgeDlg::CmOk()
+{
+    TProfileBaseDlg::CmOk();
+}
+
+void TProfileWedgeDlg::CmCancel()
+{
+    BaseCancel();
+    wedge->WedgeAngleValue = wedgeDlg->Angle;
+}
