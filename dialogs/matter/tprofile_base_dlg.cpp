@@ -1,6 +1,7 @@
 #include "dialogs/matter/tprofile_base_dlg.h"
 
 #include "core/distributions/distribution.h"
+#include "core/distributions/distribution2.h"
 #include "core/distributions/distribution_set.h"
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
@@ -553,15 +554,27 @@ void TProfileBaseDlg::CmPlotAngle()
                      double ymax, bool logY, const char *yTitle, const char *note) {
         graph->SetupPlot(index, a, b, c, d, 0, x1, x2, ymin, ymax, logY, false, false);
         TMyPlot *plot = graph->plots[size_t(index)];
-        // The plot draws the defined points only.
-        distribution shown(curve);
-        double lo = 0, hi = 0;
-        if (DefinedRange(curve, lo, hi))
-            for (int i = 0; i <= shown.n; ++i)
-                if (shown.values[i] == -777) shown.values[i] = logY ? 0 : lo;
-        const distribution *list[1] = {&shown};
-        const double weights[1] = {1};
-        plot->SetDistributions(1, list, nullptr, weights, 0, false, 0, true);
+        // The plot draws the angles that transmitted the fragment only.
+        std::vector<int> kept;
+        for (int i = 0; i <= curve.n; ++i)
+            if (!Failed(curve.values[i]) && (!logY || curve.values[i] > 0)) kept.push_back(i);
+        if (!kept.empty()) {
+            distribution2 shown(0, 1, std::max(1, int(kept.size()) - 1));
+            for (size_t j = 0; j < kept.size(); ++j) {
+                shown.x[j] = curve.Abscissa(kept[j]);
+                shown.values[j] = curve.values[kept[j]];
+            }
+            if (kept.size() == 1) {
+                shown.x[1] = shown.x[0];
+                shown.values[1] = shown.values[0];
+            }
+            shown.first = shown.x[0];
+            shown.last = shown.x[shown.n];
+            shown.ResetStatistics();
+            const distribution2 *list[1] = {&shown};
+            const double weights[1] = {1};
+            plot->SetXYCurves(1, list, nullptr, weights, 0, false, 0, true);
+        }
         plot->SetAxisTitles(xTitle, yTitle);
         plot->SetNote(note);
     };

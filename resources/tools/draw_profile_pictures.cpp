@@ -67,10 +67,8 @@ QImage CurvedWedgeScheme()
         const QPointF c = curve(t);
         const double slope = -2 * rise * t / L;
         const double norm = std::sqrt(1 + slope * slope);
-        const QPointF n(slope / norm * e0 / 2, -1 / norm * e0 / 2 * -1);
         const QPointF up(c.x() + slope / norm * e0 / 2, c.y() - e0 / 2 / norm);
         const QPointF down(c.x() - slope / norm * e0 / 2, c.y() + e0 / 2 / norm);
-        (void)n;
         if (i == 0) {
             upper.moveTo(up);
             lower.moveTo(down);
@@ -100,32 +98,29 @@ QImage CurvedWedgeScheme()
     Arrow(p, QPointF(x0 + L + 14, y0), QPointF(x0 + L + 14, end.y()), true);
     p.setBrush(Qt::NoBrush);
     p.drawText(QRectF(x0 + L + 16, (y0 + end.y()) / 2 - 9, 22, 18), Qt::AlignCenter, "h");
-    // The length L along the x axis.
-    p.setBrush(ink);
-    Arrow(p, QPointF(x0, 200), QPointF(x0 + L, 200), true);
-    p.setBrush(Qt::NoBrush);
-    p.drawText(QRectF(x0 + L / 2 - 10, 203, 20, 18), Qt::AlignCenter, "L");
-    // The beam at x0 with its acceptance and the local slope.
-    const double tb = 0.62;
+    // The beam at x0 from below with its acceptance +-dx.
+    const double tb = 0.55;
     const QPointF b = curve(tb);
     p.setPen(QPen(beam, 2));
     p.setBrush(beam);
-    Arrow(p, QPointF(b.x(), 226), QPointF(b.x(), b.y() + 14));
+    Arrow(p, QPointF(b.x(), 228), QPointF(b.x(), b.y() + 14));
     p.setBrush(Qt::NoBrush);
     p.setFont(Font(12));
-    p.drawText(QRectF(b.x() + 4, 208, 50, 18), Qt::AlignLeft | Qt::AlignVCenter, "Beam");
+    p.drawText(QRectF(b.x() + 22, 150, 50, 18), Qt::AlignLeft | Qt::AlignVCenter, "Beam");
     p.setPen(QPen(beam, 1, Qt::DotLine));
-    p.drawLine(QPointF(b.x() - 18, 226), QPointF(b.x() - 18, b.y() + 4));
-    p.drawLine(QPointF(b.x() + 18, 226), QPointF(b.x() + 18, b.y() + 4));
+    p.drawLine(QPointF(b.x() - 16, 228), QPointF(b.x() - 16, b.y() + 6));
+    p.drawLine(QPointF(b.x() + 16, 228), QPointF(b.x() + 16, b.y() + 6));
     p.setPen(QPen(ink, 1));
     p.setFont(Font(12, true));
-    p.drawText(QRectF(b.x() - 62, y0 + 24, 40, 16), Qt::AlignCenter, QString::fromUtf8("\u00b1dx"));
-    // x0 from the wall to the beam.
+    p.drawText(QRectF(b.x() - 64, 150, 44, 18), Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8("\u00b1dx"));
+    // x0 from the wall to the beam, L from the wall to the free end.
     p.setBrush(ink);
-    Arrow(p, QPointF(x0, 186), QPointF(b.x(), 186), true);
+    Arrow(p, QPointF(x0, 196), QPointF(b.x(), 196), true);
+    Arrow(p, QPointF(x0, 216), QPointF(x0 + L, 216), true);
     p.setBrush(Qt::NoBrush);
     p.setFont(Font(13, true));
-    p.drawText(QRectF((x0 + b.x()) / 2 - 12, 168, 24, 18), Qt::AlignCenter, "x0");
+    p.drawText(QRectF(x0 + 20, 196, 24, 18), Qt::AlignCenter, "x0");
+    p.drawText(QRectF(x0 + L - 60, 199, 20, 18), Qt::AlignCenter, "L");
     // The tangent at the beam and the angle theta against the x direction.
     const double slope = 2 * rise * tb / L;
     p.setPen(QPen(ink, 1, Qt::DashLine));

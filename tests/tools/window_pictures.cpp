@@ -11,6 +11,13 @@
 //                            on its cell), and nucleus_page_on_screen.png the
 //                            screen with the page over the main window
 //   OUTDIR/plot_window.png   a plot window of four sample sub-plots
+//   OUTDIR/wedge_profile.png the wedge-profile dialog of the start-up
+//                            chain's wedge (1000 mg/cm2, D1's slits at
+//                            +-10 mm) after its angles were calculated,
+//                            wedge_profile_on_screen.png the same over the
+//                            main window, wedge_angle_plot.png its four-panel
+//                            plot and curved_profile.png the curved-profile
+//                            dialog with the achromatic profile calculated
 //   OUTDIR/mc_transmission_run.png  a Monte-Carlo transmission map while its
 //                            run generates events
 //   OUTDIR/identification_plot.png  the dE-ToF identification plot of the
@@ -29,6 +36,10 @@
 #include "core/state/globals.h"
 #include "design/q5800printout_dlg.h"
 #include "design/topticfitsettings_dlg.h"
+#include "dialogs/matter/tprofile_curved_dlg.h"
+#include "dialogs/matter/tprofile_wedge_dlg.h"
+#include "optics/block_wedge.h"
+#include "transmission/tuning.h"
 #include "optics/calculated_fragment.h"
 #include "plot/mc_sources.h"
 #include "plot/sample_plots.h"
@@ -38,6 +49,7 @@
 #include "widgets/list_windows.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -114,6 +126,52 @@ const char *SamplePrintout = "Q5800 settings  14-12-2026 10:42  run 1207\n"
                              "Z013QA           6.2000  0.98\n"
                              "Z014QB          -5.4000  0.98\n"
                              "Z013SX           0.3500\n";
+
+// The degrader-profile dialogs on the wedge of the chain: the angles
+// calculated for the block after it, their plot, the curved profile.
+bool ProfilePictures(QWidget &window, const QString &folder)
+{
+    BLOCK *found = FirstBlock;
+    while (found && found->kind != BLOCK::Wedge) found = found->next;
+    auto *wedge = dynamic_cast<BLOCK_Wedge *>(found);
+    BLOCK *before = wedge ? BLOCK::PrevEnabled(wedge) : nullptr;
+    BLOCK *after = wedge ? BLOCK::NextEnabled(wedge) : nullptr;
+    if (!wedge || !before || !after) {
+        std::fprintf(stderr, "wedge_profile: the chain has no wedge between two blocks\n");
+        return false;
+    }
+    wedge->SetThickness(1000, 1);
+    wedge->ProfileMode = BLOCK_Wedge::WedgeMode;
+    before->ApertureX.Slits.SetSymmetricOpening(10, 0);
+    before->ApertureX.Rebuild();
+    wedge->SetBlock(after);
+    TuneSpectrometer();
+    bool ok = true;
+    BLOCK_Wedge_Dlg record(wedge);
+    TProfileWedgeDlg dialog(&window, &record);
+    dialog.show();
+    // 128 angles: the scan's step (5 mrad here) resolves the achromatic dip.
+    if (auto *points = dialog.findChild<QComboBox *>("comboBox_NP")) points->setCurrentIndex(3);
+    dialog.CmCalculateAngles();
+    ok = Save(dialog, folder + "/wedge_profile.png") && ok;
+    ok = SaveOnScreen(window, dialog, folder + "/wedge_profile_on_screen.png") && ok;
+    dialog.CmPlotAngle();
+    if (TGraph *plot = dialog.AnglePlot()) {
+        plot->resize(1000, 760);
+        ok = Save(*plot, folder + "/wedge_angle_plot.png") && ok;
+        plot->close();
+    } else {
+        ok = false;
+    }
+    dialog.CmCancel();
+    TProfileCurvedDlg curved(&window, &record);
+    curved.show();
+    if (auto *mode = curved.findChild<QComboBox *>("cmb_curved")) mode->setCurrentIndex(0);
+    curved.CmCalc();
+    ok = Save(curved, folder + "/curved_profile.png") && ok;
+    curved.CmCancel();
+    return ok;
+}
 
 } // namespace
 
@@ -212,6 +270,8 @@ int main(int argc, char **argv)
         plot->resize(1000, 760);
         ok = Save(*plot, folder + "/plot_window.png") && ok;
         plot->close();
+
+        ok = ProfilePictures(window, folder) && ok;
 
         // A Monte-Carlo map of three sources, pictured while its run goes on.
         TGraph *run = mc_sources::MonteCarloWindow(
