@@ -27,6 +27,8 @@
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QIcon>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +161,28 @@ bool TProfileBaseDlg::eventFilter(QObject *watched, QEvent *event)
 QString TProfileBaseDlg::AngleText(double angle) const
 {
     return Failed(angle) ? QString("???") : ShortNumber(angle);
+}
+
+bool TProfileBaseDlg::EditNumber(const QLineEdit *edit, double lo, double hi, double &value)
+{
+    bool ok = false;
+    const double v = edit->text().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < lo || v > hi) return false;
+    value = v;
+    return true;
+}
+
+bool TProfileBaseDlg::ConfirmEdit(QLineEdit *edit, const char *name, double lo, double hi, double value, int digits)
+{
+    double v = 0;
+    if (EditNumber(edit, lo, hi, v)) return true;
+    Gui().ShowMessage(MessageKind::Warning, name,
+                      QString("\"%1\" is not a number from %2 to %3: %4 stays %5.")
+                          .arg(edit->text(), numberZero(lo, 'f', 0), numberZero(hi, 'f', 0), name,
+                               numberZero(value, 'f', digits)));
+    const QSignalBlocker quiet(edit);
+    edit->setText(numberZero(value, 'f', digits));
+    return false;
 }
 
 void TProfileBaseDlg::CmRB_direction()

@@ -17,6 +17,7 @@
 class BLOCK;
 class BLOCK_Wedge;
 class BLOCK_Wedge_Dlg;
+class QLineEdit;
 
 class distribution;
 
@@ -80,6 +81,11 @@ protected:
     // angle mode and the calculation block.
     void BaseCancel();
     QString AngleText(double angle) const;
+    // The number of an edit when it is finite and within lo .. hi.
+    static bool EditNumber(const QLineEdit *edit, double lo, double hi, double &value);
+    // An edit left with no number in its range is named in a message and
+    // shows its value again (digits as shown); false then.
+    static bool ConfirmEdit(QLineEdit *edit, const char *name, double lo, double hi, double value, int digits);
 
     int variant;
     QWidget *container = nullptr;

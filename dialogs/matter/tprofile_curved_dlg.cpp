@@ -194,9 +194,7 @@ void TProfileCurvedDlg::ValidMode()
 void TProfileCurvedDlg::ValidX0()
 {
     if (!ready) return;
-    bool ok = false;
-    const double v = form->edit_curved_X0->text().toDouble(&ok);
-    if (ok && std::isfinite(v) && v >= -1000 && v <= 1000) profileX0 = v;
+    EditNumber(form->edit_curved_X0, -1000, 1000, profileX0);
     changed = true;
     ShowProfileMode();
 }
@@ -204,9 +202,7 @@ void TProfileCurvedDlg::ValidX0()
 void TProfileCurvedDlg::ValidL()
 {
     if (!ready) return;
-    bool ok = false;
-    const double v = form->edit_curved_L->text().toDouble(&ok);
-    if (ok && std::isfinite(v) && v >= 0 && v <= 1000) profileL = v;
+    EditNumber(form->edit_curved_L, 0, 1000, profileL);
     changed = true;
     ShowProfileMode();
 }
@@ -214,9 +210,7 @@ void TProfileCurvedDlg::ValidL()
 void TProfileCurvedDlg::CmUserChanged()
 {
     if (!ready) return;
-    bool ok = false;
-    const double v = base->edit_angle_Fixed->text().toDouble(&ok);
-    if (ok && std::isfinite(v) && v >= -300 && v <= 300) fixedAngle = v;
+    EditNumber(base->edit_angle_Fixed, -300, 300, fixedAngle);
     if (curvedMode == 2) {
         changed = true;
         ShowProfileMode();
@@ -230,6 +224,9 @@ void TProfileCurvedDlg::CmCalc()
 {
     Compound *material = wedge->material;
     if (!material || material->Thickness(3) == 0 || curvedMode == 3 || state == 3) return;
+    ConfirmEdit(form->edit_curved_X0, "X0", -1000, 1000, profileX0, 4);
+    ConfirmEdit(form->edit_curved_L, "L", 0, 1000, profileL, 4);
+    if (curvedMode == 2) ConfirmEdit(base->edit_angle_Fixed, "Wedge angle", -300, 300, fixedAngle, 4);
     if (state != 2) {
         CmCalculateAngles();
         ShowProfileMode();

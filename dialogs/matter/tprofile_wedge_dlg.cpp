@@ -8,7 +8,6 @@
 
 #include <QIcon>
 
-#include <cmath>
 
 TProfileWedgeDlg::TProfileWedgeDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
     : TProfileBaseDlg(parent, record, 0), form(new Ui::TProfileWedgeDlg)
@@ -66,16 +65,17 @@ void TProfileWedgeDlg::Fix(int k)
 void TProfileWedgeDlg::CmUserChanged()
 {
     if (!ready) return;
-    bool ok = false;
-    const double angle = base->edit_angle_Fixed->text().toDouble(&ok);
     wedge->ProfilePurpose = 2;
     CheckMode(2);
     // A text that is no number in the validator's range leaves the angle.
-    if (ok && std::isfinite(angle) && angle >= -300 && angle <= 300) wedge->WedgeAngleValue = angle;
+    EditNumber(base->edit_angle_Fixed, -300, 300, wedge->WedgeAngleValue);
 }
 
 void TProfileWedgeDlg::CmOk()
 {
+    if (wedge->ProfilePurpose == 2 &&
+        !ConfirmEdit(base->edit_angle_Fixed, "Wedge angle", -300, 300, wedge->WedgeAngleValue, 4))
+        return;
     TProfileBaseDlg::CmOk();
 }
 

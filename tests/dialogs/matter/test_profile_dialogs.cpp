@@ -478,7 +478,16 @@ TEST_F(ProfileDialogTest, EachFixStoresItsModeAndAngleAndCancelRestoresTheAngle)
     BLOCK_Wedge_Dlg again(wedge);
     TProfileWedgeDlg second(nullptr, &again);
     ProjectModified = false;
-    Child<QLineEdit>(&second, "edit_angle_Fixed")->setText("6.125");
+    // An angle outside -300 .. 300 is named and the dialog stays open on the angle it had.
+    QLineEdit *angle = Child<QLineEdit>(&second, "edit_angle_Fixed");
+    angle->setText("500");
+    Child<QPushButton>(&second, "pb_Ok")->click();
+    EXPECT_EQ(messages.messages.filter("Wedge angle|\"500\" is not a number from -300 to 300").size(), 1);
+    EXPECT_EQ(second.result(), 0);
+    EXPECT_EQ(wedge->WedgeAngleValue, 3);
+    EXPECT_EQ(angle->text(), "3");
+    EXPECT_FALSE(ProjectModified);
+    angle->setText("6.125");
     Child<QPushButton>(&second, "pb_Ok")->click();
     EXPECT_EQ(second.result(), QDialog::Accepted);
     EXPECT_EQ(wedge->WedgeAngleValue, 6.125);
@@ -580,6 +589,11 @@ TEST_F(CurvedProfileTest, MakeCurrentSaveAndLoadKeepTheProfile)
     BLOCK_Wedge_Dlg record(wedge);
     TProfileCurvedDlg dialog(nullptr, &record);
     Child<QLineEdit>(&dialog, "edit_curved_X0")->setText("120");
+    Child<QLineEdit>(&dialog, "edit_curved_L")->setText("1250");
+    Calculate(dialog, 6);
+    // A length beyond 1000 mm is named; the profile keeps its 300 mm.
+    EXPECT_EQ(messages.messages.filter("L|\"1250\" is not a number from 0 to 1000").size(), 1);
+    EXPECT_NEAR(dialog.workProfile->Width, 300, 1e-9);
     Child<QLineEdit>(&dialog, "edit_curved_L")->setText("250");
     Calculate(dialog, 6);
     const double h = dialog.profileH;
