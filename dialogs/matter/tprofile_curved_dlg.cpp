@@ -374,6 +374,11 @@ void TProfileCurvedDlg::CmMakeCurrent()
         currentProfile->Write(ResolvedProfileFile());
         StripBaseDirectory(profileFile, DegraderFolder);
     }
+    ChooseCurrentProfile();
+}
+
+void TProfileCurvedDlg::ChooseCurrentProfile()
+{
     AddCurrentItem();
     const bool wasReady = ready;
     ready = false;
@@ -392,14 +397,21 @@ QString TProfileCurvedDlg::ResolvedProfileFile() const
 // ---------------------------------------------------------------------------
 // Files and the current profile
 
+QString TProfileCurvedDlg::AskProfileFile(bool save)
+{
+    const QString name = save ? QFileDialog::getSaveFileName(this, "Save", StartFolder(), ProfileFilter)
+                              : QFileDialog::getOpenFileName(this, "Open", StartFolder(), ProfileFilter);
+    if (name.isEmpty())
+        profileLoaded = false;
+    else
+        profileFile = name;
+    return name;
+}
+
 void TProfileCurvedDlg::CmLoad()
 {
-    const QString name = QFileDialog::getOpenFileName(this, "Open", StartFolder(), ProfileFilter);
-    if (name.isEmpty()) {
-        profileLoaded = false;
-        return;
-    }
-    profileFile = name;
+    const QString name = AskProfileFile(false);
+    if (name.isEmpty()) return;
     auto read = std::make_unique<DegraderProfile>(0);
     const int code = read->Read(name);
     if (code == 1) {
@@ -408,12 +420,7 @@ void TProfileCurvedDlg::CmLoad()
         currentProfile->ScaleToThickness(wedge->material ? wedge->material->Thickness(2) : 0);
         workProfile->Assign(*currentProfile);
         TakeOverProfile();
-        AddCurrentItem();
-        const bool wasReady = ready;
-        ready = false;
-        form->cmb_curved->setCurrentIndex(3);
-        ready = wasReady;
-        if (ready) ValidMode();
+        ChooseCurrentProfile();
     } else if (code < -2) {
         Gui().ShowMessage(MessageKind::Critical, QString("Error=%1").arg(code),
                           "Please send this error value\nand attach the degrader file\nto WAVO developers.");
@@ -423,12 +430,8 @@ void TProfileCurvedDlg::CmLoad()
 
 void TProfileCurvedDlg::CmSave()
 {
-    const QString name = QFileDialog::getSaveFileName(this, "Save", StartFolder(), ProfileFilter);
-    if (name.isEmpty()) {
-        profileLoaded = false;
-        return;
-    }
-    profileFile = name;
+    const QString name = AskProfileFile(true);
+    if (name.isEmpty()) return;
     profileLoaded = true;
     if (Defined(currentProfile.get())) currentProfile->Write(name);
 }

@@ -67,7 +67,12 @@ private:
     void TakeOverProfile();
     bool Defined(const DegraderProfile *profile) const;
     void AddCurrentItem();
+    // The mode "Current profile", added when missing, chosen.
+    void ChooseCurrentProfile();
     QString ResolvedProfileFile() const;
+    // The open (save: the save) file dialog in the degrader folder; a chosen
+    // name becomes the profile file, none clears profileLoaded.
+    QString AskProfileFile(bool save);
     Ui::TProfileCurvedDlg *form;
     QPointer<TGraph> profilePlot;
 };

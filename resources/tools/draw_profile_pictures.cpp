@@ -134,10 +134,17 @@ QImage CurvedWedgeScheme()
     return image;
 }
 
-QImage ApplyIcon()
+// A transparent 32 x 32 icon to draw on.
+QImage Transparent()
 {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
+    return image;
+}
+
+QImage ApplyIcon()
+{
+    QImage image = Transparent();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(20, 120, 40), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -147,8 +154,7 @@ QImage ApplyIcon()
 
 QImage CommentIcon()
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    QImage image = Transparent();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath bubble;
