@@ -5,77 +5,225 @@
 
 namespace {
 constexpr double DegreeInRad = 0.017453292519943;
+constexpr double Pi = 3.141592653589793;
+// 1e-5 degrees in rad: the smallest bending angle of mode 0.
+constexpr double SmallestAngle = 1.7453292519943003e-7;
+} // namespace
+
+const char *DipoleGeometry::ModeName(int mode)
+{
+    static const char *const names[] = {"Bending magnet", "Quadrupole", "Sextupole", "Electrostatic dipole"};
+    return mode >= 0 && mode < 4 ? names[mode] : "";
+}
+
+const char *DipoleGeometry::ShapeName(int shape)
+{
+    static const char *const names[] = {"Cylindrical", "Spherical", "Toroidal"};
+    return shape >= 0 && shape < 3 ? names[shape] : "";
 }
 
 int DipoleGeometry::Calculate(int mode)
 {
+    Mode = mode;
     Errors = 0;
-    if (mode == 3) {
+    switch (mode) {
+    case BendingMagnet: {
+        double theta = std::fabs(Angle) * DegreeInRad;
+        if (std::fabs(Angle) < 1e-5) {
+            Errors |= AngleTooSmall;
+            theta = SmallestAngle;
+        }
+        Radius = Length / theta;
+        CalcStrengths();
+        break;
+    }
+    case Quadrupole:
+        Beta = 0;
+        CalcCurvature();
+        break;
+    case Sextupole:
+        N = 0;
+        CalcCurvature();
+        break;
+    case ElectrostaticDipole: {
         Radius = std::max(Radius, 1e-5);
         Length = std::fabs(Angle) * DegreeInRad * Radius;
         if (std::fabs(ToroidalRadius) < 1e-12) ToroidalRadius = 1e-12;
-        double c;
         switch (Shape) {
+        case 0: // cylindrical electrodes
+            N = 0;
+            J = -7.0 / 3.0;
+            I = 0;
+            break;
         case 1: // spherical electrodes
-            c = 1;
+            N = 1;
             J = -1;
             I = -0.5;
             break;
-        case 2: // toroidal electrodes
-            // Concentric toroidal equipotentials: the midplane field goes as
-            // 1/(r (r - rho + rho/c)), E/E0 = 1 - (1 + c) x + (1 + c + c^2) x^2
-            // (x in units of rho), which gives the second-order shape
-            // coefficients below. They pass into the cylindrical (c = 0) and
-            // spherical (c = 1) values.
-            c = Radius / ToroidalRadius;
+        case 2: {
+            // Toroidal electrodes. Concentric toroidal equipotentials: the
+            // midplane field goes as 1/(r (r - rho + rho/c)),
+            // E/E0 = 1 - (1 + c) x + (1 + c + c^2) x^2 (x in units of rho),
+            // which gives the second-order shape coefficients below; they pass
+            // into the cylindrical (c = 0) and spherical (c = 1) values.
+            const double c = Radius / ToroidalRadius;
+            N = c;
             J = (-7 + 5 * c - c * c) / 3;
             I = c * (2 * c - 3) / 2;
             break;
-        default: // cylindrical electrodes
-            c = 0;
-            I = 0;
-            J = -7.0 / 3.0;
+        }
+        default:
             break;
         }
-        N = c;
-        K2x = (2 - IonBeta * IonBeta - c) / (Radius * Radius);
-        K2y = c / (Radius * Radius);
-        K2s = 0;
-        return Errors;
+        CalcStrengths();
+        break;
     }
-
-    double angle = Angle;
-    if (std::fabs(angle) < 1e-5) {
-        Errors |= AngleTooSmall;
-        angle = angle < 0 ? -1e-5 : 1e-5;
+    default:
+        return 0;
     }
-    double length = Length;
-    if (length < 1e-5) {
-        Errors |= LengthTooSmall;
-        length = 1e-5;
-    }
-    const double rad = angle * DegreeInRad;
-    Radius = length / std::fabs(rad);
-    H = rad / length;
-    K2x = (1 - N) * H * H;
-    K2y = N * H * H;
-    K2s = 0;
     return Errors;
 }
 
-void DipoleGeometry::SetDefaults()
+double DipoleGeometry::CalcCurvature()
 {
-    Length = 1;
-    N = 0;
+    switch (Mode) {
+    case BendingMagnet: {
+        double L = Length;
+        if (L < 1e-5) {
+            L = 1e-5;
+            Errors |= LengthTooSmall;
+        } else {
+            Errors &= ~LengthTooSmall;
+        }
+        // The angle itself, not the substitute of a too small one: a straight
+        // element has no curvature.
+        H = Angle * DegreeInRad / L;
+        break;
+    }
+    case Quadrupole: {
+        const double n = N;
+        CalcStrengths();
+        if (std::fabs(n) < 1e-7) {
+            Errors |= IndexNTooSmall;
+            H = 1e-12;
+        } else {
+            H = std::sqrt(std::fabs(K2x / n));
+            Errors &= ~IndexNTooSmall;
+        }
+        break;
+    }
+    case Sextupole: {
+        const double beta = Beta;
+        CalcStrengths();
+        if (std::fabs(beta) < 1e-7) {
+            Errors |= IndexBetaTooSmall;
+            H = 1e-12;
+        } else {
+            H = std::cbrt(std::fabs(K2s / beta));
+            Errors &= ~IndexBetaTooSmall;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return H;
+}
+
+void DipoleGeometry::CalcStrengths()
+{
+    switch (Mode) {
+    case BendingMagnet:
+        CalcCurvature();
+        K2s = 0;
+        K2y = N * H * H;
+        K2x = (1 - N) * H * H;
+        break;
+    case Quadrupole:
+    case Sextupole: {
+        // Pole field in kG over a length in cm, times 10: T/m.
+        double a = Aperture;
+        if (a < 1e-5) {
+            a = 1e-5;
+            Errors |= ApertureTooSmall;
+        } else {
+            Errors &= ~ApertureTooSmall;
+        }
+        double brho = Brho;
+        if (brho < 1e-5) {
+            brho = 1e-5;
+            Errors |= BrhoTooSmall;
+        } else {
+            Errors &= ~BrhoTooSmall;
+        }
+        double P = PoleField;
+        if (std::fabs(P) < 1e-5) {
+            P = 1e-5;
+            Errors |= PoleFieldTooSmall;
+        } else {
+            Errors &= ~PoleFieldTooSmall;
+        }
+        if (Mode == Quadrupole) {
+            const double k = 10 * P / (a * brho);
+            K2x = k;
+            K2y = -k;
+            K2s = 0;
+        } else {
+            K2x = 0;
+            K2y = 0;
+            K2s = 10 * P / (a * a * brho);
+        }
+        break;
+    }
+    case ElectrostaticDipole: {
+        const double R2 = Radius * Radius;
+        K2x = (2 - IonBeta * IonBeta - N) / R2;
+        K2y = N / R2;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int DipoleGeometry::SetDefaults()
+{
+    Angle = 19.0854;
+    Length = 1.0;
+    SecondOrder = 1;
     Beta = 0;
-    Angle = 45;
-    Errors = 0;
-    Radius = 1;
-    ToroidalRadius = 1;
+    Brho = 3.336;
+    N = 0;
+    Aperture = 10.0;
+    PoleField = 10.0;
+    ToroidalRadius = 1e14;
+    Radius = 1.0;
     Shape = 0;
     Plane = 0;
-    IonBeta = 0.5;
-    I = 0;
+    IonBeta = 0;
     J = -7.0 / 3.0;
-    Calculate(0);
+    I = 0;
+    return Calculate(BendingMagnet);
+}
+
+double SolidAngleFromHalfAngles(double halfX, double halfY)
+{
+    const auto f = [](double t) { return t <= 0 ? 0.0 : t >= Pi ? 2.0 : 1 - std::cos(t); };
+    return 2 * Pi * std::sqrt(f(halfX / 1000) * f(halfY / 1000)) * 1000;
+}
+
+double BandSolidAngle(double centre, double halfWidth, double azimuth)
+{
+    return std::fabs(std::cos(centre + halfWidth) - std::cos(centre - halfWidth)) * 2 * azimuth * 1000;
+}
+
+double ConeSolidAngle(double halfAngle)
+{
+    return 2 * Pi * (1 - std::cos(halfAngle)) * 1000;
+}
+
+double ConeHalfAngle(double solidAngle)
+{
+    const double x = 1 - solidAngle * 0.001 * 0.5 / Pi;
+    return x > 1 ? 0.0 : std::acos(std::max(x, -1.0));
 }

@@ -262,8 +262,9 @@ TEST_F(DipoleTest, CompensatingDipoleGeometry)
 
 TEST(DipoleGeometryTest, MagneticAndElectrostaticModes)
 {
-    DipoleGeometry g; // defaults: 1 m, 45 degrees
-    EXPECT_EQ(g.Errors, 0);
+    DipoleGeometry g;
+    g.Angle = 45; // 1 m at 45 degrees
+    EXPECT_EQ(g.Calculate(0), 0);
     EXPECT_NEAR(g.Radius, 4 / Pi, 1e-12);
     EXPECT_NEAR(g.H, Pi / 4, 1e-12);
     // n = 0.5: k2x = (1 - n) h^2 = k2y; a negative angle gives a negative h.
