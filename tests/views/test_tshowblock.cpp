@@ -412,7 +412,8 @@ TEST_F(BlockWidgets, SlitRowOpensTheAcceptanceDialog)
     BLOCK_Drift *drift = AddDrift(1);
     TShowBlock widget(nullptr, drift, true);
     widget.slotSlits(widget.SlitsTable()->model()->index(0, 0));
-    EXPECT_EQ(DialogTitle, "Acceptances & Slits");
+    // The dialog carries the block's name.
+    EXPECT_EQ(DialogTitle, QString::fromLocal8Bit(drift->name));
 }
 
 namespace {

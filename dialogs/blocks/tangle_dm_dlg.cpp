@@ -1,0 +1,133 @@
+#include "dialogs/blocks/tangle_dm_dlg.h"
+
+#include "core/distributions/text_tokens.h"
+#include "widgets/platform.h"
+
+#include "ui_tangle_dm_dlg.h"
+
+#include <QDoubleValidator>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <cmath>
+
+namespace {
+constexpr double DegreesPerRad = 57.2957795130823;
+constexpr double RadPerDegree = 0.017453292519943;
+constexpr double Largest = 1000; // both units
+} // namespace
+
+TAngleDM_Dlg::TAngleDM_Dlg(QWidget *parent, double *horizontal, double *vertical)
+    : QDialog(parent), horizontalMrad(horizontal ? *horizontal : 0), verticalMrad(vertical ? *vertical : 0),
+      horizontalResult(horizontal), verticalResult(vertical), ui(new Ui::TAngleDM_Dlg)
+{
+    InitAppResources();
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    edit_DM_MRAD_H = ui->edit_DM_MRAD_H;
+    edit_DM_DEGREES_H = ui->edit_DM_DEGREES_H;
+    edit_DM_MRAD_V = ui->edit_DM_MRAD_V;
+    edit_DM_DEGREES_V = ui->edit_DM_DEGREES_V;
+    for (QLineEdit *edit : {edit_DM_MRAD_H, edit_DM_DEGREES_H, edit_DM_MRAD_V, edit_DM_DEGREES_V}) {
+        auto *validator = new QDoubleValidator(0, Largest, 4, edit);
+        validator->setNotation(QDoubleValidator::StandardNotation);
+        edit->setValidator(validator);
+    }
+    connect(edit_DM_MRAD_H, &QLineEdit::textChanged, this, &TAngleDM_Dlg::ValidMH);
+    connect(edit_DM_DEGREES_H, &QLineEdit::textChanged, this, &TAngleDM_Dlg::ValidDH);
+    connect(edit_DM_MRAD_V, &QLineEdit::textChanged, this, &TAngleDM_Dlg::ValidMV);
+    connect(edit_DM_DEGREES_V, &QLineEdit::textChanged, this, &TAngleDM_Dlg::ValidDV);
+    connect(ui->pbOk, &QPushButton::clicked, this, &TAngleDM_Dlg::CmOk);
+    connect(ui->pbCancel, &QPushButton::clicked, this, &TAngleDM_Dlg::CmCancel);
+    ready = true;
+    // These fill the degree edits through ValidMH and ValidMV.
+    edit_DM_MRAD_H->setText(numberZero(horizontalMrad, 'f', 3, 10));
+    edit_DM_MRAD_V->setText(numberZero(verticalMrad, 'f', 3, 10));
+    // An unchanged text (the form's own) raises no signal.
+    ValidMH();
+    ValidMV();
+}
+
+TAngleDM_Dlg::~TAngleDM_Dlg()
+{
+    delete ui;
+}
+
+bool TAngleDM_Dlg::ReadEdit(const QLineEdit *edit, double &value)
+{
+    bool number = false;
+    const double x = edit->text().trimmed().toDouble(&number);
+    if (!number) {
+        value = 0;
+        return true;
+    }
+    if (!std::isfinite(x) || x < 0 || x > Largest) return false;
+    value = x;
+    return true;
+}
+
+void TAngleDM_Dlg::Show(QLineEdit *edit, double value)
+{
+    ready = false;
+    edit->setText(numberZero(value, 'f', 3, 10));
+    ready = true;
+}
+
+void TAngleDM_Dlg::ValidMH()
+{
+    if (!ready || !ReadEdit(edit_DM_MRAD_H, horizontalMrad)) return;
+    horizontalDeg = horizontalMrad / 1000 * DegreesPerRad;
+    Show(edit_DM_DEGREES_H, horizontalDeg);
+}
+
+void TAngleDM_Dlg::ValidDH()
+{
+    if (!ready || !ReadEdit(edit_DM_DEGREES_H, horizontalDeg)) return;
+    horizontalMrad = 1000 * horizontalDeg * RadPerDegree;
+    Show(edit_DM_MRAD_H, horizontalMrad);
+}
+
+void TAngleDM_Dlg::ValidMV()
+{
+    if (!ready || !ReadEdit(edit_DM_MRAD_V, verticalMrad)) return;
+    verticalDeg = verticalMrad / 1000 * DegreesPerRad;
+    Show(edit_DM_DEGREES_V, verticalDeg);
+}
+
+void TAngleDM_Dlg::ValidDV()
+{
+    if (!ready || !ReadEdit(edit_DM_DEGREES_V, verticalDeg)) return;
+    verticalMrad = 1000 * verticalDeg * RadPerDegree;
+    Show(edit_DM_MRAD_V, verticalMrad);
+}
+
+void TAngleDM_Dlg::CmOk()
+{
+    // A number beyond the range can stand in an edit (the validator lets it
+    // be typed on the way to a smaller one): it is named, not handed back.
+    struct Entry
+    {
+        const QLineEdit *edit;
+        const char *name;
+    };
+    for (const Entry &e : {Entry{edit_DM_MRAD_H, "Horizontal angle [mrad]"},
+                           Entry{edit_DM_DEGREES_H, "Horizontal angle [degrees]"},
+                           Entry{edit_DM_MRAD_V, "Vertical angle [mrad]"},
+                           Entry{edit_DM_DEGREES_V, "Vertical angle [degrees]"}}) {
+        double probe = 0;
+        if (!ReadEdit(e.edit, probe)) {
+            QMessageBox::warning(this, windowTitle(),
+                                 tr("%1: \"%2\" is not a number from 0 to 1000.").arg(tr(e.name), e.edit->text()));
+            return;
+        }
+    }
+    if (horizontalResult) *horizontalResult = horizontalMrad;
+    if (verticalResult) *verticalResult = verticalMrad;
+    accept();
+}
+
+void TAngleDM_Dlg::CmCancel()
+{
+    reject();
+}
