@@ -28,26 +28,26 @@ public:
         IndexBetaTooSmall = 64, // |Beta| < 1e-7 (mode 2) [H = 1e-12]
     };
 
-    double Length = 1;         // m: arc length; input of mode 0, output of mode 3
-    int32_t SecondOrder = 1;   // second-order terms wanted (carried for the caller)
-    double N = 0;              // first-order field index n (mode 3: the field-shape constant c)
-    double Beta = 0;           // second-order field index
-    double Angle = 19.0854;    // bending angle, degrees (signed)
-    double Aperture = 10;      // cm: half-aperture (pole-tip radius); modes 1, 2
-    double PoleField = 10;     // kG: field at the pole tip; modes 1, 2
-    double Brho = 3.336;       // Tm; modes 1, 2
-    int32_t Errors = 0;        // flags of the last Calculate
-    double Radius = 1;         // m: bending radius; output of mode 0, input (and output) of mode 3
-    double H = 0;              // curvature 1/m, signed like the angle; output of modes 0, 1, 2
-    double K2x = 0;            // focusing strength of the bending plane (the quadrupole's in mode 1), 1/m^2
-    double K2y = 0;            // focusing strength of the other plane, 1/m^2
-    double K2s = 0;            // sextupole strength, mode 2
+    double Length = 1;       // m: arc length; input of mode 0, output of mode 3
+    int32_t SecondOrder = 1; // second-order terms wanted (carried for the caller)
+    double N = 0;            // first-order field index n (mode 3: the field-shape constant c)
+    double Beta = 0;         // second-order field index
+    double Angle = 19.0854;  // bending angle, degrees (signed)
+    double Aperture = 10;    // cm: half-aperture (pole-tip radius); modes 1, 2
+    double PoleField = 10;   // kG: field at the pole tip; modes 1, 2
+    double Brho = 3.336;     // Tm; modes 1, 2
+    int32_t Errors = 0;      // flags of the last Calculate
+    double Radius = 1;       // m: bending radius; output of mode 0, input (and output) of mode 3
+    double H = 0;            // curvature 1/m, signed like the angle; output of modes 0, 1, 2
+    double K2x = 0;          // focusing strength of the bending plane (the quadrupole's in mode 1), 1/m^2
+    double K2y = 0;          // focusing strength of the other plane, 1/m^2
+    double K2s = 0;          // sextupole strength, mode 2
     double ToroidalRadius = 1e14; // m; mode 3
-    int32_t Shape = 0;         // 0 cylindrical, 1 spherical, 2 toroidal electrodes; mode 3
-    int32_t Plane = 0;         // bending plane of a deflector: 0 x, 1 y (carried)
-    double IonBeta = 0;        // v/c of the reference particle, mode 3
-    double J = -7.0 / 3.0;     // second-order field-shape coefficients (bending plane J,
-    double I = 0;              // other plane I); output of mode 3
+    int32_t Shape = 0;            // 0 cylindrical, 1 spherical, 2 toroidal electrodes; mode 3
+    int32_t Plane = 0;            // bending plane of a deflector: 0 x, 1 y (carried)
+    double IonBeta = 0;           // v/c of the reference particle, mode 3
+    double J = -7.0 / 3.0;        // second-order field-shape coefficients (bending plane J,
+    double I = 0;                 // other plane I); output of mode 3
     int32_t Mode = BendingMagnet; // mode of the last Calculate
 
     DipoleGeometry() { SetDefaults(); }

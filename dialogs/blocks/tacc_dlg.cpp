@@ -65,8 +65,8 @@ double SliderValueMapper::Value() const
 namespace {
 bool HasNoApertures(const BLOCK *block)
 {
-    return !block || block->kind == BLOCK::Rotate || block->kind == BLOCK::Shift || block->kind == BLOCK::Delay ||
-           block->kind == BLOCK::Fit;
+    return !block || block->kind == BLOCK::Rotate || block->kind == BLOCK::Shift ||
+           block->kind == BLOCK::Delay || block->kind == BLOCK::Fit;
 }
 
 // The number of an edit; the validators let only numbers through.
@@ -183,7 +183,8 @@ TAccDlg::TAccDlg(QWidget *parent, BLOCK *block)
     // transmission cuts the others as a rectangle, which the radios then show
     // without letting it be changed.
     const auto *optic = block->IsOptical() ? static_cast<const BLOCK_Optic *>(block) : nullptr;
-    (optic && optic->AcceptanceShape == 1 ? ui->rB_SlitsAngshapeEll : ui->rB_SlitsAngshapeRec)->setChecked(true);
+    (optic && optic->AcceptanceShape == 1 ? ui->rB_SlitsAngshapeEll : ui->rB_SlitsAngshapeRec)
+        ->setChecked(true);
     ui->gB_SlitsAngshape->setEnabled(optic != nullptr);
     ui->cB_Slits_AppertureHor_use->setChecked(x.UseApp != 0);
     ui->cB_Slits_AppertureVer_use->setChecked(y.UseApp != 0);
@@ -241,16 +242,56 @@ void TAccDlg::FindDispersions()
 TAccDlg::PlaneParts TAccDlg::Plane(int plane)
 {
     if (plane == 0)
-        return {&block->ApertureX.Slits, &block->ApertureX, &useX, &angularOnX, &acceptanceX, &dispersionX,
-                &angularDispersionX, ui->edit_slitLeft, ui->edit_slitRight, ui->edit_appLeft, ui->edit_appRight,
-                ui->edit_ACC_AX, ui->horizontalSlider_Slits_XM, ui->horizontalSlider_Slits_XP, mapperXM, mapperXP,
-                ui->rB_SlitsCon, ui->rB_SlitsSep, ui->cB_Slits_HCalcul, ui->cB_Slits_HShow, ui->cB_Slits_AXCalcul,
-                ui->label_SlitsDispX, ui->label_SlitsMom_X, ui->label_SlitsDispAX, ui->label_SlitsMomAX};
-    return {&block->ApertureY.Slits, &block->ApertureY, &useY, &angularOnY, &acceptanceY, &dispersionY,
-            &angularDispersionY, ui->edit_slitBottom, ui->edit_slitTop, ui->edit_appBottom, ui->edit_appTop,
-            ui->edit_ACC_AY, ui->verticalSlider_Slits_YM, ui->verticalSlider_Slits_YP, mapperYM, mapperYP,
-            ui->rB_SlitsCon_V, ui->rB_SlitsSep_V, ui->cB_Slits_VCalcul, ui->cB_Slits_VShow, ui->cB_Slits_AYCalcul,
-            ui->label_SlitsDispY, ui->label_SlitsMom_Y, ui->label_SlitsDispAY, ui->label_SlitsMomAY};
+        return {&block->ApertureX.Slits,
+                &block->ApertureX,
+                &useX,
+                &angularOnX,
+                &acceptanceX,
+                &dispersionX,
+                &angularDispersionX,
+                ui->edit_slitLeft,
+                ui->edit_slitRight,
+                ui->edit_appLeft,
+                ui->edit_appRight,
+                ui->edit_ACC_AX,
+                ui->horizontalSlider_Slits_XM,
+                ui->horizontalSlider_Slits_XP,
+                mapperXM,
+                mapperXP,
+                ui->rB_SlitsCon,
+                ui->rB_SlitsSep,
+                ui->cB_Slits_HCalcul,
+                ui->cB_Slits_HShow,
+                ui->cB_Slits_AXCalcul,
+                ui->label_SlitsDispX,
+                ui->label_SlitsMom_X,
+                ui->label_SlitsDispAX,
+                ui->label_SlitsMomAX};
+    return {&block->ApertureY.Slits,
+            &block->ApertureY,
+            &useY,
+            &angularOnY,
+            &acceptanceY,
+            &dispersionY,
+            &angularDispersionY,
+            ui->edit_slitBottom,
+            ui->edit_slitTop,
+            ui->edit_appBottom,
+            ui->edit_appTop,
+            ui->edit_ACC_AY,
+            ui->verticalSlider_Slits_YM,
+            ui->verticalSlider_Slits_YP,
+            mapperYM,
+            mapperYP,
+            ui->rB_SlitsCon_V,
+            ui->rB_SlitsSep_V,
+            ui->cB_Slits_VCalcul,
+            ui->cB_Slits_VShow,
+            ui->cB_Slits_AYCalcul,
+            ui->label_SlitsDispY,
+            ui->label_SlitsMom_Y,
+            ui->label_SlitsDispAY,
+            ui->label_SlitsMomAY};
 }
 
 // ---------------------------------------------------------------------------
@@ -327,9 +368,9 @@ void TAccDlg::ApplyUse(int plane)
 {
     const PlaneParts p = Plane(plane);
     *p.use = p.useBox->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{p.showBox, p.edgeMinus, p.sliderMinus, p.edgePlus,
-                                                       p.sliderPlus, p.conjointly, p.separately,
-                                                       p.dispersionLabel, p.momentumLabel})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{p.showBox, p.edgeMinus, p.sliderMinus, p.edgePlus, p.sliderPlus,
+                                          p.conjointly, p.separately, p.dispersionLabel, p.momentumLabel})
         w->setEnabled(*p.use);
     if (!*p.use) {
         p.showBox->setChecked(false);
@@ -343,8 +384,8 @@ void TAccDlg::ApplyAngularUse(int plane)
 {
     const PlaneParts p = Plane(plane);
     *p.angularOn = p.angularBox->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{p.acceptanceEdit, p.angularDispersionLabel,
-                                                       p.angularMomentumLabel})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{p.acceptanceEdit, p.angularDispersionLabel, p.angularMomentumLabel})
         w->setEnabled(*p.angularOn);
 }
 
@@ -411,14 +452,38 @@ void TAccDlg::ReadAcceptance(int plane)
 // ---------------------------------------------------------------------------
 // Slots
 
-void TAccDlg::ValidEXM() { TypedEdge(0, false); }
-void TAccDlg::ValidEXP() { TypedEdge(0, true); }
-void TAccDlg::ValidEYM() { TypedEdge(1, false); }
-void TAccDlg::ValidEYP() { TypedEdge(1, true); }
-void TAccDlg::valid_LimXM() { TypedLimit(0, false); }
-void TAccDlg::valid_LimXP() { TypedLimit(0, true); }
-void TAccDlg::valid_LimYM() { TypedLimit(1, false); }
-void TAccDlg::valid_LimYP() { TypedLimit(1, true); }
+void TAccDlg::ValidEXM()
+{
+    TypedEdge(0, false);
+}
+void TAccDlg::ValidEXP()
+{
+    TypedEdge(0, true);
+}
+void TAccDlg::ValidEYM()
+{
+    TypedEdge(1, false);
+}
+void TAccDlg::ValidEYP()
+{
+    TypedEdge(1, true);
+}
+void TAccDlg::valid_LimXM()
+{
+    TypedLimit(0, false);
+}
+void TAccDlg::valid_LimXP()
+{
+    TypedLimit(0, true);
+}
+void TAccDlg::valid_LimYM()
+{
+    TypedLimit(1, false);
+}
+void TAccDlg::valid_LimYP()
+{
+    TypedLimit(1, true);
+}
 
 void TAccDlg::CmRBX()
 {
@@ -437,8 +502,14 @@ void TAccDlg::CmRBA()
     UpdateAngular();
 }
 
-void TAccDlg::ValidAX() { ReadAcceptance(0); }
-void TAccDlg::ValidAY() { ReadAcceptance(1); }
+void TAccDlg::ValidAX()
+{
+    ReadAcceptance(0);
+}
+void TAccDlg::ValidAY()
+{
+    ReadAcceptance(1);
+}
 
 void TAccDlg::ButDM()
 {
@@ -485,23 +556,37 @@ void TAccDlg::on_pbHelp_clicked()
     OpenWebSitePage("9_2/9_2_85/9_2_91_slits.pdf");
 }
 
-void TAccDlg::on_horizontalSlider_Slits_XM_valueChanged(int) { SliderMoved(0, false); }
-void TAccDlg::on_horizontalSlider_Slits_XP_valueChanged(int) { SliderMoved(0, true); }
-void TAccDlg::on_verticalSlider_Slits_YM_valueChanged(int) { SliderMoved(1, false); }
-void TAccDlg::on_verticalSlider_Slits_YP_valueChanged(int) { SliderMoved(1, true); }
+void TAccDlg::on_horizontalSlider_Slits_XM_valueChanged(int)
+{
+    SliderMoved(0, false);
+}
+void TAccDlg::on_horizontalSlider_Slits_XP_valueChanged(int)
+{
+    SliderMoved(0, true);
+}
+void TAccDlg::on_verticalSlider_Slits_YM_valueChanged(int)
+{
+    SliderMoved(1, false);
+}
+void TAccDlg::on_verticalSlider_Slits_YP_valueChanged(int)
+{
+    SliderMoved(1, true);
+}
 
 void TAccDlg::CmOk()
 {
     if (endAtOnce) return;
     // An acceptance edit can hold a number beyond 0..1000 that was typed on
     // the way to another one: it is named, and nothing is written.
-    for (const auto &[edit, what] : {std::pair<QLineEdit *, const char *>{ui->edit_ACC_AX, "Horizontal acceptance"},
-                                     std::pair<QLineEdit *, const char *>{ui->edit_ACC_AY, "Vertical acceptance"}}) {
+    for (const auto &[edit, what] :
+         {std::pair<QLineEdit *, const char *>{ui->edit_ACC_AX, "Horizontal acceptance"},
+          std::pair<QLineEdit *, const char *>{ui->edit_ACC_AY, "Vertical acceptance"}}) {
         bool number = false;
         const double x = edit->text().trimmed().toDouble(&number);
         if (number && !(x >= 0 && x <= 1000)) {
-            QMessageBox::warning(this, windowTitle(),
-                                 tr("%1: \"%2\" mrad is not a number from 0 to 1000.").arg(tr(what), edit->text()));
+            QMessageBox::warning(
+                this, windowTitle(),
+                tr("%1: \"%2\" mrad is not a number from 0 to 1000.").arg(tr(what), edit->text()));
             return;
         }
     }
@@ -515,10 +600,11 @@ void TAccDlg::CmOk()
              !ui->rB_SlitsAppertureRec->isChecked())
         refused = "frame: Apertures";
     if (refused) {
-        QMessageBox::critical(this, tr(refused),
-                              tr("X and Y slits in the \"Elliptical\" mode should be\ntogether turned on, or turned "
-                                 "off.\nCheck settings!"),
-                              QMessageBox::Ok);
+        QMessageBox::critical(
+            this, tr(refused),
+            tr("X and Y slits in the \"Elliptical\" mode should be\ntogether turned on, or turned "
+               "off.\nCheck settings!"),
+            QMessageBox::Ok);
         return;
     }
 

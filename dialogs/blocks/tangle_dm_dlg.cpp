@@ -117,8 +117,9 @@ void TAngleDM_Dlg::CmOk()
                            Entry{edit_DM_DEGREES_V, "Vertical angle [degrees]"}}) {
         double probe = 0;
         if (!ReadEdit(e.edit, probe)) {
-            QMessageBox::warning(this, windowTitle(),
-                                 tr("%1: \"%2\" is not a number from 0 to 1000.").arg(tr(e.name), e.edit->text()));
+            QMessageBox::warning(
+                this, windowTitle(),
+                tr("%1: \"%2\" is not a number from 0 to 1000.").arg(tr(e.name), e.edit->text()));
             return;
         }
     }

@@ -72,26 +72,49 @@ TEST(SectorElement, EachFlagWithItsSubstitute)
         void (*check)(const DipoleGeometry &);
     };
     const Case cases[] = {
-        {"aperture 0: a = 1e-5 cm", 1, [](DipoleGeometry &g) { g.Aperture = 0; g.N = 1; },
+        {"aperture 0: a = 1e-5 cm", 1,
+         [](DipoleGeometry &g) {
+             g.Aperture = 0;
+             g.N = 1;
+         },
          DipoleGeometry::ApertureTooSmall,
          [](const DipoleGeometry &g) { EXPECT_NEAR(g.K2x, 10 * 10 / (1e-5 * 3.336), 1e-3); }},
-        {"Brho 0: 1/Brho = 1e5", 1, [](DipoleGeometry &g) { g.Brho = 0; g.N = 1; },
+        {"Brho 0: 1/Brho = 1e5", 1,
+         [](DipoleGeometry &g) {
+             g.Brho = 0;
+             g.N = 1;
+         },
          DipoleGeometry::BrhoTooSmall,
          [](const DipoleGeometry &g) { EXPECT_NEAR(g.K2x, 10 * 10 / (10 * 1e-5), 1e-6); }},
-        {"pole field 0: +1e-5 kG", 1, [](DipoleGeometry &g) { g.PoleField = 0; g.N = 1; },
+        {"pole field 0: +1e-5 kG", 1,
+         [](DipoleGeometry &g) {
+             g.PoleField = 0;
+             g.N = 1;
+         },
          DipoleGeometry::PoleFieldTooSmall,
          [](const DipoleGeometry &g) { EXPECT_NEAR(g.K2x, 10 * 1e-5 / (10 * 3.336), 1e-15); }},
         {"negative pole field near 0: +1e-5 kG", 2,
-         [](DipoleGeometry &g) { g.PoleField = -1e-6; g.Beta = 1; }, DipoleGeometry::PoleFieldTooSmall,
-         [](const DipoleGeometry &g) { EXPECT_GT(g.K2s, 0); }},
-        {"length 0: L = 1e-5 m for the curvature", 0, [](DipoleGeometry &g) { g.Length = 0; g.Angle = 10; },
+         [](DipoleGeometry &g) {
+             g.PoleField = -1e-6;
+             g.Beta = 1;
+         },
+         DipoleGeometry::PoleFieldTooSmall, [](const DipoleGeometry &g) { EXPECT_GT(g.K2s, 0); }},
+        {"length 0: L = 1e-5 m for the curvature", 0,
+         [](DipoleGeometry &g) {
+             g.Length = 0;
+             g.Angle = 10;
+         },
          DipoleGeometry::LengthTooSmall,
          [](const DipoleGeometry &g) {
              EXPECT_EQ(g.Radius, 0);
              EXPECT_NEAR(g.H, 10 * 0.017453292519943 / 1e-5, 1e-6);
          }},
         {"angle 0: 1e-5 degrees for the radius, none in the curvature", 0,
-         [](DipoleGeometry &g) { g.Angle = 0; g.Length = 2; }, DipoleGeometry::AngleTooSmall,
+         [](DipoleGeometry &g) {
+             g.Angle = 0;
+             g.Length = 2;
+         },
+         DipoleGeometry::AngleTooSmall,
          [](const DipoleGeometry &g) {
              EXPECT_DOUBLE_EQ(g.Radius, 2 / 1.7453292519943003e-7);
              EXPECT_EQ(g.H, 0);
@@ -181,13 +204,22 @@ TEST(SectorElement, UnknownModeChangesOnlyModeAndFlags)
     EXPECT_EQ(g.Calculate(7), 0);
     EXPECT_EQ(g.Mode, 7);
     EXPECT_EQ(g.Errors, 0);
-    const double kept[][2] = {{before.Length, g.Length}, {before.N, g.N}, {before.Beta, g.Beta},
-                              {before.Angle, g.Angle}, {before.Aperture, g.Aperture},
-                              {before.PoleField, g.PoleField}, {before.Brho, g.Brho},
-                              {before.Radius, g.Radius}, {before.H, g.H}, {before.K2x, g.K2x},
-                              {before.K2y, g.K2y}, {before.K2s, g.K2s},
-                              {before.ToroidalRadius, g.ToroidalRadius}, {before.IonBeta, g.IonBeta},
-                              {before.J, g.J}, {before.I, g.I}};
+    const double kept[][2] = {{before.Length, g.Length},
+                              {before.N, g.N},
+                              {before.Beta, g.Beta},
+                              {before.Angle, g.Angle},
+                              {before.Aperture, g.Aperture},
+                              {before.PoleField, g.PoleField},
+                              {before.Brho, g.Brho},
+                              {before.Radius, g.Radius},
+                              {before.H, g.H},
+                              {before.K2x, g.K2x},
+                              {before.K2y, g.K2y},
+                              {before.K2s, g.K2s},
+                              {before.ToroidalRadius, g.ToroidalRadius},
+                              {before.IonBeta, g.IonBeta},
+                              {before.J, g.J},
+                              {before.I, g.I}};
     for (const auto &k : kept) EXPECT_EQ(k[0], k[1]);
     EXPECT_EQ(before.Shape, g.Shape);
     EXPECT_EQ(before.SecondOrder, g.SecondOrder);

@@ -29,6 +29,10 @@
 //                            minimiser_settings_on_screen.png over the main
 //                            window; minimiser_log_00.png ... _11.png the four
 //                            logs of its example run (Jacobian, box)
+//   OUTDIR/slits_dialog.png  the slits and acceptance dialog, opened by a click
+//                            on the slits table of a block of the set-up column,
+//                            and slits_dialog_on_screen.png the same over the
+//                            main window
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -36,8 +40,10 @@
 #include "core/state/globals.h"
 #include "design/q5800printout_dlg.h"
 #include "design/topticfitsettings_dlg.h"
+#include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
+#include "optics/block.h"
 #include "optics/block_wedge.h"
 #include "transmission/tuning.h"
 #include "optics/calculated_fragment.h"
@@ -45,6 +51,7 @@
 #include "plot/sample_plots.h"
 #include "plot/tgraph2.h"
 #include "views/tscheme.h"
+#include "views/tshowblock.h"
 #include "views/tshowcalc.h"
 #include "widgets/list_windows.h"
 
@@ -55,6 +62,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -208,6 +217,40 @@ int main(int argc, char **argv)
         ok = Save(window, folder + "/main_window.png") && ok;
         if (window.SchemeView()) ok = Save(*window.SchemeView(), folder + "/scheme.png") && ok;
 
+        // The slits dialog of the first block of the set-up column that has
+        // apertures, opened by a click on its slits table.
+        TShowBlock *slitsOwner = nullptr;
+        for (TShowBlock *w : window.findChildren<TShowBlock *>()) {
+            const BLOCK *b = w->Block();
+            if (!slitsOwner && b && b->kind != BLOCK::Target && b->kind != BLOCK::Stripper &&
+                b->IsOptical() && w->SlitsTable() && w->SlitsTable()->isVisible())
+                slitsOwner = w;
+        }
+        if (slitsOwner) {
+            bool opened = false;
+            QTimer::singleShot(300, &window, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    auto *dialog = qobject_cast<TAccDlg *>(w);
+                    if (!dialog || !dialog->isVisible()) continue;
+                    opened = true;
+                    ok = Save(*dialog, folder + "/slits_dialog.png") && ok;
+                    ok = SaveOnScreen(window, *dialog, folder + "/slits_dialog_on_screen.png") && ok;
+                    if (auto *cancel = dialog->findChild<QPushButton *>("pbCancel"))
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+                }
+            });
+            QTableWidget *table = slitsOwner->SlitsTable();
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              table->visualRect(table->model()->index(0, 0)).center());
+            if (!opened) {
+                std::fprintf(stderr, "slits_dialog: the dialog did not open\n");
+                ok = false;
+            }
+        } else {
+            std::fprintf(stderr, "slits_dialog: no block with a slits table in the set-up column\n");
+            ok = false;
+        }
+
         // A few nuclei calculated as a click on their cells does: their cells
         // show the yields, the status bar the rows and their sum.
         if (SettingFragment && CurrentFragment)
@@ -274,11 +317,12 @@ int main(int argc, char **argv)
         ok = ProfilePictures(window, folder) && ok;
 
         // A Monte-Carlo map of three sources, pictured while its run goes on.
-        TGraph *run = mc_sources::MonteCarloWindow(
-            28, {new mc_sources::GaussianSource(-6, -6, 1.5, 1, 0.2, 21, 1),
-                 new mc_sources::GaussianSource(0, 4, 1, 2, 0.2, 22, 2),
-                 new mc_sources::GaussianSource(5, -3, 2.5, 1.5, 0.2, 23, 7)},
-            -12, 12, -12, 12, QSize(1000, 760));
+        TGraph *run =
+            mc_sources::MonteCarloWindow(28,
+                                         {new mc_sources::GaussianSource(-6, -6, 1.5, 1, 0.2, 21, 1),
+                                          new mc_sources::GaussianSource(0, 4, 1, 2, 0.2, 22, 2),
+                                          new mc_sources::GaussianSource(5, -3, 2.5, 1.5, 0.2, 23, 7)},
+                                         -12, 12, -12, 12, QSize(1000, 760));
         run->SetTitleText("Monte Carlo transmission: X vs Y at the final focus");
         run->ShowTitleLabels();
         QTimer::singleShot(2500, run, [&ok, run, &folder] {

@@ -203,9 +203,11 @@ TEST_F(SlitsDialog, SlidersAndEdges)
          },
          -100, 100, -20, 20},
         {"minus slider at its left end", -100, 100, -20, 20,
-         [](TAccDlg &d) { Child<QSlider>(d, "horizontalSlider_Slits_XM")->setValue(0); }, -100, 100, -100, 20},
+         [](TAccDlg &d) { Child<QSlider>(d, "horizontalSlider_Slits_XM")->setValue(0); }, -100, 100, -100,
+         20},
         {"plus slider at its right end", -100, 100, -20, 20,
-         [](TAccDlg &d) { Child<QSlider>(d, "horizontalSlider_Slits_XP")->setValue(0); }, -100, 100, -20, 100},
+         [](TAccDlg &d) { Child<QSlider>(d, "horizontalSlider_Slits_XP")->setValue(0); }, -100, 100, -20,
+         100},
         {"minus edge typed above the plus edge pushes it", -100, 100, -20, 20,
          [](TAccDlg &d) { Type(d, "edit_slitLeft", "30"); }, -100, 100, 30, 31},
         {"plus edge typed below the minus edge pushes it", -100, 100, -20, 20,
@@ -349,7 +351,8 @@ TEST_F(SlitsDialog, SolidAngleOfTheAngularAcceptance)
         Child<QRadioButton>(dialog, c.shape)->click();
         Child<QLineEdit>(dialog, "edit_ACC_AX")->setText(c.acceptance);
         Child<QLineEdit>(dialog, "edit_ACC_AY")->setText(c.acceptance);
-        EXPECT_EQ(LabelText(dialog, "label_ACC_SA"), QString::number(c.msr, 'f', 2)) << c.acceptance << c.shape;
+        EXPECT_EQ(LabelText(dialog, "label_ACC_SA"), QString::number(c.msr, 'f', 2))
+            << c.acceptance << c.shape;
     }
     // An edit emptied counts as 0: no solid angle.
     Child<QLineEdit>(dialog, "edit_ACC_AY")->clear();
@@ -428,8 +431,8 @@ TEST_F(SlitsDialog, OkWritesTheBlockAndRefreshesAfterClosing)
     RefreshWindow window;
     TAccDlg dialog(nullptr, dipole);
     gui_test::Answer answer = gui_test::WhenShown<TAccDlg>([](TAccDlg *d) {
-        ClickTo(*d, "rB_SlitsCollimator", true);       // elliptical slits, both in use
-        ClickTo(*d, "rB_SlitsAppertureRec", true);     // rectangular aperture,
+        ClickTo(*d, "rB_SlitsCollimator", true);         // elliptical slits, both in use
+        ClickTo(*d, "rB_SlitsAppertureRec", true);       // rectangular aperture,
         ClickTo(*d, "cB_Slits_AppertureVer_use", false); // one plane only
         ClickTo(*d, "rB_SlitsAngshapeRec", true);
         ClickTo(*d, "cB_Slits_AXCalcul", true);
@@ -560,11 +563,16 @@ TEST_F(SlitsDialog, FormsHoldTheirObjectsOnce)
         const char *name, *kind, *text; // text null: a placeholder replaced at opening
     };
     const Entry converter[] = {
-        {"gridLayout", "QGridLayout", nullptr},      {"label", "QLabel", "Horizontal"},
-        {"label_2", "QLabel", "Vertical"},           {"label_3", "QLabel", "mrad"},
-        {"label_4", "QLabel", "degrees"},            {"edit_DM_MRAD_H", "QLineEdit", nullptr},
-        {"edit_DM_MRAD_V", "QLineEdit", nullptr},    {"edit_DM_DEGREES_H", "QLineEdit", nullptr},
-        {"edit_DM_DEGREES_V", "QLineEdit", nullptr}, {"pbOk", "QPushButton", "OK"},
+        {"gridLayout", "QGridLayout", nullptr},
+        {"label", "QLabel", "Horizontal"},
+        {"label_2", "QLabel", "Vertical"},
+        {"label_3", "QLabel", "mrad"},
+        {"label_4", "QLabel", "degrees"},
+        {"edit_DM_MRAD_H", "QLineEdit", nullptr},
+        {"edit_DM_MRAD_V", "QLineEdit", nullptr},
+        {"edit_DM_DEGREES_H", "QLineEdit", nullptr},
+        {"edit_DM_DEGREES_V", "QLineEdit", nullptr},
+        {"pbOk", "QPushButton", "OK"},
         {"pbCancel", "QPushButton", "Cancel"},
     };
     const Entry slits[] = {
@@ -702,7 +710,8 @@ TEST_F(SlitsDialog, FormsHoldTheirObjectsOnce)
     TAccDlg dialog(nullptr, drift);
     check(dialog, std::begin(slits), std::end(slits));
     EXPECT_EQ(dialog.windowTitle(), "D1");
-    EXPECT_EQ(Child<QGroupBox>(dialog, "gB_ACC_Slits")->title(), "\"D1\" block : Apertures (throughout), Slits");
+    EXPECT_EQ(Child<QGroupBox>(dialog, "gB_ACC_Slits")->title(),
+              "\"D1\" block : Apertures (throughout), Slits");
     EXPECT_TRUE(Child<QSlider>(dialog, "horizontalSlider_Slits_XP")->invertedAppearance());
     EXPECT_FALSE(Child<QSlider>(dialog, "horizontalSlider_Slits_XM")->invertedAppearance());
     EXPECT_TRUE(Child<QSlider>(dialog, "verticalSlider_Slits_YP")->invertedAppearance());
