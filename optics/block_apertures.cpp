@@ -60,6 +60,16 @@ bool SlitInterval::SetEdges(double m, double p, int symmetricRequest, int mode)
         m = LowerLimit;
         corrected = true;
     }
+    // Edges wholly beyond one limit (the limits moved past them) go to that
+    // limit too, so that they never cross nor leave the aperture.
+    if (p < LowerLimit) {
+        p = LowerLimit;
+        corrected = true;
+    }
+    if (m > UpperLimit) {
+        m = UpperLimit;
+        corrected = true;
+    }
     if (-m != p && Symmetric) {
         Symmetric = 0;
         corrected = true;

@@ -169,11 +169,20 @@ TEST(SlitInterval, LimitEditors)
     EXPECT_TRUE(s.SetLowerLimit(150, 0));
     EXPECT_EQ(s.LowerLimit, 100);
     EXPECT_EQ(s.UpperLimit, 150);
-    EXPECT_EQ(s.MinusEdge, 100); // edges clamped into the new limits
+    EXPECT_EQ(s.MinusEdge, 100); // edges clamped into the new limits,
+    EXPECT_EQ(s.PlusEdge, 100);  // the plus edge too: none is left outside
     // Equal to the upper one: the upper limit moves one above.
     SlitInterval e = Interval(-100, 100, -5, 5);
     EXPECT_TRUE(e.SetLowerLimit(100, 0));
     EXPECT_EQ(e.UpperLimit, 101);
+    EXPECT_EQ(e.MinusEdge, 100);
+    EXPECT_EQ(e.PlusEdge, 100);
+    // Limits moved below both edges: the edges meet at the upper limit and
+    // do not cross.
+    SlitInterval below = Interval(-100, 100, 20, 30);
+    EXPECT_TRUE(below.SetUpperLimit(10, 2));
+    EXPECT_EQ(below.MinusEdge, 10);
+    EXPECT_EQ(below.PlusEdge, 10);
     // Mode 2 moves the lower limit, mode 3 the upper one.
     SlitInterval m2 = Interval(-100, 100, -5, 5);
     m2.SetLowerLimit(150, 2);

@@ -5,6 +5,7 @@
 #include "support/chain_fixture.h"
 
 #include "app/gui_test_support.h"
+#include "core/gui_services.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/blocks/tangle_dm_dlg.h"
 #include "optics/block_dipole.h"
@@ -215,7 +216,7 @@ TEST_F(SlitsDialog, SlidersAndEdges)
         {"minus slider dragged past the plus edge stops 1 mm short", -100, 100, -20, 20,
          [](TAccDlg &d) { Child<QSlider>(d, "horizontalSlider_Slits_XM")->setValue(70); }, -100, 100, 19, 20},
         {"lower limit typed equal to the upper one", -100, 100, -20, 20,
-         [](TAccDlg &d) { Type(d, "edit_appLeft", "100"); }, 100, 101, NAN, NAN},
+         [](TAccDlg &d) { Type(d, "edit_appLeft", "100"); }, 100, 101, 100, 100},
         {"conjointly", -50, 100, 10, 30,
          [](TAccDlg &d) {
              Child<QRadioButton>(d, "rB_SlitsCon")->click();
@@ -237,7 +238,6 @@ TEST_F(SlitsDialog, SlidersAndEdges)
         // The edits show what the block holds.
         EXPECT_EQ(Child<QLineEdit>(dialog, "edit_slitRight")->text(), QString::number(x.PlusEdge));
         EXPECT_EQ(Child<QLineEdit>(dialog, "edit_appRight")->text(), QString::number(x.UpperLimit));
-        if (std::isnan(c.expMinus)) continue; // edges: the interval's own business
         EXPECT_EQ(x.MinusEdge, c.expMinus);
         EXPECT_EQ(x.PlusEdge, c.expPlus);
         delete drift;
@@ -551,6 +551,29 @@ TEST_F(SlitsDialog, BlocksWithoutAperturesEndAtOnce)
         EXPECT_TRUE(IntervalValues(block->ApertureX.Slits) == x0);
         delete block;
     }
+}
+
+namespace {
+struct UrlRecorder : GuiServices
+{
+    QStringList opened;
+    void OpenUrl(const QUrl &url) override { opened << url.toString(); }
+};
+} // namespace
+
+TEST_F(SlitsDialog, HelpButtonsOpenTheirDocuments)
+{
+    UrlRecorder urls;
+    InstallGuiServices(&urls);
+    BLOCK *drift = MakeBlock(BLOCK::Drift, "D1", nullptr);
+    TAccDlg dialog(nullptr, drift);
+    Child<QPushButton>(dialog, "pbHelp")->click();
+    Child<QPushButton>(dialog, "pBHelpLocal")->click();
+    InstallGuiServices(nullptr);
+    ASSERT_EQ(urls.opened.size(), 2);
+    EXPECT_TRUE(urls.opened[0].endsWith("9_2/9_2_85/9_2_91_slits.pdf")) << urls.opened[0].toStdString();
+    EXPECT_TRUE(urls.opened[1].endsWith("9_2/9_2_85/9_2_96_slits_analysis.pdf"))
+        << urls.opened[1].toStdString();
 }
 
 // ---------------------------------------------------------------------------
