@@ -141,28 +141,19 @@ void DipoleGeometry::CalcStrengths()
         break;
     case Quadrupole:
     case Sextupole: {
+        // An unusable input is replaced by its substitute and flagged.
+        const auto usable = [this](double value, double magnitude, double substitute, int bit) {
+            if (magnitude < 1e-5) {
+                Errors |= bit;
+                return substitute;
+            }
+            Errors &= ~bit;
+            return value;
+        };
         // Pole field in kG over a length in cm, times 10: T/m.
-        double a = Aperture;
-        if (a < 1e-5) {
-            a = 1e-5;
-            Errors |= ApertureTooSmall;
-        } else {
-            Errors &= ~ApertureTooSmall;
-        }
-        double brho = Brho;
-        if (brho < 1e-5) {
-            brho = 1e-5;
-            Errors |= BrhoTooSmall;
-        } else {
-            Errors &= ~BrhoTooSmall;
-        }
-        double P = PoleField;
-        if (std::fabs(P) < 1e-5) {
-            P = 1e-5;
-            Errors |= PoleFieldTooSmall;
-        } else {
-            Errors &= ~PoleFieldTooSmall;
-        }
+        const double a = usable(Aperture, Aperture, 1e-5, ApertureTooSmall);
+        const double brho = usable(Brho, Brho, 1e-5, BrhoTooSmall);
+        const double P = usable(PoleField, std::fabs(PoleField), 1e-5, PoleFieldTooSmall);
         if (Mode == Quadrupole) {
             const double k = 10 * P / (a * brho);
             K2x = k;

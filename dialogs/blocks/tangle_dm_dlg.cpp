@@ -74,32 +74,31 @@ void TAngleDM_Dlg::Show(QLineEdit *edit, double value)
     ready = true;
 }
 
+void TAngleDM_Dlg::Convert(QLineEdit *from, double &read, QLineEdit *to, double &converted, bool toDegrees)
+{
+    if (!ready || !ReadEdit(from, read)) return;
+    converted = toDegrees ? read / 1000 * DegreesPerRad : 1000 * read * RadPerDegree;
+    Show(to, converted);
+}
+
 void TAngleDM_Dlg::ValidMH()
 {
-    if (!ready || !ReadEdit(edit_DM_MRAD_H, horizontalMrad)) return;
-    horizontalDeg = horizontalMrad / 1000 * DegreesPerRad;
-    Show(edit_DM_DEGREES_H, horizontalDeg);
+    Convert(edit_DM_MRAD_H, horizontalMrad, edit_DM_DEGREES_H, horizontalDeg, true);
 }
 
 void TAngleDM_Dlg::ValidDH()
 {
-    if (!ready || !ReadEdit(edit_DM_DEGREES_H, horizontalDeg)) return;
-    horizontalMrad = 1000 * horizontalDeg * RadPerDegree;
-    Show(edit_DM_MRAD_H, horizontalMrad);
+    Convert(edit_DM_DEGREES_H, horizontalDeg, edit_DM_MRAD_H, horizontalMrad, false);
 }
 
 void TAngleDM_Dlg::ValidMV()
 {
-    if (!ready || !ReadEdit(edit_DM_MRAD_V, verticalMrad)) return;
-    verticalDeg = verticalMrad / 1000 * DegreesPerRad;
-    Show(edit_DM_DEGREES_V, verticalDeg);
+    Convert(edit_DM_MRAD_V, verticalMrad, edit_DM_DEGREES_V, verticalDeg, true);
 }
 
 void TAngleDM_Dlg::ValidDV()
 {
-    if (!ready || !ReadEdit(edit_DM_DEGREES_V, verticalDeg)) return;
-    verticalMrad = 1000 * verticalDeg * RadPerDegree;
-    Show(edit_DM_MRAD_V, verticalMrad);
+    Convert(edit_DM_DEGREES_V, verticalDeg, edit_DM_MRAD_V, verticalMrad, false);
 }
 
 void TAngleDM_Dlg::CmOk()

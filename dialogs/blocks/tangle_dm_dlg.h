@@ -34,6 +34,9 @@ private:
     // Reads an edit: empty or not a number counts as 0; a number beyond the
     // edit's range leaves value as it was and returns false.
     static bool ReadEdit(const QLineEdit *edit, double &value);
+    // While ready: read = the number of from; converted = that number in the
+    // other unit (degrees or mrad), shown in to.
+    void Convert(QLineEdit *from, double &read, QLineEdit *to, double &converted, bool toDegrees);
     // Writes value into edit (three decimals) without running the conversions.
     void Show(QLineEdit *edit, double value);
 
