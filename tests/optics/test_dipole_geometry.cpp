@@ -243,6 +243,7 @@ TEST(SolidAngles, ConesBandsAndHalfAngles)
     EXPECT_NEAR(BandSolidAngle(Pi / 2, 0.001, Pi), 2 * std::sin(0.001) * 2 * Pi * 1000, 1e-9);
     for (double t = 0.001; t <= Pi - 0.001; t += 0.0137)
         EXPECT_NEAR(ConeHalfAngle(ConeSolidAngle(t)), t, 1e-9) << t;
+    EXPECT_NEAR(ConeHalfAngle(ConeSolidAngle(Pi - 0.001)), Pi - 0.001, 1e-9);
     EXPECT_EQ(ConeHalfAngle(-5), 0);
     EXPECT_EQ(ConeHalfAngle(0), 0);
     EXPECT_DOUBLE_EQ(ConeHalfAngle(20000), Pi);
