@@ -539,6 +539,39 @@ TEST_F(SlitsDialog, AcceptanceBeyondTheRangeIsNamed)
     EXPECT_EQ(drift->ApertureX.AcceptanceOn, 0);
 }
 
+TEST_F(SlitsDialog, ConverterHandsItsAnglesToTheDialog)
+{
+    BLOCK *drift = MakeBlock(BLOCK::Drift, "D1", nullptr);
+    drift->ApertureX.Acceptance = 100;
+    drift->ApertureY.Acceptance = 50;
+    TAccDlg dialog(nullptr, drift);
+    // Rejected: nothing changes.
+    {
+        gui_test::Answer answer = gui_test::WhenShown<TAngleDM_Dlg>([](TAngleDM_Dlg *c) {
+            Child<QLineEdit>(*c, "edit_DM_DEGREES_V")->setText("3");
+            c->reject();
+        });
+        Child<QPushButton>(dialog, "pB_SlitsDegMrad")->click();
+    }
+    EXPECT_EQ(Child<QLineEdit>(dialog, "edit_ACC_AY")->text(), "50");
+    // Accepted: 1 degree = 17.453 mrad shown, and the full value kept; the
+    // drift's acceptance is an ellipse.
+    {
+        gui_test::Answer answer = gui_test::WhenShown<TAngleDM_Dlg>([](TAngleDM_Dlg *c) {
+            EXPECT_EQ(Child<QLineEdit>(*c, "edit_DM_MRAD_H")->text(), "100");
+            Child<QLineEdit>(*c, "edit_DM_DEGREES_V")->setText("1");
+            Child<QPushButton>(*c, "pbOk")->click();
+        });
+        Child<QPushButton>(dialog, "pB_SlitsDegMrad")->click();
+    }
+    EXPECT_EQ(Child<QLineEdit>(dialog, "edit_ACC_AY")->text(), "17.45");
+    EXPECT_EQ(LabelText(dialog, "label_ACC_SA"),
+              QString::number(SolidAngleFromHalfAngles(100, 17.453292519943), 'f', 2));
+    Child<QPushButton>(dialog, "pbOk")->click();
+    EXPECT_EQ(drift->ApertureX.Acceptance, 100);
+    EXPECT_DOUBLE_EQ(drift->ApertureY.Acceptance, 17.453292519943);
+}
+
 TEST_F(SlitsDialog, BlocksWithoutAperturesEndAtOnce)
 {
     for (int kind : {BLOCK::Rotate, BLOCK::Shift, BLOCK::Delay, BLOCK::Fit}) {
