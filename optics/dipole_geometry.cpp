@@ -100,27 +100,20 @@ double DipoleGeometry::CalcCurvature()
         H = Angle * DegreeInRad / L;
         break;
     }
-    case Quadrupole: {
-        const double n = N;
-        CalcStrengths();
-        if (std::fabs(n) < 1e-7) {
-            Errors |= IndexNTooSmall;
-            H = 1e-12;
-        } else {
-            H = std::sqrt(std::fabs(K2x / n));
-            Errors &= ~IndexNTooSmall;
-        }
-        break;
-    }
+    case Quadrupole:
     case Sextupole: {
-        const double beta = Beta;
+        // The curvature that the field index gives the strength: sqrt(|k2x / n|)
+        // of a quadrupole, |k2s / beta|^(1/3) of a sextupole.
+        const bool quadrupole = Mode == Quadrupole;
+        const double index = quadrupole ? N : Beta;
+        const int bit = quadrupole ? IndexNTooSmall : IndexBetaTooSmall;
         CalcStrengths();
-        if (std::fabs(beta) < 1e-7) {
-            Errors |= IndexBetaTooSmall;
+        if (std::fabs(index) < 1e-7) {
+            Errors |= bit;
             H = 1e-12;
         } else {
-            H = std::cbrt(std::fabs(K2s / beta));
-            Errors &= ~IndexBetaTooSmall;
+            H = quadrupole ? std::sqrt(std::fabs(K2x / index)) : std::cbrt(std::fabs(K2s / index));
+            Errors &= ~bit;
         }
         break;
     }

@@ -315,26 +315,20 @@ void TAccDlg::Refresh(int plane)
     ready = wasReady;
 }
 
-void TAccDlg::TypedEdge(int plane, bool plus)
+void TAccDlg::Typed(int plane, bool limit, bool upper)
 {
     if (!ready) return;
     const PlaneParts p = Plane(plane);
+    SlitInterval &s = *p.slits;
     // A typed value stays and pushes its partner 1 mm away.
-    if (plus)
-        p.slits->SetPlusEdge(EditNumber(p.edgePlus), 2);
+    if (limit && upper)
+        s.SetUpperLimit(EditNumber(p.limitUpper), 2);
+    else if (limit)
+        s.SetLowerLimit(EditNumber(p.limitLower), 3);
+    else if (upper)
+        s.SetPlusEdge(EditNumber(p.edgePlus), 2);
     else
-        p.slits->SetMinusEdge(EditNumber(p.edgeMinus), 3);
-    Refresh(plane);
-}
-
-void TAccDlg::TypedLimit(int plane, bool upper)
-{
-    if (!ready) return;
-    const PlaneParts p = Plane(plane);
-    if (upper)
-        p.slits->SetUpperLimit(EditNumber(p.limitUpper), 2);
-    else
-        p.slits->SetLowerLimit(EditNumber(p.limitLower), 3);
+        s.SetMinusEdge(EditNumber(p.edgeMinus), 3);
     Refresh(plane);
 }
 
@@ -454,35 +448,35 @@ void TAccDlg::ReadAcceptance(int plane)
 
 void TAccDlg::ValidEXM()
 {
-    TypedEdge(0, false);
+    Typed(0, false, false);
 }
 void TAccDlg::ValidEXP()
 {
-    TypedEdge(0, true);
+    Typed(0, false, true);
 }
 void TAccDlg::ValidEYM()
 {
-    TypedEdge(1, false);
+    Typed(1, false, false);
 }
 void TAccDlg::ValidEYP()
 {
-    TypedEdge(1, true);
+    Typed(1, false, true);
 }
 void TAccDlg::valid_LimXM()
 {
-    TypedLimit(0, false);
+    Typed(0, true, false);
 }
 void TAccDlg::valid_LimXP()
 {
-    TypedLimit(0, true);
+    Typed(0, true, true);
 }
 void TAccDlg::valid_LimYM()
 {
-    TypedLimit(1, false);
+    Typed(1, true, false);
 }
 void TAccDlg::valid_LimYP()
 {
-    TypedLimit(1, true);
+    Typed(1, true, true);
 }
 
 void TAccDlg::CmRBX()

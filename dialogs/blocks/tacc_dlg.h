@@ -125,9 +125,8 @@ private:
     void UpdateSlitMomentum(int plane);
     void UpdateAngularMomentum(int plane);
     void UpdateAngular();
-    // The typed edge (minus or plus) or limit (lower or upper) of a plane.
-    void TypedEdge(int plane, bool plus);
-    void TypedLimit(int plane, bool upper);
+    // The typed limit (lower or upper) or edge (minus or plus) of a plane.
+    void Typed(int plane, bool limit, bool upper);
     void SliderMoved(int plane, bool plus);
     void ReadAcceptance(int plane);
     void FindDispersions();
