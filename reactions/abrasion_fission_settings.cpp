@@ -396,3 +396,15 @@ void ReleaseAbrasionFissionSettings()
 {
     DeleteAndNull(AbrasionFission);
 }
+
+bool SumOfExcitationFunctions(const AbrasionFissionSettings &settings, distribution2 &out)
+{
+    const distribution2 *low = settings.computedExcitation[0];
+    if (!low) return false;
+    out = *low;
+    const distribution2 *others[3] = {settings.computedExcitation[1], settings.computedExcitation[2],
+                                      settings.emFissionDistribution};
+    for (const distribution2 *other : others)
+        if (other) out.AddInterpolated(*other, 3, true, true, false);
+    return true;
+}

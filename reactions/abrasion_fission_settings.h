@@ -125,6 +125,12 @@ public:
     int ComputeFissileClasses(QObject *parent);
 };
 
+// The sum of the four computed excitation functions on the low class's
+// grid: the low function plus the middle, high and electromagnetic ones
+// interpolated there (three points in log y, clamped at 0, no
+// extrapolation). False, and out untouched, without computed functions.
+bool SumOfExcitationFunctions(const AbrasionFissionSettings &settings, distribution2 &out);
+
 // Class defaults k = 0..3: the beam nucleus less (dZ, dN) with Z >= 4 and
 // N >= 8 (the nucleus unchanged without a beam), weight (mb) and mean
 // excitation (MeV), width 5 MeV, marked for checking.

@@ -14,4 +14,5 @@ public:
 public slots:
     void ClearCalculation() { calls << "ClearCalculation"; }
     void RedrawSetup() { calls << "RedrawSetup"; }
+    void MakeBadSecReact() { calls << "MakeBadSecReact"; }
 };

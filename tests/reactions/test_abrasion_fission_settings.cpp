@@ -507,3 +507,45 @@ TEST_F(AbrasionFissionDispatcherTest, TheOptionThatKeepsTablesDoesNotSkipTheClas
 }
 
 } // namespace
+
+namespace {
+
+// The "Sum" curve of the excitation-function plot on hand-made functions:
+// exponentials, which the three-point interpolation in log(y) reproduces
+// exactly, so the sum at every point of the low grid is the closed form of
+// low + middle + high + EM there (EM only inside its range of 2 to 85 MeV,
+// without extrapolation).
+TEST(AbrasionFissionSum, IsTheLowFunctionPlusTheOthersInterpolatedOnItsGrid)
+{
+    auto exponential = [](double a, double lambda) { return [=](double x) { return a * std::exp(-x / lambda); }; };
+    const auto low = exponential(10, 30), middle = exponential(4, 80), high = exponential(1, 200),
+               em = exponential(50, 5);
+    AbrasionFissionSettings s;
+    // The low grid as the calculation makes it: 33 points from 6 to 700 MeV.
+    s.computedExcitation[0] = new distribution2(0, 1, 32);
+    for (int k = 0; k <= 32; ++k) {
+        const double x = 6 * std::pow(700 / 6.0, k / 32.0);
+        s.computedExcitation[0]->SetX(k, x);
+        s.computedExcitation[0]->values[k] = low(x);
+    }
+    s.computedExcitation[1] = new distribution2(1, 800, 100);
+    s.computedExcitation[2] = new distribution2(1, 800, 60);
+    s.emFissionDistribution = new distribution2(2, 85, 16);
+    for (int k = 0; k <= 100; ++k) s.computedExcitation[1]->values[k] = middle(s.computedExcitation[1]->x[k]);
+    for (int k = 0; k <= 60; ++k) s.computedExcitation[2]->values[k] = high(s.computedExcitation[2]->x[k]);
+    for (int k = 0; k <= 16; ++k) s.emFissionDistribution->values[k] = em(s.emFissionDistribution->x[k]);
+
+    distribution2 sum;
+    ASSERT_TRUE(SumOfExcitationFunctions(s, sum));
+    ASSERT_EQ(sum.n, 32);
+    for (int k = 0; k <= 32; ++k) {
+        const double x = sum.x[k];
+        const double expected = low(x) + middle(x) + high(x) + (x <= 85 ? em(x) : 0);
+        EXPECT_NEAR(sum.values[k], expected, 1e-6 * expected) << "E* = " << x;
+    }
+    // Without computed functions there is no sum.
+    AbrasionFissionSettings empty;
+    EXPECT_FALSE(SumOfExcitationFunctions(empty, sum));
+}
+
+} // namespace

@@ -33,14 +33,22 @@
 //                            on the slits table of a block of the set-up column,
 //                            and slits_dialog_on_screen.png the same over the
 //                            main window
+//   OUTDIR/abrasion_fission.png, abrasion_fission_hints.png  the abrasion-
+//                            fission dialog for 238U at 1 GeV/u before and
+//                            after Calculate (abrasion_fission_on_screen.png
+//                            over the main window), fission_excitation_functions.png
+//                            its plot, abrasion_fission_restore.png the restore dialog
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
 #include "app/startup.h"
 #include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "design/q5800printout_dlg.h"
 #include "design/topticfitsettings_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
+#include "dialogs/fission/abrasion_fission_dlg.h"
+#include "dialogs/fission/abrasion_fission_restore_dlg.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
 #include "optics/block.h"
@@ -48,7 +56,9 @@
 #include "optics/calculated_fragment.h"
 #include "plot/mc_sources.h"
 #include "plot/sample_plots.h"
+#include "plot/tgraph.h"
 #include "plot/tgraph2.h"
+#include "reactions/abrasion_fission_settings.h"
 #include "transmission/tuning.h"
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
@@ -351,6 +361,35 @@ int main(int argc, char **argv)
                 logs[i]->close();
             }
             settings.findChild<QPushButton *>("pbCancel")->click();
+        }
+        // The abrasion-fission dialog for a 238U beam, its hints, their plot
+        // and the restore dialog; the beam comes back afterwards.
+        if (Projectile && AbrasionFission) {
+            const Cproj beam(*Projectile);
+            *Projectile = Cproj(92, 146, 92, 1000, 1, 1);
+            auto *fission = new TAbrasionFissionDlg(nullptr);
+            fission->show();
+            ok = Save(*fission, folder + "/abrasion_fission.png") && ok;
+            ok = SaveOnScreen(window, *fission, folder + "/abrasion_fission_on_screen.png") && ok;
+            fission->CmCalculate();
+            ok = Save(*fission, folder + "/abrasion_fission_hints.png") && ok;
+            fission->CmPlot();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *plot = qobject_cast<TGraph *>(w);
+                    plot && plot->isVisible() && plot->windowTitle() == "Fission excitation functions") {
+                    plot->resize(1000, 760);
+                    ok = Save(*plot, folder + "/fission_excitation_functions.png") && ok;
+                    plot->close();
+                }
+            AbrasionFission->SaveForCancel(OptionsRecord);
+            {
+                TAbrasionFissionRestoreDlg restore(nullptr);
+                restore.show();
+                ok = Save(restore, folder + "/abrasion_fission_restore.png") && ok;
+            }
+            fission->CmCancel();
+            delete fission;
+            *Projectile = beam;
         }
         window.CleanUp();
     }
