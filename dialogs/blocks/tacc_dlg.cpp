@@ -7,6 +7,7 @@
 #include "optics/block_optic.h"
 #include "optics/dipole_geometry.h"
 #include "views/main_window_link.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/platform.h"
 
 #include "ui_tacc_dlg.h"
@@ -633,15 +634,7 @@ void TAccDlg::CmCancel()
 
 void TAccDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        CmCancel();
-        return;
-    }
-    if (event->key() == Qt::Key_Enter && (event->modifiers() & Qt::KeypadModifier)) {
-        CmOk();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
 }
 
 void TAccDlg::closeEvent(QCloseEvent *event)

@@ -22,6 +22,7 @@
 #include "reactions/reaction_settings.h"
 #include "transmission/summaries.h"
 #include "views/main_window_link.h"
+#include "widgets/dialog_keys.h"
 
 #include "ui_abrasion_fission_dlg.h"
 
@@ -359,15 +360,7 @@ void TAbrasionFissionDlg::CmCancel()
 
 void TAbrasionFissionDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        CmCancel();
-        return;
-    }
-    if (event->key() == Qt::Key_Enter && (event->modifiers() & Qt::KeypadModifier)) {
-        CmOk();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
 }
 
 void TAbrasionFissionDlg::closeEvent(QCloseEvent *event)

@@ -1,0 +1,16 @@
+#include "widgets/dialog_keys.h"
+
+#include <QKeyEvent>
+
+bool RouteDialogKey(QKeyEvent *event, const std::function<void()> &ok, const std::function<void()> &cancel)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return true;
+    }
+    if (event->key() == Qt::Key_Enter && (event->modifiers() & Qt::KeypadModifier)) {
+        ok();
+        return true;
+    }
+    return false;
+}

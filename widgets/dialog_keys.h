@@ -1,0 +1,12 @@
+// The keys of the settings dialogs that restore on Cancel: Esc runs the
+// dialog's own Cancel (not QDialog's bare reject) and the keypad Enter key
+// its OK.
+#pragma once
+
+#include <functional>
+
+class QKeyEvent;
+
+// True when the key was one of the two and its action ran; other keys go on
+// to the dialog's base handling.
+bool RouteDialogKey(QKeyEvent *event, const std::function<void()> &ok, const std::function<void()> &cancel);
