@@ -9,7 +9,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/nucleus/tcs_dlg.h"
-#include "evaporation/evaporation_dialogs.h"
+#include "evaporation/csev_dialogs.h"
 #include "files/option_file.h"
 #include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/abrasion_fission_settings.h"

@@ -12,6 +12,7 @@
 #include "dialogs/fission/fission_dialogs.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
 #include "dialogs/nucleus/t_difcs_file_dlg.h"
+#include "evaporation/csev_dialogs.h"
 #include "evaporation/evaporation_dialogs.h"
 #include "optics/block.h"
 #include "plots/toplot_dlg.h"

@@ -14,6 +14,7 @@
 #include "transmission/result_table.h"
 #include "transmission/summaries.h"
 #include "widgets/get_main_window.h"
+#include "widgets/message_titles.h"
 #include "widgets/tmygauge.h"
 
 #include <QMainWindow>
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr double Undefined = -777;
-const char *const AttentionTitle = "\"WAVO++\" -  Attention!";
 
 struct Pair
 {

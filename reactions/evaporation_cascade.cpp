@@ -1,5 +1,7 @@
 #include "reactions/evaporation_cascade.h"
 
+#include "reactions/csev_file.h"
+
 #include "core/distributions/distribution2.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/run_control.h"
@@ -20,7 +22,7 @@
 #include <cstring>
 #include <memory>
 
-QString CascadeInputFile;
+QString CascadeInputFile = "evapfile.csev";
 
 DeexcitationSettings DeexcitationSettings::Current()
 {
@@ -67,19 +69,6 @@ FILE *OpenResultFile(const QString &path)
     FILE *f = std::fopen(QFile::encodeName(path).constData(), "wt");
     if (f) std::fprintf(f, "%s:     %s\n", VersionText, QFile::encodeName(path).constData());
     return f;
-}
-
-// Number of tokens of a line (separators as the token readers take them).
-int CountFields(const char *text)
-{
-    int fields = 0;
-    bool inToken = false;
-    for (const char *p = text; *p && *p != '\n' && *p != '\r'; ++p) {
-        const bool separator = std::strchr("\t ,()[]{|}", *p) != nullptr;
-        if (!separator && !inToken) ++fields;
-        inToken = !separator;
-    }
-    return fields;
 }
 
 // "|   label" padded with blanks to 10 characters.
@@ -262,36 +251,14 @@ void EvaporationCascade::ReadInitialSettings(Celement &nucleus)
     int Zmax = 0, Nmax = 0;
     QFile file(path);
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        CsevRow row;
         while (!file.atEnd()) {
-            const QByteArray line = file.readLine(1001);
-            const char *text = line.constData();
-            if (line.startsWith('!')) continue;
-            if (CountFields(text) < 7) continue;
-            int32_t Z = 0, N = 0;
-            double cs = 0, dcs = 0, e1 = 0, e2 = 0;
-            const char *p = ReadIntToken(Z, text);
-            p = ReadIntToken(N, p);
-            p = ReadDoubleToken(cs, p);
-            p = ReadDoubleToken(dcs, p);
-            // The shape token: the number after 'R' or 'r', else the token itself.
-            const char *start = NextToken(p);
-            int32_t shape = -777;
-            if (start) {
-                const char *end = TokenEnd(start);
-                const char *letter = start;
-                while (letter != end && *letter && *letter != 'R' && *letter != 'r') ++letter;
-                if (letter != end && *letter)
-                    ReadIntToken(shape, letter + 1);
-                else
-                    ReadIntToken(shape, start);
-                p = end;
-            }
-            p = ReadDoubleToken(e1, p);
-            ReadDoubleToken(e2, p);
-            if (Z < 1 || N < 0 || cs < 0) continue;
-            if (AddNucleus(Z, N, e1, e2, cs, shape)) {
-                Zmax = std::max(Zmax, int(Z));
-                Nmax = std::max(Nmax, int(N));
+            const QByteArray line = file.readLine(1000);
+            if (line.isEmpty()) break;
+            if (!ParseCsevRow(line.constData(), row, CsevShape::AfterMarker)) continue;
+            if (AddNucleus(row.Z, row.N, row.exLow, row.exHigh, row.cs, row.shape)) {
+                Zmax = std::max(Zmax, int(row.Z));
+                Nmax = std::max(Nmax, int(row.N));
             }
         }
     }

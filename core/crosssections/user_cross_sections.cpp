@@ -283,7 +283,8 @@ int CrossSectionList::Load(int mode)
             if (digits > 1) afterTag = r + 1 + digits;
         }
         double extra1 = 0, extra2 = 0;
-        if (mode == 2) {
+        // Without the tag a row has no excitation window: (0, 0).
+        if (mode == 2 && r) {
             const char *at = afterTag;
             at = ReadDoubleToken(extra1, at);
             if (!at) continue;

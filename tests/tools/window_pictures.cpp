@@ -38,10 +38,14 @@
 //                            after Calculate (abrasion_fission_on_screen.png
 //                            over the main window), fission_excitation_functions.png
 //                            its plot, abrasion_fission_restore.png the restore dialog
+//   OUTDIR/csev_dialog.png   the CSEV file dialog on a file of excited nuclei;
+//                            pickup_dialog.png the pick-up generator after
+//                            Calculate; pickup_map.png the chart of its saved file
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
 #include "app/startup.h"
+#include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "design/q5800printout_dlg.h"
@@ -51,6 +55,7 @@
 #include "dialogs/fission/abrasion_fission_restore_dlg.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
+#include "evaporation/csev_dialogs.h"
 #include "optics/block.h"
 #include "optics/block_wedge.h"
 #include "optics/calculated_fragment.h"
@@ -390,6 +395,36 @@ int main(int argc, char **argv)
             fission->CmCancel();
             delete fission;
             *Projectile = beam;
+        }
+        // The files of excited nuclei: the pick-up generator after Calculate,
+        // its file saved into the picture folder, its chart and the CSEV
+        // dialog on it.
+        {
+            const QString savedCsev = CsevFileName;
+            TPickupDlg pickup(nullptr);
+            pickup.show();
+            pickup.CmCalculate();
+            ok = Save(pickup, folder + "/pickup_dialog.png") && ok;
+            const QString csev = folder + "/pickup.csev";
+            Compound *target = TargetBlock ? TargetBlock->material : nullptr;
+            if (Projectile && target &&
+                WritePickupFile(csev, pickup.CurrentTable(), PickupParameters(), *Projectile, target->Label(0, false))) {
+                CsevFileName = csev;
+                const QByteArray name = QFile::encodeName(csev);
+                if (TGraph *map = PlotCrossSectionFile(nullptr, name.constData(), 1, 1)) {
+                    map->resize(1000, 760);
+                    ok = Save(*map, folder + "/pickup_map.png") && ok;
+                    delete map;
+                }
+                CsevStatistics stats;
+                TEvapCalcFileDlg file(nullptr, &stats);
+                file.show();
+                ok = Save(file, folder + "/csev_dialog.png") && ok;
+            } else {
+                std::fprintf(stderr, "pickup.csev: not written\n");
+                ok = false;
+            }
+            CsevFileName = savedCsev;
         }
         window.CleanUp();
     }
