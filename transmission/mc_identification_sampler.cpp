@@ -64,6 +64,16 @@ bool QuantileSampler::Build(const distribution &weights, const distribution2 &so
     // that were never reached) are never read, and the table jumps over the
     // holes they leave. A point with weight but none beside it is a spike of
     // its own weight.
+    // A grouping wider than the whole grid leaves no interval: the table is
+    // the one point at the source's first abscissa.
+    if (g > N) {
+        double total = 0;
+        for (int i = 0; i <= N; ++i) total += w(i);
+        if (!(total > 0) || !std::isfinite(total)) return false;
+        probability.push_back(1);
+        value.push_back(source.x[0]);
+        return true;
+    }
     for (int i = 0; i <= N;) {
         if (!(w(i) > 0)) {
             ++i;
