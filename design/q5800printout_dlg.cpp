@@ -17,6 +17,8 @@
 #include <QIcon>
 #include <QSignalBlocker>
 
+#include <cmath>
+
 namespace {
 
 // ProjectTitle holds this many characters.

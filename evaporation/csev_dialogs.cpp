@@ -23,6 +23,7 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 

@@ -34,6 +34,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include <cmath>
+
 bool AbrasionFissionDialogOpen = false;
 
 namespace {

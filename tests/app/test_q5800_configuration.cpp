@@ -22,6 +22,7 @@
 #include "tests/support/text_files.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QPushButton>
