@@ -39,18 +39,18 @@ TAbsorbedDoseDlg::TAbsorbedDoseDlg(QWidget *parent, Compound *layer, double powe
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
     // The share of a two-dimensional Gaussian spot inside radius r (in
-    // sigmas), summed by the trapezoid rule and normalised to the share
-    // inside 4 sigmas, then turned round: the radius of a share.
+    // sigmas), integrated by the trapezoid rule (the density's integral to
+    // infinity is 1), then turned round: the radius of a share.
     std::vector<double> radius(TableSteps + 1), share(TableSteps + 1);
+    const double step = TableRadius / TableSteps;
     double sum = 0, previous = 0;
     for (int i = 0; i <= TableSteps; ++i) {
-        radius[i] = i * TableRadius / TableSteps;
+        radius[i] = i * step;
         const double f = GaussianRadialDensity(radius[i], 1, 1);
-        if (i > 0) sum += (previous + f) / 2;
+        if (i > 0) sum += (previous + f) / 2 * step;
         previous = f;
         share[i] = std::max(sum, 0.0);
     }
-    for (double &s : share) s = sum > 0 ? s / sum : 0;
     radiusTable.SetXValues(share.data());
     radiusTable.SetValues(radius.data());
 

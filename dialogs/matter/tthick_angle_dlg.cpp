@@ -79,13 +79,15 @@ void TThickAngleDlg::ValidThickEff()
 
 void TThickAngleDlg::CalculateAngle()
 {
+    // Equal thicknesses (to rounding: a thickness derived through the
+    // angle's cosine is not exactly the one typed) are 0 degrees.
     double a;
     if (t0 <= 0)
         a = 0;
-    else if (t0 > teff)
+    else if (t0 > teff * (1 + 1e-12))
         a = -1;
     else
-        a = std::acos(t0 / teff) * DegreesPerRadian;
+        a = std::acos(std::min(t0 / teff, 1.0)) * DegreesPerRadian;
     if (a < -1e-30) {
         valid = false;
         angle = 0;
