@@ -6,6 +6,7 @@
 
 #include "core/nuclei/element_tables.h"
 #include "core/nuclei/material.h"
+#include "support/water_pick.h"
 
 #include <QFile>
 #include <cmath>
@@ -89,16 +90,7 @@ TEST_F(CompoundDictionaryTest, PickRebuildsTheMaterial)
     m.SetIngredientUsed(1, true, false);
     m.SetIngredientUsed(2, true, true);
     ASSERT_TRUE(cd::ApplyEntry(m, d.groups[2][0], 2));
-    EXPECT_FALSE(m.IsGas());
-    EXPECT_EQ(m.IngredientCount(), 2);
-    EXPECT_EQ(m.ingredients[0].Z, 1);
-    EXPECT_EQ(m.ingredients[0].atoms, 2);
-    EXPECT_EQ(m.ingredients[1].Z, 8);
-    EXPECT_EQ(m.ingredients[1].atoms, 1);
-    EXPECT_DOUBLE_EQ(m.density, 1.0);
-    EXPECT_EQ(m.Unit(), 3);
-    EXPECT_DOUBLE_EQ(m.Thickness(3), 250);
-    EXPECT_DOUBLE_EQ(m.angle, 30);
+    ExpectWaterKeepingTheLayer(m, 3, 250, 30);
 
     ASSERT_TRUE(cd::ApplyEntry(m, d.groups[3][0], 3));
     EXPECT_TRUE(m.IsGas());

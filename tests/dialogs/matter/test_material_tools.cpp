@@ -12,6 +12,7 @@
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "plots/channel_calibration_dlg.h"
+#include "support/water_pick.h"
 #include "widgets/image_viewer.h"
 
 #include <gtest/gtest.h>
@@ -299,16 +300,7 @@ TEST_F(MaterialToolsTest, DictionaryPickKeepsThicknessUnitAndAngle)
         Click(&dialog, "pb_Compound3");
         EXPECT_EQ(dialog.result(), 1);
     }
-    EXPECT_FALSE(material.IsGas());
-    EXPECT_EQ(material.IngredientCount(), 2);
-    EXPECT_EQ(material.ingredients[0].Z, 1);
-    EXPECT_EQ(material.ingredients[0].atoms, 2);
-    EXPECT_EQ(material.ingredients[1].Z, 8);
-    EXPECT_EQ(material.ingredients[1].atoms, 1);
-    EXPECT_DOUBLE_EQ(material.density, 1.0);
-    EXPECT_EQ(material.Unit(), 3);
-    EXPECT_DOUBLE_EQ(material.Thickness(3), 42);
-    EXPECT_DOUBLE_EQ(material.angle, 25);
+    ExpectWaterKeepingTheLayer(material, 3, 42, 25);
     {
         TCompoundDlg dialog(nullptr, &material);
         Click(&dialog, "pb_Compound4");
