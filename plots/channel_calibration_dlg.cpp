@@ -14,8 +14,7 @@ TChannelCalibrationDlg::TChannelCalibrationDlg(QWidget *parent, PhysValue *value
 {
     InitAppResources();
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    SetToolDialogFrame(this);
     setWindowTitle(QString("%1 calibration :  Channels <-> Physical values").arg(title));
     if (record) copy = *record;
     ui->labelName->setText(copy.name.isEmpty() ? title : QString("%1 (%2)").arg(title, copy.name));

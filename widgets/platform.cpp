@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include <QDialog>
 #include <QFontDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -31,6 +32,12 @@ void SubstituteMissingFonts()
         if (!installed.contains(family, Qt::CaseInsensitive))
             QFont::insertSubstitution(family, QString::fromLatin1(pair[1]));
     }
+}
+
+void SetToolDialogFrame(QDialog *dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 }
 
 bool PrintService::Setup(QPrinter &printer, QWidget *parent, const QString &title)

@@ -35,8 +35,7 @@ TAbsorbedDoseDlg::TAbsorbedDoseDlg(QWidget *parent, Compound *layer, double powe
 {
     InitAppResources();
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    SetToolDialogFrame(this);
 
     // The share of a two-dimensional Gaussian spot inside radius r (in
     // sigmas), integrated by the trapezoid rule (the density's integral to

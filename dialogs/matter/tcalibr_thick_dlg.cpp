@@ -36,8 +36,7 @@ TCalibrThickDlg::TCalibrThickDlg(QWidget *parent, BLOCK_M *owner, Compound *edit
         savedValue = savedAbsolute ? material->errorMicron : material->errorPercent;
     }
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    SetToolDialogFrame(this);
     setStyleSheet("QPushButton {                 text-align: left;                margin-left: 5px;        "
                   "         padding-left: 5px;                 min-height:24px;}");
     if (!block) {

@@ -18,8 +18,7 @@ TCompoundDlg::TCompoundDlg(QWidget *parent, Compound *edited)
 {
     InitAppResources();
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    SetToolDialogFrame(this);
     for (int n = 1; n <= compound_dictionary::GroupCount; ++n) {
         auto *button = findChild<QPushButton *>(QString("pb_Compound%1").arg(n));
         lists[n - 1] = findChild<QComboBox *>(QString("cmb_Compound%1").arg(n));

@@ -28,8 +28,7 @@ TGasDenDlg::TGasDenDlg(QWidget *parent, Compound *edited, double *temperature, d
 {
     InitAppResources();
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    SetToolDialogFrame(this);
 
     if (pressureOut && *pressureOut == MissingPressure) {
         pressureFixed = true;

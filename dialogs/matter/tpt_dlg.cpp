@@ -18,8 +18,7 @@ TPTDlg::TPTDlg(QWidget *parent, int *answer) : QDialog(parent), result(answer), 
 {
     InitAppResources();
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    SetToolDialogFrame(this);
     // No pick until an element is clicked: Esc and the close button leave -1.
     if (result) *result = -1;
     for (int z = 1; z <= LastPickable; ++z) {

@@ -19,8 +19,7 @@ TThickAngleDlg::TThickAngleDlg(QWidget *parent, Compound *edited)
 {
     InitAppResources();
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    SetToolDialogFrame(this);
     if (material) work = *material;
 
     for (QLineEdit *edit : {ui->ledit_angelThick, ui->ledit_angelThickEff})
