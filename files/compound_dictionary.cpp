@@ -3,6 +3,7 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>

@@ -91,8 +91,9 @@ void TChannelCalibrationDlg::CmOk()
         bool ok = false;
         values[i] = typed[i].edit->text().toDouble(&ok);
         if (!ok || !std::isfinite(values[i])) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QString("%1: \"%2\" is not a number.").arg(typed[i].name, typed[i].edit->text()));
+            QMessageBox::warning(
+                this, windowTitle(),
+                QString("%1: \"%2\" is not a number.").arg(typed[i].name, typed[i].edit->text()));
             typed[i].edit->setFocus();
             return;
         }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -20,12 +21,10 @@ void InitAppResources()
 
 void SubstituteMissingFonts()
 {
-    static const char *const pairs[][2] = {{"Arial", "Liberation Sans"},
-                                           {"Times New Roman", "Liberation Serif"},
-                                           {"Courier", "Liberation Mono"},
-                                           {"Courier New", "Liberation Mono"},
-                                           {"MS Shell Dlg 2", "Liberation Sans"},
-                                           {"MS Reference Sans Serif", "DejaVu Sans"}};
+    static const char *const pairs[][2] = {
+        {"Arial", "Liberation Sans"},          {"Times New Roman", "Liberation Serif"},
+        {"Courier", "Liberation Mono"},        {"Courier New", "Liberation Mono"},
+        {"MS Shell Dlg 2", "Liberation Sans"}, {"MS Reference Sans Serif", "DejaVu Sans"}};
     const QStringList installed = QFontDatabase().families();
     for (const auto &pair : pairs) {
         const QString family = QString::fromLatin1(pair[0]);
@@ -36,7 +35,8 @@ void SubstituteMissingFonts()
 
 void SetToolDialogFrame(QDialog *dialog)
 {
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
     dialog->setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 }
 

@@ -15,9 +15,9 @@
 class Ctarget
 {
 public:
-    bool trackErrors = true; // thickness errors follow every thickness change
-    int flags = 0;           // bits 0-2 current unit, bit 3 gas, bit 4 error given in micrometres,
-                             // bit 8 a gas mixture whose molar mass the user gives
+    bool trackErrors = true;         // thickness errors follow every thickness change
+    int flags = 0;                   // bits 0-2 current unit, bit 3 gas, bit 4 error given in micrometres,
+                                     // bit 8 a gas mixture whose molar mass the user gives
     double mixtureMolarMass = 28.97; // g/mol of a gas mixture (air by default)
     double thickness[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     double density = 0.5;         // g/cm3, never <= 0 after a setter
@@ -53,7 +53,10 @@ public:
     bool IsGas() const { return (flags & GasFlag) != 0; }
     void SetGas(bool gas) { flags = gas ? (flags | GasFlag) : (flags & ~GasFlag); }
     bool IsGasMixture() const { return (flags & GasMixtureFlag) != 0; }
-    void SetGasMixture(bool mixture) { flags = mixture ? (flags | GasMixtureFlag) : (flags & ~GasMixtureFlag); }
+    void SetGasMixture(bool mixture)
+    {
+        flags = mixture ? (flags | GasMixtureFlag) : (flags & ~GasMixtureFlag);
+    }
 
     // Store (a density <= 0 becomes 1; the tilt in degrees) and re-derive every
     // unit from the value in the current unit.

@@ -178,9 +178,9 @@ public:
     // The values every opening starts from.
     struct Shared
     {
-        int shape = 0;         // 0 two-dimensional Gaussian, 1 uniform ellipse, 2 uniform rectangle
-        double percent = 68;   // beam share inside the Gaussian's interaction area
-        double exposure = 24;  // hours
+        int shape = 0;        // 0 two-dimensional Gaussian, 1 uniform ellipse, 2 uniform rectangle
+        double percent = 68;  // beam share inside the Gaussian's interaction area
+        double exposure = 24; // hours
     };
     static Shared &Remembered();
 

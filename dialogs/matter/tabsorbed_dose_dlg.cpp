@@ -10,6 +10,7 @@
 #include "ui_tabsorbed_dose_dlg.h"
 
 #include <QDoubleValidator>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

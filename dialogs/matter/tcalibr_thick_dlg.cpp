@@ -47,11 +47,15 @@ TCalibrThickDlg::TCalibrThickDlg(QWidget *parent, BLOCK_M *owner, Compound *edit
     {
         QLineEdit *edit;
         double top;
-    } limits[] = {{ui->editDEprocent, 100},         {ui->editDEmev, 1000},
-                  {ui->editTOF, 1000},              {ui->editX, 100},
-                  {ui->editY, 100},                 {ui->editThickDefectProcent, 100},
+    } limits[] = {{ui->editDEprocent, 100},
+                  {ui->editDEmev, 1000},
+                  {ui->editTOF, 1000},
+                  {ui->editX, 100},
+                  {ui->editY, 100},
+                  {ui->editThickDefectProcent, 100},
                   {ui->editThickDefectMicron, 1000}};
-    for (const auto &limit : limits) limit.edit->setValidator(new QDoubleValidator(0, limit.top, 3, limit.edit));
+    for (const auto &limit : limits)
+        limit.edit->setValidator(new QDoubleValidator(0, limit.top, 3, limit.edit));
 
     connect(ui->editThickDefectMicron, &QLineEdit::textChanged, this, &TCalibrThickDlg::ChangeMicron);
     connect(ui->editThickDefectProcent, &QLineEdit::textChanged, this, &TCalibrThickDlg::ChangeProcent);

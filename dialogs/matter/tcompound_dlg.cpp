@@ -28,7 +28,8 @@ TCompoundDlg::TCompoundDlg(QWidget *parent, Compound *edited)
     const QString path = compound_dictionary::FilePath();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::critical(this, "Compound File", QString("Unable to open: %1.").arg(path), QMessageBox::Ok);
+        QMessageBox::critical(this, "Compound File", QString("Unable to open: %1.").arg(path),
+                              QMessageBox::Ok);
         QCoreApplication::postEvent(this, new QCloseEvent);
         return;
     }

@@ -8,10 +8,11 @@
 #include "ui_tgasden_dlg.h"
 
 #include <QDoubleValidator>
+#include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr double GasConstant = 62.36; // L Torr / (K mol)
+constexpr double GasConstant = 62.36;  // L Torr / (K mol)
 constexpr double NormalPressure = 760; // Torr
 constexpr double MissingPressure = -777;
 
@@ -35,7 +36,8 @@ TGasDenDlg::TGasDenDlg(QWidget *parent, Compound *edited, double *temperature, d
         *pressureOut = NormalPressure;
     }
     // Values that cannot be a gas's start from the normal conditions.
-    if (pressureOut && std::isfinite(*pressureOut) && *pressureOut >= 0 && *pressureOut <= 100000) P = *pressureOut;
+    if (pressureOut && std::isfinite(*pressureOut) && *pressureOut >= 0 && *pressureOut <= 100000)
+        P = *pressureOut;
     if (temperatureOut && std::isfinite(*temperatureOut) && *temperatureOut > 0 && *temperatureOut <= 10000)
         T = *temperatureOut;
 

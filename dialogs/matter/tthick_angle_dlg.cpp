@@ -7,6 +7,7 @@
 #include "ui_tthick_angle_dlg.h"
 
 #include <QDoubleValidator>
+#include <algorithm>
 #include <cmath>
 
 namespace {

@@ -43,7 +43,8 @@ TEST_F(CompoundDictionaryTest, GroupsAndLineRules)
         QList<int> counts; // entries of the four groups
     } cases[] = {
         {"notes before the first star are no entries",
-         "Note,with,commas\n* solids\nGraphite,C1,1.7\n* plastics\n* liquids\nWater,H2O1,1.0\n* gases\nHelium,He1,1.66e-4\n",
+         "Note,with,commas\n* solids\nGraphite,C1,1.7\n* plastics\n* liquids\nWater,H2O1,1.0\n* "
+         "gases\nHelium,He1,1.66e-4\n",
          {1, 0, 1, 1}},
         {"a line without a second comma is skipped", "*\nGraphite,C1\nCsI,Cs1I1,4.51\n", {1, 0, 0, 0}},
         {"a line without any comma is skipped", "*\nGraphite\n", {0, 0, 0, 0}},
@@ -55,14 +56,15 @@ TEST_F(CompoundDictionaryTest, GroupsAndLineRules)
     };
     for (const auto &c : cases) {
         const cd::Dictionary d = cd::Parse(c.file);
-        for (int g = 0; g < cd::GroupCount; ++g) EXPECT_EQ(d.groups[g].size(), c.counts[g]) << c.what << " group " << g;
+        for (int g = 0; g < cd::GroupCount; ++g)
+            EXPECT_EQ(d.groups[g].size(), c.counts[g]) << c.what << " group " << g;
     }
 }
 
 TEST_F(CompoundDictionaryTest, EntryColumnsAndLongLines)
 {
-    const cd::Dictionary d = cd::Parse("*\nWater,H2O,1.0\r\n" + QByteArray(40, 'N') + ",H2O,1.0\n" +
-                                       "Long," + QByteArray(300, 'C') + ",1\n");
+    const cd::Dictionary d = cd::Parse("*\nWater,H2O,1.0\r\n" + QByteArray(40, 'N') + ",H2O,1.0\n" + "Long," +
+                                       QByteArray(300, 'C') + ",1\n");
     ASSERT_EQ(d.groups[0].size(), 2);
     // Name at 0, formula at 32, density at 54, one blank after it; the
     // carriage return of a Windows line end is no part of the density.
@@ -108,11 +110,11 @@ TEST_F(CompoundDictionaryTest, FormulaEdgeCases)
         QString counted;
         double rho;
     } cases[] = {
-        {"He", "0", "He1", 1.0},                        // no count is 1; density 0 becomes 1
-        {"C 2 H 6", "0.5", "C2H6", 0.5},               // blanks between symbol and count
-        {"CH4", "1", "C1", 1.0},                       // "CH" read as one symbol: not known, C kept
-        {"H1C1N1O1F1Na1", "1", "H1C1N1O1F1", 1.0},     // a sixth element is lost
-        {"Pb0", "11.35", "Pb1", 11.35},                // a count of 0 is 1
+        {"He", "0", "He1", 1.0},                   // no count is 1; density 0 becomes 1
+        {"C 2 H 6", "0.5", "C2H6", 0.5},           // blanks between symbol and count
+        {"CH4", "1", "C1", 1.0},                   // "CH" read as one symbol: not known, C kept
+        {"H1C1N1O1F1Na1", "1", "H1C1N1O1F1", 1.0}, // a sixth element is lost
+        {"Pb0", "11.35", "Pb1", 11.35},            // a count of 0 is 1
     };
     for (const auto &c : cases) {
         const QByteArray line = QByteArray("*\nX,") + c.formula + "," + c.density + "\n";
@@ -175,7 +177,7 @@ TEST_F(CompoundDictionaryTest, ShippedFileGivesBackWhatItNames)
     {
         const char *formula;
         double molarMass;
-    } gases[] = {{"He1", 4.0026},  {"Ar1", 39.948}, {"C1H4", 16.043}, {"C1F4", 88.004},
+    } gases[] = {{"He1", 4.0026},   {"Ar1", 39.948}, {"C1H4", 16.043}, {"C1F4", 88.004},
                  {"C4H10", 58.124}, {"N2", 28.014},  {"C1O2", 44.009}};
     for (const auto &gas : gases) {
         bool found = false;

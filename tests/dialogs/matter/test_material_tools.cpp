@@ -150,10 +150,12 @@ TEST_F(MaterialToolsTest, PeriodicTableFormHasEveryElementAtItsCell)
     int labels = 0;
     for (int z = 1; z <= 118; ++z) {
         const QString symbol = Symbol(z);
-        QWidget *cell = z <= 103 ? static_cast<QWidget *>(dialog.findChild<QToolButton *>("tB_PT_" + symbol.toUpper()))
-                                 : static_cast<QWidget *>(dialog.findChild<QLabel *>("label_" + symbol));
+        QWidget *cell =
+            z <= 103 ? static_cast<QWidget *>(dialog.findChild<QToolButton *>("tB_PT_" + symbol.toUpper()))
+                     : static_cast<QWidget *>(dialog.findChild<QLabel *>("label_" + symbol));
         ASSERT_NE(cell, nullptr) << z;
-        EXPECT_EQ(z <= 103 ? static_cast<QToolButton *>(cell)->text() : static_cast<QLabel *>(cell)->text(), symbol);
+        EXPECT_EQ(z <= 103 ? static_cast<QToolButton *>(cell)->text() : static_cast<QLabel *>(cell)->text(),
+                  symbol);
         EXPECT_EQ(cell->minimumWidth(), 25) << z;
         int row, column, rows, columns;
         grid->getItemPosition(grid->indexOf(cell), &row, &column, &rows, &columns);
@@ -175,7 +177,7 @@ TEST_F(MaterialToolsTest, FormsNamesAreUniqueAndPlaceholdersReplaced)
     const struct
     {
         std::function<QDialog *()> make;
-        QStringList names;       // every name the dialog looks up
+        QStringList names;        // every name the dialog looks up
         QStringList placeholders; // name=text pairs of the form that must be gone
     } forms[] = {
         {[&] { return new TPTDlg(nullptr, &picked); }, {"pbCancel", "pB_PT_BMP", "tB_PT_H", "tB_PT_LR"}, {}},
@@ -195,8 +197,8 @@ TEST_F(MaterialToolsTest, FormsNamesAreUniqueAndPlaceholdersReplaced)
          {"ledit_angelThick=100", "ledit_angelThickEff=200", "label_angleValue=20"}},
         {[&] { return new TCalibrThickDlg(nullptr, block, &material); },
          {"frame_calibration", "pbE", "pbTOF", "pbX", "pbY", "rbThickCalibrProcent", "rbThickCalibrMev",
-          "editDEprocent", "editDEmev", "editTOF", "editX", "editY", "rbThickDefectProcent", "rbThickDefectMicron",
-          "editThickDefectProcent", "editThickDefectMicron", "pbOk", "pbCancel"},
+          "editDEprocent", "editDEmev", "editTOF", "editX", "editY", "rbThickDefectProcent",
+          "rbThickDefectMicron", "editThickDefectProcent", "editThickDefectMicron", "pbOk", "pbCancel"},
          {"editDEprocent=DE", "editDEmev=DE", "editTOF=TOF", "editX=X", "editY=Y"}},
         {[&] { return new TAbsorbedDoseDlg(nullptr, &material, 0.001); },
          {"rbFoilShapeGaussian", "rbFoilShapeUEllipse", "rbFoilShapeURectangle", "labelFoilStaticA",
@@ -213,12 +215,14 @@ TEST_F(MaterialToolsTest, FormsNamesAreUniqueAndPlaceholdersReplaced)
         QApplication::processEvents();
         EXPECT_FALSE(dialog->windowIcon().isNull());
         EXPECT_FALSE(dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
-        for (const QString &name : form.names) EXPECT_EQ(dialog->findChildren<QWidget *>(name).size(), 1) << name.toStdString();
+        for (const QString &name : form.names)
+            EXPECT_EQ(dialog->findChildren<QWidget *>(name).size(), 1) << name.toStdString();
         for (const QString &pair : form.placeholders) {
             const QStringList parts = pair.split('=');
             QWidget *w = dialog->findChild<QWidget *>(parts[0]);
             ASSERT_NE(w, nullptr) << parts[0].toStdString();
-            if (w->isVisible()) EXPECT_NE(Text(dialog.get(), qPrintable(parts[0])), parts[1]) << parts[0].toStdString();
+            if (w->isVisible())
+                EXPECT_NE(Text(dialog.get(), qPrintable(parts[0])), parts[1]) << parts[0].toStdString();
         }
         dialog->hide();
     }
@@ -234,7 +238,11 @@ TEST_F(MaterialToolsTest, PeriodicTablePicksAndCancels)
         const char *button;
         int result;
         int code;
-    } clicks[] = {{"tB_PT_HE", 2, 1}, {"tB_PT_NO", 102, 1}, {"tB_PT_H", 1, 1}, {"tB_PT_LR", 103, 1}, {"pbCancel", -1, 0}};
+    } clicks[] = {{"tB_PT_HE", 2, 1},
+                  {"tB_PT_NO", 102, 1},
+                  {"tB_PT_H", 1, 1},
+                  {"tB_PT_LR", 103, 1},
+                  {"pbCancel", -1, 0}};
     for (const auto &c : clicks) {
         int result = 77;
         TPTDlg dialog(nullptr, &result);
@@ -644,7 +652,7 @@ TEST_F(MaterialToolsTest, DoseOfTheGaussianSpot)
 TEST_F(MaterialToolsTest, DoseOfUniformSpotsAndRememberedChoices)
 {
     *BeamEmittance = BEAM(2, 3, 1, 3, 0, 0.1); // half-widths 2 mm and 1 mm
-    Compound layer(6, 10, 1);                   // 10 mg/cm2
+    Compound layer(6, 10, 1);                  // 10 mg/cm2
     {
         TAbsorbedDoseDlg dialog(nullptr, &layer, 0.001); // 1 W
         Click(&dialog, "rbFoilShapeUEllipse");
