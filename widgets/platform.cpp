@@ -1,6 +1,8 @@
 #include "platform.h"
 
+#include <QDialog>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -19,16 +21,23 @@ void InitAppResources()
 
 void SubstituteMissingFonts()
 {
-    static const char *const pairs[][2] = {{"Arial", "Liberation Sans"},
-                                           {"Times New Roman", "Liberation Serif"},
-                                           {"Courier", "Liberation Mono"},
-                                           {"MS Reference Sans Serif", "DejaVu Sans"}};
+    static const char *const pairs[][2] = {
+        {"Arial", "Liberation Sans"},          {"Times New Roman", "Liberation Serif"},
+        {"Courier", "Liberation Mono"},        {"Courier New", "Liberation Mono"},
+        {"MS Shell Dlg 2", "Liberation Sans"}, {"MS Reference Sans Serif", "DejaVu Sans"}};
     const QStringList installed = QFontDatabase().families();
     for (const auto &pair : pairs) {
         const QString family = QString::fromLatin1(pair[0]);
         if (!installed.contains(family, Qt::CaseInsensitive))
             QFont::insertSubstitution(family, QString::fromLatin1(pair[1]));
     }
+}
+
+void SetToolDialogFrame(QDialog *dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+    dialog->setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 }
 
 bool PrintService::Setup(QPrinter &printer, QWidget *parent, const QString &title)

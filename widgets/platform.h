@@ -14,9 +14,15 @@ class QWidget;
 void InitAppResources();
 
 // The window fonts the program names ("Arial", "Times New Roman", "Courier",
-// "MS Reference Sans Serif") are substituted by Liberation Sans, Liberation
-// Serif, Liberation Mono and DejaVu Sans where they are not installed.
+// "Courier New", "MS Shell Dlg 2", "MS Reference Sans Serif") are substituted
+// by Liberation Sans, Liberation Serif, Liberation Mono (both Couriers),
+// Liberation Sans and DejaVu Sans where they are not installed.
 void SubstituteMissingFonts();
+
+class QDialog;
+// The frame of the small tool dialogs: a title bar with the close button
+// only, and the program's small icon.
+void SetToolDialogFrame(QDialog *dialog);
 
 // Asks for the printer and its settings before something is printed.
 class PrintService

@@ -49,6 +49,7 @@ Ctarget &Ctarget::operator=(const Ctarget &other)
     density = other.density <= 0 ? 1.0 : other.density;
     angle = other.angle;
     flags = other.flags;
+    mixtureMolarMass = other.mixtureMolarMass;
     // The error values come before the thickness so that the errors derived
     // with it are the source's.
     errorPercent = other.errorPercent;

@@ -15,8 +15,10 @@
 class Ctarget
 {
 public:
-    bool trackErrors = true; // thickness errors follow every thickness change
-    int flags = 0;           // bits 0-2 current unit, bit 3 gas, bit 4 error given in micrometres
+    bool trackErrors = true;         // thickness errors follow every thickness change
+    int flags = 0;                   // bits 0-2 current unit, bit 3 gas, bit 4 error given in micrometres,
+                                     // bit 8 a gas mixture whose molar mass the user gives
+    double mixtureMolarMass = 28.97; // g/mol of a gas mixture (air by default)
     double thickness[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     double density = 0.5;         // g/cm3, never <= 0 after a setter
     double angle = 0;             // tilt in degrees (0 = normal to the beam)
@@ -32,6 +34,7 @@ public:
 
     static constexpr int GasFlag = 8;
     static constexpr int AbsoluteErrorFlag = 16;
+    static constexpr int GasMixtureFlag = 256;
 
     // Density 0.5, no tilt, solid; errors and resolutions from the
     // "Resolution" settings; then SetThickness(thickness, unit).
@@ -49,6 +52,11 @@ public:
     void SetUnit(int unit) { flags = (flags & ~7) | (unit & 7); }
     bool IsGas() const { return (flags & GasFlag) != 0; }
     void SetGas(bool gas) { flags = gas ? (flags | GasFlag) : (flags & ~GasFlag); }
+    bool IsGasMixture() const { return (flags & GasMixtureFlag) != 0; }
+    void SetGasMixture(bool mixture)
+    {
+        flags = mixture ? (flags | GasMixtureFlag) : (flags & ~GasMixtureFlag);
+    }
 
     // Store (a density <= 0 becomes 1; the tilt in degrees) and re-derive every
     // unit from the value in the current unit.

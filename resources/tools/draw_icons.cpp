@@ -337,6 +337,22 @@ QImage UnitsConverter()
     return c.Done();
 }
 
+// A channel-to-value calibration: a straight line through a few points.
+QImage ChannelCalibration()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(60, 60, 60), 1.2));
+    c.p.drawLine(QPointF(3, 2), QPointF(3, 21));
+    c.p.drawLine(QPointF(3, 21), QPointF(22, 21));
+    c.p.setPen(QPen(QColor(220, 60, 30), 1.8));
+    c.p.drawLine(QPointF(4, 19), QPointF(21, 4));
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(QColor(30, 80, 200));
+    for (const QPointF &point : {QPointF(7, 15.5), QPointF(12.5, 11.5), QPointF(18, 6)})
+        c.p.drawEllipse(point, 2, 2);
+    return c.Done();
+}
+
 QImage Kinematics()
 {
     Canvas c;
@@ -1015,6 +1031,8 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"radiation_calculat1.gif", RadiationResidue()},
         {"calculat.gif", MathematicalCalculator()},
         {"convert.gif", UnitsConverter()},
+        {"calc6.png", UnitsConverter()},
+        {"calibr_tke.gif", ChannelCalibration()},
         {"varnel.gif", Varnel()},
         {"charge.gif", ChargeCode("C", QColor(40, 80, 200))},
         {"global.gif", ChargeCode("G", QColor(30, 150, 60))},

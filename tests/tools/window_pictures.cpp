@@ -41,6 +41,13 @@
 //   OUTDIR/csev_dialog.png   the CSEV file dialog on a file of excited nuclei;
 //                            pickup_dialog.png the pick-up generator after
 //                            Calculate; pickup_map.png the chart of its saved file
+//   OUTDIR/periodic_table.png, compound_dictionary.png (and
+//                            compound_dictionary_list.png, its open list of
+//                            plastics; compound_dictionary_on_screen.png, the
+//                            dictionary over the main window),
+//                            absorbed_dose.png, gas_density.png,
+//                            tilt_angle.png, thickness_calibration.png  the
+//                            material editor's tools
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -53,10 +60,12 @@
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/fission/abrasion_fission_restore_dlg.h"
+#include "dialogs/matter/material_tools.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
 #include "evaporation/csev_dialogs.h"
 #include "optics/block.h"
+#include "optics/block_matter.h"
 #include "optics/block_wedge.h"
 #include "optics/calculated_fragment.h"
 #include "plot/mc_sources.h"
@@ -70,6 +79,7 @@
 #include "views/tshowcalc.h"
 #include "widgets/list_windows.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -322,6 +332,48 @@ int main(int argc, char **argv)
         } else {
             std::fprintf(stderr, "identification_plot: the window did not open\n");
             ok = false;
+        }
+
+        // The material editor's tools on a 100 mg/cm2 beryllium layer; the
+        // dictionary is the installed one.
+        {
+            Compound material(4, 100, 1);
+            int picked = 0;
+            TPTDlg table(&window, &picked);
+            table.show();
+            ok = Save(table, folder + "/periodic_table.png") && ok;
+            table.close();
+            TCompoundDlg dictionary(&window, &material);
+            dictionary.show();
+            ok = Save(dictionary, folder + "/compound_dictionary.png") && ok;
+            dictionary.move(window.geometry().topLeft() + QPoint(300, 200));
+            ok = SaveOnScreen(window, dictionary, folder + "/compound_dictionary_on_screen.png") && ok;
+            if (QComboBox *plastics = dictionary.List(1)) {
+                plastics->showPopup();
+                ok = Save(*plastics->view()->window(), folder + "/compound_dictionary_list.png") && ok;
+                plastics->hidePopup();
+            }
+            dictionary.close();
+            TAbsorbedDoseDlg dose(&window, &material, 0.05);
+            dose.show();
+            ok = Save(dose, folder + "/absorbed_dose.png") && ok;
+            dose.close();
+            double T = 293.15, P = 760, rho = 0, rho760 = 0;
+            TGasDenDlg gas(&window, &material, &T, &P, &rho, &rho760);
+            gas.show();
+            ok = Save(gas, folder + "/gas_density.png") && ok;
+            gas.close();
+            TThickAngleDlg angle(&window, &material);
+            angle.show();
+            ok = Save(angle, folder + "/tilt_angle.png") && ok;
+            angle.close();
+            BLOCK_M *detector = nullptr;
+            for (BLOCK *b = StripperBlock; b && !detector; b = b->next) detector = dynamic_cast<BLOCK_M *>(b);
+            TCalibrThickDlg calibration(&window, detector,
+                                        detector ? static_cast<Compound *>(detector) : &material);
+            calibration.show();
+            ok = Save(calibration, folder + "/thickness_calibration.png") && ok;
+            calibration.close();
         }
 
         TGraph *plot = sample_plots::FourPlotWindow();

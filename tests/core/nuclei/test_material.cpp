@@ -250,6 +250,23 @@ TEST_F(MaterialTest, CopiesAndMainIngredient)
     Compound gas(mix);
     gas.SetGas(true);
     EXPECT_FALSE(gas.IsSameMaterial(mix));
+
+    // A gas mixture's flag and typed molar mass (P-10: 37.6 g/mol) go with
+    // every copy, and the flag leaves the unit and the gas bit alone.
+    gas.SetGasMixture(true);
+    gas.mixtureMolarMass = 37.6;
+    EXPECT_TRUE(gas.IsGas());
+    EXPECT_EQ(gas.Unit(), 1);
+    Compound copied(gas);
+    Compound assigned(14, 1, 0);
+    assigned = gas;
+    for (const Compound *c : {&copied, &assigned}) {
+        EXPECT_TRUE(c->IsGasMixture());
+        EXPECT_DOUBLE_EQ(c->mixtureMolarMass, 37.6);
+    }
+    gas.SetGasMixture(false);
+    EXPECT_FALSE(gas.IsGasMixture());
+    EXPECT_TRUE(gas.IsGas());
 }
 
 TEST_F(MaterialTest, ResolutionSettingsAreCopiedByNewLayers)

@@ -1,0 +1,69 @@
+// The compound dictionary.
+#include "dialogs/matter/material_tools.h"
+
+#include "files/compound_dictionary.h"
+#include "widgets/platform.h"
+
+#include "ui_tcompound_dlg.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+
+TCompoundDlg::TCompoundDlg(QWidget *parent, Compound *edited)
+    : QDialog(parent), material(edited), ui(new Ui::TCompoundDlg)
+{
+    InitAppResources();
+    ui->setupUi(this);
+    SetToolDialogFrame(this);
+    for (int n = 1; n <= compound_dictionary::GroupCount; ++n) {
+        auto *button = findChild<QPushButton *>(QString("pb_Compound%1").arg(n));
+        lists[n - 1] = findChild<QComboBox *>(QString("cmb_Compound%1").arg(n));
+        if (button) connect(button, &QPushButton::clicked, this, [this, n] { button_clicked(n - 1); });
+    }
+
+    const QString path = compound_dictionary::FilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::critical(this, "Compound File", QString("Unable to open: %1.").arg(path),
+                              QMessageBox::Ok);
+        QCoreApplication::postEvent(this, new QCloseEvent);
+        return;
+    }
+    const compound_dictionary::Dictionary dictionary = compound_dictionary::Parse(file.readAll());
+    for (int g = 0; g < compound_dictionary::GroupCount; ++g) {
+        if (!lists[g]) continue;
+        lists[g]->addItems(dictionary.groups[g]);
+        lists[g]->setCurrentIndex(dictionary.groups[g].isEmpty() ? -1 : 0);
+    }
+}
+
+TCompoundDlg::~TCompoundDlg()
+{
+    delete ui;
+}
+
+void TCompoundDlg::on_pbCancel_clicked()
+{
+    reject();
+}
+
+void TCompoundDlg::button_clicked(int group)
+{
+    if (group < 0 || group >= compound_dictionary::GroupCount || !lists[group] || !material) return;
+    const QString entry = lists[group]->currentText();
+    if (entry.isEmpty()) return; // an empty group offers nothing to take
+    if (!compound_dictionary::ApplyEntry(*material, entry, group)) {
+        QMessageBox::warning(this, "Compound File",
+                             QString("The density of \"%1\" is not a number between 0 and %2 g/cm3; "
+                                     "the material stays as it was.")
+                                 .arg(entry.left(compound_dictionary::FormulaColumn).trimmed())
+                                 .arg(compound_dictionary::MaxDensity),
+                             QMessageBox::Ok);
+        return;
+    }
+    done(1);
+}
