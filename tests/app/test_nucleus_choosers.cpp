@@ -85,6 +85,30 @@ TEST_F(ChooserTest, CancelledPickReopensWithTheNucleusAndResetsTheStageCharges)
         EXPECT_EQ(CurrentFragment->stageCharges[i], 50 - (i + 1)) << i;
 }
 
+// A chooser shown without exec does the pick on the main window's chart
+// itself and comes back on the picked nucleus.
+TEST_F(ChooserTest, ModelessChooserPicksOnTheChartAndComesBack)
+{
+    CurrentFragment->Set(28, 30, 28);
+    TIsoTable::PickHook = [](TIsoTable &) {
+        CurrentFragment->Set(50, 82, 50); // the click on 132Sn
+        return true;
+    };
+    Celement nucleus(16, 16);
+    int result = 0;
+    d_CN0_Dlg d(nullptr, &nucleus, &result, "Choose Fragment");
+    d.show();
+    Press(&d, "pushButton_Nuclides");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Cell(&d, "A")->text(), "132");
+    EXPECT_EQ(Cell(&d, "El")->text(), "Sn");
+    EXPECT_EQ(window->statusBar()->currentMessage(), " ");
+    Press(&d, "pbOk");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(nucleus.A, 132);
+}
+
 TEST_F(ChooserTest, MainCNCancelledLeavesHydrogen)
 {
     CurrentFragment->Set(50, 82, 50);
