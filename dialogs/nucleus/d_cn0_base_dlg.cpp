@@ -8,9 +8,7 @@ d_CN0_base_Dlg::d_CN0_base_Dlg(QWidget *parent, Celement *nucleus, int *result, 
     : NucleusCellsDialog(parent, nucleus, result, Variant::Side), baseForm(new Ui::d_CN0_base_Dlg)
 {
     baseForm->setupUi(this);
-    NucleusCellWidgets w = NucleusCellWidgets::Of(baseForm);
-    w.frame = baseForm->groupBox_cn_base;
-    Attach(w, title);
+    Attach(NucleusCellWidgets::Of(baseForm, baseForm->groupBox_cn_base), title);
 }
 
 d_CN0_base_Dlg::~d_CN0_base_Dlg()
@@ -22,9 +20,7 @@ d_CN0_baseT_Dlg::d_CN0_baseT_Dlg(QWidget *parent, Celement *nucleus, int *result
     : NucleusCellsDialog(parent, nucleus, result, Variant::Stacked), baseForm(new Ui::d_CN0_baseT_Dlg)
 {
     baseForm->setupUi(this);
-    NucleusCellWidgets w = NucleusCellWidgets::Of(baseForm);
-    w.frame = baseForm->groupBox_cn_base;
-    Attach(w, title);
+    Attach(NucleusCellWidgets::Of(baseForm, baseForm->groupBox_cn_base), title);
 }
 
 d_CN0_baseT_Dlg::~d_CN0_baseT_Dlg()
@@ -36,10 +32,7 @@ d_CN1_base_Dlg::d_CN1_base_Dlg(QWidget *parent, Celement *ion, int *result, cons
     : NucleusCellsDialog(parent, ion, result, Variant::Ion), baseForm(new Ui::d_CN1_base_Dlg)
 {
     baseForm->setupUi(this);
-    NucleusCellWidgets w = NucleusCellWidgets::Of(baseForm);
-    w.frame = baseForm->groupBox_cn1_base;
-    w.Q = baseForm->lineEdit_Q;
-    Attach(w, title);
+    Attach(NucleusCellWidgets::Of(baseForm, baseForm->groupBox_cn1_base, baseForm->lineEdit_Q), title);
 }
 
 d_CN1_base_Dlg::~d_CN1_base_Dlg()

@@ -25,25 +25,24 @@ d_CN2_base_Dlg::d_CN2_base_Dlg(QWidget *parent, Creglage *caller, int *result, c
     Build(title, stacked);
 }
 
+template <typename Form> Form *d_CN2_base_Dlg::UseForm(Form *form)
+{
+    form->setupUi(this);
+    container = form->frame_base2;
+    basePlaceholder = form->widget_cn2;
+    chargeList = form->comboBox_Charge;
+    setButton = form->pushButton_Set;
+    return form;
+}
+
 void d_CN2_base_Dlg::Build(const char *title, bool stacked)
 {
     cellsOn = false;
     validationOn = false;
-    if (stacked) {
-        stackedForm = new Ui::d_CN2_baseT_Dlg;
-        stackedForm->setupUi(this);
-        container = stackedForm->frame_base2;
-        basePlaceholder = stackedForm->widget_cn2;
-        chargeList = stackedForm->comboBox_Charge;
-        setButton = stackedForm->pushButton_Set;
-    } else {
-        sideForm = new Ui::d_CN2_base_Dlg;
-        sideForm->setupUi(this);
-        container = sideForm->frame_base2;
-        basePlaceholder = sideForm->widget_cn2;
-        chargeList = sideForm->comboBox_Charge;
-        setButton = sideForm->pushButton_Set;
-    }
+    if (stacked)
+        stackedForm = UseForm(new Ui::d_CN2_baseT_Dlg);
+    else
+        sideForm = UseForm(new Ui::d_CN2_base_Dlg);
     basePlaceholder->stackUnder(BaseFrame());
     setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));

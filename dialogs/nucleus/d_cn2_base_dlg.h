@@ -56,6 +56,8 @@ protected:
 
 private:
     void Build(const char *title, bool stacked);
+    // Builds the form on the dialog and keeps its widgets.
+    template <typename Form> Form *UseForm(Form *form);
 
     Ui::d_CN2_base_Dlg *sideForm = nullptr;
     Ui::d_CN2_baseT_Dlg *stackedForm = nullptr;

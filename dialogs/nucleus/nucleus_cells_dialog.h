@@ -33,9 +33,11 @@ struct NucleusCellWidgets
     QPushButton *nuclides = nullptr;
     QPushButton *ZM = nullptr, *ZP = nullptr, *NM = nullptr, *NP = nullptr;
 
-    template <typename Form> static NucleusCellWidgets Of(Form *f)
+    template <typename Form> static NucleusCellWidgets Of(Form *f, QGroupBox *frame, QLineEdit *Q = nullptr)
     {
         NucleusCellWidgets w;
+        w.frame = frame;
+        w.Q = Q;
         w.A = f->lineEdit_A;
         w.El = f->lineEdit_El;
         w.Z = f->lineEdit_Z;

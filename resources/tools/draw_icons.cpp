@@ -590,6 +590,20 @@ QImage PeriodicTableIcon()
     return c.Done();
 }
 
+// A step arrow of the nucleus choosers, pointing right or left.
+QImage StepArrow(bool right)
+{
+    Canvas c;
+    QPolygonF arrow;
+    arrow << QPointF(3, 9) << QPointF(12, 9) << QPointF(12, 4) << QPointF(21, 12) << QPointF(12, 20)
+          << QPointF(12, 15) << QPointF(3, 15);
+    if (!right) c.p.setTransform(QTransform(-1, 0, 0, 1, IconSize, 0));
+    c.p.setPen(QPen(QColor(20, 50, 120), 1));
+    c.p.setBrush(QColor(50, 110, 210));
+    c.p.drawPolygon(arrow);
+    return c.Done();
+}
+
 QImage TuneBrho()
 {
     Canvas c;
@@ -1017,6 +1031,8 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"calcbrho.png", TuneBrho()},
         {"optic.png", OpticSettings()},
         {"mendeleev.png", PeriodicTableIcon()},
+        {"arrow_left.gif", StepArrow(false)},
+        {"arrow_right.gif", StepArrow(true)},
         {"product.gif", Production()},
         {"bcs.gif", Goodies()},
         {"trans0_MC.gif", MonteCarlo()},

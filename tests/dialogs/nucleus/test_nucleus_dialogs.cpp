@@ -3,6 +3,7 @@
 // chart, the keys, the ion's charge and the charge states of a fragment.
 #include "chart_main_window.h"
 #include "tests/app/gui_test_support.h"
+#include "tests/support/chain_fixture.h"
 #include "tests/support/decay_mode_map.h"
 #include "tests/support/nucleus_cells.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QSpinBox>
 #include <QTest>
@@ -36,7 +38,7 @@ using nucleus_cells::Type;
 
 // A chain of target, stripper and the dipoles D1 and D2 (charge indexes 0
 // and 1), the decay-mode map made from NUBASE2016, and the current fragment.
-class NucleusDialogTest : public ::testing::Test
+class NucleusDialogTest : public FactoryChainTest
 {
 protected:
     InstalledDecayModeMap map;
@@ -45,9 +47,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(map.loaded);
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = MakeBlock(BLOCK::Target, "Target", nullptr);
-        StripperBlock = MakeBlock(BLOCK::Stripper, "Stripper", nullptr);
+        FactoryChainTest::SetUp();
         D1 = MakeBlock(BLOCK::Dipole, "D1", nullptr);
         D2 = MakeBlock(BLOCK::Dipole, "D2", nullptr);
         AssignBlockChargeStates();
@@ -55,13 +55,9 @@ protected:
     }
     void TearDown() override
     {
-        while (LastBlock) delete LastBlock;
-        delete ResultColumnsLayout;
-        ResultColumnsLayout = nullptr;
         delete CurrentFragment;
         CurrentFragment = nullptr;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
+        FactoryChainTest::TearDown();
     }
     void SetElectrons(int first, int second)
     {
@@ -523,25 +519,37 @@ TEST_F(NucleusDialogTest, RefusedOkStillHandsTheWorkingFragmentToTheCaller)
     EXPECT_EQ(sulphur.Z, 20);
 }
 
+// The base frame covers the placeholder of the derived form after a resize;
+// the grabs are saved in build/screenshots for looking at the forms.
 TEST_F(NucleusDialogTest, BaseFrameLiesOverThePlaceholder)
 {
     Creglage sulphur(16, 16, 16);
-    Celement nucleus(16, 16);
-    int result = 0;
-    d_CN2_Dlg cn2(nullptr, &sulphur, &result, "Setting Fragment");
-    d_CN0_Dlg cn0(nullptr, &nucleus, &result, nullptr);
-    for (QDialog *d : {static_cast<QDialog *>(&cn2), static_cast<QDialog *>(&cn0)}) {
+    Celement nucleus(16, 16, 14);
+    int r0 = 0, r1 = 0, r2 = 0;
+    d_CN2_Dlg cn2(nullptr, &sulphur, &r2, "Setting Fragment");
+    d_CN0_Dlg cn0(nullptr, &nucleus, &r0, nullptr);
+    d_CN1_Dlg cn1(nullptr, &nucleus, &r1, nullptr);
+    struct Case
+    {
+        NucleusCellsDialog *dialog;
+        const char *placeholder, *picture;
+    };
+    for (const Case &c :
+         {Case{&cn2, "widget_cn2", "nucleus_chooser_cn2"}, Case{&cn0, "widget_cn", "nucleus_chooser_cn0"},
+          Case{&cn1, "widget_cn", "nucleus_chooser_cn1"}}) {
+        QDialog *d = c.dialog;
         d->show();
         d->resize(d->width() + 60, d->height() + 30);
         QApplication::processEvents();
-        QWidget *frame = d->findChild<QWidget *>(d == &cn2 ? "widget_cn2" : "widget_cn");
-        auto *base = static_cast<NucleusCellsDialog *>(d)->BaseFrame();
-        EXPECT_EQ(base->geometry(), QRect(frame->mapTo(d, QPoint(0, 0)), frame->size()))
-            << d->windowTitle().toStdString();
-        EXPECT_TRUE(base->isVisible());
+        QWidget *frame = d->findChild<QWidget *>(c.placeholder);
+        QWidget *base = c.dialog->BaseFrame();
+        EXPECT_EQ(base->geometry(), QRect(frame->mapTo(d, QPoint(0, 0)), frame->size())) << c.picture;
+        EXPECT_TRUE(base->isVisible()) << c.picture;
+        gui_test::SaveGrab(d, c.picture);
         d->hide();
     }
     EXPECT_EQ(cn2.windowTitle(), "Setting Fragment");
+    EXPECT_EQ(cn1.windowTitle(), "Choose ion");
 }
 
 } // namespace
