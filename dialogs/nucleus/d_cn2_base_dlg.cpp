@@ -97,12 +97,6 @@ void d_CN2_base_Dlg::ApplyNucleus()
     if (CurrentFragment) *CurrentFragment = *callerFragment;
 }
 
-void d_CN2_base_Dlg::CmOk()
-{
-    d_CN0_base_Dlg::CmOk();
-    *callerFragment = *fragment;
-}
-
 void d_CN2_base_Dlg::CmSet()
 {
     SetupQ_dlg editor(nullptr, fragment, 1);

@@ -30,10 +30,10 @@ public:
     const Creglage &WorkingFragment() const { return *fragment; }
 
     void ValidNucleus(bool mismatch) override;
+    // The caller's fragment and CurrentFragment take the working fragment,
+    // its stage charges included. OK is the base's: refused cells leave the
+    // caller's fragment as it was.
     void ApplyNucleus() override;
-    // As the base's OK; then, accepted or not, the caller's fragment takes
-    // the working fragment.
-    void CmOk() override;
 
 public slots:
     // The charge-state editor on the working fragment; accepted, the list

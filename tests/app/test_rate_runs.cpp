@@ -118,11 +118,13 @@ long long TestClock()
     return t;
 }
 
-// Accepts a corner chooser with the nucleus (Z, N).
+// Accepts a corner chooser with the nucleus (Z, N); a corner off the chart
+// is taken after the warning "This isotope doesn't exist!".
 std::function<void(d_CN0_Dlg *)> Corner(int Z, int N)
 {
     return [Z, N](d_CN0_Dlg *d) {
         nucleus_cells::Type(d, Z, Z + N);
+        auto warning = gui_test::AnswerMessageBox(QMessageBox::Ok);
         nucleus_cells::Press(d, "pbOk");
     };
 }

@@ -324,6 +324,7 @@ TEST_F(NucleusDialogTest, KeysAndClosingOfThePlainChooser)
         {"Cancel", [](d_CN0_Dlg *d) { Press(d, "pbCancel"); }, 0, -1},
         {"close button", [](d_CN0_Dlg *d) { d->close(); }, 0, -1},
         {"keypad Enter", [](d_CN0_Dlg *d) { QTest::keyClick(d, Qt::Key_Enter, Qt::KeypadModifier); }, 1, 1},
+        {"Return in a cell", [](d_CN0_Dlg *d) { QTest::keyClick(Cell(d, "A"), Qt::Key_Return); }, 1, 1},
     };
     for (const Case &c : cases) {
         Celement caller(16, 16);
@@ -501,7 +502,8 @@ TEST_F(NucleusDialogTest, ChargesSetWithSetStayUntilTheNucleusChanges)
     EXPECT_EQ(Rows(&off), (QStringList{"16+   D1", "14+   D2"}));
 }
 
-TEST_F(NucleusDialogTest, RefusedOkStillHandsTheWorkingFragmentToTheCaller)
+// Refused cells are not handed over: the caller's fragment stays.
+TEST_F(NucleusDialogTest, RefusedOkLeavesTheCallersFragment)
 {
     Creglage sulphur(16, 16, 16);
     int result = 0;
@@ -516,7 +518,8 @@ TEST_F(NucleusDialogTest, RefusedOkStillHandsTheWorkingFragmentToTheCaller)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(seen.text, "Check cells!");
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(sulphur.Z, 20);
+    EXPECT_EQ(sulphur.Z, 16);
+    EXPECT_EQ(sulphur.A, 32);
 }
 
 // The base frame covers the placeholder of the derived form after a resize;
