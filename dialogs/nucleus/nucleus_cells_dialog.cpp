@@ -3,6 +3,7 @@
 #include "core/nucleardata/chart_maps.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/get_main_window.h"
 
 #include <QCloseEvent>
@@ -254,16 +255,9 @@ void NucleusCellsDialog::Nuclides_clicked()
 
 void NucleusCellsDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (variant != Variant::Stacked) {
-        if (event->key() == Qt::Key_Escape) {
-            CmCancel();
-            return;
-        }
-        if (event->key() == Qt::Key_Enter) {
-            CmOk();
-            return;
-        }
-    }
+    if (variant != Variant::Stacked && RouteDialogKey(
+                                           event, [this] { CmOk(); }, [this] { CmCancel(); }))
+        return;
     QDialog::keyPressEvent(event);
 }
 
