@@ -53,9 +53,12 @@ void NucleusCellsDialog::Attach(const NucleusCellWidgets &widgets, const char *t
     if (parentWidget && variant != Variant::Side &&
         parentWidget->metaObject()->indexOfSignal("Send_ChooseFromIsoTable()") >= 0)
         connect(this, SIGNAL(Send_ChooseFromIsoTable()), parentWidget, SIGNAL(Send_ChooseFromIsoTable()));
+    // By name: a stand-in main window may lack them.
     if (QMainWindow *window = GetMainWindow()) {
-        connect(this, SIGNAL(Send_ChooseFromIsoTable()), window, SLOT(CM_ChooseFromIsoTable()));
-        connect(this, SIGNAL(sendLocateAff()), window, SLOT(slotMainLocateAff()));
+        if (window->metaObject()->indexOfSlot("CM_ChooseFromIsoTable()") >= 0)
+            connect(this, SIGNAL(Send_ChooseFromIsoTable()), window, SLOT(CM_ChooseFromIsoTable()));
+        if (window->metaObject()->indexOfSlot("slotMainLocateAff()") >= 0)
+            connect(this, SIGNAL(sendLocateAff()), window, SLOT(slotMainLocateAff()));
     }
 
     connect(cells.NM, &QPushButton::clicked, this, &NucleusCellsDialog::NM_clicked);
