@@ -9,7 +9,6 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
-#include "dialogs/nucleus/d_cn2_dlg.h"
 #include "dialogs/nucleus/d_cn_charge_optimum.h"
 #include "dialogs/nucleus/tbeam_dlg.h"
 #include "dialogs/nucleus/tcn_optimal_dlg.h"
@@ -42,8 +41,7 @@ template <typename Make> int MainWindow::RunChooser(Make makeDialog, bool resetC
 
 int MainWindow::MainCN_Return(const char *title)
 {
-    const QString text = QString::fromUtf8(title);
-    return RunChooser([&] { return new d_CN2_Dlg(nullptr, CurrentFragment, &ChooseNucleusResult, text); },
+    return RunChooser([&] { return new d_CN2_Dlg(nullptr, CurrentFragment, &ChooseNucleusResult, title); },
                       true);
 }
 
@@ -86,8 +84,7 @@ void MainWindow::CmBeam()
 
 int MainWindow::MainCNS_Return(const char *title)
 {
-    const QString text = QString::fromUtf8(title);
-    return RunChooser([&] { return new d_CN0_Dlg(nullptr, CurrentFragment, &ChooseNucleusResult, text); },
+    return RunChooser([&] { return new d_CN0_Dlg(nullptr, CurrentFragment, &ChooseNucleusResult, title); },
                       false);
 }
 

@@ -4,13 +4,13 @@
 // combination of the maximum rate.
 #pragma once
 
-#include "dialogs/nucleus/charge_state_chooser.h"
+#include "dialogs/nucleus/d_cn2_base_dlg.h"
 
 namespace Ui {
 class TCNoptimalDlg;
 }
 
-class TCNoptimalDlg : public ChargeStateChooser
+class TCNoptimalDlg : public d_CN2_base_Dlg
 {
     Q_OBJECT
 public:
@@ -22,8 +22,10 @@ public:
                   int &secondaryReactions, int &energyDependent, int &chargeOptimum);
     ~TCNoptimalDlg() override;
 
-protected:
-    void Apply() override;
+public slots:
+    // The choices are written only when the nucleus is accepted.
+    void CmOk() override;
+    void CmCancel() override;
 
 private:
     Ui::TCNoptimalDlg *form;

@@ -4,12 +4,16 @@
 
 TCNscanDlg::TCNscanDlg(QWidget *parent, Creglage *fragment, int *result, double *rangeMin, double *rangeMax,
                        int *areaSettings)
-    : ChargeStateChooser(parent, fragment, result), form(new Ui::TCNscanDlg), rangeMin(rangeMin),
+    : d_CN2_base_Dlg(parent, fragment, result, "Brho Scanning"), form(new Ui::TCNscanDlg), rangeMin(rangeMin),
       rangeMax(rangeMax), areaSettings(areaSettings)
 {
+    cellsOn = false;
+    validationOn = false;
     form->setupUi(this);
-    Bind(form->spinZ, form->spinA, form->buttonPick, "Brho Scanning");
-    BindStages(form->formStages);
+    PlaceContainerOver(form->frame_cn);
+    setWindowTitle("Brho Scanning");
+    connect(form->buttonBox, &QDialogButtonBox::accepted, this, &TCNscanDlg::CmOk);
+    connect(form->buttonBox, &QDialogButtonBox::rejected, this, &TCNscanDlg::CmCancel);
     if (rangeMin) form->spinBrhoMin->setValue(*rangeMin);
     if (rangeMax) form->spinBrhoMax->setValue(*rangeMax);
     if (areaSettings) {
@@ -22,6 +26,9 @@ TCNscanDlg::TCNscanDlg(QWidget *parent, Creglage *fragment, int *result, double 
     }
     connect(form->checkBackground, &QCheckBox::clicked, this, &TCNscanDlg::EnableCornerWidgets);
     EnableCornerWidgets();
+    cellsOn = true;
+    validationOn = true;
+    ValidNucleus(false);
 }
 
 TCNscanDlg::~TCNscanDlg()
@@ -38,16 +45,24 @@ void TCNscanDlg::EnableCornerWidgets()
         w->setEnabled(on);
 }
 
-void TCNscanDlg::Apply()
+void TCNscanDlg::CmCancel()
 {
-    ChargeStateChooser::Apply();
+    reject();
+}
+
+void TCNscanDlg::CmOk()
+{
+    d_CN2_base_Dlg::CmOk();
+    if (!accepted) return;
     if (rangeMin) *rangeMin = form->spinBrhoMin->value();
     if (rangeMax) *rangeMax = form->spinBrhoMax->value();
-    if (!areaSettings) return;
-    areaSettings[0] = form->spinZ1->value();
-    areaSettings[1] = form->spinN1->value();
-    areaSettings[2] = form->spinZ2->value();
-    areaSettings[3] = form->spinN2->value();
-    areaSettings[4] = form->checkBackground->isChecked() ? 1 : 0;
-    areaSettings[5] = form->checkPrimary->isChecked() ? 1 : 0;
+    if (areaSettings) {
+        areaSettings[0] = form->spinZ1->value();
+        areaSettings[1] = form->spinN1->value();
+        areaSettings[2] = form->spinZ2->value();
+        areaSettings[3] = form->spinN2->value();
+        areaSettings[4] = form->checkBackground->isChecked() ? 1 : 0;
+        areaSettings[5] = form->checkPrimary->isChecked() ? 1 : 0;
+    }
+    accept();
 }

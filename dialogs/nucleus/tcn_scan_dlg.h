@@ -3,13 +3,13 @@
 // rate (two corners, a background switch and a primary-beam switch).
 #pragma once
 
-#include "dialogs/nucleus/charge_state_chooser.h"
+#include "dialogs/nucleus/d_cn2_base_dlg.h"
 
 namespace Ui {
 class TCNscanDlg;
 }
 
-class TCNscanDlg : public ChargeStateChooser
+class TCNscanDlg : public d_CN2_base_Dlg
 {
     Q_OBJECT
 public:
@@ -21,8 +21,10 @@ public:
                int *areaSettings);
     ~TCNscanDlg() override;
 
-protected:
-    void Apply() override;
+public slots:
+    // The choices are written only when the nucleus is accepted.
+    void CmOk() override;
+    void CmCancel() override;
 
 private:
     void EnableCornerWidgets();

@@ -579,6 +579,47 @@ QImage SpectrometerDesign()
     return c.Done();
 }
 
+QImage PeriodicTableIcon()
+{
+    // The outline of the periodic table: two tall columns on the left, the
+    // block of six on the right and the lower rows between them, coloured
+    // by block (s, d, p).
+    Canvas c;
+    const double cell = 24.0 / 18;
+    auto row = [&](int r, int from, int to, const QColor &colour) {
+        c.p.setBrush(colour);
+        for (int k = from; k <= to; ++k) c.p.drawRect(QRectF(k * cell, 3 + r * 2.6, cell, 2.6));
+    };
+    c.p.setPen(QPen(QColor(40, 40, 40), 0.3));
+    const QColor s(230, 110, 90), d(110, 160, 220), p(250, 210, 90);
+    row(0, 0, 0, s);
+    row(0, 17, 17, p);
+    for (int r = 1; r <= 2; ++r) {
+        row(r, 0, 1, s);
+        row(r, 12, 17, p);
+    }
+    for (int r = 3; r <= 6; ++r) {
+        row(r, 0, 1, s);
+        row(r, 2, 11, d);
+        row(r, 12, 17, p);
+    }
+    return c.Done();
+}
+
+// A step arrow of the nucleus choosers, pointing right or left.
+QImage StepArrow(bool right)
+{
+    Canvas c;
+    QPolygonF arrow;
+    arrow << QPointF(3, 9) << QPointF(12, 9) << QPointF(12, 4) << QPointF(21, 12) << QPointF(12, 20)
+          << QPointF(12, 15) << QPointF(3, 15);
+    if (!right) c.p.setTransform(QTransform(-1, 0, 0, 1, IconSize, 0));
+    c.p.setPen(QPen(QColor(20, 50, 120), 1));
+    c.p.setBrush(QColor(50, 110, 210));
+    c.p.drawPolygon(arrow);
+    return c.Done();
+}
+
 QImage TuneBrho()
 {
     Canvas c;
@@ -1005,6 +1046,9 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"setup.png", SpectrometerDesign()},
         {"calcbrho.png", TuneBrho()},
         {"optic.png", OpticSettings()},
+        {"mendeleev.png", PeriodicTableIcon()},
+        {"arrow_left.gif", StepArrow(false)},
+        {"arrow_right.gif", StepArrow(true)},
         {"product.gif", Production()},
         {"bcs.gif", Goodies()},
         {"trans0_MC.gif", MonteCarlo()},

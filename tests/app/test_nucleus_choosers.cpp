@@ -13,7 +13,6 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
-#include "dialogs/nucleus/d_cn2_dlg.h"
 #include "dialogs/nucleus/d_cn_charge_optimum.h"
 #include "dialogs/nucleus/tbeam_dlg.h"
 #include "dialogs/nucleus/tcn_optimal_dlg.h"
@@ -21,12 +20,14 @@
 #include "optics/beam.h"
 #include "optics/block_optic.h"
 #include "optics/calculated_fragment.h"
+#include "tests/support/nucleus_cells.h"
 #include "transmission/result_table.h"
 #include "views/tisotable.h"
 #include "widgets/beam_summary.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPointer>
@@ -41,6 +42,9 @@
 namespace {
 
 using gui_test::DialogScript;
+using nucleus_cells::Cell;
+using nucleus_cells::Press;
+using nucleus_cells::Type;
 
 class ChooserTest : public StartedWindowTest
 {
@@ -64,12 +68,12 @@ TEST_F(ChooserTest, CancelledPickReopensWithTheNucleusAndResetsTheStageCharges)
         return false; // a double click
     };
     int reopenedZ = 0, reopenedA = 0;
-    DialogScript<d_CN2_Dlg> script({[](d_CN2_Dlg *d) { d->PickOnChart(); },
-                         [&](d_CN2_Dlg *d) {
-                             reopenedZ = d->ChosenZ();
-                             reopenedA = d->ChosenA();
-                             d->reject();
-                         }});
+    DialogScript<d_CN2_Dlg> script({[](d_CN2_Dlg *d) { Press(d, "pushButton_Nuclides"); },
+                                    [&](d_CN2_Dlg *d) {
+                                        reopenedZ = Cell(d, "Z")->text().toInt();
+                                        reopenedA = Cell(d, "A")->text().toInt();
+                                        Press(d, "pbCancel");
+                                    }});
     EXPECT_EQ(window->MainCN_Return("Pick"), 0);
     EXPECT_EQ(script.Shown(), 2u);
     EXPECT_TRUE(hintDuringPick);
@@ -81,10 +85,34 @@ TEST_F(ChooserTest, CancelledPickReopensWithTheNucleusAndResetsTheStageCharges)
         EXPECT_EQ(CurrentFragment->stageCharges[i], 50 - (i + 1)) << i;
 }
 
+// A chooser shown without exec does the pick on the main window's chart
+// itself and comes back on the picked nucleus.
+TEST_F(ChooserTest, ModelessChooserPicksOnTheChartAndComesBack)
+{
+    CurrentFragment->Set(28, 30, 28);
+    TIsoTable::PickHook = [](TIsoTable &) {
+        CurrentFragment->Set(50, 82, 50); // the click on 132Sn
+        return true;
+    };
+    Celement nucleus(16, 16);
+    int result = 0;
+    d_CN0_Dlg d(nullptr, &nucleus, &result, "Choose Fragment");
+    d.show();
+    Press(&d, "pushButton_Nuclides");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Cell(&d, "A")->text(), "132");
+    EXPECT_EQ(Cell(&d, "El")->text(), "Sn");
+    EXPECT_EQ(window->statusBar()->currentMessage(), " ");
+    Press(&d, "pbOk");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(nucleus.A, 132);
+}
+
 TEST_F(ChooserTest, MainCNCancelledLeavesHydrogen)
 {
     CurrentFragment->Set(50, 82, 50);
-    DialogScript<d_CN2_Dlg> script({[](d_CN2_Dlg *d) { d->reject(); }});
+    DialogScript<d_CN2_Dlg> script({[](d_CN2_Dlg *d) { Press(d, "pbCancel"); }});
     window->MainCN();
     EXPECT_EQ(CurrentFragment->Z, 1);
     EXPECT_EQ(CurrentFragment->N, 0);
@@ -98,9 +126,8 @@ TEST_F(ChooserTest, BeamNucleusAsSettingFragmentCarriesTheBeamFlagUnderFragmenta
         SettingFragment->Set(6, 6, 6);
         SettingFragment->SetBeamFlag(false);
         DialogScript<d_CN2_Dlg> script({[](d_CN2_Dlg *d) {
-            d->findChild<QSpinBox *>("spinZ")->setValue(Projectile->Z);
-            d->findChild<QSpinBox *>("spinA")->setValue(Projectile->A);
-            d->accept();
+            Type(d, Projectile->Z, Projectile->A);
+            Press(d, "pbOk");
         }});
         window->CmReglage();
         EXPECT_EQ(SettingFragment->Z, Projectile->Z) << mechanism;
@@ -115,8 +142,8 @@ TEST_F(ChooserTest, CancelledSettingFragmentKeepsBothNuclei)
     SettingFragment->Set(50, 82, 50);
     CurrentFragment->Set(28, 30, 28);
     DialogScript<d_CN2_Dlg> script({[](d_CN2_Dlg *d) {
-        d->findChild<QSpinBox *>("spinZ")->setValue(20);
-        d->reject();
+        Cell(d, "Z")->setText("20");
+        Press(d, "pbCancel");
     }});
     window->CmReglage();
     EXPECT_EQ(SettingFragment->Z, 50);
@@ -136,10 +163,10 @@ TEST_F(ChooserTest, PickInTheBeamCommandChangesOnlyTheWorkingCopy)
     };
     int reopenedZ = 0;
     DialogScript<TBeamDlg> script({[](TBeamDlg *d) { d->PickOnChart(); },
-                             [&](TBeamDlg *d) {
-                                 reopenedZ = d->findChild<QSpinBox *>("spinZ")->value();
-                                 d->reject();
-                             }});
+                                   [&](TBeamDlg *d) {
+                                       reopenedZ = d->findChild<QSpinBox *>("spinZ")->value();
+                                       d->reject();
+                                   }});
     window->CmBeam();
     EXPECT_EQ(reopenedZ, 50);
     EXPECT_EQ(Projectile->Z, Z);
@@ -178,9 +205,8 @@ TEST_F(ChooserTest, ErasingTheResultsOfOneNucleus)
     QString title;
     DialogScript<d_CN0_Dlg> script({[&](d_CN0_Dlg *d) {
         title = d->windowTitle();
-        d->findChild<QSpinBox *>("spinZ")->setValue(6);
-        d->findChild<QSpinBox *>("spinA")->setValue(12);
-        d->accept();
+        Type(d, 6, 12);
+        Press(d, "pbOk");
     }});
     window->ClearOneCalculation();
     EXPECT_EQ(title, "Erase trans.calculations for:");
@@ -188,7 +214,7 @@ TEST_F(ChooserTest, ErasingTheResultsOfOneNucleus)
     EXPECT_EQ(ResultTable[0]->Z, 50);
     EXPECT_EQ(window->RowsLabel()->text(), "Ncalc=1   ");
     // Cancelled: nothing erased.
-    DialogScript<d_CN0_Dlg> cancel({[](d_CN0_Dlg *d) { d->reject(); }});
+    DialogScript<d_CN0_Dlg> cancel({[](d_CN0_Dlg *d) { Press(d, "pbCancel"); }});
     window->ClearOneCalculation();
     EXPECT_EQ(ResultTableLast, 0);
     ClearResultTable();
@@ -200,26 +226,26 @@ void ChooseElectronsPerStage()
     for (int i = 0; i < OptionsRecord->StageCount; ++i) OptionsRecord->StageChargeChoices[i] = i + 1;
 }
 
-TEST_F(ChooserTest, ChargeStateCellsKeepTheirElectronsWhenZChangesAndOkWritesThem)
+// The started window's chain: a new nucleus takes the options record's
+// electrons per stage, and OK hands them to the current fragment.
+TEST_F(ChooserTest, NewNucleusTakesTheElectronsPerStageAndOkWritesThem)
 {
     ASSERT_GE(OptionsRecord->StageCount, 1);
+    ChooseElectronsPerStage();
     CurrentFragment->Set(50, 82, 50);
-    CurrentFragment->stageCharges[0] = 48; // two electrons
-    int shown = 0, afterZ = 0;
+    CurrentFragment->stageCharges[0] = 48;
+    QString firstRow;
     DialogScript<d_CN2_Dlg> script({[&](d_CN2_Dlg *d) {
-        ASSERT_EQ(d->StageCount(), OptionsRecord->StageCount);
-        shown = d->StageBox(0)->value();
-        d->findChild<QSpinBox *>("spinZ")->setValue(52);
-        afterZ = d->StageBox(0)->value();
-        d->findChild<QSpinBox *>("spinA")->setValue(130);
-        d->accept();
+        firstRow = d->findChild<QComboBox *>("comboBox_Charge")->itemText(0);
+        Type(d, 52, 130);
+        Press(d, "pbOk");
     }});
     EXPECT_EQ(window->MainCN_Return("Choose nucleus"), 1);
-    EXPECT_EQ(shown, 48);
-    EXPECT_EQ(afterZ, 50);
+    EXPECT_TRUE(firstRow.startsWith("48+   ")) << firstRow.toStdString();
     EXPECT_EQ(CurrentFragment->Z, 52);
     EXPECT_EQ(CurrentFragment->A, 130);
-    EXPECT_EQ(CurrentFragment->stageCharges[0], 50);
+    for (int i = 0; i < OptionsRecord->StageCount; ++i)
+        EXPECT_EQ(CurrentFragment->stageCharges[i], 52 - (i + 1)) << i;
 }
 
 TEST_F(ChooserTest, OptimalTargetChooserShowsAndReturnsItsThreeChoices)
@@ -235,7 +261,7 @@ TEST_F(ChooserTest, OptimalTargetChooserShowsAndReturnsItsThreeChoices)
         chargeOffered = d->findChild<QCheckBox *>("checkChargeOptimum")->isEnabled();
         energyOffered = d->findChild<QCheckBox *>("checkEnergyDependent")->isEnabled();
         d->findChild<QCheckBox *>("checkSecondary")->setChecked(false);
-        d->accept();
+        d->CmOk();
     }});
     EXPECT_EQ(window->MainCNopt_Return("Choose Fragment", secondary, energyDependent, charges), 1);
     EXPECT_EQ(title, "Choose Fragment");
@@ -250,7 +276,7 @@ TEST_F(ChooserTest, OptimalTargetChooserShowsAndReturnsItsThreeChoices)
     charges = 0;
     DialogScript<TCNoptimalDlg> cancel({[](TCNoptimalDlg *d) {
         d->findChild<QCheckBox *>("checkChargeOptimum")->setChecked(true);
-        d->reject();
+        d->CmCancel();
     }});
     EXPECT_EQ(window->MainCNopt_Return("Choose Fragment", secondary, energyDependent, charges), 0);
     EXPECT_EQ(charges, 0);
@@ -270,8 +296,8 @@ TEST_F(ChooserTest, ChoosersFromTheSettingFragmentAndTheirChargeResetAfterAPick)
         std::function<size_t()> shown;
         bool resets;
     };
-    auto pick = [](auto *d) { d->PickOnChart(); };
-    auto cancel = [](auto *d) { d->reject(); };
+    auto pick = [](auto *d) { Press(d, "pushButton_Nuclides"); };
+    auto cancel = [](auto *d) { d->CmCancel(); };
     std::unique_ptr<DialogScript<d_CN_chargeOptimum>> optimum;
     std::unique_ptr<DialogScript<TCNscanDlg>> scan;
     int settings[6] = {1, 0, 50, 82, 1, 0};
@@ -319,7 +345,7 @@ TEST_F(ChooserTest, RigidityScanKeepsItsRangeBetweenCallsAndWritesTheAreaOnOkOnl
         d->findChild<QSpinBox *>("spinZ1")->setValue(90);
         d->findChild<QSpinBox *>("spinN1")->setValue(140);
         d->findChild<QCheckBox *>("checkPrimary")->setChecked(true);
-        d->accept();
+        d->CmOk();
     }});
     EXPECT_EQ(window->ChooseBrhoScanNucleus(settings), 1);
     EXPECT_EQ(shownMin, 1.0); // the range at program start
@@ -334,7 +360,7 @@ TEST_F(ChooserTest, RigidityScanKeepsItsRangeBetweenCallsAndWritesTheAreaOnOkOnl
         shownMin = d->findChild<QDoubleSpinBox *>("spinBrhoMin")->value();
         d->findChild<QDoubleSpinBox *>("spinBrhoMin")->setValue(0.5);
         d->findChild<QSpinBox *>("spinZ1")->setValue(10);
-        d->reject();
+        d->CmCancel();
     }});
     EXPECT_EQ(window->ChooseBrhoScanNucleus(settings), 0);
     EXPECT_EQ(shownMin, 2.5);
@@ -437,7 +463,8 @@ TEST_F(ChooserTest, FragmentsToPlot)
     RateRunTransmit = StandInTransmit;
     const QString noRows = "\"WAVO++\" -  Attention!|Number of transmitted \n\r fragments is equal to 0";
     const QString noIsotope = "\"WAVO++\" -  Attention!|Selected isotope transmission\n\r is equal to 0";
-    struct Case {
+    struct Case
+    {
         const char *name;
         int allFragments, rowsBefore;
         bool chooserAnswers, engineAddsRow;
@@ -464,19 +491,16 @@ TEST_F(ChooserTest, FragmentsToPlot)
         QString title;
         DialogScript<d_CN0_Dlg> script({[&](d_CN0_Dlg *d) {
             title = d->windowTitle();
-            d->findChild<QSpinBox *>("spinZ")->setValue(50);
-            d->findChild<QSpinBox *>("spinA")->setValue(132);
-            if (c.chooserAnswers)
-                d->accept();
-            else
-                d->reject();
+            Type(d, 50, 132);
+            Press(d, c.chooserAnswers ? "pbOk" : "pbCancel");
         }});
         EXPECT_EQ(window->ChooseFragmentsToPlot(), c.expected) << c.name;
         EXPECT_EQ(TransmitCalls, c.calls) << c.name;
         EXPECT_EQ(gui.messages.join(""), c.message) << c.name;
         if (c.allFragments) {
             EXPECT_EQ(script.Shown(), 0u) << c.name;
-            if (c.rowsBefore == 0) EXPECT_EQ(CurrentFragment->Z, 16) << c.name; // the setting fragment computed
+            if (c.rowsBefore == 0)
+                EXPECT_EQ(CurrentFragment->Z, 16) << c.name; // the setting fragment computed
         } else {
             EXPECT_EQ(title, "Choose an isotope to plot") << c.name;
         }

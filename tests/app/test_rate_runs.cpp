@@ -26,6 +26,7 @@
 #include "reactions/production_records.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reactions.h"
+#include "tests/support/nucleus_cells.h"
 #include "transmission/fragment_driver.h"
 #include "transmission/result_table.h"
 #include "views/tisotable.h"
@@ -53,7 +54,8 @@ using gui_test::DialogScript;
 namespace {
 
 // What the stand-in engine saw at one call.
-struct EngineCall {
+struct EngineCall
+{
     int mode, Z, N, reaction, model;
     bool beamFlag;
     int gaugeValue, gaugeMaximum;
@@ -69,10 +71,11 @@ TMyGauge *VisibleGauge()
 
 // The stand-in engine: records each call, optionally adds one row per call
 // and raises the stop flag at a given call.
-struct StandIn {
+struct StandIn
+{
     std::vector<EngineCall> calls;
     bool addRows = false;
-    int stopAtCall = 0; // 1-based; 0 never
+    int stopAtCall = 0;   // 1-based; 0 never
     QString grabbedGauge; // a picture of the gauge once it shows the remaining time
     bool grabGauge = false;
     std::function<void()> during; // runs inside every call
@@ -81,8 +84,15 @@ struct StandIn {
     static void Transmit(QObject *, int mode, bool)
     {
         StandIn &s = *active;
-        EngineCall c{mode, CurrentFragment->Z, CurrentFragment->N, OptionsRecord->Reaction, OptionsRecord->CrossSection,
-                     CurrentFragment->beamFlag, -1, -1, QString()};
+        EngineCall c{mode,
+                     CurrentFragment->Z,
+                     CurrentFragment->N,
+                     OptionsRecord->Reaction,
+                     OptionsRecord->CrossSection,
+                     CurrentFragment->beamFlag,
+                     -1,
+                     -1,
+                     QString()};
         if (TMyGauge *g = VisibleGauge()) {
             c.gaugeMaximum = g->Maximum();
             c.gaugeValue = g->findChild<QProgressBar *>("progressBar")->value();
@@ -108,13 +118,14 @@ long long TestClock()
     return t;
 }
 
-// Accepts a corner chooser with the nucleus (Z, N).
+// Accepts a corner chooser with the nucleus (Z, N); a corner off the chart
+// is taken after the warning "This isotope doesn't exist!".
 std::function<void(d_CN0_Dlg *)> Corner(int Z, int N)
 {
     return [Z, N](d_CN0_Dlg *d) {
-        d->findChild<QSpinBox *>("spinZ")->setValue(Z);
-        d->findChild<QSpinBox *>("spinA")->setValue(Z + N);
-        d->accept();
+        nucleus_cells::Type(d, Z, Z + N);
+        auto warning = gui_test::AnswerMessageBox(QMessageBox::Ok);
+        nucleus_cells::Press(d, "pbOk");
     };
 }
 
@@ -182,15 +193,14 @@ protected:
 
 TEST(RateRunHelpers, RectangleBetweenTwoCorners)
 {
-    struct Case {
+    struct Case
+    {
         int z1, n1, z2, n2;
         AreaRectangle expected;
         long long cells;
     } cases[] = {
-        {18, 21, 18, 10, {18, 21, 18, 10}, 12},
-        {18, 10, 18, 21, {18, 21, 18, 10}, 12},
-        {14, 30, 18, 20, {18, 30, 14, 20}, 55},
-        {5, 5, 5, 5, {5, 5, 5, 5}, 1},
+        {18, 21, 18, 10, {18, 21, 18, 10}, 12}, {18, 10, 18, 21, {18, 21, 18, 10}, 12},
+        {14, 30, 18, 20, {18, 30, 14, 20}, 55}, {5, 5, 5, 5, {5, 5, 5, 5}, 1},
         {0, -3, 3, 4, {3, 4, 1, 0}, 15}, // Z 0 raised to 1, negative N to 0
     };
     for (const Case &c : cases) {
@@ -264,8 +274,9 @@ TEST_F(RateRunTest, CornersPickedOnTheChart)
         ++next;
         return true;
     };
-    DialogScript<d_CN0_Dlg> script({[](d_CN0_Dlg *d) { d->PickOnChart(); }, [](d_CN0_Dlg *d) { d->accept(); },
-                                    [](d_CN0_Dlg *d) { d->PickOnChart(); }, [](d_CN0_Dlg *d) { d->accept(); }});
+    auto pick = [](d_CN0_Dlg *d) { nucleus_cells::Press(d, "pushButton_Nuclides"); };
+    auto ok = [](d_CN0_Dlg *d) { nucleus_cells::Press(d, "pbOk"); };
+    DialogScript<d_CN0_Dlg> script({pick, ok, pick, ok});
     window->CmTransArea();
     EXPECT_EQ(next, 2u);
     EXPECT_EQ(Computed(), ExistingCells(18, 30, 14, 20));
@@ -278,7 +289,8 @@ TEST_F(RateRunTest, CancelledCornerEndsBeforeAnyChange)
 {
     PreviousAreaHighest->Set(30, 40, -1);
     const int repaints = window->ChartRepaintCount();
-    DialogScript<d_CN0_Dlg> script({Corner(18, 21), [](d_CN0_Dlg *d) { d->reject(); }});
+    DialogScript<d_CN0_Dlg> script(
+        {Corner(18, 21), [](d_CN0_Dlg *d) { nucleus_cells::Press(d, "pbCancel"); }});
     window->CmTransArea();
     EXPECT_TRUE(engine.calls.empty());
     EXPECT_EQ(PreviousAreaHighest->Z, 30);
@@ -481,7 +493,8 @@ TEST_F(RateRunTest, AllNucleiBelowTheBeamInFragmentation)
     }
     EXPECT_EQ(std::tie(PreviousAreaHighest->Z, PreviousAreaHighest->N), std::make_tuple(21, 30));
     EXPECT_EQ(std::tie(PreviousAreaLowest->Z, PreviousAreaLowest->N), std::make_tuple(1, 0));
-    EXPECT_EQ(std::tie(CurrentFragment->Z, CurrentFragment->N), std::tie(SettingFragment->Z, SettingFragment->N));
+    EXPECT_EQ(std::tie(CurrentFragment->Z, CurrentFragment->N),
+              std::tie(SettingFragment->Z, SettingFragment->N));
 
     // 238U: 93 x 149 = 13,857 cells (stopped after the first nucleus).
     engine.calls.clear();
@@ -642,9 +655,9 @@ TEST_F(RateRunTest, ChargeStateModeWithoutChargeChangingLayersWarnsEachTime)
     CurrentFragment->Set(16, 26, -1);
     window->TransmitForAllReactions(window.get());
     window->TransmitForAllReactions(window.get());
-    const QString expected =
-        "Check Target settings!|In this charge state mode your target\nand stripper do not work for\ncharge states "
-        "production!";
+    const QString expected = "Check Target settings!|In this charge state mode your target\nand stripper do "
+                             "not work for\ncharge states "
+                             "production!";
     EXPECT_EQ(gui.messages.count(expected), 2);
     EXPECT_EQ(engine.calls.size(), 2u);
 
@@ -678,7 +691,8 @@ TEST_F(RateRunTest, BeamItselfAsFragmentationWithEpaxAndOptionsRestored)
 
 TEST_F(RateRunTest, ChartRequestsComputeShowAndClearOneNucleus)
 {
-    struct Case {
+    struct Case
+    {
         int Z, N;
         bool page;
     } cases[] = {{1, 0, true}, {130, 200, true}, {131, 10, false}, {50, 201, false}, {20, 28, true}};

@@ -10,6 +10,10 @@
 //   OUTDIR/nucleus_page.png  the page of the settings fragment (a right click
 //                            on its cell), and nucleus_page_on_screen.png the
 //                            screen with the page over the main window
+//   OUTDIR/setting_fragment_chooser.png  the "Setting Fragment" chooser, and
+//                            setting_fragment_chooser_picked.png the same
+//                            reopened after its Nuclides button and a click on
+//                            the chart (each also _on_screen over the window)
 //   OUTDIR/plot_window.png   a plot window of four sample sub-plots
 //   OUTDIR/wedge_profile.png the wedge-profile dialog of the start-up
 //                            chain's wedge (1000 mg/cm2, D1's slits at
@@ -52,6 +56,7 @@
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
 #include "app/startup.h"
+#include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -63,6 +68,7 @@
 #include "dialogs/matter/material_tools.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
+#include "dialogs/nucleus/d_cn0_dlg.h"
 #include "evaporation/csev_dialogs.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
@@ -74,6 +80,7 @@
 #include "plot/tgraph2.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "transmission/tuning.h"
+#include "views/tisotable.h"
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
 #include "views/tshowcalc.h"
@@ -86,6 +93,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -207,6 +215,49 @@ bool ProfilePictures(QWidget &window, const QString &folder)
     return ok;
 }
 
+// The "Setting Fragment" chooser as the summary's command opens it, its
+// Nuclides button, a right click on the chart two cells left of the setting
+// fragment, and the chooser again on the picked nucleus, which is cancelled.
+bool PictureSettingFragmentChooser(MainWindow &window, const QString &folder)
+{
+    bool ok = true;
+    int shown = 0;
+    QPointer<QDialog> first;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        TIsoTable *chart = window.Chart();
+        if (chart && chart->PickRunning()) {
+            const Creglage &f = *CurrentFragment;
+            const QPointF centre = TIsoTable::CellCorner(f.Z, f.N - 2) + QPointF(40, 40);
+            const QPoint inView = chart->viewport()->mapTo(chart, chart->mapFromScene(centre));
+            QTest::mouseClick(chart, Qt::RightButton, Qt::NoModifier, inView);
+            return;
+        }
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *chooser = qobject_cast<d_CN2_Dlg *>(w);
+            if (!chooser || !chooser->isVisible() || chooser == first) continue;
+            const QString name = shown == 0 ? "setting_fragment_chooser" : "setting_fragment_chooser_picked";
+            ok = Save(*chooser, folder + "/" + name + ".png") && ok;
+            ok = SaveOnScreen(window, *chooser, folder + "/" + name + "_on_screen.png") && ok;
+            if (shown++ == 0) {
+                first = chooser;
+                QTest::mouseClick(chooser->findChild<QPushButton *>("pushButton_Nuclides"), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(chooser->findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
+                driver.stop();
+            }
+            return;
+        }
+    });
+    driver.start(20);
+    window.CmReglage();
+    if (shown != 2) {
+        std::fprintf(stderr, "setting_fragment_chooser: shown %d times\n", shown);
+        ok = false;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -302,6 +353,8 @@ int main(int argc, char **argv)
             ok = SaveOnScreen(window, *page, folder + "/nucleus_page_on_screen.png") && ok;
         }
         window.CloseNucleusPages();
+
+        ok = PictureSettingFragmentChooser(window, folder) && ok;
 
         // The settings-printout dialog of the Set-up utilities after a read.
         {
@@ -460,7 +513,8 @@ int main(int argc, char **argv)
             const QString csev = folder + "/pickup.csev";
             Compound *target = TargetBlock ? TargetBlock->material : nullptr;
             if (Projectile && target &&
-                WritePickupFile(csev, pickup.CurrentTable(), PickupParameters(), *Projectile, target->Label(0, false))) {
+                WritePickupFile(csev, pickup.CurrentTable(), PickupParameters(), *Projectile,
+                                target->Label(0, false))) {
                 CsevFileName = csev;
                 const QByteArray name = QFile::encodeName(csev);
                 if (TGraph *map = PlotCrossSectionFile(nullptr, name.constData(), 1, 1)) {

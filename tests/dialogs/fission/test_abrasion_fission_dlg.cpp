@@ -18,6 +18,7 @@
 #include "reactions/fusion_hooks.h"
 #include "reactions/prefragment_model.h"
 #include "support/fission_fixture.h"
+#include "support/nucleus_cells.h"
 #include "support/text_files.h"
 
 #include <QCheckBox>
@@ -229,7 +230,8 @@ TEST_F(AbrasionFissionDialogTest, TheFormsHoldEveryNamedControl)
         {"edit_AF_EBOUND1", "QLineEdit", "groupBox34", nullptr},
         {"edit_AF_ZB_COEF", "QLineEdit", "groupBox34", nullptr},
         {"label_2", "QLabel", "groupBox34",
-         "Default values are 40 & 180 MeV for dE<sub>x</sub>=13.3 MeV/dA, and 80 & 250 MeV for dE<sub>x</sub>=27. "},
+         "Default values are 40 & 180 MeV for dE<sub>x</sub>=13.3 MeV/dA, and 80 & 250 MeV for "
+         "dE<sub>x</sub>=27. "},
     };
     entries.insert(entries.end(), others.begin(), others.end());
     CheckForm(&d, entries);
@@ -240,9 +242,18 @@ TEST_F(AbrasionFissionDialogTest, TheFormsHoldEveryNamedControl)
     EXPECT_FALSE(low->isChecked());
     low->setChecked(true);
     EXPECT_FALSE(high->isChecked());
-    const QStringList tabs = {"rB_AF_RB_LOW", "cB_AF_CHECKBOX_USE_LOW", "pB_AF_FISSILE_PUT_LOW", "edit_AF_EX_LOW",
-                              "edit_AF_CS_HIGH", "pB_AF_RESTORE_BUTTON", "pB_AA_CALCULATE_ALL",
-                              "edit_AF_NB_COEF", "pbOk", "cbDefault", "pbHelp", "pbCancel"};
+    const QStringList tabs = {"rB_AF_RB_LOW",
+                              "cB_AF_CHECKBOX_USE_LOW",
+                              "pB_AF_FISSILE_PUT_LOW",
+                              "edit_AF_EX_LOW",
+                              "edit_AF_CS_HIGH",
+                              "pB_AF_RESTORE_BUTTON",
+                              "pB_AA_CALCULATE_ALL",
+                              "edit_AF_NB_COEF",
+                              "pbOk",
+                              "cbDefault",
+                              "pbHelp",
+                              "pbCancel"};
     EXPECT_EQ(TabOrder(&d, tabs), tabs);
     d.reject();
 
@@ -271,7 +282,8 @@ TEST_F(AbrasionFissionDialogTest, OpeningOnFragmentationChoosesTheLowRegionAndCa
     OptionsRecord->HML = 6;
     const NucleusValues before = ValuesOf(AbrasionFission->classNucleus[1]);
     TAbrasionFissionDlg d;
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Child<QRadioButton>(&d, RegionName("rB_AF_RB_", i))->isChecked());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Child<QRadioButton>(&d, RegionName("rB_AF_RB_", i))->isChecked());
     EXPECT_EQ(OptionsRecord->Reaction, 4);
     EXPECT_EQ(OptionsRecord->HML, 7);
     EXPECT_TRUE(Child<QCheckBox>(&d, "cB_AF_CHECKBOX_USE_LOW")->isChecked());
@@ -281,8 +293,8 @@ TEST_F(AbrasionFissionDialogTest, OpeningOnFragmentationChoosesTheLowRegionAndCa
     Type(&d, "edit_AF_EX_MID", "77");
     EXPECT_DOUBLE_EQ(AbrasionFission->classNucleus[1]->weight, 123);
     auto chooser = gui_test::WhenShown<d_CN0_Dlg>([](d_CN0_Dlg *c) {
-        c->findChild<QSpinBox *>()->setValue(80);
-        c->accept();
+        nucleus_cells::Type(c, 80, 200); // 200Hg
+        nucleus_cells::Press(c, "pbOk");
     });
     QTest::mouseClick(Child<QPushButton>(&d, "pB_AF_FISSILE_PUT_MID"), Qt::LeftButton);
     EXPECT_NE(AbrasionFission->classNucleus[1]->Z, before.Z);
@@ -392,7 +404,8 @@ TEST_F(AbrasionFissionDialogTest, AnUnusedRegionLeavesTheSumAndTheReactionSet)
     ReactionSet = 0x70;
     TAbrasionFissionDlg d;
     d.show();
-    const double low = AbrasionFission->classNucleus[0]->weight, mid = AbrasionFission->classNucleus[1]->weight,
+    const double low = AbrasionFission->classNucleus[0]->weight,
+                 mid = AbrasionFission->classNucleus[1]->weight,
                  high = AbrasionFission->classNucleus[2]->weight;
     EXPECT_EQ(Child<QLabel>(&d, "label_AF_SUM_CS_STATIC")->text(), QString::number(low + mid + high));
     QTest::mouseClick(Child<QCheckBox>(&d, "cB_AF_CHECKBOX_USE_MID"), Qt::LeftButton);
@@ -404,7 +417,10 @@ TEST_F(AbrasionFissionDialogTest, AnUnusedRegionLeavesTheSumAndTheReactionSet)
     // choice, one after a hint refresh; zero in fixed form.
     AbrasionFission->classNucleus[2]->weight = 0.05;
     AbrasionFission->classNucleus[0]->weight = 0;
-    auto chooser = gui_test::WhenShown<d_CN0_Dlg>([](d_CN0_Dlg *c) { c->accept(); });
+    auto chooser = gui_test::WhenShown<d_CN0_Dlg>([](d_CN0_Dlg *c) {
+        auto warning = gui_test::AnswerMessageBox(QMessageBox::Ok); // should the nucleus be off the chart
+        nucleus_cells::Press(c, "pbOk");
+    });
     QTest::mouseClick(Child<QPushButton>(&d, "pB_AF_FISSILE_PUT_HIGH"), Qt::LeftButton);
     EXPECT_EQ(Child<QLineEdit>(&d, "edit_AF_CS_HIGH")->text(), "5.000e-02");
     EXPECT_EQ(Child<QLineEdit>(&d, "edit_AF_CS_LOW")->text(), "0");
@@ -540,11 +556,12 @@ TEST_F(AbrasionFissionDialogTest, RestoreBringsBackTheSetBeforeABeamReset)
     EXPECT_DOUBLE_EQ(AbrasionFission->classNucleus[0]->weight, 300);
     QString shown;
     {
-        auto accept = gui_test::WhenShown<TAbrasionFissionRestoreDlg>([&shown](TAbrasionFissionRestoreDlg *r) {
-            shown = r->findChild<QLineEdit *>("edit_AF_CS_LOW")->text();
-            EXPECT_TRUE(r->findChild<QLineEdit *>("edit_AF_CS_LOW")->isReadOnly());
-            QTest::mouseClick(r->findChild<QPushButton *>("pbOk"), Qt::LeftButton);
-        });
+        auto accept =
+            gui_test::WhenShown<TAbrasionFissionRestoreDlg>([&shown](TAbrasionFissionRestoreDlg *r) {
+                shown = r->findChild<QLineEdit *>("edit_AF_CS_LOW")->text();
+                EXPECT_TRUE(r->findChild<QLineEdit *>("edit_AF_CS_LOW")->isReadOnly());
+                QTest::mouseClick(r->findChild<QPushButton *>("pbOk"), Qt::LeftButton);
+            });
         QTest::mouseClick(Child<QPushButton>(&d, "pB_AF_RESTORE_BUTTON"), Qt::LeftButton);
     }
     EXPECT_EQ(shown, "55");
