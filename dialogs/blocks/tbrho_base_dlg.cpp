@@ -35,6 +35,10 @@ TBrhoBaseDlg::TBrhoBaseDlg(QWidget *parent, BLOCK_D *block, int kind)
     row->addWidget(form->widget_properties_base, 2);
     auto *panel = new QVBoxLayout(form->widget_properties_base);
     panel->setContentsMargins(0, 0, 0, 0);
+    // The form's minimum sizes are floors: at a larger font the contents
+    // decide, so nothing is cut.
+    panel->setSizeConstraint(QLayout::SetMinimumSize);
+    form->verticalLayout_2->setSizeConstraint(QLayout::SetMinimumSize);
     panel->addWidget(groupBox_properties);
 
     rows[0] = {form->rb_Brho, form->dSB_Brho, form->label_dimBrho, 0, true};
