@@ -259,16 +259,19 @@ void TBlockBaseDlg::CmHelp_SE_method()
 
 void TBlockBaseDlg::CalculFromNext()
 {
-    SetBrhoFromDownstream(block);
-    const int saved = independentRow;
-    independentRow = 0;
-    ReloadFromBlock();
-    independentRow = saved;
+    TuneFromNeighbour(SetBrhoFromDownstream);
 }
 
 void TBlockBaseDlg::CalculFromPrevious()
 {
-    SetBrhoFromUpstream(block);
+    TuneFromNeighbour(SetBrhoFromUpstream);
+}
+
+// The block retuned, then its rigidity row reloaded; the other rows follow
+// it while it stands in for the independent row.
+void TBlockBaseDlg::TuneFromNeighbour(double (*tune)(BLOCK *))
+{
+    tune(block);
     const int saved = independentRow;
     independentRow = 0;
     ReloadFromBlock();

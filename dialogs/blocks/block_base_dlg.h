@@ -163,5 +163,7 @@ protected:
     QGroupBox *gB_SE = nullptr;
 
 private:
+    void TuneFromNeighbour(double (*tune)(BLOCK *));
+
     Ui::d_OpticsProperties *ui;
 };
