@@ -29,7 +29,8 @@
 
 int LoadBlockCalibration(QWidget *parent, const BLOCK_Optic *block, CalibrationTable &table)
 {
-    const QString name = block && block->CalibrationFile ? QString::fromUtf8(block->CalibrationFile) : QString();
+    const QString name =
+        block && block->CalibrationFile ? QString::fromUtf8(block->CalibrationFile) : QString();
     const int result = table.Load(name, CalibrationFolder);
     if (result == CalibrationTable::Absent)
         QMessageBox::information(parent, "Calibration file is absent!", "File: " + table.Path());
@@ -109,7 +110,8 @@ TBlockBaseDlg::TBlockBaseDlg(QWidget *parent, BLOCK_Optic *block, int kind)
             nextSelecting = b;
             break;
         }
-    for (auto [button, neighbour] : {std::make_pair(pB_PrevBlock, prevSelecting), std::make_pair(pB_NextBlock, nextSelecting)}) {
+    for (auto [button, neighbour] :
+         {std::make_pair(pB_PrevBlock, prevSelecting), std::make_pair(pB_NextBlock, nextSelecting)}) {
         QIcon icon;
         BlockIcon(neighbour, icon);
         button->setIcon(icon);
@@ -236,13 +238,15 @@ void TBlockBaseDlg::RBmethod()
     block->SetConstructionMode(rB_Sblock->isChecked() ? 0 : 1);
     const int now = block->ConstructionMode;
     if (old == 0 && now == 1)
-        QMessageBox::information(this, "\"E\"-block mode selected!",
-                                 "This block is set as Element!\nIts matrix CAN be calculated by means of the "
-                                 "code\nCommon purpose block legnth is set by the code.");
+        QMessageBox::information(
+            this, "\"E\"-block mode selected!",
+            "This block is set as Element!\nIts matrix CAN be calculated by means of the "
+            "code\nCommon purpose block legnth is set by the code.");
     else if (old == 1 && now == 0)
-        QMessageBox::information(this, "\"S\"-block mode selected!",
-                                 "This block is set as Section!\nIts matrix CANNOT be calculated here.\nCheck "
-                                 "block legnth, quad numbers!");
+        QMessageBox::information(
+            this, "\"S\"-block mode selected!",
+            "This block is set as Section!\nIts matrix CANNOT be calculated here.\nCheck "
+            "block legnth, quad numbers!");
     cB_AllowRemote->setEnabled(now == 1);
     pB_MatrixCalc->setEnabled(now == 1);
     ShowMatrixMode();
@@ -316,7 +320,8 @@ void TBlockBaseDlg::ValidTweak()
     // while it stays bad.
     const bool wasBad = tweakError;
     tweakError = true;
-    if (!wasBad) QMessageBox::information(this, "Tweak error!", "Tweak value range is 0:50.\nCheck a tweak cell!");
+    if (!wasBad)
+        QMessageBox::information(this, "Tweak error!", "Tweak value range is 0:50.\nCheck a tweak cell!");
 }
 
 // ---------------------------------------------------------------------------
@@ -386,7 +391,8 @@ int TBlockBaseDlg::LoadCalibration()
     }
     // A row hidden with its table can no longer be the independent one: the
     // first row takes over, so the block keeps its setting.
-    if (independentRow >= 2 && independentRow < rowCount && !rows[independentRow].active && rows[0].selector) {
+    if (independentRow >= 2 && independentRow < rowCount && !rows[independentRow].active &&
+        rows[0].selector) {
         const bool wasReady = ready;
         ready = false;
         rows[0].selector->setChecked(true);

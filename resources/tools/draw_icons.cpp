@@ -986,7 +986,8 @@ QImage CalibrationCurve()
     c.p.drawPath(curve);
     c.p.setPen(Qt::NoPen);
     c.p.setBrush(QColor(210, 40, 40));
-    for (QPointF point : {QPointF(8, 14.2), QPointF(13, 8.3), QPointF(19, 4.9)}) c.p.drawEllipse(point, 1.8, 1.8);
+    for (QPointF point : {QPointF(8, 14.2), QPointF(13, 8.3), QPointF(19, 4.9)})
+        c.p.drawEllipse(point, 1.8, 1.8);
     return c.Done();
 }
 

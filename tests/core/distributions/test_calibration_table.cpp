@@ -62,13 +62,15 @@ TEST_F(CalibrationTableTest, TwoPointsAreOneStraightLine)
 {
     ASSERT_EQ(Read("2 2\n10 0.2\n20 0.5\n"), CalibrationTable::Loaded);
     // y = 0.2 + 0.03 (x - 10) everywhere.
-    for (double x : {-5.0, 10.0, 13.0, 20.0, 40.0}) EXPECT_NEAR(table.Interpolate(0, 1, x), 0.2 + 0.03 * (x - 10), 1e-12);
+    for (double x : {-5.0, 10.0, 13.0, 20.0, 40.0})
+        EXPECT_NEAR(table.Interpolate(0, 1, x), 0.2 + 0.03 * (x - 10), 1e-12);
 }
 
 TEST_F(CalibrationTableTest, CommentsExtraColumnsAndMissingValues)
 {
     // A comment after the values; separators of every kind.
-    ASSERT_EQ(Read("2 2 two columns\n10.0, 0.25 first point\n(20.0)\t[0.5] | second\n"), CalibrationTable::Loaded);
+    ASSERT_EQ(Read("2 2 two columns\n10.0, 0.25 first point\n(20.0)\t[0.5] | second\n"),
+              CalibrationTable::Loaded);
     EXPECT_EQ(table.Value(0, 0), 10.0);
     EXPECT_EQ(table.Value(1, 0), 0.25);
     EXPECT_EQ(table.Value(1, 1), 0.5);
@@ -88,7 +90,8 @@ TEST_F(CalibrationTableTest, CommentsExtraColumnsAndMissingValues)
 TEST_F(CalibrationTableTest, ALongCommentStaysOnItsLine)
 {
     const std::string comment(400, 'x');
-    ASSERT_EQ(Read("2 3\n0 0 " + comment + " Bz 9 9\n100 1.0\n200 1.8 " + comment + "\n"), CalibrationTable::Loaded);
+    ASSERT_EQ(Read("2 3\n0 0 " + comment + " Bz 9 9\n100 1.0\n200 1.8 " + comment + "\n"),
+              CalibrationTable::Loaded);
     EXPECT_EQ(table.Value(0, 1), 100);
     EXPECT_EQ(table.Value(1, 2), 1.8);
     EXPECT_NEAR(table.Interpolate(0, 1, 150), 1.425, 1e-12);

@@ -264,7 +264,8 @@ TEST_F(DipoleEditor, TheArcLengthAndItsWarning)
                 TBrhoDlg dialog(nullptr, d);
                 EXPECT_EQ(Get<QLabel>(dialog, "label_Length")->text(), "2.3562");
                 Click(dialog, button);
-                EXPECT_EQ(boxes.Take(), c.warned ? QStringList{warning} : QStringList{}) << c.length << button;
+                EXPECT_EQ(boxes.Take(), c.warned ? QStringList{warning} : QStringList{})
+                    << c.length << button;
             }
             delete d;
         }
@@ -338,16 +339,18 @@ TEST_F(DipoleEditor, ConstructionModeAndChargeState)
     EXPECT_FALSE(remote->isEnabled());
     EXPECT_FALSE(matrix->isEnabled());
     Click(dialog, "rB_Eblock");
-    EXPECT_EQ(boxes.Take(), QStringList{"\"E\"-block mode selected!|This block is set as Element!\nIts matrix CAN be "
-                                        "calculated by means of the code\nCommon purpose block legnth is set by the "
-                                        "code."});
+    EXPECT_EQ(boxes.Take(),
+              QStringList{"\"E\"-block mode selected!|This block is set as Element!\nIts matrix CAN be "
+                          "calculated by means of the code\nCommon purpose block legnth is set by the "
+                          "code."});
     EXPECT_EQ(d->ConstructionMode, 1);
     EXPECT_NEAR(d->length, 3 * M_PI / 4, 1e-12);
     EXPECT_TRUE(remote->isEnabled());
     EXPECT_TRUE(matrix->isEnabled());
     Click(dialog, "rB_Sblock");
-    EXPECT_EQ(boxes.Take(), QStringList{"\"S\"-block mode selected!|This block is set as Section!\nIts matrix "
-                                        "CANNOT be calculated here.\nCheck block legnth, quad numbers!"});
+    EXPECT_EQ(boxes.Take(),
+              QStringList{"\"S\"-block mode selected!|This block is set as Section!\nIts matrix "
+                          "CANNOT be calculated here.\nCheck block legnth, quad numbers!"});
     EXPECT_EQ(d->ConstructionMode, 0);
     EXPECT_FALSE(remote->isEnabled());
     EXPECT_FALSE(matrix->isEnabled());
@@ -417,7 +420,8 @@ TEST_F(DipoleEditor, OtherBlocksAreRetunedFromTheEditedOne)
             QSignalSpy refresh(&dialog, &TBlockBaseDlg::sendRefresh);
             Click(dialog, c.button);
             EXPECT_EQ(refresh.count(), 1) << c.button;
-            for (int i = 0; i < 5; ++i) EXPECT_NEAR(dipoles[i]->GetBrho(), c.expected[i], 1e-9) << c.button << i;
+            for (int i = 0; i < 5; ++i)
+                EXPECT_NEAR(dipoles[i]->GetBrho(), c.expected[i], 1e-9) << c.button << i;
         }
         for (BLOCK_D *b : dipoles) delete b;
     }
@@ -592,7 +596,8 @@ TEST_F(DipoleEditor, TheFormsWidgets)
     EXPECT_EQ(Get<QLineEdit>(dialog, "edit_Angle")->text(), "45");
     EXPECT_TRUE(Get<QLabel>(dialog, "labelCOSYlink")->isHidden());
     // The panel's pictures are all there.
-    for (const char *button : {"pB_Slits", "pB_Calibration", "pB_CalcUpStream", "pB_DownStream", "pB_PrevBlock"})
+    for (const char *button :
+         {"pB_Slits", "pB_Calibration", "pB_CalcUpStream", "pB_DownStream", "pB_PrevBlock"})
         EXPECT_FALSE(Get<QPushButton>(dialog, button)->icon().isNull()) << button;
     EXPECT_FALSE(Get<QLabel>(dialog, "label_ERROR")->pixmap()->isNull());
 }
