@@ -394,24 +394,44 @@ TEST_F(DipoleEditor, TheNeighbourButtons)
     EXPECT_EQ(dialog.PreviousSelecting(), StripperBlock);
 }
 
-// Five dipoles with no matter between them, the middle one edited: each
-// other one is tuned from its neighbour nearer the edited one, nearest
-// first, so all come to its rigidity (a far one tuned first would take its
-// neighbour's old value).
+// A dipole that records the order in which blocks are tuned.
+struct RecordingDipole : BLOCK_D
+{
+    QStringList *order;
+    RecordingDipole(const char *name, QStringList *order)
+        : BLOCK_D(BLOCK::Dipole, name, nullptr), order(order)
+    {
+    }
+    void TuneToMomentum(double p) override
+    {
+        *order << name;
+        BLOCK_D::TuneToMomentum(p);
+    }
+};
+
+// Five dipoles at 1 to 5 Tm with no matter between them, the middle one
+// edited: each other one is tuned from its neighbour nearer the edited one,
+// nearest first, so all come to its rigidity (a far one tuned first would
+// take its neighbour's old value); "ALL" does the up-stream ones first.
 TEST_F(DipoleEditor, OtherBlocksAreRetunedFromTheEditedOne)
 {
     const struct
     {
         const char *button;
         double expected[5];
+        QStringList order;
     } cases[] = {
-        {"pB_calcALL", {3, 3, 3, 3, 3}},
-        {"pB_CalcUpStream", {3, 3, 3, 4, 5}},
-        {"pB_DownStream", {1, 2, 3, 3, 3}},
+        {"pB_calcALL", {3, 3, 3, 3, 3}, {"D1", "D0", "D3", "D4"}},
+        {"pB_CalcUpStream", {3, 3, 3, 4, 5}, {"D1", "D0"}},
+        {"pB_DownStream", {1, 2, 3, 3, 3}, {"D3", "D4"}},
     };
     for (const auto &c : cases) {
+        QStringList order;
         BLOCK_D *dipoles[5];
-        for (int i = 0; i < 5; ++i) dipoles[i] = Dipole(("D" + std::to_string(i)).c_str(), i + 1);
+        for (int i = 0; i < 5; ++i) {
+            dipoles[i] = new RecordingDipole(("D" + std::to_string(i)).c_str(), &order);
+            dipoles[i]->SetBrho(i + 1);
+        }
         AssignBlockChargeStates();
         {
             TBrhoDlg dialog(nullptr, dipoles[2]);
@@ -422,6 +442,7 @@ TEST_F(DipoleEditor, OtherBlocksAreRetunedFromTheEditedOne)
             EXPECT_EQ(refresh.count(), 1) << c.button;
             for (int i = 0; i < 5; ++i)
                 EXPECT_NEAR(dipoles[i]->GetBrho(), c.expected[i], 1e-9) << c.button << i;
+            EXPECT_EQ(order, c.order) << c.button;
         }
         for (BLOCK_D *b : dipoles) delete b;
     }
