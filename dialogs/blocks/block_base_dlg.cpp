@@ -402,18 +402,6 @@ int TBlockBaseDlg::LoadCalibration()
     return result;
 }
 
-void TBlockBaseDlg::CalibrationFileChanged()
-{
-    LoadCalibration();
-    ready = false;
-    independentRow = rows[0].selector ? 0 : 1;
-    for (int i = 0; i < rowCount; ++i)
-        if (rows[i].selector && i == independentRow) rows[i].selector->setChecked(true);
-    ready = true;
-    RB2();
-    RecalculateRows(independentRow);
-}
-
 void TBlockBaseDlg::RetuneOtherBlocks(int direction)
 {
     if (direction == 0 || direction == 1)

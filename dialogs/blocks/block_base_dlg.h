@@ -115,10 +115,6 @@ protected:
     // Reads the block's calibration file (nothing for the electrostatic
     // dipole, -5) and shows or hides the rows from row 2 on by the table.
     int LoadCalibration();
-    // After the block's calibration file was changed: the table read again,
-    // row 0 (1 without a selector) made the independent row, the rows
-    // recomputed from it.
-    void CalibrationFileChanged();
     // Other selecting blocks tuned from the edited one: 0 all (up-stream
     // first), 1 up-stream, 2 down-stream.
     void RetuneOtherBlocks(int direction);
