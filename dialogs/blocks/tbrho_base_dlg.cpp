@@ -69,13 +69,19 @@ TBrhoBaseDlg::TBrhoBaseDlg(QWidget *parent, BLOCK_D *block, int kind)
 
     if (independentRow < 0 || independentRow >= rowCount) independentRow = 0;
     rows[independentRow].selector->setChecked(true);
-    // The table first: a current row is reloaded through it, and without
-    // one the rigidity row takes over.
+    // The table first: without one the rigidity row takes over from the
+    // current row.
     LoadCalibration();
+    // The rows start from the block's own setting. With the current row
+    // chosen, they start from its rigidity: a current derived from the field
+    // and back would move the magnet (the two lookups of a curved table are
+    // not exact inverses).
+    const int chosen = independentRow;
+    if (chosen == 2) independentRow = 0;
     ReloadFromBlock();
     ready = true;
-    RB2();
     CmValueSelection();
+    RB2();
 }
 
 TBrhoBaseDlg::~TBrhoBaseDlg()
@@ -91,8 +97,6 @@ void TBrhoBaseDlg::ReloadFromBlock()
         form->dSB_Brho->setValue(dipole->GetBrho());
     else if (independentRow == 1)
         form->dSB_B->setValue(dipole->Field);
-    else if (independentRow == 2 && rows[2].active)
-        form->dSB_I->setValue(InterpolateCalibration(1, 0, dipole->Field));
 }
 
 void TBrhoBaseDlg::RecalculateRows(int row)

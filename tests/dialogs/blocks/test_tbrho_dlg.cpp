@@ -182,7 +182,21 @@ TEST_F(DipoleEditor, TheCurrentFollowsTheCalibrationTable)
     EXPECT_NEAR(Spin(dialog, 1)->value(), 1.425, 1e-12);
     EXPECT_NEAR(Spin(dialog, 0)->value(), 2.85, 1e-12);
     EXPECT_NEAR(d->Rigidity, 2.85, 1e-12);
+    Click(dialog, "pbOk");
+    EXPECT_EQ(d->DialogValue, 2);
     EXPECT_TRUE(boxes.Take().isEmpty());
+
+    // Opened again with the current row chosen, the editor leaves the
+    // magnet where it is: the current shown comes from the field, the
+    // rigidity stays. By hand, the parabola through (0, 0), (1, 100),
+    // (1.8, 200) at 1.425 T: 100 * 1.425 * 0.375 / 0.8 + 200 * 1.425 * 0.425
+    // / 1.44 = 150.9115 A (not 150: the two lookups are no inverses).
+    TBrhoDlg again(nullptr, d);
+    EXPECT_EQ(again.IndependentRow(), 2);
+    EXPECT_TRUE(Selector(again, 2)->isChecked());
+    EXPECT_FALSE(Spin(again, 2)->isReadOnly());
+    EXPECT_NEAR(d->Rigidity, 2.85, 1e-12);
+    EXPECT_NEAR(Spin(again, 2)->value(), 100 * 1.425 * 0.375 / 0.8 + 200 * 1.425 * 0.425 / 1.44, 6e-4);
 }
 
 TEST_F(DipoleEditor, AnAbsentOrBadTableIsReportedAndHidesTheCurrentRow)
