@@ -5,7 +5,9 @@
 // the neighbour calculations; OK, Cancel and their keys; help; the forms.
 // Message boxes are answered by a timer that records them.
 #include "support/chain_fixture.h"
-#include "tests/support/text_files.h"
+#include "support/form_entries.h"
+#include "support/text_files.h"
+#include "support/url_recorder.h"
 
 #include "core/distributions/web_addresses.h"
 #include "core/gui_services.h"
@@ -63,15 +65,6 @@ public:
 
 private:
     QTimer timer;
-};
-
-// Records the addresses handed to the system's browser.
-struct UrlRecorder : GuiServices
-{
-    QStringList urls;
-    UrlRecorder() { InstallGuiServices(this); }
-    ~UrlRecorder() override { InstallGuiServices(nullptr); }
-    void OpenUrl(const QUrl &url) override { urls << url.toString(); }
 };
 
 const char ThreePoints[] = "2 3\n0 0\n100 1.0\n200 1.8\n";
@@ -541,17 +534,14 @@ TEST_F(DipoleEditor, HelpOpensTheManualPages)
     Click(dialog, "pbHelp");
     Click(dialog, "pB_HelpESblock");
     const QString site = WebAddress("SiteBase");
-    EXPECT_EQ(recorder.urls, (QStringList{site + "6_1/wavo++_6.pdf#page=13", site + "9_8/SE_blocks.pdf"}));
+    EXPECT_EQ(recorder.opened, (QStringList{site + "6_1/wavo++_6.pdf#page=13", site + "9_8/SE_blocks.pdf"}));
 }
 
 // The two forms' widgets: each object name found once, of its kind, with its
 // text (null where the editor replaces the form's text).
 TEST_F(DipoleEditor, TheFormsWidgets)
 {
-    const struct
-    {
-        const char *name, *kind, *text;
-    } widgets[] = {
+    const FormEntry widgets[] = {
         {"groupBox_properties", "QGroupBox", "Optical block properties and data"},
         {"gB_SE", "QGroupBox", "Section-Element construction property"},
         {"rB_Sblock", "QRadioButton", "S-block (Section)   "},
@@ -610,20 +600,7 @@ TEST_F(DipoleEditor, TheFormsWidgets)
     };
     BLOCK_D *d = Dipole("D1");
     TBrhoDlg dialog(nullptr, d);
-    for (const auto &w : widgets) {
-        const QList<QWidget *> found = dialog.findChildren<QWidget *>(w.name);
-        ASSERT_EQ(found.size(), 1) << w.name;
-        EXPECT_STREQ(found[0]->metaObject()->className(), w.kind) << w.name;
-        if (!w.text) continue;
-        QString text;
-        if (auto *b = qobject_cast<QAbstractButton *>(found[0]))
-            text = b->text();
-        else if (auto *l = qobject_cast<QLabel *>(found[0]))
-            text = l->text();
-        else if (auto *g = qobject_cast<QGroupBox *>(found[0]))
-            text = g->title();
-        EXPECT_EQ(text, w.text) << w.name;
-    }
+    CheckFormEntries(dialog, widgets);
     EXPECT_EQ(dialog.windowTitle(), "D1");
     EXPECT_FALSE(dialog.windowIcon().isNull());
     // The editor fills the cells the form leaves as samples.
