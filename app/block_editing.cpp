@@ -18,6 +18,7 @@
 #include "dialogs/matter/matter_dialogs.h"
 #include "montecarlo/tcn_mc_dlg.h"
 #include "optics/block.h"
+#include "optics/block_dipole.h"
 #include "optics/block_edit_flags.h"
 #include "optics/chosen_block.h"
 #include "widgets/block_plot_kind.h"
@@ -58,7 +59,7 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::FaradayCup:
         return std::make_unique<ThickMatBlockDlg>(nullptr, block, 1);
     case BLOCK::Dipole:
-        return std::make_unique<TBrhoDlg>(nullptr, block);
+        return std::make_unique<TBrhoDlg>(nullptr, static_cast<BLOCK_D *>(block));
     case BLOCK::Wien:
         return std::make_unique<TWienDlg>(nullptr, block);
     case BLOCK::Drift:

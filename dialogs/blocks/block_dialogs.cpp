@@ -1,14 +1,10 @@
 #include "dialogs/blocks/block_dialogs.h"
 
 #include "ui_tblock_option_dlg.h"
-#include "ui_tbrho_dlg.h"
 #include "ui_td6_dlg.h"
 #include "ui_telec_dipole_dlg.h"
 #include "ui_tgns_dlg.h"
 #include "ui_tideal_magnet_dlg.h"
-
-TBrhoDlg::TBrhoDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
-TBrhoDlg::~TBrhoDlg() = default;
 
 TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
 TElecDipoleDlg::~TElecDipoleDlg() = default;

@@ -5,23 +5,15 @@
 #pragma once
 
 #include "dialogs/blocks/block_editor.h"
+#include "dialogs/blocks/tbrho_dlg.h"
 
 namespace Ui {
-class TBrhoDlg;
 class TElecDipoleDlg;
 class TGNSDlg;
 class TD6Dlg;
 class TBlockOptionDlg;
 class TIdealMagnetDlg;
 } // namespace Ui
-
-class TBrhoDlg : public BlockEditor<Ui::TBrhoDlg>
-{
-    Q_OBJECT
-public:
-    TBrhoDlg(QWidget *parent, BLOCK *block);
-    ~TBrhoDlg() override;
-};
 
 class TElecDipoleDlg : public BlockEditor<Ui::TElecDipoleDlg>
 {

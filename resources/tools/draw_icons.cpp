@@ -1008,6 +1008,61 @@ QImage RightArrow()
     return c.Done();
 }
 
+// The right arrow turned up or down: the blocks before or after a block.
+QImage VerticalArrow(bool up)
+{
+    return RightArrow().transformed(QTransform().rotate(up ? -90 : 90));
+}
+
+// Two slit jaws closing on a beam: a block's slits and acceptances.
+QImage SlitJaws()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(200, 40, 40), 1.5));
+    c.p.drawLine(QPointF(1, 12), QPointF(23, 12));
+    c.p.setPen(QPen(QColor(40, 40, 40), 1));
+    c.p.setBrush(QColor(120, 120, 140));
+    c.p.drawRect(QRectF(9.5, 1.5, 5, 7));
+    c.p.drawRect(QRectF(9.5, 15.5, 5, 7));
+    return c.Done();
+}
+
+// A magnet's calibration: measured points on the curve of field against
+// current, bending over as the iron saturates.
+QImage CalibrationCurve()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(60, 60, 60), 1));
+    c.p.drawLine(QPointF(3.5, 2), QPointF(3.5, 20.5));
+    c.p.drawLine(QPointF(3.5, 20.5), QPointF(22, 20.5));
+    QPainterPath curve;
+    curve.moveTo(4, 20);
+    curve.cubicTo(QPointF(11, 10), QPointF(15, 5), QPointF(22, 4));
+    c.p.setPen(QPen(QColor(30, 90, 200), 1.6));
+    c.p.setBrush(Qt::NoBrush);
+    c.p.drawPath(curve);
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(QColor(210, 40, 40));
+    for (QPointF point : {QPointF(8, 14.2), QPointF(13, 8.3), QPointF(19, 4.9)})
+        c.p.drawEllipse(point, 1.8, 1.8);
+    return c.Done();
+}
+
+// A red warning sign with the word "ERROR": a cell of the dialog is wrong.
+QImage ErrorSign()
+{
+    QImage image(100, 20, QImage::Format_RGB32);
+    image.fill(QColor(255, 235, 235));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(150, 0, 0), 1));
+    p.setBrush(QColor(220, 30, 30));
+    p.drawPolygon(QPolygonF({QPointF(10, 2), QPointF(18, 18), QPointF(2, 18)}));
+    Text(p, QRectF(2, 5, 16, 14), "!", Qt::white, 10);
+    Text(p, QRectF(20, 0, 80, 20), "ERROR", QColor(180, 0, 0), 12);
+    return image;
+}
+
 // A red star with the words "NEW VERSION": a newer program is out.
 QImage NewVersionLabel()
 {
@@ -1066,6 +1121,11 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"copy.png", CopySheets()},
         {"plot.png", ChartMap()},
         {"BtnRight.png", RightArrow()},
+        {"BtnUp.png", VerticalArrow(true)},
+        {"BtnDown.png", VerticalArrow(false)},
+        {"slits-n.png", SlitJaws()},
+        {"calibr.gif", CalibrationCurve()},
+        {"other/error.gif", ErrorSign()},
         {"labels/new_version.bmp", NewVersionLabel()},
         {"Transpre.gif", PreviousArea()},
         {"clear.gif", ClearRates()},

@@ -52,6 +52,10 @@
 //                            absorbed_dose.png, gas_density.png,
 //                            tilt_angle.png, thickness_calibration.png  the
 //                            material editor's tools
+//   OUTDIR/dipole_editor.png the editor of the first dipole as the block-edit
+//                            command opens it, dipole_editor_resized.png the
+//                            same made larger, dipole_editor_on_screen.png
+//                            the editor over the main window
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -63,6 +67,7 @@
 #include "design/q5800printout_dlg.h"
 #include "design/topticfitsettings_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
+#include "dialogs/blocks/tbrho_dlg.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/fission/abrasion_fission_restore_dlg.h"
 #include "dialogs/matter/material_tools.h"
@@ -74,6 +79,7 @@
 #include "optics/block_matter.h"
 #include "optics/block_wedge.h"
 #include "optics/calculated_fragment.h"
+#include "optics/chosen_block.h"
 #include "plot/mc_sources.h"
 #include "plot/sample_plots.h"
 #include "plot/tgraph.h"
@@ -92,6 +98,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -355,6 +362,40 @@ int main(int argc, char **argv)
         window.CloseNucleusPages();
 
         ok = PictureSettingFragmentChooser(window, folder) && ok;
+        // The editor of the first dipole, opened modally by the block-edit
+        // command: at its first size, over the main window, then larger; its
+        // Cancel ends the run. A message box on the way is answered.
+        if (BLOCK *dipole = BLOCK::FindOfKind(BLOCK::Dipole, 1)) {
+            ChosenBlock = dipole;
+            bool shot = false;
+            QTimer boxes;
+            QObject::connect(&boxes, &QTimer::timeout, [] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) box->accept();
+            });
+            boxes.start(50);
+            QTimer::singleShot(300, [&] {
+                TBrhoDlg *editor = nullptr;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<TBrhoDlg *>(w); d && d->isVisible()) editor = d;
+                if (!editor) return;
+                shot = true;
+                ok = Save(*editor, folder + "/dipole_editor.png") && ok;
+                ok = SaveOnScreen(window, *editor, folder + "/dipole_editor_on_screen.png") && ok;
+                editor->resize(editor->width() + 230, editor->height() + 130);
+                QTest::qWait(50);
+                ok = Save(*editor, folder + "/dipole_editor_resized.png") && ok;
+                QTest::mouseClick(editor->findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
+            });
+            window.BlockEditSlot();
+            if (!shot) {
+                std::fprintf(stderr, "dipole_editor: the editor did not open\n");
+                ok = false;
+            }
+        } else {
+            std::fprintf(stderr, "dipole_editor: no dipole in the chain\n");
+            ok = false;
+        }
 
         // The settings-printout dialog of the Set-up utilities after a read.
         {

@@ -3,6 +3,8 @@
 // mean for the momentum and the solid angle, the consistency checks of OK,
 // Cancel and the keys, and the forms.
 #include "support/chain_fixture.h"
+#include "support/form_entries.h"
+#include "support/url_recorder.h"
 
 #include "app/gui_test_support.h"
 #include "core/gui_services.h"
@@ -586,23 +588,13 @@ TEST_F(SlitsDialog, BlocksWithoutAperturesEndAtOnce)
     }
 }
 
-namespace {
-struct UrlRecorder : GuiServices
-{
-    QStringList opened;
-    void OpenUrl(const QUrl &url) override { opened << url.toString(); }
-};
-} // namespace
-
 TEST_F(SlitsDialog, HelpButtonsOpenTheirDocuments)
 {
     UrlRecorder urls;
-    InstallGuiServices(&urls);
     BLOCK *drift = MakeBlock(BLOCK::Drift, "D1", nullptr);
     TAccDlg dialog(nullptr, drift);
     Child<QPushButton>(dialog, "pbHelp")->click();
     Child<QPushButton>(dialog, "pBHelpLocal")->click();
-    InstallGuiServices(nullptr);
     ASSERT_EQ(urls.opened.size(), 2);
     EXPECT_TRUE(urls.opened[0].endsWith("9_2/9_2_85/9_2_91_slits.pdf")) << urls.opened[0].toStdString();
     EXPECT_TRUE(urls.opened[1].endsWith("9_2/9_2_85/9_2_96_slits_analysis.pdf"))
@@ -614,10 +606,7 @@ TEST_F(SlitsDialog, HelpButtonsOpenTheirDocuments)
 
 TEST_F(SlitsDialog, FormsHoldTheirObjectsOnce)
 {
-    struct Entry
-    {
-        const char *name, *kind, *text; // text null: a placeholder replaced at opening
-    };
+    using Entry = FormEntry;
     const Entry converter[] = {
         {"gridLayout", "QGridLayout", nullptr},
         {"label", "QLabel", "Horizontal"},
@@ -742,29 +731,12 @@ TEST_F(SlitsDialog, FormsHoldTheirObjectsOnce)
         {"cB_Slits_VCalcul", "QCheckBox", "Use in Calculations"},
         {"cB_Slits_VShow", "QCheckBox", "Show in schematics"},
     };
-    const auto check = [](QWidget &dialog, const Entry *begin, const Entry *end) {
-        for (const Entry *e = begin; e != end; ++e) {
-            const QList<QObject *> found = dialog.findChildren<QObject *>(e->name);
-            ASSERT_EQ(found.size(), 1) << e->name;
-            QObject *o = found.front();
-            EXPECT_STREQ(o->metaObject()->className(), e->kind) << e->name;
-            if (!e->text) continue;
-            QString text;
-            if (auto *l = qobject_cast<QLabel *>(o))
-                text = l->text();
-            else if (auto *b = qobject_cast<QAbstractButton *>(o))
-                text = b->text();
-            else if (auto *g = qobject_cast<QGroupBox *>(o))
-                text = g->title();
-            EXPECT_EQ(text, QString::fromUtf8(e->text)) << e->name;
-        }
-    };
     double h = 1, v = 2;
     TAngleDM_Dlg angles(nullptr, &h, &v);
-    check(angles, std::begin(converter), std::end(converter));
+    CheckFormEntries(angles, converter);
     BLOCK *drift = MakeBlock(BLOCK::Drift, "D1", nullptr);
     TAccDlg dialog(nullptr, drift);
-    check(dialog, std::begin(slits), std::end(slits));
+    CheckFormEntries(dialog, slits);
     EXPECT_EQ(dialog.windowTitle(), "D1");
     EXPECT_EQ(Child<QGroupBox>(dialog, "gB_ACC_Slits")->title(),
               "\"D1\" block : Apertures (throughout), Slits");

@@ -1,0 +1,189 @@
+#include "dialogs/blocks/tbrho_base_dlg.h"
+
+#include "core/distributions/run_control.h"
+#include "core/distributions/text_tokens.h"
+#include "optics/block_dipole.h"
+
+#include "ui_tbrho_base_dlg.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TBrhoBaseDlg::TBrhoBaseDlg(QWidget *parent, BLOCK_D *block, int kind)
+    : TBlockBaseDlg(parent, block, kind), dipole(block), savedAngle(block->Angle), savedRadius(block->Radius),
+      savedBrho(block->GetBrho()), form(new Ui::TBrhoBaseDlg)
+{
+    ready = false;
+    form->setupUi(this);
+    edit_Radius = form->edit_Radius;
+    edit_Angle = form->edit_Angle;
+    label_Length = form->label_Length;
+    label_ERROR = form->label_ERROR;
+    widget_dipole = form->widget_dipole;
+    setWindowTitle(QString::fromLocal8Bit(block->name));
+
+    // The dipole group on the left, the common panel in the placeholder on
+    // the right; both follow the window's height.
+    auto *row = new QHBoxLayout(widget_dipole);
+    row->setSpacing(9);
+    row->setContentsMargins(2, 0, 0, 0);
+    row->setSizeConstraint(QLayout::SetMinimumSize);
+    row->addWidget(form->widget_brho);
+    row->addWidget(form->widget_properties_base, 2);
+    auto *panel = new QVBoxLayout(form->widget_properties_base);
+    panel->setContentsMargins(0, 0, 0, 0);
+    // The form's minimum sizes are floors: at a larger font the contents
+    // decide, so nothing is cut.
+    panel->setSizeConstraint(QLayout::SetMinimumSize);
+    form->verticalLayout_2->setSizeConstraint(QLayout::SetMinimumSize);
+    panel->addWidget(groupBox_properties);
+
+    rows[0] = {form->rb_Brho, form->dSB_Brho, form->label_dimBrho, 0, true};
+    rows[1] = {form->rb_B, form->dSB_B, form->label_dimB, 0, true};
+    rows[2] = {form->rb_I, form->dSB_I, form->label_dimI, 0, false};
+    rowCount = 3;
+    const int decimals[3] = {5, 5, 3};
+    for (int i = 0; i < rowCount; ++i) {
+        rows[i].spin->setDecimals(decimals[i]);
+        rows[i].spin->setRange(0, 100000);
+        rows[i].spin->setSingleStep(0.1);
+        connect(rows[i].spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &TBlockBaseDlg::CmValueSelection);
+        connect(rows[i].selector, &QRadioButton::clicked, this, &TBlockBaseDlg::RB2);
+    }
+    connect(form->pbOk, &QPushButton::clicked, this, &TBrhoBaseDlg::CmOk);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TBrhoBaseDlg::CmCancel);
+    connect(form->pbHelp, &QPushButton::clicked, this, &TBrhoBaseDlg::CmHelp);
+    connect(edit_Radius, &QLineEdit::textChanged, this, &TBrhoBaseDlg::ValidRadius);
+    connect(edit_Angle, &QLineEdit::textChanged, this, &TBrhoBaseDlg::ValidAngle);
+    // Return belongs to the dialog (OK), never to a focused button.
+    for (QPushButton *button : findChildren<QPushButton *>()) button->setAutoDefault(false);
+
+    label_ERROR->hide();
+    edit_Radius->setText(numberZero(block->Radius, 'f', 5, 5));
+    edit_Angle->setText(numberZero(block->Angle, 'f', 3, 5));
+    ShowArcLength(0);
+
+    if (independentRow < 0 || independentRow >= rowCount) independentRow = 0;
+    rows[independentRow].selector->setChecked(true);
+    // The table first: without one the rigidity row takes over from the
+    // current row.
+    LoadCalibration();
+    // The rows start from the block's own setting. With the current row
+    // chosen, they start from its rigidity: a current derived from the field
+    // and back would move the magnet (the two lookups of a curved table are
+    // not exact inverses).
+    const int chosen = independentRow;
+    if (chosen == 2) independentRow = 0;
+    ReloadFromBlock();
+    ready = true;
+    CmValueSelection();
+    RB2();
+}
+
+TBrhoBaseDlg::~TBrhoBaseDlg()
+{
+    delete form;
+}
+
+void TBrhoBaseDlg::ShowMatrixMode() {}
+
+void TBrhoBaseDlg::ReloadFromBlock()
+{
+    if (independentRow == 0)
+        form->dSB_Brho->setValue(dipole->GetBrho());
+    else if (independentRow == 1)
+        form->dSB_B->setValue(dipole->Field);
+}
+
+void TBrhoBaseDlg::RecalculateRows(int row)
+{
+    if (!ready || cellError || row != independentRow || row < 0 || row >= rowCount) return;
+    ready = false;
+    rows[row].value = rows[row].spin->value();
+    const double radius = dipole->Radius;
+    double field = rows[1].value;
+    if (row == 0)
+        field = radius == 0 ? 0 : rows[0].value / radius;
+    else if (row == 2)
+        field = InterpolateCalibration(0, 1, rows[2].value);
+    for (int i = 0; i < rowCount; ++i) {
+        if (i == row || !rows[i].active) continue;
+        if (i == 0)
+            rows[i].value = radius * field;
+        else if (i == 1)
+            rows[i].value = field;
+        else
+            rows[i].value = InterpolateCalibration(1, 0, field);
+        rows[i].spin->setValue(rows[i].value);
+    }
+    ScheduleTweakRefresh();
+    dipole->SetBrho(rows[0].value);
+    ready = true;
+}
+
+void TBrhoBaseDlg::ValidRadius()
+{
+    if (!ready) return;
+    bool number = false;
+    double radius = edit_Radius->text().toDouble(&number);
+    if (!number || !std::isfinite(radius)) radius = 0;
+    if (radius < 0.001) {
+        cellError = true;
+        ShowArcLength(-1);
+    } else {
+        cellError = false;
+        dipole->Radius = radius;
+        ShowArcLength(0);
+    }
+    label_ERROR->setVisible(cellError || tweakError);
+    RecalculateRows(independentRow);
+}
+
+void TBrhoBaseDlg::ValidAngle()
+{
+    if (!ready) return;
+    bool number = false;
+    const double angle = edit_Angle->text().toDouble(&number);
+    if (number && !std::isfinite(angle)) return; // the block keeps its angle
+    dipole->Angle = number ? angle : 0;
+    ShowArcLength(0);
+}
+
+void TBrhoBaseDlg::ShowArcLength(int mode)
+{
+    if (mode == -1)
+        label_Length->clear();
+    else
+        label_Length->setText(numberZero(dipole->CalcArcLength(), 'f', 4, 6));
+}
+
+void TBrhoBaseDlg::CheckDipoleLength()
+{
+    const double arc = dipole->CalcArcLength();
+    if (arc > 1.001 * dipole->GetLength(false))
+        QMessageBox::information(this, "Check cells!", "Length of the dipole exceeds\n\r the block length!");
+}
+
+void TBrhoBaseDlg::CmOk()
+{
+    CheckDipoleLength();
+    TBlockBaseDlg::CmOk();
+}
+
+void TBrhoBaseDlg::CmCancel()
+{
+    dipole->Angle = savedAngle;
+    dipole->Radius = savedRadius;
+    dipole->SetBrho(savedBrho);
+    CheckDipoleLength();
+    TBlockBaseDlg::CmCancel();
+}
+
+void TBrhoBaseDlg::CmHelp()
+{
+    OpenWebSitePage("6_1/wavo++_6.pdf#page=13");
+}

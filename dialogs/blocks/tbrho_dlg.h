@@ -1,0 +1,13 @@
+// The editor of a magnetic dipole block (kind 5): the dipole editor of
+// tbrho_base_dlg.h in a window of its own, the dipole group on the left and
+// the common panel on the right, both the window's full height.
+#pragma once
+
+#include "dialogs/blocks/tbrho_base_dlg.h"
+
+class TBrhoDlg : public TBrhoBaseDlg
+{
+    Q_OBJECT
+public:
+    TBrhoDlg(QWidget *parent, BLOCK_D *block);
+};
