@@ -89,14 +89,36 @@ void Entrance(QPainter &p, double beamRadius = 22, double targetRadius = 26)
     Ball(p, QPointF(115, 130), targetRadius, Target, "T");
 }
 
+// Beam onto target, the hot compound nucleus below them.
+void CompoundNucleus(QPainter &p)
+{
+    Entrance(p);
+    Arrow(p, QPointF(115, 158), QPointF(115, 180));
+    Ball(p, QPointF(115, 215), 32, Hot, "CN");
+}
+
+// A peripheral collision of beam and target with the abraded fireball.
+void Collision(QPainter &p, const QColor &fireball, double fireballRadius)
+{
+    Ball(p, QPointF(70, 55), 24, Beam, "P");
+    Ball(p, QPointF(140, 95), 24, Target, "T");
+    Arrow(p, QPointF(75, 82), QPointF(90, 110));
+    Ball(p, QPointF(115, 160), fireballRadius, fireball);
+}
+
+// Two fission fragments flying apart from the fissioning nucleus at top.
+void FissionFragments(QPainter &p, QPointF top, double spread, double drop, double radius)
+{
+    Arrow(p, top + QPointF(-10, 0), top + QPointF(-10 - spread, drop));
+    Arrow(p, top + QPointF(10, 0), top + QPointF(10 + spread, drop));
+    Ball(p, top + QPointF(-15 - spread, drop + radius + 3), radius, Fragment, "F1");
+    Ball(p, top + QPointF(15 + spread, drop + radius + 3), radius, Fragment, "F2");
+}
+
 QImage Fragmentation()
 {
     return Scheme("Fragmentation", "projectile fragment at beam velocity", [](QPainter &p) {
-        Ball(p, QPointF(70, 55), 24, Beam, "P");
-        Ball(p, QPointF(140, 95), 24, Target, "T");
-        Arrow(p, QPointF(75, 82), QPointF(90, 110));
-        // The overlap is abraded: a fireball between the spectators.
-        Ball(p, QPointF(115, 160), 12, Hot);
+        Collision(p, Hot, 12); // the overlap is abraded: a fireball between the spectators
         Ball(p, QPointF(70, 215), 18, Fragment, "F");
         Arrow(p, QPointF(72, 236), QPointF(72, 300), Fragment.darker());
         for (int i = 0; i < 5; ++i) Ball(p, QPointF(120 + 18 * std::cos(i * 1.3), 200 + 18 * std::sin(i * 1.3)), 5, Light);
@@ -107,9 +129,7 @@ QImage Fragmentation()
 QImage FusionResidue()
 {
     return Scheme("Fusion - Residue", "compound nucleus evaporates nucleons", [](QPainter &p) {
-        Entrance(p);
-        Arrow(p, QPointF(115, 158), QPointF(115, 180));
-        Ball(p, QPointF(115, 215), 32, Hot, "CN");
+        CompoundNucleus(p);
         for (int i = 0; i < 4; ++i) {
             const double a = -0.6 + 0.4 * i;
             const QPointF from(115 + 36 * std::cos(a), 215 + 36 * std::sin(a));
@@ -123,13 +143,8 @@ QImage FusionResidue()
 QImage FusionFission()
 {
     return Scheme("Fusion - Fission", "compound nucleus splits in two", [](QPainter &p) {
-        Entrance(p);
-        Arrow(p, QPointF(115, 158), QPointF(115, 180));
-        Ball(p, QPointF(115, 215), 32, Hot, "CN");
-        Arrow(p, QPointF(95, 242), QPointF(70, 275));
-        Arrow(p, QPointF(135, 242), QPointF(160, 275));
-        Ball(p, QPointF(60, 298), 20, Fragment, "F1");
-        Ball(p, QPointF(170, 298), 20, Fragment, "F2");
+        CompoundNucleus(p);
+        FissionFragments(p, QPointF(115, 242), 15, 33, 20);
     });
 }
 
@@ -146,25 +161,16 @@ QImage CoulombFission()
         p.setBrush(Qt::NoBrush);
         p.drawPath(photon);
         Ball(p, QPointF(65, 210), 24, Hot, "P*");
-        Arrow(p, QPointF(55, 236), QPointF(40, 275));
-        Arrow(p, QPointF(75, 236), QPointF(100, 275));
-        Ball(p, QPointF(35, 298), 17, Fragment, "F1");
-        Ball(p, QPointF(110, 298), 17, Fragment, "F2");
+        FissionFragments(p, QPointF(65, 236), 15, 39, 17);
     });
 }
 
 QImage AbrasionFission()
 {
     return Scheme("Abrasion-Fission", "excited prefragment fissions", [](QPainter &p) {
-        Ball(p, QPointF(70, 55), 24, Beam, "P");
-        Ball(p, QPointF(140, 95), 24, Target, "T");
-        Arrow(p, QPointF(75, 82), QPointF(90, 110));
-        Ball(p, QPointF(115, 160), 12, Light);
+        Collision(p, Light, 12);
         Ball(p, QPointF(75, 195), 22, Hot, "PF");
-        Arrow(p, QPointF(65, 220), QPointF(45, 265));
-        Arrow(p, QPointF(85, 220), QPointF(110, 265));
-        Ball(p, QPointF(40, 290), 16, Fragment, "F1");
-        Ball(p, QPointF(120, 290), 16, Fragment, "F2");
+        FissionFragments(p, QPointF(75, 220), 20, 45, 16);
     });
 }
 
