@@ -140,13 +140,15 @@ protected:
         d.CmOk();
         return seen;
     }
-    // Runs the abrasion-fission settings from the dialog; the settings dialog
-    // leaves the mechanism at leaveMechanism.
+    // Runs the abrasion-fission settings from the dialog, where the user
+    // picks the region of leaveMechanism and presses OK.
     static void AbrasionFissionSettings(TMechanismDlg &d, int leaveMechanism)
     {
         DialogScript<TAbrasionFissionDlg> script({[leaveMechanism](TAbrasionFissionDlg *af) {
-            OptionsRecord->Reaction = leaveMechanism;
-            af->reject();
+            const char *regions[3] = {"rB_AF_RB_LOW", "rB_AF_RB_MID", "rB_AF_RB_HIGH"};
+            Child<QRadioButton>(af, regions[leaveMechanism - 4])->click();
+            af->CmOk();
+            if (af->isVisible()) af->reject();
         }});
         d.CmAbrasionFission();
         EXPECT_EQ(script.Shown(), 1u);
@@ -350,6 +352,7 @@ TEST_F(MechanismDialogTest, OkTellsTheMainWindowWhetherTheMechanismChanged)
         TMechanismDlg d(nullptr);
         EXPECT_TRUE(MechanismDialogOpen);
         if (c.afLeaves >= 0) AbrasionFissionSettings(d, c.afLeaves);
+        window->calls.clear(); // what the abrasion-fission dialog itself told
         Radio(&d, c.radio)->click();
         EXPECT_FALSE(Ok(d).shown);
         EXPECT_EQ(OptionsRecord->Reaction, c.to);
