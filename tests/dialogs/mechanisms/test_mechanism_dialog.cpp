@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValidator>
@@ -420,6 +421,24 @@ TEST_F(MechanismDialogTest, EveryWayOfCancellingPutsTheChoicesBack)
         EXPECT_EQ(IsomerDatabaseFile, "isomer.dbf");
         EXPECT_TRUE(window->calls.isEmpty());
     }
+}
+
+TEST_F(MechanismDialogTest, ReturnIsOkAndTheKeypadEnterKeyDoesNothing)
+{
+    TMechanismDlg d(nullptr);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    Child<QTabWidget>(&d, "tabWidget")->setCurrentIndex(2);
+    QLineEdit *electrons = Edit(&d, "edit_PM_GLOBAL_ZMQ_REACTION"); // never disabled
+    electrons->setFocus();
+    electrons->setText("2");
+    QTest::keyClick(electrons, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(window->calls.isEmpty());
+    QTest::keyClick(electrons, Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(OptionsRecord->ZmQ_AfterReaction, 2);
 }
 
 TEST_F(MechanismDialogTest, MakeDefaultMarksTheMechanismGroupOnlyWhenChecked)
