@@ -59,6 +59,7 @@ const Entry Defaults[] = {
     {"NuclearDataPage4", "https://nucleardata.wavopp.example/4/"},
     {"IsomerChartPictures", "https://isomers.wavopp.example/"},
     {"MinimiserHelpPage", "https://wavopp.example/help/minimiser.html"},
+    {"StragglingArticle", "https://articles.wavopp.example/energy-straggling.pdf"},
 };
 
 QHash<QString, QString> &Overrides()

@@ -1,48 +1,261 @@
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 
+#include "core/distributions/paths.h"
+#include "core/distributions/run_control.h"
+#include "core/distributions/text_tokens.h"
+#include "core/distributions/web_addresses.h"
+#include "core/nucleardata/mass_tables.h"
+#include "core/nucleardata/nuclide_database.h"
+#include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "dialogs/fission/abrasion_fission_dlg.h"
+#include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
+#include "dialogs/mechanisms/deexcitation_dialogs.h"
+#include "dialogs/mechanisms/mechanism_settings_dialogs.h"
+#include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
+#include "files/ini_settings.h"
+#include "files/option_file.h"
+#include "matter/stopping/charge_states.h"
+#include "optics/block.h"
 #include "reactions/fusion_hooks.h"
-#include "reactions/production_cs.h"
+#include "views/main_window_link.h"
 #include "widgets/beam_summary.h"
-#include "widgets/get_main_window.h"
+#include "widgets/platform.h"
 
 #include "ui_tmechanism_dlg.h"
 
-#include <QCheckBox>
-#include <QMainWindow>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDoubleValidator>
+#include <QFileDialog>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+uint32_t AbrasionFissionRegion = 0;
 
 namespace {
-// Projectile fragmentation .. ISOL; the production in additional blocks is
-// chosen with those blocks.
-constexpr int OfferedMechanisms = 9;
+
+constexpr unsigned MechanismGroup = 6; // option group "Mechanism"
+constexpr int IsolMode = 8;
+
+const char *const SchemePictures[7] = {
+    ":/reaction/ProjectileFragmentation_scheme_rot.bmp",
+    ":/reaction/FusRes_scheme_rot.bmp",
+    ":/reaction/FusFis_scheme_rot.bmp",
+    ":/reaction/CF_scheme_rot.bmp",
+    ":/reaction/AF_scheme_rot.bmp",
+    ":/reaction/TwoBody_scheme_rot.bmp",
+    ":/reaction/ISOL_scheme_rot.bmp",
+};
+
+const char *const ChargeStateModels[] = {
+    "0 - Winger (above 15 MeV/u), modified",
+    "1 - Leon (above 5 MeV/u), modified",
+    "2 - Shima (below 5 MeV/u)",
+    "3 - GLOBAL above UB MeV/u; Winger below 30 MeV/u; mixed from 30 MeV/u to UB",
+    "4 - GLOBAL above UB MeV/u; Leon below 30 MeV/u; mixed from 30 MeV/u to UB",
+    "5 - Schiwietz (below 15 MeV/u)",
+};
+const char *const EnergyLossModels[] = {
+    "0 - Hubert et al. tables (based on helium stopping)",
+    "1 - Ziegler et al. tables (based on hydrogen stopping; low energies)",
+    "2 - ATIMA 1.2 LS-theory (recommended for high energy)",
+    "3 - ATIMA 1.2 without LS-correction",
+    "4 - ATIMA 1.4 with improved mean-charge formula for heavy ions",
+};
+const char *const EnergyStragglingModels[] = {
+    "0 - program's formula with the coefficients below",
+    "1 - ATIMA 1.2 (LS-theory)",
+    "2 - NO energy straggling   -  for deubug functions",
+};
+const char *const AngularStragglingModels[] = {
+    "0 - program's default formula",
+    "1 - Moliere theory (as in ATIMA 1.2)",
+    "2 - Particle Data Group formula",
+    "3 - NO angular straggling   -  for deubug functions",
+};
+const char *const EquilibriumThicknessMethods[] = {
+    "0 - GLOBAL",
+    "1 - Charge (capture and ionisation cross sections)",
+};
+const char *const MassDataBases[] = {"0 - AME2016 (database)", "1 - User's ME file"};
+const char *const MassFormulas[] = {
+    "0 - Liquid Drop Model (regular)",
+    "1 - Myers-Swiatecki formula",
+    "2 - Myers-Swiatecki formula with shell corrections",
+};
+
+template <size_t N> void FillCombo(QComboBox *combo, const char *const (&items)[N], int current)
+{
+    for (const char *item : items) combo->addItem(item);
+    combo->setCurrentIndex(current >= 0 && current < int(N) ? current : -1);
+}
+
+QString Fixed(double value, int decimals)
+{
+    return numberZero(value, 'f', decimals);
+}
+
+// The plain conversions of the option texts: a text that is no number reads as 0.
+double Number(const QLineEdit *edit)
+{
+    return edit->text().trimmed().toDouble();
+}
+int Integer(const QLineEdit *edit)
+{
+    return edit->text().trimmed().toInt();
+}
+
+QDoubleValidator *Decimal(QObject *parent, double bottom, double top)
+{
+    auto *validator = new QDoubleValidator(bottom, top, 4, parent);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    validator->setLocale(QLocale::c());
+    return validator;
+}
+
+QString Relative(QString path)
+{
+    MakeRelativePath(path, DataFolder);
+    return path;
+}
+
+void SetMaterialThicknessToZero(BLOCK *block)
+{
+    if (block && block->material) block->material->SetThicknessValue(0);
+}
+
 } // namespace
 
-TMechanismDlg::TMechanismDlg(QWidget *parent) : QDialog(parent), form(new Ui::TMechanismDlg)
+TMechanismDlg::TMechanismDlg(QWidget *parent)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+      form(new Ui::TMechanismDlg)
 {
+    InitAppResources();
     form->setupUi(this);
-    for (int m = 0; m < OfferedMechanisms; ++m) {
-        const QString name = QString(MechanismSummaryName(m)).replace("&rarr;", "->");
-        form->comboMechanism->addItem(name);
-        auto *box = new QCheckBox(name, form->groupAdditional);
-        box->setObjectName(QString("checkMechanism%1").arg(m));
-        box->setChecked(IsInReactionSet(m));
-        form->layoutAdditional->addWidget(box);
-        members.push_back(box);
-    }
-    const int current = OptionsRecord ? OptionsRecord->Reaction : 0;
-    opened = forced = current;
-    if (current >= 0 && current < OfferedMechanisms) {
-        form->comboMechanism->setCurrentIndex(current);
-        members[size_t(current)]->setChecked(true);
-        members[size_t(current)]->setEnabled(false);
-    }
-    connect(form->comboMechanism, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &TMechanismDlg::Preview);
-    if (QMainWindow *window = GetMainWindow())
-        connect(this, SIGNAL(sendNewSettings()), window, SLOT(CmNewSettings()));
     MechanismDialogOpen = true;
-    DisplayedMechanism = current;
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+
+    // Typing is restricted to the ranges of the values; OK takes them as typed.
+    for (QLineEdit *edit : {form->edit_MECHANISM_LEOND, form->edit_MECHANISM_LEONA, form->edit_MECHANISM_LEONP,
+                            form->edit_PRODUCTION_MF_SLOPE, form->edit_PRODUCTION_MF_FREE})
+        edit->setValidator(Decimal(edit, 0, 100));
+    form->edit_PM_GLOBAL_UB_EDIT->setValidator(Decimal(this, 35, 200));
+    form->edit_PM_GLOBAL_MINZ_EDIT->setValidator(new QIntValidator(2, 200, this));
+    const int beamZ = Projectile ? Projectile->Z : ChargeStateMaxZ;
+    form->edit_PM_GLOBAL_ZMQ_REACTION->setValidator(new QIntValidator(0, std::max(0, beamZ - 1), this));
+    form->edit_MC_EDIT_ENERGY_CHARGE->setValidator(Decimal(this, 0, 1000));
+
+    for (int k = 1; k <= 9; ++k) {
+        radios[k - 1] = findChild<QRadioButton *>(QString("rB_MEC_RB%1").arg(k));
+        settings[k - 1] = findChild<QPushButton *>(QString("pB_MEC_SET_%1").arg(k));
+        boxes[k - 1] = findChild<QCheckBox *>(QString("cB_MEC_CB%1").arg(k));
+        if (radios[k - 1])
+            connect(radios[k - 1], &QRadioButton::clicked, this, &TMechanismDlg::RB);
+        else
+            qDebug() << "RBR" << k - 1 << 9;
+        if (boxes[k - 1])
+            connect(boxes[k - 1], &QCheckBox::clicked, this, &TMechanismDlg::CmCheckCalc);
+        else
+            qDebug() << "CheckBoxCalcReaction" << k - 1;
+    }
+    for (QWidget *hidden : {static_cast<QWidget *>(radios[5]), static_cast<QWidget *>(radios[6]),
+                            static_cast<QWidget *>(settings[5]), static_cast<QWidget *>(settings[6]),
+                            static_cast<QWidget *>(settings[7]), static_cast<QWidget *>(settings[8]),
+                            static_cast<QWidget *>(boxes[6]), static_cast<QWidget *>(boxes[7]),
+                            static_cast<QWidget *>(boxes[8])})
+        if (hidden) hidden->hide();
+
+    connect(form->pB_MEC_SET_1, &QPushButton::clicked, this, &TMechanismDlg::CmFragmentation);
+    connect(form->pB_MEC_SET_2, &QPushButton::clicked, this, &TMechanismDlg::CmFusionResidual);
+    connect(form->pB_MEC_SET_3, &QPushButton::clicked, this, &TMechanismDlg::CmFusionFission);
+    connect(form->pB_MEC_SET_4, &QPushButton::clicked, this, &TMechanismDlg::CmCoulombFission);
+    connect(form->pB_MEC_SET_5, &QPushButton::clicked, this, &TMechanismDlg::CmAbrasionFission);
+    connect(form->pB_MECHANISM_PREFRAGMEMT, &QPushButton::clicked, this, &TMechanismDlg::CmPrefragment);
+    connect(form->pB_MECH_CHARGE_SUPRESSION, &QPushButton::clicked, this, &TMechanismDlg::CmChargeStatesSuppression);
+    connect(form->cmb_OPT_CHARGE_CALCULATION, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &TMechanismDlg::CmCBCharge);
+    connect(form->cmb_OPT_STRAG_ENE_CALCULATION, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &TMechanismDlg::CmCBStragEne);
+    for (QRadioButton *r : {form->rB_MC_CHARGE_RB_NO, form->rB_MC_CHARGE_RB_YES, form->rB_MC_CHARGE_RB_AUTO})
+        connect(r, &QRadioButton::clicked, this, &TMechanismDlg::RB_EC);
+    for (QRadioButton *r : {form->rB_PM_MASSES_DATABASE, form->rB_PM_MASSES_CALCULATION})
+        connect(r, &QRadioButton::clicked, this, &TMechanismDlg::CmDatabase);
+    connect(form->pB_PM_USERME_BUTTON, &QPushButton::clicked, this, &TMechanismDlg::CmUserFileName);
+    connect(form->pB_PROD_ISOMER_BROWSE, &QPushButton::clicked, this, &TMechanismDlg::CmIsomerDB);
+    connect(form->pB_PROD_USERDBF_BROWSE, &QPushButton::clicked, this, &TMechanismDlg::CmUserDBF);
+    connect(form->pbOk, &QPushButton::clicked, this, &TMechanismDlg::CmOk);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TMechanismDlg::CmCancel);
+    connect(form->pbHelp, &QPushButton::clicked, this, &TMechanismDlg::CmHelp);
+    connect(form->pB_HELP_CHARGE_ENERGY, &QPushButton::clicked, this, &TMechanismDlg::CmHelpEnergyCharge);
+    connect(form->pB_HELP_LEON, &QPushButton::clicked, this, &TMechanismDlg::CmHelpLeon);
+    connect(form->pB_HELP_STRAGGLING, &QPushButton::clicked, this, &TMechanismDlg::CmHelpStraggling);
+    ConnectToMainWindow(this, SIGNAL(sendRedrawSetup()), SLOT(RedrawSetup()));
+    ConnectToMainWindow(this, SIGNAL(sendClearCalculation()), SLOT(ClearCalculation()));
+    ConnectToMainWindow(this, SIGNAL(sendNewSettings()), SLOT(CmNewSettings()));
+
+    configFolder = DataFolder;
+    savedMassFile = MassExcessFile;
+    savedIsomerFile = IsomerDatabaseFile;
+    savedUserDBFile = UserDBFFile;
+    for (QString *name : {&savedMassFile, &savedIsomerFile, &savedUserDBFile}) MakeAbsolutePath(*name, configFolder);
+
+    // The reaction line: beam (energy) + target -> settings fragment.
+    QString line;
+    if (Projectile)
+        line += QString::asprintf("%s (%.1f MeV/u) + ", Projectile->GetName(10), Projectile->energy);
+    if (TargetBlock && TargetBlock->material)
+        line += TargetBlock->material->Label(0, true) + " -> ";
+    if (SettingFragment) line += QString::fromLatin1(SettingFragment->GetName(10));
+    form->label_MECHANISM_REACTION->setText(line);
+
+    for (int i = 0; i < 7; ++i) pictures[i].load(SchemePictures[i]);
+
+    FillOptionTabs();
+
+    savedMechanism = CurrentMechanism();
+    savedReactionSet = ReactionSet;
+    const int hml = OptionsRecord ? OptionsRecord->HML : 0;
+    if (savedMechanism >= 4 && savedMechanism <= 6) {
+        AbrasionFissionRegion = uint32_t(savedMechanism - 4);
+        radioSlot = 4;
+    } else {
+        AbrasionFissionRegion = 0;
+        for (uint32_t j = 0; j < 3; ++j)
+            if (hml & (1 << j)) {
+                AbrasionFissionRegion = j;
+                break;
+            }
+        // Production in a block (9 to 11) has no radio here: none is checked
+        // until the user picks one.
+        radioSlot = savedMechanism >= 0 && savedMechanism <= IsolMode ? savedMechanism : -1;
+    }
+
+    for (QPushButton *b : settings)
+        if (b) b->setEnabled(false);
+    for (int k = 0; k < 9; ++k)
+        if (radios[k]) {
+            radios[k]->setAutoExclusive(false);
+            radios[k]->setChecked(k == radioSlot);
+            radios[k]->setAutoExclusive(true);
+        }
+    const int useCharge = OptionsRecord ? OptionsRecord->UseChargeForEnergy : 2;
+    form->rB_MC_CHARGE_RB_NO->setChecked(useCharge == 0);
+    form->rB_MC_CHARGE_RB_YES->setChecked(useCharge == 1);
+    form->rB_MC_CHARGE_RB_AUTO->setChecked(useCharge == 2);
+
+    ready = true;
+    ShowMechanismPicture(radioSlot);
+
+    form->edit_MC_EDIT_ENERGY_CHARGE->setEnabled(form->rB_MC_CHARGE_RB_AUTO->isChecked());
+    UpdateChargeStateControls();
+    UpdateStragglingControls();
+    UpdateSettingsButtons();
+    form->cmb_OPT_MASS_DATABASE->setEnabled(form->rB_PM_MASSES_DATABASE->isChecked());
+    UpdateAdditionalMechanisms();
 }
 
 TMechanismDlg::~TMechanismDlg()
@@ -51,52 +264,425 @@ TMechanismDlg::~TMechanismDlg()
     delete form;
 }
 
-int TMechanismDlg::Choice() const
+int TMechanismDlg::CurrentMechanism() const
 {
-    return form->comboMechanism->currentIndex();
+    return OptionsRecord ? OptionsRecord->Reaction : 0;
 }
 
-uint32_t TMechanismDlg::ChosenSet() const
+int TMechanismDlg::PictureOfSlot(int slot)
 {
-    uint32_t set = ReactionSet & ~((1u << members.size()) - 1); // members not offered here stay
-    for (size_t m = 0; m < members.size(); ++m)
-        if (members[m]->isChecked()) set |= 1u << m;
-    if (Choice() >= 0) set |= 1u << Choice();
-    return set;
+    if (slot < 0 || slot > 8) return -1;
+    return slot <= 6 ? slot : slot - 2;
 }
 
-void TMechanismDlg::Preview(int mechanism)
+void TMechanismDlg::ShowMechanismPicture(int slot)
 {
-    if (mechanism < 0) return;
-    // The chosen mechanism is always computed; the one it replaces is no
-    // longer, unless it was a further member already.
-    if (forced >= 0 && forced < int(members.size()) && forced != mechanism)
-        members[size_t(forced)]->setChecked(forced != opened && IsInReactionSet(forced));
-    for (size_t m = 0; m < members.size(); ++m) members[m]->setEnabled(int(m) != mechanism);
-    members[size_t(mechanism)]->setChecked(true);
-    forced = mechanism;
-    DisplayedMechanism = mechanism;
-    SummaryRefreshPending = 1;
+    shownPicture = PictureOfSlot(slot);
+    if (shownPicture < 0)
+        form->label_MEC_BITMAP1_REF->clear();
+    else
+        form->label_MEC_BITMAP1_REF->setPixmap(pictures[shownPicture]);
 }
 
-void TMechanismDlg::accept()
+// ---------------------------------------------------------------------------
+// The mechanism and the further mechanisms
+// ---------------------------------------------------------------------------
+
+void TMechanismDlg::RB()
 {
-    const int chosen = Choice();
-    const uint32_t set = ChosenSet();
-    if (OptionsRecord && chosen >= 0 && (chosen != OptionsRecord->Reaction || set != ReactionSet)) {
-        OptionsRecord->Reaction = chosen;
-        ReactionSet = set;
-        ProjectModified = true;
-        MechanismDialogOpen = false;
-        emit sendNewSettings();
+    if (!ready || !OptionsRecord) return;
+    for (int k = 0; k < 9; ++k)
+        if (radios[k] && radios[k]->isChecked()) {
+            radioSlot = k;
+            break;
+        }
+    if (radioSlot < 0) return;
+    OptionsRecord->Reaction = radioSlot == 4 ? 4 + int(AbrasionFissionRegion % 3) : radioSlot;
+    ShowMechanismPicture(radioSlot);
+    UpdateAdditionalMechanisms();
+    UpdateSettingsButtons();
+}
+
+void TMechanismDlg::UpdateSettingsButtons()
+{
+    for (int k = 0; k < 7; ++k)
+        if (settings[k] && radios[k]) settings[k]->setEnabled(radios[k]->isChecked());
+}
+
+void TMechanismDlg::UpdateAdditionalMechanisms()
+{
+    const int m = CurrentMechanism();
+    // Production in a block has no box here: its set stays as it is.
+    if (m >= 0 && m <= IsolMode) EnsureCurrentInReactionSet();
+    const bool isol = m == IsolMode;
+    for (int k = 0; k < 4; ++k)
+        if (boxes[k]) boxes[k]->setEnabled(!isol && m != k);
+    if (boxes[4]) boxes[4]->setEnabled(!isol && (m < 4 || m > 6));
+    if (boxes[5]) boxes[5]->setEnabled(!isol && m != 7);
+
+    ready = false;
+    for (int k = 0; k < 4; ++k)
+        if (boxes[k]) boxes[k]->setChecked(IsInReactionSet(k));
+    if (boxes[4]) boxes[4]->setChecked(ReactionSetHasAbrasionFission());
+    if (boxes[5]) boxes[5]->setChecked(IsInReactionSet(7));
+    ready = true;
+    SyncReactionSetFromChecks();
+}
+
+void TMechanismDlg::SyncReactionSetFromChecks()
+{
+    auto follow = [](QCheckBox *box, int bit) {
+        if (!box) return;
+        if (box->isChecked())
+            AddToReactionSet(bit);
+        else
+            RemoveFromReactionSet(bit);
+    };
+    for (int k = 0; k < 4; ++k) follow(boxes[k], k);
+    follow(boxes[5], 7);
+    if (boxes[4]) {
+        const int hml = OptionsRecord ? OptionsRecord->HML : 0;
+        for (int j = 0; j < 3; ++j) {
+            if (boxes[4]->isChecked() && (hml & (1 << j)))
+                AddToReactionSet(4 + j);
+            else
+                RemoveFromReactionSet(4 + j);
+        }
     }
-    QDialog::accept();
 }
 
-void TMechanismDlg::done(int result)
+void TMechanismDlg::CmCheckCalc()
+{
+    if (ready) SyncReactionSetFromChecks();
+}
+
+// ---------------------------------------------------------------------------
+// Settings dialogs
+// ---------------------------------------------------------------------------
+
+void TMechanismDlg::CmFragmentation()
+{
+    TFragmentationDlg dialog(nullptr);
+    dialog.exec();
+}
+
+void TMechanismDlg::CmFusionResidual()
+{
+    FusionMechanism dialog(nullptr, 0);
+    dialog.exec();
+}
+
+void TMechanismDlg::CmFusionFission()
+{
+    FusionMechanism dialog(nullptr, 1);
+    dialog.exec();
+}
+
+void TMechanismDlg::CmCoulombFission()
+{
+    TMechanismCoulombFissionDlg dialog(nullptr);
+    dialog.exec();
+}
+
+void TMechanismDlg::CmAbrasionFission()
+{
+    {
+        TAbrasionFissionDlg dialog(nullptr);
+        dialog.exec();
+    }
+    const int m = CurrentMechanism();
+    if (m >= 4 && m <= 6) AbrasionFissionRegion = uint32_t(m - 4);
+    if (ready) SyncReactionSetFromChecks();
+}
+
+void TMechanismDlg::CmPrefragment()
+{
+    int answer = 10;
+    TApfDlg dialog(nullptr, CurrentFragment ? static_cast<Celement *>(CurrentFragment) : nullptr, &answer, 0);
+    if (dialog.exec() == 1) {
+        emit sendRedrawSetup();
+        emit sendClearCalculation();
+    }
+}
+
+void TMechanismDlg::CmChargeStatesSuppression()
+{
+    TChargeStatesSuppressionDlg dialog(nullptr);
+    dialog.exec();
+}
+
+void TMechanismDlg::CmClear()
+{
+    emit sendRedrawSetup();
+    emit sendClearCalculation();
+}
+
+// ---------------------------------------------------------------------------
+// Options of the other tabs
+// ---------------------------------------------------------------------------
+
+void TMechanismDlg::FillOptionTabs()
+{
+    const OptionsRecordType defaults;
+    const OptionsRecordType &o = OptionsRecord ? *OptionsRecord : defaults;
+    form->edit_MECHANISM_LEOND->setText(Fixed(LeonWidthFactor, 3));
+    form->edit_MECHANISM_LEONA->setText(Fixed(LeonVelocityFactor, 3));
+    form->edit_MECHANISM_LEONP->setText(Fixed(LeonExponent, 6));
+    form->edit_PRODUCTION_MF_SLOPE->setText(Fixed(CoefStraggK1, 3));
+    form->edit_PRODUCTION_MF_FREE->setText(Fixed(CoefStraggK2, 3));
+    form->edit_MC_EDIT_ENERGY_CHARGE->setText(Fixed(o.EnergyValueForChargeAuto, 3));
+    form->edit_PM_GLOBAL_UB_EDIT->setText(Fixed(o.UB_Global, 3));
+    form->edit_PM_GLOBAL_MINZ_EDIT->setText(QString::number(o.MinZ_Global));
+    form->edit_PM_GLOBAL_ZMQ_REACTION->setText(QString::number(o.ZmQ_AfterReaction));
+
+    FillCombo(form->cmb_OPT_CHARGE_CALCULATION, ChargeStateModels, o.ChargeState);
+    FillCombo(form->cmb_OPT_LOSS_CALCULATION, EnergyLossModels, o.EnergyLoss);
+    FillCombo(form->cmb_OPT_STRAG_ENE_CALCULATION, EnergyStragglingModels, o.EnergyStraggling);
+    FillCombo(form->cmb_OPT_STRAG_ANG_CALCULATION, AngularStragglingModels, o.AngularStraggling);
+    FillCombo(form->cmb_PM_LIST_EQTHICK, EquilibriumThicknessMethods, o.equil_thickness);
+    FillCombo(form->cmb_OPT_MASS_DATABASE, MassDataBases, MassTables ? MassTables->baseTable : 0);
+    FillCombo(form->cmb_OPT_MASS_FORMULA, MassFormulas, MassTables ? MassTables->variant : 2);
+
+    // A stored value outside the two of a radio pair leaves both unchecked.
+    auto pair = [](QRadioButton *zero, QRadioButton *one, int value) {
+        for (QRadioButton *r : {zero, one}) r->setAutoExclusive(false);
+        zero->setChecked(value == 0);
+        one->setChecked(value == 1);
+        for (QRadioButton *r : {zero, one}) r->setAutoExclusive(true);
+    };
+    form->cB_PROD_ION_MASS->setChecked(o.ionization_energy == 1);
+    pair(form->rB_PROD_RB_STRAG_ENE_TABLE, form->rB_PROD_RB_STRAG_ENE_INTEGRATIO, o.EnerStrag_method);
+    pair(form->rB_MECH_ENESTRAG_RB_GAUSS, form->rB_MECH_ENESTRAG_RB_MOYAL, o.EnerStrag_shape);
+    pair(form->rB_PM_RB_EQUI, form->rB_PM_RB_NOEQUI, o.EquilibriumMode);
+    pair(form->rB_PM_MASSES_DATABASE, form->rB_PM_MASSES_CALCULATION, MassTables ? MassTables->formulaFlag : 0);
+    form->cB_PM_CSO_CHECKBOX->setChecked(o.ChargeStateOptimimzation == 1);
+
+    for (QString *name : {&MassExcessFile, &IsomerDatabaseFile, &UserDBFFile}) MakeRelativePath(*name, configFolder);
+    form->label_PM_USERME_FILE->setText(MassExcessFile);
+    form->label_PROD_ISOMER_FILE->setText(IsomerDatabaseFile);
+    form->label_PROD_USER_DBF_FILE->setText(UserDBFFile.isEmpty() ? QString("-- no file --") : UserDBFFile);
+    form->pB_PROD_USERDBF_BROWSE->setEnabled(false);
+}
+
+void TMechanismDlg::UpdateChargeStateControls()
+{
+    if (!ready) return;
+    const int model = form->cmb_OPT_CHARGE_CALCULATION->currentIndex();
+    const bool leon = model == 1 || model == 4;
+    const bool global = model == 3 || model == 4;
+    for (QWidget *w : {form->edit_MECHANISM_LEOND, form->edit_MECHANISM_LEONA, form->edit_MECHANISM_LEONP})
+        w->setEnabled(leon);
+    for (QWidget *w : {static_cast<QWidget *>(form->rB_PM_RB_EQUI), static_cast<QWidget *>(form->rB_PM_RB_NOEQUI),
+                       static_cast<QWidget *>(form->edit_PM_GLOBAL_UB_EDIT),
+                       static_cast<QWidget *>(form->edit_PM_GLOBAL_MINZ_EDIT)})
+        w->setEnabled(global);
+}
+
+void TMechanismDlg::UpdateStragglingControls()
+{
+    if (!ready) return;
+    const bool own = form->cmb_OPT_STRAG_ENE_CALCULATION->currentIndex() == 0;
+    form->edit_PRODUCTION_MF_SLOPE->setEnabled(own);
+    form->edit_PRODUCTION_MF_FREE->setEnabled(own);
+}
+
+void TMechanismDlg::CmCBCharge(int)
+{
+    UpdateChargeStateControls();
+}
+
+void TMechanismDlg::CmCBStragEne(int)
+{
+    UpdateStragglingControls();
+}
+
+void TMechanismDlg::RB_EC()
+{
+    if (ready) form->edit_MC_EDIT_ENERGY_CHARGE->setEnabled(form->rB_MC_CHARGE_RB_AUTO->isChecked());
+}
+
+void TMechanismDlg::CmDatabase()
+{
+    if (ready) form->cmb_OPT_MASS_DATABASE->setEnabled(form->rB_PM_MASSES_DATABASE->isChecked());
+}
+
+QString TMechanismDlg::ChooseDataFile(const QString &filter)
+{
+    const QString start = QDir(configFolder).exists() ? configFolder : QDir::currentPath();
+    return QFileDialog::getOpenFileName(this, "Open", start, filter);
+}
+
+void TMechanismDlg::CmUserFileName()
+{
+    const QString name = ChooseDataFile("User's MassExcess File (*.wme);;All files (*.*)");
+    if (name.isEmpty()) return;
+    MassExcessFile = Relative(name);
+    form->label_PM_USERME_FILE->setText(MassExcessFile);
+}
+
+void TMechanismDlg::CmIsomerDB()
+{
+    const QString name = ChooseDataFile("Isomer database file (*.dbf);;All files (*.*)");
+    if (name.isEmpty()) return;
+    IsomerDatabaseFile = Relative(name);
+    form->label_PROD_ISOMER_FILE->setText(IsomerDatabaseFile);
+}
+
+void TMechanismDlg::CmUserDBF() {}
+
+void TMechanismDlg::ReplaceMassTables(int a, int b, int c)
+{
+    // The new set is complete before it becomes the global one; nobody keeps
+    // a pointer to the old set, which is then freed.
+    auto *replacement = new MassTableSet(a, b, c);
+    replacement->LoadDataBaseMasses();
+    replacement->BuildEffectiveTable();
+    MassTableSet *old = MassTables;
+    MassTables = replacement;
+    delete old;
+}
+
+void TMechanismDlg::WriteOptionTabs()
+{
+    LeonWidthFactor = Number(form->edit_MECHANISM_LEOND);
+    LeonVelocityFactor = Number(form->edit_MECHANISM_LEONA);
+    LeonExponent = Number(form->edit_MECHANISM_LEONP);
+    CoefStraggK1 = Number(form->edit_PRODUCTION_MF_SLOPE);
+    CoefStraggK2 = Number(form->edit_PRODUCTION_MF_FREE);
+    OptionsRecordType &o = *OptionsRecord;
+    o.ChargeStateOptimimzation = form->cB_PM_CSO_CHECKBOX->isChecked() ? 1 : 0;
+    o.EnergyValueForChargeAuto = Number(form->edit_MC_EDIT_ENERGY_CHARGE);
+    o.MinZ_Global = Integer(form->edit_PM_GLOBAL_MINZ_EDIT);
+    o.ZmQ_AfterReaction = Integer(form->edit_PM_GLOBAL_ZMQ_REACTION);
+    o.ChargeState = form->cmb_OPT_CHARGE_CALCULATION->currentIndex();
+    o.EnergyLoss = form->cmb_OPT_LOSS_CALCULATION->currentIndex();
+    o.EnergyStraggling = form->cmb_OPT_STRAG_ENE_CALCULATION->currentIndex();
+    o.AngularStraggling = form->cmb_OPT_STRAG_ANG_CALCULATION->currentIndex();
+    o.equil_thickness = form->cmb_PM_LIST_EQTHICK->currentIndex();
+
+    const int a = form->rB_PM_MASSES_DATABASE->isChecked() ? 0 : 1;
+    const int b = form->cmb_OPT_MASS_DATABASE->currentIndex();
+    const int c = form->cmb_OPT_MASS_FORMULA->currentIndex();
+    bool preferencesChanged = false;
+    if (Relative(MassExcessFile) != Relative(savedMassFile) || !MassTables) {
+        ReplaceMassTables(a, b, c);
+        preferencesChanged = true;
+    } else {
+        MassTables->SetPendingMethod(a, b, c);
+        MassTables->ApplyPendingMethod();
+    }
+    o.ionization_energy = form->cB_PROD_ION_MASS->isChecked() ? 1 : 0;
+    if (Relative(IsomerDatabaseFile) != Relative(savedIsomerFile)) {
+        ReopenIsomerDatabase(); // reports its own failures; the name stays chosen
+        preferencesChanged = true;
+    }
+    if (!UserDBFFile.isEmpty() && Relative(UserDBFFile) != Relative(savedUserDBFile)) preferencesChanged = true;
+    if (preferencesChanged) WriteIniSettings();
+
+    o.EnerStrag_method = form->rB_PROD_RB_STRAG_ENE_INTEGRATIO->isChecked() ? 1 : 0;
+    o.EnerStrag_shape = form->rB_MECH_ENESTRAG_RB_MOYAL->isChecked() ? 1 : 0;
+    if (form->rB_MC_CHARGE_RB_NO->isChecked()) o.UseChargeForEnergy = 0;
+    if (form->rB_MC_CHARGE_RB_YES->isChecked()) o.UseChargeForEnergy = 1;
+    if (form->rB_MC_CHARGE_RB_AUTO->isChecked()) o.UseChargeForEnergy = 2;
+    o.UB_Global = Number(form->edit_PM_GLOBAL_UB_EDIT);
+    o.EquilibriumMode = form->rB_PM_RB_NOEQUI->isChecked() ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ways out
+// ---------------------------------------------------------------------------
+
+void TMechanismDlg::CmOk()
+{
+    if (!OptionsRecord) return;
+    const double dn = Number(form->edit_MECHANISM_LEOND);
+    const double gzt = Number(form->edit_MECHANISM_LEONA);
+    const double power = Number(form->edit_MECHANISM_LEONP);
+    if (!(dn > 0.1 && dn <= 10 && gzt > 0.1 && gzt <= 10 && power > 0.00001 && power <= 10)) {
+        QMessageBox::information(this, "\"WAVO++\" -  Attention!", "Coefficients for Leon's distribution are wrong!");
+        return; // still open: the flag stays raised
+    }
+    MechanismDialogOpen = false;
+    WriteOptionTabs();
+    ProjectModified = true;
+    accept();
+    if (form->cbDefault->isChecked()) MarkOptionsChanged(MechanismGroup);
+    emit sendRedrawSetup();
+    emit sendClearCalculation();
+    if (!ChargeStateCache) CreateChargeStateCache();
+    ChargeStateCache->Invalidate();
+    const int m = CurrentMechanism();
+    if (m == IsolMode) {
+        SetMaterialThicknessToZero(TargetBlock);
+        SetMaterialThicknessToZero(StripperBlock);
+    }
+    auto abrasionFission = [](int mechanism) { return mechanism >= 4 && mechanism <= 6; };
+    const bool same = abrasionFission(m) ? abrasionFission(savedMechanism) : m == savedMechanism;
+    if (same)
+        emit sendRedrawSetup();
+    else
+        emit sendNewSettings();
+}
+
+void TMechanismDlg::RestoreOnCancel()
+{
+    if (OptionsRecord) OptionsRecord->Reaction = savedMechanism;
+    ReactionSet = savedReactionSet;
+    MassExcessFile = Relative(savedMassFile);
+    IsomerDatabaseFile = Relative(savedIsomerFile);
+}
+
+void TMechanismDlg::CmCancel()
+{
+    reject();
+}
+
+void TMechanismDlg::reject()
 {
     MechanismDialogOpen = false;
-    if (OptionsRecord) DisplayedMechanism = OptionsRecord->Reaction;
-    SummaryRefreshPending = 1;
-    QDialog::done(result);
+    RestoreOnCancel();
+    QDialog::reject();
+}
+
+void TMechanismDlg::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (isVisible()) CmCancel();
+}
+
+void TMechanismDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        CmCancel();
+        return;
+    }
+    if (event->key() == Qt::Key_Enter && (event->modifiers() & Qt::KeypadModifier)) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Help
+// ---------------------------------------------------------------------------
+
+void TMechanismDlg::CmHelp()
+{
+    OpenWebSitePage("doc/wavopp_nim_2008.pdf#page=5");
+}
+
+void TMechanismDlg::CmHelpEnergyCharge()
+{
+    OpenWebSitePage("4_6/wavo_4_6.html#g2");
+}
+
+void TMechanismDlg::CmHelpLeon()
+{
+    OpenWebSitePage("9_4/9_4_14.pdf");
+}
+
+void TMechanismDlg::CmHelpStraggling()
+{
+    OpenUrl(WebAddress("StragglingArticle"));
 }

@@ -1175,6 +1175,7 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
     // content whatever the name says.
     for (const Picture &icon : icons) add(icon.alias, icon.image, "png");
     for (const auto &icon : PlotToolIcons()) add(icon.first, icon.second, "png");
+    for (const DrawnPicture &picture : ReactionSchemePictures()) add(picture.alias, picture.image, picture.format);
     for (const DrawnPicture &picture : SetupViewPictures()) add(picture.alias, picture.image, picture.format);
     for (const DrawnPicture &picture : AboutPictures(programLogo)) add(picture.alias, picture.image, picture.format);
     for (const DrawnPicture &picture : ProfileDialogPictures()) add(picture.alias, picture.image, picture.format);

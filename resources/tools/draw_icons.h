@@ -25,6 +25,10 @@ QVector<DrawnPicture> AboutPictures(const QImage &programLogo);
 // The degrader-profile dialogs' bent-plate scheme and their button icons.
 QVector<DrawnPicture> ProfileDialogPictures();
 
+// The seven reaction schemes of the production-mechanism dialog
+// ("reaction/*_scheme_rot.bmp").
+QVector<DrawnPicture> ReactionSchemePictures();
+
 // Draws every icon and logo into folder and writes the resource list that
 // names each picture by its resource alias; programLogo (square) is the
 // program's own logo, used for the window icon and one of the logos. False

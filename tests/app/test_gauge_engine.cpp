@@ -31,21 +31,9 @@ protected:
 
 TEST_F(GaugeEngineTest, CancelInTheRealGaugeStopsTheChargeStateEnumeration)
 {
-    // Stripper (charge-changing), D1, a charge-changing degrader, D2: an
-    // enumeration of 10 x 10 charge combinations for neon.
-    Stripper()->SetThickness(20, 1);
-    Stripper()->ChargeStage = 1;
-    static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D1", nullptr))->SetBrho(2);
-    auto *m = static_cast<BLOCK_Compound *>(MakeBlock(BLOCK::Material, "M", nullptr));
-    m->SetThickness(1, 1);
-    m->ChargeStage = 1;
-    static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D2", nullptr))->SetBrho(1.9);
-    Layout();
+    // An enumeration of 10 x 10 charge combinations for neon.
+    TwoChargeStagesForNeon();
     FragmentIndivid = FragmentTotal = 0;
-    delete CurrentFragment;
-    CurrentFragment = new Creglage(10, 12, -1);
-    CurrentFragment->SetDecayModeCode(1);
-    list->Set(*CurrentFragment, 10, 0, OptionsRecord->Reaction);
 
     auto run = [&](ProgressGauge *gauge, ChargeStateSetRecord &stats) {
         Ccalc f(*CurrentFragment);

@@ -13,8 +13,7 @@
 #include "widgets/beam_summary.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -35,18 +34,20 @@ protected:
     QTableWidget *Summary() const { return window->Form()->table_beam; }
 };
 
-TEST_F(MechanismCommandTest, PreviewWhileOpenAndCancelKeepsTheMechanism)
+// While the dialog is open the summary keeps the mechanism it showed (no
+// compound-nucleus row for fusion-fission); only the mechanism's name
+// follows the live choice.
+TEST_F(MechanismCommandTest, SummaryKeepsItsMechanismWhileOpenAndCancelKeepsTheMechanism)
 {
     OptionsRecord->Reaction = 0;
     window->RefreshBeamTable();
-    bool openFlag = false, compoundRowShown = false;
-    int shownAtOpen = -1, previewed = -1;
+    bool openFlag = false, compoundRowShown = true;
+    int chosen = -1;
     QString label;
     DialogScript<TMechanismDlg> script({[&](TMechanismDlg *d) {
         openFlag = MechanismDialogOpen;
-        shownAtOpen = DisplayedMechanism;
-        d->findChild<QComboBox *>("comboMechanism")->setCurrentIndex(2); // fusion to fission
-        previewed = DisplayedMechanism;
+        d->findChild<QRadioButton *>("rB_MEC_RB3")->click(); // fusion to fission
+        chosen = OptionsRecord->Reaction;
         window->RefreshBeamTable();
         compoundRowShown = !Summary()->isRowHidden(2);
         label = window->Form()->label_reaction->text();
@@ -55,10 +56,9 @@ TEST_F(MechanismCommandTest, PreviewWhileOpenAndCancelKeepsTheMechanism)
     window->on_action_ProductionMechanism_triggered();
     EXPECT_EQ(script.Shown(), 1u);
     EXPECT_TRUE(openFlag);
-    EXPECT_EQ(shownAtOpen, 0);
-    EXPECT_EQ(previewed, 2);
-    EXPECT_TRUE(compoundRowShown);
-    EXPECT_TRUE(label.contains("Projectile Fragmentation"));
+    EXPECT_EQ(chosen, 2);
+    EXPECT_FALSE(compoundRowShown);
+    EXPECT_TRUE(label.contains("Fusion &rarr; Fission"));
     EXPECT_FALSE(MechanismDialogOpen);
     EXPECT_EQ(OptionsRecord->Reaction, 0);
     EXPECT_EQ(DisplayedMechanism, 0);
@@ -70,8 +70,8 @@ TEST_F(MechanismCommandTest, OkTakesTheMechanismOverAndItsMenuEntriesFollow)
     OptionsRecord->Reaction = 0;
     ProjectModified = false;
     DialogScript<TMechanismDlg> script({[](TMechanismDlg *d) {
-        d->findChild<QComboBox *>("comboMechanism")->setCurrentIndex(1); // fusion to residue
-        d->accept();
+        d->findChild<QRadioButton *>("rB_MEC_RB2")->click(); // fusion to residue
+        d->CmOk();
     }});
     window->on_action_ProductionMechanism_triggered();
     EXPECT_EQ(OptionsRecord->Reaction, 1);
@@ -81,38 +81,6 @@ TEST_F(MechanismCommandTest, OkTakesTheMechanismOverAndItsMenuEntriesFollow)
     EXPECT_TRUE(window->Form()->label_reaction->text().contains("Fusion &rarr; Residual"));
     // The new settings updated the menu entries.
     EXPECT_EQ(window->Form()->action_PrefreagmentSearch->text(), "Evaporation options");
-}
-
-TEST_F(MechanismCommandTest, FurtherMechanismsAreChosenBesideTheMechanism)
-{
-    OptionsRecord->Reaction = 0;
-    ReactionSet = 1u << 0;
-    auto box = [](TMechanismDlg *d, int m) { return d->findChild<QCheckBox *>(QString("checkMechanism%1").arg(m)); };
-    bool lockedAtOpen = false, freedAfterSwitch = false, oldDropped = false, newLocked = false;
-    DialogScript<TMechanismDlg> script({[&](TMechanismDlg *d) {
-        lockedAtOpen = box(d, 0)->isChecked() && !box(d, 0)->isEnabled();
-        box(d, 4)->setChecked(true); // abrasion-fission, low excitation, besides
-        d->findChild<QComboBox *>("comboMechanism")->setCurrentIndex(1);
-        freedAfterSwitch = box(d, 0)->isEnabled();
-        oldDropped = !box(d, 0)->isChecked();
-        newLocked = box(d, 1)->isChecked() && !box(d, 1)->isEnabled();
-        d->accept();
-    }});
-    window->on_action_ProductionMechanism_triggered();
-    EXPECT_TRUE(lockedAtOpen);
-    EXPECT_TRUE(freedAfterSwitch);
-    EXPECT_TRUE(oldDropped);
-    EXPECT_TRUE(newLocked);
-    EXPECT_EQ(OptionsRecord->Reaction, 1);
-    EXPECT_EQ(ReactionSet, (1u << 1) | (1u << 4));
-
-    // Cancelled: the set stays.
-    DialogScript<TMechanismDlg> cancel({[&](TMechanismDlg *d) {
-        box(d, 7)->setChecked(true);
-        d->reject();
-    }});
-    window->on_action_ProductionMechanism_triggered();
-    EXPECT_EQ(ReactionSet, (1u << 1) | (1u << 4));
 }
 
 TEST_F(MechanismCommandTest, MenuEntriesFollowTheMechanism)

@@ -15,4 +15,5 @@ public slots:
     void ClearCalculation() { calls << "ClearCalculation"; }
     void RedrawSetup() { calls << "RedrawSetup"; }
     void MakeBadSecReact() { calls << "MakeBadSecReact"; }
+    void CmNewSettings() { calls << "NewSettings"; }
 };

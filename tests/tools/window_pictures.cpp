@@ -56,6 +56,11 @@
 //                            command opens it, dipole_editor_resized.png the
 //                            same made larger, dipole_editor_on_screen.png
 //                            the editor over the main window
+//   OUTDIR/mechanism_<tab>.png  the production-mechanism dialog on each of its
+//                            four tabs (reactions, energy_loss, charge,
+//                            databases), mechanism_on_screen.png the dialog
+//                            over the main window, and
+//                            charge_state_suppression.png its suppression values
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -73,6 +78,8 @@
 #include "dialogs/matter/material_tools.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
+#include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
+#include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "evaporation/csev_dialogs.h"
 #include "optics/block.h"
@@ -102,6 +109,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextStream>
@@ -411,6 +419,25 @@ int main(int argc, char **argv)
             ok = SaveOnScreen(window, *printout, folder + "/printout_dialog_on_screen.png") && ok;
             printout->close();
             PrintoutFilePath.clear();
+        }
+
+        // The production-mechanism dialog on each tab, as the menu opens it
+        // (shown here without its modal loop), then cancelled.
+        {
+            TMechanismDlg mechanism(nullptr);
+            mechanism.show();
+            auto *tabs = mechanism.findChild<QTabWidget *>("tabWidget");
+            for (int i = 0; tabs && i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                ok = Save(mechanism, folder + "/mechanism_" + tabs->widget(i)->objectName() + ".png") && ok;
+            }
+            if (tabs) tabs->setCurrentIndex(0);
+            ok = SaveOnScreen(window, mechanism, folder + "/mechanism_on_screen.png") && ok;
+            mechanism.reject();
+            TChargeStatesSuppressionDlg suppression(nullptr);
+            suppression.show();
+            ok = Save(suppression, folder + "/charge_state_suppression.png") && ok;
+            suppression.reject();
         }
 
         // The identification plot of the nuclei calculated above, as the

@@ -64,21 +64,6 @@ public:
     }
 };
 
-// One enumeration over two stages from the stripper at 100 MeV/u.
-struct Enumeration
-{
-    ChargeStateSetRecord stats;
-    std::vector<double> fractions, chosen;
-    BLOCK *blocks[2] = {};
-    explicit Enumeration(int Z) : fractions(2 * Z), chosen(2) { ConstructChargeStateSetRecord(stats, 0); }
-    ~Enumeration() { ReleaseChargeStateSetRecord(stats); }
-    double Run(Ccalc &f)
-    {
-        return TransmitChargeStateCombinations(0, f, 100, fractions.data(), StripperBlock, 1, chosen.data(), stats,
-                                               blocks, nullptr);
-    }
-};
-
 class FragmentDriverTest : public DriverTest
 {
 protected:

@@ -5,7 +5,9 @@
 #include "support/least_windows.h"
 
 #include "core/nuclei/element.h"
+#include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
+#include "dialogs/mechanisms/mechanism_settings_dialogs.h"
 
 #include <memory>
 
@@ -93,4 +95,17 @@ TEST(DeexcitationDialogs, OkTellsTheMainWindowWhatChanged)
     ClickSoon(&barrier, QDialogButtonBox::Ok);
     barrier.exec();
     EXPECT_EQ(window.calls, QStringList({"ClearCalculation"}));
+}
+
+// The mechanism settings windows that the production-mechanism dialog opens.
+TEST(MechanismSettingsDialogs, OpenAsTheMechanismDialogOpensThem)
+{
+    CheckLeastWindows({
+        {"TFragmentationDlg", "Projectile fragmentation", Opening::Modal,
+         [] { return new TFragmentationDlg(nullptr); }},
+        {"FusionMechanism", "Fusion -> Residues", Opening::Modal, [] { return new FusionMechanism(nullptr, 0); }},
+        {"FusionMechanism", "Fusion -> Fission", Opening::Modal, [] { return new FusionMechanism(nullptr, 1); }},
+        {"TMechanismCoulombFissionDlg", "Coulomb Fission", Opening::Modal,
+         [] { return new TMechanismCoulombFissionDlg(nullptr); }},
+    });
 }
