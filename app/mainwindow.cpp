@@ -280,7 +280,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
     MassTables->LoadDataBaseMasses();
     MassTables->BuildEffectiveTable();
     InitGlobalObjects();
-    ReopenIsomerDatabase(); // warns and goes on without isomers
+    ReopenIsomerDatabase(this); // warns and goes on without isomers
     InitReactionModels();
     InitSecondaryReactionStage();
     InitKeyChoicesAndGates();

@@ -21,6 +21,20 @@ void QtGuiServices::ShowMessage(MessageKind kind, const QString &text, const QSt
     box.exec();
 }
 
+void QtGuiServices::ShowTitledMessage(MessageKind kind, const QString &title, const QString &text,
+                                      QObject *parent)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        GuiServices::ShowTitledMessage(kind, title, text, parent);
+        return;
+    }
+    QMessageBox box(kind == MessageKind::Critical  ? QMessageBox::Critical
+                    : kind == MessageKind::Warning ? QMessageBox::Warning
+                                                   : QMessageBox::Information,
+                    title, text, QMessageBox::Ok, qobject_cast<QWidget *>(parent));
+    box.exec();
+}
+
 bool QtGuiServices::AskYesNo(const QString &text, bool defaultYes)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))

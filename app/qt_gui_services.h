@@ -8,6 +8,7 @@ class QtGuiServices : public GuiServices
 {
 public:
     void ShowMessage(MessageKind kind, const QString &text, const QString &informative) override;
+    void ShowTitledMessage(MessageKind kind, const QString &title, const QString &text, QObject *parent) override;
     bool AskYesNo(const QString &text, bool defaultYes) override;
     QuestionAnswer AskQuestion(const QString &title, const QString &text, bool withCancel,
                                QuestionAnswer defaultAnswer) override;

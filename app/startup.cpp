@@ -86,6 +86,11 @@ public:
         const char *names[] = {"Information", "Warning", "Critical"};
         Log(QString("box\t%1\t%2\t%3").arg(names[int(kind)], Escaped(text), Escaped(informative)));
     }
+    void ShowTitledMessage(MessageKind kind, const QString &title, const QString &text, QObject *) override
+    {
+        const char *names[] = {"Information", "Warning", "Critical"};
+        Log(QString("titled\t%1\t%2\t%3").arg(names[int(kind)], Escaped(title), Escaped(text)));
+    }
     bool AskYesNo(const QString &text, bool defaultYes) override
     {
         Log("question\t" + Escaped(text));

@@ -14,6 +14,11 @@ void GuiServices::ShowMessage(MessageKind kind, const QString &text, const QStri
         qDebug().noquote() << tag << ":" << text << "-" << informative;
 }
 
+void GuiServices::ShowTitledMessage(MessageKind kind, const QString &title, const QString &text, QObject *)
+{
+    ShowMessage(kind, title + ": " + text, QString());
+}
+
 bool GuiServices::AskYesNo(const QString &text, bool defaultYes)
 {
     qDebug().noquote() << "Question:" << text << "->" << (defaultYes ? "Yes" : "No");

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 class Celement;
+class QObject;
 struct ChargeStateSetRecord;
 
 // A progress gauge of a long calculation: a window with a title, a label and
@@ -38,6 +39,9 @@ public:
     virtual ~GuiServices() = default;
     // Shows a message; informative is the secondary text (may be empty).
     virtual void ShowMessage(MessageKind kind, const QString &text, const QString &informative);
+    // Shows a message box with a title and one OK button over the parent
+    // window (a QWidget; null: no parent).
+    virtual void ShowTitledMessage(MessageKind kind, const QString &title, const QString &text, QObject *parent);
     // Asks a yes/no question; answers defaultYes when nobody can be asked.
     virtual bool AskYesNo(const QString &text, bool defaultYes);
     // Asks a question with a window title and the buttons Yes and No, plus

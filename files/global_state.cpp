@@ -1,4 +1,8 @@
 #include "files/global_state.h"
+
+#include "core/nucleardata/isomer_fields.h"
+#include "core/nucleardata/nuclide_database.h"
+#include "transmission/isomer_list.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/prefragment_model.h"
 
@@ -184,6 +188,11 @@ void AllocateGlobalRecords()
     OptionsRecord->FingerSuppression = 1e12;
     OptionsRecord->TransformFitMode = 3;
     OptionsRecord->TransformKeepLevel = 1;
+
+    // The isomer editor's field table, and the rebuild of the isomer list
+    // whenever the isomer data base is reopened.
+    InitIsomerFieldTable();
+    IsomerListRebuilder = RebuildIsomerList;
 }
 
 int AllocateChartMaps()

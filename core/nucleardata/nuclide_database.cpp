@@ -1,5 +1,7 @@
 #include "core/nucleardata/nuclide_database.h"
 
+#include "core/distributions/paths.h"
+
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
@@ -89,24 +91,27 @@ int OpenNuclideDataBase(const QString &path)
     return code;
 }
 
-int ReopenIsomerDatabase()
+int (*IsomerListRebuilder)() = nullptr;
+
+int ReopenIsomerDatabase(QObject *parent)
 {
     if (!IsomerDataBase) IsomerDataBase = new DBaseFile;
     if (IsomerDataBase->state != 0) IsomerDataBase->Close();
-    IsomerDataBase->path =
-        ConfigFilePath(IsomerDatabaseFile.isEmpty() ? QString("isomer.dbf") : IsomerDatabaseFile);
-    const int code = IsomerDataBase->Open();
+    const QString setting = IsomerDatabaseFile.isEmpty() ? QString("isomer.dbf") : IsomerDatabaseFile;
+    IsomerDataBase->path = ConfigFilePath(setting);
+    const QString title = FileNameOfPath(setting, 0);
+    int code = IsomerDataBase->Open();
     if (code != DBaseOk) {
-        Gui().ShowMessage(MessageKind::Warning, QString::asprintf("Isomer database error!\n [code=%d]", code),
-                          IsomerDataBase->path);
-        return code;
-    }
-    if (IsomerDataBase->fieldCount != 21) {
-        Gui().ShowMessage(MessageKind::Warning, "Wrong database structure!", IsomerDataBase->path);
+        Gui().ShowTitledMessage(MessageKind::Warning, title,
+                                QString::asprintf("Isomer database error!\n [code=%d]", code), parent);
+    } else if (IsomerDataBase->fieldCount != 21) {
+        Gui().ShowTitledMessage(MessageKind::Warning, title, "Wrong database structure!", parent);
         IsomerDataBase->Close();
-        return -21;
+        code = -21;
     }
-    return 0;
+    // The isomers of the calculated nuclei follow the table now open (or none).
+    if (IsomerListRebuilder) IsomerListRebuilder();
+    return code;
 }
 
 void CloseNuclearDataBases()

@@ -19,6 +19,8 @@
 
 #include <QString>
 
+class QObject;
+
 // The two tables (created by OpenNuclideDataBase / ReopenIsomerDatabase; null before).
 extern DBaseFile *NuclideDataBase;
 extern DBaseFile *IsomerDataBase;
@@ -51,12 +53,20 @@ QString ConfigFilePath(const QString &name);
 int OpenNuclideDataBase(const QString &path = QString());
 
 // Closes the isomer table when open and opens it again from the setting
-// IsomerDatabaseFile (default "isomer.dbf" of the configuration folder). An
-// open error shows the warning "Isomer database error!\n [code=%d]"; a table
-// with a field count other than 21 shows "Wrong database structure!" and is
-// closed. The program goes on with the table closed in both cases. Returns 0,
-// the open error, or -21 for a wrong structure.
-int ReopenIsomerDatabase();
+// IsomerDatabaseFile (default "isomer.dbf" of the configuration folder),
+// read-write when the file allows it, else read-only. An open error shows
+// the warning "Isomer database error!\n [code=%d]"; a table with a field
+// count other than 21 shows "Wrong database structure!" and is closed. The
+// boxes stand over parent (a window, or null) and are titled with the
+// setting's file name without folder and extension ("isomer"). The program
+// goes on with the table closed in both cases. On every path the isomer list
+// is then rebuilt through IsomerListRebuilder. Returns 0, the open error, or
+// -21 for a wrong structure.
+int ReopenIsomerDatabase(QObject *parent = nullptr);
+
+// Rebuilds the isomer list of the calculated nuclei from the table now open
+// (installed by the transmission engine's owner; null: nothing to rebuild).
+extern int (*IsomerListRebuilder)();
 
 // Closes and releases both tables (each closed only when open).
 void CloseNuclearDataBases();

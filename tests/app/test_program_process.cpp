@@ -102,6 +102,18 @@ TEST_F(ProgramProcess, DecayModeMapAbsentEndsWithMinusOne)
     EXPECT_TRUE(StartedLine().isEmpty());
 }
 
+// Without the isomer data base the program warns once and goes on.
+TEST_F(ProgramProcess, IsomerDataBaseAbsentWarnsAndGoesOn)
+{
+    Install({"wavocfg/isomer.dbf"});
+    EXPECT_EQ(Run(), 0);
+    const QStringList lines = Log();
+    EXPECT_EQ(lines.filter("titled\t").size(), 1) << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines.contains("titled\tWarning\tisomer\tIsomer database error!\\n [code=2]"))
+        << lines.join("\n").toStdString();
+    EXPECT_FALSE(StartedLine().isEmpty()); // the main window opened
+}
+
 TEST_F(ProgramProcess, CommandLineChoosesWhatIsLoaded)
 {
     Install();

@@ -1,6 +1,7 @@
 // The messages of the engine recorded instead of shown, for tests of what a
-// reader or a command reports: each entry is "text|informative". The
-// recorder installs itself as the GUI services for its lifetime.
+// reader or a command reports: each entry is "text|informative", a titled
+// box "title|text" in titled. The recorder installs itself as the GUI
+// services for its lifetime.
 #pragma once
 
 #include "core/gui_services.h"
@@ -10,6 +11,7 @@
 struct MessageRecorder : GuiServices
 {
     QStringList messages;
+    QStringList titled;
     MessageRecorder() { InstallGuiServices(this); }
     ~MessageRecorder() override { InstallGuiServices(nullptr); }
     MessageRecorder(const MessageRecorder &) = delete;
@@ -17,5 +19,9 @@ struct MessageRecorder : GuiServices
     void ShowMessage(MessageKind, const QString &text, const QString &informative) override
     {
         messages << text + "|" + informative;
+    }
+    void ShowTitledMessage(MessageKind, const QString &title, const QString &text, QObject *) override
+    {
+        titled << title + "|" + text;
     }
 };
