@@ -573,7 +573,7 @@ void TMechanismDlg::WriteOptionTabs()
     }
     o.ionization_energy = form->cB_PROD_ION_MASS->isChecked() ? 1 : 0;
     if (Relative(IsomerDatabaseFile) != Relative(savedIsomerFile)) {
-        ReopenIsomerDatabase(); // reports its own failures; the name stays chosen
+        ReopenIsomerDatabase(this); // reports its own failures over this dialog; the name stays chosen
         preferencesChanged = true;
     }
     if (!UserDBFFile.isEmpty() && Relative(UserDBFFile) != Relative(savedUserDBFile)) preferencesChanged = true;

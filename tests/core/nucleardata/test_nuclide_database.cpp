@@ -277,13 +277,13 @@ TEST_F(DataBaseTest, OpeningFailures)
     EXPECT_EQ(ReopenIsomerDatabase(), 2);
     ASSERT_EQ(gui.messages.size(), 1u);
     EXPECT_EQ(gui.messages[0].first, MessageKind::Warning);
-    EXPECT_EQ(gui.messages[0].second, "Isomer database error!\n [code=2]");
+    EXPECT_EQ(gui.messages[0].second, "none: Isomer database error!\n [code=2]"); // titled with the file name
     EXPECT_EQ(Celement(26, 30).IsomerCount(), -1);
 
     IsomerDatabaseFile = kCfg + "/wavo2016.dbf"; // 22 fields
     EXPECT_EQ(ReopenIsomerDatabase(), -21);
     ASSERT_EQ(gui.messages.size(), 2u);
-    EXPECT_EQ(gui.messages[1].second, "Wrong database structure!");
+    EXPECT_EQ(gui.messages[1].second, "wavo2016: Wrong database structure!");
     EXPECT_EQ(IsomerDataBase->state, 0u);
 
     // A relative setting is looked for in the configuration folder.

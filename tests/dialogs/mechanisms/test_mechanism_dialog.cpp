@@ -632,8 +632,8 @@ TEST_F(MechanismDialogTest, WrongIsomerDataBaseIsReportedAndItsNameKept)
     Child<QPushButton>(&d, "pB_PROD_ISOMER_BROWSE")->click();
     Ok(d);
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    ASSERT_EQ(gui.messages.size(), 1);
-    EXPECT_TRUE(gui.messages[0].startsWith("Wrong database structure!|")) << gui.messages[0].toStdString();
+    // The box is titled with the chosen file's name.
+    EXPECT_EQ(gui.titled, QStringList({"twenty|Wrong database structure!"}));
     EXPECT_EQ(IsomerDatabaseFile, "twenty.dbf");
     EXPECT_EQ(QSettings(IniFilePath, QSettings::IniFormat).value("Mechanism/IsomerDatabaseFile").toString(),
               "twenty.dbf");
