@@ -5,7 +5,10 @@
 #include "files/global_state.h"
 #include "reactions/reaction_settings.h"
 
+#include <QFile>
+#include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryFile>
 
 #include <cmath>
 #include <cstdio>
@@ -91,10 +94,12 @@ constexpr double BoundLimit = 1e10;
 
 } // namespace
 
-bool SaveFitSettingsFile(const QString &path, int lineKind, int lineValue, QString *error)
+namespace {
+
+// Writes every key of the table into s.
+void WriteKeys(QSettings &s, int lineKind, int lineValue)
 {
     const CsFitSelection &f = FitSelection;
-    QSettings s(path, QSettings::IniFormat);
     for (int b = 0; b < 2; ++b) {
         for (int i = 0; i < 3; ++i) {
             s.setValue(Key("E_bound/Ebound%d%d", b, i), Trimmed(f.EBounds[b][i]));
@@ -126,12 +131,60 @@ bool SaveFitSettingsFile(const QString &path, int lineKind, int lineValue, QStri
     s.setValue("Example", QString::number(LevmarSettings.Example));
     for (int k = 0; k < 5; ++k) s.setValue(Key("opt%d", k), QString::asprintf("%.3e", LevmarSettings.opts[k]));
     s.endGroup();
-    s.sync();
-    if (s.status() == QSettings::NoError) return true;
-    if (error)
-        *error = s.status() == QSettings::AccessError ? QString("\"%1\" could not be written.").arg(path)
-                                                      : QString("\"%1\" is not a settings file.").arg(path);
-    return false;
+}
+
+} // namespace
+
+// The ini writer does not report a write that fails part-way, so the file
+// is written as a copy beside it, read back and checked, and only then put
+// in place of the old one in one step.
+bool SaveFitSettingsFile(const QString &path, int lineKind, int lineValue, QString *error)
+{
+    auto fail = [&](const QString &reason) {
+        if (error) *error = QString("\"%1\" could not be written: %2.").arg(path, reason);
+        return false;
+    };
+    QByteArray old;
+    QFile existing(path);
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly)) return fail("it cannot be read");
+        old = existing.readAll();
+        existing.close();
+    }
+    QTemporaryFile copy(path + ".XXXXXX");
+    if (!copy.open()) return fail("no file can be made in its folder");
+    if (copy.write(old) != old.size() || !copy.flush()) return fail("the disk refused the data");
+    copy.close();
+    QStringList wanted, oldKeys;
+    {
+        QSettings before(copy.fileName(), QSettings::IniFormat);
+        oldKeys = before.allKeys();
+    }
+    {
+        QSettings s(copy.fileName(), QSettings::IniFormat);
+        WriteKeys(s, lineKind, lineValue);
+        s.sync();
+        if (s.status() != QSettings::NoError) return fail("the disk refused the data");
+        for (const QString &key : s.allKeys()) wanted << key + "=" + s.value(key).toString();
+    }
+    // Read back: every key, ours and those the file had, with its value.
+    QSettings check(copy.fileName(), QSettings::IniFormat);
+    QStringList found;
+    for (const QString &key : check.allKeys()) found << key + "=" + check.value(key).toString();
+    wanted.sort();
+    found.sort();
+    if (found != wanted) return fail("the disk refused the data");
+    for (const QString &key : oldKeys)
+        if (!check.contains(key)) return fail("the disk refused the data");
+    // The ini writer put a new file in the copy's place: read it by name.
+    QFile written(copy.fileName());
+    if (!written.open(QIODevice::ReadOnly)) return fail("the written copy cannot be read");
+    const QByteArray bytes = written.readAll();
+    written.close();
+    QSaveFile target(path);
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+        return fail("the disk refused the data");
+    return true;
 }
 
 void LoadFitSettingsFile(const QString &path, int &lineKind, int &lineValue, QStringList *problems)
