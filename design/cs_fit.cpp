@@ -1,16 +1,20 @@
 #include "design/cs_fit.h"
 
+#include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/run_control.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "design/levmar/levmar.h"
+#include "design/minimiser_examples.h"
 #include "files/cs_fit_settings.h"
 #include "files/global_state.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "reactions/cs_fit_quality.h"
+#include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
 #include "transmission/summaries.h"
@@ -49,30 +53,6 @@ struct RunningScope
 const char *const Separator =
     "\n-----------------------------------------------------------------------------------\n\n";
 
-const char *const ReasonTexts[8] = {
-    "",
-    "1 - stopped by small gradient J^T e",
-    "2 - stopped by small Dp",
-    "3 - stopped by itmax",
-    "4 - singular matrix. Restart from current p with increased mu",
-    "5 - no further error reduction is possible. Restart with increased mu",
-    "6 - stopped by small ||e||_2",
-    "7 - stopped by invalid (i.e. NaN or Inf) \"func\" values. This is a user error"};
-
-const char *const InfoNames[10] = {"||e||_2 at initial p",
-                                   "||e||_2",
-                                   "||J^T e||_inf",
-                                   "||Dp||_2",
-                                   "mu/max[J^T J]_ii",
-                                   "# iterations",
-                                   "reason for terminating",
-                                   "# function evaluations",
-                                   "# Jacobian evaluations",
-                                   "# linear systems solved, i.e. # attempts for reducing error"};
-
-const char *const OptionNames[5] = {" mu", " epsilon1  ||J^T e||_inf", " epsilon2  ||Dp||_2",
-                                    " epsilon3  ||e||_2", "delta      aprrox.step"};
-
 // The use flag, bound flag and bounds of value k (0..7).
 struct ValueSelection
 {
@@ -103,6 +83,32 @@ QString CsFitValueName(int k)
     if (k < 3) return QString("Energy #a%1").arg(k);
     if (k < 6) return QString(" Sigma #a%1").arg(k - 3);
     return k == 6 ? QString("AA CS-factor") : QString("Thermoliztn");
+}
+
+int FirstUnmetCsFitCondition()
+{
+    if (!OptionsRecord || OptionsRecord->Reaction != 0) return 1;
+    if (OptionsRecord->CrossSection != 0) return 2;
+    if (OptionsRecord->CrossSection_FitFile != 1) return 3;
+    if (!UserCrossSections || UserCrossSections->Count() < 2) return 4;
+    return 0;
+}
+
+void MakeCsFitItems()
+{
+    if (!OptionsRecord) return;
+    OptionsRecord->Reaction = 0;
+    ResetReactionSet();
+    OptionsRecord->CrossSection_FitFile = 1;
+    OptionsRecord->CrossSection = 0;
+    EvapMethod = 2;
+}
+
+void ClampLastZToLine(int lineKind, int lineValue)
+{
+    if (lineKind == 0) LastZToCalculate = std::min(LastZToCalculate, lineValue);
+    const int beamZ = Projectile ? Projectile->Z : 130;
+    if (LastZToCalculate < 1 || LastZToCalculate > beamZ) LastZToCalculate = 1;
 }
 
 CrossSectionFit::CrossSectionFit() = default;
@@ -424,16 +430,11 @@ bool CrossSectionFit::WriteLog(std::FILE *f)
         std::fprintf(f, "\nLevenberg-Marquardt returned %.1f in %g iter, reason %g\n", fitResult, info[5],
                      info[6]);
         const int reason = int(info[6]);
-        if (info[6] > 0 && info[6] <= 7) std::fprintf(f, "Termination reason: %s\n", ReasonTexts[reason]);
+        if (info[6] > 0 && info[6] <= 7) std::fprintf(f, "Termination reason: %s\n", LevmarReasonTexts[reason]);
     }
     // 11.
     std::fputs("\n\nMinimization info:\n", f);
-    for (int k = 0; k < 10; ++k) {
-        if (k <= 4)
-            std::fprintf(f, "%d: %.3e \t%s\n", k, info[k], InfoNames[k]);
-        else
-            std::fprintf(f, "%d: %g \t\t%s\n", k, info[k], InfoNames[k]);
-    }
+    WriteLevmarInfo(f, info);
     // 12.
     std::fputs(Separator, f);
     if (!work.empty()) {
@@ -446,6 +447,6 @@ bool CrossSectionFit::WriteLog(std::FILE *f)
     // 13.
     std::fputs(Separator, f);
     std::fputs("Options info:\n", f);
-    for (int k = 0; k < 5; ++k) std::fprintf(f, "%d: %.3e\t%s\n", k, LevmarSettings.opts[k], OptionNames[k]);
+    WriteLevmarOptions(f, LevmarSettings.opts);
     return std::ferror(f) == 0;
 }

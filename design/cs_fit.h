@@ -109,6 +109,18 @@ private:
 // Names of the values in the log ("Energy #a%d", " Sigma #a%d", "AA CS-factor", "Thermoliztn").
 QString CsFitValueName(int valueIndex);
 
+// The first unmet condition of the cross-section analyses, 0 when all hold:
+// 1 the mechanism is not projectile fragmentation, 2 the fragmentation model
+// is not abrasion-ablation, 3 the "File" cross-section switch is off, 4 the
+// user list holds fewer than two entries (of any mechanism).
+int FirstUnmetCsFitCondition();
+// Meets conditions 1 to 3: projectile fragmentation alone, abrasion-ablation,
+// the "File" switch on, and the polynomial excitation model.
+void MakeCsFitItems();
+// LastZToCalculate not below a line of Z (kind 0), and within 1 .. the
+// beam's Z (1 when outside).
+void ClampLastZToLine(int lineKind, int lineValue);
+
 // The cross-section fit's log (".mfit"), and the grid analysis's log and
 // statistics files; relative names are taken in the working folder.
 extern QString MinimizationLogFileName;

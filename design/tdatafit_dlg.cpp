@@ -1,6 +1,5 @@
 #include "design/tdatafit_dlg.h"
 
-#include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/math_helpers.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/run_control.h"
@@ -13,7 +12,6 @@
 #include "files/global_state.h"
 #include "files/option_file.h"
 #include "reactions/cs_fit_quality.h"
-#include "reactions/fusion_hooks.h"
 #include "reactions/reaction_settings.h"
 #include "widgets/get_main_window.h"
 
@@ -89,8 +87,7 @@ TDataFitDlg::TDataFitDlg(QWidget *parent) : QDialog(parent), form(new Ui_TDataFi
     form->cbDefault->setChecked(false);
     form->cB_DATAFIT_CHECKBOX_DIVIDE->setChecked(d.Divide > 0);
 
-    if (lineChoice.kind == 0) LastZToCalculate = std::min(LastZToCalculate, localLineValue);
-    if (LastZToCalculate < 1 || LastZToCalculate > BeamZ()) LastZToCalculate = 1;
+    ClampLastZToLine(lineChoice.kind, localLineValue);
     form->edit_DATAFIT_DOWNTO_Z->setText(QString::number(LastZToCalculate));
 
     ready = true;
@@ -110,15 +107,7 @@ QString TDataFitDlg::AskFileName(const QString &start, const QString &filter)
 void TDataFitDlg::CheckConditions()
 {
     if (!ready) return;
-    failedCondition = 0;
-    if (!OptionsRecord || OptionsRecord->Reaction != 0)
-        failedCondition = 1;
-    else if (OptionsRecord->CrossSection != 0)
-        failedCondition = 2;
-    else if (OptionsRecord->CrossSection_FitFile != 1)
-        failedCondition = 3;
-    else if (!UserCrossSections || UserCrossSections->Count() < 2)
-        failedCondition = 4;
+    failedCondition = FirstUnmetCsFitCondition();
     analysisPossible = failedCondition == 0;
     form->pbOk->setEnabled(analysisPossible);
     form->label_DATAFIT_ERROR_MESSAGE->setEnabled(!analysisPossible);
@@ -200,12 +189,7 @@ void TDataFitDlg::CmBrowseNet()
 
 void TDataFitDlg::CmMakeItems()
 {
-    if (!OptionsRecord) return;
-    OptionsRecord->Reaction = 0;
-    ResetReactionSet();
-    OptionsRecord->CrossSection_FitFile = 1;
-    OptionsRecord->CrossSection = 0;
-    EvapMethod = 2;
+    MakeCsFitItems();
     emit sendNewSettings();
     CheckConditions();
 }

@@ -1,6 +1,5 @@
 #include "design/tdatafitminimization_dlg.h"
 
-#include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
@@ -14,7 +13,6 @@
 #include "files/global_state.h"
 #include "files/option_file.h"
 #include "reactions/cs_fit_quality.h"
-#include "reactions/fusion_hooks.h"
 #include "reactions/reaction_settings.h"
 #include "widgets/get_main_window.h"
 #include "widgets/list_windows.h"
@@ -29,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 TDataFitMinimizationDlg *FitDialog = nullptr;
 
@@ -45,13 +44,6 @@ QString Shown(double v)
 int BeamZ()
 {
     return Projectile ? Projectile->Z : 130;
-}
-
-// LastZToCalculate within 1 .. the beam's Z; with a line of kind Z not below the line.
-void ClampLastZ(int lineKind, int lineValue)
-{
-    if (lineKind == 0) LastZToCalculate = std::min(LastZToCalculate, lineValue);
-    if (LastZToCalculate < 1 || LastZToCalculate > BeamZ()) LastZToCalculate = 1;
 }
 
 } // namespace
@@ -222,15 +214,7 @@ void TDataFitMinimizationDlg::ReadChecks()
 void TDataFitMinimizationDlg::CheckConditions()
 {
     if (!ready) return;
-    failedCondition = 0;
-    if (!OptionsRecord || OptionsRecord->Reaction != 0)
-        failedCondition = 1;
-    else if (OptionsRecord->CrossSection != 0)
-        failedCondition = 2;
-    else if (OptionsRecord->CrossSection_FitFile != 1)
-        failedCondition = 3;
-    else if (!UserCrossSections || UserCrossSections->Count() < 2)
-        failedCondition = 4;
+    failedCondition = FirstUnmetCsFitCondition();
     analysisPossible = failedCondition == 0;
     form->pbOk->setEnabled(analysisPossible);
     form->pB_DFM_FIT->setEnabled(analysisPossible);
@@ -304,7 +288,7 @@ void TDataFitMinimizationDlg::ShowSettings()
     checks[15]->setChecked(f.TCoefFitUse);
     checks[16]->setChecked(f.TCoefBoundUse);
     form->cB_DATAFIT_CHECKBOX_DIVIDE->setChecked(d.Divide > 0);
-    ClampLastZ(lineChoice.kind, fit.localLineValue);
+    ClampLastZToLine(lineChoice.kind, fit.localLineValue);
     form->edit_DATAFIT_DOWNTO_Z->setText(QString::number(LastZToCalculate));
     CrossSectionFit::ModelValues(fit.previousValues);
     ready = wasReady;
@@ -414,37 +398,38 @@ void TDataFitMinimizationDlg::CmBrowseNet()
 
 void TDataFitMinimizationDlg::CmMakeItems()
 {
-    if (!OptionsRecord) return;
-    OptionsRecord->Reaction = 0;
-    ResetReactionSet();
-    OptionsRecord->CrossSection_FitFile = 1;
-    OptionsRecord->CrossSection = 0;
-    EvapMethod = 2;
+    MakeCsFitItems();
     emit sendNewSettings();
     CheckConditions();
 }
 
-void TDataFitMinimizationDlg::CmPrefragment()
+// The de-excitation dialogs work on the setting fragment, with the cells
+// taken first; true when the dialog was accepted (the reaction results are
+// then stale).
+bool TDataFitMinimizationDlg::RunDeexcitationDialog(bool excitation)
 {
     if (CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
     ReadCells();
     int result = 10;
-    TApfDlg dialog(nullptr, CurrentFragment, &result, 1);
-    if (dialog.exec() != QDialog::Accepted) return;
+    std::unique_ptr<QDialog> dialog;
+    if (excitation)
+        dialog = std::make_unique<TApfExDlg>(nullptr, CurrentFragment, &result);
+    else
+        dialog = std::make_unique<TApfDlg>(nullptr, CurrentFragment, &result, 1);
+    if (dialog->exec() != QDialog::Accepted) return false;
     emit sendClearCalculationReaction();
     CheckConditions();
+    return true;
+}
+
+void TDataFitMinimizationDlg::CmPrefragment()
+{
+    RunDeexcitationDialog(false);
 }
 
 void TDataFitMinimizationDlg::CmExE()
 {
-    if (CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
-    ReadCells();
-    int result = 10;
-    TApfExDlg dialog(nullptr, CurrentFragment, &result);
-    if (dialog.exec() != QDialog::Accepted) return;
-    emit sendClearCalculationReaction();
-    CheckConditions();
-    ShowModelValues();
+    if (RunDeexcitationDialog(true)) ShowModelValues(); // that dialog edits the model values
 }
 
 void TDataFitMinimizationDlg::CmFitOptions()

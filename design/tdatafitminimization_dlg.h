@@ -73,6 +73,7 @@ protected:
 
 private:
     void ShowTargetLabels(double target);
+    bool RunDeexcitationDialog(bool excitation);
     void ShowLog(const QString &path);
 
     Ui_TDataFitMinimizationDlg *form;

@@ -12,29 +12,16 @@
 #include <QStringList>
 
 #include <cmath>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static DataFitRecord dataFit;
     DataFitSettings = &dataFit;
-    // Qt keeps parsed ini files by name and rereads one only when its time
-    // stamp or size changed: a few names in turn, each input stamped later.
     static const std::string base = fuzz::ScratchPath("fitset");
-    static long serial = 0;
-    const long turn = serial++;
-    const std::string path = base + "-" + std::to_string(turn % 4) + ".fitset";
     static const std::string saved = fuzz::ScratchPath("fitset-saved") + ".fitset";
-    {
-        FILE *f = std::fopen(path.c_str(), "wb");
-        if (!f) return 0;
-        if (size) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-        const struct timespec stamp[2] = {{1000000000L + turn, 0}, {1000000000L + turn, 0}};
-        utimensat(AT_FDCWD, path.c_str(), stamp, 0);
-    }
+    const std::string path = fuzz::WriteStampedIniFile(base, ".fitset", data, size);
+    if (path.empty()) return 0;
     int kind = 0, value = 1;
     QStringList problems;
     LoadFitSettingsFile(QString::fromStdString(path), kind, value, &problems);
