@@ -7,33 +7,23 @@
 #pragma once
 
 #include "core/crosssections/user_cross_sections.h"
-#include "core/distributions/run_control.h"
-#include "core/state/options_record.h"
 #include "files/cs_fit_settings.h"
 #include "files/global_state.h"
-#include "optics/block.h"
-#include "optics/block_matter.h"
 #include "reactions/cascade_conditions.h"
 #include "reactions/cs_fit_quality.h"
 #include "reactions/evaporation_cascade.h"
-#include "reactions/prefragment_model.h"
 #include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
-#include "tests/support/installed_data_fixture.h"
+#include "tests/support/cascade_fixture.h"
 
 #include <memory>
 
-class AAFitTest : public InstalledDataTest
+class AAFitTest : public CascadeTest
 {
 protected:
     void SetUp() override
     {
-        InstalledDataTest::SetUp();
-        savedDeexcitation = DeexcitationSettings::Current();
-        savedMethod = EvapMethod;
-        savedLastZ = LastZToCalculate;
-        savedAsk = LastZAskMode;
-        savedInput = LastZInput;
+        CascadeTest::SetUp();
         savedPolynomial = ExcitationPolynomial;
         savedExcitation = MainExcitationSettings;
         savedFactor = AA_factor;
@@ -46,14 +36,9 @@ protected:
         savedLine[2] = LocalLineLast;
         UserCrossSections = list.get();
         DataFitSettings = &dataFit;
-        OptionsRecord = new OptionsRecordType();
         OptionsRecord->Reaction = 0;
         OptionsRecord->CrossSection = 0;
         OptionsRecord->CrossSection_FitFile = 1;
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        Projectile = new Cproj(20, 28, 20, 140, 1, 1);
-        CreatePrefragmentModels();
         CreateCrossSectionDispatcher(nullptr);
         // The last Z is asked for (and a stored answer of 5 taken when
         // nobody can be asked); the fit must use its own.
@@ -68,22 +53,9 @@ protected:
         AA_factor = 1;
         LocalLineKind = 0;
         LocalLineFirst = LocalLineLast = 18;
-        StopFlag = 0;
     }
     void TearDown() override
     {
-        ReleaseCrossSectionDispatcher();
-        ReleasePrefragmentModels();
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        savedDeexcitation.Restore();
-        EvapMethod = savedMethod;
-        LastZToCalculate = savedLastZ;
-        LastZAskMode = savedAsk;
-        LastZInput = savedInput;
         ExcitationPolynomial = savedPolynomial;
         MainExcitationSettings = savedExcitation;
         AA_factor = savedFactor;
@@ -94,8 +66,7 @@ protected:
         LocalLineKind = savedLine[0];
         LocalLineFirst = savedLine[1];
         LocalLineLast = savedLine[2];
-        StopFlag = 0;
-        InstalledDataTest::TearDown();
+        CascadeTest::TearDown();
     }
     // The excitation model <E*> = e d, sigma = s sqrt(d).
     static void SetExcitation(double e, double s)
@@ -129,8 +100,6 @@ protected:
 
     std::unique_ptr<CrossSectionList> list = std::make_unique<CrossSectionList>();
     DataFitRecord dataFit;
-    DeexcitationSettings savedDeexcitation{};
-    int32_t savedMethod = 0, savedLastZ = 0, savedAsk = 0, savedInput = 0;
     AAOptions savedPolynomial;
     ExcitationSettings savedExcitation;
     double savedFactor = 1;
