@@ -21,6 +21,7 @@
 #include <QDoubleValidator>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 
 #include <algorithm>
 #include <cmath>

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 
 #include <algorithm>
 #include <cmath>

@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 CsFitSelection FitSelection;
