@@ -376,16 +376,6 @@ void MainWindow::RunBatchRateCalculation()
     qDebug() << "RunBatchRateCalculation";
 }
 
-void MainWindow::RunAAMatrixFit()
-{
-    qDebug() << "RunAAMatrixFit";
-}
-
-void MainWindow::ShowDataFitMinimization()
-{
-    qDebug() << "ShowDataFitMinimization";
-}
-
 // ---------------------------------------------------------------------------
 // 1D-Plot
 // ---------------------------------------------------------------------------

@@ -45,24 +45,6 @@ const char *const Names[21] = {"Rosenbrock function",
                                "Hock - Schittkowski modified #2 problem #52",
                                "Hock - Schittkowski modified problem #76"};
 
-const char *const OptionNames[5] = {" mu", " epsilon1  ||J^T e||_inf", " epsilon2  ||Dp||_2",
-                                    " epsilon3  ||e||_2", "delta      aprrox.step"};
-const char *const FigureNames[10] = {
-    "||e||_2 at initial p",   "||e||_2",
-    "||J^T e||_inf",          "||Dp||_2",
-    "mu/max[J^T J]_ii",       "# iterations",
-    "reason for terminating", "# function evaluations",
-    "# Jacobian evaluations", "# linear systems solved, i.e. # attempts for reducing error"};
-const char *const Reasons[8] = {
-    "",
-    "1 - stopped by small gradient J^T e",
-    "2 - stopped by small Dp",
-    "3 - stopped by itmax",
-    "4 - singular matrix. Restart from current p with increased mu",
-    "5 - no further error reduction is possible. Restart with increased mu",
-    "6 - stopped by small ||e||_2",
-    "7 - stopped by invalid (i.e. NaN or Inf) \"func\" values. This is a user error"};
-
 constexpr double Pi = 3.14159265358979323846;
 
 // Meyer's data in the reformulated problem (MGH problem 10 divided by 1000).
@@ -392,6 +374,35 @@ Problem Table(int k)
 
 } // namespace
 
+const char *const LevmarOptionNames[5] = {" mu", " epsilon1  ||J^T e||_inf", " epsilon2  ||Dp||_2",
+                                          " epsilon3  ||e||_2", "delta      aprrox.step"};
+const char *const LevmarInfoNames[10] = {
+    "||e||_2 at initial p",   "||e||_2",
+    "||J^T e||_inf",          "||Dp||_2",
+    "mu/max[J^T J]_ii",       "# iterations",
+    "reason for terminating", "# function evaluations",
+    "# Jacobian evaluations", "# linear systems solved, i.e. # attempts for reducing error"};
+const char *const LevmarReasonTexts[8] = {
+    "",
+    "1 - stopped by small gradient J^T e",
+    "2 - stopped by small Dp",
+    "3 - stopped by itmax",
+    "4 - singular matrix. Restart from current p with increased mu",
+    "5 - no further error reduction is possible. Restart with increased mu",
+    "6 - stopped by small ||e||_2",
+    "7 - stopped by invalid (i.e. NaN or Inf) \"func\" values. This is a user error"};
+
+void WriteLevmarOptions(std::FILE *log, const double options[5])
+{
+    for (int i = 0; i < 5; ++i) std::fprintf(log, "%d: %.3e\t%s\n", i, options[i], LevmarOptionNames[i]);
+}
+
+void WriteLevmarInfo(std::FILE *log, const double info[10])
+{
+    for (int i = 0; i < 5; ++i) std::fprintf(log, "%d: %.3e \t%s\n", i, info[i], LevmarInfoNames[i]);
+    for (int i = 5; i < 10; ++i) std::fprintf(log, "%d: %g \t\t%s\n", i, info[i], LevmarInfoNames[i]);
+}
+
 MinimiserExample MinimiserExampleProblem(int problem)
 {
     return Table(problem);
@@ -466,11 +477,10 @@ int RunMinimizerExample(std::FILE *log, int problem, int jacobian, int box, int 
                  info[6]);
     for (int j = 0; j < m; ++j) std::fprintf(log, "%.7g  ", p[j]);
     std::fprintf(log, "\n\nOptions info:\n");
-    for (int i = 0; i < 5; ++i) std::fprintf(log, "%d: %.3e\t%s\n", i, options[i], OptionNames[i]);
+    WriteLevmarOptions(log, options);
     std::fprintf(log, "\nMinimization info:\n");
-    for (int i = 0; i < 5; ++i) std::fprintf(log, "%d: %.3e \t%s\n", i, info[i], FigureNames[i]);
-    for (int i = 5; i < 10; ++i) std::fprintf(log, "%d: %g \t\t%s\n", i, info[i], FigureNames[i]);
-    if (info[6] > 0 && info[6] <= 7) std::fprintf(log, "\nTermination reason: %s\n", Reasons[int(info[6])]);
+    WriteLevmarInfo(log, info);
+    if (info[6] > 0 && info[6] <= 7) std::fprintf(log, "\nTermination reason: %s\n", LevmarReasonTexts[int(info[6])]);
     std::fprintf(log, "\nCovariance of the fit :\n");
     for (int i = 0; i < m; ++i) {
         for (int j = 0; j < m; ++j) std::fprintf(log, "%+e ", covar[i * m + j]);

@@ -37,6 +37,16 @@ MinimiserExample MinimiserExampleProblem(int problem);
 // When the work area cannot be had the report says so and -1 is returned.
 int RunMinimizerExample(std::FILE *log, int problem, int jacobian, int box, int itmax, const double opts[5]);
 
+// The minimiser's five options, its ten information figures and its reasons
+// for stopping (1..7; entry 0 is empty), named as the logs print them.
+extern const char *const LevmarOptionNames[5];
+extern const char *const LevmarInfoNames[10];
+extern const char *const LevmarReasonTexts[8];
+// "k: value\tname" lines of the options, and of the information figures
+// (0..4 as %.3e, 5..9 as %g).
+void WriteLevmarOptions(std::FILE *log, const double options[5]);
+void WriteLevmarInfo(std::FILE *log, const double info[10]);
+
 // The allocation of the driver's work area (malloc unless replaced); a test
 // replaces it to see the failure path.
 extern void *(*MinimiserExampleAllocate)(std::size_t bytes);

@@ -28,20 +28,3 @@ double MinMaxTracker::Add(double value, double parameter1, double parameter2, in
     relativeSpread = spread / std::max(minimum, 1e-5);
     return relativeSpread;
 }
-
-void FitStatistics::Set(const char *newTitle, int c1, int c2, double v1, double v2, double v3, double v4)
-{
-    if (newTitle) title = QString::fromLatin1(newTitle);
-    count1 = c1;
-    count2 = c2;
-    value1 = v1;
-    value2 = v2;
-    value3 = v3;
-    value4 = v4;
-}
-
-FitStatistics FitStatistics::CopyFrom(const FitStatistics &source)
-{
-    *this = source;
-    return *this;
-}

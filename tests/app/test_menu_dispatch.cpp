@@ -9,6 +9,9 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "design/cs_fit.h"
+#include "design/tdatafitminimization_dlg.h"
+#include "files/project_keys.h"
 #include "files/results_report.h"
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
@@ -371,8 +374,8 @@ const Row Rows[] = {
     {"action_code_GEMINI_GUI", ""},
     {"actionPACE4_GEMINI_calculations_plot", "PlotEvaporationCodeResults"},
     {"actionDecay_analysis", "TIsotopExDlg (non-modal)"},
-    {"action_AAmatrix", "RunAAMatrixFit"},
-    {"action_AAminimization", "ShowDataFitMinimization"},
+    {"action_AAmatrix", "TDataFitDlg (modal)"},
+    {"action_AAminimization", "TDataFitMinimizationDlg (non-modal)"},
     {"actionAngular_Straggling_Rutherford_scattering_probablities_in_compound",
      "PlotAngularStragglingInCompound"},
     {"actionElectromagnetic_excitation_plots", "PlotEMExcitation"},
@@ -749,6 +752,30 @@ TEST_F(MenuDispatchTest, RepeatedNonModalCommandOpensAnotherWindow)
     EXPECT_NE(windows[0], windows[1]);
     EXPECT_TRUE(windows[0]->isVisible());
     EXPECT_EQ(recorder.Finish(), (QStringList{"TDBDlg (non-modal)", "TDBDlg (non-modal)"}));
+}
+
+// The cross-section fit keeps one window: a second command raises it (a
+// fit started there never uses another window's state); closing deletes it.
+// The log is named after the project.
+TEST_F(MenuDispatchTest, CrossSectionFitKeepsOneWindow)
+{
+    const QString savedProject = CurrentProjectPath, savedLog = MinimizationLogFileName;
+    CurrentProjectPath = WorkDir + "files/s42_run.wpp";
+    CommandRecorder recorder(window.get());
+    Action("action_AAminimization")->trigger();
+    QPointer<TDataFitMinimizationDlg> first = FitDialog;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(MinimizationLogFileName, WorkDir + "s42_run.mfit");
+    Action("action_AAminimization")->trigger();
+    EXPECT_EQ(FitDialog, first.data());
+    EXPECT_EQ(recorder.Windows().size(), 1);
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(FitDialog, nullptr);
+    EXPECT_EQ(recorder.Finish(), QStringList{"TDataFitMinimizationDlg (non-modal)"});
+    CurrentProjectPath = savedProject;
+    MinimizationLogFileName = savedLog;
 }
 
 TEST_F(MenuDispatchTest, PlotWindowsAskForTheGammaSpectrumThroughTheMenuCommand)

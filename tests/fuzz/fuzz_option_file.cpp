@@ -12,9 +12,7 @@
 
 #include <QSettings>
 
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -24,24 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return true;
     }();
     (void)started;
-    // Qt keeps parsed ini files by name and rereads one only when its time
-    // stamp or size changed. The inputs take turns on a few names (a name of
-    // its own each would grow Qt's cache with every input, and the leak
-    // checker would then look at every input again), and each input's file
-    // gets a time stamp later than any before, so it is always read anew.
     static const std::string base = fuzz::ScratchPath("options");
-    static long serial = 0;
-    const long turn = serial++;
-    const std::string path = base + "-" + std::to_string(turn % 4) + ".wopt";
     static const std::string saved = fuzz::ScratchPath("options-saved") + ".wopt";
-    {
-        FILE *f = std::fopen(path.c_str(), "wb");
-        if (!f) return 0;
-        if (size) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-        const struct timespec stamp[2] = {{1000000000L + turn, 0}, {1000000000L + turn, 0}};
-        utimensat(AT_FDCWD, path.c_str(), stamp, 0);
-    }
+    const std::string path = fuzz::WriteStampedIniFile(base, ".wopt", data, size);
+    if (path.empty()) return 0;
     ReadOptionsFile(QString::fromStdString(path));
     // Refused counts never reach the distributions.
     if (DistributionPointCount < 16 || DistributionPointCount > 1024) __builtin_trap();

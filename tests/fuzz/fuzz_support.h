@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,6 +46,28 @@ inline const std::string &WriteScratchFile(const char *name, const uint8_t *data
         if (size) std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
+    return path;
+}
+
+// Writes the bytes to an ini file for Qt's settings reader, named after base
+// (a ScratchPath), and returns its path (empty when it cannot be written). Qt keeps parsed ini files by name
+// and rereads one only when its time stamp or size changed: the inputs take
+// turns on a few names (a name of its own each would grow Qt's cache with
+// every input, and the leak checker would then look at every input again),
+// and each input's file gets a time stamp later than any before, so it is
+// always read anew.
+inline std::string WriteStampedIniFile(const std::string &base, const char *suffix, const uint8_t *data,
+                                       size_t size)
+{
+    static long serial = 0;
+    const long turn = serial++;
+    const std::string path = base + "-" + std::to_string(turn % 4) + suffix;
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return std::string();
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    const struct timespec stamp[2] = {{1000000000L + turn, 0}, {1000000000L + turn, 0}};
+    utimensat(AT_FDCWD, path.c_str(), stamp, 0);
     return path;
 }
 

@@ -61,15 +61,23 @@
 //                            databases), mechanism_on_screen.png the dialog
 //                            over the main window, and
 //                            charge_state_suppression.png its suppression values
+//   OUTDIR/cs_fit_minimization.png  the cross-section fit window as the menu
+//                            command opens it, cs_fit_minimization_on_screen.png
+//                            over the main window, and cs_fit_ready.png after
+//                            "Make items  1-3 " with two user cross sections
+//   OUTDIR/cs_grid_settings.png  the grid-analysis settings
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
 #include "app/startup.h"
+#include "core/crosssections/user_cross_sections.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "design/q5800printout_dlg.h"
+#include "design/tdatafit_dlg.h"
+#include "design/tdatafitminimization_dlg.h"
 #include "design/topticfitsettings_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/blocks/tbrho_dlg.h"
@@ -100,6 +108,7 @@
 #include "widgets/list_windows.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -599,6 +608,39 @@ int main(int argc, char **argv)
                 ok = false;
             }
             CsevFileName = savedCsev;
+        }
+        // The cross-section fit window, opened by its menu command, beside the
+        // main window; then ready to fit after "Make items" with two user
+        // cross sections; and the grid-analysis settings.
+        if (QAction *command = window.findChild<QAction *>("action_AAminimization")) {
+            command->trigger();
+            QApplication::processEvents();
+        }
+        if (TDataFitMinimizationDlg *fitWindow = FitDialog) {
+            ok = Save(*fitWindow, folder + "/cs_fit_minimization.png") && ok;
+            ok = SaveOnScreen(window, *fitWindow, folder + "/cs_fit_minimization_on_screen.png") && ok;
+            const int entries = UserCrossSections ? UserCrossSections->Count() : 0;
+            if (UserCrossSections && entries < 2) {
+                UserCrossSections->Set(Celement(16, 26), 0.25, 0, 0);
+                UserCrossSections->Set(Celement(16, 25), 0.9, 0, 0);
+            }
+            fitWindow->findChild<QPushButton *>("pB_DATAFIT_MAKE_ITEMS")->click();
+            ok = Save(*fitWindow, folder + "/cs_fit_ready.png") && ok;
+            if (UserCrossSections && entries < 2) {
+                UserCrossSections->Remove(Celement(16, 26), -1);
+                UserCrossSections->Remove(Celement(16, 25), -1);
+            }
+            fitWindow->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            std::fprintf(stderr, "cs_fit_minimization: the window did not open\n");
+            ok = false;
+        }
+        {
+            TDataFitDlg grid(nullptr);
+            grid.show();
+            ok = Save(grid, folder + "/cs_grid_settings.png") && ok;
+            grid.reject();
         }
         window.CleanUp();
     }

@@ -126,19 +126,19 @@ TEST(MinMaxTracker, SpreadRelativeToTheMinimum)
 TEST(FitStatistics, TitleRules)
 {
     FitStatistics a;
-    EXPECT_EQ(a.count1, 0);
+    EXPECT_EQ(a.nLocal, 0);
     EXPECT_TRUE(a.title.isEmpty());
     a.Set("Cross sections", 12, 40, 1.5, 2.5, 0.1, 0.2);
     a.Set(nullptr, 13, 41, 1, 2, 3, 4);
     EXPECT_EQ(a.title, "Cross sections");
-    EXPECT_EQ(a.count2, 41);
-    EXPECT_EQ(a.value4, 4);
+    EXPECT_EQ(a.nTotal, 41);
+    EXPECT_EQ(a.logDifTotal, 4);
     FitStatistics empty;
     empty.Set("", 1, 2, 0, 0, 0, 0);
     const FitStatistics copy = a.CopyFrom(empty);
     EXPECT_TRUE(a.title.isEmpty());
-    EXPECT_EQ(a.count1, 1);
-    EXPECT_EQ(copy.count2, 2);
+    EXPECT_EQ(a.nLocal, 1);
+    EXPECT_EQ(copy.nTotal, 2);
 }
 
 } // namespace

@@ -1,0 +1,489 @@
+#include "design/tdatafitminimization_dlg.h"
+
+#include "core/distributions/paths.h"
+#include "core/distributions/run_control.h"
+#include "core/distributions/text_tokens.h"
+#include "core/gui_services.h"
+#include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "design/topticfitsettings_dlg.h"
+#include "dialogs/mechanisms/deexcitation_dialogs.h"
+#include "files/cs_fit_settings.h"
+#include "files/global_state.h"
+#include "files/option_file.h"
+#include "reactions/cs_fit_quality.h"
+#include "reactions/reaction_settings.h"
+#include "widgets/get_main_window.h"
+#include "widgets/list_windows.h"
+
+#include "ui_tdatafitminimization_dlg.h"
+
+#include <QCheckBox>
+#include <QDoubleValidator>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+TDataFitMinimizationDlg *FitDialog = nullptr;
+
+namespace {
+
+const char *const Title = "User Cross-Section analysis using the Abrasion-Ablation model : MINIMIZATION";
+const char *const SettingsFilter = "AA-fit settings (*.fitset);;All files (*.*)";
+
+QString Shown(double v)
+{
+    return numberZero(v, 'f', 3);
+}
+
+int BeamZ()
+{
+    return Projectile ? Projectile->Z : 130;
+}
+
+} // namespace
+
+TDataFitMinimizationDlg::TDataFitMinimizationDlg(QWidget *parent)
+    : QDialog(parent), form(new Ui_TDataFitMinimizationDlg), gauge(nullptr, "Fitting", "", 0, 100),
+      settingsFileName(DefaultFitSettingsFile)
+{
+    form->setupUi(this);
+    ready = false;
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    FitDialog = this;
+    MakeAbsolutePath(MinimizationLogFileName, WorkDir);
+    MakeAbsolutePath(settingsFileName, WorkDir);
+
+    for (int i = 1; i <= 24; ++i) {
+        edits[i] = findChild<QLineEdit *>(QString("edit_DFM_EDIT%1").arg(i));
+        edits[i]->setValidator(new QDoubleValidator(-1000, 1e10, 3, edits[i]));
+    }
+    QLineEdit *const w[4] = {form->edit_DATAFIT_COEF1, form->edit_DATAFIT_COEF2, form->edit_DATAFIT_COEF3,
+                             form->edit_DATAFIT_COEF4};
+    for (int k = 0; k < 4; ++k) {
+        weights[k] = w[k];
+        weights[k]->setValidator(new QDoubleValidator(0, 1e10, 3, weights[k]));
+    }
+    for (int i = 1; i <= 16; ++i) {
+        checks[i] = findChild<QCheckBox *>(QString("cB_DFM_CB%1").arg(i));
+        connect(checks[i], &QCheckBox::clicked, this, &TDataFitMinimizationDlg::CmCB);
+    }
+    connect(form->pbOk, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmOk);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmCancel);
+    connect(form->pbHelp, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmLink);
+    connect(form->pB_DATAFIT_MAKE_LOCAL, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmLocal);
+    connect(form->pB_DFM_SHOW_INITIAL, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmFitInitial);
+    connect(form->pB_DFM_FIT, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmFit);
+    connect(form->pB_DATAFIT_FILE_NET_CHOOSE, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmBrowseNet);
+    connect(form->pB_DATAFIT_FILE_NET_SHOW, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmFileShow);
+    connect(form->pB_DATAFIT_MAKE_ITEMS, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmMakeItems);
+    connect(form->pB_DFM_BUT_EVAP, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmPrefragment);
+    connect(form->pB_DFM_BUT_EX, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmExE);
+    connect(form->pB_DFM_BUT_FIT_OPT, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmFitOptions);
+    connect(form->pB_DFM_RESTORE, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmRestore);
+    connect(form->pB_DFM_SETTINGS_SAVE, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmSettingsSave);
+    connect(form->pB_DFM_SETTINGS_LOAD, &QPushButton::clicked, this, &TDataFitMinimizationDlg::CmSettingsLoad);
+    if (QMainWindow *main = GetMainWindow()) {
+        connect(this, SIGNAL(sendNewSettings()), main, SLOT(CmNewSettings()));
+        connect(this, SIGNAL(sendClearCalculationReaction()), main, SLOT(ClearCalculationReaction()));
+    }
+    fit.gaugeUpdate = [this] { CmGaugeAnalysis(); };
+    fit.gaugeStart = [this](int maximum) {
+        gauge.SetRange(0, std::max(maximum, 1));
+        gauge.raiseStopFlag = true;
+        gauge.Start();
+        gauge.MoveBy(-300, 250);
+    };
+    fit.gaugeStop = [this] { gauge.Stop(true); };
+
+    fit.initialTarget = -777;
+    fit.PrepareFit();
+    if (LocalLineFirst == -777) LocalLineFirst = SettingFragment ? SettingFragment->Z : 1;
+    fit.localLineValue = LocalLineFirst;
+    LocalLineLast = LocalLineFirst;
+    if (LocalLineKind > 4) LocalLineKind = 0;
+    lineChoice.kind = LocalLineKind;
+    fit.localLineKind = LocalLineKind;
+
+    form->cbDefault->setChecked(false);
+    ShowModelValues();
+    ShowSettings();
+    ready = true;
+    CheckConditions();
+}
+
+TDataFitMinimizationDlg::~TDataFitMinimizationDlg()
+{
+    if (FitDialog == this) FitDialog = nullptr;
+    delete form;
+}
+
+TListWinFile *TDataFitMinimizationDlg::LogWindow() const
+{
+    return logWindow.data();
+}
+
+QString TDataFitMinimizationDlg::AskFileName(bool save, const QString &start, const QString &filter)
+{
+    return save ? QFileDialog::getSaveFileName(this, "Save", start, filter)
+                : QFileDialog::getOpenFileName(this, "Open", start, filter);
+}
+
+bool TDataFitMinimizationDlg::ReadCells()
+{
+    QStringList refused;
+    auto number = [&](QLineEdit *edit, double &value, const char *name) {
+        bool ok = false;
+        const double v = edit->text().trimmed().toDouble(&ok);
+        if (ok && std::isfinite(v))
+            value = v;
+        else
+            refused << QString("%1: \"%2\" (stays %3)").arg(name, edit->text(), Shown(value));
+    };
+    bool ok = false;
+    const double z = form->edit_DATAFIT_DOWNTO_Z->text().trimmed().toDouble(&ok);
+    if (ok && std::isfinite(z))
+        LastZToCalculate = int(std::trunc(std::max(-1e6, std::min(z, 1e6))));
+    else
+        refused << QString("Calculate down to Z: \"%1\" (stays %2)")
+                       .arg(form->edit_DATAFIT_DOWNTO_Z->text())
+                       .arg(LastZToCalculate);
+    // The cascade follows the elements from the beam down to this Z.
+    if (LastZToCalculate < 1) LastZToCalculate = 1;
+    if (LastZToCalculate > BeamZ()) LastZToCalculate = BeamZ();
+    DataFitRecord &d = *DataFitSettings;
+    d.Divide = form->cB_DATAFIT_CHECKBOX_DIVIDE->isChecked() ? 1 : 0;
+    double *const w[4] = {&d.coef0, &d.coef1, &d.coef2, &d.coef3};
+    const char *const weightNames[4] = {"Weight of the local chi-square", "Weight of the local LoD",
+                                        "Weight of the global chi-square", "Weight of the global LoD"};
+    for (int k = 0; k < 4; ++k) {
+        double v = *w[k];
+        number(weights[k], v, weightNames[k]);
+        if (v >= 0)
+            *w[k] = v;
+        else
+            refused << QString("%1: \"%2\" (stays %3)").arg(weightNames[k], weights[k]->text(), Shown(*w[k]));
+    }
+    double model[CsFitValueCount];
+    CrossSectionFit::ModelValues(model);
+    CsFitSelection &f = FitSelection;
+    const char *const names[3] = {"a0", "a1", "a2"};
+    for (int i = 0; i < 3; ++i) {
+        number(edits[1 + i], model[i], qPrintable(QString("<E*> %1").arg(names[i])));
+        number(edits[4 + i], f.EBounds[0][i], qPrintable(QString("Lower bound of <E*> %1").arg(names[i])));
+        number(edits[7 + i], f.EBounds[1][i], qPrintable(QString("Upper bound of <E*> %1").arg(names[i])));
+        number(edits[10 + i], model[3 + i], qPrintable(QString("Sigma %1").arg(names[i])));
+        number(edits[13 + i], f.SigBounds[0][i], qPrintable(QString("Lower bound of sigma %1").arg(names[i])));
+        number(edits[16 + i], f.SigBounds[1][i], qPrintable(QString("Upper bound of sigma %1").arg(names[i])));
+    }
+    number(edits[19], model[6], "Amplitude factor");
+    number(edits[20], f.AAFactorBounds[0], "Lower bound of the amplitude factor");
+    number(edits[21], f.AAFactorBounds[1], "Upper bound of the amplitude factor");
+    number(edits[22], model[7], "Thermalization time coefficient");
+    number(edits[23], f.TCoefBounds[0], "Lower bound of the time coefficient");
+    number(edits[24], f.TCoefBounds[1], "Upper bound of the time coefficient");
+    CrossSectionFit::SetModelValues(model);
+    if (refused.isEmpty()) return true;
+    Gui().ShowMessage(MessageKind::Warning, "These cells hold no usable number; their values stay:",
+                      refused.join("\n"));
+    return false;
+}
+
+void TDataFitMinimizationDlg::ReadChecks()
+{
+    CsFitSelection &f = FitSelection;
+    for (int i = 0; i < 3; ++i) {
+        f.EFitUse[i] = checks[1 + i]->isChecked();
+        f.EBoundUse[i] = checks[4 + i]->isChecked();
+        f.SigFitUse[i] = checks[7 + i]->isChecked();
+        f.SigBoundUse[i] = checks[10 + i]->isChecked();
+    }
+    f.AAFactorFitUse = checks[13]->isChecked();
+    f.AAFactorBoundUse = checks[14]->isChecked();
+    f.TCoefFitUse = checks[15]->isChecked() && MainExcitationSettings.Thermalization != 0;
+    f.TCoefBoundUse = checks[16]->isChecked();
+    CheckConditions();
+}
+
+void TDataFitMinimizationDlg::CheckConditions()
+{
+    if (!ready) return;
+    failedCondition = FirstUnmetCsFitCondition();
+    analysisPossible = failedCondition == 0;
+    form->pbOk->setEnabled(analysisPossible);
+    form->pB_DFM_FIT->setEnabled(analysisPossible);
+    form->pB_DFM_SHOW_INITIAL->setEnabled(analysisPossible);
+    form->label_DATAFIT_ERROR_MESSAGE->setVisible(!analysisPossible);
+    if (!analysisPossible)
+        form->label_DATAFIT_ERROR_MESSAGE->setText(
+            QString("Error! It is impossible to make analysis! See condition #%1").arg(failedCondition));
+    const int kind = lineChoice.kind >= 0 && lineChoice.kind <= 4 ? lineChoice.kind : 0;
+    form->label_DATAFIT_LOCAL_LINE_STATIC->setText(
+        QString("%1 = %2").arg(LocalLineNames[kind]).arg(fit.localLineValue));
+    form->label_DataFit_Name_NET_FILE->setText(FileNameOfPath(MinimizationLogFileName, 0));
+
+    const CsFitSelection &f = FitSelection;
+    for (int i = 0; i < 3; ++i) {
+        checks[4 + i]->setEnabled(f.EFitUse[i]);
+        edits[4 + i]->setEnabled(f.EFitUse[i] && f.EBoundUse[i]);
+        edits[7 + i]->setEnabled(f.EFitUse[i] && f.EBoundUse[i]);
+        checks[10 + i]->setEnabled(f.SigFitUse[i]);
+        edits[13 + i]->setEnabled(f.SigFitUse[i] && f.SigBoundUse[i]);
+        edits[16 + i]->setEnabled(f.SigFitUse[i] && f.SigBoundUse[i]);
+    }
+    checks[14]->setEnabled(f.AAFactorFitUse);
+    edits[20]->setEnabled(f.AAFactorFitUse && f.AAFactorBoundUse);
+    edits[21]->setEnabled(f.AAFactorFitUse && f.AAFactorBoundUse);
+    if (MainExcitationSettings.Thermalization == 0) FitSelection.TCoefFitUse = false;
+    checks[16]->setEnabled(f.TCoefFitUse);
+    edits[23]->setEnabled(f.TCoefFitUse && f.TCoefBoundUse);
+    edits[24]->setEnabled(f.TCoefFitUse && f.TCoefBoundUse);
+}
+
+void TDataFitMinimizationDlg::ShowModelValues()
+{
+    double model[CsFitValueCount];
+    CrossSectionFit::ModelValues(model);
+    const int cells[CsFitValueCount] = {1, 2, 3, 10, 11, 12, 19, 22};
+    for (int k = 0; k < CsFitValueCount; ++k) edits[cells[k]]->setText(Shown(model[k]));
+    const bool thermal = MainExcitationSettings.Thermalization != 0;
+    checks[15]->setEnabled(thermal);
+    if (!thermal) {
+        FitSelection.TCoefFitUse = false;
+        checks[15]->setChecked(false);
+    }
+}
+
+void TDataFitMinimizationDlg::ShowSettings()
+{
+    const bool wasReady = ready;
+    ready = false;
+    form->label_DFM_STAT_ITER->setText(QString::number(LevmarSettings.Niter));
+    const DataFitRecord &d = *DataFitSettings;
+    const double w[4] = {d.coef0, d.coef1, d.coef2, d.coef3};
+    for (int k = 0; k < 4; ++k) weights[k]->setText(Shown(w[k]));
+    const CsFitSelection &f = FitSelection;
+    for (int i = 0; i < 3; ++i) {
+        edits[4 + i]->setText(Shown(f.EBounds[0][i]));
+        edits[7 + i]->setText(Shown(f.EBounds[1][i]));
+        edits[13 + i]->setText(Shown(f.SigBounds[0][i]));
+        edits[16 + i]->setText(Shown(f.SigBounds[1][i]));
+        checks[1 + i]->setChecked(f.EFitUse[i]);
+        checks[4 + i]->setChecked(f.EBoundUse[i]);
+        checks[7 + i]->setChecked(f.SigFitUse[i]);
+        checks[10 + i]->setChecked(f.SigBoundUse[i]);
+    }
+    edits[20]->setText(Shown(f.AAFactorBounds[0]));
+    edits[21]->setText(Shown(f.AAFactorBounds[1]));
+    edits[23]->setText(Shown(f.TCoefBounds[0]));
+    edits[24]->setText(Shown(f.TCoefBounds[1]));
+    checks[13]->setChecked(f.AAFactorFitUse);
+    checks[14]->setChecked(f.AAFactorBoundUse);
+    checks[15]->setChecked(f.TCoefFitUse);
+    checks[16]->setChecked(f.TCoefBoundUse);
+    form->cB_DATAFIT_CHECKBOX_DIVIDE->setChecked(d.Divide > 0);
+    ClampLastZToLine(lineChoice.kind, fit.localLineValue);
+    form->edit_DATAFIT_DOWNTO_Z->setText(QString::number(LastZToCalculate));
+    CrossSectionFit::ModelValues(fit.previousValues);
+    ready = wasReady;
+}
+
+void TDataFitMinimizationDlg::CmLocal()
+{
+    lineChoice.extra = -777;
+    int value = fit.localLineValue;
+    TPlotCS1Dlg chooser(nullptr, &lineChoice, &value, 1);
+    if (chooser.exec() != QDialog::Accepted) return;
+    fit.localLineValue = value;
+    fit.localLineKind = lineChoice.kind;
+    CheckConditions();
+    LocalLineFirst = LocalLineLast = fit.localLineValue;
+}
+
+void TDataFitMinimizationDlg::CmOk()
+{
+    if (!ReadCells()) return;
+    if (form->cbDefault->isChecked()) MarkOptionsChanged(23);
+    accept();
+}
+
+void TDataFitMinimizationDlg::CmLink()
+{
+    OpenWebSitePage("10_1/11_0_45_AA_min.pdf");
+}
+
+void TDataFitMinimizationDlg::CmCancel()
+{
+    reject();
+}
+
+void TDataFitMinimizationDlg::ShowTargetLabels(double target)
+{
+    form->label_DFM_STAT_TARGET->setText(numberZero(target, 'e', 2));
+}
+
+void TDataFitMinimizationDlg::CmFitInitial()
+{
+    if (!analysisPossible) return;
+    if (!ReadCells()) return;
+    fit.localLineKind = lineChoice.kind;
+    LocalLineKind = lineChoice.kind;
+    LocalLineFirst = LocalLineLast = fit.localLineValue;
+    fit.RunInitial();
+    form->label_DFM_STAT_NCS->setText(
+        QString("%1(%2)").arg(fit.currentStats.nLocal).arg(fit.currentStats.nTotal));
+    ShowTargetLabels(fit.initialTarget);
+}
+
+void TDataFitMinimizationDlg::CmFit()
+{
+    if (!analysisPossible) return;
+    if (!ReadCells()) return;
+    fit.localLineKind = lineChoice.kind;
+    LocalLineKind = lineChoice.kind;
+    LocalLineFirst = LocalLineLast = fit.localLineValue;
+    QString error;
+    const bool done = fit.RunFit(MinimizationLogFileName, &error);
+    if (fit.fitResult == -2) {
+        Gui().ShowMessage(MessageKind::Warning, "Couldn't open file!", error);
+        return;
+    }
+    form->label_DFM_STAT_NCS->setText(
+        QString("%1(%2)").arg(fit.currentStats.nLocal).arg(fit.currentStats.nTotal));
+    ShowModelValues();
+    ShowTargetLabels(fit.finalTarget);
+    if (!done) {
+        Gui().ShowMessage(MessageKind::Warning, "The fit's log could not be written completely!", error);
+        return;
+    }
+    ShowLog(MinimizationLogFileName);
+}
+
+void TDataFitMinimizationDlg::ShowLog(const QString &path)
+{
+    auto *window = new TListWinFile(nullptr, path);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    logWindow = window;
+}
+
+void TDataFitMinimizationDlg::CmGaugeAnalysis()
+{
+    gauge.SetLabelText(QString::asprintf("Evaluation # %d  (c2=%.2e)", FitEvaluationCount, fit.currentTarget));
+    gauge.SetValue(FitEvaluationCount);
+    if (gauge.CheckCancel()) {
+        FitUserBreak = true;
+        StopFlag = 1;
+    }
+}
+
+void TDataFitMinimizationDlg::CmCB()
+{
+    if (ready) ReadChecks();
+}
+
+void TDataFitMinimizationDlg::CmBrowseNet()
+{
+    const QString name = AskFileName(true, MinimizationLogFileName, "Analysis log-file (*.mfit);;All files (*.*)");
+    if (name.isEmpty()) return;
+    MinimizationLogFileName = name;
+    CheckConditions();
+}
+
+void TDataFitMinimizationDlg::CmMakeItems()
+{
+    MakeCsFitItems();
+    emit sendNewSettings();
+    CheckConditions();
+}
+
+// The de-excitation dialogs work on the setting fragment, with the cells
+// taken first; true when the dialog was accepted (the reaction results are
+// then stale).
+bool TDataFitMinimizationDlg::RunDeexcitationDialog(bool excitation)
+{
+    if (CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
+    ReadCells();
+    int result = 10;
+    std::unique_ptr<QDialog> dialog;
+    if (excitation)
+        dialog = std::make_unique<TApfExDlg>(nullptr, CurrentFragment, &result);
+    else
+        dialog = std::make_unique<TApfDlg>(nullptr, CurrentFragment, &result, 1);
+    if (dialog->exec() != QDialog::Accepted) return false;
+    emit sendClearCalculationReaction();
+    CheckConditions();
+    return true;
+}
+
+void TDataFitMinimizationDlg::CmPrefragment()
+{
+    RunDeexcitationDialog(false);
+}
+
+void TDataFitMinimizationDlg::CmExE()
+{
+    if (RunDeexcitationDialog(true)) ShowModelValues(); // that dialog edits the model values
+}
+
+void TDataFitMinimizationDlg::CmFitOptions()
+{
+    TOpticFitSettingsDlg dialog(nullptr);
+    if (dialog.exec() == QDialog::Accepted) form->label_DFM_STAT_ITER->setText(QString::number(LevmarSettings.Niter));
+}
+
+void TDataFitMinimizationDlg::CmSettingsSave()
+{
+    const QString name = AskFileName(true, settingsFileName, SettingsFilter);
+    if (name.isEmpty()) return;
+    settingsFileName = name;
+    ReadCells();
+    if (ready) ReadChecks();
+    QString error;
+    if (!SaveFitSettingsFile(settingsFileName, lineChoice.kind, fit.localLineValue, &error))
+        Gui().ShowMessage(MessageKind::Warning, "The fit settings were not saved!", error);
+}
+
+void TDataFitMinimizationDlg::CmSettingsLoad()
+{
+    const QString name = AskFileName(false, settingsFileName, SettingsFilter);
+    if (name.isEmpty()) return;
+    settingsFileName = name;
+    int kind = lineChoice.kind, value = fit.localLineValue;
+    QStringList problems;
+    LoadFitSettingsFile(settingsFileName, kind, value, &problems);
+    lineChoice.kind = kind;
+    fit.localLineKind = kind;
+    fit.localLineValue = value;
+    LocalLineFirst = LocalLineLast = value;
+    LocalLineKind = kind;
+    ShowSettings();
+    CheckConditions();
+    if (!problems.isEmpty())
+        Gui().ShowMessage(MessageKind::Warning, "Some fit settings could not be used; they stay as they were:",
+                          problems.join("\n"));
+}
+
+void TDataFitMinimizationDlg::CmRestore()
+{
+    fit.Restore();
+    ShowModelValues();
+}
+
+void TDataFitMinimizationDlg::CmFileShow()
+{
+    QFile file(MinimizationLogFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Gui().ShowMessage(MessageKind::Warning, "Couldn't open file!", FileNameOfPath(MinimizationLogFileName, 1));
+        return;
+    }
+    file.close();
+    ShowLog(MinimizationLogFileName);
+}

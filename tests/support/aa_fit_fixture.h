@@ -1,0 +1,111 @@
+// Fixture of the cross-section fit tests: the installed chart and AME2016
+// masses, a beryllium target, a 48Ca beam of 140 MeV/u, projectile
+// fragmentation with abrasion-ablation and the polynomial excitation model
+// (<E*> = a1 d, sigma = a1 sqrt(d)), a cascade down to Z = 17 on a coarse
+// grid, and an empty user cross-section list of its own. Every global the
+// fits touch is restored on tear-down.
+#pragma once
+
+#include "core/crosssections/user_cross_sections.h"
+#include "files/cs_fit_settings.h"
+#include "files/global_state.h"
+#include "reactions/cascade_conditions.h"
+#include "reactions/cs_fit_quality.h"
+#include "reactions/evaporation_cascade.h"
+#include "reactions/production_cs.h"
+#include "reactions/reaction_settings.h"
+#include "tests/support/cascade_fixture.h"
+
+#include <memory>
+
+class AAFitTest : public CascadeTest
+{
+protected:
+    void SetUp() override
+    {
+        CascadeTest::SetUp();
+        savedPolynomial = ExcitationPolynomial;
+        savedExcitation = MainExcitationSettings;
+        savedFactor = AA_factor;
+        savedLevmar = LevmarSettings;
+        savedSelection = FitSelection;
+        savedList = UserCrossSections;
+        savedDataFit = DataFitSettings;
+        savedLine[0] = LocalLineKind;
+        savedLine[1] = LocalLineFirst;
+        savedLine[2] = LocalLineLast;
+        UserCrossSections = list.get();
+        DataFitSettings = &dataFit;
+        OptionsRecord->Reaction = 0;
+        OptionsRecord->CrossSection = 0;
+        OptionsRecord->CrossSection_FitFile = 1;
+        CreateCrossSectionDispatcher(nullptr);
+        // The last Z is asked for (and a stored answer of 5 taken when
+        // nobody can be asked); the fit must use its own.
+        LastZAskMode = 1;
+        LastZInput = 5;
+        LastZToCalculate = 17;
+        NPevaporation = 8;
+        EvapMethod = 2;
+        ExcitationPolynomial.SetDefaults();
+        ExcitationPolynomial.mode = 0;
+        MainExcitationSettings.Thermalization = 0;
+        AA_factor = 1;
+        LocalLineKind = 0;
+        LocalLineFirst = LocalLineLast = 18;
+    }
+    void TearDown() override
+    {
+        ExcitationPolynomial = savedPolynomial;
+        MainExcitationSettings = savedExcitation;
+        AA_factor = savedFactor;
+        LevmarSettings = savedLevmar;
+        FitSelection = savedSelection;
+        UserCrossSections = savedList;
+        DataFitSettings = savedDataFit;
+        LocalLineKind = savedLine[0];
+        LocalLineFirst = savedLine[1];
+        LocalLineLast = savedLine[2];
+        CascadeTest::TearDown();
+    }
+    // The excitation model <E*> = e d, sigma = s sqrt(d).
+    static void SetExcitation(double e, double s)
+    {
+        ExcitationPolynomial.energyByRemoved = {0, e, 0};
+        ExcitationPolynomial.sigmaByRemoved = {0, s, 0};
+    }
+    // Brings the cached cascade up to date with the model as it stands.
+    static void Calculate()
+    {
+        const int32_t ask = LastZAskMode;
+        LastZAskMode = 3; // no question
+        CrossSectionDispatcher->CrossSection(Projectile->Z, Projectile->A - 1, -1, true);
+        LastZAskMode = ask;
+    }
+    // Every nucleus of the cached cascade from Z = 17 up with at least
+    // 1e-3 mb, times 1.05 and 0.95 in turn, into the user list.
+    int FillListFromModel()
+    {
+        Calculate();
+        int n = 0;
+        for (int Z = 17; Z <= 20; ++Z)
+            for (int N = Z - 4; N <= 30; ++N) {
+                const double c = FragmentationCascade->ResidueCS(Z + N, Z);
+                if (c < 1e-3) continue;
+                list->Set(Celement(Z, N), c * (n % 2 == 0 ? 1.05 : 0.95), 0, 0);
+                ++n;
+            }
+        return n;
+    }
+
+    std::unique_ptr<CrossSectionList> list = std::make_unique<CrossSectionList>();
+    DataFitRecord dataFit;
+    AAOptions savedPolynomial;
+    ExcitationSettings savedExcitation;
+    double savedFactor = 1;
+    LevmarRecord savedLevmar;
+    CsFitSelection savedSelection;
+    CrossSectionList *savedList = nullptr;
+    DataFitRecord *savedDataFit = nullptr;
+    int32_t savedLine[3] = {};
+};
