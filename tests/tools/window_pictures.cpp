@@ -577,6 +577,8 @@ int main(int argc, char **argv)
             fission->CmCancel();
             delete fission;
             *Projectile = beam;
+            // The summary shows the beam and mechanism in force again.
+            window.CmRefresh();
         }
         // The files of excited nuclei: the pick-up generator after Calculate,
         // its file saved into the picture folder, its chart and the CSEV
