@@ -26,6 +26,7 @@
 
 #include "ui_tmechanism_dlg.h"
 
+#include <QDebug>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDoubleValidator>

@@ -3,21 +3,7 @@
 #include "support/least_windows.h"
 
 #include "design/design_dialogs.h"
-
-#include <QMainWindow>
-
-namespace {
-
-class RecordingWindow : public QMainWindow
-{
-    Q_OBJECT
-public:
-    QStringList calls;
-public slots:
-    void CmMatrixFile() { calls << "CmMatrixFile"; }
-};
-
-} // namespace
+#include "recording_main_window.h"
 
 TEST(DesignDialogs, OpenAsTheirCallersOpenThem)
 {
@@ -40,12 +26,10 @@ TEST(DesignDialogs, RequestsReachTheMainWindow)
         SetupQuad_dlg quad(nullptr);
         emit quad.sendCmMatrixFile();
     }
-    RecordingWindow window;
-    window.setObjectName("MainWindow");
+    RecordingMainWindow window;
     SetupQuad_dlg quad(nullptr);
     emit quad.sendCmMatrixFile();
     // The fast editor waits for the listing: the slot has run on return.
     EXPECT_EQ(window.calls, QStringList({"CmMatrixFile"}));
 }
 
-#include "test_design_dialogs.moc"

@@ -2,6 +2,7 @@
 // read, applied), what it shows, the requests it sends the main window in
 // their order, the preferences it keeps, and that it goes when closed.
 #include "design/q5800printout_dlg.h"
+#include "recording_main_window.h"
 
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -24,21 +25,6 @@
 #include <QTest>
 
 namespace {
-
-class RecordingWindow : public QMainWindow
-{
-    Q_OBJECT
-public:
-    QStringList calls;
-public slots:
-    void CmFileOpenQ5800() { calls << "CmFileOpenQ5800"; }
-    void CmMatrixEnvelope() { calls << "CmMatrixEnvelope"; }
-    void CmRenewBlocks() { calls << "CmRenewBlocks"; }
-    void CmFileSaveAs() { calls << "CmFileSaveAs"; }
-    void CmEBlockRecalculate1() { calls << "CmEBlockRecalculate1"; }
-    void CmRefresh() { calls << "CmRefresh"; }
-    void CmSaveQuadFields() { calls << "CmSaveQuadFields"; }
-};
 
 struct Recorder : MessageRecorder
 {
@@ -190,8 +176,7 @@ TEST_F(PrintoutDialogTest, TheStepsShowWhatTheyReached)
 
 TEST_F(PrintoutDialogTest, ApplyingSendsTheRequestsInOrderAndSetsTheTitle)
 {
-    RecordingWindow window;
-    window.setObjectName("MainWindow");
+    RecordingMainWindow window;
     ScriptedPrintoutDlg *d = ReadDialog();
     QTest::mouseClick(Child<QPushButton>(d, "pB_Q5800PT_Calculate"), Qt::LeftButton);
     EXPECT_EQ(window.calls,
@@ -269,5 +254,3 @@ TEST_F(PrintoutDialogTest, ARefusedPrintoutIsReportedAndTheValuesStay)
 }
 
 } // namespace
-
-#include "test_q5800printout_dlg.moc"

@@ -1,0 +1,6 @@
+#include "recording_main_window.h"
+
+RecordingMainWindow::RecordingMainWindow()
+{
+    setObjectName("MainWindow");
+}
