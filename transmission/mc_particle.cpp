@@ -12,7 +12,6 @@
 #include "reactions/fragment_kinematics.h"
 #include "reactions/fusion.h"
 #include "reactions/rutherford.h"
-#include "transmission/layer_reactions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +173,26 @@ struct MCparticle::Layer
     // less the path so far, so the sub-steps add up to the whole layer.
     bool carry = false;
     double carriedEnergy = -1, rangeLeft = 0, offset = 0;
+    // The energy behind the last sub-step's path before any straggling, and
+    // the reaction cross sections (mb) of the last sub-step at its entrance
+    // and exit energies (energies -1 before the first).
+    double stepExit = -1;
+    double sigmaEnergy[2] = {-1, -1}, sigma[2] = {0, 0};
+    // The total reaction cross section at E, from the last sub-step's two
+    // when E lies between them or close to them (the cross section is
+    // smooth: the error is of second order in the few straggling sigmas of
+    // energy), else computed.
+    double CrossSection(double E)
+    {
+        E = std::max(E, 0.01);
+        const double a = sigmaEnergy[0], b = sigmaEnergy[1];
+        double s;
+        if (a > 0 && b > 0 && a != b && std::fabs(E - 0.5 * (a + b)) <= std::fabs(a - b))
+            s = sigma[1] + (sigma[0] - sigma[1]) * (E - b) / (a - b);
+        else
+            s = cs->At(E);
+        return material.IsGas() ? std::max(s, 0.0) : std::max(s, 1e-5);
+    }
 };
 
 void MCparticle::SetSpeedFromEnergy()
@@ -281,14 +300,27 @@ bool MCparticle::SurvivesIn(Layer &layer, double thickness, double energy)
         if (!reactions_) reactions_ = std::make_unique<ReactionMemo>();
         layer.cs = &reactions_->Of(layer.ion, layer.material);
     }
+    // Ten slices, each with the cross section at its entrance energy. Within
+    // one sub-step the energy falls almost linearly along the path, and the
+    // cross section almost linearly with the energy: the slices' entrance
+    // cross sections run linearly from the one at the entrance to the one at
+    // the exit energy, which the sub-step has found (the range is left
+    // inside the sub-step only by a stopped ion, which is never tested).
     constexpr int Slices = 10;
-    double energies[Slices + 1];
-    layer.slowing.EnergiesAlongPath(energy, thickness / Slices, Slices, energies);
-    int slices = 0;
-    while (slices < Slices && energies[slices] > 0) ++slices;
-    const double sigma = SliceCrossSectionSum(*layer.cs, energies, slices, layer.material.IsGas());
+    double exit = layer.stepExit;
+    if (!(exit > 0 && exit <= energy)) exit = layer.slowing.EnergyAfter(energy, thickness);
+    const double s0 = layer.CrossSection(energy);
+    const double s1 = exit > 0 ? layer.CrossSection(exit) : s0;
+    if (exit > 0) {
+        layer.sigmaEnergy[0] = energy;
+        layer.sigma[0] = s0;
+        layer.sigmaEnergy[1] = exit;
+        layer.sigma[1] = s1;
+    }
+    double sum = 0;
+    for (int k = 0; k < Slices; ++k) sum += s0 + (s1 - s0) * k / Slices;
     const double n = AtomsPerMillibarnIn(layer.material, thickness / Slices);
-    return std::exp(-n * sigma) > RandomUniform();
+    return std::exp(-n * sum) > RandomUniform();
 }
 
 void MCparticle::StopInside(Layer &layer, double E, double path, double metresPerMg, bool countTime)
@@ -322,6 +354,7 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
     const double E0 = Energy;
     const bool forward = thickness > 0;
     double E1 = layer.EnergyAfter(E0, H);
+    layer.stepExit = E1;
     if (!(E1 > 0)) {
         StopInside(layer, E0, H, layer.metresPerMg, countTime);
         return Stopped;

@@ -303,29 +303,31 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
              EXPECT_DOUBLE_EQ(f.Centre, 1.5);
              EXPECT_DOUBLE_EQ(f.Width, 0.2);
          }},
-        {"MC_options", "G2_gate", "1 3 -2.5000 4.0000",
+        {"MC_options", "G2_gate", "1 2 -2.5000 4.0000",
          [] {
-             MCgates[1] = {1, 3, -2.5, 4};
+             MCgate &g = MCgates[1];
+             g.enabled = true;
+             g.condition = 2;
+             g.v1 = -2.5;
+             g.v2 = 4;
          },
+         [] { MCgates[1] = MCgate(); },
          [] {
-             MCgates[1] = {0, 0, 0, 0};
-         },
-         [] {
-             EXPECT_EQ(MCgates[1].on, 1);
-             EXPECT_EQ(MCgates[1].block, 3);
-             EXPECT_DOUBLE_EQ(MCgates[1].lower, -2.5);
-             EXPECT_DOUBLE_EQ(MCgates[1].upper, 4);
+             EXPECT_TRUE(MCgates[1].enabled);
+             EXPECT_EQ(MCgates[1].condition, 2);
+             EXPECT_DOUBLE_EQ(MCgates[1].v1, -2.5);
+             EXPECT_DOUBLE_EQ(MCgates[1].v2, 4);
          }},
-        {"MC_options", "G3_component", "2 1,D1,T1,M2",
-         [] {
-             McGateComponents[2] = {2, 1, {"D1", "T1", "M2"}};
-         },
-         [] { McGateComponents[2] = {}; },
-         [] {
-             EXPECT_EQ(McGateComponents[2].mode, 2);
-             EXPECT_EQ(McGateComponents[2].rfTof, 1);
-             EXPECT_STREQ(McGateComponents[2].labels[0], "D1");
-             EXPECT_STREQ(McGateComponents[2].labels[2], "M2");
+        {"MC_options", "G3_component", "16 1,D1,M1,D1",
+         [=] { MCgates[2].location = MClocation(16, dipole, material, dipole), MCgates[2].location.RF_TOF = true; },
+         [] { MCgates[2].location = MClocation(); },
+         [=] {
+             const MClocation &l = MCgates[2].location;
+             EXPECT_EQ(l.code, 16);
+             EXPECT_TRUE(l.RF_TOF);
+             EXPECT_EQ(l.BP, D());
+             EXPECT_EQ(l.TOFstart, M());
+             EXPECT_EQ(l.TOFstop, D());
          }},
         {prefix(dipole, "General"), "B-fitting", "1 2 -0.500 0.750",
          [=] {
