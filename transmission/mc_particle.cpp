@@ -148,6 +148,8 @@ struct MCparticle::Layer
         tailShape = o && o->EnerStrag_shape == 1;
         reactions = o && o->loss_reaction;
         singleScattering = o && o->Scattering && o->strag_ang;
+        const double t = material.Thickness(3);
+        atomsPerMg = t > 0 ? material.AtomsPerMillibarn() / t : AtomsPerMillibarnIn(material, 1.0);
     }
     // The energy after the path H (mg/cm2) from E.
     double EnergyAfter(double E, double H)
@@ -165,6 +167,7 @@ struct MCparticle::Layer
     Compound &material;
     IonSlowingSteps slowing;
     double metresPerMg = 0; // m of path per mg/cm2
+    double atomsPerMg = 0;  // atoms per millibarn in 1 mg/cm2
     bool energyStraggling = false, angularStraggling = false, tailShape = false, reactions = false,
          singleScattering = false;
     ReactionCSOfMaterial *cs = nullptr;
@@ -180,14 +183,14 @@ struct MCparticle::Layer
     double sigmaEnergy[2] = {-1, -1}, sigma[2] = {0, 0};
     // The total reaction cross section at E, from the last sub-step's two
     // when E lies between them or close to them (the cross section is
-    // smooth: the error is of second order in the few straggling sigmas of
-    // energy), else computed.
+    // smooth: the error is of second order in an energy step of at most
+    // twice the last sub-step's loss), else computed.
     double CrossSection(double E)
     {
         E = std::max(E, 0.01);
         const double a = sigmaEnergy[0], b = sigmaEnergy[1];
         double s;
-        if (a > 0 && b > 0 && a != b && std::fabs(E - 0.5 * (a + b)) <= std::fabs(a - b))
+        if (a > 0 && b > 0 && a != b && std::fabs(E - b) <= 2 * std::fabs(a - b))
             s = sigma[1] + (sigma[0] - sigma[1]) * (E - b) / (a - b);
         else
             s = cs->At(E);
@@ -208,24 +211,24 @@ double MCparticle::Scatter(double angle, double azimuth)
 {
     const double speed = Velocity.Length();
     if (!(speed > 0)) return 0;
-    const double v[3] = {Velocity.X() / speed, Velocity.Y() / speed, Velocity.Z() / speed};
-    // e1 = (0, 1, 0) x v, the x axis when v lies along y; e2 = v x e1.
+    const double inv = 1 / speed;
+    const double v[3] = {Velocity.X() * inv, Velocity.Y() * inv, Velocity.Z() * inv};
+    // e1 = (0, 1, 0) x v, the x axis when v lies along y; e2 = v x e1 (a unit
+    // vector already: v and e1 are unit vectors at right angles).
     double e1[3] = {v[2], 0, -v[0]};
-    double n = std::hypot(e1[0], e1[2]);
+    const double n = std::sqrt(e1[0] * e1[0] + e1[2] * e1[2]);
     if (n < 1e-10) {
         e1[0] = 1;
         e1[2] = 0;
-        n = 1;
+    } else {
+        e1[0] /= n;
+        e1[2] /= n;
     }
-    e1[0] /= n;
-    e1[2] /= n;
-    double e2[3] = {v[1] * e1[2] - v[2] * e1[1], v[2] * e1[0] - v[0] * e1[2], v[0] * e1[1] - v[1] * e1[0]};
-    const double m = std::sqrt(e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2]);
-    for (double &c : e2) c /= m;
-    const double s = std::sin(angle);
-    const double u[3] = {s * std::cos(azimuth), s * std::sin(azimuth), std::cos(angle)};
+    const double e2[3] = {v[1] * e1[2] - v[2] * e1[1], v[2] * e1[0] - v[0] * e1[2], v[0] * e1[1] - v[1] * e1[0]};
+    const double s = std::sin(angle), c = std::cos(angle);
+    const double u0 = s * std::cos(azimuth), u1 = s * std::sin(azimuth);
     double r[3];
-    for (int i = 0; i < 3; ++i) r[i] = speed * (u[0] * e1[i] + u[1] * e2[i] + u[2] * v[i]);
+    for (int i = 0; i < 3; ++i) r[i] = speed * (u0 * e1[i] + u1 * e2[i] + c * v[i]);
     Velocity.Set(r[0], r[1], r[2]);
     return speed;
 }
@@ -319,7 +322,7 @@ bool MCparticle::SurvivesIn(Layer &layer, double thickness, double energy)
     }
     double sum = 0;
     for (int k = 0; k < Slices; ++k) sum += s0 + (s1 - s0) * k / Slices;
-    const double n = AtomsPerMillibarnIn(layer.material, thickness / Slices);
+    const double n = layer.atomsPerMg * thickness / Slices;
     return std::exp(-n * sum) > RandomUniform();
 }
 
@@ -399,8 +402,8 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
         Length += d;
         Time += d / (0.5 * (speed0 + speed1));
     }
-    Position.Set(Position.X() + Velocity.X() / speed1 * d, Position.Y() + Velocity.Y() / speed1 * d,
-                 Position.Z() + c * d);
+    const double along = d / speed1;
+    Position.Set(Position.X() + Velocity.X() * along, Position.Y() + Velocity.Y() * along, Position.Z() + c * d);
     Depth += c * d;
     if (scattered >= 0)
         Deflect(scattered);
