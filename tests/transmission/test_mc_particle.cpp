@@ -11,6 +11,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "reactions/fusion.h"
+#include "reactions/rutherford.h"
 
 #include "tests/support/ame2016_mass_fixture.h"
 
@@ -562,4 +563,89 @@ TEST_F(McParticleTest, ProductAnglesSmallAngleLimit)
     p.BuildProductAngles(fragment, 1, 1e12, 1e12);
     ASSERT_TRUE(p.AngularSampler);
     EXPECT_DOUBLE_EQ(p.AngularSampler->high, 4.0);
+}
+
+namespace {
+double Straggling50(const Celement &, double, const Compound &, double)
+{
+    return 50; // mrad
+}
+double Grazing179(const Celement &, const Celement &, double)
+{
+    return 179.0;
+}
+} // namespace
+
+// Single scattering is drawn only in fine passages with "Scattering" on: its
+// distribution (here with a stand-in multiple-scattering core of 50 mrad,
+// far above the layer's own 1 mrad, and a stand-in grazing angle: the
+// program installs none, so its distribution is never valid there) then
+// gives the angle of each sub-step;
+// a passage that is not fine keeps the layer's own angular straggling.
+TEST_F(McParticleTest, SingleScatteringOnlyInFinePassages)
+{
+    const RutherfordServices saved = RuthDistrServices;
+    RuthDistrServices.angularStraggling = Straggling50;
+    RuthDistrServices.grazingAngleCM = Grazing179;
+    OptionsRecord->strag_ang = 1;
+    OptionsRecord->Scattering = 1;
+    const Creglage ion(6, 6, 6);
+    Compound gold(79, 10, 3);
+    ASSERT_LT(ion.AngularStraggling(100, gold, 10), 2.0);
+    RandomState = 1234;
+    RandomDrawCounter = 0;
+    MCparticle p;
+    for (const bool fine : {false, true}) {
+        // The median of |X'|: 0.674 sigma for a Gaussian, and blind to the
+        // Rutherford tail. Two fine sub-steps of a 50 mrad core: about 48 mrad.
+        std::vector<double> angles;
+        for (int i = 0; i < 400; ++i) {
+            Start(p, 100);
+            ASSERT_GT(p.StepThroughMatter(ion, gold, 10, fine, true), 0);
+            ASSERT_EQ(p.SubStepsTaken, fine ? 2 : 1);
+            angles.push_back(std::fabs(1000 * std::atan(p.Velocity.X() / p.Velocity.Z())));
+        }
+        std::nth_element(angles.begin(), angles.begin() + 200, angles.end());
+        const double median = angles[200];
+        if (fine) {
+            EXPECT_GT(median, 25);
+            EXPECT_LT(median, 100);
+        } else {
+            EXPECT_LT(median, 3);
+        }
+    }
+    RuthDistrServices = saved;
+}
+
+// The range in mm along the path: the mass range over 100 times the density
+// without straggling; drawn around it with the range straggling (4000
+// draws: mean within four standard errors, r.m.s. within 5 %); with the tail
+// shape never below 0.
+TEST_F(McParticleTest, RangeWithStraggling)
+{
+    const Creglage ion(6, 6, 6);
+    Compound aluminium(13, 1, 3);
+    MCparticle p;
+    Start(p, 100);
+    const double R = ion.Range(100, aluminium) / (100 * aluminium.density);
+    EXPECT_NEAR(p.RangeWithStraggling(ion, aluminium), R, 1e-12 * R);
+    OptionsRecord->strag_ene = 1;
+    const double sR = ion.RangeStraggling(100, aluminium) / (100 * aluminium.density);
+    ASSERT_GT(sR, 0);
+    RandomState = 99;
+    RandomDrawCounter = 0;
+    const int n = 4000;
+    double sum = 0, squares = 0;
+    for (int i = 0; i < n; ++i) {
+        const double r = p.RangeWithStraggling(ion, aluminium);
+        sum += r;
+        squares += r * r;
+    }
+    const double mean = sum / n;
+    EXPECT_NEAR(mean, R, 4 * sR / std::sqrt(double(n)));
+    EXPECT_NEAR(std::sqrt(squares / n - mean * mean) / sR, 1, 0.05);
+    OptionsRecord->EnerStrag_shape = 1;
+    for (int i = 0; i < n; ++i) ASSERT_GE(p.RangeWithStraggling(ion, aluminium), 0);
+    p.Energy = 0;
+    EXPECT_EQ(p.RangeWithStraggling(ion, aluminium), 0);
 }
