@@ -33,8 +33,8 @@ MClocation::MClocation(int code, BLOCK *bp, BLOCK *start, BLOCK *stop)
 }
 
 MClocation::MClocation(const MClocation &other)
-    : code(other.code), RF_TOF(other.RF_TOF), BP(other.BP), TOFstart(other.TOFstart), TOFstop(other.TOFstop)
 {
+    *this = other;
 }
 
 MClocation &MClocation::operator=(const MClocation &other)
@@ -74,8 +74,8 @@ void MClocation::ResolveReferences()
 }
 
 MCgate::MCgate(const MCgate &other)
-    : v1(other.v1), v2(other.v2), location(other.location), enabled(other.enabled), condition(other.condition)
 {
+    *this = other;
     for (int i = 0; i < 3; ++i) location.references[i] = other.location.references[i];
 }
 
