@@ -148,8 +148,6 @@ struct MCparticle::Layer
         tailShape = o && o->EnerStrag_shape == 1;
         reactions = o && o->loss_reaction;
         singleScattering = o && o->Scattering && o->strag_ang;
-        const double t = material.Thickness(3);
-        atomsPerMg = t > 0 ? material.AtomsPerMillibarn() / t : AtomsPerMillibarnIn(material, 1.0);
     }
     // The energy after the path H (mg/cm2) from E.
     double EnergyAfter(double E, double H)
@@ -167,7 +165,7 @@ struct MCparticle::Layer
     Compound &material;
     IonSlowingSteps slowing;
     double metresPerMg = 0; // m of path per mg/cm2
-    double atomsPerMg = 0;  // atoms per millibarn in 1 mg/cm2
+    double atomsPerMg = -1; // atoms per millibarn in 1 mg/cm2 (-1 until the first survival test)
     bool energyStraggling = false, angularStraggling = false, tailShape = false, reactions = false,
          singleScattering = false;
     ReactionCSOfMaterial *cs = nullptr;
@@ -302,6 +300,7 @@ bool MCparticle::SurvivesIn(Layer &layer, double thickness, double energy)
     if (!layer.cs) {
         if (!reactions_) reactions_ = std::make_unique<ReactionMemo>();
         layer.cs = &reactions_->Of(layer.ion, layer.material);
+        layer.atomsPerMg = AtomsPerMillibarnIn(layer.material, 1.0);
     }
     // Ten slices, each with the cross section at its entrance energy. Within
     // one sub-step the energy falls almost linearly along the path, and the
