@@ -179,16 +179,18 @@ struct MCparticle::Layer
     // and exit energies (energies -1 before the first).
     double stepExit = -1;
     double sigmaEnergy[2] = {-1, -1}, sigma[2] = {0, 0};
-    // The total reaction cross section at E, from the last sub-step's two
-    // when E lies between them or close to them (the cross section is
-    // smooth: the error is of second order in an energy step of at most
-    // twice the last sub-step's loss), else computed.
-    double CrossSection(double E)
+    // The total reaction cross section at E. A sub-step's entrance energy
+    // (fromLast) lies near the last sub-step's exit energy: there the line
+    // through the last sub-step's two exact values serves when E lies within
+    // twice that sub-step's loss of its exit (the cross section is smooth:
+    // the error is of second order in that energy step); otherwise, and at
+    // every exit energy, it is computed.
+    double CrossSection(double E, bool fromLast)
     {
         E = std::max(E, 0.01);
         const double a = sigmaEnergy[0], b = sigmaEnergy[1];
         double s;
-        if (a > 0 && b > 0 && a != b && std::fabs(E - b) <= 2 * std::fabs(a - b))
+        if (fromLast && a > 0 && b > 0 && a != b && std::fabs(E - b) <= 2 * std::fabs(a - b))
             s = sigma[1] + (sigma[0] - sigma[1]) * (E - b) / (a - b);
         else
             s = cs->At(E);
@@ -311,8 +313,8 @@ bool MCparticle::SurvivesIn(Layer &layer, double thickness, double energy)
     constexpr int Slices = 10;
     double exit = layer.stepExit;
     if (!(exit > 0 && exit <= energy)) exit = layer.slowing.EnergyAfter(energy, thickness);
-    const double s0 = layer.CrossSection(energy);
-    const double s1 = exit > 0 ? layer.CrossSection(exit) : s0;
+    const double s0 = layer.CrossSection(energy, true);
+    const double s1 = exit > 0 ? layer.CrossSection(exit, false) : s0;
     if (exit > 0) {
         layer.sigmaEnergy[0] = energy;
         layer.sigma[0] = s0;

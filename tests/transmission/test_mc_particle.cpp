@@ -649,3 +649,38 @@ TEST_F(McParticleTest, RangeWithStraggling)
     p.Energy = 0;
     EXPECT_EQ(p.RangeWithStraggling(ion, aluminium), 0);
 }
+
+// Reaction losses in a thick layer, where the cross section changes with the
+// energy along the path: 12C from 100 MeV/u through 0.9 of its range in
+// carbon (50 sub-steps, straggling off). The surviving share of 50000 ions
+// is exp(-sum of n_j sigma_R(E_j)) over 2000 slices of the layer, each at its
+// middle energy (EnergyAfter from the entrance), within three binomial sigmas.
+TEST_F(McParticleTest, ReactionLossesFollowTheCrossSectionAlongAThickLayer)
+{
+    OptionsRecord->loss_reaction = 1;
+    const Creglage ion(6, 6, 6);
+    Compound carbon(6, 1, 3);
+    const double E = 100, t = 0.9 * ion.Range(E, carbon);
+    carbon.SetThickness(t, 3);
+    const int slices = 2000;
+    const double n = carbon.AtomsPerMillibarn() / slices;
+    double exponent = 0;
+    for (int j = 0; j < slices; ++j)
+        exponent += n * ReactionCSInMaterial(ion, carbon, ion.EnergyAfter(E, carbon, (j + 0.5) * t / slices));
+    const double survival = std::exp(-exponent);
+    RandomState = 31;
+    RandomDrawCounter = 0;
+    MCparticle p;
+    const int ions = 50000;
+    int survived = 0;
+    for (int i = 0; i < ions; ++i) {
+        Start(p, E);
+        const double r = p.StepThroughMatter(ion, carbon, t, false, true);
+        if (r != MCparticle::LostByReaction) {
+            ASSERT_GT(r, 0);
+            ASSERT_EQ(p.SubStepsTaken, 50);
+            ++survived;
+        }
+    }
+    EXPECT_NEAR(survived, ions * survival, 3 * std::sqrt(ions * survival * (1 - survival)));
+}
