@@ -445,8 +445,9 @@ double MCparticle::StepThroughMatter(const Creglage &ion, Compound &material, do
     const double t = thickness / n;
     const bool reactions = layer.reactions && thickness > 0;
     for (int i = 0; i < n; ++i) {
+        // (Three numbers, not a Vector3: that would allocate in every sub-step.)
         const double E0 = Energy, L0 = Length, T0 = Time, D0 = Depth;
-        const Vector3 P0 = Position;
+        const double x0 = Position.X(), y0 = Position.Y(), z0 = Position.Z();
         ++SubStepsTaken;
         const double cosine = Velocity.Z() > 0 ? Velocity.Z() / Velocity.Length() : 1;
         const int r = StepIn(layer, t, fine, countTime);
@@ -457,8 +458,7 @@ double MCparticle::StepThroughMatter(const Creglage &ion, Compound &material, do
             Length = L0 + f * (Length - L0);
             Time = T0 + f * (Time - T0);
             Depth = D0 + f * (Depth - D0);
-            Position.Set(P0.X() + f * (Position.X() - P0.X()), P0.Y() + f * (Position.Y() - P0.Y()),
-                         P0.Z() + f * (Position.Z() - P0.Z()));
+            Position.Set(x0 + f * (Position.X() - x0), y0 + f * (Position.Y() - y0), z0 + f * (Position.Z() - z0));
             return LostByReaction;
         }
     }
