@@ -2,13 +2,14 @@
 // behind it, with the options of the ISOL catcher's tracking (energy and
 // angular straggling, losses by nuclear reactions; Gaussian energy straggling
 // by stepping, ATIMA 1.4 stopping, ATIMA 1.2 straggling rates):
-// - McSubStep: 132Sn at 300 MeV/u through 2 g/cm2 of aluminium in 100
-//   sub-steps; per_substep is the time of one sub-step.
+// - McSubStep: 132Sn at 300 MeV/u through 2 g/cm2 of aluminium, fine (in
+//   substeps sub-steps); per_substep is the time of one sub-step.
+// - McPassage: 132Sn at 200 MeV/u through 1 mm of aluminium and a 5 mm
+//   silicon detector; the time of one passage.
 // - McChainOfTenLayers: the same ion through ten thin layers (windows,
-//   detectors, a gas cell, a degrader), each crossed in the sub-steps its
-//   detectors, a gas cell, a thin degrader), each thinner than a twentieth of
-//   the ion's range and so crossed in one sub-step; rays is the rate of whole
-//   chains.
+//   detectors, a gas cell, a thin degrader), each crossed in the sub-steps
+//   its path and its thickness against the range ask for; rays is the rate of
+//   whole chains.
 // - RangeTableBuild: one range table of 238U in beryllium built afresh, its
 //   time the CPU time of every thread of the process (the build's helper
 //   threads included), which is what one core would spend on it; run under
@@ -55,6 +56,7 @@ void Start(MCparticle &p, double E)
 {
     p.Energy = E;
     p.Depth = 0;
+    p.Length = 0;
     p.Time = 0;
     p.Position.Set(0, 0, 0);
     p.Velocity.Set(0, 0, 0);
@@ -69,15 +71,40 @@ void McSubStep(benchmark::State &state)
     MCparticle p;
     RandomState = 12345;
     Start(p, 300);
-    p.StepThroughMatter(ion, aluminium, 2000.0, 1, true); // tables and memos
+    p.StepThroughMatter(ion, aluminium, 2000.0, true, true); // tables and memos
+    const int substeps = p.SubStepsTaken;
     for (auto _ : state) {
         Start(p, 300);
-        benchmark::DoNotOptimize(p.StepThroughMatter(ion, aluminium, 2000.0, 1, true));
+        benchmark::DoNotOptimize(p.StepThroughMatter(ion, aluminium, 2000.0, true, true));
     }
-    state.counters["per_substep"] =
-        benchmark::Counter(double(state.iterations()) * 100, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["substeps"] = substeps;
+    state.counters["per_substep"] = benchmark::Counter(double(state.iterations()) * substeps,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(McSubStep)->Unit(benchmark::kMicrosecond);
+
+// One passage of 132Sn at 200 MeV/u with the default Monte-Carlo settings
+// (energy and angular straggling, reaction losses; not fine): through 1 mm of
+// aluminium (range 0) and through a 5 mm silicon detector (range 1); the time
+// is that of one passage, substeps how many it takes.
+void McPassage(benchmark::State &state)
+{
+    Environment();
+    const Creglage ion(50, 82, 50);
+    Compound layer = state.range(0) == 0 ? Compound(13, 1.0, 6) : Compound(14, 5.0, 6);
+    const double t = layer.Thickness(3);
+    MCparticle p;
+    RandomState = 12345;
+    Start(p, 200);
+    p.StepThroughMatter(ion, layer, t, false, true); // tables and memos
+    const int substeps = p.SubStepsTaken;
+    for (auto _ : state) {
+        Start(p, 200);
+        benchmark::DoNotOptimize(p.StepThroughMatter(ion, layer, t, false, true));
+    }
+    state.counters["substeps"] = substeps;
+}
+BENCHMARK(McPassage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A compound of two elements by atoms, its thickness in mg/cm2 along the path.
 Compound TwoElements(int z1, int atoms1, int z2, int atoms2, double thickness)
@@ -123,7 +150,10 @@ void McChainOfTenLayers(benchmark::State &state)
     double substeps = 0, E = 300;
     for (Compound &layer : chain) {
         const double t = layer.Thickness(3);
-        substeps += std::clamp(std::ceil(20 * t / ion.Range(E, layer)), 1.0, 100.0);
+        MCparticle q;
+        Start(q, E);
+        q.StepThroughMatter(ion, layer, t, false, false);
+        substeps += q.SubStepsTaken;
         E = ion.EnergyAfter(E, layer, t);
     }
     for (auto _ : state) benchmark::DoNotOptimize(trace());

@@ -61,8 +61,6 @@ DataFitRecord *DataFitSettings = nullptr;
 TargetWedgeRecord *TargetWedgeSettings = nullptr;
 RayFileSettings *CurrentRayFileSettings = nullptr;
 KeyChoice *KeyChoices[KeyChoiceCount] = {};
-MCgate *MCgates = nullptr;
-McGateComponentRecord McGateComponents[MCgateCount];
 QString FragmentationModelNames[FragmentationModelCount];
 QString FusionCodeName = "WavFus v.";
 Compound *CalculatorRangeMaterial = nullptr;

@@ -9,6 +9,7 @@
 // frees only what exists.
 #pragma once
 
+#include "transmission/mc_gate.h"
 #include "core/numerics/phys_value.h"
 #include "transmission/ray_file_settings.h"
 
@@ -107,26 +108,7 @@ struct KeyChoice
 constexpr int KeyChoiceCount = 3;
 extern KeyChoice *KeyChoices[KeyChoiceCount];
 
-// A Monte-Carlo gate: on flag, the block it watches and its limits.
-struct MCgate
-{
-    uint8_t on = 0;
-    int32_t block = 0;
-    double lower = 0;
-    double upper = 0;
-};
-constexpr int MCgateCount = 4;
-extern MCgate *MCgates; // four gates from stage 9
-
-// The component record of a Monte-Carlo gate: mode, time-of-flight-by-RF
-// flag and the short labels of its three blocks (at most five characters).
-struct McGateComponentRecord
-{
-    int32_t mode = 0;
-    int32_t rfTof = 0;
-    char labels[3][6] = {};
-};
-extern McGateComponentRecord McGateComponents[MCgateCount];
+// The four Monte-Carlo gates (MCgates, transmission/mc_gate.h) exist from stage 9.
 
 // Fragmentation cross-section models by index (0 abrasion-ablation, 1 EPAX
 // 1.00, 2 EPAX 2.15, 3 EPAX 2.15 with user modifications, 4 EPAX 3.1a, 5 FRACS).

@@ -618,8 +618,9 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
         OptionsRecord->Pfaff = 1;
         OptionsRecord->ChargeExchange_Pfaff = 1;
     }
-    for (McGateComponentRecord &c : McGateComponents)
-        for (auto &label : c.labels) label[0] = '\0';
+    if (MCgates)
+        for (int i = 0; i < MCgateCount; ++i)
+            for (McBlockReference &r : MCgates[i].location.references) r.Clear();
     if (BeamEmittance) BeamEmittance->ResetLinks();
 
     ProjectText text(file);
@@ -635,6 +636,12 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
     // The classes read hold for the beam and target read with them.
     if (mode == 0) StoreAbrasionFissionBeam();
 
+    // The gates leave the blocks about to go; the chain read gives them theirs again.
+    if (MCgates)
+        for (int i = 0; i < MCgateCount; ++i) {
+            MClocation &l = MCgates[i].location;
+            l.BP = l.TOFstart = l.TOFstop = StripperBlock;
+        }
     while (StripperBlock && StripperBlock->next) delete StripperBlock->next;
 
     if (OptionsRecord) {
@@ -687,6 +694,9 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
     }
     ProjectWindow().RenewBlocks();
     if (BeamEmittance) BeamEmittance->RepairLinks();
+    // The gates' blocks, named by kind letter and ordinal, are found again in the chain read.
+    if (MCgates)
+        for (int i = 0; i < MCgateCount; ++i) MCgates[i].location.ResolveReferences();
 
     if (OptionsRecord && OptionsRecord->CrossSection > 5) OptionsRecord->CrossSection = 2;
     if (mode == 0 && UserCrossSections && !UserCrossSections->AttachedInside && UserCrossSections->fileName)

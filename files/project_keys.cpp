@@ -197,6 +197,8 @@ bool IntValue(const KeyEntry &e, const char *value, int &out)
     return IntValue(e, value, out, KeyRange(KeyName(e), true));
 }
 const NumberRange Int16Range{-32768, 32767};
+// A gate's condition (0 absent, 1 AND, 2 NOT) and a location's quantity code.
+const NumberRange GateConditions{0, 2}, GateCodes{0, 33};
 
 void CopyToCapacity(KeyEntry &e, const QByteArray &text)
 {
@@ -466,11 +468,13 @@ QByteArray FormatValue(const KeyEntry &e, int &code)
         return FormattedInt(e.format, *static_cast<int32_t *>(v));
     case McGate: {
         const MCgate *g = static_cast<MCgate *>(v);
-        return Print("%d %d %.4f %.4f", g->on, g->block, g->lower, g->upper);
+        return Print("%d %d %.4f %.4f", int(g->enabled), g->condition, g->v1, g->v2);
     }
     case McGateComponent: {
-        const McGateComponentRecord *c = static_cast<McGateComponentRecord *>(v);
-        return Print("%d %d,%s,%s,%s", c->mode, c->rfTof, c->labels[0], c->labels[1], c->labels[2]);
+        const MClocation *l = static_cast<MClocation *>(v);
+        auto label = [](BLOCK *b) { return b ? b->ShortLabel() : ""; };
+        return Print("%d %d,%s,%s,%s", l->code, int(l->RF_TOF), label(l->BP), label(l->TOFstart),
+                     label(l->TOFstop));
     }
     case FieldFit: {
         const FitVariable *f = static_cast<FitVariable *>(v);
@@ -948,29 +952,28 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         break;
     case McGate: {
         MCgate *g = static_cast<MCgate *>(v);
-        int on = 0, block = 0;
+        int on = 0, condition = 0;
         double lo = 0, hi = 0;
         if (!f.Integer(on)) break;
-        g->on = on == 1;
-        if (!f.Integer(block)) break;
-        g->block = block;
-        if (!f.Number(lo)) break;
-        g->lower = lo;
-        if (f.Number(hi)) g->upper = hi;
+        g->enabled = on == 1;
+        if (!f.Integer(condition, GateConditions, "condition")) break;
+        g->condition = condition;
+        if (!f.Number(lo, Ranges::Finite, "v1")) break;
+        g->v1 = lo;
+        if (f.Number(hi, Ranges::Finite, "v2")) g->v2 = hi;
         break;
     }
     case McGateComponent: {
-        McGateComponentRecord *c = static_cast<McGateComponentRecord *>(v);
+        MClocation *l = static_cast<MClocation *>(v);
         int mode = 0, flag = 0;
-        if (!f.Integer(mode)) break;
-        c->mode = mode;
+        if (!f.Integer(mode, GateCodes, "mode")) break;
+        l->code = mode;
         if (!f.Integer(flag)) break;
-        c->rfTof = flag;
+        l->RF_TOF = flag != 0;
         for (int i = 0; i < 3; ++i) {
             const QByteArray w = Word(f.p, 5);
             if (w.isEmpty()) break;
-            std::memcpy(c->labels[i], w.constData(), size_t(w.size()));
-            c->labels[i][w.size()] = '\0';
+            l->references[i].Set(w.constData());
         }
         break;
     }

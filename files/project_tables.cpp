@@ -540,7 +540,7 @@ std::vector<KeyEntry> McOptionsKeys()
         keys.push_back(E(gates[i], McGate, MCgates ? &MCgates[i] : nullptr));
     const char *components[] = {"G1_component", "G2_component", "G3_component", "G4_component"};
     for (int i = 0; i < MCgateCount; ++i)
-        keys.push_back(E(components[i], McGateComponent, &McGateComponents[i], nullptr, nullptr,
+        keys.push_back(E(components[i], McGateComponent, MCgates ? &MCgates[i].location : nullptr, nullptr, nullptr,
                          i == 0 ? "mode,RF_TOF,BP,TOFstart,TOFstop" : nullptr));
     return keys;
 }

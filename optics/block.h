@@ -100,6 +100,12 @@ public:
     // quantity code (RayFieldTitles); entry 0 (X) is -777 when the event did
     // not reach the block. The output ray file reads them.
     double rayValues[35] = {-777};
+    // The Monte-Carlo snapshot: the value of every quantity code 0..33 of the
+    // current event's ion when it left (or, for the codes taken into a block,
+    // entered) this block; entry 0 (X) is -777 when the event did not reach
+    // the block.
+    static constexpr int McSnapshotSize = 34;
+    double McSnapshot[McSnapshotSize] = {-777};
 
     char letter; // kind letter
     const char *name = nullptr;

@@ -175,6 +175,7 @@ void BLOCK::ResetTrajectories()
 {
     for (BLOCK *b = FirstBlock; b; b = b->next) {
         b->RayValues[0] = Unset;
+        b->McSnapshot[0] = Unset;
         b->PositionCubic[0][0] = b->PositionCubic[1][0] = Unset;
     }
 }

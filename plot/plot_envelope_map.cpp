@@ -100,7 +100,7 @@ bool TMyPlot::TraceEnvelope(MCtransmission *source)
             // Quantities recorded per block: the value of the block before,
             // not earlier than the stripper.
             const BLOCK *before = block == StripperBlock || !block->prev ? block : block->prev;
-            v = quantity >= 0 && quantity < 35 ? before->rayValues[quantity] : -777;
+            v = quantity >= 0 && quantity < BLOCK::McSnapshotSize ? before->McSnapshot[quantity] : -777;
             break;
         }
         }

@@ -11,6 +11,7 @@
 #include "matter/stopping/straggling.h"
 #include "reactions/fragment_kinematics.h"
 #include "reactions/fusion.h"
+#include "reactions/rutherford.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,35 +19,6 @@
 namespace {
 
 constexpr double LightSpeedPerNs = 0.299792458; // m/ns
-
-// Turns v by the polar angle (rad) about its own direction at the azimuth
-// (rad), keeping its length.
-void Turn(Vector3 &v, double polar, double azimuth)
-{
-    const double length = v.Length();
-    if (length <= 0) return;
-    const double d[3] = {v.X() / length, v.Y() / length, v.Z() / length};
-    // A unit vector perpendicular to d, then the third of the frame.
-    double e1[3];
-    if (std::fabs(d[2]) < 0.9) {
-        const double n = std::hypot(d[0], d[1]);
-        e1[0] = -d[1] / n;
-        e1[1] = d[0] / n;
-        e1[2] = 0;
-    } else {
-        const double n = std::hypot(d[1], d[2]);
-        e1[0] = 0;
-        e1[1] = d[2] / n;
-        e1[2] = -d[1] / n;
-    }
-    const double e2[3] = {d[1] * e1[2] - d[2] * e1[1], d[2] * e1[0] - d[0] * e1[2],
-                          d[0] * e1[1] - d[1] * e1[0]};
-    const double c = std::cos(polar), s = std::sin(polar);
-    const double ca = std::cos(azimuth), sa = std::sin(azimuth);
-    double r[3];
-    for (int i = 0; i < 3; ++i) r[i] = length * (c * d[i] + s * (ca * e1[i] + sa * e2[i]));
-    v.Set(r[0], r[1], r[2]);
-}
 
 // Target atoms per millibarn in t mg/cm2 of the material.
 double AtomsPerMillibarnIn(const Compound &material, double t)
@@ -163,6 +135,69 @@ private:
 MCparticle::MCparticle() = default;
 MCparticle::~MCparticle() = default;
 
+// What one passage looks up once: the ion's lookups in the material, the
+// unit conversion, the switches and the reaction cross sections.
+struct MCparticle::Layer
+{
+    Layer(const Creglage &ion, Compound &material) : ion(ion), material(material), slowing(ion, material)
+    {
+        metresPerMg = 1e-5 / (material.density > 0 ? material.density : 1.0);
+        const OptionsRecordType *o = OptionsRecord;
+        energyStraggling = o && o->strag_ene;
+        angularStraggling = o && o->strag_ang;
+        tailShape = o && o->EnerStrag_shape == 1;
+        reactions = o && o->loss_reaction;
+        singleScattering = o && o->Scattering && o->strag_ang;
+    }
+    // The energy after the path H (mg/cm2) from E.
+    double EnergyAfter(double E, double H)
+    {
+        if (!carry || !(H > 0)) return slowing.EnergyAfter(E, H);
+        if (E != carriedEnergy) {
+            rangeLeft = slowing.Range(E);
+            offset = E - slowing.EnergyFromRange(rangeLeft);
+        }
+        rangeLeft -= H;
+        carriedEnergy = rangeLeft > 0 ? offset + slowing.EnergyFromRange(rangeLeft) : 0.0;
+        return carriedEnergy;
+    }
+    const Creglage &ion;
+    Compound &material;
+    IonSlowingSteps slowing;
+    double metresPerMg = 0; // m of path per mg/cm2
+    double atomsPerMg = -1; // atoms per millibarn in 1 mg/cm2 (-1 until the first survival test)
+    bool energyStraggling = false, angularStraggling = false, tailShape = false, reactions = false,
+         singleScattering = false;
+    ReactionCSOfMaterial *cs = nullptr;
+    // Without energy straggling and single scattering the sub-steps carry the
+    // range left: each energy is read from the range at the layer's entrance
+    // less the path so far, so the sub-steps add up to the whole layer.
+    bool carry = false;
+    double carriedEnergy = -1, rangeLeft = 0, offset = 0;
+    // The energy behind the last sub-step's path before any straggling, and
+    // the reaction cross sections (mb) of the last sub-step at its entrance
+    // and exit energies (energies -1 before the first).
+    double stepExit = -1;
+    double sigmaEnergy[2] = {-1, -1}, sigma[2] = {0, 0};
+    // The total reaction cross section at E. A sub-step's entrance energy
+    // (fromLast) lies near the last sub-step's exit energy: there the line
+    // through the last sub-step's two exact values serves when E lies within
+    // twice that sub-step's loss of its exit (the cross section is smooth:
+    // the error is of second order in that energy step); otherwise, and at
+    // every exit energy, it is computed.
+    double CrossSection(double E, bool fromLast)
+    {
+        E = std::max(E, 0.01);
+        const double a = sigmaEnergy[0], b = sigmaEnergy[1];
+        double s;
+        if (fromLast && a > 0 && b > 0 && a != b && std::fabs(E - b) <= 2 * std::fabs(a - b))
+            s = sigma[1] + (sigma[0] - sigma[1]) * (E - b) / (a - b);
+        else
+            s = cs->At(E);
+        return material.IsGas() ? std::max(s, 0.0) : std::max(s, 1e-5);
+    }
+};
+
 void MCparticle::SetSpeedFromEnergy()
 {
     const double speed = LightSpeedPerNs * BetaFromEnergy(std::max(Energy, 0.0));
@@ -172,101 +207,282 @@ void MCparticle::SetSpeedFromEnergy()
         Velocity.SetLength(speed);
 }
 
-double MCparticle::ReactionAngle(const Celement &ion, double E, int)
+double MCparticle::Scatter(double angle, double azimuth)
 {
-    const double mass = ion.A > 0 ? ion.A : 1;
-    const double p = std::sqrt(std::max(E, 1e-10) * mass * (E * mass + 2 * mass * AtomicMassUnitMeV));
-    const double sPar = ParallelWidth * ParallelWidth, sPerp = TransverseWidth * TransverseWidth;
-    // The distribution spreads over a few transverse widths of the momentum.
-    const double last =
-        std::min(M_PI, std::max(1e-6, 8 * std::max(TransverseWidth, 1e-3) / std::max(p, 1e-10)));
-    distribution shape(0, last, 200);
-    for (int i = 0; i <= shape.n; ++i) {
-        const double a = shape.Abscissa(i);
-        shape.values[i] = MomentumGaussianAtAngle(mass, sPar, sPerp, E * mass, a) * std::sin(a);
+    const double speed = Velocity.Length();
+    if (!(speed > 0)) return 0;
+    const double inv = 1 / speed;
+    const double v[3] = {Velocity.X() * inv, Velocity.Y() * inv, Velocity.Z() * inv};
+    // e1 = (0, 1, 0) x v, the x axis when v lies along y; e2 = v x e1 (a unit
+    // vector already: v and e1 are unit vectors at right angles).
+    double e1[3] = {v[2], 0, -v[0]};
+    const double n = std::sqrt(e1[0] * e1[0] + e1[2] * e1[2]);
+    if (n < 1e-10) {
+        e1[0] = 1;
+        e1[2] = 0;
+    } else {
+        e1[0] /= n;
+        e1[2] /= n;
     }
-    shape.ResetStatistics();
-    AngularSampler = std::make_unique<distribution2P>(shape.n, 0, last, 2, false, shape);
-    return AngularSampler->Random();
+    const double e2[3] = {v[1] * e1[2] - v[2] * e1[1], v[2] * e1[0] - v[0] * e1[2], v[0] * e1[1] - v[1] * e1[0]};
+    const double s = std::sin(angle), c = std::cos(angle);
+    const double u0 = s * std::cos(azimuth), u1 = s * std::sin(azimuth);
+    double r[3];
+    for (int i = 0; i < 3; ++i) r[i] = speed * (u0 * e1[i] + u1 * e2[i] + c * v[i]);
+    Velocity.Set(r[0], r[1], r[2]);
+    return speed;
 }
 
 void MCparticle::Deflect(double angle)
 {
-    Turn(Velocity, angle, RandomAzimuth());
+    Scatter(angle, RandomAzimuth());
 }
 
-double MCparticle::StepThroughMatter(const Creglage &ion, Compound &material, double thickness, int mode,
-                                     bool update)
+void MCparticle::BuildProductAngles(const Celement &ion, double energy, double sigmaPar, double sigmaPerp)
 {
-    if (thickness == 0) return 0;
-    const double speed0 = Velocity.Length();
-    if (speed0 <= 0 || Energy <= 0) return NotMoving;
-    if (Velocity.Z() <= 0) return TurnedBack;
-    const double E0 = Energy;
-    // The ion's lookups in the material: its mass found and the range table selected once.
-    IonSlowingSteps slowing(ion, material);
-    int steps = 100;
-    if (mode == 0) {
-        const double range = slowing.Range(E0);
-        steps = std::clamp(int(std::ceil(20 * thickness / std::max(range, 1e-10))), 1, 100);
-    }
-    const double dt = thickness / steps;
-    const double metresPerMg = 1e-5 / std::max(material.density, 1e-30);
-    const bool reactions = OptionsRecord && OptionsRecord->loss_reaction;
-    const bool energyStraggling = OptionsRecord && OptionsRecord->strag_ene;
-    const bool angularStraggling = OptionsRecord && OptionsRecord->strag_ang;
-    ReactionCSOfMaterial *cs = nullptr;
-    if (reactions) {
-        if (!reactions_) reactions_ = std::make_unique<ReactionMemo>();
-        cs = &reactions_->Of(ion, material);
-    }
-
-    auto advance = [&](double dz) {
-        const double ratio = Velocity.Length() / Velocity.Z(); // path per depth
-        if (update) {
-            Position.Set(Position.X() + Velocity.X() / Velocity.Z() * dz,
-                         Position.Y() + Velocity.Y() / Velocity.Z() * dz, Position.Z() + dz);
-            Depth += dz;
-            Time += dz * ratio / Velocity.Length();
+    const double mass = ion.A > 0 ? ion.IonMass(ion.Z) : 1;
+    const double s1 = sigmaPar * sigmaPar, s2 = sigmaPerp * sigmaPerp, K = energy * mass;
+    auto weight = [&](double t) { return MomentumGaussianAtAngle(mass, s1, s2, K, t); };
+    double largest = weight(0.001);
+    double last = 4.0;
+    for (int k = 1; k <= 400; ++k) {
+        const double t = 0.01 * k;
+        const double w = weight(t);
+        largest = std::max(largest, w);
+        if (w < largest / 1000) {
+            last = t;
+            break;
         }
-    };
+    }
+    const int n = std::max(DistributionPointCount, 2);
+    distribution shape(1e-4, last, n);
+    for (int i = 0; i <= shape.n; ++i) {
+        const double t = shape.Abscissa(i);
+        shape.values[i] = std::max(0.0, std::sin(t) * weight(t));
+    }
+    shape.ResetStatistics();
+    AngularSampler = std::make_unique<distribution2P>(n, 0, last, 3, false, shape);
+}
 
-    for (int i = 0; i < steps; ++i) {
-        if (Velocity.Z() <= 0) return TurnedBack;
-        const double pathRatio = Velocity.Length() / Velocity.Z();
-        const double path = dt * pathRatio; // mg/cm2 along the ion's path
-        if (cs) {
-            const double survival = std::exp(-cs->At(Energy) * AtomsPerMillibarnIn(material, path));
-            if (RandomUniform() > survival) {
-                advance(RandomUniform() * dt * metresPerMg);
-                return LostByReaction;
+double MCparticle::ReactionAngle(const Celement &ion, double energy, bool reuse)
+{
+    if (!reuse || !AngularSampler) BuildProductAngles(ion, energy, ParallelWidth, TransverseWidth);
+    return AngularSampler ? AngularSampler->Random() : 0;
+}
+
+int MCparticle::HasProductSampler() const
+{
+    return AngularSampler ? 1 : NoSampler;
+}
+
+double MCparticle::RangeWithStraggling(const Creglage &ion, const Compound &material) const
+{
+    if (Energy <= 0) return 0;
+    double R = ion.Range(Energy, material); // mg/cm2 along the path
+    if (OptionsRecord && OptionsRecord->strag_ene) {
+        const double sR = ion.RangeStraggling(Energy, material);
+        if (OptionsRecord->EnerStrag_shape != 0)
+            R = std::max(2 * R - RandomLandauEnergy(R, sR), 0.0);
+        else
+            R = std::max(RandomGauss(R, sR), 0.0);
+    }
+    return R * 1e-2 / (material.density > 0 ? material.density : 1.0);
+}
+
+bool MCparticle::SurvivesReactions(const Creglage &ion, const Compound &material, double thickness,
+                                   double energy)
+{
+    Layer layer(ion, const_cast<Compound &>(material)); // the material is only read
+    return SurvivesIn(layer, thickness, energy);
+}
+
+bool MCparticle::SurvivesIn(Layer &layer, double thickness, double energy)
+{
+    if (!(thickness > 0) || !(energy > 0)) return true;
+    if (!layer.cs) {
+        if (!reactions_) reactions_ = std::make_unique<ReactionMemo>();
+        layer.cs = &reactions_->Of(layer.ion, layer.material);
+        layer.atomsPerMg = AtomsPerMillibarnIn(layer.material, 1.0);
+    }
+    // Ten slices, each with the cross section at its entrance energy. Within
+    // one sub-step the energy falls almost linearly along the path, and the
+    // cross section almost linearly with the energy: the slices' entrance
+    // cross sections run linearly from the one at the entrance to the one at
+    // the exit energy, which the sub-step has found (the range is left
+    // inside the sub-step only by a stopped ion, which is never tested).
+    constexpr int Slices = 10;
+    double exit = layer.stepExit;
+    if (!(exit > 0 && exit <= energy)) exit = layer.slowing.EnergyAfter(energy, thickness);
+    const double s0 = layer.CrossSection(energy, true);
+    const double s1 = exit > 0 ? layer.CrossSection(exit, false) : s0;
+    if (exit > 0) {
+        layer.sigmaEnergy[0] = energy;
+        layer.sigma[0] = s0;
+        layer.sigmaEnergy[1] = exit;
+        layer.sigma[1] = s1;
+    }
+    double sum = 0;
+    for (int k = 0; k < Slices; ++k) sum += s0 + (s1 - s0) * k / Slices;
+    const double n = layer.atomsPerMg * thickness / Slices;
+    return std::exp(-n * sum) > RandomUniform();
+}
+
+void MCparticle::StopInside(Layer &layer, double E, double path, double metresPerMg, bool countTime)
+{
+    // The ion ends its range inside the sub-step: it moves on along its
+    // direction by what is left of its range (at most the sub-step's path).
+    const double rest = std::min(std::max(layer.slowing.Range(E), 0.0), std::fabs(path)) * metresPerMg;
+    const double speed = Velocity.Length();
+    if (speed > 0) {
+        Position.Set(Position.X() + Velocity.X() / speed * rest, Position.Y() + Velocity.Y() / speed * rest,
+                     Position.Z() + Velocity.Z() / speed * rest);
+        Depth += Velocity.Z() / speed * rest;
+    }
+    if (countTime) Length += rest;
+    Energy = 0;
+    Velocity.SetLength(0);
+}
+
+int MCparticle::Step(const Creglage &ion, Compound &material, double thickness, bool fine, bool countTime)
+{
+    Layer layer(ion, material);
+    return StepIn(layer, thickness, fine, countTime);
+}
+
+int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime)
+{
+    const double speed0 = Velocity.Length();
+    if (Velocity.Z() <= 0) return NotForward;
+    const double c = Velocity.Z() / speed0;
+    const double H = thickness / c; // mg/cm2 along the ion's path
+    const double E0 = Energy;
+    const bool forward = thickness > 0;
+    double E1 = layer.EnergyAfter(E0, H);
+    layer.stepExit = E1;
+    if (!(E1 > 0)) {
+        StopInside(layer, E0, H, layer.metresPerMg, countTime);
+        return Stopped;
+    }
+    // Single scattering, drawn from the Rutherford and multiple-scattering
+    // distribution of the whole sub-step (fine passages only).
+    double scattered = -1;
+    if (fine && forward && layer.singleScattering) {
+        RuthDistr ruth(layer.ion, E0, layer.material, H, 30, 10);
+        if (ruth.status == 1) {
+            ruth.BuildSampler(DistributionPointCount);
+            double after = 0;
+            const double a = ruth.DrawAngle(after);
+            if (a >= 0 && after > 0) {
+                scattered = a;
+                E1 = layer.slowing.EnergyAfter(after, H / 2);
+            } else if (a >= 0) {
+                E1 = 0;
+            }
+            if (!(E1 > 0)) {
+                StopInside(layer, E0, H, layer.metresPerMg, countTime);
+                return StoppedAfterScattering;
             }
         }
-        double E = slowing.EnergyAfter(Energy, path);
-        if (E > 0 && energyStraggling) E = RandomGauss(E, SubStepStraggling(ion, slowing, Energy, material, path));
-        if (E <= 0) {
-            const double rest = slowing.Range(Energy);
-            advance(std::min(rest, path) / pathRatio * metresPerMg);
-            Energy = 0;
-            Velocity.SetLength(0);
-            return Stopped;
+    }
+    if (layer.energyStraggling && !layer.tailShape && forward) {
+        E1 = RandomGauss(E1, SubStepStraggling(layer.ion, layer.slowing, E0, layer.material, H));
+        if (!(E1 > 0)) {
+            StopInside(layer, E0, H, layer.metresPerMg, countTime);
+            return StoppedStraggled;
         }
-        double spread = 0;
-        if (angularStraggling) spread = IonAngularStraggling(ion, slowing, Energy, material, path, -1) * 1e-3;
-        advance(dt * metresPerMg);
-        Energy = E;
-        SetSpeedFromEnergy();
+    }
+    // The angular straggling of the sub-step at its entrance energy (mrad).
+    const double spread = layer.angularStraggling && forward && scattered < 0
+                              ? IonAngularStraggling(layer.ion, layer.slowing, E0, layer.material, H, -1) * 1e-3
+                              : 0;
+    Energy = E1;
+    SetSpeedFromEnergy();
+    const double speed1 = Velocity.Length();
+    const double d = H * layer.metresPerMg; // m of path
+    if (countTime) {
+        Length += d;
+        Time += d / (0.5 * (speed0 + speed1));
+    }
+    const double along = d / speed1;
+    Position.Set(Position.X() + Velocity.X() * along, Position.Y() + Velocity.Y() * along, Position.Z() + c * d);
+    Depth += c * d;
+    if (scattered >= 0)
+        Deflect(scattered);
+    else if (spread > 0)
         // The two projected angles are Gaussian of this sigma each, so the
-        // polar angle follows Rayleigh's law, drawn from one uniform number,
-        // at a uniform azimuth.
-        if (spread > 0) Turn(Velocity, spread * std::sqrt(-2 * std::log(RandomUniform())), RandomAzimuth());
+        // polar angle follows Rayleigh's law, drawn from one uniform number.
+        Deflect(spread * std::sqrt(-2 * std::log(1 - RandomUniform())));
+    return 1;
+}
+
+double MCparticle::StepThroughMatter(const Creglage &ion, Compound &material, double thickness, bool fine,
+                                     bool countTime)
+{
+    SubStepsTaken = 0;
+    if (thickness == 0) return 0;
+    const double speed = Velocity.Length();
+    if (!(speed >= 1e-20)) return NotMoving;
+    const double Eentry = Energy;
+    const double entryCosine = Velocity.Z() > 0 ? Velocity.Z() / speed : 1;
+    Layer layer(ion, material);
+    layer.carry = !(layer.energyStraggling && !layer.tailShape) && !(fine && layer.singleScattering);
+    int n = 1;
+    if (thickness > 0 && Velocity.Z() > 0) {
+        const double c = Velocity.Z() / speed;
+        const double P = thickness * layer.metresPerMg * 1000 / c; // mm of path
+        const double G = thickness / c;
+        const double R = layer.slowing.Range(Eentry);
+        const int k = fine ? 2 : 1;
+        if (P > 100 || G > 0.5 * R)
+            n = 50 * k;
+        else if (P > 10 || G > 0.1 * R)
+            n = 10 * k;
+        else if (P > 1 || G > 0.03 * R)
+            n = 3 * k;
+        else
+            n = k;
     }
-    // Straggling can draw an energy above the entrance energy behind a layer
-    // whose loss is small against the straggling; no ion gains energy in
-    // matter, so it leaves with its entrance energy.
-    if (Energy > E0) {
-        Energy = E0;
-        SetSpeedFromEnergy();
+    const double t = thickness / n;
+    const bool reactions = layer.reactions && thickness > 0;
+    for (int i = 0; i < n; ++i) {
+        // (Three numbers, not a Vector3: that would allocate in every sub-step.)
+        const double E0 = Energy, L0 = Length, T0 = Time, D0 = Depth;
+        const double x0 = Position.X(), y0 = Position.Y(), z0 = Position.Z();
+        ++SubStepsTaken;
+        const double cosine = Velocity.Z() > 0 ? Velocity.Z() / Velocity.Length() : 1;
+        const int r = StepIn(layer, t, fine, countTime);
+        if (r < 0) return r;
+        if (reactions && !SurvivesIn(layer, t / cosine, E0)) {
+            // The reaction happens at a uniform point of the sub-step.
+            const double f = RandomUniform();
+            Length = L0 + f * (Length - L0);
+            Time = T0 + f * (Time - T0);
+            Depth = D0 + f * (Depth - D0);
+            Position.Set(x0 + f * (Position.X() - x0), y0 + f * (Position.Y() - y0), z0 + f * (Position.Z() - z0));
+            return LostByReaction;
+        }
     }
-    return (E0 - Energy) * std::max(ion.A, 1);
+    if (layer.energyStraggling && thickness > 0) {
+        if (layer.tailShape) {
+            // The straggling of the whole layer along the entrance direction.
+            const double sigma = SubStepStraggling(ion, layer.slowing, Eentry, material, thickness / entryCosine);
+            Energy = RandomLandauEnergy(Energy, sigma);
+            if (!(Energy > 0)) {
+                Energy = 0;
+                return StoppedStraggled;
+            }
+            SetSpeedFromEnergy();
+        }
+        // Straggling can draw an energy above the entrance energy behind a
+        // layer whose loss is small against the straggling; no ion gains
+        // energy in matter, so it leaves with its entrance energy.
+        if (Energy > Eentry) {
+            Energy = Eentry;
+            SetSpeedFromEnergy();
+        }
+    }
+    if (Velocity.Z() <= 0) return MovesBackwards;
+    const double loss = (Eentry - Energy) * layer.slowing.MassStripped();
+    const double signedLoss = thickness < 0 ? -loss : loss;
+    return signedLoss < 0 ? GainedEnergy : signedLoss;
 }

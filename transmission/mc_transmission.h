@@ -10,6 +10,7 @@
 // -1 (not ready).
 #pragma once
 
+#include "transmission/mc_gate.h"
 #include "transmission/mc_particle.h"
 
 #include <cstdio>
@@ -20,13 +21,6 @@ class Ccalc;
 class distribution;
 struct RayFileSettings;
 
-// A place where a plotted quantity is observed: the quantity code (12 path
-// length, 15 range, ...) and the block.
-struct MClocation
-{
-    int code = 0;
-    BLOCK *BP = nullptr;
-};
 
 class MCtransmission : public MCparticle
 {

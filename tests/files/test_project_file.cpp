@@ -303,29 +303,31 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
              EXPECT_DOUBLE_EQ(f.Centre, 1.5);
              EXPECT_DOUBLE_EQ(f.Width, 0.2);
          }},
-        {"MC_options", "G2_gate", "1 3 -2.5000 4.0000",
+        {"MC_options", "G2_gate", "1 2 -2.5000 4.0000",
          [] {
-             MCgates[1] = {1, 3, -2.5, 4};
+             MCgate &g = MCgates[1];
+             g.enabled = true;
+             g.condition = 2;
+             g.v1 = -2.5;
+             g.v2 = 4;
          },
+         [] { MCgates[1] = MCgate(); },
          [] {
-             MCgates[1] = {0, 0, 0, 0};
-         },
-         [] {
-             EXPECT_EQ(MCgates[1].on, 1);
-             EXPECT_EQ(MCgates[1].block, 3);
-             EXPECT_DOUBLE_EQ(MCgates[1].lower, -2.5);
-             EXPECT_DOUBLE_EQ(MCgates[1].upper, 4);
+             EXPECT_TRUE(MCgates[1].enabled);
+             EXPECT_EQ(MCgates[1].condition, 2);
+             EXPECT_DOUBLE_EQ(MCgates[1].v1, -2.5);
+             EXPECT_DOUBLE_EQ(MCgates[1].v2, 4);
          }},
-        {"MC_options", "G3_component", "2 1,D1,T1,M2",
-         [] {
-             McGateComponents[2] = {2, 1, {"D1", "T1", "M2"}};
-         },
-         [] { McGateComponents[2] = {}; },
-         [] {
-             EXPECT_EQ(McGateComponents[2].mode, 2);
-             EXPECT_EQ(McGateComponents[2].rfTof, 1);
-             EXPECT_STREQ(McGateComponents[2].labels[0], "D1");
-             EXPECT_STREQ(McGateComponents[2].labels[2], "M2");
+        {"MC_options", "G3_component", "16 1,D1,M1,D1",
+         [=] { MCgates[2].location = MClocation(16, dipole, material, dipole), MCgates[2].location.RF_TOF = true; },
+         [] { MCgates[2].location = MClocation(); },
+         [=] {
+             const MClocation &l = MCgates[2].location;
+             EXPECT_EQ(l.code, 16);
+             EXPECT_TRUE(l.RF_TOF);
+             EXPECT_EQ(l.BP, D());
+             EXPECT_EQ(l.TOFstart, M());
+             EXPECT_EQ(l.TOFstop, D());
          }},
         {prefix(dipole, "General"), "B-fitting", "1 2 -0.500 0.750",
          [=] {
@@ -502,6 +504,88 @@ TEST_F(ProjectFileTest, RoundTripOfAProjectGivesTheSameFile)
     ASSERT_EQ(UserCrossSections->count, 3);
     ASSERT_NE(UserCrossSections->entries[2]->diffCS, nullptr);
     EXPECT_EQ(Write(), first);
+}
+
+// The four gates go through a project file whole: window, condition, on
+// flag, quantity, RF flag and their blocks, which the reader finds again in
+// the chain it builds by kind letter and ordinal (the blocks are new
+// objects). A component naming a third dipole when two exist leaves its
+// block at the Stripper; one naming no blocks at all leaves all three there.
+TEST_F(ProjectFileTest, GatesKeepTheirBlocksThroughAFile)
+{
+    BLOCK *d1 = MakeBlock(BLOCK::Dipole, nullptr, nullptr);
+    BLOCK *m1 = MakeBlock(BLOCK::Material, nullptr, nullptr);
+    BLOCK *d2 = MakeBlock(BLOCK::Dipole, nullptr, nullptr);
+    BLOCK *m2 = MakeBlock(BLOCK::Material, nullptr, nullptr);
+    struct Gate
+    {
+        bool enabled;
+        int condition;
+        double v1, v2;
+        int code;
+        bool rf;
+        BLOCK *bp, *start, *stop;
+    };
+    const Gate gates[MCgateCount] = {{true, 1, -2.5, 4.25, 0, false, d2, StripperBlock, StripperBlock},
+                                     {false, 2, 10, -10, 16, true, StripperBlock, d1, m2},
+                                     {true, 0, 5, 5, 13, false, m1, m1, d2},
+                                     {true, 2, -100, 100, 17, false, StripperBlock, StripperBlock, d2}};
+    for (int i = 0; i < MCgateCount; ++i) {
+        const Gate &g = gates[i];
+        MCgates[i].enabled = g.enabled;
+        MCgates[i].condition = g.condition;
+        MCgates[i].v1 = g.v1;
+        MCgates[i].v2 = g.v2;
+        MCgates[i].location = MClocation(g.code, g.bp, g.start, g.stop);
+        MCgates[i].location.RF_TOF = g.rf;
+    }
+    auto label = [](const BLOCK *b) { return QByteArray(const_cast<BLOCK *>(b)->ShortLabel()); };
+    QByteArray labels[MCgateCount][3];
+    for (int i = 0; i < MCgateCount; ++i)
+        for (int k = 0; k < 3; ++k) labels[i][k] = label(k == 0 ? gates[i].bp : k == 1 ? gates[i].start : gates[i].stop);
+    const QByteArray second = "16 1," + labels[1][0] + "," + labels[1][1] + "," + labels[1][2];
+    const QByteArray first = Write();
+    EXPECT_EQ(KeyLineOf(first, "MC_options", "G2_component").mid(27).trimmed(), second);
+    EXPECT_EQ(KeyLineOf(first, "MC_options", "G1_gate").mid(27).trimmed(), "1 1 -2.5000 4.2500");
+    for (int i = 0; i < MCgateCount; ++i) MCgates[i] = MCgate();
+
+    Read(first);
+    for (int i = 0; i < MCgateCount; ++i) {
+        SCOPED_TRACE(i);
+        const MCgate &r = MCgates[i];
+        EXPECT_EQ(r.enabled, gates[i].enabled);
+        EXPECT_EQ(r.condition, gates[i].condition);
+        EXPECT_DOUBLE_EQ(r.v1, gates[i].v1);
+        EXPECT_DOUBLE_EQ(r.v2, gates[i].v2);
+        EXPECT_EQ(r.location.code, gates[i].code);
+        EXPECT_EQ(r.location.RF_TOF, gates[i].rf);
+        const BLOCK *blocks[3] = {r.location.BP, r.location.TOFstart, r.location.TOFstop};
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_NE(blocks[k], nullptr);
+            EXPECT_EQ(label(blocks[k]), labels[i][k]) << k;
+            bool inChain = false;
+            for (BLOCK *b = FirstBlock; b; b = b->next) inChain = inChain || b == blocks[k];
+            EXPECT_TRUE(inChain) << k;
+        }
+    }
+    EXPECT_EQ(Write(), first);
+
+    // A dipole one beyond the last; a component without blocks.
+    int dipoles = 0;
+    for (BLOCK *b = FirstBlock; b; b = b->next) dipoles += b->letter == 'D';
+    QByteArray edited = first;
+    const QByteArray line = KeyLineOf(first, "MC_options", "G2_component");
+    edited.replace(line, QByteArray(line).replace(second, "16 1," + labels[1][0] + ",D" + QByteArray::number(dipoles + 1) +
+                                                              "," + labels[1][2]));
+    const QByteArray line3 = KeyLineOf(first, "MC_options", "G3_component");
+    edited.replace(line3, line3.left(27) + "13 0");
+    ASSERT_NE(edited, first);
+    Read(edited);
+    EXPECT_EQ(MCgates[1].location.TOFstart, StripperBlock);
+    EXPECT_EQ(label(MCgates[1].location.TOFstop), labels[1][2]);
+    EXPECT_EQ(MCgates[2].location.code, 13);
+    EXPECT_EQ(MCgates[2].location.BP, StripperBlock);
+    EXPECT_EQ(MCgates[2].location.TOFstop, StripperBlock);
 }
 
 // The electrostatic deflector, the Wien filter, the RF kicker and the RF

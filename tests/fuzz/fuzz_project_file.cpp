@@ -46,6 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int j = 0; j < ResultTable[r]->valueCount; ++j)
             if (!std::isfinite(ResultTable[r]->values[j])) __builtin_trap();
     if (!std::isfinite(ResultTableSum)) __builtin_trap();
+    // The gates' blocks are found again in the chain read (or are the
+    // Stripper); codes and conditions stay in their ranges.
+    if (MCgates)
+        for (int i = 0; i < MCgateCount; ++i) {
+            const MClocation &l = MCgates[i].location;
+            if (l.code < 0 || l.code > 33 || MCgates[i].condition < 0 || MCgates[i].condition > 2) __builtin_trap();
+            for (const BLOCK *b : {l.BP, l.TOFstart, l.TOFstop}) {
+                bool found = false;
+                for (const BLOCK *c = FirstBlock; c && !found; c = c->next) found = c == b;
+                if (!found) __builtin_trap();
+            }
+        }
 
     // The user cross-section list goes into the written project, never into
     // a file named by the input.

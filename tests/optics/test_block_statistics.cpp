@@ -185,7 +185,18 @@ TEST_F(StatisticsTest, RayTrajectoryInsideABlock)
     BLOCK *b = MakeBlock(BLOCK::Drift, nullptr, nullptr);
     a->length = 1;
     b->length = 2;
+    // A new event: every block is marked as not reached, in its ray and in
+    // its Monte-Carlo snapshot (the other snapshot values are left).
+    for (BLOCK *x : {a, b}) {
+        x->McSnapshot[0] = 4;
+        x->McSnapshot[7] = 100;
+    }
     BLOCK::ResetTrajectories();
+    for (BLOCK *x : {a, b}) {
+        EXPECT_EQ(x->McSnapshot[0], -777);
+        EXPECT_EQ(x->McSnapshot[7], 100);
+        EXPECT_EQ(x->RayValues[0], -777);
+    }
     EXPECT_EQ(b->CheckTrajectory(), -2);
     // The previous block has no ray: -8 and nothing built.
     b->RayValues[0] = 3;

@@ -460,10 +460,10 @@ TEST(EnvelopeMap, StraightTrajectoriesAtConstantYFillOneRow)
     struct Straight : GaussianSource
     {
         BLOCK *end;
-        explicit Straight(BLOCK *b) : GaussianSource(0, 0, 1, 1, 0), end(b)
+        explicit Straight(BLOCK *b, int code = 2) : GaussianSource(0, 0, 1, 1, 0), end(b)
         {
             start.code = 12; // path length along x
-            stop.code = 2;   // Y
+            stop.code = code; // Y by default
         }
         int TraceEvent(double &x, double &y) override
         {
@@ -504,6 +504,29 @@ TEST(EnvelopeMap, StraightTrajectoriesAtConstantYFillOneRow)
         EXPECT_FALSE(plot->TraceEnvelope(plot->mcSources[0].get()));
         drift->ApertureY.Slits.SetEdges(-3, 3, 0, 1);
         EXPECT_TRUE(plot->TraceEnvelope(plot->mcSources[0].get()));
+        delete graph;
+    }
+    {
+        // A quantity recorded per block (energy, code 7) comes from the
+        // Monte-Carlo snapshot of the block before (the stripper), not from
+        // its ray-file values.
+        options.Use_bore = 0;
+        StripperBlock->McSnapshot[7] = 5;
+        StripperBlock->rayValues[7] = -6;
+        QPointer<TGraph> graph = MonteCarloWindow(30, {new Straight(drift, 7)}, 0, 10, -10, 10);
+        TMyPlot *plot = graph->plots[0];
+        graph->SetMonteCarloState(0);
+        {
+            QImage image(10, 10, QImage::Format_RGB32);
+            QPainter painter(&image);
+            plot->DrawEnvelopeMap(&painter);
+        }
+        std::set<int> filledRows;
+        for (int i = 0; i < plot->rows; ++i)
+            for (int j = 0; j < plot->columns; ++j)
+                if (plot->pixelCounts[size_t(i) * plot->columns + j]) filledRows.insert(i);
+        ASSERT_EQ(filledRows.size(), 1u);
+        EXPECT_NEAR(plot->ItemToY(plot->MapPixelItemY(*filledRows.begin())), 5, 20.0 / plot->rows);
         delete graph;
     }
     while (LastBlock) delete LastBlock;

@@ -249,8 +249,12 @@ TEST_F(IsolCatcherTest, TargetBeamAndOptionsAreRestored)
     OptionsRecord->Reaction = 7;
     OptionsRecord->VelocityMethod = 2;
     OptionsRecord->MomentumMethod = 3;
+    // The four switches of a layer passage, which the tracker forces to
+    // reactions and straggling on, Gaussian.
     OptionsRecord->loss_reaction = 0;
     OptionsRecord->strag_ang = 0;
+    OptionsRecord->strag_ene = 0;
+    OptionsRecord->EnerStrag_shape = 1;
     Compound *target = TargetBlock->material;
     const int targetZ = target->ingredients[0].Z;
     const double thickness = target->Thickness(3);
@@ -283,5 +287,7 @@ TEST_F(IsolCatcherTest, TargetBeamAndOptionsAreRestored)
     EXPECT_EQ(OptionsRecord->MomentumMethod, 3);
     EXPECT_EQ(OptionsRecord->loss_reaction, 0);
     EXPECT_EQ(OptionsRecord->strag_ang, 0);
+    EXPECT_EQ(OptionsRecord->strag_ene, 0);
+    EXPECT_EQ(OptionsRecord->EnerStrag_shape, 1);
     ReleaseCrossSectionDispatcher();
 }

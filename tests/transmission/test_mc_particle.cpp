@@ -3,6 +3,7 @@
 // against nuclear reactions, and the reaction angle and deflection.
 #include "transmission/mc_particle.h"
 
+#include "core/distributions/distribution2.h"
 #include "core/distributions/random.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
@@ -10,6 +11,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "reactions/fusion.h"
+#include "reactions/rutherford.h"
 
 #include "tests/support/ame2016_mass_fixture.h"
 
@@ -43,6 +45,7 @@ protected:
         p.Energy = E;
         p.Position.Set(0, 0, 0);
         p.Depth = 0;
+        p.Length = 0;
         p.Time = 0;
         p.Velocity.Set(0, 0, 0);
         p.SetSpeedFromEnergy();
@@ -61,7 +64,7 @@ TEST_F(McParticleTest, LayerWithoutStragglingFollowsTheEnergyLoss)
     const double expected = ion.EnergyAfter(100, carbon, 100);
     const double lost = p.StepThroughMatter(ion, carbon, 100, 0, true);
     EXPECT_NEAR(p.Energy, expected, 1e-3 * (100 - expected));
-    EXPECT_NEAR(lost, (100 - p.Energy) * 40, 1e-9);
+    EXPECT_NEAR(lost, (100 - p.Energy) * ion.IonMass(18), 1e-9); // the stripped ion's mass
     // 100 mg/cm2 of carbon at its density, in m.
     EXPECT_NEAR(p.Depth, 100 / (1e5 * carbon.density), 1e-12);
     EXPECT_NEAR(p.Position.Z(), p.Depth, 1e-12);
@@ -155,7 +158,7 @@ TEST_F(McParticleTest, AThinLayerNeverGivesEnergy)
         const double lost = p.StepThroughMatter(proton, be, t, 0, true);
         ASSERT_GE(lost, 0) << "ion " << i;
         ASSERT_LE(p.Energy, 35);
-        EXPECT_NEAR(lost, (35 - p.Energy) * 1, 1e-12);
+        EXPECT_NEAR(lost, (35 - p.Energy) * proton.IonMass(1), 1e-12);
         if (p.Energy == 35) ++atEntrance;
     }
     // The draws above the entrance energy are kept at it: about a quarter.
@@ -226,4 +229,458 @@ TEST_F(McParticleTest, AnglesBehindALayerFollowRayleigh)
     // Standard errors: 1/sqrt(n) = 1.6 % of the mean square, 0.54 % of the share.
     EXPECT_NEAR(meanSquare / (2 * sigma * sigma), 1, 0.05);
     EXPECT_NEAR(beyond / double(n), std::exp(-2.0), 0.02);
+}
+
+namespace {
+// The state of a particle, to tell whether a call changed it.
+std::vector<double> StateOf(const MCparticle &p)
+{
+    return {p.Energy,       p.Time,         p.Length,       p.Depth,        p.Position.X(), p.Position.Y(),
+            p.Position.Z(), p.Velocity.X(), p.Velocity.Y(), p.Velocity.Z()};
+}
+
+// Mass thickness (mg/cm2) of a path of mm millimetres in the material.
+double MgOfMm(const Compound &m, double mm)
+{
+    return mm * 100 * m.density;
+}
+} // namespace
+
+// The layers a passage refuses or leaves alone, and a layer crossed
+// backwards: it is one sub-step that gives the ion the energy it had before
+// the layer (the range grows by the thickness) and moves it back by the
+// layer's depth.
+TEST_F(McParticleTest, EdgesOfAPassage)
+{
+    const Creglage ion(6, 6, 6);
+    Compound carbon(6, 100, 3);
+    MCparticle p;
+    Start(p, 100);
+    p.Position.Set(1e-3, -2e-3, 0);
+    const std::vector<double> before = StateOf(p);
+    EXPECT_EQ(p.StepThroughMatter(ion, carbon, 0, true, true), 0);
+    EXPECT_EQ(StateOf(p), before);
+
+    // Moving across the axis: the first sub-step refuses it.
+    p.Velocity.Set(0.1, 0, 0);
+    EXPECT_EQ(p.StepThroughMatter(ion, carbon, 100, false, true), MCparticle::NotForward);
+    EXPECT_EQ(p.Step(ion, carbon, 100, false, true), MCparticle::NotForward);
+    // Slower than 1e-20 m/ns: nothing happens.
+    p.Velocity.Set(0, 0, 1e-21);
+    const std::vector<double> slow = StateOf(p);
+    EXPECT_EQ(p.StepThroughMatter(ion, carbon, 100, false, true), MCparticle::NotMoving);
+    EXPECT_EQ(StateOf(p), slow);
+
+    // Backwards through 100 mg/cm2: the entrance energy is the energy whose
+    // range is 100 mg/cm2 longer; the result is the (positive) loss that the
+    // ion would have had going forward.
+    Start(p, 100);
+    const double result = p.StepThroughMatter(ion, carbon, -100, false, true);
+    EXPECT_EQ(p.SubStepsTaken, 1);
+    EXPECT_GT(p.Energy, 100);
+    EXPECT_NEAR(ion.Range(p.Energy, carbon) / (ion.Range(100, carbon) + 100), 1, 1e-4); // table inversion
+    EXPECT_NEAR(result, (p.Energy - 100) * ion.IonMass(6), 1e-9);
+    EXPECT_NEAR(p.Depth, -100 / (1e5 * carbon.density), 1e-12);
+    EXPECT_LT(p.Time, 0);
+}
+
+// The number of sub-steps: by the path in mm (in helium gas, thin against
+// any range) and by the mass thickness against the range (in gold, with
+// paths below 1 mm), on both sides of each threshold, twice as many when
+// fine. Straggling off, so every sub-step is taken.
+TEST_F(McParticleTest, SubStepCountsFollowPathAndRange)
+{
+    const Creglage ion(6, 6, 6);
+    Compound helium(2, 1, 3);
+    helium.SetGas(true);
+    helium.ComputeDensity();
+    ASSERT_LT(helium.density, 1e-3);
+    Compound gold(79, 1, 3);
+    const double E = 20;
+    const double R = ion.Range(E, gold);
+    ASSERT_LT(R / (100 * gold.density), 1.0); // the range is below 1 mm of gold
+    struct Case
+    {
+        Compound *m;
+        double thickness;
+        int steps;
+    };
+    const Case cases[] = {
+        {&helium, MgOfMm(helium, 150), 50}, {&helium, MgOfMm(helium, 90), 10}, {&helium, MgOfMm(helium, 11), 10},
+        {&helium, MgOfMm(helium, 9), 3},    {&helium, MgOfMm(helium, 1.1), 3}, {&helium, MgOfMm(helium, 0.9), 1},
+        {&gold, 0.55 * R, 50},              {&gold, 0.45 * R, 10},             {&gold, 0.11 * R, 10},
+        {&gold, 0.09 * R, 3},               {&gold, 0.031 * R, 3},             {&gold, 0.029 * R, 1},
+    };
+    MCparticle p;
+    for (const Case &c : cases)
+        for (const bool fine : {false, true}) {
+            c.m->SetThickness(c.thickness, 3);
+            Start(p, E);
+            ASSERT_GT(p.StepThroughMatter(ion, *c.m, c.thickness, fine, true), 0);
+            EXPECT_EQ(p.SubStepsTaken, c.steps * (fine ? 2 : 1))
+                << c.m->ingredients[0].Z << " " << c.thickness << " fine " << fine;
+        }
+}
+
+// Without straggling the sub-steps add up to the whole layer: the exit
+// energy is EnergyAfter of the layer (ranges add up), the path length is
+// the layer's depth, and the time is the sum of the sub-step paths over the
+// mean of the speeds before and after each, the speeds computed here from
+// the energies stepped by hand.
+TEST_F(McParticleTest, SubStepsAddUpToTheLayer)
+{
+    const Creglage ion(18, 22, 18);
+    Compound aluminium(13, 1, 3);
+    const double E = 150;
+    const double R = ion.Range(E, aluminium);
+    MCparticle p;
+    for (const double share : {0.01, 0.05, 0.2, 0.8}) {
+        const double t = share * R;
+        aluminium.SetThickness(t, 3);
+        Start(p, E);
+        ASSERT_GT(p.StepThroughMatter(ion, aluminium, t, false, true), 0);
+        EXPECT_NEAR(p.Energy / ion.EnergyAfter(E, aluminium, t), 1, 1e-6) << share;
+        const double metres = t / (1e5 * aluminium.density);
+        EXPECT_NEAR(p.Length, metres, 1e-12 * metres);
+        const int n = p.SubStepsTaken;
+        double time = 0, e = E;
+        for (int k = 0; k < n; ++k) {
+            const double next = ion.EnergyAfter(E, aluminium, t * (k + 1) / n);
+            time += metres / n / (0.5 * 0.299792458 * (BetaFromEnergy(e) + BetaFromEnergy(next)));
+            e = next;
+        }
+        EXPECT_NEAR(p.Time / time, 1, 1e-7) << share;
+    }
+}
+
+// Range straggling: of 1000 ions of 12C at 100 MeV/u in aluminium, a layer of
+// 0.9 of the mean range stops none, one of 1.1 stops all, and one of the
+// mean range stops about half (40 to 60 %; the range straggling is about 1 %
+// of the range, so the two outer layers lie ten of its sigmas away).
+TEST_F(McParticleTest, RangeStragglingAroundTheMeanRange)
+{
+    OptionsRecord->strag_ene = 1;
+    const Creglage ion(6, 6, 6);
+    Compound aluminium(13, 1, 3);
+    const double R = ion.Range(100, aluminium);
+    ASSERT_LT(ion.RangeStraggling(100, aluminium), 0.02 * R);
+    RandomState = 777;
+    RandomDrawCounter = 0;
+    MCparticle p;
+    for (const double share : {0.9, 1.0, 1.1}) {
+        aluminium.SetThickness(share * R, 3);
+        int stopped = 0;
+        for (int i = 0; i < 1000; ++i) {
+            Start(p, 100);
+            const double r = p.StepThroughMatter(ion, aluminium, share * R, false, true);
+            if (r < 0) {
+                EXPECT_TRUE(r == MCparticle::Stopped || r == MCparticle::StoppedStraggled) << r;
+                EXPECT_EQ(p.Energy, 0);
+                ++stopped;
+            }
+        }
+        if (share < 1) EXPECT_EQ(stopped, 0);
+        if (share > 1) EXPECT_EQ(stopped, 1000);
+        if (share == 1) {
+            EXPECT_GE(stopped, 400);
+            EXPECT_LE(stopped, 600);
+        }
+    }
+}
+
+// With the low-energy tail ("EnerStrag_shape" 1) the exit energy never
+// exceeds the entrance energy, also where the straggling is as large as the
+// loss; without "loss_reaction" no ion is lost by a reaction, in a layer of
+// half the range where about a tenth would react.
+TEST_F(McParticleTest, TailShapeAndReactionSwitch)
+{
+    OptionsRecord->strag_ene = 1;
+    OptionsRecord->strag_ang = 1;
+    OptionsRecord->EnerStrag_shape = 1;
+    const Creglage proton(1, 0, 1), carbonIon(6, 6, 6);
+    Compound be(4, 0.001, 4);
+    RandomState = 55;
+    RandomDrawCounter = 0;
+    MCparticle p;
+    for (int i = 0; i < 2000; ++i) {
+        Start(p, 35);
+        ASSERT_GE(p.StepThroughMatter(proton, be, be.Thickness(3), false, true), 0);
+        ASSERT_LE(p.Energy, 35);
+    }
+    Compound carbon(6, 1, 3);
+    const double t = 0.5 * carbonIon.Range(200, carbon);
+    carbon.SetThickness(t, 3);
+    for (const int shape : {0, 1}) {
+        OptionsRecord->EnerStrag_shape = shape;
+        for (int i = 0; i < 500; ++i) {
+            Start(p, 200);
+            ASSERT_NE(p.StepThroughMatter(carbonIon, carbon, t, i % 2 == 1, true), MCparticle::LostByReaction);
+        }
+    }
+}
+
+// Reaction losses of 10^5 ions of 12C at 100 MeV/u in 500 mg/cm2 of carbon
+// (a thirtieth of the range): the surviving share is exp(-n sigma_R), n the
+// atoms per millibarn from Avogadro's number and the standard atomic weight
+// of carbon (12.011), sigma_R the reaction cross section at the layer's
+// middle energy, within three binomial sigmas. The reaction points are
+// uniform within their sub-steps: each quarter of a sub-step holds a
+// quarter of them.
+TEST_F(McParticleTest, ReactionLossesOfAThinLayer)
+{
+    OptionsRecord->loss_reaction = 1;
+    const Creglage ion(6, 6, 6);
+    const double t = 500;
+    Compound carbon(6, t, 3);
+    const double n = t * 1e-3 / 12.011 * 6.02214076e23 * 1e-27; // atoms per mb
+    const double sigma = ReactionCSInMaterial(ion, carbon, ion.EnergyAfter(100, carbon, t / 2));
+    const double survival = std::exp(-n * sigma);
+    ASSERT_LT(survival, 0.99);
+    RandomState = 20261214;
+    RandomDrawCounter = 0;
+    MCparticle p;
+    const int ions = 100000;
+    int survived = 0, lost = 0;
+    int quarters[4] = {0, 0, 0, 0};
+    int steps = 0;
+    const double depth = t / (1e5 * carbon.density);
+    for (int i = 0; i < ions; ++i) {
+        Start(p, 100);
+        const double r = p.StepThroughMatter(ion, carbon, t, false, true);
+        if (r == MCparticle::LostByReaction) {
+            ++lost;
+            const double step = depth / steps;
+            const double inStep = std::fmod(p.Depth, step) / step;
+            ++quarters[std::clamp(int(inStep * 4), 0, 3)];
+            EXPECT_NEAR(p.Length, p.Depth, 1e-15);
+        } else {
+            ASSERT_GT(r, 0);
+            ++survived;
+            steps = p.SubStepsTaken;
+        }
+        if (i == 0) ASSERT_GT(steps, 1);
+    }
+    const double sd = std::sqrt(ions * survival * (1 - survival));
+    EXPECT_NEAR(survived, ions * survival, 3 * sd);
+    for (const int q : quarters) EXPECT_NEAR(q, lost / 4.0, 3 * std::sqrt(lost * 3 / 16.0));
+}
+
+// Scatter turns the direction by exactly the angle at any azimuth and keeps
+// the speed: along z, along y (where the frame falls back to the x axis) and
+// slanted.
+TEST(McParticleScatter, TurnsByTheAngleAndKeepsTheSpeed)
+{
+    const double directions[][3] = {{0, 0, 0.2}, {0, 0.2, 0}, {0, -0.2, 0}, {0.05, -0.07, 0.15}, {-0.1, 0.02, -0.1}};
+    MCparticle p;
+    for (const auto &d : directions)
+        for (const double a : {0.0, 1e-4, 0.3, 2.0, M_PI})
+            for (const double b : {0.0, 1.0, 4.0}) {
+                p.Velocity.Set(d[0], d[1], d[2]);
+                const double speed = p.Velocity.Length();
+                EXPECT_NEAR(p.Scatter(a, b), speed, 1e-15);
+                EXPECT_NEAR(p.Velocity.Length(), speed, 1e-15);
+                const double cosine =
+                    (p.Velocity.X() * d[0] + p.Velocity.Y() * d[1] + p.Velocity.Z() * d[2]) / (speed * speed);
+                const double sine = std::sqrt(std::pow(p.Velocity.Y() * d[2] - p.Velocity.Z() * d[1], 2) +
+                                              std::pow(p.Velocity.Z() * d[0] - p.Velocity.X() * d[2], 2) +
+                                              std::pow(p.Velocity.X() * d[1] - p.Velocity.Y() * d[0], 2)) /
+                                    (speed * speed);
+                EXPECT_NEAR(std::atan2(sine, cosine), a, 1e-12) << a << " " << b;
+            }
+}
+
+// Angular straggling of 40Ar at 100 MeV/u in carbon (energy straggling off):
+// behind one sub-step the r.m.s. of X' is the layer's angular straggling;
+// behind 50 sub-steps (60 % of the range) the root of the sum of the
+// sub-steps' variances, each at its entrance energy stepped by hand; X' and
+// Y' are uncorrelated. 4000 ions: the r.m.s. is known to 1.1 %.
+TEST_F(McParticleTest, AngularStragglingAddsInQuadrature)
+{
+    OptionsRecord->strag_ang = 1;
+    const Creglage ion(18, 22, 18);
+    Compound carbon(6, 1, 3);
+    const double E = 100;
+    const double thick = 0.6 * ion.Range(E, carbon);
+    struct Case
+    {
+        double t;
+        int steps;
+    };
+    RandomState = 4242;
+    RandomDrawCounter = 0;
+    MCparticle p;
+    for (const Case c : {Case{20, 1}, Case{thick, 50}}) {
+        carbon.SetThickness(c.t, 3);
+        double variance = 0, e = E;
+        for (int k = 0; k < c.steps; ++k) {
+            variance += std::pow(ion.AngularStraggling(e, carbon, c.t / c.steps) * 1e-3, 2);
+            e = ion.EnergyAfter(e, carbon, c.t / c.steps);
+        }
+        const int n = 4000;
+        double xx = 0, yy = 0, xy = 0;
+        for (int i = 0; i < n; ++i) {
+            Start(p, E);
+            ASSERT_GT(p.StepThroughMatter(ion, carbon, c.t, false, true), 0);
+            ASSERT_EQ(p.SubStepsTaken, c.steps);
+            const double x = std::atan(p.Velocity.X() / p.Velocity.Z());
+            const double y = std::atan(p.Velocity.Y() / p.Velocity.Z());
+            xx += x * x;
+            yy += y * y;
+            xy += x * y;
+        }
+        EXPECT_NEAR(std::sqrt(xx / n / variance), 1, 0.05) << c.steps;
+        EXPECT_NEAR(std::sqrt(yy / n / variance), 1, 0.05) << c.steps;
+        EXPECT_LT(std::fabs(xy / std::sqrt(xx * yy)), 3 / std::sqrt(double(n))) << c.steps;
+    }
+}
+
+// Product angles: with equal widths the momentum-space Gaussian is, at small
+// angles, a two-dimensional Gaussian of sigma/p in angle, so X' of the drawn
+// directions has the r.m.s. sigma/p (p = sqrt(T (T + 2 M c^2)), T the
+// kinetic energy); a weight that never falls gives the upper end 4.0 rad.
+TEST_F(McParticleTest, ProductAnglesSmallAngleLimit)
+{
+    const Celement fragment(20, 28);
+    const double E = 300, sigma = 150;
+    const double M = fragment.IonMass(20) * 931.494061, T = E * fragment.IonMass(20);
+    const double pc = std::sqrt(T * (T + 2 * M));
+    MCparticle p;
+    p.ParallelWidth = p.TransverseWidth = sigma;
+    EXPECT_EQ(p.HasProductSampler(), MCparticle::NoSampler);
+    RandomState = 8080;
+    RandomDrawCounter = 0;
+    const int n = 20000;
+    double xx = 0;
+    for (int i = 0; i < n; ++i) {
+        p.Velocity.Set(0, 0, 0.2);
+        p.Deflect(p.ReactionAngle(fragment, E, i > 0));
+        const double x = std::atan(p.Velocity.X() / p.Velocity.Z());
+        xx += x * x;
+    }
+    EXPECT_EQ(p.HasProductSampler(), 1);
+    EXPECT_NEAR(std::sqrt(xx / n) / (sigma / pc), 1, 0.03);
+
+    p.BuildProductAngles(fragment, 1, 1e12, 1e12);
+    ASSERT_TRUE(p.AngularSampler);
+    EXPECT_DOUBLE_EQ(p.AngularSampler->high, 4.0);
+}
+
+namespace {
+double Straggling50(const Celement &, double, const Compound &, double)
+{
+    return 50; // mrad
+}
+double Grazing179(const Celement &, const Celement &, double)
+{
+    return 179.0;
+}
+} // namespace
+
+// Single scattering is drawn only in fine passages with "Scattering" on: its
+// distribution (here with a stand-in multiple-scattering core of 50 mrad,
+// far above the layer's own 1 mrad, and a stand-in grazing angle: the
+// program installs none, so its distribution is never valid there) then
+// gives the angle of each sub-step;
+// a passage that is not fine keeps the layer's own angular straggling.
+TEST_F(McParticleTest, SingleScatteringOnlyInFinePassages)
+{
+    const RutherfordServices saved = RuthDistrServices;
+    RuthDistrServices.angularStraggling = Straggling50;
+    RuthDistrServices.grazingAngleCM = Grazing179;
+    OptionsRecord->strag_ang = 1;
+    OptionsRecord->Scattering = 1;
+    const Creglage ion(6, 6, 6);
+    Compound gold(79, 10, 3);
+    ASSERT_LT(ion.AngularStraggling(100, gold, 10), 2.0);
+    RandomState = 1234;
+    RandomDrawCounter = 0;
+    MCparticle p;
+    for (const bool fine : {false, true}) {
+        // The median of |X'|: 0.674 sigma for a Gaussian, and blind to the
+        // Rutherford tail. Two fine sub-steps of a 50 mrad core: about 48 mrad.
+        std::vector<double> angles;
+        for (int i = 0; i < 400; ++i) {
+            Start(p, 100);
+            ASSERT_GT(p.StepThroughMatter(ion, gold, 10, fine, true), 0);
+            ASSERT_EQ(p.SubStepsTaken, fine ? 2 : 1);
+            angles.push_back(std::fabs(1000 * std::atan(p.Velocity.X() / p.Velocity.Z())));
+        }
+        std::nth_element(angles.begin(), angles.begin() + 200, angles.end());
+        const double median = angles[200];
+        if (fine) {
+            EXPECT_GT(median, 25);
+            EXPECT_LT(median, 100);
+        } else {
+            EXPECT_LT(median, 3);
+        }
+    }
+    RuthDistrServices = saved;
+}
+
+// The range in mm along the path: the mass range over 100 times the density
+// without straggling; drawn around it with the range straggling (4000
+// draws: mean within four standard errors, r.m.s. within 5 %); with the tail
+// shape never below 0.
+TEST_F(McParticleTest, RangeWithStraggling)
+{
+    const Creglage ion(6, 6, 6);
+    Compound aluminium(13, 1, 3);
+    MCparticle p;
+    Start(p, 100);
+    const double R = ion.Range(100, aluminium) / (100 * aluminium.density);
+    EXPECT_NEAR(p.RangeWithStraggling(ion, aluminium), R, 1e-12 * R);
+    OptionsRecord->strag_ene = 1;
+    const double sR = ion.RangeStraggling(100, aluminium) / (100 * aluminium.density);
+    ASSERT_GT(sR, 0);
+    RandomState = 99;
+    RandomDrawCounter = 0;
+    const int n = 4000;
+    double sum = 0, squares = 0;
+    for (int i = 0; i < n; ++i) {
+        const double r = p.RangeWithStraggling(ion, aluminium);
+        sum += r;
+        squares += r * r;
+    }
+    const double mean = sum / n;
+    EXPECT_NEAR(mean, R, 4 * sR / std::sqrt(double(n)));
+    EXPECT_NEAR(std::sqrt(squares / n - mean * mean) / sR, 1, 0.05);
+    OptionsRecord->EnerStrag_shape = 1;
+    for (int i = 0; i < n; ++i) ASSERT_GE(p.RangeWithStraggling(ion, aluminium), 0);
+    p.Energy = 0;
+    EXPECT_EQ(p.RangeWithStraggling(ion, aluminium), 0);
+}
+
+// Reaction losses in a thick layer, where the cross section changes with the
+// energy along the path: 12C from 100 MeV/u through 0.9 of its range in
+// carbon (50 sub-steps, straggling off). The surviving share of 50000 ions
+// is exp(-sum of n_j sigma_R(E_j)) over 2000 slices of the layer, each at its
+// middle energy (EnergyAfter from the entrance), within three binomial sigmas.
+TEST_F(McParticleTest, ReactionLossesFollowTheCrossSectionAlongAThickLayer)
+{
+    OptionsRecord->loss_reaction = 1;
+    const Creglage ion(6, 6, 6);
+    Compound carbon(6, 1, 3);
+    const double E = 100, t = 0.9 * ion.Range(E, carbon);
+    carbon.SetThickness(t, 3);
+    const int slices = 2000;
+    const double n = carbon.AtomsPerMillibarn() / slices;
+    double exponent = 0;
+    for (int j = 0; j < slices; ++j)
+        exponent += n * ReactionCSInMaterial(ion, carbon, ion.EnergyAfter(E, carbon, (j + 0.5) * t / slices));
+    const double survival = std::exp(-exponent);
+    RandomState = 31;
+    RandomDrawCounter = 0;
+    MCparticle p;
+    const int ions = 50000;
+    int survived = 0;
+    for (int i = 0; i < ions; ++i) {
+        Start(p, E);
+        const double r = p.StepThroughMatter(ion, carbon, t, false, true);
+        if (r != MCparticle::LostByReaction) {
+            ASSERT_GT(r, 0);
+            ASSERT_EQ(p.SubStepsTaken, 50);
+            ++survived;
+        }
+    }
+    EXPECT_NEAR(survived, ions * survival, 3 * std::sqrt(ions * survival * (1 - survival)));
 }
