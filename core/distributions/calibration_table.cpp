@@ -31,12 +31,8 @@ int CalibrationTable::Load(const QString &storedName, const QString &folder)
     };
     // Whole lines: a long comment never spills into the next point.
     QByteArray line = file.readLine();
-    if (line.isEmpty()) return bad();
-    int32_t ncol = 0, nrow = 0;
-    const char *at = ReadIntToken(ncol, line.constData());
-    if (!at || ncol < 2 || ncol > MaxColumns) return bad();
-    ReadIntToken(nrow, at);
-    if (nrow < 2 || nrow > MaxRows) return bad();
+    int ncol = 0, nrow = 0;
+    if (!ParseHeader(line.constData(), ncol, nrow)) return bad();
 
     std::vector<std::vector<double>> table(static_cast<size_t>(ncol));
     for (int r = 0; r < nrow; ++r) {
@@ -55,6 +51,26 @@ int CalibrationTable::Load(const QString &storedName, const QString &folder)
     rows = nrow;
     status = ncol == 2 ? TwoColumns : ThreeColumns;
     return Loaded;
+}
+
+bool CalibrationTable::ParseHeader(const char *line, int &ncol, int &nrow)
+{
+    int32_t c = 0, r = 0;
+    const char *at = line && *line ? ReadIntToken(c, line) : nullptr;
+    if (at) ReadIntToken(r, at);
+    const bool good = at && c >= 2 && c <= MaxColumns && r >= 2 && r <= MaxRows;
+    ncol = good ? c : 0;
+    nrow = good ? r : 0;
+    return good;
+}
+
+int CalibrationTable::ReadHeader(const QString &path, int &ncol, int &nrow)
+{
+    ncol = nrow = 0;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) return Absent;
+    const QByteArray line = file.readLine();
+    return ParseHeader(line.constData(), ncol, nrow) ? Loaded : BadFormat;
 }
 
 double CalibrationTable::Interpolate(int xColumn, int yColumn, double x) const

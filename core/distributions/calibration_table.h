@@ -33,6 +33,15 @@ public:
     int Load(const QString &storedName, const QString &folder);
     void Clear();
 
+    // The header line "ncol nrow": the first integer, followed by a
+    // separator, and the second, both from 2 to their bounds. False (and
+    // both 0) otherwise.
+    static bool ParseHeader(const char *line, int &ncol, int &nrow);
+    // Only the header of the file at path (absolute): Loaded with the two
+    // counts, Absent when it cannot be opened, BadFormat when its first
+    // line is no header.
+    static int ReadHeader(const QString &path, int &ncol, int &nrow);
+
     int GetStatus() const { return status; }
     bool HasTable() const { return status == TwoColumns || status == ThreeColumns; }
     int Rows() const { return rows; }
