@@ -1,6 +1,5 @@
 #include "dialogs/blocks/block_dialogs.h"
 
-#include "ui_tblock_option_dlg.h"
 #include "ui_td6_dlg.h"
 #include "ui_telec_dipole_dlg.h"
 #include "ui_tgns_dlg.h"
@@ -14,9 +13,6 @@ TGNSDlg::~TGNSDlg() = default;
 
 TD6Dlg::TD6Dlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
 TD6Dlg::~TD6Dlg() = default;
-
-TBlockOptionDlg::TBlockOptionDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
-TBlockOptionDlg::~TBlockOptionDlg() = default;
 
 TIdealMagnetDlg::TIdealMagnetDlg(QWidget *parent) : LeastDialog(parent)
 {

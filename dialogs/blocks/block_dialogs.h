@@ -1,17 +1,18 @@
 // The editors of the dipoles (magnetic, electrostatic, gas-filled
-// separator, compensating dipole) and the general settings of a block, run
+// separator, compensating dipole) and the general settings of a block
+// (tblock_option_dlg.h), run
 // modally on the block (accepted result 1), and the matrix-element dialog of
 // an ideal magnet, which frees itself when closed.
 #pragma once
 
 #include "dialogs/blocks/block_editor.h"
+#include "dialogs/blocks/tblock_option_dlg.h"
 #include "dialogs/blocks/tbrho_dlg.h"
 
 namespace Ui {
 class TElecDipoleDlg;
 class TGNSDlg;
 class TD6Dlg;
-class TBlockOptionDlg;
 class TIdealMagnetDlg;
 } // namespace Ui
 
@@ -37,14 +38,6 @@ class TD6Dlg : public BlockEditor<Ui::TD6Dlg>
 public:
     TD6Dlg(QWidget *parent, BLOCK *block);
     ~TD6Dlg() override;
-};
-
-class TBlockOptionDlg : public BlockEditor<Ui::TBlockOptionDlg>
-{
-    Q_OBJECT
-public:
-    TBlockOptionDlg(QWidget *parent, BLOCK *block);
-    ~TBlockOptionDlg() override;
 };
 
 class TIdealMagnetDlg : public LeastDialog<Ui::TIdealMagnetDlg>

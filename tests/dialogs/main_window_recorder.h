@@ -16,4 +16,5 @@ public slots:
     void RedrawSetup() { calls << "RedrawSetup"; }
     void MakeBadSecReact() { calls << "MakeBadSecReact"; }
     void CmNewSettings() { calls << "NewSettings"; }
+    void CmRefresh() { calls << "CmRefresh"; }
 };

@@ -65,7 +65,6 @@ TEST_F(BlockEditors, TitledWithTheBlockAndAnsweringOkAndCancel)
         Plain<TSolDlg>(BLOCK::Solenoid),
         Plain<TDelayDlg>(BLOCK::Delay),
         Plain<TFitDlg>(BLOCK::Fit),
-        Plain<TBlockOptionDlg>(BLOCK::Drift),
     };
     for (const Editor &e : editors) {
         BLOCK *block = e.kind == BLOCK::Target ? TargetBlock : MakeBlock(e.kind, "Block under edit", nullptr);
