@@ -29,6 +29,10 @@ QVector<DrawnPicture> ProfileDialogPictures();
 // ("reaction/*_scheme_rot.bmp").
 QVector<DrawnPicture> ReactionSchemePictures();
 
+// The formula pictures of the dipole transport dialog (field indices n
+// and beta).
+QVector<DrawnPicture> TransportFormulaPictures();
+
 // Draws every icon and logo into folder and writes the resource list that
 // names each picture by its resource alias; programLogo (square) is the
 // program's own logo, used for the window icon and one of the logos. False

@@ -1,0 +1,279 @@
+#include "dialogs/blocks/tdipole_transport_dlg.h"
+
+#include "core/distributions/run_control.h"
+#include "core/distributions/text_tokens.h"
+#include "optics/block_dipole.h"
+#include "widgets/dialog_keys.h"
+#include "widgets/list_windows.h"
+#include "widgets/platform.h"
+
+#include "ui_tdipole_transport_dlg.h"
+
+#include <QCloseEvent>
+#include <QDoubleValidator>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+#include <cmath>
+#include <cstdio>
+
+DipoleTransportSettings DipoleTransportSettings::Of(const BLOCK_D &b)
+{
+    DipoleTransportSettings s;
+    s.GapVert = b.HalfGap;
+    s.K1 = b.K1;
+    s.K2 = b.K2;
+    s.EntranceCurvature = b.EntranceCurvature;
+    s.Beta1angle = b.EntranceAngle;
+    s.Code4_N = b.FieldIndex;
+    s.Code4_B = b.SecondIndex;
+    s.ExitCurvature = b.ExitCurvature;
+    s.Beta2angle = b.ExitAngle;
+    s.Calculate2Order = b.SecondOrderOn;
+    s.UseFringeField = b.EntranceFringe;
+    s.UseExitFringeF = b.ExitFringe;
+    return s;
+}
+
+void DipoleTransportSettings::StoreIn(BLOCK_D &b) const
+{
+    b.HalfGap = GapVert;
+    b.K1 = K1;
+    b.K2 = K2;
+    b.EntranceCurvature = EntranceCurvature;
+    b.EntranceAngle = Beta1angle;
+    b.FieldIndex = Code4_N;
+    b.SecondIndex = Code4_B;
+    b.ExitCurvature = ExitCurvature;
+    b.ExitAngle = Beta2angle;
+    b.SecondOrderOn = Calculate2Order;
+    b.EntranceFringe = UseFringeField;
+    b.ExitFringe = UseExitFringeF;
+}
+
+namespace {
+
+const char Dashes[] = "---------------------------------------------------------------------------------------------\n";
+static_assert(sizeof(Dashes) == 93 + 2, "93 dashes and a line feed");
+
+// One matrix cell: exact 0 (and, where oneIsExact, exact 1) as a digit,
+// otherwise the value in exponent form.
+void AppendCell(QByteArray &line, double value, bool oneIsExact)
+{
+    if (value == 0) {
+        line += "   0         ";
+    } else if (oneIsExact && value == 1) {
+        line += "   1         ";
+    } else {
+        char cell[64];
+        std::snprintf(cell, sizeof cell, "  %+-11.4e", value);
+        line += cell;
+    }
+}
+
+} // namespace
+
+QString DipoleTransportListing(const QString &title, const BLOCK_D &block, bool secondOrder)
+{
+    static const char Letters[] = "XTYFLD";
+    const BlockMatrixFeature &maps = block.Maps;
+    QByteArray text = title.toUtf8() + " \n";
+    text += Dashes;
+    text += " \n" + QByteArray(59, ' ') + "transport format [cm-mrad]\n \n" + QByteArray(24, ' ') +
+            "* TRANSFORM 1 *\n \n";
+    char head[64];
+    for (int i = 0; i < 6; ++i) {
+        std::snprintf(head, sizeof head, "  %d [%c]:  ", i + 1, Letters[i]);
+        QByteArray line(head);
+        for (int j = 0; j < 6; ++j) AppendCell(line, maps.Own(i, j), true);
+        text += line + "\n";
+    }
+    text += " \n";
+    text += Dashes;
+    text += " \n";
+    if (secondOrder) {
+        text += QByteArray(24, ' ') + "* TRANSFORM 2 *\n \n";
+        for (int k = 0; k < 6; ++k) {
+            for (int i = 0; i < 6; ++i) {
+                std::snprintf(head, sizeof head, "  %d   %d:  ", k + 1, i + 1);
+                QByteArray line(head);
+                for (int j = 0; j <= i; ++j) AppendCell(line, maps.OwnSecond[k](i, j), false);
+                text += line + "\n";
+            }
+            if (k < 5) text += Dashes;
+        }
+    }
+    return QString::fromUtf8(text);
+}
+
+TDipoleTransportDlg::TDipoleTransportDlg(QWidget *parent, BLOCK_D *block)
+    : QDialog(parent), block(block), saved(DipoleTransportSettings::Of(*block)), savedOwn(block->Maps.Own),
+      ui(new Ui::TDipoleTransportDlg)
+{
+    InitAppResources();
+    for (int i = 0; i < 6; ++i) savedSecond[i] = block->Maps.OwnSecond[i];
+    savedSecondFlag = block->Maps.SecondOrder;
+    savedHighFlag = block->Maps.HighOrder;
+    savedTerms = block->Maps.Terms;
+    ui->setupUi(this);
+
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    setWindowTitle(QString::fromLocal8Bit(block->name));
+    for (int i = 1; i <= 9; ++i)
+        if (auto *edit = findChild<QLineEdit *>(QString("edit_TRANS_DIP_E%1").arg(i)))
+            edit->setValidator(new QDoubleValidator(-1000000, 1000000, 4, edit));
+
+    connect(ui->pbOk, &QPushButton::clicked, this, &TDipoleTransportDlg::CmOk);
+    connect(ui->pbCancel, &QPushButton::clicked, this, &TDipoleTransportDlg::CmCancel);
+    connect(ui->pbHelp, &QPushButton::clicked, this, &TDipoleTransportDlg::CmHelp);
+    connect(ui->pB_TRANS_DIP_CALC, &QPushButton::clicked, this, &TDipoleTransportDlg::CmCalcul);
+    connect(ui->cB_TRANS_USE_FACES, &QCheckBox::clicked, this, &TDipoleTransportDlg::CmShow);
+    connect(ui->cB_TRANS_USE_FACE_EXIT, &QCheckBox::clicked, this, &TDipoleTransportDlg::CmShow);
+
+    ui->cB_TRANS_DIP->setChecked(block->SecondOrderOn != 0);
+    ui->cB_TRANS_USE_FACES->setChecked(block->EntranceFringe != 0);
+    ui->cB_TRANS_USE_FACE_EXIT->setChecked(block->ExitFringe != 0);
+
+    ui->edit_TRANS_DIP_E1->setText(numberZero(block->HalfGap, 'f', 4, 4));
+    const double rest[] = {block->K1,         block->K2,          block->EntranceCurvature,
+                           block->EntranceAngle, block->FieldIndex, block->SecondIndex,
+                           block->ExitCurvature, block->ExitAngle};
+    QLineEdit *edits[] = {ui->edit_TRANS_DIP_E2, ui->edit_TRANS_DIP_E3, ui->edit_TRANS_DIP_E4,
+                          ui->edit_TRANS_DIP_E5, ui->edit_TRANS_DIP_E6, ui->edit_TRANS_DIP_E7,
+                          ui->edit_TRANS_DIP_E8, ui->edit_TRANS_DIP_E9};
+    for (int i = 0; i < 8; ++i) edits[i]->setText(numberZero(rest[i], 'g', 4, 0));
+
+    const double arc = std::fabs(0.017453292519943 * block->Radius * block->Angle);
+    const double kiloGauss = block->Angle < 0 ? -10 * block->Field : 10 * block->Field;
+    ui->label_4_inform->setText(
+        tr("%1   %2").arg(numberZero(arc, 'f', 3, 3), numberZero(kiloGauss, 'f', 3, 3)));
+
+    ui->pbOk->setEnabled(false);
+    CmShow();
+}
+
+TDipoleTransportDlg::~TDipoleTransportDlg()
+{
+    delete ui;
+}
+
+bool TDipoleTransportDlg::ReadEdits(bool store)
+{
+    struct Field
+    {
+        QLineEdit *edit;
+        double *target;
+        double bound; // the value must lie within +-bound (exclusive for the angles)
+        const char *what;
+    };
+    const Field fields[] = {
+        {ui->edit_TRANS_DIP_E1, &block->HalfGap, 1e6, "g/2, vertical half-aperture"},
+        {ui->edit_TRANS_DIP_E2, &block->K1, 1e6, "K1, fringing-field integral"},
+        {ui->edit_TRANS_DIP_E3, &block->K2, 1e6, "K2, second fringing-field integral"},
+        {ui->edit_TRANS_DIP_E4, &block->EntranceCurvature, 1e6, "1/R1, curvature of the entrance face"},
+        {ui->edit_TRANS_DIP_E5, &block->EntranceAngle, 90, "Beta1, rotation of the entrance face"},
+        {ui->edit_TRANS_DIP_E6, &block->FieldIndex, 1e6, "n, field index"},
+        {ui->edit_TRANS_DIP_E7, &block->SecondIndex, 1e6, "beta, second-order field index"},
+        {ui->edit_TRANS_DIP_E8, &block->ExitCurvature, 1e6, "1/R2, curvature of the exit face"},
+        {ui->edit_TRANS_DIP_E9, &block->ExitAngle, 90, "Beta2, rotation of the exit face"},
+    };
+    double values[9];
+    for (int i = 0; i < 9; ++i) {
+        const QString text = fields[i].edit->text().trimmed();
+        bool number = text.isEmpty();
+        values[i] = number ? 0 : text.toDouble(&number);
+        const double bound = fields[i].bound;
+        const bool inRange = bound == 90 ? std::fabs(values[i]) < bound : std::fabs(values[i]) <= bound;
+        if (!number || !std::isfinite(values[i]) || !inRange) {
+            const QString range = bound == 90 ? "between -90 and 90 degrees" : "from -1000000 to 1000000";
+            QMessageBox::warning(this, "Wrong value!",
+                                 QString("%1: \"%2\"\nThe value must be a number %3.")
+                                     .arg(fields[i].what, fields[i].edit->text(), range));
+            fields[i].edit->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    if (!store) return true;
+    block->SecondOrderOn = ui->cB_TRANS_DIP->isChecked() ? 1 : 0;
+    for (int i = 0; i < 9; ++i) *fields[i].target = values[i];
+    return true;
+}
+
+void TDipoleTransportDlg::CmRead()
+{
+    ReadEdits(true);
+}
+
+void TDipoleTransportDlg::CmShow()
+{
+    block->EntranceFringe = ui->cB_TRANS_USE_FACES->isChecked() ? 1 : 0;
+    block->ExitFringe = ui->cB_TRANS_USE_FACE_EXIT->isChecked() ? 1 : 0;
+    const bool entrance = block->EntranceFringe != 0, exit = block->ExitFringe != 0;
+    for (QLineEdit *e : {ui->edit_TRANS_DIP_E1, ui->edit_TRANS_DIP_E2, ui->edit_TRANS_DIP_E3})
+        e->setEnabled(entrance || exit);
+    ui->edit_TRANS_DIP_E4->setEnabled(entrance);
+    ui->edit_TRANS_DIP_E5->setEnabled(entrance);
+    ui->edit_TRANS_DIP_E8->setEnabled(exit);
+    ui->edit_TRANS_DIP_E9->setEnabled(exit);
+}
+
+void TDipoleTransportDlg::CmCalcul()
+{
+    if (!ReadEdits(true)) return;
+    ui->pbOk->setEnabled(true);
+    block->CalcDipoleMatrix(block->SecondOrderOn);
+    const QString title = tr("Dipole Transport Calculations : %1").arg(QString::fromLocal8Bit(block->name));
+    const QString text = DipoleTransportListing(title, *block, block->SecondOrderOn != 0);
+    auto *listing = new TListWinString(nullptr, title, &text, 0);
+    listing->setAttribute(Qt::WA_DeleteOnClose);
+    listing->setWindowTitle(title);
+    listing->open();
+    lastListing = listing;
+}
+
+void TDipoleTransportDlg::CmOk()
+{
+    if (!ui->pbOk->isEnabled() || !ReadEdits(false)) return;
+    if (block->MatrixFile && *block->MatrixFile) {
+        QMessageBox box(QMessageBox::Question, "Erase link and continue?",
+                        "Matrix of this block is already linked to a VEZI file.\n Are you sure you want to "
+                        "break this link \nand continue copy-process?",
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::NoButton);
+        box.setEscapeButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes) return;
+        block->SetMatrixFile(nullptr);
+    }
+    ReadEdits(true);
+    block->Maps.Update();
+    accept();
+}
+
+void TDipoleTransportDlg::CmCancel()
+{
+    saved.StoreIn(*block);
+    block->Maps.Own.Assign(savedOwn);
+    for (int i = 0; i < 6; ++i) block->Maps.OwnSecond[i].Assign(savedSecond[i]);
+    block->Maps.SecondOrder = savedSecondFlag;
+    block->Maps.HighOrder = savedHighFlag;
+    block->Maps.Terms = savedTerms;
+    reject();
+}
+
+void TDipoleTransportDlg::CmHelp()
+{
+    OpenWebSitePage("doc/trans/trans2.pdf#page=15");
+}
+
+void TDipoleTransportDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
+}
+
+// The close button is a Cancel: settings and own matrices come back.
+void TDipoleTransportDlg::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    CmCancel();
+}
