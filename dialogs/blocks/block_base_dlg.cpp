@@ -6,8 +6,14 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
+#include "dialogs/blocks/tacc_dlg.h"
+#include "dialogs/blocks/tblock_calibration_dlg.h"
+#include "dialogs/blocks/tblock_option_dlg.h"
+#include "dialogs/blocks/tdipole_transport_dlg.h"
 #include "files/ini_settings.h"
 #include "optics/block.h"
+#include "optics/block_dipole.h"
 #include "optics/block_optic.h"
 #include "optics/result_columns.h"
 #include "transmission/tuning.h"
@@ -213,13 +219,56 @@ void TBlockBaseDlg::RB2()
     if (ready) SelectIndependentRow();
 }
 
-// The sub-dialogs of the panel come with their own issue; until then their
-// buttons do nothing.
-void TBlockBaseDlg::CmGeneral() {}
-void TBlockBaseDlg::CmOptic() {}
-void TBlockBaseDlg::CmDipoleTransport() {}
-void TBlockBaseDlg::CmSlits() {}
-void TBlockBaseDlg::pB_Calibration_clicked() {}
+// The sub-dialogs of the panel: each runs modally without a parent and
+// writes into the block itself, so the editor's Cancel does not undo it.
+
+void TBlockBaseDlg::CmGeneral()
+{
+    TBlockOptionDlg dialog(nullptr, block);
+    if (dialog.exec() == QDialog::Accepted) setWindowTitle(QString::fromLocal8Bit(block->name));
+    ShowMatrixMode();
+}
+
+void TBlockBaseDlg::CmOptic()
+{
+    TMatrixGlobal2Dlg dialog(nullptr, block, BeamEmittance);
+    dialog.exec();
+    ShowMatrixMode();
+}
+
+void TBlockBaseDlg::CmDipoleTransport()
+{
+    if (dialogKind == 1 || dialogKind == 4) {
+        if (auto *dipole = dynamic_cast<BLOCK_D *>(block)) {
+            TDipoleTransportDlg dialog(nullptr, dipole);
+            dialog.exec();
+        }
+    } else if (dialogKind == 5) {
+        CmOptic();
+    }
+}
+
+void TBlockBaseDlg::CmSlits()
+{
+    TAccDlg dialog(nullptr, block);
+    dialog.exec();
+}
+
+// An accepted file is read at once; the first row (the second when the
+// first has no selector) becomes the independent one.
+void TBlockBaseDlg::pB_Calibration_clicked()
+{
+    TBlockCalibrationDlg dialog(nullptr, block);
+    if (dialog.exec() != QDialog::Accepted) return;
+    LoadCalibration();
+    ready = false;
+    independentRow = rows[0].selector ? 0 : 1;
+    for (int i = 0; i < rowCount; ++i)
+        if (rows[i].selector) rows[i].selector->setChecked(i == independentRow);
+    ready = true;
+    RB2();
+    RecalculateRows(independentRow);
+}
 
 void TBlockBaseDlg::ValidZmQ()
 {
