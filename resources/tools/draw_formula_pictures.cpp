@@ -8,6 +8,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 QFont FormulaFont(int pixels, bool italic)
@@ -18,22 +20,36 @@ QFont FormulaFont(int pixels, bool italic)
     return font;
 }
 
-// Writes text at (x, baseline) and returns the x after it.
+// Writes text at (x, baseline), the character after each '_' as a
+// subscript, when draw is set; returns the x after it.
+double Rich(QPainter &p, double x, double baseline, const QString &text, int pixels, bool italic, bool draw = true)
+{
+    const QFont normal = FormulaFont(pixels, italic), small = FormulaFont(pixels * 7 / 10, italic);
+    for (int i = 0; i < text.size(); ++i) {
+        const bool sub = text[i] == '_' && i + 1 < text.size();
+        if (sub) ++i;
+        p.setFont(sub ? small : normal);
+        const QString c(text[i]);
+        if (draw) p.drawText(QPointF(x, baseline + (sub ? pixels / 4.0 : 0)), c);
+        x += QFontMetricsF(p.font()).horizontalAdvance(c);
+    }
+    return x;
+}
+
 double Put(QPainter &p, double x, double baseline, const QString &text, int pixels, bool italic = false)
 {
-    p.setFont(FormulaFont(pixels, italic));
-    p.drawText(QPointF(x, baseline), text);
-    return x + QFontMetricsF(p.font()).horizontalAdvance(text);
+    return Rich(p, x, baseline, text, pixels, italic);
 }
 
 // A fraction centred on its longer line at x; returns the x after it.
 double Fraction(QPainter &p, double x, double axis, const QString &top, const QString &bottom)
 {
+    const double wt = Rich(p, 0, 0, top, 13, true, false), wb = Rich(p, 0, 0, bottom, 13, true, false);
+    const double w = std::max(wt, wb) + 4;
     p.setFont(FormulaFont(13, true));
-    const QFontMetricsF m(p.font());
-    const double w = std::max(m.horizontalAdvance(top), m.horizontalAdvance(bottom)) + 4;
-    p.drawText(QPointF(x + (w - m.horizontalAdvance(top)) / 2, axis - 3), top);
-    p.drawText(QPointF(x + (w - m.horizontalAdvance(bottom)) / 2, axis + m.ascent() + 1), bottom);
+    const double ascent = QFontMetricsF(p.font()).ascent();
+    Rich(p, x + (w - wt) / 2, axis - 4, top, 13, true);
+    Rich(p, x + (w - wb) / 2, axis + ascent, bottom, 13, true);
     p.drawLine(QPointF(x, axis), QPointF(x + w, axis));
     return x + w;
 }

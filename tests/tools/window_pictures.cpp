@@ -66,6 +66,12 @@
 //                            over the main window, and cs_fit_ready.png after
 //                            "Make items  1-3 " with two user cross sections
 //   OUTDIR/cs_grid_settings.png  the grid-analysis settings
+//   OUTDIR/general_block_settings.png, calibration_file.png and
+//                            dipole_transport.png  the three sub-dialogs
+//                            opened from the first dipole's editor (each also
+//                            _on_screen over the main window), and
+//                            dipole_transport_listing.png the listing of one
+//                            Calculate
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -80,7 +86,10 @@
 #include "design/tdatafitminimization_dlg.h"
 #include "design/topticfitsettings_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
+#include "dialogs/blocks/tblock_calibration_dlg.h"
+#include "dialogs/blocks/tblock_option_dlg.h"
 #include "dialogs/blocks/tbrho_dlg.h"
+#include "dialogs/blocks/tdipole_transport_dlg.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/fission/abrasion_fission_restore_dlg.h"
 #include "dialogs/matter/material_tools.h"
@@ -91,6 +100,7 @@
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "evaporation/csev_dialogs.h"
 #include "optics/block.h"
+#include "optics/block_dipole.h"
 #include "optics/block_matter.h"
 #include "optics/block_wedge.h"
 #include "optics/calculated_fragment.h"
@@ -124,6 +134,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -284,6 +296,75 @@ bool PictureSettingFragmentChooser(MainWindow &window, const QString &folder)
 
 } // namespace
 
+// The visible top-level window of type T, or null.
+template <class T> T *ShownWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<T *>(w); found && found->isVisible()) return found;
+    return nullptr;
+}
+
+// The general settings, calibration file and dipole transport dialogs opened
+// from the first dipole's editor, each alone and over the main window, and
+// the listing of one Calculate of the transport dialog; every dialog is
+// cancelled, so the block is left as it was.
+bool DipoleSubDialogPictures(QWidget &window, const QString &folder)
+{
+    auto *dipole = dynamic_cast<BLOCK_D *>(BLOCK::FindOfKind(BLOCK::Dipole, 1));
+    if (!dipole) {
+        std::fprintf(stderr, "dipole sub-dialogs: no dipole in the chain\n");
+        return false;
+    }
+    bool ok = true;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        if (auto *box = ShownWindow<QMessageBox>()) box->accept();
+    });
+    boxes.start(50);
+    TBrhoDlg editor(nullptr, dipole);
+    editor.show();
+    auto shoot = [&](auto *typeTag, const QString &name, const std::function<void()> &open,
+                     const std::function<void(QDialog *)> &inside) {
+        using Dialog = std::remove_pointer_t<decltype(typeTag)>;
+        bool shot = false;
+        QTimer::singleShot(300, [&] {
+            Dialog *dialog = ShownWindow<Dialog>();
+            if (!dialog) return;
+            shot = true;
+            ok = Save(*dialog, folder + "/" + name + ".png") && ok;
+            ok = SaveOnScreen(window, *dialog, folder + "/" + name + "_on_screen.png") && ok;
+            if (inside) inside(dialog);
+            QTest::mouseClick(dialog->template findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
+        });
+        open();
+        if (!shot) {
+            std::fprintf(stderr, "%s: the dialog did not open\n", qPrintable(name));
+            ok = false;
+        }
+    };
+    auto click = [&](const char *button) {
+        return [&editor, button] { QTest::mouseClick(editor.findChild<QPushButton *>(button), Qt::LeftButton); };
+    };
+    shoot(static_cast<TBlockOptionDlg *>(nullptr), "general_block_settings", click("pB_GeneralSettings"), nullptr);
+    shoot(static_cast<TBlockCalibrationDlg *>(nullptr), "calibration_file", click("pB_Calibration"), nullptr);
+    shoot(static_cast<TDipoleTransportDlg *>(nullptr), "dipole_transport", [&] { editor.CmDipoleTransport(); },
+          [&](QDialog *dialog) {
+              auto *transport = static_cast<TDipoleTransportDlg *>(dialog);
+              QTest::mouseClick(transport->findChild<QPushButton *>("pB_TRANS_DIP_CALC"), Qt::LeftButton);
+              QApplication::processEvents();
+              if (TListWinString *listing = transport->LastListing()) {
+                  listing->resize(1100, 560);
+                  ok = Save(*listing, folder + "/dipole_transport_listing.png") && ok;
+                  listing->close();
+              } else {
+                  std::fprintf(stderr, "dipole_transport_listing: no listing\n");
+                  ok = false;
+              }
+          });
+    editor.reject();
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2) {
@@ -413,6 +494,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "dipole_editor: no dipole in the chain\n");
             ok = false;
         }
+
+        ok = DipoleSubDialogPictures(window, folder) && ok;
 
         // The settings-printout dialog of the Set-up utilities after a read.
         {
