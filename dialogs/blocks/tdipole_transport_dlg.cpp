@@ -17,38 +17,41 @@
 #include <cmath>
 #include <cstdio>
 
+namespace {
+
+// Each setting beside the block's field that holds it.
+template <class T> struct Pair
+{
+    T DipoleTransportSettings::*setting;
+    T BLOCK_D::*field;
+};
+const Pair<double> RealPairs[] = {{&DipoleTransportSettings::GapVert, &BLOCK_D::HalfGap},
+                                  {&DipoleTransportSettings::K1, &BLOCK_D::K1},
+                                  {&DipoleTransportSettings::K2, &BLOCK_D::K2},
+                                  {&DipoleTransportSettings::EntranceCurvature, &BLOCK_D::EntranceCurvature},
+                                  {&DipoleTransportSettings::Beta1angle, &BLOCK_D::EntranceAngle},
+                                  {&DipoleTransportSettings::Code4_N, &BLOCK_D::FieldIndex},
+                                  {&DipoleTransportSettings::Code4_B, &BLOCK_D::SecondIndex},
+                                  {&DipoleTransportSettings::ExitCurvature, &BLOCK_D::ExitCurvature},
+                                  {&DipoleTransportSettings::Beta2angle, &BLOCK_D::ExitAngle}};
+const Pair<int32_t> FlagPairs[] = {{&DipoleTransportSettings::Calculate2Order, &BLOCK_D::SecondOrderOn},
+                                   {&DipoleTransportSettings::UseFringeField, &BLOCK_D::EntranceFringe},
+                                   {&DipoleTransportSettings::UseExitFringeF, &BLOCK_D::ExitFringe}};
+
+} // namespace
+
 DipoleTransportSettings DipoleTransportSettings::Of(const BLOCK_D &b)
 {
     DipoleTransportSettings s;
-    s.GapVert = b.HalfGap;
-    s.K1 = b.K1;
-    s.K2 = b.K2;
-    s.EntranceCurvature = b.EntranceCurvature;
-    s.Beta1angle = b.EntranceAngle;
-    s.Code4_N = b.FieldIndex;
-    s.Code4_B = b.SecondIndex;
-    s.ExitCurvature = b.ExitCurvature;
-    s.Beta2angle = b.ExitAngle;
-    s.Calculate2Order = b.SecondOrderOn;
-    s.UseFringeField = b.EntranceFringe;
-    s.UseExitFringeF = b.ExitFringe;
+    for (const auto &p : RealPairs) s.*p.setting = b.*p.field;
+    for (const auto &p : FlagPairs) s.*p.setting = b.*p.field;
     return s;
 }
 
 void DipoleTransportSettings::StoreIn(BLOCK_D &b) const
 {
-    b.HalfGap = GapVert;
-    b.K1 = K1;
-    b.K2 = K2;
-    b.EntranceCurvature = EntranceCurvature;
-    b.EntranceAngle = Beta1angle;
-    b.FieldIndex = Code4_N;
-    b.SecondIndex = Code4_B;
-    b.ExitCurvature = ExitCurvature;
-    b.ExitAngle = Beta2angle;
-    b.SecondOrderOn = Calculate2Order;
-    b.EntranceFringe = UseFringeField;
-    b.ExitFringe = UseExitFringeF;
+    for (const auto &p : RealPairs) b.*p.field = this->*p.setting;
+    for (const auto &p : FlagPairs) b.*p.field = this->*p.setting;
 }
 
 namespace {

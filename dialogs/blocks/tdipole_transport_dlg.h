@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
+
 #include <vector>
 
 class BLOCK_D;
@@ -28,7 +30,7 @@ struct DipoleTransportSettings
 {
     double GapVert = 0, K1 = 0, K2 = 0, EntranceCurvature = 0, Beta1angle = 0, Code4_N = 0, Code4_B = 0,
            ExitCurvature = 0, Beta2angle = 0;
-    int Calculate2Order = 0, UseFringeField = 0, UseExitFringeF = 0;
+    int32_t Calculate2Order = 0, UseFringeField = 0, UseExitFringeF = 0;
 
     static DipoleTransportSettings Of(const BLOCK_D &block);
     void StoreIn(BLOCK_D &block) const;

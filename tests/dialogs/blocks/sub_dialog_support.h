@@ -1,9 +1,10 @@
-// Shared pieces of the block sub-dialog tests: a chain fixture with a
-// calibrations folder of its own, message boxes answered and recorded, the
-// next modal window of a kind answered by a timer, and widget lookup.
+// Shared pieces of the block editor tests: message boxes answered and
+// recorded, a chain fixture with a calibrations folder of its own, and
+// widget lookup. Other windows are answered with app/gui_test_support.h.
 #pragma once
 
 #include "support/chain_fixture.h"
+#include "app/gui_test_support.h"
 #include "support/text_files.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <functional>
 #include <map>
 
 // Every visible message box is recorded as "title|text" and answered with
@@ -53,58 +51,6 @@ public:
 
 private:
     QTimer timer;
-};
-
-// Runs the action on each visible top-level window of type T while it
-// lives (the action must close the window).
-template <class T> class WhenShown
-{
-public:
-    explicit WhenShown(std::function<void(T *)> action)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this, action] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *found = qobject_cast<T *>(w);
-                if (!found || !found->isVisible() || found->property("answered").toBool()) continue;
-                found->setProperty("answered", true);
-                ++count;
-                action(found);
-                return;
-            }
-        });
-        timer.start(0);
-    }
-    int count = 0;
-
-private:
-    QTimer timer;
-};
-
-// File dialogs: each answers with the next path of the list; an empty path
-// cancels.
-class FileAnswers
-{
-public:
-    explicit FileAnswers(QStringList paths)
-        : remaining(std::move(paths)), shown([this](QFileDialog *dialog) {
-              const QString path = remaining.isEmpty() ? QString() : remaining.takeFirst();
-              asked << dialog->directory().absolutePath();
-              if (path.isEmpty()) {
-                  dialog->reject();
-                  return;
-              }
-              if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit")) name->setText(path);
-              dialog->selectFile(path);
-              static_cast<QDialog *>(dialog)->accept();
-          })
-    {
-    }
-    QStringList remaining;
-    QStringList asked; // the folder each dialog opened in
-    int Count() const { return shown.count; }
-
-private:
-    WhenShown<QFileDialog> shown;
 };
 
 class SubDialogTest : public FactoryChainTest

@@ -30,19 +30,19 @@ public:
     KindEditor(BLOCK_Optic *block, int kind) : TBlockBaseDlg(nullptr, block, kind) {}
 };
 
-// What opened: the class, its title and whether it was modal; each dialog is
+// What opened: the class, its title and whether it was modal; the dialog is
 // rejected.
 struct Opened
 {
     QStringList classes;
     QStringList titles;
     bool allModal = true;
-    WhenShown<QDialog> answer{[this](QDialog *d) {
+    gui_test::Answer answer = gui_test::WhenShown<QDialog>([this](QDialog *d) {
         classes << d->metaObject()->className();
         titles << d->windowTitle();
         allModal = allModal && d->isModal();
         d->reject();
-    }};
+    });
 };
 
 class Launchers : public SubDialogTest
@@ -114,13 +114,15 @@ TEST_F(Launchers, AnAcceptedRenameRetitlesTheEditor)
     KindEditor editor(dipole, 1);
     EXPECT_EQ(editor.windowTitle(), "Dipole 1");
     for (bool accept : {false, true}) {
-        WhenShown<TBlockOptionDlg> rename([accept](TBlockOptionDlg *d) {
+        int shown = 0;
+        auto rename = gui_test::WhenShown<TBlockOptionDlg>([accept, &shown](TBlockOptionDlg *d) {
+            ++shown;
             Click(*d, "cbBlockSet");
             Get<QLineEdit>(*d, "editBlockSetName")->setText("Q-bend");
             Click(*d, accept ? "pbOk" : "pbCancel");
         });
         Click(editor, "pB_GeneralSettings");
-        EXPECT_EQ(rename.count, 1);
+        EXPECT_EQ(shown, 1);
         EXPECT_EQ(editor.windowTitle(), accept ? "Q-bend" : "Dipole 1");
         EXPECT_STREQ(dipole->name, accept ? "Q-bend" : "Dipole 1");
     }
@@ -141,8 +143,10 @@ TEST_F(Launchers, AnAcceptedCalibrationFileIsReadAtOnce)
 
     // Choose a file in the calibration dialog, then OK or Cancel.
     auto choose = [&](const QString &path, const char *button) {
-        FileAnswers files({path});
-        WhenShown<TBlockCalibrationDlg> calibration([&](TBlockCalibrationDlg *d) {
+        auto files = gui_test::AnswerFileDialog(path);
+        int shown = 0;
+        auto calibration = gui_test::WhenShown<TBlockCalibrationDlg>([&](TBlockCalibrationDlg *d) {
+            ++shown;
             if (path.isEmpty())
                 Click(*d, "pB_Clear");
             else
@@ -150,7 +154,7 @@ TEST_F(Launchers, AnAcceptedCalibrationFileIsReadAtOnce)
             Click(*d, button);
         });
         Click(editor, "pB_Calibration");
-        EXPECT_EQ(calibration.count, 1);
+        EXPECT_EQ(shown, 1);
     };
 
     // Cancelled: nothing is read, the rows stay.
@@ -191,14 +195,16 @@ TEST_F(Launchers, TheMatrixNoteFollowsTheOpticalMatrixDialog)
     auto *remote = Get<QCheckBox>(editor, "cB_AllowRemote");
     EXPECT_FALSE(note->isVisibleTo(&editor));
     for (const QString &file : {QString("maps/d1.map"), QString()}) {
-        WhenShown<TMatrixGlobal2Dlg> matrix([&](TMatrixGlobal2Dlg *d) {
+        int shown = 0;
+        auto matrix = gui_test::WhenShown<TMatrixGlobal2Dlg>([&](TMatrixGlobal2Dlg *d) {
+            ++shown;
             EXPECT_EQ(d->Block(), dipole);
             EXPECT_EQ(d->Beam(), BeamEmittance);
             d->LinkMatrixFile(file);
             d->accept();
         });
         Click(editor, "pB_OpticalMatrix");
-        EXPECT_EQ(matrix.count, 1);
+        EXPECT_EQ(shown, 1);
         EXPECT_EQ(note->isVisibleTo(&editor), !file.isEmpty()) << file.toStdString();
         EXPECT_EQ(remote->isVisibleTo(&editor), file.isEmpty()) << file.toStdString();
         EXPECT_EQ(dipole->MatrixFile ? QString(dipole->MatrixFile) : QString(), file);

@@ -7,6 +7,7 @@
 #include "dialogs/blocks/tblock_calibration_dlg.h"
 #include "optics/block_dipole.h"
 #include "optics/block_optic.h"
+#include "widgets/list_windows.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -82,12 +83,17 @@ TEST_F(CalibrationFile, AChosenFileIsStoredRelativeOnlyInsideTheFolder)
         // A folder whose name only begins like the calibrations folder.
         {work.path() + "/calibrations_old/q3.cal", work.path() + "/calibrations_old/q3.cal"},
     };
+    // The file dialog opens in the folder of the block's file, the
+    // calibrations folder while it has none.
+    QString folder = calibrations;
     for (const auto &c : cases) {
         WriteText(c.path, "2 3\n0 0\n1 1\n2 2\n");
         TBlockCalibrationDlg dialog(nullptr, dipole);
-        FileAnswers files({c.path});
+        QString start;
+        auto files = gui_test::AnswerFileDialog(c.path, &start);
         Click(dialog, "pB_Open");
-        EXPECT_EQ(files.Count(), 1);
+        EXPECT_EQ(start, folder);
+        folder = QFileInfo(c.path).absolutePath();
         EXPECT_EQ(Shown(dialog, "label_NAME_S"), QFileInfo(c.path).fileName());
         EXPECT_EQ(Shown(dialog, "label_Column"), "2");
         EXPECT_EQ(Shown(dialog, "label_Row"), "3");
@@ -117,12 +123,12 @@ TEST_F(CalibrationFile, ABadHeaderIsReportedAndOkStillStoresTheFile)
 TEST_F(CalibrationFile, AMissingFileIsReportedAndTheFileDialogOpens)
 {
     Store("gone.cal");
-    FileAnswers files({QString()});
+    QString start;
+    auto files = gui_test::AnswerFileDialog(QString(), &start);
     TBlockCalibrationDlg dialog(nullptr, dipole);
     EXPECT_EQ(boxes.Take(), QStringList{"File is absent!|" + calibrations + "/gone.cal"});
-    EXPECT_EQ(files.Count(), 1);
-    // The file dialog starts in the folder of the missing file.
-    EXPECT_EQ(files.asked, QStringList{calibrations});
+    // The file dialog opened, in the folder of the missing file.
+    EXPECT_EQ(start, calibrations);
     EXPECT_FALSE(dialog.HasFile());
     EXPECT_EQ(Shown(dialog, "label_NAME_S"), "absent");
     // The block keeps its name until OK.
@@ -137,9 +143,10 @@ TEST_F(CalibrationFile, OpenCancelledThenOkClearsAndCancelKeeps)
     Store("magnet.cal");
     {
         TBlockCalibrationDlg dialog(nullptr, dipole);
-        FileAnswers files({QString()});
+        QString start;
+        auto files = gui_test::AnswerFileDialog(QString(), &start);
         Click(dialog, "pB_Open");
-        EXPECT_EQ(files.Count(), 1);
+        EXPECT_EQ(start, calibrations);
         EXPECT_EQ(Shown(dialog, "label_NAME_S"), "absent");
         Click(dialog, "pbCancel");
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -153,7 +160,7 @@ TEST_F(CalibrationFile, OpenCancelledThenOkClearsAndCancelKeeps)
         EXPECT_EQ(Stored(), "magnet.cal");
     }
     TBlockCalibrationDlg dialog(nullptr, dipole);
-    FileAnswers files({QString()});
+    auto files = gui_test::AnswerFileDialog(QString());
     Click(dialog, "pB_Open");
     Click(dialog, "pbOk");
     EXPECT_EQ(dipole->CalibrationFile, nullptr);
@@ -166,9 +173,8 @@ TEST_F(CalibrationFile, ViewShowsTheFile)
     Store("magnet.cal");
     TBlockCalibrationDlg dialog(nullptr, dipole);
     QString shown;
-    WhenShown<QDialog> viewer([&](QDialog *d) {
-        if (d == &dialog) return;
-        shown = d->findChild<QTextEdit *>() ? d->findChild<QTextEdit *>()->toPlainText() : QString();
+    auto viewer = gui_test::WhenShown<TListWinFile>([&](TListWinFile *d) {
+        shown = d->View()->toPlainText();
         d->reject();
     });
     dialog.show();

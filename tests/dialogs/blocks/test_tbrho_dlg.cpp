@@ -4,7 +4,7 @@
 // warning; the tweak steps; the Section/Element mode and the charge state;
 // the neighbour calculations; OK, Cancel and their keys; help; the forms.
 // Message boxes are answered by a timer that records them.
-#include "support/chain_fixture.h"
+#include "dialogs/blocks/sub_dialog_support.h"
 #include "support/form_entries.h"
 #include "support/text_files.h"
 #include "support/url_recorder.h"
@@ -38,34 +38,6 @@
 #include <memory>
 
 namespace {
-
-// Every message box shown while it lives is recorded as "title|text" and
-// answered with OK.
-class BoxAnswers
-{
-public:
-    QStringList seen;
-    BoxAnswers()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-                    seen << box->windowTitle() + "|" + box->text();
-                    box->button(QMessageBox::Ok)->click();
-                }
-        });
-        timer.start(0);
-    }
-    QStringList Take()
-    {
-        QStringList s = seen;
-        seen.clear();
-        return s;
-    }
-
-private:
-    QTimer timer;
-};
 
 const char ThreePoints[] = "2 3\n0 0\n100 1.0\n200 1.8\n";
 
