@@ -75,7 +75,10 @@ TBlockOptionDlg::TBlockOptionDlg(QWidget *parent, BLOCK *block)
         editBlockOptionsWien->setReadOnly(k == BLOCK::RfSeparator);
     }
 
-    editBlockSetLength->setText(numberZero(block->GetLength(false), 'f', 4, 10));
+    // A disabled block counts 0 m in the chain, but its cell shows its own
+    // length: OK stores the cell, and must not wipe the length of a block
+    // that is only switched off.
+    editBlockSetLength->setText(numberZero(block->GetLength(true), 'f', 4, 10));
     editBlockSetLength->setEnabled(block->IsOptical() && block->CanHaveQuadrupoles());
 
     distanceToEntrance = block->DistanceToEntrance();

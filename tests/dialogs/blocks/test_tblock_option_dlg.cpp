@@ -208,6 +208,19 @@ TEST_F(GeneralSettings, TheAutomaticNameComesAtOnceAndCancelGivesTheOldOneBack)
     EXPECT_TRUE(other->userNamed);
 }
 
+TEST_F(GeneralSettings, ADisabledBlockKeepsItsLength)
+{
+    MakeBlock(BLOCK::Drift, nullptr, nullptr)->SetLength(2, true);
+    BLOCK_Optic *dipole = Optic(BLOCK::Dipole);
+    dipole->length = 2.5;
+    dipole->enabled = false;
+    TBlockOptionDlg dialog(nullptr, dipole);
+    EXPECT_EQ(Get<QLineEdit>(dialog, "editBlockSetLength")->text(), "2.5");
+    EXPECT_EQ(Get<QLabel>(dialog, "labelBlockSet_DistBegin")->text(), "2");
+    Click(dialog, "pbOk");
+    EXPECT_DOUBLE_EQ(dipole->length, 2.5);
+}
+
 TEST_F(GeneralSettings, OkInElementModeLeavesNoSchemeQuadrupoles)
 {
     BLOCK_Optic *dipole = Optic(BLOCK::Dipole);
