@@ -185,6 +185,8 @@ public:
     static Shared &Remembered();
 
     double Area() const { return area; }
+    // The beam power (kW) deposited in the layer, as the caller gave it.
+    double Power() const { return power; }
     // The radius (in sigmas) of the circle that holds the fraction of a
     // two-dimensional Gaussian spot.
     double RadiusOfFraction(double fraction) const;

@@ -50,6 +50,7 @@ struct Opened
     QWidget *parent = nullptr;
     QString title;
     int mode = -1; // of a material-block editor
+    int role = -1; // of a material editor
 };
 
 // Records the next dialog shown and closes it with OK (accept) or Cancel.
@@ -63,6 +64,7 @@ struct Opened
         seen->parent = d->parentWidget();
         seen->title = d->windowTitle();
         if (auto *m = qobject_cast<ThickMatBlockDlg *>(d)) seen->mode = m->Mode();
+        if (auto *m = qobject_cast<ThickDlg *>(d)) seen->role = m->Role();
         if (accept)
             d->accept();
         else
@@ -135,12 +137,16 @@ TEST_F(BlockEditing, EachKindOpensItsEditorModallyAndClearsTheChosenBlock)
         EXPECT_EQ(seen.count, 1) << kind;
         EXPECT_EQ(seen.cls, editors[kind]) << kind;
         EXPECT_TRUE(seen.modal) << kind;
-        // The target editor is the main window's; the others have no parent.
-        EXPECT_EQ(seen.parent, kind == BLOCK::Target ? static_cast<QWidget *>(window.get()) : nullptr)
-            << kind;
+        // Every editor is a window of its own, without parent.
+        EXPECT_EQ(seen.parent, nullptr) << kind;
         EXPECT_EQ(seen.title, QString::fromLocal8Bit(block->name)) << kind;
         if (kind == BLOCK::Material || kind == BLOCK::FaradayCup) {
             EXPECT_EQ(seen.mode, kind == BLOCK::FaradayCup ? 1 : 0) << kind;
+        }
+        // The matter blocks open the material editor in the block's role.
+        const int roles[5] = {ThickDlg::Target, ThickDlg::Stripper, -1, ThickDlg::MaterialBlock, ThickDlg::FaradayCup};
+        if (kind < 5 && kind != BLOCK::Wedge) {
+            EXPECT_EQ(seen.role, roles[kind]) << kind;
         }
         EXPECT_EQ(ChosenBlock, nullptr) << kind;
         EXPECT_FALSE(BlockEditAccepted || MatterEditAccepted) << kind;
@@ -250,7 +256,7 @@ TEST_F(BlockEditing, TargetEditorFollowsTheMechanism)
         int mechanism, fragmentationModel;
         const char *editor;
     };
-    const Case cases[] = {{0, 2, "TTargetDlg"},       {0, 0, "TTargetFusionDlg"}, {1, 2, "TTargetFusionDlg"},
+    const Case cases[] = {{0, 2, "TTargetDlg"},       {0, 0, "TTargetFusionDlg"}, {1, 2, "TTargetFusionDlg"}, {2, 2, "TTargetFusionDlg"}, {3, 2, "TTargetFusionDlg"}, {5, 2, "TTargetFusionDlg"}, {6, 2, "TTargetFusionDlg"},
                           {4, 2, "TTargetFusionDlg"}, {7, 2, "TTargetFusionDlg"}, {8, 0, "TTargetDlg"},
                           {11, 2, "TTargetDlg"}};
     for (const Case &c : cases) {
@@ -261,7 +267,7 @@ TEST_F(BlockEditing, TargetEditorFollowsTheMechanism)
         window->Form()->action_Target->trigger(); // the menu entry, connected by name
         EXPECT_EQ(seen.cls, c.editor) << c.mechanism << " " << c.fragmentationModel;
         EXPECT_TRUE(seen.modal);
-        EXPECT_EQ(seen.parent, window.get());
+        EXPECT_EQ(seen.parent, nullptr); // a window of its own
         EXPECT_FALSE(MatterEditAccepted);
         EXPECT_FALSE(TargetEdited);
     }
@@ -659,7 +665,7 @@ TEST_F(BlockEditing, StripperAndIdealMagnetEntries)
     }
     EXPECT_EQ(seen.cls, "TTargetDlg");
     EXPECT_TRUE(seen.modal);
-    EXPECT_EQ(seen.parent, window.get());
+    EXPECT_EQ(seen.parent, nullptr);
     EXPECT_EQ(seen.mode, 0);
     EXPECT_FALSE(MatterEditAccepted); // nothing follows the stripper entry
 

@@ -290,8 +290,8 @@ const Row Rows[] = {
     {"action_PlotOptions", "TOplotDlg (modal)"},
     // Experimental settings and optics
     {"action_Projectile", "TBeamDlg (modal)"},
-    {"action_Target", "TTargetDlg (modal, parent)"},
-    {"action_Stripper", "TTargetDlg (modal, parent)"},
+    {"action_Target", "TTargetDlg (modal)"},
+    {"action_Stripper", "TTargetDlg (modal)"},
     {"action_SettingFragment", "d_CN2_Dlg (modal)"},
     {"action_SpectrometerDesign", "TSpectrometerDlg (modal)"},
     {"actionGamma_registration", "TGammaDetector (window-modal)"},
