@@ -261,6 +261,8 @@ void ThickDlg::ShowMaterial()
     (material->IsGas() ? form->rB_GAS : form->rB_SOLID)->setChecked(true);
     ((material->Unit() & 4) ? form->rB_g_mm : form->rB_mg_um)->setChecked(true);
 
+    // The angle calculator answers in modes 0 and 4 only.
+    form->pB_ANGLE_CALCULATE->setEnabled(mode == 0 || mode == 4);
     if (mode == 1 || mode == 2) {
         form->lineEdit_ANGLE->setEnabled(false);
         for (int e = 0; e < 4; ++e) {

@@ -93,6 +93,8 @@
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/fission/abrasion_fission_restore_dlg.h"
 #include "dialogs/matter/material_tools.h"
+#include "dialogs/matter/thick_dlg.h"
+#include "dialogs/matter/ui_thick_dlg.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
@@ -101,6 +103,7 @@
 #include "evaporation/csev_dialogs.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
+#include "optics/block_factory.h"
 #include "optics/block_matter.h"
 #include "optics/block_wedge.h"
 #include "optics/calculated_fragment.h"
@@ -587,6 +590,26 @@ int main(int argc, char **argv)
             calibration.show();
             ok = Save(calibration, folder + "/thickness_calibration.png") && ok;
             calibration.close();
+        }
+
+        // The material editor as the target's editor (the beam's range ratio
+        // and lost power) and as a Faraday cup's (no thickness, resolutions).
+        if (TargetBlock && TargetBlock->material) {
+            TTargetDlg target(nullptr, TargetBlock, 0);
+            target.show();
+            ok = Save(target, folder + "/target_editor.png") && ok;
+            target.move(window.geometry().topLeft() + QPoint(200, 150));
+            ok = SaveOnScreen(window, target, folder + "/target_editor_on_screen.png") && ok;
+            target.Form()->pbCancel->click();
+            TTargetFusionDlg fusion(nullptr, TargetBlock, 0);
+            fusion.show();
+            ok = Save(fusion, folder + "/fusion_target_editor.png") && ok;
+            fusion.Form()->pbCancel->click();
+            std::unique_ptr<BLOCK> cup(MakeBlock(BLOCK::FaradayCup, "Faraday cup", nullptr));
+            ThickMatBlockDlg cupEditor(nullptr, cup.get(), 1);
+            cupEditor.show();
+            ok = Save(cupEditor, folder + "/faraday_cup_editor.png") && ok;
+            cupEditor.Form()->pbCancel->click();
         }
 
         TGraph *plot = sample_plots::FourPlotWindow();
