@@ -376,11 +376,18 @@ void ThickDlg::ValidZ(int r)
 {
     double z = 0;
     if (!ready || !material->IsIngredientUsed(r) || !ReadCell(lineEdit_Z[r], 1, 103, z)) return;
-    ready = false;
     material->SetIngredientZ(r, static_cast<int>(z), true);
-    if (lineEdit_Element[r])
-        lineEdit_Element[r]->setText(QString::fromLocal8Bit(material->ingredients[r].GetName(7)).trimmed());
-    if (lineEdit_Mass[r]) lineEdit_Mass[r]->setText(numberZero(material->ingredients[r].mass, 'f', 2));
+    ElementOfRowChanged(r, lineEdit_Z[r]);
+}
+
+void ThickDlg::ElementOfRowChanged(int r, QLineEdit *typed)
+{
+    ready = false;
+    const CIngradient &in = material->ingredients[r];
+    if (lineEdit_Z[r] && lineEdit_Z[r] != typed) lineEdit_Z[r]->setText(QString::number(in.Z));
+    if (lineEdit_Element[r] && lineEdit_Element[r] != typed)
+        lineEdit_Element[r]->setText(QString::fromLocal8Bit(in.GetName(7)).trimmed());
+    if (lineEdit_Mass[r]) lineEdit_Mass[r]->setText(numberZero(in.mass, 'f', 2));
     ready = true;
     ShowFormula();
     ShowDefaultDensity();
@@ -399,14 +406,8 @@ void ThickDlg::ValidElement(int r)
     char copy[3] = {symbol[0], symbol[1], 0};
     probe.SetFromText(copy);
     if (QString::fromLocal8Bit(probe.GetName(7)).trimmed().compare(typed.left(2), Qt::CaseInsensitive) != 0) return;
-    ready = false;
     material->SetIngredientFromText(r, symbol, true);
-    if (lineEdit_Z[r]) lineEdit_Z[r]->setText(QString::number(material->ingredients[r].Z));
-    if (lineEdit_Mass[r]) lineEdit_Mass[r]->setText(numberZero(material->ingredients[r].mass, 'f', 2));
-    ready = true;
-    ShowFormula();
-    ShowDefaultDensity();
-    ElementsChanged();
+    ElementOfRowChanged(r, lineEdit_Element[r]);
 }
 
 void ThickDlg::ValidMass(int r)
@@ -437,16 +438,8 @@ void ThickDlg::cmTable(int r)
     TPTDlg table(this, &z);
     table.exec();
     if (z > 0 && material->IsIngredientUsed(r)) {
-        ready = false;
         material->SetIngredientZ(r, z, true);
-        if (lineEdit_Z[r]) lineEdit_Z[r]->setText(QString::number(material->ingredients[r].Z));
-        if (lineEdit_Element[r])
-            lineEdit_Element[r]->setText(QString::fromLocal8Bit(material->ingredients[r].GetName(7)).trimmed());
-        if (lineEdit_Mass[r]) lineEdit_Mass[r]->setText(numberZero(material->ingredients[r].mass, 'f', 2));
-        ready = true;
-        ShowFormula();
-        ShowDefaultDensity();
-        ElementsChanged();
+        ElementOfRowChanged(r, nullptr);
     }
     activateWindow();
 }

@@ -138,6 +138,9 @@ private:
     // all are.
     QString CellError() const;
     void ShowRowElement(int row);
+    // After a row took a new element: its cells other than the one typed in,
+    // the formula and the default density.
+    void ElementOfRowChanged(int row, QLineEdit *typed);
 };
 
 // The layout of the chooser and the block editors: a grid with the

@@ -16,18 +16,27 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace {
+// The placeholder "widget_target" under the form's container.
+QWidget *NewPlaceholder(QDialog *dialog, QSize minimum)
+{
+    auto *placeholder = new QWidget(dialog);
+    placeholder->setObjectName("widget_target");
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setVerticalStretch(1);
+    placeholder->setSizePolicy(policy);
+    placeholder->setMinimumSize(minimum);
+    return placeholder;
+}
+} // namespace
+
 ThickMatLayout::ThickMatLayout(QDialog *dialog)
 {
     if (dialog->objectName().isEmpty()) dialog->setObjectName("ThickMatDlg");
     dialog->resize(680, 409);
     gridLayout = new QGridLayout(dialog);
     gridLayout->setObjectName("gridLayout");
-    widget_target = new QWidget(dialog);
-    widget_target->setObjectName("widget_target");
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setVerticalStretch(1);
-    widget_target->setSizePolicy(policy);
-    widget_target->setMinimumSize(662, 391);
+    widget_target = NewPlaceholder(dialog, QSize(662, 391));
     gridLayout->addWidget(widget_target, 0, 0);
     dialog->setWindowTitle(QDialog::tr("Dialog"));
 }
@@ -142,12 +151,7 @@ TTargetFusionDlg::TTargetFusionDlg(QWidget *, BLOCK *edited, int modeIn)
     resize(654, 413);
     verticalLayout = new QVBoxLayout(this);
     verticalLayout->setObjectName("verticalLayout");
-    widget_target = new QWidget(this);
-    widget_target->setObjectName("widget_target");
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setVerticalStretch(1);
-    widget_target->setSizePolicy(policy);
-    widget_target->setMinimumSize(636, 378);
+    widget_target = NewPlaceholder(this, QSize(636, 378));
     verticalLayout->addWidget(widget_target);
     label_FusionCmpnd2 = new QLabel(this);
     label_FusionCmpnd2->setObjectName("label_FusionCmpnd2");

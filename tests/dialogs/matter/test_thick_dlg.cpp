@@ -594,35 +594,22 @@ TEST_F(MaterialEditorTest, CalibrationOpensOnTheBlockAndTheDoseGetsThePowerLoss)
 {
     auto *detector = dynamic_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, "Detector", StripperBlock));
     ASSERT_NE(detector, nullptr);
-    struct Seen
-    {
-        bool shown = false, calibrationFrame = false;
-    } seen;
-    {
-        ThickMatBlockDlg dialog(nullptr, detector, 0);
+    // 1 when the calibration dialog showed the block's channel calibrations,
+    // 0 when it showed the thickness defect only, -1 when it did not open.
+    const auto calibrationFrame = [](ThickDlg &dialog) {
+        int seen = -1;
         dialog.show();
         Answer look = WhenShown<TCalibrThickDlg>([&seen](TCalibrThickDlg *d) {
-            seen.shown = true;
-            seen.calibrationFrame = !d->findChild<QWidget *>("frame_calibration")->isHidden();
+            seen = d->findChild<QWidget *>("frame_calibration")->isHidden() ? 0 : 1;
             d->reject();
         });
         Click(&dialog, "pB_calibration");
-    }
-    EXPECT_TRUE(seen.shown);
-    EXPECT_TRUE(seen.calibrationFrame); // the detector's channel calibrations
-    {
-        seen = {};
-        TTargetDlg dialog(nullptr, TargetBlock, 0);
-        dialog.show();
-        Answer look = WhenShown<TCalibrThickDlg>([&seen](TCalibrThickDlg *d) {
-            seen.shown = true;
-            seen.calibrationFrame = !d->findChild<QWidget *>("frame_calibration")->isHidden();
-            d->reject();
-        });
-        Click(&dialog, "pB_calibration");
-    }
-    EXPECT_TRUE(seen.shown);
-    EXPECT_FALSE(seen.calibrationFrame); // the target's thickness defect only
+        return seen;
+    };
+    ThickMatBlockDlg detectorEditor(nullptr, detector, 0);
+    EXPECT_EQ(calibrationFrame(detectorEditor), 1);
+    TTargetDlg targetEditor(nullptr, TargetBlock, 0);
+    EXPECT_EQ(calibrationFrame(targetEditor), 0);
 
     ProtonBeam();
     *TargetBlock->material = Water(10000);
