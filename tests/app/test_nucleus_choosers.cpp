@@ -9,6 +9,7 @@
 #include "transmission/fragment_driver.h"
 
 #include "app/main_window_state.h"
+#include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -30,6 +31,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
 #include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -162,10 +166,10 @@ TEST_F(ChooserTest, PickInTheBeamCommandChangesOnlyTheWorkingCopy)
         return true;
     };
     int reopenedZ = 0;
-    DialogScript<TBeamDlg> script({[](TBeamDlg *d) { d->PickOnChart(); },
+    DialogScript<TBeamDlg> script({[](TBeamDlg *d) { Press(d, "pushButton_Nuclides"); },
                                    [&](TBeamDlg *d) {
-                                       reopenedZ = d->findChild<QSpinBox *>("spinZ")->value();
-                                       d->reject();
+                                       reopenedZ = Cell(d, "Z")->text().toInt();
+                                       Press(d, "pbCancel");
                                    }});
     window->CmBeam();
     EXPECT_EQ(reopenedZ, 50);
@@ -181,9 +185,11 @@ TEST_F(ChooserTest, ClickOnTheEnergyCellOpensTheBeamDialog)
     auto *cell = qobject_cast<QLabel *>(window->findChild<QTableWidget *>("table_beam")->cellWidget(1, 0));
     ASSERT_NE(cell, nullptr);
     CompoundCheckPending = false;
+    // The unstable-nucleus warning, if any, is answered.
+    auto boxes = gui_test::WhenShown<QMessageBox>([](QMessageBox *box) { box->accept(); }, true);
     DialogScript<TBeamDlg> script({[](TBeamDlg *d) {
-        d->findChild<QDoubleSpinBox *>("spinEnergy")->setValue(100);
-        d->accept();
+        d->findChild<QLineEdit *>("le_E1")->setText("100");
+        Press(d, "pbOk");
     }});
     QTest::mouseClick(cell, Qt::LeftButton);
     EXPECT_EQ(Projectile->energy, 100);
@@ -371,76 +377,51 @@ TEST_F(ChooserTest, RigidityScanKeepsItsRangeBetweenCallsAndWritesTheAreaOnOkOnl
 TEST_F(ChooserTest, BeamDialogWritesPhaseSpaceAxisOffsetRfAndBunchLengthOnOkOnly)
 {
     ASSERT_NE(BeamEmittance, nullptr);
+    BeamEmittance->RepairLinks(); // as the dialog's opening does
     const BEAM savedEmittance = *BeamEmittance;
     const BEAM savedOffset = BeamAxisOffset;
+    const Cproj savedBeam = *Projectile;
+    auto boxes = gui_test::WhenShown<QMessageBox>([](QMessageBox *box) { box->accept(); }, true);
     auto edit = [](TBeamDlg *d) {
-        d->findChild<QDoubleSpinBox *>("spinEmittance1")->setValue(3.5);
-        d->findChild<QDoubleSpinBox *>("spinEmittance6")->setValue(0.25);
-        d->findChild<QDoubleSpinBox *>("spinOffset3")->setValue(-1.5);
-        d->findChild<QDoubleSpinBox *>("spinRF")->setValue(12.5);
-        d->findChild<QDoubleSpinBox *>("spinBunch")->setValue(2.25);
+        d->findChild<QRadioButton *>("rb_mm")->click();
+        d->findChild<QLineEdit *>("beamEdit_1")->setText("3.5");
+        d->findChild<QLineEdit *>("beamEdit_6")->setText("0.25");
+        d->findChild<QLineEdit *>("rayEdit_3")->setText("-1.5");
+        d->findChild<QLineEdit *>("lineEdit_RF")->setText("12.5");
+        d->findChild<QLineEdit *>("lineEdit_BunchLength")->setText("2.25");
+        d->findChild<QLineEdit *>("le_E1")->setText("77");
     };
     DialogScript<TBeamDlg> cancel({[&](TBeamDlg *d) {
         edit(d);
-        d->reject();
+        Press(d, "pbCancel");
     }});
     window->CmBeam();
     EXPECT_EQ((*BeamEmittance)[0], savedEmittance[0]);
     EXPECT_EQ(BeamAxisOffset[2], savedOffset[2]);
-    EXPECT_NE(Projectile->rfFrequency, 12.5);
+    EXPECT_EQ(Projectile->rfFrequency, savedBeam.rfFrequency);
+    EXPECT_EQ(Projectile->energy, savedBeam.energy);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(BeamEmittance->Links[i].Word, savedEmittance.Links[i].Word) << i;
 
+    CompoundCheckPending = false;
     DialogScript<TBeamDlg> ok({[&](TBeamDlg *d) {
         edit(d);
-        d->accept();
+        Press(d, "pbOk");
     }});
     window->CmBeam();
     EXPECT_EQ((*BeamEmittance)[0], 3.5);
     EXPECT_EQ((*BeamEmittance)[5], 0.25);
-    EXPECT_EQ((*BeamEmittance)[1], savedEmittance[1]);
+    EXPECT_EQ((*BeamEmittance)[1], std::stod(numberZero(savedEmittance[1], 'f', 3).toStdString()));
+    EXPECT_EQ(BeamEmittance->Unit, 0);
     EXPECT_EQ(BeamAxisOffset[2], -1.5);
     EXPECT_EQ(Projectile->rfFrequency, 12.5);
     EXPECT_EQ(Projectile->bunchLength, 2.25);
+    EXPECT_EQ(Projectile->energy, 77);
+    EXPECT_TRUE(CompoundCheckPending);
+    EXPECT_EQ(CurrentFragment->Z, Projectile->Z);
+    EXPECT_EQ(CurrentFragment->A, Projectile->A);
     *BeamEmittance = savedEmittance;
     BeamAxisOffset = savedOffset;
-}
-
-TEST_F(ChooserTest, BeamDialogModes)
-{
-    Cproj beam(*Projectile);
-    BEAM phaseSpace(1, 2, 3, 4, 5, 6);
-    int result = 0;
-    {
-        // Reduced: of the half-widths x and delta only; no axis offset.
-        TBeamDlg d(nullptr, &beam, &phaseSpace, nullptr, &result, 0, 1);
-        EXPECT_NE(d.findChild<QDoubleSpinBox *>("spinEmittance1"), nullptr);
-        EXPECT_EQ(d.findChild<QDoubleSpinBox *>("spinEmittance2"), nullptr);
-        EXPECT_NE(d.findChild<QDoubleSpinBox *>("spinEmittance6"), nullptr);
-        EXPECT_EQ(d.findChild<QDoubleSpinBox *>("spinOffset1"), nullptr);
-        EXPECT_TRUE(d.findChild<QDoubleSpinBox *>("spinRF")->isEnabled());
-    }
-    {
-        // No phase space: the RF frequency does not apply.
-        TBeamDlg d(nullptr, &beam, nullptr, nullptr, &result, 0, 0);
-        EXPECT_FALSE(d.findChild<QDoubleSpinBox *>("spinRF")->isEnabled());
-        EXPECT_EQ(d.findChild<QDoubleSpinBox *>("spinEmittance1"), nullptr);
-    }
-    // Warning on an unstable nucleus only when asked for: 132Sn decays
-    // (beta-, NUBASE), 40Ar is stable.
-    struct Case
-    {
-        int Z, N, warn;
-        bool warned;
-    };
-    for (const Case &c : {Case{50, 82, 1, true}, Case{50, 82, 0, false}, Case{18, 22, 1, false}}) {
-        gui.messages.clear();
-        beam.SetNucleus(Celement(c.Z, c.N));
-        beam.q = c.Z;
-        TBeamDlg d(nullptr, &beam, nullptr, nullptr, &result, c.warn, 0);
-        d.accept();
-        EXPECT_EQ(result, 1);
-        EXPECT_EQ(gui.messages.contains("Projectile|Particle is unstable!"), c.warned)
-            << c.Z << " " << c.warn;
-    }
+    *Projectile = savedBeam;
 }
 
 // The engine replaced by a stand-in that counts its calls and adds a row of

@@ -1,0 +1,104 @@
+#include "dialogs/blocks/matrices/tbeam_optimum_dlg.h"
+
+#include "optics/beam.h"
+
+#include "ui_tbeam_optimum_dlg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace {
+const char *const Names[6] = {"X", "T", "Y", "P", "L", "D"};
+
+// "%.4f" without trailing zeros (and without a trailing point).
+QString Format(double x)
+{
+    QString text = QString::asprintf("%.4f", x);
+    while (text.endsWith('0')) text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    return text == "-0" ? "0" : text;
+}
+} // namespace
+
+TBeamOptimumDlg::TBeamOptimumDlg(QWidget *parent, BEAM &vector)
+    : QDialog(parent), form(new Ui::TBeamOptimumDlg), vector(vector), copy(new BEAM(vector))
+{
+    form->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    for (int i = 0; i < 6; ++i) cells[i] = findChild<QLineEdit *>(QString("editBeam_%1").arg(i + 1));
+    form->rb_mm->setChecked(copy->Unit == 0);
+    form->rb_cm->setChecked(copy->Unit == 1);
+    ShowCells();
+}
+
+TBeamOptimumDlg::~TBeamOptimumDlg()
+{
+    delete copy;
+    delete form;
+}
+
+bool TBeamOptimumDlg::ReadCells()
+{
+    double values[6];
+    for (int i = 0; i < 6; ++i) {
+        bool number = false;
+        values[i] = cells[i] ? cells[i]->text().trimmed().toDouble(&number) : (*copy)[i];
+        if (cells[i] && (!number || !std::isfinite(values[i]) || values[i] < 0)) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QString("%1: \"%2\" is not a number of 0 or more.").arg(Names[i], cells[i]->text()));
+            return false;
+        }
+    }
+    for (int i = 0; i < 6; ++i) (*copy)[i] = values[i];
+    return true;
+}
+
+void TBeamOptimumDlg::ShowCells()
+{
+    for (int i = 0; i < 6; ++i)
+        if (cells[i]) cells[i]->setText(Format((*copy)[i]));
+    const QString unit = copy->Unit == 1 ? "cm" : "mm";
+    form->ldim_1->setText(unit);
+    form->ldim_3->setText(unit);
+    form->ldim_5->setText(unit);
+}
+
+bool TBeamOptimumDlg::SwitchUnit(int unit)
+{
+    if (!ReadCells()) {
+        // The radio shows the unit the cells are in.
+        form->rb_mm->setChecked(copy->Unit == 0);
+        form->rb_cm->setChecked(copy->Unit == 1);
+        return false;
+    }
+    copy->ChangeUnits(unit, 1, 0);
+    ShowCells();
+    return true;
+}
+
+void TBeamOptimumDlg::on_rb_mm_clicked()
+{
+    SwitchUnit(0);
+}
+
+void TBeamOptimumDlg::on_rb_cm_clicked()
+{
+    SwitchUnit(1);
+}
+
+void TBeamOptimumDlg::on_Btn_ok_clicked()
+{
+    if (!SwitchUnit(0)) return;
+    vector.Assign(*copy);
+    accept();
+}
+
+void TBeamOptimumDlg::on_Btn_cancel_clicked()
+{
+    reject();
+}

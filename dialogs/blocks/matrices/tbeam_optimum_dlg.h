@@ -1,0 +1,40 @@
+// The beam vector of the optics optimisation: six half-widths x, theta, y,
+// phi, l, delta edited on a copy, with a mm/cm switch for the three lengths.
+// OK hands the vector back in mm; Cancel leaves it as it was.
+#pragma once
+
+#include <QDialog>
+
+class BEAM;
+class QLineEdit;
+
+namespace Ui {
+class TBeamOptimumDlg;
+}
+
+class TBeamOptimumDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    TBeamOptimumDlg(QWidget *parent, BEAM &vector);
+    ~TBeamOptimumDlg() override;
+
+public slots:
+    void on_Btn_ok_clicked();
+    void on_Btn_cancel_clicked();
+    void on_rb_mm_clicked();
+    void on_rb_cm_clicked();
+
+private:
+    // The six cells into the copy; false, after a message naming the cell,
+    // when one holds no finite number of 0 or more (the copy keeps its values).
+    bool ReadCells();
+    void ShowCells();
+    // Reads the cells and converts the copy to unit (0 mm, 1 cm).
+    bool SwitchUnit(int unit);
+
+    Ui::TBeamOptimumDlg *form;
+    BEAM &vector; // the caller's
+    BEAM *copy;   // owned
+    QLineEdit *cells[6] = {};
+};
