@@ -72,6 +72,10 @@
 //                            _on_screen over the main window), and
 //                            dipole_transport_listing.png the listing of one
 //                            Calculate
+//   OUTDIR/beam_dialog.png   the beam dialog opened by a click on the beam
+//                            summary's energy cell, switched to cm, with x
+//                            and y a correlated pair; beam_dialog_on_screen.png
+//                            the same over the main window
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -100,6 +104,7 @@
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
+#include "dialogs/nucleus/tbeam_dlg.h"
 #include "evaporation/csev_dialogs.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
@@ -123,6 +128,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -132,6 +138,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextStream>
@@ -499,6 +506,38 @@ int main(int argc, char **argv)
         }
 
         ok = DipoleSubDialogPictures(window, folder) && ok;
+        // The beam dialog as a click on the energy cell of the beam summary
+        // opens it, switched to cm, with x and y drawn as a correlated pair;
+        // cancelled, so the beam and its records stay as they were.
+        {
+            bool shot = false;
+            QTimer driver;
+            QObject::connect(&driver, &QTimer::timeout, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    auto *beam = qobject_cast<TBeamDlg *>(w);
+                    if (!beam || !beam->isVisible()) continue;
+                    driver.stop();
+                    QTest::mouseClick(beam->findChild<QRadioButton *>("rb_cm"), Qt::LeftButton);
+                    QTest::mouseClick(beam->findChild<QCheckBox *>("checkBox_3"), Qt::LeftButton);
+                    beam->findChild<QComboBox *>("combo_2d_3")->setCurrentIndex(1);
+                    beam->findChild<QComboBox *>("combo_cr_3")->setCurrentIndex(1);
+                    QTest::qWait(50);
+                    shot = true;
+                    ok = Save(*beam, folder + "/beam_dialog.png") && ok;
+                    ok = SaveOnScreen(window, *beam, folder + "/beam_dialog_on_screen.png") && ok;
+                    QTest::mouseClick(beam->findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
+                    return;
+                }
+            });
+            driver.start(20);
+            auto *summary = window.findChild<QTableWidget *>("table_beam");
+            QWidget *energyCell = summary ? summary->cellWidget(1, 0) : nullptr;
+            if (energyCell) QTest::mouseClick(energyCell, Qt::LeftButton);
+            if (!shot) {
+                std::fprintf(stderr, "beam_dialog: the dialog did not open\n");
+                ok = false;
+            }
+        }
 
         // The settings-printout dialog of the Set-up utilities after a read.
         {
