@@ -4,9 +4,9 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
+#include "core/nuclei/material.h"
 #include "core/state/options_record.h"
 #include "dialogs/blocks/matrices/tbeam_optimum_dlg.h"
-#include "core/nuclei/material.h"
 #include "optics/beam.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
@@ -32,9 +32,10 @@ const char TBeamDlg::LengthsHelpPage[] = "beam/WAVO_BeamLengths.pdf";
 
 namespace {
 
-const char *const Shapes1D[] = {"Gaussian", "Gauss.(cut @ 1sigma)", "Rectangle uniform", "Ellipse uniform (proj.)"};
-const char *const Shapes2D[] = {"Ellipse uniform", "Rectangle uniform", "Ellipse hollow", "Rectangle hollow"};
-const char *const Partners[] = {" ", "X", "T", "Y", "P", "L", "D"};
+const QStringList Shapes1D = {"Gaussian", "Gauss.(cut @ 1sigma)", "Rectangle uniform",
+                              "Ellipse uniform (proj.)"};
+const QStringList Shapes2D = {"Ellipse uniform", "Rectangle uniform", "Ellipse hollow", "Rectangle hollow"};
+const QStringList Partners = {" ", "X", "T", "Y", "P", "L", "D"};
 constexpr int IsolMechanism = 8;
 
 double Number(const QLineEdit *cell)
@@ -67,41 +68,34 @@ TBeamDlg::TBeamDlg(QWidget *parent, Cproj *projectile, BEAM *phaseSpace, BEAM *a
 
     entryMode = OptionsRecord && OptionsRecord->Reaction == IsolMechanism ? 4 : 0;
 
-    auto *radioE = new QSignalMapper(this), *editE = new QSignalMapper(this);
-    auto *radioI = new QSignalMapper(this), *editI = new QSignalMapper(this);
-    for (int i = 0; i < 5; ++i) {
-        energyRadio[i] = findChild<QRadioButton *>(QString("RBE_%1").arg(i + 1));
-        energyCell[i] = findChild<QLineEdit *>(QString("le_E%1").arg(i + 1));
-        if (!energyRadio[i] || !energyCell[i]) {
-            qDebug() << "energy row not found " << i + 1;
-            continue;
+    // A radio, a cell and a unit per row; radios and cells reach the slots
+    // with the row index.
+    auto rowsOf = [this](int count, const char *radioPrefix, const char *cellPrefix, double top,
+                         QRadioButton **radios, QLineEdit **edits, int checked,
+                         void (TBeamDlg::*radioSlot)(int), void (TBeamDlg::*cellSlot)(int)) {
+        auto *radioMap = new QSignalMapper(this), *cellMap = new QSignalMapper(this);
+        for (int i = 0; i < count; ++i) {
+            radios[i] = findChild<QRadioButton *>(radioPrefix + QString::number(i + 1));
+            edits[i] = findChild<QLineEdit *>(cellPrefix + QString::number(i + 1));
+            if (!radios[i] || !edits[i]) {
+                qDebug() << radioPrefix << "row not found " << i + 1;
+                continue;
+            }
+            edits[i]->setValidator(new QDoubleValidator(0, top, 4, edits[i]));
+            connect(radios[i], &QRadioButton::clicked, radioMap, qOverload<>(&QSignalMapper::map));
+            radioMap->setMapping(radios[i], i);
+            connect(edits[i], &QLineEdit::textChanged, cellMap, qOverload<>(&QSignalMapper::map));
+            cellMap->setMapping(edits[i], i);
+            radios[i]->setChecked(i == checked);
         }
-        energyCell[i]->setValidator(new QDoubleValidator(0, 1e7, 4, energyCell[i]));
-        connect(energyRadio[i], &QRadioButton::clicked, radioE, qOverload<>(&QSignalMapper::map));
-        radioE->setMapping(energyRadio[i], i);
-        connect(energyCell[i], &QLineEdit::textChanged, editE, qOverload<>(&QSignalMapper::map));
-        editE->setMapping(energyCell[i], i);
-        energyRadio[i]->setChecked(i == entryMode);
-    }
+        connect(radioMap, &QSignalMapper::mappedInt, this, radioSlot);
+        connect(cellMap, &QSignalMapper::mappedInt, this, cellSlot);
+    };
     const int unit = projectile->intensityUnit;
-    for (int i = 0; i < 4; ++i) {
-        intensityRadio[i] = findChild<QRadioButton *>(QString("RBI_%1").arg(i + 1));
-        intensityCell[i] = findChild<QLineEdit *>(QString("le_I%1").arg(i + 1));
-        if (!intensityRadio[i] || !intensityCell[i]) {
-            qDebug() << "intensity row not found " << i + 1;
-            continue;
-        }
-        intensityCell[i]->setValidator(new QDoubleValidator(0, 1e20, 4, intensityCell[i]));
-        connect(intensityRadio[i], &QRadioButton::clicked, radioI, qOverload<>(&QSignalMapper::map));
-        radioI->setMapping(intensityRadio[i], i);
-        connect(intensityCell[i], &QLineEdit::textChanged, editI, qOverload<>(&QSignalMapper::map));
-        editI->setMapping(intensityCell[i], i);
-        intensityRadio[i]->setChecked(i == unit);
-    }
-    connect(radioE, &QSignalMapper::mappedInt, this, &TBeamDlg::slot_RBE);
-    connect(editE, &QSignalMapper::mappedInt, this, &TBeamDlg::slot_EdE);
-    connect(radioI, &QSignalMapper::mappedInt, this, &TBeamDlg::slot_RBI);
-    connect(editI, &QSignalMapper::mappedInt, this, &TBeamDlg::slot_EdI);
+    rowsOf(5, "RBE_", "le_E", 1e7, energyRadio, energyCell, entryMode, &TBeamDlg::slot_RBE,
+           &TBeamDlg::slot_EdE);
+    rowsOf(4, "RBI_", "le_I", 1e20, intensityRadio, intensityCell, unit, &TBeamDlg::slot_RBI,
+           &TBeamDlg::slot_EdI);
 
     BuildShapeRows();
     if (!phaseSpace) form->lineEdit_RF->setEnabled(false);
@@ -251,19 +245,22 @@ bool TBeamDlg::CellsReadable()
         QLineEdit *cell;
         QString what;
     };
-    std::vector<Checked> cells = {{form->lineEdit_RF, "RF frequency"}, {form->lineEdit_BunchLength, "Bunch length"}};
+    std::vector<Checked> cells = {{form->lineEdit_RF, "RF frequency"},
+                                  {form->lineEdit_BunchLength, "Bunch length"}};
     static const char *const names[6] = {"X", "T", "Y", "P", "L", "D"};
     for (int k = 0; k < 6; ++k) {
         if (phaseCopy && rows[k].beam) cells.push_back({rows[k].beam, QString("Beam card %1").arg(names[k])});
-        if (axisCopy && rows[k].ray && k < 4) cells.push_back({rows[k].ray, QString("Axis offset d %1").arg(names[k])});
+        if (axisCopy && rows[k].ray && k < 4)
+            cells.push_back({rows[k].ray, QString("Axis offset d %1").arg(names[k])});
     }
     for (const Checked &c : cells) {
         if (!c.cell->isEnabled()) continue; // blank cells read as 0
         QString text = c.cell->text();
         int position = 0;
         if (c.cell->validator() && c.cell->validator()->validate(text, position) != QValidator::Acceptable) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QString("%1: \"%2\" is not a number in the allowed range.").arg(c.what, c.cell->text()));
+            QMessageBox::warning(
+                this, windowTitle(),
+                QString("%1: \"%2\" is not a number in the allowed range.").arg(c.what, c.cell->text()));
             return false;
         }
     }
@@ -278,7 +275,8 @@ void TBeamDlg::CmOk()
     if (phaseCopy && phaseCopy->RepairLinks() > 0) {
         shapesLive = false;
         LoadShapeWidgets();
-        QMessageBox::warning(this, "Please check modified shapes", "Beam emittance shapes have been corrected by WAVO++!");
+        QMessageBox::warning(this, "Please check modified shapes",
+                             "Beam emittance shapes have been corrected by WAVO++!");
         return;
     }
     if (warnUnstable && statusCode != 1) QMessageBox::warning(this, "Projectile", "Particle is unstable!");
@@ -321,30 +319,22 @@ void TBeamDlg::BuildShapeRows()
         r.beam = findChild<QLineEdit *>("beamEdit_" + n);
         r.beamUnit = findChild<QLabel *>("labelBeam_" + n);
         r.rayUnit = findChild<QLabel *>("labelRay_" + n);
-        if (r.shape1D) {
-            r.shape1D->clear();
-            for (const char *t : Shapes1D) r.shape1D->addItem(t);
-            connect(r.shape1D, qOverload<int>(&QComboBox::currentIndexChanged), map1D, qOverload<>(&QSignalMapper::map));
-            map1D->setMapping(r.shape1D, i);
-        } else {
-            qDebug() << "comboBox_1d not found " << i;
-        }
-        if (r.shape2D) {
-            r.shape2D->clear();
-            for (const char *t : Shapes2D) r.shape2D->addItem(t);
-            connect(r.shape2D, qOverload<int>(&QComboBox::currentIndexChanged), map2D, qOverload<>(&QSignalMapper::map));
-            map2D->setMapping(r.shape2D, i);
-        } else {
-            qDebug() << "comboBox_2d not found " << i;
-        }
-        if (r.partner) {
-            r.partner->clear();
-            for (const char *t : Partners) r.partner->addItem(t);
-            connect(r.partner, qOverload<int>(&QComboBox::currentIndexChanged), mapCr, qOverload<>(&QSignalMapper::map));
-            mapCr->setMapping(r.partner, i);
-        } else {
-            qDebug() << "comboBox_cr not found " << i;
-        }
+        // The designer items go; the codes' texts come in order.
+        auto fill = [&](QComboBox *combo, const QStringList &texts, QSignalMapper *mapper,
+                        const char *missing) {
+            if (!combo) {
+                qDebug() << missing << i;
+                return;
+            }
+            combo->clear();
+            combo->addItems(texts);
+            connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), mapper,
+                    qOverload<>(&QSignalMapper::map));
+            mapper->setMapping(combo, i);
+        };
+        fill(r.shape1D, Shapes1D, map1D, "comboBox_1d not found ");
+        fill(r.shape2D, Shapes2D, map2D, "comboBox_2d not found ");
+        fill(r.partner, Partners, mapCr, "comboBox_cr not found ");
         if (r.correlated) {
             connect(r.correlated, &QCheckBox::clicked, mapCheck, qOverload<>(&QSignalMapper::map));
             mapCheck->setMapping(r.correlated, i);

@@ -95,15 +95,15 @@ private:
     bool CellsReadable();
 
     Ui::TBeamDlg *form;
-    Cproj *projectile;          // the caller's; not owned
-    BEAM *phaseSpace;           // the caller's; may be null
-    BEAM *phaseCopy = nullptr;  // owned
-    BEAM *axisOffset;           // the caller's; may be null
-    BEAM *axisCopy = nullptr;   // owned
+    Cproj *projectile;         // the caller's; not owned
+    BEAM *phaseSpace;          // the caller's; may be null
+    BEAM *phaseCopy = nullptr; // owned
+    BEAM *axisOffset;          // the caller's; may be null
+    BEAM *axisCopy = nullptr;  // owned
     bool warnUnstable;
     int reducedMode;
-    int dimension = -1;         // 0 mm, 1 cm
-    int entryMode = -1;         // 0..4: the typed energy quantity
+    int dimension = -1; // 0 mm, 1 cm
+    int entryMode = -1; // 0..4: the typed energy quantity
     bool constructed = false;
     bool shapesLive = false;
 

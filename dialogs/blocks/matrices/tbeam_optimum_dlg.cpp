@@ -49,8 +49,9 @@ bool TBeamOptimumDlg::ReadCells()
         bool number = false;
         values[i] = cells[i] ? cells[i]->text().trimmed().toDouble(&number) : (*copy)[i];
         if (cells[i] && (!number || !std::isfinite(values[i]) || values[i] < 0)) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QString("%1: \"%2\" is not a number of 0 or more.").arg(Names[i], cells[i]->text()));
+            QMessageBox::warning(
+                this, windowTitle(),
+                QString("%1: \"%2\" is not a number of 0 or more.").arg(Names[i], cells[i]->text()));
             return false;
         }
     }

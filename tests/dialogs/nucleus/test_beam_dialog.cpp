@@ -144,7 +144,8 @@ void ExpectShown(QLineEdit *cell, double hand, int decimals, const char *what)
         EXPECT_NEAR(text.toDouble(), hand, std::fabs(hand) * 5e-3) << what << " " << text.toStdString();
         return;
     }
-    EXPECT_NEAR(text.toDouble(), hand, 0.5 * std::pow(10.0, -decimals) + 1e-7 * std::fabs(hand)) << what << " " << text.toStdString();
+    EXPECT_NEAR(text.toDouble(), hand, 0.5 * std::pow(10.0, -decimals) + 1e-7 * std::fabs(hand))
+        << what << " " << text.toStdString();
     const int point = text.indexOf('.');
     EXPECT_LE(point < 0 ? 0 : text.size() - point - 1, decimals) << what << " " << text.toStdString();
 }
@@ -163,7 +164,9 @@ void ExpectEnergyCells(QWidget *d, const HandIon &ion, double E, int except)
                          {"le_E4", ion.P(E), 4},
                          {"le_E5", ion.U(E), -1}};
     for (int k = 0; k < 5; ++k)
-        if (k != except) ExpectShown(d->findChild<QLineEdit *>(rows[k].cell), rows[k].value, rows[k].decimals, rows[k].cell);
+        if (k != except)
+            ExpectShown(d->findChild<QLineEdit *>(rows[k].cell), rows[k].value, rows[k].decimals,
+                        rows[k].cell);
 }
 
 TEST_F(BeamDialogTest, EnergyCellsOf48Ca20At345MeVPerNucleonAreTheHandValues)
@@ -179,7 +182,8 @@ TEST_F(BeamDialogTest, EnergyCellsOf48Ca20At345MeVPerNucleonAreTheHandValues)
     EXPECT_NEAR(Projectile->energy, 345, 1e-9);
     ExpectEnergyCells(d.get(), ion, 345, -1);
     EXPECT_EQ(d->EntryMode(), 0);
-    for (int k = 1; k <= 5; ++k) EXPECT_EQ(Edit(d.get(), QString("le_E%1").arg(k))->isReadOnly(), k != 1) << k;
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(Edit(d.get(), QString("le_E%1").arg(k))->isReadOnly(), k != 1) << k;
 }
 
 TEST_F(BeamDialogTest, TypingAnyQuantitySetsTheEnergyPerNucleonAndTheOtherCellsFollow)
@@ -193,10 +197,10 @@ TEST_F(BeamDialogTest, TypingAnyQuantitySetsTheEnergyPerNucleonAndTheOtherCellsF
     };
     const Case cases[] = {
         {0, "300", 300},
-        {1, "20000", 20000 / ion.M},               // 417.17465 MeV/u
+        {1, "20000", 20000 / ion.M},                        // 417.17465 MeV/u
         {2, "6", ion.EFromP(6.0 * 299.792458 * 20 / 1000)}, // 264.65546 MeV/u
-        {3, "40", ion.EFromP(40)},                 // 319.03381 MeV/u
-        {4, "500", 500.0 / 1000 / ion.M * 20},     // 0.20858733 MeV/u
+        {3, "40", ion.EFromP(40)},                          // 319.03381 MeV/u
+        {4, "500", 500.0 / 1000 / ion.M * 20},              // 0.20858733 MeV/u
     };
     for (const Case &c : cases) {
         Projectile->energy = 345;
@@ -254,7 +258,8 @@ TEST_F(BeamDialogTest, IsolMechanismOpensInVoltageMode)
     auto d = Open();
     EXPECT_EQ(d->EntryMode(), 4);
     EXPECT_TRUE(Get<QRadioButton>(d.get(), "RBE_5")->isChecked());
-    for (int k = 1; k <= 5; ++k) EXPECT_EQ(Edit(d.get(), QString("le_E%1").arg(k))->isReadOnly(), k != 5) << k;
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(Edit(d.get(), QString("le_E%1").arg(k))->isReadOnly(), k != 5) << k;
     // The energy is read back from the three digits of the voltage cell.
     const HandIon ion = Ca48(20);
     EXPECT_NEAR(Projectile->energy, Value(d.get(), "le_E5") / 1000 / ion.M * 20, 345 * 1e-10);
@@ -269,7 +274,8 @@ TEST_F(BeamDialogTest, IntensityUnits)
     EXPECT_NEAR(Value(d.get(), "le_I1"), 20, 1e-9);
     EXPECT_NEAR(Value(d.get(), "le_I3"), 6.2415e9, 1e5);
     EXPECT_NEAR(Value(d.get(), "le_I4"), 0.01656, 1e-8);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(Edit(d.get(), QString("le_I%1").arg(k))->isReadOnly(), k != 2) << k;
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(Edit(d.get(), QString("le_I%1").arg(k))->isReadOnly(), k != 2) << k;
 
     // pnA selected: the kW cell follows the energy.
     Edit(d.get(), "le_E1")->setText("172.5");
