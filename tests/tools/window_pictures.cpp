@@ -137,8 +137,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextStream>
