@@ -38,6 +38,14 @@ const QStringList Shapes2D = {"Ellipse uniform", "Rectangle uniform", "Ellipse h
 const QStringList Partners = {" ", "X", "T", "Y", "P", "L", "D"};
 constexpr int IsolMechanism = 8;
 
+// Numbers are written and read with a point whatever the user's locale.
+QDoubleValidator *PointValidator(double bottom, double top, int decimals, QLineEdit *cell)
+{
+    auto *validator = new QDoubleValidator(bottom, top, decimals, cell);
+    validator->setLocale(QLocale::c());
+    return validator;
+}
+
 double Number(const QLineEdit *cell)
 {
     return cell ? cell->text().trimmed().toDouble() : 0.0; // no number reads as 0
@@ -81,7 +89,7 @@ TBeamDlg::TBeamDlg(QWidget *parent, Cproj *projectile, BEAM *phaseSpace, BEAM *a
                 qDebug() << radioPrefix << "row not found " << i + 1;
                 continue;
             }
-            edits[i]->setValidator(new QDoubleValidator(0, top, 4, edits[i]));
+            edits[i]->setValidator(PointValidator(0, top, 4, edits[i]));
             connect(radios[i], &QRadioButton::clicked, radioMap, qOverload<>(&QSignalMapper::map));
             radioMap->setMapping(radios[i], i);
             connect(edits[i], &QLineEdit::textChanged, cellMap, qOverload<>(&QSignalMapper::map));
@@ -100,8 +108,8 @@ TBeamDlg::TBeamDlg(QWidget *parent, Cproj *projectile, BEAM *phaseSpace, BEAM *a
     BuildShapeRows();
     if (!phaseSpace) form->lineEdit_RF->setEnabled(false);
 
-    form->lineEdit_RF->setValidator(new QDoubleValidator(0, 10000, 3, form->lineEdit_RF));
-    form->lineEdit_BunchLength->setValidator(new QDoubleValidator(0, 1e10, 3, form->lineEdit_BunchLength));
+    form->lineEdit_RF->setValidator(PointValidator(0, 10000, 3, form->lineEdit_RF));
+    form->lineEdit_BunchLength->setValidator(PointValidator(0, 1e10, 3, form->lineEdit_BunchLength));
     form->lineEdit_RF->setText(numberZero(projectile->rfFrequency, 'f', 3));
     form->lineEdit_BunchLength->setText(numberZero(projectile->bunchLength, 'f', 3));
 
@@ -342,14 +350,14 @@ void TBeamDlg::BuildShapeRows()
             qDebug() << "checkBox not found " << i;
         }
         if (r.ray) {
-            r.ray->setValidator(new QDoubleValidator(-1e6, 1e6, 3, r.ray));
+            r.ray->setValidator(PointValidator(-1e6, 1e6, 3, r.ray));
             connect(r.ray, &QLineEdit::textChanged, mapRay, qOverload<>(&QSignalMapper::map));
             mapRay->setMapping(r.ray, i);
         } else {
             qDebug() << "editRay  not found " << i;
         }
         if (r.beam)
-            r.beam->setValidator(new QDoubleValidator(0, 1e6, 3, r.beam));
+            r.beam->setValidator(PointValidator(0, 1e6, 3, r.beam));
         else
             qDebug() << "editBeam not found " << i;
         if (!r.beamUnit) qDebug() << "labelBeam not found " << i;

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
@@ -510,6 +511,22 @@ TEST_F(BeamDialogTest, AnRfFrequencyOutOfRangeIsNamedAndOkRefused)
     EXPECT_TRUE(boxes.seen[0].text.startsWith("RF frequency")) << boxes.seen[0].text.toStdString();
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(Projectile->rfFrequency, 20);
+}
+
+TEST_F(BeamDialogTest, ADecimalCommaLocaleStillTakesTheCellsAsShown)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    BoxLog boxes;
+    phaseSpace[0] = 1.25;
+    auto d = Open();
+    Edit(d.get(), "lineEdit_RF")->setText("12.5");
+    Press(d.get(), "pbOk");
+    QLocale::setDefault(saved);
+    EXPECT_EQ(boxes.seen.size(), 0);
+    EXPECT_EQ(d->QDialog::result(), QDialog::Accepted);
+    EXPECT_EQ(Projectile->rfFrequency, 12.5);
+    EXPECT_EQ(phaseSpace[0], 1.25);
 }
 
 TEST_F(BeamDialogTest, CancelLeavesTheRecordsApartFromRepairedLinks)
