@@ -85,6 +85,21 @@ void IFNFissionModel::Calculate(IFN_element &entry, const Celement &finalFragmen
     entry.vcm = k > 0 ? BetaFromEnergy(w1) * SpeedOfLight : 0;
 }
 
+namespace {
+IFNEntryModel *InstalledModel = nullptr;
+}
+
+IFNEntryModel &ActiveIFNEntryModel()
+{
+    static IFNFissionModel fission;
+    return InstalledModel ? *InstalledModel : fission;
+}
+
+void InstallIFNEntryModel(IFNEntryModel *model)
+{
+    InstalledModel = model;
+}
+
 IFNStatistic IFNStatisticOf(distribution &d, int mode)
 {
     IFNStatistic s;

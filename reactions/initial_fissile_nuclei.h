@@ -93,6 +93,12 @@ public:
     void Calculate(IFN_element &entry, const Celement &finalFragment, double beamEnergy) override;
 };
 
+// The model that step II uses: the installed one (tests), else the
+// abrasion-fission model. Install null to go back to it; the caller keeps
+// ownership.
+IFNEntryModel &ActiveIFNEntryModel();
+void InstallIFNEntryModel(IFNEntryModel *model);
+
 // The quantities with statistics, in the order of the log line's groups.
 enum IFNQuantity { IFN_Zpfn, IFN_Npfn, IFN_Epfn, IFN_Eiff, IFN_Vcm, IFN_dA, IFN_dN, IFN_dZ, IFNQuantityCount };
 // The smoothed result densities.
