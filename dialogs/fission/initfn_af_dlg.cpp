@@ -234,6 +234,17 @@ void InitFN_AF_Dlg::UpdateResultLabels()
     form->label_IFN_STATISTIC_MESS->setText(legends[std::clamp(IFNStatisticsMode, 0, 2)]);
 }
 
+bool InitFN_AF_Dlg::CheckThreshold()
+{
+    double x = 0;
+    if (EditNumber(form->edit_AFIFN_CS_THRESHOLD, x) && x >= 0 && x <= 1e10) return true;
+    QMessageBox::warning(this, "Error!",
+                         QString("The cross-section threshold \"%1\" is no number from 0 to 1e10 mb; %2 mb stays.")
+                             .arg(form->edit_AFIFN_CS_THRESHOLD->text())
+                             .arg(OptionsRecord ? OptionsRecord->CSthreshold : 0));
+    return false;
+}
+
 bool InitFN_AF_Dlg::CheckCoefficients()
 {
     const double zb = OptionsRecord ? OptionsRecord->Zb_coef : 0, nb = OptionsRecord ? OptionsRecord->Nb_coef : 0;
@@ -316,7 +327,7 @@ void InitFN_AF_Dlg::RecountAndRefresh()
 
 void InitFN_AF_Dlg::CmOk()
 {
-    if (!CheckCoefficients()) return;
+    if (!CheckCoefficients() || !CheckThreshold()) return;
     const bool makeDefault = form->cbDefault->isChecked();
     form->cbDefault->setChecked(false);
     if (makeDefault) MarkOptionsChanged(AbrasionFissionGroupBit);
@@ -383,7 +394,7 @@ void InitFN_AF_Dlg::MakeResultFileName()
 
 void InitFN_AF_Dlg::CmCalculate1()
 {
-    if (state > 0 || !CheckCoefficients() || !Projectile) return;
+    if (state > 0 || !CheckCoefficients() || !CheckThreshold() || !Projectile) return;
     TakeSettings();
     search.Calculate1(this, *Projectile, IFNCoulombChannel);
     state = 1;
@@ -392,7 +403,7 @@ void InitFN_AF_Dlg::CmCalculate1()
 
 void InitFN_AF_Dlg::CmCalculate2()
 {
-    if (!search.cascade || search.usedCount < 1) return;
+    if (!search.cascade || search.usedCount < 1 || !CheckThreshold()) return;
     if (search.usedCount > IFNMaxNucleiUsed) {
         QMessageBox::information(this, "Too many fissile nuclei",
                                  QString("%1 fissile nuclei would be used; at most %2 can be.\n"

@@ -72,6 +72,9 @@ private:
     void UpdateResultLabels();
     void UpdateBatchControls();
     bool CheckCoefficients();
+    // The threshold's text is a number from 0 to 1e10 mb; else a warning
+    // naming it (the value in the options stays).
+    bool CheckThreshold();
     void ResetResults();
     void RecountAndRefresh();
     void MakeResultFileName();

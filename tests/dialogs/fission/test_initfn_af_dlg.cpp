@@ -583,6 +583,24 @@ TEST_F(AnalyserTest, CoefficientsOutsideTheirRangeAreRefused)
     }
 }
 
+TEST_F(AnalyserTest, AThresholdThatIsNoNumberIsNamedAndTheValueStays)
+{
+    InitFN_AF_Dlg *d = Open();
+    Child<QPushButton>(d, "pB_AA_Calculate")->click();
+    ASSERT_EQ(d->State(), 1);
+    for (const char *text : {"1e-", "abc", "2e11"}) {
+        SCOPED_TRACE(text);
+        Child<QLineEdit>(d, "edit_AFIFN_CS_THRESHOLD")->setText(text);
+        EXPECT_DOUBLE_EQ(OptionsRecord->CSthreshold, 1e-8);
+        Answerer answers;
+        Child<QPushButton>(d, "pB_AA_Calculate_2")->click();
+        ASSERT_EQ(answers.boxes.size(), 1);
+        EXPECT_TRUE(answers.boxes[0].contains(QString("threshold \"%1\"").arg(text)));
+        EXPECT_EQ(model.calls, 0);
+        EXPECT_EQ(d->State(), 1);
+    }
+}
+
 TEST_F(AnalyserTest, CancelRestoresTheOptionsAndKeepsTheSwitches)
 {
     InitFN_AF_Dlg *d = Open();
