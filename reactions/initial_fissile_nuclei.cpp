@@ -100,7 +100,9 @@ void InstallIFNEntryModel(IFNEntryModel *model)
     InstalledModel = model;
 }
 
-IFNStatistic IFNStatisticOf(distribution &d, int mode)
+namespace {
+// distribution2 hides the side widths of its base with its own (over its abscissae).
+template <class D> IFNStatistic StatisticOf(D &d, int mode)
 {
     IFNStatistic s;
     if (mode == 0) {
@@ -112,18 +114,16 @@ IFNStatistic IFNStatisticOf(distribution &d, int mode)
     s.upper = d.RightWidth(3, &s.centre);
     return s;
 }
+} // namespace
+
+IFNStatistic IFNStatisticOf(distribution &d, int mode)
+{
+    return StatisticOf(d, mode);
+}
 
 IFNStatistic IFNStatisticOf(distribution2 &d, int mode)
 {
-    IFNStatistic s;
-    if (mode == 0) {
-        s.centre = d.Mean();
-        s.lower = s.upper = d.Sigma();
-        return s;
-    }
-    s.lower = d.LeftWidth(mode, &s.centre);
-    s.upper = d.RightWidth(3, &s.centre);
-    return s;
+    return StatisticOf(d, mode);
 }
 
 IFNSearch::IFNSearch() = default;

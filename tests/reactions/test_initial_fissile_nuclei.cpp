@@ -10,6 +10,7 @@
 #include "reactions/evaporation_cascade.h"
 #include "reactions/initial_fissile_nuclei_files.h"
 #include "tests/support/fission_fixture.h"
+#include "tests/support/ifn_stand_in_model.h"
 #include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
@@ -34,28 +35,6 @@ void WriteTextFile(const QString &path, const QString &text)
 {
     WriteText(path, text.toStdString());
 }
-
-// Stand-in fission answer: the final fragment gets 1 % of the entry's
-// channel cross section, except for the nuclei listed as giving nothing;
-// the other quantities are simple functions of the entry.
-class StandInModel : public IFNEntryModel
-{
-public:
-    std::vector<int> silentZ; // nuclei whose entries give no final fragment
-    int calls = 0;
-    void Calculate(IFN_element &e, const Celement &, double) override
-    {
-        ++calls;
-        for (int z : silentZ)
-            if (e.Z == z) return;
-        e.finalCS = 0.01 * e.channelCS;
-        e.excitationIFF = e.excitation / 10;
-        e.dA = 4 + e.point;
-        e.dN = 3;
-        e.dZ = IFNEmittedProtons(e.dA, e.dN);
-        e.vcm = e.Z == 80 ? 0 : 1.3; // Z 80: kinematics without answer
-    }
-};
 
 // A gauge that cancels from the value cancelAt on and counts its checks.
 class StoppingGauge : public ProgressGauge

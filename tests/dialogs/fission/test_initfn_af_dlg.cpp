@@ -17,6 +17,7 @@
 #include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/evaporation_cascade.h"
 #include "tests/support/fission_fixture.h"
+#include "tests/support/ifn_stand_in_model.h"
 #include "tests/support/text_files.h"
 
 
@@ -86,26 +87,6 @@ private:
             dialog->reject();
     }
     QTimer timer;
-};
-
-// Stand-in fission answer: 1 % of the channel goes to the final fragment.
-class StandInModel : public IFNEntryModel
-{
-public:
-    int calls = 0;
-    std::vector<int> silentZ;
-    void Calculate(IFN_element &e, const Celement &, double) override
-    {
-        ++calls;
-        for (int z : silentZ)
-            if (e.Z == z) return;
-        e.finalCS = 0.01 * e.channelCS;
-        e.excitationIFF = e.excitation / 10;
-        e.dA = 5;
-        e.dN = 4;
-        e.dZ = 1;
-        e.vcm = 1.2;
-    }
 };
 
 // Gauges of the engine in the order they are made: gauge k cancels once it
@@ -516,7 +497,7 @@ TEST_F(AnalyserTest, ButtonsFollowTheState)
     EXPECT_EQ(Child<QLabel>(d, "label_AFIFN_Number_Used")->text(), "3");
     EXPECT_EQ(Child<QLabel>(d, "label_AFIFN_Total_CS")->text(), "1.80e+01");
     EXPECT_EQ(Child<QLabel>(d, "label_AFIFN_CS")->text(), "1.50e-01"); // 1 % of 10 + 5 + 0.001 mb
-    EXPECT_EQ(Child<QLabel>(d, "label_AFIFN_DN")->text(), "5.00  (-0.00; +0.00)");
+    EXPECT_EQ(Child<QLabel>(d, "label_AFIFN_DN")->text(), "4.00  (-0.00; +0.00)");
 }
 
 TEST_F(AnalyserTest, EditsAfterStepOneResetOrRecount)
