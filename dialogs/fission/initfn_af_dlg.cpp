@@ -412,7 +412,9 @@ void InitFN_AF_Dlg::CmCalculate2()
                                      .arg(IFNMaxNucleiUsed));
         return;
     }
+    // The points may have changed since the count: the entries and the time estimate follow them.
     TakeSettings();
+    search.CountFissileNuclei();
     std::unique_ptr<ProgressGauge> gauge(Gui().NewProgressGauge());
     const IFNRunEnd end =
         search.Calculate2(ActiveIFNEntryModel(), gauge.get(), IFNDetailedOutput ? resultPath : QString());
@@ -550,14 +552,17 @@ void InitFN_AF_Dlg::PlotChart(const QString &title, const std::vector<double> &N
     lastPlot = graph;
     graph->show();
     graph->SetTitleText(title);
+    graph->ShowProgress();
     const int Nb = Projectile ? Projectile->N : 0, Zb = Projectile ? Projectile->Z : 0;
     double nMin = Nb - 1, nMax = Nb + 1, zMin = Zb - 1, zMax = Zb + 1;
     for (size_t i = 0; i < N.size(); ++i) {
+        graph->SetProgress(int(i * 100 / N.size()));
         nMin = std::min(nMin, N[i] - 0.5);
         nMax = std::max(nMax, N[i] + 0.5);
         zMin = std::min(zMin, Z[i] - 0.5);
         zMax = std::max(zMax, Z[i] + 0.5);
     }
+    graph->HideProgress();
     graph->CreatePlots(1, false);
     TMyPlot *plot = graph->plots[0];
     graph->SetupPlot(0, 0, 1000, 900, 0, 2, nMin - 0.5, nMax + 0.5, std::max(0.0, zMin - 1), zMax + 0.2, false,
