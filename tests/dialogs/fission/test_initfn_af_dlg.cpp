@@ -813,3 +813,24 @@ TEST_F(AnalyserTest, FissileNucleiChartSumsThePointsOfANucleus)
 }
 
 } // namespace
+
+namespace {
+
+// The real cascade and fission model: 238U at 1 GeV/u on beryllium, 132Sn,
+// one point, in a small region (Z >= 85, N >= 135, above 0.5 mb).
+TEST_F(AnalyserTest, RealSearchReachesItsResults)
+{
+    IFNCascadeStandIn = nullptr;
+    InstallIFNEntryModel(nullptr);
+    InitFN_AF_Dlg *d = Open();
+    Child<QLineEdit>(d, "edit_AF_ZB_COEF")->setText("0.92");
+    Child<QLineEdit>(d, "edit_AF_NB_COEF")->setText("0.92");
+    Child<QLineEdit>(d, "edit_AFIFN_CS_THRESHOLD")->setText("0.5");
+    Child<QPushButton>(d, "pB_AA_Calculate_All")->click();
+    ASSERT_EQ(d->State(), 2);
+    EXPECT_GT(d->Search().usedCount, 0);
+    EXPECT_GT(d->Search().finalTotal, 0);
+    EXPECT_NE(Child<QLabel>(d, "label_AFIFN_CS")->text(), "---");
+}
+
+} // namespace
