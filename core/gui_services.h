@@ -26,6 +26,11 @@ public:
     // True once the user pressed Cancel.
     virtual bool Cancelled() const = 0;
     virtual void Stop() = 0;
+    // The text above the bar; ignored by gauges without one.
+    virtual void SetLabelText(const QString &) {}
+    // Lets pending window events run and copies the cancel state into
+    // StopFlag; true once cancelled.
+    virtual bool CheckCancel() { return Cancelled(); }
 };
 
 enum class MessageKind { Information, Warning, Critical };

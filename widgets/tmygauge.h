@@ -32,10 +32,10 @@ public:
     void SetValue(int value) override;
     void Step(int value);
     bool StepAndCheck(int value);
-    bool CheckCancel();
+    bool CheckCancel() override;
     bool IsCancelled() const { return cancelled; }
     void SetLabel(const char *text);
-    void SetLabelText(const QString &text);
+    void SetLabelText(const QString &text) override;
     int Maximum() const;
     void MoveBy(int dx, int dy);
 

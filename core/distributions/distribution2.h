@@ -167,11 +167,15 @@ public:
     // The change of variable for an unordered (folded) map; an ordered map
     // only gives its direction. Returns 0 after folding.
     int FoldVariable(double *newX, int mode);
-    // Histograms the points into the uniform target (its range is chosen
-    // here, its former values dropped), blurred by a Gaussian of width sigma
-    // when sigma is at least the mean step; the target's integral becomes the
-    // sum of the values. Returns 1.
-    int SmearOnto(distribution &target, double sigma) const;
+    // Histograms the points into the uniform target, keeping its interval
+    // count: its range becomes the points with a value, widened by 3|sigma|
+    // and a margin of at least 0.1 or one target step, its former values are
+    // dropped. Below the step of the grid this distribution was made with each
+    // point is shared linearly between its two neighbouring target points,
+    // otherwise blurred by a Gaussian of width sigma cut at 3 sigma. The
+    // target's integral becomes the sum of the values; points marked -777 take
+    // no part. Returns 1.
+    int SmearInto(distribution &target, double sigma) const;
 
     void DebugDumpX(const char *label) const;
 

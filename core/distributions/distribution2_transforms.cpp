@@ -161,13 +161,24 @@ int distribution2::FoldVariable(double *newX, int mode)
     return 0;
 }
 
-int distribution2::SmearOnto(distribution &target, double sigma) const
+int distribution2::SmearInto(distribution &target, double sigma) const
 {
-    const double total = SumValues();
+    // Points marked -777 carry no value: they add nothing and do not widen the range.
+    const auto counts = [](double v) { return v != 0.0 && v != -777.0; };
+    double total = 0, lo = 0, hi = 0;
+    bool found = false;
+    for (int i = 0; i <= n; ++i) {
+        if (values[i] == -777.0) continue;
+        total += values[i];
+        if (!counts(values[i])) continue;
+        lo = found ? std::min(lo, x[i]) : x[i];
+        hi = found ? std::max(hi, x[i]) : x[i];
+        found = true;
+    }
+    if (!found) lo = x[0], hi = x[n];
     const double s = std::fabs(sigma);
-    const double lo = FirstNonZeroX(nullptr) - 3.0 * s, hi = LastNonZeroX(nullptr) + 3.0 * s;
-    const double d = std::max(0.1, (hi - lo) / target.n);
-    target.SetRange(lo - d, hi + d);
+    const double m = std::max(0.1, (hi - lo + 6.0 * s) / target.n);
+    target.SetRange(lo - 3.0 * s - m, hi + 3.0 * s + m);
     target.Clear(); // the histogram starts empty on its new grid
     const double x0 = target.first, h = target.step;
     const bool cloudInCell = s <= 0.0 || s < std::fabs(step);
@@ -184,7 +195,7 @@ int distribution2::SmearOnto(distribution &target, double sigma) const
         } else {
             gauss.SetGaussian(-3.0 * s, 3.0 * s, x[i], s);
             for (int k = 0; k <= target.n; ++k)
-                target.values[k] += v * gauss.ValueAt(target.Abscissa(k), 2, true);
+                target.values[k] = std::max(0.0, target.values[k] + v * gauss.ValueAt(target.Abscissa(k), 2, true));
         }
     }
     target.ResetStatistics();

@@ -2,7 +2,6 @@
 
 #include "views/main_window_link.h"
 
-#include "ui_initfn_af_dlg.h"
 #include "ui_tsecondary_target_dlg.h"
 #include "ui_tsecreact_dlg.h"
 
@@ -24,12 +23,6 @@ void TSecondaryTargetDlg::accept()
     emit sendClearCalculation();
     emit sendRedrawSetup();
 }
-
-InitFN_AF_Dlg::InitFN_AF_Dlg(QWidget *parent, Celement *nucleus)
-    : LeastModelessDialog(parent), nucleus(nucleus)
-{
-}
-InitFN_AF_Dlg::~InitFN_AF_Dlg() = default;
 
 void PlotEMExcitation()
 {

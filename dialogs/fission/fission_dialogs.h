@@ -1,17 +1,17 @@
-// The secondary-reaction, fragment-production-in-material and
-// initial-fissile-nuclei windows as their least form (titled with their
-// subject; OK and Cancel where they run modally), and the command of the
-// electromagnetic-excitation plots. Their working contents come with the
-// fission and secondary-reaction code.
+// The secondary-reaction and fragment-production-in-material windows as their
+// least form (titled with their subject; OK and Cancel where they run
+// modally), and the command of the electromagnetic-excitation plots. Their
+// working contents come with the fission and secondary-reaction code. The
+// initial-fissile-nuclei analyser (initfn_af_dlg.h) is included for its callers.
 #pragma once
 
-#include "widgets/least_modeless_dialog.h"
+#include "dialogs/fission/initfn_af_dlg.h"
+#include "widgets/least_dialog.h"
 
 class Celement;
 namespace Ui {
 class TSecReactDlg;
 class TSecondaryTargetDlg;
-class InitFN_AF_Dlg;
 } // namespace Ui
 
 // Secondary reactions in the target; run modally.
@@ -38,21 +38,6 @@ public slots:
 signals:
     void sendClearCalculation();
     void sendRedrawSetup();
-};
-
-// Analyser of the initial fissile nuclei of abrasion-fission for a fragment;
-// modeless, frees itself when closed.
-class InitFN_AF_Dlg : public LeastModelessDialog<Ui::InitFN_AF_Dlg>
-{
-    Q_OBJECT
-public:
-    InitFN_AF_Dlg(QWidget *parent, Celement *nucleus);
-    ~InitFN_AF_Dlg() override;
-
-    Celement *Nucleus() const { return nucleus; }
-
-private:
-    Celement *nucleus;
 };
 
 // Electromagnetic excitation cross sections of the beam in the target

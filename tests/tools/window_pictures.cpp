@@ -76,6 +76,15 @@
 //                            summary's energy cell, switched to cm, with x
 //                            and y a correlated pair; beam_dialog_on_screen.png
 //                            the same over the main window
+//   OUTDIR/ifn_analyser.png  the initial-fissile-nuclei analyser after both
+//                            steps for 238U at 1 GeV/u and 132Sn (a small
+//                            region: Z >= 85, N >= 135, 0.5 mb), and
+//                            ifn_analyser_on_screen.png over the main window;
+//                            ifn_list_dialog.png its isotope-list dialog on a
+//                            three-nucleus list; ifn_channels_chart.png and
+//                            ifn_fissile_nuclei_chart.png its two charts and
+//                            ifn_excitation_plot.png the excitation of the
+//                            initial fission fragments
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -96,11 +105,13 @@
 #include "dialogs/blocks/tdipole_transport_dlg.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/fission/abrasion_fission_restore_dlg.h"
+#include "dialogs/fission/initfn_af_dlg.h"
+#include "dialogs/fission/tifnlist_dlg.h"
 #include "dialogs/matter/material_tools.h"
 #include "dialogs/matter/thick_dlg.h"
-#include "dialogs/matter/ui_thick_dlg.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
+#include "dialogs/matter/ui_thick_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
@@ -301,6 +312,70 @@ bool PictureSettingFragmentChooser(MainWindow &window, const QString &folder)
         std::fprintf(stderr, "setting_fragment_chooser: shown %d times\n", shown);
         ok = false;
     }
+    return ok;
+}
+
+// The initial-fissile-nuclei analyser on 238U at 1 GeV/u, gated on 132Sn,
+// after both steps; its list dialog and three of its plots. The beam and the
+// options come back afterwards.
+bool FissileNucleiPictures(QWidget &window, const QString &folder)
+{
+    if (!Projectile || !OptionsRecord) return false;
+    const Cproj savedBeam = *Projectile;
+    const double savedCoefficients[3] = {OptionsRecord->Zb_coef, OptionsRecord->Nb_coef, OptionsRecord->CSthreshold};
+    const QString savedList = ZNListFileName;
+    *Projectile = Cproj(92, 146, 92, 1000, 1, 1);
+    OptionsRecord->Zb_coef = 0.92;
+    OptionsRecord->Nb_coef = 0.92;
+    OptionsRecord->CSthreshold = 0.5;
+    const QString list = folder + "/ifn_fragments.ZN";
+    QFile listFile(list);
+    if (listFile.open(QIODevice::WriteOnly)) listFile.write("; tin isotopes\n50 82\n50 83\n50 84\n");
+    listFile.close();
+    ZNListFileName = list;
+    bool ok = true;
+    Celement fragment(50, 82);
+    auto *analyser = new InitFN_AF_Dlg(nullptr, &fragment);
+    analyser->SetLogPath(folder + "/IFN.log");
+    analyser->show();
+    analyser->CmCalculateAll();
+    if (analyser->State() != 2) {
+        std::fprintf(stderr, "ifn_analyser: state %d after both steps\n", analyser->State());
+        ok = false;
+    }
+    ok = Save(*analyser, folder + "/ifn_analyser.png") && ok;
+    ok = SaveOnScreen(window, *analyser, folder + "/ifn_analyser_on_screen.png") && ok;
+    {
+        int count = 0;
+        TIFNlistDlg listDialog(nullptr, &count);
+        listDialog.show();
+        ok = Save(listDialog, folder + "/ifn_list_dialog.png") && ok;
+    }
+    const struct
+    {
+        void (InitFN_AF_Dlg::*command)();
+        const char *file;
+    } plots[] = {{&InitFN_AF_Dlg::CmPlotCSfission, "/ifn_channels_chart.png"},
+                 {&InitFN_AF_Dlg::CmPlotCS_IFF, "/ifn_fissile_nuclei_chart.png"},
+                 {&InitFN_AF_Dlg::CmPlotEx, "/ifn_excitation_plot.png"}};
+    for (const auto &p : plots) {
+        (analyser->*p.command)();
+        TGraph *graph = analyser->LastPlot();
+        if (!graph) {
+            std::fprintf(stderr, "%s: the window did not open\n", p.file);
+            ok = false;
+            continue;
+        }
+        graph->resize(1000, 760);
+        ok = Save(*graph, folder + p.file) && ok;
+        graph->close();
+    }
+    analyser->close();
+    *Projectile = savedBeam;
+    OptionsRecord->Zb_coef = savedCoefficients[0];
+    OptionsRecord->Nb_coef = savedCoefficients[1];
+    OptionsRecord->CSthreshold = savedCoefficients[2];
+    ZNListFileName = savedList;
     return ok;
 }
 
@@ -789,6 +864,8 @@ int main(int argc, char **argv)
             ok = Save(grid, folder + "/cs_grid_settings.png") && ok;
             grid.reject();
         }
+        ok = FissileNucleiPictures(window, folder) && ok;
+
         window.CleanUp();
     }
     ReleaseOffscreenScreens();
