@@ -260,6 +260,7 @@ bool MainWindow::WalkArea(const QString &title, int zHigh, int nHigh, int zLow, 
     if (bar) bar->setUpdatesEnabled(false);
     qint64 pauseMs = RateRunEventIntervalMs;
     bool messageDue = true;
+    bool locateDue = false; // the chart recoloured since the view last scrolled to the nucleus
     for (int Z = zHigh; Z >= zLow && complete; --Z) {
         for (int N = nHigh; N >= nLow; --N) {
             lowestZ = std::min(lowestZ, Z);
@@ -273,6 +274,12 @@ bool MainWindow::WalkArea(const QString &title, int zHigh, int nHigh, int zLow, 
             }
             gauge.SetValue(int(done));
             if (done == 1 || done == cells || RateRunEventIntervalMs <= 0 || sinceEvents.hasExpired(pauseMs)) {
+                // The chart scrolls to the nucleus only where it is seen:
+                // scrolling moves the view's pixels at once.
+                if (locateDue) {
+                    slotMainLocateAff();
+                    locateDue = false;
+                }
                 sinceEvents.restart();
                 if (bar) bar->setUpdatesEnabled(true);
                 const bool cancelled = gauge.CheckCancel();
@@ -298,7 +305,8 @@ bool MainWindow::WalkArea(const QString &title, int zHigh, int nHigh, int zLow, 
                 break;
             }
             if (refresh > 9) {
-                ActivateIsoTable();
+                ActivateIsoTableNoLocateAff();
+                locateDue = true;
                 refresh = 0;
             }
             lastRow = ResultTableLast;

@@ -78,19 +78,36 @@ bool WriteSettingsFile(const QString &path, const std::function<void(QSettings &
     const QString readBack = UnusedName(pattern);
     if (readBack.isEmpty()) return false;
     scratch.names << readBack;
+    QByteArray text;
     {
         QSettings settings(copy.fileName(), QSettings::IniFormat);
+        // Qt also keeps the parsed contents of every ini file it has seen
+        // under its name until the program ends. The two scratch names are
+        // never used again: their contents are dropped when the objects
+        // close (a settings object synced after its file is gone forgets
+        // the contents, and an empty one is not kept), so that every save
+        // does not leave two copies of the file in memory.
+        struct Forget
+        {
+            QSettings &settings;
+            const QString file;
+            ~Forget()
+            {
+                QFile::remove(file);
+                settings.sync();
+            }
+        } forgetCopy{settings, copy.fileName()};
         write(settings);
         settings.sync();
         if (settings.status() != QSettings::NoError) return false;
         if (!QFile::rename(copy.fileName(), readBack)) return false;
-        const QSettings found(readBack, QSettings::IniFormat);
+        QSettings found(readBack, QSettings::IniFormat);
+        const Forget forgetReadBack{found, readBack};
         if (found.status() != QSettings::NoError || !SameSettings(settings, found)) return false;
+        QFile in(readBack);
+        if (!in.open(QIODevice::ReadOnly)) return false;
+        text = in.readAll();
     }
-    QFile in(readBack);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    const QByteArray text = in.readAll();
-    in.close();
     // Every line Qt writes ends with a line end: a cut at a line's end
     // loses keys (found above), a cut inside the last line its line end.
     if (!text.isEmpty() && !text.endsWith('\n')) return false;

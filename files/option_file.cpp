@@ -970,10 +970,11 @@ SettingKey FindOptionKey(const char *group, const char *key)
                                    {"ProtonPickup", ProtonPickupKeys},
                                    {"RayFile", RayFileKeys},
                                    {RadiationResidueGroup, RadiationResidueKeys}};
-    const QString wanted = QString::fromLatin1(key);
+    // Compared as Latin-1 text in place: a project binds a few hundred keys.
+    const QLatin1String wanted(key);
     for (size_t i = 0; i < std::size(groups); ++i) {
         const Group &g = groups[i];
-        if (qstrcmp(g.name, group) != 0) continue;
+        if (!group || g.name[0] != group[0] || qstrcmp(g.name, group) != 0) continue;
         KeyTable built;
         const KeyTable *table = &built;
         if (OpenLookups > 0) {
@@ -987,5 +988,5 @@ SettingKey FindOptionKey(const char *group, const char *key)
         for (const SettingKey &k : *table)
             if (k.key == wanted) return k;
     }
-    return {wanted, KeyKind::Int, nullptr, 0};
+    return {QString::fromLatin1(key), KeyKind::Int, nullptr, 0};
 }

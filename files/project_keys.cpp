@@ -506,38 +506,47 @@ QByteArray FormatValue(const KeyEntry &e, int &code)
 
 int FormatKeyLine(const KeyEntry &e, QByteArray &line)
 {
-    line.clear();
+    // The line is built in place in storage kept from line to line (a
+    // project writes a few thousand of them).
+    if (line.capacity() < 256) line.reserve(256);
+    line.resize(0);
     if (e.type == KeyType::KeyOnly) {
-        line = e.key;
+        line.append(e.key);
         return 1;
     }
     int code = 1;
     const QByteArray value = FormatValue(e, code);
     if (code != 1) return code;
-    QByteArray key = QByteArray(e.key).left(24);
-    line = QByteArray(24 - key.size(), ' ') + key + " = " + value;
-    QByteArray comment;
+    const int keyLength = e.key ? int(std::min<size_t>(std::strlen(e.key), 24)) : 0;
+    line.append(24 - keyLength, ' ');
+    line.append(e.key, keyLength);
+    line.append(" = ", 3);
+    line.append(value);
+    QByteArray choice;
+    const char *comment = e.comment;
     if (e.type == KeyType::Choice && e.variable) {
         const KeyChoice *c = static_cast<KeyChoice *>(e.variable);
-        comment = Print("%s & %s", c->firstText, c->secondText);
-    } else if (e.comment) {
-        comment = e.comment;
+        choice = Print("%s & %s", c->firstText, c->secondText);
+        comment = choice.constData();
     }
-    QByteArray unit = e.unit ? QByteArray(e.unit) : QByteArray();
+    const char *unit = e.unit;
     if (e.type == KeyType::Intensity && e.variable) {
         static const char *const units[] = {"enA", "pnA", "pps", "kW"};
         unit = units[std::clamp(static_cast<Cproj *>(e.variable)->intensityUnit, 0, 3)];
     }
-    if (unit.isEmpty() && comment.isEmpty()) return 1;
+    const int unitLength = unit ? int(std::strlen(unit)) : 0;
+    const int commentLength = comment ? int(std::strlen(comment)) : 0;
+    if (unitLength == 0 && commentLength == 0) return 1;
     // Columns are 1-based: the unit from column 49, "; " and the comment from 66.
     line.append(' ');
-    if (line.size() < 65) line.append(QByteArray(65 - line.size(), ' '));
-    if (!unit.isEmpty()) line.replace(48, unit.size(), unit);
-    if (!comment.isEmpty()) {
+    if (line.size() < 65) line.append(65 - line.size(), ' ');
+    if (unitLength > 0) line.replace(48, unitLength, unit, unitLength);
+    if (commentLength > 0) {
         line.truncate(63);
-        line += "; " + comment;
+        line.append("; ", 2);
+        line.append(comment, commentLength);
     } else {
-        line.truncate(std::max(65, 48 + int(unit.size())));
+        line.truncate(std::max(65, 48 + unitLength));
     }
     return 1;
 }

@@ -21,6 +21,9 @@ else
 fi
 cmake --build "$BUILD_DIR" --parallel "${WAVO_JOBS:-$(nproc)}" --target "${targets[@]}"
 
+# The targets that save files write their scratch files in a memory-backed
+# folder where there is one: on a disk every save waits for its sync.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_one() {

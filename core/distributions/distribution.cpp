@@ -539,20 +539,38 @@ double distribution::RecomputeMean()
     return Mean();
 }
 
+namespace {
+// The first index of values[0..n] that beats every value before it and
+// is not beaten by any after it (the first of the largest, by beats),
+// starting from bound; -1 when no value beats bound (NaN never does). The
+// extreme is found first without branches, in four independent runs, then
+// its first place: the same index as the one-pass search that keeps the
+// last winner, a few times faster on the sets' short grids.
+template <class Beats> int FirstExtremeIndex(const double *values, int n, double bound, Beats beats)
+{
+    double e[4] = {bound, bound, bound, bound};
+    int i = 0;
+    for (; i + 3 <= n; i += 4)
+        for (int k = 0; k < 4; ++k) e[k] = beats(values[i + k], e[k]) ? values[i + k] : e[k];
+    for (; i <= n; ++i) e[0] = beats(values[i], e[0]) ? values[i] : e[0];
+    double extreme = e[0];
+    for (int k = 1; k < 4; ++k) extreme = beats(e[k], extreme) ? e[k] : extreme;
+    if (!beats(extreme, bound)) return -1;
+    // Equal values (0 and -0 among them) do not beat each other: the first
+    // one equal to the extreme is the one the one-pass search keeps.
+    for (i = 0; i <= n; ++i)
+        if (values[i] == extreme) return i;
+    return -1;
+}
+} // namespace
+
 int distribution::MaxIndex() const
 {
     cachedMax = -1e50;
     if (n < 0) return 0;
-    // The extreme found in a local (not through the cache in memory at every point).
-    double extreme = -1e50;
-    int index = -1;
-    for (int i = 0; i <= n; ++i)
-        if (values[i] > extreme) {
-            extreme = values[i];
-            index = i;
-        }
-    cachedMax = extreme;
+    const int index = FirstExtremeIndex(values, n, -1e50, [](double a, double b) { return a > b; });
     if (index < 0) return 0;
+    const double extreme = cachedMax = values[index];
     int left = index, right = index;
     while (left > 0 && values[left - 1] == extreme) --left;
     while (right < n && values[right + 1] == extreme) ++right;
@@ -586,16 +604,9 @@ int distribution::MinIndex() const
 {
     cachedMin = 1e50;
     if (n < 0) return 0;
-    // The extreme found in a local (not through the cache in memory at every point).
-    double extreme = 1e50;
-    int index = -1;
-    for (int i = 0; i <= n; ++i)
-        if (values[i] < extreme) {
-            extreme = values[i];
-            index = i;
-        }
-    cachedMin = extreme;
+    const int index = FirstExtremeIndex(values, n, 1e50, [](double a, double b) { return a < b; });
     if (index < 0) return 0;
+    const double extreme = cachedMin = values[index];
     int left = index, right = index;
     while (left > 0 && values[left - 1] == extreme) --left;
     while (right < n && values[right + 1] == extreme) ++right;

@@ -39,11 +39,13 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -374,6 +376,33 @@ TEST_F(RateRunTest, EscOnTheFirstCellKeepsTheUpperCornerAndShowsNoElapsedTime)
     EXPECT_EQ(window->LastElapsedTimeWindow(), nullptr);
     EXPECT_EQ(std::tie(PreviousAreaLowest->Z, PreviousAreaLowest->N), std::make_tuple(18, 21));
     EXPECT_EQ(StopFlag, 0); // cleared when the gauge stops
+}
+
+// The chart is recoloured every ten cells or rows, but between two turns of
+// the event loop nothing is painted: the view scrolls to the run's nucleus
+// only at a turn (scrolling moves the view's pixels at once).
+TEST_F(RateRunTest, ChartScrollsToTheNucleusOnlyAtTheTurnsOfTheEventLoop)
+{
+    const int savedInterval = RateRunEventIntervalMs;
+    RateRunEventIntervalMs = 3600 * 1000; // turns at the first and the last cell only
+    TIsoTable *chart = window->Chart();
+    ASSERT_NE(chart, nullptr);
+    QScrollBar *h = chart->horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 0); // the chart is wider than its view
+    // Calcium from N 45 down to 21: the view would follow N across the chart.
+    // The corner chosen last is (20, 45), where the chooser leaves the view.
+    ASSERT_GT(ExistingCells(20, 45, 20, 21).size(), 15u);
+    std::vector<int> seen; // the view's position at every nucleus computed
+    engine.addRows = true;
+    engine.during = [&] { seen.push_back(h->value()); };
+    const int before = window->ChartRepaintCount();
+    RunArea(20, 21, 20, 45);
+    ASSERT_GT(seen.size(), 15u);
+    EXPECT_GT(window->ChartRepaintCount() - before, 2); // recoloured during the run
+    // Unmoved up to the turn at the last cell, which scrolls to it.
+    EXPECT_EQ(std::count(seen.begin(), seen.end() - 1, seen.front()), long(seen.size()) - 1);
+    EXPECT_NE(seen.back(), seen.front());
+    RateRunEventIntervalMs = savedInterval;
 }
 
 TEST_F(RateRunTest, EscIsAnsweredAtTheCellAfterTheNextTurnOfTheEventLoop)

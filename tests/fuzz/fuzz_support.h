@@ -51,17 +51,19 @@ inline const std::string &WriteScratchFile(const char *name, const uint8_t *data
 
 // Writes the bytes to an ini file for Qt's settings reader, named after base
 // (a ScratchPath), and returns its path (empty when it cannot be written). Qt keeps parsed ini files by name
-// and rereads one only when its time stamp or size changed: the inputs take
-// turns on a few names (a name of its own each would grow Qt's cache with
-// every input, and the leak checker would then look at every input again),
-// and each input's file gets a time stamp later than any before, so it is
-// always read anew.
+// and rereads one only when its time stamp or size changed: every input is
+// written under one name (a name of its own each would grow Qt's cache with
+// every input), and each input's file gets a time stamp later than any
+// before, so it is always read anew. When an input ends with more
+// allocations than releases, libFuzzer runs it again and looks for leaks
+// only if the second run does the same: under one name the second run
+// replaces the cached copy of the same input, as many blocks as it frees.
 inline std::string WriteStampedIniFile(const std::string &base, const char *suffix, const uint8_t *data,
                                        size_t size)
 {
     static long serial = 0;
     const long turn = serial++;
-    const std::string path = base + "-" + std::to_string(turn % 4) + suffix;
+    const std::string path = base + suffix;
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) return std::string();
     if (size) std::fwrite(data, 1, size, f);
