@@ -226,8 +226,8 @@ TFragmentationDlg::TFragmentationDlg(QWidget *parent)
     form->edit_MECHANISM_VELOCITY_SHIFT->setText(numberZero(ShiftVV0, 'f', 4));
     form->edit_MOM_ASYM_EDIT->setText(numberZero(o.Asymmetry, 'f', 4));
 
-    CheckVelocityRadio(o.VelocityMethod);
-    CheckWidthRadio(o.MomentumMethod);
+    CheckRadio(velocityRadios, 6, o.VelocityMethod);
+    CheckRadio(widthRadios, 4, o.MomentumMethod);
 
     form->cB_MECHANISM_CB_CORRECT_S0_A->setChecked(o.sigma_corr[0] != 0);
     form->cB_MECHANISM_CB_CORRECT_S0_B->setChecked(o.sigma_corr[1] != 0);
@@ -279,18 +279,21 @@ TFragmentationDlg::~TFragmentationDlg()
 // ---------------------------------------------------------------------------
 // Radio buttons
 
-void TFragmentationDlg::CheckVelocityRadio(int model)
+void TFragmentationDlg::CheckRadio(QRadioButton *const *radios, int count, int index)
 {
-    for (QRadioButton *r : velocityRadios) r->setAutoExclusive(false);
-    for (int k = 0; k < 6; ++k) velocityRadios[k]->setChecked(k == model);
-    for (QRadioButton *r : velocityRadios) r->setAutoExclusive(true);
+    for (int k = 0; k < count; ++k) radios[k]->setAutoExclusive(false);
+    for (int k = 0; k < count; ++k) radios[k]->setChecked(k == index);
+    for (int k = 0; k < count; ++k) radios[k]->setAutoExclusive(true);
 }
 
-void TFragmentationDlg::CheckWidthRadio(int method)
+void TFragmentationDlg::SwitchOtherModel(const char *notice, QRadioButton *const *radios, int count,
+                                         int index, void (TFragmentationDlg::*follow)())
 {
-    for (QRadioButton *r : widthRadios) r->setAutoExclusive(false);
-    for (int k = 0; k < 4; ++k) widthRadios[k]->setChecked(k == method);
-    for (QRadioButton *r : widthRadios) r->setAutoExclusive(true);
+    QMessageBox::information(this, AttentionTitle, notice);
+    ready = false;
+    CheckRadio(radios, count, index);
+    ready = true;
+    (this->*follow)();
 }
 
 void TFragmentationDlg::RB()
@@ -335,21 +338,11 @@ void TFragmentationDlg::RB()
     if (!constructed) return;
     const bool velocityConvolution = o.VelocityMethod == 3, widthConvolution = o.MomentumMethod == 3;
     if (velocityConvolution && !widthConvolution) {
-        QMessageBox::information(
-            this, AttentionTitle,
-            "Momentum width calculation has been changed\n to the [4] - \"Convolution\" method!");
-        ready = false;
-        CheckWidthRadio(3);
-        ready = true;
-        RB2();
+        SwitchOtherModel("Momentum width calculation has been changed\n to the [4] - \"Convolution\" method!",
+                         widthRadios, 4, 3, &TFragmentationDlg::RB2);
     } else if (!velocityConvolution && widthConvolution) {
-        QMessageBox::information(
-            this, AttentionTitle,
-            "Momentum width calculation has been changed\n to the [1] - \"Goldhaber\" method!");
-        ready = false;
-        CheckWidthRadio(0);
-        ready = true;
-        RB2();
+        SwitchOtherModel("Momentum width calculation has been changed\n to the [1] - \"Goldhaber\" method!",
+                         widthRadios, 4, 0, &TFragmentationDlg::RB2);
     } else {
         ShowModelValues();
     }
@@ -391,21 +384,12 @@ void TFragmentationDlg::RB2()
     if (!constructed) return;
     const bool velocityConvolution = o.VelocityMethod == 3, widthConvolution = o.MomentumMethod == 3;
     if (widthConvolution && !velocityConvolution) {
-        QMessageBox::information(
-            this, AttentionTitle,
-            "Fragment Velocity calculation has been changed to the [C]-\"Convolution\" method!");
-        ready = false;
-        CheckVelocityRadio(3);
-        ready = true;
-        RB();
+        SwitchOtherModel("Fragment Velocity calculation has been changed to the [C]-\"Convolution\" method!",
+                         velocityRadios, 6, 3, &TFragmentationDlg::RB);
     } else if (velocityConvolution && !widthConvolution) {
-        QMessageBox::information(
-            this, AttentionTitle,
-            "Mean fragment velocity calculation has been changed to the [E]-\"Morrissey\" method!");
-        ready = false;
-        CheckVelocityRadio(5);
-        ready = true;
-        RB();
+        SwitchOtherModel(
+            "Mean fragment velocity calculation has been changed to the [E]-\"Morrissey\" method!",
+            velocityRadios, 6, 5, &TFragmentationDlg::RB);
     } else {
         ShowModelValues();
     }

@@ -77,8 +77,12 @@ signals:
 private:
     void ShowModelValues();
     void ShowBorrelRatio();
-    void CheckVelocityRadio(int model);
-    void CheckWidthRadio(int method);
+    // Checks radio index of the group alone (none for an index outside it).
+    static void CheckRadio(QRadioButton *const *radios, int count, int index);
+    // The coupling of the two groups: the notice, the other group's radio
+    // checked without running its slot, then follow (that slot) once.
+    void SwitchOtherModel(const char *notice, QRadioButton *const *radios, int count, int index,
+                          void (TFragmentationDlg::*follow)());
     void RestoreSaved();
     // The number of a live edit when it is one within the edit's range.
     static bool Acceptable(const QLineEdit *edit, double &value);
