@@ -1,10 +1,14 @@
 #include "dialogs/mechanisms/mechanism_settings_dialogs.h"
 
 #include "ui_fusion_mechanism.h"
-#include "ui_tfragmentation_dlg.h"
+#include "ui_tconvolution_dlg.h"
+#include "ui_tfriedman_dlg.h"
 
-TFragmentationDlg::TFragmentationDlg(QWidget *parent) : LeastDialog(parent) {}
-TFragmentationDlg::~TFragmentationDlg() = default;
+TConvolutionDlg::TConvolutionDlg(QWidget *parent) : LeastDialog(parent) {}
+TConvolutionDlg::~TConvolutionDlg() = default;
+
+TFriedmanDlg::TFriedmanDlg(QWidget *parent) : LeastDialog(parent) {}
+TFriedmanDlg::~TFriedmanDlg() = default;
 
 FusionMechanism::FusionMechanism(QWidget *parent, int kind) : LeastDialog(parent), kind(kind)
 {

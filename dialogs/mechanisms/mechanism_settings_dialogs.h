@@ -1,22 +1,32 @@
-// The settings dialogs of the fragmentation and fusion mechanisms as their
-// least form: titled, run modally with OK and Cancel. Their working contents
-// come with the fragmentation and fusion settings.
+// The settings dialogs of the fusion mechanisms and of the convolution and
+// Friedman momentum-width models as their least form: titled, run modally
+// with OK and Cancel. Their working contents come with those settings.
 #pragma once
 
 #include "widgets/least_dialog.h"
 
 namespace Ui {
-class TFragmentationDlg;
 class FusionMechanism;
+class TConvolutionDlg;
+class TFriedmanDlg;
 } // namespace Ui
 
-// Velocity and momentum-width models of projectile fragmentation.
-class TFragmentationDlg : public LeastDialog<Ui::TFragmentationDlg>
+// The convolution model of the parallel momentum distribution.
+class TConvolutionDlg : public LeastDialog<Ui::TConvolutionDlg>
 {
     Q_OBJECT
 public:
-    explicit TFragmentationDlg(QWidget *parent);
-    ~TFragmentationDlg() override;
+    explicit TConvolutionDlg(QWidget *parent);
+    ~TConvolutionDlg() override;
+};
+
+// The Friedman model of the parallel momentum width.
+class TFriedmanDlg : public LeastDialog<Ui::TFriedmanDlg>
+{
+    Q_OBJECT
+public:
+    explicit TFriedmanDlg(QWidget *parent);
+    ~TFriedmanDlg() override;
 };
 
 // The fusion model shared by the two fusion mechanisms; kind 0 opens it for

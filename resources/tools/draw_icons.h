@@ -33,6 +33,9 @@ QVector<DrawnPicture> ReactionSchemePictures();
 // and beta).
 QVector<DrawnPicture> TransportFormulaPictures();
 
+// The formulas of the fragmentation settings window ("formula/*.gif").
+QVector<DrawnPicture> FragmentationFormulaPictures();
+
 // Draws every icon and logo into folder and writes the resource list that
 // names each picture by its resource alias; programLogo (square) is the
 // program's own logo, used for the window icon and one of the logos. False

@@ -113,6 +113,7 @@
 #include "dialogs/matter/tprofile_wedge_dlg.h"
 #include "dialogs/matter/ui_thick_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
+#include "dialogs/mechanisms/tfragmentation_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/tbeam_dlg.h"
@@ -647,6 +648,23 @@ int main(int argc, char **argv)
             suppression.show();
             ok = Save(suppression, folder + "/charge_state_suppression.png") && ok;
             suppression.reject();
+        }
+
+        // The projectile-fragmentation settings on each tab, as the
+        // production-mechanism dialog opens them, then cancelled.
+        {
+            TFragmentationDlg fragmentation(nullptr);
+            fragmentation.show();
+            auto *tabs = fragmentation.findChild<QTabWidget *>("tabWidget");
+            for (int i = 0; tabs && i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                ok = Save(fragmentation,
+                          folder + "/fragmentation_" + tabs->widget(i)->objectName() + ".png") &&
+                     ok;
+            }
+            if (tabs) tabs->setCurrentIndex(1);
+            ok = SaveOnScreen(window, fragmentation, folder + "/fragmentation_on_screen.png") && ok;
+            fragmentation.reject();
         }
 
         // The identification plot of the nuclei calculated above, as the

@@ -97,12 +97,14 @@ TEST(DeexcitationDialogs, OkTellsTheMainWindowWhatChanged)
     EXPECT_EQ(window.calls, QStringList({"ClearCalculation"}));
 }
 
-// The mechanism settings windows that the production-mechanism dialog opens.
+// The mechanism settings windows that the production-mechanism and fragmentation dialogs open.
 TEST(MechanismSettingsDialogs, OpenAsTheMechanismDialogOpensThem)
 {
     CheckLeastWindows({
-        {"TFragmentationDlg", "Projectile fragmentation", Opening::Modal,
-         [] { return new TFragmentationDlg(nullptr); }},
+        {"TConvolutionDlg", "Convolution of Gaussian (Fragmentation) and Exponent (Friction) distributions ",
+         Opening::Modal, [] { return new TConvolutionDlg(nullptr); }},
+        {"TFriedmanDlg", "Friedman's momentum distribution width", Opening::Modal,
+         [] { return new TFriedmanDlg(nullptr); }},
         {"FusionMechanism", "Fusion -> Residues", Opening::Modal, [] { return new FusionMechanism(nullptr, 0); }},
         {"FusionMechanism", "Fusion -> Fission", Opening::Modal, [] { return new FusionMechanism(nullptr, 1); }},
         {"TMechanismCoulombFissionDlg", "Coulomb Fission", Opening::Modal,

@@ -1,0 +1,82 @@
+// The formulas beside the fragment velocity and momentum-width models of the
+// fragmentation settings window, set as rich text on a white ground.
+#include "resources/tools/draw_icons.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace {
+
+QImage Formula(const QString &html)
+{
+    QTextDocument document;
+    QFont font("DejaVu Serif");
+    font.setPixelSize(14);
+    document.setDefaultFont(font);
+    document.setDocumentMargin(3);
+    document.setHtml("<span style=\"white-space:nowrap\">" + html + "</span>");
+    const QSizeF size = document.size();
+    QImage image(int(std::ceil(size.width())), int(std::ceil(size.height())), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    document.drawContents(&p);
+    return image;
+}
+
+} // namespace
+
+QVector<DrawnPicture> FragmentationFormulaPictures()
+{
+    auto root = [](const QString &inside) { return "&radic;(" + inside + ")"; };
+    return {
+        // Borrel: the ablation of each removed nucleon costs B_n.
+        {"formula/vv0.gif",
+         Formula("V<sub>F</sub>/V<sub>B</sub> = " +
+                 root("1 &minus; B<sub>n</sub>(A<sub>P</sub> &minus; A<sub>F</sub>) / "
+                      "(A<sub>F</sub> E<sub>P</sub>)") +
+                 " + s"),
+         "png"},
+        // Rami: the excitation of the prefragment from its excess surface.
+        {"formula/vv0b.gif",
+         Formula("V<sub>F</sub>/V<sub>B</sub> = " +
+                 root("1 &minus; 2 E<sub>S</sub> / (A<sub>F</sub> E<sub>P</sub>)") +
+                 ", &nbsp;E<sub>S</sub> = g &middot; &Delta;S"),
+         "png"},
+        {"formula/gold.gif",
+         Formula("&sigma;<sub>&#8741;</sub> = &sigma;<sub>0</sub> " +
+                 root("A<sub>F</sub>(A<sub>P</sub> &minus; A<sub>F</sub>) / (A<sub>P</sub> &minus; 1)")),
+         "png"},
+        {"formula/s0r.gif", Formula("&sigma;<sub>0</sub> ="), "png"},
+        {"formula/sigmapar.gif", Formula("&sigma;<sub>&#8741;</sub> ="), "png"},
+        {"formula/mor.gif",
+         Formula("&sigma;<sub>&#8741;</sub> = &sigma;<sub>M</sub> " +
+                 root("A<sub>P</sub> &minus; A<sub>F</sub>")),
+         "png"},
+        {"formula/smr.gif", Formula("&sigma;<sub>M</sub> ="), "png"},
+        {"formula/friedman.gif",
+         Formula("&sigma;<sub>&#8741;</sub><sup>2</sup> = k<sup>2</sup> (M(x) + 1/x) / (2x), &nbsp;x = "
+                 "kR/&#8463;"),
+         "png"},
+        {"formula/s0con.gif", Formula("&sigma;<sub>conv</sub> ="), "png"},
+        {"formula/asymmetry.gif",
+         Formula("&sigma;<sub>L,R</sub> = (1 &plusmn; &alpha;) &sigma;<sub>&#8741;</sub>"), "png"},
+        {"formula/perpend.gif",
+         Formula("&sigma;<sub>&#8869;</sub><sup>2</sup> = &sigma;<sub>&#8741;</sub><sup>2</sup> + "
+                 "&sigma;<sub>D</sub><sup>2</sup> A<sub>F</sub>(A<sub>F</sub> &minus; 1) / "
+                 "(A<sub>P</sub>(A<sub>P</sub> &minus; 1))"),
+         "png"},
+        {"formula/sdr.gif", Formula("&sigma;<sub>D</sub> ="), "png"},
+        {"formula/spr.gif", Formula("&sigma;<sub>&#8869;</sub> ="), "png"},
+        {"formula/correct.gif",
+         Formula("&sigma;<sub>0</sub>(C) = &sigma;<sub>0</sub> " +
+                 root("1 &minus; V<sub>C</sub>/E<sub>cm</sub>")),
+         "png"},
+        {"formula/masscorr.gif",
+         Formula("&sigma;<sub>0</sub>(M) = &sigma;<sub>0</sub> + 2/3 M<sub>P</sub> &minus; 20"), "png"},
+    };
+}
