@@ -87,6 +87,7 @@ public:
     char *CalibrationFile = nullptr;
     char *MatrixFile = nullptr; // with a file the first-order map is read, not computed
     double SavedSetting = 0;
+    int32_t SavedElectrons = 0; // Z - q kept beside the saved setting
     int32_t ConstructionMode = 0; // 0 Section ("S-block"), 1 Element ("E-block")
 
     // Category from the kind (3 selecting, 2 otherwise); slits shown, used

@@ -1,0 +1,178 @@
+// The charge-state combination search on a chain of target, stripper,
+// dipole D1, wedge and dipole D2 with slits: compared with a plain loop over
+// every combination, in the limit of open acceptances, and for what it
+// restores.
+#include "transmission/charge_state_search.h"
+
+#include "core/distributions/run_control.h"
+#include "core/state/options_record.h"
+#include "matter/stopping/charge_states.h"
+#include "optics/block_wedge.h"
+#include "optics/result_columns.h"
+#include "transmission/tuning.h"
+
+#include "tests/transmission/matter_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// A gauge whose Cancel is pressed after a given number of steps.
+class ScriptedGauge : public ProgressGauge
+{
+public:
+    explicit ScriptedGauge(int cancelAfter) : cancelAfter(cancelAfter) {}
+    int steps = 0;
+    int cancelAfter;
+    void Start(const QString &, const QString &, int, int, int, int) override {}
+    void SetValue(int) override { ++steps; }
+    bool Cancelled() const override { return cancelAfter >= 0 && steps > cancelAfter; }
+    void Stop() override {}
+};
+
+class GaugeGui : public CountingGui
+{
+public:
+    int cancelAfter = -1;
+    int made = 0;
+    ProgressGauge *NewProgressGauge() override
+    {
+        ++made;
+        return new ScriptedGauge(cancelAfter);
+    }
+};
+
+struct Best
+{
+    double rate = 0;
+    int q0 = 0, q1 = 0;
+    int transports = 0;
+};
+
+class ChargeSearchTest : public MatterTransportTest
+{
+protected:
+    ChargeSearchTest() : MatterTransportTest(0.1) {}
+    GaugeGui gaugeGui;
+    BLOCK_Wedge *wedge = nullptr;
+    BLOCK_Optic *d2 = nullptr;
+    double savedCuts[4] = {FragmentIndivid, FragmentTotal, BeamIndivid, BeamTotal};
+
+    void SetUp() override
+    {
+        MatterTransportTest::SetUp();
+        InstallGuiServices(&gaugeGui);
+        // 48Ca 140 MeV/u on beryllium, a 100 mg/cm2 carbon stripper, then
+        // D1, a 400 mg/cm2 aluminium wedge and D2.
+        Projectile->Set(20, 28, 20);
+        Stripper()->SetThickness(100, 1);
+        wedge = static_cast<BLOCK_Wedge *>(MakeBlock(BLOCK::Wedge, "W", nullptr));
+        wedge->SetThickness(400, 1);
+        d2 = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D2", nullptr));
+        d2->SetBrho(3);
+        Layout();
+        OptionsRecord->ChargeStateMode = 0;
+        *SettingFragment = Creglage(20, 28, 20);
+        SettingFragment->EnsureStages();
+        ASSERT_EQ(TuneSpectrometer(), 1);
+        ASSERT_EQ(OptionsRecord->StageCount, 2);
+        // Slits of +-5 mm behind each dipole.
+        for (BLOCK *b : {dipole, static_cast<BLOCK *>(d2)}) {
+            b->ApertureX.Slits.SetEdges(-5, 5, 0, 0);
+            b->ApertureX.Slits.Use = 1;
+        }
+    }
+    void TearDown() override
+    {
+        FragmentIndivid = savedCuts[0];
+        FragmentTotal = savedCuts[1];
+        BeamIndivid = savedCuts[2];
+        BeamTotal = savedCuts[3];
+        InstallGuiServices(&gui);
+        MatterTransportTest::TearDown();
+    }
+    void SetCuts(double individual, double total)
+    {
+        FragmentIndivid = BeamIndivid = individual;
+        FragmentTotal = BeamTotal = total;
+    }
+
+    // Probability row behind a material, from the charge-state model.
+    static std::vector<double> Row(const Creglage &ion, double E, const Compound &m)
+    {
+        ion.ChargeStateDistribution(E, m, true);
+        return std::vector<double>(ChargeStateFractions, ChargeStateFractions + ion.Z);
+    }
+
+    // Every combination through CalculateAndStore, the charge fractions put
+    // into the stripper's and the wedge's charge-ratio columns; the best
+    // (first of equal rates) and how many combinations pass both cut-offs.
+    Best BruteForce(const Creglage &ion, double individual, double total)
+    {
+        const int saved = OptionsRecord->ChargeStateMode;
+        OptionsRecord->ChargeStateMode = 1;
+        Ccalc work(ion);
+        work.EnsureStages();
+        double low, high, mean, mid;
+        work.EnergyWindowAfterTarget(low, high, mean, mid, true);
+        const std::vector<double> p0 = Row(work, mean, *StripperBlock->material);
+        const double behindWedge = work.EnergyAfter(mean, *wedge->material, wedge->material->Thickness(3));
+        const std::vector<double> p1 = Row(work, behindWedge, *wedge->material);
+        const Creglage keep(*SettingFragment);
+        Best best;
+        for (int i0 = 0; i0 < ion.Z; ++i0)
+            for (int i1 = 0; i1 < ion.Z; ++i1) {
+                if (p0[i0] < individual || p1[i1] < individual || p0[i0] * p1[i1] < total) continue;
+                ++best.transports;
+                work.stageCharges[0] = ion.Z - i0;
+                work.stageCharges[1] = ion.Z - i1;
+                *SettingFragment = work;
+                TuneSpectrometer();
+                work.SetResultsToOne();
+                work.values[0] = work.values[6] = 0;
+                if (p0[i0] != 1) work.values[StripperBlock->firstColumn + 6] = p0[i0];
+                if (p1[i1] != 1) work.values[wedge->firstColumn + 6] = p1[i1];
+                if (work.CalculateAndStore(false) && work.values[0] > best.rate) {
+                    best.rate = work.values[0];
+                    best.q0 = work.stageCharges[0];
+                    best.q1 = work.stageCharges[1];
+                }
+                ClearResultTable();
+            }
+        *SettingFragment = keep;
+        OptionsRecord->ChargeStateMode = saved;
+        return best;
+    }
+};
+
+} // namespace
+
+TEST_F(ChargeSearchTest, AgreesWithEveryCombinationTransported)
+{
+    // 48Ca itself (the beam cut-offs) and the fragment 44Ar.
+    for (const Creglage &ion : {Creglage(20, 28, 20), Creglage(18, 26, 18)}) {
+        SCOPED_TRACE(ion.Z);
+        SetCuts(0, 0);
+        const Best all = BruteForce(ion, 0, 0);
+        ASSERT_GT(all.rate, 0);
+        Creglage f(ion);
+        f.EnsureStages();
+        EXPECT_NEAR(OptimizeChargeStateCombination(&f, false), all.rate, 1e-9 * all.rate);
+        EXPECT_EQ(f.stageCharges[0], all.q0);
+        EXPECT_EQ(f.stageCharges[1], all.q1);
+        EXPECT_EQ(LastChargeSearchTransports(), ion.Z * ion.Z);
+
+        // The default fragment cut-offs: the same best, fewer transports.
+        SetCuts(1e-3, 1e-5);
+        const Best cut = BruteForce(ion, 1e-3, 1e-5);
+        Creglage g(ion);
+        g.EnsureStages();
+        EXPECT_NEAR(OptimizeChargeStateCombination(&g, false), all.rate, 1e-9 * all.rate);
+        EXPECT_EQ(g.stageCharges[0], all.q0);
+        EXPECT_EQ(g.stageCharges[1], all.q1);
+        EXPECT_EQ(LastChargeSearchTransports(), cut.transports);
+        EXPECT_LT(cut.transports, ion.Z * ion.Z);
+    }
+}
