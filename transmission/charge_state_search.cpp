@@ -195,7 +195,9 @@ void SearchStage(Search &s, int stage, Ccalc &work, double energy, BLOCK *start,
         const double p = row[i];
         work.stageCharges[stage] = n - i;
         s.chosen[stage] = 0;
-        if (p < s.individualCut) continue;
+        // A charge state of no probability cannot add to the rate, whatever
+        // the cut-offs (at 0 they would let it through unweighted).
+        if (!(p > 0) || p < s.individualCut) continue;
         const double P = pathProbability * p;
         if (P < s.totalCut) continue;
         s.chosen[stage] = p;

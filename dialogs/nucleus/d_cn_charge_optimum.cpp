@@ -1,29 +1,125 @@
 #include "dialogs/nucleus/d_cn_charge_optimum.h"
 
 #include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "files/global_state.h"
+#include "optics/block.h"
+#include "optics/result_columns.h"
+#include "transmission/charge_state_search.h"
+#include "transmission/result_table.h"
+#include "widgets/get_main_window.h"
 
 #include "ui_d_cn_charge_optimum.h"
 
-d_CN_chargeOptimum::d_CN_chargeOptimum(QWidget *parent, Creglage *fragment, const QString &title, int *result)
-    : d_CN0_base_Dlg(parent, fragment, result, nullptr), form(new Ui::d_CN_chargeOptimum)
+#include <QMessageBox>
+
+QString StageChargesLine(const Creglage &fragment)
+{
+    QString line;
+    for (int i = 0; i < fragment.stageCount; ++i) line += QString("%1+ ").arg(fragment.stageCharges[i]);
+    return line;
+}
+
+QStringList SelectingBlockChargeRows(const Creglage &fragment, const char *separator)
+{
+    QStringList rows;
+    for (BLOCK *b = StripperBlock ? BLOCK::NextEnabled(StripperBlock) : nullptr; b; b = BLOCK::NextEnabled(b)) {
+        if (!b->IsSelecting()) continue;
+        const int i = b->chargeStateIndex;
+        const int q = i >= 0 && i < fragment.stageCount ? fragment.stageCharges[i] : fragment.Z;
+        rows << QString("%1+%2%3").arg(q).arg(separator).arg(QString::fromLatin1(b->name ? b->name : ""));
+    }
+    if (rows.isEmpty()) rows << "No charge states";
+    return rows;
+}
+
+d_CN_chargeOptimum::d_CN_chargeOptimum(QWidget *parent, Creglage *fragment, const char *title, int *result)
+    : d_CN0_base_Dlg(parent, CurrentFragment, result, title), resultCopy(new Creglage(*fragment)),
+      currentCopy(new Creglage(*fragment)), form(new Ui::d_CN_chargeOptimum)
 {
     form->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    if (title) setWindowTitle(QString::fromUtf8(title));
     PlaceBaseFrameOver(form->widget_cn);
-    setWindowTitle(title);
-    connect(form->buttonBox, &QDialogButtonBox::accepted, this, &d_CN_chargeOptimum::CmOk);
-    connect(form->buttonBox, &QDialogButtonBox::rejected, this, &d_CN_chargeOptimum::CmCancel);
+    connect(form->pbOk, &QPushButton::clicked, this, &d_CN_chargeOptimum::CmOk);
+    connect(form->pbCancel, &QPushButton::clicked, this, &d_CN_chargeOptimum::CmCancel);
+    connect(form->pB_CN_CHARGE_CALCULATE, &QPushButton::clicked, this, &d_CN_chargeOptimum::CmCalculateCharge);
+    if (QMainWindow *main = GetMainWindow())
+        if (main->metaObject()->indexOfSlot("CmNewSettings()") >= 0)
+            connect(this, SIGNAL(sendNewSettings()), main, SLOT(CmNewSettings()));
+    cellsOn = true;
+    validationOn = true;
+    FillCurrentCombo();
     ValidNucleus(false);
 }
 
 d_CN_chargeOptimum::~d_CN_chargeOptimum()
 {
     delete form;
+    delete resultCopy;
+    delete currentCopy;
+}
+
+void d_CN_chargeOptimum::FillCurrentCombo()
+{
+    form->cmb_CN_CHARGE_COMBO->clear();
+    form->cmb_CN_CHARGE_COMBO->addItems(SelectingBlockChargeRows(*currentCopy, "   "));
+    form->cmb_CN_CHARGE_COMBO->setCurrentIndex(0);
+}
+
+void d_CN_chargeOptimum::ValidNucleus(bool mismatch)
+{
+    if (!validationOn) return;
+    d_CN0_base_Dlg::ValidNucleus(mismatch);
+    if (currentCopy->IsSameNucleus(*resultCopy)) {
+        form->pB_CN_CHARGE_CALCULATE->setEnabled(!resultValid);
+    } else {
+        resultValid = false;
+        form->pB_CN_CHARGE_CALCULATE->setEnabled(true);
+    }
+    form->pbOk->setEnabled(resultValid);
+    form->cmb_CN_CHARGE_COMBO_CALCUL->setEnabled(resultValid);
+    form->label_CN_CHARGE->setText(StageChargesLine(*currentCopy));
+    form->cmb_CN_CHARGE_COMBO_CALCUL->clear();
+    if (resultValid) {
+        form->cmb_CN_CHARGE_COMBO_CALCUL->addItems(SelectingBlockChargeRows(*resultCopy, "  "));
+        form->cmb_CN_CHARGE_COMBO_CALCUL->setCurrentIndex(0);
+        form->label_CN_CHARGE_CALCUL->setText(StageChargesLine(*resultCopy));
+    } else {
+        form->label_CN_CHARGE_CALCUL->setText(" ");
+    }
+}
+
+void d_CN_chargeOptimum::CmCalculateCharge()
+{
+    *resultCopy = *currentCopy;
+    if (OptimizeChargeStateCombination(resultCopy, false) > 0) resultValid = true;
+    ValidNucleus(false);
 }
 
 void d_CN_chargeOptimum::CmOk()
 {
-    d_CN0_base_Dlg::CmOk();
-    if (accepted) accept();
+    if (!resultValid || !validationOn || !OptionsRecord || !SettingFragment) return;
+    *currentCopy = *resultCopy;
+    const Creglage kept(*SettingFragment);
+    *SettingFragment = *currentCopy;
+    SetBlockChargesFromFragment();
+    *SettingFragment = kept;
+    SettingFragment->SetChargesFromZminusQ();
+    if (!OptionsRecord->ChargeStateMode) {
+        OptionsRecord->ChargeStateMode = 1;
+        if (NPcharge_states != DistributionPointCount)
+            SetDistributionPointCount(NPcharge_states);
+        ClearResultTable();
+        QMessageBox::warning(this, "Option is changed!", "Charge state option\nhas been turned on!",
+                             QMessageBox::Ok);
+    }
+    emit sendNewSettings();
+    currentCopy->SetChargesFromZminusQ();
+    ValidNucleus(false);
+    form->pbOk->setEnabled(false);
 }
 
 void d_CN_chargeOptimum::CmCancel()

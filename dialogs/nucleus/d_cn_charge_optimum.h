@@ -1,11 +1,15 @@
-// Choosing the fragment whose charge-state combination is to be optimised,
-// on the nucleus-choosing base; the search itself comes with the
-// charge-state optimisation.
+// The "Optimum charge state combination" dialog: for the fragment it was
+// opened with, the charge state set at every selecting stage, the best
+// combination found by Calculate beside it, and Accept, which makes the best
+// combination the separator's charge-state setting (turning the
+// charge-state mode on when it is off). The cells only check and show a
+// nucleus; another fragment is chosen with the Nuclides button.
 #pragma once
 
 #include "dialogs/nucleus/d_cn0_base_dlg.h"
 
 class Creglage;
+class QComboBox;
 
 namespace Ui {
 class d_CN_chargeOptimum;
@@ -15,13 +19,34 @@ class d_CN_chargeOptimum : public d_CN0_base_Dlg
 {
     Q_OBJECT
 public:
-    d_CN_chargeOptimum(QWidget *parent, Creglage *fragment, const QString &title, int *result);
+    d_CN_chargeOptimum(QWidget *parent, Creglage *fragment, const char *title, int *result);
     ~d_CN_chargeOptimum() override;
 
+    void ValidNucleus(bool mismatch) override;
+    bool ResultValid() const { return resultValid; }
+    const Creglage &ResultCopy() const { return *resultCopy; }
+    const Creglage &CurrentCopy() const { return *currentCopy; }
+
+signals:
+    void sendNewSettings();
+
 public slots:
+    void CmCalculateCharge();
     void CmOk() override;
     void CmCancel() override;
 
 private:
+    void FillCurrentCombo();
+
+    bool resultValid = false;
+    Creglage *resultCopy;
+    Creglage *currentCopy;
     Ui::d_CN_chargeOptimum *form;
 };
+
+// "%1+ " for every stage charge of the fragment, concatenated.
+QString StageChargesLine(const Creglage &fragment);
+// One row per enabled selecting block behind the stripper: the fragment's
+// charge at the block's stage, the separator text and the block's name;
+// "No charge states" when there is no such block.
+QStringList SelectingBlockChargeRows(const Creglage &fragment, const char *separator);

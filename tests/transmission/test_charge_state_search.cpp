@@ -124,7 +124,9 @@ protected:
         Best best;
         for (int i0 = 0; i0 < ion.Z; ++i0)
             for (int i1 = 0; i1 < ion.Z; ++i1) {
-                if (p0[i0] < individual || p1[i1] < individual || p0[i0] * p1[i1] < total) continue;
+                if (!(p0[i0] > 0 && p1[i1] > 0) || p0[i0] < individual || p1[i1] < individual ||
+                    p0[i0] * p1[i1] < total)
+                    continue;
                 ++best.transports;
                 work.stageCharges[0] = ion.Z - i0;
                 work.stageCharges[1] = ion.Z - i1;
@@ -162,7 +164,8 @@ TEST_F(ChargeSearchTest, AgreesWithEveryCombinationTransported)
         EXPECT_NEAR(OptimizeChargeStateCombination(&f, false), all.rate, 1e-9 * all.rate);
         EXPECT_EQ(f.stageCharges[0], all.q0);
         EXPECT_EQ(f.stageCharges[1], all.q1);
-        EXPECT_EQ(LastChargeSearchTransports(), ion.Z * ion.Z);
+        // Charge states of no probability at all are never transported.
+        EXPECT_EQ(LastChargeSearchTransports(), all.transports);
 
         // The default fragment cut-offs: the same best, fewer transports.
         SetCuts(1e-3, 1e-5);
@@ -175,4 +178,106 @@ TEST_F(ChargeSearchTest, AgreesWithEveryCombinationTransported)
         EXPECT_EQ(LastChargeSearchTransports(), cut.transports);
         EXPECT_LT(cut.transports, ion.Z * ion.Z);
     }
+}
+
+TEST_F(ChargeSearchTest, RestoresEverythingButTheFragment)
+{
+    OptionsRecord->StageChargeChoices[0] = 1;
+    OptionsRecord->StageChargeChoices[1] = 2;
+    dipole->electrons = 1;
+    d2->electrons = 2;
+    const double brho1 = static_cast<BLOCK_Optic *>(dipole)->GetBrho(), brho2 = d2->GetBrho();
+    const Creglage setting(*SettingFragment);
+    Creglage f(18, 26, 18);
+    f.EnsureStages();
+    ASSERT_GT(OptimizeChargeStateCombination(&f, true), 0);
+    EXPECT_EQ(gaugeGui.made, 1);
+    EXPECT_TRUE(SettingFragment->IsSame(const_cast<Creglage &>(setting)));
+    EXPECT_EQ(OptionsRecord->ChargeStateMode, 0);
+    EXPECT_EQ(OptionsRecord->StageChargeChoices[0], 1);
+    EXPECT_EQ(OptionsRecord->StageChargeChoices[1], 2);
+    EXPECT_EQ(dipole->electrons, 1);
+    EXPECT_EQ(d2->electrons, 2);
+    EXPECT_EQ(static_cast<BLOCK_Optic *>(dipole)->GetBrho(), brho1);
+    EXPECT_EQ(d2->GetBrho(), brho2);
+    EXPECT_EQ(ResultTableLast, -1);
+    EXPECT_EQ(ChargeStateSearchActive, 0);
+    EXPECT_EQ(StopFlag, 0);
+    // Behind 400 mg/cm2 of aluminium the fragment is mostly fully stripped.
+    EXPECT_EQ(f.stageCharges[1], 18);
+
+    // A batch run shows no gauge unless forced.
+    BatchRunActive = 1;
+    Creglage g(18, 26, 18);
+    g.EnsureStages();
+    OptimizeChargeStateCombination(&g, false);
+    BatchRunActive = 0;
+    EXPECT_EQ(gaugeGui.made, 1);
+}
+
+TEST_F(ChargeSearchTest, WithTheWedgesSwitchOffTheSecondStageKeepsTheFirstCharge)
+{
+    wedge->ChargeStage = 0;
+    SetCuts(0, 0);
+    Creglage f(20, 28, 20);
+    f.EnsureStages();
+    ASSERT_GT(OptimizeChargeStateCombination(&f, false), 0);
+    // One path per charge state of some probability behind the stripper:
+    // the second stage has only the first stage's charge.
+    Ccalc work(f);
+    double low, high, mean, mid;
+    work.EnergyWindowAfterTarget(low, high, mean, mid, true);
+    const std::vector<double> p0 = Row(work, mean, *StripperBlock->material);
+    EXPECT_EQ(LastChargeSearchTransports(), std::count_if(p0.begin(), p0.end(), [](double p) { return p > 0; }));
+    EXPECT_EQ(f.stageCharges[0], f.stageCharges[1]);
+}
+
+TEST_F(ChargeSearchTest, AFragmentStoppedInTheWedgeGivesNothing)
+{
+    wedge->SetThickness(20000, 1);
+    Creglage f(18, 26, 17);
+    f.EnsureStages();
+    f.stageCharges[0] = f.stageCharges[1] = 17;
+    EXPECT_EQ(OptimizeChargeStateCombination(&f, false), 0);
+    EXPECT_EQ(LastChargeSearchTransports(), 0);
+    EXPECT_EQ(f.stageCharges[0], 17);
+    EXPECT_EQ(f.stageCharges[1], 17);
+}
+
+TEST_F(ChargeSearchTest, CancelKeepsTheBestFoundSoFar)
+{
+    // Cancel before the second charge state of stage 0: only the fully
+    // stripped branch was searched.
+    SetCuts(0, 0);
+    Creglage whole(20, 28, 20);
+    whole.EnsureStages();
+    OptimizeChargeStateCombination(&whole, true);
+    const int all = LastChargeSearchTransports();
+    gaugeGui.cancelAfter = 1;
+    Creglage f(20, 28, 20);
+    f.EnsureStages();
+    EXPECT_GT(OptimizeChargeStateCombination(&f, true), 0);
+    EXPECT_GT(LastChargeSearchTransports(), 0);
+    EXPECT_LT(LastChargeSearchTransports(), all);
+    EXPECT_EQ(f.stageCharges[0], 20);
+    EXPECT_EQ(StopFlag, 0);
+
+    gaugeGui.cancelAfter = 0; // before anything
+    Creglage g(20, 28, 19);
+    g.EnsureStages();
+    g.SetAllCharges(19);
+    EXPECT_EQ(OptimizeChargeStateCombination(&g, true), 0);
+    EXPECT_EQ(g.stageCharges[0], 19);
+}
+
+TEST_F(ChargeSearchTest, NoSelectingBlockBehindTheStripper)
+{
+    dipole->enabled = false;
+    d2->enabled = false;
+    Creglage f(18, 26, 17);
+    f.EnsureStages();
+    f.SetAllCharges(17);
+    EXPECT_EQ(OptimizeChargeStateCombination(&f, true), 0);
+    EXPECT_EQ(gaugeGui.made, 0);
+    EXPECT_EQ(f.stageCharges[0], 17);
 }
