@@ -1,0 +1,83 @@
+// The charge-state optimisation dialog: its lines and rows for 132Sn at two
+// dipoles, and its state before and after a Calculate that finds nothing.
+#include "tests/support/chain_fixture.h"
+
+#include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "dialogs/nucleus/d_cn_charge_optimum.h"
+#include "optics/block.h"
+#include "optics/result_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class ChargeOptimumDialogTest : public FactoryChainTest
+{
+protected:
+    void SetUp() override
+    {
+        FactoryChainTest::SetUp();
+        MakeBlock(BLOCK::Dipole, "D1", nullptr);
+        MakeBlock(BLOCK::Dipole, "D2", nullptr);
+        AssignBlockChargeStates();
+        CurrentFragment = new Creglage(50, 82, 50);
+        CurrentFragment->EnsureStages();
+        CurrentFragment->SetAllCharges(50);
+    }
+    void TearDown() override
+    {
+        delete CurrentFragment;
+        CurrentFragment = nullptr;
+        FactoryChainTest::TearDown();
+    }
+    template <typename W> static W *Child(QWidget *d, const char *name) { return d->findChild<W *>(name); }
+    static QStringList Rows(QWidget *d, const char *name)
+    {
+        QStringList rows;
+        auto *list = Child<QComboBox>(d, name);
+        for (int i = 0; i < list->count(); ++i) rows << list->itemText(i);
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST_F(ChargeOptimumDialogTest, LinesAndRowsOfTheCurrentAndTheBestCombination)
+{
+    ASSERT_EQ(OptionsRecord->StageCount, 2);
+    Creglage best(*CurrentFragment);
+    best.stageCharges[1] = 49;
+    EXPECT_EQ(StageChargesLine(*CurrentFragment), "50+ 50+ ");
+    EXPECT_EQ(StageChargesLine(best), "50+ 49+ ");
+    EXPECT_EQ(SelectingBlockChargeRows(best, "  "), QStringList({"50+  D1", "49+  D2"}));
+
+    int result = 0;
+    d_CN_chargeOptimum d(nullptr, CurrentFragment, "Optimum charge state combination", &result);
+    EXPECT_EQ(Child<QLabel>(&d, "label_CN_CHARGE")->text(), "50+ 50+ ");
+    EXPECT_EQ(Child<QLabel>(&d, "label_CN_CHARGE_CALCUL")->text(), " ");
+    EXPECT_EQ(Rows(&d, "cmb_CN_CHARGE_COMBO"), QStringList({"50+   D1", "50+   D2"}));
+    EXPECT_TRUE(Child<QPushButton>(&d, "pB_CN_CHARGE_CALCULATE")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&d, "pbOk")->isEnabled());
+    EXPECT_FALSE(Child<QComboBox>(&d, "cmb_CN_CHARGE_COMBO_CALCUL")->isEnabled());
+
+    // Without a beam nothing is found: no result, Accept stays disabled and
+    // does nothing.
+    d.CmCalculateCharge();
+    EXPECT_FALSE(d.ResultValid());
+    EXPECT_FALSE(Child<QPushButton>(&d, "pbOk")->isEnabled());
+    d.CmOk();
+    EXPECT_EQ(OptionsRecord->ChargeStateMode, 0);
+    EXPECT_EQ(d.CurrentCopy().stageCharges[1], 50);
+}
+
+TEST_F(ChargeOptimumDialogTest, WithoutASelectingBlockTheListSaysSo)
+{
+    for (BLOCK *b = StripperBlock->next; b; b = b->next) b->enabled = false;
+    EXPECT_EQ(SelectingBlockChargeRows(*CurrentFragment, "   "), QStringList({"No charge states"}));
+}
