@@ -14,6 +14,8 @@
 
 #include <QMessageBox>
 
+d_CN_chargeOptimum::ChargeSearch d_CN_chargeOptimum::Search = OptimizeChargeStateCombination;
+
 QString StageChargesLine(const Creglage &fragment)
 {
     QString line;
@@ -95,7 +97,7 @@ void d_CN_chargeOptimum::ValidNucleus(bool mismatch)
 void d_CN_chargeOptimum::CmCalculateCharge()
 {
     *resultCopy = *currentCopy;
-    if (OptimizeChargeStateCombination(resultCopy, false) > 0) resultValid = true;
+    if (Search && Search(resultCopy, false) > 0) resultValid = true;
     ValidNucleus(false);
 }
 

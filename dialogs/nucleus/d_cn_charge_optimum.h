@@ -27,6 +27,11 @@ public:
     const Creglage &ResultCopy() const { return *resultCopy; }
     const Creglage &CurrentCopy() const { return *currentCopy; }
 
+    // The search Calculate runs (OptimizeChargeStateCombination; tests put
+    // a scripted one in its place).
+    using ChargeSearch = double (*)(Creglage *fragment, bool forceGauge);
+    static ChargeSearch Search;
+
 signals:
     void sendNewSettings();
 

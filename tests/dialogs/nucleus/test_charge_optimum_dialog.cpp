@@ -1,5 +1,6 @@
 // The charge-state optimisation dialog: its lines and rows for 132Sn at two
 // dipoles, and its state before and after a Calculate that finds nothing.
+#include "tests/app/gui_test_support.h"
 #include "tests/support/chain_fixture.h"
 
 #include "core/nuclei/element.h"
@@ -80,4 +81,63 @@ TEST_F(ChargeOptimumDialogTest, WithoutASelectingBlockTheListSaysSo)
 {
     for (BLOCK *b = StripperBlock->next; b; b = b->next) b->enabled = false;
     EXPECT_EQ(SelectingBlockChargeRows(*CurrentFragment, "   "), QStringList({"No charge states"}));
+}
+
+namespace {
+
+// The search as it would end for 132Sn: 50+ at D1, 49+ at D2.
+double Found5049(Creglage *fragment, bool)
+{
+    fragment->stageCharges[0] = 50;
+    fragment->stageCharges[1] = 49;
+    return 1e3;
+}
+
+struct SearchSwap
+{
+    d_CN_chargeOptimum::ChargeSearch saved = d_CN_chargeOptimum::Search;
+    explicit SearchSwap(d_CN_chargeOptimum::ChargeSearch s) { d_CN_chargeOptimum::Search = s; }
+    ~SearchSwap() { d_CN_chargeOptimum::Search = saved; }
+};
+
+} // namespace
+
+TEST_F(ChargeOptimumDialogTest, AcceptSetsTheSeparatorAndTurnsTheModeOn)
+{
+    const SearchSwap swap(Found5049);
+    SettingFragment->Set(50, 82, 50);
+    SettingFragment->EnsureStages();
+    SettingFragment->SetAllCharges(50);
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        OptionsRecord->ChargeStateMode = mode;
+        OptionsRecord->StageChargeChoices[0] = OptionsRecord->StageChargeChoices[1] = 0;
+        int result = 0;
+        d_CN_chargeOptimum d(nullptr, CurrentFragment, "Optimum charge state combination", &result);
+        int emitted = 0;
+        QObject::connect(&d, &d_CN_chargeOptimum::sendNewSettings, [&] { ++emitted; });
+        d.CmCalculateCharge();
+        ASSERT_TRUE(d.ResultValid());
+        EXPECT_EQ(Child<QLabel>(&d, "label_CN_CHARGE")->text(), "50+ 50+ ");
+        EXPECT_EQ(Child<QLabel>(&d, "label_CN_CHARGE_CALCUL")->text(), "50+ 49+ ");
+        EXPECT_EQ(Rows(&d, "cmb_CN_CHARGE_COMBO_CALCUL"), QStringList({"50+  D1", "49+  D2"}));
+        EXPECT_FALSE(Child<QPushButton>(&d, "pB_CN_CHARGE_CALCULATE")->isEnabled());
+        EXPECT_TRUE(Child<QPushButton>(&d, "pbOk")->isEnabled());
+
+        gui_test::BoxSeen seen;
+        auto box = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+        d.CmOk();
+        EXPECT_EQ(seen.shown, mode == 0);
+        if (mode == 0) EXPECT_EQ(seen.title, "Option is changed!");
+        EXPECT_EQ(OptionsRecord->ChargeStateMode, 1);
+        EXPECT_EQ(OptionsRecord->StageChargeChoices[0], 0);
+        EXPECT_EQ(OptionsRecord->StageChargeChoices[1], 1);
+        EXPECT_EQ(BLOCK::FindOfKind(BLOCK::Dipole, 2)->electrons, 1);
+        EXPECT_EQ(SettingFragment->stageCharges[1], 49);
+        EXPECT_EQ(emitted, 1);
+        EXPECT_FALSE(Child<QPushButton>(&d, "pbOk")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(&d, "pB_CN_CHARGE_CALCULATE")->isEnabled());
+        EXPECT_EQ(Child<QLabel>(&d, "label_CN_CHARGE")->text(), "50+ 49+ ");
+    }
+    EXPECT_EQ(DistributionPointCount, NPcharge_states);
 }
