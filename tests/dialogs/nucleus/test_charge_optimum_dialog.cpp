@@ -141,3 +141,57 @@ TEST_F(ChargeOptimumDialogTest, AcceptSetsTheSeparatorAndTurnsTheModeOn)
     }
     EXPECT_EQ(DistributionPointCount, NPcharge_states);
 }
+
+#include "dialogs/nucleus/topt_charge_show_results_dlg.h"
+#include "optics/block_optic.h"
+
+TEST_F(ChargeOptimumDialogTest, ResultDialogAppliesTheBestAndClosesByItself)
+{
+    Creglage current(*CurrentFragment), best(*CurrentFragment);
+    best.stageCharges[1] = 49;
+    auto *d1 = static_cast<BLOCK_Optic *>(BLOCK::FindOfKind(BLOCK::Dipole, 1));
+    auto *d2 = static_cast<BLOCK_Optic *>(BLOCK::FindOfKind(BLOCK::Dipole, 2));
+
+    // Equal records: Accept disabled from the start.
+    {
+        int result = 0;
+        Creglage same(best);
+        TOptChargeShowResultsDlg d(nullptr, &same, &best, &result, 1e3, 100);
+        EXPECT_FALSE(Child<QPushButton>(&d, "pB_CNOPT_ACCEPT")->isEnabled());
+        EXPECT_EQ(d.Delay(), 5000);
+    }
+    // Mode off: the question first; No applies nothing.
+    {
+        OptionsRecord->ChargeStateMode = 0;
+        int result = 0;
+        TOptChargeShowResultsDlg d(nullptr, &current, &best, &result, 1e3, 100);
+        EXPECT_EQ(Child<QLabel>(&d, "label_CN_CHARGE_CURRENT_STATIC")->text(), "50+ 50+ ");
+        EXPECT_EQ(Child<QLabel>(&d, "label_CN_CHARGE_CALCUL_STATIC")->text(), "50+ 49+ ");
+        EXPECT_EQ(Rows(&d, "cmb_CN_CHARGE_CALCUL_COMBO"), QStringList({"50+   D1", "49+   D2"}));
+        gui_test::BoxSeen seen;
+        auto box = gui_test::AnswerMessageBox(QMessageBox::No, &seen);
+        d.CmAccept();
+        EXPECT_EQ(seen.title, "Turn on ?!");
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(OptionsRecord->ChargeStateMode, 0);
+        EXPECT_EQ(d2->electrons, 0);
+        EXPECT_EQ(current.stageCharges[1], 50);
+    }
+    // Batch use (-777): after 50 ms the combination is applied and the
+    // dialog closes with 2; each block's Z - q is also its saved one.
+    {
+        OptionsRecord->ChargeStateMode = 1;
+        SettingFragment->Set(50, 82, 50);
+        int result = -777;
+        TOptChargeShowResultsDlg d(nullptr, &current, &best, &result, 1e3, 100);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(d.Delay(), 50);
+        EXPECT_EQ(d.exec(), QDialog::Accepted);
+        EXPECT_EQ(result, 2);
+        EXPECT_TRUE(current.IsSame(best));
+        EXPECT_EQ(d1->electrons, 0);
+        EXPECT_EQ(d2->electrons, 1);
+        EXPECT_EQ(d2->SavedElectrons, 1);
+        EXPECT_EQ(OptionsRecord->StageChargeChoices[1], 1);
+    }
+}
