@@ -102,11 +102,10 @@ void MainWindow::ClearOneCalculation()
 int MainWindow::MainCNopt_Return(const char *title, int &secondaryReactions, int &energyDependent,
                                  int &chargeOptimum)
 {
-    const QString text = QString::fromUtf8(title);
     return RunChooser(
         [&] {
-            return new TCNoptimalDlg(nullptr, CurrentFragment, text, &ChooseNucleusResult, secondaryReactions,
-                                     energyDependent, chargeOptimum);
+            return new TCNoptimalDlg(nullptr, CurrentFragment, title, &ChooseNucleusResult, &secondaryReactions,
+                                     &energyDependent, &chargeOptimum);
         },
         true);
 }

@@ -1,38 +1,78 @@
 #include "dialogs/nucleus/tcn_optimal_dlg.h"
 
+#include "core/nuclei/element.h"
+#include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "design/design_dialogs.h"
+#include "optics/chain_queries.h"
 
 #include "ui_tcn_optimal_dlg.h"
 
+#include <QPushButton>
+
 namespace {
-constexpr int ChoiceOff = -777;
+constexpr int NotOffered = -777;
 }
 
-TCNoptimalDlg::TCNoptimalDlg(QWidget *parent, Creglage *fragment, const QString &title, int *result,
-                             int &secondaryReactions, int &energyDependent, int &chargeOptimum)
-    : d_CN2_base_Dlg(parent, fragment, result, nullptr), form(new Ui::TCNoptimalDlg),
-      secondaryReactions(secondaryReactions), energyDependent(energyDependent), chargeOptimum(chargeOptimum)
+TCNoptimalDlg::TCNoptimalDlg(QWidget *parent, Creglage *fragment, const char *title, int *result,
+                             int *secondaryReactions, int *energyDependent, int *optimiseCharges)
+    : d_CN2_base_Dlg(parent, fragment, result, title), secondaryReactions(secondaryReactions),
+      energyDependent(energyDependent), optimiseCharges(optimiseCharges), form(new Ui::TCNoptimalDlg)
 {
-    cellsOn = false;
-    validationOn = false;
+    const QString baseTitle = windowTitle();
     form->setupUi(this);
-    PlaceContainerOver(form->frame_cn);
-    setWindowTitle(title);
-    connect(form->buttonBox, &QDialogButtonBox::accepted, this, &TCNoptimalDlg::CmOk);
-    connect(form->buttonBox, &QDialogButtonBox::rejected, this, &TCNoptimalDlg::CmCancel);
-    form->checkSecondary->setChecked(secondaryReactions > 0);
-    form->checkEnergyDependent->setChecked(energyDependent > 0);
-    form->checkEnergyDependent->setEnabled(OptionsRecord && OptionsRecord->Reaction == 3);
-    form->checkChargeOptimum->setChecked(chargeOptimum > 0);
-    form->checkChargeOptimum->setEnabled(chargeOptimum != ChoiceOff);
-    cellsOn = true;
-    validationOn = true;
-    ValidNucleus(false);
+    if (title) setWindowTitle(baseTitle);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlaceContainerOver(form->widget_cn);
+    connect(form->pbOk, &QPushButton::clicked, this, &TCNoptimalDlg::CmOk);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TCNoptimalDlg::CmCancel);
+    connect(form->cB_CN_OPT_CHARGE, &QCheckBox::clicked, this, &TCNoptimalDlg::CmChargeBox);
+    connect(form->pB_CN_TARGET_OPTIONS, &QPushButton::clicked, this, &TCNoptimalDlg::CmTargetOptimization);
+
+    const bool wasOn = cellsOn;
+    cellsOn = false;
+    int secondary = SecondaryReactions;
+    if (Projectile && Projectile->energy > 200) secondary = 1;
+    if (secondaryReactions) *secondaryReactions = secondary;
+    form->cB_CN_SECREACTIONS->setChecked(secondary == 1);
+    const int charges = optimiseCharges ? *optimiseCharges : NotOffered;
+    if (charges == NotOffered)
+        form->cB_CN_OPT_CHARGE->setEnabled(false);
+    else
+        form->cB_CN_OPT_CHARGE->setChecked(charges == 1);
+    form->rB_CN_RB_FIXED->setChecked(true);
+    form->rB_CN_RB_DEPENDENT->setEnabled(OptionsRecord && OptionsRecord->Reaction == 3);
+    cellsOn = wasOn;
+    if (charges != NotOffered) UpdateSetButton();
 }
 
 TCNoptimalDlg::~TCNoptimalDlg()
 {
     delete form;
+}
+
+void TCNoptimalDlg::UpdateSetButton()
+{
+    if (setButton)
+        setButton->setEnabled(OptionsRecord && OptionsRecord->ChargeStateMode && !form->cB_CN_OPT_CHARGE->isChecked());
+    updateGeometry();
+}
+
+void TCNoptimalDlg::resizeEvent(QResizeEvent *event)
+{
+    d_CN2_base_Dlg::resizeEvent(event);
+}
+
+void TCNoptimalDlg::CmChargeBox()
+{
+    if (cellsOn && optimiseCharges && *optimiseCharges != NotOffered) UpdateSetButton();
+}
+
+void TCNoptimalDlg::CmTargetOptimization()
+{
+    TOptTargetDlg options(nullptr);
+    options.exec();
 }
 
 void TCNoptimalDlg::CmCancel()
@@ -44,9 +84,8 @@ void TCNoptimalDlg::CmOk()
 {
     d_CN2_base_Dlg::CmOk();
     if (!accepted) return;
-    secondaryReactions = form->checkSecondary->isChecked() ? 1 : 0;
-    energyDependent =
-        form->checkEnergyDependent->isEnabled() && form->checkEnergyDependent->isChecked() ? 1 : 0;
-    if (chargeOptimum != ChoiceOff) chargeOptimum = form->checkChargeOptimum->isChecked() ? 1 : 0;
+    if (secondaryReactions) *secondaryReactions = form->cB_CN_SECREACTIONS->isChecked() ? 1 : 0;
+    if (energyDependent) *energyDependent = form->rB_CN_RB_DEPENDENT->isChecked() ? 1 : 0;
+    if (optimiseCharges) *optimiseCharges = form->cB_CN_OPT_CHARGE->isChecked() ? 1 : 0;
     accept();
 }

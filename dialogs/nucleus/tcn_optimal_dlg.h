@@ -1,7 +1,7 @@
 // Choosing the fragment of the optimal-target utilities, with its charge
-// states and three choices: secondary reactions in the target, cross
-// sections recomputed with the energy, and a search for the charge-state
-// combination of the maximum rate.
+// states and three choices: the contribution of secondary reactions in the
+// target, cross sections fixed or recomputed with the energy, and a search
+// for the charge-state combination of the maximum rate.
 #pragma once
 
 #include "dialogs/nucleus/d_cn2_base_dlg.h"
@@ -14,22 +14,29 @@ class TCNoptimalDlg : public d_CN2_base_Dlg
 {
     Q_OBJECT
 public:
-    // The three choices are shown from and, on OK, written to the caller's
-    // variables (0 or 1). A charge-state choice of -777 is offered disabled
-    // and stays -777; the energy dependence is offered for Coulomb fission
-    // only.
-    TCNoptimalDlg(QWidget *parent, Creglage *fragment, const QString &title, int *result,
-                  int &secondaryReactions, int &energyDependent, int &chargeOptimum);
+    // Secondary reactions start on (and the caller's variable becomes 1)
+    // above 200 MeV/u of the beam, else from the option "SecondaryReactions"
+    // (written into the caller's variable at once). A charge choice of -777
+    // is not offered and OK writes 0. "Energy dependent" only for Coulomb
+    // fission. title null: the form's title.
+    TCNoptimalDlg(QWidget *parent, Creglage *fragment, const char *title, int *result, int *secondaryReactions,
+                  int *energyDependent, int *optimiseCharges);
     ~TCNoptimalDlg() override;
 
 public slots:
     // The choices are written only when the nucleus is accepted.
     void CmOk() override;
     void CmCancel() override;
+    void CmTargetOptimization();
+    void CmChargeBox();
 
 private:
+    // Set is offered only with the charge-state mode on and no search asked for.
+    void UpdateSetButton();
+    void resizeEvent(QResizeEvent *event) override;
+
+    int *secondaryReactions;
+    int *energyDependent;
+    int *optimiseCharges;
     Ui::TCNoptimalDlg *form;
-    int &secondaryReactions;
-    int &energyDependent;
-    int &chargeOptimum;
 };

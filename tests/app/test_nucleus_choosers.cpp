@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -258,15 +259,17 @@ TEST_F(ChooserTest, OptimalTargetChooserShowsAndReturnsItsThreeChoices)
 {
     CurrentFragment->Set(50, 82, 50);
     OptionsRecord->Reaction = 0;
-    int secondary = 1, energyDependent = 0, charges = -777;
+    // Below 200 MeV/u the secondary reactions start from the option.
+    SecondaryReactions = 1;
+    int secondary = 0, energyDependent = 0, charges = -777;
     bool secondaryShown = false, chargeOffered = true, energyOffered = true;
     QString title;
     DialogScript<TCNoptimalDlg> script({[&](TCNoptimalDlg *d) {
         title = d->windowTitle();
-        secondaryShown = d->findChild<QCheckBox *>("checkSecondary")->isChecked();
-        chargeOffered = d->findChild<QCheckBox *>("checkChargeOptimum")->isEnabled();
-        energyOffered = d->findChild<QCheckBox *>("checkEnergyDependent")->isEnabled();
-        d->findChild<QCheckBox *>("checkSecondary")->setChecked(false);
+        secondaryShown = d->findChild<QCheckBox *>("cB_CN_SECREACTIONS")->isChecked();
+        chargeOffered = d->findChild<QCheckBox *>("cB_CN_OPT_CHARGE")->isEnabled();
+        energyOffered = d->findChild<QRadioButton *>("rB_CN_RB_DEPENDENT")->isEnabled();
+        d->findChild<QCheckBox *>("cB_CN_SECREACTIONS")->setChecked(false);
         d->CmOk();
     }});
     EXPECT_EQ(window->MainCNopt_Return("Choose Fragment", secondary, energyDependent, charges), 1);
@@ -276,16 +279,35 @@ TEST_F(ChooserTest, OptimalTargetChooserShowsAndReturnsItsThreeChoices)
     EXPECT_FALSE(energyOffered); // only for Coulomb fission
     EXPECT_EQ(secondary, 0);
     EXPECT_EQ(energyDependent, 0);
-    EXPECT_EQ(charges, -777);
+    EXPECT_EQ(charges, 0); // not offered: OK writes 0
+    SecondaryReactions = 0;
 
-    // Cancelled: the caller's choices stay.
+    // Cancelled: the caller's choices stay, but at 250 MeV/u the secondary
+    // reactions are on even so.
     charges = 0;
-    DialogScript<TCNoptimalDlg> cancel({[](TCNoptimalDlg *d) {
-        d->findChild<QCheckBox *>("checkChargeOptimum")->setChecked(true);
+    secondary = 0;
+    const double energy = Projectile->energy;
+    Projectile->energy = 250;
+    DialogScript<TCNoptimalDlg> cancel({[&](TCNoptimalDlg *d) {
+        secondaryShown = d->findChild<QCheckBox *>("cB_CN_SECREACTIONS")->isChecked();
+        d->findChild<QCheckBox *>("cB_CN_OPT_CHARGE")->setChecked(true);
         d->CmCancel();
     }});
     EXPECT_EQ(window->MainCNopt_Return("Choose Fragment", secondary, energyDependent, charges), 0);
+    Projectile->energy = energy;
     EXPECT_EQ(charges, 0);
+    EXPECT_TRUE(secondaryShown);
+    EXPECT_EQ(secondary, 1);
+
+    // Coulomb fission offers "Energy dependent".
+    OptionsRecord->Reaction = 3;
+    DialogScript<TCNoptimalDlg> coulomb({[&](TCNoptimalDlg *d) {
+        d->findChild<QRadioButton *>("rB_CN_RB_DEPENDENT")->setChecked(true);
+        d->CmOk();
+    }});
+    EXPECT_EQ(window->MainCNopt_Return("Choose Fragment", secondary, energyDependent, charges), 1);
+    OptionsRecord->Reaction = 0;
+    EXPECT_EQ(energyDependent, 1);
 }
 
 // The choosers that start from the setting fragment, after a failed pick:
