@@ -160,8 +160,8 @@ public:
     // rigidity range kept here between calls and the caller's six area
     // settings (see TCNscanDlg): 1 on OK, else 0.
     int ChooseBrhoScanNucleus(int *scanSettings);
-    double BrhoScanMin() const { return brhoScanMin; }
-    double BrhoScanMax() const { return brhoScanMax; }
+    double BrhoScanMin() const;
+    double BrhoScanMax() const;
     // The result rows the plot commands are to plot: with the all-fragments
     // plot option every row (computing the setting fragment when there is
     // none yet, -1 when that gives no row); otherwise the rows of a nucleus
@@ -752,6 +752,4 @@ private:
     // when closed, and the clean-up closes the rest with the program.
     QList<QPointer<QWidget>> aboutBoxes;
     // The rigidity range of the scan chooser (Tm).
-    double brhoScanMin = 1.0;
-    double brhoScanMax = 5.0;
 };

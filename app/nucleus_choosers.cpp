@@ -16,6 +16,7 @@
 #include "optics/block_optic.h"
 #include "optics/calculated_fragment.h"
 #include "optics/result_columns.h"
+#include "transmission/analysis/scan_settings.h"
 #include "transmission/result_table.h"
 
 #include <memory>
@@ -122,13 +123,23 @@ int MainWindow::on_actionOptimum_charge_state_combination_triggered()
         true);
 }
 
+double MainWindow::BrhoScanMin() const
+{
+    return BrhoScanRange.min;
+}
+
+double MainWindow::BrhoScanMax() const
+{
+    return BrhoScanRange.max;
+}
+
 int MainWindow::ChooseBrhoScanNucleus(int *scanSettings)
 {
     if (!CurrentFragment || !SettingFragment) return 0;
     *CurrentFragment = *SettingFragment;
     return RunChooser(
         [&] {
-            return new TCNscanDlg(nullptr, CurrentFragment, &ChooseNucleusResult, &brhoScanMin, &brhoScanMax,
+            return new TCNscanDlg(nullptr, CurrentFragment, &ChooseNucleusResult, &BrhoScanRange.min, &BrhoScanRange.max,
                                   scanSettings);
         },
         false);

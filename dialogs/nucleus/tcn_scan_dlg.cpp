@@ -1,34 +1,52 @@
 #include "dialogs/nucleus/tcn_scan_dlg.h"
 
+#include "core/distributions/text_tokens.h"
+#include "core/state/globals.h"
+#include "design/design_dialogs.h"
+#include "dialogs/nucleus/d_cn0_dlg.h"
+#include "files/global_state.h"
+
 #include "ui_tcn_scan_dlg.h"
+
+#include <QDoubleValidator>
+#include <QLocale>
+#include <QMessageBox>
+
+#include <cmath>
+
+#include <algorithm>
 
 TCNscanDlg::TCNscanDlg(QWidget *parent, Creglage *fragment, int *result, double *rangeMin, double *rangeMax,
                        int *areaSettings)
-    : d_CN2_base_Dlg(parent, fragment, result, "Brho Scanning"), form(new Ui::TCNscanDlg), rangeMin(rangeMin),
-      rangeMax(rangeMax), areaSettings(areaSettings)
+    : d_CN2_base_Dlg(parent, fragment, result, "Brho scanning"), rangeMin(rangeMin), rangeMax(rangeMax),
+      areaSettings(areaSettings), form(new Ui::TCNscanDlg)
 {
+    if (areaSettings) std::copy(areaSettings, areaSettings + 6, settings);
+    corner1.Set(settings[0], settings[1], -1);
+    corner2.Set(settings[2], settings[3], -1);
     cellsOn = false;
-    validationOn = false;
     form->setupUi(this);
-    PlaceContainerOver(form->frame_cn);
-    setWindowTitle("Brho Scanning");
-    connect(form->buttonBox, &QDialogButtonBox::accepted, this, &TCNscanDlg::CmOk);
-    connect(form->buttonBox, &QDialogButtonBox::rejected, this, &TCNscanDlg::CmCancel);
-    if (rangeMin) form->spinBrhoMin->setValue(*rangeMin);
-    if (rangeMax) form->spinBrhoMax->setValue(*rangeMax);
-    if (areaSettings) {
-        form->spinZ1->setValue(areaSettings[0]);
-        form->spinN1->setValue(areaSettings[1]);
-        form->spinZ2->setValue(areaSettings[2]);
-        form->spinN2->setValue(areaSettings[3]);
-        form->checkBackground->setChecked(areaSettings[4] > 0);
-        form->checkPrimary->setChecked(areaSettings[5] > 0);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlaceContainerOver(form->widget_cn);
+    for (QLineEdit *e : {form->edit_SCAN_MIN, form->edit_SCAN_MAX}) {
+        auto *v = new QDoubleValidator(0, 100, 4, e);
+        v->setNotation(QDoubleValidator::StandardNotation);
+        e->setValidator(v);
     }
-    connect(form->checkBackground, &QCheckBox::clicked, this, &TCNscanDlg::EnableCornerWidgets);
-    EnableCornerWidgets();
+    connect(form->pbOk, &QPushButton::clicked, this, &TCNscanDlg::CmOk);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TCNscanDlg::CmCancel);
+    connect(form->pB_SCAN_BUT1, &QPushButton::clicked, this, &TCNscanDlg::CmCorner1);
+    connect(form->pB_SCAN_BUT2, &QPushButton::clicked, this, &TCNscanDlg::CmCorner2);
+    connect(form->cB_SCAN_BG_CB, &QCheckBox::clicked, this, &TCNscanDlg::ShowHide);
+    connect(form->pB_CN_TARGET_OPTIONS, &QPushButton::clicked, this, &TCNscanDlg::CmTargetOptimization);
+    form->edit_SCAN_MIN->setText(numberZero(rangeMin ? *rangeMin : 1.0, 'f', 3));
+    form->edit_SCAN_MAX->setText(numberZero(rangeMax ? *rangeMax : 5.0, 'f', 3));
+    form->cB_SCAN_BG_CB->setChecked(settings[4] > 0);
+    form->cB_SCAN_PRIMARY_CB->setChecked(settings[5] > 0);
     cellsOn = true;
-    validationOn = true;
-    ValidNucleus(false);
+    ShowCorners();
+    EnableCornerWidgets();
 }
 
 TCNscanDlg::~TCNscanDlg()
@@ -38,11 +56,67 @@ TCNscanDlg::~TCNscanDlg()
 
 void TCNscanDlg::EnableCornerWidgets()
 {
-    const bool on = form->checkBackground->isChecked();
-    for (QWidget *w : {static_cast<QWidget *>(form->spinZ1), static_cast<QWidget *>(form->spinN1),
-                       static_cast<QWidget *>(form->spinZ2), static_cast<QWidget *>(form->spinN2),
-                       static_cast<QWidget *>(form->checkPrimary)})
-        w->setEnabled(on);
+    settings[4] = form->cB_SCAN_BG_CB->isChecked() ? 1 : 0;
+    const bool on = settings[4] != 0;
+    form->pB_SCAN_BUT1->setEnabled(on);
+    form->pB_SCAN_BUT2->setEnabled(on);
+    form->cB_SCAN_PRIMARY_CB->setEnabled(on);
+}
+
+void TCNscanDlg::ShowHide()
+{
+    if (cellsOn) EnableCornerWidgets();
+}
+
+void TCNscanDlg::ShowCorners()
+{
+    if (!cellsOn) return;
+    form->pB_SCAN_BUT1->setText(QString::fromLatin1(corner1.GetName(0)));
+    form->pB_SCAN_BUT2->setText(QString::fromLatin1(corner2.GetName(0)));
+    settings[0] = corner1.Z;
+    settings[1] = corner1.N;
+    settings[2] = corner2.Z;
+    settings[3] = corner2.N;
+    zMin = std::min(corner1.Z, corner2.Z);
+    zMax = std::max(corner1.Z, corner2.Z);
+    nMin = std::min(corner1.N, corner2.N);
+    nMax = std::max(corner1.N, corner2.N);
+    form->label_SCAN_ZMIN->setText(QString::number(zMin));
+    form->label_SCAN_NMIN->setText(QString::number(nMin));
+    form->label_SCAN_ZMAX->setText(QString::number(zMax));
+    form->label_SCAN_NMAX->setText(QString::number(nMax));
+}
+
+void TCNscanDlg::ChooseCorner(int k)
+{
+    Celement &corner = k == 1 ? corner1 : corner2;
+    if (CurrentFragment) {
+        CurrentFragment->SetNucleus(corner);
+        int mode = 10;
+        d_CN0_Dlg chooser(nullptr, CurrentFragment, &mode, "Choose nucleus");
+        if (chooser.exec() == QDialog::Accepted) {
+            static_cast<Celement &>(corner) = static_cast<const Celement &>(*CurrentFragment);
+            ShowCorners();
+        }
+    }
+    activateWindow();
+    setFocus();
+}
+
+void TCNscanDlg::CmCorner1()
+{
+    ChooseCorner(1);
+}
+
+void TCNscanDlg::CmCorner2()
+{
+    ChooseCorner(2);
+}
+
+void TCNscanDlg::CmTargetOptimization()
+{
+    TOptTargetDlg options(nullptr);
+    options.exec();
 }
 
 void TCNscanDlg::CmCancel()
@@ -52,17 +126,29 @@ void TCNscanDlg::CmCancel()
 
 void TCNscanDlg::CmOk()
 {
+    // The range first: a cell that is not a number from 0 to 100 is named
+    // and nothing is written.
+    double range[2] = {0, 0};
+    QLineEdit *cell[2] = {form->edit_SCAN_MIN, form->edit_SCAN_MAX};
+    for (int i = 0; i < 2; ++i) {
+        bool ok = false;
+        range[i] = QLocale::c().toDouble(cell[i]->text().trimmed(), &ok);
+        if (!ok || !std::isfinite(range[i]) || range[i] < 0 || range[i] > 100) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QString("%1 must be a number from 0 to 100 Tm.").arg(i ? "Brho max" : "Brho min"));
+            cell[i]->setFocus();
+            return;
+        }
+    }
     d_CN2_base_Dlg::CmOk();
     if (!accepted) return;
-    if (rangeMin) *rangeMin = form->spinBrhoMin->value();
-    if (rangeMax) *rangeMax = form->spinBrhoMax->value();
-    if (areaSettings) {
-        areaSettings[0] = form->spinZ1->value();
-        areaSettings[1] = form->spinN1->value();
-        areaSettings[2] = form->spinZ2->value();
-        areaSettings[3] = form->spinN2->value();
-        areaSettings[4] = form->checkBackground->isChecked() ? 1 : 0;
-        areaSettings[5] = form->checkPrimary->isChecked() ? 1 : 0;
+    if (rangeMin) *rangeMin = range[0];
+    if (rangeMax) *rangeMax = range[1];
+    settings[5] = form->cB_SCAN_PRIMARY_CB->isChecked() ? 1 : 0;
+    if (areaSettings) std::copy(settings, settings + 6, areaSettings);
+    if (settings[4]) {
+        if (PreviousAreaHighest) PreviousAreaHighest->Set(zMax, nMax, -1);
+        if (PreviousAreaLowest) PreviousAreaLowest->Set(zMin, nMin, -1);
     }
     accept();
 }

@@ -1,8 +1,10 @@
 // Choosing the fragment of the rigidity scan, with its charge states, the
 // rigidity range, and the chart rectangle whose nuclei give a background
-// rate (two corners, a background switch and a primary-beam switch).
+// rate: two corner nuclei chosen with the plain chooser, a background switch
+// and a primary-beam switch.
 #pragma once
 
+#include "core/nuclei/element.h"
 #include "dialogs/nucleus/d_cn2_base_dlg.h"
 
 namespace Ui {
@@ -13,24 +15,36 @@ class TCNscanDlg : public d_CN2_base_Dlg
 {
     Q_OBJECT
 public:
-    // rangeMin, rangeMax: the caller's rigidities (Tm). areaSettings: the
-    // caller's six integers Z1, N1, Z2, N2 of the two corners, the background
-    // switch and the primary-beam switch (may be null). All are written on OK
-    // only.
+    // areaSettings: six ints, first corner Z and N, second corner Z and N,
+    // background switch, primary-beam switch; written with the range on OK
+    // only. With the background switch on, OK also sets the chart rectangle
+    // (PreviousAreaLowest, PreviousAreaHighest).
     TCNscanDlg(QWidget *parent, Creglage *fragment, int *result, double *rangeMin, double *rangeMax,
                int *areaSettings);
     ~TCNscanDlg() override;
 
+    int Zmin() const { return zMin; }
+    int Zmax() const { return zMax; }
+    int Nmin() const { return nMin; }
+    int Nmax() const { return nMax; }
+
 public slots:
-    // The choices are written only when the nucleus is accepted.
     void CmOk() override;
     void CmCancel() override;
+    void CmCorner1();
+    void CmCorner2();
+    void ShowHide();
+    void CmTargetOptimization();
 
 private:
     void EnableCornerWidgets();
+    void ShowCorners();
+    void ChooseCorner(int k);
 
-    Ui::TCNscanDlg *form;
-    double *rangeMin;
-    double *rangeMax;
+    double *rangeMin, *rangeMax;
+    Celement corner1, corner2;
+    int settings[6] = {};
+    int zMin = 0, nMin = 0, zMax = 0, nMax = 0;
     int *areaSettings;
+    Ui::TCNscanDlg *form;
 };

@@ -5,6 +5,8 @@
 
 #include "app/rate_runs.h"
 #include "optics/chain_queries.h"
+#include "files/global_state.h"
+#include "transmission/analysis/scan_settings.h"
 #include "reactions/fusion_hooks.h"
 #include "transmission/fragment_driver.h"
 
@@ -28,6 +30,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -360,40 +364,71 @@ TEST_F(ChooserTest, ChoosersFromTheSettingFragmentAndTheirChargeResetAfterAPick)
 
 TEST_F(ChooserTest, RigidityScanKeepsItsRangeBetweenCallsAndWritesTheAreaOnOkOnly)
 {
-    int settings[6] = {1, 0, 50, 82, 0, 0};
+    int settings[6] = {90, 140, 82, 126, 0, 0};
+    PreviousAreaLowest->Set(1, 0, -1);
+    PreviousAreaHighest->Set(2, 2, -1);
     double shownMin = 0, shownMax = 0;
     bool cornersOffered = true;
+    int bounds[4] = {};
     DialogScript<TCNscanDlg> script({[&](TCNscanDlg *d) {
-        shownMin = d->findChild<QDoubleSpinBox *>("spinBrhoMin")->value();
-        shownMax = d->findChild<QDoubleSpinBox *>("spinBrhoMax")->value();
-        cornersOffered = d->findChild<QSpinBox *>("spinZ1")->isEnabled();
-        d->findChild<QDoubleSpinBox *>("spinBrhoMin")->setValue(2.5);
-        d->findChild<QDoubleSpinBox *>("spinBrhoMax")->setValue(3.75);
-        QTest::mouseClick(d->findChild<QCheckBox *>("checkBackground"), Qt::LeftButton);
-        d->findChild<QSpinBox *>("spinZ1")->setValue(90);
-        d->findChild<QSpinBox *>("spinN1")->setValue(140);
-        d->findChild<QCheckBox *>("checkPrimary")->setChecked(true);
+        shownMin = d->findChild<QLineEdit *>("edit_SCAN_MIN")->text().toDouble();
+        shownMax = d->findChild<QLineEdit *>("edit_SCAN_MAX")->text().toDouble();
+        cornersOffered = d->findChild<QPushButton *>("pB_SCAN_BUT1")->isEnabled();
+        bounds[0] = d->Zmin();
+        bounds[1] = d->Zmax();
+        bounds[2] = d->Nmin();
+        bounds[3] = d->Nmax();
+        d->findChild<QLineEdit *>("edit_SCAN_MIN")->setText("2.5");
+        d->findChild<QLineEdit *>("edit_SCAN_MAX")->setText("3.75");
+        d->findChild<QCheckBox *>("cB_SCAN_PRIMARY_CB")->setChecked(true);
         d->CmOk();
     }});
     EXPECT_EQ(window->ChooseBrhoScanNucleus(settings), 1);
     EXPECT_EQ(shownMin, 1.0); // the range at program start
     EXPECT_EQ(shownMax, 5.0);
     EXPECT_FALSE(cornersOffered); // background switch off
+    const int expectedBounds[4] = {82, 90, 126, 140};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bounds[i], expectedBounds[i]) << i;
     EXPECT_EQ(window->BrhoScanMin(), 2.5);
     EXPECT_EQ(window->BrhoScanMax(), 3.75);
-    const int expected[6] = {90, 140, 50, 82, 1, 1};
+    const int expected[6] = {90, 140, 82, 126, 0, 1};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(settings[i], expected[i]) << i;
+    // Background off: the chart rectangle stays.
+    EXPECT_EQ(PreviousAreaLowest->Z, 1);
+    EXPECT_EQ(PreviousAreaHighest->Z, 2);
 
+    // Background on: OK sets the rectangle from the two corners.
+    DialogScript<TCNscanDlg> background({[&](TCNscanDlg *d) {
+        QTest::mouseClick(d->findChild<QCheckBox *>("cB_SCAN_BG_CB"), Qt::LeftButton);
+        cornersOffered = d->findChild<QPushButton *>("pB_SCAN_BUT1")->isEnabled();
+        d->CmOk();
+    }});
+    EXPECT_EQ(window->ChooseBrhoScanNucleus(settings), 1);
+    EXPECT_TRUE(cornersOffered);
+    EXPECT_EQ(settings[4], 1);
+    EXPECT_EQ(PreviousAreaLowest->Z, 82);
+    EXPECT_EQ(PreviousAreaLowest->N, 126);
+    EXPECT_EQ(PreviousAreaHighest->Z, 90);
+    EXPECT_EQ(PreviousAreaHighest->N, 140);
+
+    // A range that is not a number is named and nothing is written;
+    // Cancel then keeps the settings and the range.
+    gui_test::BoxSeen seen;
     DialogScript<TCNscanDlg> cancel({[&](TCNscanDlg *d) {
-        shownMin = d->findChild<QDoubleSpinBox *>("spinBrhoMin")->value();
-        d->findChild<QDoubleSpinBox *>("spinBrhoMin")->setValue(0.5);
-        d->findChild<QSpinBox *>("spinZ1")->setValue(10);
+        shownMin = d->findChild<QLineEdit *>("edit_SCAN_MIN")->text().toDouble();
+        d->findChild<QLineEdit *>("edit_SCAN_MIN")->setText("abc");
+        auto box = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+        d->CmOk();
+        QTest::qWait(100);
+        d->findChild<QCheckBox *>("cB_SCAN_PRIMARY_CB")->setChecked(false);
         d->CmCancel();
     }});
     EXPECT_EQ(window->ChooseBrhoScanNucleus(settings), 0);
     EXPECT_EQ(shownMin, 2.5);
+    EXPECT_TRUE(seen.text.contains("Brho min"));
     EXPECT_EQ(window->BrhoScanMin(), 2.5);
-    EXPECT_EQ(settings[0], 90);
+    EXPECT_EQ(settings[5], 1);
+    BrhoScanRange = BrhoScanSettings();
 }
 
 TEST_F(ChooserTest, BeamDialogWritesPhaseSpaceAxisOffsetRfAndBunchLengthOnOkOnly)

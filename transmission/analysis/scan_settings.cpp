@@ -1,0 +1,4 @@
+#include "transmission/analysis/scan_settings.h"
+
+BrhoScanSettings BrhoScanRange;
+GasScanRange PressureScanRange;

@@ -1,0 +1,23 @@
+// What the rigidity-scan and gas-pressure-scan commands keep between their
+// runs: the ranges chosen last and the background rectangle of the chart.
+#pragma once
+
+struct BrhoScanSettings
+{
+    double min = 1.0; // Tm
+    double max = 5.0;
+    // First corner Z and N, second corner Z and N, background switch,
+    // primary-beam switch.
+    int area[6] = {1, 0, 0, 0, 1, 0};
+    bool areaSet = false; // the second corner still waits for the projectile's Z and N
+};
+
+struct GasScanRange
+{
+    double min = 0.1; // Torr
+    double max = 10.0;
+    int separator = 0; // position among the gas-filled separators of the chain
+};
+
+extern BrhoScanSettings BrhoScanRange;
+extern GasScanRange PressureScanRange;
