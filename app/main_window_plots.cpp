@@ -1,8 +1,23 @@
-// The main window's analysis-plot commands. Each one so far only reports
-// itself and its arguments on the debug stream.
+// The main window's analysis-plot commands. The scans themselves so far only
+// report themselves and their arguments on the debug stream; the optimum-
+// target, rigidity-scan and gas-pressure commands first run their choosers
+// and the charge-state search.
 #include "app/mainwindow.h"
 
+#include "app/main_window_state.h"
+
+#include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
+#include "core/state/globals.h"
+#include "dialogs/nucleus/tcn_presure_dlg.h"
+#include "dialogs/nucleus/topt_charge_show_results_dlg.h"
+#include "optics/block.h"
+#include "transmission/analysis/scan_settings.h"
+#include "transmission/charge_state_search.h"
+
 #include <QDebug>
+
+#include <memory>
 
 void MainWindow::CmEnvelope()
 {
@@ -59,23 +74,68 @@ void MainWindow::PlotHalfLives(int mode, double runDays, int minimumEvents)
     qDebug() << "PlotHalfLives" << mode << runDays << minimumEvents;
 }
 
+namespace {
+// The optimum-target command's choices, kept between its runs.
+int TargetSecondaryReactions = 0;
+int TargetEnergyDependent = 0;
+int TargetChargeOptimisation = 0;
+} // namespace
+
 void MainWindow::OptimumTarget()
 {
+    if (!CurrentFragment || !SettingFragment) return;
+    *CurrentFragment = *SettingFragment;
+    if (MainCNopt_Return("Choose nucleus for the optimal target utility", TargetSecondaryReactions,
+                         TargetEnergyDependent, TargetChargeOptimisation) != 1)
+        return;
     qDebug() << "OptimumTarget";
+    if (TargetChargeOptimisation != 1) return;
+    Creglage current(*SettingFragment), best(*CurrentFragment);
+    const double rate = OptimizeChargeStateCombination(&best, true);
+    if (!(rate > 0) || BatchRunActive) return;
+    // Until the thickness scan runs here, the optimum is the target's thickness.
+    const double thickness = TargetBlock && TargetBlock->material ? TargetBlock->material->Thickness(1) : 0;
+    int result = 0;
+    std::unique_ptr<TOptChargeShowResultsDlg> dialog(
+        new TOptChargeShowResultsDlg(this, &current, &best, &result, rate, thickness));
+    dialog->exec();
 }
 
 void MainWindow::OptimumTargetWedge()
 {
+    if (!CurrentFragment || !SettingFragment) return;
+    *CurrentFragment = *SettingFragment;
+    int secondary = 0, energyDependent = 0, charges = 1;
+    if (MainCNopt_Return("Choose Fragment", secondary, energyDependent, charges) != 1) return;
     qDebug() << "OptimumTargetWedge";
+    if (charges == 1) OptimizeChargeStateCombination(CurrentFragment, true);
 }
 
 void MainWindow::PlotBrhoScanning()
 {
+    if (!BrhoScanRange.areaSet && Projectile) {
+        BrhoScanRange.area[2] = Projectile->Z;
+        BrhoScanRange.area[3] = Projectile->N;
+        BrhoScanRange.areaSet = true;
+    }
+    if (ChooseBrhoScanNucleus(BrhoScanRange.area) != 1) return;
     qDebug() << "PlotBrhoScanning";
 }
 
 void MainWindow::PlotGasPressureOptimization()
 {
+    if (!CurrentFragment || !SettingFragment) return;
+    *CurrentFragment = *SettingFragment;
+    for (;;) {
+        ChooseNucleusResult = 0;
+        {
+            TCNpresureDlg dialog(nullptr, CurrentFragment, &ChooseNucleusResult, &PressureScanRange.min,
+                                 &PressureScanRange.max, &PressureScanRange.separator);
+            if (dialog.exec() == 1) break;
+        }
+        if (ChooseNucleusResult != 2) return;
+        CM_ChooseFromIsoTable();
+    }
     qDebug() << "PlotGasPressureOptimization";
 }
 

@@ -342,10 +342,10 @@ const Row Rows[] = {
     {"actionClear_all_rate_calculations", Elsewhere},
     {"actionClear_rate_calculations_os_selected_nucleus", "d_CN0_Dlg (modal)"},
     {"actionClear_All_AA_FR_FF_CF_AF_and_Sec_React_calculations", Elsewhere},
-    {"actionOptimum_Target", "OptimumTarget"},
-    {"actionOptimum_Target_Wedge_and_Wedge_Wedge_configurations", "OptimumTargetWedge"},
+    {"actionOptimum_Target", "TCNoptimalDlg (modal)"},
+    {"actionOptimum_Target_Wedge_and_Wedge_Wedge_configurations", "TCNoptimalDlg (modal)"},
     {"actionOptimum_charge_state_combination", "d_CN_chargeOptimum (modal)"},
-    {"actionBrho_scanning", "PlotBrhoScanning"},
+    {"actionBrho_scanning", "TCNscanDlg (modal)"},
     {"actionMonte_Carlo_calculation_of_transmission", Elsewhere},
     // Utilities
     {"actionWAVO_for_Excel", Elsewhere},
@@ -403,7 +403,7 @@ const Row Rows[] = {
     {"actionLink_BRAL_Primary_Beam_List", "url https://beams.wavopp.example/bral.html"},
     {"actionLink_European_Primary_Beam_List", "url https://beams.wavopp.example/europe.html"},
     {"actionLink_RIKEN_Primary_Beam_List", "url https://beams.wavopp.example/riken.html#primary"},
-    {"actionGas_pressure_optimization_for_gas_filled", "PlotGasPressureOptimization"},
+    {"actionGas_pressure_optimization_for_gas_filled", "TCNpresureDlg (modal)"},
     {"actionDOKA_mass_table_converter_to_WAVO_wme_file", "mass_conv_wme (non-modal)"},
     // 1D-Plot
     {"actionGammaPlot", "PlotIsomericGammaSpectrum"},

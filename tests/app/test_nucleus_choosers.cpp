@@ -5,7 +5,9 @@
 
 #include "app/rate_runs.h"
 #include "optics/chain_queries.h"
+#include "dialogs/nucleus/tcn_presure_dlg.h"
 #include "files/global_state.h"
+#include "optics/block_gfs.h"
 #include "transmission/analysis/scan_settings.h"
 #include "reactions/fusion_hooks.h"
 #include "transmission/fragment_driver.h"
@@ -551,3 +553,34 @@ TEST_F(ChooserTest, FragmentsToPlot)
 }
 
 } // namespace
+
+// The gas-pressure chooser: the gas-filled separators of the chain, the
+// second one chosen; none in the chain gives -1.
+TEST_F(ChooserTest, GasPressureChooserNamesTheSeparatorAndTheRange)
+{
+    const auto run = [&](int row, int &index, double &low, double &high) {
+        int result = 0;
+        TCNpresureDlg d(nullptr, CurrentFragment, &result, &low, &high, &index);
+        auto *list = d.findChild<QComboBox *>("cmb_GFS_CHOOSE_BLOCK");
+        const int count = list->count();
+        if (row < count) list->setCurrentIndex(row);
+        d.findChild<QLineEdit *>("edit_SCAN_MIN")->setText("0.5");
+        d.findChild<QLineEdit *>("edit_SCAN_MAX")->setText("20");
+        d.CmOk();
+        EXPECT_EQ(d.QDialog::result(), QDialog::Accepted);
+        return count;
+    };
+    int index = 0;
+    double low = 0.1, high = 10;
+    EXPECT_EQ(run(0, index, low, high), 0);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(low, 0.5);
+    EXPECT_EQ(high, 20);
+
+    BLOCK *g1 = new BLOCK_GFS("G1", nullptr);
+    BLOCK *g2 = new BLOCK_GFS("G2", nullptr);
+    EXPECT_EQ(run(1, index, low, high), 2);
+    EXPECT_EQ(index, 1);
+    delete g2;
+    delete g1;
+}

@@ -1,0 +1,67 @@
+#include "dialogs/nucleus/tcn_presure_dlg.h"
+
+#include "core/distributions/text_tokens.h"
+#include "optics/block.h"
+
+#include "ui_tcn_presure_dlg.h"
+
+#include <QDoubleValidator>
+#include <QLocale>
+#include <QMessageBox>
+
+#include <cmath>
+
+TCNpresureDlg::TCNpresureDlg(QWidget *parent, Creglage *fragment, int *result, double *pressureMin,
+                             double *pressureMax, int *separatorIndex)
+    : d_CN2_base_Dlg(parent, fragment, result, "Gas pressure in gas-filled dipole"), pressureMin(pressureMin),
+      pressureMax(pressureMax), separatorIndex(separatorIndex), form(new Ui::TCNpresureDlg)
+{
+    form->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlaceContainerOver(form->widget_cn);
+    for (QLineEdit *e : {form->edit_SCAN_MIN, form->edit_SCAN_MAX}) {
+        auto *v = new QDoubleValidator(0, 1e10, 4, e);
+        v->setNotation(QDoubleValidator::StandardNotation);
+        e->setValidator(v);
+    }
+    connect(form->pbOk, &QPushButton::clicked, this, &TCNpresureDlg::CmOk);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TCNpresureDlg::CmCancel);
+    form->edit_SCAN_MIN->setText(numberZero(pressureMin ? *pressureMin : 0.1, 'f', 3));
+    form->edit_SCAN_MAX->setText(numberZero(pressureMax ? *pressureMax : 10.0, 'f', 3));
+    for (BLOCK *b = StripperBlock ? BLOCK::NextEnabled(StripperBlock) : nullptr; b; b = BLOCK::NextEnabled(b))
+        if (b->kind == BLOCK::GasFilledSeparator) form->cmb_GFS_CHOOSE_BLOCK->addItem(QString::fromLatin1(b->name));
+    form->cmb_GFS_CHOOSE_BLOCK->setCurrentIndex(0);
+}
+
+TCNpresureDlg::~TCNpresureDlg()
+{
+    delete form;
+}
+
+void TCNpresureDlg::CmCancel()
+{
+    reject();
+}
+
+void TCNpresureDlg::CmOk()
+{
+    double range[2] = {0, 0};
+    QLineEdit *cell[2] = {form->edit_SCAN_MIN, form->edit_SCAN_MAX};
+    for (int i = 0; i < 2; ++i) {
+        bool ok = false;
+        range[i] = QLocale::c().toDouble(cell[i]->text().trimmed(), &ok);
+        if (!ok || !std::isfinite(range[i]) || range[i] < 0 || range[i] > 1e10) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QString("%1 must be a number from 0 to 1e10 Torr.").arg(i ? "P max" : "P min"));
+            cell[i]->setFocus();
+            return;
+        }
+    }
+    d_CN2_base_Dlg::CmOk();
+    if (!accepted) return;
+    if (pressureMin) *pressureMin = range[0];
+    if (pressureMax) *pressureMax = range[1];
+    if (separatorIndex) *separatorIndex = form->cmb_GFS_CHOOSE_BLOCK->currentIndex();
+    accept();
+}
