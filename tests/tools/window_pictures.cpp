@@ -97,6 +97,7 @@
 #include "design/q5800printout_dlg.h"
 #include "design/tdatafit_dlg.h"
 #include "design/tdatafitminimization_dlg.h"
+#include "dialogs/nucleus/d_cn_charge_optimum.h"
 #include "design/topticfitsettings_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/blocks/tblock_calibration_dlg.h"
@@ -875,6 +876,19 @@ int main(int argc, char **argv)
         } else {
             std::fprintf(stderr, "cs_fit_minimization: the window did not open\n");
             ok = false;
+        }
+        // The charge-state optimisation dialog for the setting fragment,
+        // after Calculate.
+        if (CurrentFragment && SettingFragment) {
+            *CurrentFragment = *SettingFragment;
+            int result = 0;
+            d_CN_chargeOptimum optimum(nullptr, CurrentFragment, "Optimum charge state combination", &result);
+            optimum.show();
+            optimum.CmCalculateCharge();
+            if (!optimum.ResultValid()) std::fprintf(stderr, "charge_optimum: no combination found\n");
+            ok = Save(optimum, folder + "/charge_optimum.png") && ok;
+            ok = SaveOnScreen(window, optimum, folder + "/charge_optimum_on_screen.png") && ok;
+            optimum.reject();
         }
         {
             TDataFitDlg grid(nullptr);
