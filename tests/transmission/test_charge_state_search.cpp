@@ -281,3 +281,47 @@ TEST_F(ChargeSearchTest, NoSelectingBlockBehindTheStripper)
     EXPECT_EQ(gaugeGui.made, 0);
     EXPECT_EQ(f.stageCharges[0], 17);
 }
+
+TEST_F(ChargeSearchTest, TheProjectilesOwnNucleusUsesTheBeamCutOffs)
+{
+    FragmentIndivid = FragmentTotal = 0.5;
+    BeamIndivid = 1e-12;
+    BeamTotal = 1e-15;
+    Creglage beam(20, 28, 20), fragment(18, 26, 18);
+    beam.EnsureStages();
+    fragment.EnsureStages();
+    OptimizeChargeStateCombination(&beam, false);
+    EXPECT_EQ(LastChargeSearchTransports(), BruteForce(beam, 1e-12, 1e-15).transports);
+    EXPECT_GT(LastChargeSearchTransports(), 1);
+    OptimizeChargeStateCombination(&fragment, false);
+    EXPECT_EQ(LastChargeSearchTransports(), BruteForce(fragment, 0.5, 0.5).transports);
+    EXPECT_EQ(LastChargeSearchTransports(), 1);
+}
+
+TEST_F(ChargeSearchTest, WithOpenAcceptancesTheBestChargesAreTheMostProbableOnes)
+{
+    // No slits: the transmission does not depend on the charge, so the rate
+    // follows the product of the charge fractions behind the stripper and
+    // behind the wedge. A 132Sn beam at 50 MeV/u is no longer mostly bare.
+    for (BLOCK *b : {dipole, static_cast<BLOCK *>(d2)}) b->ApertureX.Slits.Use = 0;
+    *Projectile = Cproj(50, 82, 50, 50, 1, 1);
+    Target()->SetThickness(20, 1);
+    Stripper()->SetThickness(10, 1);
+    wedge->SetThickness(20, 1);
+    SetCuts(0, 0);
+    Creglage f(50, 82, 50);
+    f.EnsureStages();
+    ASSERT_GT(OptimizeChargeStateCombination(&f, false), 0);
+
+    Ccalc work(f);
+    double low, high, mean, mid;
+    work.EnergyWindowAfterTarget(low, high, mean, mid, true);
+    const std::vector<double> p0 = Row(work, mean, *StripperBlock->material);
+    const double behind = work.EnergyAfter(mean, *wedge->material, wedge->material->Thickness(3));
+    const std::vector<double> p1 = Row(work, behind, *wedge->material);
+    const int i0 = int(std::max_element(p0.begin(), p0.end()) - p0.begin());
+    const int i1 = int(std::max_element(p1.begin(), p1.end()) - p1.begin());
+    ASSERT_GT(i0 + i1, 0); // not both bare: the limit tells something
+    EXPECT_EQ(f.stageCharges[0], 50 - i0);
+    EXPECT_EQ(f.stageCharges[1], 50 - i1);
+}
