@@ -90,7 +90,10 @@ void MainWindow::OptimumTarget()
         return;
     qDebug() << "OptimumTarget";
     if (TargetChargeOptimisation != 1) return;
-    Creglage current(*SettingFragment), best(*CurrentFragment);
+    // The combination in force for the fragment: its charges from the
+    // per-stage electron list.
+    Creglage current(*CurrentFragment), best(*CurrentFragment);
+    current.SetChargesFromZminusQ();
     const double rate = OptimizeChargeStateCombination(&best, true);
     if (!(rate > 0) || BatchRunActive) return;
     // Until the thickness scan runs here, the optimum is the target's thickness.

@@ -3,12 +3,12 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "dialogs/nucleus/scan_chooser_support.h"
 #include "files/global_state.h"
 #include "optics/block.h"
 #include "optics/result_columns.h"
 #include "transmission/charge_state_search.h"
 #include "transmission/result_table.h"
-#include "widgets/get_main_window.h"
 
 #include "ui_d_cn_charge_optimum.h"
 
@@ -48,9 +48,7 @@ d_CN_chargeOptimum::d_CN_chargeOptimum(QWidget *parent, Creglage *fragment, cons
     connect(form->pbOk, &QPushButton::clicked, this, &d_CN_chargeOptimum::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &d_CN_chargeOptimum::CmCancel);
     connect(form->pB_CN_CHARGE_CALCULATE, &QPushButton::clicked, this, &d_CN_chargeOptimum::CmCalculateCharge);
-    if (QMainWindow *main = GetMainWindow())
-        if (main->metaObject()->indexOfSlot("CmNewSettings()") >= 0)
-            connect(this, SIGNAL(sendNewSettings()), main, SLOT(CmNewSettings()));
+    ConnectNewSettingsToMainWindow(this);
     cellsOn = true;
     validationOn = true;
     FillCurrentCombo();

@@ -1,15 +1,12 @@
 #include "dialogs/nucleus/tcn_presure_dlg.h"
 
 #include "core/distributions/text_tokens.h"
+#include "dialogs/nucleus/scan_chooser_support.h"
 #include "optics/block.h"
 
 #include "ui_tcn_presure_dlg.h"
 
 #include <QDoubleValidator>
-#include <QLocale>
-#include <QMessageBox>
-
-#include <cmath>
 
 TCNpresureDlg::TCNpresureDlg(QWidget *parent, Creglage *fragment, int *result, double *pressureMin,
                              double *pressureMax, int *separatorIndex)
@@ -47,17 +44,8 @@ void TCNpresureDlg::CmCancel()
 void TCNpresureDlg::CmOk()
 {
     double range[2] = {0, 0};
-    QLineEdit *cell[2] = {form->edit_SCAN_MIN, form->edit_SCAN_MAX};
-    for (int i = 0; i < 2; ++i) {
-        bool ok = false;
-        range[i] = QLocale::c().toDouble(cell[i]->text().trimmed(), &ok);
-        if (!ok || !std::isfinite(range[i]) || range[i] < 0 || range[i] > 1e10) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QString("%1 must be a number from 0 to 1e10 Torr.").arg(i ? "P max" : "P min"));
-            cell[i]->setFocus();
-            return;
-        }
-    }
+    if (!ReadRangeCells(this, form->edit_SCAN_MIN, form->edit_SCAN_MAX, "P min", "P max", 1e10, "Torr", range))
+        return;
     d_CN2_base_Dlg::CmOk();
     if (!accepted) return;
     if (pressureMin) *pressureMin = range[0];

@@ -4,15 +4,12 @@
 #include "core/state/globals.h"
 #include "design/design_dialogs.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
+#include "dialogs/nucleus/scan_chooser_support.h"
 #include "files/global_state.h"
 
 #include "ui_tcn_scan_dlg.h"
 
 #include <QDoubleValidator>
-#include <QLocale>
-#include <QMessageBox>
-
-#include <cmath>
 
 #include <algorithm>
 
@@ -129,17 +126,8 @@ void TCNscanDlg::CmOk()
     // The range first: a cell that is not a number from 0 to 100 is named
     // and nothing is written.
     double range[2] = {0, 0};
-    QLineEdit *cell[2] = {form->edit_SCAN_MIN, form->edit_SCAN_MAX};
-    for (int i = 0; i < 2; ++i) {
-        bool ok = false;
-        range[i] = QLocale::c().toDouble(cell[i]->text().trimmed(), &ok);
-        if (!ok || !std::isfinite(range[i]) || range[i] < 0 || range[i] > 100) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QString("%1 must be a number from 0 to 100 Tm.").arg(i ? "Brho max" : "Brho min"));
-            cell[i]->setFocus();
-            return;
-        }
-    }
+    if (!ReadRangeCells(this, form->edit_SCAN_MIN, form->edit_SCAN_MAX, "Brho min", "Brho max", 100, "Tm", range))
+        return;
     d_CN2_base_Dlg::CmOk();
     if (!accepted) return;
     if (rangeMin) *rangeMin = range[0];

@@ -6,15 +6,14 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/nucleus/d_cn_charge_optimum.h"
+#include "dialogs/nucleus/scan_chooser_support.h"
 #include "files/global_state.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
 #include "optics/result_columns.h"
-#include "widgets/get_main_window.h"
 
 #include "ui_topt_charge_show_results_dlg.h"
 
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -29,9 +28,7 @@ TOptChargeShowResultsDlg::TOptChargeShowResultsDlg(QWidget *parent, Creglage *cu
     connect(form->pB_CNOPT_ACCEPTREPEAT, &QPushButton::clicked, this, &TOptChargeShowResultsDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TOptChargeShowResultsDlg::CmCancel);
     connect(form->pB_CNOPT_ACCEPT, &QPushButton::clicked, this, &TOptChargeShowResultsDlg::CmAccept);
-    if (QMainWindow *main = GetMainWindow())
-        if (main->metaObject()->indexOfSlot("CmNewSettings()") >= 0)
-            connect(this, SIGNAL(sendNewSettings()), main, SLOT(CmNewSettings()));
+    ConnectNewSettingsToMainWindow(this);
 
     QString reaction;
     if (Projectile)

@@ -106,6 +106,22 @@ protected:
         return std::vector<double>(ChargeStateFractions, ChargeStateFractions + ion.Z);
     }
 
+    // The charge fractions behind the stripper (stage 0) and behind the
+    // wedge (stage 1) for the ion at the middle of its energy window.
+    struct StageRows
+    {
+        std::vector<double> p0, p1;
+    };
+    StageRows RowsOf(const Creglage &ion) const
+    {
+        Ccalc work(ion);
+        work.EnsureStages();
+        double low, high, mean, mid;
+        work.EnergyWindowAfterTarget(low, high, mean, mid, true);
+        const double behindWedge = work.EnergyAfter(mean, *wedge->material, wedge->material->Thickness(3));
+        return {Row(work, mean, *StripperBlock->material), Row(work, behindWedge, *wedge->material)};
+    }
+
     // Every combination through CalculateAndStore, the charge fractions put
     // into the stripper's and the wedge's charge-ratio columns; the best
     // (first of equal rates) and how many combinations pass both cut-offs.
@@ -115,11 +131,8 @@ protected:
         OptionsRecord->ChargeStateMode = 1;
         Ccalc work(ion);
         work.EnsureStages();
-        double low, high, mean, mid;
-        work.EnergyWindowAfterTarget(low, high, mean, mid, true);
-        const std::vector<double> p0 = Row(work, mean, *StripperBlock->material);
-        const double behindWedge = work.EnergyAfter(mean, *wedge->material, wedge->material->Thickness(3));
-        const std::vector<double> p1 = Row(work, behindWedge, *wedge->material);
+        const StageRows rows = RowsOf(ion);
+        const std::vector<double> &p0 = rows.p0, &p1 = rows.p1;
         const Creglage keep(*SettingFragment);
         Best best;
         for (int i0 = 0; i0 < ion.Z; ++i0)
@@ -156,27 +169,24 @@ TEST_F(ChargeSearchTest, AgreesWithEveryCombinationTransported)
     // 48Ca itself (the beam cut-offs) and the fragment 44Ar.
     for (const Creglage &ion : {Creglage(20, 28, 20), Creglage(18, 26, 18)}) {
         SCOPED_TRACE(ion.Z);
-        SetCuts(0, 0);
         const Best all = BruteForce(ion, 0, 0);
         ASSERT_GT(all.rate, 0);
-        Creglage f(ion);
-        f.EnsureStages();
-        EXPECT_NEAR(OptimizeChargeStateCombination(&f, false), all.rate, 1e-9 * all.rate);
-        EXPECT_EQ(f.stageCharges[0], all.q0);
-        EXPECT_EQ(f.stageCharges[1], all.q1);
-        // Charge states of no probability at all are never transported.
-        EXPECT_EQ(LastChargeSearchTransports(), all.transports);
-
-        // The default fragment cut-offs: the same best, fewer transports.
-        SetCuts(1e-3, 1e-5);
-        const Best cut = BruteForce(ion, 1e-3, 1e-5);
-        Creglage g(ion);
-        g.EnsureStages();
-        EXPECT_NEAR(OptimizeChargeStateCombination(&g, false), all.rate, 1e-9 * all.rate);
-        EXPECT_EQ(g.stageCharges[0], all.q0);
-        EXPECT_EQ(g.stageCharges[1], all.q1);
-        EXPECT_EQ(LastChargeSearchTransports(), cut.transports);
-        EXPECT_LT(cut.transports, ion.Z * ion.Z);
+        // All cut-offs 0 (charge states of no probability at all are never
+        // transported), then the default fragment cut-offs: the same best,
+        // with as many transports as paths that pass both cut-offs.
+        int transports[2] = {0, 0};
+        const double cuts[2][2] = {{0, 0}, {1e-3, 1e-5}};
+        for (int c = 0; c < 2; ++c) {
+            SetCuts(cuts[c][0], cuts[c][1]);
+            Creglage f(ion);
+            f.EnsureStages();
+            EXPECT_NEAR(OptimizeChargeStateCombination(&f, false), all.rate, 1e-9 * all.rate);
+            EXPECT_EQ(f.stageCharges[0], all.q0);
+            EXPECT_EQ(f.stageCharges[1], all.q1);
+            transports[c] = LastChargeSearchTransports();
+            EXPECT_EQ(transports[c], BruteForce(ion, cuts[c][0], cuts[c][1]).transports);
+        }
+        EXPECT_LT(transports[1], transports[0]);
     }
 }
 
@@ -224,10 +234,7 @@ TEST_F(ChargeSearchTest, WithTheWedgesSwitchOffTheSecondStageKeepsTheFirstCharge
     ASSERT_GT(OptimizeChargeStateCombination(&f, false), 0);
     // One path per charge state of some probability behind the stripper:
     // the second stage has only the first stage's charge.
-    Ccalc work(f);
-    double low, high, mean, mid;
-    work.EnergyWindowAfterTarget(low, high, mean, mid, true);
-    const std::vector<double> p0 = Row(work, mean, *StripperBlock->material);
+    const std::vector<double> p0 = RowsOf(f).p0;
     EXPECT_EQ(LastChargeSearchTransports(), std::count_if(p0.begin(), p0.end(), [](double p) { return p > 0; }));
     EXPECT_EQ(f.stageCharges[0], f.stageCharges[1]);
 }
@@ -313,12 +320,8 @@ TEST_F(ChargeSearchTest, WithOpenAcceptancesTheBestChargesAreTheMostProbableOnes
     f.EnsureStages();
     ASSERT_GT(OptimizeChargeStateCombination(&f, false), 0);
 
-    Ccalc work(f);
-    double low, high, mean, mid;
-    work.EnergyWindowAfterTarget(low, high, mean, mid, true);
-    const std::vector<double> p0 = Row(work, mean, *StripperBlock->material);
-    const double behind = work.EnergyAfter(mean, *wedge->material, wedge->material->Thickness(3));
-    const std::vector<double> p1 = Row(work, behind, *wedge->material);
+    const StageRows rows = RowsOf(f);
+    const std::vector<double> &p0 = rows.p0, &p1 = rows.p1;
     const int i0 = int(std::max_element(p0.begin(), p0.end()) - p0.begin());
     const int i1 = int(std::max_element(p1.begin(), p1.end()) - p1.begin());
     ASSERT_GT(i0 + i1, 0); // not both bare: the limit tells something
