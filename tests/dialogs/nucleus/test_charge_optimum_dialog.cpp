@@ -195,3 +195,27 @@ TEST_F(ChargeOptimumDialogTest, ResultDialogAppliesTheBestAndClosesByItself)
         EXPECT_EQ(OptionsRecord->StageChargeChoices[1], 1);
     }
 }
+
+#include "dialogs/nucleus/tcn_optimal_dlg.h"
+
+#include <QCheckBox>
+
+TEST_F(ChargeOptimumDialogTest, OptimalTargetSetButtonFollowsTheModeAndTheChargeBox)
+{
+    for (const int mode : {0, 1}) {
+        OptionsRecord->ChargeStateMode = mode;
+        for (const int offered : {0, -777}) {
+            SCOPED_TRACE(mode * 10 + (offered ? 1 : 0));
+            int result = 0, secondary = 0, dependent = 0, charges = offered;
+            TCNoptimalDlg d(nullptr, CurrentFragment, "Choose Fragment", &result, &secondary, &dependent, &charges);
+            auto *set = Child<QPushButton>(&d, "pushButton_Set");
+            auto *box = Child<QCheckBox>(&d, "cB_CN_OPT_CHARGE");
+            EXPECT_EQ(set->isEnabled(), mode == 1);
+            EXPECT_EQ(box->isEnabled(), offered == 0);
+            if (offered == 0) {
+                box->click(); // a search asked for: no charges to set by hand
+                EXPECT_FALSE(set->isEnabled());
+            }
+        }
+    }
+}
