@@ -3,7 +3,6 @@
 #include "ui_td6_dlg.h"
 #include "ui_telec_dipole_dlg.h"
 #include "ui_tgns_dlg.h"
-#include "ui_tideal_magnet_dlg.h"
 
 TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
 TElecDipoleDlg::~TElecDipoleDlg() = default;
@@ -13,9 +12,3 @@ TGNSDlg::~TGNSDlg() = default;
 
 TD6Dlg::TD6Dlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
 TD6Dlg::~TD6Dlg() = default;
-
-TIdealMagnetDlg::TIdealMagnetDlg(QWidget *parent) : LeastDialog(parent)
-{
-    setAttribute(Qt::WA_DeleteOnClose);
-}
-TIdealMagnetDlg::~TIdealMagnetDlg() = default;

@@ -1,19 +1,19 @@
 // The editors of the dipoles (magnetic, electrostatic, gas-filled
 // separator, compensating dipole) and the general settings of a block
 // (tblock_option_dlg.h), run
-// modally on the block (accepted result 1), and the matrix-element dialog of
-// an ideal magnet, which frees itself when closed.
+// modally on the block (accepted result 1), and the matrix-element
+// calculator of an ideal magnet (tideal_magnet_dlg.h).
 #pragma once
 
 #include "dialogs/blocks/block_editor.h"
 #include "dialogs/blocks/tblock_option_dlg.h"
 #include "dialogs/blocks/tbrho_dlg.h"
+#include "dialogs/blocks/tideal_magnet_dlg.h"
 
 namespace Ui {
 class TElecDipoleDlg;
 class TGNSDlg;
 class TD6Dlg;
-class TIdealMagnetDlg;
 } // namespace Ui
 
 class TElecDipoleDlg : public BlockEditor<Ui::TElecDipoleDlg>
@@ -38,13 +38,4 @@ class TD6Dlg : public BlockEditor<Ui::TD6Dlg>
 public:
     TD6Dlg(QWidget *parent, BLOCK *block);
     ~TD6Dlg() override;
-};
-
-class TIdealMagnetDlg : public LeastDialog<Ui::TIdealMagnetDlg>
-{
-    Q_OBJECT
-public:
-    // Opened without modality of its own (open()); deleted on closing.
-    explicit TIdealMagnetDlg(QWidget *parent);
-    ~TIdealMagnetDlg() override;
 };

@@ -54,10 +54,11 @@ void DipoleTransportSettings::StoreIn(BLOCK_D &b) const
     for (const auto &p : FlagPairs) b.*p.field = this->*p.setting;
 }
 
-namespace {
+const char TransportDashes[] =
+    "---------------------------------------------------------------------------------------------\n";
+static_assert(sizeof(TransportDashes) == 93 + 2, "93 dashes and a line feed");
 
-const char Dashes[] = "---------------------------------------------------------------------------------------------\n";
-static_assert(sizeof(Dashes) == 93 + 2, "93 dashes and a line feed");
+namespace {
 
 // One matrix cell: exact 0 (and, where oneIsExact, exact 1) as a digit,
 // otherwise the value in exponent form.
@@ -76,35 +77,46 @@ void AppendCell(QByteArray &line, double value, bool oneIsExact)
 
 } // namespace
 
-QString DipoleTransportListing(const QString &title, const BLOCK_D &block, bool secondOrder)
+void AppendFirstOrderRows(QByteArray &text, const OPTICAL_MATRIX &R)
 {
     static const char Letters[] = "XTYFLD";
-    const BlockMatrixFeature &maps = block.Maps;
-    QByteArray text = title.toUtf8() + " \n";
-    text += Dashes;
-    text += " \n" + QByteArray(59, ' ') + "transport format [cm-mrad]\n \n" + QByteArray(24, ' ') +
-            "* TRANSFORM 1 *\n \n";
     char head[64];
     for (int i = 0; i < 6; ++i) {
         std::snprintf(head, sizeof head, "  %d [%c]:  ", i + 1, Letters[i]);
         QByteArray line(head);
-        for (int j = 0; j < 6; ++j) AppendCell(line, maps.Own(i, j), true);
+        for (int j = 0; j < 6; ++j) AppendCell(line, R(i, j), true);
         text += line + "\n";
     }
+}
+
+void AppendSecondOrderRows(QByteArray &text, const OPTICAL_MATRIX *T)
+{
+    char head[64];
+    for (int k = 0; k < 6; ++k) {
+        for (int i = 0; i < 6; ++i) {
+            std::snprintf(head, sizeof head, "  %d   %d:  ", k + 1, i + 1);
+            QByteArray line(head);
+            for (int j = 0; j <= i; ++j) AppendCell(line, T[k](i, j), false);
+            text += line + "\n";
+        }
+        if (k < 5) text += TransportDashes;
+    }
+}
+
+QString DipoleTransportListing(const QString &title, const BLOCK_D &block, bool secondOrder)
+{
+    const BlockMatrixFeature &maps = block.Maps;
+    QByteArray text = title.toUtf8() + " \n";
+    text += TransportDashes;
+    text += " \n" + QByteArray(59, ' ') + "transport format [cm-mrad]\n \n" + QByteArray(24, ' ') +
+            "* TRANSFORM 1 *\n \n";
+    AppendFirstOrderRows(text, maps.Own);
     text += " \n";
-    text += Dashes;
+    text += TransportDashes;
     text += " \n";
     if (secondOrder) {
         text += QByteArray(24, ' ') + "* TRANSFORM 2 *\n \n";
-        for (int k = 0; k < 6; ++k) {
-            for (int i = 0; i < 6; ++i) {
-                std::snprintf(head, sizeof head, "  %d   %d:  ", k + 1, i + 1);
-                QByteArray line(head);
-                for (int j = 0; j <= i; ++j) AppendCell(line, maps.OwnSecond[k](i, j), false);
-                text += line + "\n";
-            }
-            if (k < 5) text += Dashes;
-        }
+        AppendSecondOrderRows(text, maps.OwnSecond);
     }
     return QString::fromUtf8(text);
 }

@@ -11,6 +11,7 @@
 #include "optics/magnet_matrices.h"
 #include "optics/matrix.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -35,6 +36,14 @@ struct DipoleTransportSettings
     static DipoleTransportSettings Of(const BLOCK_D &block);
     void StoreIn(BLOCK_D &block) const;
 };
+
+// Pieces of the TRANSPORT listings in cm, mrad and per cent: the dash line
+// (93 dashes and a line feed), the six rows of a first-order matrix, and the
+// six lower triangles of second-order ones with the dash line after each of
+// the first five.
+extern const char TransportDashes[];
+void AppendFirstOrderRows(QByteArray &text, const OPTICAL_MATRIX &R);
+void AppendSecondOrderRows(QByteArray &text, const OPTICAL_MATRIX *T);
 
 // The listing of a dipole's own matrices in cm, mrad and per cent: title,
 // the first-order matrix and, with secondOrder, the six second-order ones.

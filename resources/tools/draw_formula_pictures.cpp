@@ -1,12 +1,14 @@
 // The two definitions of the dipole transport dialog, drawn as formulas:
 // the first-order field index n = -[(1/(h B_y)) dB_y/dx] and the
 // second-order index beta = [(1/(2 h^2 B_y)) d^2B_y/dx^2], both taken at
-// x = 0, y = 0.
+// x = 0, y = 0; and the focusing strengths of the ideal magnet calculator's
+// three magnets.
 #include "resources/tools/draw_icons.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -83,5 +85,42 @@ QVector<DrawnPicture> TransportFormulaPictures()
             {"formula/transport_b.gif",
              Formula(QString::fromUtf8("\u03b2"), false, QString::fromUtf8("2h\u00b2B_y"),
                      d + QString::fromUtf8("\u00b2B_y"), d + QString::fromUtf8("x\u00b2")),
+             "png"}};
+}
+
+namespace {
+
+// Lines of text, one under the other, '_' marking a one-letter subscript.
+QImage FormulaLines(const QStringList &lines)
+{
+    QImage image(260, 22 * lines.size() + 12, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    for (int i = 0; i < lines.size(); ++i) Put(p, 8, 22 + 22 * i, lines[i], 16, true);
+    return image;
+}
+
+} // namespace
+
+QVector<DrawnPicture> MagnetFormulaPictures()
+{
+    const QString sq = QString::fromUtf8("\u00b2"), beta = QString::fromUtf8("\u03b2"),
+                  rho = QString::fromUtf8("\u03c1"), to = QString::fromUtf8(" \u2192 "),
+                  minus = QString::fromUtf8("\u2212");
+    return {{"formula/Magnet/d.gif",
+             FormulaLines({"k_x" + sq + " = (1 " + minus + " n) h" + sq, "k_y" + sq + " = n h" + sq,
+                           "h = 1/" + rho + "_0"}),
+             "png"},
+            {"formula/Magnet/q.gif",
+             FormulaLines({beta + " = 0,  k_x" + sq + " = k_q" + sq + ",  k_y" + sq + " = " + minus + "k_q" + sq,
+                           "k_q" + sq + " = " + minus + "n h" + sq + " = (B_0/a)(1/B" + rho + ")", "h" + to + "0"}),
+             "png"},
+            {"formula/Magnet/s.gif",
+             FormulaLines({beta + " h" + QString::fromUtf8("\u00b3") + " = k_s" + sq + " = (B_0/a" + sq + ")(1/B" +
+                               rho + ")",
+                           "h" + to + "0"}),
              "png"}};
 }

@@ -32,6 +32,9 @@ QVector<DrawnPicture> ReactionSchemePictures();
 // The formula pictures of the dipole transport dialog (field indices n
 // and beta).
 QVector<DrawnPicture> TransportFormulaPictures();
+// The focusing strengths of a bending magnet, a quadrupole and a sextupole
+// ("formula/Magnet/d.gif", "q.gif", "s.gif").
+QVector<DrawnPicture> MagnetFormulaPictures();
 
 // The formulas of the fragmentation settings window ("formula/*.gif").
 QVector<DrawnPicture> FragmentationFormulaPictures();

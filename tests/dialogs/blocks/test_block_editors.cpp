@@ -99,7 +99,7 @@ TEST_F(BlockEditors, IdealMagnetDialogFreesItselfWhenClosed)
     EXPECT_FALSE(dialog->windowTitle().isEmpty());
     dialog->open();
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
-    dialog->findChild<QPushButton *>("pbOk")->click();
+    dialog->findChild<QPushButton *>("pbCancel")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
 }
