@@ -19,6 +19,7 @@
 #include "montecarlo/tcn_mc_dlg.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
+#include "optics/block_ed.h"
 #include "optics/block_edit_flags.h"
 #include "optics/chosen_block.h"
 #include "widgets/block_plot_kind.h"
@@ -69,7 +70,7 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::Shift:
         return std::make_unique<TShiftDlg>(nullptr, block);
     case BLOCK::ElectrostaticDipole:
-        return std::make_unique<TElecDipoleDlg>(nullptr, block);
+        return std::make_unique<TElecDipoleDlg>(nullptr, static_cast<BLOCK_ED *>(block));
     case BLOCK::GasFilledSeparator:
         return std::make_unique<TGNSDlg>(nullptr, block);
     case BLOCK::CompensatingDipole:

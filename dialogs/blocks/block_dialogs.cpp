@@ -1,11 +1,7 @@
 #include "dialogs/blocks/block_dialogs.h"
 
 #include "ui_td6_dlg.h"
-#include "ui_telec_dipole_dlg.h"
 #include "ui_tgns_dlg.h"
-
-TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
-TElecDipoleDlg::~TElecDipoleDlg() = default;
 
 TGNSDlg::TGNSDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
 TGNSDlg::~TGNSDlg() = default;

@@ -1,5 +1,5 @@
-// The editors of the dipoles (magnetic, electrostatic, gas-filled
-// separator, compensating dipole) and the general settings of a block
+// The editors of the dipoles (magnetic, electrostatic (telec_dipole_dlg.h),
+// gas-filled separator, compensating dipole) and the general settings of a block
 // (tblock_option_dlg.h), run
 // modally on the block (accepted result 1), and the matrix-element
 // calculator of an ideal magnet (tideal_magnet_dlg.h).
@@ -7,22 +7,14 @@
 
 #include "dialogs/blocks/block_editor.h"
 #include "dialogs/blocks/tblock_option_dlg.h"
+#include "dialogs/blocks/telec_dipole_dlg.h"
 #include "dialogs/blocks/tbrho_dlg.h"
 #include "dialogs/blocks/tideal_magnet_dlg.h"
 
 namespace Ui {
-class TElecDipoleDlg;
 class TGNSDlg;
 class TD6Dlg;
 } // namespace Ui
-
-class TElecDipoleDlg : public BlockEditor<Ui::TElecDipoleDlg>
-{
-    Q_OBJECT
-public:
-    TElecDipoleDlg(QWidget *parent, BLOCK *block);
-    ~TElecDipoleDlg() override;
-};
 
 class TGNSDlg : public BlockEditor<Ui::TGNSDlg>
 {

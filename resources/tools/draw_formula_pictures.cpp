@@ -1,8 +1,8 @@
 // The two definitions of the dipole transport dialog, drawn as formulas:
 // the first-order field index n = -[(1/(h B_y)) dB_y/dx] and the
 // second-order index beta = [(1/(2 h^2 B_y)) d^2B_y/dx^2], both taken at
-// x = 0, y = 0; and the focusing strengths of the ideal magnet calculator's
-// three magnets.
+// x = 0, y = 0; the focusing strengths of the ideal magnet calculator's
+// three magnets; and the scheme of an electrostatic deflector.
 #include "resources/tools/draw_icons.h"
 
 #include <QFont>
@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -123,4 +124,51 @@ QVector<DrawnPicture> MagnetFormulaPictures()
                                rho + ")",
                            "h" + to + "0"}),
              "png"}};
+}
+
+namespace {
+
+QImage DeflectorScheme()
+{
+    // Two concentric plates around the central trajectory of radius r0,
+    // the gap g between them and the bending angle phi.
+    QImage image(520, 380, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QPointF centre(60, 340);
+    const double r0 = 250, half = 22, span = 60; // px, px, degrees
+    auto arc = [&](double r, const QPen &pen) {
+        p.setPen(pen);
+        p.drawArc(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), 0, static_cast<int>(span * 16));
+    };
+    arc(r0 + half, QPen(QColor(200, 40, 40), 7));
+    arc(r0 - half, QPen(QColor(40, 40, 200), 7));
+    arc(r0, QPen(Qt::black, 1.5, Qt::DashLine));
+    const double a = span * 3.141592653589793 / 180;
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.drawLine(centre, centre + QPointF(r0 + half + 20, 0));
+    p.drawLine(centre, centre + QPointF(std::cos(a) * (r0 + half + 20), -std::sin(a) * (r0 + half + 20)));
+    p.setPen(QPen(Qt::black, 1));
+    p.drawArc(QRectF(centre.x() - 50, centre.y() - 50, 100, 100), 0, static_cast<int>(span * 16));
+    Put(p, centre.x() + 56, centre.y() - 24, QString::fromUtf8("\u03c6"), 18, true);
+    const double m = a / 2;
+    p.drawLine(centre, centre + QPointF(std::cos(m) * r0, -std::sin(m) * r0));
+    Put(p, centre.x() + std::cos(m) * r0 / 2 - 30, centre.y() - std::sin(m) * r0 / 2 - 4, "r_0", 18, true);
+    const QPointF inner = centre + QPointF(std::cos(0.15) * (r0 - half), -std::sin(0.15) * (r0 - half));
+    const QPointF outer = centre + QPointF(std::cos(0.15) * (r0 + half), -std::sin(0.15) * (r0 + half));
+    p.drawLine(inner, outer);
+    Put(p, outer.x() + 8, outer.y() + 6, "g", 18, true);
+    Put(p, 300, 40, "+U/2", 16);
+    Put(p, 180, 120, QString::fromUtf8("\u2212U/2"), 16);
+    Put(p, 300, 362, "E = U / g,   E r_0 = E" + QString::fromUtf8("\u03c1"), 16, true);
+    return image;
+}
+
+} // namespace
+
+QVector<DrawnPicture> DeflectorSchemePictures()
+{
+    return {{"scheme_big/ed.bmp", DeflectorScheme(), "bmp"}};
 }

@@ -35,6 +35,8 @@ QVector<DrawnPicture> TransportFormulaPictures();
 // The focusing strengths of a bending magnet, a quadrupole and a sextupole
 // ("formula/Magnet/d.gif", "q.gif", "s.gif").
 QVector<DrawnPicture> MagnetFormulaPictures();
+// The scheme of an electrostatic deflector ("scheme_big/ed.bmp").
+QVector<DrawnPicture> DeflectorSchemePictures();
 
 // The formulas of the fragmentation settings window ("formula/*.gif").
 QVector<DrawnPicture> FragmentationFormulaPictures();
