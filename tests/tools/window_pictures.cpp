@@ -104,6 +104,8 @@
 #include "dialogs/blocks/tblock_option_dlg.h"
 #include "dialogs/blocks/tbrho_dlg.h"
 #include "dialogs/blocks/tdipole_transport_dlg.h"
+#include "dialogs/blocks/telec_dipole_dlg.h"
+#include "dialogs/blocks/tideal_magnet_dlg.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/fission/abrasion_fission_restore_dlg.h"
 #include "dialogs/fission/initfn_af_dlg.h"
@@ -121,6 +123,7 @@
 #include "evaporation/csev_dialogs.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
+#include "optics/block_ed.h"
 #include "optics/block_factory.h"
 #include "optics/block_matter.h"
 #include "optics/block_wedge.h"
@@ -139,6 +142,7 @@
 #include "widgets/list_windows.h"
 
 #include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -452,6 +456,90 @@ bool DipoleSubDialogPictures(QWidget &window, const QString &folder)
     return ok;
 }
 
+// The electrostatic deflector's editor opened by the block-edit command on
+// the chain's first deflector (one is added behind the last block, and taken
+// away after, when the chain has none), alone and over the main window, and
+// the report of one run of its utility (answered No); cancelled, so the
+// block stays as it was. Then the ideal-magnet calculator opened from the
+// menu, and one of its reports.
+bool DeflectorAndMagnetPictures(MainWindow &window, const QString &folder)
+{
+    bool ok = true;
+    BLOCK *deflector = BLOCK::FindOfKind(BLOCK::ElectrostaticDipole, 1);
+    BLOCK *added = nullptr;
+    if (!deflector) {
+        added = deflector = MakeBlock(BLOCK::ElectrostaticDipole, "ED1", LastBlock);
+        auto *ed = static_cast<BLOCK_ED *>(deflector);
+        ed->Radius = 2;
+        ed->Angle = 45;
+        ed->ConstructionMode = 1;
+        ed->SetBrho(1.2);
+    }
+    ChosenBlock = deflector;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                if (QAbstractButton *no = box->button(QMessageBox::No))
+                    no->click();
+                else
+                    box->accept();
+            }
+    });
+    boxes.start(50);
+    bool shot = false;
+    QTimer::singleShot(300, [&] {
+        TElecDipoleDlg *editor = ShownWindow<TElecDipoleDlg>();
+        if (!editor) return;
+        shot = true;
+        ok = Save(*editor, folder + "/deflector_editor.png") && ok;
+        ok = SaveOnScreen(window, *editor, folder + "/deflector_editor_on_screen.png") && ok;
+        editor->CmDipoleTransport();
+        QApplication::processEvents();
+        if (TListWinString *listing = editor->LastListing()) {
+            listing->resize(1100, 700);
+            ok = Save(*listing, folder + "/deflector_report.png") && ok;
+            listing->close();
+        } else {
+            std::fprintf(stderr, "deflector_report: no listing\n");
+            ok = false;
+        }
+        QTest::mouseClick(editor->findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
+    });
+    window.BlockEditSlot();
+    if (!shot) {
+        std::fprintf(stderr, "deflector_editor: the editor did not open\n");
+        ok = false;
+    }
+    if (added) {
+        ChosenBlock = nullptr;
+        delete added;
+    }
+
+    QAction *command = window.findChild<QAction *>("action_FirstOrderDipole");
+    if (command) command->trigger();
+    TIdealMagnetDlg *magnet = ShownWindow<TIdealMagnetDlg>();
+    if (!magnet) {
+        std::fprintf(stderr, "ideal_magnet: the calculator did not open\n");
+        return false;
+    }
+    QTest::qWait(50);
+    ok = Save(*magnet, folder + "/ideal_magnet.png") && ok;
+    ok = SaveOnScreen(window, *magnet, folder + "/ideal_magnet_on_screen.png") && ok;
+    QTest::mouseClick(magnet->findChild<QRadioButton *>("rB_IM_QUAD"), Qt::LeftButton);
+    ok = Save(*magnet, folder + "/ideal_magnet_quadrupole.png") && ok;
+    QTest::mouseClick(magnet->findChild<QPushButton *>("pB_IM_CALC"), Qt::LeftButton);
+    QApplication::processEvents();
+    if (TListWinString *listing = magnet->LastListing()) {
+        listing->resize(1100, 700);
+        ok = Save(*listing, folder + "/ideal_magnet_report.png") && ok;
+        listing->close();
+    }
+    magnet->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2) {
@@ -583,6 +671,7 @@ int main(int argc, char **argv)
         }
 
         ok = DipoleSubDialogPictures(window, folder) && ok;
+        ok = DeflectorAndMagnetPictures(window, folder) && ok;
         // The beam dialog as a click on the energy cell of the beam summary
         // opens it, switched to cm, with x and y drawn as a correlated pair;
         // cancelled, so the beam and its records stay as they were.
