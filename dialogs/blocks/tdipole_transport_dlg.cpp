@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -77,16 +78,25 @@ void AppendCell(QByteArray &line, double value, bool oneIsExact)
 
 } // namespace
 
-void AppendFirstOrderRows(QByteArray &text, const OPTICAL_MATRIX &R)
+void AppendFirstOrderRows(QByteArray &text, const std::function<QByteArray(int, int)> &cell)
 {
     static const char Letters[] = "XTYFLD";
     char head[64];
     for (int i = 0; i < 6; ++i) {
         std::snprintf(head, sizeof head, "  %d [%c]:  ", i + 1, Letters[i]);
         QByteArray line(head);
-        for (int j = 0; j < 6; ++j) AppendCell(line, R(i, j), true);
+        for (int j = 0; j < 6; ++j) line += cell(i, j);
         text += line + "\n";
     }
+}
+
+void AppendFirstOrderRows(QByteArray &text, const OPTICAL_MATRIX &R)
+{
+    AppendFirstOrderRows(text, [&R](int i, int j) {
+        QByteArray cell;
+        AppendCell(cell, R(i, j), true);
+        return cell;
+    });
 }
 
 void AppendSecondOrderRows(QByteArray &text, const OPTICAL_MATRIX *T)

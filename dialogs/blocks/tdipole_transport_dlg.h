@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 #include <vector>
 
@@ -40,9 +41,11 @@ struct DipoleTransportSettings
 // Pieces of the TRANSPORT listings in cm, mrad and per cent: the dash line
 // (93 dashes and a line feed), the six rows of a first-order matrix, and the
 // six lower triangles of second-order ones with the dash line after each of
-// the first five.
+// the first five. The rows of a first-order matrix can also take their
+// cells (row, column) from elsewhere.
 extern const char TransportDashes[];
 void AppendFirstOrderRows(QByteArray &text, const OPTICAL_MATRIX &R);
+void AppendFirstOrderRows(QByteArray &text, const std::function<QByteArray(int, int)> &cell);
 void AppendSecondOrderRows(QByteArray &text, const OPTICAL_MATRIX *T);
 
 // The listing of a dipole's own matrices in cm, mrad and per cent: title,

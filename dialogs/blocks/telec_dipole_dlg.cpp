@@ -11,6 +11,7 @@
 #include "ui_telec_dipole_dlg.h"
 
 #include <QButtonGroup>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
@@ -21,10 +22,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -55,14 +60,11 @@ void AppendElement(QByteArray &line, double &value, bool clean)
 
 void AppendFirstOrder(QByteArray &text, OPTICAL_MATRIX &R, bool clean)
 {
-    static const char Letters[] = "XTYFLD";
-    char head[32];
-    for (int i = 0; i < 6; ++i) {
-        std::snprintf(head, sizeof head, "  %d [%c]:  ", i + 1, Letters[i]);
-        QByteArray line(head);
-        for (int j = 0; j < 6; ++j) AppendElement(line, R(i, j), clean);
-        text += line + "\n";
-    }
+    AppendFirstOrderRows(text, [&R, clean](int i, int j) {
+        QByteArray cell;
+        AppendElement(cell, R(i, j), clean);
+        return cell;
+    });
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "ui_tideal_magnet_dlg.h"
 
+#include <QByteArray>
+#include <QCheckBox>
 #include <QDoubleValidator>
 #include <QIcon>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
 
 #include <cmath>
 #include <cstdio>

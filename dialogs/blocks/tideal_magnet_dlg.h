@@ -9,6 +9,7 @@
 #include "optics/dipole_geometry.h"
 #include "optics/matrix.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QPointer>
 #include <QString>

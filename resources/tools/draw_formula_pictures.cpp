@@ -5,9 +5,15 @@
 // three magnets; and the scheme of an electrostatic deflector.
 #include "resources/tools/draw_icons.h"
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
 #include <QStringList>
 
 #include <algorithm>

@@ -16,7 +16,9 @@
 #include "widgets/image_viewer.h"
 #include "widgets/list_windows.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>

@@ -15,6 +15,7 @@
 #include "dialogs/blocks/tideal_magnet_dlg.h"
 #include "widgets/list_windows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,7 +24,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
