@@ -526,7 +526,7 @@ bool DeflectorAndMagnetPictures(MainWindow &window, const QString &folder)
     QTest::qWait(50);
     ok = Save(*magnet, folder + "/ideal_magnet.png") && ok;
     ok = SaveOnScreen(window, *magnet, folder + "/ideal_magnet_on_screen.png") && ok;
-    QTest::mouseClick(magnet->findChild<QRadioButton *>("rB_IM_QUAD"), Qt::LeftButton);
+    magnet->findChild<QRadioButton *>("rB_IM_QUAD")->click();
     ok = Save(*magnet, folder + "/ideal_magnet_quadrupole.png") && ok;
     QTest::mouseClick(magnet->findChild<QPushButton *>("pB_IM_CALC"), Qt::LeftButton);
     QApplication::processEvents();
