@@ -227,7 +227,9 @@ void MainWindow::on_action_First_order_matrix_elements_Plot_triggered()
 
 void MainWindow::on_actionUser_CrossSections_triggered()
 {
-    (new TCSDlg(nullptr, CurrentFragment))->show();
+    auto *dialog = new TCSDlg(nullptr, CurrentFragment);
+    dialog->setAttribute(Qt::WA_DeleteOnClose); // released when it ends
+    dialog->show();
 }
 
 void MainWindow::on_actionUser_CrossSectionsFile_triggered()

@@ -129,5 +129,8 @@ const char *ChannelMaskText();
 extern int32_t LastZToCalculate;
 extern int32_t LastZAskMode;
 extern int32_t LastZInput;
+// The number of user cross-section windows open (0 when none); the last-Z
+// question holds back two of its controls while one is.
+extern int32_t CrossSectionDialogOpen;
 // Set while an automatic run (Monte-Carlo, fit) is under way: nobody is asked.
 extern int32_t UnattendedRunFlag;

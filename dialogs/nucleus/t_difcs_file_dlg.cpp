@@ -45,6 +45,13 @@ double CellValue(const QLineEdit *cell)
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
+// Q for the information lines: a rounding residue of an elastic reaction
+// is not shown as "-0.00".
+double ShownQ(double q)
+{
+    return std::fabs(q) < 1e-6 ? 0.0 : q;
+}
+
 QString ExcitationsText(const TwoBodyReactionTable &r)
 {
     return QString::asprintf("%.1f+%.1f=>%.1f+%.1f)", double(r.projectile.excitation), double(r.target.excitation),
@@ -99,6 +106,8 @@ T_DifCSFileDlg::T_DifCSFileDlg(QWidget *parent, DiffCS *record, const TwoBodyRea
     form->edit_CSDIF_EX_EDIT1->setText(numberZero(savedExcitation[0], 'f', 4));
     form->edit_CSDIF_EX_EDIT2->setText(numberZero(savedExcitation[1], 'f', 4));
     if (mode == 1) {
+        // Opened without waiting and without a pointer kept: released when it ends.
+        setAttribute(Qt::WA_DeleteOnClose);
         form->pbOk->hide();
         form->pbCancel->setText("Quit");
     }
@@ -122,7 +131,7 @@ void T_DifCSFileDlg::ShowFileInfo()
                            form->label_INPUTRAYS_TOTAL_CELL};
     if (hasData) {
         form->label_BLOCK_CALIBRATION_NAME_S->setText(working.FilePath(false));
-        form->label_CSDIF_INTEGRAL->setText(working.total > 0 ? numberZero(working.total, 'g', 4) : blank);
+        form->label_CSDIF_INTEGRAL->setText(working.total > 0 ? QString::number(working.total, 'g', 4) : blank);
         if (DiffCSLineCounts.total < 0) {
             for (QLabel *l : counters) l->setText(blank);
         } else {
@@ -260,7 +269,7 @@ void T_DifCSFileDlg::CmPlot()
     graph->SetInfoLineText(
         QString::asprintf("Max.Angle in Lab: %.2f deg corresponds to CM Angle %.1f deg; &nbsp;     ", curves.labMax,
                           curves.cmAtLabMax) +
-            QString::asprintf("Q reaction : %.2f MeV &nbsp; (Excitations ", r.qValue) + ExcitationsText(r),
+            QString::asprintf("Q reaction : %.2f MeV &nbsp; (Excitations ", ShownQ(r.qValue)) + ExcitationsText(r),
         2);
 
     static const char *const legends[4] = {"User data from file  ", "Isotropic  ", "User data from file BACKWARD  ",
@@ -363,7 +372,7 @@ void T_DifCSFileDlg::CmPlotKin2()
     graph->SetInfoLineText(line0, 0);
     QString line1;
     if (settings.useTarget == 1) line1 = QString("Target: %1;     ").arg(Name(r.target));
-    line1 += QString::asprintf("Q reaction: %.2f MeV (Excitations ", r.qValue) + ExcitationsText(r);
+    line1 += QString::asprintf("Q reaction: %.2f MeV (Excitations ", ShownQ(r.qValue)) + ExcitationsText(r);
     graph->SetInfoLineText(line1, 1);
     QString line2 = QString("User Ang.Distrib.(CM): \"%1\"").arg(ShortFileName());
     if (finalMode)
