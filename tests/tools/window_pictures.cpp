@@ -89,12 +89,16 @@
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
 #include "app/startup.h"
+#include "core/crosssections/differential_cs.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "design/q5800printout_dlg.h"
+#include "reactions/two_body_reaction.h"
+#include "dialogs/nucleus/t_difcs_file_dlg.h"
+#include "dialogs/nucleus/tcs_dlg.h"
 #include "design/tdatafit_dlg.h"
 #include "design/tdatafitminimization_dlg.h"
 #include "dialogs/nucleus/d_cn_charge_optimum.h"
@@ -160,6 +164,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <type_traits>
@@ -208,6 +213,59 @@ bool SaveOnScreen(QWidget &main, QWidget &window, const QString &path)
     std::fprintf(stderr, "%s: %dx%d%s\n", qPrintable(path), desk.width(), desk.height(),
                  written ? "" : " (not written, or the window is no window)");
     return written;
+}
+
+// The user cross-section dialog on the setting fragment with a stored value,
+// and the differential cross section of d(40Ar,41Ar)p at 10 MeV/u (inverse
+// kinematics: the argon stays within a few degrees, on two branches) from a
+// forward-peaked table, its dialog and its four-panel plot.
+bool CrossSectionPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    Celement fragment = SettingFragment ? Celement(*SettingFragment) : Celement(16, 26);
+    const bool added = UserCrossSections && UserCrossSections->Find(fragment, 0) < 0;
+    if (added) UserCrossSections->Set(fragment, 0.125, 0, 0);
+    {
+        TCSDlg dialog(nullptr, &fragment);
+        dialog.show();
+        ok = Save(dialog, folder + "/user_cross_sections.png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/user_cross_sections_on_screen.png") && ok;
+        dialog.findChild<QPushButton *>("pbCancel")->click();
+    }
+    if (added) UserCrossSections->Remove(fragment, 0);
+
+    const QString path = folder + "/d_40Ar_p_41Ar.txt";
+    if (FILE *f = std::fopen(path.toLocal8Bit().constData(), "w")) {
+        std::fprintf(f, "! d(40Ar,p)41Ar, a forward-peaked transfer shape\n");
+        for (int t = 0; t <= 180; t += 2) std::fprintf(f, "%d %.5g\n", t, 0.4 + 12 * std::exp(-t / 12.0));
+        std::fclose(f);
+    }
+    DiffCS record;
+    if (record.Load(path.toLocal8Bit().constData()) <= 0) {
+        std::fprintf(stderr, "differential_cs: the table was not read\n");
+        return false;
+    }
+    const TwoBodyReactionTable reaction(10, Celement(18, 22, 18), Celement(1, 1, 1), Celement(18, 23, 18),
+                                        Celement(1, 0, 1));
+    T_DifCSFileDlg dialog(nullptr, &record, &reaction, 0);
+    dialog.show();
+    ok = Save(dialog, folder + "/differential_cs_dialog.png") && ok;
+    const QList<QWidget *> before = QApplication::topLevelWidgets();
+    dialog.findChild<QPushButton *>("pB_CSDIF_PLOT")->click();
+    TGraph *plot = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) plot = g;
+    if (plot) {
+        plot->resize(1100, 900);
+        ok = Save(*plot, folder + "/differential_cs_plot.png") && ok;
+        plot->close();
+    } else {
+        std::fprintf(stderr, "differential_cs_plot: the window did not open\n");
+        ok = false;
+    }
+    dialog.reject();
+    QFile::remove(path);
+    return ok;
 }
 
 // A printout of the separator's control system as the reader expects it.
@@ -986,6 +1044,7 @@ int main(int argc, char **argv)
             grid.reject();
         }
         ok = FissileNucleiPictures(window, folder) && ok;
+        ok = CrossSectionPictures(window, folder) && ok;
 
         window.CleanUp();
     }
