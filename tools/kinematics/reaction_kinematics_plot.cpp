@@ -5,6 +5,7 @@
 #include "plot/tmyplot.h"
 #include "reactions/two_body_reaction.h"
 
+#include <QByteArray>
 #include <QMessageBox>
 #include <QString>
 

@@ -34,16 +34,20 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegExp>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 
 #include <cmath>
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 
