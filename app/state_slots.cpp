@@ -28,7 +28,6 @@
 #include "ui_mainwindow.h"
 
 int ReactionMaterialCountSeen = 1;
-QString RFOptLogFileName;
 
 const char *EffectiveLengthMessage(int code)
 {
