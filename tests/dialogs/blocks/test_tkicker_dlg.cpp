@@ -78,8 +78,8 @@ TEST_F(KickerDialog, ElementModeEmptiesAndDisablesTheDrifts)
     kicker->DriftBefore = 0.3;
     kicker->DriftAfter = 1.5;
     TKickerDlg d(nullptr, kicker);
-    BoxAnswers boxes;
     Find<QRadioButton>(d, "rB_Eblock")->click();
+    EXPECT_EQ(boxes.Take().size(), 1); // the base's note on Element mode
     for (const char *cell : {"edit_RF_LA", "edit_RF_LB"}) {
         EXPECT_EQ(Find<QLineEdit>(d, cell)->text(), "0") << cell;
         EXPECT_FALSE(Find<QLineEdit>(d, cell)->isEnabled()) << cell;
@@ -242,6 +242,71 @@ TEST_F(KickerDialog, ProfileHas37PointsNeighboursAndRestoresThePhase)
     for (int i = 0; i < 3; ++i)
         if (!p.neighbourExists[i])
             for (int k = 0; k < KickerProfile::Points; ++k) EXPECT_EQ(p.neighbours[i][k], 0);
+}
+
+// Runs fn on the settings dialog once it is up, then presses its button.
+void OnSettings(const char *button)
+{
+    QTimer::singleShot(0, [button] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("T_RFopt_Dlg") && w->isVisible()) {
+                w->findChild<QPushButton *>(button)->click();
+                return;
+            }
+    });
+}
+
+// The optimisation start: the slit record of the selection block opened for
+// the scan, the manual rule while it runs, and everything the run moved
+// (slits and phase) back afterwards; without a selection block no run.
+TEST_F(KickerDialog, OptimisationPreparesAndRestores)
+{
+    TargetWedgeRecord *savedRecord = TargetWedgeSettings;
+    TargetWedgeSettings = new TargetWedgeRecord();
+    kicker->TuningMode = 1;
+    kicker->TuneOnPosition = 3;
+    kicker->Plane = 0;
+    kicker->Phase = 40;
+    after->ApertureX.Slits.SetEdges(-6, 8, 0, 0);
+    kicker->CalculateFor.SetBlock(after);
+    TKickerDlg d(nullptr, kicker);
+    d.SetArrivals(50, 0, 40, 0);
+    int runs = 0;
+    QObject::connect(&d, &TKickerDlg::sendRFoptimizatonWork, [&] {
+        ++runs;
+        EXPECT_EQ(TargetWedgeSettings->SlitBlock, after);
+        EXPECT_EQ(TargetWedgeSettings->RFBlock, kicker);
+        EXPECT_EQ(kicker->TuneOnPosition, 5); // "Maximum" runs as "manually (-/+)"
+        SlitInterval &s = after->ApertureX.Slits;
+        EXPECT_EQ(s.LowerLimit, -10000);
+        EXPECT_EQ(s.UpperLimit, 10000);
+        s.SetEdges(100, 300, 0, 1);
+        kicker->Phase = 170;
+    });
+    OnSettings("pbOk");
+    d.CmOptimizaton();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(TargetWedgeSettings->SlitBlock, nullptr);
+    EXPECT_EQ(after->ApertureX.Slits.MinusEdge, -6);
+    EXPECT_EQ(after->ApertureX.Slits.PlusEdge, 8);
+    EXPECT_EQ(kicker->Phase, 40);
+    EXPECT_EQ(kicker->TuneOnPosition, 3);
+
+    // Cancelled settings: no run, the rule back.
+    OnSettings("pbCancel");
+    d.CmOptimizaton();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(kicker->TuneOnPosition, 3);
+
+    // No selection block: the user is told, nothing runs.
+    kicker->CalculateFor.SetBlock(nullptr);
+    boxes.Take();
+    OnSettings("pbOk");
+    d.CmOptimizaton();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(boxes.Take().size(), 1);
+    delete TargetWedgeSettings;
+    TargetWedgeSettings = savedRecord;
 }
 
 } // namespace
