@@ -19,11 +19,14 @@
 #include "widgets/list_windows.h"
 #include "widgets/tmygauge.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QIODevice>
 #include <QMessageBox>
 #include <QString>
 #include <QTextStream>
+#include <QTime>
 
 #include <algorithm>
 #include <cmath>

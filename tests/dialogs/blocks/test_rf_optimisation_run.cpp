@@ -14,6 +14,7 @@
 #include "transmission/result_table.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextStream>
