@@ -20,6 +20,7 @@
 #include "optics/block.h"
 #include "optics/block_dipole.h"
 #include "optics/block_ed.h"
+#include "optics/block_kicker.h"
 #include "optics/block_edit_flags.h"
 #include "optics/chosen_block.h"
 #include "widgets/block_plot_kind.h"
@@ -76,7 +77,7 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::CompensatingDipole:
         return std::make_unique<TD6Dlg>(nullptr, block);
     case BLOCK::RfSeparator:
-        return std::make_unique<TKickerDlg>(nullptr, block);
+        return std::make_unique<TKickerDlg>(nullptr, static_cast<BLOCK_Kicker *>(block));
     case BLOCK::RfBuncher:
         return std::make_unique<TBuncherDlg>(nullptr, block);
     case BLOCK::Solenoid:

@@ -1,13 +1,13 @@
 // Globals of the main window's state slots.
 #pragma once
 
+#include "files/global_state.h"
+
 #include <QString>
 
 // The number of additional production blocks plus one, as the last result
 // clearing saw it.
 extern int ReactionMaterialCountSeen;
-// File name of the RF-optimisation fit log, made from the project's name.
-extern QString RFOptLogFileName;
 
 // The message of an effective-length error code ("good" for 0; "" for an
 // unknown code).

@@ -282,6 +282,8 @@ public slots:
     void CmReloadScheme();
     void CmMakePositionAnimationNavigation();
     void CmMakeRFfitFile();
+    // The RF-separator optimisation scan (the kicker dialog starts it).
+    void CmRFoptimizatonWork();
 
     // ---- blocks ----
     void BlockEditSlot();
@@ -687,6 +689,8 @@ private:
     TMyRecentFiles *recentFiles = nullptr;
     int startupFailure = 0;
     bool cleanedUp = false;
+    // The last CmTransPrev walked its whole rectangle (not stopped).
+    bool lastAreaComplete = false;
     bool exitRequested = false;
     bool exitCommand = false;
     bool promptAnswered = false;

@@ -362,6 +362,7 @@ void MainWindow::CmTransArea()
 
 void MainWindow::CmTransPrev()
 {
+    lastAreaComplete = false;
     if (!OptionsRecord || !CurrentFragment || !PreviousAreaHighest || !PreviousAreaLowest || cleanedUp) return;
     StopFlag = 0;
     const AreaRectangle r = AreaBetween(*PreviousAreaHighest, *PreviousAreaLowest);
@@ -374,8 +375,8 @@ void MainWindow::CmTransPrev()
         return;
     }
     int lowestZ = r.zHigh, lowestN = r.nHigh;
-    WalkArea("Transmission calculation: Previous Area of nuclei", r.zHigh, r.nHigh, r.zLow, r.nLow, 0.1, lastRow,
-             lowestZ, lowestN);
+    lastAreaComplete = WalkArea("Transmission calculation: Previous Area of nuclei", r.zHigh, r.nHigh, r.zLow,
+                                r.nLow, 0.1, lastRow, lowestZ, lowestN);
     CurrentFragment->Set((r.zLow + r.zHigh) / 2, (r.nLow + r.nHigh) / 2, -1);
     EndRun();
 }

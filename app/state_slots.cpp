@@ -9,6 +9,7 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "dialogs/blocks/rf/rf_optimisation_run.h"
 #include "files/ini_settings.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
@@ -28,7 +29,6 @@
 #include "ui_mainwindow.h"
 
 int ReactionMaterialCountSeen = 1;
-QString RFOptLogFileName;
 
 const char *EffectiveLengthMessage(int code)
 {
@@ -204,6 +204,19 @@ void MainWindow::CmMakeRFfitFile()
 {
     if (files.NoName) return;
     RFOptLogFileName = FileNameOfPath(files.ProjectFileName, 0) + "_RFopt.fit";
+}
+
+void MainWindow::CmRFoptimizatonWork()
+{
+    RFOptimisationHost host;
+    host.parent = this;
+    host.clearCalculation = [this] { ClearCalculation(); };
+    host.refresh = [this] { CmRefresh(); };
+    host.areaCalculation = [this] {
+        CmTransPrev();
+        return lastAreaComplete;
+    };
+    RunRFOptimisation(host);
 }
 
 void MainWindow::CmMakePositionAnimationNavigation() {}

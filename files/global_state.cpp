@@ -59,6 +59,8 @@ double GasStateDensity[201];
 PlotDetectorSettings *PlotOptions = nullptr;
 DataFitRecord *DataFitSettings = nullptr;
 TargetWedgeRecord *TargetWedgeSettings = nullptr;
+QString RFOptLogFileName;
+int32_t RFOptLastMode = -1;
 RayFileSettings *CurrentRayFileSettings = nullptr;
 KeyChoice *KeyChoices[KeyChoiceCount] = {};
 QString FragmentationModelNames[FragmentationModelCount];

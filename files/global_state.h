@@ -88,9 +88,17 @@ struct TargetWedgeRecord
     int32_t listChoice = 0, listSpare = 0;
     int32_t PrimaryBeam = 1;
     int32_t WedgeAngle = 1;
-    BLOCK *kicker = nullptr; // the kicker the RF optimisation works on; none when unset
+    // Set together only while an RF-separator optimisation runs: the block
+    // whose slits are varied and the separator.
+    BLOCK *SlitBlock = nullptr;
+    BLOCK *RFBlock = nullptr;
 };
 extern TargetWedgeRecord *TargetWedgeSettings; // from stage 1
+// Output file of the RF-separator optimisation (the project's name with
+// "_RFopt.fit" by default), and the separator's tuning mode at the last
+// accepted optimisation settings (-1 at start).
+extern QString RFOptLogFileName;
+extern int32_t RFOptLastMode;
 
 extern RayFileSettings *CurrentRayFileSettings; // from stage 1
 

@@ -880,7 +880,8 @@ void ReadOptionsFile(const QString &path)
     TargetWedgeRecord &tw = *TargetWedgeSettings;
     tw.T_lower = tw.T_upper = tw.W_lower = tw.W_upper = tw.W2_lower = tw.W2_upper = -777;
     ReadGroup(s, "DataTW", DataTWKeys());
-    tw.kicker = nullptr;
+    tw.SlitBlock = nullptr;
+    tw.RFBlock = nullptr;
     tw.modeChoice = tw.modeSpare = tw.listChoice = tw.listSpare = 0;
 
     ReadGroup(s, "GammaDetector", GammaDetectorKeys());

@@ -683,7 +683,7 @@ TEST_F(OptionFileTest, StepsBetweenKeys)
     TargetWedgeSettings->T_lower = 1;
     TargetWedgeSettings->W2_upper = 2;
     TargetWedgeSettings->modeChoice = 3;
-    TargetWedgeSettings->kicker = TargetBlock;
+    TargetWedgeSettings->SlitBlock = TargetBlock;
     CurrentRayFileSettings->order[3] = 9;
     WriteText("a.wopt", "[Evaporation]\nCalculateAblation=0\nCreateCSreferences=1\nd=0\n"
                         "[Excitation]\nAA_factor=2\nApply_LimTemp=1\n[DataTW]\nT_N=5\n");
@@ -700,7 +700,7 @@ TEST_F(OptionFileTest, StepsBetweenKeys)
     EXPECT_DOUBLE_EQ(TargetWedgeSettings->W2_upper, -777);
     EXPECT_EQ(TargetWedgeSettings->T_N, 5);
     EXPECT_EQ(TargetWedgeSettings->modeChoice, 0);
-    EXPECT_EQ(TargetWedgeSettings->kicker, nullptr);
+    EXPECT_EQ(TargetWedgeSettings->SlitBlock, nullptr);
     for (int i = 0; i < 15; ++i) EXPECT_EQ(CurrentRayFileSettings->order[i], i);
 
     // Written back: the reset switches, no read-only keys.

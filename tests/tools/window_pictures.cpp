@@ -103,6 +103,7 @@
 #include "design/tdatafitminimization_dlg.h"
 #include "dialogs/nucleus/d_cn_charge_optimum.h"
 #include "design/topticfitsettings_dlg.h"
+#include "dialogs/blocks/rf/tkicker_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/blocks/tblock_calibration_dlg.h"
 #include "dialogs/blocks/tblock_option_dlg.h"
@@ -125,9 +126,11 @@
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/tbeam_dlg.h"
 #include "evaporation/csev_dialogs.h"
+#include "files/global_state.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
 #include "optics/block_ed.h"
+#include "optics/block_kicker.h"
 #include "optics/block_factory.h"
 #include "optics/block_matter.h"
 #include "optics/block_wedge.h"
@@ -890,6 +893,56 @@ int main(int argc, char **argv)
             cupEditor.show();
             ok = Save(cupEditor, folder + "/faraday_cup_editor.png") && ok;
             cupEditor.Form()->pbCancel->click();
+        }
+
+        // An RF separator behind the set-up: its editor, alone and over the
+        // main window, and the "Combined" map of a 3 x 3 optimisation of its
+        // phase and slit width with a rectangle of +/- 1 around the setting
+        // fragment, the separator itself carrying the slits.
+        {
+            auto *rf = static_cast<BLOCK_Kicker *>(MakeBlock(BLOCK::RfSeparator, "RF separator", nullptr));
+            rf->DriftAfter = 2;
+            rf->CalculateFor.SetBlock(rf);
+            {
+                TKickerDlg kickerEditor(nullptr, rf);
+                kickerEditor.show();
+                ok = Save(kickerEditor, folder + "/kicker_editor.png") && ok;
+                kickerEditor.move(window.geometry().topLeft() + QPoint(40, 60));
+                ok = SaveOnScreen(window, kickerEditor, folder + "/kicker_editor_on_screen.png") && ok;
+                kickerEditor.CmCancel();
+            }
+            TargetWedgeRecord &tw = *TargetWedgeSettings;
+            const TargetWedgeRecord kept = tw;
+            rf->TuningMode = 0;
+            tw.T_lower = 0;
+            tw.T_upper = 120;
+            tw.T_N = 3;
+            tw.W_lower = 5;
+            tw.W_upper = 25;
+            tw.W_N = 3;
+            tw.dP = tw.dN = 1;
+            tw.PrimaryBeam = 0;
+            tw.SlitBlock = rf;
+            tw.RFBlock = rf;
+            RFOptLogFileName = folder + "/pictures_RFopt.fit";
+            QFile::remove(RFOptLogFileName);
+            window.CmRFoptimizatonWork();
+            tw = kept;
+            TGraph *combined = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *g = qobject_cast<TGraph *>(w); g && g->windowTitle().endsWith("slits: Combined")) combined = g;
+            if (combined) {
+                combined->resize(1000, 760);
+                ok = Save(*combined, folder + "/rf_optimisation_combined.png") && ok;
+            } else {
+                std::fprintf(stderr, "no Combined map\n");
+                ok = false;
+            }
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<TGraph *>(w) || w->inherits("TListWinFile")) w->close();
+            delete rf;
+            window.ClearCalculation();
+            window.CmRefresh();
         }
 
         TGraph *plot = sample_plots::FourPlotWindow();

@@ -3,10 +3,6 @@
 #include "ui_tbuncher_dlg.h"
 #include "ui_tdelay_dlg.h"
 #include "ui_tfit_dlg.h"
-#include "ui_tkicker_dlg.h"
-
-TKickerDlg::TKickerDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
-TKickerDlg::~TKickerDlg() = default;
 
 TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
 TBuncherDlg::~TBuncherDlg() = default;

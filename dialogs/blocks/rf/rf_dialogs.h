@@ -1,23 +1,15 @@
-// The editors of the RF kicker, the RF buncher, the delay block and the
+// The editors of the RF buncher, the delay block and the
 // fitting-constraint block. Modal; accepted result 1.
 #pragma once
 
 #include "dialogs/blocks/block_editor.h"
+#include "dialogs/blocks/rf/tkicker_dlg.h"
 
 namespace Ui {
-class TKickerDlg;
 class TBuncherDlg;
 class TDelayDlg;
 class TFitDlg;
 } // namespace Ui
-
-class TKickerDlg : public BlockEditor<Ui::TKickerDlg>
-{
-    Q_OBJECT
-public:
-    TKickerDlg(QWidget *parent, BLOCK *block);
-    ~TKickerDlg() override;
-};
 
 class TBuncherDlg : public BlockEditor<Ui::TBuncherDlg>
 {

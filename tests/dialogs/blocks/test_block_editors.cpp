@@ -59,7 +59,6 @@ TEST_F(BlockEditors, TitledWithTheBlockAndAnsweringOkAndCancel)
         Plain<TShiftDlg>(BLOCK::Shift),
         Plain<TGNSDlg>(BLOCK::GasFilledSeparator),
         Plain<TD6Dlg>(BLOCK::CompensatingDipole),
-        Plain<TKickerDlg>(BLOCK::RfSeparator),
         Plain<TBuncherDlg>(BLOCK::RfBuncher),
         Plain<TSolDlg>(BLOCK::Solenoid),
         Plain<TDelayDlg>(BLOCK::Delay),
