@@ -586,6 +586,8 @@ void PrefragmentModel::PolynomialExcitation(int A, int Z, const AAOptions &o)
         sigma = o.sigmaByRemoved.Evaluate(std::sqrt(n));
     }
     SetExcitationGaussian(*excitation, mean, sigma);
+    polynomialMean = mean;
+    polynomialSigma = sigma;
 }
 
 void PrefragmentModel::PolynomialExcitationOf(const Celement &nucleus, double &mean, double &sigma,
@@ -593,7 +595,19 @@ void PrefragmentModel::PolynomialExcitationOf(const Celement &nucleus, double &m
 {
     const int A = EffectiveMass(nucleus);
     PolynomialExcitation(A, nucleus.Z, options ? *options : ExcitationPolynomial);
-    DistributionMoments(A, mean, sigma, thermalize);
+    PolynomialMoments(A, mean, sigma, thermalize);
+}
+
+void PrefragmentModel::PolynomialMoments(double A, double &mean, double &sigma, bool thermalize)
+{
+    // Unthermalized, the parametrisation's own mean and width: the stored
+    // Gaussian is cut at mean + 3 w, which would pull both down.
+    if (thermalize) {
+        DistributionMoments(A, mean, sigma, true);
+    } else {
+        mean = polynomialMean;
+        sigma = polynomialSigma;
+    }
 }
 
 void PrefragmentModel::HoleExcitationOf(const Celement &nucleus, double &mean, double &sigma, double T,
@@ -611,6 +625,8 @@ void PrefragmentModel::HoleExcitationOf(const Celement &nucleus, double &mean, d
         o.energyByRemoved = {0, T, 0};
         o.sigmaByRemoved = {0, T, 0};
         PolynomialExcitation(A, nucleus.Z, o);
+        PolynomialMoments(A, mean, sigma, thermalize);
+        return;
     } else if (n < 1) {
         d.SetRectangle(1e-4, 0); // nothing removed: no excitation
     } else {

@@ -157,6 +157,10 @@ private:
     // is not the beam counts as one nucleon removed.
     int EffectiveMass(const Celement &nucleus) const;
     void PolynomialExcitation(int A, int Z, const AAOptions &options);
+    // Mean and width of the last polynomial excitation: thermalized from the
+    // distribution, else the parametrisation's own.
+    void PolynomialMoments(double A, double &mean, double &sigma, bool thermalize);
+    double polynomialMean = 0, polynomialSigma = 0;
     double DistributionMoments(double A, double &mean, double &sigma, bool thermalize);
     void SetGaussianExcitation(double mean, double sigma);
     // Excitation of a candidate prefragment in the search.

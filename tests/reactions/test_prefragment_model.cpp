@@ -194,9 +194,11 @@ TEST_F(PrefragmentTest, PolynomialAndHoleSumModels)
     AAOptions options;
     options.mode = 0;
     model->PolynomialExcitationOf(Celement(16, 20), mean, sigma, &options, false); // 12 removed
-    EXPECT_NEAR(model->excitation->Mean(), mean, 1e-12);
-    // The distribution is cut at mean - 7 w (below 0) and mean + 3 w: read
-    // the model's own Gaussian parameters through its peak and the polynomial.
+    // Unthermalized, the parametrisation itself: the stored distribution is
+    // cut at mean - 7 w (below 0) and mean + 3 w, whose moments lie lower.
+    EXPECT_DOUBLE_EQ(mean, 27 * 12);
+    EXPECT_DOUBLE_EQ(sigma, 18 * std::sqrt(12.0));
+    EXPECT_LT(model->excitation->Mean(), mean);
     EXPECT_NEAR(model->excitation->MaxPosition(), 27 * 12, 0.02 * 27 * 12);
     EXPECT_DOUBLE_EQ(options.energyByRemoved.Evaluate(12), 27 * 12);
     EXPECT_DOUBLE_EQ(options.sigmaByRemoved.Evaluate(std::sqrt(12.0)), 18 * std::sqrt(12.0));
@@ -212,6 +214,8 @@ TEST_F(PrefragmentTest, PolynomialAndHoleSumModels)
     Projectile = new Cproj(92, 146, 92, 500, 1, 1);
     model->Rebuild();
     model->HoleExcitationOf(Celement(70, 100), mean, sigma, T, false); // n = 68
+    EXPECT_DOUBLE_EQ(mean, 68 * T);
+    EXPECT_DOUBLE_EQ(sigma, std::sqrt(68.0) * T);
     EXPECT_NEAR(model->excitation->MaxPosition(), 68 * T, 0.02 * 68 * T);
 }
 
