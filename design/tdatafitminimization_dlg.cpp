@@ -9,6 +9,7 @@
 #include "core/state/options_record.h"
 #include "design/topticfitsettings_dlg.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
+#include "dialogs/mechanisms/tapfex_dlg.h"
 #include "files/cs_fit_settings.h"
 #include "files/global_state.h"
 #include "files/option_file.h"

@@ -3,7 +3,6 @@
 #include "views/main_window_link.h"
 
 #include "ui_tapf_dlg.h"
-#include "ui_tapfex_dlg.h"
 #include "ui_tfission_barrier_dlg.h"
 #include "ui_tfission_properties_dlg.h"
 
@@ -37,12 +36,6 @@ TApfDlg::TApfDlg(QWidget *parent, Celement *nucleus, int *result, int evaporatio
     BindAnswer(this, form->pbNuclides, result);
 }
 TApfDlg::~TApfDlg() = default;
-
-TApfExDlg::TApfExDlg(QWidget *parent, Celement *nucleus, int *answer) : LeastDialog(parent), nucleus(nucleus)
-{
-    BindAnswer(this, form->pbNuclides, answer);
-}
-TApfExDlg::~TApfExDlg() = default;
 
 TFissionPropertiesDlg::TFissionPropertiesDlg(QWidget *parent) : LeastDialog(parent)
 {

@@ -14,7 +14,6 @@
 class Celement;
 namespace Ui {
 class TApfDlg;
-class TApfExDlg;
 class TFissionPropertiesDlg;
 class TFissionBarrierDlg;
 } // namespace Ui
@@ -28,20 +27,6 @@ class TApfDlg : public LeastDialog<Ui::TApfDlg>
 public:
     TApfDlg(QWidget *parent, Celement *nucleus, int *result, int evaporationOnly);
     ~TApfDlg() override;
-
-    Celement *Nucleus() const { return nucleus; }
-
-private:
-    Celement *nucleus;
-};
-
-// Excitation energy of the prefragment.
-class TApfExDlg : public LeastDialog<Ui::TApfExDlg>
-{
-    Q_OBJECT
-public:
-    TApfExDlg(QWidget *parent, Celement *nucleus, int *answer);
-    ~TApfExDlg() override;
 
     Celement *Nucleus() const { return nucleus; }
 

@@ -1,3 +1,4 @@
+#include "dialogs/mechanisms/tapfex_dlg.h"
 #include "dialogs/mechanisms/tfragmentation_dlg.h"
 
 #include "core/distributions/paths.h"

@@ -1,5 +1,6 @@
 // The formulas beside the fragment velocity and momentum-width models of the
-// fragmentation settings window, set as rich text on a white ground.
+// fragmentation settings window and beside the surface model of the
+// prefragment excitation window, set as rich text on a white ground.
 #include "resources/tools/draw_icons.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -78,5 +79,8 @@ QVector<DrawnPicture> FragmentationFormulaPictures()
          "png"},
         {"formula/masscorr.gif",
          Formula("&sigma;<sub>0</sub>(M) = &sigma;<sub>0</sub> + 2/3 M<sub>P</sub> &minus; 20"), "png"},
+        // The surface model of the prefragment excitation.
+        {"formula/excitation_geometric.gif",
+         Formula("E* = (&gamma; &middot; f &middot; &Delta;S)<sub>geom</sub> + E<sub>friction</sub>"), "png"},
     };
 }

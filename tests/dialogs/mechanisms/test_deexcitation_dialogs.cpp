@@ -29,8 +29,6 @@ TEST(DeexcitationDialogs, OpenAsTheirCallersOpenThem)
          [] { return new TApfDlg(nullptr, &Nucleus(), &answer, 0); }},
         {"TApfDlg", "Evaporation calculation settings", Opening::Modal,
          [] { return new TApfDlg(nullptr, &Nucleus(), &answer, 1); }},
-        {"TApfExDlg", "Excitation Energy of prefragment", Opening::Modal,
-         [] { return new TApfExDlg(nullptr, &Nucleus(), &answer); }},
         {"TFissionPropertiesDlg", "Fission properties", Opening::Modal,
          [] { return new TFissionPropertiesDlg(nullptr); }},
         {"TFissionBarrierDlg", "Fission Barrier", Opening::Modal,
@@ -45,7 +43,6 @@ TEST(DeexcitationDialogs, AnswerWordTellsTheCallerWhatToDoNext)
     using Make = std::function<QDialog *(int *)>;
     const Make makers[] = {
         [](int *a) { return new TApfDlg(nullptr, &Nucleus(), a, 1); },
-        [](int *a) { return new TApfExDlg(nullptr, &Nucleus(), a); },
         [](int *a) { return new TFissionBarrierDlg(nullptr, a); },
     };
     for (const Make &make : makers) {
