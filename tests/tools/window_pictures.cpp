@@ -85,6 +85,10 @@
 //                            ifn_fissile_nuclei_chart.png its two charts and
 //                            ifn_excitation_plot.png the excitation of the
 //                            initial fission fragments
+//   OUTDIR/prefragment_excitation.png  the prefragment excitation-energy
+//                            dialog for 40Ar from the 48Ca beam (also
+//                            _on_screen), and prefragment_excitation_plot.png
+//                            its comparison against the prefragment mass
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -121,6 +125,7 @@
 #include "dialogs/matter/tprofile_wedge_dlg.h"
 #include "dialogs/matter/ui_thick_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
+#include "dialogs/mechanisms/tapfex_dlg.h"
 #include "dialogs/mechanisms/tfragmentation_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
@@ -816,6 +821,27 @@ int main(int argc, char **argv)
             if (tabs) tabs->setCurrentIndex(1);
             ok = SaveOnScreen(window, fragmentation, folder + "/fragmentation_on_screen.png") && ok;
             fragmentation.reject();
+        }
+
+        // The prefragment excitation energy for 40Ar from the 48Ca beam, and
+        // its comparison of the four models against the prefragment mass.
+        {
+            Celement argon(18, 22);
+            int mode = 10;
+            TApfExDlg excitation(nullptr, &argon, &mode);
+            excitation.show();
+            ok = Save(excitation, folder + "/prefragment_excitation.png") && ok;
+            ok = SaveOnScreen(window, excitation, folder + "/prefragment_excitation_on_screen.png") && ok;
+            excitation.CmPlot();
+            if (TGraph *graph = excitation.LastPlot()) {
+                graph->resize(1200, 800);
+                ok = Save(*graph, folder + "/prefragment_excitation_plot.png") && ok;
+                graph->close();
+            } else {
+                std::fprintf(stderr, "prefragment_excitation_plot: the window did not open\n");
+                ok = false;
+            }
+            excitation.CmCancel();
         }
 
         // The identification plot of the nuclei calculated above, as the
