@@ -76,6 +76,7 @@ TApfExDlg::TApfExDlg(QWidget *parent, Celement *nucleus, int *result)
     : d_CN0_base_Dlg(parent, nucleus, result, "Excitation Energy of prefragment"), form(new Ui::TApfExDlg)
 {
     working.polynomial = ExcitationPolynomial;
+    setObjectName("TApfExDlg"); // the base form named the window after itself
     form->setupUi(this);
     setWindowTitle("Excitation Energy of prefragment");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
