@@ -835,7 +835,11 @@ TEST_F(MenuDispatchTest, ChartPickReopensTheExcitationAndBarrierDialogs)
         auto shown = std::make_shared<int>(0);
         return [shown, accept](QWidget *w) {
             if ((*shown)++ == 0) {
-                w->findChild<QAbstractButton *>("pbNuclides")->click();
+                // The nucleus base's button, or a least window's.
+                auto *nuclides = w->findChild<QAbstractButton *>("pushButton_Nuclides");
+                if (!nuclides) nuclides = w->findChild<QAbstractButton *>("pbNuclides");
+                ASSERT_NE(nuclides, nullptr);
+                nuclides->click();
             } else if (accept) {
                 static_cast<QDialog *>(w)->accept();
             } else {
