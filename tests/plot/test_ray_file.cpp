@@ -203,9 +203,9 @@ TEST(RayFile, InputRaysThatEndStopTheRun)
     RunUntilStopped(*graph, *plot);
     EXPECT_EQ(graph->mcState, 1);
     EXPECT_FALSE(plot->rayFile);
-    // The failed attempt is not counted, but its line was written.
+    // The failed attempt is neither counted nor written.
     EXPECT_DOUBLE_EQ(plot->GeneratedTotal(), 40);
-    EXPECT_EQ(ReadLines(run.path).size(), 2 + 1 + 41);
+    EXPECT_EQ(ReadLines(run.path).size(), 2 + 1 + 40);
     delete graph;
 }
 
@@ -238,8 +238,8 @@ TEST(RayFile, FileThatCannotBeOpened)
     });
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_EQ(title, "out.ray");
-    EXPECT_EQ(text, "Can't open rays file!");
+    EXPECT_EQ(title, "Can't open rays file!");
+    EXPECT_EQ(text, "out.ray");
     EXPECT_EQ(graph->mcState, 1);
     EXPECT_FALSE(QFile::exists(RayFileName));
     delete graph;
