@@ -41,17 +41,29 @@ bool NextLine(std::FILE *file, char (&line)[InputRayLineSize], bool &continued)
     }
 }
 
+// An integer column: the leading integer of its token ("26+" reads 26), or
+// the value of a real written as a whole number ("2.600000e+01", as the
+// output ray file writes Z, N and q, reads 26, not 2).
+const char *ReadWholeToken(int32_t &value, const char *position)
+{
+    double real = -777;
+    ReadDoubleToken(real, position);
+    const char *end = ReadIntToken(value, position);
+    if (std::isfinite(real) && std::fabs(real) < 1e9 && real == std::floor(real)) value = int32_t(real);
+    return end;
+}
+
 } // namespace
 
 InputRayLine ParseInputRayLine(const char *line, InputRay &ray)
 {
     if (IsComment(line)) return InputRayLine::Comment;
     int32_t Z = -777, N = -777, q = -777;
-    const char *p = ReadIntToken(Z, line);
+    const char *p = ReadWholeToken(Z, line);
     if (!p) return InputRayLine::Other; // no token, or Z alone
-    p = ReadIntToken(N, p);
+    p = ReadWholeToken(N, p);
     if (!p) return InputRayLine::Other;
-    p = ReadIntToken(q, p);
+    p = ReadWholeToken(q, p);
     if (!p) return InputRayLine::Other;
     if (Z < 1 || Z > 200 || N < 0 || N > 500 || q < 1 || q > 200) return InputRayLine::Other;
     double v[9];

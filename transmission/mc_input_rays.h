@@ -7,7 +7,9 @@
 //
 // in mm, mrad, MeV/u and ns. A line whose first character is '!' or ';' is
 // a comment. Tokens are read by the shared tokenizer (blank, tab, comma,
-// brackets and '|' separate them). A line is a ray when Z is in 1..200, N in
+// brackets and '|' separate them). Z, N and q take the leading integer of
+// their token ("26+" is 26) or a whole number written as a real
+// ("2.600000e+01", as the output ray file writes them, is 26). A line is a ray when Z is in 1..200, N in
 // 0..500, q in 1..200, and Z to E are present each followed by a separator;
 // the optional dE, t and dt are read while a separator follows the column
 // before. Other lines are passed over by both the reader and the count.

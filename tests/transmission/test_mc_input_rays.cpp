@@ -124,6 +124,8 @@ TEST_F(InputRaysTest, LineRules)
         {"6 6 6 0 0 0 0 0 0 0 0 1e999 0", InputRayLine::Other, 0, 0, 0}, // E not finite
         {"6 6 6 0 0 0 0 0 0 0 0 100 1e999 1e999 1e999", InputRayLine::Ray, 0, 0, 0},
         {"6 6 6 [0 0] [0 0] [0 0] [0 0] 100|0", InputRayLine::Ray, 0, 0, 0},
+        // Z, N and q as the output ray file writes them: 26, 30, 24.
+        {"2.600000e+01\t3.000000e+01\t2.400000e+01\t0\t0\t0\t0\t0\t0\t0\t0\t100\t0", InputRayLine::Ray, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
@@ -134,6 +136,11 @@ TEST_F(InputRaysTest, LineRules)
         if (kind != InputRayLine::Ray) {
             EXPECT_EQ(ray.E, -1); // untouched
             continue;
+        }
+        if (c.line[1] == '.') {
+            EXPECT_EQ(ray.Z, 26);
+            EXPECT_EQ(ray.N, 30);
+            EXPECT_EQ(ray.q, 24);
         }
         EXPECT_DOUBLE_EQ(ray.dE, c.dE);
         EXPECT_DOUBLE_EQ(ray.t, c.t);
