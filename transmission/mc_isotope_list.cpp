@@ -119,6 +119,10 @@ QString IsotopeListStatistics(const QString &path, const IsotopeListReading &r)
     for (int k = 0; k < IsotopeListReactions; ++k)
         if (r.reactions[k] > 0)
             text += QString::asprintf("%02d__%s:\t%d\n", k, ReactionCodeNames.Long[k], r.reactions[k]);
+    // Isotopes beyond the list's capacity are read but not kept: say so.
+    const int dropped = r.good + r.trouble - ResultSnapshotCapacity;
+    if (dropped > 0)
+        text += QString::asprintf("\nNot kept (the list holds %d isotopes):\t%d\n", ResultSnapshotCapacity, dropped);
     return text;
 }
 

@@ -49,7 +49,8 @@ IsotopeListReading ReadIsotopeListFile(const QString &path);
 // The one warning a reading calls for, empty when none: the short charges
 // first, else the absent reaction.
 QString IsotopeListWarning(const IsotopeListReading &reading);
-// The statistics text of a reading of the file at path.
+// The statistics text of a reading of the file at path; isotopes beyond the
+// list's capacity are told as not kept.
 QString IsotopeListStatistics(const QString &path, const IsotopeListReading &reading);
 
 // The file text of the result table: the comment line, then one line per row

@@ -169,6 +169,7 @@ TEST_F(IsotopeListTest, ListKeepsAtMostItsCapacity)
     EXPECT_EQ(r.reactions[0], 40000);
     EXPECT_EQ(ResultSnapshotLast, ResultSnapshotCapacity - 1);
     EXPECT_EQ(ResultSnapshot[29999]->Z, 1 + 29999 % 100);
+    EXPECT_TRUE(IsotopeListStatistics("f", r).endsWith("\nNot kept (the list holds 30000 isotopes):\t10000\n"));
 }
 
 // Lists written from result tables with two stages and without stages give
