@@ -10,12 +10,12 @@
 #include "transmission/result_table.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/list_windows.h"
+#include "widgets/platform.h"
 
 #include "ui_tmcinputlist_dlg.h"
 #include "ui_tmcinputrays_dlg.h"
 
 #include <QFileDialog>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -26,12 +26,6 @@ namespace {
 const char *const InputRaysHelpPage = "doc/manual.pdf";
 const char *const ListFilter = "List of isotopes (*.listiso);;All files (*.*)";
 const char *const ListTitle = "MC input list file";
-
-void TitleBarWithClose(QDialog *dialog)
-{
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    dialog->setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-}
 
 QString Resolved(const QString &path)
 {
@@ -46,8 +40,17 @@ QString CounterText(int value)
     return value < 0 ? QString() : QString::number(value);
 }
 
-void OpenViewer(const QString &path)
+// Where a file dialog starts: the dialog's file, else the working folder.
+QString StartOf(const QString &path)
 {
+    return path.isEmpty() ? WorkDir : path;
+}
+
+// Resolves the dialog's path against the working folder (kept so) and shows
+// the file in a window of its own.
+void ViewResolved(QString &path)
+{
+    path = Resolved(path);
     auto *viewer = new TListWinFile(nullptr, path);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->show();
@@ -62,7 +65,7 @@ void OpenViewer(const QString &path)
 TMCinputRaysDlg::TMCinputRaysDlg(QWidget *parent) : QDialog(parent), form(new Ui::TMCinputRaysDlg)
 {
     form->setupUi(this);
-    TitleBarWithClose(this);
+    SetToolDialogFrame(this);
     connect(form->pbOk, &QPushButton::clicked, this, &TMCinputRaysDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TMCinputRaysDlg::CmCancel);
     connect(form->pbHelp, &QPushButton::clicked, this, &TMCinputRaysDlg::CmHelp);
@@ -119,7 +122,7 @@ QString TMCinputRaysDlg::AskOpenFile(const QString &start)
 
 void TMCinputRaysDlg::CmOpen()
 {
-    const QString chosen = AskOpenFile(path.isEmpty() ? WorkDir : path);
+    const QString chosen = AskOpenFile(StartOf(path));
     if (!chosen.isEmpty()) {
         path = chosen;
         Count();
@@ -129,8 +132,7 @@ void TMCinputRaysDlg::CmOpen()
 
 void TMCinputRaysDlg::CmView()
 {
-    path = Resolved(path);
-    OpenViewer(path);
+    ViewResolved(path);
 }
 
 void TMCinputRaysDlg::CmNofile()
@@ -157,9 +159,9 @@ void TMCinputRaysDlg::CmOk()
 
 void TMCinputRaysDlg::CmCancel()
 {
-    // The stored file is counted again as it is stored; the isotope list is
-    // not touched.
-    const int counted = CountInputRays(InputRaysFile);
+    // The stored file is counted again (a relative name against the working
+    // folder, as on opening); the isotope list is not touched.
+    const int counted = InputRaysFile.isEmpty() ? -1 : CountInputRays(Resolved(InputRaysFile));
     InputRaysCount = counted < 0 ? 0 : counted;
     reject();
 }
@@ -193,7 +195,7 @@ int ReadIsotopeList(QWidget *dialog, const QString &path)
 TMCinputListDlg::TMCinputListDlg(QWidget *parent) : QDialog(parent), form(new Ui::TMCinputListDlg)
 {
     form->setupUi(this);
-    TitleBarWithClose(this);
+    SetToolDialogFrame(this);
     connect(form->pbOk, &QPushButton::clicked, this, &TMCinputListDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TMCinputListDlg::CmCancel);
     connect(form->pB_CALIBR_TRANSFORM_ISO, &QPushButton::clicked, this, &TMCinputListDlg::CmSave);
@@ -233,7 +235,7 @@ QString TMCinputListDlg::AskSaveFile(const QString &start)
 
 void TMCinputListDlg::CmOpen()
 {
-    const QString chosen = AskOpenFile(path.isEmpty() ? WorkDir : path);
+    const QString chosen = AskOpenFile(StartOf(path));
     if (!chosen.isEmpty()) {
         path = chosen;
         present = ReadIsotopeList(this, path) == 1;
@@ -243,7 +245,7 @@ void TMCinputListDlg::CmOpen()
 
 void TMCinputListDlg::CmSave()
 {
-    const QString chosen = AskSaveFile(path.isEmpty() ? WorkDir : path);
+    const QString chosen = AskSaveFile(StartOf(path));
     if (chosen.isEmpty()) {
         Refresh();
         return;
@@ -269,8 +271,7 @@ void TMCinputListDlg::CmSave()
 
 void TMCinputListDlg::CmView()
 {
-    path = Resolved(path);
-    OpenViewer(path);
+    ViewResolved(path);
 }
 
 void TMCinputListDlg::CmNofile()

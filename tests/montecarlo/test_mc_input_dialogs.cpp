@@ -204,9 +204,11 @@ TEST_F(McInputDialogTest, RaysDialogClearCancelAndMissingFile)
         EXPECT_EQ(InputRaysFile, dir.filePath("rays.inrays"));
     }
     {
-        // Cancel counts the stored file again; Esc runs it too.
+        // Cancel counts the stored file again (a relative name in the
+        // working folder); Esc runs it too.
         TMCinputRaysDlg d;
         InputRaysCount = 0;
+        InputRaysFile = "rays.inrays";
         d.CmCancel();
         EXPECT_EQ(d.result(), QDialog::Rejected);
         EXPECT_EQ(InputRaysCount, 2);
@@ -251,6 +253,16 @@ TEST_F(McInputDialogTest, ListDialogOpenShowsStatisticsAndCancelKeepsTheList)
     EXPECT_EQ(windows[0]->Text(), dir.filePath("list.listiso") +
                                       "\n\n_______LINES_______\nTotal:\t4\nGood:\t2\nBad:\t0\nTrouble:\t1\n\n"
                                       "______Reactions_____\n00__ProjFrag:\t1\n01__FusRes:\t1\n02__FusFis:\t1\n");
+
+    // View: a file window on the list.
+    d.CmView();
+    int fileWindows = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<TListWinFile *>(w); t && t->isVisible()) {
+            ++fileWindows;
+            EXPECT_TRUE(t->View()->toPlainText().contains("8 8 R2 8+ 8+"));
+        }
+    EXPECT_EQ(fileWindows, 1);
 
     // A file that cannot be opened: the message, an empty list, absent.
     d.openAnswer = dir.filePath("none.listiso");

@@ -1063,54 +1063,49 @@ int main(int argc, char **argv)
         // The sources of the Monte-Carlo transmission: a file of input rays and
         // an isotope list written from the calculated nuclei.
         {
-            const QString rays = folder + "/rays.inrays";
-            QFile raysFile(rays);
-            if (raysFile.open(QIODevice::WriteOnly | QIODevice::Text)) {
-                raysFile.write("! Z N q X dX X' dX' Y dY Y' dY' E dE t dt\n"
-                               "6 6 6 0 0 0 0 0 0 0 0 100 0\n"
-                               "50 82 50 1.5 0.1 -2 0.2 0.5 0.05 3 0.3 250 1 12.5 0.1\n"
-                               "92 146 90 -1 0 0.5 0 0 0 0 0 300 0.5 remark\n"
-                               "6 6 6 0 0 0 0 0 0 0 0 100\n");
-                raysFile.close();
-            }
-            InputRaysFile = rays;
+            auto writeFile = [](const QString &path, const QByteArray &text) {
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly | QIODevice::Text)) file.write(text);
+            };
+            // The window alone and over the main window.
+            auto picture = [&](QWidget &dialog, const QString &name) {
+                dialog.show();
+                ok = Save(dialog, folder + "/" + name + ".png") && ok;
+                ok = SaveOnScreen(window, dialog, folder + "/" + name + "_on_screen.png") && ok;
+                dialog.hide();
+            };
+            InputRaysFile = folder + "/rays.inrays";
+            writeFile(InputRaysFile, "! Z N q X dX X' dX' Y dY Y' dY' E dE t dt\n"
+                                     "6 6 6 0 0 0 0 0 0 0 0 100 0\n"
+                                     "50 82 50 1.5 0.1 -2 0.2 0.5 0.05 3 0.3 250 1 12.5 0.1\n"
+                                     "92 146 90 -1 0 0.5 0 0 0 0 0 300 0.5 remark\n"
+                                     "6 6 6 0 0 0 0 0 0 0 0 100\n");
             TMCinputRaysDlg raysDialog;
-            raysDialog.show();
-            ok = Save(raysDialog, folder + "/mc_input_rays.png") && ok;
-            ok = SaveOnScreen(window, raysDialog, folder + "/mc_input_rays_on_screen.png") && ok;
-            raysDialog.hide();
+            picture(raysDialog, "mc_input_rays");
 
-            const QString list = folder + "/calculated.listiso";
-            QFile listFile(list);
-            if (listFile.open(QIODevice::WriteOnly | QIODevice::Text)) {
-                QByteArray text = IsotopeListText();
-                if (ResultTableLast < 0) {
-                    // No calculated nuclei yet: three isotopes, each with a
-                    // charge in every stage of the configuration.
-                    const int isotopes[3][3] = {{50, 82, 0}, {48, 80, 0}, {16, 26, 1}};
-                    for (const auto &iso : isotopes) {
-                        text += QByteArray::number(iso[0]) + '\t' + QByteArray::number(iso[1]) + "\tR" +
-                                QByteArray::number(iso[2]);
-                        for (int k = 0; k < IsotopeListStageCount(); ++k)
-                            text += '\t' + QByteArray::number(iso[0] - k) + '+';
-                        text += '\n';
-                    }
+            QByteArray text = IsotopeListText();
+            if (ResultTableLast < 0) {
+                // No calculated nuclei yet: three isotopes, each with a charge
+                // in every stage of the configuration.
+                const int isotopes[3][3] = {{50, 82, 0}, {48, 80, 0}, {16, 26, 1}};
+                for (const auto &iso : isotopes) {
+                    text += QByteArray::number(iso[0]) + '\t' + QByteArray::number(iso[1]) + "\tR" +
+                            QByteArray::number(iso[2]);
+                    for (int k = 0; k < IsotopeListStageCount(); ++k)
+                        text += '\t' + QByteArray::number(iso[0] - k) + '+';
+                    text += '\n';
                 }
-                listFile.write(text);
-                listFile.close();
             }
-            const IsotopeListReading reading = ReadIsotopeListFile(list);
-            const QString statistics = IsotopeListStatistics(list, reading);
+            MCIsotopeListFile = folder + "/calculated.listiso";
+            writeFile(MCIsotopeListFile, text);
+            const IsotopeListReading reading = ReadIsotopeListFile(MCIsotopeListFile);
+            const QString statistics = IsotopeListStatistics(MCIsotopeListFile, reading);
             TListWinString statisticsWindow(nullptr, "Information of MC isotope list reading", &statistics, 0);
             statisticsWindow.show();
             ok = Save(statisticsWindow, folder + "/mc_isotope_list_statistics.png") && ok;
             statisticsWindow.hide();
-            MCIsotopeListFile = list;
             TMCinputListDlg listDialog;
-            listDialog.show();
-            ok = Save(listDialog, folder + "/mc_isotope_list.png") && ok;
-            ok = SaveOnScreen(window, listDialog, folder + "/mc_isotope_list_on_screen.png") && ok;
-            listDialog.hide();
+            picture(listDialog, "mc_isotope_list");
             InputRaysFile.clear();
             InputRaysCount = -1;
             MCIsotopeListFile.clear();
