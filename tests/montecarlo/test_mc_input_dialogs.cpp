@@ -15,6 +15,7 @@
 #include "support/file_size_limit.h"
 #include "support/message_recorder.h"
 #include "support/text_files.h"
+#include "support/url_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -340,4 +341,43 @@ TEST_F(McInputDialogTest, ListDialogSaveOkClearAndReopen)
         EXPECT_TRUE(MCIsotopeListFile.isEmpty());
         EXPECT_EQ(ResultSnapshotLast, -1);
     }
+}
+
+// The buttons of the forms run their slots: Open, Clear, Help and OK of the
+// rays dialog, Open, Save, Clear and Cancel of the list dialog.
+TEST_F(McInputDialogTest, ButtonsRunTheirSlots)
+{
+    auto click = [](QWidget *d, const char *name) {
+        auto *button = d->findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    {
+        Scripted<TMCinputRaysDlg> d;
+        d.openAnswer = dir.filePath("rays.inrays");
+        click(&d, "pB_BLOCK_CALIBRATION_OPEN_BUT");
+        EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_ROW"), "2");
+        click(&d, "pB_BLOCK_CALIBRATION_CLEAR_BUT");
+        EXPECT_FALSE(d.FilePresent());
+        UrlRecorder urls;
+        click(&d, "pbHelp");
+        ASSERT_EQ(urls.opened.size(), 1);
+        EXPECT_TRUE(urls.opened[0].endsWith("doc/manual.pdf"));
+        click(&d, "pbOk");
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(InputRaysCount, 0);
+    }
+    AppendToResultTable(new Ccalc(6, 6));
+    ScriptedList d;
+    d.openAnswer = dir.filePath("list.listiso");
+    click(&d, "pB_BLOCK_CALIBRATION_OPEN_BUT");
+    EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_ROW"), "3");
+    d.saveAnswer = dir.filePath("saved.listiso");
+    click(&d, "pB_CALIBR_TRANSFORM_ISO");
+    EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_ROW"), "1");
+    click(&d, "pB_BLOCK_CALIBRATION_CLEAR_BUT");
+    EXPECT_FALSE(d.FilePresent());
+    click(&d, "pbCancel");
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(ResultSnapshotLast, 0); // Cancel keeps the saved list
 }
