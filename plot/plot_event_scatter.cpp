@@ -146,7 +146,7 @@ bool OpenRayFile(TMyPlot &plot)
     RayWriteErrors = 0;
     plot.rayFile = std::fopen(path.toLocal8Bit().constData(), "w");
     if (!plot.rayFile) {
-        InformLater(&plot, shortName, "Can't open rays file!");
+        InformLater(&plot, "Can't open rays file!", shortName);
         source.writeRays = false;
         emit plot.sendCmButtonMonteCarloStop();
         return false;
@@ -226,14 +226,15 @@ void TMyPlot::PaintEventScatter(QPainter *painter)
             k = ChooseMonteCarloSource();
             MCtransmission *source = k >= 0 ? mcSources[size_t(k)].get() : nullptr;
             if (source) code = source->TraceEvent(x, y);
-            if (everyEvent && rayFile &&
-                WriteRayLine(*this, painter, static_cast<long long>(GeneratedTotal())))
-                return;
+            // The end of the input rays is no event: it writes no line.
             if (source && source->raysFromFile && MCtransmission::InputRaysEnded(code)) {
                 --generatedCount;
                 FinishRayFileRun(painter);
                 return;
             }
+            if (everyEvent && rayFile &&
+                WriteRayLine(*this, painter, static_cast<long long>(GeneratedTotal())))
+                return;
             break;
         }
         case 20:

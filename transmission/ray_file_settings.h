@@ -6,7 +6,8 @@ class BLOCK;
 
 // Option group "RayFile": the output ray file of the Monte-Carlo
 // transmission: header line, counts, the column order of the written fields
-// and the locations written.
+// and the locations written. The initialisers are the defaults of the
+// options file; Reset gives the program's reset values.
 struct RayFileSettings
 {
     bool Header = true;
@@ -28,4 +29,16 @@ struct RayFileSettings
     {
         for (int i = 0; i < 15; ++i) order[i] = i;
     }
+
+    // Header on, 6 fields, 2 locations, 100 rays, field i = title i, every
+    // location 0 and no block, tab, passed rays, axes 0 and 1, mode 0, mm,
+    // number column.
+    void Reset();
+    // Every field of the other record, the location blocks included.
+    void CopyFrom(const RayFileSettings &other);
+    // A mode below 0 applies the stored Mode, any other is stored first.
+    // Modes 1 to 3 write rays that the input rays reader takes back: mm, no
+    // number column, one location, passed rays only and the 15 fields Z, N,
+    // q, X, 0, X', 0, Y, 0, Y', 0, E, 0, t, 0. Mode 0 changes nothing else.
+    void ApplyMode(int mode);
 };

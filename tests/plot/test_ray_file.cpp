@@ -1,12 +1,19 @@
 // The output ray file of the Monte-Carlo transmission map, parsed back: the
 // header, the column line, the event lines of both writing modes, lines of
-// many locations and fields, the end of an input ray file, and the failures
-// (file that cannot be opened, lost lines).
+// many locations and fields, the end of an input ray file, the failures
+// (file that cannot be opened, lost lines), and the input-compatible modes
+// read back by the input rays reader.
 #include "mc_sources.h"
 
 #include "files/global_state.h"
 #include "optics/block_matter.h"
+#include "transmission/mc_input_rays.h"
+#include "transmission/mc_particle.h"
+#include "transmission/mc_quantity.h"
 #include "transmission/mc_ray_file.h"
+#include "transmission/ray_file_settings.h"
+
+#include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +27,12 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -203,9 +215,9 @@ TEST(RayFile, InputRaysThatEndStopTheRun)
     RunUntilStopped(*graph, *plot);
     EXPECT_EQ(graph->mcState, 1);
     EXPECT_FALSE(plot->rayFile);
-    // The failed attempt is not counted, but its line was written.
+    // The failed attempt is neither counted nor written.
     EXPECT_DOUBLE_EQ(plot->GeneratedTotal(), 40);
-    EXPECT_EQ(ReadLines(run.path).size(), 2 + 1 + 41);
+    EXPECT_EQ(ReadLines(run.path).size(), 2 + 1 + 40);
     delete graph;
 }
 
@@ -238,8 +250,8 @@ TEST(RayFile, FileThatCannotBeOpened)
     });
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_EQ(title, "out.ray");
-    EXPECT_EQ(text, "Can't open rays file!");
+    EXPECT_EQ(title, "Can't open rays file!");
+    EXPECT_EQ(text, "out.ray");
     EXPECT_EQ(graph->mcState, 1);
     EXPECT_FALSE(QFile::exists(RayFileName));
     delete graph;
@@ -278,4 +290,116 @@ TEST(RayFile, LostLinesAreReportedOnce)
     EXPECT_TRUE(text.endsWith("errors have been counted\nduring writing to disk!")) << text.toStdString();
     EXPECT_GT(RayWriteErrors, 0);
     delete graph;
+}
+
+// The column line of one location of three fields, comma-separated, in mm:
+// with and without the settings lines; two locations give all names of the
+// first location before those of the second.
+TEST(RayFile, NamesLine)
+{
+    SetRayFieldUnitLetter(0);
+    Locations locations(2);
+    GaussianSource source(0, 0, 1, 1, 0);
+    RayFileSettings s = Settings(locations, 3, 10, 0);
+    s.Nlocations = 1;
+    s.Separator = 2;
+    s.Header = false;
+    const std::string names = "! N ,01-X [mm],01-X'(Theta) [mrad],01-Y [mm]\n";
+    EXPECT_EQ(RayFileHeader(source, s), names);
+    s.Header = true;
+    const std::string header = RayFileHeader(source, s);
+    EXPECT_EQ(header.substr(header.size() - names.size()), names);
+    EXPECT_EQ(header.rfind("! location #01 : Loc1\n", header.size() - names.size() - 1),
+              header.size() - names.size() - 22);
+    s.Nlocations = 2;
+    s.Header = false;
+    EXPECT_EQ(RayFileHeader(source, s),
+              "! N ,01-X [mm],01-X'(Theta) [mrad],01-Y [mm],02-X [mm],02-X'(Theta) [mrad],02-Y [mm]\n");
+    s.Ncolumn = 0;
+    EXPECT_EQ(RayFileHeader(source, s).substr(0, 9), "! 01-X [m");
+}
+
+// Rays written in the input-compatible modes are read back by the input
+// rays reader: mode 1 gives Z, N, q, X, X', Y, Y', E and t of the recorded
+// ion to the seven digits of "%.6e"; mode 2 negates X and Y', mode 3 X' and
+// Y', line by line against mode 1.
+TEST(RayFile, InputModesReadBackByTheInputReader)
+{
+    QTemporaryDir dir;
+    struct Ion
+    {
+        int Z, N, q;
+    };
+    const Ion ions[] = {{6, 6, 6}, {26, 30, 24}, {92, 146, 90}, {50, 82, 50}};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> u(-1, 1);
+    constexpr int rays = 40;
+    std::vector<InputRay> written(rays);
+    std::vector<InputRay> read[4];
+    for (int mode = 1; mode <= 3; ++mode) {
+        random.seed(7);
+        Locations locations(1);
+        RayFileSettings s = Settings(locations, 6, rays, 0);
+        s.ApplyMode(mode);
+        GaussianSource source(0, 0, 1, 1, 0);
+        std::string text = RayFileHeader(source, s);
+        for (int i = 0; i < rays; ++i) {
+            const Ion &ion = ions[i % 4];
+            const Creglage nucleus(ion.Z, ion.N, ion.q);
+            MCparticle p;
+            p.Energy = 50 + 400 * std::fabs(u(random));
+            p.Time = 100 + 50 * u(random);
+            p.Position.Set(0.01 * u(random), 0.01 * u(random), 12);
+            p.Velocity.Set(0.03 * u(random), 0.03 * u(random), 1);
+            p.SetSpeedFromEnergy();
+            McBlockValues at;
+            at.charge = ion.q;
+            RecordRayValues(*locations.blocks[0], p, nucleus, at, 0, 1, s);
+            if (mode == 1) {
+                InputRay &w = written[size_t(i)];
+                w.Z = ion.Z, w.N = ion.N, w.q = ion.q;
+                w.X = 1000 * p.Position.X(), w.Y = 1000 * p.Position.Y();
+                w.Xp = 1000 * std::atan(p.Velocity.X() / p.Velocity.Z());
+                w.Yp = 1000 * std::atan(p.Velocity.Y() / p.Velocity.Z());
+                w.E = p.Energy, w.t = p.Time;
+            }
+            text += RayFileLine(s, i + 1);
+        }
+        const QString path = dir.filePath(QString("mode%1.ray").arg(mode));
+        WriteText(path, text);
+        EXPECT_EQ(CountInputRays(path), rays);
+        std::FILE *file = std::fopen(path.toLocal8Bit().constData(), "r");
+        ASSERT_TRUE(file);
+        InputRay ray;
+        for (int i = 0; i < rays; ++i) {
+            ray.Reset();
+            ASSERT_EQ(ReadInputRay(file, ray, false), 1) << mode << " " << i;
+            read[mode].push_back(ray);
+        }
+        EXPECT_EQ(ReadInputRay(file, ray, false), InputRaysEnd);
+        std::fclose(file);
+    }
+    auto near7 = [](double a, double b) { return std::fabs(a - b) <= 5e-7 * std::max(std::fabs(b), 1e-300); };
+    for (int i = 0; i < rays; ++i) {
+        SCOPED_TRACE(i);
+        const InputRay &w = written[size_t(i)], &r1 = read[1][size_t(i)];
+        EXPECT_EQ(r1.Z, w.Z);
+        EXPECT_EQ(r1.N, w.N);
+        EXPECT_EQ(r1.q, w.q);
+        const double got[] = {r1.X, r1.Xp, r1.Y, r1.Yp, r1.E, r1.t};
+        const double want[] = {w.X, w.Xp, w.Y, w.Yp, w.E, w.t};
+        for (int k = 0; k < 6; ++k) EXPECT_TRUE(near7(got[k], want[k])) << k << ": " << got[k] << " " << want[k];
+        for (double width : {r1.dX, r1.dXp, r1.dY, r1.dYp, r1.dE, r1.dt}) EXPECT_EQ(width, 0);
+        const InputRay &r2 = read[2][size_t(i)], &r3 = read[3][size_t(i)];
+        EXPECT_EQ(r2.X, -r1.X);
+        EXPECT_EQ(r2.Xp, r1.Xp);
+        EXPECT_EQ(r2.Y, r1.Y);
+        EXPECT_EQ(r2.Yp, -r1.Yp);
+        EXPECT_EQ(r3.X, r1.X);
+        EXPECT_EQ(r3.Xp, -r1.Xp);
+        EXPECT_EQ(r3.Y, r1.Y);
+        EXPECT_EQ(r3.Yp, -r1.Yp);
+        EXPECT_EQ(r2.E, r1.E);
+        EXPECT_EQ(r3.t, r1.t);
+    }
 }

@@ -45,6 +45,12 @@
 //   OUTDIR/csev_dialog.png   the CSEV file dialog on a file of excited nuclei;
 //                            pickup_dialog.png the pick-up generator after
 //                            Calculate; pickup_map.png the chart of its saved file
+//   OUTDIR/mc_input_rays.png the Monte-Carlo input rays dialog on a file of
+//                            rays (mc_input_rays_on_screen.png over the main
+//                            window); mc_isotope_list.png the isotope list
+//                            dialog on a list written from the calculated
+//                            nuclei (and _on_screen), mc_isotope_list_statistics.png
+//                            the statistics window of its reading
 //   OUTDIR/periodic_table.png, compound_dictionary.png (and
 //                            compound_dictionary_list.png, its open list of
 //                            plastics; compound_dictionary_on_screen.png, the
@@ -132,6 +138,7 @@
 #include "dialogs/nucleus/tbeam_dlg.h"
 #include "evaporation/csev_dialogs.h"
 #include "files/global_state.h"
+#include "montecarlo/mc_input_dialogs.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
 #include "optics/block_ed.h"
@@ -146,6 +153,9 @@
 #include "plot/tgraph.h"
 #include "plot/tgraph2.h"
 #include "reactions/abrasion_fission_settings.h"
+#include "transmission/mc_input_rays.h"
+#include "transmission/mc_isotope_list.h"
+#include "transmission/result_table.h"
 #include "transmission/tuning.h"
 #include "views/tisotable.h"
 #include "views/tscheme.h"
@@ -1075,6 +1085,57 @@ int main(int argc, char **argv)
                 ok = false;
             }
             CsevFileName = savedCsev;
+        }
+        // The sources of the Monte-Carlo transmission: a file of input rays and
+        // an isotope list written from the calculated nuclei.
+        {
+            auto writeFile = [](const QString &path, const QByteArray &text) {
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly | QIODevice::Text)) file.write(text);
+            };
+            // The window alone and over the main window.
+            auto picture = [&](QWidget &dialog, const QString &name) {
+                dialog.show();
+                ok = Save(dialog, folder + "/" + name + ".png") && ok;
+                ok = SaveOnScreen(window, dialog, folder + "/" + name + "_on_screen.png") && ok;
+                dialog.hide();
+            };
+            InputRaysFile = folder + "/rays.inrays";
+            writeFile(InputRaysFile, "! Z N q X dX X' dX' Y dY Y' dY' E dE t dt\n"
+                                     "6 6 6 0 0 0 0 0 0 0 0 100 0\n"
+                                     "50 82 50 1.5 0.1 -2 0.2 0.5 0.05 3 0.3 250 1 12.5 0.1\n"
+                                     "92 146 90 -1 0 0.5 0 0 0 0 0 300 0.5 remark\n"
+                                     "6 6 6 0 0 0 0 0 0 0 0 100\n");
+            TMCinputRaysDlg raysDialog;
+            picture(raysDialog, "mc_input_rays");
+
+            QByteArray text = IsotopeListText();
+            if (ResultTableLast < 0) {
+                // No calculated nuclei yet: three isotopes, each with a charge
+                // in every stage of the configuration.
+                const int isotopes[3][3] = {{50, 82, 0}, {48, 80, 0}, {16, 26, 1}};
+                for (const auto &iso : isotopes) {
+                    text += QByteArray::number(iso[0]) + '\t' + QByteArray::number(iso[1]) + "\tR" +
+                            QByteArray::number(iso[2]);
+                    for (int k = 0; k < IsotopeListStageCount(); ++k)
+                        text += '\t' + QByteArray::number(iso[0] - k) + '+';
+                    text += '\n';
+                }
+            }
+            MCIsotopeListFile = folder + "/calculated.listiso";
+            writeFile(MCIsotopeListFile, text);
+            const IsotopeListReading reading = ReadIsotopeListFile(MCIsotopeListFile);
+            const QString statistics = IsotopeListStatistics(MCIsotopeListFile, reading);
+            TListWinString statisticsWindow(nullptr, "Information of MC isotope list reading", &statistics, 0);
+            statisticsWindow.show();
+            ok = Save(statisticsWindow, folder + "/mc_isotope_list_statistics.png") && ok;
+            statisticsWindow.hide();
+            TMCinputListDlg listDialog;
+            picture(listDialog, "mc_isotope_list");
+            InputRaysFile.clear();
+            InputRaysCount = -1;
+            MCIsotopeListFile.clear();
+            ReleaseResultSnapshot();
         }
         // The cross-section fit window, opened by its menu command, beside the
         // main window; then ready to fit after "Make items" with two user
