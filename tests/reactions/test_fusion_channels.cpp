@@ -15,6 +15,7 @@
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
 #include "tests/support/fission_fixture.h"
+#include "tests/support/fusion_hand_case.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -54,21 +55,6 @@ protected:
     FusionReaction reaction;
 };
 
-// Ion mass (u) of a fully stripped nucleus from its AME2016 mass excess
-// (keV; M. Wang et al., Chin. Phys. C 41 (2017) 030003).
-double IonMass(int A, int Z, double excessKeV)
-{
-    return A + (excessKeV / 1000 - Z * 0.51099891) / 931.494061;
-}
-
-// Half-density radius less its surface correction, Cp or Ct.
-double CentralRadius(int A)
-{
-    const double c = std::cbrt(double(A));
-    const double R = 1.28 * c - 0.76 + 0.8 / c;
-    return R * (1 - 1 / (R * R));
-}
-
 FusionChannelOptions Options(int shape, bool pcn, bool vanishing, double d)
 {
     FusionChannelOptions o;
@@ -79,25 +65,14 @@ FusionChannelOptions Options(int shape, bool pcn, bool vanishing, double d)
     return o;
 }
 
-// The grazing angular momentum of the hand case from the reaction formulas
-// worked here: eta = 0.15746 Zp Zt / sqrt(E), k = 0.2187 Mt sqrt(Mp Elab) / Mcn,
-// R_int = 4.49 + Csum - Csum / 6.35, theta = 2 asin(eta / (k R_int - eta)),
-// L = eta / tan(theta / 2).
+// The grazing angular momentum of the hand case (worked in fusion_hand_case.h).
 TEST_F(FusionChannelsTest, GrazingAndDirectAngularMomentaOfOxygenOnGold)
 {
-    const double Mp = IonMass(16, 8, -4737.00135), Mt = IonMass(197, 79, -31139.738),
-                 Mcn = IonMass(213, 87, -3552.848);
-    const double E = 6, Elab = E * Mp;
-    const double eta = 0.15746 * 8 * 79 / std::sqrt(E);
-    const double k = 0.2187 * Mt * std::sqrt(Mp * Elab) / Mcn;
-    const double Csum = CentralRadius(16) + CentralRadius(197);
-    const double Rint = 4.49 + Csum - Csum / 6.35;
-    const double theta = 2 * std::asin(eta / (k * Rint - eta));
-    const double Lgr = eta / std::tan(theta / 2);
-    EXPECT_NEAR(reaction.k, k, 1e-9 * k);
-    EXPECT_NEAR(reaction.Rint, Rint, 1e-9 * Rint);
-    EXPECT_NEAR(reaction.Lgr, Lgr, 1e-7 * Lgr);
-    EXPECT_GT(Lgr, 30); // 88.8 MeV in the centre of mass, well above the barrier
+    const fusion_hand_case::Values hand = fusion_hand_case::OxygenOnGold();
+    EXPECT_NEAR(reaction.k, hand.k, 1e-9 * hand.k);
+    EXPECT_NEAR(reaction.Rint, hand.Rint, 1e-9 * hand.Rint);
+    EXPECT_NEAR(reaction.Lgr, hand.Lgr, 1e-7 * hand.Lgr);
+    EXPECT_GT(hand.Lgr, 30); // 88.8 MeV in the centre of mass, well above the barrier
 
     // L direct: the first wave whose potential somewhere outside Cp+Ct
     // (scanned here on a grid ten times finer) rises above E_cm, so that it
