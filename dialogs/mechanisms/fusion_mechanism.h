@@ -33,7 +33,6 @@ public:
     ~FusionMechanism() override;
 
     int Kind() const { return kind; }
-    Ui::FusionMechanism *Ui() const { return form.get(); }
 
     // The reaction line of the plots: beam, target element, compound and
     // E_cm; withHOmega appends the barrier curvature.
