@@ -334,7 +334,8 @@ QString FusionDetailsReport(const FusionReaction &reaction, const FusionDetailsI
     r.End();
 
     const QString separator = "<font color=green>---------------------------------------------------------------</font>";
-    r.Section("Momentum (&hbar;)");
+    // Qt's rich text knows no "&hbar;": the numeric entity of the same sign.
+    r.Section("Momentum (&#8463;)");
     r.Row("L (B<sub>fis</sub>=0)", QString::number(m.lvanish), o.vanishing ? " " : "not used");
     r.Row("L critical", QString::number(m.lcrit), "(E<sub>crit</sub>=" + G(reaction.VnL, 6) + " MeV)");
     r.Separator(separator);

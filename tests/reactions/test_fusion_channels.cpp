@@ -411,7 +411,7 @@ TEST_F(FusionChannelsTest, ReportHoldsItsSectionsAndRowsInOrder)
     EXPECT_TRUE(html.contains(QString::asprintf("E<sub> LAB </sub> = %.2f MeV", 6 * reaction.projectile->ionMass)));
     EXPECT_TRUE(html.contains("<BR><b><font color=green>Fusion -> Residues</b></font><BR><BR>"));
     const ParsedReport p = Parse(html);
-    EXPECT_EQ(p.sections, QStringList({"Settings", "Momentum (&hbar;)", "Cross sections (mb)", "Distances (fm)",
+    EXPECT_EQ(p.sections, QStringList({"Settings", "Momentum (&#8463;)", "Cross sections (mb)", "Distances (fm)",
                                        "Grazing Angle (deg)", "Compound excitation energy (MeV)"}));
     ASSERT_EQ(p.rows.size(), 6u);
     EXPECT_EQ(p.rows[0], QStringList({"Nuclear Potential", "WS parameters",
