@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -51,12 +52,21 @@ void Validate(QLineEdit *edit, double top)
     edit->setValidator(validator);
 }
 
-// The number in an edit; a text that is no number reads as 0.
-double EditNumber(const QLineEdit *edit)
+const char *const AttentionTitle = "\"WAVO++\" -  Attention!";
+
+// The number in an edit when its validator accepts it (a finite number from
+// 0 to the edit's limit); false while the text is empty, half typed or out of
+// range, so that the option keeps its value.
+bool EditNumber(const QLineEdit *edit, double &value)
 {
+    QString text = edit->text();
+    int position = 0;
+    if (edit->validator() && edit->validator()->validate(text, position) != QValidator::Acceptable) return false;
     bool ok = false;
-    const double x = QLocale::c().toDouble(edit->text().trimmed(), &ok);
-    return ok && std::isfinite(x) ? x : 0;
+    const double x = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(x)) return false;
+    value = x;
+    return true;
 }
 
 QString NameOf(const Celement &nucleus)
@@ -266,12 +276,13 @@ void FusionMechanism::ReadValues()
 {
     if (!ready) return;
     OptionsRecordType &o = *OptionsRecord;
-    o.FusDiffuseness = std::max(0.01, EditNumber(form->edit_FUSION_DIFFUSSINESS));
+    double x = 0;
+    if (EditNumber(form->edit_FUSION_DIFFUSSINESS, x)) o.FusDiffuseness = std::max(0.01, x);
     o.P_CN = form->cB_FUSION_PCN->isChecked() ? 1 : 0;
-    o.H_omega = std::max(0.01, EditNumber(form->edit_FO_HOMEGA));
-    o.WS_V0 = EditNumber(form->edit_FUS_WS_V0);
-    o.WS_R0 = std::max(0.01, EditNumber(form->edit_FUS_WS_R0));
-    o.WS_a = std::max(0.01, EditNumber(form->edit_FUS_WS_A));
+    if (EditNumber(form->edit_FO_HOMEGA, x)) o.H_omega = std::max(0.01, x);
+    if (EditNumber(form->edit_FUS_WS_V0, x)) o.WS_V0 = x;
+    if (EditNumber(form->edit_FUS_WS_R0, x)) o.WS_R0 = std::max(0.01, x);
+    if (EditNumber(form->edit_FUS_WS_A, x)) o.WS_a = std::max(0.01, x);
     const bool cohen = form->rB_FUSION_RB_VANISH1->isChecked();
     o.VanishMode = cohen ? 1 : 0;
     lVanish = cohen ? lFisRot : lBarFit;
@@ -303,6 +314,22 @@ void FusionMechanism::UpdateBarrierCheckLabel()
 void FusionMechanism::CmOk()
 {
     if (!OptionsRecord) return;
+    // An edit without a number in its range keeps the dialog open.
+    const std::pair<QLineEdit *, const char *> edits[] = {
+        {form->edit_FO_HOMEGA, "h_omega"},      {form->edit_FUS_WS_V0, "V0"},
+        {form->edit_FUS_WS_R0, "R0"},           {form->edit_FUS_WS_A, "a"},
+        {form->edit_FUSION_DIFFUSSINESS, "Fusion L-diffuseness"}};
+    for (const auto &e : edits) {
+        double x = 0;
+        if (EditNumber(e.first, x)) continue;
+        const auto *validator = qobject_cast<const QDoubleValidator *>(e.first->validator());
+        QMessageBox::information(this, AttentionTitle,
+                                 QString("%1: \"%2\" is not a number from 0 to %3.")
+                                     .arg(e.second, e.first->text())
+                                     .arg(validator ? validator->top() : 0));
+        e.first->setFocus();
+        return;
+    }
     ReadValues();
     accept();
     if (form->cbDefault->isChecked()) MarkOptionsChanged(FusionOptionGroup);

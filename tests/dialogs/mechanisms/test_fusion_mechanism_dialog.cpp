@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -145,6 +146,7 @@ protected:
 // The controls of a dialog by their object names.
 struct Controls
 {
+    QPushButton *pbOk;
     QPushButton *pB_MECH_FISSION_PROPERTIES;
     QPushButton *pB_NRV_FISSION;
     QPushButton *pbHelp;
@@ -175,7 +177,8 @@ struct Controls
     QLineEdit *edit_FUSION_DIFFUSSINESS;
 
     explicit Controls(QDialog *d)
-        : pB_MECH_FISSION_PROPERTIES(d->findChild<QPushButton *>("pB_MECH_FISSION_PROPERTIES")),
+        : pbOk(d->findChild<QPushButton *>("pbOk")),
+          pB_MECH_FISSION_PROPERTIES(d->findChild<QPushButton *>("pB_MECH_FISSION_PROPERTIES")),
           pB_NRV_FISSION(d->findChild<QPushButton *>("pB_NRV_FISSION")),
           pbHelp(d->findChild<QPushButton *>("pbHelp")),
           pB_FUSION_BUTTON_CS(d->findChild<QPushButton *>("pB_FUSION_BUTTON_CS")),
@@ -337,10 +340,31 @@ TEST_F(FusionDialogTest, EditsAndBoxesWriteTheOptionsLive)
         e.first->setText("2.5");
         EXPECT_DOUBLE_EQ(*e.second, 2.5);
     }
-    // The validators keep out what is no number between 0 and the limit.
+    // The validators keep out signs and letters; an empty, half-typed or too
+    // large number leaves the option as it was, and OK names the edit and
+    // keeps the dialog open.
     f->edit_FO_HOMEGA->clear();
     QTest::keyClicks(f->edit_FO_HOMEGA, "-3x1");
     EXPECT_EQ(f->edit_FO_HOMEGA->text(), "31");
+    EXPECT_EQ(OptionsRecord->H_omega, 31);
+    QTest::keyClicks(f->edit_FO_HOMEGA, "0");
+    EXPECT_EQ(f->edit_FO_HOMEGA->text(), "310");
+    EXPECT_EQ(OptionsRecord->H_omega, 31);
+    f->edit_FUS_WS_V0->clear();
+    EXPECT_EQ(OptionsRecord->WS_V0, 2.5);
+    dialog->show();
+    QStringList boxes;
+    {
+        auto answer = gui_test::WhenShown<QMessageBox>([&boxes](QMessageBox *box) {
+            boxes << box->windowTitle() + "|" + box->text();
+            box->accept();
+        });
+        f->pbOk->click();
+    }
+    EXPECT_EQ(boxes, QStringList({"\"WAVO++\" -  Attention!|h_omega: \"310\" is not a number from 0 to 100."}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(window->calls.isEmpty());
+    f->edit_FO_HOMEGA->setText("3");
     // The P_CN box runs CmVanish, which writes "UseVanishing" with "P_CN".
     OptionsRecord->UseVanishing = 0; // behind the dialog's back; its box is checked
     ASSERT_TRUE(f->cB_FUSION_VANISHING->isChecked());
