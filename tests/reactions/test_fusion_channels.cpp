@@ -30,30 +30,7 @@ namespace {
 
 constexpr double Pi = 3.141592653589793;
 
-// 16O on gold at 6 MeV/u (the hand case of the tests).
-class FusionChannelsTest : public FissionBeamTest
-{
-protected:
-    void SetUp() override
-    {
-        targetZ = 79;
-        beamEnergy = 6;
-        FissionBeamTest::SetUp();
-        OptionsRecord->ionization_energy = 0;
-        UseBeam(8, 8, 6);
-    }
-    // A new beam on the target's main element: the global compound and the
-    // reaction object follow it.
-    void UseBeam(int Z, int N, double E)
-    {
-        delete Projectile;
-        Projectile = new Cproj(Z, N, Z, E, 1, 1);
-        delete FusionCompound;
-        FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
-        reaction.InitFromBeam(TargetBlock->material->MainIngredient());
-    }
-    FusionReaction reaction;
-};
+using FusionChannelsTest = OxygenOnGoldTest;
 
 FusionChannelOptions Options(int shape, bool pcn, bool vanishing, double d)
 {
@@ -233,35 +210,11 @@ TEST(CompoundChannels, RangeOfTheChannelRun)
     }
 }
 
-// A gauge that records its labels and presses Cancel at a chosen check.
-class CountingGui : public GuiServices
-{
-public:
-    struct Gauge : ProgressGauge
-    {
-        CountingGui *owner;
-        explicit Gauge(CountingGui *o) : owner(o) {}
-        void Start(const QString &title, const QString &, int lo, int hi, int, int) override
-        {
-            owner->title = title;
-            owner->range = hi - lo;
-        }
-        void SetValue(int) override {}
-        void SetLabelText(const QString &text) override { owner->labels << text; }
-        bool Cancelled() const override { return owner->labels.size() > owner->cancelAfter; }
-        void Stop() override { ++owner->stops; }
-    };
-    QStringList labels;
-    QString title;
-    int range = -1, stops = 0, cancelAfter = 1000;
-    ProgressGauge *NewProgressGauge() override { return new Gauge(this); }
-};
-
 // Below L_vanish the fractions come from the cascade; above it fission, or
 // break-up once a break-up fraction above 0.5 was seen.
 TEST_F(FusionChannelsTest, ChannelRunFollowsTheCascadeThenTheBreakupRule)
 {
-    CountingGui gui;
+    GaugeRecorder gui;
     InstallGuiServices(&gui);
     FusionAngularMomenta m;
     m.lgr = 3;
@@ -332,9 +285,7 @@ TEST_F(FusionChannelsTest, ChannelRunFollowsTheCascadeThenTheBreakupRule)
 // column 8 of row 0, and the run leaves the reaction places as it found them.
 TEST_F(FusionChannelsTest, EntranceFissionIsWhatTheRatesUse)
 {
-    targetZ = 82;
-    delete TargetBlock;
-    TargetBlock = new BLOCK_Cible("Target", 82, nullptr);
+    UseTarget(82);
     TargetBlock->material->SetThickness(1.0, 3);
     OptionsRecord->Reaction = 2;
     UseBeam(20, 28, 5);
@@ -501,8 +452,7 @@ TEST_F(FusionChannelsTest, ReportFollowsTheSwitchesAndTheKind)
     EXPECT_EQ(p.values[2][factorRow], "2.5e+27");
 
     // 86Kr + 208Pb at 6 MeV/u: P_CN(0) far below 0.1 brings the warning row.
-    delete TargetBlock;
-    TargetBlock = new BLOCK_Cible("Target", 82, nullptr);
+    UseTarget(82);
     UseBeam(36, 50, 6);
     ASSERT_LT(reaction.PCN, 0.1);
     in.options.pcn = true;

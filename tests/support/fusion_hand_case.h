@@ -8,6 +8,15 @@
 // and L = eta / tan(theta / 2).
 #pragma once
 
+#include "core/gui_services.h"
+#include "core/nuclei/material.h"
+#include "optics/block.h"
+#include "reactions/fusion.h"
+#include "tests/support/fission_fixture.h"
+
+#include <QStringList>
+#include <QUrl>
+
 #include <cmath>
 
 namespace fusion_hand_case {
@@ -46,3 +55,64 @@ inline Values OxygenOnGold()
 }
 
 } // namespace fusion_hand_case
+
+// 16O on gold at 6 MeV/u (ion masses without electron binding), with the
+// global compound nucleus and a reaction object of beam and target.
+class OxygenOnGoldTest : public FissionBeamTest
+{
+protected:
+    void SetUp() override
+    {
+        targetZ = 79;
+        beamEnergy = 6;
+        FissionBeamTest::SetUp();
+        OptionsRecord->ionization_energy = 0;
+        UseBeam(8, 8, 6);
+    }
+    // A new beam on the target's main element: the global compound and the
+    // reaction object follow it.
+    void UseBeam(int Z, int N, double E)
+    {
+        delete Projectile;
+        Projectile = new Cproj(Z, N, Z, E, 1, 1);
+        delete FusionCompound;
+        FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
+        reaction.InitFromBeam(TargetBlock->material->MainIngredient());
+    }
+    // A target of the natural element Z (the beam stays; call UseBeam next).
+    void UseTarget(int Z)
+    {
+        delete TargetBlock;
+        TargetBlock = new BLOCK_Cible("Target", Z, nullptr);
+    }
+    FusionReaction reaction;
+};
+
+// GUI services that record the gauges (title, range, labels, starts and
+// stops) and the addresses opened; a gauge presses Cancel once it has shown
+// more than cancelAfter labels (-1: at its first check).
+class GaugeRecorder : public GuiServices
+{
+public:
+    struct Gauge : ProgressGauge
+    {
+        GaugeRecorder *owner;
+        explicit Gauge(GaugeRecorder *o) : owner(o) {}
+        void Start(const QString &title, const QString &, int lo, int hi, int, int) override
+        {
+            owner->title = title;
+            owner->range = hi - lo;
+            ++owner->starts;
+        }
+        void SetValue(int) override {}
+        void SetLabelText(const QString &text) override { owner->labels << text; }
+        bool Cancelled() const override { return owner->labels.size() > owner->cancelAfter; }
+        void Stop() override { ++owner->stops; }
+    };
+    QStringList labels, opened;
+    QString title;
+    int range = -1, starts = 0, stops = 0, cancelAfter = 1 << 30;
+    ProgressGauge *NewProgressGauge() override { return new Gauge(this); }
+    void OpenUrl(const QUrl &url) override { opened << url.toString(); }
+    void ProcessEvents(int) override {}
+};

@@ -43,38 +43,13 @@
 
 namespace {
 
-// Records the addresses opened and gives gauges that press Cancel when asked.
-class RecordingGui : public GuiServices
-{
-public:
-    struct Gauge : ProgressGauge
-    {
-        RecordingGui *owner;
-        explicit Gauge(RecordingGui *o) : owner(o) {}
-        void Start(const QString &, const QString &, int, int, int, int) override { ++owner->gauges; }
-        void SetValue(int) override {}
-        bool Cancelled() const override { return owner->cancel; }
-        void Stop() override {}
-    };
-    QStringList opened;
-    int gauges = 0;
-    bool cancel = false;
-    void OpenUrl(const QUrl &url) override { opened << url.toString(); }
-    ProgressGauge *NewProgressGauge() override { return new Gauge(this); }
-    void ProcessEvents(int) override {}
-};
-
-class FusionDialogTest : public FissionBeamTest
+class FusionDialogTest : public OxygenOnGoldTest
 {
 protected:
     void SetUp() override
     {
-        targetZ = 79;
-        beamEnergy = 6;
-        FissionBeamTest::SetUp();
-        OptionsRecord->ionization_energy = 0;
+        OxygenOnGoldTest::SetUp();
         OptionsRecord->Reaction = 1;
-        UseBeam(8, 8, 6);
         SettingFragment = new Creglage(80, 128, 80);
         CurrentFragment = new Creglage(50, 70, 50);
         OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
@@ -94,19 +69,7 @@ protected:
         delete CurrentFragment;
         CurrentFragment = nullptr;
         OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
-        FissionBeamTest::TearDown();
-    }
-    void UseBeam(int Z, int N, double E)
-    {
-        delete Projectile;
-        Projectile = new Cproj(Z, N, Z, E, 1, 1);
-        delete FusionCompound;
-        FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
-    }
-    void UseTarget(int Z)
-    {
-        delete TargetBlock;
-        TargetBlock = new BLOCK_Cible("Target", Z, nullptr);
+        OxygenOnGoldTest::TearDown();
     }
     // A dialog whose channel run counts its cascades instead of running them.
     std::unique_ptr<FusionMechanism> Open(int kind)
@@ -138,7 +101,7 @@ protected:
         return {o.BarrierShape, o.P_CN, o.UseVanishing, o.VanishMode, o.Potential,
                 o.H_omega,      o.WS_V0, o.WS_R0,       o.WS_a,       o.FusDiffuseness};
     }
-    RecordingGui gui;
+    GaugeRecorder gui;
     std::unique_ptr<MainWindowRecorder> window;
     int cascades = 0;
 };
@@ -501,11 +464,11 @@ TEST_F(FusionDialogTest, ChannelRunIsCachedUntilASettingsDialogIsAccepted)
     f->pB_FUSION_CS_L->click();
     const int first = cascades;
     EXPECT_GT(first, 0);
-    EXPECT_EQ(gui.gauges, 1);
+    EXPECT_EQ(gui.starts, 1);
     f->pB_FUSION_BUTTON_CS->click();
     f->pB_FUSION_PLOT_P->click();
     EXPECT_EQ(cascades, first);
-    EXPECT_EQ(gui.gauges, 1);
+    EXPECT_EQ(gui.starts, 1);
 
     // Cancel of a sub-dialog changes nothing; OK makes the next use run again.
     for (bool accept : {false, true}) {
@@ -522,13 +485,13 @@ TEST_F(FusionDialogTest, ChannelRunIsCachedUntilASettingsDialogIsAccepted)
     }
 
     // A cancelled run leaves the channels stale: the next use runs again.
-    gui.cancel = true;
+    gui.cancelAfter = -1;
     dialog->ComputeDeexcitationChannels();
     EXPECT_FALSE(dialog->Fractions().Usable());
-    gui.cancel = false;
-    const int gaugesBefore = gui.gauges;
+    gui.cancelAfter = 1 << 30;
+    const int gaugesBefore = gui.starts;
     f->pB_FUSION_CS_L->click();
-    EXPECT_EQ(gui.gauges, gaugesBefore + 1);
+    EXPECT_EQ(gui.starts, gaugesBefore + 1);
     EXPECT_TRUE(dialog->Fractions().Usable());
 }
 
