@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -451,7 +452,10 @@ TEST_F(FusionDialogTest, BarrierWarningFollowsItsRule)
         OptionsRecord->FissionBarrierMode = c.mode;
         OptionsRecord->FissionBarrierFactor = c.factor;
         auto dialog = Open(0);
-        EXPECT_EQ(!Controls(dialog.get()).label_FUS_BARRIER_BMP_REF->isHidden(), c.shown);
+        const QLabel *picture = Controls(dialog.get()).label_FUS_BARRIER_BMP_REF;
+        EXPECT_EQ(!picture->isHidden(), c.shown);
+        ASSERT_NE(picture->pixmap(), nullptr);
+        EXPECT_FALSE(picture->pixmap()->isNull()); // the picture is in the resources
     }
 }
 
