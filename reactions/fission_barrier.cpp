@@ -19,6 +19,25 @@ BarrierTable *BarrierTableModel4 = nullptr;
 BarrierTable *BarrierTableModel5 = nullptr;
 BarrierTable *BarrierTableModel6 = nullptr;
 
+const char *const BarrierModelTexts[FissionBarrierModelCount] = {
+    "0 - \"Barfit\" - A. J. Sierk, Phys. Rev. C 33 (1986) 2039",
+    "1 - \"FisRot\" - S. Cohen, F. Plasil, W. J. Swiatecki, Ann. Phys. 82 (1974) 557",
+    "2 - LDM - liquid-drop fissility",
+    "3 - FILE: ETFSI barriers",
+    "4 - FILE: Experimental barriers",
+    "5 - FILE: Moller et al. 2009",
+    "6 - FILE: Moller et al. 2015",
+};
+const char *const BarrierModelShortNames[FissionBarrierModelCount] = {
+    "\"Barfit\" - Sierk 1986",
+    "\"FisRot\" - RLDM Cohen 1974",
+    "LDM",
+    "ETFSI",
+    "Experimental barriers",
+    "Moller 2009",
+    "Moller 2015",
+};
+
 namespace {
 
 BarrierTable *TableOfModel(int model)

@@ -14,6 +14,13 @@
 // further fallback. Never negative.
 double FissionBarrier(int A, int Z, int L, double factor, int model, bool noFallback);
 
+// The seven barrier models in code order: their long labels (code, name and
+// literature reference) and short labels. Models 0 and 1 are given whole;
+// the others carry their names only.
+constexpr int FissionBarrierModelCount = 7;
+extern const char *const BarrierModelTexts[FissionBarrierModelCount];
+extern const char *const BarrierModelShortNames[FissionBarrierModelCount];
+
 // The BARFIT fit: barrier (-1 outside the fit, 50 for Z <= 18), the yrast
 // energy and the spin Lmax where the barrier vanishes (0 unless computed).
 void BarfitBarrier(int A, int Z, int L, double *barrier, double *yrastEnergy, double *Lmax);

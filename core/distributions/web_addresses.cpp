@@ -25,6 +25,8 @@ const Entry Defaults[] = {
     {"SystemsContactMail", "mailto:systems@wavopp.example"},
     {"PartnerPage1", "https://partners.wavopp.example/1.html"},
     {"PartnerPage2", "https://partners.wavopp.example/2.html"},
+    {"PartnerFusionPage", "https://partners.wavopp.example/fusion.html"},
+    {"PartnerEvaporationPage", "https://partners.wavopp.example/evaporation.html"},
     {"DiscoveryAbstractBase", "https://discovery.wavopp.example/abstract/"},
     {"FacilityPage", "https://facility.wavopp.example/"},
     {"MassTableService", "https://masses.wavopp.example/"},

@@ -1,12 +1,11 @@
-// The settings dialogs of the fusion mechanisms and of the convolution and
-// Friedman momentum-width models as their least form: titled, run modally
-// with OK and Cancel. Their working contents come with those settings.
+// The settings dialogs of the convolution and Friedman momentum-width models
+// as their least form: titled, run modally with OK and Cancel. Their working
+// contents come with those settings.
 #pragma once
 
 #include "widgets/least_dialog.h"
 
 namespace Ui {
-class FusionMechanism;
 class TConvolutionDlg;
 class TFriedmanDlg;
 } // namespace Ui
@@ -27,20 +26,4 @@ class TFriedmanDlg : public LeastDialog<Ui::TFriedmanDlg>
 public:
     explicit TFriedmanDlg(QWidget *parent);
     ~TFriedmanDlg() override;
-};
-
-// The fusion model shared by the two fusion mechanisms; kind 0 opens it for
-// the evaporation residues ("Fusion -> Residues"), 1 for fusion-fission
-// ("Fusion -> Fission").
-class FusionMechanism : public LeastDialog<Ui::FusionMechanism>
-{
-    Q_OBJECT
-public:
-    FusionMechanism(QWidget *parent, int kind);
-    ~FusionMechanism() override;
-
-    int Kind() const { return kind; }
-
-private:
-    int kind;
 };

@@ -1084,6 +1084,22 @@ QImage NewVersionLabel()
     return image;
 }
 
+// A yellow warning plate: the fission-barrier settings of a heavy compound
+// deserve a look.
+QImage CheckFissionBarrierLabel()
+{
+    QImage image(150, 40, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(170, 20, 20), 2));
+    p.setBrush(QColor(255, 225, 80));
+    p.drawRoundedRect(QRectF(1, 1, 148, 38), 6, 6);
+    Text(p, QRectF(0, 3, 150, 17), "Check the fission", QColor(170, 20, 20), 10);
+    Text(p, QRectF(0, 19, 150, 17), "barrier settings!", QColor(170, 20, 20), 10);
+    return image;
+}
+
 } // namespace
 
 bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const QImage &programLogo)
@@ -1113,6 +1129,9 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"transall.gif", AllNuclei()},
         {"trans.gif", CheckVersion()},
         {"inform v0.gif", BlueDisc("i")},
+        {"inform.bmp", BlueDisc("i")},
+        {"soft_label/nrv_quarter.bmp", BlueDisc("N")},
+        {"labels/check_fission_barrier.gif", CheckFissionBarrierLabel()},
         {"help1.png", BlueDisc("?")},
         {"preview1.png", PreviewPage()},
         {"preview.png", PreviewPage()},

@@ -17,4 +17,5 @@ public slots:
     void MakeBadSecReact() { calls << "MakeBadSecReact"; }
     void CmNewSettings() { calls << "NewSettings"; }
     void CmRefresh() { calls << "CmRefresh"; }
+    void CmCompoundInform() { calls << "CmCompoundInform"; }
 };

@@ -130,6 +130,7 @@
 #include "dialogs/matter/tprofile_curved_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
 #include "dialogs/matter/ui_thick_dlg.h"
+#include "dialogs/mechanisms/fusion_mechanism.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
 #include "dialogs/mechanisms/tapfex_dlg.h"
 #include "dialogs/mechanisms/tfragmentation_dlg.h"
@@ -852,6 +853,51 @@ int main(int argc, char **argv)
                 ok = false;
             }
             excitation.CmCancel();
+        }
+
+        // The fusion settings in both kinds for 48Ca at 5 MeV/u on lead, the
+        // partial cross sections, the probabilities and the "Fusion Details"
+        // report; beam, target and compound come back afterwards.
+        if (Projectile && TargetBlock && TargetBlock->material && FusionCompound) {
+            const Cproj beam(*Projectile);
+            const Compound target(*TargetBlock->material);
+            *Projectile = Cproj(20, 28, 20, 5, 1, 1);
+            char lead[] = "208Pb";
+            TargetBlock->material->SetIngredientFromText(0, lead, true);
+            FusionCompound->Update(*Projectile, *TargetBlock->material);
+            auto saveWindow = [&](QWidget *w, QSize size, const QString &name) {
+                if (!w) {
+                    std::fprintf(stderr, "%s: no window\n", qPrintable(name));
+                    ok = false;
+                    return;
+                }
+                w->resize(size);
+                ok = Save(*w, folder + "/" + name) && ok;
+                w->close();
+            };
+            for (int kind = 0; kind < 2; ++kind) {
+                FusionMechanism fusion(nullptr, kind);
+                fusion.show();
+                ok = Save(fusion, folder + (kind ? "/fusion_fission.png" : "/fusion_residues.png")) && ok;
+                if (kind == 1) continue;
+                ok = SaveOnScreen(window, fusion, folder + "/fusion_on_screen.png") && ok;
+                fusion.Cm_PLOT_CS_L();
+                saveWindow(fusion.LastPlot(), QSize(1000, 760), "fusion_partial_cross_sections.png");
+                fusion.Cm_PLOT_P();
+                saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_probabilities.png");
+                fusion.CmDetails();
+                TListWinString *report = nullptr;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *found = qobject_cast<TListWinString *>(w);
+                        found && found->isVisible() && found->windowTitle() == "Fusion Details")
+                        report = found;
+                saveWindow(report, QSize(640, 1000), "fusion_details.png");
+                fusion.CmCancel();
+            }
+            *Projectile = beam;
+            *TargetBlock->material = target;
+            FusionCompound->Update(*Projectile, *TargetBlock->material);
+            window.CmRefresh();
         }
 
         // The identification plot of the nuclei calculated above, as the

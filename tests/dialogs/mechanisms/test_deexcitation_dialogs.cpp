@@ -102,8 +102,6 @@ TEST(MechanismSettingsDialogs, OpenAsTheMechanismDialogOpensThem)
          Opening::Modal, [] { return new TConvolutionDlg(nullptr); }},
         {"TFriedmanDlg", "Friedman's momentum distribution width", Opening::Modal,
          [] { return new TFriedmanDlg(nullptr); }},
-        {"FusionMechanism", "Fusion -> Residues", Opening::Modal, [] { return new FusionMechanism(nullptr, 0); }},
-        {"FusionMechanism", "Fusion -> Fission", Opening::Modal, [] { return new FusionMechanism(nullptr, 1); }},
         {"TMechanismCoulombFissionDlg", "Coulomb Fission", Opening::Modal,
          [] { return new TMechanismCoulombFissionDlg(nullptr); }},
     });
