@@ -4,6 +4,7 @@
 // the four maps, an interrupted scan and a run without slit block.
 #include "dialogs/blocks/sub_dialog_support.h"
 
+#include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
 #include "dialogs/blocks/rf/rf_optimisation_run.h"
 #include "files/global_state.h"
@@ -12,14 +13,19 @@
 #include "optics/result_columns.h"
 #include "plot/tgraph.h"
 #include "transmission/result_table.h"
+#include "widgets/tmygauge.h"
 
 #include <QFile>
 #include <QIODevice>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextStream>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -34,6 +40,8 @@ protected:
     QString fileName;
     int areaCalls = 0;
     int stopAt = -1; // the area calculation of this call reports a stop
+    int pressAt = -1; // during this call the run's gauge is pressed
+    std::function<void(TMyGauge *)> press;
 
     void SetUp() override
     {
@@ -98,6 +106,11 @@ protected:
         h.areaCalculation = [this] {
             ++areaCalls;
             if (areaCalls == stopAt) return false;
+            if (areaCalls == pressAt)
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *g = qobject_cast<TMyGauge *>(w);
+                        g && g->isVisible() && g->windowTitle() == "RF separator optimization")
+                        press(g);
             const SlitInterval &s = slits->ApertureX.Slits;
             const double w = s.PlusEdge - s.MinusEdge;
             for (int Z = PreviousAreaLowest->Z; Z <= PreviousAreaHighest->Z; ++Z)
@@ -229,6 +242,40 @@ TEST_F(RFoptRun, AStopInsideAPointEndsTheScanAndMarksTheFile)
     ASSERT_EQ(t.size(), 3u);
     for (const Line &l : t) EXPECT_LT(l.c, 3);
     EXPECT_EQ(lines.filter("interrupted: 3 of 6 points").size(), 1);
+}
+
+// Esc or Cancel on the run's own gauge, confirmed, while the third point is
+// computed: that point completes, the scan ends before the fourth, and the
+// file holds the three computed points marked as interrupted.
+TEST_F(RFoptRun, TheGaugesEscOrCancelEndsTheScanBeforeTheNextPoint)
+{
+    const std::pair<const char *, std::function<void(TMyGauge *)>> ways[2] = {
+        {"Esc", [](TMyGauge *g) { QTest::keyClick(g, Qt::Key_Escape); }},
+        {"Cancel", [](TMyGauge *g) { g->findChild<QPushButton *>("pB_Cancel")->click(); }}};
+    boxes.answers["Cancel?"] = QMessageBox::Yes;
+    for (const auto &[way, action] : ways) {
+        SCOPED_TRACE(way);
+        QFile::remove(fileName);
+        areaCalls = 0;
+        pressAt = 3;
+        press = action;
+        boxes.Take();
+        const RFOptimisationOutcome out = RunRFOptimisation(Host());
+        EXPECT_EQ(boxes.Take().filter("Cancel?|").size(), 1);
+        EXPECT_EQ(areaCalls, 3);
+        EXPECT_EQ(out.computed, 3);
+        EXPECT_TRUE(out.interrupted);
+        EXPECT_EQ(StopFlag, 0);
+        const QStringList lines = FileText();
+        const std::vector<Line> t = Table(lines);
+        ASSERT_EQ(t.size(), 3u);
+        for (size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t[i].c, int(i));
+        EXPECT_EQ(lines.filter("interrupted: 3 of 6 points").size(), 1);
+        EXPECT_EQ(lines.filter("=============== statistics").size(), 1);
+        ASSERT_EQ(out.maps.size(), 4u);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<TMyGauge *>(w)) EXPECT_FALSE(g->isVisible());
+    }
 }
 
 TEST_F(RFoptRun, NothingWithoutASlitBlockAndTheSlitsStayForTheCaller)
