@@ -495,8 +495,9 @@ void TKickerDlg::CmPlotRF()
     graph->HideProgress();
     graph->CreatePlots(2, false);
 
-    const char *legends[5] = {"&lt;E&gt;-dE", "&lt;E&gt;", "&lt;E&gt;+dE", "&lt;E&gt; &amp; angle =  1 mrad",
-                              "&lt;E&gt; &amp; angle = -1 mrad"};
+    // The plot reads "&lt;" and "&gt;" as its markup; an ampersand stays as written.
+    const char *legends[5] = {"&lt;E&gt;-dE", "&lt;E&gt;", "&lt;E&gt;+dE", "&lt;E&gt; & angle =  1 mrad",
+                              "&lt;E&gt; & angle = -1 mrad"};
     distribution curves[5], neighbours[3];
     double lo[2] = {1e50, 1e50}, hi[2] = {-1e50, -1e50};
     for (int c = 0; c < 5; ++c) {
@@ -543,7 +544,7 @@ void TKickerDlg::CmPlotRF()
             plot->SetNote(SettingFragment ? SettingFragment->GetName(10) : "");
         } else {
             plot->SetDistributions(3, c3, neighbourLegends, neighbourWeights, 0, true, 0, false);
-            plot->SetNote("&lt;E&gt; &amp; angle=0");
+            plot->SetNote("&lt;E&gt; & angle=0");
         }
         plot->SetAxisTitles("Phase shift [deg]", "Position [mm]");
         plot->SetXMarker(0.001, kicker->Phase);

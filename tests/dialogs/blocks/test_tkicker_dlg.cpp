@@ -7,8 +7,14 @@
 #include "dialogs/blocks/rf/tkicker_dlg.h"
 #include "files/global_state.h"
 #include "optics/block_kicker.h"
+#include "core/distributions/distribution2.h"
+#include "plot/plot_data.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+#include "support/decay_mode_map.h"
 #include "transmission/fragment_observables.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -19,6 +25,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -243,6 +250,59 @@ TEST_F(KickerDialog, ProfileHas37PointsNeighboursAndRestoresThePhase)
     for (int i = 0; i < 3; ++i)
         if (!p.neighbourExists[i])
             for (int k = 0; k < KickerProfile::Points; ++k) EXPECT_EQ(p.neighbours[i][k], 0);
+}
+
+// The plot window of the profile: two halves, the five curves of the setting
+// fragment on the left, on the right only the neighbours the chart holds as
+// bound: 11Li between 10Li and 12Li, both unbound in NUBASE2016.
+TEST_F(KickerDialog, ProfilePlotWindow)
+{
+    InstalledDecayModeMap map;
+    ASSERT_TRUE(map.loaded);
+    for (int N : {7, 9}) {
+        const int code = Celement(3, N).DecayModeCode();
+        ASSERT_TRUE(code < 1 || code == 15) << N;
+    }
+    ASSERT_GT(Celement(3, 8).DecayModeCode(), 0);
+    SettingFragment->Set(3, 8, 3);
+    kicker->Phase = 40;
+    kicker->Plane = 0;
+    kicker->ApertureX.Slits.SetSymmetric(false, 1);
+    kicker->ApertureX.Slits.SetEdges(-3, 5, 0, 1);
+    kicker->ApertureX.Slits.Use = 1;
+    TKickerDlg d(nullptr, kicker);
+    d.SetArrivals(50, 2, 40, 1);
+    const KickerProfile p = d.ComputeProfile();
+    Find<QPushButton>(d, "pB_RFplotPhase")->click();
+    TGraph *graph = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && g->isVisible()) graph = g;
+    ASSERT_NE(graph, nullptr);
+    std::unique_ptr<TGraph> owned(graph);
+    EXPECT_EQ(graph->windowTitle(), "Spatial distribution after the RF separator");
+    EXPECT_EQ(kicker->Phase, 40);
+    ASSERT_EQ(graph->plots.size(), 2u);
+    const TMyPlot &left = *graph->plots[0], &right = *graph->plots[1];
+    ASSERT_EQ(left.curves.size(), 5u);
+    // The legends and notes as the plot shows them.
+    EXPECT_EQ(left.curves[0].legend, "<E>-dE");
+    EXPECT_EQ(left.curves[4].legend, "<E> & angle = -1 mrad");
+    EXPECT_EQ(right.note, "<E> & angle=0");
+    for (size_t c = 0; c < 5; ++c)
+        for (int k : {0, 9, 36}) {
+            EXPECT_NEAR(left.curves[c].curve->x[k], 10.0 * k, 1e-9) << c << " " << k;
+            EXPECT_NEAR(left.curves[c].curve->values[k], p.curves[c][k], 1e-9) << c << " " << k;
+        }
+    ASSERT_EQ(right.curves.size(), 1u);
+    EXPECT_TRUE(right.curves[0].legend.contains("Li"));
+    for (int k : {0, 18}) EXPECT_NEAR(right.curves[0].curve->values[k], p.neighbours[1][k], 1e-9) << k;
+    // Markers: the phase shift, and the slits centre 1 +/- 4 mm.
+    for (const TMyPlot *plot : {&left, &right}) {
+        EXPECT_EQ(plot->xMarkerCentre, 40);
+        EXPECT_EQ(plot->yMarkerCentre, 1);
+        EXPECT_EQ(plot->yMarkerHalfWidth, 4);
+    }
+    EXPECT_TRUE(graph->infoLines[2].startsWith("RFseparator: U="));
 }
 
 // Runs fn on the settings dialog once it is up, then presses its button.
