@@ -2,7 +2,8 @@
 // the first-order field index n = -[(1/(h B_y)) dB_y/dx] and the
 // second-order index beta = [(1/(2 h^2 B_y)) d^2B_y/dx^2], both taken at
 // x = 0, y = 0; the focusing strengths of the ideal magnet calculator's
-// three magnets; and the scheme of an electrostatic deflector.
+// three magnets; and the schemes of an electrostatic deflector and of an RF
+// separator.
 #include "resources/tools/draw_icons.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
@@ -177,4 +179,59 @@ QImage DeflectorScheme()
 QVector<DrawnPicture> DeflectorSchemePictures()
 {
     return {{"scheme_big/ed.bmp", DeflectorScheme(), "bmp"}};
+}
+
+namespace {
+
+QImage KickerScheme()
+{
+    // The drift La, the electrodes of length L with the RF voltage between
+    // them, the drift Lb and the slits; an ion kicked sideways by the field.
+    QImage image(480, 190, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const double axis = 105, x0 = 20, x1 = 120, x2 = 280, x3 = 430, half = 32;
+    p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+    p.drawLine(QPointF(x0, axis), QPointF(x3 + 30, axis));
+    // Electrodes.
+    p.fillRect(QRectF(x1, axis - half - 10, x2 - x1, 10), QColor(200, 40, 40));
+    p.fillRect(QRectF(x1, axis + half, x2 - x1, 10), QColor(40, 40, 200));
+    Put(p, x1 + 8, axis - half - 16, QString::fromUtf8("U sin(\u03c9t \u2212 \u03c6_0)"), 15, true);
+    // Gap.
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(QPointF(x2 + 10, axis - half), QPointF(x2 + 10, axis + half));
+    Put(p, x2 + 14, axis + 22, "gap", 14, true);
+    // Slits.
+    p.fillRect(QRectF(x3, axis - 60, 7, 40), Qt::black);
+    p.fillRect(QRectF(x3, axis + 2, 7, 58), Qt::black);
+    // The ion: straight, bent between the electrodes, straight again.
+    QPainterPath path(QPointF(x0, axis));
+    path.lineTo(x1, axis);
+    const double rise = 14; // at the end of the electrodes
+    for (int i = 1; i <= 20; ++i) {
+        const double t = i / 20.0;
+        path.lineTo(x1 + t * (x2 - x1), axis - rise * t * t);
+    }
+    const double slope = 2 * rise / (x2 - x1);
+    path.lineTo(x3, axis - rise - slope * (x3 - x2));
+    p.setPen(QPen(QColor(0, 130, 0), 2.5));
+    p.drawPath(path);
+    // Lengths.
+    p.setPen(QPen(Qt::black, 1));
+    const double y = 165;
+    for (double x : {x0, x1, x2, x3}) p.drawLine(QPointF(x, y - 6), QPointF(x, y + 6));
+    p.drawLine(QPointF(x0, y), QPointF(x3, y));
+    Put(p, (x0 + x1) / 2 - 10, y + 20, "La", 16, true);
+    Put(p, (x1 + x2) / 2 - 5, y + 20, "L", 16, true);
+    Put(p, (x2 + x3) / 2 - 10, y + 20, "Lb", 16, true);
+    return image;
+}
+
+} // namespace
+
+QVector<DrawnPicture> KickerSchemePictures()
+{
+    return {{"scheme_big/RFkicker3.bmp", KickerScheme(), "bmp"}};
 }

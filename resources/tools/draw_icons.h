@@ -37,6 +37,8 @@ QVector<DrawnPicture> TransportFormulaPictures();
 QVector<DrawnPicture> MagnetFormulaPictures();
 // The scheme of an electrostatic deflector ("scheme_big/ed.bmp").
 QVector<DrawnPicture> DeflectorSchemePictures();
+// The scheme of an RF separator ("scheme_big/RFkicker3.bmp").
+QVector<DrawnPicture> KickerSchemePictures();
 
 // The formulas of the fragmentation settings window ("formula/*.gif").
 QVector<DrawnPicture> FragmentationFormulaPictures();

@@ -978,7 +978,7 @@ int main(int argc, char **argv)
         }
 
         // An RF separator behind the set-up: its editor, alone and over the
-        // main window, and the "Combined" map of a 3 x 3 optimisation of its
+        // main window, its beam profile over the phase shift, and the "Combined" map of a 3 x 3 optimisation of its
         // phase and slit width with a rectangle of +/- 1 around the setting
         // fragment, the separator itself carrying the slits.
         {
@@ -991,6 +991,21 @@ int main(int argc, char **argv)
                 ok = Save(kickerEditor, folder + "/kicker_editor.png") && ok;
                 kickerEditor.move(window.geometry().topLeft() + QPoint(40, 60));
                 ok = SaveOnScreen(window, kickerEditor, folder + "/kicker_editor_on_screen.png") && ok;
+                // The beam profile over the phase shift.
+                kickerEditor.findChild<QPushButton *>("pB_RFplotPhase")->click();
+                TGraph *profile = nullptr;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *g = qobject_cast<TGraph *>(w);
+                        g && g->windowTitle() == "Spatial distribution after the RF separator")
+                        profile = g;
+                if (profile) {
+                    profile->resize(1000, 620);
+                    ok = Save(*profile, folder + "/rf_profile_plot.png") && ok;
+                    delete profile;
+                } else {
+                    std::fprintf(stderr, "no RF profile plot\n");
+                    ok = false;
+                }
                 kickerEditor.CmCancel();
             }
             TargetWedgeRecord &tw = *TargetWedgeSettings;

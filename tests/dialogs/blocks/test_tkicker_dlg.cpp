@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -79,6 +81,23 @@ TEST_F(KickerDialog, LengthsFieldVoltageAndGap)
     Type(d, "edit_BAFF", "20");
     EXPECT_NEAR(Find<QDoubleSpinBox>(d, "sB_U")->value(), 2.5, 1e-9);
     EXPECT_NEAR(kicker->GetVoltage(), 2.5, 1e-9);
+}
+
+// The form's pictures are in the program's resources: the scheme of the
+// separator and the icon of the optimisation button.
+TEST_F(KickerDialog, SchemeAndOptimisationIcon)
+{
+    TKickerDlg d(nullptr, kicker);
+    const QPixmap *scheme = Find<QLabel>(d, "label_RF_Kicker")->pixmap();
+    ASSERT_NE(scheme, nullptr);
+    EXPECT_FALSE(scheme->isNull());
+    EXPECT_FALSE(Find<QPushButton>(d, "pB_OPTIMIZATION")->icon().isNull());
+    // The scheme is drawn: not a blank page.
+    const QImage image = scheme->toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, image.width() * image.height() / 100);
 }
 
 TEST_F(KickerDialog, ElementModeEmptiesAndDisablesTheDrifts)
