@@ -1,15 +1,17 @@
 // The RF-separator optimisation settings: the ranges of a first opening by
 // the separator's tuning mode, the ranges kept for the same mode, the rules
 // OK applies to the entered ranges and counts, the masks of the count cells,
-// "Make default" and what Cancel keeps.
+// "Make default", what Cancel keeps and the choice of the output file.
 #include "dialogs/blocks/sub_dialog_support.h"
 
+#include "core/state/globals.h"
 #include "dialogs/blocks/rf/trfopt_dlg.h"
 #include "files/global_state.h"
 #include "files/option_file.h"
 #include "optics/block_kicker.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,6 +203,46 @@ TEST_F(RFoptSettings, CancelKeepsTheRangesTheLocalButtonWrote)
     EXPECT_DOUBLE_EQ(TargetWedgeSettings->T_lower, -8);
     EXPECT_DOUBLE_EQ(TargetWedgeSettings->W_upper, 8);
     EXPECT_EQ(RFOptLastMode, -1);
+}
+
+// Browse starts in the results folder (the current folder when that is
+// gone); a chosen file becomes the output and its folder the results folder;
+// a cancelled choice changes nothing.
+TEST_F(RFoptSettings, BrowseChoosesTheOutputFile)
+{
+    const QString savedFolder = OptimisationResultsFolder;
+    const QString results = work.path() + "/results", other = work.path() + "/other";
+    QDir().mkpath(results);
+    QDir().mkpath(other);
+    OptimisationResultsFolder = results;
+    RFOptLogFileName = "first_RFopt.fit";
+    T_RFopt_Dlg d(nullptr, kicker, 8);
+    QString start;
+    {
+        auto answer = gui_test::AnswerFileDialog(other + "/mine.fit", &start);
+        Click(d, "pB_TW_FILE_MIN_CHOOSE");
+    }
+    EXPECT_EQ(start, QDir(results).absolutePath());
+    EXPECT_EQ(RFOptLogFileName, other + "/mine.fit");
+    EXPECT_EQ(OptimisationResultsFolder, other);
+    EXPECT_EQ(d.findChild<QLabel *>("label_TW_NAME_MIN_FILE")->text(), "mine.fit");
+
+    {
+        auto answer = gui_test::AnswerFileDialog(QString(), &start);
+        Click(d, "pB_TW_FILE_MIN_CHOOSE");
+    }
+    EXPECT_EQ(start, QDir(other).absolutePath());
+    EXPECT_EQ(RFOptLogFileName, other + "/mine.fit");
+    EXPECT_EQ(OptimisationResultsFolder, other);
+
+    OptimisationResultsFolder = work.path() + "/gone";
+    {
+        auto answer = gui_test::AnswerFileDialog(QString(), &start);
+        Click(d, "pB_TW_FILE_MIN_CHOOSE");
+    }
+    EXPECT_EQ(start, QDir::current().absolutePath());
+    OptimisationResultsFolder = savedFolder;
+    RFOptLogFileName.clear();
 }
 
 TEST_F(RFoptSettings, ShowsTheOutputFileAndTheTuningRule)
