@@ -140,11 +140,8 @@ QImage DeflectorScheme()
 {
     // Two concentric plates around the central trajectory of radius r0,
     // the gap g between them and the bending angle phi.
-    QImage image(520, 380, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
+    PictureCanvas canvas(520, 380, QImage::Format_RGB32, Qt::white);
+    QPainter &p = canvas.p;
     const QPointF centre(60, 340);
     const double r0 = 250, half = 22, span = 60; // px, px, degrees
     auto arc = [&](double r, const QPen &pen) {
@@ -171,27 +168,15 @@ QImage DeflectorScheme()
     Put(p, 300, 40, "+U/2", 16);
     Put(p, 180, 120, QString::fromUtf8("\u2212U/2"), 16);
     Put(p, 300, 362, "E = U / g,   E r_0 = E" + QString::fromUtf8("\u03c1"), 16, true);
-    return image;
+    return canvas.Done();
 }
-
-} // namespace
-
-QVector<DrawnPicture> DeflectorSchemePictures()
-{
-    return {{"scheme_big/ed.bmp", DeflectorScheme(), "bmp"}};
-}
-
-namespace {
 
 QImage KickerScheme()
 {
     // The drift La, the electrodes of length L with the RF voltage between
     // them, the drift Lb and the slits; an ion kicked sideways by the field.
-    QImage image(480, 190, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
+    PictureCanvas canvas(480, 190, QImage::Format_RGB32, Qt::white);
+    QPainter &p = canvas.p;
     const double axis = 105, x0 = 20, x1 = 120, x2 = 280, x3 = 430, half = 32;
     p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
     p.drawLine(QPointF(x0, axis), QPointF(x3 + 30, axis));
@@ -226,12 +211,12 @@ QImage KickerScheme()
     Put(p, (x0 + x1) / 2 - 10, y + 20, "La", 16, true);
     Put(p, (x1 + x2) / 2 - 5, y + 20, "L", 16, true);
     Put(p, (x2 + x3) / 2 - 10, y + 20, "Lb", 16, true);
-    return image;
+    return canvas.Done();
 }
 
 } // namespace
 
-QVector<DrawnPicture> KickerSchemePictures()
+QVector<DrawnPicture> SchemePictures()
 {
-    return {{"scheme_big/RFkicker3.bmp", KickerScheme(), "bmp"}};
+    return {{"scheme_big/ed.bmp", DeflectorScheme(), "bmp"}, {"scheme_big/RFkicker3.bmp", KickerScheme(), "bmp"}};
 }

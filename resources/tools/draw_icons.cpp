@@ -28,22 +28,9 @@ QFont PixelFont(int pixels, bool bold = true, const char *family = "DejaVu Sans"
 }
 
 // A canvas of the icon size, antialiased, transparent.
-struct Canvas
+struct Canvas : PictureCanvas
 {
-    QImage image{IconSize, IconSize, QImage::Format_ARGB32_Premultiplied};
-    QPainter p;
-    Canvas()
-    {
-        image.fill(Qt::transparent);
-        p.begin(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-    }
-    QImage Done()
-    {
-        p.end();
-        return image;
-    }
+    Canvas() : PictureCanvas(IconSize, IconSize, QImage::Format_ARGB32_Premultiplied, Qt::transparent) {}
 };
 
 void Text(QPainter &p, const QRectF &box, const QString &text, const QColor &colour, int pixels,
@@ -1201,8 +1188,7 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
     for (const DrawnPicture &picture : TransportFormulaPictures()) add(picture.alias, picture.image, picture.format);
     for (const DrawnPicture &picture : FragmentationFormulaPictures()) add(picture.alias, picture.image, picture.format);
     for (const DrawnPicture &picture : MagnetFormulaPictures()) add(picture.alias, picture.image, picture.format);
-    for (const DrawnPicture &picture : DeflectorSchemePictures()) add(picture.alias, picture.image, picture.format);
-    for (const DrawnPicture &picture : KickerSchemePictures()) add(picture.alias, picture.image, picture.format);
+    for (const DrawnPicture &picture : SchemePictures()) add(picture.alias, picture.image, picture.format);
     for (int i = 0; i < LabLogoCount; ++i)
         add(QString("lab/") + LabLogoTable[i].fileName,
             Logo(QString::fromLatin1(LabLogoTable[i].name), colours[i], emblems[i]), "png");

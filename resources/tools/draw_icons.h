@@ -1,7 +1,9 @@
 // The command icons of the main window and the institution logos.
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -12,6 +14,26 @@ struct DrawnPicture
     QString alias;
     QImage image;
     const char *format;
+};
+
+// A picture filled with one colour and a painter on it drawing smooth lines
+// and text; Done ends the painting and gives the picture.
+struct PictureCanvas
+{
+    QImage image;
+    QPainter p;
+    PictureCanvas(int width, int height, QImage::Format format, const QColor &fill) : image(width, height, format)
+    {
+        image.fill(fill);
+        p.begin(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+    }
+    QImage Done()
+    {
+        p.end();
+        return image;
+    }
 };
 
 // The pictures of the set-up views: block pictures in their four modes, the
@@ -35,10 +57,9 @@ QVector<DrawnPicture> TransportFormulaPictures();
 // The focusing strengths of a bending magnet, a quadrupole and a sextupole
 // ("formula/Magnet/d.gif", "q.gif", "s.gif").
 QVector<DrawnPicture> MagnetFormulaPictures();
-// The scheme of an electrostatic deflector ("scheme_big/ed.bmp").
-QVector<DrawnPicture> DeflectorSchemePictures();
-// The scheme of an RF separator ("scheme_big/RFkicker3.bmp").
-QVector<DrawnPicture> KickerSchemePictures();
+// The schemes of an electrostatic deflector ("scheme_big/ed.bmp") and of an
+// RF separator ("scheme_big/RFkicker3.bmp").
+QVector<DrawnPicture> SchemePictures();
 
 // The formulas of the fragmentation settings window ("formula/*.gif").
 QVector<DrawnPicture> FragmentationFormulaPictures();

@@ -27,8 +27,11 @@
 #include <QFile>
 #include <QIODevice>
 #include <QLabel>
+#include <QList>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <cmath>
 #include <vector>
