@@ -218,6 +218,12 @@ void ComputeMomentumDistributionPlot(const Cproj &beam, const Celement &F, Compo
 
 void PlanConvolutionScan(const ConvolutionScanChoice &choice, ConvolutionScan &out)
 {
+    const int mode = OptionsRecord ? OptionsRecord->ConvolutionMethod : 0;
+    const int k = choice.parameter;
+    out.title = QString::asprintf("Convolution Model: #%d [%s]; &nbsp; Parameter: \"%s\"", mode,
+                                  ConvolutionModeNames[std::clamp(mode, 0, 2)],
+                                  k >= 0 && k < ConvolutionCharacteristicCount ? ConvolutionCharacteristicNames[k]
+                                                                               : "?");
     out.rows.clear();
     out.totalPoints = 0;
     const int count = choice.rows.Count();
@@ -248,8 +254,6 @@ void RunConvolutionScan(const Cproj &beam, const QString &targetName, const Conv
     const int mode = o->ConvolutionMethod;
     const double E = beam.energy, gamma = GammaFromEnergy(E);
     const int k = choice.parameter;
-    const char *parameterName =
-        k >= 0 && k < ConvolutionCharacteristicCount ? ConvolutionCharacteristicNames[k] : "?";
 
     PlanConvolutionScan(choice, out);
     out.cellX.clear();
@@ -258,8 +262,6 @@ void RunConvolutionScan(const Cproj &beam, const QString &targetName, const Conv
     out.anyValue = false;
     out.stopped = false;
     out.donePoints = 0;
-    out.title = QString::asprintf("Convolution Model: #%d [%s]; &nbsp; Parameter: \"%s\"", mode,
-                                  ConvolutionModeNames[std::clamp(mode, 0, 2)], parameterName);
 
     Celement nucleus;
     auto takeRange = [&out](double x, double y) {

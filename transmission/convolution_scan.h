@@ -137,7 +137,7 @@ struct ConvolutionScan
 
 // The rows and points that the choice lists: each row spans its known
 // nuclei (decay-mode map, unbound nuclei left out) plus the position after
-// the last; a row without a known nucleus has no points.
+// the last; a row without a known nucleus has no points. Also the title.
 void PlanConvolutionScan(const ConvolutionScanChoice &choice, ConvolutionScan &out);
 // Runs the scan at the beam energy. Before each point progress (may be
 // empty) receives the percentage done; when it returns true the scan stops

@@ -14,7 +14,6 @@
 #include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
 #include "dialogs/mechanisms/fusion_mechanism.h"
-#include "dialogs/mechanisms/mechanism_settings_dialogs.h"
 #include "dialogs/mechanisms/tfragmentation_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
 #include "files/ini_settings.h"
