@@ -27,6 +27,7 @@
 #include <QDoubleValidator>
 #include <QFile>
 #include <QFileDialog>
+#include <QSignalBlocker>
 #include <QMessageBox>
 #include <QTextStream>
 
@@ -589,7 +590,12 @@ void TFragmentationDlg::CmConvolution()
     TConvolutionDlg dialog(nullptr);
     if (dialog.exec() == QDialog::Accepted) {
         savedSigmaConv = SigmaConvol;
-        form->edit_MECHANISM_SC->setText(numberZero(SigmaConvol, 'f', 1));
+        // Shown rounded; the cell's echo must not round the accepted value.
+        {
+            const QSignalBlocker quiet(form->edit_MECHANISM_SC);
+            form->edit_MECHANISM_SC->setText(numberZero(SigmaConvol, 'f', 1));
+        }
+        ShowModelValues();
     }
 }
 
