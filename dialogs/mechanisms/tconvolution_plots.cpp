@@ -73,7 +73,10 @@ void TConvolutionDlg::CmPlotCon()
         if (chooser.exec() != QDialog::Accepted) return;
     }
     ConvolutionScanChoice c;
-    c.rowKind = std::clamp(int(choice.kindX), 0, 3);
+    // A sum type remembered from another plot (5..8) names its rows by its first quantity.
+    int rowKind = choice.kindX, second = 0;
+    SplitCombinedAxisKind(rowKind, second);
+    c.rowKind = std::clamp(rowKind, 0, 4);
     c.positionKind = std::clamp(int(choice.kindY), 0, 4);
     c.rows = limits;
     c.parameter = limits.option;
