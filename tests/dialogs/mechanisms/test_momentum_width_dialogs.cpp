@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -449,6 +450,41 @@ TEST_F(MomentumWidthDialogTest, ConvolutionAnalysisWindowFromTheChooser)
     }
     PlotDimension = 0;
     ConvolutionPlotCharacteristic = 0;
+    std::copy(map.begin(), map.end(), DecayModeMap);
+}
+
+TEST_F(MomentumWidthDialogTest, EscDuringTheAnalysisStopsItAtTheNextPoint)
+{
+    std::vector<char> map(DecayModeMap, DecayModeMap + ChartMapSize);
+    std::memset(DecayModeMap, '0', ChartMapSize);
+    for (int Z = 1; Z <= 20; ++Z)
+        for (int N = Z; N <= 2 * Z; ++N) Celement(Z, N).SetDecayModeCode(DecayBetaMinus);
+    LastPlotType = 0;
+    LastFunctionOf = 1;
+    LastLowerLimit = 1;
+    LastUpperLimit = 20;
+    PlotDimension = 1;
+    OptionsRecord->ConvolutionMethod = 1;
+    TConvolutionDlg d(nullptr);
+    d.show();
+    auto answer = gui_test::WhenShown<TPlotCS_VelocityConvolution_Dlg>([&d](TPlotCS_VelocityConvolution_Dlg *c) {
+        c->CmOk();
+        // Esc reaches the dialog at the first point's pass of the event loop.
+        QTimer::singleShot(0, &d, [&d] { QTest::keyClick(&d, Qt::Key_Escape); });
+    });
+    const auto before = TopLevels();
+    d.CmPlotCon();
+    TGraph *graph = NewestGraph(before);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->plots.size(), 1u);
+    // 20 rows of Z + 1 nuclei: far more than the few computed before the stop.
+    EXPECT_LT(graph->plots[0]->cells.size(), 10u);
+    EXPECT_TRUE(d.isVisible()); // the stop did not cancel the dialog
+    EXPECT_EQ(OptionsRecord->ConvolutionMethod, 1);
+    // Afterwards Esc cancels again.
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    PlotDimension = 0;
     std::copy(map.begin(), map.end(), DecayModeMap);
 }
 
