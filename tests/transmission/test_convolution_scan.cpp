@@ -4,65 +4,24 @@
 // nuclides. 44S from 48Ca at 140 MeV/u on beryllium with the AME2016 masses.
 #include "transmission/convolution_scan.h"
 
-#include "support/ame2016_mass_fixture.h"
+#include "support/settings_fragment_fixture.h"
 
-#include "core/nucleardata/chart_maps.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
-#include "core/state/globals.h"
 #include "core/state/options_record.h"
-#include "optics/block.h"
-#include "optics/block_matter.h"
 #include "reactions/fragment_kinematics.h"
-#include "reactions/prefragment_model.h"
-#include "reactions/reaction_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-class ConvolutionScanTest : public Ame2016MassesTest
+class ConvolutionScanTest : public SettingsFragmentTest
 {
 protected:
-    void SetUp() override
-    {
-        Ame2016MassesTest::SetUp();
-        OptionsRecord = new OptionsRecordType();
-        OptionsRecord->sigma_corr[0] = OptionsRecord->sigma_corr[1] = 0;
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        Projectile = new Cproj(20, 28, 20, 140, 1, 1);
-        SettingFragment = new Creglage(16, 28, 16);
-        CreatePrefragmentModels();
-        saved = {Sigma0, SigmaM, SigmaConvol, V0, BindingEnergyVV0, ShiftVV0};
-        savedMap.assign(DecayModeMap, DecayModeMap + ChartMapSize);
-    }
-    void TearDown() override
-    {
-        std::copy(savedMap.begin(), savedMap.end(), DecayModeMap);
-        double *values[] = {&Sigma0, &SigmaM, &SigmaConvol, &V0, &BindingEnergyVV0, &ShiftVV0};
-        for (size_t i = 0; i < saved.size(); ++i) *values[i] = saved[i];
-        ReleasePrefragmentModels();
-        delete SettingFragment;
-        SettingFragment = nullptr;
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        Ame2016MassesTest::TearDown();
-    }
-    // Only the given nuclei are known on the chart.
-    static void KnownNuclei(std::initializer_list<std::pair<int, int>> nuclei)
-    {
-        std::memset(DecayModeMap, '0', ChartMapSize);
-        for (const auto &zn : nuclei) Celement(zn.first, zn.second).SetDecayModeCode(DecayBetaMinus);
-    }
     static ConvolutionScanChoice Choice(int R, int Q, int first, int last, int parameter, bool map)
     {
         ConvolutionScanChoice c;
@@ -73,8 +32,6 @@ protected:
         c.chartMap = map;
         return c;
     }
-    std::vector<double> saved;
-    std::vector<char> savedMap;
 };
 
 const double Gamma140 = 1 + 140 / 931.494061;
@@ -166,7 +123,7 @@ TEST_F(ConvolutionScanTest, InformationLinesNameTheReferenceModels)
 TEST_F(ConvolutionScanTest, RowWithOneKnownNucleusGivesOneInterval)
 {
     // Z = 16 with only 44S known; Z = 17 with 44Cl and 45Cl.
-    KnownNuclei({{16, 28}, {17, 27}, {17, 28}});
+    const KnownNuclei known({{16, 28}, {17, 27}, {17, 28}});
     ConvolutionScanChoice c = Choice(0, 1, 16, 16, 3, false); // rows Z, positions A
     ConvolutionScan scan;
     RunConvolutionScan(*Projectile, "Be", c, scan);
@@ -199,7 +156,7 @@ TEST_F(ConvolutionScanTest, RowWithOneKnownNucleusGivesOneInterval)
 
 TEST_F(ConvolutionScanTest, SigmaIsSigmaTimesGammaOverTheBeamGamma)
 {
-    KnownNuclei({{16, 26}, {16, 27}, {16, 28}, {15, 27}});
+    const KnownNuclei known({{16, 26}, {16, 27}, {16, 28}, {15, 27}});
     ConvolutionScan withG, without;
     RunConvolutionScan(*Projectile, "Be", Choice(0, 2, 15, 16, 3, false), withG);
     RunConvolutionScan(*Projectile, "Be", Choice(0, 2, 15, 16, 4, false), without);
@@ -219,7 +176,7 @@ TEST_F(ConvolutionScanTest, SigmaIsSigmaTimesGammaOverTheBeamGamma)
 TEST_F(ConvolutionScanTest, PositionsThatDefineNoNucleusAreNotDrawn)
 {
     // Row N - Z = 8 along A: only even A define a nucleus.
-    KnownNuclei({{20, 28}, {19, 27}, {18, 26}});
+    const KnownNuclei known({{20, 28}, {19, 27}, {18, 26}});
     ConvolutionScan scan;
     RunConvolutionScan(*Projectile, "Be", Choice(3, 1, 8, 8, 0, true), scan);
     ASSERT_EQ(scan.rows.size(), 1u);
@@ -245,9 +202,9 @@ TEST_F(ConvolutionScanTest, WidestChoiceRunsCleanAndStopsWhenAsked)
 {
     // Every nucleus of the real chart region near the beam counts; rows N - Z
     // over their whole range, positions Z, all parities.
-    std::memset(DecayModeMap, '0', ChartMapSize);
+    const KnownNuclei known({});
     for (int Z = 1; Z <= 30; ++Z)
-        for (int N = std::max(0, Z - 3); N <= 2 * Z + 4; ++N) Celement(Z, N).SetDecayModeCode(DecayBetaMinus);
+        for (int N = std::max(0, Z - 3); N <= 2 * Z + 4; ++N) KnownNuclei::Mark(Z, N);
     ConvolutionScanChoice c = Choice(3, 0, -100, 330, 8, true);
     ConvolutionScan plan;
     PlanConvolutionScan(c, plan);

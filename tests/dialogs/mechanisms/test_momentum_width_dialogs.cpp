@@ -5,7 +5,7 @@
 // masses); and the two convolution plots handed to plot windows.
 #include "app/gui_test_support.h"
 #include "dialogs/main_window_recorder.h"
-#include "support/ame2016_mass_fixture.h"
+#include "support/settings_fragment_fixture.h"
 
 #include "core/distributions/text_tokens.h"
 #include "core/nucleardata/chart_maps.h"
@@ -60,21 +60,12 @@ const double Gamma = 1 + 140 / MeVPerU;
 
 const char *const Suffix[3] = {"QGG", "SURFACE", "TOTAL"};
 
-class MomentumWidthDialogTest : public Ame2016MassesTest
+class MomentumWidthDialogTest : public SettingsFragmentTest
 {
 protected:
     void SetUp() override
     {
-        Ame2016MassesTest::SetUp();
-        OptionsRecord = new OptionsRecordType();
-        OptionsRecord->sigma_corr[0] = OptionsRecord->sigma_corr[1] = 0;
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        Projectile = new Cproj(20, 28, 20, 140, 1, 1);
-        SettingFragment = new Creglage(16, 28, 16);
-        CurrentFragment = new Creglage(16, 28, 16);
-        CreatePrefragmentModels();
-        saved = {Sigma0, SigmaM, SigmaConvol, V0, ConvolutionExcitationSettings.G_Surface};
+        SettingsFragmentTest::SetUp();
         OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
         SummaryRefreshPending = 0;
         window = std::make_unique<MainWindowRecorder>();
@@ -85,21 +76,9 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<TGraph *>(w)) w->close();
         QApplication::processEvents();
-        double *values[] = {&Sigma0, &SigmaM, &SigmaConvol, &V0, &ConvolutionExcitationSettings.G_Surface};
-        for (size_t i = 0; i < saved.size(); ++i) *values[i] = saved[i];
-        ReleasePrefragmentModels();
-        delete CurrentFragment;
-        CurrentFragment = nullptr;
-        delete SettingFragment;
-        SettingFragment = nullptr;
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
         OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
         SummaryRefreshPending = 0;
-        Ame2016MassesTest::TearDown();
+        SettingsFragmentTest::TearDown();
     }
     template <class W> static W *Child(QWidget *d, const QString &name)
     {
@@ -128,8 +107,18 @@ protected:
         return all;
     }
 
+    // Cancel (way 0), Esc (1) or the close button (2).
+    static void CloseBy(int way, QDialog &d)
+    {
+        if (way == 0)
+            Click(&d, "pbCancel");
+        else if (way == 1)
+            QTest::keyClick(&d, Qt::Key_Escape);
+        else
+            d.close();
+    }
+
     std::unique_ptr<MainWindowRecorder> window;
-    std::vector<double> saved;
 };
 
 // ---------------------------------------------------------------------------
@@ -319,12 +308,7 @@ TEST_F(MomentumWidthDialogTest, CancelEscAndTheCloseButtonRestoreEverything)
         Edit(&d, "edit_CON_SHIFT_QGG")->setText("1");
         EXPECT_EQ(OptionsRecord->ConvolutionMethod, 0);
         EXPECT_EQ(ConvolutionExcitationSettings.G_Surface, 1.5);
-        if (way == 0)
-            Click(&d, "pbCancel");
-        else if (way == 1)
-            QTest::keyClick(&d, Qt::Key_Escape);
-        else
-            d.close();
+        CloseBy(way, d);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), QDialog::Rejected);
         EXPECT_EQ(OptionsRecord->ConvolutionMethod, 2);
@@ -418,9 +402,7 @@ TEST_F(MomentumWidthDialogTest, MomentumDistributionsWindow)
 
 TEST_F(MomentumWidthDialogTest, ConvolutionAnalysisWindowFromTheChooser)
 {
-    std::vector<char> map(DecayModeMap, DecayModeMap + ChartMapSize);
-    std::memset(DecayModeMap, '0', ChartMapSize);
-    for (int N = 24; N <= 28; ++N) Celement(16, N).SetDecayModeCode(DecayBetaMinus);
+    const KnownNuclei known({{16, 24}, {16, 25}, {16, 26}, {16, 27}, {16, 28}});
     LastPlotType = 0;
     LastFunctionOf = 2;
     LastLowerLimit = LastUpperLimit = 16;
@@ -450,15 +432,13 @@ TEST_F(MomentumWidthDialogTest, ConvolutionAnalysisWindowFromTheChooser)
     }
     PlotDimension = 0;
     ConvolutionPlotCharacteristic = 0;
-    std::copy(map.begin(), map.end(), DecayModeMap);
 }
 
 TEST_F(MomentumWidthDialogTest, EscDuringTheAnalysisStopsItAtTheNextPoint)
 {
-    std::vector<char> map(DecayModeMap, DecayModeMap + ChartMapSize);
-    std::memset(DecayModeMap, '0', ChartMapSize);
+    const KnownNuclei known({});
     for (int Z = 1; Z <= 20; ++Z)
-        for (int N = Z; N <= 2 * Z; ++N) Celement(Z, N).SetDecayModeCode(DecayBetaMinus);
+        for (int N = Z; N <= 2 * Z; ++N) KnownNuclei::Mark(Z, N);
     LastPlotType = 0;
     LastFunctionOf = 1;
     LastLowerLimit = 1;
@@ -485,7 +465,6 @@ TEST_F(MomentumWidthDialogTest, EscDuringTheAnalysisStopsItAtTheNextPoint)
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
     PlotDimension = 0;
-    std::copy(map.begin(), map.end(), DecayModeMap);
 }
 
 // ---------------------------------------------------------------------------
@@ -603,12 +582,7 @@ TEST_F(MomentumWidthDialogTest, FriedmanOkCancelEscAndTheCloseButton)
         EXPECT_EQ(OptionsRecord->Apf, 0);
         EXPECT_EQ(OptionsRecord->Coulomb_Friedman, 0);
         EXPECT_EQ(ConvolutionExcitationSettings.G_Surface, 1.25);
-        if (way == 0)
-            Click(&d, "pbCancel");
-        else if (way == 1)
-            QTest::keyClick(&d, Qt::Key_Escape);
-        else
-            d.close();
+        CloseBy(way, d);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(OptionsRecord->FriedmanMode, 2);
         EXPECT_EQ(OptionsRecord->Apf, 1);
