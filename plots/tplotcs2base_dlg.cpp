@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,8 +25,8 @@ int PlotDimension = 0;
 
 const int PlotTypeDefaultFunctionOf[PlotTypeCount] = {1, 0, 0, 0, 0, 0, 0, 1, 2};
 const char *const PlotTypeLimitNames[PlotTypeCount] = {"Z", "A", "N", "(N-Z)", "(N-2Z)", "Z", "Z", "A", "N"};
-const int PlotTypeLimitRanges[PlotTypeCount][2] = {{1, 330},    {1, 330}, {0, 330}, {-100, 330}, {-200, 330},
-                                                   {1, 330},    {1, 330}, {1, 330}, {0, 330}};
+const int PlotTypeLimitRanges[PlotTypeCount][2] = {{1, 330}, {1, 330}, {0, 330}, {-100, 330}, {-200, 330},
+                                                   {1, 330}, {1, 330}, {1, 330}, {0, 330}};
 
 namespace {
 
@@ -146,7 +147,8 @@ void TPlotCS2baseDlg::UpdateLimitValidators()
     if (!updating) return;
     const int *r = PlotTypeLimitRanges[choice->kindX];
     for (QLineEdit *e : {base->edit_PLOT_CS_EDIT_MIN, base->edit_PLOT_CS_EDIT_MAX})
-        if (auto *v = qobject_cast<QIntValidator *>(const_cast<QValidator *>(e->validator()))) v->setRange(r[0], r[1]);
+        if (auto *v = qobject_cast<QIntValidator *>(const_cast<QValidator *>(e->validator())))
+            v->setRange(r[0], r[1]);
 }
 
 void TPlotCS2baseDlg::UpdateLimitLabels()
@@ -240,5 +242,7 @@ void TPlotCS2baseDlg::CmCancel()
 
 void TPlotCS2baseDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
+    if (!RouteDialogKey(
+            event, [this] { CmOk(); }, [this] { CmCancel(); }))
+        QDialog::keyPressEvent(event);
 }

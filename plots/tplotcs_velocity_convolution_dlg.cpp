@@ -6,6 +6,7 @@
 #include "ui_tplotcs_velocity_convolution_dlg.h"
 
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,7 +27,8 @@ TPlotCS_VelocityConvolution_Dlg::TPlotCS_VelocityConvolution_Dlg(QWidget *parent
     connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCS_VelocityConvolution_Dlg::CmCancel);
 
     for (int i = 0; i < ConvolutionCharacteristicCount; ++i)
-        form->cmb_PLOT_CS_CB->addItem(QString::asprintf("%02d :   %s", i + 1, ConvolutionCharacteristicNames[i]));
+        form->cmb_PLOT_CS_CB->addItem(
+            QString::asprintf("%02d :   %s", i + 1, ConvolutionCharacteristicNames[i]));
     form->cmb_PLOT_CS_CB->setCurrentIndex(
         ConvolutionPlotCharacteristic >= 0 && ConvolutionPlotCharacteristic < ConvolutionCharacteristicCount
             ? ConvolutionPlotCharacteristic
@@ -34,7 +36,8 @@ TPlotCS_VelocityConvolution_Dlg::TPlotCS_VelocityConvolution_Dlg(QWidget *parent
     form->label_PLOT_CS2_STATIC_MESSAGE->setText("Convolution method characteristic to draw a plot");
 
     const char *sums[3] = {"Z", "A", "N"};
-    for (int i = 0; i < 3; ++i) TypeButton(6 + i)->setText(QString::asprintf("sum(value); %s=const", sums[i]));
+    for (int i = 0; i < 3; ++i)
+        TypeButton(6 + i)->setText(QString::asprintf("sum(value); %s=const", sums[i]));
     for (int i = 4; i < PlotTypeCount; ++i) TypeButton(i)->setEnabled(false);
     updating = true;
 }

@@ -63,7 +63,7 @@ int WidthReferenceModel(int momentumMethod)
 
 QString VelocityModelDisplayName(int model)
 {
-    static const char *const names[6] = {"Constant",    "Calculation (Borrel)",  "Calculation (Rami)",
+    static const char *const names[6] = {"Constant",    "Calculation (Borrel)", "Calculation (Rami)",
                                          "Convolution", "from 2-body reaction", "Calculation (Morr.)"};
     return model >= 0 && model < 6 ? names[model] : QString("?");
 }
@@ -200,30 +200,32 @@ void ComputeMomentumDistributionPlot(const Cproj &beam, const Celement &F, Compo
     }
     if (progress) progress(100);
 
-    out.info[0] = QString::asprintf("%s + ", beam.Title(1)) + (material ? material->Label(0, true) : QString(" ")) +
-                  ", Settings on " + NameOf(F, 10);
-    out.info[1] = QString::asprintf("Velocity: Convolution #%d &rarr; &upsilon;/&upsilon;<sub>0</sub>(mean)=%.3f "
-                                    "&nbsp;  and  ",
-                                    o.ConvolutionMethod, out.meanRatio) +
-                  VelocityModelDisplayName(velocityModel) +
-                  QString::asprintf(" &rarr; &upsilon;/&upsilon;<sub>0</sub>=%.3f", out.ratio);
+    out.info[0] = QString::asprintf("%s + ", beam.Title(1)) +
+                  (material ? material->Label(0, true) : QString(" ")) + ", Settings on " + NameOf(F, 10);
+    out.info[1] =
+        QString::asprintf("Velocity: Convolution #%d &rarr; &upsilon;/&upsilon;<sub>0</sub>(mean)=%.3f "
+                          "&nbsp;  and  ",
+                          o.ConvolutionMethod, out.meanRatio) +
+        VelocityModelDisplayName(velocityModel) +
+        QString::asprintf(" &rarr; &upsilon;/&upsilon;<sub>0</sub>=%.3f", out.ratio);
     if (o.VelocityMethod == 1)
         out.info[1] += QString::asprintf(" BE=%.1f MeV  ShiftVV0=%.3f", BindingEnergyVV0, ShiftVV0);
     const bool goldhaber = o.MomentumMethod == 0;
     out.info[2] = "Momentum width: \"Convolution\" & \"" + WidthModelDisplayName(widthModel) + "\"; " +
-                  QString::asprintf("%s=%.1f; &nbsp; Correction: %s=%s; %s=%s", goldhaber ? "Sigma0" : "&sigma;<sub>M</sub>",
-                                    goldhaber ? Sigma0 : SigmaM, "Coulomb energy", o.sigma_corr[0] ? "Yes" : "No",
-                                    "Projectile mass", o.sigma_corr[1] ? "Yes" : "No");
+                  QString::asprintf("%s=%.1f; &nbsp; Correction: %s=%s; %s=%s",
+                                    goldhaber ? "Sigma0" : "&sigma;<sub>M</sub>", goldhaber ? Sigma0 : SigmaM,
+                                    "Coulomb energy", o.sigma_corr[0] ? "Yes" : "No", "Projectile mass",
+                                    o.sigma_corr[1] ? "Yes" : "No");
 }
 
 void PlanConvolutionScan(const ConvolutionScanChoice &choice, ConvolutionScan &out)
 {
     const int mode = OptionsRecord ? OptionsRecord->ConvolutionMethod : 0;
     const int k = choice.parameter;
-    out.title = QString::asprintf("Convolution Model: #%d [%s]; &nbsp; Parameter: \"%s\"", mode,
-                                  ConvolutionModeNames[std::clamp(mode, 0, 2)],
-                                  k >= 0 && k < ConvolutionCharacteristicCount ? ConvolutionCharacteristicNames[k]
-                                                                               : "?");
+    out.title = QString::asprintf(
+        "Convolution Model: #%d [%s]; &nbsp; Parameter: \"%s\"", mode,
+        ConvolutionModeNames[std::clamp(mode, 0, 2)],
+        k >= 0 && k < ConvolutionCharacteristicCount ? ConvolutionCharacteristicNames[k] : "?");
     out.rows.clear();
     out.totalPoints = 0;
     const int count = choice.rows.Count();
@@ -322,9 +324,10 @@ void RunConvolutionScan(const Cproj &beam, const QString &targetName, const Conv
     if (choice.rows.filter == 2) line += " even";
     out.info[0] = line;
     const int shown = std::clamp(mode, 0, 2);
-    out.info[1] = QString::asprintf("Convolution Model: #%d [%s]; &nbsp;    ", mode, ConvolutionModeNames[shown]) +
-                  QString::asprintf("Flag of Exceeding : %s", VelocityExceed ? "YES" : "NO") +
-                  QString::asprintf(";  &nbsp;   A<sub>beam</sub>/2 symmetry : %s", o->Symmetry ? "YES" : "NO");
+    out.info[1] =
+        QString::asprintf("Convolution Model: #%d [%s]; &nbsp;    ", mode, ConvolutionModeNames[shown]) +
+        QString::asprintf("Flag of Exceeding : %s", VelocityExceed ? "YES" : "NO") +
+        QString::asprintf(";  &nbsp;   A<sub>beam</sub>/2 symmetry : %s", o->Symmetry ? "YES" : "NO");
     out.info[2] = QString::asprintf(
         "Sigma<sub>0</sub><sup>conv</sup> = %.1f;  &nbsp;   Coef<sup>conv</sup>=%.3f; &nbsp;   "
         "Shift<sup>conv</sup>=%.3f",

@@ -108,11 +108,11 @@ struct ConvolutionScanChoice
 
 struct ConvolutionScanRow
 {
-    int value = 0;        // the row's value of the row quantity
-    int first = 0;        // first position with a known nucleus
-    int end = 0;          // one past the last
-    distribution curve;   // positions first..end, end - first intervals; -777 where no value
-    QString legend;       // "Z=20"
+    int value = 0;      // the row's value of the row quantity
+    int first = 0;      // first position with a known nucleus
+    int end = 0;        // one past the last
+    distribution curve; // positions first..end, end - first intervals; -777 where no value
+    QString legend;     // "Z=20"
 };
 
 struct ConvolutionScan

@@ -21,10 +21,13 @@
 
 #include <QCloseEvent>
 #include <QDoubleValidator>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -171,7 +174,8 @@ void TConvolutionDlg::Validate()
     valid = InRange(ConvolutionExcitationSettings.G_Surface, 0.001, 100) && SigmaConvol >= 0.001;
     if (OptionsRecord)
         for (int i = 0; i < 3; ++i)
-            valid = valid && InRange(OptionsRecord->Coef[i], 0.001, 100) && InRange(OptionsRecord->Shift[i], -10, 100);
+            valid = valid && InRange(OptionsRecord->Coef[i], 0.001, 100) &&
+                    InRange(OptionsRecord->Shift[i], -10, 100);
     form->label_CON_ERROR->setVisible(!valid);
     for (const ModeRow &r : rows) r.radio->setEnabled(valid);
 }
@@ -194,9 +198,10 @@ void TConvolutionDlg::Recalculate()
     if (!ready || !valid || !Projectile || !SettingFragment) return;
     const double E = Projectile->energy;
     form->label_CON_VV0_SETTINGS->setText(numberZero(
-        ReferenceVelocityRatio(*Projectile, *SettingFragment, E, velocityReference, TargetMaterial()), 'f', 3));
-    form->label_CON_SIGMA->setText(
-        numberZero(ParallelMomentumWidth(*SettingFragment, widthReference, false, false) * GammaFromEnergy(E), 'f', 1));
+        ReferenceVelocityRatio(*Projectile, *SettingFragment, E, velocityReference, TargetMaterial()), 'f',
+        3));
+    form->label_CON_SIGMA->setText(numberZero(
+        ParallelMomentumWidth(*SettingFragment, widthReference, false, false) * GammaFromEnergy(E), 'f', 1));
     for (int i = 0; i < 3; ++i) UpdateModeRow(i);
 }
 

@@ -35,8 +35,8 @@ void TConvolutionDlg::CmPlot()
     graph->ShowProgress();
     graph->SetProgress(0);
     MomentumDistributionPlot plot;
-    ComputeMomentumDistributionPlot(*Projectile, *SettingFragment, TargetBlock ? TargetBlock->material : nullptr,
-                                    plot, [&alive](int p) {
+    ComputeMomentumDistributionPlot(*Projectile, *SettingFragment,
+                                    TargetBlock ? TargetBlock->material : nullptr, plot, [&alive](int p) {
                                         if (alive) alive->SetProgress(p);
                                     });
     if (!alive) return;
@@ -112,8 +112,8 @@ void TConvolutionDlg::CmPlotCon()
     const char *unit = ConvolutionCharacteristicUnits[k];
     const int R = c.rowKind, Q = c.positionKind;
     if (!c.chartMap) {
-        graph->SetupPlot(0, 0, 1000, 1000, 0, 0, scan.xmin - 0.1, scan.xmax + 0.1, scan.ymin - 0.1, scan.ymax + 0.1,
-                         false, true, false);
+        graph->SetupPlot(0, 0, 1000, 1000, 0, 0, scan.xmin - 0.1, scan.xmax + 0.1, scan.ymin - 0.1,
+                         scan.ymax + 0.1, false, true, false);
         std::vector<const distribution *> curves;
         std::vector<QByteArray> names;
         std::vector<const char *> legends;
@@ -124,12 +124,13 @@ void TConvolutionDlg::CmPlotCon()
             names.push_back(row.legend.toLatin1());
             legends.push_back(names.back().constData());
         }
-        plot->SetDistributions(int(curves.size()), curves.data(), legends.data(), weights.data(), 1, true, 0, true);
+        plot->SetDistributions(int(curves.size()), curves.data(), legends.data(), weights.data(), 1, true, 0,
+                               true);
         plot->SetAxisTitles(ChartAxisNames[Q], ConvolutionCharacteristicNames[k]);
         plot->SetXMarker(0.5, scan.beamPosition);
     } else {
-        graph->SetupPlot(0, 0, 1000, 900, 0, 2, scan.xmin - 0.4, scan.xmax + 0.4, scan.ymin, scan.ymax + 0.2, false,
-                         true, false);
+        graph->SetupPlot(0, 0, 1000, 900, 0, 2, scan.xmin - 0.4, scan.xmax + 0.4, scan.ymin, scan.ymax + 0.2,
+                         false, true, false);
         const std::vector<double> half(scan.cellX.size(), 0.5);
         plot->SetCells(int(scan.cellX.size()), scan.cellX.data(), half.data(), scan.cellY.data(), half.data(),
                        scan.cellValue.data(), false, 25, nullptr, nullptr);

@@ -28,8 +28,8 @@
 #include <QDoubleValidator>
 #include <QFile>
 #include <QFileDialog>
-#include <QSignalBlocker>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QTextStream>
 
 #include <cmath>

@@ -19,9 +19,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDoubleValidator>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <cmath>
@@ -119,7 +122,8 @@ void TFriedmanDlg::Recalculate()
         A = int(mass);
     }
     double qgg = nucleus.FragmentationQValue();
-    double surface = MainPrefragmentModel ? MainPrefragmentModel->MeanExcitation(A, false, false, true, false) : 0;
+    double surface =
+        MainPrefragmentModel ? MainPrefragmentModel->MeanExcitation(A, false, false, true, false) : 0;
     if (SettingFragment->IsSameNucleus(*Projectile)) qgg = surface = 0;
     form->label_FRI_QGG->setText(Shown(qgg));
     form->label_FRI_SURFACE->setText(Shown(surface));
@@ -188,5 +192,7 @@ void TFriedmanDlg::closeEvent(QCloseEvent *event)
 
 void TFriedmanDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
+    if (!RouteDialogKey(
+            event, [this] { CmOk(); }, [this] { CmCancel(); }))
+        QDialog::keyPressEvent(event);
 }

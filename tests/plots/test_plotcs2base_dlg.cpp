@@ -8,14 +8,14 @@
 #include "core/state/globals.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
 
-
 #include <QComboBox>
-#include <QLabel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QValidator>
 
 #include <gtest/gtest.h>
 
@@ -99,9 +99,11 @@ TEST_F(PlotTypeDialogTest, TypesForceTheirQuantityAndLimitsTheirRange)
     d.TypeButton(3)->click(); // N - Z lines may be negative
     int pos = 0;
     QString text = "-100";
-    EXPECT_EQ(Find<QLineEdit>(&d, "edit_PLOT_CS_EDIT_MIN")->validator()->validate(text, pos), QValidator::Acceptable);
+    EXPECT_EQ(Find<QLineEdit>(&d, "edit_PLOT_CS_EDIT_MIN")->validator()->validate(text, pos),
+              QValidator::Acceptable);
     text = "-101";
-    EXPECT_NE(Find<QLineEdit>(&d, "edit_PLOT_CS_EDIT_MIN")->validator()->validate(text, pos), QValidator::Acceptable);
+    EXPECT_NE(Find<QLineEdit>(&d, "edit_PLOT_CS_EDIT_MIN")->validator()->validate(text, pos),
+              QValidator::Acceptable);
     // A span enables the parity filter; a choice made stays when the span closes.
     Find<QLineEdit>(&d, "edit_PLOT_CS_EDIT_MAX")->setText("20");
     EXPECT_TRUE(Find<QRadioButton>(&d, "rB_PLOT_CS2_ODD")->isEnabled());

@@ -43,8 +43,12 @@ private:
     static constexpr size_t ModelCount = 7;
     static double *const *Models()
     {
-        static double *const models[ModelCount] = {&Sigma0,   &SigmaM,           &SigmaConvol,
-                                                   &V0,       &BindingEnergyVV0, &ShiftVV0,
+        static double *const models[ModelCount] = {&Sigma0,
+                                                   &SigmaM,
+                                                   &SigmaConvol,
+                                                   &V0,
+                                                   &BindingEnergyVV0,
+                                                   &ShiftVV0,
                                                    &ConvolutionExcitationSettings.G_Surface};
         return models;
     }

@@ -45,9 +45,9 @@ TEST_F(ConvolutionScanTest, CharacteristicsFromTheLastCalculation)
         int k;
         double value;
     } cases[] = {
-        {0, 0.97}, {1, 0.98}, {2, 300}, {3, 127}, {4, 127 / 1.5}, {5, 140}, {6, 100},
-        {7, (2 * 140.0 / 240 - 1) * 100}, // the left side is the wider
-        {8, 12}, {9, 35}, {10, -777}, {-1, -777},
+        {0, 0.97},      {1, 0.98}, {2, 300},   {3, 127},
+        {4, 127 / 1.5}, {5, 140},  {6, 100},   {7, (2 * 140.0 / 240 - 1) * 100}, // the left side is the wider
+        {8, 12},        {9, 35},   {10, -777}, {-1, -777},
     };
     for (const Case &c : cases) EXPECT_DOUBLE_EQ(ConvolutionCharacteristic(c.k, 1.5), c.value) << c.k;
     ConvolutionResults[ConvolutionLeftWidth] = ConvolutionResults[ConvolutionRightWidth] = 0;
@@ -77,7 +77,8 @@ TEST_F(ConvolutionScanTest, MomentumDistributionsAreDrawnWithEqualAreas)
     // The Gaussian's reduced width is its width over sqrt(f): sigma0 times gamma.
     EXPECT_NEAR(plot.reducedFWHM[3], 90 * Gamma140, 0.01 * 90 * Gamma140);
     EXPECT_NEAR(plot.reducedFWHM[3], s / std::sqrt(f), 0.01 * s / std::sqrt(f));
-    EXPECT_TRUE(plot.legends[3].startsWith("Gaussian    &nbsp;    : S0(FWHM)=")) << plot.legends[3].toStdString();
+    EXPECT_TRUE(plot.legends[3].startsWith("Gaussian    &nbsp;    : S0(FWHM)="))
+        << plot.legends[3].toStdString();
 
     // Equal drawn areas, the smallest drawn at weight 100; x covers all four.
     double smallest = 1e300;
@@ -185,8 +186,10 @@ TEST_F(ConvolutionScanTest, PositionsThatDefineNoNucleusAreNotDrawn)
     EXPECT_EQ(row.end, 49);
     for (int j = 0; j <= row.curve.n; ++j) {
         const int A = row.first + j;
-        if (A % 2) EXPECT_EQ(row.curve.values[j], -777) << A;
-        else EXPECT_GT(row.curve.values[j], 0.5) << A;
+        if (A % 2)
+            EXPECT_EQ(row.curve.values[j], -777) << A;
+        else
+            EXPECT_GT(row.curve.values[j], 0.5) << A;
     }
     // Cells at x = 8, y = 44, 46, 48; none for the odd masses nor for the end.
     EXPECT_EQ(scan.cellY, (std::vector<double>{44, 46, 48}));

@@ -29,8 +29,11 @@
 #include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -94,7 +97,8 @@ protected:
     static bool RadiosEnabled(TConvolutionDlg &d)
     {
         bool all = true;
-        for (const char *s : Suffix) all = all && Child<QRadioButton>(&d, QString("rB_CON_") + s)->isEnabled();
+        for (const char *s : Suffix)
+            all = all && Child<QRadioButton>(&d, QString("rB_CON_") + s)->isEnabled();
         return all;
     }
     // The texts of every row label of the convolution dialog.
@@ -133,12 +137,12 @@ TEST_F(MomentumWidthDialogTest, CellRangesDecideValidity)
         const char *cell, *text;
         bool valid;
     } cases[] = {
-        {"edit_CON_COEF_TOTAL", "0.001", true}, {"edit_CON_COEF_TOTAL", "100", true},
+        {"edit_CON_COEF_TOTAL", "0.001", true},   {"edit_CON_COEF_TOTAL", "100", true},
         {"edit_CON_COEF_TOTAL", "0.0009", false}, {"edit_CON_COEF_TOTAL", "101", false},
         {"edit_CON_COEF_TOTAL", "", false}, // not a number: 0
-        {"edit_CON_SHIFT_TOTAL", "-10", true}, {"edit_CON_SHIFT_TOTAL", "-10.5", false},
-        {"edit_CON_SHIFT_TOTAL", "100", true}, {"edit_CON_SHIFT_TOTAL", "", true}, // 0 is a valid shift
-        {"edit_CON_G", "0.0009", false}, {"edit_CON_G", "0.001", true},
+        {"edit_CON_SHIFT_TOTAL", "-10", true},    {"edit_CON_SHIFT_TOTAL", "-10.5", false},
+        {"edit_CON_SHIFT_TOTAL", "100", true},    {"edit_CON_SHIFT_TOTAL", "", true}, // 0 is a valid shift
+        {"edit_CON_G", "0.0009", false},          {"edit_CON_G", "0.001", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.cell) + " = " + c.text);
@@ -236,7 +240,8 @@ TEST_F(MomentumWidthDialogTest, ReferenceModelsOfTheGaussian)
         EXPECT_EQ(d.VelocityReference(), 5);
         EXPECT_EQ(Text(&d, "label_CON_DISTRIB"), "[1] D.J. Morrissey");
         EXPECT_EQ(Text(&d, "label_CON_S0"), "87");
-        // Morrissey: sigma_M sqrt(Mb - Mf), with the Lorentz factor (D. J. Morrissey, Phys. Rev. C 39 (1989) 460).
+        // Morrissey: sigma_M sqrt(Mb - Mf), with the Lorentz factor (D. J. Morrissey, Phys. Rev. C 39 (1989)
+        // 460).
         EXPECT_EQ(Text(&d, "label_CON_SIGMA"), QString::asprintf("%.1f", 87 * std::sqrt(Mb - Mf) * Gamma));
         convolutionRatio = Text(&d, "label_CON_VV0_SETTINGS");
         d.CmCancel();
@@ -370,7 +375,8 @@ std::vector<QWidget *> TopLevels()
 TGraph *NewestGraph(const std::vector<QWidget *> &before)
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *g = qobject_cast<TGraph *>(w); g && std::find(before.begin(), before.end(), w) == before.end())
+        if (auto *g = qobject_cast<TGraph *>(w);
+            g && std::find(before.begin(), before.end(), w) == before.end())
             return g;
     return nullptr;
 }
@@ -410,10 +416,11 @@ TEST_F(MomentumWidthDialogTest, ConvolutionAnalysisWindowFromTheChooser)
         SCOPED_TRACE(chartMap);
         PlotDimension = chartMap ? 1 : 0;
         TConvolutionDlg d(nullptr);
-        auto answer = gui_test::WhenShown<TPlotCS_VelocityConvolution_Dlg>([](TPlotCS_VelocityConvolution_Dlg *c) {
-            c->findChild<QComboBox *>("cmb_PLOT_CS_CB")->setCurrentIndex(3); // sigma*g
-            c->CmOk();
-        });
+        auto answer =
+            gui_test::WhenShown<TPlotCS_VelocityConvolution_Dlg>([](TPlotCS_VelocityConvolution_Dlg *c) {
+                c->findChild<QComboBox *>("cmb_PLOT_CS_CB")->setCurrentIndex(3); // sigma*g
+                c->CmOk();
+            });
         const auto before = TopLevels();
         d.CmPlotCon();
         TGraph *graph = NewestGraph(before);
@@ -447,11 +454,12 @@ TEST_F(MomentumWidthDialogTest, EscDuringTheAnalysisStopsItAtTheNextPoint)
     OptionsRecord->ConvolutionMethod = 1;
     TConvolutionDlg d(nullptr);
     d.show();
-    auto answer = gui_test::WhenShown<TPlotCS_VelocityConvolution_Dlg>([&d](TPlotCS_VelocityConvolution_Dlg *c) {
-        c->CmOk();
-        // Esc reaches the dialog at the first point's pass of the event loop.
-        QTimer::singleShot(0, &d, [&d] { QTest::keyClick(&d, Qt::Key_Escape); });
-    });
+    auto answer =
+        gui_test::WhenShown<TPlotCS_VelocityConvolution_Dlg>([&d](TPlotCS_VelocityConvolution_Dlg *c) {
+            c->CmOk();
+            // Esc reaches the dialog at the first point's pass of the event loop.
+            QTimer::singleShot(0, &d, [&d] { QTest::keyClick(&d, Qt::Key_Escape); });
+        });
     const auto before = TopLevels();
     d.CmPlotCon();
     TGraph *graph = NewestGraph(before);
@@ -503,16 +511,16 @@ TEST_F(MomentumWidthDialogTest, FriedmanEnergiesAndThePrefragment)
         for (const char *l : {"label_FRI_APF_ELEMENT_L", "label_FRI_APF_ELEMENT", "label_FRI_APF_MASS_L",
                               "label_FRI_APF_MASS"})
             EXPECT_TRUE(Child<QLabel>(&d, l)->isHidden()) << l;
-        EXPECT_NEAR(Number(&d, "label_FRI_TOTAL"), Number(&d, "label_FRI_QGG") + Number(&d, "label_FRI_SURFACE"),
-                    0.11);
+        EXPECT_NEAR(Number(&d, "label_FRI_TOTAL"),
+                    Number(&d, "label_FRI_QGG") + Number(&d, "label_FRI_SURFACE"), 0.11);
         d.CmCancel();
     }
     OptionsRecord->Apf = 1;
     Celement prefragment;
     const double mass = MainPrefragmentModel->FindPrefragment(*SettingFragment, prefragment);
     TFriedmanDlg d(nullptr);
-    for (const char *l : {"label_FRI_APF_ELEMENT_L", "label_FRI_APF_ELEMENT", "label_FRI_APF_MASS_L",
-                          "label_FRI_APF_MASS"})
+    for (const char *l :
+         {"label_FRI_APF_ELEMENT_L", "label_FRI_APF_ELEMENT", "label_FRI_APF_MASS_L", "label_FRI_APF_MASS"})
         EXPECT_FALSE(Child<QLabel>(&d, l)->isHidden()) << l;
     EXPECT_EQ(Text(&d, "label_FRI_APF_MASS"), QString::asprintf("%.1f", mass));
     EXPECT_EQ(Text(&d, "label_FRI_APF_ELEMENT"), QString::fromLatin1(prefragment.GetName(10)));
@@ -526,7 +534,8 @@ TEST_F(MomentumWidthDialogTest, FriedmanForTheBeamItselfShowsZeros)
 {
     SettingFragment->SetNucleus(Celement(20, 28));
     TFriedmanDlg d(nullptr);
-    for (const char *l : {"label_FRI_QGG", "label_FRI_SURFACE", "label_FRI_TOTAL"}) EXPECT_EQ(Text(&d, l), "0") << l;
+    for (const char *l : {"label_FRI_QGG", "label_FRI_SURFACE", "label_FRI_TOTAL"})
+        EXPECT_EQ(Text(&d, l), "0") << l;
     d.CmCancel();
 }
 
@@ -537,13 +546,15 @@ TEST_F(MomentumWidthDialogTest, FriedmanRadiosChangeOnlyTheWidth)
     for (const char *r : {"rB_FRI_QGG_RB", "rB_FRI_SURFACE_RB", "rB_FRI_TOTAL_RB"})
         EXPECT_FALSE(Child<QRadioButton>(&d, r)->isChecked()) << r;
     EXPECT_EQ(OptionsRecord->FriedmanMode, 5);
-    const QStringList energies = {Text(&d, "label_FRI_QGG"), Text(&d, "label_FRI_SURFACE"), Text(&d, "label_FRI_TOTAL")};
+    const QStringList energies = {Text(&d, "label_FRI_QGG"), Text(&d, "label_FRI_SURFACE"),
+                                  Text(&d, "label_FRI_TOTAL")};
     QStringList widths;
     const char *radios[3] = {"rB_FRI_QGG_RB", "rB_FRI_SURFACE_RB", "rB_FRI_TOTAL_RB"};
     for (int m = 0; m < 3; ++m) {
         Click(&d, radios[m]);
         EXPECT_EQ(OptionsRecord->FriedmanMode, m);
-        EXPECT_EQ(QStringList({Text(&d, "label_FRI_QGG"), Text(&d, "label_FRI_SURFACE"), Text(&d, "label_FRI_TOTAL")}),
+        EXPECT_EQ(QStringList({Text(&d, "label_FRI_QGG"), Text(&d, "label_FRI_SURFACE"),
+                               Text(&d, "label_FRI_TOTAL")}),
                   energies);
         widths << Text(&d, "label_FRI_STAT_MOM");
     }
