@@ -516,16 +516,29 @@ TEST_F(MomentumWidthDialogTest, FriedmanEnergiesAndThePrefragment)
         d.CmCancel();
     }
     OptionsRecord->Apf = 1;
+    // A fragment whose prefragment mass lies in the upper half between two
+    // mass numbers (as 37.6 does): there the mass number cut towards zero and
+    // the nearest one differ.
     Celement prefragment;
-    const double mass = MainPrefragmentModel->FindPrefragment(*SettingFragment, prefragment);
+    double mass = 0;
+    bool found = false;
+    for (int Z = 19; Z >= 10 && !found; --Z)
+        for (int N = 28; N >= Z && !found; --N) {
+            SettingFragment->SetNucleus(Celement(Z, N));
+            mass = MainPrefragmentModel->FindPrefragment(*SettingFragment, prefragment);
+            found = mass - std::floor(mass) >= 0.5 && mass - std::floor(mass) < 0.95;
+        }
+    ASSERT_TRUE(found);
     TFriedmanDlg d(nullptr);
     for (const char *l :
          {"label_FRI_APF_ELEMENT_L", "label_FRI_APF_ELEMENT", "label_FRI_APF_MASS_L", "label_FRI_APF_MASS"})
         EXPECT_FALSE(Child<QLabel>(&d, l)->isHidden()) << l;
     EXPECT_EQ(Text(&d, "label_FRI_APF_MASS"), QString::asprintf("%.1f", mass));
     EXPECT_EQ(Text(&d, "label_FRI_APF_ELEMENT"), QString::fromLatin1(prefragment.GetName(10)));
-    // dSurface is taken for the mass number, the prefragment's mass cut towards zero.
+    // dSurface is taken for the mass number cut towards zero, not the nearest one.
     const double atCut = MainPrefragmentModel->MeanExcitation(std::floor(mass), false, false, true, false);
+    const double atNearest = MainPrefragmentModel->MeanExcitation(std::round(mass), false, false, true, false);
+    ASSERT_NE(numberZero(atCut, 'f', 1, 10), numberZero(atNearest, 'f', 1, 10));
     EXPECT_EQ(Text(&d, "label_FRI_SURFACE"), numberZero(atCut, 'f', 1, 10));
     d.CmCancel();
 }
