@@ -55,7 +55,6 @@ public:
     TPlotCS2baseDlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *limits);
     ~TPlotCS2baseDlg() override;
 
-    Ui::TPlotCS2baseDlg *BaseUi() const { return base; }
     QRadioButton *TypeButton(int i) const { return typeButtons[i]; }
 
 public slots:

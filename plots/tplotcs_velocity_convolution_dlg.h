@@ -23,7 +23,6 @@ public:
     TPlotCS_VelocityConvolution_Dlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *limits);
     ~TPlotCS_VelocityConvolution_Dlg() override;
 
-    Ui::TPlotCS_VelocityConvolution_Dlg *Ui() const { return form; }
 
 public slots:
     void CmOk() override;

@@ -31,7 +31,6 @@ public:
     explicit TConvolutionDlg(QWidget *parent);
     ~TConvolutionDlg() override;
 
-    Ui::TConvolutionDlg *Ui() const { return form; }
     bool IsValid() const { return valid; }
     double P0() const { return p0; }
     int VelocityReference() const { return velocityReference; }

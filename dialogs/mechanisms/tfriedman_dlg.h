@@ -26,7 +26,6 @@ public:
     explicit TFriedmanDlg(QWidget *parent);
     ~TFriedmanDlg() override;
 
-    Ui::TFriedmanDlg *Ui() const { return form; }
 
 public slots:
     void RB();
