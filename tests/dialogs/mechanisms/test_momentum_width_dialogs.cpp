@@ -394,6 +394,15 @@ TEST_F(MomentumWidthDialogTest, MomentumDistributionsWindow)
     ASSERT_EQ(graph->plots.size(), 1u);
     EXPECT_FALSE(graph->progressActive);
     EXPECT_TRUE(graph->infoLines[1].startsWith("Velocity: Convolution #1 &rarr;"));
+    const TMyPlot &p = *graph->plots[0];
+    EXPECT_EQ(p.curves.size(), 4u);
+    EXPECT_TRUE(p.logY);
+    EXPECT_DOUBLE_EQ(p.homeYMin, 1e-6);
+    EXPECT_GE(p.homeYMax, 102); // the log axis may round up
+    EXPECT_NEAR(p.xMarkerCentre, d.P0(), 1e-9);
+    EXPECT_EQ(p.xMarkerHalfWidth, 0.1);
+    EXPECT_EQ(p.xTitle, "P [MeV/c]");
+    EXPECT_EQ(p.yTitle, "Yields [%]");
     EXPECT_EQ(OptionsRecord->ConvolutionMethod, 1);
     // A drawn picture: the window's grab is not one colour.
     const QImage image = graph->grab().toImage();
@@ -430,11 +439,30 @@ TEST_F(MomentumWidthDialogTest, ConvolutionAnalysisWindowFromTheChooser)
         EXPECT_EQ(ConvolutionPlotCharacteristic, 3);
         EXPECT_TRUE(graph->infoLines[0].endsWith("&rarr; Z=16")) << graph->infoLines[0].toStdString();
         ASSERT_EQ(graph->plots.size(), 1u);
-        // 40S..44S known along Z = 16: five values, and the row's end.
-        if (chartMap)
-            EXPECT_EQ(graph->plots[0]->cells.size(), 5u);
-        else
-            ASSERT_EQ(graph->plots[0]->curves.size(), 1u);
+        // 40S..44S known along Z = 16 (N 24..28): five values, and the row's end.
+        const TMyPlot &p = *graph->plots[0];
+        if (chartMap) {
+            EXPECT_EQ(p.cells.size(), 5u);
+            EXPECT_DOUBLE_EQ(p.homeXMin, 16 - 0.4);
+            EXPECT_DOUBLE_EQ(p.homeXMax, 16 + 0.4);
+            EXPECT_DOUBLE_EQ(p.homeYMin, 24);
+            EXPECT_DOUBLE_EQ(p.homeYMax, 28 + 0.2);
+            EXPECT_EQ(p.yMarkerCentre, 28); // the beam's N
+            EXPECT_EQ(p.yMarkerHalfWidth, 0.5);
+            EXPECT_EQ(p.xMarkerCentre, 20); // the beam's Z
+            EXPECT_EQ(p.xTitle, "Protons (Z)");
+            EXPECT_EQ(p.yTitle, "Neutrons (N)");
+            EXPECT_EQ(p.valueUnit, "MeV/c");
+        } else {
+            ASSERT_EQ(p.curves.size(), 1u);
+            EXPECT_DOUBLE_EQ(p.homeXMin, 24 - 0.1);
+            EXPECT_DOUBLE_EQ(p.homeXMax, 28 + 0.1);
+            EXPECT_GT(p.homeYMax, p.homeYMin);
+            EXPECT_EQ(p.xMarkerCentre, 28); // the beam's N
+            EXPECT_EQ(p.xMarkerHalfWidth, 0.5);
+            EXPECT_EQ(p.xTitle, "N");
+            EXPECT_EQ(p.yTitle, "sigma*g");
+        }
         d.CmCancel();
     }
     PlotDimension = 0;
