@@ -911,6 +911,13 @@ int main(int argc, char **argv)
             convolution.show();
             ok = Save(convolution, folder + "/convolution_dialog.png") && ok;
             ok = SaveOnScreen(window, convolution, folder + "/convolution_dialog_on_screen.png") && ok;
+            // A coefficient out of range: the error sign, the modes locked.
+            if (auto *coefficient = convolution.findChild<QLineEdit *>("edit_CON_COEF_TOTAL")) {
+                const QString kept = coefficient->text();
+                coefficient->setText("101");
+                ok = Save(convolution, folder + "/convolution_dialog_invalid.png") && ok;
+                coefficient->setText(kept);
+            }
             auto newestGraph = [] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 TGraph *found = nullptr;
