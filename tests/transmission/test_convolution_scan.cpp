@@ -102,6 +102,21 @@ TEST_F(ConvolutionScanTest, MomentumDistributionsAreDrawnWithEqualAreas)
     EXPECT_EQ(OptionsRecord->ConvolutionMethod, 1);
 }
 
+TEST_F(ConvolutionScanTest, TheBeamAsSettingsFragmentGivesFiniteCurves)
+{
+    for (int method : {0, 1, 2, 3}) {
+        OptionsRecord->MomentumMethod = method;
+        MomentumDistributionPlot plot;
+        ComputeMomentumDistributionPlot(*Projectile, Celement(20, 28), TargetBlock->material, plot);
+        EXPECT_TRUE(std::isfinite(plot.xmin) && std::isfinite(plot.xmax)) << method;
+        EXPECT_LT(plot.xmin, plot.xmax) << method;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_TRUE(std::isfinite(plot.weights[k]) && plot.weights[k] > 0) << method << " " << k;
+            EXPECT_TRUE(std::isfinite(plot.reducedFWHM[k])) << method << " " << k;
+        }
+    }
+}
+
 TEST_F(ConvolutionScanTest, InformationLinesNameTheReferenceModels)
 {
     OptionsRecord->MomentumMethod = 3; // convolution: Morrissey is the reference
