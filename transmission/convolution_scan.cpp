@@ -278,8 +278,10 @@ void RunConvolutionScan(const Cproj &beam, const QString &targetName, const Conv
         out.ymin = std::min(out.ymin, y);
         out.ymax = std::max(out.ymax, y);
     };
+    size_t begun = 0; // rows whose computation began
     for (ConvolutionScanRow &row : out.rows) {
         if (out.stopped) break;
+        ++begun;
         const int m = row.end - row.first;
         row.curve = distribution(row.first, row.end, m, "title", "MeV");
         row.legend = QString::asprintf("%s=%d", ChartAxisNames[R], row.value);
@@ -311,6 +313,8 @@ void RunConvolutionScan(const Cproj &beam, const QString &targetName, const Conv
         }
         row.curve.ResetStatistics();
     }
+    // A stop leaves out the rows not begun.
+    out.rows.resize(begun);
 
     int x = 0, y = 0;
     NuclideAxisValues(beam.Z, beam.N, R, Q, true, x, y);

@@ -141,7 +141,8 @@ struct ConvolutionScan
 void PlanConvolutionScan(const ConvolutionScanChoice &choice, ConvolutionScan &out);
 // Runs the scan at the beam energy. Before each point progress (may be
 // empty) receives the percentage done; when it returns true the scan stops
-// there (stopped set), keeping what it has. targetName names the target's
+// there (stopped set), keeping what it has: the row it was in, its points
+// not reached -777, and the rows before it. targetName names the target's
 // element in the first information line.
 void RunConvolutionScan(const Cproj &beam, const QString &targetName, const ConvolutionScanChoice &choice,
                         ConvolutionScan &out, const std::function<bool(int)> &progress = {});

@@ -238,6 +238,12 @@ TEST_F(ConvolutionScanTest, WidestChoiceRunsCleanAndStopsWhenAsked)
     EXPECT_TRUE(scan.stopped);
     EXPECT_EQ(scan.donePoints, 20);
     EXPECT_EQ(calls, 21);
+    // Only the rows begun are kept; the last one ends in points without a value.
+    int kept = 0;
+    for (const ConvolutionScanRow &row : scan.rows) kept += row.end - row.first + 1;
+    EXPECT_GE(kept, 21);
+    EXPECT_LT(kept, plan.totalPoints);
+    EXPECT_EQ(scan.rows.back().curve.values[scan.rows.back().curve.n], -777);
 
     calls = 0;
     int last = -1;
