@@ -3,6 +3,12 @@
 #include <cstdlib>
 #include <utility>
 
+const char *const ChartAxisNames[ChartAxisNameCount] = {"Z",     "A",         "N",         "N-Z",      "N-2Z",
+                                                        "<N>/Z", "sum Z=cst", "sum A=cst", "sum N=cst"};
+const char *const ChartAxisTitles[ChartAxisNameCount] = {
+    "Protons (Z)", "Mass number (A)",  "Neutrons (N)",     "Isospin (N-Z)",   "Line (N-2Z)",
+    "<N> / Z",     "sum(CS); Z=const", "sum(CS); A=const", "sum(CS); N=const"};
+
 bool ParityRange::Passes(int value) const
 {
     const int odd = std::abs(value % 2);

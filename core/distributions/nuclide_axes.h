@@ -6,13 +6,21 @@
 
 #include <cstdint>
 
+// The axis quantities by kind, as the chart plots name them on their axes
+// and in their legends: short names ("Z", "N-Z", ...) and titles
+// ("Protons (Z)", ...), kinds 0..4 and the sums 5..8 of the cross-section
+// plots (5 "<N>/Z", 6..8 the sums at constant Z, A, N).
+constexpr int ChartAxisNameCount = 9;
+extern const char *const ChartAxisNames[ChartAxisNameCount];
+extern const char *const ChartAxisTitles[ChartAxisNameCount];
+
 // An integer range first..last whose values pass a filter: 0 all, 1 odd,
 // 2 even, anything else none. Negative values are classed by |v mod 2|.
 struct ParityRange
 {
     int32_t first = 0;
     int32_t last = 0;
-    int32_t unused = 0;
+    int32_t option = 0; // a choice the plot dialogs carry beside the range; no part of it
     int32_t filter = 0;
 
     bool Passes(int value) const;

@@ -9,7 +9,9 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
-#include "dialogs/mechanisms/mechanism_settings_dialogs.h"
+#include "dialogs/mechanisms/reaction_line.h"
+#include "dialogs/mechanisms/tconvolution_dlg.h"
+#include "dialogs/mechanisms/tfriedman_dlg.h"
 #include "files/global_state.h"
 #include "files/option_file.h"
 #include "optics/block.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QTextStream>
 
 #include <cmath>
@@ -177,15 +180,7 @@ TFragmentationDlg::TFragmentationDlg(QWidget *parent)
     ConnectToMainWindow(this, SIGNAL(sendClearCalculation()), SLOT(ClearCalculation()));
     ConnectToMainWindow(this, SIGNAL(sendNewSettings()), SLOT(CmNewSettings()));
 
-    // The reaction line.
-    QString line;
-    if (Projectile)
-        line += QString::asprintf("%s (%.1f MeV/u) + ", Projectile->GetName(10), Projectile->energy);
-    if (Compound *material = TargetBlock ? TargetBlock->material : nullptr)
-        line +=
-            (material->Thickness(material->Unit()) > 0 ? material->Label(0, true) : QString(" ")) + " -> ";
-    if (SettingFragment) line += QString::fromLatin1(SettingFragment->GetName(10));
-    form->label_FRAGMENTATION_REACTION->setText(line);
+    form->label_FRAGMENTATION_REACTION->setText(MechanismReactionLine("%s (%.1f MeV/u) + ", true, " -> "));
 
     settingIsBeam = SettingFragment && SettingFragment->GetBeamFlag();
     if (!OptionsRecord) { // nothing to edit before the options exist
@@ -588,7 +583,12 @@ void TFragmentationDlg::CmConvolution()
     TConvolutionDlg dialog(nullptr);
     if (dialog.exec() == QDialog::Accepted) {
         savedSigmaConv = SigmaConvol;
-        form->edit_MECHANISM_SC->setText(numberZero(SigmaConvol, 'f', 1));
+        // Shown rounded; the cell's echo must not round the accepted value.
+        {
+            const QSignalBlocker quiet(form->edit_MECHANISM_SC);
+            form->edit_MECHANISM_SC->setText(numberZero(SigmaConvol, 'f', 1));
+        }
+        ShowModelValues();
     }
 }
 

@@ -14,7 +14,7 @@
 #include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
 #include "dialogs/mechanisms/fusion_mechanism.h"
-#include "dialogs/mechanisms/mechanism_settings_dialogs.h"
+#include "dialogs/mechanisms/reaction_line.h"
 #include "dialogs/mechanisms/tfragmentation_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
 #include "files/ini_settings.h"
@@ -207,13 +207,7 @@ TMechanismDlg::TMechanismDlg(QWidget *parent)
     for (QString *name : {&savedMassFile, &savedIsomerFile, &savedUserDBFile}) MakeAbsolutePath(*name, configFolder);
 
     // The reaction line: beam (energy) + target -> settings fragment.
-    QString line;
-    if (Projectile)
-        line += QString::asprintf("%s (%.1f MeV/u) + ", Projectile->GetName(10), Projectile->energy);
-    if (TargetBlock && TargetBlock->material)
-        line += TargetBlock->material->Label(0, true) + " -> ";
-    if (SettingFragment) line += QString::fromLatin1(SettingFragment->GetName(10));
-    form->label_MECHANISM_REACTION->setText(line);
+    form->label_MECHANISM_REACTION->setText(MechanismReactionLine("%s (%.1f MeV/u) + ", false, " -> "));
 
     for (int i = 0; i < 7; ++i) pictures[i].load(SchemePictures[i]);
 

@@ -64,6 +64,13 @@ QVector<DrawnPicture> FragmentationFormulaPictures()
                  "kR/&#8463;"),
          "png"},
         {"formula/s0con.gif", Formula("&sigma;<sub>conv</sub> ="), "png"},
+        // The convolution: a Gaussian folded with an exponential tail of
+        // slope tau towards low momenta, moved by shift times tau.
+        {"formula/global2.gif",
+         Formula("Y = G(&sigma;<sub>conv</sub>) &otimes; e<sup>(p &minus; p<sub>0</sub> &minus; "
+                 "shift&middot;&tau;)/&tau;</sup>, &nbsp;&tau; = coef " +
+                 root("E A<sub>pf</sub>") + " / &beta;"),
+         "png"},
         {"formula/asymmetry.gif",
          Formula("&sigma;<sub>L,R</sub> = (1 &plusmn; &alpha;) &sigma;<sub>&#8741;</sub>"), "png"},
         {"formula/perpend.gif",

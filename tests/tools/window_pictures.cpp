@@ -129,7 +129,9 @@
 #include "dialogs/mechanisms/fusion_mechanism.h"
 #include "dialogs/mechanisms/tapfex_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
+#include "dialogs/mechanisms/tconvolution_dlg.h"
 #include "dialogs/mechanisms/tfragmentation_dlg.h"
+#include "dialogs/mechanisms/tfriedman_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/d_cn_charge_optimum.h"
@@ -152,6 +154,7 @@
 #include "plot/sample_plots.h"
 #include "plot/tgraph.h"
 #include "plot/tgraph2.h"
+#include "plots/tplotcs_velocity_convolution_dlg.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/two_body_reaction.h"
 #include "transmission/mc_input_rays.h"
@@ -173,6 +176,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -898,6 +902,81 @@ int main(int argc, char **argv)
             *TargetBlock->material = target;
             FusionCompound->Update(*Projectile, *TargetBlock->material);
             window.CmRefresh();
+        }
+
+        // The convolution and Friedman settings the fragmentation dialog
+        // opens, the convolution's two plots and the chooser of its analysis.
+        {
+            TConvolutionDlg convolution(nullptr);
+            convolution.show();
+            ok = Save(convolution, folder + "/convolution_dialog.png") && ok;
+            ok = SaveOnScreen(window, convolution, folder + "/convolution_dialog_on_screen.png") && ok;
+            // A coefficient out of range: the error sign, the modes locked.
+            if (auto *coefficient = convolution.findChild<QLineEdit *>("edit_CON_COEF_TOTAL")) {
+                const QString kept = coefficient->text();
+                coefficient->setText("101");
+                ok = Save(convolution, folder + "/convolution_dialog_invalid.png") && ok;
+                coefficient->setText(kept);
+            }
+            auto newestGraph = [] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                TGraph *found = nullptr;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *g = qobject_cast<TGraph *>(w); g && g->isVisible()) found = g;
+                return found;
+            };
+            convolution.CmPlot();
+            if (TGraph *graph = newestGraph()) {
+                graph->resize(1000, 760);
+                ok = Save(*graph, folder + "/convolution_momentum_distributions.png") && ok;
+                graph->close();
+            } else {
+                ok = false;
+            }
+            bool chooserSaved = false;
+            for (int dimension : {0, 1}) {
+                PlotDimension = dimension;
+                QTimer answer;
+                QObject::connect(&answer, &QTimer::timeout, [&] {
+                    for (QWidget *w : QApplication::topLevelWidgets()) {
+                        auto *chooser = qobject_cast<TPlotCS_VelocityConvolution_Dlg *>(w);
+                        if (!chooser || !chooser->isVisible()) continue;
+                        answer.stop();
+                        // Rows Z 10..20 along A; the velocity at the mean.
+                        chooser->findChild<QRadioButton *>("rB_PLOT_CS_RB1")->click();
+                        chooser->findChild<QLineEdit *>("edit_PLOT_CS_EDIT_MIN")->setText("10");
+                        chooser->findChild<QLineEdit *>("edit_PLOT_CS_EDIT_MAX")->setText("20");
+                        chooser->findChild<QRadioButton *>(dimension ? "rB_PLOT_CS_RB_TWODIM"
+                                                                     : "rB_PLOT_CS_RB_ONEDIM")
+                            ->click();
+                        if (!chooserSaved) {
+                            ok = Save(*chooser, folder + "/convolution_analysis_chooser.png") && ok;
+                            chooserSaved = true;
+                        }
+                        chooser->CmOk();
+                        return;
+                    }
+                });
+                answer.start(10);
+                convolution.CmPlotCon();
+                if (TGraph *graph = newestGraph()) {
+                    graph->resize(1000, 760);
+                    ok = Save(*graph, folder + (dimension ? "/convolution_analysis_chart.png"
+                                                          : "/convolution_analysis_curves.png")) &&
+                         ok;
+                    graph->close();
+                } else {
+                    ok = false;
+                }
+            }
+            PlotDimension = 0;
+            convolution.CmCancel();
+
+            TFriedmanDlg friedman(nullptr);
+            friedman.show();
+            ok = Save(friedman, folder + "/friedman_dialog.png") && ok;
+            ok = SaveOnScreen(window, friedman, folder + "/friedman_dialog_on_screen.png") && ok;
+            friedman.CmCancel();
         }
 
         // The identification plot of the nuclei calculated above, as the

@@ -7,7 +7,6 @@
 #include "core/nuclei/element.h"
 #include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
-#include "dialogs/mechanisms/mechanism_settings_dialogs.h"
 
 #include <memory>
 
@@ -98,10 +97,6 @@ TEST(DeexcitationDialogs, OkTellsTheMainWindowWhatChanged)
 TEST(MechanismSettingsDialogs, OpenAsTheMechanismDialogOpensThem)
 {
     CheckLeastWindows({
-        {"TConvolutionDlg", "Convolution of Gaussian (Fragmentation) and Exponent (Friction) distributions ",
-         Opening::Modal, [] { return new TConvolutionDlg(nullptr); }},
-        {"TFriedmanDlg", "Friedman's momentum distribution width", Opening::Modal,
-         [] { return new TFriedmanDlg(nullptr); }},
         {"TMechanismCoulombFissionDlg", "Coulomb Fission", Opening::Modal,
          [] { return new TMechanismCoulombFissionDlg(nullptr); }},
     });

@@ -1,0 +1,61 @@
+#include "plots/tplotcs_velocity_convolution_dlg.h"
+
+#include "transmission/convolution_scan.h"
+
+#include "ui_tplotcs2base_dlg.h"
+#include "ui_tplotcs_velocity_convolution_dlg.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+int ConvolutionPlotCharacteristic = 0;
+
+TPlotCS_VelocityConvolution_Dlg::TPlotCS_VelocityConvolution_Dlg(QWidget *parent, ChartAxisRange *choice,
+                                                                 PlotLimits *limits)
+    : TPlotCS2baseDlg(parent, choice, limits), form(new Ui::TPlotCS_VelocityConvolution_Dlg)
+{
+    updating = false;
+    form->setupUi(this);
+    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlaceBasePanel(form->widget_accept2);
+    setWindowTitle("Fragment momentum distribution :  <Convolution> method");
+    connect(form->pbOk, &QPushButton::clicked, this, &TPlotCS_VelocityConvolution_Dlg::CmOk);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCS_VelocityConvolution_Dlg::CmCancel);
+
+    for (int i = 0; i < ConvolutionCharacteristicCount; ++i)
+        form->cmb_PLOT_CS_CB->addItem(
+            QString::asprintf("%02d :   %s", i + 1, ConvolutionCharacteristicNames[i]));
+    form->cmb_PLOT_CS_CB->setCurrentIndex(
+        ConvolutionPlotCharacteristic >= 0 && ConvolutionPlotCharacteristic < ConvolutionCharacteristicCount
+            ? ConvolutionPlotCharacteristic
+            : 0);
+    form->label_PLOT_CS2_STATIC_MESSAGE->setText("Convolution method characteristic to draw a plot");
+
+    const char *sums[3] = {"Z", "A", "N"};
+    for (int i = 0; i < 3; ++i)
+        TypeButton(6 + i)->setText(QString::asprintf("sum(value); %s=const", sums[i]));
+    for (int i = 4; i < PlotTypeCount; ++i) TypeButton(i)->setEnabled(false);
+    updating = true;
+}
+
+TPlotCS_VelocityConvolution_Dlg::~TPlotCS_VelocityConvolution_Dlg()
+{
+    delete form;
+}
+
+void TPlotCS_VelocityConvolution_Dlg::CmOk()
+{
+    if (!StoreChoice()) return;
+    ConvolutionPlotCharacteristic = form->cmb_PLOT_CS_CB->currentIndex();
+    limits->option = ConvolutionPlotCharacteristic;
+    accept();
+}
+
+void TPlotCS_VelocityConvolution_Dlg::CmCancel()
+{
+    TPlotCS2baseDlg::CmCancel();
+}
