@@ -65,7 +65,7 @@ TEST_F(Launchers, EachPanelButtonOpensItsDialogForTheBlock)
         const char *opens;
         const char *title;
     } cases[] = {{"pB_Slits", "TAccDlg", nullptr},
-                 {"pB_OpticalMatrix", "TMatrixGlobal2Dlg", "D1"},
+                 {"pB_OpticalMatrix", "TMatrixGlobal2Dlg", "Optical matrix - D1"},
                  {"pB_GeneralSettings", "TBlockOptionDlg", "General Block Settings"},
                  {"pB_Calibration", "TBlockCalibrationDlg", "Calibration file"},
                  {"pB_MatrixCalc", "TDipoleTransportDlg", "D1"}};
