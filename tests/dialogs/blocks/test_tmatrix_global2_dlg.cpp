@@ -9,6 +9,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/state/globals.h"
 #include "dialogs/blocks/matrices/matrix_grid.h"
+#include "dialogs/blocks/matrices/tmatrix_base_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
 #include "optics/block_drift.h"
@@ -338,6 +339,27 @@ TEST_F(MatrixDialog, FormHoldsTheNamedControlsAndGridsLieOverPlaceholders)
     EXPECT_EQ(d.LocalGrid()->Title(), "Block (Local)");
     EXPECT_EQ(d.GlobalGrid()->Title(), "Global");
     Click(d, "pbCancel");
+}
+
+TEST_F(MatrixDialog, BaseViewShowsTheFirstSelectingBlock)
+{
+    BLOCK *dipole = MakeBlock(BLOCK::Dipole, "D1", nullptr);
+    dipole->MatrixFeature()->Own(0, 1) = 5; // mm/mrad
+    dipole->MatrixFeature()->Own(1, 0) = 0.2; // mrad/mm
+    RecalcBlockOptics();
+    const OPTICAL_MATRIX cumulative(dipole->MatrixFeature()->Cumulative);
+    TMatrixBaseDlg d(nullptr);
+    EXPECT_EQ(d.Block(), dipole);
+    EXPECT_EQ(d.windowTitle(), "D1");
+    const MATRIX &l = *d.LocalGrid()->matrix;
+    EXPECT_EQ(l.Unit, 1);
+    EXPECT_DOUBLE_EQ(l(0, 1), 0.5);
+    EXPECT_DOUBLE_EQ(l(1, 0), 2);
+    EXPECT_EQ(d.LocalGrid()->findChild<QLabel *>("lvL_0")->text(), "1. X ");
+    EXPECT_EQ(d.GlobalGrid()->findChild<QLabel *>("lvL_0")->text(), "1  ");
+    ExpectSame(*d.GlobalGrid()->matrix, cumulative, "cumulative");
+    d.LocalGrid()->Cell(1)->setText("9"); // edits reach nothing
+    EXPECT_EQ(dipole->MatrixFeature()->Own(0, 1), 5);
 }
 
 } // namespace
