@@ -77,7 +77,9 @@
 //                            opened from the first dipole's editor (each also
 //                            _on_screen over the main window), and
 //                            dipole_transport_listing.png the listing of one
-//                            Calculate
+//                            Calculate; block_optical_matrix.png (and
+//                            _on_screen) the dipole's optical matrix dialog,
+//                            spectrometer_matrix.png its spectrometer matrix
 //   OUTDIR/beam_dialog.png   the beam dialog opened by a click on the beam
 //                            summary's energy cell, switched to cm, with x
 //                            and y a correlated pair; beam_dialog_on_screen.png
@@ -109,6 +111,8 @@
 #include "design/tdatafit_dlg.h"
 #include "design/tdatafitminimization_dlg.h"
 #include "design/topticfitsettings_dlg.h"
+#include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
+#include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
 #include "dialogs/blocks/rf/tkicker_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/blocks/tblock_calibration_dlg.h"
@@ -530,6 +534,22 @@ bool DipoleSubDialogPictures(QWidget &window, const QString &folder)
                   listing->close();
               } else {
                   std::fprintf(stderr, "dipole_transport_listing: no listing\n");
+                  ok = false;
+              }
+          });
+    shoot(static_cast<TMatrixGlobal2Dlg *>(nullptr), "block_optical_matrix", click("pB_OpticalMatrix"),
+          [&](QDialog *dialog) {
+              bool shown = false;
+              QTimer::singleShot(200, [&] {
+                  if (auto *spectrometer = ShownWindow<TMatrixSingleBeamDlg>()) {
+                      shown = true;
+                      ok = Save(*spectrometer, folder + "/spectrometer_matrix.png") && ok;
+                      spectrometer->reject();
+                  }
+              });
+              QTest::mouseClick(dialog->findChild<QPushButton *>("pbSpectrometerScheme"), Qt::LeftButton);
+              if (!shown) {
+                  std::fprintf(stderr, "spectrometer_matrix: the view did not open\n");
                   ok = false;
               }
           });
