@@ -95,6 +95,7 @@ void TBeamOptimumDlg::on_rb_cm_clicked()
 void TBeamOptimumDlg::on_Btn_ok_clicked()
 {
     if (!SwitchUnit(0)) return;
+    form->rb_mm->setChecked(true);
     vector.Assign(*copy);
     accept();
 }

@@ -6,6 +6,8 @@
 
 #include "ui_tmatrix_base_dlg.h"
 
+#include <QLabel>
+
 TMatrixBaseDlg::TMatrixBaseDlg(QWidget *parent)
     : MatrixViewDialog(parent), local(NewOpticGrid(OPTICAL_MATRIX())), global(NewOpticGrid(OPTICAL_MATRIX())),
       form(new Ui::TMatrixBaseDlg)

@@ -382,6 +382,11 @@ TEST(BeamVector, CentimetreBeamComesBackInMillimetresWithItsLinks)
     const BEAM before(beam);
     {
         TBeamOptimumDlg d(nullptr, beam);
+        for (int i = 1; i <= 6; ++i) {
+            Named<QLineEdit>(d, QString("editBeam_%1").arg(i));
+            Named<QLabel>(d, QString("ldim_%1").arg(i));
+        }
+        for (const char *name : {"rb_mm", "rb_cm", "Btn_ok", "Btn_cancel"}) Named<QWidget>(d, name);
         d.show();
         EXPECT_EQ(Named<QLabel>(d, "ldim_1")->text(), "cm");
         EXPECT_EQ(Named<QLineEdit>(d, "editBeam_1")->text(), "0.2");
@@ -402,6 +407,7 @@ TEST(BeamVector, CentimetreBeamComesBackInMillimetresWithItsLinks)
         EXPECT_EQ(Named<QLineEdit>(d, "editBeam_1")->text(), "0.2");
         Named<QPushButton>(d, "Btn_ok")->click();
         EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_TRUE(Named<QRadioButton>(d, "rb_mm")->isChecked());
     }
     EXPECT_EQ(beam.Unit, 0);
     const double expected[6] = {2, 30, 1, 20, 0, 1.5};
