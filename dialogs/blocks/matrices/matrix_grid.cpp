@@ -3,6 +3,7 @@
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 #include "core/state/globals.h"
+#include "files/checked_save.h"
 #include "dialogs/blocks/matrices/tmatrix_single_dlg.h"
 #include "optics/matrix.h"
 #include "optics/matrix_file.h"
@@ -17,11 +18,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLocale>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QSize>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -259,14 +264,10 @@ int MatrixBaseWidget::SaveFile(const QString &name)
     fileName = chosen;
     GetMatrix(nullptr);
     // Written whole or not at all: a failed write leaves an earlier file.
-    QFile file(chosen);
+    QSaveFile file(chosen);
     const QByteArray text = MatrixFileText(*matrix, shownRows, shownCols, shownSize);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (written) {
-        written = file.write(text) == text.size();
-        file.close();
-        written = written && file.error() == QFileDevice::NoError;
-    }
+    const bool written =
+        file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(text) == text.size() && CommitChecked(file);
     if (!written) {
         QMessageBox::critical(this, "Can't open file to write!", QString("matrix file:\n %1").arg(chosen));
         return -2;

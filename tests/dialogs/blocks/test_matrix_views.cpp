@@ -5,6 +5,7 @@
 // envelope, the Wien view's -777 protocol, the forms' names and the grids
 // lying over their placeholders.
 #include "dialogs/blocks/sub_dialog_support.h"
+#include "support/file_size_limit.h"
 
 #include "dialogs/blocks/matrices/matrix_grid.h"
 #include "dialogs/blocks/matrices/tbeam_optimum_dlg.h"
@@ -13,6 +14,7 @@
 #include "dialogs/blocks/matrices/twien_matrix_dlg.h"
 #include "optics/beam.h"
 #include "optics/matrix.h"
+#include "optics/matrix_file.h"
 #include "widgets/small_widgets.h"
 
 #include <QFile>
@@ -239,6 +241,28 @@ TEST_F(MatrixFiles, SaveAndLoadThroughTheGrid)
     EXPECT_EQ(grid.Cell(1)->text(), "1");
     EXPECT_EQ(grid.determinant->text(), "1.0000");
     EXPECT_TRUE(boxes.Take().isEmpty());
+}
+
+TEST_F(MatrixFiles, FailedSaveKeepsTheEarlierFile)
+{
+    const QByteArray earlier = "6 0 \nthe earlier file\n";
+    const QString path = Write("kept.mat", earlier);
+    const OPTICAL_MATRIX m = Digits();
+    OpticMatrixBaseWidget grid(nullptr, &m);
+    boxes.answers["Save"] = QMessageBox::Yes; // the file dialog's question to replace the file
+    for (long long limit : EarlyAndLateFailures(MatrixFileText(m, 6, 6, 6).size())) {
+        int result = 0;
+        {
+            auto answer = AnswerFileDialog(path);
+            FileSizeLimit full(limit);
+            result = grid.SaveFile();
+        }
+        EXPECT_EQ(result, -2) << limit;
+        EXPECT_TRUE(boxes.Take().contains("Can't open file to write!|matrix file:\n " + path)) << limit;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), earlier) << limit;
+    }
 }
 
 TEST_F(MatrixFiles, RefusedFilesLeaveTheGridAsItWas)
