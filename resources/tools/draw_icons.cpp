@@ -14,6 +14,7 @@
 #include <QtMath>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -563,6 +564,42 @@ QImage SpectrometerDesign()
     c.p.rotate(-58);
     c.p.drawRect(QRectF(-1.3, -3.5, 2.6, 7));
     c.p.restore();
+    return c.Done();
+}
+
+// A separator seen from above, 72 x 20: the beam line through quadrupole
+// pairs and two dipoles, for the button that shows the whole spectrometer's
+// matrix.
+QImage SeparatorScheme()
+{
+    QImage image(72, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(220, 30, 30), 1.4));
+    p.drawPolyline(QPolygonF({QPointF(1, 15), QPointF(24, 15), QPointF(36, 6), QPointF(48, 6), QPointF(71, 15)}));
+    p.setPen(QPen(QColor(30, 30, 30), 0.8));
+    p.setBrush(QColor(60, 120, 210));
+    for (double x : {6.0, 11.0, 56.0, 61.0}) p.drawRect(QRectF(x, 11.5, 3, 7));
+    p.setBrush(QColor(235, 170, 30));
+    for (const auto &[x, y, angle] : {std::tuple<double, double, double>{30, 10.5, -37}, {54, 10.5, 37}}) {
+        p.save();
+        p.translate(x, y);
+        p.rotate(angle);
+        p.drawRect(QRectF(-6, -3, 12, 6));
+        p.restore();
+    }
+    return image;
+}
+
+// "M" with the exponent -1: the inverse matrix.
+QImage InverseMatrix()
+{
+    Canvas c;
+    Text(c.p, QRectF(0, 5, 15, 18), "M", QColor(30, 60, 140), 14);
+    c.p.setPen(QPen(QColor(200, 30, 30), 1.6));
+    c.p.drawLine(QPointF(14, 5.5), QPointF(18, 5.5)); // the minus sign
+    Text(c.p, QRectF(17.5, 0, 6.5, 11), "1", QColor(200, 30, 30), 9);
     return c.Done();
 }
 
@@ -1120,6 +1157,8 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"soft_label/nrv_quarter.bmp", BlueDisc("N")},
         {"labels/check_fission_barrier.gif", CheckFissionBarrierLabel()},
         {"help1.png", BlueDisc("?")},
+        {"optics/q5800.png", SeparatorScheme()},
+        {"optics/inverse.png", InverseMatrix()},
         {"preview1.png", PreviewPage()},
         {"preview.png", PreviewPage()},
         {"open_new.png", OpenNewFile()},

@@ -376,7 +376,7 @@ OpticMatrixBaseWidget::OpticMatrixBaseWidget(QWidget *parent, const MATRIX *m) :
     saveButton = new QPushButton(QIcon(":/save.png"), QString(), frame);
     saveButton->setObjectName("pb_save");
     saveButton->setToolTip("Save the matrix to a file");
-    inverseButton = new QPushButton("M\u207B\u00B9", frame);
+    inverseButton = new QPushButton(QIcon(":/optics/inverse.png"), QString(), frame);
     inverseButton->setObjectName("pb_inverse");
     inverseButton->setToolTip("Inverse matrix");
     for (QPushButton *b : {importButton, loadButton, saveButton, inverseButton}) b->setIconSize(QSize(24, 24));
