@@ -57,3 +57,10 @@ void MatrixViewDialog::CheckUnits(QRadioButton *mm, QRadioButton *cm, int units)
     mm->setChecked(units != 1);
     cm->setChecked(units == 1);
 }
+
+int MatrixViewDialog::UnitsFromButtons(const QRadioButton *mm, OpticMatrixBaseWidget *grid)
+{
+    const int units = mm->isChecked() ? 0 : 1;
+    grid->SetUnits(units);
+    return units;
+}

@@ -24,6 +24,8 @@ protected:
     // for the matrix's units, first-order edit pattern.
     OpticMatrixBaseWidget *NewOpticGrid(const MATRIX &matrix);
     static void CheckUnits(QRadioButton *mm, QRadioButton *cm, int units);
+    // The units the buttons show (0 mm, 1 cm), given to the grid.
+    static int UnitsFromButtons(const QRadioButton *mm, OpticMatrixBaseWidget *grid);
     // The grid lies in front of the placeholder from now on.
     void LayOver(QWidget *grid, QWidget *placeholder);
     void PlaceGrids();

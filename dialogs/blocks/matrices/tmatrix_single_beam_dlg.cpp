@@ -41,8 +41,7 @@ TMatrixSingleBeamDlg::~TMatrixSingleBeamDlg()
 
 void TMatrixSingleBeamDlg::CmRBdim()
 {
-    units = form->rb_mm->isChecked() ? 0 : 1;
-    grid->SetUnits(units);
+    units = UnitsFromButtons(form->rb_mm, grid);
     beam->ChangeUnits(units, 1, 0);
     envelope->ChangeUnits(units, 1, 0);
     ShowEnvelope();

@@ -30,8 +30,7 @@ TMatrixSingleDlg::~TMatrixSingleDlg()
 
 void TMatrixSingleDlg::CmRBdim()
 {
-    units = form->rb_mm->isChecked() ? 0 : 1;
-    grid->SetUnits(units);
+    units = UnitsFromButtons(form->rb_mm, grid);
 }
 
 void TMatrixSingleDlg::CmOk()

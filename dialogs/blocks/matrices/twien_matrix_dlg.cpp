@@ -35,8 +35,7 @@ TWienMatrixDlg::~TWienMatrixDlg()
 
 void TWienMatrixDlg::CmRBdim()
 {
-    units = form->rb_mm->isChecked() ? 0 : 1;
-    grid->SetUnits(units);
+    units = UnitsFromButtons(form->rb_mm, grid);
 }
 
 void TWienMatrixDlg::CmAcceptCoef()
@@ -47,8 +46,7 @@ void TWienMatrixDlg::CmAcceptCoef()
 
 void TWienMatrixDlg::CmAcceptMatrix()
 {
-    form->labelCoef->setEnabled(false);
-    if (coefficient) *coefficient = -777;
+    CmAcceptCoef();
     grid->GetMatrix(&matrix);
     accept();
 }
