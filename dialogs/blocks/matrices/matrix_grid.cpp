@@ -398,7 +398,11 @@ OpticMatrixBaseWidget::OpticMatrixBaseWidget(QWidget *parent, const MATRIX *m) :
             connect(this, SIGNAL(matCellChanged()), parent, SLOT(matCellChangedSlot()));
         if (meta->indexOfSlot("CmLoadDrelk()") >= 0)
             connect(importButton, SIGNAL(clicked()), parent, SLOT(CmLoadDrelk()));
+        else
+            importAllowed = false;
     }
+    // A button that would reach nothing is not offered.
+    importButton->setVisible(importAllowed);
     SetHeaderMode(units);
     determinant->setText(DeterminantText(false));
 }

@@ -109,7 +109,8 @@ class OpticMatrixBaseWidget : public MatrixBaseWidget
     Q_OBJECT
 public:
     // With a parent that has the slots matCellChangedSlot() and
-    // CmLoadDrelk(), the grid's edits and its import button reach them.
+    // CmLoadDrelk(), the grid's edits and its import button reach them; the
+    // import button is offered only where it reaches its slot.
     OpticMatrixBaseWidget(QWidget *parent, const MATRIX *matrix);
 
     // Converts the grid's matrix (as a first-order matrix) and the headings
