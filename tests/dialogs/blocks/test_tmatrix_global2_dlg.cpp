@@ -5,6 +5,7 @@
 // listing written here by hand, the read-only kinds and the spectrometer
 // matrix.
 #include "dialogs/blocks/sub_dialog_support.h"
+#include "support/url_recorder.h"
 
 #include "core/distributions/text_tokens.h"
 #include "core/state/globals.h"
@@ -137,6 +138,16 @@ TEST_F(MatrixDialog, EnvelopeOfTheStartBeamAtTheDrift)
     // x = sqrt((1 * 3)^2 + (2 m * 2 mrad)^2) = 5 mm; y = sqrt(1 + 2^2).
     EXPECT_EQ(Get<QLabel>(d, "beam1")->text(), "5");
     EXPECT_EQ(Get<QLabel>(d, "beam3")->text(), numberZero(std::sqrt(5.0), 'f', 3, 7));
+    // The listing's first-order rows, written by hand from its format.
+    const QStringList lines = d.HighOrderText().split('\n');
+    ASSERT_GT(lines.size(), 6);
+    EXPECT_EQ(lines[0], "Block: \"D2m\"    Matrices: \"LOCAL\"");
+    EXPECT_EQ(lines[2], QString(59, ' ') + "transport format [mm-mrad]");
+    const QString zero = "   0          ";
+    EXPECT_EQ(lines[4].toStdString(),
+              ("  1 [X]:    +1.0000e+00   +2.0000e+00 " + zero + zero + zero + zero).toStdString());
+    EXPECT_EQ(lines[6].toStdString(),
+              ("  3 [Y]:  " + zero + zero + "  +1.0000e+00   +2.0000e+00 " + zero + zero).toStdString());
     Click(d, "rb_cm");
     EXPECT_EQ(Get<QLabel>(d, "beam1")->text(), "0.5");
     Click(d, "pbCancel");
@@ -338,6 +349,10 @@ TEST_F(MatrixDialog, FormHoldsTheNamedControlsAndGridsLieOverPlaceholders)
     EXPECT_EQ(d.GlobalGrid()->geometry(), Get<QWidget>(d, "widget_matrix_base2")->geometry());
     EXPECT_EQ(d.LocalGrid()->Title(), "Block (Local)");
     EXPECT_EQ(d.GlobalGrid()->Title(), "Global");
+    UrlRecorder urls;
+    Click(d, "pbHelp");
+    ASSERT_EQ(urls.opened.size(), 1);
+    EXPECT_TRUE(urls.opened[0].endsWith(TMatrixGlobal2Dlg::HelpPage)) << urls.opened[0].toStdString();
     Click(d, "pbCancel");
 }
 
