@@ -577,7 +577,8 @@ QImage SeparatorScheme()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(220, 30, 30), 1.4));
-    p.drawPolyline(QPolygonF({QPointF(1, 15), QPointF(24, 15), QPointF(36, 6), QPointF(48, 6), QPointF(71, 15)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(1, 15), QPointF(24, 15), QPointF(36, 6), QPointF(48, 6), QPointF(71, 15)}));
     p.setPen(QPen(QColor(30, 30, 30), 0.8));
     p.setBrush(QColor(60, 120, 210));
     for (double x : {6.0, 11.0, 56.0, 61.0}) p.drawRect(QRectF(x, 11.5, 3, 7));

@@ -93,12 +93,12 @@ TEST(MatrixFile, RefusedFilesLeaveTheMatrixAsItWas)
         {"x 1\n", true, MatrixFileWrongSize, 0},
         {"3 0\n1 0 0\n0 1 0\n0 0 1\n", true, MatrixFileNotOptical, 0},
         {"2 0\n1 2\n3 4 5 6\n", true, MatrixFileNotOptical, 0},
-        {"2 0\n1 2\n3\n", false, MatrixFileBadFormat, 2},            // a short row
-        {"2 0\n1 2\n", false, MatrixFileBadFormat, 2},               // a missing row
-        {"2 0\n1 two\n3 4\n", false, MatrixFileBadFormat, 1},        // a word
-        {"2 0\n1 1e999\n3 4\n", false, MatrixFileBadFormat, 1},      // not finite
-        {"2 5\n1 0\n0 1\n", false, MatrixFileBadFormat, 0},          // unit flag 5
-        {"6 0\n1 2 3 4 5\n", true, MatrixFileBadFormat, 1},          // five numbers
+        {"2 0\n1 2\n3\n", false, MatrixFileBadFormat, 2},       // a short row
+        {"2 0\n1 2\n", false, MatrixFileBadFormat, 2},          // a missing row
+        {"2 0\n1 two\n3 4\n", false, MatrixFileBadFormat, 1},   // a word
+        {"2 0\n1 1e999\n3 4\n", false, MatrixFileBadFormat, 1}, // not finite
+        {"2 5\n1 0\n0 1\n", false, MatrixFileBadFormat, 0},     // unit flag 5
+        {"6 0\n1 2 3 4 5\n", true, MatrixFileBadFormat, 1},     // five numbers
     };
     for (const auto &c : cases) {
         OPTICAL_MATRIX m;

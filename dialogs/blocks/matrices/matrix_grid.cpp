@@ -3,8 +3,8 @@
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 #include "core/state/globals.h"
-#include "files/checked_save.h"
 #include "dialogs/blocks/matrices/tmatrix_single_dlg.h"
+#include "files/checked_save.h"
 #include "optics/matrix.h"
 #include "optics/matrix_file.h"
 #include "widgets/small_widgets.h"
@@ -18,8 +18,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QLocale>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
@@ -266,8 +266,8 @@ int MatrixBaseWidget::SaveFile(const QString &name)
     // Written whole or not at all: a failed write leaves an earlier file.
     QSaveFile file(chosen);
     const QByteArray text = MatrixFileText(*matrix, shownRows, shownCols, shownSize);
-    const bool written =
-        file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(text) == text.size() && CommitChecked(file);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Text) &&
+                         file.write(text) == text.size() && CommitChecked(file);
     if (!written) {
         QMessageBox::critical(this, "Can't open file to write!", QString("matrix file:\n %1").arg(chosen));
         return -2;
@@ -302,8 +302,9 @@ int MatrixBaseWidget::LoadFile(const QString &name, bool sixOnly)
         return status;
     case MatrixFileBadFormat:
         QMessageBox::information(this, "Matrix file reading",
-                                 row > 0 ? QString("Bad matrix format!\nRow %1 of\n %2").arg(row).arg(chosen)
-                                         : QString("Bad matrix format!\nUnit flag (0 or 1) of\n %1").arg(chosen));
+                                 row > 0
+                                     ? QString("Bad matrix format!\nRow %1 of\n %2").arg(row).arg(chosen)
+                                     : QString("Bad matrix format!\nUnit flag (0 or 1) of\n %1").arg(chosen));
         return status;
     default:
         break;
@@ -379,7 +380,8 @@ OpticMatrixBaseWidget::OpticMatrixBaseWidget(QWidget *parent, const MATRIX *m) :
     inverseButton = new QPushButton(QIcon(":/optics/inverse.png"), QString(), frame);
     inverseButton->setObjectName("pb_inverse");
     inverseButton->setToolTip("Inverse matrix");
-    for (QPushButton *b : {importButton, loadButton, saveButton, inverseButton}) b->setIconSize(QSize(24, 24));
+    for (QPushButton *b : {importButton, loadButton, saveButton, inverseButton})
+        b->setIconSize(QSize(24, 24));
     row->addWidget(caption);
     row->addWidget(determinant);
     row->addStretch();

@@ -112,7 +112,8 @@ TMatrixGlobal2Dlg::TMatrixGlobal2Dlg(QWidget *parent, BLOCK *b, BEAM *bv)
     form->setupUi(this);
     LayOver(local, form->widget_matrix_base1);
     LayOver(global, form->widget_matrix_base2);
-    if (block && block->name) setWindowTitle(QString("Optical matrix - %1").arg(QString::fromLocal8Bit(block->name)));
+    if (block && block->name)
+        setWindowTitle(QString("Optical matrix - %1").arg(QString::fromLocal8Bit(block->name)));
     for (int i = 0; i < 6; ++i) beamLabels[i] = findChild<QLabel *>(QString("beam%1").arg(i + 1));
     form->label_blockType->setText(block && block->longKindName ? QString::fromLocal8Bit(block->longKindName)
                                                                 : QString());
@@ -131,7 +132,8 @@ TMatrixGlobal2Dlg::TMatrixGlobal2Dlg(QWidget *parent, BLOCK *b, BEAM *bv)
     connect(form->pb_highOrderMatrix, &QPushButton::clicked, this, &TMatrixGlobal2Dlg::CmHighOrderView);
     if (QMainWindow *main = GetMainWindow())
         if (main->metaObject()->indexOfSlot("ClearCalculation()") >= 0)
-            connect(this, SIGNAL(sendClearCalculation()), main, SLOT(ClearCalculation()), Qt::QueuedConnection);
+            connect(this, SIGNAL(sendClearCalculation()), main, SLOT(ClearCalculation()),
+                    Qt::QueuedConnection);
 
     form->rb_local->setChecked(true);
     (second ? form->rb_exist : form->rb_non)->setChecked(true);
@@ -310,10 +312,10 @@ void TMatrixGlobal2Dlg::CmLoadDrelk()
     local->matrix->ChangeUnits(units, 1, 0);
 
     if (counts.Lines == 0 || counts.Status != 1) {
-        QMessageBox::information(this, "DRELK file",
-                                 counts.Lines == 0
-                                     ? QString("No map term in\n%1").arg(name)
-                                     : QString("A term line with fewer than five coefficients in\n%1").arg(name));
+        QMessageBox::information(
+            this, "DRELK file",
+            counts.Lines == 0 ? QString("No map term in\n%1").arg(name)
+                              : QString("A term line with fewer than five coefficients in\n%1").arg(name));
     } else if (QMessageBox::question(this, "Link ?", "Do you want to keep\nthis link for following updates?",
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         QString stored = name;
@@ -382,7 +384,8 @@ QString TMatrixGlobal2Dlg::HighOrderText() const
             const int output = term.Output >= 0 && term.Output < 6 ? term.Output : 0;
             QString code = QString::number(output + 1) + "-";
             for (int c : counts) code += QString::number(c);
-            text += QString::asprintf("          %-3d  %d     %c / ", ++k, term.Order, ListingLetters[output]);
+            text +=
+                QString::asprintf("          %-3d  %d     %c / ", ++k, term.Order, ListingLetters[output]);
             text += factors.leftJustified(6, ' ');
             text += QString("  %1   ").arg(code) + QString::asprintf("%+-12.4e", term.Coefficient) + "\n";
         }

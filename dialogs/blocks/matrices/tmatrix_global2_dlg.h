@@ -95,8 +95,8 @@ private:
     OpticMatrixBaseWidget *local = nullptr;
     OpticMatrixBaseWidget *global = nullptr;
     BEAM envelope;
-    BEAM *beam;  // the caller's, not changed
-    BEAM start;  // its copy in mm
+    BEAM *beam;              // the caller's, not changed
+    BEAM start;              // its copy in mm
     OPTICAL_MATRIX previous; // G' at opening
     std::vector<MapCoefficient> savedTerms;
     OPTICAL_MATRIX savedOwn;

@@ -54,8 +54,8 @@ TEST(MatrixCells, TextsOfValues)
     {
         double x;
         const char *text;
-    } cases[] = {{1e-16, "0"},      {0.0005, "5.00e-04"}, {0.5, "0.5"},   {12.34567, "12.345"},
-                 {-12.34567, "-12.345"}, {100, "100"},  {1, "1"},       {-0.00012, "-1.20e-04"}};
+    } cases[] = {{1e-16, "0"},           {0.0005, "5.00e-04"}, {0.5, "0.5"}, {12.34567, "12.345"},
+                 {-12.34567, "-12.345"}, {100, "100"},         {1, "1"},     {-0.00012, "-1.20e-04"}};
     for (const auto &c : cases) EXPECT_EQ(MatrixCellText(c.x), c.text) << c.x;
 }
 
@@ -272,10 +272,11 @@ TEST_F(MatrixFiles, RefusedFilesLeaveTheGridAsItWas)
         const char *text;
         int status;
         const char *message;
-    } cases[] = {{"0 1\n", -3, "Matrix file reading|Wrong size of matrix!matrix file:\n "},
-                 {"3 0\n1 0 0\n0 1 0\n0 0 1\n", -4,
-                  "Matrix file reading|This is not an Optical matrix!\nDimension of matrix is not equal to 6."},
-                 {"6 0\n1 2 3 4 5 6\n1 2 3 4 5\n", -5, "Matrix file reading|Bad matrix format!"}};
+    } cases[] = {
+        {"0 1\n", -3, "Matrix file reading|Wrong size of matrix!matrix file:\n "},
+        {"3 0\n1 0 0\n0 1 0\n0 0 1\n", -4,
+         "Matrix file reading|This is not an Optical matrix!\nDimension of matrix is not equal to 6."},
+        {"6 0\n1 2 3 4 5 6\n1 2 3 4 5\n", -5, "Matrix file reading|Bad matrix format!"}};
     const OPTICAL_MATRIX m = Digits();
     OpticMatrixBaseWidget grid(nullptr, &m);
     for (const auto &c : cases) {
@@ -385,7 +386,8 @@ TEST(MatrixViews, FormsHoldTheNamedControlsAndGridsLieOverPlaceholders)
                   common + QStringList{"pbOk", "pbCancel", "groupBox_9", "beam1", "beam2", "beam3", "beam4",
                                        "beam5", "beam6"},
                   withBeam.Grid()},
-                 {&wien, common + QStringList{"labelCoef", "pbAcceptCoef", "pbAcceptMatrix", "pbCancel", "groupBox"},
+                 {&wien,
+                  common + QStringList{"labelCoef", "pbAcceptCoef", "pbAcceptMatrix", "pbCancel", "groupBox"},
                   wien.Grid()}};
     for (const auto &v : views) {
         for (const QString &name : v.names) Named<QWidget>(*v.d, name);

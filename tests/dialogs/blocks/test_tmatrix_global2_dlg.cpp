@@ -86,7 +86,8 @@ protected:
     static void ExpectNear(const MATRIX &a, const MATRIX &b, double tolerance, const char *what)
     {
         for (int i = 0; i < 6; ++i)
-            for (int j = 0; j < 6; ++j) EXPECT_NEAR(a(i, j), b(i, j), tolerance) << what << " " << i << "," << j;
+            for (int j = 0; j < 6; ++j)
+                EXPECT_NEAR(a(i, j), b(i, j), tolerance) << what << " " << i << "," << j;
     }
     static void ExpectSame(const MATRIX &a, const MATRIX &b, const char *what)
     {
@@ -120,7 +121,8 @@ TEST_F(MatrixDialog, EitherGridFollowsTheOtherAndOkStoresTheLocalMatrix)
     EXPECT_TRUE(d.LocalGrid()->Cell(1)->isReadOnly());
     EXPECT_FALSE(d.GlobalGrid()->Cell(6)->isReadOnly());
     d.GlobalGrid()->Cell(6)->setText("-1.25");
-    ExpectNear(*d.LocalGrid()->matrix, Product(*d.GlobalGrid()->matrix, DriftMatrix(-2)), 1e-12, "L = G G'^-1");
+    ExpectNear(*d.LocalGrid()->matrix, Product(*d.GlobalGrid()->matrix, DriftMatrix(-2)), 1e-12,
+               "L = G G'^-1");
 
     QSignalSpy cleared(&d, &TMatrixGlobal2Dlg::sendClearCalculation);
     const OPTICAL_MATRIX local(*d.LocalGrid()->matrix);
@@ -328,18 +330,41 @@ TEST_F(MatrixDialog, SpectrometerMatrixIsTheLastCumulativeWithTheEditedBlock)
     ASSERT_EQ(shown.Rows(), 6);
     ExpectNear(shown, Product(DriftMatrix(3), Product(edited, DriftMatrix(2))), 1e-12, "spectrometer");
     ExpectSame(quad->Maps.Own, own, "own back");
-    ExpectNear(after->Maps.Cumulative, Product(DriftMatrix(3), Product(own, DriftMatrix(2))), 1e-12, "chain back");
+    ExpectNear(after->Maps.Cumulative, Product(DriftMatrix(3), Product(own, DriftMatrix(2))), 1e-12,
+               "chain back");
     Click(d, "pbCancel");
 }
 
 TEST_F(MatrixDialog, FormHoldsTheNamedControlsAndGridsLieOverPlaceholders)
 {
     TMatrixGlobal2Dlg d(nullptr, quad, &beam);
-    for (const char *name :
-         {"rb_mm", "rb_cm", "rb_local", "rb_global", "rb_non", "rb_exist", "pb_highOrderMatrix", "beam1", "beam2",
-          "beam3", "beam4", "beam5", "beam6", "label_blockType", "cbVEZI", "label_COSYfilename",
-          "widget_matrix_base1", "widget_matrix_base2", "pbOk", "pbCancel", "pbHelp", "pbSpectrometerScheme",
-          "groupBox_44", "groupBox_9", "label", "label_2", "label_3"})
+    for (const char *name : {"rb_mm",
+                             "rb_cm",
+                             "rb_local",
+                             "rb_global",
+                             "rb_non",
+                             "rb_exist",
+                             "pb_highOrderMatrix",
+                             "beam1",
+                             "beam2",
+                             "beam3",
+                             "beam4",
+                             "beam5",
+                             "beam6",
+                             "label_blockType",
+                             "cbVEZI",
+                             "label_COSYfilename",
+                             "widget_matrix_base1",
+                             "widget_matrix_base2",
+                             "pbOk",
+                             "pbCancel",
+                             "pbHelp",
+                             "pbSpectrometerScheme",
+                             "groupBox_44",
+                             "groupBox_9",
+                             "label",
+                             "label_2",
+                             "label_3"})
         Get<QWidget>(d, name);
     EXPECT_EQ(Get<QLabel>(d, "label_blockType")->text(), quad->longKindName);
     d.show();
@@ -359,7 +384,7 @@ TEST_F(MatrixDialog, FormHoldsTheNamedControlsAndGridsLieOverPlaceholders)
 TEST_F(MatrixDialog, BaseViewShowsTheFirstSelectingBlock)
 {
     BLOCK *dipole = MakeBlock(BLOCK::Dipole, "D1", nullptr);
-    dipole->MatrixFeature()->Own(0, 1) = 5; // mm/mrad
+    dipole->MatrixFeature()->Own(0, 1) = 5;   // mm/mrad
     dipole->MatrixFeature()->Own(1, 0) = 0.2; // mrad/mm
     RecalcBlockOptics();
     const OPTICAL_MATRIX cumulative(dipole->MatrixFeature()->Cumulative);
