@@ -266,6 +266,46 @@ TEST_F(MatrixDialog, ImportedListingWithSecondOrderIsLinkedRelativeToTheWorkingF
     EXPECT_NEAR(quad->Maps.Own(1, 0), -0.05, 1e-12); // -0.5 mrad/cm
 }
 
+TEST_F(MatrixDialog, ImportThatFailsOrIsNotKeptLeavesTheBlockUnlinked)
+{
+    auto write = [&](const char *name, const QByteArray &text) {
+        QFile f(work.path() + "/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return f.fileName();
+    };
+    const struct
+    {
+        QString file;
+        QStringList boxes;
+        double xTheta; // (x|theta) in cm/mrad after the import
+    } cases[] = {
+        {write("titles.txt", " a listing of headings only\n  X  A  Y  B  L  XABLD\n"),
+         {"DRELK file|No map term in\n" + work.path() + "/titles.txt"},
+         0},
+        {write("kept_out.txt", "  0.9  -0.5  0  0  0  100000\n  0.25  0.8  0  0  0  010000\n"),
+         {"Link ?|Do you want to keep\nthis link for following updates?"},
+         0.25},
+    };
+    boxes.answers["Link ?"] = QMessageBox::No;
+    for (const auto &c : cases) {
+        TMatrixGlobal2Dlg d(nullptr, quad, &beam);
+        d.show();
+        d.LocalGrid()->Cell(1)->setText("0.5"); // mm/mrad, before the import
+        {
+            auto answer = gui_test::AnswerFileDialog(c.file);
+            d.LocalGrid()->importButton->click();
+        }
+        EXPECT_EQ(boxes.Take(), c.boxes) << c.file.toStdString();
+        EXPECT_EQ(quad->MatrixFile, nullptr) << c.file.toStdString();
+        EXPECT_FALSE(Get<QCheckBox>(d, "cbVEZI")->isVisible());
+        // The listing is read all the same (one without terms gives the identity), in cm.
+        EXPECT_EQ(d.LocalGrid()->matrix->Unit, 1);
+        EXPECT_DOUBLE_EQ((*d.LocalGrid()->matrix)(0, 1), c.xTheta) << c.file.toStdString();
+        Click(d, "pbCancel");
+    }
+}
+
 TEST_F(MatrixDialog, ReadOnlyKindsGetNoLoadOrImport)
 {
     BLOCK *rotation = MakeBlock(BLOCK::Rotate, "R1", nullptr);
