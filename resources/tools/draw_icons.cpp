@@ -1125,6 +1125,20 @@ QImage CheckFissionBarrierLabel()
     return image;
 }
 
+// The plate beside a cross section too small to count: sigma = 0.
+QImage CrossSectionZeroLabel()
+{
+    QImage image(64, 24, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(170, 20, 20), 1.5));
+    p.setBrush(QColor(255, 225, 80));
+    p.drawRoundedRect(QRectF(1, 1, 62, 22), 4, 4);
+    Text(p, QRectF(0, 3, 64, 18), QString::fromUtf8("\u03c3 = 0"), QColor(170, 20, 20), 12);
+    return image;
+}
+
 } // namespace
 
 bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const QImage &programLogo)
@@ -1173,6 +1187,7 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"calibr.gif", CalibrationCurve()},
         {"other/error.gif", ErrorSign()},
         {"labels/new_version.bmp", NewVersionLabel()},
+        {"labels/cs_eq_0.bmp", CrossSectionZeroLabel()},
         {"Transpre.gif", PreviousArea()},
         {"clear.gif", ClearRates()},
         {"physcalc.gif", PhysicalCalculator()},
