@@ -5,6 +5,7 @@
 #include "ui_tcn_mc_dlg.h"
 
 bool MonteCarloDialogOpen = false;
+int MCDialogMechanism = 0;
 
 TCN_MC_Dlg::TCN_MC_Dlg(QWidget *parent) : TCN_MC_Dlg(parent, nullptr, 0, 0) {}
 

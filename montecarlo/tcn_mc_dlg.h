@@ -15,6 +15,9 @@ class TCN_MC_Dlg;
 
 // True while a Monte-Carlo transmission dialog exists.
 extern bool MonteCarloDialogOpen;
+// The reaction mechanism chosen in the Monte-Carlo dialog (a code of
+// ReactionCodeNames, 0 fragmentation .. 11).
+extern int MCDialogMechanism;
 
 class TCN_MC_Dlg : public QDialog
 {
