@@ -145,6 +145,11 @@
 #include "evaporation/csev_dialogs.h"
 #include "files/global_state.h"
 #include "montecarlo/mc_input_dialogs.h"
+#include "montecarlo/tcn_mc_dlg.h"
+#include "montecarlo/tcn_mc_file_dlg.h"
+#include "montecarlo/tgate_dlg.h"
+#include "montecarlo/tmcfisinf_dlg.h"
+#include "montecarlo/tmcoption_dlg.h"
 #include "optics/block.h"
 #include "optics/block_dipole.h"
 #include "optics/block_ed.h"
@@ -160,7 +165,9 @@
 #include "plot/tgraph2.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
 #include "reactions/abrasion_fission_settings.h"
+#include "reactions/reaction_product_map.h"
 #include "reactions/two_body_reaction.h"
+#include "transmission/mc_gate.h"
 #include "transmission/mc_input_rays.h"
 #include "transmission/mc_isotope_list.h"
 #include "transmission/result_table.h"
@@ -1296,6 +1303,58 @@ int main(int argc, char **argv)
             InputRaysCount = -1;
             MCIsotopeListFile.clear();
             ReleaseResultSnapshot();
+        }
+        // The Monte-Carlo dialogs: a time-of-flight gate, the options for a
+        // two-body mechanism, the rays generator with that gate acting, its
+        // resolution note, and the information on a one-proton pick-up by
+        // the beam in the target (with a cross section, and with none).
+        if (MCgates && CurrentRayFileSettings) {
+            auto picture = [&](QWidget &dialog, const QString &name) {
+                dialog.show();
+                ok = Save(dialog, folder + "/" + name + ".png") && ok;
+                ok = SaveOnScreen(window, dialog, folder + "/" + name + "_on_screen.png") && ok;
+                dialog.hide();
+            };
+            const MCgate savedGate = MCgates[0];
+            std::vector<BLOCK *> matter;
+            for (BLOCK *b = StripperBlock; b; b = BLOCK::NextEnabledNonFit(b)) {
+                if (b->IsMatter()) matter.push_back(b);
+                if (b->kind == BLOCK::FaradayCup) break;
+            }
+            MCgates[0].location = MClocation(16, StripperBlock, matter.front(), matter.back());
+            MCgates[0].condition = 1;
+            MCgates[0].enabled = true;
+            MCgates[0].v1 = 120;
+            MCgates[0].v2 = 185.5;
+            {
+                TGateDlg gate(nullptr, &MCgates[0]);
+                picture(gate, "mc_gate");
+            }
+            {
+                TMCoptionDlg options(nullptr, true, 0);
+                picture(options, "mc_options");
+            }
+            {
+                int block = 1;
+                TCN_MC_file_Dlg rays(nullptr, CurrentRayFileSettings, &block, 0);
+                picture(rays, "mc_rays_generator");
+                resolutionInfo note(&rays);
+                picture(note, "mc_resolution_info");
+            }
+            MCgates[0] = savedGate;
+            if (Projectile) {
+                ReactionProductMap map;
+                const Celement pickUp(Projectile->Z + 1, Projectile->N, 0);
+                if (FillFissionProductMap(map, pickUp, nullptr, nullptr, -1, 0, 0) <= 0)
+                    std::fprintf(stderr, "mc_two_body_info: no kinematics for the pick-up\n");
+                map.productionCS = 0.0125;
+                TMCFisInfDlg info(nullptr, map);
+                picture(info, "mc_two_body_info");
+                map.productionCS = 0;
+                TMCFisInfDlg none(nullptr, map);
+                none.show();
+                ok = Save(none, folder + "/mc_two_body_info_zero.png") && ok;
+            }
         }
         // The cross-section fit window, opened by its menu command, beside the
         // main window; then ready to fit after "Make items" with two user
