@@ -19,6 +19,7 @@
 #include "ui_resolutioninfo.h"
 #include "ui_tcn_mc_file_dlg.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 

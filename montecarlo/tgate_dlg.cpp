@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
