@@ -18,7 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,7 +64,7 @@ TMCoptionDlg::TMCoptionDlg(QWidget *parent, bool twoBodyKind, int isoMode)
         o.reaction_mom = o.reaction_ang;
         form->cB_MCO_REACTION_MOM->setEnabled(false);
     }
-    const int highest = std::max(1, std::min(5, MaxMatrixOrder()));
+    const int highest = std::max(1, MaxMatrixOrder());
     if (o.HighOrder > highest) o.HighOrder = highest;
     form->label_MO_HIGHEST->setText(QString::number(highest));
     for (int k = 0; k < 5; ++k) {
@@ -72,26 +72,9 @@ TMCoptionDlg::TMCoptionDlg(QWidget *parent, bool twoBodyKind, int isoMode)
         orders[k]->setChecked(k + 1 == o.HighOrder);
     }
 
-    form->cB_MCO_ANG->setChecked(o.strag_ang);
-    form->cB_MCO_ENE->setChecked(o.strag_ene);
     o.strag_lat = 0;
-    form->cB_MCO_LAT->setChecked(false);
+    for (const BoxField &b : Boxes()) b.box->setChecked(o.*b.field != 0);
     form->cB_MCO_LAT->setEnabled(false);
-    const std::pair<QCheckBox *, int32_t> boxes[] = {
-        {form->cB_MCO_RESOLUTION, o.MCresolution},
-        {form->cB_MCO_SPATIAL_RESOLUTION, o.XYresolution},
-        {form->cB_MCO_DEFECT, o.defect},
-        {form->cB_MCOPT_CHARGE, o.charge},
-        {form->cB_MCO_REACTION, o.loss_reaction},
-        {form->cB_MC_OPT_ENVELOPE_SHOW, o.Envelope_show},
-        {form->cB_MC_OPTIONS_BOUND, o.Use_bore},
-        {form->cB_MCO_REACTION_ANG, o.reaction_ang},
-        {form->cB_MCO_REACTION_MOM, o.reaction_mom},
-        {form->cB_MC_OPTIONS_ANG_ACCEPT, o.ang_acceptance},
-        {form->cB_MCOPT_CYCLING_READING, o.outside_cikl},
-        {form->cB_MCOPT_OUTSIDE_SIGMA, o.outside_sigma},
-    };
-    for (const auto &b : boxes) b.first->setChecked(b.second != 0);
     form->cB_MC_OPTION_CS->setChecked(o.CS_use == 0);
     (o.XY_orientation == 0 ? form->rB_MC_OPT_ORIENTATION_ABS : form->rB_MC_OPT_ORIENTATION_LOC)->setChecked(true);
     (o.dp_selection == 0 ? form->rB_MC_DP_VEZI : form->rB_MC_DP_TRANS)->setChecked(true);
@@ -111,6 +94,26 @@ TMCoptionDlg::TMCoptionDlg(QWidget *parent, bool twoBodyKind, int isoMode)
     initialized = true;
 }
 
+std::vector<TMCoptionDlg::BoxField> TMCoptionDlg::Boxes() const
+{
+    using O = OptionsRecordType;
+    return {{form->cB_MCO_ANG, &O::strag_ang},
+            {form->cB_MCO_ENE, &O::strag_ene},
+            {form->cB_MCO_LAT, &O::strag_lat},
+            {form->cB_MCO_RESOLUTION, &O::MCresolution},
+            {form->cB_MCO_SPATIAL_RESOLUTION, &O::XYresolution},
+            {form->cB_MCO_DEFECT, &O::defect},
+            {form->cB_MCOPT_CHARGE, &O::charge},
+            {form->cB_MCO_REACTION, &O::loss_reaction},
+            {form->cB_MC_OPT_ENVELOPE_SHOW, &O::Envelope_show},
+            {form->cB_MC_OPTIONS_BOUND, &O::Use_bore},
+            {form->cB_MCO_REACTION_ANG, &O::reaction_ang},
+            {form->cB_MCO_REACTION_MOM, &O::reaction_mom},
+            {form->cB_MC_OPTIONS_ANG_ACCEPT, &O::ang_acceptance},
+            {form->cB_MCOPT_CYCLING_READING, &O::outside_cikl},
+            {form->cB_MCOPT_OUTSIDE_SIGMA, &O::outside_sigma}};
+}
+
 TMCoptionDlg::~TMCoptionDlg()
 {
     delete form;
@@ -124,19 +127,7 @@ void TMCoptionDlg::CmOk()
             o.HighOrder = k;
             break;
         }
-    o.strag_ang = form->cB_MCO_ANG->isChecked();
-    o.strag_ene = form->cB_MCO_ENE->isChecked();
-    o.strag_lat = form->cB_MCO_LAT->isChecked();
-    o.MCresolution = form->cB_MCO_RESOLUTION->isChecked();
-    o.XYresolution = form->cB_MCO_SPATIAL_RESOLUTION->isChecked();
-    o.defect = form->cB_MCO_DEFECT->isChecked();
-    o.charge = form->cB_MCOPT_CHARGE->isChecked();
-    o.loss_reaction = form->cB_MCO_REACTION->isChecked();
-    o.Envelope_show = form->cB_MC_OPT_ENVELOPE_SHOW->isChecked();
-    o.Use_bore = form->cB_MC_OPTIONS_BOUND->isChecked();
-    o.reaction_ang = form->cB_MCO_REACTION_ANG->isChecked();
-    o.reaction_mom = form->cB_MCO_REACTION_MOM->isChecked();
-    o.ang_acceptance = form->cB_MC_OPTIONS_ANG_ACCEPT->isChecked();
+    for (const BoxField &b : Boxes()) o.*b.field = b.box->isChecked();
     o.CS_use = form->cB_MC_OPTION_CS->isChecked() ? 0 : 1;
     o.outside_cikl = form->cB_MCOPT_CYCLING_READING->isChecked();
     o.outside_sigma = form->cB_MCOPT_OUTSIDE_SIGMA->isChecked();

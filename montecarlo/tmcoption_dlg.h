@@ -8,7 +8,11 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <vector>
+
 class QCheckBox;
+struct OptionsRecordType;
 namespace Ui {
 class TMCoptionDlg;
 }
@@ -34,6 +38,15 @@ public slots:
     void CmAng();
 
 private:
+    // The check boxes and the flags they show, one to one (the
+    // cross-section box, which shows its flag inverted, aside).
+    struct BoxField
+    {
+        QCheckBox *box;
+        int32_t OptionsRecordType::*field;
+    };
+    std::vector<BoxField> Boxes() const;
+
     bool twoBodyKind;
     int isoMode;
     bool initialized = false;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <QTextStream>
 #include <QtMath>
 #include <cstdio>
@@ -1109,34 +1110,32 @@ QImage NewVersionLabel()
     return image;
 }
 
-// A yellow warning plate: the fission-barrier settings of a heavy compound
-// deserve a look.
-QImage CheckFissionBarrierLabel()
+// A yellow warning plate with red lines of text, evenly spread.
+QImage WarningPlate(int width, int height, const QStringList &lines, int pixels)
 {
-    QImage image(150, 40, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(240, 240, 240));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(170, 20, 20), 2));
     p.setBrush(QColor(255, 225, 80));
-    p.drawRoundedRect(QRectF(1, 1, 148, 38), 6, 6);
-    Text(p, QRectF(0, 3, 150, 17), "Check the fission", QColor(170, 20, 20), 10);
-    Text(p, QRectF(0, 19, 150, 17), "barrier settings!", QColor(170, 20, 20), 10);
+    p.drawRoundedRect(QRectF(1, 1, width - 2, height - 2), 6, 6);
+    const double step = (height - 6.0) / lines.size();
+    for (int i = 0; i < lines.size(); ++i)
+        Text(p, QRectF(0, 3 + i * step, width, step), lines[i], QColor(170, 20, 20), pixels);
     return image;
 }
 
-// The plate beside a cross section too small to count: sigma = 0.
+// The fission-barrier settings of a heavy compound deserve a look.
+QImage CheckFissionBarrierLabel()
+{
+    return WarningPlate(150, 40, {"Check the fission", "barrier settings!"}, 10);
+}
+
+// Beside a cross section too small to count: sigma = 0.
 QImage CrossSectionZeroLabel()
 {
-    QImage image(64, 24, QImage::Format_RGB32);
-    image.fill(QColor(240, 240, 240));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(170, 20, 20), 1.5));
-    p.setBrush(QColor(255, 225, 80));
-    p.drawRoundedRect(QRectF(1, 1, 62, 22), 4, 4);
-    Text(p, QRectF(0, 3, 64, 18), QString::fromUtf8("\u03c3 = 0"), QColor(170, 20, 20), 12);
-    return image;
+    return WarningPlate(64, 24, {QString::fromUtf8("\u03c3 = 0")}, 12);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-// The gate dialog of the Monte-Carlo transmission, headless, on a chain
-// Target, Stripper, dipole D1, material M1, wedge W1, Faraday cup FC and a
-// material M2 behind the cup: how a gate opens, which controls its
+// The gate dialog of the Monte-Carlo transmission, headless, on the chain of
+// McChainTest: how a gate opens, which controls its
 // condition and quantity enable, the refusals of OK, the order of the window
 // limits, Cancel, and every quantity code reached from the buttons and lists.
 #include "montecarlo/tgate_dlg.h"
@@ -8,8 +7,8 @@
 #include "optics/block.h"
 #include "transmission/mc_gate.h"
 
-#include "support/chain_fixture.h"
 #include "support/message_recorder.h"
+#include "montecarlo/mc_chain_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +23,14 @@
 
 namespace {
 
-class GateDialogTest : public FactoryChainTest
+class GateDialogTest : public McChainTest
 {
 public:
-    BLOCK *D1 = nullptr, *M1 = nullptr, *W1 = nullptr, *FC = nullptr, *M2 = nullptr;
     MCgate gate;
     MessageRecorder recorder;
     void SetUp() override
     {
-        FactoryChainTest::SetUp();
-        D1 = MakeBlock(BLOCK::Dipole, "D1", nullptr);
-        M1 = MakeBlock(BLOCK::Material, "M1", nullptr);
-        W1 = MakeBlock(BLOCK::Wedge, "W1", nullptr);
-        FC = MakeBlock(BLOCK::FaradayCup, "FC", nullptr);
-        M2 = MakeBlock(BLOCK::Material, "M2", nullptr);
+        McChainTest::SetUp();
         gate.location = MClocation(0, D1, M1, W1);
         gate.condition = 1;
         gate.enabled = true;

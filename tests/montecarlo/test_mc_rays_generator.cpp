@@ -1,5 +1,4 @@
-// The rays generator, headless, on a chain Target, Stripper, dipole D1,
-// material M1, Faraday cup FC and a material M2 behind the cup: the counts
+// The rays generator, headless, on the chain of McChainTest: the counts
 // Run refuses, the output modes that force the input-rays layout, the unit
 // change, the descriptions of the source and the gate, the file name, and
 // what Run, Quit and "Make default" store.
@@ -13,8 +12,8 @@
 #include "transmission/mc_ray_file.h"
 #include "transmission/ray_file_settings.h"
 
-#include "support/chain_fixture.h"
 #include "support/message_recorder.h"
+#include "montecarlo/mc_chain_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +50,9 @@ protected:
     }
 };
 
-class RaysGeneratorTest : public FactoryChainTest
+class RaysGeneratorTest : public McChainTest
 {
 public:
-    BLOCK *D1 = nullptr, *M1 = nullptr, *FC = nullptr, *M2 = nullptr;
     RayFileSettings settings;
     int block = 1;
     MessageRecorder recorder;
@@ -63,11 +61,7 @@ public:
     uint32_t savedFlags = 0;
     void SetUp() override
     {
-        FactoryChainTest::SetUp();
-        D1 = MakeBlock(BLOCK::Dipole, "D1", nullptr);
-        M1 = MakeBlock(BLOCK::Material, "M1", nullptr);
-        FC = MakeBlock(BLOCK::FaradayCup, "FC", nullptr);
-        M2 = MakeBlock(BLOCK::Material, "M2", nullptr);
+        McChainTest::SetUp();
         savedGates = MCgates;
         MCgates = new MCgate[MCgateCount];
         savedWorkDir = WorkDir;
@@ -90,7 +84,7 @@ public:
         RayFileName = savedName;
         OptionsChangedFlags[0] = savedFlags;
         SetRayFieldUnitLetter(1);
-        FactoryChainTest::TearDown();
+        McChainTest::TearDown();
     }
 };
 
@@ -108,25 +102,24 @@ QComboBox *Location(QWidget &w, int i)
 {
     return Find<QComboBox>(w, QString("cmb_MCFILE_LB%1").arg(i + 1));
 }
-int VisibleFieldRows(QWidget &w)
+// The rows shown, each combo with its label.
+int VisibleRows(QWidget &w, const char *combo, const char *label, int rows)
 {
     int n = 0;
-    for (int i = 0; i < TCN_MC_file_Dlg::FieldRows; ++i) {
-        EXPECT_EQ(Field(w, i)->isHidden(),
-                  Find<QLabel>(w, QString("label_MCFILE_S%1").arg(i + 1))->isHidden());
-        n += !Field(w, i)->isHidden();
+    for (int i = 1; i <= rows; ++i) {
+        const bool hidden = Find<QComboBox>(w, combo + QString::number(i))->isHidden();
+        EXPECT_EQ(hidden, Find<QLabel>(w, label + QString::number(i))->isHidden()) << i;
+        n += !hidden;
     }
     return n;
 }
+int VisibleFieldRows(QWidget &w)
+{
+    return VisibleRows(w, "cmb_MCFILE_CB", "label_MCFILE_S", TCN_MC_file_Dlg::FieldRows);
+}
 int VisibleLocationRows(QWidget &w)
 {
-    int n = 0;
-    for (int i = 0; i < TCN_MC_file_Dlg::LocationRows; ++i) {
-        EXPECT_EQ(Location(w, i)->isHidden(),
-                  Find<QLabel>(w, QString("label_MCFILE_LS%1").arg(i + 1))->isHidden());
-        n += !Location(w, i)->isHidden();
-    }
-    return n;
+    return VisibleRows(w, "cmb_MCFILE_LB", "label_MCFILE_LS", TCN_MC_file_Dlg::LocationRows);
 }
 std::string Text(QWidget &w, const char *name)
 {
@@ -247,7 +240,7 @@ TEST_F(RaysGeneratorTest, Cases)
              t.settings.locat[1] = 2;
          },
          [](ScriptedRays &d, RaysGeneratorTest &) {
-             EXPECT_EQ(Location(d, 0)->count(), 4); // Stripper, D1, M1, FC; not M2
+             EXPECT_EQ(Location(d, 0)->count(), 5); // Stripper, D1, M1, W1, FC; not M2
              EXPECT_EQ(Location(d, 0)->currentText(), "FC");
              EXPECT_EQ(Location(d, 1)->currentText(), "M1");
              EXPECT_EQ(Find<QComboBox>(d, "cmb_CN_MC_BLOCK1")->currentText(), "D1");
