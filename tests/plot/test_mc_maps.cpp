@@ -329,8 +329,13 @@ TEST(DepositionMap, CellsHoldTheMeanDepositPerEvent)
     const double fx = plot->quantities->x.scale[0], fy = plot->quantities->y.scale[0];
     EXPECT_DOUBLE_EQ(fx, 1); // depth along x: the density is per unit of y
     EXPECT_GT(fy, 0);
+    // A paint runs events for a slice of time, so the count need not be even:
+    // of G events the odd ones are accepted, depositing 1, 3, 1, 3, ...
     const double N = plot->AcceptedTotal();
-    EXPECT_DOUBLE_EQ(N, plot->GeneratedTotal() / 2);
+    const long long G = (long long)plot->GeneratedTotal();
+    EXPECT_DOUBLE_EQ(N, double((G + 1) / 2));
+    const long long ones = ((long long)N + 1) / 2, threes = (long long)N / 2;
+    const double mean = (ones * 1.0 + threes * 3.0) / N;
     double total = 0;
     int hit = 0;
     for (int i = 0; i < plot->rows; ++i) {
@@ -341,8 +346,9 @@ TEST(DepositionMap, CellsHoldTheMeanDepositPerEvent)
     }
     EXPECT_GE(hit, 1);
     EXPECT_LE(hit, 2); // the deposit lies at one height, shared by at most two rows
-    // Each column holds the mean deposit 2 x fy (split between rows or not).
-    EXPECT_NEAR(total / plot->columns, 2 * fy, 1e-4 * 2 * fy);
+    // Each column holds the mean deposit (2 for an even count) x fy, split
+    // between rows or not.
+    EXPECT_NEAR(total / plot->columns, mean * fy, 1e-4 * mean * fy);
 
     // A resize starts the map again from zero.
     graph->SetMonteCarloState(1); // no new events: only the grid is made
