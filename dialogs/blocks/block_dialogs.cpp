@@ -1,10 +1,6 @@
 #include "dialogs/blocks/block_dialogs.h"
 
 #include "ui_td6_dlg.h"
-#include "ui_tgns_dlg.h"
-
-TGNSDlg::TGNSDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
-TGNSDlg::~TGNSDlg() = default;
 
 TD6Dlg::TD6Dlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
 TD6Dlg::~TD6Dlg() = default;

@@ -9,20 +9,12 @@
 #include "dialogs/blocks/tblock_option_dlg.h"
 #include "dialogs/blocks/telec_dipole_dlg.h"
 #include "dialogs/blocks/tbrho_dlg.h"
+#include "dialogs/blocks/tgns_dlg.h"
 #include "dialogs/blocks/tideal_magnet_dlg.h"
 
 namespace Ui {
-class TGNSDlg;
 class TD6Dlg;
 } // namespace Ui
-
-class TGNSDlg : public BlockEditor<Ui::TGNSDlg>
-{
-    Q_OBJECT
-public:
-    TGNSDlg(QWidget *parent, BLOCK *block);
-    ~TGNSDlg() override;
-};
 
 class TD6Dlg : public BlockEditor<Ui::TD6Dlg>
 {
