@@ -76,7 +76,7 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::GasFilledSeparator:
         return std::make_unique<TGNSDlg>(nullptr, static_cast<BLOCK_GFS *>(block));
     case BLOCK::CompensatingDipole:
-        return std::make_unique<TD6Dlg>(nullptr, block);
+        return std::make_unique<TD6Dlg>(nullptr, static_cast<BLOCK_D6 *>(block));
     case BLOCK::RfSeparator:
         return std::make_unique<TKickerDlg>(nullptr, static_cast<BLOCK_Kicker *>(block));
     case BLOCK::RfBuncher:
