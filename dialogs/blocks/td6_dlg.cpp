@@ -68,6 +68,8 @@ TD6Dlg::TD6Dlg(QWidget *parent, BLOCK_D6 *block)
     rB_Rectangle = d6Form->rB_Rectangle;
     rB_Circle = d6Form->rB_Circle;
     label_OptimMessage = d6Form->label_OptimMessage;
+    // The result line carries an arrow entity.
+    label_OptimMessage->setTextFormat(Qt::RichText);
     cmb_D6 = d6Form->cmb_D6;
     QRadioButton *const radios[D6ParameterCount] = {d6Form->rB_XX, d6Form->rB_XT, d6Form->rB_XD, d6Form->rB_TD,
                                                     d6Form->rB_YY, d6Form->rB_YP, d6Form->rB_YD, d6Form->rB_PD};

@@ -118,8 +118,10 @@
 #include "dialogs/blocks/tblock_calibration_dlg.h"
 #include "dialogs/blocks/tblock_option_dlg.h"
 #include "dialogs/blocks/tbrho_dlg.h"
+#include "dialogs/blocks/td6_dlg.h"
 #include "dialogs/blocks/tdipole_transport_dlg.h"
 #include "dialogs/blocks/telec_dipole_dlg.h"
+#include "dialogs/blocks/tgns_dlg.h"
 #include "dialogs/blocks/tideal_magnet_dlg.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/fission/abrasion_fission_restore_dlg.h"
@@ -149,7 +151,9 @@
 #include "optics/block_dipole.h"
 #include "optics/block_ed.h"
 #include "optics/block_factory.h"
+#include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
+#include "optics/block_optic.h"
 #include "optics/block_matter.h"
 #include "optics/block_wedge.h"
 #include "optics/calculated_fragment.h"
@@ -557,6 +561,83 @@ bool DipoleSubDialogPictures(QWidget &window, const QString &folder)
     return ok;
 }
 
+// Opens the editor of block by the block-edit command, as the set-up column
+// does; shoot runs on the shown editor (which it must close), message boxes
+// on the way are answered. False when the editor did not open.
+template <class Editor> bool EditChosenBlock(MainWindow &window, BLOCK *block, const std::function<void(Editor &)> &shoot)
+{
+    ChosenBlock = block;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) box->accept();
+    });
+    boxes.start(50);
+    bool shot = false;
+    QTimer::singleShot(300, [&] {
+        Editor *editor = ShownWindow<Editor>();
+        if (!editor) return;
+        shot = true;
+        shoot(*editor);
+    });
+    window.BlockEditSlot();
+    return shot;
+}
+
+// The gas-filled separator's and the compensating dipole's editors, each on
+// a block put behind the chain's first dipole for the pictures and taken
+// away after; both alone and over the main window, the compensating
+// dipole's after one "Find minimum" with the plot window of the search.
+// Both are cancelled.
+bool SeparatorAndCompensatingPictures(MainWindow &window, const QString &folder)
+{
+    BLOCK *first = BLOCK::FindOfKind(BLOCK::Dipole, 1);
+    if (!first) {
+        std::fprintf(stderr, "separator editors: no dipole in the chain\n");
+        return false;
+    }
+    bool ok = true;
+    BLOCK *gfs = MakeBlock(BLOCK::GasFilledSeparator, "GFS1", first);
+    if (!EditChosenBlock<TGNSDlg>(window, gfs, [&](TGNSDlg &editor) {
+            ok = Save(editor, folder + "/gas_separator_editor.png") && ok;
+            ok = SaveOnScreen(window, editor, folder + "/gas_separator_editor_on_screen.png") && ok;
+            QTest::mouseClick(editor.findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
+        })) {
+        std::fprintf(stderr, "gas_separator_editor: the editor did not open\n");
+        ok = false;
+    }
+    ChosenBlock = nullptr;
+    delete gfs;
+
+    auto *d6 = static_cast<BLOCK_D6 *>(MakeBlock(BLOCK::CompensatingDipole, "CD1", first));
+    d6->CalcDipoleMatrix(d6->SecondOrderOn);
+    RecalcBlockOptics();
+    if (!EditChosenBlock<TD6Dlg>(window, d6, [&](TD6Dlg &editor) {
+            ok = Save(editor, folder + "/compensating_dipole_editor.png") && ok;
+            QTest::mouseClick(editor.findChild<QPushButton *>("pB_Optimize"), Qt::LeftButton);
+            QTest::qWait(50);
+            if (TGraph *plot = editor.LastPlot()) {
+                ok = Save(*plot, folder + "/compensating_dipole_search.png") && ok;
+                plot->close();
+            } else {
+                std::fprintf(stderr, "compensating_dipole_search: no plot window\n");
+                ok = false;
+            }
+            editor.raise();
+            ok = Save(editor, folder + "/compensating_dipole_result.png") && ok;
+            ok = SaveOnScreen(window, editor, folder + "/compensating_dipole_editor_on_screen.png") && ok;
+            QTest::mouseClick(editor.findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
+        })) {
+        std::fprintf(stderr, "compensating_dipole_editor: the editor did not open\n");
+        ok = false;
+    }
+    ChosenBlock = nullptr;
+    delete d6;
+    RecalcBlockOptics();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
 // The electrostatic deflector's editor opened by the block-edit command on
 // the chain's first deflector (one is added behind the last block, and taken
 // away after, when the chain has none), alone and over the main window, and
@@ -773,6 +854,7 @@ int main(int argc, char **argv)
 
         ok = DipoleSubDialogPictures(window, folder) && ok;
         ok = DeflectorAndMagnetPictures(window, folder) && ok;
+        ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         // The beam dialog as a click on the energy cell of the beam summary
         // opens it, switched to cm, with x and y drawn as a correlated pair;
         // cancelled, so the beam and its records stay as they were.

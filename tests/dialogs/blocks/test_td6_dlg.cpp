@@ -307,11 +307,12 @@ TEST_F(CompensatingEditor, CancelRestoresTheSettingsAndTheirMatrix)
     Sector();
     Make();
     const double own = d6->Maps.Own(0, 5), cumulative = d6->Maps.Cumulative(0, 5), radius = d6->Radius,
-                 angle = d6->Angle, brho = d6->Rigidity;
+                 angle = d6->Angle, brho = d6->Rigidity, length = d6->length;
     {
         TD6Dlg dialog(nullptr, d6);
-        Type(dialog, "edit_L1", "0.7");
-        Type(dialog, "edit_L2", "0.2");
+        // Shorter half lengths: a shorter block while the editor is open.
+        Type(dialog, "edit_L1", "0.2");
+        Type(dialog, "edit_L2", "0.1");
         Type(dialog, "edit_InclinationAngle", "8");
         Type(dialog, "edit_InclinationAngle_MIN", "2");
         Type(dialog, "edit_InclinationAngle_MAX", "20");
@@ -333,6 +334,9 @@ TEST_F(CompensatingEditor, CancelRestoresTheSettingsAndTheirMatrix)
     EXPECT_EQ(d6->Radius, radius);
     EXPECT_EQ(d6->Angle, angle);
     EXPECT_EQ(d6->Rigidity, brho);
+    EXPECT_EQ(d6->length, length);
+    // No length warning: in Element mode the length is the restored arc.
+    EXPECT_TRUE(boxes.Take().isEmpty());
     // The block's own matrix fits the restored geometry again, and the
     // chain goes on with it.
     EXPECT_NEAR(d6->Maps.Own(0, 5), own, 1e-12);
