@@ -561,12 +561,18 @@ bool DipoleSubDialogPictures(QWidget &window, const QString &folder)
     return ok;
 }
 
-// Opens the editor of block by the block-edit command, as the set-up column
-// does; shoot runs on the shown editor (which it must close), message boxes
-// on the way are answered. False when the editor did not open.
-template <class Editor> bool EditChosenBlock(MainWindow &window, BLOCK *block, const std::function<void(Editor &)> &shoot)
+// Opens the editor of block as a click on its button in the set-up column
+// does; shoot runs on the shown editor (and must close it), message boxes on
+// the way are answered. False when the editor did not open.
+template <class Editor>
+bool EditFromSetupColumn(MainWindow &window, BLOCK *block, const std::function<void(Editor &)> &shoot)
 {
-    ChosenBlock = block;
+    QPushButton *button = nullptr;
+    for (TShowBlock *row : window.findChildren<TShowBlock *>())
+        if (row->Block() == block)
+            for (QPushButton *b : row->findChildren<QPushButton *>())
+                if (b->text() == QString::fromLocal8Bit(block->name)) button = b;
+    if (!button) return false;
     QTimer boxes;
     QObject::connect(&boxes, &QTimer::timeout, [] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -580,15 +586,20 @@ template <class Editor> bool EditChosenBlock(MainWindow &window, BLOCK *block, c
         shot = true;
         shoot(*editor);
     });
-    window.BlockEditSlot();
+    // The column asks the main window queued: the modal editor runs inside
+    // the waits.
+    QTest::mouseClick(button, Qt::LeftButton);
+    for (int i = 0; i < 100 && !shot; ++i) QTest::qWait(20);
+    QTest::qWait(20);
     return shot;
 }
 
-// The gas-filled separator's and the compensating dipole's editors, each on
-// a block put behind the chain's first dipole for the pictures and taken
-// away after; both alone and over the main window, the compensating
-// dipole's after one "Find minimum" with the plot window of the search.
-// Both are cancelled.
+// The gas-filled separator's and the compensating dipole's editors, on two
+// blocks put behind the chain's first dipole for the pictures (and taken
+// away after), opened from their buttons in the set-up column; both alone
+// and over the main window, the compensating dipole's after one "Find
+// minimum", with the plot window of the search. Both are cancelled. The
+// column is rebuilt twice, which clears the results: this runs last.
 bool SeparatorAndCompensatingPictures(MainWindow &window, const QString &folder)
 {
     BLOCK *first = BLOCK::FindOfKind(BLOCK::Dipole, 1);
@@ -597,8 +608,13 @@ bool SeparatorAndCompensatingPictures(MainWindow &window, const QString &folder)
         return false;
     }
     bool ok = true;
+    auto *d6 = static_cast<BLOCK_D6 *>(MakeBlock(BLOCK::CompensatingDipole, "CD1", first));
     BLOCK *gfs = MakeBlock(BLOCK::GasFilledSeparator, "GFS1", first);
-    if (!EditChosenBlock<TGNSDlg>(window, gfs, [&](TGNSDlg &editor) {
+    d6->CalcDipoleMatrix(d6->SecondOrderOn);
+    RecalcBlockOptics();
+    window.CmRenewBlocks();
+    QTest::qWait(50);
+    if (!EditFromSetupColumn<TGNSDlg>(window, gfs, [&](TGNSDlg &editor) {
             ok = Save(editor, folder + "/gas_separator_editor.png") && ok;
             ok = SaveOnScreen(window, editor, folder + "/gas_separator_editor_on_screen.png") && ok;
             QTest::mouseClick(editor.findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
@@ -606,13 +622,7 @@ bool SeparatorAndCompensatingPictures(MainWindow &window, const QString &folder)
         std::fprintf(stderr, "gas_separator_editor: the editor did not open\n");
         ok = false;
     }
-    ChosenBlock = nullptr;
-    delete gfs;
-
-    auto *d6 = static_cast<BLOCK_D6 *>(MakeBlock(BLOCK::CompensatingDipole, "CD1", first));
-    d6->CalcDipoleMatrix(d6->SecondOrderOn);
-    RecalcBlockOptics();
-    if (!EditChosenBlock<TD6Dlg>(window, d6, [&](TD6Dlg &editor) {
+    if (!EditFromSetupColumn<TD6Dlg>(window, d6, [&](TD6Dlg &editor) {
             ok = Save(editor, folder + "/compensating_dipole_editor.png") && ok;
             QTest::mouseClick(editor.findChild<QPushButton *>("pB_Optimize"), Qt::LeftButton);
             QTest::qWait(50);
@@ -632,8 +642,10 @@ bool SeparatorAndCompensatingPictures(MainWindow &window, const QString &folder)
         ok = false;
     }
     ChosenBlock = nullptr;
+    delete gfs;
     delete d6;
     RecalcBlockOptics();
+    window.CmRenewBlocks();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;
 }
@@ -854,7 +866,6 @@ int main(int argc, char **argv)
 
         ok = DipoleSubDialogPictures(window, folder) && ok;
         ok = DeflectorAndMagnetPictures(window, folder) && ok;
-        ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         // The beam dialog as a click on the energy cell of the beam summary
         // opens it, switched to cm, with x and y drawn as a correlated pair;
         // cancelled, so the beam and its records stay as they were.
@@ -1427,6 +1438,7 @@ int main(int argc, char **argv)
         }
         ok = FissileNucleiPictures(window, folder) && ok;
         ok = CrossSectionPictures(window, folder) && ok;
+        ok = SeparatorAndCompensatingPictures(window, folder) && ok;
 
         window.CleanUp();
     }
