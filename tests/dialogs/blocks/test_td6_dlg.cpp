@@ -121,6 +121,12 @@ TEST_F(CompensatingEditor, GeometryCellsAndTheScanRange)
     EXPECT_EQ(Text(dialog, "edit_Angle"), "0.001");
     EXPECT_EQ(Text(dialog, "edit_Radius"), "inf");
     EXPECT_EQ(d6->Angle, 0.001);
+    // The angle cell shows three decimals; the block bends by the
+    // inclination as typed.
+    Type(dialog, "edit_InclinationAngle", "5.12345");
+    EXPECT_EQ(Text(dialog, "edit_Angle"), "5.123");
+    EXPECT_EQ(d6->Angle, 5.12345);
+    EXPECT_NEAR(d6->length, d6->Radius * Rad(5.12345), 1e-12);
     Type(dialog, "edit_L1", "0.6");
     Type(dialog, "edit_InclinationAngle", "10");
     EXPECT_NEAR(d6->Radius, std::hypot(0.4 * std::cos(Rad(10)) * std::tan(Rad(10)), 0.6 + 0.4 * std::cos(Rad(10))) /

@@ -164,6 +164,16 @@ TEST_F(GasEditor, TheDensityCalculatorFillsDensityAndPressureAndKeepsTheTemperat
         Click(dialog, "pB_GASFILLED_CALC_DENSITY");
         EXPECT_EQ(TGNSDlg::GasTemperature, 300);
         EXPECT_NEAR(gfs->DensityAt760, 1.664e-4 * 293.15 / 300, 1e-7);
+
+        // A pressure typed there is kept as typed, not as the cell rounds it.
+        gui_test::Answer pressure = WhenShown<TGasDenDlg>([](TGasDenDlg *d) {
+            d->findChild<QLineEdit *>("edit_p_user")->setText("1.23456");
+            d->findChild<QPushButton *>("pbOk")->click();
+        });
+        Click(dialog, "pB_GASFILLED_CALC_DENSITY");
+        EXPECT_EQ(Text(dialog, "edit_GNSpresureEdit"), "1.235");
+        EXPECT_EQ(gfs->Pressure, 1.23456);
+        EXPECT_DOUBLE_EQ(gfs->density, gfs->DensityAt760 * 1.23456 / 760);
     }
     TGNSDlg again(nullptr, gfs);
     QString shown;
@@ -233,6 +243,8 @@ TEST_F(GasEditor, WithChargeStatesOffTheMeanChargeIsUsed)
     EXPECT_EQ(gfs->TuneWithMeanCharge, 0);
 }
 
+// Cancel gives back the gas too: a gas chosen in the editor is part of
+// what the user cancels.
 TEST_F(GasEditor, CancelLeavesTheBlockAsItWas)
 {
     OptionsRecord->ChargeStateMode = 1;
@@ -245,6 +257,13 @@ TEST_F(GasEditor, CancelLeavesTheBlockAsItWas)
                  radius = g.Radius, angle = g.Angle, brho = g.Rigidity;
     {
         TGNSDlg dialog(nullptr, gfs);
+        // Another gas, chosen and then cancelled with the editor.
+        gui_test::Answer argon = WhenShown<ThickMatDlg>([](ThickMatDlg *d) {
+            d->findChild<QLineEdit *>("lineEdit_Element1")->setText("Ar");
+            d->findChild<QPushButton *>("pbOk")->click();
+        });
+        Click(dialog, "pB_GNS_gas");
+        ASSERT_EQ(g.ingredients[0].Z, 18);
         Click(dialog, "cB_GFSautomatically");
         Click(dialog, "rB_Gas_No");
         Click(dialog, "rB_Gas_Yes");
@@ -272,6 +291,7 @@ TEST_F(GasEditor, CancelLeavesTheBlockAsItWas)
     EXPECT_EQ(g.Radius, radius);
     EXPECT_EQ(g.Angle, angle);
     EXPECT_EQ(g.Rigidity, brho);
+    EXPECT_EQ(g.ingredients[0].Z, 2);
 }
 
 TEST_F(GasEditor, OkKeepsTheStoredPressureAndWritesTheCoefficient)
