@@ -28,14 +28,6 @@
 
 namespace {
 
-// An edit's number; a text that is not one reads 0.
-double Number(const QLineEdit *edit)
-{
-    bool ok = false;
-    const double x = edit->text().trimmed().toDouble(&ok);
-    return ok && std::isfinite(x) ? x : 0.0;
-}
-
 QString Name(const BLOCK *block)
 {
     return block && block->name ? QString::fromLocal8Bit(block->name) : QString();
@@ -195,17 +187,17 @@ void TD6Dlg::RB_shape()
 void TD6Dlg::ValidL()
 {
     if (!ready) return;
-    d6->L1 = Number(edit_L1);
-    d6->L2 = Number(edit_L2);
+    d6->L1 = CellNumber(edit_L1);
+    d6->L2 = CellNumber(edit_L2);
     GeometryEdited();
 }
 
 void TD6Dlg::ValidInclination()
 {
     if (!ready) return;
-    d6->InclinationAngle = Number(edit_InclinationAngle);
-    d6->MinAngle = Number(edit_InclinationAngle_MIN);
-    d6->MaxAngle = Number(edit_InclinationAngle_MAX);
+    d6->InclinationAngle = CellNumber(edit_InclinationAngle);
+    d6->MinAngle = CellNumber(edit_InclinationAngle_MIN);
+    d6->MaxAngle = CellNumber(edit_InclinationAngle_MAX);
     GeometryEdited();
 }
 

@@ -28,18 +28,6 @@
 
 double TGNSDlg::GasTemperature = 293.15;
 
-namespace {
-
-// An edit's number; a text that is not one reads 0.
-double Number(const QLineEdit *edit)
-{
-    bool ok = false;
-    const double x = edit->text().trimmed().toDouble(&ok);
-    return ok && std::isfinite(x) ? x : 0.0;
-}
-
-} // namespace
-
 TGNSDlg::TGNSDlg(QWidget *parent, BLOCK_GFS *block)
     : TBrhoBaseDlg(parent, block, 11), separator(block), savedGas(block->Gas()), gasForm(new Ui::TGNSDlg)
 {
@@ -193,21 +181,21 @@ void TGNSDlg::CmRBcharge()
 void TGNSDlg::CmPresure()
 {
     if (!ready) return;
-    separator->SetPressure(Number(edit_GNSpresureEdit));
+    separator->SetPressure(CellNumber(edit_GNSpresureEdit));
     CmAutoCalculate();
 }
 
 void TGNSDlg::CmDensity()
 {
     if (!ready) return;
-    separator->SetGasDensity(Number(edit_GNSdensity) / 1000);
+    separator->SetGasDensity(CellNumber(edit_GNSdensity) / 1000);
     CmAutoCalculate();
 }
 
 void TGNSDlg::CmLength()
 {
     if (!ready || separator->LengthFromArc != 0) return;
-    separator->GasLength = Number(edit_GFS_REDUCED_LENGTH);
+    separator->GasLength = CellNumber(edit_GFS_REDUCED_LENGTH);
     CmAutoCalculate();
 }
 
@@ -247,7 +235,7 @@ void TGNSDlg::CmCalcDensity()
 
 void TGNSDlg::CmOk()
 {
-    separator->ExchangeCoefficient = Number(edit_GFScoef);
+    separator->ExchangeCoefficient = CellNumber(edit_GFScoef);
     TBrhoBaseDlg::CmOk();
 }
 
