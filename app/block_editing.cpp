@@ -20,6 +20,7 @@
 #include "optics/block.h"
 #include "optics/block_dipole.h"
 #include "optics/block_ed.h"
+#include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
 #include "optics/block_edit_flags.h"
 #include "optics/chosen_block.h"
@@ -73,9 +74,9 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::ElectrostaticDipole:
         return std::make_unique<TElecDipoleDlg>(nullptr, static_cast<BLOCK_ED *>(block));
     case BLOCK::GasFilledSeparator:
-        return std::make_unique<TGNSDlg>(nullptr, block);
+        return std::make_unique<TGNSDlg>(nullptr, static_cast<BLOCK_GFS *>(block));
     case BLOCK::CompensatingDipole:
-        return std::make_unique<TD6Dlg>(nullptr, block);
+        return std::make_unique<TD6Dlg>(nullptr, static_cast<BLOCK_D6 *>(block));
     case BLOCK::RfSeparator:
         return std::make_unique<TKickerDlg>(nullptr, static_cast<BLOCK_Kicker *>(block));
     case BLOCK::RfBuncher:

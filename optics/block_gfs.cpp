@@ -81,6 +81,19 @@ double BLOCK_GFS::CalcExitMeanCharge(const Creglage &ion, bool asSetting)
     return GasMode ? CalcMeanCharge(ion, E, asSetting) : 0;
 }
 
+GasSeparatorReadings BLOCK_GFS::Readings(const Creglage &setting)
+{
+    GasSeparatorReadings r;
+    r.thickness = GasMode ? UpdateGas() : 0;
+    r.exitEnergy = ExitEnergy(setting, -1);
+    if (GasMode) CalcMeanCharge(setting, r.exitEnergy, true);
+    r.meanCharge = SettingMeanCharge;
+    const int q = setting.Z - electrons;
+    r.brhoSetCharge = BrhoFromEnergy(r.exitEnergy, setting.IonMass(q), q);
+    r.brhoMeanCharge = BrhoFromEnergy(r.exitEnergy, setting.IonMass(int(r.meanCharge)), r.meanCharge);
+    return r;
+}
+
 double BLOCK_GFS::RefreshExitMeanCharge(const Creglage &ion, bool asSetting)
 {
     return GasMode ? CalcExitMeanCharge(ion, asSetting) : 0;

@@ -14,6 +14,20 @@
 
 #include <cstdint>
 
+// What the separator's editor shows for the setting fragment behind the
+// gas: the gas thickness (mg/cm2, 0 without gas), the exit energy (MeV/u),
+// the fragment's mean charge in the gas (the stored one without gas), and the
+// rigidities (T m) of the block's charge state Z - (Z-q) and of the mean
+// charge at that energy.
+struct GasSeparatorReadings
+{
+    double thickness = 0;
+    double exitEnergy = 0;
+    double meanCharge = 0;
+    double brhoSetCharge = 0;
+    double brhoMeanCharge = 0;
+};
+
 class BLOCK_GFS : public BLOCK_D, public Compound
 {
 public:
@@ -60,6 +74,11 @@ public:
     // calculation), slowed by the gas when it is on.
     double ExitEnergy(const Creglage &ion, double E0);
     double CalcExitMeanCharge(const Creglage &ion, bool asSetting);
+    // Recomputes the gas (with gas on), the setting fragment's exit energy
+    // and, with gas, its mean charge (stored as the setting mean charge),
+    // and gives the readings. The rigidity of the mean charge takes the ion
+    // mass of the mean charge cut to a whole number.
+    GasSeparatorReadings Readings(const Creglage &setting);
     double RefreshExitMeanCharge(const Creglage &ion, bool asSetting);
 
     // Charge-changing (electron-capture) cross section in cm2 at E MeV/u for

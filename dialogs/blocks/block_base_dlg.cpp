@@ -27,11 +27,20 @@
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+
+double CellNumber(const QLineEdit *edit)
+{
+    bool ok = false;
+    const double x = edit->text().trimmed().toDouble(&ok);
+    return ok && std::isfinite(x) ? x : 0.0;
+}
 
 int LoadBlockCalibration(QWidget *parent, const BLOCK_Optic *block, CalibrationTable &table)
 {

@@ -49,6 +49,10 @@ struct BlockValueRow
 // CalibrationTable::Load's. The lens editors read their files through it too.
 int LoadBlockCalibration(QWidget *parent, const BLOCK_Optic *block, CalibrationTable &table);
 
+// The number in a cell of a block editor; a text that is no finite number
+// reads 0 (the editors' validators keep typed values in their ranges).
+double CellNumber(const QLineEdit *edit);
+
 class TBlockBaseDlg : public QDialog
 {
     Q_OBJECT

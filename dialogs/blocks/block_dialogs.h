@@ -1,33 +1,13 @@
-// The editors of the dipoles (magnetic, electrostatic (telec_dipole_dlg.h),
-// gas-filled separator, compensating dipole) and the general settings of a block
-// (tblock_option_dlg.h), run
-// modally on the block (accepted result 1), and the matrix-element
+// The editors of the dipoles (magnetic tbrho_dlg.h, electrostatic
+// telec_dipole_dlg.h, gas-filled separator tgns_dlg.h, compensating dipole
+// td6_dlg.h) and of the general settings of a block (tblock_option_dlg.h),
+// run modally on the block (accepted result 1), and the matrix-element
 // calculator of an ideal magnet (tideal_magnet_dlg.h).
 #pragma once
 
-#include "dialogs/blocks/block_editor.h"
 #include "dialogs/blocks/tblock_option_dlg.h"
 #include "dialogs/blocks/telec_dipole_dlg.h"
 #include "dialogs/blocks/tbrho_dlg.h"
+#include "dialogs/blocks/td6_dlg.h"
+#include "dialogs/blocks/tgns_dlg.h"
 #include "dialogs/blocks/tideal_magnet_dlg.h"
-
-namespace Ui {
-class TGNSDlg;
-class TD6Dlg;
-} // namespace Ui
-
-class TGNSDlg : public BlockEditor<Ui::TGNSDlg>
-{
-    Q_OBJECT
-public:
-    TGNSDlg(QWidget *parent, BLOCK *block);
-    ~TGNSDlg() override;
-};
-
-class TD6Dlg : public BlockEditor<Ui::TD6Dlg>
-{
-    Q_OBJECT
-public:
-    TD6Dlg(QWidget *parent, BLOCK *block);
-    ~TD6Dlg() override;
-};

@@ -34,14 +34,6 @@
 
 namespace {
 
-// An edit's number; a text that is not one reads 0.
-double Number(const QLineEdit *edit)
-{
-    bool ok = false;
-    const double x = edit->text().trimmed().toDouble(&ok);
-    return ok && std::isfinite(x) ? x : 0.0;
-}
-
 // One listed element: tiny ones are cleaned up (set to 0 in the matrix)
 // when clean is set; exact 0 and 1 as digits, the rest in exponent form.
 void AppendElement(QByteArray &line, double &value, bool clean)
@@ -309,7 +301,7 @@ void TElecDipoleDlg::CheckLength()
 void TElecDipoleDlg::ValidGap()
 {
     if (!ready) return;
-    deflector->Gap = Number(form->edit_GAP);
+    deflector->Gap = CellNumber(form->edit_GAP);
     gapError = deflector->Gap <= 1e-6;
     CmValueSelection();
 }
@@ -317,8 +309,8 @@ void TElecDipoleDlg::ValidGap()
 void TElecDipoleDlg::ValidRadius()
 {
     if (!ready) return;
-    deflector->ToroidalRadius = Number(form->edit_RadiusTOR);
-    const double x = Number(form->edit_Rad);
+    deflector->ToroidalRadius = CellNumber(form->edit_RadiusTOR);
+    const double x = CellNumber(form->edit_Rad);
     if (x < 0.001) {
         cellError = true;
         ShowLength(-1);
@@ -333,7 +325,7 @@ void TElecDipoleDlg::ValidRadius()
 void TElecDipoleDlg::ValidAngle()
 {
     if (!ready) return;
-    deflector->Angle = Number(form->edit_Angle);
+    deflector->Angle = CellNumber(form->edit_Angle);
     ShowLength(0);
 }
 

@@ -2,8 +2,8 @@
 // the first-order field index n = -[(1/(h B_y)) dB_y/dx] and the
 // second-order index beta = [(1/(2 h^2 B_y)) d^2B_y/dx^2], both taken at
 // x = 0, y = 0; the focusing strengths of the ideal magnet calculator's
-// three magnets; and the schemes of an electrostatic deflector and of an RF
-// separator.
+// three magnets; and the schemes of an electrostatic deflector, of an RF
+// separator and of a compensating dipole on its inclined platform.
 #include "resources/tools/draw_icons.h"
 
 #include <QColor>
@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -214,9 +215,70 @@ QImage KickerScheme()
     return canvas.Done();
 }
 
+QImage CompensatingDipoleScheme()
+{
+    // The beam comes in along the axis, the dipole stands on a platform
+    // inclined by theta about the pivot at L1 from the entrance; L2 runs
+    // from the pivot to the exit face, which is straight (regular) or an
+    // arc of radius L2 about the pivot (circular).
+    PictureCanvas canvas(640, 240, QImage::Format_RGB32, Qt::white);
+    QPainter &p = canvas.p;
+    const double theta = 12 * 3.141592653589793 / 180;
+    const QPointF entrance(150, 170), pivot(330, 170);
+    const double l2 = 180;
+    const QPointF dir(std::cos(theta), -std::sin(theta));
+    const QPointF exit = pivot + l2 * dir;
+    // Axis and platform.
+    p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+    p.drawLine(QPointF(20, 170), QPointF(620, 170));
+    p.setPen(QPen(QColor(120, 90, 40), 6));
+    p.drawLine(entrance + QPointF(-10, 14), pivot + QPointF(0, 14));
+    p.drawLine(pivot + QPointF(0, 14), exit + QPointF(std::sin(theta) * 14, std::cos(theta) * 14));
+    // The magnet body between the entrance face and the regular exit face.
+    QPolygonF body;
+    body << entrance + QPointF(0, -40) << entrance + QPointF(0, 8) << pivot + QPointF(0, 8)
+         << exit + QPointF(std::sin(theta) * 8, std::cos(theta) * 8)
+         << exit + QPointF(-std::sin(theta) * 40, -std::cos(theta) * 40) << pivot + QPointF(0, -40);
+    p.setPen(QPen(QColor(40, 40, 160), 2));
+    p.setBrush(QColor(200, 210, 245));
+    p.drawPolygon(body);
+    p.setBrush(Qt::NoBrush);
+    // The circular exit face: an arc of radius L2 about the pivot.
+    p.setPen(QPen(QColor(200, 40, 40), 2, Qt::DashLine));
+    const double a0 = theta * 180 / 3.141592653589793;
+    p.drawArc(QRectF(pivot.x() - l2, pivot.y() - l2, 2 * l2, 2 * l2), int((a0 - 6) * 16), int(22 * 16));
+    const double top = (a0 + 16) * 3.141592653589793 / 180;
+    const QPointF arcEnd = pivot + l2 * QPointF(std::cos(top), -std::sin(top));
+    // The central trajectory.
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(QPointF(20, 170 - 16), entrance + QPointF(0, -16));
+    QPainterPath path(entrance + QPointF(0, -16));
+    path.quadTo(pivot + QPointF(-20, -16), exit + QPointF(-std::sin(theta) * 16, -std::cos(theta) * 16));
+    p.drawPath(path);
+    p.drawLine(exit + QPointF(-std::sin(theta) * 16, -std::cos(theta) * 16),
+               exit + QPointF(-std::sin(theta) * 16, -std::cos(theta) * 16) + 90 * dir);
+    // Dimensions.
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(entrance + QPointF(0, 34), pivot + QPointF(0, 34));
+    Put(p, (entrance.x() + pivot.x()) / 2 - 10, 224, "L_1", 18, true);
+    const QPointF off(std::sin(theta) * 34, std::cos(theta) * 34);
+    p.drawLine(pivot + off, exit + off);
+    Put(p, (pivot.x() + exit.x()) / 2 + 14, (pivot.y() + exit.y()) / 2 + 52, "L_2", 18, true);
+    p.drawArc(QRectF(pivot.x() - 70, pivot.y() - 70, 140, 140), 0, int(a0 * 16));
+    Put(p, pivot.x() + 76, pivot.y() - 4, QString::fromUtf8("\u03b8"), 18, true);
+    p.drawEllipse(pivot, 4, 4);
+    p.setPen(QPen(QColor(200, 40, 40), 1));
+    Put(p, arcEnd.x() + 6, arcEnd.y() - 2, "circular", 14, true);
+    p.setPen(QPen(QColor(40, 40, 160), 1));
+    Put(p, exit.x() + 12, exit.y() + 22, "regular", 14, true);
+    return canvas.Done();
+}
+
 } // namespace
 
 QVector<DrawnPicture> SchemePictures()
 {
-    return {{"scheme_big/ed.bmp", DeflectorScheme(), "bmp"}, {"scheme_big/RFkicker3.bmp", KickerScheme(), "bmp"}};
+    return {{"scheme_big/ed.bmp", DeflectorScheme(), "bmp"},
+            {"scheme_big/RFkicker3.bmp", KickerScheme(), "bmp"},
+            {"scheme_big/compensating dipole Universal small.bmp", CompensatingDipoleScheme(), "bmp"}};
 }

@@ -57,8 +57,9 @@ QVector<DrawnPicture> TransportFormulaPictures();
 // The focusing strengths of a bending magnet, a quadrupole and a sextupole
 // ("formula/Magnet/d.gif", "q.gif", "s.gif").
 QVector<DrawnPicture> MagnetFormulaPictures();
-// The schemes of an electrostatic deflector ("scheme_big/ed.bmp") and of an
-// RF separator ("scheme_big/RFkicker3.bmp").
+// The schemes of an electrostatic deflector ("scheme_big/ed.bmp"), of an RF
+// separator ("scheme_big/RFkicker3.bmp") and of a compensating dipole on its
+// inclined platform ("scheme_big/compensating dipole Universal small.bmp").
 QVector<DrawnPicture> SchemePictures();
 
 // The formulas of the fragmentation settings window ("formula/*.gif").

@@ -118,8 +118,10 @@
 #include "dialogs/blocks/tblock_calibration_dlg.h"
 #include "dialogs/blocks/tblock_option_dlg.h"
 #include "dialogs/blocks/tbrho_dlg.h"
+#include "dialogs/blocks/td6_dlg.h"
 #include "dialogs/blocks/tdipole_transport_dlg.h"
 #include "dialogs/blocks/telec_dipole_dlg.h"
+#include "dialogs/blocks/tgns_dlg.h"
 #include "dialogs/blocks/tideal_magnet_dlg.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/fission/abrasion_fission_restore_dlg.h"
@@ -154,8 +156,10 @@
 #include "optics/block_dipole.h"
 #include "optics/block_ed.h"
 #include "optics/block_factory.h"
+#include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
 #include "optics/block_matter.h"
+#include "optics/block_optic.h"
 #include "optics/block_wedge.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chosen_block.h"
@@ -561,6 +565,95 @@ bool DipoleSubDialogPictures(QWidget &window, const QString &folder)
               }
           });
     editor.reject();
+    return ok;
+}
+
+// Opens the editor of block as a click on its button in the set-up column
+// does; shoot runs on the shown editor (and must close it), message boxes on
+// the way are answered. False when the editor did not open.
+template <class Editor>
+bool EditFromSetupColumn(MainWindow &window, BLOCK *block, const std::function<void(Editor &)> &shoot)
+{
+    QPushButton *button = nullptr;
+    for (TShowBlock *row : window.findChildren<TShowBlock *>())
+        if (row->Block() == block)
+            for (QPushButton *b : row->findChildren<QPushButton *>())
+                if (b->text() == QString::fromLocal8Bit(block->name)) button = b;
+    if (!button) return false;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) box->accept();
+    });
+    boxes.start(50);
+    bool shot = false;
+    QTimer::singleShot(300, [&] {
+        Editor *editor = ShownWindow<Editor>();
+        if (!editor) return;
+        shot = true;
+        shoot(*editor);
+    });
+    // The column asks the main window queued: the modal editor runs inside
+    // the waits.
+    QTest::mouseClick(button, Qt::LeftButton);
+    for (int i = 0; i < 100 && !shot; ++i) QTest::qWait(20);
+    QTest::qWait(20);
+    return shot;
+}
+
+// The gas-filled separator's and the compensating dipole's editors, on two
+// blocks put behind the chain's first dipole for the pictures (and taken
+// away after), opened from their buttons in the set-up column; both alone
+// and over the main window, the compensating dipole's after one "Find
+// minimum", with the plot window of the search. Both are cancelled. The
+// column is rebuilt twice, which clears the results: this runs last.
+bool SeparatorAndCompensatingPictures(MainWindow &window, const QString &folder)
+{
+    BLOCK *first = BLOCK::FindOfKind(BLOCK::Dipole, 1);
+    if (!first) {
+        std::fprintf(stderr, "separator editors: no dipole in the chain\n");
+        return false;
+    }
+    bool ok = true;
+    auto *d6 = static_cast<BLOCK_D6 *>(MakeBlock(BLOCK::CompensatingDipole, "CD1", first));
+    BLOCK *gfs = MakeBlock(BLOCK::GasFilledSeparator, "GFS1", first);
+    d6->CalcDipoleMatrix(d6->SecondOrderOn);
+    RecalcBlockOptics();
+    window.CmRenewBlocks();
+    QTest::qWait(50);
+    if (!EditFromSetupColumn<TGNSDlg>(window, gfs, [&](TGNSDlg &editor) {
+            ok = Save(editor, folder + "/gas_separator_editor.png") && ok;
+            ok = SaveOnScreen(window, editor, folder + "/gas_separator_editor_on_screen.png") && ok;
+            QTest::mouseClick(editor.findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
+        })) {
+        std::fprintf(stderr, "gas_separator_editor: the editor did not open\n");
+        ok = false;
+    }
+    if (!EditFromSetupColumn<TD6Dlg>(window, d6, [&](TD6Dlg &editor) {
+            ok = Save(editor, folder + "/compensating_dipole_editor.png") && ok;
+            QTest::mouseClick(editor.findChild<QPushButton *>("pB_Optimize"), Qt::LeftButton);
+            QTest::qWait(50);
+            if (TGraph *plot = editor.LastPlot()) {
+                ok = Save(*plot, folder + "/compensating_dipole_search.png") && ok;
+                plot->close();
+            } else {
+                std::fprintf(stderr, "compensating_dipole_search: no plot window\n");
+                ok = false;
+            }
+            editor.raise();
+            ok = Save(editor, folder + "/compensating_dipole_result.png") && ok;
+            ok = SaveOnScreen(window, editor, folder + "/compensating_dipole_editor_on_screen.png") && ok;
+            QTest::mouseClick(editor.findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
+        })) {
+        std::fprintf(stderr, "compensating_dipole_editor: the editor did not open\n");
+        ok = false;
+    }
+    ChosenBlock = nullptr;
+    delete gfs;
+    delete d6;
+    RecalcBlockOptics();
+    window.CmRenewBlocks();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;
 }
 
@@ -1404,6 +1497,7 @@ int main(int argc, char **argv)
         }
         ok = FissileNucleiPictures(window, folder) && ok;
         ok = CrossSectionPictures(window, folder) && ok;
+        ok = SeparatorAndCompensatingPictures(window, folder) && ok;
 
         window.CleanUp();
     }

@@ -42,13 +42,6 @@ namespace {
 
 constexpr double TwoPi = 6.28318530717959;
 
-double CellNumber(const QLineEdit *cell)
-{
-    bool ok = false;
-    const double x = cell->text().trimmed().toDouble(&ok);
-    return ok && std::isfinite(x) ? x : 0;
-}
-
 QString Fixed(double x, int decimals) { return numberZero(x, 'f', decimals); }
 
 void SetValidator(QLineEdit *e, double lo, double hi)

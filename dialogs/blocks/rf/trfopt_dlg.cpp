@@ -5,6 +5,7 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
+#include "dialogs/blocks/block_base_dlg.h"
 #include "files/global_state.h"
 #include "files/option_file.h"
 #include "optics/block.h"
@@ -34,14 +35,6 @@ namespace {
 
 // Bit of the options-changed word for the group "DataTW".
 constexpr unsigned DataTWGroupBit = 25;
-
-// A cell's number; text that is not a finite number reads 0.
-double CellNumber(const QLineEdit *cell)
-{
-    bool ok = false;
-    const double x = cell->text().trimmed().toDouble(&ok);
-    return ok && std::isfinite(x) ? x : 0;
-}
 
 // A point count: the truncated cell value when above 1, else 1.
 int32_t CellCount(const QLineEdit *cell)

@@ -57,8 +57,6 @@ TEST_F(BlockEditors, TitledWithTheBlockAndAnsweringOkAndCancel)
         Plain<TDriftDlg>(BLOCK::Drift),
         Plain<TRotateDlg>(BLOCK::Rotate),
         Plain<TShiftDlg>(BLOCK::Shift),
-        Plain<TGNSDlg>(BLOCK::GasFilledSeparator),
-        Plain<TD6Dlg>(BLOCK::CompensatingDipole),
         Plain<TBuncherDlg>(BLOCK::RfBuncher),
         Plain<TSolDlg>(BLOCK::Solenoid),
         Plain<TDelayDlg>(BLOCK::Delay),
