@@ -170,6 +170,93 @@ TEST_F(DipoleTest, EdgeFocusingMatchesTheHandCalculation)
     EXPECT_NEAR(d->Maps.Own(2, 2), 1 - L * 0.5 * std::tan(10 * Pi / 180), 1e-12);
 }
 
+// At fixed momentum a magnetic dipole conserves phase-space area: each plane's
+// 2 x 2 block of the first-order map has determinant 1, whatever the pole
+// faces, fringe fields and field index (K. L. Brown, SLAC-75; H. Wollnik,
+// Optics of Charged Particles). The blocks are compared with Brown's
+// first-order matrices, rho = 2 m, alpha = 30 deg (h = 0.5 /m, L = rho alpha),
+// in cm and mrad (R12, R34 x 0.1; R21, R43 x 10):
+// - sector magnet: x [cos a, rho sin a; -sin a / rho, cos a], y a drift L;
+// - rectangular magnet, beta1 = beta2 = alpha/2, no gap: the edges cancel the
+//   body's horizontal focusing, x [1, rho sin a; 0, 1], and focus vertically,
+//   y [1 - a t, L; -h t (2 - a t), 1 - a t] with t = tan(alpha/2);
+// - field index n = 1/2: both planes focus alike with k = h / sqrt(2),
+//   [cos kL, sin kL / k; -k sin kL, cos kL];
+// - n = 1/2 with beta1 = 10 deg, beta2 = -5 deg, full gap 6 cm, K1 = 0.7,
+//   K2 = 4.4 (psi1 = 0.0216091, psi2 = 0.0214121 as above): the hand product
+//   X B E of the n = 1/2 body between the two edge lenses, in cm and mrad:
+//   x [1.0224702, 0.1023436; -0.9046725, 0.8874709],
+//   y [0.8533707, 0.1023436; -1.5321639, 0.9880732].
+TEST_F(DipoleTest, EachPlaneKeepsPhaseSpaceArea)
+{
+    const double a = Pi / 6, rho = 2, h = 0.5, L = rho * a;
+    const double t = std::tan(a / 2);
+    const double k = h / std::sqrt(2.0), c = std::cos(k * L), s = std::sin(k * L);
+    struct Case
+    {
+        const char *name;
+        double n, beta1, beta2, halfGap;
+        bool edges;
+        double x[4], y[4]; // R11 R12 R21 R22 and R33 R34 R43 R44
+    } cases[] = {
+        {"sector",
+         0,
+         0,
+         0,
+         0,
+         false,
+         {std::cos(a), 0.1 * rho * std::sin(a), -10 * std::sin(a) / rho, std::cos(a)},
+         {1, 0.1 * L, 0, 1}},
+        {"rectangular pole faces",
+         0,
+         30 / 2.0,
+         30 / 2.0,
+         0,
+         true,
+         {1, 0.1 * rho * std::sin(a), 0, 1},
+         {1 - a * t, 0.1 * L, -10 * h * t * (2 - a * t), 1 - a * t}},
+        {"field index 1/2",
+         0.5,
+         0,
+         0,
+         0,
+         false,
+         {c, 0.1 * s / k, -10 * k * s, c},
+         {c, 0.1 * s / k, -10 * k * s, c}},
+        {"field index 1/2, tilted faces and fringe fields",
+         0.5,
+         10,
+         -5,
+         3,
+         true,
+         {1.0224702, 0.1023436, -0.9046725, 0.8874709},
+         {0.8533707, 0.1023436, -1.5321639, 0.9880732}},
+    };
+    for (const Case &e : cases) {
+        auto *d = new BLOCK_D(BLOCK::Dipole, nullptr, nullptr);
+        d->Radius = rho;
+        d->Angle = 30;
+        d->FieldIndex = e.n;
+        d->EntranceAngle = e.beta1;
+        d->ExitAngle = e.beta2;
+        d->HalfGap = e.halfGap;
+        d->EntranceFringe = d->ExitFringe = e.edges ? 1 : 0;
+        d->CalcMatrix(false);
+        OPTICAL_MATRIX &R = d->Maps.Own;
+        for (int plane = 0; plane < 2; ++plane) {
+            const int o = 2 * plane;
+            const double *want = plane == 0 ? e.x : e.y;
+            const char *name = plane == 0 ? " (x)" : " (y)";
+            EXPECT_NEAR(R(o, o), want[0], 1e-7) << e.name << name;
+            EXPECT_NEAR(R(o, o + 1), want[1], 1e-7) << e.name << name;
+            EXPECT_NEAR(R(o + 1, o), want[2], 1e-6) << e.name << name;
+            EXPECT_NEAR(R(o + 1, o + 1), want[3], 1e-7) << e.name << name;
+            EXPECT_NEAR(R(o, o) * R(o + 1, o + 1) - R(o, o + 1) * R(o + 1, o), 1, 1e-12) << e.name << name;
+        }
+        EXPECT_NEAR(R.Determinant(), 1, 1e-12) << e.name;
+    }
+}
+
 TEST_F(DipoleTest, PoleFaceCurvatureSecondOrder)
 {
     // A curved pole face adds, at second order, only the terms
