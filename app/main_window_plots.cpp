@@ -6,11 +6,14 @@
 
 #include "app/main_window_state.h"
 
+#include "core/distributions/paths.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
+#include "design/t_tw_dlg.h"
 #include "dialogs/nucleus/tcn_presure_dlg.h"
 #include "dialogs/nucleus/topt_charge_show_results_dlg.h"
+#include "files/global_state.h"
 #include "optics/block.h"
 #include "transmission/analysis/scan_settings.h"
 #include "transmission/charge_state_search.h"
@@ -110,6 +113,11 @@ void MainWindow::OptimumTargetWedge()
     *CurrentFragment = *SettingFragment;
     int secondary = 0, energyDependent = 0, charges = 1;
     if (MainCNopt_Return("Choose Fragment", secondary, energyDependent, charges) != 1) return;
+    if (!files.NoName) TargetWedgeLogFile = FileNameOfPath(files.ProjectFileName, 0) + "_TW.fit";
+    {
+        T_TW_Dlg settings(nullptr, charges == 1);
+        if (settings.exec() != 1) return;
+    }
     qDebug() << "OptimumTargetWedge";
     if (charges == 1) OptimizeChargeStateCombination(CurrentFragment, true);
 }

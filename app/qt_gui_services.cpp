@@ -1,5 +1,6 @@
 #include "app/qt_gui_services.h"
 
+#include "design/tshowchstoptim_dlg.h"
 #include "widgets/tmygauge.h"
 
 #include <QApplication>
@@ -68,4 +69,11 @@ ProgressGauge *QtGuiServices::NewProgressGauge()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return GuiServices::NewProgressGauge();
     return new TMyGauge(nullptr, QString(), nullptr, 0, 100);
+}
+
+void QtGuiServices::ShowChargeStateStatistics(const ChargeStateSetRecord &stats)
+{
+    auto *window = new TShowChStOptimDlg(nullptr, stats);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
 }

@@ -15,4 +15,7 @@ public:
     void OpenUrl(const QUrl &url) override;
     // A hidden TMyGauge without a parent.
     ProgressGauge *NewProgressGauge() override;
+    // The statistics window, without a parent, opened without waiting and
+    // deleted when it is closed.
+    void ShowChargeStateStatistics(const ChargeStateSetRecord &stats) override;
 };

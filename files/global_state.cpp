@@ -60,6 +60,7 @@ PlotDetectorSettings *PlotOptions = nullptr;
 DataFitRecord *DataFitSettings = nullptr;
 TargetWedgeRecord *TargetWedgeSettings = nullptr;
 QString RFOptLogFileName;
+QString TargetWedgeLogFile = "target_wedge.fit";
 int32_t RFOptLastMode = -1;
 RayFileSettings *CurrentRayFileSettings = nullptr;
 KeyChoice *KeyChoices[KeyChoiceCount] = {};

@@ -84,8 +84,10 @@ struct TargetWedgeRecord
     int32_t dP = 3;
     int32_t dN = 3;
     double coef0 = 1, coef1 = 1, coef2 = 0.1;
-    int32_t modeChoice = 0, modeSpare = 0; // choices of the optimisation dialog
-    int32_t listChoice = 0, listSpare = 0;
+    int32_t mode = 0;        // 0 target and wedge, 1 wedge and wedge
+    int32_t keepBlock = 0;   // 0 none, k the k-th enabled selecting block after the stripper
+    int32_t firstWedge = 0;  // among the enabled wedges in beam order, from 0; -1 none
+    int32_t secondWedge = 0; // the same
     int32_t PrimaryBeam = 1;
     int32_t WedgeAngle = 1;
     // Set together only while an RF-separator optimisation runs: the block
@@ -94,6 +96,9 @@ struct TargetWedgeRecord
     BLOCK *RFBlock = nullptr;
 };
 extern TargetWedgeRecord *TargetWedgeSettings; // from stage 1
+// Analysis log of the target-and-wedge optimisation ("target_wedge.fit" at
+// start; a relative name is taken in the working folder when used).
+extern QString TargetWedgeLogFile;
 // Output file of the RF-separator optimisation (the project's name with
 // "_RFopt.fit" by default), and the separator's tuning mode at the last
 // accepted optimisation settings (-1 at start).

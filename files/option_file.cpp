@@ -882,7 +882,7 @@ void ReadOptionsFile(const QString &path)
     ReadGroup(s, "DataTW", DataTWKeys());
     tw.SlitBlock = nullptr;
     tw.RFBlock = nullptr;
-    tw.modeChoice = tw.modeSpare = tw.listChoice = tw.listSpare = 0;
+    tw.mode = tw.keepBlock = tw.firstWedge = tw.secondWedge = 0;
 
     ReadGroup(s, "GammaDetector", GammaDetectorKeys());
     ReadGroup(s, "SecTarget", SecTargetKeys());

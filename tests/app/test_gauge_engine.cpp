@@ -1,6 +1,7 @@
 // The engine's charge-state enumeration with the program's real gauge: Cancel
 // in the gauge, confirmed, stops the enumeration at its next step.
 #include "app/qt_gui_services.h"
+#include "design/tshowchstoptim_dlg.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/run_control.h"
 #include "gui_test_support.h"
@@ -9,6 +10,9 @@
 
 #include "tests/transmission/driver_fixture.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -76,6 +80,42 @@ TEST_F(GaugeEngineTest, CancelInTheRealGaugeStopsTheChargeStateEnumeration)
     EXPECT_LT(cancelled.visited, whole.visited);
     ReleaseChargeStateSetRecord(whole);
     ReleaseChargeStateSetRecord(cancelled);
+    InstallGuiServices(&gui);
+}
+
+// In the debugging mode a charge-state run opens the statistics window
+// without waiting, once, and turns the mode off; the window keeps its
+// numbers after the run has freed its record.
+TEST_F(GaugeEngineTest, DebuggingModeShowsTheStatisticsOfOneRun)
+{
+    TwoChargeStagesForNeon();
+    OptionsRecord->ChargeStateMode = 1;
+    OptionsRecord->ShowChargeStateOptimum = 1;
+    InstallGuiServices(&qt);
+    auto windows = [] {
+        QList<TShowChStOptimDlg *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<TShowChStOptimDlg *>(w); found && found->isVisible()) shown << found;
+        return shown;
+    };
+    TransmitFragment(nullptr, 0, false);
+    ASSERT_EQ(windows().size(), 1);
+    EXPECT_EQ(OptionsRecord->ShowChargeStateOptimum, 0);
+    TShowChStOptimDlg *window = windows().front();
+    EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    // The counts are the run's, not the form's placeholders: they add up to all.
+    auto count = [window](const char *name) { return window->findChild<QLabel *>(name)->text().toInt(); };
+    EXPECT_GT(count("label_CSO_ALL"), 0);
+    EXPECT_EQ(count("label_CSO_GOOD") + count("label_CSO_LAST") + count("label_CSO_ZERO") + count("label_CSO_OPTIM"),
+              count("label_CSO_ALL"));
+    EXPECT_EQ(window->findChild<QLabel *>("label_CSO_STAT_NUCLEUS")->text(),
+              QString::fromLatin1(CurrentFragment->GetName(10)));
+    TransmitFragment(nullptr, 0, false);
+    EXPECT_EQ(windows().size(), 1);
+    QPointer<TShowChStOptimDlg> closing(window);
+    window->findChild<QPushButton *>("pbOk")->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
     InstallGuiServices(&gui);
 }
 

@@ -682,7 +682,7 @@ TEST_F(OptionFileTest, StepsBetweenKeys)
     ChannelSwitches[5] = 1; // d
     TargetWedgeSettings->T_lower = 1;
     TargetWedgeSettings->W2_upper = 2;
-    TargetWedgeSettings->modeChoice = 3;
+    TargetWedgeSettings->mode = 3;
     TargetWedgeSettings->SlitBlock = TargetBlock;
     CurrentRayFileSettings->order[3] = 9;
     WriteText("a.wopt", "[Evaporation]\nCalculateAblation=0\nCreateCSreferences=1\nd=0\n"
@@ -699,7 +699,7 @@ TEST_F(OptionFileTest, StepsBetweenKeys)
     EXPECT_DOUBLE_EQ(TargetWedgeSettings->T_lower, -777);
     EXPECT_DOUBLE_EQ(TargetWedgeSettings->W2_upper, -777);
     EXPECT_EQ(TargetWedgeSettings->T_N, 5);
-    EXPECT_EQ(TargetWedgeSettings->modeChoice, 0);
+    EXPECT_EQ(TargetWedgeSettings->mode, 0);
     EXPECT_EQ(TargetWedgeSettings->SlitBlock, nullptr);
     for (int i = 0; i < 15; ++i) EXPECT_EQ(CurrentRayFileSettings->order[i], i);
 
