@@ -97,6 +97,11 @@
 //                            dialog for 40Ar from the 48Ca beam (also
 //                            _on_screen), and prefragment_excitation_plot.png
 //                            its comparison against the prefragment mass
+//   OUTDIR/target_wedge_settings.png  the target-and-wedge optimisation
+//                            settings (also _on_screen), and
+//                            target_wedge_settings_two_wedges.png in the
+//                            "Wedge & Wedge" mode; charge_state_statistics.png
+//                            the charge-state optimisation statistics
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -108,9 +113,11 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "design/q5800printout_dlg.h"
+#include "design/t_tw_dlg.h"
 #include "design/tdatafit_dlg.h"
 #include "design/tdatafitminimization_dlg.h"
 #include "design/topticfitsettings_dlg.h"
+#include "design/tshowchstoptim_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
 #include "dialogs/blocks/rf/tkicker_dlg.h"
@@ -146,6 +153,7 @@
 #include "dialogs/nucleus/tcs_dlg.h"
 #include "evaporation/csev_dialogs.h"
 #include "files/global_state.h"
+#include "matter/global/charge_exchange.h"
 #include "montecarlo/mc_input_dialogs.h"
 #include "montecarlo/tcn_mc_dlg.h"
 #include "montecarlo/tcn_mc_file_dlg.h"
@@ -657,6 +665,39 @@ bool SeparatorAndCompensatingPictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
+// The target-and-wedge optimisation settings in both modes, on the chain
+// with a second wedge added behind the last block (taken away after), alone
+// and over the main window; and the charge-state statistics window of
+// 1000 combinations (700 good, 200 lost in the last block, 100 removed).
+bool TargetWedgePictures(MainWindow &window, const QString &folder)
+{
+    bool ok = true;
+    BLOCK *added = MakeBlock(BLOCK::Wedge, "Wedge 2", LastBlock);
+    const TargetWedgeRecord saved = *TargetWedgeSettings;
+    {
+        T_TW_Dlg dialog(nullptr, false);
+        dialog.show();
+        ok = Save(dialog, folder + "/target_wedge_settings.png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/target_wedge_settings_on_screen.png") && ok;
+        dialog.findChild<QComboBox *>("cmb_TW_WEDGE2_COMBO")->setCurrentIndex(1);
+        dialog.findChild<QRadioButton *>("rB_WW")->click();
+        ok = Save(dialog, folder + "/target_wedge_settings_two_wedges.png") && ok;
+        dialog.CmCancel();
+    }
+    *TargetWedgeSettings = saved;
+    delete added;
+
+    ChargeStateSetRecord stats;
+    stats.visited = 1000;
+    stats.stored = 700;
+    stats.failed = 200;
+    stats.skipped = 100;
+    TShowChStOptimDlg statistics(nullptr, stats);
+    statistics.show();
+    ok = Save(statistics, folder + "/charge_state_statistics.png") && ok;
+    return ok;
+}
+
 // The electrostatic deflector's editor opened by the block-edit command on
 // the chain's first deflector (one is added behind the last block, and taken
 // away after, when the chain has none), alone and over the main window, and
@@ -873,6 +914,7 @@ int main(int argc, char **argv)
 
         ok = DipoleSubDialogPictures(window, folder) && ok;
         ok = DeflectorAndMagnetPictures(window, folder) && ok;
+        ok = TargetWedgePictures(window, folder) && ok;
         // The beam dialog as a click on the energy cell of the beam summary
         // opens it, switched to cm, with x and y drawn as a correlated pair;
         // cancelled, so the beam and its records stay as they were.
