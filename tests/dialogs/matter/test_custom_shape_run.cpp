@@ -141,7 +141,8 @@ TEST_F(CustomRunTest, AchromaticPointsMeetTheReferencePosition)
     ASSERT_TRUE(run->centreTransmitted);
     const distribution &X = *run->results[CustomShapeRun::MeanX];
     for (int i = 0; i <= X.n; ++i) {
-        if (Inside(*record, X.Abscissa(i))) EXPECT_NEAR(X.values[i], run->refPosition, 0.05) << X.Abscissa(i);
+        if (!Inside(*record, X.Abscissa(i))) continue;
+        EXPECT_NEAR(X.values[i], run->refPosition, 0.05) << X.Abscissa(i);
     }
     std::printf("achromatic: %.3f mrad at X = 0, formula %.3f mrad\n", run->AngleAtZero(), record->AchromaticFormula);
     // The rebuilt profile: micrometres, a flat foil of the minimum thickness

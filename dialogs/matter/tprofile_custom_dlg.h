@@ -1,0 +1,107 @@
+// The custom-shape degrader of a wedge block: a plate whose thickness is
+// chosen point by point across the dispersive plane so that every part of
+// the beam reaches the focal plane at the same position (achromatic) or with
+// the same energy (monochromatic), or shaped by a polynomial of the position.
+// The dialog calculates, plots and fits the shape, makes it the wedge's
+// current profile, kept inside the project or in a ".custom" file, and hands
+// it with the polynomial to the wedge on OK.
+#pragma once
+
+#include "dialogs/matter/tprofile_base_dlg.h"
+#include "optics/block_wedge.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class CustomShapeRun;
+class QLabel;
+class QLineEdit;
+class TListWinString;
+
+namespace Ui {
+class TProfileCustomDlg;
+}
+
+class TProfileCustomDlg : public TProfileBaseDlg
+{
+    Q_OBJECT
+
+public:
+    TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *wedgeDlg);
+    ~TProfileCustomDlg() override;
+
+    // The dialog's working values, read by the tests.
+    int customMode = 0; // 0 achromatic, 1 monochromatic, 2 polynomial, 3 current profile
+    int modeItemCount = 3;
+    bool profileLoaded = false;
+    bool calcEnergies = true;
+    double profileX0 = 150;  // mm from the start of the profile to the axis
+    double profileL = 300;   // mm
+    double profileE0 = 0;    // micrometres: the wedge's thickness at the opening
+    double profileTotal = 0; // micrometres, of the working profile
+    double profileAngle = -777;
+    ProfilePolynom polynom;
+    double fitLeft = -30, fitRight = 40;
+    std::unique_ptr<DegraderProfile> currentProfile;
+    std::unique_ptr<DegraderProfile> workProfile;
+    QString profileFile;
+    // The results of the last calculation (null before one).
+    const CustomShapeRun *Results() const { return run.get(); }
+    // The last profile plot and fit report (null once closed).
+    TGraph *ProfilePlot() const { return profilePlot; }
+    TListWinString *FitReport() const { return fitReport; }
+    // The slope angle at X = 0 of the results (mrad); -777 without.
+    double AngleAtZero() const;
+    // Evaluates the working profile at the focal plane: 1 done, -1 zero
+    // thickness (modes 0, 1), -2 no profile, -3 no block chosen, -4 the
+    // wedge's block not found, -7 the block lies after a Faraday cup, -8 no block.
+    int EvaluateProfile();
+
+public slots:
+    void ShowProfileMode() override;
+    void CmOk() override;
+    void CmCancel() override;
+    void CmHelp() override;
+    void CmPlot();
+    void CmCalc();
+    void CmLoad();
+    void CmSave();
+    void CmSee();
+    void CmErase();
+    void CmComments();
+    void CmRB_keep();
+    void CmMakeCurrent();
+    void CmBrowseAttached();
+    void ValidX0();
+    void ValidL();
+    void ValidMode(int);
+    void ValidMode();
+    void ValidPolynomOrder();
+    void CmPolynomFit();
+
+private:
+    bool Defined(const DegraderProfile *profile) const;
+    void TakeProfileNumbers();
+    void AddCurrentItem();
+    void ChooseCurrentProfile();
+    void ShowCoefficients();
+    void PolynomialShape();
+    // The evaluation block named by the wedge, with the formula angles for
+    // it; null after the box (code -3 or -4).
+    BLOCK *CheckedBlock(int &code);
+    // A run on the wedge, prepared as both calculations need it.
+    std::unique_ptr<CustomShapeRun> NewRun(BLOCK *evaluation);
+    QString ResolvedProfileFile() const;
+    QString AskProfileFile(bool save);
+    double WedgeThickness(int unit) const;
+
+    Ui::TProfileCustomDlg *form;
+    QLineEdit *coefEdit[5] = {};
+    QLabel *coefLabel[5] = {};
+    QLabel *coefUnit[5] = {};
+    std::unique_ptr<CustomShapeRun> run;
+    QPointer<TGraph> profilePlot;
+    QPointer<TListWinString> fitReport;
+};
