@@ -163,6 +163,11 @@ bool TProfileCustomDlg::Defined(const DegraderProfile *profile) const
     return profile && profile->Thickness && profile->Tangent;
 }
 
+TListWinString *TProfileCustomDlg::FitReport() const
+{
+    return fitReport;
+}
+
 double TProfileCustomDlg::AngleAtZero() const
 {
     return run ? run->AngleAtZero() : -777;

@@ -51,7 +51,7 @@ public:
     const CustomShapeRun *Results() const { return run.get(); }
     // The last profile plot and fit report (null once closed).
     TGraph *ProfilePlot() const { return profilePlot; }
-    TListWinString *FitReport() const { return fitReport; }
+    TListWinString *FitReport() const;
     // The slope angle at X = 0 of the results (mrad); -777 without.
     double AngleAtZero() const;
     // Evaluates the working profile at the focal plane: 1 done, -1 zero
