@@ -11,38 +11,30 @@
 #include "optics/block_wedge.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
-#include "widgets/list_windows.h"
 
 #include "ui_tprofile_base_dlg.h"
 #include "ui_tprofile_curved_dlg.h"
 
+#include <QComboBox>
 #include <QDateTime>
-#include <QDir>
 #include <QDoubleValidator>
-#include <QFileDialog>
 #include <QIcon>
-#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-const char *const NoAttachedFile = "no attached file!";
-const char *const ModeNames[4] = {"Achromatic", "Monochromatic", "User-defined", "Current profile"};
-
-// The degrader folder, or the current folder when it does not exist.
-QString StartFolder()
-{
-    return !DegraderFolder.isEmpty() && QDir(DegraderFolder).exists() ? DegraderFolder : QDir::currentPath();
-}
-
-const char *const ProfileFilter = "Curved profile (*.degra);;All files (*.*)";
+const char *const ModeNames[3] = {"Achromatic", "Monochromatic", "User-defined"};
 
 } // namespace
 
 TProfileCurvedDlg::TProfileCurvedDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
-    : TProfileBaseDlg(parent, record, 1), profileFile(NoAttachedFile), form(new Ui::TProfileCurvedDlg)
+    : TProfileFileDlg(parent, record, 1, 0), form(new Ui::TProfileCurvedDlg)
 {
     ready = false;
     state = 0;
@@ -53,8 +45,6 @@ TProfileCurvedDlg::TProfileCurvedDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
     PlacePanelOver(form->widget_wedge);
 
     keepInside = wedge->CurvedInternal == 1;
-    currentProfile = std::make_unique<DegraderProfile>(0);
-    workProfile = std::make_unique<DegraderProfile>(0);
     if (wedge->HasCurvedProfile()) {
         currentProfile->Assign(*wedge->CurvedProfile);
         workProfile->Assign(*wedge->CurvedProfile);
@@ -90,7 +80,7 @@ TProfileCurvedDlg::TProfileCurvedDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
         profileFile = QString::fromLocal8Bit(wedge->ProfileFileName);
     if (Defined(currentProfile.get())) {
         curvedMode = 3;
-        TakeOverProfile();
+        TakeProfileNumbers();
         AddCurrentItem();
     }
     form->cmb_curved->setCurrentIndex(curvedMode);
@@ -108,22 +98,17 @@ TProfileCurvedDlg::~TProfileCurvedDlg()
     delete form;
 }
 
-bool TProfileCurvedDlg::Defined(const DegraderProfile *profile) const
+QComboBox *TProfileCurvedDlg::ModeBox() const
 {
-    return profile && profile->Height && profile->Thickness && profile->Tangent;
+    return form->cmb_curved;
 }
 
-void TProfileCurvedDlg::AddCurrentItem()
+QRadioButton *TProfileCurvedDlg::InsideButton() const
 {
-    if (modeItemCount == 4) return;
-    const bool wasReady = ready;
-    ready = false;
-    form->cmb_curved->addItem(ModeNames[3]);
-    ready = wasReady;
-    modeItemCount = 4;
+    return form->rB_curved_wavo;
 }
 
-void TProfileCurvedDlg::TakeOverProfile()
+void TProfileCurvedDlg::TakeProfileNumbers()
 {
     if (!Defined(workProfile.get())) return;
     workProfile->ScaleToThickness(wedge->material ? wedge->material->Thickness(2) : 0);
@@ -158,7 +143,7 @@ void TProfileCurvedDlg::ShowProfileMode()
         form->edit_curved_X0->setReadOnly(true);
         form->edit_curved_L->setReadOnly(true);
         ready = false;
-        TakeOverProfile();
+        TakeProfileNumbers();
         form->edit_curved_X0->setText(numberZero(profileX0, 'f', 4));
         form->edit_curved_L->setText(numberZero(profileL, 'f', 4));
         form->label_curved_h->setText(numberZero(profileH, 'f', 2));
@@ -365,133 +350,7 @@ void TProfileCurvedDlg::CmMakeCurrent()
                              .toLatin1()
                              .constData());
     p.StoreHeaderLine(6, "comments here: ");
-    if (keepInside) {
-        currentProfile->Assign(p);
-    } else {
-        CmSave();
-        if (!profileLoaded) return;
-        currentProfile->Assign(p);
-        currentProfile->Write(ResolvedProfileFile());
-        StripBaseDirectory(profileFile, DegraderFolder);
-    }
-    ChooseCurrentProfile();
-}
-
-void TProfileCurvedDlg::ChooseCurrentProfile()
-{
-    AddCurrentItem();
-    const bool wasReady = ready;
-    ready = false;
-    form->cmb_curved->setCurrentIndex(3);
-    ready = wasReady;
-    if (ready) ValidMode();
-}
-
-QString TProfileCurvedDlg::ResolvedProfileFile() const
-{
-    QString path = profileFile;
-    MakeAbsolutePath(path, DegraderFolder);
-    return path;
-}
-
-// ---------------------------------------------------------------------------
-// Files and the current profile
-
-QString TProfileCurvedDlg::AskProfileFile(bool save)
-{
-    const QString name = save ? QFileDialog::getSaveFileName(this, "Save", StartFolder(), ProfileFilter)
-                              : QFileDialog::getOpenFileName(this, "Open", StartFolder(), ProfileFilter);
-    if (name.isEmpty())
-        profileLoaded = false;
-    else
-        profileFile = name;
-    return name;
-}
-
-void TProfileCurvedDlg::CmLoad()
-{
-    const QString name = AskProfileFile(false);
-    if (name.isEmpty()) return;
-    auto read = std::make_unique<DegraderProfile>(0);
-    const int code = read->Read(name);
-    if (code == 1) {
-        profileLoaded = true;
-        currentProfile = std::move(read);
-        currentProfile->ScaleToThickness(wedge->material ? wedge->material->Thickness(2) : 0);
-        workProfile->Assign(*currentProfile);
-        TakeOverProfile();
-        ChooseCurrentProfile();
-    } else if (code < -2) {
-        Gui().ShowMessage(MessageKind::Critical, QString("Error=%1").arg(code),
-                          "Please send this error value\nand attach the degrader file\nto WAVO developers.");
-        CmErase();
-    }
-}
-
-void TProfileCurvedDlg::CmSave()
-{
-    const QString name = AskProfileFile(true);
-    if (name.isEmpty()) return;
-    profileLoaded = true;
-    if (Defined(currentProfile.get())) currentProfile->Write(name);
-}
-
-void TProfileCurvedDlg::CmSee()
-{
-    const QString text = StripHtmlTags(currentProfile->ToText());
-    auto *window = new TListWinString(nullptr, "Current degrader profile", &text, 0);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->open();
-}
-
-void TProfileCurvedDlg::CmErase()
-{
-    currentProfile->Clear();
-    if (!keepInside) profileFile = NoAttachedFile;
-    if (modeItemCount == 4) {
-        const bool wasChosen = form->cmb_curved->currentIndex() == 3;
-        const bool wasReady = ready;
-        ready = false;
-        if (wasChosen) form->cmb_curved->setCurrentIndex(0);
-        form->cmb_curved->removeItem(3);
-        ready = wasReady;
-        modeItemCount = 3;
-        if (wasChosen) {
-            curvedMode = 0;
-            if (ready) ValidMode();
-            return;
-        }
-    }
-    ShowProfileMode();
-}
-
-void TProfileCurvedDlg::CmComments()
-{
-    const char *line = currentProfile->HeaderLine(6);
-    if (!line) return;
-    bool ok = false;
-    const QString text = QInputDialog::getMultiLineText(this, "Comments", "Comments of the current profile",
-                                                        QString::fromLocal8Bit(line), &ok);
-    if (!ok) return;
-    currentProfile->StoreHeaderLine(6, text.toLocal8Bit().constData());
-    if (!keepInside && !profileFile.contains(NoAttachedFile, Qt::CaseInsensitive))
-        currentProfile->Write(ResolvedProfileFile());
-}
-
-void TProfileCurvedDlg::CmRB_keep()
-{
-    if (!ready) return;
-    keepInside = form->rB_curved_wavo->isChecked();
-    if (keepInside)
-        CmErase();
-    else
-        CmBrowseAttached();
-}
-
-void TProfileCurvedDlg::CmBrowseAttached()
-{
-    CmLoad();
-    if (!profileLoaded) CmErase();
+    KeepWorkingProfile();
 }
 
 // ---------------------------------------------------------------------------
@@ -499,20 +358,7 @@ void TProfileCurvedDlg::CmBrowseAttached()
 
 void TProfileCurvedDlg::CmOk()
 {
-    if (Defined(currentProfile.get())) {
-        if (!wedge->CurvedProfile) wedge->CurvedProfile = std::make_unique<DegraderProfile>(0);
-        wedge->CurvedProfile->Assign(*currentProfile);
-    } else {
-        wedge->CurvedProfile.reset();
-    }
-    wedge->CurvedInternal = keepInside ? 1 : 0;
-    if (keepInside) {
-        wedge->SetProfileFileName(nullptr);
-    } else {
-        QString relative = profileFile;
-        StripBaseDirectory(relative, DegraderFolder);
-        wedge->SetProfileFileName(relative.toLocal8Bit().constData());
-    }
+    HandToWedge(wedge->CurvedProfile, wedge->CurvedInternal, &BLOCK_Wedge::SetProfileFileName);
     TProfileBaseDlg::CmOk();
 }
 

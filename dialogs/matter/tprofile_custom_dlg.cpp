@@ -22,11 +22,8 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QDateTime>
-#include <QDir>
 #include <QDoubleValidator>
-#include <QFileDialog>
 #include <QIcon>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,20 +38,13 @@
 
 namespace {
 
-const char *const NoAttachedFile = "no attached file!";
-const char *const ModeNames[4] = {"Achromatic", "Monochromatic", "Polynomial", "Current profile"};
-const char *const ProfileFilter = "Custom profile (*.custom);;All files (*.*)";
+const char *const ModeNames[3] = {"Achromatic", "Monochromatic", "Polynomial"};
 const char *const NegativeText = "The shape has been changed! \ndue to negative thickness";
-
-QString StartFolder()
-{
-    return !DegraderFolder.isEmpty() && QDir(DegraderFolder).exists() ? DegraderFolder : QDir::currentPath();
-}
 
 } // namespace
 
 TProfileCustomDlg::TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
-    : TProfileBaseDlg(parent, record, 2), profileFile(NoAttachedFile), form(new Ui::TProfileCustomDlg)
+    : TProfileFileDlg(parent, record, 2, 1), form(new Ui::TProfileCustomDlg)
 {
     ready = false;
     for (double &c : polynom.coef) c = 0;
@@ -78,8 +68,6 @@ TProfileCustomDlg::TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
 
     polynom.Assign(wedge->Polynom);
     keepInside = wedge->CustomInternal == 1;
-    currentProfile = std::make_unique<DegraderProfile>(1);
-    workProfile = std::make_unique<DegraderProfile>(1);
     if (wedge->CustomProfile) {
         currentProfile->Assign(*wedge->CustomProfile);
         workProfile->Assign(*wedge->CustomProfile);
@@ -158,9 +146,14 @@ double TProfileCustomDlg::WedgeThickness(int unit) const
     return wedge->material ? wedge->material->Thickness(unit) : 0;
 }
 
-bool TProfileCustomDlg::Defined(const DegraderProfile *profile) const
+QComboBox *TProfileCustomDlg::ModeBox() const
 {
-    return profile && profile->Thickness && profile->Tangent;
+    return form->cmb_Curved;
+}
+
+QRadioButton *TProfileCustomDlg::InsideButton() const
+{
+    return form->rB_curved_wavo;
 }
 
 TListWinString *TProfileCustomDlg::FitReport() const
@@ -180,14 +173,6 @@ void TProfileCustomDlg::ShowCoefficients()
     for (int k = 0; k < 5; ++k)
         if (coefEdit[k]) coefEdit[k]->setText(numberZero(polynom.coef[k], 'e', 4));
     ready = wasReady;
-}
-
-void TProfileCustomDlg::AddCurrentItem()
-{
-    if (modeItemCount == 4) return;
-    const QSignalBlocker quiet(form->cmb_Curved);
-    form->cmb_Curved->addItem(ModeNames[3]);
-    modeItemCount = 4;
 }
 
 void TProfileCustomDlg::TakeProfileNumbers()
@@ -593,129 +578,7 @@ void TProfileCustomDlg::CmMakeCurrent()
     store(4, "NP      X0      L       E0 (as it was created)");
     store(5, QString::asprintf("%-7d %-7.2f %-7.2f %-7.2f", p.Thickness->n, profileX0, profileL, profileTotal));
     store(6, "comments here: ");
-    if (keepInside) {
-        currentProfile->Assign(p);
-    } else {
-        CmSave();
-        if (!profileLoaded) return;
-        currentProfile->Assign(p);
-        currentProfile->Write(ResolvedProfileFile());
-        StripBaseDirectory(profileFile, DegraderFolder);
-    }
-    ChooseCurrentProfile();
-}
-
-void TProfileCustomDlg::ChooseCurrentProfile()
-{
-    AddCurrentItem();
-    {
-        const QSignalBlocker quiet(form->cmb_Curved);
-        form->cmb_Curved->setCurrentIndex(3);
-    }
-    if (ready) ValidMode();
-}
-
-QString TProfileCustomDlg::ResolvedProfileFile() const
-{
-    QString path = profileFile;
-    MakeAbsolutePath(path, DegraderFolder);
-    return path;
-}
-
-QString TProfileCustomDlg::AskProfileFile(bool save)
-{
-    const QString name = save ? QFileDialog::getSaveFileName(this, "Save", StartFolder(), ProfileFilter)
-                              : QFileDialog::getOpenFileName(this, "Open", StartFolder(), ProfileFilter);
-    if (name.isEmpty())
-        profileLoaded = false;
-    else
-        profileFile = name;
-    return name;
-}
-
-void TProfileCustomDlg::CmLoad()
-{
-    const QString name = AskProfileFile(false);
-    if (name.isEmpty()) return;
-    auto read = std::make_unique<DegraderProfile>(1);
-    const int code = read->Read(name);
-    if (code == 1) {
-        profileLoaded = true;
-        currentProfile = std::move(read);
-        currentProfile->ScaleToThickness(WedgeThickness(2));
-        workProfile->Assign(*currentProfile);
-        TakeProfileNumbers();
-        ChooseCurrentProfile();
-    } else if (code < -2) {
-        Gui().ShowMessage(MessageKind::Critical, QString("Error=%1").arg(code),
-                          "Please send this error value\nand attach the degrader file\nto WAVO developers.");
-        CmErase();
-    }
-}
-
-void TProfileCustomDlg::CmSave()
-{
-    const QString name = AskProfileFile(true);
-    if (name.isEmpty()) return;
-    profileLoaded = true;
-    if (Defined(currentProfile.get())) currentProfile->Write(name);
-}
-
-void TProfileCustomDlg::CmSee()
-{
-    const QString text = StripHtmlTags(currentProfile->ToText());
-    auto *window = new TListWinString(nullptr, "Current degrader profile", &text, 0);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->open();
-}
-
-void TProfileCustomDlg::CmErase()
-{
-    currentProfile->Clear();
-    profileAngle = -777;
-    if (!keepInside) profileFile = NoAttachedFile;
-    if (modeItemCount == 4) {
-        const bool wasChosen = form->cmb_Curved->currentIndex() == 3;
-        {
-            const QSignalBlocker quiet(form->cmb_Curved);
-            if (wasChosen) form->cmb_Curved->setCurrentIndex(0);
-            form->cmb_Curved->removeItem(3);
-        }
-        modeItemCount = 3;
-        if (ready) {
-            ValidMode();
-            return;
-        }
-    }
-    ShowProfileMode();
-}
-
-void TProfileCustomDlg::CmComments()
-{
-    const char *line = currentProfile->HeaderLine(6);
-    if (!line) return;
-    bool ok = false;
-    const QString text = QInputDialog::getMultiLineText(this, "Comments", "Comments of the current profile",
-                                                        QString::fromLocal8Bit(line), &ok);
-    if (!ok) return;
-    currentProfile->StoreHeaderLine(6, text.toLocal8Bit().constData());
-    if (!keepInside && profileFile != NoAttachedFile) currentProfile->Write(ResolvedProfileFile());
-}
-
-void TProfileCustomDlg::CmRB_keep()
-{
-    if (!ready) return;
-    keepInside = form->rB_curved_wavo->isChecked();
-    if (keepInside)
-        CmErase();
-    else
-        CmBrowseAttached();
-}
-
-void TProfileCustomDlg::CmBrowseAttached()
-{
-    CmLoad();
-    if (!profileLoaded) CmErase();
+    KeepWorkingProfile();
 }
 
 // ---------------------------------------------------------------------------
@@ -723,23 +586,8 @@ void TProfileCustomDlg::CmBrowseAttached()
 
 void TProfileCustomDlg::CmOk()
 {
-    if (!Defined(currentProfile.get())) {
-        wedge->CustomProfile.reset();
-    } else {
-        if (!wedge->CustomProfile) wedge->CustomProfile = std::make_unique<DegraderProfile>(1);
-        wedge->CustomProfile->Assign(*currentProfile);
-    }
+    HandToWedge(wedge->CustomProfile, wedge->CustomInternal, &BLOCK_Wedge::SetCustomFileName);
     wedge->Polynom.Assign(polynom);
-    wedge->CustomInternal = keepInside ? 1 : 0;
-    if (keepInside) {
-        wedge->SetCustomFileName(nullptr);
-    } else if (profileFile == NoAttachedFile) {
-        wedge->SetCustomFileName(nullptr);
-    } else {
-        QString relative = profileFile;
-        StripBaseDirectory(relative, DegraderFolder);
-        wedge->SetCustomFileName(relative.toLocal8Bit().constData());
-    }
     TProfileBaseDlg::CmOk();
 }
 

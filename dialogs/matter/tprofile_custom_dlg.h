@@ -7,7 +7,7 @@
 // it with the polynomial to the wedge on OK.
 #pragma once
 
-#include "dialogs/matter/tprofile_base_dlg.h"
+#include "dialogs/matter/tprofile_file_dlg.h"
 #include "optics/block_wedge.h"
 
 #include <QPointer>
@@ -24,7 +24,7 @@ namespace Ui {
 class TProfileCustomDlg;
 }
 
-class TProfileCustomDlg : public TProfileBaseDlg
+class TProfileCustomDlg : public TProfileFileDlg
 {
     Q_OBJECT
 
@@ -34,8 +34,6 @@ public:
 
     // The dialog's working values, read by the tests.
     int customMode = 0; // 0 achromatic, 1 monochromatic, 2 polynomial, 3 current profile
-    int modeItemCount = 3;
-    bool profileLoaded = false;
     bool calcEnergies = true;
     double profileX0 = 150;  // mm from the start of the profile to the axis
     double profileL = 300;   // mm
@@ -44,9 +42,6 @@ public:
     double profileAngle = -777;
     ProfilePolynom polynom;
     double fitLeft = -30, fitRight = 40;
-    std::unique_ptr<DegraderProfile> currentProfile;
-    std::unique_ptr<DegraderProfile> workProfile;
-    QString profileFile;
     // The results of the last calculation (null before one).
     const CustomShapeRun *Results() const { return run.get(); }
     // The last profile plot and fit report (null once closed).
@@ -66,26 +61,21 @@ public slots:
     void CmHelp() override;
     void CmPlot();
     void CmCalc();
-    void CmLoad();
-    void CmSave();
-    void CmSee();
-    void CmErase();
-    void CmComments();
-    void CmRB_keep();
     void CmMakeCurrent();
-    void CmBrowseAttached();
     void ValidX0();
     void ValidL();
     void ValidMode(int);
-    void ValidMode();
+    void ValidMode() override;
     void ValidPolynomOrder();
     void CmPolynomFit();
 
+protected:
+    QComboBox *ModeBox() const override;
+    QRadioButton *InsideButton() const override;
+    void TakeProfileNumbers() override;
+    void ProfileErased() override { profileAngle = -777; }
+
 private:
-    bool Defined(const DegraderProfile *profile) const;
-    void TakeProfileNumbers();
-    void AddCurrentItem();
-    void ChooseCurrentProfile();
     void ShowCoefficients();
     void PolynomialShape();
     // The evaluation block named by the wedge, with the formula angles for
@@ -93,8 +83,6 @@ private:
     BLOCK *CheckedBlock(int &code);
     // A run on the wedge, prepared as both calculations need it.
     std::unique_ptr<CustomShapeRun> NewRun(BLOCK *evaluation);
-    QString ResolvedProfileFile() const;
-    QString AskProfileFile(bool save);
     double WedgeThickness(int unit) const;
 
     Ui::TProfileCustomDlg *form;

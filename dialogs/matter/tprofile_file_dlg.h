@@ -1,0 +1,75 @@
+// The degrader-profile dialogs that keep a tabulated profile of their own
+// (the curved and the custom-shape dialogs): a working profile that the
+// calculations fill and a current profile that OK hands to the wedge, kept
+// inside the project or in an attached profile file, with loading, saving,
+// viewing, erasing and commenting it, and the "Current profile" mode that
+// exists while the mode box holds its fourth item.
+#pragma once
+
+#include "dialogs/matter/tprofile_base_dlg.h"
+#include "optics/block_wedge.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QComboBox;
+class QRadioButton;
+
+class TProfileFileDlg : public TProfileBaseDlg
+{
+    Q_OBJECT
+
+public:
+    // custom: 0 curved profiles (".degra"), 1 custom shapes (".custom").
+    TProfileFileDlg(QWidget *parent, BLOCK_Wedge_Dlg *wedgeDlg, int variant, int custom);
+    ~TProfileFileDlg() override;
+
+    static const char *const NoAttachedFile;
+
+    int modeItemCount = 3;
+    bool profileLoaded = false;
+    std::unique_ptr<DegraderProfile> currentProfile;
+    std::unique_ptr<DegraderProfile> workProfile;
+    QString profileFile;
+
+public slots:
+    virtual void ValidMode() = 0;
+    void CmLoad();
+    void CmSave();
+    void CmSee();
+    void CmErase();
+    void CmComments();
+    void CmRB_keep();
+    void CmBrowseAttached();
+
+protected:
+    // The subclass's mode box and its "Inside WAVO++ file" button.
+    virtual QComboBox *ModeBox() const = 0;
+    virtual QRadioButton *InsideButton() const = 0;
+    // The working profile normalized to the wedge, and its numbers taken.
+    virtual void TakeProfileNumbers() = 0;
+    // After the current profile was cleared.
+    virtual void ProfileErased() {}
+
+    bool Defined(const DegraderProfile *profile) const;
+    void AddCurrentItem();
+    // The mode "Current profile", added when missing, chosen.
+    void ChooseCurrentProfile();
+    QString ResolvedProfileFile() const;
+    // Makes the working profile current: kept inside, or written to the
+    // attached file after the save dialog (false when no file was chosen).
+    bool KeepWorkingProfile();
+    // OK's part: the current profile (none: the wedge's is removed) into
+    // slot, the keep mode into internal and the attached file's name,
+    // relative to the degrader folder, through setName.
+    void HandToWedge(std::unique_ptr<DegraderProfile> &slot, int32_t &internal,
+                     void (BLOCK_Wedge::*setName)(const char *));
+
+private:
+    // The open (save: the save) file dialog in the degrader folder; a chosen
+    // name becomes the profile file, none clears profileLoaded.
+    QString AskProfileFile(bool save);
+    int custom;
+};
