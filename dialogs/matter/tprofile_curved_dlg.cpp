@@ -40,6 +40,8 @@ TProfileCurvedDlg::TProfileCurvedDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
     state = 0;
     profileLoaded = false;
     form->setupUi(this);
+    edit_X0 = form->edit_curved_X0;
+    edit_L = form->edit_curved_L;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlacePanelOver(form->widget_wedge);
@@ -54,10 +56,10 @@ TProfileCurvedDlg::TProfileCurvedDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
 
     form->edit_curved_X0->setValidator(new QDoubleValidator(-1000, 1000, 4, form->edit_curved_X0));
     form->edit_curved_L->setValidator(new QDoubleValidator(0, 1000, 4, form->edit_curved_L));
-    connect(form->edit_curved_X0, &QLineEdit::textChanged, this, &TProfileCurvedDlg::ValidX0);
-    connect(form->edit_curved_L, &QLineEdit::textChanged, this, &TProfileCurvedDlg::ValidL);
+    connect(form->edit_curved_X0, &QLineEdit::textChanged, this, &TProfileFileDlg::ValidX0);
+    connect(form->edit_curved_L, &QLineEdit::textChanged, this, &TProfileFileDlg::ValidL);
     connect(form->cmb_curved, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            QOverload<int>::of(&TProfileCurvedDlg::ValidMode));
+            QOverload<int>::of(&TProfileFileDlg::ValidMode));
     connect(form->rB_curved_wavo, &QRadioButton::clicked, this, &TProfileCurvedDlg::CmRB_keep);
     connect(form->rB_curved_attach, &QRadioButton::clicked, this, &TProfileCurvedDlg::CmRB_keep);
     const std::pair<QPushButton *, void (TProfileCurvedDlg::*)()> buttons[] = {
@@ -160,36 +162,6 @@ void TProfileCurvedDlg::ShowProfileMode()
         form->label_profile_name->setText(current ? "= internal profile =" : "no current profile!");
     else
         form->label_profile_name->setText(FileNameOfPath(profileFile, 1));
-}
-
-void TProfileCurvedDlg::ValidMode(int)
-{
-    ValidMode();
-}
-
-void TProfileCurvedDlg::ValidMode()
-{
-    if (!ready) return;
-    curvedMode = std::max(0, form->cmb_curved->currentIndex());
-    if (curvedMode == 3) workProfile->Assign(*currentProfile);
-    changed = true;
-    ShowProfileMode();
-}
-
-void TProfileCurvedDlg::ValidX0()
-{
-    if (!ready) return;
-    EditNumber(form->edit_curved_X0, -1000, 1000, profileX0);
-    changed = true;
-    ShowProfileMode();
-}
-
-void TProfileCurvedDlg::ValidL()
-{
-    if (!ready) return;
-    EditNumber(form->edit_curved_L, 0, 1000, profileL);
-    changed = true;
-    ShowProfileMode();
 }
 
 void TProfileCurvedDlg::CmUserChanged()

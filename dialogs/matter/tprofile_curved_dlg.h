@@ -27,11 +27,9 @@ public:
     ~TProfileCurvedDlg() override;
 
     // The dialog's working values, read by the tests.
-    int curvedMode = 0; // 0 achromatic, 1 monochromatic, 2 user-defined, 3 current profile
+    int &curvedMode = profileMode; // 0 achromatic, 1 monochromatic, 2 user-defined, 3 current profile
     double fixedAngle = 0;   // mrad
     double modeAngle = 0;    // mrad: the slope the profile is calculated from
-    double profileX0 = 150;  // mm from the start of the profile to the axis
-    double profileL = 300;   // mm
     double profileE0 = 0;    // micrometres: the plate's thickness
     double profileH = 50;    // mm: the height of the bent plate; -777 after a failure
     double profileAngle = -777;
@@ -46,10 +44,6 @@ public slots:
     void CmPlot();
     void CmCalc();
     void CmMakeCurrent();
-    void ValidMode(int);
-    void ValidMode() override;
-    void ValidX0();
-    void ValidL();
 
 protected:
     QComboBox *ModeBox() const override;

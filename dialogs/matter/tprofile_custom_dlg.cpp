@@ -50,6 +50,8 @@ TProfileCustomDlg::TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
     for (double &c : polynom.coef) c = 0;
     polynom.order = 3;
     form->setupUi(this);
+    edit_X0 = form->edit_curved_X0;
+    edit_L = form->edit_curved_L;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlacePanelOver(form->widget_wedge);
@@ -75,10 +77,10 @@ TProfileCustomDlg::TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
         workProfile->Create(NPwedge, profileX0, profileL, true);
     }
 
-    connect(form->edit_curved_X0, &QLineEdit::textChanged, this, &TProfileCustomDlg::ValidX0);
-    connect(form->edit_curved_L, &QLineEdit::textChanged, this, &TProfileCustomDlg::ValidL);
+    connect(form->edit_curved_X0, &QLineEdit::textChanged, this, &TProfileFileDlg::ValidX0);
+    connect(form->edit_curved_L, &QLineEdit::textChanged, this, &TProfileFileDlg::ValidL);
     connect(form->cmb_Curved, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            QOverload<int>::of(&TProfileCustomDlg::ValidMode));
+            QOverload<int>::of(&TProfileFileDlg::ValidMode));
     connect(form->cmb_CustomPolynomOrder, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &TProfileCustomDlg::ValidPolynomOrder);
     connect(form->rB_curved_wavo, &QRadioButton::clicked, this, &TProfileCustomDlg::CmRB_keep);
@@ -219,36 +221,6 @@ void TProfileCustomDlg::ShowProfileMode()
         form->label_curved_profile_attach->setText(current ? "= internal profile =" : "no current profile!");
     else
         form->label_curved_profile_attach->setText(FileNameOfPath(profileFile, 1));
-}
-
-void TProfileCustomDlg::ValidX0()
-{
-    if (!ready) return;
-    EditNumber(form->edit_curved_X0, -1000, 1000, profileX0);
-    changed = true;
-    ShowProfileMode();
-}
-
-void TProfileCustomDlg::ValidL()
-{
-    if (!ready) return;
-    EditNumber(form->edit_curved_L, 0, 1000, profileL);
-    changed = true;
-    ShowProfileMode();
-}
-
-void TProfileCustomDlg::ValidMode(int)
-{
-    ValidMode();
-}
-
-void TProfileCustomDlg::ValidMode()
-{
-    if (!ready) return;
-    customMode = std::max(0, form->cmb_Curved->currentIndex());
-    if (customMode == 3) workProfile->Assign(*currentProfile);
-    changed = true;
-    ShowProfileMode();
 }
 
 void TProfileCustomDlg::ValidPolynomOrder()

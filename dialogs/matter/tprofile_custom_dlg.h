@@ -33,10 +33,8 @@ public:
     ~TProfileCustomDlg() override;
 
     // The dialog's working values, read by the tests.
-    int customMode = 0; // 0 achromatic, 1 monochromatic, 2 polynomial, 3 current profile
+    int &customMode = profileMode; // 0 achromatic, 1 monochromatic, 2 polynomial, 3 current profile
     bool calcEnergies = true;
-    double profileX0 = 150;  // mm from the start of the profile to the axis
-    double profileL = 300;   // mm
     double profileE0 = 0;    // micrometres: the wedge's thickness at the opening
     double profileTotal = 0; // micrometres, of the working profile
     double profileAngle = -777;
@@ -62,10 +60,6 @@ public slots:
     void CmPlot();
     void CmCalc();
     void CmMakeCurrent();
-    void ValidX0();
-    void ValidL();
-    void ValidMode(int);
-    void ValidMode() override;
     void ValidPolynomOrder();
     void CmPolynomFit();
 

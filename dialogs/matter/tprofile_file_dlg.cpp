@@ -11,8 +11,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 const char *const TProfileFileDlg::NoAttachedFile = "no attached file!";
 
@@ -33,6 +36,36 @@ TProfileFileDlg::TProfileFileDlg(QWidget *parent, BLOCK_Wedge_Dlg *record, int v
 }
 
 TProfileFileDlg::~TProfileFileDlg() = default;
+
+void TProfileFileDlg::ValidMode(int)
+{
+    ValidMode();
+}
+
+void TProfileFileDlg::ValidMode()
+{
+    if (!ready) return;
+    profileMode = std::max(0, ModeBox()->currentIndex());
+    if (profileMode == 3) workProfile->Assign(*currentProfile);
+    changed = true;
+    ShowProfileMode();
+}
+
+void TProfileFileDlg::ValidX0()
+{
+    if (!ready) return;
+    EditNumber(edit_X0, -1000, 1000, profileX0);
+    changed = true;
+    ShowProfileMode();
+}
+
+void TProfileFileDlg::ValidL()
+{
+    if (!ready) return;
+    EditNumber(edit_L, 0, 1000, profileL);
+    changed = true;
+    ShowProfileMode();
+}
 
 bool TProfileFileDlg::Defined(const DegraderProfile *profile) const
 {

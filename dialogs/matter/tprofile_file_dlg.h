@@ -15,6 +15,7 @@
 #include <memory>
 
 class QComboBox;
+class QLineEdit;
 class QRadioButton;
 
 class TProfileFileDlg : public TProfileBaseDlg
@@ -28,6 +29,10 @@ public:
 
     static const char *const NoAttachedFile;
 
+    // The chosen item of the mode box; 3 is "Current profile".
+    int profileMode = 0;
+    double profileX0 = 150; // mm from the start of the profile to the axis
+    double profileL = 300;  // mm: the profile spans -X0 .. L - X0
     int modeItemCount = 3;
     bool profileLoaded = false;
     std::unique_ptr<DegraderProfile> currentProfile;
@@ -35,7 +40,10 @@ public:
     QString profileFile;
 
 public slots:
-    virtual void ValidMode() = 0;
+    void ValidMode(int);
+    void ValidMode();
+    void ValidX0();
+    void ValidL();
     void CmLoad();
     void CmSave();
     void CmSee();
@@ -45,7 +53,8 @@ public slots:
     void CmBrowseAttached();
 
 protected:
-    // The subclass's mode box and its "Inside WAVO++ file" button.
+    // The subclass's mode box, its "Inside WAVO++ file" button and its X0
+    // and L edits ("edit_curved_X0", "edit_curved_L").
     virtual QComboBox *ModeBox() const = 0;
     virtual QRadioButton *InsideButton() const = 0;
     // The working profile normalized to the wedge, and its numbers taken.
@@ -66,6 +75,8 @@ protected:
     // relative to the degrader folder, through setName.
     void HandToWedge(std::unique_ptr<DegraderProfile> &slot, int32_t &internal,
                      void (BLOCK_Wedge::*setName)(const char *));
+
+    QLineEdit *edit_X0 = nullptr, *edit_L = nullptr;
 
 private:
     // The open (save: the save) file dialog in the degrader folder; a chosen
