@@ -131,37 +131,17 @@ void TProfileCurvedDlg::ShowProfileMode()
     case 2: modeAngle = fixedAngle; break;
     default: modeAngle = profileAngle; break;
     }
-    const bool current = Defined(currentProfile.get());
     form->pb_calcCurve->setEnabled(changed && curvedMode != 3);
     form->pb_plot->setEnabled(curvedMode == 3 || !changed);
-    form->pb_see->setEnabled(current);
-    form->pb_erase->setEnabled(current);
-    form->pb_comments->setEnabled(current);
     form->pb_current->setEnabled(curvedMode != 3 && !changed && profileE0 > 0);
-    form->pb_load->setEnabled(keepInside);
-    form->pb_save->setEnabled(keepInside && current);
-    form->pb_attached->setEnabled(!keepInside);
+    ShowCurrentProfile(form->label_profile_name);
     if (curvedMode == 3) {
-        form->edit_curved_X0->setReadOnly(true);
-        form->edit_curved_L->setReadOnly(true);
-        ready = false;
-        TakeProfileNumbers();
-        form->edit_curved_X0->setText(numberZero(profileX0, 'f', 4));
-        form->edit_curved_L->setText(numberZero(profileL, 'f', 4));
         form->label_curved_h->setText(numberZero(profileH, 'f', 2));
         form->label_curved_E0->setText(numberZero(profileE0, 'f', 2));
-        ready = true;
     } else {
         form->label_curved_h->setText(changed || profileH == -777 ? QString(" ") : ShortNumber(profileH));
         form->label_curved_E0->setText(changed ? QString(" ") : ShortNumber(profileE0, "%.3f"));
-        form->edit_curved_X0->setReadOnly(false);
-        form->edit_curved_L->setReadOnly(false);
     }
-    base->label_angle_Curr->setText(profileAngle == -777 ? QString(" ") : numberZero(profileAngle, 'f', 4));
-    if (keepInside)
-        form->label_profile_name->setText(current ? "= internal profile =" : "no current profile!");
-    else
-        form->label_profile_name->setText(FileNameOfPath(profileFile, 1));
 }
 
 void TProfileCurvedDlg::CmUserChanged()

@@ -32,7 +32,6 @@ public:
     double modeAngle = 0;    // mrad: the slope the profile is calculated from
     double profileE0 = 0;    // micrometres: the plate's thickness
     double profileH = 50;    // mm: the height of the bent plate; -777 after a failure
-    double profileAngle = -777;
     // The last profile plot (null once closed).
     TGraph *ProfilePlot() const { return profilePlot; }
 

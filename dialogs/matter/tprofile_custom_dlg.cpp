@@ -191,36 +191,16 @@ void TProfileCustomDlg::ShowProfileMode()
 {
     if (!ready) return;
     const int m = customMode;
-    const bool current = Defined(currentProfile.get());
     form->pb_calcCurve->setEnabled(m != 3 && (m == 2 || changed));
     form->pb_Plot->setEnabled(m == 3 || !changed);
     form->pb_Current->setEnabled(m != 3 && !changed);
-    form->pb_see->setEnabled(current);
-    form->pb_erase->setEnabled(current);
-    form->pb_comments->setEnabled(current);
-    form->pb_save->setEnabled(current && keepInside);
-    form->pb_load->setEnabled(keepInside);
-    form->pb_attached->setEnabled(!keepInside);
     for (QWidget *w : std::initializer_list<QWidget *>{form->edit_customp_left, form->edit_customp_right,
                                                        form->pB_custompFit})
         w->setEnabled(m == 3);
     form->cmb_CustomPolynomOrder->setEnabled(m == 2 || m == 3);
     for (int k = 1; k < 5; ++k)
         if (coefEdit[k]) coefEdit[k]->setReadOnly(m != 2);
-    form->edit_curved_X0->setReadOnly(m == 3);
-    form->edit_curved_L->setReadOnly(m == 3);
-    if (m == 3) {
-        ready = false;
-        TakeProfileNumbers();
-        form->edit_curved_X0->setText(numberZero(profileX0, 'f', 4));
-        form->edit_curved_L->setText(numberZero(profileL, 'f', 4));
-        ready = true;
-    }
-    base->label_angle_Curr->setText(profileAngle == -777 ? QString(" ") : numberZero(profileAngle, 'f', 4));
-    if (keepInside)
-        form->label_curved_profile_attach->setText(current ? "= internal profile =" : "no current profile!");
-    else
-        form->label_curved_profile_attach->setText(FileNameOfPath(profileFile, 1));
+    ShowCurrentProfile(form->label_curved_profile_attach);
 }
 
 void TProfileCustomDlg::ValidPolynomOrder()

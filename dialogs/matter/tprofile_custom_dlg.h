@@ -37,7 +37,6 @@ public:
     bool calcEnergies = true;
     double profileE0 = 0;    // micrometres: the wedge's thickness at the opening
     double profileTotal = 0; // micrometres, of the working profile
-    double profileAngle = -777;
     ProfilePolynom polynom;
     double fitLeft = -30, fitRight = 40;
     // The results of the last calculation (null before one).

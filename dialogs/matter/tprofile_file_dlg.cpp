@@ -1,17 +1,22 @@
 #include "dialogs/matter/tprofile_file_dlg.h"
 
 #include "core/distributions/paths.h"
+#include "core/distributions/text_tokens.h"
 #include "core/gui_services.h"
 #include "core/nuclei/material.h"
 #include "core/numerics/rich_text.h"
 #include "core/state/globals.h"
 #include "widgets/list_windows.h"
 
+#include "ui_tprofile_base_dlg.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -70,6 +75,31 @@ void TProfileFileDlg::ValidL()
 bool TProfileFileDlg::Defined(const DegraderProfile *profile) const
 {
     return profile && profile->Height && profile->Thickness && profile->Tangent;
+}
+
+void TProfileFileDlg::ShowCurrentProfile(QLabel *place)
+{
+    const bool current = Defined(currentProfile.get());
+    for (const char *name : {"pb_see", "pb_erase", "pb_comments"})
+        if (auto *b = findChild<QPushButton *>(name)) b->setEnabled(current);
+    if (auto *b = findChild<QPushButton *>("pb_load")) b->setEnabled(keepInside);
+    if (auto *b = findChild<QPushButton *>("pb_save")) b->setEnabled(keepInside && current);
+    if (auto *b = findChild<QPushButton *>("pb_attached")) b->setEnabled(!keepInside);
+    edit_X0->setReadOnly(profileMode == 3);
+    edit_L->setReadOnly(profileMode == 3);
+    if (profileMode == 3) {
+        const bool wasReady = ready;
+        ready = false;
+        TakeProfileNumbers();
+        edit_X0->setText(numberZero(profileX0, 'f', 4));
+        edit_L->setText(numberZero(profileL, 'f', 4));
+        ready = wasReady;
+    }
+    base->label_angle_Curr->setText(profileAngle == -777 ? QString(" ") : numberZero(profileAngle, 'f', 4));
+    if (keepInside)
+        place->setText(current ? "= internal profile =" : "no current profile!");
+    else
+        place->setText(FileNameOfPath(profileFile, 1));
 }
 
 void TProfileFileDlg::AddCurrentItem()

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -33,6 +34,7 @@ public:
     int profileMode = 0;
     double profileX0 = 150; // mm from the start of the profile to the axis
     double profileL = 300;  // mm: the profile spans -X0 .. L - X0
+    double profileAngle = -777; // mrad: the slope at the axis of the profile shown; -777 none
     int modeItemCount = 3;
     bool profileLoaded = false;
     std::unique_ptr<DegraderProfile> currentProfile;
@@ -63,6 +65,11 @@ protected:
     virtual void ProfileErased() {}
 
     bool Defined(const DegraderProfile *profile) const;
+    // The part of ShowProfileMode the two dialogs share: the buttons of the
+    // current profile and its files, the X0 and L edits (read-only, with the
+    // current profile's numbers, in the mode "Current profile"), the angle of
+    // the profile shown and, in place, where the current profile is kept.
+    void ShowCurrentProfile(QLabel *place);
     void AddCurrentItem();
     // The mode "Current profile", added when missing, chosen.
     void ChooseCurrentProfile();
