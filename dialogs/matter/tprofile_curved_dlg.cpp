@@ -110,15 +110,12 @@ QRadioButton *TProfileCurvedDlg::InsideButton() const
     return form->rB_curved_wavo;
 }
 
-void TProfileCurvedDlg::TakeProfileNumbers()
+bool TProfileCurvedDlg::TakeProfileNumbers()
 {
-    if (!Defined(workProfile.get())) return;
-    workProfile->ScaleToThickness(wedge->material ? wedge->material->Thickness(2) : 0);
-    profileL = workProfile->Width;
-    profileX0 = workProfile->LowerBound;
+    if (!TProfileFileDlg::TakeProfileNumbers()) return false;
     profileE0 = workProfile->TotalThickness;
     profileH = workProfile->MaxHeight;
-    profileAngle = workProfile->SlopeAngle;
+    return true;
 }
 
 void TProfileCurvedDlg::ShowProfileMode()

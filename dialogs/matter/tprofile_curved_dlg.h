@@ -47,7 +47,7 @@ public slots:
 protected:
     QComboBox *ModeBox() const override;
     QRadioButton *InsideButton() const override;
-    void TakeProfileNumbers() override;
+    bool TakeProfileNumbers() override;
 
 private:
     Ui::TProfileCurvedDlg *form;

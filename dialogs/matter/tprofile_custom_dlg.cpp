@@ -23,7 +23,6 @@
 #include <QDebug>
 #include <QDateTime>
 #include <QDoubleValidator>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,8 +51,6 @@ TProfileCustomDlg::TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
     form->setupUi(this);
     edit_X0 = form->edit_curved_X0;
     edit_L = form->edit_curved_L;
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlacePanelOver(form->widget_wedge);
 
     for (int k = 0; k < 5; ++k) {
@@ -177,14 +174,11 @@ void TProfileCustomDlg::ShowCoefficients()
     ready = wasReady;
 }
 
-void TProfileCustomDlg::TakeProfileNumbers()
+bool TProfileCustomDlg::TakeProfileNumbers()
 {
-    if (!Defined(workProfile.get())) return;
-    workProfile->ScaleToThickness(WedgeThickness(2));
-    profileL = workProfile->Width;
-    profileX0 = workProfile->LowerBound;
+    if (!TProfileFileDlg::TakeProfileNumbers()) return false;
     profileTotal = workProfile->TotalThickness;
-    profileAngle = workProfile->SlopeAngle;
+    return true;
 }
 
 void TProfileCustomDlg::ShowProfileMode()

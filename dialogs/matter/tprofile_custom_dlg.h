@@ -65,7 +65,7 @@ public slots:
 protected:
     QComboBox *ModeBox() const override;
     QRadioButton *InsideButton() const override;
-    void TakeProfileNumbers() override;
+    bool TakeProfileNumbers() override;
     void ProfileErased() override { profileAngle = -777; }
 
 private:

@@ -77,6 +77,16 @@ bool TProfileFileDlg::Defined(const DegraderProfile *profile) const
     return profile && profile->Height && profile->Thickness && profile->Tangent;
 }
 
+bool TProfileFileDlg::TakeProfileNumbers()
+{
+    if (!Defined(workProfile.get())) return false;
+    workProfile->ScaleToThickness(wedge->material ? wedge->material->Thickness(2) : 0);
+    profileL = workProfile->Width;
+    profileX0 = workProfile->LowerBound;
+    profileAngle = workProfile->SlopeAngle;
+    return true;
+}
+
 void TProfileFileDlg::ShowCurrentProfile(QLabel *place)
 {
     const bool current = Defined(currentProfile.get());

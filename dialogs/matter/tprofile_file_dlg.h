@@ -59,8 +59,10 @@ protected:
     // and L edits ("edit_curved_X0", "edit_curved_L").
     virtual QComboBox *ModeBox() const = 0;
     virtual QRadioButton *InsideButton() const = 0;
-    // The working profile normalized to the wedge, and its numbers taken.
-    virtual void TakeProfileNumbers() = 0;
+    // The working profile normalized to the wedge's thickness, and its
+    // length, lower bound and slope angle taken (false without a profile);
+    // subclasses take the further numbers they show.
+    virtual bool TakeProfileNumbers();
     // After the current profile was cleared.
     virtual void ProfileErased() {}
 

@@ -37,17 +37,24 @@ std::unique_ptr<DegraderProfile> Grid(int n, double lower, double width)
     return p;
 }
 
+// a0 + a1 x + a2 x^2 (mm, x in mm).
+ProfilePolynom Quadratic(double a0, double a1, double a2)
+{
+    ProfilePolynom poly;
+    poly.order = 2;
+    poly.coef[0] = a0;
+    poly.coef[1] = a1;
+    poly.coef[2] = a2;
+    return poly;
+}
+
 TEST(CustomShape, APolynomialGivesTheThicknessTangentsAndShiftedHeights)
 {
     // t(x) = 2 - 0.01 x + 1e-4 x^2 mm on -20 .. 40 mm, 6 intervals of 10 mm:
     // 2.24, 2.11, 2, 1.91, 1.84, 1.79, 1.76 mm; minimum 1760 um at the right end.
     const auto grid = Grid(6, 20, 60);
     DegraderProfile &p = *grid;
-    ProfilePolynom poly;
-    poly.order = 2;
-    poly.coef[0] = 2;
-    poly.coef[1] = -0.01;
-    poly.coef[2] = 1e-4;
+    ProfilePolynom poly = Quadratic(2, -0.01, 1e-4);
     poly.coef[3] = 7; // above the order: not used
     EXPECT_FALSE(PolynomialShapeOf(p, poly));
     const double mm[7] = {2.24, 2.11, 2, 1.91, 1.84, 1.79, 1.76};
@@ -64,10 +71,7 @@ TEST(CustomShape, APolynomialGivesTheThicknessTangentsAndShiftedHeights)
 
     // A minimum inside, equal ends: the heights start at the first point;
     // t(x) = 1 + 1e-3 (x - 10)^2 is thinnest at 10 mm, where the foil lies flat.
-    poly.coef[0] = 1.1;
-    poly.coef[1] = -0.02;
-    poly.coef[2] = 1e-3;
-    PolynomialShapeOf(p, poly);
+    PolynomialShapeOf(p, Quadratic(1.1, -0.02, 1e-3));
     double lowest = 1e9;
     for (int i = 0; i < 7; ++i) lowest = std::min(lowest, p.Height->values[i]);
     EXPECT_EQ(lowest, 0);
@@ -76,10 +80,7 @@ TEST(CustomShape, APolynomialGivesTheThicknessTangentsAndShiftedHeights)
     EXPECT_NEAR(p.Tangent->values[0], std::sqrt(1.9 * 1.9 - 1), 1e-12);
 
     // A negative thickness is stored as 0 and flagged; its tangent is 0.
-    poly.coef[0] = 0.5;
-    poly.coef[1] = 0.05;
-    poly.coef[2] = 0;
-    EXPECT_TRUE(PolynomialShapeOf(p, poly));
+    EXPECT_TRUE(PolynomialShapeOf(p, Quadratic(0.5, 0.05, 0)));
     EXPECT_EQ(p.Thickness->values[0], 0); // 0.5 - 1 = -0.5 mm
     EXPECT_EQ(p.Tangent->values[0], 0);
     EXPECT_NEAR(p.Thickness->values[6], 2500, 1e-9);
@@ -90,11 +91,7 @@ TEST(CustomShape, TheFitReturnsTheCoefficientsOfAKnownShape)
     // 300 intervals of 1 mm over -150 .. 150; t = 3 + 0.02 x - 5e-5 x^2 mm.
     const auto grid = Grid(300, 150, 300);
     DegraderProfile &p = *grid;
-    ProfilePolynom truth;
-    truth.order = 2;
-    truth.coef[0] = 3;
-    truth.coef[1] = 0.02;
-    truth.coef[2] = -5e-5;
+    const ProfilePolynom truth = Quadratic(3, 0.02, -5e-5);
     PolynomialShapeOf(p, truth);
     ProfilePolynom poly;
     poly.order = 2;
@@ -128,10 +125,7 @@ TEST(CustomShape, EachFitErrorLeavesThePolynomialAlone)
 {
     const auto grid = Grid(16, 150, 300);
     DegraderProfile &p = *grid;
-    ProfilePolynom truth;
-    truth.order = 1;
-    truth.coef[0] = 1;
-    PolynomialShapeOf(p, truth);
+    PolynomialShapeOf(p, Quadratic(1, 0, 0));
     const struct
     {
         double left, right;
