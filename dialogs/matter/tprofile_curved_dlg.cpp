@@ -243,15 +243,8 @@ void TProfileCurvedDlg::CmPlot()
         graph->SetupPlot(1, 500, 1000, 1000, 0, 0, x1, x2, -0.01, std::max(0.01, profileH), false, false, false);
         fill(1, *p.Height, "H", "h - Height (profile) [mm]");
     }
-    const double dispersion = wedge->DispersionBefore(wedge->Plane == 1 ? 1 : 0);
-    BLOCK *last = wedgeDlg->LastBlock ? wedgeDlg->LastBlock : lastBlock;
-    graph->SetInfoLineText(QString::asprintf("Block: \"%s\";  &nbsp;    Settings: %s; &nbsp;    Energy: %.2f MeV/u",
-                                             wedge->name, SettingFragment ? SettingFragment->GetName(1) : "",
-                                             wedgeDlg->EnergyBefore),
-                           0);
-    graph->SetInfoLineText(QString("Degrader: %1;  &nbsp;    Dispersion: %2 mm/%")
-                               .arg(base->label_curved_thickness->text(), QString::asprintf("%.2f", dispersion)),
-                           1);
+    BLOCK *last = EvaluationBlock();
+    SetPlotInfoLines(graph, "Block: \"%s\";  &nbsp;    Settings: %s; &nbsp;    Energy: %.2f MeV/u");
     graph->SetInfoLineText(QString("Mode: %1  &nbsp;  for Block: %2  &nbsp;  Wedge angle = %3 mrad")
                                .arg(form->cmb_curved->currentText(),
                                     last ? QString::fromLocal8Bit(last->name) : QString("NULL"),

@@ -434,15 +434,8 @@ void TProfileCustomDlg::CmPlot()
         plot->SetYMarker(1e-4, s.marker);
         plot->SetNote(s.title);
     }
-    BLOCK *last = wedgeDlg->LastBlock ? wedgeDlg->LastBlock : lastBlock;
-    graph->SetInfoLineText(QString::asprintf("Block: \"%s\";  &nbsp;   Settings: %s;  &nbsp;   Energy: %.2f MeV/u",
-                                             wedge->name, SettingFragment ? SettingFragment->GetName(1) : "",
-                                             wedgeDlg->EnergyBefore),
-                           0);
-    graph->SetInfoLineText(QString("Degrader: %1;  &nbsp;    Dispersion: %2 mm/%")
-                               .arg(base->label_curved_thickness->text(),
-                                    QString::asprintf("%.2f", wedge->DispersionBefore(wedge->Plane == 1 ? 1 : 0))),
-                           1);
+    BLOCK *last = EvaluationBlock();
+    SetPlotInfoLines(graph, "Block: \"%s\";  &nbsp;   Settings: %s;  &nbsp;   Energy: %.2f MeV/u");
     graph->SetInfoLineText(
         QString("%1Mode: %2;  &nbsp;  for Block: %3;  &nbsp;  Wedge angle (at X=0) = %4 mrad")
             .arg(r.calcEnergies || run->mode != CustomShapeRun::Evaluate

@@ -6,6 +6,8 @@
 #include "core/nuclei/material.h"
 #include "core/numerics/rich_text.h"
 #include "core/state/globals.h"
+#include "optics/block.h"
+#include "plot/tgraph.h"
 #include "widgets/list_windows.h"
 
 #include "ui_tprofile_base_dlg.h"
@@ -128,6 +130,23 @@ void TProfileFileDlg::ChooseCurrentProfile()
         ModeBox()->setCurrentIndex(3);
     }
     if (ready) ValidMode();
+}
+
+void TProfileFileDlg::SetPlotInfoLines(TGraph *graph, const char *format) const
+{
+    graph->SetInfoLineText(QString::asprintf(format, wedge->name, SettingFragment ? SettingFragment->GetName(1) : "",
+                                             wedgeDlg->EnergyBefore),
+                           0);
+    graph->SetInfoLineText(
+        QString("Degrader: %1;  &nbsp;    Dispersion: %2 mm/%")
+            .arg(base->label_curved_thickness->text(),
+                 QString::asprintf("%.2f", wedge->DispersionBefore(wedge->Plane == 1 ? 1 : 0))),
+        1);
+}
+
+BLOCK *TProfileFileDlg::EvaluationBlock() const
+{
+    return wedgeDlg->LastBlock ? wedgeDlg->LastBlock : lastBlock;
 }
 
 QString TProfileFileDlg::ResolvedProfileFile() const

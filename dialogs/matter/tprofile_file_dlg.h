@@ -76,6 +76,12 @@ protected:
     // The mode "Current profile", added when missing, chosen.
     void ChooseCurrentProfile();
     QString ResolvedProfileFile() const;
+    // Lines 0 and 1 of a profile plot: the wedge, the setting fragment and
+    // its energy before the wedge by format ("%s", "%s", "%.2f"); the
+    // degrader and the dispersion before it.
+    void SetPlotInfoLines(TGraph *graph, const char *format) const;
+    // The block the profile is evaluated at (null: none).
+    BLOCK *EvaluationBlock() const;
     // Makes the working profile current: kept inside, or written to the
     // attached file after the save dialog (false when no file was chosen).
     bool KeepWorkingProfile();
