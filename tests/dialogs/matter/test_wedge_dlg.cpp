@@ -9,10 +9,13 @@
 #include "core/distributions/distribution.h"
 #include "core/distributions/text_tokens.h"
 #include "dialogs/matter/tprofile_base_dlg.h"
+#include "dialogs/matter/tprofile_custom_dlg.h"
 #include "dialogs/matter/twedge_dlg.h"
 #include "optics/matrix.h"
+#include "plot/tgraph.h"
 #include "tests/app/gui_test_support.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -277,6 +280,40 @@ TEST_F(WedgeEditorTest, CancelPutsBackModeAngleFilesAndProfiles)
         ASSERT_TRUE(wedge->HasCustomProfile()) << way;
         EXPECT_EQ(wedge->CustomProfile->Thickness->n, 16) << way;
     }
+}
+
+TEST_F(WedgeEditorTest, TheCustomShapeDialogOpensFromTheEditorAndItsProfileIsShown)
+{
+    wedge->ProfileMode = BLOCK_Wedge::HomogeneousMode;
+    auto dialog = Open();
+    dialog->show();
+    Child<QRadioButton>(dialog.get(), "rB_Profile_Custom")->click();
+    ASSERT_TRUE(Child<QPushButton>(dialog.get(), "pB_customCalc")->isEnabled());
+    EXPECT_TRUE(Child<QLabel>(dialog.get(), "label_AthickWedge_Message")->isVisibleTo(dialog.get()));
+    // In the modal custom dialog: a first-order polynomial made current, OK.
+    int shown = 0;
+    auto answer = gui_test::WhenShown<TProfileCustomDlg>([&shown](TProfileCustomDlg *custom) {
+        ++shown;
+        custom->findChild<QComboBox *>("cmb_Curved")->setCurrentIndex(2);
+        custom->findChild<QComboBox *>("cmb_CustomPolynomOrder")->setCurrentIndex(0);
+        custom->findChild<QLineEdit *>("edit_customp_a1_ed")->setText("0.004");
+        custom->CmCalc();
+        if (TGraph *plot = custom->ProfilePlot()) plot->close();
+        custom->CmMakeCurrent();
+        custom->findChild<QPushButton *>("pbOk")->click();
+    });
+    Child<QPushButton>(dialog.get(), "pB_customCalc")->click();
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(wedge->HasCustomProfile());
+    EXPECT_EQ(wedge->Polynom.coef[1], 0.004);
+    EXPECT_EQ(Text(dialog.get(), "label_Custom_FileName"), "= internal profile =");
+    EXPECT_FALSE(Child<QLabel>(dialog.get(), "label_AthickWedge_Message")->isVisibleTo(dialog.get()));
+    // The angle cell shows the profile's slope at X = 0: atan(0.004) = 4 mrad.
+    EXPECT_NEAR(Child<QLineEdit>(dialog.get(), "ledit_PROFILE_ST_U")->text().toDouble(), 1000 * std::atan(0.004), 0.01);
+    // OK keeps it, with the custom mode.
+    Child<QPushButton>(dialog.get(), "pbOk")->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(wedge->ProfileMode, BLOCK_Wedge::CustomMode);
 }
 
 } // namespace
