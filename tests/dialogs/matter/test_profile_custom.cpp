@@ -11,6 +11,7 @@
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "tests/app/gui_test_support.h"
+#include "tests/support/url_recorder.h"
 #include "transmission/custom_shape.h"
 #include "widgets/list_windows.h"
 #include "widgets/tmygauge.h"
@@ -106,6 +107,10 @@ TEST_F(CustomDialogTest, ItOpensOnTheWedgeWithTheCentralThicknessAsA0)
     EXPECT_FALSE(Child<QPushButton>(dialog.get(), "pB_custompFit")->isEnabled());
     EXPECT_TRUE(Coef(dialog.get(), 2)->isReadOnly()); // only the polynomial mode edits a1..a4
     EXPECT_EQ(Child<QLabel>(dialog.get(), "label_curved_profile_attach")->text(), "no current profile!");
+    UrlRecorder urls;
+    Child<QPushButton>(dialog.get(), "pbHelp")->click();
+    ASSERT_EQ(urls.opened.size(), 1);
+    EXPECT_TRUE(urls.opened[0].endsWith("/8_5/8_5_028_CustomShapeDegrader.pdf")) << urls.opened[0].toStdString();
 }
 
 TEST_F(CustomDialogTest, OrderTwoHidesTheUpperRowsAndTheShapeFollowsThePolynomial)

@@ -14,6 +14,7 @@
 #include "optics/matrix.h"
 #include "plot/tgraph.h"
 #include "tests/app/gui_test_support.h"
+#include "tests/support/url_recorder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -83,6 +84,10 @@ TEST_F(WedgeEditorTest, TheEdgeThicknessesFollowTheSlope)
     EXPECT_EQ(Text(open.get(), "label_Wedge_XMAX"), "infinity");
     EXPECT_EQ(Text(open.get(), "label_Wedge_TMIN"), " ");
     EXPECT_EQ(Text(open.get(), "label_Wedge_TMAX"), " ");
+    UrlRecorder urls;
+    Child<QPushButton>(open.get(), "pB_Help")->click();
+    ASSERT_EQ(urls.opened.size(), 1);
+    EXPECT_TRUE(urls.opened[0].endsWith("/12_0/WAVO_MomComprWedge.pdf")) << urls.opened[0].toStdString();
 }
 
 TEST_F(WedgeEditorTest, TheRigidityButtonGivesTheRangeDifference)
