@@ -11,50 +11,42 @@
 #include "optics/block_wedge.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
-#include "widgets/list_windows.h"
 
 #include "ui_tprofile_base_dlg.h"
 #include "ui_tprofile_curved_dlg.h"
 
+#include <QComboBox>
 #include <QDateTime>
-#include <QDir>
 #include <QDoubleValidator>
-#include <QFileDialog>
 #include <QIcon>
-#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-const char *const NoAttachedFile = "no attached file!";
-const char *const ModeNames[4] = {"Achromatic", "Monochromatic", "User-defined", "Current profile"};
-
-// The degrader folder, or the current folder when it does not exist.
-QString StartFolder()
-{
-    return !DegraderFolder.isEmpty() && QDir(DegraderFolder).exists() ? DegraderFolder : QDir::currentPath();
-}
-
-const char *const ProfileFilter = "Curved profile (*.degra);;All files (*.*)";
+const char *const ModeNames[3] = {"Achromatic", "Monochromatic", "User-defined"};
 
 } // namespace
 
 TProfileCurvedDlg::TProfileCurvedDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
-    : TProfileBaseDlg(parent, record, 1), profileFile(NoAttachedFile), form(new Ui::TProfileCurvedDlg)
+    : TProfileFileDlg(parent, record, 1, 0), form(new Ui::TProfileCurvedDlg)
 {
     ready = false;
     state = 0;
     profileLoaded = false;
     form->setupUi(this);
+    edit_X0 = form->edit_curved_X0;
+    edit_L = form->edit_curved_L;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlacePanelOver(form->widget_wedge);
 
     keepInside = wedge->CurvedInternal == 1;
-    currentProfile = std::make_unique<DegraderProfile>(0);
-    workProfile = std::make_unique<DegraderProfile>(0);
     if (wedge->HasCurvedProfile()) {
         currentProfile->Assign(*wedge->CurvedProfile);
         workProfile->Assign(*wedge->CurvedProfile);
@@ -64,10 +56,10 @@ TProfileCurvedDlg::TProfileCurvedDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
 
     form->edit_curved_X0->setValidator(new QDoubleValidator(-1000, 1000, 4, form->edit_curved_X0));
     form->edit_curved_L->setValidator(new QDoubleValidator(0, 1000, 4, form->edit_curved_L));
-    connect(form->edit_curved_X0, &QLineEdit::textChanged, this, &TProfileCurvedDlg::ValidX0);
-    connect(form->edit_curved_L, &QLineEdit::textChanged, this, &TProfileCurvedDlg::ValidL);
+    connect(form->edit_curved_X0, &QLineEdit::textChanged, this, &TProfileFileDlg::ValidX0);
+    connect(form->edit_curved_L, &QLineEdit::textChanged, this, &TProfileFileDlg::ValidL);
     connect(form->cmb_curved, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            QOverload<int>::of(&TProfileCurvedDlg::ValidMode));
+            QOverload<int>::of(&TProfileFileDlg::ValidMode));
     connect(form->rB_curved_wavo, &QRadioButton::clicked, this, &TProfileCurvedDlg::CmRB_keep);
     connect(form->rB_curved_attach, &QRadioButton::clicked, this, &TProfileCurvedDlg::CmRB_keep);
     const std::pair<QPushButton *, void (TProfileCurvedDlg::*)()> buttons[] = {
@@ -90,7 +82,7 @@ TProfileCurvedDlg::TProfileCurvedDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
         profileFile = QString::fromLocal8Bit(wedge->ProfileFileName);
     if (Defined(currentProfile.get())) {
         curvedMode = 3;
-        TakeOverProfile();
+        TakeProfileNumbers();
         AddCurrentItem();
     }
     form->cmb_curved->setCurrentIndex(curvedMode);
@@ -108,30 +100,22 @@ TProfileCurvedDlg::~TProfileCurvedDlg()
     delete form;
 }
 
-bool TProfileCurvedDlg::Defined(const DegraderProfile *profile) const
+QComboBox *TProfileCurvedDlg::ModeBox() const
 {
-    return profile && profile->Height && profile->Thickness && profile->Tangent;
+    return form->cmb_curved;
 }
 
-void TProfileCurvedDlg::AddCurrentItem()
+QRadioButton *TProfileCurvedDlg::InsideButton() const
 {
-    if (modeItemCount == 4) return;
-    const bool wasReady = ready;
-    ready = false;
-    form->cmb_curved->addItem(ModeNames[3]);
-    ready = wasReady;
-    modeItemCount = 4;
+    return form->rB_curved_wavo;
 }
 
-void TProfileCurvedDlg::TakeOverProfile()
+bool TProfileCurvedDlg::TakeProfileNumbers()
 {
-    if (!Defined(workProfile.get())) return;
-    workProfile->ScaleToThickness(wedge->material ? wedge->material->Thickness(2) : 0);
-    profileL = workProfile->Width;
-    profileX0 = workProfile->LowerBound;
+    if (!TProfileFileDlg::TakeProfileNumbers()) return false;
     profileE0 = workProfile->TotalThickness;
     profileH = workProfile->MaxHeight;
-    profileAngle = workProfile->SlopeAngle;
+    return true;
 }
 
 void TProfileCurvedDlg::ShowProfileMode()
@@ -144,67 +128,17 @@ void TProfileCurvedDlg::ShowProfileMode()
     case 2: modeAngle = fixedAngle; break;
     default: modeAngle = profileAngle; break;
     }
-    const bool current = Defined(currentProfile.get());
     form->pb_calcCurve->setEnabled(changed && curvedMode != 3);
     form->pb_plot->setEnabled(curvedMode == 3 || !changed);
-    form->pb_see->setEnabled(current);
-    form->pb_erase->setEnabled(current);
-    form->pb_comments->setEnabled(current);
     form->pb_current->setEnabled(curvedMode != 3 && !changed && profileE0 > 0);
-    form->pb_load->setEnabled(keepInside);
-    form->pb_save->setEnabled(keepInside && current);
-    form->pb_attached->setEnabled(!keepInside);
+    ShowCurrentProfile(form->label_profile_name);
     if (curvedMode == 3) {
-        form->edit_curved_X0->setReadOnly(true);
-        form->edit_curved_L->setReadOnly(true);
-        ready = false;
-        TakeOverProfile();
-        form->edit_curved_X0->setText(numberZero(profileX0, 'f', 4));
-        form->edit_curved_L->setText(numberZero(profileL, 'f', 4));
         form->label_curved_h->setText(numberZero(profileH, 'f', 2));
         form->label_curved_E0->setText(numberZero(profileE0, 'f', 2));
-        ready = true;
     } else {
         form->label_curved_h->setText(changed || profileH == -777 ? QString(" ") : ShortNumber(profileH));
         form->label_curved_E0->setText(changed ? QString(" ") : ShortNumber(profileE0, "%.3f"));
-        form->edit_curved_X0->setReadOnly(false);
-        form->edit_curved_L->setReadOnly(false);
     }
-    base->label_angle_Curr->setText(profileAngle == -777 ? QString(" ") : numberZero(profileAngle, 'f', 4));
-    if (keepInside)
-        form->label_profile_name->setText(current ? "= internal profile =" : "no current profile!");
-    else
-        form->label_profile_name->setText(FileNameOfPath(profileFile, 1));
-}
-
-void TProfileCurvedDlg::ValidMode(int)
-{
-    ValidMode();
-}
-
-void TProfileCurvedDlg::ValidMode()
-{
-    if (!ready) return;
-    curvedMode = std::max(0, form->cmb_curved->currentIndex());
-    if (curvedMode == 3) workProfile->Assign(*currentProfile);
-    changed = true;
-    ShowProfileMode();
-}
-
-void TProfileCurvedDlg::ValidX0()
-{
-    if (!ready) return;
-    EditNumber(form->edit_curved_X0, -1000, 1000, profileX0);
-    changed = true;
-    ShowProfileMode();
-}
-
-void TProfileCurvedDlg::ValidL()
-{
-    if (!ready) return;
-    EditNumber(form->edit_curved_L, 0, 1000, profileL);
-    changed = true;
-    ShowProfileMode();
 }
 
 void TProfileCurvedDlg::CmUserChanged()
@@ -309,15 +243,8 @@ void TProfileCurvedDlg::CmPlot()
         graph->SetupPlot(1, 500, 1000, 1000, 0, 0, x1, x2, -0.01, std::max(0.01, profileH), false, false, false);
         fill(1, *p.Height, "H", "h - Height (profile) [mm]");
     }
-    const double dispersion = wedge->DispersionBefore(wedge->Plane == 1 ? 1 : 0);
-    BLOCK *last = wedgeDlg->LastBlock ? wedgeDlg->LastBlock : lastBlock;
-    graph->SetInfoLineText(QString::asprintf("Block: \"%s\";  &nbsp;    Settings: %s; &nbsp;    Energy: %.2f MeV/u",
-                                             wedge->name, SettingFragment ? SettingFragment->GetName(1) : "",
-                                             wedgeDlg->EnergyBefore),
-                           0);
-    graph->SetInfoLineText(QString("Degrader: %1;  &nbsp;    Dispersion: %2 mm/%")
-                               .arg(base->label_curved_thickness->text(), QString::asprintf("%.2f", dispersion)),
-                           1);
+    BLOCK *last = EvaluationBlock();
+    SetPlotInfoLines(graph, "Block: \"%s\";  &nbsp;    Settings: %s; &nbsp;    Energy: %.2f MeV/u");
     graph->SetInfoLineText(QString("Mode: %1  &nbsp;  for Block: %2  &nbsp;  Wedge angle = %3 mrad")
                                .arg(form->cmb_curved->currentText(),
                                     last ? QString::fromLocal8Bit(last->name) : QString("NULL"),
@@ -365,133 +292,7 @@ void TProfileCurvedDlg::CmMakeCurrent()
                              .toLatin1()
                              .constData());
     p.StoreHeaderLine(6, "comments here: ");
-    if (keepInside) {
-        currentProfile->Assign(p);
-    } else {
-        CmSave();
-        if (!profileLoaded) return;
-        currentProfile->Assign(p);
-        currentProfile->Write(ResolvedProfileFile());
-        StripBaseDirectory(profileFile, DegraderFolder);
-    }
-    ChooseCurrentProfile();
-}
-
-void TProfileCurvedDlg::ChooseCurrentProfile()
-{
-    AddCurrentItem();
-    const bool wasReady = ready;
-    ready = false;
-    form->cmb_curved->setCurrentIndex(3);
-    ready = wasReady;
-    if (ready) ValidMode();
-}
-
-QString TProfileCurvedDlg::ResolvedProfileFile() const
-{
-    QString path = profileFile;
-    MakeAbsolutePath(path, DegraderFolder);
-    return path;
-}
-
-// ---------------------------------------------------------------------------
-// Files and the current profile
-
-QString TProfileCurvedDlg::AskProfileFile(bool save)
-{
-    const QString name = save ? QFileDialog::getSaveFileName(this, "Save", StartFolder(), ProfileFilter)
-                              : QFileDialog::getOpenFileName(this, "Open", StartFolder(), ProfileFilter);
-    if (name.isEmpty())
-        profileLoaded = false;
-    else
-        profileFile = name;
-    return name;
-}
-
-void TProfileCurvedDlg::CmLoad()
-{
-    const QString name = AskProfileFile(false);
-    if (name.isEmpty()) return;
-    auto read = std::make_unique<DegraderProfile>(0);
-    const int code = read->Read(name);
-    if (code == 1) {
-        profileLoaded = true;
-        currentProfile = std::move(read);
-        currentProfile->ScaleToThickness(wedge->material ? wedge->material->Thickness(2) : 0);
-        workProfile->Assign(*currentProfile);
-        TakeOverProfile();
-        ChooseCurrentProfile();
-    } else if (code < -2) {
-        Gui().ShowMessage(MessageKind::Critical, QString("Error=%1").arg(code),
-                          "Please send this error value\nand attach the degrader file\nto WAVO developers.");
-        CmErase();
-    }
-}
-
-void TProfileCurvedDlg::CmSave()
-{
-    const QString name = AskProfileFile(true);
-    if (name.isEmpty()) return;
-    profileLoaded = true;
-    if (Defined(currentProfile.get())) currentProfile->Write(name);
-}
-
-void TProfileCurvedDlg::CmSee()
-{
-    const QString text = StripHtmlTags(currentProfile->ToText());
-    auto *window = new TListWinString(nullptr, "Current degrader profile", &text, 0);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->open();
-}
-
-void TProfileCurvedDlg::CmErase()
-{
-    currentProfile->Clear();
-    if (!keepInside) profileFile = NoAttachedFile;
-    if (modeItemCount == 4) {
-        const bool wasChosen = form->cmb_curved->currentIndex() == 3;
-        const bool wasReady = ready;
-        ready = false;
-        if (wasChosen) form->cmb_curved->setCurrentIndex(0);
-        form->cmb_curved->removeItem(3);
-        ready = wasReady;
-        modeItemCount = 3;
-        if (wasChosen) {
-            curvedMode = 0;
-            if (ready) ValidMode();
-            return;
-        }
-    }
-    ShowProfileMode();
-}
-
-void TProfileCurvedDlg::CmComments()
-{
-    const char *line = currentProfile->HeaderLine(6);
-    if (!line) return;
-    bool ok = false;
-    const QString text = QInputDialog::getMultiLineText(this, "Comments", "Comments of the current profile",
-                                                        QString::fromLocal8Bit(line), &ok);
-    if (!ok) return;
-    currentProfile->StoreHeaderLine(6, text.toLocal8Bit().constData());
-    if (!keepInside && !profileFile.contains(NoAttachedFile, Qt::CaseInsensitive))
-        currentProfile->Write(ResolvedProfileFile());
-}
-
-void TProfileCurvedDlg::CmRB_keep()
-{
-    if (!ready) return;
-    keepInside = form->rB_curved_wavo->isChecked();
-    if (keepInside)
-        CmErase();
-    else
-        CmBrowseAttached();
-}
-
-void TProfileCurvedDlg::CmBrowseAttached()
-{
-    CmLoad();
-    if (!profileLoaded) CmErase();
+    KeepWorkingProfile();
 }
 
 // ---------------------------------------------------------------------------
@@ -499,20 +300,7 @@ void TProfileCurvedDlg::CmBrowseAttached()
 
 void TProfileCurvedDlg::CmOk()
 {
-    if (Defined(currentProfile.get())) {
-        if (!wedge->CurvedProfile) wedge->CurvedProfile = std::make_unique<DegraderProfile>(0);
-        wedge->CurvedProfile->Assign(*currentProfile);
-    } else {
-        wedge->CurvedProfile.reset();
-    }
-    wedge->CurvedInternal = keepInside ? 1 : 0;
-    if (keepInside) {
-        wedge->SetProfileFileName(nullptr);
-    } else {
-        QString relative = profileFile;
-        StripBaseDirectory(relative, DegraderFolder);
-        wedge->SetProfileFileName(relative.toLocal8Bit().constData());
-    }
+    HandToWedge(wedge->CurvedProfile, wedge->CurvedInternal, &BLOCK_Wedge::SetProfileFileName);
     TProfileBaseDlg::CmOk();
 }
 

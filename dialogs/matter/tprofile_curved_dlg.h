@@ -6,7 +6,7 @@
 // inside the project or in a ".degra" file, and hands it to the wedge on OK.
 #pragma once
 
-#include "dialogs/matter/tprofile_base_dlg.h"
+#include "dialogs/matter/tprofile_file_dlg.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ namespace Ui {
 class TProfileCurvedDlg;
 }
 
-class TProfileCurvedDlg : public TProfileBaseDlg
+class TProfileCurvedDlg : public TProfileFileDlg
 {
     Q_OBJECT
 
@@ -27,19 +27,11 @@ public:
     ~TProfileCurvedDlg() override;
 
     // The dialog's working values, read by the tests.
-    int curvedMode = 0; // 0 achromatic, 1 monochromatic, 2 user-defined, 3 current profile
-    int modeItemCount = 3;
-    bool profileLoaded = false;
+    int &curvedMode = profileMode; // 0 achromatic, 1 monochromatic, 2 user-defined, 3 current profile
     double fixedAngle = 0;   // mrad
     double modeAngle = 0;    // mrad: the slope the profile is calculated from
-    double profileX0 = 150;  // mm from the start of the profile to the axis
-    double profileL = 300;   // mm
     double profileE0 = 0;    // micrometres: the plate's thickness
     double profileH = 50;    // mm: the height of the bent plate; -777 after a failure
-    double profileAngle = -777;
-    std::unique_ptr<DegraderProfile> currentProfile;
-    std::unique_ptr<DegraderProfile> workProfile;
-    QString profileFile;
     // The last profile plot (null once closed).
     TGraph *ProfilePlot() const { return profilePlot; }
 
@@ -50,29 +42,14 @@ public slots:
     void CmUserChanged() override;
     void CmPlot();
     void CmCalc();
-    void CmLoad();
-    void CmSave();
-    void CmSee();
-    void CmErase();
-    void CmComments();
-    void CmRB_keep();
     void CmMakeCurrent();
-    void CmBrowseAttached();
-    void ValidMode(int);
-    void ValidMode();
-    void ValidX0();
-    void ValidL();
+
+protected:
+    QComboBox *ModeBox() const override;
+    QRadioButton *InsideButton() const override;
+    bool TakeProfileNumbers() override;
 
 private:
-    void TakeOverProfile();
-    bool Defined(const DegraderProfile *profile) const;
-    void AddCurrentItem();
-    // The mode "Current profile", added when missing, chosen.
-    void ChooseCurrentProfile();
-    QString ResolvedProfileFile() const;
-    // The open (save: the save) file dialog in the degrader folder; a chosen
-    // name becomes the profile file, none clears profileLoaded.
-    QString AskProfileFile(bool save);
     Ui::TProfileCurvedDlg *form;
     QPointer<TGraph> profilePlot;
 };

@@ -1,5 +1,5 @@
-// The pictures of the degrader-profile dialogs: the scheme of the bent plate
-// with its quantities, and the "apply" and "comments" button icons.
+// The pictures of the degrader-profile dialogs: the schemes of the bent plate
+// and of the custom-shape plate with their quantities, and the "apply" and "comments" button icons.
 #include "draw_icons.h"
 
 #include <QFont>
@@ -170,11 +170,75 @@ QImage CommentIcon()
     return image;
 }
 
+// The custom-shape degrader: a plate of varying thickness along x, its
+// thickness e0 at the beam position marked by a vertical double arrow, x0
+// and L measured from the left end, the beam from below with +-dx.
+QImage CustomShapeScheme()
+{
+    QImage image(407, 173, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(20, 20, 60), plate(120, 150, 210), beam(200, 40, 40);
+    const double left = 30, right = 380, base = 95; // the plate's flat underside
+    // The upper surface: a free shape, thinner to the left.
+    auto top = [&](double x) {
+        const double u = (x - left) / (right - left);
+        return base - (14 + 40 * u + 14 * std::sin(u * 2 * M_PI) * (1 - u));
+    };
+    QPainterPath shape;
+    shape.moveTo(left, base);
+    for (double x = left; x <= right + 0.1; x += 2) shape.lineTo(x, top(x));
+    shape.lineTo(right, base);
+    shape.closeSubpath();
+    p.setPen(QPen(ink, 1.2));
+    p.setBrush(plate);
+    p.drawPath(shape);
+    // The x axis.
+    p.setBrush(ink);
+    Arrow(p, QPointF(left - 15, base + 12), QPointF(400, base + 12));
+    p.setBrush(Qt::NoBrush);
+    p.setFont(Font(13, true));
+    p.drawText(QRectF(385, base + 14, 20, 18), Qt::AlignCenter, "x");
+    // The beam at x0 from below with +-dx, and e0 across the plate there.
+    const double xb = left + 0.42 * (right - left);
+    p.setPen(QPen(beam, 2));
+    p.setBrush(beam);
+    Arrow(p, QPointF(xb, 172), QPointF(xb, base + 3));
+    p.setBrush(Qt::NoBrush);
+    p.setFont(Font(12));
+    p.drawText(QRectF(xb + 24, 120, 50, 18), Qt::AlignLeft | Qt::AlignVCenter, "Beam");
+    p.setPen(QPen(beam, 1, Qt::DotLine));
+    for (double dx : {-14.0, 14.0}) p.drawLine(QPointF(xb + dx, 172), QPointF(xb + dx, top(xb + dx)));
+    p.setPen(QPen(ink, 1));
+    p.setFont(Font(12, true));
+    p.drawText(QRectF(xb - 62, 120, 44, 18), Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8("\u00b1dx"));
+    p.setBrush(ink);
+    Arrow(p, QPointF(xb + 30, base), QPointF(xb + 30, top(xb)), true);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(ink, 1, Qt::DashLine));
+    p.drawLine(QPointF(xb, top(xb)), QPointF(xb + 36, top(xb)));
+    p.setPen(QPen(ink, 1));
+    p.setFont(Font(13, true));
+    p.drawText(QRectF(xb + 34, (base + top(xb)) / 2 - 9, 26, 18), Qt::AlignCenter, "e0");
+    // x0 from the left end to the beam, L over the whole plate.
+    p.setBrush(ink);
+    Arrow(p, QPointF(left, 140), QPointF(xb, 140), true);
+    Arrow(p, QPointF(left, 160), QPointF(right, 160), true);
+    p.setBrush(Qt::NoBrush);
+    p.drawText(QRectF(left + 30, 122, 24, 18), Qt::AlignCenter, "x0");
+    p.drawText(QRectF(right - 70, 142, 20, 18), Qt::AlignCenter, "L");
+    p.setPen(QPen(ink, 1, Qt::DashLine));
+    for (double x : {left, right}) p.drawLine(QPointF(x, base), QPointF(x, 165));
+    return image;
+}
+
 } // namespace
 
 QVector<DrawnPicture> ProfileDialogPictures()
 {
     return {{"scheme_big/curwedge.bmp", CurvedWedgeScheme(), "png"},
+            {"scheme_big/CustomShapeDergader.bmp", CustomShapeScheme(), "png"},
             {"apply.bmp", ApplyIcon(), "png"},
             {"comment.png", CommentIcon(), "png"}};
 }

@@ -137,7 +137,9 @@
 #include "dialogs/matter/material_tools.h"
 #include "dialogs/matter/thick_dlg.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
+#include "dialogs/matter/tprofile_custom_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
+#include "dialogs/matter/twedge_dlg.h"
 #include "dialogs/matter/ui_thick_dlg.h"
 #include "dialogs/mechanisms/fusion_mechanism.h"
 #include "dialogs/mechanisms/tapfex_dlg.h"
@@ -337,7 +339,8 @@ const char *SamplePrintout = "Q5800 settings  14-12-2026 10:42  run 1207\n"
                              "Z013SX           0.3500\n";
 
 // The degrader-profile dialogs on the wedge of the chain: the angles
-// calculated for the block after it, their plot, the curved profile.
+// calculated for the block after it, their plot, the curved profile, the
+// custom shape with its plot, and the wedge editor with its message.
 bool ProfilePictures(QWidget &window, const QString &folder)
 {
     BLOCK *found = FirstBlock;
@@ -379,6 +382,30 @@ bool ProfilePictures(QWidget &window, const QString &folder)
     curved.CmCalc();
     ok = Save(curved, folder + "/curved_profile.png") && ok;
     curved.CmCancel();
+
+    // The custom shape, monochromatic, and its five-panel plot.
+    TProfileCustomDlg custom(&window, &record);
+    custom.show();
+    if (auto *mode = custom.findChild<QComboBox *>("cmb_Curved")) mode->setCurrentIndex(1);
+    custom.CmCalc();
+    if (TGraph *plot = custom.ProfilePlot()) {
+        plot->resize(1000, 760);
+        ok = Save(*plot, folder + "/custom_profile_plot.png") && ok;
+        plot->close();
+    } else {
+        ok = false;
+    }
+    ok = Save(custom, folder + "/custom_profile.png") && ok;
+    ok = SaveOnScreen(window, custom, folder + "/custom_profile_on_screen.png") && ok;
+    custom.CmCancel();
+
+    // The wedge editor in the custom mode without a custom profile: its message.
+    TWedgeDlg editor(&window, wedge);
+    editor.show();
+    if (auto *button = editor.findChild<QRadioButton *>("rB_Profile_Custom")) button->click();
+    ok = Save(editor, folder + "/wedge_editor.png") && ok;
+    ok = SaveOnScreen(window, editor, folder + "/wedge_editor_on_screen.png") && ok;
+    editor.CmCancel();
     return ok;
 }
 

@@ -9,6 +9,7 @@
 #include "core/distributions/distribution_set.h"
 #include "core/distributions/text_tokens.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
+#include "dialogs/matter/tprofile_custom_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
@@ -109,7 +110,8 @@ protected:
 
 TEST(ProfileForms, EveryComboBoxStartsEmptyAndTheModeButtonsHaveNoText)
 {
-    for (const char *file : {"tprofile_base_dlg.ui", "tprofile_wedge_dlg.ui", "tprofile_curved_dlg.ui"}) {
+    for (const char *file :
+         {"tprofile_base_dlg.ui", "tprofile_wedge_dlg.ui", "tprofile_curved_dlg.ui", "tprofile_custom_dlg.ui"}) {
         QFile ui(QString(WAVO_SOURCE_DIR) + "/dialogs/matter/" + file);
         ASSERT_TRUE(ui.open(QIODevice::ReadOnly)) << file;
         QXmlStreamReader xml(&ui);
@@ -136,7 +138,8 @@ TEST(ProfileForms, EveryComboBoxStartsEmptyAndTheModeButtonsHaveNoText)
                 ADD_FAILURE() << parentName.toStdString() << " has a text";
         }
         EXPECT_FALSE(xml.hasError()) << file;
-        EXPECT_EQ(combos, QString(file).contains("wedge") ? 0 : QString(file).contains("base") ? 2 : 1) << file;
+        const QString name(file);
+        EXPECT_EQ(combos, name.contains("wedge") ? 0 : name.contains("base") || name.contains("custom") ? 2 : 1) << file;
     }
 }
 
@@ -145,7 +148,8 @@ TEST_F(ProfileDialogTest, ThePanelLiesOverThePlaceholderAndTheTitleIsTheSubclass
     BLOCK_Wedge_Dlg record(wedge);
     TProfileWedgeDlg wedgeDialog(nullptr, &record);
     TProfileCurvedDlg curved(nullptr, &record);
-    for (QDialog *dialog : std::initializer_list<QDialog *>{&wedgeDialog, &curved}) {
+    TProfileCustomDlg custom(nullptr, &record);
+    for (QDialog *dialog : std::initializer_list<QDialog *>{&wedgeDialog, &curved, &custom}) {
         EXPECT_EQ(dialog->objectName(), "TProfileBaseDlg");
         EXPECT_NE(dialog->windowTitle(), "Dialog");
         dialog->show();
