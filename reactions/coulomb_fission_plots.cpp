@@ -449,11 +449,16 @@ double ShellPotential(int Nlight, int N)
     return sum;
 }
 
-bool FillBarrierPotentialCurves(BarrierPotentialCurves &c, const PlotProgress &progress)
+const Celement *FissioningNucleus()
 {
     const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
-    const Celement *nucleus = (mechanism == 1 || mechanism == 2) ? static_cast<const Celement *>(FusionCompound)
-                                                                 : static_cast<const Celement *>(Projectile);
+    if (mechanism == 1 || mechanism == 2) return FusionCompound;
+    return Projectile;
+}
+
+bool FillBarrierPotentialCurves(BarrierPotentialCurves &c, const PlotProgress &progress)
+{
+    const Celement *nucleus = FissioningNucleus();
     c.stopped = false;
     if (!nucleus || nucleus->N < 6) return false;
     c.Z = nucleus->Z;

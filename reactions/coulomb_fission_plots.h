@@ -114,7 +114,9 @@ struct BarrierPotentialCurves
     bool stopped = false;
 };
 // The fissioning nucleus of the mechanism: the fusion compound for fusion
-// residues and fusion-fission, else the beam; false without one.
+// residues and fusion-fission, else the beam; null without one.
+const Celement *FissioningNucleus();
+// The curves for FissioningNucleus; false without one.
 bool FillBarrierPotentialCurves(BarrierPotentialCurves &c, const PlotProgress &progress);
 // The shell terms of one split: sum of the negative terms of both channels.
 double ShellPotential(int Nlight, int N);
