@@ -19,8 +19,6 @@ public:
     T_NI_Dlg(QWidget *parent, int *mode, int *isotopes);
     ~T_NI_Dlg() override;
 
-    Ui::T_NI_Dlg *Ui() const { return form; }
-
 public slots:
     void CmRB();
     void CmOk();

@@ -55,6 +55,12 @@ bool EditValue(const QLineEdit *edit, double top, double &value)
 
 } // namespace
 
+void SetupCoulombFissionForm(QDialog &dialog)
+{
+    Ui::TMechanismCoulombFissionDlg form;
+    form.setupUi(&dialog);
+}
+
 TMechanismCoulombFissionDlg::TMechanismCoulombFissionDlg(QWidget *parent)
     : QDialog(parent), form(new Ui::TMechanismCoulombFissionDlg)
 {

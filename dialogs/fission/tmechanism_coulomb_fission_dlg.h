@@ -26,14 +26,16 @@ extern int FissionCSNormalizationMode;
 extern int ExcitationPlotMode;
 extern int ExcitationPlotIsotopes;
 
+// Builds the dialog's Designer form alone on a dialog, as designed (nothing
+// filled from the options, no connection); the widgets belong to the dialog.
+void SetupCoulombFissionForm(QDialog &dialog);
+
 class TMechanismCoulombFissionDlg : public QDialog
 {
     Q_OBJECT
 public:
     explicit TMechanismCoulombFissionDlg(QWidget *parent);
     ~TMechanismCoulombFissionDlg() override;
-
-    Ui::TMechanismCoulombFissionDlg *Ui() const { return form; }
 
 signals:
     void sendClearCalculation();
