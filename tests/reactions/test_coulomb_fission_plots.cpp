@@ -260,6 +260,23 @@ TEST_F(FragmentPlotTest, PartialFormTracesTheFragmentAndLeavesTheDispatcherAlone
     EXPECT_EQ(CrossSectionDispatcher->CoulombFissionCS(132, 50, false), before[2]);
 }
 
+TEST_F(FragmentPlotTest, PartialRangeWithEMWeightsFollowsTheWidestDrawnCurve)
+{
+    FragmentCSPlotData d;
+    FillFragmentCSPlot(d, nullptr, 1, 1, {});
+    ASSERT_EQ(d.weights[5], 0);
+    int widest = 4;
+    while (widest > 0 && d.weights[widest] == 0) --widest;
+    ASSERT_GT(d.weights[widest], 0);
+    for (int p = 0; p < 4; ++p) {
+        double a = 0, b = 0;
+        ASSERT_GT(d.curves[p][widest].NonZeroRange(a, b), 0) << p;
+        EXPECT_EQ(d.xLow[p], a - 0.5) << p;
+        EXPECT_EQ(d.xHigh[p], b + 2.5) << p;
+        EXPECT_GT(d.xLow[p], d.curves[p][widest].first - 0.5) << p; // narrower than the grid
+    }
+}
+
 TEST_F(FragmentPlotTest, IsotopeChains)
 {
     // Around 140Xe (N 86) every neighbour exists.
