@@ -5,7 +5,12 @@
 
 #include "ui_t_ni_dlg.h"
 
+#include <QComboBox>
 #include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
 
 T_NI_Dlg::T_NI_Dlg(QWidget *parent, int *modeIn, int *isotopesIn)
     : QDialog(parent), form(new Ui::T_NI_Dlg), mode(modeIn), isotopes(isotopesIn)

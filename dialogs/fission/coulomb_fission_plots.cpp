@@ -12,9 +12,13 @@
 #include "plot/tmyplot.h"
 #include "reactions/coulomb_fission_plots.h"
 
+#include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace {

@@ -14,10 +14,15 @@
 
 #include "ui_tmechanism_coulomb_fission_dlg.h"
 
+#include <QCheckBox>
 #include <QDoubleValidator>
 #include <QIcon>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
 
 #include <cmath>
 
@@ -101,7 +106,17 @@ TMechanismCoulombFissionDlg::TMechanismCoulombFissionDlg(QWidget *parent)
     const OptionsRecordType defaults;
     const OptionsRecordType &o = OptionsRecord ? *OptionsRecord : defaults;
     const int points = o.FisDeexcitFunctionPoints;
-    if (points >= 0 && points <= 2) pointsRadio[points]->setChecked(true);
+    if (points >= 0 && points <= 2) {
+        pointsRadio[points]->setChecked(true);
+    } else {
+        // A mode without a radio (3 keeps every fission table as it is): none
+        // is checked, so that OK leaves the mode alone.
+        for (QRadioButton *r : pointsRadio) {
+            r->setAutoExclusive(false);
+            r->setChecked(false);
+            r->setAutoExclusive(true);
+        }
+    }
     form->rB_FISSION_RB_3POINTS->setEnabled(false);
     excitationEdit->setText(numberZero(o.FisEXmanually, 'f', 3));
     crossSectionEdit->setText(numberZero(o.FisCSmanually, 'g', 5));

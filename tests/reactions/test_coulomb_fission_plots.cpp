@@ -6,7 +6,6 @@
 #include "reactions/coulomb_fission_plots.h"
 
 #include "core/nucleardata/chart_maps.h"
-#include "core/nuclei/kinematics.h"
 #include "reactions/fission_cs.h"
 #include "reactions/fission_drivers.h"
 #include "tests/support/fission_fixture.h"
@@ -14,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 

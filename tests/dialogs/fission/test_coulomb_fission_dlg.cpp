@@ -18,16 +18,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -275,6 +281,19 @@ TEST_F(CoulombFissionDialogTest, ThreePointsModeIsShownAndKept)
     f->ok->click();
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_EQ(OptionsRecord->FisDeexcitFunctionPoints, 1);
+    EXPECT_TRUE(window->calls.isEmpty());
+}
+
+TEST_F(CoulombFissionDialogTest, AModeWithoutRadioIsKept)
+{
+    OptionsRecord->FisDeexcitFunctionPoints = 3; // every fission table kept as it is
+    TMechanismCoulombFissionDlg dialog(nullptr);
+    CoulombControls f(&dialog);
+    EXPECT_FALSE(f.average->isChecked());
+    EXPECT_FALSE(f.threePoints->isChecked());
+    EXPECT_FALSE(f.manually->isChecked());
+    f.ok->click();
+    EXPECT_EQ(OptionsRecord->FisDeexcitFunctionPoints, 3);
     EXPECT_TRUE(window->calls.isEmpty());
 }
 
