@@ -20,11 +20,13 @@ T_NI_Dlg::T_NI_Dlg(QWidget *parent, int *modeIn, int *isotopesIn)
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     connect(form->pbOk, &QPushButton::clicked, this, &T_NI_Dlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &T_NI_Dlg::CmCancel);
-    for (QRadioButton *r : {form->rB_NI_MODE_FINAL, form->rB_NI_MODE_ALL, form->rB_NI_SHOWNI_ALL, form->rB_NI_SHOWNI_USER})
+    for (QRadioButton *r :
+         {form->rB_NI_MODE_FINAL, form->rB_NI_MODE_ALL, form->rB_NI_SHOWNI_ALL, form->rB_NI_SHOWNI_USER})
         connect(r, &QRadioButton::clicked, this, &T_NI_Dlg::CmRB);
     (*mode == 0 ? form->rB_NI_MODE_FINAL : form->rB_NI_MODE_ALL)->setChecked(true);
     (*isotopes == 0 ? form->rB_NI_SHOWNI_ALL : form->rB_NI_SHOWNI_USER)->setChecked(true);
-    form->label_NI_REGL->setText(SettingFragment ? QString::fromLatin1(SettingFragment->GetName(10)) : QString());
+    form->label_NI_REGL->setText(SettingFragment ? QString::fromLatin1(SettingFragment->GetName(10))
+                                                 : QString());
     form->cmb_NI->addItem(tr("All"));
     for (int i = 1; i <= 19; ++i) form->cmb_NI->addItem(QString::number(i));
     form->cmb_NI->setCurrentIndex(*isotopes >= 0 && *isotopes <= 19 ? *isotopes : 0);

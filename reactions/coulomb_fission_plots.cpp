@@ -152,11 +152,12 @@ void FillEMExcitationCurves(EMExcitationCurves &c, const Celement &beam, const C
         const double above = E - c.barrier;
         NPevaporation = above > 50 ? 4 : above > 20 ? 8 : above > 3 ? 16 : 32;
         Celement nucleus(beam.Z, beam.N);
-        cascade.Run(nullptr, nucleus, 0, 1, false, beam.Z - 1, false, false, false, E - dE / 4, E + dE / 4, S, -1,
-                    QString(), QString(), QString(), nullptr, 0);
+        cascade.Run(nullptr, nucleus, 0, 1, false, beam.Z - 1, false, false, false, E - dE / 4, E + dE / 4, S,
+                    -1, QString(), QString(), QString(), nullptr, 0);
         c.channels[0].values[m] = cascade.ChannelTotal[ChannelFission];
         for (int k = 1; k <= 4; ++k)
-            c.channels[k].values[m] = cascade.FindNucleus(beam.Z, beam.N - k, false) ? cascade.Current->CSrest : 0;
+            c.channels[k].values[m] =
+                cascade.FindNucleus(beam.Z, beam.N - k, false) ? cascade.Current->CSrest : 0;
         for (int j = 0; j < 5; ++j) c.probabilities[j].values[m] = S > 0 ? c.channels[j].values[m] / S : 0;
         cascade.Clear();
         if (StopFlag) { // a cascade cancelled through the keyboard
@@ -296,7 +297,8 @@ void FillFragmentCSPlot(FragmentCSPlotData &d, QObject *parent, int form, int no
         } else {
             for (int x = lo[1]; x <= hi[1]; ++x) put(1, x, fission->FragmentCS(x, Nf, false));
             for (int x = lo[2]; x <= hi[2]; ++x) put(2, x, fission->FragmentCS(Zf, x, false));
-            for (int x = lo[3]; x <= hi[3]; ++x) put(3, x, Af - x >= 0 ? fission->FragmentCS(x, Af - x, false) : 0);
+            for (int x = lo[3]; x <= hi[3]; ++x)
+                put(3, x, Af - x >= 0 ? fission->FragmentCS(x, Af - x, false) : 0);
             Recalculate(*fission, false, false, 2, 200);
             for (int x = lo[0]; x <= hi[0]; ++x) put(0, x, fission->FragmentCS(x, Nf, false));
             fission->oddEven = fission->postScission = true;
@@ -383,8 +385,8 @@ void FillFragmentExcitationPlot(FragmentExcitationPlotData &d, QObject *parent, 
     const std::string name = SettingFragment->GetName(10);
     std::vector<int> chain;
     if (showMode == 1) {
-        for (const char *what :
-             {"final (corrections+evaporation)", "initial", "initial + odd-even corrections", "initial + evaporation"})
+        for (const char *what : {"final (corrections+evaporation)", "initial",
+                                 "initial + odd-even corrections", "initial + evaporation"})
             d.legends.push_back(name + " - " + what);
     } else {
         chain = FissionIsotopeChain(Zf, Nf, count);

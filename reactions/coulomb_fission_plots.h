@@ -76,7 +76,7 @@ struct FragmentCSPlotData
     int normalization = 1;        // FissionCSNormalizationMode
     double barrier = 0;
     double weights[6] = {};
-    distribution2 curves[4][6];   // sub-plot, step
+    distribution2 curves[4][6]; // sub-plot, step
     double maxWeighted[4] = {};
     double xLow[4] = {}, xHigh[4] = {}, yLow[4] = {}, yHigh[4] = {};
     double markers[4] = {};

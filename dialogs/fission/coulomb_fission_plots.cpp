@@ -25,7 +25,8 @@ namespace {
 
 // The four quarters of the plot scene: upper left, lower left, upper right,
 // lower right (corners in scene units, y upward).
-constexpr double Quarter[4][4] = {{0, 1000, 500, 500}, {0, 500, 500, 0}, {500, 1000, 1000, 500}, {500, 500, 1000, 0}};
+constexpr double Quarter[4][4] = {
+    {0, 1000, 500, 500}, {0, 500, 500, 0}, {500, 1000, 1000, 500}, {500, 500, 1000, 0}};
 
 // A new plot window, shown, titled and with its progress gauge up.
 TGraph *NewPlotWindow(int mode, const QString &title)
@@ -74,7 +75,8 @@ void Markers(TMyPlot *plot, double x, bool horizontalAtOne)
     if (horizontalAtOne) plot->SetYMarker(1e-4, 1);
 }
 
-template <size_t K> std::vector<const distribution2 *> Pointers(const distribution2 (&curves)[K], int count = K)
+template <size_t K>
+std::vector<const distribution2 *> Pointers(const distribution2 (&curves)[K], int count = K)
 {
     std::vector<const distribution2 *> p;
     for (int i = 0; i < count; ++i) p.push_back(&curves[i]);
@@ -85,6 +87,18 @@ const char *NormalizationText(int mode)
 {
     return mode == 0 ? "Total fission cross section is normalized to 1 mb"
                      : "Normalized to fission deexcitation channel of EM excitation";
+}
+
+// The three information lines of the fragment plots: the reaction (only with
+// the EM weights), the fissile nucleus and the setting fragment, and the
+// normalisation.
+void FragmentInfoLines(TGraph *graph, int mode, const char *separator)
+{
+    if (mode == 1) graph->SetInfoLineText(ReactionLine(), 0);
+    graph->SetInfoLineText(QString("Fissile nucleus:  %1%2Setting fragment:  %3")
+                               .arg(HtmlName(*Projectile), separator, HtmlName(*SettingFragment)),
+                           1);
+    graph->SetInfoLineText(NormalizationText(mode), 2);
 }
 
 const char *CrossSectionTitle(int mode)
@@ -113,36 +127,36 @@ TGraph *PlotEMExcitation()
         const char *xTitle, *yTitle, *note;
         bool barrier;
     } subplots[4] = {
-        {Pointers(c.resonances), Elo, Ehi, c.csMinPositive, c.csMax, true, "Energy (MeV)", "dSigma/dE (mb/MeV)",
-         "Diff. cross section", true},
+        {Pointers(c.resonances), Elo, Ehi, c.csMinPositive, c.csMax, true, "Energy (MeV)",
+         "dSigma/dE (mb/MeV)", "Diff. cross section", true},
         {Pointers(c.photons), c.xiLow, c.xiHigh, c.photonMinPositive, c.photonMax, true, "X= E*R / G*h_bar*v",
          "E.Ph. number", "equivalent photons number", false},
         {Pointers(c.channels), Elo, Ehi, c.csMinPositive, c.csMax, true, "Energy (MeV)", "dSigma/dE (mb/MeV)",
          "deexcitation channels", true},
-        {Pointers(c.probabilities), Elo, Ehi, c.csMax > 0 ? c.csMinPositive / c.csMax : 0, 1, false, "Energy (MeV)",
-         "P<sub>f</sub>  or  P<sub>xn</sub>", "deexcitation probabilities", true},
+        {Pointers(c.probabilities), Elo, Ehi, c.csMax > 0 ? c.csMinPositive / c.csMax : 0, 1, false,
+         "Energy (MeV)", "P<sub>f</sub>  or  P<sub>xn</sub>", "deexcitation probabilities", true},
     };
-    static const char *const legends[4][6] = {{"GDR", "GQR-IS", "GQR-IV", "Sum"},
-                                              {"E1   ", "M1   ", "E2   "},
-                                              {"fission  ", "1n", "2n", "3n", "4n", "dSigma/dE"},
-                                              {"fission  ", "1n", "2n", "3n", "4n"}};
     for (int p = 0; p < 4; ++p) {
         const auto &s = subplots[p];
         const double *q = Quarter[p];
         graph->SetupPlot(p, q[0], q[1], q[2], q[3], 0, s.xlo, s.xhi, s.ylo, s.yhi, s.log, true, false);
         TMyPlot *plot = graph->plots[p];
-        plot->SetXYCurves(int(s.curves.size()), s.curves.data(), legends[p], ones, 1, true, 1, false);
+        // The curves carry their legends as their names.
+        std::vector<const char *> legends;
+        for (const distribution2 *d : s.curves) legends.push_back(d->name);
+        plot->SetXYCurves(int(s.curves.size()), s.curves.data(), legends.data(), ones, 1, true, 1, false);
         plot->SetAxisTitles(s.xTitle, s.yTitle);
         plot->SetNote(s.note);
         if (s.barrier) Markers(plot, c.barrier, p == 3);
     }
     graph->SetInfoLineText(ReactionLine(), 0);
     graph->SetInfoLineText(QString::asprintf("Total EM excitation cross section: %.3f barn", c.totalBarn), 1);
-    graph->SetInfoLineText(QString::asprintf("Fission &rarr;  CS: %.1f mb;  &nbsp;  &lt;E&gt;: %.1f MeV;    &nbsp;   "
-                                             "sigma(E): %.1f MeV;  &nbsp;     Barrier(",
-                                             c.fissionCS, c.fissionMean, c.fissionSigma) +
-                               HtmlName(*Projectile) + QString::asprintf("): %.1f MeV", c.barrier),
-                           2);
+    graph->SetInfoLineText(
+        QString::asprintf("Fission &rarr;  CS: %.1f mb;  &nbsp;  &lt;E&gt;: %.1f MeV;    &nbsp;   "
+                          "sigma(E): %.1f MeV;  &nbsp;     Barrier(",
+                          c.fissionCS, c.fissionMean, c.fissionSigma) +
+            HtmlName(*Projectile) + QString::asprintf("): %.1f MeV", c.barrier),
+        2);
     graph->ShowGraph(2);
     return graph;
 }
@@ -152,14 +166,15 @@ TGraph *PlotEMCrossSectionsVsEnergy()
     if (!Projectile || !TargetBlock || !TargetBlock->material) return nullptr;
     TGraph *graph = NewPlotWindow(0, "Electromagnetic & EM Fission cross sections");
     EMCrossSectionCurves c;
-    FillEMCrossSectionCurves(c, graph, GaugeOf(graph));
+    FillEMCrossSectionCurves(c, nullptr, GaugeOf(graph));
     EndProgress(graph);
 
     graph->CreatePlots(2, false);
     const double ones[2] = {1, 1};
     graph->SetupPlot(0, 0, 1000, 500, 0, 0, 0, 3100, c.fissionMin, 1.1 * c.totalMax, false, true, false);
     graph->SetupPlot(1, 500, 1000, 1000, 0, 0, 0, 3100, c.sigmaMin, c.meanMax + 1, false, true, false);
-    const distribution2 *left[2] = {&c.totalEM, &c.emFission}, *right[2] = {&c.meanExcitation, &c.sigmaExcitation};
+    const distribution2 *left[2] = {&c.totalEM, &c.emFission},
+                        *right[2] = {&c.meanExcitation, &c.sigmaExcitation};
     static const char *const leftLegends[2] = {"total EM", "EM Fission"};
     static const char *const rightLegends[2] = {"<Ex> fission", "sigma (d_Ex)"};
     TMyPlot *p0 = graph->plots[0], *p1 = graph->plots[1];
@@ -182,36 +197,35 @@ TGraph *PlotFissionFragmentCS(QObject *parent, int form)
     const int mode = FissionCSNormalizationMode;
     TGraph *graph = NewPlotWindow(1, "Fission fragment cross sections");
     FragmentCSPlotData d;
-    // Without an owner of its own the fission object's evaporation gauge belongs to the window.
-    FillFragmentCSPlot(d, parent ? parent : graph, form, mode, GaugeOf(graph));
+    FillFragmentCSPlot(d, parent, form, mode, GaugeOf(graph));
     EndProgress(graph);
 
     graph->CreatePlots(4, false);
     std::vector<QByteArray> legendTexts;
-    for (double step : FragmentCSPlotData::Steps) legendTexts.push_back(QString::asprintf("dEx=%-3.0f ", step).toLatin1());
+    for (double step : FragmentCSPlotData::Steps)
+        legendTexts.push_back(QString::asprintf("dEx=%-3.0f ", step).toLatin1());
     const char *legends[6];
     for (int k = 0; k < 6; ++k) legends[k] = legendTexts[k].constData();
     static const char *const summaryTitles[4] = {"Neutrons (Initial)", "Neutrons", "Protons", "Mass number"};
     static const char *const partialTitles[4] = {"Protons", "Protons", "Neutrons", "Protons"};
     static const char *const partialKeys[4] = {"Ninit", "N", "Z", "A"};
-    const int partialValues[4] = {SettingFragment->N, SettingFragment->N, SettingFragment->Z, SettingFragment->A};
+    const int partialValues[4] = {SettingFragment->N, SettingFragment->N, SettingFragment->Z,
+                                  SettingFragment->A};
     for (int p = 0; p < 4; ++p) {
         const double *q = Quarter[p];
         const double ylo = d.yLow[p] > 0 ? d.yLow[p] : 1e-13 * d.yHigh[p];
-        graph->SetupPlot(p, q[0], q[1], q[2], q[3], 0, d.xLow[p], d.xHigh[p], ylo, d.yHigh[p], true, true, false);
+        graph->SetupPlot(p, q[0], q[1], q[2], q[3], 0, d.xLow[p], d.xHigh[p], ylo, d.yHigh[p], true, true,
+                         false);
         TMyPlot *plot = graph->plots[p];
-        plot->SetXYCurves(6, Pointers(d.curves[p]).data(), legends, d.weights, 1, true, form == 0 ? 1 : 0, false);
+        plot->SetXYCurves(6, Pointers(d.curves[p]).data(), legends, d.weights, 1, true, form == 0 ? 1 : 0,
+                          false);
         const char *xTitle = form == 0 ? summaryTitles[p] : partialTitles[p];
         plot->SetAxisTitles(xTitle, CrossSectionTitle(mode));
         plot->SetNoteText(form == 0 ? QString("CS versus %1").arg(xTitle)
                                     : QString("%1 = %2").arg(partialKeys[p]).arg(partialValues[p]));
         plot->SetXMarker(1e-4, d.markers[p]);
     }
-    if (mode == 1) graph->SetInfoLineText(ReactionLine(), 0);
-    graph->SetInfoLineText(QString("Fissile nucleus:  %1     &nbsp;  Setting fragment:  %2")
-                               .arg(HtmlName(*Projectile), HtmlName(*SettingFragment)),
-                           1);
-    graph->SetInfoLineText(NormalizationText(mode), 2);
+    FragmentInfoLines(graph, mode, "     &nbsp;  ");
     graph->ShowGraph(2);
     return graph;
 }
@@ -222,7 +236,7 @@ TGraph *PlotFragmentExcitationFunctions(QObject *parent, int showMode, int count
     const int mode = FissionCSNormalizationMode;
     TGraph *graph = NewPlotWindow(1, "Fission fragment excitation functions");
     FragmentExcitationPlotData d;
-    FillFragmentExcitationPlot(d, parent ? parent : graph, showMode, count, mode, GaugeOf(graph));
+    FillFragmentExcitationPlot(d, parent, showMode, count, mode, GaugeOf(graph));
     EndProgress(graph);
 
     graph->CreatePlots(1, false);
@@ -241,11 +255,7 @@ TGraph *PlotFragmentExcitationFunctions(QObject *parent, int showMode, int count
                       showMode != 0);
     plot->SetAxisTitles("Excitation energy (MeV)", CrossSectionTitle(mode));
     plot->SetXMarker(1e-4, d.barrier);
-    if (mode == 1) graph->SetInfoLineText(ReactionLine(), 0);
-    graph->SetInfoLineText(QString("Fissile nucleus:  %1   &nbsp;    Setting fragment:  %2")
-                               .arg(HtmlName(*Projectile), HtmlName(*SettingFragment)),
-                           1);
-    graph->SetInfoLineText(NormalizationText(mode), 2);
+    FragmentInfoLines(graph, mode, "   &nbsp;    ");
     graph->ShowGraph(0);
     return graph;
 }
@@ -255,7 +265,8 @@ TGraph *PlotFissionBarrierPotential()
     BarrierPotentialCurves c;
     const Celement *nucleus = FissioningNucleus();
     if (!nucleus) return nullptr;
-    TGraph *graph = NewPlotWindow(1, QString("Potential energy at fission barrier for %1").arg(HtmlName(*nucleus)));
+    TGraph *graph =
+        NewPlotWindow(1, QString("Potential energy at fission barrier for %1").arg(HtmlName(*nucleus)));
     const bool filled = FillBarrierPotentialCurves(c, GaugeOf(graph));
     EndProgress(graph);
     if (!filled) {
@@ -276,10 +287,11 @@ TGraph *PlotFissionBarrierPotential()
     const OptionsRecordType &o = OptionsRecord ? *OptionsRecord : defaults;
     const FissionShell *shells[2] = {&o.FissionShell0, &o.FissionShell1};
     for (int i = 0; i < 2; ++i)
-        graph->SetInfoLineText(QString::asprintf("shell #<b>%d</b>: &nbsp;   N = %d;  &nbsp;    dU = %.2f MeV;   &nbsp;    "
-                                                 "2C = %.2f MeV",
-                                                 i + 1, shells[i]->N, shells[i]->dU, shells[i]->C),
-                               i + 1);
+        graph->SetInfoLineText(
+            QString::asprintf("shell #<b>%d</b>: &nbsp;   N = %d;  &nbsp;    dU = %.2f MeV;   &nbsp;    "
+                              "2C = %.2f MeV",
+                              i + 1, shells[i]->N, shells[i]->dU, shells[i]->C),
+            i + 1);
     graph->ShowGraph(0);
     return graph;
 }

@@ -84,13 +84,16 @@ TMechanismCoulombFissionDlg::TMechanismCoulombFissionDlg(QWidget *parent)
     connect(form->pbOk, &QPushButton::clicked, this, &TMechanismCoulombFissionDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TMechanismCoulombFissionDlg::CmCancel);
     connect(form->pbHelp, &QPushButton::clicked, this, &TMechanismCoulombFissionDlg::CmHelp);
-    for (QRadioButton *r : pointsRadio) connect(r, &QRadioButton::clicked, this, &TMechanismCoulombFissionDlg::CmRBpoints);
+    for (QRadioButton *r : pointsRadio)
+        connect(r, &QRadioButton::clicked, this, &TMechanismCoulombFissionDlg::CmRBpoints);
     for (QRadioButton *r : {form->rB_FIS_NORM_1MB_RB, form->rB_FIS_NORM_EM_RB})
         connect(r, &QRadioButton::clicked, this, &TMechanismCoulombFissionDlg::CmRBmodeNormalization);
     connect(form->pB_MECH_FISSION_PROPERTIES, &QPushButton::clicked, this,
             &TMechanismCoulombFissionDlg::CmFissionProperties);
-    connect(form->pB_MECHANISM_PREFRAGMEMT, &QPushButton::clicked, this, &TMechanismCoulombFissionDlg::CmPrefragment);
-    connect(form->pB_PLOT_EM_EXCITATION, &QPushButton::clicked, this, &TMechanismCoulombFissionDlg::CmEMexcitationPlot);
+    connect(form->pB_MECHANISM_PREFRAGMEMT, &QPushButton::clicked, this,
+            &TMechanismCoulombFissionDlg::CmPrefragment);
+    connect(form->pB_PLOT_EM_EXCITATION, &QPushButton::clicked, this,
+            &TMechanismCoulombFissionDlg::CmEMexcitationPlot);
     connect(form->pB_PLOT_EM_EXCITATION_ENERGY, &QPushButton::clicked, this,
             &TMechanismCoulombFissionDlg::CmEMexcitationEnergyPlot);
     connect(form->pB_PLOT_FISSION_FRAGMENTS, &QPushButton::clicked, this,
@@ -166,8 +169,9 @@ void TMechanismCoulombFissionDlg::CmOk()
         for (const auto &c : checks) {
             double v = 0;
             if (EditValue(c.edit, c.top, v)) continue;
-            QMessageBox::information(this, AttentionTitle,
-                                     tr("%1 must be a number from 0 to %2.").arg(tr(c.name)).arg(c.top, 0, 'g', 7));
+            QMessageBox::information(
+                this, AttentionTitle,
+                tr("%1 must be a number from 0 to %2.").arg(tr(c.name)).arg(c.top, 0, 'g', 7));
             c.edit->setFocus();
             return;
         }
@@ -247,5 +251,6 @@ void TMechanismCoulombFissionDlg::CmFissionFragmentsPlot1()
 void TMechanismCoulombFissionDlg::CmExcitationFunctionPlot()
 {
     T_NI_Dlg dialog(nullptr, &ExcitationPlotMode, &ExcitationPlotIsotopes);
-    if (dialog.exec() != 0) PlotFragmentExcitationFunctions(nullptr, ExcitationPlotMode, ExcitationPlotIsotopes);
+    if (dialog.exec() != 0)
+        PlotFragmentExcitationFunctions(nullptr, ExcitationPlotMode, ExcitationPlotIsotopes);
 }

@@ -21,16 +21,7 @@
 namespace {
 
 // 238U at 500 MeV/u on gold.
-class EMExcitationTest : public FissionBeamTest
-{
-protected:
-    void SetUp() override
-    {
-        targetZ = 79;
-        beamEnergy = 500;
-        FissionBeamTest::SetUp();
-    }
-};
+using EMExcitationTest = UraniumOnGoldTest;
 
 // Equivalent-photon numbers of C. A. Bertulani, G. Baur, Phys. Rep. 163
 // (1988) 299, eqs. (2.5.6a-c) for the straight-line trajectory integrated
@@ -50,7 +41,8 @@ double BertulaniBaur(int type, double xi, double beta, int Z)
     case 1:
         return m * (xi * K0 * K1 - xi * xi / 2 * d);
     default:
-        return m / (b2 * b2) * (2 * (1 - b2) * K1 * K1 + xi * (2 - b2) * (2 - b2) * K0 * K1 - xi * xi * b2 * b2 / 2 * d);
+        return m / (b2 * b2) *
+               (2 * (1 - b2) * K1 * K1 + xi * (2 - b2) * (2 - b2) * K0 * K1 - xi * xi * b2 * b2 / 2 * d);
     }
 }
 
@@ -77,7 +69,8 @@ TEST_F(EMExcitationTest, GridSumsIntegralAndPhotonNumbers)
         EXPECT_DOUBLE_EQ(c.resonances[3].x[m], E);
         EXPECT_DOUBLE_EQ(c.channels[2].x[m], E);
         EXPECT_DOUBLE_EQ(c.probabilities[1].x[m], E);
-        EXPECT_DOUBLE_EQ(c.photons[0].x[m], AdiabaticityParameterChecked(E, *Projectile, *TargetBlock->material, 500));
+        EXPECT_DOUBLE_EQ(c.photons[0].x[m],
+                         AdiabaticityParameterChecked(E, *Projectile, *TargetBlock->material, 500));
         const double S = c.resonances[3].values[m];
         EXPECT_EQ(c.channels[5].values[m], S);
         EXPECT_NEAR(S, c.resonances[0].values[m] + c.resonances[1].values[m] + c.resonances[2].values[m],
@@ -122,7 +115,8 @@ TEST_F(EMExcitationTest, AStoppedRunRestoresTheSettingsAndLeavesTheRestAtZero)
     SetOddSettings();
     const DeexcitationSettings before = DeexcitationSettings::Current();
     EMExcitationCurves c;
-    FillEMExcitationCurves(c, *Projectile, *TargetBlock->material, 500, [](int percent) { return percent >= 25; });
+    FillEMExcitationCurves(c, *Projectile, *TargetBlock->material, 500,
+                           [](int percent) { return percent >= 25; });
     EXPECT_TRUE(c.stopped);
     EXPECT_TRUE(SameSettings(before, DeexcitationSettings::Current()));
     EXPECT_GT(c.resonances[3].values[7], 0);
@@ -151,25 +145,8 @@ TEST_F(EMExcitationTest, CrossSectionsAgainstBeamEnergy)
     EXPECT_DOUBLE_EQ(c.totalMax, c.totalEM.values[6]);
 }
 
-// 238U at 1 GeV/u on lead, fragments without post-scission evaporation
-// where the plot leaves that to the options.
-class FragmentPlotTest : public FissionBeamTest
-{
-protected:
-    void SetUp() override
-    {
-        FissionBeamTest::SetUp();
-        OptionsRecord->Reaction = 3;
-        OptionsRecord->FisPostScissionEvaporation = 0;
-        SettingFragment = new Creglage(54, 86, 54);
-    }
-    void TearDown() override
-    {
-        delete SettingFragment;
-        SettingFragment = nullptr;
-        FissionBeamTest::TearDown();
-    }
-};
+// 238U at 1 GeV/u on lead and the fragment 140Xe.
+using FragmentPlotTest = CoulombFissionFragmentTest;
 
 TEST_F(FragmentPlotTest, SummaryWithUnitWeights)
 {

@@ -53,11 +53,14 @@ struct CoulombControls
     QCheckBox *makeDefault;
     QPushButton *ok, *cancel, *excitationPlot;
     explicit CoulombControls(QWidget *d)
-        : average(C<QRadioButton>(d, "rB_FISSION_RB_AVERAGE")), threePoints(C<QRadioButton>(d, "rB_FISSION_RB_3POINTS")),
-          manually(C<QRadioButton>(d, "rB_FISSION_RB_MANUALLY")), norm1mb(C<QRadioButton>(d, "rB_FIS_NORM_1MB_RB")),
-          normEM(C<QRadioButton>(d, "rB_FIS_NORM_EM_RB")), excitation(C<QLineEdit>(d, "edit_FISSION_EDIT_MANUALLY")),
-          crossSection(C<QLineEdit>(d, "edit_FISSION_EDIT_CS_MANUALLY")), makeDefault(C<QCheckBox>(d, "cbDefault")),
-          ok(C<QPushButton>(d, "pbOk")), cancel(C<QPushButton>(d, "pbCancel")),
+        : average(C<QRadioButton>(d, "rB_FISSION_RB_AVERAGE")),
+          threePoints(C<QRadioButton>(d, "rB_FISSION_RB_3POINTS")),
+          manually(C<QRadioButton>(d, "rB_FISSION_RB_MANUALLY")),
+          norm1mb(C<QRadioButton>(d, "rB_FIS_NORM_1MB_RB")), normEM(C<QRadioButton>(d, "rB_FIS_NORM_EM_RB")),
+          excitation(C<QLineEdit>(d, "edit_FISSION_EDIT_MANUALLY")),
+          crossSection(C<QLineEdit>(d, "edit_FISSION_EDIT_CS_MANUALLY")),
+          makeDefault(C<QCheckBox>(d, "cbDefault")), ok(C<QPushButton>(d, "pbOk")),
+          cancel(C<QPushButton>(d, "pbCancel")),
           excitationPlot(C<QPushButton>(d, "pB_PLOT_FISSION_FRAGMENTS_EXCITE"))
     {
     }
@@ -71,8 +74,8 @@ struct ChooserControls
     explicit ChooserControls(QWidget *d)
         : final(C<QRadioButton>(d, "rB_NI_MODE_FINAL")), all(C<QRadioButton>(d, "rB_NI_MODE_ALL")),
           allIsotopes(C<QRadioButton>(d, "rB_NI_SHOWNI_ALL")), user(C<QRadioButton>(d, "rB_NI_SHOWNI_USER")),
-          count(C<QComboBox>(d, "cmb_NI")), fragment(C<QLabel>(d, "label_NI_REGL")), ok(C<QPushButton>(d, "pbOk")),
-          cancel(C<QPushButton>(d, "pbCancel"))
+          count(C<QComboBox>(d, "cmb_NI")), fragment(C<QLabel>(d, "label_NI_REGL")),
+          ok(C<QPushButton>(d, "pbOk")), cancel(C<QPushButton>(d, "pbCancel"))
     {
     }
 };
@@ -157,7 +160,8 @@ TEST(CoulombFissionForm, ControlsLayoutTabOrderAndInitialState)
         const char *name, *kind, *group, *text;
     } table[] = {
         {"gB_FISSION_DEEXCTIATION_GB", "QGroupBox", "", "EM fission deexcitation function"},
-        {"rB_FISSION_RB_AVERAGE", "QRadioButton", "gB_FISSION_DEEXCTIATION_GB", "only average deexcitation energy (fast)"},
+        {"rB_FISSION_RB_AVERAGE", "QRadioButton", "gB_FISSION_DEEXCTIATION_GB",
+         "only average deexcitation energy (fast)"},
         {"rB_FISSION_RB_3POINTS", "QRadioButton", "gB_FISSION_DEEXCTIATION_GB",
          "3 points of deexcitation function (qualitatively)"},
         {"rB_FISSION_RB_MANUALLY", "QRadioButton", "gB_FISSION_DEEXCTIATION_GB", "manually"},
@@ -174,11 +178,15 @@ TEST(CoulombFissionForm, ControlsLayoutTabOrderAndInitialState)
         {"pbCancel", "QPushButton", "", "  Cancel"},
         {"pbHelp", "QPushButton", "", "  Help"},
         {"gB_FIS_PLOT_GB", "QGroupBox", "", "Plots"},
-        {"pB_PLOT_EM_EXCITATION", "QPushButton", "gB_FIS_PLOT_GB", "  EM excitation plots (fixed proj.energy)"},
-        {"pB_PLOT_EM_EXCITATION_ENERGY", "QPushButton", "gB_FIS_PLOT_GB", "  EM cross section versus proj.energy"},
+        {"pB_PLOT_EM_EXCITATION", "QPushButton", "gB_FIS_PLOT_GB",
+         "  EM excitation plots (fixed proj.energy)"},
+        {"pB_PLOT_EM_EXCITATION_ENERGY", "QPushButton", "gB_FIS_PLOT_GB",
+         "  EM cross section versus proj.energy"},
         {"pB_PLOT_FISSION_FRAGMENTS", "QPushButton", "gB_FIS_PLOT_GB", "  Fission CS plots (summary)"},
-        {"pB_PLOT_FISSION_FRAGMENTS_PARTIAL", "QPushButton", "gB_FIS_PLOT_GB", "  Fission CS plots (partial)"},
-        {"pB_PLOT_FISSION_FRAGMENTS_EXCITE", "QPushButton", "gB_FIS_PLOT_GB", "  Fission fragment E*-function"},
+        {"pB_PLOT_FISSION_FRAGMENTS_PARTIAL", "QPushButton", "gB_FIS_PLOT_GB",
+         "  Fission CS plots (partial)"},
+        {"pB_PLOT_FISSION_FRAGMENTS_EXCITE", "QPushButton", "gB_FIS_PLOT_GB",
+         "  Fission fragment E*-function"},
         {"gB_FIS_NORMAL_GB", "QGroupBox", "gB_FIS_PLOT_GB", "Fission cross section normalization"},
         {"rB_FIS_NORM_1MB_RB", "QRadioButton", "gB_FIS_NORMAL_GB", "1 mb (non-dependent from Ex.Energy)"},
         {"rB_FIS_NORM_EM_RB", "QRadioButton", "gB_FIS_NORMAL_GB",
@@ -208,12 +216,23 @@ TEST(CoulombFissionForm, ControlsLayoutTabOrderAndInitialState)
     EXPECT_EQ(form.ok->font().family(), "Arial");
     EXPECT_EQ(form.makeDefault->font().pointSize(), 8);
 
-    const QStringList tabOrder = {"rB_FISSION_RB_AVERAGE", "rB_FISSION_RB_3POINTS", "rB_FISSION_RB_MANUALLY",
-                                  "edit_FISSION_EDIT_MANUALLY", "edit_FISSION_EDIT_CS_MANUALLY",
-                                  "pB_MECH_FISSION_PROPERTIES", "pB_MECHANISM_PREFRAGMEMT", "pB_PLOT_EM_EXCITATION",
-                                  "pB_PLOT_EM_EXCITATION_ENERGY", "pB_PLOT_FISSION_FRAGMENTS",
-                                  "pB_PLOT_FISSION_FRAGMENTS_PARTIAL", "pB_PLOT_FISSION_FRAGMENTS_EXCITE",
-                                  "rB_FIS_NORM_1MB_RB", "rB_FIS_NORM_EM_RB", "cbDefault", "pbOk", "pbCancel",
+    const QStringList tabOrder = {"rB_FISSION_RB_AVERAGE",
+                                  "rB_FISSION_RB_3POINTS",
+                                  "rB_FISSION_RB_MANUALLY",
+                                  "edit_FISSION_EDIT_MANUALLY",
+                                  "edit_FISSION_EDIT_CS_MANUALLY",
+                                  "pB_MECH_FISSION_PROPERTIES",
+                                  "pB_MECHANISM_PREFRAGMEMT",
+                                  "pB_PLOT_EM_EXCITATION",
+                                  "pB_PLOT_EM_EXCITATION_ENERGY",
+                                  "pB_PLOT_FISSION_FRAGMENTS",
+                                  "pB_PLOT_FISSION_FRAGMENTS_PARTIAL",
+                                  "pB_PLOT_FISSION_FRAGMENTS_EXCITE",
+                                  "rB_FIS_NORM_1MB_RB",
+                                  "rB_FIS_NORM_EM_RB",
+                                  "cbDefault",
+                                  "pbOk",
+                                  "pbCancel",
                                   "pbHelp"};
     QWidget *w = dialog.findChild<QWidget *>(tabOrder.front());
     for (int i = 1; i < tabOrder.size(); ++i) {
@@ -273,7 +292,7 @@ TEST_F(CoulombFissionDialogTest, ThreePointsModeIsShownAndKept)
     OptionsRecord->FisDeexcitFunctionPoints = 1;
     TMechanismCoulombFissionDlg dialog(nullptr);
     CoulombControls c(&dialog);
-        auto *f = &c;
+    auto *f = &c;
     EXPECT_TRUE(f->threePoints->isChecked());
     EXPECT_FALSE(f->threePoints->isEnabled());
     EXPECT_FALSE(f->excitation->isEnabled());
@@ -399,7 +418,7 @@ TEST_F(CoulombFissionDialogTest, NormalisationActsAtOnceAndCancelKeepsIt)
     FissionCSNormalizationMode = 0;
     TMechanismCoulombFissionDlg dialog(nullptr);
     CoulombControls c(&dialog);
-        auto *f = &c;
+    auto *f = &c;
     EXPECT_TRUE(f->norm1mb->isChecked());
     f->normEM->click();
     EXPECT_EQ(FissionCSNormalizationMode, 1);
@@ -459,7 +478,8 @@ TEST_F(CoulombFissionDialogTest, ExcitationPlotChooser)
     ExcitationPlotIsotopes = 0;
     TMechanismCoulombFissionDlg dialog(nullptr);
     QTimer::singleShot(0, [] {
-        if (auto *chooser = qobject_cast<T_NI_Dlg *>(QApplication::activeModalWidget())) ChooserControls(chooser).cancel->click();
+        if (auto *chooser = qobject_cast<T_NI_Dlg *>(QApplication::activeModalWidget()))
+            ChooserControls(chooser).cancel->click();
     });
     const int before = QApplication::topLevelWidgets().size();
     CoulombControls(&dialog).excitationPlot->click();

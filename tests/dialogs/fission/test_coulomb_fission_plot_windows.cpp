@@ -72,16 +72,7 @@ private:
 };
 
 // 238U at 500 MeV/u on gold.
-class EMExcitationWindowTest : public FissionBeamTest
-{
-protected:
-    void SetUp() override
-    {
-        targetZ = 79;
-        beamEnergy = 500;
-        FissionBeamTest::SetUp();
-    }
-};
+using EMExcitationWindowTest = UraniumOnGoldTest;
 
 TEST_F(EMExcitationWindowTest, FourSubPlotsWithTheirCurvesAndLines)
 {
@@ -111,8 +102,10 @@ TEST_F(EMExcitationWindowTest, FourSubPlotsWithTheirCurvesAndLines)
     // Line 1: the Simpson integral of the sum, as the engine gives it.
     EMExcitationCurves c;
     FillEMExcitationCurves(c, *Projectile, gold, 500, {});
-    EXPECT_EQ(graph->infoLines[1], QString::asprintf("Total EM excitation cross section: %.3f barn", c.totalBarn));
-    EXPECT_TRUE(graph->infoLines[2].startsWith(QString::asprintf("Fission &rarr;  CS: %.1f mb;", c.fissionCS)));
+    EXPECT_EQ(graph->infoLines[1],
+              QString::asprintf("Total EM excitation cross section: %.3f barn", c.totalBarn));
+    EXPECT_TRUE(
+        graph->infoLines[2].startsWith(QString::asprintf("Fission &rarr;  CS: %.1f mb;", c.fissionCS)));
     EXPECT_TRUE(graph->infoLines[2].endsWith(QString::asprintf("): %.1f MeV", B)));
     EXPECT_TRUE(graph->infoLines[0].contains(" + "));
     Dispose(graph);
@@ -160,30 +153,26 @@ TEST_F(EMExcitationWindowTest, CrossSectionsAgainstBeamEnergy)
 
 // 238U at 1 GeV/u on lead, fragments without post-scission evaporation where
 // the options decide, and the dispatcher's table of manual Coulomb fission.
-class FragmentWindowTest : public FissionBeamTest
+class FragmentWindowTest : public CoulombFissionFragmentTest
 {
 protected:
     void SetUp() override
     {
-        FissionBeamTest::SetUp();
-        OptionsRecord->Reaction = 3;
-        OptionsRecord->FisPostScissionEvaporation = 0;
+        CoulombFissionFragmentTest::SetUp();
         OptionsRecord->FisDeexcitFunctionPoints = 2;
-        SettingFragment = new Creglage(54, 86, 54);
         savedMode = FissionCSNormalizationMode;
         CreateCrossSectionDispatcher(nullptr);
     }
     void TearDown() override
     {
         FissionCSNormalizationMode = savedMode;
-        delete SettingFragment;
-        SettingFragment = nullptr;
-        FissionBeamTest::TearDown();
+        CoulombFissionFragmentTest::TearDown();
     }
     std::vector<double> DispatcherValues()
     {
         std::vector<double> v;
-        for (int A : {100, 132, 140, 146}) v.push_back(CrossSectionDispatcher->CoulombFissionCS(A, 54 - (140 - A) / 3, false));
+        for (int A : {100, 132, 140, 146})
+            v.push_back(CrossSectionDispatcher->CoulombFissionCS(A, 54 - (140 - A) / 3, false));
         return v;
     }
     int savedMode = 1;
