@@ -7,11 +7,13 @@
 #include "dialogs/main_window_recorder.h"
 #include "plots/t_ni_dlg.h"
 
+#include "core/distributions/web_addresses.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "files/option_file.h"
 #include "plot/tgraph.h"
+#include "support/url_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +287,14 @@ TEST_F(CoulombFissionDialogTest, OpensWithoutWarningsOnItsSettings)
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+}
+
+TEST_F(CoulombFissionDialogTest, HelpOpensTheFissionManual)
+{
+    UrlRecorder recorder;
+    TMechanismCoulombFissionDlg dialog(nullptr);
+    C<QPushButton>(&dialog, "pbHelp")->click();
+    EXPECT_EQ(recorder.opened, QStringList{WebAddress("SiteBase") + "7_1/wavo++_7_1.pdf"});
 }
 
 TEST_F(CoulombFissionDialogTest, ThreePointsModeIsShownAndKept)
