@@ -265,7 +265,11 @@ void FillFragmentCSPlot(FragmentCSPlotData &d, QObject *parent, int form, int no
     distribution function(0, 1, 16);
     if (normalization == 1) FissionProbabilityVsExcitation(parent, function, MidTargetBeamEnergy(), 70);
 
-    const int lo[4] = {2, 2, 2, 4}, hi[4] = {Nb - 2, Nb - 2, Zb - 1, Ab - 3};
+    // One point per integer: neutron numbers, neutron numbers, charges and
+    // masses in the summary. The partial form's third sub-plot runs over the
+    // neutron number of the fragment's element, so it takes the neutron grid:
+    // on the charge grid heavy fragments (N above Z of the beam) would be cut.
+    const int lo[4] = {2, 2, 2, 4}, hi[4] = {Nb - 2, Nb - 2, form == 1 ? Nb - 2 : Zb - 1, Ab - 3};
     std::fill(std::begin(d.maxWeighted), std::end(d.maxWeighted), 0.0);
     for (int k = 0; k < 6; ++k) {
         if (Stop(progress, 100 * k / 6)) {

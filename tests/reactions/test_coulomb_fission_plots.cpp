@@ -204,7 +204,8 @@ TEST_F(FragmentPlotTest, PartialFormFarFromTheFissionProducts)
     SettingFragment->SetNucleus(Celement(6, 6, 6));
     FragmentCSPlotData d;
     FillFragmentCSPlot(d, nullptr, 1, 0, {});
-    const int lo[4] = {2, 2, 2, 4}, hi[4] = {144, 144, 91, 235};
+    // The neutron line of the element runs over all neutron numbers (2..144).
+    const int lo[4] = {2, 2, 2, 4}, hi[4] = {144, 144, 144, 235};
     for (int p = 0; p < 4; ++p) {
         EXPECT_EQ(d.xLow[p], lo[p] - 0.5) << p;
         EXPECT_EQ(d.xHigh[p], hi[p] + 2.5) << p;
@@ -232,11 +233,19 @@ TEST_F(FragmentPlotTest, PartialFormTracesTheFragmentAndLeavesTheDispatcherAlone
     d.curves[2][5].NonZeroRange(a, b);
     EXPECT_EQ(d.xLow[2], a - 0.5);
     EXPECT_EQ(d.xHigh[2], b + 2.5);
-    EXPECT_GT(b, a);
     EXPECT_EQ(CoulombFissionTable, table);
     EXPECT_EQ(CrossSectionDispatcher->CoulombFissionCS(140, 54, false), before[0]);
     EXPECT_EQ(CrossSectionDispatcher->CoulombFissionCS(100, 40, false), before[1]);
     EXPECT_EQ(CrossSectionDispatcher->CoulombFissionCS(132, 50, false), before[2]);
+
+    // The neodymium line of 152Nd reaches past N = 91, where a grid of
+    // charges (2 to Z - 1 of the beam) would cut it.
+    SettingFragment->SetNucleus(Celement(60, 92, 60));
+    FillFragmentCSPlot(d, nullptr, 1, 0, {});
+    d.curves[2][5].NonZeroRange(a, b);
+    EXPECT_GT(b, 91);
+    ASSERT_GE(d.curves[2][0].last, 92);
+    EXPECT_GT(d.curves[2][0].values[92 - 2], 0);
 }
 
 TEST_F(FragmentPlotTest, PartialRangeWithEMWeightsFollowsTheWidestDrawnCurve)
