@@ -318,12 +318,7 @@ TEST_F(FragmentPlotTest, ExcitationFunctionsOfTheChainAndOfTheIntermediateSteps)
 
 TEST_F(FragmentPlotTest, BarrierPotentialOfTheCompound)
 {
-    OptionsRecord->Reaction = 2;
-    // A compound of N = 146 (the fusion settings of the beam and target do not matter here).
-    FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
-    static_cast<Celement &>(*FusionCompound) = Celement(92, 146);
-    OptionsRecord->FissionShell0 = {82, -2.5, 1.4, 0.65, 1};
-    OptionsRecord->FissionShell1 = {90, -5.5, 0.16, 0.65, 1};
+    FusionFissionCompound(146);
     BarrierPotentialCurves c;
     ASSERT_TRUE(FillBarrierPotentialCurves(c, {}));
     ASSERT_EQ(c.liquidDrop.n + 1, 143);
@@ -352,7 +347,7 @@ TEST_F(FragmentPlotTest, BarrierPotentialOfTheCompound)
     for (int i = 0; i <= c.liquidDrop.n; ++i) EXPECT_EQ(c.withShells.values[i], c.liquidDrop.values[i]);
 
     // An odd N: the two middle points are equal (truncation to 0).
-    static_cast<Celement &>(*FusionCompound) = Celement(92, 145);
+    FusionFissionCompound(145);
     ASSERT_TRUE(FillBarrierPotentialCurves(c, {}));
     EXPECT_EQ(c.liquidDrop.values[72 - 2], 0);
     EXPECT_EQ(c.liquidDrop.values[73 - 2], 0);

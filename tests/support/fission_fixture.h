@@ -86,6 +86,17 @@ protected:
         SettingFragment = nullptr;
         FissionBeamTest::TearDown();
     }
+    // Fusion-fission with a compound nucleus of 92 protons and N neutrons (the
+    // fusion of beam and target does not matter) and the two shell channels
+    // N 82, dU -2.5 MeV, C 1.4 and N 90, dU -5.5 MeV, C 0.16.
+    void FusionFissionCompound(int N)
+    {
+        OptionsRecord->Reaction = 2;
+        if (!FusionCompound) FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
+        static_cast<Celement &>(*FusionCompound) = Celement(92, N);
+        OptionsRecord->FissionShell0 = {82, -2.5, 1.4, 0.65, 1};
+        OptionsRecord->FissionShell1 = {90, -5.5, 0.16, 0.65, 1};
+    }
 };
 
 // Every field of the two copies equal.

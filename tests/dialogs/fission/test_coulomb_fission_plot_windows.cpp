@@ -256,11 +256,7 @@ TEST_F(FragmentWindowTest, PartialFormAndExcitationFunctions)
 
 TEST_F(FragmentWindowTest, BarrierPotential)
 {
-    OptionsRecord->Reaction = 2;
-    FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
-    static_cast<Celement &>(*FusionCompound) = Celement(92, 146);
-    OptionsRecord->FissionShell0 = {82, -2.5, 1.4, 0.65, 1};
-    OptionsRecord->FissionShell1 = {90, -5.5, 0.16, 0.65, 1};
+    FusionFissionCompound(146);
     TGraph *graph = PlotFissionBarrierPotential();
     ASSERT_NE(graph, nullptr);
     EXPECT_TRUE(graph->windowTitle().startsWith("Potential energy at fission barrier for "));
