@@ -5,7 +5,6 @@
 #include "ui_tsecondary_target_dlg.h"
 #include "ui_tsecreact_dlg.h"
 
-#include <QDebug>
 
 TSecReactDlg::TSecReactDlg(QWidget *parent) : LeastDialog(parent) {}
 TSecReactDlg::~TSecReactDlg() = default;
@@ -22,9 +21,4 @@ void TSecondaryTargetDlg::accept()
     QDialog::accept();
     emit sendClearCalculation();
     emit sendRedrawSetup();
-}
-
-void PlotEMExcitation()
-{
-    qDebug() << "PlotEMExcitation";
 }

@@ -1,10 +1,11 @@
 // The secondary-reaction and fragment-production-in-material windows as their
 // least form (titled with their subject; OK and Cancel where they run
-// modally), and the command of the electromagnetic-excitation plots. Their
+// modally), and the Coulomb-fission plots (coulomb_fission_plots.h). Their
 // working contents come with the fission and secondary-reaction code. The
 // initial-fissile-nuclei analyser (initfn_af_dlg.h) is included for its callers.
 #pragma once
 
+#include "dialogs/fission/coulomb_fission_plots.h"
 #include "dialogs/fission/initfn_af_dlg.h"
 #include "widgets/least_dialog.h"
 
@@ -39,7 +40,3 @@ signals:
     void sendClearCalculation();
     void sendRedrawSetup();
 };
-
-// Electromagnetic excitation cross sections of the beam in the target
-// (giant resonances, E1, M1, E2, fission) in a plot window.
-void PlotEMExcitation();

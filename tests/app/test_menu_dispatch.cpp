@@ -378,7 +378,9 @@ const Row Rows[] = {
     {"action_AAminimization", "TDataFitMinimizationDlg (non-modal)"},
     {"actionAngular_Straggling_Rutherford_scattering_probablities_in_compound",
      "PlotAngularStragglingInCompound"},
-    {"actionElectromagnetic_excitation_plots", "PlotEMExcitation"},
+    {"actionElectromagnetic_excitation_plots", "TGraph (window-modal)|TMyGauge (window-modal)|ClickableLabel "
+                                               "(non-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)|"
+                                               "ClickableLabel (non-modal)"},
     {"actionRate_transmission_calculation_batch_mode", "RunBatchRateCalculation"},
     {"action_Plot_of_Fragment_Range_in_material_versus_Energy", "PlotRangeVersusEnergy"},
     {"action_Plot_of_fragment_Stopping_Power_dE_dx_in_material_versus_Energy",

@@ -102,6 +102,15 @@
 //                            target_wedge_settings_two_wedges.png in the
 //                            "Wedge & Wedge" mode; charge_state_statistics.png
 //                            the charge-state optimisation statistics
+//   OUTDIR/coulomb_fission.png  the Coulomb-fission dialog in manual mode
+//                            (and _on_screen over the main window) for 238U
+//                            at 500 MeV/u; coulomb_fission_chooser.png the
+//                            excitation-function plot chooser; the plots
+//                            em_excitation.png, em_cross_sections.png,
+//                            fission_fragments_summary.png,
+//                            fission_fragments_partial.png (132Sn),
+//                            fragment_excitation_functions.png and
+//                            fission_barrier_potential.png
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -132,8 +141,10 @@
 #include "dialogs/blocks/tideal_magnet_dlg.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/fission/abrasion_fission_restore_dlg.h"
+#include "dialogs/fission/coulomb_fission_plots.h"
 #include "dialogs/fission/initfn_af_dlg.h"
 #include "dialogs/fission/tifnlist_dlg.h"
+#include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
 #include "dialogs/matter/material_tools.h"
 #include "dialogs/matter/thick_dlg.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
@@ -177,6 +188,7 @@
 #include "plot/sample_plots.h"
 #include "plot/tgraph.h"
 #include "plot/tgraph2.h"
+#include "plots/t_ni_dlg.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/reaction_product_map.h"
@@ -261,6 +273,54 @@ bool SaveOnScreen(QWidget &main, QWidget &window, const QString &path)
     std::fprintf(stderr, "%s: %dx%d%s\n", qPrintable(path), desk.width(), desk.height(),
                  written ? "" : " (not written, or the window is no window)");
     return written;
+}
+
+// The Coulomb-fission dialog, its plot chooser and its five plots for a 238U
+// beam at 500 MeV/u and the fragment 132Sn; beam and fragment come back.
+bool CoulombFissionPictures(QWidget &window, const QString &folder)
+{
+    if (!Projectile || !SettingFragment || !OptionsRecord) return true;
+    bool ok = true;
+    const Cproj beam(*Projectile);
+    const Creglage fragment(*SettingFragment);
+    const int points = OptionsRecord->FisDeexcitFunctionPoints;
+    *Projectile = Cproj(92, 146, 92, 500, 1, 1);
+    *SettingFragment = Creglage(50, 82, 50);
+    OptionsRecord->FisDeexcitFunctionPoints = 2;
+    {
+        TMechanismCoulombFissionDlg dialog(nullptr);
+        dialog.show();
+        ok = Save(dialog, folder + "/coulomb_fission.png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/coulomb_fission_on_screen.png") && ok;
+        dialog.reject();
+    }
+    {
+        int mode = 0, isotopes = 4;
+        T_NI_Dlg chooser(nullptr, &mode, &isotopes);
+        chooser.show();
+        ok = Save(chooser, folder + "/coulomb_fission_chooser.png") && ok;
+        chooser.reject();
+    }
+    auto keep = [&](TGraph *plot, const char *name, QSize size) {
+        if (!plot) {
+            std::fprintf(stderr, "%s: the window did not open\n", name);
+            ok = false;
+            return;
+        }
+        plot->resize(size);
+        ok = Save(*plot, folder + "/" + name + ".png") && ok;
+        plot->close();
+    };
+    keep(PlotEMExcitation(), "em_excitation", QSize(1100, 900));
+    keep(PlotEMCrossSectionsVsEnergy(), "em_cross_sections", QSize(1100, 700));
+    keep(PlotFissionFragmentCS(nullptr, 0), "fission_fragments_summary", QSize(1100, 900));
+    keep(PlotFissionFragmentCS(nullptr, 1), "fission_fragments_partial", QSize(1100, 900));
+    keep(PlotFragmentExcitationFunctions(nullptr, 0, 5), "fragment_excitation_functions", QSize(1000, 760));
+    keep(PlotFissionBarrierPotential(), "fission_barrier_potential", QSize(1000, 760));
+    OptionsRecord->FisDeexcitFunctionPoints = points;
+    *SettingFragment = fragment;
+    *Projectile = beam;
+    return ok;
 }
 
 // The user cross-section dialog on the setting fragment with a stored value,
@@ -1567,6 +1627,7 @@ int main(int argc, char **argv)
         ok = FissileNucleiPictures(window, folder) && ok;
         ok = CrossSectionPictures(window, folder) && ok;
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
+        ok = CoulombFissionPictures(window, folder) && ok;
 
         window.CleanUp();
     }

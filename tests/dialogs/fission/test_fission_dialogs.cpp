@@ -1,19 +1,8 @@
-// The secondary-reaction and fragment-production-in-material windows, and the
-// electromagnetic-excitation command.
+// The secondary-reaction and fragment-production-in-material windows.
 #include "dialogs/main_window_recorder.h"
 #include "support/least_windows.h"
 
 #include "dialogs/fission/fission_dialogs.h"
-
-namespace {
-
-QStringList debugLines;
-void RecordDebug(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    debugLines << text;
-}
-
-} // namespace
 
 TEST(FissionDialogs, OpenAsTheirCallersOpenThem)
 {
@@ -35,13 +24,4 @@ TEST(FissionDialogs, ProductionInMaterialOptionsTellTheMainWindowOnOk)
     ClickSoon(&options, QDialogButtonBox::Ok);
     options.exec();
     EXPECT_EQ(window.calls, QStringList({"ClearCalculation", "RedrawSetup"}));
-}
-
-TEST(FissionDialogs, ElectromagneticExcitationCommandNamesItself)
-{
-    debugLines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(RecordDebug);
-    PlotEMExcitation();
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(debugLines, QStringList({"PlotEMExcitation"}));
 }

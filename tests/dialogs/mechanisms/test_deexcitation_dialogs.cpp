@@ -5,7 +5,6 @@
 #include "support/least_windows.h"
 
 #include "core/nuclei/element.h"
-#include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
 
 #include <memory>
@@ -91,13 +90,4 @@ TEST(DeexcitationDialogs, OkTellsTheMainWindowWhatChanged)
     ClickSoon(&barrier, QDialogButtonBox::Ok);
     barrier.exec();
     EXPECT_EQ(window.calls, QStringList({"ClearCalculation"}));
-}
-
-// The mechanism settings windows that the production-mechanism and fragmentation dialogs open.
-TEST(MechanismSettingsDialogs, OpenAsTheMechanismDialogOpensThem)
-{
-    CheckLeastWindows({
-        {"TMechanismCoulombFissionDlg", "Coulomb Fission", Opening::Modal,
-         [] { return new TMechanismCoulombFissionDlg(nullptr); }},
-    });
 }

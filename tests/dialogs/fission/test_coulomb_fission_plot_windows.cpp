@@ -1,0 +1,281 @@
+// The plot windows of Coulomb fission as the user sees them: their
+// sub-plots, ranges, curves with their weights, markers and information
+// lines, a stop with Esc that leaves the settings as they were, and the
+// dispatcher's cached table untouched by the fragment plots.
+#include "dialogs/fission/coulomb_fission_plots.h"
+#include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
+
+#include "core/nuclei/element.h"
+#include "plot/plot_data.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+#include "reactions/coulomb_fission_plots.h"
+#include "reactions/fission_cs.h"
+#include "reactions/fission_drivers.h"
+#include "support/fission_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Closes a plot window and lets it go.
+void Dispose(TGraph *graph)
+{
+    if (!graph) return;
+    graph->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Presses Esc in the progress gauge of the first plot window that shows one
+// and answers Yes to the question that follows. The answer needs a timer of
+// its own: a timer does not fire again inside its own handler, where the
+// question waits.
+class EscapeInPlot
+{
+public:
+    bool pressed = false;
+    EscapeInPlot()
+    {
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        QObject::connect(&press, &QTimer::timeout, [this] {
+            if (pressed) return;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *graph = qobject_cast<TGraph *>(w); graph && graph->progressActive) {
+                    pressed = true;
+                    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(&graph->gauge, &esc);
+                    return;
+                }
+        });
+        answer.start(5);
+        press.start(0);
+    }
+
+private:
+    QTimer answer, press;
+};
+
+// 238U at 500 MeV/u on gold.
+using EMExcitationWindowTest = UraniumOnGoldTest;
+
+TEST_F(EMExcitationWindowTest, FourSubPlotsWithTheirCurvesAndLines)
+{
+    TGraph *graph = PlotEMExcitation();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->windowTitle(), "Electromagnetic excitation");
+    EXPECT_EQ(graph->mode, 1);
+    ASSERT_EQ(graph->plotCount, 4);
+    const size_t counts[4] = {4, 3, 6, 5};
+    for (int p = 0; p < 4; ++p) {
+        TMyPlot *plot = graph->plots[p];
+        ASSERT_EQ(plot->curves.size(), counts[p]) << p;
+        EXPECT_EQ(plot->curves[0].curve->n, 32);
+    }
+    EXPECT_EQ(graph->plots[2]->curves[5].legend, "dSigma/dE");
+    EXPECT_DOUBLE_EQ(graph->plots[0]->homeXMin, 2);
+    EXPECT_DOUBLE_EQ(graph->plots[0]->homeXMax, 38);
+    const Compound &gold = *TargetBlock->material;
+    EXPECT_DOUBLE_EQ(graph->plots[1]->homeXMin, AdiabaticityParameterChecked(2, *Projectile, gold, 500));
+    EXPECT_DOUBLE_EQ(graph->plots[1]->homeXMax, AdiabaticityParameterChecked(38, *Projectile, gold, 500));
+    const double B = CoulombFissionBarrier(*Projectile);
+    for (int p : {0, 2, 3}) EXPECT_DOUBLE_EQ(graph->plots[p]->xMarkerCentre, B) << p;
+    EXPECT_EQ(graph->plots[1]->xMarkerHalfWidth, 0);
+    EXPECT_DOUBLE_EQ(graph->plots[3]->yMarkerCentre, 1);
+    EXPECT_TRUE(graph->plots[0]->logY);
+    EXPECT_FALSE(graph->plots[3]->logY);
+    // Line 1: the Simpson integral of the sum, as the engine gives it.
+    EMExcitationCurves c;
+    FillEMExcitationCurves(c, *Projectile, gold, 500, {});
+    EXPECT_EQ(graph->infoLines[1],
+              QString::asprintf("Total EM excitation cross section: %.3f barn", c.totalBarn));
+    EXPECT_TRUE(
+        graph->infoLines[2].startsWith(QString::asprintf("Fission &rarr;  CS: %.1f mb;", c.fissionCS)));
+    EXPECT_TRUE(graph->infoLines[2].endsWith(QString::asprintf("): %.1f MeV", B)));
+    EXPECT_TRUE(graph->infoLines[0].contains(" + "));
+    Dispose(graph);
+}
+
+TEST_F(EMExcitationWindowTest, EscStopsThePlotAndTheSettingsComeBack)
+{
+    NPevaporation = 11;
+    for (int i = 0; i < DecayChannelCount; ++i) ChannelSwitches[i] = int16_t(i % 3 == 0);
+    const DeexcitationSettings before = DeexcitationSettings::Current();
+    TGraph *graph = nullptr;
+    {
+        EscapeInPlot escape;
+        graph = PlotEMExcitation();
+        EXPECT_TRUE(escape.pressed);
+    }
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(SameSettings(before, DeexcitationSettings::Current()));
+    EXPECT_EQ(StopFlag, 0);
+    EXPECT_FALSE(graph->progressActive);
+    // The window shows what was computed before the stop: not all 33 points.
+    const distribution2 &sum = *graph->plots[0]->curves[3].curve;
+    EXPECT_EQ(sum.values[32], 0);
+    Dispose(graph);
+}
+
+TEST_F(EMExcitationWindowTest, CrossSectionsAgainstBeamEnergy)
+{
+    TGraph *graph = PlotEMCrossSectionsVsEnergy();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->windowTitle(), "Electromagnetic & EM Fission cross sections");
+    EXPECT_EQ(graph->mode, 0);
+    ASSERT_EQ(graph->plotCount, 2);
+    for (TMyPlot *plot : graph->plots) {
+        ASSERT_EQ(plot->curves.size(), 2u);
+        EXPECT_EQ(plot->curves[0].curve->n + 1, 7);
+        EXPECT_EQ(plot->curves[1].curve->x[6], 3000);
+        EXPECT_EQ(plot->homeXMax, 3100);
+    }
+    EXPECT_EQ(graph->plots[1]->yTitle, "Average fission deexcitation energy (MeV)");
+    EXPECT_TRUE(graph->infoLines[0].isEmpty());
+    EXPECT_TRUE(graph->infoLines[2].isEmpty());
+    Dispose(graph);
+}
+
+// 238U at 1 GeV/u on lead, fragments without post-scission evaporation where
+// the options decide, and the dispatcher's table of manual Coulomb fission.
+class FragmentWindowTest : public CoulombFissionFragmentTest
+{
+protected:
+    void SetUp() override
+    {
+        CoulombFissionFragmentTest::SetUp();
+        OptionsRecord->FisDeexcitFunctionPoints = 2;
+        savedMode = FissionCSNormalizationMode;
+        CreateCrossSectionDispatcher(nullptr);
+    }
+    void TearDown() override
+    {
+        FissionCSNormalizationMode = savedMode;
+        CoulombFissionFragmentTest::TearDown();
+    }
+    std::vector<double> DispatcherValues()
+    {
+        std::vector<double> v;
+        for (int A : {100, 132, 140, 146})
+            v.push_back(CrossSectionDispatcher->CoulombFissionCS(A, 54 - (140 - A) / 3, false));
+        return v;
+    }
+    int savedMode = 1;
+};
+
+TEST_F(FragmentWindowTest, SummaryWithBothNormalisations)
+{
+    const std::vector<double> before = DispatcherValues();
+    const FissionCS *table = CoulombFissionTable;
+    FissionCSNormalizationMode = 0;
+    TGraph *graph = PlotFissionFragmentCS(nullptr, 0);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->windowTitle(), "Fission fragment cross sections");
+    ASSERT_EQ(graph->plotCount, 4);
+    for (TMyPlot *plot : graph->plots) {
+        ASSERT_EQ(plot->curves.size(), 6u);
+        for (const PlotCurve &c : plot->curves) EXPECT_EQ(c.weight, 1);
+        EXPECT_TRUE(plot->logY);
+    }
+    EXPECT_EQ(graph->plots[0]->curves[2].legend, "dEx=7   ");
+    EXPECT_EQ(graph->plots[2]->xTitle, "Protons");
+    EXPECT_EQ(graph->plots[3]->note, "CS versus Mass number");
+    EXPECT_EQ(graph->plots[3]->xMarkerCentre, 140);
+    EXPECT_DOUBLE_EQ(graph->plots[0]->homeXMin, 1.5);
+    EXPECT_DOUBLE_EQ(graph->plots[0]->homeXMax, 144.5);
+    EXPECT_EQ(graph->infoLines[2], "Total fission cross section is normalized to 1 mb");
+    EXPECT_TRUE(graph->infoLines[0].isEmpty());
+    Dispose(graph);
+
+    // Weighted by the EM-fission function: the steps beyond it are not drawn.
+    FissionCSNormalizationMode = 1;
+    graph = PlotFissionFragmentCS(nullptr, 0);
+    ASSERT_NE(graph, nullptr);
+    distribution function(0, 1, 16);
+    FissionProbabilityVsExcitation(nullptr, function, MidTargetBeamEnergy(), 70);
+    const double B = CoulombFissionBarrier(*Projectile);
+    size_t drawn = 0;
+    for (double step : FragmentCSPlotData::Steps)
+        if (B + step <= function.last) ++drawn;
+    ASSERT_LT(drawn, 6u);
+    for (TMyPlot *plot : graph->plots) {
+        ASSERT_EQ(plot->curves.size(), drawn);
+        for (const PlotCurve &c : plot->curves) EXPECT_GT(c.weight, 0);
+        EXPECT_EQ(plot->yTitle, "d(CS)/d(Ex) [mb/MeV]");
+    }
+    EXPECT_EQ(graph->infoLines[2], "Normalized to fission deexcitation channel of EM excitation");
+    EXPECT_FALSE(graph->infoLines[0].isEmpty());
+    Dispose(graph);
+    EXPECT_EQ(CoulombFissionTable, table);
+    EXPECT_EQ(DispatcherValues(), before);
+}
+
+TEST_F(FragmentWindowTest, PartialFormAndExcitationFunctions)
+{
+    const std::vector<double> before = DispatcherValues();
+    FissionCSNormalizationMode = 0;
+    TGraph *graph = PlotFissionFragmentCS(nullptr, 1);
+    ASSERT_NE(graph, nullptr);
+    const char *notes[4] = {"Ninit = 86", "N = 86", "Z = 54", "A = 140"};
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(graph->plots[p]->note, notes[p]);
+    EXPECT_EQ(graph->plots[2]->xTitle, "Neutrons");
+    EXPECT_EQ(graph->plots[2]->xMarkerCentre, 86);
+    EXPECT_EQ(graph->plots[0]->drawMethod, 0);
+    Dispose(graph);
+
+    graph = PlotFragmentExcitationFunctions(nullptr, 0, 4);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->windowTitle(), "Fission fragment excitation functions");
+    ASSERT_EQ(graph->plotCount, 1);
+    TMyPlot *plot = graph->plots[0];
+    EXPECT_EQ(plot->curves.size(), 5u); // 138Xe to 142Xe
+    EXPECT_FALSE(plot->logY);
+    const double B = CoulombFissionBarrier(*Projectile);
+    EXPECT_DOUBLE_EQ(plot->xMarkerCentre, B);
+    EXPECT_DOUBLE_EQ(plot->homeXMin, std::max(0.0, B - 1));
+    EXPECT_DOUBLE_EQ(plot->homeXMax, B + 111);
+    EXPECT_EQ(plot->xTitle, "Excitation energy (MeV)");
+    Dispose(graph);
+    EXPECT_EQ(DispatcherValues(), before);
+}
+
+TEST_F(FragmentWindowTest, BarrierPotential)
+{
+    FusionFissionCompound(146);
+    TGraph *graph = PlotFissionBarrierPotential();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->windowTitle().startsWith("Potential energy at fission barrier for "));
+    ASSERT_EQ(graph->plotCount, 1);
+    TMyPlot *plot = graph->plots[0];
+    ASSERT_EQ(plot->curves.size(), 2u);
+    EXPECT_EQ(plot->curves[0].legend, "V(LD)");
+    EXPECT_EQ(plot->curves[1].curve->n + 1, 143);
+    EXPECT_EQ(plot->xMarkerCentre, 73);
+    EXPECT_EQ(plot->yMarkerCentre, 0);
+    EXPECT_DOUBLE_EQ(plot->homeXMin, 1.5);
+    EXPECT_DOUBLE_EQ(plot->homeXMax, 144.5);
+    EXPECT_EQ(plot->xTitle, "Neutron Number");
+    // The stored C values, not doubled.
+    EXPECT_TRUE(graph->infoLines[1].contains("N = 82;")) << graph->infoLines[1].toStdString();
+    EXPECT_TRUE(graph->infoLines[1].contains("2C = 1.40 MeV"));
+    EXPECT_TRUE(graph->infoLines[2].contains("dU = -5.50 MeV"));
+    EXPECT_TRUE(graph->infoLines[2].contains("2C = 0.16 MeV"));
+    Dispose(graph);
+}
+
+} // namespace
