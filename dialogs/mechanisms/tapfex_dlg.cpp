@@ -56,6 +56,23 @@ void Drawable(double &lo, double &hi, bool logarithmic)
     }
 }
 
+// Sub-plot i placed and ranged, with autoscale on and a linear x axis.
+void SetupSubPlot(TGraph &graph, int i, double x1, double y1, double x2, double y2, double xmin, double xmax,
+                  double ymin, double ymax, bool logY)
+{
+    Drawable(xmin, xmax, false);
+    Drawable(ymin, ymax, logY);
+    graph.SetupPlot(i, x1, y1, x2, y2, 0, xmin, xmax, ymin, ymax, logY, true, false);
+}
+
+// Pointers to n curves lying one after the other.
+std::vector<const distribution *> Curves(const distribution *first, int n)
+{
+    std::vector<const distribution *> v;
+    for (int i = 0; i < n; ++i) v.push_back(first + i);
+    return v;
+}
+
 QString Shown(double v, int decimals = 2)
 {
     return numberZero(v, 'f', decimals, 10);
@@ -463,27 +480,18 @@ void TApfExDlg::CmPlot()
     const double Ap = c.Ap;
     graph->CreatePlots(7, false);
     auto setup = [graph](int i, double x1, double y1, double x2, double y2, double xmin, double xmax, double ymin,
-                         double ymax, bool logY) {
-        Drawable(xmin, xmax, false);
-        Drawable(ymin, ymax, logY);
-        graph->SetupPlot(i, x1, y1, x2, y2, 0, xmin, xmax, ymin, ymax, logY, true, false);
-    };
-    auto curves = [](const distribution *d, int n) {
-        std::vector<const distribution *> v;
-        for (int i = 0; i < n; ++i) v.push_back(d + i);
-        return v;
-    };
+                         double ymax, bool logY) { SetupSubPlot(*graph, i, x1, y1, x2, y2, xmin, xmax, ymin, ymax, logY); };
     const double ones[5] = {1, 1, 1, 1, 1};
 
     setup(0, 0, 1000, 333, 500, c.spectrumFirst, c.spectrumLast, 0,
           *std::max_element(c.weights, c.weights + ExcitationModelCount), false);
-    graph->plots[0]->SetDistributions(ExcitationModelCount, curves(c.spectra, 4).data(), ExcitationModelNames,
+    graph->plots[0]->SetDistributions(ExcitationModelCount, Curves(c.spectra, 4).data(), ExcitationModelNames,
                                       c.weights, 1, true, 3, false);
     graph->plots[0]->SetAxisTitles("Excitation Energy [MeV]", "a.u.");
     graph->plots[0]->SetNote("Ex.Energy distribution");
 
     setup(1, 0, 500, 333, 0, 0.1, Ap - 0.1, 0, c.meanMax, false);
-    graph->plots[1]->SetDistributions(4, curves(c.mean, 4).data(), ExcitationModelNames, ones, 1, true, 1, false);
+    graph->plots[1]->SetDistributions(4, Curves(c.mean, 4).data(), ExcitationModelNames, ones, 1, true, 1, false);
     graph->plots[1]->SetAxisTitles("A prefragment", "Exicitation Energy [MeV]");
     graph->plots[1]->SetNote("Ex.Energy as f(A<sub>pf</sub>)");
 
@@ -497,7 +505,7 @@ void TApfExDlg::CmPlot()
     graph->plots[2]->SetNote("Geometrical cross section");
 
     setup(3, 334, 500, 666, 0, 0.1, Ap - 0.1, c.widthMin / 10, c.widthMax + 0.1, false);
-    graph->plots[3]->SetDistributions(4, curves(c.width, 4).data(), ExcitationModelNames, ones, 1, true, 1, false);
+    graph->plots[3]->SetDistributions(4, Curves(c.width, 4).data(), ExcitationModelNames, ones, 1, true, 1, false);
     graph->plots[3]->SetAxisTitles("A prefragment", "RMS(E*) [MeV]");
     graph->plots[3]->SetNote("RMS(E*) as f(A<sub>pf</sub>)");
 
@@ -505,19 +513,19 @@ void TApfExDlg::CmPlot()
                                        ExcitationModelNames[3], "Limiting temperature"};
     setup(4, 667, 1000, 1000, 500, 0.1, Ap - 0.1, std::max(0.0, c.temperatureMin - 0.1), c.temperatureMax + 0.1,
           false);
-    graph->plots[4]->SetDistributions(5, curves(c.temperature, 5).data(), temperatureNames, ones, 1, true, 4, false);
+    graph->plots[4]->SetDistributions(5, Curves(c.temperature, 5).data(), temperatureNames, ones, 1, true, 4, false);
     graph->plots[4]->SetAxisTitles("A prefragment", "Temperature corresp.to E*");
     graph->plots[4]->SetNote("Temperature");
 
     const char *impactNames[2] = {"with WAVO<sup>++</sup> corrections", "without WAVO<sup>++</sup> corrections"};
     setup(5, 667, 500, 833, 0, 0.1, Ap - 0.1, 0, c.impactMax + 0.1, false);
-    graph->plots[5]->SetDistributions(2, curves(c.impact, 2).data(), impactNames, ones, 1, true, 5, true);
+    graph->plots[5]->SetDistributions(2, Curves(c.impact, 2).data(), impactNames, ones, 1, true, 5, true);
     graph->plots[5]->SetAxisTitles("A prefragment", "Impact parameter* [fm]");
     graph->plots[5]->SetNote("Impact parameter*");
 
     const char *angularNames[2] = {"based on wave number (k) ", "normalized on L_direct"};
     setup(6, 834, 500, 1000, 0, 0.1, Ap - 0.1, 0, c.angularMax + 1, false);
-    graph->plots[6]->SetDistributions(2, curves(c.angular, 2).data(), angularNames, ones, 1, true, 5, true);
+    graph->plots[6]->SetDistributions(2, Curves(c.angular, 2).data(), angularNames, ones, 1, true, 5, true);
     graph->plots[6]->SetAxisTitles("A prefragment", "Angular momentum [hbar] (Compound case)");
     graph->plots[6]->SetNote("Angular momentum");
 
@@ -542,52 +550,43 @@ void TApfExDlg::CmPlotZ()
     const double Ap = c.Ap, Zp = c.Zp;
     graph->CreatePlots(6, false);
     auto setup = [graph](int i, double x1, double y1, double x2, double y2, double xmin, double xmax, double ymin,
-                         double ymax, bool logY) {
-        Drawable(xmin, xmax, false);
-        Drawable(ymin, ymax, logY);
-        graph->SetupPlot(i, x1, y1, x2, y2, 0, xmin, xmax, ymin, ymax, logY, true, false);
-    };
-    auto curves = [](const distribution *d, int n) {
-        std::vector<const distribution *> v;
-        for (int i = 0; i < n; ++i) v.push_back(d + i);
-        return v;
-    };
+                         double ymax, bool logY) { SetupSubPlot(*graph, i, x1, y1, x2, y2, xmin, xmax, ymin, ymax, logY); };
     const double ones[4] = {1, 1, 1, 1};
 
     const char *sumNames[3] = {"AA: Sum(A*) with WAVO geom corrections", "AA: Sum(A*) without WAVO geom corrections",
                                "EPAX2: Sum(A-final)"};
     setup(0, 0, 1000, 500, 500, 0.9, Zp + 0.1, std::max(0.001, c.sumMinPositive / 2), 2 * c.sumMax, true);
-    graph->plots[0]->SetDistributions(3, curves(c.sums, 3).data(), sumNames, ones, 1, true, 1, true);
+    graph->plots[0]->SetDistributions(3, Curves(c.sums, 3).data(), sumNames, ones, 1, true, 1, true);
     graph->plots[0]->SetAxisTitles("Z<sub>prefragment</sub>", "Cross section [mb]");
     graph->plots[0]->SetNote("Geometrical cross section");
 
     const char *massNames[3] = {"AA: A<sub>pf</sub> probable with WAVO geom correction",
                                 "AA: A<sub>pf</sub> probable without WAVO geom correction", "EPAX2 : <A_final>"};
     setup(1, 500, 1000, 1000, 500, 0.9, Zp + 0.1, std::max(0.0, c.meanMassMin - 1), c.meanMassMax + 1, false);
-    graph->plots[1]->SetDistributions(3, curves(c.meanMass, 3).data(), massNames, ones, 1, true, 1, true);
+    graph->plots[1]->SetDistributions(3, Curves(c.meanMass, 3).data(), massNames, ones, 1, true, 1, true);
     graph->plots[1]->SetAxisTitles("Z<sub>prefragment</sub>", "A<sub>probable</sub>");
     graph->plots[1]->SetNote("A<sub>probable</sub>");
 
     setup(2, 0, 500, 250, 0, 0.9, Zp + 0.1, c.meanPerNucleonMin / 2, c.meanPerNucleonMax + 0.1, false);
-    graph->plots[2]->SetDistributions(4, curves(c.meanPerNucleon, 4).data(), ExcitationModelNames, ones, 1, true, 1,
+    graph->plots[2]->SetDistributions(4, Curves(c.meanPerNucleon, 4).data(), ExcitationModelNames, ones, 1, true, 1,
                                       false);
     graph->plots[2]->SetAxisTitles("Z<sub>prefragment</sub>", "Ex.Energy/A<sub>pf</sub> &nbsp; [MeV]");
     graph->plots[2]->SetNote("E*/A<sub>pf</sub> as f(Z<sub>pf</sub>)");
 
     setup(3, 250, 500, 500, 0, 0.9, Zp + 0.1, c.widthPerNucleonMin / 2, c.widthPerNucleonMax + 0.1, false);
-    graph->plots[3]->SetDistributions(4, curves(c.widthPerNucleon, 4).data(), ExcitationModelNames, ones, 1, true,
+    graph->plots[3]->SetDistributions(4, Curves(c.widthPerNucleon, 4).data(), ExcitationModelNames, ones, 1, true,
                                       1, false);
     graph->plots[3]->SetAxisTitles("Z<sub>prefragment</sub>", "RMS(E*/A<sub>pf</sub>) &nbsp; [MeV]");
     graph->plots[3]->SetNote("RMS(E*/A<sub>pf</sub>) as f(Z<sub>pf</sub>)");
 
     setup(4, 500, 500, 750, 0, 0.1, Ap - 0.1, c.massMeanPerNucleonMin / 2, c.massMeanPerNucleonMax + 0.1, false);
-    graph->plots[4]->SetDistributions(4, curves(c.massMeanPerNucleon, 4).data(), ExcitationModelNames, ones, 1,
+    graph->plots[4]->SetDistributions(4, Curves(c.massMeanPerNucleon, 4).data(), ExcitationModelNames, ones, 1,
                                       true, 1, false);
     graph->plots[4]->SetAxisTitles("A<sub>prefragment</sub>", "Ex.Energy/A<sub>pf</sub> &nbsp; [MeV]");
     graph->plots[4]->SetNoteText("E*/A<sub>pf</sub> as f(A<sub>pf</sub>)");
 
     setup(5, 750, 500, 1000, 0, 0.1, Ap - 0.1, c.massWidthPerNucleonMin / 2, c.massWidthPerNucleonMax + 0.1, false);
-    graph->plots[5]->SetDistributions(4, curves(c.massWidthPerNucleon, 4).data(), ExcitationModelNames, ones, 1,
+    graph->plots[5]->SetDistributions(4, Curves(c.massWidthPerNucleon, 4).data(), ExcitationModelNames, ones, 1,
                                       true, 1, false);
     graph->plots[5]->SetAxisTitles("A<sub>prefragment</sub>", "RMS(E*/A<sub>pf</sub>) &nbsp; [MeV]");
     graph->plots[5]->SetNoteText("RMS(E*/A<sub>pf</sub>) as f(A<sub>pf</sub>)");

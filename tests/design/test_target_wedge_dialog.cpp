@@ -72,6 +72,14 @@ protected:
         Ame2016MassesOn<FactoryChainTest>::TearDown();
     }
     TargetWedgeRecord &R() { return *TargetWedgeSettings; }
+    // Ranges already set, so that opening computes no defaults.
+    void GivenRanges()
+    {
+        R().T_lower = 10;
+        R().T_upper = 20;
+        R().W_lower = R().W2_lower = 1;
+        R().W_upper = R().W2_upper = 2;
+    }
     static QLineEdit *Edit(QWidget *d, const char *name) { return d->findChild<QLineEdit *>(name); }
     static QString Text(QWidget *d, const char *name) { return d->findChild<QLabel *>(name)->text(); }
     static void Click(QWidget *d, const char *name) { d->findChild<QAbstractButton *>(name)->click(); }
@@ -205,10 +213,7 @@ TEST_F(TargetWedgeDialogTest, TheSecondModeRelabelsAndCancelGivesTheModeBack)
 
 TEST_F(TargetWedgeDialogTest, WedgeCombosWithOneWedgeAndWithNone)
 {
-    R().T_lower = 10;
-    R().T_upper = 20;
-    R().W_lower = R().W2_lower = 1;
-    R().W_upper = R().W2_upper = 2;
+    GivenRanges();
     w1->ProfileMode = BLOCK_Wedge::WedgeMode;
     w1->ProfilePurpose = 0;
     {
@@ -251,10 +256,7 @@ TEST_F(TargetWedgeDialogTest, WedgeCombosWithOneWedgeAndWithNone)
 
 TEST_F(TargetWedgeDialogTest, KeepBlockIsLimitedAndLocked)
 {
-    R().T_lower = 10;
-    R().T_upper = 20;
-    R().W_lower = R().W2_lower = 1;
-    R().W_upper = R().W2_upper = 2;
+    GivenRanges();
     R().keepBlock = 9;
     {
         T_TW_Dlg d(nullptr, false);
@@ -272,10 +274,7 @@ TEST_F(TargetWedgeDialogTest, KeepBlockIsLimitedAndLocked)
 // An achromatic first wedge without a block named for its angle calculation.
 TEST_F(TargetWedgeDialogTest, AchromaticWedgeWithoutItsBlockAsks)
 {
-    R().T_lower = 10;
-    R().T_upper = 20;
-    R().W_lower = R().W2_lower = 1;
-    R().W_upper = R().W2_upper = 2;
+    GivenRanges();
     w1->ProfileMode = BLOCK_Wedge::WedgeMode;
     w1->ProfilePurpose = 0;
     T_TW_Dlg d(nullptr, false);
@@ -312,10 +311,7 @@ TEST_F(TargetWedgeDialogTest, AchromaticWedgeWithoutItsBlockAsks)
 
 TEST_F(TargetWedgeDialogTest, MakeDefaultMarksDataTWAndScalingIsStored)
 {
-    R().T_lower = 10;
-    R().T_upper = 20;
-    R().W_lower = R().W2_lower = 1;
-    R().W_upper = R().W2_upper = 2;
+    GivenRanges();
     R().WedgeAngle = 1;
     {
         T_TW_Dlg d(nullptr, false);
@@ -337,10 +333,7 @@ TEST_F(TargetWedgeDialogTest, MakeDefaultMarksDataTWAndScalingIsStored)
 
 TEST_F(TargetWedgeDialogTest, BrowseStoresTheChosenPath)
 {
-    R().T_lower = 10;
-    R().T_upper = 20;
-    R().W_lower = R().W2_lower = 1;
-    R().W_upper = R().W2_upper = 2;
+    GivenRanges();
     QTemporaryDir dir;
     const QString chosen = dir.path() + "/scan_TW.fit";
     T_TW_Dlg d(nullptr, false);
