@@ -533,6 +533,8 @@ double BLOCK::CalcMomentumBase(const Creglage &ion, double energy, bool searchAh
     if (energy >= 0) {
         p = ion.MomentumFromEnergy(energy, 0);
     } else {
+        // The ion's pass through target and stripper; the service keeps the
+        // engine's working state, the setting fragment is kept here.
         const bool haveSetting = SettingFragment != nullptr;
         Creglage saved = haveSetting ? *SettingFragment : Creglage();
         if (haveSetting) *SettingFragment = ion;

@@ -36,6 +36,8 @@ public:
     {
         if (map_ && map_->Points() > 0) map_->SetSize(n);
     }
+    // Exchanges the maps of two holders.
+    void Swap(OwnedProductMap &other) { map_.swap(other.map_); }
 
 private:
     mutable std::unique_ptr<TargetProductMap> map_;

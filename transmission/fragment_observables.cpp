@@ -20,6 +20,7 @@
 #include "reactions/secondary_reactions.h"
 #include "transmission/result_table.h"
 #include "transmission/sigma_point_tracker.h"
+#include "transmission/tuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,12 +126,13 @@ void FragmentObservables::Calculate()
         startEnergy = first.targetExitEnergy;
         startSpread = first.targetExitDeviation;
     } else if (startEnergy < 0 || startSpread < 0) {
-        // The energies of the fragment's own row.
+        // The energies of the fragment's own row, which the pass through
+        // target and stripper leaves in the working row.
         startEnergy = startSpread = 0;
         if (SettingFragment) {
             Creglage saved(*SettingFragment);
             *SettingFragment = *ion;
-            SettingFragmentMomentum(*SettingFragment);
+            SettingFragmentMomentum();
             *SettingFragment = saved;
         }
         if (WorkingRow && WorkingRow->values && WorkingRow->valueCount > Ccalc::EnergyDeviationColumn) {

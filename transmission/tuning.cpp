@@ -2,6 +2,7 @@
 
 #include "core/distributions/convolution.h"
 #include "core/distributions/distribution.h"
+#include "core/distributions/distribution_set.h"
 #include "core/nuclei/distribution_conversions.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -188,8 +191,150 @@ double SettingFragmentMomentum()
     return ion.MomentumFromEnergy(Statistic(energy, true), 0);
 }
 
+namespace {
+
+// What the setting fragment's pass through target and stripper overwrites
+// and a fragment's transport still reads when a block asks for its momentum
+// half-way through the chain: the working row (the transported fragment),
+// the transport's flags, and the target's and the stripper's factors,
+// momentum and aperture distributions; of the target also its carried
+// distributions, both sets and its reaction-product map. Taken on
+// construction, put back on destruction.
+class MatterPassKeeper
+{
+public:
+    MatterPassKeeper()
+    {
+        alive = TransportAlive;
+        slitCut = SlitCutFlag;
+        acceptanceCut = AcceptanceCutFlag;
+        if (WorkingRow) row = std::make_unique<Ccalc>(*WorkingRow);
+        for (BLOCK *b : {TargetBlock, StripperBlock})
+            if (auto *m = dynamic_cast<BLOCK_Compound *>(b)) blocks.emplace_back(m);
+        target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
+        if (!target) return;
+        current = std::make_unique<DistributionSet>(target->CurrentSet);
+        saved = std::make_unique<DistributionSet>(target->SavedSet);
+        secondary = target->SecondaryCoefficient;
+        for (int p = 0; p < 2; ++p) groups[p].Take(p == 0 ? target->GroupX : target->GroupY);
+        target->ProductMap.Swap(productMap);
+    }
+    ~MatterPassKeeper()
+    {
+        TransportAlive = alive;
+        SlitCutFlag = slitCut;
+        AcceptanceCutFlag = acceptanceCut;
+        if (row && WorkingRow) *WorkingRow = *row;
+        for (BlockState &b : blocks) b.Restore();
+        if (!target) return;
+        target->CurrentSet.CopyFrom(*current);
+        target->SavedSet.CopyFrom(*saved);
+        target->SecondaryCoefficient = secondary;
+        for (int p = 0; p < 2; ++p) groups[p].Restore(p == 0 ? target->GroupX : target->GroupY);
+        target->ProductMap.Swap(productMap);
+    }
+    MatterPassKeeper(const MatterPassKeeper &) = delete;
+    MatterPassKeeper &operator=(const MatterPassKeeper &) = delete;
+
+private:
+    // A copy of a distribution the block may not have.
+    static std::unique_ptr<distribution> CopyOf(const distribution *d)
+    {
+        return d ? std::make_unique<distribution>(*d) : nullptr;
+    }
+    static void Put(distribution *into, const std::unique_ptr<distribution> &copy)
+    {
+        if (into && copy) into->CopyFrom(*copy);
+    }
+    struct ApertureState
+    {
+        double slit = 1, angle = 1, positionWidth = 0, angleWidth = 0, spread[2] = {0, 0};
+        StatisticsTriple statistics[4];
+        std::unique_ptr<distribution> uncut, cut, angles;
+        void Take(const BlockAperture &a)
+        {
+            slit = a.SlitFactor;
+            angle = a.AngleFactor;
+            positionWidth = a.PositionWidth;
+            angleWidth = a.AngleWidth;
+            std::copy(a.MeanPositionSpread, a.MeanPositionSpread + 2, spread);
+            std::copy(a.Statistics, a.Statistics + 4, statistics);
+            uncut = CopyOf(a.PositionUncut);
+            cut = CopyOf(a.PositionCut);
+            angles = CopyOf(a.Angle);
+        }
+        void Restore(BlockAperture &a) const
+        {
+            a.SlitFactor = slit;
+            a.AngleFactor = angle;
+            a.PositionWidth = positionWidth;
+            a.AngleWidth = angleWidth;
+            std::copy(spread, spread + 2, a.MeanPositionSpread);
+            std::copy(statistics, statistics + 4, a.Statistics);
+            Put(a.PositionUncut, uncut);
+            Put(a.PositionCut, cut);
+            Put(a.Angle, angles);
+        }
+    };
+    struct BlockState
+    {
+        BLOCK_Compound *block;
+        double unreacted, charge, unstopped, momentumSpread[2];
+        std::unique_ptr<distribution> in, out;
+        ApertureState apertures[2];
+        explicit BlockState(BLOCK_Compound *b)
+            : block(b), unreacted(b->UnreactedFactor), charge(b->ChargeStateFactor),
+              unstopped(b->UnstoppedFactor), momentumSpread{b->MeanMomentumSpread[0], b->MeanMomentumSpread[1]},
+              in(CopyOf(b->MomentumIn)), out(CopyOf(b->MomentumOut))
+        {
+            apertures[0].Take(b->ApertureX);
+            apertures[1].Take(b->ApertureY);
+        }
+        void Restore() const
+        {
+            block->UnreactedFactor = unreacted;
+            block->ChargeStateFactor = charge;
+            block->UnstoppedFactor = unstopped;
+            std::copy(momentumSpread, momentumSpread + 2, block->MeanMomentumSpread);
+            Put(block->MomentumIn, in);
+            Put(block->MomentumOut, out);
+            apertures[0].Restore(block->ApertureX);
+            apertures[1].Restore(block->ApertureY);
+        }
+    };
+    struct GroupState
+    {
+        double position = 0, angle = 0;
+        std::unique_ptr<distribution> members[7];
+        void Take(const TargetDistributionGroup &g)
+        {
+            position = g.MeanPosition;
+            angle = g.MeanAngle;
+            for (int k = 0; k < 7; ++k) members[k] = CopyOf(g.Members[k]);
+        }
+        void Restore(TargetDistributionGroup &g) const
+        {
+            g.MeanPosition = position;
+            g.MeanAngle = angle;
+            for (int k = 0; k < 7; ++k) Put(g.Members[k], members[k]);
+        }
+    };
+
+    uint8_t alive = 0, slitCut = 0, acceptanceCut = 0;
+    std::unique_ptr<Ccalc> row;
+    std::vector<BlockState> blocks;
+    BLOCK_Cible *target = nullptr;
+    std::unique_ptr<DistributionSet> current, saved;
+    double secondary = 1;
+    GroupState groups[2];
+    OwnedProductMap<ReactionProductMap> productMap;
+};
+
+} // namespace
+
 double SettingFragmentMomentumOf(const Creglage &)
 {
+    const MatterPassKeeper keeper;
     return SettingFragmentMomentum();
 }
 

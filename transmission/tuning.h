@@ -13,7 +13,10 @@ class Creglage;
 // working row is left holding the setting fragment.
 double SettingFragmentMomentum();
 // The same for the ion copied into the setting fragment: what the blocks'
-// own momentum query calls (installed as SettingMomentumService).
+// own momentum query calls (installed as SettingMomentumService). A block may
+// ask while a fragment is being transported, so this one leaves the working
+// row, the transport's flags and the target's and stripper's working
+// distributions, factors and sets as they were.
 double SettingFragmentMomentumOf(const Creglage &ion);
 
 // Tunes every optical block behind the stripper to the setting fragment,
