@@ -254,4 +254,28 @@ TEST_F(RFSeparatorInWindow, PrimaryBeamEntersThePurity)
     window->ClearCalculation();
 }
 
+// Right behind the stripper no selecting block stands before the
+// separator: its rigidity comes from the setting fragment's pass through
+// target and stripper in the middle of 42S's own walk. With the slit block
+// at +-20 mm the fragment keeps its row, its rate within 0.1 % of the rate
+// without the separator: the kick moves a spot some hundred mm wide, 22 m
+// behind the target, by a few mm.
+TEST_F(RFSeparatorInWindow, BehindTheStripperTheSlitsPassWhatTheyPassWithoutTheSeparator)
+{
+    Build(StripperBlock);
+    slitBlock->ApertureX.Slits.SetEdges(-20, 20, 0, 1);
+    auto rate = [this](bool on) {
+        kicker->enabled = on;
+        window->CmRenewBlocks();
+        window->ClearCalculation();
+        TransmitFragment(window.get(), 0, false);
+        const double sum = ResultTableSum;
+        window->ClearCalculation();
+        return sum;
+    };
+    const double without = rate(false), with = rate(true);
+    ASSERT_GT(without, 0);
+    EXPECT_NEAR(with, without, 1e-3 * without);
+}
+
 } // namespace

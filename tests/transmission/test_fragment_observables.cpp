@@ -267,7 +267,7 @@ TEST_F(ObservablesTest, DetectorsFinalBlockAndRestoredState)
 
 TEST_F(ObservablesTest, ComputedStartEnergyRestoresTheSettingFragment)
 {
-    *WorkingRow = Ccalc(16, 26); // the row the layout made
+    *WorkingRow = Ccalc(16, 26); // the row the layout made, with stale energies
     WorkingRow->EnsureResults();
     WorkingRow->values[Ccalc::EnergyAfterTargetColumn] = 120;
     WorkingRow->values[Ccalc::EnergyDeviationColumn] = 1.5;
@@ -275,8 +275,14 @@ TEST_F(ObservablesTest, ComputedStartEnergyRestoresTheSettingFragment)
     FragmentObservables o = Observe(-1, -1);
     o.setup.finalBlock = StripperBlock;
     o.Calculate();
-    EXPECT_EQ(o.finalEnergy, 120);
-    EXPECT_EQ(o.finalEnergySigma, 1.5);
+    // The pass of 42S through target and stripper leaves its energies in the
+    // working row: below the beam's 140 MeV/u and above 120 MeV/u (48Ca
+    // itself loses about 7 MeV/u in the whole 180 mg/cm2 of beryllium:
+    // Z^2/A = 8.3 times the 4.6 MeV cm2/g of a 140 MeV proton).
+    EXPECT_EQ(o.finalEnergy, WorkingRow->values[Ccalc::EnergyAfterTargetColumn]);
+    EXPECT_EQ(o.finalEnergySigma, WorkingRow->values[Ccalc::EnergyDeviationColumn]);
+    EXPECT_GT(o.finalEnergy, 120);
+    EXPECT_LT(o.finalEnergy, 140);
     EXPECT_EQ(SettingFragment->Z, 20);
     EXPECT_EQ(SettingFragment->N, 28);
 }

@@ -10,10 +10,13 @@
 #include "optics/block_delay.h"
 #include "optics/block_dipole.h"
 #include "optics/block_gfs.h"
+#include "optics/block_kicker.h"
 #include "optics/block_optic.h"
+#include "optics/block_services.h"
 #include "reactions/production_cs.h"
 #include "tests/core/nucleardata/ame2016_masses.h"
 #include "tests/support/decay_mode_map.h"
+#include "transmission/transverse_steps.h"
 #include "transmission/tuning.h"
 
 #include "tests/transmission/transport_fixture.h"
@@ -555,6 +558,147 @@ TEST_F(TransportRateTest, TheSetUpCacheFollowsBeamChainAndSlits)
     Run(f);
     EXPECT_NEAR(f.values[Ccalc::RateColumn], 10 * Target()->AtomsPerMillibarn() * Projectile->intensity[2],
                 1e-3);
+}
+
+// A 20 m drift, an RF separator (0.7 m electrodes, 1.5 m drift after,
+// 2000 kV/m at 20 MHz, deflecting in X) and a slit block of zero length
+// behind the stripper, with the beam spot of TargetBeamTest. No selecting
+// block stands before the separator, so its rigidity comes from the setting
+// fragment's own pass through target and stripper, asked in the middle of
+// the walk, with the momentum service the program installs.
+class SeparatorBehindStripperTest : public TargetBeamTest
+{
+protected:
+    SettingMomentumFunction savedService = nullptr;
+    BLOCK *drift = nullptr;
+    BLOCK_Kicker *kicker = nullptr;
+    BLOCK *slits = nullptr;
+
+    void SetUp() override
+    {
+        TargetBeamTest::SetUp();
+        savedService = SettingMomentumService;
+        SettingMomentumService = SettingFragmentMomentumOf;
+        drift = MakeBlock(BLOCK::Drift, "D", nullptr);
+        drift->SetLength(20, false);
+        kicker = static_cast<BLOCK_Kicker *>(MakeBlock(BLOCK::RfSeparator, "RF", nullptr));
+        kicker->ElectrodeLength = 0.7;
+        kicker->DriftAfter = 1.5;
+        kicker->SetLength(0, false);
+        kicker->SetVoltageMode(false);
+        kicker->SetField(2000);
+        kicker->FrequencyMode = 1;
+        kicker->OwnFrequency = 20;
+        kicker->Plane = 0;
+        slits = MakeBlock(BLOCK::Drift, "S", nullptr);
+        slits->SetLength(0, false);
+        Chain();
+    }
+    void TearDown() override
+    {
+        SettingMomentumService = savedService;
+        TargetBeamTest::TearDown();
+    }
+    // The layout and optics of the chain as it stands; the slit block's X
+    // slits at +-20 mm.
+    void Chain()
+    {
+        Layout();
+        RecalcBlockOptics();
+        SlitInterval &s = slits->ApertureX.Slits;
+        s.Use = 1;
+        s.MinusEdge = -20;
+        s.PlusEdge = 20;
+    }
+    double Rate(int Z = 16, int N = 26)
+    {
+        Ccalc f = Fragment(Z, N, 10);
+        f.Transport(nullptr, nullptr, 0, true, false);
+        return f.values[Ccalc::RateColumn];
+    }
+};
+
+TEST_F(SeparatorBehindStripperTest, ASmallKickPassesNearlyWhatTheSlitsPassWithoutTheSeparator)
+{
+    kicker->enabled = false;
+    Chain();
+    const double without = Rate();
+    ASSERT_GT(without, 0);
+    kicker->enabled = true;
+    Chain();
+    const double with = Rate();
+    // The kick at the reference momentum is a few mm while the spot at the
+    // separator, 22 m behind the target, is some hundred mm wide: a centred
+    // window on a wide bell shifted by d keeps a fraction lower by about
+    // d^2 / (2 sigma^2), here near 1e-4 (below 0.5 % for any d < sigma / 10).
+    const double kick = kicker->PositionOffset + kicker->PositionSlope * PlaneReferenceMomentum[0];
+    EXPECT_GT(std::fabs(kick), 1);
+    distribution spot(*kicker->ApertureX.PositionUncut);
+    EXPECT_LT(std::fabs(kick), 0.1 * spot.Sigma());
+    EXPECT_NEAR(with, without, 1e-3 * without);
+}
+
+// A drift of zero length without slits is a mark in the chain: wherever it
+// stands, in front of the separator or behind it, the rates stay.
+TEST_F(SeparatorBehindStripperTest, AnEmptyDriftAnywhereLeavesTheRates)
+{
+    const double rate = Rate(), other = Rate(16, 24);
+    ASSERT_GT(rate, 0);
+    ASSERT_GT(other, 0);
+    for (BLOCK *after : {StripperBlock, drift, static_cast<BLOCK *>(kicker), slits}) {
+        SCOPED_TRACE(after->name);
+        BLOCK *mark = MakeBlock(BLOCK::Drift, "M", after);
+        mark->SetLength(0, false);
+        Chain();
+        EXPECT_NEAR(Rate(), rate, 1e-6 * rate);
+        EXPECT_NEAR(Rate(16, 24), other, 1e-6 * other);
+        delete mark;
+    }
+}
+
+// The separator asks for its rigidity while another fragment (40S) is
+// being transported: the setting fragment's pass through target and
+// stripper that answers it leaves the working row, the carried set and
+// distributions, the stripper's exit and the transport's flags of that
+// fragment exactly as they were.
+TEST_F(SeparatorBehindStripperTest, TheRigidityQuestionLeavesTheTransportedFragmentAlone)
+{
+    kicker->enabled = false; // the walk itself asks nothing here
+    Chain();
+    Ccalc f = Fragment(16, 24, 10);
+    f.Transport(nullptr, nullptr, 0, true, false);
+    ASSERT_GT(f.values[Ccalc::RateColumn], 0);
+    *WorkingRow = f;
+    SlitCutFlag = 1;
+    auto same = [](const distribution &a, const distribution &b) {
+        if (a.n != b.n || a.first != b.first || a.last != b.last) return false;
+        for (int i = 0; i <= a.n; ++i)
+            if (a.values[i] != b.values[i]) return false;
+        return true;
+    };
+    const Ccalc row(*WorkingRow);
+    const DistributionSet set(Target()->CurrentSet);
+    const distribution spot(*Target()->GroupX.Members[0]), angles(*Target()->GroupY.Members[1]);
+    const distribution exit(*Stripper()->MomentumOut), image(*Stripper()->ApertureX.PositionCut);
+    const uint8_t alive = TransportAlive;
+
+    kicker->enabled = true;
+    // 42S(16+) (41.98 u) between 120 and 140 MeV/u: p = A u beta gamma
+    // of 20.48 to 22.22 GeV/c, Brho = p / (0.29979 q) of 4.27 to 4.63 Tm.
+    const double brho = kicker->GetBrho();
+    EXPECT_GT(brho, 4.27);
+    EXPECT_LT(brho, 4.63);
+
+    EXPECT_EQ(WorkingRow->Z, 16);
+    EXPECT_EQ(WorkingRow->N, 24);
+    for (int c = 0; c < row.valueCount; ++c) EXPECT_EQ(WorkingRow->values[c], row.values[c]) << c;
+    for (int k = 0; k < set.count; ++k) EXPECT_TRUE(same(Target()->CurrentSet.Column(k), set.Column(k))) << k;
+    EXPECT_TRUE(same(*Target()->GroupX.Members[0], spot));
+    EXPECT_TRUE(same(*Target()->GroupY.Members[1], angles));
+    EXPECT_TRUE(same(*Stripper()->MomentumOut, exit));
+    EXPECT_TRUE(same(*Stripper()->ApertureX.PositionCut, image));
+    EXPECT_EQ(TransportAlive, alive);
+    EXPECT_EQ(SlitCutFlag, 1);
 }
 
 } // namespace
