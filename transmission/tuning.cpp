@@ -9,6 +9,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "optics/block.h"
+#include "optics/block_apertures.h"
 #include "optics/block_gfs.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"

@@ -4,6 +4,7 @@
 // chains and the per-set-up cache. The observer records the steps, keeps the
 // target's and the stripper's matter factors at 1 and changes results where a
 // case needs it.
+#include "core/distributions/distribution.h"
 #include "core/distributions/distribution_set.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
