@@ -285,7 +285,8 @@ private:
         ApertureState apertures[2];
         explicit BlockState(BLOCK_Compound *b)
             : block(b), unreacted(b->UnreactedFactor), charge(b->ChargeStateFactor),
-              unstopped(b->UnstoppedFactor), momentumSpread{b->MeanMomentumSpread[0], b->MeanMomentumSpread[1]},
+              unstopped(b->UnstoppedFactor), momentumSpread{b->MeanMomentumSpread[0],
+                                                            b->MeanMomentumSpread[1]},
               in(CopyOf(b->MomentumIn)), out(CopyOf(b->MomentumOut))
         {
             apertures[0].Take(b->ApertureX);
