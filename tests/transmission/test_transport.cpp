@@ -625,6 +625,7 @@ TEST_F(SeparatorBehindStripperTest, ASmallKickPassesNearlyWhatTheSlitsPassWithou
     Chain();
     const double without = Rate();
     ASSERT_GT(without, 0);
+    const double centre = distribution(*slits->ApertureX.PositionUncut).Mean();
     kicker->enabled = true;
     Chain();
     const double with = Rate();
@@ -636,6 +637,12 @@ TEST_F(SeparatorBehindStripperTest, ASmallKickPassesNearlyWhatTheSlitsPassWithou
     EXPECT_GT(std::fabs(kick), 1);
     distribution spot(*kicker->ApertureX.PositionUncut);
     EXPECT_LT(std::fabs(kick), 0.1 * spot.Sigma());
+    // The slit block sees the spot moved by the kick at the fragment's mean
+    // momentum (to a tenth of it: the spot's mean is summed on 64 points
+    // tens of mm apart).
+    const double mean = distribution(*kicker->MomentumOut).Mean();
+    const double meanKick = kicker->PositionOffset + kicker->PositionSlope * mean;
+    EXPECT_NEAR(distribution(*slits->ApertureX.PositionUncut).Mean() - centre, meanKick, 0.1 * std::fabs(kick));
     EXPECT_NEAR(with, without, 1e-3 * without);
 }
 
