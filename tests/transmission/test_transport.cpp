@@ -15,6 +15,7 @@
 #include "optics/block_optic.h"
 #include "optics/block_services.h"
 #include "reactions/production_cs.h"
+#include "reactions/reaction_product_map.h"
 #include "tests/core/nucleardata/ame2016_masses.h"
 #include "tests/support/decay_mode_map.h"
 #include "transmission/transverse_steps.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -642,8 +644,7 @@ TEST_F(SeparatorBehindStripperTest, ASmallKickPassesNearlyWhatTheSlitsPassWithou
     // tens of mm apart).
     const double mean = distribution(*kicker->MomentumOut).Mean();
     const double meanKick = kicker->PositionOffset + kicker->PositionSlope * mean;
-    EXPECT_NEAR(distribution(*slits->ApertureX.PositionUncut).Mean() - centre, meanKick,
-                0.1 * std::fabs(kick));
+    EXPECT_NEAR(distribution(*slits->ApertureX.PositionUncut).Mean() - centre, meanKick, 0.1 * std::fabs(kick));
     EXPECT_NEAR(with, without, 1e-3 * without);
 }
 
@@ -668,10 +669,12 @@ TEST_F(SeparatorBehindStripperTest, AnEmptyDriftAnywhereLeavesTheRates)
 // The separator asks for its rigidity while another fragment (40S) is
 // being transported: the setting fragment's pass through target and
 // stripper that answers it leaves the working row, the carried set and
-// distributions, the stripper's exit and the transport's flags of that
-// fragment exactly as they were.
+// distributions, the stripper's exit, the transport's flags and, in the
+// two-body kinematics (mechanism 7), the target's reaction-product map of
+// that fragment exactly as they were.
 TEST_F(SeparatorBehindStripperTest, TheRigidityQuestionLeavesTheTransportedFragmentAlone)
 {
+    OptionsRecord->Reaction = 7;
     kicker->enabled = false; // the walk itself asks nothing here
     Chain();
     Ccalc f = Fragment(16, 24, 10);
@@ -690,13 +693,17 @@ TEST_F(SeparatorBehindStripperTest, TheRigidityQuestionLeavesTheTransportedFragm
     const distribution spot(*Target()->GroupX.Members[0]), angles(*Target()->GroupY.Members[1]);
     const distribution exit(*Stripper()->MomentumOut), image(*Stripper()->ApertureX.PositionCut);
     const uint8_t alive = TransportAlive;
+    const ReactionProductMap *map = Target()->ProductMap.get();
+    ASSERT_TRUE(map->HasMaps());
+    const std::vector<double> cells = map->maps[1];
+    const distribution energies(*map->energy);
 
     kicker->enabled = true;
-    // 42S(16+) (41.98 u) between 120 and 140 MeV/u: p = A u beta gamma
-    // of 20.48 to 22.22 GeV/c, Brho = p / (0.29979 q) of 4.27 to 4.63 Tm.
+    // 42S(16+) (41.97 u) between 110 and 140 MeV/u: p = m beta gamma of
+    // 19.55 to 22.23 GeV/c, Brho = p / (0.29979 q) of 4.07 to 4.64 Tm.
     const double brho = kicker->GetBrho();
-    EXPECT_GT(brho, 4.27);
-    EXPECT_LT(brho, 4.63);
+    EXPECT_GT(brho, 4.07);
+    EXPECT_LT(brho, 4.64);
 
     EXPECT_EQ(WorkingRow->Z, 16);
     EXPECT_EQ(WorkingRow->N, 24);
@@ -708,6 +715,9 @@ TEST_F(SeparatorBehindStripperTest, TheRigidityQuestionLeavesTheTransportedFragm
     EXPECT_TRUE(same(*Stripper()->ApertureX.PositionCut, image));
     EXPECT_EQ(TransportAlive, alive);
     EXPECT_EQ(SlitCutFlag, 1);
+    EXPECT_EQ(Target()->ProductMap.get(), map);
+    EXPECT_EQ(map->maps[1], cells);
+    EXPECT_TRUE(same(*map->energy, energies));
 }
 
 } // namespace
