@@ -644,7 +644,8 @@ TEST_F(SeparatorBehindStripperTest, ASmallKickPassesNearlyWhatTheSlitsPassWithou
     // tens of mm apart).
     const double mean = distribution(*kicker->MomentumOut).Mean();
     const double meanKick = kicker->PositionOffset + kicker->PositionSlope * mean;
-    EXPECT_NEAR(distribution(*slits->ApertureX.PositionUncut).Mean() - centre, meanKick, 0.1 * std::fabs(kick));
+    EXPECT_NEAR(distribution(*slits->ApertureX.PositionUncut).Mean() - centre, meanKick,
+                0.1 * std::fabs(kick));
     EXPECT_NEAR(with, without, 1e-3 * without);
 }
 
