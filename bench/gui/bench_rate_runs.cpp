@@ -7,9 +7,8 @@
 // option file's rate threshold and without one. Every run starts from an
 // empty result table. WAVO_EVENT_INTERVAL_MS sets the pace of the
 // runs' event-loop turns (0 turns it at every cell), for comparing.
-#include "app/mainwindow.h"
-#include "app/new_version_dlg.h"
 #include "app/rate_runs.h"
+#include "bench/gui/bench_main_window.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -38,28 +37,13 @@ void TimedTransmit(QObject *parent, int mode, bool classStep)
     engineNs += clock.nsecsElapsed();
 }
 
-// A started main window on the installation beside the benchmark program,
-// its working folder in a temporary home.
 MainWindow &Window()
 {
-    // The window is never destroyed: a static one would be destroyed after
-    // the application object, which its widgets need, and crash at exit.
-    static QTemporaryDir home;
-    static MainWindow *window = nullptr;
-    if (!window) {
-        qputenv("HOME", home.path().toLocal8Bit());
-        RootFolder = QCoreApplication::applicationDirPath() + "/";
-        NewVersionReminderEnabled = false;
+    return BenchMainWindow([] {
         if (qEnvironmentVariableIsSet("WAVO_EVENT_INTERVAL_MS"))
             RateRunEventIntervalMs = qEnvironmentVariableIntValue("WAVO_EVENT_INTERVAL_MS");
         RateRunTransmit = TimedTransmit;
-        window = new MainWindow();
-        window->resize(1600, 1000);
-        window->show();
-        window->PostShowStartUp();
-        QApplication::processEvents();
-    }
-    return *window;
+    });
 }
 
 void BM_AreaRun100Cells(benchmark::State &state)

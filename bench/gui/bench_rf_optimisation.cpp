@@ -3,8 +3,7 @@
 // chain and carrying the slits: a 7 x 7 nuclide rectangle (dP = dN = 3)
 // around the setting fragment, a grid of 2 phases x 2 slit widths, headless
 // with the real engine. The figure is the wall time per grid point.
-#include "app/mainwindow.h"
-#include "app/new_version_dlg.h"
+#include "bench/gui/bench_main_window.h"
 #include "core/state/globals.h"
 #include "files/global_state.h"
 #include "optics/block.h"
@@ -24,22 +23,7 @@
 
 namespace {
 
-MainWindow &Window()
-{
-    static QTemporaryDir home;
-    static MainWindow *window = nullptr;
-    if (!window) {
-        qputenv("HOME", home.path().toLocal8Bit());
-        RootFolder = QCoreApplication::applicationDirPath() + "/";
-        NewVersionReminderEnabled = false;
-        window = new MainWindow();
-        window->resize(1600, 1000);
-        window->show();
-        window->PostShowStartUp();
-        QApplication::processEvents();
-    }
-    return *window;
-}
+MainWindow &Window() { return BenchMainWindow(); }
 
 void BM_RFOptimisationPerPoint(benchmark::State &state)
 {
