@@ -1,14 +1,10 @@
 #include "dialogs/blocks/rf/rf_dialogs.h"
 
 #include "ui_tbuncher_dlg.h"
-#include "ui_tdelay_dlg.h"
 #include "ui_tfit_dlg.h"
 
 TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
 TBuncherDlg::~TBuncherDlg() = default;
-
-TDelayDlg::TDelayDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
-TDelayDlg::~TDelayDlg() = default;
 
 TFitDlg::TFitDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
 TFitDlg::~TFitDlg() = default;
