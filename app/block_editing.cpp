@@ -18,6 +18,7 @@
 #include "dialogs/matter/matter_dialogs.h"
 #include "montecarlo/tcn_mc_dlg.h"
 #include "optics/block.h"
+#include "optics/block_buncher.h"
 #include "optics/block_dipole.h"
 #include "optics/block_ed.h"
 #include "optics/block_gfs.h"
@@ -80,7 +81,7 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::RfSeparator:
         return std::make_unique<TKickerDlg>(nullptr, static_cast<BLOCK_Kicker *>(block));
     case BLOCK::RfBuncher:
-        return std::make_unique<TBuncherDlg>(nullptr, block);
+        return std::make_unique<TBuncherDlg>(nullptr, static_cast<BLOCK_Buncher *>(block));
     case BLOCK::Solenoid:
         return std::make_unique<TSolDlg>(nullptr, block);
     case BLOCK::Delay:

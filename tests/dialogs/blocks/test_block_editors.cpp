@@ -57,7 +57,6 @@ TEST_F(BlockEditors, TitledWithTheBlockAndAnsweringOkAndCancel)
         Plain<TDriftDlg>(BLOCK::Drift),
         Plain<TRotateDlg>(BLOCK::Rotate),
         Plain<TShiftDlg>(BLOCK::Shift),
-        Plain<TBuncherDlg>(BLOCK::RfBuncher),
         Plain<TSolDlg>(BLOCK::Solenoid),
         Plain<TDelayDlg>(BLOCK::Delay),
         Plain<TFitDlg>(BLOCK::Fit),

@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,8 +49,11 @@ protected:
     void TearDown() override
     {
         owned.reset();
+        // Collected first: a plot window takes its own top-level children along.
+        std::vector<TGraph *> plots;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TGraph *>(w)) delete w;
+            if (auto *g = qobject_cast<TGraph *>(w)) plots.push_back(g);
+        for (TGraph *g : plots) delete g;
         DelayCalibrationFolder = savedDelayFolder;
         SubDialogTest::TearDown();
     }
