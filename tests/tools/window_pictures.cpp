@@ -129,6 +129,9 @@
 #include "design/tshowchstoptim_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
+#include "dialogs/blocks/rf/tbuncher_dlg.h"
+#include "dialogs/blocks/rf/tdelay_dlg.h"
+#include "dialogs/blocks/rf/tdelay_file_dlg.h"
 #include "dialogs/blocks/rf/tkicker_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/blocks/tblock_calibration_dlg.h"
@@ -174,6 +177,8 @@
 #include "montecarlo/tmcfisinf_dlg.h"
 #include "montecarlo/tmcoption_dlg.h"
 #include "optics/block.h"
+#include "optics/block_buncher.h"
+#include "optics/block_delay.h"
 #include "optics/block_dipole.h"
 #include "optics/block_ed.h"
 #include "optics/block_factory.h"
@@ -204,6 +209,7 @@
 #include "views/tshowcalc.h"
 #include "widgets/list_windows.h"
 
+#include <algorithm>
 #include <QAbstractItemView>
 #include <QAbstractButton>
 #include <QAction>
@@ -212,6 +218,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -1303,6 +1310,63 @@ int main(int argc, char **argv)
             cupEditor.show();
             ok = Save(cupEditor, folder + "/faraday_cup_editor.png") && ok;
             cupEditor.Form()->pbCancel->click();
+        }
+
+        // An RF buncher and a delay block behind the set-up: the buncher's
+        // editor with its panel computed for the setting fragment, alone and
+        // over the main window, its phase plots, and the delay editor with
+        // its rate factor in use and one efficiency file.
+        {
+            auto *buncher = static_cast<BLOCK_Buncher *>(MakeBlock(BLOCK::RfBuncher, "RF buncher", nullptr));
+            buncher->DriftBefore = 0.5;
+            buncher->DriftAfter = 1.0;
+            buncher->SetLength(0, false);
+            {
+                TBuncherDlg editor(nullptr, buncher);
+                editor.SetArrivals(std::max(editor.Arrivals().energy[1], 50.0), 1.5, 120, 2);
+                editor.show();
+                ok = Save(editor, folder + "/buncher_editor.png") && ok;
+                editor.move(window.geometry().topLeft() + QPoint(40, 60));
+                ok = SaveOnScreen(window, editor, folder + "/buncher_editor_on_screen.png") && ok;
+                editor.findChild<QPushButton *>("pB_RF_PLOT_PHASE")->click();
+                if (TGraph *plot = editor.LastPlot()) {
+                    plot->resize(1100, 760);
+                    ok = Save(*plot, folder + "/buncher_phase_plots.png") && ok;
+                    delete plot;
+                } else {
+                    std::fprintf(stderr, "no buncher plot\n");
+                    ok = false;
+                }
+                editor.CmCancel();
+            }
+            delete buncher;
+
+            auto *delay = static_cast<BLOCK_Delay *>(MakeBlock(BLOCK::Delay, "Delay", nullptr));
+            const QString keptFolder = DelayCalibrationFolder;
+            QTemporaryDir calibrations;
+            DelayCalibrationFolder = calibrations.path();
+            {
+                QFile file(calibrations.path() + "/gas_cell.cal");
+                if (file.open(QIODevice::WriteOnly | QIODevice::Text))
+                    file.write("4 1 0\n2 0.95\n4 0.9\n6 0.6\n8 0.2\n");
+            }
+            delay->RateRecord.Use = 1;
+            delay->RateRecord.Terms[1].File.SetFileName("gas_cell.cal", true);
+            delay->TimeRecord.Use = 1;
+            {
+                TDelayDlg editor(nullptr, delay);
+                editor.show();
+                ok = Save(editor, folder + "/delay_editor.png") && ok;
+                editor.move(window.geometry().topLeft() + QPoint(120, 90));
+                ok = SaveOnScreen(window, editor, folder + "/delay_editor_on_screen.png") && ok;
+                TDelayFileDlg fileDialog(nullptr, &delay->RateRecord.Terms[1]);
+                fileDialog.show();
+                ok = Save(fileDialog, folder + "/efficiency_file_dialog.png") && ok;
+                fileDialog.CmCancel();
+                editor.CmCancel();
+            }
+            DelayCalibrationFolder = keptFolder;
+            delete delay;
         }
 
         // An RF separator behind the set-up: its editor, alone and over the

@@ -377,7 +377,8 @@ void TBuncherDlg::CmPlotRF()
         for (int i = 0; i <= e.n; ++i) {
             a.x[i] = v.x[i] = e.Abscissa(i);
             a.values[i] = e.values[i];
-            v.values[i] = U * ttf * buncher->SineAlong->values[i];
+            // Per kV of U: the plot scales each curve by its weight U.
+            v.values[i] = ttf * buncher->SineAlong->values[i];
             alongLo = std::min(alongLo, a.values[i]);
             alongHi = std::max(alongHi, a.values[i]);
         }
@@ -412,10 +413,11 @@ void TBuncherDlg::CmPlotRF()
     const double sHi = s.spreadMax > -1e49 ? s.spreadMax + 0.2 : 1;
     const double aLo = alongLo < 1e49 ? alongLo - 0.2 : 0, aHi = alongHi > -1e49 ? alongHi + 0.2 : 1;
     const double vHalf = U * ttf > 0 ? 1.05 * U * ttf : 1;
-    graph->SetupPlot(0, 0, 1000, 500, 500, 0, -1, 361, eLo, eHi, false, true, false);
-    graph->SetupPlot(1, 500, 1000, 1000, 500, 0, -0.0001, 1.0001 * gap, aLo, aHi, false, true, false);
-    graph->SetupPlot(2, 0, 500, 500, 0, 0, -1, 361, sLo, sHi, false, true, false);
-    graph->SetupPlot(3, 500, 500, 1000, 0, 0, -0.0001, 1.0001 * gap, -vHalf, vHalf, false, true, false);
+    // A tight margin (mode 1): the energies differ by a few per cent of their size.
+    graph->SetupPlot(0, 0, 1000, 500, 500, 1, -1, 361, eLo, eHi, false, true, false);
+    graph->SetupPlot(1, 500, 1000, 1000, 500, 1, -0.0001, 1.0001 * gap, aLo, aHi, false, true, false);
+    graph->SetupPlot(2, 0, 500, 500, 0, 1, -1, 361, sLo, sHi, false, true, false);
+    graph->SetupPlot(3, 500, 500, 1000, 0, 1, -0.0001, 1.0001 * gap, -vHalf, vHalf, false, true, false);
     char note[96];
     if (graph->plots.size() == 4) {
         TMyPlot *p0 = graph->plots[0], *p1 = graph->plots[1], *p2 = graph->plots[2], *p3 = graph->plots[3];

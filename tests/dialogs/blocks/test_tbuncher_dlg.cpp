@@ -17,6 +17,7 @@
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +213,18 @@ TEST_F(BuncherDialog, ZeroVoltageGivesFlatCurvesAndNoVoltageCurves)
     EXPECT_TRUE(graph->plots[3]->curves.empty());
     EXPECT_EQ(graph->plots[0]->xTitle, "Phase shift [deg]");
     EXPECT_EQ(graph->plots[3]->yTitle, "Voltage (kV)");
+
+    // At 100 kV the five voltage curves are there, per kV of U with the
+    // weight U: at most ttf = 1 before the weight.
+    buncher->SetVoltage(100);
+    Find<QPushButton>(d, "pB_RF_PLOT_PHASE")->click();
+    ASSERT_NE(d.LastPlot(), graph);
+    const auto &voltage = d.LastPlot()->plots[3]->curves;
+    ASSERT_EQ(voltage.size(), 5u);
+    for (const PlotCurve &c : voltage) {
+        EXPECT_EQ(c.weight, 100);
+        for (int i = 0; i <= c.curve->n; ++i) EXPECT_LE(std::fabs(c.curve->values[i]), 1 + 1e-12);
+    }
 }
 
 TEST_F(BuncherDialog, SpreadsOfFinalEnergies)

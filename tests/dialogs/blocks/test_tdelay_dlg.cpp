@@ -13,6 +13,7 @@
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
