@@ -38,16 +38,6 @@ namespace {
 
 const char *const TuningNames[4] = {"d3", "d3m", "d5", "d5m"};
 
-QString Fixed(double x, int decimals) { return numberZero(x, 'f', decimals); }
-
-void SetValidator(QLineEdit *e, double lo, double hi)
-{
-    auto *v = new QDoubleValidator(lo, hi, 4, e);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    e->setValidator(v);
-}
-
 // The points of a curve over the phase grid where the scan has values.
 distribution2 ValidCurve(const BuncherPhaseScan &s, const double *values)
 {
@@ -75,7 +65,7 @@ QDialog *NewBareBuncherForm()
 }
 
 TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK_Buncher *block)
-    : TBlockBaseDlg(parent, block, 6), buncher(block), form(new Ui::TBuncherDlg),
+    : TRfDeviceDlg(parent, block, block, 6), buncher(block), form(new Ui::TBuncherDlg),
       observables(new FragmentObservables)
 {
     ready = false;
@@ -90,24 +80,13 @@ TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK_Buncher *block)
     const char *lengthNames[3] = {"edit_RF_LA", "edit_RF_L", "edit_RF_LB"};
     for (int i = 0; i < 3; ++i) {
         lengthCells[i] = findChild<QLineEdit *>(lengthNames[i]);
-        SetValidator(lengthCells[i], 0, 100);
+        SetRfCellValidator(lengthCells[i], 0, 100);
     }
-    SetValidator(form->edit_RF_PHASE, 0, 1000);
-    SetValidator(form->edit_RF_Manually, 0, 1000);
-    SetValidator(form->edit_Buncher_TTF_Man, -1000, 1000);
+    SetRfCellValidator(form->edit_RF_PHASE, 0, 1000);
+    SetRfCellValidator(form->edit_RF_Manually, 0, 1000);
+    SetRfCellValidator(form->edit_Buncher_TTF_Man, -1000, 1000);
 
-    rowCount = 2;
-    rows[0] = {form->rB_BW_E, form->sB_E, form->label_dimE, 0, true};
-    rows[1] = {form->rB_BW_U, form->sB_U, form->label_dimU, 0, true};
-    form->sB_E->setDecimals(2);
-    form->sB_U->setDecimals(1);
-    for (int i = 0; i < 2; ++i) {
-        rows[i].spin->setRange(0, 1000000);
-        rows[i].spin->setSingleStep(0.1);
-        connect(rows[i].spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                &TBlockBaseDlg::CmValueSelection);
-        connect(rows[i].selector, &QRadioButton::clicked, this, &TBuncherDlg::RB2);
-    }
+    SetUpValueRows(form->rB_BW_E, form->sB_E, form->label_dimE, form->rB_BW_U, form->sB_U, form->label_dimU);
     const char *rowLetters = "ETPS";
     const char *suffixes[3] = {"M", "", "P"};
     for (int r = 0; r < 4; ++r)
@@ -142,16 +121,15 @@ TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK_Buncher *block)
     saved.rfMode = buncher->FrequencyMode;
     saved.transitMode = buncher->TransitMode;
     saved.tuningMode = buncher->TuningMode;
-    independentRow = buncher->VoltageMode != 0 ? 1 : 0;
 
-    lengthCells[0]->setText(Fixed(buncher->DriftBefore, 4));
-    lengthCells[1]->setText(Fixed(buncher->GetGap(), 4));
-    lengthCells[2]->setText(Fixed(buncher->DriftAfter, 4));
+    lengthCells[0]->setText(RfFixed(buncher->DriftBefore, 4));
+    lengthCells[1]->setText(RfFixed(buncher->GetGap(), 4));
+    lengthCells[2]->setText(RfFixed(buncher->DriftAfter, 4));
     for (const char *name : TuningNames) form->cmb_Buncher_Tun->addItem(name);
     form->cmb_Buncher_Tun->setCurrentIndex(std::clamp(int(buncher->TuningMode), 0, 3));
-    form->edit_RF_PHASE->setText(Fixed(buncher->Phase, 2));
-    form->edit_RF_Manually->setText(Fixed(buncher->OwnFrequency, 2));
-    form->label_RFbeam->setText(Fixed(Projectile ? Projectile->rfFrequency : 0, 2));
+    form->edit_RF_PHASE->setText(RfFixed(buncher->Phase, 2));
+    form->edit_RF_Manually->setText(RfFixed(buncher->OwnFrequency, 2));
+    form->label_RFbeam->setText(RfFixed(Projectile ? Projectile->rfFrequency : 0, 2));
     (buncher->FrequencyMode == 0 ? form->rB_RF_beam : form->rB_RF_manually)->setChecked(true);
 
     // Energies and times of the setting fragment at the buncher's entrance:
@@ -177,9 +155,9 @@ TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK_Buncher *block)
     (buncher->TransitMode == 0 ? form->rB_Buncher_TTF_Calc : form->rB_Buncher_TTF_Manually)->setChecked(true);
     const int transitMode = buncher->TransitMode;
     buncher->TransitMode = 0;
-    form->label_Buncher_TTF_Calc->setText(Fixed(buncher->TransitFactor(arrivals.energy[1]), 3));
+    form->label_Buncher_TTF_Calc->setText(RfFixed(buncher->TransitFactor(arrivals.energy[1]), 3));
     buncher->TransitMode = transitMode;
-    form->edit_Buncher_TTF_Man->setText(Fixed(buncher->GivenTransitFactor, 3));
+    form->edit_Buncher_TTF_Man->setText(RfFixed(buncher->GivenTransitFactor, 3));
     form->edit_RF_Manually->setEnabled(buncher->FrequencyMode == 1);
     form->edit_Buncher_TTF_Man->setEnabled(buncher->TransitMode == 1);
     // The buncher's construction mode is not changed here.
@@ -217,57 +195,19 @@ void TBuncherDlg::make_static()
     buncher->Phase = CellNumber(form->edit_RF_PHASE);
     const double omega = buncher->AngularFrequency();
     for (int c = 0; c < 3; ++c) {
-        valueLabels[0][c]->setText(Fixed(arrivals.energy[c], 2));
+        valueLabels[0][c]->setText(RfFixed(arrivals.energy[c], 2));
         gapTime[c] = BuncherGapTime(arrivals.time[c], buncher->DriftBefore, buncher->GetGap(), arrivals.energy[c]);
-        valueLabels[1][c]->setText(Fixed(gapTime[c], 1));
+        valueLabels[1][c]->setText(RfFixed(gapTime[c], 1));
         gapPhase[c] = BuncherArrivalPhase(gapTime[c], omega, buncher->Phase);
-        valueLabels[2][c]->setText(Fixed(gapPhase[c], 1));
+        valueLabels[2][c]->setText(RfFixed(gapPhase[c], 1));
         finalEnergy[c] = 0;
         if (SettingFragment) {
             Creglage ion(*SettingFragment);
             finalEnergy[c] = buncher->TrackIon(ion, arrivals.energy[c], arrivals.time[c]);
         }
         // The codes of an ion that did not come through are no energies.
-        valueLabels[3][c]->setText(IsBuncherTrackCode(finalEnergy[c]) ? QString("lost") : Fixed(finalEnergy[c], 2));
+        valueLabels[3][c]->setText(IsBuncherTrackCode(finalEnergy[c]) ? QString("lost") : RfFixed(finalEnergy[c], 2));
     }
-}
-
-void TBuncherDlg::ReloadFromBlock()
-{
-    rows[0].value = buncher->GetField();
-    rows[1].value = buncher->GetVoltage();
-    const bool wasReady = ready;
-    ready = false;
-    rows[0].spin->setValue(rows[0].value);
-    rows[1].spin->setValue(rows[1].value);
-    ready = wasReady;
-    make_static();
-}
-
-void TBuncherDlg::RecalculateRows(int row)
-{
-    if (!ready || tweakError || cellError || row != independentRow || row < 0 || row > 1) return;
-    ready = false;
-    rows[row].value = rows[row].spin->value();
-    if (row == 0) {
-        buncher->SetField(rows[0].value);
-        rows[1].value = buncher->GetVoltage();
-        rows[1].spin->setValue(rows[1].value);
-    } else {
-        buncher->SetVoltage(rows[1].value);
-        rows[0].value = buncher->GetField();
-        rows[0].spin->setValue(rows[0].value);
-    }
-    ScheduleTweakRefresh();
-    ready = true;
-    make_static();
-}
-
-void TBuncherDlg::RB2()
-{
-    if (!ready) return;
-    TBlockBaseDlg::RB2();
-    buncher->SetVoltageMode(independentRow == 1);
 }
 
 void TBuncherDlg::ValidGap()
@@ -346,7 +286,7 @@ void TBuncherDlg::tuneBuncher()
     if (s.tuned) {
         tunedPhase = s.tunedPhase;
         buncher->Phase = tunedPhase;
-        form->edit_RF_PHASE->setText(Fixed(tunedPhase, 2));
+        form->edit_RF_PHASE->setText(RfFixed(tunedPhase, 2));
     }
     ready = wasReady;
     make_static();

@@ -8,7 +8,7 @@
 // Cancel gives back what the block had at opening.
 #pragma once
 
-#include "dialogs/blocks/block_base_dlg.h"
+#include "dialogs/blocks/rf/rf_device_dlg.h"
 #include "dialogs/blocks/rf/buncher_scan.h"
 
 #include <memory>
@@ -25,7 +25,7 @@ class TBuncherDlg;
 // The form alone on a plain dialog, as built before an editor fills it.
 QDialog *NewBareBuncherForm();
 
-class TBuncherDlg : public TBlockBaseDlg
+class TBuncherDlg : public TRfDeviceDlg
 {
     Q_OBJECT
 public:
@@ -56,12 +56,10 @@ public slots:
     void CmSlits() override;
     void CmOptimizaton();
     void tuneBuncher();
-    void RB2() override;
 
 protected:
     void ShowMatrixMode() override;
-    void ReloadFromBlock() override;
-    void RecalculateRows(int row) override;
+    void RefreshPanel() override { make_static(); }
 
 private:
     struct Saved

@@ -42,16 +42,6 @@ namespace {
 
 constexpr double TwoPi = 6.28318530717959;
 
-QString Fixed(double x, int decimals) { return numberZero(x, 'f', decimals); }
-
-void SetValidator(QLineEdit *e, double lo, double hi)
-{
-    auto *v = new QDoubleValidator(lo, hi, 4, e);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    e->setValidator(v);
-}
-
 } // namespace
 
 double KickerArrivalPhase(double timeNs, double omega, double phaseShiftDeg)
@@ -93,7 +83,7 @@ void KickerSlitTexts(const SlitInterval &slits, QString &centre, QString &halfSi
 }
 
 TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
-    : TBlockBaseDlg(parent, block, 5), kicker(block), form(new Ui::TKickerDlg),
+    : TRfDeviceDlg(parent, block, block, 5), kicker(block), form(new Ui::TKickerDlg),
       observables(new FragmentObservables)
 {
     ready = false;
@@ -107,23 +97,12 @@ TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
     setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
-    SetValidator(form->edit_BAFF, 0, 1000);
-    for (QLineEdit *e : {form->edit_RF_LA, form->edit_RF_L, form->edit_RF_LB}) SetValidator(e, 0, 100);
-    SetValidator(form->edit_RF_PHASE, 0, 1000);
-    SetValidator(form->edit_RF_Manually, 0, 1000);
+    SetRfCellValidator(form->edit_BAFF, 0, 1000);
+    for (QLineEdit *e : {form->edit_RF_LA, form->edit_RF_L, form->edit_RF_LB}) SetRfCellValidator(e, 0, 100);
+    SetRfCellValidator(form->edit_RF_PHASE, 0, 1000);
+    SetRfCellValidator(form->edit_RF_Manually, 0, 1000);
 
-    rowCount = 2;
-    rows[0] = {form->rB_BW_E, form->sB_E, form->label_dimE, 0, true};
-    rows[1] = {form->rB_BW_U, form->sB_U, form->label_dimU, 0, true};
-    form->sB_E->setDecimals(2);
-    form->sB_U->setDecimals(1);
-    for (int i = 0; i < 2; ++i) {
-        rows[i].spin->setRange(0, 1000000);
-        rows[i].spin->setSingleStep(0.1);
-        connect(rows[i].spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                &TBlockBaseDlg::CmValueSelection);
-        connect(rows[i].selector, &QRadioButton::clicked, this, &TKickerDlg::RB2);
-    }
+    SetUpValueRows(form->rB_BW_E, form->sB_E, form->label_dimE, form->rB_BW_U, form->sB_U, form->label_dimU);
     const char *rowLetters = "ETPS";
     const char *suffixes[3] = {"M", "", "P"};
     for (int r = 0; r < 4; ++r)
@@ -171,7 +150,6 @@ TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
     saved.rule = kicker->TuneOnPosition;
     saved.autoSlits = kicker->AutoSetSlits;
     saved.mode = kicker->ConstructionMode;
-    independentRow = kicker->VoltageMode != 0 ? 1 : 0;
 
     // The selection block: this block or an enabled block after it.
     cmb_KickerSelect->addItem(QString::fromLocal8Bit(block->name ? block->name : ""));
@@ -191,13 +169,13 @@ TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
     }
     cmb_KickerSelect->setCurrentIndex(selectionIndex);
 
-    form->edit_RF_LA->setText(Fixed(kicker->DriftBefore, 4));
-    form->edit_RF_L->setText(Fixed(kicker->ElectrodeLength, 4));
-    form->edit_RF_LB->setText(Fixed(kicker->DriftAfter, 4));
-    form->edit_RF_PHASE->setText(Fixed(kicker->Phase, 2));
-    form->edit_RF_Manually->setText(Fixed(kicker->OwnFrequency, 2));
-    form->edit_BAFF->setText(Fixed(kicker->GetGap(), 2));
-    form->label_RFbeam->setText(Fixed(Projectile ? Projectile->rfFrequency : 0, 2));
+    form->edit_RF_LA->setText(RfFixed(kicker->DriftBefore, 4));
+    form->edit_RF_L->setText(RfFixed(kicker->ElectrodeLength, 4));
+    form->edit_RF_LB->setText(RfFixed(kicker->DriftAfter, 4));
+    form->edit_RF_PHASE->setText(RfFixed(kicker->Phase, 2));
+    form->edit_RF_Manually->setText(RfFixed(kicker->OwnFrequency, 2));
+    form->edit_BAFF->setText(RfFixed(kicker->GetGap(), 2));
+    form->label_RFbeam->setText(RfFixed(Projectile ? Projectile->rfFrequency : 0, 2));
     (kicker->Plane == 0 ? form->rB_X : form->rB_Y)->setChecked(true);
     (kicker->FrequencyMode == 0 ? form->rB_RF_beam : form->rB_RF_manually)->setChecked(true);
     (kicker->TuningMode == 0 ? form->rB_RF_TuningTunePhase : form->rB_RF_TuningTunePosition)->setChecked(true);
@@ -247,8 +225,8 @@ void TKickerDlg::SetArrivals(double E, double dE, double T, double dT)
     table[2].energy = E + dE;
     table[2].time = std::max(T - dT, 0.0);
     for (int c = 0; c < 3; ++c) {
-        valueLabels[0][c]->setText(Fixed(table[c].energy, 2));
-        valueLabels[1][c]->setText(Fixed(table[c].time, 2));
+        valueLabels[0][c]->setText(RfFixed(table[c].energy, 2));
+        valueLabels[1][c]->setText(RfFixed(table[c].time, 2));
     }
     make_static();
 }
@@ -281,52 +259,14 @@ void TKickerDlg::make_static()
             if (!std::isfinite(col.position)) col.position = 0;
             col.momentum = SettingFragment->MomentumFromEnergy(col.energy);
         }
-        valueLabels[2][c]->setText(Fixed(col.phase, 2));
-        valueLabels[3][c]->setText(Fixed(col.position, 2));
+        valueLabels[2][c]->setText(RfFixed(col.phase, 2));
+        valueLabels[3][c]->setText(RfFixed(col.position, 2));
     }
-    form->label_DISP->setText(Fixed(KickerDispersion(table), 3));
+    form->label_DISP->setText(RfFixed(KickerDispersion(table), 3));
     QString centre, half;
     KickerSlitTexts(PlaneSlits(kicker), centre, half);
     form->label_SLITS_CENTER->setText(centre);
     form->label_SLITS_SIZE->setText(half);
-}
-
-void TKickerDlg::ReloadFromBlock()
-{
-    rows[0].value = kicker->GetField();
-    rows[1].value = kicker->GetVoltage();
-    const bool wasReady = ready;
-    ready = false;
-    rows[0].spin->setValue(rows[0].value);
-    rows[1].spin->setValue(rows[1].value);
-    ready = wasReady;
-    make_static();
-}
-
-void TKickerDlg::RecalculateRows(int row)
-{
-    if (!ready || tweakError || cellError || row != independentRow || row < 0 || row > 1) return;
-    ready = false;
-    rows[row].value = rows[row].spin->value();
-    if (row == 0) {
-        kicker->SetField(rows[0].value);
-        rows[1].value = kicker->GetVoltage();
-        rows[1].spin->setValue(rows[1].value);
-    } else {
-        kicker->SetVoltage(rows[1].value);
-        rows[0].value = kicker->GetField();
-        rows[0].spin->setValue(rows[0].value);
-    }
-    ScheduleTweakRefresh();
-    ready = true;
-    make_static();
-}
-
-void TKickerDlg::RB2()
-{
-    if (!ready) return;
-    TBlockBaseDlg::RB2();
-    kicker->SetVoltageMode(independentRow == 1);
 }
 
 void TKickerDlg::ValidGap()
@@ -423,7 +363,7 @@ void TKickerDlg::tuneKicker()
     // The cell writes its text back into the block: four decimals (the
     // cell's own precision) keep the tuned position within a few um, where
     // two would move it by up to a hundredth of a millimetre.
-    if (kicker->TuningMode == 1) form->edit_RF_PHASE->setText(Fixed(kicker->Phase, 4));
+    if (kicker->TuningMode == 1) form->edit_RF_PHASE->setText(RfFixed(kicker->Phase, 4));
     make_static();
 }
 

@@ -8,7 +8,7 @@
 // once; Cancel gives back what the block had at opening.
 #pragma once
 
-#include "dialogs/blocks/block_base_dlg.h"
+#include "dialogs/blocks/rf/rf_device_dlg.h"
 #include "optics/block_apertures.h"
 
 #include <memory>
@@ -49,7 +49,7 @@ struct KickerProfile
     int neighbourZ[3] = {0, 0, 0}, neighbourN[3] = {0, 0, 0};
 };
 
-class TKickerDlg : public TBlockBaseDlg
+class TKickerDlg : public TRfDeviceDlg
 {
     Q_OBJECT
 public:
@@ -88,13 +88,11 @@ public slots:
     void CmShowAutoSlits();
     void CmPlotRF();
     void tuneKicker();
-    void RB2() override;
     void RBmethod() override;
 
 protected:
     void ShowMatrixMode() override;
-    void ReloadFromBlock() override;
-    void RecalculateRows(int row) override;
+    void RefreshPanel() override { make_static(); }
 
 private:
     struct Saved

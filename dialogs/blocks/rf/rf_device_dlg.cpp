@@ -1,0 +1,85 @@
+#include "dialogs/blocks/rf/rf_device_dlg.h"
+
+#include "core/distributions/text_tokens.h"
+#include "optics/rf_electrodes.h"
+
+#include <QDoubleSpinBox>
+#include <QDoubleValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+
+QString RfFixed(double x, int decimals)
+{
+    return numberZero(x, 'f', decimals);
+}
+
+void SetRfCellValidator(QLineEdit *cell, double lo, double hi)
+{
+    auto *v = new QDoubleValidator(lo, hi, 4, cell);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    cell->setValidator(v);
+}
+
+TRfDeviceDlg::TRfDeviceDlg(QWidget *parent, BLOCK_Optic *block, RfElectrodes *electrodes, int kind)
+    : TBlockBaseDlg(parent, block, kind), electrodes(electrodes)
+{
+}
+
+void TRfDeviceDlg::SetUpValueRows(QRadioButton *fieldButton, QDoubleSpinBox *field, QLabel *fieldUnit,
+                                  QRadioButton *voltageButton, QDoubleSpinBox *voltage, QLabel *voltageUnit)
+{
+    rowCount = 2;
+    rows[0] = {fieldButton, field, fieldUnit, 0, true};
+    rows[1] = {voltageButton, voltage, voltageUnit, 0, true};
+    field->setDecimals(2);
+    voltage->setDecimals(1);
+    for (int i = 0; i < 2; ++i) {
+        rows[i].spin->setRange(0, 1000000);
+        rows[i].spin->setSingleStep(0.1);
+        connect(rows[i].spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &TBlockBaseDlg::CmValueSelection);
+        connect(rows[i].selector, &QRadioButton::clicked, this, &TRfDeviceDlg::RB2);
+    }
+    independentRow = electrodes->VoltageMode != 0 ? 1 : 0;
+}
+
+void TRfDeviceDlg::ReloadFromBlock()
+{
+    rows[0].value = electrodes->GetField();
+    rows[1].value = electrodes->GetVoltage();
+    const bool wasReady = ready;
+    ready = false;
+    rows[0].spin->setValue(rows[0].value);
+    rows[1].spin->setValue(rows[1].value);
+    ready = wasReady;
+    RefreshPanel();
+}
+
+void TRfDeviceDlg::RecalculateRows(int row)
+{
+    if (!ready || tweakError || cellError || row != independentRow || row < 0 || row > 1) return;
+    ready = false;
+    rows[row].value = rows[row].spin->value();
+    if (row == 0) {
+        electrodes->SetField(rows[0].value);
+        rows[1].value = electrodes->GetVoltage();
+        rows[1].spin->setValue(rows[1].value);
+    } else {
+        electrodes->SetVoltage(rows[1].value);
+        rows[0].value = electrodes->GetField();
+        rows[0].spin->setValue(rows[0].value);
+    }
+    ScheduleTweakRefresh();
+    ready = true;
+    RefreshPanel();
+}
+
+void TRfDeviceDlg::RB2()
+{
+    if (!ready) return;
+    TBlockBaseDlg::RB2();
+    electrodes->SetVoltageMode(independentRow == 1);
+}

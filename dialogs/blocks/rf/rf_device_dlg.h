@@ -1,0 +1,44 @@
+// What the editors of the two RF devices (separator and buncher) share:
+// the value rows of the electrodes' field (row 0, kV/m) and voltage (row 1,
+// kV), of which the checked one is given and the other follows the gap, and
+// the number cells of their forms.
+#pragma once
+
+#include "dialogs/blocks/block_base_dlg.h"
+
+#include <QString>
+
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class RfElectrodes;
+
+// x with the given decimals, as the RF panels show numbers.
+QString RfFixed(double x, int decimals);
+// A C-locale validator of lo..hi with four decimals on a length or phase cell.
+void SetRfCellValidator(QLineEdit *cell, double lo, double hi);
+
+class TRfDeviceDlg : public TBlockBaseDlg
+{
+    Q_OBJECT
+public:
+    TRfDeviceDlg(QWidget *parent, BLOCK_Optic *block, RfElectrodes *electrodes, int kind);
+
+public slots:
+    // The checked row becomes the given quantity of the electrodes.
+    void RB2() override;
+
+protected:
+    // Rows 0 (field, 2 decimals) and 1 (voltage, 1 decimal), 0 to 1e6 in
+    // steps of 0.1, tweaked, connected to the base's value selection and RB2;
+    // the given quantity of the electrodes becomes the independent row.
+    void SetUpValueRows(QRadioButton *fieldButton, QDoubleSpinBox *field, QLabel *fieldUnit,
+                        QRadioButton *voltageButton, QDoubleSpinBox *voltage, QLabel *voltageUnit);
+    void ReloadFromBlock() override;
+    void RecalculateRows(int row) override;
+    // The device's panel computed again from the block.
+    virtual void RefreshPanel() = 0;
+
+    RfElectrodes *electrodes;
+};
