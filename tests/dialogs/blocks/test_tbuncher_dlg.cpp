@@ -16,6 +16,7 @@
 #include "plot/plot_data.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "widgets/tmygauge.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,12 +24,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -327,6 +331,10 @@ TEST_F(BuncherDialog, PhaseVoltageScanCoversThreeTimesUAndRestoresIt)
     EXPECT_NEAR(buncher->GetField(), field, 1e-9);
     ASSERT_NE(d.LastPlot(), nullptr);
     EXPECT_EQ(d.LastPlot()->plots[0]->cells.size(), 9100u);
+    // The plot states that smallest cell with its phase and voltage.
+    char stated[32];
+    std::snprintf(stated, sizeof stated, "minimum = %.3e", smallest);
+    EXPECT_TRUE(d.LastPlot()->infoLines[1].contains(stated)) << d.LastPlot()->infoLines[1].toStdString();
 
     // Stopped half-way (Esc or Cancel on the progress): U and the mode come back too.
     Creglage ion(18, 22, 18);
@@ -335,6 +343,30 @@ TEST_F(BuncherDialog, PhaseVoltageScanCoversThreeTimesUAndRestoresIt)
     EXPECT_TRUE(stopped.stopped);
     EXPECT_NEAR(buncher->GetVoltage(), 10, 1e-12);
     EXPECT_EQ(buncher->VoltageMode, 0);
+}
+
+// Esc on the plot window's progress, confirmed, stops the scan begun by the
+// button: the cells not reached stay out of the map, U and the mode return.
+TEST_F(BuncherDialog, EscOnTheProgressStopsThePhaseVoltageScan)
+{
+    ThinGap(10);
+    buncher->SetVoltageMode(false);
+    const double field = buncher->GetField();
+    TBuncherDlg d(nullptr, buncher);
+    d.SetArrivals(50, 2, 40, 1);
+    boxes.answers["Cancel?"] = QMessageBox::Yes;
+    {
+        auto esc = gui_test::WhenShown<TMyGauge>([](TMyGauge *g) { QTest::keyClick(g, Qt::Key_Escape); }, false, 0);
+        Find<QPushButton>(d, "pB_RF_OPTIMIZATION")->click();
+    }
+    EXPECT_EQ(boxes.Take(), QStringList{"Cancel?|Do you want to interrupt calcualtions?"});
+    const BuncherVoltageScan &v = d.LastVoltageScan();
+    EXPECT_TRUE(v.stopped);
+    ASSERT_NE(d.LastPlot(), nullptr);
+    EXPECT_LT(d.LastPlot()->plots[0]->cells.size(), 9100u);
+    EXPECT_NEAR(buncher->GetVoltage(), 10, 1e-12);
+    EXPECT_EQ(buncher->VoltageMode, 0);
+    EXPECT_NEAR(buncher->GetField(), field, 1e-9);
 }
 
 } // namespace
