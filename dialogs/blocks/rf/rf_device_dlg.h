@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +42,10 @@ protected:
     void RecalculateRows(int row) override;
     // The device's panel computed again from the block.
     virtual void RefreshPanel() = 0;
+    // False, after a warning naming it, at the first enabled cell whose text
+    // its validator does not accept (an empty cell or one left half-typed);
+    // cells are given with the caption the warning names.
+    bool RfCellsAcceptable(std::initializer_list<std::pair<QLineEdit *, const char *>> cells);
 
     RfElectrodes *electrodes;
 };

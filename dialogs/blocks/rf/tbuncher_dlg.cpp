@@ -442,7 +442,18 @@ void TBuncherDlg::CmOptimizaton()
     graph->ShowGraph(2);
 }
 
-void TBuncherDlg::CmOk() { TBlockBaseDlg::CmOk(); }
+void TBuncherDlg::CmOk()
+{
+    // A cell left empty or half-typed went into the block as 0: refused.
+    if (!RfCellsAcceptable({{lengthCells[0], "La"},
+                            {lengthCells[1], "L (gap)"},
+                            {lengthCells[2], "Lb"},
+                            {form->edit_RF_PHASE, "Phase shift"},
+                            {form->edit_RF_Manually, "RF (MHz), manually"},
+                            {form->edit_Buncher_TTF_Man, "ttf, manually"}}))
+        return;
+    TBlockBaseDlg::CmOk();
+}
 
 void TBuncherDlg::CmCancel()
 {

@@ -345,6 +345,28 @@ TEST_F(BuncherDialog, PhaseVoltageScanCoversThreeTimesUAndRestoresIt)
     EXPECT_EQ(buncher->VoltageMode, 0);
 }
 
+// A cell left empty went into the block as 0: OK names it and stays open;
+// a disabled cell (the manual frequency under the beam's RF) is not asked.
+TEST_F(BuncherDialog, OkRefusesAnEmptyCellAndNamesIt)
+{
+    buncher->FrequencyMode = 0;
+    TBuncherDlg d(nullptr, buncher);
+    d.show();
+    Type(d, "edit_RF_Manually", "");
+    Type(d, "edit_RF_L", "");
+    Find<QPushButton>(d, "pbOk")->click();
+    const QStringList seen = boxes.Take();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].contains("L (gap): \"\" is not a number")) << seen[0].toStdString();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    Type(d, "edit_RF_L", "0.25");
+    Find<QPushButton>(d, "pbOk")->click();
+    EXPECT_TRUE(boxes.Take().isEmpty());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_NEAR(buncher->GetGap(), 0.25, 1e-12);
+}
+
 // Esc on the plot window's progress, confirmed, stops the scan begun by the
 // button: the cells not reached stay out of the map, U and the mode return.
 TEST_F(BuncherDialog, EscOnTheProgressStopsThePhaseVoltageScan)
