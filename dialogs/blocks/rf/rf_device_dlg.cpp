@@ -1,17 +1,26 @@
 #include "dialogs/blocks/rf/rf_device_dlg.h"
 
 #include "core/distributions/text_tokens.h"
+#include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "optics/block.h"
+#include "optics/block_optic.h"
 #include "optics/rf_electrodes.h"
+#include "transmission/fragment_observables.h"
 
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
+#include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <QValidator>
 
+#include <algorithm>
 #include <cmath>
 
 QString RfFixed(double x, int decimals)
@@ -28,8 +37,49 @@ void SetRfCellValidator(QLineEdit *cell, double lo, double hi)
 }
 
 TRfDeviceDlg::TRfDeviceDlg(QWidget *parent, BLOCK_Optic *block, RfElectrodes *electrodes, int kind)
-    : TBlockBaseDlg(parent, block, kind), electrodes(electrodes)
+    : TBlockBaseDlg(parent, block, kind), electrodes(electrodes), observables(new FragmentObservables)
 {
+}
+
+TRfDeviceDlg::~TRfDeviceDlg() = default;
+
+void TRfDeviceDlg::PlaceBasePanel(QWidget *placeholder)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *panel = new QVBoxLayout(placeholder);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(groupBox_properties);
+    setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+}
+
+void TRfDeviceDlg::FindPanelLabels(QLabel *labels[4][3], const char *suffix)
+{
+    const char *rowLetters = "ETPS";
+    const char *columns[3] = {"M", "", "P"};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            labels[r][c] = findChild<QLabel *>(
+                QString("label_ST_%1%2%3").arg(QChar(rowLetters[r])).arg(columns[c]).arg(suffix));
+}
+
+TRfDeviceDlg::Arrival TRfDeviceDlg::SettingFragmentArrival(BLOCK *at)
+{
+    Arrival a;
+    if (!SettingFragment || !at) return a;
+    Creglage fragment(*SettingFragment);
+    FragmentObservables &o = *observables;
+    o.setup.Clear();
+    o.setup.startBlock = TargetBlock;
+    o.setup.stopBlock = o.setup.finalBlock = at;
+    o.ion = &fragment;
+    o.Calculate();
+    o.ion = nullptr;
+    a.E = std::isfinite(o.finalEnergy) ? std::max(o.finalEnergy, 0.0) : 0;
+    a.dE = std::isfinite(o.finalEnergySigma) ? std::max(o.finalEnergySigma, 0.0) : 0;
+    a.T = o.tof > 0 && std::isfinite(o.tof) ? o.tof : 0;
+    a.dT = o.flightTimeSpread > 0 && std::isfinite(o.flightTimeSpread) ? o.flightTimeSpread : 0;
+    return a;
 }
 
 void TRfDeviceDlg::SetUpValueRows(QRadioButton *fieldButton, QDoubleSpinBox *field, QLabel *fieldUnit,

@@ -9,8 +9,11 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
+class BLOCK;
+class FragmentObservables;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -27,12 +30,28 @@ class TRfDeviceDlg : public TBlockBaseDlg
     Q_OBJECT
 public:
     TRfDeviceDlg(QWidget *parent, BLOCK_Optic *block, RfElectrodes *electrodes, int kind);
+    ~TRfDeviceDlg() override;
 
 public slots:
     // The checked row becomes the given quantity of the electrodes.
     void RB2() override;
 
 protected:
+    // The set-up after the form's: a dialog with title bar and close button,
+    // titled with the block's name, the base's panel laid into the form's
+    // placeholder.
+    void PlaceBasePanel(QWidget *placeholder);
+    // The twelve panel labels "label_ST_" + row E, T, P, S + column M, -, P
+    // + suffix.
+    void FindPanelLabels(QLabel *labels[4][3], const char *suffix);
+    // Mean energy (MeV/u) and its spread, mean flight time (ns) and its
+    // spread of the setting fragment at block at (zeros without a fragment
+    // or a block; what is not a finite number counts as 0).
+    struct Arrival
+    {
+        double E = 0, dE = 0, T = 0, dT = 0;
+    };
+    Arrival SettingFragmentArrival(BLOCK *at);
     // Rows 0 (field, 2 decimals) and 1 (voltage, 1 decimal), 0 to 1e6 in
     // steps of 0.1, tweaked, connected to the base's value selection and RB2;
     // the given quantity of the electrodes becomes the independent row.
@@ -48,4 +67,5 @@ protected:
     bool RfCellsAcceptable(std::initializer_list<std::pair<QLineEdit *, const char *>> cells);
 
     RfElectrodes *electrodes;
+    std::unique_ptr<FragmentObservables> observables;
 };

@@ -10,7 +10,6 @@
 #include "optics/block_buncher.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
-#include "transmission/fragment_observables.h"
 #include "transmission/summaries.h"
 #include "transmission/tuning.h"
 #include "views/main_window_link.h"
@@ -19,15 +18,11 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QDoubleValidator>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -65,17 +60,11 @@ QDialog *NewBareBuncherForm()
 }
 
 TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK_Buncher *block)
-    : TRfDeviceDlg(parent, block, block, 6), buncher(block), form(new Ui::TBuncherDlg),
-      observables(new FragmentObservables)
+    : TRfDeviceDlg(parent, block, block, 6), buncher(block), form(new Ui::TBuncherDlg)
 {
     ready = false;
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto *panel = new QVBoxLayout(form->widget_properties_base);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->addWidget(groupBox_properties);
-    setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlaceBasePanel(form->widget_properties_base);
 
     const char *lengthNames[3] = {"edit_RF_LA", "edit_RF_L", "edit_RF_LB"};
     for (int i = 0; i < 3; ++i) {
@@ -87,11 +76,7 @@ TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK_Buncher *block)
     SetRfCellValidator(form->edit_Buncher_TTF_Man, -1000, 1000);
 
     SetUpValueRows(form->rB_BW_E, form->sB_E, form->label_dimE, form->rB_BW_U, form->sB_U, form->label_dimU);
-    const char *rowLetters = "ETPS";
-    const char *suffixes[3] = {"M", "", "P"};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c)
-            valueLabels[r][c] = findChild<QLabel *>(QString("label_ST_%1%2").arg(QChar(rowLetters[r])).arg(suffixes[c]));
+    FindPanelLabels(valueLabels, "");
 
     connect(form->pbOk, &QPushButton::clicked, this, &TBuncherDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TBuncherDlg::CmCancel);
@@ -134,23 +119,8 @@ TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK_Buncher *block)
 
     // Energies and times of the setting fragment at the buncher's entrance:
     // at the enabled block before it.
-    double E = 0, dE = 0, T = 0, dT = 0;
-    BLOCK *before = BLOCK::PrevEnabled(buncher);
-    if (SettingFragment && before) {
-        Creglage fragment(*SettingFragment);
-        FragmentObservables &o = *observables;
-        o.setup.Clear();
-        o.setup.startBlock = TargetBlock;
-        o.setup.stopBlock = o.setup.finalBlock = before;
-        o.ion = &fragment;
-        o.Calculate();
-        o.ion = nullptr;
-        E = std::isfinite(o.finalEnergy) ? std::max(o.finalEnergy, 0.0) : 0;
-        dE = std::isfinite(o.finalEnergySigma) ? std::max(o.finalEnergySigma, 0.0) : 0;
-        T = o.tof > 0 && std::isfinite(o.tof) ? o.tof : 0;
-        dT = o.flightTimeSpread > 0 && std::isfinite(o.flightTimeSpread) ? o.flightTimeSpread : 0;
-    }
-    arrivals = BuncherArrivalTable(E, dE, T, dT);
+    const Arrival a = SettingFragmentArrival(BLOCK::PrevEnabled(buncher));
+    arrivals = BuncherArrivalTable(a.E, a.dE, a.T, a.dT);
 
     (buncher->TransitMode == 0 ? form->rB_Buncher_TTF_Calc : form->rB_Buncher_TTF_Manually)->setChecked(true);
     const int transitMode = buncher->TransitMode;

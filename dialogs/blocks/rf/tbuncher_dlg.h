@@ -11,10 +11,7 @@
 #include "dialogs/blocks/rf/rf_device_dlg.h"
 #include "dialogs/blocks/rf/buncher_scan.h"
 
-#include <memory>
-
 class BLOCK_Buncher;
-class FragmentObservables;
 class QComboBox;
 class QResizeEvent;
 class TGraph;
@@ -70,7 +67,6 @@ private:
 
     BLOCK_Buncher *buncher;
     Ui::TBuncherDlg *form;
-    std::unique_ptr<FragmentObservables> observables;
     Saved saved;
     BuncherArrivals arrivals;
     double gapTime[3] = {0, 0, 0}, gapPhase[3] = {0, 0, 0}, finalEnergy[3] = {0, 0, 0};

@@ -23,16 +23,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QDoubleValidator>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -83,19 +79,13 @@ void KickerSlitTexts(const SlitInterval &slits, QString &centre, QString &halfSi
 }
 
 TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
-    : TRfDeviceDlg(parent, block, block, 5), kicker(block), form(new Ui::TKickerDlg),
-      observables(new FragmentObservables)
+    : TRfDeviceDlg(parent, block, block, 5), kicker(block), form(new Ui::TKickerDlg)
 {
     ready = false;
     saved.slitsX.Assign(block->ApertureX.Slits);
     saved.slitsY.Assign(block->ApertureY.Slits);
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto *panel = new QVBoxLayout(form->widget_properties_base);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->addWidget(groupBox_properties);
-    setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlaceBasePanel(form->widget_properties_base);
 
     SetRfCellValidator(form->edit_BAFF, 0, 1000);
     for (QLineEdit *e : {form->edit_RF_LA, form->edit_RF_L, form->edit_RF_LB}) SetRfCellValidator(e, 0, 100);
@@ -103,11 +93,7 @@ TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
     SetRfCellValidator(form->edit_RF_Manually, 0, 1000);
 
     SetUpValueRows(form->rB_BW_E, form->sB_E, form->label_dimE, form->rB_BW_U, form->sB_U, form->label_dimU);
-    const char *rowLetters = "ETPS";
-    const char *suffixes[3] = {"M", "", "P"};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c)
-            valueLabels[r][c] = findChild<QLabel *>(QString("label_ST_%1%2_2").arg(QChar(rowLetters[r])).arg(suffixes[c]));
+    FindPanelLabels(valueLabels, "_2");
     cmb_KickerSelect = form->cmb_KickerSelect;
     QRadioButton *rules[6] = {form->rB_RFtuning_0M,  form->rB_RFtuning_0P,   form->rB_RFtuning_MIN,
                               form->rB_RFtuning_MAX, form->rB_RFtuning_ManM, form->rB_RFtuning_ManP};
@@ -183,22 +169,8 @@ TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
     if (kicker->TuneOnPosition >= 0 && kicker->TuneOnPosition < 6) ruleButtons[kicker->TuneOnPosition]->setChecked(true);
 
     // Energies and times of the setting fragment at this block, once.
-    double E = 0, dE = 0, T = 0, dT = 0;
-    if (SettingFragment) {
-        Creglage fragment(*SettingFragment);
-        FragmentObservables &o = *observables;
-        o.setup.Clear();
-        o.setup.startBlock = TargetBlock;
-        o.setup.stopBlock = o.setup.finalBlock = block;
-        o.ion = &fragment;
-        o.Calculate();
-        o.ion = nullptr;
-        E = std::isfinite(o.finalEnergy) ? std::max(o.finalEnergy, 0.0) : 0;
-        dE = std::isfinite(o.finalEnergySigma) ? std::max(o.finalEnergySigma, 0.0) : 0;
-        T = o.tof > 0 && std::isfinite(o.tof) ? o.tof : 0;
-        dT = o.flightTimeSpread > 0 && std::isfinite(o.flightTimeSpread) ? o.flightTimeSpread : 0;
-    }
-    SetArrivals(E, dE, T, dT);
+    const Arrival a = SettingFragmentArrival(block);
+    SetArrivals(a.E, a.dE, a.T, a.dT);
     gB_CalcFrom->setEnabled(false);
     gB_OtherBlocks->setEnabled(false);
 

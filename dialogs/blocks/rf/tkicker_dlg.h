@@ -11,11 +11,8 @@
 #include "dialogs/blocks/rf/rf_device_dlg.h"
 #include "optics/block_apertures.h"
 
-#include <memory>
-
 class BLOCK_Kicker;
 class Creglage;
-class FragmentObservables;
 class QComboBox;
 namespace Ui {
 class TKickerDlg;
@@ -106,7 +103,6 @@ private:
 
     BLOCK_Kicker *kicker;
     Ui::TKickerDlg *form;
-    std::unique_ptr<FragmentObservables> observables;
     Saved saved;
     int selectionIndex = 0;
     KickerColumn table[3];
