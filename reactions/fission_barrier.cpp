@@ -22,21 +22,23 @@ BarrierTable *BarrierTableModel6 = nullptr;
 const char *const BarrierModelTexts[FissionBarrierModelCount] = {
     "0 - \"Barfit\" - A. J. Sierk, Phys. Rev. C 33 (1986) 2039",
     "1 - \"FisRot\" - S. Cohen, F. Plasil, W. J. Swiatecki, Ann. Phys. 82 (1974) 557",
-    "2 - LDM - liquid-drop fissility",
-    "3 - FILE: ETFSI barriers",
+    "2 - LDM - fissility formula, liquid-drop constants of W. D. Myers, W. J. Swiatecki, Nucl. Phys. 81 (1966) 1",
+    "3 - FILE: ETFSI, A. Mamdouh et al., Nucl. Phys. A 679 (2001) 337",
     "4 - FILE: Experimental barriers",
-    "5 - FILE: Moller et al. 2009",
-    "6 - FILE: Moller et al. 2015",
+    "5 - FILE: P. Moller et al., Phys. Rev. C 79 (2009) 064304",
+    "6 - FILE: P. Moller et al., Phys. Rev. C 91 (2015) 024310",
 };
 const char *const BarrierModelShortNames[FissionBarrierModelCount] = {
     "\"Barfit\" - Sierk 1986",
     "\"FisRot\" - RLDM Cohen 1974",
-    "LDM",
-    "ETFSI",
+    "LDM - fissility formula",
+    "ETFSI - Mamdouh 2001",
     "Experimental barriers",
     "Moller 2009",
     "Moller 2015",
 };
+
+int BarrierDisplaySpin = 10;
 
 namespace {
 

@@ -15,11 +15,13 @@
 double FissionBarrier(int A, int Z, int L, double factor, int model, bool noFallback);
 
 // The seven barrier models in code order: their long labels (code, name and
-// literature reference) and short labels. Models 0 and 1 are given whole;
-// the others carry their names only.
+// literature reference) and short labels.
 constexpr int FissionBarrierModelCount = 7;
 extern const char *const BarrierModelTexts[FissionBarrierModelCount];
 extern const char *const BarrierModelShortNames[FissionBarrierModelCount];
+// The angular momentum (hbar) at which the barrier settings window shows its
+// second column; kept for the run (10 at start).
+extern int BarrierDisplaySpin;
 
 // The BARFIT fit: barrier (-1 outside the fit, 50 for Z <= 18), the yrast
 // energy and the spin Lmax where the barrier vanishes (0 unless computed).

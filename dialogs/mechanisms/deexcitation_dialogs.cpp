@@ -3,7 +3,6 @@
 #include "views/main_window_link.h"
 
 #include "ui_tapf_dlg.h"
-#include "ui_tfission_barrier_dlg.h"
 #include "ui_tfission_properties_dlg.h"
 
 #include <QPushButton>
@@ -48,18 +47,5 @@ void TFissionPropertiesDlg::accept()
 {
     QDialog::accept();
     emit sendRedrawSetup();
-    emit sendClearCalculation();
-}
-
-TFissionBarrierDlg::TFissionBarrierDlg(QWidget *parent, int *answer) : LeastDialog(parent)
-{
-    BindAnswer(this, form->pbNuclides, answer);
-    ConnectToMainWindow(this, SIGNAL(sendClearCalculation()), SLOT(ClearCalculation()));
-}
-TFissionBarrierDlg::~TFissionBarrierDlg() = default;
-
-void TFissionBarrierDlg::accept()
-{
-    QDialog::accept();
     emit sendClearCalculation();
 }

@@ -15,7 +15,6 @@ class Celement;
 namespace Ui {
 class TApfDlg;
 class TFissionPropertiesDlg;
-class TFissionBarrierDlg;
 } // namespace Ui
 
 // Settings of the prefragment search and evaporation of a nucleus.
@@ -49,20 +48,4 @@ public slots:
 signals:
     void sendClearCalculation();
     void sendRedrawSetup();
-};
-
-// Fission barrier of the current fragment. OK tells the main window that the
-// results are stale.
-class TFissionBarrierDlg : public LeastDialog<Ui::TFissionBarrierDlg>
-{
-    Q_OBJECT
-public:
-    TFissionBarrierDlg(QWidget *parent, int *answer);
-    ~TFissionBarrierDlg() override;
-
-public slots:
-    void accept() override;
-
-signals:
-    void sendClearCalculation();
 };

@@ -9,6 +9,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
+#include "dialogs/mechanisms/tfission_barrier_dlg.h"
 #include "files/option_file.h"
 #include "optics/block.h"
 #include "plot/tgraph.h"

@@ -29,8 +29,6 @@ TEST(DeexcitationDialogs, OpenAsTheirCallersOpenThem)
          [] { return new TApfDlg(nullptr, &Nucleus(), &answer, 1); }},
         {"TFissionPropertiesDlg", "Fission properties", Opening::Modal,
          [] { return new TFissionPropertiesDlg(nullptr); }},
-        {"TFissionBarrierDlg", "Fission Barrier", Opening::Modal,
-         [] { return new TFissionBarrierDlg(nullptr, &answer); }},
     });
 }
 
@@ -41,7 +39,6 @@ TEST(DeexcitationDialogs, AnswerWordTellsTheCallerWhatToDoNext)
     using Make = std::function<QDialog *(int *)>;
     const Make makers[] = {
         [](int *a) { return new TApfDlg(nullptr, &Nucleus(), a, 1); },
-        [](int *a) { return new TFissionBarrierDlg(nullptr, a); },
     };
     for (const Make &make : makers) {
         int word = 0;
@@ -84,10 +81,4 @@ TEST(DeexcitationDialogs, OkTellsTheMainWindowWhatChanged)
     ClickSoon(&properties, QDialogButtonBox::Cancel);
     properties.exec();
     EXPECT_TRUE(window.calls.isEmpty());
-
-    int word = 0;
-    TFissionBarrierDlg barrier(nullptr, &word);
-    ClickSoon(&barrier, QDialogButtonBox::Ok);
-    barrier.exec();
-    EXPECT_EQ(window.calls, QStringList({"ClearCalculation"}));
 }
