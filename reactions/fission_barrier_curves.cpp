@@ -62,7 +62,7 @@ void ComputeBarrierSpinCurves(int A, int Z, const char *nucleusName, double fitV
         out.barrier[i].ResetStatistics();
         out.yrast[i].ResetStatistics();
     }
-    out.info[0] = BarrierSettingsText(";  &nbsp;   ");
+    out.info[0] = BarrierSettingsText("  &nbsp;   ");
     out.info[1] = QString::asprintf("Fission barriers vanish at &nbsp; L=%d (BarFit) & at &nbsp; L=%d (FisRot)",
                                     int(fitVanishL), out.rldmVanishL);
 }

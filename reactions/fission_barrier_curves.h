@@ -14,7 +14,7 @@ extern const char *const BarrierInOutWords[3];
 
 // "Barfac=...; Corrections [Odd-Even: "yes"; Shell: "no"]" with the options'
 // factor and switches, as the plots' information lines carry it; separator
-// is the HTML space between the factor and the corrections.
+// is the HTML space after the factor's semicolon.
 QString BarrierSettingsText(const char *separator);
 
 // The window's table for the nucleus (A, Z) and the angular momentum Lx.

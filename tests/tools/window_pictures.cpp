@@ -159,6 +159,7 @@
 #include "dialogs/mechanisms/tapfex_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
 #include "dialogs/mechanisms/tconvolution_dlg.h"
+#include "dialogs/mechanisms/tfission_barrier_dlg.h"
 #include "dialogs/mechanisms/tfragmentation_dlg.h"
 #include "dialogs/mechanisms/tfriedman_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
@@ -194,10 +195,12 @@
 #include "plot/tgraph.h"
 #include "plot/tgraph2.h"
 #include "plots/t_ni_dlg.h"
+#include "plots/tplotcs2db_dlg.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/reaction_product_map.h"
 #include "reactions/two_body_reaction.h"
+#include "transmission/fission_barrier_chart.h"
 #include "transmission/mc_gate.h"
 #include "transmission/mc_input_rays.h"
 #include "transmission/mc_isotope_list.h"
@@ -327,6 +330,63 @@ bool CoulombFissionPictures(QWidget &window, const QString &folder)
     OptionsRecord->FisDeexcitFunctionPoints = points;
     *SettingFragment = fragment;
     *Projectile = beam;
+    return ok;
+}
+
+// The fission barrier settings on 238U, the chooser of its chart plot, the
+// seven models over the uranium isotopes and the barrier and yrast lines of
+// 238U against the angular momentum.
+bool FissionBarrierPictures(QWidget &window, const QString &folder)
+{
+    if (!CurrentFragment) return true;
+    bool ok = true;
+    const Creglage kept(*CurrentFragment);
+    CurrentFragment->SetNucleus(Celement(92, 146));
+    int mode = 0;
+    TFissionBarrierDlg barrier(nullptr, &mode);
+    barrier.show();
+    ok = Save(barrier, folder + "/fission_barrier.png") && ok;
+    ok = SaveOnScreen(window, barrier, folder + "/fission_barrier_on_screen.png") && ok;
+    auto keep = [&](TGraph *plot, const char *name) {
+        if (!plot) {
+            std::fprintf(stderr, "%s: the window did not open\n", name);
+            ok = false;
+            return;
+        }
+        plot->resize(1100, 800);
+        ok = Save(*plot, folder + "/" + name + ".png") && ok;
+        plot->close();
+    };
+    const int dimension = PlotDimension;
+    PlotDimension = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *chooser = qobject_cast<TPlotCS2DB_Dlg *>(w);
+            if (!chooser || !chooser->isVisible()) continue;
+            answer.stop();
+            // The uranium isotopes along N, all seven models.
+            chooser->findChild<QRadioButton *>("rB_PLOT_CS_RB1")->click();
+            chooser->findChild<QRadioButton *>("rB_PLOT_CS_FUNC_RB3")->click();
+            chooser->findChild<QRadioButton *>("rB_PLOT_CS_RB_ONEDIM")->click();
+            chooser->findChild<QLineEdit *>("edit_PLOT_CS_EDIT_MIN")->setText("92");
+            chooser->findChild<QLineEdit *>("edit_PLOT_CS_EDIT_MAX")->setText("92");
+            chooser->findChild<QRadioButton *>("rB_CS_DB_RB_DATA")->click();
+            chooser->findChild<QComboBox *>("cmb_CS_DB_COMBO1")->setCurrentIndex(BarrierAllModels);
+            ok = Save(*chooser, folder + "/fission_barrier_chooser.png") && ok;
+            chooser->findChild<QPushButton *>("pbOk")->click();
+            return;
+        }
+    });
+    answer.start(10);
+    barrier.CmPlot();
+    answer.stop();
+    keep(barrier.LastPlot(), "fission_barrier_all_models");
+    barrier.CmPlotL();
+    keep(barrier.LastPlot(), "fission_barrier_spin");
+    PlotDimension = dimension;
+    barrier.CmCancel();
+    *CurrentFragment = kept;
     return ok;
 }
 
@@ -1114,6 +1174,7 @@ int main(int argc, char **argv)
             }
             excitation.CmCancel();
         }
+        ok = FissionBarrierPictures(window, folder) && ok;
 
         // The fusion settings in both kinds for 48Ca at 5 MeV/u on lead, the
         // partial cross sections, the probabilities and the "Fusion Details"
