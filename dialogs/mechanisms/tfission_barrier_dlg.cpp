@@ -27,6 +27,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +61,18 @@ double Number(const QLineEdit *edit)
     return ok && std::isfinite(v) ? v : 0;
 }
 
+constexpr double FactorLow = 0.01, FactorHigh = 100, DeltaLow = -100, DeltaHigh = 100;
+
+// True when the edit holds a finite number from low to high; it is then in *value.
+bool InRange(const QLineEdit *edit, double low, double high, double *value)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(edit->text().trimmed(), &ok);
+    if (!ok || !std::isfinite(v) || v < low || v > high) return false;
+    *value = v;
+    return true;
+}
+
 QString Shown(double v, int decimals = 2)
 {
     return numberZero(v, 'f', decimals, 10);
@@ -85,9 +99,9 @@ TFissionBarrierDlg::TFissionBarrierDlg(QWidget *parent, int *result)
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlaceBaseFrameOver(form->widget_cn);
 
-    SetNumberValidator(form->edit_FISBAR_BARFAC, 0.01, 100);
-    SetNumberValidator(form->edit_FISBAR_DELTAZ, -100, 100);
-    SetNumberValidator(form->edit_FISBAR_DELTAN, -100, 100);
+    SetNumberValidator(form->edit_FISBAR_BARFAC, FactorLow, FactorHigh);
+    SetNumberValidator(form->edit_FISBAR_DELTAZ, DeltaLow, DeltaHigh);
+    SetNumberValidator(form->edit_FISBAR_DELTAN, DeltaLow, DeltaHigh);
     for (int k = 1; k <= FissionBarrierModelCount; ++k) {
         modelButtons[k - 1] = findChild<QRadioButton *>(QString("rB_FISBAR_RB%1").arg(k));
         modelValues[k - 1] = findChild<QLabel *>(QString("label_FISBAR_STAT%1").arg(k));
@@ -177,10 +191,14 @@ void TFissionBarrierDlg::Refresh()
 
 // ---- live settings ----
 
+// A factor or a delta being typed is written only once it is a number in its
+// range: an emptied or half-typed box leaves the current value in force.
 void TFissionBarrierDlg::ValidBarFac()
 {
     if (!ready) return;
-    if (OptionsRecord) OptionsRecord->FissionBarrierFactor = Number(form->edit_FISBAR_BARFAC);
+    double factor = 0;
+    if (OptionsRecord && InRange(form->edit_FISBAR_BARFAC, FactorLow, FactorHigh, &factor))
+        OptionsRecord->FissionBarrierFactor = factor;
     Refresh();
 }
 
@@ -194,8 +212,8 @@ void TFissionBarrierDlg::ValidL()
 void TFissionBarrierDlg::ValidDelta()
 {
     if (!ready) return;
-    NdeltaOddEven = Number(form->edit_FISBAR_DELTAN);
-    ZdeltaOddEven = Number(form->edit_FISBAR_DELTAZ);
+    InRange(form->edit_FISBAR_DELTAN, DeltaLow, DeltaHigh, &NdeltaOddEven);
+    InRange(form->edit_FISBAR_DELTAZ, DeltaLow, DeltaHigh, &ZdeltaOddEven);
     Refresh();
 }
 
@@ -219,8 +237,29 @@ void TFissionBarrierDlg::CmRBInOut()
 
 // ---- OK, Cancel, Help, keys ----
 
+// Names the boxes whose text is not a number in range; the values in force
+// (the last good ones) are kept and OK goes on.
+void TFissionBarrierDlg::WarnOfBadNumbers()
+{
+    QStringList bad;
+    double v = 0;
+    if (!InRange(form->edit_FISBAR_BARFAC, FactorLow, FactorHigh, &v))
+        bad << QString("Barfac must be a number from 0.01 to 100: %1 is kept.")
+                   .arg(Shown(OptionsOrDefaults().FissionBarrierFactor, 3));
+    if (OptionsOrDefaults().OddEvenCorrections == 1) {
+        if (!InRange(form->edit_FISBAR_DELTAZ, DeltaLow, DeltaHigh, &v))
+            bad << QString("The proton delta must be a number from -100 to 100: %1 MeV is kept.")
+                       .arg(Shown(ZdeltaOddEven));
+        if (!InRange(form->edit_FISBAR_DELTAN, DeltaLow, DeltaHigh, &v))
+            bad << QString("The neutron delta must be a number from -100 to 100: %1 MeV is kept.")
+                       .arg(Shown(NdeltaOddEven));
+    }
+    if (!bad.isEmpty()) QMessageBox::warning(this, "Fission Barrier", bad.join("\n"));
+}
+
 void TFissionBarrierDlg::CmOk()
 {
+    WarnOfBadNumbers();
     if (OptionsRecord) {
         for (int m = 0; m < FissionBarrierModelCount; ++m)
             if (modelButtons[m]->isChecked()) {

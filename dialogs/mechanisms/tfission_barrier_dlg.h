@@ -11,7 +11,9 @@
 // The factor, the corrections, in/out/max and the deltas are written while
 // the user edits, so that the table follows at once, and go back to their
 // values of opening on Cancel (also Esc and the close button). The model and
-// the fallback are written on OK only. L_X is kept for the run.
+// the fallback are written on OK only. L_X is kept for the run. A factor or
+// delta box that does not hold a number in its range leaves the value in
+// force; OK names such a box and keeps that value.
 #pragma once
 
 #include "dialogs/nucleus/d_cn0_base_dlg.h"
@@ -66,6 +68,7 @@ protected:
 
 private:
     void Refresh();
+    void WarnOfBadNumbers();
 
     Ui::TFissionBarrierDlg *form;
     bool ready = false;

@@ -402,6 +402,37 @@ TEST_F(FissionBarrierDialogTest, CancelEscAndCloseRestoreTheLiveSettings)
     }
 }
 
+// An emptied or out-of-range factor or delta box leaves the value in force
+// (a factor of 0 would wipe out every barrier); OK names the box and keeps it.
+TEST_F(FissionBarrierDialogTest, NumbersOutOfRangeLeaveTheValueInForce)
+{
+    OptionsRecord->OddEvenCorrections = 1;
+    auto d = Open(93, 136);
+    Edit(d.get(), "edit_FISBAR_BARFAC")->setText("1.5");
+    const QString shown = Model(d.get(), 0);
+    for (const char *text : {"", "0", "-", "1e9"}) {
+        SCOPED_TRACE(text);
+        Edit(d.get(), "edit_FISBAR_BARFAC")->setText(text);
+        EXPECT_EQ(OptionsRecord->FissionBarrierFactor, 1.5);
+        EXPECT_EQ(Model(d.get(), 0), shown);
+    }
+    Edit(d.get(), "edit_FISBAR_DELTAZ")->setText("-");
+    Edit(d.get(), "edit_FISBAR_DELTAN")->setText("250");
+    EXPECT_EQ(ZdeltaOddEven, savedZ);
+    EXPECT_EQ(NdeltaOddEven, savedN);
+
+    gui_test::BoxSeen seen;
+    auto box = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+    Click(d.get(), "pbOk");
+    EXPECT_TRUE(seen.text.contains("Barfac")) << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.contains(": 1.5 is kept")) << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.contains("proton delta")) << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.contains("neutron delta")) << seen.text.toStdString();
+    EXPECT_EQ(Outcome(*d), QDialog::Accepted);
+    EXPECT_EQ(OptionsRecord->FissionBarrierFactor, 1.5);
+    EXPECT_EQ(ZdeltaOddEven, savedZ);
+}
+
 TEST_F(FissionBarrierDialogTest, OkWritesModelAndFallbackAndTellsTheMainWindow)
 {
     MainWindowRecorder window;
