@@ -11,11 +11,11 @@
 #include "plot/tmyplot.h"
 #include "reactions/prefragment_model.h"
 #include "transmission/summaries.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tapfex_dlg.h"
 
 #include <QCheckBox>
-#include <QDoubleValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,21 +30,6 @@ namespace {
 
 constexpr unsigned ExcitationOptionGroup = 5;
 
-void SetNumberValidator(QLineEdit *edit, double bottom, double top)
-{
-    auto *validator = new QDoubleValidator(bottom, top, 4, edit);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    validator->setLocale(QLocale::c());
-    edit->setValidator(validator);
-}
-
-// The edit's text as a number; text that is no finite number reads as 0.
-double Number(const QLineEdit *edit)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(edit->text().trimmed(), &ok);
-    return ok && std::isfinite(v) ? v : 0;
-}
 
 // An axis range that can be drawn: a beam too light for prefragments leaves
 // the extremes at their starting values.
@@ -203,7 +188,7 @@ void TApfExDlg::NucleusChanged()
 void TApfExDlg::ValidG()
 {
     if (!ready) return;
-    MainExcitationSettings.G_Surface = Number(form->edit_APFEX_G);
+    MainExcitationSettings.G_Surface = EditNumber(form->edit_APFEX_G);
     RefreshA();
 }
 
@@ -217,16 +202,16 @@ void TApfExDlg::ValidFriction()
 void TApfExDlg::ValidFac()
 {
     if (!ready) return;
-    MainExcitationSettings.G_FactorCoef1 = Number(form->edit_APFEX_FACTOR_COEF1);
-    MainExcitationSettings.G_FactorCoef2 = Number(form->edit_APFEX_FACTOR_COEF2);
+    MainExcitationSettings.G_FactorCoef1 = EditNumber(form->edit_APFEX_FACTOR_COEF1);
+    MainExcitationSettings.G_FactorCoef2 = EditNumber(form->edit_APFEX_FACTOR_COEF2);
     RefreshA();
 }
 
 void TApfExDlg::ValidFri()
 {
     if (!ready) return;
-    MainExcitationSettings.G_FrictionCoef1 = Number(form->edit_APFEX_FRICTION_COEF1);
-    MainExcitationSettings.G_FrictionCoef2 = Number(form->edit_APFEX_FRICTION_COEF2);
+    MainExcitationSettings.G_FrictionCoef1 = EditNumber(form->edit_APFEX_FRICTION_COEF1);
+    MainExcitationSettings.G_FrictionCoef2 = EditNumber(form->edit_APFEX_FRICTION_COEF2);
     RefreshA();
 }
 
@@ -241,21 +226,21 @@ void TApfExDlg::ValidRB()
 void TApfExDlg::ValidA()
 {
     if (!ready) return;
-    MainExcitationSettings.Ev_A_SigmaCoef = Number(form->edit_EE_A_SIGMA_COEF);
+    MainExcitationSettings.Ev_A_SigmaCoef = EditNumber(form->edit_EE_A_SIGMA_COEF);
     RefreshA();
 }
 
 void TApfExDlg::ValidB()
 {
     if (!ready) return;
-    working.holeDepth = Number(form->edit_EE_B_HOLE);
+    working.holeDepth = EditNumber(form->edit_EE_B_HOLE);
     RefreshB();
 }
 
 void TApfExDlg::ValidC()
 {
     if (!ready) return;
-    auto read = [](QLineEdit *edit) { return edit ? Number(edit) : 0.0; };
+    auto read = [](QLineEdit *edit) { return edit ? EditNumber(edit) : 0.0; };
     working.polynomial.energyByRemoved = {read(energyCoef[0]), read(energyCoef[1]), read(energyCoef[2])};
     working.polynomial.sigmaByRemoved = {read(sigmaCoef[0]), read(sigmaCoef[1]), read(sigmaCoef[2])};
     RefreshC();
@@ -264,21 +249,21 @@ void TApfExDlg::ValidC()
 void TApfExDlg::ValidD()
 {
     if (!ready) return;
-    working.meanTemperature = Number(form->edit_EE_D_TEMP);
+    working.meanTemperature = EditNumber(form->edit_EE_D_TEMP);
     RefreshD();
 }
 
 void TApfExDlg::ValidE()
 {
     if (!ready) return;
-    const double v = Number(form->edit_APFEX_G_AA_FACTOR);
+    const double v = EditNumber(form->edit_APFEX_G_AA_FACTOR);
     AA_factor = v > 100 || v < 0.01 ? 1 : v;
 }
 
 void TApfExDlg::Valid_ThermaCoef()
 {
     if (!ready) return;
-    MainExcitationSettings.ThermaTimeCoef = Number(form->edit_APF_EDIT_THERMA_COEF);
+    MainExcitationSettings.ThermaTimeCoef = EditNumber(form->edit_APF_EDIT_THERMA_COEF);
     RefreshAll();
 }
 

@@ -12,18 +12,17 @@
 #include "reactions/reaction_settings.h"
 #include "transmission/fission_barrier_chart.h"
 #include "views/main_window_link.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tfission_barrier_dlg.h"
 
 #include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,33 +44,8 @@ Celement *StartNucleus()
     return CurrentFragment ? static_cast<Celement *>(CurrentFragment) : &uranium;
 }
 
-void SetNumberValidator(QLineEdit *edit, double bottom, double top)
-{
-    auto *validator = new QDoubleValidator(bottom, top, 4, edit);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    validator->setLocale(QLocale::c());
-    edit->setValidator(validator);
-}
-
-// The edit's text as a number; text that is no finite number reads as 0.
-double Number(const QLineEdit *edit)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(edit->text().trimmed(), &ok);
-    return ok && std::isfinite(v) ? v : 0;
-}
 
 constexpr double FactorLow = 0.01, FactorHigh = 100, DeltaLow = -100, DeltaHigh = 100;
-
-// True when the edit holds a finite number from low to high; it is then in *value.
-bool InRange(const QLineEdit *edit, double low, double high, double *value)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(edit->text().trimmed(), &ok);
-    if (!ok || !std::isfinite(v) || v < low || v > high) return false;
-    *value = v;
-    return true;
-}
 
 QString Shown(double v, int decimals = 2)
 {
@@ -197,7 +171,7 @@ void TFissionBarrierDlg::ValidBarFac()
 {
     if (!ready) return;
     double factor = 0;
-    if (OptionsRecord && InRange(form->edit_FISBAR_BARFAC, FactorLow, FactorHigh, &factor))
+    if (OptionsRecord && EditNumberInRange(form->edit_FISBAR_BARFAC, FactorLow, FactorHigh, &factor))
         OptionsRecord->FissionBarrierFactor = factor;
     Refresh();
 }
@@ -205,15 +179,15 @@ void TFissionBarrierDlg::ValidBarFac()
 void TFissionBarrierDlg::ValidL()
 {
     if (!ready) return;
-    spin = BarrierDisplaySpin = int(Number(form->edit_FISBAR_MOMENTUM_EDIT));
+    spin = BarrierDisplaySpin = int(EditNumber(form->edit_FISBAR_MOMENTUM_EDIT));
     Refresh();
 }
 
 void TFissionBarrierDlg::ValidDelta()
 {
     if (!ready) return;
-    InRange(form->edit_FISBAR_DELTAN, DeltaLow, DeltaHigh, &NdeltaOddEven);
-    InRange(form->edit_FISBAR_DELTAZ, DeltaLow, DeltaHigh, &ZdeltaOddEven);
+    EditNumberInRange(form->edit_FISBAR_DELTAN, DeltaLow, DeltaHigh, &NdeltaOddEven);
+    EditNumberInRange(form->edit_FISBAR_DELTAZ, DeltaLow, DeltaHigh, &ZdeltaOddEven);
     Refresh();
 }
 
@@ -243,14 +217,14 @@ void TFissionBarrierDlg::WarnOfBadNumbers()
 {
     QStringList bad;
     double v = 0;
-    if (!InRange(form->edit_FISBAR_BARFAC, FactorLow, FactorHigh, &v))
+    if (!EditNumberInRange(form->edit_FISBAR_BARFAC, FactorLow, FactorHigh, &v))
         bad << QString("Barfac must be a number from 0.01 to 100: %1 is kept.")
                    .arg(Shown(OptionsOrDefaults().FissionBarrierFactor, 3));
     if (OptionsOrDefaults().OddEvenCorrections == 1) {
-        if (!InRange(form->edit_FISBAR_DELTAZ, DeltaLow, DeltaHigh, &v))
+        if (!EditNumberInRange(form->edit_FISBAR_DELTAZ, DeltaLow, DeltaHigh, &v))
             bad << QString("The proton delta must be a number from -100 to 100: %1 MeV is kept.")
                        .arg(Shown(ZdeltaOddEven));
-        if (!InRange(form->edit_FISBAR_DELTAN, DeltaLow, DeltaHigh, &v))
+        if (!EditNumberInRange(form->edit_FISBAR_DELTAN, DeltaLow, DeltaHigh, &v))
             bad << QString("The neutron delta must be a number from -100 to 100: %1 MeV is kept.")
                        .arg(Shown(NdeltaOddEven));
     }

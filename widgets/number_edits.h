@@ -1,0 +1,15 @@
+// Line edits that hold a number: the validator the settings dialogs give
+// them, and the number they hold.
+#pragma once
+
+class QLineEdit;
+
+// A C-locale double validator from bottom to top with at most 4 decimals, in
+// standard notation.
+void SetNumberValidator(QLineEdit *edit, double bottom, double top);
+
+// The edit's text as a number; text that is no finite number reads as 0.
+double EditNumber(const QLineEdit *edit);
+
+// True when the edit holds a finite number from low to high; it is then in *value.
+bool EditNumberInRange(const QLineEdit *edit, double low, double high, double *value);
