@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QList>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -57,6 +58,15 @@ template <typename W>
     });
     t->start(intervalMs);
     return timer;
+}
+
+// Deletes every top-level window of type W (the plot windows a test left open).
+template <typename W> void DeleteTopLevel()
+{
+    QList<QPointer<W>> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<W *>(w)) found << window;
+    for (const QPointer<W> &window : found) delete window.data();
 }
 
 // Answers the dialogs of type D in turn, one action per dialog shown.

@@ -93,10 +93,7 @@ protected:
     }
     void TearDown() override
     {
-        QList<QPointer<TGraph>> plots;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *graph = qobject_cast<TGraph *>(w)) plots << graph;
-        for (const QPointer<TGraph> &graph : plots) delete graph.data();
+        gui_test::DeleteTopLevel<TGraph>();
         OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
         BarrierDisplaySpin = savedSpin;
         NdeltaOddEven = savedN;
