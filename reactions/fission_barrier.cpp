@@ -22,7 +22,7 @@ BarrierTable *BarrierTableModel6 = nullptr;
 const char *const BarrierModelTexts[FissionBarrierModelCount] = {
     "0 - \"Barfit\" - A. J. Sierk, Phys. Rev. C 33 (1986) 2039",
     "1 - \"FisRot\" - S. Cohen, F. Plasil, W. J. Swiatecki, Ann. Phys. 82 (1974) 557",
-    "2 - LDM - fissility formula; W. D. Myers, W. J. Swiatecki, Nucl. Phys. 81 (1966) 1",
+    "2 - LDM - fissility of W. D. Myers, W. J. Swiatecki, Nucl. Phys. 81 (1966) 1",
     "3 - FILE: ETFSI, A. Mamdouh et al., Nucl. Phys. A 679 (2001) 337",
     "4 - FILE: Experimental barriers",
     "5 - FILE: P. Moller et al., Phys. Rev. C 79 (2009) 064304",
