@@ -7,6 +7,8 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "databases/radioactivity_dialogs.h"
+#include "databases/talpha_decay_dlg.h"
+#include "databases/tspontaneous_dlg.h"
 #include "design/design_dialogs.h"
 #include "design/q5800printout_dlg.h"
 #include "dialogs/fission/fission_dialogs.h"

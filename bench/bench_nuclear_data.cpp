@@ -1,5 +1,8 @@
-// Mass lookups of the effective table (filled and extrapolated cells) and
-// the key search of the nuclide data base, on the installed data.
+// Mass lookups of the effective table (filled and extrapolated cells), the
+// key search of the nuclide data base and the half-life models over the
+// chart, on the installed data.
+#include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/decay_modes.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
@@ -9,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <vector>
 
 namespace {
 
@@ -63,5 +68,31 @@ void BM_NuclideDataBaseSearch(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 4);
 }
 BENCHMARK(BM_NuclideDataBaseSearch);
+
+// The alpha, proton and fission model half-lives (sources 2, 3 and 4 with the
+// default settings) of every nucleus of the installed decay-mode chart with a
+// code above 0; the figure is the time per nucleus and source.
+void BM_HalfLifeModelsOverTheChart(benchmark::State &state)
+{
+    LoadedSet();
+    static std::vector<Celement> nuclei = [] {
+        WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
+        DecayModeMapFile = "table2016.iso";
+        LoadDecayModeMap();
+        std::vector<Celement> list;
+        for (int Z = 1; Z <= 120; ++Z)
+            for (int N = 0; N <= 200; ++N) {
+                const Celement n(Z, N);
+                if (n.DecayModeCode() > 0) list.push_back(n);
+            }
+        return list;
+    }();
+    const int source = int(state.range(0));
+    for (auto _ : state)
+        for (const Celement &n : nuclei) benchmark::DoNotOptimize(n.HalfLifeByModel(source, false, nullptr));
+    state.SetItemsProcessed(state.iterations() * int64_t(nuclei.size()));
+    state.counters["nuclei"] = double(nuclei.size());
+}
+BENCHMARK(BM_HalfLifeModelsOverTheChart)->Arg(HalfLifeFromAlphaModel)->Arg(HalfLifeFromProtonModel)->Arg(HalfLifeFromFissionModel)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -37,6 +37,11 @@ const NumberRange Density{0, 100, true};
 const NumberRange TiltAngle{-89.9, 89.9};
 const NumberRange NonNegative{0, 1e30};
 const NumberRange AtomicMass{0, 1000, true};
+const NumberRange AlphaModels{0, 4};
+const NumberRange FissionFormulas{0, 5};
+const NumberRange ProtonCases{0, 2};
+const NumberRange OrbitalIndex{0, 25};
+const NumberRange EmissionRadius{0, 10, true};
 } // namespace Ranges
 
 namespace {
@@ -106,6 +111,15 @@ const KeyRangeEntry KeyRanges[] = {
     {"IrrRate", &Ranges::NonNegative},
     {"IrrTime", &Ranges::NonNegative},
     {"DecayTime", &Ranges::NonNegative},
+    // Half-life models: model and formula numbers, proton cases, orbital
+    // momentum indexes (0: from the shell) and barrier radius parameters (fm).
+    {"AlphaDecay/Model", &Ranges::AlphaModels},
+    {"SpontaneousFission/Model", &Ranges::FissionFormulas},
+    {"ProtonDecay/Use", &Ranges::ProtonCases},
+    {"ProtonDecay/L_1p", &Ranges::OrbitalIndex},
+    {"ProtonDecay/L_2p", &Ranges::OrbitalIndex},
+    {"ProtonDecay/Radius", &Ranges::EmissionRadius},
+    {"ClusterEmission/Radius", &Ranges::EmissionRadius},
     // Gamma detector geometry and gate.
     {"area", &Ranges::NonNegative},
     {"distance", &Ranges::NonNegative},

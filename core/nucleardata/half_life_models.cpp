@@ -3,10 +3,11 @@
 #include "core/nucleardata/half_life_models.h"
 
 #include "core/nucleardata/barrier_penetration.h"
+#include "core/nucleardata/decay_modes.h"
+#include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclear_properties.h"
 #include "core/nucleardata/orbital_table.h"
 #include "core/nuclei/element.h"
-#include "core/nuclei/kinematics.h"
 #include "core/state/options_record.h"
 
 #include <algorithm>
@@ -14,70 +15,200 @@
 
 namespace {
 constexpr double Missing = -777.0;
-constexpr double SecondsPerYear = 365.2422 * 86400.0;
+constexpr double Stable = 1e20;
+constexpr double SecondsPerYear = 31556926.0;
+// Mass method of the liquid-drop formula, variant 1.
+constexpr int LiquidDropVariant1 = 10001;
+
+double AtMostStable(double seconds)
+{
+    return std::min(seconds, Stable);
+}
+
+// Ren and Xu, Nucl. Phys. A 759 (2005) 64, equation 5 (shift 90, with the
+// odd-nucleus term h) and equation 6 (shift 92 for odd nuclei, no h): decimal
+// logarithm of years.
+double RenXuLog10Years(int Z, int N, int shift, double h)
+{
+    const double A = Z + N, x = Z - shift, d = N - Z - 52.0;
+    return 21.08 + (-548.825021 * x - 5.359139 * x * x + 0.767379 * x * x * x - 4.28222 * x * d * d) / A + h;
+}
+
+// Orbital momentum of the shell holding the Z-th proton (0 when unknown).
+int ShellOrbitalMomentum(int Z)
+{
+    if (!ShellOrbitals) ShellOrbitals = new OrbitalTable();
+    const ShellSubLevel *level = ShellOrbitals->LevelOfNucleon(Z);
+    return level && level->orbital ? level->orbital->l : 0;
+}
+
+// Width of index k (l = k - 1) after a call that computed l = 0..lmax.
+double WidthOfIndex(int k)
+{
+    if (k < 1 || k - 1 > MaxPartialWave) return 0;
+    return PartialWidthTable[k - 1];
+}
+
+double EmissionWidths(int code, double Ad, double Zd, double Ae, double Ze, int count, double r0, double Q)
+{
+    const int ad = int(std::lround(Ad)), zd = int(std::lround(Zd));
+    const int ae = int(std::lround(Ae)), ze = int(std::lround(Ze));
+    count = std::min(count, MaxPartialWave);
+    // A failed calculation must not leave the widths of an earlier one to be
+    // read as this nucleus's.
+    for (int l = 0; l <= count; ++l) PartialWidthTable[l] = 0;
+    return code == 0 ? CoulombBarrierPenetration(ad, zd, ae, ze, count, r0, Q)
+                     : PenetrationApproximation(ad, zd, ae, ze, count, r0, Q);
+}
 } // namespace
 
-double ViolaSeaborgLog10HalfLife(int Z, double Q, bool oddZ, bool oddN)
+double HalfLifeOfWidth(double width)
 {
-    // log10 T(s) = (a Z + b) / sqrt(Q) + c Z + d + h, Sobiczewski, Patyk and
-    // Cwiok 1989: a = 1.66175, b = -8.5166, c = -0.20228, d = -33.9069;
-    // hindrance h = 0.772 (odd Z), 1.066 (odd N), 1.114 (odd-odd).
-    const double hindrance = oddZ && oddN ? 1.114 : oddZ ? 0.772 : oddN ? 1.066 : 0.0;
-    return (1.66175 * Z - 8.5166) / std::sqrt(Q) - 0.20228 * Z - 33.9069 + hindrance;
+    return 4.575e-22 / std::max(width, 1e-50);
 }
 
-double RenXuLog10HalfLife(int Z, int N)
+double ProtonEmissionWidths(double Ad, double Zd, double Ae, double Ze, int count, double r0, double Q)
 {
-    // log10 T(yr) = 21.08 + c1 x / A + c2 x^2 / A + c3 x^3 / A + c4 x (N - Z - 52)^2 / A
-    // with x = Z - 90 and c1 = -548.825021, c2 = -5.359139, c3 = 0.767379,
-    // c4 = -4.282220 (Ren and Xu 2005, even-even nuclei; the seniority term
-    // of odd nuclei is left at 0).
-    const double A = Z + N, x = Z - 90.0, d = N - Z - 52.0;
-    const double logYears =
-        21.08 + (-548.825021 * x - 5.359139 * x * x + 0.767379 * x * x * x - 4.282220 * x * d * d) / A;
-    return logYears + std::log10(SecondsPerYear);
+    const int code = OptionsRecord ? OptionsRecord->ProtonDecayCode : 1;
+    return EmissionWidths(code, Ad, Zd, Ae, Ze, count, r0, Q);
 }
 
-double Celement::AlphaHalfLife(int formula) const
+double ClusterEmissionWidths(double Ad, double Zd, double Ae, double Ze, int count, double r0, double Q)
 {
-    if (formula != AlphaViolaSeaborgSpc || Z < 3 || N < 3) return Missing;
-    const double Q = MassDerivedValue(MqQalpha, nullptr, EffectiveMassMethod, false);
-    if (Q == Missing || Q <= 0) return Missing;
-    const double logT = ViolaSeaborgLog10HalfLife(Z, Q, IsOddZ(), IsOddN());
-    return std::pow(10.0, std::min(logT, 300.0));
+    const int code = OptionsRecord ? OptionsRecord->ClusterEmissionCode : 1;
+    return EmissionWidths(code, Ad, Zd, Ae, Ze, count, r0, Q);
 }
 
-double Celement::ProtonHalfLife() const
+double AlphaFormulaLog10HalfLife(int model, int Zd, double Q)
 {
-    if (Z < 2) return Missing;
-    if (!ShellOrbitals) ShellOrbitals = new OrbitalTable();
-    const double r0 =
-        OptionsRecord && OptionsRecord->ProtonDecayRadius > 0 ? OptionsRecord->ProtonDecayRadius : 1.17;
-    double width = 0;
-    // One proton from the orbital of the last proton of the spherical shell model.
-    const double S1p = MassDerivedValue(MqS1p, nullptr, EffectiveMassMethod, false);
-    if (S1p != Missing && S1p < 0) {
-        const ShellSubLevel *level = ShellOrbitals->LevelOfNucleon(Z);
-        const int l = level && level->orbital ? level->orbital->l : 0;
-        if (l <= MaxPartialWave && CoulombBarrierPenetration(A - 1, Z - 1, 1, 1, l, r0, -S1p) == 0 &&
-            PartialWidthTable[l] > 0)
-            width += PartialWidthTable[l];
+    const double sq = std::sqrt(Q);
+    switch (model) {
+    case 1: // Brown, Phys. Rev. C 46 (1992) 811
+        return 9.54 * std::pow(Zd, 0.6) / sq - 51.37;
+    case 2: // the nuclear spectroscopy tables of 1959
+        return (1.001 * Zd + 51.89) / sq - 51.37;
+    case 3: // the systematics of 1972
+        return 1.598 * (Zd / sq - std::pow(Zd, 2.0 / 3.0)) - 19.94;
+    default:
+        return Missing;
     }
-    // Two protons emitted together as an s-wave Z = 2, A = 2 cluster.
-    const double S2p = Z > 2 ? MassDerivedValue(MqS2p, nullptr, EffectiveMassMethod, false) : Missing;
-    if (S2p != Missing && S2p < 0 && CoulombBarrierPenetration(A - 2, Z - 2, 2, 2, 0, r0, -S2p) == 0 &&
-        PartialWidthTable[0] > 0)
-        width += PartialWidthTable[0];
-    if (width <= 0) return Missing;
-    return HbarMeVs * std::log(2.0) / width;
+}
+
+double Celement::AlphaHalfLife(int model) const
+{
+    const double Q = MassDerivedValue(MqQalpha, nullptr, EffectiveMassMethod, false);
+    if (Q < 1e-4) return Missing; // also a missing Q value
+    if (Z <= 2) return Missing;
+    if (Q < 1) return Stable;
+    switch (model) {
+    case 0: {
+        if (Q < 6) return Stable;
+        if (!AlphaHalfLifeTable) return Missing;
+        const double T = AlphaHalfLifeTable->ValueOf(*this);
+        return T == Missing ? Missing : AtMostStable(T);
+    }
+    case 1:
+    case 2:
+    case 3:
+        return AtMostStable(std::pow(10.0, std::min(AlphaFormulaLog10HalfLife(model, Z - 2, Q), 300.0)));
+    case 4: {
+        const double T = HalfLifeByModel(HalfLifeFromDataBase, false, nullptr);
+        return T == Missing ? Missing : AtMostStable(T);
+    }
+    default:
+        return Missing;
+    }
+}
+
+double ProtonHalfLifeFromEnergies(int Z, int A, const double *energies)
+{
+    const double Sp = energies[0], S2p = energies[1], SpB = energies[2], S2pB = energies[3];
+    // Unbound above the barrier (a missing energy counts as negative).
+    if ((Sp < 0 && SpB < 0) || (S2p < 0 && S2pB < 0)) return Missing;
+    const int use = OptionsRecord ? OptionsRecord->ProtonDecayUse : 0;
+    const double r0 = OptionsRecord ? OptionsRecord->ProtonDecayRadius : 1.17;
+    const int L1 = OptionsRecord ? OptionsRecord->L_1p : 0;
+    const int L2 = OptionsRecord ? OptionsRecord->L_2p : 1;
+    double T1 = Stable, T2 = Stable;
+    if ((Sp < 0) != (SpB < 0) && Z >= 2 && (use == 0 || use == 1)) {
+        const int k = L1 == 0 ? ShellOrbitalMomentum(Z) + 1 : L1;
+        ProtonEmissionWidths(A - 1, Z - 1, 1, 1, std::max(8, k - 1), r0, -Sp);
+        T1 = HalfLifeOfWidth(WidthOfIndex(k));
+    }
+    if ((S2p < 0) != (S2pB < 0) && Z >= 3 && (use == 0 || use == 2)) {
+        const int k = L2 == 0 ? ShellOrbitalMomentum(Z) + 1 : L2;
+        // The diproton; widths up to the index asked, so the width read is
+        // always this calculation's.
+        ProtonEmissionWidths(A - 2, Z - 2, 2, 2, std::max(3, k - 1), r0, -S2p);
+        T2 = HalfLifeOfWidth(WidthOfIndex(k));
+    }
+    return std::min(T1, T2);
+}
+
+double Celement::ProtonHalfLife(char *text) const
+{
+    EnergeticDecayModes(text, SharedQValues);
+    const double energies[4] = {SharedQValues[0], SharedQValues[1], SharedQValues[2], SharedQValues[3]};
+    return ProtonHalfLifeFromEnergies(Z, A, energies);
+}
+
+double FissionFormulaLog10Years(int formula, int Z, int N)
+{
+    const double A = Z + N;
+    if (A <= 0) return Missing;
+    const double x = Z * double(Z) / A;
+    const bool evenEven = Z % 2 == 0 && N % 2 == 0;
+    switch (formula) {
+    case 0: {
+        const Celement nucleus(Z, N);
+        const double effective = nucleus.MassExcessByMethod(nullptr, EffectiveMassMethod);
+        const double liquidDrop = nucleus.MassExcessByMethod(nullptr, LiquidDropVariant1);
+        if (effective == Missing || liquidDrop == Missing) return Missing;
+        const double dM = effective - liquidDrop, y = x - 33.749512;
+        return 24.350359 - 7.839937 * y + 0.325838 * y * y + 0.0148211 * y * y * y + dM * (y - 8.875158) +
+               (evenEven ? 0 : 4.573082);
+    }
+    case 1: {
+        const double y = x - 30.444904;
+        const double shells = 0.0585024 * (Z - 82.0) * (Z - 82.0) - 0.0124953 * (N - 126.0) * (N - 126.0) +
+                              0.10839 * (N - Z);
+        return 31.196159 - 5.086737 * y - 0.0742314 * y * y - 0.161829 * y * y * y + shells * (y + 0.0398652) +
+               (evenEven ? 0 : 4.302383);
+    }
+    case 2:
+        return RenXuLog10Years(Z, N, 90, evenEven ? 0 : 4.138747);
+    case 3:
+        return RenXuLog10Years(Z, N, evenEven ? 90 : 92, 0);
+    case 5: {
+        const int model = OptionsRecord ? OptionsRecord->FissionBarrierMode : 1;
+        const double factor = OptionsRecord ? OptionsRecord->FissionBarrierFactor : 1.0;
+        const double Bf = Celement(Z, N).FissionBarrier(0, factor, model, false);
+        if (Bf == Missing) return Missing;
+        const bool oddOdd = Z % 2 != 0 && N % 2 != 0;
+        const double h = evenEven ? 0 : oddOdd ? 0.80822 : 1.53897;
+        return 1146.44 - 75.3153 * x + 1.63792 * x * x - 0.0119827 * x * x * x + Bf * (7.23613 - 0.09470222 * x) + h;
+    }
+    default:
+        return Missing;
+    }
+}
+
+double FissionYearsLogToSeconds(double lg)
+{
+    if (lg == Missing) return Missing;
+    if (lg >= 23) return Stable;
+    double T = SecondsPerYear * std::pow(10.0, lg);
+    if (T > 0 && T < 1e-20) T = 1e-20;
+    return AtMostStable(T);
 }
 
 double Celement::SpontaneousFissionHalfLife(int formula) const
 {
-    // The fit covers Z >= 90; below, fission is far slower than any other
-    // decay and the cubic of the fit turns meaningless.
-    if (formula != FissionRenXu2005) return Missing;
-    if (Z < 90) return 1e20;
-    const double logT = RenXuLog10HalfLife(Z, N);
-    return std::pow(10.0, std::min(logT, 300.0));
+    if (formula == 4) {
+        double largest = Missing;
+        for (int f = 0; f <= 3; ++f) largest = std::max(largest, SpontaneousFissionHalfLife(f));
+        return largest;
+    }
+    if (formula < 0 || formula > 5) return Missing;
+    return FissionYearsLogToSeconds(FissionFormulaLog10Years(formula, Z, N));
 }

@@ -1,5 +1,6 @@
 #include "core/nucleardata/mass_tables.h"
 
+#include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/nuclide_database.h"
@@ -590,4 +591,23 @@ int MassTableSet::SaveUserTable()
     const int result = userTable.SaveUserFile(userMassFilePath);
     if (result == 1 && formulaFlag == 0 && baseTable == 1) effectiveTable.CopyFrom(userTable);
     return result;
+}
+
+const char *const MassSourceNames[2] = {"0 - AME2016 (database)", "1 - User's ME file"};
+const char *const LdmVariantNames[3] = {
+    "0 - Liquid Drop Model (regular)",
+    "1 - Myers-Swiatecki formula",
+    "2 - Myers-Swiatecki formula with shell corrections",
+};
+
+QString MassSourceText(const MassTableSet *set)
+{
+    if (!set) set = MassTables;
+    if (!set) return QString();
+    const int variant = std::clamp(set->variant, 0, 2);
+    if (set->formulaFlag) return QString("LDM %1").arg(LdmVariantNames[variant]);
+    QString text;
+    if (set->baseTable == 0 || set->baseTable == 1) text = QString(MassSourceNames[set->baseTable]).mid(3);
+    if (set->baseTable == 1) text += " [" + FileNameOfPath(set->userMassFilePath, 0) + "]";
+    return text + QString(" + LDM%1").arg(set->variant);
 }

@@ -157,6 +157,18 @@ bool PrepareTablePath(NuclideValueTable &table, const QString &path);
 
 // The one mass-table set (created at start-up; null before).
 extern MassTableSet *MassTables;
+
+// Names of the base tables 0 and 1 ("0 - AME2016 (database)", "1 - User's ME
+// file") and of the liquid-drop variants 0..2, each beginning with its number
+// and " - ".
+extern const char *const MassSourceNames[2];
+extern const char *const LdmVariantNames[3];
+// The mass source line of the radioactivity calculators, from the set given
+// (the program's when null): with the liquid-drop formula "LDM " and the
+// variant's name; otherwise the base table's name without its number and
+// dash, for the user file followed by " [file name]" (no folder, no
+// extension), then " + LDM" and the variant number.
+QString MassSourceText(const MassTableSet *set = nullptr);
 // The half-life (s) and branching (fraction) tables of the decay dialogs:
 // no owner, kind 0, no source flags, no extrapolation (null before start-up).
 extern NuclideValueTable *BetaHalfLifeTable;

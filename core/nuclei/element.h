@@ -273,11 +273,13 @@ public:
     int IsomerCount() const;
 
     // ---- Decay half-life models (core/nucleardata/half_life_models.cpp), seconds, -777 none ----
-    // Alpha decay by formula index (0 Viola-Seaborg systematics); Q(alpha) from the effective masses.
-    double AlphaHalfLife(int formula) const;
-    // Proton radioactivity from the one- and two-proton emission widths.
-    double ProtonHalfLife() const;
-    // Spontaneous fission by formula index (4 Ren-Xu systematics); 1e20 below Z = 90.
+    // Alpha decay by model 0..4 (0 the alpha half-life table, 1..3 closed
+    // formulas, 4 the data base); Q(alpha) from the effective masses.
+    double AlphaHalfLife(int model) const;
+    // Proton radioactivity from the one- and two-proton emission widths; text
+    // (null or DecayModeTextSize characters) receives the energetic decay text.
+    double ProtonHalfLife(char *text = nullptr) const;
+    // Spontaneous fission by formula 0..5 (4 the largest of 0..3).
     double SpontaneousFissionHalfLife(int formula) const;
 
     // ---- Energetic decay modes and half-lives (core/nucleardata/decay_modes.cpp) ----

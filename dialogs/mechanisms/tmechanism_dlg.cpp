@@ -84,12 +84,6 @@ const char *const EquilibriumThicknessMethods[] = {
     "0 - GLOBAL",
     "1 - Charge (capture and ionisation cross sections)",
 };
-const char *const MassDataBases[] = {"0 - AME2016 (database)", "1 - User's ME file"};
-const char *const MassFormulas[] = {
-    "0 - Liquid Drop Model (regular)",
-    "1 - Myers-Swiatecki formula",
-    "2 - Myers-Swiatecki formula with shell corrections",
-};
 
 template <size_t N> void FillCombo(QComboBox *combo, const char *const (&items)[N], int current)
 {
@@ -437,8 +431,8 @@ void TMechanismDlg::FillOptionTabs()
     FillCombo(form->cmb_OPT_STRAG_ENE_CALCULATION, EnergyStragglingModels, o.EnergyStraggling);
     FillCombo(form->cmb_OPT_STRAG_ANG_CALCULATION, AngularStragglingModels, o.AngularStraggling);
     FillCombo(form->cmb_PM_LIST_EQTHICK, EquilibriumThicknessMethods, o.equil_thickness);
-    FillCombo(form->cmb_OPT_MASS_DATABASE, MassDataBases, MassTables ? MassTables->baseTable : 0);
-    FillCombo(form->cmb_OPT_MASS_FORMULA, MassFormulas, MassTables ? MassTables->variant : 2);
+    FillCombo(form->cmb_OPT_MASS_DATABASE, MassSourceNames, MassTables ? MassTables->baseTable : 0);
+    FillCombo(form->cmb_OPT_MASS_FORMULA, LdmVariantNames, MassTables ? MassTables->variant : 2);
 
     // A stored value outside the two of a radio pair leaves both unchecked.
     auto pair = [](QRadioButton *zero, QRadioButton *one, int value) {

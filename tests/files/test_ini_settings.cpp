@@ -247,6 +247,36 @@ TEST_F(IniSettingsTest, APresentValueThatIsNoNumberIsRefused)
         EXPECT_TRUE(gui.messages[0].contains(part)) << part;
 }
 
+// Half-life model settings outside what the models know are refused: the
+// model numbers, the proton cases and orbital indexes, a radius of 0 fm.
+TEST_F(IniSettingsTest, HalfLifeModelSettingsOutsideTheirRangesAreRefused)
+{
+    MessageRecorder gui;
+    OptionsRecord->AlphaDecayModel = 2;
+    OptionsRecord->SpontaneousFissionModel = 5;
+    OptionsRecord->ProtonDecayUse = 1;
+    OptionsRecord->L_1p = 4;
+    OptionsRecord->ClusterEmissionRadius = 1.1;
+    WriteIni(IniFilePath, "[AlphaDecay]\nModel=5\n[SpontaneousFission]\nModel=-1\n[ProtonDecay]\nUse=3\n"
+                          "L_1p=26\n[ClusterEmission]\nRadius=0\n");
+    ReadIniSettings();
+    EXPECT_EQ(OptionsRecord->AlphaDecayModel, 2);
+    EXPECT_EQ(OptionsRecord->SpontaneousFissionModel, 5);
+    EXPECT_EQ(OptionsRecord->ProtonDecayUse, 1);
+    EXPECT_EQ(OptionsRecord->L_1p, 4);
+    EXPECT_DOUBLE_EQ(OptionsRecord->ClusterEmissionRadius, 1.1);
+    ASSERT_EQ(gui.messages.size(), 1);
+    for (const char *key : {"AlphaDecay/Model", "SpontaneousFission/Model", "ProtonDecay/Use", "ProtonDecay/L_1p",
+                            "ClusterEmission/Radius"})
+        EXPECT_TRUE(gui.messages[0].contains(key)) << key;
+    // The last values inside the ranges are taken.
+    WriteIni(IniFilePath, "[AlphaDecay]\nModel=4\n[SpontaneousFission]\nModel=0\n[ProtonDecay]\nL_1p=25\n");
+    ReadIniSettings();
+    EXPECT_EQ(OptionsRecord->AlphaDecayModel, 4);
+    EXPECT_EQ(OptionsRecord->SpontaneousFissionModel, 0);
+    EXPECT_EQ(OptionsRecord->L_1p, 25);
+}
+
 TEST_F(IniSettingsTest, NamesAreStoredRelativeToTheirFoldersIgnoringCase)
 {
     ConfigFolder = "c:/w/CONFIG";

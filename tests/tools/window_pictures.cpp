@@ -121,6 +121,8 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "databases/talpha_decay_dlg.h"
+#include "databases/tspontaneous_dlg.h"
 #include "design/q5800printout_dlg.h"
 #include "design/t_tw_dlg.h"
 #include "design/tdatafit_dlg.h"
@@ -1175,6 +1177,29 @@ int main(int argc, char **argv)
             excitation.CmCancel();
         }
         ok = FissionBarrierPictures(window, folder) && ok;
+
+        // The half-life calculators on 212Po and 252Cf; the current fragment
+        // comes back afterwards.
+        if (CurrentFragment) {
+            const Creglage kept(*CurrentFragment);
+            *CurrentFragment = Creglage(84, 128, 84);
+            {
+                TAlphaDecayDlg alpha(nullptr, 10);
+                alpha.show();
+                ok = Save(alpha, folder + "/alpha_decay.png") && ok;
+                ok = SaveOnScreen(window, alpha, folder + "/alpha_decay_on_screen.png") && ok;
+                alpha.CmCancel();
+            }
+            *CurrentFragment = Creglage(98, 154, 98);
+            {
+                TSpontaneousDlg fission(nullptr, 10);
+                fission.show();
+                ok = Save(fission, folder + "/spontaneous_fission.png") && ok;
+                ok = SaveOnScreen(window, fission, folder + "/spontaneous_fission_on_screen.png") && ok;
+                fission.CmCancel();
+            }
+            *CurrentFragment = kept;
+        }
 
         // The fusion settings in both kinds for 48Ca at 5 MeV/u on lead, the
         // partial cross sections, the probabilities and the "Fusion Details"

@@ -7,6 +7,7 @@
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "core/state/options_record.h"
 
 #include "tests/support/ame2016_mass_fixture.h"
 
@@ -136,11 +137,18 @@ TEST_F(DecayModesTest, HalfLifeByModelWithEnergeticsCheck)
 
 TEST_F(DecayModesTest, EstimateTakesTheShortestModel)
 {
-    // 238U with no data base: beta table (no beta open) 1e20, alpha model
-    // ~2e17 s, then the proton model has no value for a proton-bound nucleus:
-    // a missing answer ends the search and is the result.
-    const double alpha = Celement(92, 146).AlphaHalfLife(0);
-    EXPECT_EQ(Celement(92, 146).HalfLifeEstimate(1, nullptr, nullptr), -777);
+    // 238U with no data base: beta table (no beta open) 1e20, alpha model 1
+    // about 2e17 s, proton model 1e20 (proton-bound): the shortest.
+    OptionsRecordType options;
+    OptionsRecordType *savedOptions = OptionsRecord;
+    OptionsRecord = &options;
+    options.AlphaDecayModel = 1;
+    const double alpha = Celement(92, 146).AlphaHalfLife(1);
+    EXPECT_EQ(Celement(92, 146).HalfLifeEstimate(1, nullptr, nullptr), alpha);
+    // 10Li is neutron-unbound: the alpha model has no value, which ends the
+    // search and is the result.
+    EXPECT_EQ(Celement(3, 7).HalfLifeEstimate(1, nullptr, nullptr), -777);
+    OptionsRecord = savedOptions;
     // 9B: beta table 1e-4 (proton emission open), alpha closed with
     // Qa < 6 MeV (1e20), proton model.
     const double proton = Celement(5, 4).ProtonHalfLife();

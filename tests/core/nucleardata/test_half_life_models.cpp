@@ -1,105 +1,339 @@
-// Alpha-decay, proton-radioactivity and spontaneous-fission half-life models
-// checked against measured partial half-lives of NUBASE2016 (G. Audi et al.,
-// Chin. Phys. C 41 (2017) 030001; data/sources/nubase2016.txt): partial
-// half-life = half-life / branch. Decay energies come from the AME2016
-// measured masses (data/sources/mass16.txt). The tolerances are those the
-// systematics themselves claim: Viola-Seaborg reproduces even-even alpha
-// emitters to a few tenths of a decade, odd ones to about half a decade; the
-// fission systematics to about one decade; the proton model (spectroscopic
-// factor 1, orbital of the spherical shell model) to about one decade.
+// The half-life models of alpha decay, proton radioactivity and spontaneous
+// fission. Decay energies come from the AME2016 measured masses
+// (data/sources/mass16.txt, M. Wang et al., Chin. Phys. C 41 (2017) 030003);
+// measured half-lives and branches from NUBASE2016 (G. Audi et al., Chin.
+// Phys. C 41 (2017) 030001; data/sources/nubase2016.txt): partial half-life =
+// half-life / branch.
+#include "core/nucleardata/barrier_penetration.h"
+#include "core/nucleardata/decay_modes.h"
 #include "core/nucleardata/half_life_models.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/orbital_table.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "core/state/options_record.h"
 
 #include "tests/support/ame2016_mass_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
-constexpr double Year = 365.2422 * 86400.0;
+constexpr double Year = 31556926.0; // s, as the models convert
+constexpr double MeHe4 = 2.42491561; // MeV, AME2016 mass excess of 4He
 
-// Mass table of the AME2016 measured masses, shared by the tests below.
+// AME2016 masses, an options record of the test's own, and a way to move a
+// nucleus's mass excess so that its alpha-decay energy takes a chosen value.
 class HalfLifeModelsTest : public Ame2016MassesTest
 {
-};
-
-struct MeasuredCase
-{
-    int Z, N;
-    double partialSeconds; // NUBASE2016 half-life / branch
-    double decades;        // allowed |log10(model / measured)|
+protected:
+    void SetUp() override
+    {
+        Ame2016MassesTest::SetUp();
+        savedOptions = OptionsRecord;
+        options = std::make_unique<OptionsRecordType>();
+        OptionsRecord = options.get();
+    }
+    void TearDown() override
+    {
+        for (const Moved &m : moved) MassTables->effectiveTable.SetValue(m.A, m.Z, m.value, m.error);
+        OptionsRecord = savedOptions;
+        Ame2016MassesTest::TearDown();
+    }
+    // Gives (Z, N) the alpha-decay energy Q by moving its mass excess.
+    void SetQalpha(int Z, int N, double Q)
+    {
+        NuclideValueTable &t = MassTables->effectiveTable;
+        double error = 0;
+        const double value = t.Value(Z + N, Z, &error);
+        moved.push_back({Z + N, Z, value, error});
+        const double daughter = t.Value(Z + N - 4, Z - 2);
+        t.SetValue(Z + N, Z, daughter + MeHe4 + Q, error);
+    }
+    struct Moved
+    {
+        int A, Z;
+        double value, error;
+    };
+    std::vector<Moved> moved;
+    std::unique_ptr<OptionsRecordType> options;
+    OptionsRecordType *savedOptions = nullptr;
 };
 } // namespace
 
-TEST_F(HalfLifeModelsTest, AlphaViolaSeaborgMatchesMeasuredEmitters)
+// ---- Alpha decay ----
+
+TEST(AlphaFormulas, ModelOneAtTheLeadDaughter)
 {
-    const MeasuredCase cases[] = {
-        {84, 128, 294.7e-9, 0.7}, // 212Po 294.7 ns, A = 100 %
-        // 210Po 138.376 d: the N = 126 closed-shell parent decays about 40 times
-        // slower than the systematics say (reduced preformation), a known limit.
-        {84, 126, 138.376 * 86400, 2.0},
-        {88, 138, 1600 * Year, 0.7},            // 226Ra 1.600 ky
-        {92, 146, 4.468e9 * Year, 0.7},         // 238U 4.468 Gy
-        {94, 146, 6561 * Year, 0.7},            // 240Pu 6.561 ky
-        {95, 146, 432.6 * Year, 0.7},           // 241Am 432.6 y (odd Z)
-        {98, 154, 2.645 * Year / 0.96908, 0.7}, // 252Cf 2.645 y, A = 96.908 %
+    // 9.54 82^0.6 / sqrt(6) - 51.37 = 3.43 (hand calculation).
+    EXPECT_NEAR(AlphaFormulaLog10HalfLife(1, 82, 6.0), 3.43, 0.005);
+    EXPECT_EQ(AlphaFormulaLog10HalfLife(0, 82, 6.0), -777);
+    EXPECT_EQ(AlphaFormulaLog10HalfLife(4, 82, 6.0), -777);
+}
+
+TEST_F(HalfLifeModelsTest, ClosedAlphaFormulasMatchHandValuesAndMeasuredEmitters)
+{
+    struct Case
+    {
+        int Z, N;
+        double Q;         // AME2016 Q(alpha), MeV
+        double measuredS; // NUBASE2016 partial alpha half-life
+    } cases[] = {
+        {84, 128, 8.95412, 294.7e-9},       // 212Po: 294.7 ns, A = 100 %
+        {92, 146, 4.2699, 4.468e9 * Year}, // 238U: 4.468 Gy, A = 100 %
     };
-    for (const MeasuredCase &c : cases) {
-        const double T = Celement(c.Z, c.N).AlphaHalfLife(AlphaViolaSeaborgSpc);
-        ASSERT_GT(T, 0) << c.Z << " " << c.N;
-        EXPECT_NEAR(std::log10(T), std::log10(c.partialSeconds), c.decades) << c.Z << " " << c.N;
+    for (const Case &c : cases) {
+        const double Zd = c.Z - 2, sq = std::sqrt(c.Q);
+        const double byHand[4] = {0, 9.54 * std::pow(Zd, 0.6) / sq - 51.37, (1.001 * Zd + 51.89) / sq - 51.37,
+                                  1.598 * (Zd / sq - std::pow(Zd, 2.0 / 3.0)) - 19.94};
+        for (int model = 1; model <= 3; ++model) {
+            const double T = Celement(c.Z, c.N).AlphaHalfLife(model);
+            ASSERT_GT(T, 0) << c.Z << " model " << model;
+            // The table's Q differs from the hand value by the rounding of the
+            // masses only: well below 0.01 decades.
+            EXPECT_NEAR(std::log10(T), byHand[model], 0.01) << c.Z << " model " << model;
+            EXPECT_NEAR(std::log10(T), std::log10(c.measuredS), 0.5) << c.Z << " model " << model;
+        }
     }
 }
 
-TEST_F(HalfLifeModelsTest, AlphaHasNoValueWhenClosedOrUnknownFormula)
+TEST_F(HalfLifeModelsTest, AlphaLimitsAndModelsWithoutFormula)
 {
-    EXPECT_EQ(Celement(26, 30).AlphaHalfLife(AlphaViolaSeaborgSpc), -777); // 56Fe: Q(alpha) < 0
-    EXPECT_EQ(Celement(92, 146).AlphaHalfLife(1), -777);
-    EXPECT_EQ(Celement(2, 2).AlphaHalfLife(AlphaViolaSeaborgSpc), -777);
+    SetQalpha(84, 128, 0.5); // Q below 1 MeV: stable by every model
+    for (int model = 0; model <= 4; ++model) EXPECT_EQ(Celement(84, 128).AlphaHalfLife(model), 1e20) << model;
+    SetQalpha(88, 138, 5.0); // model 0 below 6 MeV: stable
+    EXPECT_EQ(Celement(88, 138).AlphaHalfLife(0), 1e20);
+    EXPECT_EQ(Celement(2, 4).AlphaHalfLife(1), -777); // helium
+    EXPECT_EQ(Celement(1, 2).AlphaHalfLife(1), -777); // hydrogen
+    EXPECT_EQ(Celement(88, 138).AlphaHalfLife(5), -777);
+    EXPECT_EQ(Celement(26, 30).AlphaHalfLife(1), -777); // 56Fe: Q(alpha) < 0
+    // Model 4 is the data base's value, at most 1e20; none here.
+    EXPECT_EQ(Celement(92, 146).AlphaHalfLife(4), Celement(92, 146).HalfLifeByModel(HalfLifeFromDataBase, false, nullptr));
 }
 
-TEST_F(HalfLifeModelsTest, SpontaneousFissionRenXuWithinOrderOfMagnitude)
+TEST_F(HalfLifeModelsTest, AlphaModelZeroReadsTheAlphaTable)
 {
-    const MeasuredCase cases[] = {
-        {92, 146, 4.468e9 * Year / 5.45e-7, 1.0}, // 238U SF = 5.45e-5 %
-        {94, 146, 6561 * Year / 5.63e-8, 1.0},    // 240Pu SF = 5.63e-6 %
-        {96, 148, 18.10 * Year / 1.37e-6, 1.0},   // 244Cm SF = 1.37e-4 %
-        {98, 154, 2.645 * Year / 0.03092, 1.0},   // 252Cf SF = 3.092 %
-        {98, 156, 60.5 * 86400, 1.0},             // 254Cf SF ~ 100 %
-        {100, 156, 157.6 * 60 / 0.919, 1.5},      // 256Fm SF = 91.9 % (fit: 1.36 decades long)
-    };
-    for (const MeasuredCase &c : cases) {
-        const double T = Celement(c.Z, c.N).SpontaneousFissionHalfLife(FissionRenXu2005);
-        ASSERT_GT(T, 0) << c.Z << " " << c.N;
-        EXPECT_NEAR(std::log10(T), std::log10(c.partialSeconds), c.decades) << c.Z << " " << c.N;
-    }
-    // Below Z = 90 the fit does not apply: treated as no fission.
-    EXPECT_EQ(Celement(82, 126).SpontaneousFissionHalfLife(FissionRenXu2005), 1e20);
-    EXPECT_EQ(Celement(92, 146).SpontaneousFissionHalfLife(0), -777);
+    NuclideValueTable *saved = AlphaHalfLifeTable;
+    NuclideValueTable table(nullptr, 0, false);
+    AlphaHalfLifeTable = &table;
+    EXPECT_EQ(Celement(84, 128).AlphaHalfLife(0), -777); // no entry
+    table.SetValue(212, 84, 3e-7, 0);
+    EXPECT_FLOAT_EQ(Celement(84, 128).AlphaHalfLife(0), 3e-7);
+    table.SetValue(212, 84, 5e22, 0);
+    EXPECT_EQ(Celement(84, 128).AlphaHalfLife(0), 1e20);
+    AlphaHalfLifeTable = saved;
 }
 
-TEST_F(HalfLifeModelsTest, ProtonRadioactivityFromBarrierPenetration)
+// ---- Spontaneous fission ----
+
+namespace {
+// The polynomials of the fission formulas 1 to 3 as written out here, in
+// decimal logarithms of years; formulas 2 and 3 with the (Z - 90)^2 / A and
+// (Z - 90)^3 / A terms of Ren and Xu, Nucl. Phys. A 759 (2005) 64.
+double ByHand(int formula, int Z, int N)
 {
-    OrbitalTable *saved = ShellOrbitals;
-    ShellOrbitals = nullptr; // the model builds the table when none exists
-    // The simple filling order puts protons 53 and 55 in 1g7/2 (l = 4), as
-    // observed for these emitters; S1p = -0.820 and -0.973 MeV from AME2016.
-    // (147Tm is left out: the order puts its last proton in 3s1/2 while its
-    // ground state is h11/2.)
-    const MeasuredCase cases[] = {
-        {53, 56, 103e-6, 1.0},  // 109I 103 us, p = 100 %
-        {55, 58, 17.7e-6, 1.0}, // 113Cs 17.7 us, p = 100 %
-    };
-    for (const MeasuredCase &c : cases) {
-        const double T = Celement(c.Z, c.N).ProtonHalfLife();
-        ASSERT_GT(T, 0) << c.Z << " " << c.N;
-        EXPECT_NEAR(std::log10(T), std::log10(c.partialSeconds), c.decades) << c.Z << " " << c.N;
+    const double A = Z + N, x = Z * double(Z) / A;
+    const bool ee = Z % 2 == 0 && N % 2 == 0;
+    if (formula == 1) {
+        const double y = x - 30.444904;
+        return 31.196159 - 5.086737 * y - 0.0742314 * y * y - 0.161829 * std::pow(y, 3) +
+               (0.0585024 * std::pow(Z - 82.0, 2) - 0.0124953 * std::pow(N - 126.0, 2) + 0.10839 * (N - Z)) *
+                   (y + 0.0398652) +
+               (ee ? 0 : 4.302383);
     }
-    EXPECT_NE(ShellOrbitals, nullptr);
-    EXPECT_EQ(Celement(82, 126).ProtonHalfLife(), -777); // 208Pb is proton-bound
-    delete ShellOrbitals;
-    ShellOrbitals = saved;
+    const double s = formula == 3 && !ee ? Z - 92.0 : Z - 90.0;
+    const double h = formula == 2 && !ee ? 4.138747 : 0;
+    return 21.08 - 548.825021 * s / A - 5.359139 * s * s / A + 0.767379 * s * s * s / A -
+           4.28222 * s * std::pow(N - Z - 52.0, 2) / A + h;
+}
+} // namespace
+
+TEST_F(HalfLifeModelsTest, FissionFormulasAreTheirPolynomials)
+{
+    const int nuclei[][2] = {{98, 154}, {94, 146}, {96, 148}}; // 252Cf, 240Pu, 244Cm
+    for (const auto &n : nuclei)
+        for (int f = 1; f <= 3; ++f) {
+            const double lg = ByHand(f, n[0], n[1]);
+            const double expected = lg >= 23 ? 1e20 : std::min(Year * std::pow(10.0, lg), 1e20);
+            EXPECT_NEAR(Celement(n[0], n[1]).SpontaneousFissionHalfLife(f) / expected, 1.0, 1e-9)
+                << n[0] << " formula " << f;
+        }
+}
+
+TEST_F(HalfLifeModelsTest, FissionMaximumCapsAndUnknownFormula)
+{
+    const int nuclei[][2] = {{98, 154}, {94, 146}, {96, 148}, {95, 146}, {97, 152}};
+    for (const auto &n : nuclei) {
+        const Celement c(n[0], n[1]);
+        double largest = -777;
+        for (int f = 0; f <= 3; ++f) largest = std::max(largest, c.SpontaneousFissionHalfLife(f));
+        EXPECT_EQ(c.SpontaneousFissionHalfLife(4), largest) << n[0];
+    }
+    // 208Pb: far beyond 1e23 years by every formula.
+    for (int f = 0; f <= 4; ++f) EXPECT_EQ(Celement(82, 126).SpontaneousFissionHalfLife(f), 1e20) << f;
+    EXPECT_EQ(FissionYearsLogToSeconds(23.0), 1e20);
+    EXPECT_EQ(Celement(92, 146).SpontaneousFissionHalfLife(4), 1e20); // 238U: about 1e23.8 s
+    EXPECT_EQ(Celement(98, 154).SpontaneousFissionHalfLife(6), -777);
+    EXPECT_EQ(Celement(98, 154).SpontaneousFissionHalfLife(-1), -777);
+    EXPECT_EQ(FissionYearsLogToSeconds(-40.0), 1e-20); // raised to the floor
+}
+
+TEST_F(HalfLifeModelsTest, FissionFormulaThreeDiffersFromTwoOnlyForOddNuclei)
+{
+    for (const auto &n : {std::pair{98, 154}, std::pair{100, 156}})
+        EXPECT_EQ(FissionFormulaLog10Years(3, n.first, n.second), FissionFormulaLog10Years(2, n.first, n.second));
+    // Odd nuclei: shift 92 and no odd term in formula 3, shift 90 with it in 2.
+    for (const auto &n : {std::pair{95, 146}, std::pair{98, 153}, std::pair{97, 150}}) {
+        EXPECT_NEAR(FissionFormulaLog10Years(2, n.first, n.second), ByHand(2, n.first, n.second), 1e-9);
+        EXPECT_NEAR(FissionFormulaLog10Years(3, n.first, n.second), ByHand(3, n.first, n.second), 1e-9);
+        EXPECT_NE(FissionFormulaLog10Years(3, n.first, n.second), FissionFormulaLog10Years(2, n.first, n.second));
+    }
+}
+
+TEST_F(HalfLifeModelsTest, FissionFormulaTwoMeetsMeasuredSeaborgium)
+{
+    // 260Sg: 4.95 ms with SF = 60 % (NUBASE2016). With u^2 and u^3 in place of
+    // (Z - 90)^2 / A and (Z - 90)^3 / A it came out seven decades short.
+    const double T = Celement(106, 154).SpontaneousFissionHalfLife(2);
+    EXPECT_NEAR(std::log10(T), std::log10(4.95e-3 / 0.60), 1.0);
+}
+
+TEST_F(HalfLifeModelsTest, FissionFormulaZeroWithoutAMassIsMissing)
+{
+    // 270Cf has no measured mass: formula 0 cannot take its shell correction,
+    // and the maximum is taken over the others.
+    const Celement c(98, 172);
+    ASSERT_EQ(c.MassExcessByMethod(nullptr, 201), -777);
+    EXPECT_EQ(c.SpontaneousFissionHalfLife(0), -777);
+    double largest = -777;
+    for (int f = 1; f <= 3; ++f) largest = std::max(largest, c.SpontaneousFissionHalfLife(f));
+    EXPECT_EQ(c.SpontaneousFissionHalfLife(4), largest);
+}
+
+TEST_F(HalfLifeModelsTest, FissionFormulaFiveFollowsTheBarrierModel)
+{
+    const Celement cf(98, 154);
+    options->FissionBarrierMode = 0;
+    const double a = cf.SpontaneousFissionHalfLife(5);
+    options->FissionBarrierMode = 2;
+    const double b = cf.SpontaneousFissionHalfLife(5);
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, 0);
+    EXPECT_NE(a, b);
+}
+
+// ---- Proton radioactivity ----
+
+TEST(ProtonWidths, HalfLifeOfAWidth)
+{
+    EXPECT_DOUBLE_EQ(HalfLifeOfWidth(1e-20), 4.575e-2);
+    EXPECT_DOUBLE_EQ(HalfLifeOfWidth(0), 4.575e28); // floored at 1e-50 MeV
+    EXPECT_DOUBLE_EQ(HalfLifeOfWidth(-1), 4.575e28);
+}
+
+TEST_F(HalfLifeModelsTest, ProtonCasesFromTheirEnergies)
+{
+    // Z = 53, A = 109; energies S(p), S(2p), S(p) + B(p), S(2p) + B(2p).
+    const double oneProton[4] = {-0.5, 2.0, 9.0, 20.0};
+    options->ProtonDecayUse = 1;
+    const double only1p = ProtonHalfLifeFromEnergies(53, 109, oneProton);
+    ASSERT_GT(only1p, 0);
+    ASSERT_LT(only1p, 1e20);
+    struct Case
+    {
+        const char *what;
+        int Z, A, use;
+        double e[4];
+        double expected; // 0: the one-proton value above
+    } cases[] = {
+        {"1p open, both cases", 53, 109, 0, {-0.5, 2.0, 9.0, 20.0}, 0},
+        {"1p open, only 2p asked", 53, 109, 2, {-0.5, 2.0, 9.0, 20.0}, 1e20},
+        {"unbound above the barrier", 53, 109, 0, {-15.0, 2.0, -5.0, 20.0}, -777},
+        {"2p energies missing", 53, 109, 0, {-0.5, -777, 9.0, -777}, -777},
+        {"proton-bound", 53, 109, 0, {3.0, 6.0, 12.0, 25.0}, 1e20},
+    };
+    for (const Case &c : cases) {
+        options->ProtonDecayUse = c.use;
+        const double T = ProtonHalfLifeFromEnergies(c.Z, c.A, c.e);
+        EXPECT_EQ(T, c.expected == 0 ? only1p : c.expected) << c.what;
+    }
+    // Z <= 2 have no proton energies: missing.
+    EXPECT_EQ(Celement(2, 1).ProtonHalfLife(), -777);
+    EXPECT_EQ(Celement(1, 0).ProtonHalfLife(), -777);
+}
+
+TEST_F(HalfLifeModelsTest, ProtonOrbitalMomentumBySettingOrShell)
+{
+    const double e[4] = {-0.8, 3.0, 8.0, 20.0};
+    options->ProtonDecayCode = 0;
+    // Setting 3: l = 2, the same width as the Coulomb-function code gives
+    // for l = 2 directly (daughter 108Te, r0 = 1.17 fm).
+    options->L_1p = 3;
+    const double byL2 = ProtonHalfLifeFromEnergies(53, 109, e);
+    ASSERT_EQ(CoulombBarrierPenetration(108, 52, 1, 1, 2, 1.17, 0.8), 0);
+    EXPECT_NEAR(byL2 / (4.575e-22 / PartialWidthTable[2]), 1.0, 1e-12);
+    // Setting 0 for Z = 51: the shell of the 51st proton, 1g7/2 (l = 4) in
+    // the spherical filling order, so the same as setting 5.
+    OrbitalTable orbitals;
+    const ShellSubLevel *level = orbitals.LevelOfNucleon(51);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->orbital->l, 4);
+    options->L_1p = 0;
+    const double byShell = ProtonHalfLifeFromEnergies(51, 105, e);
+    options->L_1p = 5;
+    EXPECT_EQ(byShell, ProtonHalfLifeFromEnergies(51, 105, e));
+    EXPECT_NE(byShell, byL2);
+}
+
+TEST_F(HalfLifeModelsTest, ThuliumProtonEmitterWithinADecade)
+{
+    // 147Tm: 580 ms with p = 15 % (NUBASE2016), its proton from h11/2: l = 5,
+    // setting 6, Coulomb-function code; S(p) from AME2016.
+    options->ProtonDecayCode = 0;
+    options->L_1p = 6;
+    const double T = Celement(69, 78).ProtonHalfLife();
+    ASSERT_GT(T, 0);
+    EXPECT_NEAR(std::log10(T), std::log10(0.580 / 0.15), 1.0);
+}
+
+TEST_F(HalfLifeModelsTest, ProtonTextAndSharedEnergies)
+{
+    char text[DecayModeTextSize] = {};
+    Celement(69, 78).ProtonHalfLife(text);
+    EXPECT_STRNE(text, "");
+    EXPECT_LT(SharedQValues[0], 0); // S(p) of 147Tm
+}
+
+TEST(HalfLifeCodes, TheCodeSettingChoosesThePenetrationCode)
+{
+    OptionsRecordType options;
+    OptionsRecordType *saved = OptionsRecord;
+    OptionsRecord = &options;
+    options.ProtonDecayCode = 0;
+    EXPECT_EQ(ProtonEmissionWidths(108, 52, 1, 1, 4, 1.17, 0.8), 0); // Coulomb functions: 0 on success
+    const double exact = PartialWidthTable[4];
+    options.ProtonDecayCode = 1;
+    EXPECT_EQ(ProtonEmissionWidths(108, 52, 1, 1, 4, 1.17, 0.8), 1); // the approximation: 1
+    EXPECT_NEAR(std::log10(PartialWidthTable[4]), std::log10(exact), 0.5);
+    options.ClusterEmissionCode = 0;
+    EXPECT_EQ(ClusterEmissionWidths(208, 82, 14, 6, 2, 1.02, 30), 0);
+    options.ClusterEmissionCode = 3;
+    EXPECT_EQ(ClusterEmissionWidths(208, 82, 14, 6, 2, 1.02, 30), 1);
+    OptionsRecord = saved;
+}
+
+// ---- Mass source line ----
+
+TEST(MassSource, LineOfEachMassMethod)
+{
+    MassTableSet set(0, 0, 1);
+    EXPECT_EQ(MassSourceText(&set), " AME2016 (database) + LDM1");
+    set.baseTable = 1;
+    set.userMassFilePath = "/home/u/wavocfg/my_masses.me";
+    EXPECT_EQ(MassSourceText(&set), " User's ME file [my_masses] + LDM1");
+    set.formulaFlag = 1;
+    set.variant = 2;
+    EXPECT_EQ(MassSourceText(&set), "LDM 2 - Myers-Swiatecki formula with shell corrections");
 }

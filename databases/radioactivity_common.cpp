@@ -1,0 +1,28 @@
+#include "databases/radioactivity_common.h"
+
+#include "core/nuclei/element.h"
+#include "core/state/globals.h"
+
+#include <QLabel>
+#include <QString>
+
+const char *const HalfLifeHelpPage = "8_3/Halflives_v8_3_140.pdf";
+
+Celement *RadioactivityStartNucleus()
+{
+    static Celement fallback(26, 30);
+    return CurrentFragment ? static_cast<Celement *>(CurrentFragment) : &fallback;
+}
+
+int *RadioactivityModeCell(int mode)
+{
+    static int cell;
+    cell = mode;
+    return &cell;
+}
+
+void SetResultLabel(QLabel *label, const QString &text, const char *styleSheet)
+{
+    label->setText(text);
+    label->setStyleSheet(QString::fromLatin1(styleSheet));
+}

@@ -1,0 +1,18 @@
+// What the radioactivity calculators share: the nucleus they open on and the
+// cell through which their nucleus base takes its mode, the style of their
+// result labels and the page of their Help button.
+#pragma once
+
+class Celement;
+class QLabel;
+class QString;
+
+// The current fragment (a plain nucleus when the program has none yet).
+Celement *RadioactivityStartNucleus();
+// A cell holding the mode, for the nucleus base to read while it is built
+// (the dialog then points the base at its own result field).
+int *RadioactivityModeCell(int mode);
+// The Help page of the half-life calculators.
+extern const char *const HalfLifeHelpPage;
+// Text and style sheet of a result label.
+void SetResultLabel(QLabel *label, const QString &text, const char *styleSheet);

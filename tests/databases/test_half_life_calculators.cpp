@@ -1,0 +1,379 @@
+// The alpha-decay and spontaneous-fission calculators: their forms, the
+// values they show for 212Po, 56Fe and 252Cf against hand calculations from
+// AME2016 (data/sources/mass16.txt) and NUBASE2016, and how a choice of model
+// reaches the program's settings, stays, or is put back.
+#include "support/form_entries.h"
+#include "support/installed_data_fixture.h"
+#include "support/nucleus_cells.h"
+#include "support/url_recorder.h"
+
+#include "core/distributions/text_tokens.h"
+#include "core/nucleardata/nuclide_database.h"
+#include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "databases/talpha_decay_dlg.h"
+#include "databases/tspontaneous_dlg.h"
+
+#include "databases/ui_talpha_decay_dlg.h"
+#include "databases/ui_tspontaneous_dlg.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// AME2016 mass excesses, keV.
+constexpr double MePo212 = -10369.487, MePb208 = -21748.598, MeHe4 = 2424.91561;
+constexpr double MeCf252 = 76034.617, MeIn126 = -77772.908;
+
+// The installed nuclear data with the nuclide data base open, options of the
+// test's own, the ini file in a folder of its own, and the current fragment.
+class HalfLifeCalculators : public InstalledDataTest
+{
+protected:
+    void SetUp() override
+    {
+        InstalledDataTest::SetUp();
+        ASSERT_EQ(OpenNuclideDataBase(QString(WAVO_CFG_DIR) + "/wavo2016.dbf"), 0);
+        savedOptions = OptionsRecord;
+        OptionsRecord = &options;
+        savedIni = IniFilePath;
+        IniFilePath = dir.path() + "/wavopp.ini";
+        savedRootWritable = RootIniWritable;
+        RootIniWritable = false;
+        savedFragment = CurrentFragment;
+        CurrentFragment = &fragment;
+    }
+    void TearDown() override
+    {
+        CurrentFragment = savedFragment;
+        RootIniWritable = savedRootWritable;
+        IniFilePath = savedIni;
+        OptionsRecord = savedOptions;
+        if (NuclideDataBase) CloseNuclearDataBases();
+        InstalledDataTest::TearDown();
+    }
+    QString Text(QWidget *w, const char *name) { return w->findChild<QLabel *>(name)->text(); }
+    QRadioButton *Radio(QWidget *w, int i) { return w->findChild<QRadioButton *>(QString("rB_Alpha_%1").arg(i)); }
+
+    QTemporaryDir dir;
+    OptionsRecordType options;
+    OptionsRecordType *savedOptions = nullptr;
+    QString savedIni;
+    bool savedRootWritable = false;
+    Creglage fragment{84, 128};
+    Creglage *savedFragment = nullptr;
+};
+
+// The widgets that take focus by Tab follow one another in this order.
+void ExpectTabOrder(QWidget &d, const char *const *order, int n)
+{
+    QWidget *w = d.findChild<QWidget *>(order[0]);
+    for (int i = 1; i < n; ++i) {
+        w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus)) w = w->nextInFocusChain();
+        EXPECT_EQ(w->objectName(), order[i]) << "after " << order[i - 1];
+    }
+}
+
+template <class D> std::unique_ptr<D> Open(int mode = 10)
+{
+    // Mode above 9: as the decay analysis runs it (not freed on close).
+    return std::make_unique<D>(nullptr, mode);
+}
+
+} // namespace
+
+// ---- forms ----
+
+TEST(HalfLifeCalculatorForms, AlphaFormHasItsObjectsAndPlaceholders)
+{
+    QDialog d;
+    Ui::TAlphaDecayDlg form;
+    form.setupUi(&d);
+    EXPECT_EQ(d.objectName(), "TAlphaDecayDlg");
+    EXPECT_EQ(d.size(), QSize(618, 480));
+    EXPECT_EQ(d.windowTitle(), "Alpha decay");
+    const FormEntry entries[] = {
+        {"widget_cn", "QWidget", nullptr},
+        {"gB_Prop", "QGroupBox", "Properties from Database / Mass formula"},
+        {"label_CN_ISO_Result_Database", "QLabel", "stable"},
+        {"label_43", "QLabel", "Masses from:"},
+        {"label_SCN_ISO_Mass_Formula", "QLabel", "database"},
+        {"groupBox1", "QGroupBox", "Separation energies"},
+        {"label_37", "QLabel", "Value\n[MeV]"},
+        {"label_1p", "QLabel", "Q_alpha"},
+        {"label_PRA_QA", "QLabel", "0.0"},
+        {"label_2p", "QLabel", "Q_alpha - CB"},
+        {"label_PRA_QACB", "QLabel", "0.0"},
+        {"gB_result", "QGroupBox", "Result being used in the code"},
+        {"label", "QLabel", "Final result in the code<BR>for alpha decay (T<sub>1/2</sub>, sec)"},
+        {"label_PRA_Final_Result", "QLabel", "0.0"},
+        {"label_38", "QLabel", "Model ="},
+        {"label_PRA_Model", "QLabel", "0"},
+        {"gB_PRA", "QGroupBox", "Alpha decay half-life, sec"},
+        {"rB_Alpha_0", "QRadioButton", nullptr},
+        {"label_PRA_T10", "QLabel", "0.0"},
+        {"groupBox_values", "QGroupBox", "Equations:  selected mass model will be used  for Qa"},
+        {"rB_Alpha_1", "QRadioButton", nullptr},
+        {"rB_Alpha_2", "QRadioButton", nullptr},
+        {"rB_Alpha_3", "QRadioButton", nullptr},
+        {"label_PRA_T11", "QLabel", "0.0"},
+        {"label_PRA_T12", "QLabel", "0.0"},
+        {"label_PRA_T13", "QLabel", "0.0"},
+        {"label_31", "QLabel", "Experimental half-life value, sec        "},
+        {"label_PRA_T14", "QLabel", "0.0"},
+        {"pbHelp", "QPushButton", "  Help"},
+        {"pB_PRA_Plot", "QPushButton", "  Plot"},
+        {"cbDefault", "QCheckBox", "Make default"},
+        {"pbCancel", "QPushButton", "  Cancel"},
+        {"pbOk", "QPushButton", "  OK"},
+    };
+    CheckFormEntries(d, entries);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(d.findChild<QRadioButton *>(QString("rB_Alpha_%1").arg(i))->text().startsWith(QString("%1 - ").arg(i)));
+    // Tab order.
+    const char *order[] = {"rB_Alpha_0", "rB_Alpha_1", "rB_Alpha_2", "rB_Alpha_3", "cbDefault",
+                           "pbOk",       "pbCancel",   "pbHelp",     "pB_PRA_Plot"};
+    ExpectTabOrder(d, order, int(std::size(order)));
+    // retranslateUi puts the placeholders back.
+    form.label_PRA_QA->setText("x");
+    form.gB_PRA->setTitle("x");
+    d.setWindowTitle("x");
+    form.retranslateUi(&d);
+    EXPECT_EQ(form.label_PRA_QA->text(), "0.0");
+    EXPECT_EQ(form.gB_PRA->title(), "Alpha decay half-life, sec");
+    EXPECT_EQ(d.windowTitle(), "Alpha decay");
+}
+
+TEST(HalfLifeCalculatorForms, FissionFormHasItsObjectsAndPlaceholders)
+{
+    QDialog d;
+    Ui::TSpontaneousDlg form;
+    form.setupUi(&d);
+    EXPECT_EQ(d.objectName(), "TSpontaneousDlg");
+    EXPECT_EQ(d.size(), QSize(633, 513));
+    EXPECT_EQ(d.windowTitle(), "Spontaneous fission");
+    const FormEntry entries[] = {
+        {"widget_cn", "QWidget", nullptr},
+        {"gB_Prop", "QGroupBox", "Properties from Database / Mass formula"},
+        {"label_CN_ISO_Result_Database", "QLabel", "stable"},
+        {"label_43", "QLabel", "Masses from:"},
+        {"label_SCN_ISO_Mass_Formula", "QLabel", "database"},
+        {"groupBox1", "QGroupBox", "Separation energies"},
+        {"label", "QLabel", "Z<sup>2</sup>/A="},
+        {"label_SPONTANEOUS_Z2A", "QLabel", "Text26"},
+        {"label_37", "QLabel", "Value, [MeV]"},
+        {"label_1p", "QLabel", "Q_symmetr ="},
+        {"label_PRA_S0", "QLabel", "0.0"},
+        {"label_2p", "QLabel", "Fission barrier ="},
+        {"label_PRA_S1", "QLabel", "0.0"},
+        {"gB_result_2", "QGroupBox", "Result being used in the code"},
+        {"label_38", "QLabel", "Model ="},
+        {"label_PRA_Model", "QLabel", "0"},
+        {"label_2", "QLabel",
+         "<html><head/><body><p>Final result in the code<br/>for Spontaneous fission</p></body></html>"},
+        {"label_3", "QLabel", " T<sub>1/2</sub>, sec"},
+        {"label_PRA_Final_Result", "QLabel", "0.0"},
+        {"label_4", "QLabel", "lg(T<sub>1/2</sub>/yr)"},
+        {"label_PRA_Final_Result_LG", "QLabel", "0.0"},
+        {"gB_PRA", "QGroupBox", "Spontaneous Fission half-life, sec : Calculation"},
+        {"groupBox_values", "QGroupBox", nullptr},
+        {"rB_Alpha_0", "QRadioButton", "Formula 1                       (equation 3 in  **  [NPA759])"},
+        {"rB_Alpha_1", "QRadioButton", "Formula 2                       (equation 4 in  **  [NPA759])"},
+        {"rB_Alpha_2", "QRadioButton", "Formula 3-1                    (equation 5 in  **  [NPA759])"},
+        {"rB_Alpha_3", "QRadioButton", "Formula 3-2                    (equation 6 in  **  [NPA759])"},
+        {"rB_Alpha_4", "QRadioButton", "Maximum value of all above formulas (recommended)"},
+        {"rB_Alpha_5", "QRadioButton", nullptr},
+        {"label_PRA_T10", "QLabel", "0.0"},
+        {"label_PRA_T15", "QLabel", "0.0"},
+        {"groupBox", "QGroupBox", "Isotope experiment half-life value"},
+        {"label_PRA_T35", "QLabel", "0.0"},
+        {"label_PRA_T36", "QLabel", "0.0"},
+        {"pbHelp", "QPushButton", "  Help"},
+        {"pB_PRA_Plot", "QPushButton", "  Plot"},
+        {"cbDefault", "QCheckBox", "Make default"},
+        {"pbOk", "QPushButton", "  OK"},
+        {"pbCancel", "QPushButton", "  Cancel"},
+    };
+    CheckFormEntries(d, entries);
+    EXPECT_TRUE(form.groupBox_values->title().startsWith("**  "));
+    EXPECT_TRUE(form.rB_Alpha_5->text().contains("\n/ uses Fission Barrier; pay attention for its model /"));
+    const char *order[] = {"rB_Alpha_0", "rB_Alpha_1", "rB_Alpha_2", "rB_Alpha_3", "rB_Alpha_4", "rB_Alpha_5",
+                           "pB_PRA_Plot", "cbDefault", "pbHelp", "pbOk", "pbCancel"};
+    ExpectTabOrder(d, order, int(std::size(order)));
+    form.label_SPONTANEOUS_Z2A->setText("x");
+    form.retranslateUi(&d);
+    EXPECT_EQ(form.label_SPONTANEOUS_Z2A->text(), "Text26");
+}
+
+// ---- alpha decay ----
+
+TEST_F(HalfLifeCalculators, AlphaShowsPolonium212)
+{
+    auto d = Open<TAlphaDecayDlg>();
+    EXPECT_EQ(d->windowTitle(), "Alpha decay");
+    EXPECT_EQ(d->WorkingNucleus().Z, 84);
+    EXPECT_EQ(d->WorkingNucleus().A, 212);
+    // Q(alpha) by hand from AME2016; the barrier 1.438 Z1 Z2 / (1.36 (A1^1/3 +
+    // A2^1/3) + 0.5) MeV of an alpha on 208Pb.
+    const double Q = (MePo212 - MePb208 - MeHe4) / 1000;
+    const double B = 1.438 * 2 * 82 / (1.36 * (std::cbrt(4.0) + std::cbrt(208.0)) + 0.5);
+    EXPECT_EQ(Text(d.get(), "label_PRA_QA"), "8.954");
+    EXPECT_EQ(Text(d.get(), "label_PRA_QA"), numberZero(Q, 'f', 3));
+    EXPECT_EQ(Text(d.get(), "label_PRA_QACB"), numberZero(Q - B, 'f', 3));
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(d->findChild<QLabel *>(QString("label_PRA_T1%1").arg(k))->isHidden()) << k;
+    EXPECT_TRUE(d->BoundLabel()->isHidden());
+    EXPECT_TRUE(d->UnboundLabel()->isHidden());
+    for (int k = 1; k < 4; ++k)
+        EXPECT_EQ(Text(d.get(), QString("label_PRA_T1%1").arg(k).toLatin1()),
+                  numberZero(Celement(84, 128).AlphaHalfLife(k), 'e', 1));
+    // NUBASE2016: 294.7 ns.
+    EXPECT_EQ(Text(d.get(), "label_PRA_T14"), "2.9e-07");
+    EXPECT_FALSE(Text(d.get(), "label_SCN_ISO_Mass_Formula").isEmpty());
+}
+
+TEST_F(HalfLifeCalculators, AlphaModelChoiceIsLiveAndCancelPutsItBack)
+{
+    options.AlphaDecayModel = 1;
+    for (const char *how : {"Cancel", "Esc", "close"}) {
+        auto d = Open<TAlphaDecayDlg>();
+        EXPECT_TRUE(Radio(d.get(), 1)->isChecked());
+        Radio(d.get(), 2)->click();
+        EXPECT_EQ(options.AlphaDecayModel, 2) << how;
+        EXPECT_EQ(Text(d.get(), "label_PRA_Model"), "2");
+        EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), Text(d.get(), "label_PRA_T12"));
+        if (QString(how) == "Cancel")
+            d->Form()->pbCancel->click();
+        else if (QString(how) == "Esc")
+            QTest::keyClick(d.get(), Qt::Key_Escape);
+        else {
+            QCloseEvent event;
+            QCoreApplication::sendEvent(d.get(), &event);
+        }
+        EXPECT_EQ(options.AlphaDecayModel, 1) << how;
+        EXPECT_EQ(d->QDialog::result(), QDialog::Rejected) << how;
+    }
+}
+
+TEST_F(HalfLifeCalculators, AlphaOkWritesTheIniFileOnlyWhenMadeDefault)
+{
+    {
+        auto d = Open<TAlphaDecayDlg>();
+        Radio(d.get(), 3)->click();
+        d->Form()->pbOk->click();
+        EXPECT_EQ(d->QDialog::result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(options.AlphaDecayModel, 3);
+    EXPECT_FALSE(QFile::exists(IniFilePath));
+    auto d = Open<TAlphaDecayDlg>();
+    Radio(d.get(), 2)->click();
+    d->Form()->cbDefault->setChecked(true);
+    d->Form()->pbOk->click();
+    EXPECT_EQ(QSettings(IniFilePath, QSettings::IniFormat).value("AlphaDecay/Model").toInt(), 2);
+}
+
+TEST_F(HalfLifeCalculators, AlphaModelFourAndBoundNucleus)
+{
+    options.AlphaDecayModel = 4;
+    auto d = Open<TAlphaDecayDlg>();
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Radio(d.get(), i)->isChecked()) << i;
+    EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), Text(d.get(), "label_PRA_T14"));
+    // 56Fe: Q(alpha) < 0.
+    nucleus_cells::Type(d.get(), 26, 56);
+    EXPECT_EQ(d->WorkingNucleus().A, 56);
+    EXPECT_FALSE(d->BoundLabel()->isHidden());
+    EXPECT_TRUE(d->UnboundLabel()->isHidden());
+    EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), "stable");
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(d->findChild<QLabel *>(QString("label_PRA_T1%1").arg(k))->isHidden());
+}
+
+TEST_F(HalfLifeCalculators, AlphaHelpOpensTheHalfLifeDocument)
+{
+    UrlRecorder urls;
+    auto d = Open<TAlphaDecayDlg>();
+    d->Form()->pbHelp->click();
+    ASSERT_EQ(urls.opened.size(), 1);
+    EXPECT_TRUE(urls.opened[0].endsWith("8_3/Halflives_v8_3_140.pdf"));
+}
+
+TEST_F(HalfLifeCalculators, MenuWindowIsTopLevelAndFreedWhenClosed)
+{
+    QPointer<TAlphaDecayDlg> alpha = new TAlphaDecayDlg(nullptr);
+    QPointer<TSpontaneousDlg> fission = new TSpontaneousDlg(nullptr);
+    EXPECT_TRUE(alpha->isWindow());
+    EXPECT_TRUE(fission->isWindow());
+    alpha->show();
+    fission->show();
+    alpha->close();
+    fission->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alpha.isNull());
+    EXPECT_TRUE(fission.isNull());
+}
+
+// ---- spontaneous fission ----
+
+TEST_F(HalfLifeCalculators, FissionShowsCalifornium252)
+{
+    fragment.Set(98, 154, 98);
+    auto d = Open<TSpontaneousDlg>();
+    EXPECT_EQ(d->windowTitle(), "Spontaneous fission");
+    EXPECT_EQ(Text(d.get(), "label_SPONTANEOUS_Z2A"), "38.1"); // 98^2 / 252 = 38.11
+    EXPECT_EQ(Text(d.get(), "label_PRA_S0"), numberZero((MeCf252 - 2 * MeIn126) / 1000, 'f', 2)); // 231.58
+    const Celement cf(98, 154);
+    double largest = -777;
+    for (int f = 0; f <= 3; ++f) largest = std::max(largest, cf.SpontaneousFissionHalfLife(f));
+    EXPECT_EQ(Text(d.get(), "label_PRA_T14"), numberZero(largest, 'e', 1));
+    // NUBASE2016: 2.645 y; lg(2.645) = 0.42.
+    EXPECT_EQ(Text(d.get(), "label_PRA_T35"), numberZero(2.645 * 31556926, 'e', 1));
+    EXPECT_EQ(Text(d.get(), "label_PRA_T36"), "0.42");
+    EXPECT_EQ(Text(d.get(), "label_PRA_Model"), "Max");
+    EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), Text(d.get(), "label_PRA_T14"));
+}
+
+TEST_F(HalfLifeCalculators, FissionFormulaChoiceFollowsTheBarrierAndCancelRestores)
+{
+    fragment.Set(98, 154, 98);
+    options.AlphaDecayModel = 2;
+    auto d = Open<TSpontaneousDlg>();
+    Radio(d.get(), 5)->click();
+    EXPECT_EQ(options.SpontaneousFissionModel, 5);
+    EXPECT_EQ(Text(d.get(), "label_PRA_Model"), "IJMPE");
+    const QString before = Text(d.get(), "label_PRA_T15");
+    options.FissionBarrierMode = options.FissionBarrierMode == 0 ? 2 : 0;
+    d->NucleusChanged();
+    EXPECT_NE(Text(d.get(), "label_PRA_T15"), before);
+    d->Form()->pbCancel->click();
+    EXPECT_EQ(options.SpontaneousFissionModel, 4);
+    EXPECT_EQ(options.AlphaDecayModel, 2);
+}
+
+TEST_F(HalfLifeCalculators, FissionLightNucleusIsBoundEverywhere)
+{
+    fragment.Set(2, 2, 2);
+    auto d = Open<TSpontaneousDlg>();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Text(d.get(), QString("label_PRA_T1%1").arg(i).toLatin1()), "bound");
+    EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), "bound");
+    EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result_LG"), "bound");
+    // 208Pb: every formula beyond 1e20 s.
+    nucleus_cells::Type(d.get(), 82, 208);
+    EXPECT_EQ(Text(d.get(), "label_PRA_T12"), "bound");
+    EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), "bound");
+}
