@@ -102,6 +102,18 @@ template <class D> std::unique_ptr<D> Open(int mode = 10)
 
 // ---- forms ----
 
+namespace {
+// The nucleus placeholder and the properties group both forms hold.
+const FormEntry SharedEntries[] = {
+        {"widget_cn", "QWidget", nullptr},
+        {"gB_Prop", "QGroupBox", "Properties from Database / Mass formula"},
+        {"label_CN_ISO_Result_Database", "QLabel", "stable"},
+        {"label_43", "QLabel", "Masses from:"},
+        {"label_SCN_ISO_Mass_Formula", "QLabel", "database"},
+        {"groupBox1", "QGroupBox", "Separation energies"},
+};
+} // namespace
+
 TEST(HalfLifeCalculatorForms, AlphaFormHasItsObjectsAndPlaceholders)
 {
     QDialog d;
@@ -110,13 +122,8 @@ TEST(HalfLifeCalculatorForms, AlphaFormHasItsObjectsAndPlaceholders)
     EXPECT_EQ(d.objectName(), "TAlphaDecayDlg");
     EXPECT_EQ(d.size(), QSize(618, 480));
     EXPECT_EQ(d.windowTitle(), "Alpha decay");
+    CheckFormEntries(d, SharedEntries);
     const FormEntry entries[] = {
-        {"widget_cn", "QWidget", nullptr},
-        {"gB_Prop", "QGroupBox", "Properties from Database / Mass formula"},
-        {"label_CN_ISO_Result_Database", "QLabel", "stable"},
-        {"label_43", "QLabel", "Masses from:"},
-        {"label_SCN_ISO_Mass_Formula", "QLabel", "database"},
-        {"groupBox1", "QGroupBox", "Separation energies"},
         {"label_37", "QLabel", "Value\n[MeV]"},
         {"label_1p", "QLabel", "Q_alpha"},
         {"label_PRA_QA", "QLabel", "0.0"},
@@ -170,13 +177,8 @@ TEST(HalfLifeCalculatorForms, FissionFormHasItsObjectsAndPlaceholders)
     EXPECT_EQ(d.objectName(), "TSpontaneousDlg");
     EXPECT_EQ(d.size(), QSize(633, 513));
     EXPECT_EQ(d.windowTitle(), "Spontaneous fission");
+    CheckFormEntries(d, SharedEntries);
     const FormEntry entries[] = {
-        {"widget_cn", "QWidget", nullptr},
-        {"gB_Prop", "QGroupBox", "Properties from Database / Mass formula"},
-        {"label_CN_ISO_Result_Database", "QLabel", "stable"},
-        {"label_43", "QLabel", "Masses from:"},
-        {"label_SCN_ISO_Mass_Formula", "QLabel", "database"},
-        {"groupBox1", "QGroupBox", "Separation energies"},
         {"label", "QLabel", "Z<sup>2</sup>/A="},
         {"label_SPONTANEOUS_Z2A", "QLabel", "Text26"},
         {"label_37", "QLabel", "Value, [MeV]"},
