@@ -260,7 +260,8 @@ void TCN_MC_Dlg::WidenByOnePixel()
 
 void TCN_MC_Dlg::CmHelp()
 {
-    OpenWebSitePage("monte_carlo_dialog.html");
+    // The manual has no page of its own on this dialog yet.
+    OpenWebSitePage("doc/manual.pdf");
 }
 
 void TCN_MC_Dlg::CmMC()
