@@ -6,6 +6,8 @@
 // the prefragment map and the run to a ray file.
 #include "montecarlo/tcn_mc_dlg.h"
 
+#include "core/crosssections/differential_cs.h"
+#include "core/crosssections/user_cross_sections.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
@@ -32,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -608,6 +612,36 @@ TEST_F(McDialogMassTest, FusionFissionSystemMovesWithTheCompoundVelocity)
     EXPECT_EQ(OptionsRecord->Reaction, 0); // restored
     delete FusionCompound;
     FusionCompound = nullptr;
+}
+
+TEST_F(McDialogTest, UserDifferentialCrossSectionOfTheNucleusAndMechanismIsUsed)
+{
+    // A two-body break-up of 48Ca on the target into 28Si and its partner;
+    // the user's dsigma/dOmega carries the fragments' excitations, which the
+    // map then takes instead of its own.
+    Projectile = new Cproj(20, 28, 20, 50, 1, 1);
+    CrossSectionList *saved = UserCrossSections;
+    UserCrossSections = new CrossSectionList();
+    QTemporaryDir folder;
+    const QString path = folder.filePath("si28.dcs");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    file.write("0 1\n90 1\n180 1\n");
+    file.close();
+    DiffCS differential;
+    ASSERT_GT(differential.Load(path.toLocal8Bit().constData()), 0);
+    const Celement si28(14, 14);
+    const int at = UserCrossSections->AttachDiffCS(si28, 7, &differential);
+    ASSERT_GE(at, 0);
+    UserCrossSections->DiffCSAt(UserCrossSections->Find(si28, 7))->extra[0] = 12.5;
+    Open();
+    dialog->BuildPrefragmentMap(si28, 7);
+    EXPECT_EQ(dialog->prefragmentMap->fragmentExcitation, 12.5);
+    // Another mechanism's entry is not this one's.
+    dialog->BuildPrefragmentMap(si28, 3);
+    EXPECT_EQ(dialog->prefragmentMap->fragmentExcitation, 0);
+    delete UserCrossSections;
+    UserCrossSections = saved;
 }
 
 // ---------------------------------------------------------------------------
