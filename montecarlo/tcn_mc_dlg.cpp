@@ -113,8 +113,8 @@ QString McGatePlaceText(const MCgate &gate)
     const char *title = code >= 0 && code < McQuantityCount ? McQuantityTitles[code] : "";
     auto name = [](const BLOCK *b) { return QString::fromLatin1(b && b->name ? b->name : ""); };
     const char *how = McQuantityInto(code) ? "into" : McQuantityBetween(code) ? "between" : "after";
-    const QString place = McQuantityBetween(code) ? QString("%1 and %2").arg(name(at.TOFstart), name(at.TOFstop))
-                                                  : name(at.BP);
+    const QString place =
+        McQuantityBetween(code) ? QString("%1 and %2").arg(name(at.TOFstart), name(at.TOFstop)) : name(at.BP);
     return QString("< %1 >  %2  ").arg(QString::fromLatin1(title), QString::fromLatin1(how)) + place;
 }
 
@@ -123,7 +123,8 @@ QString McGatePlaceText(const MCgate &gate)
 // ---------------------------------------------------------------------------
 
 TCN_MC_Dlg::TCN_MC_Dlg(QWidget *parent, Creglage *fragment, int *result, int blockPosition)
-    : d_CN2_baseT_Dlg(parent, fragment, result, nullptr), form(new Ui::TCN_MC_Dlg), blockPosition(blockPosition)
+    : d_CN2_baseT_Dlg(parent, fragment, result, nullptr), form(new Ui::TCN_MC_Dlg),
+      blockPosition(blockPosition)
 {
     ready = false;
     validationOn = false;
@@ -153,7 +154,8 @@ TCN_MC_Dlg::TCN_MC_Dlg(QWidget *parent, Creglage *fragment, int *result, int blo
     ShowListFileName();
     ShowRaysFileName();
     FillPanels();
-    if (OptionsRecord && OptionsRecord->HighOrder > MaxMatrixOrder()) OptionsRecord->HighOrder = MaxMatrixOrder();
+    if (OptionsRecord && OptionsRecord->HighOrder > MaxMatrixOrder())
+        OptionsRecord->HighOrder = MaxMatrixOrder();
 
     for (int n = 0; n < 4; ++n) sourceRadios[n]->setChecked(n == isoMode);
     if (isoMode == 1 && OptionsRecord) {
@@ -224,7 +226,8 @@ void TCN_MC_Dlg::FillMechanisms()
     const int secondaryTargets = std::min(3, ReactionMaterialIndex(nullptr) - 1);
     for (int m = 0; m < 8 + secondaryTargets + 1; ++m)
         if (m != 8) combo->addItem(ReactionCodeNames.Descriptive[m]);
-    if (MCDialogMechanism < 0 || MCDialogMechanism == 8 || ItemOfMechanism(MCDialogMechanism) >= combo->count())
+    if (MCDialogMechanism < 0 || MCDialogMechanism == 8 ||
+        ItemOfMechanism(MCDialogMechanism) >= combo->count())
         MCDialogMechanism = 0;
     combo->setCurrentIndex(ItemOfMechanism(MCDialogMechanism));
 }
@@ -509,9 +512,12 @@ double TCN_MC_Dlg::BuildPrefragmentMap(const Celement &nucleus, int mechanism)
     FragmentProductionCS(targetCS, stripperCS, &made);
 
     const FissionCS *model = nullptr;
-    if (mechanism == 2) model = FusionFissionTable;
-    else if (mechanism == 3) model = CoulombFissionTable;
-    else if (mechanism >= 4 && mechanism <= 6) model = AbrasionFissionTables[mechanism - 4];
+    if (mechanism == 2)
+        model = FusionFissionTable;
+    else if (mechanism == 3)
+        model = CoulombFissionTable;
+    else if (mechanism >= 4 && mechanism <= 6)
+        model = AbrasionFissionTables[mechanism - 4];
     if (!prefragmentMap) prefragmentMap = std::make_unique<ReactionProductMap>();
 
     double E = Projectile ? Projectile->energy : 0;

@@ -22,8 +22,9 @@
 
 namespace {
 
-constexpr const char *QuantitySuffixes[20] = {"X",  "T",  "Y",  "P",   "D",  "R",   "A", "E", "TKE", "M",
-                                              "BRHO", "ERHO", "EN", "L", "RA", "ED", "TOF", "LEN", "V", "Z"};
+constexpr const char *QuantitySuffixes[20] = {"X",  "T",   "Y",   "P",    "D",    "R",  "A",
+                                              "E",  "TKE", "M",   "BRHO", "ERHO", "EN", "L",
+                                              "RA", "ED",  "TOF", "LEN",  "V",    "Z"};
 
 BLOCK *At(const std::vector<BLOCK *> &list, int position)
 {
@@ -71,16 +72,22 @@ void TCN_MC_Dlg::FillPanels()
         side.rf = findChild<QCheckBox *>(QString("cB_CN_MC_RF%1").arg(s + 1));
         side.buttons = new QButtonGroup(this);
         for (int i = 0; i < 20; ++i) {
-            side.radios[i] = findChild<QRadioButton *>(QString("rB_CN_MC_%1%2").arg(QuantitySuffixes[i]).arg(s + 1));
+            side.radios[i] =
+                findChild<QRadioButton *>(QString("rB_CN_MC_%1%2").arg(QuantitySuffixes[i]).arg(s + 1));
             side.buttons->addButton(side.radios[i], 20 * s + i);
         }
         connect(side.buttons, &QButtonGroup::idClicked, this, &TCN_MC_Dlg::CmRB);
-        connect(side.block, qOverload<int>(&QComboBox::currentIndexChanged), this, &TCN_MC_Dlg::make_deposition);
+        connect(side.block, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                &TCN_MC_Dlg::make_deposition);
     }
-    connect(f.cmb_CN_MC_CB_VEL1, qOverload<int>(&QComboBox::currentIndexChanged), this, &TCN_MC_Dlg::make_VEL_combo1);
-    connect(f.cmb_CN_MC_CB_VEL2, qOverload<int>(&QComboBox::currentIndexChanged), this, &TCN_MC_Dlg::make_VEL_combo2);
-    connect(f.cmb_CN_MC_CB_ION1, qOverload<int>(&QComboBox::currentIndexChanged), this, &TCN_MC_Dlg::make_AZQ_combo1);
-    connect(f.cmb_CN_MC_CB_ION2, qOverload<int>(&QComboBox::currentIndexChanged), this, &TCN_MC_Dlg::make_AZQ_combo2);
+    connect(f.cmb_CN_MC_CB_VEL1, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &TCN_MC_Dlg::make_VEL_combo1);
+    connect(f.cmb_CN_MC_CB_VEL2, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &TCN_MC_Dlg::make_VEL_combo2);
+    connect(f.cmb_CN_MC_CB_ION1, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &TCN_MC_Dlg::make_AZQ_combo1);
+    connect(f.cmb_CN_MC_CB_ION2, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &TCN_MC_Dlg::make_AZQ_combo2);
     connect(f.cB_CN_MC_RF1, &QCheckBox::clicked, this, &TCN_MC_Dlg::CmCBRF1);
     connect(f.cB_CN_MC_RF2, &QCheckBox::clicked, this, &TCN_MC_Dlg::CmCBRF2);
     connect(f.pB_MC_AS_Y, &QPushButton::clicked, this, &TCN_MC_Dlg::CmMakeAsY);
@@ -294,9 +301,11 @@ int TCN_MC_Dlg::CheckLocations()
     for (const MClocation *l : locations)
         if (l->code >= 13 && l->code <= 15 &&
             !(l->BP && (l->BP->IsMatter() || l->BP->kind == BLOCK::GasFilledSeparator)))
-            refuse("Energy loss, Range,\nEnergy Deposition\noptions should apply\nonly for MATERIAL blocks!\n");
+            refuse(
+                "Energy loss, Range,\nEnergy Deposition\noptions should apply\nonly for MATERIAL blocks!\n");
     for (const MClocation *l : locations)
-        if (l->code == 14 && l->BP == StripperBlock) refuse("Sorry!\nNo range plot for \ntarget or stripper!");
+        if (l->code == 14 && l->BP == StripperBlock)
+            refuse("Sorry!\nNo range plot for \ntarget or stripper!");
     for (const MClocation *l : locations)
         if (l->code == 15 && l->BP == StripperBlock)
             refuse("Sorry!\nNo Energy deposition plot\nfor target or stripper!");

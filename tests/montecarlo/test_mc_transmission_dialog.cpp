@@ -28,24 +28,26 @@
 #include "widgets/get_main_window.h"
 
 #include "app/gui_test_support.h"
-#include "support/ame2016_mass_fixture.h"
 #include "montecarlo/mc_chain_fixture.h"
+#include "support/ame2016_mass_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -130,7 +132,10 @@ public:
         return found;
     }
     QComboBox *Combo(const char *name) { return Find<QComboBox>(name); }
-    QRadioButton *Radio(const char *suffix, int side) { return Find<QRadioButton>(QString("rB_CN_MC_%1%2").arg(suffix).arg(side)); }
+    QRadioButton *Radio(const char *suffix, int side)
+    {
+        return Find<QRadioButton>(QString("rB_CN_MC_%1%2").arg(suffix).arg(side));
+    }
     // A user's click on a quantity radio.
     void Choose(const char *suffix, int side) { Radio(suffix, side)->click(); }
     std::string ComboText(const char *name) { return Combo(name)->currentText().toStdString(); }
@@ -170,8 +175,12 @@ TEST_F(McDialogTest, StartBlockFromTheMenuPosition)
         int position;
         const char *start;
         const char *shown;
-    } cases[] = {{0, "Stripper", "Stripper"}, {1, "Stripper", "Stripper"}, {2, "D1", "D1"}, {4, "W1", "W1"},
-                 {6, "M2", "FC"},             {99, "M2", "FC"}};
+    } cases[] = {{0, "Stripper", "Stripper"},
+                 {1, "Stripper", "Stripper"},
+                 {2, "D1", "D1"},
+                 {4, "W1", "W1"},
+                 {6, "M2", "FC"},
+                 {99, "M2", "FC"}};
     for (const auto &c : cases) {
         ScriptedDialog &d = Open(c.position);
         EXPECT_STREQ(d.StartBlock()->name, c.start) << c.position;
@@ -202,7 +211,8 @@ TEST_F(McDialogTest, DebugLineAndMechanismFromTheOptions)
     QtMessageHandler previous = qInstallMessageHandler(KeepDebugLine);
     Open();
     qInstallMessageHandler(previous);
-    EXPECT_TRUE(DebugLines.contains("MC dialog starts Xsel, Ysel, Iso_mode_save 7 16 2")) << DebugLines.join("\n").toStdString();
+    EXPECT_TRUE(DebugLines.contains("MC dialog starts Xsel, Ysel, Iso_mode_save 7 16 2"))
+        << DebugLines.join("\n").toStdString();
     EXPECT_EQ(MCDialogMechanism, 3);
     EXPECT_EQ(ComboText("cmb_CN_REACTION_STRING"), "Coulomb fission");
     EXPECT_EQ(dialog->locationX.code, 7);
@@ -311,6 +321,31 @@ TEST_F(McDialogTest, QuitThenOpenAgainShowsTheSameChoices)
     EXPECT_TRUE(dialog.isNull());
 }
 
+TEST_F(McDialogTest, KeypadEnterRunsTheCheckAndEscQuits)
+{
+    Open();
+    Choose("E", 1);
+    QComboBox *x = Combo("cmb_CN_MC_BLOCK1");
+    x->setCurrentIndex(x->findText("FC"));
+    std::string text;
+    {
+        Answer answer = WhenShown<QMessageBox>([&](QMessageBox *box) {
+            text = (box->windowTitle() + "|" + box->text()).toStdString();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::keyClick(dialog.data(), Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    EXPECT_EQ(text, "Check settings!|It is impossible to\nset this paramater after\nthe Faraday cup!");
+    EXPECT_TRUE(MonteCarloDialogOpen);
+    EXPECT_FALSE(dialog->isHidden());
+
+    QTest::keyClick(dialog.data(), Qt::Key_Escape);
+    EXPECT_FALSE(MonteCarloDialogOpen);
+    EXPECT_TRUE(dialog->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+}
+
 // ---------------------------------------------------------------------------
 // Quantity panels
 // ---------------------------------------------------------------------------
@@ -374,7 +409,8 @@ TEST_F(McDialogTest, TimeOfFlightWithAndWithoutRfThenLength)
     EXPECT_EQ(stop->currentIndex(), 0);
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_EQ(start->currentIndex(), 0);
-    EXPECT_EQ(Check(), std::make_pair(std::string("Check settings!|START and STOP\nare identical blocks!"), 0));
+    EXPECT_EQ(Check(),
+              std::make_pair(std::string("Check settings!|START and STOP\nare identical blocks!"), 0));
 
     Choose("LEN", 1);
     EXPECT_TRUE(rf->isHidden());
@@ -397,8 +433,8 @@ TEST_F(McDialogTest, VelocityAndIonItemsGiveEveryCode)
     EXPECT_EQ(dAZQ_Y, 6);
     EXPECT_EQ(dVEL_X, 5);
 
-    const char *plain[18] = {"X", "T", "Y", "P", "D", "R", "A", "E", "TKE", "M", "BRHO", "ERHO", "EN", "L", "RA", "ED",
-                             "TOF", "LEN"};
+    const char *plain[18] = {"X", "T",    "Y",    "P",  "D", "R",  "A",  "E",   "TKE",
+                             "M", "BRHO", "ERHO", "EN", "L", "RA", "ED", "TOF", "LEN"};
     std::set<int> codes;
     for (const char *s : plain) {
         Choose(s, 1);
@@ -433,7 +469,8 @@ TEST_F(McDialogTest, CheckLocationsRefusesWrongPlaces)
         {"E", "FC", "It is impossible to\nset this paramater after\nthe Faraday cup!"},
         {"L", "FC", ""},
         {"RA", "Stripper", "Sorry!\nNo range plot for \ntarget or stripper!"},
-        {"L", "D1", "Energy loss, Range,\nEnergy Deposition\noptions should apply\nonly for MATERIAL blocks!\n"},
+        {"L", "D1",
+         "Energy loss, Range,\nEnergy Deposition\noptions should apply\nonly for MATERIAL blocks!\n"},
         {"L", "G1", ""},
         {"ED", "Stripper", "Sorry!\nNo Energy deposition plot\nfor target or stripper!"},
         {"E", "M1", ""},
@@ -446,7 +483,8 @@ TEST_F(McDialogTest, CheckLocationsRefusesWrongPlaces)
         x->setCurrentIndex(x->findText(c.block));
         Combo("cmb_CN_MC_BLOCK2")->setCurrentIndex(1); // D1 for Y unless coupled
         const auto [text, result] = Check();
-        EXPECT_EQ(text, c.message[0] ? std::string("Check settings!|") + c.message : "") << c.quantity << " " << c.block;
+        EXPECT_EQ(text, c.message[0] ? std::string("Check settings!|") + c.message : "")
+            << c.quantity << " " << c.block;
         EXPECT_EQ(result, c.message[0] ? 0 : 1) << c.quantity << " " << c.block;
         EXPECT_STREQ(dialog->locationX.BP->name, c.block);
     }
@@ -474,7 +512,8 @@ TEST_F(McDialogTest, GateRowsDescribeTheirGates)
     EXPECT_EQ(Find<QLabel>("label_MCTRANS_GATE1_STATIC")->text(), "\"NOT\"      [-100, 100]");
     EXPECT_EQ(Find<QLabel>("label_MCTRANS_GATE1_STATIC2")->text(), "< X [mm] >  after  D1");
     EXPECT_EQ(Find<QLabel>("label_MCTRANS_GATE2_STATIC")->text(), "\"AND\"      [0.125, 2.5e-5]");
-    EXPECT_EQ(Find<QLabel>("label_MCTRANS_GATE2_STATIC2")->text(), "< Time of flight [ns] >  between  M1 and W1");
+    EXPECT_EQ(Find<QLabel>("label_MCTRANS_GATE2_STATIC2")->text(),
+              "< Time of flight [ns] >  between  M1 and W1");
     EXPECT_EQ(Find<QLabel>("label_MCTRANS_GATE3_STATIC")->text(), "no gate");
     EXPECT_EQ(MCgates[2].condition, 0);
     EXPECT_TRUE(Find<QLabel>("label_MCTRANS_GATE3_STATIC2")->isHidden());

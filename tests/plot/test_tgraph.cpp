@@ -184,6 +184,18 @@ TEST(TGraphLifecycle, CloseBeforeShowGraphIsIgnoredAfterItDestroys)
     EXPECT_EQ(dialog.plotWindow.data(), graph.data()); // not told: the window stays
     EXPECT_TRUE(replot->isChecked());
 
+    // Another plot window that closes tells the dialog too: it keeps its own.
+    QPointer<TGraph> other = new TGraph(nullptr, 1, 1);
+    other->show();
+    other->CreatePlots(2, false);
+    other->ShowGraph(0);
+    other->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(other.isNull());
+    EXPECT_EQ(dialog.plotWindow.data(), graph.data());
+    EXPECT_TRUE(replot->isChecked());
+    EXPECT_TRUE(replot->isEnabled());
+
     graph->ShowGraph(0);
     graph->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
