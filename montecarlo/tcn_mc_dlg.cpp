@@ -244,8 +244,10 @@ void TCN_MC_Dlg::CmCancel()
 
 void TCN_MC_Dlg::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
+    // The close button is Quit. The close is then taken, so that a closing
+    // main window, which closes its other windows first, is not held up.
     CmCancel();
+    event->accept();
 }
 
 void TCN_MC_Dlg::resizeEvent(QResizeEvent *event)
