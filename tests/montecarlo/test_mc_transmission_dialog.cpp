@@ -30,6 +30,7 @@
 #include "app/gui_test_support.h"
 #include "montecarlo/mc_chain_fixture.h"
 #include "support/ame2016_mass_fixture.h"
+#include "support/url_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,15 @@ TEST_F(McDialogTest, KeypadEnterRunsTheCheckAndEscQuits)
     EXPECT_TRUE(dialog->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(McDialogTest, HelpOpensTheManual)
+{
+    Open();
+    UrlRecorder urls;
+    Find<QPushButton>("pB_MC_HELP")->click();
+    ASSERT_EQ(urls.opened.size(), 1);
+    EXPECT_TRUE(urls.opened.front().endsWith("doc/manual.pdf")) << urls.opened.front().toStdString();
 }
 
 // ---------------------------------------------------------------------------
