@@ -218,10 +218,12 @@ void MainWindow::OpenMonteCarloDialog(int blockPosition)
         box.exec();
         return;
     }
-    auto *dialog = new TCN_MC_Dlg(nullptr, SettingFragment, 1, blockPosition);
-    // Closing frees it, and with it the open flag, so a later request opens
-    // a new one.
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The base keeps the address of its mode: one that outlives the dialog.
+    static int mode = 1;
+    mode = 1;
+    // Quit hides and frees it, and with it the open flag, so a later request
+    // opens a new one.
+    auto *dialog = new TCN_MC_Dlg(nullptr, SettingFragment, &mode, blockPosition);
     monteCarloDialog = dialog;
     dialog->show();
 }

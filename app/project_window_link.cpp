@@ -2,7 +2,6 @@
 
 #include "app/mainwindow.h"
 #include "files/project_file.h"
-#include "montecarlo/tcn_mc_dlg.h"
 #include "views/tscheme.h"
 #include "widgets/tmygauge.h"
 
@@ -17,7 +16,9 @@ public:
 
     void CloseMonteCarloDialog() override
     {
-        for (TCN_MC_Dlg *dialog : window.findChildren<TCN_MC_Dlg *>()) dialog->close();
+        // The dialog has no parent: the main window keeps it. It holds blocks
+        // of the chain that the project replaces.
+        if (QWidget *dialog = window.MonteCarloDialog()) dialog->close();
     }
     void ShowGauge(const QString &title, int maximum) override
     {

@@ -30,6 +30,7 @@
 #include "transmission/fragment_driver.h"
 #include "transmission/result_table.h"
 #include "views/tshowcalc.h"
+#include "widgets/get_main_window.h"
 #include "widgets/tmygauge.h"
 
 #include <QDateTime>
@@ -423,9 +424,14 @@ void MainWindow::CmTransAll()
 // The chart's requests
 // ---------------------------------------------------------------------------
 
+int TransmissionCallKind = 0;
+int TransmissionCallZ = 0;
+
 void MainWindow::tableCallTransmissionNoshow()
 {
     if (!CurrentFragment || cleanedUp) return;
+    TransmissionCallKind = 1;
+    TransmissionCallZ = CurrentFragment->Z;
     LastZAskMode = 1;
     LastZToCalculate = CurrentFragment->Z;
     CurrentFragment->SetChargesFromZminusQ();

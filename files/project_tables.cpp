@@ -8,6 +8,7 @@
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "files/ini_settings.h"
+#include "files/mc_selection_settings.h"
 #include "files/project_keys.h"
 #include "files/settings_keys.h"
 #include "optics/block_matter.h"
@@ -19,7 +20,9 @@
 #include "reactions/secondary_reaction_settings.h"
 
 double RfTofShift = 0;
-int32_t McSelectionSettings[7] = {0, 0, 0, 0, 0, 0, 0};
+int32_t McSelectionSettings[7] = {McSelectionDefaults[0], McSelectionDefaults[1], McSelectionDefaults[2],
+                                   McSelectionDefaults[3], McSelectionDefaults[4], McSelectionDefaults[5],
+                                   McSelectionDefaults[6]};
 
 namespace {
 using namespace KeyType;

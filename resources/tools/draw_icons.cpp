@@ -1138,6 +1138,66 @@ QImage CrossSectionZeroLabel()
     return WarningPlate(64, 24, {QString::fromUtf8("\u03c3 = 0")}, 12);
 }
 
+// The optics order of the Monte-Carlo tracing: a lens with the order.
+QImage OpticsOrder(int order)
+{
+    Canvas c;
+    QPainterPath lens;
+    lens.moveTo(7, 2);
+    lens.quadTo(13, 12, 7, 22);
+    lens.quadTo(1, 12, 7, 2);
+    c.p.setPen(QPen(QColor(30, 90, 160), 1));
+    c.p.setBrush(QColor(160, 210, 250));
+    c.p.drawPath(lens);
+    Text(c.p, QRectF(10, 2, 14, 20), QString::number(order), QColor(170, 20, 20), 16);
+    return c.Done();
+}
+
+// Beside the Monte-Carlo panels: the energy an ion leaves along its path in
+// a block, slice by slice (the Bragg curve over the block).
+QImage DepositionLabel()
+{
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    p.setBrush(QColor(200, 200, 215));
+    p.drawRect(QRectF(20, 8, 80, 44));
+    p.setPen(QPen(QColor(220, 30, 30), 1.5));
+    p.drawLine(QPointF(2, 30), QPointF(88, 30));
+    QPainterPath bragg;
+    bragg.moveTo(20, 44);
+    bragg.cubicTo(55, 42, 75, 36, 84, 14);
+    bragg.lineTo(90, 50);
+    p.setPen(QPen(QColor(30, 90, 160), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(bragg);
+    Text(p, QRectF(0, 0, 120, 10), "dE/dx in the block", QColor(30, 30, 60), 8);
+    return image;
+}
+
+// The beam envelope: the outer rays along the blocks.
+QImage EnvelopeLabel()
+{
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
+    p.drawLine(QPointF(4, 32), QPointF(116, 32));
+    QPainterPath upper, lower;
+    upper.moveTo(4, 30);
+    upper.cubicTo(40, 6, 80, 6, 116, 30);
+    lower.moveTo(4, 34);
+    lower.cubicTo(40, 58, 80, 58, 116, 34);
+    p.setPen(QPen(QColor(30, 90, 160), 1.5));
+    p.drawPath(upper);
+    p.drawPath(lower);
+    Text(p, QRectF(0, 0, 120, 10), "Envelope", QColor(30, 30, 60), 8);
+    return image;
+}
+
 } // namespace
 
 bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const QImage &programLogo)
@@ -1187,6 +1247,13 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"other/error.gif", ErrorSign()},
         {"labels/new_version.bmp", NewVersionLabel()},
         {"labels/cs_eq_0.bmp", CrossSectionZeroLabel()},
+        {"labels/deposition.bmp", DepositionLabel()},
+        {"labels/envelope.bmp", EnvelopeLabel()},
+        {"optics/optic1.gif", OpticsOrder(1)},
+        {"optics/optic2.gif", OpticsOrder(2)},
+        {"optics/optic3.gif", OpticsOrder(3)},
+        {"optics/optic4.gif", OpticsOrder(4)},
+        {"optics/optic5.gif", OpticsOrder(5)},
         {"Transpre.gif", PreviousArea()},
         {"clear.gif", ClearRates()},
         {"physcalc.gif", PhysicalCalculator()},

@@ -18,6 +18,7 @@
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/matter/matter_dialogs.h"
 #include "dialogs/mechanisms/tfusion_inf_dlg.h"
+#include "files/project_file.h"
 #include "montecarlo/tcn_mc_dlg.h"
 #include "optics/block.h"
 #include "optics/block_edit_flags.h"
@@ -423,6 +424,13 @@ TEST_F(BlockEditing, SecondMonteCarloRequestRaisesTheFirstWithASelfClosingMessag
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<TCN_MC_Dlg *>(w)) ++open;
     EXPECT_EQ(open, 1);
+
+    // Reading a project replaces the chain the dialog holds blocks of: the
+    // reader closes it.
+    ProjectWindow().CloseMonteCarloDialog();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(MonteCarloDialogOpen);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "core/state/options_record.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "files/option_file.h"
+#include "montecarlo/tcn_mc_dlg.h"
 #include "optics/block.h"
 #include "optics/block_factory.h"
 #include "optics/block_rotate_shift_fit.h"
@@ -30,6 +31,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
@@ -413,6 +415,21 @@ TEST_F(MainWindowTest, ClosingTheMainWindowClosesThePlotWindowsFirst)
     ASSERT_TRUE(plot);
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(plot.isNull());
+    EXPECT_EQ(OptionsRecord, nullptr);
+}
+
+// The open Monte-Carlo dialog quits as its own Quit does and lets the main
+// window close at the first request.
+TEST_F(MainWindowTest, ClosingTheMainWindowQuitsTheMonteCarloDialog)
+{
+    auto window = Start();
+    window->OpenMonteCarloDialog(1);
+    QPointer<QWidget> dialog = window->MonteCarloDialog();
+    ASSERT_FALSE(dialog.isNull());
+    ASSERT_TRUE(MonteCarloDialogOpen);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_FALSE(MonteCarloDialogOpen);
     EXPECT_EQ(OptionsRecord, nullptr);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/distributions/distribution2.h"
 #include "core/distributions/run_control.h"
+#include "core/nuclei/element.h"
 #include "core/nuclei/element_tables.h"
 #include "core/state/options_record.h"
 #include "montecarlo/tcn_mc_dlg.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
@@ -161,10 +163,17 @@ TEST(TGraphSize, ModeFourMaximises)
 
 TEST(TGraphLifecycle, CloseBeforeShowGraphIsIgnoredAfterItDestroys)
 {
-    TCN_MC_Dlg dialog;
+    Creglage fragment(16, 26, 16);
+    int mode = 1;
+    TCN_MC_Dlg dialog(nullptr, &fragment, &mode, 1);
     EXPECT_EQ(dialog.objectName(), "MCdialog");
     dialog.show();
     QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
+    dialog.plotWindow = graph.data();
+    auto *replot = dialog.findChild<QCheckBox *>("cB_MCTRANS_REPLOT");
+    ASSERT_NE(replot, nullptr);
+    replot->setEnabled(true);
+    replot->setChecked(true);
     graph->show();
     graph->CreatePlots(2, false);
     graph->close();
@@ -172,13 +181,28 @@ TEST(TGraphLifecycle, CloseBeforeShowGraphIsIgnoredAfterItDestroys)
     ASSERT_FALSE(graph.isNull());
     EXPECT_TRUE(graph->isVisible());
     EXPECT_FALSE(graph->closed);
-    EXPECT_EQ(dialog.closedPlotWindows, 0);
+    EXPECT_EQ(dialog.plotWindow.data(), graph.data()); // not told: the window stays
+    EXPECT_TRUE(replot->isChecked());
+
+    // Another plot window that closes tells the dialog too: it keeps its own.
+    QPointer<TGraph> other = new TGraph(nullptr, 1, 1);
+    other->show();
+    other->CreatePlots(2, false);
+    other->ShowGraph(0);
+    other->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(other.isNull());
+    EXPECT_EQ(dialog.plotWindow.data(), graph.data());
+    EXPECT_TRUE(replot->isChecked());
+    EXPECT_TRUE(replot->isEnabled());
 
     graph->ShowGraph(0);
     graph->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(graph.isNull());
-    EXPECT_EQ(dialog.closedPlotWindows, 1);
+    EXPECT_TRUE(dialog.plotWindow.isNull());
+    EXPECT_FALSE(replot->isChecked());
+    EXPECT_FALSE(replot->isEnabled());
 }
 
 TEST(TGraphLifecycle, EscapeRaisesTheStopRequest)

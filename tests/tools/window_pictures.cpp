@@ -172,6 +172,7 @@
 #include "dialogs/nucleus/tcs_dlg.h"
 #include "evaporation/csev_dialogs.h"
 #include "files/global_state.h"
+#include "files/mc_selection_settings.h"
 #include "matter/global/charge_exchange.h"
 #include "montecarlo/mc_input_dialogs.h"
 #include "montecarlo/tcn_mc_dlg.h"
@@ -236,6 +237,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -1712,6 +1714,25 @@ int main(int argc, char **argv)
                 picture(rays, "mc_rays_generator");
                 resolutionInfo note(&rays);
                 picture(note, "mc_resolution_info");
+            }
+            // The Monte-Carlo dialog with that gate: as it opens, with X the
+            // energy deposition, and with X the time of flight on the RF.
+            if (SettingFragment) {
+                int32_t selections[7];
+                std::copy(McSelectionSettings, McSelectionSettings + 7, selections);
+                int mode = 1;
+                TCN_MC_Dlg dialog(nullptr, SettingFragment, &mode, 1);
+                dialog.show();
+                QTest::qWait(150); // the nucleus panel is laid over its place
+                picture(dialog, "mc_transmission_dialog");
+                dialog.show();
+                dialog.findChild<QRadioButton *>("rB_CN_MC_ED1")->click();
+                picture(dialog, "mc_transmission_deposition");
+                dialog.show();
+                dialog.findChild<QRadioButton *>("rB_CN_MC_TOF1")->click();
+                dialog.findChild<QCheckBox *>("cB_CN_MC_RF1")->click();
+                picture(dialog, "mc_transmission_time_of_flight");
+                std::copy(selections, selections + 7, McSelectionSettings);
             }
             MCgates[0] = savedGate;
             if (Projectile) {
