@@ -23,6 +23,7 @@
 #include "optics/block_ed.h"
 #include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
+#include "optics/block_rotate_shift_fit.h"
 #include "optics/block_edit_flags.h"
 #include "optics/chosen_block.h"
 #include "widgets/block_plot_kind.h"
@@ -69,9 +70,9 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::Drift:
         return std::make_unique<TDriftDlg>(nullptr, block);
     case BLOCK::Rotate:
-        return std::make_unique<TRotateDlg>(nullptr, block);
+        return std::make_unique<TRotateDlg>(nullptr, static_cast<BLOCK_Rotate *>(block));
     case BLOCK::Shift:
-        return std::make_unique<TShiftDlg>(nullptr, block);
+        return std::make_unique<TShiftDlg>(nullptr, static_cast<BLOCK_Shift *>(block));
     case BLOCK::ElectrostaticDipole:
         return std::make_unique<TElecDipoleDlg>(nullptr, static_cast<BLOCK_ED *>(block));
     case BLOCK::GasFilledSeparator:

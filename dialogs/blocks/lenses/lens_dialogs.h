@@ -3,12 +3,12 @@
 #pragma once
 
 #include "dialogs/blocks/block_editor.h"
+#include "dialogs/blocks/lenses/trotate_dlg.h"
+#include "dialogs/blocks/lenses/tshift_dlg.h"
 
 namespace Ui {
 class TWienDlg;
 class TDriftDlg;
-class TRotateDlg;
-class TShiftDlg;
 class TSolDlg;
 } // namespace Ui
 
@@ -28,21 +28,6 @@ public:
     ~TDriftDlg() override;
 };
 
-class TRotateDlg : public BlockEditor<Ui::TRotateDlg>
-{
-    Q_OBJECT
-public:
-    TRotateDlg(QWidget *parent, BLOCK *block);
-    ~TRotateDlg() override;
-};
-
-class TShiftDlg : public BlockEditor<Ui::TShiftDlg>
-{
-    Q_OBJECT
-public:
-    TShiftDlg(QWidget *parent, BLOCK *block);
-    ~TShiftDlg() override;
-};
 
 class TSolDlg : public BlockEditor<Ui::TSolDlg>
 {

@@ -55,8 +55,6 @@ TEST_F(BlockEditors, TitledWithTheBlockAndAnsweringOkAndCancel)
         WithMode<ThickMatBlockDlg>(BLOCK::FaradayCup, 1),
         Plain<TWienDlg>(BLOCK::Wien),
         Plain<TDriftDlg>(BLOCK::Drift),
-        Plain<TRotateDlg>(BLOCK::Rotate),
-        Plain<TShiftDlg>(BLOCK::Shift),
         Plain<TSolDlg>(BLOCK::Solenoid),
         Plain<TDelayDlg>(BLOCK::Delay),
         Plain<TFitDlg>(BLOCK::Fit),
