@@ -24,6 +24,7 @@
 #include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "optics/block_wien.h"
 #include "optics/block_edit_flags.h"
 #include "optics/chosen_block.h"
 #include "widgets/block_plot_kind.h"
@@ -66,7 +67,7 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::Dipole:
         return std::make_unique<TBrhoDlg>(nullptr, static_cast<BLOCK_D *>(block));
     case BLOCK::Wien:
-        return std::make_unique<TWienDlg>(nullptr, block);
+        return std::make_unique<TWienDlg>(nullptr, static_cast<BLOCK_Wien *>(block));
     case BLOCK::Drift:
         return std::make_unique<TDriftDlg>(nullptr, block);
     case BLOCK::Rotate:

@@ -5,20 +5,12 @@
 #include "dialogs/blocks/block_editor.h"
 #include "dialogs/blocks/lenses/trotate_dlg.h"
 #include "dialogs/blocks/lenses/tshift_dlg.h"
+#include "dialogs/blocks/lenses/twien_dlg.h"
 
 namespace Ui {
-class TWienDlg;
 class TDriftDlg;
 class TSolDlg;
 } // namespace Ui
-
-class TWienDlg : public BlockEditor<Ui::TWienDlg>
-{
-    Q_OBJECT
-public:
-    TWienDlg(QWidget *parent, BLOCK *block);
-    ~TWienDlg() override;
-};
 
 class TDriftDlg : public BlockEditor<Ui::TDriftDlg>
 {
@@ -27,7 +19,6 @@ public:
     TDriftDlg(QWidget *parent, BLOCK *block);
     ~TDriftDlg() override;
 };
-
 
 class TSolDlg : public BlockEditor<Ui::TSolDlg>
 {
