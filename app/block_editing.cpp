@@ -24,6 +24,7 @@
 #include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "optics/block_sol.h"
 #include "optics/block_wien.h"
 #include "optics/block_edit_flags.h"
 #include "optics/chosen_block.h"
@@ -85,7 +86,7 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::RfBuncher:
         return std::make_unique<TBuncherDlg>(nullptr, static_cast<BLOCK_Buncher *>(block));
     case BLOCK::Solenoid:
-        return std::make_unique<TSolDlg>(nullptr, block);
+        return std::make_unique<TSolDlg>(nullptr, static_cast<BLOCK_Sol *>(block));
     case BLOCK::Delay:
         return std::make_unique<TDelayDlg>(nullptr, block);
     case BLOCK::Fit:

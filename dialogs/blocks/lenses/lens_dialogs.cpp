@@ -1,10 +1,6 @@
 #include "dialogs/blocks/lenses/lens_dialogs.h"
 
 #include "ui_tdrift_dlg.h"
-#include "ui_tsol_dlg.h"
 
 TDriftDlg::TDriftDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
 TDriftDlg::~TDriftDlg() = default;
-
-TSolDlg::TSolDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
-TSolDlg::~TSolDlg() = default;

@@ -4,12 +4,12 @@
 
 #include "dialogs/blocks/block_editor.h"
 #include "dialogs/blocks/lenses/trotate_dlg.h"
+#include "dialogs/blocks/lenses/tsol_dlg.h"
 #include "dialogs/blocks/lenses/tshift_dlg.h"
 #include "dialogs/blocks/lenses/twien_dlg.h"
 
 namespace Ui {
 class TDriftDlg;
-class TSolDlg;
 } // namespace Ui
 
 class TDriftDlg : public BlockEditor<Ui::TDriftDlg>
@@ -18,12 +18,4 @@ class TDriftDlg : public BlockEditor<Ui::TDriftDlg>
 public:
     TDriftDlg(QWidget *parent, BLOCK *block);
     ~TDriftDlg() override;
-};
-
-class TSolDlg : public BlockEditor<Ui::TSolDlg>
-{
-    Q_OBJECT
-public:
-    TSolDlg(QWidget *parent, BLOCK *block);
-    ~TSolDlg() override;
 };

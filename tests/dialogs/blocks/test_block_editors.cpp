@@ -54,7 +54,6 @@ TEST_F(BlockEditors, TitledWithTheBlockAndAnsweringOkAndCancel)
         WithMode<ThickMatBlockDlg>(BLOCK::Material, 0),
         WithMode<ThickMatBlockDlg>(BLOCK::FaradayCup, 1),
         Plain<TDriftDlg>(BLOCK::Drift),
-        Plain<TSolDlg>(BLOCK::Solenoid),
         Plain<TDelayDlg>(BLOCK::Delay),
         Plain<TFitDlg>(BLOCK::Fit),
     };
