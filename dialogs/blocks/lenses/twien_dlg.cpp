@@ -39,8 +39,10 @@ TWienDlg::TWienDlg(QWidget *parent, BLOCK_Wien *block)
     ready = false;
     form->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // The common panel fills the placeholder and the dialog grows to show it whole.
     auto *panel = new QVBoxLayout(form->widget_properties_base);
     panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSizeConstraint(QLayout::SetMinimumSize);
     panel->addWidget(groupBox_properties);
     setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
