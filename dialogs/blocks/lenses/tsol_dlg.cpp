@@ -365,9 +365,32 @@ bool TSolDlg::CheckGeometry()
     return true;
 }
 
+bool TSolDlg::CheckCells()
+{
+    // An emptied cell or a lone sign has reached the block as 0 while it was
+    // typed; it is named here rather than kept.
+    struct Entry
+    {
+        const QLineEdit *edit;
+        const char *name;
+    };
+    for (const Entry &e : {Entry{form->edit_SOL_COIL, "Coil length"}, Entry{form->edit_SOL_EFF_RADIUS, "Effective radius"},
+                           Entry{form->edit_SOL_1HALF, "1st half"}, Entry{form->edit_SOL_2HALF, "2nd half"},
+                           Entry{form->edit_SOL_MAconst, "MAconst"}}) {
+        bool number = false;
+        const double v = e.edit->text().toDouble(&number);
+        if (!number || !std::isfinite(v) || v < 0 || v > 1000) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QString("%1: \"%2\" is not a number from 0 to 1000.").arg(e.name, e.edit->text()));
+            return false;
+        }
+    }
+    return true;
+}
+
 void TSolDlg::CmOk()
 {
-    if (!CheckGeometry()) return;
+    if (!CheckCells() || !CheckGeometry()) return;
     if (tweakError) {
         QMessageBox::information(this, "Flag Error!", "Check cells!\n(Radius or Tweak)");
         return;

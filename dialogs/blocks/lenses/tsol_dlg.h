@@ -61,6 +61,9 @@ public:
     SolenoidTuningScan ScanTuning();
     // False, after a message, when half the coil is longer than either half.
     bool CheckGeometry();
+    // False, after a message naming it, when a length or field-constant cell
+    // holds no number of its range (an emptied cell, a lone sign).
+    bool CheckCells();
 
 signals:
     void sendRefresh();

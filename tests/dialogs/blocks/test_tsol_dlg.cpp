@@ -34,12 +34,13 @@ namespace {
 class BoxRecorder
 {
 public:
-    QStringList titles;
+    QStringList titles, texts;
     BoxRecorder()
     {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 titles << box->windowTitle();
+                texts << box->text();
                 box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
             }
         });
@@ -127,6 +128,14 @@ TEST_F(SolenoidDialogTest, GeometryIsCheckedOnOkAndModernModeCentresTheCoil)
     Child<QLineEdit>(&d, "edit_SOL_1HALF")->setText("0.31");
     EXPECT_TRUE(d.CheckGeometry());
     EXPECT_EQ(Child<QLabel>(&d, "label_SOL_BLOCK_LENGTH")->text(), "0.62");
+
+    // An emptied cell reached the block as 0 while typed; OK names it and stays.
+    Child<QLineEdit>(&d, "edit_SOL_EFF_RADIUS")->setText("");
+    Child<QPushButton>(&d, "pbOk")->click();
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(boxes.texts.size(), 3);
+    EXPECT_EQ(boxes.texts[2], "Effective radius: \"\" is not a number from 0 to 1000.");
+    Child<QLineEdit>(&d, "edit_SOL_EFF_RADIUS")->setText("0.21");
 
     Child<QLineEdit>(&d, "edit_SOL_2HALF")->setText("0.5");
     modern->click();
