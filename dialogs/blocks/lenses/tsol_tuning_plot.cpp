@@ -14,10 +14,13 @@
 
 #include <QByteArray>
 #include <QComboBox>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
