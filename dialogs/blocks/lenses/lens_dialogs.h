@@ -4,8 +4,8 @@
 
 #include "dialogs/blocks/block_editor.h"
 #include "dialogs/blocks/lenses/trotate_dlg.h"
-#include "dialogs/blocks/lenses/tsol_dlg.h"
 #include "dialogs/blocks/lenses/tshift_dlg.h"
+#include "dialogs/blocks/lenses/tsol_dlg.h"
 #include "dialogs/blocks/lenses/twien_dlg.h"
 
 namespace Ui {

@@ -39,7 +39,10 @@ TRotateDlg::TRotateDlg(QWidget *parent, BLOCK_Rotate *block)
     form->cmb_ROTATE_COMBO->setCurrentIndex(selected);
 }
 
-TRotateDlg::~TRotateDlg() { delete form; }
+TRotateDlg::~TRotateDlg()
+{
+    delete form;
+}
 
 void TRotateDlg::WriteAngle(double angle)
 {
@@ -63,9 +66,15 @@ void TRotateDlg::reject()
     QDialog::reject();
 }
 
-void TRotateDlg::CmCancel() { reject(); }
+void TRotateDlg::CmCancel()
+{
+    reject();
+}
 
-void TRotateDlg::CmHelp() { OpenWebSitePage("9_6/9_6_139.pdf#page=5"); }
+void TRotateDlg::CmHelp()
+{
+    OpenWebSitePage("9_6/9_6_139.pdf#page=5");
+}
 
 void TRotateDlg::CmGeneral()
 {

@@ -4,6 +4,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/kinematics.h"
 #include "dialogs/blocks/block_base_dlg.h"
+#include "dialogs/blocks/lenses/lens_cells.h"
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "dialogs/blocks/tblock_option_dlg.h"
 #include "optics/block_optic.h"
@@ -20,17 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-void SetValidator(QLineEdit *e)
-{
-    auto *v = new QDoubleValidator(-1000, 1000, 4, e);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    e->setValidator(v);
-}
-} // namespace
-
-TShiftDlg::TShiftDlg(QWidget *parent, BLOCK_Shift *block) : QDialog(parent), block(block), form(new Ui::TShiftDlg)
+TShiftDlg::TShiftDlg(QWidget *parent, BLOCK_Shift *block)
+    : QDialog(parent), block(block), form(new Ui::TShiftDlg)
 {
     form->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -38,7 +30,8 @@ TShiftDlg::TShiftDlg(QWidget *parent, BLOCK_Shift *block) : QDialog(parent), blo
     setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
     offsets.Assign(block->Offsets);
 
-    for (QLineEdit *e : {form->edit_BX_RAY, form->edit_ANGLE, form->edit_BY_RAY, form->edit_ANGLEF}) SetValidator(e);
+    for (QLineEdit *e : {form->edit_BX_RAY, form->edit_ANGLE, form->edit_BY_RAY, form->edit_ANGLEF})
+        SetNumberCell(e, -1000, 1000, 4);
     connect(form->pbOk, &QPushButton::clicked, this, &TShiftDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TShiftDlg::CmCancel);
     connect(form->pbHelp, &QPushButton::clicked, this, &TShiftDlg::CmHelp);
@@ -58,7 +51,10 @@ TShiftDlg::TShiftDlg(QWidget *parent, BLOCK_Shift *block) : QDialog(parent), blo
     ValidAngle();
 }
 
-TShiftDlg::~TShiftDlg() { delete form; }
+TShiftDlg::~TShiftDlg()
+{
+    delete form;
+}
 
 void TShiftDlg::ShowValues()
 {
@@ -107,9 +103,15 @@ void TShiftDlg::CmOk()
     emit sendRefresh();
 }
 
-void TShiftDlg::CmCancel() { reject(); }
+void TShiftDlg::CmCancel()
+{
+    reject();
+}
 
-void TShiftDlg::CmHelp() { OpenWebSitePage("9_6/Edipole/9_6_117.pdf#page=19"); }
+void TShiftDlg::CmHelp()
+{
+    OpenWebSitePage("9_6/Edipole/9_6_117.pdf#page=19");
+}
 
 void TShiftDlg::CmGeneral()
 {

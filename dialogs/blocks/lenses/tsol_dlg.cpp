@@ -8,6 +8,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/blocks/block_base_dlg.h"
+#include "dialogs/blocks/lenses/lens_cells.h"
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/blocks/tblock_option_dlg.h"
@@ -40,14 +41,6 @@
 
 namespace {
 
-void SetValidator(QLineEdit *e, double top, int decimals)
-{
-    auto *v = new QDoubleValidator(0, top, decimals, e);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    e->setValidator(v);
-}
-
 const char *const CoordinateNames[6] = {"X", "T (X')", "Y", "P (Y')", "R (X&Y)", "A (P&T)"};
 const char MatrixLetters[4] = {'X', 'T', 'Y', 'P'};
 
@@ -64,27 +57,30 @@ QString TuningItem(int i)
     return QString::fromLatin1(text);
 }
 
-QString Name(const BLOCK *b) { return QString::fromLocal8Bit(b && b->name ? b->name : ""); }
+QString Name(const BLOCK *b)
+{
+    return QString::fromLocal8Bit(b && b->name ? b->name : "");
+}
 
 } // namespace
 
 TSolDlg::TSolDlg(QWidget *parent, BLOCK_Sol *block)
     : QDialog(parent), block(block), savedCoil(block->Coil), savedFringe(block->FringeCorrections),
-      savedDirection(block->Direction), savedGlobal(block->UseGlobalMatrix), savedTuning(block->TuningParameter),
-      savedDrift(block->DriftMode), savedZmQ(block->electrons), savedReference(block), reference(block),
-      form(new Ui::TSolDlg)
+      savedDirection(block->Direction), savedGlobal(block->UseGlobalMatrix),
+      savedTuning(block->TuningParameter), savedDrift(block->DriftMode), savedZmQ(block->electrons),
+      savedReference(block), reference(block), form(new Ui::TSolDlg)
 {
     form->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(Name(block));
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setStyleSheet("QPushButton  {text-align: left;}");
-    SetValidator(form->edit_SOL_1HALF, 1000, 4);
-    SetValidator(form->edit_SOL_2HALF, 1000, 4);
-    SetValidator(form->edit_SOL_COIL, 1000, 3);
-    SetValidator(form->edit_SOL_EFF_RADIUS, 1000, 3);
-    SetValidator(form->edit_SOL_MAconst, 1000, 6);
-    SetValidator(form->edit_BRHO_STEP, 50, 4);
+    SetNumberCell(form->edit_SOL_1HALF, 0, 1000, 4);
+    SetNumberCell(form->edit_SOL_2HALF, 0, 1000, 4);
+    SetNumberCell(form->edit_SOL_COIL, 0, 1000, 3);
+    SetNumberCell(form->edit_SOL_EFF_RADIUS, 0, 1000, 3);
+    SetNumberCell(form->edit_SOL_MAconst, 0, 1000, 6);
+    SetNumberCell(form->edit_BRHO_STEP, 0, 50, 4);
 
     rows[0] = {form->rB_BW_B, form->sb_BW_B, 0};
     rows[1] = {form->rB_BW_I, form->sb_BW_I, 0};
@@ -92,15 +88,16 @@ TSolDlg::TSolDlg(QWidget *parent, BLOCK_Sol *block)
         r.spin->setDecimals(3);
         r.spin->setRange(0, 1000000);
         r.spin->setSingleStep(0.1);
-        connect(r.spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &TSolDlg::CmValueSelection);
+        connect(r.spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &TSolDlg::CmValueSelection);
         connect(r.selector, &QRadioButton::clicked, this, &TSolDlg::RB2);
     }
     connect(form->cB_TWIN_SOFTEDGE, &QCheckBox::clicked, this, &TSolDlg::CheckSoftEdge);
     connect(form->pB_SOLENOID_TUNE_PLOT, &QPushButton::clicked, this, &TSolDlg::CmTunePlot);
     connect(form->pB_Tune, &QPushButton::clicked, this, &TSolDlg::TuneSolenoid);
     connect(form->cB_SOLENOID_MODERN, &QCheckBox::clicked, this, &TSolDlg::CmDriftCB);
-    for (QLineEdit *e : {form->edit_SOL_1HALF, form->edit_SOL_2HALF, form->edit_SOL_COIL, form->edit_SOL_EFF_RADIUS,
-                         form->edit_SOL_MAconst})
+    for (QLineEdit *e : {form->edit_SOL_1HALF, form->edit_SOL_2HALF, form->edit_SOL_COIL,
+                         form->edit_SOL_EFF_RADIUS, form->edit_SOL_MAconst})
         connect(e, &QLineEdit::textChanged, this, &TSolDlg::ValidValues);
     connect(form->cB_SOLENOID_GLOBAL, &QCheckBox::clicked, this, &TSolDlg::ValidTunes);
     connect(form->cmb_SOLENOID_TUNE_LIST, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -161,7 +158,10 @@ TSolDlg::TSolDlg(QWidget *parent, BLOCK_Sol *block)
     RB2();
 }
 
-TSolDlg::~TSolDlg() { delete form; }
+TSolDlg::~TSolDlg()
+{
+    delete form;
+}
 
 void TSolDlg::ShowValues()
 {
@@ -183,8 +183,10 @@ void TSolDlg::ShowGeometry()
 
 void TSolDlg::ShowBeamParameters()
 {
-    QLabel *means[5] = {form->label_ST1M, form->label_ST2M, form->label_ST3M, form->label_ST4M, form->label_ST5M};
-    QLabel *widths[5] = {form->label_ST1S, form->label_ST2S, form->label_ST3S, form->label_ST4S, form->label_ST5S};
+    QLabel *means[5] = {form->label_ST1M, form->label_ST2M, form->label_ST3M, form->label_ST4M,
+                        form->label_ST5M};
+    QLabel *widths[5] = {form->label_ST1S, form->label_ST2S, form->label_ST3S, form->label_ST4S,
+                         form->label_ST5S};
     for (int i = 0; i < 4; ++i) {
         means[i]->setText(numberZero(block->InputRay[i], 'f', 2));
         widths[i]->setText(numberZero(block->InputEnvelope[i], 'f', 2));
@@ -315,7 +317,8 @@ void TSolDlg::ValidTweak()
     // One box when the cell turns bad, none for each further keystroke.
     const bool wasBad = tweakError;
     tweakError = true;
-    if (!wasBad) QMessageBox::information(this, "Tweak error!", "Tweak value range is 0:50.\nCheck a tweak cell!");
+    if (!wasBad)
+        QMessageBox::information(this, "Tweak error!", "Tweak value range is 0:50.\nCheck a tweak cell!");
 }
 
 void TSolDlg::ValidZmQ()
@@ -358,7 +361,8 @@ bool TSolDlg::CheckGeometry()
 {
     const o_solenoid &c = block->Coil;
     if (c.CoilLength * 0.5 > c.FirstHalf || c.CoilLength * 0.5 > c.SecondHalf) {
-        QMessageBox::critical(this, "Check geometry consistency!\n\nCells: 1st and 2nd halfs,\n vs. Coil lengths",
+        QMessageBox::critical(this,
+                              "Check geometry consistency!\n\nCells: 1st and 2nd halfs,\n vs. Coil lengths",
                               "Error is the Solenoid Geometry!", QMessageBox::Ok);
         return false;
     }
@@ -374,14 +378,16 @@ bool TSolDlg::CheckCells()
         const QLineEdit *edit;
         const char *name;
     };
-    for (const Entry &e : {Entry{form->edit_SOL_COIL, "Coil length"}, Entry{form->edit_SOL_EFF_RADIUS, "Effective radius"},
-                           Entry{form->edit_SOL_1HALF, "1st half"}, Entry{form->edit_SOL_2HALF, "2nd half"},
-                           Entry{form->edit_SOL_MAconst, "MAconst"}}) {
+    for (const Entry &e :
+         {Entry{form->edit_SOL_COIL, "Coil length"}, Entry{form->edit_SOL_EFF_RADIUS, "Effective radius"},
+          Entry{form->edit_SOL_1HALF, "1st half"}, Entry{form->edit_SOL_2HALF, "2nd half"},
+          Entry{form->edit_SOL_MAconst, "MAconst"}}) {
         bool number = false;
         const double v = e.edit->text().toDouble(&number);
         if (!number || !std::isfinite(v) || v < 0 || v > 1000) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QString("%1: \"%2\" is not a number from 0 to 1000.").arg(e.name, e.edit->text()));
+            QMessageBox::warning(
+                this, windowTitle(),
+                QString("%1: \"%2\" is not a number from 0 to 1000.").arg(e.name, e.edit->text()));
             return false;
         }
     }
@@ -418,7 +424,9 @@ void TSolDlg::CmCancel()
 
 void TSolDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
+    if (!RouteDialogKey(
+            event, [this] { CmOk(); }, [this] { CmCancel(); }))
+        QDialog::keyPressEvent(event);
 }
 
 // The close button cancels: the live edits go back and the main window
@@ -429,7 +437,10 @@ void TSolDlg::closeEvent(QCloseEvent *event)
     if (isVisible()) CmCancel();
 }
 
-void TSolDlg::CmHelp() { OpenWebSitePage("8_3/SolenoidBlock_v8_3_58.pdf"); }
+void TSolDlg::CmHelp()
+{
+    OpenWebSitePage("8_3/SolenoidBlock_v8_3_58.pdf");
+}
 
 void TSolDlg::CmOptic()
 {

@@ -26,8 +26,10 @@ namespace {
 
 const char MatrixLetters[4] = {'X', 'T', 'Y', 'P'};
 const int MatrixPlot[4][4] = {{0, 1, 3, 1}, {2, 0, 2, 3}, {3, 1, 0, 2}, {2, 3, 1, 0}};
-const double PlotPlace[4][4] = {{0, 1000, 500, 500}, {200, 500, 800, 0}, {500, 1000, 1000, 500}, {500, 500, 1000, 0}};
-const double MatrixPlace[4][4] = {{0, 1000, 500, 500}, {0, 500, 500, 0}, {500, 1000, 1000, 500}, {500, 500, 1000, 0}};
+const double PlotPlace[4][4] = {
+    {0, 1000, 500, 500}, {200, 500, 800, 0}, {500, 1000, 1000, 500}, {500, 500, 1000, 0}};
+const double MatrixPlace[4][4] = {
+    {0, 1000, 500, 500}, {0, 500, 500, 0}, {500, 1000, 1000, 500}, {500, 500, 1000, 0}};
 const char *const GroupNames[3] = {"Beam Sigma", "Matrix Rays", "Matrix coefficients"};
 
 // Where each curve's value comes from: the element of the envelope or ray,
@@ -51,7 +53,9 @@ SolenoidTuningScan TSolDlg::ScanTuning()
     std::vector<std::vector<Source>> sources;
     if (scan.group < 2) {
         const int base = scan.group == 0 ? 0 : 6;
-        sources = {{{0, 0, 0, 0}, {2, 0, 0, 0}, {4, 0, 0, 0}}, {{index, 0, 0, 0}}, {{1, 0, 0, 0}, {3, 0, 0, 0}, {5, 0, 0, 0}}};
+        sources = {{{0, 0, 0, 0}, {2, 0, 0, 0}, {4, 0, 0, 0}},
+                   {{index, 0, 0, 0}},
+                   {{1, 0, 0, 0}, {3, 0, 0, 0}, {5, 0, 0, 0}}};
         scan.titles = {"mm", index % 2 == 0 ? "mm" : "mrad", "mrad"};
         scan.plots.resize(3);
         for (int p = 0; p < 3; ++p)
@@ -136,10 +140,11 @@ void TSolDlg::CmTunePlot()
         double ymin = lo - margin;
         if (lo > 0 && ymin < 0) ymin = 0;
         const double *place = scan.group == 2 ? MatrixPlace[p] : PlotPlace[p];
-        graph->SetupPlot(p, place[0], place[1], place[2], place[3], 1, 0.99 * scan.low, 1.01 * scan.high, ymin,
-                         hi + margin, false, true, false);
+        graph->SetupPlot(p, place[0], place[1], place[2], place[3], 1, 0.99 * scan.low, 1.01 * scan.high,
+                         ymin, hi + margin, false, true, false);
         TMyPlot *plot = graph->plots[size_t(p)];
-        plot->SetDistributions(int(curves.size()), pointers.data(), names.data(), weights.data(), 1, true, 3, true);
+        plot->SetDistributions(int(curves.size()), pointers.data(), names.data(), weights.data(), 1, true, 3,
+                               true);
         plot->SetXMarker(1e-5, B0);
         plot->SetYMarker(1e-5, 0);
         plot->SetAxisTitles("B_field max", scan.titles[size_t(p)].c_str());
@@ -147,9 +152,11 @@ void TSolDlg::CmTunePlot()
     }
 
     const QString item = form->cmb_SOLENOID_TUNE_LIST->currentText();
-    const QByteArray line0 = QString("Tuning Parameter is  &lt;%1>: \"%2\";   &nbsp;&nbsp;    Tuning is after the \"%3\" block")
-                                 .arg(GroupNames[scan.group], item, QString::fromLocal8Bit(reference && reference->name ? reference->name : ""))
-                                 .toLocal8Bit();
+    const QByteArray line0 =
+        QString("Tuning Parameter is  &lt;%1>: \"%2\";   &nbsp;&nbsp;    Tuning is after the \"%3\" block")
+            .arg(GroupNames[scan.group], item,
+                 QString::fromLocal8Bit(reference && reference->name ? reference->name : ""))
+            .toLocal8Bit();
     graph->SetInfoLine(line0.constData(), 0);
     if (SettingFragment) {
         auto numbers = [](const BEAM &b) {
@@ -163,20 +170,23 @@ void TSolDlg::CmTunePlot()
             return s;
         };
         char head[400];
-        std::snprintf(head, sizeof head, "%s  &nbsp; (E=%.2f MeV/u or Ptrans=%.3f GeV/c); &nbsp;   Emittance: ",
-                      SettingFragment->GetName(11), meanEnergy, SettingFragment->MomentumPerCharge(meanEnergy));
-        const QByteArray line1 =
-            (QString::fromLatin1(head) + numbers(block->InputEnvelope) + "; &nbsp;  Init.Ray: " + numbers(block->InputRay))
-                .toLatin1();
+        std::snprintf(
+            head, sizeof head, "%s  &nbsp; (E=%.2f MeV/u or Ptrans=%.3f GeV/c); &nbsp;   Emittance: ",
+            SettingFragment->GetName(11), meanEnergy, SettingFragment->MomentumPerCharge(meanEnergy));
+        const QByteArray line1 = (QString::fromLatin1(head) + numbers(block->InputEnvelope) +
+                                  "; &nbsp;  Init.Ray: " + numbers(block->InputRay))
+                                     .toLatin1();
         graph->SetInfoLine(line1.constData(), 1);
     }
     char line2[400];
     const o_solenoid &c = block->Coil;
     std::snprintf(line2, sizeof line2,
                   "<small>SOLENOID: L1=%.3fm; &nbsp; L2=%.3fm; &nbsp; Coil=%.3fm; &nbsp; Eff.R=%.2fm; &nbsp; "
-                  "B0=%.3fT; &nbsp;  EdgeCorrect=\"%s\"; &nbsp;  Direction=\"%c\"    &nbsp; GlobalMatrix=\"%s\"</small>",
-                  c.FirstHalf, c.SecondHalf, c.CoilLength, c.EffRadius, B0, block->FringeCorrections == 1 ? "Yes" : "No",
-                  block->Direction == 1 ? '+' : '-', block->UseGlobalMatrix == 1 ? "Yes" : "No");
+                  "B0=%.3fT; &nbsp;  EdgeCorrect=\"%s\"; &nbsp;  Direction=\"%c\"    &nbsp; "
+                  "GlobalMatrix=\"%s\"</small>",
+                  c.FirstHalf, c.SecondHalf, c.CoilLength, c.EffRadius, B0,
+                  block->FringeCorrections == 1 ? "Yes" : "No", block->Direction == 1 ? '+' : '-',
+                  block->UseGlobalMatrix == 1 ? "Yes" : "No");
     graph->SetInfoLine(line2, 2);
     graph->ShowGraph(2);
 }

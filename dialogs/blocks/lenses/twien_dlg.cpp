@@ -2,6 +2,7 @@
 
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
+#include "dialogs/blocks/lenses/lens_cells.h"
 #include "dialogs/blocks/matrices/twien_matrix_dlg.h"
 #include "optics/block_wien.h"
 #include "optics/matrix.h"
@@ -22,17 +23,6 @@
 
 #include <algorithm>
 
-namespace {
-void SetValidator(QLineEdit *e, double lo, double hi,
-                  QDoubleValidator::Notation notation = QDoubleValidator::StandardNotation)
-{
-    auto *v = new QDoubleValidator(lo, hi, 4, e);
-    v->setNotation(notation);
-    v->setLocale(QLocale::c());
-    e->setValidator(v);
-}
-} // namespace
-
 TWienDlg::TWienDlg(QWidget *parent, BLOCK_Wien *block)
     : TBlockBaseDlg(parent, block, 2), wien(block), form(new Ui::TWienDlg)
 {
@@ -46,9 +36,9 @@ TWienDlg::TWienDlg(QWidget *parent, BLOCK_Wien *block)
     panel->addWidget(groupBox_properties);
     setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    SetValidator(form->edit_WIEN_DC, -1000, 1000, QDoubleValidator::ScientificNotation);
-    SetValidator(form->edit_WIEN_RRF, 0, 1000);
-    SetValidator(form->edit_WIEN_L_FILTER, 0, 1000);
+    SetNumberCell(form->edit_WIEN_DC, -1000, 1000, 4, QDoubleValidator::ScientificNotation);
+    SetNumberCell(form->edit_WIEN_RRF, 0, 1000, 4);
+    SetNumberCell(form->edit_WIEN_L_FILTER, 0, 1000, 4);
 
     rowCount = 3;
     rows[0] = {form->rB_WIEN_RB_E, form->sB_BW_BRE, form->label_BW_STATIC_BRE, 0, true};
@@ -64,7 +54,8 @@ TWienDlg::TWienDlg(QWidget *parent, BLOCK_Wien *block)
         spin->setRange(i == 2 ? -100000 : 0, 100000);
         spin->setSingleStep(0.1);
         rows[i].selector->setChecked(i == independentRow);
-        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &TBlockBaseDlg::CmValueSelection);
+        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &TBlockBaseDlg::CmValueSelection);
         connect(rows[i].selector, &QRadioButton::clicked, this, &TWienDlg::CmRB);
     }
     connect(form->rB_WIEN_RB_X, &QRadioButton::clicked, this, &TWienDlg::CmRBXY);
@@ -80,8 +71,8 @@ TWienDlg::TWienDlg(QWidget *parent, BLOCK_Wien *block)
     connect(form->pB_WIEN_HELP_MATRIX, &QPushButton::clicked, this, &TWienDlg::CmHelpMatrix);
     connect(form->pB_WIEN_DRELK_COEF, &QPushButton::clicked, this, &TWienDlg::CmCoefFromDrelk);
 
-    saved = {block->ElectricField, block->MagneticField, block->DiC, block->LengthRatio, block->length,
-             block->Plane, block->KeepB, block->Bending};
+    saved = {block->ElectricField, block->MagneticField, block->DiC,   block->LengthRatio,
+             block->length,        block->Plane,         block->KeepB, block->Bending};
     ShowCoefficient();
     form->edit_WIEN_RRF->setText(numberZero(block->LengthRatio, 'f', 4));
     (block->Plane == 0 ? form->rB_WIEN_RB_X : form->rB_WIEN_RB_Y)->setChecked(true);
@@ -95,9 +86,15 @@ TWienDlg::TWienDlg(QWidget *parent, BLOCK_Wien *block)
     CmValueSelection();
 }
 
-TWienDlg::~TWienDlg() { delete form; }
+TWienDlg::~TWienDlg()
+{
+    delete form;
+}
 
-void TWienDlg::ShowCoefficient() { form->edit_WIEN_DC->setText(numberZero(wien->DiC, 'e', 4)); }
+void TWienDlg::ShowCoefficient()
+{
+    form->edit_WIEN_DC->setText(numberZero(wien->DiC, 'e', 4));
+}
 
 void TWienDlg::ReloadFromBlock()
 {
@@ -166,10 +163,11 @@ void TWienDlg::RBBending()
     const int old = wien->Bending;
     wien->Bending = form->rB_WIEN_RB_CLOCKWISE->isChecked() ? 0 : 1;
     if (wien->Bending != old &&
-        QMessageBox::question(this, "Recalculate?",
-                              "The Bending direction has been changed,\nbut the Matrix was not recalculated.\n"
-                              "Please check also the dispersion coefficient.\n\nDou you want to recalculate?",
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        QMessageBox::question(
+            this, "Recalculate?",
+            "The Bending direction has been changed,\nbut the Matrix was not recalculated.\n"
+            "Please check also the dispersion coefficient.\n\nDou you want to recalculate?",
+            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         CmDipoleTransport();
         return;
     }
@@ -263,6 +261,12 @@ void TWienDlg::CmGeneral()
     saved.length = wien->length;
 }
 
-void TWienDlg::CmHelp() { OpenWebSitePage("8_5/8_5_040_Wien.pdf"); }
+void TWienDlg::CmHelp()
+{
+    OpenWebSitePage("8_5/8_5_040_Wien.pdf");
+}
 
-void TWienDlg::CmHelpMatrix() { OpenWebSitePage("8_5/8_5_040_Wien.pdf#page=6"); }
+void TWienDlg::CmHelpMatrix()
+{
+    OpenWebSitePage("8_5/8_5_040_Wien.pdf#page=6");
+}

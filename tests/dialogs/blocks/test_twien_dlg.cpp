@@ -43,7 +43,8 @@ public:
             } else if (auto *view = qobject_cast<TWienMatrixDlg *>(w)) {
                 ++matrixViews;
                 for (const QString &b : buttons)
-                    if (auto *button = view->findChild<QPushButton *>(b); button && view->isVisible()) button->click();
+                    if (auto *button = view->findChild<QPushButton *>(b); button && view->isVisible())
+                        button->click();
                 if (view->isVisible()) view->reject();
             }
         });
@@ -98,7 +99,8 @@ TEST_F(WienDialogTest, ShowsLengthsVelocityAndRigidityOfTheFields)
     EXPECT_NEAR(wien->SelectedBeta(), 0.5, 1e-9);
     // B rho = p / (q c) = m u c beta gamma / q: 931.494061 / 299.792458 = 3.107129578 T m per u.
     const double m = SettingFragment->IonMass(18), bg = 0.5 / std::sqrt(0.75);
-    EXPECT_EQ(Child<QLabel>(&d, "label_WIEN_BRHO_SET")->text(), numberZero(3.107129578 * m * bg / 18, 'f', 4));
+    EXPECT_EQ(Child<QLabel>(&d, "label_WIEN_BRHO_SET")->text(),
+              numberZero(3.107129578 * m * bg / 18, 'f', 4));
     EXPECT_NE(Child<QLabel>(&d, "label_WIEN_CLASSICAL")->text(), "0");
 
     // E r >= c B asks for beta >= 1.
