@@ -10,6 +10,7 @@
 #include "files/ini_settings.h"
 #include "optics/block_drift.h"
 #include "optics/block_sol.h"
+#include "plot/tgraph.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -304,5 +306,35 @@ TEST_F(SolenoidDialogTest, ScanRangesAndUnitDeterminantOfTheMatrixScan)
             for (int j = 0; j < 4; ++j) det += (j % 2 ? -1 : 1) * m[0][j] * det3(j);
             EXPECT_NEAR(det, 1, 1e-9) << c.B0 << " point " << k;
         }
+    }
+}
+
+TEST_F(SolenoidDialogTest, TuningPlotOpensWithTheGroupsSubPlotsAndKeepsTheField)
+{
+    // A matrix element draws four sub-plots, a beam width three; a field
+    // below 0.025 T scans downward from 0.1 T (to 4 B0).
+    struct Case
+    {
+        int parameter;
+        double B0;
+        size_t plots;
+    } cases[] = {{12, 2, 4}, {3, 2, 3}, {0, 0.01, 3}};
+    sol->Reference.SetBlock(drift);
+    for (const Case &c : cases) {
+        sol->Coil.Field = c.B0;
+        sol->TuningParameter = c.parameter;
+        TSolDlg d(nullptr, sol);
+        d.CmTunePlot();
+        EXPECT_EQ(sol->Coil.Field, c.B0);
+        TGraph *graph = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<TGraph *>(w); g && g->windowTitle() == "Solenoid block tuning")
+                graph = g;
+        ASSERT_NE(graph, nullptr) << c.parameter;
+        EXPECT_EQ(graph->plots.size(), c.plots) << c.parameter;
+        QImage image(graph->size(), QImage::Format_RGB32);
+        graph->render(&image);
+        delete graph;
+        d.CmCancel();
     }
 }
