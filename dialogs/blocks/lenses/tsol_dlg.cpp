@@ -16,6 +16,7 @@
 #include "optics/block_sol.h"
 #include "optics/result_columns.h"
 #include "views/main_window_link.h"
+#include "views/tshowblock.h"
 #include "widgets/dialog_keys.h"
 
 #include "ui_tsol_dlg.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
+#include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +35,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSizePolicy>
 #include <QTimer>
 
 #include <algorithm>
@@ -75,6 +78,13 @@ TSolDlg::TSolDlg(QWidget *parent, BLOCK_Sol *block)
     setWindowTitle(Name(block));
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setStyleSheet("QPushButton  {text-align: left;}");
+    QIcon solenoidIcon;
+    BlockIcon(block, solenoidIcon);
+    form->pB_Tune->setIcon(solenoidIcon);
+    // The framed displays keep their text's height when the group boxes grow.
+    for (QLabel *label : findChildren<QLabel *>())
+        if (label->frameShape() != QFrame::NoFrame)
+            label->setSizePolicy(label->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     SetNumberCell(form->edit_SOL_1HALF, 0, 1000, 4);
     SetNumberCell(form->edit_SOL_2HALF, 0, 1000, 4);
     SetNumberCell(form->edit_SOL_COIL, 0, 1000, 3);
@@ -187,12 +197,17 @@ void TSolDlg::ShowBeamParameters()
                         form->label_ST5M};
     QLabel *widths[5] = {form->label_ST1S, form->label_ST2S, form->label_ST3S, form->label_ST4S,
                          form->label_ST5S};
+    // A value that rounds to zero shows as "0", not "-0".
+    auto shown = [](double v, int decimals) {
+        const double scale = std::pow(10.0, decimals), rounded = std::round(v * scale) / scale;
+        return numberZero(rounded == 0 ? 0.0 : rounded, 'f', decimals);
+    };
     for (int i = 0; i < 4; ++i) {
-        means[i]->setText(numberZero(block->InputRay[i], 'f', 2));
-        widths[i]->setText(numberZero(block->InputEnvelope[i], 'f', 2));
+        means[i]->setText(shown(block->InputRay[i], 2));
+        widths[i]->setText(shown(block->InputEnvelope[i], 2));
     }
-    means[4]->setText(numberZero(meanEnergy, 'f', 1));
-    widths[4]->setText(numberZero(energySpread, 'f', 1));
+    means[4]->setText(shown(meanEnergy, 1));
+    widths[4]->setText(shown(energySpread, 1));
 }
 
 void TSolDlg::RB2()
