@@ -118,6 +118,7 @@ TEST_F(SolenoidDialogTest, FieldAndCurrentFollowEachOtherThroughTheCoil)
 TEST_F(SolenoidDialogTest, GeometryIsCheckedOnOkAndModernModeCentresTheCoil)
 {
     BoxRecorder boxes;
+    MainWindowRecorder main;
     TSolDlg d(nullptr, sol);
     d.show();
     auto *modern = Child<QCheckBox>(&d, "cB_SOLENOID_MODERN");
@@ -148,8 +149,13 @@ TEST_F(SolenoidDialogTest, GeometryIsCheckedOnOkAndModernModeCentresTheCoil)
     EXPECT_EQ(sol->Coil.SecondHalf, 0.31);
     EXPECT_TRUE(Child<QLineEdit>(&d, "edit_SOL_1HALF")->isReadOnly());
     EXPECT_EQ(Child<QLabel>(&d, "label_SOL_BLOCK_LENGTH")->text(), "0.62");
-    Child<QPushButton>(&d, "pbOk")->click();
+    // Return runs OK: the block keeps the edits and the main window refreshes.
+    EXPECT_TRUE(main.calls.isEmpty());
+    QTest::keyClick(&d, Qt::Key_Return);
     EXPECT_EQ(d.result(), 1);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(main.calls, QStringList{"CmRefresh"});
+    EXPECT_EQ(sol->Coil.CoilLength, 0.62);
 }
 
 TEST_F(SolenoidDialogTest, TweakSetsTheStepAfterTheNextRecalculation)
