@@ -1,8 +1,8 @@
 #include "dialogs/blocks/lenses/trotate_dlg.h"
 
 #include "core/distributions/run_control.h"
+#include "dialogs/blocks/lenses/lens_common.h"
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
-#include "dialogs/blocks/tblock_option_dlg.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "views/main_window_link.h"
@@ -23,7 +23,7 @@ TRotateDlg::TRotateDlg(QWidget *parent, BLOCK_Rotate *block)
     form->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
+    setWindowTitle(BlockTitle(block));
     connect(form->pbOk, &QPushButton::clicked, this, &TRotateDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TRotateDlg::CmCancel);
     connect(form->pbHelp, &QPushButton::clicked, this, &TRotateDlg::CmHelp);
@@ -78,8 +78,7 @@ void TRotateDlg::CmHelp()
 
 void TRotateDlg::CmGeneral()
 {
-    TBlockOptionDlg dialog(nullptr, block);
-    if (dialog.exec() == 1) setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
+    EditGeneralSettings(this, block);
 }
 
 void TRotateDlg::CmOptic()

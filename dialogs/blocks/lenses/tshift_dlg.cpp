@@ -4,9 +4,8 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/kinematics.h"
 #include "dialogs/blocks/block_base_dlg.h"
-#include "dialogs/blocks/lenses/lens_cells.h"
+#include "dialogs/blocks/lenses/lens_common.h"
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
-#include "dialogs/blocks/tblock_option_dlg.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "views/main_window_link.h"
@@ -27,7 +26,7 @@ TShiftDlg::TShiftDlg(QWidget *parent, BLOCK_Shift *block)
     form->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
+    setWindowTitle(BlockTitle(block));
     offsets.Assign(block->Offsets);
 
     for (QLineEdit *e : {form->edit_BX_RAY, form->edit_ANGLE, form->edit_BY_RAY, form->edit_ANGLEF})
@@ -115,8 +114,7 @@ void TShiftDlg::CmHelp()
 
 void TShiftDlg::CmGeneral()
 {
-    TBlockOptionDlg dialog(nullptr, block);
-    if (dialog.exec() == 1) setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
+    EditGeneralSettings(this, block);
 }
 
 void TShiftDlg::CmOptic()

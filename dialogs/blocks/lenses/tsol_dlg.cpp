@@ -8,10 +8,9 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/blocks/block_base_dlg.h"
-#include "dialogs/blocks/lenses/lens_cells.h"
+#include "dialogs/blocks/lenses/lens_common.h"
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
-#include "dialogs/blocks/tblock_option_dlg.h"
 #include "files/ini_settings.h"
 #include "optics/block_sol.h"
 #include "optics/result_columns.h"
@@ -60,11 +59,6 @@ QString TuningItem(int i)
     return QString::fromLatin1(text);
 }
 
-QString Name(const BLOCK *b)
-{
-    return QString::fromLocal8Bit(b && b->name ? b->name : "");
-}
-
 } // namespace
 
 TSolDlg::TSolDlg(QWidget *parent, BLOCK_Sol *block)
@@ -75,7 +69,7 @@ TSolDlg::TSolDlg(QWidget *parent, BLOCK_Sol *block)
 {
     form->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Name(block));
+    setWindowTitle(BlockTitle(block));
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setStyleSheet("QPushButton  {text-align: left;}");
     QIcon solenoidIcon;
@@ -134,7 +128,7 @@ TSolDlg::TSolDlg(QWidget *parent, BLOCK_Sol *block)
 
     int index = 0, chosen = 0;
     for (BLOCK *b = block; b; b = BLOCK::NextEnabled(b), ++index) {
-        form->cmb_SOLENOID_BLOCK_LIST->addItem(Name(b));
+        form->cmb_SOLENOID_BLOCK_LIST->addItem(BlockTitle(b));
         if (b != block && block->Reference.IsBlock(b)) {
             chosen = index;
             reference = b;
@@ -472,7 +466,6 @@ void TSolDlg::CmSlits()
 
 void TSolDlg::pB_GenerealSettings_clicked()
 {
-    TBlockOptionDlg dialog(nullptr, block);
-    if (dialog.exec() == 1) setWindowTitle(Name(block));
+    EditGeneralSettings(this, block);
     UpdateDerivedLabels();
 }

@@ -6,6 +6,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "dialogs/blocks/lenses/lens_common.h"
 #include "optics/block_sol.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
@@ -154,8 +155,7 @@ void TSolDlg::CmTunePlot()
     const QString item = form->cmb_SOLENOID_TUNE_LIST->currentText();
     const QByteArray line0 =
         QString("Tuning Parameter is  &lt;%1>: \"%2\";   &nbsp;&nbsp;    Tuning is after the \"%3\" block")
-            .arg(GroupNames[scan.group], item,
-                 QString::fromLocal8Bit(reference && reference->name ? reference->name : ""))
+            .arg(GroupNames[scan.group], item, BlockTitle(reference))
             .toLocal8Bit();
     graph->SetInfoLine(line0.constData(), 0);
     if (SettingFragment) {

@@ -2,7 +2,7 @@
 
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
-#include "dialogs/blocks/lenses/lens_cells.h"
+#include "dialogs/blocks/lenses/lens_common.h"
 #include "dialogs/blocks/matrices/twien_matrix_dlg.h"
 #include "optics/block_wien.h"
 #include "optics/matrix.h"
@@ -34,7 +34,7 @@ TWienDlg::TWienDlg(QWidget *parent, BLOCK_Wien *block)
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSizeConstraint(QLayout::SetMinimumSize);
     panel->addWidget(groupBox_properties);
-    setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
+    setWindowTitle(BlockTitle(block));
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     SetNumberCell(form->edit_WIEN_DC, -1000, 1000, 4, QDoubleValidator::ScientificNotation);
     SetNumberCell(form->edit_WIEN_RRF, 0, 1000, 4);
