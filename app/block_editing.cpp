@@ -23,6 +23,9 @@
 #include "optics/block_ed.h"
 #include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
+#include "optics/block_rotate_shift_fit.h"
+#include "optics/block_sol.h"
+#include "optics/block_wien.h"
 #include "optics/block_edit_flags.h"
 #include "optics/chosen_block.h"
 #include "widgets/block_plot_kind.h"
@@ -65,13 +68,13 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::Dipole:
         return std::make_unique<TBrhoDlg>(nullptr, static_cast<BLOCK_D *>(block));
     case BLOCK::Wien:
-        return std::make_unique<TWienDlg>(nullptr, block);
+        return std::make_unique<TWienDlg>(nullptr, static_cast<BLOCK_Wien *>(block));
     case BLOCK::Drift:
         return std::make_unique<TDriftDlg>(nullptr, block);
     case BLOCK::Rotate:
-        return std::make_unique<TRotateDlg>(nullptr, block);
+        return std::make_unique<TRotateDlg>(nullptr, static_cast<BLOCK_Rotate *>(block));
     case BLOCK::Shift:
-        return std::make_unique<TShiftDlg>(nullptr, block);
+        return std::make_unique<TShiftDlg>(nullptr, static_cast<BLOCK_Shift *>(block));
     case BLOCK::ElectrostaticDipole:
         return std::make_unique<TElecDipoleDlg>(nullptr, static_cast<BLOCK_ED *>(block));
     case BLOCK::GasFilledSeparator:
@@ -83,7 +86,7 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::RfBuncher:
         return std::make_unique<TBuncherDlg>(nullptr, static_cast<BLOCK_Buncher *>(block));
     case BLOCK::Solenoid:
-        return std::make_unique<TSolDlg>(nullptr, block);
+        return std::make_unique<TSolDlg>(nullptr, static_cast<BLOCK_Sol *>(block));
     case BLOCK::Delay:
         return std::make_unique<TDelayDlg>(nullptr, block);
     case BLOCK::Fit:

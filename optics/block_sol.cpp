@@ -125,6 +125,12 @@ double BLOCK_Sol::CalcTuneMatrices(Creglage &ion, double E, bool update, BLOCK *
     return OutputRay[5];
 }
 
+void BLOCK_Sol::TuningScanRange(double B0, double &low, double &high)
+{
+    low = B0 < 0.5 ? 0.1 : 0.2 * B0;
+    high = B0 < 1.25 ? 4 * B0 : 5.0;
+}
+
 void BLOCK_Sol::DecodeTuningParameter(int parameter, int &kind, int &index)
 {
     if (parameter < 6) {

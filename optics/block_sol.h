@@ -64,6 +64,9 @@ public:
     // kind 0 the output envelope (0..5), 1 the output ray (6..11), 2 the
     // tuning matrix (12..27); index within it.
     static void DecodeTuningParameter(int parameter, int &kind, int &index);
+    // The field range (T) a tuning scan around the field B0 covers: from
+    // 0.1 (B0 < 0.5) or 0.2 B0 up to 4 B0 (B0 < 1.25) or 5.
+    static void TuningScanRange(double B0, double &low, double &high);
     // |quantity| of the tuning parameter after CalcTuneMatrices.
     double TuningValue() const;
 };

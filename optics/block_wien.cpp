@@ -116,11 +116,10 @@ void BLOCK_Wien::SetFieldsKeepDispersion(double beta)
     MagneticField = ElectricField * LengthRatio / (beta * FieldRatio);
 }
 
-int BLOCK_Wien::CalcMatrix(bool request)
+int BLOCK_Wien::TransportMatrix(OPTICAL_MATRIX &R, double &coefficient, bool signedByBending)
 {
     SelectedBeta();
-    if (!request || NoField() || Beta < 1e-5 || !SettingFragment) return 0;
-    OPTICAL_MATRIX &R = Maps.Own;
+    if (NoField() || Beta < 1e-5 || !SettingFragment) return 0;
     R.ChangeUnits(1, 1, 0);
 
     // Magnetic bending radius of the setting fragment and the reduced
@@ -134,17 +133,25 @@ int BLOCK_Wien::CalcMatrix(bool request)
     const double theta = L * h;
 
     const int p = 2 * Plane, a = p + 1, o = 2 - p;
+    const double sign = signedByBending && Bending == 1 ? -1 : 1;
     R(p, p) = std::cos(theta);
     R(p, a) = std::sin(theta) / (10 * h);
-    R(p, 5) = -(1 - std::cos(theta)) / (h * gamma);
+    R(p, 5) = -sign * (1 - std::cos(theta)) / (h * gamma);
     R(a, p) = -10 * h * std::sin(theta);
     R(a, a) = std::cos(theta);
-    R(a, 5) = -10 * std::sin(theta) / gamma;
+    R(a, 5) = -sign * 10 * std::sin(theta) / gamma;
     R(o, o + 1) = L / 10;
 
     const double brho = GetBrho();
-    DiC = R(p, 5) / BalancedElectricField() * Beta * brho * 10;
+    coefficient = R(p, 5) / BalancedElectricField() * Beta * brho * 10;
     return 1;
+}
+
+int BLOCK_Wien::CalcMatrix(bool request)
+{
+    SelectedBeta();
+    if (!request) return 0;
+    return TransportMatrix(Maps.Own, DiC, false);
 }
 
 void BLOCK_Wien::WriteDispersion(double d)

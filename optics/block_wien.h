@@ -36,6 +36,13 @@ public:
     // previous enabled block's momentum.
     double CalcMomentum(const Creglage &ion, double energy, bool searchAhead) override;
     int CalcMatrix(bool request) override;
+    // The filter's first-order map for the setting fragment at the selected
+    // velocity, written into R (switched to cm, mrad, %; path-length terms
+    // untouched), and the dispersion coefficient it implies. With
+    // signedByBending a counter-clockwise filter (Bending 1) has both
+    // dispersion terms negated. 0 without a selected velocity or setting
+    // fragment: R and coefficient unchanged.
+    int TransportMatrix(OPTICAL_MATRIX &R, double &coefficient, bool signedByBending);
     void SetConstructionMode(int mode) override;
     void TuneToMomentum(double p) override;
     // Rigidity of the setting fragment at the selected velocity: 0 without

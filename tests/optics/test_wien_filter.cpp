@@ -231,3 +231,115 @@ TEST_F(WienTest, ApplyDispersionRecomputesTheFollowingSelectingBlocksOnAChange)
     EXPECT_NEAR(next->Maps.Cumulative(0, 5), d2, 1e-12 * std::fabs(d2));
     EXPECT_NEAR(next->Maps.Cumulative(2, 5), 0, 1e-12);
 }
+
+namespace {
+// Test-only tracking of one ion through uniform crossed fields: E along +x,
+// B along +y, so that the magnetic force on a positive ion moving along +z
+// points to -x (clockwise) and balances the electric one at v = E / B. The
+// relativistic Lorentz force q (E + v x B) is integrated by fourth-order
+// Runge-Kutta in z over the length L (m); SI units throughout. The ion comes
+// from field-free ground: entering at x it falls through the potential -E x
+// and gains the kinetic energy q E x (hard edges; leaving changes its
+// momentum only along z, a second-order change of the angle).
+struct CrossedFields
+{
+    double E, B, q, mc2, L; // V/m, T, C, J, m
+    // Start (x, x', y, y' in m and rad; momentum p in kg m/s): the state at z = L.
+    void Track(double x, double xp, double y, double yp, double p, double out[4]) const
+    {
+        const double c = 299792458.0;
+        const double energy0 = std::sqrt(p * p * c * c + mc2 * mc2) + q * E * x;
+        p = std::sqrt(energy0 * energy0 - mc2 * mc2) / c;
+        const double pz = p / std::sqrt(1 + xp * xp + yp * yp);
+        double s[5] = {x, y, pz * xp, pz * yp, pz}; // x, y, px, py, pz
+        auto deriv = [&](const double *v, double *d) {
+            const double pp = std::sqrt(v[2] * v[2] + v[3] * v[3] + v[4] * v[4]);
+            const double energy = std::sqrt(pp * pp * c * c + mc2 * mc2);
+            const double vx = v[2] * c * c / energy, vy = v[3] * c * c / energy, vz = v[4] * c * c / energy;
+            d[0] = vx / vz;
+            d[1] = vy / vz;
+            d[2] = q * (E - vz * B) / vz;
+            d[3] = 0;
+            d[4] = q * vx * B / vz;
+        };
+        const int n = 4000;
+        const double h = L / n;
+        for (int i = 0; i < n; ++i) {
+            double k1[5], k2[5], k3[5], k4[5], t[5];
+            deriv(s, k1);
+            for (int j = 0; j < 5; ++j) t[j] = s[j] + 0.5 * h * k1[j];
+            deriv(t, k2);
+            for (int j = 0; j < 5; ++j) t[j] = s[j] + 0.5 * h * k2[j];
+            deriv(t, k3);
+            for (int j = 0; j < 5; ++j) t[j] = s[j] + h * k3[j];
+            deriv(t, k4);
+            for (int j = 0; j < 5; ++j) s[j] += h / 6 * (k1[j] + 2 * k2[j] + 2 * k3[j] + k4[j]);
+        }
+        out[0] = s[0];
+        out[1] = s[2] / s[4];
+        out[2] = s[1];
+        out[3] = s[3] / s[4];
+    }
+};
+} // namespace
+
+TEST_F(WienTest, TransportMatrixAgreesWithTrackingThroughCrossedFields)
+{
+    // 42S16+ at beta = 0.1 in 1000 G: rho = 8.2 m; an active length of 3 m
+    // turns the focusing phase to L/(rho gamma) = 0.36 rad.
+    auto *w = new BLOCK_Wien(nullptr, nullptr);
+    w->Plane = 0;
+    w->MagneticField = 1000;
+    w->ElectricField = 29.9792458 * 0.1 * 1000;
+    w->length = 5; // active fraction 0.6: 3 m
+    OPTICAL_MATRIX R;
+    double coefficient = 0;
+    ASSERT_EQ(w->TransportMatrix(R, coefficient, true), 1);
+    R.ChangeUnits(0, 1, 0); // mm, mrad, %
+
+    const double e = 1.602176634e-19, c = 299792458.0;
+    const double mc2 = SettingFragment->IonMass(16) * 931.494061e6 * e;
+    const double beta = 0.1, gamma = 1 / std::sqrt(1 - beta * beta);
+    const double p0 = gamma * beta * mc2 / c;
+    const CrossedFields f{w->ElectricField * 1000, w->MagneticField * 1e-4, 16 * e, mc2, 3.0};
+    double plus[4], minus[4];
+    auto slope = [&](double dx, double dxp, double dy, double dyp, double dd, int out, double h) {
+        f.Track(dx, dxp, dy, dyp, p0 * (1 + dd), plus);
+        f.Track(-dx, -dxp, -dy, -dyp, p0 * (1 - dd), minus);
+        return (plus[out] - minus[out]) / (2 * h);
+    };
+    // Element, tracked value in mm, mrad, % (m/rad and rad/m are mm/mrad and mrad/mm; per unit
+    // delta is 10 times per cent in mm or mrad).
+    struct Case
+    {
+        int row, column;
+        double tracked;
+    } cases[] = {
+        {0, 0, slope(1e-4, 0, 0, 0, 0, 0, 1e-4)},
+        {0, 1, slope(0, 1e-5, 0, 0, 0, 0, 1e-5)},
+        {0, 5, 10 * slope(0, 0, 0, 0, 1e-5, 0, 1e-5)},
+        {1, 0, slope(1e-4, 0, 0, 0, 0, 1, 1e-4)},
+        {1, 1, slope(0, 1e-5, 0, 0, 0, 1, 1e-5)},
+        {1, 5, 10 * slope(0, 0, 0, 0, 1e-5, 1, 1e-5)},
+        {2, 3, slope(0, 0, 0, 1e-5, 0, 2, 1e-5)},
+    };
+    for (const Case &k : cases)
+        EXPECT_NEAR(R(k.row, k.column), k.tracked, 1e-3 * std::fabs(k.tracked))
+            << "element (" << k.row << "," << k.column << ")";
+
+    // The coefficient read back from that map, as a linked transfer map gives it.
+    w->Maps.Own.Assign(R);
+    ASSERT_EQ(w->DispersionCoefficientFromMatrix(), 1);
+    EXPECT_NEAR(w->DiC, coefficient, 1e-12 * std::fabs(coefficient));
+
+    // Counter-clockwise bending negates both dispersion terms and the coefficient.
+    w->Bending = 1;
+    OPTICAL_MATRIX ccw;
+    double ccwCoefficient = 0;
+    ASSERT_EQ(w->TransportMatrix(ccw, ccwCoefficient, true), 1);
+    ccw.ChangeUnits(0, 1, 0);
+    EXPECT_DOUBLE_EQ(ccw(0, 5), -R(0, 5));
+    EXPECT_DOUBLE_EQ(ccw(1, 5), -R(1, 5));
+    EXPECT_DOUBLE_EQ(ccw(0, 0), R(0, 0));
+    EXPECT_DOUBLE_EQ(ccwCoefficient, -coefficient);
+}

@@ -131,6 +131,8 @@
 #include "design/tshowchstoptim_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
+#include "dialogs/blocks/lenses/tsol_dlg.h"
+#include "dialogs/blocks/lenses/twien_dlg.h"
 #include "dialogs/blocks/rf/tbuncher_dlg.h"
 #include "dialogs/blocks/rf/tdelay_dlg.h"
 #include "dialogs/blocks/rf/tdelay_file_dlg.h"
@@ -188,6 +190,8 @@
 #include "optics/block_factory.h"
 #include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
+#include "optics/block_sol.h"
+#include "optics/block_wien.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_wedge.h"
@@ -1518,6 +1522,50 @@ int main(int argc, char **argv)
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (qobject_cast<TGraph *>(w) || w->inherits("TListWinFile")) w->close();
             delete rf;
+            window.ClearCalculation();
+            window.CmRefresh();
+        }
+
+        // A Wien filter and a solenoid behind the set-up: their editors, alone
+        // and over the main window, and the solenoid's tuning plot of the beam
+        // widths 10 m behind it.
+        {
+            auto *wien = static_cast<BLOCK_Wien *>(MakeBlock(BLOCK::Wien, "Wien filter", nullptr));
+            auto *sol = static_cast<BLOCK_Sol *>(MakeBlock(BLOCK::Solenoid, "Solenoid", nullptr));
+            auto *drift = MakeBlock(BLOCK::Drift, "Focus", nullptr);
+            drift->SetLength(10, false);
+            window.CmRefresh();
+            {
+                TWienDlg wienEditor(nullptr, wien);
+                wienEditor.show();
+                ok = Save(wienEditor, folder + "/wien_editor.png") && ok;
+                ok = SaveOnScreen(window, wienEditor, folder + "/wien_editor_on_screen.png") && ok;
+                wienEditor.CmCancel();
+            }
+            {
+                sol->Reference.SetBlock(drift);
+                TSolDlg solEditor(nullptr, sol);
+                solEditor.show();
+                ok = Save(solEditor, folder + "/solenoid_editor.png") && ok;
+                ok = SaveOnScreen(window, solEditor, folder + "/solenoid_editor_on_screen.png") && ok;
+                solEditor.findChild<QPushButton *>("pB_SOLENOID_TUNE_PLOT")->click();
+                TGraph *tuning = nullptr;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *g = qobject_cast<TGraph *>(w); g && g->windowTitle() == "Solenoid block tuning")
+                        tuning = g;
+                if (tuning) {
+                    tuning->resize(1100, 760);
+                    ok = Save(*tuning, folder + "/solenoid_tuning_plot.png") && ok;
+                    delete tuning;
+                } else {
+                    std::fprintf(stderr, "no solenoid tuning plot\n");
+                    ok = false;
+                }
+                solEditor.CmCancel();
+            }
+            delete drift;
+            delete sol;
+            delete wien;
             window.ClearCalculation();
             window.CmRefresh();
         }

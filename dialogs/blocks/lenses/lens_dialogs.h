@@ -3,22 +3,14 @@
 #pragma once
 
 #include "dialogs/blocks/block_editor.h"
+#include "dialogs/blocks/lenses/trotate_dlg.h"
+#include "dialogs/blocks/lenses/tshift_dlg.h"
+#include "dialogs/blocks/lenses/tsol_dlg.h"
+#include "dialogs/blocks/lenses/twien_dlg.h"
 
 namespace Ui {
-class TWienDlg;
 class TDriftDlg;
-class TRotateDlg;
-class TShiftDlg;
-class TSolDlg;
 } // namespace Ui
-
-class TWienDlg : public BlockEditor<Ui::TWienDlg>
-{
-    Q_OBJECT
-public:
-    TWienDlg(QWidget *parent, BLOCK *block);
-    ~TWienDlg() override;
-};
 
 class TDriftDlg : public BlockEditor<Ui::TDriftDlg>
 {
@@ -26,28 +18,4 @@ class TDriftDlg : public BlockEditor<Ui::TDriftDlg>
 public:
     TDriftDlg(QWidget *parent, BLOCK *block);
     ~TDriftDlg() override;
-};
-
-class TRotateDlg : public BlockEditor<Ui::TRotateDlg>
-{
-    Q_OBJECT
-public:
-    TRotateDlg(QWidget *parent, BLOCK *block);
-    ~TRotateDlg() override;
-};
-
-class TShiftDlg : public BlockEditor<Ui::TShiftDlg>
-{
-    Q_OBJECT
-public:
-    TShiftDlg(QWidget *parent, BLOCK *block);
-    ~TShiftDlg() override;
-};
-
-class TSolDlg : public BlockEditor<Ui::TSolDlg>
-{
-    Q_OBJECT
-public:
-    TSolDlg(QWidget *parent, BLOCK *block);
-    ~TSolDlg() override;
 };

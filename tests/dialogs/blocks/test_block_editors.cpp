@@ -53,11 +53,7 @@ TEST_F(BlockEditors, TitledWithTheBlockAndAnsweringOkAndCancel)
         Plain<TWedgeDlg>(BLOCK::Wedge),
         WithMode<ThickMatBlockDlg>(BLOCK::Material, 0),
         WithMode<ThickMatBlockDlg>(BLOCK::FaradayCup, 1),
-        Plain<TWienDlg>(BLOCK::Wien),
         Plain<TDriftDlg>(BLOCK::Drift),
-        Plain<TRotateDlg>(BLOCK::Rotate),
-        Plain<TShiftDlg>(BLOCK::Shift),
-        Plain<TSolDlg>(BLOCK::Solenoid),
         Plain<TDelayDlg>(BLOCK::Delay),
         Plain<TFitDlg>(BLOCK::Fit),
     };

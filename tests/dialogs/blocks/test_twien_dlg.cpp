@@ -1,0 +1,224 @@
+// The Wien filter editor: what it shows for the block's fields (hand values
+// of the selected velocity and rigidity), where the dispersion goes, the
+// transport matrix it offers, and what Cancel gives back.
+#include "support/chain_fixture.h"
+
+#include "core/distributions/text_tokens.h"
+#include "dialogs/blocks/lenses/twien_dlg.h"
+#include "dialogs/blocks/matrices/twien_matrix_dlg.h"
+#include "optics/block_wien.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Answers the modal windows that open while it lives: the bending question
+// with `recalculate`, the Wien matrix view by clicking `buttons` in order.
+class ModalAnswers
+{
+public:
+    QMessageBox::StandardButton recalculate = QMessageBox::No;
+    QStringList buttons;
+    int matrixViews = 0;
+    QStringList questions;
+    ModalAnswers()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                questions << box->windowTitle();
+                box->button(box->windowTitle() == "Recalculate?" ? recalculate : QMessageBox::Ok)->click();
+            } else if (auto *view = qobject_cast<TWienMatrixDlg *>(w)) {
+                ++matrixViews;
+                for (const QString &b : buttons)
+                    if (auto *button = view->findChild<QPushButton *>(b); button && view->isVisible())
+                        button->click();
+                if (view->isVisible()) view->reject();
+            }
+        });
+        timer.start(0);
+    }
+
+private:
+    QTimer timer;
+};
+
+class WienDialogTest : public FactoryChainTest
+{
+protected:
+    BLOCK_Wien *wien = nullptr;
+    void SetUp() override
+    {
+        FactoryChainTest::SetUp();
+        delete SettingFragment;
+        SettingFragment = new Creglage(18, 22, 18); // 40Ar18+
+        wien = static_cast<BLOCK_Wien *>(MakeBlock(BLOCK::Wien, "Wien", nullptr));
+    }
+    template <class T> T *Child(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    // E and B typed into their rows, each after choosing its row.
+    void SetFields(TWienDlg &d, double E, double B)
+    {
+        Child<QRadioButton>(&d, "rB_WIEN_RB_E")->click();
+        Child<QDoubleSpinBox>(&d, "sB_BW_BRE")->setValue(E);
+        Child<QRadioButton>(&d, "rB_WIEN_RB_B")->click();
+        Child<QDoubleSpinBox>(&d, "sB_BW_BLU")->setValue(B);
+    }
+};
+
+} // namespace
+
+TEST_F(WienDialogTest, ShowsLengthsVelocityAndRigidityOfTheFields)
+{
+    TWienDlg d(nullptr, wien);
+    EXPECT_EQ(d.windowTitle(), "Wien");
+    EXPECT_EQ(Child<QLineEdit>(&d, "edit_WIEN_L_FILTER")->text(), "6");
+    EXPECT_EQ(Child<QLabel>(&d, "label_WIEN_L_BLOCK")->text(), "10");
+    EXPECT_TRUE(Child<QLineEdit>(&d, "edit_WIEN_L_FILTER")->isReadOnly()); // Section mode
+
+    // beta = E r / (c B) = 14989.6229 kV/m / (29.9792458 (kV/m)/G * 1000 G) = 0.5.
+    SetFields(d, 14989.6229, 1000);
+    EXPECT_EQ(wien->ElectricField, 14989.6229);
+    EXPECT_EQ(wien->MagneticField, 1000);
+    EXPECT_NEAR(wien->SelectedBeta(), 0.5, 1e-9);
+    // B rho = p / (q c) = m u c beta gamma / q: 931.494061 / 299.792458 = 3.107129578 T m per u.
+    const double m = SettingFragment->IonMass(18), bg = 0.5 / std::sqrt(0.75);
+    EXPECT_EQ(Child<QLabel>(&d, "label_WIEN_BRHO_SET")->text(),
+              numberZero(3.107129578 * m * bg / 18, 'f', 4));
+    EXPECT_NE(Child<QLabel>(&d, "label_WIEN_CLASSICAL")->text(), "0");
+
+    // E r >= c B asks for beta >= 1.
+    Child<QRadioButton>(&d, "rB_WIEN_RB_E")->click();
+    Child<QDoubleSpinBox>(&d, "sB_BW_BRE")->setValue(29979.2458);
+    EXPECT_EQ(Child<QLabel>(&d, "label_WIEN_BRHO_SET")->text(), "****");
+    EXPECT_EQ(Child<QDoubleSpinBox>(&d, "sB_BW_DISP")->value(), 0);
+}
+
+TEST_F(WienDialogTest, DispersionFollowsThePlaneAndTheBendingSign)
+{
+    ModalAnswers answers;
+    answers.buttons = QStringList{"pbAcceptMatrix"};
+    answers.recalculate = QMessageBox::Yes;
+    TWienDlg d(nullptr, wien);
+    SetFields(d, 14989.6229, 1000);
+    auto *disp = Child<QDoubleSpinBox>(&d, "sB_BW_DISP");
+    const double D = wien->ApplyDispersion();
+    ASSERT_GT(D, 0); // the default coefficient is positive
+    EXPECT_NEAR(disp->value(), D, 1e-3);
+    EXPECT_EQ(wien->Maps.Own(2, 5), D); // vertical plane by default
+    Child<QRadioButton>(&d, "rB_WIEN_RB_X")->click();
+    EXPECT_EQ(wien->Plane, 0);
+    EXPECT_EQ(wien->Maps.Own(0, 5), D);
+    EXPECT_EQ(wien->Maps.Own(2, 5), 0);
+
+    // The computed map of the clockwise filter: negative dispersion terms and
+    // coefficient, and the D row keeps the sign.
+    d.CmDipoleTransport();
+    ASSERT_EQ(answers.matrixViews, 1);
+    const double clockwise = wien->DiC, x5 = wien->Maps.Own(0, 5), t5 = wien->Maps.Own(1, 5);
+    EXPECT_LT(clockwise, 0);
+    EXPECT_LT(x5, 0);
+    EXPECT_LT(t5, 0);
+    EXPECT_NEAR(disp->value(), wien->ApplyDispersion(), 1e-3);
+    EXPECT_LT(disp->value(), 0);
+    EXPECT_EQ(Child<QLineEdit>(&d, "edit_WIEN_DC")->text(), numberZero(clockwise, 'e', 4));
+
+    // Counter-clockwise, recalculated at once: both terms change sign.
+    Child<QRadioButton>(&d, "rB_WIEN_RB_COUNTERCLOCKWISE")->click();
+    EXPECT_EQ(answers.questions, QStringList{"Recalculate?"});
+    ASSERT_EQ(answers.matrixViews, 2);
+    EXPECT_EQ(wien->Bending, 1);
+    EXPECT_NEAR(wien->DiC, -clockwise, 1e-4 * std::fabs(clockwise)); // as displayed, 4 decimals
+    EXPECT_NEAR(wien->Maps.Own(0, 5), -x5, 1e-4 * std::fabs(x5));
+    EXPECT_NEAR(wien->Maps.Own(1, 5), -t5, 1e-12 * std::fabs(t5));
+    // Clicking the checked direction asks nothing.
+    Child<QRadioButton>(&d, "rB_WIEN_RB_COUNTERCLOCKWISE")->click();
+    EXPECT_EQ(answers.questions.size(), 1);
+}
+
+TEST_F(WienDialogTest, MatrixViewAnswersDecideWhatIsTaken)
+{
+    struct Case
+    {
+        QStringList buttons;
+        bool coefficient, matrix;
+    } cases[] = {
+        {{"pbAcceptCoef", "pbCancel"}, true, false},
+        {{"pbAcceptMatrix"}, true, true},
+        {{"pbCancel"}, false, false},
+    };
+    for (const Case &c : cases) {
+        ModalAnswers answers;
+        answers.buttons = c.buttons;
+        wien->Maps.Own.SetIdentity();
+        wien->DiC = 0.00048139;
+        TWienDlg d(nullptr, wien);
+        SetFields(d, 14989.6229, 1000);
+        const double theta0 = wien->Maps.Own(3, 3);
+        d.CmDipoleTransport();
+        ASSERT_EQ(answers.matrixViews, 1);
+        EXPECT_EQ(wien->DiC != 0.00048139, c.coefficient) << c.buttons.join(",").toStdString();
+        // The vertical plane's (phi|phi) = cos(theta) < 1 only in the computed map.
+        EXPECT_EQ(wien->Maps.Own(3, 3) != theta0, c.matrix) << c.buttons.join(",").toStdString();
+        d.CmCancel();
+    }
+}
+
+TEST_F(WienDialogTest, CancelGivesBackTheFieldsOfTheOpening)
+{
+    ModalAnswers answers; // "No" to the bending question
+    wien->ElectricField = 300;
+    wien->MagneticField = 200;
+    TWienDlg d(nullptr, wien);
+    d.show();
+    SetFields(d, 14989.6229, 1000);
+    Child<QLineEdit>(&d, "edit_WIEN_DC")->setText("0.002");
+    Child<QLineEdit>(&d, "edit_WIEN_RRF")->setText("1.5");
+    EXPECT_EQ(wien->DiC, 0.002);
+    EXPECT_EQ(wien->LengthRatio, 1.5);
+    Child<QRadioButton>(&d, "rB_WIEN_RB_X")->click();
+    Child<QRadioButton>(&d, "rB_WIEN_RB_COUNTERCLOCKWISE")->click();
+    EXPECT_EQ(wien->KeepB, 1);
+    Child<QPushButton>(&d, "pbCancel")->click();
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_EQ(wien->ElectricField, 300);
+    EXPECT_EQ(wien->MagneticField, 200);
+    EXPECT_EQ(wien->DiC, 0.00048139);
+    EXPECT_EQ(wien->LengthRatio, 1);
+    EXPECT_EQ(wien->Plane, 1);
+    EXPECT_EQ(wien->KeepB, 0);
+    EXPECT_EQ(wien->Bending, 0);
+    EXPECT_EQ(wien->length, 10);
+}
+
+TEST_F(WienDialogTest, ElementModeGivesTheBlockTheFilterLength)
+{
+    ModalAnswers answers;
+    TWienDlg d(nullptr, wien);
+    d.findChild<QRadioButton *>("rB_Eblock")->click();
+    EXPECT_EQ(answers.questions, QStringList{"\"E\"-block mode selected!"});
+    EXPECT_EQ(wien->ActiveFraction, 1);
+    EXPECT_NEAR(wien->length, 6, 1e-12);
+    EXPECT_FALSE(Child<QLineEdit>(&d, "edit_WIEN_L_FILTER")->isReadOnly());
+    Child<QLineEdit>(&d, "edit_WIEN_L_FILTER")->setText("4.5");
+    EXPECT_EQ(wien->length, 4.5);
+    EXPECT_EQ(Child<QLabel>(&d, "label_WIEN_L_BLOCK")->text(), "4.5");
+    Child<QPushButton>(&d, "pbOk")->click();
+    EXPECT_EQ(d.result(), 1);
+}
