@@ -13,6 +13,8 @@
 #include "core/state/options_record.h"
 #include "dialogs/blocks/block_dialogs.h"
 #include "dialogs/blocks/lenses/lens_dialogs.h"
+#include "dialogs/blocks/lenses/tdrift_dlg.h"
+#include "optics/block_drift.h"
 #include "dialogs/blocks/rf/rf_dialogs.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/matter/matter_dialogs.h"
@@ -67,7 +69,7 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::Wien:
         return std::make_unique<TWienDlg>(nullptr, block);
     case BLOCK::Drift:
-        return std::make_unique<TDriftDlg>(nullptr, block);
+        return std::make_unique<TDriftDlg>(nullptr, static_cast<BLOCK_Drift *>(block));
     case BLOCK::Rotate:
         return std::make_unique<TRotateDlg>(nullptr, block);
     case BLOCK::Shift:

@@ -1,6 +1,5 @@
 #include "dialogs/blocks/lenses/lens_dialogs.h"
 
-#include "ui_tdrift_dlg.h"
 #include "ui_trotate_dlg.h"
 #include "ui_tshift_dlg.h"
 #include "ui_tsol_dlg.h"
@@ -8,9 +7,6 @@
 
 TWienDlg::TWienDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
 TWienDlg::~TWienDlg() = default;
-
-TDriftDlg::TDriftDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
-TDriftDlg::~TDriftDlg() = default;
 
 TRotateDlg::TRotateDlg(QWidget *parent, BLOCK *block) : BlockEditor(parent, block) {}
 TRotateDlg::~TRotateDlg() = default;

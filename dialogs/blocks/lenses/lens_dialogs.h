@@ -1,12 +1,11 @@
-// The editors of the Wien filter, drift, rotation, shift and solenoid
-// blocks. Modal; accepted result 1.
+// The editors of the Wien filter, rotation, shift and solenoid blocks (the
+// drift block's is tdrift_dlg.h). Modal; accepted result 1.
 #pragma once
 
 #include "dialogs/blocks/block_editor.h"
 
 namespace Ui {
 class TWienDlg;
-class TDriftDlg;
 class TRotateDlg;
 class TShiftDlg;
 class TSolDlg;
@@ -18,14 +17,6 @@ class TWienDlg : public BlockEditor<Ui::TWienDlg>
 public:
     TWienDlg(QWidget *parent, BLOCK *block);
     ~TWienDlg() override;
-};
-
-class TDriftDlg : public BlockEditor<Ui::TDriftDlg>
-{
-    Q_OBJECT
-public:
-    TDriftDlg(QWidget *parent, BLOCK *block);
-    ~TDriftDlg() override;
 };
 
 class TRotateDlg : public BlockEditor<Ui::TRotateDlg>

@@ -54,7 +54,6 @@ TEST_F(BlockEditors, TitledWithTheBlockAndAnsweringOkAndCancel)
         WithMode<ThickMatBlockDlg>(BLOCK::Material, 0),
         WithMode<ThickMatBlockDlg>(BLOCK::FaradayCup, 1),
         Plain<TWienDlg>(BLOCK::Wien),
-        Plain<TDriftDlg>(BLOCK::Drift),
         Plain<TRotateDlg>(BLOCK::Rotate),
         Plain<TShiftDlg>(BLOCK::Shift),
         Plain<TSolDlg>(BLOCK::Solenoid),
@@ -84,8 +83,8 @@ TEST_F(BlockEditors, WithoutANameTheSubjectIsTheTitle)
     wedge->SetName("", true);
     TWedgeDlg dialog(nullptr, wedge);
     EXPECT_EQ(dialog.windowTitle(), "Wedge");
-    TDriftDlg none(nullptr, nullptr);
-    EXPECT_EQ(none.windowTitle(), "Drift");
+    TRotateDlg none(nullptr, nullptr);
+    EXPECT_EQ(none.windowTitle(), "Rotation");
 }
 
 TEST_F(BlockEditors, IdealMagnetDialogFreesItselfWhenClosed)

@@ -1,0 +1,39 @@
+#include "dialogs/blocks/lenses/lens_editing.h"
+
+#include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "optics/block_drift.h"
+
+#include <QDoubleValidator>
+#include <QLineEdit>
+
+#include <cstdio>
+
+QString EffectiveLengthCaption(const BLOCK_Drift *block, const char *const names[4], const char *gap)
+{
+    const int mode = block->LeffMode;
+    QString text = QString("L_eff (effective length) \n mode:%1<%2>")
+                       .arg(gap)
+                       .arg(mode >= 0 && mode < 4 ? names[mode] : "?");
+    if (mode == 2) {
+        char c[32];
+        std::snprintf(c, sizeof c, " [c=%.2f]", block->LeffCoef);
+        text += c;
+    }
+    return text;
+}
+
+QString SettingFragmentName(BLOCK_Drift *block)
+{
+    if (!SettingFragment) return QString();
+    block->GetBrho(); // stores Z - q of the selecting block before it
+    const Celement nucleus(SettingFragment->Z, SettingFragment->N, SettingFragment->Z - block->ZmQ, true);
+    return QString::fromLocal8Bit(nucleus.GetName(10));
+}
+
+void SetCellRange(QLineEdit *edit, double low, double high)
+{
+    auto *v = new QDoubleValidator(low, high, 4, edit);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    edit->setValidator(v);
+}
