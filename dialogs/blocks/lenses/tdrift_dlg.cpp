@@ -13,6 +13,7 @@
 #include "ui_tdrift_dlg.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -56,6 +57,9 @@ TDriftDlg::TDriftDlg(QWidget *parent, BLOCK_Drift *block) : QDialog(parent), blo
     if (block->ShowLength >= 0 && block->ShowLength < 4) showButtons[block->ShowLength]->setChecked(true);
     ui->pbHelp->hide();
     ui->rB_Drift_Show_I->setEnabled(false);
+    QFont small = ui->label_reaction->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    ui->label_reaction->setFont(small);
     ready = true;
 }
 
