@@ -184,6 +184,7 @@
 #include "optics/block_buncher.h"
 #include "optics/block_delay.h"
 #include "optics/block_dipole.h"
+#include "optics/block_drift.h"
 #include "optics/block_ed.h"
 #include "optics/block_factory.h"
 #include "optics/block_gfs.h"
@@ -195,7 +196,6 @@
 #include "optics/chosen_block.h"
 #include "plot/mc_sources.h"
 #include "plot/sample_plots.h"
-#include "optics/block_drift.h"
 #include "plot/tgraph.h"
 #include "plot/tgraph2.h"
 #include "plots/t_ni_dlg.h"
@@ -767,17 +767,13 @@ bool EditFromSetupColumn(MainWindow &window, BLOCK *block, const std::function<v
     return shot;
 }
 
-// The gas-filled separator's and the compensating dipole's editors, on two
-// blocks put behind the chain's first dipole for the pictures (and taken
-// away after), opened from their buttons in the set-up column; both alone
-// and over the main window, the compensating dipole's after one "Find
-// minimum", with the plot window of the search. Both are cancelled. The
-// column is rebuilt twice, which clears the results: this runs last.
 // The default set-up has no lens: a quadrupole (0.5 m, 5 cm, 5 kG, effective
-// length equal to its length; no drifts beside it to shorten) is put behind the first dipole
-// and taken away after. Its drift editor and multipole editor, alone and over
-// the main window, and the finger dialog with the plot of one finger
-// (centre 0, width 6 mm); every dialog is cancelled.
+// length equal to its length; no drifts beside it to shorten) is put behind
+// the first dipole and taken away after. Its drift editor and multipole
+// editor, alone and over the main window, and the finger dialog with the plot
+// of one finger (centre 0, width 6 mm); every dialog is cancelled. The
+// column is rebuilt twice, which clears the results: this runs after the
+// pictures that need them.
 bool LensPictures(MainWindow &window, const QString &folder)
 {
     BLOCK *first = BLOCK::FindOfKind(BLOCK::Dipole, 1);
@@ -834,6 +830,12 @@ bool LensPictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
+// The gas-filled separator's and the compensating dipole's editors, on two
+// blocks put behind the chain's first dipole for the pictures (and taken
+// away after), opened from their buttons in the set-up column; both alone
+// and over the main window, the compensating dipole's after one "Find
+// minimum", with the plot window of the search. Both are cancelled. The
+// column is rebuilt twice, which clears the results: this runs last.
 bool SeparatorAndCompensatingPictures(MainWindow &window, const QString &folder)
 {
     BLOCK *first = BLOCK::FindOfKind(BLOCK::Dipole, 1);

@@ -20,7 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-TDriftDlg::TDriftDlg(QWidget *parent, BLOCK_Drift *block) : QDialog(parent), block(block), ui(new Ui::TDriftDlg)
+TDriftDlg::TDriftDlg(QWidget *parent, BLOCK_Drift *block)
+    : QDialog(parent), block(block), ui(new Ui::TDriftDlg)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -158,12 +159,12 @@ void TDriftDlg::CmGeneral()
 void TDriftDlg::CmOk()
 {
     if (modeChanged && block->Mode() != BLOCK_Drift::Fingers) {
-        const auto answer = QMessageBox::question(this, "Quit the dialog?",
-                                                  "The Drift block mode has been changed,\nbut probably you did "
-                                                  "not the recalculate\nthe optical matrix. \n Press \"Yes\" to "
-                                                  "leave the dialog",
-                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                                  QMessageBox::Cancel);
+        const auto answer = QMessageBox::question(
+            this, "Quit the dialog?",
+            "The Drift block mode has been changed,\nbut probably you did "
+            "not the recalculate\nthe optical matrix. \n Press \"Yes\" to "
+            "leave the dialog",
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer != QMessageBox::Yes) return;
     }
     block->Maps.ChangeUnits(0);

@@ -32,7 +32,8 @@ double RigidityFloor(double erho)
 }
 } // namespace
 
-TEQuadDlg::TEQuadDlg(QWidget *parent, BLOCK_Drift *block) : QDialog(parent), block(block), ui(new Ui::TEQuadDlg)
+TEQuadDlg::TEQuadDlg(QWidget *parent, BLOCK_Drift *block)
+    : QDialog(parent), block(block), ui(new Ui::TEQuadDlg)
 {
     savedFit = block->FieldFit;
     ui->setupUi(this);
@@ -45,12 +46,13 @@ TEQuadDlg::TEQuadDlg(QWidget *parent, BLOCK_Drift *block) : QDialog(parent), blo
     updateButtons[0] = ui->rB_QUAD_RECALC_NOACTION;
     updateButtons[1] = ui->rB_QUAD_RECALC_KEEP_MATRIX;
     updateButtons[2] = ui->rB_QUAD_RECALC_KEEP_B;
-    for (QLineEdit *e :
-         {ui->edit_QUAD_L_BLOCK, ui->edit_QUAD_LEFF, ui->edit_QUAD_B, ui->edit_QUAD_R, ui->edit_QUAD_BRHO_SET})
+    for (QLineEdit *e : {ui->edit_QUAD_L_BLOCK, ui->edit_QUAD_LEFF, ui->edit_QUAD_B, ui->edit_QUAD_R,
+                         ui->edit_QUAD_BRHO_SET})
         connect(e, &QLineEdit::textChanged, this, &TEQuadDlg::ValidValue);
     connect(ui->cB_QUAD_FITUSE, &QCheckBox::clicked, this, &TEQuadDlg::ValidFit);
     connect(ui->cB_QUAD_USEGATE, &QCheckBox::clicked, this, &TEQuadDlg::ValidFit);
-    for (QRadioButton *r : updateButtons) connect(r, &QRadioButton::clicked, this, [this] {
+    for (QRadioButton *r : updateButtons)
+        connect(r, &QRadioButton::clicked, this, [this] {
             if (ready) UpdateControls();
         });
     connect(ui->pB_QUAD_CALCULATE_OM, &QPushButton::clicked, this, &TEQuadDlg::CmCalcMatr);
@@ -225,10 +227,10 @@ void TEQuadDlg::CmLeffButton()
 void TEQuadDlg::CmOk()
 {
     if (edited && !linked) {
-        const auto answer = QMessageBox::question(
-            this, "Recalculate?",
-            "Some dialog cells has been edited,\nbut the Matrix was not recalculated.\nDou you want to recalculate?",
-            QMessageBox::Yes | QMessageBox::No);
+        const auto answer = QMessageBox::question(this, "Recalculate?",
+                                                  "Some dialog cells has been edited,\nbut the Matrix was "
+                                                  "not recalculated.\nDou you want to recalculate?",
+                                                  QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) return;
         CmCalcMatr();
     } else {
@@ -252,9 +254,10 @@ void TEQuadDlg::CmCancel()
     block->FieldFit = savedFit;
     reject();
     if (matrixAccepted && !linked)
-        QMessageBox::warning(nullptr, "Check the matrix!",
-                             "Some dialog cells has been edited,\nthe Matrix has been recalculated.\nBut with "
-                             "cancellation, \nthe new values were not saved!");
+        QMessageBox::warning(
+            nullptr, "Check the matrix!",
+            "Some dialog cells has been edited,\nthe Matrix has been recalculated.\nBut with "
+            "cancellation, \nthe new values were not saved!");
 }
 
 void TEQuadDlg::keyPressEvent(QKeyEvent *event)

@@ -23,7 +23,7 @@
 #include <cstdio>
 
 namespace {
-constexpr double MinimumWidth = 0.001;      // mm
+constexpr double MinimumWidth = 0.001;       // mm
 constexpr double MinimumDiffuseness = 0.001; // mm
 constexpr double LeastSuppression = 100;
 constexpr double MostSuppression = 1e25;
@@ -169,7 +169,9 @@ void TFingerDlg::keyPressEvent(QKeyEvent *event)
         CmOk();
         return;
     }
-    if (RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) return;
+    if (RouteDialogKey(
+            event, [this] { CmOk(); }, [this] { CmCancel(); }))
+        return;
     QDialog::keyPressEvent(event);
 }
 

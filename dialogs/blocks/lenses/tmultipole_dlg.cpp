@@ -52,8 +52,8 @@ TMultipoleDlg::TMultipoleDlg(QWidget *parent, BLOCK_Drift *block)
     updateButtons[1] = ui->rB_QUAD_RECALC_KEEP_MATRIX;
     updateButtons[2] = ui->rB_QUAD_RECALC_KEEP_B;
 
-    for (QLineEdit *e : {ui->edit_QUAD_LEFF, ui->edit_QUAD_B, ui->edit_SEXT_B, ui->edit_QUAD_R, ui->edit_SEXT_R,
-                         ui->edit_QUAD_L_BLOCK, ui->edit_QUAD_BRHO_SET})
+    for (QLineEdit *e : {ui->edit_QUAD_LEFF, ui->edit_QUAD_B, ui->edit_SEXT_B, ui->edit_QUAD_R,
+                         ui->edit_SEXT_R, ui->edit_QUAD_L_BLOCK, ui->edit_QUAD_BRHO_SET})
         connect(e, &QLineEdit::textChanged, this, &TMultipoleDlg::ValidValue);
     connect(ui->cB_QUAD_FITUSE, &QCheckBox::clicked, this, &TMultipoleDlg::ValidFit);
     connect(ui->cB_QUAD_USEGATE, &QCheckBox::clicked, this, &TMultipoleDlg::ValidFit);
@@ -130,7 +130,8 @@ void TMultipoleDlg::UpdateControls()
     ui->label_MULIT_STAT1->setVisible(!linked && edited);
     ui->label_MULIT_STAT2->setVisible(linked);
     ui->pB_QUAD_CALCULATE_OM->setEnabled(!linked && (edited || fresh));
-    for (QCheckBox *c : {ui->cB_QUAD_SECONDORDER, ui->cB_QUAD_PERMIT, ui->cB_QUAD_FITUSE, ui->cB_QUAD_FITUSE_S})
+    for (QCheckBox *c :
+         {ui->cB_QUAD_SECONDORDER, ui->cB_QUAD_PERMIT, ui->cB_QUAD_FITUSE, ui->cB_QUAD_FITUSE_S})
         c->setEnabled(!linked);
     const bool b = !linked && block->FieldFit.Use, s = !linked && block->SecondFit.Use;
     ui->cB_QUAD_USEGATE->setEnabled(b);
@@ -302,10 +303,10 @@ void TMultipoleDlg::CmCalibration()
 void TMultipoleDlg::CmOk()
 {
     if (edited && !linked) {
-        const auto answer = QMessageBox::question(
-            this, "Recalculate?",
-            "Some dialog cells has been edited,\nbut the Matrix was not recalculated.\nDou you want to recalculate?",
-            QMessageBox::Yes | QMessageBox::No);
+        const auto answer = QMessageBox::question(this, "Recalculate?",
+                                                  "Some dialog cells has been edited,\nbut the Matrix was "
+                                                  "not recalculated.\nDou you want to recalculate?",
+                                                  QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) return;
         CmCalcMatr();
     }
@@ -332,9 +333,10 @@ void TMultipoleDlg::CmCancel()
     block->SecondFit = savedSecondFit;
     reject();
     if (matrixChanged && !linked)
-        QMessageBox::warning(nullptr, "Check the matrix!",
-                             "Some dialog cells has been edited,\nthe Matrix has been recalculated.\nBut with "
-                             "cancellation, \nthe new values were not saved!");
+        QMessageBox::warning(
+            nullptr, "Check the matrix!",
+            "Some dialog cells has been edited,\nthe Matrix has been recalculated.\nBut with "
+            "cancellation, \nthe new values were not saved!");
 }
 
 void TMultipoleDlg::keyPressEvent(QKeyEvent *event)

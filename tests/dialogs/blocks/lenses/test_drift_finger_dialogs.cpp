@@ -103,11 +103,21 @@ TEST_F(DriftDialogTest, FingerValuesAreBoundedAndOnlyOkOrReturnWrites)
         EXPECT_EQ(dialog.Suppression(), 100);
         EXPECT_EQ(dialog.Diffuseness(), 0.001);
         switch (how) {
-        case Ok: Click(dialog, "pbOk"); break;
-        case Return: QTest::keyClick(&dialog, Qt::Key_Return); break;
-        case Cancel: Click(dialog, "pbCancel"); break;
-        case Escape: QTest::keyClick(&dialog, Qt::Key_Escape); break;
-        case CloseButton: dialog.close(); break;
+        case Ok:
+            Click(dialog, "pbOk");
+            break;
+        case Return:
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            break;
+        case Cancel:
+            Click(dialog, "pbCancel");
+            break;
+        case Escape:
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            break;
+        case CloseButton:
+            dialog.close();
+            break;
         }
         EXPECT_FALSE(dialog.isVisible()) << how;
         const bool applied = how == Ok || how == Return;
@@ -129,7 +139,7 @@ TEST_F(DriftDialogTest, EachKindSetsItsConstructionModeAndSettingsButton)
                                "pB_Drift_Equad_Settings", "pB_Drift_Finger_Settings"};
     for (int kind = 0; kind < 5; ++kind) {
         BLOCK_Drift *d = Drift(BLOCK_Drift::BeamLineSection == kind ? BLOCK_Drift::StandardDrift
-                                                                     : BLOCK_Drift::BeamLineSection);
+                                                                    : BLOCK_Drift::BeamLineSection);
         d->RemotePermission = 0;
         TDriftDlg dialog(nullptr, d);
         EXPECT_EQ(dialog.windowTitle(), "S1");
@@ -137,7 +147,8 @@ TEST_F(DriftDialogTest, EachKindSetsItsConstructionModeAndSettingsButton)
         EXPECT_EQ(d->Mode(), kind);
         EXPECT_EQ(d->ConstructionMode, kind == 0 ? 0 : 1) << kind;
         EXPECT_EQ(d->RemotePermission, kind == 1 ? 1 : 0) << kind;
-        for (int k = 1; k < 5; ++k) EXPECT_EQ(Get<QPushButton>(dialog, settings[k])->isEnabled(), k == kind) << kind;
+        for (int k = 1; k < 5; ++k)
+            EXPECT_EQ(Get<QPushButton>(dialog, settings[k])->isEnabled(), k == kind) << kind;
         EXPECT_EQ(Get<QPushButton>(dialog, "pB_Settings_Slits")->isEnabled(), kind != 4) << kind;
         EXPECT_TRUE(dialog.ModeChanged());
     }

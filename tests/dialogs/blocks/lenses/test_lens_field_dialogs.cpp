@@ -58,7 +58,10 @@ protected:
         QByteArray stored(name);
         q->SetCalibrationFile(stored.data());
     }
-    static void Type(QWidget &d, const char *name, const QString &text) { Get<QLineEdit>(d, name)->setText(text); }
+    static void Type(QWidget &d, const char *name, const QString &text)
+    {
+        Get<QLineEdit>(d, name)->setText(text);
+    }
     // The first-order matrix of a thick lens of strength k = 4 m^-2 and
     // L_eff = 0.5 m (psi = 1), in mm and mrad, focusing in x for focusX;
     // tolerance: the precision of the cells the values went through.
@@ -113,10 +116,10 @@ TEST_F(LensDialogTest, CalibrationConvertsFieldAndCurrentBothWays)
 
 TEST_F(LensDialogTest, CalibrationRefusesBadTablesAndIsQuietWithoutAFile)
 {
-    const char *bad[] = {"2 1\n0 0\n",                       // one data row
-                         "1 4\n0\n10\n20\n30\n",             // one column
+    const char *bad[] = {"2 1\n0 0\n",                           // one data row
+                         "1 4\n0\n10\n20\n30\n",                 // one column
                          "3 4\n0 0 0\n10\n20 3.9 1\n30 5.7 1\n", // a token missing before the last column
-                         "2 9\n0 0\n10 2\n"};                 // more rows declared than the file holds
+                         "2 9\n0 0\n10 2\n"};                    // more rows declared than the file holds
     for (const char *text : bad) {
         BLOCK_Drift *q = Lens(BLOCK_Drift::Multipole);
         Calibrate(q, "bad.cal", text);
