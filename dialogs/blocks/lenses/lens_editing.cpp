@@ -6,7 +6,9 @@
 
 #include <QDoubleValidator>
 #include <QLineEdit>
+#include <QMessageBox>
 
+#include <cmath>
 #include <cstdio>
 
 QString EffectiveLengthCaption(const BLOCK_Drift *block, const char *const names[4], const char *gap)
@@ -36,4 +38,24 @@ void SetCellRange(QLineEdit *edit, double low, double high)
     auto *v = new QDoubleValidator(low, high, 4, edit);
     v->setNotation(QDoubleValidator::StandardNotation);
     edit->setValidator(v);
+}
+
+bool AskToRecalculate(QWidget *parent)
+{
+    return QMessageBox::question(parent, "Recalculate?",
+                                 "Some dialog cells has been edited,\nbut the Matrix was not "
+                                 "recalculated.\nDou you want to recalculate?",
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void WarnMatrixKept()
+{
+    QMessageBox::warning(nullptr, "Check the matrix!",
+                         "Some dialog cells has been edited,\nthe Matrix has been recalculated.\nBut with "
+                         "cancellation, \nthe new values were not saved!");
+}
+
+double RescalingRigidity(double rigidity, double floor)
+{
+    return std::fabs(rigidity) <= floor ? floor : rigidity;
 }

@@ -1,12 +1,14 @@
 // Pieces shared by the multipole and electrostatic-quadrupole editors: the
 // caption of the effective-length button, the setting fragment's name at a
-// drift block, and the validators of their cells.
+// drift block, the validators of their cells, their two messages and the
+// floor of the rigidities they rescale by.
 #pragma once
 
 #include <QString>
 
 class BLOCK_Drift;
 class QLineEdit;
+class QWidget;
 
 // "L_eff (effective length) \n mode:<gap><name>" with the block's mode name
 // from names (four of them), and " [c=0.70]" in the calculated mode.
@@ -16,3 +18,12 @@ QString EffectiveLengthCaption(const BLOCK_Drift *block, const char *const names
 QString SettingFragmentName(BLOCK_Drift *block);
 // A number validator in standard notation with 4 decimals.
 void SetCellRange(QLineEdit *edit, double low, double high);
+
+// OK with cells edited since the last matrix: "Recalculate?", true for Yes.
+bool AskToRecalculate(QWidget *parent);
+// Cancel after the matrix was computed or accepted: the matrix stays.
+void WarnMatrixKept();
+// The rigidity a field or voltage is rescaled by, held off zero in
+// magnitude at floor as the block's own rescaling does (0.001 T m for
+// magnetic, 0.01 J/C for electric rigidities).
+double RescalingRigidity(double rigidity, double floor);

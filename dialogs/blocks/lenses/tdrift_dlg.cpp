@@ -9,6 +9,7 @@
 #include "dialogs/blocks/tblock_option_dlg.h"
 #include "optics/block_drift.h"
 #include "views/main_window_link.h"
+#include "widgets/dialog_keys.h"
 
 #include "ui_tdrift_dlg.h"
 
@@ -204,17 +205,10 @@ void TDriftDlg::CmCancel()
 
 void TDriftDlg::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        CmCancel();
+    if (RouteDialogKey(
+            event, [this] { CmOk(); }, [this] { CmCancel(); }, true))
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        CmOk();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
+    QDialog::keyPressEvent(event);
 }
 
 void TDriftDlg::closeEvent(QCloseEvent *event)

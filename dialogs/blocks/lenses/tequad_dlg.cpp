@@ -7,6 +7,7 @@
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "optics/block_drift.h"
 #include "views/main_window_link.h"
+#include "widgets/dialog_keys.h"
 
 #include "ui_tequad_dlg.h"
 
@@ -15,21 +16,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 const char *const LeffModeNames[4] = {"keep", "manual", "calc", "file"};
-
-// The block's own floor of an electric rigidity it rescales by (J/C).
-double RigidityFloor(double erho)
-{
-    return std::fabs(erho) <= 0.01 ? 0.01 : erho;
-}
+constexpr double RigidityFloor = 0.01; // J/C
 } // namespace
 
 TEQuadDlg::TEQuadDlg(QWidget *parent, BLOCK_Drift *block)
@@ -196,7 +190,8 @@ void TEQuadDlg::CmCalcU()
 {
     ReadEdit();
     // Both rigidities at the block's own floor, as its automatic rescaling.
-    block->Voltage *= RigidityFloor(currentErho) / RigidityFloor(block->CorrespondErho);
+    block->Voltage *= RescalingRigidity(currentErho, RigidityFloor) /
+                      RescalingRigidity(block->CorrespondErho, RigidityFloor);
     block->CorrespondErho = currentErho;
     const bool wasReady = ready;
     ready = false;
@@ -227,11 +222,7 @@ void TEQuadDlg::CmLeffButton()
 void TEQuadDlg::CmOk()
 {
     if (edited && !linked) {
-        const auto answer = QMessageBox::question(this, "Recalculate?",
-                                                  "Some dialog cells has been edited,\nbut the Matrix was "
-                                                  "not recalculated.\nDou you want to recalculate?",
-                                                  QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
+        if (!AskToRecalculate(this)) return;
         CmCalcMatr();
     } else {
         ReadEdit();
@@ -253,20 +244,15 @@ void TEQuadDlg::CmCancel()
     block->Maps.ChangeUnits(0);
     block->FieldFit = savedFit;
     reject();
-    if (matrixAccepted && !linked)
-        QMessageBox::warning(
-            nullptr, "Check the matrix!",
-            "Some dialog cells has been edited,\nthe Matrix has been recalculated.\nBut with "
-            "cancellation, \nthe new values were not saved!");
+    if (matrixAccepted && !linked) WarnMatrixKept();
 }
 
 void TEQuadDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        CmCancel();
+    // The keypad Enter does nothing; Return goes to the dialog.
+    if (RouteDialogKey(
+            event, [] {}, [this] { CmCancel(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Enter) return; // the keypad Enter does nothing
     QDialog::keyPressEvent(event);
 }
 

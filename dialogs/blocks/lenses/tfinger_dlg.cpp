@@ -165,12 +165,8 @@ void TFingerDlg::CmHelp()
 
 void TFingerDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return) {
-        CmOk();
-        return;
-    }
     if (RouteDialogKey(
-            event, [this] { CmOk(); }, [this] { CmCancel(); }))
+            event, [this] { CmOk(); }, [this] { CmCancel(); }, true))
         return;
     QDialog::keyPressEvent(event);
 }

@@ -8,6 +8,7 @@
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "optics/block_drift.h"
 #include "views/main_window_link.h"
+#include "widgets/dialog_keys.h"
 
 #include "ui_tmultipole_dlg.h"
 
@@ -16,21 +17,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 const char *const LeffModeNames[4] = {"Keep", "Manual", "Calc", "File"};
-
-// The block's own floor of a rigidity it rescales by (T m).
-double RigidityFloor(double brho)
-{
-    return std::fabs(brho) <= 0.001 ? 0.001 : brho;
-}
+constexpr double RigidityFloor = 0.001; // T m
 } // namespace
 
 TMultipoleDlg::TMultipoleDlg(QWidget *parent, BLOCK_Drift *block)
@@ -234,7 +228,8 @@ void TMultipoleDlg::CmCalcB()
     ReadEdit();
     ready = false;
     // Both rigidities at the block's own floor, as its automatic rescaling.
-    const double ratio = RigidityFloor(currentBrho) / RigidityFloor(block->CorrespondBrho);
+    const double ratio = RescalingRigidity(currentBrho, RigidityFloor) /
+                         RescalingRigidity(block->CorrespondBrho, RigidityFloor);
     block->CorrespondBrho = currentBrho;
     block->QuadField *= ratio;
     block->SextField *= ratio;
@@ -303,11 +298,7 @@ void TMultipoleDlg::CmCalibration()
 void TMultipoleDlg::CmOk()
 {
     if (edited && !linked) {
-        const auto answer = QMessageBox::question(this, "Recalculate?",
-                                                  "Some dialog cells has been edited,\nbut the Matrix was "
-                                                  "not recalculated.\nDou you want to recalculate?",
-                                                  QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
+        if (!AskToRecalculate(this)) return;
         CmCalcMatr();
     }
     ReadEdit();
@@ -332,20 +323,15 @@ void TMultipoleDlg::CmCancel()
     block->FieldFit = savedFieldFit;
     block->SecondFit = savedSecondFit;
     reject();
-    if (matrixChanged && !linked)
-        QMessageBox::warning(
-            nullptr, "Check the matrix!",
-            "Some dialog cells has been edited,\nthe Matrix has been recalculated.\nBut with "
-            "cancellation, \nthe new values were not saved!");
+    if (matrixChanged && !linked) WarnMatrixKept();
 }
 
 void TMultipoleDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        CmCancel();
+    // The keypad Enter does nothing; Return goes to the dialog.
+    if (RouteDialogKey(
+            event, [] {}, [this] { CmCancel(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Enter) return; // the keypad Enter does nothing
     QDialog::keyPressEvent(event);
 }
 

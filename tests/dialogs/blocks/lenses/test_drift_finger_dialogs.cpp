@@ -168,8 +168,8 @@ TEST_F(DriftDialogTest, FingerKindZeroesTheLengthsAndOkClearsTheSlits)
     EXPECT_EQ(d->length, 0);
     EXPECT_EQ(d->EffectiveLength, 0);
     EXPECT_EQ(Get<QLabel>(dialog, "label_Drift_Length")->text().toDouble(), 0);
-    // No question for the finger kind.
-    Click(dialog, "pbOk");
+    // No question for the finger kind; Return runs OK.
+    QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_TRUE(boxes.Take().isEmpty());
     for (BlockAperture *a : {&d->ApertureX, &d->ApertureY}) {
