@@ -3,6 +3,7 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "optics/block_drift.h"
+#include "optics/block_optic.h"
 
 #include <QDoubleValidator>
 #include <QLineEdit>
@@ -58,4 +59,18 @@ void WarnMatrixKept()
 double RescalingRigidity(double rigidity, double floor)
 {
     return std::fabs(rigidity) <= floor ? floor : rigidity;
+}
+
+void OwnMapsCopy::Take(const BlockMatrixFeature &maps)
+{
+    own = maps.Own;
+    for (int i = 0; i < 6; ++i) second[i] = maps.OwnSecond[i];
+    secondOrder = maps.SecondOrder;
+}
+
+void OwnMapsCopy::PutBack(BlockMatrixFeature &maps) const
+{
+    maps.Own = own;
+    for (int i = 0; i < 6; ++i) maps.OwnSecond[i] = second[i];
+    maps.SecondOrder = secondOrder;
 }

@@ -1,12 +1,18 @@
 // Pieces shared by the multipole and electrostatic-quadrupole editors: the
 // caption of the effective-length button, the setting fragment's name at a
-// drift block, the validators of their cells, their two messages and the
-// floor of the rigidities they rescale by.
+// drift block, the validators of their cells, their two messages, the floor
+// of the rigidities they rescale by, and a copy of the block's own maps that
+// Cancel puts back.
 #pragma once
+
+#include "optics/matrix.h"
 
 #include <QString>
 
+#include <cstdint>
+
 class BLOCK_Drift;
+class BlockMatrixFeature;
 class QLineEdit;
 class QWidget;
 
@@ -27,3 +33,15 @@ void WarnMatrixKept();
 // magnitude at floor as the block's own rescaling does (0.001 T m for
 // magnetic, 0.01 J/C for electric rigidities).
 double RescalingRigidity(double rigidity, double floor);
+
+// The block's own maps (first and second order, the second-order flag) as
+// taken, to be put back by a Cancel.
+struct OwnMapsCopy
+{
+    OPTICAL_MATRIX own;
+    OPTICAL_MATRIX second[6];
+    uint8_t secondOrder = 0;
+
+    void Take(const BlockMatrixFeature &maps);
+    void PutBack(BlockMatrixFeature &maps) const;
+};

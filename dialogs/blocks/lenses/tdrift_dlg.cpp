@@ -51,9 +51,7 @@ TDriftDlg::TDriftDlg(QWidget *parent, BLOCK_Drift *block)
     openingKind = block->Mode();
     openingLength = block->GetLength(true);
     openingLeff = block->EffectiveLength;
-    openingOwn = block->Maps.Own;
-    for (int i = 0; i < 6; ++i) openingOwnSecond[i] = block->Maps.OwnSecond[i];
-    openingSecondOrder = block->Maps.SecondOrder;
+    openingMaps.Take(block->Maps);
     if (openingKind >= 0 && openingKind < 5) modeButtons[openingKind]->setChecked(true);
     EnableSettings(openingKind);
     if (block->ShowLength >= 0 && block->ShowLength < 4) showButtons[block->ShowLength]->setChecked(true);
@@ -194,9 +192,7 @@ void TDriftDlg::CmCancel()
         // kind recomputes the matrix) leaves nothing behind.
         block->SetLength(openingLength, true);
         block->EffectiveLength = openingLeff;
-        block->Maps.Own = openingOwn;
-        for (int i = 0; i < 6; ++i) block->Maps.OwnSecond[i] = openingOwnSecond[i];
-        block->Maps.SecondOrder = uint8_t(openingSecondOrder);
+        openingMaps.PutBack(block->Maps);
     }
     block->Maps.ChangeUnits(0);
     if (modeChanged) emit sendRefresh();

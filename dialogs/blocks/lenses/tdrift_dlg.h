@@ -6,7 +6,7 @@
 // effective length and the own matrices of the opening. Result 1 after OK.
 #pragma once
 
-#include "optics/matrix.h"
+#include "dialogs/blocks/lenses/lens_editing.h"
 
 #include <QDialog>
 
@@ -61,7 +61,5 @@ private:
     // The opening.
     int openingKind = 0;
     double openingLength = 0, openingLeff = 0;
-    OPTICAL_MATRIX openingOwn;
-    OPTICAL_MATRIX openingOwnSecond[6];
-    int openingSecondOrder = 0;
+    OwnMapsCopy openingMaps;
 };

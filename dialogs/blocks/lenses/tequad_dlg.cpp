@@ -64,6 +64,7 @@ TEQuadDlg::TEQuadDlg(QWidget *parent, BLOCK_Drift *block)
     savedRadius = block->QuadRadius;
     savedUpdateMode = block->UpdateMode;
     savedErho = block->CorrespondErho;
+    savedMaps.Take(block->Maps);
     ShowNumber(ui->edit_QUAD_LEFF, block->EffectiveLength);
     ShowNumber(ui->edit_QUAD_L_BLOCK, savedLength);
     ShowNumber(ui->edit_QUAD_B, block->Voltage, 6);
@@ -241,6 +242,9 @@ void TEQuadDlg::CmCancel()
     block->QuadRadius = savedRadius;
     block->CorrespondErho = savedErho;
     block->UpdateMode = savedUpdateMode;
+    // The length read above, and every read of the cells in update mode 2,
+    // recomputed the matrix from the values being cancelled.
+    if (!matrixAccepted) savedMaps.PutBack(block->Maps);
     block->Maps.ChangeUnits(0);
     block->FieldFit = savedFit;
     reject();

@@ -3,10 +3,12 @@
 // and what the block does when the rigidity changes, the voltage as a fit
 // variable, and the block's first-order matrix computed or edited. Every
 // edit goes into the block at once; Cancel puts back the values of the
-// opening (the effective-length mode chosen in its own dialog stays).
+// opening (the effective-length mode chosen in its own dialog stays) and its
+// matrix, unless a matrix was accepted here (then with a warning).
 // Rigidities are shown in MJ/C, the block keeps J/C.
 #pragma once
 
+#include "dialogs/blocks/lenses/lens_editing.h"
 #include "optics/block_optic.h"
 
 #include <QDialog>
@@ -68,4 +70,7 @@ private:
     double savedLeff = 0, savedLength = 0, savedVoltage = 0, savedRadius = 0, savedErho = 0;
     int savedUpdateMode = 0;
     FitVariable savedFit;
+    // The own maps of the opening, put back by a Cancel unless a matrix was
+    // computed or accepted here.
+    OwnMapsCopy savedMaps;
 };

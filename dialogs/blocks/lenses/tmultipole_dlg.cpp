@@ -76,6 +76,7 @@ TMultipoleDlg::TMultipoleDlg(QWidget *parent, BLOCK_Drift *block)
     savedBrho = block->CorrespondBrho;
     savedSecondOrder = block->SecondOrderOn;
     savedUpdateMode = block->UpdateMode;
+    savedMaps.Take(block->Maps);
 
     ShowNumber(ui->edit_QUAD_L_BLOCK, savedLength);
     ShowNumber(ui->edit_QUAD_LEFF, block->EffectiveLength);
@@ -319,6 +320,9 @@ void TMultipoleDlg::CmCancel()
     block->SecondOrderOn = savedSecondOrder;
     block->CorrespondBrho = savedBrho;
     block->UpdateMode = savedUpdateMode;
+    // The length read above, and every read of the cells in update mode 2,
+    // recomputed the matrix from the values being cancelled.
+    if (!matrixChanged) savedMaps.PutBack(block->Maps);
     block->Maps.ChangeUnits(0);
     block->FieldFit = savedFieldFit;
     block->SecondFit = savedSecondFit;

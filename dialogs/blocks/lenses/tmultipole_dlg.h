@@ -4,10 +4,12 @@
 // variables of both fields, the coil current through the calibration table,
 // and the block's matrix computed or edited. Every edit goes into the block
 // at once; Cancel puts back the values of the opening (the effective-length
-// mode chosen in its own dialog stays). Result 1 after OK.
+// mode chosen in its own dialog stays) and its matrix, unless a matrix was
+// computed or accepted here (then with a warning). Result 1 after OK.
 #pragma once
 
 #include "core/distributions/calibration_table.h"
+#include "dialogs/blocks/lenses/lens_editing.h"
 #include "optics/block_optic.h"
 
 #include <QDialog>
@@ -76,4 +78,7 @@ private:
     double savedSextField = 0, savedSextRadius = 0;
     int savedSecondOrder = 0, savedUpdateMode = 0;
     FitVariable savedFieldFit, savedSecondFit;
+    // The own maps of the opening, put back by a Cancel unless a matrix was
+    // computed or accepted here.
+    OwnMapsCopy savedMaps;
 };

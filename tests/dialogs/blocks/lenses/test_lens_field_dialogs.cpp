@@ -294,6 +294,71 @@ TEST_F(LensDialogTest, MultipoleCancelRestoresTheOpening)
     EXPECT_TRUE(boxes.Take().isEmpty()); // no matrix was computed
 }
 
+TEST_F(LensDialogTest, MultipoleOkAsksToRecalculateAndCancelKeepsTheOpeningMatrix)
+{
+    // The thick lens of k = 4 m^-2 as above, its matrix computed, and the
+    // block set to recompute its matrix whenever it is read (update mode 2).
+    BLOCK_Drift *q = Lens(BLOCK_Drift::Multipole, 2.5);
+    q->LeffMode = 1;
+    q->EffectiveLength = 0.5;
+    q->QuadField = 2;
+    q->QuadRadius = 5;
+    q->UpdateMode = 2;
+    auto cancelMatrix = [] {
+        return WhenShown<TMatrixGlobal2Dlg>(
+            [](TMatrixGlobal2Dlg *d) { d->findChild<QPushButton *>("pbCancel")->click(); });
+    };
+    {
+        TMultipoleDlg dialog(nullptr, q);
+        dialog.show();
+        Type(dialog, "edit_QUAD_B", "5");
+        EXPECT_FALSE(Get<QLabel>(dialog, "label_MULIT_STAT1")->isHidden());
+        // No: the dialog stays open with the edit in the block.
+        boxes.answers["Recalculate?"] = QMessageBox::No;
+        Click(dialog, "pbOk");
+        EXPECT_EQ(boxes.Take(),
+                  QStringList("Recalculate?|Some dialog cells has been edited,\nbut the Matrix was "
+                              "not recalculated.\nDou you want to recalculate?"));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(q->QuadField, 5);
+        // Yes: the matrix of 5 kG, then OK.
+        boxes.answers["Recalculate?"] = QMessageBox::Yes;
+        {
+            Answer matrix = cancelMatrix();
+            Click(dialog, "pbOk");
+        }
+        EXPECT_EQ(boxes.Take().size(), 1);
+        EXPECT_EQ(dialog.result(), 1);
+        ExpectThickLens(q->Maps.Own, true);
+    }
+    // Edits cancelled without a calculation: every read recomputed the matrix
+    // from the edited field, but Cancel gives back the matrix of the opening
+    // with its values, and says nothing.
+    {
+        TMultipoleDlg dialog(nullptr, q);
+        Type(dialog, "edit_QUAD_B", "-5");
+        Type(dialog, "edit_QUAD_R", "5.0");
+        EXPECT_GT(q->Maps.Own(0, 0), 1); // the matrix of -5 kG defocuses x
+        Click(dialog, "pbCancel");
+        EXPECT_EQ(q->QuadField, 5);
+        EXPECT_TRUE(boxes.Take().isEmpty());
+        ExpectThickLens(q->Maps.Own, true);
+    }
+    // A matrix calculated and then cancelled stays, with a warning.
+    TMultipoleDlg dialog(nullptr, q);
+    Type(dialog, "edit_QUAD_B", "-5");
+    {
+        Answer matrix = cancelMatrix();
+        Click(dialog, "pB_QUAD_CALCULATE_OM");
+    }
+    Click(dialog, "pbCancel");
+    EXPECT_EQ(q->QuadField, 5);
+    EXPECT_EQ(boxes.Take(),
+              QStringList("Check the matrix!|Some dialog cells has been edited,\nthe Matrix has been "
+                          "recalculated.\nBut with cancellation, \nthe new values were not saved!"));
+    ExpectThickLens(q->Maps.Own, false);
+}
+
 TEST_F(LensDialogTest, MultipoleWithALinkedMapComputesNothing)
 {
     BLOCK_Drift *q = Lens(BLOCK_Drift::Multipole);
@@ -405,6 +470,14 @@ TEST_F(LensDialogTest, ElectrostaticQuadrupoleKeysAndCancel)
     q->Voltage = 3;
     q->QuadRadius = 4;
     q->FieldFit.Upper = 7;
+    // Every read recomputes the matrix (update mode 2); Cancel gives back the
+    // matrix of the opening.
+    q->UpdateMode = 2;
+    q->LeffMode = 1;
+    q->EffectiveLength = 0.8;
+    q->CalcMatrix(false);
+    q->Maps.ChangeUnits(0);
+    const OPTICAL_MATRIX opening = q->Maps.Own;
     q->Maps.ChangeUnits(1);
     TEQuadDlg dialog(nullptr, q);
     dialog.show();
@@ -429,6 +502,9 @@ TEST_F(LensDialogTest, ElectrostaticQuadrupoleKeysAndCancel)
     EXPECT_EQ(q->QuadRadius, 4);
     EXPECT_EQ(q->FieldFit.Upper, 7);
     EXPECT_EQ(q->Maps.Own.Unit, 0);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) EXPECT_NEAR(q->Maps.Own(i, j), opening(i, j), 1e-12) << i << j;
+    EXPECT_TRUE(boxes.Take().isEmpty());
 }
 
 } // namespace
