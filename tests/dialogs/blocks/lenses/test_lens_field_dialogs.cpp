@@ -58,6 +58,24 @@ protected:
         QByteArray stored(name);
         q->SetCalibrationFile(stored.data());
     }
+    // A quadrupole of 0.5 m effective length (kept as typed) and 5 cm
+    // radius at 2.5 T m: 5 kG is k = B / (a Brho) = 0.5 T / (0.05 m * 2.5 T m)
+    // = 4 m^-2.
+    BLOCK_Drift *ThickLens(double field)
+    {
+        BLOCK_Drift *q = Lens(BLOCK_Drift::Multipole, 2.5);
+        q->LeffMode = 1;
+        q->EffectiveLength = 0.5;
+        q->QuadField = field;
+        q->QuadRadius = 5;
+        return q;
+    }
+    // The block's matrix dialog, when it opens, is cancelled.
+    static Answer CancelMatrixDialog()
+    {
+        return WhenShown<TMatrixGlobal2Dlg>(
+            [](TMatrixGlobal2Dlg *d) { d->findChild<QPushButton *>("pbCancel")->click(); });
+    }
     static void Type(QWidget &d, const char *name, const QString &text)
     {
         Get<QLineEdit>(d, name)->setText(text);
@@ -194,19 +212,13 @@ TEST_F(LensDialogTest, EffectiveLengthModeAndCoefficient)
 
 TEST_F(LensDialogTest, MultipoleMatrixFromFieldRadiusAndRigidity)
 {
-    // k = B / (a Brho) = 0.5 T / (0.05 m * 2.5 T m) = 4 m^-2.
-    BLOCK_Drift *q = Lens(BLOCK_Drift::Multipole, 2.5);
-    q->LeffMode = 1;
-    q->EffectiveLength = 0.5;
-    q->QuadField = 5;
-    q->QuadRadius = 5;
+    BLOCK_Drift *q = ThickLens(5);
     q->CorrespondBrho = 2.5;
     TMultipoleDlg dialog(nullptr, q);
     EXPECT_NEAR(dialog.CurrentBrho(), 2.5, 1e-9);
     EXPECT_EQ(dialog.windowTitle(), "Multipole: Q1");
     {
-        Answer matrix = WhenShown<TMatrixGlobal2Dlg>(
-            [](TMatrixGlobal2Dlg *d) { d->findChild<QPushButton *>("pbCancel")->click(); });
+        Answer matrix = CancelMatrixDialog();
         Click(dialog, "pB_QUAD_CALCULATE_OM");
     }
     EXPECT_TRUE(dialog.MatrixChanged());
@@ -296,18 +308,10 @@ TEST_F(LensDialogTest, MultipoleCancelRestoresTheOpening)
 
 TEST_F(LensDialogTest, MultipoleOkAsksToRecalculateAndCancelKeepsTheOpeningMatrix)
 {
-    // The thick lens of k = 4 m^-2 as above, its matrix computed, and the
-    // block set to recompute its matrix whenever it is read (update mode 2).
-    BLOCK_Drift *q = Lens(BLOCK_Drift::Multipole, 2.5);
-    q->LeffMode = 1;
-    q->EffectiveLength = 0.5;
-    q->QuadField = 2;
-    q->QuadRadius = 5;
+    // The thick lens at 2 kG, to be set to 5 kG (k = 4 m^-2), in a block
+    // that recomputes its matrix whenever it is read (update mode 2).
+    BLOCK_Drift *q = ThickLens(2);
     q->UpdateMode = 2;
-    auto cancelMatrix = [] {
-        return WhenShown<TMatrixGlobal2Dlg>(
-            [](TMatrixGlobal2Dlg *d) { d->findChild<QPushButton *>("pbCancel")->click(); });
-    };
     {
         TMultipoleDlg dialog(nullptr, q);
         dialog.show();
@@ -324,7 +328,7 @@ TEST_F(LensDialogTest, MultipoleOkAsksToRecalculateAndCancelKeepsTheOpeningMatri
         // Yes: the matrix of 5 kG, then OK.
         boxes.answers["Recalculate?"] = QMessageBox::Yes;
         {
-            Answer matrix = cancelMatrix();
+            Answer matrix = CancelMatrixDialog();
             Click(dialog, "pbOk");
         }
         EXPECT_EQ(boxes.Take().size(), 1);
@@ -348,7 +352,7 @@ TEST_F(LensDialogTest, MultipoleOkAsksToRecalculateAndCancelKeepsTheOpeningMatri
     TMultipoleDlg dialog(nullptr, q);
     Type(dialog, "edit_QUAD_B", "-5");
     {
-        Answer matrix = cancelMatrix();
+        Answer matrix = CancelMatrixDialog();
         Click(dialog, "pB_QUAD_CALCULATE_OM");
     }
     Click(dialog, "pbCancel");
@@ -421,8 +425,7 @@ TEST_F(LensDialogTest, ElectrostaticQuadrupoleMatrix)
         TEQuadDlg dialog(nullptr, q);
         EXPECT_NEAR(dialog.CurrentErho(), e, 1e-6);
         {
-            Answer matrix = WhenShown<TMatrixGlobal2Dlg>(
-                [](TMatrixGlobal2Dlg *d) { d->findChild<QPushButton *>("pbCancel")->click(); });
+            Answer matrix = CancelMatrixDialog();
             Click(dialog, "pB_QUAD_CALCULATE_OM");
         }
         Click(dialog, "pbOk");
