@@ -10,6 +10,7 @@
 #include <QDoubleValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 TQuadCalibr::TQuadCalibr(QWidget *parent, BLOCK_Drift *block, double *field)

@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QDoubleValidator>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 TQuadEffLen::TQuadEffLen(QWidget *parent, BLOCK_Drift *block)
