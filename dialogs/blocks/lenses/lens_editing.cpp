@@ -5,8 +5,6 @@
 #include "optics/block_drift.h"
 #include "optics/block_optic.h"
 
-#include <QDoubleValidator>
-#include <QLineEdit>
 #include <QMessageBox>
 
 #include <cmath>
@@ -32,13 +30,6 @@ QString SettingFragmentName(BLOCK_Drift *block)
     block->GetBrho(); // stores Z - q of the selecting block before it
     const Celement nucleus(SettingFragment->Z, SettingFragment->N, SettingFragment->Z - block->ZmQ, true);
     return QString::fromLocal8Bit(nucleus.GetName(10));
-}
-
-void SetCellRange(QLineEdit *edit, double low, double high)
-{
-    auto *v = new QDoubleValidator(low, high, 4, edit);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    edit->setValidator(v);
 }
 
 bool AskToRecalculate(QWidget *parent)

@@ -1,8 +1,7 @@
 // Pieces shared by the multipole and electrostatic-quadrupole editors: the
 // caption of the effective-length button, the setting fragment's name at a
-// drift block, the validators of their cells, their two messages, the floor
-// of the rigidities they rescale by, and a copy of the block's own maps that
-// Cancel puts back.
+// drift block, their two messages, the floor of the rigidities they rescale
+// by, and a copy of the block's own maps that Cancel puts back.
 #pragma once
 
 #include "optics/matrix.h"
@@ -13,7 +12,6 @@
 
 class BLOCK_Drift;
 class BlockMatrixFeature;
-class QLineEdit;
 class QWidget;
 
 // "L_eff (effective length) \n mode:<gap><name>" with the block's mode name
@@ -22,9 +20,6 @@ QString EffectiveLengthCaption(const BLOCK_Drift *block, const char *const names
 // The setting fragment at the block (charge of the nearest selecting block
 // before it) as a rich text: mass number as a superscript, then the symbol.
 QString SettingFragmentName(BLOCK_Drift *block);
-// A number validator in standard notation with 4 decimals.
-void SetCellRange(QLineEdit *edit, double low, double high);
-
 // OK with cells edited since the last matrix: "Recalculate?", true for Yes.
 bool AskToRecalculate(QWidget *parent);
 // Cancel after the matrix was computed or accepted: the matrix stays.

@@ -9,6 +9,7 @@
 #include "optics/block_drift.h"
 #include "views/main_window_link.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tmultipole_dlg.h"
 
@@ -36,12 +37,12 @@ TMultipoleDlg::TMultipoleDlg(QWidget *parent, BLOCK_Drift *block)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString("Multipole: %1").arg(QString::fromLocal8Bit(block->name)));
 
-    SetCellRange(ui->edit_QUAD_LEFF, 0, 1000);
+    SetNumberValidator(ui->edit_QUAD_LEFF, 0, 1000);
     for (QLineEdit *e : {ui->edit_QUAD_B, ui->edit_SEXT_B, ui->edit_QUAD_BOUNDL, ui->edit_QUAD_BOUNDU,
                          ui->edit_QUAD_BOUNDL_S, ui->edit_QUAD_BOUNDU_S})
-        SetCellRange(e, -1000000, 1000000);
+        SetNumberValidator(e, -1000000, 1000000);
     for (QLineEdit *e : {ui->edit_QUAD_R, ui->edit_SEXT_R, ui->edit_QUAD_L_BLOCK, ui->edit_QUAD_BRHO_SET})
-        SetCellRange(e, 0, 1000);
+        SetNumberValidator(e, 0, 1000);
     updateButtons[0] = ui->rB_QUAD_RECALC_NOACTION;
     updateButtons[1] = ui->rB_QUAD_RECALC_KEEP_MATRIX;
     updateButtons[2] = ui->rB_QUAD_RECALC_KEEP_B;

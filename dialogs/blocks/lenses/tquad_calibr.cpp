@@ -4,10 +4,10 @@
 #include "dialogs/blocks/block_base_dlg.h"
 #include "dialogs/blocks/tblock_calibration_dlg.h"
 #include "optics/block_drift.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tquad_calibr.h"
 
-#include <QDoubleValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,9 +22,7 @@ TQuadCalibr::TQuadCalibr(QWidget *parent, BLOCK_Drift *block, double *field)
     rows[0] = {ui->rB_Q_B, ui->edit_Q_B, ui->label_Q_B, *field, true};
     rows[1] = {ui->rB_Q_I, ui->edit_Q_I, ui->label_Q_I, 0, true};
     for (Row &r : rows) {
-        auto *v = new QDoubleValidator(-1e10, 1e10, 4, r.cell);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        r.cell->setValidator(v);
+        SetNumberValidator(r.cell, -1e10, 1e10);
         connect(r.selector, &QRadioButton::clicked, this, &TQuadCalibr::CmRB);
     }
     connect(ui->edit_Q_B, &QLineEdit::textChanged, this, &TQuadCalibr::CmValue0);
