@@ -13,6 +13,7 @@
 #include "core/state/options_record.h"
 #include "dialogs/blocks/block_dialogs.h"
 #include "dialogs/blocks/lenses/lens_dialogs.h"
+#include "dialogs/blocks/lenses/tdrift_dlg.h"
 #include "dialogs/blocks/rf/rf_dialogs.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/matter/matter_dialogs.h"
@@ -20,13 +21,14 @@
 #include "optics/block.h"
 #include "optics/block_buncher.h"
 #include "optics/block_dipole.h"
+#include "optics/block_drift.h"
 #include "optics/block_ed.h"
+#include "optics/block_edit_flags.h"
 #include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/block_sol.h"
 #include "optics/block_wien.h"
-#include "optics/block_edit_flags.h"
 #include "optics/chosen_block.h"
 #include "widgets/block_plot_kind.h"
 
@@ -70,7 +72,7 @@ std::unique_ptr<QDialog> NewBlockEditor(BLOCK *block)
     case BLOCK::Wien:
         return std::make_unique<TWienDlg>(nullptr, static_cast<BLOCK_Wien *>(block));
     case BLOCK::Drift:
-        return std::make_unique<TDriftDlg>(nullptr, block);
+        return std::make_unique<TDriftDlg>(nullptr, static_cast<BLOCK_Drift *>(block));
     case BLOCK::Rotate:
         return std::make_unique<TRotateDlg>(nullptr, static_cast<BLOCK_Rotate *>(block));
     case BLOCK::Shift:

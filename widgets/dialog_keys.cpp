@@ -2,13 +2,15 @@
 
 #include <QKeyEvent>
 
-bool RouteDialogKey(QKeyEvent *event, const std::function<void()> &ok, const std::function<void()> &cancel)
+bool RouteDialogKey(QKeyEvent *event, const std::function<void()> &ok, const std::function<void()> &cancel,
+                    bool returnToo)
 {
     if (event->key() == Qt::Key_Escape) {
         cancel();
         return true;
     }
-    if (event->key() == Qt::Key_Enter && (event->modifiers() & Qt::KeypadModifier)) {
+    if ((event->key() == Qt::Key_Enter && (event->modifiers() & Qt::KeypadModifier)) ||
+        (returnToo && event->key() == Qt::Key_Return)) {
         ok();
         return true;
     }

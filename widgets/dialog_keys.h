@@ -7,6 +7,7 @@
 
 class QKeyEvent;
 
-// True when the key was one of the two and its action ran; other keys go on
-// to the dialog's base handling.
-bool RouteDialogKey(QKeyEvent *event, const std::function<void()> &ok, const std::function<void()> &cancel);
+// True when the key was one of the two (or Return, with returnToo) and its
+// action ran; other keys go on to the dialog's base handling.
+bool RouteDialogKey(QKeyEvent *event, const std::function<void()> &ok, const std::function<void()> &cancel,
+                    bool returnToo = false);

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 void CalibrationTable::Clear()
 {
     columns.clear();
@@ -88,4 +90,10 @@ double CalibrationTable::Interpolate(int xColumn, int yColumn, double x) const
         }
     }
     return line(n - 2, n - 1);
+}
+
+double CalibrationTable::CalibratedValue(int xColumn, int yColumn, double x) const
+{
+    const double y = Interpolate(xColumn, yColumn, std::fabs(x));
+    return x < 0 ? -y : y;
 }

@@ -55,6 +55,9 @@ public:
     // the last point on the line through the last two. 0 without a table or
     // for a column the table does not have.
     double Interpolate(int xColumn, int yColumn, double x) const;
+    // Interpolate at |x| with the sign of x put back: a magnet run with the
+    // reversed current gives the reversed field. 0 without a table.
+    double CalibratedValue(int xColumn, int yColumn, double x) const;
 
 private:
     std::vector<std::vector<double>> columns;

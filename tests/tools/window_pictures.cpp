@@ -129,6 +129,9 @@
 #include "design/tdatafitminimization_dlg.h"
 #include "design/topticfitsettings_dlg.h"
 #include "design/tshowchstoptim_dlg.h"
+#include "dialogs/blocks/lenses/tdrift_dlg.h"
+#include "dialogs/blocks/lenses/tfinger_dlg.h"
+#include "dialogs/blocks/lenses/tmultipole_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
 #include "dialogs/blocks/lenses/tsol_dlg.h"
@@ -186,6 +189,7 @@
 #include "optics/block_buncher.h"
 #include "optics/block_delay.h"
 #include "optics/block_dipole.h"
+#include "optics/block_drift.h"
 #include "optics/block_ed.h"
 #include "optics/block_factory.h"
 #include "optics/block_gfs.h"
@@ -769,6 +773,69 @@ bool EditFromSetupColumn(MainWindow &window, BLOCK *block, const std::function<v
     for (int i = 0; i < 100 && !shot; ++i) QTest::qWait(20);
     QTest::qWait(20);
     return shot;
+}
+
+// The default set-up has no lens: a quadrupole (0.5 m, 5 cm, 5 kG, effective
+// length equal to its length; no drifts beside it to shorten) is put behind
+// the first dipole and taken away after. Its drift editor and multipole
+// editor, alone and over the main window, and the finger dialog with the plot
+// of one finger (centre 0, width 6 mm); every dialog is cancelled. The
+// column is rebuilt twice, which clears the results: this runs after the
+// pictures that need them.
+bool LensPictures(MainWindow &window, const QString &folder)
+{
+    BLOCK *first = BLOCK::FindOfKind(BLOCK::Dipole, 1);
+    if (!first) {
+        std::fprintf(stderr, "lens pictures: no dipole in the chain\n");
+        return false;
+    }
+    auto *lens = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, "Q1", first));
+    lens->SetDriftKind(BLOCK_Drift::Multipole);
+    lens->SetLength(0.5, true);
+    lens->QuadRadius = 5;
+    lens->QuadField = 5;
+    lens->LeffMode = 0;
+    lens->CalcMultipoleMatrix();
+    RecalcBlockOptics();
+    window.CmRenewBlocks();
+    QTest::qWait(50);
+    bool ok = true;
+    {
+        TDriftDlg drift(nullptr, lens);
+        drift.show();
+        ok = Save(drift, folder + "/drift_dialog.png") && ok;
+        ok = SaveOnScreen(window, drift, folder + "/drift_dialog_on_screen.png") && ok;
+        drift.CmCancel();
+    }
+    {
+        TMultipoleDlg multipole(nullptr, lens);
+        multipole.show();
+        ok = Save(multipole, folder + "/multipole_dialog.png") && ok;
+        ok = SaveOnScreen(window, multipole, folder + "/multipole_dialog_on_screen.png") && ok;
+        multipole.CmCancel();
+    }
+    {
+        TFingerDlg finger(nullptr, lens);
+        finger.show();
+        finger.findChild<QCheckBox *>("cB_Finger_1")->click();
+        finger.findChild<QLineEdit *>("edit_Finger_CEN_1")->setText("0");
+        finger.findChild<QLineEdit *>("edit_Finger_WID_1")->setText("6");
+        ok = Save(finger, folder + "/finger_dialog.png") && ok;
+        finger.CmPlot();
+        if (TGraph *plot = finger.LastPlot()) {
+            ok = Save(*plot, folder + "/finger_plot.png") && ok;
+            delete plot;
+        } else {
+            std::fprintf(stderr, "finger_plot: no plot window\n");
+            ok = false;
+        }
+        finger.CmCancel();
+    }
+    delete lens;
+    RecalcBlockOptics();
+    window.CmRenewBlocks();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
 }
 
 // The gas-filled separator's and the compensating dipole's editors, on two
@@ -1847,6 +1914,7 @@ int main(int argc, char **argv)
         ok = CrossSectionPictures(window, folder) && ok;
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
+        ok = LensPictures(window, folder) && ok;
 
         window.CleanUp();
     }

@@ -2,20 +2,8 @@
 // blocks. Modal; accepted result 1.
 #pragma once
 
-#include "dialogs/blocks/block_editor.h"
+#include "dialogs/blocks/lenses/tdrift_dlg.h"
 #include "dialogs/blocks/lenses/trotate_dlg.h"
 #include "dialogs/blocks/lenses/tshift_dlg.h"
 #include "dialogs/blocks/lenses/tsol_dlg.h"
 #include "dialogs/blocks/lenses/twien_dlg.h"
-
-namespace Ui {
-class TDriftDlg;
-} // namespace Ui
-
-class TDriftDlg : public BlockEditor<Ui::TDriftDlg>
-{
-    Q_OBJECT
-public:
-    TDriftDlg(QWidget *parent, BLOCK *block);
-    ~TDriftDlg() override;
-};

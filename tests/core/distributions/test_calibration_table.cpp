@@ -58,6 +58,36 @@ TEST_F(CalibrationTableTest, ThreePointsAreTwoLinesAndAParabola)
     EXPECT_EQ(table.Interpolate(0, 1, 50), 0);
 }
 
+TEST_F(CalibrationTableTest, SignedLookupOfAQuadrupoleCoil)
+{
+    // I = 0, 10, 20, 30 A against B = 0, 2, 3.9, 5.7 kG. By hand:
+    // B(15 A), Lagrange through the first three rows:
+    //   0 * (-0.125) + 2 * 0.75 + 3.9 * 0.375 = 2.9625 kG;
+    // I at that field, the parabola of I against B through the same rows:
+    //   10 * x (x - 3.9) / (2 * -1.9) + 20 * x (x - 2) / (3.9 * 1.9) = 15.00490... A;
+    // beyond the last row the line through the last two:
+    //   B(40 A) = 3.9 + 1.8 * 20 / 10 = 7.5 kG.
+    ASSERT_EQ(Read("2 4\n0 0\n10 2\n20 3.9\n30 5.7\n"), CalibrationTable::Loaded);
+    const double b15 = 2.9625;
+    const double i15 = 10 * b15 * (b15 - 3.9) / (2 * -1.9) + 20 * b15 * (b15 - 2) / (3.9 * 1.9);
+    EXPECT_NEAR(i15, 15.0049, 1e-4);
+    struct Case
+    {
+        int from, to;
+        double x, y;
+    } cases[] = {{0, 1, 15, b15}, {0, 1, -15, -b15}, {1, 0, b15, i15}, {1, 0, -b15, -i15},
+                 {0, 1, 40, 7.5}, {0, 1, -40, -7.5}, {0, 1, 0, 0}};
+    for (const Case &c : cases)
+        EXPECT_NEAR(table.CalibratedValue(c.from, c.to, c.x), c.y, 1e-12) << c.from << " " << c.x;
+    // Below the first row of a table that starts at 10 A: the line through
+    // the first two rows, B(4 A) = 2 + 0.19 * (4 - 10) = 0.86 kG.
+    ASSERT_EQ(Read("2 3\n10 2\n20 3.9\n30 5.7\n"), CalibrationTable::Loaded);
+    EXPECT_NEAR(table.CalibratedValue(0, 1, 4), 0.86, 1e-12);
+    EXPECT_NEAR(table.CalibratedValue(0, 1, -4), -0.86, 1e-12);
+    table.Clear();
+    EXPECT_EQ(table.CalibratedValue(0, 1, 15), 0);
+}
+
 TEST_F(CalibrationTableTest, TwoPointsAreOneStraightLine)
 {
     ASSERT_EQ(Read("2 2\n10 0.2\n20 0.5\n"), CalibrationTable::Loaded);

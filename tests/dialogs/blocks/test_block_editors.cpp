@@ -53,7 +53,6 @@ TEST_F(BlockEditors, TitledWithTheBlockAndAnsweringOkAndCancel)
         Plain<TWedgeDlg>(BLOCK::Wedge),
         WithMode<ThickMatBlockDlg>(BLOCK::Material, 0),
         WithMode<ThickMatBlockDlg>(BLOCK::FaradayCup, 1),
-        Plain<TDriftDlg>(BLOCK::Drift),
         Plain<TDelayDlg>(BLOCK::Delay),
         Plain<TFitDlg>(BLOCK::Fit),
     };
@@ -80,8 +79,8 @@ TEST_F(BlockEditors, WithoutANameTheSubjectIsTheTitle)
     wedge->SetName("", true);
     TWedgeDlg dialog(nullptr, wedge);
     EXPECT_EQ(dialog.windowTitle(), "Wedge");
-    TDriftDlg none(nullptr, nullptr);
-    EXPECT_EQ(none.windowTitle(), "Drift");
+    TRotateDlg none(nullptr, nullptr);
+    EXPECT_EQ(none.windowTitle(), "Rotation");
 }
 
 TEST_F(BlockEditors, IdealMagnetDialogFreesItselfWhenClosed)

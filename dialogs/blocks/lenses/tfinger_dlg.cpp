@@ -1,0 +1,196 @@
+#include "dialogs/blocks/lenses/tfinger_dlg.h"
+
+#include "core/distributions/distribution2.h"
+#include "core/distributions/run_control.h"
+#include "core/distributions/text_tokens.h"
+#include "core/state/options_record.h"
+#include "dialogs/blocks/block_base_dlg.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+#include "views/main_window_link.h"
+#include "widgets/dialog_keys.h"
+
+#include "ui_tfinger_dlg.h"
+
+#include <QCheckBox>
+#include <QDoubleValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr double MinimumWidth = 0.001;       // mm
+constexpr double MinimumDiffuseness = 0.001; // mm
+constexpr double LeastSuppression = 100;
+constexpr double MostSuppression = 1e25;
+
+QString Trimmed(const char *format, double x)
+{
+    char text[50];
+    std::snprintf(text, sizeof text, format, x);
+    TrimNumberText(text, ' ');
+    return QString::fromLatin1(text).trimmed();
+}
+
+void SetRange(QLineEdit *edit, double low, double high)
+{
+    auto *v = new QDoubleValidator(low, high, 4, edit);
+    edit->setValidator(v);
+}
+} // namespace
+
+TFingerDlg::TFingerDlg(QWidget *parent, BLOCK_Drift *block)
+    : QDialog(parent), block(block), ui(new Ui::TFingerDlg), mask(0, 100, 200, "finger", "mm")
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    for (int i = 0; i < 5; ++i) {
+        const QString n = QString::number(i + 1);
+        Row &r = rows[i];
+        r.use = findChild<QCheckBox *>("cB_Finger_" + n);
+        r.centre = findChild<QLineEdit *>("edit_Finger_CEN_" + n);
+        r.width = findChild<QLineEdit *>("edit_Finger_WID_" + n);
+        r.left = findChild<QLabel *>("label_Finger_ST_L" + n);
+        r.right = findChild<QLabel *>("label_Finger_ST_R" + n);
+        SetRange(r.centre, -1000000, 1000000);
+        SetRange(r.width, 0, 1000);
+        connect(r.use, &QCheckBox::clicked, this, [this, i] { SetFingerUse(i); });
+        connect(r.centre, &QLineEdit::textChanged, this, [this, i] { ReadFinger(i); });
+        connect(r.width, &QLineEdit::textChanged, this, [this, i] { ReadFinger(i); });
+    }
+    SetRange(ui->edit_Finger_DIFF, 0, 100);
+    SetRange(ui->edit_Finger_SUPP, 1, 1e20);
+    connect(ui->pbOk, &QPushButton::clicked, this, &TFingerDlg::CmOk);
+    connect(ui->pbCancel, &QPushButton::clicked, this, &TFingerDlg::CmCancel);
+    connect(ui->pbHelp, &QPushButton::clicked, this, &TFingerDlg::CmHelp);
+    connect(ui->pb_FingerPlot, &QPushButton::clicked, this, &TFingerDlg::CmPlot);
+    connect(ui->edit_Finger_DIFF, &QLineEdit::textChanged, this, &TFingerDlg::CmEset);
+    connect(ui->edit_Finger_SUPP, &QLineEdit::textChanged, this, &TFingerDlg::CmEset);
+    ConnectToMainWindow(this, SIGNAL(sendRefresh()), SLOT(CmRefresh()));
+
+    for (int i = 0; i < 5; ++i) {
+        fingers[i] = block->FingerSlits[i];
+        fingers[i].Width = std::max(MinimumWidth, fingers[i].Width);
+        rows[i].use->setChecked(fingers[i].Use);
+        rows[i].centre->setText(numberZero(fingers[i].Centre, 'f', 3));
+        rows[i].width->setText(numberZero(fingers[i].Width, 'f', 3));
+        ShowFingerEdges(i);
+    }
+    if (OptionsRecord) {
+        diffuseness = OptionsRecord->FingerDiffuseness;
+        suppression = OptionsRecord->FingerSuppression;
+    }
+    ui->edit_Finger_DIFF->setText(Trimmed("%.3g", diffuseness));
+    ui->edit_Finger_SUPP->setText(Trimmed("%.3e", suppression));
+    ready = true;
+    ShowFingerRows();
+}
+
+TFingerDlg::~TFingerDlg()
+{
+    delete ui;
+}
+
+TGraph *TFingerDlg::LastPlot() const
+{
+    return lastPlot.data();
+}
+
+void TFingerDlg::ShowFingerRows()
+{
+    for (int i = 0; i < 5; ++i) {
+        const bool on = fingers[i].Use;
+        for (QWidget *w : {static_cast<QWidget *>(rows[i].centre), static_cast<QWidget *>(rows[i].width),
+                           static_cast<QWidget *>(rows[i].left), static_cast<QWidget *>(rows[i].right)})
+            w->setVisible(on);
+    }
+}
+
+void TFingerDlg::ShowFingerEdges(int i)
+{
+    rows[i].left->setText(Trimmed("%.3f", fingers[i].Centre - fingers[i].Width / 2));
+    rows[i].right->setText(Trimmed("%.3f", fingers[i].Centre + fingers[i].Width / 2));
+}
+
+void TFingerDlg::SetFingerUse(int i)
+{
+    if (!ready) return;
+    fingers[i].Use = rows[i].use->isChecked() ? 1 : 0;
+    ShowFingerRows();
+}
+
+void TFingerDlg::ReadFinger(int i)
+{
+    if (!ready) return;
+    fingers[i].Centre = CellNumber(rows[i].centre);
+    fingers[i].Width = std::max(MinimumWidth, CellNumber(rows[i].width));
+    ShowFingerEdges(i);
+}
+
+void TFingerDlg::CmEset()
+{
+    if (!ready) return;
+    diffuseness = std::max(MinimumDiffuseness, CellNumber(ui->edit_Finger_DIFF));
+    suppression = std::clamp(CellNumber(ui->edit_Finger_SUPP), LeastSuppression, MostSuppression);
+}
+
+void TFingerDlg::CmOk()
+{
+    for (int i = 0; i < 5; ++i) {
+        block->FingerSlits[i].Centre = fingers[i].Centre;
+        block->FingerSlits[i].Width = std::max(MinimumWidth, fingers[i].Width);
+        block->FingerSlits[i].Use = fingers[i].Use;
+    }
+    if (OptionsRecord) {
+        OptionsRecord->FingerDiffuseness = diffuseness;
+        OptionsRecord->FingerSuppression = suppression;
+    }
+    accept();
+    emit sendRefresh();
+}
+
+void TFingerDlg::CmCancel()
+{
+    reject();
+}
+
+void TFingerDlg::CmHelp()
+{
+    OpenWebSitePage(HelpPage);
+}
+
+void TFingerDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (RouteDialogKey(
+            event, [this] { CmOk(); }, [this] { CmCancel(); }, true))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TFingerDlg::CmPlot()
+{
+    FingerProbabilityMask(fingers, mask, diffuseness, suppression);
+    auto *graph = new TGraph(nullptr, 2, 1);
+    lastPlot = graph;
+    graph->show();
+    graph->SetTitle("\"Fingers\" plot");
+    graph->ShowProgress();
+    graph->HideProgress();
+    graph->CreatePlots(1, false);
+    graph->SetupPlot(0, 0, 1000, 1000, 0, 1, mask.first - 1, mask.last + 1, 0.2 / suppression, 2, true, true,
+                     false);
+    TMyPlot *plot = graph->plots[0];
+    const distribution2 curve(mask);
+    plot->SetXYCurve(&curve, "Finger", 1, false, 1, false);
+    plot->SetAxisTitles("X [mm]", "\"Fingers\" probability mask");
+    for (const FingerSlit &f : fingers)
+        if (f.Use) {
+            plot->SetXMarker(f.Width / 2, f.Centre);
+            break;
+        }
+    graph->ShowGraph(0);
+}
