@@ -14,6 +14,7 @@ public:
 public slots:
     void ClearCalculation() { calls << "ClearCalculation"; }
     void RedrawSetup() { calls << "RedrawSetup"; }
+    void CmOutputSecondary() { calls << "CmOutputSecondary"; }
     void MakeBadSecReact() { calls << "MakeBadSecReact"; }
     void CmNewSettings() { calls << "NewSettings"; }
     void CmRefresh() { calls << "CmRefresh"; }

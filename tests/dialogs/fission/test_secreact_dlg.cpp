@@ -1,0 +1,432 @@
+// The secondary-reactions dialog: its form against the table of its
+// controls, the filter set by mechanism, the point count, Apply and its
+// signals, the live model choice and its restore (Cancel, Esc, close),
+// refused filter numbers, the cache buttons and "Calculate down to Z=1".
+#include "dialogs/fission/tsecreact_dlg.h"
+#include "dialogs/main_window_recorder.h"
+
+#include "core/distributions/run_control.h"
+#include "core/gui_services.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "files/option_file.h"
+#include "optics/chain_queries.h"
+#include "reactions/production_cs.h"
+#include "reactions/secondary_reaction_settings.h"
+#include "reactions/secondary_reactions.h"
+#include "support/decay_mode_map.h"
+#include "support/form_entries.h"
+#include "support/mass_beam_line_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSize>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+template <class T> T *C(QWidget *w, const char *name)
+{
+    auto *c = w->findChild<T *>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+// The message boxes shown while the object lives, each answered with OK.
+class BoxAnswerer
+{
+public:
+    QStringList boxes;
+    BoxAnswerer()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->windowTitle() + "|" + box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer.start(5);
+    }
+
+private:
+    QTimer timer;
+};
+
+// A gauge that presses Cancel at its first step, as Esc on the real one does.
+class StoppingGauge : public ProgressGauge
+{
+public:
+    void Start(const QString &, const QString &, int, int, int, int) override {}
+    void SetValue(int) override {}
+    bool Cancelled() const override { return true; }
+    void Stop() override {}
+};
+class StoppingServices : public GuiServices
+{
+public:
+    bool stop = false;
+    ProgressGauge *NewProgressGauge() override { return stop ? new StoppingGauge : nullptr; }
+};
+
+// 48Ca at 140 MeV/u on beryllium, the options fresh and the filter sets,
+// point count, switch and caches saved.
+class SecReactDlgTest : public MassBeamLineTest
+{
+protected:
+    std::unique_ptr<MainWindowRecorder> window;
+    ReactionFilter savedFission = FissionReactionFilter, savedFragmentation = FragmentationReactionFilter;
+    int32_t savedPoints = SecondaryReactionPoints;
+    int savedSwitch = SecondaryReactions;
+    uint32_t savedFlags = 0;
+    void SetUp() override
+    {
+        MassBeamLineTest::SetUp();
+        CurrentFragment = new Creglage(16, 26, 16);
+        FissionReactionFilter = ReactionFilter{5, 0, 0, 25, 20, {1, 1, 1}};
+        FragmentationReactionFilter = ReactionFilter{4, 5, 5, 6, 6, {3, 3, 3}};
+        SecondaryReactionPoints = 32;
+        SecondaryReactions = 0;
+        savedFlags = OptionsChangedFlags[0];
+        OptionsChangedFlags[0] = 0;
+        SecondaryReactionCaches[0].Clear();
+        InitSecondaryReactionWork(false);
+        window = std::make_unique<MainWindowRecorder>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ReleaseSecondaryReactionWork(true);
+        OptionsChangedFlags[0] = savedFlags;
+        FissionReactionFilter = savedFission;
+        FragmentationReactionFilter = savedFragmentation;
+        SecondaryReactionPoints = savedPoints;
+        SecondaryReactions = savedSwitch;
+        delete CurrentFragment;
+        CurrentFragment = nullptr;
+        MassBeamLineTest::TearDown();
+    }
+    static void Type(QLineEdit *edit, const QString &text)
+    {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    static QStringList Items(QComboBox *c)
+    {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        return items;
+    }
+    static QStringList Cells(QWidget *d)
+    {
+        QStringList v;
+        for (const char *n : {"edit_SECREACT_DN_BOT", "edit_SECREACT_DN_TOP", "edit_SECREACT_DZ_BOT",
+                              "edit_SECREACT_DZ_TOP", "edit_SECREACT_ELLIPSE"})
+            v << C<QLineEdit>(d, n)->text();
+        return v;
+    }
+    static QList<int> Uses(QWidget *d)
+    {
+        QList<int> v;
+        for (int i = 0; i < 3; ++i)
+            v << d->findChild<QComboBox *>(QString("cmb_SECREACT_COMBO_%1").arg(i))->currentIndex();
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(SecReactDlgTest, FormAsDesigned)
+{
+    QDialog dialog;
+    SetupSecReactForm(dialog);
+    EXPECT_EQ(dialog.objectName(), "TSecReactDlg");
+    EXPECT_EQ(dialog.windowTitle(), "Secondary reactions in target");
+    EXPECT_EQ(dialog.size(), QSize(537, 708));
+    static const FormEntry entries[] = {
+        {"frame", "QFrame", nullptr},
+        {"cB_OPT_SECREACTIONS", "QCheckBox",
+         "use the contribution of secondary reactions for fragment\noutput calculations (recommended for "
+         "relativistic energies)"},
+        {"cmb_OPT_NPsec", "QComboBox", nullptr},
+        {"label", "QLabel", "Dimension of secondary reaction contribution distributions (default 32)"},
+        {"pB_SR_CALCULATE_ALL", "QPushButton", "Calculate down to Z=1"},
+        {"pB_SECREC_SAVE", "QPushButton", "Save Reduced CS"},
+        {"pB_SECREC_REDUCED_PLOT", "QPushButton", "Reduced CS plots"},
+        {"label_2", "QLabel", "Secondary reactions\nvalues in memory"},
+        {"label_SECREC_NUMBER", "QLabel", "1254"},
+        {"pB_Clear", "QPushButton", "Clear SR memory"},
+        {"pB_SECREC_COEF_PLOT", "QPushButton", "SR coefficient plots"},
+        {"groupBox_2", "QGroupBox", "Production Cross Section for Secondary reactions in target"},
+        {"cmb_SECREACT_COMBO_EPAX", "QComboBox", nullptr},
+        {"groupBox_3", "QGroupBox", "Acceleration filers"},
+        {"label_SRDLG_MODE_STATIC", "QLabel", "FISSION mode"},
+        {"groupBox_4", "QGroupBox", "Corner Rectangle Filter"},
+        {"label_3", "QLabel", "-------------\\ region\nparameter \\ ----------"},
+        {"label_4", "QLabel", "\"bottom\"\nclose to fragment"},
+        {"label_5", "QLabel", "\"top\"\nclose to projectile"},
+        {"label_8", "QLabel", ""},
+        {"label_6", "QLabel", "delta N"},
+        {"edit_SECREACT_DN_BOT", "QLineEdit", nullptr},
+        {"edit_SECREACT_DN_TOP", "QLineEdit", nullptr},
+        {"label_7", "QLabel", "delta Z"},
+        {"edit_SECREACT_DZ_BOT", "QLineEdit", nullptr},
+        {"edit_SECREACT_DZ_TOP", "QLineEdit", nullptr},
+        {"groupBox_5", "QGroupBox", "Diagonal Filter"},
+        {"label_10", "QLabel",
+         "How many isotopes to take into\naccount for calculations from the line\n connecting Projectile to "
+         "Fragment"},
+        {"edit_SECREACT_ELLIPSE", "QLineEdit", nullptr},
+        {"label_9", "QLabel", ""},
+        {"groupBox", "QGroupBox", "For these procedures use the next filters"},
+        {"label_12", "QLabel", "#0 - Optimum target thickness calculation"},
+        {"cmb_SECREACT_COMBO_0", "QComboBox", nullptr},
+        {"label_13", "QLabel",
+         "#1 - To produce all secondary reactions coefficients\n to be used in transmission calculations "
+         "(should be fast)"},
+        {"cmb_SECREACT_COMBO_1", "QComboBox", nullptr},
+        {"label_14", "QLabel", "#2 - Secondary reactions plots from this dialog"},
+        {"cmb_SECREACT_COMBO_2", "QComboBox", nullptr},
+        {"pB_OUTPUT_SECONDARY_OPT", "QPushButton", " Secondary Reactions Analysis Plots"},
+        {"cbDefault", "QCheckBox", "Make default"},
+        {"pbOk", "QPushButton", "  OK"},
+        {"pbCancel", "QPushButton", "  Cancel"},
+        {"pB_Apply", "QPushButton", "  Apply"},
+        {"pbHelp", "QPushButton", "  Help"},
+    };
+    CheckFormEntries(dialog, entries);
+    const char *edits[][2] = {{"edit_SECREACT_DN_BOT", "4"},
+                              {"edit_SECREACT_DN_TOP", "5"},
+                              {"edit_SECREACT_DZ_BOT", "4"},
+                              {"edit_SECREACT_DZ_TOP", "5"},
+                              {"edit_SECREACT_ELLIPSE", "4"}};
+    for (const auto &e : edits) EXPECT_EQ(C<QLineEdit>(&dialog, e[0])->text(), e[1]) << e[0];
+    for (QComboBox *c : dialog.findChildren<QComboBox *>()) EXPECT_EQ(c->count(), 0) << c->objectName().toStdString();
+    for (const char *b : {"pB_SR_CALCULATE_ALL", "pB_SECREC_SAVE", "pB_SECREC_REDUCED_PLOT", "pB_Clear",
+                          "pB_SECREC_COEF_PLOT"}) {
+        EXPECT_EQ(C<QPushButton>(&dialog, b)->iconSize(), QSize(32, 32)) << b;
+        EXPECT_TRUE(C<QPushButton>(&dialog, b)->isEnabled()) << b;
+    }
+    EXPECT_FALSE(C<QCheckBox>(&dialog, "cB_OPT_SECREACTIONS")->isChecked());
+    EXPECT_FALSE(C<QCheckBox>(&dialog, "cbDefault")->isChecked());
+    EXPECT_EQ(C<QPushButton>(&dialog, "pbOk")->font().family(), "Arial");
+    EXPECT_EQ(C<QPushButton>(&dialog, "pbOk")->font().pointSize(), 8);
+
+    const QStringList tabOrder = {"cB_OPT_SECREACTIONS", "cmb_OPT_NPsec", "pB_SR_CALCULATE_ALL", "pB_SECREC_SAVE",
+                                  "pB_SECREC_REDUCED_PLOT", "pB_Clear", "pB_SECREC_COEF_PLOT",
+                                  "cmb_SECREACT_COMBO_EPAX", "edit_SECREACT_DN_BOT", "edit_SECREACT_DN_TOP",
+                                  "edit_SECREACT_DZ_BOT", "edit_SECREACT_DZ_TOP", "edit_SECREACT_ELLIPSE",
+                                  "cmb_SECREACT_COMBO_0", "cmb_SECREACT_COMBO_1", "cmb_SECREACT_COMBO_2",
+                                  "pB_OUTPUT_SECONDARY_OPT", "cbDefault", "pbOk", "pbCancel", "pB_Apply", "pbHelp"};
+    QWidget *w = dialog.findChild<QWidget *>(tabOrder.front());
+    for (int i = 1; i < tabOrder.size(); ++i) {
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
+        EXPECT_EQ(w->objectName(), tabOrder[i]);
+    }
+}
+
+TEST_F(SecReactDlgTest, FilterSetByMechanism)
+{
+    struct Case
+    {
+        int mechanism;
+        const char *mode;
+        QStringList cells; // DN_BOT, DN_TOP, DZ_BOT, DZ_TOP, ELLIPSE
+        QList<int> uses;
+        ReactionFilter *edited, *untouched;
+    };
+    const Case cases[] = {
+        {0, "FRAGMENTATION mode", {"6", "5", "6", "5", "4"}, {3, 3, 3}, &FragmentationReactionFilter,
+         &FissionReactionFilter},
+        {5, "FISSION mode", {"25", "0", "20", "0", "5"}, {1, 1, 1}, &FissionReactionFilter,
+         &FragmentationReactionFilter},
+        {3, "FISSION mode", {"25", "0", "20", "0", "5"}, {1, 1, 1}, &FissionReactionFilter,
+         &FragmentationReactionFilter},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mechanism);
+        OptionsRecord->Reaction = c.mechanism;
+        const ReactionFilter before = *c.untouched;
+        TSecReactDlg dialog(nullptr);
+        EXPECT_EQ(C<QLabel>(&dialog, "label_SRDLG_MODE_STATIC")->text(), c.mode);
+        EXPECT_EQ(Cells(&dialog), c.cells);
+        EXPECT_EQ(Uses(&dialog), c.uses);
+        EXPECT_EQ(Items(C<QComboBox>(&dialog, "cmb_SECREACT_COMBO_1")),
+                  QStringList({"NO filter", "Corner rectangle filter", "Diagonal filter",
+                               "Corner rectangle or Diagonal filters"}));
+        Type(C<QLineEdit>(&dialog, "edit_SECREACT_DN_TOP"), "7");
+        dialog.findChild<QComboBox *>("cmb_SECREACT_COMBO_2")->setCurrentIndex(0);
+        dialog.CmApply();
+        EXPECT_EQ(c.edited->NdeltaTop, 7);
+        EXPECT_EQ(c.edited->FilterUse[2], 0);
+        EXPECT_EQ(c.untouched->Compare(before), 1);
+        *c.edited = c.edited == &FissionReactionFilter ? ReactionFilter{5, 0, 0, 25, 20, {1, 1, 1}}
+                                                       : ReactionFilter{4, 5, 5, 6, 6, {3, 3, 3}};
+    }
+}
+
+TEST_F(SecReactDlgTest, PointCountApplyAndSignals)
+{
+    SecondaryReactionPoints = 2000;
+    TSecReactDlg dialog(nullptr);
+    auto *points = C<QComboBox>(&dialog, "cmb_OPT_NPsec");
+    EXPECT_EQ(Items(points), QStringList({"16", "32", "64", "128", "256", "512", "1024"}));
+    EXPECT_EQ(points->currentText(), "64");
+    auto *apply = C<QPushButton>(&dialog, "pB_Apply");
+    EXPECT_FALSE(apply->isEnabled());
+    // The work distributions follow the new count: 64 points, 32 intervals.
+    ASSERT_NE(FragmentOutput[0], nullptr);
+    EXPECT_EQ(FragmentOutput[0]->n, 16);
+    dialog.CmApply();
+    EXPECT_EQ(SecondaryReactionPoints, 64);
+    EXPECT_EQ(FragmentOutput[0]->n, 32);
+    EXPECT_EQ(window->calls, QStringList({"ClearCalculation", "RedrawSetup"}));
+
+    // Nothing but a filter changed: the results only.
+    window->calls.clear();
+    Type(C<QLineEdit>(&dialog, "edit_SECREACT_ELLIPSE"), "3");
+    EXPECT_TRUE(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_EQ(window->calls, QStringList({"ClearCalculation"}));
+
+    // The switch: the set-up too; "Make default" marks the group once.
+    window->calls.clear();
+    C<QCheckBox>(&dialog, "cB_OPT_SECREACTIONS")->click();
+    C<QCheckBox>(&dialog, "cbDefault")->setChecked(true);
+    dialog.CmApply();
+    EXPECT_EQ(SecondaryReactions, 1);
+    EXPECT_EQ(window->calls, QStringList({"ClearCalculation", "RedrawSetup"}));
+    EXPECT_TRUE(OptionsChangedFlags[0] & (1u << 22));
+    EXPECT_FALSE(C<QCheckBox>(&dialog, "cbDefault")->isChecked());
+}
+
+TEST_F(SecReactDlgTest, ModelWrittenLiveAndRestoredOnCancelEscAndClose)
+{
+    OptionsRecord->CrossSectionSR = 1;
+    enum Leave { CancelButton, Escape, CloseButton };
+    for (Leave leave : {CancelButton, Escape, CloseButton}) {
+        SCOPED_TRACE(leave);
+        TSecReactDlg dialog(nullptr);
+        auto *model = C<QComboBox>(&dialog, "cmb_SECREACT_COMBO_EPAX");
+        ASSERT_EQ(model->count(), 4);
+        EXPECT_TRUE(model->itemText(3).startsWith("4 : FRACS"));
+        EXPECT_EQ(model->currentIndex(), 1);
+        model->setCurrentIndex(3);
+        EXPECT_EQ(OptionsRecord->CrossSectionSR, 3); // at once
+        dialog.show();
+        if (leave == CancelButton) QTest::mouseClick(C<QPushButton>(&dialog, "pbCancel"), Qt::LeftButton);
+        if (leave == Escape) QTest::keyClick(&dialog, Qt::Key_Escape);
+        if (leave == CloseButton) dialog.close();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(OptionsRecord->CrossSectionSR, 1);
+    }
+    // Applied, the new model stays through Cancel.
+    TSecReactDlg dialog(nullptr);
+    C<QComboBox>(&dialog, "cmb_SECREACT_COMBO_EPAX")->setCurrentIndex(2);
+    dialog.CmApply();
+    dialog.CmCancel();
+    EXPECT_EQ(OptionsRecord->CrossSectionSR, 2);
+}
+
+TEST_F(SecReactDlgTest, NegativeFilterNumbersWarnAfterTheOthersAreApplied)
+{
+    OptionsRecord->Reaction = 0;
+    TSecReactDlg dialog(nullptr);
+    Type(C<QLineEdit>(&dialog, "edit_SECREACT_DN_TOP"), "-3");
+    Type(C<QLineEdit>(&dialog, "edit_SECREACT_DZ_TOP"), "2.7");
+    Type(C<QLineEdit>(&dialog, "edit_SECREACT_DN_BOT"), "-0.5");
+    Type(C<QLineEdit>(&dialog, "edit_SECREACT_DZ_BOT"), "abc");
+    BoxAnswerer answerer;
+    dialog.show();
+    QTest::mouseClick(C<QPushButton>(&dialog, "pbOk"), Qt::LeftButton);
+    EXPECT_EQ(answerer.boxes, QStringList({"Check cells!|Values should be not negative!"}));
+    EXPECT_EQ(FragmentationReactionFilter.NdeltaTop, 5); // kept
+    EXPECT_EQ(FragmentationReactionFilter.ZdeltaTop, 2);
+    EXPECT_EQ(FragmentationReactionFilter.NdeltaBot, 0);
+    EXPECT_EQ(FragmentationReactionFilter.ZdeltaBot, 0);
+    EXPECT_EQ(window->calls, QStringList({"ClearCalculation"}));
+    EXPECT_FALSE(dialog.isVisible()); // OK still closes
+}
+
+TEST_F(SecReactDlgTest, CacheButtonsFollowTheEntries)
+{
+    const char *const cacheButtons[] = {"pB_Clear", "pB_SECREC_REDUCED_PLOT", "pB_SECREC_COEF_PLOT",
+                                        "pB_SECREC_SAVE"};
+    {
+        TSecReactDlg dialog(nullptr);
+        EXPECT_EQ(C<QLabel>(&dialog, "label_SECREC_NUMBER")->text(), "0");
+        for (const char *b : cacheButtons) EXPECT_FALSE(C<QPushButton>(&dialog, b)->isEnabled()) << b;
+        EXPECT_TRUE(C<QPushButton>(&dialog, "pB_SR_CALCULATE_ALL")->isEnabled());
+    }
+    SecondaryReactionCaches[0].Store(Celement(19, 28), 1.2);
+    SecondaryReactionCaches[0].Store(Celement(18, 28), 1.4);
+    TSecReactDlg dialog(nullptr);
+    EXPECT_EQ(C<QLabel>(&dialog, "label_SECREC_NUMBER")->text(), "2");
+    for (const char *b : cacheButtons) EXPECT_TRUE(C<QPushButton>(&dialog, b)->isEnabled()) << b;
+    QTest::mouseClick(C<QPushButton>(&dialog, "pB_Clear"), Qt::LeftButton);
+    EXPECT_EQ(SecondaryReactionCaches[0].Last(), -1);
+    EXPECT_EQ(C<QLabel>(&dialog, "label_SECREC_NUMBER")->text(), "0");
+    EXPECT_EQ(window->calls, QStringList({"RedrawSetup"}));
+    for (const char *b : cacheButtons) EXPECT_FALSE(C<QPushButton>(&dialog, b)->isEnabled()) << b;
+
+    // The analysis of one fragment is the main window's.
+    window->calls.clear();
+    QTest::mouseClick(C<QPushButton>(&dialog, "pB_OUTPUT_SECONDARY_OPT"), Qt::LeftButton);
+    EXPECT_EQ(window->calls, QStringList({"CmOutputSecondary"}));
+}
+
+// The computation down to Z = 1 on the chart's nuclei, 48Ca with 16 points.
+TEST_F(SecReactDlgTest, CalculateDownToZ1)
+{
+    InstalledDecayModeMap chart;
+    ASSERT_TRUE(chart.loaded);
+    StoppingServices gui;
+    InstallGuiServices(&gui);
+    CreateCrossSectionDispatcher(nullptr);
+    OptionsRecord->Reaction = 0;
+    OptionsRecord->CrossSection = 2;
+    TargetBlock->material->SetThickness(500, 3);
+    SecondaryReactionPoints = 16;
+    StopFlag = 0;
+    {
+        TSecReactDlg dialog(nullptr);
+        QTest::mouseClick(C<QPushButton>(&dialog, "pB_SR_CALCULATE_ALL"), Qt::LeftButton);
+        EXPECT_EQ(CurrentFragment->Z, 1);
+        EXPECT_EQ(CurrentFragment->N, 0);
+        const SecondaryReactionCache &cache = SecondaryReactionCaches[0];
+        ASSERT_GT(cache.Last(), 100);
+        EXPECT_EQ(C<QLabel>(&dialog, "label_SECREC_NUMBER")->text(), QString::number(cache.Last() + 1));
+        // Every stored nucleus inside the rectangle (1, 0) to (Zb + 1, Nb + 2).
+        for (int i = 0; i <= cache.Last(); ++i) {
+            const Celement *n = cache.Nucleus(i);
+            EXPECT_TRUE(n->Z >= 1 && n->Z <= 21 && n->N >= 0 && n->N <= 30) << n->Z << " " << n->N;
+        }
+        EXPECT_TRUE(C<QPushButton>(&dialog, "pB_SECREC_SAVE")->isEnabled());
+
+        // Stopped: nothing is kept and the count says so.
+        gui.stop = true;
+        QTest::mouseClick(C<QPushButton>(&dialog, "pB_SR_CALCULATE_ALL"), Qt::LeftButton);
+        EXPECT_EQ(cache.Last(), -1);
+        EXPECT_EQ(C<QLabel>(&dialog, "label_SECREC_NUMBER")->text(), "0");
+        EXPECT_FALSE(C<QPushButton>(&dialog, "pB_SECREC_SAVE")->isEnabled());
+    }
+    StopFlag = 0;
+    ReleaseCrossSectionDispatcher();
+    InstallGuiServices(nullptr);
+}
