@@ -150,6 +150,8 @@
 #include "dialogs/fission/initfn_af_dlg.h"
 #include "dialogs/fission/tifnlist_dlg.h"
 #include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
+#include "dialogs/fission/tsecondary_target_dlg.h"
+#include "dialogs/fission/tsecreact_dlg.h"
 #include "dialogs/matter/material_tools.h"
 #include "dialogs/matter/thick_dlg.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
@@ -201,6 +203,7 @@
 #include "plots/tplotcs2db_dlg.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
 #include "reactions/abrasion_fission_settings.h"
+#include "reactions/secondary_reactions.h"
 #include "reactions/reaction_product_map.h"
 #include "reactions/two_body_reaction.h"
 #include "transmission/fission_barrier_chart.h"
@@ -287,6 +290,35 @@ bool SaveOnScreen(QWidget &main, QWidget &window, const QString &path)
     std::fprintf(stderr, "%s: %dx%d%s\n", qPrintable(path), desk.width(), desk.height(),
                  written ? "" : " (not written, or the window is no window)");
     return written;
+}
+
+// The secondary-reactions dialog with a few coefficients in memory, and the
+// fragment-production-in-material dialog with its daughter rectangle.
+bool SecondaryReactionPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    SecondaryReactionCache &cache = SecondaryReactionCaches[0];
+    const bool empty = cache.Last() < 0;
+    if (empty && Projectile) {
+        for (int dz = 1; dz <= 3; ++dz)
+            cache.Store(Celement(Projectile->Z - dz, Projectile->N - dz), 1.0 + 0.1 * dz);
+    }
+    {
+        TSecReactDlg dialog(nullptr);
+        dialog.show();
+        ok = Save(dialog, folder + "/secondary_reactions.png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/secondary_reactions_on_screen.png") && ok;
+        dialog.reject();
+    }
+    if (empty) cache.ClearEntries();
+    {
+        TSecondaryTargetDlg dialog(nullptr);
+        dialog.show();
+        ok = Save(dialog, folder + "/fragment_production_in_material.png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/fragment_production_in_material_on_screen.png") && ok;
+        dialog.reject();
+    }
+    return ok;
 }
 
 // The Coulomb-fission dialog, its plot chooser and its five plots for a 238U
@@ -1799,6 +1831,7 @@ int main(int argc, char **argv)
         ok = CrossSectionPictures(window, folder) && ok;
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
+        ok = SecondaryReactionPictures(window, folder) && ok;
 
         window.CleanUp();
     }
