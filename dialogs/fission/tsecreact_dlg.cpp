@@ -84,6 +84,8 @@ TSecReactDlg::TSecReactDlg(QWidget *parent) : QDialog(parent), form(new Ui::TSec
     connect(form->pB_OUTPUT_SECONDARY_OPT, &QPushButton::clicked, this, &TSecReactDlg::CmOutputSecondary);
     connect(form->pB_SECREC_SAVE, &QPushButton::clicked, this, &TSecReactDlg::CmSave);
     connect(form->pB_Clear, &QPushButton::clicked, this, &TSecReactDlg::CmClear);
+    connect(form->pB_SECREC_COEF_PLOT, &QPushButton::clicked, this, &TSecReactDlg::CmCoefPlot);
+    connect(form->pB_SECREC_REDUCED_PLOT, &QPushButton::clicked, this, &TSecReactDlg::CmReducedPlot);
     connect(form->pB_SR_CALCULATE_ALL, &QPushButton::clicked, this, &TSecReactDlg::CalculateAll);
     connect(form->cB_OPT_SECREACTIONS, &QCheckBox::clicked, this, &TSecReactDlg::ValidChange);
     for (QLineEdit *edit : {form->edit_SECREACT_DN_BOT, form->edit_SECREACT_DN_TOP, form->edit_SECREACT_DZ_BOT,

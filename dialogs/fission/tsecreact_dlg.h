@@ -49,6 +49,8 @@ public slots:
     void CmClear();
     void CalculateAll();
     void CmSave();
+    void CmCoefPlot();
+    void CmReducedPlot();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
