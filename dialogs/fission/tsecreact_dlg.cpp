@@ -255,7 +255,10 @@ void TSecReactDlg::CalculateAll()
         const Celement lower(1, 0);
         const Celement upper(Projectile->Z + 1, Projectile->N + 2);
         int count = 0;
-        TransmissionCache().Calculate(nullptr, *TargetBlock->material, 1, count, &upper, &lower);
+        // A stop (Esc or Cancel in the gauge) leaves the cache empty; the
+        // stop is handled here, so that the next computation runs.
+        if (TransmissionCache().Calculate(nullptr, *TargetBlock->material, 1, count, &upper, &lower) < 0)
+            StopFlag = 0;
     }
     UpdateControls();
 }

@@ -19,4 +19,5 @@ public slots:
     void CmNewSettings() { calls << "NewSettings"; }
     void CmRefresh() { calls << "CmRefresh"; }
     void CmCompoundInform() { calls << "CmCompoundInform"; }
+    void on_actionGammaPlot_triggered() {}
 };

@@ -11,6 +11,11 @@
 #include "core/state/options_record.h"
 #include "files/option_file.h"
 #include "optics/chain_queries.h"
+#include "plot/plot_data.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+#include "plots/tplotcs2_dlg.h"
+#include "plots/tplotcs2base_dlg.h"
 #include "reactions/production_cs.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
@@ -23,20 +28,26 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QPushButton>
 #include <QSize>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -425,8 +436,185 @@ TEST_F(SecReactDlgTest, CalculateDownToZ1)
         EXPECT_EQ(cache.Last(), -1);
         EXPECT_EQ(C<QLabel>(&dialog, "label_SECREC_NUMBER")->text(), "0");
         EXPECT_FALSE(C<QPushButton>(&dialog, "pB_SECREC_SAVE")->isEnabled());
+        // The stop does not carry over into the next computation.
+        EXPECT_EQ(StopFlag, 0);
+        gui.stop = false;
+        QTest::mouseClick(C<QPushButton>(&dialog, "pB_SR_CALCULATE_ALL"), Qt::LeftButton);
+        EXPECT_GT(cache.Last(), 100);
     }
     StopFlag = 0;
     ReleaseCrossSectionDispatcher();
     InstallGuiServices(nullptr);
+}
+
+namespace {
+
+// The plot window opened last, or null.
+TGraph *NewestGraph(const QList<TGraph *> &before)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(g) && !g->closed) return g;
+    return nullptr;
+}
+QList<TGraph *> Graphs()
+{
+    QList<TGraph *> all;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w)) all << g;
+    return all;
+}
+void Dispose(TGraph *graph)
+{
+    if (!graph) return;
+    graph->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Answers the next cross-section plot-type chooser with OK (or Cancel).
+class ChooserAnswer
+{
+public:
+    bool seen = false, hiddenMethods = false;
+    explicit ChooserAnswer(bool ok)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, ok] {
+            if (auto *d = qobject_cast<TPlotCS2Dlg *>(QApplication::activeModalWidget())) {
+                seen = true;
+                hiddenMethods = d->findChild<QComboBox *>("cmb_PLOT_CS_CB")->isHidden();
+                QTest::mouseClick(d->findChild<QPushButton *>(ok ? "pbOk" : "pbCancel"), Qt::LeftButton);
+            }
+        });
+        timer.start(5);
+    }
+
+private:
+    QTimer timer;
+};
+
+// The cache of the transmission runs with a few fragments of 48Ca, the
+// primary cross sections from EPAX 2.
+class SecReactPlotTest : public SecReactDlgTest
+{
+protected:
+    int savedType = LastPlotType, savedOf = LastFunctionOf, savedLow = LastLowerLimit, savedHigh = LastUpperLimit,
+        savedParity = LastParity, savedDimension = PlotDimension;
+    void SetUp() override
+    {
+        SecReactDlgTest::SetUp();
+        CreateCrossSectionDispatcher(nullptr);
+        OptionsRecord->Reaction = 0;
+        OptionsRecord->CrossSection = 2;
+        SecondaryReactionCache &cache = SecondaryReactionCaches[0];
+        cache.ClearAndRekey();
+        // 47K, 46K, 46Ar, 45Ar, 44Ar; 70Zn lies far above the beam: no
+        // primary cross section.
+        for (const auto &[z, n, f] : {std::tuple{19, 28, 1.2}, std::tuple{19, 27, 1.3}, std::tuple{18, 28, 1.4},
+                                      std::tuple{18, 27, 1.5}, std::tuple{18, 26, 1.6}, std::tuple{30, 40, 1.7}})
+            cache.Store(Celement(z, n), f);
+    }
+    void TearDown() override
+    {
+        LastPlotType = savedType;
+        LastFunctionOf = savedOf;
+        LastLowerLimit = savedLow;
+        LastUpperLimit = savedHigh;
+        LastParity = savedParity;
+        PlotDimension = savedDimension;
+        ReleaseCrossSectionDispatcher();
+        SecReactDlgTest::TearDown();
+    }
+    // The primary production cross section of (Z, N) in mb, from the
+    // parametrisation the plots ask.
+    static double Primary(int z, int n) { return CrossSectionDispatcher->CrossSection(z, z + n, -1, true); }
+};
+
+} // namespace
+
+TEST_F(SecReactPlotTest, CoefficientPlotShowsFragmentsWithAPrimaryCrossSection)
+{
+    ASSERT_LT(Primary(30, 40), 1e-97); // far above the beam
+    TSecReactDlg dialog(nullptr);
+    const QList<TGraph *> before = Graphs();
+    QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_COEF_PLOT"), Qt::LeftButton);
+    TGraph *graph = NewestGraph(before);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->kind, 25);
+    ASSERT_EQ(graph->plots.size(), 1u);
+    const TMyPlot *plot = graph->plots[0];
+    ASSERT_EQ(plot->cells.size(), 5u);
+    for (const PlotCell &c : plot->cells) {
+        EXPECT_NE(c.y, 30) << "70Zn has no primary cross section";
+        EXPECT_GE(c.value, 1.2);
+        EXPECT_EQ(c.halfX, 0.5);
+    }
+    EXPECT_EQ(graph->infoLines[2], "Total number of SR coefficients = 6; &nbsp;&nbsp;   Number with nonzero primary "
+                                   "cross sections = 5");
+    EXPECT_TRUE(graph->infoLines[0].contains("(NPsec=32)"));
+    EXPECT_TRUE(graph->infoLines[1].contains("2<sup>nd</sup> reaction: EPAX"));
+    // The beam, 48Ca, marked at (N, Z).
+    ASSERT_GE(plot->markedCount, 1);
+    EXPECT_EQ(plot->markedNuclei[0].n, 28);
+    EXPECT_EQ(plot->markedNuclei[0].z, 20);
+    EXPECT_EQ(plot->markedNuclei[0].size, 0.25);
+    Dispose(graph);
+}
+
+TEST_F(SecReactPlotTest, ReducedPlotAsCurvesAndAsChart)
+{
+    TSecReactDlg dialog(nullptr);
+    // Isotopes of K and Ar over N.
+    LastPlotType = 0;
+    LastFunctionOf = 2;
+    LastLowerLimit = 18;
+    LastUpperLimit = 19;
+    LastParity = 0;
+    PlotDimension = 0;
+    {
+        const QList<TGraph *> before = Graphs();
+        ChooserAnswer answer(true);
+        QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_REDUCED_PLOT"), Qt::LeftButton);
+        EXPECT_TRUE(answer.seen);
+        EXPECT_TRUE(answer.hiddenMethods);
+        TGraph *graph = NewestGraph(before);
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->kind, 1);
+        const TMyPlot *plot = graph->plots[0];
+        ASSERT_EQ(plot->curves.size(), 2u);
+        EXPECT_EQ(plot->curves[0].legend, "Z=18");
+        EXPECT_EQ(plot->curves[1].legend, "Z=19");
+        // Each line normalised to its maximum, the maximum its weight: the
+        // reduced cross section is the coefficient times the primary one.
+        const double k47 = 1.2 * Primary(19, 28);
+        const double k46 = 1.3 * Primary(19, 27);
+        EXPECT_NEAR(plot->curves[1].weight, std::max(k46, k47), 1e-9 * k47);
+        EXPECT_EQ(graph->infoLines[2], "Total number of SR coefficients = 6; &nbsp;  Number of reduced CS = 5  "
+                                       "<sup>(bad1=0;  bad2=0;  bad3=0)</sup>");
+        EXPECT_EQ(plot->xMarkerCentre, 28); // the beam's N
+        Dispose(graph);
+    }
+    // The same as a chart: one cell per reduced cross section at (Z, N).
+    PlotDimension = 1;
+    {
+        const QList<TGraph *> before = Graphs();
+        ChooserAnswer answer(true);
+        QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_REDUCED_PLOT"), Qt::LeftButton);
+        TGraph *graph = NewestGraph(before);
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->kind, 25);
+        const TMyPlot *plot = graph->plots[0];
+        ASSERT_EQ(plot->cells.size(), 5u);
+        QList<QPair<int, int>> at;
+        for (const PlotCell &c : plot->cells) at << qMakePair(int(c.x), int(c.y));
+        EXPECT_TRUE(at.contains(qMakePair(19, 28)));
+        EXPECT_TRUE(at.contains(qMakePair(18, 26)));
+        EXPECT_EQ(plot->xMarkerCentre, 20); // the beam's Z along x
+        EXPECT_EQ(plot->yMarkerCentre, 28);
+        Dispose(graph);
+    }
+    // Cancel in the chooser draws nothing.
+    const QList<TGraph *> before = Graphs();
+    ChooserAnswer answer(false);
+    QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_REDUCED_PLOT"), Qt::LeftButton);
+    EXPECT_TRUE(answer.seen);
+    EXPECT_EQ(NewestGraph(before), nullptr);
 }
