@@ -22,6 +22,7 @@
 #include "support/decay_mode_map.h"
 #include "support/form_entries.h"
 #include "support/mass_beam_line_fixture.h"
+#include "widgets/list_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -41,6 +44,7 @@
 #include <QPushButton>
 #include <QSize>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -617,4 +621,76 @@ TEST_F(SecReactPlotTest, ReducedPlotAsCurvesAndAsChart)
     QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_REDUCED_PLOT"), Qt::LeftButton);
     EXPECT_TRUE(answer.seen);
     EXPECT_EQ(NewestGraph(before), nullptr);
+}
+
+namespace {
+
+// Answers the next file dialog with path.
+class FileAnswer
+{
+public:
+    explicit FileAnswer(const QString &path)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, path] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<QFileDialog *>(w);
+                if (!d || !d->isVisible()) continue;
+                timer.stop();
+                title = d->windowTitle();
+                filters = d->nameFilters();
+                if (auto *name = d->findChild<QLineEdit *>("fileNameEdit")) name->setText(path);
+                d->selectFile(path);
+                static_cast<QDialog *>(d)->accept();
+                return;
+            }
+        });
+        timer.start(0);
+    }
+    QString title;
+    QStringList filters;
+
+private:
+    QTimer timer;
+};
+
+} // namespace
+
+TEST_F(SecReactPlotTest, SaveWritesTheReducedCrossSectionsOrSaysWhyNot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TSecReactDlg dialog(nullptr);
+    const QString path = dir.filePath("ca48.cs2");
+    {
+        FileAnswer answer(path);
+        QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_SAVE"), Qt::LeftButton);
+        EXPECT_EQ(answer.title, "Save");
+        EXPECT_EQ(answer.filters, QStringList({"Reduced CS files (*.cs2)", "All files (*.*)"}));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10); // five header lines, the five fragments with a primary cross section
+    EXPECT_EQ(lines[0], "! Reduced cross sections = Calculated CS with Secondary Reactions");
+    EXPECT_TRUE(lines[1].startsWith("! ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(" -> ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("   (NPsec=32)")) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "! primary reaction \"Projectile Fragmentation\"");
+    EXPECT_EQ(lines[3], "! Total number of SR coefficients = 6");
+    EXPECT_EQ(lines[4], "! Protons(Z) Neutrons(N) CS(mb)");
+    // Entry order; 47K first, its coefficient 1.2 times its primary cross section.
+    EXPECT_EQ(lines[5], QString::asprintf("19\t28\t%.4e", 1.2 * Primary(19, 28)));
+    EXPECT_TRUE(lines[9].startsWith("18\t26\t"));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *viewer = qobject_cast<TListWinFile *>(w)) viewer->close();
+
+    // A folder that does not exist: the warning names the file, nothing is written.
+    const QString missing = dir.filePath("no/such/folder/ca48.cs2");
+    BoxAnswerer boxes;
+    {
+        FileAnswer answer(missing);
+        QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_SAVE"), Qt::LeftButton);
+    }
+    EXPECT_EQ(boxes.boxes, QStringList({"Error of file creation!|Reduced CS file :\nca48.cs2"}));
+    EXPECT_FALSE(QFile::exists(missing));
 }
