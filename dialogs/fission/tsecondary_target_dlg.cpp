@@ -18,9 +18,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -186,16 +188,24 @@ void TSecondaryTargetDlg::CmSetFast()
 
 void TSecondaryTargetDlg::CmOk()
 {
+    // A rate threshold that is no number of 0 or more is named, and the
+    // dialog stays open with nothing written.
+    bool ok = false;
+    const double threshold = QLocale::c().toDouble(form->edit_ST_THRESHOLD->text().trimmed(), &ok);
+    if (!ok || !std::isfinite(threshold) || threshold < 0) {
+        QMessageBox::warning(this, "Check cells!",
+                             QString("Rate threshold for the parent-daughter link: \"%1\" is not a number of 0 or "
+                                     "more (pps).")
+                                 .arg(form->edit_ST_THRESHOLD->text()));
+        return;
+    }
     ProductionMaterialRecord &s = ProductionMaterialSettings;
     s.NP2 = form->rB_ST_NP_16->isChecked() ? 16 : 8;
     s.tertiary = form->rB_ST_TERTIARY_YES->isChecked() ? 1 : 0;
     if (form->rB_ST_METHOD_DISTR->isChecked()) s.method = 0;
     else if (form->rB_ST_METHOD_GAUSS->isChecked()) s.method = 1;
     else if (form->rB_ST_METHOD_DISPERSION->isChecked()) s.method = 2;
-    // An unreadable threshold keeps nothing back: it drops no link (0).
-    bool ok = false;
-    const double threshold = QLocale::c().toDouble(form->edit_ST_THRESHOLD->text().trimmed(), &ok);
-    s.threshold = ok && std::isfinite(threshold) ? threshold : 0.0;
+    s.threshold = threshold;
     s.SetDaughterLimits(maxZ, maxN, minZ, minN);
     accept();
     if (ReactionMaterialAfterStripper()) {

@@ -29,6 +29,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 
 #include <cmath>
 #include <iterator>
@@ -165,22 +166,28 @@ void TSecReactDlg::CmApply()
     const int oldSwitch = SecondaryReactions;
     SecondaryReactions = form->cB_OPT_SECREACTIONS->isChecked() ? 1 : 0;
 
-    // Each number truncated toward zero (unreadable text reads as 0); a
-    // negative one leaves its filter as it was.
+    // Each number truncated toward zero; a negative one, or text that is no
+    // number, leaves its filter as it was.
     bool negative = false;
+    QStringList unreadable;
     const struct
     {
         QLineEdit *edit;
         int32_t *field;
-    } cells[] = {{form->edit_SECREACT_DN_TOP, &filter->NdeltaTop},
-                 {form->edit_SECREACT_DZ_TOP, &filter->ZdeltaTop},
-                 {form->edit_SECREACT_DN_BOT, &filter->NdeltaBot},
-                 {form->edit_SECREACT_DZ_BOT, &filter->ZdeltaBot},
-                 {form->edit_SECREACT_ELLIPSE, &filter->ellipse}};
+        const char *name;
+    } cells[] = {{form->edit_SECREACT_DN_TOP, &filter->NdeltaTop, "delta N \"top\""},
+                 {form->edit_SECREACT_DZ_TOP, &filter->ZdeltaTop, "delta Z \"top\""},
+                 {form->edit_SECREACT_DN_BOT, &filter->NdeltaBot, "delta N \"bottom\""},
+                 {form->edit_SECREACT_DZ_BOT, &filter->ZdeltaBot, "delta Z \"bottom\""},
+                 {form->edit_SECREACT_ELLIPSE, &filter->ellipse, "diagonal filter width"}};
     for (const auto &c : cells) {
         bool ok = false;
         const double v = QLocale::c().toDouble(c.edit->text().trimmed(), &ok);
-        double t = ok && std::isfinite(v) ? std::trunc(v) : 0.0;
+        if (!ok || !std::isfinite(v)) {
+            unreadable << QString("%1: \"%2\"").arg(c.name, c.edit->text());
+            continue;
+        }
+        double t = std::trunc(v);
         if (t > 1e6) t = 1e6; // far beyond any chart distance
         if (t >= 0) {
             *c.field = int32_t(t);
@@ -205,6 +212,9 @@ void TSecReactDlg::CmApply()
     emit sendClearCalculation();
     if (pointsChanged || oldSwitch != SecondaryReactions) emit sendRedrawSetup();
     if (negative) QMessageBox::warning(this, "Check cells!", "Values should be not negative!");
+    if (!unreadable.isEmpty())
+        QMessageBox::warning(this, "Check cells!",
+                             "Not a number, the filter keeps its value:\n" + unreadable.join("\n"));
     UpdateControls();
 }
 

@@ -3,6 +3,7 @@
 // dimension buttons under the Gaussian method, OK with its signals and
 // "Make default", and Cancel, Esc and close that write nothing.
 #include "dialogs/fission/tsecondary_target_dlg.h"
+#include "dialogs/fission/tsectarstat_dlg.h"
 #include "dialogs/fission/tsecreact_dlg.h"
 #include "dialogs/main_window_recorder.h"
 
@@ -26,11 +27,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSize>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -344,4 +347,50 @@ TEST_F(SecondaryTargetDlgTest, HelpPagesOfBothDialogs)
     C<QPushButton>(&secondary, "pbHelp")->click();
     EXPECT_EQ(recorder.opened, QStringList({WebAddress("SiteBase") + "8_0/secondary_targets.pdf",
                                             WebAddress("SiteBase") + "7_5/wavo++_7_5.pdf#page=18"}));
+}
+
+// A threshold that is no rate of 0 or more is named; nothing is written, the
+// dialog stays open and tells the main window nothing. The statistics button
+// opens the statistics of fragment production in materials.
+TEST_F(SecondaryTargetDlgTest, RefusedThresholdAndTheStatistics)
+{
+    AddReactionMaterial();
+    ProductionMaterialSettings.threshold = 2.5e-6;
+    ProductionMaterialSettings.NP2 = 16;
+    QStringList shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown << box->windowTitle() + "|" + box->text();
+            box->done(QMessageBox::Ok);
+        } else if (auto *stat = qobject_cast<TSecTarStatDlg *>(QApplication::activeModalWidget())) {
+            shown << stat->windowTitle();
+            QTest::mouseClick(stat->findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
+        }
+    });
+    answer.start(5);
+    TSecondaryTargetDlg dialog(nullptr);
+    dialog.show();
+    for (const char *text : {"abc", "-1e-3", "nan", ""}) {
+        SCOPED_TRACE(text);
+        shown.clear();
+        C<QRadioButton>(&dialog, "rB_ST_NP_8")->click();
+        C<QLineEdit>(&dialog, "edit_ST_THRESHOLD")->setText(text);
+        QTest::mouseClick(C<QPushButton>(&dialog, "pbOk"), Qt::LeftButton);
+        EXPECT_EQ(shown, QStringList({QString("Check cells!|Rate threshold for the parent-daughter link: \"%1\" is "
+                                              "not a number of 0 or more (pps).")
+                                          .arg(text)}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ProductionMaterialSettings.threshold, 2.5e-6);
+        EXPECT_EQ(ProductionMaterialSettings.NP2, 16);
+        EXPECT_TRUE(window->calls.isEmpty());
+    }
+    shown.clear();
+    QTest::mouseClick(C<QPushButton>(&dialog, "pB_ST_STATISTICS_BUTTON"), Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList({"Statistics of Fragment Production in Material (Wedge)"}));
+    C<QLineEdit>(&dialog, "edit_ST_THRESHOLD")->setText("0");
+    QTest::mouseClick(C<QPushButton>(&dialog, "pbOk"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ProductionMaterialSettings.threshold, 0);
+    EXPECT_EQ(ProductionMaterialSettings.NP2, 8);
 }

@@ -370,11 +370,13 @@ TEST_F(SecReactDlgTest, NegativeFilterNumbersWarnAfterTheOthersAreApplied)
     BoxAnswerer answerer;
     dialog.show();
     QTest::mouseClick(C<QPushButton>(&dialog, "pbOk"), Qt::LeftButton);
-    EXPECT_EQ(answerer.boxes, QStringList({"Check cells!|Values should be not negative!"}));
+    EXPECT_EQ(answerer.boxes, QStringList({"Check cells!|Values should be not negative!",
+                                           "Check cells!|Not a number, the filter keeps its value:\n"
+                                           "delta Z \"bottom\": \"abc\""}));
     EXPECT_EQ(FragmentationReactionFilter.NdeltaTop, 5); // kept
     EXPECT_EQ(FragmentationReactionFilter.ZdeltaTop, 2);
     EXPECT_EQ(FragmentationReactionFilter.NdeltaBot, 0);
-    EXPECT_EQ(FragmentationReactionFilter.ZdeltaBot, 0);
+    EXPECT_EQ(FragmentationReactionFilter.ZdeltaBot, 6); // not a number: kept
     EXPECT_EQ(window->calls, QStringList({"ClearCalculation"}));
     EXPECT_FALSE(dialog.isVisible()); // OK still closes
 }
