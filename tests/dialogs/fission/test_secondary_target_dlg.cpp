@@ -161,6 +161,12 @@ TEST_F(SecondaryTargetDlgTest, FormAsDesigned)
         {"label_ST_HIGH_N", "QLabel", "90"},
     };
     CheckFormEntries(dialog, entries);
+    CheckButtonIcons(dialog, {{"pB_ST_ACCURATE_BTN", ":/accurate.gif"},
+                              {"pB_ST_FAST_BTN", ":/fast.gif"},
+                              {"pB_ST_STATISTICS_BUTTON", ":/apply.bmp"},
+                              {"pbOk", ":/sign_ok.png"},
+                              {"pbCancel", ":/cancel.png"},
+                              {"pbHelp", ":/help1.png"}});
     EXPECT_EQ(C<QLineEdit>(&dialog, "edit_ST_THRESHOLD")->text(), "1e-5");
     EXPECT_EQ(C<QPushButton>(&dialog, "pB_ST_ACCURATE_BTN")->iconSize(), QSize(36, 36));
     EXPECT_EQ(C<QPushButton>(&dialog, "pB_ST_STATISTICS_BUTTON")->iconSize(), QSize(32, 32));

@@ -224,6 +224,16 @@ TEST_F(SecReactDlgTest, FormAsDesigned)
         {"pbHelp", "QPushButton", "  Help"},
     };
     CheckFormEntries(dialog, entries);
+    CheckButtonIcons(dialog, {{"pB_SR_CALCULATE_ALL", ":/trans.gif"},
+                              {"pB_SECREC_SAVE", ":/save.png"},
+                              {"pB_SECREC_REDUCED_PLOT", ":/plot.png"},
+                              {"pB_Clear", ":/clear.gif"},
+                              {"pB_SECREC_COEF_PLOT", ":/plot.png"},
+                              {"pB_OUTPUT_SECONDARY_OPT", ":/plot.png"},
+                              {"pbOk", ":/sign_ok.png"},
+                              {"pbCancel", ":/cancel.png"},
+                              {"pB_Apply", ":/apply.bmp"},
+                              {"pbHelp", ":/help1.png"}});
     const char *edits[][2] = {{"edit_SECREACT_DN_BOT", "4"},
                               {"edit_SECREACT_DN_TOP", "5"},
                               {"edit_SECREACT_DZ_BOT", "4"},
