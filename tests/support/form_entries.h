@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QGroupBox>
@@ -51,8 +52,8 @@ inline void CheckButtonIcons(QWidget &window, std::initializer_list<std::pair<co
     for (const auto &[name, path] : icons) {
         auto *button = window.findChild<QAbstractButton *>(name);
         ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(QFile::exists(path)) << path;
         const QIcon expected(path);
-        ASSERT_FALSE(expected.isNull()) << path;
         EXPECT_EQ(button->icon().pixmap(32, 32).toImage(), expected.pixmap(32, 32).toImage()) << name << " " << path;
     }
 }
