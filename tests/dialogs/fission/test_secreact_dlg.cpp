@@ -20,7 +20,9 @@
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 #include "support/decay_mode_map.h"
+#include "support/box_answerer.h"
 #include "support/form_entries.h"
+#include "support/graph_windows.h"
 #include "support/mass_beam_line_fixture.h"
 #include "widgets/list_windows.h"
 
@@ -61,26 +63,6 @@ template <class T> T *C(QWidget *w, const char *name)
     EXPECT_NE(c, nullptr) << name;
     return c;
 }
-
-// The message boxes shown while the object lives, each answered with OK.
-class BoxAnswerer
-{
-public:
-    QStringList boxes;
-    BoxAnswerer()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxes << box->windowTitle() + "|" + box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer.start(5);
-    }
-
-private:
-    QTimer timer;
-};
 
 // A gauge that presses Cancel at its first step, as Esc on the real one does.
 class StoppingGauge : public ProgressGauge
@@ -465,27 +447,6 @@ TEST_F(SecReactDlgTest, CalculateDownToZ1)
 
 namespace {
 
-// The plot window opened last, or null.
-TGraph *NewestGraph(const QList<TGraph *> &before)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(g) && !g->closed) return g;
-    return nullptr;
-}
-QList<TGraph *> Graphs()
-{
-    QList<TGraph *> all;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *g = qobject_cast<TGraph *>(w)) all << g;
-    return all;
-}
-void Dispose(TGraph *graph)
-{
-    if (!graph) return;
-    graph->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Answers the next cross-section plot-type chooser with OK (or Cancel).
 class ChooserAnswer
 {
@@ -550,9 +511,9 @@ TEST_F(SecReactPlotTest, CoefficientPlotShowsFragmentsWithAPrimaryCrossSection)
 {
     ASSERT_LT(Primary(30, 40), 1e-97); // far above the beam
     TSecReactDlg dialog(nullptr);
-    const QList<TGraph *> before = Graphs();
+    const QList<TGraph *> before = GraphWindows();
     QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_COEF_PLOT"), Qt::LeftButton);
-    TGraph *graph = NewestGraph(before);
+    TGraph *graph = NewGraphWindow(before);
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->kind, 25);
     ASSERT_EQ(graph->plots.size(), 1u);
@@ -586,12 +547,12 @@ TEST_F(SecReactPlotTest, ReducedPlotAsCurvesAndAsChart)
     LastParity = 0;
     PlotDimension = 0;
     {
-        const QList<TGraph *> before = Graphs();
+        const QList<TGraph *> before = GraphWindows();
         ChooserAnswer answer(true);
         QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_REDUCED_PLOT"), Qt::LeftButton);
         EXPECT_TRUE(answer.seen);
         EXPECT_TRUE(answer.hiddenMethods);
-        TGraph *graph = NewestGraph(before);
+        TGraph *graph = NewGraphWindow(before);
         ASSERT_NE(graph, nullptr);
         EXPECT_EQ(graph->kind, 1);
         const TMyPlot *plot = graph->plots[0];
@@ -611,10 +572,10 @@ TEST_F(SecReactPlotTest, ReducedPlotAsCurvesAndAsChart)
     // The same as a chart: one cell per reduced cross section at (Z, N).
     PlotDimension = 1;
     {
-        const QList<TGraph *> before = Graphs();
+        const QList<TGraph *> before = GraphWindows();
         ChooserAnswer answer(true);
         QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_REDUCED_PLOT"), Qt::LeftButton);
-        TGraph *graph = NewestGraph(before);
+        TGraph *graph = NewGraphWindow(before);
         ASSERT_NE(graph, nullptr);
         EXPECT_EQ(graph->kind, 25);
         const TMyPlot *plot = graph->plots[0];
@@ -628,11 +589,11 @@ TEST_F(SecReactPlotTest, ReducedPlotAsCurvesAndAsChart)
         Dispose(graph);
     }
     // Cancel in the chooser draws nothing.
-    const QList<TGraph *> before = Graphs();
+    const QList<TGraph *> before = GraphWindows();
     ChooserAnswer answer(false);
     QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_REDUCED_PLOT"), Qt::LeftButton);
     EXPECT_TRUE(answer.seen);
-    EXPECT_EQ(NewestGraph(before), nullptr);
+    EXPECT_EQ(NewGraphWindow(before), nullptr);
 }
 
 namespace {
