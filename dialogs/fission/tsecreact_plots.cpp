@@ -181,7 +181,8 @@ void TSecReactDlg::CmReducedPlot()
         const double weight = 1;
         plot->SetDistributions(1, &curve, legends, &weight, 1, true, 0, true);
         const QString yTitle = QString(ChartAxisTitles[type]) + (type == 5 ? "" : "[mb]");
-        plot->SetAxisTitles(ChartAxisTitles[k], yTitle.toLatin1().constData());
+        // Along x the lines: the quantity the type is summed or averaged at.
+        plot->SetAxisTitles(ChartAxisTitles[t], yTitle.toLatin1().constData());
         plot->SetXMarker(0.5, beamLine);
     } else {
         graph->SetupPlot(0, 0, 1000, 1000, 0, 0, d.xMin - 0.4, d.xMax + 0.6, 0.9 * d.valueMinPositive,

@@ -5,6 +5,7 @@
 #include "dialogs/fission/tsecreact_dlg.h"
 #include "dialogs/main_window_recorder.h"
 
+#include "core/distributions/distribution2.h"
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
 #include "core/state/globals.h"
@@ -586,6 +587,29 @@ TEST_F(SecReactPlotTest, ReducedPlotAsCurvesAndAsChart)
         EXPECT_TRUE(at.contains(qMakePair(18, 26)));
         EXPECT_EQ(plot->xMarkerCentre, 20); // the beam's Z along x
         EXPECT_EQ(plot->yMarkerCentre, 28);
+        Dispose(graph);
+    }
+    // The sums at constant Z: one point per line, against Z.
+    LastPlotType = 6;
+    PlotDimension = 0;
+    {
+        const QList<TGraph *> before = GraphWindows();
+        ChooserAnswer answer(true);
+        QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_REDUCED_PLOT"), Qt::LeftButton);
+        TGraph *graph = NewGraphWindow(before);
+        ASSERT_NE(graph, nullptr);
+        const TMyPlot *plot = graph->plots[0];
+        ASSERT_EQ(plot->curves.size(), 1u);
+        EXPECT_EQ(plot->xTitle, "Protons (Z)");
+        EXPECT_EQ(plot->yTitle, "sum(CS); Z=const[mb]");
+        const distribution2 &sums = *plot->curves[0].curve;
+        ASSERT_EQ(sums.n, 1); // one interval between the two lines
+        EXPECT_EQ(sums.x[0], 18);
+        const double argon = 1.4 * Primary(18, 28) + 1.5 * Primary(18, 27) + 1.6 * Primary(18, 26);
+        const double potassium = 1.2 * Primary(19, 28) + 1.3 * Primary(19, 27);
+        EXPECT_NEAR(sums.values[0], argon, 1e-9 * argon);
+        EXPECT_NEAR(sums.values[1], potassium, 1e-9 * potassium);
+        EXPECT_EQ(plot->xMarkerCentre, 20); // the beam's Z
         Dispose(graph);
     }
     // Cancel in the chooser draws nothing.
