@@ -172,9 +172,12 @@ void TSecReactDlg::CmReducedPlot()
     } else if (derived && d.derived) {
         const double first = d.lines.empty() ? 0 : d.lines.front().value;
         const double last = d.lines.empty() ? 0 : d.lines.back().value;
-        const double low = type == 5 ? d.derivedMinPositive - 0.1 : 0.9 * d.derivedMinPositive;
-        graph->SetupPlot(0, 0, 1000, 1000, 0, 1, first - 0.4, last + 0.6, low, d.derivedMax, type != 5, true,
-                         false);
+        double low = type == 5 ? d.derivedMinPositive - 0.1 : 0.9 * d.derivedMinPositive, high = d.derivedMax;
+        if (!(d.derivedMinPositive <= d.derivedMax)) { // no positive point: an empty frame
+            low = type == 5 ? 0 : 0.1;
+            high = 1;
+        }
+        graph->SetupPlot(0, 0, 1000, 1000, 0, 1, first - 0.4, last + 0.6, low, high, type != 5, true, false);
         const distribution *curve = d.derived.get();
         const QByteArray legend = d.derivedLabel.toLatin1();
         const char *legends[1] = {legend.constData()};
@@ -185,8 +188,14 @@ void TSecReactDlg::CmReducedPlot()
         plot->SetAxisTitles(ChartAxisTitles[t], yTitle.toLatin1().constData());
         plot->SetXMarker(0.5, beamLine);
     } else {
-        graph->SetupPlot(0, 0, 1000, 1000, 0, 0, d.xMin - 0.4, d.xMax + 0.6, 0.9 * d.valueMinPositive,
-                         1.01 * d.valueMax, true, true, false);
+        double xlo = d.xMin - 0.4, xhi = d.xMax + 0.6, ylo = 0.9 * d.valueMinPositive, yhi = 1.01 * d.valueMax;
+        if (d.count == 0) { // nothing on the lines: an empty frame
+            xlo = 0;
+            xhi = 1;
+            ylo = 0.1;
+            yhi = 1;
+        }
+        graph->SetupPlot(0, 0, 1000, 1000, 0, 0, xlo, xhi, ylo, yhi, true, true, false);
         std::vector<const distribution *> curves;
         std::vector<QByteArray> names;
         std::vector<const char *> legends;

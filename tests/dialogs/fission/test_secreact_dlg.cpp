@@ -52,6 +52,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <tuple>
@@ -610,6 +611,28 @@ TEST_F(SecReactPlotTest, ReducedPlotAsCurvesAndAsChart)
         EXPECT_NEAR(sums.values[0], argon, 1e-9 * argon);
         EXPECT_NEAR(sums.values[1], potassium, 1e-9 * potassium);
         EXPECT_EQ(plot->xMarkerCentre, 20); // the beam's Z
+        Dispose(graph);
+    }
+    // Lines without any entry (Z = 10, 11) draw and count nothing, in a
+    // frame of finite, positive range.
+    LastPlotType = 0;
+    LastLowerLimit = 10;
+    LastUpperLimit = 11;
+    for (int type : {0, 6}) {
+        SCOPED_TRACE(type);
+        LastPlotType = type;
+        const QList<TGraph *> before = GraphWindows();
+        ChooserAnswer answer(true);
+        QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_REDUCED_PLOT"), Qt::LeftButton);
+        TGraph *graph = NewGraphWindow(before);
+        ASSERT_NE(graph, nullptr);
+        const TMyPlot *plot = graph->plots[0];
+        EXPECT_TRUE(type == 6 || plot->curves.empty());
+        EXPECT_TRUE(graph->infoLines[2].contains("Number of reduced CS = 0  <sup>(bad1=0;  bad2=0;  bad3=0)"))
+            << graph->infoLines[2].toStdString();
+        EXPECT_TRUE(std::isfinite(plot->homeYMin) && std::isfinite(plot->homeYMax));
+        EXPECT_GT(plot->homeYMin, 0);
+        EXPECT_LT(plot->homeYMin, plot->homeYMax);
         Dispose(graph);
     }
     // Cancel in the chooser draws nothing.
