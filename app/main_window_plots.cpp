@@ -15,6 +15,8 @@
 #include "dialogs/nucleus/topt_charge_show_results_dlg.h"
 #include "files/global_state.h"
 #include "optics/block.h"
+#include "core/distributions/run_control.h"
+#include "reactions/secondary_reactions.h"
 #include "transmission/analysis/scan_settings.h"
 #include "transmission/charge_state_search.h"
 
@@ -120,6 +122,20 @@ void MainWindow::OptimumTargetWedge()
     }
     qDebug() << "OptimumTargetWedge";
     if (charges == 1) OptimizeChargeStateCombination(CurrentFragment, true);
+}
+
+void MainWindow::CmOutputSecondary()
+{
+    if (!CurrentFragment || !SettingFragment || !TargetBlock || !TargetBlock->material || cleanedUp) return;
+    *CurrentFragment = *SettingFragment;
+    if (MainCNS_Return("Choose Fragment") != 1) return;
+    if (CurrentFragment->DecayModeCode() == 0) return; // not a known nucleus
+    int count = 0;
+    // The analysis cache (not the transmission runs' one); a stop leaves it
+    // empty and is handled here.
+    const int square = SecondaryReactionCaches[1].Calculate(this, *TargetBlock->material, 2, count);
+    if (square < 0) StopFlag = 0;
+    qDebug() << "CmOutputSecondary" << square << count;
 }
 
 void MainWindow::PlotBrhoScanning()

@@ -319,6 +319,10 @@ public slots:
     void on_actionGammaPlot_triggered();
     void on_action_PlotOptions_triggered();
     void on_actionAbout_triggered();
+    // The secondary-reaction analysis of a fragment in the target, asked for
+    // by the secondary-reactions dialog: the fragment is chosen, then the
+    // two-step computation of the analysis cache runs on it.
+    void CmOutputSecondary();
 
     // ---- menu dispatch (menu_dispatch*.cpp) ----
 public:

@@ -4,6 +4,7 @@
 // plot mark of the block widgets and the cursor over their slit row.
 #include "resources/tools/draw_icons.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -320,6 +321,69 @@ QImage SchemeBackground(bool black)
     return image;
 }
 
+// The two sketches of the secondary-reaction filters (100 x 74, 8-bit): a
+// grid of chart cells with the corner rectangles next to the fragment (lower
+// left) and the projectile (upper right), or with the band around the line
+// that joins them.
+void ChartCells(QPainter &p, int w, int h)
+{
+    p.fillRect(0, 0, w, h, QColor(250, 250, 246));
+    p.setPen(QColor(200, 200, 196));
+    for (int x = 4; x < w; x += 8) p.drawLine(x, 0, x, h - 1);
+    for (int y = 2; y < h; y += 8) p.drawLine(0, y, w - 1, y);
+}
+
+QImage RectangleFilter()
+{
+    const int w = 100, h = 74;
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    ChartCells(p, w, h);
+    const QColor blue(20, 40, 200);
+    p.setPen(QPen(blue, 1.0));
+    p.setBrush(QColor(250, 200, 120));
+    p.drawRect(12, 42, 24, 24); // next to the fragment
+    p.setBrush(QColor(150, 220, 150));
+    p.drawRect(66, 10, 24, 24); // next to the projectile
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QPointF(14, 64), 2, 2);
+    p.drawEllipse(QPointF(88, 12), 2, 2);
+    QFont font("Arial");
+    font.setPixelSize(9);
+    p.setFont(font);
+    p.setPen(blue);
+    p.drawText(QRect(38, 56, 60, 12), Qt::AlignLeft | Qt::AlignVCenter, "delta Z");
+    p.save();
+    p.translate(60, 40);
+    p.rotate(-90);
+    p.drawText(QRect(0, 0, 40, 12), Qt::AlignLeft | Qt::AlignVCenter, "delta N");
+    p.restore();
+    p.end();
+    return image.convertToFormat(QImage::Format_Indexed8);
+}
+
+QImage DiagonalFilter()
+{
+    const int w = 100, h = 74;
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    ChartCells(p, w, h);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF from(10, 66), to(90, 8);
+    const QPointF shift(0, 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(250, 200, 120));
+    p.drawPolygon(QPolygonF({from - shift, to - shift, to + shift, from + shift}));
+    p.setPen(QPen(QColor(20, 40, 200), 1.2));
+    p.drawLine(from - shift, to - shift);
+    p.drawLine(from + shift, to + shift);
+    p.setPen(QPen(QColor(30, 30, 30), 1.6));
+    p.drawLine(from, to);
+    p.end();
+    return image.convertToFormat(QImage::Format_Indexed8);
+}
+
 QImage CheckMark(bool checked)
 {
     QImage image = Blank(10, 10);
@@ -384,6 +448,8 @@ QVector<DrawnPicture> SetupViewPictures()
     pictures.push_back({"blocks/no.png", UnknownBlock(), "png"});
     pictures.push_back({"scheme_big/SchemeRectangleGrey.bmp", SchemeBackground(false), "bmp"});
     pictures.push_back({"scheme_big/SchemeRectangleBlack.bmp", SchemeBackground(true), "bmp"});
+    pictures.push_back({"scheme_big/rectangle_filter.bmp", RectangleFilter(), "bmp"});
+    pictures.push_back({"scheme_big/diagonal_filter.bmp", DiagonalFilter(), "bmp"});
     pictures.push_back({"checkbox/checkbox_checked.png", CheckMark(true), "png"});
     pictures.push_back({"checkbox/checkbox_unchecked_pressed.png", CheckMark(false), "png"});
     pictures.push_back({"plot_icon.png", PlotMark(), "png"});

@@ -929,6 +929,35 @@ QImage CheckVersion()
     return c.Done();
 }
 
+// A bullseye with an arrow in its centre: every setting for accuracy.
+QImage AccurateSettings()
+{
+    Canvas c;
+    const QColor rings[] = {QColor(200, 40, 40), Qt::white, QColor(200, 40, 40)};
+    for (int i = 0; i < 3; ++i) {
+        c.p.setPen(QPen(QColor(120, 20, 20), 0.8));
+        c.p.setBrush(rings[i]);
+        const double r = 10 - 3.2 * i;
+        c.p.drawEllipse(QPointF(12, 12), r, r);
+    }
+    c.p.setPen(QPen(QColor(30, 30, 30), 1.6, Qt::SolidLine, Qt::RoundCap));
+    c.p.drawLine(QPointF(12, 12), QPointF(22, 2));
+    c.p.drawLine(QPointF(22, 2), QPointF(18, 2.5));
+    c.p.drawLine(QPointF(22, 2), QPointF(21.5, 6));
+    return c.Done();
+}
+
+// A lightning bolt: every setting for speed.
+QImage FastSettings()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(150, 90, 0), 0.8));
+    c.p.setBrush(QColor(250, 200, 30));
+    c.p.drawPolygon(QPolygonF({QPointF(14, 1), QPointF(5, 13), QPointF(11, 13), QPointF(8, 23), QPointF(19, 9),
+                               QPointF(13, 9), QPointF(17, 1)}));
+    return c.Done();
+}
+
 // A blue disc with a white sign: "i" read about it, "?" help on the web.
 QImage BlueDisc(const QString &sign)
 {
@@ -1256,6 +1285,8 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"optics/optic5.gif", OpticsOrder(5)},
         {"Transpre.gif", PreviousArea()},
         {"clear.gif", ClearRates()},
+        {"accurate.gif", AccurateSettings()},
+        {"fast.gif", FastSettings()},
         {"physcalc.gif", PhysicalCalculator()},
         {"kin_calc.gif", Kinematics()},
         {"calcevap.gif", Evaporation()},

@@ -14,8 +14,10 @@ public:
 public slots:
     void ClearCalculation() { calls << "ClearCalculation"; }
     void RedrawSetup() { calls << "RedrawSetup"; }
+    void CmOutputSecondary() { calls << "CmOutputSecondary"; }
     void MakeBadSecReact() { calls << "MakeBadSecReact"; }
     void CmNewSettings() { calls << "NewSettings"; }
     void CmRefresh() { calls << "CmRefresh"; }
     void CmCompoundInform() { calls << "CmCompoundInform"; }
+    void on_actionGammaPlot_triggered() {}
 };

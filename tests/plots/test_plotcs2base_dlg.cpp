@@ -1,11 +1,13 @@
 // The plot-type base dialog of the chart plots and the chooser of the
 // convolution analysis built on it: the remembered answers, the forced
 // quantity along the rows, the parity filter, "NZ chart", reversed limits,
-// the keys, and the chooser's characteristic.
+// the keys, the chooser's characteristic, and the cross-section chooser
+// with and without its method list.
 #include "app/gui_test_support.h"
 
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "plots/tplotcs2_dlg.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
 
 #include <QComboBox>
@@ -178,3 +180,28 @@ TEST_F(PlotTypeDialogTest, ADisabledRememberedTypeStaysChosen)
 }
 
 } // namespace
+
+// The cross-section chooser: every plot type offered; the reduced cross
+// sections (mode -777) draw no method, so the method list is hidden; OK
+// remembers the answer.
+TEST_F(PlotTypeDialogTest, CrossSectionChooserWithAndWithoutItsMethods)
+{
+    {
+        TPlotCS2Dlg d(nullptr, &choice, &limits, 0);
+        EXPECT_EQ(d.windowTitle(), "Choose a Cross-Section Plot Type");
+        auto *methods = Find<QComboBox>(&d, "cmb_PLOT_CS_CB");
+        EXPECT_FALSE(methods->isHidden());
+        EXPECT_FALSE(Find<QLabel>(&d, "label_PLOT_CS2_STATIC_MESSAGE")->isHidden());
+        for (int i = 0; i < PlotTypeCount; ++i) EXPECT_TRUE(d.TypeButton(i)->isEnabled()) << i;
+    }
+    TPlotCS2Dlg d(nullptr, &choice, &limits, -777);
+    EXPECT_TRUE(Find<QComboBox>(&d, "cmb_PLOT_CS_CB")->isHidden());
+    EXPECT_TRUE(Find<QLabel>(&d, "label_PLOT_CS2_STATIC_MESSAGE")->isHidden());
+    d.TypeButton(2)->click(); // isotones
+    Find<QRadioButton>(&d, "rB_PLOT_CS_RB_TWODIM")->click();
+    QTest::mouseClick(Find<QPushButton>(&d, "pbOk"), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(choice.kindX, 2);
+    EXPECT_EQ(LastPlotType, 2);
+    EXPECT_EQ(PlotDimension, 1);
+}

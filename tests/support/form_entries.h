@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QGroupBox>
 #include <QLabel>
 #include <QWidget>
 
 #include <cstddef>
+#include <utility>
 
 struct FormEntry
 {
@@ -40,4 +44,16 @@ inline void CheckFormEntries(QWidget &window, const FormEntry *begin, const Form
 template <std::size_t N> void CheckFormEntries(QWidget &window, const FormEntry (&entries)[N])
 {
     CheckFormEntries(window, entries, entries + N);
+}
+
+// Each named button shows the picture of its resource path (which exists).
+inline void CheckButtonIcons(QWidget &window, std::initializer_list<std::pair<const char *, const char *>> icons)
+{
+    for (const auto &[name, path] : icons) {
+        auto *button = window.findChild<QAbstractButton *>(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(QFile::exists(path)) << path;
+        const QIcon expected(path);
+        EXPECT_EQ(button->icon().pixmap(32, 32).toImage(), expected.pixmap(32, 32).toImage()) << name << " " << path;
+    }
 }

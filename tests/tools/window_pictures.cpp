@@ -117,6 +117,7 @@
 #include "app/startup.h"
 #include "core/crosssections/differential_cs.h"
 #include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
@@ -132,10 +133,10 @@
 #include "dialogs/blocks/lenses/tdrift_dlg.h"
 #include "dialogs/blocks/lenses/tfinger_dlg.h"
 #include "dialogs/blocks/lenses/tmultipole_dlg.h"
-#include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
-#include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
 #include "dialogs/blocks/lenses/tsol_dlg.h"
 #include "dialogs/blocks/lenses/twien_dlg.h"
+#include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
+#include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
 #include "dialogs/blocks/rf/tbuncher_dlg.h"
 #include "dialogs/blocks/rf/tdelay_dlg.h"
 #include "dialogs/blocks/rf/tdelay_file_dlg.h"
@@ -155,6 +156,8 @@
 #include "dialogs/fission/initfn_af_dlg.h"
 #include "dialogs/fission/tifnlist_dlg.h"
 #include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
+#include "dialogs/fission/tsecondary_target_dlg.h"
+#include "dialogs/fission/tsecreact_dlg.h"
 #include "dialogs/matter/material_tools.h"
 #include "dialogs/matter/thick_dlg.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
@@ -194,11 +197,11 @@
 #include "optics/block_factory.h"
 #include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
-#include "optics/block_sol.h"
-#include "optics/block_wien.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "optics/block_sol.h"
 #include "optics/block_wedge.h"
+#include "optics/block_wien.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chosen_block.h"
 #include "plot/mc_sources.h"
@@ -206,10 +209,14 @@
 #include "plot/tgraph.h"
 #include "plot/tgraph2.h"
 #include "plots/t_ni_dlg.h"
+#include "plots/tplotcs2_dlg.h"
+#include "plots/tplotcs2base_dlg.h"
 #include "plots/tplotcs2db_dlg.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/reaction_product_map.h"
+#include "reactions/secondary_reaction_settings.h"
+#include "reactions/secondary_reactions.h"
 #include "reactions/two_body_reaction.h"
 #include "transmission/fission_barrier_chart.h"
 #include "transmission/mc_gate.h"
@@ -242,6 +249,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -295,6 +304,110 @@ bool SaveOnScreen(QWidget &main, QWidget &window, const QString &path)
     std::fprintf(stderr, "%s: %dx%d%s\n", qPrintable(path), desk.width(), desk.height(),
                  written ? "" : " (not written, or the window is no window)");
     return written;
+}
+
+// The secondary-reactions dialog with the coefficients of a small rectangle
+// below the beam computed (16 points, EPAX 2.15), its coefficient plot and its reduced
+// cross sections as isotope curves and as a chart; then the
+// fragment-production-in-material dialog with its daughter rectangle.
+bool SecondaryReactionPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    SecondaryReactionCache &cache = SecondaryReactionCaches[0];
+    const bool empty = cache.Last() < 0;
+    const int points = SecondaryReactionPoints;
+    const Creglage fragment = CurrentFragment ? *CurrentFragment : Creglage(16, 26, 16);
+    const int plotType = LastPlotType, functionOf = LastFunctionOf, low = LastLowerLimit, high = LastUpperLimit,
+              parity = LastParity, dimension = PlotDimension;
+    // Primary cross sections from EPAX 2.15 for the pictures.
+    const int model = OptionsRecord ? OptionsRecord->CrossSection : 0;
+    if (OptionsRecord) OptionsRecord->CrossSection = 2;
+    if (empty && Projectile && CurrentFragment && TargetBlock && TargetBlock->material) {
+        SecondaryReactionPoints = 16;
+        ReleaseSecondaryReactionWork(false);
+        InitSecondaryReactionWork(false);
+        const int Zb = Projectile->Z, Nb = Projectile->N;
+        CurrentFragment->Set(Zb - 5, Nb - 7, Zb - 5);
+        const Celement upper(Zb + 1, Nb + 2), lower(Zb - 5, Nb - 7);
+        int count = 0;
+        cache.Calculate(nullptr, *TargetBlock->material, 1, count, &upper, &lower);
+        StopFlag = 0;
+    }
+    // The plot window a click opens.
+    auto opened = [](QPushButton *button) -> TGraph * {
+        QList<QWidget *> before = QApplication::topLevelWidgets();
+        button->click();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) return g;
+        return nullptr;
+    };
+    auto keep = [&](TGraph *plot, const QString &name) {
+        if (!plot) {
+            std::fprintf(stderr, "%s: the window did not open\n", name.toLocal8Bit().constData());
+            ok = false;
+            return;
+        }
+        plot->resize(1100, 900);
+        ok = Save(*plot, folder + "/" + name + ".png") && ok;
+        plot->close();
+        // Gone before the next window, which could otherwise take its address.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    {
+        TSecReactDlg dialog(nullptr);
+        dialog.show();
+        ok = Save(dialog, folder + "/secondary_reactions.png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/secondary_reactions_on_screen.png") && ok;
+        if (Projectile && cache.Last() >= 0) {
+            keep(opened(dialog.findChild<QPushButton *>("pB_SECREC_COEF_PLOT")), "secondary_coefficients");
+            // Isotope lines of the rectangle over N, then the same as a chart.
+            LastPlotType = 0;
+            LastFunctionOf = 2;
+            LastLowerLimit = Projectile->Z - 5;
+            LastUpperLimit = Projectile->Z;
+            LastParity = 0;
+            bool chooserSaved = false;
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (auto *d = qobject_cast<TPlotCS2Dlg *>(QApplication::activeModalWidget())) {
+                    if (!chooserSaved) {
+                        chooserSaved = true;
+                        ok = Save(*d, folder + "/reduced_cs_chooser.png") && ok;
+                    }
+                    d->findChild<QPushButton *>("pbOk")->click();
+                }
+            });
+            answer.start(5);
+            for (int dim : {0, 1}) {
+                PlotDimension = dim;
+                keep(opened(dialog.findChild<QPushButton *>("pB_SECREC_REDUCED_PLOT")),
+                     dim == 0 ? "reduced_cs_curves" : "reduced_cs_chart");
+            }
+        }
+        dialog.reject();
+    }
+    if (empty) {
+        cache.ClearEntries();
+        ReleaseSecondaryReactionWork(false);
+        SecondaryReactionPoints = points;
+        InitSecondaryReactionWork(false);
+    }
+    if (CurrentFragment) *CurrentFragment = fragment;
+    if (OptionsRecord) OptionsRecord->CrossSection = model;
+    LastPlotType = plotType;
+    LastFunctionOf = functionOf;
+    LastLowerLimit = low;
+    LastUpperLimit = high;
+    LastParity = parity;
+    PlotDimension = dimension;
+    {
+        TSecondaryTargetDlg dialog(nullptr);
+        dialog.show();
+        ok = Save(dialog, folder + "/fragment_production_in_material.png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/fragment_production_in_material_on_screen.png") && ok;
+        dialog.reject();
+    }
+    return ok;
 }
 
 // The Coulomb-fission dialog, its plot chooser and its five plots for a 238U
@@ -1915,6 +2028,7 @@ int main(int argc, char **argv)
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;
+        ok = SecondaryReactionPictures(window, folder) && ok;
 
         window.CleanUp();
     }

@@ -13,6 +13,7 @@
 #include "core/state/options_record.h"
 #include "files/option_file.h"
 #include "plot/tgraph.h"
+#include "support/box_answerer.h"
 #include "support/url_recorder.h"
 
 #include <gtest/gtest.h>
@@ -116,26 +117,6 @@ protected:
     std::unique_ptr<MainWindowRecorder> window;
     uint32_t savedFlags = 0;
     int savedMode = 1;
-};
-
-// The information boxes shown while the object lives, each answered with OK.
-class BoxAnswerer
-{
-public:
-    QStringList boxes;
-    BoxAnswerer()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxes << box->windowTitle() + "|" + box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer.start(5);
-    }
-
-private:
-    QTimer timer;
 };
 
 QStringList warnings;

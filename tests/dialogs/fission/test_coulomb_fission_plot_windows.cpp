@@ -13,6 +13,7 @@
 #include "reactions/fission_cs.h"
 #include "reactions/fission_drivers.h"
 #include "support/fission_fixture.h"
+#include "support/graph_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,6 @@
 #include <vector>
 
 namespace {
-
-// Closes a plot window and lets it go.
-void Dispose(TGraph *graph)
-{
-    if (!graph) return;
-    graph->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // Presses Esc in the progress gauge of the first plot window that shows one
 // and answers Yes to the question that follows. The answer needs a timer of
