@@ -33,6 +33,10 @@ struct McBlockValues
 double McQuantityValue(int code, const MCparticle &p, const Creglage &ion, const McBlockValues &at,
                        int radialSign, int dPOption);
 
+// All 34 quantities at once (code 12 and the others as McQuantityValue).
+void McQuantityValues(double values[McQuantityCount], const MCparticle &p, const Creglage &ion,
+                      const McBlockValues &at, int radialSign, int dPOption);
+
 // The reference momentum p0 (MeV/c, at least 1e-5) of dP/P after the block
 // for the ion at the run's reference energy: the momentum the spectrometer
 // passes at the block when it is not matter; behind matter, that of the
