@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -166,4 +167,168 @@ TEST_F(TracingTest, IonStoppingInTheObservedDetectorIsNotLost)
     EXPECT_EQ(detector->McCounters.Losses[6], 100);
     EXPECT_EQ(after->McCounters.Stages[0], 0);
     ExpectBalancedCounters();
+}
+
+TEST_F(TracingTest, GatesRejectWhereTheyLookAndCountOnTheirOwn)
+{
+    const int n = 200;
+    BeamAxisOffset[0] = 150; // every ion at x = 150 mm
+    BLOCK_Drift *B = Drift(0);
+    BLOCK_Drift *C = Drift(1);
+    auto *target = static_cast<BLOCK_Cible *>(TargetBlock);
+    struct Case
+    {
+        int condition;
+        double v1, v2;
+        int code;
+    } cases[] = {{1, -100, 100, MCtransmission::AndGate - 1}, {2, 100, 200, MCtransmission::NotGate - 1},
+                 {1, 100, 200, 1},                              {2, -100, 100, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.condition);
+        MCgates[1].enabled = true;
+        MCgates[1].condition = c.condition;
+        MCgates[1].v1 = c.v1;
+        MCgates[1].v2 = c.v2;
+        MCgates[1].location = MClocation(0, B, B, B);
+        auto run = BeamRun(MClocation(0, C, C, C), MClocation(2, C, C, C));
+        ASSERT_EQ(run->Prepare(), 2);
+        const Tally t = Run(*run, n);
+        EXPECT_EQ(t.codes.at(c.code), n);
+        // Tested when B is left: B passed every ion, C saw none of the rejected.
+        EXPECT_EQ(B->McCounters.Stages[0], n);
+        EXPECT_EQ(B->McCounters.Losses[0], 0);
+        EXPECT_EQ(C->McCounters.Stages[0], c.code == 1 ? n : 0);
+        EXPECT_EQ(target->GateCounters[1].Stages[0], n);
+        EXPECT_EQ(target->GateCounters[1].Losses[2], c.code == 1 ? 0 : n);
+        EXPECT_EQ(target->GateCounters[0].Stages[0], 0); // gate 0 does not act
+        if (c.code != 1) EXPECT_EQ(run->lastBlockReached, nullptr);
+        ExpectBalancedCounters();
+    }
+
+    // Condition 0 never acts: no rejection, no count, and its block is not traced to.
+    BLOCK_Drift *far = Drift(3);
+    MCgates[1].condition = 0;
+    MCgates[1].location = MClocation(0, far, far, far);
+    auto run = BeamRun(MClocation(0, C, C, C), MClocation(2, C, C, C));
+    EXPECT_EQ(run->lastBlock, C);
+    ASSERT_EQ(run->Prepare(), 2);
+    const Tally t = Run(*run, n);
+    EXPECT_EQ(t.codes.at(1), n);
+    EXPECT_EQ(far->McCounters.Stages[0], 0);
+    EXPECT_EQ(target->GateCounters[1].Stages[0], 0);
+    EXPECT_EQ(run->GateValue(1), -787); // the value of a gate that does not act
+}
+
+TEST_F(TracingTest, GateAtThePlaceOfXSeesTheReturnedValue)
+{
+    OptionsRecord->XYresolution = 1;
+    BLOCK_Compound *detector = Matter(0);
+    detector->xResolution = 2; // mm
+    BLOCK_Drift *after = Drift(1);
+    MCgates[0].enabled = true;
+    MCgates[0].condition = 1;
+    MCgates[0].v1 = -1;
+    MCgates[0].v2 = 1;
+    MCgates[0].location = MClocation(0, detector, detector, detector);
+    const int n = 20000;
+    // The gate's block is passed before the end (x taken there) and is the last block.
+    for (BLOCK *stopAt : {static_cast<BLOCK *>(after), static_cast<BLOCK *>(detector)}) {
+        auto run = BeamRun(MClocation(0, detector, detector, detector), MClocation(0, stopAt, stopAt, stopAt));
+        ASSERT_EQ(run->Prepare(), 2);
+        const Tally t = Run(*run, n);
+        for (double x : t.x) ASSERT_LE(std::fabs(x), 1);
+        // Inside +-1 mm of a width of 2 mm: the sum-of-uniforms share at half a width.
+        const double p = IrwinHallShare(0.5);
+        EXPECT_NEAR(t.x.size() / double(n), p, 4 * StatisticalSigma(p, n));
+        if (stopAt == detector)
+            for (size_t i = 0; i < t.x.size(); ++i) ASSERT_EQ(t.y[i], t.x[i]); // start = stop: y = x
+        ExpectBalancedCounters();
+    }
+}
+
+TEST_F(TracingTest, EveryLossOnItsBlockWithItsReason)
+{
+    struct Row
+    {
+        const char *what;
+        int code, reason;
+        std::function<BLOCK *()> build; // builds the chain, returns the block of the loss
+        double beamX = 5, beamXp = 5;
+    };
+    const Row rows[] = {
+        {"optical block: angular acceptance", MCtransmission::OpticAcceptance, 2,
+         [] {
+             BLOCK_Drift *d = Drift(1);
+             d->ApertureX.AcceptanceOn = 1;
+             d->ApertureX.Acceptance = 2;
+             return d;
+         }},
+        {"optical block: slits", MCtransmission::OpticSlits, 4,
+         [] {
+             BLOCK_Drift *d = Drift(1);
+             SetSlitsX(d, -3, 3);
+             return d;
+         }},
+        {"finger drift: a finger", MCtransmission::Finger, 4,
+         [] {
+             BLOCK_Drift *d = Drift(0);
+             d->driftType = BLOCK_Drift::Fingers;
+             d->FingerSlits[2].Use = 1;
+             d->FingerSlits[2].Centre = 1;
+             d->FingerSlits[2].Width = 4;
+             return d;
+         }},
+        {"matter block: slits", MCtransmission::MatterSlits, 4,
+         [] {
+             BLOCK_Compound *m = Matter(0);
+             SetSlitsX(m, -3, 3);
+             return m;
+         }},
+        {"matter block: stopped", MCtransmission::MatterPassage, 6, [] { return Matter(10000); }},
+        {"matter block: nuclear reaction", MCtransmission::MatterPassage, 5,
+         [] {
+             OptionsRecord->loss_reaction = 1;
+             return Matter(1000);
+         }},
+        {"optical block: bore", MCtransmission::Bore, 8,
+         [] {
+             OptionsRecord->Use_bore = 1;
+             BLOCK_Drift *d = Drift(2);
+             d->ApertureX.Bore.Use = 1;
+             d->ApertureX.Bore.SetEdges(-4, 4, 0, 1);
+             return d;
+         }},
+        {"unreacted beam stopped in the Target", MCtransmission::UnreactedInTarget, 6,
+         [] {
+             Layer(TargetBlock)->SetThickness(10000, 3);
+             return TargetBlock;
+         }},
+        {"unreacted beam stopped in the Stripper", MCtransmission::UnreactedInStripper, 6,
+         [] {
+             Layer(StripperBlock)->SetThickness(10000, 3);
+             return StripperBlock;
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        beam[0] = row.beamX;
+        beam[1] = row.beamXp;
+        BLOCK *where = row.build();
+        BLOCK_Drift *end = Drift(1);
+        auto run = BeamRun(MClocation(0, end, end, end), MClocation(2, end, end, end));
+        ASSERT_EQ(run->Prepare(), 2);
+        const Tally t = Run(*run, 400);
+        const auto it = t.codes.find(row.code);
+        ASSERT_NE(it, t.codes.end());
+        EXPECT_EQ(where->McCounters.Losses[row.reason], it->second);
+        EXPECT_EQ(where->McCounters.Losses[0], it->second);
+        EXPECT_EQ(t.codes.size(), it->second == 400 ? 1u : 2u); // lost there, or passed
+        ExpectBalancedCounters();
+        // The next row starts from the bare chain.
+        while (LastBlock != StripperBlock) delete LastBlock;
+        Layer(TargetBlock)->SetThickness(0, 3);
+        Layer(StripperBlock)->SetThickness(0, 3);
+        OptionsRecord->loss_reaction = 0;
+        OptionsRecord->Use_bore = 0;
+    }
 }
