@@ -332,3 +332,101 @@ TEST_F(TracingTest, EveryLossOnItsBlockWithItsReason)
         OptionsRecord->Use_bore = 0;
     }
 }
+
+TEST_F(TracingTest, ChargeFlagsOfABlock)
+{
+    OptionsRecord->ChargeStateMode = 1;
+    OptionsRecord->charge = 1;
+    // Target, Stripper, A (changes), N (does not), D (selecting, stage 1), B (changes), FC.
+    BLOCK_Compound *A = Matter(10);
+    BLOCK_Compound *N = Matter(10);
+    N->ChargeStage = 0;
+    BLOCK_D *D = Dipole(1, 30, BeamBrho());
+    D->chargeStateIndex = 1;
+    BLOCK_Compound *B = Matter(10);
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, "FC", nullptr);
+    Layer(StripperBlock)->SetThickness(10, 3);
+    struct Case
+    {
+        BLOCK *K;
+        bool equilibrium;
+        int flags, stage;
+    } cases[] = {
+        // A changes and the next is not a changer: its search meets N, D: own -> 3, stage of D.
+        {A, false, 3, 1},
+        // N does not change: D met first -> base | 2 = 2.
+        {N, false, 2, 1},
+        // The Stripper changes; A (a changer) met first -> base.
+        {StripperBlock, false, 0, 0},
+        {StripperBlock, true, 1, 0},
+        // B: the Faraday cup met first -> base when it changes.
+        {B, true, 1, 0},
+        {B, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.K->name);
+        SCOPED_TRACE(c.equilibrium);
+        OptionsRecord->ChargeState = c.equilibrium ? 3 : 0;
+        OptionsRecord->EquilibriumMode = 1;
+        auto run = BeamRun(MClocation(0, D, D, D), MClocation(2, D, D, D));
+        run->Prepare();
+        EXPECT_EQ(run->equilibriumDraw, c.equilibrium);
+        run->stage = 0;
+        EXPECT_EQ(run->ChargeChangeFlags(c.K), c.flags);
+        EXPECT_EQ(run->stage, c.stage);
+    }
+    // Behind the selecting block: a non-changer before the cup gives 0; the
+    // Stripper before a cup gives 3, and so does the Target when the Stripper
+    // does not change charges.
+    B->ChargeStage = 0;
+    auto run = BeamRun(MClocation(0, D, D, D), MClocation(2, D, D, D));
+    run->Prepare();
+    EXPECT_EQ(run->ChargeChangeFlags(B), 0);
+    cup->enabled = true;
+    for (BLOCK *b : {static_cast<BLOCK *>(A), static_cast<BLOCK *>(N), static_cast<BLOCK *>(D),
+                     static_cast<BLOCK *>(B)})
+        b->enabled = false;
+    EXPECT_EQ(run->ChargeChangeFlags(StripperBlock), 3);
+    Layer(StripperBlock)->SetThickness(0, 3);
+    EXPECT_EQ(run->ChargeChangeFlags(TargetBlock), 3);
+    // Without charge draws: -1.
+    OptionsRecord->charge = 0;
+    run->Prepare();
+    EXPECT_EQ(run->ChargeChangeFlags(StripperBlock), -1);
+}
+
+TEST_F(TracingTest, StageChargeThatDiffersWithoutAChangerIsLost)
+{
+    OptionsRecord->ChargeStateMode = 1;
+    OptionsRecord->charge = 0; // the ion takes the stage's charge behind a changer
+    OptionsRecord->StageCount = 2;
+    OptionsRecord->AZQ_Xsigma = 0; // q observed without its identification width
+    Ccalc carbon(6, 6);
+    ASSERT_EQ(carbon.stageCount, 2);
+    carbon.stageCharges[1] = 5;
+    const double brho6 = BeamBrho(), brho5 = brho6 * 6 / 5;
+    BLOCK_D *first = Dipole(2, 10, brho6);
+    BLOCK_Compound *changer = Matter(1);
+    changer->ChargeStage = 0; // not a changer until switched on below
+    BLOCK_D *second = Dipole(2, 10, brho5);
+    second->chargeStateIndex = 1;
+    for (bool changes : {false, true}) {
+        SCOPED_TRACE(changes);
+        changer->ChargeStage = changes;
+        EXPECT_EQ(second->HasChargeChangerBefore(), changes);
+        MCtransmission run(carbon, 0, MClocation(29, second, second, second), MClocation(0, second, second, second),
+                           nullptr, false, false);
+        ASSERT_EQ(run.Prepare(), 2);
+        EXPECT_TRUE(run.takeStageCharge);
+        const Tally t = Run(run, 50);
+        if (changes) {
+            EXPECT_EQ(t.codes.at(1), 50);
+            EXPECT_EQ(t.x.front(), 5); // q at the second stage
+        } else {
+            EXPECT_EQ(t.codes.at(MCtransmission::WrongCharge), 50);
+            EXPECT_EQ(second->McCounters.Losses[7], 50);
+            EXPECT_EQ(first->McCounters.Losses[0], 0);
+        }
+        ExpectBalancedCounters();
+    }
+}
