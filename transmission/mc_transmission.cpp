@@ -352,6 +352,10 @@ void MCtransmission::BuildDepthSampler()
             weights.values[k] = std::max(0.0, sigma * G * n);
         }
     }
+    // The density at the entrance is that of the first slice, not 0: a
+    // ramp over the first slice would push the depths deeper by a quarter
+    // of a slice.
+    weights.values[0] = weights.values[1];
     depthSampler->BuildFromExplicit(0, depth, 2, false, weights);
 }
 

@@ -1,0 +1,178 @@
+// Where the ions of a Monte-Carlo run come from: the reaction depth in a
+// thin target and the stripper's share of the reactions, the beam itself,
+// runs that cannot trace (ISOL) or have no product (production blocks),
+// two-body products thrown backwards, and rays read from a file.
+#include "tests/transmission/tracing_fixture.h"
+
+#include "core/distributions/distribution2.h"
+#include "reactions/production_cs.h"
+#include "reactions/two_body_reaction.h"
+#include "transmission/mc_input_rays.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryFile>
+
+#include <cmath>
+
+namespace {
+
+class OriginsTest : public TracingTest
+{
+protected:
+    void SetUp() override
+    {
+        TracingTest::SetUp();
+        Layer(TargetBlock)->SetIngredientZ(0, 4, true);
+        Layer(StripperBlock)->SetIngredientZ(0, 6, true);
+        end = Drift(1);
+    }
+    BLOCK_Drift *end = nullptr;
+    std::unique_ptr<MCtransmission> FragmentRun(int Z, int N, int code)
+    {
+        return std::make_unique<MCtransmission>(Ccalc(Z, N), code, MClocation(0, end, end, end),
+                                                MClocation(7, end, end, end), nullptr, false, false);
+    }
+};
+
+} // namespace
+
+TEST_F(OriginsTest, ReactionDepthAndTheStrippersShare)
+{
+    OptionsRecord->Reaction = 0;
+    OptionsRecord->CrossSection = 2; // EPAX 2.15
+    CreateCrossSectionDispatcher(nullptr);
+    struct Release
+    {
+        ~Release() { ReleaseCrossSectionDispatcher(); }
+    } release;
+    // 1 mg/cm2 of beryllium: the reaction depth is uniform, mean half the thickness.
+    Layer(TargetBlock)->SetThickness(1, 3);
+    auto run = FragmentRun(5, 6, 0);
+    ASSERT_EQ(run->Prepare(), 1);
+    ASSERT_NE(run->depthSampler, nullptr);
+    ASSERT_GT(run->sigmaTarget, 0);
+    const int n = 100000;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) sum += run->depthSampler->Random();
+    EXPECT_NEAR(sum / n, 0.5, 0.005);
+
+    // With 1 mg/cm2 of carbon as stripper: the share of reactions in it is
+    // sigma_s n_s / (sigma_t n_t + sigma_s n_s) (thin layers, no attenuation).
+    Layer(StripperBlock)->SetThickness(1, 3);
+    run = FragmentRun(5, 6, 0);
+    ASSERT_EQ(run->Prepare(), 1);
+    ASSERT_GT(run->sigmaStripper, 0);
+    const double st = run->sigmaTarget * Layer(TargetBlock)->AtomsPerMillibarn();
+    const double ss = run->sigmaStripper * Layer(StripperBlock)->AtomsPerMillibarn();
+    const double expected = ss / (st + ss);
+    int inStripper = 0;
+    for (int i = 0; i < n; ++i) inStripper += run->depthSampler->Random() > 1;
+    EXPECT_NEAR(inStripper / double(n), expected, 0.01 * expected + 3 * std::sqrt(expected * (1 - expected) / n));
+
+    // Traced: every event reaches the end with the fragment's energy.
+    const Tally t = Run(*run, 2000);
+    EXPECT_EQ(t.codes.at(1), 2000);
+    ExpectBalancedCounters();
+}
+
+TEST_F(OriginsTest, BeamItselfCrossesTheTargetInFineSteps)
+{
+    Layer(TargetBlock)->SetThickness(0, 3);
+    Layer(StripperBlock)->SetThickness(500, 3);
+    auto run = BeamRun(MClocation(7, end, end, end), MClocation(0, end, end, end));
+    EXPECT_EQ(run->depthSampler, nullptr);
+    ASSERT_EQ(run->Prepare(), 2);
+    double x, y;
+    ASSERT_EQ(run->TraceEvent(x, y), 1);
+    const int traced = run->SubStepsTaken;
+    // The same layer crossed by a particle without fine steps takes half as many.
+    MCparticle plain;
+    plain.Energy = 100;
+    plain.Velocity.Set(0, 0, 1);
+    plain.SetSpeedFromEnergy();
+    plain.StepThroughMatter(Creglage(6, 6, 6), *Layer(StripperBlock), 500, false, false);
+    EXPECT_EQ(traced, 2 * plain.SubStepsTaken);
+    EXPECT_NEAR(x, Creglage(6, 6, 6).EnergyAfter(100, *Layer(StripperBlock), 500), 1e-3);
+}
+
+TEST_F(OriginsTest, IsolAndProductionBlocksWithoutProduct)
+{
+    auto isol = FragmentRun(5, 6, 8);
+    EXPECT_EQ(isol->Prepare(), 1);
+    EXPECT_FALSE(isol->ready);
+    double x = 3, y = 3;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(isol->TraceEvent(x, y), MCtransmission::NotReady);
+    EXPECT_EQ(x, 0);
+
+    auto production = FragmentRun(5, 6, 9);
+    EXPECT_EQ(production->Prepare(), 1);
+    const Tally t = Run(*production, 10);
+    EXPECT_EQ(t.codes.at(MCtransmission::NoProductionSampler), 10);
+    EXPECT_EQ(TargetBlock->McCounters.Losses[6], 10);
+    ExpectBalancedCounters();
+}
+
+TEST_F(OriginsTest, TwoBodyProductThrownBackwardsHasNoEnergy)
+{
+    // Protons at 100 MeV on beryllium, elastic: a lab angle above 88.2
+    // degrees comes from CM angles beyond about 96 degrees.
+    delete Projectile;
+    Projectile = new Cproj(1, 0, 1, 100, 1, 1);
+    Layer(TargetBlock)->SetThickness(1, 3);
+    for (int layer = 0; layer < 2; ++layer) {
+        SCOPED_TRACE(layer);
+        BLOCK *where = layer == 0 ? TargetBlock : StripperBlock;
+        if (layer == 1) {
+            Layer(TargetBlock)->SetThickness(1e-6, 3);
+            Layer(StripperBlock)->SetThickness(1, 3);
+        }
+        auto run = FragmentRun(1, 0, 7);
+        run->twoBody = std::make_unique<TwoBodyReactionTable>(100, Celement(1, 0), *Layer(where)->material,
+                                                              Celement(1, 0), Celement(4, 5));
+        ASSERT_EQ(run->Prepare(), 1);
+        const Tally t = Run(*run, 4000);
+        const int code = layer == 0 ? MCtransmission::NoProductInTarget : MCtransmission::NoProductInStripper;
+        ASSERT_TRUE(t.codes.count(code));
+        EXPECT_GT(t.codes.at(code), 1000);
+        EXPECT_EQ(where->McCounters.Losses[6], t.codes.at(code));
+        ExpectBalancedCounters();
+    }
+}
+
+TEST_F(OriginsTest, RaysFileGivesItsValuesExactly)
+{
+    const QString saved = InputRaysFile;
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write("! Z N q X dX X' dX' Y dY Y' dY' E dE t dt\n"
+               "6 6 6 1.5 3 -2.25 3 0.75 3 4.5 3 87.5 5 12 3\n"
+               "8 8 7 -1 3 1 3 2 3 -3 3 120 5 0 3\n");
+    file.close();
+    InputRaysFile = file.fileName();
+    OptionsRecord->outside_sigma = 0;
+    OptionsRecord->outside_cikl = 0;
+    BLOCK *S = StripperBlock;
+    MCtransmission run;
+    run.ion = std::make_unique<Ccalc>(6, 6);
+    run.raysFromFile = true;
+    run.start = MClocation(0, S, S, S);
+    run.stop = MClocation(1, S, S, S);
+    ASSERT_EQ(run.Prepare(), 100);
+    double x, y;
+    ASSERT_EQ(run.TraceEvent(x, y), 1);
+    EXPECT_DOUBLE_EQ(x, 1.5);
+    EXPECT_NEAR(y, -2.25, 1e-12);
+    const double *v = S->McSnapshot;
+    EXPECT_NEAR(v[2], 0.75, 1e-12);
+    EXPECT_NEAR(v[3], 4.5, 1e-12);
+    EXPECT_DOUBLE_EQ(v[7], 87.5);
+    EXPECT_DOUBLE_EQ(v[16], 12);
+    EXPECT_EQ(v[27], 6);
+    ASSERT_EQ(run.TraceEvent(x, y), 1);
+    EXPECT_DOUBLE_EQ(x, -1);
+    EXPECT_EQ(S->McSnapshot[27], 8);
+    EXPECT_EQ(S->McSnapshot[29], 7);
+    EXPECT_EQ(run.TraceEvent(x, y), InputRaysEnd); // the file has ended
+    InputRaysFile = saved;
+}
