@@ -38,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -130,20 +131,19 @@ struct Separator
             d->Angle = 30;
             d->SetConstructionMode(1);
             d->SetBrho(brho);
-            d->ApertureX.Slits.SetEdges(-100, 100, 0, 1);
+            d->ApertureX.Slits.SetEdges(-150, 150, 0, 1);
             d->ApertureY.Slits.SetEdges(-50, 50, 0, 1);
             drift(1);
         };
         for (int section = 0; section < 4; ++section) {
             drift(1);
-            doublet(2);
+            doublet(5);
             dipole();
-            doublet(-2);
-            if (section < 2) doublet(1.5);
+            if (section % 2 == 0) doublet(-5);
             if (section == 1 && matter) {
                 BLOCK_Drift *slit = drift(0);
                 slit->ApertureX.Slits.Use = 1;
-                slit->ApertureX.Slits.SetEdges(-40, 40, 0, 1);
+                slit->ApertureX.Slits.SetEdges(-60, 60, 0, 1);
                 auto *wedge = static_cast<BLOCK_Compound *>(MakeBlock(BLOCK::Wedge, "Wedge", nullptr));
                 wedge->SetIngredientZ(0, 13, true);
                 wedge->SetThickness(500, 3);
@@ -213,6 +213,12 @@ void Trace(benchmark::State &state, bool matter)
         if (RandomDrawCounter > 9000000) RandomDrawCounter = 0;
     }
     const long long allocations = Allocations.load() - before;
+    if (std::getenv("DUMP"))
+        for (BLOCK *b = FirstBlock; b; b = b->next)
+            std::printf("%-12s S0 %8d L0 %8d L2 %d L3 %d L4 %d L5 %d L6 %d L7 %d\n", b->name, b->McCounters.Stages[0],
+                        b->McCounters.Losses[0], b->McCounters.Losses[2], b->McCounters.Losses[3],
+                        b->McCounters.Losses[4], b->McCounters.Losses[5], b->McCounters.Losses[6],
+                        b->McCounters.Losses[7]);
     const double steps = double(EnteredSteps());
     state.counters["steps_per_second"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
     state.counters["blocks"] = steps / std::max<long long>(events, 1);

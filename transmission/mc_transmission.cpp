@@ -232,6 +232,8 @@ int MCtransmission::Prepare()
         if (!velocitySampler) velocitySampler = std::make_unique<distribution2P>(DistributionPointCount);
     }
     productionSampler.reset();
+    reactions_.Clear();
+    productAngles_.Clear();
     if (twoBody && Projectile) {
         const BLOCK *t = TargetBlock;
         double E = Projectile->energy;
@@ -275,7 +277,9 @@ int MCtransmission::Prepare()
     }
     for (BLOCK *b : {TargetBlock, StripperBlock, from})
         if (b) cache_.push_back(BlockCache{b});
+    routeCacheOffset_ = cache_.size();
     for (BLOCK *b : route_) cache_.push_back(BlockCache{b});
+    cache_.reserve(cache_.size() + 8);
 
     if (raysFromFile) {
         if (raysFile) std::fclose(raysFile);
@@ -433,29 +437,76 @@ void MCtransmission::React(bool prepareOnly)
     }
     if (o.reaction_mom == 1 && velocitySampler) {
         Energy = EnergyFromVelocityRatio(Energy, velocitySampler->Random());
-    } else {
-        const int saved = OptionsRecord ? OptionsRecord->Reaction : 0;
-        if (OptionsRecord) OptionsRecord->Reaction = reactionCode_;
-        const double gamma = GammaFromEnergy(Energy);
-        double parallel = 0;
-        TransverseWidth = Celement::TransverseMomentumWidth(*ion, false, parallel);
-        ParallelWidth = parallel * gamma;
-        const double r = Projectile ? VelocityRatioOf(*Projectile, *ion, Energy, false) : 1;
-        const double p = ion->MomentumFromEnergy(EnergyFromVelocityRatio(Energy, r));
-        const double a = reactionCode_ == 0 ? o.Asymmetry / 100 : 0;
-        if (OptionsRecord) OptionsRecord->Reaction = saved;
-        if (prepareOnly) {
-            Energy = ion->EnergyFromMomentum(p);
-        } else {
-            const double drawn = RandomTwoSidedGauss(p, (1 + a) * ParallelWidth, (1 - a) * ParallelWidth);
-            Energy = drawn > 0 ? ion->EnergyFromMomentum(drawn) : 0;
+        if (Energy > 0) {
+            SetSpeedFromEnergy();
+            const double angle = ReactionAngle(*ion, Energy, o.reaction_ang == 1 && AngularSampler);
+            if (!prepareOnly) Deflect(angle);
         }
+        return;
+    }
+    if (Energy <= 0) return;
+    const ReactionAtEnergy &r = ReactionAt(Energy);
+    ParallelWidth = r.sigmaPar;
+    TransverseWidth = r.sigmaPerp;
+    const double a = reactionCode_ == 0 ? o.Asymmetry / 100 : 0;
+    if (prepareOnly) {
+        Energy = ion->EnergyFromMomentum(r.momentum);
+    } else {
+        const double drawn = RandomTwoSidedGauss(r.momentum, (1 + a) * r.sigmaPar, (1 - a) * r.sigmaPar);
+        Energy = drawn > 0 ? ion->EnergyFromMomentum(drawn) : 0;
     }
     if (Energy > 0) {
         SetSpeedFromEnergy();
-        const double angle = ReactionAngle(*ion, Energy, o.reaction_ang == 1 && AngularSampler);
+        const double angle = ProductAngle(Energy, r.sigmaPar, r.sigmaPerp);
         if (!prepareOnly) Deflect(angle);
     }
+}
+
+template <class T> std::unique_ptr<T> &MCtransmission::EnergyGrid<T>::At(double E, double &gridEnergy)
+{
+    const int k = int(std::lround(std::log(E) / 1e-4));
+    gridEnergy = std::exp(k * 1e-4);
+    if (items.empty()) first = k;
+    if (k < first) {
+        std::vector<std::unique_ptr<T>> grown(size_t(first - k) + items.size());
+        std::move(items.begin(), items.end(), grown.begin() + (first - k));
+        items.swap(grown);
+        first = k;
+    }
+    const size_t i = size_t(k - first);
+    if (i >= items.size()) items.resize(i + 1);
+    return items[i];
+}
+
+const MCtransmission::ReactionAtEnergy &MCtransmission::ReactionAt(double E)
+{
+    double Ek;
+    std::unique_ptr<ReactionAtEnergy> &entry = reactions_.At(E, Ek);
+    if (entry) return *entry;
+    entry = std::make_unique<ReactionAtEnergy>();
+    const int saved = OptionsRecord ? OptionsRecord->Reaction : 0;
+    if (OptionsRecord) OptionsRecord->Reaction = reactionCode_;
+    double parallel = 0;
+    entry->sigmaPerp = Celement::TransverseMomentumWidth(*ion, false, parallel);
+    entry->sigmaPar = parallel * GammaFromEnergy(Ek);
+    const double ratio = Projectile ? VelocityRatioOf(*Projectile, *ion, Ek, false) : 1;
+    entry->momentum = ion->MomentumFromEnergy(EnergyFromVelocityRatio(Ek, ratio));
+    if (OptionsRecord) OptionsRecord->Reaction = saved;
+    return *entry;
+}
+
+double MCtransmission::ProductAngle(double E, double sigmaPar, double sigmaPerp)
+{
+    // With "reaction_ang" 1 one sampler serves every event.
+    if (Options().reaction_ang == 1 && AngularSampler) return AngularSampler->Random();
+    double Ek;
+    std::unique_ptr<distribution2P> &entry = productAngles_.At(E, Ek);
+    if (!entry) {
+        BuildProductAngles(*ion, Ek, sigmaPar, sigmaPerp);
+        entry = std::move(AngularSampler);
+        if (Options().reaction_ang == 1) AngularSampler = std::make_unique<distribution2P>(*entry);
+    }
+    return entry->Random();
 }
 
 // ---------------------------------------------------------------------------
@@ -509,8 +560,9 @@ int MCtransmission::TraceEvent(double &x, double &y)
     if (o.ChargeStateMode && o.charge == 0) ionCharge = ChargeAtStage(*ion, 0);
 
     if (startBlock != lastBlock)
-        for (BLOCK *K : route_) {
-            code = TraceBlock(K);
+        for (size_t i = 0; i < route_.size(); ++i) {
+            currentCache_ = i + routeCacheOffset_;
+            code = TraceBlock(route_[i]);
             if (code < 0) return code;
         }
 
@@ -905,6 +957,7 @@ int MCtransmission::ChargeChangeFlags(BLOCK *K)
 
 MCtransmission::BlockCache &MCtransmission::CacheOf(BLOCK *K)
 {
+    if (currentCache_ < cache_.size() && cache_[currentCache_].block == K) return cache_[currentCache_];
     for (BlockCache &c : cache_)
         if (c.block == K) return c;
     cache_.push_back(BlockCache{K});

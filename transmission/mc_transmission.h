@@ -182,8 +182,30 @@ private:
         double snapshotP0 = 0;  // reference momentum of dP/P in the snapshot
         double length = 0;      // m, optical blocks
     };
+    // Entries kept on a grid of energies of relative step 1e-4: the entry
+    // of E is that of the nearest grid energy (given back).
+    template <class T> struct EnergyGrid
+    {
+        std::vector<std::unique_ptr<T>> items;
+        int first = 0; // grid index of items[0]
+        std::unique_ptr<T> &At(double E, double &gridEnergy);
+        void Clear() { items.clear(); }
+    };
+    // What the reaction of a beam ion of energy E gives the product (codes 0
+    // and 1): its momentum widths and central momentum, which depend only on E.
+    struct ReactionAtEnergy
+    {
+        double sigmaPar = 0, sigmaPerp = 0, momentum = 0;
+    };
+    EnergyGrid<ReactionAtEnergy> reactions_;
+    // The product's polar-angle sampler by the product's energy.
+    EnergyGrid<distribution2P> productAngles_;
+    const ReactionAtEnergy &ReactionAt(double E);
+    double ProductAngle(double E, double sigmaPar, double sigmaPerp);
     std::vector<BLOCK *> route_;
-    std::vector<BlockCache> cache_;
+    std::vector<BlockCache> cache_;   // the Target, Stripper and start block, then the route's
+    size_t routeCacheOffset_ = 0;     // index in cache_ of route_[0]
+    size_t currentCache_ = 0;         // index in cache_ of the block being traced
     BEAM ray_, out_;                  // optics work vectors, made once
     std::unique_ptr<distribution2P> bellSampler_;
     double beamMomentum_ = 0;         // MeV/c of the primary beam
