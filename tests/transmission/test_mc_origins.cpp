@@ -176,3 +176,69 @@ TEST_F(OriginsTest, RaysFileGivesItsValuesExactly)
     EXPECT_EQ(run.TraceEvent(x, y), InputRaysEnd); // the file has ended
     InputRaysFile = saved;
 }
+
+TEST_F(OriginsTest, LossesInTheTargetAndTheStripperAroundTheReaction)
+{
+    OptionsRecord->Reaction = 0;
+    OptionsRecord->CrossSection = 2;
+    OptionsRecord->loss_reaction = 1;
+    CreateCrossSectionDispatcher(nullptr);
+    struct Release
+    {
+        ~Release() { ReleaseCrossSectionDispatcher(); }
+    } release;
+    // Thick layers: ions are lost by nuclear reactions before and after the reaction point.
+    Layer(TargetBlock)->SetThickness(2000, 3);
+    Layer(StripperBlock)->SetThickness(2000, 3);
+    auto run = FragmentRun(5, 6, 0);
+    ASSERT_EQ(run->Prepare(), 1);
+    const Tally t = Run(*run, 3000);
+    auto count = [&](int code) { return t.codes.count(code) ? t.codes.at(code) : 0; };
+    const int inTarget[] = {MCtransmission::BeamLostBeforeTarget, MCtransmission::ProductLostInTarget,
+                            MCtransmission::BeamLostInTarget};
+    const int inStripper[] = {MCtransmission::ProductLostInStripper, MCtransmission::BeamLostInStripper,
+                              MCtransmission::ProductRestOfStripper};
+    int target = 0, stripper = 0;
+    for (int c : inTarget) {
+        EXPECT_GT(count(c), 0) << c;
+        target += count(c);
+    }
+    for (int c : inStripper) {
+        EXPECT_GT(count(c), 0) << c;
+        stripper += count(c);
+    }
+    // Reactions (5) and, for the slower product in the stripper, stops (6).
+    EXPECT_GT(TargetBlock->McCounters.Losses[5], 0);
+    EXPECT_GT(StripperBlock->McCounters.Losses[5], 0);
+    for (BLOCK *b : {TargetBlock, StripperBlock}) {
+        const BlockMcCounters &c = b->McCounters;
+        EXPECT_EQ(c.Losses[5] + c.Losses[6] + c.Losses[7], c.Losses[0]);
+    }
+    EXPECT_EQ(TargetBlock->McCounters.Losses[0], target);
+    EXPECT_EQ(StripperBlock->McCounters.Losses[0], stripper);
+    ExpectBalancedCounters();
+}
+
+TEST_F(OriginsTest, RayWithoutEnergyIsLostAtTheStart)
+{
+    const QString saved = InputRaysFile;
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write("6 6 6 0 0 0 0 0 0 0 0 1 10\n");
+    file.close();
+    InputRaysFile = file.fileName();
+    OptionsRecord->outside_sigma = 1; // E drawn as Gauss(1, 10): below 0 about half the time
+    OptionsRecord->outside_cikl = 1;
+    MCtransmission run;
+    run.ion = std::make_unique<Ccalc>(6, 6);
+    run.raysFromFile = true;
+    run.start = run.stop = MClocation(7, StripperBlock, StripperBlock, StripperBlock);
+    ASSERT_EQ(run.Prepare(), 100);
+    const Tally t = Run(run, 1000);
+    ASSERT_TRUE(t.codes.count(MCtransmission::NoEnergyAtStart));
+    EXPECT_NEAR(t.codes.at(MCtransmission::NoEnergyAtStart), 500, 80);
+    EXPECT_EQ(TargetBlock->McCounters.Losses[6], t.codes.at(MCtransmission::NoEnergyAtStart));
+    for (double x : t.x) EXPECT_GT(x, 0);
+    ExpectBalancedCounters();
+    InputRaysFile = saved;
+}

@@ -7,6 +7,7 @@
 #include "tests/transmission/tracing_fixture.h"
 
 #include "core/nuclei/kinematics.h"
+#include "optics/block_gfs.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,27 @@ TEST_F(TracingTest, GateAtThePlaceOfXSeesTheReturnedValue)
     }
 }
 
+namespace {
+// A gas-filled separator tuned to the beam, its slits off; with gas, a cell
+// of helium at 1e6 Torr over its arc, which stops 12C at 100 MeV/u.
+BLOCK_GFS *GasFilled(bool gas)
+{
+    auto *g = static_cast<BLOCK_GFS *>(MakeBlock(BLOCK::GasFilledSeparator, nullptr, nullptr));
+    g->Radius = 2;
+    g->Angle = 30;
+    g->SetConstructionMode(1);
+    g->SetBrho(BrhoFromEnergy(100, Creglage(6, 6, 6).IonMass(6), 6));
+    g->CalcMatrix(false);
+    g->ApertureX.Slits.Use = g->ApertureY.Slits.Use = 0;
+    g->SetGasMode(gas ? 1 : 0);
+    if (gas) {
+        g->SetPressure(1e6);
+        g->UpdateGas();
+    }
+    return g;
+}
+} // namespace
+
 TEST_F(TracingTest, EveryLossOnItsBlockWithItsReason)
 {
     struct Row
@@ -298,6 +320,20 @@ TEST_F(TracingTest, EveryLossOnItsBlockWithItsReason)
              d->ApertureX.Bore.SetEdges(-4, 4, 0, 1);
              return d;
          }},
+        {"gas-filled separator: angular acceptance", MCtransmission::GasAcceptance, 2,
+         [] {
+             BLOCK_GFS *g = GasFilled(false);
+             g->ApertureX.AcceptanceOn = 1;
+             g->ApertureX.Acceptance = 2;
+             return g;
+         }},
+        {"gas-filled separator: slits", MCtransmission::GasSlits, 4,
+         [] {
+             BLOCK_GFS *g = GasFilled(false);
+             SetSlitsX(g, -3, 3);
+             return g;
+         }},
+        {"gas-filled separator: stopped in the gas", MCtransmission::GasPassage, 6, [] { return GasFilled(true); }},
         {"unreacted beam stopped in the Target", MCtransmission::UnreactedInTarget, 6,
          [] {
              Layer(TargetBlock)->SetThickness(10000, 3);
