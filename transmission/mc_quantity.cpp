@@ -48,7 +48,7 @@ struct IonState
         : p(p), ion(ion), at(at), radialSign(radialSign), dPOption(dPOption)
     {
         q = at.charge < 2 ? 1 : at.charge;
-        M = ion.IonMass(q);
+        M = at.ionMass > 0 ? at.ionMass : ion.IonMass(q);
         E = std::max(p.Energy, 0.0);
         beta = BetaFromEnergy(E);
         gamma = GammaFromEnergy(E);

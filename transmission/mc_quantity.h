@@ -22,6 +22,7 @@ struct McBlockValues
     double range = 0;            // mm in this block's material at its entrance energy (code 14)
     double deposition = 0;       // MeV/mm of the current slice (code 15)
     double referenceMomentum = 0; // p0 (MeV/c) of dP/P, McReferenceMomentum
+    double ionMass = 0;           // u, the ion's mass at that charge when known (0: asked of the ion)
 };
 
 // The value of the quantity code for the ion in its state (positions in m

@@ -898,11 +898,19 @@ int MCtransmission::EnergyDeposition(BLOCK *K, Compound &material, double thickn
         if (Options().defect && thickness > 0)
             slice *= 1 + RandomGauss(0, 100 * material.ThicknessError(3) / thickness / 100);
         blockRange = RangeWithStraggling(*ion, material);
+        // An ion that stops in the slice leaves its whole remaining energy
+        // there; the slices behind the stop get nothing.
         double loss = 0;
         if (Energy > 0) {
+            const double before = Energy;
             const double r = PassMatter(*ion, material, slice, flags, i == points && flags != 0);
-            loss = r > 0 ? r : 0;
-            if (r > 0 && ionCharge == -1) result = -1;
+            if (r > 0) {
+                loss = r;
+                if (ionCharge == -1) result = -1;
+            } else if (r < 0) {
+                loss = before * IonMassAt(StageCharge());
+                Energy = 0;
+            }
         }
         blockEnergyLoss += loss;
         sliceDeposit = loss / std::max(1e-10, depositionX->step);
@@ -955,6 +963,17 @@ int MCtransmission::ChargeChangeFlags(BLOCK *K)
     return base;
 }
 
+double MCtransmission::IonMassAt(int q)
+{
+    if (q != massCharge_ || ion->Z != massZ_ || ion->N != massN_) {
+        massCharge_ = q;
+        massZ_ = ion->Z;
+        massN_ = ion->N;
+        mass_ = ion->IonMass(q);
+    }
+    return mass_;
+}
+
 MCtransmission::BlockCache &MCtransmission::CacheOf(BLOCK *K)
 {
     if (currentCache_ < cache_.size() && cache_[currentCache_].block == K) return cache_[currentCache_];
@@ -990,11 +1009,11 @@ int MCtransmission::TransportOptics(BLOCK *K)
     const int q = StageCharge();
     if (K->kind == BLOCK::ElectrostaticDipole) {
         auto *ed = static_cast<BLOCK_ED *>(K);
-        const double Erho = ErhoFromEnergy(Energy, ion->IonMass(q), q);
+        const double Erho = ErhoFromEnergy(Energy, IonMassAt(q), q);
         const double R0 = std::max(ed->Radius * ed->ElectricField * 1000, 1e-5);
         delta = 0.5 * (Erho - R0) / R0 * 100;
     } else if (K->kind != BLOCK::Shift) {
-        double p = IonKinematics(ion->IonMass(q)).Momentum(Energy);
+        double p = IonKinematics(IonMassAt(q)).Momentum(Energy);
         if (Options().dp_selection == 1) {
             const double speed = Velocity.Length();
             if (speed > 0) p *= Velocity.Z() / speed;
@@ -1134,6 +1153,7 @@ void MCtransmission::RecordSnapshot(BLOCK *K)
     at.range = blockRange;
     at.deposition = sliceDeposit;
     at.referenceMomentum = c.snapshotP0;
+    at.ionMass = IonMassAt(q);
     const OptionsRecordType &o = Options();
     McQuantityValues(K->McSnapshot, *this, *ion, at, o.MC_RadialSign, o.dp_selection);
     K->RayValues[0] = K->McSnapshot[0];

@@ -218,6 +218,10 @@ private:
     bool takenX_ = false, takenY_ = false;
     int lastGateCode_ = 0;            // code of the last gate rejection
 
+    // The ion's mass (u) at charge q, kept for the last nucleus and charge asked.
+    double IonMassAt(int q);
+    int massCharge_ = -1, massZ_ = -1, massN_ = -1;
+    double mass_ = 0;
     void FindLastBlock();
     BlockCache &CacheOf(BLOCK *K);
     void RefreshCache(BlockCache &c);

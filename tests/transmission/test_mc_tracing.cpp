@@ -466,3 +466,31 @@ TEST_F(TracingTest, StageChargeThatDiffersWithoutAChangerIsLost)
         ExpectBalancedCounters();
     }
 }
+
+TEST_F(TracingTest, EnergyDepositionProfileAddsUpToTheWholeEnergy)
+{
+    BLOCK_Compound *detector = Matter(10000); // stops 12C at 100 MeV/u in about a fifth of it
+    // x: the energy lost so far (13) against the deposition per mm (15) in the detector.
+    auto run = BeamRun(MClocation(13, detector, detector, detector), MClocation(15, detector, detector, detector));
+    ASSERT_TRUE(run->depositionMode);
+    EXPECT_EQ(run->depositionBlock, detector);
+    ASSERT_EQ(run->Prepare(), 2);
+    double x, y;
+    ASSERT_EQ(run->TraceEvent(x, y), 1);
+    const distribution &lost = *run->depositionX, &perMm = *run->depositionY;
+    ASSERT_EQ(lost.n, run->depositionPoints);
+    const double EM = 100 * Creglage(6, 6, 6).IonMass(6);
+    EXPECT_EQ(lost.values[0], 0);
+    EXPECT_NEAR(lost.values[lost.n], EM, 1e-6 * EM); // every MeV is deposited, none beyond the stop
+    double sum = 0;
+    for (int i = 1; i <= lost.n; ++i) {
+        ASSERT_GE(lost.values[i], lost.values[i - 1]);
+        ASSERT_GE(perMm.values[i], 0);
+        sum += perMm.values[i] * lost.step;
+    }
+    EXPECT_NEAR(sum, EM, 1e-6 * EM);
+    // The Bragg peak: the largest deposition lies in the last slices before the stop.
+    const int peak = int(std::max_element(perMm.values + 1, perMm.values + perMm.n + 1) - perMm.values);
+    EXPECT_GT(perMm.values[peak], 3 * perMm.values[1]);
+    EXPECT_EQ(perMm.values[perMm.n], 0);
+}
