@@ -232,6 +232,7 @@ int MCtransmission::Prepare()
         if (!velocitySampler) velocitySampler = std::make_unique<distribution2P>(DistributionPointCount);
     }
     productionSampler.reset();
+    for (auto &slot : productionSlots_) slot.reset();
     reactions_.Clear();
     productAngles_.Clear();
     if (twoBody && Projectile) {
@@ -304,8 +305,17 @@ int MCtransmission::Prepare()
         for (D2calc &product : list) {
             if (product.Z != ion->Z || product.A != ion->A) continue;
             product.CalculateAfterMaterial(false);
-            if (const distribution *e = product.distributions.dist[SlotEnergy].get())
-                if (e->n > 0) productionSampler = std::make_unique<distribution2P>(e->n, e->first, e->last, 2, false, *e);
+            // A sampler per distribution of the product: its energy, and its
+            // angles and positions where it has them.
+            for (int slot = 0; slot < ProductionSlotCount; ++slot) {
+                const distribution *d = product.distributions.dist[slot].get();
+                std::unique_ptr<distribution2P> sampler;
+                if (d && d->n > 0) sampler = std::make_unique<distribution2P>(d->n, d->first, d->last, 2, false, *d);
+                if (slot == SlotEnergy)
+                    productionSampler = std::move(sampler);
+                else
+                    productionSlots_[slot] = std::move(sampler);
+            }
             break;
         }
         return 1;
@@ -756,12 +766,14 @@ int MCtransmission::OriginFromProduction(BLOCK *&startBlock)
     for (BLOCK *b : {TargetBlock, StripperBlock})
         if (b) b->McCounters.AddParticle();
     if (!productionSampler) return Lost(TargetBlock, 6, NoProductionSampler);
+    double drawn[4];
+    for (int slot = 0; slot < 4; ++slot) drawn[slot] = productionSlots_[slot] ? productionSlots_[slot]->Random() : 0;
     Energy = productionSampler->Random();
     if (Energy <= 0) return Lost(TargetBlock, 6, NoEnergy);
     referenceEnergy = Energy;
-    Position.Set(0, 0, 0);
+    Position.Set(drawn[SlotPositionX] / 1000, drawn[SlotPositionY] / 1000, 0);
     Depth = 0;
-    SetDirection(0, 0);
+    SetDirection(drawn[SlotAngleX], drawn[SlotAngleY]);
     startBlock = NthReactionMaterial(reactionCode_ - 9);
     lastBlockReached = startBlock;
     if (startBlock) {

@@ -202,6 +202,8 @@ private:
     EnergyGrid<distribution2P> productAngles_;
     const ReactionAtEnergy &ReactionAt(double E);
     double ProductAngle(double E, double sigmaPar, double sigmaPerp);
+    // Angles (mrad) and positions (mm) of a production block's product, by its slots 0..3.
+    std::unique_ptr<distribution2P> productionSlots_[4];
     std::vector<BLOCK *> route_;
     std::vector<BlockCache> cache_;   // the Target, Stripper and start block, then the route's
     size_t routeCacheOffset_ = 0;     // index in cache_ of route_[0]

@@ -6,6 +6,7 @@
 
 #include "core/distributions/distribution2.h"
 #include "reactions/production_cs.h"
+#include "reactions/production_records.h"
 #include "reactions/two_body_reaction.h"
 #include "transmission/mc_input_rays.h"
 
@@ -241,4 +242,48 @@ TEST_F(OriginsTest, RayWithoutEnergyIsLostAtTheStart)
     for (double x : t.x) EXPECT_GT(x, 0);
     ExpectBalancedCounters();
     InputRaysFile = saved;
+}
+
+TEST_F(OriginsTest, ProductionBlockDrawsFromItsProduct)
+{
+    // A reaction material behind the stripper, its product 11B with a flat
+    // energy of 49..51 MeV/u, x' of 1..3 mrad and x of -4..-2 mm (no Y).
+    delete end;
+    auto *layer = static_cast<BLOCK_Compound_CS *>(Matter(100, 4));
+    layer->ReactionMaterial = 1;
+    end = Drift(0);
+    ASSERT_EQ(NthReactionMaterial(0), layer);
+    D2calc product(5, 6);
+    auto flat = [](double a, double b) {
+        auto d = std::make_unique<distribution>(a, b, 20);
+        for (int i = 0; i <= 20; ++i) d->values[i] = 1;
+        return d;
+    };
+    product.distributions.dist[SlotEnergy] = flat(49, 51);
+    product.distributions.dist[SlotAngleX] = flat(1, 3);
+    product.distributions.dist[SlotPositionX] = flat(-4, -2);
+    product.distributions.dist[SlotAngleY].reset();
+    product.distributions.dist[SlotPositionY].reset();
+    ProductLists[0].AppendCopy(product);
+    auto run = std::make_unique<MCtransmission>(Ccalc(5, 6), 9, MClocation(7, layer, layer, layer),
+                                                MClocation(0, layer, layer, layer), nullptr, false, false);
+    EXPECT_EQ(run->Prepare(), 1);
+    const Tally t = Run(*run, 2000);
+    ProductLists[0].Clear();
+    ASSERT_EQ(t.codes.at(1), 2000);
+    double sumE = 0;
+    for (size_t i = 0; i < t.x.size(); ++i) {
+        ASSERT_GE(t.x[i], 49);
+        ASSERT_LE(t.x[i], 51);
+        ASSERT_GE(t.y[i], -4);
+        ASSERT_LE(t.y[i], -2);
+        sumE += t.x[i];
+    }
+    EXPECT_NEAR(sumE / 2000, 50, 0.05);
+    EXPECT_GE(layer->McSnapshot[1], 1); // x' of the last event
+    EXPECT_LE(layer->McSnapshot[1], 3);
+    EXPECT_EQ(layer->McSnapshot[2], 0);
+    // The run starts at the production block: no block before it sees the product.
+    EXPECT_EQ(layer->McCounters.Stages[0], 0);
+    ExpectBalancedCounters();
 }
