@@ -27,6 +27,8 @@
 
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
+#include "core/crosssections/differential_cs.h"
+#include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/random.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
@@ -137,6 +139,14 @@ MCtransmission::MCtransmission(const Ccalc &fragment, int reactionCode, const MC
     reactionCode_ = reactionCode;
     raysFromFile = raysFromFileIn;
     velocitySampler = std::make_unique<distribution2P>(DistributionPointCount);
+    // A user cross section of this nucleus and reaction with an angular
+    // distribution gives the centre-of-mass angles (degrees).
+    if (UserCrossSections) {
+        const int i = UserCrossSections->Find(*ion, reactionCode);
+        DiffCS *diff = i >= 0 ? UserCrossSections->DiffCSAt(i) : nullptr;
+        if (const distribution *dTheta = diff ? diff->AngularDistribution() : nullptr)
+            userAngleSampler = std::make_unique<distribution2P>(dTheta->n, 0, 180, 3, false, *dTheta);
+    }
     writeRays = writeRaysIn && rays;
     if (writeRays) rayOutput = std::make_unique<RayFileSettings>(*rays);
     if (MCgates)

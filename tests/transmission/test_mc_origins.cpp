@@ -4,6 +4,8 @@
 // two-body products thrown backwards, and rays read from a file.
 #include "tests/transmission/tracing_fixture.h"
 
+#include "core/crosssections/differential_cs.h"
+#include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/distribution2.h"
 #include "reactions/production_cs.h"
 #include "reactions/production_records.h"
@@ -31,7 +33,7 @@ protected:
     BLOCK_Drift *end = nullptr;
     std::unique_ptr<MCtransmission> FragmentRun(int Z, int N, int code)
     {
-        return std::make_unique<MCtransmission>(Ccalc(Z, N), code, MClocation(0, end, end, end),
+        return std::make_unique<MCtransmission>(Ccalc(Z, N), code, MClocation(6, end, end, end),
                                                 MClocation(7, end, end, end), nullptr, false, false);
     }
 };
@@ -139,6 +141,36 @@ TEST_F(OriginsTest, TwoBodyProductThrownBackwardsHasNoEnergy)
         EXPECT_EQ(where->McCounters.Losses[6], t.codes.at(code));
         ExpectBalancedCounters();
     }
+}
+
+TEST_F(OriginsTest, UserAngularDistributionGivesTheCentreOfMassAngles)
+{
+    // The same protons, their elastic angles from a user table peaked at 30
+    // degrees in the centre of mass: no proton is thrown backwards.
+    delete Projectile;
+    Projectile = new Cproj(1, 0, 1, 100, 1, 1);
+    Layer(TargetBlock)->SetThickness(1, 3);
+    QTemporaryFile table;
+    ASSERT_TRUE(table.open());
+    table.write("! dCS/dOmega peaked at 30 degrees\n0 0\n29 0\n30 100\n31 0\n180 0\n");
+    table.close();
+    DiffCS diff;
+    ASSERT_GT(diff.Load(table.fileName().toLocal8Bit().constData()), 0);
+    CrossSectionList list;
+    CrossSectionList *saved = UserCrossSections;
+    UserCrossSections = &list;
+    ASSERT_GE(list.AttachDiffCS(Celement(1, 0), 7, &diff), 0);
+    auto run = FragmentRun(1, 0, 7);
+    UserCrossSections = saved;
+    ASSERT_NE(run->userAngleSampler, nullptr);
+    run->twoBody = std::make_unique<TwoBodyReactionTable>(100, Celement(1, 0), *Layer(TargetBlock)->material,
+                                                          Celement(1, 0), Celement(4, 5));
+    ASSERT_EQ(run->Prepare(), 1);
+    const Tally t = Run(*run, 2000);
+    EXPECT_EQ(t.codes.at(1), 2000);
+    // The laboratory angle of 30 degrees in the centre of mass of p + 9Be.
+    const double lab = std::fabs(run->twoBody->LabAngle(30, 0));
+    for (double x : t.x) ASSERT_LT(x, 1.1 * lab * 3.14159265 / 180 * 1000);
 }
 
 TEST_F(OriginsTest, RaysFileGivesItsValuesExactly)
