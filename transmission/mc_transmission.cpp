@@ -609,11 +609,16 @@ int MCtransmission::TraceEvent(double &x, double &y)
     return 1;
 }
 
-int MCtransmission::OriginFromRays(BLOCK *&startBlock)
+void MCtransmission::StartCounting()
 {
     BLOCK::ResetTrajectories();
     for (BLOCK *b : {TargetBlock, StripperBlock})
         if (b) b->McCounters.AddParticle();
+}
+
+int MCtransmission::OriginFromRays(BLOCK *&startBlock)
+{
+    StartCounting();
     lastBlockReached = StripperBlock;
     startBlock = StripperBlock;
     InputRay r;
@@ -708,9 +713,7 @@ int MCtransmission::OriginFromBeam()
     SetDirection(c[1] * 1000, c[3] * 1000);
     const double speed = Velocity.Length();
     bunchTime = (RandomUniform() - 0.5) * Projectile->bunchLength;
-    BLOCK::ResetTrajectories();
-    for (BLOCK *b : {TargetBlock, StripperBlock})
-        if (b) b->McCounters.AddParticle();
+    StartCounting();
     blockEnergyLoss = 0;
     lastBlockReached = StripperBlock;
     const OptionsRecordType &o = Options();
@@ -721,44 +724,46 @@ int MCtransmission::OriginFromBeam()
         if (T) P = std::max(0.0, RandomGauss(P, T->ThicknessError(3)));
         if (S) Q = std::max(0.0, RandomGauss(Q, S->ThicknessError(3)));
     }
-    auto pass = [&](const Creglage &nucleus, Compound *m, double t, int flags, bool fine) {
+    // A passage of the nucleus through the layer (lost: the code, counted on the layer).
+    auto cross = [&](const Creglage &nucleus, BLOCK *layer, double t, int flags, bool fine, int code) {
+        Compound *m = MaterialOf(layer);
         const double r = m ? PassMatter(nucleus, *m, t, flags, fine) : 0;
         if (r > 0) blockEnergyLoss += r;
-        return r;
+        return r < 0 || ionCharge == -1 ? LostInPassage(layer, r, code) : 1;
     };
+    // The reaction in the layer (no product energy: the code, counted on the layer).
+    auto react = [&](BLOCK *layer, int code) {
+        ionCharge = ion->Z;
+        React(false);
+        return Energy <= 0 ? Lost(layer, 6, code) : 1;
+    };
+    int lost;
     if (depthSampler) {
         const double R = depthSampler->Random();
         if (R > nominalP) {
             double depth = std::max(R - nominalP, 0.0);
             if (o.defect && nominalQ > 0) depth *= Q / nominalQ;
-            double r = pass(beam, T, P, -1, false);
-            if (r < 0 || ionCharge == -1) return LostInPassage(TargetBlock, r, BeamLostInTarget);
-            r = pass(beam, S, depth, -1, false);
-            if (r < 0 || ionCharge == -1) return LostInPassage(StripperBlock, r, BeamLostInStripper);
-            ionCharge = ion->Z;
-            React(false);
-            if (Energy <= 0) return Lost(StripperBlock, 6, NoProductInStripper);
-            r = pass(*ion, S, std::max(Q - depth, 0.0), ChargeChangeFlags(StripperBlock), false);
-            if (r < 0 || ionCharge == -1) return LostInPassage(StripperBlock, r, ProductRestOfStripper);
+            if ((lost = cross(beam, TargetBlock, P, -1, false, BeamLostInTarget)) < 0 ||
+                (lost = cross(beam, StripperBlock, depth, -1, false, BeamLostInStripper)) < 0 ||
+                (lost = react(StripperBlock, NoProductInStripper)) < 0 ||
+                (lost = cross(*ion, StripperBlock, std::max(Q - depth, 0.0), ChargeChangeFlags(StripperBlock), false,
+                           ProductRestOfStripper)) < 0)
+                return lost;
         } else {
             double depth = R;
             if (o.defect && nominalP > 0) depth *= P / nominalP;
-            double r = pass(beam, T, depth, -1, false);
-            if (r < 0 || ionCharge == -1) return LostInPassage(TargetBlock, r, BeamLostBeforeTarget);
-            ionCharge = ion->Z;
-            React(false);
-            if (Energy <= 0) return Lost(TargetBlock, 6, NoProductInTarget);
-            r = pass(*ion, T, std::max(P - depth, 0.0), ChargeChangeFlags(TargetBlock), false);
-            if (r < 0 || ionCharge == -1) return LostInPassage(TargetBlock, r, ProductLostInTarget);
-            r = pass(*ion, S, Q, ChargeChangeFlags(StripperBlock), false);
-            if (r < 0 || ionCharge == -1) return LostInPassage(StripperBlock, r, ProductLostInStripper);
+            if ((lost = cross(beam, TargetBlock, depth, -1, false, BeamLostBeforeTarget)) < 0 ||
+                (lost = react(TargetBlock, NoProductInTarget)) < 0 ||
+                (lost = cross(*ion, TargetBlock, std::max(P - depth, 0.0), ChargeChangeFlags(TargetBlock), false,
+                           ProductLostInTarget)) < 0 ||
+                (lost = cross(*ion, StripperBlock, Q, ChargeChangeFlags(StripperBlock), false, ProductLostInStripper)) < 0)
+                return lost;
         }
     } else {
         ionCharge = Projectile->q > 0 ? Projectile->q : Projectile->Z;
-        double r = pass(beam, T, P, ChargeChangeFlags(TargetBlock), beamItself_);
-        if (r < 0 || ionCharge == -1) return LostInPassage(TargetBlock, r, UnreactedInTarget);
-        r = pass(beam, S, Q, ChargeChangeFlags(StripperBlock), beamItself_);
-        if (r < 0 || ionCharge == -1) return LostInPassage(StripperBlock, r, UnreactedInStripper);
+        if ((lost = cross(beam, TargetBlock, P, ChargeChangeFlags(TargetBlock), beamItself_, UnreactedInTarget)) < 0 ||
+            (lost = cross(beam, StripperBlock, Q, ChargeChangeFlags(StripperBlock), beamItself_, UnreactedInStripper)) < 0)
+            return lost;
     }
     if (Energy <= 0) return Lost(TargetBlock, 6, NoEnergyAtStart);
     if (StripperBlock) {
@@ -772,9 +777,7 @@ int MCtransmission::OriginFromBeam()
 
 int MCtransmission::OriginFromProduction(BLOCK *&startBlock)
 {
-    BLOCK::ResetTrajectories();
-    for (BLOCK *b : {TargetBlock, StripperBlock})
-        if (b) b->McCounters.AddParticle();
+    StartCounting();
     if (!productionSampler) return Lost(TargetBlock, 6, NoProductionSampler);
     double drawn[4];
     for (int slot = 0; slot < 4; ++slot) drawn[slot] = productionSlots_[slot] ? productionSlots_[slot]->Random() : 0;

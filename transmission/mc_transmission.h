@@ -228,6 +228,8 @@ private:
     BlockCache &CacheOf(BLOCK *K);
     void RefreshCache(BlockCache &c);
     int StageCharge() const;
+    // Every origin: no block reached yet, the Target and the Stripper entered.
+    void StartCounting();
     int OriginFromRays(BLOCK *&startBlock);
     int OriginFromBeam();
     int OriginFromProduction(BLOCK *&startBlock);

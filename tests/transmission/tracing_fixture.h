@@ -27,6 +27,7 @@
 
 #include "tests/support/ame2016_mass_fixture.h"
 #include "tests/support/chain_fixture.h"
+#include "tests/support/sector_dipole.h"
 
 #include <gtest/gtest.h>
 
@@ -107,13 +108,7 @@ protected:
     // (degrees) tuned to the rigidity (T m), its slits off.
     static BLOCK_D *Dipole(double radius, double angle, double brho)
     {
-        auto *d = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, nullptr, nullptr));
-        d->Radius = radius;
-        d->Angle = angle;
-        d->EntranceFringe = d->ExitFringe = 0;
-        d->SecondOrderOn = 0;
-        d->SetConstructionMode(1);
-        d->SetBrho(brho);
+        BLOCK_D *d = MakeSectorDipole(radius, angle, brho);
         d->CalcMatrix(false);
         d->ApertureX.Slits.Use = d->ApertureY.Slits.Use = 0;
         return d;
