@@ -37,8 +37,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -213,12 +213,6 @@ void Trace(benchmark::State &state, bool matter)
         if (RandomDrawCounter > 9000000) RandomDrawCounter = 0;
     }
     const long long allocations = Allocations.load() - before;
-    if (std::getenv("DUMP"))
-        for (BLOCK *b = FirstBlock; b; b = b->next)
-            std::printf("%-12s S0 %8d L0 %8d L2 %d L3 %d L4 %d L5 %d L6 %d L7 %d\n", b->name, b->McCounters.Stages[0],
-                        b->McCounters.Losses[0], b->McCounters.Losses[2], b->McCounters.Losses[3],
-                        b->McCounters.Losses[4], b->McCounters.Losses[5], b->McCounters.Losses[6],
-                        b->McCounters.Losses[7]);
     const double steps = double(EnteredSteps());
     state.counters["steps_per_second"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
     state.counters["blocks"] = steps / std::max<long long>(events, 1);
