@@ -31,6 +31,7 @@
 #include "optics/block_statistics.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
+#include "optics/result_columns.h"
 #include "reactions/production_cs.h"
 #include "transmission/mc_gate.h"
 #include "transmission/mc_transmission.h"
@@ -161,6 +162,7 @@ struct Separator
             first = drift(0);
             second = drift(10);
         }
+        AssignBlockChargeStates(); // the stages of the chain, as the program keeps them
         RecalcBlockOptics();
         (void)quads;
         if (matter) CreateCrossSectionDispatcher(nullptr);

@@ -275,7 +275,11 @@ int MCtransmission::Prepare()
         bell.SetBell(-1, 1);
         bellSampler_ = std::make_unique<distribution2P>(DistributionPointCount, -1, 1, 2, false, bell);
     }
-    if (Projectile) beamMomentum_ = Creglage(*Projectile).MomentumFromEnergy(Projectile->energy);
+    if (Projectile) {
+        beamIon_ = std::make_unique<Creglage>(*Projectile);
+        beamMomentum_ = beamIon_->MomentumFromEnergy(Projectile->energy);
+    }
+    FindLastBlock();
 
     // The route of the block loop and its cached momenta.
     route_.clear();
@@ -704,10 +708,10 @@ int MCtransmission::LostInPassage(BLOCK *counterBlock, double result, int code)
 
 int MCtransmission::OriginFromBeam()
 {
-    if (!Projectile) return NotReady;
+    if (!Projectile || !beamIon_) return NotReady;
     double c[6];
     DrawBeamCoordinates(c);
-    const Creglage beam(*Projectile);
+    const Creglage &beam = *beamIon_;
     Energy = beam.EnergyFromMomentum(c[5]);
     Position.Set(c[0] / 1000, c[2] / 1000, c[4]);
     Depth = 0;
@@ -1012,11 +1016,13 @@ MCtransmission::BlockCache &MCtransmission::CacheOf(BLOCK *K)
 void MCtransmission::RefreshCache(BlockCache &c)
 {
     const int q = StageCharge();
-    if (c.charge == q && c.energy == referenceEnergy) return;
+    if (c.charge == q && c.energy == referenceEnergy && c.Z == ion->Z && c.N == ion->N) return;
     const int saved = ion->q;
     ion->q = q;
     c.charge = q;
     c.energy = referenceEnergy;
+    c.Z = ion->Z;
+    c.N = ion->N;
     c.p0 = std::max(c.block->GetMomentum(*ion, referenceEnergy, false), 1e-5);
     c.snapshotP0 = McReferenceMomentum(c.block, *ion, referenceEnergy);
     c.length = c.block->IsOptical() ? c.block->GetLength(false) : 0;
@@ -1311,6 +1317,7 @@ void MCtransmission::Release()
     userAngleSampler.reset();
     depthSampler.reset();
     twoBody.reset();
+    beamIon_.reset();
     if (raysFile) std::fclose(raysFile);
     raysFile = nullptr;
 }

@@ -27,6 +27,7 @@
 
 class BLOCK;
 class Ccalc;
+class Creglage;
 class Compound;
 class TwoBodyReactionTable;
 class distribution;
@@ -176,7 +177,8 @@ private:
     struct BlockCache
     {
         BLOCK *block = nullptr;
-        int charge = -1;        // stage charge the cached momenta belong to
+        int charge = -1;        // stage charge and nucleus the cached momenta belong to
+        int Z = -1, N = -1;
         double energy = -1;     // reference energy they belong to
         double p0 = 1e-5;       // the block's momentum for delta
         double snapshotP0 = 0;  // reference momentum of dP/P in the snapshot
@@ -211,6 +213,7 @@ private:
     BEAM ray_, out_;                  // optics work vectors, made once
     std::unique_ptr<distribution2P> bellSampler_;
     double beamMomentum_ = 0;         // MeV/c of the primary beam
+    std::unique_ptr<Creglage> beamIon_; // the primary beam's nucleus, made by Prepare
     bool beamItself_ = false;         // the fragment is the primary beam
     int reactionCode_ = 0;
     bool pendingGates_ = false;       // some gate acts
