@@ -905,7 +905,7 @@ int MCtransmission::MatterBlock(BLOCK *K)
 
 int MCtransmission::EnergyDeposition(BLOCK *K, Compound &material, double thickness)
 {
-    const double mm = material.Thickness(6) * 1000 * (thickness / std::max(material.Thickness(3), 1e-30));
+    const double mm = material.Thickness(6) * (thickness / std::max(material.Thickness(3), 1e-30)); // unit 6: mm
     const double range = material.Thickness(3) > 0 ? mm : 0;
     depositionX->SetRange(0, range);
     depositionY->SetRange(0, range);

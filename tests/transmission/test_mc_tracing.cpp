@@ -8,6 +8,7 @@
 
 #include "core/nuclei/kinematics.h"
 #include "optics/block_gfs.h"
+#include "transmission/ray_file_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -479,6 +480,9 @@ TEST_F(TracingTest, EnergyDepositionProfileAddsUpToTheWholeEnergy)
     ASSERT_EQ(run->TraceEvent(x, y), 1);
     const distribution &lost = *run->depositionX, &perMm = *run->depositionY;
     ASSERT_EQ(lost.n, run->depositionPoints);
+    // Over the detector's thickness in mm: 10 g/cm2 of silicon at 2.33 g/cm3.
+    EXPECT_NEAR(lost.last, 10 / 2.33 * 10, 0.1);
+    EXPECT_NEAR(perMm.last, lost.last, 1e-12);
     const double EM = 100 * Creglage(6, 6, 6).IonMass(6);
     EXPECT_EQ(lost.values[0], 0);
     EXPECT_NEAR(lost.values[lost.n], EM, 1e-6 * EM); // every MeV is deposited, none beyond the stop
@@ -493,4 +497,34 @@ TEST_F(TracingTest, EnergyDepositionProfileAddsUpToTheWholeEnergy)
     const int peak = int(std::max_element(perMm.values + 1, perMm.values + perMm.n + 1) - perMm.values);
     EXPECT_GT(perMm.values[peak], 3 * perMm.values[1]);
     EXPECT_EQ(perMm.values[perMm.n], 0);
+}
+
+TEST_F(TracingTest, RayFileLocationsRecordTheirValuesAndExtendTheTracing)
+{
+    BLOCK_Drift *first = Drift(1);
+    BLOCK_Compound *detector = Matter(10000); // stops the ion
+    RayFileSettings rays;
+    rays.Nlocations = 1;
+    rays.blocks[0] = detector;
+    rays.Nfields = 2;
+    rays.order[0] = 0;  // X
+    rays.order[1] = 15; // Range (mm): read inside the block
+    beam[0] = 3;
+    MCtransmission run(Ccalc(6, 6), 0, MClocation(0, first, first, first), MClocation(7, first, first, first),
+                       &rays, true, false);
+    // Nothing plotted needs the detector, the ray file does: traced into it.
+    EXPECT_EQ(run.lastBlock, detector);
+    EXPECT_EQ(run.intoBlock, detector);
+    ASSERT_EQ(run.Prepare(), 2);
+    double x, y;
+    ASSERT_EQ(run.TraceEvent(x, y), 1); // stopping in the block read inside is no loss
+    EXPECT_EQ(detector->McCounters.Stages[0], 1);
+    EXPECT_EQ(first->rayValues[0], first->McSnapshot[0]);
+    EXPECT_EQ(first->rayValues[7], 100);
+    // The range in the detector at its entrance: that of 12C at 100 MeV/u in
+    // silicon (no straggling), in mm along the path.
+    const double range = Creglage(6, 6, 6).Range(100, *detector->material);
+    const double mm = range / detector->material->Thickness(3) * detector->material->Thickness(6); // unit 6: mm
+    EXPECT_NEAR(detector->rayValues[15], mm, 1e-6 * mm);
+    EXPECT_EQ(detector->rayValues[14], 100 * Creglage(6, 6, 6).IonMass(6)); // its whole energy
 }
