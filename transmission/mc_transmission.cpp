@@ -246,6 +246,10 @@ int MCtransmission::Prepare()
     for (auto &slot : productionSlots_) slot.reset();
     reactions_.Clear();
     productAngles_.Clear();
+    if (twoBody) {
+        productExcitation_[0] = double(twoBody->ejectile.excitation);
+        productExcitation_[1] = double(twoBody->residue.excitation);
+    }
     if (twoBody && Projectile) {
         const BLOCK *t = TargetBlock;
         double E = Projectile->energy;
@@ -443,7 +447,16 @@ void MCtransmission::React(bool prepareOnly)
         double E = Energy;
         if (reactionCode_ == 2) E = EnergyFromBeta(BetaFromEnergy(E) * Projectile->AtomicMass() /
                                                    std::max(1.0, double(twoBody->residue.AtomicMass())));
-        if (o.reaction_mom != 1) twoBody->Compute(E);
+        if (o.reaction_mom != 1) {
+            // Fission products: their excitations drawn about the set ones.
+            if (reactionCode_ != 7 && o.FisEXsigma > 0) {
+                RelativElement *products[2] = {&twoBody->ejectile, &twoBody->residue};
+                for (int k = 0; k < 2; ++k)
+                    if (productExcitation_[k] > 0)
+                        products[k]->SetExcitation(std::max(0.0, RandomGauss(productExcitation_[k], o.FisEXsigma)));
+            }
+            twoBody->Compute(E);
+        }
         const double lab = std::fabs(twoBody->LabAngle(cm, 0)) * M_PI / 180;
         if (lab > LargestLabAngle) {
             Energy = 0;

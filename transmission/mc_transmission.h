@@ -213,6 +213,7 @@ private:
     BEAM ray_, out_;                  // optics work vectors, made once
     std::unique_ptr<distribution2P> bellSampler_;
     double beamMomentum_ = 0;         // MeV/c of the primary beam
+    double productExcitation_[2] = {0, 0}; // MeV, the two-body products' excitations as set
     std::unique_ptr<Creglage> beamIon_; // the primary beam's nucleus, made by Prepare
     bool beamItself_ = false;         // the fragment is the primary beam
     int reactionCode_ = 0;

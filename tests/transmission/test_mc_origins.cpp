@@ -143,6 +143,35 @@ TEST_F(OriginsTest, TwoBodyProductThrownBackwardsHasNoEnergy)
     }
 }
 
+TEST_F(OriginsTest, FissionProductsExcitationDrawnAboutItsValue)
+{
+    // A two-body split standing for a fission (code 3) with 20 MeV in the
+    // ejectile: each event draws it as Gauss(20, FisEXsigma), at least 0;
+    // the two-body code 7 keeps it.
+    OptionsRecord->FisEXsigma = 5;
+    Layer(TargetBlock)->SetThickness(1, 3);
+    for (int code : {3, 7}) {
+        SCOPED_TRACE(code);
+        auto run = FragmentRun(6, 6, code);
+        run->twoBody = std::make_unique<TwoBodyReactionTable>(100, Celement(6, 6), *Layer(TargetBlock)->material,
+                                                              Celement(6, 6), Celement(4, 5), 0, 0, 20, 0);
+        ASSERT_EQ(run->Prepare(), 1);
+        const int n = 2000;
+        double sum = 0, sum2 = 0;
+        for (int i = 0; i < n; ++i) {
+            double x, y;
+            run->TraceEvent(x, y);
+            const double e = double(run->twoBody->ejectile.excitation);
+            sum += e;
+            sum2 += e * e;
+        }
+        const double mean = sum / n, sd = std::sqrt(sum2 / n - mean * mean);
+        EXPECT_NEAR(mean, 20, code == 3 ? 4 * 5 / std::sqrt(double(n)) : 1e-9);
+        EXPECT_NEAR(sd, code == 3 ? 5 : 0, code == 3 ? 0.3 : 1e-9);
+        EXPECT_EQ(double(run->twoBody->residue.excitation), 0); // none set, none drawn
+    }
+}
+
 TEST_F(OriginsTest, UserAngularDistributionGivesTheCentreOfMassAngles)
 {
     // The same protons, their elastic angles from a user table peaked at 30
