@@ -48,6 +48,7 @@
 #include "optics/block_wien.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
+#include "reactions/abrasion_fission_settings.h"
 #include "reactions/fragment_cross_sections.h"
 #include "reactions/fragment_kinematics.h"
 #include "reactions/fusion.h"
@@ -445,8 +446,11 @@ void MCtransmission::React(bool prepareOnly)
         const double cm = userAngleSampler ? userAngleSampler->Random()
                                            : std::acos(2 * RandomUniform() - 1) * 180 / M_PI;
         double E = Energy;
-        if (reactionCode_ == 2) E = EnergyFromBeta(BetaFromEnergy(E) * Projectile->AtomicMass() /
-                                                   std::max(1.0, double(twoBody->residue.AtomicMass())));
+        if (reactionCode_ == 2)
+            E = EnergyFromBeta(BetaFromEnergy(E) * Projectile->AtomicMass() /
+                               std::max(1.0, double(twoBody->residue.AtomicMass())));
+        else if (reactionCode_ >= 4 && reactionCode_ <= 6 && o.AF_Velocity && AbrasionFission)
+            E = AbrasionFission->FragmentEnergy(reactionCode_ - 4, E); // the fissile nucleus of the run's class
         if (o.reaction_mom != 1) {
             // Fission products: their excitations drawn about the set ones.
             if (reactionCode_ != 7 && o.FisEXsigma > 0) {

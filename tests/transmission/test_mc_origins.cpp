@@ -7,6 +7,7 @@
 #include "core/crosssections/differential_cs.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/distribution2.h"
+#include "reactions/abrasion_fission_settings.h"
 #include "reactions/production_cs.h"
 #include "reactions/production_records.h"
 #include "reactions/two_body_reaction.h"
@@ -170,6 +171,33 @@ TEST_F(OriginsTest, FissionProductsExcitationDrawnAboutItsValue)
         EXPECT_NEAR(sd, code == 3 ? 5 : 0, code == 3 ? 0.3 : 1e-9);
         EXPECT_EQ(double(run->twoBody->residue.excitation), 0); // none set, none drawn
     }
+}
+
+TEST_F(OriginsTest, AbrasionFissionReactsAtTheFissileNucleusVelocity)
+{
+    // 238U at 100 MeV/u; class 0's fissile nucleus is lighter than the beam
+    // and slower: with "Velocity" the split is computed at its energy.
+    delete Projectile;
+    Projectile = new Cproj(92, 146, 92, 100, 1, 1);
+    Layer(TargetBlock)->SetThickness(1e-3, 3);
+    AbrasionFissionSettings settings;
+    AbrasionFissionSettings *saved = AbrasionFission;
+    AbrasionFission = &settings;
+    settings.Init();
+    const double expected = settings.FragmentEnergy(0, 100);
+    ASSERT_LT(expected, 100 - 0.05);
+    for (int velocity : {0, 1}) {
+        SCOPED_TRACE(velocity);
+        OptionsRecord->AF_Velocity = velocity;
+        auto run = FragmentRun(50, 82, 4);
+        run->twoBody = std::make_unique<TwoBodyReactionTable>(100, Celement(92, 146), *Layer(TargetBlock)->material,
+                                                              Celement(50, 82), Celement(46, 69));
+        ASSERT_EQ(run->Prepare(), 1);
+        double x, y;
+        run->TraceEvent(x, y);
+        EXPECT_NEAR(double(run->twoBody->projectile.energyPerNucleon), velocity ? expected : 100, 1e-3);
+    }
+    AbrasionFission = saved;
 }
 
 TEST_F(OriginsTest, UserAngularDistributionGivesTheCentreOfMassAngles)
