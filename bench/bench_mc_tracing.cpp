@@ -10,7 +10,9 @@
 //   without any matter, second-order optics.
 // Counters: steps_per_second, the ray-block steps (one block that an ion
 // enters; the sum of the blocks' entered counters) per second; blocks, the
-// steps per event; allocations, the heap allocations per event.
+// steps per event; allocations, the heap allocations per event once the
+// tables over energy hold the run's energies (warmup_events, the events that
+// took); prepare_seconds, the time Prepare took.
 // - Reference: a fixed arithmetic loop of no project code (see bench_mc_step).
 #include "bench/mass_environment.h"
 #include "bench/reference_loop.h"
@@ -35,11 +37,15 @@
 #include "reactions/production_cs.h"
 #include "transmission/mc_gate.h"
 #include "transmission/mc_transmission.h"
+#include "transmission/result_table.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -104,7 +110,8 @@ struct Separator
         double brho;
         if (matter) {
             const double E = Ca48.EnergyAfter(140, *TargetBlock->material, 500);
-            brho = BrhoFromEnergy(S42.EnergyAfter(E * 0.98, *TargetBlock->material, 500), S42.IonMass(16), 16);
+            brho =
+                BrhoFromEnergy(S42.EnergyAfter(E * 0.98, *TargetBlock->material, 500), S42.IonMass(16), 16);
         } else {
             brho = BrhoFromEnergy(140, Ca48.IonMass(20), 20);
         }
@@ -200,11 +207,23 @@ void Trace(benchmark::State &state, bool matter)
     MClocation y = matter ? MClocation(16, chain.second, chain.first, chain.second)
                           : MClocation(2, chain.second, chain.second, chain.second);
     MCtransmission run(fragment, code, x, y, nullptr, false, false);
+    const auto prepareStart = std::chrono::steady_clock::now();
     run.Prepare();
+    const double prepareSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
     RandomState = 12345;
     RandomDrawCounter = 0;
     double vx, vy;
-    for (int i = 0; i < 1000; ++i) run.TraceEvent(vx, vy); // warm-up: range tables, caches
+    // Warm-up: the range tables, the block caches and the tables over energy
+    // of the reaction fill as the events meet new energies; it ends with the
+    // first 10^4 events that make no heap allocation (10^6 events at most).
+    long long warmup = 0;
+    for (bool filling = true; filling && warmup < 1000000; warmup += 10000) {
+        const long long start = Allocations.load();
+        for (int i = 0; i < 10000; ++i) run.TraceEvent(vx, vy);
+        filling = Allocations.load() != start;
+        if (RandomDrawCounter > 9000000) RandomDrawCounter = 0;
+    }
     ResetAllMcCounters();
     long long events = 0, passed = 0;
     const long long before = Allocations.load();
@@ -220,12 +239,72 @@ void Trace(benchmark::State &state, bool matter)
     state.counters["blocks"] = steps / std::max<long long>(events, 1);
     state.counters["passed"] = double(passed) / std::max<long long>(events, 1);
     state.counters["allocations"] = double(allocations) / std::max<long long>(events, 1);
+    state.counters["warmup_events"] = double(warmup);
+    state.counters["prepare_seconds"] = prepareSeconds;
 }
 
 void TraceFragment(benchmark::State &state)
 {
     Trace(state, true);
 }
+
+// The Monte-Carlo transmission of the fragment of TraceFragment (10^5
+// events, fixed seed) against the analytical one of the transmission engine
+// on the same chain: counters monte_carlo (share of events that pass the
+// whole chain) with its statistical error, analytical (product of the block
+// transmissions, the detectors included), and stderr a table of the blocks
+// that cut, with both per-block figures.
+void AgainstAnalytical(benchmark::State &state)
+{
+    Separator chain(true);
+    OptionsRecord->HighOrder = 1;
+    const long long events = 100000;
+    MCtransmission run(Ccalc(16, 26), 0, MClocation(13, chain.first, chain.first, chain.first),
+                       MClocation(16, chain.second, chain.first, chain.second), nullptr, false, false);
+    ResultColumnsLayout = new ResultColumns();
+    WorkingRow = new Ccalc(16, 26);
+    CurrentFragment = new Creglage(16, 26, -1);
+    Ccalc fragment(16, 26);
+    fragment.EnsureStages();
+    long long passed = 0;
+    for (auto _ : state) {
+        run.Prepare();
+        RandomState = 12345;
+        RandomDrawCounter = 0;
+        ResetAllMcCounters();
+        passed = 0;
+        double vx, vy;
+        for (long long i = 0; i < events; ++i) {
+            passed += run.TraceEvent(vx, vy) >= 0;
+            if (RandomDrawCounter > 9000000) RandomDrawCounter = 0;
+        }
+        fragment.SetResultsToOne();
+        fragment.values[Ccalc::TargetCrossSectionColumn] = 1; // produced (mb; the value does not enter)
+        fragment.values[Ccalc::StripperCrossSectionColumn] = 0;
+        fragment.SetReaction(0);
+        fragment.Transport(nullptr, nullptr, 0, false, false);
+    }
+    double analytical = 1;
+    std::fprintf(stderr, "%-10s %12s %12s\n", "block", "analytical", "Monte-Carlo");
+    for (BLOCK *b = FirstBlock; b; b = b->next) {
+        const double t = b->Transmission(fragment.values);
+        analytical *= t;
+        const BlockMcCounters &c = b->McCounters;
+        const double mc = c.Stages[0] > 0 ? double(c.Stages[1]) / c.Stages[0] : 1;
+        if (t < 1 || mc < 1) std::fprintf(stderr, "%-10s %12.4f %12.4f\n", b->name, t, mc);
+    }
+    const double p = double(passed) / events;
+    state.counters["monte_carlo"] = p;
+    state.counters["statistical_error"] = std::sqrt(p * (1 - p) / events);
+    state.counters["analytical"] = analytical;
+    delete CurrentFragment;
+    CurrentFragment = nullptr;
+    delete WorkingRow;
+    WorkingRow = nullptr;
+    delete ResultColumnsLayout;
+    ResultColumnsLayout = nullptr;
+}
+BENCHMARK(AgainstAnalytical)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TraceFragment)->Unit(benchmark::kMicrosecond);
 
 void TraceBeamWithoutMatter(benchmark::State &state)

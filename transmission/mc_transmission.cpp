@@ -25,10 +25,10 @@
 // gained energy, 7 the charge was rejected.
 #include "transmission/mc_transmission.h"
 
-#include "core/distributions/distribution.h"
-#include "core/distributions/distribution2.h"
 #include "core/crosssections/differential_cs.h"
 #include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/distribution.h"
+#include "core/distributions/distribution2.h"
 #include "core/distributions/random.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
@@ -66,9 +66,9 @@
 
 namespace {
 
-constexpr double LightSpeed = 0.299792458; // m/ns
-constexpr double MaxAngle = 1050;          // mrad
-constexpr double TanMaxAngle = 1.7433153099831704; // tan(1.05)
+constexpr double LightSpeed = 0.299792458;             // m/ns
+constexpr double MaxAngle = 1050;                      // mrad
+constexpr double TanMaxAngle = 1.7433153099831704;     // tan(1.05)
 constexpr double LargestLabAngle = 1.5393804002589986; // rad, 88.2 degrees
 constexpr double Missing = -787;
 
@@ -163,7 +163,8 @@ MCtransmission::MCtransmission(const Ccalc &fragment, int reactionCode, const MC
     twoBodyKinematics = reactionCode >= 2 && reactionCode <= 7;
     FindLastBlock();
     beamItself_ = Projectile && ion->Z == Projectile->Z && ion->A == Projectile->A && reactionCode == 0;
-    if (!beamItself_ && !raysFromFile) depthSampler = std::make_unique<distribution2P>(2 * DistributionPointCount);
+    if (!beamItself_ && !raysFromFile)
+        depthSampler = std::make_unique<distribution2P>(2 * DistributionPointCount);
 }
 
 MCtransmission::MCtransmission(const Ccalc &fragment, int xCode, int yCode)
@@ -203,7 +204,9 @@ void MCtransmission::FindLastBlock()
     };
     auto add = [&](const MClocation &l) {
         if (l.IsBetween())
-            addAfter(l.TOFstart && l.TOFstop ? LaterBlock(l.TOFstart, l.TOFstop) : l.TOFstart ? l.TOFstart : l.TOFstop);
+            addAfter(l.TOFstart && l.TOFstop ? LaterBlock(l.TOFstart, l.TOFstop)
+                     : l.TOFstart            ? l.TOFstart
+                                             : l.TOFstop);
         else if (McQuantityInto(l.code) && l.code != 15)
             addInto(l.BP);
         else if (l.code == 15)
@@ -221,7 +224,8 @@ void MCtransmission::FindLastBlock()
             BLOCK *b = s.blocks[i];
             if (!b) continue;
             bool inside = false;
-            for (int j = 0; j < std::min<int>(s.Nfields, 15); ++j) inside |= s.order[j] == 14 || s.order[j] == 15;
+            for (int j = 0; j < std::min<int>(s.Nfields, 15); ++j)
+                inside |= s.order[j] == 14 || s.order[j] == 15;
             if (inside)
                 addInto(b);
             else
@@ -330,7 +334,8 @@ int MCtransmission::Prepare()
             for (int slot = 0; slot < ProductionSlotCount; ++slot) {
                 const distribution *d = product.distributions.dist[slot].get();
                 std::unique_ptr<distribution2P> sampler;
-                if (d && d->n > 0) sampler = std::make_unique<distribution2P>(d->n, d->first, d->last, 2, false, *d);
+                if (d && d->n > 0)
+                    sampler = std::make_unique<distribution2P>(d->n, d->first, d->last, 2, false, *d);
                 if (slot == SlotEnergy)
                     productionSampler = std::move(sampler);
                 else
@@ -345,7 +350,10 @@ int MCtransmission::Prepare()
         return 1;
     }
     BuildDepthSampler();
-    if (reactionCode_ == 0 || reactionCode_ == 1) BuildVelocitySampler();
+    if (reactionCode_ == 0 || reactionCode_ == 1) {
+        BuildVelocitySampler();
+        if (Options().reaction_mom != 1 && !twoBodyKinematics) FillReactionGrids();
+    }
     return 1;
 }
 
@@ -443,21 +451,23 @@ void MCtransmission::React(bool prepareOnly)
             Energy = 0;
             return;
         }
-        const double cm = userAngleSampler ? userAngleSampler->Random()
-                                           : std::acos(2 * RandomUniform() - 1) * 180 / M_PI;
+        const double cm =
+            userAngleSampler ? userAngleSampler->Random() : std::acos(2 * RandomUniform() - 1) * 180 / M_PI;
         double E = Energy;
         if (reactionCode_ == 2)
             E = EnergyFromBeta(BetaFromEnergy(E) * Projectile->AtomicMass() /
                                std::max(1.0, double(twoBody->residue.AtomicMass())));
         else if (reactionCode_ >= 4 && reactionCode_ <= 6 && o.AF_Velocity && AbrasionFission)
-            E = AbrasionFission->FragmentEnergy(reactionCode_ - 4, E); // the fissile nucleus of the run's class
+            E = AbrasionFission->FragmentEnergy(reactionCode_ - 4,
+                                                E); // the fissile nucleus of the run's class
         if (o.reaction_mom != 1) {
             // Fission products: their excitations drawn about the set ones.
             if (reactionCode_ != 7 && o.FisEXsigma > 0) {
                 RelativElement *products[2] = {&twoBody->ejectile, &twoBody->residue};
                 for (int k = 0; k < 2; ++k)
                     if (productExcitation_[k] > 0)
-                        products[k]->SetExcitation(std::max(0.0, RandomGauss(productExcitation_[k], o.FisEXsigma)));
+                        products[k]->SetExcitation(
+                            std::max(0.0, RandomGauss(productExcitation_[k], o.FisEXsigma)));
             }
             twoBody->Compute(E);
         }
@@ -518,6 +528,68 @@ template <class T> std::unique_ptr<T> &MCtransmission::EnergyGrid<T>::At(double 
     const size_t i = size_t(k - first);
     if (i >= items.size()) items.resize(i + 1);
     return items[i];
+}
+
+template <class T> void MCtransmission::EnergyGrid<T>::Span(int lo, int hi)
+{
+    items.clear();
+    first = lo;
+    items.resize(size_t(std::max(hi - lo + 1, 1)));
+}
+
+void MCtransmission::FillReactionGrids()
+{
+    if (!ion || !beamIon_ || !Projectile || Projectile->energy <= 0) return;
+    constexpr double Step = 1e-4, Widths = 6;
+    auto index = [](double E) { return int(std::lround(std::log(E) / Step)); };
+    // Beam energies: momenta within 6 widths, then behind both layers.
+    const double dp = BeamEmittance ? std::fabs((*BeamEmittance)[5]) / 100 : 0;
+    const double pHigh = beamMomentum_ * (1 + Widths * dp),
+                 pLow = beamMomentum_ * std::max(1 - Widths * dp, 0.05);
+    const double eHigh = beamIon_->EnergyFromMomentum(pHigh) * 1.001;
+    double eLow = beamIon_->EnergyFromMomentum(pLow);
+    const OptionsRecordType &o = Options();
+    for (BLOCK *layer : {TargetBlock, StripperBlock}) {
+        Compound *m = MaterialOf(layer);
+        double t = Thickness(layer);
+        if (o.defect && m) t += Widths * m->ThicknessError(3);
+        if (m && t > 0) eLow = beamIon_->EnergyAfter(eLow, *m, t);
+    }
+    eLow *= 0.95; // straggling
+    if (eLow <= 1e-5) eLow = 1e-5;
+    const int lo = index(eLow), hi = index(eHigh);
+    if (hi - lo > 200000) return; // a beam stopping in the layers: left to the events
+    reactions_.Span(lo, hi);
+    double productLow = 1e300, productHigh = 0;
+    const double a = reactionCode_ == 0 ? std::fabs(o.Asymmetry / 100) : 0;
+    for (int k = lo; k <= hi; ++k) {
+        const ReactionAtEnergy &r = ReactionAt(std::exp(k * Step));
+        productLow = std::min(productLow, r.momentum - Widths * (1 + a) * r.sigmaPar);
+        productHigh = std::max(productHigh, r.momentum + Widths * (1 + a) * r.sigmaPar);
+    }
+    if (o.reaction_ang == 1) return; // one sampler serves every event
+    productLow = std::max(productLow, 1e-3 * productHigh);
+    const int plo = index(ion->EnergyFromMomentum(productLow)),
+              phi = index(ion->EnergyFromMomentum(productHigh));
+    if (phi - plo > 200000) return;
+    productAngles_.Span(plo, phi);
+    // Each product energy takes the widths of the beam energy whose central
+    // product is nearest (the central momentum grows with the beam energy).
+    const auto &cells = reactions_.items;
+    size_t j = 0;
+    for (int k = plo; k <= phi; ++k) {
+        const double E = std::exp(k * Step), p = ion->MomentumFromEnergy(E);
+        while (j + 1 < cells.size() && cells[j + 1]->momentum <= p) ++j;
+        const ReactionAtEnergy &r =
+            j + 1 < cells.size() && p - cells[j]->momentum > cells[j + 1]->momentum - p ? *cells[j + 1]
+                                                                                        : *cells[j];
+        double Ek;
+        std::unique_ptr<distribution2P> &entry = productAngles_.At(E, Ek);
+        if (!entry) {
+            BuildProductAngles(*ion, Ek, r.sigmaPar, r.sigmaPerp);
+            entry = std::move(AngularSampler);
+        }
+    }
 }
 
 const MCtransmission::ReactionAtEnergy &MCtransmission::ReactionAt(double E)
@@ -700,7 +772,9 @@ void MCtransmission::DrawBeamCoordinates(double c[6])
                 v = r * std::sin(phi);
                 break;
             }
-            default: RandomRectanglePoint(link.Shape2D() == 1 ? 1 : 0, -1, 1, -1, 1, u, v, 0, 0); break;
+            default:
+                RandomRectanglePoint(link.Shape2D() == 1 ? 1 : 0, -1, 1, -1, 1, u, v, 0, 0);
+                break;
             }
             c[i] = mean[i] + u * w[i];
             c[partner] = mean[partner] + v * w[partner];
@@ -708,10 +782,18 @@ void MCtransmission::DrawBeamCoordinates(double c[6])
             continue;
         }
         switch (link.Shape1D()) {
-        case 1: c[i] = w[i] > 0 ? RandomTruncatedGauss(mean[i], w[i], w[i]) : mean[i]; break;
-        case 2: c[i] = mean[i] + (2 * RandomUniform() - 1) * w[i]; break;
-        case 3: c[i] = mean[i] + bellSampler_->Random() * w[i]; break;
-        default: c[i] = RandomGauss(mean[i], w[i]); break;
+        case 1:
+            c[i] = w[i] > 0 ? RandomTruncatedGauss(mean[i], w[i], w[i]) : mean[i];
+            break;
+        case 2:
+            c[i] = mean[i] + (2 * RandomUniform() - 1) * w[i];
+            break;
+        case 3:
+            c[i] = mean[i] + bellSampler_->Random() * w[i];
+            break;
+        default:
+            c[i] = RandomGauss(mean[i], w[i]);
+            break;
         }
         done[i] = true;
     }
@@ -768,23 +850,26 @@ int MCtransmission::OriginFromBeam()
             if ((lost = cross(beam, TargetBlock, P, -1, false, BeamLostInTarget)) < 0 ||
                 (lost = cross(beam, StripperBlock, depth, -1, false, BeamLostInStripper)) < 0 ||
                 (lost = react(StripperBlock, NoProductInStripper)) < 0 ||
-                (lost = cross(*ion, StripperBlock, std::max(Q - depth, 0.0), ChargeChangeFlags(StripperBlock), false,
-                           ProductRestOfStripper)) < 0)
+                (lost = cross(*ion, StripperBlock, std::max(Q - depth, 0.0), ChargeChangeFlags(StripperBlock),
+                              false, ProductRestOfStripper)) < 0)
                 return lost;
         } else {
             double depth = R;
             if (o.defect && nominalP > 0) depth *= P / nominalP;
             if ((lost = cross(beam, TargetBlock, depth, -1, false, BeamLostBeforeTarget)) < 0 ||
                 (lost = react(TargetBlock, NoProductInTarget)) < 0 ||
-                (lost = cross(*ion, TargetBlock, std::max(P - depth, 0.0), ChargeChangeFlags(TargetBlock), false,
-                           ProductLostInTarget)) < 0 ||
-                (lost = cross(*ion, StripperBlock, Q, ChargeChangeFlags(StripperBlock), false, ProductLostInStripper)) < 0)
+                (lost = cross(*ion, TargetBlock, std::max(P - depth, 0.0), ChargeChangeFlags(TargetBlock),
+                              false, ProductLostInTarget)) < 0 ||
+                (lost = cross(*ion, StripperBlock, Q, ChargeChangeFlags(StripperBlock), false,
+                              ProductLostInStripper)) < 0)
                 return lost;
         }
     } else {
         ionCharge = Projectile->q > 0 ? Projectile->q : Projectile->Z;
-        if ((lost = cross(beam, TargetBlock, P, ChargeChangeFlags(TargetBlock), beamItself_, UnreactedInTarget)) < 0 ||
-            (lost = cross(beam, StripperBlock, Q, ChargeChangeFlags(StripperBlock), beamItself_, UnreactedInStripper)) < 0)
+        if ((lost = cross(beam, TargetBlock, P, ChargeChangeFlags(TargetBlock), beamItself_,
+                          UnreactedInTarget)) < 0 ||
+            (lost = cross(beam, StripperBlock, Q, ChargeChangeFlags(StripperBlock), beamItself_,
+                          UnreactedInStripper)) < 0)
             return lost;
     }
     if (Energy <= 0) return Lost(TargetBlock, 6, NoEnergyAtStart);
@@ -802,7 +887,8 @@ int MCtransmission::OriginFromProduction(BLOCK *&startBlock)
     StartCounting();
     if (!productionSampler) return Lost(TargetBlock, 6, NoProductionSampler);
     double drawn[4];
-    for (int slot = 0; slot < 4; ++slot) drawn[slot] = productionSlots_[slot] ? productionSlots_[slot]->Random() : 0;
+    for (int slot = 0; slot < 4; ++slot)
+        drawn[slot] = productionSlots_[slot] ? productionSlots_[slot]->Random() : 0;
     Energy = productionSampler->Random();
     if (Energy <= 0) return Lost(TargetBlock, 6, NoEnergy);
     referenceEnergy = Energy;
@@ -873,7 +959,8 @@ int MCtransmission::TraceBlock(BLOCK *K)
                 Position.Set(Position.X() + d / 1000, Position.Y(), Position.Z());
             else
                 Position.Set(Position.X(), Position.Y() + d / 1000, Position.Z());
-            Scatter(std::atan(std::fabs(d) / (1000 * L)), (d > 0 ? 0 : M_PI) + (kicker->Plane == 0 ? 0 : M_PI / 2));
+            Scatter(std::atan(std::fabs(d) / (1000 * L)),
+                    (d > 0 ? 0 : M_PI) + (kicker->Plane == 0 ? 0 : M_PI / 2));
         } else if (K->kind == BLOCK::RfBuncher) {
             auto *buncher = static_cast<BLOCK_Buncher *>(K);
             const double E = buncher->TrackIon(*ion, Energy, t);
@@ -922,7 +1009,8 @@ int MCtransmission::MatterBlock(BLOCK *K)
 
 int MCtransmission::EnergyDeposition(BLOCK *K, Compound &material, double thickness)
 {
-    const double mm = material.Thickness(6) * (thickness / std::max(material.Thickness(3), 1e-30)); // unit 6: mm
+    const double mm =
+        material.Thickness(6) * (thickness / std::max(material.Thickness(3), 1e-30)); // unit 6: mm
     const double range = material.Thickness(3) > 0 ? mm : 0;
     depositionX->SetRange(0, range);
     depositionY->SetRange(0, range);
@@ -1069,8 +1157,12 @@ int MCtransmission::TransportOptics(BLOCK *K)
         }
         delta = (p - c.p0) / c.p0 * 100;
     }
-    const double in[6] = {Position.X() * 1000, 1000 * std::atan(Velocity.X() / vz), Position.Y() * 1000,
-                          1000 * std::atan(Velocity.Y() / vz), 0, delta};
+    const double in[6] = {Position.X() * 1000,
+                          1000 * std::atan(Velocity.X() / vz),
+                          Position.Y() * 1000,
+                          1000 * std::atan(Velocity.Y() / vz),
+                          0,
+                          delta};
     if (K->kind == BLOCK::Solenoid) {
         const int saved = ion->q;
         ion->q = ionCharge > 0 ? ionCharge : ion->Z;
@@ -1108,7 +1200,8 @@ int MCtransmission::TransportOptics(BLOCK *K)
     if (speed < 1e-10) return -60;
     Length += path;
     Time += path / speed;
-    const double theta = std::clamp(out[1], -MaxAngle, MaxAngle), phi = std::clamp(out[3], -MaxAngle, MaxAngle);
+    const double theta = std::clamp(out[1], -MaxAngle, MaxAngle),
+                 phi = std::clamp(out[3], -MaxAngle, MaxAngle);
     auto tangent = [](double a) {
         return std::fabs(a) >= MaxAngle ? std::copysign(TanMaxAngle, a) : std::tan(a / 1000);
     };
@@ -1145,7 +1238,8 @@ int MCtransmission::CheckApertures(const BLOCK *K) const
     const double x = Position.X() * 1000, y = Position.Y() * 1000;
     if (K->ApertureShape.SlitsShape == 1) {
         if (sx.Use && sy.Use) {
-            const double hx = std::fabs(sx.PlusEdge - sx.MinusEdge) / 2, hy = std::fabs(sy.PlusEdge - sy.MinusEdge) / 2;
+            const double hx = std::fabs(sx.PlusEdge - sx.MinusEdge) / 2,
+                         hy = std::fabs(sy.PlusEdge - sy.MinusEdge) / 2;
             if (hx < 1e-5 || hy < 1e-5) return -105;
             const double u = (x - sx.Centre()) / hx, v = (y - sy.Centre()) / hy;
             return u * u + v * v > 1 ? -3 : 1;

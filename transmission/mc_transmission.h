@@ -45,40 +45,40 @@ public:
 
     // Loss codes (the counter reason in brackets, on the block named).
     enum Loss {
-        NoEnergyAtStart = -96,        // energy <= 0 behind the origin (Target 6)
-        BeamLostBeforeTarget = -52,   // beam lost in the Target before the reaction point
-        NoProductInTarget = -56,      // product without energy, reaction in the Target (Target 6)
-        ProductLostInTarget = -53,    // product lost in the rest of the Target
-        ProductLostInStripper = -54,  // product of the Target lost in the Stripper
-        BeamLostInTarget = -72,       // reaction in the Stripper: beam lost in the Target
-        BeamLostInStripper = -73,     // beam lost in the Stripper before the reaction point
-        NoProductInStripper = -76,    // product without energy, reaction in the Stripper (Stripper 6)
-        ProductRestOfStripper = -74,  // product lost in the rest of the Stripper
-        UnreactedInTarget = -82,      // unreacted ion lost in the Target
-        UnreactedInStripper = -83,    // unreacted ion lost in the Stripper
-        NoProductionSampler = -111,   // production-block origin without its sampler (Target 6)
-        NoEnergy = -10,               // energy <= 0 (Target 6 at a production origin; else the block 6)
-        GasAcceptance = -17,          // gas-filled separator: angular acceptance (2)
-        GasPassage = -22,             // gas-filled separator: the gas (5 / 6 / 7)
-        MatterPassage = -23,          // matter block: passage (5 / 6 / 7); deposition block: charge (6)
-        GasOptics = -33,              // gas-filled separator: optics (3)
-        GasSlits = -18,               // gas-filled separator: slits (4)
-        WrongCharge = -341,           // selecting block: charge differs from the stage's (7)
-        OpticAcceptance = -7,         // optical block: angular acceptance (2)
-        OpticOptics = -34,            // optical block: optics (3)
-        Finger = -88,                 // finger drift: a finger (4)
-        OpticSlits = -89,             // optical block: slits (4)
-        MatterSlits = -9,             // matter block: slits (4)
-        Bore = -174,                  // optical block: bore (8)
-        AndGate = -120,               // - i: gate i, AND, value outside its window
-        NotGate = -130,               // - i: gate i, NOT, value inside its window
+        NoEnergyAtStart = -96,       // energy <= 0 behind the origin (Target 6)
+        BeamLostBeforeTarget = -52,  // beam lost in the Target before the reaction point
+        NoProductInTarget = -56,     // product without energy, reaction in the Target (Target 6)
+        ProductLostInTarget = -53,   // product lost in the rest of the Target
+        ProductLostInStripper = -54, // product of the Target lost in the Stripper
+        BeamLostInTarget = -72,      // reaction in the Stripper: beam lost in the Target
+        BeamLostInStripper = -73,    // beam lost in the Stripper before the reaction point
+        NoProductInStripper = -76,   // product without energy, reaction in the Stripper (Stripper 6)
+        ProductRestOfStripper = -74, // product lost in the rest of the Stripper
+        UnreactedInTarget = -82,     // unreacted ion lost in the Target
+        UnreactedInStripper = -83,   // unreacted ion lost in the Stripper
+        NoProductionSampler = -111,  // production-block origin without its sampler (Target 6)
+        NoEnergy = -10,              // energy <= 0 (Target 6 at a production origin; else the block 6)
+        GasAcceptance = -17,         // gas-filled separator: angular acceptance (2)
+        GasPassage = -22,            // gas-filled separator: the gas (5 / 6 / 7)
+        MatterPassage = -23,         // matter block: passage (5 / 6 / 7); deposition block: charge (6)
+        GasOptics = -33,             // gas-filled separator: optics (3)
+        GasSlits = -18,              // gas-filled separator: slits (4)
+        WrongCharge = -341,          // selecting block: charge differs from the stage's (7)
+        OpticAcceptance = -7,        // optical block: angular acceptance (2)
+        OpticOptics = -34,           // optical block: optics (3)
+        Finger = -88,                // finger drift: a finger (4)
+        OpticSlits = -89,            // optical block: slits (4)
+        MatterSlits = -9,            // matter block: slits (4)
+        Bore = -174,                 // optical block: bore (8)
+        AndGate = -120,              // - i: gate i, AND, value outside its window
+        NotGate = -130,              // - i: gate i, NOT, value inside its window
     };
 
     bool ready = true;
-    std::unique_ptr<Ccalc> ion;                 // working copy of the fragment
-    std::unique_ptr<RayFileSettings> rayOutput; // output ray file settings when rays are written
-    MClocation start, stop;                     // the x and y quantities
-    MCgate gate[MCgateCount];                   // copies of the global gates taken at set-up
+    std::unique_ptr<Ccalc> ion;                    // working copy of the fragment
+    std::unique_ptr<RayFileSettings> rayOutput;    // output ray file settings when rays are written
+    MClocation start, stop;                        // the x and y quantities
+    MCgate gate[MCgateCount];                      // copies of the global gates taken at set-up
     std::unique_ptr<TwoBodyReactionTable> twoBody; // kinematics of reactions 2..7, given by the launch
     bool twoBodyKinematics = false;                // reaction code 2..7
     bool drawCharges = false;                      // charge states are drawn in matter
@@ -93,20 +93,22 @@ public:
     double bunchTime = 0;       // ns, the event's time inside the beam bunch
     std::unique_ptr<distribution2P> productionSampler; // product of a production block (codes 9..11)
     std::unique_ptr<distribution2P> velocitySampler;   // velocity ratio of the product
-    std::unique_ptr<distribution2P> userAngleSampler;  // centre-of-mass angle (degrees) of a user cross section
-    std::unique_ptr<distribution2P> depthSampler;      // reaction depth in target + stripper (mg/cm2)
-    std::unique_ptr<distribution> depositionX, depositionY; // the two quantities against depth in the deposition block
+    std::unique_ptr<distribution2P>
+        userAngleSampler;                         // centre-of-mass angle (degrees) of a user cross section
+    std::unique_ptr<distribution2P> depthSampler; // reaction depth in target + stripper (mg/cm2)
+    std::unique_ptr<distribution> depositionX,
+        depositionY; // the two quantities against depth in the deposition block
     int depositionPoints = 0;
-    bool depositionMode = false;              // start or stop has code 15
-    BLOCK *lastBlock = nullptr;               // the tracing stops after it
-    BLOCK *lastAfterBlock = nullptr;          // latest block observed after the ion left it
-    BLOCK *intoBlock = nullptr;               // latest block observed inside (range, energy loss)
-    BLOCK *lastBlockReached = nullptr;        // of the current event; null after a gate rejection
-    BLOCK *depositionBlock = nullptr;         // the block of the code-15 location
-    int stage = 0;                            // current charge-state stage
-    bool writeRays = false;                   // rays go to the output ray file
-    bool raysFromFile = false;                // ions come from the input rays file
-    FILE *raysFile = nullptr;                 // the open input rays file
+    bool depositionMode = false;               // start or stop has code 15
+    BLOCK *lastBlock = nullptr;                // the tracing stops after it
+    BLOCK *lastAfterBlock = nullptr;           // latest block observed after the ion left it
+    BLOCK *intoBlock = nullptr;                // latest block observed inside (range, energy loss)
+    BLOCK *lastBlockReached = nullptr;         // of the current event; null after a gate rejection
+    BLOCK *depositionBlock = nullptr;          // the block of the code-15 location
+    int stage = 0;                             // current charge-state stage
+    bool writeRays = false;                    // rays go to the output ray file
+    bool raysFromFile = false;                 // ions come from the input rays file
+    FILE *raysFile = nullptr;                  // the open input rays file
     double sigmaTarget = 0, sigmaStripper = 0; // production cross sections (mb)
     // RF periods over which a time of flight measured from the RF is spread
     // (the plot options' fraction of the RF trigger); set before Prepare.
@@ -177,12 +179,12 @@ private:
     struct BlockCache
     {
         BLOCK *block = nullptr;
-        int charge = -1;        // stage charge and nucleus the cached momenta belong to
+        int charge = -1; // stage charge and nucleus the cached momenta belong to
         int Z = -1, N = -1;
-        double energy = -1;     // reference energy they belong to
-        double p0 = 1e-5;       // the block's momentum for delta
-        double snapshotP0 = 0;  // reference momentum of dP/P in the snapshot
-        double length = 0;      // m, optical blocks
+        double energy = -1;    // reference energy they belong to
+        double p0 = 1e-5;      // the block's momentum for delta
+        double snapshotP0 = 0; // reference momentum of dP/P in the snapshot
+        double length = 0;     // m, optical blocks
     };
     // Entries kept on a grid of energies of relative step 1e-4: the entry
     // of E is that of the nearest grid energy (given back).
@@ -191,6 +193,8 @@ private:
         std::vector<std::unique_ptr<T>> items;
         int first = 0; // grid index of items[0]
         std::unique_ptr<T> &At(double E, double &gridEnergy);
+        // Room for the grid indices lo..hi.
+        void Span(int lo, int hi);
         void Clear() { items.clear(); }
     };
     // What the reaction of a beam ion of energy E gives the product (codes 0
@@ -203,26 +207,31 @@ private:
     // The product's polar-angle sampler by the product's energy.
     EnergyGrid<distribution2P> productAngles_;
     const ReactionAtEnergy &ReactionAt(double E);
+    // Fills both grids over the energies the run can meet (beam momenta
+    // within 6 widths of the set one, down to behind the target and the
+    // stripper with a margin; products within 6 widths of their central
+    // momenta), so that events find their entries made.
+    void FillReactionGrids();
     double ProductAngle(double E, double sigmaPar, double sigmaPerp);
     // Angles (mrad) and positions (mm) of a production block's product, by its slots 0..3.
     std::unique_ptr<distribution2P> productionSlots_[4];
     std::vector<BLOCK *> route_;
-    std::vector<BlockCache> cache_;   // the Target, Stripper and start block, then the route's
-    size_t routeCacheOffset_ = 0;     // index in cache_ of route_[0]
-    size_t currentCache_ = 0;         // index in cache_ of the block being traced
-    BEAM ray_, out_;                  // optics work vectors, made once
+    std::vector<BlockCache> cache_; // the Target, Stripper and start block, then the route's
+    size_t routeCacheOffset_ = 0;   // index in cache_ of route_[0]
+    size_t currentCache_ = 0;       // index in cache_ of the block being traced
+    BEAM ray_, out_;                // optics work vectors, made once
     std::unique_ptr<distribution2P> bellSampler_;
-    double beamMomentum_ = 0;         // MeV/c of the primary beam
+    double beamMomentum_ = 0;              // MeV/c of the primary beam
     double productExcitation_[2] = {0, 0}; // MeV, the two-body products' excitations as set
-    std::unique_ptr<Creglage> beamIon_; // the primary beam's nucleus, made by Prepare
-    bool beamItself_ = false;         // the fragment is the primary beam
+    std::unique_ptr<Creglage> beamIon_;    // the primary beam's nucleus, made by Prepare
+    bool beamItself_ = false;              // the fragment is the primary beam
     int reactionCode_ = 0;
-    bool pendingGates_ = false;       // some gate acts
-    double startL_ = 0;               // the initial l of a beam ion (m)
+    bool pendingGates_ = false; // some gate acts
+    double startL_ = 0;         // the initial l of a beam ion (m)
     // x and y of the current event once a gate at their place has taken them.
     double lastX_ = 0, lastY_ = 0;
     bool takenX_ = false, takenY_ = false;
-    int lastGateCode_ = 0;            // code of the last gate rejection
+    int lastGateCode_ = 0; // code of the last gate rejection
 
     // The ion's mass (u) at charge q, kept for the last nucleus and charge asked.
     double IonMassAt(int q);
