@@ -53,6 +53,7 @@
 #include "reactions/fragment_kinematics.h"
 #include "reactions/fusion.h"
 #include "reactions/production_records.h"
+#include "reactions/reaction_settings.h"
 #include "reactions/two_body_reaction.h"
 #include "transmission/mc_input_rays.h"
 #include "transmission/mc_quantity.h"
@@ -426,14 +427,23 @@ void MCtransmission::BuildVelocitySampler()
     const double p0 = ion->MomentumFromEnergy(refEnergy);
     const double s = std::max(refSigmaPar, 1e-6 * p0);
     const double a = reactionCode_ == 0 ? Options().Asymmetry / 100 : 0;
-    const double lo = std::max(0.0, p0 - 4 * s), hi = p0 + 4 * s;
+    // The convolution model's own distribution at E_mid, else the two-sided Gaussian.
+    const distribution *shape = nullptr;
+    if (ConvolutionMomentum()) {
+        const int saved = OptionsRecord->Reaction;
+        OptionsRecord->Reaction = reactionCode_;
+        shape = &ConvolutionMomentumDistribution(*ion, Emid, -1, 1, false);
+        OptionsRecord->Reaction = saved;
+    }
+    const double lo = shape ? shape->first : std::max(0.0, p0 - 4 * s), hi = shape ? shape->last : p0 + 4 * s;
     const IonKinematics k(ion->IonMass(ion->q > 0 ? ion->q : ion->Z));
     const double betaMid = BetaFromEnergy(Emid);
     distribution2 ratio(0, 1, bins);
     for (int i = 0; i <= bins; ++i) {
         const double p = lo + (hi - lo) * i / bins;
         const double w = p < p0 ? (1 + a) * s : (1 - a) * s;
-        ratio.values[i] = std::exp(-0.5 * (p - p0) * (p - p0) / (w * w));
+        ratio.values[i] = shape ? std::max(0.0, shape->Interpolate(p, 2, false))
+                                : std::exp(-0.5 * (p - p0) * (p - p0) / (w * w));
         ratio.SetX(i, BetaFromEnergy(k.Energy(p)) / betaMid);
     }
     velocitySampler->BuildFromExplicit(ratio.x[0], ratio.x[bins], 3, false, ratio);
@@ -504,7 +514,9 @@ void MCtransmission::React(bool prepareOnly)
     if (prepareOnly) {
         Energy = ion->EnergyFromMomentum(r.momentum);
     } else {
-        const double drawn = RandomTwoSidedGauss(r.momentum, (1 + a) * r.sigmaPar, (1 - a) * r.sigmaPar);
+        const double drawn =
+            r.shape ? r.shape->Random()
+                    : RandomTwoSidedGauss(r.momentum, (1 + a) * r.sigmaPar, (1 - a) * r.sigmaPar);
         Energy = drawn > 0 ? ion->EnergyFromMomentum(drawn) : 0;
     }
     if (Energy > 0) {
@@ -528,6 +540,11 @@ template <class T> std::unique_ptr<T> &MCtransmission::EnergyGrid<T>::At(double 
     const size_t i = size_t(k - first);
     if (i >= items.size()) items.resize(i + 1);
     return items[i];
+}
+
+bool MCtransmission::ConvolutionMomentum() const
+{
+    return reactionCode_ == 0 && Projectile && !beamItself_ && Options().MomentumMethod == 3;
 }
 
 template <class T> void MCtransmission::EnergyGrid<T>::Span(int lo, int hi)
@@ -564,8 +581,10 @@ void MCtransmission::FillReactionGrids()
     const double a = reactionCode_ == 0 ? std::fabs(o.Asymmetry / 100) : 0;
     for (int k = lo; k <= hi; ++k) {
         const ReactionAtEnergy &r = ReactionAt(std::exp(k * Step));
-        productLow = std::min(productLow, r.momentum - Widths * (1 + a) * r.sigmaPar);
-        productHigh = std::max(productHigh, r.momentum + Widths * (1 + a) * r.sigmaPar);
+        productLow =
+            std::min(productLow, r.shape ? r.shape->low : r.momentum - Widths * (1 + a) * r.sigmaPar);
+        productHigh =
+            std::max(productHigh, r.shape ? r.shape->high : r.momentum + Widths * (1 + a) * r.sigmaPar);
     }
     if (o.reaction_ang == 1) return; // one sampler serves every event
     productLow = std::max(productLow, 1e-3 * productHigh);
@@ -600,11 +619,22 @@ const MCtransmission::ReactionAtEnergy &MCtransmission::ReactionAt(double E)
     entry = std::make_unique<ReactionAtEnergy>();
     const int saved = OptionsRecord ? OptionsRecord->Reaction : 0;
     if (OptionsRecord) OptionsRecord->Reaction = reactionCode_;
-    double parallel = 0;
-    entry->sigmaPerp = Celement::TransverseMomentumWidth(*ion, false, parallel);
-    entry->sigmaPar = parallel * GammaFromEnergy(Ek);
-    const double ratio = Projectile ? VelocityRatioOf(*Projectile, *ion, Ek, false) : 1;
-    entry->momentum = ion->MomentumFromEnergy(EnergyFromVelocityRatio(Ek, ratio));
+    if (ConvolutionMomentum()) {
+        // The model's distribution holds the velocity shift and the spread at once.
+        distribution &d = ConvolutionMomentumDistribution(*ion, Ek, -1, 1, false);
+        entry->sigmaPar = ConvolutionResults[ConvolutionSigma] * GammaFromEnergy(Ek);
+        const double mf = ion->IonMass(ion->q), mp = Projectile->IonMass(Projectile->q);
+        const double k = Projectile->A >= 2 && ion->A > 1 ? (mf - 1) / (mp - 1) : 1;
+        entry->sigmaPerp = std::sqrt(SigmaM * SigmaM * (mf / mp) * k + entry->sigmaPar * entry->sigmaPar);
+        entry->shape = std::make_unique<distribution2P>(d.n, d.first, d.last, 2, false, d);
+        entry->momentum = d.Mean();
+    } else {
+        double parallel = 0;
+        entry->sigmaPerp = Celement::TransverseMomentumWidth(*ion, false, parallel);
+        entry->sigmaPar = parallel * GammaFromEnergy(Ek);
+        const double ratio = Projectile ? VelocityRatioOf(*Projectile, *ion, Ek, false) : 1;
+        entry->momentum = ion->MomentumFromEnergy(EnergyFromVelocityRatio(Ek, ratio));
+    }
     if (OptionsRecord) OptionsRecord->Reaction = saved;
     return *entry;
 }

@@ -198,15 +198,22 @@ private:
         void Clear() { items.clear(); }
     };
     // What the reaction of a beam ion of energy E gives the product (codes 0
-    // and 1): its momentum widths and central momentum, which depend only on E.
+    // and 1): its momentum widths and central momentum (or the momentum
+    // distribution), which depend only on E.
     struct ReactionAtEnergy
     {
         double sigmaPar = 0, sigmaPerp = 0, momentum = 0;
+        // Fragmentation with the convolution momentum model: the sampler of
+        // the product's momentum (MeV/c) over the model's parallel momentum
+        // distribution, momentum its mean; null for the Gaussian.
+        std::unique_ptr<distribution2P> shape;
     };
     EnergyGrid<ReactionAtEnergy> reactions_;
     // The product's polar-angle sampler by the product's energy.
     EnergyGrid<distribution2P> productAngles_;
     const ReactionAtEnergy &ReactionAt(double E);
+    // Fragmentation with the convolution momentum model (option "MomentumMethod" 3).
+    bool ConvolutionMomentum() const;
     // Fills both grids over the energies the run can meet (beam momenta
     // within 6 widths of the set one, down to behind the target and the
     // stripper with a margin; products within 6 widths of their central

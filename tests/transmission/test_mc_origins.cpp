@@ -6,8 +6,10 @@
 
 #include "core/crosssections/differential_cs.h"
 #include "core/crosssections/user_cross_sections.h"
+#include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
 #include "reactions/abrasion_fission_settings.h"
+#include "reactions/fragment_kinematics.h"
 #include "reactions/production_cs.h"
 #include "reactions/production_records.h"
 #include "reactions/two_body_reaction.h"
@@ -18,6 +20,8 @@
 #include <QTemporaryFile>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,7 +76,8 @@ TEST_F(OriginsTest, ReactionDepthAndTheStrippersShare)
     const double expected = ss / (st + ss);
     int inStripper = 0;
     for (int i = 0; i < n; ++i) inStripper += run->depthSampler->Random() > 1;
-    EXPECT_NEAR(inStripper / double(n), expected, 0.01 * expected + 3 * std::sqrt(expected * (1 - expected) / n));
+    EXPECT_NEAR(inStripper / double(n), expected,
+                0.01 * expected + 3 * std::sqrt(expected * (1 - expected) / n));
 
     // Traced: every event reaches the end with the fragment's energy.
     const Tally t = Run(*run, 2000);
@@ -154,8 +159,8 @@ TEST_F(OriginsTest, FissionProductsExcitationDrawnAboutItsValue)
     for (int code : {3, 7}) {
         SCOPED_TRACE(code);
         auto run = FragmentRun(6, 6, code);
-        run->twoBody = std::make_unique<TwoBodyReactionTable>(100, Celement(6, 6), *Layer(TargetBlock)->material,
-                                                              Celement(6, 6), Celement(4, 5), 0, 0, 20, 0);
+        run->twoBody = std::make_unique<TwoBodyReactionTable>(
+            100, Celement(6, 6), *Layer(TargetBlock)->material, Celement(6, 6), Celement(4, 5), 0, 0, 20, 0);
         ASSERT_EQ(run->Prepare(), 1);
         const int n = 2000;
         double sum = 0, sum2 = 0;
@@ -190,8 +195,8 @@ TEST_F(OriginsTest, AbrasionFissionReactsAtTheFissileNucleusVelocity)
         SCOPED_TRACE(velocity);
         OptionsRecord->AF_Velocity = velocity;
         auto run = FragmentRun(50, 82, 4);
-        run->twoBody = std::make_unique<TwoBodyReactionTable>(100, Celement(92, 146), *Layer(TargetBlock)->material,
-                                                              Celement(50, 82), Celement(46, 69));
+        run->twoBody = std::make_unique<TwoBodyReactionTable>(
+            100, Celement(92, 146), *Layer(TargetBlock)->material, Celement(50, 82), Celement(46, 69));
         ASSERT_EQ(run->Prepare(), 1);
         double x, y;
         run->TraceEvent(x, y);
@@ -375,4 +380,52 @@ TEST_F(OriginsTest, ProductionBlockDrawsFromItsProduct)
     // The run starts at the production block: no block before it sees the product.
     EXPECT_EQ(layer->McCounters.Stages[0], 0);
     ExpectBalancedCounters();
+}
+
+TEST_F(OriginsTest, ConvolutionModelGivesTheProductMomentaItsOwnShape)
+{
+    OptionsRecord->Reaction = 0;
+    OptionsRecord->CrossSection = 2; // EPAX 2.15
+    OptionsRecord->MomentumMethod = 3;
+    CreateCrossSectionDispatcher(nullptr);
+    struct Release
+    {
+        ~Release() { ReleaseCrossSectionDispatcher(); }
+    } release;
+    Layer(TargetBlock)->SetThickness(1, 3);
+    // Momenta (MeV/c) of 7Be made from the 12C beam, observed behind the target.
+    auto run = std::make_unique<MCtransmission>(Ccalc(4, 3), 0, MClocation(9, end, end, end),
+                                                MClocation(7, end, end, end), nullptr, false, false);
+    ASSERT_EQ(run->Prepare(), 1);
+    const std::vector<double> drawn = Run(*run, 100000).x;
+    ASSERT_GT(drawn.size(), 99000u);
+    const double n = double(drawn.size());
+
+    // The model's parallel momentum distribution at the beam energy in the
+    // middle of the target: its mean, r.m.s. and the share of its low tail.
+    const double E = Creglage(6, 6, 6).EnergyAfter(100, *Layer(TargetBlock)->material, 0.5);
+    const distribution &d = ConvolutionMomentumDistribution(Celement(4, 3, 4), E, -1, 1, false);
+    double w0 = 0, w1 = 0, w2 = 0;
+    for (int i = 0; i <= d.n; ++i) {
+        const double p = d.Abscissa(i), w = d.values[i];
+        w0 += w, w1 += w * p, w2 += w * p * p;
+    }
+    const double mean = w1 / w0, rms = std::sqrt(w2 / w0 - mean * mean);
+    double tail = 0;
+    for (int i = 0; i <= d.n; ++i)
+        if (d.Abscissa(i) < mean - 2 * rms) tail += d.values[i];
+    tail /= w0;
+
+    double s1 = 0, s2 = 0, low = 0;
+    for (double p : drawn) {
+        s1 += p;
+        s2 += p * p;
+        low += p < mean - 2 * rms;
+    }
+    const double gotMean = s1 / n, gotRms = std::sqrt(s2 / n - gotMean * gotMean);
+    // The drawn momenta follow the model's distribution (a Gaussian of gamma
+    // times its width, as for the other width models, is some 10 % wider).
+    EXPECT_NEAR(gotMean, mean, 4 * rms / std::sqrt(n));
+    EXPECT_NEAR(gotRms, rms, 0.02 * rms);
+    EXPECT_NEAR(low / n, tail, 4 * std::sqrt(tail / n) + 0.1 * tail);
 }
