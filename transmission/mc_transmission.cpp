@@ -575,7 +575,7 @@ void MCtransmission::FillReactionGrids()
     eLow *= 0.95; // straggling
     if (eLow <= 1e-5) eLow = 1e-5;
     const int lo = index(eLow), hi = index(eHigh);
-    if (hi - lo > 200000) return; // a beam stopping in the layers: left to the events
+    if (hi - lo > 20000) return; // a beam (nearly) stopping in the layers: left to the events
     reactions_.Span(lo, hi);
     double productLow = 1e300, productHigh = 0;
     const double a = reactionCode_ == 0 ? std::fabs(o.Asymmetry / 100) : 0;
@@ -590,7 +590,7 @@ void MCtransmission::FillReactionGrids()
     productLow = std::max(productLow, 1e-3 * productHigh);
     const int plo = index(ion->EnergyFromMomentum(productLow)),
               phi = index(ion->EnergyFromMomentum(productHigh));
-    if (phi - plo > 200000) return;
+    if (phi - plo > 20000) return;
     productAngles_.Span(plo, phi);
     // Each product energy takes the widths of the beam energy whose central
     // product is nearest (the central momentum grows with the beam energy).

@@ -217,7 +217,9 @@ private:
     // Fills both grids over the energies the run can meet (beam momenta
     // within 6 widths of the set one, down to behind the target and the
     // stripper with a margin; products within 6 widths of their central
-    // momenta), so that events find their entries made.
+    // momenta), so that events find their entries made. A span of more than
+    // 20000 grid steps (an energy range beyond a factor 7.4, a beam nearly
+    // stopping in the layers) is left for the events to fill.
     void FillReactionGrids();
     double ProductAngle(double E, double sigmaPar, double sigmaPerp);
     // Angles (mrad) and positions (mm) of a production block's product, by its slots 0..3.

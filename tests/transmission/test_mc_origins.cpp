@@ -36,6 +36,20 @@ protected:
         end = Drift(1);
     }
     BLOCK_Drift *end = nullptr;
+    // Fragmentation with the EPAX 2.15 cross sections, released on tear-down.
+    void Fragmentation()
+    {
+        OptionsRecord->Reaction = 0;
+        OptionsRecord->CrossSection = 2; // EPAX 2.15
+        CreateCrossSectionDispatcher(nullptr);
+        dispatcher = true;
+    }
+    void TearDown() override
+    {
+        if (dispatcher) ReleaseCrossSectionDispatcher();
+        TracingTest::TearDown();
+    }
+    bool dispatcher = false;
     std::unique_ptr<MCtransmission> FragmentRun(int Z, int N, int code)
     {
         return std::make_unique<MCtransmission>(Ccalc(Z, N), code, MClocation(6, end, end, end),
@@ -47,13 +61,7 @@ protected:
 
 TEST_F(OriginsTest, ReactionDepthAndTheStrippersShare)
 {
-    OptionsRecord->Reaction = 0;
-    OptionsRecord->CrossSection = 2; // EPAX 2.15
-    CreateCrossSectionDispatcher(nullptr);
-    struct Release
-    {
-        ~Release() { ReleaseCrossSectionDispatcher(); }
-    } release;
+    Fragmentation();
     // 1 mg/cm2 of beryllium: the reaction depth is uniform, mean half the thickness.
     Layer(TargetBlock)->SetThickness(1, 3);
     auto run = FragmentRun(5, 6, 0);
@@ -274,14 +282,8 @@ TEST_F(OriginsTest, RaysFileGivesItsValuesExactly)
 
 TEST_F(OriginsTest, LossesInTheTargetAndTheStripperAroundTheReaction)
 {
-    OptionsRecord->Reaction = 0;
-    OptionsRecord->CrossSection = 2;
+    Fragmentation();
     OptionsRecord->loss_reaction = 1;
-    CreateCrossSectionDispatcher(nullptr);
-    struct Release
-    {
-        ~Release() { ReleaseCrossSectionDispatcher(); }
-    } release;
     // Thick layers: ions are lost by nuclear reactions before and after the reaction point.
     Layer(TargetBlock)->SetThickness(2000, 3);
     Layer(StripperBlock)->SetThickness(2000, 3);
@@ -384,14 +386,8 @@ TEST_F(OriginsTest, ProductionBlockDrawsFromItsProduct)
 
 TEST_F(OriginsTest, ConvolutionModelGivesTheProductMomentaItsOwnShape)
 {
-    OptionsRecord->Reaction = 0;
-    OptionsRecord->CrossSection = 2; // EPAX 2.15
+    Fragmentation();
     OptionsRecord->MomentumMethod = 3;
-    CreateCrossSectionDispatcher(nullptr);
-    struct Release
-    {
-        ~Release() { ReleaseCrossSectionDispatcher(); }
-    } release;
     Layer(TargetBlock)->SetThickness(1, 3);
     // Momenta (MeV/c) of 7Be made from the 12C beam, observed behind the target.
     auto run = std::make_unique<MCtransmission>(Ccalc(4, 3), 0, MClocation(9, end, end, end),
