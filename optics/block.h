@@ -288,10 +288,18 @@ public:
     // -777 outside the block or without a trajectory.
     double TrajectoryPosition(double s, int plane);
     double TrajectoryAngle(double s, int plane);
-    // True when the point (mm) lies inside the block's slits (rectangle or
-    // ellipse by the slit shape); always true for blocks that are not
-    // optical or whose slits are not in use.
+    // True when the point (mm) lies inside the block's bore; always true for
+    // blocks that are not optical.
     bool InsideAperture(double x, double y) const;
+    // The bore test of the point (mm): with the elliptic bore shape and both
+    // planes' bores on, the ellipse through the four edges (false for a
+    // half-axis below 1e-5), then in any case each plane whose bore is on
+    // needs lower <= coordinate <= upper.
+    bool BoreContains(double x, double y) const;
+    // Walking back over the enabled blocks (fitting constraints skipped):
+    // true at a matter block that changes charges (its flag and a positive
+    // thickness), false at the first selecting block or behind the Target.
+    bool HasChargeChangerBefore() const;
 
     // ---- steps of the transport of one fragment (transmission/) ----
     // Each works on the fragment's correlated distributions carried in the

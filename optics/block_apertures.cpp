@@ -368,17 +368,19 @@ BLOCK *ClassCalculateForBlock::FindBlock() const
 
 bool BLOCK::InsideAperture(double x, double y) const
 {
-    if (!IsOptical()) return true;
-    const SlitInterval &sx = ApertureX.Slits, &sy = ApertureY.Slits;
-    if (!sx.Use && !sy.Use) return true;
-    if (ApertureShape.SlitsShape == 1 && sx.Use && sy.Use) {
-        // Elliptical opening through the four edges.
-        const double hx = (sx.PlusEdge - sx.MinusEdge) / 2, hy = (sy.PlusEdge - sy.MinusEdge) / 2;
-        if (hx <= 0 || hy <= 0) return false;
-        const double u = (x - sx.Centre()) / hx, v = (y - sy.Centre()) / hy;
-        return u * u + v * v <= 1;
+    return !IsOptical() || BoreContains(x, y);
+}
+
+bool BLOCK::BoreContains(double x, double y) const
+{
+    const SlitInterval &bx = ApertureX.Bore, &by = ApertureY.Bore;
+    if (ApertureShape.BoreShape == 1 && bx.Use && by.Use) {
+        const double hx = std::fabs(bx.PlusEdge - bx.MinusEdge) / 2, hy = std::fabs(by.PlusEdge - by.MinusEdge) / 2;
+        if (hx < 1e-5 || hy < 1e-5) return false;
+        const double u = (x - bx.Centre()) / hx, v = (y - by.Centre()) / hy;
+        if (u * u + v * v > 1) return false;
     }
-    if (sx.Use && (x < sx.MinusEdge || x > sx.PlusEdge)) return false;
-    if (sy.Use && (y < sy.MinusEdge || y > sy.PlusEdge)) return false;
+    if (bx.Use && (x < bx.MinusEdge || x > bx.PlusEdge)) return false;
+    if (by.Use && (y < by.MinusEdge || y > by.PlusEdge)) return false;
     return true;
 }

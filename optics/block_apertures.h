@@ -79,6 +79,9 @@ public:
     double PositionWidth = 0;   // sigma of the fragment's position at the block, mm
     double AngleWidth = 0;      // sigma of the fragment's angle at the block, mrad
     SlitInterval Slits{-20, 20, true};
+    // The bore of the block's vacuum chamber along its whole length (mm);
+    // off until set. Only the Monte-Carlo tracing tests it.
+    SlitInterval Bore{-100, 100, false};
     distribution *PositionUncut = nullptr; // "ou_S": minus edge .. plus edge
     distribution *PositionCut = nullptr;   // "oc_S": minus edge .. plus edge
     distribution *Angle = nullptr;         // "o_A": -acceptance .. +acceptance
@@ -109,6 +112,7 @@ public:
     SlitInterval *Y = nullptr;
     int32_t SlitsShape = 0;    // "SlitsShape"
     int32_t ApertureShape = 1; // "ApertureShape"
+    int32_t BoreShape = 0;     // 1 elliptic bore
 
     void Bind(SlitInterval *x, SlitInterval *y)
     {

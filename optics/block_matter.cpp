@@ -37,6 +37,15 @@ bool BLOCK_Compound::IsChargeStage() const
     return ChargeStage != 0 && Thickness(3) > 0;
 }
 
+bool BLOCK::HasChargeChangerBefore() const
+{
+    for (const BLOCK *b = PrevEnabledNonFit(this); b; b = PrevEnabledNonFit(b)) {
+        if (b->IsMatter() && static_cast<const BLOCK_Compound *>(b)->IsChargeStage()) return true;
+        if (b->IsSelecting() || b == TargetBlock) return false;
+    }
+    return false;
+}
+
 BLOCK_Compound_CS::BLOCK_Compound_CS(int kind, const char *name, int elementZ, BLOCK *after)
     : BLOCK_Compound(kind, name, elementZ, after)
 {

@@ -12,6 +12,7 @@
 #include "core/distributions/run_control.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "files/global_state.h"
 #include "optics/block.h"
 #include "optics/block_statistics.h"
 #include "optics/calculated_fragment.h"
@@ -277,7 +278,9 @@ int TMyPlot::InitMonteCarloItems(QWidget *parent)
             showStatus(QString::asprintf(
                 "Initialization #%d. Sometimes the Counter is stocked. Do not panic! Check CPU for speed",
                 k + 1));
-        const int c = mcSources[size_t(k)]->Initialize();
+        MCtransmission &source = *mcSources[size_t(k)];
+        source.rfPeriods = PlotOptions ? std::max(1, int(PlotOptions->HF_diviser)) : 1;
+        const int c = source.Prepare();
         if (c < 0) {
             gauge.Stop(false);
             showStatus(QString());

@@ -33,18 +33,37 @@ bool McQuantityBetween(int code)
     return code == 16 || code == 17;
 }
 
-double McQuantityValue(int code, const MCparticle &p, const Creglage &ion, const McBlockValues &at,
-                       int radialSign, int dPOption)
+namespace {
+
+// What every quantity of one ion at one block is computed from.
+struct IonState
 {
-    const int q = at.charge < 2 ? 1 : at.charge;
-    const double M = ion.IonMass(q);
-    const double E = std::max(p.Energy, 0.0);
-    const double beta = BetaFromEnergy(E), gamma = GammaFromEnergy(E);
-    const double momentum = M * AtomicMassUnitMeV * beta * gamma;
+    const MCparticle &p;
+    const Creglage &ion;
+    const McBlockValues &at;
+    int radialSign, dPOption, q;
+    double M, E, beta, gamma, momentum, vz, vxy, sign;
+
+    IonState(const MCparticle &p, const Creglage &ion, const McBlockValues &at, int radialSign, int dPOption)
+        : p(p), ion(ion), at(at), radialSign(radialSign), dPOption(dPOption)
+    {
+        q = at.charge < 2 ? 1 : at.charge;
+        M = at.ionMass > 0 ? at.ionMass : ion.IonMass(q);
+        E = std::max(p.Energy, 0.0);
+        beta = BetaFromEnergy(E);
+        gamma = GammaFromEnergy(E);
+        momentum = M * AtomicMassUnitMeV * beta * gamma;
+        const Vector3 &v = p.Velocity;
+        vz = std::max(v.Z(), 1e-10);
+        vxy = std::hypot(v.X(), v.Y());
+        sign = v.X() < 0 ? -1 : 1;
+    }
+    double Value(int code) const;
+};
+
+double IonState::Value(int code) const
+{
     const Vector3 &v = p.Velocity;
-    const double vz = std::max(v.Z(), 1e-10);
-    const double vxy = std::hypot(v.X(), v.Y());
-    const double sign = v.X() < 0 ? -1 : 1;
     auto absIf = [](double x, bool a) { return a ? std::fabs(x) : x; };
     switch (code) {
     case 0: return p.Position.X() * 1000;
@@ -97,6 +116,21 @@ double McQuantityValue(int code, const MCparticle &p, const Creglage &ion, const
     case 33: return ion.A - 3 * q;
     default: return -777;
     }
+}
+
+} // namespace
+
+double McQuantityValue(int code, const MCparticle &p, const Creglage &ion, const McBlockValues &at,
+                       int radialSign, int dPOption)
+{
+    return IonState(p, ion, at, radialSign, dPOption).Value(code);
+}
+
+void McQuantityValues(double values[McQuantityCount], const MCparticle &p, const Creglage &ion,
+                      const McBlockValues &at, int radialSign, int dPOption)
+{
+    const IonState state(p, ion, at, radialSign, dPOption);
+    for (int code = 0; code < McQuantityCount; ++code) values[code] = state.Value(code);
 }
 
 namespace {

@@ -22,6 +22,7 @@ struct McBlockValues
     double range = 0;            // mm in this block's material at its entrance energy (code 14)
     double deposition = 0;       // MeV/mm of the current slice (code 15)
     double referenceMomentum = 0; // p0 (MeV/c) of dP/P, McReferenceMomentum
+    double ionMass = 0;           // u, the ion's mass at that charge when known (0: asked of the ion)
 };
 
 // The value of the quantity code for the ion in its state (positions in m
@@ -32,6 +33,10 @@ struct McBlockValues
 // envelope, drawn by the plot) and a code outside 0..33.
 double McQuantityValue(int code, const MCparticle &p, const Creglage &ion, const McBlockValues &at,
                        int radialSign, int dPOption);
+
+// All 34 quantities at once (code 12 and the others as McQuantityValue).
+void McQuantityValues(double values[McQuantityCount], const MCparticle &p, const Creglage &ion,
+                      const McBlockValues &at, int radialSign, int dPOption);
 
 // The reference momentum p0 (MeV/c, at least 1e-5) of dP/P after the block
 // for the ion at the run's reference energy: the momentum the spectrometer

@@ -109,7 +109,7 @@ void RecordRayValues(BLOCK &block, const MCparticle &p, const Creglage &ion, con
     const int radialSign = o ? o->MC_RadialSign : 1;
     const int dPOption = o ? o->dp_selection : 0;
     double *v = block.rayValues;
-    for (int k = 0; k < 12; ++k) v[k] = McQuantityValue(k, p, ion, at, radialSign, dPOption);
+    McQuantityValues(v, p, ion, at, radialSign, dPOption); // fields 0..11 and 18..33
     v[9] /= 1000; // GeV/c
     v[12] = p.Length;
     v[13] = p.Time;
@@ -117,7 +117,6 @@ void RecordRayValues(BLOCK &block, const MCparticle &p, const Creglage &ion, con
     v[15] = at.range;
     v[16] = reaction;
     v[17] = crossSection;
-    for (int k = 18; k < 34; ++k) v[k] = McQuantityValue(k, p, ion, at, radialSign, dPOption);
     v[34] = 0;
 
     const bool detectorResolution = o && o->MCresolution;

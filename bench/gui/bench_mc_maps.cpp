@@ -36,7 +36,7 @@ public:
             ys.push_back(g(random));
         }
     }
-    int Initialize() override { return 1; }
+    int Prepare() override { return 1; }
     int TraceEvent(double &x, double &y) override
     {
         next = (next + 1) & 4095;

@@ -11,6 +11,7 @@
 #include "optics/block_matter.h"
 
 #include "tests/support/beam_line_fixture.h"
+#include "tests/support/sector_dipole.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +42,7 @@ protected:
         return q;
     }
     // A sector dipole (no edges) at the rigidity.
-    static BLOCK_D *Dipole(double radius, double angle, double brho)
-    {
-        auto *d = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, nullptr, nullptr));
-        d->Radius = radius;
-        d->Angle = angle;
-        d->EntranceFringe = d->ExitFringe = 0;
-        d->SecondOrderOn = 0;
-        d->SetConstructionMode(1);
-        d->SetBrho(brho);
-        return d;
-    }
+    static BLOCK_D *Dipole(double radius, double angle, double brho) { return MakeSectorDipole(radius, angle, brho); }
 };
 
 } // namespace

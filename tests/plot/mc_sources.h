@@ -75,7 +75,7 @@ public:
     {
         SetWeight(*ion, weight);
     }
-    int Initialize() override { return 1; }
+    int Prepare() override { return 1; }
     int TraceEvent(double &x, double &y) override
     {
         Now += seconds;
@@ -101,7 +101,7 @@ class FixedSource : public MCtransmission
 public:
     double x0, y0;
     FixedSource(double x, double y) : MCtransmission(Ccalc(6, 6), 0, 2), x0(x), y0(y) { SetWeight(*ion, 1); }
-    int Initialize() override { return 1; }
+    int Prepare() override { return 1; }
     int TraceEvent(double &x, double &y) override
     {
         x = x0;

@@ -503,12 +503,16 @@ TEST(EnvelopeMap, StraightTrajectoriesAtConstantYFillOneRow)
         const double y = plot->ItemToY(plot->MapPixelItemY(row));
         EXPECT_NEAR(y, 2.5, 20.0 / plot->rows);
         EXPECT_GE(filledColumns, plot->columns - 2);
-        // With the aperture option, slits closed below the ray reject every event.
+        // With the bore option, a bore narrower than the ray rejects every
+        // event; slits closed below it do not (the tracing applies them).
         options.Use_bore = 1;
         drift->ApertureY.Slits.SetEdges(-2, 2, 0, 1);
         drift->ApertureY.Slits.Use = 1;
+        EXPECT_TRUE(plot->TraceEnvelope(plot->mcSources[0].get()));
+        drift->ApertureY.Bore.SetEdges(-2, 2, 0, 1);
+        drift->ApertureY.Bore.Use = 1;
         EXPECT_FALSE(plot->TraceEnvelope(plot->mcSources[0].get()));
-        drift->ApertureY.Slits.SetEdges(-3, 3, 0, 1);
+        drift->ApertureY.Bore.SetEdges(-3, 3, 0, 1);
         EXPECT_TRUE(plot->TraceEnvelope(plot->mcSources[0].get()));
         delete graph;
     }

@@ -298,7 +298,7 @@ TEST(MonteCarloSources, FailedPreparationStopsTheInitialisation)
     struct Failing : GaussianSource
     {
         Failing() : GaussianSource(0, 0, 1, 1, 0) {}
-        int Initialize() override { return -101; }
+        int Prepare() override { return -101; }
     };
     TMyPlot plot;
     plot.AllocateMonteCarlo(3);

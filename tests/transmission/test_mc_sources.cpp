@@ -6,10 +6,14 @@
 #include "core/state/globals.h"
 #include "optics/calculated_fragment.h"
 #include "transmission/mc_identification_sampler.h"
+#include "transmission/mc_input_rays.h"
 #include "transmission/mc_transmission.h"
 #include "transmission/mc_two_body.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryFile>
 
 #include <cmath>
 #include <cstdio>
@@ -134,21 +138,29 @@ TEST(TwoBodyEvent, CombinesItsParticles)
 
 TEST(TransmissionSource, PreparationCodesAndRelease)
 {
+    const QString savedFile = InputRaysFile;
     MCtransmission fromFile;
     fromFile.raysFromFile = true;
-    EXPECT_EQ(fromFile.Initialize(), -100);
+    InputRaysFile = QDir::temp().filePath("wavo_no_such_rays_file.inrays");
+    EXPECT_EQ(fromFile.Prepare(), -100);
     EXPECT_FALSE(fromFile.ready);
-    fromFile.raysFile = std::tmpfile();
-    EXPECT_EQ(fromFile.Initialize(), 100);
+    QTemporaryFile rays;
+    ASSERT_TRUE(rays.open());
+    rays.write("6 6 6 0 0 0 0 0 0 0 0 100 0\n");
+    rays.close();
+    InputRaysFile = rays.fileName();
+    EXPECT_EQ(fromFile.Prepare(), 100);
+    EXPECT_NE(fromFile.raysFile, nullptr);
     fromFile.Release();
     EXPECT_EQ(fromFile.raysFile, nullptr);
+    InputRaysFile = savedFile;
 
     MCtransmission source(Ccalc(6, 6), 0, 2);
-    EXPECT_EQ(source.Initialize(), 1);
+    EXPECT_EQ(source.Prepare(), 1);
     double x = 5, y = 5;
-    EXPECT_EQ(source.TraceEvent(x, y), MCtransmission::NotReady);
+    EXPECT_EQ(source.TraceEvent(x, y), MCtransmission::NotReady); // no beam to draw from
     EXPECT_EQ(x, 0);
-    EXPECT_EQ(MCtransmission().Initialize(), -101);
+    EXPECT_EQ(MCtransmission().Prepare(), -101);
     for (int code = -914; code <= -909; ++code)
         EXPECT_EQ(MCtransmission::InputRaysEnded(code), code >= -913 && code <= -910) << code;
 }
