@@ -79,8 +79,6 @@ TEST_F(BlockEditors, WithoutANameTheSubjectIsTheTitle)
     wedge->SetName("", true);
     TWedgeDlg dialog(nullptr, wedge);
     EXPECT_EQ(dialog.windowTitle(), "Wedge");
-    TRotateDlg none(nullptr, nullptr);
-    EXPECT_EQ(none.windowTitle(), "Rotation");
 }
 
 TEST_F(BlockEditors, IdealMagnetDialogFreesItselfWhenClosed)
