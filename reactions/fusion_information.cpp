@@ -6,6 +6,8 @@
 #include "reactions/fission_drivers.h"
 #include "reactions/fusion.h"
 
+#include <algorithm>
+
 FusionInformation ReadFusionInformation()
 {
     FusionInformation info;
@@ -23,7 +25,9 @@ FusionInformation ReadFusionInformation()
         p.energy = p.energyPerNucleon * ionMass;
         p.cm = row[ReactionPlaceCmEnergy];
         p.excitation = row[ReactionPlaceExcitation];
-        p.recoil = p.energy - p.cm;
+        // A beam stopped before the place keeps a tiny E_cm (the reaction's
+        // least energy): no recoil below 0.
+        p.recoil = std::max(0.0, p.energy - p.cm);
         p.capture = row[ReactionPlaceFusionCS];
         p.probability = row[ReactionPlaceFormationProbability];
         p.fusion = row[ReactionPlaceCompoundCS];

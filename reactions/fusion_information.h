@@ -19,7 +19,7 @@ struct FusionInformationPlace
     double energy = 0;           // the same times the bare beam ion's mass, MeV
     double cm = 0;               // centre-of-mass energy
     double excitation = 0;       // of the compound
-    double recoil = 0;           // of the compound: energy - cm
+    double recoil = 0;           // of the compound: energy - cm (at least 0)
     double capture = 0;          // Bass capture cross section
     double probability = 1;      // of compound formation (1 when not used)
     double fusion = 0;           // capture times probability

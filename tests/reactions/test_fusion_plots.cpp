@@ -265,3 +265,14 @@ TEST_F(FusionInformationTest, RecordOfTheThreePlaces)
         EXPECT_DOUBLE_EQ(p.fusion, p.capture * p.probability);
     }
 }
+
+// A beam that stops inside the target gives the compound no recoil there.
+TEST_F(FusionInformationTest, BeamStoppedInTheTargetGivesNoRecoil)
+{
+    TargetBlock->material->SetThickness(1000, 3); // far beyond the range of 96 MeV 16O in gold
+    const FusionInformation info = ComputeFusionInformation(nullptr);
+    ASSERT_EQ(info.place[2].energyPerNucleon, 0);
+    EXPECT_EQ(info.place[2].energy, 0);
+    EXPECT_EQ(info.place[2].recoil, 0);
+    EXPECT_GT(info.place[0].recoil, 7);
+}
