@@ -29,7 +29,7 @@ struct FusionInformationPlace
 
 struct FusionInformation
 {
-    bool probabilityUsed = false; // the option "Probabilty_CN"
+    bool probabilityUsed = false;          // the option "Probabilty_CN"
     double Q = 0, barrier = 0, radius = 0; // of FusionCompound (radius: at the smallest cross section)
     FusionInformationPlace place[ReactionPlaceCount];
     // The setting fragment behind the target and the stripper, for a

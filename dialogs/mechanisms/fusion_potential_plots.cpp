@@ -94,9 +94,10 @@ void FusionMechanism::Cm_PLOT_Bass()
                           "&nbsp;   R<sub>fusion</sub>=%.2f fm; &nbsp;   R<sub>barrier</sub>=%.2f fm",
                           d.sigmaClassical, d.sigmaQuantum, d.barrier, d.radiusQuantum, d.barrierRadius),
         1);
-    window->SetInfoLineText("Vertical lines correspond to R<sub>fusion</sub>   &   R<sub>barrier</sub>; &nbsp;  "
-                            "Horizontal: Left plot to CS<sub>fusion</sub>   &   Right plot for B<sub>fusion</sub>",
-                            2);
+    window->SetInfoLineText(
+        "Vertical lines correspond to R<sub>fusion</sub>   &   R<sub>barrier</sub>; &nbsp;  "
+        "Horizontal: Left plot to CS<sub>fusion</sub>   &   Right plot for B<sub>fusion</sub>",
+        2);
     window->ShowGraph(1);
 }
 
@@ -116,7 +117,8 @@ void FusionMechanism::Cm_PLOT_VR_fromL()
 
     TMyPlot *left = window->plots[0], *right = window->plots[1];
     const distribution *barriers[3] = {d.vFix.get(), d.vCalc.get(), d.vBass.get()};
-    const char *barrierNames[3] = {"Barrier (R-fixed @ Rint)", "Barrier (R-calc)", "Barrier (Bass, R-fixed @ Rint)"};
+    const char *barrierNames[3] = {"Barrier (R-fixed @ Rint)", "Barrier (R-calc)",
+                                   "Barrier (Bass, R-fixed @ Rint)"};
     SetCurves(left, 3, barriers, barrierNames, 1);
     left->SetAxisTitleTexts("Angular Momentum, hbar", "Barrier, MeV");
     left->SetNoteText("Barrier value");
@@ -133,10 +135,11 @@ void FusionMechanism::Cm_PLOT_VR_fromL()
 
     window->SetInfoLineText(FormatReactionLine(true), 0);
     window->SetInfoLineText(FormatAngularMomentumInfo(2), 1);
-    window->SetInfoLineText("Vertical lines correspond to L<sub>critical</sub>  &  L<sub>maximum</sub>, Horizontal "
-                            "left line to E<sub>CM</sub> , H.right to  (C<sub>p</sub> + C<sub>t</sub>)  &  "
-                            "R<sub>interaction</sub>",
-                            2);
+    window->SetInfoLineText(
+        "Vertical lines correspond to L<sub>critical</sub>  &  L<sub>maximum</sub>, Horizontal "
+        "left line to E<sub>CM</sub> , H.right to  (C<sub>p</sub> + C<sub>t</sub>)  &  "
+        "R<sub>interaction</sub>",
+        2);
     window->ShowGraph(1);
 }
 

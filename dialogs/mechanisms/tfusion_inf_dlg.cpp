@@ -20,9 +20,10 @@ namespace {
 
 // The name prefixes of the place table's value labels, in the order of Row.
 const char *const RowPrefixes[TFusionInfDlg::RowCount] = {
-    "label_FI_STAT_ELAB", "label_FI_STAT_ELABMEV", "label_FI_STAT_ECM", "label_FI_STAT_EX",
-    "label_FI_STAT_BASS_SECTION", "label_FI_STAT_COMP", "label_FI_STAT_FF", "label_FI_STAT_FB",
-    "label_FI_PCN", "label_FI_CAPT"};
+    "label_FI_STAT_ELAB", "label_FI_STAT_ELABMEV",      "label_FI_STAT_ECM",
+    "label_FI_STAT_EX",   "label_FI_STAT_BASS_SECTION", "label_FI_STAT_COMP",
+    "label_FI_STAT_FF",   "label_FI_STAT_FB",           "label_FI_PCN",
+    "label_FI_CAPT"};
 
 QString Fixed(double x, int decimals)
 {
@@ -50,8 +51,10 @@ TFusionInfDlg::TFusionInfDlg(QWidget *parent) : QDialog(parent), form(new Ui::TF
     residueCharge[1] = form->label_FU_INF_CMAX;
 
     connect(form->pbCancel, &QPushButton::clicked, this, &TFusionInfDlg::CmCancel);
-    connect(form->pB_INFORM_EXCITATION_PLOT, &QPushButton::clicked, this, &TFusionInfDlg::CmExcitationFunction);
-    connect(form->pB_INFORM_FUSION_CALCULATOR, &QPushButton::clicked, this, &TFusionInfDlg::CmFusResCalculator);
+    connect(form->pB_INFORM_EXCITATION_PLOT, &QPushButton::clicked, this,
+            &TFusionInfDlg::CmExcitationFunction);
+    connect(form->pB_INFORM_FUSION_CALCULATOR, &QPushButton::clicked, this,
+            &TFusionInfDlg::CmFusResCalculator);
     ConnectToMainWindow(this, SIGNAL(sendInformExcitationPlot()), SLOT(CmCompoundInformPlot()));
 
     Fill();
@@ -91,11 +94,16 @@ void TFusionInfDlg::Fill()
 
     for (int i = 0; i < ReactionPlaceCount; ++i) {
         const FusionInformationPlace &p = info.place[i];
-        const QString texts[RowCount] = {Fixed(p.energyPerNucleon, 2),  Fixed(p.energy, 1),
-                                         Fixed(p.cm, 2),                Fixed(p.excitation, 2),
-                                         FormatCrossSection(p.fusion),  Fixed(p.recoil, 1),
-                                         FormatCrossSection(p.fission), FormatCrossSection(p.breakup),
-                                         QString::number(p.probability, 'e', 2), FormatCrossSection(p.capture)};
+        const QString texts[RowCount] = {Fixed(p.energyPerNucleon, 2),
+                                         Fixed(p.energy, 1),
+                                         Fixed(p.cm, 2),
+                                         Fixed(p.excitation, 2),
+                                         FormatCrossSection(p.fusion),
+                                         Fixed(p.recoil, 1),
+                                         FormatCrossSection(p.fission),
+                                         FormatCrossSection(p.breakup),
+                                         QString::number(p.probability, 'e', 2),
+                                         FormatCrossSection(p.capture)};
         for (int row = 0; row < RowCount; ++row)
             if (places[row][i]) places[row][i]->setText(texts[row]);
     }

@@ -35,8 +35,19 @@ public:
     static QString FormatCrossSection(double sigma);
 
     // The rows of the place table in the order of their label names.
-    enum Row { RowElab, RowElabMeV, RowEcm, RowEx, RowFusion, RowRecoil, RowFission, RowBreakup, RowPcn,
-               RowCapture, RowCount };
+    enum Row {
+        RowElab,
+        RowElabMeV,
+        RowEcm,
+        RowEx,
+        RowFusion,
+        RowRecoil,
+        RowFission,
+        RowBreakup,
+        RowPcn,
+        RowCapture,
+        RowCount
+    };
     QLabel *ValueLabel(Row row, int place) const { return places[row][place]; }
 
 signals:

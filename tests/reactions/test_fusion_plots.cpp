@@ -90,7 +90,7 @@ TEST_F(FusionPlotsTest, BarrierAgainstAngularMomentum)
     }
     const double keptV = lead.VL;
     const BarrierVsLData d = MakeBarrierVsL(lead, {10, 150}); // b = L/k beyond the barrier at the top
-    EXPECT_EQ(lead.VL, keptV); // the reaction's last barrier is left alone
+    EXPECT_EQ(lead.VL, keptV);                                // the reaction's last barrier is left alone
     int zeros = 0, inside = 0;
     for (int j = 0; j <= d.n; ++j) {
         const double b = j / lead.k, r = d.rCalc->values[j];
@@ -103,8 +103,8 @@ TEST_F(FusionPlotsTest, BarrierAgainstAngularMomentum)
             ++inside;
         }
         // The Bass curve: the Bass barrier plus 20.9 L (L + 1) / (mu r_B^2).
-        EXPECT_NEAR(d.vBass->values[j],
-                    BassBarrierOPb + 20.9 * j * (j + 1) / (lead.mu * lead.rB * lead.rB), 1e-6);
+        EXPECT_NEAR(d.vBass->values[j], BassBarrierOPb + 20.9 * j * (j + 1) / (lead.mu * lead.rB * lead.rB),
+                    1e-6);
         EXPECT_GE(d.vMax, d.vCalc->values[j]);
         EXPECT_LE(d.vMin, d.vFix->values[j]);
         EXPECT_GE(d.rMax, d.rTurn->values[j]);

@@ -166,13 +166,13 @@
 #include "dialogs/matter/twedge_dlg.h"
 #include "dialogs/matter/ui_thick_dlg.h"
 #include "dialogs/mechanisms/fusion_mechanism.h"
-#include "dialogs/mechanisms/tfusion_inf_dlg.h"
 #include "dialogs/mechanisms/tapfex_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
 #include "dialogs/mechanisms/tconvolution_dlg.h"
 #include "dialogs/mechanisms/tfission_barrier_dlg.h"
 #include "dialogs/mechanisms/tfragmentation_dlg.h"
 #include "dialogs/mechanisms/tfriedman_dlg.h"
+#include "dialogs/mechanisms/tfusion_inf_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/d_cn_charge_optimum.h"
@@ -1444,9 +1444,12 @@ int main(int argc, char **argv)
                 OptionsRecord->P_CN = on;
                 TFusionInfDlg information(nullptr);
                 information.show();
-                ok = Save(information, folder + (on ? "/fusion_information_pcn.png" : "/fusion_information.png")) &&
+                ok = Save(information,
+                          folder + (on ? "/fusion_information_pcn.png" : "/fusion_information.png")) &&
                      ok;
-                if (on) ok = SaveOnScreen(window, information, folder + "/fusion_information_on_screen.png") && ok;
+                if (on)
+                    ok =
+                        SaveOnScreen(window, information, folder + "/fusion_information_on_screen.png") && ok;
             }
             OptionsRecord->P_CN = pcn;
             *Projectile = beam;

@@ -122,17 +122,21 @@ TEST_F(FusionInformationWindowTest, PlacesHoldTheBeamEnergiesAndTheCompoundRecoi
     const double Mp = IonMass(16, 8, -4737.00135), Mt = IonMass(197, 79, -31139.738),
                  Mcn = IonMass(213, 87, -3552.848);
     TFusionInfDlg d(nullptr);
-    EXPECT_EQ(Text(d, "label_FI_STAT_ELABMEV0"), numberZero(6 * Mp, 'f', 1)); // 95.9 MeV
+    EXPECT_EQ(Text(d, "label_FI_STAT_ELABMEV0"), numberZero(6 * Mp, 'f', 1));                 // 95.9 MeV
     EXPECT_EQ(Text(d, "label_FI_STAT_COMP0"), numberZero(6 * Mp * (Mcn - Mt) / Mcn, 'f', 1)); // 7.2 MeV
     const double exit = Projectile->EnergyAfter(6.0, *TargetBlock->material, BlockThickness(TargetBlock));
     ASSERT_LT(exit, 5.9);
     EXPECT_EQ(Text(d, "label_FI_STAT_ELAB2"), numberZero(exit, 'f', 2));
     EXPECT_EQ(Text(d, "label_FI_STAT_COMP2"), numberZero(exit * Mp * (Mcn - Mt) / Mcn, 'f', 1));
     // After the stripper: from the entrance and the exit.
-    EXPECT_EQ(Text(d, "label_FU_INF_EMIN"), numberZero(ReactionPlaces[0][ReactionPlaceFragmentEnergy], 'f', 3));
-    EXPECT_EQ(Text(d, "label_FU_INF_EMAX"), numberZero(ReactionPlaces[2][ReactionPlaceFragmentEnergy], 'f', 3));
-    EXPECT_EQ(Text(d, "label_FU_INF_CMIN"), numberZero(ReactionPlaces[0][ReactionPlaceFragmentCharge], 'f', 2));
-    EXPECT_EQ(Text(d, "label_FU_INF_CMAX"), numberZero(ReactionPlaces[2][ReactionPlaceFragmentCharge], 'f', 2));
+    EXPECT_EQ(Text(d, "label_FU_INF_EMIN"),
+              numberZero(ReactionPlaces[0][ReactionPlaceFragmentEnergy], 'f', 3));
+    EXPECT_EQ(Text(d, "label_FU_INF_EMAX"),
+              numberZero(ReactionPlaces[2][ReactionPlaceFragmentEnergy], 'f', 3));
+    EXPECT_EQ(Text(d, "label_FU_INF_CMIN"),
+              numberZero(ReactionPlaces[0][ReactionPlaceFragmentCharge], 'f', 2));
+    EXPECT_EQ(Text(d, "label_FU_INF_CMAX"),
+              numberZero(ReactionPlaces[2][ReactionPlaceFragmentCharge], 'f', 2));
     EXPECT_NE(Text(d, "label_FU_INF_EMIN"), Text(d, "label_FU_INF_EMAX"));
 }
 
@@ -141,7 +145,8 @@ TEST_F(FusionInformationWindowTest, ReactionLineAndASecondOpening)
     {
         TFusionInfDlg d(nullptr);
         const QString line = Text(d, "label_FI_REACTION");
-        EXPECT_TRUE(line.startsWith(QString::fromLatin1(Projectile->GetName(10)) + " (6.0 MeV/u) + ")) << line.toStdString();
+        EXPECT_TRUE(line.startsWith(QString::fromLatin1(Projectile->GetName(10)) + " (6.0 MeV/u) + "))
+            << line.toStdString();
         EXPECT_TRUE(line.contains("Au")) << line.toStdString();
         EXPECT_TRUE(line.contains("<sup> *</sup>  &#8594; ")) << line.toStdString();
         EXPECT_EQ(Text(d, "label_FI_STAT_ELAB0"), "6");

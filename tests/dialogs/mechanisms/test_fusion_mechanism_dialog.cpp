@@ -7,6 +7,7 @@
 #include "support/fission_fixture.h"
 #include "support/fusion_hand_case.h"
 
+#include "core/distributions/distribution2.h"
 #include "core/distributions/text_tokens.h"
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
@@ -17,12 +18,11 @@
 #include "dialogs/mechanisms/fusion_mechanism.h"
 #include "files/option_file.h"
 #include "optics/block.h"
+#include "plot/plot_data.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "reactions/fission_barrier.h"
 #include "reactions/fusion_plots.h"
-#include "core/distributions/distribution2.h"
-#include "plot/plot_data.h"
 #include "widgets/list_windows.h"
 
 #include <QApplication>
@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -545,7 +546,6 @@ TEST_F(FusionDialogTest, PlotsShowTheChannels)
     EXPECT_EQ(probabilities->infoLines[1], dialog->FormatAngularMomentumInfo(1));
 }
 
-
 // ---- The potential and barrier plots ----
 
 // 16O + 208Pb: the Bass barrier of R. Bass (Nuclear Reactions with Heavy Ions,
@@ -574,7 +574,8 @@ TEST_F(FusionDialogTest, BassPlotShowsBothShapesAndMarksTheClassicalRadius)
     }
     EXPECT_NEAR(right->yMarkerCentre, 76.933, 1e-3);
     EXPECT_EQ(right->yMarkerHalfWidth, 0.01);
-    EXPECT_TRUE(plot->infoLines[1].contains("B<sub>fusion</sub>=76.9 MeV")) << plot->infoLines[1].toStdString();
+    EXPECT_TRUE(plot->infoLines[1].contains("B<sub>fusion</sub>=76.9 MeV"))
+        << plot->infoLines[1].toStdString();
     for (TMyPlot *p : {left, right}) {
         EXPECT_DOUBLE_EQ(p->homeXMin, d.xmin);
         EXPECT_DOUBLE_EQ(p->homeXMax, 1.3 * dialog->Reaction().Rint);
@@ -594,8 +595,10 @@ TEST_F(FusionDialogTest, BassPlotShowsBothShapesAndMarksTheClassicalRadius)
     EXPECT_DOUBLE_EQ(left->yMarkerCentre - left->yMarkerHalfWidth, 0);
     EXPECT_DOUBLE_EQ(left->yMarkerCentre + left->yMarkerHalfWidth, below.sigmaQuantum);
     // The information line gives the quantum fusion radius, the markers the classical one.
-    ASSERT_NE(QString::asprintf("%.2f", below.radiusQuantum), QString::asprintf("%.2f", below.radiusClassical));
-    EXPECT_TRUE(plot->infoLines[1].contains(QString::asprintf("R<sub>fusion</sub>=%.2f fm", below.radiusQuantum)))
+    ASSERT_NE(QString::asprintf("%.2f", below.radiusQuantum),
+              QString::asprintf("%.2f", below.radiusClassical));
+    EXPECT_TRUE(
+        plot->infoLines[1].contains(QString::asprintf("R<sub>fusion</sub>=%.2f fm", below.radiusQuantum)))
         << plot->infoLines[1].toStdString();
     for (TMyPlot *p : {plot->plots[0], plot->plots[1]}) {
         EXPECT_DOUBLE_EQ(p->xMarkerCentre - p->xMarkerHalfWidth,
@@ -631,7 +634,8 @@ TEST_F(FusionDialogTest, BarrierAgainstAngularMomentumPlot)
     EXPECT_DOUBLE_EQ(left->homeXMax, Ltop);
     EXPECT_NEAR(right->curves[1].curve->x[right->curves[1].curve->n], Ltop, 1e-9);
     // "X - Barrier position" is 0 where L/k lies beyond the barrier.
-    const distribution2 &R = *right->curves[0].curve, &X = *right->curves[1].curve, &Y = *right->curves[2].curve;
+    const distribution2 &R = *right->curves[0].curve, &X = *right->curves[1].curve,
+                        &Y = *right->curves[2].curve;
     int beyond = 0;
     for (int j = 0; j <= X.n; ++j) {
         EXPECT_NEAR(Y.values[j], j / dialog->Reaction().k, 1e-9);
@@ -671,12 +675,14 @@ TEST_F(FusionDialogTest, PotentialEnergyPlot)
     EXPECT_NEAR(coulomb.x[128], 1.5 * r.Rint, 1e-9);
     const double RC = 1.36 * (std::cbrt(16.0) + std::cbrt(197.0)) + 0.5, ZZ = 8 * 79;
     ASSERT_LT(coulomb.x[0], RC);
-    EXPECT_NEAR(coulomb.values[0], 1.438 * ZZ / (2 * RC) * (3 - coulomb.x[0] * coulomb.x[0] / (RC * RC)), 1e-3);
+    EXPECT_NEAR(coulomb.values[0], 1.438 * ZZ / (2 * RC) * (3 - coulomb.x[0] * coulomb.x[0] / (RC * RC)),
+                1e-3);
     EXPECT_NEAR(coulomb.values[128], 1.438 * ZZ / coulomb.x[128], 1e-3);
     // The nuclear potential is negative inside: the curves keep their sign.
     EXPECT_LT(left->curves[0].curve->values[0], -10);
     // The y ranges leave out the curves at Lmax.
-    const PotentialPlotData d = MakePotentialPlot(r, {int(dialog->Momenta().lcrit), dialog->Momenta().Lmax()});
+    const PotentialPlotData d =
+        MakePotentialPlot(r, {int(dialog->Momenta().lcrit), dialog->Momenta().Lmax()});
     EXPECT_DOUBLE_EQ(left->homeYMin, d.componentMin - 25);
     EXPECT_DOUBLE_EQ(left->homeYMax, 1.05 * (d.componentMax + 1));
     EXPECT_DOUBLE_EQ(right->homeYMin, d.totalMin - 25);
@@ -704,8 +710,8 @@ TEST_F(FusionDialogTest, TwoDimensionalPotentialMaps)
     const double Rstart = 0.8 * r.Rsum;
     EXPECT_DOUBLE_EQ(upper->cells[0].x, Rstart);
     EXPECT_GT(lower->cells[0].x, Rstart);
-    const double low = std::min({r.Potential(r.Rsum, 0, -1), r.Potential(Rstart, r.Ltouch, -1),
-                                 r.Potential(r.Rint, 0, -1)});
+    const double low =
+        std::min({r.Potential(r.Rsum, 0, -1), r.Potential(Rstart, r.Ltouch, -1), r.Potential(r.Rint, 0, -1)});
     EXPECT_EQ(upper->linearStart, low);
     for (TMyPlot *p : {upper, lower}) {
         EXPECT_EQ(p->mapOptions[6], 2);
