@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -34,6 +35,30 @@ void MarkX(TMyPlot *p, double a, double b, double leastHalfWidth = 0)
 void MarkY(TMyPlot *p, double a, double b, double leastHalfWidth = 0)
 {
     p->SetYMarker(std::max(leastHalfWidth, std::fabs(a - b) / 2), (a + b) / 2);
+}
+
+// The window's progress while the data are made; it may be closed meanwhile.
+std::function<void(int)> ProgressOf(const QPointer<TGraph> &window)
+{
+    return [&window](int percent) {
+        if (window) window->SetProgress(percent);
+    };
+}
+
+// After the data: progress hidden, two sub-plots; false when the window was closed.
+bool StartTwoPlots(TGraph *window)
+{
+    if (!window) return false;
+    window->HideProgress();
+    window->CreatePlots(2, false);
+    return true;
+}
+
+void SetInfoLines(TGraph *window, const QString &line0, const QString &line1, const QString &line2)
+{
+    window->SetInfoLineText(line0, 0);
+    window->SetInfoLineText(line1, 1);
+    window->SetInfoLineText(line2, 2);
 }
 
 void SetCurves(TMyPlot *p, int n, const distribution *const *curves, const char *const *names, int method)
@@ -65,8 +90,7 @@ void FusionMechanism::Cm_PLOT_Bass()
     const BassPlotData d = MakeBassPlot(reaction);
     if (!d.Usable()) return;
     TGraph *window = OpenPlotWindow(1, "Fusion Cross Section from Bass", false);
-    window->HideProgress();
-    window->CreatePlots(2, false);
+    StartTwoPlots(window);
     const double sigmaTop = std::max(d.sigmaClassical, d.sigmaQuantum);
     SetupLeftHalf(window, d.xmin, d.xmax, 0, sigmaTop > 0 ? 2.5 * sigmaTop : 1);
     SetupRightHalf(window, d.xmin, d.xmax, d.potentialMin - 5, d.potentialMax + 5);
@@ -87,17 +111,14 @@ void FusionMechanism::Cm_PLOT_Bass()
     right->SetYMarker(0.01, d.barrier);
     for (TMyPlot *p : {left, right}) MarkX(p, d.radiusClassical, d.barrierRadius, 0.01);
 
-    window->SetInfoLineText(FormatReactionLine(true), 0);
-    window->SetInfoLineText(
+    SetInfoLines(
+        window, FormatReactionLine(true),
         QString::asprintf("CS<sub>fusion</sub><sup>classical</sup>=%.1f mb;  &nbsp;  "
                           "CS<sub>fusion</sub><sup>Q-M</sup>=%.1f mb;  &nbsp;  B<sub>fusion</sub>=%.1f MeV; "
                           "&nbsp;   R<sub>fusion</sub>=%.2f fm; &nbsp;   R<sub>barrier</sub>=%.2f fm",
                           d.sigmaClassical, d.sigmaQuantum, d.barrier, d.radiusQuantum, d.barrierRadius),
-        1);
-    window->SetInfoLineText(
         "Vertical lines correspond to R<sub>fusion</sub>   &   R<sub>barrier</sub>; &nbsp;  "
-        "Horizontal: Left plot to CS<sub>fusion</sub>   &   Right plot for B<sub>fusion</sub>",
-        2);
+        "Horizontal: Left plot to CS<sub>fusion</sub>   &   Right plot for B<sub>fusion</sub>");
     window->ShowGraph(1);
 }
 
@@ -106,12 +127,8 @@ void FusionMechanism::Cm_PLOT_VR_fromL()
     if (!HasReaction()) return;
     const FusionPlotMomenta m = PlotMomenta();
     QPointer<TGraph> window = OpenPlotWindow(1, "Barrier amplitude and position as f(L)", true);
-    const BarrierVsLData d = MakeBarrierVsL(reaction, m, [&](int percent) {
-        if (window) window->SetProgress(percent);
-    });
-    if (!window) return; // closed meanwhile
-    window->HideProgress();
-    window->CreatePlots(2, false);
+    const BarrierVsLData d = MakeBarrierVsL(reaction, m, ProgressOf(window));
+    if (!StartTwoPlots(window)) return;
     SetupLeftHalf(window, -0.2, d.Ltop, 0.9 * d.vMin, 1.01 * d.vMax);
     SetupRightHalf(window, -0.2, d.Ltop, 0, 1.01 * d.rMax + 2);
 
@@ -133,13 +150,10 @@ void FusionMechanism::Cm_PLOT_VR_fromL()
     MarkY(right, reaction.Csum, reaction.Rint, 0.01);
     for (TMyPlot *p : {left, right}) MarkX(p, m.lcrit, m.Lmax, 0.01);
 
-    window->SetInfoLineText(FormatReactionLine(true), 0);
-    window->SetInfoLineText(FormatAngularMomentumInfo(2), 1);
-    window->SetInfoLineText(
-        "Vertical lines correspond to L<sub>critical</sub>  &  L<sub>maximum</sub>, Horizontal "
-        "left line to E<sub>CM</sub> , H.right to  (C<sub>p</sub> + C<sub>t</sub>)  &  "
-        "R<sub>interaction</sub>",
-        2);
+    SetInfoLines(window, FormatReactionLine(true), FormatAngularMomentumInfo(2),
+                 "Vertical lines correspond to L<sub>critical</sub>  &  L<sub>maximum</sub>, Horizontal "
+                 "left line to E<sub>CM</sub> , H.right to  (C<sub>p</sub> + C<sub>t</sub>)  &  "
+                 "R<sub>interaction</sub>");
     window->ShowGraph(1);
 }
 
@@ -148,12 +162,8 @@ void FusionMechanism::Cm_PLOT_E()
     if (!HasReaction()) return;
     const FusionPlotMomenta m = PlotMomenta();
     QPointer<TGraph> window = OpenPlotWindow(1, "Potential energy plot", true);
-    const PotentialPlotData d = MakePotentialPlot(reaction, m, [&](int percent) {
-        if (window) window->SetProgress(percent);
-    });
-    if (!window) return;
-    window->HideProgress();
-    window->CreatePlots(2, false);
+    const PotentialPlotData d = MakePotentialPlot(reaction, m, ProgressOf(window));
+    if (!StartTwoPlots(window)) return;
     SetupLeftHalf(window, d.rFirst, d.rLast, d.componentMin - 25, d.componentMax + 1);
     SetupRightHalf(window, d.rFirst, d.rLast, d.totalMin - 25, std::max(reaction.Ecm, d.totalMax) + 1);
 
@@ -173,11 +183,9 @@ void FusionMechanism::Cm_PLOT_E()
     right->SetYMarker(0.001, reaction.Ecm);
     for (TMyPlot *p : {left, right}) MarkX(p, reaction.Csum, reaction.Rint);
 
-    window->SetInfoLineText(FormatReactionLine(false), 0);
-    window->SetInfoLineText(FormatAngularMomentumInfo(2), 1);
-    window->SetInfoLineText("Vertical lines correspond to  (C<sub>p</sub> + C<sub>t</sub>)  and  "
-                            "R<sub>interaction</sub>, Right horizontal line to E<sub>CM</sub>",
-                            2);
+    SetInfoLines(window, FormatReactionLine(false), FormatAngularMomentumInfo(2),
+                 "Vertical lines correspond to  (C<sub>p</sub> + C<sub>t</sub>)  and  "
+                 "R<sub>interaction</sub>, Right horizontal line to E<sub>CM</sub>");
     window->ShowGraph(1);
 }
 
@@ -186,12 +194,8 @@ void FusionMechanism::Cm_PLOT_VL()
     if (!HasReaction()) return;
     const FusionPlotMomenta m = PlotMomenta();
     QPointer<TGraph> window = OpenPlotWindow(25, "2D Potential plots as f(R,L) & df(R,L)/dR", true);
-    const PotentialMapData d = MakePotentialMap(reaction, m, [&](int percent) {
-        if (window) window->SetProgress(percent);
-    });
-    if (!window) return;
-    window->HideProgress();
-    window->CreatePlots(2, false);
+    const PotentialMapData d = MakePotentialMap(reaction, m, ProgressOf(window));
+    if (!StartTwoPlots(window)) return;
     const double xmin = d.Rstart - d.dR, xmax = d.Rint + 3 + d.dR;
     window->SetupPlot(0, 0, 1000, 900, 490, 2, xmin, xmax, -0.5, 1.1 * d.Llast, false, true, false);
     window->SetupPlot(1, 0, 510, 900, 0, 2, xmin, xmax, -0.5, d.A + 2, false, true, false);
@@ -217,10 +221,8 @@ void FusionMechanism::Cm_PLOT_VL()
     upper->BuildZScale();
     if (LiftDifferenceScale(lower->linearStart, lower->linearStep)) lower->BuildZScale();
 
-    window->SetInfoLineText(FormatReactionLine(false), 0);
-    window->SetInfoLineText(FormatAngularMomentumInfo(2), 1);
-    window->SetInfoLineText("Vertical lines correspond to  (C<sub>p</sub> + C<sub>t</sub>)  and "
-                            "R<sub>interaction</sub>, Horizontal line to L<sub>critical</sub>",
-                            2);
+    SetInfoLines(window, FormatReactionLine(false), FormatAngularMomentumInfo(2),
+                 "Vertical lines correspond to  (C<sub>p</sub> + C<sub>t</sub>)  and "
+                 "R<sub>interaction</sub>, Horizontal line to L<sub>critical</sub>");
     window->ShowGraph(7);
 }

@@ -199,25 +199,7 @@ TEST_F(FusionPlotsTest, PotentialMapsOverDistanceAndAngularMomentum)
 
 // ---- The information window's record ----
 
-class FusionInformationTest : public OxygenOnGoldTest
-{
-protected:
-    void SetUp() override
-    {
-        OxygenOnGoldTest::SetUp();
-        SettingFragment = new Creglage(80, 128, 80);
-        TargetBlock->material->SetThickness(5, 3);
-        OptionsRecord->P_CN = 0;
-    }
-    void TearDown() override
-    {
-        delete SettingFragment;
-        SettingFragment = nullptr;
-        for (auto &row : ReactionPlaces)
-            for (double &v : row) v = 0;
-        OxygenOnGoldTest::TearDown();
-    }
-};
+using FusionInformationTest = OxygenOnGoldTargetTest;
 
 // Momentum conservation: the compound takes E_lab M_p / M_CN of the kinetic
 // energy, E_lab (M_CN - M_t) / M_CN, with the fully stripped ion masses of

@@ -18,10 +18,10 @@
 #include "tools/calculators/calculators.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,15 +30,12 @@
 
 namespace {
 
-class FusionInformationWindowTest : public OxygenOnGoldTest
+class FusionInformationWindowTest : public OxygenOnGoldTargetTest
 {
 protected:
     void SetUp() override
     {
-        OxygenOnGoldTest::SetUp();
-        SettingFragment = new Creglage(80, 128, 80);
-        TargetBlock->material->SetThickness(5, 3);
-        OptionsRecord->P_CN = 0;
+        OxygenOnGoldTargetTest::SetUp();
         window = std::make_unique<MainWindowRecorder>();
     }
     void TearDown() override
@@ -46,11 +43,7 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<Fusion_Res_calculator *>(w)) delete w;
         window.reset();
-        delete SettingFragment;
-        SettingFragment = nullptr;
-        for (auto &row : ReactionPlaces)
-            for (double &v : row) v = 0;
-        OxygenOnGoldTest::TearDown();
+        OxygenOnGoldTargetTest::TearDown();
     }
     static QString Text(const TFusionInfDlg &d, const char *name)
     {
