@@ -436,12 +436,6 @@ void FusionMechanism::CmNRVfission()
     OpenUrl(WebAddress("PartnerEvaporationPage"));
 }
 
-// The potential and barrier plots come with their own window code.
-void FusionMechanism::Cm_PLOT_E() {}
-void FusionMechanism::Cm_PLOT_VL() {}
-void FusionMechanism::Cm_PLOT_Bass() {}
-void FusionMechanism::Cm_PLOT_VR_fromL() {}
-
 // ---------------------------------------------------------------------------
 // Texts of the plots
 

@@ -12,6 +12,7 @@
 
 #include "reactions/fusion.h"
 #include "reactions/fusion_channels.h"
+#include "reactions/fusion_plots.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -107,6 +108,10 @@ private:
     // After an accepted settings sub-dialog: channels stale, results invalid.
     void SettingsChanged();
     bool HasReaction() const { return reaction.projectile != nullptr; }
+    // L_crit and L_max of the potential and barrier plots.
+    FusionPlotMomenta PlotMomenta() const;
+    // A new plot window (mode 1), shown and titled, remembered as the last plot.
+    TGraph *OpenPlotWindow(int kind, const char *title, bool progress);
 
     std::unique_ptr<Ui::FusionMechanism> form;
     int kind;

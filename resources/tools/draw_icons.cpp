@@ -1290,6 +1290,7 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"physcalc.gif", PhysicalCalculator()},
         {"kin_calc.gif", Kinematics()},
         {"calcevap.gif", Evaporation()},
+        {"calcevap.png", Evaporation()},
         {"radiation_calculat1.gif", RadiationResidue()},
         {"calculat.gif", MathematicalCalculator()},
         {"convert.gif", UnitsConverter()},

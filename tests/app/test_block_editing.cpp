@@ -453,15 +453,19 @@ TEST_F(BlockEditing, DiscoveryAbstractOfTheCurrentFragment)
 
 TEST_F(BlockEditing, CompoundInformationPlotAndBlockMenuPlot)
 {
-    // The compound-nucleus dialog asks for its plot.
-    gui_test::DialogScript<TFusionInfDlg> script({[](TFusionInfDlg *d) {
-        emit d->sendInformExcitationPlot();
+    // The fusion information window's plot button asks the main window for
+    // its plot and leaves the window open.
+    bool stillOpen = false;
+    gui_test::DialogScript<TFusionInfDlg> script({[&](TFusionInfDlg *d) {
+        d->findChild<QPushButton *>("pB_INFORM_EXCITATION_PLOT")->click();
+        stillOpen = d->isVisible();
         d->reject();
     }});
     window->CmCompoundInform();
     EXPECT_EQ(script.Shown(), 1u);
-    window->CmPlotAllBlock();
+    EXPECT_TRUE(stillOpen);
     EXPECT_EQ(Commands("PlotCrossSections"), QStringList({"PlotCrossSections 1"}));
+    window->CmPlotAllBlock();
     EXPECT_EQ(Commands("CmPlotAll"), QStringList({"CmPlotAll -777"}));
 }
 

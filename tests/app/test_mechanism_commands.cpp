@@ -113,12 +113,12 @@ TEST_F(MechanismCommandTest, CompoundCellOpensTheCompoundInformation)
 {
     QString text;
     DialogScript<TFusionInfDlg> script({[&](TFusionInfDlg *d) {
-        text = d->findChild<QLabel *>("labelInfo")->text();
+        text = d->findChild<QLabel *>("label_FI_REACTION")->text();
         d->reject();
     }});
     window->CmCompoundInform();
     EXPECT_EQ(script.Shown(), 1u);
-    EXPECT_EQ(text, TFusionInfDlg::InformationText());
+    EXPECT_EQ(text, TFusionInfDlg::ReactionText());
 }
 
 } // namespace

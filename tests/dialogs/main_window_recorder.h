@@ -20,4 +20,5 @@ public slots:
     void CmRefresh() { calls << "CmRefresh"; }
     void CmCompoundInform() { calls << "CmCompoundInform"; }
     void on_actionGammaPlot_triggered() {}
+    void CmCompoundInformPlot() { calls << "CmCompoundInformPlot"; }
 };

@@ -12,6 +12,7 @@
 #include "core/nuclei/material.h"
 #include "optics/block.h"
 #include "reactions/fusion.h"
+#include "reactions/fusion_hooks.h"
 #include "tests/support/fission_fixture.h"
 
 #include <QStringList>
@@ -86,6 +87,29 @@ protected:
         TargetBlock = new BLOCK_Cible("Target", Z, nullptr);
     }
     FusionReaction reaction;
+};
+
+// The same beam on 5 mg/cm2 of gold with the setting fragment 208Hg and
+// without the compound-formation probability; the reaction places are
+// cleared afterwards.
+class OxygenOnGoldTargetTest : public OxygenOnGoldTest
+{
+protected:
+    void SetUp() override
+    {
+        OxygenOnGoldTest::SetUp();
+        SettingFragment = new Creglage(80, 128, 80);
+        TargetBlock->material->SetThickness(5, 3);
+        OptionsRecord->P_CN = 0;
+    }
+    void TearDown() override
+    {
+        delete SettingFragment;
+        SettingFragment = nullptr;
+        for (auto &row : ReactionPlaces)
+            for (double &v : row) v = 0;
+        OxygenOnGoldTest::TearDown();
+    }
 };
 
 // GUI services that record the gauges (title, range, labels, starts and

@@ -172,6 +172,7 @@
 #include "dialogs/mechanisms/tfission_barrier_dlg.h"
 #include "dialogs/mechanisms/tfragmentation_dlg.h"
 #include "dialogs/mechanisms/tfriedman_dlg.h"
+#include "dialogs/mechanisms/tfusion_inf_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/d_cn_charge_optimum.h"
@@ -1417,6 +1418,14 @@ int main(int argc, char **argv)
                 saveWindow(fusion.LastPlot(), QSize(1000, 760), "fusion_partial_cross_sections.png");
                 fusion.Cm_PLOT_P();
                 saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_probabilities.png");
+                fusion.Cm_PLOT_Bass();
+                saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_bass.png");
+                fusion.Cm_PLOT_VR_fromL();
+                saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_barrier_vs_l.png");
+                fusion.Cm_PLOT_E();
+                saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_potentials.png");
+                fusion.Cm_PLOT_VL();
+                saveWindow(fusion.LastPlot(), QSize(900, 1100), "fusion_potential_maps.png");
                 fusion.CmDetails();
                 TListWinString *report = nullptr;
                 for (QWidget *w : QApplication::topLevelWidgets())
@@ -1426,6 +1435,23 @@ int main(int argc, char **argv)
                 saveWindow(report, QSize(640, 1000), "fusion_details.png");
                 fusion.CmCancel();
             }
+            // The fusion information window without and with the
+            // compound-formation probability, and over the main window.
+            // A target of 1 mg/cm2, which the beam passes.
+            const int pcn = OptionsRecord->P_CN;
+            TargetBlock->material->SetThickness(1, 3);
+            for (int on : {0, 1}) {
+                OptionsRecord->P_CN = on;
+                TFusionInfDlg information(nullptr);
+                information.show();
+                ok = Save(information,
+                          folder + (on ? "/fusion_information_pcn.png" : "/fusion_information.png")) &&
+                     ok;
+                if (on)
+                    ok =
+                        SaveOnScreen(window, information, folder + "/fusion_information_on_screen.png") && ok;
+            }
+            OptionsRecord->P_CN = pcn;
             *Projectile = beam;
             *TargetBlock->material = target;
             FusionCompound->Update(*Projectile, *TargetBlock->material);

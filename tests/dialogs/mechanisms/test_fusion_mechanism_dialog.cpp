@@ -7,6 +7,7 @@
 #include "support/fission_fixture.h"
 #include "support/fusion_hand_case.h"
 
+#include "core/distributions/distribution2.h"
 #include "core/distributions/text_tokens.h"
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
@@ -17,9 +18,11 @@
 #include "dialogs/mechanisms/fusion_mechanism.h"
 #include "files/option_file.h"
 #include "optics/block.h"
+#include "plot/plot_data.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "reactions/fission_barrier.h"
+#include "reactions/fusion_plots.h"
 #include "widgets/list_windows.h"
 
 #include <QApplication>
@@ -39,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -540,6 +544,182 @@ TEST_F(FusionDialogTest, PlotsShowTheChannels)
     EXPECT_EQ(probabilities->plots[0]->curves.size(), 2u);
     EXPECT_EQ(probabilities->plots[1]->curves.size(), 3u);
     EXPECT_EQ(probabilities->infoLines[1], dialog->FormatAngularMomentumInfo(1));
+}
+
+// ---- The potential and barrier plots ----
+
+// 16O + 208Pb: the Bass barrier of R. Bass (Nuclear Reactions with Heavy Ions,
+// Springer 1980), worked by hand in test_fusion.cpp: 76.93 MeV.
+TEST_F(FusionDialogTest, BassPlotShowsBothShapesAndMarksTheClassicalRadius)
+{
+    UseTarget(82);
+    char isotope[] = "208Pb";
+    TargetBlock->material->SetIngredientFromText(0, isotope, true);
+    UseBeam(8, 8, 6);
+    auto dialog = Open(0);
+    dialog->findChild<QPushButton *>("pB_FUSION_BASS")->click();
+    TGraph *plot = dialog->LastPlot();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->title, "Fusion Cross Section from Bass");
+    ASSERT_EQ(plot->plots.size(), 2u);
+    const BassPlotData d = MakeBassPlot(dialog->Reaction());
+    ASSERT_GT(d.sigmaClassical, 0);
+    TMyPlot *left = plot->plots[0], *right = plot->plots[1];
+    ASSERT_EQ(left->curves.size(), 2u);
+    ASSERT_EQ(right->curves.size(), 1u);
+    for (const PlotCurve *c : {&left->curves[0], &left->curves[1], &right->curves[0]}) {
+        const distribution2 &curve = *c->curve;
+        EXPECT_EQ(curve.values[0], curve.values[1]);
+        EXPECT_NEAR(curve.x[curve.n], 29.95, 1e-3);
+    }
+    EXPECT_NEAR(right->yMarkerCentre, 76.933, 1e-3);
+    EXPECT_EQ(right->yMarkerHalfWidth, 0.01);
+    EXPECT_TRUE(plot->infoLines[1].contains("B<sub>fusion</sub>=76.9 MeV"))
+        << plot->infoLines[1].toStdString();
+    for (TMyPlot *p : {left, right}) {
+        EXPECT_DOUBLE_EQ(p->homeXMin, d.xmin);
+        EXPECT_DOUBLE_EQ(p->homeXMax, 1.3 * dialog->Reaction().Rint);
+    }
+    EXPECT_DOUBLE_EQ(left->homeYMax, 1.05 * 2.5 * std::max(d.sigmaClassical, d.sigmaQuantum));
+
+    // Below the barrier: classical 0, two curves, markers at 0 and sigma_qm.
+    UseBeam(8, 8, 5.0); // E_cm about 74 MeV, 3 MeV below the barrier
+    dialog = Open(0);
+    dialog->findChild<QPushButton *>("pB_FUSION_BASS")->click();
+    plot = dialog->LastPlot();
+    const BassPlotData below = MakeBassPlot(dialog->Reaction());
+    ASSERT_EQ(below.sigmaClassical, 0);
+    ASSERT_GT(below.sigmaQuantum, 0.02); // above the least marker half-width
+    left = plot->plots[0];
+    EXPECT_EQ(left->curves.size(), 2u);
+    EXPECT_DOUBLE_EQ(left->yMarkerCentre - left->yMarkerHalfWidth, 0);
+    EXPECT_DOUBLE_EQ(left->yMarkerCentre + left->yMarkerHalfWidth, below.sigmaQuantum);
+    // The information line gives the quantum fusion radius, the markers the classical one.
+    ASSERT_NE(QString::asprintf("%.2f", below.radiusQuantum),
+              QString::asprintf("%.2f", below.radiusClassical));
+    EXPECT_TRUE(
+        plot->infoLines[1].contains(QString::asprintf("R<sub>fusion</sub>=%.2f fm", below.radiusQuantum)))
+        << plot->infoLines[1].toStdString();
+    for (TMyPlot *p : {plot->plots[0], plot->plots[1]}) {
+        EXPECT_DOUBLE_EQ(p->xMarkerCentre - p->xMarkerHalfWidth,
+                         std::min(below.radiusClassical, below.barrierRadius));
+        EXPECT_DOUBLE_EQ(p->xMarkerCentre + p->xMarkerHalfWidth,
+                         std::max(below.radiusClassical, below.barrierRadius));
+    }
+
+    // Far below (E_cm + Q < 0) both are 0: the classical curve alone.
+    UseBeam(8, 8, 1.5);
+    dialog = Open(0);
+    dialog->findChild<QPushButton *>("pB_FUSION_BASS")->click();
+    plot = dialog->LastPlot();
+    ASSERT_EQ(plot->plots[0]->curves.size(), 1u);
+    EXPECT_EQ(plot->plots[0]->curves[0].legend, "Classical");
+}
+
+TEST_F(FusionDialogTest, BarrierAgainstAngularMomentumPlot)
+{
+    UseBeam(8, 8, 20); // the top partial waves pass beyond the barrier
+    auto dialog = Open(0);
+    dialog->findChild<QPushButton *>("pB_FUSION_PLOT_VR_fromL")->click();
+    TGraph *plot = dialog->LastPlot();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->title, "Barrier amplitude and position as f(L)");
+    ASSERT_EQ(plot->plots.size(), 2u);
+    TMyPlot *left = plot->plots[0], *right = plot->plots[1];
+    ASSERT_EQ(left->curves.size(), 3u);
+    ASSERT_EQ(right->curves.size(), 4u);
+    EXPECT_EQ(right->drawMethod, 5);
+    const FusionAngularMomenta m = dialog->Momenta();
+    const double Ltop = std::max(20.0, m.Lmax() + 15);
+    EXPECT_DOUBLE_EQ(left->homeXMax, Ltop);
+    EXPECT_NEAR(right->curves[1].curve->x[right->curves[1].curve->n], Ltop, 1e-9);
+    // "X - Barrier position" is 0 where L/k lies beyond the barrier.
+    const distribution2 &R = *right->curves[0].curve, &X = *right->curves[1].curve,
+                        &Y = *right->curves[2].curve;
+    int beyond = 0;
+    for (int j = 0; j <= X.n; ++j) {
+        EXPECT_NEAR(Y.values[j], j / dialog->Reaction().k, 1e-9);
+        if (Y.values[j] > R.values[j]) {
+            EXPECT_EQ(X.values[j], 0) << j;
+            ++beyond;
+        } else {
+            EXPECT_GT(X.values[j], 0) << j;
+        }
+    }
+    EXPECT_GT(beyond, 0);
+    for (TMyPlot *p : {left, right}) {
+        EXPECT_DOUBLE_EQ(p->xMarkerCentre, (m.lcrit + m.Lmax()) / 2);
+    }
+    EXPECT_DOUBLE_EQ(left->yMarkerCentre, dialog->Reaction().Ecm);
+    EXPECT_DOUBLE_EQ(right->yMarkerCentre - right->yMarkerHalfWidth, dialog->Reaction().Csum);
+    EXPECT_EQ(plot->infoLines[1], dialog->FormatAngularMomentumInfo(2));
+}
+
+// Coulomb potential of two uniform spheres, R_C = 1.36 (16^1/3 + 197^1/3) + 0.5
+// fm: 1.438 Zp Zt / R beyond R_C and (1.438 Zp Zt / 2 R_C)(3 - R^2/R_C^2) inside.
+TEST_F(FusionDialogTest, PotentialEnergyPlot)
+{
+    auto dialog = Open(0);
+    dialog->findChild<QPushButton *>("pB_FUSION_PLOT_E")->click();
+    TGraph *plot = dialog->LastPlot();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->title, "Potential energy plot");
+    ASSERT_EQ(plot->plots.size(), 2u);
+    TMyPlot *left = plot->plots[0], *right = plot->plots[1];
+    ASSERT_EQ(left->curves.size(), 5u);
+    ASSERT_EQ(right->curves.size(), 6u);
+    const FusionReaction &r = dialog->Reaction();
+    const distribution2 &coulomb = *left->curves[1].curve;
+    ASSERT_EQ(coulomb.n, 128);
+    EXPECT_DOUBLE_EQ(coulomb.x[0], 0.75 * r.Csum);
+    EXPECT_NEAR(coulomb.x[128], 1.5 * r.Rint, 1e-9);
+    const double RC = 1.36 * (std::cbrt(16.0) + std::cbrt(197.0)) + 0.5, ZZ = 8 * 79;
+    ASSERT_LT(coulomb.x[0], RC);
+    EXPECT_NEAR(coulomb.values[0], 1.438 * ZZ / (2 * RC) * (3 - coulomb.x[0] * coulomb.x[0] / (RC * RC)),
+                1e-3);
+    EXPECT_NEAR(coulomb.values[128], 1.438 * ZZ / coulomb.x[128], 1e-3);
+    // The nuclear potential is negative inside: the curves keep their sign.
+    EXPECT_LT(left->curves[0].curve->values[0], -10);
+    // The y ranges leave out the curves at Lmax.
+    const PotentialPlotData d =
+        MakePotentialPlot(r, {int(dialog->Momenta().lcrit), dialog->Momenta().Lmax()});
+    EXPECT_DOUBLE_EQ(left->homeYMin, d.componentMin - 25);
+    EXPECT_DOUBLE_EQ(left->homeYMax, 1.05 * (d.componentMax + 1));
+    EXPECT_DOUBLE_EQ(right->homeYMin, d.totalMin - 25);
+    EXPECT_DOUBLE_EQ(right->homeYMax, 1.05 * (std::max(r.Ecm, d.totalMax) + 1));
+    EXPECT_DOUBLE_EQ(right->yMarkerCentre, r.Ecm);
+    EXPECT_DOUBLE_EQ(left->xMarkerCentre - left->xMarkerHalfWidth, std::min(r.Csum, r.Rint));
+}
+
+TEST_F(FusionDialogTest, TwoDimensionalPotentialMaps)
+{
+    auto dialog = Open(0);
+    dialog->findChild<QPushButton *>("pB_FUSION_PLOT_VL")->click();
+    TGraph *plot = dialog->LastPlot();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->kind, 25);
+    EXPECT_EQ(plot->title, "2D Potential plots as f(R,L) & df(R,L)/dR");
+    ASSERT_EQ(plot->plots.size(), 2u);
+    const FusionAngularMomenta m = dialog->Momenta();
+    const int rows = int(std::max({double(m.lcrit), 10.0, m.Lmax() + 0.5}) + 2);
+    TMyPlot *upper = plot->plots[0], *lower = plot->plots[1];
+    EXPECT_EQ(upper->cells.size(), size_t(100 * rows));
+    EXPECT_EQ(lower->cells.size(), size_t(99 * rows)); // the first difference cell of a row is skipped
+    for (const PlotCell &c : lower->cells) EXPECT_NE(c.value, SkippedCell);
+    const FusionReaction &r = dialog->Reaction();
+    const double Rstart = 0.8 * r.Rsum;
+    EXPECT_DOUBLE_EQ(upper->cells[0].x, Rstart);
+    EXPECT_GT(lower->cells[0].x, Rstart);
+    const double low =
+        std::min({r.Potential(r.Rsum, 0, -1), r.Potential(Rstart, r.Ltouch, -1), r.Potential(r.Rint, 0, -1)});
+    EXPECT_EQ(upper->linearStart, low);
+    for (TMyPlot *p : {upper, lower}) {
+        EXPECT_EQ(p->mapOptions[6], 2);
+        EXPECT_EQ(p->valueUnit, "MeV");
+        EXPECT_EQ(p->yMarkerCentre, m.lcrit);
+        EXPECT_DOUBLE_EQ(p->xMarkerCentre, (r.Csum + r.Rint) / 2);
+    }
+    EXPECT_GE(lower->linearStart + 17 * lower->linearStep, 0);
 }
 
 } // namespace
