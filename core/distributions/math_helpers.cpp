@@ -388,8 +388,13 @@ void WeightedMeanSpread(double *const *records, int count, double *out)
         spreadMean += Square(out[8] - means[t]);
         spreadDev += Square(out[9] - deviations[t]);
     }
-    out[3] = spreadMean > 0.0 ? std::sqrt(spreadMean / done) : 0.0;
-    out[7] = spreadDev > 0.0 ? std::sqrt(spreadDev / done) : 0.0;
+    // Trials that all came out the same (no errors in the data) have no
+    // spread, whatever rounding their sum left in the average.
+    const bool sameMeans = std::all_of(means, means + done, [&](double m) { return m == means[0]; });
+    const bool sameDeviations =
+        std::all_of(deviations, deviations + done, [&](double d) { return d == deviations[0]; });
+    out[3] = spreadMean > 0.0 && !sameMeans ? std::sqrt(spreadMean / done) : 0.0;
+    out[7] = spreadDev > 0.0 && !sameDeviations ? std::sqrt(spreadDev / done) : 0.0;
 }
 
 double SafeExp(double x)

@@ -2,7 +2,7 @@
 #include "dialogs/matter/material_tools.h"
 
 #include "core/distributions/text_tokens.h"
-#include "tools/calculators/calculators.h"
+#include "tools/calculators/converter.h"
 #include "widgets/platform.h"
 
 #include "ui_tgasden_dlg.h"

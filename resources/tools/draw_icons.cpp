@@ -605,6 +605,44 @@ QImage InverseMatrix()
     return c.Done();
 }
 
+// The matrix calculator's buttons: a matrix in square brackets with its
+// operation, or a small grid with its triangle filled.
+QImage MatrixOperation(const QString &text, const QColor &colour)
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(40, 40, 40), 1.2));
+    c.p.drawPolyline(QPolygonF({QPointF(3.5, 3), QPointF(1.5, 3), QPointF(1.5, 21), QPointF(3.5, 21)}));
+    c.p.drawPolyline(QPolygonF({QPointF(20.5, 3), QPointF(22.5, 3), QPointF(22.5, 21), QPointF(20.5, 21)}));
+    Text(c.p, QRectF(2, 2, 20, 20), text, colour, text.size() > 2 ? 8 : 12);
+    return c.Done();
+}
+
+QImage TriangularMatrix(bool upper)
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(40, 40, 40), 0.6));
+    const double cell = 5.5, x0 = 1, y0 = 1;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const bool filled = upper ? j >= i : j <= i;
+            c.p.setBrush(filled ? QColor(110, 160, 220) : QColor(250, 250, 250));
+            c.p.drawRect(QRectF(x0 + j * cell, y0 + i * cell, cell, cell));
+        }
+    return c.Done();
+}
+
+QImage UndoArrow()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(30, 90, 170), 2.2, Qt::SolidLine, Qt::RoundCap));
+    c.p.setBrush(Qt::NoBrush);
+    c.p.drawArc(QRectF(5, 6, 15, 13), 90 * 16, -230 * 16);
+    c.p.setBrush(QColor(30, 90, 170));
+    c.p.setPen(Qt::NoPen);
+    c.p.drawPolygon(QPolygonF({QPointF(2, 9), QPointF(10, 3), QPointF(10, 13)}));
+    return c.Done();
+}
+
 QImage PeriodicTableIcon()
 {
     // The outline of the periodic table: two tall columns on the left, the
@@ -1262,6 +1300,18 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"help1.png", BlueDisc("?")},
         {"optics/q5800.png", SeparatorScheme()},
         {"optics/inverse.png", InverseMatrix()},
+        {"optics/tri_up.png", TriangularMatrix(true)},
+        {"optics/tri_down.png", TriangularMatrix(false)},
+        {"optics/transpose.png", MatrixOperation("Mᵀ", QColor(30, 60, 140))},
+        {"optics/matr_1.png", MatrixOperation("1", QColor(30, 60, 140))},
+        {"optics/matr_0.png", MatrixOperation("0", QColor(30, 60, 140))},
+        {"optics/change_m.png", MatrixOperation("A⇄B", QColor(150, 60, 20))},
+        {"optics/plus_m.png", MatrixOperation("A+B", QColor(150, 60, 20))},
+        {"optics/minus_m.png", MatrixOperation("A−B", QColor(150, 60, 20))},
+        {"optics/mult_m.png", MatrixOperation("A×B", QColor(150, 60, 20))},
+        {"optics/coef.png", MatrixOperation("k·A", QColor(20, 120, 60))},
+        {"optics/coef_div.png", MatrixOperation("A/k", QColor(20, 120, 60))},
+        {"undo.gif", UndoArrow()},
         {"preview1.png", PreviewPage()},
         {"preview.png", PreviewPage()},
         {"open_new.png", OpenNewFile()},

@@ -135,6 +135,7 @@
 #include "dialogs/blocks/lenses/tmultipole_dlg.h"
 #include "dialogs/blocks/lenses/tsol_dlg.h"
 #include "dialogs/blocks/lenses/twien_dlg.h"
+#include "dialogs/blocks/matrices/matrix_grid.h"
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
 #include "dialogs/blocks/rf/tbuncher_dlg.h"
@@ -205,6 +206,7 @@
 #include "optics/block_wien.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chosen_block.h"
+#include "optics/matrix.h"
 #include "plot/mc_sources.h"
 #include "plot/sample_plots.h"
 #include "plot/tgraph.h"
@@ -219,6 +221,10 @@
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 #include "reactions/two_body_reaction.h"
+#include "tools/calculators/converter.h"
+#include "tools/calculators/mathcalc.h"
+#include "tools/calculators/tcalculator_matrix_dlg.h"
+#include "tools/calculators/terror_mean_dlg.h"
 #include "transmission/fission_barrier_chart.h"
 #include "transmission/mc_gate.h"
 #include "transmission/mc_input_rays.h"
@@ -232,15 +238,16 @@
 #include "widgets/list_windows.h"
 
 #include <algorithm>
-#include <QAbstractItemView>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -250,8 +257,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QCoreApplication>
-#include <QEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -520,6 +526,68 @@ bool FissionBarrierPictures(QWidget &window, const QString &folder)
 // and the differential cross section of d(40Ar,41Ar)p at 10 MeV/u (inverse
 // kinematics: the argon stays within a few degrees, on two branches) from a
 // forward-peaked table, its dialog and its four-panel plot.
+// The four small calculators: the error of the mean loaded with a small
+// spectrum and its plot, the pocket calculator after 2 + 3 x 4 =, the matrix
+// calculator on a 3 x 3 matrix, and the units converter on its length page.
+bool SmallCalculatorPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    QTemporaryDir data;
+    const QString file = data.filePath("spectrum.txt");
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write("! channel  counts  error\n1 12 3.5\n2 30 5.5\n3 55 7.4\n4 41 6.4\n5 18 4.2\n6 6 2.4\n");
+    }
+    const QString savedFile = ErrorMeanLastFile;
+    ErrorMeanLastFile = file;
+    {
+        TErrorMeanDlg mean(nullptr);
+        mean.setAttribute(Qt::WA_DeleteOnClose, false);
+        mean.show();
+        ok = Save(mean, folder + "/error_of_mean.png") && ok;
+        ok = SaveOnScreen(window, mean, folder + "/error_of_mean_on_screen.png") && ok;
+        const QList<QWidget *> before = QApplication::topLevelWidgets();
+        mean.CmPlot();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *graph = qobject_cast<TGraph *>(w); graph && !before.contains(w)) {
+                graph->resize(1000, 700);
+                ok = Save(*graph, folder + "/error_of_mean_plot.png") && ok;
+                delete graph;
+            }
+    }
+    ErrorMeanLastFile = savedFile;
+    {
+        MathCalc calc(nullptr);
+        calc.setAttribute(Qt::WA_DeleteOnClose, false);
+        for (int key : {'2', '+', '3', '*', '4', '='}) calc.PressKey(key);
+        calc.show();
+        ok = Save(calc, folder + "/mathematical_calculator.png") && ok;
+        ok = SaveOnScreen(window, calc, folder + "/mathematical_calculator_on_screen.png") && ok;
+    }
+    {
+        TCalculatorMatrixDlg matrix(nullptr);
+        matrix.setAttribute(Qt::WA_DeleteOnClose, false);
+        matrix.findChild<QLineEdit *>("edit_OPTICS_DIMENSION")->setText("3");
+        MATRIX m(3, 3);
+        const double v[9] = {2, -1, 0, -1, 2, -1, 0, -1, 2};
+        for (int i = 0; i < 9; ++i) m(i / 3, i % 3) = v[i];
+        matrix.Grid()->SetMatrix(&m);
+        matrix.CmInverse();
+        matrix.show();
+        ok = Save(matrix, folder + "/matrix_calculator.png") && ok;
+        ok = SaveOnScreen(window, matrix, folder + "/matrix_calculator_on_screen.png") && ok;
+    }
+    {
+        Converter converter(nullptr);
+        converter.setAttribute(Qt::WA_DeleteOnClose, false);
+        converter.show();
+        ok = Save(converter, folder + "/units_converter.png") && ok;
+        ok = SaveOnScreen(window, converter, folder + "/units_converter_on_screen.png") && ok;
+    }
+    return ok;
+}
+
 bool CrossSectionPictures(QWidget &window, const QString &folder)
 {
     bool ok = true;
@@ -2051,6 +2119,7 @@ int main(int argc, char **argv)
         }
         ok = FissileNucleiPictures(window, folder) && ok;
         ok = CrossSectionPictures(window, folder) && ok;
+        ok = SmallCalculatorPictures(window, folder) && ok;
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;

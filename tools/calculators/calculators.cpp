@@ -1,10 +1,6 @@
 #include "tools/calculators/calculators.h"
 
-#include "ui_converter.h"
 #include "ui_fusion_res_calculator.h"
-#include "ui_mathcalc.h"
-#include "ui_tcalculator_matrix_dlg.h"
-#include "ui_terror_mean_dlg.h"
 #include "ui_tionisation_calcul_dlg.h"
 #include "ui_tphyscalcul_dlg.h"
 #include "ui_tradiation_calculator_dlg.h"
@@ -20,20 +16,3 @@ TRadiationCalculatorDlg::~TRadiationCalculatorDlg() = default;
 
 TIonisationCalculDlg::TIonisationCalculDlg(QWidget *parent) : LeastModelessDialog(parent) {}
 TIonisationCalculDlg::~TIonisationCalculDlg() = default;
-
-TCalculatorMatrixDlg::TCalculatorMatrixDlg(QWidget *parent) : LeastModelessDialog(parent) {}
-TCalculatorMatrixDlg::~TCalculatorMatrixDlg() = default;
-
-TErrorMeanDlg::TErrorMeanDlg(QWidget *parent) : LeastModelessDialog(parent) {}
-TErrorMeanDlg::~TErrorMeanDlg() = default;
-
-Converter::Converter(QWidget *parent) : QWidget(parent), form(new Ui::Converter)
-{
-    InitAppResources();
-    form->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-}
-Converter::~Converter() = default;
-
-MathCalc::MathCalc(QWidget *parent) : LeastModelessDialog(parent) {}
-MathCalc::~MathCalc() = default;

@@ -1,4 +1,6 @@
-// The calculators as their least windows, titled with their subject. Each is
+// The calculators still as their least windows, titled with their subject
+// (the error of the mean, the pocket, matrix and units calculators have
+// windows of their own beside this file). Each is
 // opened without a parent and without waiting; all but the physical
 // calculator free themselves when closed. The physical calculator is only
 // hidden by closing, so that whoever remembers it may close it later. Their
@@ -7,19 +9,12 @@
 
 #include "widgets/least_modeless_dialog.h"
 
-#include <QWidget>
-
-#include <memory>
 
 namespace Ui {
 class TPhysCalculDlg;
 class Fusion_Res_calculator;
 class TRadiationCalculatorDlg;
 class TIonisationCalculDlg;
-class TCalculatorMatrixDlg;
-class TErrorMeanDlg;
-class Converter;
-class MathCalc;
 } // namespace Ui
 
 // The physical calculator: kinematic quantities of one ion.
@@ -54,41 +49,4 @@ class TIonisationCalculDlg : public LeastModelessDialog<Ui::TIonisationCalculDlg
 public:
     explicit TIonisationCalculDlg(QWidget *parent);
     ~TIonisationCalculDlg() override;
-};
-
-class TCalculatorMatrixDlg : public LeastModelessDialog<Ui::TCalculatorMatrixDlg>
-{
-    Q_OBJECT
-public:
-    explicit TCalculatorMatrixDlg(QWidget *parent);
-    ~TCalculatorMatrixDlg() override;
-};
-
-class TErrorMeanDlg : public LeastModelessDialog<Ui::TErrorMeanDlg>
-{
-    Q_OBJECT
-public:
-    explicit TErrorMeanDlg(QWidget *parent);
-    ~TErrorMeanDlg() override;
-};
-
-// The units converter, a tool window (not a dialog).
-class Converter : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit Converter(QWidget *parent);
-    ~Converter() override;
-
-private:
-    std::unique_ptr<Ui::Converter> form;
-};
-
-// The mathematical (pocket) calculator; opened window-modal.
-class MathCalc : public LeastModelessDialog<Ui::MathCalc>
-{
-    Q_OBJECT
-public:
-    explicit MathCalc(QWidget *parent);
-    ~MathCalc() override;
 };

@@ -1,0 +1,29 @@
+// The data file of the error-of-the-mean calculator: a text file of a
+// measured distribution Y(X), two to four numbers a line, "!" in the first
+// column for a comment.
+#pragma once
+
+#include <QIODevice>
+
+#include <array>
+#include <vector>
+
+// One accepted line: X, Y (the weight), errX, errY, and two work values of
+// the statistics (WeightedMeanCell order).
+using ErrorMeanRow = std::array<double, 6>;
+
+constexpr int ErrorMeanMaxRows = 499;
+
+// The numbers of one line, at most four, into values (-777 where none): the
+// scan stops at the first token that reads as -777 (no further number, a
+// word, -777 itself or a number beyond the double range; not counted), at
+// the end of the line or after four.
+// A comment line gives -1.
+int ReadErrorMeanLine(const char *line, double values[4]);
+
+// Every line of the device, read in pieces of at most 999 characters (the
+// rest of a longer line counts as a line of its own): lines with at least
+// two numbers become rows, at most 499 (later ones are ignored). Format 0:
+// X, Y, errY; format 1: X, errX, Y, errY. *columns receives the largest count
+// of numbers on an accepted line. Returns the number of rows.
+int ReadErrorMeanRows(QIODevice &device, int format, std::vector<ErrorMeanRow> &rows, int *columns);

@@ -1,0 +1,37 @@
+// "Mathematical Calculator": a pocket calculator with a one-line display, a
+// keypad of thirty keys, a degree/radian choice and an operations log. It
+// evaluates strictly from left to right (core/numerics/pocket_calculator.h).
+#pragma once
+
+#include "core/numerics/pocket_calculator.h"
+
+#include <QDialog>
+
+class QKeyEvent;
+namespace Ui {
+class MathCalc;
+}
+
+class MathCalc : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit MathCalc(QWidget *parent);
+    ~MathCalc() override;
+
+    // Runs a key through the engine and shows the display and the log.
+    void PressKey(int code);
+    const PocketCalculator &Engine() const { return engine; }
+    Ui::MathCalc *Form() const { return form; }
+
+public slots:
+    void RB();
+    void FlashButton(int code);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    PocketCalculator engine;
+    Ui::MathCalc *form;
+};
