@@ -549,12 +549,17 @@ bool SmallCalculatorPictures(QWidget &window, const QString &folder)
         ok = SaveOnScreen(window, mean, folder + "/error_of_mean_on_screen.png") && ok;
         const QList<QWidget *> before = QApplication::topLevelWidgets();
         mean.CmPlot();
+        QPointer<TGraph> graph;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *graph = qobject_cast<TGraph *>(w); graph && !before.contains(w)) {
-                graph->resize(1000, 700);
-                ok = Save(*graph, folder + "/error_of_mean_plot.png") && ok;
-                delete graph;
-            }
+            if (qobject_cast<TGraph *>(w) && !before.contains(w)) graph = qobject_cast<TGraph *>(w);
+        if (graph) {
+            graph->resize(1000, 700);
+            ok = Save(*graph, folder + "/error_of_mean_plot.png") && ok;
+            delete graph.data();
+        } else {
+            std::fprintf(stderr, "error_of_mean_plot: the window did not open\n");
+            ok = false;
+        }
     }
     ErrorMeanLastFile = savedFile;
     {
