@@ -29,30 +29,20 @@ bool SuppressionValueAccepted(double x)
     return x > 0 && x < 1;
 }
 
-double CellNumber(const QString &text)
-{
-    bool ok = false;
-    const double x = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(x) ? x : 0;
-}
-
-bool ReadShellCells(const QString &position, const QString &strength, const QString &curvature,
-                    FissionShell &shell)
+bool StoreShellValues(double position, double strength, double curvature, FissionShell &shell)
 {
     bool all = true;
-    const double n = std::trunc(CellNumber(position));
+    const double n = std::trunc(position);
     if (ShellPositionAccepted(n))
         shell.N = int(n);
     else
         all = false;
-    const double dU = CellNumber(strength);
-    if (ShellStrengthAccepted(dU))
-        shell.dU = dU;
+    if (ShellStrengthAccepted(strength))
+        shell.dU = strength;
     else
         all = false;
-    const double C = CellNumber(curvature);
-    if (ShellCurvatureAccepted(C))
-        shell.C = C;
+    if (ShellCurvatureAccepted(curvature))
+        shell.C = curvature;
     else
         all = false;
     return all;

@@ -4,6 +4,7 @@
 #include "core/state/options_record.h"
 #include "files/option_file.h"
 #include "reactions/fission_model_checks.h"
+#include "widgets/number_edits.h"
 #include "widgets/platform.h"
 
 #include "ui_tfission_cs_suppression_dlg.h"
@@ -51,7 +52,7 @@ void TFissionCS_SuppressionDlg::CmOk()
     QLineEdit *cells[2] = {form->edit_CS_SUP_ALL, form->edit_CS_SUP_TKE};
     double read[2];
     for (int i = 0; i < 2; ++i) {
-        read[i] = CellNumber(cells[i]->text());
+        read[i] = EditNumber(cells[i]);
         if (!SuppressionValueAccepted(read[i])) {
             QMessageBox::warning(this, "Check cells!", "Value range:  0<x<1");
             cells[i]->setFocus();

@@ -10,17 +10,16 @@
 #include "reactions/fission_model_checks.h"
 #include "views/main_window_link.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/number_edits.h"
 #include "widgets/platform.h"
 
 #include "ui_tfission_properties_dlg.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDoubleValidator>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,13 +42,6 @@ OptionsRecordType &Options()
 FissionShell &Shell(int k)
 {
     return k == 0 ? Options().FissionShell0 : Options().FissionShell1;
-}
-
-void SetValidator(QLineEdit *edit, double bottom, double top)
-{
-    auto *validator = new QDoubleValidator(bottom, top, 5, edit);
-    validator->setLocale(QLocale::c());
-    edit->setValidator(validator);
 }
 
 // Doubles differ when unequal or when either is not a number.
@@ -81,14 +73,14 @@ TFissionPropertiesDlg::TFissionPropertiesDlg(QWidget *parent)
         for (QLineEdit *cell : shellCells[k]) connect(cell, SIGNAL(textChanged(const QString &)), this, SLOT(CmShells()));
         const FissionShell &shell = Shell(k);
         position->setText(QString::number(shell.N));
-        SetValidator(strength, -100, 10);
+        SetNumberValidator(strength, -100, 10, 5);
         strength->setText(numberZero(shell.dU, 'f', 3));
-        SetValidator(curvature, 0, 100);
+        SetNumberValidator(curvature, 0, 100, 5);
         curvature->setText(numberZero(shell.C, 'f', 3));
     }
     for (QLineEdit *edit : {form->edit_FISSION_EDIT_F, form->edit_FISPROP_PARAM_D, form->edit_FISPROP_BETA1,
                             form->edit_FISPROP_BETA2, form->edit_FISSION_EDIT_EX_SIGMA})
-        SetValidator(edit, 0, CellTop);
+        SetNumberValidator(edit, 0, CellTop, 5);
 
     connect(form->pbOk, SIGNAL(clicked()), this, SLOT(CmOk()));
     connect(form->pbCancel, SIGNAL(clicked()), this, SLOT(CmCancel()));
@@ -146,7 +138,8 @@ void TFissionPropertiesDlg::CmShells()
     if (!ready) return;
     shellError = false;
     for (int k = 0; k < 2; ++k)
-        if (!ReadShellCells(shellCells[k][0]->text(), shellCells[k][1]->text(), shellCells[k][2]->text(), Shell(k)))
+        if (!StoreShellValues(EditNumber(shellCells[k][0]), EditNumber(shellCells[k][1]), EditNumber(shellCells[k][2]),
+                              Shell(k)))
             shellError = true;
 }
 
@@ -183,7 +176,7 @@ void TFissionPropertiesDlg::ApplySettings()
     }
     OptionsRecordType &o = Options();
     bool changed = false;
-    const double f = CellNumber(form->edit_FISSION_EDIT_F->text());
+    const double f = EditNumber(form->edit_FISSION_EDIT_F);
     valueError = !FissionFAccepted(f);
     if (valueError) {
         QMessageBox::warning(this, "Check \"f\"-cell!", "parameter should be\n\r0 < \"f\" <= 0.2");
@@ -203,8 +196,8 @@ void TFissionPropertiesDlg::ApplySettings()
                            {form->edit_FISPROP_BETA2, &o.FisBeta2, "heavy beta"},
                            {form->edit_FISPROP_PARAM_D, &o.FisTKE_d, "d (TKE)"}};
     for (const Cell &c : cells) {
-        const double x = CellNumber(c.edit->text());
-        if (!(x >= 0 && x <= CellTop)) {
+        double x = 0;
+        if (!EditNumberInRange(c.edit, 0, CellTop, &x) && !c.edit->text().trimmed().isEmpty()) {
             QMessageBox::warning(this, QString("Check \"%1\"-cell!").arg(c.name),
                                  "parameter should be\n0 <= value <= 100");
             valueError = true;
