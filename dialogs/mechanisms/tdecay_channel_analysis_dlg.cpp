@@ -16,12 +16,14 @@
 
 namespace {
 
-// The code of the first checked button, or -1.
-template <int N> int FirstChecked(QRadioButton *const (&buttons)[N])
+// field := the code of the first checked button; unchanged when none is checked.
+template <int N> void TakeChecked(QRadioButton *const (&buttons)[N], int32_t &field)
 {
     for (int i = 0; i < N; ++i)
-        if (buttons[i]->isChecked()) return i;
-    return -1;
+        if (buttons[i]->isChecked()) {
+            field = i;
+            return;
+        }
 }
 
 } // namespace
@@ -93,32 +95,28 @@ void TDecayChannelAnalysisDlg::UpdateModeText()
 void TDecayChannelAnalysisDlg::CmCRB()
 {
     if (!ready) return;
-    const int channel = FirstChecked(channelButtons);
-    if (channel >= 0) RememberedDecayAnalysis.channel = channel;
+    TakeChecked(channelButtons, RememberedDecayAnalysis.channel);
     Refresh();
 }
 
 void TDecayChannelAnalysisDlg::CmVRB()
 {
     if (!ready) return;
-    const int value = FirstChecked(valueButtons);
-    if (value >= 0) RememberedDecayAnalysis.value = value;
+    TakeChecked(valueButtons, RememberedDecayAnalysis.value);
     UpdateModeText();
 }
 
 void TDecayChannelAnalysisDlg::CmMRB()
 {
     if (!ready) return;
-    const int ratio = FirstChecked(ratioButtons);
-    if (ratio >= 0) RememberedDecayAnalysis.ratio = ratio;
+    TakeChecked(ratioButtons, RememberedDecayAnalysis.ratio);
     UpdateModeText();
 }
 
 void TDecayChannelAnalysisDlg::CmRRB()
 {
     if (!ready) return;
-    const int denominator = FirstChecked(denominatorButtons);
-    if (denominator >= 0) RememberedDecayAnalysis.denominator = denominator;
+    TakeChecked(denominatorButtons, RememberedDecayAnalysis.denominator);
     UpdateModeText();
 }
 

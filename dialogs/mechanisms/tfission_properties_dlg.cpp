@@ -23,7 +23,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
 
+#include <initializer_list>
 #include <memory>
 
 namespace {

@@ -11,8 +11,11 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -98,12 +101,7 @@ TEST_F(DecayAnalysisDialogTest, FormNamesTextsAndTabOrder)
                                     "rB_EA_RB_IN", "rB_EA_MRB1",  "rB_EA_MRB2",  "rB_EA_VRB1",  "rB_EA_VRB2",
                                     "rB_EA_VRB3",  "rB_EA_VRB4",  "rB_EA_RRB1",  "rB_EA_RRB2",  "rB_EA_RRB3",
                                     "rB_EA_RRB4",  "pbOk",        "pbCancel",    "pbHelp"};
-    QWidget *w = Radio(&d, tabOrder[0]);
-    for (size_t i = 1; i < std::size(tabOrder); ++i) {
-        w = w->nextInFocusChain();
-        while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
-        EXPECT_EQ(w->objectName(), tabOrder[i]);
-    }
+    CheckTabOrder(d, tabOrder);
 }
 
 TEST_F(DecayAnalysisDialogTest, FirstOpeningShows1nResidueAbsolute)

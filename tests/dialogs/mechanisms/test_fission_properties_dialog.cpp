@@ -15,10 +15,11 @@
 #include "files/option_file.h"
 #include "plot/tgraph.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,11 +28,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -295,12 +300,7 @@ TEST_F(PropertiesFormTest, NamesTextsGroupsTabOrderAndCaptions)
         "rB_FISSION_RB_DONTUSE", "rB_FISSION_RB_MK", "rB_FISSION_RB_ALL", "rB_FISSION_RB_ISO", "rB_FISSION_RB_ANI",
         "rB_FISPRO_BETA_RB_MANUAL", "rB_FISPRO_BETA_RB_FIT", "edit_FISPROP_PARAM_D", "edit_FISPROP_BETA1",
         "edit_FISPROP_BETA2", "cbDefault", "pbOk", "pbHelp", "pbCancel"};
-    QWidget *w = Child<QWidget>(&d, tabOrder[0]);
-    for (size_t i = 1; i < std::size(tabOrder); ++i) {
-        w = w->nextInFocusChain();
-        while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
-        EXPECT_EQ(w->objectName(), tabOrder[i]);
-    }
+    CheckTabOrder(d, tabOrder);
 }
 
 // ---------------------------------------------------------------------------
