@@ -102,6 +102,7 @@ TEST_F(DecayAnalysisDialogTest, FormNamesTextsAndTabOrder)
                                     "rB_EA_VRB3",  "rB_EA_VRB4",  "rB_EA_RRB1",  "rB_EA_RRB2",  "rB_EA_RRB3",
                                     "rB_EA_RRB4",  "pbOk",        "pbCancel",    "pbHelp"};
     CheckTabOrder(d, tabOrder);
+    CheckButtonIcons(d, {{"pbOk", ":/plot.png"}, {"pbCancel", ":/cancel.png"}, {"pbHelp", ":/help1.png"}});
 }
 
 TEST_F(DecayAnalysisDialogTest, FirstOpeningShows1nResidueAbsolute)

@@ -106,6 +106,7 @@ TEST_F(SuppressionTest, CellsOpenWithTheCurrentValues)
     EXPECT_EQ(d.windowTitle(), "Fission cross section suppression values");
     EXPECT_EQ(Cell(&d, "edit_CS_SUP_ALL")->text(), "1.000e-12");
     EXPECT_EQ(Cell(&d, "edit_CS_SUP_TKE")->text(), "1.000e-08");
+    CheckButtonIcons(d, {{"pbOk", ":/sign_ok.png"}, {"pbCancel", ":/cancel.png"}});
 }
 
 TEST_F(SuppressionTest, AcceptedValuesAreWrittenAndMakeDefaultMarksItsGroup)
@@ -301,6 +302,13 @@ TEST_F(PropertiesFormTest, NamesTextsGroupsTabOrderAndCaptions)
         "rB_FISPRO_BETA_RB_MANUAL", "rB_FISPRO_BETA_RB_FIT", "edit_FISPROP_PARAM_D", "edit_FISPROP_BETA1",
         "edit_FISPROP_BETA2", "cbDefault", "pbOk", "pbHelp", "pbCancel"};
     CheckTabOrder(d, tabOrder);
+    CheckButtonIcons(d, {{"pB_FISS_POTENTIAL_PLOT", ":/plot.png"},
+                         {"pB_FISS_PUT_ORIGINAL", ":/copy.png"},
+                         {"pB_FISS_PUT_ORIGINAL2", ":/copy.png"},
+                         {"pbHelp2", ":/help1.png"},
+                         {"pbOk", ":/sign_ok.png"},
+                         {"pbCancel", ":/cancel.png"},
+                         {"pbHelp", ":/help1.png"}});
 }
 
 // ---------------------------------------------------------------------------
