@@ -14,6 +14,7 @@
 #include "dialogs/fission/fission_dialogs.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
 #include "dialogs/mechanisms/tfission_barrier_dlg.h"
+#include "dialogs/mechanisms/tfission_properties_dlg.h"
 #include "dialogs/mechanisms/tapfex_dlg.h"
 #include "dialogs/nucleus/t_difcs_file_dlg.h"
 #include "evaporation/csev_dialogs.h"

@@ -20,9 +20,9 @@ bool Read(const QLineEdit *edit, double *value)
 
 } // namespace
 
-void SetNumberValidator(QLineEdit *edit, double bottom, double top)
+void SetNumberValidator(QLineEdit *edit, double bottom, double top, int decimals)
 {
-    auto *validator = new QDoubleValidator(bottom, top, 4, edit);
+    auto *validator = new QDoubleValidator(bottom, top, decimals, edit);
     validator->setNotation(QDoubleValidator::StandardNotation);
     validator->setLocale(QLocale::c());
     edit->setValidator(validator);

@@ -4,9 +4,9 @@
 
 class QLineEdit;
 
-// A C-locale double validator from bottom to top with at most 4 decimals, in
-// standard notation.
-void SetNumberValidator(QLineEdit *edit, double bottom, double top);
+// A C-locale double validator from bottom to top with at most decimals
+// decimals, in standard notation.
+void SetNumberValidator(QLineEdit *edit, double bottom, double top, int decimals = 4);
 
 // The edit's text as a number; text that is no finite number reads as 0.
 double EditNumber(const QLineEdit *edit);

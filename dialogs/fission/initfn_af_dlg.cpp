@@ -9,6 +9,7 @@
 #include "core/state/options_record.h"
 #include "dialogs/fission/tifnlist_dlg.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
+#include "dialogs/mechanisms/tfission_properties_dlg.h"
 #include "dialogs/mechanisms/tapfex_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "files/option_file.h"

@@ -7,6 +7,7 @@
 #include "core/state/options_record.h"
 #include "dialogs/fission/coulomb_fission_plots.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
+#include "dialogs/mechanisms/tfission_properties_dlg.h"
 #include "files/option_file.h"
 #include "plots/t_ni_dlg.h"
 #include "views/main_window_link.h"

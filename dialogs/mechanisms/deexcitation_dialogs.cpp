@@ -3,7 +3,6 @@
 #include "views/main_window_link.h"
 
 #include "ui_tapf_dlg.h"
-#include "ui_tfission_properties_dlg.h"
 
 #include <QPushButton>
 
@@ -35,17 +34,3 @@ TApfDlg::TApfDlg(QWidget *parent, Celement *nucleus, int *result, int evaporatio
     BindAnswer(this, form->pbNuclides, result);
 }
 TApfDlg::~TApfDlg() = default;
-
-TFissionPropertiesDlg::TFissionPropertiesDlg(QWidget *parent) : LeastDialog(parent)
-{
-    ConnectToMainWindow(this, SIGNAL(sendClearCalculation()), SLOT(ClearCalculation()));
-    ConnectToMainWindow(this, SIGNAL(sendRedrawSetup()), SLOT(RedrawSetup()));
-}
-TFissionPropertiesDlg::~TFissionPropertiesDlg() = default;
-
-void TFissionPropertiesDlg::accept()
-{
-    QDialog::accept();
-    emit sendRedrawSetup();
-    emit sendClearCalculation();
-}

@@ -14,7 +14,6 @@
 class Celement;
 namespace Ui {
 class TApfDlg;
-class TFissionPropertiesDlg;
 } // namespace Ui
 
 // Settings of the prefragment search and evaporation of a nucleus.
@@ -31,21 +30,4 @@ public:
 
 private:
     Celement *nucleus;
-};
-
-// Fission-fragment model shared by the fission mechanisms. OK tells the main
-// window to redraw the set-up and that the results are stale.
-class TFissionPropertiesDlg : public LeastDialog<Ui::TFissionPropertiesDlg>
-{
-    Q_OBJECT
-public:
-    explicit TFissionPropertiesDlg(QWidget *parent);
-    ~TFissionPropertiesDlg() override;
-
-public slots:
-    void accept() override;
-
-signals:
-    void sendClearCalculation();
-    void sendRedrawSetup();
 };

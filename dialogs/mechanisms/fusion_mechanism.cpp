@@ -10,6 +10,7 @@
 #include "core/state/options_record.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
 #include "dialogs/mechanisms/tfission_barrier_dlg.h"
+#include "dialogs/mechanisms/tfission_properties_dlg.h"
 #include "files/option_file.h"
 #include "optics/block.h"
 #include "plot/tgraph.h"

@@ -3,7 +3,8 @@
 // second-order index beta = [(1/(2 h^2 B_y)) d^2B_y/dx^2], both taken at
 // x = 0, y = 0; the focusing strengths of the ideal magnet calculator's
 // three magnets; and the schemes of an electrostatic deflector, of an RF
-// separator and of a compensating dipole on its inclined platform.
+// separator and of a compensating dipole on its inclined platform; and the
+// excitation function of the decay-channel analysis.
 #include "resources/tools/draw_icons.h"
 
 #include <QColor>
@@ -274,11 +275,70 @@ QImage CompensatingDipoleScheme()
     return canvas.Done();
 }
 
+// The decay-channel analysis: an excitation function (red) against the
+// excitation energy Ex, cut by the minimum separation energy (green line
+// "SE min") into the residue part below it (blue, "S res") and the part
+// that evaporates above it (grey, "S evap"). 176 x 78, 256 colours.
+QImage AnalysisExcitationScheme()
+{
+    PictureCanvas canvas(176, 78, QImage::Format_RGB32, Qt::white);
+    QPainter &p = canvas.p;
+    const double x0 = 10, x1 = 170, base = 64, cut = 70;
+    // A skewed bell: rises fast, falls slowly.
+    auto height = [](double x) {
+        const double t = (x - 14) / 40;
+        return t <= 0 ? 0.0 : 46 * t * t * std::exp(2 * (1 - t));
+    };
+    QPainterPath curve, below, above;
+    below.moveTo(x0, base);
+    above.moveTo(cut, base);
+    for (double x = x0; x <= x1; x += 1) {
+        const QPointF at(x, base - height(x));
+        if (x == x0)
+            curve.moveTo(at);
+        else
+            curve.lineTo(at);
+        if (x <= cut)
+            below.lineTo(at);
+        else
+            above.lineTo(at);
+    }
+    below.lineTo(cut, base - height(cut));
+    below.lineTo(cut, base);
+    below.closeSubpath();
+    above.lineTo(x1, base);
+    above.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 130, 230));
+    p.drawPath(below);
+    p.setBrush(QColor(185, 185, 185));
+    p.drawPath(above);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(220, 30, 30), 2));
+    p.drawPath(curve);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(QPointF(x0, base), QPointF(x1 + 2, base));
+    p.drawLine(QPointF(x0, base), QPointF(x0, 4));
+    QFont label("DejaVu Sans");
+    label.setPixelSize(10);
+    p.setFont(label);
+    p.drawText(QRectF(x1 - 24, base + 1, 26, 12), Qt::AlignRight | Qt::AlignTop, "Ex");
+    p.setPen(QPen(QColor(20, 150, 40), 2));
+    p.drawLine(QPointF(cut, 2), QPointF(cut, base + 4));
+    p.drawText(QRectF(cut + 3, 1, 60, 12), Qt::AlignLeft | Qt::AlignTop, "SE min");
+    p.setPen(QPen(Qt::white, 1));
+    p.drawText(QRectF(x0 + 22, base - 16, 40, 12), Qt::AlignCenter, "S res");
+    p.setPen(QPen(Qt::black, 1));
+    p.drawText(QRectF(cut + 16, base - 16, 50, 12), Qt::AlignCenter, "S evap");
+    return canvas.Done().convertToFormat(QImage::Format_Indexed8);
+}
+
 } // namespace
 
 QVector<DrawnPicture> SchemePictures()
 {
     return {{"scheme_big/ed.bmp", DeflectorScheme(), "bmp"},
             {"scheme_big/RFkicker3.bmp", KickerScheme(), "bmp"},
-            {"scheme_big/compensating dipole Universal small.bmp", CompensatingDipoleScheme(), "bmp"}};
+            {"scheme_big/compensating dipole Universal small.bmp", CompensatingDipoleScheme(), "bmp"},
+            {"scheme_big/analysis_excit_energy.bmp", AnalysisExcitationScheme(), "bmp"}};
 }

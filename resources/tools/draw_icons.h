@@ -59,7 +59,9 @@ QVector<DrawnPicture> TransportFormulaPictures();
 QVector<DrawnPicture> MagnetFormulaPictures();
 // The schemes of an electrostatic deflector ("scheme_big/ed.bmp"), of an RF
 // separator ("scheme_big/RFkicker3.bmp") and of a compensating dipole on its
-// inclined platform ("scheme_big/compensating dipole Universal small.bmp").
+// inclined platform ("scheme_big/compensating dipole Universal small.bmp");
+// the excitation function of the decay-channel analysis
+// ("scheme_big/analysis_excit_energy.bmp").
 QVector<DrawnPicture> SchemePictures();
 
 // The formulas of the fragmentation settings window ("formula/*.gif").

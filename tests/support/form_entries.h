@@ -1,7 +1,8 @@
 // Checks of a window's Designer forms against their tables: every object
 // named is found exactly once among the window's children, of its kind, and
 // with its text (a label's or button's text, a group box's title); a null
-// text marks a placeholder that the window replaces at opening.
+// text marks a placeholder that the window replaces at opening. Also the
+// buttons' icons and the order in which Tab walks the controls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -55,5 +56,18 @@ inline void CheckButtonIcons(QWidget &window, std::initializer_list<std::pair<co
         ASSERT_TRUE(QFile::exists(path)) << path;
         const QIcon expected(path);
         EXPECT_EQ(button->icon().pixmap(32, 32).toImage(), expected.pixmap(32, 32).toImage()) << name << " " << path;
+    }
+}
+
+// Tab leads from each named control to the next (controls that take no focus
+// are passed over).
+template <std::size_t N> void CheckTabOrder(QWidget &window, const char *const (&names)[N])
+{
+    QWidget *w = window.findChild<QWidget *>(names[0]);
+    ASSERT_NE(w, nullptr) << names[0];
+    for (std::size_t i = 1; i < N; ++i) {
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
+        EXPECT_EQ(w->objectName(), names[i]);
     }
 }

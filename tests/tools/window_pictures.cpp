@@ -111,6 +111,12 @@
 //                            fission_fragments_partial.png (132Sn),
 //                            fragment_excitation_functions.png and
 //                            fission_barrier_potential.png
+//   OUTDIR/fission_properties.png  the fission properties with a shell typed
+//                            (also _on_screen), its potential plot
+//                            fission_properties_potential.png, and
+//                            fission_cs_suppression.png the suppression values
+//   OUTDIR/decay_channel_analysis.png  the decay-channel analysis choice in
+//                            ratio mode for fission (also _on_screen)
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -170,7 +176,10 @@
 #include "dialogs/mechanisms/tapfex_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
 #include "dialogs/mechanisms/tconvolution_dlg.h"
+#include "dialogs/mechanisms/tdecay_channel_analysis_dlg.h"
 #include "dialogs/mechanisms/tfission_barrier_dlg.h"
+#include "dialogs/mechanisms/tfission_cs_suppression_dlg.h"
+#include "dialogs/mechanisms/tfission_properties_dlg.h"
 #include "dialogs/mechanisms/tfragmentation_dlg.h"
 #include "dialogs/mechanisms/tfriedman_dlg.h"
 #include "dialogs/mechanisms/tfusion_inf_dlg.h"
@@ -459,6 +468,35 @@ bool CoulombFissionPictures(QWidget &window, const QString &folder)
     keep(PlotFissionFragmentCS(nullptr, 1), "fission_fragments_partial", QSize(1100, 900));
     keep(PlotFragmentExcitationFunctions(nullptr, 0, 5), "fragment_excitation_functions", QSize(1000, 760));
     keep(PlotFissionBarrierPotential(), "fission_barrier_potential", QSize(1000, 760));
+    // The fission properties with a first shell typed but not accepted, its
+    // potential plot from its button, then cancelled (the shells come back).
+    {
+        TFissionPropertiesDlg properties(nullptr);
+        properties.show();
+        properties.findChild<QLineEdit *>("edit_PHYS_POSITION1")->setText("78");
+        properties.findChild<QLineEdit *>("edit_PHYS_STRENGTH1")->setText("-4.5");
+        ok = Save(properties, folder + "/fission_properties.png") && ok;
+        ok = SaveOnScreen(window, properties, folder + "/fission_properties_on_screen.png") && ok;
+        properties.findChild<QPushButton *>("pB_FISS_POTENTIAL_PLOT")->click();
+        keep(properties.LastPlot(), "fission_properties_potential", QSize(1000, 760));
+        properties.CmCancel();
+        TFissionCS_SuppressionDlg suppression(nullptr);
+        suppression.show();
+        ok = Save(suppression, folder + "/fission_cs_suppression.png") && ok;
+        suppression.reject();
+    }
+    // The decay-channel analysis choice in ratio mode for fission; the
+    // remembered choice comes back.
+    {
+        const DecayAnalysisMode remembered = RememberedDecayAnalysis;
+        RememberedDecayAnalysis = {AnalysisChannelFission, 3, 1, 1};
+        TDecayChannelAnalysisDlg analysis(nullptr, nullptr, nullptr);
+        analysis.show();
+        ok = Save(analysis, folder + "/decay_channel_analysis.png") && ok;
+        ok = SaveOnScreen(window, analysis, folder + "/decay_channel_analysis_on_screen.png") && ok;
+        analysis.reject();
+        RememberedDecayAnalysis = remembered;
+    }
     OptionsRecord->FisDeexcitFunctionPoints = points;
     *SettingFragment = fragment;
     *Projectile = beam;

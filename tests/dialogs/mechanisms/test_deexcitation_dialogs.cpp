@@ -1,7 +1,6 @@
-// The de-excitation and fission-model settings windows: how they open, the
-// answer word they share with the chart-picking loops of their callers, and
-// what they tell the main window on OK.
-#include "dialogs/main_window_recorder.h"
+// The de-excitation settings windows still in their least form: how they
+// open and the answer word they share with the chart-picking loops of their
+// callers.
 #include "support/least_windows.h"
 
 #include "core/nuclei/element.h"
@@ -27,8 +26,6 @@ TEST(DeexcitationDialogs, OpenAsTheirCallersOpenThem)
          [] { return new TApfDlg(nullptr, &Nucleus(), &answer, 0); }},
         {"TApfDlg", "Evaporation calculation settings", Opening::Modal,
          [] { return new TApfDlg(nullptr, &Nucleus(), &answer, 1); }},
-        {"TFissionPropertiesDlg", "Fission properties", Opening::Modal,
-         [] { return new TFissionPropertiesDlg(nullptr); }},
     });
 }
 
@@ -68,17 +65,4 @@ TEST(DeexcitationDialogs, AnswerWordTellsTheCallerWhatToDoNext)
         dialog.reset(make(&word));
         EXPECT_TRUE(dialog->findChild<QPushButton *>("pbNuclides")->isHidden());
     }
-}
-
-TEST(DeexcitationDialogs, OkTellsTheMainWindowWhatChanged)
-{
-    MainWindowRecorder window;
-    TFissionPropertiesDlg properties(nullptr);
-    ClickSoon(&properties, QDialogButtonBox::Ok);
-    properties.exec();
-    EXPECT_EQ(window.calls, QStringList({"RedrawSetup", "ClearCalculation"}));
-    window.calls.clear();
-    ClickSoon(&properties, QDialogButtonBox::Cancel);
-    properties.exec();
-    EXPECT_TRUE(window.calls.isEmpty());
 }

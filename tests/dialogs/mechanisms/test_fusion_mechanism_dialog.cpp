@@ -15,6 +15,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
+#include "dialogs/mechanisms/tfission_properties_dlg.h"
 #include "dialogs/mechanisms/fusion_mechanism.h"
 #include "files/option_file.h"
 #include "optics/block.h"
@@ -482,9 +483,7 @@ TEST_F(FusionDialogTest, ChannelRunIsCachedUntilASettingsDialogIsAccepted)
     // Cancel of a sub-dialog changes nothing; OK makes the next use run again.
     for (bool accept : {false, true}) {
         auto answer = gui_test::WhenShown<TFissionPropertiesDlg>([accept](TFissionPropertiesDlg *d) {
-            d->findChild<QDialogButtonBox *>()
-                ->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
-                ->click();
+            d->findChild<QPushButton *>(accept ? "pbOk" : "pbCancel")->click();
         });
         window->calls.clear();
         f->pB_MECH_FISSION_PROPERTIES->click();
