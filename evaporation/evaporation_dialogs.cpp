@@ -192,7 +192,8 @@ void TEvaporationDlg::UpdateModeControls()
     if (own) {
         form->edit_EVAP_EXCITE_HIGH->setText(numberZero(excitationHigh, 'f', 1));
         form->edit_EVAP_EXCITE_LOW->setText(numberZero(excitationLow, 'f', 1));
-        form->edit_EVAP_CS_INIT->setText(numberZero(initialCS, 'g', 3));
+        // Magnitudes below 1e-10 mb (the 1e-12 floor of the start) read as 0.
+        form->edit_EVAP_CS_INIT->setText(std::fabs(initialCS) < 1e-10 ? QString("0") : numberZero(initialCS, 'g', 3));
     } else {
         for (QLineEdit *e : {form->edit_EVAP_EXCITE_HIGH, form->edit_EVAP_EXCITE_LOW, form->edit_EVAP_CS_INIT})
             e->setText(" ");
