@@ -1,5 +1,6 @@
 #include "evaporation/evaporation_dialogs.h"
 
+#include "core/distributions/distribution2.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {

@@ -22,6 +22,7 @@
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"
 #include "tests/support/cascade_fixture.h"
+#include "tests/support/last_z_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
 
@@ -477,45 +478,16 @@ TEST_F(CalculatorTest, ResultFilesFollowTheModeAndTheBoxes)
 // The last-Z questions
 // ---------------------------------------------------------------------------
 
-class LastZDialogTest : public CascadeTest
+class LastZDialogTest : public LastZTest
 {
 protected:
-    void SetUp() override
-    {
-        CascadeTest::SetUp();
-        savedList = UserCrossSections;
-        UserCrossSections = &list;
-        savedCurrent = CurrentFragment;
-        CurrentFragment = &current;
-        savedMs = LastZAutoCloseMs;
-        LastZAutoCloseMs = 60000; // nobody waits unless a case says so
-        UnattendedRunFlag = 0;
-        CrossSectionDialogOpen = 0;
-        LastZAskMode = 1;
-        LastZInput = 130;
-        StopFlag = 0;
-    }
-    void TearDown() override
-    {
-        UserCrossSections = savedList;
-        CurrentFragment = savedCurrent;
-        LastZAutoCloseMs = savedMs;
-        UnattendedRunFlag = 0;
-        CrossSectionDialogOpen = 0;
-        CascadeTest::TearDown();
-    }
-    // Runs a question of type D on the nucleus; the step acts once it shows.
+    // Runs a question of type D; the step acts once it shows.
     template <class D, class... A> int Run(const std::function<void(D *)> &step, A... args)
     {
         D d(nullptr, args...);
         if (step) QTimer::singleShot(0, &d, [&] { step(&d); });
         return d.exec();
     }
-    CrossSectionList list;
-    CrossSectionList *savedList = nullptr;
-    Creglage current{18, 26, 18};
-    Creglage *savedCurrent = nullptr;
-    int savedMs = 5000;
 };
 
 TEST_F(LastZDialogTest, AnswersOfTheCascadeQuestion)

@@ -10,6 +10,7 @@
 #include "core/nuclei/element.h"
 #include "reactions/reaction_settings.h"
 #include "tests/support/cascade_fixture.h"
+#include "tests/support/last_z_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -107,27 +108,7 @@ TEST_F(EvaporationFileNames, ByModeNucleusTargetAndClock)
 }
 
 // The last-Z protocol: every answer's effect on the globals.
-class LastZProtocol : public CascadeTest
-{
-protected:
-    void SetUp() override
-    {
-        CascadeTest::SetUp();
-        savedList = UserCrossSections;
-        UserCrossSections = &list;
-        savedUnattended = UnattendedRunFlag;
-        StopFlag = 0;
-    }
-    void TearDown() override
-    {
-        UserCrossSections = savedList;
-        UnattendedRunFlag = savedUnattended;
-        CascadeTest::TearDown();
-    }
-    CrossSectionList list;
-    CrossSectionList *savedList = nullptr;
-    int32_t savedUnattended = 0;
-};
+using LastZProtocol = LastZTest;
 
 TEST_F(LastZProtocol, CalculateCancelAndManualAnswers)
 {
@@ -208,9 +189,7 @@ TEST_F(LastZProtocol, ImmediateAnswersOfferAndWaiting)
 
     // The offer: never above the fragment; a stored 0 or one above the beam
     // (Z 20) falls back to the lighter of fragment and current fragment.
-    Creglage *savedCurrent = CurrentFragment;
-    Creglage current(12, 14, 12);
-    CurrentFragment = &current;
+    current.SetNucleus(Celement(12, 14));
     struct Offer
     {
         int input, fragmentZ, offered;
@@ -220,14 +199,12 @@ TEST_F(LastZProtocol, ImmediateAnswersOfferAndWaiting)
         EXPECT_EQ(LastZOffer(o.fragmentZ), o.offered) << o.input << " " << o.fragmentZ;
         EXPECT_EQ(LastZInput, o.offered);
     }
-    CurrentFragment = savedCurrent;
 
-    const int savedMs = LastZAutoCloseMs;
+    LastZAutoCloseMs = 5000;
     UnattendedRunFlag = 0;
     EXPECT_EQ(LastZWaitMs(), 5000);
     UnattendedRunFlag = 1;
     EXPECT_EQ(LastZWaitMs(), 1);
-    LastZAutoCloseMs = savedMs;
 }
 
 TEST_F(LastZProtocol, SecondaryReactionAnswers)
