@@ -12,6 +12,7 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "dialogs/nucleus/d_cn0_dlg.h"
 #include "evaporation/csev_dialogs.h"
 #include "reactions/csev_file.h"
 #include "reactions/evaporation_calculator.h"
@@ -24,6 +25,8 @@
 #include "tests/support/cascade_fixture.h"
 #include "tests/support/last_z_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/nucleus_cells.h"
+#include "tests/support/url_recorder.h"
 #include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
@@ -472,6 +475,38 @@ TEST_F(CalculatorTest, ResultFilesFollowTheModeAndTheBoxes)
     EXPECT_FALSE(QFile::exists(d.FissionFile()));
     EXPECT_TRUE(Child<QPushButton>(&d, "pB_EVAP_FILE_CS_SHOW")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(&d, "pB_EVAP_FILE_FISSION_SHOW")->isEnabled());
+}
+
+// The initial nucleus chosen with the plain chooser (no pick on the chart),
+// its name on the label and the file names; the help buttons' pages.
+TEST_F(CalculatorTest, InitialNucleusChooserAndHelpPages)
+{
+    auto d = OwnNucleus("2", "4", "10", "17");
+    QString title;
+    bool pickOffered = true;
+    DialogScript<d_CN0_Dlg> argon({[&](d_CN0_Dlg *c) {
+        title = c->windowTitle();
+        const QPushButton *pick = c->findChild<QPushButton *>("pushButton_Nuclides");
+        pickOffered = pick->isVisibleTo(c) && pick->isEnabled();
+        nucleus_cells::Type(c, 18, 40);
+        nucleus_cells::Press(c, "pbOk");
+    }});
+    Child<QPushButton>(d.get(), "pB_EVAP_BEAM")->click();
+    EXPECT_EQ(argon.Shown(), 1u);
+    EXPECT_EQ(title, "Choose initial nucleaus");
+    EXPECT_FALSE(pickOffered);
+    EXPECT_EQ(d->Initial().Z, 18);
+    EXPECT_EQ(d->Initial().N, 22);
+    EXPECT_EQ(d->CsFile(), dir.filePath("f40Ar.wcs"));
+    EXPECT_TRUE(Text(d.get(), "label_EVAP_BEAM_STATIC").contains("Ar"));
+    EXPECT_TRUE(d->isVisible());
+
+    UrlRecorder urls;
+    for (const char *b : {"pbHelp", "pbHelp3", "pbHelp4"}) Child<QPushButton>(d.get(), b)->click();
+    ASSERT_EQ(urls.opened.size(), 3);
+    EXPECT_TRUE(urls.opened[0].endsWith("evaporation_calculator.pdf"));
+    EXPECT_TRUE(urls.opened[1].endsWith("abrasion_ablation.pdf"));
+    EXPECT_TRUE(urls.opened[2].endsWith("IFN_search.pdf"));
 }
 
 // ---------------------------------------------------------------------------
