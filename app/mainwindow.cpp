@@ -10,6 +10,7 @@
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
 #include "core/distributions/web_addresses.h"
+#include "core/gui_services.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
@@ -19,6 +20,7 @@
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/mechanisms/tfusion_inf_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
+#include "evaporation/tlastz_dlg.h"
 #include "files/global_state.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
@@ -285,6 +287,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
     InitSecondaryReactionStage();
     InitKeyChoicesAndGates();
     CreateCrossSectionDispatcher(this);
+    // The cascades ask down to which Z through the last-Z question.
+    InstallLastZDialog(TLastZDlg::Ask);
     ReadIsomerMarkList();
     SeedRandomFromClock();
     PlaySoundFile("welcome.wav");
@@ -303,6 +307,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
 
 MainWindow::~MainWindow()
 {
+    if (InstalledLastZDialog() == TLastZDlg::Ask) InstallLastZDialog(nullptr);
     for (const QPointer<QWidget> &w : elapsedTimeWindows) delete w.data();
     for (const QPointer<QWidget> &w : aboutBoxes) delete w.data();
     CleanUp();

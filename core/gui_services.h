@@ -74,10 +74,12 @@ void InstallGuiServices(GuiServices *services);
 
 // The last-Z dialog of the evaporation cascades, installed by the GUI: asks
 // down to which Z (lastZ, in and out) a cascade is computed before the cross
-// section of the nucleus can be given. It sets mode to -1 when the user enters
-// the nucleus's cross section by hand instead (the dialog adds it to the user
-// cross-section list). Returns false when the user rejects the calculation.
-using LastZDialog = bool (*)(const Celement &nucleus, int &lastZ, int &mode);
+// section of the nucleus can be given. kind on entry names the model that
+// asks (0 abrasion-ablation, 1 fusion residue); the dialog sets it to -1 when
+// the user enters the nucleus's cross section by hand instead (and adds it to
+// the user cross-section list). Returns false when the user rejects the
+// calculation.
+using LastZDialog = bool (*)(const Celement &nucleus, int &lastZ, int &kind);
 // Installs the dialog (nullptr: none; the cascades then take the stored last Z
 // as an unattended run does).
 void InstallLastZDialog(LastZDialog dialog);

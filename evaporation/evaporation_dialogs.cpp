@@ -1,7 +1,572 @@
 #include "evaporation/evaporation_dialogs.h"
 
+#include "core/distributions/distribution2.h"
+#include "core/distributions/paths.h"
+#include "core/distributions/run_control.h"
+#include "core/distributions/text_tokens.h"
+#include "core/gui_services.h"
+#include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "dialogs/fission/initfn_af_dlg.h"
+#include "dialogs/mechanisms/deexcitation_dialogs.h"
+#include "dialogs/nucleus/d_cn0_dlg.h"
+#include "evaporation/csev_dialogs.h"
+#include "reactions/abrasion_ablation_cascade.h"
+#include "reactions/evaporation_calculator.h"
+#include "reactions/evaporation_cascade.h"
+#include "reactions/production_cs.h"
+#include "reactions/reaction_settings.h"
+#include "reactions/statistical_deexcitation.h"
 #include "ui_tevaporation_dlg.h"
+#include "widgets/dialog_keys.h"
+#include "widgets/list_windows.h"
+#include "widgets/message_titles.h"
 
-TEvaporationDlg::TEvaporationDlg(QWidget *parent) : LeastModelessDialog(parent) {}
-TEvaporationDlg::~TEvaporationDlg() = default;
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDoubleValidator>
+#include <QFileDialog>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The base's result word: 1 on entry keeps the pick on the chart; the
+// calculator never reads the base's answer.
+int *EntryResultWord()
+{
+    static int word;
+    word = 1;
+    return &word;
+}
+
+const char *const LabelSuffixes[12] = {"1N", "2N", "1P", "2P", "A", "D", "T", "3HE", "FIS", "BRE", "SUM", "MAX"};
+
+QString CrossSectionText(double mb)
+{
+    return numberZero(mb, 'e', 2);
+}
+
+QString EnergyText(double mev)
+{
+    return numberZero(mev, 'f', 2);
+}
+
+double ReadNumber(const QLineEdit *edit)
+{
+    bool ok = false;
+    const double v = edit->text().trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+} // namespace
+
+TEvaporationDlg::TEvaporationDlg(QWidget *parent)
+    : d_CN0_baseT_Dlg(parent, SettingFragment, EntryResultWord(), "Evaporation calculator"),
+      form(new Ui::TEvaporationDlg)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    const EvaporationCalculatorStart start = EvaporationCalculatorStartOf();
+    initialNucleus = std::make_unique<Celement>(start.initialZ, start.initialN);
+    form->setupUi(this);
+    PlaceBaseFrameOver(form->widget_cn);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+
+    cascade = nullptr;
+    excitationShape = 0;
+    ready = false;
+    calcMode = start.mode;
+    csevStatistics.Reset();
+
+    for (int i = 0; i < 12; ++i) {
+        parentLabels[i] = findChild<QLabel *>(QString("label_EVAP_PAR_") + LabelSuffixes[i]);
+        daughterLabels[i] = findChild<QLabel *>(QString("label_EVAP_DAU_") + LabelSuffixes[i]);
+    }
+    for (int i = 0; i < 10; ++i) {
+        sumLabels[i] = findChild<QLabel *>(QString("label_EVAP_SUM_") + LabelSuffixes[i]);
+        channelNames[i] = findChild<QLabel *>(QString("label_EVAP_ST%1").arg(i + 1));
+    }
+    sumLabels[10] = form->label_EVAP_SUM_INIT;
+
+    auto decimals = [](QLineEdit *edit, double top) {
+        auto *v = new QDoubleValidator(0, top, 3, edit);
+        v->setNotation(QDoubleValidator::StandardNotation);
+        edit->setValidator(v);
+    };
+    decimals(form->edit_EVAP_EXCITE_HIGH, 1e10);
+    decimals(form->edit_EVAP_EXCITE_LOW, 1e6);
+    decimals(form->edit_EVAP_CS_INIT, 1e10);
+
+    auto click = [this](QAbstractButton *b, void (TEvaporationDlg::*slot)()) {
+        connect(b, &QAbstractButton::clicked, this, slot);
+    };
+    click(form->pbOk, &TEvaporationDlg::CmOk);
+    click(form->pbCancel, &TEvaporationDlg::CmCancel);
+    click(form->pB_EVAP_PREFRAGMENT, &TEvaporationDlg::CmPrefragment);
+    click(form->rB_EVAP_RB_FUSION, &TEvaporationDlg::RB);
+    click(form->rB_EVAP_RB_FRAGMENTATION, &TEvaporationDlg::RB);
+    click(form->rB_EVAP_RB_FILE, &TEvaporationDlg::RB);
+    click(form->pB_EVAP_CALCULATE, &TEvaporationDlg::Recalculate);
+    click(form->pbHelp, &TEvaporationDlg::CmLink);
+    click(form->pbHelp3, &TEvaporationDlg::CmLink3);
+    click(form->pbHelp4, &TEvaporationDlg::CmLink4);
+    click(form->cB_EVAP_CB_FILE_CS, &TEvaporationDlg::CmChange);
+    click(form->cB_EVAP_CB_FILE_PD, &TEvaporationDlg::CmChange);
+    click(form->cB_EVAP_CB_FILE_FISSION, &TEvaporationDlg::CmChange);
+    click(form->pB_EVAP_FILE_CS_BROWSE, &TEvaporationDlg::CmBrowseCS);
+    click(form->pB_EVAP_FILE_PD_BROWSE, &TEvaporationDlg::CmBrowsePD);
+    click(form->pB_EVAP_FILE_FISSION_BROWSE, &TEvaporationDlg::CmBrowseFission);
+    click(form->pB_EVAP_FILE_CS_SHOW, &TEvaporationDlg::CmShowCS);
+    click(form->pB_EVAP_FILE_PD_SHOW, &TEvaporationDlg::CmShowPD);
+    click(form->pB_EVAP_FILE_FISSION_SHOW, &TEvaporationDlg::CmShowFission);
+    click(form->pB_EVAP_PLOT, &TEvaporationDlg::CmPlotCS);
+    click(form->pB_EVAP_PLOT_TEMPERATURE, &TEvaporationDlg::CmPlotTemp);
+    click(form->pB_EVAP_EE_PLOT, &TEvaporationDlg::CmPlotEE);
+    click(form->pB_EVAP_EXENERGY_PLOT, &TEvaporationDlg::CmPlotEEfission);
+    click(form->pB_EVAP_FISSION_PLOT, &TEvaporationDlg::CmPlotCSfission);
+    click(form->pB_EVAP_BREAKUP_PLOT, &TEvaporationDlg::CmPlotBreakup);
+    click(form->pB_EVAP_BEAM, &TEvaporationDlg::CmBeam);
+    click(form->rB_EC_RB_GAUSS, &TEvaporationDlg::RB2);
+    click(form->rB_EC_RB_RECT, &TEvaporationDlg::RB2);
+    click(form->pB_EVAP_ANALYSIS, &TEvaporationDlg::CmAnalysis);
+    click(form->pB_INIT_PREFRAGMENT_PLOT, &TEvaporationDlg::CmPlotInitPrefragment);
+    click(form->pB_INIT_FISSILENUCLEI_PLOT, &TEvaporationDlg::CmPlotFissileNuclei);
+    for (QLineEdit *e : {form->edit_EVAP_EXCITE_HIGH, form->edit_EVAP_EXCITE_LOW, form->edit_EVAP_CS_INIT,
+                         form->edit_EVAP_LASTZ})
+        connect(e, &QLineEdit::textChanged, this, &TEvaporationDlg::CmChange);
+
+    form->pbOk->hide();
+
+    excitationHigh = start.window.high;
+    excitationLow = start.window.low;
+    initialCS = start.initialCS;
+    lastZ = start.lastZ;
+    form->edit_EVAP_LASTZ->setText(numberZero(lastZ, 'f', 0));
+
+    form->rB_EVAP_RB_FUSION->setChecked(calcMode == 0);
+    form->rB_EVAP_RB_FRAGMENTATION->setChecked(calcMode == 1);
+    form->rB_EVAP_RB_FILE->setChecked(calcMode == 2);
+    form->rB_EC_RB_GAUSS->setChecked(excitationShape == 0);
+    form->rB_EC_RB_RECT->setChecked(excitationShape != 0);
+    form->cB_EVAP_CB_FILE_CS->setChecked(CreateCSreferences == 1);
+    form->cB_EVAP_CB_FILE_PD->setChecked(CreatePDreferences == 1);
+    form->cB_EVAP_CB_FILE_FISSION->setChecked(false);
+
+    SetResultFileNames(0);
+    UpdateModeControls();
+    calculated = false;
+    ready = true;
+    Display();
+}
+
+TEvaporationDlg::~TEvaporationDlg()
+{
+    DeleteCascade();
+    delete form;
+}
+
+void TEvaporationDlg::DeleteCascade()
+{
+    if (!cascade) return;
+    cascade->Clear();
+    delete cascade;
+    cascade = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Modes and inputs
+// ---------------------------------------------------------------------------
+
+void TEvaporationDlg::UpdateModeControls()
+{
+    for (int i = 0; i < 10; ++i)
+        if (channelNames[i]) channelNames[i]->setVisible(ChannelSwitches[i] != 0);
+    const bool own = calcMode == 0;
+    if (own) {
+        form->edit_EVAP_EXCITE_HIGH->setText(numberZero(excitationHigh, 'f', 1));
+        form->edit_EVAP_EXCITE_LOW->setText(numberZero(excitationLow, 'f', 1));
+        // Magnitudes below 1e-10 mb (the 1e-12 floor of the start) read as 0.
+        form->edit_EVAP_CS_INIT->setText(std::fabs(initialCS) < 1e-10 ? QString("0") : numberZero(initialCS, 'g', 3));
+    } else {
+        for (QLineEdit *e : {form->edit_EVAP_EXCITE_HIGH, form->edit_EVAP_EXCITE_LOW, form->edit_EVAP_CS_INIT})
+            e->setText(" ");
+    }
+    for (QLineEdit *e : {form->edit_EVAP_EXCITE_HIGH, form->edit_EVAP_EXCITE_LOW, form->edit_EVAP_CS_INIT})
+        e->setReadOnly(!own);
+    if (calcMode == 1 && Projectile) *initialNucleus = *Projectile;
+    form->label_EVAP_BEAM_STATIC->setText(QString::fromLatin1(initialNucleus->GetName(10)));
+    form->label_EVAP_BEAM_STATIC->setVisible(calcMode != 2);
+    form->pB_EVAP_BEAM->setEnabled(own);
+    form->pB_INIT_PREFRAGMENT_PLOT->setVisible(calcMode != 0);
+    form->pbHelp3->setVisible(calcMode != 0);
+    for (QWidget *w : {static_cast<QWidget *>(form->label_EVAP_RES_CS_EPAX_LABEL),
+                       static_cast<QWidget *>(form->label_EVAP_RES_CS_EPAX),
+                       static_cast<QWidget *>(form->label_EVAP_RES_CS_EPAX_MB)})
+        w->setVisible(calcMode == 1);
+    for (QWidget *w : {static_cast<QWidget *>(form->label_EVAP_RES_CS_INIT_LABLE),
+                       static_cast<QWidget *>(form->label_EVAP_RES_CS_FINAL_INIT),
+                       static_cast<QWidget *>(form->label_EVAP_RES_CS_INIT_MB)})
+        w->setVisible(calcMode != 0);
+    form->rB_EC_RB_GAUSS->setEnabled(own);
+    form->rB_EC_RB_RECT->setEnabled(own);
+}
+
+void TEvaporationDlg::ModeChanged()
+{
+    ready = false;
+    calcMode = form->rB_EVAP_RB_FUSION->isChecked() ? 0 : form->rB_EVAP_RB_FRAGMENTATION->isChecked() ? 1 : 2;
+    UpdateModeControls();
+    ready = true;
+    calculated = false;
+    Display();
+    SetResultFileNames(0);
+}
+
+void TEvaporationDlg::RB()
+{
+    if (ready) ModeChanged();
+}
+
+void TEvaporationDlg::RB2()
+{
+    if (!ready) return;
+    excitationShape = form->rB_EC_RB_GAUSS->isChecked() ? 0 : 1;
+    calculated = false;
+    UpdateModeControls();
+    Display();
+}
+
+void TEvaporationDlg::CmChange()
+{
+    if (!ready) return;
+    if (calcMode == 0) {
+        excitationHigh = ReadNumber(form->edit_EVAP_EXCITE_HIGH);
+        excitationLow = ReadNumber(form->edit_EVAP_EXCITE_LOW);
+        initialCS = ReadNumber(form->edit_EVAP_CS_INIT);
+    }
+    calculated = false;
+    Display();
+}
+
+void TEvaporationDlg::NucleusChanged()
+{
+    Display();
+}
+
+void TEvaporationDlg::CmBeam()
+{
+    hide();
+    if (CurrentFragment) CurrentFragment->SetNucleus(*initialNucleus);
+    int word = 10;
+    d_CN0_Dlg chooser(nullptr, initialNucleus.get(), &word, "Choose initial nucleaus");
+    if (chooser.exec() == QDialog::Accepted) {
+        if (CurrentFragment) *initialNucleus = *CurrentFragment;
+        calculated = false;
+        Display();
+        form->label_EVAP_BEAM_STATIC->setText(QString::fromLatin1(initialNucleus->GetName(10)));
+        SetResultFileNames(0);
+    }
+    show();
+    activateWindow();
+}
+
+void TEvaporationDlg::CmPrefragment()
+{
+    hide();
+    int word = 10;
+    Celement finalNucleus(WorkingNucleus());
+    TApfDlg settings(nullptr, &finalNucleus, &word, calcMode == 1 ? 0 : 1);
+    if (settings.exec() == QDialog::Accepted) {
+        calculated = false;
+        UpdateModeControls();
+        Display();
+    }
+    show();
+    activateWindow();
+}
+
+// ---------------------------------------------------------------------------
+// The calculation
+// ---------------------------------------------------------------------------
+
+void TEvaporationDlg::Recalculate()
+{
+    if (running) return;
+    lastZ = ReadNumber(form->edit_EVAP_LASTZ);
+    if (calcMode != 2 && (lastZ < 1 || lastZ > initialNucleus->Z)) {
+        Gui().ShowTitledMessage(MessageKind::Information, AttentionTitle,
+                                QString::asprintf("Last Z must be >= 1 and  =< %d !", initialNucleus->Z), this);
+        calculated = false;
+        Display();
+        return;
+    }
+    DeleteCascade();
+    int cascadeMode = calcMode == 0 ? 1 : 0;
+    if (calcMode == 2) {
+        TEvapCalcFileDlg file(nullptr, &csevStatistics);
+        if (file.exec() != QDialog::Accepted) {
+            if (ready) ModeChanged();
+            return;
+        }
+        cascadeMode = 3;
+        if (CsevAutoRename) SetResultFileNames(1);
+        // The cascade walks the chart down to at least Z 1.
+        if (lastZ < 1) lastZ = 1;
+    }
+    const bool writeCS = form->cB_EVAP_CB_FILE_CS->isChecked();
+    const bool writePD = form->cB_EVAP_CB_FILE_PD->isChecked();
+    const bool writeFission = form->cB_EVAP_CB_FILE_FISSION->isChecked();
+    const Celement finalNucleus(WorkingNucleus());
+    Celement start(*initialNucleus);
+    auto *run = new EvaporationCascade;
+    running = true;
+    run->Run(this, start, 0, cascadeMode, false, int(lastZ), writeCS, writePD, writeFission, excitationLow,
+             excitationHigh, initialCS, excitationShape, writeCS ? csFile : QString(),
+             writePD ? pdFile : QString(), writeFission ? fissionFile : QString(), &finalNucleus, 0);
+    running = false;
+    // A stop from the gauge leaves a valid cascade down to the Z reached;
+    // the calculator goes on, so the flag is cleared.
+    StopFlag = 0;
+    cascade = run;
+    if (calcMode == 2 && Projectile) *initialNucleus = *Projectile;
+    calculated = true;
+    Display();
+}
+
+// ---------------------------------------------------------------------------
+// The results panel
+// ---------------------------------------------------------------------------
+
+void TEvaporationDlg::Display()
+{
+    if (!ready) return;
+    if (cascade && !calculated) DeleteCascade();
+    fissionOn = ChannelSwitches[ChannelFission] == 1;
+    const bool breakupOn = ChannelSwitches[ChannelBreakup] == 1;
+
+    for (QPushButton *b : {form->pB_EVAP_PLOT, form->pB_EVAP_PLOT_TEMPERATURE, form->pB_EVAP_EE_PLOT,
+                           form->pB_EVAP_ANALYSIS})
+        b->setEnabled(calculated);
+    form->pB_EVAP_EXENERGY_PLOT->setEnabled(calculated && fissionOn);
+    form->pB_EVAP_FISSION_PLOT->setEnabled(calculated && fissionOn);
+    form->pB_EVAP_BREAKUP_PLOT->setEnabled(calculated && breakupOn);
+    form->pB_EVAP_CALCULATE->setEnabled(!calculated || calcMode == 2);
+    for (int row = 0; row < 3; ++row) UpdateFileRow(row);
+
+    for (QLabel *l : parentLabels)
+        if (l) l->setText(" ");
+    for (QLabel *l : daughterLabels)
+        if (l) l->setText(" ");
+    for (QLabel *l : sumLabels)
+        if (l) l->setText(" ");
+    for (QLabel *l : {form->label_EVAP_N, form->label_EVAP_RES_CS_FINAL, form->label_EVAP_RES_CS_FINAL_INIT,
+                      form->label_EVAP_RES_CS_EPAX, form->label_EVAP_SEPARATION_ENERGY_WTCB,
+                      form->label_EVAP_SEPARATION_ENERGY, form->label_EVAP_FISBAR, form->label_EVAP_ENERGY_AVERAGE,
+                      form->label_EVAP_TEMP_AVERAGE, form->label_EVAP_EX_FISSION_AVERAGE,
+                      form->label_EVAP_SUM_RESID, form->label_EVAP_SUM_FIS, form->label_EVAP_SUM_BRE})
+        l->setText(" ");
+    form->label_EVAP_MESSAGE->hide();
+    if (!calculated || !cascade) return;
+
+    form->label_EVAP_N->setText(QString::number(cascade->ProcessedCount));
+    const Celement &finalNucleus = WorkingNucleus();
+    if (calcMode == 1) {
+        ProductionCS dispatcher(nullptr);
+        form->label_EVAP_RES_CS_EPAX->setText(CrossSectionText(dispatcher.CrossSectionOf(finalNucleus, 2, false)));
+    }
+    for (int c = 0; c < 8; ++c)
+        if (ChannelSwitches[c] != 0) sumLabels[c]->setText(CrossSectionText(cascade->ChannelTotal[c]));
+    if (ChannelSwitches[ChannelFission] != 0)
+        form->label_EVAP_SUM_FIS->setText(CrossSectionText(cascade->ChannelTotal[ChannelFission]));
+    if (ChannelSwitches[ChannelBreakup] != 0)
+        form->label_EVAP_SUM_BRE->setText(CrossSectionText(cascade->ChannelTotal[ChannelBreakup]));
+    form->label_EVAP_SUM_RESID->setText(CrossSectionText(cascade->TotalRest));
+    form->label_EVAP_SUM_INIT->setText(CrossSectionText(cascade->TotalInit));
+
+    if (!cascade->FindNucleus(finalNucleus.Z, finalNucleus.N, false) || !cascade->Current) return;
+    const AbraAbla &node = *cascade->Current;
+    const double threshold = DecayThresholdOf(node, fissionOn);
+    form->label_EVAP_RES_CS_FINAL_INIT->setText(CrossSectionText(node.CSinit));
+    form->label_EVAP_RES_CS_FINAL->setText(CrossSectionText(node.CSrest));
+    parentLabels[10]->setText(CrossSectionText(node.CSparent));
+    daughterLabels[10]->setText(CrossSectionText(node.CSevapor));
+    parentLabels[11]->setText(QString::fromLatin1(node.par).trimmed());
+    daughterLabels[11]->setText(QString::fromLatin1(node.dau).trimmed());
+    form->label_EVAP_ENERGY_AVERAGE->setText(EnergyText(std::max(node.MeanExcit, 0.0)));
+    form->label_EVAP_TEMP_AVERAGE->setText(EnergyText(std::max(node.Temperature, 0.0)));
+    const double fissionCS = node.OutgoingCS[ChannelFission];
+    form->label_EVAP_EX_FISSION_AVERAGE->setText(
+        EnergyText(fissionCS > 0 && node.Outgoing[ChannelFission] ? node.Outgoing[ChannelFission]->Mean() : 0));
+    if (threshold < 1e20) {
+        form->label_EVAP_SEPARATION_ENERGY->setText(EnergyText(node.LowestParticleThreshold));
+        const double barrier =
+            node.L == 0 ? node.Threshold[ChannelFission] : node.FissionBarrier(0, -1, -1, false);
+        form->label_EVAP_FISBAR->setText(EnergyText(barrier));
+    }
+    if (node.LowestSeparation < 1e20) form->label_EVAP_SEPARATION_ENERGY_WTCB->setText(EnergyText(node.LowestSeparation));
+    form->label_EVAP_MESSAGE->setVisible(threshold < 0);
+    for (int c = 0; c < 10; ++c) {
+        if (ChannelSwitches[c] == 0) continue;
+        if (node.IncomingCS[c] > 0) parentLabels[c]->setText(CrossSectionText(node.IncomingCS[c]));
+        if (node.OutgoingCS[c] > 0) daughterLabels[c]->setText(CrossSectionText(node.OutgoingCS[c]));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Result files
+// ---------------------------------------------------------------------------
+
+void TEvaporationDlg::SetResultFileNames(int flag)
+{
+    const EvaporationResultPaths paths = EvaporationResultFiles(calcMode, *initialNucleus, flag == 1);
+    csFile = paths.cs;
+    pdFile = paths.pd;
+    fissionFile = paths.fission;
+    form->label_EVAP_FILE_CS_STATIC->setText(FileNameOfPath(csFile, 1));
+    form->label_EVAP_FILE_PD_STATIC->setText(FileNameOfPath(pdFile, 1));
+    form->label_EVAP_FILE_FISSION_STATIC->setText(FileNameOfPath(fissionFile, 1));
+}
+
+void TEvaporationDlg::UpdateFileRow(int row)
+{
+    QCheckBox *box = row == 0 ? form->cB_EVAP_CB_FILE_CS : row == 1 ? form->cB_EVAP_CB_FILE_PD
+                                                                    : form->cB_EVAP_CB_FILE_FISSION;
+    QPushButton *browse = row == 0   ? form->pB_EVAP_FILE_CS_BROWSE
+                          : row == 1 ? form->pB_EVAP_FILE_PD_BROWSE
+                                     : form->pB_EVAP_FILE_FISSION_BROWSE;
+    QPushButton *show = row == 0   ? form->pB_EVAP_FILE_CS_SHOW
+                        : row == 1 ? form->pB_EVAP_FILE_PD_SHOW
+                                   : form->pB_EVAP_FILE_FISSION_SHOW;
+    if (row == 2) {
+        if (!fissionOn) box->setChecked(false);
+        box->setEnabled(fissionOn);
+        form->label_EVAP_EX_FISSION_AVERAGE_STAT->setVisible(fissionOn);
+        form->label_EVAP_EX_FISSION_AVERAGE->setVisible(fissionOn);
+        form->label_efa_mev->setVisible(fissionOn);
+    }
+    show->setEnabled(calculated && box->isChecked());
+    browse->setEnabled(box->isChecked());
+}
+
+QString TEvaporationDlg::AskSaveFile(const QString &start, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(this, "Save", start, filter);
+}
+
+void TEvaporationDlg::Browse(QString &path, QLabel *nameLabel, const QString &filter)
+{
+    MakeAbsolutePath(path, WorkDir);
+    const QString chosen = AskSaveFile(path, filter);
+    if (chosen.isEmpty()) return;
+    path = chosen;
+    nameLabel->setText(FileNameOfPath(path, 1));
+    calculated = false;
+    Display();
+}
+
+void TEvaporationDlg::CmBrowseCS()
+{
+    Browse(csFile, form->label_EVAP_FILE_CS_STATIC, "Evaporation cross-sections (*.wcs);;All files (*.*)");
+}
+
+void TEvaporationDlg::CmBrowsePD()
+{
+    Browse(pdFile, form->label_EVAP_FILE_PD_STATIC, "Parent-Daughter CS-references (*.wcr);;All files (*.*)");
+}
+
+void TEvaporationDlg::CmBrowseFission()
+{
+    Browse(fissionFile, form->label_EVAP_FILE_FISSION_STATIC, "Fission cross-sections (*.wfcs);;All files (*.*)");
+}
+
+void TEvaporationDlg::ShowFile(const QString &path)
+{
+    auto *window = new TListWinFile(nullptr, path);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TEvaporationDlg::CmShowCS()
+{
+    ShowFile(csFile);
+}
+
+void TEvaporationDlg::CmShowPD()
+{
+    ShowFile(pdFile);
+}
+
+void TEvaporationDlg::CmShowFission()
+{
+    ShowFile(fissionFile);
+}
+
+// ---------------------------------------------------------------------------
+// Keys, closing, links
+// ---------------------------------------------------------------------------
+
+void TEvaporationDlg::CmOk()
+{
+    Recalculate();
+}
+
+void TEvaporationDlg::CmCancel()
+{
+    if (running) {
+        StopFlag = 1; // stops the cascade; the window stays
+        return;
+    }
+    reject();
+}
+
+void TEvaporationDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) return;
+    d_CN0_baseT_Dlg::keyPressEvent(event);
+}
+
+void TEvaporationDlg::closeEvent(QCloseEvent *event)
+{
+    if (running) {
+        StopFlag = 1;
+        event->ignore();
+        return;
+    }
+    d_CN0_baseT_Dlg::closeEvent(event);
+}
+
+void TEvaporationDlg::CmPlotFissileNuclei()
+{
+    auto *analyser = new InitFN_AF_Dlg(nullptr, SettingFragment);
+    analyser->setAttribute(Qt::WA_DeleteOnClose);
+    analyser->open();
+}
+
+void TEvaporationDlg::CmLink()
+{
+    OpenWebSitePage("12_3/evaporation_calculator.pdf");
+}
+
+void TEvaporationDlg::CmLink3()
+{
+    OpenWebSitePage("5_2/abrasion_ablation.pdf");
+}
+
+void TEvaporationDlg::CmLink4()
+{
+    OpenWebSitePage("10_1/11_0_28_IFN_search.pdf");
+}
+
+void TEvaporationDlg::CmHelp()
+{
+    OpenWebSitePage("12_3/evaporation_results.pdf");
+}

@@ -1,19 +1,108 @@
-// The evaporation calculator as its least form, titled with its subject;
-// its working contents come with the evaporation code. The pick-up
-// generator and the cross-section file plot: evaporation/csev_dialogs.h.
+// The evaporation calculator: the de-excitation cascade of one excited
+// nucleus (mode 0), of the beam's abrasion prefragments (mode 1) or of a
+// CSEV file of excited nuclei (mode 2), followed down to a chosen Z; the
+// results of the final nucleus chosen in the nucleus panel, channel by
+// channel, and the cascade's totals; the three result files. The cascade is
+// EvaporationCascade::Run; the starting values and file names come from
+// reactions/evaporation_calculator.h. Modeless; frees itself when closed.
+// The pick-up generator and the cross-section file plot: evaporation/csev_dialogs.h.
 #pragma once
 
-#include "widgets/least_modeless_dialog.h"
+#include "dialogs/nucleus/d_cn0_base_dlg.h"
+#include "reactions/csev_file.h"
+
+#include <QString>
+
+#include <memory>
+
+class EvaporationCascade;
+class QLabel;
+class TGraph;
 
 namespace Ui {
 class TEvaporationDlg;
 } // namespace Ui
 
-// The evaporation calculator; modeless, frees itself when closed.
-class TEvaporationDlg : public LeastModelessDialog<Ui::TEvaporationDlg>
+class TEvaporationDlg : public d_CN0_baseT_Dlg
 {
     Q_OBJECT
 public:
     explicit TEvaporationDlg(QWidget *parent);
     ~TEvaporationDlg() override;
+
+    // What the window holds, for its callers and tests.
+    int Mode() const { return calcMode; }
+    const Celement &Initial() const { return *initialNucleus; }
+    double ExcitationLow() const { return excitationLow; }
+    double ExcitationHigh() const { return excitationHigh; }
+    double InitialCS() const { return initialCS; }
+    double LastZ() const { return lastZ; }
+    int Shape() const { return excitationShape; }
+    bool IsCalculated() const { return calculated; }
+    const EvaporationCascade *Cascade() const { return cascade; }
+    QString CsFile() const { return csFile; }
+    QString PdFile() const { return pdFile; }
+    QString FissionFile() const { return fissionFile; }
+
+    void NucleusChanged() override;
+
+public slots:
+    void RB();
+    void RB2();
+    void Recalculate();
+    void CmCancel() override;
+    void CmOk() override;
+    void CmHelp();
+    void CmBrowseCS();
+    void CmBrowsePD();
+    void CmBrowseFission();
+    void CmChange();
+    void CmBeam();
+    void CmShowCS();
+    void CmShowPD();
+    void CmShowFission();
+    // The plots and the decay-channel analysis come with their own windows;
+    // their buttons do nothing yet.
+    void CmPlotTemp() {}
+    void CmPlotEE() {}
+    void CmPlotInitPrefragment() {}
+    void CmPlotEEfission() {}
+    void CmPlotCS() {}
+    void CmPlotCSfission() {}
+    void CmPlotBreakup() {}
+    void CmAnalysis() {}
+    void CmPrefragment();
+    void CmLink();
+    void CmLink3();
+    void CmLink4();
+    void CmPlotFissileNuclei();
+    void CmPlotSubtitles(TGraph *, char *) {}
+
+protected:
+    // Asks a save-file name (tests answer themselves).
+    virtual QString AskSaveFile(const QString &start, const QString &filter);
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void UpdateModeControls();
+    void ModeChanged();
+    void Display();
+    void SetResultFileNames(int flag);
+    void UpdateFileRow(int row);
+    void Browse(QString &path, QLabel *nameLabel, const QString &filter);
+    void ShowFile(const QString &path);
+    void DeleteCascade();
+
+    Ui::TEvaporationDlg *form;
+    std::unique_ptr<Celement> initialNucleus;
+    EvaporationCascade *cascade = nullptr;
+    double initialCS = 0, excitationHigh = 0, excitationLow = 0, lastZ = 0;
+    int excitationShape = 0;
+    CsevStatistics csevStatistics;
+    int calcMode = 0;
+    bool ready = false, calculated = false, fissionOn = false, running = false;
+    QString csFile, pdFile, fissionFile;
+    int resultWord = 1;
+    QLabel *parentLabels[12] = {}, *daughterLabels[12] = {}, *sumLabels[11] = {}, *channelNames[10] = {};
 };

@@ -1,38 +1,42 @@
 #include "evaporation/tlastz_sr_dlg.h"
 
-#include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "reactions/evaporation_calculator.h"
 #include "ui_tlastz_sr_dlg.h"
-#include "widgets/platform.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
-int TLastZ_SR_Dlg::AutoAcceptMs = 5000;
+#include <algorithm>
 
 TLastZ_SR_Dlg::TLastZ_SR_Dlg(QWidget *parent, Celement *nucleus)
-    : QDialog(parent), form(new Ui::TLastZ_SR_Dlg), nucleus(nucleus), remainingMs(AutoAcceptMs)
+    : LastZQuestion(parent), form(new Ui::TLastZ_SR_Dlg), nucleus(nucleus)
 {
-    InitAppResources();
     form->setupUi(this);
-    if (nucleus) {
-        form->spinZ->setValue(nucleus->Z);
-        form->spinN->setValue(nucleus->N);
+    connect(form->pbOk, &QPushButton::clicked, this, &TLastZ_SR_Dlg::CmOk);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TLastZ_SR_Dlg::CmCancel);
+    connect(form->pB_LASTZ_CALCULATE, &QPushButton::clicked, this, &TLastZ_SR_Dlg::CmCalculate);
+    for (QRadioButton *r : {form->rB_LASTZ_RB_ALL, form->rB_LASTZ_RB_CHOOSE, form->rB_LASTZ_RB_CHOOSE_LEFT})
+        connect(r, &QRadioButton::clicked, this, &TLastZ_SR_Dlg::CmRB);
+
+    srMode = 1;
+    int z = nucleus ? nucleus->Z : 1, n = nucleus ? nucleus->N : 0;
+    if (Projectile) {
+        z = std::min(z, Projectile->Z);
+        n = std::min(n, Projectile->N);
     }
-    form->buttonBox->button(QDialogButtonBox::Ok)->setDefault(true);
-    connect(form->buttonBox, &QDialogButtonBox::accepted, this, &TLastZ_SR_Dlg::accept);
-    connect(form->buttonBox, &QDialogButtonBox::rejected, this, &TLastZ_SR_Dlg::reject);
-    countdown.setInterval(100);
-    connect(&countdown, &QTimer::timeout, this, [this] {
-        remainingMs -= countdown.interval();
-        if (remainingMs <= 0) {
-            countdown.stop();
-            accept();
-            return;
-        }
-        ShowCountdown();
-    });
-    ShowCountdown();
-    countdown.start(std::min(100, std::max(1, AutoAcceptMs)));
+    nLimit = n;
+    form->rB_LASTZ_RB_CHOOSE->setChecked(true);
+    form->edit_LASTZ_EDIT->setReadOnly(false);
+    form->edit_LASTZ_EDIT->setText(QString::number(z));
+    form->label_LASTZ_NEUTRONS->setText(QString::number(n));
+    Start([this] { CmCalculate(); }, [this] { CmCancel(); },
+          [this] {
+              srMode = 0;
+              CmCalculate();
+          });
 }
 
 TLastZ_SR_Dlg::~TLastZ_SR_Dlg()
@@ -40,21 +44,36 @@ TLastZ_SR_Dlg::~TLastZ_SR_Dlg()
     delete form;
 }
 
-void TLastZ_SR_Dlg::ShowCountdown()
+void TLastZ_SR_Dlg::CmRB()
 {
-    form->labelCountdown->setText(tr("OK in %1 s").arg((remainingMs + 999) / 1000));
+    if (!ready) return;
+    srMode = form->rB_LASTZ_RB_ALL->isChecked() ? 0 : form->rB_LASTZ_RB_CHOOSE->isChecked() ? 1 : 2;
+    form->edit_LASTZ_EDIT->setReadOnly(srMode == 0);
 }
 
-void TLastZ_SR_Dlg::accept()
+void TLastZ_SR_Dlg::CmOk()
 {
-    countdown.stop();
-    if (nucleus) nucleus->Set(form->spinZ->value(), form->spinN->value(), -1);
-    QDialog::accept();
+    CmCalculate();
 }
 
-void TLastZ_SR_Dlg::reject()
+void TLastZ_SR_Dlg::CmCalculate()
 {
-    countdown.stop();
-    StopFlag = 1;
-    QDialog::reject();
+    if (!ready) return;
+    bool ok = false;
+    double z = form->edit_LASTZ_EDIT->text().trimmed().toDouble(&ok);
+    if (!ok) z = 0;
+    Celement answer(nucleus ? *nucleus : Celement(1, 0));
+    if (!LastZSecondaryCalculate(srMode, z, nLimit, answer)) {
+        IllegalValue();
+        return;
+    }
+    if (nucleus) nucleus->Set(answer.Z, answer.N, -1);
+    Answer(true);
+}
+
+void TLastZ_SR_Dlg::CmCancel()
+{
+    if (!ready) return;
+    LastZCancel();
+    Answer(false);
 }

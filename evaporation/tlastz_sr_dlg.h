@@ -1,38 +1,31 @@
 // The question down to which nucleus the secondary reactions of a run are
-// calculated. It edits the lower corner it is given and answers itself with
-// OK when nobody does within a few seconds; a refusal raises StopFlag.
+// calculated: all nuclei (1, 0), down to a Z with the N limit of the lower
+// corner and the beam, or down to a Z with N 0. It edits the nucleus it is
+// given. Protocol and keys as TLastZDlg (tlastz_dlg.h).
 #pragma once
 
-#include <QDialog>
-#include <QTimer>
+#include "evaporation/tlastz_dlg.h"
 
 namespace Ui {
 class TLastZ_SR_Dlg;
 }
-class Celement;
 
-class TLastZ_SR_Dlg : public QDialog
+class TLastZ_SR_Dlg : public LastZQuestion
 {
     Q_OBJECT
-
 public:
-    // How long the question waits before it accepts itself (ms).
-    static int AutoAcceptMs;
-
     TLastZ_SR_Dlg(QWidget *parent, Celement *nucleus);
     ~TLastZ_SR_Dlg() override;
 
-    Ui::TLastZ_SR_Dlg *Form() const { return form; }
-
 public slots:
-    void accept() override;
-    void reject() override;
+    void CmOk();
+    void CmCancel();
+    void CmRB();
+    void CmCalculate();
 
 private:
-    void ShowCountdown();
-
     Ui::TLastZ_SR_Dlg *form;
     Celement *nucleus;
-    QTimer countdown;
-    int remainingMs;
+    int srMode = 1;
+    int nLimit = 0;
 };

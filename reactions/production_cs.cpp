@@ -303,9 +303,9 @@ double ProductionCS::EvaporationResidueCS(int A, int Z, int Ap, int Zp, int At, 
         } else {
             const Celement nucleus(Z, A - Z);
             int lastZ = LastZToCalculate;
-            int mode = LastZAskMode;
-            if (!dialog(nucleus, lastZ, mode)) return 0;
-            if (mode == -1) {
+            int kind = m; // 0 abrasion-ablation, 1 fusion residue; -1 back: typed by hand
+            if (!dialog(nucleus, lastZ, kind)) return 0;
+            if (kind == -1) {
                 const double manual = UserCrossSections ? UserCrossSections->CrossSection(nucleus, m) : -1;
                 return manual >= 0 ? manual : 0;
             }

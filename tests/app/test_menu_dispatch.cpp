@@ -316,7 +316,7 @@ const Row Rows[] = {
     {"action_FissionBarrier", "TFissionBarrierDlg (modal)"},
     {"actionSecondary_Reactions_in_target", "TSecReactDlg (modal)"},
     {"actionFragment_Production_in_Material_wedge", "TSecondaryTargetDlg (modal)"},
-    {"actionUser_CrossSections", "TCSDlg (non-modal)"},
+    {"actionUser_CrossSections", "TLastZDlg (modal)|TCSDlg (non-modal)"},
     {"actionUser_CrossSectionsFile", "TCSfileDlg (non-modal)"},
     // Calculations
     {"actionQ5800_PID_calculator_Excel_32bit", Elsewhere},

@@ -20,6 +20,7 @@
 #include "optics/block_matter.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
+#include "reactions/evaporation_calculator.h"
 #include "reactions/fusion.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
@@ -37,6 +38,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -162,7 +166,7 @@ protected:
         SecondaryReactionCaches[1].Clear();
         StandIn::active = nullptr;
         TIsoTable::PickHook = nullptr;
-        TLastZ_SR_Dlg::AutoAcceptMs = 5000;
+        LastZAutoCloseMs = 5000;
         ReactionSet = savedSet;
         SecondaryReactions = savedSecondary;
         StopFlag = 0;
@@ -574,15 +578,23 @@ TEST_F(RateRunTest, UncoveredCornerAsksDownToWhichNucleus)
     PreviousAreaHighest->Set(19, 27, -1);
     PreviousAreaLowest->Set(18, 26, -1);
     {
-        DialogScript<TLastZ_SR_Dlg> refuse({[](TLastZ_SR_Dlg *d) { d->reject(); }});
+        DialogScript<TLastZ_SR_Dlg> refuse({[](TLastZ_SR_Dlg *d) { d->CmCancel(); }});
         window->CmTransPrev();
         EXPECT_EQ(refuse.Shown(), 1u);
     }
     EXPECT_TRUE(engine.calls.empty());
     EXPECT_EQ(StopFlag, 1); // the previous-area run leaves it raised
 
+    // While it is raised the question declines at once, unseen.
     {
-        DialogScript<TLastZ_SR_Dlg> refuse({[](TLastZ_SR_Dlg *d) { d->reject(); }});
+        DialogScript<TLastZ_SR_Dlg> unseen({[](TLastZ_SR_Dlg *d) { d->CmCancel(); }});
+        RunArea(19, 27, 18, 26);
+        EXPECT_EQ(unseen.Shown(), 0u);
+    }
+    EXPECT_TRUE(engine.calls.empty());
+    StopFlag = 0;
+    {
+        DialogScript<TLastZ_SR_Dlg> refuse({[](TLastZ_SR_Dlg *d) { d->CmCancel(); }});
         RunArea(19, 27, 18, 26);
         EXPECT_EQ(refuse.Shown(), 1u);
     }
@@ -590,10 +602,11 @@ TEST_F(RateRunTest, UncoveredCornerAsksDownToWhichNucleus)
 
     // Accepted with 40S as the lowest nucleus: the cache reaches down to it.
     SummaryRefreshPending = 0;
+    // Down to Z 16, every isotope (the third choice: N 0).
     DialogScript<TLastZ_SR_Dlg> accept({[](TLastZ_SR_Dlg *d) {
-        d->findChild<QSpinBox *>("spinZ")->setValue(16);
-        d->findChild<QSpinBox *>("spinN")->setValue(24);
-        d->accept();
+        d->findChild<QRadioButton *>("rB_LASTZ_RB_CHOOSE_LEFT")->click();
+        d->findChild<QLineEdit *>("edit_LASTZ_EDIT")->setText("16");
+        d->findChild<QPushButton *>("pB_LASTZ_CALCULATE")->click();
     }});
     EXPECT_TRUE(window->PrepareSecondaryReactions(window.get(), Celement(19, 27), Celement(18, 26)));
     EXPECT_EQ(accept.Shown(), 1u);
@@ -603,19 +616,6 @@ TEST_F(RateRunTest, UncoveredCornerAsksDownToWhichNucleus)
     EXPECT_GE(cache.Find(Celement(19, 27)), 0);
 }
 
-TEST_F(RateRunTest, LastZQuestionAcceptsItselfAfterItsTime)
-{
-    TLastZ_SR_Dlg::AutoAcceptMs = 50;
-    Celement lowest(18, 26);
-    TLastZ_SR_Dlg question(nullptr, &lowest);
-    EXPECT_EQ(question.windowTitle(), "Choose a range to calculate");
-    EXPECT_EQ(question.exec(), 1);
-    StopFlag = 0;
-    TLastZ_SR_Dlg refused(nullptr, &lowest);
-    QTimer::singleShot(0, &refused, [&] { refused.reject(); });
-    EXPECT_EQ(refused.exec(), 0);
-    EXPECT_EQ(StopFlag, 1);
-}
 
 // ---------------------------------------------------------------------------
 // One nucleus for every reaction

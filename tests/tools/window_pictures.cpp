@@ -45,6 +45,11 @@
 //   OUTDIR/csev_dialog.png   the CSEV file dialog on a file of excited nuclei;
 //                            pickup_dialog.png the pick-up generator after
 //                            Calculate; pickup_map.png the chart of its saved file
+//   OUTDIR/evaporation_calculator.png  the evaporation calculator after a
+//                            mode 1 calculation of 48Ca on the target, final
+//                            nucleus 42S (and _on_screen over the main window);
+//                            last_z_dialog.png and last_z_sr_dialog.png the two
+//                            last-Z questions
 //   OUTDIR/mc_input_rays.png the Monte-Carlo input rays dialog on a file of
 //                            rays (mc_input_rays_on_screen.png over the main
 //                            window); mc_isotope_list.png the isotope list
@@ -126,6 +131,7 @@
 #include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
+#include "core/gui_services.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "databases/talpha_decay_dlg.h"
@@ -190,6 +196,11 @@
 #include "dialogs/nucleus/tbeam_dlg.h"
 #include "dialogs/nucleus/tcs_dlg.h"
 #include "evaporation/csev_dialogs.h"
+#include "evaporation/evaporation_dialogs.h"
+#include "evaporation/tlastz_dlg.h"
+#include "evaporation/tlastz_sr_dlg.h"
+#include "reactions/reaction_settings.h"
+#include "core/distributions/run_control.h"
 #include "files/global_state.h"
 #include "files/mc_selection_settings.h"
 #include "matter/global/charge_exchange.h"
@@ -1266,6 +1277,9 @@ int main(int argc, char **argv)
         window.resize(1280, 800);
         window.show();
         window.PostShowStartUp();
+        // Nobody answers here: the cascades take the stored last Z instead of
+        // asking (the questions' own pictures build them directly).
+        InstallLastZDialog(nullptr);
         ok = Save(window, folder + "/main_window.png") && ok;
         if (window.SchemeView()) ok = Save(*window.SchemeView(), folder + "/scheme.png") && ok;
 
@@ -1991,6 +2005,44 @@ int main(int argc, char **argv)
                 ok = false;
             }
             CsevFileName = savedCsev;
+        }
+        // The evaporation calculator after a mode 1 calculation of 48Ca on
+        // the target, final nucleus 42S; and both last-Z questions.
+        if (Projectile && SettingFragment && OptionsRecord) {
+            const Cproj savedBeam(*Projectile);
+            const Creglage savedSetting(*SettingFragment);
+            const int savedReaction = OptionsRecord->Reaction;
+            const int32_t savedAsk = LastZAskMode;
+            Projectile->Set(20, 28, 20);
+            SettingFragment->SetNucleus(Celement(16, 26));
+            OptionsRecord->Reaction = 0;
+            {
+                TEvaporationDlg calculator(nullptr);
+                calculator.setAttribute(Qt::WA_DeleteOnClose, false);
+                calculator.show();
+                calculator.Recalculate();
+                ok = Save(calculator, folder + "/evaporation_calculator.png") && ok;
+                ok = SaveOnScreen(window, calculator, folder + "/evaporation_calculator_on_screen.png") && ok;
+            }
+            LastZAskMode = 1;
+            StopFlag = 0;
+            {
+                Celement fragment(16, 26);
+                int kind = 0;
+                TLastZDlg question(nullptr, &fragment, &kind);
+                question.show();
+                ok = Save(question, folder + "/last_z_dialog.png") && ok;
+                question.hide();
+                Celement corner(16, 26);
+                TLastZ_SR_Dlg secondary(nullptr, &corner);
+                secondary.show();
+                ok = Save(secondary, folder + "/last_z_sr_dialog.png") && ok;
+                secondary.hide();
+            }
+            LastZAskMode = savedAsk;
+            OptionsRecord->Reaction = savedReaction;
+            SettingFragment->SetNucleus(savedSetting);
+            *Projectile = savedBeam;
         }
         // The sources of the Monte-Carlo transmission: a file of input rays and
         // an isotope list written from the calculated nuclei.
