@@ -6,10 +6,6 @@
 #include "ui_topticsfit_dlg.h"
 #include "ui_topttarget_dlg.h"
 #include "ui_trangeoptim_dlg.h"
-#include "ui_tspectrometer_dlg.h"
-
-TSpectrometerDlg::TSpectrometerDlg(QWidget *parent) : LeastDialog(parent) {}
-TSpectrometerDlg::~TSpectrometerDlg() = default;
 
 TOpticsFitDlg::TOpticsFitDlg(QWidget *parent) : LeastDialog(parent) {}
 TOpticsFitDlg::~TOpticsFitDlg() = default;

@@ -7,21 +7,11 @@
 #include "widgets/least_modeless_dialog.h"
 
 namespace Ui {
-class TSpectrometerDlg;
 class TOpticsFitDlg;
 class SetupQuad_dlg;
 class TRangeOptimDlg;
 class TOptTargetDlg;
 } // namespace Ui
-
-// Editor of the block chain; run modally.
-class TSpectrometerDlg : public LeastDialog<Ui::TSpectrometerDlg>
-{
-    Q_OBJECT
-public:
-    explicit TSpectrometerDlg(QWidget *parent);
-    ~TSpectrometerDlg() override;
-};
 
 // Fit of the optics to the fitting constraints of the chain; run modally.
 class TOpticsFitDlg : public LeastDialog<Ui::TOpticsFitDlg>

@@ -8,8 +8,6 @@
 TEST(DesignDialogs, OpenAsTheirCallersOpenThem)
 {
     CheckLeastWindows({
-        {"TSpectrometerDlg", "Spectrometer design", Opening::Modal,
-         [] { return new TSpectrometerDlg(nullptr); }},
         {"TOpticsFitDlg", "Optics fit", Opening::Modal, [] { return new TOpticsFitDlg(nullptr); }},
         {"SetupQuad_dlg", "Optic settings (fast editing)", Opening::Modal,
          [] { return new SetupQuad_dlg(nullptr); }},
