@@ -8,7 +8,6 @@
 
 namespace Ui {
 class TOpticsFitDlg;
-class SetupQuad_dlg;
 class TRangeOptimDlg;
 class TOptTargetDlg;
 } // namespace Ui
@@ -20,19 +19,6 @@ class TOpticsFitDlg : public LeastDialog<Ui::TOpticsFitDlg>
 public:
     explicit TOpticsFitDlg(QWidget *parent);
     ~TOpticsFitDlg() override;
-};
-
-// Fast editing of the optical settings; run modally. Its matrix listing
-// request reaches the main window's CmMatrixFile (direct connection).
-class SetupQuad_dlg : public LeastDialog<Ui::SetupQuad_dlg>
-{
-    Q_OBJECT
-public:
-    explicit SetupQuad_dlg(QWidget *parent);
-    ~SetupQuad_dlg() override;
-
-signals:
-    void sendCmMatrixFile();
 };
 
 // Range optimiser of a gas cell; modeless.
