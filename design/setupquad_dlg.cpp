@@ -283,6 +283,7 @@ void SetupQuad_dlg::ShowSelectedBlock(int skip)
     if (modified) {
         emit sendRenewBlocks();
         modified = false;
+        unannounced = false;
     }
     ready = true;
 }
@@ -357,12 +358,14 @@ void SetupQuad_dlg::CmSlitsChanged(int index)
     double v = 0;
     if (!ready || !block || index < 0 || index > 9 || !TypedNumber(slitEdits[index], v)) return;
     const double stored = StoreFastOpticsValue(block, index, v);
+    unannounced = true;
     // A corrected value replaces the typed one.
     ShowSelectedBlock(stored != v ? -1 : index);
 }
 
 void SetupQuad_dlg::UseFlagChanged(BLOCK *block)
 {
+    unannounced = true;
     FillRow(block);
     ShowSelectedBlock(-1);
     form->table->setFocus();
@@ -424,6 +427,7 @@ void SetupQuad_dlg::ShapeChanged(int which)
 {
     BLOCK *b = BlockAtCurrentRow();
     if (!ready || !b) return;
+    unannounced = true;
     switch (which) {
     case 0: static_cast<BLOCK_Optic *>(b)->AcceptanceShape = form->rB_QUAD_AA_RB_RECT->isChecked() ? 0 : 1; break;
     case 1: b->ApertureShape.ApertureShape = form->rB_QUAD_APP_RB_RECT->isChecked() ? 0 : 1; break;
@@ -496,6 +500,7 @@ void SetupQuad_dlg::CmSetSlits()
     if (!block) return;
     TAccDlg acceptances(nullptr, block);
     if (acceptances.exec() == QDialog::Accepted) {
+        unannounced = true;
         FillRow(block);
         ShowSelectedBlock(-1);
     }
@@ -533,6 +538,7 @@ void SetupQuad_dlg::CmMartixView()
 
 void SetupQuad_dlg::CmOk()
 {
+    unannounced = false;
     emit sendRenewBlocks();
     accept();
 }
@@ -540,7 +546,14 @@ void SetupQuad_dlg::CmOk()
 void SetupQuad_dlg::CmCancel()
 {
     emit sendRenewBlocks();
-    reject();
+    QDialog::reject();
+}
+
+void SetupQuad_dlg::reject()
+{
+    if (unannounced) emit sendRenewBlocks();
+    unannounced = false;
+    QDialog::reject();
 }
 
 void SetupQuad_dlg::CmHelp()

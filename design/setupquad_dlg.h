@@ -35,6 +35,10 @@ signals:
     void sendBeamSigmaPlot1();
 
 public slots:
+    // Esc and the title bar's close button: the main window hears of the
+    // acceptance, aperture, slit, shape and fit-flag edits it has not heard
+    // of yet.
+    void reject() override;
     void CmOk();
     void CmCancel();
     void CmHelp();
@@ -80,6 +84,7 @@ private:
     Ui::SetupQuad_dlg *form;
     bool ready = false;
     bool modified = false;
+    bool unannounced = false; // edits made since the main window last renewed the blocks
     int currentRow = 0;
     int selectionBounds[4] = {0, 0, -1, -1};
     QLineEdit *slitEdits[10] = {};

@@ -443,3 +443,8 @@ void TSpectrometerDlg::CmCancel()
 {
     CmOk();
 }
+
+void TSpectrometerDlg::reject()
+{
+    CmCancel();
+}

@@ -36,6 +36,10 @@ signals:
     void sendBlockEditSignal();
 
 public slots:
+    // Esc and the title bar's close button leave as Cancel does: the main
+    // window hears of the edits made without a signal (moves, names,
+    // lengths, Z-q, enable flags).
+    void reject() override;
     void CmOk();
     void CmCancel();
     void CmArray();

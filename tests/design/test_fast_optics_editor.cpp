@@ -167,7 +167,7 @@ TEST_F(FastEditorTest, HiddenSecondFitBoxAddsNoParameter)
     EXPECT_EQ(Table(dialog)->item(3, 12)->text(), "fit - Q");
 }
 
-TEST_F(FastEditorTest, QuitRenewsTheBlocksClosingDoesNot)
+TEST_F(FastEditorTest, QuitRenewsTheBlocksClosingOnlyAfterUnannouncedEdits)
 {
     {
         SetupQuad_dlg dialog(nullptr);
@@ -175,6 +175,16 @@ TEST_F(FastEditorTest, QuitRenewsTheBlocksClosingDoesNot)
         dialog.close();
     }
     EXPECT_TRUE(window.calls.isEmpty());
+    {
+        // A slit switched off and the window closed: the scheme must hear of it.
+        SetupQuad_dlg dialog(nullptr);
+        dialog.show();
+        Find<QCheckBox>(dialog, "cB_QUAD_SLIT_CB_H")->click();
+        ASSERT_EQ(dipole->ApertureX.Slits.Use, 0);
+        dialog.close();
+    }
+    EXPECT_EQ(window.calls, QStringList({"CmRenewBlocks"}));
+    window.calls.clear();
     SetupQuad_dlg dialog(nullptr);
     Find<QPushButton>(dialog, "pbOk")->click();
     EXPECT_EQ(window.calls, QStringList({"CmRenewBlocks"}));

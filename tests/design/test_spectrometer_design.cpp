@@ -207,6 +207,26 @@ TEST_F(DesignTest, NameModeLengthsAndChargeStates)
     EXPECT_EQ(table->item(2, 2)->text(), "2");
 }
 
+TEST_F(DesignTest, EveryWayOutRenewsTheBlocks)
+{
+    Add(BLOCK::Dipole);
+    Add(BLOCK::Drift);
+    {
+        // A move emits nothing by itself; leaving by the title bar does.
+        TSpectrometerDlg dialog(nullptr);
+        dialog.show();
+        Select(dialog, 2);
+        Find<QPushButton>(dialog, "pB_Setup_Down")->click();
+        EXPECT_TRUE(window.calls.isEmpty());
+        dialog.close();
+        EXPECT_EQ(window.calls, QStringList({"CmRenewBlocks"}));
+    }
+    TSpectrometerDlg dialog(nullptr);
+    Find<QPushButton>(dialog, "pbOk")->click();
+    EXPECT_EQ(window.calls, QStringList({"CmRenewBlocks", "CmRenewBlocks"}));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
 TEST_F(DesignTest, DoubleClickOnTheEnableCellOpensNoEditor)
 {
     BLOCK *dipole = Add(BLOCK::Dipole);

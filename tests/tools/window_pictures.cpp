@@ -125,11 +125,14 @@
 #include "databases/talpha_decay_dlg.h"
 #include "databases/tspontaneous_dlg.h"
 #include "design/q5800printout_dlg.h"
+#include "design/setupq_dlg.h"
+#include "design/setupquad_dlg.h"
 #include "design/t_tw_dlg.h"
 #include "design/tdatafit_dlg.h"
 #include "design/tdatafitminimization_dlg.h"
 #include "design/topticfitsettings_dlg.h"
 #include "design/tshowchstoptim_dlg.h"
+#include "design/tspectrometer_dlg.h"
 #include "dialogs/blocks/lenses/tdrift_dlg.h"
 #include "dialogs/blocks/lenses/tfinger_dlg.h"
 #include "dialogs/blocks/lenses/tmultipole_dlg.h"
@@ -1305,6 +1308,32 @@ int main(int argc, char **argv)
             ok = SaveOnScreen(window, *printout, folder + "/printout_dialog_on_screen.png") && ok;
             printout->close();
             PrintoutFilePath.clear();
+        }
+
+        {
+            // The block tables on the default set-up: the design dialog, the
+            // fast optics editor and the charge states of the setting
+            // fragment. Closing them changes nothing.
+            TSpectrometerDlg design(nullptr);
+            design.show();
+            QTest::qWait(50);
+            ok = Save(design, folder + "/spectrometer_design.png") && ok;
+            ok = SaveOnScreen(window, design, folder + "/spectrometer_design_on_screen.png") && ok;
+            design.close();
+            SetupQuad_dlg fast(nullptr);
+            fast.show();
+            QTest::qWait(50);
+            ok = Save(fast, folder + "/fast_optics_editor.png") && ok;
+            ok = SaveOnScreen(window, fast, folder + "/fast_optics_editor_on_screen.png") && ok;
+            fast.close();
+            if (SettingFragment) {
+                Creglage nucleus(*SettingFragment);
+                SetupQ_dlg charges(nullptr, nucleus, 0);
+                charges.show();
+                QTest::qWait(50);
+                ok = Save(charges, folder + "/charge_states.png") && ok;
+                charges.close();
+            }
         }
 
         // The production-mechanism dialog on each tab, as the menu opens it
