@@ -5,8 +5,10 @@
 
 #include <QAbstractItemView>
 #include <QBrush>
+#include <QColor>
 #include <QHeaderView>
 #include <QIcon>
+#include <QSize>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <algorithm>

@@ -14,6 +14,7 @@
 #include "tests/support/chain_invariants.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
