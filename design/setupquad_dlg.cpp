@@ -201,8 +201,7 @@ void SetupQuad_dlg::ApplyNameMode()
     if (form->cB_SETUP_LET_CALL->isChecked()) {
         form->edit_SETUP_EDIT_BLOCK_NAME->setReadOnly(true);
         block->SetName(nullptr, false);
-        if (QWidget::focusWidget() != form->edit_SETUP_EDIT_BLOCK_NAME || !form->edit_SETUP_EDIT_BLOCK_NAME->isModified())
-            form->edit_SETUP_EDIT_BLOCK_NAME->setText(QString::fromUtf8(block->name ? block->name : ""));
+        form->edit_SETUP_EDIT_BLOCK_NAME->setText(QString::fromUtf8(block->name ? block->name : ""));
     } else {
         form->edit_SETUP_EDIT_BLOCK_NAME->setReadOnly(false);
         block->SetName(form->edit_SETUP_EDIT_BLOCK_NAME->text().toUtf8().constData(), true);

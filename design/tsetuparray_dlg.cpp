@@ -37,8 +37,12 @@ TSetupArrayDlg::TSetupArrayDlg(QWidget *parent, int firstRow, int lastRow)
     mode = 0;
     for (int i = 0; i < 5; ++i) modeButtons[i]->setChecked(i == 0);
     modeButtons[ArrayCopy]->setEnabled(false); // copying is not offered
-    form->cmb_Array_Block_Start->setCurrentIndex(std::max(0, firstRow - 2));
-    form->cmb_Array_Block_Stop->setCurrentIndex(std::max(0, lastRow - 2));
+    // Rows of the design table (2 is the first block behind the stripper);
+    // without a selection there (1000 and -1) the first block is preset.
+    if (firstRow >= 1000 || lastRow < 0) firstRow = lastRow = 0;
+    const int last = std::max(form->cmb_Array_Block_Start->count() - 1, 0);
+    form->cmb_Array_Block_Start->setCurrentIndex(std::clamp(firstRow - 2, 0, last));
+    form->cmb_Array_Block_Stop->setCurrentIndex(std::clamp(lastRow - 2, 0, last));
     ready = true;
     CmRBmode();
     CmComboBoxBeenChanged();

@@ -90,7 +90,41 @@ TEST_F(DesignTest, InsertsOnlyBehindTheStripper)
     EXPECT_TRUE(driver.boxes[0].startsWith("O-oops!|You can not delete or move")) << driver.boxes[0].toStdString();
     EXPECT_EQ(table->rowCount(), 3);
     EXPECT_EQ(window.calls.size(), 1);
+    // A solenoid comes with its memo, and is inserted all the same.
+    driver.boxes.clear();
+    Select(dialog, 2);
+    dialog.KindButton(BLOCK::Solenoid)->click();
+    EXPECT_EQ(driver.boxes.size(), 1);
+    EXPECT_TRUE(driver.boxes.value(0).startsWith("WAVO++ attention|Memo: The Solenoid block"));
+    EXPECT_EQ(table->item(2, 1)->text(), "Solenoid 1");
     EXPECT_EQ(TableFaults(dialog), "");
+}
+
+TEST_F(DesignTest, ArrayButtonPassesTheSelectedRows)
+{
+    for (int i = 0; i < 5; ++i) Add(BLOCK::Drift);
+    TSpectrometerDlg dialog(nullptr);
+    QString preset;
+    auto open = [&] {
+        driver.pending = [&](QWidget *modal) {
+            if (auto *array = qobject_cast<TSetupArrayDlg *>(modal)) {
+                preset = QString("%1..%2 (%3)")
+                             .arg(array->findChild<QComboBox *>("cmb_Array_Block_Start")->currentIndex())
+                             .arg(array->findChild<QComboBox *>("cmb_Array_Block_Stop")->currentIndex())
+                             .arg(array->RangeCount());
+                array->CmCancel();
+            }
+        };
+        Find<QPushButton>(dialog, "pB_Setup_Array")->click();
+    };
+    Table(dialog)->setRangeSelected(QTableWidgetSelectionRange(2, 0, 4, 4), true);
+    open();
+    EXPECT_EQ(preset, "0..2 (3)");
+    // With nothing selected (1000 and -1) the array is the first block.
+    Table(dialog)->clearSelection();
+    EXPECT_EQ(dialog.SelectedRow(), 1000);
+    open();
+    EXPECT_EQ(preset, "0..0 (1)");
 }
 
 TEST_F(DesignTest, DeletionSelectsThePreviousRowAndRowBoxesActOnTheirOwnBlock)
