@@ -1314,18 +1314,17 @@ int main(int argc, char **argv)
             // The block tables on the default set-up: the design dialog, the
             // fast optics editor and the charge states of the setting
             // fragment. Closing them changes nothing.
+            auto shoot = [&](QDialog &dialog, const QString &name) {
+                dialog.show();
+                QTest::qWait(50);
+                ok = Save(dialog, folder + "/" + name + ".png") && ok;
+                ok = SaveOnScreen(window, dialog, folder + "/" + name + "_on_screen.png") && ok;
+                dialog.close();
+            };
             TSpectrometerDlg design(nullptr);
-            design.show();
-            QTest::qWait(50);
-            ok = Save(design, folder + "/spectrometer_design.png") && ok;
-            ok = SaveOnScreen(window, design, folder + "/spectrometer_design_on_screen.png") && ok;
-            design.close();
+            shoot(design, "spectrometer_design");
             SetupQuad_dlg fast(nullptr);
-            fast.show();
-            QTest::qWait(50);
-            ok = Save(fast, folder + "/fast_optics_editor.png") && ok;
-            ok = SaveOnScreen(window, fast, folder + "/fast_optics_editor_on_screen.png") && ok;
-            fast.close();
+            shoot(fast, "fast_optics_editor");
             if (SettingFragment) {
                 Creglage nucleus(*SettingFragment);
                 SetupQ_dlg charges(nullptr, nucleus, 0);
