@@ -11,6 +11,8 @@
 #include "databases/tspontaneous_dlg.h"
 #include "design/design_dialogs.h"
 #include "design/q5800printout_dlg.h"
+#include "design/setupquad_dlg.h"
+#include "design/tspectrometer_dlg.h"
 #include "dialogs/fission/fission_dialogs.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
 #include "dialogs/mechanisms/tfission_barrier_dlg.h"

@@ -7,21 +7,10 @@
 #include "widgets/least_modeless_dialog.h"
 
 namespace Ui {
-class TSpectrometerDlg;
 class TOpticsFitDlg;
-class SetupQuad_dlg;
 class TRangeOptimDlg;
 class TOptTargetDlg;
 } // namespace Ui
-
-// Editor of the block chain; run modally.
-class TSpectrometerDlg : public LeastDialog<Ui::TSpectrometerDlg>
-{
-    Q_OBJECT
-public:
-    explicit TSpectrometerDlg(QWidget *parent);
-    ~TSpectrometerDlg() override;
-};
 
 // Fit of the optics to the fitting constraints of the chain; run modally.
 class TOpticsFitDlg : public LeastDialog<Ui::TOpticsFitDlg>
@@ -30,19 +19,6 @@ class TOpticsFitDlg : public LeastDialog<Ui::TOpticsFitDlg>
 public:
     explicit TOpticsFitDlg(QWidget *parent);
     ~TOpticsFitDlg() override;
-};
-
-// Fast editing of the optical settings; run modally. Its matrix listing
-// request reaches the main window's CmMatrixFile (direct connection).
-class SetupQuad_dlg : public LeastDialog<Ui::SetupQuad_dlg>
-{
-    Q_OBJECT
-public:
-    explicit SetupQuad_dlg(QWidget *parent);
-    ~SetupQuad_dlg() override;
-
-signals:
-    void sendCmMatrixFile();
 };
 
 // Range optimiser of a gas cell; modeless.

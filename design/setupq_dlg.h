@@ -1,14 +1,17 @@
-// "Charge states of the selected nucleus": one charge state (1..Z) per
-// enabled selecting block after the stripper, edited on a copy of the
-// fragment and run modally. OK writes the copy into the fragment and, in a
-// mode other than 0, asks the main window to renew the blocks.
+// "Charge states of the selected nucleus": the charge q that one nucleus
+// carries at every charge-changing stage, edited along the block chain. The
+// table lists every block with, for an enabled selecting block, Z - q and q
+// of its stage; the panel types the selected block's q or copies it to
+// every later stage; a double click opens the block's own editor. The edits
+// go to a copy of the caller's nucleus that OK writes back (and then, with
+// notification on, asks the main window to renew the blocks).
 #pragma once
 
 #include <QDialog>
-#include <vector>
 
+class BLOCK;
 class Creglage;
-class QSpinBox;
+class QModelIndex;
 
 namespace Ui {
 class SetupQ_dlg;
@@ -18,23 +21,42 @@ class SetupQ_dlg : public QDialog
 {
     Q_OBJECT
 public:
-    SetupQ_dlg(QWidget *parent, Creglage *fragment, int mode);
+    SetupQ_dlg(QWidget *parent, Creglage &nucleus, int notifyOnOk);
     ~SetupQ_dlg() override;
 
-    // The cell of the i-th selecting block (from 0), null past the last.
-    QSpinBox *ChargeCell(int i) const;
-
-public slots:
-    void accept() override;
+    int CurrentRow() const { return currentRow; }
+    const Creglage &Work() const { return *work; }
 
 signals:
+    void sendBlockEditSignal();
     void sendRenewBlocks();
 
+public slots:
+    void CmOk();
+    void CmCancel();
+    void CmHelp();
+    void CmSelection();
+    void CmQ();
+    void CmSetSame();
+    void slotSelection();
+    void on_table_doubleClicked(const QModelIndex &index);
+
 private:
+    BLOCK *CurrentBlock() const;
+    // The block's stage in the nucleus, or -1 when it selects no stage of it.
+    int StageOf(const BLOCK *block) const;
+    void FillTable();
+    void RefreshRow(BLOCK *block = nullptr);
+    void UpdateSelectedPanel();
+    void SelectCurrentRow();
+    // The typed q when it is a charge of the nucleus (1..Z), else 0.
+    int TypedCharge() const;
+
     Ui::SetupQ_dlg *form;
-    Creglage *fragment; // the caller's
-    Creglage *copy;     // owned
-    int mode;
-    // One cell per selecting block, with the block's stage.
-    std::vector<std::pair<QSpinBox *, int>> cells;
+    Creglage *callerNucleus;
+    Creglage *work;
+    int notifyOnOk;
+    bool ready = false;
+    bool fillChargeCell = true;
+    int currentRow = 0;
 };

@@ -99,7 +99,7 @@ void d_CN2_base_Dlg::ApplyNucleus()
 
 void d_CN2_base_Dlg::CmSet()
 {
-    SetupQ_dlg editor(nullptr, fragment, 1);
+    SetupQ_dlg editor(nullptr, *fragment, 1);
     if (editor.exec() == QDialog::Accepted) FillChargeCombo();
 }
 

@@ -6,6 +6,7 @@
 
 #include "design/design_dialogs.h"
 #include "design/q5800printout_dlg.h"
+#include "design/setupquad_dlg.h"
 #include "optics/block_drift.h"
 #include "optics/block_factory.h"
 #include "optics/calculated_fragment.h"

@@ -2,6 +2,11 @@
 // slots the design dialogs reach by name, in the order they were called.
 #pragma once
 
+class BLOCK;
+
+#include "optics/block_edit_flags.h"
+#include "optics/chosen_block.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
@@ -11,6 +16,9 @@ class RecordingMainWindow : public QMainWindow
 public:
     RecordingMainWindow();
     QStringList calls;
+    // What BlockEditSlot reports: whether the editor it stands for was accepted.
+    bool acceptEdits = true;
+    BLOCK *editedBlock = nullptr;
 public slots:
     void CmMatrixFile() { calls << "CmMatrixFile"; }
     void CmFileOpenQ5800() { calls << "CmFileOpenQ5800"; }
@@ -20,4 +28,13 @@ public slots:
     void CmEBlockRecalculate1() { calls << "CmEBlockRecalculate1"; }
     void CmRefresh() { calls << "CmRefresh"; }
     void CmSaveQuadFields() { calls << "CmSaveQuadFields"; }
+    // The block editor: takes the chosen block, reports the answer, clears it.
+    void BlockEditSlot()
+    {
+        calls << "BlockEditSlot";
+        editedBlock = ChosenBlock;
+        BlockEditAccepted = acceptEdits && ChosenBlock;
+        ChosenBlock = nullptr;
+    }
+    void CmBeamSigmaPlot1() { calls << "CmBeamSigmaPlot1"; }
 };

@@ -3,16 +3,13 @@
 #include "support/least_windows.h"
 
 #include "design/design_dialogs.h"
+#include "design/setupquad_dlg.h"
 #include "recording_main_window.h"
 
 TEST(DesignDialogs, OpenAsTheirCallersOpenThem)
 {
     CheckLeastWindows({
-        {"TSpectrometerDlg", "Spectrometer design", Opening::Modal,
-         [] { return new TSpectrometerDlg(nullptr); }},
         {"TOpticsFitDlg", "Optics fit", Opening::Modal, [] { return new TOpticsFitDlg(nullptr); }},
-        {"SetupQuad_dlg", "Optic settings (fast editing)", Opening::Modal,
-         [] { return new SetupQuad_dlg(nullptr); }},
         {"TRangeOptimDlg", "Range optimizer", Opening::Modeless, [] { return new TRangeOptimDlg(nullptr); }},
         {"TOptTargetDlg", "Target optimization options", Opening::Modal,
          [] { return new TOptTargetDlg(nullptr); }},

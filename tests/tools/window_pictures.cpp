@@ -137,11 +137,14 @@
 #include "databases/talpha_decay_dlg.h"
 #include "databases/tspontaneous_dlg.h"
 #include "design/q5800printout_dlg.h"
+#include "design/setupq_dlg.h"
+#include "design/setupquad_dlg.h"
 #include "design/t_tw_dlg.h"
 #include "design/tdatafit_dlg.h"
 #include "design/tdatafitminimization_dlg.h"
 #include "design/topticfitsettings_dlg.h"
 #include "design/tshowchstoptim_dlg.h"
+#include "design/tspectrometer_dlg.h"
 #include "dialogs/blocks/lenses/tdrift_dlg.h"
 #include "dialogs/blocks/lenses/tfinger_dlg.h"
 #include "dialogs/blocks/lenses/tmultipole_dlg.h"
@@ -1430,6 +1433,31 @@ int main(int argc, char **argv)
             ok = SaveOnScreen(window, *printout, folder + "/printout_dialog_on_screen.png") && ok;
             printout->close();
             PrintoutFilePath.clear();
+        }
+
+        {
+            // The block tables on the default set-up: the design dialog, the
+            // fast optics editor and the charge states of the setting
+            // fragment. Closing them changes nothing.
+            auto shoot = [&](QDialog &dialog, const QString &name) {
+                dialog.show();
+                QTest::qWait(50);
+                ok = Save(dialog, folder + "/" + name + ".png") && ok;
+                ok = SaveOnScreen(window, dialog, folder + "/" + name + "_on_screen.png") && ok;
+                dialog.close();
+            };
+            TSpectrometerDlg design(nullptr);
+            shoot(design, "spectrometer_design");
+            SetupQuad_dlg fast(nullptr);
+            shoot(fast, "fast_optics_editor");
+            if (SettingFragment) {
+                Creglage nucleus(*SettingFragment);
+                SetupQ_dlg charges(nullptr, nucleus, 0);
+                charges.show();
+                QTest::qWait(50);
+                ok = Save(charges, folder + "/charge_states.png") && ok;
+                charges.close();
+            }
         }
 
         // The production-mechanism dialog on each tab, as the menu opens it

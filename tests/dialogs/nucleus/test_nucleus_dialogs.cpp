@@ -21,7 +21,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QSpinBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -462,10 +463,10 @@ TEST_F(NucleusDialogTest, ChargesSetWithSetStayUntilTheNucleusChanges)
     {
         // The editor: D2 gets 14+; OK asks the main window to renew the blocks.
         auto editor = WhenShown<SetupQ_dlg>([](SetupQ_dlg *e) {
-            ASSERT_NE(e->ChargeCell(1), nullptr);
-            EXPECT_EQ(e->ChargeCell(2), nullptr);
-            e->ChargeCell(1)->setValue(14);
-            e->accept();
+            EXPECT_EQ(e->CurrentRow(), 2); // D1, the first selecting block
+            e->findChild<QTableWidget *>("table")->selectRow(3);
+            e->findChild<QLineEdit *>("edit_SETUP_ZMQ")->setText("14");
+            e->CmOk();
         });
         Press(&d, "pushButton_Set");
     }
@@ -476,8 +477,8 @@ TEST_F(NucleusDialogTest, ChargesSetWithSetStayUntilTheNucleusChanges)
     {
         // A cancelled editor changes nothing.
         auto editor = WhenShown<SetupQ_dlg>([](SetupQ_dlg *e) {
-            e->ChargeCell(0)->setValue(10);
-            e->reject();
+            e->findChild<QLineEdit *>("edit_SETUP_ZMQ")->setText("10");
+            e->CmCancel();
         });
         Press(&d, "pushButton_Set");
     }

@@ -1,0 +1,92 @@
+// "Optic settings (fast editing)": every enabled optical block up to the
+// first enabled Faraday cup in one table with its main optical settings; the
+// panel below edits the selected block's name, length, Z-q, fit flags,
+// angular acceptances, inside apertures and slits, and opens its editors.
+// Edits act on the block at once; the main window hears of them through
+// sendRenewBlocks (direct connections, like the three optics views).
+#pragma once
+
+#include <QDialog>
+
+class BLOCK;
+class QLineEdit;
+class QModelIndex;
+
+namespace Ui {
+class SetupQuad_dlg;
+}
+
+class SetupQuad_dlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SetupQuad_dlg(QWidget *parent);
+    ~SetupQuad_dlg() override;
+
+    int CurrentRow() const { return currentRow; }
+    // The ten value edits by their index (see StoreFastOpticsValue).
+    QLineEdit *ValueEdit(int index) const { return slitEdits[index]; }
+
+signals:
+    void sendRenewBlocks();
+    void sendBlockEditSignal();
+    void sendCmMatrixFile();
+    void sendMatrixEnvelope();
+    void sendBeamSigmaPlot1();
+
+public slots:
+    // Esc and the title bar's close button: the main window hears of the
+    // acceptance, aperture, slit, shape and fit-flag edits it has not heard
+    // of yet.
+    void reject() override;
+    void CmOk();
+    void CmCancel();
+    void CmHelp();
+    void slotSelection();
+    void CmCBcall();
+    void CmEditBlock();
+    void CmSetOptics();
+    void CmSetSlits();
+    void CmEditQuad();
+    void CmSelection();
+    void CmMatrixPlot();
+    void CmBeamPlot();
+    void CmName();
+    void CmLength();
+    void CmZmQ();
+    void CmMartixView();
+    void CmCB_AA_H();
+    void CmCB_AA_V();
+    void CmCB_APP_H();
+    void CmCB_APP_V();
+    void CmCB_SLIT_H();
+    void CmCB_SLIT_V();
+    void CmRB_AA();
+    void CmRB_App();
+    void CmFitBox();
+    void CmRB_Slits();
+    void CmSlitsChanged(int index);
+    void on_table_doubleClicked(const QModelIndex &index);
+
+private:
+    BLOCK *BlockAtCurrentRow() const;
+    int RowOfBlock(const BLOCK *block) const;
+    void FillTable();
+    void FillRow(BLOCK *block = nullptr);
+    void FillAllRows();
+    void ShowSelectedBlock(int skip);
+    void SelectCurrentRow();
+    void ApplyNameMode();
+    // A use flag changed through its box: the row and the panel follow.
+    void UseFlagChanged(BLOCK *block);
+    void ShapeChanged(int which);
+
+    Ui::SetupQuad_dlg *form;
+    bool ready = false;
+    bool modified = false;
+    bool unannounced = false; // edits made since the main window last renewed the blocks
+    int currentRow = 0;
+    int selectionBounds[4] = {0, 0, -1, -1};
+    QLineEdit *slitEdits[10] = {};
+    QLineEdit *typing = nullptr; // the edit whose text is being stored
+};
