@@ -294,8 +294,8 @@ void TApfDlg::NucleusChanged()
         auto set = [table, i](int row, const QString &text) {
             if (QTableWidgetItem *cell = table->item(row, i)) cell->setText(text);
         };
-        set(0, model->prefragment ? QString::fromLatin1(model->prefragment->GetName(10)) : QString());
-        set(1, model->previous ? QString::fromLatin1(model->previous->GetName(10)) : QString());
+        set(0, model->prefragment ? QString::fromLatin1(model->prefragment->GetName(0)) : QString());
+        set(1, model->previous ? QString::fromLatin1(model->previous->GetName(0)) : QString());
         set(2, Shown(M, 1));
         set(3, Shown(model->PrefragmentExcitation, 1));
         set(4, Shown(model->PathProbability, 2, 'e'));

@@ -92,7 +92,7 @@ QVector<DrawnPicture> FragmentationFormulaPictures()
          Formula("E* = (&gamma; &middot; f &middot; &Delta;S)<sub>geom</sub> + E<sub>friction</sub>"), "png"},
         // The effective Coulomb barrier of evaporation in the AUTO mode, in two lines.
         {"formula/b_eff.gif",
-         Formula("B<sub>eff</sub> = 1.44 Z<sub>1</sub>Z<sub>2</sub> / (dR + 1.22 (A<sub>1</sub><sup>1/3</sup> + "
+         Formula("B<sub>eff</sub> = 1.44Z<sub>1</sub>Z<sub>2</sub>/(dR+1.22(A<sub>1</sub><sup>1/3</sup>+"
                  "A<sub>2</sub><sup>1/3</sup>))<br>dR = a2&middot;(A<sub>x</sub><sup>1/3</sup>)&sup2; + "
                  "a1&middot;A<sub>x</sub><sup>1/3</sup> + a0",
                  10),

@@ -70,7 +70,7 @@ TEST_F(EvaporationCurvesTest, StateDensityModelsOfTin120FollowTheFermiGasFormula
     const int i = c.density[0].NearestIndex(100);
     const double E = c.density[0].Abscissa(i);
     ASSERT_NEAR(E, 100, 0.5);
-    const double A = 120, a = 0.111 * A + 0.107 * std::pow(A, 2.0 / 3.0); // 14.31 / MeV
+    const double A = 120, a = 0.111 * A + 0.107 * std::pow(A, 2.0 / 3.0); // 15.92 / MeV
     EXPECT_NEAR(c.parameter[0].values[i], a, 1e-12);
     EXPECT_NEAR(c.parameter[1].values[i], 1.08 * a, 1e-12); // saddle point, Z <= 84
     EXPECT_NEAR(c.temperature[0].values[i], std::sqrt(E / a), 1e-12);
