@@ -17,6 +17,8 @@
 #include "core/state/options_record.h"
 #include "dialogs/mechanisms/tapf_dlg.h"
 #include "dialogs/mechanisms/tapfauto_dlg.h"
+#include "dialogs/mechanisms/tapfex_dlg.h"
+#include "dialogs/mechanisms/tfission_barrier_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "files/option_file.h"
 #include "optics/block.h"
@@ -25,6 +27,7 @@
 #include "plot/tmyplot.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/evaporation_settings_curves.h"
+#include "reactions/fission_barrier.h"
 #include "reactions/prefragment_model.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"
@@ -86,7 +89,7 @@ protected:
     {
         Ame2016MassesTest::SetUp();
         std::memcpy(savedMap.data(), DecayModeMap, ChartMapSize);
-        for (auto zn : {std::pair{14, 18}, {50, 70}})
+        for (auto zn : {std::pair{14, 18}, {50, 70}, {20, 28}})
             Celement(zn.first, zn.second).SetDecayModeCode(DecayBetaMinus);
         OptionsRecord = new OptionsRecordType();
         TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
@@ -736,6 +739,37 @@ TEST_F(ApfDialogTest, PrefragmentTableOfSilicon32)
         Click(d.get(), "pB_APF_AUTO_SET");
     }
     EXPECT_EQ(d->TableComputations(), before + 1);
+}
+
+TEST_F(ApfDialogTest, SubWindowsOpenOnTheirNucleiAndTheBarrierLabelsFollow)
+{
+    auto d = Open(0);
+    EXPECT_EQ(d->Form()->label_EVAP_BARFAC->text(), "1");
+    // The excitation-energy window opens on the fragment in the cells.
+    int excitationZ = 0;
+    {
+        auto cancel = gui_test::WhenShown<TApfExDlg>([&excitationZ](TApfExDlg *e) {
+            excitationZ = e->WorkingNucleus().Z;
+            e->CmCancel();
+        });
+        Click(d.get(), "pB_APF_MODIFY");
+    }
+    EXPECT_EQ(excitationZ, 14);
+    // The barrier window opens on the beam (projectile fragmentation), and
+    // its OK shows the new factor and model here.
+    int barrierZ = 0;
+    {
+        auto ok = gui_test::WhenShown<TFissionBarrierDlg>([&barrierZ](TFissionBarrierDlg *b) {
+            barrierZ = b->WorkingNucleus().Z;
+            b->findChild<QLineEdit *>("edit_FISBAR_BARFAC")->setText("1.25");
+            b->findChild<QAbstractButton *>("rB_FISBAR_RB1")->click(); // model 0
+            b->findChild<QAbstractButton *>("pbOk")->click();
+        });
+        Click(d.get(), "pB_FISBAR_BUTTON");
+    }
+    EXPECT_EQ(barrierZ, 20);
+    EXPECT_EQ(d->Form()->label_EVAP_BARFAC->text(), "1.25");
+    EXPECT_EQ(d->Form()->label_EVAP_MODEL_FISBAR->text(), BarrierModelShortNames[0]);
 }
 
 // ---------------------------------------------------------------------------
