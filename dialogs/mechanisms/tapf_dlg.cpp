@@ -106,6 +106,14 @@ void Place(TGraph &graph, int i, double x1, double y1, double x2, double y2, int
     graph.SetupPlot(i, x1, y1, x2, y2, yAuto, 0, 606, ymin, ymax, logY, true, false);
 }
 
+// Asks for the nucleus to plot; OK makes it the current fragment too.
+bool ChooseIsotope(Celement &chosen)
+{
+    int answer = 10;
+    d_CN0_Dlg chooser(nullptr, &chosen, &answer, "Choose isotope");
+    return chooser.exec() == 1;
+}
+
 // Limits of the edits that hold numbers, as the validators and the checks of
 // OK know them.
 constexpr double RadiusTop = 100, DeltaTop = 100, BreakupTop = 100, BetaTop = 1000;
@@ -625,11 +633,7 @@ void TApfDlg::resizeEvent(QResizeEvent *event)
 void TApfDlg::CmStatesPlot()
 {
     Celement chosen = CurrentFragment ? static_cast<const Celement &>(*CurrentFragment) : WorkingNucleus();
-    int answer = 10;
-    {
-        d_CN0_Dlg chooser(nullptr, &chosen, &answer, "Choose isotope");
-        if (chooser.exec() != 1) return;
-    }
+    if (!ChooseIsotope(chosen)) return;
     auto *graph = new TGraph(nullptr, 1, 1);
     lastPlot = graph;
     graph->show();
@@ -671,11 +675,7 @@ void TApfDlg::CmChannelsPlot()
         return;
     }
     Celement chosen = CurrentFragment ? static_cast<const Celement &>(*CurrentFragment) : WorkingNucleus();
-    int answer = 10;
-    {
-        d_CN0_Dlg chooser(nullptr, &chosen, &answer, "Choose isotope");
-        if (chooser.exec() != 1) return;
-    }
+    if (!ChooseIsotope(chosen)) return;
     auto *graph = new TGraph(nullptr, 1, 1);
     lastPlot = graph;
     graph->show();

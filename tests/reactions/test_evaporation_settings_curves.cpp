@@ -10,7 +10,7 @@
 #include "reactions/evaporation_cascade.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"
-#include "tests/support/ame2016_mass_fixture.h"
+#include "tests/support/deexcitation_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,38 +19,17 @@
 
 namespace {
 
-// AME2016 masses, an options record with the default break-up and
-// dissipation values, the default pairing deltas 12 and 14 MeV; every
-// de-excitation setting is restored afterwards.
-class EvaporationCurvesTest : public Ame2016MassesTest
+// The default break-up and dissipation values and pairing deltas 12 and 14
+// MeV; every de-excitation setting is restored afterwards.
+class EvaporationCurvesTest : public DeexcitationSettingsTest
 {
 protected:
     void SetUp() override
     {
-        Ame2016MassesTest::SetUp();
-        OptionsRecord = new OptionsRecordType();
-        saved = DeexcitationSettings::Current();
-        savedEvap = DeltaOddEvenEvap;
-        savedFission = DeltaOddEvenFission;
-        savedR = R_Evaporation;
-        savedExcitation = MainExcitationSettings;
+        DeexcitationSettingsTest::SetUp();
         DeltaOddEvenEvap = 12;
         DeltaOddEvenFission = 14;
     }
-    void TearDown() override
-    {
-        saved.Restore();
-        DeltaOddEvenEvap = savedEvap;
-        DeltaOddEvenFission = savedFission;
-        R_Evaporation = savedR;
-        MainExcitationSettings = savedExcitation;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        Ame2016MassesTest::TearDown();
-    }
-    DeexcitationSettings saved;
-    double savedEvap = 0, savedFission = 0, savedR = 0;
-    ExcitationSettings savedExcitation;
 };
 
 } // namespace
