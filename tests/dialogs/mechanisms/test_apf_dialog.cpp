@@ -6,7 +6,7 @@
 // 32Si from a 48Ca beam, Help, and the two plot commands with their chooser.
 #include "app/gui_test_support.h"
 #include "dialogs/main_window_recorder.h"
-#include "support/ame2016_mass_fixture.h"
+#include "support/calcium_beam_fixture.h"
 #include "support/form_entries.h"
 #include "support/url_recorder.h"
 
@@ -82,21 +82,15 @@ bool Enabled(QWidget *d, const char *name)
 
 // The de-excitation settings, the AUTO values, the excitation settings and
 // an options record of their own; restored after each test.
-class ApfDialogTest : public Ame2016MassesTest
+class ApfDialogTest : public CalciumBeamTest
 {
 protected:
     void SetUp() override
     {
-        Ame2016MassesTest::SetUp();
+        SetUpBeam(14, 18); // 32Si
         std::memcpy(savedMap.data(), DecayModeMap, ChartMapSize);
         for (auto zn : {std::pair{14, 18}, {50, 70}, {20, 28}})
             Celement(zn.first, zn.second).SetDecayModeCode(DecayBetaMinus);
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        TargetBlock->material->SetIngredientZ(0, 4, true); // Be
-        Projectile = new Cproj(20, 28, 20, 140, 1, 1);    // 48Ca at 140 MeV/u
-        CurrentFragment = new Creglage(14, 18, 14);       // 32Si
         deexcitation = DeexcitationSettings::Current();
         saved = {MethodApf, ExcitationApf, ProtectedChannels, R_Evaporation, DeltaOddEvenEvap, DeltaOddEvenFission,
                  tun_a0, tun_a1, tun_a2, Auto_A_Bound, A_Pairing, MakeFullVersionCSfile, AvoidUnboundCS};
@@ -115,13 +109,10 @@ protected:
         NPevaporation = 32;
         AvoidUnboundCS = 0;
         std::copy(std::begin(DefaultChannels), std::end(DefaultChannels), std::begin(ChannelSwitches));
-        CreatePrefragmentModels();
-        OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
+        CreateModels();
     }
     void TearDown() override
     {
-        gui_test::DeleteTopLevel<TGraph>();
-        ReleasePrefragmentModels();
         deexcitation.Restore();
         MethodApf = saved.method;
         ExcitationApf = saved.excitation;
@@ -136,16 +127,8 @@ protected:
         A_Pairing = saved.pairing;
         MakeFullVersionCSfile = saved.fullFile;
         AvoidUnboundCS = saved.avoid;
-        OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
-        delete CurrentFragment;
-        CurrentFragment = nullptr;
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
         std::memcpy(DecayModeMap, savedMap.data(), ChartMapSize);
-        Ame2016MassesTest::TearDown();
+        CalciumBeamTest::TearDown();
     }
     std::unique_ptr<TApfDlg> Open(int mode = 0, int Z = 14, int N = 18)
     {
