@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 const char *const StateDensityLegends[StateDensityModelCount] = {
     "[A]- Equidistant model", "[B]- as [A] + pairing corrections", "[C]- as [B] + shell corrections"};
@@ -18,6 +19,12 @@ const char *const LevelDensitySourceText =
 namespace {
 
 constexpr int GridIntervals = 600;
+
+// A long double level density or width as a double, at most the largest double.
+double AsDouble(long double v)
+{
+    return v > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : static_cast<double>(v);
+}
 
 // Keeps the state-density model and the manual switch of the caller.
 struct StateDensityGuard
@@ -53,15 +60,15 @@ void ComputeStateDensityCurves(const Celement &nucleus, StateDensityCurves &c)
         const double E = c.density[0].Abscissa(i);
         double rho[3], T[3], a[3];
         StateDensityMode = 0;
-        rho[0] = store(c.density[0], i, double(nucleus.LevelDensity(E, false, false)));
+        rho[0] = store(c.density[0], i, AsDouble(nucleus.LevelDensity(E, false, false)));
         T[0] = store(c.temperature[0], i, NuclearTemperature(nucleus, E, false));
         a[0] = store(c.parameter[0], i, nucleus.LevelDensityParameter(E, false, true));
         a[1] = store(c.parameter[1], i, nucleus.LevelDensityParameter(E, true, true));
         StateDensityMode = 1;
-        rho[1] = store(c.density[1], i, double(nucleus.LevelDensity(E, false, false)));
+        rho[1] = store(c.density[1], i, AsDouble(nucleus.LevelDensity(E, false, false)));
         T[1] = store(c.temperature[1], i, NuclearTemperature(nucleus, E, false));
         StateDensityMode = 2;
-        rho[2] = store(c.density[2], i, double(nucleus.LevelDensity(E, false, false)));
+        rho[2] = store(c.density[2], i, AsDouble(nucleus.LevelDensity(E, false, false)));
         T[2] = store(c.temperature[2], i, NuclearTemperature(nucleus, E, false));
         a[2] = store(c.parameter[2], i, nucleus.LevelDensityParameter(E, false, true));
         if (rho[0] > 0) c.densityMin = std::min(c.densityMin, rho[0]);
@@ -115,7 +122,7 @@ bool ComputeDecayChannelCurves(const Celement &nucleus, DecayChannelCurves &c,
         for (int k = 0; k < c.count; ++k) {
             const int ch = c.channel[k];
             const double r = std::max(decaying.Branching[ch], 0.0);
-            const double w = std::max(static_cast<double>(decaying.Width[ch]), 0.0);
+            const double w = std::max(AsDouble(decaying.Width[ch]), 0.0);
             c.ratio[k].values[i] = r;
             c.width[k].values[i] = w;
             c.ratioMax[k] = std::max(c.ratioMax[k], r);

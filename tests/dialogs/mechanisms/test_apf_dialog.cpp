@@ -788,6 +788,7 @@ TEST_F(ApfDialogTest, StatesPlotOfTin120)
     EXPECT_EQ(graph->plots[1]->curves[1].legend, "[B]- as [A] + fission option");
     EXPECT_NEAR(graph->plots[2]->yMarkerCentre, 6.4355, 1e-9);
     EXPECT_NEAR(graph->plots[2]->yMarkerHalfWidth, 0.1, 1e-12);
+    EXPECT_EQ(graph->infoLines[1], "without collective effects");
 }
 
 TEST_F(ApfDialogTest, ChannelsPlotDrawsSwitchedOnChannelsAndCancelDrawsNothing)
@@ -809,7 +810,10 @@ TEST_F(ApfDialogTest, ChannelsPlotDrawsSwitchedOnChannelsAndCancelDrawsNothing)
     ASSERT_EQ(graph->plots.size(), 2u);
     EXPECT_EQ(graph->plots[0]->curves.size(), 5u); // n, p, alpha, fission, break-up
     EXPECT_EQ(graph->plots[1]->curves.back().legend, "Brkup");
-    EXPECT_TRUE(graph->findChildren<QLabel *>().size() > 0);
+    // In AUTO mode the information line names no model and no dR.
+    EXPECT_TRUE(graph->infoLines[0].contains("St.Density: auto")) << graph->infoLines[0].toStdString();
+    EXPECT_TRUE(graph->infoLines[0].endsWith("Tunnelling: auto")) << graph->infoLines[0].toStdString();
+    EXPECT_EQ(graph->plots[0]->yMarkerCentre, 1.0);
 
     // No channel on: a message and no window.
     std::fill(std::begin(ChannelSwitches), std::end(ChannelSwitches), int16_t(0));
