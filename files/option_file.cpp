@@ -301,10 +301,9 @@ KeyTable EvaporationKeys()
 }
 KeyTable ChannelSwitchKeys()
 {
-    const char *const names[] = {"1n", "2n", "1p", "2p", "a", "d", "t", "3he", "Fis", "Brkup", "Gamma"};
     KeyTable keys;
     for (int i = 0; i < DecayChannelCount; ++i)
-        keys.push_back(Key(names[i], ChannelSwitches[i], ChannelSwitches[i]));
+        keys.push_back(Key(DecayChannelNames[i], ChannelSwitches[i], ChannelSwitches[i]));
     return keys;
 }
 KeyTable WrittenOnlyEvaporationKeys()

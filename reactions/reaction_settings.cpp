@@ -23,6 +23,8 @@ double EPAX_p_Norm = 1, EPAX_p_Un = 1.65, EPAX_p_Up0 = 1.788, EPAX_p_Up1 = 0.004
 int32_t EPAX_p_H = 1;
 
 int16_t ChannelSwitches[DecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
+const char *const DecayChannelNames[DecayChannelCount] = {"1n", "2n", "1p", "2p",  "a",    "d",
+                                                         "t",  "3he", "Fis", "Brkup", "Gamma"};
 int32_t Mode_Apf_manual = 0;
 int16_t StateDensityMode = 2;
 int32_t A_Pairing = 1;

@@ -69,6 +69,8 @@ extern int32_t EPAX_p_H;
 // fission, break-up, gamma, with their switches (1 on, 0 off).
 constexpr int DecayChannelCount = 11;
 extern int16_t ChannelSwitches[DecayChannelCount];
+// Their short names: the option-file keys of the switches and the plot legends.
+extern const char *const DecayChannelNames[DecayChannelCount];
 // 1 manual mode (StateDensityMode, Tunnelling and R_Evaporation decide), 0
 // automatic mode (nuclei above A_Pairing get pairing and shell corrections,
 // the barrier radius comes from tun_a0..tun_a2).

@@ -1,6 +1,7 @@
 // The formulas beside the fragment velocity and momentum-width models of the
 // fragmentation settings window and beside the surface model of the
-// prefragment excitation window, set as rich text on a white ground.
+// prefragment excitation window and the effective Coulomb barrier of the
+// AUTO de-excitation mode, set as rich text on a white ground.
 #include "resources/tools/draw_icons.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,11 +12,11 @@
 
 namespace {
 
-QImage Formula(const QString &html)
+QImage Formula(const QString &html, int pixels = 14)
 {
     QTextDocument document;
     QFont font("DejaVu Serif");
-    font.setPixelSize(14);
+    font.setPixelSize(pixels);
     document.setDefaultFont(font);
     document.setDocumentMargin(3);
     document.setHtml("<span style=\"white-space:nowrap\">" + html + "</span>");
@@ -89,5 +90,12 @@ QVector<DrawnPicture> FragmentationFormulaPictures()
         // The surface model of the prefragment excitation.
         {"formula/excitation_geometric.gif",
          Formula("E* = (&gamma; &middot; f &middot; &Delta;S)<sub>geom</sub> + E<sub>friction</sub>"), "png"},
+        // The effective Coulomb barrier of evaporation in the AUTO mode, in two lines.
+        {"formula/b_eff.gif",
+         Formula("B<sub>eff</sub> = 1.44Z<sub>1</sub>Z<sub>2</sub>/(dR+1.22(A<sub>1</sub><sup>1/3</sup>+"
+                 "A<sub>2</sub><sup>1/3</sup>))<br>dR = a2&middot;(A<sub>x</sub><sup>1/3</sup>)&sup2; + "
+                 "a1&middot;A<sub>x</sub><sup>1/3</sup> + a0",
+                 10),
+         "png"},
     };
 }

@@ -8,7 +8,7 @@
 #include "reactions/evaporation_cascade.h"
 #include "reactions/fission_barrier.h"
 #include "reactions/reaction_settings.h"
-#include "tests/support/ame2016_mass_fixture.h"
+#include "tests/support/deexcitation_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,33 +22,15 @@ namespace {
 // settings restored after each test. The level-physics tests run in manual
 // mode with pairing on and shell damping off (level-density model 1), with
 // the default pairing parameters 12 and 14 MeV.
-class DeexcitationTest : public Ame2016MassesTest
+class DeexcitationTest : public DeexcitationSettingsTest
 {
 protected:
     void SetUp() override
     {
-        Ame2016MassesTest::SetUp();
-        OptionsRecord = new OptionsRecordType();
-        saved = DeexcitationSettings::Current();
-        savedEvap = DeltaOddEvenEvap;
-        savedFission = DeltaOddEvenFission;
-        savedPairing = A_Pairing;
+        DeexcitationSettingsTest::SetUp();
         Mode_Apf_manual = 1;
         StateDensityMode = 1;
     }
-    void TearDown() override
-    {
-        saved.Restore();
-        DeltaOddEvenEvap = savedEvap;
-        DeltaOddEvenFission = savedFission;
-        A_Pairing = savedPairing;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        Ame2016MassesTest::TearDown();
-    }
-    DeexcitationSettings saved;
-    double savedEvap = 0, savedFission = 0;
-    int savedPairing = 1;
 };
 
 double BareParameter(double A)

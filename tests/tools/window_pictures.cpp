@@ -182,6 +182,8 @@
 #include "dialogs/matter/twedge_dlg.h"
 #include "dialogs/matter/ui_thick_dlg.h"
 #include "dialogs/mechanisms/fusion_mechanism.h"
+#include "dialogs/mechanisms/tapf_dlg.h"
+#include "dialogs/mechanisms/tapfauto_dlg.h"
 #include "dialogs/mechanisms/tapfex_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
 #include "dialogs/mechanisms/tconvolution_dlg.h"
@@ -1515,6 +1517,58 @@ int main(int argc, char **argv)
                 ok = false;
             }
             excitation.CmCancel();
+        }
+
+        // The prefragment and evaporation settings on 32Si from the 48Ca
+        // beam, the evaporation-only window, the AUTO-mode window, and the
+        // level densities of 120Sn.
+        {
+            Celement silicon(14, 18);
+            int mode = 10;
+            TApfDlg settings(nullptr, &silicon, &mode, 0);
+            settings.show();
+            ok = Save(settings, folder + "/prefragment_evaporation.png") && ok;
+            ok = SaveOnScreen(window, settings, folder + "/prefragment_evaporation_on_screen.png") && ok;
+            {
+                int evaporationMode = 10;
+                TApfDlg evaporation(nullptr, &silicon, &evaporationMode, 1);
+                evaporation.show();
+                QApplication::processEvents();
+                ok = Save(evaporation, folder + "/evaporation_settings.png") && ok;
+                evaporation.CmCancel();
+            }
+            {
+                TApfAutoDlg automatic(nullptr, settings.AutoMass());
+                automatic.show();
+                ok = Save(automatic, folder + "/evaporation_auto_mode.png") && ok;
+                automatic.CmCancel();
+            }
+            const Creglage kept = CurrentFragment ? *CurrentFragment : Creglage(14, 18, 14);
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [&answer] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    auto *chooser = qobject_cast<d_CN0_Dlg *>(w);
+                    if (!chooser || !chooser->isVisible()) continue;
+                    answer.stop();
+                    chooser->findChild<QLineEdit *>("lineEdit_Z")->setText("50");
+                    chooser->findChild<QLineEdit *>("lineEdit_A")->setText("120");
+                    chooser->findChild<QPushButton *>("pbOk")->click();
+                    return;
+                }
+            });
+            answer.start(10);
+            settings.CmStatesPlot();
+            answer.stop();
+            if (TGraph *graph = settings.LastPlot()) {
+                graph->resize(1200, 800);
+                ok = Save(*graph, folder + "/level_density_tin120.png") && ok;
+                graph->close();
+            } else {
+                std::fprintf(stderr, "level_density_tin120: the window did not open\n");
+                ok = false;
+            }
+            if (CurrentFragment) *CurrentFragment = kept;
+            settings.CmCancel();
         }
         ok = FissionBarrierPictures(window, folder) && ok;
 

@@ -81,8 +81,11 @@ private:
         if (!dialog) return;
         dialogs << dialog->objectName();
         auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        auto *ok = dialog->findChild<QPushButton *>("pbOk"); // a settings window's own OK
         if (buttons && buttons->button(dialogButton))
             buttons->button(dialogButton)->click();
+        else if (!buttons && ok && dialogButton == QDialogButtonBox::Ok)
+            ok->click();
         else
             dialog->reject();
     }

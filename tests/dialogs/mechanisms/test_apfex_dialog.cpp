@@ -4,7 +4,7 @@
 // two comparison plots with the switches they set for a while. Beams too
 // light to have prefragments open their plots without a fault.
 #include "app/gui_test_support.h"
-#include "support/ame2016_mass_fixture.h"
+#include "support/calcium_beam_fixture.h"
 #include "support/form_entries.h"
 #include "support/url_recorder.h"
 
@@ -56,18 +56,12 @@ QString Shown(double v)
     return numberZero(v, 'f', 2, 10);
 }
 
-class ApfExDialogTest : public Ame2016MassesTest
+class ApfExDialogTest : public CalciumBeamTest
 {
 protected:
     void SetUp() override
     {
-        Ame2016MassesTest::SetUp();
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        TargetBlock->material->SetIngredientZ(0, 4, true); // Be
-        Projectile = new Cproj(20, 28, 20, 140, 1, 1);    // 48Ca at 140 MeV/u
-        CurrentFragment = new Creglage(18, 22, 18);
+        SetUpBeam(18, 22);
         saved = {MainExcitationSettings, ApplyLimitTemp, AA_factor, EvapMethod, DepthHole, D_MeanTemp,
                  ExcitationPolynomial};
         MainExcitationSettings = ExcitationSettings();
@@ -79,13 +73,10 @@ protected:
         ExcitationPolynomial.mode = 0;
         ExcitationPolynomial.energyByRemoved = {0, 13.3, 0};
         ExcitationPolynomial.sigmaByRemoved = {0, 9.6, 0};
-        CreatePrefragmentModels();
-        OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
+        CreateModels();
     }
     void TearDown() override
     {
-        gui_test::DeleteTopLevel<TGraph>();
-        ReleasePrefragmentModels();
         MainExcitationSettings = saved.settings;
         ApplyLimitTemp = saved.limit;
         AA_factor = saved.factor;
@@ -93,15 +84,7 @@ protected:
         DepthHole = saved.depth;
         D_MeanTemp = saved.temperature;
         ExcitationPolynomial = saved.polynomial;
-        OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
-        delete CurrentFragment;
-        CurrentFragment = nullptr;
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        Ame2016MassesTest::TearDown();
+        CalciumBeamTest::TearDown();
     }
     std::unique_ptr<TApfExDlg> Open(int Z = 18, int N = 22)
     {
