@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTextStream>
 
+#include <functional>
 #include <vector>
 
 namespace {
