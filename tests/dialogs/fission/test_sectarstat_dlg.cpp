@@ -5,9 +5,9 @@
 // nucleus chooser, and the energy-position matrix plot.
 #include "dialogs/fission/tsectarstat_dlg.h"
 
+#include "app/gui_test_support.h"
 #include "core/distributions/run_control.h"
 #include "core/state/globals.h"
-#include "app/gui_test_support.h"
 #include "core/state/options_record.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "optics/block.h"
@@ -164,7 +164,8 @@ TEST_F(SecTarStatDlgTest, FormAsDesigned)
     EXPECT_EQ(dialog.objectName(), "TSecTarStatDlg");
     EXPECT_EQ(dialog.windowTitle(), "Statistics of Fragment Production in Material (Wedge)");
     EXPECT_EQ(dialog.size(), QSize(490, 294));
-    EXPECT_EQ(dialog.windowFlags() & (Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint),
+    EXPECT_EQ(dialog.windowFlags() &
+                  (Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint),
               Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     static const FormEntry entries[] = {
         {"label", "QLabel", "Secondary target"},
@@ -215,17 +216,15 @@ TEST_F(SecTarStatDlgTest, FormAsDesigned)
     EXPECT_EQ(C<QLabel>(&dialog, "label_STS_PARTIAL_N")->minimumWidth(), 50);
     EXPECT_EQ(C<QPushButton>(&dialog, "pbCancel")->minimumWidth(), 85);
     EXPECT_EQ(C<QPushButton>(&dialog, "pbCancel")->maximumWidth(), 95);
-    EXPECT_EQ(C<QRadioButton>(&dialog, "rB_STS_RB_PARENT")->parentWidget(), C<QGroupBox>(&dialog, "groupBox"));
-    EXPECT_EQ(C<QRadioButton>(&dialog, "rB_STS_RB_DAUGHTER")->parentWidget(), C<QGroupBox>(&dialog, "groupBox"));
+    EXPECT_EQ(C<QRadioButton>(&dialog, "rB_STS_RB_PARENT")->parentWidget(),
+              C<QGroupBox>(&dialog, "groupBox"));
+    EXPECT_EQ(C<QRadioButton>(&dialog, "rB_STS_RB_DAUGHTER")->parentWidget(),
+              C<QGroupBox>(&dialog, "groupBox"));
 
-    const QStringList tabOrder = {"cmb_STS_COMBO",  "rB_STS_RB_PARENT",  "rB_STS_RB_DAUGHTER", "pB_STS_CHOOSE",
-                                  "pB_STS_SHOW",    "pB_STAT_EX_MATRIX", "pB_STS_GENERATE"};
-    QWidget *w = dialog.findChild<QWidget *>(tabOrder.front());
-    for (int i = 1; i < tabOrder.size(); ++i) {
-        w = w->nextInFocusChain();
-        while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
-        EXPECT_EQ(w->objectName(), tabOrder[i]);
-    }
+    static const char *const tabOrder[] = {"cmb_STS_COMBO",  "rB_STS_RB_PARENT", "rB_STS_RB_DAUGHTER",
+                                           "pB_STS_CHOOSE",  "pB_STS_SHOW",      "pB_STAT_EX_MATRIX",
+                                           "pB_STS_GENERATE"};
+    CheckTabOrder(dialog, tabOrder);
 }
 
 TEST_F(SecTarStatDlgTest, ChainWithoutProductionShowsZeros)
@@ -428,9 +427,11 @@ TEST_F(SecTarStatDlgTest, LinkFilesWrittenInTheWorkingFolderAndShown)
     EXPECT_EQ(ListWindows(), QStringList({daughterFile}));
     const std::string daughter = ReadText(daughterFile);
     EXPECT_EQ(daughter.substr(0, 29), "Fragment: 34S    (daughter)\n\n");
-    EXPECT_NE(daughter.find("Number of parent links\t= 2\n\nN`\tParent\tQ0\tQ1\tReaction\tEnergy\tdEnergy\tP_Intens\tCS("
-                            "mb)\tLinkInten\n1\t36Ar\t18+\t17+\t0\t92.00\t"),
-              std::string::npos);
+    EXPECT_NE(
+        daughter.find(
+            "Number of parent links\t= 2\n\nN`\tParent\tQ0\tQ1\tReaction\tEnergy\tdEnergy\tP_Intens\tCS("
+            "mb)\tLinkInten\n1\t36Ar\t18+\t17+\t0\t92.00\t"),
+        std::string::npos);
     EXPECT_NE(daughter.find("\n2\t40Ar\t18+\t**\t0\t86.00\t"), std::string::npos);
 
     // The table of all links of block 2, numbered over the whole file.
@@ -441,7 +442,8 @@ TEST_F(SecTarStatDlgTest, LinkFilesWrittenInTheWorkingFolderAndShown)
     const std::string all = ReadText(allFile);
     EXPECT_TRUE(QString::fromStdString(all).startsWith(
         "N`\tDaughter\tParent\tQ0\tQ1\tRea-n\tEnergy\tdEnergy\tP_Intens\tCS\tLinkInten\n1\t34S\t36Ar\t"));
-    EXPECT_NE(all.find("\n3\t 9Be\t36Ar\t18+\t16+\t3\t70.25\t2.50\t2.00e+05\t5.00e-01\t1.00e+01\n"), std::string::npos);
+    EXPECT_NE(all.find("\n3\t 9Be\t36Ar\t18+\t16+\t3\t70.25\t2.50\t2.00e+05\t5.00e-01\t1.00e+01\n"),
+              std::string::npos);
     EXPECT_EQ(StopFlag, 0);
     EXPECT_TRUE(daughters.isVisible());
 
@@ -481,8 +483,8 @@ TEST_F(SecTarStatDlgTest, FilesThatCannotBeWritten)
         Answerer answer;
         C<QPushButton>(&dialog, "pB_STS_SHOW")->click();
         C<QPushButton>(&dialog, "pB_STS_GENERATE")->click();
-        EXPECT_EQ(answer.boxes,
-                  QStringList({"Can't open file!|parent_36Ar_links_target1", "Can't open file!|all_links_target1"}));
+        EXPECT_EQ(answer.boxes, QStringList({"Can't open file!|parent_36Ar_links_target1",
+                                             "Can't open file!|all_links_target1"}));
     }
     EXPECT_TRUE(ListWindows().isEmpty());
     EXPECT_TRUE(dialog.isVisible());
