@@ -6,6 +6,7 @@
 #include "dialogs/fission/tsectarstat_dlg.h"
 
 #include "app/gui_test_support.h"
+#include "core/distributions/distribution_set.h"
 #include "core/distributions/run_control.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -49,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -546,6 +548,7 @@ TEST_F(SecTarStatDlgTest, MatrixPlotOfAProduct)
     TGraph *graph = PlotProductMatrix(product, "#1: A");
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(NewGraphWindow(before), graph);
+    EXPECT_EQ(graph->title, "E & X matrix after Fragment Production Material");
     ASSERT_EQ(graph->plots.size(), 1u);
     TMyPlot *plot = graph->plots[0];
     ASSERT_EQ(plot->cells.size(), 8u);
@@ -575,4 +578,44 @@ TEST_F(SecTarStatDlgTest, MatrixPlotOfAProduct)
     TSecTarStatDlg dialog(nullptr);
     dialog.CmEXmatrix();
     EXPECT_EQ(NewGraphWindow(before), nullptr);
+}
+
+// Under the dispersion method the button rebuilds the product's matrix from
+// its link's correlated set (intensity Gaussian in x with sigma 2 mm, energy
+// rising by 0.5 MeV/u per mm) and plots it: the cells hold the product's
+// 100 pps.
+TEST_F(SecTarStatDlgTest, MatrixButtonPlotsTheRebuiltMatrix)
+{
+    AddMaterial("A");
+    ProductionMaterialSettings.method = 2;
+    P2calc *parent = production_links::AddParent(0, 18, 18, {18, 17}, 2, 0, 1e6);
+    D2calc *product = ProductLists[0].AppendCopy(D2calc(16, 18));
+    P2D link(parent, 100, 92, 3, 2.0);
+    DistributionSet &set = *link.distributions.set;
+    set.SetArgument(ColumnX, false);
+    distribution2 &x = set.Column(ColumnX);
+    x.SetRange(-6, 6);
+    set.SyncGrids();
+    for (int i = 0; i <= x.n; ++i) {
+        set.Column(ColumnIntensity).values[i] = std::exp(-0.5 * x.x[i] * x.x[i] / 4);
+        set.Column(ColumnEnergy).values[i] = 92 + 0.5 * x.x[i];
+        set.Column(ColumnEnergyDown).values[i] = set.Column(ColumnEnergyUp).values[i] = 1;
+        set.Column(ColumnY).values[i] = 0;
+    }
+    product->entries.push_back(link);
+    SetSetting(16, 18);
+    TSecTarStatDlg dialog(nullptr);
+    C<QRadioButton>(&dialog, "rB_STS_RB_DAUGHTER")->click();
+    ASSERT_TRUE(Enabled(&dialog, "pB_STAT_EX_MATRIX"));
+    const QList<TGraph *> before = GraphWindows();
+    C<QPushButton>(&dialog, "pB_STAT_EX_MATRIX")->click();
+    TGraph *graph = NewGraphWindow(before);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(product->matrix, nullptr);
+    double sum = 0;
+    for (const PlotCell &c : graph->plots[0]->cells) sum += c.value;
+    EXPECT_NEAR(sum, 100, 1e-6);
+    EXPECT_TRUE(graph->infoLines[0].contains("Intensity: 100;"));
+    EXPECT_TRUE(graph->infoLines[0].endsWith("Secondary target #1: A"));
+    Dispose(graph);
 }
