@@ -86,8 +86,9 @@ TEST_F(LinkTablesTest, DaughterLinksWithAndWithoutChargeColumns)
         EXPECT_EQ(text, QString(DaughterText) + c.table);
     }
     EXPECT_DOUBLE_EQ(ProductLists[0][0].yield, 150);
-    const QString none =
-        Written([&](QTextStream &out) { EXPECT_EQ(WriteDaughterLinks(out, ProductLists[0], Celement(16, 20), 2), nullptr); });
+    const QString none = Written([&](QTextStream &out) {
+        EXPECT_EQ(WriteDaughterLinks(out, ProductLists[0], Celement(16, 20), 2), nullptr);
+    });
     EXPECT_TRUE(none.isEmpty());
 }
 

@@ -3,8 +3,8 @@
 // dimension buttons under the Gaussian method, OK with its signals and
 // "Make default", and Cancel, Esc and close that write nothing.
 #include "dialogs/fission/tsecondary_target_dlg.h"
-#include "dialogs/fission/tsecreact_dlg.h"
 #include "dialogs/fission/tsectarstat_dlg.h"
+#include "dialogs/fission/tsecreact_dlg.h"
 #include "dialogs/main_window_recorder.h"
 
 #include "core/distributions/web_addresses.h"
@@ -115,16 +115,13 @@ TEST_F(SecondaryTargetDlgTest, FormAsDesigned)
         {"label_5", "QLabel", "ACCURATE"},
         {"label_6", "QLabel", "FAST"},
         {"label", "QLabel",
-         "For High Z-beams use:\n\n* \"fast\" method,\n\n* increase the rate\n    threshold,\n\n* turn off "
-         "option "
+         "For High Z-beams use:\n\n* \"fast\" method,\n\n* increase the rate\n    threshold,\n\n* turn off option "
          "using\n fragments production in \n proceedings material"},
-        {"label_2", "QLabel",
-         "Dimension of distributions used for\nfragment production calculations in\nMaterial or Wedge"},
+        {"label_2", "QLabel", "Dimension of distributions used for\nfragment production calculations in\nMaterial or Wedge"},
         {"rB_ST_NP_16", "QRadioButton", "16"},
         {"rB_ST_NP_8", "QRadioButton", "8"},
         {"label_3", "QLabel",
-         "Use fragments produced in Material (Wedge) for fragment\nproduction in the following Material or "
-         "Wedge "
+         "Use fragments produced in Material (Wedge) for fragment\nproduction in the following Material or Wedge "
          "with the\n\"Calculate fragment production\" option furned on"},
         {"rB_ST_TERTIARY_YES", "QRadioButton", "Yes"},
         {"rB_ST_TERTIARY_NO", "QRadioButton", "No"},
@@ -185,30 +182,17 @@ TEST_F(SecondaryTargetDlgTest, FormAsDesigned)
         EXPECT_EQ(r->parentWidget(), C<QFrame>(&dialog, "frame"));
         const bool accurate = r->objectName() == "rB_ST_NP_16" || r->objectName() == "rB_ST_TERTIARY_YES" ||
                               r->objectName() == "rB_ST_METHOD_DISTR";
-        EXPECT_EQ(r->layoutDirection(), accurate ? Qt::RightToLeft : Qt::LeftToRight)
-            << r->objectName().toStdString();
+        EXPECT_EQ(r->layoutDirection(), accurate ? Qt::RightToLeft : Qt::LeftToRight) << r->objectName().toStdString();
     }
     C<QRadioButton>(&dialog, "rB_ST_NP_16")->setChecked(true);
     C<QRadioButton>(&dialog, "rB_ST_METHOD_GAUSS")->setChecked(true);
     EXPECT_FALSE(C<QRadioButton>(&dialog, "rB_ST_NP_16")->isChecked());
 
-    static const char *const tabOrder[] = {"rB_ST_NP_16",
-                                           "rB_ST_NP_8",
-                                           "rB_ST_TERTIARY_YES",
-                                           "rB_ST_TERTIARY_NO",
-                                           "rB_ST_METHOD_DISTR",
-                                           "rB_ST_METHOD_GAUSS",
-                                           "rB_ST_METHOD_DISPERSION",
-                                           "edit_ST_THRESHOLD",
-                                           "pB_ST_ACCURATE_BTN",
-                                           "pB_ST_FAST_BTN",
-                                           "pB_ST_STATISTICS_BUTTON",
-                                           "pB_ST_BUTTON1",
-                                           "pB_ST_BUTTON2",
-                                           "cbDefault",
-                                           "pbOk",
-                                           "pbCancel",
-                                           "pbHelp"};
+    static const char *const tabOrder[] = {"rB_ST_NP_16", "rB_ST_NP_8", "rB_ST_TERTIARY_YES", "rB_ST_TERTIARY_NO",
+                                           "rB_ST_METHOD_DISTR", "rB_ST_METHOD_GAUSS", "rB_ST_METHOD_DISPERSION",
+                                           "edit_ST_THRESHOLD", "pB_ST_ACCURATE_BTN", "pB_ST_FAST_BTN",
+                                           "pB_ST_STATISTICS_BUTTON", "pB_ST_BUTTON1", "pB_ST_BUTTON2", "cbDefault",
+                                           "pbOk", "pbCancel", "pbHelp"};
     CheckTabOrder(dialog, tabOrder);
 }
 
@@ -394,10 +378,9 @@ TEST_F(SecondaryTargetDlgTest, RefusedThresholdAndTheStatistics)
         C<QRadioButton>(&dialog, "rB_ST_NP_8")->click();
         C<QLineEdit>(&dialog, "edit_ST_THRESHOLD")->setText(text);
         QTest::mouseClick(C<QPushButton>(&dialog, "pbOk"), Qt::LeftButton);
-        EXPECT_EQ(shown,
-                  QStringList({QString("Check cells!|Rate threshold for the parent-daughter link: \"%1\" is "
-                                       "not a number of 0 or more (pps).")
-                                   .arg(text)}));
+        EXPECT_EQ(shown, QStringList({QString("Check cells!|Rate threshold for the parent-daughter link: \"%1\" is "
+                                              "not a number of 0 or more (pps).")
+                                          .arg(text)}));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(ProductionMaterialSettings.threshold, 2.5e-6);
         EXPECT_EQ(ProductionMaterialSettings.NP2, 16);

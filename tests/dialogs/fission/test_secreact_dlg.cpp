@@ -20,8 +20,8 @@
 #include "reactions/production_cs.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
-#include "support/box_answerer.h"
 #include "support/decay_mode_map.h"
+#include "support/box_answerer.h"
 #include "support/form_entries.h"
 #include "support/graph_windows.h"
 #include "support/mass_beam_line_fixture.h"
@@ -33,10 +33,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -224,8 +224,7 @@ TEST_F(SecReactDlgTest, FormAsDesigned)
                               {"edit_SECREACT_DZ_TOP", "5"},
                               {"edit_SECREACT_ELLIPSE", "4"}};
     for (const auto &e : edits) EXPECT_EQ(C<QLineEdit>(&dialog, e[0])->text(), e[1]) << e[0];
-    for (QComboBox *c : dialog.findChildren<QComboBox *>())
-        EXPECT_EQ(c->count(), 0) << c->objectName().toStdString();
+    for (QComboBox *c : dialog.findChildren<QComboBox *>()) EXPECT_EQ(c->count(), 0) << c->objectName().toStdString();
     for (const char *b : {"pB_SR_CALCULATE_ALL", "pB_SECREC_SAVE", "pB_SECREC_REDUCED_PLOT", "pB_Clear",
                           "pB_SECREC_COEF_PLOT"}) {
         EXPECT_EQ(C<QPushButton>(&dialog, b)->iconSize(), QSize(32, 32)) << b;
@@ -236,28 +235,13 @@ TEST_F(SecReactDlgTest, FormAsDesigned)
     EXPECT_EQ(C<QPushButton>(&dialog, "pbOk")->font().family(), "Arial");
     EXPECT_EQ(C<QPushButton>(&dialog, "pbOk")->font().pointSize(), 8);
 
-    static const char *const tabOrder[] = {"cB_OPT_SECREACTIONS",
-                                           "cmb_OPT_NPsec",
-                                           "pB_SR_CALCULATE_ALL",
-                                           "pB_SECREC_SAVE",
-                                           "pB_SECREC_REDUCED_PLOT",
-                                           "pB_Clear",
-                                           "pB_SECREC_COEF_PLOT",
-                                           "cmb_SECREACT_COMBO_EPAX",
-                                           "edit_SECREACT_DN_BOT",
-                                           "edit_SECREACT_DN_TOP",
-                                           "edit_SECREACT_DZ_BOT",
-                                           "edit_SECREACT_DZ_TOP",
-                                           "edit_SECREACT_ELLIPSE",
-                                           "cmb_SECREACT_COMBO_0",
-                                           "cmb_SECREACT_COMBO_1",
-                                           "cmb_SECREACT_COMBO_2",
-                                           "pB_OUTPUT_SECONDARY_OPT",
-                                           "cbDefault",
-                                           "pbOk",
-                                           "pbCancel",
-                                           "pB_Apply",
-                                           "pbHelp"};
+    static const char *const tabOrder[] = {"cB_OPT_SECREACTIONS", "cmb_OPT_NPsec", "pB_SR_CALCULATE_ALL",
+                                           "pB_SECREC_SAVE", "pB_SECREC_REDUCED_PLOT", "pB_Clear",
+                                           "pB_SECREC_COEF_PLOT", "cmb_SECREACT_COMBO_EPAX", "edit_SECREACT_DN_BOT",
+                                           "edit_SECREACT_DN_TOP", "edit_SECREACT_DZ_BOT", "edit_SECREACT_DZ_TOP",
+                                           "edit_SECREACT_ELLIPSE", "cmb_SECREACT_COMBO_0", "cmb_SECREACT_COMBO_1",
+                                           "cmb_SECREACT_COMBO_2", "pB_OUTPUT_SECONDARY_OPT", "cbDefault", "pbOk",
+                                           "pbCancel", "pB_Apply", "pbHelp"};
     CheckTabOrder(dialog, tabOrder);
 }
 
@@ -272,23 +256,11 @@ TEST_F(SecReactDlgTest, FilterSetByMechanism)
         ReactionFilter *edited, *untouched;
     };
     const Case cases[] = {
-        {0,
-         "FRAGMENTATION mode",
-         {"6", "5", "6", "5", "4"},
-         {3, 3, 3},
-         &FragmentationReactionFilter,
+        {0, "FRAGMENTATION mode", {"6", "5", "6", "5", "4"}, {3, 3, 3}, &FragmentationReactionFilter,
          &FissionReactionFilter},
-        {5,
-         "FISSION mode",
-         {"25", "0", "20", "0", "5"},
-         {1, 1, 1},
-         &FissionReactionFilter,
+        {5, "FISSION mode", {"25", "0", "20", "0", "5"}, {1, 1, 1}, &FissionReactionFilter,
          &FragmentationReactionFilter},
-        {3,
-         "FISSION mode",
-         {"25", "0", "20", "0", "5"},
-         {1, 1, 1},
-         &FissionReactionFilter,
+        {3, "FISSION mode", {"25", "0", "20", "0", "5"}, {1, 1, 1}, &FissionReactionFilter,
          &FragmentationReactionFilter},
     };
     for (const Case &c : cases) {
@@ -499,8 +471,8 @@ private:
 class SecReactPlotTest : public SecReactDlgTest
 {
 protected:
-    int savedType = LastPlotType, savedOf = LastFunctionOf, savedLow = LastLowerLimit,
-        savedHigh = LastUpperLimit, savedParity = LastParity, savedDimension = PlotDimension;
+    int savedType = LastPlotType, savedOf = LastFunctionOf, savedLow = LastLowerLimit, savedHigh = LastUpperLimit,
+        savedParity = LastParity, savedDimension = PlotDimension;
     void SetUp() override
     {
         SecReactDlgTest::SetUp();
@@ -511,9 +483,8 @@ protected:
         cache.ClearAndRekey();
         // 47K, 46K, 46Ar, 45Ar, 44Ar; 70Zn lies far above the beam: no
         // primary cross section.
-        for (const auto &[z, n, f] :
-             {std::tuple{19, 28, 1.2}, std::tuple{19, 27, 1.3}, std::tuple{18, 28, 1.4},
-              std::tuple{18, 27, 1.5}, std::tuple{18, 26, 1.6}, std::tuple{30, 40, 1.7}})
+        for (const auto &[z, n, f] : {std::tuple{19, 28, 1.2}, std::tuple{19, 27, 1.3}, std::tuple{18, 28, 1.4},
+                                      std::tuple{18, 27, 1.5}, std::tuple{18, 26, 1.6}, std::tuple{30, 40, 1.7}})
             cache.Store(Celement(z, n), f);
     }
     void TearDown() override
@@ -551,9 +522,8 @@ TEST_F(SecReactPlotTest, CoefficientPlotShowsFragmentsWithAPrimaryCrossSection)
         EXPECT_GE(c.value, 1.2);
         EXPECT_EQ(c.halfX, 0.5);
     }
-    EXPECT_EQ(graph->infoLines[2],
-              "Total number of SR coefficients = 6; &nbsp;&nbsp;   Number with nonzero primary "
-              "cross sections = 5");
+    EXPECT_EQ(graph->infoLines[2], "Total number of SR coefficients = 6; &nbsp;&nbsp;   Number with nonzero primary "
+                                   "cross sections = 5");
     EXPECT_TRUE(graph->infoLines[0].contains("(NPsec=32)"));
     EXPECT_TRUE(graph->infoLines[1].contains("2<sup>nd</sup> reaction: EPAX"));
     // The beam, 48Ca, marked at (N, Z).
@@ -592,9 +562,8 @@ TEST_F(SecReactPlotTest, ReducedPlotAsCurvesAndAsChart)
         const double k47 = 1.2 * Primary(19, 28);
         const double k46 = 1.3 * Primary(19, 27);
         EXPECT_NEAR(plot->curves[1].weight, std::max(k46, k47), 1e-9 * k47);
-        EXPECT_EQ(graph->infoLines[2],
-                  "Total number of SR coefficients = 6; &nbsp;  Number of reduced CS = 5  "
-                  "<sup>(bad1=0;  bad2=0;  bad3=0)</sup>");
+        EXPECT_EQ(graph->infoLines[2], "Total number of SR coefficients = 6; &nbsp;  Number of reduced CS = 5  "
+                                       "<sup>(bad1=0;  bad2=0;  bad3=0)</sup>");
         EXPECT_EQ(plot->xMarkerCentre, 28); // the beam's N
         Dispose(graph);
     }
