@@ -8,8 +8,11 @@
 // three links in all. The products' totals start at 0.
 #pragma once
 
+#include "core/distributions/distribution2.h"
+#include "core/distributions/distribution_set.h"
 #include "reactions/production_records.h"
 
+#include <cmath>
 #include <initializer_list>
 
 namespace production_links {
@@ -53,6 +56,23 @@ inline void FillProductionLinks(int k)
     AddLink(s, b, 50, 4.0, 86, 3, -3);
     D2calc *be = ProductLists[k].AppendCopy(D2calc(4, 5));
     AddLink(be, c, 10, 0.5, 70.25, 2.5, 0);
+}
+
+// A correlated set of the dispersion method over x = -6..6 mm: intensity
+// Gaussian in x (sigma 2 mm), energy rising by 0.5 MeV/u per mm from
+// `energy` at x = 0 with spreads of 1 MeV/u, y = yPerX times x.
+inline void FillCorrelatedSet(DistributionSet &s, double energy, double yPerX)
+{
+    s.SetArgument(ColumnX, false);
+    distribution2 &x = s.Column(ColumnX);
+    x.SetRange(-6, 6);
+    s.SyncGrids();
+    for (int i = 0; i <= x.n; ++i) {
+        s.Column(ColumnIntensity).values[i] = std::exp(-0.5 * x.x[i] * x.x[i] / 4);
+        s.Column(ColumnEnergy).values[i] = energy + 0.5 * x.x[i];
+        s.Column(ColumnEnergyDown).values[i] = s.Column(ColumnEnergyUp).values[i] = 1;
+        s.Column(ColumnY).values[i] = yPerX * x.x[i];
+    }
 }
 
 } // namespace production_links

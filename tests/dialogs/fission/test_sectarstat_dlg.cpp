@@ -6,7 +6,6 @@
 #include "dialogs/fission/tsectarstat_dlg.h"
 
 #include "app/gui_test_support.h"
-#include "core/distributions/distribution_set.h"
 #include "core/distributions/run_control.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -50,7 +49,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -591,17 +589,7 @@ TEST_F(SecTarStatDlgTest, MatrixButtonPlotsTheRebuiltMatrix)
     P2calc *parent = production_links::AddParent(0, 18, 18, {18, 17}, 2, 0, 1e6);
     D2calc *product = ProductLists[0].AppendCopy(D2calc(16, 18));
     P2D link(parent, 100, 92, 3, 2.0);
-    DistributionSet &set = *link.distributions.set;
-    set.SetArgument(ColumnX, false);
-    distribution2 &x = set.Column(ColumnX);
-    x.SetRange(-6, 6);
-    set.SyncGrids();
-    for (int i = 0; i <= x.n; ++i) {
-        set.Column(ColumnIntensity).values[i] = std::exp(-0.5 * x.x[i] * x.x[i] / 4);
-        set.Column(ColumnEnergy).values[i] = 92 + 0.5 * x.x[i];
-        set.Column(ColumnEnergyDown).values[i] = set.Column(ColumnEnergyUp).values[i] = 1;
-        set.Column(ColumnY).values[i] = 0;
-    }
+    production_links::FillCorrelatedSet(*link.distributions.set, 92, 0);
     product->entries.push_back(link);
     SetSetting(16, 18);
     TSecTarStatDlg dialog(nullptr);
