@@ -174,6 +174,7 @@
 #include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
 #include "dialogs/fission/tsecondary_target_dlg.h"
 #include "dialogs/fission/tsecreact_dlg.h"
+#include "dialogs/fission/tsectarstat_dlg.h"
 #include "dialogs/matter/material_tools.h"
 #include "dialogs/matter/thick_dlg.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
@@ -242,10 +243,12 @@
 #include "plots/tplotcs2db_dlg.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
 #include "reactions/abrasion_fission_settings.h"
+#include "reactions/production_records.h"
 #include "reactions/reaction_product_map.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 #include "reactions/two_body_reaction.h"
+#include "tests/support/production_links_data.h"
 #include "tools/calculators/converter.h"
 #include "tools/calculators/mathcalc.h"
 #include "tools/calculators/tcalculator_matrix_dlg.h"
@@ -336,6 +339,36 @@ bool SaveOnScreen(QWidget &main, QWidget &window, const QString &path)
     std::fprintf(stderr, "%s: %dx%d%s\n", qPrintable(path), desk.width(), desk.height(),
                  written ? "" : " (not written, or the window is no window)");
     return written;
+}
+
+// The statistics of fragment production in material on the production lists
+// of the tests (36Ar, 40Ar and 38Ar parents; 34S and 9Be daughters), with the
+// first wedge or material after the stripper producing fragments for the
+// time of the picture; the lists and the block come back.
+bool ProductionStatisticsPictures(QWidget &window, const QString &folder)
+{
+    BLOCK_M *producing = nullptr;
+    uint8_t wasProducing = 0;
+    for (BLOCK *b = StripperBlock ? BLOCK::NextEnabled(StripperBlock) : nullptr; b && !producing;
+         b = BLOCK::NextEnabled(b))
+        if (auto *m = dynamic_cast<BLOCK_M *>(b); m && (b->kind == BLOCK::Wedge || b->kind == BLOCK::Material)) {
+            producing = m;
+            wasProducing = m->ReactionMaterial;
+            m->ReactionMaterial = 1;
+        }
+    ClearProductionLists();
+    production_links::FillProductionLinks(0);
+    bool ok = true;
+    {
+        TSecTarStatDlg dialog(nullptr);
+        dialog.show();
+        ok = Save(dialog, folder + "/production_statistics.png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/production_statistics_on_screen.png") && ok;
+        dialog.reject();
+    }
+    ClearProductionLists();
+    if (producing) producing->ReactionMaterial = wasProducing;
+    return ok;
 }
 
 // The secondary-reactions dialog with the coefficients of a small rectangle
@@ -439,6 +472,7 @@ bool SecondaryReactionPictures(QWidget &window, const QString &folder)
         ok = SaveOnScreen(window, dialog, folder + "/fragment_production_in_material_on_screen.png") && ok;
         dialog.reject();
     }
+    ok = ProductionStatisticsPictures(window, folder) && ok;
     return ok;
 }
 
