@@ -129,9 +129,9 @@
 #include "core/crosssections/differential_cs.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/run_control.h"
+#include "core/gui_services.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
-#include "core/gui_services.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "databases/talpha_decay_dlg.h"
@@ -205,8 +205,6 @@
 #include "evaporation/evaporation_dialogs.h"
 #include "evaporation/tlastz_dlg.h"
 #include "evaporation/tlastz_sr_dlg.h"
-#include "reactions/reaction_settings.h"
-#include "core/distributions/run_control.h"
 #include "files/global_state.h"
 #include "files/mc_selection_settings.h"
 #include "matter/global/charge_exchange.h"
@@ -237,7 +235,9 @@
 #include "plot/sample_plots.h"
 #include "plot/tgraph.h"
 #include "plot/tgraph2.h"
+#include "plots/channel_calibration_dlg.h"
 #include "plots/t_ni_dlg.h"
+#include "plots/toplot_dlg.h"
 #include "plots/tplotcs2_dlg.h"
 #include "plots/tplotcs2base_dlg.h"
 #include "plots/tplotcs2db_dlg.h"
@@ -245,6 +245,7 @@
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/production_records.h"
 #include "reactions/reaction_product_map.h"
+#include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 #include "reactions/two_body_reaction.h"
@@ -2331,6 +2332,18 @@ int main(int argc, char **argv)
         ok = FissileNucleiPictures(window, folder) && ok;
         ok = CrossSectionPictures(window, folder) && ok;
         ok = SmallCalculatorPictures(window, folder) && ok;
+        // The plot options on the default set-up, and the TKE calibration.
+        {
+            TOplotDlg options(nullptr);
+            options.show();
+            ok = Save(options, folder + "/plot_options.png") && ok;
+            ok = SaveOnScreen(window, options, folder + "/plot_options_on_screen.png") && ok;
+            PhysValue tke = TkeCalibration;
+            TChannelCalibrationDlg calibration(nullptr, &tke, "TKE");
+            calibration.show();
+            ok = Save(calibration, folder + "/tke_calibration.png") && ok;
+            options.reject();
+        }
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;
