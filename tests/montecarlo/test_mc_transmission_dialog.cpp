@@ -30,6 +30,7 @@
 #include "app/gui_test_support.h"
 #include "montecarlo/mc_chain_fixture.h"
 #include "support/ame2016_mass_fixture.h"
+#include "support/graph_windows.h"
 #include "support/url_recorder.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,9 @@ protected:
         if (generatorAnswer == 1) *blockIndex = generatorIndex;
         return generatorAnswer;
     }
+    // The launch itself is tested on its own: no run is traced here.
+    MCtransmission *MakeRun(const Ccalc &, int, bool, bool) override { return nullptr; }
+    void StartEventGeneration(TGraph *) override {}
 };
 
 class McDialogTest : public McChainTest
@@ -84,6 +88,7 @@ public:
     RayFileSettings raySettings;
     int mode = 1;
     QPointer<ScriptedDialog> dialog;
+    QList<TGraph *> graphsBefore = GraphWindows();
 
     void SetUp() override
     {
@@ -101,6 +106,8 @@ public:
     void TearDown() override
     {
         Close();
+        for (TGraph *g : GraphWindows())
+            if (!graphsBefore.contains(g)) Dispose(g);
         delete CurrentFragment;
         CurrentFragment = nullptr;
         CurrentRayFileSettings = savedRaySettings;
