@@ -8,6 +8,8 @@
 #include "montecarlo/mc_run_launch.h"
 #include "montecarlo/tcn_mc_dlg.h"
 
+#include "core/crosssections/differential_cs.h"
+#include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
@@ -16,13 +18,17 @@
 #include "files/global_state.h"
 #include "files/mc_selection_settings.h"
 #include "optics/block.h"
+#include "optics/beam.h"
+#include "optics/block_drift.h"
 #include "optics/block_gfs.h"
 #include "optics/block_matter.h"
+#include "optics/block_optic.h"
 #include "optics/calculated_fragment.h"
 #include "optics/result_columns.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "reactions/production_records.h"
+#include "reactions/two_body_reaction.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "transmission/mc_gate.h"
 #include "transmission/mc_input_rays.h"
@@ -34,6 +40,7 @@
 
 #include "app/gui_test_support.h"
 #include "montecarlo/mc_chain_fixture.h"
+#include "support/ame2016_mass_fixture.h"
 #include "support/graph_windows.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +48,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -688,4 +698,148 @@ TEST_F(LaunchTest, EnvelopeBandsFollowTheBoresInTheChosenPlane)
     }
     // The walk ends at the first Faraday cup.
     EXPECT_EQ(McEnvelopeBands(M2, 0, false).size(), 5u);
+}
+
+TEST_F(LaunchTest, TwoBodyRunTakesItsReactionAtTheEnergyAfterHalfTheTarget)
+{
+    // A two-body break-up of 48Ca (50 MeV/u) on a 500 mg/cm2 target into
+    // 28Si and its partner, by a user differential cross section (as the
+    // dialog's map needs one).
+    delete Projectile;
+    Projectile = new Cproj(20, 28, 20, 50, 1, 1);
+    static_cast<BLOCK_Compound *>(TargetBlock)->SetThickness(500, 3);
+    CrossSectionList *saved = UserCrossSections;
+    UserCrossSections = new CrossSectionList();
+    QTemporaryDir folder;
+    const QString path = folder.filePath("si28.dcs");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    file.write("0 1\n90 1\n180 1\n");
+    file.close();
+    DiffCS differential;
+    ASSERT_GT(differential.Load(path.toLocal8Bit().constData()), 0);
+    const Celement si28(14, 14);
+    ASSERT_GE(UserCrossSections->AttachDiffCS(si28, 7, &differential), 0);
+    *SettingFragment = Creglage(14, 14, 14);
+    MCDialogMechanism = 7;
+    Open();
+    EXPECT_TRUE(Launch().isEmpty());
+    ASSERT_EQ(dialog->runs.size(), 1u);
+    const TwoBodyReactionTable *reaction = dialog->runs[0]->twoBody.get();
+    ASSERT_NE(reaction, nullptr);
+    // The beam after 250 mg/cm2 of the target's material.
+    const double E = Creglage(*Projectile).EnergyAfter(50, *TargetBlock->material, 250);
+    ASSERT_LT(E, 49.9);
+    EXPECT_NEAR(double(reaction->projectile.energyPerNucleon), E, 1e-6 * E);
+    EXPECT_EQ(reaction->ejectile.Z, 14);
+    EXPECT_FALSE(reaction->targetless); // the one reaction on a target nucleus
+    delete UserCrossSections;
+    UserCrossSections = saved;
+}
+
+// ---------------------------------------------------------------------------
+// End to end: a beam through a slit
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// P(|S - 6| <= a) for S the sum of 12 uniform numbers on (0, 1), the
+// program's Gaussian: the Irwin-Hall distribution (J. O. Irwin, Biometrika
+// 19 (1927) 225; P. Hall, ibid. 240).
+double IrwinHallShare(double a)
+{
+    auto F = [](double s) {
+        double sum = 0, binomial = 1, factorial = 1;
+        for (int k = 1; k <= 12; ++k) factorial *= k;
+        for (int k = 0; k <= 12 && k <= s; ++k) {
+            sum += (k % 2 ? -1 : 1) * binomial * std::pow(s - k, 12);
+            binomial = binomial * (12 - k) / (k + 1);
+        }
+        return sum / factorial;
+    };
+    return F(6 + a) - F(6 - a);
+}
+
+using LaunchMassTest = Ame2016MassesOn<LaunchTest>;
+
+} // namespace
+
+TEST_F(LaunchMassTest, BeamThroughASlitPassesItsAnalyticalAndItsHandShare)
+{
+    // 12C6+ at 100 MeV/u, x half-width 5 mm, through a slit at +-10 mm (two
+    // half-widths) behind a target and a stripper without thickness; every
+    // random switch but the beam's own draw off.
+    delete Projectile;
+    Projectile = new Cproj(6, 6, 6, 100, 1, 1);
+    *SettingFragment = Creglage(6, 6, 6);
+    BEAM beam{0, 0, 0, 0, 0, 0};
+    for (auto &link : beam.Links) link.SetShape1D(0);
+    beam[0] = 5;
+    BeamEmittance = &beam;
+    const BEAM savedOffset = BeamAxisOffset;
+    for (int i = 0; i < 6; ++i) BeamAxisOffset[i] = 0;
+    static_cast<BLOCK_Compound *>(TargetBlock)->SetThickness(0, 3);
+    static_cast<BLOCK_Compound *>(StripperBlock)->SetThickness(0, 3);
+    OptionsRecordType &o = *OptionsRecord;
+    o.strag_ene = o.strag_ang = 0;
+    o.loss_reaction = 0;
+    o.defect = 0;
+    o.MCresolution = o.XYresolution = 0;
+    o.ChargeStateMode = 0;
+    o.HighOrder = 1;
+    auto *slit = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, "S1", StripperBlock));
+    slit->length = 0;
+    slit->ApertureY.Slits.Use = 0;
+    slit->ApertureX.Slits.Use = 1;
+    slit->ApertureX.Slits.MinusEdge = -10;
+    slit->ApertureX.Slits.PlusEdge = 10;
+    slit->CalcMatrix(false);
+    for (BLOCK *b : {D1, M1, W1})
+        b->ApertureX.Slits.Use = b->ApertureY.Slits.Use = 0;
+
+    Open();
+    dialog->realRuns = true;
+    Block(1, "S1");
+    Choose("Y", 2);
+    Block(2, "S1");
+    EXPECT_TRUE(Launch().isEmpty());
+    TGraph *graph = NewWindow();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->plots[0]->mcSources.size(), 1u);
+    MCtransmission &run = *graph->plots[0]->mcSources[0];
+    EXPECT_EQ(run.lastBlock, slit);
+
+    const int n = 100000;
+    ResetAllMcCounters();
+    int passed = 0;
+    for (int i = 0; i < n; ++i) {
+        double x, y;
+        passed += run.TraceEvent(x, y) >= 0;
+    }
+    const double p = double(passed) / n, sigma = std::sqrt(p * (1 - p) / n);
+    // The hand value of the program's Gaussian: 0.95554.
+    EXPECT_NEAR(p, IrwinHallShare(2), 3 * sigma);
+    // The analytical transmission of the same chain: a true Gaussian, erf(2
+    // / sqrt 2) = 0.95450, on the engine's grid of the distribution (0.9571).
+    ResultColumnsLayout = new ResultColumns();
+    WorkingRow = new Ccalc(6, 6);
+    Ccalc beamRow(6, 6);
+    beamRow.EnsureStages();
+    beamRow.SetResultsToOne();
+    beamRow.values[Ccalc::TargetCrossSectionColumn] = 1;
+    beamRow.values[Ccalc::StripperCrossSectionColumn] = 0;
+    beamRow.SetReaction(0);
+    beamRow.SetBeamFlag(true);
+    beamRow.Transport(nullptr, nullptr, 0, false, false);
+    double analytical = 1;
+    for (BLOCK *b = TargetBlock; b; b = BLOCK::NextEnabledNonFit(b)) {
+        analytical *= b->Transmission(beamRow.values);
+        if (b == slit) break;
+    }
+    EXPECT_NEAR(analytical, std::erf(2 / std::sqrt(2.0)), 5e-3);
+    EXPECT_NEAR(p, analytical, 3 * sigma);
+    delete WorkingRow;
+    WorkingRow = nullptr;
+    BeamEmittance = nullptr;
+    BeamAxisOffset = savedOffset;
 }
