@@ -44,10 +44,11 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <memory>
 #include <vector>
 

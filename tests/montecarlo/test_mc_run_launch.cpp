@@ -45,17 +45,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +82,7 @@ public:
     long long events = 0, stopAt = -1;
     long long successLimit = -1; // events after this many are lost
     int reaction;
+    int prepared = 1; // what Prepare answers
 
     StandInRun(const Ccalc &fragment, int reactionIn, const MClocation &x, const MClocation &y, bool rays)
         : MCtransmission(fragment, reactionIn, x, y, nullptr, false, rays), reaction(reactionIn)
@@ -89,7 +96,7 @@ public:
         std::fill(ion->values, ion->values + 40, 1.0);
         ion->values[Ccalc::ReactionColumn] = reactionIn;
     }
-    int Prepare() override { return 1; }
+    int Prepare() override { return prepared; }
     int TraceEvent(double &x, double &y) override
     {
         const size_t k = size_t(events++);
@@ -112,6 +119,7 @@ public:
     std::vector<double> xs{0}, ys{0};
     bool lost = false;
     long long stopAt = -1, successLimit = -1;
+    int prepared = 1;
     bool realRuns = false;
 
 protected:
@@ -124,6 +132,7 @@ protected:
         run->lost = lost;
         run->stopAt = stopAt;
         run->successLimit = successLimit;
+        run->prepared = prepared;
         runs.push_back(run);
         return run;
     }
@@ -605,6 +614,18 @@ TEST_F(LaunchTest, PilotRangesFromTheEventsAndWithoutSuccess)
     EXPECT_EQ(plot->axes.yLow, -1000);
     EXPECT_EQ(plot->axes.yHigh, 1000);
     EXPECT_EQ(dialog->runs[0]->events, 500001);
+}
+
+TEST_F(LaunchTest, FailedPreparationEndsTheLaunchWithoutAWindow)
+{
+    Open();
+    dialog->prepared = -100;
+    const QStringList boxes = Launch();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Error = -100|")) << boxes[0].toStdString();
+    EXPECT_EQ(NewWindow(), nullptr);
+    EXPECT_TRUE(dialog->plotWindow.isNull());
+    EXPECT_EQ(dialog->started, 0);
 }
 
 TEST_F(LaunchTest, CancelEndsThePilot)

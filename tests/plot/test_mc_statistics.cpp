@@ -19,11 +19,15 @@
 #include "support/graph_windows.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
