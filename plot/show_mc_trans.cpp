@@ -91,10 +91,7 @@ QString TShowMCtrans::ReasonText(double v)
 
 QString TShowMCtrans::IsotopeText(double v)
 {
-    if (v == 0) return Format("%0.f%%", v);
-    if (v == 100) return Format("%.1f%%", v);
-    if (v <= 1) return Format("%.4f%%", v);
-    return Format("%.2f%%", v);
+    return v == 0 ? Format("%0.f%%", v) : TransmissionText(v);
 }
 
 QString TShowMCtrans::IsotopeErrorText(double v)

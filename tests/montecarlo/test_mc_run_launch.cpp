@@ -42,6 +42,8 @@
 #include "montecarlo/mc_chain_fixture.h"
 #include "support/ame2016_mass_fixture.h"
 #include "support/graph_windows.h"
+#include "support/irwin_hall.h"
+#include "support/quiet_tracing.h"
 
 #include <gtest/gtest.h>
 
@@ -152,59 +154,32 @@ Ccalc Row(int Z, int N, int reaction)
     return row;
 }
 
-class LaunchTest : public McChainTest
+class LaunchTest : public McDialogStateTest
 {
 public:
-    MCgate *savedGates = nullptr;
-    int32_t savedSelections[7] = {};
-    int savedMechanism = 0;
-    RayFileSettings *savedRaySettings = nullptr;
-    RayFileSettings raySettings;
     int savedMethod = 0;
     int mode = 1;
     QPointer<LaunchDialog> dialog;
-    QList<TGraph *> before;
 
     void SetUp() override
     {
-        McChainTest::SetUp();
-        savedGates = MCgates;
-        MCgates = new MCgate[MCgateCount];
-        std::copy(McSelectionSettings, McSelectionSettings + 7, savedSelections);
-        std::copy(McSelectionDefaults, McSelectionDefaults + 7, McSelectionSettings);
-        savedMechanism = MCDialogMechanism;
-        MCDialogMechanism = 0;
-        savedRaySettings = CurrentRayFileSettings;
-        CurrentRayFileSettings = &raySettings;
-        CurrentFragment = new Creglage(16, 26, 16);
+        McDialogStateTest::SetUp();
         savedMethod = ProductionMaterialSettings.method;
         Projectile = new Cproj(20, 28, 20, 100, 1, 1);
         ClearResultTable();
         ReleaseResultSnapshot();
         StopFlag = 0;
-        before = GraphWindows();
     }
     void TearDown() override
     {
-        for (TGraph *g : GraphWindows())
-            if (!before.contains(g)) Dispose(g);
         delete dialog.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ClearResultTable();
         ReleaseResultSnapshot();
         ProductionMaterialSettings.method = savedMethod;
         for (ProductList &list : ProductLists) list.Clear();
-        delete CurrentFragment;
-        CurrentFragment = nullptr;
-        CurrentRayFileSettings = savedRaySettings;
-        delete[] MCgates;
-        MCgates = savedGates;
-        std::copy(savedSelections, savedSelections + 7, McSelectionSettings);
-        MCDialogMechanism = savedMechanism;
-        InputRaysFile.clear();
-        InputRaysCount = 0;
         StopFlag = 0;
-        McChainTest::TearDown();
+        McDialogStateTest::TearDown();
     }
     LaunchDialog &Open(int position = 1)
     {
@@ -243,7 +218,7 @@ public:
         dialog->CmMC();
         return boxes;
     }
-    TGraph *NewWindow() { return NewGraphWindow(before); }
+    TGraph *NewWindow() { return NewGraphWindow(graphsBefore); }
     static void MakeReactionMaterial(BLOCK *b)
     {
         auto *m = dynamic_cast<BLOCK_Compound_CS *>(b);
@@ -405,7 +380,7 @@ TEST_F(LaunchTest, GroupMakesOneRunPerRowWithItsReactionAndTheProgressTexts)
     EXPECT_TRUE(Launch().isEmpty());
     EXPECT_EQ(dialog->progress, QStringList({"Construction:  1 from 12", "Construction:  11 from 12"}));
     EXPECT_EQ(NewWindow(), graph);
-    EXPECT_EQ(GraphWindows().size(), before.size() + 1);
+    EXPECT_EQ(GraphWindows().size(), graphsBefore.size() + 1);
     EXPECT_EQ(graph->title, title);
     EXPECT_EQ(plot->axes.xLow, range[0]);
     EXPECT_EQ(plot->axes.xHigh, range[1]);
@@ -729,18 +704,8 @@ TEST_F(LaunchTest, TwoBodyRunTakesItsReactionAtTheEnergyAfterHalfTheTarget)
     delete Projectile;
     Projectile = new Cproj(20, 28, 20, 50, 1, 1);
     static_cast<BLOCK_Compound *>(TargetBlock)->SetThickness(500, 3);
-    CrossSectionList *saved = UserCrossSections;
-    UserCrossSections = new CrossSectionList();
-    QTemporaryDir folder;
-    const QString path = folder.filePath("si28.dcs");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-    file.write("0 1\n90 1\n180 1\n");
-    file.close();
-    DiffCS differential;
-    ASSERT_GT(differential.Load(path.toLocal8Bit().constData()), 0);
-    const Celement si28(14, 14);
-    ASSERT_GE(UserCrossSections->AttachDiffCS(si28, 7, &differential), 0);
+    FlatDifferentialCS user(Celement(14, 14), 7);
+    ASSERT_GE(user.entry, 0);
     *SettingFragment = Creglage(14, 14, 14);
     MCDialogMechanism = 7;
     Open();
@@ -754,8 +719,6 @@ TEST_F(LaunchTest, TwoBodyRunTakesItsReactionAtTheEnergyAfterHalfTheTarget)
     EXPECT_NEAR(double(reaction->projectile.energyPerNucleon), E, 1e-6 * E);
     EXPECT_EQ(reaction->ejectile.Z, 14);
     EXPECT_FALSE(reaction->targetless); // the one reaction on a target nucleus
-    delete UserCrossSections;
-    UserCrossSections = saved;
 }
 
 // ---------------------------------------------------------------------------
@@ -763,23 +726,6 @@ TEST_F(LaunchTest, TwoBodyRunTakesItsReactionAtTheEnergyAfterHalfTheTarget)
 // ---------------------------------------------------------------------------
 
 namespace {
-
-// P(|S - 6| <= a) for S the sum of 12 uniform numbers on (0, 1), the
-// program's Gaussian: the Irwin-Hall distribution (J. O. Irwin, Biometrika
-// 19 (1927) 225; P. Hall, ibid. 240).
-double IrwinHallShare(double a)
-{
-    auto F = [](double s) {
-        double sum = 0, binomial = 1, factorial = 1;
-        for (int k = 1; k <= 12; ++k) factorial *= k;
-        for (int k = 0; k <= 12 && k <= s; ++k) {
-            sum += (k % 2 ? -1 : 1) * binomial * std::pow(s - k, 12);
-            binomial = binomial * (12 - k) / (k + 1);
-        }
-        return sum / factorial;
-    };
-    return F(6 + a) - F(6 - a);
-}
 
 using LaunchMassTest = Ame2016MassesOn<LaunchTest>;
 
@@ -801,13 +747,7 @@ TEST_F(LaunchMassTest, BeamThroughASlitPassesItsAnalyticalAndItsHandShare)
     for (int i = 0; i < 6; ++i) BeamAxisOffset[i] = 0;
     static_cast<BLOCK_Compound *>(TargetBlock)->SetThickness(0, 3);
     static_cast<BLOCK_Compound *>(StripperBlock)->SetThickness(0, 3);
-    OptionsRecordType &o = *OptionsRecord;
-    o.strag_ene = o.strag_ang = 0;
-    o.loss_reaction = 0;
-    o.defect = 0;
-    o.MCresolution = o.XYresolution = 0;
-    o.ChargeStateMode = 0;
-    o.HighOrder = 1;
+    QuietTracingOptions(*OptionsRecord);
     auto *slit = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, "S1", StripperBlock));
     slit->length = 0;
     slit->ApertureY.Slits.Use = 0;

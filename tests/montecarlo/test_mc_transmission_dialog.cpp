@@ -30,7 +30,6 @@
 #include "app/gui_test_support.h"
 #include "montecarlo/mc_chain_fixture.h"
 #include "support/ame2016_mass_fixture.h"
-#include "support/graph_windows.h"
 #include "support/url_recorder.h"
 
 #include <gtest/gtest.h>
@@ -78,47 +77,16 @@ protected:
     void StartEventGeneration(TGraph *) override {}
 };
 
-class McDialogTest : public McChainTest
+class McDialogTest : public McDialogStateTest
 {
 public:
-    MCgate *savedGates = nullptr;
-    int32_t savedSelections[7] = {};
-    int savedMechanism = 0;
-    RayFileSettings *savedRaySettings = nullptr;
-    RayFileSettings raySettings;
     int mode = 1;
     QPointer<ScriptedDialog> dialog;
-    QList<TGraph *> graphsBefore = GraphWindows();
 
-    void SetUp() override
-    {
-        McChainTest::SetUp();
-        savedGates = MCgates;
-        MCgates = new MCgate[MCgateCount];
-        std::copy(McSelectionSettings, McSelectionSettings + 7, savedSelections);
-        std::copy(McSelectionDefaults, McSelectionDefaults + 7, McSelectionSettings);
-        savedMechanism = MCDialogMechanism;
-        MCDialogMechanism = 0;
-        savedRaySettings = CurrentRayFileSettings;
-        CurrentRayFileSettings = &raySettings;
-        CurrentFragment = new Creglage(16, 26, 16);
-    }
     void TearDown() override
     {
         Close();
-        for (TGraph *g : GraphWindows())
-            if (!graphsBefore.contains(g)) Dispose(g);
-        delete CurrentFragment;
-        CurrentFragment = nullptr;
-        CurrentRayFileSettings = savedRaySettings;
-        delete[] MCgates;
-        MCgates = savedGates;
-        std::copy(savedSelections, savedSelections + 7, McSelectionSettings);
-        MCDialogMechanism = savedMechanism;
-        MCIsotopeListFile.clear();
-        InputRaysFile.clear();
-        InputRaysCount = 0;
-        McChainTest::TearDown();
+        McDialogStateTest::TearDown();
     }
     ScriptedDialog &Open(int position = 1)
     {
@@ -676,28 +644,16 @@ TEST_F(McDialogTest, UserDifferentialCrossSectionOfTheNucleusAndMechanismIsUsed)
     // the user's dsigma/dOmega carries the fragments' excitations, which the
     // map then takes instead of its own.
     Projectile = new Cproj(20, 28, 20, 50, 1, 1);
-    CrossSectionList *saved = UserCrossSections;
-    UserCrossSections = new CrossSectionList();
-    QTemporaryDir folder;
-    const QString path = folder.filePath("si28.dcs");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-    file.write("0 1\n90 1\n180 1\n");
-    file.close();
-    DiffCS differential;
-    ASSERT_GT(differential.Load(path.toLocal8Bit().constData()), 0);
     const Celement si28(14, 14);
-    const int at = UserCrossSections->AttachDiffCS(si28, 7, &differential);
-    ASSERT_GE(at, 0);
-    UserCrossSections->DiffCSAt(UserCrossSections->Find(si28, 7))->extra[0] = 12.5;
+    FlatDifferentialCS user(si28, 7);
+    ASSERT_GE(user.entry, 0);
+    UserCrossSections->DiffCSAt(user.entry)->extra[0] = 12.5;
     Open();
     dialog->BuildPrefragmentMap(si28, 7);
     EXPECT_EQ(dialog->prefragmentMap->fragmentExcitation, 12.5);
     // Another mechanism's entry is not this one's.
     dialog->BuildPrefragmentMap(si28, 3);
     EXPECT_EQ(dialog->prefragmentMap->fragmentExcitation, 0);
-    delete UserCrossSections;
-    UserCrossSections = saved;
 }
 
 // ---------------------------------------------------------------------------
