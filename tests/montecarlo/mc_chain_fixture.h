@@ -10,6 +10,8 @@
 #include "files/global_state.h"
 #include "files/mc_selection_settings.h"
 #include "montecarlo/tcn_mc_dlg.h"
+#include "optics/block.h"
+#include "optics/block_matter.h"
 #include "transmission/mc_gate.h"
 #include "transmission/mc_input_rays.h"
 #include "transmission/mc_isotope_list.h"
@@ -22,12 +24,24 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 class McChainTest : public FactoryChainTest
 {
 public:
     BLOCK *D1 = nullptr, *M1 = nullptr, *W1 = nullptr, *FC = nullptr, *M2 = nullptr;
+
+    // A reaction material with a thickness (a secondary target).
+    static void MakeReactionMaterial(BLOCK *b)
+    {
+        auto *m = dynamic_cast<BLOCK_Compound_CS *>(b);
+        ASSERT_NE(m, nullptr);
+        m->ReactionMaterial = 1;
+        m->SetThickness(100, 3);
+        ASSERT_TRUE(BLOCK::IsReactionMaterial(b));
+    }
 
 protected:
     void SetUp() override

@@ -219,14 +219,6 @@ public:
         return boxes;
     }
     TGraph *NewWindow() { return NewGraphWindow(graphsBefore); }
-    static void MakeReactionMaterial(BLOCK *b)
-    {
-        auto *m = dynamic_cast<BLOCK_Compound_CS *>(b);
-        ASSERT_NE(m, nullptr);
-        m->ReactionMaterial = 1;
-        m->SetThickness(100, 3);
-        ASSERT_TRUE(BLOCK::IsReactionMaterial(b));
-    }
 };
 
 } // namespace

@@ -115,15 +115,6 @@ public:
     // A user's click on a quantity radio.
     void Choose(const char *suffix, int side) { Radio(suffix, side)->click(); }
     std::string ComboText(const char *name) { return Combo(name)->currentText().toStdString(); }
-    // A reaction material with a thickness (a secondary target).
-    static void MakeReactionMaterial(BLOCK *b)
-    {
-        auto *m = dynamic_cast<BLOCK_Compound_CS *>(b);
-        ASSERT_NE(m, nullptr);
-        m->ReactionMaterial = 1;
-        m->SetThickness(100, 3);
-        ASSERT_TRUE(BLOCK::IsReactionMaterial(b));
-    }
     // CheckLocations with any warning answered: the warning's text, empty
     // when none was shown, and the result.
     std::pair<std::string, int> Check()
