@@ -796,3 +796,24 @@ TEST_F(LaunchMassTest, BeamThroughASlitPassesItsAnalyticalAndItsHandShare)
     BeamEmittance = nullptr;
     BeamAxisOffset = savedOffset;
 }
+
+TEST_F(LaunchTest, EnvelopeWindowSpansThePathToItsBlock)
+{
+    OptionsRecord->Envelope_show = 0;
+    Open();
+    Choose("EN", 1);
+    Choose("X", 2);
+    Block(1, "W1");
+    EXPECT_TRUE(Launch().isEmpty());
+    TGraph *graph = NewWindow();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->kind, 30);
+    EXPECT_TRUE(graph->title.endsWith(" - Envelope (only passed)")) << graph->title.toStdString();
+    TMyPlot *plot = graph->plots[0];
+    // The path from the Stripper to W1 is D1's length.
+    EXPECT_NEAR(plot->axes.xHigh, 1.01 * D1->GetLength(false), 1e-9);
+    EXPECT_EQ(plot->axes.xLow, 0);
+    // Stripper, D1, M1, W1, and the envelope's quantity alone on the axes.
+    EXPECT_EQ(plot->bands.size(), 4u);
+    EXPECT_EQ(plot->xTitle.toStdString(), McQuantityTitles[12]);
+}
