@@ -318,11 +318,14 @@ void TCN_MC_Dlg::SetUpNewWindow(TGraph *graph, int kind)
     FormatConfigurationHtml(configuration, sizeof configuration);
     graph->SetInfoLineText(line2 + gateText + configuration, 2);
 
-    // A Range axis marks half the block's thickness.
-    if (locationX.code == 14)
-        plot->SetXMarker(0, locationX.BP ? McBlockThicknessMm(locationX.BP) / 2 : 5e-11);
-    if (locationY.code == 14)
-        plot->SetYMarker(0, locationY.BP ? McBlockThicknessMm(locationY.BP) / 2 : 5e-11);
+    // A Range axis marks half the block's thickness (a block without
+    // material at about 0).
+    auto half = [](const BLOCK *b) {
+        const double t = McBlockThicknessMm(b);
+        return t > 0 ? t / 2 : 5e-11;
+    };
+    if (locationX.code == 14) plot->SetXMarker(0, half(locationX.BP));
+    if (locationY.code == 14) plot->SetYMarker(0, half(locationY.BP));
 
     if (kind == 29) {
         // The map's value is the deposit; its density is taken per unit of
