@@ -770,7 +770,7 @@ TEST_F(LaunchMassTest, BeamThroughASlitPassesItsAnalyticalAndItsHandShare)
         passed += run.TraceEvent(x, y) >= 0;
     }
     const double p = double(passed) / n, sigma = std::sqrt(p * (1 - p) / n);
-    // The hand value of the program's Gaussian: 0.95554.
+    // The hand value of the program's Gaussian: 0.95545.
     EXPECT_NEAR(p, IrwinHallShare(2), 3 * sigma);
     // The analytical transmission of the same chain: a true Gaussian, erf(2
     // / sqrt 2) = 0.95450, on the engine's grid of the distribution (0.9571).
