@@ -24,6 +24,11 @@
 //                            dialog with the achromatic profile calculated
 //   OUTDIR/mc_transmission_run.png  a Monte-Carlo transmission map while its
 //                            run generates events
+//   OUTDIR/mc_setting_fragment_run.png  the Monte-Carlo run of the setting
+//                            fragment started from the transmission dialog
+//                            (X and Y at the last block), and
+//                            mc_statistics.png its statistics by blocks
+//                            (mc_statistics_on_screen.png over the main window)
 //   OUTDIR/identification_plot.png  the dE-ToF identification plot of the
 //                            calculated nuclei (2D-Plot menu)
 //   OUTDIR/printout_dialog.png  the separator-settings printout dialog after
@@ -233,6 +238,7 @@
 #include "optics/matrix.h"
 #include "plot/mc_sources.h"
 #include "plot/sample_plots.h"
+#include "plot/show_mc_trans.h"
 #include "plot/tgraph.h"
 #include "plot/tgraph2.h"
 #include "plots/channel_calibration_dlg.h"
@@ -369,6 +375,95 @@ bool ProductionStatisticsPictures(QWidget &window, const QString &folder)
     }
     ClearProductionLists();
     if (producing) producing->ReactionMaterial = wasProducing;
+// A Monte-Carlo run of the set-up's setting fragment from the transmission
+// dialog (X and Y at the last block the dialog lists), pictured while its
+// events come, and its statistics report by blocks; the run's transmission
+// of the whole chain, with its statistical error, and the analytical one of
+// the same fragment and chain go to the standard error.
+bool MonteCarloRunPictures(MainWindow &window, const QString &folder)
+{
+    if (!SettingFragment) return true;
+    bool ok = true;
+    int32_t selections[7];
+    std::copy(McSelectionSettings, McSelectionSettings + 7, selections);
+    const QList<QWidget *> before = QApplication::topLevelWidgets();
+    int mode = 1;
+    auto *dialog = new TCN_MC_Dlg(nullptr, SettingFragment, &mode, 1);
+    dialog->show();
+    QApplication::processEvents();
+    dialog->findChild<QRadioButton *>("rB_CN_MC_X1")->click();
+    dialog->findChild<QRadioButton *>("rB_CN_MC_Y2")->click();
+    for (const char *name : {"cmb_CN_MC_BLOCK1", "cmb_CN_MC_BLOCK2"}) {
+        auto *combo = dialog->findChild<QComboBox *>(name);
+        // The last block before a Faraday cup.
+        int last = combo->count() - 1;
+        if (last > 0 && combo->itemText(last).startsWith("FC")) --last;
+        combo->setCurrentIndex(last);
+    }
+    // Any question of the launch is answered and told.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            std::fprintf(stderr, "mc_statistics: the launch asked \"%s\"\n", qPrintable(box->text()));
+            box->done(QMessageBox::Ok);
+        }
+    });
+    answer.start(50);
+    QPointer<TGraph> run;
+    QTimer::singleShot(6000, dialog, [&] {
+        run = dialog->plotWindow;
+        if (!run) return;
+        run->resize(1000, 760);
+        ok = Save(*run, folder + "/mc_setting_fragment_run.png") && ok;
+        run->CmButtonMonteCarloStop();
+    });
+    dialog->CmMC();
+    answer.stop();
+    run = dialog->plotWindow;
+    if (!run) {
+        std::fprintf(stderr, "mc_setting_fragment_run: no run was made\n");
+        dialog->CmCancel();
+        return false;
+    }
+    run->CmShowMCtransmission();
+    QApplication::processEvents();
+    TShowMCtrans *report = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<TShowMCtrans *>(w); r && !before.contains(w)) report = r;
+    if (report) {
+        report->resize(900, 760);
+        ok = Save(*report, folder + "/mc_statistics.png") && ok;
+        ok = SaveOnScreen(window, *report, folder + "/mc_statistics_on_screen.png") && ok;
+        // The two transmissions of the setting fragment.
+        const double T = report->Transmission() / 100;
+        const int n = report->Initial();
+        const MCtransmission *source = run->plots[0]->mcSources.empty() ? nullptr : run->plots[0]->mcSources[0].get();
+        double analytical = -1;
+        if (source && source->ion) {
+            Ccalc fragment(*SettingFragment);
+            fragment.EnsureStages();
+            fragment.EnsureResults();
+            fragment.SetResultsToOne();
+            fragment.SetReaction(source->ion->GetReaction());
+            fragment.Transport(nullptr, nullptr, 0, false, false);
+            analytical = 1;
+            for (BLOCK *b = TargetBlock; b; b = BLOCK::NextEnabledNonFit(b)) {
+                analytical *= b->Transmission(fragment.values);
+                if (b == source->lastBlock) break;
+            }
+        }
+        std::fprintf(stderr,
+                     "mc_statistics: %s, Monte-Carlo transmission %.4f +- %.4f (%d ions), analytical %.4f\n",
+                     SettingFragment->GetName(0), T, n > 0 ? std::sqrt(T * (1 - T) / n) : 0.0, n, analytical);
+        report->close();
+    } else {
+        std::fprintf(stderr, "mc_statistics: the report did not open\n");
+        ok = false;
+    }
+    run->close();
+    dialog->CmCancel();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::copy(selections, selections + 7, McSelectionSettings);
     return ok;
 }
 
@@ -2348,6 +2443,7 @@ int main(int argc, char **argv)
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;
         ok = SecondaryReactionPictures(window, folder) && ok;
+        ok = MonteCarloRunPictures(window, folder) && ok;
 
         window.CleanUp();
     }
