@@ -375,6 +375,9 @@ bool ProductionStatisticsPictures(QWidget &window, const QString &folder)
     }
     ClearProductionLists();
     if (producing) producing->ReactionMaterial = wasProducing;
+    return ok;
+}
+
 // A Monte-Carlo run of the set-up's setting fragment from the transmission
 // dialog (X and Y at the last block the dialog lists), pictured while its
 // events come, and its statistics report by blocks; the run's transmission
