@@ -6,6 +6,19 @@
 
 #include "app/main_window_state.h"
 
+#include "core/gui_services.h"
+#include "core/state/options_record.h"
+#include "optics/calculated_fragment.h"
+#include "optics/chain_queries.h"
+#include "optics/chosen_block.h"
+#include "plots/analysis_windows.h"
+#include "plots/tmatrix_envelope_dlg.h"
+#include "plots/toplot_dlg.h"
+#include "transmission/analysis/beam_line_plots.h"
+#include "transmission/analysis/block_distributions.h"
+#include "transmission/result_table.h"
+#include "widgets/block_plot_kind.h"
+
 #include "core/distributions/paths.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
@@ -22,11 +35,39 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 void MainWindow::CmEnvelope()
 {
-    qDebug() << "CmEnvelope";
+    if (!CurrentFragment || !SettingFragment || !OptionsRecord) return;
+    if (OptionsRecord->Reaction == 8 && OptionsRecord->ChargeStateMode == 0)
+        CurrentFragment->SetAllCharges(std::min(SettingFragment->q, CurrentFragment->Z));
+    else
+        *CurrentFragment = *SettingFragment;
+    if (MainCN_Return("Choose nucleus") != 1) return;
+    if (!WorkingRow) return;
+    *WorkingRow = *CurrentFragment;
+    WorkingRow->SetReaction(OptionsRecord->Reaction);
+    RecordEnvelope(*WorkingRow);
+    const QString name = QString::fromLatin1(CurrentFragment->GetName(10 + 4 * OptionsRecord->ChargeStateMode));
+    ShowLinePlotWindow(EnvelopePlot(name, OptionsRecord->XY_orientation));
+}
+
+void MainWindow::CmBeamSigmaPlot1()
+{
+    BeamSigmaPlot(1);
+}
+
+void MainWindow::CmBeamSigmaPlot2()
+{
+    BeamSigmaPlot(2);
+}
+
+void MainWindow::BeamSigmaPlot(int beam)
+{
+    ShowLinePlotWindow(::BeamSigmaPlot(beam));
 }
 
 void MainWindow::PlotCrossSections(int mode)
@@ -36,17 +77,81 @@ void MainWindow::PlotCrossSections(int mode)
 
 void MainWindow::CmMatrixEnvelope()
 {
-    qDebug() << "CmMatrixEnvelope";
+    {
+        TMatrixEnvelopeDlg dialog(nullptr);
+        if (dialog.exec() != 1) return;
+    }
+    if (!OptionsRecord) return;
+    MatrixPlotChoice choice;
+    choice.xy = OptionsRecord->EnvelopeXY;
+    choice.lengthRow = OptionsRecord->EnvelopeL;
+    choice.matrix = OptionsRecord->EnvelopeMatrix;
+    choice.dimension = OptionsRecord->EnvelopeDimension;
+    choice.diagonal = OptionsRecord->EnvelopeDiagonal;
+    const LinePlot matrices = MatrixElementPlot(choice);
+    if (OptionsRecord->EnvelopePlotQuads == 1) ShowLinePlotWindow(QuadFieldPlot());
+    ShowLinePlotWindow(matrices);
+}
+
+namespace {
+// Position (counted from the head) of the block named by a plot option such
+// as "D2": the first enabled, non-fitting block behind the stripper of that
+// kind letter and ordinal; -1 when none.
+int DesignatedPosition(const char *code, BLOCK *&found)
+{
+    found = nullptr;
+    if (!code || !code[0] || !StripperBlock) return -1;
+    const int ordinal = std::atoi(code + 1);
+    int position = 1;
+    for (BLOCK *b = BLOCK::NextEnabledNonFit(StripperBlock); b; b = BLOCK::NextEnabledNonFit(b)) {
+        ++position;
+        if (b->letter == code[0] && b->OrdinalInKind(nullptr) == ordinal) {
+            found = b;
+            return position;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+void MainWindow::PlotAtDesignatedBlock(int kind)
+{
+    BlockPlotKind = kind;
+    const bool brho = kind == 11;
+    const int option = brho ? PlotDetectorSettings::PlotBrho : PlotDetectorSettings::PlotWedge;
+    for (;;) {
+        if (!PlotOptions) return;
+        BLOCK *block = nullptr;
+        const int position = DesignatedPosition(PlotOptions->names[option], block);
+        if (block) {
+            if (BLOCK::HasFaradayCupBefore(block)) {
+                Gui().ShowTitledMessage(brho ? MessageKind::Warning : MessageKind::Critical, "Error!",
+                                        "Selected block is after a Faraday-cup!", this);
+                return;
+            }
+            CmPlotAll(position);
+            return;
+        }
+        if (CountSelectingBlocks(false) == 0) return;
+        const char *title = brho ? "Wrong default Brho-plot block name!" : "Wrong default Wedge-plot block name!";
+        // Only a Yes opens the plot options; a No ends the command (else a
+        // chain without such a block would ask for ever).
+        if (Gui().AskQuestion(title, "Do You want to correct it?", false, QuestionAnswer::No) !=
+            QuestionAnswer::Yes)
+            return;
+        TOplotDlg options(this);
+        options.exec();
+    }
 }
 
 void MainWindow::CmPlotBrho()
 {
-    qDebug() << "CmPlotBrho";
+    PlotAtDesignatedBlock(11);
 }
 
 void MainWindow::CmPlotWedge()
 {
-    qDebug() << "CmPlotWedge";
+    PlotAtDesignatedBlock(12);
 }
 
 void MainWindow::CmPlotCharge()
@@ -228,5 +333,30 @@ void MainWindow::PlotRangeDistributions()
 
 void MainWindow::CmPlotAll(int position)
 {
-    qDebug() << "CmPlotAll" << position;
+    if (!OptionsRecord) return;
+    BLOCK *block = BlockAtPlotPosition(position);
+    if (!block) return;
+    ChosenBlock = block;
+    int kind = ResolveBlockPlotKind(BlockPlotKind, block);
+    if (LayoutOfBlockPlot(kind).count == 0) return; // variants not drawn by this command
+    // The charge-state variant computes the setting fragment and the beam
+    // alone behind a temporary Faraday cup; the scope puts everything back.
+    std::unique_ptr<ChargeStatePlotScope> chargeStates;
+    if (kind == 8) {
+        if (!CurrentFragment || !SettingFragment || !Projectile) return;
+        chargeStates = std::make_unique<ChargeStatePlotScope>(block, [this] { CmRenewBlocks(); });
+        *CurrentFragment = *SettingFragment;
+        CurrentFragment->SetChargesFromZminusQ();
+        TransmitForAllReactions(this);
+        CurrentFragment->Set(Projectile->Z, Projectile->N, Projectile->Z);
+        TransmitForAllReactions(this);
+    }
+    const int chosen = ChooseFragmentsToPlot();
+    if (chosen < 0) return;
+    const int rows = std::min(chosen, static_cast<int>(OptionsRecord->N_distributions));
+    SortResultsByRateAtBlock(block, OptionsRecord->PlotSortSwitch == 1);
+    BlockPlotResult result = ComputeBlockDistributions(kind, block, rows);
+    ConditionYieldBlock = result.condition;
+    ShowBlockDistributionWindow(result);
+    chargeStates.reset(); // the window copied what it shows
 }

@@ -426,3 +426,40 @@ TEST_F(DriftLineTest, SavedQuadFieldsCoincideWithTheCurrentOnes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoredRowsTest, ChargeStateVariantPutsTheTableAndTheChainBack)
+{
+    ASSERT_GE(ResultTableLast, 1);
+    std::vector<std::pair<int, double>> before;
+    for (int r = 0; r <= ResultTableLast; ++r) before.emplace_back(ResultTable[r]->Z, ResultTable[r]->values[0]);
+    const double sum = ResultTableSum;
+    OptionsRecord->ChargeStateMode = 0;
+    int renewed = 0;
+    {
+        ChargeStatePlotScope scope(d2, [&] { ++renewed; });
+        EXPECT_EQ(ResultTableLast, -1);
+        EXPECT_EQ(OptionsRecord->ChargeStateMode, 1);
+        ASSERT_TRUE(scope.Cup());
+        EXPECT_EQ(d2->next, scope.Cup());
+        EXPECT_STREQ(scope.Cup()->name, "faraday");
+        EXPECT_EQ(scope.Cup()->kind, BLOCK::FaradayCup);
+    }
+    EXPECT_EQ(renewed, 2);
+    EXPECT_EQ(OptionsRecord->ChargeStateMode, 0);
+    for (BLOCK *b = FirstBlock; b; b = b->next) EXPECT_STRNE(b->name, "faraday");
+    ASSERT_EQ(ResultTableLast + 1, static_cast<int>(before.size()));
+    for (int r = 0; r <= ResultTableLast; ++r) {
+        EXPECT_EQ(ResultTable[r]->Z, before[r].first);
+        EXPECT_EQ(ResultTable[r]->values[0], before[r].second);
+    }
+    EXPECT_EQ(ResultTableSum, sum);
+    // The variant itself draws the uncut position of the dispersive plane on a log scale.
+    BlockPlotResult result = ComputeBlockDistributions(8, d1, ResultTableLast + 1);
+    EXPECT_TRUE(result.logY);
+    ASSERT_EQ(result.plots.size(), 1u);
+    EXPECT_EQ(result.plots[0].markerHalfWidth, 7); // the X slits -4 .. +10
+}
+
+} // namespace

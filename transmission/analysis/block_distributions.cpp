@@ -6,6 +6,7 @@
 #include "files/global_state.h"
 #include "optics/beam.h"
 #include "optics/block.h"
+#include "optics/block_factory.h"
 #include "optics/block_optic.h"
 #include "optics/block_wedge.h"
 #include "optics/calculated_fragment.h"
@@ -165,6 +166,14 @@ BlockPlotLayout LayoutOfBlockPlot(int kind)
         SetRects(l, two);
         break;
     }
+    case 8:
+        l.count = 1;
+        l.suffix = "Beam & SetFragment Charge States";
+        l.xTitles[0] = "X (mm)";
+        l.yUnits[0] = "mm";
+        l.columns[0] = 1;
+        SetRects(l, one);
+        break;
     case 7:
     case 11:
     case 12: {
@@ -259,6 +268,16 @@ BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
     const int stage = StageIndexOfBlock(block);
     if (kind == 11 && block->IsOptical()) out.plane = DispersivePlane(block);
     if (kind == 12) out.plane = WedgePlane(block);
+    if (kind == 8) {
+        out.logY = true;
+        if (block != TargetBlock && block != StripperBlock)
+            for (BLOCK *b = block; b && b != StripperBlock; b = BLOCK::PrevEnabled(b))
+                if (b->IsOptical()) {
+                    out.plane = DispersivePlane(b);
+                    break;
+                }
+        if (out.plane == 1) out.layout.xTitles[0] = "Y (mm)";
+    }
     BLOCK *previous = block == FirstBlock ? nullptr : BLOCK::PrevEnabled(block);
     const int savedMechanism = OptionsRecord->Reaction;
 
@@ -363,6 +382,7 @@ BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
         case 11:
             src[0] = momentumTo(block->MomentumIn, 0);
             break;
+        case 8:
         case 12:
             src[0] = CopyOf(here[out.plane]->PositionUncut);
             break;
@@ -460,6 +480,7 @@ BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
     case 14:
         slitMarker(1, 0);
         break;
+    case 8:
     case 12:
         slitMarker(out.plane, 0);
         break;
@@ -479,4 +500,29 @@ BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
     for (BlockPlotCurves &p : out.plots)
         if (p.ymin <= p.ymax) p.ymin /= 10;
     return out;
+}
+
+ChargeStatePlotScope::ChargeStatePlotScope(BLOCK *block, std::function<void()> renewChain)
+    : renew(std::move(renewChain))
+{
+    for (int r = 0; r <= ResultTableLast; ++r)
+        if (ResultTable[r]) saved.push_back(new Ccalc(*ResultTable[r]));
+    savedSum = ResultTableSum;
+    ClearResultTable();
+    savedMode = OptionsRecord ? OptionsRecord->ChargeStateMode : 0;
+    if (OptionsRecord && OptionsRecord->ChargeStateMode == 0) OptionsRecord->ChargeStateMode = 1;
+    if (block) cup = MakeBlock(BLOCK::FaradayCup, "faraday", block);
+    if (renew) renew();
+}
+
+ChargeStatePlotScope::~ChargeStatePlotScope()
+{
+    ClearResultTable();
+    if (OptionsRecord) OptionsRecord->ChargeStateMode = savedMode;
+    delete cup;
+    if (renew) renew();
+    if (!saved.empty()) {
+        for (Ccalc *row : saved) AppendToResultTable(row);
+        ResultTableSum = savedSum;
+    }
 }

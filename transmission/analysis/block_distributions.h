@@ -6,7 +6,7 @@
 //
 // Variant (BlockPlotKind) values: 0 block selection, 1 angles, 2 X space,
 // 3 Y space, 4 momentum, 5 energy, 6 total kinetic energy, 7 electric
-// rigidity, 11 Brho selection, 12 wedge selection, 13 and 14 the X and Y
+// rigidity, 8 beam and setting-fragment charge states, 11 Brho selection, 12 wedge selection, 13 and 14 the X and Y
 // variants of a block without that slit.
 #pragma once
 
@@ -79,7 +79,8 @@ struct BlockPlotResult
     int kind = 0;
     BLOCK *block = nullptr;
     BLOCK *condition = nullptr;
-    int plane = 0; // dispersive plane of kinds 11 and 12
+    int plane = 0; // dispersive plane of kinds 8, 11 and 12
+    bool logY = false; // kind 8
     BlockPlotLayout layout;
     std::vector<BlockPlotCurves> plots;
     std::vector<Ccalc *> rows; // the table's rows plotted, in order
@@ -93,3 +94,26 @@ struct BlockPlotResult
 // (when set) gets 100 r / R before row r and may answer true to stop.
 BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
                                           const std::function<bool(int)> &progress = {});
+
+// The temporary state of the charge-state variant (kind 8): the stored rows
+// set aside (copies) and the table emptied, the charge-state mode on, and a
+// Faraday cup "faraday" right behind the block so that every transport ends
+// there; renew (when set) runs after the cup is put in and after it is taken
+// out. The destructor undoes it all: the table gets back its rows in their
+// order with the running sum it had, the mode is restored.
+class ChargeStatePlotScope
+{
+public:
+    ChargeStatePlotScope(BLOCK *block, std::function<void()> renew);
+    ~ChargeStatePlotScope();
+    ChargeStatePlotScope(const ChargeStatePlotScope &) = delete;
+    ChargeStatePlotScope &operator=(const ChargeStatePlotScope &) = delete;
+    BLOCK *Cup() const { return cup; }
+
+private:
+    std::vector<Ccalc *> saved;
+    double savedSum = 0;
+    int savedMode = 0;
+    BLOCK *cup = nullptr;
+    std::function<void()> renew;
+};

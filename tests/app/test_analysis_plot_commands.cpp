@@ -1,0 +1,204 @@
+// The main window's distribution and beam-line plot commands on the default
+// set-up, with the messages and questions answered by the scripted stand-in.
+#include "main_window_fixture.h"
+
+#include "core/state/options_record.h"
+#include "files/global_state.h"
+#include "optics/block_factory.h"
+#include "optics/chosen_block.h"
+#include "optics/block.h"
+#include "plot/tmyplot.h"
+#include "plots/tmatrix_envelope_dlg.h"
+#include "transmission/analysis/block_distributions.h"
+#include "transmission/result_table.h"
+#include "transmission/summaries.h"
+#include "widgets/block_plot_kind.h"
+
+#include "tests/support/graph_windows.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+class AnalysisCommandTest : public StartedWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        for (TGraph *g : GraphWindows()) Dispose(g);
+        ConditionYieldBlock = nullptr;
+        StartedWindowTest::TearDown();
+    }
+    // Position of the block in the plot menu's walk, -1 when not met.
+    static int PositionOf(const BLOCK *block)
+    {
+        int i = 0;
+        for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabledNonFit(b), ++i)
+            if (b == block) return i;
+        return -1;
+    }
+    static BLOCK *LastDipole()
+    {
+        BLOCK *dipole = nullptr;
+        for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabled(b))
+            if (b->kind == BLOCK::Dipole) dipole = b;
+        return dipole;
+    }
+    // Runs `action` while every modal dialog that opens is handed to `answer`.
+    static void WithModal(const std::function<void()> &action, const std::function<void(QWidget *)> &answer)
+    {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) answer(w);
+        });
+        timer.start(5);
+        action();
+    }
+};
+
+TEST_F(AnalysisCommandTest, BlockSelectionAfterARateRunIsOneMaximisedWindowOfSixPlots)
+{
+    BLOCK *dipole = LastDipole();
+    ASSERT_TRUE(dipole);
+    ClearResultTable();
+    OptionsRecord->PlotSortSwitch = 1; // all fragments: the setting fragment is computed first
+    PlotOptions->UseCondition = 0;
+    BlockPlotKind = 0;
+    const QList<TGraph *> before = GraphWindows();
+    window->CmPlotAll(PositionOf(dipole));
+    TGraph *graph = NewGraphWindow(before);
+    ASSERT_TRUE(graph) << "no window; messages: " << gui.messages.join(" / ").toStdString();
+    EXPECT_EQ(GraphWindows().size(), before.size() + 1);
+    ASSERT_EQ(graph->plots.size(), 6u);
+    static const char *const notes[6] = {"x'angular I", "y'angular I", "x space OU",
+                                         "y space OU",  "Momentum OC", "Energy OC"};
+    static const char *const titles[6] = {"Angle (mrad)", "Angle (mrad)", "X (mm)",
+                                          "Y (mm)",       "Brho (Tm)",    "Energy (MeV/u)"};
+    for (int s = 0; s < 6; ++s) {
+        EXPECT_EQ(graph->plots[s]->note, notes[s]);
+        EXPECT_EQ(graph->plots[s]->xTitle, titles[s]);
+    }
+    EXPECT_EQ(graph->plots[2]->yTitle, "Yield (pps/mm)");
+    EXPECT_TRUE(graph->isMaximized());
+    // The plotted block stays chosen; information line 0 marks it.
+    EXPECT_EQ(ChosenBlock, dipole);
+    EXPECT_EQ(graph->infoLines[0].toStdString(), FormatSettingsSummaryHtml(0, true));
+    ChosenBlock = dipole;
+    EXPECT_EQ(graph->infoLines[1].toStdString(), FormatSettingsSummaryHtml(1, true));
+    Dispose(graph);
+
+    // With a condition block behind the stripper's first block its name is shown.
+    PlotOptions->UseCondition = 1;
+    int n = 0;
+    for (BLOCK *b = StripperBlock; b && b != dipole; b = BLOCK::NextEnabledNonFit(b)) ++n;
+    BLOCK *condition = BLOCK::NextEnabledNonFit(dipole);
+    ASSERT_TRUE(condition);
+    std::snprintf(PlotOptions->names[PlotDetectorSettings::Condition], 5, "A%d", n + 1);
+    const QList<TGraph *> second = GraphWindows();
+    window->CmPlotAll(PositionOf(dipole));
+    graph = NewGraphWindow(second);
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(ConditionYieldBlock, condition);
+    EXPECT_TRUE(graph->yieldBlock.contains(QString::fromLatin1(condition->name))) << graph->yieldBlock.toStdString();
+}
+
+TEST_F(AnalysisCommandTest, PositionPastTheChainShowsNothing)
+{
+    BlockPlotKind = 0;
+    const QList<TGraph *> before = GraphWindows();
+    window->CmPlotAll(1000);
+    EXPECT_EQ(NewGraphWindow(before), nullptr);
+}
+
+TEST_F(AnalysisCommandTest, BrhoPlotWithAWrongNameAsksAndEndsOnNo)
+{
+    std::strcpy(PlotOptions->names[PlotDetectorSettings::PlotBrho], "D9");
+    gui.answers = {QuestionAnswer::No};
+    const QList<TGraph *> before = GraphWindows();
+    window->CmPlotBrho();
+    EXPECT_EQ(gui.questions, QStringList({"Wrong default Brho-plot block name!|Do You want to correct it?"}));
+    EXPECT_EQ(NewGraphWindow(before), nullptr);
+    EXPECT_EQ(BlockPlotKind, 11);
+}
+
+TEST_F(AnalysisCommandTest, BrhoPlotCorrectedInThePlotOptionsThenPlots)
+{
+    std::strcpy(PlotOptions->names[PlotDetectorSettings::PlotBrho], "D9");
+    gui.answers = {QuestionAnswer::Yes};
+    ClearResultTable();
+    OptionsRecord->PlotSortSwitch = 1;
+    const QList<TGraph *> before = GraphWindows();
+    bool optionsOpened = false;
+    WithModal([&] { window->CmPlotBrho(); },
+              [&](QWidget *w) {
+                  if (w->objectName() != "TOplotDlg") return;
+                  optionsOpened = true;
+                  // The user corrects the name there.
+                  std::strcpy(PlotOptions->names[PlotDetectorSettings::PlotBrho], "D1");
+                  static_cast<QDialog *>(w)->accept();
+              });
+    EXPECT_TRUE(optionsOpened);
+    EXPECT_EQ(gui.questions.size(), 1);
+    TGraph *graph = NewGraphWindow(before);
+    ASSERT_TRUE(graph);
+    EXPECT_TRUE(graph->windowTitle().contains("BrhoPlot")) << graph->windowTitle().toStdString();
+    EXPECT_EQ(graph->plots.size(), 1u);
+}
+
+TEST_F(AnalysisCommandTest, SelectedBlockBehindAFaradayCupIsRefused)
+{
+    BLOCK *dipole = LastDipole();
+    ASSERT_TRUE(dipole);
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, "Cup", StripperBlock);
+    std::snprintf(PlotOptions->names[PlotDetectorSettings::PlotBrho], 5, "D%d", dipole->OrdinalInKind(nullptr));
+    const QList<TGraph *> before = GraphWindows();
+    window->CmPlotBrho();
+    EXPECT_EQ(NewGraphWindow(before), nullptr);
+    delete cup;
+}
+
+TEST_F(AnalysisCommandTest, MatrixEnvelopeQuitDrawsNothingPlotDrawsTheOptions)
+{
+    const QList<TGraph *> before = GraphWindows();
+    WithModal([&] { window->CmMatrixEnvelope(); },
+              [](QWidget *w) {
+                  if (auto *quit = w->findChild<QPushButton *>("pbCancel")) quit->click();
+              });
+    EXPECT_EQ(NewGraphWindow(before), nullptr);
+    OptionsRecord->EnvelopeL = 0;
+    OptionsRecord->EnvelopePlotQuads = 1;
+    WithModal([&] { window->CmMatrixEnvelope(); },
+              [](QWidget *w) {
+                  if (auto *lRow = w->findChild<QAbstractButton *>("cB_MATENV_L_ROW")) lRow->setChecked(true);
+                  if (auto *plot = w->findChild<QPushButton *>("pB_MATENV_PLOT")) plot->click();
+              });
+    EXPECT_EQ(OptionsRecord->EnvelopeL, 1);
+    QStringList titles;
+    for (TGraph *g : GraphWindows())
+        if (!before.contains(g) && !g->closed) titles << g->windowTitle();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"First order matrix elements", "Quadrupole field strengths"}));
+    for (TGraph *g : GraphWindows())
+        if (g->windowTitle() == "First order matrix elements") EXPECT_EQ(g->plots.size(), 9u);
+}
+
+TEST_F(AnalysisCommandTest, BeamSigmaPlotsNameTheirBeam)
+{
+    for (int beam : {1, 2}) {
+        const QList<TGraph *> before = GraphWindows();
+        beam == 1 ? window->CmBeamSigmaPlot1() : window->CmBeamSigmaPlot2();
+        TGraph *graph = NewGraphWindow(before);
+        ASSERT_TRUE(graph);
+        EXPECT_EQ(graph->plots.size(), 2u);
+        EXPECT_EQ(graph->infoLines[2], beam == 1 ? "Primary Beam Sigmas are used [#1]"
+                                                 : "Optimization Beam Sigmas are used [#2]");
+        Dispose(graph);
+    }
+}
+
+} // namespace
