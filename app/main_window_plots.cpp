@@ -333,6 +333,7 @@ void MainWindow::PlotRangeDistributions()
 
 void MainWindow::CmPlotAll(int position)
 {
+    qDebug() << "CmPlotAll" << position;
     if (!OptionsRecord) return;
     BLOCK *block = BlockAtPlotPosition(position);
     if (!block) return;
