@@ -11,6 +11,7 @@
 #include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "optics/chosen_block.h"
+#include "plot/tgraph.h"
 #include "plots/analysis_windows.h"
 #include "plots/tmatrix_envelope_dlg.h"
 #include "plots/toplot_dlg.h"
@@ -34,6 +35,7 @@
 #include "transmission/charge_state_search.h"
 
 #include <QDebug>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -356,8 +358,12 @@ void MainWindow::CmPlotAll(int position)
     if (chosen < 0) return;
     const int rows = std::min(chosen, static_cast<int>(OptionsRecord->N_distributions));
     SortResultsByRateAtBlock(block, OptionsRecord->PlotSortSwitch == 1);
-    BlockPlotResult result = ComputeBlockDistributions(kind, block, rows);
+    QPointer<TGraph> graph = OpenBlockDistributionWindow(kind, block);
+    BlockPlotResult result = ComputeBlockDistributions(kind, block, rows, [&graph](int percent) {
+        // Cancel on the progress display stops; what was computed is shown.
+        return !graph || graph->UpdateProgress(percent);
+    });
     ConditionYieldBlock = result.condition;
-    ShowBlockDistributionWindow(result);
+    if (graph) ShowBlockDistributionWindow(graph, result);
     chargeStates.reset(); // the window copied what it shows
 }

@@ -17,15 +17,22 @@
 #include <memory>
 #include <vector>
 
-TGraph *ShowBlockDistributionWindow(BlockPlotResult &result)
+TGraph *OpenBlockDistributionWindow(int kind, const BLOCK *block)
+{
+    auto *graph = new TGraph(nullptr, 1, 1);
+    graph->show();
+    QString title = QString::fromLatin1(block && block->name ? block->name : "");
+    if (kind != 0) title += QStringLiteral(" &rarr; ") + QString::fromLatin1(LayoutOfBlockPlot(kind).suffix);
+    graph->SetTitleText(title);
+    graph->ShowProgress();
+    return graph;
+}
+
+void ShowBlockDistributionWindow(TGraph *graph, BlockPlotResult &result)
 {
     const BlockPlotLayout &layout = result.layout;
     const int S = layout.count;
-    auto *graph = new TGraph(nullptr, 1, 1);
-    graph->show();
-    QString title = QString::fromLatin1(result.block && result.block->name ? result.block->name : "");
-    if (result.kind != 0) title += QStringLiteral(" &rarr; ") + QString::fromLatin1(layout.suffix);
-    graph->SetTitleText(title);
+    graph->HideProgress();
     graph->CreatePlots(S, true);
     // Line 0 marks the plotted block and lets go of the chosen block; the
     // plotted block stays the chosen one for the next block command.
@@ -57,7 +64,6 @@ TGraph *ShowBlockDistributionWindow(BlockPlotResult &result)
     }
     graph->ShowGraph(S == 1 ? 0 : S <= 3 ? 1 : S <= 5 ? 2 : 3);
     if (S == 6) graph->showMaximized();
-    return graph;
 }
 
 TGraph *ShowLinePlotWindow(const LinePlot &plot)

@@ -3,13 +3,16 @@
 // plot window's fixed order.
 #pragma once
 
+class BLOCK;
 class TGraph;
 struct BlockPlotResult;
 struct LinePlot;
 
-// A shown window of the distributions (title, sub-plots, notes, curves,
-// markers, axis titles, information lines, yield note); maximised with six
-// sub-plots.
-TGraph *ShowBlockDistributionWindow(BlockPlotResult &result);
+// The distributions' window, shown with its title ("block &rarr; suffix")
+// and its progress display, before the rows are computed.
+TGraph *OpenBlockDistributionWindow(int kind, const BLOCK *block);
+// Fills it (sub-plots, notes, curves, markers, axis titles, information
+// lines, yield note) and shows it; maximised with six sub-plots.
+void ShowBlockDistributionWindow(TGraph *graph, BlockPlotResult &result);
 // A shown window of quantities along the beam line, with the block bands.
 TGraph *ShowLinePlotWindow(const LinePlot &plot);
