@@ -431,7 +431,7 @@ const Row Rows[] = {
     {"actionBeam_and_Setting_fragment_charge_state_distributions", Elsewhere},
     {"actionDebug_distributions", Elsewhere},
     {"actionDebug_information", "TListWinString (window-modal)"},
-    {"actionBrho_selection_plot", "CmPlotAll 2|TGraph (window-modal)"},
+    {"actionBrho_selection_plot", "CmPlotAll 2|TGraph (window-modal)|TMyGauge (window-modal)"},
     // The default "Wedge-plot" names no block of the set-up; the question is answered No.
     {"actionWedge_selection_plot", ""},
     {"actionTransmission_characteristics", "PlotTransmissionCharacteristics"},
