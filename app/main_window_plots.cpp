@@ -13,6 +13,7 @@
 #include "optics/chosen_block.h"
 #include "plot/tgraph.h"
 #include "plots/analysis_windows.h"
+#include "plots/tdebug_plot_dlg.h"
 #include "plots/tmatrix_envelope_dlg.h"
 #include "plots/toplot_dlg.h"
 #include "transmission/analysis/beam_line_plots.h"
@@ -357,13 +358,39 @@ void MainWindow::CmPlotAll(int position)
     const int chosen = ChooseFragmentsToPlot();
     if (chosen < 0) return;
     const int rows = std::min(chosen, static_cast<int>(OptionsRecord->N_distributions));
+    // The debug variant asks for its abscissa and set; the summed plot modes
+    // are shown separately for its time.
+    int argument = 0, previous = 0;
+    bool spreads = false;
+    const int savedChargeStates = OptionsRecord->ChargeStates, savedReactions = OptionsRecord->PlotReaction;
+    if (kind == 9) {
+        {
+            TDebugPlotDlg dialog(nullptr, &argument, &previous);
+            if (dialog.exec() != 1) return;
+        }
+        // The "Fission" mode's reaction-product projections are not drawn here.
+        if (argument == 6) return;
+        if (OptionsRecord->ChargeStates == 2) OptionsRecord->ChargeStates = 1;
+        if (OptionsRecord->PlotReaction == 2) OptionsRecord->PlotReaction = 1;
+        spreads = DebugPlotDeltas != 0;
+    }
     SortResultsByRateAtBlock(block, OptionsRecord->PlotSortSwitch == 1);
-    QPointer<TGraph> graph = OpenBlockDistributionWindow(kind, block);
-    BlockPlotResult result = ComputeBlockDistributions(kind, block, rows, [&graph](int percent) {
-        // Cancel on the progress display stops; what was computed is shown.
-        return !graph || graph->UpdateProgress(percent);
-    });
-    ConditionYieldBlock = result.condition;
-    if (graph) ShowBlockDistributionWindow(graph, result);
+    for (int pass = 0; pass < (spreads ? 2 : 1); ++pass) {
+        const int drawn = pass == 0 ? kind : 18;
+        QPointer<TGraph> graph = OpenBlockDistributionWindow(drawn, block, previous == 1);
+        BlockPlotResult result = ComputeBlockDistributions(
+            drawn, block, rows,
+            [&graph](int percent) {
+                // Cancel on the progress display stops; what was computed is shown.
+                return !graph || graph->UpdateProgress(percent);
+            },
+            argument + 1, previous == 1);
+        ConditionYieldBlock = result.condition;
+        if (graph) ShowBlockDistributionWindow(graph, result);
+    }
+    if (kind == 9) {
+        OptionsRecord->ChargeStates = savedChargeStates;
+        OptionsRecord->PlotReaction = savedReactions;
+    }
     chargeStates.reset(); // the window copied what it shows
 }

@@ -17,12 +17,13 @@
 #include <memory>
 #include <vector>
 
-TGraph *OpenBlockDistributionWindow(int kind, const BLOCK *block)
+TGraph *OpenBlockDistributionWindow(int kind, const BLOCK *block, bool previous)
 {
     auto *graph = new TGraph(nullptr, 1, 1);
     graph->show();
     QString title = QString::fromLatin1(block && block->name ? block->name : "");
     if (kind != 0) title += QStringLiteral(" &rarr; ") + QString::fromLatin1(LayoutOfBlockPlot(kind).suffix);
+    if (previous && (kind == 9 || kind == 18)) title += QStringLiteral("Previous");
     graph->SetTitleText(title);
     graph->ShowProgress();
     return graph;
@@ -41,6 +42,7 @@ void ShowBlockDistributionWindow(TGraph *graph, BlockPlotResult &result)
     ChosenBlock = chosen;
     graph->SetInfoLine(FormatSettingsSummaryHtml(1, true), 1);
     if (result.condition) graph->SetYieldBlock(result.condition);
+    if (!result.info2.isEmpty()) graph->SetInfoLineText(result.info2, 2);
     const int R = static_cast<int>(result.rows.size());
     for (int s = 0; s < S; ++s) {
         BlockPlotCurves &p = result.plots[s];
@@ -57,9 +59,14 @@ void ShowBlockDistributionWindow(TGraph *graph, BlockPlotResult &result)
             rows[k] = result.rows[k];
             weights[k] = curves[k] ? p.weights[k] : -777;
         }
-        plot->SetFragmentCurves(R, curves.data(), rows.data(), p.column, weights.data(), 1, false, 0, false);
-        plot->SetXMarker(p.markerHalfWidth, p.markerCentre);
-        const QByteArray y = QStringLiteral("Yield (pps/%1)").arg(QLatin1String(layout.yUnits[s])).toLatin1();
+        const bool debug = result.kind == 9 || result.kind == 18;
+        plot->SetFragmentCurves(R, curves.data(), rows.data(), p.column, weights.data(), debug ? 0 : 1, debug, 0,
+                                false);
+        if (!debug) plot->SetXMarker(p.markerHalfWidth, p.markerCentre);
+        const QByteArray y = layout.yTitles[s] ? QByteArray(layout.yTitles[s])
+                                               : QStringLiteral("Yield (pps/%1)")
+                                                     .arg(QLatin1String(layout.yUnits[s]))
+                                                     .toLatin1();
         plot->SetAxisTitles(layout.xTitles[s], y.constData());
     }
     graph->ShowGraph(S == 1 ? 0 : S <= 3 ? 1 : S <= 5 ? 2 : 3);

@@ -9,8 +9,9 @@ struct BlockPlotResult;
 struct LinePlot;
 
 // The distributions' window, shown with its title ("block &rarr; suffix")
-// and its progress display, before the rows are computed.
-TGraph *OpenBlockDistributionWindow(int kind, const BLOCK *block);
+// and its progress display, before the rows are computed; the debug kinds
+// append "Previous" for the set at the block's entrance.
+TGraph *OpenBlockDistributionWindow(int kind, const BLOCK *block, bool previous = false);
 // Fills it (sub-plots, notes, curves, markers, axis titles, information
 // lines, yield note) and shows it; maximised with six sub-plots.
 void ShowBlockDistributionWindow(TGraph *graph, BlockPlotResult &result);

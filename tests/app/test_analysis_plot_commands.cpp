@@ -202,3 +202,67 @@ TEST_F(AnalysisCommandTest, BeamSigmaPlotsNameTheirBeam)
 }
 
 } // namespace
+
+namespace {
+
+class DebugPlotCommandTest : public AnalysisCommandTest
+{
+protected:
+    QList<TGraph *> before;
+    void SetUp() override
+    {
+        AnalysisCommandTest::SetUp();
+        ClearResultTable();
+        OptionsRecord->PlotSortSwitch = 1;
+        OptionsRecord->Reaction = 0;
+        OptionsRecord->ChargeStates = 2;
+        OptionsRecord->PlotReaction = 2;
+        BlockPlotKind = 9;
+        before = GraphWindows();
+    }
+    QStringList NewTitles() const
+    {
+        QStringList titles;
+        for (TGraph *g : GraphWindows())
+            if (!before.contains(g) && !g->closed) titles << g->windowTitle();
+        return titles;
+    }
+    // The debug dialog answered by `answer`, then the plot.
+    void Plot(const std::function<void(QWidget *)> &answer)
+    {
+        WithModal([&] { window->CmPlotAll(PositionOf(LastDipole())); },
+                  [&](QWidget *w) {
+                      if (w->objectName() == "TDebugPlotDlg") answer(w);
+                  });
+    }
+};
+
+TEST_F(DebugPlotCommandTest, CancelDrawsNothing)
+{
+    Plot([](QWidget *w) { w->findChild<QPushButton *>("pbCancel")->click(); });
+    EXPECT_TRUE(NewTitles().isEmpty());
+    EXPECT_EQ(OptionsRecord->ChargeStates, 2);
+}
+
+TEST_F(DebugPlotCommandTest, SpreadsSwitchAddsTheDeltaWindowAndModesComeBack)
+{
+    Plot([](QWidget *w) {
+        w->findChild<QRadioButton *>("rB_DEBUG_PLOT_E")->setChecked(true);
+        w->findChild<QCheckBox *>("cB_DEBUG_PLOT_DP")->setChecked(true);
+        w->findChild<QPushButton *>("pbOk")->click();
+    });
+    QStringList titles = NewTitles();
+    titles.sort();
+    const QString name = QString::fromLatin1(LastDipole()->name);
+    EXPECT_EQ(titles, QStringList({name + " -> Debug", name + " -> DebugDelta"}));
+    EXPECT_EQ(OptionsRecord->ChargeStates, 2);
+    EXPECT_EQ(OptionsRecord->PlotReaction, 2);
+    for (TGraph *g : GraphWindows())
+        if (!before.contains(g) && g->windowTitle().endsWith("> Debug")) {
+            EXPECT_EQ(g->plots.size(), 6u);
+            EXPECT_EQ(g->plots[1]->note, "intensity");
+            EXPECT_TRUE(g->infoLines[2].startsWith("P<sub>-</sub>="));
+        }
+}
+
+} // namespace

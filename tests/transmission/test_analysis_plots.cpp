@@ -463,3 +463,36 @@ TEST_F(StoredRowsTest, ChargeStateVariantPutsTheTableAndTheChainBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoredRowsTest, DebugSetAgainstTheChosenQuantityIsDrawnAsItIs)
+{
+    ASSERT_GE(ResultTableLast, 0);
+    const int R = ResultTableLast + 1;
+    // X position (column 3) as the abscissa: its own sub-plot shows the intensity.
+    BlockPlotResult result = ComputeBlockDistributions(9, d1, R, {}, ColumnX);
+    ASSERT_EQ(result.plots.size(), 6u);
+    EXPECT_STREQ(result.layout.notes[2], "intensity");
+    EXPECT_STREQ(result.layout.yTitles[2], "Yield (a.u.)");
+    EXPECT_STREQ(result.layout.notes[0], "momentum");
+    for (int s = 0; s < 6; ++s) EXPECT_STREQ(result.layout.xTitles[s], "X (mm)");
+    int drawn = 0;
+    for (int r = 0; r < R; ++r) {
+        if (result.plots[0].weights[r] == -777) continue;
+        ++drawn;
+        EXPECT_EQ(result.plots[0].weights[r], 1); // not normalised
+        // Momentum against X: the curve's values are momenta of a 42S-like ion (MeV/c).
+        EXPECT_GT(result.plots[0].curves[r]->MaxValue(), 1000);
+        EXPECT_NEAR(result.plots[2].curves[r]->MinX(), result.plots[0].curves[r]->MinX(), 1e-9);
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_TRUE(result.info2.startsWith("P<sub>-</sub>="));
+    // The spreads: lower and upper momentum, X and Y spreads.
+    result = ComputeBlockDistributions(18, d1, R, {}, ColumnMomentum);
+    EXPECT_STREQ(result.layout.yTitles[0], "-dP (MeV/c)");
+    EXPECT_STREQ(result.layout.notes[5], "+dY");
+    EXPECT_STREQ(result.layout.xTitles[3], "P (MeV/c)");
+}
+
+} // namespace

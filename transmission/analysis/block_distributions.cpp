@@ -1,5 +1,7 @@
 #include "transmission/analysis/block_distributions.h"
 
+#include "core/distributions/distribution2.h"
+#include "core/distributions/distribution_set.h"
 #include "core/nuclei/distribution_conversions.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -13,6 +15,7 @@
 #include "optics/chain_queries.h"
 #include "optics/chosen_block.h"
 #include "transmission/result_table.h"
+#include "transmission/transport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +169,26 @@ BlockPlotLayout LayoutOfBlockPlot(int kind)
         SetRects(l, two);
         break;
     }
+    case 9:
+    case 18: {
+        l.count = 6;
+        l.suffix = kind == 9 ? "Debug" : "DebugDelta";
+        static const char *const debugNotes[] = {"momentum", "energy", "x-space", "y-space", "x-angle", "y-angle"};
+        static const char *const deltaNotes[] = {"-dP", "+dP", "-dX", "+dX", "-dY", "+dY"};
+        static const char *const debugTitles[] = {"P (MeV/c)", "E (MeV/u)",  "X (mm)",
+                                                  "Y (mm)",    "AX (mrad)", "AY (mrad)"};
+        static const char *const deltaTitles[] = {"-dP (MeV/c)", "+dP (MeV/c)", "-dX (mm)",
+                                                  "+dX (mm)",    "-dY (mm)",    "+dY (mm)"};
+        if (kind == 9) {
+            Fill(l.notes, debugNotes);
+            Fill(l.yTitles, debugTitles);
+        } else {
+            Fill(l.notes, deltaNotes);
+            Fill(l.yTitles, deltaTitles);
+        }
+        SetRects(l, six);
+        break;
+    }
     case 8:
         l.count = 1;
         l.suffix = "Beam & SetFragment Charge States";
@@ -247,8 +270,11 @@ std::unique_ptr<distribution> BeamGaussian(int coordinate)
 } // namespace
 
 BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
-                                          const std::function<bool(int)> &progress)
+                                          const std::function<bool(int)> &progress, int argument,
+                                          bool atEntrance)
 {
+    const bool debug = kind == 9 || kind == 18;
+    if (argument < ColumnMomentum || argument > ColumnAngleY) argument = ColumnMomentum;
     BlockPlotResult out;
     out.kind = kind;
     out.block = block;
@@ -264,6 +290,15 @@ BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
         p.integrals.assign(rows, 0.0);
         if (out.layout.columns[s] >= 0 && block->firstColumn >= 0)
             p.column = block->firstColumn + out.layout.columns[s];
+    }
+    if (debug) {
+        static const char *const titles[] = {"P (MeV/c)", "E (MeV/u)",  "X (mm)",
+                                             "Y (mm)",    "AX (mrad)", "AY (mrad)"};
+        for (int s = 0; s < S; ++s) out.layout.xTitles[s] = titles[argument - 1];
+        if (kind == 9) {
+            out.layout.notes[argument - 1] = "intensity";
+            out.layout.yTitles[argument - 1] = "Yield (a.u.)";
+        }
     }
     const int stage = StageIndexOfBlock(block);
     if (kind == 11 && block->IsOptical()) out.plane = DispersivePlane(block);
@@ -310,6 +345,52 @@ BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
             }
         }
         Ccalc copy(*row);
+        if (debug) {
+            // The correlated set at the block, regridded on the argument.
+            DistributionSet set;
+            set.block = block;
+            const uint8_t savedEntrance = DistributionsAtEntrance;
+            DistributionsAtEntrance = atEntrance ? 1 : 0;
+            const double result = copy.Transport(nullptr, &set, 0, false, false);
+            DistributionsAtEntrance = savedEntrance;
+            if (result == -777 || !set.HasContent()) {
+                drop();
+                continue;
+            }
+            set.SetArgument(argument, true);
+            set.Validate();
+            static const int deltaColumns[6] = {ColumnMomentumDown, ColumnMomentumUp, ColumnXDown,
+                                                ColumnXUp,          ColumnYDown,      ColumnYUp};
+            for (int s = 0; s < S; ++s) {
+                int column = kind == 18 ? deltaColumns[s] : s + 1;
+                if (kind == 9 && column == argument) column = ColumnIntensity;
+                BlockPlotCurves &p = out.plots[s];
+                const distribution2 *source = column < set.count ? set.columns[column] : nullptr;
+                if (!source || source->n < 2) {
+                    p.weights[r] = -777;
+                    continue;
+                }
+                p.curves[r] = std::make_unique<distribution2>(*source);
+                p.xmin = std::min(p.xmin, source->MinX());
+                p.xmax = std::max(p.xmax, source->MaxX());
+                p.ymin = std::min(p.ymin, source->MinValue());
+                p.ymax = std::max(p.ymax, source->MaxValue());
+            }
+            out.info2 = QStringLiteral(
+                            "P<sub>-</sub>=%1<sup>MeV</sup>/<sub>c</sub>  P<sub>+</sub>=%2<sup>MeV</sup>/<sub>c</sub>  "
+                            "dX<sub>P</sub>=%3<sup>mm</sup>  dY<sub>P</sub>=%4<sup>mm</sup>  "
+                            "&sigma;(X)=%5<sup>mm</sup>  &sigma;(Y)=%6<sup>mm</sup>  "
+                            "&sigma;(A<sub>X</sub>)=%7<sup>mr</sup>  &sigma;(A<sub>Y</sub>)=%8<sup>mr</sup>")
+                            .arg(block->MeanMomentumSpread[0], 0, 'f', 0)
+                            .arg(block->MeanMomentumSpread[1], 0, 'f', 0)
+                            .arg(DeliveredValues.PositionSpread[0], 0, 'f', 1)
+                            .arg(DeliveredValues.PositionSpread[1], 0, 'f', 1)
+                            .arg(DeliveredValues.PositionWidth[0], 0, 'f', 1)
+                            .arg(DeliveredValues.PositionWidth[1], 0, 'f', 1)
+                            .arg(DeliveredValues.AngleWidth[0], 0, 'f', 1)
+                            .arg(DeliveredValues.AngleWidth[1], 0, 'f', 1);
+            continue;
+        }
         if (copy.Transport(nullptr, nullptr, 0, false, false) == -777) {
             drop();
             continue;
@@ -402,8 +483,20 @@ BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
     }
     OptionsRecord->Reaction = savedMechanism;
 
-    // Normalisation to the rate up to the block (or the condition block).
     out.condition = ConditionBlockAfter(block);
+    if (debug) {
+        // No normalisation: the ranges widened by a twentieth on both sides.
+        for (BlockPlotCurves &p : out.plots) {
+            if (p.xmin > p.xmax) continue;
+            const double dx = std::fabs(p.xmax - p.xmin) / 20, dy = std::fabs(p.ymax - p.ymin) / 20;
+            p.xmin -= dx;
+            p.xmax += dx;
+            p.ymin -= dy;
+            p.ymax += dy;
+        }
+        return out;
+    }
+    // Normalisation to the rate up to the block (or the condition block).
     const int done = static_cast<int>(out.rows.size());
     for (int r = 0; r < done; ++r) {
         const Ccalc *row = out.rows[r];

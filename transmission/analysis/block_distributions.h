@@ -6,11 +6,14 @@
 //
 // Variant (BlockPlotKind) values: 0 block selection, 1 angles, 2 X space,
 // 3 Y space, 4 momentum, 5 energy, 6 total kinetic energy, 7 electric
-// rigidity, 8 beam and setting-fragment charge states, 11 Brho selection, 12 wedge selection, 13 and 14 the X and Y
+// rigidity, 8 beam and setting-fragment charge states, 9 debug (the
+// fragment's correlated set against a chosen quantity), 11 Brho selection, 12 wedge selection, 13 and 14 the X and Y
 // variants of a block without that slit.
 #pragma once
 
 #include "core/distributions/distribution.h"
+
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -51,6 +54,7 @@ struct BlockPlotLayout
     const char *notes[6] = {};
     const char *xTitles[6] = {};
     const char *yUnits[6] = {};
+    const char *yTitles[6] = {}; // a whole y title in place of "Yield (pps/unit)" (debug kinds)
     int columns[6] = {-1, -1, -1, -1, -1, -1}; // result column offset from the block's first, -1 none
     int factors[6] = {};                     // 0 none, 1 f0 (block transmission), 2 fA (angular acceptances)
     double rects[6][4] = {};
@@ -81,6 +85,7 @@ struct BlockPlotResult
     BLOCK *condition = nullptr;
     int plane = 0; // dispersive plane of kinds 8, 11 and 12
     bool logY = false; // kind 8
+    QString info2;     // information line 2 of the debug kinds
     BlockPlotLayout layout;
     std::vector<BlockPlotCurves> plots;
     std::vector<Ccalc *> rows; // the table's rows plotted, in order
@@ -92,8 +97,12 @@ struct BlockPlotResult
 // with its own mechanism, copied, normalised to its rate up to the block (or
 // the condition block) and the sub-plot's factor, the markers set. progress
 // (when set) gets 100 r / R before row r and may answer true to stop.
+// The debug kinds 9 and 18 take the correlated set of each row at the
+// block's exit (at its entrance with `atEntrance`) against the set's column
+// `argument` (1 momentum .. 6 Y angle), without normalisation.
 BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
-                                          const std::function<bool(int)> &progress = {});
+                                          const std::function<bool(int)> &progress = {}, int argument = 1,
+                                          bool atEntrance = false);
 
 // The temporary state of the charge-state variant (kind 8): the stored rows
 // set aside (copies) and the table emptied, the charge-state mode on, and a
