@@ -5,6 +5,7 @@
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "optics/block_factory.h"
+#include "optics/calculated_fragment.h"
 #include "optics/chosen_block.h"
 #include "optics/block.h"
 #include "plot/tmyplot.h"
@@ -263,6 +264,78 @@ TEST_F(DebugPlotCommandTest, SpreadsSwitchAddsTheDeltaWindowAndModesComeBack)
             EXPECT_EQ(g->plots[1]->note, "intensity");
             EXPECT_TRUE(g->infoLines[2].startsWith("P<sub>-</sub>="));
         }
+}
+
+} // namespace
+
+namespace {
+
+class ChargeStatePlotCommandTest : public AnalysisCommandTest
+{
+protected:
+    struct Snapshot
+    {
+        std::vector<std::pair<int, double>> rows;
+        double sum = 0;
+        int blocks = 0;
+    };
+    static Snapshot Take()
+    {
+        Snapshot s;
+        for (int r = 0; r <= ResultTableLast; ++r) s.rows.emplace_back(ResultTable[r]->Z, ResultTable[r]->values[0]);
+        s.sum = ResultTableSum;
+        for (BLOCK *b = FirstBlock; b; b = b->next) ++s.blocks;
+        return s;
+    }
+    static void ExpectRestored(const Snapshot &before, int mode)
+    {
+        const Snapshot after = Take();
+        EXPECT_EQ(after.rows, before.rows);
+        EXPECT_EQ(after.sum, before.sum);
+        EXPECT_EQ(after.blocks, before.blocks);
+        for (BLOCK *b = FirstBlock; b; b = b->next) EXPECT_STRNE(b->name, "faraday");
+        EXPECT_EQ(OptionsRecord->ChargeStateMode, mode);
+    }
+};
+
+TEST_F(ChargeStatePlotCommandTest, LogScaleWindowAndEverythingPutBack)
+{
+    // A few stored rows that the plot must leave as they were.
+    ClearResultTable();
+    OptionsRecord->PlotSortSwitch = 1;
+    *CurrentFragment = *SettingFragment;
+    window->TransmitForAllReactions(window.get());
+    ASSERT_GE(ResultTableLast, 0);
+    OptionsRecord->ChargeStateMode = 0;
+    const Snapshot before = Take();
+    BlockPlotKind = 8;
+    const QList<TGraph *> windows = GraphWindows();
+    window->CmPlotAll(PositionOf(LastDipole()));
+    TGraph *graph = NewGraphWindow(windows);
+    ASSERT_TRUE(graph);
+    EXPECT_TRUE(graph->windowTitle().endsWith("Beam & SetFragment Charge States")) << graph->windowTitle().toStdString();
+    ASSERT_EQ(graph->plots.size(), 1u);
+    EXPECT_TRUE(graph->plots[0]->logY);
+    ExpectRestored(before, 0);
+}
+
+TEST_F(ChargeStatePlotCommandTest, CancelledIsotopeChoicePutsEverythingBack)
+{
+    ClearResultTable();
+    *CurrentFragment = *SettingFragment;
+    window->TransmitForAllReactions(window.get());
+    OptionsRecord->ChargeStateMode = 0;
+    OptionsRecord->PlotSortSwitch = 0; // one isotope: the chooser asks
+    const Snapshot before = Take();
+    BlockPlotKind = 8;
+    const QList<TGraph *> windows = GraphWindows();
+    WithModal([&] { window->CmPlotAll(PositionOf(LastDipole())); },
+              [](QWidget *w) {
+                  if (auto *cancel = w->findChild<QPushButton *>("pbCancel")) cancel->click();
+                  else if (auto *dialog = qobject_cast<QDialog *>(w)) dialog->reject();
+              });
+    EXPECT_EQ(NewGraphWindow(windows), nullptr);
+    ExpectRestored(before, 0);
 }
 
 } // namespace
