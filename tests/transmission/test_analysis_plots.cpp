@@ -127,11 +127,27 @@ TEST_F(AnalysisChainTest, RigidityWindowFromTheSlitsByHand)
     ASSERT_TRUE(RigidityWindow(d1, 0, centre, half)) << "D = " << D;
     EXPECT_NEAR(half, std::fabs(7 * D), 1e-12);
     EXPECT_NEAR(centre, d1->GetBrho() + 3 * D, 1e-12);
-    // Slits so wide that the window reaches 5 Tm: none.
-    d1->ApertureX.Slits.SetEdges(-100, 100, 0, 1);
-    EXPECT_FALSE(RigidityWindow(d1, 0, centre, half) && half >= 5);
+    // A negative dispersion: the same width, the centre on the other side.
+    d1->MatrixFeature()->Cumulative(0, 5) = -20;
+    ASSERT_TRUE(RigidityWindow(d1, 0, centre, half));
+    EXPECT_NEAR(half, std::fabs(7 * D), 1e-12);
+    EXPECT_NEAR(centre, d1->GetBrho() - 3 * D, 1e-12);
+    // An achromatic point (no dispersion) has no window.
+    d1->MatrixFeature()->Cumulative(0, 5) = 0;
+    EXPECT_FALSE(RigidityWindow(d1, 0, centre, half));
+    d1->MatrixFeature()->Cumulative(0, 5) = 20;
+    // So little dispersion that the window reaches 5 Tm (h = 7 x 2 Tm): none.
+    d1->MatrixFeature()->Cumulative(0, 5) = 0.01;
+    EXPECT_FALSE(RigidityWindow(d1, 0, centre, half));
+    d1->MatrixFeature()->Cumulative(0, 5) = 20;
     d1->ApertureX.Slits.Use = 0;
     EXPECT_FALSE(RigidityWindow(d1, 0, centre, half));
+    // Never on a gas-filled separator.
+    BLOCK_Optic *gas = Selecting(BLOCK::GasFilledSeparator, "G");
+    gas->MatrixFeature()->Cumulative(0, 5) = 20;
+    gas->ApertureX.Slits.SetEdges(-4, 10, 0, 1);
+    gas->ApertureX.Slits.Use = 1;
+    EXPECT_FALSE(RigidityWindow(gas, 0, centre, half));
 }
 
 // ---------------------------------------------------------------------------

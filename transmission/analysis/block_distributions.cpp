@@ -222,7 +222,8 @@ bool RigidityWindow(BLOCK *block, int plane, double &centre, double &halfWidth)
     const SlitInterval &slits = plane == 1 ? block->ApertureY.Slits : block->ApertureX.Slits;
     if (!slits.Use) return false;
     const double D = optic->BrhoPerMillimetre(plane, true);
-    const double h = std::fabs(slits.PlusEdge - slits.MinusEdge) / 2 * D;
+    // A negative dispersion turns the window over: its half-width is |D| wide.
+    const double h = std::fabs((slits.PlusEdge - slits.MinusEdge) / 2 * D);
     if (!(h < 5) || !std::isfinite(h)) return false;
     centre = optic->GetBrho() + (slits.PlusEdge + slits.MinusEdge) / 2 * D;
     halfWidth = h;

@@ -62,7 +62,7 @@ struct BlockPlotLayout
 BlockPlotLayout LayoutOfBlockPlot(int kind);
 
 // The rigidity window of the block in the plane (0 X, 1 Y) from its slits:
-// D = Brho / (100 (x|delta)), half-width |upper - lower| / 2 D, centre
+// D = Brho / (100 (x|delta)), half-width |(upper - lower) / 2 D|, centre
 // Brho + (upper + lower) / 2 D. False (no window) for a block that is not
 // optical, a gas-filled separator, slits off, a half-width of 5 Tm or more,
 // or no dispersion.
