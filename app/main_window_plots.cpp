@@ -1,13 +1,24 @@
-// The main window's analysis-plot commands. The scans themselves so far only
-// report themselves and their arguments on the debug stream; the optimum-
-// target, rigidity-scan and gas-pressure commands first run their choosers
-// and the charge-state search.
+// The main window's analysis-plot commands: the distributions after a block
+// (with the Brho and wedge selection plots) and the plots along the beam line
+// draw their windows; the other plots and the scans so far only report
+// themselves and their arguments on the debug stream (the optimum-target,
+// rigidity-scan and gas-pressure commands first run their choosers and the
+// charge-state search).
 #include "app/mainwindow.h"
 
 #include "app/main_window_state.h"
-
+#include "core/distributions/paths.h"
+#include "core/distributions/run_control.h"
 #include "core/gui_services.h"
+#include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
+#include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "design/t_tw_dlg.h"
+#include "dialogs/nucleus/tcn_presure_dlg.h"
+#include "dialogs/nucleus/topt_charge_show_results_dlg.h"
+#include "files/global_state.h"
+#include "optics/block.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "optics/chosen_block.h"
@@ -16,24 +27,13 @@
 #include "plots/tdebug_plot_dlg.h"
 #include "plots/tmatrix_envelope_dlg.h"
 #include "plots/toplot_dlg.h"
+#include "reactions/secondary_reactions.h"
 #include "transmission/analysis/beam_line_plots.h"
 #include "transmission/analysis/block_distributions.h"
-#include "transmission/result_table.h"
-#include "widgets/block_plot_kind.h"
-
-#include "core/distributions/paths.h"
-#include "core/nuclei/element.h"
-#include "core/nuclei/material.h"
-#include "core/state/globals.h"
-#include "design/t_tw_dlg.h"
-#include "dialogs/nucleus/tcn_presure_dlg.h"
-#include "dialogs/nucleus/topt_charge_show_results_dlg.h"
-#include "files/global_state.h"
-#include "optics/block.h"
-#include "core/distributions/run_control.h"
-#include "reactions/secondary_reactions.h"
 #include "transmission/analysis/scan_settings.h"
 #include "transmission/charge_state_search.h"
+#include "transmission/result_table.h"
+#include "widgets/block_plot_kind.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -378,8 +378,11 @@ void MainWindow::CmPlotAll(int position)
     for (int pass = 0; pass < (spreads ? 2 : 1); ++pass) {
         const int drawn = pass == 0 ? kind : 18;
         QPointer<TGraph> graph = OpenBlockDistributionWindow(drawn, block, previous == 1);
+        BLOCK *condition = PlotOptions ? ConditionBlockAfter(block, PlotOptions->UseCondition != 0,
+                                                             PlotOptions->names[PlotDetectorSettings::Condition])
+                                       : nullptr;
         BlockPlotResult result = ComputeBlockDistributions(
-            drawn, block, rows,
+            drawn, block, rows, condition,
             [&graph](int percent) {
                 // Cancel on the progress display stops; what was computed is shown.
                 return !graph || graph->UpdateProgress(percent);

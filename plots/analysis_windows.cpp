@@ -14,7 +14,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 TGraph *OpenBlockDistributionWindow(int kind, const BLOCK *block, bool previous)

@@ -8,6 +8,7 @@
 #include "ui_tmatrix_envelope_dlg.h"
 
 #include <QCheckBox>
+#include <QAbstractButton>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>

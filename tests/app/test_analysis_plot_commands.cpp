@@ -17,12 +17,23 @@
 
 #include "tests/support/graph_windows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QList>
+#include <QObject>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 

@@ -14,6 +14,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,11 @@ protected:
         PlotOptions->UseCondition = 1;
         std::strcpy(PlotOptions->names[PlotDetectorSettings::Condition], code);
     }
+    static BLOCK *Condition(BLOCK *block)
+    {
+        return ConditionBlockAfter(block, PlotOptions->UseCondition != 0,
+                                   PlotOptions->names[PlotDetectorSettings::Condition]);
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -105,15 +113,15 @@ TEST_F(AnalysisChainTest, MissingSlitGivesTheTwoPlotVariant)
 
 TEST_F(AnalysisChainTest, ConditionBlockCountsFromTheStripperAndMustLieBehind)
 {
-    EXPECT_EQ(ConditionBlockAfter(d1), nullptr); // switched off
+    EXPECT_EQ(Condition(d1), nullptr); // switched off
     SetCondition("A3");                          // stripper, D1, W, D2
-    EXPECT_EQ(ConditionBlockAfter(d1), d2);
-    EXPECT_EQ(ConditionBlockAfter(d2), nullptr); // the plotted block itself
-    EXPECT_EQ(ConditionBlockAfter(cup), nullptr); // before the plotted block
+    EXPECT_EQ(Condition(d1), d2);
+    EXPECT_EQ(Condition(d2), nullptr); // the plotted block itself
+    EXPECT_EQ(Condition(cup), nullptr); // before the plotted block
     SetCondition("a9");
-    EXPECT_EQ(ConditionBlockAfter(d1), nullptr); // past the chain
+    EXPECT_EQ(Condition(d1), nullptr); // past the chain
     SetCondition("B3");
-    EXPECT_EQ(ConditionBlockAfter(d1), nullptr);
+    EXPECT_EQ(Condition(d1), nullptr);
 }
 
 TEST_F(AnalysisChainTest, RigidityWindowFromTheSlitsByHand)
@@ -212,7 +220,7 @@ TEST_F(StoredRowsTest, ConditionBlockBehindSetsEveryFactorToOne)
     ASSERT_GE(ResultTableLast, 0);
     const int R = ResultTableLast + 1;
     SetCondition("A3"); // D2
-    BlockPlotResult result = ComputeBlockDistributions(0, d1, R);
+    BlockPlotResult result = ComputeBlockDistributions(0, d1, R, Condition(d1));
     EXPECT_EQ(result.condition, d2);
     for (int s = 0; s < 6; ++s)
         for (int r = 0; r < R; ++r) {
@@ -221,7 +229,7 @@ TEST_F(StoredRowsTest, ConditionBlockBehindSetsEveryFactorToOne)
             EXPECT_NEAR(result.plots[s].integrals[r], expected, 1e-9 * expected);
         }
     // At or before the plotted block: ignored.
-    result = ComputeBlockDistributions(0, d2, R);
+    result = ComputeBlockDistributions(0, d2, R, Condition(d2));
     EXPECT_EQ(result.condition, nullptr);
 }
 
@@ -487,7 +495,7 @@ TEST_F(StoredRowsTest, DebugSetAgainstTheChosenQuantityIsDrawnAsItIs)
     ASSERT_GE(ResultTableLast, 0);
     const int R = ResultTableLast + 1;
     // X position (column 3) as the abscissa: its own sub-plot shows the intensity.
-    BlockPlotResult result = ComputeBlockDistributions(9, d1, R, {}, ColumnX);
+    BlockPlotResult result = ComputeBlockDistributions(9, d1, R, nullptr, {}, ColumnX);
     ASSERT_EQ(result.plots.size(), 6u);
     EXPECT_STREQ(result.layout.notes[2], "intensity");
     EXPECT_STREQ(result.layout.yTitles[2], "Yield (a.u.)");
@@ -505,7 +513,7 @@ TEST_F(StoredRowsTest, DebugSetAgainstTheChosenQuantityIsDrawnAsItIs)
     EXPECT_GT(drawn, 0);
     EXPECT_TRUE(result.info2.startsWith("P<sub>-</sub>="));
     // The spreads: lower and upper momentum, X and Y spreads.
-    result = ComputeBlockDistributions(18, d1, R, {}, ColumnMomentum);
+    result = ComputeBlockDistributions(18, d1, R, nullptr, {}, ColumnMomentum);
     EXPECT_STREQ(result.layout.yTitles[0], "-dP (MeV/c)");
     EXPECT_STREQ(result.layout.notes[5], "+dY");
     EXPECT_STREQ(result.layout.xTitles[3], "P (MeV/c)");

@@ -5,7 +5,6 @@
 #include "core/nuclei/distribution_conversions.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
-#include "files/global_state.h"
 #include "optics/beam.h"
 #include "optics/block.h"
 #include "optics/block_factory.h"
@@ -20,13 +19,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
 
 BLOCK *ConditionYieldBlock = nullptr;
 
-BLOCK *ConditionBlockAfter(BLOCK *block)
+BLOCK *ConditionBlockAfter(BLOCK *block, bool use, const char *code)
 {
-    if (!PlotOptions || !PlotOptions->UseCondition || !StripperBlock || !block) return nullptr;
-    const char *code = PlotOptions->names[PlotDetectorSettings::Condition];
+    if (!use || !code || !StripperBlock || !block) return nullptr;
     if (code[0] != 'A' && code[0] != 'a') return nullptr;
     int n = std::atoi(code + 1);
     BLOCK *condition = StripperBlock;
@@ -270,7 +273,7 @@ std::unique_ptr<distribution> BeamGaussian(int coordinate)
 
 } // namespace
 
-BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
+BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows, BLOCK *condition,
                                           const std::function<bool(int)> &progress, int argument,
                                           bool atEntrance)
 {
@@ -484,7 +487,7 @@ BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
     }
     OptionsRecord->Reaction = savedMechanism;
 
-    out.condition = ConditionBlockAfter(block);
+    out.condition = condition;
     if (debug) {
         // No normalisation: the ranges widened by a twentieth on both sides.
         for (BlockPlotCurves &p : out.plots) {

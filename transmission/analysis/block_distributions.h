@@ -26,11 +26,11 @@ class Ccalc;
 extern BLOCK *ConditionYieldBlock;
 
 // The condition block for yields after the block: with the plot options'
-// "UseCondition" on and a "ConditionBlock" "A<n>" (or "a<n>"), the n-th
-// enabled, non-fitting block after the stripper (n = 0: the stripper
-// itself); none when that block is the plotted one or lies before it, or the
-// count runs past the chain.
-BLOCK *ConditionBlockAfter(BLOCK *block);
+// "UseCondition" on (use) and a "ConditionBlock" code "A<n>" (or "a<n>"),
+// the n-th enabled, non-fitting block after the stripper (n = 0: the
+// stripper itself); none when that block is the plotted one or lies before
+// it, or the count runs past the chain.
+BLOCK *ConditionBlockAfter(BLOCK *block, bool use, const char *code);
 
 // The block at the position of the plot menu's walk from the head along
 // enabled, non-fitting blocks (0 or less: the head); -777 the chosen block.
@@ -95,12 +95,13 @@ struct BlockPlotResult
 // Computes the curves of the first `rows` rows of the result table (already
 // sorted for the block) for the resolved kind: each row transported again
 // with its own mechanism, copied, normalised to its rate up to the block (or
-// the condition block) and the sub-plot's factor, the markers set. progress
+// the condition block, from ConditionBlockAfter) and the sub-plot's factor,
+// the markers set. progress
 // (when set) gets 100 r / R before row r and may answer true to stop.
 // The debug kinds 9 and 18 take the correlated set of each row at the
 // block's exit (at its entrance with `atEntrance`) against the set's column
 // `argument` (1 momentum .. 6 Y angle), without normalisation.
-BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows,
+BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows, BLOCK *condition = nullptr,
                                           const std::function<bool(int)> &progress = {}, int argument = 1,
                                           bool atEntrance = false);
 
