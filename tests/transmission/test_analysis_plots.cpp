@@ -28,11 +28,7 @@ protected:
 
     void SetUp() override
     {
-        TransportTest::SetUp();
-        savedOffset = BeamAxisOffset;
-        beam = std::make_unique<BEAM>(2, 5, 1, 5, 0, 0.1);
-        for (auto &link : beam->Links) link.SetShape1D(0);
-        BeamEmittance = beam.get();
+        TargetBeamTest::SetUp();
         PlotOptions = new PlotDetectorSettings();
         d1 = Selecting(BLOCK::Dipole, "D1");
         wedge = MakeBlock(BLOCK::Wedge, "W", nullptr);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstddef>
 #include <vector>
 
@@ -89,6 +90,39 @@ double BlockLength(BLOCK *b)
 double ChainLength()
 {
     return LastBlock ? LastBlock->DistanceToExit() : 0;
+}
+
+
+// The optical blocks of the walk with their bands (the stripper's first, from
+// 0 to its length): visit gets each optical block's maps, its point index
+// (from 1) and its start and end along the line; blocks of other categories
+// are skipped and add no length. The number of points, point 0 included.
+int WalkOpticalBlocks(LinePlot &plot, bool driftColour,
+                      const std::function<void(BlockMatrixFeature &, int, double, double)> &visit)
+{
+    double x = 0;
+    int i = 0;
+    for (BLOCK *b : BeamLineBlocks()) {
+        if (b == StripperBlock) {
+            plot.bands.push_back(Band(b, 0, BlockLength(b), driftColour));
+            continue;
+        }
+        BlockMatrixFeature *maps = b->MatrixFeature();
+        if (!b->IsOptical() || !maps) continue;
+        const double len = BlockLength(b);
+        plot.bands.push_back(Band(b, x - 0.001, x + len, driftColour));
+        ++i;
+        if (visit) visit(*maps, i, x, x + len);
+        x += len;
+    }
+    return i + 1;
+}
+
+// The number of points of the optical walk (point 0 included).
+int OpticalPointCount()
+{
+    LinePlot scratch;
+    return WalkOpticalBlocks(scratch, false, {});
 }
 
 } // namespace
@@ -202,10 +236,7 @@ LinePlot BeamSigmaPlot(int beamNumber)
                      .arg(beamNumber);
     plot.length = ChainLength();
     plot.sizeMode = 1;
-    const std::vector<BLOCK *> blocks = BeamLineBlocks();
-    int n = 1;
-    for (BLOCK *b : blocks)
-        if (b->IsOptical() && b->MatrixFeature()) ++n;
+    const int n = OpticalPointCount();
     static const int coordinates[2][3] = {{0, 2, 4}, {1, 3, -1}};
     plot.plots.resize(2);
     const double places[2][4] = {{0, 1000, 500, 0}, {500, 1000, 1000, 0}};
@@ -222,30 +253,18 @@ LinePlot BeamSigmaPlot(int beamNumber)
             plot.plots[s].curves.push_back(curve);
         }
     }
-    double x = 0;
-    int i = 0;
-    for (BLOCK *b : blocks) {
-        if (b == StripperBlock) {
-            plot.bands.push_back(Band(b, 0, BlockLength(b), false));
-            continue;
-        }
-        BlockMatrixFeature *maps = b->MatrixFeature();
-        if (!b->IsOptical() || !maps) continue;
-        const double len = BlockLength(b);
-        plot.bands.push_back(Band(b, x - 0.001, x + len, false));
-        x += len;
-        ++i;
-        const BEAM &envelope = maps->CalcEnvelope(beam);
+    WalkOpticalBlocks(plot, false, [&](BlockMatrixFeature &maps, int i, double, double end) {
+        const BEAM &envelope = maps.CalcEnvelope(beam);
         for (int s = 0; s < 2; ++s) {
             int k = 0;
             for (int c : coordinates[s]) {
                 if (c < 0) continue;
-                plot.plots[s].curves[k].x[i] = x;
+                plot.plots[s].curves[k].x[i] = end;
                 plot.plots[s].curves[k].y[i] = envelope[c];
                 ++k;
             }
         }
-    }
+    });
     for (LineSubPlot &p : plot.plots) SetYRange(p, false, -1, 1);
     return plot;
 }
@@ -302,10 +321,7 @@ LinePlot MatrixElementPlot(const MatrixPlotChoice &choice)
     plot.title = QStringLiteral("First order matrix elements");
     plot.length = ChainLength();
     plot.sizeMode = 2;
-    const std::vector<BLOCK *> blocks = BeamLineBlocks();
-    int n = 1;
-    for (BLOCK *b : blocks)
-        if (b != StripperBlock && b->IsOptical() && b->MatrixFeature()) ++n;
+    const int n = OpticalPointCount();
     const int groups = choice.lengthRow == 1 ? 9 : 6;
     plot.plots.resize(groups);
     for (int g = 0; g < groups; ++g) {
@@ -330,21 +346,9 @@ LinePlot MatrixElementPlot(const MatrixPlotChoice &choice)
                 p.curves.push_back(curve);
             }
     }
-    double x = 0;
-    int i = 0;
-    for (BLOCK *b : blocks) {
-        if (b == StripperBlock) {
-            plot.bands.push_back(Band(b, 0, BlockLength(b), true));
-            continue;
-        }
-        BlockMatrixFeature *maps = b->MatrixFeature();
-        if (!b->IsOptical() || !maps) continue;
-        const double len = BlockLength(b);
-        plot.bands.push_back(Band(b, x - 0.001, x + len, true));
-        x += len;
-        ++i;
+    WalkOpticalBlocks(plot, true, [&](BlockMatrixFeature &maps, int i, double, double end) {
         // Copies in the chosen unit: the block's own maps stay in mm.
-        OPTICAL_MATRIX cumulative(maps->Cumulative), own(maps->Own);
+        OPTICAL_MATRIX cumulative(maps.Cumulative), own(maps.Own);
         cumulative.ChangeUnits(choice.dimension, 1, 0);
         own.ChangeUnits(choice.dimension, 1, 0);
         for (int g = 0; g < groups; ++g) {
@@ -353,11 +357,11 @@ LinePlot MatrixElementPlot(const MatrixPlotChoice &choice)
                 for (int e = 0; e < group.count; ++e) {
                     LineCurve &curve = plot.plots[g].curves[local * group.count + e];
                     const int r = group.elements[e][0], c = group.elements[e][1];
-                    curve.x[i] = x;
+                    curve.x[i] = end;
                     curve.y[i] = local ? own(r, c) : cumulative(r, c);
                 }
         }
-    }
+    });
     for (LineSubPlot &p : plot.plots) SetYRange(p, false, -0.7, 0.7);
     return plot;
 }
@@ -372,10 +376,7 @@ LinePlot QuadFieldPlot()
     plot.drawing[1] = 1;
     plot.drawing[2] = 4;
     plot.drawing[3] = 0;
-    const std::vector<BLOCK *> blocks = BeamLineBlocks();
-    int n = 1;
-    for (BLOCK *b : blocks)
-        if (b != StripperBlock && b->IsOptical() && b->MatrixFeature()) ++n;
+    const int n = OpticalPointCount();
     plot.plots.resize(1);
     LineSubPlot &p = plot.plots[0];
     p.yTitle = QStringLiteral("Quad field [kG]");
@@ -383,22 +384,11 @@ LinePlot QuadFieldPlot()
     p.curves = {Curve(QStringLiteral("Scratch quad fields"), n),
                 Curve(QStringLiteral("Initial quad fields (@ loading) before fudging "), n),
                 Curve(QStringLiteral("Current quads fields"), n)};
-    double start = 0;
-    int i = 0;
     double q = 0, Q = 0; // zeros included
-    for (BLOCK *b : blocks) {
-        if (b == StripperBlock) {
-            plot.bands.push_back(Band(b, 0, BlockLength(b), true));
-            continue;
-        }
-        if (!b->IsOptical() || !b->MatrixFeature()) continue;
-        const double len = BlockLength(b);
-        plot.bands.push_back(Band(b, start - 0.001, start + len, true));
-        const double centre = start + len / 2;
-        start += len;
-        ++i;
+    WalkOpticalBlocks(plot, true, [&](BlockMatrixFeature &maps, int i, double start, double end) {
+        const double centre = (start + end) / 2;
         double fields[3] = {0, 0, 0};
-        auto *drift = dynamic_cast<BLOCK_Drift *>(b);
+        auto *drift = dynamic_cast<BLOCK_Drift *>(maps.Owner);
         if (drift && drift->Mode() == BLOCK_Drift::Multipole) {
             fields[0] = drift->scratchQuadField;
             fields[1] = drift->printoutQuadField != -777 ? drift->printoutQuadField : drift->QuadField;
@@ -411,7 +401,7 @@ LinePlot QuadFieldPlot()
             q = std::min(q, fields[k]);
             Q = std::max(Q, fields[k]);
         }
-    }
+    });
     p.ymin = q < 0 ? q * 1.1 : q - 0.2;
     p.ymax = Q > 0 ? Q * 1.1 : Q + 0.3;
     return plot;
