@@ -211,6 +211,18 @@ TEST_F(StoredRowsTest, EveryDrawnCurveCarriesTheRateUpToTheBlockTimesItsFactor)
     }
 }
 
+TEST_F(StoredRowsTest, SlitMarkerOnlyForSlitsInUse)
+{
+    ASSERT_GE(ResultTableLast, 0);
+    BlockPlotResult result = ComputeBlockDistributions(2, d1, ResultTableLast + 1);
+    EXPECT_EQ(result.plots[1].markerHalfWidth, 7); // -4 .. +10 mm
+    EXPECT_EQ(result.plots[1].markerCentre, 3);
+    d1->ApertureX.Slits.Use = 0; // present but off: three sub-plots, no marker
+    result = ComputeBlockDistributions(2, d1, ResultTableLast + 1);
+    ASSERT_EQ(result.plots.size(), 3u);
+    EXPECT_EQ(result.plots[1].markerHalfWidth, 0);
+}
+
 TEST_F(StoredRowsTest, ConditionBlockBehindSetsEveryFactorToOne)
 {
     ASSERT_GE(ResultTableLast, 0);
