@@ -182,7 +182,7 @@ TEST_F(StoredRowsTest, EveryDrawnCurveCarriesTheRateUpToTheBlockTimesItsFactor)
 {
     ASSERT_GE(ResultTableLast, 0) << "the engine stored no row";
     const int R = ResultTableLast + 1;
-    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14}) {
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14}) {
         BLOCK *block = kind == 12 ? d2 : d1;
         if (kind == 13) d1->ApertureX.Slits.Show = 0;
         if (kind == 14) d1->ApertureY.Slits.Show = 0;
@@ -364,6 +364,26 @@ TEST_F(DriftLineTest, BeamSigmasAfterADriftByHand)
         EXPECT_NEAR(x.x[1], 1.5, 1e-12);
         BeamSigmaVector = saved;
     }
+}
+
+TEST_F(DriftLineTest, BeamSigmasAfterADipoleFromItsCumulativeMatrix)
+{
+    auto *dipole = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D", nullptr));
+    dipole->SetBrho(2);
+    RecalcBlockOptics();
+    const OPTICAL_MATRIX &R = dipole->MatrixFeature()->Cumulative;
+    LinePlot plot = BeamSigmaPlot(1);
+    // Points: start, drift, dipole. Spatial X, Y, L; angular T, P.
+    const int rows[2][3] = {{0, 2, 4}, {1, 3, -1}};
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < 3; ++k) {
+            const int i = rows[s][k];
+            if (i < 0) continue;
+            double sum = 0;
+            for (int j = 0; j < 6; ++j) sum += R(i, j) * beam[j] * R(i, j) * beam[j];
+            ASSERT_EQ(plot.plots[s].curves[k].y.size(), 3u);
+            EXPECT_NEAR(plot.plots[s].curves[k].y[2], std::sqrt(sum), 1e-9 * (1 + std::sqrt(sum))) << i;
+        }
 }
 
 TEST_F(DriftLineTest, MatrixElementsStartAtTheUnitMatrixAndFollowTheUnit)
