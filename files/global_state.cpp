@@ -135,7 +135,13 @@ void AllocateGlobalRecords()
     OptionsRecord->HML = 7;
     OptionsRecord->AA_fast = 0;
 
+    // The record's initialisers are what an option file without the keys
+    // gives; before any option file is read the defect is 1 micron and the
+    // position resolutions 0.2 mm.
     ResolutionSettings = new ResolutionRecord();
+    ResolutionSettings->MateriaDefectValueMicron = 1.0;
+    ResolutionSettings->XspaceResolution = 0.2;
+    ResolutionSettings->YspaceResolution = 0.2;
 
     // The colour tables and the scheme record are filled by the ini reader.
     SchemeSettings = new SchemeSettingsRecord();

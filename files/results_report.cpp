@@ -7,6 +7,7 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "files/block_reference.h"
 #include "files/global_state.h"
 #include "files/settings_keys.h"
 #include "files/version.h"
@@ -381,11 +382,9 @@ void Report::TransmissionTable()
 BLOCK *BlockOfCode(const char *code)
 {
     if (!code || !code[0]) return nullptr;
-    const int ordinal = std::atoi(code + 1);
     BLOCK *found = nullptr;
     for (BLOCK *b = TargetBlock; b; b = BLOCK::NextEnabled(b))
-        if (b->IsMatter() && b != StripperBlock && b->letter == code[0] &&
-            b->OrdinalInKind(nullptr) == ordinal)
+        if (b->IsMatter() && b != StripperBlock && BlockReferenceMatches(code, b))
             found = b;
     return found;
 }

@@ -269,14 +269,6 @@ void TCN_MC_Dlg::CmHelp()
     OpenWebSitePage("doc/manual.pdf");
 }
 
-void TCN_MC_Dlg::CmMC()
-{
-    // The run itself is not built yet: the checks that precede it.
-    ShowNcalc();
-    CheckLocations();
-    runToFile = false;
-}
-
 void TCN_MC_Dlg::EvMesGraphWasClosed()
 {
     // Every plot window tells every dialog; only this dialog's window,

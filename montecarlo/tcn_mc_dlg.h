@@ -21,6 +21,8 @@
 #include <memory>
 
 class BLOCK;
+class Ccalc;
+class MCtransmission;
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
@@ -31,6 +33,7 @@ class QPushButton;
 class QRadioButton;
 class ReactionProductMap;
 class TGraph;
+class TMyPlot;
 namespace Ui {
 class TCN_MC_Dlg;
 }
@@ -141,8 +144,31 @@ protected:
     // The modal sub-dialogs (overridden by the tests).
     virtual int RunGateDialog(MCgate *gate);
     virtual int RunRaysGenerator(int *blockIndex);
+    // The run of one isotope (the tests put stand-in runs here).
+    virtual MCtransmission *MakeRun(const Ccalc &fragment, int reaction, bool raysFromFile, bool newWindow);
+    // A text of the launch's progress gauge ("Construction: ...").
+    virtual void ShowLaunchProgress(const QString &text);
+    // The production-in-material options dialog, modal.
+    virtual void RunProductionOptions();
+    // The plot window's event generation (TGraph::CmButtonMonteCarlo).
+    virtual void StartEventGeneration(TGraph *graph);
 
 private:
+    // The checks of a run's launch: true when a run may be made.
+    bool CheckRunSettings();
+    bool CheckProductionInMaterial();
+    // The runs of the source into the plot (false when cancelled).
+    int MakeRuns(TMyPlot *plot, bool newWindow, int count);
+    // A run of a two-body reaction (2..7) gets its reaction at the energy
+    // after half the target, when the conjugate-fragment map can be made.
+    void AttachTwoBody(MCtransmission &run);
+    // Title, information lines and axis titles of a new window.
+    void SetUpNewWindow(TGraph *graph, int kind);
+    // The pilot's events and the axis ranges they give; false when the
+    // gauge was cancelled.
+    bool RunPilot(TGraph *graph, int kind);
+    class TMyGauge *launchGauge = nullptr;
+
     void ConnectControls();
     void FillMechanisms();
     void ApplyReactionChoice();

@@ -6,6 +6,7 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "files/block_reference.h"
 #include "files/global_state.h"
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
@@ -56,9 +57,7 @@ bool RfStart()
 // of the block among the blocks of its kind) name this block?
 bool Names(const BLOCK *b, PlotDetectorSettings::Name which)
 {
-    if (!PlotOptions) return false;
-    const char *code = PlotOptions->names[which];
-    return code[0] && b->letter == code[0] && b->OrdinalInKind(nullptr) == std::atoi(code + 1);
+    return PlotOptions && BlockReferenceMatches(PlotOptions->names[which], b);
 }
 
 double Column(const Ccalc &row, int column)
@@ -203,18 +202,12 @@ bool TGraph2::Build()
     detectors.earlierAxisBlock = EarlierBlock(detectors.xAxisBlock, detectors.yAxisBlock);
     detectors.firstAxisBlock = EarlierBlock(detectors.earlierAxisBlock, detectors.startBlock);
 
-    // The yield gate: the n-th enabled block after the stripper ("A<n>").
+    // The yield gate: position n of the gate list after the stripper ("A<n>").
     if (PlotOptions && PlotOptions->UseCondition) {
-        const char *code = PlotOptions->names[PlotDetectorSettings::Condition];
-        if ((code[0] == 'A' || code[0] == 'a') && StripperBlock) {
-            int n = std::atoi(code + 1);
-            BLOCK *gate = StripperBlock;
-            while (gate && n-- > 0) gate = BLOCK::NextEnabled(gate);
-            if (gate && gate != StripperBlock && gate != detectors.lastAxisBlock &&
-                LaterBlock(gate, detectors.lastAxisBlock) == gate) {
-                detectors.lastAxisBlock = gate;
-                SetYieldBlock(gate);
-            }
+        BLOCK *gate = ConditionGateBlock(PlotOptions->names[PlotDetectorSettings::Condition]);
+        if (gate && gate != detectors.lastAxisBlock && LaterBlock(gate, detectors.lastAxisBlock) == gate) {
+            detectors.lastAxisBlock = gate;
+            SetYieldBlock(gate);
         }
     }
 

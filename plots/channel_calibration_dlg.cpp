@@ -4,32 +4,66 @@
 #include "widgets/platform.h"
 
 #include "ui_channel_calibration_dlg.h"
+#include "ui_tinput_data_dlg.h"
 
 #include <QDoubleValidator>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
 #include <cmath>
 
-TChannelCalibrationDlg::TChannelCalibrationDlg(QWidget *parent, PhysValue *value, const QString &title)
-    : QDialog(parent), record(value), ui(new Ui::TChannelCalibrationDlg)
+CalibrationPointsRecord CalibrationPoints;
+
+namespace {
+QString Coefficient(double x)
+{
+    return numberZero(x, 'g', 5, 10);
+}
+
+// A cell as a number: an empty, unreadable or non-finite text reads as 0.
+double CellNumber(const QLineEdit *edit)
+{
+    bool ok = false;
+    const double v = edit->text().trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+void SetCoefficientValidator(QLineEdit *edit)
+{
+    auto *validator = new QDoubleValidator(-1e20, 1e20, 6, edit);
+    validator->setLocale(QLocale::c());
+    edit->setValidator(validator);
+}
+} // namespace
+
+TChannelCalibrationDlg::TChannelCalibrationDlg(QWidget *parent, PhysValue *calibration, const QString &quantity)
+    : QDialog(parent), calibration(calibration), ui(new Ui::TChannelCalibrationDlg)
 {
     InitAppResources();
+    if (calibration) working = *calibration;
     ui->setupUi(this);
     SetToolDialogFrame(this);
-    setWindowTitle(QString("%1 calibration :  Channels <-> Physical values").arg(title));
-    if (record) copy = *record;
-    ui->labelName->setText(copy.name.isEmpty() ? title : QString("%1 (%2)").arg(title, copy.name));
-    for (QLineEdit *edit : {ui->editFactor, ui->editOffset, ui->editInverseFactor, ui->editInverseOffset}) {
-        edit->setValidator(new QDoubleValidator(-1e12, 1e12, 10, edit));
-        connect(edit, &QLineEdit::textEdited, this, &TChannelCalibrationDlg::CmTyped);
-    }
-    (copy.forward ? ui->rbForward : ui->rbInverse)->setChecked(true);
-    connect(ui->rbForward, &QRadioButton::clicked, this, &TChannelCalibrationDlg::CmDirection);
-    connect(ui->rbInverse, &QRadioButton::clicked, this, &TChannelCalibrationDlg::CmDirection);
+    setWindowTitle(QString("%1 calibration :  Channels <-> Physical values").arg(quantity));
+    for (QLineEdit *e : {ui->edit_CHANBR_EDIT_ACH, ui->edit_CHANBR_EDIT_BCH, ui->edit_CHANBR_EDIT_AV,
+                         ui->edit_CHANBR_EDIT_BV})
+        SetCoefficientValidator(e);
+    connect(ui->edit_CHANBR_EDIT_ACH, &QLineEdit::textChanged, this, &TChannelCalibrationDlg::ValidPV);
+    connect(ui->edit_CHANBR_EDIT_BCH, &QLineEdit::textChanged, this, &TChannelCalibrationDlg::ValidPV);
+    connect(ui->edit_CHANBR_EDIT_AV, &QLineEdit::textChanged, this, &TChannelCalibrationDlg::ValidCH);
+    connect(ui->edit_CHANBR_EDIT_BV, &QLineEdit::textChanged, this, &TChannelCalibrationDlg::ValidCH);
+    connect(ui->edit_CHANBR_EDIT_PHYSVALUE, &QLineEdit::textChanged, this, &TChannelCalibrationDlg::ValidEditPV);
+    connect(ui->rB_CHANBR_RB_PV, &QRadioButton::clicked, this, &TChannelCalibrationDlg::RB);
+    connect(ui->rB_CHANBR_RB_CH, &QRadioButton::clicked, this, &TChannelCalibrationDlg::RB);
+    connect(ui->pB_CHANBR_INPUT, &QPushButton::clicked, this, &TChannelCalibrationDlg::CmInputData);
     connect(ui->pbOk, &QPushButton::clicked, this, &TChannelCalibrationDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TChannelCalibrationDlg::CmCancel);
-    ShowPairs();
-    ready = true;
-    CmDirection();
+    physicalMode = working.forward != 0;
+    ui->rB_CHANBR_RB_PV->setChecked(physicalMode);
+    ui->rB_CHANBR_RB_CH->setChecked(!physicalMode);
+    ShowEditMode();
+    ShowCalibration();
 }
 
 TChannelCalibrationDlg::~TChannelCalibrationDlg()
@@ -37,71 +71,120 @@ TChannelCalibrationDlg::~TChannelCalibrationDlg()
     delete ui;
 }
 
-void TChannelCalibrationDlg::ShowPairs()
+void TChannelCalibrationDlg::ShowEditMode()
 {
-    const bool forward = ui->rbForward->isChecked();
-    if (!forward || !ready) {
-        ui->editFactor->setText(numberZero(copy.factor, 'g', 6));
-        ui->editOffset->setText(numberZero(copy.offset, 'g', 6));
-    }
-    if (forward || !ready) {
-        ui->editInverseFactor->setText(numberZero(copy.inverseFactor, 'g', 6));
-        ui->editInverseOffset->setText(numberZero(copy.inverseOffset, 'g', 6));
-    }
+    ui->edit_CHANBR_EDIT_ACH->setReadOnly(!physicalMode);
+    ui->edit_CHANBR_EDIT_BCH->setReadOnly(!physicalMode);
+    ui->edit_CHANBR_EDIT_AV->setReadOnly(physicalMode);
+    ui->edit_CHANBR_EDIT_BV->setReadOnly(physicalMode);
+    ui->edit_CHANBR_EDIT_PHYSVALUE->setReadOnly(physicalMode);
 }
 
-void TChannelCalibrationDlg::CmDirection()
+void TChannelCalibrationDlg::ShowCalibration()
 {
-    if (!ready) return;
-    const bool forward = ui->rbForward->isChecked();
-    ui->editFactor->setReadOnly(!forward);
-    ui->editOffset->setReadOnly(!forward);
-    ui->editInverseFactor->setReadOnly(forward);
-    ui->editInverseOffset->setReadOnly(forward);
+    ready = false;
+    ui->edit_CHANBR_EDIT_ACH->setText(Coefficient(working.factor));
+    ui->edit_CHANBR_EDIT_BCH->setText(Coefficient(working.offset));
+    ui->edit_CHANBR_EDIT_AV->setText(Coefficient(working.inverseFactor));
+    ui->edit_CHANBR_EDIT_BV->setText(Coefficient(working.inverseOffset));
+    ui->edit_CHANBR_EDIT_PHYSVALUE->setText(working.name);
+    ui->label_CHANBR_STATIC_PV->setText(working.name);
+    ready = true;
 }
 
-// The pair typed gives the other one at once; text that is no number
-// leaves the copy as it was.
-void TChannelCalibrationDlg::CmTyped()
+void TChannelCalibrationDlg::RB()
 {
     if (!ready) return;
-    const bool forward = ui->rbForward->isChecked();
-    bool okA = false, okB = false;
-    const double a = (forward ? ui->editFactor : ui->editInverseFactor)->text().toDouble(&okA);
-    const double b = (forward ? ui->editOffset : ui->editInverseOffset)->text().toDouble(&okB);
-    if (!okA || !okB || !std::isfinite(a) || !std::isfinite(b)) return;
-    if (forward)
-        copy.SetForward(a, b);
-    else
-        copy.SetInverse(a, b);
-    ShowPairs();
+    physicalMode = ui->rB_CHANBR_RB_PV->isChecked();
+    ShowEditMode();
+}
+
+void TChannelCalibrationDlg::ValidPV()
+{
+    if (!ready || !physicalMode) return;
+    ready = false;
+    working.SetForward(CellNumber(ui->edit_CHANBR_EDIT_ACH), CellNumber(ui->edit_CHANBR_EDIT_BCH));
+    ui->edit_CHANBR_EDIT_AV->setText(Coefficient(working.inverseFactor));
+    ui->edit_CHANBR_EDIT_BV->setText(Coefficient(working.inverseOffset));
+    ready = true;
+}
+
+void TChannelCalibrationDlg::ValidCH()
+{
+    if (!ready || physicalMode) return;
+    ready = false;
+    working.SetInverse(CellNumber(ui->edit_CHANBR_EDIT_AV), CellNumber(ui->edit_CHANBR_EDIT_BV));
+    ui->edit_CHANBR_EDIT_ACH->setText(Coefficient(working.factor));
+    ui->edit_CHANBR_EDIT_BCH->setText(Coefficient(working.offset));
+    ready = true;
+}
+
+void TChannelCalibrationDlg::ValidEditPV()
+{
+    if (!ready) return;
+    working.name = ui->edit_CHANBR_EDIT_PHYSVALUE->text();
+    ui->label_CHANBR_STATIC_PV->setText(working.name);
+}
+
+void TChannelCalibrationDlg::CmInputData()
+{
+    TInputDataDlg points(nullptr, &working);
+    if (points.exec() == 1) ShowCalibration();
 }
 
 void TChannelCalibrationDlg::CmOk()
 {
-    const bool forward = ui->rbForward->isChecked();
-    const struct
-    {
-        QLineEdit *edit;
-        const char *name;
-    } typed[2] = {{forward ? ui->editFactor : ui->editInverseFactor, "Factor"},
-                  {forward ? ui->editOffset : ui->editInverseOffset, "Offset"}};
-    double values[2];
-    for (int i = 0; i < 2; ++i) {
-        bool ok = false;
-        values[i] = typed[i].edit->text().toDouble(&ok);
-        if (!ok || !std::isfinite(values[i])) {
-            QMessageBox::warning(
-                this, windowTitle(),
-                QString("%1: \"%2\" is not a number.").arg(typed[i].name, typed[i].edit->text()));
-            typed[i].edit->setFocus();
-            return;
-        }
-    }
-    if (forward)
-        copy.SetForward(values[0], values[1]);
-    else
-        copy.SetInverse(values[0], values[1]);
-    if (record) *record = copy;
+    if (calibration) *calibration = working;
     accept();
+}
+
+void TChannelCalibrationDlg::CmCancel()
+{
+    reject();
+}
+
+// ---------------------------------------------------------------------------
+
+TInputDataDlg::TInputDataDlg(QWidget *parent, PhysValue *calibration)
+    : QDialog(parent), calibration(calibration), ui(new Ui::TInputDataDlg)
+{
+    InitAppResources();
+    ui->setupUi(this);
+    SetToolDialogFrame(this);
+    const CalibrationPointsRecord &p = CalibrationPoints;
+    const std::pair<QLineEdit *, double> cells[] = {
+        {ui->edit_ID_MEV1, p.V1}, {ui->edit_ID_CH1, p.C1}, {ui->edit_ID_MEV2, p.V2}, {ui->edit_ID_CH2, p.C2}};
+    for (const auto &c : cells) {
+        SetCoefficientValidator(c.first);
+        c.first->setText(numberZero(c.second, 'g', 5, 10));
+    }
+    ui->label_INPUT_DATA_PHYS_STAT->setText(calibration ? calibration->name : QString());
+    connect(ui->pbOk, &QPushButton::clicked, this, &TInputDataDlg::CmOk);
+    connect(ui->pbCancel, &QPushButton::clicked, this, &TInputDataDlg::CmCancel);
+}
+
+TInputDataDlg::~TInputDataDlg()
+{
+    delete ui;
+}
+
+void TInputDataDlg::CmOk()
+{
+    CalibrationPointsRecord &p = CalibrationPoints;
+    p.V1 = CellNumber(ui->edit_ID_MEV1);
+    p.V2 = CellNumber(ui->edit_ID_MEV2);
+    p.C1 = CellNumber(ui->edit_ID_CH1);
+    p.C2 = CellNumber(ui->edit_ID_CH2);
+    if (std::fabs(p.V2 - p.V1) < 1e-20 || std::fabs(p.C2 - p.C1) < 1e-20) {
+        QMessageBox::critical(this, "Error!", "Check points for calibration!");
+        return;
+    }
+    const double A = (p.V2 - p.V1) / (p.C2 - p.C1);
+    if (calibration) calibration->SetForward(A, p.V2 - p.C2 * A);
+    accept();
+}
+
+void TInputDataDlg::CmCancel()
+{
+    reject();
 }

@@ -133,6 +133,16 @@ bool ChangesChargeInMatter(const BLOCK *b)
 // ---------------------------------------------------------------------------
 // Set-up
 
+double McMidTargetEnergy()
+{
+    if (!Projectile) return 0;
+    const BLOCK *t = TargetBlock;
+    double E = Projectile->energy;
+    if (t && t->material) E = Creglage(*Projectile).EnergyAfter(E, *t->material, Thickness(t) / 2);
+    if (E <= 1e-5) E = Projectile->energy / 2;
+    return E;
+}
+
 MCtransmission::MCtransmission(const Ccalc &fragment, int reactionCode, const MClocation &startIn,
                                const MClocation &stopIn, const RayFileSettings *rays, bool writeRaysIn,
                                bool raysFromFileIn)
@@ -257,10 +267,7 @@ int MCtransmission::Prepare()
         productExcitation_[1] = double(twoBody->residue.excitation);
     }
     if (twoBody && Projectile) {
-        const BLOCK *t = TargetBlock;
-        double E = Projectile->energy;
-        if (t && t->material) E = Creglage(*Projectile).EnergyAfter(E, *t->material, Thickness(t) / 2);
-        if (E <= 1e-5) E = Projectile->energy / 2;
+        double E = McMidTargetEnergy();
         if (reactionCode_ == 2) {
             const double ratio = Projectile->AtomicMass() / twoBody->residue.AtomicMass();
             E *= ratio * ratio;

@@ -34,6 +34,11 @@ class distribution;
 class distribution2P;
 struct RayFileSettings;
 
+// The beam's energy (MeV/u) after half the Target's thickness, at which a
+// two-body reaction in the target is taken; half the beam energy when that
+// is at most 1e-5 MeV/u (0 without a beam).
+double McMidTargetEnergy();
+
 class MCtransmission : public MCparticle
 {
 public:

@@ -106,6 +106,8 @@ struct OptionsRecordType
     int32_t PlotOptionA = 0;                // switch kept for the plot-options dialog only
     int32_t PlotOptionB = 0;                // switch kept for the plot-options dialog only
     int32_t PrintRates = 1;                 // plot-options switch PrintRates
+    int32_t TurnTitlePrint = 0;             // "Turn Y-title at 180 degrees" of printed plots (not saved)
+    int32_t TurnTitleScreen = 0;            // the same on the screen (not saved)
     double K_Morr = 8.0;                    // Morrissey coefficient, MeV/A (8 MeV/A by default)
     double K_Morr_Half = 8.0; // Morrissey coefficient at a fragment mass of half the projectile mass, MeV/A
     int32_t FisAngDistShape = 0;       // fission angular distribution: 0 isotropic, 1 anisotropic

@@ -502,6 +502,19 @@ QImage BrhoSelection()
     return c.Done();
 }
 
+// Single-particle levels of a shell model: groups of short lines with a wide
+// gap between the shells (the energy-position matrix button).
+QImage ShellLevels()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(40, 40, 140), 1.6));
+    for (double y : {20.0, 17.5, 15.0}) c.p.drawLine(QPointF(4, y), QPointF(13, y));
+    for (double y : {8.0, 5.5}) c.p.drawLine(QPointF(4, y), QPointF(13, y));
+    c.p.setPen(QPen(QColor(200, 60, 40), 1.6));
+    for (double y : {20.0, 17.5, 15.0, 8.0}) c.p.drawLine(QPointF(15, y), QPointF(22, y));
+    return c.Done();
+}
+
 QImage WedgeSelection()
 {
     Canvas c;
@@ -1362,6 +1375,7 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"plottool/plot_beam.gif", BeamChargeStates()},
         {"plot_b.gif", BrhoSelection()},
         {"plot_w.gif", WedgeSelection()},
+        {"levels/shell2.bmp", ShellLevels()},
     };
     static const QColor colours[LabLogoCount] = {
         QColor(20, 60, 150),  QColor(0, 120, 120),  QColor(60, 130, 40), QColor(200, 140, 0),
@@ -1383,7 +1397,11 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
     // Names ending in ".gif" hold PNG data: the image reader recognises the
     // content whatever the name says.
     for (const Picture &icon : icons) add(icon.alias, icon.image, "png");
-    for (const auto &icon : PlotToolIcons()) add(icon.first, icon.second, "png");
+    for (const auto &icon : PlotToolIcons()) {
+        add(icon.first, icon.second, "png");
+        // The nucleus-choosing buttons of the dialogs show the chart under its own name.
+        if (icon.first == "plottool/table_of_nuclides_icon.gif") add("table_of_nuclides_icon.gif", icon.second, "png");
+    }
     for (const DrawnPicture &picture : ReactionSchemePictures()) add(picture.alias, picture.image, picture.format);
     for (const DrawnPicture &picture : SetupViewPictures()) add(picture.alias, picture.image, picture.format);
     for (const DrawnPicture &picture : AboutPictures(programLogo)) add(picture.alias, picture.image, picture.format);

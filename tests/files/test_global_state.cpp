@@ -39,8 +39,11 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     EXPECT_EQ(InitLevel, 1);
     ASSERT_NE(OptionsRecord, nullptr);
     ASSERT_NE(ResolutionSettings, nullptr);
-    // The records start at the options' defaults.
-    EXPECT_DOUBLE_EQ(ResolutionSettings->MateriaDefectValueMicron, 0.5);
+    // The records start at the options' defaults, but for the start-up
+    // defect (1 micron) and position resolutions (0.2 mm) of new materials.
+    EXPECT_DOUBLE_EQ(ResolutionSettings->MateriaDefectValueMicron, 1.0);
+    EXPECT_DOUBLE_EQ(ResolutionSettings->XspaceResolution, 0.2);
+    EXPECT_DOUBLE_EQ(ResolutionSettings->MateriaDefectValueProcent, 0.1);
     EXPECT_EQ(OptionsRecord->FissionShell0.N, 83);
     EXPECT_EQ(DistributionPointCount, 64);
     ASSERT_NE(DataFitSettings, nullptr);

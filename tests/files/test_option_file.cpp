@@ -954,7 +954,19 @@ TEST(OptionDefaults, EveryOptionStartsAtItsDefault)
         for (const DefaultKey &k : DefaultKeys) {
             const SettingKey key = FindOptionKey(k.group, k.key);
             if (!key.variable) continue; // the block designations are texts
+            // The one documented exception: before any option file new
+            // materials take a defect of 1 micron and position resolutions of
+            // 0.2 mm, while an option file without the keys gives 0.5 and 0.3.
+            const QByteArray name = k.key;
             const double start = VariableValue(key);
+            if (name == "MateriaDefectValueMicron" || name == "XspaceResolution" || name == "YspaceResolution") {
+                const double startUp = name == "MateriaDefectValueMicron" ? 1.0 : 0.2;
+                if (start != startUp) {
+                    std::fprintf(stderr, "%s/%s starts at %.17g, not %g\n", k.group, k.key, start, startUp);
+                    ++wrong;
+                }
+                continue;
+            }
             if (start != QByteArray(k.value).toDouble()) {
                 std::fprintf(stderr, "%s/%s starts at %.17g, its default is %s\n", k.group, k.key, start, k.value);
                 ++wrong;

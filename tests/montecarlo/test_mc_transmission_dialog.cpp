@@ -72,46 +72,21 @@ protected:
         if (generatorAnswer == 1) *blockIndex = generatorIndex;
         return generatorAnswer;
     }
+    // The launch itself is tested on its own: no run is traced here.
+    MCtransmission *MakeRun(const Ccalc &, int, bool, bool) override { return nullptr; }
+    void StartEventGeneration(TGraph *) override {}
 };
 
-class McDialogTest : public McChainTest
+class McDialogTest : public McDialogStateTest
 {
 public:
-    MCgate *savedGates = nullptr;
-    int32_t savedSelections[7] = {};
-    int savedMechanism = 0;
-    RayFileSettings *savedRaySettings = nullptr;
-    RayFileSettings raySettings;
     int mode = 1;
     QPointer<ScriptedDialog> dialog;
 
-    void SetUp() override
-    {
-        McChainTest::SetUp();
-        savedGates = MCgates;
-        MCgates = new MCgate[MCgateCount];
-        std::copy(McSelectionSettings, McSelectionSettings + 7, savedSelections);
-        std::copy(McSelectionDefaults, McSelectionDefaults + 7, McSelectionSettings);
-        savedMechanism = MCDialogMechanism;
-        MCDialogMechanism = 0;
-        savedRaySettings = CurrentRayFileSettings;
-        CurrentRayFileSettings = &raySettings;
-        CurrentFragment = new Creglage(16, 26, 16);
-    }
     void TearDown() override
     {
         Close();
-        delete CurrentFragment;
-        CurrentFragment = nullptr;
-        CurrentRayFileSettings = savedRaySettings;
-        delete[] MCgates;
-        MCgates = savedGates;
-        std::copy(savedSelections, savedSelections + 7, McSelectionSettings);
-        MCDialogMechanism = savedMechanism;
-        MCIsotopeListFile.clear();
-        InputRaysFile.clear();
-        InputRaysCount = 0;
-        McChainTest::TearDown();
+        McDialogStateTest::TearDown();
     }
     ScriptedDialog &Open(int position = 1)
     {
@@ -140,15 +115,6 @@ public:
     // A user's click on a quantity radio.
     void Choose(const char *suffix, int side) { Radio(suffix, side)->click(); }
     std::string ComboText(const char *name) { return Combo(name)->currentText().toStdString(); }
-    // A reaction material with a thickness (a secondary target).
-    static void MakeReactionMaterial(BLOCK *b)
-    {
-        auto *m = dynamic_cast<BLOCK_Compound_CS *>(b);
-        ASSERT_NE(m, nullptr);
-        m->ReactionMaterial = 1;
-        m->SetThickness(100, 3);
-        ASSERT_TRUE(BLOCK::IsReactionMaterial(b));
-    }
     // CheckLocations with any warning answered: the warning's text, empty
     // when none was shown, and the result.
     std::pair<std::string, int> Check()
@@ -669,28 +635,16 @@ TEST_F(McDialogTest, UserDifferentialCrossSectionOfTheNucleusAndMechanismIsUsed)
     // the user's dsigma/dOmega carries the fragments' excitations, which the
     // map then takes instead of its own.
     Projectile = new Cproj(20, 28, 20, 50, 1, 1);
-    CrossSectionList *saved = UserCrossSections;
-    UserCrossSections = new CrossSectionList();
-    QTemporaryDir folder;
-    const QString path = folder.filePath("si28.dcs");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-    file.write("0 1\n90 1\n180 1\n");
-    file.close();
-    DiffCS differential;
-    ASSERT_GT(differential.Load(path.toLocal8Bit().constData()), 0);
     const Celement si28(14, 14);
-    const int at = UserCrossSections->AttachDiffCS(si28, 7, &differential);
-    ASSERT_GE(at, 0);
-    UserCrossSections->DiffCSAt(UserCrossSections->Find(si28, 7))->extra[0] = 12.5;
+    FlatDifferentialCS user(si28, 7);
+    ASSERT_GE(user.entry, 0);
+    UserCrossSections->DiffCSAt(user.entry)->extra[0] = 12.5;
     Open();
     dialog->BuildPrefragmentMap(si28, 7);
     EXPECT_EQ(dialog->prefragmentMap->fragmentExcitation, 12.5);
     // Another mechanism's entry is not this one's.
     dialog->BuildPrefragmentMap(si28, 3);
     EXPECT_EQ(dialog->prefragmentMap->fragmentExcitation, 0);
-    delete UserCrossSections;
-    UserCrossSections = saved;
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "optics/block_matter.h"
 #include "plot/plot_settings.h"
 #include "plot/show_mc_trans.h"
+#include "mc_sources.h"
 #include "plots/plot_choice_dialogs.h"
 #include "plots/plot_option_dialogs.h"
 #include "sample_plots.h"
@@ -492,6 +493,9 @@ TEST(PlotCommands, MonteCarloReportOpensWithoutBlocking)
     graph->SetTitleText("Transmission of <sup>132</sup>Sn");
     graph->SetInfoLineText("first line", 0);
     graph->SetInfoLineText("third line", 2);
+    // The report sums up a run: the plot gets one.
+    graph->plots[0]->AllocateMonteCarlo(1);
+    graph->plots[0]->AddMonteCarloItem(new mc_sources::FixedSource(0, 0));
     graph->CmShowMCtransmission();
     QPointer<TShowMCtrans> report = OpenWindow<TShowMCtrans>();
     ASSERT_TRUE(report);

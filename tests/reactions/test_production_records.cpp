@@ -11,6 +11,7 @@
 #include "reactions/secondary_reaction_settings.h"
 #include "tests/support/decay_mode_map.h"
 #include "tests/support/mass_beam_line_fixture.h"
+#include "tests/support/production_links_data.h"
 
 #include <gtest/gtest.h>
 
@@ -280,17 +281,7 @@ protected:
     {
         P2calc p = MakeParent(nucleus, rate);
         p.energy = energy;
-        DistributionSet &s = *p.distributions.set;
-        s.SetArgument(ColumnX, false);
-        distribution2 &x = s.Column(ColumnX);
-        x.SetRange(-6, 6);
-        s.SyncGrids();
-        for (int i = 0; i <= x.n; ++i) {
-            s.Column(ColumnIntensity).values[i] = std::exp(-0.5 * x.x[i] * x.x[i] / 4);
-            s.Column(ColumnEnergy).values[i] = energy + 0.5 * x.x[i];
-            s.Column(ColumnEnergyDown).values[i] = s.Column(ColumnEnergyUp).values[i] = 1;
-            s.Column(ColumnY).values[i] = 0.1 * x.x[i];
-        }
+        production_links::FillCorrelatedSet(*p.distributions.set, energy, 0.1);
         return p;
     }
 };

@@ -24,6 +24,11 @@
 //                            dialog with the achromatic profile calculated
 //   OUTDIR/mc_transmission_run.png  a Monte-Carlo transmission map while its
 //                            run generates events
+//   OUTDIR/mc_setting_fragment_run.png  the Monte-Carlo run of the setting
+//                            fragment started from the transmission dialog
+//                            (X and Y at the last block), and
+//                            mc_statistics.png its statistics by blocks
+//                            (mc_statistics_on_screen.png over the main window)
 //   OUTDIR/identification_plot.png  the dE-ToF identification plot of the
 //                            calculated nuclei (2D-Plot menu)
 //   OUTDIR/printout_dialog.png  the separator-settings printout dialog after
@@ -129,9 +134,9 @@
 #include "core/crosssections/differential_cs.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/run_control.h"
+#include "core/gui_services.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
-#include "core/gui_services.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "databases/talpha_decay_dlg.h"
@@ -174,6 +179,7 @@
 #include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
 #include "dialogs/fission/tsecondary_target_dlg.h"
 #include "dialogs/fission/tsecreact_dlg.h"
+#include "dialogs/fission/tsectarstat_dlg.h"
 #include "dialogs/matter/material_tools.h"
 #include "dialogs/matter/thick_dlg.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
@@ -204,8 +210,6 @@
 #include "evaporation/evaporation_dialogs.h"
 #include "evaporation/tlastz_dlg.h"
 #include "evaporation/tlastz_sr_dlg.h"
-#include "reactions/reaction_settings.h"
-#include "core/distributions/run_control.h"
 #include "files/global_state.h"
 #include "files/mc_selection_settings.h"
 #include "matter/global/charge_exchange.h"
@@ -234,22 +238,28 @@
 #include "optics/matrix.h"
 #include "plot/mc_sources.h"
 #include "plot/sample_plots.h"
+#include "plot/show_mc_trans.h"
 #include "plot/tgraph.h"
 #include "plots/analysis_windows.h"
 #include "plots/tmatrix_envelope_dlg.h"
 #include "transmission/analysis/beam_line_plots.h"
 #include "widgets/block_plot_kind.h"
 #include "plot/tgraph2.h"
+#include "plots/channel_calibration_dlg.h"
 #include "plots/t_ni_dlg.h"
+#include "plots/toplot_dlg.h"
 #include "plots/tplotcs2_dlg.h"
 #include "plots/tplotcs2base_dlg.h"
 #include "plots/tplotcs2db_dlg.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
 #include "reactions/abrasion_fission_settings.h"
+#include "reactions/production_records.h"
 #include "reactions/reaction_product_map.h"
+#include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 #include "reactions/two_body_reaction.h"
+#include "tests/support/production_links_data.h"
 #include "tools/calculators/converter.h"
 #include "tools/calculators/mathcalc.h"
 #include "tools/calculators/tcalculator_matrix_dlg.h"
@@ -340,6 +350,128 @@ bool SaveOnScreen(QWidget &main, QWidget &window, const QString &path)
     std::fprintf(stderr, "%s: %dx%d%s\n", qPrintable(path), desk.width(), desk.height(),
                  written ? "" : " (not written, or the window is no window)");
     return written;
+}
+
+// The statistics of fragment production in material on the production lists
+// of the tests (36Ar, 40Ar and 38Ar parents; 34S and 9Be daughters), with the
+// first wedge or material after the stripper producing fragments for the
+// time of the picture; the lists and the block come back.
+bool ProductionStatisticsPictures(QWidget &window, const QString &folder)
+{
+    BLOCK_M *producing = nullptr;
+    uint8_t wasProducing = 0;
+    for (BLOCK *b = StripperBlock ? BLOCK::NextEnabled(StripperBlock) : nullptr; b && !producing;
+         b = BLOCK::NextEnabled(b))
+        if (auto *m = dynamic_cast<BLOCK_M *>(b); m && (b->kind == BLOCK::Wedge || b->kind == BLOCK::Material)) {
+            producing = m;
+            wasProducing = m->ReactionMaterial;
+            m->ReactionMaterial = 1;
+        }
+    ClearProductionLists();
+    production_links::FillProductionLinks(0);
+    bool ok = true;
+    {
+        TSecTarStatDlg dialog(nullptr);
+        dialog.show();
+        ok = Save(dialog, folder + "/production_statistics.png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/production_statistics_on_screen.png") && ok;
+        dialog.reject();
+    }
+    ClearProductionLists();
+    if (producing) producing->ReactionMaterial = wasProducing;
+    return ok;
+}
+
+// A Monte-Carlo run of the set-up's setting fragment from the transmission
+// dialog (X and Y at the last block the dialog lists), pictured while its
+// events come, and its statistics report by blocks; the run's transmission
+// of the whole chain, with its statistical error, and the analytical one of
+// the same fragment and chain go to the standard error.
+bool MonteCarloRunPictures(MainWindow &window, const QString &folder)
+{
+    if (!SettingFragment) return true;
+    bool ok = true;
+    int32_t selections[7];
+    std::copy(McSelectionSettings, McSelectionSettings + 7, selections);
+    const QList<QWidget *> before = QApplication::topLevelWidgets();
+    int mode = 1;
+    auto *dialog = new TCN_MC_Dlg(nullptr, SettingFragment, &mode, 1);
+    dialog->show();
+    QApplication::processEvents();
+    dialog->findChild<QRadioButton *>("rB_CN_MC_X1")->click();
+    dialog->findChild<QRadioButton *>("rB_CN_MC_Y2")->click();
+    for (const char *name : {"cmb_CN_MC_BLOCK1", "cmb_CN_MC_BLOCK2"}) {
+        auto *combo = dialog->findChild<QComboBox *>(name);
+        // The last block before a Faraday cup.
+        int last = combo->count() - 1;
+        if (last > 0 && combo->itemText(last).startsWith("FC")) --last;
+        combo->setCurrentIndex(last);
+    }
+    // Any question of the launch is answered and told.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            std::fprintf(stderr, "mc_statistics: the launch asked \"%s\"\n", qPrintable(box->text()));
+            box->done(QMessageBox::Ok);
+        }
+    });
+    answer.start(50);
+    QPointer<TGraph> run;
+    QTimer::singleShot(6000, dialog, [&] {
+        run = dialog->plotWindow;
+        if (!run) return;
+        run->resize(1000, 760);
+        ok = Save(*run, folder + "/mc_setting_fragment_run.png") && ok;
+        run->CmButtonMonteCarloStop();
+    });
+    dialog->CmMC();
+    answer.stop();
+    run = dialog->plotWindow;
+    if (!run) {
+        std::fprintf(stderr, "mc_setting_fragment_run: no run was made\n");
+        dialog->CmCancel();
+        return false;
+    }
+    run->CmShowMCtransmission();
+    QApplication::processEvents();
+    TShowMCtrans *report = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<TShowMCtrans *>(w); r && !before.contains(w)) report = r;
+    if (report) {
+        report->resize(900, 760);
+        ok = Save(*report, folder + "/mc_statistics.png") && ok;
+        ok = SaveOnScreen(window, *report, folder + "/mc_statistics_on_screen.png") && ok;
+        // The two transmissions of the setting fragment.
+        const double T = report->Transmission() / 100;
+        const int n = report->Initial();
+        const MCtransmission *source = run->plots[0]->mcSources.empty() ? nullptr : run->plots[0]->mcSources[0].get();
+        double analytical = -1;
+        if (source && source->ion) {
+            Ccalc fragment(*SettingFragment);
+            fragment.EnsureStages();
+            fragment.EnsureResults();
+            fragment.SetResultsToOne();
+            fragment.SetReaction(source->ion->GetReaction());
+            fragment.Transport(nullptr, nullptr, 0, false, false);
+            analytical = 1;
+            for (BLOCK *b = TargetBlock; b; b = BLOCK::NextEnabledNonFit(b)) {
+                analytical *= b->Transmission(fragment.values);
+                if (b == source->lastBlock) break;
+            }
+        }
+        std::fprintf(stderr,
+                     "mc_statistics: %s, Monte-Carlo transmission %.4f +- %.4f (%d ions), analytical %.4f\n",
+                     SettingFragment->GetName(0), T, n > 0 ? std::sqrt(T * (1 - T) / n) : 0.0, n, analytical);
+        report->close();
+    } else {
+        std::fprintf(stderr, "mc_statistics: the report did not open\n");
+        ok = false;
+    }
+    run->close();
+    dialog->CmCancel();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::copy(selections, selections + 7, McSelectionSettings);
+    return ok;
 }
 
 // The secondary-reactions dialog with the coefficients of a small rectangle
@@ -443,6 +575,7 @@ bool SecondaryReactionPictures(QWidget &window, const QString &folder)
         ok = SaveOnScreen(window, dialog, folder + "/fragment_production_in_material_on_screen.png") && ok;
         dialog.reject();
     }
+    ok = ProductionStatisticsPictures(window, folder) && ok;
     return ok;
 }
 
@@ -2363,10 +2496,23 @@ int main(int argc, char **argv)
         ok = FissileNucleiPictures(window, folder) && ok;
         ok = CrossSectionPictures(window, folder) && ok;
         ok = SmallCalculatorPictures(window, folder) && ok;
+        // The plot options on the default set-up, and the TKE calibration.
+        {
+            TOplotDlg options(nullptr);
+            options.show();
+            ok = Save(options, folder + "/plot_options.png") && ok;
+            ok = SaveOnScreen(window, options, folder + "/plot_options_on_screen.png") && ok;
+            PhysValue tke = TkeCalibration;
+            TChannelCalibrationDlg calibration(nullptr, &tke, "TKE");
+            calibration.show();
+            ok = Save(calibration, folder + "/tke_calibration.png") && ok;
+            options.reject();
+        }
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;
         ok = SecondaryReactionPictures(window, folder) && ok;
+        ok = MonteCarloRunPictures(window, folder) && ok;
 
         window.CleanUp();
     }

@@ -27,6 +27,7 @@
 
 #include "tests/support/ame2016_mass_fixture.h"
 #include "tests/support/chain_fixture.h"
+#include "tests/support/quiet_tracing.h"
 #include "tests/support/sector_dipole.h"
 
 #include <gtest/gtest.h>
@@ -55,13 +56,7 @@ protected:
         for (int i = 0; i < 6; ++i) BeamAxisOffset[i] = 0;
         Layer(TargetBlock)->SetThickness(0, 3);
         Layer(StripperBlock)->SetThickness(0, 3);
-        OptionsRecordType &o = *OptionsRecord;
-        o.strag_ene = o.strag_ang = 0;
-        o.loss_reaction = 0;
-        o.defect = 0;
-        o.MCresolution = o.XYresolution = 0;
-        o.ChargeStateMode = 0;
-        o.HighOrder = 1;
+        QuietTracingOptions(*OptionsRecord);
         RfTimeOffset = 0;
         ownGates = MCgates;
         if (!MCgates) MCgates = new MCgate[MCgateCount];

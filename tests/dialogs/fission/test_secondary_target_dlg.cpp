@@ -188,17 +188,12 @@ TEST_F(SecondaryTargetDlgTest, FormAsDesigned)
     C<QRadioButton>(&dialog, "rB_ST_METHOD_GAUSS")->setChecked(true);
     EXPECT_FALSE(C<QRadioButton>(&dialog, "rB_ST_NP_16")->isChecked());
 
-    const QStringList tabOrder = {"rB_ST_NP_16", "rB_ST_NP_8", "rB_ST_TERTIARY_YES", "rB_ST_TERTIARY_NO",
-                                  "rB_ST_METHOD_DISTR", "rB_ST_METHOD_GAUSS", "rB_ST_METHOD_DISPERSION",
-                                  "edit_ST_THRESHOLD", "pB_ST_ACCURATE_BTN", "pB_ST_FAST_BTN",
-                                  "pB_ST_STATISTICS_BUTTON", "pB_ST_BUTTON1", "pB_ST_BUTTON2", "cbDefault", "pbOk",
-                                  "pbCancel", "pbHelp"};
-    QWidget *w = dialog.findChild<QWidget *>(tabOrder.front());
-    for (int i = 1; i < tabOrder.size(); ++i) {
-        w = w->nextInFocusChain();
-        while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
-        EXPECT_EQ(w->objectName(), tabOrder[i]);
-    }
+    static const char *const tabOrder[] = {"rB_ST_NP_16", "rB_ST_NP_8", "rB_ST_TERTIARY_YES", "rB_ST_TERTIARY_NO",
+                                           "rB_ST_METHOD_DISTR", "rB_ST_METHOD_GAUSS", "rB_ST_METHOD_DISPERSION",
+                                           "edit_ST_THRESHOLD", "pB_ST_ACCURATE_BTN", "pB_ST_FAST_BTN",
+                                           "pB_ST_STATISTICS_BUTTON", "pB_ST_BUTTON1", "pB_ST_BUTTON2", "cbDefault",
+                                           "pbOk", "pbCancel", "pbHelp"};
+    CheckTabOrder(dialog, tabOrder);
 }
 
 TEST_F(SecondaryTargetDlgTest, BothDialogsOpenWithoutWarnings)

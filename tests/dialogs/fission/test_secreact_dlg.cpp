@@ -235,18 +235,14 @@ TEST_F(SecReactDlgTest, FormAsDesigned)
     EXPECT_EQ(C<QPushButton>(&dialog, "pbOk")->font().family(), "Arial");
     EXPECT_EQ(C<QPushButton>(&dialog, "pbOk")->font().pointSize(), 8);
 
-    const QStringList tabOrder = {"cB_OPT_SECREACTIONS", "cmb_OPT_NPsec", "pB_SR_CALCULATE_ALL", "pB_SECREC_SAVE",
-                                  "pB_SECREC_REDUCED_PLOT", "pB_Clear", "pB_SECREC_COEF_PLOT",
-                                  "cmb_SECREACT_COMBO_EPAX", "edit_SECREACT_DN_BOT", "edit_SECREACT_DN_TOP",
-                                  "edit_SECREACT_DZ_BOT", "edit_SECREACT_DZ_TOP", "edit_SECREACT_ELLIPSE",
-                                  "cmb_SECREACT_COMBO_0", "cmb_SECREACT_COMBO_1", "cmb_SECREACT_COMBO_2",
-                                  "pB_OUTPUT_SECONDARY_OPT", "cbDefault", "pbOk", "pbCancel", "pB_Apply", "pbHelp"};
-    QWidget *w = dialog.findChild<QWidget *>(tabOrder.front());
-    for (int i = 1; i < tabOrder.size(); ++i) {
-        w = w->nextInFocusChain();
-        while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
-        EXPECT_EQ(w->objectName(), tabOrder[i]);
-    }
+    static const char *const tabOrder[] = {"cB_OPT_SECREACTIONS", "cmb_OPT_NPsec", "pB_SR_CALCULATE_ALL",
+                                           "pB_SECREC_SAVE", "pB_SECREC_REDUCED_PLOT", "pB_Clear",
+                                           "pB_SECREC_COEF_PLOT", "cmb_SECREACT_COMBO_EPAX", "edit_SECREACT_DN_BOT",
+                                           "edit_SECREACT_DN_TOP", "edit_SECREACT_DZ_BOT", "edit_SECREACT_DZ_TOP",
+                                           "edit_SECREACT_ELLIPSE", "cmb_SECREACT_COMBO_0", "cmb_SECREACT_COMBO_1",
+                                           "cmb_SECREACT_COMBO_2", "pB_OUTPUT_SECONDARY_OPT", "cbDefault", "pbOk",
+                                           "pbCancel", "pB_Apply", "pbHelp"};
+    CheckTabOrder(dialog, tabOrder);
 }
 
 TEST_F(SecReactDlgTest, FilterSetByMechanism)

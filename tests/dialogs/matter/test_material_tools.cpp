@@ -584,8 +584,8 @@ TEST_F(MaterialToolsTest, ResolutionsAndChannelCalibrations)
             QString title;
             WhenShown<TChannelCalibrationDlg>([&](TChannelCalibrationDlg *d) {
                 title = d->windowTitle();
-                Type(d, "editFactor", "2.5");
-                Type(d, "editOffset", "-1");
+                Type(d, "edit_CHANBR_EDIT_ACH", "2.5");
+                Type(d, "edit_CHANBR_EDIT_BCH", "-1");
                 Click(d, "pbOk");
             });
             Click(&dialog, b.button);
@@ -596,7 +596,7 @@ TEST_F(MaterialToolsTest, ResolutionsAndChannelCalibrations)
         }
         // Cancel of the calibration writes nothing.
         WhenShown<TChannelCalibrationDlg>([&](TChannelCalibrationDlg *d) {
-            Type(d, "editFactor", "9");
+            Type(d, "edit_CHANBR_EDIT_ACH", "9");
             Click(d, "pbCancel");
         });
         Click(&dialog, "pbY");
