@@ -107,7 +107,7 @@ TEST_F(AnalysisCommandTest, BlockSelectionAfterARateRunIsOneMaximisedWindowOfSix
     // With a condition block behind the stripper's first block its name is shown.
     PlotOptions->UseCondition = 1;
     int n = 0;
-    for (BLOCK *b = StripperBlock; b && b != dipole; b = BLOCK::NextEnabledNonFit(b)) ++n;
+    for (BLOCK *b = BLOCK::NextEnabledNonFit(StripperBlock); b && b != dipole; b = BLOCK::NextEnabledNonFit(b)) ++n;
     BLOCK *condition = BLOCK::NextEnabledNonFit(dipole);
     ASSERT_TRUE(condition);
     std::snprintf(PlotOptions->names[PlotDetectorSettings::Condition], 5, "A%d", n + 1);

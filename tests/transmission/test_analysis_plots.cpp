@@ -107,10 +107,10 @@ TEST_F(AnalysisChainTest, MissingSlitGivesTheTwoPlotVariant)
     EXPECT_EQ(LayoutOfBlockPlot(2).count, 3);
 }
 
-TEST_F(AnalysisChainTest, ConditionBlockCountsFromTheStripperAndMustLieBehind)
+TEST_F(AnalysisChainTest, ConditionBlockCountsBehindTheStripperAndMustLieBehind)
 {
     EXPECT_EQ(Condition(d1), nullptr); // switched off
-    SetCondition("A3");                          // stripper, D1, W, D2
+    SetCondition("A2");                          // D1, W, D2 behind the stripper
     EXPECT_EQ(Condition(d1), d2);
     EXPECT_EQ(Condition(d2), nullptr); // the plotted block itself
     EXPECT_EQ(Condition(cup), nullptr); // before the plotted block
@@ -227,7 +227,7 @@ TEST_F(StoredRowsTest, ConditionBlockBehindSetsEveryFactorToOne)
 {
     ASSERT_GE(ResultTableLast, 0);
     const int R = ResultTableLast + 1;
-    SetCondition("A3"); // D2
+    SetCondition("A2"); // D2
     BlockPlotResult result = ComputeBlockDistributions(0, d1, R, Condition(d1));
     EXPECT_EQ(result.condition, d2);
     for (int s = 0; s < 6; ++s)

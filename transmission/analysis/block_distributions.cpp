@@ -31,8 +31,11 @@ BLOCK *ConditionBlockAfter(BLOCK *block, bool use, const char *code)
 {
     if (!use || !code || !StripperBlock || !block) return nullptr;
     if (code[0] != 'A' && code[0] != 'a') return nullptr;
+    // Position n of the gate list, counted from 0 behind the stripper, as
+    // the plot options write it.
     int n = std::atoi(code + 1);
-    BLOCK *condition = StripperBlock;
+    if (n < 0) return nullptr;
+    BLOCK *condition = BLOCK::NextEnabledNonFit(StripperBlock);
     while (condition && n-- > 0) condition = BLOCK::NextEnabledNonFit(condition);
     if (!condition || condition == block) return nullptr;
     if (LaterBlock(condition, block) != condition) return nullptr;
