@@ -1,32 +1,76 @@
-// The main window's analysis-plot commands. The scans themselves so far only
-// report themselves and their arguments on the debug stream; the optimum-
-// target, rigidity-scan and gas-pressure commands first run their choosers
-// and the charge-state search.
+// The main window's analysis-plot commands: the distributions after a block
+// (with the Brho and wedge selection plots) and the plots along the beam line
+// draw their windows; the other plots and the scans so far only report
+// themselves and their arguments on the debug stream (the optimum-target,
+// rigidity-scan and gas-pressure commands first run their choosers and the
+// charge-state search).
 #include "app/mainwindow.h"
 
 #include "app/main_window_state.h"
-
 #include "core/distributions/paths.h"
+#include "core/distributions/run_control.h"
+#include "core/gui_services.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "design/t_tw_dlg.h"
 #include "dialogs/nucleus/tcn_presure_dlg.h"
 #include "dialogs/nucleus/topt_charge_show_results_dlg.h"
 #include "files/global_state.h"
 #include "optics/block.h"
-#include "core/distributions/run_control.h"
+#include "optics/calculated_fragment.h"
+#include "optics/chain_queries.h"
+#include "optics/chosen_block.h"
+#include "plot/tgraph.h"
+#include "plots/analysis_windows.h"
+#include "plots/tdebug_plot_dlg.h"
+#include "plots/tmatrix_envelope_dlg.h"
+#include "plots/toplot_dlg.h"
 #include "reactions/secondary_reactions.h"
+#include "transmission/analysis/beam_line_plots.h"
+#include "transmission/analysis/block_distributions.h"
 #include "transmission/analysis/scan_settings.h"
 #include "transmission/charge_state_search.h"
+#include "transmission/result_table.h"
+#include "widgets/block_plot_kind.h"
 
 #include <QDebug>
+#include <QPointer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 void MainWindow::CmEnvelope()
 {
-    qDebug() << "CmEnvelope";
+    if (!CurrentFragment || !SettingFragment || !OptionsRecord) return;
+    if (OptionsRecord->Reaction == 8 && OptionsRecord->ChargeStateMode == 0)
+        CurrentFragment->SetAllCharges(std::min(SettingFragment->q, CurrentFragment->Z));
+    else
+        *CurrentFragment = *SettingFragment;
+    if (MainCN_Return("Choose nucleus") != 1) return;
+    if (!WorkingRow) return;
+    *WorkingRow = *CurrentFragment;
+    WorkingRow->SetReaction(OptionsRecord->Reaction);
+    RecordEnvelope(*WorkingRow);
+    const QString name = QString::fromLatin1(CurrentFragment->GetName(10 + 4 * OptionsRecord->ChargeStateMode));
+    ShowLinePlotWindow(EnvelopePlot(name, OptionsRecord->XY_orientation));
+}
+
+void MainWindow::CmBeamSigmaPlot1()
+{
+    BeamSigmaPlot(1);
+}
+
+void MainWindow::CmBeamSigmaPlot2()
+{
+    BeamSigmaPlot(2);
+}
+
+void MainWindow::BeamSigmaPlot(int beam)
+{
+    ShowLinePlotWindow(::BeamSigmaPlot(beam));
 }
 
 void MainWindow::PlotCrossSections(int mode)
@@ -36,17 +80,81 @@ void MainWindow::PlotCrossSections(int mode)
 
 void MainWindow::CmMatrixEnvelope()
 {
-    qDebug() << "CmMatrixEnvelope";
+    {
+        TMatrixEnvelopeDlg dialog(nullptr);
+        if (dialog.exec() != 1) return;
+    }
+    if (!OptionsRecord) return;
+    MatrixPlotChoice choice;
+    choice.xy = OptionsRecord->EnvelopeXY;
+    choice.lengthRow = OptionsRecord->EnvelopeL;
+    choice.matrix = OptionsRecord->EnvelopeMatrix;
+    choice.dimension = OptionsRecord->EnvelopeDimension;
+    choice.diagonal = OptionsRecord->EnvelopeDiagonal;
+    const LinePlot matrices = MatrixElementPlot(choice);
+    if (OptionsRecord->EnvelopePlotQuads == 1) ShowLinePlotWindow(QuadFieldPlot());
+    ShowLinePlotWindow(matrices);
+}
+
+namespace {
+// Position (counted from the head) of the block named by a plot option such
+// as "D2": the first enabled, non-fitting block behind the stripper of that
+// kind letter and ordinal; -1 when none.
+int DesignatedPosition(const char *code, BLOCK *&found)
+{
+    found = nullptr;
+    if (!code || !code[0] || !StripperBlock) return -1;
+    const int ordinal = std::atoi(code + 1);
+    int position = 1;
+    for (BLOCK *b = BLOCK::NextEnabledNonFit(StripperBlock); b; b = BLOCK::NextEnabledNonFit(b)) {
+        ++position;
+        if (b->letter == code[0] && b->OrdinalInKind(nullptr) == ordinal) {
+            found = b;
+            return position;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+void MainWindow::PlotAtDesignatedBlock(int kind)
+{
+    BlockPlotKind = kind;
+    const bool brho = kind == 11;
+    const int option = brho ? PlotDetectorSettings::PlotBrho : PlotDetectorSettings::PlotWedge;
+    for (;;) {
+        if (!PlotOptions) return;
+        BLOCK *block = nullptr;
+        const int position = DesignatedPosition(PlotOptions->names[option], block);
+        if (block) {
+            if (BLOCK::HasFaradayCupBefore(block)) {
+                Gui().ShowTitledMessage(brho ? MessageKind::Warning : MessageKind::Critical, "Error!",
+                                        "Selected block is after a Faraday-cup!", this);
+                return;
+            }
+            CmPlotAll(position);
+            return;
+        }
+        if (CountSelectingBlocks(false) == 0) return;
+        const char *title = brho ? "Wrong default Brho-plot block name!" : "Wrong default Wedge-plot block name!";
+        // Only a Yes opens the plot options; a No ends the command (else a
+        // chain without such a block would ask for ever).
+        if (Gui().AskQuestion(title, "Do You want to correct it?", false, QuestionAnswer::No) !=
+            QuestionAnswer::Yes)
+            return;
+        TOplotDlg options(this);
+        options.exec();
+    }
 }
 
 void MainWindow::CmPlotBrho()
 {
-    qDebug() << "CmPlotBrho";
+    PlotAtDesignatedBlock(11);
 }
 
 void MainWindow::CmPlotWedge()
 {
-    qDebug() << "CmPlotWedge";
+    PlotAtDesignatedBlock(12);
 }
 
 void MainWindow::CmPlotCharge()
@@ -229,4 +337,63 @@ void MainWindow::PlotRangeDistributions()
 void MainWindow::CmPlotAll(int position)
 {
     qDebug() << "CmPlotAll" << position;
+    if (!OptionsRecord) return;
+    BLOCK *block = BlockAtPlotPosition(position);
+    if (!block) return;
+    ChosenBlock = block;
+    int kind = ResolveBlockPlotKind(BlockPlotKind, block);
+    if (LayoutOfBlockPlot(kind).count == 0) return; // variants not drawn by this command
+    // The charge-state variant computes the setting fragment and the beam
+    // alone behind a temporary Faraday cup; the scope puts everything back.
+    std::unique_ptr<ChargeStatePlotScope> chargeStates;
+    if (kind == 8) {
+        if (!CurrentFragment || !SettingFragment || !Projectile) return;
+        chargeStates = std::make_unique<ChargeStatePlotScope>(block, [this] { CmRenewBlocks(); });
+        *CurrentFragment = *SettingFragment;
+        CurrentFragment->SetChargesFromZminusQ();
+        TransmitForAllReactions(this);
+        CurrentFragment->Set(Projectile->Z, Projectile->N, Projectile->Z);
+        TransmitForAllReactions(this);
+    }
+    const int chosen = ChooseFragmentsToPlot();
+    if (chosen < 0) return;
+    const int rows = std::min(chosen, static_cast<int>(OptionsRecord->N_distributions));
+    // The debug variant asks for its abscissa and set; the summed plot modes
+    // are shown separately for its time.
+    int argument = 0, previous = 0;
+    bool spreads = false;
+    const int savedChargeStates = OptionsRecord->ChargeStates, savedReactions = OptionsRecord->PlotReaction;
+    if (kind == 9) {
+        {
+            TDebugPlotDlg dialog(nullptr, &argument, &previous);
+            if (dialog.exec() != 1) return;
+        }
+        // The "Fission" mode's reaction-product projections are not drawn here.
+        if (argument == 6) return;
+        if (OptionsRecord->ChargeStates == 2) OptionsRecord->ChargeStates = 1;
+        if (OptionsRecord->PlotReaction == 2) OptionsRecord->PlotReaction = 1;
+        spreads = DebugPlotDeltas != 0;
+    }
+    SortResultsByRateAtBlock(block, OptionsRecord->PlotSortSwitch == 1);
+    for (int pass = 0; pass < (spreads ? 2 : 1); ++pass) {
+        const int drawn = pass == 0 ? kind : 18;
+        QPointer<TGraph> graph = OpenBlockDistributionWindow(drawn, block, previous == 1);
+        BLOCK *condition = PlotOptions ? ConditionBlockAfter(block, PlotOptions->UseCondition != 0,
+                                                             PlotOptions->names[PlotDetectorSettings::Condition])
+                                       : nullptr;
+        BlockPlotResult result = ComputeBlockDistributions(
+            drawn, block, rows, condition,
+            [&graph](int percent) {
+                // Cancel on the progress display stops; what was computed is shown.
+                return !graph || graph->UpdateProgress(percent);
+            },
+            argument + 1, previous == 1);
+        ConditionYieldBlock = result.condition;
+        if (graph) ShowBlockDistributionWindow(graph, result);
+    }
+    if (kind == 9) {
+        OptionsRecord->ChargeStates = savedChargeStates;
+        OptionsRecord->PlotReaction = savedReactions;
+    }
+    chargeStates.reset(); // the window copied what it shows
 }

@@ -183,6 +183,8 @@ public:
 
     // ---- analysis plots ----
     void CmEnvelope();
+    void CmBeamSigmaPlot1();
+    void CmBeamSigmaPlot2();
     void PlotCrossSections(int mode);
     void CmMatrixEnvelope();
     void CmPlotBrho();
@@ -214,6 +216,12 @@ public:
     // Distributions of the kind BlockPlotKind after the block that many
     // enabled steps from the head of the chain (-777: the block chosen last).
     void CmPlotAll(int position);
+    // Brho (kind 11) or wedge (12) selection plot at the block the plot
+    // options name.
+    void PlotAtDesignatedBlock(int kind);
+    // First-order beam sigmas of beam 1 (the primary beam) or 2 (the
+    // optimisation's) along the chain.
+    void BeamSigmaPlot(int beam);
 
     // ---- tuning ----
     // True after the on-axis tuning went through (false while it runs and

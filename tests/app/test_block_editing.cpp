@@ -24,6 +24,7 @@
 #include "optics/block_edit_flags.h"
 #include "optics/block_factory.h"
 #include "optics/chosen_block.h"
+#include "plots/tdebug_plot_dlg.h"
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
 #include "widgets/block_plot_kind.h"
@@ -596,6 +597,8 @@ TEST_F(BlockChooser, MenuEntriesAskForTheirPlotKind)
         QStringList entries;
         {
             Answer pick = PickFromChooser(1, &entries); // the stripper
+            // The debug plot asks for its abscissa first: cancelled here.
+            Answer debug = WhenShown<TDebugPlotDlg>([](TDebugPlotDlg *d) { d->CmCancel(); });
             c.action->trigger();
         }
         EXPECT_EQ(BlockPlotKind, c.kind) << c.action->objectName().toStdString();

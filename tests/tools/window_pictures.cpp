@@ -240,6 +240,10 @@
 #include "plot/sample_plots.h"
 #include "plot/show_mc_trans.h"
 #include "plot/tgraph.h"
+#include "plots/analysis_windows.h"
+#include "plots/tmatrix_envelope_dlg.h"
+#include "transmission/analysis/beam_line_plots.h"
+#include "widgets/block_plot_kind.h"
 #include "plot/tgraph2.h"
 #include "plots/channel_calibration_dlg.h"
 #include "plots/t_ni_dlg.h"
@@ -1385,6 +1389,67 @@ bool DeflectorAndMagnetPictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
+// The analysis plots of the default set-up: the block-selection
+// distributions at the last dipole (the setting fragment computed as the
+// rate run does), the envelope of the setting fragment, the first-order
+// matrix elements and the matrix-envelope dialog.
+bool AnalysisPlotPictures(MainWindow &window, const QString &folder)
+{
+    bool ok = true;
+    auto newest = [](const QList<QWidget *> &before) -> TGraph * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w) && !g->closed) return g;
+        return nullptr;
+    };
+    auto keep = [&](TGraph *plot, const char *name) {
+        if (!plot) {
+            std::fprintf(stderr, "%s: the window did not open\n", name);
+            ok = false;
+            return;
+        }
+        plot->showNormal();
+        plot->resize(1200, 900);
+        ok = Save(*plot, folder + "/" + name + ".png") && ok;
+        plot->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    BLOCK *dipole = nullptr;
+    int position = -1, i = 0;
+    for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabledNonFit(b), ++i)
+        if (b->kind == BLOCK::Dipole) {
+            dipole = b;
+            position = i;
+        }
+    if (dipole && OptionsRecord) {
+        OptionsRecord->PlotSortSwitch = 1;
+        BlockPlotKind = 0;
+        QList<QWidget *> before = QApplication::topLevelWidgets();
+        window.CmPlotAll(position);
+        std::fprintf(stderr, "distributions at %s (position %d): %d rows\n", dipole->name, position,
+                     ResultTableLast + 1);
+        keep(newest(before), "block_selection_distributions");
+    }
+    if (WorkingRow && SettingFragment && OptionsRecord) {
+        *WorkingRow = *SettingFragment;
+        WorkingRow->SetReaction(OptionsRecord->Reaction);
+        RecordEnvelope(*WorkingRow);
+        QList<QWidget *> before = QApplication::topLevelWidgets();
+        ShowLinePlotWindow(EnvelopePlot(QString::fromLatin1(SettingFragment->GetName(10)), 1));
+        keep(newest(before), "envelope_plot");
+        before = QApplication::topLevelWidgets();
+        ShowLinePlotWindow(MatrixElementPlot(MatrixPlotChoice()));
+        keep(newest(before), "matrix_elements_plot");
+    }
+    {
+        TMatrixEnvelopeDlg dialog(nullptr);
+        dialog.show();
+        ok = Save(dialog, folder + "/matrix_envelope_dialog.png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/matrix_envelope_dialog_on_screen.png") && ok;
+        dialog.reject();
+    }
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2) {
@@ -1466,6 +1531,7 @@ int main(int argc, char **argv)
         if (CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
         window.ActivateIsoTable();
         ok = Save(window, folder + "/main_window_results.png") && ok;
+        ok = AnalysisPlotPictures(window, folder) && ok;
 
         // The page that a right click on a calculated nucleus of the chart
         // opens, alone and on the screen beside the main window.

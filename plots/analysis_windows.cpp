@@ -1,0 +1,131 @@
+#include "plots/analysis_windows.h"
+
+#include "core/distributions/distribution2.h"
+#include "optics/block.h"
+#include "optics/calculated_fragment.h"
+#include "optics/chosen_block.h"
+#include "plot/plot_data.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+#include "transmission/analysis/beam_line_plots.h"
+#include "transmission/analysis/block_distributions.h"
+#include "transmission/summaries.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+TGraph *OpenBlockDistributionWindow(int kind, const BLOCK *block, bool previous)
+{
+    auto *graph = new TGraph(nullptr, 1, 1);
+    graph->show();
+    QString title = QString::fromLatin1(block && block->name ? block->name : "");
+    if (kind != 0) title += QStringLiteral(" &rarr; ") + QString::fromLatin1(LayoutOfBlockPlot(kind).suffix);
+    if (previous && (kind == 9 || kind == 18)) title += QStringLiteral("Previous");
+    graph->SetTitleText(title);
+    graph->ShowProgress();
+    return graph;
+}
+
+void ShowBlockDistributionWindow(TGraph *graph, BlockPlotResult &result)
+{
+    const BlockPlotLayout &layout = result.layout;
+    const int S = layout.count;
+    graph->HideProgress();
+    graph->CreatePlots(S, true);
+    // Line 0 marks the plotted block and lets go of the chosen block; the
+    // plotted block stays the chosen one for the next block command.
+    BLOCK *chosen = ChosenBlock;
+    graph->SetInfoLine(FormatSettingsSummaryHtml(0, true), 0);
+    ChosenBlock = chosen;
+    graph->SetInfoLine(FormatSettingsSummaryHtml(1, true), 1);
+    if (result.condition) graph->SetYieldBlock(result.condition);
+    if (!result.info2.isEmpty()) graph->SetInfoLineText(result.info2, 2);
+    const int R = static_cast<int>(result.rows.size());
+    for (int s = 0; s < S; ++s) {
+        BlockPlotCurves &p = result.plots[s];
+        if (s >= static_cast<int>(graph->plots.size())) break;
+        TMyPlot *plot = graph->plots[s];
+        if (S > 1) plot->SetNote(layout.notes[s]);
+        const double *r = layout.rects[s];
+        graph->SetupPlot(s, r[0], r[1], r[2], r[3], 0, p.xmin, p.xmax, p.ymin, p.ymax, result.logY, true, false);
+        std::vector<const distribution *> curves(R);
+        std::vector<Ccalc *> rows(R);
+        std::vector<double> weights(R);
+        for (int k = 0; k < R; ++k) {
+            curves[k] = p.curves[k].get();
+            rows[k] = result.rows[k];
+            weights[k] = curves[k] ? p.weights[k] : -777;
+        }
+        const bool debug = result.kind == 9 || result.kind == 18;
+        plot->SetFragmentCurves(R, curves.data(), rows.data(), p.column, weights.data(), debug ? 0 : 1, debug, 0,
+                                false);
+        if (!debug) plot->SetXMarker(p.markerHalfWidth, p.markerCentre);
+        const QByteArray y = layout.yTitles[s] ? QByteArray(layout.yTitles[s])
+                                               : QStringLiteral("Yield (pps/%1)")
+                                                     .arg(QLatin1String(layout.yUnits[s]))
+                                                     .toLatin1();
+        plot->SetAxisTitles(layout.xTitles[s], y.constData());
+    }
+    graph->ShowGraph(S == 1 ? 0 : S <= 3 ? 1 : S <= 5 ? 2 : 3);
+    if (S == 6) graph->showMaximized();
+}
+
+TGraph *ShowLinePlotWindow(const LinePlot &plot)
+{
+    auto *graph = new TGraph(nullptr, 1, 1);
+    graph->show();
+    graph->SetTitleText(plot.title);
+    graph->ShowProgress();
+    std::vector<PlotBand> bands(plot.bands.size());
+    std::vector<const PlotBand *> bandPointers;
+    for (std::size_t i = 0; i < plot.bands.size(); ++i) {
+        const LineBand &b = plot.bands[i];
+        bands[i].Set(b.colour, b.label, b.x1, b.x2, -777, -777);
+        bandPointers.push_back(&bands[i]);
+    }
+    graph->HideProgress();
+    const int count = static_cast<int>(plot.plots.size());
+    graph->CreatePlots(count, false);
+    graph->SetInfoLine(FormatSettingsSummaryHtml(0, true), 0);
+    graph->SetInfoLine(FormatSettingsSummaryHtml(1, true), 1);
+    if (!plot.info2.isEmpty()) graph->SetInfoLineText(plot.info2, 2);
+    for (int s = 0; s < count; ++s) {
+        const LineSubPlot &p = plot.plots[s];
+        if (s >= static_cast<int>(graph->plots.size())) break;
+        TMyPlot *target = graph->plots[s];
+        target->SetBands(static_cast<int>(bandPointers.size()), bandPointers.data());
+        if (count > 1) target->SetNoteText(p.note);
+        graph->SetupPlot(s, p.rect[0], p.rect[1], p.rect[2], p.rect[3], 0, -0.4, plot.length + 0.5, p.ymin,
+                         p.ymax, false, true, false);
+        std::vector<std::unique_ptr<distribution2>> curves;
+        std::vector<const distribution2 *> pointers;
+        std::vector<QByteArray> names;
+        std::vector<const char *> legends;
+        std::vector<double> weights;
+        for (const LineCurve &c : p.curves) {
+            const int n = static_cast<int>(c.x.size());
+            auto d = std::make_unique<distribution2>(-0.2, plot.length + 0.2, n > 1 ? n - 1 : 1, " ", " ");
+            for (int i = 0; i < n; ++i) {
+                d->SetX(i, c.x[i]);
+                d->values[i] = c.y[i];
+            }
+            pointers.push_back(d.get());
+            curves.push_back(std::move(d));
+            names.push_back(c.name.toLatin1());
+            weights.push_back(c.weight);
+        }
+        for (const QByteArray &n : names) legends.push_back(n.constData());
+        target->SetXYCurves(static_cast<int>(pointers.size()), pointers.data(), legends.data(), weights.data(),
+                            plot.drawing[0], plot.drawing[1] != 0, plot.drawing[2], plot.drawing[3] != 0);
+        const QByteArray y = p.yTitle.toLatin1();
+        target->SetAxisTitles("Length [m]", y.constData());
+        target->SetYMarker(p.markerHalfWidth, 0);
+    }
+    graph->ShowGraph(plot.sizeMode);
+    return graph;
+}

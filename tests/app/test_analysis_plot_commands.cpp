@@ -1,0 +1,352 @@
+// The main window's distribution and beam-line plot commands on the default
+// set-up, with the messages and questions answered by the scripted stand-in.
+#include "main_window_fixture.h"
+
+#include "core/state/options_record.h"
+#include "files/global_state.h"
+#include "optics/block_factory.h"
+#include "optics/calculated_fragment.h"
+#include "optics/chosen_block.h"
+#include "optics/block.h"
+#include "plot/tmyplot.h"
+#include "plots/tmatrix_envelope_dlg.h"
+#include "transmission/analysis/block_distributions.h"
+#include "transmission/result_table.h"
+#include "transmission/summaries.h"
+#include "widgets/block_plot_kind.h"
+
+#include "tests/support/graph_windows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QList>
+#include <QObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class AnalysisCommandTest : public StartedWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        for (TGraph *g : GraphWindows()) Dispose(g);
+        ConditionYieldBlock = nullptr;
+        StartedWindowTest::TearDown();
+    }
+    // Position of the block in the plot menu's walk, -1 when not met.
+    static int PositionOf(const BLOCK *block)
+    {
+        int i = 0;
+        for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabledNonFit(b), ++i)
+            if (b == block) return i;
+        return -1;
+    }
+    static BLOCK *LastDipole()
+    {
+        BLOCK *dipole = nullptr;
+        for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabled(b))
+            if (b->kind == BLOCK::Dipole) dipole = b;
+        return dipole;
+    }
+    // Runs `action` while every modal dialog that opens is handed to `answer`.
+    static void WithModal(const std::function<void()> &action, const std::function<void(QWidget *)> &answer)
+    {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) answer(w);
+        });
+        timer.start(5);
+        action();
+    }
+};
+
+TEST_F(AnalysisCommandTest, BlockSelectionAfterARateRunIsOneMaximisedWindowOfSixPlots)
+{
+    BLOCK *dipole = LastDipole();
+    ASSERT_TRUE(dipole);
+    ClearResultTable();
+    OptionsRecord->PlotSortSwitch = 1; // all fragments: the setting fragment is computed first
+    PlotOptions->UseCondition = 0;
+    BlockPlotKind = 0;
+    const QList<TGraph *> before = GraphWindows();
+    window->CmPlotAll(PositionOf(dipole));
+    TGraph *graph = NewGraphWindow(before);
+    ASSERT_TRUE(graph) << "no window; messages: " << gui.messages.join(" / ").toStdString();
+    EXPECT_EQ(GraphWindows().size(), before.size() + 1);
+    ASSERT_EQ(graph->plots.size(), 6u);
+    static const char *const notes[6] = {"x'angular I", "y'angular I", "x space OU",
+                                         "y space OU",  "Momentum OC", "Energy OC"};
+    static const char *const titles[6] = {"Angle (mrad)", "Angle (mrad)", "X (mm)",
+                                          "Y (mm)",       "Brho (Tm)",    "Energy (MeV/u)"};
+    for (int s = 0; s < 6; ++s) {
+        EXPECT_EQ(graph->plots[s]->note, notes[s]);
+        EXPECT_EQ(graph->plots[s]->xTitle, titles[s]);
+    }
+    EXPECT_EQ(graph->plots[2]->yTitle, "Yield (pps/mm)");
+    EXPECT_TRUE(graph->isMaximized());
+    // The plotted block stays chosen; information line 0 marks it.
+    EXPECT_EQ(ChosenBlock, dipole);
+    EXPECT_EQ(graph->infoLines[0].toStdString(), FormatSettingsSummaryHtml(0, true));
+    ChosenBlock = dipole;
+    EXPECT_EQ(graph->infoLines[1].toStdString(), FormatSettingsSummaryHtml(1, true));
+    Dispose(graph);
+
+    // With a condition block behind the stripper's first block its name is shown.
+    PlotOptions->UseCondition = 1;
+    int n = 0;
+    for (BLOCK *b = BLOCK::NextEnabledNonFit(StripperBlock); b && b != dipole; b = BLOCK::NextEnabledNonFit(b)) ++n;
+    BLOCK *condition = BLOCK::NextEnabledNonFit(dipole);
+    ASSERT_TRUE(condition);
+    std::snprintf(PlotOptions->names[PlotDetectorSettings::Condition], 5, "A%d", n + 1);
+    const QList<TGraph *> second = GraphWindows();
+    window->CmPlotAll(PositionOf(dipole));
+    graph = NewGraphWindow(second);
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(ConditionYieldBlock, condition);
+    EXPECT_TRUE(graph->yieldBlock.contains(QString::fromLatin1(condition->name))) << graph->yieldBlock.toStdString();
+}
+
+TEST_F(AnalysisCommandTest, PositionPastTheChainShowsNothing)
+{
+    BlockPlotKind = 0;
+    const QList<TGraph *> before = GraphWindows();
+    window->CmPlotAll(1000);
+    EXPECT_EQ(NewGraphWindow(before), nullptr);
+}
+
+TEST_F(AnalysisCommandTest, BrhoPlotWithAWrongNameAsksAndEndsOnNo)
+{
+    std::strcpy(PlotOptions->names[PlotDetectorSettings::PlotBrho], "D9");
+    gui.answers = {QuestionAnswer::No};
+    const QList<TGraph *> before = GraphWindows();
+    window->CmPlotBrho();
+    EXPECT_EQ(gui.questions, QStringList({"Wrong default Brho-plot block name!|Do You want to correct it?"}));
+    EXPECT_EQ(NewGraphWindow(before), nullptr);
+    EXPECT_EQ(BlockPlotKind, 11);
+}
+
+TEST_F(AnalysisCommandTest, BrhoPlotCorrectedInThePlotOptionsThenPlots)
+{
+    std::strcpy(PlotOptions->names[PlotDetectorSettings::PlotBrho], "D9");
+    gui.answers = {QuestionAnswer::Yes};
+    ClearResultTable();
+    OptionsRecord->PlotSortSwitch = 1;
+    const QList<TGraph *> before = GraphWindows();
+    bool optionsOpened = false;
+    WithModal([&] { window->CmPlotBrho(); },
+              [&](QWidget *w) {
+                  if (w->objectName() != "TOplotDlg") return;
+                  optionsOpened = true;
+                  // The user corrects the name there.
+                  std::strcpy(PlotOptions->names[PlotDetectorSettings::PlotBrho], "D1");
+                  static_cast<QDialog *>(w)->accept();
+              });
+    EXPECT_TRUE(optionsOpened);
+    EXPECT_EQ(gui.questions.size(), 1);
+    TGraph *graph = NewGraphWindow(before);
+    ASSERT_TRUE(graph);
+    EXPECT_TRUE(graph->windowTitle().contains("BrhoPlot")) << graph->windowTitle().toStdString();
+    EXPECT_EQ(graph->plots.size(), 1u);
+}
+
+TEST_F(AnalysisCommandTest, SelectedBlockBehindAFaradayCupIsRefused)
+{
+    BLOCK *dipole = LastDipole();
+    ASSERT_TRUE(dipole);
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, "Cup", StripperBlock);
+    std::snprintf(PlotOptions->names[PlotDetectorSettings::PlotBrho], 5, "D%d", dipole->OrdinalInKind(nullptr));
+    const QList<TGraph *> before = GraphWindows();
+    window->CmPlotBrho();
+    EXPECT_EQ(NewGraphWindow(before), nullptr);
+    delete cup;
+}
+
+TEST_F(AnalysisCommandTest, MatrixEnvelopeQuitDrawsNothingPlotDrawsTheOptions)
+{
+    const QList<TGraph *> before = GraphWindows();
+    WithModal([&] { window->CmMatrixEnvelope(); },
+              [](QWidget *w) {
+                  if (auto *quit = w->findChild<QPushButton *>("pbCancel")) quit->click();
+              });
+    EXPECT_EQ(NewGraphWindow(before), nullptr);
+    OptionsRecord->EnvelopeL = 0;
+    OptionsRecord->EnvelopePlotQuads = 1;
+    WithModal([&] { window->CmMatrixEnvelope(); },
+              [](QWidget *w) {
+                  if (auto *lRow = w->findChild<QAbstractButton *>("cB_MATENV_L_ROW")) lRow->setChecked(true);
+                  if (auto *plot = w->findChild<QPushButton *>("pB_MATENV_PLOT")) plot->click();
+              });
+    EXPECT_EQ(OptionsRecord->EnvelopeL, 1);
+    QStringList titles;
+    for (TGraph *g : GraphWindows())
+        if (!before.contains(g) && !g->closed) titles << g->windowTitle();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"First order matrix elements", "Quadrupole field strengths"}));
+    for (TGraph *g : GraphWindows())
+        if (g->windowTitle() == "First order matrix elements") EXPECT_EQ(g->plots.size(), 9u);
+}
+
+TEST_F(AnalysisCommandTest, BeamSigmaPlotsNameTheirBeam)
+{
+    for (int beam : {1, 2}) {
+        const QList<TGraph *> before = GraphWindows();
+        beam == 1 ? window->CmBeamSigmaPlot1() : window->CmBeamSigmaPlot2();
+        TGraph *graph = NewGraphWindow(before);
+        ASSERT_TRUE(graph);
+        EXPECT_EQ(graph->plots.size(), 2u);
+        EXPECT_EQ(graph->infoLines[2], beam == 1 ? "Primary Beam Sigmas are used [#1]"
+                                                 : "Optimization Beam Sigmas are used [#2]");
+        Dispose(graph);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class DebugPlotCommandTest : public AnalysisCommandTest
+{
+protected:
+    QList<TGraph *> before;
+    void SetUp() override
+    {
+        AnalysisCommandTest::SetUp();
+        ClearResultTable();
+        OptionsRecord->PlotSortSwitch = 1;
+        OptionsRecord->Reaction = 0;
+        OptionsRecord->ChargeStates = 2;
+        OptionsRecord->PlotReaction = 2;
+        BlockPlotKind = 9;
+        before = GraphWindows();
+    }
+    QStringList NewTitles() const
+    {
+        QStringList titles;
+        for (TGraph *g : GraphWindows())
+            if (!before.contains(g) && !g->closed) titles << g->windowTitle();
+        return titles;
+    }
+    // The debug dialog answered by `answer`, then the plot.
+    void Plot(const std::function<void(QWidget *)> &answer)
+    {
+        WithModal([&] { window->CmPlotAll(PositionOf(LastDipole())); },
+                  [&](QWidget *w) {
+                      if (w->objectName() == "TDebugPlotDlg") answer(w);
+                  });
+    }
+};
+
+TEST_F(DebugPlotCommandTest, CancelDrawsNothing)
+{
+    Plot([](QWidget *w) { w->findChild<QPushButton *>("pbCancel")->click(); });
+    EXPECT_TRUE(NewTitles().isEmpty());
+    EXPECT_EQ(OptionsRecord->ChargeStates, 2);
+}
+
+TEST_F(DebugPlotCommandTest, SpreadsSwitchAddsTheDeltaWindowAndModesComeBack)
+{
+    Plot([](QWidget *w) {
+        w->findChild<QRadioButton *>("rB_DEBUG_PLOT_E")->setChecked(true);
+        w->findChild<QCheckBox *>("cB_DEBUG_PLOT_DP")->setChecked(true);
+        w->findChild<QPushButton *>("pbOk")->click();
+    });
+    QStringList titles = NewTitles();
+    titles.sort();
+    const QString name = QString::fromLatin1(LastDipole()->name);
+    EXPECT_EQ(titles, QStringList({name + " -> Debug", name + " -> DebugDelta"}));
+    EXPECT_EQ(OptionsRecord->ChargeStates, 2);
+    EXPECT_EQ(OptionsRecord->PlotReaction, 2);
+    for (TGraph *g : GraphWindows())
+        if (!before.contains(g) && g->windowTitle().endsWith("> Debug")) {
+            EXPECT_EQ(g->plots.size(), 6u);
+            EXPECT_EQ(g->plots[1]->note, "intensity");
+            EXPECT_TRUE(g->infoLines[2].startsWith("P<sub>-</sub>="));
+        }
+}
+
+} // namespace
+
+namespace {
+
+class ChargeStatePlotCommandTest : public AnalysisCommandTest
+{
+protected:
+    struct Snapshot
+    {
+        std::vector<std::pair<int, double>> rows;
+        double sum = 0;
+        int blocks = 0;
+    };
+    static Snapshot Take()
+    {
+        Snapshot s;
+        for (int r = 0; r <= ResultTableLast; ++r) s.rows.emplace_back(ResultTable[r]->Z, ResultTable[r]->values[0]);
+        s.sum = ResultTableSum;
+        for (BLOCK *b = FirstBlock; b; b = b->next) ++s.blocks;
+        return s;
+    }
+    static void ExpectRestored(const Snapshot &before, int mode)
+    {
+        const Snapshot after = Take();
+        EXPECT_EQ(after.rows, before.rows);
+        EXPECT_EQ(after.sum, before.sum);
+        EXPECT_EQ(after.blocks, before.blocks);
+        for (BLOCK *b = FirstBlock; b; b = b->next) EXPECT_STRNE(b->name, "faraday");
+        EXPECT_EQ(OptionsRecord->ChargeStateMode, mode);
+    }
+};
+
+TEST_F(ChargeStatePlotCommandTest, LogScaleWindowAndEverythingPutBack)
+{
+    // A few stored rows that the plot must leave as they were.
+    ClearResultTable();
+    OptionsRecord->PlotSortSwitch = 1;
+    *CurrentFragment = *SettingFragment;
+    window->TransmitForAllReactions(window.get());
+    ASSERT_GE(ResultTableLast, 0);
+    OptionsRecord->ChargeStateMode = 0;
+    const Snapshot before = Take();
+    BlockPlotKind = 8;
+    const QList<TGraph *> windows = GraphWindows();
+    window->CmPlotAll(PositionOf(LastDipole()));
+    TGraph *graph = NewGraphWindow(windows);
+    ASSERT_TRUE(graph);
+    EXPECT_TRUE(graph->windowTitle().endsWith("Beam & SetFragment Charge States")) << graph->windowTitle().toStdString();
+    ASSERT_EQ(graph->plots.size(), 1u);
+    EXPECT_TRUE(graph->plots[0]->logY);
+    ExpectRestored(before, 0);
+}
+
+TEST_F(ChargeStatePlotCommandTest, CancelledIsotopeChoicePutsEverythingBack)
+{
+    ClearResultTable();
+    *CurrentFragment = *SettingFragment;
+    window->TransmitForAllReactions(window.get());
+    OptionsRecord->ChargeStateMode = 0;
+    OptionsRecord->PlotSortSwitch = 0; // one isotope: the chooser asks
+    const Snapshot before = Take();
+    BlockPlotKind = 8;
+    const QList<TGraph *> windows = GraphWindows();
+    WithModal([&] { window->CmPlotAll(PositionOf(LastDipole())); },
+              [](QWidget *w) {
+                  if (auto *cancel = w->findChild<QPushButton *>("pbCancel")) cancel->click();
+                  else if (auto *dialog = qobject_cast<QDialog *>(w)) dialog->reject();
+              });
+    EXPECT_EQ(NewGraphWindow(windows), nullptr);
+    ExpectRestored(before, 0);
+}
+
+} // namespace
