@@ -111,11 +111,21 @@ void TSetAxisDlg::ShowLimits(int index)
     selected = index;
     if (!window || index < 0 || index >= window->plotCount) return;
     const PlotAxes &a = window->plots[size_t(index)]->axes;
-    auto text = [](double v, int log) { return numberZero(log ? std::pow(10.0, v) : v, 'g', 3, 10); };
-    ui->edit_XY_XMIN->setText(text(a.xLow, a.xLog));
-    ui->edit_XY_XMAX->setText(text(a.xHigh, a.xLog));
-    ui->edit_XY_YMIN->setText(text(a.yLow, a.yLog));
-    ui->edit_XY_YMAX->setText(text(a.yHigh, a.yLog));
+    auto text = [](double v) { return numberZero(v, 'g', 3, 10); };
+    // A logarithmic axis is drawn from log10(l) to 1.1 log10(u) - 0.1 log10(l)
+    // for the limits l, u it was given; the fields show l and u, so that OK
+    // without a change keeps the range.
+    auto given = [](double low, double high, int log, double *lower, double *upper) {
+        *lower = log ? std::pow(10.0, low) : low;
+        *upper = log ? std::pow(10.0, (high + 0.1 * low) / 1.1) : high;
+    };
+    double lower = 0, upper = 0;
+    given(a.xLow, a.xHigh, a.xLog, &lower, &upper);
+    ui->edit_XY_XMIN->setText(text(lower));
+    ui->edit_XY_XMAX->setText(text(upper));
+    given(a.yLow, a.yHigh, a.yLog, &lower, &upper);
+    ui->edit_XY_YMIN->setText(text(lower));
+    ui->edit_XY_YMAX->setText(text(upper));
 }
 
 void TSetAxisDlg::CmCB()
