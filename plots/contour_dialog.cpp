@@ -11,8 +11,11 @@
 #include "ui_comments_text_dialog.h"
 #include "ui_contour_dialog.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include <memory>
 
 namespace {
 const char *const ContourFilter = "Contour files (*.contour);;All files (*.*)";
