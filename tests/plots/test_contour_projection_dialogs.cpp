@@ -5,6 +5,7 @@
 #include "plots/contour_dialog.h"
 #include "plots/projection_dialog.h"
 
+#include "core/state/globals.h"
 #include "plot/plot_contour.h"
 #include "widgets/list_windows.h"
 
@@ -13,7 +14,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -206,14 +206,17 @@ TEST(ContourDialog, SaveRightAfterCreateAndReadItBack)
 TEST(ContourDialog, FileDialogsFollowTheLastFileAndReloadedContoursSaveBare)
 {
     QTemporaryDir dir;
+    const QString savedSpectra = SpectraFolder;
+    SpectraFolder = dir.filePath("spectra");
     ShownDialog d;
     d.Open();
+    SpectraFolder = savedSpectra;
     d.dialog->path = dir.filePath("gate.contour");
     Write(d.dialog->path, "! from the run\n1 2\n3 4\n5 0\n");
     d.Click("pB_CONTOUR_LOAD");
     EXPECT_TRUE(d.StillOpen());
     ASSERT_EQ(d.dialog->starts.size(), 1);
-    EXPECT_EQ(QFileInfo(d.dialog->starts[0]).fileName(), "one.contour");
+    EXPECT_EQ(d.dialog->starts[0], dir.filePath("spectra/one.contour"));
 
     d.dialog->path = dir.filePath("copy.contour");
     d.Click("pB_CONTOUR_SAVE");
