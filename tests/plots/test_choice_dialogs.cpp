@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -287,4 +288,33 @@ TEST(ChoicePlotDialog, CancelStopsTheCommands)
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(fileDialogs.isEmpty());
     for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TListWinString *>(w), nullptr);
+}
+
+// A limit field left without a number is named, the dialog stays open and
+// the sub-plot keeps its limits.
+TEST(SetAxisDialog, FieldWithoutANumberIsNamed)
+{
+    auto graph = WindowWithPlots(2);
+    TSetAxisDlg dialog(nullptr, graph.get());
+    dialog.show();
+    for (const char *text : {"", "-"}) {
+        dialog.findChild<QLineEdit *>("edit_XY_XMAX")->setText("40");
+        dialog.findChild<QLineEdit *>("edit_XY_YMAX")->setText(text);
+        gui_test::BoxSeen seen;
+        {
+            const gui_test::Answer box = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+            dialog.findChild<QPushButton *>("pbOk")->click();
+        }
+        EXPECT_TRUE(seen.shown) << text;
+        EXPECT_EQ(seen.text, QString("Y max: \"%1\" is not a number from -1e10 to 1e10.").arg(text));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_DOUBLE_EQ(graph->plots[0]->homeXMax, 10);
+        EXPECT_DOUBLE_EQ(graph->plots[0]->homeYMax, 100);
+    }
+    dialog.findChild<QLineEdit *>("edit_XY_YMAX")->setText("0");
+    dialog.findChild<QPushButton *>("pbOk")->click();
+    EXPECT_EQ(dialog.result(), 1);
+    // Y max 0 below Y min 1: the pair is put in order.
+    EXPECT_DOUBLE_EQ(graph->plots[0]->homeYMin, 0);
+    EXPECT_DOUBLE_EQ(graph->plots[0]->homeYMax, 1);
 }
