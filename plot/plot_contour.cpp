@@ -2,6 +2,7 @@
 
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
+#include "files/version.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -22,6 +23,8 @@ QString NameOfPath(const char *path)
     FileNameOfPathChars(path, name.data(), 0);
     return QString::fromUtf8(name.data());
 }
+
+ContourClock Clock = nullptr;
 
 int Sign(double v)
 {
@@ -56,6 +59,8 @@ void PlotContour::AddPoint(double x, double y, int flag)
     if (count >= MaxPoints) return;
     points.push_back({x, y, static_cast<uint8_t>(flag)});
     count = static_cast<int>(points.size());
+    hasFile = false;
+    name = QString();
     ClearStatistics();
 }
 
@@ -188,4 +193,25 @@ bool PlotContour::Contains(double x, double y) const
     above /= 2;
     const auto odd = [](int v) { return v > 0 && v % 2 == 1; };
     return (below == 1 && above == 1) || (odd(below) && odd(above));
+}
+
+void SetContourClock(ContourClock clock)
+{
+    Clock = clock;
+}
+
+QString DefaultContourComments(const QString &caption, const QString &xTitle, const QString &yTitle,
+                               int count)
+{
+    const QDateTime now = Clock ? Clock() : QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    QString text = QString::asprintf("%02d-%02d-%04d ", d.day(), d.month(), d.year());
+    text += QString::asprintf("%02d:%02d:%02d   Version %s", t.hour(), t.minute(), t.second(), ProgramVersion);
+    text += "\nPlot name : " + caption;
+    text += "\nX-axis: " + xTitle;
+    text += "\nY-axis: " + yTitle;
+    text += "\nNumber of points: " + QString::number(count);
+    text += "\n";
+    return text;
 }

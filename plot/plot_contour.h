@@ -12,6 +12,7 @@
 // by a line feed, none follows the last corner; at most 99 corners are read.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -47,7 +48,9 @@ public:
     // unchanged), else 1.
     int Save(const char *path, const char *comment);
 
-    // Appends a corner unless MaxPoints are held; statistics 0.
+    // Appends a corner unless MaxPoints are held; statistics 0. A corner
+    // added unties the contour from its file (no file, no name): the file no
+    // longer holds it.
     void AddPoint(double x, double y, int flag);
     // Replaces corner index when it exists; statistics 0.
     void SetPoint(int index, double x, double y, int flag);
@@ -72,3 +75,14 @@ public:
     // File name of the last load or save without folder and suffix; null when none.
     QString name;
 };
+
+// The clock of the default comment header of contour files (tests fix it).
+using ContourClock = QDateTime (*)();
+void SetContourClock(ContourClock clock); // null: the current date and time
+
+// The comment text offered for a contour without a file: five lines, each
+// ending in a line feed: "dd-mm-yyyy hh:mm:ss   Version <program version>",
+// "Plot name : <caption>", "X-axis: <title>", "Y-axis: <title>",
+// "Number of points: <count>".
+QString DefaultContourComments(const QString &caption, const QString &xTitle, const QString &yTitle,
+                               int count);

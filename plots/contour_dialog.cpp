@@ -2,7 +2,6 @@
 
 #include "core/distributions/paths.h"
 #include "core/state/globals.h"
-#include "files/version.h"
 #include "plot/plot_contour.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
@@ -12,9 +11,11 @@
 #include "ui_comments_text_dialog.h"
 #include "ui_contour_dialog.h"
 
-#include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include <memory>
 
 namespace {
 const char *const ContourFilter = "Contour files (*.contour);;All files (*.*)";
@@ -90,12 +91,7 @@ void TPlotContourDlg::DefaultComments()
     const PlotContour *c = FirstContour(window);
     if (!c || c->hasFile) return;
     const TMyPlot *plot = FirstPlot(window);
-    const QDateTime now = QDateTime::currentDateTime();
-    comments = now.toString("dd-MM-yyyy ") + now.toString("HH:mm:ss") + "   Version " + ProgramVersion;
-    comments += "\nPlot name : " + window->windowTitle();
-    comments += "\nX-axis: " + plot->xTitle;
-    comments += "\nY-axis: " + plot->yTitle;
-    comments += "\nNumber of points: " + QString::number(c->count) + "\n";
+    comments = DefaultContourComments(window->windowTitle(), plot->xTitle, plot->yTitle, c->count);
 }
 
 void TPlotContourDlg::CmDelete()

@@ -11,6 +11,8 @@
 #include <QCloseEvent>
 #include <QDoubleValidator>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalMapper>
 
 #include <algorithm>
@@ -111,11 +113,21 @@ void TSetAxisDlg::ShowLimits(int index)
     selected = index;
     if (!window || index < 0 || index >= window->plotCount) return;
     const PlotAxes &a = window->plots[size_t(index)]->axes;
-    auto text = [](double v, int log) { return numberZero(log ? std::pow(10.0, v) : v, 'g', 3, 10); };
-    ui->edit_XY_XMIN->setText(text(a.xLow, a.xLog));
-    ui->edit_XY_XMAX->setText(text(a.xHigh, a.xLog));
-    ui->edit_XY_YMIN->setText(text(a.yLow, a.yLog));
-    ui->edit_XY_YMAX->setText(text(a.yHigh, a.yLog));
+    auto text = [](double v) { return numberZero(v, 'g', 3, 10); };
+    // A logarithmic axis is drawn from log10(l) to 1.1 log10(u) - 0.1 log10(l)
+    // for the limits l, u it was given; the fields show l and u, so that OK
+    // without a change keeps the range.
+    auto given = [](double low, double high, int log, double *lower, double *upper) {
+        *lower = log ? std::pow(10.0, low) : low;
+        *upper = log ? std::pow(10.0, (high + 0.1 * low) / 1.1) : high;
+    };
+    double lower = 0, upper = 0;
+    given(a.xLow, a.xHigh, a.xLog, &lower, &upper);
+    ui->edit_XY_XMIN->setText(text(lower));
+    ui->edit_XY_XMAX->setText(text(upper));
+    given(a.yLow, a.yHigh, a.yLog, &lower, &upper);
+    ui->edit_XY_YMIN->setText(text(lower));
+    ui->edit_XY_YMAX->setText(text(upper));
 }
 
 void TSetAxisDlg::CmCB()
@@ -134,8 +146,29 @@ void TSetAxisDlg::CmB(int index)
 void TSetAxisDlg::CmOk()
 {
     if (window && selected >= 0 && selected < window->plotCount) {
-        const double xmin = ui->edit_XY_XMIN->text().toDouble(), xmax = ui->edit_XY_XMAX->text().toDouble();
-        const double y1 = ui->edit_XY_YMIN->text().toDouble(), y2 = ui->edit_XY_YMAX->text().toDouble();
+        // A field that holds no number within the fields' range (an empty
+        // one, a lone sign) is named, and the sub-plot keeps its limits.
+        const struct
+        {
+            QLineEdit *edit;
+            const char *name;
+        } fields[4] = {{ui->edit_XY_XMIN, "X min"},
+                       {ui->edit_XY_XMAX, "X max"},
+                       {ui->edit_XY_YMIN, "Y min"},
+                       {ui->edit_XY_YMAX, "Y max"}};
+        double values[4];
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            values[i] = fields[i].edit->text().toDouble(&ok);
+            if (!ok || !std::isfinite(values[i]) || std::fabs(values[i]) > 1e10) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QString("%1: \"%2\" is not a number from -1e10 to 1e10.")
+                                         .arg(fields[i].name, fields[i].edit->text()));
+                fields[i].edit->setFocus();
+                return;
+            }
+        }
+        const double xmin = values[0], xmax = values[1], y1 = values[2], y2 = values[3];
         TMyPlot *plot = window->plots[size_t(selected)];
         plot->zoomActive = false;
         const int *f = plot->frameRect;

@@ -62,9 +62,10 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Selects sub-plot index and shows its limits in the four fields.
+    virtual void ShowLimits(int index);
 
 private:
-    void ShowLimits(int index);
 
     TGraph *window;
     int selected = 0;

@@ -274,3 +274,51 @@ TEST(PlotContourFile, Failures)
     EXPECT_EQ(b.count, -2);
     EXPECT_FALSE(b.closed);
 }
+
+TEST(PlotContourFile, CornerAddedAfterSaveUntiesTheFile)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QDir(dir.path()).filePath("gate.contour").toLocal8Bit();
+    PlotContour c = Polygon({{0, 0}, {4, 0}, {4, 3}});
+    ASSERT_EQ(c.Save(path.constData(), ""), 1);
+    EXPECT_TRUE(c.hasFile);
+    // The file holds three corners; a fourth clicked one is not in it.
+    c.AddPoint(0, 3, 0);
+    EXPECT_FALSE(c.hasFile);
+    EXPECT_TRUE(c.name.isNull());
+    EXPECT_FALSE(PlotContour(c).hasFile);
+    // Moving a corner into data coordinates does not untie a loaded contour.
+    PlotContour loaded;
+    loaded.Load(path.constData(), nullptr);
+    loaded.SetPoint(0, 1, 1, 1);
+    EXPECT_TRUE(loaded.hasFile);
+}
+
+namespace {
+QDateTime FixedClock()
+{
+    return QDateTime(QDate(2026, 3, 7), QTime(9, 5, 4));
+}
+} // namespace
+
+TEST(PlotContourFile, DefaultHeaderAndAnEmptyContour)
+{
+    SetContourClock(FixedClock);
+    const QString header = DefaultContourComments("ID plot", "TOF, ns", "dE, MeV", 0);
+    SetContourClock(nullptr);
+    EXPECT_EQ(header, "07-03-2026 09:05:04   Version 14.21.03\n"
+                      "Plot name : ID plot\nX-axis: TOF, ns\nY-axis: dE, MeV\nNumber of points: 0\n");
+
+    // A contour saved before any corner: five comment lines, the empty line,
+    // no corner; reading it back finds nothing.
+    QTemporaryDir dir;
+    const QByteArray path = QDir(dir.path()).filePath("empty.contour").toLocal8Bit();
+    PlotContour c;
+    ASSERT_EQ(c.Save(path.constData(), header.toLocal8Bit().constData()), 1);
+    EXPECT_EQ(ReadAll(QString::fromLocal8Bit(path)), "!07-03-2026 09:05:04   Version 14.21.03\n"
+                                                     "!Plot name : ID plot\n!X-axis: TOF, ns\n"
+                                                     "!Y-axis: dE, MeV\n!Number of points: 0\n\n");
+    PlotContour back;
+    back.Load(path.constData(), nullptr);
+    EXPECT_EQ(back.count, 0);
+}

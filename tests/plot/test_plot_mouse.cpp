@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QRubberBand>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -321,6 +322,36 @@ TEST(PlotMouse, ContourEntryOnTheFirstSubPlot)
     Press(*graph, ProbeAt(*graph, 3, 0.5, 0.5).pixel, Qt::RightButton);
     EXPECT_FALSE(graph->contourEntry);
     EXPECT_TRUE(graph->plots[0]->contour->closed);
+    EXPECT_TRUE(graph->label_str3->isHidden());
+    Dispose(graph);
+}
+
+// The contour deleted through the dialog while the window still takes
+// corners: a left press adds nothing, the right press only ends the mode.
+TEST(PlotMouse, ContourDeletedWhileDrawing)
+{
+    QPointer<TGraph> graph = FourPlots();
+    DialogWatch create([](QWidget *d) { static_cast<TPlotContourDlg *>(d)->CmOk(); });
+    graph->CmContour();
+    ASSERT_TRUE(graph->contourEntry);
+    Press(*graph, ProbeAt(*graph, 0, 0.2, 0.2).pixel, Qt::LeftButton);
+    ASSERT_EQ(graph->plots[0]->contour->count, 1);
+
+    DialogWatch remove([](QWidget *d) {
+        d->findChild<QPushButton *>("pB_CONTOUR_DELETE")->click();
+        EXPECT_TRUE(d->isVisible()); // Delete leaves the dialog open
+        d->findChild<QPushButton *>("pbCancel")->click();
+    });
+    graph->CmContour();
+    ASSERT_TRUE(remove.seen);
+    EXPECT_FALSE(graph->plots[0]->contour);
+    EXPECT_TRUE(graph->contourEntry);
+
+    Press(*graph, ProbeAt(*graph, 0, 0.6, 0.6).pixel, Qt::LeftButton);
+    EXPECT_FALSE(graph->plots[0]->contour);
+    Press(*graph, ProbeAt(*graph, 0, 0.5, 0.5).pixel, Qt::RightButton);
+    EXPECT_FALSE(graph->contourEntry);
+    EXPECT_FALSE(graph->plots[0]->contour);
     EXPECT_TRUE(graph->label_str3->isHidden());
     Dispose(graph);
 }

@@ -5,11 +5,13 @@
 #include "plots/contour_dialog.h"
 #include "plots/projection_dialog.h"
 
+#include "core/state/globals.h"
 #include "plot/plot_contour.h"
 #include "widgets/list_windows.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +19,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+
+#include <memory>
 
 using plot_dialogs::WindowWithPlots;
 
@@ -89,10 +93,19 @@ public:
     QString typedComment;       // replaces the offered comment text when set
     QString offeredComment;     // the comment text the dialog offered
     QStringList warnings;
+    QStringList starts; // where each file dialog started
 
 protected:
-    QString AskOpenPath(const QString &) override { return path; }
-    QString AskSavePath(const QString &) override { return path; }
+    QString AskOpenPath(const QString &start) override
+    {
+        starts << start;
+        return path;
+    }
+    QString AskSavePath(const QString &start) override
+    {
+        starts << start;
+        return path;
+    }
     bool EditComments(QString *text) override
     {
         offeredComment = *text;
@@ -119,7 +132,120 @@ QByteArray Read(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+QDateTime FixedClock()
+{
+    return QDateTime(QDate(2026, 12, 1), QTime(23, 4, 5));
+}
 } // namespace
+
+TEST(CommentsDialog, CloseButtonKeepsAndClearedOkEmpties)
+{
+    QString text = "line one\n\n!line three";
+    {
+        TCommentsTextDlg dialog(nullptr, &text);
+        EXPECT_EQ(dialog.windowTitle(), "Comments");
+        dialog.findChild<QTextEdit *>("editComments")->setPlainText("changed");
+        dialog.show();
+        dialog.close();
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_EQ(text, "line one\n\n!line three");
+    }
+    TCommentsTextDlg dialog(nullptr, &text);
+    dialog.findChild<QTextEdit *>("editComments")->clear();
+    dialog.findChild<QPushButton *>("pbOk")->click();
+    EXPECT_TRUE(text.isEmpty());
+}
+
+namespace {
+// A contour dialog shown over a window of one sub-plot, as the contour
+// command runs it; Open after the sub-plot is prepared.
+struct ShownDialog
+{
+    std::unique_ptr<TGraph> graph = WindowWithPlots(1, 4);
+    std::unique_ptr<ScriptedContourDlg> dialog;
+    void Open()
+    {
+        dialog = std::make_unique<ScriptedContourDlg>(nullptr, graph.get());
+        dialog->show();
+    }
+    void Click(const char *name) { dialog->findChild<QPushButton *>(name)->click(); }
+    bool StillOpen() const { return dialog->isVisible() && dialog->result() == 0; }
+};
+} // namespace
+
+// Saving right after Create: the default header with the window's caption and
+// titles, the empty line and no corner; that file then loads nothing.
+TEST(ContourDialog, SaveRightAfterCreateAndReadItBack)
+{
+    QTemporaryDir dir;
+    ShownDialog d;
+    d.graph->setWindowTitle("Identification");
+    d.graph->plots[0]->SetAxisTitleTexts("AoQ", "Z");
+    d.graph->plots[0]->contour = std::make_unique<PlotContour>(); // as the command leaves it
+    d.Open();
+    d.dialog->path = dir.filePath("empty.contour");
+    SetContourClock(FixedClock);
+    d.Click("pB_CONTOUR_SAVE");
+    SetContourClock(nullptr);
+    EXPECT_TRUE(d.StillOpen());
+    EXPECT_EQ(Read(d.dialog->path), QByteArray("!01-12-2026 23:04:05   Version 14.21.03\n"
+                                              "!Plot name : Identification\n!X-axis: AoQ\n!Y-axis: Z\n"
+                                              "!Number of points: 0\n\n"));
+    EXPECT_EQ(Label(*d.dialog, "label_CONTOUR_FILENAME"), "File:  \"empty\"");
+
+    d.Click("pB_CONTOUR_LOAD");
+    EXPECT_TRUE(d.StillOpen());
+    EXPECT_EQ(d.dialog->warnings, QStringList({"error: open file: empty.contour"}));
+    ASSERT_TRUE(d.graph->plots[0]->contour);
+    EXPECT_EQ(Label(*d.dialog, "label_CONTOUR_STATIC"), "Contour in memory");
+}
+
+// Each file dialog starts at the file of the last Load or Save; a contour
+// loaded in a new dialog is saved with the empty comment text it offers.
+TEST(ContourDialog, FileDialogsFollowTheLastFileAndReloadedContoursSaveBare)
+{
+    QTemporaryDir dir;
+    const QString savedSpectra = SpectraFolder;
+    SpectraFolder = dir.filePath("spectra");
+    ShownDialog d;
+    d.Open();
+    SpectraFolder = savedSpectra;
+    d.dialog->path = dir.filePath("gate.contour");
+    Write(d.dialog->path, "! from the run\n1 2\n3 4\n5 0\n");
+    d.Click("pB_CONTOUR_LOAD");
+    EXPECT_TRUE(d.StillOpen());
+    ASSERT_EQ(d.dialog->starts.size(), 1);
+    EXPECT_EQ(d.dialog->starts[0], dir.filePath("spectra/one.contour"));
+
+    d.dialog->path = dir.filePath("copy.contour");
+    d.Click("pB_CONTOUR_SAVE");
+    EXPECT_TRUE(d.StillOpen());
+    EXPECT_EQ(d.dialog->offeredComment, "");
+    EXPECT_EQ(Read(d.dialog->path), QByteArray("\n1          2         \n3          4         \n"
+                                              "5          0         "));
+    EXPECT_EQ(Label(*d.dialog, "label_CONTOUR_FILENAME"), "File:  \"copy\"");
+    d.Click("pB_CONTOUR_VIEW");
+    EXPECT_TRUE(d.StillOpen());
+    ASSERT_TRUE(d.dialog->ViewWindow());
+    const QString rule = QString(48, '=') + "\n";
+    EXPECT_TRUE(d.dialog->ViewWindow()->Text().startsWith("File:  \"copy\"\n" + rule + rule + "1 :  1"))
+        << d.dialog->ViewWindow()->Text().toStdString();
+    d.dialog->ViewWindow()->close();
+
+    d.Click("pB_CONTOUR_LOAD");
+    EXPECT_EQ(d.dialog->starts.last(), dir.filePath("copy.contour"));
+
+    // A corner clicked after the save: the file no longer holds the contour.
+    d.graph->plots[0]->AddContourPoint(QPointF(10, 10));
+    ScriptedContourDlg next(nullptr, d.graph.get());
+    EXPECT_EQ(Label(next, "label_CONTOUR_STATIC"), "There is a nosaved contour in memory");
+    EXPECT_TRUE(next.findChild<QLabel *>("label_CONTOUR_FILENAME")->isHidden());
+    EXPECT_EQ(Label(next, "label_CONTOUR_NP"), "4");
+
+    d.Click("pB_CONTOUR_DELETE");
+    EXPECT_TRUE(d.StillOpen());
+}
 
 TEST(ContourDialog, StatesLoadDeleteAndCreate)
 {
@@ -223,6 +349,8 @@ TEST(ContourDialog, SaveWritesTheCommentHeaderAndTheCorners)
     dialog.findChild<QPushButton *>("pB_CONTOUR_SAVE")->click();
     EXPECT_EQ(dialog.warnings, QStringList({"error: open file: x.contour"}));
     EXPECT_EQ(c.name, "cut");
+    EXPECT_TRUE(c.hasFile);
+    EXPECT_EQ(Read(dir.filePath("cut.contour")).left(7), "!plain\n");
 }
 
 TEST(ContourDialog, ViewListsTheCorners)

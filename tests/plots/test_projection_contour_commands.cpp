@@ -124,3 +124,38 @@ TEST(ContourCommands, LoadedContourGetsItsStatisticsAndProjects)
     after = PlotWindows();
     EXPECT_EQ(after.size(), before.size() + 1);
 }
+
+// One corner loads as an open contour without statistics; of 150 corner
+// lines the first 99 are taken and the contour is closed.
+TEST(ContourCommands, LoadedCornerCounts)
+{
+    QTemporaryDir dir;
+    auto graph = Chart();
+    TMyPlot &P = *graph->plots[0];
+    ScriptedContourDlg dialog(nullptr, graph.get());
+    dialog.path = dir.filePath("one.contour");
+    {
+        QFile f(dialog.path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("! one corner\n10 5\n");
+    }
+    dialog.findChild<QPushButton *>("pB_CONTOUR_LOAD")->click();
+    ASSERT_TRUE(P.contour);
+    EXPECT_EQ(P.contour->count, 1);
+    EXPECT_FALSE(P.contour->closed);
+    EXPECT_EQ(P.contour->sum, 0);
+    EXPECT_EQ(P.contour->maximum, 0);
+
+    // 150 corner lines (k, 2k): corners 0 to 98 are taken.
+    dialog.path = dir.filePath("many.contour");
+    {
+        QFile f(dialog.path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 150; ++k) f.write(QByteArray::number(k) + " " + QByteArray::number(2 * k) + "\n");
+    }
+    dialog.findChild<QPushButton *>("pB_CONTOUR_LOAD")->click();
+    ASSERT_EQ(P.contour->count, 99);
+    EXPECT_TRUE(P.contour->closed);
+    EXPECT_EQ(P.contour->points[98].x, 98);
+    EXPECT_EQ(P.contour->points[98].y, 196);
+}

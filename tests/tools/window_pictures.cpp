@@ -14,7 +14,11 @@
 //                            setting_fragment_chooser_picked.png the same
 //                            reopened after its Nuclides button and a click on
 //                            the chart (each also _on_screen over the window)
-//   OUTDIR/plot_window.png   a plot window of four sample sub-plots
+//   OUTDIR/plot_window.png   a plot window of four sample sub-plots;
+//                            contour_dialog.png the contour dialog with a
+//                            contour loaded from a file, and set_axis_dialog.png
+//                            the axis scales dialog on that window (each also
+//                            _on_screen over the main window)
 //   OUTDIR/wedge_profile.png the wedge-profile dialog of the start-up
 //                            chain's wedge (1000 mg/cm2, D1's slits at
 //                            +-10 mm) after its angles were calculated,
@@ -237,6 +241,7 @@
 #include "optics/chosen_block.h"
 #include "optics/matrix.h"
 #include "plot/mc_sources.h"
+#include "plot/plot_contour.h"
 #include "plot/sample_plots.h"
 #include "plot/show_mc_trans.h"
 #include "plot/tgraph.h"
@@ -246,6 +251,8 @@
 #include "widgets/block_plot_kind.h"
 #include "plot/tgraph2.h"
 #include "plots/channel_calibration_dlg.h"
+#include "plots/contour_dialog.h"
+#include "plots/plot_choice_dialogs.h"
 #include "plots/t_ni_dlg.h"
 #include "plots/toplot_dlg.h"
 #include "plots/tplotcs2_dlg.h"
@@ -304,6 +311,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -471,6 +479,36 @@ bool MonteCarloRunPictures(MainWindow &window, const QString &folder)
     dialog->CmCancel();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::copy(selections, selections + 7, McSelectionSettings);
+    return ok;
+}
+
+// The contour dialog with a contour loaded from a file and the axis scales
+// dialog, both on the four-sub-plot window.
+bool PlotDialogPictures(QWidget &window, TGraph &plot, const QString &folder)
+{
+    bool ok = true;
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("gate.contour");
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("!Plot name : sample\n\n12 0.2\n28 0.2\n28 0.8\n20 0.95\n12 0.8");
+    }
+    plot.plots[0]->contour = std::make_unique<PlotContour>();
+    plot.plots[0]->contour->Load(QFile::encodeName(path).constData(), nullptr);
+    {
+        TPlotContourDlg contour(nullptr, &plot);
+        contour.show();
+        ok = Save(contour, folder + "/contour_dialog.png") && ok;
+        ok = SaveOnScreen(window, contour, folder + "/contour_dialog_on_screen.png") && ok;
+    }
+    {
+        TSetAxisDlg axes(nullptr, &plot);
+        axes.show();
+        ok = Save(axes, folder + "/set_axis_dialog.png") && ok;
+        ok = SaveOnScreen(window, axes, folder + "/set_axis_dialog_on_screen.png") && ok;
+    }
+    plot.plots[0]->contour.reset();
     return ok;
 }
 
@@ -2185,6 +2223,7 @@ int main(int argc, char **argv)
         TGraph *plot = sample_plots::FourPlotWindow();
         plot->resize(1000, 760);
         ok = Save(*plot, folder + "/plot_window.png") && ok;
+        ok = PlotDialogPictures(window, *plot, folder) && ok;
         plot->close();
 
         ok = ProfilePictures(window, folder) && ok;
