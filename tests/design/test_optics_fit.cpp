@@ -11,8 +11,7 @@
 #include "optics/block_factory.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
-#include "tests/support/beam_line_fixture.h"
-#include "tests/support/sector_dipole.h"
+#include "tests/support/optics_fit_chain.h"
 #include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
@@ -25,64 +24,7 @@
 
 namespace {
 
-class OpticsFitTest : public TunedBeamLineTest
-{
-protected:
-    BLOCK_Drift *quad = nullptr;
-    BLOCK_Fit *focus = nullptr;
-    QTemporaryDir dir;
-
-    static BLOCK_Drift *Drift(double length)
-    {
-        auto *d = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, nullptr, nullptr));
-        d->SetDriftKind(BLOCK_Drift::StandardDrift);
-        d->SetLength(length, true);
-        d->EffectiveLength = length;
-        return d;
-    }
-    void SetUp() override
-    {
-        TunedBeamLineTest::SetUp();
-        FitEvaluationCount = 0;
-        FitUserBreak = false;
-        LevmarSettings = LevmarRecord();
-        LevmarSettings.Niter = 100;
-        BeamSigmaVector = BEAM(1, 10, 1, 10, 1, 1);
-        // The multipoles take their rigidity from a selecting block before
-        // them: a dipole of 2.4 T m bending by 0.01 degree, a drift of its
-        // arc length in x to 1e-8.
-        MakeSectorDipole(2, 0.01, 2.4);
-        Drift(2);
-        quad = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, nullptr, nullptr));
-        quad->SetDriftKind(BLOCK_Drift::Multipole);
-        quad->SetLength(0.5, true);
-        quad->EffectiveLength = 0.5;
-        quad->QuadField = 3;
-        quad->ConstructionMode = 1;
-        quad->RemotePermission = 1;
-        quad->UpdateMode = 1;
-        quad->FieldFit.Use = 1;
-        quad->FieldFit.Gate = 1;
-        quad->FieldFit.Lower = -20;
-        quad->FieldFit.Upper = 20;
-        quad->CalcMatrix(true);
-        Drift(2);
-        focus = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, "FOCUS", nullptr));
-        focus->Constraint = 1; // R12
-        focus->Operator = 0;
-        focus->Value = 0;
-        focus->Precision = 0.001;
-        RecalcBlockOptics();
-    }
-    void TearDown() override
-    {
-        FitUserBreak = false;
-        TunedBeamLineTest::TearDown();
-    }
-    QString Log() const { return dir.path() + "/chain.fit"; }
-};
-
-// The dipole's arc length (m).
+// The dipole's arc length (m): in x it is a drift of that length to 1e-8.
 const double DipoleArc = 2 * 0.01 * M_PI / 180;
 
 // R12 of drift L1, thick focusing quadrupole (length l, strength k in m^-2)
