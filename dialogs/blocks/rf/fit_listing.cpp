@@ -46,7 +46,7 @@ const char *AberrationStatus(double m1, double m2)
     return texts[count];
 }
 
-QString FitListingText(const QString &blockName, const OPTICAL_MATRIX &R, const OPTICAL_MATRIX T[6],
+QString FitListingText(const QString &blockName, const MATRIX &R, const OPTICAL_MATRIX T[6],
                        const BEAM &beam, int unit, int mode, QString *title)
 {
     const bool aberrations = mode == FitListingAberrations;

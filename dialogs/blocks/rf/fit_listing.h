@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class MATRIX;
 class OPTICAL_MATRIX;
 class BEAM;
 
@@ -19,5 +20,5 @@ const char *AberrationStatus(double m1, double m2);
 // The printout of matrix R, second-order matrices T[0..5] and beam b, all
 // taken as they are given and converted (as copies) to unit (0 mm, 1 cm).
 // title receives the window title (the first line of the text).
-QString FitListingText(const QString &blockName, const OPTICAL_MATRIX &R, const OPTICAL_MATRIX T[6],
+QString FitListingText(const QString &blockName, const MATRIX &R, const OPTICAL_MATRIX T[6],
                        const BEAM &beam, int unit, int mode, QString *title);
