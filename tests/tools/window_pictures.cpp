@@ -147,6 +147,7 @@
 #include "design/t_tw_dlg.h"
 #include "design/tdatafit_dlg.h"
 #include "design/tdatafitminimization_dlg.h"
+#include "design/topticsfit_dlg.h"
 #include "design/topticfitsettings_dlg.h"
 #include "design/tshowchstoptim_dlg.h"
 #include "design/tspectrometer_dlg.h"
@@ -161,6 +162,7 @@
 #include "dialogs/blocks/rf/tbuncher_dlg.h"
 #include "dialogs/blocks/rf/tdelay_dlg.h"
 #include "dialogs/blocks/rf/tdelay_file_dlg.h"
+#include "dialogs/blocks/rf/tfit_dlg.h"
 #include "dialogs/blocks/rf/tkicker_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/blocks/tblock_calibration_dlg.h"
@@ -270,6 +272,7 @@
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
 #include "views/tshowcalc.h"
+#include "optics/block_rotate_shift_fit.h"
 #include "widgets/list_windows.h"
 
 #include <algorithm>
@@ -1205,6 +1208,75 @@ bool LensPictures(MainWindow &window, const QString &folder)
         }
         finger.CmCancel();
     }
+    delete lens;
+    RecalcBlockOptics();
+    window.CmRenewBlocks();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
+// The optics fit on a quadrupole, a drift and a point-to-point constraint put
+// behind the chain's first dipole for the pictures (and taken away after):
+// the fit window after a fit, alone and over the main window, its log window,
+// and the constraint block's editor.
+bool OpticsFitPictures(MainWindow &window, const QString &folder)
+{
+    BLOCK *first = BLOCK::FindOfKind(BLOCK::Dipole, 1);
+    if (!first) {
+        std::fprintf(stderr, "optics fit pictures: no dipole in the chain\n");
+        return false;
+    }
+    auto *lens = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, "QFIT", first));
+    lens->SetDriftKind(BLOCK_Drift::Multipole);
+    lens->SetLength(0.5, true);
+    lens->EffectiveLength = 0.5;
+    lens->QuadRadius = 5;
+    lens->QuadField = 3;
+    lens->ConstructionMode = 1;
+    lens->RemotePermission = 1;
+    lens->FieldFit.Use = 1;
+    lens->FieldFit.Gate = 1;
+    lens->FieldFit.Lower = -20;
+    lens->FieldFit.Upper = 20;
+    lens->CalcMatrix(true);
+    auto *drift = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, "DFIT", lens));
+    drift->SetDriftKind(BLOCK_Drift::StandardDrift);
+    drift->SetLength(2, true);
+    drift->EffectiveLength = 2;
+    auto *focus = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, "FOCUS", drift));
+    focus->Constraint = 1;
+    focus->Value = 0;
+    focus->Precision = 0.001;
+    RecalcBlockOptics();
+    window.CmRenewBlocks();
+    QTest::qWait(50);
+    bool ok = true;
+    {
+        TOpticsFitDlg fit(nullptr);
+        fit.show();
+        fit.findChild<QPushButton *>("pbOk")->click();
+        QApplication::processEvents();
+        ok = Save(fit, folder + "/optics_fit.png") && ok;
+        ok = SaveOnScreen(window, fit, folder + "/optics_fit_on_screen.png") && ok;
+        if (TListWinFile *log = fit.LogWindow()) {
+            ok = Save(*log, folder + "/optics_fit_log.png") && ok;
+            delete log;
+        } else {
+            std::fprintf(stderr, "optics_fit_log: no log window\n");
+            ok = false;
+        }
+        fit.findChild<QPushButton *>("pB_FIT_RESTORE")->click();
+        fit.reject();
+    }
+    {
+        TFitDlg editor(nullptr, focus);
+        editor.show();
+        ok = Save(editor, folder + "/fit_block_dialog.png") && ok;
+        ok = SaveOnScreen(window, editor, folder + "/fit_block_dialog_on_screen.png") && ok;
+        editor.CmCancel();
+    }
+    delete focus;
+    delete drift;
     delete lens;
     RecalcBlockOptics();
     window.CmRenewBlocks();
@@ -2445,6 +2517,7 @@ int main(int argc, char **argv)
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;
+        ok = OpticsFitPictures(window, folder) && ok;
         ok = SecondaryReactionPictures(window, folder) && ok;
         ok = MonteCarloRunPictures(window, folder) && ok;
 

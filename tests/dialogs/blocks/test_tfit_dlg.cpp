@@ -9,7 +9,10 @@
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "tests/support/beam_line_fixture.h"
+#include "widgets/image_viewer.h"
 #include "widgets/small_widgets.h"
+
+#include <QApplication>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -205,4 +208,17 @@ TEST_F(FitDlgTest, OkRefreshesAndCancelDoesNot)
     Find<QPushButton>(dialog, "pbOk")->click();
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(FitDlgTest, TheTypicalConstraintsPictureOpens)
+{
+    TFitDlg dialog(nullptr, fit);
+    Find<QPushButton>(dialog, "pB_transport")->click();
+    ImageViewer *viewer = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *v = qobject_cast<ImageViewer *>(w); v && v->isVisible()) viewer = v;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle(), "Typical TRANSPORT constraints");
+    EXPECT_FALSE(viewer->Picture().isNull());
+    delete viewer;
 }
