@@ -1236,8 +1236,8 @@ bool OpticsFitPictures(MainWindow &window, const QString &folder)
     lens->RemotePermission = 1;
     lens->FieldFit.Use = 1;
     lens->FieldFit.Gate = 1;
-    lens->FieldFit.Lower = -20;
-    lens->FieldFit.Upper = 20;
+    lens->FieldFit.Lower = -40;
+    lens->FieldFit.Upper = 40;
     lens->CalcMatrix(true);
     auto *drift = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, "DFIT", lens));
     drift->SetDriftKind(BLOCK_Drift::StandardDrift);
