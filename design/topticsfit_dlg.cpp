@@ -19,9 +19,12 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QPushButton>
+#include <QRect>
 #include <QScreen>
 #include <QVariant>
 

@@ -13,6 +13,7 @@
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "tests/support/beam_line_fixture.h"
+#include "tests/support/fit_chain_blocks.h"
 #include "tests/support/sector_dipole.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,6 @@ protected:
     BLOCK_Fit *focus = nullptr;
     QTemporaryDir dir;
 
-    static BLOCK_Drift *Drift(double length)
-    {
-        auto *d = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, nullptr, nullptr));
-        d->SetDriftKind(BLOCK_Drift::StandardDrift);
-        d->SetLength(length, true);
-        d->EffectiveLength = length;
-        return d;
-    }
     void SetUp() override
     {
         TunedBeamLineTest::SetUp();
@@ -44,26 +37,10 @@ protected:
         LevmarSettings.Niter = 100;
         BeamSigmaVector = BEAM(1, 10, 1, 10, 1, 1);
         MakeSectorDipole(2, 0.01, 2.4);
-        Drift(2);
-        quad = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, nullptr, nullptr));
-        quad->SetDriftKind(BLOCK_Drift::Multipole);
-        quad->SetLength(0.5, true);
-        quad->EffectiveLength = 0.5;
-        quad->QuadField = 3;
-        quad->ConstructionMode = 1;
-        quad->RemotePermission = 1;
-        quad->UpdateMode = 1;
-        quad->FieldFit.Use = 1;
-        quad->FieldFit.Gate = 1;
-        quad->FieldFit.Lower = -20;
-        quad->FieldFit.Upper = 20;
-        quad->CalcMatrix(true);
-        Drift(2);
-        focus = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, "FOCUS", nullptr));
-        focus->Constraint = 1; // R12
-        focus->Operator = 0;
-        focus->Value = 0;
-        focus->Precision = 0.001;
+        MakeStandardDrift(nullptr, nullptr, 2);
+        quad = MakeVariedQuadrupole(nullptr, nullptr, 3, 20);
+        MakeStandardDrift(nullptr, nullptr, 2);
+        focus = MakePointToPointConstraint("FOCUS", nullptr);
         RecalcBlockOptics();
     }
     void TearDown() override

@@ -268,11 +268,11 @@
 #include "transmission/mc_isotope_list.h"
 #include "transmission/result_table.h"
 #include "transmission/tuning.h"
+#include "tests/support/fit_chain_blocks.h"
 #include "views/tisotable.h"
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
 #include "views/tshowcalc.h"
-#include "optics/block_rotate_shift_fit.h"
 #include "widgets/list_windows.h"
 
 #include <algorithm>
@@ -1226,27 +1226,9 @@ bool OpticsFitPictures(MainWindow &window, const QString &folder)
         std::fprintf(stderr, "optics fit pictures: no dipole in the chain\n");
         return false;
     }
-    auto *lens = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, "QFIT", first));
-    lens->SetDriftKind(BLOCK_Drift::Multipole);
-    lens->SetLength(0.5, true);
-    lens->EffectiveLength = 0.5;
-    lens->QuadRadius = 5;
-    lens->QuadField = 3;
-    lens->ConstructionMode = 1;
-    lens->RemotePermission = 1;
-    lens->FieldFit.Use = 1;
-    lens->FieldFit.Gate = 1;
-    lens->FieldFit.Lower = -40;
-    lens->FieldFit.Upper = 40;
-    lens->CalcMatrix(true);
-    auto *drift = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, "DFIT", lens));
-    drift->SetDriftKind(BLOCK_Drift::StandardDrift);
-    drift->SetLength(2, true);
-    drift->EffectiveLength = 2;
-    auto *focus = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, "FOCUS", drift));
-    focus->Constraint = 1;
-    focus->Value = 0;
-    focus->Precision = 0.001;
+    BLOCK_Drift *lens = MakeVariedQuadrupole("QFIT", first, 3, 40);
+    BLOCK_Drift *drift = MakeStandardDrift("DFIT", lens, 2);
+    BLOCK_Fit *focus = MakePointToPointConstraint("FOCUS", drift);
     RecalcBlockOptics();
     window.CmRenewBlocks();
     QTest::qWait(50);

@@ -122,3 +122,12 @@ TEST(FitListing, RatingsFollowTheRatioOfTheLargestTerms)
     };
     for (const auto &c : cases) EXPECT_STREQ(AberrationStatus(c.m1, c.m2), c.status) << c.m1 << " " << c.m2;
 }
+
+TEST(FitListing, ALongBlockNameStaysWhole)
+{
+    Optics o;
+    const QString name(500, 'N');
+    QString title;
+    FitListingText(name, o.R, o.T, o.beam, 0, FitListingAberrations, &title);
+    EXPECT_EQ(title, "  Block: \"" + name + "\"    Aberrations (Elements normalized on Phase Space)");
+}
