@@ -3,11 +3,16 @@
 // the failure message of an unwritable log.
 #include "design/topticsfit_dlg.h"
 
+#include "design/topticfitsettings_dlg.h"
+
 #include "recording_main_window.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/optics_fit_chain.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -142,4 +147,20 @@ TEST_F(OpticsFitDialogTest, EscapeExits)
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_EQ(window.Fit().m, 0); // the arrays are freed
+}
+
+TEST_F(OpticsFitDialogTest, TheIterationLimitFollowsTheFitOptions)
+{
+    FitWindow window(nullptr);
+    // The settings dialog runs modally: answer it when it shows.
+    QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *settings = qobject_cast<TOpticFitSettingsDlg *>(w); settings && settings->isVisible()) {
+                settings->findChild<QLineEdit *>("edit_OPTICFIT_N")->setText("250");
+                settings->findChild<QPushButton *>("pbOk")->click();
+            }
+    });
+    window.Find<QPushButton>("pB_OPTICFIT_SETTINGS")->click();
+    EXPECT_EQ(LevmarSettings.Niter, 250);
+    EXPECT_EQ(window.Find<QLabel>("label_FIT_NITER")->text(), "250");
 }
