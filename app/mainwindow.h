@@ -85,6 +85,9 @@ bool ShownInSetupColumn(const BLOCK *block);
 class MainWindow : public QMainWindow, public FileCommandShell
 {
     Q_OBJECT
+    // The current project file (empty or one character while there is none);
+    // windows below the main window read it by name.
+    Q_PROPERTY(QString ProjectFileName READ ProjectFileNameText)
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -93,6 +96,7 @@ public:
     // 0 when the start-up succeeded; else the exit code of the failure (-3 no
     // nuclide data base, -1 no chart map), and the window must not be shown.
     int StartupFailure() const { return startupFailure; }
+    QString ProjectFileNameText() const { return files.ProjectFileName; }
     // Loads the option file and the project or configuration and creates the
     // views over the chart; run once, right after the window is shown.
     void PostShowStartUp();

@@ -12,6 +12,7 @@
 #include "design/design_dialogs.h"
 #include "design/q5800printout_dlg.h"
 #include "design/setupquad_dlg.h"
+#include "design/topticsfit_dlg.h"
 #include "design/tspectrometer_dlg.h"
 #include "dialogs/fission/fission_dialogs.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"

@@ -1,12 +1,8 @@
 #include "design/design_dialogs.h"
 
 
-#include "ui_topticsfit_dlg.h"
 #include "ui_topttarget_dlg.h"
 #include "ui_trangeoptim_dlg.h"
-
-TOpticsFitDlg::TOpticsFitDlg(QWidget *parent) : LeastDialog(parent) {}
-TOpticsFitDlg::~TOpticsFitDlg() = default;
 
 TRangeOptimDlg::TRangeOptimDlg(QWidget *parent) : LeastModelessDialog(parent) {}
 TRangeOptimDlg::~TRangeOptimDlg() = default;

@@ -7,19 +7,9 @@
 #include "widgets/least_modeless_dialog.h"
 
 namespace Ui {
-class TOpticsFitDlg;
 class TRangeOptimDlg;
 class TOptTargetDlg;
 } // namespace Ui
-
-// Fit of the optics to the fitting constraints of the chain; run modally.
-class TOpticsFitDlg : public LeastDialog<Ui::TOpticsFitDlg>
-{
-    Q_OBJECT
-public:
-    explicit TOpticsFitDlg(QWidget *parent);
-    ~TOpticsFitDlg() override;
-};
 
 // Range optimiser of a gas cell; modeless.
 class TRangeOptimDlg : public LeastModelessDialog<Ui::TRangeOptimDlg>

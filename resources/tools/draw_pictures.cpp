@@ -382,6 +382,45 @@ QImage Layout(const QString &title, const QString &recipe)
 
 } // namespace
 
+// Typical fitting constraints in TRANSPORT notation (type code 10: the
+// digit after the point is the operator, I < 0 names the matrix element
+// R(-I, J) or, with a two-digit J, T(-I; J)), for the fit block's editor.
+QImage FitConstraints()
+{
+    static const char *const rows[][2] = {
+        {"10.0   -1.   2.   0   0.001", "R12 = 0   point-to-point image in x"},
+        {"10.0   -3.   4.   0   0.001", "R34 = 0   point-to-point image in y"},
+        {"10.0   -2.   2.   0   0.001", "R22 = 0   point-to-parallel in x"},
+        {"10.0   -1.   1.   0   0.001", "R11 = 0   parallel-to-point in x"},
+        {"10.0   -2.   1.   0   0.001", "R21 = 0   parallel-to-parallel (telescope) in x"},
+        {"10.0   -1.   6.   0   0.01", "R16 = 0   achromatic in position"},
+        {"10.0   -2.   6.   0   0.01", "R26 = 0   achromatic in angle"},
+        {"10.2    1.   1.   5   0.1", "beam half-width x at most 5 mm"},
+        {"10.1    3.   3.   2   0.1", "beam half-width y at least 2 mm"},
+        {"10.0   -1.  26.   0   0.01", "T126 = 0  second-order (x|theta delta) cancelled"},
+    };
+    const int rowHeight = 24, top = 56;
+    QImage image(640, top + rowHeight * int(sizeof rows / sizeof rows[0]) + 16, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 244));
+    QPainter p(&image);
+    p.setPen(QColor(20, 40, 110));
+    p.setFont(Font(16, true));
+    p.drawText(QRect(0, 8, image.width(), 24), Qt::AlignCenter, "Typical TRANSPORT constraints (type 10)");
+    p.setFont(Font(12, true));
+    p.drawText(16, top - 6, "type   I     J   value  accuracy");
+    p.drawText(300, top - 6, "meaning");
+    p.setFont(Font(12));
+    for (int i = 0; i < int(sizeof rows / sizeof rows[0]); ++i) {
+        const int y = top + rowHeight * i;
+        p.setPen(QColor(225, 225, 215));
+        p.drawLine(8, y, image.width() - 8, y);
+        p.setPen(Qt::black);
+        p.drawText(16, y + 17, rows[i][0]);
+        p.drawText(300, y + 17, rows[i][1]);
+    }
+    return image;
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -398,6 +437,7 @@ int main(int argc, char **argv)
     ok = Save(ChartPointer(), res + "/cursor/wavo.cur", "cur") && ok;
     ok = Save(PeriodicTable(), res + "/scheme_big/PT_16k.jpg", "jpg", 92) && ok;
     ok = Save(Navigation(), res + "/scheme_big/navigation.jpg", "jpg", 95) && ok;
+    ok = Save(FitConstraints(), res + "/scheme_big/FitConstraints.bmp", "bmp") && ok;
     static const char *recipes[SeparatorPictureCount] = {
         "TQQDWQQDFQQDQQDF", "TQQDSQQDFQQDWQQDF",   "TQQDDQQF",  "TQQDSQQDFWQQDQQDFQQDQQDF",
         "TQQDDQQFQQddQQF",  "TQQDWQQdF",           "TEQQDQQEF", "TQQDDDQF",

@@ -9,7 +9,6 @@
 TEST(DesignDialogs, OpenAsTheirCallersOpenThem)
 {
     CheckLeastWindows({
-        {"TOpticsFitDlg", "Optics fit", Opening::Modal, [] { return new TOpticsFitDlg(nullptr); }},
         {"TRangeOptimDlg", "Range optimizer", Opening::Modeless, [] { return new TRangeOptimDlg(nullptr); }},
         {"TOptTargetDlg", "Target optimization options", Opening::Modal,
          [] { return new TOptTargetDlg(nullptr); }},

@@ -151,6 +151,7 @@
 #include "design/t_tw_dlg.h"
 #include "design/tdatafit_dlg.h"
 #include "design/tdatafitminimization_dlg.h"
+#include "design/topticsfit_dlg.h"
 #include "design/topticfitsettings_dlg.h"
 #include "design/tshowchstoptim_dlg.h"
 #include "design/tspectrometer_dlg.h"
@@ -165,6 +166,7 @@
 #include "dialogs/blocks/rf/tbuncher_dlg.h"
 #include "dialogs/blocks/rf/tdelay_dlg.h"
 #include "dialogs/blocks/rf/tdelay_file_dlg.h"
+#include "dialogs/blocks/rf/tfit_dlg.h"
 #include "dialogs/blocks/rf/tkicker_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "dialogs/blocks/tblock_calibration_dlg.h"
@@ -277,6 +279,7 @@
 #include "transmission/mc_isotope_list.h"
 #include "transmission/result_table.h"
 #include "transmission/tuning.h"
+#include "tests/support/fit_chain_blocks.h"
 #include "views/tisotable.h"
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
@@ -1247,6 +1250,57 @@ bool LensPictures(MainWindow &window, const QString &folder)
         }
         finger.CmCancel();
     }
+    delete lens;
+    RecalcBlockOptics();
+    window.CmRenewBlocks();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
+// The optics fit on a quadrupole, a drift and a point-to-point constraint put
+// behind the chain's first dipole for the pictures (and taken away after):
+// the fit window after a fit, alone and over the main window, its log window,
+// and the constraint block's editor.
+bool OpticsFitPictures(MainWindow &window, const QString &folder)
+{
+    BLOCK *first = BLOCK::FindOfKind(BLOCK::Dipole, 1);
+    if (!first) {
+        std::fprintf(stderr, "optics fit pictures: no dipole in the chain\n");
+        return false;
+    }
+    BLOCK_Drift *lens = MakeVariedQuadrupole("QFIT", first, 3, 40);
+    BLOCK_Drift *drift = MakeStandardDrift("DFIT", lens, 2);
+    BLOCK_Fit *focus = MakePointToPointConstraint("FOCUS", drift);
+    RecalcBlockOptics();
+    window.CmRenewBlocks();
+    QTest::qWait(50);
+    bool ok = true;
+    {
+        TOpticsFitDlg fit(nullptr);
+        fit.show();
+        fit.findChild<QPushButton *>("pbOk")->click();
+        QApplication::processEvents();
+        ok = Save(fit, folder + "/optics_fit.png") && ok;
+        ok = SaveOnScreen(window, fit, folder + "/optics_fit_on_screen.png") && ok;
+        if (TListWinFile *log = fit.LogWindow()) {
+            ok = Save(*log, folder + "/optics_fit_log.png") && ok;
+            delete log;
+        } else {
+            std::fprintf(stderr, "optics_fit_log: no log window\n");
+            ok = false;
+        }
+        fit.findChild<QPushButton *>("pB_FIT_RESTORE")->click();
+        fit.reject();
+    }
+    {
+        TFitDlg editor(nullptr, focus);
+        editor.show();
+        ok = Save(editor, folder + "/fit_block_dialog.png") && ok;
+        ok = SaveOnScreen(window, editor, folder + "/fit_block_dialog_on_screen.png") && ok;
+        editor.CmCancel();
+    }
+    delete focus;
+    delete drift;
     delete lens;
     RecalcBlockOptics();
     window.CmRenewBlocks();
@@ -2550,6 +2604,7 @@ int main(int argc, char **argv)
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;
+        ok = OpticsFitPictures(window, folder) && ok;
         ok = SecondaryReactionPictures(window, folder) && ok;
         ok = MonteCarloRunPictures(window, folder) && ok;
 
