@@ -601,6 +601,9 @@ TEST_F(InitialPrefragmentTest, RealSearchForSulphur42)
                 "Z=%d N=%d (%.3e mb); <-dZ> = %.2f, <-dN> = %.2f\n",
                 r.sum, r.cascades, residue, r.bestZ, r.bestN, r.bestValue, r.meanDZ, r.meanDN);
     EXPECT_EQ(r.cascades, 14); // every candidate but the beam has an abrasion cross section
+    // The search leaves nothing behind that changes a second one.
+    const PrefragmentSearchResult again = SearchInitialPrefragments(final42S, beam48Ca);
+    EXPECT_EQ(again.sum, r.sum);
     EXPECT_GT(r.sum, 0);
     // A cascade never ends with more than its prefragments were made with.
     EXPECT_LT(r.sum, initialSum);
