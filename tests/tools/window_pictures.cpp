@@ -53,6 +53,10 @@
 //   OUTDIR/evaporation_calculator.png  the evaporation calculator after a
 //                            mode 1 calculation of 48Ca on the target, final
 //                            nucleus 42S (and _on_screen over the main window);
+//                            evaporation_residues.png, evaporation_excitation_panels.png,
+//                            evaporation_channel_analysis.png its plots;
+//                            initial_prefragments.png (and _on_screen) the
+//                            prefragments of 42S, initial_prefragments_log.png their log;
 //                            last_z_dialog.png and last_z_sr_dialog.png the two
 //                            last-Z questions
 //   OUTDIR/mc_input_rays.png the Monte-Carlo input rays dialog on a file of
@@ -210,6 +214,7 @@
 #include "evaporation/evaporation_dialogs.h"
 #include "evaporation/tlastz_dlg.h"
 #include "evaporation/tlastz_sr_dlg.h"
+#include "reactions/decay_analysis_mode.h"
 #include "files/global_state.h"
 #include "files/mc_selection_settings.h"
 #include "matter/global/charge_exchange.h"
@@ -2238,6 +2243,48 @@ int main(int argc, char **argv)
                 calculator.Recalculate();
                 ok = Save(calculator, folder + "/evaporation_calculator.png") && ok;
                 ok = SaveOnScreen(window, calculator, folder + "/evaporation_calculator_on_screen.png") && ok;
+                // Its plots: the residue map, the excitation panels of 42S, the
+                // decay-channel analysis (the 1n residue share), and the initial
+                // prefragments of 42S with their log.
+                auto newGraph = [](const std::function<void()> &open) -> TGraph * {
+                    const QList<QWidget *> before = QApplication::topLevelWidgets();
+                    open();
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) return g;
+                    return nullptr;
+                };
+                auto keepGraph = [&](TGraph *plot, const char *name) {
+                    if (!plot) {
+                        std::fprintf(stderr, "%s: the window did not open\n", name);
+                        ok = false;
+                        return;
+                    }
+                    plot->resize(1100, 900);
+                    ok = Save(*plot, folder + "/" + name + ".png") && ok;
+                    plot->close();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                };
+                auto click = [&](const char *button) {
+                    return [&calculator, button] { calculator.findChild<QPushButton *>(button)->click(); };
+                };
+                keepGraph(newGraph(click("pB_EVAP_PLOT")), "evaporation_residues");
+                keepGraph(newGraph(click("pB_EVAP_EE_PLOT")), "evaporation_excitation_panels");
+                const DecayAnalysisMode share{0, 1, 1, 0};
+                keepGraph(newGraph([&] { calculator.PlotChannelAnalysis(share, DecayAnalysisModeText(share)); }),
+                          "evaporation_channel_analysis");
+                TGraph *prefragments = newGraph(click("pB_INIT_PREFRAGMENT_PLOT"));
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *log = qobject_cast<TListWinString *>(w);
+                        log && log->isVisible() && log->windowTitle() == "Initial prefragments plots log") {
+                        log->resize(700, 500);
+                        ok = Save(*log, folder + "/initial_prefragments_log.png") && ok;
+                        log->close();
+                    }
+                if (prefragments) {
+                    prefragments->resize(1100, 900);
+                    ok = SaveOnScreen(window, *prefragments, folder + "/initial_prefragments_on_screen.png") && ok;
+                }
+                keepGraph(prefragments, "initial_prefragments");
             }
             LastZAskMode = 1;
             StopFlag = 0;
