@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <numeric>
 
 // ---------------------------------------------------------------------------
 // Chart cells
@@ -93,18 +92,34 @@ double EvaporationMapValue(EvaporationMap map, const AbraAbla &node)
     return map == EvaporationMap::FissionEnergy ? node.MeanExcit : EvaporationMapTested(map, node);
 }
 
-ChartCells EvaporationMapCells(const EvaporationCascade &cascade, EvaporationMap map, int N0, int Z0,
-                               const std::function<void(int)> &progress)
+namespace {
+
+// Walks the cascade's list from its first node until the end or n cells;
+// cell says whether a node gives a cell and its value.
+ChartCells WalkNodes(const EvaporationCascade &cascade, int n, int N0, int Z0,
+                     const std::function<void(int)> &progress,
+                     const std::function<bool(const AbraAbla &, double &)> &cell)
 {
     ChartCells cells;
     cells.Begin(N0, Z0);
-    const int n = cascade.ProcessedCount;
     int k = 0;
     for (const AbraAbla *node = cascade.Head; node && cells.Count() < n; node = node->Next, ++k) {
         if (progress && n > 0) progress(100 * k / n);
-        if (EvaporationMapTested(map, *node) > 0) cells.Add(node->N, node->Z, EvaporationMapValue(map, *node));
+        double v = 0;
+        if (cell(*node, v)) cells.Add(node->N, node->Z, v);
     }
     return cells;
+}
+
+} // namespace
+
+ChartCells EvaporationMapCells(const EvaporationCascade &cascade, EvaporationMap map, int N0, int Z0,
+                               const std::function<void(int)> &progress)
+{
+    return WalkNodes(cascade, cascade.ProcessedCount, N0, Z0, progress, [map](const AbraAbla &node, double &v) {
+        v = EvaporationMapValue(map, node);
+        return EvaporationMapTested(map, node) > 0;
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -135,17 +150,12 @@ double DecayAnalysisCell(const double values[8], const DecayAnalysisMode &mode)
 ChartCells DecayAnalysisCells(const EvaporationCascade &cascade, const DecayAnalysisMode &mode, int N0, int Z0,
                               const std::function<void(int)> &progress)
 {
-    ChartCells cells;
-    cells.Begin(N0, Z0);
-    const int n = cascade.NodeCount;
-    int k = 0;
-    for (const AbraAbla *node = cascade.Head; node && cells.Count() < n; node = node->Next, ++k) {
-        if (progress && n > 0) progress(100 * k / n);
+    return WalkNodes(cascade, cascade.NodeCount, N0, Z0, progress, [&mode](const AbraAbla &node, double &v) {
         double values[8];
-        DecayAnalysisValues(*node, mode.channel, values);
-        cells.Add(node->N, node->Z, DecayAnalysisCell(values, mode));
-    }
-    return cells;
+        DecayAnalysisValues(node, mode.channel, values);
+        v = DecayAnalysisCell(values, mode);
+        return true;
+    });
 }
 
 const char *DecayAnalysisUnit(const DecayAnalysisMode &mode)

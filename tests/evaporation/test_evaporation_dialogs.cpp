@@ -52,6 +52,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 

@@ -475,6 +475,24 @@ bool MonteCarloRunPictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
+
+// Saves a plot window at the given size and closes it, gone before the next
+// window opens (which could otherwise take its address); false, with a note,
+// when it did not open.
+bool SavePlotWindow(TGraph *plot, const QString &path, QSize size)
+{
+    if (!plot) {
+        std::fprintf(stderr, "%s: the window did not open\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    plot->resize(size);
+    const bool saved = Save(*plot, path);
+    plot->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return saved;
+}
+
+
 // The secondary-reactions dialog with the coefficients of a small rectangle
 // below the beam computed (16 points, EPAX 2.15), its coefficient plot and its reduced
 // cross sections as isotope curves and as a chart; then the
@@ -511,16 +529,7 @@ bool SecondaryReactionPictures(QWidget &window, const QString &folder)
         return nullptr;
     };
     auto keep = [&](TGraph *plot, const QString &name) {
-        if (!plot) {
-            std::fprintf(stderr, "%s: the window did not open\n", name.toLocal8Bit().constData());
-            ok = false;
-            return;
-        }
-        plot->resize(1100, 900);
-        ok = Save(*plot, folder + "/" + name + ".png") && ok;
-        plot->close();
-        // Gone before the next window, which could otherwise take its address.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900)) && ok;
     };
     {
         TSecReactDlg dialog(nullptr);
@@ -672,14 +681,7 @@ bool FissionBarrierPictures(QWidget &window, const QString &folder)
     ok = Save(barrier, folder + "/fission_barrier.png") && ok;
     ok = SaveOnScreen(window, barrier, folder + "/fission_barrier_on_screen.png") && ok;
     auto keep = [&](TGraph *plot, const char *name) {
-        if (!plot) {
-            std::fprintf(stderr, "%s: the window did not open\n", name);
-            ok = false;
-            return;
-        }
-        plot->resize(1100, 800);
-        ok = Save(*plot, folder + "/" + name + ".png") && ok;
-        plot->close();
+        ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 800)) && ok;
     };
     const int dimension = PlotDimension;
     PlotDimension = 0;
@@ -2254,15 +2256,7 @@ int main(int argc, char **argv)
                     return nullptr;
                 };
                 auto keepGraph = [&](TGraph *plot, const char *name) {
-                    if (!plot) {
-                        std::fprintf(stderr, "%s: the window did not open\n", name);
-                        ok = false;
-                        return;
-                    }
-                    plot->resize(1100, 900);
-                    ok = Save(*plot, folder + "/" + name + ".png") && ok;
-                    plot->close();
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900)) && ok;
                 };
                 auto click = [&](const char *button) {
                     return [&calculator, button] { calculator.findChild<QPushButton *>(button)->click(); };
