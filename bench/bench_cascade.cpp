@@ -2,8 +2,11 @@
 // abrasion-ablation cascades of 48Ca + 9Be at 140 MeV/u over the chart below
 // the beam (32 grid intervals, and the fast mode: 8 intervals, quick velocity
 // conversion), of 238U + 9Be down to Z = 80, and a cross-section call that the
-// stored cascade answers. AME2016 masses and the installed decay-mode chart.
+// stored cascade answers; the search for the initial prefragments of 42S
+// (14 cascades, one per prefragment between 42S and the beam). AME2016
+// masses and the installed decay-mode chart.
 #include "bench/installed_environment.h"
+#include "reactions/evaporation_plots.h"
 #include "reactions/reaction_settings.h"
 
 #include <benchmark/benchmark.h>
@@ -65,5 +68,16 @@ void BM_CachedCrossSection(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(CrossSectionDispatcher->CrossSection(18, 44, -1, true));
 }
 BENCHMARK(BM_CachedCrossSection);
+
+void BM_InitialPrefragmentsOf42S(benchmark::State &state)
+{
+    Environment env(20, 28);
+    const Celement final42S(16, 26), beam(20, 28);
+    PrefragmentSearchResult r;
+    for (auto _ : state) r = SearchInitialPrefragments(final42S, beam);
+    state.counters["cascades"] = r.cascades;
+    state.counters["sum_mb"] = r.sum;
+}
+BENCHMARK(BM_InitialPrefragmentsOf42S)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,23 +6,30 @@
 #include "core/distributions/text_tokens.h"
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/fission/initfn_af_dlg.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
+#include "dialogs/mechanisms/tdecay_channel_analysis_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "evaporation/csev_dialogs.h"
+#include "optics/block.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
 #include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/evaporation_calculator.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"
+#include "transmission/summaries.h"
 #include "ui_tevaporation_dlg.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/list_windows.h"
 #include "widgets/message_titles.h"
 
+#include <QByteArray>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDoubleValidator>
@@ -36,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -569,4 +577,214 @@ void TEvaporationDlg::CmLink4()
 void TEvaporationDlg::CmHelp()
 {
     OpenWebSitePage("12_3/evaporation_results.pdf");
+}
+
+// ---------------------------------------------------------------------------
+// Plots
+// ---------------------------------------------------------------------------
+
+void TEvaporationDlg::CmPlotSubtitles(TGraph *graph)
+{
+    static const char *const ModeNames[3] = {"EVAPORATION", "ABRASION-ABLATION",
+                                             "File with initial set of excited nuclei"};
+    QString line0 = QString::asprintf("%s   - &nbsp;  ", ModeNames[std::clamp(calcMode, 0, 2)]);
+    const QString initialName = QString::fromLatin1(initialNucleus->GetName(10));
+    if (calcMode == 0) {
+        line0 += "Compound nucleus  " + initialName;
+    } else if (calcMode == 1) {
+        Compound *target = TargetBlock ? TargetBlock->material : nullptr;
+        line0 += initialName + " + " + (target ? QString::fromLatin1(target->MainIngredientSymbol()) : QString());
+    } else {
+        line0 += FileNameOfPath(CsevFileName, 1);
+    }
+    graph->SetInfoLineText(line0, 0);
+
+    std::vector<char> text(SummaryTextSize, 0);
+    QString line1;
+    if (calcMode == 0) {
+        FormatFusionSummaryHtml(text.data(), text.size(), excitationLow, excitationHigh, initialCS);
+        line1 = QString::fromLatin1(text.data());
+    } else if (calcMode == 1) {
+        FormatReactionSettingsHtml(text.data(), text.size(), EvapMethod, ExcitationPolynomial, true, true);
+        line1 = QString::fromLatin1(text.data());
+    } else {
+        const CsevStatistics &c = csevStatistics;
+        line1 = QString::asprintf("CStotal=%.3g; &nbsp;  Ntot=%d; &nbsp; &lt;Ex.Energy&gt;=%.2fMeV; &nbsp; "
+                                  "&lt;Z&gt;=%.1f; &nbsp; &lt;N&gt;=%.1f; &nbsp; Zmax=%d; &nbsp; Nmax=%d",
+                                  c.TotalCS, c.Count, c.MeanExcitation, c.MeanZ, c.MeanN, c.MaxZ, c.MaxN);
+    }
+    graph->SetInfoLineText(line1, 1);
+    std::fill(text.begin(), text.end(), 0);
+    FormatReactionSettingsHtml(text.data(), text.size(), 7, ExcitationPolynomial, true, true);
+    graph->SetInfoLineText(QString::fromLatin1(text.data()), 2);
+}
+
+TGraph *TEvaporationDlg::OpenChart(const QString &title)
+{
+    auto *graph = new TGraph(nullptr, 25, 1);
+    graph->show();
+    graph->SetTitleText(title);
+    graph->ShowProgress();
+    return graph;
+}
+
+void TEvaporationDlg::FinishChart(TGraph *graph, const ChartCells &cells, bool logarithmic, const char *unit)
+{
+    graph->HideProgress();
+    graph->CreatePlots(1, false);
+    graph->SetupPlot(0, 0, 1000, 900, 0, 2, cells.AxisXLow(), cells.AxisXHigh(), cells.AxisYLow(),
+                     cells.AxisYHigh(), false, true, false);
+    TMyPlot *plot = graph->plots[0];
+    plot->SetCells(cells.Count(), cells.x.data(), cells.halfX.data(), cells.y.data(), cells.halfY.data(),
+                   cells.value.data(), logarithmic, 25, nullptr, nullptr);
+    plot->SetAxisTitles("Neutrons (N)", "Protons (Z)");
+    plot->SetNuclideAxes(2, 0);
+    plot->SetNuclideBackground(2, 0);
+    graph->Redraw();
+    plot->SetXMarker(0.5, initialNucleus->N);
+    plot->SetYMarker(0.5, initialNucleus->Z);
+    plot->SetValueUnit(unit);
+    CmPlotSubtitles(graph);
+}
+
+void TEvaporationDlg::PlotMap(EvaporationMap map)
+{
+    if (!cascade) return;
+    const EvaporationMapLook look = EvaporationMapLookOf(map);
+    TGraph *graph = OpenChart(look.title);
+    const ChartCells cells = EvaporationMapCells(*cascade, map, initialNucleus->N, initialNucleus->Z,
+                                                 [graph](int percent) { graph->SetProgress(percent); });
+    FinishChart(graph, cells, look.logarithmic, look.unit);
+    graph->ShowGraph(2);
+    graph->CmDoDifferentRectangle();
+}
+
+void TEvaporationDlg::CmPlotCS()
+{
+    PlotMap(EvaporationMap::Residue);
+}
+
+void TEvaporationDlg::CmPlotTemp()
+{
+    PlotMap(EvaporationMap::Temperature);
+}
+
+void TEvaporationDlg::CmPlotEEfission()
+{
+    PlotMap(EvaporationMap::FissionEnergy);
+}
+
+void TEvaporationDlg::CmPlotCSfission()
+{
+    PlotMap(EvaporationMap::FissionCS);
+}
+
+void TEvaporationDlg::CmPlotBreakup()
+{
+    PlotMap(EvaporationMap::BreakupCS);
+}
+
+bool TEvaporationDlg::AskAnalysis(DecayAnalysisMode &mode, QString &title)
+{
+    TDecayChannelAnalysisDlg dialog(this, &mode, &title);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TEvaporationDlg::CmAnalysis()
+{
+    if (!cascade) return;
+    DecayAnalysisMode mode;
+    QString title;
+    if (!AskAnalysis(mode, title)) return;
+    PlotChannelAnalysis(mode, title);
+}
+
+void TEvaporationDlg::PlotChannelAnalysis(const DecayAnalysisMode &mode, const QString &title)
+{
+    if (!cascade) return;
+    TGraph *graph = OpenChart(title);
+    const ChartCells cells = DecayAnalysisCells(*cascade, mode, initialNucleus->N, initialNucleus->Z,
+                                                [graph](int percent) { graph->SetProgress(percent); });
+    FinishChart(graph, cells, true, DecayAnalysisUnit(mode));
+    graph->ShowGraph(2);
+    graph->CmDoDifferentRectangle();
+}
+
+void TEvaporationDlg::CmPlotEE()
+{
+    const Celement finalNucleus(WorkingNucleus());
+    const Celement *ranFor = cascade ? cascade->InitialNucleus : nullptr;
+    if (!ranFor || ranFor->Z != finalNucleus.Z || ranFor->A != finalNucleus.A) {
+        Recalculate();
+        if (!calculated || !cascade) return;
+    }
+    if (!cascade->FindNucleus(finalNucleus.Z, finalNucleus.N, false) || !cascade->Current) {
+        Gui().ShowTitledMessage(MessageKind::Warning, AttentionTitle,
+                                "Cross sections for this isotop have not been calculated!", this);
+        return;
+    }
+    // The window of the final nucleus: its own starting window, or up to its
+    // decay threshold when it was only fed by its parents.
+    const AbraAbla &node = *cascade->Current;
+    const bool ownPopulation = node.CSinit > 0;
+    const std::vector<ExcitationPanel> panels = ExcitationPanels(
+        *cascade, ownPopulation ? node.Ex_L : 0, ownPopulation ? node.Ex_H : -1, cascade->InitialThreshold);
+
+    auto *graph = new TGraph(nullptr, 1, 1);
+    graph->show();
+    graph->SetTitleText(QString::fromLatin1(finalNucleus.GetName(10)) + " excitation distributions");
+    graph->ShowProgress();
+    graph->HideProgress();
+    graph->CreatePlots(4, false);
+    static const double Place[4][4] = {{0, 1000, 500, 500}, {0, 500, 500, 0}, {500, 1000, 1000, 500},
+                                       {500, 500, 1000, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const ExcitationPanel &p = panels[size_t(i)];
+        graph->SetupPlot(i, Place[i][0], Place[i][1], Place[i][2], Place[i][3], 0, p.xmin, p.xmax, p.ymin, p.ymax,
+                         true, true, false);
+        TMyPlot *plot = graph->plots[size_t(i)];
+        if (!p.curves.empty()) {
+            std::vector<const distribution2 *> curves;
+            std::vector<QByteArray> texts;
+            for (const ExcitationCurve &c : p.curves) {
+                curves.push_back(c.curve);
+                texts.push_back(c.legend.toLatin1());
+            }
+            std::vector<const char *> legends;
+            for (const QByteArray &t : texts) legends.push_back(t.constData());
+            const std::vector<double> weights(curves.size(), 1.0);
+            plot->SetXYCurves(int(curves.size()), curves.data(), legends.data(), weights.data(), 1, true, 1,
+                              p.symbols);
+        }
+        if (p.markerHalfWidth > 0) plot->SetXMarker(p.markerHalfWidth, p.markerCentre);
+        plot->SetAxisTitles(i == 3 ? "Particle energy [MeV]" : "Excit.energy [MeV]", "d(CS)/d(E) [mb/MeV]");
+        plot->SetNote(p.note);
+    }
+    CmPlotSubtitles(graph);
+    graph->ShowGraph(2);
+}
+
+void TEvaporationDlg::CmPlotInitPrefragment()
+{
+    if (!Projectile || running) return;
+    const Celement finalNucleus(WorkingNucleus());
+    if (PrefragmentGrid{finalNucleus.Z, finalNucleus.N, Projectile->Z, Projectile->N}.Count() <= 1) return;
+    const QString name = QString::fromLatin1(finalNucleus.GetName(10));
+    TGraph *graph = OpenChart("Initial Prefragments Plot for " + name);
+    calculated = false;
+    running = true;
+    const PrefragmentSearchResult r = SearchInitialPrefragments(finalNucleus, *Projectile);
+    running = false;
+    graph->SetTitleText(QString("Initial Prefragments Plot for %1 (%2 mb)").arg(name, QString::asprintf("%.2e", r.sum)));
+    FinishChart(graph, r.cells, true, "mb");
+    graph->SetInfoLineText(PrefragmentInfoLine(graph->infoLines[0], r), 0);
+
+    const QString log = PrefragmentLogText(graph->title, graph->infoLines, r);
+    auto *window = new TListWinString(nullptr, "Initial prefragments plots log", &log, 1);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::WindowModal);
+    window->open();
+    graph->CmDoDifferentRectangle();
+    graph->ShowGraph(2);
+    Display();
 }

@@ -10,6 +10,7 @@
 
 #include "dialogs/nucleus/d_cn0_base_dlg.h"
 #include "reactions/csev_file.h"
+#include "reactions/evaporation_plots.h"
 
 #include <QString>
 
@@ -61,26 +62,31 @@ public slots:
     void CmShowCS();
     void CmShowPD();
     void CmShowFission();
-    // The plots and the decay-channel analysis come with their own windows;
-    // their buttons do nothing yet.
-    void CmPlotTemp() {}
-    void CmPlotEE() {}
-    void CmPlotInitPrefragment() {}
-    void CmPlotEEfission() {}
-    void CmPlotCS() {}
-    void CmPlotCSfission() {}
-    void CmPlotBreakup() {}
-    void CmAnalysis() {}
+    void CmPlotTemp();
+    void CmPlotEE();
+    void CmPlotInitPrefragment();
+    void CmPlotEEfission();
+    void CmPlotCS();
+    void CmPlotCSfission();
+    void CmPlotBreakup();
+    void CmAnalysis();
     void CmPrefragment();
     void CmLink();
     void CmLink3();
     void CmLink4();
     void CmPlotFissileNuclei();
-    void CmPlotSubtitles(TGraph *, char *) {}
+    // The three information lines of the calculator's plot windows: the
+    // mode and its starting nucleus, the starting values of the mode, the
+    // de-excitation settings.
+    void CmPlotSubtitles(TGraph *graph);
+    // The decay-channel analysis map of the last cascade for the choice.
+    void PlotChannelAnalysis(const DecayAnalysisMode &mode, const QString &title);
 
 protected:
     // Asks a save-file name (tests answer themselves).
     virtual QString AskSaveFile(const QString &start, const QString &filter);
+    // Runs the decay-channel analysis dialog; false when it was not accepted.
+    virtual bool AskAnalysis(DecayAnalysisMode &mode, QString &title);
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -93,6 +99,12 @@ private:
     void Browse(QString &path, QLabel *nameLabel, const QString &filter);
     void ShowFile(const QString &path);
     void DeleteCascade();
+    void PlotMap(EvaporationMap map);
+    // A shown nuclide-chart window with its title and progress.
+    TGraph *OpenChart(const QString &title);
+    // Puts the cells on the window's one chart with markers at the initial
+    // nucleus, and its information lines.
+    void FinishChart(TGraph *graph, const ChartCells &cells, bool logarithmic, const char *unit);
 
     Ui::TEvaporationDlg *form;
     std::unique_ptr<Celement> initialNucleus;

@@ -61,12 +61,6 @@ void CopyName(char (&out)[6], int Z, int N)
     std::snprintf(out, sizeof out, "%s", nucleus.GetName(0));
 }
 
-// The target block's material (null without a matter target block).
-const Compound *TargetMaterialOfBlock()
-{
-    return dynamic_cast<const Compound *>(dynamic_cast<BLOCK_Compound *>(TargetBlock));
-}
-
 // Samples source at the abscissae of d (mode 3, logarithmic), at least 0, after
 // filling the inner zeros of source.
 void FillFrom(distribution2 &d, distribution2 &source)
@@ -84,6 +78,11 @@ void Release(distribution2 *&d)
 }
 
 } // namespace
+
+const Compound *TargetMaterialOfBlock()
+{
+    return dynamic_cast<const Compound *>(dynamic_cast<BLOCK_Compound *>(TargetBlock));
+}
 
 AbraAbla::AbraAbla(EvaporationCascade *cascade, int Z_, int N_, int L_, AbraAbla *prev, double E_a,
                    double E_b, double sigma, int shape)

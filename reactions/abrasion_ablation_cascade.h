@@ -15,8 +15,12 @@
 
 #include "reactions/statistical_deexcitation.h"
 
+class Compound;
 class EvaporationCascade;
 class distribution2;
+
+// The target block's material (null without a matter target block).
+const Compound *TargetMaterialOfBlock();
 
 // Codes of the constructor's sigma in the fusion-residue mode: -776 builds the
 // prefragment of the abrasion picture, -1 the fusion population through the target.

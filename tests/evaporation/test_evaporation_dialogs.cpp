@@ -13,16 +13,22 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
+#include "plot/tmyplot.h"
+#include "transmission/summaries.h"
+#include "widgets/list_windows.h"
 #include "evaporation/csev_dialogs.h"
+#include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/csev_file.h"
 #include "reactions/evaporation_calculator.h"
 #include "reactions/evaporation_cascade.h"
+#include "reactions/evaporation_plots.h"
 #include "reactions/fusion.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"
 #include "tests/support/cascade_fixture.h"
+#include "tests/support/graph_windows.h"
 #include "tests/support/last_z_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/nucleus_cells.h"
@@ -31,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
@@ -38,12 +45,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -408,6 +417,295 @@ TEST_F(CalculatorTest, NegativeThresholdShowsTheWarningLine)
     ASSERT_NE(d->Cascade(), nullptr);
     EXPECT_TRUE(Child<QLabel>(d.get(), "label_EVAP_MESSAGE")->isVisibleTo(d.get()));
     EXPECT_NEAR(Text(d.get(), "label_EVAP_SEPARATION_ENERGY_WTCB").toDouble(), -1.965, 0.01);
+}
+
+// ---------------------------------------------------------------------------
+// Plots
+// ---------------------------------------------------------------------------
+
+// The plot window a click opened (null when none).
+TGraph *Opened(QAbstractButton *button)
+{
+    const QList<TGraph *> before = GraphWindows();
+    button->click();
+    return NewGraphWindow(before);
+}
+
+// The de-excitation settings line, as every window of the calculator shows it.
+QString DeexcitationLine()
+{
+    std::vector<char> text(SummaryTextSize, 0);
+    FormatReactionSettingsHtml(text.data(), text.size(), 7, ExcitationPolynomial, true, true);
+    return QString::fromLatin1(text.data());
+}
+
+TEST_F(CalculatorTest, MapsOfTheCascadeOpenInTheirWindows)
+{
+    OnlyChannels({Channel1n, Channel1p, ChannelAlpha});
+    auto d = OwnNucleus("30", "32", "10", "18");
+    Child<QPushButton>(d.get(), "pB_EVAP_CALCULATE")->click();
+    ASSERT_NE(d->Cascade(), nullptr);
+    struct Case
+    {
+        const char *button;
+        EvaporationMap map;
+    };
+    const Case cases[] = {{"pB_EVAP_PLOT", EvaporationMap::Residue},
+                          {"pB_EVAP_PLOT_TEMPERATURE", EvaporationMap::Temperature}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        TGraph *g = Opened(Child<QPushButton>(d.get(), c.button));
+        ASSERT_NE(g, nullptr);
+        const EvaporationMapLook look = EvaporationMapLookOf(c.map);
+        const ChartCells cells = EvaporationMapCells(*d->Cascade(), c.map, 28, 20);
+        EXPECT_EQ(g->caption, look.title);
+        ASSERT_EQ(g->plots.size(), 1u);
+        const TMyPlot *plot = g->plots[0];
+        EXPECT_GT(cells.Count(), 3);
+        EXPECT_EQ(int(plot->cells.size()), cells.Count());
+        EXPECT_EQ(plot->valueUnit, look.unit);
+        EXPECT_EQ(plot->logColourScale, look.logarithmic);
+        EXPECT_TRUE(plot->scaledBoxes);
+        // Markers at the initial nucleus 48Ca.
+        EXPECT_EQ(plot->xMarkerCentre, 28);
+        EXPECT_EQ(plot->xMarkerHalfWidth, 0.5);
+        EXPECT_EQ(plot->yMarkerCentre, 20);
+        EXPECT_EQ(plot->xTitle, "Neutrons (N)");
+        EXPECT_EQ(plot->yTitle, "Protons (Z)");
+        // Mode 0: the compound nucleus, the fusion line of the window, the settings.
+        EXPECT_EQ(g->infoLines[0], "EVAPORATION   - &nbsp;  Compound nucleus  <sup>48 </sup>Ca");
+        EXPECT_TRUE(g->infoLines[1].startsWith("Excit.Energy: 30.0-32.0 MeV; &nbsp;  Fus.CS: 10.0 mb;"))
+            << g->infoLines[1].toStdString();
+        EXPECT_EQ(g->infoLines[2], DeexcitationLine());
+        Dispose(g);
+    }
+    // Fission is off: its map opens without cells.
+    const QList<TGraph *> before = GraphWindows();
+    d->CmPlotCSfission();
+    TGraph *g = NewGraphWindow(before);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->caption, "Fission channel cross-sections");
+    EXPECT_TRUE(g->plots[0]->cells.empty());
+    Dispose(g);
+}
+
+// A calculator whose analysis question answers with a fixed choice.
+class AnalysingCalculator : public TEvaporationDlg
+{
+public:
+    AnalysingCalculator() : TEvaporationDlg(nullptr) {}
+    DecayAnalysisMode answer;
+    bool accept = true;
+    int asked = 0;
+
+protected:
+    bool AskAnalysis(DecayAnalysisMode &mode, QString &title) override
+    {
+        ++asked;
+        mode = answer;
+        title = DecayAnalysisModeText(answer);
+        return accept;
+    }
+};
+
+TEST_F(CalculatorTest, ChannelAnalysisDrawsTheChosenValue)
+{
+    OnlyChannels({Channel1n, Channel1p, ChannelAlpha});
+    AnalysingCalculator d;
+    Child<QRadioButton>(&d, "rB_EVAP_RB_FUSION")->click();
+    Child<QLineEdit>(&d, "edit_EVAP_EXCITE_LOW")->setText("30");
+    Child<QLineEdit>(&d, "edit_EVAP_EXCITE_HIGH")->setText("32");
+    Child<QLineEdit>(&d, "edit_EVAP_CS_INIT")->setText("10");
+    Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->setText("18");
+    Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
+    ASSERT_NE(d.Cascade(), nullptr);
+
+    // Rejected: no window.
+    d.accept = false;
+    EXPECT_EQ(Opened(Child<QPushButton>(&d, "pB_EVAP_ANALYSIS")), nullptr);
+    EXPECT_EQ(d.asked, 1);
+
+    d.accept = true;
+    for (const DecayAnalysisMode &mode : {DecayAnalysisMode{10, 0, 0, 0}, DecayAnalysisMode{0, 1, 1, 0}}) {
+        d.answer = mode;
+        TGraph *g = Opened(Child<QPushButton>(&d, "pB_EVAP_ANALYSIS"));
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->title, DecayAnalysisModeText(mode));
+        const TMyPlot *plot = g->plots[0];
+        // Ratios on the logarithmic colour scale (a single value of 10 mb the
+        // plot itself shows on a linear one).
+        if (mode.ratio) EXPECT_TRUE(plot->logColourScale);
+        EXPECT_EQ(plot->valueUnit, mode.ratio ? " " : "mb");
+        // Every node gives a cell but those without a denominator.
+        int nodes = 0, withDenominator = 0;
+        for (const AbraAbla *n = d.Cascade()->Head; n; n = n->Next) {
+            ++nodes;
+            withDenominator += n->IncomingCS[0] >= 1e-50;
+        }
+        EXPECT_EQ(int(plot->cells.size()), mode.ratio ? withDenominator : nodes);
+        if (!mode.ratio) {
+            // The initial cross section sits on 48Ca alone: 10 mb.
+            int positive = 0;
+            for (const auto &c : plot->cells)
+                if (c.value > 0) {
+                    ++positive;
+                    EXPECT_DOUBLE_EQ(c.value, 10);
+                    EXPECT_EQ(c.x, 28);
+                }
+            EXPECT_EQ(positive, 1);
+        }
+        Dispose(g);
+    }
+}
+
+TEST_F(CalculatorTest, SubtitlesOfTheBeamAndOfTheFileModes)
+{
+    // Mode 1: the beam on the target's main element, the prefragment settings.
+    {
+        TEvaporationDlg d(nullptr);
+        ASSERT_EQ(d.Mode(), 1);
+        TGraph g(nullptr, 25, 1);
+        d.CmPlotSubtitles(&g);
+        EXPECT_EQ(g.infoLines[0], "ABRASION-ABLATION   - &nbsp;  <sup>48 </sup>Ca + Be");
+        std::vector<char> text(SummaryTextSize, 0);
+        FormatReactionSettingsHtml(text.data(), text.size(), EvapMethod, ExcitationPolynomial, true, true);
+        EXPECT_EQ(g.infoLines[1], QString::fromLatin1(text.data()));
+        EXPECT_TRUE(g.infoLines[1].startsWith("Excit.Energy Method: &lt;"));
+        EXPECT_EQ(g.infoLines[2], DeexcitationLine());
+    }
+    // Mode 2: the file's name and the statistics of its accepted rows. By
+    // hand: CS 3 + 2 = 5 mb; <Ex> = (3 * 3 + 2 * 3) / 5 = 3.00; <Z> = (3 * 20
+    // + 2 * 19) / 5 = 19.6; <N> = 28.0; the row of Z 0 is not taken.
+    WriteText(dir.filePath("pickup_set.csev"),
+              "! two nuclei\n20 28 3 0 1 2 4\n19 28 2 0 1 2 4\n0 5 1 0 1 2 4\n");
+    CsevFileName = dir.filePath("pickup_set.csev");
+    TEvaporationDlg d(nullptr);
+    Child<QRadioButton>(&d, "rB_EVAP_RB_FILE")->click();
+    Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->setText("17");
+    DialogScript<TEvapCalcFileDlg> calculate({[](TEvapCalcFileDlg *f) { f->CmOk(); }});
+    Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
+    ASSERT_NE(d.Cascade(), nullptr);
+    TGraph *g = Opened(Child<QPushButton>(&d, "pB_EVAP_PLOT"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->infoLines[0], "File with initial set of excited nuclei   - &nbsp;  pickup_set.csev");
+    EXPECT_EQ(g->infoLines[1], "CStotal=5; &nbsp;  Ntot=2; &nbsp; &lt;Ex.Energy&gt;=3.00MeV; &nbsp; "
+                               "&lt;Z&gt;=19.6; &nbsp; &lt;N&gt;=28.0; &nbsp; Zmax=20; &nbsp; Nmax=28");
+    EXPECT_EQ(g->infoLines[2], DeexcitationLine());
+    Dispose(g);
+}
+
+QStringList Legends(const TMyPlot *plot)
+{
+    QStringList l;
+    for (const auto &c : plot->curves) l << c.legend;
+    return l;
+}
+
+TEST_F(CalculatorTest, ExcitationPanelsRecalculateForANewFinalNucleus)
+{
+    OnlyChannels({Channel1n, Channel1p, ChannelAlpha});
+    auto d = OwnNucleus("30", "32", "10", "18");
+    Child<QPushButton>(d.get(), "pB_EVAP_CALCULATE")->click();
+    ASSERT_NE(d->Cascade(), nullptr);
+
+    TGraph *g = Opened(Child<QPushButton>(d.get(), "pB_EVAP_EE_PLOT"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->title, "<sup>48 </sup>Ca excitation distributions");
+    ASSERT_EQ(g->plots.size(), 4u);
+    const std::vector<ExcitationPanel> panels = ExcitationPanels(*d->Cascade(), 30, 32, 0);
+    const char *notes[4] = {"Input parent distr.", "Channels in exc.nucleus", "Output daughter distr.",
+                            "Emitted particle energies"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(g->plots[size_t(i)]->note, notes[i]);
+        QStringList expected;
+        for (const ExcitationCurve &c : panels[size_t(i)].curves) expected << c.legend;
+        EXPECT_EQ(Legends(g->plots[size_t(i)]), expected) << i;
+    }
+    // 48Ca starts with its own population: "init" among the parents, the
+    // neutrons it emits in panel 3; no break-up, so the sum keeps its name.
+    EXPECT_TRUE(Legends(g->plots[0]).contains("init"));
+    EXPECT_TRUE(Legends(g->plots[1]).contains("sum"));
+    EXPECT_TRUE(Legends(g->plots[3]).contains("1n-particle"));
+    // The window 30..32 MeV (a rectangle).
+    EXPECT_DOUBLE_EQ(g->plots[0]->xMarkerCentre, 31);
+    EXPECT_DOUBLE_EQ(g->plots[0]->xMarkerHalfWidth, 1);
+    EXPECT_DOUBLE_EQ(g->plots[1]->xMarkerCentre, 31);
+    EXPECT_DOUBLE_EQ(g->plots[2]->xMarkerHalfWidth, 0.0001);
+    EXPECT_EQ(g->plots[3]->xMarkerHalfWidth, 0);
+    EXPECT_EQ(g->plots[3]->xTitle, "Particle energy [MeV]");
+    EXPECT_EQ(g->plots[0]->xTitle, "Excit.energy [MeV]");
+    EXPECT_EQ(g->plots[0]->yTitle, "d(CS)/d(E) [mb/MeV]");
+    Dispose(g);
+
+    // 47Ca: the cascade is run again for it first; fed only by its parent,
+    // its marker spans 0 .. its decay threshold.
+    Child<QLineEdit>(d.get(), "lineEdit_A")->setText("47");
+    ASSERT_EQ(d->Cascade()->InitialNucleus->A, 48); // the panel alone does not recalculate
+    g = Opened(Child<QPushButton>(d.get(), "pB_EVAP_EE_PLOT"));
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(d->Cascade(), nullptr);
+    ASSERT_NE(d->Cascade()->InitialNucleus, nullptr);
+    EXPECT_EQ(d->Cascade()->InitialNucleus->A, 47);
+    EXPECT_EQ(g->title, "<sup>47 </sup>Ca excitation distributions");
+    const double threshold = d->Cascade()->InitialThreshold;
+    EXPECT_GT(threshold, 5);
+    EXPECT_DOUBLE_EQ(g->plots[0]->xMarkerCentre, threshold / 2);
+    EXPECT_DOUBLE_EQ(g->plots[0]->xMarkerHalfWidth, threshold / 2);
+    EXPECT_TRUE(Legends(g->plots[0]).contains("1n-parent"));
+    Dispose(g);
+
+    // 30Ca lies outside every cascade from 48Ca: the warning, no window.
+    MessageRecorder recorder;
+    Child<QLineEdit>(d.get(), "lineEdit_A")->setText("30");
+    EXPECT_EQ(Opened(Child<QPushButton>(d.get(), "pB_EVAP_EE_PLOT")), nullptr);
+    ASSERT_EQ(recorder.titled.size(), 1);
+    EXPECT_EQ(recorder.titled[0], "\"WAVO++\" -  Attention!|Cross sections for this isotop have not been calculated!");
+}
+
+TListWinString *LogWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<TListWinString *>(w))
+            if (l->windowTitle() == "Initial prefragments plots log" && l->isVisible()) return l;
+    return nullptr;
+}
+
+TEST_F(CalculatorTest, InitialPrefragmentsOfSulphur42)
+{
+    SettingFragment->Set(16, 26, -1);
+    TEvaporationDlg d(nullptr);
+    ASSERT_EQ(d.Mode(), 1);
+    ASSERT_TRUE(Child<QPushButton>(&d, "pB_INIT_PREFRAGMENT_PLOT")->isVisibleTo(&d));
+    TGraph *g = Opened(Child<QPushButton>(&d, "pB_INIT_PREFRAGMENT_PLOT"));
+    ASSERT_NE(g, nullptr);
+    const PrefragmentSearchResult r = SearchInitialPrefragments(Celement(16, 26), *Projectile);
+    EXPECT_EQ(g->title, QString("Initial Prefragments Plot for <sup>42 </sup>S (%1 mb)")
+                            .arg(QString::asprintf("%.2e", r.sum)));
+    const TMyPlot *plot = g->plots[0];
+    EXPECT_EQ(plot->cells.size(), 15u);
+    EXPECT_EQ(plot->valueUnit, "mb");
+    // The markers stand at the initial nucleus (the beam), not at 42S.
+    EXPECT_EQ(plot->xMarkerCentre, 28);
+    EXPECT_EQ(plot->yMarkerCentre, 20);
+    EXPECT_TRUE(g->infoLines[0].startsWith("ABRASION-ABLATION   - &nbsp;  <sup>48 </sup>Ca + Be: more probable "));
+    EXPECT_EQ(g->infoLines[0], PrefragmentInfoLine("ABRASION-ABLATION   - &nbsp;  <sup>48 </sup>Ca + Be", r));
+    TListWinString *log = LogWindow();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->Text(), PrefragmentLogText(g->title, g->infoLines, r));
+    EXPECT_TRUE(log->Text().startsWith("Initial Prefragments Plot for 42S ("));
+    EXPECT_TRUE(log->Text().contains(" # |  A  |  Z |  N |   CS,mb   |\n"));
+    log->close();
+    Dispose(g);
+    // The results are not current any more; the initial nucleus is kept.
+    EXPECT_FALSE(d.IsCalculated());
+    EXPECT_EQ(d.Initial().Z, 20);
+    EXPECT_EQ(d.Initial().N, 28);
+
+    // A final nucleus above the beam: nothing happens.
+    SettingFragment->Set(21, 26, -1);
+    TEvaporationDlg above(nullptr);
+    EXPECT_EQ(Opened(Child<QPushButton>(&above, "pB_INIT_PREFRAGMENT_PLOT")), nullptr);
+    EXPECT_EQ(LogWindow(), nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -57,6 +57,10 @@
 //   OUTDIR/evaporation_calculator.png  the evaporation calculator after a
 //                            mode 1 calculation of 48Ca on the target, final
 //                            nucleus 42S (and _on_screen over the main window);
+//                            evaporation_residues.png, evaporation_excitation_panels.png,
+//                            evaporation_channel_analysis.png its plots;
+//                            initial_prefragments.png (and _on_screen) the
+//                            prefragments of 42S, initial_prefragments_log.png their log;
 //                            last_z_dialog.png and last_z_sr_dialog.png the two
 //                            last-Z questions
 //   OUTDIR/mc_input_rays.png the Monte-Carlo input rays dialog on a file of
@@ -151,8 +155,8 @@
 #include "design/t_tw_dlg.h"
 #include "design/tdatafit_dlg.h"
 #include "design/tdatafitminimization_dlg.h"
-#include "design/topticsfit_dlg.h"
 #include "design/topticfitsettings_dlg.h"
+#include "design/topticsfit_dlg.h"
 #include "design/tshowchstoptim_dlg.h"
 #include "design/tspectrometer_dlg.h"
 #include "dialogs/blocks/lenses/tdrift_dlg.h"
@@ -247,43 +251,44 @@
 #include "plot/sample_plots.h"
 #include "plot/show_mc_trans.h"
 #include "plot/tgraph.h"
-#include "plots/analysis_windows.h"
-#include "plots/tmatrix_envelope_dlg.h"
-#include "transmission/analysis/beam_line_plots.h"
-#include "widgets/block_plot_kind.h"
 #include "plot/tgraph2.h"
+#include "plots/analysis_windows.h"
 #include "plots/channel_calibration_dlg.h"
 #include "plots/contour_dialog.h"
 #include "plots/plot_choice_dialogs.h"
 #include "plots/t_ni_dlg.h"
+#include "plots/tmatrix_envelope_dlg.h"
 #include "plots/toplot_dlg.h"
 #include "plots/tplotcs2_dlg.h"
 #include "plots/tplotcs2base_dlg.h"
 #include "plots/tplotcs2db_dlg.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
 #include "reactions/abrasion_fission_settings.h"
+#include "reactions/decay_analysis_mode.h"
 #include "reactions/production_records.h"
 #include "reactions/reaction_product_map.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 #include "reactions/two_body_reaction.h"
+#include "tests/support/fit_chain_blocks.h"
 #include "tests/support/production_links_data.h"
 #include "tools/calculators/converter.h"
 #include "tools/calculators/mathcalc.h"
 #include "tools/calculators/tcalculator_matrix_dlg.h"
 #include "tools/calculators/terror_mean_dlg.h"
+#include "transmission/analysis/beam_line_plots.h"
 #include "transmission/fission_barrier_chart.h"
 #include "transmission/mc_gate.h"
 #include "transmission/mc_input_rays.h"
 #include "transmission/mc_isotope_list.h"
 #include "transmission/result_table.h"
 #include "transmission/tuning.h"
-#include "tests/support/fit_chain_blocks.h"
 #include "views/tisotable.h"
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
 #include "views/tshowcalc.h"
+#include "widgets/block_plot_kind.h"
 #include "widgets/list_windows.h"
 
 #include <algorithm>
@@ -515,6 +520,24 @@ bool PlotDialogPictures(QWidget &window, TGraph &plot, const QString &folder)
     return ok;
 }
 
+
+// Saves a plot window at the given size and closes it, gone before the next
+// window opens (which could otherwise take its address); false, with a note,
+// when it did not open.
+bool SavePlotWindow(TGraph *plot, const QString &path, QSize size)
+{
+    if (!plot) {
+        std::fprintf(stderr, "%s: the window did not open\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    plot->resize(size);
+    const bool saved = Save(*plot, path);
+    plot->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return saved;
+}
+
+
 // The secondary-reactions dialog with the coefficients of a small rectangle
 // below the beam computed (16 points, EPAX 2.15), its coefficient plot and its reduced
 // cross sections as isotope curves and as a chart; then the
@@ -551,16 +574,7 @@ bool SecondaryReactionPictures(QWidget &window, const QString &folder)
         return nullptr;
     };
     auto keep = [&](TGraph *plot, const QString &name) {
-        if (!plot) {
-            std::fprintf(stderr, "%s: the window did not open\n", name.toLocal8Bit().constData());
-            ok = false;
-            return;
-        }
-        plot->resize(1100, 900);
-        ok = Save(*plot, folder + "/" + name + ".png") && ok;
-        plot->close();
-        // Gone before the next window, which could otherwise take its address.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900)) && ok;
     };
     {
         TSecReactDlg dialog(nullptr);
@@ -712,14 +726,7 @@ bool FissionBarrierPictures(QWidget &window, const QString &folder)
     ok = Save(barrier, folder + "/fission_barrier.png") && ok;
     ok = SaveOnScreen(window, barrier, folder + "/fission_barrier_on_screen.png") && ok;
     auto keep = [&](TGraph *plot, const char *name) {
-        if (!plot) {
-            std::fprintf(stderr, "%s: the window did not open\n", name);
-            ok = false;
-            return;
-        }
-        plot->resize(1100, 800);
-        ok = Save(*plot, folder + "/" + name + ".png") && ok;
-        plot->close();
+        ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 800)) && ok;
     };
     const int dimension = PlotDimension;
     PlotDimension = 0;
@@ -2397,6 +2404,40 @@ int main(int argc, char **argv)
                 calculator.Recalculate();
                 ok = Save(calculator, folder + "/evaporation_calculator.png") && ok;
                 ok = SaveOnScreen(window, calculator, folder + "/evaporation_calculator_on_screen.png") && ok;
+                // Its plots: the residue map, the excitation panels of 42S, the
+                // decay-channel analysis (the 1n residue share), and the initial
+                // prefragments of 42S with their log.
+                auto newGraph = [](const std::function<void()> &open) -> TGraph * {
+                    const QList<QWidget *> before = QApplication::topLevelWidgets();
+                    open();
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) return g;
+                    return nullptr;
+                };
+                auto keepGraph = [&](TGraph *plot, const char *name) {
+                    ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900)) && ok;
+                };
+                auto click = [&](const char *button) {
+                    return [&calculator, button] { calculator.findChild<QPushButton *>(button)->click(); };
+                };
+                keepGraph(newGraph(click("pB_EVAP_PLOT")), "evaporation_residues");
+                keepGraph(newGraph(click("pB_EVAP_EE_PLOT")), "evaporation_excitation_panels");
+                const DecayAnalysisMode share{0, 1, 1, 0};
+                keepGraph(newGraph([&] { calculator.PlotChannelAnalysis(share, DecayAnalysisModeText(share)); }),
+                          "evaporation_channel_analysis");
+                TGraph *prefragments = newGraph(click("pB_INIT_PREFRAGMENT_PLOT"));
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *log = qobject_cast<TListWinString *>(w);
+                        log && log->isVisible() && log->windowTitle() == "Initial prefragments plots log") {
+                        log->resize(700, 500);
+                        ok = Save(*log, folder + "/initial_prefragments_log.png") && ok;
+                        log->close();
+                    }
+                if (prefragments) {
+                    prefragments->resize(1100, 900);
+                    ok = SaveOnScreen(window, *prefragments, folder + "/initial_prefragments_on_screen.png") && ok;
+                }
+                keepGraph(prefragments, "initial_prefragments");
             }
             LastZAskMode = 1;
             StopFlag = 0;
