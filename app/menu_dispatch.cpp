@@ -265,7 +265,9 @@ void MainWindow::on_action_Previous_calculated_area_triggered()
 
 void MainWindow::on_action_Transmission_statistics_dialog_triggered()
 {
-    (new TShowRateDlg(nullptr, SettingFragment))->show();
+    auto *dialog = new TShowRateDlg(nullptr, SettingFragment);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void MainWindow::on_actionClear_all_rate_calculations_triggered()

@@ -6,41 +6,23 @@
 #include "core/nuclei/distribution_conversions.h"
 #include "core/nuclei/element.h"
 #include "optics/block_gfs.h"
-#include "optics/block_wedge.h"
 #include "transmission/analysis/rate_statistics.h"
-#include "transmission/tuning.h"
 
-#include "tests/transmission/matter_fixture.h"
+#include "tests/transmission/rate_chain_fixture.h"
 
 #include <cmath>
 #include <memory>
 
 namespace {
 
-// 48Ca at 140 MeV/u on 180 mg/cm2 beryllium, a 100 mg/cm2 carbon stripper,
-// D1 with slits of +-0.5 mm, a 400 mg/cm2 beryllium wedge and D2, tuned to
-// 46Ar; 46Ar and 44Cl calculated into the result table.
-class RateStatisticsTest : public MatterTransportTest
+// The chain of rate_chain_fixture.h with 44Cl and 46Ar calculated into the
+// result table, 46Ar last.
+class RateStatisticsTest : public RateChainTest
 {
 protected:
-    RateStatisticsTest() : MatterTransportTest(0.5) {}
-    BLOCK_Wedge *wedge = nullptr;
-    BLOCK_Optic *d2 = nullptr;
-
     void SetUp() override
     {
-        MatterTransportTest::SetUp();
-        Stripper()->SetThickness(100, 1);
-        wedge = static_cast<BLOCK_Wedge *>(MakeBlock(BLOCK::Wedge, "W", nullptr));
-        wedge->SetThickness(400, 1);
-        d2 = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D2", nullptr));
-        Layout();
-        OptionsRecord->ChargeStateMode = 0;
-        *SettingFragment = Creglage(18, 28, 18);
-        SettingFragment->EnsureStages();
-        ASSERT_EQ(TuneSpectrometer(), 1);
-        dipole->ApertureX.Slits.SetEdges(-0.5, 0.5, 0, 0);
-        dipole->ApertureX.Slits.Use = 1;
+        RateChainTest::SetUp();
         Ccalc other = Fragment(17, 27, 5);
         ASSERT_TRUE(other.CalculateAndStore(false));
         Ccalc argon = Fragment(18, 28, 10);
