@@ -7,6 +7,7 @@
 #include "app/main_window_state.h"
 
 #include "core/distributions/paths.h"
+#include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
@@ -15,7 +16,8 @@
 #include "dialogs/nucleus/topt_charge_show_results_dlg.h"
 #include "files/global_state.h"
 #include "optics/block.h"
-#include "core/distributions/run_control.h"
+#include "plots/charge_state_plots.h"
+#include "plots/tinput_after_material_dlg.h"
 #include "reactions/secondary_reactions.h"
 #include "transmission/analysis/scan_settings.h"
 #include "transmission/charge_state_search.h"
@@ -49,14 +51,33 @@ void MainWindow::CmPlotWedge()
     qDebug() << "CmPlotWedge";
 }
 
+// The charge-state plots: the layer, then the fragment with its charge
+// states (from the setting fragment); Cancel in either ends the command.
+void MainWindow::RunChargePlot(bool distributions)
+{
+    if (!CurrentFragment || !SettingFragment) return;
+    BLOCK *block = nullptr;
+    {
+        TInputAfterMaterialDlg layer(nullptr, &block);
+        if (layer.exec() != 1 || !block) return;
+    }
+    BeginChargePlot(block, distributions);
+    *CurrentFragment = *SettingFragment;
+    if (MainCN_Return("Choose Fragment <Charge State Plot>") == 0) return;
+    if (distributions)
+        PlotChargeDistributions(block);
+    else
+        PlotMeanCharges(block);
+}
+
 void MainWindow::CmPlotCharge()
 {
-    qDebug() << "CmPlotCharge";
+    RunChargePlot(true);
 }
 
 void MainWindow::CmPlotChargeAverage()
 {
-    qDebug() << "CmPlotChargeAverage";
+    RunChargePlot(false);
 }
 
 void MainWindow::PlotSystematics(int code)
