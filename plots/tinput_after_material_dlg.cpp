@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QPushButton>
+#include <QString>
 
 namespace {
 

@@ -24,8 +24,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QString>
+#include <QWidget>
 
 #include <algorithm>
+#include <initializer_list>
 
 int TShowRateDlg::ShowRateValueIndex = 0;
 

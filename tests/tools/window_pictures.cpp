@@ -127,6 +127,15 @@
 //                            fission_cs_suppression.png the suppression values
 //   OUTDIR/decay_channel_analysis.png  the decay-channel analysis choice in
 //                            ratio mode for fission (also _on_screen)
+//   OUTDIR/transmission_statistics.png  the transmission statistics dialog
+//                            on the setting fragment, at the wedge of the
+//                            set-up (also _on_screen), and
+//                            energy_loss_in_wedge.png its energy-loss plot;
+//                            charge_layer_chooser.png the layer chooser of the
+//                            charge-state plots, charge_distributions.png the
+//                            charge states of the setting fragment behind
+//                            the stripper and mean_charges.png its mean
+//                            charges behind the same layer
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -242,8 +251,11 @@
 #include "plot/tgraph.h"
 #include "plot/tgraph2.h"
 #include "plots/channel_calibration_dlg.h"
+#include "plots/charge_state_plots.h"
 #include "plots/t_ni_dlg.h"
+#include "plots/tinput_after_material_dlg.h"
 #include "plots/toplot_dlg.h"
+#include "plots/tshowrate_dlg.h"
 #include "plots/tplotcs2_dlg.h"
 #include "plots/tplotcs2base_dlg.h"
 #include "plots/tplotcs2db_dlg.h"
@@ -572,6 +584,65 @@ bool SecondaryReactionPictures(QWidget &window, const QString &folder)
         dialog.reject();
     }
     ok = ProductionStatisticsPictures(window, folder) && ok;
+    return ok;
+}
+
+// The transmission statistics dialog at the set-up's first wedge (the
+// results of the rate run in the table), its energy-loss plot, and the
+// charge-state plots of the setting fragment behind the stripper; the
+// options' mechanism, the current fragment and the value type come back.
+bool TransmissionStatisticsPictures(QWidget &window, const QString &folder)
+{
+    if (!SettingFragment || !CurrentFragment || !OptionsRecord || !StripperBlock) return true;
+    bool ok = true;
+    const Creglage current(*CurrentFragment);
+    const int valueType = TShowRateDlg::ShowRateValueIndex;
+    auto keep = [&](TGraph *plot, const QString &name) {
+        if (!plot) {
+            std::fprintf(stderr, "%s: the window did not open\n", name.toLocal8Bit().constData());
+            ok = false;
+            return;
+        }
+        plot->resize(1100, 900);
+        ok = Save(*plot, folder + "/" + name + ".png") && ok;
+        plot->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    {
+        TShowRateDlg::ShowRateValueIndex = 7; // energy per nucleon
+        auto *dialog = new TShowRateDlg(nullptr, SettingFragment);
+        dialog->show();
+        QTest::qWait(150); // the nucleus panel is laid over its place
+        int wedge = -1, b = 0;
+        for (BLOCK *x = FirstBlock; x; x = BLOCK::NextEnabledNonFit(x), ++b)
+            if (x->kind == BLOCK::Wedge && wedge < 0) wedge = b;
+        if (wedge < 0) std::fprintf(stderr, "transmission_statistics: the set-up has no wedge\n");
+        dialog->findChild<QComboBox *>("cmb_CALCUL_CB_AFTER")->setCurrentIndex(std::max(wedge, 0));
+        ok = Save(*dialog, folder + "/transmission_statistics.png") && ok;
+        ok = SaveOnScreen(window, *dialog, folder + "/transmission_statistics_on_screen.png") && ok;
+        QList<QWidget *> before = QApplication::topLevelWidgets();
+        dialog->findChild<QPushButton *>("pB_TSD_PLOT")->click();
+        TGraph *plot = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) plot = g;
+        keep(plot, "energy_loss_in_wedge");
+        dialog->findChild<QPushButton *>("pbCancel")->click();
+        delete dialog;
+    }
+    {
+        BLOCK *layer = StripperBlock;
+        TInputAfterMaterialDlg chooser(nullptr, &layer);
+        chooser.show();
+        ok = Save(chooser, folder + "/charge_layer_chooser.png") && ok;
+        chooser.reject();
+    }
+    *CurrentFragment = *SettingFragment;
+    BeginChargePlot(StripperBlock, true);
+    keep(PlotChargeDistributions(StripperBlock), "charge_distributions");
+    *CurrentFragment = *SettingFragment;
+    keep(PlotMeanCharges(StripperBlock), "mean_charges");
+    *CurrentFragment = current;
+    TShowRateDlg::ShowRateValueIndex = valueType;
     return ok;
 }
 
@@ -2447,6 +2518,7 @@ int main(int argc, char **argv)
         ok = LensPictures(window, folder) && ok;
         ok = SecondaryReactionPictures(window, folder) && ok;
         ok = MonteCarloRunPictures(window, folder) && ok;
+        ok = TransmissionStatisticsPictures(window, folder) && ok;
 
         window.CleanUp();
     }
