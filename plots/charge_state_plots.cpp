@@ -108,6 +108,41 @@ struct CurveSet
     }
 };
 
+// What both plots begin with: the transported fragment, its Z, the energy
+// grid (at least minimum points) and the shown window with its title (a
+// format of the fragment's name, the block's name and the material's
+// formula) and progress display.
+struct PlotStart
+{
+    Transported t;
+    int Z = 1;
+    ChargeScanGrid grid;
+    TGraph *graph = nullptr;
+};
+
+PlotStart StartPlot(BLOCK *block, int minimum, const char *title)
+{
+    PlotStart start{TransportCurrentFragment(), 1, {}, nullptr};
+    start.Z = std::clamp(start.t.ion.Z, 1, ChargeStateMaxZ - 1);
+    start.grid = ChargeScanGridFor(BeamEnergy(), DistributionPointCount, minimum);
+    start.graph = new TGraph(nullptr, 1, 1);
+    start.graph->show();
+    start.graph->SetTitleText(QString(title).arg(
+        Name(start.t.ion, 10), QString::fromLatin1(block->name ? block->name : ""), Formula(block)));
+    start.graph->ShowProgress();
+    return start;
+}
+
+// Information lines 0 (beam and target) and 1 (the fragment, style 14 when
+// marked, and the material).
+void FragmentInfoLines(TGraph *graph, const Creglage &ion, bool marked, BLOCK *block)
+{
+    graph->SetInfoLineText(ReactionLine(), 0);
+    graph->SetInfoLineText(
+        QString("Calculations for %1 ; &nbsp; Material: %2").arg(Name(ion, marked ? 14 : 10), Formula(block)),
+        1);
+}
+
 } // namespace
 
 void BeginChargePlot(BLOCK *block, bool clearOutput)
@@ -122,18 +157,13 @@ void BeginChargePlot(BLOCK *block, bool clearOutput)
 TGraph *PlotChargeDistributions(BLOCK *block)
 {
     if (!block || !block->material || !CurrentFragment || !OptionsRecord) return nullptr;
-    const Transported t = TransportCurrentFragment();
+    PlotStart start = StartPlot(block, 256, "%1 equilibrium charge distribution after %2 (%3)");
+    const Transported &t = start.t;
     const Creglage &ion = t.ion;
-    const int Z = std::clamp(ion.Z, 1, ChargeStateMaxZ - 1);
-    const ChargeScanGrid grid = ChargeScanGridFor(BeamEnergy(), DistributionPointCount, 256);
+    const int Z = start.Z;
+    const ChargeScanGrid &grid = start.grid;
+    TGraph *graph = start.graph;
     const Compound &material = *block->material;
-
-    auto *graph = new TGraph(nullptr, 1, 1);
-    graph->show();
-    graph->SetTitleText(
-        QString("%1 equilibrium charge distribution after %2 (%3)")
-            .arg(Name(ion, 10), QString::fromLatin1(block->name ? block->name : ""), Formula(block)));
-    graph->ShowProgress();
 
     // The fraction of every charge state against energy, each to a peak of 1
     // with 100 x its peak (per cent) as weight.
@@ -184,10 +214,7 @@ TGraph *PlotChargeDistributions(BLOCK *block)
     if (OptionsRecord->ChargeState == 3 || OptionsRecord->ChargeState == 4)
         method +=
             QString::asprintf(";    \"GLOBAL\" options:  Upper Boundary=%.1f", OptionsRecord->UB_Global);
-    graph->SetInfoLineText(ReactionLine(), 0);
-    graph->SetInfoLineText(QString("Calculations for %1 ; &nbsp; Material: %2")
-                               .arg(Name(ion, t.rate > 0 ? 14 : 10), Formula(block)),
-                           1);
+    FragmentInfoLines(graph, ion, t.rate > 0, block);
     graph->SetInfoLineText(method, 2);
 
     TMyPlot *p1 = graph->plots[1];
@@ -206,17 +233,12 @@ TGraph *PlotChargeDistributions(BLOCK *block)
 TGraph *PlotMeanCharges(BLOCK *block)
 {
     if (!block || !block->material || !CurrentFragment || !OptionsRecord) return nullptr;
-    const Transported t = TransportCurrentFragment();
+    PlotStart start = StartPlot(block, 128, "%1 mean ionic charge <b>q</b> after %2 (%3)");
+    const Transported &t = start.t;
     const Creglage &ion = t.ion;
-    const int Z = std::clamp(ion.Z, 1, ChargeStateMaxZ - 1);
-    const ChargeScanGrid grid = ChargeScanGridFor(BeamEnergy(), DistributionPointCount, 128);
-
-    auto *graph = new TGraph(nullptr, 1, 1);
-    graph->show();
-    graph->SetTitleText(
-        QString("%1 mean ionic charge <b>q</b> after %2 (%3)")
-            .arg(Name(ion, 10), QString::fromLatin1(block->name ? block->name : ""), Formula(block)));
-    graph->ShowProgress();
+    const int Z = start.Z;
+    const ChargeScanGrid &grid = start.grid;
+    TGraph *graph = start.graph;
     const auto means =
         ScanMeanCharges(ion, *block->material, grid, [graph](double p) { graph->SetProgress(int(p)); });
 
@@ -237,10 +259,7 @@ TGraph *PlotMeanCharges(BLOCK *block)
     plot->SetAxisTitles("Energy after material (MeV/u)", "<q>");
     plot->SetXMarker(0.001, set.curves[0]->PeakCentroid(1));
     plot->SetYMarker(0.001, Z);
-    graph->SetInfoLineText(ReactionLine(), 0);
-    graph->SetInfoLineText(QString("Calculations for %1 ; &nbsp; Material: %2")
-                               .arg(Name(ion, t.rate != 0 ? 14 : 10), Formula(block)),
-                           1);
+    FragmentInfoLines(graph, ion, t.rate != 0, block);
     graph->SetInfoLineText(
         QString::asprintf("\"GLOBAL\" options:  Upper Boundary=%.1f; &nbsp; %s", OptionsRecord->UB_Global,
                           OptionsRecord->EquilibriumMode == 0 ? "Equilibrium charge state"

@@ -482,6 +482,32 @@ bool MonteCarloRunPictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
+// The plot window a click opens.
+TGraph *OpenedPlot(QPushButton *button)
+{
+    QList<QWidget *> before = QApplication::topLevelWidgets();
+    button->click();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) return g;
+    return nullptr;
+}
+
+// Saves a plot window at 1100 x 900 as folder/name.png and closes it; false
+// when it did not open or the picture failed.
+bool KeepPlot(TGraph *plot, const QString &folder, const QString &name)
+{
+    if (!plot) {
+        std::fprintf(stderr, "%s: the window did not open\n", name.toLocal8Bit().constData());
+        return false;
+    }
+    plot->resize(1100, 900);
+    const bool ok = Save(*plot, folder + "/" + name + ".png");
+    plot->close();
+    // Gone before the next window, which could otherwise take its address.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
 // The secondary-reactions dialog with the coefficients of a small rectangle
 // below the beam computed (16 points, EPAX 2.15), its coefficient plot and its reduced
 // cross sections as isotope curves and as a chart; then the
@@ -509,26 +535,8 @@ bool SecondaryReactionPictures(QWidget &window, const QString &folder)
         cache.Calculate(nullptr, *TargetBlock->material, 1, count, &upper, &lower);
         StopFlag = 0;
     }
-    // The plot window a click opens.
-    auto opened = [](QPushButton *button) -> TGraph * {
-        QList<QWidget *> before = QApplication::topLevelWidgets();
-        button->click();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) return g;
-        return nullptr;
-    };
-    auto keep = [&](TGraph *plot, const QString &name) {
-        if (!plot) {
-            std::fprintf(stderr, "%s: the window did not open\n", name.toLocal8Bit().constData());
-            ok = false;
-            return;
-        }
-        plot->resize(1100, 900);
-        ok = Save(*plot, folder + "/" + name + ".png") && ok;
-        plot->close();
-        // Gone before the next window, which could otherwise take its address.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
+    auto opened = OpenedPlot;
+    auto keep = [&](TGraph *plot, const QString &name) { ok = KeepPlot(plot, folder, name) && ok; };
     {
         TSecReactDlg dialog(nullptr);
         dialog.show();
@@ -587,8 +595,8 @@ bool SecondaryReactionPictures(QWidget &window, const QString &folder)
     return ok;
 }
 
-// The transmission statistics dialog at the set-up's first wedge (the
-// results of the rate run in the table), its energy-loss plot, and the
+// The transmission statistics dialog at the set-up's first wedge, after the
+// rate run of main_window_results.png, its energy-loss plot, and the
 // charge-state plots of the setting fragment behind the stripper; the
 // options' mechanism, the current fragment and the value type come back.
 bool TransmissionStatisticsPictures(QWidget &window, const QString &folder)
@@ -597,17 +605,7 @@ bool TransmissionStatisticsPictures(QWidget &window, const QString &folder)
     bool ok = true;
     const Creglage current(*CurrentFragment);
     const int valueType = TShowRateDlg::ShowRateValueIndex;
-    auto keep = [&](TGraph *plot, const QString &name) {
-        if (!plot) {
-            std::fprintf(stderr, "%s: the window did not open\n", name.toLocal8Bit().constData());
-            ok = false;
-            return;
-        }
-        plot->resize(1100, 900);
-        ok = Save(*plot, folder + "/" + name + ".png") && ok;
-        plot->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
+    auto keep = [&](TGraph *plot, const QString &name) { ok = KeepPlot(plot, folder, name) && ok; };
     {
         TShowRateDlg::ShowRateValueIndex = 7; // energy per nucleon
         auto *dialog = new TShowRateDlg(nullptr, SettingFragment);
@@ -620,12 +618,7 @@ bool TransmissionStatisticsPictures(QWidget &window, const QString &folder)
         dialog->findChild<QComboBox *>("cmb_CALCUL_CB_AFTER")->setCurrentIndex(std::max(wedge, 0));
         ok = Save(*dialog, folder + "/transmission_statistics.png") && ok;
         ok = SaveOnScreen(window, *dialog, folder + "/transmission_statistics_on_screen.png") && ok;
-        QList<QWidget *> before = QApplication::topLevelWidgets();
-        dialog->findChild<QPushButton *>("pB_TSD_PLOT")->click();
-        TGraph *plot = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) plot = g;
-        keep(plot, "energy_loss_in_wedge");
+        keep(OpenedPlot(dialog->findChild<QPushButton *>("pB_TSD_PLOT")), "energy_loss_in_wedge");
         dialog->findChild<QPushButton *>("pbCancel")->click();
         delete dialog;
     }
@@ -1537,6 +1530,7 @@ int main(int argc, char **argv)
         if (CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
         window.ActivateIsoTable();
         ok = Save(window, folder + "/main_window_results.png") && ok;
+        ok = TransmissionStatisticsPictures(window, folder) && ok;
 
         // The page that a right click on a calculated nucleus of the chart
         // opens, alone and on the screen beside the main window.
@@ -2518,7 +2512,6 @@ int main(int argc, char **argv)
         ok = LensPictures(window, folder) && ok;
         ok = SecondaryReactionPictures(window, folder) && ok;
         ok = MonteCarloRunPictures(window, folder) && ok;
-        ok = TransmissionStatisticsPictures(window, folder) && ok;
 
         window.CleanUp();
     }

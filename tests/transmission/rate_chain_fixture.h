@@ -5,14 +5,14 @@
 // driver of one nucleus can calculate them.
 #pragma once
 
-#include "core/crosssections/user_cross_sections.h"
 #include "optics/block_wedge.h"
 #include "transmission/tuning.h"
 
+#include "tests/transmission/driver_fixture.h"
+#include "tests/transmission/matter_fixture.h"
+
 #include <memory>
 #include <tuple>
-
-#include "tests/transmission/matter_fixture.h"
 
 class RateChainTest : public MatterTransportTest
 {
@@ -20,15 +20,12 @@ protected:
     RateChainTest() : MatterTransportTest(0.5) {}
     BLOCK_Wedge *wedge = nullptr;
     BLOCK_Optic *d2 = nullptr;
-    std::unique_ptr<CrossSectionList> list = std::make_unique<CrossSectionList>();
+    std::unique_ptr<UserListProduction> production;
 
     void SetUp() override
     {
         MatterTransportTest::SetUp();
-        savedList = UserCrossSections;
-        UserCrossSections = list.get();
-        OptionsRecord->CrossSection_FitFile = 1;
-        IgnoreRateThreshold = 1;
+        production = std::make_unique<UserListProduction>();
         Stripper()->SetThickness(100, 1);
         wedge = static_cast<BLOCK_Wedge *>(MakeBlock(BLOCK::Wedge, "W", nullptr));
         wedge->SetThickness(400, 1);
@@ -43,15 +40,12 @@ protected:
         for (auto [Z, N, sigma] : {std::tuple{18, 28, 10.0}, std::tuple{17, 27, 5.0}}) {
             Creglage n(Z, N, -1);
             n.SetDecayModeCode(1);
-            list->Set(n, sigma, 0, OptionsRecord->Reaction);
+            production->list.Set(n, sigma, 0, OptionsRecord->Reaction);
         }
     }
     void TearDown() override
     {
-        UserCrossSections = savedList;
+        production.reset();
         MatterTransportTest::TearDown();
     }
-
-private:
-    CrossSectionList *savedList = nullptr;
 };
