@@ -10,7 +10,7 @@
 #include "dialogs/fission/fission_dialogs.h"
 #include "dialogs/nucleus/tcs_dlg.h"
 #include "plot/tgraph2.h"
-#include "plots/tshowrate_dlg.h"
+#include "views/tshowrate_dlg.h"
 #include "widgets/doka_iso_dlg.h"
 #include "widgets/list_windows.h"
 

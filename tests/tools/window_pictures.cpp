@@ -255,7 +255,6 @@
 #include "plots/t_ni_dlg.h"
 #include "plots/tinput_after_material_dlg.h"
 #include "plots/toplot_dlg.h"
-#include "plots/tshowrate_dlg.h"
 #include "plots/tplotcs2_dlg.h"
 #include "plots/tplotcs2base_dlg.h"
 #include "plots/tplotcs2db_dlg.h"
@@ -282,6 +281,7 @@
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
 #include "views/tshowcalc.h"
+#include "views/tshowrate_dlg.h"
 #include "widgets/list_windows.h"
 
 #include <algorithm>

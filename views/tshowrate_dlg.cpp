@@ -1,4 +1,4 @@
-#include "plots/tshowrate_dlg.h"
+#include "views/tshowrate_dlg.h"
 
 #include "ui_tshowrate_dlg.h"
 

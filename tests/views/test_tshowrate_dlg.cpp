@@ -4,7 +4,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/distribution_conversions.h"
 #include "core/state/globals.h"
-#include "plots/tshowrate_dlg.h"
+#include "views/tshowrate_dlg.h"
 
 #include "tests/support/graph_windows.h"
 #include "tests/support/nucleus_cells.h"
