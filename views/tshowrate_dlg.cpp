@@ -10,6 +10,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "design/setupq_dlg.h"
+#include "dialogs/nucleus/d_cn2_base_dlg.h"
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
 #include "plot/tgraph.h"
@@ -133,18 +134,7 @@ void TShowRateDlg::NucleusChanged()
 
 void TShowRateDlg::FillChargeStates()
 {
-    QComboBox *box = form->cmb_CN_CHARGE_STATE_STRING;
-    box->clear();
-    for (BLOCK *b = StripperBlock ? BLOCK::NextEnabled(StripperBlock) : nullptr; b;
-         b = BLOCK::NextEnabled(b)) {
-        if (b->category != 3) continue;
-        const int i = b->chargeStateIndex;
-        const int q = fragment->stageCharges && i >= 0 && i < fragment->stageCount ? fragment->stageCharges[i]
-                                                                                   : fragment->Z;
-        box->addItem(QString("%1+   %2").arg(q).arg(QString::fromLatin1(b->name ? b->name : "")));
-    }
-    if (box->count() == 0) box->addItem("No charge states");
-    box->setCurrentIndex(0);
+    FillChargeStateList(form->cmb_CN_CHARGE_STATE_STRING, *fragment);
 }
 
 void TShowRateDlg::CalculateFragment()
