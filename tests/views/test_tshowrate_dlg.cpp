@@ -4,6 +4,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/distribution_conversions.h"
 #include "core/state/globals.h"
+#include "design/setupq_dlg.h"
 #include "views/tshowrate_dlg.h"
 
 #include "tests/support/graph_windows.h"
@@ -11,12 +12,15 @@
 #include "tests/support/url_recorder.h"
 #include "tests/transmission/rate_chain_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -296,6 +300,9 @@ TEST_F(ShowRateTest, NucleusCellsAndHelp)
     Block(4);
     EXPECT_EQ(Text("label_TSD_A_RATE"), Rate(0));
 
+    // Mode 0: the Nuclides button picks on the chart.
+    EXPECT_TRUE(dialog->findChild<QPushButton *>("pushButton_Nuclides")->isEnabled());
+
     // A charge above Z counts as invalid.
     dialog.reset();
     Creglage wrong(18, 28, 18);
@@ -307,6 +314,65 @@ TEST_F(ShowRateTest, NucleusCellsAndHelp)
     Press("pbHelp");
     ASSERT_EQ(urls.opened.size(), 1);
     EXPECT_TRUE(urls.opened[0].endsWith("6_1/wavo++_6.htm#_Toc26162472")) << urls.opened[0].toStdString();
+}
+
+TEST_F(ShowRateTest, ChargeStateSumsAndTheSetButton)
+{
+    // The stripper changes the charge; D1 without its slits passes every
+    // charge state.
+    OptionsRecord->ChargeStateMode = 1;
+    Stripper()->ChargeStage = 1;
+    AssignBlockChargeStates();
+    dipole->ApertureX.Slits.Use = 0;
+    // Every combination kept, however rare.
+    const double cuts[2] = {FragmentIndivid, FragmentTotal};
+    FragmentIndivid = FragmentTotal = 1e-30;
+    OpenArgon();
+    FragmentIndivid = cuts[0];
+    FragmentTotal = cuts[1];
+    EXPECT_TRUE(dialog->findChild<QPushButton *>("pB_CN_SET_CHARGE_STATE")->isEnabled());
+    // The charge-state combinations of 46Ar were calculated into the table.
+    Block(4);
+    EXPECT_TRUE(Shown("label_TSD_A_STATES"));
+    EXPECT_TRUE(Shown("label_TSD_I_STATES_S1"));
+    double in = 0, out = 0;
+    int combinations = 0;
+    for (int i = 0; i <= ResultTableLast; ++i)
+        if (ResultTable[i]->MatchReaction(Creglage(18, 28, 18), OptionsRecord->Reaction)) {
+            in += RateUpToBlock(d2, i, false);
+            out += RateUpToBlock(d2, i, true);
+            ++combinations;
+        }
+    ASSERT_GT(combinations, 1);
+    ASSERT_GE(dialog->RowIndex(), 0);
+    EXPECT_EQ(Text("label_TSD_A_STATES"), Rate(out));
+    EXPECT_EQ(Text("label_TSD_I_STATES"), Rate(in - out));
+    // The sum over the combinations exceeds the combination shown.
+    EXPECT_GT(out, RateUpToBlock(d2, dialog->RowIndex(), true));
+
+    // "Set": the charge-state dialog on the dialog's fragment; accepted with
+    // 17+ at D1, the list shows it and the fragment is calculated with it.
+    bool answered = false, ownWindow = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        // Found also when it was wrongly laid into the dialog as a child.
+        for (SetupQ_dlg *d : dialog->findChildren<SetupQ_dlg *>())
+            if (!d->isHidden() && !answered) {
+                answered = true;
+                ownWindow = d->isWindow();
+                d->ChargeCell(0)->setValue(17);
+                d->accept();
+            }
+    });
+    answer.start(5);
+    Press("pB_CN_SET_CHARGE_STATE");
+    answer.stop();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(ownWindow);
+    EXPECT_EQ(dialog->Fragment().stageCharges[0], 17);
+    EXPECT_EQ(Combo("cmb_CN_CHARGE_STATE_STRING")->itemText(0), "17+   D1");
+    const Ccalc &shown = Row();
+    EXPECT_EQ(shown.stageCharges[0], 17);
 }
 
 } // namespace
