@@ -190,7 +190,7 @@ void TShowRateDlg::EvCbnSelChange()
     ShowAll({f.label_S1, f.pB_TSD_PLOT, f.label_S2, f.label_TSD_I_MEAN, f.label_S6, f.label_TSD_I_FWHM,
              f.label_S5, f.label_TSD_I_MAXV, f.label_S3, f.label_TSD_I_STDEV},
             shown.energyLoss);
-    if (B->category == 1) {
+    if (shown.matter) { // a matter block, or the gas of a gas-filled separator
         f.label_TSD_I_MATER->setText(Factor(factors.own[5]));
         f.label_TSD_I_Q->setText(Factor(factors.own[6]));
         f.label_TSD_I_STOP->setText(Factor(factors.own[7]));
