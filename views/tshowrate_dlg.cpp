@@ -329,7 +329,7 @@ void TShowRateDlg::EvCbnSelChangeValue()
 
 void TShowRateDlg::on_pB_CN_SET_CHARGE_STATE_clicked()
 {
-    SetupQ_dlg dialog(this, fragment.get(), 1);
+    SetupQ_dlg dialog(this, *fragment, 1);
     if (dialog.exec() == 1) {
         FillChargeStates();
         if (ready) CalculateFragment();

@@ -15,9 +15,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -360,8 +360,8 @@ TEST_F(ShowRateTest, ChargeStateSumsAndTheSetButton)
             if (!d->isHidden() && !answered) {
                 answered = true;
                 ownWindow = d->isWindow();
-                d->ChargeCell(0)->setValue(17);
-                d->accept();
+                d->findChild<QLineEdit *>("edit_SETUP_ZMQ")->setText("17"); // D1, where it opens
+                d->CmOk();
             }
     });
     answer.start(5);
