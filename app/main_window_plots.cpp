@@ -24,7 +24,9 @@
 #include "optics/chosen_block.h"
 #include "plot/tgraph.h"
 #include "plots/analysis_windows.h"
+#include "plots/charge_state_plots.h"
 #include "plots/tdebug_plot_dlg.h"
+#include "plots/tinput_after_material_dlg.h"
 #include "plots/tmatrix_envelope_dlg.h"
 #include "plots/toplot_dlg.h"
 #include "reactions/secondary_reactions.h"
@@ -157,14 +159,33 @@ void MainWindow::CmPlotWedge()
     PlotAtDesignatedBlock(12);
 }
 
+// The charge-state plots: the layer, then the fragment with its charge
+// states (from the setting fragment); Cancel in either ends the command.
+void MainWindow::RunChargePlot(bool distributions)
+{
+    if (!CurrentFragment || !SettingFragment) return;
+    BLOCK *block = nullptr;
+    {
+        TInputAfterMaterialDlg layer(nullptr, &block);
+        if (layer.exec() != 1 || !block) return;
+    }
+    BeginChargePlot(block, distributions);
+    *CurrentFragment = *SettingFragment;
+    if (MainCN_Return("Choose Fragment <Charge State Plot>") == 0) return;
+    if (distributions)
+        PlotChargeDistributions(block);
+    else
+        PlotMeanCharges(block);
+}
+
 void MainWindow::CmPlotCharge()
 {
-    qDebug() << "CmPlotCharge";
+    RunChargePlot(true);
 }
 
 void MainWindow::CmPlotChargeAverage()
 {
-    qDebug() << "CmPlotChargeAverage";
+    RunChargePlot(false);
 }
 
 void MainWindow::PlotSystematics(int code)

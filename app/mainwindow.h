@@ -656,6 +656,9 @@ public:
 
 private:
     bool eBlockReportOn = true; // off only during a silent recalculation
+    // The common start and the plot of CmPlotCharge (distributions) and
+    // CmPlotChargeAverage.
+    void RunChargePlot(bool distributions);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -10,7 +10,7 @@
 #include "dialogs/fission/fission_dialogs.h"
 #include "dialogs/nucleus/tcs_dlg.h"
 #include "plot/tgraph2.h"
-#include "plots/tshowrate_dlg.h"
+#include "views/tshowrate_dlg.h"
 #include "widgets/doka_iso_dlg.h"
 #include "widgets/list_windows.h"
 
@@ -265,7 +265,9 @@ void MainWindow::on_action_Previous_calculated_area_triggered()
 
 void MainWindow::on_action_Transmission_statistics_dialog_triggered()
 {
-    (new TShowRateDlg(nullptr, SettingFragment))->show();
+    auto *dialog = new TShowRateDlg(nullptr, SettingFragment);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void MainWindow::on_actionClear_all_rate_calculations_triggered()

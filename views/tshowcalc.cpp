@@ -10,11 +10,11 @@
 #include "core/state/options_record.h"
 #include "databases/nucleus_data_dialogs.h"
 #include "optics/calculated_fragment.h"
-#include "plots/tshowrate_dlg.h"
 #include "transmission/result_table.h"
 #include "views/main_window_link.h"
 #include "views/nucleus_data_section.h"
 #include "views/transmission_statistics.h"
+#include "views/tshowrate_dlg.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -61,20 +61,25 @@ d_CN2_base_Dlg::~d_CN2_base_Dlg()
     delete fragment;
 }
 
-void d_CN2_base_Dlg::FillChargeCombo()
+void FillChargeStateList(QComboBox *box, const Creglage &fragment)
 {
-    chargeList->clear();
+    box->clear();
     for (BLOCK *b = StripperBlock ? BLOCK::NextEnabled(StripperBlock) : nullptr; b;
          b = BLOCK::NextEnabled(b)) {
         if (!b->IsSelecting()) continue;
         // A stage the fragment does not carry shows its ionic charge.
         const int i = b->chargeStateIndex;
-        const int q = fragment->stageCharges && i >= 0 && i < fragment->stageCount ? fragment->stageCharges[i]
-                                                                                   : fragment->q;
-        chargeList->addItem(QString("%1+   %2").arg(q).arg(QString::fromLatin1(b->name ? b->name : "")));
+        const int q = fragment.stageCharges && i >= 0 && i < fragment.stageCount ? fragment.stageCharges[i]
+                                                                                 : fragment.q;
+        box->addItem(QString("%1+   %2").arg(q).arg(QString::fromLatin1(b->name ? b->name : "")));
     }
-    if (chargeList->count() == 0) chargeList->addItem("No charge states");
-    chargeList->setCurrentIndex(0);
+    if (box->count() == 0) box->addItem("No charge states");
+    box->setCurrentIndex(0);
+}
+
+void d_CN2_base_Dlg::FillChargeCombo()
+{
+    FillChargeStateList(chargeList, *fragment);
     ValidNucleus(false);
 }
 

@@ -15,6 +15,12 @@ class Creglage;
 class QComboBox;
 class QFrame;
 
+// Fills the box with one row "q+   block" per enabled selecting block after
+// the stripper (q the fragment's charge at the block's stage, its ionic
+// charge for a stage it does not carry), or "No charge states"; selects the
+// first row.
+void FillChargeStateList(QComboBox *box, const Creglage &fragment);
+
 namespace Ui {
 class d_CN2_base_Dlg;
 class d_CN2_baseT_Dlg;

@@ -135,6 +135,15 @@
 //                            fission_cs_suppression.png the suppression values
 //   OUTDIR/decay_channel_analysis.png  the decay-channel analysis choice in
 //                            ratio mode for fission (also _on_screen)
+//   OUTDIR/transmission_statistics.png  the transmission statistics dialog
+//                            on the setting fragment, at the wedge of the
+//                            set-up (also _on_screen), and
+//                            energy_loss_in_wedge.png its energy-loss plot;
+//                            charge_layer_chooser.png the layer chooser of the
+//                            charge-state plots, charge_distributions.png the
+//                            charge states of the setting fragment behind
+//                            the stripper and mean_charges.png its mean
+//                            charges behind the same layer
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -254,9 +263,11 @@
 #include "plot/tgraph2.h"
 #include "plots/analysis_windows.h"
 #include "plots/channel_calibration_dlg.h"
+#include "plots/charge_state_plots.h"
 #include "plots/contour_dialog.h"
 #include "plots/plot_choice_dialogs.h"
 #include "plots/t_ni_dlg.h"
+#include "plots/tinput_after_material_dlg.h"
 #include "plots/tmatrix_envelope_dlg.h"
 #include "plots/toplot_dlg.h"
 #include "plots/tplotcs2_dlg.h"
@@ -288,6 +299,7 @@
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
 #include "views/tshowcalc.h"
+#include "views/tshowrate_dlg.h"
 #include "widgets/block_plot_kind.h"
 #include "widgets/list_windows.h"
 
@@ -538,6 +550,32 @@ bool SavePlotWindow(TGraph *plot, const QString &path, QSize size)
 }
 
 
+// The plot window a click opens.
+TGraph *OpenedPlot(QPushButton *button)
+{
+    QList<QWidget *> before = QApplication::topLevelWidgets();
+    button->click();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) return g;
+    return nullptr;
+}
+
+// Saves a plot window at 1100 x 900 as folder/name.png and closes it; false
+// when it did not open or the picture failed.
+bool KeepPlot(TGraph *plot, const QString &folder, const QString &name)
+{
+    if (!plot) {
+        std::fprintf(stderr, "%s: the window did not open\n", name.toLocal8Bit().constData());
+        return false;
+    }
+    plot->resize(1100, 900);
+    const bool ok = Save(*plot, folder + "/" + name + ".png");
+    plot->close();
+    // Gone before the next window, which could otherwise take its address.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
 // The secondary-reactions dialog with the coefficients of a small rectangle
 // below the beam computed (16 points, EPAX 2.15), its coefficient plot and its reduced
 // cross sections as isotope curves and as a chart; then the
@@ -576,6 +614,8 @@ bool SecondaryReactionPictures(QWidget &window, const QString &folder)
     auto keep = [&](TGraph *plot, const QString &name) {
         ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900)) && ok;
     };
+    auto opened = OpenedPlot;
+    auto keep = [&](TGraph *plot, const QString &name) { ok = KeepPlot(plot, folder, name) && ok; };
     {
         TSecReactDlg dialog(nullptr);
         dialog.show();
@@ -631,6 +671,50 @@ bool SecondaryReactionPictures(QWidget &window, const QString &folder)
         dialog.reject();
     }
     ok = ProductionStatisticsPictures(window, folder) && ok;
+    return ok;
+}
+
+// The transmission statistics dialog at the set-up's first wedge, after the
+// rate run of main_window_results.png, its energy-loss plot, and the
+// charge-state plots of the setting fragment behind the stripper; the
+// options' mechanism, the current fragment and the value type come back.
+bool TransmissionStatisticsPictures(QWidget &window, const QString &folder)
+{
+    if (!SettingFragment || !CurrentFragment || !OptionsRecord || !StripperBlock) return true;
+    bool ok = true;
+    const Creglage current(*CurrentFragment);
+    const int valueType = TShowRateDlg::ShowRateValueIndex;
+    auto keep = [&](TGraph *plot, const QString &name) { ok = KeepPlot(plot, folder, name) && ok; };
+    {
+        TShowRateDlg::ShowRateValueIndex = 7; // energy per nucleon
+        auto *dialog = new TShowRateDlg(nullptr, SettingFragment);
+        dialog->show();
+        QTest::qWait(150); // the nucleus panel is laid over its place
+        int wedge = -1, b = 0;
+        for (BLOCK *x = FirstBlock; x; x = BLOCK::NextEnabledNonFit(x), ++b)
+            if (x->kind == BLOCK::Wedge && wedge < 0) wedge = b;
+        if (wedge < 0) std::fprintf(stderr, "transmission_statistics: the set-up has no wedge\n");
+        dialog->findChild<QComboBox *>("cmb_CALCUL_CB_AFTER")->setCurrentIndex(std::max(wedge, 0));
+        ok = Save(*dialog, folder + "/transmission_statistics.png") && ok;
+        ok = SaveOnScreen(window, *dialog, folder + "/transmission_statistics_on_screen.png") && ok;
+        keep(OpenedPlot(dialog->findChild<QPushButton *>("pB_TSD_PLOT")), "energy_loss_in_wedge");
+        dialog->findChild<QPushButton *>("pbCancel")->click();
+        delete dialog;
+    }
+    {
+        BLOCK *layer = StripperBlock;
+        TInputAfterMaterialDlg chooser(nullptr, &layer);
+        chooser.show();
+        ok = Save(chooser, folder + "/charge_layer_chooser.png") && ok;
+        chooser.reject();
+    }
+    *CurrentFragment = *SettingFragment;
+    BeginChargePlot(StripperBlock, true);
+    keep(PlotChargeDistributions(StripperBlock), "charge_distributions");
+    *CurrentFragment = *SettingFragment;
+    keep(PlotMeanCharges(StripperBlock), "mean_charges");
+    *CurrentFragment = current;
+    TShowRateDlg::ShowRateValueIndex = valueType;
     return ok;
 }
 
@@ -1631,6 +1715,7 @@ int main(int argc, char **argv)
         window.ActivateIsoTable();
         ok = Save(window, folder + "/main_window_results.png") && ok;
         ok = AnalysisPlotPictures(window, folder) && ok;
+        ok = TransmissionStatisticsPictures(window, folder) && ok;
 
         // The page that a right click on a calculated nucleus of the chart
         // opens, alone and on the screen beside the main window.

@@ -33,22 +33,42 @@ struct Enumeration
     }
 };
 
+// The production cross sections taken from a user list the test fills, the
+// rate threshold ignored; made after the options record, the previous list
+// back on destruction.
+class UserListProduction
+{
+public:
+    CrossSectionList list;
+    UserListProduction() : saved(UserCrossSections)
+    {
+        UserCrossSections = &list;
+        OptionsRecord->CrossSection_FitFile = 1;
+        IgnoreRateThreshold = 1;
+    }
+    ~UserListProduction() { UserCrossSections = saved; }
+    UserListProduction(const UserListProduction &) = delete;
+    UserListProduction &operator=(const UserListProduction &) = delete;
+
+private:
+    CrossSectionList *saved;
+};
+
 class DriverTest : public TransportTest
 {
 protected:
-    std::unique_ptr<CrossSectionList> list = std::make_unique<CrossSectionList>();
+    std::unique_ptr<UserListProduction> production;
+    CrossSectionList *list = nullptr;
 
     void SetUp() override
     {
         TransportTest::SetUp();
-        savedList = UserCrossSections;
-        UserCrossSections = list.get();
-        OptionsRecord->CrossSection_FitFile = 1;
-        IgnoreRateThreshold = 1;
+        production = std::make_unique<UserListProduction>();
+        list = &production->list;
     }
     void TearDown() override
     {
-        UserCrossSections = savedList;
+        production.reset();
         StopFlag = 0;
         FragmentIndivid = 1e-3;
         FragmentTotal = 1e-5;
@@ -74,7 +94,4 @@ protected:
         CurrentFragment->SetDecayModeCode(1);
         list->Set(*CurrentFragment, 10, 0, OptionsRecord->Reaction);
     }
-
-private:
-    CrossSectionList *savedList = nullptr;
 };
