@@ -564,16 +564,7 @@ TGraph *OpenedPlot(QPushButton *button)
 // when it did not open or the picture failed.
 bool KeepPlot(TGraph *plot, const QString &folder, const QString &name)
 {
-    if (!plot) {
-        std::fprintf(stderr, "%s: the window did not open\n", name.toLocal8Bit().constData());
-        return false;
-    }
-    plot->resize(1100, 900);
-    const bool ok = Save(*plot, folder + "/" + name + ".png");
-    plot->close();
-    // Gone before the next window, which could otherwise take its address.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return ok;
+    return SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900));
 }
 
 // The secondary-reactions dialog with the coefficients of a small rectangle
@@ -603,17 +594,6 @@ bool SecondaryReactionPictures(QWidget &window, const QString &folder)
         cache.Calculate(nullptr, *TargetBlock->material, 1, count, &upper, &lower);
         StopFlag = 0;
     }
-    // The plot window a click opens.
-    auto opened = [](QPushButton *button) -> TGraph * {
-        QList<QWidget *> before = QApplication::topLevelWidgets();
-        button->click();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) return g;
-        return nullptr;
-    };
-    auto keep = [&](TGraph *plot, const QString &name) {
-        ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900)) && ok;
-    };
     auto opened = OpenedPlot;
     auto keep = [&](TGraph *plot, const QString &name) { ok = KeepPlot(plot, folder, name) && ok; };
     {
