@@ -116,6 +116,7 @@ void T_AF_PlotDlg::RBdim()
 void T_AF_PlotDlg::CmRB()
 {
     TPlotCS2baseDlg::CmRB();
+    UpdateAllButton(); // a summary type offers "All" whatever the rows
 }
 
 void T_AF_PlotDlg::CmOk()
