@@ -21,7 +21,6 @@
 #include "plots/tplotcs2base_dlg.h"
 
 #include <functional>
-#include <memory>
 
 class Celement;
 class QCheckBox;
@@ -29,7 +28,6 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class distribution2;
 namespace Ui {
 class TFusFissionPlotDlg;
 class TFusionPlotDlg;
@@ -93,7 +91,6 @@ public:
 
 private:
     Ui::TFusFissionPlotDlg *form;
-    std::unique_ptr<distribution2> places;
 };
 
 class TFusionPlotDlg : public TFusionPlotsBaseDlg

@@ -177,7 +177,8 @@ TEST_F(CoulombFissionPlotDialogTest, TypedEnergyAtTheBarrierIsWarnedOnceAndAccep
     EXPECT_EQ(range[1], 3.5);
 }
 
-// 48Ca at 5 MeV/u on 1 mg/cm2 of lead; the residue 132Sn.
+// 48Ca at 5 MeV/u on 10 mg/cm2 of lead (the compound's excitation falls by
+// several MeV through it); the residue 132Sn.
 class FusionFissionPlotDialogTest : public OxygenOnGoldTest
 {
 protected:
@@ -185,7 +186,7 @@ protected:
     {
         OxygenOnGoldTest::SetUp();
         UseTarget(82);
-        TargetBlock->material->SetThickness(1, 3);
+        TargetBlock->material->SetThickness(10, 3);
         UseBeam(20, 28, 5);
         SettingFragment = new Creglage(50, 82, 50);
         ResetPlotMemory();
@@ -236,6 +237,15 @@ TEST_F(FusionFissionPlotDialogTest, ForcedSettingsSummaryAndFileName)
     EXPECT_LE(Shown(&d, "label_FISS_PLOT_EM_FISSION_CS"), fusion);
     EXPECT_LE(range[2], fusion + 0.005);
     EXPECT_GT(range[4], 0); // the compound's barrier
+    // A weighted mean of the places' excitation energies lies within them.
+    double lo = 1e9, hi = -1e9;
+    for (const auto &row : ReactionPlaces) {
+        lo = std::min(lo, row[ReactionPlaceExcitation]);
+        hi = std::max(hi, row[ReactionPlaceExcitation]);
+    }
+    EXPECT_GE(range[3], lo - 1e-9);
+    EXPECT_LE(range[3], hi + 1e-9);
+    EXPECT_EQ(Find<QLabel>(&d, "label_FISS_PLOT_AVERAGE_EX")->text(), numberZero(range[3], 'f', 2));
 
     // The default name, resolved against the cross-section folder.
     EXPECT_EQ(ExcitationFunctionFile, "/data/CrossSections/" + DefaultName("_FF_"));

@@ -769,6 +769,7 @@ bool CrossSectionPlotDialogPictures(QWidget &window, const QString &folder)
         OptionsRecord->Reaction = 2;
         *Projectile = Cproj(20, 28, 20, 5, 1, 1);
         TargetBlock->material->SetIngredientFromText(0, QByteArray("208Pb").data(), true);
+        TargetBlock->material->SetThickness(1, 3); // mg/cm2
         FusionCompound->Update(*Projectile, *TargetBlock->material);
         Celement residue(50, 82);
         range = {150, 250, 0, 0, 0};
