@@ -50,8 +50,8 @@ QStringList CrossSectionPlotMethods(int mode)
     else
         methods << " ";
     const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
-    if (UserCrossSections && UserCrossSections->ShowCSinPlot == 1 && UserCrossSections->Count(mechanism) > 0 &&
-        OptionsRecord && OptionsRecord->CrossSection_FitFile == 1)
+    if (UserCrossSections && UserCrossSections->ShowCSinPlot == 1 &&
+        UserCrossSections->Count(mechanism) > 0 && OptionsRecord && OptionsRecord->CrossSection_FitFile == 1)
         methods << "User CS file";
     if (methods.size() >= 2) methods << "All methods";
     return methods;

@@ -21,7 +21,7 @@ class Compound;
 // cross-section plot dialogs. The plot command sets them before a dialog opens.
 struct PlotLimits : ParityRange
 {
-    int32_t subChoice = 0;        // abrasion-fission region 0..4, or the Coulomb-fission source (1 typed)
+    int32_t subChoice = 0; // abrasion-fission region 0..4, or the Coulomb-fission source (1 typed)
     int32_t unused6 = 0;
     int32_t unused7 = 0;
     int32_t initial = 0;          // 1: cross sections before de-excitation

@@ -44,10 +44,10 @@ T_AF_PlotDlg::T_AF_PlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *
         const AF_FissileNucleus *nucleus = AbrasionFission ? AbrasionFission->classNucleus[i] : nullptr;
         if (nucleus) {
             const QString name = QString::fromLatin1(nucleus->GetName(10));
-            classLabels[i]->setText(QString::asprintf("<font size=3><b>%s*</b></font> &nbsp; &nbsp; E<sub>x</sub> = "
-                                                      "%.0f MeV  &nbsp; &nbsp;   CS =%.0f mb",
-                                                      name.toUtf8().constData(), nucleus->meanExcitation,
-                                                      nucleus->weight));
+            classLabels[i]->setText(
+                QString::asprintf("<font size=3><b>%s*</b></font> &nbsp; &nbsp; E<sub>x</sub> = "
+                                  "%.0f MeV  &nbsp; &nbsp;   CS =%.0f mb",
+                                  name.toUtf8().constData(), nucleus->meanExcitation, nucleus->weight));
         }
         if (!nucleus || nucleus->weight < 0 || !((enabledBits >> i) & 1)) {
             regionButtons[i]->setEnabled(false);

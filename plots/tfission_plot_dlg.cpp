@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,7 +54,8 @@ TFissionPlotDlg::TFissionPlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
     form->edit_FISS_PLOT_DIFF_CS_MANUAL->setValidator(FixedValidator(1e15, this));
     connect(form->rB_FISS_PLOT_TOTAL_RB, &QRadioButton::clicked, this, &TFissionPlotDlg::ValidRB_CS);
     connect(form->rB_FISS_PLOT_DIFF_RB, &QRadioButton::clicked, this, &TFissionPlotDlg::ValidRB_CS);
-    connect(form->edit_FISS_PLOT_ENERGY_MANUAL, &QLineEdit::textChanged, this, &TFissionPlotDlg::Valid_ExE_manual);
+    connect(form->edit_FISS_PLOT_ENERGY_MANUAL, &QLineEdit::textChanged, this,
+            &TFissionPlotDlg::Valid_ExE_manual);
     connect(form->edit_FISS_PLOT_DIFF_CS_MANUAL, &QLineEdit::textChanged, this,
             &TFissionPlotDlg::Valid_ExE_manual);
     connect(form->pbOk, &QPushButton::clicked, this, &TFissionPlotDlg::CmOk);
@@ -108,7 +110,8 @@ void TFissionPlotDlg::Valid_ExE_manual()
 {
     if (!updating) return;
     (*range)[0] = CellNumber(form->edit_FISS_PLOT_ENERGY_MANUAL);
-    form->label_FISS_PLOT_DIFCS_EM_FISSION->setText(numberZero(EMFissionWeight(*excitation, (*range)[0]), 'g', 3));
+    form->label_FISS_PLOT_DIFCS_EM_FISSION->setText(
+        numberZero(EMFissionWeight(*excitation, (*range)[0]), 'g', 3));
 }
 
 void TFissionPlotDlg::CmOk()

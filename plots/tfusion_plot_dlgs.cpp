@@ -108,7 +108,8 @@ void TFusionPlotsBaseDlg::TakeSharedForm()
     connect(fileButton, &QPushButton::clicked, this, &TFusionPlotsBaseDlg::CmSave);
     connect(residueButton, &QPushButton::clicked, this, &TFusionPlotsBaseDlg::MakeResid);
     connect(findChild<QPushButton *>("pbOk"), &QPushButton::clicked, this, &TFusionPlotsBaseDlg::CmOk);
-    connect(findChild<QPushButton *>("pbCancel"), &QPushButton::clicked, this, &TFusionPlotsBaseDlg::CmCancel);
+    connect(findChild<QPushButton *>("pbCancel"), &QPushButton::clicked, this,
+            &TFusionPlotsBaseDlg::CmCancel);
 }
 
 void TFusionPlotsBaseDlg::FinishOpening()
@@ -258,9 +259,9 @@ TFusFissionPlotDlg::TFusFissionPlotDlg(QWidget *parent, Celement *residue, Chart
     // excitation span and the fission-weighted mean excitation.
     const double fission = ReactionPlacesAverage(1);
     const double mean = ReactionPlacesAverage(11);
-    const double barrier =
-        FusionCompound ? FissionBarrier(FusionCompound->Z + FusionCompound->N, FusionCompound->Z, 0, -1, -1, false)
-                       : 0;
+    const double barrier = FusionCompound ? FissionBarrier(FusionCompound->Z + FusionCompound->N,
+                                                           FusionCompound->Z, 0, -1, -1, false)
+                                          : 0;
     (*range)[2] = std::min(fission, fusion);
     (*range)[3] = mean;
     (*range)[4] = barrier;

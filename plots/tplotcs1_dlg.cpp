@@ -14,7 +14,8 @@
 #include <QRadioButton>
 
 TPlotCS1Dlg::TPlotCS1Dlg(QWidget *parent, PlotChoice *lineChoice, int *value, int mode)
-    : TPlotCS0baseDlg(parent, new ChartAxisRange), form(new Ui::TPlotCS1Dlg), lineChoice(lineChoice), value(value)
+    : TPlotCS0baseDlg(parent, new ChartAxisRange), form(new Ui::TPlotCS1Dlg), lineChoice(lineChoice),
+      value(value)
 {
     form->setupUi(this);
     PlaceBasePanel(form->widget_accept2);
@@ -44,9 +45,10 @@ void TPlotCS1Dlg::CmOk()
     bool ok = false;
     const int v = text.toInt(&ok);
     if (!ok || v < -400 || v > 400) {
-        Gui().ShowMessage(MessageKind::Warning,
-                          QString("Value of the line: \"%1\" is not a whole number from -400 to 400.").arg(text),
-                          QString());
+        Gui().ShowMessage(
+            MessageKind::Warning,
+            QString("Value of the line: \"%1\" is not a whole number from -400 to 400.").arg(text),
+            QString());
         return;
     }
     TPlotCS0baseDlg::CmOk();

@@ -77,7 +77,8 @@ TEST(PlotTypeRecords, DefaultMethodsAndPointCounts)
     EXPECT_EQ(DefaultMethodByMode(-777), -1);
     EXPECT_EQ(DefaultMethodByMode(12), -1);
 
-    const struct {
+    const struct
+    {
         int remembered, index;
     } cases[] = {{20, 1}, {16, 0}, {1, 0}, {33, 2}, {1024, 6}, {1025, 0}, {100000, 0}};
     for (const auto &c : cases) EXPECT_EQ(PlotPointCountIndex(c.remembered), c.index) << c.remembered;

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -278,4 +279,3 @@ TEST_F(AbrasionFissionPlotDialogTest, DisabledClassRegionsAndLabels)
 }
 
 } // namespace
-

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace {
 
