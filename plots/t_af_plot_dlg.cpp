@@ -4,10 +4,11 @@
 #include "core/state/options_record.h"
 #include "reactions/abrasion_fission_settings.h"
 
+#include "plots/plot_dialog_support.h"
+
 #include "ui_t_af_plot_dlg.h"
 
 #include <QComboBox>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,8 +20,7 @@ T_AF_PlotDlg::T_AF_PlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *
     : TPlotCS2baseDlg(parent, choice, limits), form(new Ui::T_AF_PlotDlg)
 {
     form->setupUi(this);
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlotDialogFrame(this);
     PlaceBasePanel(form->widget_accept2);
 
     const char *const buttonNames[5] = {"rB_FISS_Plot_Low", "rB_FISS_Plot_Middle", "rB_FISS_Plot_High",

@@ -4,40 +4,20 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "plots/plot_dialog_support.h"
 #include "reactions/coulomb_fission_plots.h"
 #include "reactions/fission_drivers.h"
+#include "widgets/number_edits.h"
 #include "widgets/tmygauge.h"
 
 #include "ui_tfission_plot_dlg.h"
 
 #include <QApplication>
-#include <QDoubleValidator>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-double CellNumber(const QLineEdit *edit)
-{
-    bool ok = false;
-    const double v = edit->text().trimmed().toDouble(&ok);
-    return ok ? v : 0;
-}
-
-QDoubleValidator *FixedValidator(double top, QObject *parent)
-{
-    auto *v = new QDoubleValidator(0, top, 4, parent);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    return v;
-}
-
-} // namespace
 
 TFissionPlotDlg::TFissionPlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *limits,
                                  PlotEnergyRange *range)
@@ -46,12 +26,11 @@ TFissionPlotDlg::TFissionPlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
 {
     updating = false;
     form->setupUi(this);
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlotDialogFrame(this);
     PlaceBasePanel(form->widget_accept2);
 
-    form->edit_FISS_PLOT_ENERGY_MANUAL->setValidator(FixedValidator(10000, this));
-    form->edit_FISS_PLOT_DIFF_CS_MANUAL->setValidator(FixedValidator(1e15, this));
+    SetNumberValidator(form->edit_FISS_PLOT_ENERGY_MANUAL, 0, 10000);
+    SetNumberValidator(form->edit_FISS_PLOT_DIFF_CS_MANUAL, 0, 1e15);
     connect(form->rB_FISS_PLOT_TOTAL_RB, &QRadioButton::clicked, this, &TFissionPlotDlg::ValidRB_CS);
     connect(form->rB_FISS_PLOT_DIFF_RB, &QRadioButton::clicked, this, &TFissionPlotDlg::ValidRB_CS);
     connect(form->edit_FISS_PLOT_ENERGY_MANUAL, &QLineEdit::textChanged, this,
@@ -109,14 +88,14 @@ void TFissionPlotDlg::ValidRB_CS()
 void TFissionPlotDlg::Valid_ExE_manual()
 {
     if (!updating) return;
-    (*range)[0] = CellNumber(form->edit_FISS_PLOT_ENERGY_MANUAL);
+    (*range)[0] = EditNumber(form->edit_FISS_PLOT_ENERGY_MANUAL);
     form->label_FISS_PLOT_DIFCS_EM_FISSION->setText(
         numberZero(EMFissionWeight(*excitation, (*range)[0]), 'g', 3));
 }
 
 void TFissionPlotDlg::CmOk()
 {
-    (*range)[1] = CellNumber(form->edit_FISS_PLOT_DIFF_CS_MANUAL);
+    (*range)[1] = EditNumber(form->edit_FISS_PLOT_DIFF_CS_MANUAL);
     limits->initial = form->rB_AFPLOT_RB_FINAL->isChecked() ? 0 : 1;
     if (limits->subChoice == 1 && (*range)[4] >= (*range)[0])
         QMessageBox::warning(this, "Check cells!", "Fission barrier > Excitation energy", QMessageBox::Ok);

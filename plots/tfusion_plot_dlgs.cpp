@@ -9,12 +9,14 @@
 #include "files/ini_settings.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
+#include "plots/plot_dialog_support.h"
 #include "reactions/fission_barrier.h"
 #include "reactions/fission_drivers.h"
 #include "reactions/fusion.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"
+#include "widgets/number_edits.h"
 #include "widgets/tmygauge.h"
 
 #include "ui_tfusfission_plot_dlg.h"
@@ -23,13 +25,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -39,13 +38,6 @@ std::function<int(Celement *residue)> FusionPlotResidueChooser;
 std::function<void()> FusionPlotCalculator;
 
 namespace {
-
-double CellNumber(const QLineEdit *edit)
-{
-    bool ok = false;
-    const double v = edit->text().trimmed().toDouble(&ok);
-    return ok ? v : 0;
-}
 
 const char *const AxisButtonNames[ExcitationEnergyAxisCount] = {"BEAM_AMEV", "BEAM_MEV", "CM", "EE", "CRE"};
 
@@ -60,8 +52,7 @@ TFusionPlotsBaseDlg::TFusionPlotsBaseDlg(QWidget *parent, Celement *residue, Cha
 
 void TFusionPlotsBaseDlg::TakeSharedForm()
 {
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlotDialogFrame(this);
     PlaceBasePanel(findChild<QWidget *>("widget_accept2"));
 
     limits->oneBarn = FusionPlotOneBarn ? 1 : 0;
@@ -92,12 +83,7 @@ void TFusionPlotsBaseDlg::TakeSharedForm()
     finalGroup = findChild<QGroupBox *>("gB_AFPLOT_Option");
     finalButton = findChild<QRadioButton *>("rB_AFPLOT_Final");
 
-    for (QLineEdit *cell : {energyMin, energyMax}) {
-        auto *v = new QDoubleValidator(0, 10000, 4, cell);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        v->setLocale(QLocale::c());
-        cell->setValidator(v);
-    }
+    for (QLineEdit *cell : {energyMin, energyMax}) SetNumberValidator(cell, 0, 10000);
     connect(fragmentYes, &QRadioButton::clicked, this, &TFusionPlotsBaseDlg::ValidRBE);
     connect(fragmentNo, &QRadioButton::clicked, this, &TFusionPlotsBaseDlg::ValidRBE);
     connect(energyYes, &QRadioButton::clicked, this, &TFusionPlotsBaseDlg::ValidRBG);
@@ -229,8 +215,8 @@ void TFusionPlotsBaseDlg::CmOk()
     if (finalButton) limits->initial = finalButton->isChecked() ? 0 : 1;
     const int index = pointCombo->currentIndex();
     FusionPlotPointCount = PlotPointCounts[index >= 0 && index < PlotPointCountCount ? index : 0];
-    (*range)[0] = CellNumber(energyMin);
-    (*range)[1] = CellNumber(energyMax);
+    (*range)[0] = EditNumber(energyMin);
+    (*range)[1] = EditNumber(energyMax);
     TPlotCS2baseDlg::CmOk();
 }
 

@@ -1,15 +1,14 @@
 #include "plots/tplotcs0base_dlg.h"
 
+#include "plots/plot_dialog_support.h"
 #include "plots/tplotcs2base_dlg.h"
 #include "widgets/platform.h"
 
 #include "ui_tplotcs0base_dlg.h"
 
 #include <QFrame>
-#include <QIcon>
 #include <QRadioButton>
 #include <QString>
-#include <QVBoxLayout>
 
 TPlotCS0baseDlg::TPlotCS0baseDlg(QWidget *parent, ChartAxisRange *choice)
     : QDialog(parent), base(new Ui::TPlotCS0baseDlg), panel(new QFrame(this)), choice(choice)
@@ -17,8 +16,7 @@ TPlotCS0baseDlg::TPlotCS0baseDlg(QWidget *parent, ChartAxisRange *choice)
     InitAppResources();
     base->setupUi(panel);
     setWindowTitle("Choose a Plot Type");
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlotDialogFrame(this);
 
     choice->kindX = LastPlotType;
     choice->kindY = LastFunctionOf;
@@ -45,20 +43,14 @@ TPlotCS0baseDlg::~TPlotCS0baseDlg()
 
 void TPlotCS0baseDlg::PlaceBasePanel(QWidget *placeholder)
 {
-    auto *layout = new QVBoxLayout(placeholder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
-    panel->show();
+    LayPanelInto(panel, placeholder);
 }
 
 void TPlotCS0baseDlg::UpdateFunctionButtons()
 {
-    const int type = choice->kindX;
-    for (int i = 0; i < 5; ++i) functionButtons[i]->setEnabled(i != type);
-    if (choice->kindY == type) choice->kindY = PlotTypeDefaultFunctionOf[type];
     const bool was = updating;
     updating = false;
-    for (int i = 0; i < 5; ++i) functionButtons[i]->setChecked(i == choice->kindY);
+    ShowQuantityButtons(functionButtons, choice->kindX, choice->kindY, false);
     updating = was;
 }
 

@@ -2,12 +2,13 @@
 
 #include "core/distributions/run_control.h"
 
+#include "plots/plot_dialog_support.h"
+
 #include "ui_tplotcs2_dlg.h"
 #include "ui_tplotcs2base_dlg.h"
 
 #include <QComboBox>
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,8 +17,7 @@ TPlotCS2Dlg::TPlotCS2Dlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *li
     : TPlotCS2baseDlg(parent, choice, limits), form(new Ui::TPlotCS2Dlg), mode(mode)
 {
     form->setupUi(this);
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlotDialogFrame(this);
     PlaceBasePanel(form->widget_accept2);
     setWindowTitle("Choose a Cross-Section Plot Type");
     connect(form->pbOk, &QPushButton::clicked, this, &TPlotCS2Dlg::CmOk);

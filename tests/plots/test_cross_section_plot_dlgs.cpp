@@ -15,6 +15,7 @@
 #include "plots/t_af_plot_dlg.h"
 #include "plots/tplotcs2_dlg.h"
 #include "reactions/abrasion_fission_settings.h"
+#include "support/plot_type_memory.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,13 +30,6 @@
 #include <memory>
 
 namespace {
-
-template <class W> W *Find(QWidget *d, const char *name)
-{
-    W *w = d->findChild<W *>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 using gui_test::AnswerMessageBox;
 using gui_test::BoxSeen;
@@ -54,9 +48,7 @@ protected:
         UserCrossSections = &list;
         for (int i = 0; i < FragmentationModelCount; ++i)
             if (FragmentationModelNames[i].isEmpty()) FragmentationModelNames[i] = QString("model %1").arg(i);
-        LastPlotType = LastFunctionOf = LastPlotOption = LastParity = PlotDimension = 0;
-        LastLowerLimit = -777;
-        LastUpperLimit = 1000;
+        ResetPlotTypeMemory();
         FitRunFlag = 0;
         options.Reaction = 0;
         options.CrossSection_FitFile = 1;
@@ -68,10 +60,7 @@ protected:
         SettingFragment = nullptr;
         OptionsRecord = savedOptions;
         UserCrossSections = savedList;
-        PlotDimension = 0;
-        LastLowerLimit = -777;
-        LastUpperLimit = 1000;
-        LastPlotType = LastFunctionOf = LastPlotOption = LastParity = 0;
+        ResetPlotTypeMemory();
         FitRunFlag = 0;
     }
     void SetLimits(QWidget *d, const char *lower, const char *upper)

@@ -17,6 +17,7 @@
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"
 #include "support/fusion_hand_case.h"
+#include "support/plot_type_memory.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,13 +37,6 @@
 #include <cmath>
 
 namespace {
-
-template <class W> W *Find(QWidget *d, const char *name)
-{
-    W *w = d->findChild<W *>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 double Shown(QWidget *d, const char *name)
 {
@@ -68,17 +62,6 @@ struct BoxCounter
     }
 };
 
-void ResetPlotMemory()
-{
-    LastPlotType = LastFunctionOf = LastPlotOption = LastParity = PlotDimension = 0;
-    LastLowerLimit = -777;
-    LastUpperLimit = 1000;
-    FusionPlotEnergyDependence = FusionPlotResidualFunction = FusionPlotOneBarn = false;
-    FusionPlotFissionChannels = true;
-    FusionPlotPointCount = 32;
-    ExcitationFunctionFile.clear();
-}
-
 // 238U at 1 GeV/u on lead, the setting fragment 132Sn.
 class CoulombFissionPlotDialogTest : public FissionBeamTest
 {
@@ -87,14 +70,14 @@ protected:
     {
         FissionBeamTest::SetUp();
         SettingFragment = new Creglage(50, 82, 50);
-        ResetPlotMemory();
+        ResetPlotTypeMemory();
         range = {0, 0, 0, 0, 0};
     }
     void TearDown() override
     {
         delete SettingFragment;
         SettingFragment = nullptr;
-        ResetPlotMemory();
+        ResetPlotTypeMemory();
         FissionBeamTest::TearDown();
     }
     ChartAxisRange choice;
@@ -193,7 +176,7 @@ protected:
         TargetBlock->material->SetThickness(10, 3);
         UseBeam(20, 28, 5);
         SettingFragment = new Creglage(50, 82, 50);
-        ResetPlotMemory();
+        ResetPlotTypeMemory();
         range = {150, 250, 0, 0, 0};
         savedFolder = ExcitationFileFolder;
         ExcitationFileFolder = "/data/CrossSections";
@@ -207,7 +190,7 @@ protected:
         SettingFragment = nullptr;
         for (auto &row : ReactionPlaces)
             for (double &v : row) v = 0;
-        ResetPlotMemory();
+        ResetPlotTypeMemory();
         OxygenOnGoldTest::TearDown();
     }
     QString DefaultName(const char *tag) const
