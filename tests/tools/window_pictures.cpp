@@ -748,8 +748,13 @@ bool CrossSectionPlotDialogPictures(QWidget &window, const QString &folder)
         OptionsRecord->CrossSection_FitFile = 1;
         const bool added = UserCrossSections && UserCrossSections->Count(0) == 0;
         if (added) UserCrossSections->Set(*SettingFragment, 1.0, 0.1, 0);
+        // One row: "All methods" can be drawn and is proposed.
+        const int lower = LastLowerLimit, upper = LastUpperLimit;
+        LastLowerLimit = LastUpperLimit = SettingFragment->Z;
         TPlotCS2Dlg d(nullptr, &choice, &limits, 0);
         save(d, "cross_section_plot_type");
+        LastLowerLimit = lower;
+        LastUpperLimit = upper;
         if (added) UserCrossSections->Remove(*SettingFragment, 0);
     }
     *Projectile = Cproj(92, 146, 92, 1000, 1, 1);
