@@ -608,17 +608,6 @@ bool SecondaryReactionPictures(QWidget &window, const QString &folder)
         cache.Calculate(nullptr, *TargetBlock->material, 1, count, &upper, &lower);
         StopFlag = 0;
     }
-    // The plot window a click opens.
-    auto opened = [](QPushButton *button) -> TGraph * {
-        QList<QWidget *> before = QApplication::topLevelWidgets();
-        button->click();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) return g;
-        return nullptr;
-    };
-    auto keep = [&](TGraph *plot, const QString &name) {
-        ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900)) && ok;
-    };
     auto opened = OpenedPlot;
     auto keep = [&](TGraph *plot, const QString &name) { ok = KeepPlot(plot, folder, name) && ok; };
     {
