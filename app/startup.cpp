@@ -4,7 +4,10 @@
 #include "app/new_version_dlg.h"
 #include "app/qt_gui_services.h"
 #include "core/state/globals.h"
+#include "dialogs/nucleus/d_cn0_dlg.h"
 #include "files/ini_settings.h"
+#include "plots/tfusion_plot_dlgs.h"
+#include "tools/calculators/calculators.h"
 #include "widgets/platform.h"
 
 #include <QApplication>
@@ -168,6 +171,17 @@ void PrepareApplication(int argc, char **argv)
              << "  arguments=" << (CommandLineFile.isEmpty() ? QString("no argument") : CommandLineFile);
 }
 
+void InstallFusionPlotWindows()
+{
+    FusionPlotResidueChooser = [](Celement *residue) {
+        int result = 0;
+        d_CN0_Dlg chooser(nullptr, residue, &result, "Residue");
+        return chooser.exec();
+    };
+    // The calculator deletes itself when exec returns.
+    FusionPlotCalculator = [] { (new Fusion_Res_calculator(nullptr))->exec(); };
+}
+
 int RunProgram(int argc, char **argv)
 {
     QApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
@@ -184,6 +198,7 @@ int RunProgram(int argc, char **argv)
         NewVersionReminderEnabled = false;
     }
     InstallGuiServices(services.get());
+    InstallFusionPlotWindows();
     PrepareApplication(argc, argv);
 
     int result = 0;

@@ -36,6 +36,9 @@ QString ProgramFolderOf(const QString &program);
 // font, command line. Needs the application object.
 void PrepareApplication(int argc, char **argv);
 
+// Gives the fusion plot dialogs the residue chooser ("Residue") and the
+// fusion-residue calculator, both run modally.
+void InstallFusionPlotWindows();
 // The whole program; returns the exit code.
 int RunProgram(int argc, char **argv);
 

@@ -26,7 +26,6 @@
 
 int FitEvaluationCount = 0;
 bool FitUserBreak = false;
-unsigned char FitRunFlag = 0;
 QString MinimizationLogFileName = "WAVO_minlev.mfit";
 QString DataFitNetFileName = "WAVO_net.fit";
 QString DataFitMinFileName = "WAVO_qMin.fit";

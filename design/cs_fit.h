@@ -14,6 +14,7 @@
 // so only one fit runs at a time.
 #pragma once
 
+#include "core/distributions/run_control.h"
 #include "core/numerics/fit_statistics.h"
 
 #include <QString>
@@ -26,8 +27,8 @@
 // to break it (shared with the optics fit).
 extern int FitEvaluationCount;
 extern bool FitUserBreak;
-// Set over the same span as FitRunning; the analysis plots read it.
-extern unsigned char FitRunFlag;
+// FitRunFlag (core/distributions/run_control.h) is set over the same span
+// as FitRunning; the analysis plots read it.
 
 // Names of the eight fitted values in the order of the parameter vector.
 constexpr int CsFitValueCount = 8;

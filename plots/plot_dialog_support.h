@@ -5,6 +5,8 @@
 #include "widgets/platform.h"
 
 class QDialog;
+class QRadioButton;
+class QWidget;
 class TGraph;
 class TMyPlot;
 
@@ -22,3 +24,11 @@ template <class Form> void SetUpPlotDialog(QDialog *dialog, Form *ui)
 
 // The window's first sub-plot; null without a window or sub-plots.
 TMyPlot *FirstPlot(TGraph *window);
+
+// The plot-type dialogs: lays a base dialog's panel into the derived form's
+// placeholder, filling it.
+void LayPanelInto(QWidget *panel, QWidget *placeholder);
+// Enables every quantity button but the type's own, replaces the quantity by
+// the type's forced one when it equals the type (or always with forced), and
+// checks the quantity's button alone.
+void ShowQuantityButtons(QRadioButton *const *buttons, int type, int &quantity, bool forced);

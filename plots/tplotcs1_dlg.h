@@ -1,9 +1,10 @@
 // "Choose a Plot Type": the chooser of a line of nuclei for one-dimensional
-// cross-section plots and the local line of the cross-section fits, as far
-// as the fits need it: the kind of line (Z, A, N, N-Z, N-2Z) and its value.
+// cross-section plots and the local line of the cross-section fits: the kind
+// of line (the one-dimensional base's plot type: Z, A, N, N-Z, N-2Z), the
+// quantity along it, and the line's value.
 #pragma once
 
-#include <QDialog>
+#include "plots/tplotcs0base_dlg.h"
 
 #include <cstdint>
 
@@ -21,25 +22,28 @@ struct PlotChoice
     int32_t extra = -777;
 };
 
-class TPlotCS1Dlg : public QDialog
+class TPlotCS1Dlg : public TPlotCS0baseDlg
 {
     Q_OBJECT
 
 public:
+    // Opens on the caller's kind (0..4; the remembered plot type otherwise).
     // The value cell starts from LocalLineFirst, or the setting fragment's Z
     // while that is -777. Mode 1 hides the further choice.
-    TPlotCS1Dlg(QWidget *parent, PlotChoice *choice, int *value, int mode);
+    TPlotCS1Dlg(QWidget *parent, PlotChoice *lineChoice, int *value, int mode);
     ~TPlotCS1Dlg() override;
 
 public slots:
     // A value that is not a whole number within -400..400 is named in a
-    // message and the dialog stays open; otherwise the kind goes to
-    // LocalLineKind and the choice, the value to the caller and to
-    // LocalLineFirst, and the dialog is accepted.
-    void CmOk();
+    // message and the dialog stays open; otherwise the base remembers the
+    // plot type and quantity, the kind goes to LocalLineKind and the choice,
+    // the value to the caller and to LocalLineFirst, and the dialog is
+    // accepted.
+    void CmOk() override;
+    void CmCancel() override;
 
 private:
     Ui::TPlotCS1Dlg *form;
-    PlotChoice *choice;
+    PlotChoice *lineChoice;
     int *value;
 };

@@ -2,6 +2,7 @@
 
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "plots/plot_dialog_support.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/platform.h"
 
@@ -17,7 +18,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 int LastPlotType = 0, LastFunctionOf = 0, LastLowerLimit = -777, LastUpperLimit = 1000, LastPlotOption = 0,
     LastParity = 0;
@@ -108,10 +108,7 @@ TPlotCS2baseDlg::~TPlotCS2baseDlg()
 
 void TPlotCS2baseDlg::PlaceBasePanel(QWidget *placeholder)
 {
-    auto *layout = new QVBoxLayout(placeholder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
-    panel->show();
+    LayPanelInto(panel, placeholder);
 }
 
 void TPlotCS2baseDlg::CmRB()
@@ -126,12 +123,9 @@ void TPlotCS2baseDlg::CmRB()
 
 void TPlotCS2baseDlg::UpdateFunctionButtons()
 {
-    const int type = choice->kindX;
-    for (int i = 0; i < 5; ++i) functionButtons[i]->setEnabled(i != type);
-    if (choice->kindY == type || type > 3) choice->kindY = PlotTypeDefaultFunctionOf[type];
     const bool was = updating;
     updating = false;
-    for (int i = 0; i < 5; ++i) functionButtons[i]->setChecked(i == choice->kindY);
+    ShowQuantityButtons(functionButtons, choice->kindX, choice->kindY, choice->kindX > 3);
     updating = was;
 }
 

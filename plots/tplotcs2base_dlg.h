@@ -17,6 +17,7 @@
 #pragma once
 
 #include "core/distributions/nuclide_axes.h"
+#include "files/plot_type_records.h"
 #include "transmission/nuclide_selection.h"
 
 #include <QDialog>
@@ -30,10 +31,6 @@ class QWidget;
 namespace Ui {
 class TPlotCS2baseDlg;
 }
-
-// The limits record of the plot-type dialogs: its first fields are the range
-// with its parity filter (option carries a derived dialog's choice).
-using PlotLimits = ParityRange;
 
 // The remembered answers (start values 0, 0, -777, 1000, 0, 0, 0; -777 and
 // 1000 stand for the settings fragment's Z).

@@ -10,6 +10,7 @@
 #include <cmath>
 
 unsigned char StopFlag = 0;
+unsigned char FitRunFlag = 0;
 
 unsigned char StopRequested()
 {

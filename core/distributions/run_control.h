@@ -17,6 +17,9 @@ class QDateTime;
 // 1 asks the running calculation to stop. Every long calculation sets it to 0
 // before it starts and stops at the first 1 it reads between steps.
 extern unsigned char StopFlag;
+// Set while the cross-section fit and the abrasion-ablation matrix fit run:
+// the plot-type dialogs then accept at once.
+extern unsigned char FitRunFlag;
 // The current value of StopFlag.
 unsigned char StopRequested();
 

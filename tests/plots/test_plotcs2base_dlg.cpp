@@ -9,6 +9,7 @@
 #include "core/state/globals.h"
 #include "plots/tplotcs2_dlg.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
+#include "support/plot_type_memory.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -23,13 +24,6 @@
 
 namespace {
 
-template <class W> W *Find(QWidget *d, const char *name)
-{
-    W *w = d->findChild<W *>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 using gui_test::AnswerMessageBox;
 using gui_test::BoxSeen;
 
@@ -39,22 +33,14 @@ protected:
     void SetUp() override
     {
         SettingFragment = new Creglage(16, 28, 16);
-        LastPlotType = 0;
-        LastFunctionOf = 0;
-        LastLowerLimit = -777;
-        LastUpperLimit = 1000;
-        LastPlotOption = 0;
-        LastParity = 0;
-        PlotDimension = 0;
+        ResetPlotTypeMemory();
         ConvolutionPlotCharacteristic = 0;
     }
     void TearDown() override
     {
         delete SettingFragment;
         SettingFragment = nullptr;
-        PlotDimension = 0;
-        LastLowerLimit = -777;
-        LastUpperLimit = 1000;
+        ResetPlotTypeMemory();
     }
     ChartAxisRange choice;
     PlotLimits limits;

@@ -230,6 +230,7 @@
 #include "evaporation/tlastz_dlg.h"
 #include "evaporation/tlastz_sr_dlg.h"
 #include "files/global_state.h"
+#include "files/plot_type_records.h"
 #include "files/mc_selection_settings.h"
 #include "matter/global/charge_exchange.h"
 #include "montecarlo/mc_input_dialogs.h"
@@ -266,7 +267,10 @@
 #include "plots/charge_state_plots.h"
 #include "plots/contour_dialog.h"
 #include "plots/plot_choice_dialogs.h"
+#include "plots/t_af_plot_dlg.h"
 #include "plots/t_ni_dlg.h"
+#include "plots/tfission_plot_dlg.h"
+#include "plots/tfusion_plot_dlgs.h"
 #include "plots/tinput_after_material_dlg.h"
 #include "plots/tmatrix_envelope_dlg.h"
 #include "plots/toplot_dlg.h"
@@ -276,6 +280,7 @@
 #include "plots/tplotcs_velocity_convolution_dlg.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/decay_analysis_mode.h"
+#include "reactions/fusion.h"
 #include "reactions/production_records.h"
 #include "reactions/reaction_product_map.h"
 #include "reactions/reaction_settings.h"
@@ -695,6 +700,75 @@ bool TransmissionStatisticsPictures(QWidget &window, const QString &folder)
     keep(PlotMeanCharges(StripperBlock), "mean_charges");
     *CurrentFragment = current;
     TShowRateDlg::ShowRateValueIndex = valueType;
+    return ok;
+}
+
+// The plot-type dialogs of the cross-section plots: the chooser with the user
+// file active, the abrasion-fission dialog, the Coulomb-fission dialog for
+// 238U on lead and the fusion-fission dialog for 48Ca on 208Pb; beam,
+// target, options, user list and compound come back afterwards.
+bool CrossSectionPlotDialogPictures(QWidget &window, const QString &folder)
+{
+    if (!Projectile || !SettingFragment || !OptionsRecord || !TargetBlock || !TargetBlock->material) return true;
+    bool ok = true;
+    const Cproj beam(*Projectile);
+    const Compound target(*TargetBlock->material);
+    const int reaction = OptionsRecord->Reaction, fitFile = OptionsRecord->CrossSection_FitFile;
+    ChartAxisRange choice;
+    PlotLimits limits;
+    PlotEnergyRange range = {0, 0, 0, 0, 0};
+    auto save = [&](QDialog &d, const QString &name) {
+        d.show();
+        ok = Save(d, folder + "/" + name + ".png") && ok;
+        ok = SaveOnScreen(window, d, folder + "/" + name + "_on_screen.png") && ok;
+        d.reject();
+    };
+    {
+        OptionsRecord->Reaction = 0;
+        OptionsRecord->CrossSection_FitFile = 1;
+        const bool added = UserCrossSections && UserCrossSections->Count(0) == 0;
+        if (added) UserCrossSections->Set(*SettingFragment, 1.0, 0.1, 0);
+        // One row: "All methods" can be drawn and is proposed.
+        const int lower = LastLowerLimit, upper = LastUpperLimit;
+        LastLowerLimit = LastUpperLimit = SettingFragment->Z;
+        TPlotCS2Dlg d(nullptr, &choice, &limits, 0);
+        save(d, "cross_section_plot_type");
+        LastLowerLimit = lower;
+        LastUpperLimit = upper;
+        if (added) UserCrossSections->Remove(*SettingFragment, 0);
+    }
+    *Projectile = Cproj(92, 146, 92, 1000, 1, 1);
+    TargetBlock->material->SetIngredientFromText(0, QByteArray("Pb").data(), true);
+    if (AbrasionFission) {
+        OptionsRecord->Reaction = 4;
+        AbrasionFission->CheckBeam(1);
+        T_AF_PlotDlg d(nullptr, &choice, &limits);
+        save(d, "abrasion_fission_plot_type");
+    }
+    {
+        OptionsRecord->Reaction = 3;
+        TFissionPlotDlg d(nullptr, &choice, &limits, &range);
+        save(d, "coulomb_fission_plot_type");
+    }
+    if (FusionCompound) {
+        OptionsRecord->Reaction = 2;
+        *Projectile = Cproj(20, 28, 20, 5, 1, 1);
+        TargetBlock->material->SetIngredientFromText(0, QByteArray("208Pb").data(), true);
+        TargetBlock->material->SetThickness(1, 3); // mg/cm2
+        FusionCompound->Update(*Projectile, *TargetBlock->material);
+        Celement residue(50, 82);
+        range = {150, 250, 0, 0, 0};
+        limits.energyDependence = 1;
+        limits.fragment = 1;
+        TFusFissionPlotDlg d(nullptr, &residue, &choice, &limits, &range);
+        save(d, "fusion_fission_plot_type");
+    }
+    *Projectile = beam;
+    *TargetBlock->material = target;
+    if (FusionCompound) FusionCompound->Update(*Projectile, *TargetBlock->material);
+    if (AbrasionFission) AbrasionFission->CheckBeam(1);
+    OptionsRecord->Reaction = reaction;
+    OptionsRecord->CrossSection_FitFile = fitFile;
     return ok;
 }
 
@@ -2713,6 +2787,7 @@ int main(int argc, char **argv)
         ok = OpticsFitPictures(window, folder) && ok;
         ok = SecondaryReactionPictures(window, folder) && ok;
         ok = MonteCarloRunPictures(window, folder) && ok;
+        ok = CrossSectionPlotDialogPictures(window, folder) && ok;
 
         window.CleanUp();
     }
