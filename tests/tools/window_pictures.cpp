@@ -157,6 +157,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "databases/talpha_decay_dlg.h"
+#include "databases/tradcalc_file_dlg.h"
 #include "databases/tspontaneous_dlg.h"
 #include "design/q5800printout_dlg.h"
 #include "design/setupq_dlg.h"
@@ -852,6 +853,16 @@ bool FissionBarrierPictures(QWidget &window, const QString &folder)
 // The four small calculators: the error of the mean loaded with a small
 // spectrum and its plot, the pocket calculator after 2 + 3 x 4 =, the matrix
 // calculator on a 3 x 3 matrix, and the units converter on its length page.
+// The implanted-isotope list dialog on the installed example list.
+bool RadListPictures(QWidget &window, const QString &folder)
+{
+    TRadCalcFileDlg dialog(nullptr, nullptr, nullptr);
+    dialog.show();
+    QApplication::processEvents();
+    bool ok = Save(dialog, folder + "/radiation_list_dialog.png");
+    return SaveOnScreen(window, dialog, folder + "/radiation_list_dialog_on_screen.png") && ok;
+}
+
 bool SmallCalculatorPictures(QWidget &window, const QString &folder)
 {
     bool ok = true;
@@ -2727,6 +2738,7 @@ int main(int argc, char **argv)
             ok = Save(calibration, folder + "/tke_calibration.png") && ok;
             options.reject();
         }
+        ok = RadListPictures(window, folder) && ok;
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;
