@@ -95,6 +95,13 @@ struct ImplantationEngine::Pass
     std::vector<double> work;
     std::vector<int> iwork;
     int failureBase = 11; // 11 first pass, 12 irradiation, 13 decay
+
+    // t = 0, flag 1 and the work arrays for the network's nodes.
+    Pass(DecayNetwork *net, double rel, double abs)
+        : network(net), n(net->nodeCount), relErr(rel), absErr(abs), work(100 + 21 * static_cast<size_t>(n), 0.0),
+          iwork(5, 0)
+    {
+    }
 };
 
 ImplantationEngine::~ImplantationEngine() = default;
@@ -251,14 +258,7 @@ int ImplantationEngine::CalcInitialImplantation()
     const double T1 = std::min(1e-5, IrrTime);
     net->irradiationEnd = T1;
     net->calculationEnd = T1;
-    Pass pass;
-    pass.network = net;
-    pass.n = net->nodeCount;
-    pass.relErr = std::max(OptionsRecord->RelErr, 0.01);
-    pass.absErr = std::max(OptionsRecord->AbsErr, 0.01);
-    pass.work.assign(100 + 21 * static_cast<size_t>(pass.n), 0.0);
-    pass.iwork.assign(5, 0);
-    pass.failureBase = 11;
+    Pass pass(net, std::max(OptionsRecord->RelErr, 0.01), std::max(OptionsRecord->AbsErr, 0.01));
     const int nf = std::min(25, std::max(5, OptionsRecord->Nimplant));
     std::vector<double> grid(nf + 1);
     grid[0] = 0;
@@ -324,13 +324,7 @@ int ImplantationEngine::CalcImplantationAndDecay()
     const double Tend = IrrTime + DecayTime;
     net->irradiationEnd = IrrTime;
     net->calculationEnd = Tend;
-    Pass pass;
-    pass.network = net;
-    pass.n = net->nodeCount;
-    pass.relErr = OptionsRecord->RelErr;
-    pass.absErr = OptionsRecord->AbsErr;
-    pass.work.assign(100 + 21 * static_cast<size_t>(pass.n), 0.0);
-    pass.iwork.assign(5, 0);
+    Pass pass(net, OptionsRecord->RelErr, OptionsRecord->AbsErr);
     const int ni = std::max(2, OptionsRecord->Nimplant);
     const int nd = std::max(1, OptionsRecord->Nfinal);
     // Results grid: 0, t1..t(ni) (irradiation), u1..u(nd) (decay).

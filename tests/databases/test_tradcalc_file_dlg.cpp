@@ -10,10 +10,12 @@
 #include "support/file_size_limit.h"
 #include "support/form_entries.h"
 #include "support/message_recorder.h"
+#include "support/text_files.h"
 
 #include "databases/ui_tradcalc_file_dlg.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -58,12 +60,6 @@ void Click(QDialog &d, const char *name)
 {
     d.findChild<QPushButton *>(name)->click();
 }
-void Write(const QString &path, const char *text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 
 class RadListDialog : public ::testing::Test
 {
@@ -76,7 +72,7 @@ protected:
         WorkDir = dir.path() + "/";
         FilesFolder = dir.path();
         QDir().mkpath(dir.filePath("files"));
-        Write(dir.filePath("files/example.radlist"), "; calculator's list\n50 82 1e3\n50 83 2e3\n");
+        WriteText(dir.filePath("files/example.radlist"), "; calculator's list\n50 82 1e3\n50 83 2e3\n");
         RadListFileName = "example.radlist";
     }
     void TearDown() override
@@ -133,7 +129,7 @@ TEST_F(RadListDialog, OpenClearAndCancelKeepTheCalculatorsFile)
 
     // Comments only: absent, and OK keeps the calculator's file.
     const QString comments = dir.filePath("comments.radlist");
-    Write(comments, "! one\n; two\n");
+    WriteText(comments, "! one\n; two\n");
     {
         auto answer = AnswerFileDialog(comments);
         Click(d, "pB_BLOCK_CALIBRATION_OPEN_BUT");
@@ -148,7 +144,7 @@ TEST_F(RadListDialog, OpenClearAndCancelKeepTheCalculatorsFile)
 
     // Another file, then Clear and OK: kept too.
     const QString other = dir.filePath("other.radlist");
-    Write(other, "26 30 5\n26 31 6\n26 32 7\n");
+    WriteText(other, "26 30 5\n26 31 6\n26 32 7\n");
     TRadCalcFileDlg e(nullptr, nullptr, nullptr);
     {
         auto answer = AnswerFileDialog(other);

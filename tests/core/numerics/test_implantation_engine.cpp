@@ -7,13 +7,15 @@
 #include "core/numerics/ode_integrators.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "tests/support/text_files.h"
 
 #include <QDir>
-#include <QFile>
+#include <QString>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,20 +185,14 @@ TEST_F(ImplantationTest, ListFileCountsAcceptedEntries)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("four.radlist");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     // The four forms: a comment, an entry followed by a word, a zero rate
     // separated by commas, and Z out of range.
-    f.write("! comment line\n26 30 1e4 iron\n26,31,0\n300 10 5\n");
-    f.close();
+    WriteText(path, "! comment line\n26 30 1e4 iron\n26,31,0\n300 10 5\n");
     EXPECT_EQ(ReadRadiationListFile(nullptr, path, true), 1);
     EXPECT_DOUBLE_EQ(RadListTotalRate, 1e4);
 
     const QString twice = dir.filePath("twice.radlist");
-    QFile g(twice);
-    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-    g.write("; semicolon comment\n50\t82\t100\n50 82 250.5\n\n50 82\n");
-    g.close();
+    WriteText(twice, "; semicolon comment\n50\t82\t100\n50 82 250.5\n\n50 82\n");
     EXPECT_EQ(ReadRadiationListFile(nullptr, twice, true), 2);
     EXPECT_DOUBLE_EQ(RadListTotalRate, 350.5);
     EXPECT_TRUE(gui.boxes.empty());
@@ -367,20 +363,14 @@ TEST_F(ImplantationTest, ListFileModeUsesOnlyChartNuclei)
     QTemporaryDir dir;
     WorkDir = dir.path() + "/";
     QDir().mkpath(dir.filePath("files"));
-    QFile f(dir.filePath("files/high.radlist"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("; only above Z = 100\n120 150 1e5\n101 150 1e5\n");
-    f.close();
+    WriteText(dir.filePath("files/high.radlist"), "; only above Z = 100\n120 150 1e5\n101 150 1e5\n");
     RadListFileName = "high.radlist";
     RadiationImplantMode = 1;
     engine.listCount = 2;
     IrrTime = 10;
     EXPECT_EQ(engine.CalcInitialImplantation(), -11);
 
-    QFile g(dir.filePath("files/tin.radlist"));
-    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-    g.write("50 82 3e3\n120 150 1e5\n50,82,1e3 twice\n");
-    g.close();
+    WriteText(dir.filePath("files/tin.radlist"), "50 82 3e3\n120 150 1e5\n50,82,1e3 twice\n");
     RadListFileName = "tin.radlist";
     IrrTime = 100;
     DecayTime = 10;
