@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -166,6 +167,10 @@ TEST_F(RadListDialog, OpenClearAndCancelKeepTheCalculatorsFile)
     EXPECT_EQ(RadListCount, 3);
     Click(f, "pbCancel");
     EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_EQ(RadListCount, 2);
+    // Esc is the same Cancel.
+    RadListCount = 3;
+    QTest::keyClick(&f, Qt::Key_Escape);
     EXPECT_EQ(RadListCount, 2);
     EXPECT_EQ(RadListFileName, "example.radlist");
 

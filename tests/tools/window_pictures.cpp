@@ -154,6 +154,7 @@
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
+#include "core/numerics/implantation_engine.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "databases/talpha_decay_dlg.h"
@@ -854,13 +855,22 @@ bool FissionBarrierPictures(QWidget &window, const QString &folder)
 // spectrum and its plot, the pocket calculator after 2 + 3 x 4 =, the matrix
 // calculator on a 3 x 3 matrix, and the units converter on its length page.
 // The implanted-isotope list dialog on the installed example list.
+// The installed list beside the executable: a work folder made before it was
+// installed has no copy of it.
 bool RadListPictures(QWidget &window, const QString &folder)
 {
-    TRadCalcFileDlg dialog(nullptr, nullptr, nullptr);
-    dialog.show();
-    QApplication::processEvents();
-    bool ok = Save(dialog, folder + "/radiation_list_dialog.png");
-    return SaveOnScreen(window, dialog, folder + "/radiation_list_dialog_on_screen.png") && ok;
+    const QString savedName = RadListFileName;
+    RadListFileName = QCoreApplication::applicationDirPath() + "/files/example.radlist";
+    bool ok = true;
+    {
+        TRadCalcFileDlg dialog(nullptr, nullptr, nullptr);
+        dialog.show();
+        QApplication::processEvents();
+        ok = Save(dialog, folder + "/radiation_list_dialog.png");
+        ok = SaveOnScreen(window, dialog, folder + "/radiation_list_dialog_on_screen.png") && ok;
+    }
+    RadListFileName = savedName;
+    return ok;
 }
 
 bool SmallCalculatorPictures(QWidget &window, const QString &folder)

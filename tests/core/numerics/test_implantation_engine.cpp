@@ -192,7 +192,8 @@ TEST_F(ImplantationTest, ListFileCountsAcceptedEntries)
     EXPECT_DOUBLE_EQ(RadListTotalRate, 1e4);
 
     const QString twice = dir.filePath("twice.radlist");
-    WriteText(twice, "; semicolon comment\n50\t82\t100\n50 82 250.5\n\n50 82\n");
+    // A rate that is no finite number is no entry.
+    WriteText(twice, "; semicolon comment\n50\t82\t100\n50 82 250.5\n\n50 82\n50 82 1e999\n");
     EXPECT_EQ(ReadRadiationListFile(nullptr, twice, true), 2);
     EXPECT_DOUBLE_EQ(RadListTotalRate, 350.5);
     EXPECT_TRUE(gui.boxes.empty());
@@ -364,9 +365,14 @@ TEST_F(ImplantationTest, ListFileModeUsesOnlyChartNuclei)
     WorkDir = dir.path() + "/";
     QDir().mkpath(dir.filePath("files"));
     WriteText(dir.filePath("files/high.radlist"), "; only above Z = 100\n120 150 1e5\n101 150 1e5\n");
-    RadListFileName = "high.radlist";
     RadiationImplantMode = 1;
     engine.listCount = 2;
+    RadListFileName = "gone.radlist";
+    EXPECT_EQ(engine.CalcInitialImplantation(), -4);
+    ASSERT_EQ(gui.boxes.size(), 1u);
+    EXPECT_EQ(gui.boxes[0].title, "Radiation calcualtor");
+    EXPECT_EQ(gui.boxes[0].text, "File open error!\ngone.radlist");
+    RadListFileName = "high.radlist";
     IrrTime = 10;
     EXPECT_EQ(engine.CalcInitialImplantation(), -11);
 
