@@ -94,7 +94,6 @@ struct ImplantationEngine::Pass
     double relErr = 0, absErr = 0;
     std::vector<double> work;
     std::vector<int> iwork;
-    int failureBase = 11; // 11 first pass, 12 irradiation, 13 decay
 
     // t = 0, flag 1 and the work arrays for the network's nodes.
     Pass(DecayNetwork *net, double rel, double abs)
@@ -357,7 +356,6 @@ int ImplantationEngine::CalcImplantationAndDecay()
     NoOdeintStorage();
     auto phase = [&](int first, int count, int base, int *stiffStep, int stiffPhase, const char *label,
                      int cancelCode) {
-        pass.failureBase = base;
         for (int k = 1; k <= count; ++k) {
             const int point = first + k;
             int steps = 0;
