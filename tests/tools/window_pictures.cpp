@@ -606,16 +606,6 @@ bool SecondaryReactionPictures(QWidget &window, const QString &folder)
         StopFlag = 0;
     }
     // The plot window a click opens.
-    auto opened = [](QPushButton *button) -> TGraph * {
-        QList<QWidget *> before = QApplication::topLevelWidgets();
-        button->click();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) return g;
-        return nullptr;
-    };
-    auto keep = [&](TGraph *plot, const QString &name) {
-        ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900)) && ok;
-    };
     auto opened = OpenedPlot;
     auto keep = [&](TGraph *plot, const QString &name) { ok = KeepPlot(plot, folder, name) && ok; };
     {
@@ -851,12 +841,10 @@ bool FissionBarrierPictures(QWidget &window, const QString &folder)
 // and the differential cross section of d(40Ar,41Ar)p at 10 MeV/u (inverse
 // kinematics: the argon stays within a few degrees, on two branches) from a
 // forward-peaked table, its dialog and its four-panel plot.
-// The four small calculators: the error of the mean loaded with a small
-// spectrum and its plot, the pocket calculator after 2 + 3 x 4 =, the matrix
-// calculator on a 3 x 3 matrix, and the units converter on its length page.
-// The implanted-isotope list dialog on the installed example list.
-// The installed list beside the executable: a work folder made before it was
-// installed has no copy of it.
+
+// The implanted-isotope list dialog on the installed example list, taken
+// from beside the executable: a work folder made before it was installed
+// has no copy of it.
 bool RadListPictures(QWidget &window, const QString &folder)
 {
     const QString savedName = RadListFileName;
@@ -873,6 +861,9 @@ bool RadListPictures(QWidget &window, const QString &folder)
     return ok;
 }
 
+// The four small calculators: the error of the mean loaded with a small
+// spectrum and its plot, the pocket calculator after 2 + 3 x 4 =, the matrix
+// calculator on a 3 x 3 matrix, and the units converter on its length page.
 bool SmallCalculatorPictures(QWidget &window, const QString &folder)
 {
     bool ok = true;
