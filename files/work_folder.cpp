@@ -47,7 +47,7 @@ const std::vector<WorkFolderEntry> WorkFolderCopyTable = {
     {"degrader", {}},
     {"spectra", {}},
     {"options", {"DOKA_2021.wopt"}},
-    {"files", {"twinsol_init.twnsl", "ETADON.etacha"}},
+    {"files", {"twinsol_init.twnsl", "ETADON.etacha", "example.radlist"}},
     {"files/examples", {"s42_on_beryllium.wpp"}},
     {"files/examples/BRAL", {}},
     {"files/examples/BRAL/extended", {"e_Q5800_WAVO_2018.wpp"}},

@@ -154,9 +154,11 @@
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
+#include "core/numerics/implantation_engine.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "databases/talpha_decay_dlg.h"
+#include "databases/tradcalc_file_dlg.h"
 #include "databases/tspontaneous_dlg.h"
 #include "design/q5800printout_dlg.h"
 #include "design/setupq_dlg.h"
@@ -903,6 +905,26 @@ bool FissionBarrierPictures(QWidget &window, const QString &folder)
 // and the differential cross section of d(40Ar,41Ar)p at 10 MeV/u (inverse
 // kinematics: the argon stays within a few degrees, on two branches) from a
 // forward-peaked table, its dialog and its four-panel plot.
+
+// The implanted-isotope list dialog on the installed example list, taken
+// from beside the executable: a work folder made before it was installed
+// has no copy of it.
+bool RadListPictures(QWidget &window, const QString &folder)
+{
+    const QString savedName = RadListFileName;
+    RadListFileName = QCoreApplication::applicationDirPath() + "/files/example.radlist";
+    bool ok = true;
+    {
+        TRadCalcFileDlg dialog(nullptr, nullptr, nullptr);
+        dialog.show();
+        QApplication::processEvents();
+        ok = Save(dialog, folder + "/radiation_list_dialog.png");
+        ok = SaveOnScreen(window, dialog, folder + "/radiation_list_dialog_on_screen.png") && ok;
+    }
+    RadListFileName = savedName;
+    return ok;
+}
+
 // The four small calculators: the error of the mean loaded with a small
 // spectrum and its plot, the pocket calculator after 2 + 3 x 4 =, the matrix
 // calculator on a 3 x 3 matrix, and the units converter on its length page.
@@ -2781,6 +2803,7 @@ int main(int argc, char **argv)
             ok = Save(calibration, folder + "/tke_calibration.png") && ok;
             options.reject();
         }
+        ok = RadListPictures(window, folder) && ok;
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;
