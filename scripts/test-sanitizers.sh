@@ -23,7 +23,12 @@ cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=report_objects=1
+# The leak check does not scan thread-local storage (use_tls=0): reading the
+# dynamic thread-local storage of the libraries Qt loads as plugins crashes
+# LeakSanitizer's own tracer in about half the runs of the window tests
+# ("Tracer caught signal 11"). Without those roots it sees more, not less; the
+# one library whose per-thread data is then reported, GLib, is suppressed.
+export LSAN_OPTIONS=report_objects=1:use_tls=0:suppressions=$PWD/scripts/lsan.supp
 cd "$BUILD_DIR"
 # LeakSanitizer of this compiler now and then crashes in its own tracer while
 # it reads the dynamic thread-local storage of a library that Qt loaded as a
