@@ -17,16 +17,3 @@ void WriteBlockReference(char *reference, const BLOCK *block)
     std::snprintf(reference, BlockReferenceSize, "%c%d", block->letter, block->OrdinalInKind(nullptr));
 }
 
-BLOCK *GateListBlock(int position)
-{
-    if (!StripperBlock || position < 0) return nullptr;
-    BLOCK *b = BLOCK::NextEnabledNonFit(StripperBlock);
-    for (int i = 0; b && i < position; ++i) b = BLOCK::NextEnabledNonFit(b);
-    return b;
-}
-
-BLOCK *ConditionGateBlock(const char *reference)
-{
-    if (!reference || (reference[0] != 'A' && reference[0] != 'a')) return nullptr;
-    return GateListBlock(std::atoi(reference + 1));
-}

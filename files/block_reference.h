@@ -1,8 +1,7 @@
 // How the plot options name a block of the chain: its kind letter followed by
 // its ordinal among the blocks of its kind, in decimal ("M7" the seventh
-// material block, "D1" the first dipole). The yield gate is named otherwise:
-// "A" followed by its 0-based position in the gate list (the enabled blocks
-// after the stripper that are no fitting-constraint blocks).
+// material block, "D1" the first dipole). The yield gate is named otherwise
+// (transmission/analysis/block_distributions.h: ConditionGateBlock).
 #pragma once
 
 class BLOCK;
@@ -15,8 +14,3 @@ bool BlockReferenceMatches(const char *reference, const BLOCK *block);
 // Writes the block's reference ("%c%d") into reference (BlockReferenceSize).
 void WriteBlockReference(char *reference, const BLOCK *block);
 
-// The gate list: the enabled blocks after the stripper along
-// BLOCK::NextEnabledNonFit; null when there is no such block at position.
-BLOCK *GateListBlock(int position);
-// The gate named by a reference "A<n>" (or "a<n>"); null for another text.
-BLOCK *ConditionGateBlock(const char *reference);

@@ -11,6 +11,7 @@
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
+#include "transmission/analysis/block_distributions.h"
 #include "transmission/charge_estimate.h"
 #include "transmission/result_table.h"
 #include "transmission/summaries.h"

@@ -10,6 +10,7 @@
 #include "optics/block.h"
 #include "optics/chain_queries.h"
 #include "plots/channel_calibration_dlg.h"
+#include "transmission/analysis/block_distributions.h"
 #include "widgets/platform.h"
 
 #include "ui_toplot_dlg.h"

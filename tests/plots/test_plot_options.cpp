@@ -17,6 +17,7 @@
 #include "optics/chain_queries.h"
 #include "plots/channel_calibration_dlg.h"
 #include "plots/toplot_dlg.h"
+#include "transmission/analysis/block_distributions.h"
 
 #include "plots/ui_channel_calibration_dlg.h"
 #include "plots/ui_tinput_data_dlg.h"

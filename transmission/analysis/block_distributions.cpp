@@ -27,16 +27,24 @@
 
 BLOCK *ConditionYieldBlock = nullptr;
 
+BLOCK *GateListBlock(int position)
+{
+    if (!StripperBlock || position < 0) return nullptr;
+    BLOCK *b = BLOCK::NextEnabledNonFit(StripperBlock);
+    for (int i = 0; b && i < position; ++i) b = BLOCK::NextEnabledNonFit(b);
+    return b;
+}
+
+BLOCK *ConditionGateBlock(const char *code)
+{
+    if (!code || (code[0] != 'A' && code[0] != 'a')) return nullptr;
+    return GateListBlock(std::atoi(code + 1));
+}
+
 BLOCK *ConditionBlockAfter(BLOCK *block, bool use, const char *code)
 {
-    if (!use || !code || !StripperBlock || !block) return nullptr;
-    if (code[0] != 'A' && code[0] != 'a') return nullptr;
-    // Position n of the gate list, counted from 0 behind the stripper, as
-    // the plot options write it.
-    int n = std::atoi(code + 1);
-    if (n < 0) return nullptr;
-    BLOCK *condition = BLOCK::NextEnabledNonFit(StripperBlock);
-    while (condition && n-- > 0) condition = BLOCK::NextEnabledNonFit(condition);
+    if (!use || !block) return nullptr;
+    BLOCK *condition = ConditionGateBlock(code);
     if (!condition || condition == block) return nullptr;
     if (LaterBlock(condition, block) != condition) return nullptr;
     return condition;

@@ -25,11 +25,17 @@ class Ccalc;
 // The condition block of the yields of the last distribution plot; null for none.
 extern BLOCK *ConditionYieldBlock;
 
+// The gate list: the enabled blocks after the stripper along
+// BLOCK::NextEnabledNonFit; null when there is no such block at position.
+BLOCK *GateListBlock(int position);
+// The gate named by a "ConditionBlock" code "A<n>" (or "a<n>"): position n of
+// the gate list, counted from 0; null for another text.
+BLOCK *ConditionGateBlock(const char *code);
+
 // The condition block for yields after the block: with the plot options'
-// "UseCondition" on (use) and a "ConditionBlock" code "A<n>" (or "a<n>"),
-// the n-th enabled, non-fitting block after the stripper (n = 0: the
-// stripper itself); none when that block is the plotted one or lies before
-// it, or the count runs past the chain.
+// "UseCondition" on (use), the gate that the code names; none when that
+// block is the plotted one or lies before it, or the count runs past the
+// chain.
 BLOCK *ConditionBlockAfter(BLOCK *block, bool use, const char *code);
 
 // The block at the position of the plot menu's walk from the head along
