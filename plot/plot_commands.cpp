@@ -258,7 +258,7 @@ void TGraph::CmMethods()
         }
         RepaintPlots();
     }
-    PlotLineThickness = thickness;
+    DefaultLineThickness = thickness;
 }
 
 void TGraph::CmSet()

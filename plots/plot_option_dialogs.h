@@ -9,6 +9,7 @@
 
 class QRadioButton;
 class TGraph;
+struct PlotCurve;
 struct PlotSpot;
 namespace Ui {
 class TSigmaDlg;
@@ -20,6 +21,7 @@ class TPlotLinLogDlg;
 class TEditPeakDlg;
 class TMethodsDlg;
 class TIdentDlg;
+class TIdentOptionDlg;
 class TPlotCalibrationChoiceDlg;
 } // namespace Ui
 
@@ -168,32 +170,77 @@ private:
 };
 
 // How curves are drawn: method (0 simple line .. 6 no lines), the symbols,
-// errors, slits and grids switches and the line thickness 1..9.
+// errors, slits and grids switches and the line thickness 1..9, written
+// through the six pointers on OK only. The curves of any sub-plot of the
+// window can be hidden or shown: that takes effect, and is repainted, at once
+// and stays when the dialog is cancelled.
 class TMethodsDlg : public QDialog
 {
     Q_OBJECT
 public:
+    // Legends are listed cut to this many characters.
+    static constexpr int CurveNameLength = 48;
+
     TMethodsDlg(QWidget *parent, int *method, bool *symbols, bool *errors, bool *slits, bool *grids,
                 int *thickness, TGraph *window);
     ~TMethodsDlg() override;
 public slots:
     void RB(int code);
+    // Each click inverts its own working switch.
+    void CB();
+    void CB_Error();
+    void CB_Slits();
+    void CB_Grids();
     void ThickSelect();
+    // Lists the chosen sub-plot's curves and chooses the first.
+    void PlotSelect();
+    void DistSelect();
+    // The chosen curve drawn or not, repainted at once.
+    void CB_DrawDist();
     void CmOk();
     void CmCancel() { done(0); }
 
 private:
+    // The chosen curve, or null while none is chosen.
+    PlotCurve *ChosenCurve() const;
+
     int *methodOut, *thicknessOut;
-    bool *switchesOut[4]; // symbols, errors, slits, grids
+    bool *symbolsOut, *errorsOut, *slitsOut, *gridsOut;
+    TGraph *window;
     int method, thickness;
+    bool symbols, errors, slits, grids;
+    int plotIndex = -1, curveIndex = -1;
     bool ready = false;
+    QRadioButton *methodButtons[7] = {};
     Ui::TMethodsDlg *ui;
 };
 
-// The label settings of a chart plot: unit text, half-life units, grid, green
-// projectile lines and cell borders; the two label styles are shown. OK writes
-// the caller's record, and with "Make a default" also the program-wide
-// defaults, which are then saved with the ini file.
+// One label style of chart plots, edited in place: show mode, font colour
+// and shading, italic, bold, underline, and the height, width and vertical
+// shift steps -3..+6. A value outside its range (an edited ini file) is shown
+// clamped, so OK stores only values within the ranges.
+class TIdentOptionDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    TIdentOptionDlg(QWidget *parent, ChartLabelStyle *style, const char *title);
+    ~TIdentOptionDlg() override;
+public slots:
+    void CmOk();
+    void CmCancel() { done(0); }
+
+private:
+    ChartLabelStyle *style;
+    QRadioButton *showButtons[3] = {};
+    QRadioButton *colourButtons[6] = {};
+    Ui::TIdentOptionDlg *ui;
+};
+
+// The label settings of a chart plot on a working copy: the two label styles
+// (through TIdentOptionDlg), unit text, half-life units, grid, green
+// projectile lines and cell borders with their colour. OK writes the caller's
+// record, and with "Make a default" also the program-wide defaults, which are
+// then saved with the ini file; Cancel writes nothing.
 class TIdentDlg : public QDialog
 {
     Q_OBJECT
@@ -201,11 +248,18 @@ public:
     TIdentDlg(QWidget *parent, ChartLabelSettings *settings);
     ~TIdentDlg() override;
 public slots:
+    void SetIdent();
+    void SetValue();
+    // The border switch into the working copy; the colour button is shown
+    // only while borders are drawn, in the border colour.
     void CmBorder();
+    void ClickFromColorDlg();
     void CmOk();
     void CmCancel() { done(0); }
 
 private:
+    void ShowSummaries();
+
     ChartLabelSettings *settings;
     ChartLabelSettings working;
     Ui::TIdentDlg *ui;
@@ -213,6 +267,8 @@ private:
 
 // Text of one label style as the identification dialog shows it.
 QString LabelStyleSummary(const ChartLabelStyle &style);
+// The style with every field forced into its range.
+ChartLabelStyle ClampedLabelStyle(const ChartLabelStyle &style);
 
 // Physical values or channels on each axis of the window's first sub-plot;
 // an axis without a calibration cannot be switched. OK and Apply write the

@@ -37,6 +37,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -301,22 +302,35 @@ TEST(PlotCommands, SigmaAndGammaModeReachEverySubPlot)
 
 TEST(PlotCommands, MethodsSetTheLineThicknessAlsoWhenCancelled)
 {
-    const int saved = PlotLineThickness;
-    PlotLineThickness = 3;
+    const int saved = DefaultLineThickness;
+    EXPECT_EQ(saved, 3); // at start
     auto graph = Window(1, 2);
     graph->plots[0]->lineThickness = 5;
-    Answer<TMethodsDlg>([](TMethodsDlg *d) { d->CmCancel(); });
-    graph->CmMethods();
-    EXPECT_EQ(PlotLineThickness, 5);
-    EXPECT_EQ(graph->plots[1]->lineThickness, 3);
-
-    // Accepted: the histogram method, symbols and thickness 7 reach both
-    // sub-plots except the method of a method-locked one.
-    graph->plots[1]->methodLocked = true;
     graph->plots[1]->drawMethod = 1;
     Answer<TMethodsDlg>([](TMethodsDlg *d) {
         d->findChild<QRadioButton *>("rB_METHODS_HISTOGRAM")->click();
-        d->findChild<QCheckBox *>("cB_METHODS_POINTS")->setChecked(true);
+        d->findChild<QCheckBox *>("cB_METHODS_POINTS")->click();
+        d->findChild<QComboBox *>("cmb_METHOD_PLOT_THICK")->setCurrentIndex(8);
+        d->CmCancel();
+    });
+    graph->CmMethods();
+    // The sub-plots as they were; the default thickness is the first one's.
+    EXPECT_EQ(graph->plots[0]->drawMethod, 3);
+    EXPECT_EQ(graph->plots[1]->drawMethod, 1);
+    EXPECT_EQ(graph->plots[0]->lineThickness, 5);
+    EXPECT_EQ(graph->plots[1]->lineThickness, 3);
+    for (const TMyPlot *plot : graph->plots) EXPECT_FALSE(plot->drawSymbols);
+    EXPECT_EQ(DefaultLineThickness, 5);
+    auto later = Window(1, 1); // a sub-plot made afterwards takes it
+    EXPECT_EQ(later->plots[0]->lineThickness, 5);
+
+    // Accepted: the second sub-plot's method is fixed and stays; both take
+    // the four switches and the thickness.
+    graph->plots[1]->methodLocked = true;
+    Answer<TMethodsDlg>([](TMethodsDlg *d) {
+        d->findChild<QRadioButton *>("rB_METHODS_HISTOGRAM")->click();
+        for (const char *box : {"cB_METHODS_POINTS", "cB_METHODS_ERRORS", "cB_METHODS_SLITS", "cB_METHODS_GRIDS"})
+            d->findChild<QCheckBox *>(box)->click();
         d->findChild<QComboBox *>("cmb_METHOD_PLOT_THICK")->setCurrentIndex(6);
         d->CmOk();
     });
@@ -325,10 +339,13 @@ TEST(PlotCommands, MethodsSetTheLineThicknessAlsoWhenCancelled)
     EXPECT_EQ(graph->plots[1]->drawMethod, 1);
     for (const TMyPlot *plot : graph->plots) {
         EXPECT_TRUE(plot->drawSymbols);
+        EXPECT_FALSE(plot->drawErrors);
+        EXPECT_FALSE(plot->drawMarkerLines);
+        EXPECT_FALSE(plot->drawGrids);
         EXPECT_EQ(plot->lineThickness, 7);
     }
-    EXPECT_EQ(PlotLineThickness, 7);
-    PlotLineThickness = saved;
+    EXPECT_EQ(DefaultLineThickness, 7);
+    DefaultLineThickness = saved;
 }
 
 TEST(PlotCommands, ScaleEditCopiesTheScaleIntoEverySubPlot)
@@ -338,6 +355,8 @@ TEST(PlotCommands, ScaleEditCopiesTheScaleIntoEverySubPlot)
         FillChart(*plot);
         plot->logColourScale = true;
     }
+    graph->plots[0]->linearStart = 5;
+    graph->plots[0]->linearStep = 2.5;
     graph->plots[1]->linearStart = 77;
     Answer<TZscaleDlg>([](TZscaleDlg *d) {
         d->findChild<QLineEdit *>("edit_SCALE_EDIT_THR")->setText("100");
@@ -348,12 +367,46 @@ TEST(PlotCommands, ScaleEditCopiesTheScaleIntoEverySubPlot)
     for (const TMyPlot *plot : graph->plots) {
         EXPECT_DOUBLE_EQ(plot->scaleStart, 100);
         EXPECT_DOUBLE_EQ(plot->scaleStep, 0.5);
-        EXPECT_DOUBLE_EQ(plot->linearStart, graph->plots[0]->linearStart);
-        // Rebuilt: level 0 at the start, level 2 one decade higher.
+        EXPECT_DOUBLE_EQ(plot->linearStart, 5);
+        EXPECT_DOUBLE_EQ(plot->linearStep, 2.5);
+        // Rebuilt: level i = 10^(log10 100 + i (0.5 + 1e-6)) = 10^(2 + 0.500001 i).
         ASSERT_TRUE(plot->colourTablesExist);
-        EXPECT_NEAR(plot->colourLevels[0][0].value, 100, 1e-9);
-        EXPECT_NEAR(plot->colourLevels[1][2].value, 3, 1e-5);
+        for (int i = 0; i < 17; ++i) {
+            const double exponent = 2 + i * 0.500001;
+            EXPECT_NEAR(plot->colourLevels[1][i].value, exponent, 1e-12) << i;
+            EXPECT_NEAR(plot->colourLevels[0][i].value / std::pow(10.0, exponent), 1, 1e-12) << i;
+        }
+        // The top level by hand: 10^10 x 10^0.000016 = 10^10 x e^(3.684136e-5).
+        EXPECT_NEAR(plot->colourLevels[0][16].value, 1.00003684204e10, 1e2);
     }
+
+    // Cancel: the numbers and the levels stay.
+    Answer<TZscaleDlg>([](TZscaleDlg *d) {
+        d->findChild<QLineEdit *>("edit_SCALE_EDIT_THR")->setText("3");
+        d->findChild<QComboBox *>("cmb_SCALE")->setCurrentIndex(0);
+        d->CmCancel();
+    });
+    graph->CmScaleEdit();
+    for (const TMyPlot *plot : graph->plots) {
+        EXPECT_DOUBLE_EQ(plot->scaleStart, 100);
+        EXPECT_DOUBLE_EQ(plot->scaleStep, 0.5);
+        EXPECT_NEAR(plot->colourLevels[1][16].value, 2 + 16 * 0.500001, 1e-12);
+    }
+
+    // A linear scale: the linear dialog, level i = start + i step.
+    graph->plots[0]->logColourScale = false;
+    Answer<TZscaleLinDlg>([](TZscaleLinDlg *d) {
+        d->findChild<QLineEdit *>("edit_SCALE_EDIT_LIN_MIN")->setText("10");
+        d->findChild<QLineEdit *>("edit_SCALE_EDIT_LIN_STEP")->setText("0");
+        d->CmOk();
+    });
+    graph->CmScaleEdit();
+    for (const TMyPlot *plot : graph->plots) {
+        EXPECT_DOUBLE_EQ(plot->linearStart, 10);
+        EXPECT_EQ(plot->linearStep, 0);
+        EXPECT_DOUBLE_EQ(plot->scaleStart, 100);
+    }
+    for (int i = 0; i < 17; ++i) EXPECT_DOUBLE_EQ(graph->plots[0]->colourLevels[0][i].value, 10) << i;
 }
 
 TEST(PlotCommands, LinLogOfKind8CopiesTheFirstFlagsAndSwitchesChangedAxes)

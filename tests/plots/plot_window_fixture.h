@@ -20,3 +20,31 @@ inline std::unique_ptr<TGraph> WindowWithPlots(int count, int kind = 1)
 }
 
 } // namespace plot_dialogs
+
+#include <QImage>
+#include <QPainter>
+
+namespace plot_dialogs {
+
+// The sub-plot drawn on a size x size picture, as a view of that size shows
+// its 1000 x 1000 scene.
+inline QImage RenderPlot(TMyPlot &plot, int size = 1000)
+{
+    plot.SetTextScale(size / 1000.0, size / 1000.0);
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(size / 1000.0, size / 1000.0);
+    painter.setTransform(plot.transform(), true);
+    plot.paint(&painter, nullptr, nullptr);
+    return image;
+}
+
+// Pixel of the axis point (x, y) on a picture made by RenderPlot.
+inline QPoint PlotPixel(const TMyPlot &plot, double x, double y)
+{
+    return QPoint(static_cast<int>(plot.XToItem(x, false) * plot.itemScaleX),
+                  static_cast<int>(plot.YToItem(y, false) * plot.itemScaleY));
+}
+
+} // namespace plot_dialogs

@@ -3,8 +3,6 @@
 #include "plot_window_fixture.h"
 #include "plots/plot_option_dialogs.h"
 
-#include "core/state/globals.h"
-#include "files/global_state.h"
 #include "files/ini_settings.h"
 #include "plot/channel_calibration.h"
 #include "plot/plot_data.h"
@@ -18,8 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
-#include <QTemporaryDir>
+
+#include <cmath>
 
 using plot_dialogs::WindowWithPlots;
 
@@ -129,17 +127,23 @@ TEST(ZscaleDialogs, LogarithmicStepsAndThreshold)
         Click(dialog, "pbCancel");
         EXPECT_EQ(step, 0.7);
     }
+    // A step between table values shows, and OK stores, the lower one.
     struct Case
     {
         double step;
-        const char *typed;
+        const char *shown, *typed;
         double storedStep, storedThreshold;
     };
-    const Case cases[] = {
-        {0.7, "3", 0.5, 3}, {0.05, "-3", 0.1, 1e-10}, {0.3, "0", 0.25, 1e-10}, {12, "", 10, 1e-10}};
+    const Case cases[] = {{0.7, "0.5", "3", 0.5, 3},
+                          {0.05, "0.1", "-3", 0.1, 1e-10},
+                          {0.3, "0.25", "0", 0.25, 1e-10},
+                          {1.0 / 3, "0.333", "5e-3", 1.0 / 3, 5e-3},
+                          {12, "10", "", 10, 1e-10},
+                          {std::nan(""), "0.1", "1e4", 0.1, 1e4}};
     for (const Case &c : cases) {
         step = c.step;
         TZscaleDlg dialog(nullptr, &threshold, &step);
+        EXPECT_EQ(Child<QComboBox>(dialog, "cmb_SCALE")->currentText(), c.shown) << c.step;
         Child<QLineEdit>(dialog, "edit_SCALE_EDIT_THR")->setText(c.typed);
         Click(dialog, "pbOk");
         EXPECT_EQ(dialog.result(), 1);
@@ -214,41 +218,6 @@ TEST(EditPeakDialog, NameAndAvailableFlag)
     EXPECT_EQ(peak.label, "7");
 }
 
-TEST(MethodsDialog, WritesTheSixSettingsOnlyOnOk)
-{
-    auto graph = WindowWithPlots(1);
-    int method = 3, thickness = 12;
-    bool symbols = false, errors = true, slits = true, grids = true;
-    {
-        TMethodsDlg dialog(nullptr, &method, &symbols, &errors, &slits, &grids, &thickness, graph.get());
-        EXPECT_EQ(dialog.windowTitle(), "One-dimensional Plot Drawing Methods");
-        EXPECT_TRUE(Child<QRadioButton>(dialog, "rB_METHODS_SPLINE")->isChecked());
-        EXPECT_EQ(Child<QComboBox>(dialog, "cmb_METHOD_PLOT_THICK")->currentIndex(), -1);
-        Click(dialog, "rB_METHODS_HISTOGRAM");
-        Click(dialog, "cB_METHODS_POINTS");
-        Click(dialog, "pbCancel");
-        EXPECT_EQ(method, 3);
-        EXPECT_FALSE(symbols);
-    }
-    {
-        TMethodsDlg dialog(nullptr, &method, &symbols, &errors, &slits, &grids, &thickness, graph.get());
-        Click(dialog, "pbOk");
-        EXPECT_EQ(thickness, 12); // no item chosen: unchanged
-    }
-    TMethodsDlg dialog(nullptr, &method, &symbols, &errors, &slits, &grids, &thickness, graph.get());
-    Click(dialog, "rB_METHODS_NOLINES");
-    Click(dialog, "cB_METHODS_POINTS");
-    Click(dialog, "cB_METHODS_SLITS");
-    Child<QComboBox>(dialog, "cmb_METHOD_PLOT_THICK")->setCurrentIndex(1);
-    Click(dialog, "pbOk");
-    EXPECT_EQ(method, 6);
-    EXPECT_EQ(thickness, 2);
-    EXPECT_TRUE(symbols);
-    EXPECT_TRUE(errors);
-    EXPECT_FALSE(slits);
-    EXPECT_TRUE(grids);
-}
-
 TEST(CalibrationChoiceDialog, DisplayFlagsOfTheFirstSubPlot)
 {
     auto graph = WindowWithPlots(2, 20);
@@ -272,80 +241,4 @@ TEST(CalibrationChoiceDialog, DisplayFlagsOfTheFirstSubPlot)
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_TRUE(graph->plots[0]->xPlain);
     EXPECT_TRUE(graph->plots[1]->xPlain);
-}
-
-namespace {
-class IdentDialogTest : public ::testing::Test
-{
-protected:
-    QTemporaryDir tmp;
-    int32_t savedLevel = InitLevel;
-    QString savedIni = IniFilePath, savedRoot = RootFolder;
-    bool savedWritable = RootIniWritable;
-    ChartLabelSettings savedDefaults = RdgPlotSettings;
-    void SetUp() override
-    {
-        InitLevel = 0;
-        AllocateGlobalRecords();
-        RootFolder = tmp.path() + "/";
-        IniFilePath = tmp.filePath("wavopp.ini");
-        RootIniWritable = false;
-    }
-    void TearDown() override
-    {
-        ReleaseGlobalRecords();
-        InitLevel = savedLevel;
-        IniFilePath = savedIni;
-        RootFolder = savedRoot;
-        RootIniWritable = savedWritable;
-        RdgPlotSettings = savedDefaults;
-    }
-};
-} // namespace
-
-TEST_F(IdentDialogTest, EditsTheRecordAndOnRequestTheDefaults)
-{
-    ChartLabelSettings settings;
-    settings.Slits = 2;
-    settings.CellBorder = 1;
-    settings.value.Color = 4;
-    settings.value.Height = -2;
-    {
-        ChartLabelSettings copy = settings;
-        TIdentDlg dialog(nullptr, &copy);
-        EXPECT_EQ(dialog.windowTitle(), "2D-plot: Identification, values");
-        EXPECT_TRUE(Child<QCheckBox>(dialog, "cB_IDENT_GREENSLITS")->isChecked());
-        EXPECT_TRUE(Child<QLabel>(dialog, "label_RDG_VALUE_STAT")->text().startsWith("Height   : -2\n"));
-        EXPECT_TRUE(Child<QLabel>(dialog, "label_RDG_VALUE_STAT")->text().contains("Color    : Palette\n"));
-        Click(dialog, "cB_IDENT_BORDERS");
-        Click(dialog, "rB_RGB_SECONDS_S");
-        Click(dialog, "pbCancel");
-        EXPECT_EQ(copy.CellBorder, 1);
-        EXPECT_EQ(copy.SecS, 0);
-    }
-    TIdentDlg dialog(nullptr, &settings);
-    Click(dialog, "cB_IDENT_BORDERS");
-    Click(dialog, "rB_RGB_SECONDS_S");
-    Click(dialog, "rB_IDENT_SECOND");
-    Click(dialog, "cB_RDG_DIMENSION");
-    Click(dialog, "pbOk");
-    EXPECT_EQ(settings.Slits, 1);
-    EXPECT_EQ(settings.CellBorder, 0);
-    EXPECT_EQ(settings.SecS, 1);
-    EXPECT_EQ(settings.Sec, 0);
-    EXPECT_EQ(settings.Dim, 0);
-    EXPECT_EQ(settings.value.Color, 4);
-    EXPECT_EQ(RdgPlotSettings.Dim, savedDefaults.Dim); // not a default
-    EXPECT_FALSE(QFile::exists(IniFilePath));
-
-    TIdentDlg defaults(nullptr, &settings);
-    Click(defaults, "cB_IDENT_GRID");
-    Click(defaults, "cbDefault");
-    Click(defaults, "pbOk");
-    EXPECT_EQ(settings.Grid, 0);
-    EXPECT_EQ(RdgPlotSettings.Grid, 0);
-    EXPECT_EQ(RdgPlotSettings.SecS, 1);
-    QSettings ini(IniFilePath, QSettings::IniFormat);
-    EXPECT_EQ(ini.value("RDG_main/Grid").toInt(), 0);
-    EXPECT_EQ(ini.value("RDG_main/SecS").toInt(), 1);
 }
