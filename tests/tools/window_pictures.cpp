@@ -18,7 +18,12 @@
 //                            contour_dialog.png the contour dialog with a
 //                            contour loaded from a file, and set_axis_dialog.png
 //                            the axis scales dialog on that window (each also
-//                            _on_screen over the main window)
+//                            _on_screen over the main window); methods_dialog.png
+//                            the drawing methods of a two-sub-plot window,
+//                            ident_dialog.png the identification labels of a
+//                            chart plot, ident_option_dialog.png its label
+//                            style and zscale_dialog.png its logarithmic
+//                            colour scale (all but the style also _on_screen)
 //   OUTDIR/wedge_profile.png the wedge-profile dialog of the start-up
 //                            chain's wedge (1000 mg/cm2, D1's slits at
 //                            +-10 mm) after its angles were calculated,
@@ -269,6 +274,7 @@
 #include "plots/charge_state_plots.h"
 #include "plots/contour_dialog.h"
 #include "plots/plot_choice_dialogs.h"
+#include "plots/plot_option_dialogs.h"
 #include "plots/t_af_plot_dlg.h"
 #include "plots/t_ni_dlg.h"
 #include "plots/tfission_plot_dlg.h"
@@ -539,6 +545,79 @@ bool PlotDialogPictures(QWidget &window, TGraph &plot, const QString &folder)
     return ok;
 }
 
+
+// The style dialogs of the plot window: the drawing methods on a window of
+// two sub-plots, and the identification labels (with the label style dialog
+// of its identification "settings") and the logarithmic colour scale on a
+// chart plot; each also over the main window.
+bool StylePlotDialogPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    {
+        auto *curves = new TGraph(nullptr, 1, 1);
+        curves->show();
+        curves->SetTitleText("Momentum distributions after the wedge");
+        curves->HideProgress();
+        curves->CreatePlots(2, false);
+        for (int i = 0; i < 2; ++i) {
+            curves->SetupPlot(i, 0, 1000 - 500 * i, 1000, 500 - 500 * i, 0, 0, 35, 0, 100, false, true, false);
+            sample_plots::FillGaussians(*curves, i, 3, 140, false, 3, false, 2);
+        }
+        curves->ShowGraph(2);
+        const TMyPlot *first = curves->plots[0];
+        int method = first->drawMethod, thickness = first->lineThickness;
+        bool symbols = first->drawSymbols, errors = first->drawErrors, slits = first->drawMarkerLines,
+             grids = first->drawGrids;
+        TMethodsDlg methods(nullptr, &method, &symbols, &errors, &slits, &grids, &thickness, curves);
+        methods.show();
+        ok = Save(methods, folder + "/methods_dialog.png") && ok;
+        ok = SaveOnScreen(window, methods, folder + "/methods_dialog_on_screen.png") && ok;
+        methods.reject();
+        curves->building = false;
+        curves->close();
+    }
+    auto *chart = new TGraph(nullptr, 25, 1);
+    chart->show();
+    chart->HideProgress();
+    chart->CreatePlots(1, false);
+    chart->SetupPlot(0, 0, 1000, 1000, 0, 2, 3.5, 12.5, 3.5, 10.5, false, false, false);
+    std::vector<double> n, z, h, v;
+    for (int Z = 4; Z <= 10; ++Z)
+        for (int N = Z - 1; N <= Z + 2; ++N) {
+            n.push_back(N);
+            z.push_back(Z);
+            h.push_back(0.5);
+            v.push_back(std::pow(10.0, 6 - std::abs(N - Z)));
+        }
+    TMyPlot *cells = chart->plots[0];
+    cells->SetCells(static_cast<int>(n.size()), n.data(), h.data(), z.data(), h.data(), v.data(), true, 25,
+                    nullptr, nullptr);
+    cells->SetNuclideAxes(2, 0);
+    chart->ShowGraph(2);
+    {
+        ChartLabelSettings labels = cells->LabelSettings();
+        labels.CellBorder = 1; // shows the border colour button
+        TIdentDlg ident(nullptr, &labels);
+        ident.show();
+        ok = Save(ident, folder + "/ident_dialog.png") && ok;
+        ok = SaveOnScreen(window, ident, folder + "/ident_dialog_on_screen.png") && ok;
+        ident.reject();
+        TIdentOptionDlg style(nullptr, &labels.ident, "Option: Identification");
+        style.show();
+        ok = Save(style, folder + "/ident_option_dialog.png") && ok;
+        style.reject();
+    }
+    {
+        TZscaleDlg scale(nullptr, &cells->scaleStart, &cells->scaleStep);
+        scale.show();
+        ok = Save(scale, folder + "/zscale_dialog.png") && ok;
+        ok = SaveOnScreen(window, scale, folder + "/zscale_dialog_on_screen.png") && ok;
+        scale.reject();
+    }
+    chart->building = false;
+    chart->close();
+    return ok;
+}
 
 // Saves a plot window at the given size and closes it, gone before the next
 // window opens (which could otherwise take its address); false, with a note,
@@ -2447,6 +2526,7 @@ int main(int argc, char **argv)
         ok = Save(*plot, folder + "/plot_window.png") && ok;
         ok = PlotDialogPictures(window, *plot, folder) && ok;
         plot->close();
+        ok = StylePlotDialogPictures(window, folder) && ok;
 
         ok = ProfilePictures(window, folder) && ok;
 
