@@ -21,8 +21,10 @@ inline std::unique_ptr<TGraph> WindowWithPlots(int count, int kind = 1)
 
 } // namespace plot_dialogs
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 
 namespace plot_dialogs {
 
