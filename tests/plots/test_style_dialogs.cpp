@@ -344,7 +344,9 @@ TEST(IdentOptionDialog, CombosStoreTheirSteps)
             Click(dialog, "pbOk");
             EXPECT_EQ(s.*ComboFields[k], stored) << ComboNames[k] << " item " << item;
             for (int other = 0; other < 3; ++other)
-                if (other != k) EXPECT_EQ(s.*ComboFields[other], 2);
+                if (other != k) {
+                    EXPECT_EQ(s.*ComboFields[other], 2);
+                }
         }
 }
 
@@ -383,7 +385,9 @@ TEST(IdentOptionDialog, OkKeepsAStyleInRangeAndCancelKeepsAnyStyle)
         if (code < 3) Click(dialog, shows[code]);
         Click(dialog, colours[code]);
         Click(dialog, "pbOk");
-        if (code < 3) EXPECT_EQ(s.Show, code);
+        if (code < 3) {
+            EXPECT_EQ(s.Show, code);
+        }
         EXPECT_EQ(s.Color, code);
     }
 }
