@@ -1,5 +1,5 @@
 // A plot window with a number of empty sub-plots, for the dialogs that read
-// and change its sub-plots.
+// and change its sub-plots; pictures of a sub-plot; the dialogs' children.
 #pragma once
 
 #include "plot/tgraph.h"
@@ -21,6 +21,9 @@ inline std::unique_ptr<TGraph> WindowWithPlots(int count, int kind = 1)
 
 } // namespace plot_dialogs
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -47,6 +50,24 @@ inline QPoint PlotPixel(const TMyPlot &plot, double x, double y)
 {
     return QPoint(static_cast<int>(plot.XToItem(x, false) * plot.itemScaleX),
                   static_cast<int>(plot.YToItem(y, false) * plot.itemScaleY));
+}
+
+} // namespace plot_dialogs
+
+namespace plot_dialogs {
+
+// The named child of the dialog (a failure when there is none).
+template <class T> T *Child(QWidget &d, const char *name)
+{
+    T *w = d.findChild<T *>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// Clicks the named button of the dialog.
+inline void Click(QWidget &d, const char *name)
+{
+    if (auto *b = Child<QAbstractButton>(d, name)) b->click();
 }
 
 } // namespace plot_dialogs

@@ -19,20 +19,10 @@
 
 #include <cmath>
 
+using plot_dialogs::Child;
+using plot_dialogs::Click;
 using plot_dialogs::WindowWithPlots;
 
-namespace {
-template <class T> T *Child(QDialog &d, const char *name)
-{
-    T *w = d.findChild<T *>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-void Click(QDialog &d, const char *name)
-{
-    if (auto *b = Child<QAbstractButton>(d, name)) b->click();
-}
-} // namespace
 
 TEST(SigmaDialog, WidthOutsideOneToFourBecomesOne)
 {

@@ -44,20 +44,11 @@
 
 using plot_dialogs::PlotPixel;
 using plot_dialogs::RenderPlot;
+using plot_dialogs::Child;
+using plot_dialogs::Click;
 using plot_dialogs::WindowWithPlots;
 
 namespace {
-
-template <class T> T *Child(QWidget &d, const char *name)
-{
-    T *w = d.findChild<T *>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-void Click(QWidget &d, const char *name)
-{
-    if (auto *b = Child<QAbstractButton>(d, name)) b->click();
-}
 
 // Runs act on the next modal dialog of type Dialog once it is shown.
 template <class Dialog> void Answer(std::function<void(Dialog *)> act)
