@@ -285,8 +285,8 @@ TEST(SpectrumFiles, ScaledAndUnscaledContentsOfATwoDimensionalSpectrum)
     const double one[2] = {0, 5};
     EXPECT_EQ(WriteScaledSpectrum2D(scaledPath, 0, one, 2, 1, 0, 1, true), 777);
     EXPECT_EQ(ReadSpa(scaledPath).counts.at({1, 0}), int((5 - 0.9999 * 5) * 32767 / (6 - 0.9999 * 5)));
-    // Other formats are not written here; an unwritable path is -2.
-    EXPECT_EQ(WriteScaledSpectrum2D(dir.filePath("x.txt"), 4, one, 2, 1, 0, 1, false), -4);
+    // A binary format is not written; an unwritable path is -2.
+    EXPECT_EQ(WriteScaledSpectrum2D(dir.filePath("x.grd"), 2, one, 2, 1, 0, 1, false), -4);
     EXPECT_EQ(WriteScaledSpectrum2D(dir.filePath("no/such/x.spa"), 0, one, 2, 1, 0, 1, false), -2);
 }
 
