@@ -2,21 +2,16 @@
 // over each bin, with the default settings of "bi.ini".
 #include "files/spectra/profile_peaks.h"
 
+#include "line_counts.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <vector>
 
 namespace {
-
-// Counts of a Gaussian line of the given area, centre and width in the bin
-// [i - 0.5, i + 0.5]: area (Phi(b) - Phi(a)).
-double LineCounts(int i, double area, double centre, double sigma)
-{
-    const double s = sigma * std::sqrt(2.0);
-    return 0.5 * area * (std::erf((i + 0.5 - centre) / s) - std::erf((i - 0.5 - centre) / s));
-}
 
 struct ProfileTest : ::testing::Test
 {
