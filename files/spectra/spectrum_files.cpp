@@ -95,15 +95,23 @@ const char *SkipBlanks(const char *p)
     return p;
 }
 
+// The whole part of a value as a 32-bit integer, held to that range (0 for
+// a value that is no number).
+int32_t WholePart(double v)
+{
+    if (!std::isfinite(v)) return 0;
+    return int32_t(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+}
+
 // The axes' integer copies and channel counts in the header.
 void CopyGridToHeader(const SpectrumAxes &axes, SpectrumHeader &header, int headerNy)
 {
     header.nx = axes.nx;
     header.ny = headerNy;
-    header.xmin = int32_t(axes.xmin);
-    header.xmax = int32_t(axes.xmax);
-    header.ymin = int32_t(axes.ymin);
-    header.ymax = int32_t(axes.ymax);
+    header.xmin = WholePart(axes.xmin);
+    header.xmax = WholePart(axes.xmax);
+    header.ymin = WholePart(axes.ymin);
+    header.ymax = WholePart(axes.ymax);
 }
 
 // The writers' own header lines of a two-dimensional text file, which the
@@ -556,7 +564,7 @@ int ReadAsciiSpectrum1D(QObject *dialog, const SpectrumFileInfo &info, float *x,
             const char *p = ReadIntToken(channel, in.line);
             ReadDoubleToken(value, p);
             if (channel < 0 || channel >= nx || value == -777 || !p) break;
-            y[channel] = float(value);
+            y[channel] = std::isfinite(value) ? float(value) : 0.0f;
         }
     } else if (info.format == 5) {
         for (int i = 0; i < nx; ++i) {
@@ -572,7 +580,7 @@ int ReadAsciiSpectrum1D(QObject *dialog, const SpectrumFileInfo &info, float *x,
             if (bin < 1 || bin > nx) continue;
             ReadDoubleToken(value, p);
             if (!p || value == -777) break;
-            y[bin - 1] = float(value);
+            y[bin - 1] = std::isfinite(value) ? float(value) : 0.0f;
         }
     } else if (info.format == 0 || info.format == 1) {
         int filled = 0;
@@ -581,7 +589,7 @@ int ReadAsciiSpectrum1D(QObject *dialog, const SpectrumFileInfo &info, float *x,
             const char *p = ReadDoubleToken(cx, in.line);
             if (!p || cx == -777) continue;
             ReadDoubleToken(cy, p);
-            if (cy == -777) continue;
+            if (cy == -777 || !std::isfinite(cx) || !std::isfinite(cy)) continue;
             x[filled] = float(cx);
             y[filled] = float(cy);
             ++filled;
@@ -682,8 +690,8 @@ int WriteScaledSpectrum2D(const QString &path, int format, const double *values,
     SpectrumHeader header;
     header.nx = nx;
     header.ny = ny;
-    header.xmin = header.ymin = int32_t(low);
-    header.xmax = header.ymax = int32_t(high);
+    header.xmin = header.ymin = WholePart(low);
+    header.xmax = header.ymax = WholePart(high);
     const size_t count = size_t(std::max(nx, 0)) * size_t(std::max(ny, 0));
     double offset = 0, factor = 1;
     if (rescale) {
@@ -727,8 +735,8 @@ int WriteSearchOutput1D(QObject *dialog, const SpectrumFileInfo &output, const S
     } else if (format == 2) {
         out.Add(SpaHeaderText(output, header));
         for (int i = 0; i < nx; ++i) {
-            const long v = long(values[i]);
-            if (v != 0) out.Add(QString::asprintf("(%d) %ld\n", int(x[i]), v));
+            const long v = WholePart(values[i]);
+            if (v != 0) out.Add(QString::asprintf("(%d) %ld\n", WholePart(x[i]), v));
         }
         out.Add(QByteArray("(-1) -1\n"));
     } else {
@@ -782,7 +790,7 @@ int WriteSearchOutput2D(const SpectrumFileInfo &output, const SpectrumHeader &he
                                               double(row[size_t(k)])));
                 continue;
             }
-            const int v = int(row[size_t(k)]);
+            const int v = WholePart(row[size_t(k)]);
             if (spa && v != 0)
                 out.Add(QString::asprintf("(%d %d) %d\n", cx, cy, v));
             else if (text && v != 0)
