@@ -351,7 +351,6 @@ void Search::Write2D(QSaveFile &result)
 
 int Search::Run()
 {
-    data.summary = BiSearchSummary();
     SpectrumFileInfo &input = data.inputInfo;
     const int header = ReadSpectrumHeader(input, InputSpectrumAxes, InputSpectrumHeader);
     if (header == 777 && input.status < 0) input.status = 777;
@@ -405,6 +404,7 @@ int Search::Run()
         return -3;
     }
     BiSearchSummary &s = data.summary;
+    s.RowPeakAreaSum = s.MeanRowPeakSigma = 0;
     for (const Peak1D &p : peaks1D) {
         s.RowPeakAreaSum += p.Area;
         s.MeanRowPeakSigma += p.Area * p.Sigx;

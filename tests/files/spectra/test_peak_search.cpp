@@ -27,6 +27,16 @@ struct Spot
     double area, x, y, sx, sy;
 };
 
+// The percentages a search sets.
+struct GaugeRecorder : ProgressGauge
+{
+    std::vector<int> values;
+    void Start(const QString &, const QString &, int, int, int, int) override {}
+    void SetValue(int value) override { values.push_back(value); }
+    bool Cancelled() const override { return false; }
+    void Stop() override {}
+};
+
 // One row of the result table.
 struct ResultLine
 {
@@ -234,10 +244,21 @@ TEST_F(PeakSearchTest, ThreeSpotsAreMeasured)
     settings.xsigma = 3;
     settings.ysigma = 2;
     data.createOutput = false;
+    GaugeRecorder gauge;
+    data.gauge = &gauge;
     ASSERT_EQ(BiPeakSearch(data, settings), 1);
     const std::vector<ResultLine> lines = Results();
     ASSERT_EQ(lines.size(), 3u) << ReadText(data.resultPath);
     EXPECT_EQ(data.summary.GoodPeakCount, 3);
+    // The row stage takes the gauge to 65 % (65 j / rows), the later stages to 70, 75, 85 and 100 %.
+    ASSERT_EQ(gauge.values.size(), size_t(ny) + 4);
+    EXPECT_EQ(gauge.values[1], 0);
+    EXPECT_EQ(gauge.values[size_t(ny) - 1], 65 * (ny - 1) / ny);
+    EXPECT_EQ(std::vector<int>(gauge.values.end() - 4, gauge.values.end()), (std::vector<int>{70, 75, 85, 100}));
+    // The summary: the spots' areas and Area-weighted widths.
+    EXPECT_NEAR(data.summary.Peak2DAreaSum, lines[0].v[0] + lines[1].v[0] + lines[2].v[0], 0.2);
+    EXPECT_NEAR(data.summary.MeanSigy2D, 2, 0.2);
+    EXPECT_GT(data.summary.RowPeakAreaSum, 0.97 * data.summary.Peak2DAreaSum);
     // The largest spot seeds the first chain.
     const Spot *order[3] = {&spots[2], &spots[1], &spots[0]};
     for (int k = 0; k < 3; ++k) {
@@ -307,9 +328,13 @@ TEST_F(PeakSearchTest, ChainRules)
     for (int y = 0; y < 20; ++y)
         rows.push_back({y, 2000 * std::exp(-(y - 5.0) * (y - 5.0) / 4.5) + 1200 * std::exp(-(y - 14.0) * (y - 14.0) / 4.5) + 1});
     WriteRows(40, 20, RowsOfLine(20, 20, rows));
+    std::vector<int> last;
+    data.showSearchProgress = [&last](int a, int b, int c, int d, int e, int f, bool g) { last = {a, b, c, d, e, f, g}; };
     ASSERT_EQ(BiPeakSearch(data, settings), 1);
     std::vector<ResultLine> lines = Results();
     ASSERT_EQ(lines.size(), 2u) << ReadText(data.resultPath);
+    // 20 rows of one peak each; two Y peaks; one chain after linking, two after splitting, two good.
+    EXPECT_EQ(last, (std::vector<int>{20, 20, 2, 1, 2, 2, 1}));
     EXPECT_NEAR(lines[0].v[3], 5, 0.3);
     EXPECT_NEAR(lines[1].v[3], 14, 0.3);
 
