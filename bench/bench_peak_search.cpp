@@ -29,6 +29,25 @@ void WriteFile(const QString &path, const std::string &text)
     if (f.open(QIODevice::WriteOnly)) f.write(text.data(), qint64(text.size()));
 }
 
+// Searches the spectrum in every iteration; the good peaks of the last search as a counter.
+void RunSearch(benchmark::State &state, const QTemporaryDir &dir, const char *input, int dimension, int format,
+               const BiSearchSettingsRecord &settings)
+{
+    int good = 0;
+    for (auto _ : state) {
+        BiSearchData data;
+        data.inputInfo.path = dir.filePath(input);
+        data.inputInfo.dimension = dimension;
+        data.inputInfo.format = format;
+        data.resultPath = dir.filePath("result.bir");
+        data.outputInfo.format = 0;
+        data.outputInfo.path = dir.filePath(dimension == 2 ? "model.spa" : "model.txt");
+        if (BiPeakSearch(data, settings) != 1) state.SkipWithError("search failed");
+        good = data.summary.GoodPeakCount;
+    }
+    state.counters["good_peaks"] = good;
+}
+
 void BM_Search2D(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -56,19 +75,7 @@ void BM_Search2D(benchmark::State &state)
     settings.xmax = settings.ymax = n - 1;
     settings.xsigma = 3;
     settings.ysigma = 2;
-    int good = 0;
-    for (auto _ : state) {
-        BiSearchData data;
-        data.inputInfo.path = dir.filePath("spots.txt");
-        data.inputInfo.dimension = 2;
-        data.inputInfo.format = 4;
-        data.resultPath = dir.filePath("spots.bir");
-        data.outputInfo.format = 0;
-        data.outputInfo.path = dir.filePath("model.spa");
-        if (BiPeakSearch(data, settings) != 1) state.SkipWithError("search failed");
-        good = data.summary.GoodPeakCount;
-    }
-    state.counters["good_peaks"] = good;
+    RunSearch(state, dir, "spots.txt", 2, 4, settings);
 }
 BENCHMARK(BM_Search2D)->Unit(benchmark::kMillisecond);
 
@@ -89,19 +96,7 @@ void BM_Search1D(benchmark::State &state)
     settings.xmin = 0;
     settings.xmax = n - 1;
     settings.xsigma = 4;
-    int good = 0;
-    for (auto _ : state) {
-        BiSearchData data;
-        data.inputInfo.path = dir.filePath("row.txt");
-        data.inputInfo.dimension = 1;
-        data.inputInfo.format = 0;
-        data.resultPath = dir.filePath("row.bir");
-        data.outputInfo.format = 0;
-        data.outputInfo.path = dir.filePath("model.txt");
-        if (BiPeakSearch(data, settings) != 1) state.SkipWithError("search failed");
-        good = data.summary.GoodPeakCount;
-    }
-    state.counters["good_peaks"] = good;
+    RunSearch(state, dir, "row.txt", 1, 0, settings);
 }
 BENCHMARK(BM_Search1D)->Unit(benchmark::kMillisecond);
 

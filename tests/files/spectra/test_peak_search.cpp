@@ -94,6 +94,22 @@ struct PeakSearchTest : ::testing::Test
             for (int x = 0; x < nx; ++x) sum += std::lround(LineCounts(x, 1, s.x, s.sx) * LineCounts(y, s.area, s.y, s.sy));
         return sum;
     }
+    // Searches with the model written in the given format and file; the
+    // written file's text.
+    std::string SearchWithOutput(int dimension, int format, const char *name)
+    {
+        data.outputInfo = SpectrumFileInfo();
+        data.outputInfo.dimension = dimension;
+        data.outputInfo.format = format;
+        data.outputInfo.path = dir.filePath(name);
+        data.outputInfo.name = "model";
+        data.outputInfo.xTitle = dimension == 1 ? "E" : "X";
+        data.outputInfo.yTitle = dimension == 1 ? "" : "Y";
+        data.createOutput = true;
+        EXPECT_EQ(BiPeakSearch(data, settings), 1);
+        EXPECT_TRUE(data.createOutput);
+        return ReadText(data.outputInfo.path);
+    }
     std::vector<ResultLine> Results() const
     {
         const QString text = QString::fromStdString(ReadText(data.resultPath));
@@ -197,18 +213,7 @@ TEST_F(PeakSearchTest, OneDimensionalOutputFormats)
          "     hWAVO->SetBinContent(11,116.432);\n     hWAVO->SetBinContent(12,49.3414);\n"
          "     hWAVO->SetBinContent(13,14.8322);\n     hWAVO->SetBinContent(14,3.16268);\n   hWAVO->Draw(\"\"); }"},
     };
-    for (const Case &c : cases) {
-        data.outputInfo = SpectrumFileInfo();
-        data.outputInfo.dimension = 1;
-        data.outputInfo.format = c.format;
-        data.outputInfo.path = dir.filePath(c.name);
-        data.outputInfo.name = "model";
-        data.outputInfo.xTitle = "E";
-        data.createOutput = true;
-        ASSERT_EQ(BiPeakSearch(data, settings), 1);
-        EXPECT_TRUE(data.createOutput);
-        EXPECT_EQ(ReadText(data.outputInfo.path), c.golden) << c.name;
-    }
+    for (const Case &c : cases) EXPECT_EQ(SearchWithOutput(1, c.format, c.name), c.golden) << c.name;
     // The model is the table's line: Amp at the centre, Amp exp(-1 / 2 Sigx^2)
     // one channel away, nothing beyond three widths.
     const std::vector<ResultLine> lines = Results();
@@ -391,18 +396,7 @@ TEST_F(PeakSearchTest, TwoDimensionalOutputFormats)
         const char *name;
         const std::string &golden;
     } cases[] = {{0, "out.spa", spa}, {4, "out.txt", txt}, {6, "out.root", root}};
-    for (const Case &c : cases) {
-        data.outputInfo = SpectrumFileInfo();
-        data.outputInfo.format = c.format;
-        data.outputInfo.path = dir.filePath(c.name);
-        data.outputInfo.name = "model";
-        data.outputInfo.xTitle = "X";
-        data.outputInfo.yTitle = "Y";
-        data.createOutput = true;
-        ASSERT_EQ(BiPeakSearch(data, settings), 1);
-        EXPECT_TRUE(data.createOutput);
-        EXPECT_EQ(ReadText(data.outputInfo.path), c.golden) << c.name;
-    }
+    for (const Case &c : cases) EXPECT_EQ(SearchWithOutput(2, c.format, c.name), c.golden) << c.name;
     const std::vector<ResultLine> lines = Results();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].v[3], 5.0);

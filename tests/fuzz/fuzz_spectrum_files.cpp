@@ -1,9 +1,8 @@
-// The data readers of the spectrum files on arbitrary bytes: the header is
-// read first as the peak search does, then the one-dimensional data (ASCII
-// text, BRAL ASCII, ROOT macro) or the two-dimensional data (BRAL ASCII,
-// ASCII text, ROOT macro) into arrays of the header's size; every content
-// read is a finite number (two-dimensional ones 16-bit counts of at most
-// 32767).
+// The spectrum readers on arbitrary bytes, as the peak search reads a file:
+// the header in every text format of both dimensions (BRAL ASCII, ASCII text,
+// ROOT macro), checked to give channels and a positive channel width; then
+// the one- or two-dimensional data reader into arrays of the header's size,
+// every two-dimensional count at most 32767.
 #include "fuzz_support.h"
 
 #include "files/spectra/spectrum_files.h"
@@ -16,8 +15,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string &path = fuzz::WriteScratchFile("spectrum_data", data, size);
-    const int formats[][2] = {{1, 0}, {1, 2}, {1, 5}, {2, 0}, {2, 4}, {2, 6}};
+    const std::string &path = fuzz::WriteScratchFile("spectrum_files", data, size);
+    const int formats[][2] = {{1, 0}, {1, 1}, {1, 2}, {1, 5}, {2, 0}, {2, 4}, {2, 5}, {2, 6}};
     for (const auto &f : formats) {
         SpectrumFileInfo info;
         info.path = QString::fromStdString(path);
@@ -26,12 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         SpectrumAxes axes;
         SpectrumHeader header;
         if (ReadSpectrumHeader(info, axes, header) != 777) continue;
+        if (axes.nx == 0 || !std::isfinite(XBinWidth) || XBinWidth <= 0 || !std::isfinite(axes.xmin)) std::abort();
         // Large grids are legal but slow the fuzzer down without reaching new code.
         if (size_t(axes.nx) * size_t(info.dimension == 2 ? axes.ny : 1) > (1u << 20)) continue;
         if (info.dimension == 1) {
             std::vector<float> x(axes.nx), y(axes.nx);
-            if (ReadAsciiSpectrum1D(nullptr, info, x.data(), y.data(), axes) != 777) continue;
-            for (size_t k = 0; k < x.size(); ++k) (void)(x[k] + y[k]);
+            ReadAsciiSpectrum1D(nullptr, info, x.data(), y.data(), axes);
         } else {
             std::vector<uint16_t> v(size_t(axes.nx) * axes.ny);
             if (ReadAsciiSpectrum2D(nullptr, info, v.data(), axes) != 777) continue;
