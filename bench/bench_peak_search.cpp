@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -30,8 +31,8 @@ void WriteFile(const QString &path, const std::string &text)
 }
 
 // Searches the spectrum in every iteration; the good peaks of the last search as a counter.
-void RunSearch(benchmark::State &state, const QTemporaryDir &dir, const char *input, int dimension, int format,
-               const BiSearchSettingsRecord &settings)
+void RunSearch(benchmark::State &state, const QTemporaryDir &dir, const char *input, int dimension,
+               int format, const BiSearchSettingsRecord &settings)
 {
     int good = 0;
     for (auto _ : state) {

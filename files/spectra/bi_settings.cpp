@@ -6,6 +6,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <cmath>
@@ -50,7 +51,8 @@ const IntKey IntKeys[] = {
     {"Search", "minbipeak", &BiSearchSettingsRecord::minbipeak, 0, 100},
     {"Search", "bi_step", &BiSearchSettingsRecord::bi_step, 0, 100},
     {"Search", "stepave", &BiSearchSettingsRecord::stepave, 0, 1000},
-    {"Search", "SubstractBackground", &BiSearchSettingsRecord::SubstractBackground, -2147483647 - 1, 2147483647},
+    {"Search", "SubstractBackground", &BiSearchSettingsRecord::SubstractBackground, -2147483647 - 1,
+     2147483647},
     {"Search", "Nrun", &BiSearchSettingsRecord::Nrun, -2147483647 - 1, 2147483647},
 };
 
@@ -96,9 +98,10 @@ void LoadBiSettings()
     }
     BiSearchSettings = s;
     if (!bad.isEmpty())
-        Gui().ShowMessage(MessageKind::Warning,
-                          QString("\"%1\": %2 not valid; the default is used.").arg(BiSettingsPath(), bad.join(", ")),
-                          QString());
+        Gui().ShowMessage(
+            MessageKind::Warning,
+            QString("\"%1\": %2 not valid; the default is used.").arg(BiSettingsPath(), bad.join(", ")),
+            QString());
 }
 
 bool SaveBiSettings()

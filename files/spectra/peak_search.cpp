@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 BiSearchData::BiSearchData() = default;
@@ -72,7 +73,8 @@ private:
 
 bool Search::SetWindow()
 {
-    if (!std::isfinite(XBinWidth) || XBinWidth <= 0 || !std::isfinite(YBinWidth) || YBinWidth < 0) return false;
+    if (!std::isfinite(XBinWidth) || XBinWidth <= 0 || !std::isfinite(YBinWidth) || YBinWidth < 0)
+        return false;
     if (YBinWidth == 0) YBinWidth = 1;
     const double fx0 = std::trunc((settings.xmin - AX.xmin) / XBinWidth);
     double fx1 = std::trunc((settings.xmax - AX.xmin) / XBinWidth);
@@ -128,8 +130,8 @@ int Search::Write1D(QSaveFile &result)
     for (int j = 0; j < rowPeakCount; ++j) {
         if (!IsGoodPeak1D(j)) continue;
         const Peak1D &p = peaks1D[size_t(j)];
-        table += QString::asprintf("\n%3d,%9.1f,%7.1f,%7.1f,%7.1f,%7.2f,  *,  1", j + 1, p.Area, p.Amp, p.xmean, p.xmax,
-                                   p.Sigx)
+        table += QString::asprintf("\n%3d,%9.1f,%7.1f,%7.1f,%7.1f,%7.2f,  *,  1", j + 1, p.Area, p.Amp,
+                                   p.xmean, p.xmax, p.Sigx)
                      .toLatin1();
         ++good;
     }
@@ -220,7 +222,8 @@ void Search::LinkRowPeaks()
     for (;;) {
         int seed = -1;
         for (int k = 0; k < rowPeakCount; ++k)
-            if (peaks1D[size_t(k)].owner < 0 && (seed < 0 || peaks1D[size_t(k)].Area > peaks1D[size_t(seed)].Area))
+            if (peaks1D[size_t(k)].owner < 0 &&
+                (seed < 0 || peaks1D[size_t(k)].Area > peaks1D[size_t(seed)].Area))
                 seed = k;
         if (seed < 0) return;
         const int index = int(peaks2D.size());
@@ -327,8 +330,8 @@ bool Search::IsGoodPeak2D(int j)
     Peak2D &c = peaks2D[size_t(j)];
     const BiSearchSummary &s = data.summary;
     const double l = settings.siglevel;
-    const bool good = c.flag && c.Area > settings.level && l * s.MeanSigx2D < c.Sigx && c.Sigx < s.MeanSigx2D / l &&
-                      l * s.MeanSigy2D < c.Sigy && c.Sigy < s.MeanSigy2D / l;
+    const bool good = c.flag && c.Area > settings.level && l * s.MeanSigx2D < c.Sigx &&
+                      c.Sigx < s.MeanSigx2D / l && l * s.MeanSigy2D < c.Sigy && c.Sigy < s.MeanSigy2D / l;
     if (!good) c.flag = false;
     return good;
 }
@@ -340,8 +343,8 @@ void Search::Write2D(QSaveFile &result)
     for (int j = 0; j < int(peaks2D.size()); ++j) {
         if (!IsGoodPeak2D(j)) continue;
         const Peak2D &c = peaks2D[size_t(j)];
-        table += QString::asprintf("\n%3d,%10.1f,%9.1f,%8.1f,%8.1f,%8.2f,%8.2f,%3d,  *,  1", j + 1, c.Area, c.Max,
-                                   c.xmean, c.ymean, c.Sigx, c.Sigy, c.nb)
+        table += QString::asprintf("\n%3d,%10.1f,%9.1f,%8.1f,%8.1f,%8.2f,%8.2f,%3d,  *,  1", j + 1, c.Area,
+                                   c.Max, c.xmean, c.ymean, c.Sigx, c.Sigy, c.nb)
                      .toLatin1();
         ++good;
     }
@@ -452,7 +455,8 @@ int Search::Run()
                     for (int k = k0; k <= k1; ++k) {
                         const double x = Xw[size_t(k)];
                         if (!(std::fabs(c->xmean - x) < 3 * c->Sigx)) continue;
-                        values[k] += float(c->amplitude * std::exp(-(x - c->xmean) * (x - c->xmean) * c->cx - fy));
+                        values[k] +=
+                            float(c->amplitude * std::exp(-(x - c->xmean) * (x - c->xmean) * c->cx - fy));
                     }
                 }
             };

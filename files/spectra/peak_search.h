@@ -33,7 +33,7 @@ struct Peak2D
     double Sigy = 0;      // Area-weighted width of the members' row coordinates
     double xmean = 0, ymean = 0;
     double xOfLargest = 0, yOfLargest = 0;
-    double cx = 0, cy = 0; // 0.5 / Sigx^2, 0.5 / Sigy^2
+    double cx = 0, cy = 0;        // 0.5 / Sigx^2, 0.5 / Sigy^2
     std::vector<int16_t> members; // Peak1D indices, one per row
     int nb = -1;                  // position of the last member
     bool flag = false;            // alive
@@ -58,7 +58,7 @@ struct BiSearchData
     SpectrumFileInfo inputInfo;
     SpectrumFileInfo outputInfo;
     QString resultPath;
-    bool createOutput = true;                       // cleared when the output cannot be written
+    bool createOutput = true;                        // cleared when the output cannot be written
     std::unique_ptr<distribution2> outputSpectrum1D; // the one-dimensional model, replaced by each search
     ProgressGauge *gauge = nullptr;                  // may be null
     SearchProgressHook showSearchProgress;           // may be empty

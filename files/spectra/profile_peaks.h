@@ -14,12 +14,12 @@
 // One measured peak.
 struct Peak1D
 {
-    double Amp = 0;        // largest smoothed value over the measured range (less the background when subtracted)
-    double xmean = 0;      // centroid
-    double Sigx = 0;       // width: root of the second moment about xmean
-    double background = 0; // smallest smoothed value over the measured range
-    double Area = 0;       // sum over the measured range
-    double xmax = 0;       // coordinate of the maximum
+    double Amp = 0;   // largest smoothed value over the measured range (less the background when subtracted)
+    double xmean = 0; // centroid
+    double Sigx = 0;  // width: root of the second moment about xmean
+    double background = 0;               // smallest smoothed value over the measured range
+    double Area = 0;                     // sum over the measured range
+    double xmax = 0;                     // coordinate of the maximum
     int16_t leftEdge = 0, rightEdge = 0; // profile indices of the valleys
     int16_t row = 0;                     // window row of the profile (row stage)
     int16_t owner = -1; // chain holding the peak; -1 free; chain + 10000: used by a dropped chain

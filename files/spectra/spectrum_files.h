@@ -34,7 +34,8 @@ extern const char *const SpectrumMessageTitle;
 
 // The header codes besides 777.
 enum SpectrumHeaderCode : int {
-    SpectrumTooFewChannels = -1, // fewer than 2 channels (text, ROOT), none (BRAL ASCII), or equal coordinates
+    SpectrumTooFewChannels =
+        -1, // fewer than 2 channels (text, ROOT), none (BRAL ASCII), or equal coordinates
     SpectrumCannotOpen = -2,
     SpaNoName = -3,
     SpaNoCounts = -4,
@@ -71,7 +72,8 @@ int ReadAsciiSpectrum1D(QObject *dialog, const SpectrumFileInfo &info, float *x,
 // Contents are held to 0..32767 (ROOT contents to 0..32000). 777; -2 when the
 // file cannot be read ("Reading error!"); -4 for a format that is not a
 // two-dimensional text format ("Error spectr format for ASCII-reading!").
-int ReadAsciiSpectrum2D(QObject *dialog, const SpectrumFileInfo &info, uint16_t *values, const SpectrumAxes &axes);
+int ReadAsciiSpectrum2D(QObject *dialog, const SpectrumFileInfo &info, uint16_t *values,
+                        const SpectrumAxes &axes);
 
 // The binary formats: no header, row reader or writer; each reports failure.
 int ReadBinarySpectrumHeader(SpectrumFileInfo &info);
@@ -103,5 +105,5 @@ int WriteSearchOutput1D(QObject *dialog, const SpectrumFileInfo &output, const S
 // nyw channels from channel (ix0, iy0): rowValues fills the nxw values of
 // window row i. 1; 0 when the file cannot be written or the format is not
 // written (binary, unknown). No message.
-int WriteSearchOutput2D(const SpectrumFileInfo &output, const SpectrumHeader &header, int ix0, int iy0, int nxw,
-                        int nyw, const std::function<void(int, float *)> &rowValues);
+int WriteSearchOutput2D(const SpectrumFileInfo &output, const SpectrumHeader &header, int ix0, int iy0,
+                        int nxw, int nyw, const std::function<void(int, float *)> &rowValues);

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         SpectrumAxes axes;
         SpectrumHeader header;
         if (ReadSpectrumHeader(info, axes, header) != 777) continue;
-        if (axes.nx == 0 || !std::isfinite(XBinWidth) || XBinWidth <= 0 || !std::isfinite(axes.xmin)) std::abort();
+        if (axes.nx == 0 || !std::isfinite(XBinWidth) || XBinWidth <= 0 || !std::isfinite(axes.xmin))
+            std::abort();
         // Large grids are legal but slow the fuzzer down without reaching new code.
         if (size_t(axes.nx) * size_t(info.dimension == 2 ? axes.ny : 1) > (1u << 20)) continue;
         if (info.dimension == 1) {

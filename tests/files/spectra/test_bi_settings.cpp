@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct BiSettingsTest : ::testing::Test
@@ -29,9 +31,10 @@ struct BiSettingsTest : ::testing::Test
 
 // The sixteen values of the table, as the file holds them (Qt writes the
 // keys of a group in alphabetical order).
-const std::string DefaultFile = "[Search]\nNrun=100\nSubstractBackground=0\nbi_step=2\ncoefsi=2.3\nlevel=10\n"
-                                "minbipeak=4\npiklev=0.01\nsigave=0.8\nsiglevel=0.3\nstepave=3\n\n"
-                                "[Sizes]\nxmax=10000\nxmin=-10000\nxsigma=10\nymax=10000\nymin=-10000\nysigma=10\n";
+const std::string DefaultFile =
+    "[Search]\nNrun=100\nSubstractBackground=0\nbi_step=2\ncoefsi=2.3\nlevel=10\n"
+    "minbipeak=4\npiklev=0.01\nsigave=0.8\nsiglevel=0.3\nstepave=3\n\n"
+    "[Sizes]\nxmax=10000\nxmin=-10000\nxsigma=10\nymax=10000\nymin=-10000\nysigma=10\n";
 
 } // namespace
 
@@ -75,7 +78,8 @@ TEST_F(BiSettingsTest, MissingKeysAndUnusableValuesTakeTheirDefaults)
     EXPECT_EQ(BiSearchSettings.stepave, expected.stepave);
     EXPECT_EQ(BiSearchSettings.coefsi, expected.coefsi);
 
-    WriteText(dir.filePath("bi.ini"), "[Sizes]\nxsigma=0\nymax=nan\n[Search]\nstepave=2.5\nsigave=x\nlevel=7\n");
+    WriteText(dir.filePath("bi.ini"),
+              "[Sizes]\nxsigma=0\nymax=nan\n[Search]\nstepave=2.5\nsigave=x\nlevel=7\n");
     LoadBiSettings();
     EXPECT_EQ(BiSearchSettings.xsigma, 10);
     EXPECT_EQ(BiSearchSettings.ymax, 10000);

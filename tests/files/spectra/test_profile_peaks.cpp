@@ -38,7 +38,10 @@ struct ProfileTest : ::testing::Test
         profile.FindProfilePeaks();
     }
     double RawSum() const { return std::accumulate(profile.R.begin(), profile.R.begin() + profile.n, 0.0); }
-    double SmoothSum() const { return std::accumulate(profile.S.begin(), profile.S.begin() + profile.n, 0.0); }
+    double SmoothSum() const
+    {
+        return std::accumulate(profile.S.begin(), profile.S.begin() + profile.n, 0.0);
+    }
 };
 
 } // namespace

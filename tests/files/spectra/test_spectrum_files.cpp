@@ -7,12 +7,15 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
 
+#include <QObject>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,17 +48,18 @@ struct SpectrumFilesTest : ::testing::Test
     }
 };
 
-const std::string SpaHeader2D = "\"map\" (5 4)\n*** Sep 3 12:34:56 2005\n 1\n2 word\n(\"X\" \"Y\")\n" +
-                                std::string(44, '-') + "\n";
+const std::string SpaHeader2D =
+    "\"map\" (5 4)\n*** Sep 3 12:34:56 2005\n 1\n2 word\n(\"X\" \"Y\")\n" + std::string(44, '-') + "\n";
 
 } // namespace
 
 TEST_F(SpectrumFilesTest, BralAsciiHeaderGivesDimensionFormatTitlesAndDate)
 {
     // One count: one-dimensional format 2; two counts: two-dimensional format 0.
-    SpectrumFileInfo one = Info(Write("one.spa", "\"line\" (64)\n*** Sep 3 01:02:03 2005\n 1\n1 long\n(\"E\")\n" +
-                                                     std::string(44, '-') + "\n(-1) -1\n"),
-                                2, 0);
+    SpectrumFileInfo one =
+        Info(Write("one.spa", "\"line\" (64)\n*** Sep 3 01:02:03 2005\n 1\n1 long\n(\"E\")\n" +
+                                  std::string(44, '-') + "\n(-1) -1\n"),
+             2, 0);
     ASSERT_EQ(ReadSpectrumHeader(one, axes, header), 777);
     EXPECT_EQ(one.dimension, 1);
     EXPECT_EQ(one.format, 2);
@@ -68,9 +72,10 @@ TEST_F(SpectrumFilesTest, BralAsciiHeaderGivesDimensionFormatTitlesAndDate)
     EXPECT_EQ(one.xTitle, "E");
     EXPECT_DOUBLE_EQ(XBinWidth, 1);
 
-    SpectrumFileInfo two = Info(Write("two.spa", "\"map\" (64 32)\n*** Sep 3 12:34:56 2005\n 1\n2 word\n(\"X\" \"Y\")\n" +
-                                                     std::string(44, '-') + "\n"),
-                                1, 2);
+    SpectrumFileInfo two =
+        Info(Write("two.spa", "\"map\" (64 32)\n*** Sep 3 12:34:56 2005\n 1\n2 word\n(\"X\" \"Y\")\n" +
+                                  std::string(44, '-') + "\n"),
+             1, 2);
     ASSERT_EQ(ReadSpectrumHeader(two, axes, header), 777);
     EXPECT_EQ(two.dimension, 2);
     EXPECT_EQ(two.format, 0);
@@ -154,8 +159,9 @@ TEST_F(SpectrumFilesTest, TextSpectrumWritersMatchGoldenAndReadBack)
     grid.xmax = 13;
     grid.ymin = 20;
     grid.ymax = 22;
-    const std::string head = "4 3 0 - header: dimension x,y \n10.000000 13.000000 0 - header: x-axis (min,max)\n"
-                             "20.000000 22.000000 0 - header: y-axis (min,max)\n";
+    const std::string head =
+        "4 3 0 - header: dimension x,y \n10.000000 13.000000 0 - header: x-axis (min,max)\n"
+        "20.000000 22.000000 0 - header: y-axis (min,max)\n";
     SpectrumFileInfo info = Info(dir.filePath("out.txt"), 2, 4);
     ASSERT_EQ(WriteAsciiSpectrumCounts(nullptr, info, counts.data(), header, &grid), 777);
     EXPECT_EQ(ReadText(info.path), head + "10 20 3\n11 21 40\n13 22 32767\n");
@@ -179,9 +185,10 @@ TEST_F(SpectrumFilesTest, TextSpectrumWritersMatchGoldenAndReadBack)
 
 TEST_F(SpectrumFilesTest, LargeNegativeAndWordCountsAreHeldInSixteenBits)
 {
-    SpectrumFileInfo info = Info(Write("big.spa", SpaHeader2D + "(0 0) 40000\n(1 0) -5\n(2 0) many\n(3 0) 12\n"
-                                                                "(-1 -1) -1\n"),
-                                 2, 0);
+    SpectrumFileInfo info =
+        Info(Write("big.spa", SpaHeader2D + "(0 0) 40000\n(1 0) -5\n(2 0) many\n(3 0) 12\n"
+                                            "(-1 -1) -1\n"),
+             2, 0);
     ASSERT_EQ(ReadSpectrumHeader(info, axes, header), 777);
     std::vector<uint16_t> values(20, 99);
     ASSERT_EQ(ReadAsciiSpectrum2D(nullptr, info, values.data(), axes), 777);
@@ -219,9 +226,12 @@ TEST_F(SpectrumFilesTest, RootOneDimensionalMacro)
         const char *text;
         int code;
     } cases[] = {
-        {"TH1F *h;\n", RootNoDeclaration},   {"new TH1F(h1,\"t\",10,0,1)\n", RootNoTitle},
-        {"new TH1F(\"h1\",\"t\")\n", RootNoCount}, {"new TH1F(\"h1\",\"t\",10)\n", RootNoLimit},
-        {"new TH1F(\"h1\",\"t\",10,5,5)\n", RootEdgesReversed}, {"new TH1F(\"h1\",\"t\",1,0,5)\n", SpectrumTooFewChannels},
+        {"TH1F *h;\n", RootNoDeclaration},
+        {"new TH1F(h1,\"t\",10,0,1)\n", RootNoTitle},
+        {"new TH1F(\"h1\",\"t\")\n", RootNoCount},
+        {"new TH1F(\"h1\",\"t\",10)\n", RootNoLimit},
+        {"new TH1F(\"h1\",\"t\",10,5,5)\n", RootEdgesReversed},
+        {"new TH1F(\"h1\",\"t\",1,0,5)\n", SpectrumTooFewChannels},
         {"new TH1D(\"h1\",\"t\",10,0,5)\n", 777},
     };
     for (const Case &c : cases) {
@@ -233,9 +243,10 @@ TEST_F(SpectrumFilesTest, RootOneDimensionalMacro)
 TEST_F(SpectrumFilesTest, RootTwoDimensionalMacro)
 {
     // nx 10: global bin g = binx + 12 biny.
-    const std::string text = "TH2F *h2 = new TH2F(\"h2\",\"dE:TOF\",10,0,20,5,-5,5);\n"
-                             "h2->SetBinContent(13,4);\nh2->SetBinContent(0,9);\nh2->SetBinContent(11,9);\n"
-                             "h2->SetBinContent(26,50000);\nh2->SetBinContent(70,-3);\nh2->SetBinContent(71,6.9);\n";
+    const std::string text =
+        "TH2F *h2 = new TH2F(\"h2\",\"dE:TOF\",10,0,20,5,-5,5);\n"
+        "h2->SetBinContent(13,4);\nh2->SetBinContent(0,9);\nh2->SetBinContent(11,9);\n"
+        "h2->SetBinContent(26,50000);\nh2->SetBinContent(70,-3);\nh2->SetBinContent(71,6.9);\n";
     SpectrumFileInfo info = Info(Write("h2.root", text), 2, 6);
     ASSERT_EQ(ReadSpectrumHeader(info, axes, header), 777);
     EXPECT_EQ(info.yTitle, "dE");
@@ -330,7 +341,8 @@ TEST_F(SpectrumFilesTest, WriterAndReaderFailuresAreReportedAndOldFilesKept)
     float x[4], y[4];
     EXPECT_EQ(ReadAsciiSpectrum1D(nullptr, Info(gone.path, 1, 2), x, y, axes), -2);
     // A BRAL ASCII file without its dashed line.
-    EXPECT_EQ(ReadAsciiSpectrum1D(nullptr, Info(Write("nodash.spa", "\"a\" (4)\n(1) 2\n"), 1, 2), x, y, axes), -4);
+    EXPECT_EQ(ReadAsciiSpectrum1D(nullptr, Info(Write("nodash.spa", "\"a\" (4)\n(1) 2\n"), 1, 2), x, y, axes),
+              -4);
     EXPECT_EQ(recorder.titled, QStringList({"\"WAVO++\" -  Attention!|Reading error!",
                                             "\"WAVO++\" -  Attention!|Error spectr format for ASCII-reading!",
                                             "\"WAVO++\" -  Attention!|Reading error!"}));
