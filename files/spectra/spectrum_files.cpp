@@ -127,6 +127,20 @@ bool IsTextHeaderLine(const char *line)
 }
 
 // One-dimensional ASCII text: a title line, then one coordinate per line.
+// A channel of a one-dimensional text file: a line of at least two finite
+// numbers, the coordinate and the content.
+bool TextChannel(const char *line, double &x, double &y)
+{
+    x = y = -777;
+    const char *p = ReadDoubleToken(x, line);
+    if (!p || x == -777) return false;
+    ReadDoubleToken(y, p);
+    return y != -777 && std::isfinite(x) && std::isfinite(y);
+}
+
+// One-dimensional ASCII text: a title line, then one channel per line. Lines
+// that are no channel (blank lines, remarks) are passed over, as the data
+// reader passes them over.
 int ReadText1DHeader(LineFile &in, SpectrumAxes &axes, SpectrumHeader &header)
 {
     axes.nx = 0;
@@ -136,9 +150,9 @@ int ReadText1DHeader(LineFile &in, SpectrumAxes &axes, SpectrumHeader &header)
     int nx = 0;
     in.Next();
     while (in.Next()) {
+        double x = 0, y = 0;
+        if (!TextChannel(in.line, x, y)) continue;
         if (++nx > MaxChannels) return SpectrumTooFewChannels;
-        const double x = LeadingDouble(in.line);
-        if (!std::isfinite(x)) return SpectrumTooFewChannels;
         xmin = std::min(xmin, x);
         xmax = std::max(xmax, x);
     }
@@ -591,11 +605,8 @@ int ReadAsciiSpectrum1D(QObject *dialog, const SpectrumFileInfo &info, float *x,
     } else if (info.format == 0 || info.format == 1) {
         int filled = 0;
         while (filled < nx && in.Next()) {
-            double cx = -777, cy = -777;
-            const char *p = ReadDoubleToken(cx, in.line);
-            if (!p || cx == -777) continue;
-            ReadDoubleToken(cy, p);
-            if (cy == -777 || !std::isfinite(cx) || !std::isfinite(cy)) continue;
+            double cx = 0, cy = 0;
+            if (!TextChannel(in.line, cx, cy)) continue;
             x[filled] = float(cx);
             y[filled] = float(cy);
             ++filled;

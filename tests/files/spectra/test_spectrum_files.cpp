@@ -270,8 +270,10 @@ TEST_F(SpectrumFilesTest, RootTwoDimensionalMacro)
 
 TEST_F(SpectrumFilesTest, OneDimensionalTextSpectrum)
 {
+    // A title and 9 channels; a blank line and a remark are no channels.
     std::string text = "Channel Events\n";
     for (int k = 0; k < 9; ++k) text += std::to_string(100 + 2 * k) + " " + std::to_string(k * k) + "\n";
+    text += "\nend of data\n";
     SpectrumFileInfo info = Info(Write("line.txt", text), 1, 0);
     ASSERT_EQ(ReadSpectrumHeader(info, axes, header), 777);
     EXPECT_EQ(axes.nx, 9);
