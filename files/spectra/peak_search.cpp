@@ -19,6 +19,10 @@ BiSearchData::~BiSearchData() = default;
 
 namespace {
 
+// The largest two-dimensional spectrum held in memory (512 MiB of counts):
+// a sparse text file can name a grid of 65535 x 65535 channels in two lines.
+constexpr size_t MaxSpectrumChannels = size_t(1) << 28;
+
 void Tell(QObject *dialog, const char *text)
 {
     Gui().ShowTitledMessage(MessageKind::Information, SpectrumMessageTitle, text, dialog);
@@ -368,7 +372,7 @@ int Search::Run()
     }
     // The binary formats are not read, and a grid without channels has no window.
     if (input.binary != 0 || IsBinarySpectrumFormat(input.dimension, input.format) || AX.nx == 0 ||
-        (twoD && AX.ny == 0) || !SetWindow()) {
+        (twoD && (AX.ny == 0 || size_t(AX.nx) * AX.ny > MaxSpectrumChannels)) || !SetWindow()) {
         Tell(data.dialog, "Reading error!");
         return -2;
     }

@@ -485,6 +485,14 @@ TEST_F(PeakSearchTest, Failures)
     EXPECT_EQ(BiPeakSearch(data, settings), -2);
     EXPECT_EQ(recorder.titled, QStringList({"\"WAVO++\" -  Attention!|Reading error!"}));
     recorder.titled.clear();
+    // A grid too large to hold (two lines name 40001 x 40001 channels).
+    WriteText(dir.filePath("sparse.txt"), "0 0 1\n40000 40000 1\n");
+    data.inputInfo.path = dir.filePath("sparse.txt");
+    data.inputInfo.format = 4;
+    settings.xmax = settings.ymax = 100;
+    EXPECT_EQ(BiPeakSearch(data, settings), -2);
+    EXPECT_EQ(recorder.titled, QStringList({"\"WAVO++\" -  Attention!|Reading error!"}));
+    recorder.titled.clear();
     // A window of more than 32767 columns.
     std::string text = "title\n";
     for (int i = 0; i < 40000; ++i) text += std::to_string(i) + " 1\n";
