@@ -2,6 +2,7 @@
 
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "core/state/options_record.h"
 
 #include <QLabel>
 #include <QString>
@@ -25,4 +26,10 @@ void SetResultLabel(QLabel *label, const QString &text, const char *styleSheet)
 {
     label->setText(text);
     label->setStyleSheet(QString::fromLatin1(styleSheet));
+}
+
+OptionsRecordType &RadioactivitySettings()
+{
+    static OptionsRecordType defaults;
+    return OptionsRecord ? *OptionsRecord : defaults;
 }

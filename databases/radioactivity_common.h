@@ -16,3 +16,8 @@ int *RadioactivityModeCell(int mode);
 extern const char *const HalfLifeHelpPage;
 // Text and style sheet of a result label.
 void SetResultLabel(QLabel *label, const QString &text, const char *styleSheet);
+
+struct OptionsRecordType;
+// The options record whose decay settings the calculators change (a record
+// of defaults when the program has none).
+OptionsRecordType &RadioactivitySettings();
