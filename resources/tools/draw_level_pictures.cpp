@@ -90,7 +90,7 @@ QImage ClusterTable()
         p.setPen(QColor(150, 0, 0));
         const QString value = QString(row.lowerLimit ? "> " : "") + row.log10HalfLife;
         p.drawText(QRectF(columns[3] - 45, baseline - 15, 90, 20), Qt::AlignCenter, value);
-        baseline += 27;
+        baseline += 25;
     }
     p.setPen(QPen(Qt::black, 1));
     p.drawLine(QPointF(8, baseline - 14), QPointF(299, baseline - 14));
