@@ -27,7 +27,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -278,8 +282,7 @@ TEST(ProtonClusterForms, ClusterFormHasItsObjectsOrderAndPlaceholders)
     EXPECT_EQ(form.edit_PRA_EXCITATION->text(), "0");
     EXPECT_EQ(form.edit_PRA_RADIUS->text(), "1.17");
     // The reference table, drawn at 307 x 356, scaled into the label.
-    ASSERT_NE(form.label_Ref_Cluster->pixmap(), nullptr);
-    EXPECT_EQ(form.label_Ref_Cluster->pixmap()->size(), QSize(307, 356));
+    EXPECT_EQ(form.label_Ref_Cluster->pixmap(Qt::ReturnByValue).size(), QSize(307, 356));
     EXPECT_TRUE(form.label_Ref_Cluster->hasScaledContents());
     CheckButtonIcons(d, {{"pbOk", ":/sign_ok.png"}, {"pbCancel", ":/cancel.png"}, {"pbHelp", ":/help1.png"}});
     const char *const order[] = {"pB_CLUSTER_CHOOSE", "edit_PRA_EXCITATION", "edit_PRA_RADIUS", "rB_PRA_TUNNEL",
@@ -287,7 +290,7 @@ TEST(ProtonClusterForms, ClusterFormHasItsObjectsOrderAndPlaceholders)
     CheckTabOrder(d, order);
     ExpectExclusive(form.rB_PRA_TUNNEL, form.rB_PRA_PROTON);
     form.retranslateUi(&d);
-    EXPECT_NE(form.label_Ref_Cluster->pixmap(), nullptr); // the picture stays
+    EXPECT_FALSE(form.label_Ref_Cluster->pixmap(Qt::ReturnByValue).isNull()); // the picture stays
     ExpectRetranslationRestores(d, form, "Cluster RadioActivity");
     EXPECT_EQ(form.edit_PRA_RADIUS->text(), "1.17");
 }
