@@ -4,6 +4,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QString>
 
@@ -32,4 +33,13 @@ OptionsRecordType &RadioactivitySettings()
 {
     static OptionsRecordType defaults;
     return OptionsRecord ? *OptionsRecord : defaults;
+}
+
+bool CalculatorKey(QKeyEvent *event, const std::function<void()> &cancel)
+{
+    const bool enter = event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return;
+    if (enter && (event->modifiers() & Qt::KeypadModifier)) return true;
+    if (event->key() != Qt::Key_Escape) return false;
+    cancel();
+    return true;
 }

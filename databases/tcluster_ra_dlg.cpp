@@ -194,13 +194,7 @@ void TClusterRADlg::CmLink()
 
 void TClusterRADlg::keyPressEvent(QKeyEvent *event)
 {
-    // The keypad Enter key does nothing here; Esc cancels.
-    if (event->key() == Qt::Key_Enter && (event->modifiers() & Qt::KeypadModifier)) return;
-    if (event->key() == Qt::Key_Escape) {
-        CmCancel();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!CalculatorKey(event, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
 }
 
 void TClusterRADlg::closeEvent(QCloseEvent *event)

@@ -316,13 +316,7 @@ void TProtonRADlg::CmAbout()
 
 void TProtonRADlg::keyPressEvent(QKeyEvent *event)
 {
-    // The keypad Enter key does nothing here; Esc cancels.
-    if (event->key() == Qt::Key_Enter && (event->modifiers() & Qt::KeypadModifier)) return;
-    if (event->key() == Qt::Key_Escape) {
-        CmCancel();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!CalculatorKey(event, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
 }
 
 void TProtonRADlg::closeEvent(QCloseEvent *event)

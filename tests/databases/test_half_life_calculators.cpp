@@ -230,14 +230,7 @@ TEST_F(HalfLifeCalculators, AlphaModelChoiceIsLiveAndCancelPutsItBack)
         EXPECT_EQ(options.AlphaDecayModel, 2) << how;
         EXPECT_EQ(Text(d.get(), "label_PRA_Model"), "2");
         EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), Text(d.get(), "label_PRA_T12"));
-        if (QString(how) == "Cancel")
-            d->Form()->pbCancel->click();
-        else if (QString(how) == "Esc")
-            QTest::keyClick(d.get(), Qt::Key_Escape);
-        else {
-            QCloseEvent event;
-            QCoreApplication::sendEvent(d.get(), &event);
-        }
+        CloseBy(how, d.get(), d->Form()->pbCancel);
         EXPECT_EQ(options.AlphaDecayModel, 1) << how;
         EXPECT_EQ(d->QDialog::result(), QDialog::Rejected) << how;
     }

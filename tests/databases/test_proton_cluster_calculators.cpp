@@ -140,12 +140,6 @@ void AnswerModal(const std::function<void(QWidget *)> &answer, const std::functi
     EXPECT_TRUE(answered);
 }
 
-void SendClose(QWidget *w)
-{
-    QCloseEvent event;
-    QCoreApplication::sendEvent(w, &event);
-}
-
 } // namespace
 
 // ---- forms ----
@@ -480,12 +474,7 @@ TEST_F(ProtonCalculator, CancelEscAndCloseRestoreTheFiveSettingsKeypadEnterDoesN
         QTest::keyClick(d.get(), Qt::Key_Enter, Qt::KeypadModifier);
         EXPECT_EQ(finished.count(), 0);
         EXPECT_EQ(options.ProtonDecayRadius, 1.25);
-        if (QString(how) == "Cancel")
-            d->Form()->pbCancel->click();
-        else if (QString(how) == "Esc")
-            QTest::keyClick(d.get(), Qt::Key_Escape);
-        else
-            SendClose(d.get());
+        CloseBy(how, d.get(), d->Form()->pbCancel);
         EXPECT_EQ(options.ProtonDecayRadius, 1.17) << how;
         EXPECT_EQ(options.L_1p, 0) << how;
         EXPECT_EQ(options.L_2p, 1) << how;
@@ -678,12 +667,7 @@ TEST_F(ClusterCalculator, CancelEscAndCloseRestoreTheClusterSettings)
         QSignalSpy finished(d.get(), &QDialog::finished);
         QTest::keyClick(d.get(), Qt::Key_Enter, Qt::KeypadModifier);
         EXPECT_EQ(finished.count(), 0);
-        if (QString(how) == "Cancel")
-            d->Form()->pbCancel->click();
-        else if (QString(how) == "Esc")
-            QTest::keyClick(d.get(), Qt::Key_Escape);
-        else
-            SendClose(d.get());
+        CloseBy(how, d.get(), d->Form()->pbCancel);
         EXPECT_EQ(options.ClusterEmissionRadius, 1.02) << how;
         EXPECT_EQ(options.ClusterEmissionCode, 1) << how;
         EXPECT_EQ(options.Z_cluster, 6) << how;

@@ -11,9 +11,14 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 class RadioactivityCalculatorTest : public InstalledDataTest
@@ -42,6 +47,19 @@ protected:
         InstalledDataTest::TearDown();
     }
     static QString Text(QWidget *w, const QString &name) { return w->findChild<QLabel *>(name)->text(); }
+    // Ends the dialog as the user may: "Cancel" (its button), "Esc" or
+    // "close" (the close button of its window).
+    static void CloseBy(const QString &how, QDialog *d, QAbstractButton *cancel)
+    {
+        if (how == "Cancel") {
+            cancel->click();
+        } else if (how == "Esc") {
+            QTest::keyClick(d, Qt::Key_Escape);
+        } else {
+            QCloseEvent event;
+            QCoreApplication::sendEvent(d, &event);
+        }
+    }
 
     QTemporaryDir dir;
     OptionsRecordType options;
