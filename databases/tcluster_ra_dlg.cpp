@@ -5,6 +5,7 @@
 #include "core/nucleardata/barrier_penetration.h"
 #include "core/nucleardata/half_life_models.h"
 #include "core/nucleardata/mass_tables.h"
+#include "core/nucleardata/nuclear_properties.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -27,8 +28,8 @@
 #include <cmath>
 
 namespace {
-// Mass method of the effective mass table.
-constexpr int EffectiveTableMethod = 201;
+constexpr double Missing = -777;
+const char *const ValueStyle = "background-color: rgb(234, 254, 255)";
 
 TClusterRADlg::Settings ClusterSettings()
 {
@@ -108,9 +109,17 @@ void TClusterRADlg::NucleusChanged()
         qValue = 2;
         barrier = 1;
     } else {
-        qValue = parentNucleus.MassExcessByMethod(nullptr, EffectiveTableMethod) -
-                 cluster->MassExcessByMethod(nullptr, EffectiveTableMethod) -
-                 daughter->MassExcessByMethod(nullptr, EffectiveTableMethod) + excitation;
+        const double masses[3] = {parentNucleus.MassExcessByMethod(nullptr, EffectiveMassMethod),
+                                  cluster->MassExcessByMethod(nullptr, EffectiveMassMethod),
+                                  daughter->MassExcessByMethod(nullptr, EffectiveMassMethod)};
+        if (masses[0] == Missing || masses[1] == Missing || masses[2] == Missing) {
+            // A nucleus without a mass gives no Q value to judge by.
+            form->label_PRA_S1P->setText(" ");
+            form->label_PRA_S2P->setText(" ");
+            SetResultLabel(form->label_PRA_T10, "?", ValueStyle);
+            return;
+        }
+        qValue = masses[0] - masses[1] - masses[2] + excitation;
         barrier = cluster->CoulombBarrier(*daughter);
         form->label_PRA_S1P->setText(numberZero(qValue, 'f', 2));
         form->label_PRA_S2P->setText(numberZero(qValue - barrier, 'f', 2));
@@ -126,7 +135,7 @@ void TClusterRADlg::NucleusChanged()
         const double width = PartialWidthTable[0];
         SetResultLabel(form->label_PRA_T10,
                        width > 0 ? numberZero(std::log10(HalfLifeOfWidth(width)), 'f', 2) : QString(" "),
-                       "background-color: rgb(234, 254, 255)");
+                       ValueStyle);
     }
 }
 

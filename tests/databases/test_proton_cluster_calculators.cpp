@@ -55,7 +55,7 @@ namespace {
 // AME2016 mass excesses, MeV.
 constexpr double MeTm147 = -35.974400, MeEr146 = -44.322012, MeHo145 = -49.120105, MeH1 = 7.28897061;
 constexpr double MeRa223 = 17.233309, MePb211 = -10.492948, MePb209 = -17.614646, MeC14 = 3.01989278;
-constexpr double MeFe56 = -60.607082, MeCa44 = -41.468675;
+constexpr double MeFe56 = -60.607082, MeCa44 = -41.468675, MeRa224 = 18.825917, MePb212 = -7.548850;
 
 double Barrier(int Z1, int A1, int Z2, int A2)
 {
@@ -621,6 +621,18 @@ TEST_F(ClusterCalculator, NoDaughterIsUnboundAndTheFormerDaughterStays)
     EXPECT_EQ(Text(d.get(), "label_PRA_S1P"), numberZero(MeFe56 - MeCa44, 'f', 2));
     EXPECT_EQ(Text(d.get(), "label_PRA_T10"), "bound");
     EXPECT_EQ(d->Form()->label_PRA_T10->styleSheet(), "background-color: rgb(164, 243, 121)");
+}
+
+TEST_F(ClusterCalculator, NucleusWithoutAMassGivesNoQValue)
+{
+    masses->effectiveTable.SetValue(211, 82, -777, -777); // the daughter 211Pb
+    auto d = Open();
+    EXPECT_EQ(Text(d.get(), "label_PRA_S1P"), " ");
+    EXPECT_EQ(Text(d.get(), "label_PRA_S2P"), " ");
+    EXPECT_EQ(Text(d.get(), "label_PRA_T10"), "?");
+    // 224Ra -> 12C + 212Pb has its masses.
+    nucleus_cells::Type(d.get(), 88, 224);
+    EXPECT_EQ(Text(d.get(), "label_PRA_S1P"), numberZero(MeRa224 - MePb212, 'f', 2));
 }
 
 TEST_F(ClusterCalculator, ChosenClusterBecomesTheSettingOnOk)
