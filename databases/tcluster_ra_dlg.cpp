@@ -48,7 +48,8 @@ void SetClusterSettings(const TClusterRADlg::Settings &s)
 } // namespace
 
 TClusterRADlg::TClusterRADlg(QWidget *parent, int mode)
-    : d_CN0_base_Dlg(parent, RadioactivityStartNucleus(), RadioactivityModeCell(mode), "Cluster Radioactivity"),
+    : d_CN0_base_Dlg(parent, RadioactivityStartNucleus(), RadioactivityModeCell(mode),
+                     "Cluster Radioactivity"),
       form(new Ui::TClusterRADlg)
 {
     result = &resultField;
@@ -131,7 +132,8 @@ void TClusterRADlg::NucleusChanged()
         SetResultLabel(form->label_PRA_T10, "unbound", "background: red");
     } else {
         const OptionsRecordType &o = RadioactivitySettings();
-        ClusterEmissionWidths(daughter->A, daughter->Z, cluster->A, cluster->Z, 0, o.ClusterEmissionRadius, qValue);
+        ClusterEmissionWidths(daughter->A, daughter->Z, cluster->A, cluster->Z, 0, o.ClusterEmissionRadius,
+                              qValue);
         const double width = PartialWidthTable[0];
         SetResultLabel(form->label_PRA_T10,
                        width > 0 ? numberZero(std::log10(HalfLifeOfWidth(width)), 'f', 2) : QString(" "),

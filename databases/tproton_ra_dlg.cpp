@@ -122,7 +122,8 @@ void TProtonRadAboutDlg::on_pbOk_clicked()
 // ---- the calculator ----
 
 TProtonRADlg::TProtonRADlg(QWidget *parent, int mode)
-    : d_CN0_base_Dlg(parent, RadioactivityStartNucleus(), RadioactivityModeCell(mode), "Proton Radioactivity"),
+    : d_CN0_base_Dlg(parent, RadioactivityStartNucleus(), RadioactivityModeCell(mode),
+                     "Proton Radioactivity"),
       form(new Ui::TProtonRADlg)
 {
     result = &resultField;
@@ -198,7 +199,8 @@ void TProtonRADlg::NucleusChanged()
     const double T = n.ProtonHalfLife(text);
     const double S[4] = {SharedQValues[0], SharedQValues[1], SharedQValues[2], SharedQValues[3]};
     form->label_CN_ISO_Result_Database->setText(QString::fromLatin1(text));
-    for (int i = 0; i < 4; ++i) separation[i]->setText(S[i] == Missing ? QString(" ") : numberZero(S[i], 'f', 3));
+    for (int i = 0; i < 4; ++i)
+        separation[i]->setText(S[i] == Missing ? QString(" ") : numberZero(S[i], 'f', 3));
 
     if (!ShellOrbitals) ShellOrbitals = new OrbitalTable();
     const ShellSubLevel *level = ShellOrbitals->LevelOfNucleon(n.Z);
@@ -239,7 +241,8 @@ void TProtonRADlg::ShowWidths(int emission, bool shown, int Ad, int Zd, int Ae, 
         const double width = PartialWidthTable[l];
         // A code that computed nothing leaves no width to show.
         widths[emission][l]->setText(width > 0 ? numberZero(width, 'e', 1) : QString(" "));
-        halfLives[emission][l]->setText(width > 0 ? numberZero(HalfLifeOfWidth(width), 'e', 1) : QString(" "));
+        halfLives[emission][l]->setText(width > 0 ? numberZero(HalfLifeOfWidth(width), 'e', 1)
+                                                  : QString(" "));
     }
 }
 
@@ -340,7 +343,8 @@ void TProtonRADlg::PlaceVerdictLabels()
     const QRect group(form->gB_Wild->mapTo(this, QPoint(0, 0)), form->gB_Wild->size());
     const int w = 80, h = 22, half = group.width() / 2;
     for (int e = 0; e < 2; ++e) {
-        const QRect place(group.left() + e * half + (half - w) / 2, group.top() + 2 * group.height() / 3 - h / 2, w, h);
+        const QRect place(group.left() + e * half + (half - w) / 2,
+                          group.top() + 2 * group.height() / 3 - h / 2, w, h);
         for (QLabel *l : {boundLabels[e], unboundLabels[e]}) {
             l->setGeometry(place);
             l->raise();

@@ -55,7 +55,8 @@ void DrawNucleus(QPainter &p, double x, double baseline, int A, const char *symb
 {
     const QFont small = Font(9), normal = Font(13);
     const QString mass = QString::number(A), name = QString::fromLatin1(symbol);
-    const double wm = QFontMetricsF(small).horizontalAdvance(mass), ws = QFontMetricsF(normal).horizontalAdvance(name);
+    const double wm = QFontMetricsF(small).horizontalAdvance(mass),
+                 ws = QFontMetricsF(normal).horizontalAdvance(name);
     const double left = x - (wm + ws) / 2;
     p.setFont(small);
     p.drawText(QPointF(left, baseline - 6), mass);
@@ -71,7 +72,8 @@ QImage ClusterTable()
     p.setFont(Font(10, true));
     p.drawText(QRectF(4, 4, 299, 16), Qt::AlignCenter, "Measured cluster-decay half-lives:");
     p.setFont(Font(10));
-    p.drawText(QRectF(4, 19, 299, 16), Qt::AlignCenter, "R. Bonetti, A. Guglielmetti, Rom. Rep. Phys. 59 (2007) 301");
+    p.drawText(QRectF(4, 19, 299, 16), Qt::AlignCenter,
+               "R. Bonetti, A. Guglielmetti, Rom. Rep. Phys. 59 (2007) 301");
     const double columns[4] = {42, 110, 178, 254};
     p.setPen(QPen(Qt::black, 1));
     p.drawLine(QPointF(8, 40), QPointF(299, 40));
@@ -96,7 +98,8 @@ QImage ClusterTable()
     p.drawLine(QPointF(8, baseline - 14), QPointF(299, baseline - 14));
     p.setFont(Font(10));
     p.setPen(QColor(60, 60, 60));
-    p.drawText(QRectF(4, baseline - 12, 299, 16), Qt::AlignCenter, "R: radius parameter of code 1 (\"proton\")");
+    p.drawText(QRectF(4, baseline - 12, 299, 16), Qt::AlignCenter,
+               "R: radius parameter of code 1 (\"proton\")");
     return c.Done().convertToFormat(QImage::Format_Indexed8);
 }
 
@@ -131,7 +134,8 @@ QImage OscillatorLevels()
     QPainter &p = c.p;
     p.setPen(QColor(20, 20, 90));
     p.setFont(Font(16, true));
-    p.drawText(QRectF(0, 8, 620, 22), Qt::AlignCenter, "Shells of the harmonic oscillator with spin-orbit splitting");
+    p.drawText(QRectF(0, 8, 620, 22), Qt::AlignCenter,
+               "Shells of the harmonic oscillator with spin-orbit splitting");
     p.setFont(Font(12));
     p.drawText(QRectF(20, 40, 160, 18), Qt::AlignCenter, "oscillator N (2 n + l = N)");
     p.drawText(QRectF(380, 40, 120, 18), Qt::AlignCenter, "n l j  (2j+1)");

@@ -76,8 +76,8 @@ QList<QWidget *> TextWidgets(QWidget &w)
     QList<QWidget *> widgets;
     for (QWidget *c : w.findChildren<QWidget *>())
         if (!c->objectName().isEmpty() && !c->objectName().startsWith("qt_") &&
-            (qobject_cast<QLabel *>(c) || qobject_cast<QAbstractButton *>(c) || qobject_cast<QGroupBox *>(c) ||
-             qobject_cast<QLineEdit *>(c)))
+            (qobject_cast<QLabel *>(c) || qobject_cast<QAbstractButton *>(c) ||
+             qobject_cast<QGroupBox *>(c) || qobject_cast<QLineEdit *>(c)))
             widgets << c;
     return widgets;
 }
@@ -218,9 +218,9 @@ TEST(ProtonClusterForms, ProtonFormHasItsObjectsOrderAndPlaceholders)
     EXPECT_EQ(form.pB_PRA_Show_Scheme->styleSheet(), "background-color: rgb(188, 219, 255);");
     EXPECT_EQ(form.rB_PRA_TUNNEL->layoutDirection(), Qt::RightToLeft);
     CheckButtonIcons(d, {{"pbOk", ":/sign_ok.png"}, {"pbCancel", ":/cancel.png"}, {"pbHelp", ":/help1.png"}});
-    const char *const order[] = {"edit_PRA_RADIUS", "cmb_PRA1", "cmb_PRA2", "cmb_PRA_USE", "rB_PRA_TUNNEL",
-                                 "rB_PRA_Proton", "pbAbout", "pB_PRA_Show_Scheme", "cbDefault", "pbOk",
-                                 "pbHelp", "pbCancel"};
+    const char *const order[] = {"edit_PRA_RADIUS", "cmb_PRA1",      "cmb_PRA2", "cmb_PRA_USE",
+                                 "rB_PRA_TUNNEL",   "rB_PRA_Proton", "pbAbout",  "pB_PRA_Show_Scheme",
+                                 "cbDefault",       "pbOk",          "pbHelp",   "pbCancel"};
     CheckTabOrder(d, order);
     ExpectExclusive(form.rB_PRA_TUNNEL, form.rB_PRA_Proton);
     ExpectRetranslationRestores(d, form, "Proton Radioactivity");
@@ -279,8 +279,11 @@ TEST(ProtonClusterForms, ClusterFormHasItsObjectsOrderAndPlaceholders)
     EXPECT_EQ(form.label_Ref_Cluster->pixmap(Qt::ReturnByValue).size(), QSize(307, 356));
     EXPECT_TRUE(form.label_Ref_Cluster->hasScaledContents());
     CheckButtonIcons(d, {{"pbOk", ":/sign_ok.png"}, {"pbCancel", ":/cancel.png"}, {"pbHelp", ":/help1.png"}});
-    const char *const order[] = {"pB_CLUSTER_CHOOSE", "edit_PRA_EXCITATION", "edit_PRA_RADIUS", "rB_PRA_TUNNEL",
-                                 "rB_PRA_PROTON", "pbAbout", "cbDefault", "pbOk", "pbCancel", "pbHelp"};
+    const char *const order[] = {"pB_CLUSTER_CHOOSE", "edit_PRA_EXCITATION",
+                                 "edit_PRA_RADIUS",   "rB_PRA_TUNNEL",
+                                 "rB_PRA_PROTON",     "pbAbout",
+                                 "cbDefault",         "pbOk",
+                                 "pbCancel",          "pbHelp"};
     CheckTabOrder(d, order);
     ExpectExclusive(form.rB_PRA_TUNNEL, form.rB_PRA_PROTON);
     form.retranslateUi(&d);
@@ -434,8 +437,10 @@ TEST_F(ProtonCalculator, EachControlChangesItsSettingAtOnceAndRecomputes)
     const Case cases[] = {
         {"radius", [](TProtonRADlg *d) { d->Form()->edit_PRA_RADIUS->setText("1.3"); },
          [&] { return options.ProtonDecayRadius == 1.3; }, true},
-        {"1p L", [](TProtonRADlg *d) { d->Form()->cmb_PRA1->setCurrentIndex(4); }, [&] { return options.L_1p == 4; }, true},
-        {"2p L", [](TProtonRADlg *d) { d->Form()->cmb_PRA2->setCurrentIndex(3); }, [&] { return options.L_2p == 3; }, false},
+        {"1p L", [](TProtonRADlg *d) { d->Form()->cmb_PRA1->setCurrentIndex(4); },
+         [&] { return options.L_1p == 4; }, true},
+        {"2p L", [](TProtonRADlg *d) { d->Form()->cmb_PRA2->setCurrentIndex(3); },
+         [&] { return options.L_2p == 3; }, false},
         {"case", [](TProtonRADlg *d) { d->Form()->cmb_PRA_USE->setCurrentIndex(2); },
          [&] { return options.ProtonDecayUse == 2; }, true},
         {"code 0", [](TProtonRADlg *d) { d->Form()->rB_PRA_TUNNEL->click(); },
@@ -449,7 +454,8 @@ TEST_F(ProtonCalculator, EachControlChangesItsSettingAtOnceAndRecomputes)
         EXPECT_TRUE(c.setting()) << c.what;
         EXPECT_NE(Text(d.get(), "label_CN_ISO_Result_Database"), "x") << c.what; // recomputed
         if (c.changesTheResult)
-            EXPECT_NE(Text(d.get(), "label_PDA_Final_Result") + Text(d.get(), "label_PRA_W10"), before) << c.what;
+            EXPECT_NE(Text(d.get(), "label_PDA_Final_Result") + Text(d.get(), "label_PRA_W10"), before)
+                << c.what;
         d->Form()->pbCancel->click();
     }
     // The other code back again, and a cell being typed keeps the radius.
@@ -572,7 +578,8 @@ TEST_F(ClusterCalculator, Radium223EmitsCarbon12)
     EXPECT_EQ(d->windowTitle(), "Cluster RadioActivity");
     EXPECT_EQ(d->Cluster().Z, 6);
     EXPECT_EQ(d->Cluster().A, 12);
-    EXPECT_EQ(Text(d.get(), "label_CLUSTER_STATIC_HEAVIER"), QString::fromLatin1(Celement(82, 129).GetName(10)));
+    EXPECT_EQ(Text(d.get(), "label_CLUSTER_STATIC_HEAVIER"),
+              QString::fromLatin1(Celement(82, 129).GetName(10)));
     EXPECT_TRUE(Text(d.get(), "label_CLUSTER_STATIC_HEAVIER").contains("211"));
     // Q = M(223Ra) - M(12C) - M(211Pb), 12C being 0 by definition.
     const double Q = MeRa223 - MePb211;
@@ -591,10 +598,12 @@ TEST_F(ClusterCalculator, Radium223EmitsCarbon12)
     EXPECT_EQ(Text(d.get(), "label_PRA_T10"), numberZero(Log10HalfLife(211, 82, 12, 6, Q), 'f', 2));
 
     // The two codes give their own widths.
-    for (auto [radio, code] : {std::pair{d->Form()->rB_PRA_TUNNEL, 0}, std::pair{d->Form()->rB_PRA_PROTON, 1}}) {
+    for (auto [radio, code] :
+         {std::pair{d->Form()->rB_PRA_TUNNEL, 0}, std::pair{d->Form()->rB_PRA_PROTON, 1}}) {
         radio->click();
         EXPECT_EQ(options.ClusterEmissionCode, code);
-        EXPECT_EQ(Text(d.get(), "label_PRA_T10"), numberZero(Log10HalfLife(211, 82, 12, 6, Q), 'f', 2)) << code;
+        EXPECT_EQ(Text(d.get(), "label_PRA_T10"), numberZero(Log10HalfLife(211, 82, 12, 6, Q), 'f', 2))
+            << code;
     }
     // An excitation of the parent adds to Q.
     d->Form()->edit_PRA_EXCITATION->setText("1.5");
