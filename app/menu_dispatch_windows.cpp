@@ -8,6 +8,8 @@
 #include "core/state/options_record.h"
 #include "databases/radioactivity_dialogs.h"
 #include "databases/talpha_decay_dlg.h"
+#include "databases/tcluster_ra_dlg.h"
+#include "databases/tproton_ra_dlg.h"
 #include "databases/tspontaneous_dlg.h"
 #include "design/design_dialogs.h"
 #include "design/q5800printout_dlg.h"

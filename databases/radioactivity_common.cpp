@@ -2,7 +2,9 @@
 
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "core/state/options_record.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QString>
 
@@ -25,4 +27,19 @@ void SetResultLabel(QLabel *label, const QString &text, const char *styleSheet)
 {
     label->setText(text);
     label->setStyleSheet(QString::fromLatin1(styleSheet));
+}
+
+OptionsRecordType &RadioactivitySettings()
+{
+    static OptionsRecordType defaults;
+    return OptionsRecord ? *OptionsRecord : defaults;
+}
+
+bool CalculatorKey(QKeyEvent *event, const std::function<void()> &cancel)
+{
+    const bool enter = event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return;
+    if (enter && (event->modifiers() & Qt::KeypadModifier)) return true;
+    if (event->key() != Qt::Key_Escape) return false;
+    cancel();
+    return true;
 }

@@ -3,7 +3,10 @@
 // result labels and the page of their Help button.
 #pragma once
 
+#include <functional>
+
 class Celement;
+class QKeyEvent;
 class QLabel;
 class QString;
 
@@ -16,3 +19,13 @@ int *RadioactivityModeCell(int mode);
 extern const char *const HalfLifeHelpPage;
 // Text and style sheet of a result label.
 void SetResultLabel(QLabel *label, const QString &text, const char *styleSheet);
+
+struct OptionsRecordType;
+// The options record whose decay settings the calculators change (a record
+// of defaults when the program has none).
+OptionsRecordType &RadioactivitySettings();
+
+// The calculators' keys: Esc runs cancel and the keypad Enter key does
+// nothing. True when the key was one of the two; other keys go on to the
+// dialog's own handling.
+bool CalculatorKey(QKeyEvent *event, const std::function<void()> &cancel);

@@ -181,15 +181,7 @@ void TSpontaneousDlg::CmPlotSpontanuesFission()
 
 void TSpontaneousDlg::keyPressEvent(QKeyEvent *event)
 {
-    // The keypad Enter key does nothing here; Esc cancels.
-    if ((event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return) &&
-        (event->modifiers() & Qt::KeypadModifier))
-        return;
-    if (event->key() == Qt::Key_Escape) {
-        CmCancel();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!CalculatorKey(event, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
 }
 
 void TSpontaneousDlg::closeEvent(QCloseEvent *event)

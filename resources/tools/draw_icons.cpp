@@ -1410,6 +1410,7 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
     for (const DrawnPicture &picture : FragmentationFormulaPictures()) add(picture.alias, picture.image, picture.format);
     for (const DrawnPicture &picture : MagnetFormulaPictures()) add(picture.alias, picture.image, picture.format);
     for (const DrawnPicture &picture : SchemePictures()) add(picture.alias, picture.image, picture.format);
+    for (const DrawnPicture &picture : LevelPictures()) add(picture.alias, picture.image, picture.format);
     for (int i = 0; i < LabLogoCount; ++i)
         add(QString("lab/") + LabLogoTable[i].fileName,
             Logo(QString::fromLatin1(LabLogoTable[i].name), colours[i], emblems[i]), "png");

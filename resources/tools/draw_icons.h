@@ -64,6 +64,11 @@ QVector<DrawnPicture> MagnetFormulaPictures();
 // ("scheme_big/analysis_excit_energy.bmp").
 QVector<DrawnPicture> SchemePictures();
 
+// The shells of the harmonic oscillator with spin-orbit splitting
+// ("levels/levels.png") and the table of measured cluster-decay half-lives
+// ("levels/cluster.bmp").
+QVector<DrawnPicture> LevelPictures();
+
 // The formulas of the fragmentation settings window ("formula/*.gif").
 QVector<DrawnPicture> FragmentationFormulaPictures();
 

@@ -3,7 +3,7 @@
 // AME2016 (data/sources/mass16.txt) and NUBASE2016, and how a choice of model
 // reaches the program's settings, stays, or is put back.
 #include "support/form_entries.h"
-#include "support/installed_data_fixture.h"
+#include "support/radioactivity_calculator_fixture.h"
 #include "support/nucleus_cells.h"
 #include "support/url_recorder.h"
 
@@ -44,43 +44,10 @@ namespace {
 constexpr double MePo212 = -10369.487, MePb208 = -21748.598, MeHe4 = 2424.91561;
 constexpr double MeCf252 = 76034.617, MeIn126 = -77772.908;
 
-// The installed nuclear data with the nuclide data base open, options of the
-// test's own, the ini file in a folder of its own, and the current fragment.
-class HalfLifeCalculators : public InstalledDataTest
+class HalfLifeCalculators : public RadioactivityCalculatorTest
 {
 protected:
-    void SetUp() override
-    {
-        InstalledDataTest::SetUp();
-        ASSERT_EQ(OpenNuclideDataBase(QString(WAVO_CFG_DIR) + "/wavo2016.dbf"), 0);
-        savedOptions = OptionsRecord;
-        OptionsRecord = &options;
-        savedIni = IniFilePath;
-        IniFilePath = dir.path() + "/wavopp.ini";
-        savedRootWritable = RootIniWritable;
-        RootIniWritable = false;
-        savedFragment = CurrentFragment;
-        CurrentFragment = &fragment;
-    }
-    void TearDown() override
-    {
-        CurrentFragment = savedFragment;
-        RootIniWritable = savedRootWritable;
-        IniFilePath = savedIni;
-        OptionsRecord = savedOptions;
-        if (NuclideDataBase) CloseNuclearDataBases();
-        InstalledDataTest::TearDown();
-    }
-    QString Text(QWidget *w, const char *name) { return w->findChild<QLabel *>(name)->text(); }
     QRadioButton *Radio(QWidget *w, int i) { return w->findChild<QRadioButton *>(QString("rB_Alpha_%1").arg(i)); }
-
-    QTemporaryDir dir;
-    OptionsRecordType options;
-    OptionsRecordType *savedOptions = nullptr;
-    QString savedIni;
-    bool savedRootWritable = false;
-    Creglage fragment{84, 128};
-    Creglage *savedFragment = nullptr;
 };
 
 // The widgets that take focus by Tab follow one another in this order.
@@ -263,14 +230,7 @@ TEST_F(HalfLifeCalculators, AlphaModelChoiceIsLiveAndCancelPutsItBack)
         EXPECT_EQ(options.AlphaDecayModel, 2) << how;
         EXPECT_EQ(Text(d.get(), "label_PRA_Model"), "2");
         EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), Text(d.get(), "label_PRA_T12"));
-        if (QString(how) == "Cancel")
-            d->Form()->pbCancel->click();
-        else if (QString(how) == "Esc")
-            QTest::keyClick(d.get(), Qt::Key_Escape);
-        else {
-            QCloseEvent event;
-            QCoreApplication::sendEvent(d.get(), &event);
-        }
+        CloseBy(how, d.get(), d->Form()->pbCancel);
         EXPECT_EQ(options.AlphaDecayModel, 1) << how;
         EXPECT_EQ(d->QDialog::result(), QDialog::Rejected) << how;
     }

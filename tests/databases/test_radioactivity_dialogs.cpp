@@ -1,5 +1,4 @@
-// The isotopes options and the proton and cluster calculators as their
-// callers open them.
+// The isotopes options as the menu opens them.
 #include "support/least_windows.h"
 
 #include "databases/radioactivity_dialogs.h"
@@ -8,8 +7,5 @@ TEST(RadioactivityDialogs, OpenAsTheirCallersOpenThem)
 {
     CheckLeastWindows({
         {"TIsotopDlg", "Isotopes", Opening::Modeless, [] { return new TIsotopDlg(nullptr); }},
-        {"TProtonRADlg", "Proton Radioactivity", Opening::Modeless, [] { return new TProtonRADlg(nullptr); }},
-        {"TClusterRADlg", "Cluster RadioActivity", Opening::Modeless,
-         [] { return new TClusterRADlg(nullptr); }},
     });
 }

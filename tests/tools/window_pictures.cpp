@@ -163,6 +163,9 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "databases/talpha_decay_dlg.h"
+#include "databases/tcluster_ra_dlg.h"
+#include "databases/tproton_ra_dlg.h"
+#include "widgets/image_viewer.h"
 #include "databases/tradcalc_file_dlg.h"
 #include "databases/tspontaneous_dlg.h"
 #include "design/q5800printout_dlg.h"
@@ -1002,6 +1005,45 @@ bool RadListPictures(QWidget &window, const QString &folder)
         ok = SaveOnScreen(window, dialog, folder + "/radiation_list_dialog_on_screen.png") && ok;
     }
     RadListFileName = savedName;
+    return ok;
+}
+
+// The proton calculator on 147Tm (a proton emitter through the barrier) with
+// its shells picture, the cluster calculator on 223Ra with the default 12C,
+// and the codes window; the current fragment comes back afterwards.
+bool ProtonClusterPictures(QWidget &window, const QString &folder)
+{
+    if (!CurrentFragment) return true;
+    const Creglage kept(*CurrentFragment);
+    bool ok = true;
+    *CurrentFragment = Creglage(69, 78, 69);
+    {
+        TProtonRADlg proton(nullptr, 10);
+        proton.show();
+        ok = Save(proton, folder + "/proton_radioactivity.png") && ok;
+        ok = SaveOnScreen(window, proton, folder + "/proton_radioactivity_on_screen.png") && ok;
+        proton.CmShowScheme();
+        if (ImageViewer *scheme = proton.LastScheme()) {
+            scheme->resize(700, 820);
+            ok = Save(*scheme, folder + "/proton_shells.png") && ok;
+            scheme->close();
+        }
+        proton.CmCancel();
+    }
+    *CurrentFragment = Creglage(88, 135, 88);
+    {
+        TClusterRADlg cluster(nullptr, 10);
+        cluster.show();
+        ok = Save(cluster, folder + "/cluster_radioactivity.png") && ok;
+        ok = SaveOnScreen(window, cluster, folder + "/cluster_radioactivity_on_screen.png") && ok;
+        cluster.CmCancel();
+    }
+    *CurrentFragment = kept;
+    TProtonRadAboutDlg about(nullptr);
+    about.show();
+    ok = Save(about, folder + "/about_codes.png") && ok;
+    ok = SaveOnScreen(window, about, folder + "/about_codes_on_screen.png") && ok;
+    about.accept();
     return ok;
 }
 
@@ -2885,6 +2927,7 @@ int main(int argc, char **argv)
             options.reject();
         }
         ok = RadListPictures(window, folder) && ok;
+        ok = ProtonClusterPictures(window, folder) && ok;
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;
