@@ -337,12 +337,12 @@ void T_DifCSFileDlg::CmPlotKin()
 void T_DifCSFileDlg::CmPlotKin2()
 {
     ApplyExcitationEnergies();
-    const TwoBodyReactionTable &r = *reaction;
+    TwoBodyReactionTable &r = *reaction;
     TwoBodyMC &settings = TwoBodyPlotSettings;
     settings.brhoSetting =
         BrhoFromEnergy(double(r.ejectile.energyPerNucleon), r.ejectile.IonMass(r.ejectile.Z), r.ejectile.Z);
     {
-        TFisDlgPlotDlg dialog(nullptr, &settings, &r, "TWO BODY reaction", 0, &working, 0);
+        TFisDlgPlotDlg dialog(nullptr, &settings, &r, "TWO BODY reaction", 0, working.AngularDistribution(), 0);
         if (dialog.exec() != QDialog::Accepted) return;
     }
     auto *graph = new TGraph(nullptr, 26, 1);

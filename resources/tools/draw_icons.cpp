@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <QtMath>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <tuple>
@@ -1278,6 +1279,48 @@ QImage EnvelopeLabel()
     return image;
 }
 
+// The centre-of-mass angular distribution of the two-fragment plot settings:
+// a polar plot of the emission pattern around the beam axis, either a lobed
+// distribution read from a file (with a page corner) or a circle (isotropic).
+QImage AngularDistributionLabel(bool fromFile)
+{
+    QImage image(120, 90, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(60, 50);
+    p.setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
+    p.drawLine(QPointF(8, 50), QPointF(112, 50));
+    QPainterPath pattern;
+    for (int i = 0; i <= 360; i += 3) {
+        const double t = qDegreesToRadians(double(i));
+        const double r = fromFile ? 10 + 26 * std::pow(std::cos(t), 2) * (1 + 0.4 * std::cos(t)) : 26;
+        const QPointF point(centre.x() + r * std::cos(t), centre.y() - r * std::sin(t));
+        if (i == 0)
+            pattern.moveTo(point);
+        else
+            pattern.lineTo(point);
+    }
+    p.setPen(QPen(QColor(30, 90, 160), 1.8));
+    p.setBrush(QColor(30, 90, 160, 50));
+    p.drawPath(pattern);
+    p.setBrush(QColor(160, 40, 30));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(centre, 3, 3);
+    if (fromFile) {
+        p.setPen(QPen(QColor(60, 60, 60), 1));
+        p.setBrush(Qt::white);
+        const QPolygonF page({QPointF(96, 66), QPointF(108, 66), QPointF(114, 72), QPointF(114, 86),
+                              QPointF(96, 86)});
+        p.drawPolygon(page);
+        p.drawLine(QPointF(99, 74), QPointF(111, 74));
+        p.drawLine(QPointF(99, 78), QPointF(111, 78));
+        p.drawLine(QPointF(99, 82), QPointF(111, 82));
+    }
+    Text(p, QRectF(0, 0, 120, 12), fromFile ? "from file" : "isotropic", QColor(30, 30, 60), 9);
+    return image;
+}
+
 } // namespace
 
 bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const QImage &programLogo)
@@ -1341,6 +1384,8 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"labels/cs_eq_0.bmp", CrossSectionZeroLabel()},
         {"labels/deposition.bmp", DepositionLabel()},
         {"labels/envelope.bmp", EnvelopeLabel()},
+        {"labels/angular_file.bmp", AngularDistributionLabel(true)},
+        {"labels/angular_isotropic.bmp", AngularDistributionLabel(false)},
         {"optics/optic1.gif", OpticsOrder(1)},
         {"optics/optic2.gif", OpticsOrder(2)},
         {"optics/optic3.gif", OpticsOrder(3)},

@@ -2,38 +2,165 @@
 
 #include "ui_tfisdlg_plot_dlg.h"
 
+#include "core/distributions/distribution.h"
+#include "core/distributions/run_control.h"
+#include "core/distributions/text_tokens.h"
+#include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+#include "reactions/two_body_reaction.h"
+#include "reactions/two_fragment_pass.h"
 #include "transmission/mc_two_body.h"
+#include "widgets/dialog_keys.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
+#include <QDoubleValidator>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
-TFisDlgPlotDlg::TFisDlgPlotDlg(QWidget *parent, TwoBodyMC *settingsIn, const TwoBodyReactionTable *,
-                               const char *title, int, DiffCS *, int)
-    : QDialog(parent), settings(settingsIn), form(new Ui::TFisDlgPlotDlg)
+namespace {
+
+// The ten numeric settings: the edit's key, the field and its name in
+// messages.
+struct NumericSetting
+{
+    const char *key;
+    double TwoBodyMC::*field;
+    const char *name;
+};
+const NumericSetting NumericSettings[10] = {
+    {"ACC_AX", &TwoBodyMC::accH, "horizontal angular acceptance"},
+    {"ACC_AY", &TwoBodyMC::accV, "vertical angular acceptance"},
+    {"ACC_DAX", &TwoBodyMC::accHSpread, "variance of the horizontal acceptance"},
+    {"ACC_DAY", &TwoBodyMC::accVSpread, "variance of the vertical acceptance"},
+    {"DE_BEFORE", &TwoBodyMC::energySpreadBefore, "initial energy spread"},
+    {"DE_AFTER", &TwoBodyMC::energySpreadAfter, "energy variation after the reaction"},
+    {"EDIT_DAX", &TwoBodyMC::angleSpreadH, "initial horizontal angular spread"},
+    {"EDIT_DAY", &TwoBodyMC::angleSpreadV, "initial vertical angular spread"},
+    {"ENERGY_SET", &TwoBodyMC::brhoSetting, "setting Brho"},
+    {"ENERGY_ACC", &TwoBodyMC::momentumAcceptance, "momentum acceptance"},
+};
+constexpr double EditTop = 1e10;
+
+QString LabelNumber(double x)
+{
+    return numberZero(x, 'f', 2);
+}
+
+// 123.4 as "120", 0.01234 as "0.012": fixed notation, trailing zeros dropped.
+QString TwoSignificantDigits(double x)
+{
+    if (!(x > 0) || !std::isfinite(x)) return numberZero(x, 'f', 2);
+    const int decimals = std::max(0, 1 - static_cast<int>(std::floor(std::log10(x))));
+    const double scale = std::pow(10.0, 1 - std::floor(std::log10(x)));
+    return numberZero(std::round(x * scale) / scale, 'f', decimals);
+}
+
+QString HtmlName(const Celement &nucleus)
+{
+    return QString::fromLatin1(nucleus.GetName(10));
+}
+
+} // namespace
+
+TFisDlgPlotDlg::TFisDlgPlotDlg(QWidget *parent, TwoBodyMC *settingsIn, TwoBodyReactionTable *reactionIn,
+                               const char *captionIn, int kind, const distribution *angularIn, int batchModeIn)
+    : QDialog(parent), form(new Ui::TFisDlgPlotDlg), reaction(reactionIn), angular(angularIn),
+      caption(QString::fromLatin1(captionIn ? captionIn : "")), settings(settingsIn), reactionKind(kind),
+      batchMode(batchModeIn)
 {
     form->setupUi(this);
+    initialized = false;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    form->label_Title->setText(QString::fromLatin1(title ? title : ""));
-    for (const TwoBodyPlotKind &k : TwoBodyPlotKinds)
-        form->comboBox_PlotKind->addItem(QString("%1  :  %2").arg(TwoBodyQuantities[k.y], TwoBodyQuantities[k.x]));
-    form->comboBox_Shape->addItems({"Ellipse", "Rectangle"});
-    form->comboBox_PlotKind->setCurrentIndex(std::max(0, std::min(15, settings->plotKind)));
-    form->lineEdit_AccH->setText(QString::number(settings->accH));
-    form->lineEdit_AccV->setText(QString::number(settings->accV));
-    form->comboBox_Shape->setCurrentIndex(settings->rectangularAcceptance == 0 ? 0 : 1);
-    form->checkBox_Final->setChecked(settings->finalFragment == 1);
-    form->checkBox_Target->setChecked(settings->useTarget == 1);
+
+    settings->settingsDialogState = 0;
+    projectileCharged = reaction->projectile.Z > 0;
+    manualExC = static_cast<double>(reaction->ejectile.excitation);
+    manualExD = static_cast<double>(reaction->residue.excitation);
+
+    plotKinds = new QButtonGroup(this);
+    plotKinds->setExclusive(true);
+    for (int i = 0; i < 16; ++i)
+        if (auto *b = findChild<QRadioButton *>(QString("rB_PF_") + TwoBodyPlotKinds[i].name))
+            plotKinds->addButton(b, i);
+    for (const NumericSetting &s : NumericSettings) Edit(s.key)->setValidator(new QDoubleValidator(0, EditTop, 2, this));
     connect(form->pbOk, &QPushButton::clicked, this, &TFisDlgPlotDlg::CmOk);
-    connect(form->pbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TFisDlgPlotDlg::CmCancel);
+    connect(form->rB_PHISDLG_TARGET_YES, &QRadioButton::clicked, this, &TFisDlgPlotDlg::CmRBtarget);
+    connect(form->rB_PHISDLG_TARGET_NO, &QRadioButton::clicked, this, &TFisDlgPlotDlg::CmRBtarget);
+    connect(form->rB_PHISDLG_TKE, &QRadioButton::clicked, this, &TFisDlgPlotDlg::CmRBexcitation);
+    connect(form->rB_PHISDLG_MANUALY, &QRadioButton::clicked, this, &TFisDlgPlotDlg::CmRBexcitation);
+    connect(form->rB_PHIS_EXCITED, &QRadioButton::clicked, this, &TFisDlgPlotDlg::CmRBfragment);
+    connect(form->rB_PHIS_FINAL, &QRadioButton::clicked, this, &TFisDlgPlotDlg::CmRBfragment);
+    connect(form->cB_PHYS_PLOT_D, &QCheckBox::clicked, this, &TFisDlgPlotDlg::MakeStatic);
+    connect(form->pB_PF_TKE_PLOT, &QPushButton::clicked, this, &TFisDlgPlotDlg::CmPlotTKE);
+
+    form->label_PLOT_FIS_BEAM->setText(QString::asprintf("%s (%.1f MeV%s)", reaction->projectile.GetName(10),
+                                                         static_cast<double>(reaction->projectile.energyPerNucleon),
+                                                         projectileCharged ? "/u" : " "));
+
+    if (QAbstractButton *b = plotKinds->button(settings->plotKind)) b->setChecked(true);
+    form->rB_FD_ELLIPSE->setChecked(settings->rectangularAcceptance == 0);
+    form->rB_FD_RECTANGLE->setChecked(settings->rectangularAcceptance == 1);
+
+    useTarget = reaction->targetMaterial ? settings->useTarget : 0;
+    form->rB_PHISDLG_TARGET_YES->setChecked(settings->useTarget == 1);
+    form->rB_PHISDLG_TARGET_NO->setChecked(settings->useTarget == 0);
+    form->cB_PHYS_PLOT_D->setChecked(settings->addPartner);
+    form->cB_PHYS_TRANS_BOTH_FRAGMENTS->setChecked(settings->bothFragments);
+
+    systematicsAvailable = reactionKind == 2 && (reaction->targetless || reaction->FusionQValue() > 0);
+    if (systematicsAvailable) {
+        tkeSystematics = reaction->ejectile.CoulombBarrierChecked(reaction->residue);
+        form->label_PHISDLG_TKE->setText(LabelNumber(tkeSystematics));
+    } else {
+        form->label_PHISDLG_TKE->setText(" ");
+        settings->excitationSource = 1;
+        form->pB_PF_TKE_PLOT->setEnabled(false);
+    }
+
+    tkeSource = settings->excitationSource;
+    form->rB_PHISDLG_TKE->setChecked(tkeSource == 0);
+    form->rB_PHISDLG_MANUALY->setChecked(tkeSource == 1);
+    form->rB_PHISDLG_TKE->setEnabled(systematicsAvailable);
+    form->rB_PHISDLG_MANUALY->setEnabled(systematicsAvailable);
+
+    form->label_FP_REACTION->setText(caption);
+    for (const NumericSetting &s : NumericSettings) Edit(s.key)->setText(numberZero(settings->*s.field, 'f', 3));
+
+    if (batchMode > 0) {
+        requestedMass = reaction->ejectile.A;
+        settings->finalFragment = 1;
+        form->rB_PHIS_EXCITED->setEnabled(false);
+        form->rB_PHIS_FINAL->setEnabled(false);
+    }
+    finalFragment = settings->finalFragment;
+    form->rB_PHIS_EXCITED->setChecked(finalFragment == 0);
+    form->rB_PHIS_FINAL->setChecked(finalFragment == 1);
+    energyBroadening = angularBroadening = 0;
+    form->label_ANG_FILE_BMP_REF->setVisible(angular != nullptr);
+    form->label_ANG_ISO_BMP_REF->setVisible(angular == nullptr);
+
+    initialized = true;
+    CmRBexcitation();
+    UpdateFragmentChoice();
+    if (batchMode == 2) CmOk();
 }
 
 TFisDlgPlotDlg::~TFisDlgPlotDlg()
@@ -41,25 +168,207 @@ TFisDlgPlotDlg::~TFisDlgPlotDlg()
     delete form;
 }
 
+QLineEdit *TFisDlgPlotDlg::Edit(const char *key) const
+{
+    return findChild<QLineEdit *>(QString("edit_FD_") + key);
+}
+
+void TFisDlgPlotDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
+}
+
+void TFisDlgPlotDlg::UpdateFragmentChoice()
+{
+    finalFragment = form->rB_PHIS_EXCITED->isChecked() ? 0 : 1;
+    const bool final = finalFragment == 1;
+    const bool targetChoice = final && reaction->targetMaterial;
+    form->rB_PHISDLG_TARGET_NO->setEnabled(targetChoice);
+    form->rB_PHISDLG_TARGET_YES->setEnabled(targetChoice);
+    form->rB_FD_ELLIPSE->setEnabled(final);
+    form->rB_FD_RECTANGLE->setEnabled(final);
+    for (const char *key : {"ACC_AX", "ACC_AY", "ACC_DAX", "ACC_DAY", "ENERGY_SET", "ENERGY_ACC"})
+        Edit(key)->setEnabled(final);
+    MakeStatic();
+}
+
+void TFisDlgPlotDlg::CmRBfragment()
+{
+    if (initialized) UpdateFragmentChoice();
+}
+
+void TFisDlgPlotDlg::CmRBtarget()
+{
+    if (!initialized) return;
+    useTarget = form->rB_PHISDLG_TARGET_YES->isChecked() ? 1 : 0;
+    MakeStatic();
+}
+
+void TFisDlgPlotDlg::MakeStatic()
+{
+    if (!initialized) return;
+    form->cB_PHYS_TRANS_BOTH_FRAGMENTS->setVisible(form->cB_PHYS_PLOT_D->isChecked());
+    const bool final = finalFragment == 1;
+    form->label_PHISDLG_MESSAGE_INCLUSION->setVisible(useTarget == 1 && final);
+    const bool straggling = useTarget == 0 && final;
+    form->label_PHISDLG_MESSAGE->setVisible(straggling);
+    form->label_PHIDLG_STAT1->setVisible(straggling);
+    form->label_PHIDLG_STAT2->setVisible(straggling);
+    form->edit_FD_DE_AFTER->setVisible(straggling);
+
+    QString target = HtmlName(reaction->target);
+    if (useTarget == 1 && final && reaction->targetMaterial) {
+        const Compound &m = *reaction->targetMaterial;
+        const int unit = m.Unit();
+        target += QString(" (%1 %2)")
+                      .arg(TwoSignificantDigits(m.Thickness((unit & 5) | 2)), QString::fromLatin1(m.UnitName(1, unit)));
+    }
+    form->label_PLOT_FIS_TARGET->setText(target);
+
+    EmissionBroadening(*reaction, useTarget == 1, energyBroadening, angularBroadening);
+    form->label_PHIS_ENE_BROAD->setText(LabelNumber(energyBroadening));
+    form->label_PHIS_ANG_BROAD->setText(LabelNumber(angularBroadening));
+}
+
+void TFisDlgPlotDlg::CmRBexcitation()
+{
+    if (!initialized) return;
+    tkeSource = batchMode > 0 || form->rB_PHISDLG_TKE->isChecked() ? 0 : 1;
+    TwoFragmentPassInput input;
+    input.source = tkeSource;
+    input.batchMode = batchMode;
+    input.requestedMass = requestedMass;
+    input.manualExC = manualExC;
+    input.manualExD = manualExD;
+    const TwoFragmentPassOutput out = RunTwoFragmentPass(*reaction, input);
+    if (out.wantsManual) {
+        // The systematics give no bound pair here: the manual energies from
+        // now on, for the rest of the dialog's life.
+        initialized = false;
+        form->rB_PHISDLG_MANUALY->setChecked(true);
+        form->rB_PHISDLG_TKE->setEnabled(false);
+        initialized = true;
+        CmRBexcitation();
+        return;
+    }
+    form->label_PLOT_FIS_FRAGMENT->setText(out.fragmentName);
+    form->label_PLOT_FIS_RESID->setText(out.residueName);
+    form->label_PHISDLG_QREACTION->setText(out.qText);
+    form->label_PHISDLG_EX3->setText(out.exCText);
+    form->label_PHISDLG_EX4->setText(out.exDText);
+    form->label_PLOT_FIS_DN_C->setText(out.countCText);
+    form->label_PLOT_FIS_FRAGMENT_FINAL->setText(out.finalCText);
+    form->label_PLOT_FIS_DN_D->setText(out.countDText);
+    form->label_PLOT_FIS_RESID_FINAL->setText(out.finalDText);
+    tkeCalculated = out.tkeCalculated;
+    form->label_PHISDLG_TKE_CALC->setText(systematicsAvailable ? LabelNumber(tkeCalculated) : QString(" "));
+    MakeStatic();
+}
+
 void TFisDlgPlotDlg::CmOk()
 {
-    double acceptance[2];
-    const QLineEdit *cells[2] = {form->lineEdit_AccH, form->lineEdit_AccV};
-    const char *names[2] = {"horizontal angular acceptance", "vertical angular acceptance"};
-    for (int i = 0; i < 2; ++i) {
+    double values[10];
+    for (int i = 0; i < 10; ++i) {
+        const NumericSetting &s = NumericSettings[i];
         bool ok = false;
-        acceptance[i] = cells[i]->text().trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(acceptance[i]) || acceptance[i] <= 0 || acceptance[i] > 1e5) {
+        values[i] = Edit(s.key)->text().trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(values[i]) || values[i] < 0 || values[i] > EditTop) {
             QMessageBox::warning(this, "WAVO++ warning",
-                                 QString("The %1 must be a number above 0 and at most 100000 mrad.").arg(names[i]));
+                                 QString("The %1 must be a number from 0 to 1e10.").arg(s.name));
+            Edit(s.key)->setFocus();
             return;
         }
     }
-    settings->plotKind = form->comboBox_PlotKind->currentIndex();
-    settings->accH = acceptance[0];
-    settings->accV = acceptance[1];
-    settings->rectangularAcceptance = form->comboBox_Shape->currentIndex() == 1 ? 1 : 0;
-    settings->finalFragment = form->checkBox_Final->isChecked() ? 1 : 0;
-    settings->useTarget = form->checkBox_Target->isChecked() ? 1 : 0;
+    settings->settingsDialogState = 1;
     accept();
+    if (plotKinds->checkedId() >= 0) settings->plotKind = plotKinds->checkedId();
+    settings->addPartner = form->cB_PHYS_PLOT_D->isChecked();
+    settings->bothFragments = form->cB_PHYS_TRANS_BOTH_FRAGMENTS->isChecked();
+    settings->rectangularAcceptance = form->rB_FD_RECTANGLE->isChecked() ? 1 : 0;
+    settings->useTarget = useTarget;
+    settings->excitationSource = tkeSource;
+    settings->finalFragment = finalFragment;
+    if (finalFragment == 0) settings->useTarget = 0;
+    for (int i = 0; i < 10; ++i) settings->*NumericSettings[i].field = values[i];
+    settings->emissionEnergySpread = energyBroadening;
+    settings->emissionAngleSpread = angularBroadening;
+}
+
+void TFisDlgPlotDlg::CmCancel()
+{
+    if (batchMode <= 0) {
+        reject();
+        return;
+    }
+    StopFlag = 1;
+    CmOk();
+}
+
+void TFisDlgPlotDlg::CmPlotTKE()
+{
+    if (!systematicsAvailable) return;
+    const Celement nucleus(reaction->TotalZ(), reaction->TotalN(), 0, true);
+    auto *graph = new TGraph(nullptr, 1, 0);
+    tkePlot = graph;
+    QPointer<TGraph> alive(graph);
+    // The window takes Esc and its gauge's Cancel while the scan runs,
+    // although this dialog is modal.
+    graph->setWindowModality(Qt::ApplicationModal);
+    graph->show();
+    const QString name = HtmlName(nucleus);
+    graph->SetTitleText(QString("TKE and &lt;d_n&gt; of fissioning nucleus: %1*").arg(name));
+    graph->ShowProgress();
+    StopFlag = 0;
+    const TkeScanResult scan = ScanFragmentTKE(*reaction, [alive](int percent) {
+        return !alive || alive->UpdateProgress(percent) || alive->stopRequest;
+    });
+    StopFlag = 0;
+    if (!alive) return;
+    graph->HideProgress();
+    graph->RequestStop(false);
+    graph->hide();
+    graph->setWindowModality(Qt::NonModal);
+    graph->show();
+
+    // The curves cover the points made (all of them unless stopped).
+    const int count = static_cast<int>(scan.points.size());
+    const int last = 2 + std::max(count, 2) - 1;
+    std::unique_ptr<distribution> curves[7];
+    for (auto &c : curves) c = std::make_unique<distribution>(2, last, last - 2);
+    for (int i = 0; i < count; ++i) {
+        const TkeScanPoint &p = scan.points[i];
+        const double v[7] = {p.tkeSystematics,  p.tkeCalculated,   p.excitationLight,
+                             p.excitationHeavy, p.evaporatedLight, p.evaporatedHeavy,
+                             p.evaporatedLight + p.evaporatedHeavy};
+        for (int k = 0; k < 7; ++k) curves[k]->SetValue(i, v[k]);
+    }
+    const char *legends[7] = {"TKE systematics (Wilkins) [A]",
+                              "TKE from calculations [B]",
+                              "Excitation Energy (Light) from [B]",
+                              "Excitation Energy (Heavy) from [B]",
+                              "&lt;d_n&gt; - from light fragment",
+                              "&lt;d_n&gt; - from heavy fragment",
+                              "&lt;d_n&gt; - sum"};
+    const distribution *left[4] = {curves[0].get(), curves[1].get(), curves[2].get(), curves[3].get()};
+    const distribution *right[3] = {curves[4].get(), curves[5].get(), curves[6].get()};
+    const double ones[4] = {1, 1, 1, 1};
+    const double xHigh = scan.Zcn - 2 > 2 ? scan.Zcn - 2 : 3;
+    const double leftMax = count > 0 && scan.leftMax > 0 ? scan.leftMax : 1;
+    const double rightMin = count > 0 ? 0.9 * scan.rightMin : 0;
+    const double rightMax = count > 0 && scan.rightMax > rightMin ? scan.rightMax : rightMin + 1;
+
+    graph->CreatePlots(2, false);
+    graph->SetupPlot(0, 0, 1000, 500, 0, 0, 2, xHigh, 0, leftMax, false, true, false);
+    graph->SetupPlot(1, 500, 1000, 1000, 0, 1, 2, xHigh, rightMin, rightMax, false, true, false);
+    TMyPlot *plots[2] = {graph->plots[0], graph->plots[1]};
+    plots[0]->SetDistributions(4, left, legends, ones, 1, true, 0, false);
+    plots[1]->SetDistributions(3, right, legends + 4, ones, 1, true, 0, false);
+    plots[0]->SetAxisTitles("Z (Atomic number)", "Energy (MeV)");
+    plots[1]->SetAxisTitles("Z (Atomic number)", "Average number of evaporated nucleons");
+    const double zc = reaction->ejectile.Z, zd = reaction->residue.Z;
+    for (TMyPlot *plot : plots) plot->SetXMarker(std::fabs(zc - zd) / 2 + 1e-5, (zc + zd) / 2);
+    for (int line = 0; line < 3; ++line)
+        graph->SetInfoLineText(TkeScanInfoLine(line, *reaction, scan.excitation), line);
+    graph->ShowGraph(0);
+    graph->setWindowTitle(QString("TKE and <d_n> of fissioning nucleus: %1*").arg(QString::fromLatin1(nucleus.GetName(0))));
 }
