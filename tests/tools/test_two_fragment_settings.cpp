@@ -18,17 +18,21 @@
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
 #include "transmission/mc_two_body.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
 #include <memory>
 
 namespace {
@@ -349,5 +353,31 @@ TEST_F(TwoFragmentSettings, TkePlotLeavesTheDialogAsItWas)
     EXPECT_TRUE(Checked(&d, "rB_PHISDLG_TKE"));
     EXPECT_EQ(double(r->ejectile.excitation), excitation);
     EXPECT_EQ(r->ejectile.N, 72);
+    delete graph;
+}
+
+TEST_F(TwoFragmentSettings, EscInTheTkePlotStopsTheScan)
+{
+    auto r = Uranium();
+    TFisDlgPlotDlg d(nullptr, &settings, r.get(), "BREAK-UP", 2, nullptr, 0);
+    // Esc reaches the plot window while the scan runs (the gauge lets
+    // events through at every point), although the dialog is modal.
+    int seen = 0;
+    QTimer esc;
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<TGraph *>(w); g && g->isVisible() && ++seen == 5)
+                QTest::keyClick(g, Qt::Key_Escape);
+    });
+    esc.start(0);
+    Click(&d, "pB_PF_TKE_PLOT");
+    esc.stop();
+    TGraph *graph = d.LastTkePlot();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_GT(d.LastTkePoints(), 0);
+    EXPECT_LT(d.LastTkePoints(), 89);
+    EXPECT_FALSE(graph->stopRequest);
+    EXPECT_EQ(graph->plots.size(), 2u);
+    EXPECT_EQ(StopFlag, 0);
     delete graph;
 }

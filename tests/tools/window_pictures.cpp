@@ -298,12 +298,15 @@
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 #include "reactions/two_body_reaction.h"
+#include "core/nuclei/kinematics.h"
 #include "tests/support/fit_chain_blocks.h"
 #include "tests/support/production_links_data.h"
 #include "tools/calculators/converter.h"
 #include "tools/calculators/mathcalc.h"
 #include "tools/calculators/tcalculator_matrix_dlg.h"
 #include "tools/calculators/terror_mean_dlg.h"
+#include "tools/kinematics/tfisdlg_plot_dlg.h"
+#include "transmission/mc_two_body.h"
 #include "transmission/analysis/beam_line_plots.h"
 #include "transmission/fission_barrier_chart.h"
 #include "transmission/mc_gate.h"
@@ -1111,6 +1114,33 @@ bool SmallCalculatorPictures(QWidget &window, const QString &folder)
         ok = Save(converter, folder + "/units_converter.png") && ok;
         ok = SaveOnScreen(window, converter, folder + "/units_converter_on_screen.png") && ok;
     }
+    return ok;
+}
+
+// The two-fragment plot settings for the break-up of an excited 238U
+// compound (30 MeV, 500 MeV/u, no target) into 118Pd and 120Pd, where the
+// fission systematics apply, also over the main window, and its TKE plot.
+// The settings are a record of their own with the defaults.
+bool TwoFragmentPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    TwoBodyReactionTable reaction(500, Celement(92, 146), Celement(4, 5), Celement(46, 72), Celement(46, 74), 30, 0,
+                                  0, 0, true);
+    TwoBodyMC settings;
+    settings.brhoSetting = BrhoFromEnergy(500, reaction.ejectile.IonMass(46), 46);
+    TFisDlgPlotDlg dialog(nullptr, &settings, &reaction, "Fission", 2, nullptr, 0);
+    dialog.show();
+    ok = Save(dialog, folder + "/two_fragment_settings.png") && ok;
+    ok = SaveOnScreen(window, dialog, folder + "/two_fragment_settings_on_screen.png") && ok;
+    dialog.findChild<QPushButton *>("pB_PF_TKE_PLOT")->click();
+    if (TGraph *graph = dialog.LastTkePlot()) {
+        graph->resize(1100, 700);
+        ok = Save(*graph, folder + "/two_fragment_tke_plot.png") && ok;
+        delete graph;
+    } else {
+        ok = false;
+    }
+    dialog.reject();
     return ok;
 }
 
@@ -2913,6 +2943,7 @@ int main(int argc, char **argv)
         }
         ok = FissileNucleiPictures(window, folder) && ok;
         ok = CrossSectionPictures(window, folder) && ok;
+        ok = TwoFragmentPictures(window, folder) && ok;
         ok = SmallCalculatorPictures(window, folder) && ok;
         // The plot options on the default set-up, and the TKE calibration.
         {

@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -332,6 +331,7 @@ void TFisDlgPlotDlg::CmPlotTKE()
 
     // The curves cover the points made (all of them unless stopped).
     const int count = static_cast<int>(scan.points.size());
+    tkePoints = count;
     const int last = 2 + std::max(count, 2) - 1;
     std::unique_ptr<distribution> curves[7];
     for (auto &c : curves) c = std::make_unique<distribution>(2, last, last - 2);

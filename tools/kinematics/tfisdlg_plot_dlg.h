@@ -33,7 +33,8 @@ public:
     // two-body, 1 scattering, 2 break-up; angular: the caller's angular
     // distribution or null (chooses the picture only); batchMode: 0
     // interactive, 1 the first nucleus of a batch run, 2 a further one (the
-    // dialog then writes the settings at once).
+    // constructor then ends with OK: the settings are written and the
+    // dialog is accepted before the caller could run it).
     TFisDlgPlotDlg(QWidget *parent, TwoBodyMC *settings, TwoBodyReactionTable *reaction, const char *caption,
                    int kind, const distribution *angular, int batchMode);
     ~TFisDlgPlotDlg() override;
@@ -45,6 +46,8 @@ public:
     double AngularBroadening() const { return angularBroadening; }
     // The TKE plot window of the last CmPlotTKE (null before).
     TGraph *LastTkePlot() const { return tkePlot; }
+    // The splits it computed (fewer than all after a stop).
+    int LastTkePoints() const { return tkePoints; }
 
 public slots:
     void CmOk();
@@ -82,4 +85,5 @@ private:
     double manualExC = 0, manualExD = 0;
     double energyBroadening = 0, angularBroadening = 0;
     TGraph *tkePlot = nullptr;
+    int tkePoints = 0;
 };
