@@ -270,20 +270,31 @@ TEST_F(TwoFragmentSettings, PhotonBeamLabelAndBroadeningWithoutEvaporation)
 
 TEST_F(TwoFragmentSettings, CancelAndWrongCells)
 {
-    auto r = Uranium();
+    auto r = Transfer();
     settings.accV = 7;
+    settings.settingsDialogState = 1; // a run accepted before
+    settings.excitationSource = 0;    // forced to the manual source while open
     const std::string before = SettingsBytes(settings);
     {
-        TFisDlgPlotDlg d(nullptr, &settings, r.get(), "BREAK-UP", 2, nullptr, 0);
+        TFisDlgPlotDlg d(nullptr, &settings, r.get(), "TWO BODY reaction", 0, nullptr, 0);
+        EXPECT_EQ(settings.settingsDialogState, 0);
         Click(&d, "rB_FD_ELLIPSE");
-        Click(&d, "rB_PHISDLG_MANUALY");
+        Click(&d, "rB_PHIS_EXCITED");
         Child<QLineEdit>(&d, "edit_FD_ACC_AY")->setText("9");
         Click(&d, "pbCancel");
         EXPECT_EQ(d.result(), QDialog::Rejected);
     }
-    settings.settingsDialogState = 0;
     EXPECT_EQ(SettingsBytes(settings), before);
     EXPECT_EQ(StopFlag, 0);
+    // The close button likewise.
+    {
+        TFisDlgPlotDlg d(nullptr, &settings, r.get(), "TWO BODY reaction", 0, nullptr, 0);
+        d.show();
+        Click(&d, "rB_FD_ELLIPSE");
+        d.close();
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(SettingsBytes(settings), before);
 }
 
 TEST_F(TwoFragmentSettings, BatchRunsWriteTheSettings)

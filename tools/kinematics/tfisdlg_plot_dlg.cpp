@@ -88,6 +88,9 @@ TFisDlgPlotDlg::TFisDlgPlotDlg(QWidget *parent, TwoBodyMC *settingsIn, TwoBodyRe
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
+    original = std::make_unique<TwoBodyMC>();
+    original->CopySettings(*settings);
+    originalState = settings->settingsDialogState;
     settings->settingsDialogState = 0;
     projectileCharged = reaction->projectile.Z > 0;
     manualExC = static_cast<double>(reaction->ejectile.excitation);
@@ -295,12 +298,22 @@ void TFisDlgPlotDlg::CmOk()
 
 void TFisDlgPlotDlg::CmCancel()
 {
-    if (batchMode <= 0) {
-        reject();
+    reject();
+}
+
+void TFisDlgPlotDlg::reject()
+{
+    if (batchMode > 0) {
+        // The batch stops after this nucleus, with its settings written.
+        StopFlag = 1;
+        CmOk();
         return;
     }
-    StopFlag = 1;
-    CmOk();
+    // What opening changed (the state word, a forced manual source) goes
+    // back: a rejected dialog leaves the record as it was.
+    settings->CopySettings(*original);
+    settings->settingsDialogState = originalState;
+    QDialog::reject();
 }
 
 void TFisDlgPlotDlg::CmPlotTKE()

@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 namespace Ui {
 class TFisDlgPlotDlg;
 }
@@ -60,6 +62,10 @@ public slots:
     // The excitation and evaporation pass.
     void CmRBexcitation();
     void CmRBfragment();
+    // Cancel, Esc and the close button: outside a batch run the record is
+    // left as it came; in a batch the run is asked to stop and the settings
+    // are written as by OK.
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -74,6 +80,9 @@ private:
     const distribution *angular;
     QString caption;
     TwoBodyMC *settings;
+    // The record as it came, for Cancel outside a batch run.
+    std::unique_ptr<TwoBodyMC> original;
+    int originalState = 0;
     int useTarget = 0, tkeSource = 0, finalFragment = 1;
     bool initialized = false;
     bool systematicsAvailable = false;
