@@ -2,26 +2,23 @@
 // the fragment, target and source choices, OK and Cancel in and outside a
 // batch run, the fall-back to the manual energies and the TKE plot.
 // Masses: the liquid-drop formula (variant 2) as mass table; the
-// evaporation cascade is a stand-in that takes two neutrons with
-// probability 0.6.
+// evaporation cascade is the stand-in of the fixture (two neutrons with
+// probability 0.6).
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
-#include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
-#include "core/state/globals.h"
-#include "core/state/options_record.h"
 #include "plot/tgraph.h"
-#include "reactions/evaporation_cascade.h"
 #include "reactions/two_body_reaction.h"
 #include "reactions/two_fragment_pass.h"
+#include "support/two_fragment_fixture.h"
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
 #include "transmission/mc_two_body.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,24 +29,10 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <memory>
+#include <string>
 
 namespace {
-
-struct TwoNeutrons : EvaporationCascade
-{
-    Celement asked;
-    void RunExcited(const Celement &nucleus, double, double, double) override { asked = nucleus; }
-    double MeanLosses() override
-    {
-        mostProbable = Celement(asked.Z, asked.N - 2);
-        probability = 0.6;
-        MeanNucleonLoss = 2;
-        return 0.6;
-    }
-    void Clear() override {}
-};
 
 template <class T>
 T *Child(QWidget *w, const char *name)
@@ -90,46 +73,23 @@ std::string SettingsBytes(const TwoBodyMC &s)
     return std::string(from, to);
 }
 
-class TwoFragmentSettings : public ::testing::Test
+class TwoFragmentSettings : public TwoFragmentEnvironment
 {
 protected:
     void SetUp() override
     {
-        savedLevel = InitLevel;
-        InitLevel = 2;
-        savedMasses = MassTables;
-        MassTables = new MassTableSet(1, 0, 2);
-        ownsOptions = OptionsRecord == nullptr;
-        if (ownsOptions) OptionsRecord = new OptionsRecordType();
-        savedBinding = OptionsRecord->ionization_energy;
-        savedMethod = OptionsRecord->FisTXEmethod;
-        OptionsRecord->ionization_energy = 0;
-        OptionsRecord->FisTXEmethod = 0;
-        savedKnown = FusionCompoundIsKnown;
-        FusionCompoundIsKnown = nullptr;
-        InstallEvaporationCascade(&cascade);
+        TwoFragmentEnvironment::SetUp();
         StopFlag = 0;
     }
     void TearDown() override
     {
         StopFlag = 0;
-        InstallEvaporationCascade(nullptr);
-        FusionCompoundIsKnown = savedKnown;
-        OptionsRecord->ionization_energy = savedBinding;
-        OptionsRecord->FisTXEmethod = savedMethod;
-        if (ownsOptions) {
-            delete OptionsRecord;
-            OptionsRecord = nullptr;
-        }
-        delete MassTables;
-        MassTables = savedMasses;
-        InitLevel = savedLevel;
+        TwoFragmentEnvironment::TearDown();
     }
     // The break-up of an excited 238U into 118Pd and 120Pd (no target).
     static std::unique_ptr<TwoBodyReactionTable> Uranium()
     {
-        return std::make_unique<TwoBodyReactionTable>(500, Celement(92, 146), Celement(4, 5), Celement(46, 72),
-                                                      Celement(46, 74), 20, 0, 0, 0, true);
+        return BreakUp(92, 146, 20, Celement(46, 72), Celement(46, 74));
     }
     // 40Ar + 9Be -> 38Ar + 11Be in 100 mg/cm2 of beryllium, C excited.
     static std::unique_ptr<TwoBodyReactionTable> Transfer()
@@ -138,12 +98,7 @@ protected:
                                                       Celement(4, 7), 0, 0, 15, 0);
     }
 
-    TwoNeutrons cascade;
     TwoBodyMC settings;
-    MassTableSet *savedMasses = nullptr;
-    bool (*savedKnown)(int, int) = nullptr;
-    bool ownsOptions = false;
-    int savedLevel = 0, savedBinding = 1, savedMethod = 0;
 };
 
 } // namespace
