@@ -170,6 +170,11 @@ TFisDlgPlotDlg::~TFisDlgPlotDlg()
     delete form;
 }
 
+TGraph *TFisDlgPlotDlg::LastTkePlot() const
+{
+    return tkePlot.data();
+}
+
 QLineEdit *TFisDlgPlotDlg::Edit(const char *key) const
 {
     return findChild<QLineEdit *>(QString("edit_FD_") + key);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -46,8 +47,9 @@ public:
     double TkeCalculated() const { return tkeCalculated; }
     double EnergyBroadening() const { return energyBroadening; }
     double AngularBroadening() const { return angularBroadening; }
-    // The TKE plot window of the last CmPlotTKE (null before).
-    TGraph *LastTkePlot() const { return tkePlot; }
+    // The TKE plot window of the last CmPlotTKE (null before and after it
+    // was closed).
+    TGraph *LastTkePlot() const;
     // The splits it computed (fewer than all after a stop).
     int LastTkePoints() const { return tkePoints; }
 
@@ -93,6 +95,6 @@ private:
     double tkeSystematics = 0, tkeCalculated = 0;
     double manualExC = 0, manualExD = 0;
     double energyBroadening = 0, angularBroadening = 0;
-    TGraph *tkePlot = nullptr;
+    QPointer<TGraph> tkePlot; // null again once the user closed it
     int tkePoints = 0;
 };
