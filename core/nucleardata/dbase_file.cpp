@@ -56,6 +56,22 @@ void PackDescriptor(const DBaseFieldDescriptor &d, unsigned char *raw, bool clea
     if (!clearReserved) std::memcpy(raw + 18, d.reserved2, 14);
 }
 
+// A text cut after its first n bytes keeps n bytes, unless that splits a
+// UTF-8 character: then the cut goes before the character. Bytes that do
+// not form a UTF-8 sequence (8-bit text) are cut where they stand.
+size_t Utf8CutBefore(const char *text, size_t n)
+{
+    const auto byte = [text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    if ((byte(n) & 0xC0) != 0x80) return n; // the next byte starts a character
+    size_t lead = n;
+    while (lead > 0 && n - lead < 3 && (byte(lead - 1) & 0xC0) == 0x80) --lead;
+    if (lead == 0) return n;
+    --lead;
+    const unsigned char b = byte(lead);
+    const size_t length = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    return length > n - lead ? lead : n;
+}
+
 } // namespace
 
 DBaseFile::~DBaseFile()
@@ -204,11 +220,14 @@ bool DBaseFile::ReadRecordRaw(uint32_t n, std::vector<char> &into)
     return std::fread(into.data(), 1, recordLength, file) == recordLength;
 }
 
-void DBaseFile::WriteRecordRaw(uint32_t n, const char *data)
+// Flushed at once, so that a refused write (a full disc, a file-size limit)
+// is known before the table counts the record.
+bool DBaseFile::WriteRecordRaw(uint32_t n, const char *data)
 {
-    if (!file || n == 0) return;
+    if (!file || n == 0) return false;
     std::fseek(file, long(headerLength) + long(n - 1) * long(recordLength), SEEK_SET);
-    std::fwrite(data, 1, recordLength, file);
+    const bool written = std::fwrite(data, 1, recordLength, file) == recordLength;
+    return std::fflush(file) == 0 && written;
 }
 
 // A record that lies beyond the end of a truncated file counts as out of
@@ -227,8 +246,11 @@ int DBaseFile::WriteRecord(uint32_t n)
 {
     if (n > recordCount) return DBaseRecordOutOfRange;
     if (n >= 1) {
-        WriteRecordRaw(n, recordBuffer.data());
         state = 2;
+        if (!WriteRecordRaw(n, recordBuffer.data())) {
+            std::clearerr(file);
+            return DBaseWriteFailed;
+        }
     }
     currentRecord = n;
     return DBaseOk;
@@ -236,7 +258,12 @@ int DBaseFile::WriteRecord(uint32_t n)
 
 int DBaseFile::AppendRecord()
 {
-    WriteRecordRaw(recordCount + 1, recordBuffer.data());
+    if (!WriteRecordRaw(recordCount + 1, recordBuffer.data())) {
+        // The count stays: whatever part of the record reached the file lies
+        // beyond the table's end and is overwritten by the next append.
+        if (file) std::clearerr(file);
+        return DBaseWriteFailed;
+    }
     state = 2;
     ++recordCount;
     currentRecord = recordCount;
@@ -268,8 +295,11 @@ int DBaseFile::SetField(int i, const char *text)
     if (i < 1 || i > int(fieldCount) || i > int(descriptors.size())) return 0;
     const DBaseFieldDescriptor &d = descriptors[size_t(i - 1)];
     char *dst = recordBuffer.data() + d.offset;
+    size_t used = 0;
+    while (used < d.length && text && text[used]) ++used;
+    if (used == d.length && text && text[used]) used = Utf8CutBefore(text, used);
     size_t k = 0;
-    for (; k < d.length && text && text[k]; ++k) dst[k] = text[k];
+    for (; k < used; ++k) dst[k] = text[k];
     for (; k < d.length; ++k) dst[k] = ' ';
     return d.length;
 }
@@ -415,11 +445,22 @@ FILE *(*DBaseOpenFile)(const char *path, const char *mode) = std::fopen;
 int DBaseFile::DeleteCurrentRecord()
 {
     if (openMode != 2 || !file) return -1;
+    const uint32_t marked = currentRecord;
+    const std::vector<char> original(recordBuffer);
+    // A failure puts the record back as it was, so that the table keeps its
+    // order (a key of 0 amid the records would mislead every search).
+    const auto restore = [&](int code) {
+        if (!file && Open() != DBaseOk) return code;
+        if (GoToRecord(marked) == DBaseOk) {
+            recordBuffer = original;
+            WriteRecord(marked);
+        }
+        return code;
+    };
     SetField(1, "0");
-    WriteRecord(currentRecord);
-    // Without a packed copy the table must not be replaced: the record stays
-    // marked deleted and a later pack drops it.
-    if (Pack() != 0) return -5;
+    if (WriteRecord(marked) != DBaseOk) return restore(-5);
+    // Without a packed copy the table must not be replaced.
+    if (Pack() != 0) return restore(-5);
     const QString copyPath = PackedCopyPath();
     const QByteArray table = QFile::encodeName(path);
     const QByteArray copy = QFile::encodeName(copyPath);
@@ -428,13 +469,13 @@ int DBaseFile::DeleteCurrentRecord()
     std::remove(backup.constData());
     if (DBaseRenameFile(table.constData(), backup.constData()) != 0) {
         std::remove(copy.constData());
-        return -2;
+        return restore(-2);
     }
     if (DBaseRenameFile(copy.constData(), table.constData()) != 0) {
-        // Put the table back where it was; the record stays marked deleted.
+        // Put the table back where it was.
         DBaseRenameFile(backup.constData(), table.constData());
         std::remove(copy.constData());
-        return -3;
+        return restore(-3);
     }
     std::remove(backup.constData());
     if (Open() != DBaseOk) return -4;

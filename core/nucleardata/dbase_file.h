@@ -23,6 +23,8 @@ enum DBaseResult : int {
     DBaseNoMemory = 8,
     DBaseNotDBase = 11,
     DBaseRecordOutOfRange = 105,
+    // The system refused a record's write (a full disc, a file-size limit).
+    DBaseWriteFailed = 29,
     // Only for ReportDBaseError: the file ends before the records its header
     // announces (Open answers such a file with DBaseNotDBase).
     DBaseCorrupt = 12,
@@ -61,9 +63,11 @@ public:
     int Close();
     // Reads record n (from 1) into the record buffer: 0 or 105.
     int GoToRecord(uint32_t n);
-    // Writes the record buffer as record n (n = 0 writes nothing): 0 or 105.
+    // Writes the record buffer as record n (n = 0 writes nothing): 0, 105, or
+    // 29 when the system refuses the write.
     int WriteRecord(uint32_t n);
-    // Writes the record buffer as a new last record. 0.
+    // Writes the record buffer as a new last record: 0, or 29 when the system
+    // refuses the write; the table then keeps its count and current record.
     int AppendRecord();
     // Fills the record buffer, deletion flag included, with blanks. 0.
     int BlankRecord();
@@ -72,7 +76,9 @@ public:
     // for a field number out of range.
     char GetField(int i, char *text) const;
     // Copies at most the field's length of text into field i, padding a
-    // shorter text with blanks; returns the field length, 0 when i is out of range.
+    // shorter text with blanks; a cut never splits a UTF-8 character (the
+    // character goes, its place is blank). Returns the field length, 0 when
+    // i is out of range.
     int SetField(int i, const char *text);
     // Moves the current record (the record buffer) to its place in key order.
     int MoveRecordInOrder();
@@ -86,9 +92,9 @@ public:
     // Marks the current record deleted, packs the table and replaces the file
     // by the packed copy, then reopens it. 0; -1 not opened read-write; -2 the
     // table file cannot be moved aside; -3 the copy cannot take the table's
-    // name; -4 the table cannot be reopened; -5 the packed copy could not be
-    // made. On -2, -3 and -5 the table file stays as it was, with the record
-    // marked deleted (a later pack drops it); on -2 and -3 it is closed.
+    // name; -4 the table cannot be reopened (it stays closed); -5 the packed
+    // copy could not be made. On -2, -3 and -5 the table stays open and as it
+    // was, the record in its place.
     int DeleteCurrentRecord();
     // Writes a plain-text description of the table's structure: 1, or -1 when
     // the file cannot be created.
@@ -120,7 +126,7 @@ private:
     void ReleaseBuffers();
     void WriteHeader12();
     bool ReadRecordRaw(uint32_t n, std::vector<char> &into);
-    void WriteRecordRaw(uint32_t n, const char *data);
+    bool WriteRecordRaw(uint32_t n, const char *data);
 };
 
 // The file renaming used when a table is replaced by its packed copy

@@ -3,6 +3,8 @@
 // with a deletion-flag byte, 0x1A) are read, edited, ordered and packed.
 #include "core/nucleardata/dbase_file.h"
 
+#include "support/file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -455,7 +457,7 @@ int RenameFailingFor(const char *from, const char *to)
 } // namespace
 
 // A failed rename on the way must never lose the table: whichever step
-// fails, the table file is still there with every record.
+// fails, the table is open again as it was, with every record in its place.
 TEST_F(DBaseFileTest, DeleteCurrentRecordKeepsTheTableWhenRenamingFails)
 {
     struct Case
@@ -475,13 +477,74 @@ TEST_F(DBaseFileTest, DeleteCurrentRecordKeepsTheTableWhenRenamingFails)
         DBaseRenameFile = std::rename;
         gFailingRenameSource = nullptr;
         EXPECT_EQ(code, c.code);
-        EXPECT_EQ(t.state, 0u);
+        EXPECT_NE(t.state, 0u);
+        EXPECT_EQ(t.openMode, 2u);
+        EXPECT_EQ(t.currentRecord, 2u);
+        EXPECT_EQ(t.CurrentKey(), 2u);
+        t.Close();
         EXPECT_FALSE(QFile::exists(Path("d.db1")));
         EXPECT_FALSE(QFile::exists(Path("d.dbf.bak")));
         DBaseFile back(Path("d.dbf"));
         ASSERT_EQ(back.Open(), 0);
-        // The record is marked deleted (key 0) and dropped by the next pack.
-        EXPECT_EQ(Keys(back), (std::vector<uint32_t>{1, 0, 3}));
+        // The record keeps its key: a 0 amid the keys would break the order.
+        EXPECT_EQ(Keys(back), (std::vector<uint32_t>{1, 2, 3}));
+    }
+}
+
+// A write the system refuses (here a file-size limit, as on a full disc)
+// is reported, and the table keeps its count and its records: no partial
+// record joins the table.
+TEST_F(DBaseFileTest, RefusedAppendLeavesTheTableAsItWas)
+{
+    WriteFile(Path("a.dbf"), MakeTable(kFields, {Rec("1", "A"), Rec("2", "B")}));
+    const long long size = (long long)ReadFile(Path("a.dbf")).size();
+    DBaseFile t(Path("a.dbf"));
+    ASSERT_EQ(t.Open(), 0);
+    ASSERT_EQ(t.GoToRecord(2), 0);
+    t.BlankRecord();
+    t.SetField(1, "3");
+    int code = 0;
+    {
+        // The header, the two records and half of a third one fit.
+        FileSizeLimit limit(size + 9);
+        code = t.AppendRecord();
+    }
+    EXPECT_EQ(code, DBaseWriteFailed);
+    EXPECT_EQ(t.recordCount, 2u);
+    EXPECT_EQ(t.currentRecord, 2u);
+    EXPECT_EQ(t.AppendRecord(), 0) << "the next write goes through";
+    t.Close();
+    DBaseFile back(Path("a.dbf"));
+    ASSERT_EQ(back.Open(), 0);
+    EXPECT_EQ(Keys(back), (std::vector<uint32_t>{1, 2, 3}));
+}
+
+// A text longer than its field is cut to the field's width in bytes, but
+// never inside a UTF-8 character; 8-bit text is cut where it stands.
+TEST_F(DBaseFileTest, SetFieldCutsAtACharacterBoundary)
+{
+    WriteFile(Path("u.dbf"), MakeTable(kFields, {Rec("1", "A")}));
+    DBaseFile t(Path("u.dbf"));
+    ASSERT_EQ(t.Open(), 0);
+    ASSERT_EQ(t.GoToRecord(1), 0);
+    struct Case
+    {
+        const char *text, *stored; // NAME is 5 bytes wide
+    };
+    const Case cases[] = {
+        {"Ab\xc3\xa9" "c", "Ab\xc3\xa9" "c"},  // fits exactly
+        {"Abcd\xc3\xa9", "Abcd "},                 // a 2-byte character across the edge goes whole
+        {"Ab\xe2\x82\xac\xe2\x82\xac", "Ab\xe2\x82\xac"}, // 3-byte euro signs: the second does not fit
+        {"Abc\xf0\x9f\x98\x80", "Abc  "},        // a 4-byte character
+        {"Abcd\xb5x", "Abcd\xb5"},                 // Latin-1 micro sign: a byte of its own
+        {"Abcdefg", "Abcde"},
+    };
+    char text[16];
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t.SetField(2, c.text);
+        t.GetField(2, text);
+        EXPECT_STREQ(text, c.stored);
     }
 }
 
