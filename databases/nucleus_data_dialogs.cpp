@@ -4,7 +4,6 @@
 #include "core/state/globals.h"
 #include "ui_d_isotop_branch.h"
 #include "ui_tdb_dlg.h"
-#include "ui_tdi_dlg.h"
 #include "ui_tisotop_ex_dlg.h"
 #include "widgets/platform.h"
 
@@ -32,16 +31,6 @@ TDBDlg::TDBDlg(QWidget *parent) : QDialog(parent), form(new Ui::TDBDlg)
 }
 TDBDlg::~TDBDlg() = default;
 QLabel *TDBDlg::NucleusLabel() const
-{
-    return form->lbNucleus;
-}
-
-TDIDlg::TDIDlg(QWidget *parent) : QDialog(parent), form(new Ui::TDIDlg)
-{
-    SetUp(this, *form, CurrentFragment);
-}
-TDIDlg::~TDIDlg() = default;
-QLabel *TDIDlg::NucleusLabel() const
 {
     return form->lbNucleus;
 }

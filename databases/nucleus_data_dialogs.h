@@ -1,6 +1,7 @@
-// The nuclide and isomer data-base dialogs and the decay-analysis and
-// branching dialogs of one nucleus. For now each shows the nucleus it was
-// opened on; all are modeless and delete themselves when closed.
+// The nuclide data-base dialog and the decay-analysis and branching dialogs
+// of one nucleus. For now each shows the nucleus it was opened on; all are
+// modeless and delete themselves when closed. The isomer data base has its
+// editor of its own (tdi_dlg.h).
 #pragma once
 
 #include <QDialog>
@@ -11,7 +12,6 @@ class Celement;
 class QLabel;
 namespace Ui {
 class TDBDlg;
-class TDIDlg;
 class TIsotopExDlg;
 class d_IsotopBranch;
 } // namespace Ui
@@ -27,19 +27,6 @@ public:
 
 private:
     std::unique_ptr<Ui::TDBDlg> form;
-};
-
-// Isomer data base, opened on CurrentFragment.
-class TDIDlg : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TDIDlg(QWidget *parent);
-    ~TDIDlg() override;
-    QLabel *NucleusLabel() const;
-
-private:
-    std::unique_ptr<Ui::TDIDlg> form;
 };
 
 class TIsotopExDlg : public QDialog

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <stdio_ext.h>
 
 namespace {
 
@@ -227,7 +228,11 @@ bool DBaseFile::WriteRecordRaw(uint32_t n, const char *data)
     if (!file || n == 0) return false;
     std::fseek(file, long(headerLength) + long(n - 1) * long(recordLength), SEEK_SET);
     const bool written = std::fwrite(data, 1, recordLength, file) == recordLength;
-    return std::fflush(file) == 0 && written;
+    if (std::fflush(file) == 0 && written) return true;
+    // What the system refused is dropped, not written later by chance.
+    __fpurge(file);
+    std::clearerr(file);
+    return false;
 }
 
 // A record that lies beyond the end of a truncated file counts as out of
@@ -247,10 +252,7 @@ int DBaseFile::WriteRecord(uint32_t n)
     if (n > recordCount) return DBaseRecordOutOfRange;
     if (n >= 1) {
         state = 2;
-        if (!WriteRecordRaw(n, recordBuffer.data())) {
-            std::clearerr(file);
-            return DBaseWriteFailed;
-        }
+        if (!WriteRecordRaw(n, recordBuffer.data())) return DBaseWriteFailed;
     }
     currentRecord = n;
     return DBaseOk;
@@ -259,9 +261,14 @@ int DBaseFile::WriteRecord(uint32_t n)
 int DBaseFile::AppendRecord()
 {
     if (!WriteRecordRaw(recordCount + 1, recordBuffer.data())) {
-        // The count stays: whatever part of the record reached the file lies
-        // beyond the table's end and is overwritten by the next append.
-        if (file) std::clearerr(file);
+        // The count stays; the part of the record that reached the file lies
+        // beyond the table's end, where the end byte goes back.
+        if (file) {
+            std::fseek(file, long(headerLength) + long(recordCount) * long(recordLength), SEEK_SET);
+            std::fputc(0x1A, file);
+            if (std::fflush(file) != 0) __fpurge(file);
+            std::clearerr(file);
+        }
         return DBaseWriteFailed;
     }
     state = 2;

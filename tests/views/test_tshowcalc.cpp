@@ -1,13 +1,16 @@
 // The page of one nucleus: its transmission statistics over a block chain
 // with a dipole, slits and a Faraday cup, its title and how it closes.
+#include "support/box_answerer.h"
 #include "support/chain_fixture.h"
 #include "support/decay_mode_map.h"
+#include "support/isomer_test_table.h"
 
 #include "core/crosssections/user_cross_sections.h"
 #include "core/gui_services.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
+#include "databases/tdi_dlg.h"
 #include "optics/block.h"
 #include "optics/block_factory.h"
 #include "optics/calculated_fragment.h"
@@ -22,9 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -398,6 +404,40 @@ TEST_F(NucleusPage, IsomerChartAndDiscoveryOnlyForListedNuclei)
     Celement s42(16, 26, 16);
     TShowCalc other(nullptr, s42, 1);
     EXPECT_EQ(ActionOf(other, "Isomer\n(GANIL)"), nullptr);
+}
+
+// The isomer editor's delete cannot reopen the replaced table (simulated):
+// the editor closes and the table stays closed; the isomer list of the
+// calculated nuclei and the page of a calculated nucleus that had isomer
+// records then answer for a closed table.
+TEST_F(NucleusPage, IsomerTableClosedByAFailedDelete)
+{
+    QTemporaryDir dir;
+    IsomerTableScope table;
+    const QString path = dir.filePath("isomer.dbf");
+    ASSERT_EQ(table.Open(path), 0);
+    AddRow(72, 106, 0, 1, 1, 1);
+    EXPECT_EQ(RebuildIsomerList(), 0) << "178Hf has isomer records";
+    QPointer<TDIDlg> editor = new TDIDlg(nullptr);
+    {
+        BoxReplies replies;
+        RefusedTablePath() = QFile::encodeName(path);
+        DBaseOpenFile = OpenRefusingArmedTable;
+        editor->CmDeleteRecord();
+        DBaseOpenFile = std::fopen;
+        RefusedTablePath().clear();
+        EXPECT_EQ(replies.boxes.value(1), "-4: Error to open a database|\"Delete Record\" command ");
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+    ASSERT_NE(IsomerDataBase, nullptr);
+    EXPECT_EQ(IsomerDataBase->state, 0u);
+    EXPECT_EQ(RebuildIsomerList(), -1);
+    EXPECT_FALSE(PageOf(72, 106, 0).empty());
+    Celement hf(72, 106, 72);
+    TShowCalc page(nullptr, hf, 0);
+    EXPECT_EQ(ActionOf(page, "Isomer\n(WAVO)"), nullptr);
+    ClearIsomerList();
 }
 
 } // namespace

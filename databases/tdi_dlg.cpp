@@ -1,0 +1,351 @@
+#include "databases/tdi_dlg.h"
+
+#include "core/distributions/run_control.h"
+#include "core/distributions/text_tokens.h"
+#include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/dbase_file.h"
+#include "core/nucleardata/isomer_fields.h"
+#include "core/nucleardata/nuclide_database.h"
+#include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "databases/radioactivity_common.h"
+#include "transmission/isomer_list.h"
+#include "widgets/list_windows.h"
+
+#include "ui_tdi_dlg.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const char *const FieldCodes[IsomerFieldCount] = {"EG", "IT", "T12", "LE", "JPI", "IG",
+                                                  "MG", "MR", "CC", "SOURCE", "NAME"};
+constexpr int SourceEntry = 9, NameEntry = 10;
+// The key holds the gamma energy in its last four digits.
+constexpr long KeyEnergyLimit = 10000;
+
+bool TableOpen()
+{
+    return IsomerDataBase && IsomerDataBase->state != 0 && IsomerDataBase->file;
+}
+
+bool TableWritable()
+{
+    return TableOpen() && IsomerDataBase->openMode == 2;
+}
+
+// Field i of the current record as text: SOURCE and NAME lose only their
+// trailing blanks, every other field every blank.
+QString FieldText(int i, bool keepInner)
+{
+    const DBaseFile &t = *IsomerDataBase;
+    if (i < 1 || i > int(t.descriptors.size())) return QString();
+    std::vector<char> text(size_t(t.descriptors[size_t(i - 1)].length) + 2);
+    t.GetField(i, text.data());
+    TrimSpaces(text.data(), !keepInner);
+    return QString::fromUtf8(text.data());
+}
+
+void Warning(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
+QString DeleteFailureTitle(int code)
+{
+    switch (code) {
+    case -1:
+        return "-1: Database file is protected";
+    case -2:
+        return "-2: Error to remove a file";
+    case -3:
+        return "-3: Error to rename a file";
+    case -4:
+        return "-4: Error to open a database";
+    case -5:
+        return "-5: Error to write a packed copy";
+    default:
+        return QString("%1: Error").arg(code);
+    }
+}
+
+} // namespace
+
+TDIDlg::TDIDlg(QWidget *parent)
+    : d_CN0_base_Dlg(parent, RadioactivityStartNucleus(), RadioactivityModeCell(0), "Isomer Database"),
+      form(new Ui::TDIDlg)
+{
+    result = &resultField;
+    setObjectName("TDIDlg"); // the base form named the window after itself
+    form->setupUi(this);
+    setWindowTitle("Isomer Database");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    PlaceBaseFrameOver(form->widget_cn);
+
+    for (int k = 0; k < IsomerFieldCount; ++k) {
+        values[k] = findChild<QLineEdit *>(QString("edit_ID_") + FieldCodes[k]);
+        qDebug() << (values[k] ? "E-field good #" : "E-field problem #") << k;
+        if (!values[k]) continue;
+        errors[k] = findChild<QLineEdit *>(QString("edit_ID_d") + FieldCodes[k]);
+        qDebug() << (errors[k] ? "Ed-field good #" : "Ed-field problem #") << k;
+        if (errors[k] && IsomerFieldTable[k].errorFlag == 0) errors[k]->hide();
+    }
+
+    connect(form->pbHelp, &QPushButton::clicked, this, &TDIDlg::CmHelp);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TDIDlg::CmCancel);
+    connect(form->pB_DB_SAVE, &QPushButton::clicked, this, &TDIDlg::CmSave);
+    connect(form->pB_DB_LEFT, &QPushButton::clicked, this, &TDIDlg::CmLeft);
+    connect(form->pB_DB_RIGHT, &QPushButton::clicked, this, &TDIDlg::CmRight);
+    connect(form->pB_DB_STRUCTURE, &QPushButton::clicked, this, &TDIDlg::CmStruct);
+    connect(form->pB_DB_ADD_RECORD, &QPushButton::clicked, this, &TDIDlg::CmAddRecord);
+    connect(form->pB_DB_DELETE, &QPushButton::clicked, this, &TDIDlg::CmDeleteRecord);
+
+    ready = true;
+    if (!TableWritable()) {
+        form->pB_DB_ADD_RECORD->setText("\"Read only\" mode");
+        form->pB_DB_DELETE->setText("\"Read only\" mode");
+    }
+    ValidNucleus(false);
+}
+
+TDIDlg::~TDIDlg()
+{
+    delete form;
+}
+
+QString TDIDlg::StructureFilePath()
+{
+    return WorkDir + "wavocfg/wavo_isomer.lst";
+}
+
+void TDIDlg::ValidNucleus(bool mismatch)
+{
+    d_CN0_base_Dlg::ValidNucleus(mismatch);
+    if (ready && cellsOn) ShowRecord(false);
+}
+
+void TDIDlg::ShowAbsent()
+{
+    for (int k = 0; k < IsomerFieldCount; ++k)
+        for (QLineEdit *e : {values[k], errors[k]}) {
+            if (!e || (e == errors[k] && IsomerFieldTable[k].errorFlag == 0)) continue;
+            e->setText("Absent!");
+            e->setReadOnly(true);
+        }
+    form->label_DB_INDEX->setText(QString::asprintf("%d****", working->A * 100 + working->Z));
+    form->label_DB_POSITION->setText(" ");
+}
+
+void TDIDlg::ShowRecord(bool keepCurrent)
+{
+    position = keepCurrent ? -777 : 1;
+    // A nucleus the cells refuse has no records to look for.
+    count = TableOpen() && statusCode != -1 ? working->FindIsomers(position) : -1;
+    if (count < 1) {
+        if (position < 1) position = 1;
+        ShowAbsent();
+    } else {
+        for (int k = 0; k < IsomerFieldCount; ++k) {
+            int valueField = 0, errorField = 0;
+            IsomerEntryFields(k, valueField, errorField);
+            if (values[k]) {
+                values[k]->setText(FieldText(valueField, k == SourceEntry || k == NameEntry));
+                values[k]->setReadOnly(false);
+            }
+            if (errors[k] && errorField) {
+                errors[k]->setText(FieldText(errorField, false));
+                errors[k]->setReadOnly(false);
+            }
+        }
+        form->label_DB_INDEX->setText(FieldText(1, false));
+        form->label_DB_POSITION->setText(QString::asprintf("%lu", static_cast<unsigned long>(IsomerDataBase->currentRecord)));
+    }
+    form->label_ID_CURRENT->setText(QString::number(position));
+    form->label_ID_QUANTITY->setText(QString::number(count));
+    EnableCommands();
+}
+
+void TDIDlg::EnableCommands()
+{
+    const bool open = TableOpen(), writable = TableWritable();
+    form->pB_DB_SAVE->setEnabled(count >= 1 && writable);
+    form->pB_DB_DELETE->setEnabled(count >= 1 && writable);
+    form->pB_DB_ADD_RECORD->setEnabled(writable && statusCode != -1);
+    form->pB_DB_STRUCTURE->setEnabled(open);
+    form->pB_DB_LEFT->setEnabled(open);
+    form->pB_DB_RIGHT->setEnabled(open);
+}
+
+void TDIDlg::LoadRecord()
+{
+    if (!TableOpen() || IsomerDataBase->currentRecord == 0) {
+        ShowRecord(false);
+        return;
+    }
+    const int A = FieldText(2, false).toInt();
+    const int Z = FieldText(3, false).toInt();
+    working->Set(Z, A - Z, 0);
+    // The cells follow without a check: the record stays the one shown.
+    statusCode = working->DecayModeCode();
+    if (statusCode < 0 || statusCode >= DecayModeCount) statusCode = -1;
+    cells.status->setText(statusCode < 0 ? QString("error!") : QString::fromLatin1(DecayModeNames[statusCode]));
+    ShowRecord(true);
+    ShowNucleus(false);
+}
+
+void TDIDlg::CmLeft()
+{
+    if (!TableOpen()) return;
+    const uint32_t r = IsomerDataBase->currentRecord;
+    IsomerDataBase->GoToRecord(r > 1 ? r - 1 : 1);
+    LoadRecord();
+}
+
+void TDIDlg::CmRight()
+{
+    if (!TableOpen()) return;
+    const uint32_t r = IsomerDataBase->currentRecord;
+    IsomerDataBase->GoToRecord(r < IsomerDataBase->recordCount ? r + 1 : IsomerDataBase->recordCount);
+    LoadRecord();
+}
+
+long TDIDlg::KeyEnergy()
+{
+    bool whole = false;
+    const long energy = values[0] ? values[0]->text().trimmed().toLong(&whole) : 0;
+    // -777 marks a missing energy: no energy for the key.
+    if (!whole || energy == -777) return 0;
+    if (energy < 0 || energy >= KeyEnergyLimit) {
+        Warning(this, "Error!",
+                QString("Gamma energy %1 keV:\nthe database key holds whole energies from 0 to %2 keV.\n"
+                        "Nothing was written.")
+                    .arg(energy)
+                    .arg(KeyEnergyLimit - 1));
+        return -1;
+    }
+    return energy;
+}
+
+void TDIDlg::CmSave()
+{
+    if (!TableWritable() || count < 1) return;
+    const long energy = KeyEnergy();
+    if (energy < 0) return;
+    if (values[NameEntry] && values[NameEntry]->text().trimmed().isEmpty())
+        Warning(this, "Field is empty!", "Enter your name\nin the \"User name\" field!");
+    DBaseFile &t = *IsomerDataBase;
+    for (int k = 0; k < IsomerFieldCount; ++k) {
+        int valueField = 0, errorField = 0;
+        IsomerEntryFields(k, valueField, errorField);
+        if (values[k]) t.SetField(valueField, values[k]->text().toUtf8().constData());
+        if (errorField && errors[k]) t.SetField(errorField, errors[k]->text().toUtf8().constData());
+    }
+    const unsigned long key = static_cast<unsigned long>(working->A) * 1000000UL +
+                              static_cast<unsigned long>(working->Z) * 10000UL + static_cast<unsigned long>(energy);
+    t.SetField(1, QString::asprintf("%lu", key).toLatin1().constData());
+    if (t.WriteRecord(t.currentRecord) != DBaseOk)
+        Warning(this, "Error!", "Writing to file..");
+    else
+        t.MoveRecordInOrder();
+    LoadRecord();
+}
+
+void TDIDlg::CmAddRecord()
+{
+    if (!TableWritable() || statusCode == -1) return;
+    DBaseFile &t = *IsomerDataBase;
+    const uint32_t previous = t.currentRecord;
+    QString fields[IsomerRecordFields];
+    NewIsomerRecord(working->A, working->Z, fields);
+    // The new record is filled in the buffer before it is appended, so that a
+    // refused write leaves the table as it was.
+    t.BlankRecord();
+    for (int i = 0; i < IsomerRecordFields; ++i) t.SetField(i + 1, fields[i].toUtf8().constData());
+    if (t.AppendRecord() != DBaseOk) {
+        Warning(this, "Error!", "Write a record to file!");
+        t.GoToRecord(previous);
+        ShowRecord(true);
+        return;
+    }
+    t.MoveRecordInOrder();
+    LoadRecord();
+}
+
+void TDIDlg::CmDeleteRecord()
+{
+    if (!TableOpen()) return;
+    if (QMessageBox::question(this, "\"Delete a record\" command", "Do you want to delete\nthis database record ?",
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    DBaseFile &t = *IsomerDataBase;
+    const uint32_t deleted = t.currentRecord;
+    const int code = t.DeleteCurrentRecord();
+    if (code != 0) Warning(this, DeleteFailureTitle(code), "\"Delete Record\" command ");
+    if (code == -4) {
+        // The table is closed; the dialog goes without touching it again.
+        CmCancel();
+        return;
+    }
+    if (!TableOpen() || t.recordCount == 0) {
+        ShowRecord(false);
+        return;
+    }
+    t.GoToRecord(std::min(std::max<uint32_t>(deleted, 2) - 1, t.recordCount));
+    LoadRecord();
+}
+
+void TDIDlg::CmStruct()
+{
+    if (!TableOpen()) return;
+    const QString path = StructureFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (IsomerDataBase->DumpStructure(path) != 1) {
+        Warning(this, "Show Structure", QString("The structure listing could not be written:\n%1").arg(path));
+        return;
+    }
+    auto *window = new TListWinFile(nullptr, path);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setModal(false);
+    window->show();
+    structureWindow = window;
+}
+
+void TDIDlg::CmHelp()
+{
+    OpenWebSitePage("paper/isomers.pdf#page=8");
+}
+
+void TDIDlg::CmOk()
+{
+    d_CN0_base_Dlg::CmOk();
+    if (AcceptedFlag()) accept();
+}
+
+void TDIDlg::CmCancel()
+{
+    d_CN0_base_Dlg::CmCancel();
+    reject();
+}
+
+// QDialog's own closing rejects and lets the window be freed, which a
+// cancel run from inside the close would not do.
+void TDIDlg::closeEvent(QCloseEvent *event)
+{
+    RebuildIsomerList();
+    d_CN0_base_Dlg::CmCancel();
+    QDialog::closeEvent(event);
+}
