@@ -98,12 +98,11 @@ void TDBcalculDlg::ShowFormulaValues()
         // them is not filled in by extrapolation.
         double value = n.MassDerivedValue(c.type, nullptr, method, true);
         if (c.type == MqQbetaPlus && sourceIndex == DataBaseSource) {
-            // The data base keeps no Q(EC): it is the Q(beta-) of the daughter,
-            // so both masses must be measured.
-            const Celement daughter(n.Z - 1, n.N + 1);
-            if (n.Z < 1 || n.DataBaseValue(MqMassExcess, nullptr) == Missing ||
-                daughter.DataBaseValue(MqMassExcess, nullptr) == Missing)
-                value = Missing;
+            // The data base keeps no Q(EC): the difference of the two masses
+            // it holds, missing unless both are there.
+            const double parent = n.DataBaseValue(MqMassExcess, nullptr);
+            const double daughter = n.Z >= 1 ? Celement(n.Z - 1, n.N + 1).DataBaseValue(MqMassExcess, nullptr) : Missing;
+            value = parent == Missing || daughter == Missing ? Missing : parent - daughter;
         }
         c.label->setText(numberZero(value, 'f', 4, 10));
     }
