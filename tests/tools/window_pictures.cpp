@@ -157,6 +157,7 @@
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
+#include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/numerics/implantation_engine.h"
@@ -164,6 +165,8 @@
 #include "core/state/options_record.h"
 #include "databases/talpha_decay_dlg.h"
 #include "databases/tcluster_ra_dlg.h"
+#include "databases/tdbcalcul_dlg.h"
+#include "databases/tdi_dlg.h"
 #include "databases/tproton_ra_dlg.h"
 #include "widgets/image_viewer.h"
 #include "databases/tradcalc_file_dlg.h"
@@ -300,6 +303,7 @@
 #include "reactions/two_body_reaction.h"
 #include "core/nuclei/kinematics.h"
 #include "tests/support/fit_chain_blocks.h"
+#include "tests/support/isomer_test_rows.h"
 #include "tests/support/production_links_data.h"
 #include "tools/calculators/converter.h"
 #include "tools/calculators/mathcalc.h"
@@ -1047,6 +1051,46 @@ bool ProtonClusterPictures(QWidget &window, const QString &folder)
     ok = Save(about, folder + "/about_codes.png") && ok;
     ok = SaveOnScreen(window, about, folder + "/about_codes_on_screen.png") && ok;
     about.accept();
+    return ok;
+}
+
+// The isomer data-base editor on 178Hf of the small test table (the
+// installed table holds no gamma lines) at its second gamma ray, and the mass
+// calculations of 208Pb on the data-base masses; the program's isomer table
+// and current fragment come back.
+bool IsomerDatabasePictures(QWidget &window, const QString &folder)
+{
+    QTemporaryDir dir;
+    const QString savedSetting = IsomerDatabaseFile;
+    const QString table = dir.filePath("isomer.dbf");
+    if (!WriteIsomerTestTable(table, QCoreApplication::applicationDirPath() + "/wavocfg/isomer.dbf")) {
+        std::fprintf(stderr, "the isomer test table could not be written\n");
+        return false;
+    }
+    IsomerDatabaseFile = table;
+    ReopenIsomerDatabase(&window);
+    const Creglage kept = *CurrentFragment;
+    CurrentFragment->SetNucleus(Celement(72, 106));
+    bool ok = true;
+    {
+        QPointer<TDIDlg> dialog = new TDIDlg(nullptr);
+        dialog->show();
+        dialog->findChild<QPushButton *>("pB_DB_RIGHT")->click();
+        QApplication::processEvents();
+        ok = Save(*dialog, folder + "/isomer_database.png") && ok;
+        ok = SaveOnScreen(window, *dialog, folder + "/isomer_database_on_screen.png") && ok;
+        dialog->findChild<QPushButton *>("pbCancel")->click();
+    }
+    *CurrentFragment = kept;
+    IsomerDatabaseFile = savedSetting;
+    ReopenIsomerDatabase(&window);
+    {
+        TDBcalculDlg calculations(nullptr, Celement(82, 126));
+        calculations.findChild<QComboBox *>("cmb_DBCALCUL_FORMULA")->setCurrentIndex(3);
+        calculations.show();
+        ok = Save(calculations, folder + "/mass_calculations.png") && ok;
+        ok = SaveOnScreen(window, calculations, folder + "/mass_calculations_on_screen.png") && ok;
+    }
     return ok;
 }
 
@@ -2959,6 +3003,7 @@ int main(int argc, char **argv)
         }
         ok = RadListPictures(window, folder) && ok;
         ok = ProtonClusterPictures(window, folder) && ok;
+        ok = IsomerDatabasePictures(window, folder) && ok;
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;
