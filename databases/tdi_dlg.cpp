@@ -159,6 +159,11 @@ void TDIDlg::ShowRecord(bool keepCurrent)
     position = keepCurrent ? -777 : 1;
     // A nucleus the cells refuse has no records to look for.
     count = TableOpen() && statusCode != -1 ? working->FindIsomers(position) : -1;
+    // The table stands on a record of another nucleus: its first one then.
+    if (count == -7 && keepCurrent) {
+        position = 1;
+        count = working->FindIsomers(position);
+    }
     if (count < 1) {
         if (position < 1) position = 1;
         ShowAbsent();

@@ -426,6 +426,18 @@ TEST_F(IsomerEditor, AddsAndDeletesRecords)
     EXPECT_EQ(TableKeys(), (std::vector<uint32_t>{178720093, 178720213, 180730077}));
     EXPECT_EQ(Text(d, "label_DB_INDEX"), "178720213");
     EXPECT_EQ(Text(d, "label_ID_CURRENT"), "2");
+
+    // The first record of a nucleus without any (179Hf) goes between the others.
+    Cell(d, "A")->setText("179");
+    EXPECT_EQ(Text(d, "label_ID_QUANTITY"), "-1");
+    replies.boxes.clear();
+    Button(d, "pB_DB_ADD_RECORD")->click();
+    EXPECT_EQ(TableKeys(), (std::vector<uint32_t>{178720093, 178720213, 179720050, 180730077}));
+    EXPECT_EQ(Text(d, "label_ID_QUANTITY"), "1");
+    EXPECT_EQ(Text(d, "label_DB_POSITION"), "3");
+    EXPECT_EQ(Edit(d, "edit_ID_EG")->text(), "50");
+    EXPECT_EQ(Cell(d, "A")->text(), "179");
+    EXPECT_TRUE(replies.boxes.isEmpty()) << replies.boxes.join(";").toStdString();
     d->close();
 }
 
@@ -445,6 +457,18 @@ TEST_F(IsomerEditor, RefusedAddLeavesTheTable)
     EXPECT_EQ(IsomerDataBase->recordCount, 4u);
     EXPECT_EQ(Text(d, "label_DB_POSITION"), "2");
     EXPECT_EQ(Text(d, "label_DB_INDEX"), "178720213");
+    EXPECT_EQ(FileBytes(tablePath), before);
+
+    // The same on a nucleus without records (179Hf): it stays without.
+    Cell(d, "A")->setText("179");
+    {
+        FileSizeLimit limit(before.size());
+        Button(d, "pB_DB_ADD_RECORD")->click();
+    }
+    EXPECT_EQ(replies.boxes.size(), 2);
+    EXPECT_EQ(IsomerDataBase->recordCount, 4u);
+    EXPECT_EQ(Text(d, "label_ID_QUANTITY"), "-1");
+    EXPECT_EQ(Edit(d, "edit_ID_EG")->text(), "Absent!");
     EXPECT_EQ(FileBytes(tablePath), before);
     d->close();
     table.Close();
