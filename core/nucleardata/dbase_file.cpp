@@ -251,8 +251,8 @@ int DBaseFile::WriteRecord(uint32_t n)
 {
     if (n > recordCount) return DBaseRecordOutOfRange;
     if (n >= 1) {
-        state = 2;
         if (!WriteRecordRaw(n, recordBuffer.data())) return DBaseWriteFailed;
+        state = 2;
     }
     currentRecord = n;
     return DBaseOk;

@@ -475,6 +475,27 @@ TEST_F(IsomerEditor, RefusedAddLeavesTheTable)
     EXPECT_EQ(KeysOf(tablePath), (std::vector<uint32_t>{178720093, 178720213, 178720325, 180730077}));
 }
 
+// A save that the system refuses says so; the table keeps the record as
+// stored, and the editor shows it again.
+TEST_F(IsomerEditor, RefusedSaveKeepsTheRecord)
+{
+    QPointer<TDIDlg> d = Open();
+    BoxReplies replies;
+    const QByteArray before = FileBytes(tablePath);
+    Edit(d, "edit_ID_EG")->setText("1234");
+    Edit(d, "edit_ID_NAME")->setText("Smith");
+    {
+        FileSizeLimit limit(100); // the records lie beyond the limit
+        Button(d, "pB_DB_SAVE")->click();
+    }
+    EXPECT_EQ(replies.boxes, (QStringList{"Error!|Writing to file.."}));
+    EXPECT_EQ(FileBytes(tablePath), before);
+    EXPECT_EQ(Text(d, "label_DB_INDEX"), "178720093");
+    EXPECT_EQ(Edit(d, "edit_ID_EG")->text(), "93");
+    EXPECT_EQ(Edit(d, "edit_ID_NAME")->text(), "J. Smith");
+    d->close();
+}
+
 TEST_F(IsomerEditor, DeleteFailuresNameTheirCode)
 {
     QPointer<TDIDlg> d = Open();
