@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdlib>
 #include <cstring>
@@ -428,7 +429,8 @@ int DBaseFile::Pack()
         return -1;
     }
     std::vector<char> work(4000);
-    for (uint32_t i = 1; i <= recordCount; ++i) {
+    bool refused = false;
+    for (uint32_t i = 1; i <= recordCount && !refused; ++i) {
         if (GoToRecord(i) != DBaseOk) continue;
         if (int(CurrentKey()) <= 0) continue;
         for (int f = 1; f <= int(fieldCount); ++f) {
@@ -436,9 +438,16 @@ int DBaseFile::Pack()
             copy.SetField(f, work.data());
         }
         copy.recordBuffer[0] = recordBuffer[0];
-        copy.AppendRecord();
+        refused = copy.AppendRecord() != DBaseOk;
     }
+    // A copy the system did not take whole (a full disc) is no copy: it must
+    // never replace the table.
+    const long long expected = (long long)copy.headerLength + (long long)copy.recordCount * copy.recordLength + 1;
     copy.Close();
+    if (refused || QFileInfo(copy.path).size() != expected) {
+        std::remove(QFile::encodeName(copy.path).constData());
+        return -1;
+    }
     return 0;
 }
 

@@ -87,6 +87,7 @@ public:
     int CreateEmptyCopy(DBaseFile &copy);
     // Writes the records with a positive key into the table named like this
     // one with the extension "db1". 0, or -1 when the copy cannot be created
+    // or written whole (it is then removed)
     // (-2, no memory for the work buffer, ends the program as any allocation failure).
     int Pack();
     // Marks the current record deleted, packs the table and replaces the file

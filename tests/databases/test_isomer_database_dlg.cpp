@@ -523,6 +523,19 @@ TEST_F(IsomerEditor, DeleteFailuresNameTheirCode)
         EXPECT_EQ(IsomerDataBase->recordCount, 4u);
         EXPECT_EQ(Text(d, "label_DB_POSITION"), "1");
     }
+    // A packed copy that the disc does not take whole never replaces the
+    // table: record 1 (bytes 705 to 916) can be marked, the copy of three
+    // records (1339 bytes) cannot be written.
+    Button(d, "pB_DB_LEFT")->click();
+    BoxReplies replies;
+    {
+        FileSizeLimit limit(1000);
+        Button(d, "pB_DB_DELETE")->click();
+    }
+    EXPECT_EQ(replies.boxes.value(1), "-5: Error to write a packed copy|\"Delete Record\" command ");
+    EXPECT_EQ(TableKeys(), (std::vector<uint32_t>{178720093, 178720213, 178720325, 180730077}));
+    EXPECT_FALSE(QFile::exists(dir.filePath("isomer.db1")));
+    EXPECT_EQ(Text(d, "label_DB_POSITION"), "1");
     d->close();
 }
 
