@@ -275,6 +275,18 @@ int DBaseFile::AppendRecord()
     state = 2;
     ++recordCount;
     currentRecord = recordCount;
+    // The header counts the record at once, so that another reader (or the
+    // table after a crash) sees it; the end byte follows the new last record.
+    unsigned char count[4];
+    PutU32(count, recordCount);
+    std::fseek(file, 4, SEEK_SET);
+    std::fwrite(count, 1, 4, file);
+    std::fseek(file, long(headerLength) + long(recordCount) * long(recordLength), SEEK_SET);
+    std::fputc(0x1A, file);
+    if (std::fflush(file) != 0) {
+        __fpurge(file);
+        std::clearerr(file);
+    }
     return DBaseOk;
 }
 

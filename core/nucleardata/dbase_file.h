@@ -66,8 +66,9 @@ public:
     // Writes the record buffer as record n (n = 0 writes nothing): 0, 105, or
     // 29 when the system refuses the write.
     int WriteRecord(uint32_t n);
-    // Writes the record buffer as a new last record: 0, or 29 when the system
-    // refuses the write; the table then keeps its count and current record.
+    // Writes the record buffer as a new last record and counts it in the
+    // file's header at once: 0, or 29 when the system refuses the write; the
+    // table then keeps its count and current record.
     int AppendRecord();
     // Fills the record buffer, deletion flag included, with blanks. 0.
     int BlankRecord();
