@@ -53,7 +53,8 @@ TDBcalculDlg::TDBcalculDlg(QWidget *parent, const Celement &n)
     for (int v = 0; v < 3; ++v) combo->addItem(QString("LDM") + QString::fromLatin1(LdmVariantNames[v]));
     combo->addItem(QString::asprintf("3 %s + LDM%d", MassSourceNames[0] + 2, variant));
     const QString user = MassTables ? FileNameOfPath(MassTables->userMassFilePath, 0) : QString();
-    combo->addItem(QString("4 %1 (%2) + LDM%3").arg(QString::fromLatin1(MassSourceNames[1] + 2), user).arg(variant));
+    combo->addItem(
+        QString("4 %1 (%2) + LDM%3").arg(QString::fromLatin1(MassSourceNames[1] + 2), user).arg(variant));
     sourceIndex = std::min(std::max(variant, 0), 2);
     combo->setCurrentIndex(sourceIndex);
     sourceIndex = combo->currentIndex();
@@ -75,18 +76,18 @@ void TDBcalculDlg::ShowFormulaValues()
     form->label_DB_N->setText(QString::number(n.N));
     form->label_DB_EL->setText(QString::fromLatin1(n.GetName(7)));
     const int code = n.DecayModeCode();
-    form->label_DB_STATE->setText(code >= 0 && code < DecayModeCount ? QString::fromLatin1(DecayModeNames[code])
-                                                                      : QString(" "));
+    form->label_DB_STATE->setText(
+        code >= 0 && code < DecayModeCount ? QString::fromLatin1(DecayModeNames[code]) : QString(" "));
 
     struct Cell
     {
         QLabel *label;
         int type;
     };
-    const Cell cells[] = {{form->edit_DB_ME, MqMassExcess},     {form->edit_DB_S1N, MqS1n},
-                          {form->edit_DB_S2N, MqS2n},           {form->edit_DB_S1P, MqS1p},
-                          {form->edit_DB_S2P, MqS2p},           {form->edit_DB_ALPHA, MqQalpha},
-                          {form->edit_DB_BE, MqBindingEnergy},  {form->edit_DB_BETA, MqQbetaMinus},
+    const Cell cells[] = {{form->edit_DB_ME, MqMassExcess},    {form->edit_DB_S1N, MqS1n},
+                          {form->edit_DB_S2N, MqS2n},          {form->edit_DB_S1P, MqS1p},
+                          {form->edit_DB_S2P, MqS2p},          {form->edit_DB_ALPHA, MqQalpha},
+                          {form->edit_DB_BE, MqBindingEnergy}, {form->edit_DB_BETA, MqQbetaMinus},
                           {form->edit_DB_BETAP, MqQbetaPlus}};
     const int method = MethodCode(sourceIndex);
     for (const Cell &c : cells) {
@@ -101,7 +102,8 @@ void TDBcalculDlg::ShowFormulaValues()
             // The data base keeps no Q(EC): the difference of the two masses
             // it holds, missing unless both are there.
             const double parent = n.DataBaseValue(MqMassExcess, nullptr);
-            const double daughter = n.Z >= 1 ? Celement(n.Z - 1, n.N + 1).DataBaseValue(MqMassExcess, nullptr) : Missing;
+            const double daughter =
+                n.Z >= 1 ? Celement(n.Z - 1, n.N + 1).DataBaseValue(MqMassExcess, nullptr) : Missing;
             value = parent == Missing || daughter == Missing ? Missing : parent - daughter;
         }
         c.label->setText(numberZero(value, 'f', 4, 10));

@@ -30,8 +30,8 @@
 
 namespace {
 
-const char *const FieldCodes[IsomerFieldCount] = {"EG", "IT", "T12", "LE", "JPI", "IG",
-                                                  "MG", "MR", "CC", "SOURCE", "NAME"};
+const char *const FieldCodes[IsomerFieldCount] = {"EG", "IT", "T12", "LE",     "JPI", "IG",
+                                                  "MG", "MR", "CC",  "SOURCE", "NAME"};
 constexpr int SourceEntry = 9, NameEntry = 10;
 // The key holds the gamma energy in its last four digits.
 constexpr long KeyEnergyLimit = 10000;
@@ -181,7 +181,8 @@ void TDIDlg::ShowRecord(bool keepCurrent)
             }
         }
         form->label_DB_INDEX->setText(FieldText(1, false));
-        form->label_DB_POSITION->setText(QString::asprintf("%lu", static_cast<unsigned long>(IsomerDataBase->currentRecord)));
+        form->label_DB_POSITION->setText(
+            QString::asprintf("%lu", static_cast<unsigned long>(IsomerDataBase->currentRecord)));
     }
     form->label_ID_CURRENT->setText(QString::number(position));
     form->label_ID_QUANTITY->setText(QString::number(count));
@@ -211,7 +212,8 @@ void TDIDlg::LoadRecord()
     // The cells follow without a check: the record stays the one shown.
     statusCode = working->DecayModeCode();
     if (statusCode < 0 || statusCode >= DecayModeCount) statusCode = -1;
-    cells.status->setText(statusCode < 0 ? QString("error!") : QString::fromLatin1(DecayModeNames[statusCode]));
+    cells.status->setText(statusCode < 0 ? QString("error!")
+                                         : QString::fromLatin1(DecayModeNames[statusCode]));
     ShowRecord(true);
     ShowNucleus(false);
 }
@@ -264,7 +266,8 @@ void TDIDlg::CmSave()
         if (errorField && errors[k]) t.SetField(errorField, errors[k]->text().toUtf8().constData());
     }
     const unsigned long key = static_cast<unsigned long>(working->A) * 1000000UL +
-                              static_cast<unsigned long>(working->Z) * 10000UL + static_cast<unsigned long>(energy);
+                              static_cast<unsigned long>(working->Z) * 10000UL +
+                              static_cast<unsigned long>(energy);
     t.SetField(1, QString::asprintf("%lu", key).toLatin1().constData());
     if (t.WriteRecord(t.currentRecord) != DBaseOk)
         Warning(this, "Error!", "Writing to file..");
@@ -297,7 +300,8 @@ void TDIDlg::CmAddRecord()
 void TDIDlg::CmDeleteRecord()
 {
     if (!TableOpen()) return;
-    if (QMessageBox::question(this, "\"Delete a record\" command", "Do you want to delete\nthis database record ?",
+    if (QMessageBox::question(this, "\"Delete a record\" command",
+                              "Do you want to delete\nthis database record ?",
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     DBaseFile &t = *IsomerDataBase;

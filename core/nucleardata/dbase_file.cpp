@@ -454,7 +454,8 @@ int DBaseFile::Pack()
     }
     // A copy the system did not take whole (a full disc) is no copy: it must
     // never replace the table.
-    const long long expected = (long long)copy.headerLength + (long long)copy.recordCount * copy.recordLength + 1;
+    const long long expected =
+        (long long)copy.headerLength + (long long)copy.recordCount * copy.recordLength + 1;
     copy.Close();
     if (refused || QFileInfo(copy.path).size() != expected) {
         std::remove(QFile::encodeName(copy.path).constData());

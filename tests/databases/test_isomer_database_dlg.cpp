@@ -2,10 +2,10 @@
 // 180Ta gamma rays, saving, adding and deleting records with their failures,
 // the structure listing, closing, and a closed or read-only table.
 #include "support/box_answerer.h"
+#include "support/decay_mode_map.h"
 #include "support/file_size_limit.h"
 #include "support/form_entries.h"
 #include "support/isomer_test_table.h"
-#include "support/decay_mode_map.h"
 #include "support/nucleus_cells.h"
 #include "support/url_recorder.h"
 
@@ -179,11 +179,11 @@ TEST(IsomerEditorForm, ObjectsTextsAndTabOrder)
     };
     // The cells and their placeholders, value then error.
     static const std::map<QString, QString> cells = {
-        {"edit_ID_EG", "1.0"},  {"edit_ID_dEG", "0.1"},     {"edit_ID_IT", "2.0"},  {"edit_ID_dIT", "0.2"},
-        {"edit_ID_T12", "3.0"}, {"edit_ID_dT12", "0.3"},    {"edit_ID_LE", "4.0"},  {"edit_ID_dLE", "0.4"},
-        {"edit_ID_JPI", "5.0"}, {"edit_ID_dJPI", "0.5"},    {"edit_ID_IG", "6.0"},  {"edit_ID_dIG", "0.6"},
-        {"edit_ID_MG", "7.0"},  {"edit_ID_dMG", "0.7"},     {"edit_ID_MR", "8.0"},  {"edit_ID_dMR", "0.8"},
-        {"edit_ID_CC", "9.0"},  {"edit_ID_dCC", "0.9"},     {"edit_ID_SOURCE", "10"}, {"edit_ID_dSOURCE", "0"},
+        {"edit_ID_EG", "1.0"},  {"edit_ID_dEG", "0.1"},  {"edit_ID_IT", "2.0"},    {"edit_ID_dIT", "0.2"},
+        {"edit_ID_T12", "3.0"}, {"edit_ID_dT12", "0.3"}, {"edit_ID_LE", "4.0"},    {"edit_ID_dLE", "0.4"},
+        {"edit_ID_JPI", "5.0"}, {"edit_ID_dJPI", "0.5"}, {"edit_ID_IG", "6.0"},    {"edit_ID_dIG", "0.6"},
+        {"edit_ID_MG", "7.0"},  {"edit_ID_dMG", "0.7"},  {"edit_ID_MR", "8.0"},    {"edit_ID_dMR", "0.8"},
+        {"edit_ID_CC", "9.0"},  {"edit_ID_dCC", "0.9"},  {"edit_ID_SOURCE", "10"}, {"edit_ID_dSOURCE", "0"},
         {"edit_ID_NAME", "11"}, {"edit_ID_dNAME", "0"}};
     const auto checkAll = [&] {
         CheckFormEntries(dialog, entries);
@@ -201,11 +201,11 @@ TEST(IsomerEditorForm, ObjectsTextsAndTabOrder)
                               {"pB_DB_LEFT", ":/arrow_left.gif"},
                               {"pB_DB_RIGHT", ":/arrow_right.gif"}});
     static const char *const tabs[] = {
-        "edit_ID_EG",     "edit_ID_dEG",     "edit_ID_IT",      "edit_ID_dIT",      "edit_ID_T12",  "edit_ID_dT12",
-        "edit_ID_LE",     "edit_ID_dLE",     "edit_ID_JPI",     "edit_ID_dJPI",     "edit_ID_IG",   "edit_ID_dIG",
-        "edit_ID_MG",     "edit_ID_dMG",     "edit_ID_MR",      "edit_ID_dMR",      "edit_ID_CC",   "edit_ID_dCC",
-        "edit_ID_SOURCE", "edit_ID_NAME",    "pB_DB_SAVE",      "pbCancel",         "pbHelp",       "pB_DB_ADD_RECORD",
-        "pB_DB_DELETE",   "pB_DB_STRUCTURE", "pB_DB_LEFT",      "pB_DB_RIGHT"};
+        "edit_ID_EG",     "edit_ID_dEG",     "edit_ID_IT",  "edit_ID_dIT",  "edit_ID_T12", "edit_ID_dT12",
+        "edit_ID_LE",     "edit_ID_dLE",     "edit_ID_JPI", "edit_ID_dJPI", "edit_ID_IG",  "edit_ID_dIG",
+        "edit_ID_MG",     "edit_ID_dMG",     "edit_ID_MR",  "edit_ID_dMR",  "edit_ID_CC",  "edit_ID_dCC",
+        "edit_ID_SOURCE", "edit_ID_NAME",    "pB_DB_SAVE",  "pbCancel",     "pbHelp",      "pB_DB_ADD_RECORD",
+        "pB_DB_DELETE",   "pB_DB_STRUCTURE", "pB_DB_LEFT",  "pB_DB_RIGHT"};
     CheckTabOrder(dialog, tabs);
     EXPECT_EQ(form.label_DB_POSITION->buddy(), form.pB_DB_RIGHT);
     EXPECT_EQ(form.label_10->buddy(), form.edit_ID_EG);
@@ -346,7 +346,8 @@ TEST_F(IsomerEditor, SavesUnderTheKeyOfTheEnergy)
         Button(d, "pB_DB_SAVE")->click();
     }
     ASSERT_EQ(replies.boxes.size(), 2);
-    EXPECT_TRUE(replies.boxes[0].startsWith("Error!|Gamma energy 10000 keV")) << replies.boxes[0].toStdString();
+    EXPECT_TRUE(replies.boxes[0].startsWith("Error!|Gamma energy 10000 keV"))
+        << replies.boxes[0].toStdString();
     EXPECT_EQ(FileBytes(tablePath), before);
 
     // Cells with text wider than the field, UTF-8 included, and a user name.
@@ -357,7 +358,8 @@ TEST_F(IsomerEditor, SavesUnderTheKeyOfTheEnergy)
     replies.boxes.clear();
     Button(d, "pB_DB_SAVE")->click();
     EXPECT_TRUE(replies.boxes.isEmpty());
-    EXPECT_EQ(Edit(d, "edit_ID_SOURCE")->text(), QString::fromUtf8("X Jyväskyl")) << "the field holds 12 bytes";
+    EXPECT_EQ(Edit(d, "edit_ID_SOURCE")->text(), QString::fromUtf8("X Jyväskyl"))
+        << "the field holds 12 bytes";
     d->close();
     table.Close();
 
@@ -392,7 +394,8 @@ TEST_F(IsomerEditor, AddsAndDeletesRecords)
     {
         BoxReplies no(QMessageBox::No);
         Button(d, "pB_DB_DELETE")->click();
-        EXPECT_EQ(no.boxes, (QStringList{"\"Delete a record\" command|Do you want to delete\nthis database record ?"}));
+        EXPECT_EQ(no.boxes,
+                  (QStringList{"\"Delete a record\" command|Do you want to delete\nthis database record ?"}));
     }
     EXPECT_EQ(TableKeys().size(), 4u);
     BoxReplies replies;
@@ -506,7 +509,8 @@ TEST_F(IsomerEditor, DeleteFailuresNameTheirCode)
         const char *title;
     };
     static const char *failing = nullptr;
-    for (const Case &c : {Case{"isomer.dbf", "-2: Error to remove a file"}, Case{".db1", "-3: Error to rename a file"}}) {
+    for (const Case &c :
+         {Case{"isomer.dbf", "-2: Error to remove a file"}, Case{".db1", "-3: Error to rename a file"}}) {
         SCOPED_TRACE(c.title);
         failing = c.failing;
         DBaseRenameFile = [](const char *from, const char *to) {

@@ -31,8 +31,9 @@ constexpr double MeTl207 = -21034.451, MeHg206 = -20945.801, MeHg204 = -24690.14
 constexpr double MeBi208 = -18870.223, MeTl208 = -16750.132;
 constexpr double MeN = 8071.31713, MeH = 7288.97061, MeHe4 = 2424.91561;
 
-const char *const ValueCells[] = {"edit_DB_ME",   "edit_DB_BE",  "edit_DB_BETA",  "edit_DB_BETAP", "edit_DB_S2N",
-                                  "edit_DB_S2P",  "edit_DB_ALPHA", "edit_DB_S1N", "edit_DB_S1P"};
+const char *const ValueCells[] = {"edit_DB_ME",    "edit_DB_BE",  "edit_DB_BETA",
+                                  "edit_DB_BETAP", "edit_DB_S2N", "edit_DB_S2P",
+                                  "edit_DB_ALPHA", "edit_DB_S1N", "edit_DB_S1P"};
 
 class MassCalculations : public InstalledDataTest
 {
@@ -112,9 +113,9 @@ TEST(MassCalculationsForm, ObjectsTextsAndTabOrder)
     CheckFormEntries(dialog, entries);
     EXPECT_EQ(form.cmb_DBCALCUL_FORMULA->count(), 0);
     CheckButtonIcons(dialog, {{"pbCancel", ":/cancel.png"}, {"pbHelp", ":/help1.png"}});
-    static const char *const tabs[] = {"cmb_DBCALCUL_FORMULA", "edit_DB_ME",    "edit_DB_BE",  "edit_DB_BETA",
-                                       "edit_DB_BETAP",        "edit_DB_S2N",   "edit_DB_S2P", "edit_DB_ALPHA",
-                                       "edit_DB_S1N",          "edit_DB_S1P",   "pbHelp",      "pbCancel"};
+    static const char *const tabs[] = {"cmb_DBCALCUL_FORMULA", "edit_DB_ME",  "edit_DB_BE",  "edit_DB_BETA",
+                                       "edit_DB_BETAP",        "edit_DB_S2N", "edit_DB_S2P", "edit_DB_ALPHA",
+                                       "edit_DB_S1N",          "edit_DB_S1P", "pbHelp",      "pbCancel"};
     // The value cells are labels, which take no focus; the focus chain still
     // holds them in the form's order.
     QStringList chain;

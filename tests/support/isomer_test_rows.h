@@ -42,8 +42,8 @@ inline bool WriteIsomerTestTable(const QString &path, const QString &installedTa
         t.SetField(2, text);
         std::snprintf(text, sizeof text, "%d", r.Z);
         t.SetField(3, text);
-        const char *fields[18] = {r.EG, r.dEG, "50", "5",  "4",  "1",  "1147", "1",      r.JPI,
-                                  "100", "3",  "E2", "0.5", "0.1", "1.2", "0.2", r.source, r.name};
+        const char *fields[18] = {r.EG,  r.dEG, "50", "5",   "4",   "1",   "1147", "1",      r.JPI,
+                                  "100", "3",   "E2", "0.5", "0.1", "1.2", "0.2",  r.source, r.name};
         for (int i = 0; i < 18; ++i) t.SetField(i + 4, fields[i]);
         if (t.AppendRecord() != 0) return false;
         t.MoveRecordInOrder();

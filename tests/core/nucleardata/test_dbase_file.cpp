@@ -532,11 +532,11 @@ TEST_F(DBaseFileTest, SetFieldCutsAtACharacterBoundary)
         const char *text, *stored; // NAME is 5 bytes wide
     };
     const Case cases[] = {
-        {"Ab\xc3\xa9" "c", "Ab\xc3\xa9" "c"},  // fits exactly
-        {"Abcd\xc3\xa9", "Abcd "},                 // a 2-byte character across the edge goes whole
+        {"Ab\xc3\xa9\x63", "Ab\xc3\xa9\x63"},             // "Abéc" fits exactly
+        {"Abcd\xc3\xa9", "Abcd "},                        // a 2-byte character across the edge goes whole
         {"Ab\xe2\x82\xac\xe2\x82\xac", "Ab\xe2\x82\xac"}, // 3-byte euro signs: the second does not fit
-        {"Abc\xf0\x9f\x98\x80", "Abc  "},        // a 4-byte character
-        {"Abcd\xb5x", "Abcd\xb5"},                 // Latin-1 micro sign: a byte of its own
+        {"Abc\xf0\x9f\x98\x80", "Abc  "},                 // a 4-byte character
+        {"Abcd\xb5x", "Abcd\xb5"},                        // Latin-1 micro sign: a byte of its own
         {"Abcdefg", "Abcde"},
     };
     char text[16];
