@@ -92,8 +92,8 @@ public:
         }
         // Every selecting block from the first to the last keeps its rigidity
         // in its saved setting; what that field held before comes back too.
-        BLOCK *last = LastSelectingBlock();
-        for (BLOCK *b = FirstSelectingBlock(); b; b = BLOCK::NextEnabled(b)) {
+        BLOCK *last = LastSelectingBeforeCup();
+        for (BLOCK *b = FirstSelectingBlock(false); b; b = BLOCK::NextEnabled(b)) {
             if (auto *o = dynamic_cast<BLOCK_Optic *>(b); o && b->IsSelecting()) {
                 selecting.push_back({o, o->SavedSetting});
                 o->SaveSetting();
@@ -175,16 +175,9 @@ QString BatchResultsPath(const QString &name)
     return path;
 }
 
-BLOCK *FirstSelectingBlock()
+BLOCK *LastSelectingBeforeCup()
 {
-    if (!StripperBlock) return nullptr;
-    BLOCK *next = BLOCK::NextEnabled(StripperBlock);
-    return next ? BLOCK::FindSelectingForward(next, false) : nullptr;
-}
-
-BLOCK *LastSelectingBlock()
-{
-    BLOCK *last = FirstSelectingBlock();
+    BLOCK *last = FirstSelectingBlock(false);
     while (last) {
         BLOCK *after = BLOCK::NextEnabled(last);
         BLOCK *next = after ? BLOCK::FindSelectingForward(after, false) : nullptr;
@@ -198,7 +191,7 @@ BatchBlockProducts BatchProducts(const Ccalc &row)
 {
     BatchBlockProducts p;
     double charge = 1, xa = 1, ya = 1, xs = 1, ys = 1, unreacted = 1;
-    const BLOCK *end = LastSelectingBlock();
+    const BLOCK *end = LastSelectingBeforeCup();
     bool behindStripper = false;
     for (const BLOCK *b = TargetBlock; b; b = BLOCK::NextEnabled(b)) {
         if (b->IsMatter()) {
@@ -425,7 +418,7 @@ BatchRunOutcome RunBatchBeams(const QList<BatchBeamRecord> &beams, const BatchRu
                 *SettingFragment = *CurrentFragment;
                 if (StopRequested()) break;
                 BatchBrhoLimitOn = 0;
-                BLOCK *first = FirstSelectingBlock();
+                BLOCK *first = FirstSelectingBlock(false);
                 bool allowed = true;
                 if (settings.optimumTarget) {
                     if (settings.brhoLimit && first) {
@@ -448,7 +441,7 @@ BatchRunOutcome RunBatchBeams(const QList<BatchBeamRecord> &beams, const BatchRu
                     }
                 }
                 if (settings.tune && !StopFlag) allowed = hooks.tune() != 0;
-                first = FirstSelectingBlock();
+                first = FirstSelectingBlock(false);
                 if (settings.brhoLimit && first) {
                     auto *o = dynamic_cast<BLOCK_Optic *>(first);
                     if (o && o->GetBrho() > BatchRigidityLimit) {

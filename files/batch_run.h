@@ -67,10 +67,9 @@ struct BatchBlockProducts
     double secondary = 0;     // the target's secondary-reaction coefficient
 };
 BatchBlockProducts BatchProducts(const Ccalc &row);
-// The first enabled selecting block behind the stripper (none: null), and the
-// last one reached from it without crossing an enabled Faraday cup.
-BLOCK *FirstSelectingBlock();
-BLOCK *LastSelectingBlock();
+// The last selecting block reached from the first one (FirstSelectingBlock)
+// without crossing an enabled Faraday cup; null without a selecting block.
+BLOCK *LastSelectingBeforeCup();
 
 // One table row of the fragment (the setting fragment's name): the target
 // thickness, A, Z and name, then "kv=-1" without a row, else the row's
