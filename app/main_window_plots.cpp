@@ -218,6 +218,10 @@ int TargetChargeOptimisation = 0;
 void MainWindow::OptimumTarget()
 {
     if (!CurrentFragment || !SettingFragment) return;
+    // A batch run calls the scan for its current fragment without a chooser;
+    // until the thickness scan is built here the optimum it leaves is the
+    // target's thickness in force.
+    if (BatchRunActive) return;
     *CurrentFragment = *SettingFragment;
     if (MainCNopt_Return("Choose nucleus for the optimal target utility", TargetSecondaryReactions,
                          TargetEnergyDependent, TargetChargeOptimisation) != 1)

@@ -374,13 +374,6 @@ void MainWindow::on_actionGas_pressure_optimization_for_gas_filled_triggered()
     PlotGasPressureOptimization();
 }
 
-// Commands whose windows come with their own subsystems; each reports
-// itself on the debug stream so far.
-void MainWindow::RunBatchRateCalculation()
-{
-    qDebug() << "RunBatchRateCalculation";
-}
-
 // ---------------------------------------------------------------------------
 // 1D-Plot
 // ---------------------------------------------------------------------------

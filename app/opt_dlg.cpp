@@ -7,7 +7,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
-#include "design/design_dialogs.h"
+#include "design/topttarget_dlg.h"
 #include "files/global_state.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"

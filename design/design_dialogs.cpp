@@ -1,11 +1,7 @@
 #include "design/design_dialogs.h"
 
 
-#include "ui_topttarget_dlg.h"
 #include "ui_trangeoptim_dlg.h"
 
 TRangeOptimDlg::TRangeOptimDlg(QWidget *parent) : LeastModelessDialog(parent) {}
 TRangeOptimDlg::~TRangeOptimDlg() = default;
-
-TOptTargetDlg::TOptTargetDlg(QWidget *parent) : LeastDialog(parent) {}
-TOptTargetDlg::~TOptTargetDlg() = default;

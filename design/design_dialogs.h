@@ -8,7 +8,6 @@
 
 namespace Ui {
 class TRangeOptimDlg;
-class TOptTargetDlg;
 } // namespace Ui
 
 // Range optimiser of a gas cell; modeless.
@@ -18,13 +17,4 @@ class TRangeOptimDlg : public LeastModelessDialog<Ui::TRangeOptimDlg>
 public:
     explicit TRangeOptimDlg(QWidget *parent);
     ~TRangeOptimDlg() override;
-};
-
-// "Target optimization options"; run modally.
-class TOptTargetDlg : public LeastDialog<Ui::TOptTargetDlg>
-{
-    Q_OBJECT
-public:
-    explicit TOptTargetDlg(QWidget *parent = nullptr);
-    ~TOptTargetDlg() override;
 };

@@ -3,7 +3,7 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
-#include "design/design_dialogs.h"
+#include "design/topttarget_dlg.h"
 #include "optics/chain_queries.h"
 
 #include "ui_tcn_optimal_dlg.h"

@@ -2,7 +2,7 @@
 
 #include "core/distributions/text_tokens.h"
 #include "core/state/globals.h"
-#include "design/design_dialogs.h"
+#include "design/topttarget_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/scan_chooser_support.h"
 #include "files/global_state.h"

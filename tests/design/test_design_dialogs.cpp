@@ -10,8 +10,6 @@ TEST(DesignDialogs, OpenAsTheirCallersOpenThem)
 {
     CheckLeastWindows({
         {"TRangeOptimDlg", "Range optimizer", Opening::Modeless, [] { return new TRangeOptimDlg(nullptr); }},
-        {"TOptTargetDlg", "Target optimization options", Opening::Modal,
-         [] { return new TOptTargetDlg(nullptr); }},
     });
 }
 
