@@ -125,6 +125,11 @@
 //                            target_wedge_settings_two_wedges.png in the
 //                            "Wedge & Wedge" mode; charge_state_statistics.png
 //                            the charge-state optimisation statistics
+//   OUTDIR/batch_mode.png  the batch rate-calculation dialog in beam-list
+//                            mode on a counted list of three beams, two
+//                            comments and a bad line (also _on_screen);
+//                            target_optimization_options.png the
+//                            target-optimisation options (also _on_screen)
 //   OUTDIR/coulomb_fission.png  the Coulomb-fission dialog in manual mode
 //                            (and _on_screen over the main window) for 238U
 //                            at 500 MeV/u; coulomb_fission_chooser.png the
@@ -175,6 +180,9 @@
 #include "design/setupq_dlg.h"
 #include "design/setupquad_dlg.h"
 #include "design/t_tw_dlg.h"
+#include "design/tbatchfile_dlg.h"
+#include "design/topttarget_dlg.h"
+#include "files/batch_run.h"
 #include "design/tdatafit_dlg.h"
 #include "design/tdatafitminimization_dlg.h"
 #include "design/topticfitsettings_dlg.h"
@@ -1760,6 +1768,49 @@ bool TargetWedgePictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
+// The batch rate-calculation dialog in beam-list mode on a list written into
+// a scratch results folder, and the target-optimisation options; both
+// cancelled, so nothing of the run's settings changes.
+bool BatchPictures(MainWindow &window, const QString &folder)
+{
+    bool ok = true;
+    QTemporaryDir results;
+    const QString savedFolder = BatchResultsFolder, savedList = BatchBeamListFile;
+    BatchResultsFolder = results.path();
+    BatchBeamListFile = "BeamListFile.batch";
+    QFile list(results.filePath(BatchBeamListFile));
+    if (list.open(QIODevice::WriteOnly)) {
+        list.write("! A Z E I unit atoms Zt thickness reaction table\n"
+                   "48 20 140 80 1 1 4 500 0 ca48_be.txt\n"
+                   "; krypton\n"
+                   "78 36 100 10 1 1 4 300 0 kr78_be.txt\n"
+                   "238 92 345 1 1 1 Be 1000\n"
+                   "18 8 120 200 1 1 4 800 0 o18_be.txt\n");
+        list.close();
+    }
+    BatchRunSettingsRecord settings = BatchRunSettings;
+    settings.mode = 0;
+    settings.corner1Z = 1, settings.corner1N = 0, settings.corner2Z = 20, settings.corner2N = 28;
+    double limit = BatchRigidityLimit;
+    {
+        TBatchFileDlg dialog(&window, &settings, &limit);
+        dialog.show();
+        ok = Save(dialog, folder + "/batch_mode.png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/batch_mode_on_screen.png") && ok;
+        dialog.CmCancel();
+    }
+    {
+        TOptTargetDlg options(nullptr);
+        options.show();
+        ok = Save(options, folder + "/target_optimization_options.png") && ok;
+        ok = SaveOnScreen(window, options, folder + "/target_optimization_options_on_screen.png") && ok;
+        options.CmCancel();
+    }
+    BatchResultsFolder = savedFolder;
+    BatchBeamListFile = savedList;
+    return ok;
+}
+
 // The electrostatic deflector's editor opened by the block-edit command on
 // the chain's first deflector (one is added behind the last block, and taken
 // away after, when the chain has none), alone and over the main window, and
@@ -3011,6 +3062,7 @@ int main(int argc, char **argv)
         ok = SecondaryReactionPictures(window, folder) && ok;
         ok = MonteCarloRunPictures(window, folder) && ok;
         ok = CrossSectionPlotDialogPictures(window, folder) && ok;
+        ok = BatchPictures(window, folder) && ok;
 
         window.CleanUp();
     }
