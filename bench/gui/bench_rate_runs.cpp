@@ -4,7 +4,10 @@
 // the chart hidden (the difference is the share spent repainting), and the
 // all-nuclei runs of the default beam and of a 238U beam (the beam nucleus
 // changed, its energy, current and the separator's tuning kept), with the
-// option file's rate threshold and without one. Every run starts from an
+// option file's rate threshold and without one; and the batch run of the
+// current set-up over the rectangle of the default beam's all-nuclei run
+// (with and without tuning to every fragment) beside the area run of the
+// same rectangle. Every run starts from an
 // empty result table. WAVO_EVENT_INTERVAL_MS sets the pace of the
 // runs' event-loop turns (0 turns it at every cell), for comparing.
 #include "app/rate_runs.h"
@@ -12,6 +15,7 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "files/batch_run.h"
 #include "files/global_state.h"
 #include "transmission/fragment_driver.h"
 #include "transmission/result_table.h"
@@ -111,5 +115,58 @@ BENCHMARK(BM_AllNuclei)
     ->Args({238, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// The rectangle of the default beam's all-nuclei run: Z 1 to 21, N 0 to 30.
+constexpr int RectZHigh = 21, RectNHigh = 30;
+
+int ExistingNuclei()
+{
+    int nuclei = 0;
+    for (int Z = 1; Z <= RectZHigh; ++Z)
+        for (int N = 0; N <= RectNHigh; ++N)
+            if (Celement(Z, N).DecayModeCode() > 0) ++nuclei;
+    return nuclei;
+}
+
+// Arg 0: the area run; 1: the batch run without tuning; 2: with tuning to
+// every fragment (the batch dialog's default).
+void BM_BatchAgainstAreaRun(benchmark::State &state)
+{
+    MainWindow &w = Window();
+    Projectile->Set(20, 28, 20);
+    const int kind = int(state.range(0));
+    QTemporaryDir results;
+    const QString savedResults = BatchResultsFolder;
+    BatchResultsFolder = results.path();
+    BatchRunSettingsRecord settings;
+    settings.mode = 1;
+    settings.tune = kind == 2 ? 1 : 0;
+    settings.corner1Z = 1, settings.corner1N = 0;
+    settings.corner2Z = RectZHigh, settings.corner2N = RectNHigh;
+    BatchRunHooks hooks = DefaultBatchRunHooks();
+    hooks.transmit = [&w] { RateRunTransmit(&w, 0, false); };
+    engineNs = 0;
+    qint64 runNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearResultTable();
+        PreviousAreaHighest->Set(RectZHigh, RectNHigh, -1);
+        PreviousAreaLowest->Set(1, 0, -1);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        if (kind == 0)
+            w.CmTransPrev();
+        else
+            RunBatchBeams({CurrentSetUpBeam("bench.txt")}, settings, hooks);
+        runNs += clock.nsecsElapsed();
+    }
+    BatchResultsFolder = savedResults;
+    const int nuclei = ExistingNuclei();
+    state.counters["nuclei"] = nuclei;
+    state.counters["ms_per_nucleus"] = runNs * 1e-6 / state.iterations() / nuclei;
+    state.counters["engine_s"] = engineNs * 1e-9 / state.iterations();
+}
+BENCHMARK(BM_BatchAgainstAreaRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
