@@ -5,9 +5,8 @@
 // all-nuclei runs of the default beam and of a 238U beam (the beam nucleus
 // changed, its energy, current and the separator's tuning kept), with the
 // option file's rate threshold and without one; and the batch run of the
-// current set-up over the rectangle of the default beam's all-nuclei run
-// (with and without tuning to every fragment) beside the area run of the
-// same rectangle. Every run starts from an
+// current set-up over a rectangle of about 500 nuclei (with and without
+// tuning to every fragment) beside the area run of the same rectangle. Every run starts from an
 // empty result table. WAVO_EVENT_INTERVAL_MS sets the pace of the
 // runs' event-loop turns (0 turns it at every cell), for comparing.
 #include "app/rate_runs.h"
@@ -116,8 +115,9 @@ BENCHMARK(BM_AllNuclei)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
-// The rectangle of the default beam's all-nuclei run: Z 1 to 21, N 0 to 30.
-constexpr int RectZHigh = 21, RectNHigh = 30;
+// A rectangle of about 500 nuclei around and below the default beam: Z 1 to
+// 26, N 0 to 36.
+constexpr int RectZHigh = 26, RectNHigh = 36;
 
 int ExistingNuclei()
 {
