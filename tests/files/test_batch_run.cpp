@@ -388,6 +388,8 @@ TEST_F(BatchRunTest, TheRigidityLimitHoldsTheFirstSelectingBlock)
     Run({Beam("limit.txt")});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_DOUBLE_EQ(seen[0].first, 2.5); // 42S: held at the limit
+    // D2 follows: nothing lies between the dipoles, so it takes D1's rigidity.
+    EXPECT_NEAR(seen[0].second, 2.5, 1e-9);
     EXPECT_DOUBLE_EQ(seen[1].first, 2);   // 41S: below it, untouched
     EXPECT_DOUBLE_EQ(seen[1].second, 2);
     // Brho1 of the rows is D1's rigidity.
