@@ -23,9 +23,11 @@ void MainWindow::RunBatchRateCalculation()
     PrepareBatchRun(files.NoName ? QString() : files.ProjectFileName);
     BatchRunSettings.result = 0;
     {
-        // The dialog is shown without blocking; the run waits for its answer
-        // (OK, Cancel, the close button or Esc all end the wait).
+        // The run waits for the dialog's answer (OK, Cancel, the close button
+        // or Esc all end the wait); the dialog is modal, so that nothing else
+        // starts meanwhile.
         QPointer<TBatchFileDlg> dialog = new TBatchFileDlg(this, &BatchRunSettings, &BatchRigidityLimit);
+        dialog->setWindowModality(Qt::ApplicationModal);
         QEventLoop wait;
         connect(dialog, &QDialog::finished, &wait, &QEventLoop::quit);
         dialog->show();

@@ -381,7 +381,7 @@ const Row Rows[] = {
     {"actionElectromagnetic_excitation_plots", "TGraph (window-modal)|TMyGauge (window-modal)|ClickableLabel "
                                                "(non-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)|"
                                                "ClickableLabel (non-modal)"},
-    {"actionRate_transmission_calculation_batch_mode", "RunBatchRateCalculation"},
+    {"actionRate_transmission_calculation_batch_mode", "TBatchFileDlg (modal, parent)"},
     {"action_Plot_of_Fragment_Range_in_material_versus_Energy", "PlotRangeVersusEnergy"},
     {"action_Plot_of_fragment_Stopping_Power_dE_dx_in_material_versus_Energy",
      "PlotStoppingPowerVersusEnergy"},
