@@ -21,6 +21,7 @@
 #include "transmission/tuning.h"
 #include "widgets/list_windows.h"
 
+#include "tests/support/batch_row_check.h"
 #include "tests/support/text_files.h"
 
 #include <QApplication>
@@ -212,42 +213,17 @@ TEST_F(BatchCommandTest, RowsOfTheDefaultSetUpEqualDirectComputations)
     const QStringList lines =
         QString::fromStdString(ReadText(BatchResultTableFile)).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << BatchResultTableFile.toStdString(); // head, 42S, 41S, 40S
-    const double threshold = OptionsRecord->threshold;
-    OptionsRecord->threshold = 0;
     int compared = 0;
     for (int i = 3; i < lines.size(); ++i) {
         const QStringList f = lines[i].split(',');
-        const int A = f[1].toInt(), Z = f[2].toInt();
-        SCOPED_TRACE(A);
-        CurrentFragment->Set(Z, A - Z, -1);
-        CurrentFragment->SetChargesFromZminusQ();
-        *SettingFragment = *CurrentFragment;
-        ASSERT_EQ(TuneSpectrometer(), 1);
-        ClearResultTable();
-        TransmitFragment(window.get(), 0, false);
-        const int index = LookUpResult(*SettingFragment, 3, OptionsRecord->Reaction);
+        SCOPED_TRACE(lines[i].toStdString());
+        const int index = ComputeDirectly(f[2].toInt(), f[1].toInt(), window.get());
         if (index < 0) {
-            EXPECT_EQ(f.size(), 5) << lines[i].toStdString(); // "kv=-1"
+            EXPECT_EQ(f.size(), 5); // "kv=-1"
             continue;
         }
-        ASSERT_EQ(f.size(), 26) << lines[i].toStdString();
-        const double *v = ResultTable[index]->values;
-        const auto near = [](const QString &text, double expected, double relative, double absolute) {
-            EXPECT_NEAR(text.trimmed().toDouble(), expected, std::max(relative * std::fabs(expected), absolute))
-                << text.toStdString();
-        };
-        near(f[4], v[Ccalc::RateColumn], 5e-4, 1e-300);
-        near(f[5], v[Ccalc::AllReactionsColumn], 5e-4, 1e-300);
-        near(f[6], v[Ccalc::ReactionTotalColumn], 5e-4, 1e-300);
-        near(f[7], v[Ccalc::TargetCrossSectionColumn], 5e-4, 1e-300);
-        near(f[8], 100 * v[Ccalc::TotalTransmissionColumn], 0, 5e-4);
-        near(f[17], v[Ccalc::EnergyAfterTargetColumn], 0, 5e-3);
-        near(f[18], v[Ccalc::EnergyDeviationColumn], 0, 5e-3);
-        const BatchBlockProducts p = BatchProducts(*ResultTable[index]);
-        near(f[12], p.xSpace, 0, 5e-3);
-        near(f[10], p.xAngular, 0, 5e-3);
+        ExpectRowMatches(f, *ResultTable[index]);
         ++compared;
     }
     EXPECT_GE(compared, 2);
-    OptionsRecord->threshold = threshold;
 }

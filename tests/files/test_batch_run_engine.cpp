@@ -7,6 +7,7 @@
 #include "core/state/globals.h"
 #include "optics/chain_queries.h"
 
+#include "tests/support/batch_row_check.h"
 #include "tests/support/text_files.h"
 #include "tests/transmission/rate_chain_fixture.h"
 
@@ -14,7 +15,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <cmath>
 
 class BatchRunEngineTest : public RateChainTest
 {
@@ -42,43 +42,15 @@ TEST_F(BatchRunEngineTest, EveryRowEqualsADirectComputationOfItsFragment)
     const QStringList lines = QString::fromStdString(ReadText(QDir(dir.path()).filePath("engine.txt")))
                                   .split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5); // head, 46Ar, 44Cl
-    const double threshold = OptionsRecord->threshold;
-    OptionsRecord->threshold = 0;
     for (int i = 3; i < 5; ++i) {
         const QStringList f = lines[i].split(',');
-        ASSERT_EQ(f.size(), 26) << lines[i].toStdString();
-        const int A = f[1].toInt(), Z = f[2].toInt();
-        SCOPED_TRACE(A);
-        // The same fragment computed directly after tuning to it.
-        CurrentFragment->Set(Z, A - Z, -1);
-        CurrentFragment->SetChargesFromZminusQ();
-        *SettingFragment = *CurrentFragment;
-        ASSERT_EQ(TuneSpectrometer(), 1);
-        ClearResultTable();
-        TransmitFragment(nullptr, 0, false);
-        const int index = LookUpResult(*SettingFragment, 3, OptionsRecord->Reaction);
+        SCOPED_TRACE(lines[i].toStdString());
+        const int index = ComputeDirectly(f[2].toInt(), f[1].toInt(), nullptr);
         ASSERT_GE(index, 0);
-        const double *v = ResultTable[index]->values;
-        ASSERT_GT(v[0], 0);
-        const auto near = [](const QString &text, double expected, double relative, double absolute) {
-            EXPECT_NEAR(text.trimmed().toDouble(), expected, std::max(relative * std::fabs(expected), absolute))
-                << text.toStdString();
-        };
-        near(f[0], 180, 5e-4, 0);                        // target, %.3e
-        near(f[4], v[Ccalc::RateColumn], 5e-4, 0);      // rate, %.3e
-        near(f[5], v[Ccalc::AllReactionsColumn], 5e-4, 0);
-        near(f[6], v[Ccalc::ReactionTotalColumn], 5e-4, 0);
-        near(f[7], v[Ccalc::TargetCrossSectionColumn], 5e-4, 0);
-        near(f[8], 100 * v[Ccalc::TotalTransmissionColumn], 0, 5e-4); // %.3f of per cent
-        near(f[17], v[Ccalc::EnergyAfterTargetColumn], 0, 5e-3);      // %.2f
-        near(f[18], v[Ccalc::EnergyDeviationColumn], 0, 5e-3);
-        near(f[19], static_cast<BLOCK_Optic *>(dipole)->GetBrho(), 0, 5e-5); // %.4f
-        // D1's slits cut in X: the X-space product is the one below 100.
-        const BatchBlockProducts p = BatchProducts(*ResultTable[index]);
-        near(f[12], p.xSpace, 0, 5e-3);
-        EXPECT_LT(p.xSpace, 100);
-        near(f[9], p.charge, 0, 5e-3);
-        near(f[15], p.unstopped, 0, 5e-2);
+        ASSERT_GT(ResultTable[index]->values[0], 0);
+        EXPECT_NEAR(f[0].toDouble(), 180, 0.05); // the target thickness
+        ExpectRowMatches(f, *ResultTable[index]);
+        // D1's slits cut in X: the X-space product is below 100.
+        EXPECT_LT(BatchProducts(*ResultTable[index]).xSpace, 100);
     }
-    OptionsRecord->threshold = threshold;
 }
