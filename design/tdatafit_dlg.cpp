@@ -71,7 +71,7 @@ TDataFitDlg::TDataFitDlg(QWidget *parent) : QDialog(parent), form(new Ui_TDataFi
     localLineValue = LocalLineFirst;
     LocalLineLast = LocalLineFirst;
     if (LocalLineKind > 4 || LocalLineKind < 0) LocalLineKind = 0;
-    lineChoice.kind = LocalLineKind;
+    lineKind = LocalLineKind;
 
     const DataFitRecord &d = *DataFitSettings;
     auto shown = [](double v) { return numberZero(v, 'f', 3); };
@@ -88,7 +88,7 @@ TDataFitDlg::TDataFitDlg(QWidget *parent) : QDialog(parent), form(new Ui_TDataFi
     form->cbDefault->setChecked(false);
     form->cB_DATAFIT_CHECKBOX_DIVIDE->setChecked(d.Divide > 0);
 
-    ClampLastZToLine(lineChoice.kind, localLineValue);
+    ClampLastZToLine(lineKind, localLineValue);
     form->edit_DATAFIT_DOWNTO_Z->setText(QString::number(LastZToCalculate));
 
     ready = true;
@@ -115,7 +115,7 @@ void TDataFitDlg::CheckConditions()
     if (!analysisPossible)
         form->label_DATAFIT_ERROR_MESSAGE->setText(
             QString("Error! It is impossible to make analysis! See condition #%1").arg(failedCondition));
-    const int kind = lineChoice.kind >= 0 && lineChoice.kind <= 4 ? lineChoice.kind : 0;
+    const int kind = lineKind >= 0 && lineKind <= 4 ? lineKind : 0;
     form->label_DATAFIT_LOCAL_LINE_STATIC->setText(QString("%1 = %2").arg(LocalLineNames[kind]).arg(localLineValue));
     form->label_DATAFIT_NAME_NET_FILE->setText(FileNameOfPath(DataFitNetFileName, 1));
     form->label_DATAFIT_NAME_MIN_FILE->setText(FileNameOfPath(DataFitMinFileName, 1));
@@ -145,7 +145,7 @@ void TDataFitDlg::CmOk()
     // The cascade follows the elements from the beam down to this Z.
     const double z = CellNumber(form->edit_DATAFIT_DOWNTO_Z);
     LastZToCalculate = z < 1 ? 1 : z > BeamZ() ? BeamZ() : int(z);
-    LocalLineKind = lineChoice.kind;
+    LocalLineKind = lineKind;
     LocalLineFirst = LocalLineLast = localLineValue;
     accept();
 }
@@ -157,11 +157,10 @@ void TDataFitDlg::CmCancel()
 
 void TDataFitDlg::CmLocal()
 {
-    lineChoice.extra = -777;
-    TPlotCS1Dlg chooser(nullptr, &lineChoice, &localLineValue, 1);
-    if (chooser.exec() != QDialog::Accepted) return;
-    CheckConditions();
+    if (!ChooseChainOfNuclei(lineKind, localLineValue)) return;
+    LocalLineKind = lineKind;
     LocalLineFirst = LocalLineLast = localLineValue;
+    CheckConditions();
 }
 
 void TDataFitDlg::Browse(QString &name, const char *filter)

@@ -51,5 +51,5 @@ private:
     bool analysisPossible = false;
     int failedCondition = 0;
     int localLineValue = 1;
-    PlotChoice lineChoice;
+    int lineKind = 0; // the chain of the local analysis: 0 Z, 1 A, 2 N, 3 N-Z, 4 N-2Z
 };

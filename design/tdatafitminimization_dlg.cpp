@@ -110,7 +110,7 @@ TDataFitMinimizationDlg::TDataFitMinimizationDlg(QWidget *parent)
     fit.localLineValue = LocalLineFirst;
     LocalLineLast = LocalLineFirst;
     if (LocalLineKind > 4) LocalLineKind = 0;
-    lineChoice.kind = LocalLineKind;
+    lineKind = LocalLineKind;
     fit.localLineKind = LocalLineKind;
 
     form->cbDefault->setChecked(false);
@@ -225,7 +225,7 @@ void TDataFitMinimizationDlg::CheckConditions()
     if (!analysisPossible)
         form->label_DATAFIT_ERROR_MESSAGE->setText(
             QString("Error! It is impossible to make analysis! See condition #%1").arg(failedCondition));
-    const int kind = lineChoice.kind >= 0 && lineChoice.kind <= 4 ? lineChoice.kind : 0;
+    const int kind = lineKind >= 0 && lineKind <= 4 ? lineKind : 0;
     form->label_DATAFIT_LOCAL_LINE_STATIC->setText(
         QString("%1 = %2").arg(LocalLineNames[kind]).arg(fit.localLineValue));
     form->label_DataFit_Name_NET_FILE->setText(FileNameOfPath(MinimizationLogFileName, 0));
@@ -290,7 +290,7 @@ void TDataFitMinimizationDlg::ShowSettings()
     checks[15]->setChecked(f.TCoefFitUse);
     checks[16]->setChecked(f.TCoefBoundUse);
     form->cB_DATAFIT_CHECKBOX_DIVIDE->setChecked(d.Divide > 0);
-    ClampLastZToLine(lineChoice.kind, fit.localLineValue);
+    ClampLastZToLine(lineKind, fit.localLineValue);
     form->edit_DATAFIT_DOWNTO_Z->setText(QString::number(LastZToCalculate));
     CrossSectionFit::ModelValues(fit.previousValues);
     ready = wasReady;
@@ -298,14 +298,13 @@ void TDataFitMinimizationDlg::ShowSettings()
 
 void TDataFitMinimizationDlg::CmLocal()
 {
-    lineChoice.extra = -777;
     int value = fit.localLineValue;
-    TPlotCS1Dlg chooser(nullptr, &lineChoice, &value, 1);
-    if (chooser.exec() != QDialog::Accepted) return;
+    if (!ChooseChainOfNuclei(lineKind, value)) return;
     fit.localLineValue = value;
-    fit.localLineKind = lineChoice.kind;
-    CheckConditions();
+    fit.localLineKind = lineKind;
+    LocalLineKind = lineKind;
     LocalLineFirst = LocalLineLast = fit.localLineValue;
+    CheckConditions();
 }
 
 void TDataFitMinimizationDlg::CmOk()
@@ -334,8 +333,8 @@ void TDataFitMinimizationDlg::CmFitInitial()
 {
     if (!analysisPossible) return;
     if (!ReadCells()) return;
-    fit.localLineKind = lineChoice.kind;
-    LocalLineKind = lineChoice.kind;
+    fit.localLineKind = lineKind;
+    LocalLineKind = lineKind;
     LocalLineFirst = LocalLineLast = fit.localLineValue;
     fit.RunInitial();
     form->label_DFM_STAT_NCS->setText(
@@ -347,8 +346,8 @@ void TDataFitMinimizationDlg::CmFit()
 {
     if (!analysisPossible) return;
     if (!ReadCells()) return;
-    fit.localLineKind = lineChoice.kind;
-    LocalLineKind = lineChoice.kind;
+    fit.localLineKind = lineKind;
+    LocalLineKind = lineKind;
     LocalLineFirst = LocalLineLast = fit.localLineValue;
     QString error;
     const bool done = fit.RunFit(MinimizationLogFileName, &error);
@@ -448,7 +447,7 @@ void TDataFitMinimizationDlg::CmSettingsSave()
     ReadCells();
     if (ready) ReadChecks();
     QString error;
-    if (!SaveFitSettingsFile(settingsFileName, lineChoice.kind, fit.localLineValue, &error))
+    if (!SaveFitSettingsFile(settingsFileName, lineKind, fit.localLineValue, &error))
         Gui().ShowMessage(MessageKind::Warning, "The fit settings were not saved!", error);
 }
 
@@ -457,10 +456,10 @@ void TDataFitMinimizationDlg::CmSettingsLoad()
     const QString name = AskFileName(false, settingsFileName, SettingsFilter);
     if (name.isEmpty()) return;
     settingsFileName = name;
-    int kind = lineChoice.kind, value = fit.localLineValue;
+    int kind = lineKind, value = fit.localLineValue;
     QStringList problems;
     LoadFitSettingsFile(settingsFileName, kind, value, &problems);
-    lineChoice.kind = kind;
+    lineKind = kind;
     fit.localLineKind = kind;
     fit.localLineValue = value;
     LocalLineFirst = LocalLineLast = value;

@@ -82,7 +82,7 @@ private:
     bool ready = false;
     bool analysisPossible = false;
     int failedCondition = 0;
-    PlotChoice lineChoice;
+    int lineKind = 0; // the chain of the local analysis: 0 Z, 1 A, 2 N, 3 N-Z, 4 N-2Z
     QString settingsFileName;
     QLineEdit *edits[25] = {};   // edit_DFM_EDIT1..24 at 1..24
     QCheckBox *checks[17] = {};  // cB_DFM_CB1..16 at 1..16

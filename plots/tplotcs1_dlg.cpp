@@ -1,64 +1,69 @@
 #include "plots/tplotcs1_dlg.h"
 
-#include "core/gui_services.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
-#include "reactions/cs_fit_quality.h"
+#include "plots/plot_dialog_support.h"
+#include "plots/tplotcs2base_dlg.h"
 
+#include "ui_tplotcs0_dlg.h"
+#include "ui_tplotcs0base_dlg.h"
 #include "ui_tplotcs1_dlg.h"
 
-#include <QCheckBox>
+#include <QGroupBox>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QString>
 
-TPlotCS1Dlg::TPlotCS1Dlg(QWidget *parent, PlotChoice *lineChoice, int *value, int mode)
-    : TPlotCS0baseDlg(parent, new ChartAxisRange), form(new Ui::TPlotCS1Dlg), lineChoice(lineChoice),
-      value(value)
+TPlotCS1Dlg::TPlotCS1Dlg(QWidget *parent, ChartAxisRange *choice, int *value, bool hide)
+    : TPlotCS0baseDlg(parent, choice), form(new Ui::TPlotCS1Dlg), value(value)
 {
     form->setupUi(this);
-    PlaceBasePanel(form->widget_accept2);
-    if (lineChoice && lineChoice->kind >= 0 && lineChoice->kind < TypeCount) {
-        typeButtons[lineChoice->kind]->setChecked(true);
-        TPlotCS0baseDlg::CmRB();
-    }
-    form->cB_PLOTCS1_USER_CS->setChecked(lineChoice && lineChoice->option != 0);
-    form->cB_PLOTCS1_USER_CS->setVisible(mode != 1);
-    form->edit_PLOTCS1_VALUE->setValidator(new QIntValidator(-400, 400, form->edit_PLOTCS1_VALUE));
-    int start = LocalLineFirst;
+    PlotDialogFrame(this);
+    PlaceBasePanel(form->widget_accept0);
+
+    int start = LastLowerLimit;
     if (start == -777) start = SettingFragment ? SettingFragment->Z : 1;
-    form->edit_PLOTCS1_VALUE->setText(QString::number(start));
+    if (value) *value = start;
+    form->edit_PLOT_CS_EDIT_MIN->setValidator(new QIntValidator(1, 330, form->edit_PLOT_CS_EDIT_MIN));
     connect(form->pbOk, &QPushButton::clicked, this, &TPlotCS1Dlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCS1Dlg::CmCancel);
+    connect(form->edit_PLOT_CS_EDIT_MIN, &QLineEdit::textChanged, this, &TPlotCS1Dlg::GetEditMin);
+    form->edit_PLOT_CS_EDIT_MIN->setText(QString::number(start));
+
+    ready = true;
+    if (hide) base->gB_PLOT_CS_GB_FUNCTION->hide();
+    CmRB();
 }
 
 TPlotCS1Dlg::~TPlotCS1Dlg()
 {
     delete form;
-    delete choice;
+}
+
+void TPlotCS1Dlg::CmRB()
+{
+    TPlotCS0baseDlg::CmRB();
+    if (!ready) return;
+    const int type = choice->kindX;
+    if (auto *v = qobject_cast<QIntValidator *>(const_cast<QValidator *>(form->edit_PLOT_CS_EDIT_MIN->validator())))
+        v->setRange(PlotTypeLimitRanges[type][0], PlotTypeLimitRanges[type][1]);
+    form->label_PLOT_CS_STATIC_MIN->setText(QString(PlotTypeLimitNames[type]) + "  =");
+}
+
+void TPlotCS1Dlg::GetEditMin()
+{
+    if (!ready || !value) return;
+    bool ok = false;
+    const int v = form->edit_PLOT_CS_EDIT_MIN->text().trimmed().toInt(&ok);
+    *value = ok ? v : 0;
 }
 
 void TPlotCS1Dlg::CmOk()
 {
-    const QString text = form->edit_PLOTCS1_VALUE->text().trimmed();
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < -400 || v > 400) {
-        Gui().ShowMessage(
-            MessageKind::Warning,
-            QString("Value of the line: \"%1\" is not a whole number from -400 to 400.").arg(text),
-            QString());
-        return;
-    }
     TPlotCS0baseDlg::CmOk();
-    LocalLineKind = choice->kindX;
-    if (lineChoice) {
-        lineChoice->kind = LocalLineKind;
-        lineChoice->option = form->cB_PLOTCS1_USER_CS->isChecked() ? 1 : 0;
-    }
-    if (value) *value = v;
-    LocalLineFirst = v;
+    if (value) LastLowerLimit = *value;
     accept();
 }
 
@@ -66,4 +71,50 @@ void TPlotCS1Dlg::CmCancel()
 {
     TPlotCS0baseDlg::CmCancel();
     reject();
+}
+
+TPlotCS0Dlg::TPlotCS0Dlg(QWidget *parent, ChartAxisRange *choice)
+    : TPlotCS0baseDlg(parent, choice), form(new Ui::TPlotCS0Dlg)
+{
+    form->setupUi(this);
+    PlotDialogFrame(this);
+    PlaceBasePanel(form->widget_accept0);
+    connect(form->pbOk, &QPushButton::clicked, this, &TPlotCS0Dlg::CmOk);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCS0Dlg::CmCancel);
+}
+
+TPlotCS0Dlg::~TPlotCS0Dlg()
+{
+    delete form;
+}
+
+void TPlotCS0Dlg::CmOk()
+{
+    TPlotCS0baseDlg::CmOk();
+    accept();
+}
+
+void TPlotCS0Dlg::CmCancel()
+{
+    TPlotCS0baseDlg::CmCancel();
+    reject();
+}
+
+bool ChooseChainOfNuclei(int &kind, int &value)
+{
+    const int savedType = LastPlotType, savedLower = LastLowerLimit;
+    LastPlotType = kind >= 0 && kind < TPlotCS0baseDlg::TypeCount ? kind : 0;
+    LastLowerLimit = value;
+    ChartAxisRange choice;
+    int chosen = value;
+    TPlotCS1Dlg chooser(nullptr, &choice, &chosen, true);
+    if (chooser.exec() != QDialog::Accepted) {
+        LastPlotType = savedType;
+        LastLowerLimit = savedLower;
+        return false;
+    }
+    kind = choice.kindX;
+    value = chosen;
+    LastUpperLimit = chosen;
+    return true;
 }
