@@ -8,6 +8,7 @@
 #include "optics/calculated_fragment.h"
 #include "optics/chosen_block.h"
 #include "optics/block.h"
+#include "optics/block_drift.h"
 #include "plot/tmyplot.h"
 #include "plots/tmatrix_envelope_dlg.h"
 #include "transmission/analysis/block_distributions.h"
@@ -197,6 +198,41 @@ TEST_F(AnalysisCommandTest, MatrixEnvelopeQuitDrawsNothingPlotDrawsTheOptions)
     EXPECT_EQ(titles, QStringList({"First order matrix elements", "Quadrupole field strengths"}));
     for (TGraph *g : GraphWindows())
         if (g->windowTitle() == "First order matrix elements") EXPECT_EQ(g->plots.size(), 9u);
+}
+
+// "Copy current quad fields to scratch" reaches the main window at once:
+// the multipoles before the first Faraday cup get their current field as
+// scratch field, those behind it keep theirs; Quit does not undo the copy.
+TEST_F(AnalysisCommandTest, MatrixEnvelopeCopiesTheQuadFieldsUpToTheFirstCup)
+{
+    auto multipole = [](const char *name, BLOCK *after, double field) {
+        auto *d = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, name, after));
+        d->SetDriftKind(BLOCK_Drift::Multipole);
+        d->QuadField = field;
+        d->scratchQuadField = 1.25;
+        return d;
+    };
+    BLOCK_Drift *q1 = multipole("QT1", StripperBlock, 4.5);
+    BLOCK_Drift *q2 = multipole("QT2", q1, -3.0);
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, "CupT", q2);
+    BLOCK_Drift *q3 = multipole("QT3", cup, 6.0);
+    ASSERT_TRUE(cup);
+    bool disabledAfterCopy = false;
+    const QList<TGraph *> before = GraphWindows();
+    WithModal([&] { window->CmMatrixEnvelope(); },
+              [&](QWidget *w) {
+                  auto *copy = w->findChild<QPushButton *>("pB_MATENV_QUADSCRATCH");
+                  if (!copy) return;
+                  copy->click();
+                  disabledAfterCopy = !copy->isEnabled();
+                  w->findChild<QPushButton *>("pbCancel")->click();
+              });
+    EXPECT_TRUE(disabledAfterCopy);
+    EXPECT_EQ(NewGraphWindow(before), nullptr);
+    EXPECT_DOUBLE_EQ(q1->scratchQuadField, 4.5);
+    EXPECT_DOUBLE_EQ(q2->scratchQuadField, -3.0);
+    EXPECT_DOUBLE_EQ(q3->scratchQuadField, 1.25);
+    EXPECT_DOUBLE_EQ(q1->QuadField, 4.5); // nothing else changes
 }
 
 TEST_F(AnalysisCommandTest, BeamSigmaPlotsNameTheirBeam)
