@@ -294,7 +294,10 @@
 #include "plots/tfission_plot_dlg.h"
 #include "plots/tfusion_plot_dlgs.h"
 #include "plots/tinput_after_material_dlg.h"
+#include "plots/tdebug_plot_dlg.h"
 #include "plots/tmatrix_envelope_dlg.h"
+#include "plots/tplotcs1_dlg.h"
+#include "plots/tplotcs2qg_dlg.h"
 #include "plots/toplot_dlg.h"
 #include "plots/tplotcs2_dlg.h"
 #include "plots/tplotcs2base_dlg.h"
@@ -1946,13 +1949,41 @@ bool AnalysisPlotPictures(MainWindow &window, const QString &folder)
         ShowLinePlotWindow(MatrixElementPlot(MatrixPlotChoice()));
         keep(newest(before), "matrix_elements_plot");
     }
+    auto chooser = [&](QDialog &dialog, const char *name) {
+        dialog.show();
+        ok = Save(dialog, folder + "/" + name + ".png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/" + name + "_on_screen.png") && ok;
+        dialog.reject();
+    };
     {
         TMatrixEnvelopeDlg dialog(nullptr);
-        dialog.show();
-        ok = Save(dialog, folder + "/matrix_envelope_dialog.png") && ok;
-        ok = SaveOnScreen(window, dialog, folder + "/matrix_envelope_dialog_on_screen.png") && ok;
-        dialog.reject();
+        chooser(dialog, "matrix_envelope_dialog");
     }
+    {
+        int axis = 0, d4 = 0;
+        TDebugPlotDlg dialog(nullptr, &axis, &d4);
+        chooser(dialog, "debug_plot_dialog");
+    }
+    // The choosers of chains and systematics open on the remembered plot
+    // choice, which is put back afterwards.
+    const int type = LastPlotType, function = LastFunctionOf, lower = LastLowerLimit;
+    {
+        ChartAxisRange choice;
+        int value = 0;
+        TPlotCS1Dlg dialog(nullptr, &choice, &value, false);
+        chooser(dialog, "chain_plot_type_dialog");
+    }
+    {
+        LastPlotType = 7; // a summed type left by another dialog: shown, not offered
+        ChartAxisRange choice;
+        SystematicsPlotLimits limits;
+        limits.systematics = 1;
+        TPlotCS2QgDlg dialog(nullptr, &choice, &limits);
+        chooser(dialog, "systematics_plot_type_dialog");
+    }
+    LastPlotType = type;
+    LastFunctionOf = function;
+    LastLowerLimit = lower;
     return ok;
 }
 
