@@ -7,6 +7,8 @@
 
 #include "plots/tplotcs2base_dlg.h"
 
+#include <cstdint>
+
 namespace Ui {
 class TPlotCS2QgDlg;
 }

@@ -11,15 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -82,46 +87,35 @@ TEST_F(AnalysisDialogs, DebugFissionModeAndSpreadsFollowTheMechanism)
     }
 }
 
+// "Fission" mode with "Previous" is refused without a message: the dialog
+// stays open, the caller's ints untouched, while the two globals already
+// hold the refused choice.
 TEST_F(AnalysisDialogs, DebugFissionModeNeedsTheCurrentSet)
 {
     OptionsRecord->Reaction = 4;
-    int axis = -1, d4 = -1;
-    TDebugPlotDlg dialog(nullptr, &axis, &d4);
-    dialog.show();
-    Click(dialog, "rB_DEBUG_PLOT_FISSION");
-    Click(dialog, "rB_DEBUG_PLOT_PREV");
-    Click(dialog, "pbOk");
-    // Refused without a message: still open, the caller's ints untouched.
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.result(), 0);
-    EXPECT_EQ(axis, -1);
-    EXPECT_EQ(d4, -1);
-    Click(dialog, "rB_DEBUG_PLOT_CURR");
-    Click(dialog, "pbOk");
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.result(), 1);
-    EXPECT_EQ(axis, 6);
-    EXPECT_EQ(d4, 0);
-}
-
-TEST_F(AnalysisDialogs, DebugCancelAfterARefusedOk)
-{
-    OptionsRecord->Reaction = 2;
-    int axis = -1, d4 = -1;
-    {
+    for (bool cancel : {false, true}) {
+        DebugPlotAxis = DebugPlotD4Class = 0;
+        int axis = -1, d4 = -1;
         TDebugPlotDlg dialog(nullptr, &axis, &d4);
         dialog.show();
         Click(dialog, "rB_DEBUG_PLOT_FISSION");
         Click(dialog, "rB_DEBUG_PLOT_PREV");
         Click(dialog, "pbOk");
-        Click(dialog, "pbCancel");
+        EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), 0);
+        EXPECT_EQ(axis, -1);
+        EXPECT_EQ(d4, -1);
+        EXPECT_EQ(DebugPlotAxis, 6);
+        EXPECT_EQ(DebugPlotD4Class, 1);
+        if (!cancel) Click(dialog, "rB_DEBUG_PLOT_CURR");
+        Click(dialog, cancel ? "pbCancel" : "pbOk");
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), cancel ? 0 : 1);
+        EXPECT_EQ(axis, cancel ? -1 : 6);
+        EXPECT_EQ(d4, cancel ? -1 : 0);
     }
-    EXPECT_EQ(axis, -1);
-    EXPECT_EQ(d4, -1);
-    // The globals hold the refused choice, and the next opening shows it.
-    EXPECT_EQ(DebugPlotAxis, 6);
-    EXPECT_EQ(DebugPlotD4Class, 1);
+    // The refused choice of the cancelled opening shows at the next one.
+    int axis = -1, d4 = -1;
     TDebugPlotDlg again(nullptr, &axis, &d4);
     EXPECT_TRUE(Child<QRadioButton>(again, "rB_DEBUG_PLOT_FISSION")->isChecked());
     EXPECT_TRUE(Child<QRadioButton>(again, "rB_DEBUG_PLOT_PREV")->isChecked());
