@@ -1,5 +1,6 @@
 #include "plots/tplotcs1_dlg.h"
 
+#include "core/gui_services.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "plots/plot_dialog_support.h"
@@ -62,6 +63,22 @@ void TPlotCS1Dlg::GetEditMin()
 
 void TPlotCS1Dlg::CmOk()
 {
+    // The validator lets a value of another plot type's range stay in the
+    // cell when the type changes (and 0 while typing): it is named, and the
+    // dialog stays open. An empty cell stands for 0.
+    const QString text = form->edit_PLOT_CS_EDIT_MIN->text().trimmed();
+    const int type = choice->kindX, low = PlotTypeLimitRanges[type][0], high = PlotTypeLimitRanges[type][1];
+    bool ok = true;
+    const int typed = text.isEmpty() ? 0 : text.toInt(&ok);
+    if (!text.isEmpty() && (!ok || typed < low || typed > high)) {
+        Gui().ShowMessage(MessageKind::Warning,
+                          QString("%1 = \"%2\" is not a whole number from %3 to %4.")
+                              .arg(PlotTypeLimitNames[type], text)
+                              .arg(low)
+                              .arg(high),
+                          QString());
+        return;
+    }
     TPlotCS0baseDlg::CmOk();
     if (value) LastLowerLimit = *value;
     accept();

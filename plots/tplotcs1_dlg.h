@@ -29,8 +29,9 @@ public:
     ~TPlotCS1Dlg() override;
 
 public slots:
-    // Remembers the plot type and quantity, and the value as LastLowerLimit;
-    // accepts.
+    // A value outside the plot type's range (left from another type) is
+    // named in a message and the dialog stays open; otherwise remembers the
+    // plot type and quantity, and the value as LastLowerLimit, and accepts.
     void CmOk() override;
     // Rejects; the remembered choice stays as it was.
     void CmCancel() override;

@@ -7,6 +7,7 @@
 
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "support/message_recorder.h"
 #include "support/plot_type_memory.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,32 @@ TEST_F(ChainChooserTest, OkWithAnEmptyCellStoresZero)
     EXPECT_EQ(LastPlotType, 2);
     EXPECT_EQ(LastFunctionOf, 1);
     EXPECT_EQ(LastUpperLimit, 1000); // the upper limit is not this dialog's
+}
+
+// A value of another plot type's range left in the cell when the type
+// changes is named on OK, and nothing is stored.
+TEST_F(ChainChooserTest, ValueOutsideThePlotTypesRangeIsRefused)
+{
+    MessageRecorder messages;
+    LastLowerLimit = 30;
+    int value = 0;
+    TPlotCS1Dlg d(nullptr, &choice, &value, false);
+    d.show();
+    QTest::mouseClick(d.TypeButton(4), Qt::LeftButton);
+    Type(Cell(d), "-150");
+    QTest::mouseClick(d.TypeButton(0), Qt::LeftButton); // Z from 1
+    QTest::mouseClick(Find<QPushButton>(&d, "pbOk"), Qt::LeftButton);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0], "Z = \"-150\" is not a whole number from 1 to 330.|");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(LastLowerLimit, 30);
+    EXPECT_EQ(LastPlotType, 0);
+    EXPECT_EQ(LastFunctionOf, 0);
+    Type(Cell(d), "12");
+    QTest::mouseClick(Find<QPushButton>(&d, "pbOk"), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(LastLowerLimit, 12);
+    EXPECT_EQ(messages.messages.size(), 1);
 }
 
 TEST_F(ChainChooserTest, HiddenFunctionGroupStillFollowsTheQuantityRules)
