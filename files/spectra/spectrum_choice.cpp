@@ -1,7 +1,9 @@
 #include "files/spectra/spectrum_choice.h"
 
-#include <QFileInfo>
+#include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 const QStringList SpectrumFilters1D = {

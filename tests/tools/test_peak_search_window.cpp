@@ -8,22 +8,31 @@
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "tests/files/spectra/line_counts.h"
+#include "tests/files/spectra/spot_spectrum.h"
 #include "tests/support/graph_windows.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
 #include "widgets/tmygauge.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointF>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTransform>
 #include <QUrl>
@@ -33,6 +42,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,12 +88,6 @@ public:
     }
 };
 
-// A spot: area, centre (x, y) and widths in channels.
-struct Spot
-{
-    double area, x, y, sx, sy;
-};
-
 struct BiWindowTest : ::testing::Test
 {
     QTemporaryDir dir;
@@ -103,26 +107,10 @@ struct BiWindowTest : ::testing::Test
     }
     QString Path(const char *name) const { return dir.filePath(name); }
     // A two-dimensional BRAL ASCII spectrum of 40 x 30 channels.
-    QString WriteSpots(const char *name, const std::vector<Spot> &spots)
+    QString WriteSpots(const char *name, const std::vector<SpectrumSpot> &spots)
     {
-        const int nx = 40, ny = 30;
-        std::vector<uint16_t> counts(size_t(nx * ny), 0);
-        for (int y = 0; y < ny; ++y)
-            for (int x = 0; x < nx; ++x) {
-                double v = 0;
-                for (const Spot &s : spots) v += LineCounts(x, 1, s.x, s.sx) * LineCounts(y, s.area, s.y, s.sy);
-                counts[size_t(y * nx + x)] = uint16_t(std::lround(v));
-            }
-        SpectrumFileInfo info;
-        info.path = Path(name);
-        SpectrumHeader header;
-        std::memcpy(header.name, "spots", 5);
-        std::memcpy(header.xTitle, "dE", 2);
-        std::memcpy(header.yTitle, "TOF", 3);
-        header.nx = nx;
-        header.ny = ny;
-        EXPECT_EQ(WriteAsciiSpectrumCounts(nullptr, info, counts.data(), header, nullptr), 777);
-        return info.path;
+        EXPECT_TRUE(WriteSpotSpectrum(Path(name), 40, 30, spots, "dE", "TOF"));
+        return Path(name);
     }
     QString TwoSpots(const char *name = "spectra/run12.spa")
     {

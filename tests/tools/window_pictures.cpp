@@ -310,7 +310,7 @@
 #include "reactions/secondary_reactions.h"
 #include "reactions/two_body_reaction.h"
 #include "core/nuclei/kinematics.h"
-#include "tests/files/spectra/line_counts.h"
+#include "tests/files/spectra/spot_spectrum.h"
 #include "tests/support/fit_chain_blocks.h"
 #include "tests/support/isomer_test_rows.h"
 #include "tests/support/production_links_data.h"
@@ -365,10 +365,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1221,31 +1221,17 @@ protected:
 bool PeakSearchPictures(QWidget &window, const QString &folder)
 {
     QTemporaryDir data;
-    const int nx = 64, ny = 48;
-    const double spots[5][5] = {
-        {6000, 14, 12, 1.8, 2.0}, {4000, 30, 16, 2.0, 1.8}, {8000, 46, 24, 2.2, 2.4}, {3000, 20, 34, 1.8, 2.0},
-        {5000, 50, 40, 2.0, 2.2}};
-    std::vector<uint16_t> counts(size_t(nx * ny), 0);
-    for (int y = 0; y < ny; ++y)
-        for (int x = 0; x < nx; ++x) {
-            double v = 0;
-            for (const auto &s : spots) v += LineCounts(x, 1, s[1], s[3]) * LineCounts(y, s[0], s[2], s[4]);
-            counts[size_t(y * nx + x)] = uint16_t(std::lround(v));
-        }
-    SpectrumFileInfo info;
-    info.path = data.filePath("run12.spa");
-    SpectrumHeader header;
-    std::memcpy(header.name, "run12", 5);
-    std::memcpy(header.xTitle, "dE", 2);
-    std::memcpy(header.yTitle, "TOF", 3);
-    header.nx = nx;
-    header.ny = ny;
-    if (WriteAsciiSpectrumCounts(nullptr, info, counts.data(), header, nullptr) != 777) return false;
+    const QString file = data.filePath("run12.spa");
+    if (!WriteSpotSpectrum(file, 64, 48,
+                           {{6000, 14, 12, 1.8, 2.0}, {4000, 30, 16, 2.0, 1.8}, {8000, 46, 24, 2.2, 2.4},
+                            {3000, 20, 34, 1.8, 2.0}, {5000, 50, 40, 2.0, 2.2}},
+                           "dE", "TOF"))
+        return false;
     const BiSearchSettingsRecord saved = BiSearchSettings;
     bool ok = true;
     {
         PictureBiDlg dialog;
-        dialog.file = info.path;
+        dialog.file = file;
         dialog.findChild<QPushButton *>("pB_BI_BROWSE_INPUT")->click();
         const std::pair<const char *, const char *> cells[] = {
             {"edit_BI_EDIT_XSIGMA", "2"}, {"edit_BI_EDIT_YSIGMA", "2"}, {"edit_BI_EDIT9", "3"},

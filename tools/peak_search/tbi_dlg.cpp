@@ -292,15 +292,27 @@ void TBiDlg::RB_Dim()
     in.status = status;
     inputLoaded = false;
     form->label_BI_INPUT_FILE->setText(" ");
-    form->label_BI_BITMAP_REF1->setVisible(in.dimension == 1);
-    form->label_BI_BITMAP_REF2->setVisible(in.dimension == 2);
+    ShowPictures();
     RefreshControls();
     ShowWait(true);
 }
 
-void TBiDlg::Refuse()
+int TBiDlg::ChooseSpectrum(bool save, int dimension, QString &path)
 {
-    Gui().ShowTitledMessage(MessageKind::Warning, SpectrumMessageTitle, RefusalText, this);
+    int filter = 0;
+    if (!AskSpectrumFile(save, SpectrumFilters(dimension), path, filter)) return -1;
+    // Nothing reads or writes the binary formats.
+    if (IsBinarySpectrumFormat(dimension, filter)) {
+        Gui().ShowTitledMessage(MessageKind::Warning, SpectrumMessageTitle, RefusalText, this);
+        return -2;
+    }
+    return filter;
+}
+
+void TBiDlg::ShowPictures()
+{
+    form->label_BI_BITMAP_REF1->setVisible(searchData.inputInfo.dimension == 1);
+    form->label_BI_BITMAP_REF2->setVisible(searchData.inputInfo.dimension == 2);
 }
 
 void TBiDlg::CmBrowseIP()
@@ -308,12 +320,10 @@ void TBiDlg::CmBrowseIP()
     SpectrumFileInfo &in = searchData.inputInfo;
     const int dimension = in.dimension;
     QString path;
-    int filter = 0;
-    if (!AskSpectrumFile(false, SpectrumFilters(dimension), path, filter)) return;
+    const int filter = ChooseSpectrum(false, dimension, path);
+    if (filter == -1) return;
     in.path = path;
-    // The binary formats are not read.
-    if (IsBinarySpectrumFormat(dimension, filter)) {
-        Refuse();
+    if (filter < 0) {
         inputLoaded = false;
         RefreshControls();
         return;
@@ -355,8 +365,7 @@ void TBiDlg::CmBrowseIP()
         SyncCreateOutput();
         ShowDimension();
     }
-    form->label_BI_BITMAP_REF1->setVisible(in.dimension == 1);
-    form->label_BI_BITMAP_REF2->setVisible(in.dimension == 2);
+    ShowPictures();
     RefreshControls();
     ShowWait(true);
 }
@@ -366,13 +375,8 @@ void TBiDlg::CmBrowseOP()
     SpectrumFileInfo &out = searchData.outputInfo;
     const int dimension = out.dimension;
     QString path;
-    int filter = 0;
-    if (!AskSpectrumFile(true, SpectrumFilters(dimension), path, filter)) return;
-    // Nothing writes the binary formats.
-    if (IsBinarySpectrumFormat(dimension, filter)) {
-        Refuse();
-        return;
-    }
+    const int filter = ChooseSpectrum(true, dimension, path);
+    if (filter < 0) return;
     out.path = path;
     SetSpectrumFormat(out, dimension, filter);
     ShowFileName(form->label_BI_FILE_OUPUT_PLOT, path);

@@ -82,7 +82,10 @@ private:
     QLineEdit *Cell(int cell) const;
     void FillCells();
     void ShowFileName(QLabel *label, const QString &path);
-    void Refuse();
+    // Asks for a spectrum file of the dimension: the format of its filter;
+    // -1 when cancelled, -2 for a binary format (refused with a message).
+    int ChooseSpectrum(bool save, int dimension, QString &path);
+    void ShowPictures();
 
     Ui::TBiDlg *form;
     std::unique_ptr<ProgressGauge> gauge;

@@ -11,7 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include <cstring>
+#include <cstddef>
+#include <initializer_list>
 
 namespace {
 

@@ -5,11 +5,13 @@
 
 #include "tests/support/text_files.h"
 
+#include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -69,27 +71,26 @@ TEST(SpectrumChoice, EachLoadIsJudgedByItsOwnHeader)
     SpectrumAxes axes;
     SpectrumHeader header;
 
-    // "All files" reads a BRAL ASCII file as one, whatever dimension was chosen.
+    // "All files" reads each file in its own format: a BRAL ASCII file as
+    // one whatever dimension was chosen, a ROOT macro, a plain text file.
+    struct Case
+    {
+        const char *file;
+        int dimension, format, nx, ny;
+        double xmax;
+    };
+    const Case cases[] = {{"map.dat", 2, 0, 5, 4, 4}, {"macro.root", 1, 5, 100, 1, 50}, {"line.txt", 1, 0, 3, 1, 12}};
     SpectrumFileInfo info;
-    info.path = dir.filePath("map.dat");
-    SetSpectrumFormat(info, 1, 6);
-    ASSERT_EQ(ReadChosenSpectrumHeader(info, axes, header), 777);
-    EXPECT_EQ(info.dimension, 2);
-    EXPECT_EQ(info.format, 0);
-    EXPECT_EQ(axes.nx, 5);
-    EXPECT_EQ(axes.ny, 4);
-    // A ROOT macro and a plain text file in their own formats.
-    info.path = dir.filePath("macro.root");
-    SetSpectrumFormat(info, 1, 6);
-    ASSERT_EQ(ReadChosenSpectrumHeader(info, axes, header), 777);
-    EXPECT_EQ(info.format, 5);
-    EXPECT_EQ(axes.nx, 100);
-    info.path = dir.filePath("line.txt");
-    SetSpectrumFormat(info, 1, 6);
-    ASSERT_EQ(ReadChosenSpectrumHeader(info, axes, header), 777);
-    EXPECT_EQ(info.format, 0);
-    EXPECT_EQ(axes.nx, 3);
-    EXPECT_DOUBLE_EQ(axes.xmax, 12);
+    for (const Case &c : cases) {
+        info.path = dir.filePath(c.file);
+        SetSpectrumFormat(info, 1, 6);
+        ASSERT_EQ(ReadChosenSpectrumHeader(info, axes, header), 777) << c.file;
+        EXPECT_EQ(info.dimension, c.dimension) << c.file;
+        EXPECT_EQ(info.format, c.format) << c.file;
+        EXPECT_EQ(axes.nx, c.nx) << c.file;
+        EXPECT_EQ(axes.ny, c.ny) << c.file;
+        EXPECT_DOUBLE_EQ(axes.xmax, c.xmax) << c.file;
+    }
 
     // After those successes a file that cannot be read fails, in its format
     // and as "All files", and so does a binary format.
