@@ -12,6 +12,7 @@
 #include "tests/support/graph_windows.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
+#include "widgets/list_windows.h"
 #include "widgets/tmygauge.h"
 
 #include <QAbstractButton>
@@ -377,6 +378,17 @@ TEST_F(BiWindowTest, SearchFromTheWindow)
     EXPECT_EQ(w.Text("label_BI_PEAKS_LINE_A3"), "1d-peaks new =");
     EXPECT_FALSE(w.Find<QLabel>("label_BI_TEXT2_1")->isHidden());
     EXPECT_EQ(w.Text("label_BI_WAIT"), " ");
+    // "Show results" opens the result table in a text window of its own.
+    w.Click("pB_BI_BUTTON_SHOW_RESULTS");
+    QPointer<TListWinFile> viewer;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *v = qobject_cast<TListWinFile *>(top)) viewer = v;
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->parent(), nullptr);
+    viewer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(viewer.isNull());
 
     // A later search that fails leaves the results offered.
     QFile::remove(Path("spectra/run12.spa"));
