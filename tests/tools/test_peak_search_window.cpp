@@ -166,7 +166,7 @@ TEST_F(BiWindowTest, OpensInTwoDimensionsWithTheSavedSettingsAndNothingLoaded)
     EXPECT_TRUE(w.Find<QPushButton>("pbOk")->isHidden());
     EXPECT_EQ(w.Text("label_BI_WAIT"), " ");
     EXPECT_EQ(w.Text("label_BI_STATIC_MIN_PEAK"), "min area of peak2 =");
-    EXPECT_FALSE(w.Find<QLabel>("label_BI_BITMAP_REF1")->pixmap()->isNull());
+    EXPECT_FALSE(w.Find<QLabel>("label_BI_BITMAP_REF1")->pixmap(Qt::ReturnByValue).isNull());
 
     // What acts in the three states: nothing loaded, loaded, results available.
     struct Row
