@@ -7,12 +7,14 @@
 #include <cmath>
 
 const QStringList SpectrumFilters1D = {
-    "1D: ASCII text (*.txt)",      "1D: ASCII text (*.dat)",   "1D: BRAL ASCII (*.spa)", "1D: BRAL binary (*.spc)",
-    "1D: GANIL /after FTP/(*.1d)", "1D: ROOT - TH1F (*.root)", "All files (*.*)",
+    "1D: ASCII text (*.txt)",  "1D: ASCII text (*.dat)",      "1D: BRAL ASCII (*.spa)",
+    "1D: BRAL binary (*.spc)", "1D: GANIL /after FTP/(*.1d)", "1D: ROOT - TH1F (*.root)",
+    "All files (*.*)",
 };
 const QStringList SpectrumFilters2D = {
-    "2D: BRAL ASCII (*.spa)",  "2D: BRAL binary (*.spc)", "2D: SURPHER (*.grd)",      "2D: GANIL /after FTP/ (*.2d)",
-    "2D: ASCII text (*.txt)", "2D: ASCII text (*.dat)",  "2D: ROOT - TH2F (*.root)", "All files (*.*)",
+    "2D: BRAL ASCII (*.spa)",       "2D: BRAL binary (*.spc)", "2D: SURPHER (*.grd)",
+    "2D: GANIL /after FTP/ (*.2d)", "2D: ASCII text (*.txt)",  "2D: ASCII text (*.dat)",
+    "2D: ROOT - TH2F (*.root)",     "All files (*.*)",
 };
 
 const QStringList &SpectrumFilters(int dimension)
@@ -29,11 +31,15 @@ void SetSpectrumFormat(SpectrumFileInfo &info, int dimension, int format)
 {
     int type = info.elementType;
     if (dimension == 1) {
-        if (format == 0 || format == 1) type = 2;
-        else if (format >= 2 && format <= 5) type = 1;
+        if (format == 0 || format == 1)
+            type = 2;
+        else if (format >= 2 && format <= 5)
+            type = 1;
     } else {
-        if (format == 2) type = 2;
-        else if (format >= 0 && format <= 6) type = 0;
+        if (format == 2)
+            type = 2;
+        else if (format >= 0 && format <= 6)
+            type = 0;
     }
     if (type < 0 || type > 3) type = 0;
     info.format = format;
@@ -112,13 +118,13 @@ void FitSearchWindow(double &low, double &high, double fileLow, double fileHigh)
 namespace {
 
 const SearchCellRule Rules[SearchCellCount] = {
-    {"Xmin", false, false, -10000, 10000, false},   {"Xmax", false, false, -10000, 10000, false},
-    {"Xsigma", false, false, 0, 1000, false},       {"Ymin", false, false, -10000, 10000, true},
-    {"Ymax", false, false, -10000, 10000, true},    {"Ysigma", false, false, 0, 1000, true},
-    {"minbipeak", true, true, 0, 100, true},        {"level", false, false, 0, 10000, false},
-    {"sigave", false, false, 0, 1000, false},       {"piklev", false, false, 0, 1000, false},
-    {"bi_step", true, true, 0, 100, true},          {"siglevel", false, false, 0, 1000, true},
-    {"stepave", false, true, 0, 1000, true},        {"coefsi", false, false, 0, 1000, true},
+    {"Xmin", false, false, -10000, 10000, false}, {"Xmax", false, false, -10000, 10000, false},
+    {"Xsigma", false, false, 0, 1000, false},     {"Ymin", false, false, -10000, 10000, true},
+    {"Ymax", false, false, -10000, 10000, true},  {"Ysigma", false, false, 0, 1000, true},
+    {"minbipeak", true, true, 0, 100, true},      {"level", false, false, 0, 10000, false},
+    {"sigave", false, false, 0, 1000, false},     {"piklev", false, false, 0, 1000, false},
+    {"bi_step", true, true, 0, 100, true},        {"siglevel", false, false, 0, 1000, true},
+    {"stepave", false, true, 0, 1000, true},      {"coefsi", false, false, 0, 1000, true},
 };
 
 // The upper limit of the spectrum with the tolerance of the max cells; the
@@ -161,21 +167,50 @@ bool Accepts(int cell, double v, const SpectrumAxes &file, const BiSearchSetting
 void Store(int cell, double v, BiSearchSettingsRecord &s)
 {
     switch (cell) {
-    case CellXmin: s.xmin = v; break;
-    case CellXmax: s.xmax = v; break;
-    case CellXsigma: s.xsigma = v; break;
-    case CellYmin: s.ymin = v; break;
-    case CellYmax: s.ymax = v; break;
-    case CellYsigma: s.ysigma = v; break;
-    case CellMinbipeak: s.minbipeak = int(v); break;
-    case CellLevel: s.level = v; break;
-    case CellSigave: s.sigave = v; break;
-    case CellPiklev: s.piklev = v; break;
-    case CellBiStep: s.bi_step = int(v); break;
-    case CellSiglevel: s.siglevel = v; break;
-    case CellStepave: s.stepave = int(v); break;
-    case CellCoefsi: s.coefsi = v; break;
-    default: break;
+    case CellXmin:
+        s.xmin = v;
+        break;
+    case CellXmax:
+        s.xmax = v;
+        break;
+    case CellXsigma:
+        s.xsigma = v;
+        break;
+    case CellYmin:
+        s.ymin = v;
+        break;
+    case CellYmax:
+        s.ymax = v;
+        break;
+    case CellYsigma:
+        s.ysigma = v;
+        break;
+    case CellMinbipeak:
+        s.minbipeak = int(v);
+        break;
+    case CellLevel:
+        s.level = v;
+        break;
+    case CellSigave:
+        s.sigave = v;
+        break;
+    case CellPiklev:
+        s.piklev = v;
+        break;
+    case CellBiStep:
+        s.bi_step = int(v);
+        break;
+    case CellSiglevel:
+        s.siglevel = v;
+        break;
+    case CellStepave:
+        s.stepave = int(v);
+        break;
+    case CellCoefsi:
+        s.coefsi = v;
+        break;
+    default:
+        break;
     }
 }
 
@@ -199,10 +234,20 @@ double SearchCellValue(int cell, const QString &text)
 
 double SearchCellField(int cell, const BiSearchSettingsRecord &s)
 {
-    const double fields[SearchCellCount] = {s.xmin,      s.xmax,    s.xsigma, s.ymin,   s.ymax,
-                                            s.ysigma,    double(s.minbipeak), s.level, s.sigave,
-                                            s.piklev,    double(s.bi_step),   s.siglevel,
-                                            double(s.stepave), s.coefsi};
+    const double fields[SearchCellCount] = {s.xmin,
+                                            s.xmax,
+                                            s.xsigma,
+                                            s.ymin,
+                                            s.ymax,
+                                            s.ysigma,
+                                            double(s.minbipeak),
+                                            s.level,
+                                            s.sigave,
+                                            s.piklev,
+                                            double(s.bi_step),
+                                            s.siglevel,
+                                            double(s.stepave),
+                                            s.coefsi};
     return fields[cell];
 }
 

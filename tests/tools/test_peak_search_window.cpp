@@ -20,8 +20,8 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -265,7 +265,8 @@ TEST_F(BiWindowTest, InputLoading)
 
     // After a success, a file whose header cannot be read fails its own load,
     // and so do the other binary formats and "All files" on a file of no format.
-    for (const auto &[file, format] : {std::pair{"absent.spa", 0}, {"spectra/run12.spa", 2}, {"empty.dat", 7}}) {
+    for (const auto &[file, format] :
+         {std::pair{"absent.spa", 0}, {"spectra/run12.spa", 2}, {"empty.dat", 7}}) {
         WriteText(Path("empty.dat"), "");
         w.Load(Path("spectra/run12.spa"), 0);
         ASSERT_TRUE(w.inputLoaded);
@@ -301,11 +302,11 @@ TEST_F(BiWindowTest, ParameterChecks)
         const char *cell, *text, *failing; // failing: the cell the message names, or null
     };
     const Case cases[] = {
-        {"edit_BI_EDIT_XMIN", "-0.000001", "Xmin"},  {"edit_BI_EDIT_XMIN", "39", nullptr},
-        {"edit_BI_EDIT_XMAX", "39.00078", "Xmax"},   {"edit_BI_EDIT_XMAX", "39.00039", nullptr},
-        {"edit_BI_EDIT15", "2.5", "stepave"},        {"edit_BI_EDIT14", "0", nullptr},
-        {"edit_BI_EDIT14", "1", nullptr},            {"edit_BI_EDIT14", "1.01", "siglevel"},
-        {"edit_BI_EDIT_YSIGMA", "0", "Ysigma"},      {"edit_BI_EDIT9", "0", "minbipeak"},
+        {"edit_BI_EDIT_XMIN", "-0.000001", "Xmin"}, {"edit_BI_EDIT_XMIN", "39", nullptr},
+        {"edit_BI_EDIT_XMAX", "39.00078", "Xmax"},  {"edit_BI_EDIT_XMAX", "39.00039", nullptr},
+        {"edit_BI_EDIT15", "2.5", "stepave"},       {"edit_BI_EDIT14", "0", nullptr},
+        {"edit_BI_EDIT14", "1", nullptr},           {"edit_BI_EDIT14", "1.01", "siglevel"},
+        {"edit_BI_EDIT_YSIGMA", "0", "Ysigma"},     {"edit_BI_EDIT9", "0", "minbipeak"},
     };
     BiWindow w;
     w.Load(TwoSpots(), 0);
@@ -495,7 +496,8 @@ TEST_F(BiWindowTest, PlotsOfTheInputAndTheResult)
     TMyPlot &plot = *output->plots[0];
     EXPECT_EQ(output->infoLines[0], "Result file: " + Path("spectra/run12.bir"));
     EXPECT_TRUE(output->infoLines[1].startsWith("Xsize=40     Ysize=30  Global: Sum="));
-    EXPECT_EQ(output->infoLines[2], "Input: Sx=1.5  Sy=2.0    { 2   10   0.8   0.01 }   { 2       0.3       3       2.3 }");
+    EXPECT_EQ(output->infoLines[2],
+              "Input: Sx=1.5  Sy=2.0    { 2   10   0.8   0.01 }   { 2       0.3       3       2.3 }");
     // The spots are the result table's lines.
     const std::vector<GoodPeak2D> &good = w.searchData.summary.goodPeaks2D;
     ASSERT_EQ(int(plot.spots.size()), w.searchData.summary.GoodPeakCount);

@@ -100,9 +100,10 @@ TBiDlg::~TBiDlg()
 QLineEdit *TBiDlg::Cell(int cell) const
 {
     QLineEdit *const cells[SearchCellCount] = {
-        form->edit_BI_EDIT_XMIN, form->edit_BI_EDIT_XMAX, form->edit_BI_EDIT_XSIGMA, form->edit_BI_EDIT_YMIN,
-        form->edit_BI_EDIT_YMAX, form->edit_BI_EDIT_YSIGMA, form->edit_BI_EDIT9,     form->edit_BI_EDIT10,
-        form->edit_BI_EDIT11,    form->edit_BI_EDIT12,      form->edit_BI_EDIT13,    form->edit_BI_EDIT14,
+        form->edit_BI_EDIT_XMIN, form->edit_BI_EDIT_XMAX, form->edit_BI_EDIT_XSIGMA,
+        form->edit_BI_EDIT_YMIN, form->edit_BI_EDIT_YMAX, form->edit_BI_EDIT_YSIGMA,
+        form->edit_BI_EDIT9,     form->edit_BI_EDIT10,    form->edit_BI_EDIT11,
+        form->edit_BI_EDIT12,    form->edit_BI_EDIT13,    form->edit_BI_EDIT14,
         form->edit_BI_EDIT15,    form->edit_BI_EDIT16};
     return cells[cell];
 }
@@ -230,8 +231,9 @@ void TBiDlg::ShowSearchProgress(int lines, int peaks1D, int perLine, int origin,
                                 bool newPeaks)
 {
     const int figures[6] = {lines, peaks1D, perLine, origin, separate, final};
-    QLabel *const labels[6] = {form->label_BI_LINES,  form->label_BI_1PEAKS,      form->label_BI_PEAK_LINE,
-                               form->label_BI_2PEAKS, form->label_BI_2PEAKS_CORR, form->label_BI_2PEAKS_FINAL};
+    QLabel *const labels[6] = {form->label_BI_LINES,       form->label_BI_1PEAKS,
+                               form->label_BI_PEAK_LINE,   form->label_BI_2PEAKS,
+                               form->label_BI_2PEAKS_CORR, form->label_BI_2PEAKS_FINAL};
     for (int k = 0; k < 6; ++k) labels[k]->setText(figures[k] < 0 ? "wait" : QString::number(figures[k]));
     form->label_BI_PEAKS_LINE_A3->setText(newPeaks ? "1d-peaks new =" : "peak/line =");
     const bool twoD = searchData.inputInfo.dimension == 2;

@@ -6,8 +6,8 @@
 // saves the settings ("bi.ini").
 #pragma once
 
-#include "files/spectra/peak_search.h"
 #include "core/gui_services.h"
+#include "files/spectra/peak_search.h"
 #include "files/spectra/spectrum_choice.h"
 
 #include <QDialog>

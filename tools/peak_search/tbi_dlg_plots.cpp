@@ -95,8 +95,7 @@ TGraph *TBiDlg::DrawPlot(bool output)
     }
 
     const QString xTitle = root && !in.xTitle.isEmpty() ? in.xTitle : HeaderField(inputHeader.xTitle);
-    const QString yTitle =
-        twoD && root && !in.yTitle.isEmpty() ? in.yTitle : HeaderField(inputHeader.yTitle);
+    const QString yTitle = twoD && root && !in.yTitle.isEmpty() ? in.yTitle : HeaderField(inputHeader.yTitle);
     plot->SetAxisTitleTexts(xTitle, yTitle);
     plot->SetXMarker((s.xmax - s.xmin) / 2, (s.xmax + s.xmin) / 2);
     if (twoD) plot->SetYMarker((s.ymax - s.ymin) / 2, (s.ymax + s.ymin) / 2);
@@ -114,7 +113,8 @@ TGraph *TBiDlg::DrawPlot(bool output)
         line1 += QString::asprintf("  Global: Sum=%.2e;  Xsigma=%.2f;  Ysigma=%.2f", sum.Peak2DAreaSum,
                                    sum.MeanSigx2D, sum.MeanSigy2D);
     else
-        line1 += QString::asprintf("  Global: Sum=%.2e;  Xsigma=%.2f", sum.RowPeakAreaSum, sum.MeanRowPeakSigma);
+        line1 +=
+            QString::asprintf("  Global: Sum=%.2e;  Xsigma=%.2f", sum.RowPeakAreaSum, sum.MeanRowPeakSigma);
     graph->SetInfoLineText(line1, 1);
 
     QString line2 = QString::asprintf("Input: Sx=%.1f", s.xsigma);

@@ -27,7 +27,8 @@ inline bool WriteSpotSpectrum(const QString &path, int nx, int ny, const std::ve
     for (int y = 0; y < ny; ++y)
         for (int x = 0; x < nx; ++x) {
             double v = 0;
-            for (const SpectrumSpot &s : spots) v += LineCounts(x, 1, s.x, s.sx) * LineCounts(y, s.area, s.y, s.sy);
+            for (const SpectrumSpot &s : spots)
+                v += LineCounts(x, 1, s.x, s.sx) * LineCounts(y, s.area, s.y, s.sy);
             counts[size_t(y * nx + x)] = uint16_t(std::lround(v));
         }
     SpectrumFileInfo info;

@@ -15,9 +15,8 @@
 
 namespace {
 
-const std::string Spa2D =
-    "\"map\" (5 4)\n*** Sep 3 12:34:56 2005\n 1\n2 word\n(\"X\" \"Y\")\n" + std::string(44, '-') +
-    "\n(1 1) 7\n(-1 -1) -1\n";
+const std::string Spa2D = "\"map\" (5 4)\n*** Sep 3 12:34:56 2005\n 1\n2 word\n(\"X\" \"Y\")\n" +
+                          std::string(44, '-') + "\n(1 1) 7\n(-1 -1) -1\n";
 
 } // namespace
 
@@ -29,9 +28,9 @@ TEST(SpectrumChoice, FormatFieldsOfEveryFilter)
         int dimension, format, type, binary, code, size;
     };
     const Case cases[] = {
-        {1, 0, 2, 0, 120, 4},   {1, 1, 2, 0, 121, 4},   {1, 2, 1, 0, 112, 4}, {1, 3, 1, 1, 1113, 4},
-        {1, 4, 1, 1, 1114, 4},  {1, 5, 1, 0, 115, 4},   {2, 0, 0, 0, 200, 2}, {2, 1, 0, 1, 1201, 2},
-        {2, 2, 2, 1, 1222, 4},  {2, 3, 0, 1, 1203, 2},  {2, 4, 0, 0, 204, 2}, {2, 5, 0, 0, 205, 2},
+        {1, 0, 2, 0, 120, 4},  {1, 1, 2, 0, 121, 4},  {1, 2, 1, 0, 112, 4}, {1, 3, 1, 1, 1113, 4},
+        {1, 4, 1, 1, 1114, 4}, {1, 5, 1, 0, 115, 4},  {2, 0, 0, 0, 200, 2}, {2, 1, 0, 1, 1201, 2},
+        {2, 2, 2, 1, 1222, 4}, {2, 3, 0, 1, 1203, 2}, {2, 4, 0, 0, 204, 2}, {2, 5, 0, 0, 205, 2},
         {2, 6, 0, 0, 206, 2},
     };
     for (const Case &c : cases) {
@@ -79,7 +78,8 @@ TEST(SpectrumChoice, EachLoadIsJudgedByItsOwnHeader)
         int dimension, format, nx, ny;
         double xmax;
     };
-    const Case cases[] = {{"map.dat", 2, 0, 5, 4, 4}, {"macro.root", 1, 5, 100, 1, 50}, {"line.txt", 1, 0, 3, 1, 12}};
+    const Case cases[] = {
+        {"map.dat", 2, 0, 5, 4, 4}, {"macro.root", 1, 5, 100, 1, 50}, {"line.txt", 1, 0, 3, 1, 12}};
     SpectrumFileInfo info;
     for (const Case &c : cases) {
         info.path = dir.filePath(c.file);
@@ -156,8 +156,8 @@ namespace {
 // Cell texts of a record that passes on a file of X 0..255 and Y 0..127.
 void PassingTexts(QString (&t)[SearchCellCount])
 {
-    const char *const texts[SearchCellCount] = {"10", "200", "3", "5",   "100", "2",   "4",
-                                                "25", "0.8", "0.01", "2",  "0.3", "3", "2.3"};
+    const char *const texts[SearchCellCount] = {"10", "200", "3",    "5", "100", "2", "4",
+                                                "25", "0.8", "0.01", "2", "0.3", "3", "2.3"};
     for (int k = 0; k < SearchCellCount; ++k) t[k] = texts[k];
 }
 
@@ -177,16 +177,16 @@ TEST(SpectrumChoice, ParameterCells)
         bool passes;
     };
     const Case cases[] = {
-        {CellXmin, "-0.0001", false}, {CellXmin, "0", true},          {CellXmin, "200", true},
+        {CellXmin, "-0.0001", false},  {CellXmin, "0", true},         {CellXmin, "200", true},
         {CellXmax, "255.00255", true}, {CellXmax, "255.0051", false}, {CellXmax, "9", false},
-        {CellXsigma, "0", false},     {CellXsigma, "1000", true},     {CellXsigma, "1000.5", false},
-        {CellYmin, "0", true},        {CellYmin, "-0.01", false},     {CellYmax, "127.0012", true},
-        {CellYmax, "127.003", false}, {CellYsigma, "x", false},       {CellMinbipeak, "0", false},
-        {CellMinbipeak, "1", true},   {CellMinbipeak, "1.5", false},  {CellLevel, "0", false},
-        {CellLevel, "nan", false},    {CellLevel, "inf", false},      {CellSigave, "-1", false},
-        {CellPiklev, "0.001", true},  {CellBiStep, "0", false},       {CellSiglevel, "0", true},
-        {CellSiglevel, "1", true},    {CellSiglevel, "1.01", false},  {CellStepave, "2.5", false},
-        {CellStepave, "2", true},     {CellCoefsi, "0", false},
+        {CellXsigma, "0", false},      {CellXsigma, "1000", true},    {CellXsigma, "1000.5", false},
+        {CellYmin, "0", true},         {CellYmin, "-0.01", false},    {CellYmax, "127.0012", true},
+        {CellYmax, "127.003", false},  {CellYsigma, "x", false},      {CellMinbipeak, "0", false},
+        {CellMinbipeak, "1", true},    {CellMinbipeak, "1.5", false}, {CellLevel, "0", false},
+        {CellLevel, "nan", false},     {CellLevel, "inf", false},     {CellSigave, "-1", false},
+        {CellPiklev, "0.001", true},   {CellBiStep, "0", false},      {CellSiglevel, "0", true},
+        {CellSiglevel, "1", true},     {CellSiglevel, "1.01", false}, {CellStepave, "2.5", false},
+        {CellStepave, "2", true},      {CellCoefsi, "0", false},
     };
     for (const Case &c : cases) {
         QString texts[SearchCellCount];
@@ -205,8 +205,8 @@ TEST(SpectrumChoice, ParameterCells)
     BiSearchSettingsRecord s, before;
     ASSERT_EQ(StoreSearchCells(texts, file, s), CellLevel);
     for (int cell = 0; cell < SearchCellCount; ++cell)
-        EXPECT_DOUBLE_EQ(SearchCellField(cell, s),
-                         cell < CellLevel ? SearchCellValue(cell, texts[cell]) : SearchCellField(cell, before))
+        EXPECT_DOUBLE_EQ(SearchCellField(cell, s), cell < CellLevel ? SearchCellValue(cell, texts[cell])
+                                                                    : SearchCellField(cell, before))
             << SearchCellRuleOf(cell).name;
 
     // A one-dimensional file (Y limits 0 and 0) passes Y cells of 0.
