@@ -164,54 +164,27 @@ bool Accepts(int cell, double v, const SpectrumAxes &file, const BiSearchSetting
     }
 }
 
+// The record's field of each cell: a real one, or else a whole one.
+using R = BiSearchSettingsRecord;
+struct CellField
+{
+    double R::*real;
+    int R::*whole;
+};
+const CellField Fields[SearchCellCount] = {
+    {&R::xmin, nullptr},    {&R::xmax, nullptr},   {&R::xsigma, nullptr},    {&R::ymin, nullptr},
+    {&R::ymax, nullptr},    {&R::ysigma, nullptr}, {nullptr, &R::minbipeak}, {&R::level, nullptr},
+    {&R::sigave, nullptr},  {&R::piklev, nullptr}, {nullptr, &R::bi_step},   {&R::siglevel, nullptr},
+    {nullptr, &R::stepave}, {&R::coefsi, nullptr},
+};
+
 void Store(int cell, double v, BiSearchSettingsRecord &s)
 {
-    switch (cell) {
-    case CellXmin:
-        s.xmin = v;
-        break;
-    case CellXmax:
-        s.xmax = v;
-        break;
-    case CellXsigma:
-        s.xsigma = v;
-        break;
-    case CellYmin:
-        s.ymin = v;
-        break;
-    case CellYmax:
-        s.ymax = v;
-        break;
-    case CellYsigma:
-        s.ysigma = v;
-        break;
-    case CellMinbipeak:
-        s.minbipeak = int(v);
-        break;
-    case CellLevel:
-        s.level = v;
-        break;
-    case CellSigave:
-        s.sigave = v;
-        break;
-    case CellPiklev:
-        s.piklev = v;
-        break;
-    case CellBiStep:
-        s.bi_step = int(v);
-        break;
-    case CellSiglevel:
-        s.siglevel = v;
-        break;
-    case CellStepave:
-        s.stepave = int(v);
-        break;
-    case CellCoefsi:
-        s.coefsi = v;
-        break;
-    default:
-        break;
-    }
+    const CellField &f = Fields[cell];
+    if (f.real)
+        s.*f.real = v;
+    else
+        s.*f.whole = int(v);
 }
 
 } // namespace
@@ -234,21 +207,8 @@ double SearchCellValue(int cell, const QString &text)
 
 double SearchCellField(int cell, const BiSearchSettingsRecord &s)
 {
-    const double fields[SearchCellCount] = {s.xmin,
-                                            s.xmax,
-                                            s.xsigma,
-                                            s.ymin,
-                                            s.ymax,
-                                            s.ysigma,
-                                            double(s.minbipeak),
-                                            s.level,
-                                            s.sigave,
-                                            s.piklev,
-                                            double(s.bi_step),
-                                            s.siglevel,
-                                            double(s.stepave),
-                                            s.coefsi};
-    return fields[cell];
+    const CellField &f = Fields[cell];
+    return f.real ? s.*f.real : double(s.*f.whole);
 }
 
 int StoreSearchCells(const QString (&texts)[SearchCellCount], const SpectrumAxes &file,
