@@ -141,6 +141,7 @@ int Search::Write1D(QSaveFile &result)
     }
     result.write(table);
     data.summary.GoodPeakCount = good;
+    data.summary.goodPeaks2D.clear();
     Gauge(95);
     Progress(1, rowPeakCount, good, 0, 0, 0, true);
 
@@ -343,17 +344,18 @@ bool Search::IsGoodPeak2D(int j)
 void Search::Write2D(QSaveFile &result)
 {
     QByteArray table(" N ,   Area   ,   Max   ,  xmean ,  ymean ,  Sigx  ,  Sigy  , nb,   Name,  Good");
-    int good = 0;
+    std::vector<GoodPeak2D> good;
     for (int j = 0; j < int(peaks2D.size()); ++j) {
         if (!IsGoodPeak2D(j)) continue;
         const Peak2D &c = peaks2D[size_t(j)];
         table += QString::asprintf("\n%3d,%10.1f,%9.1f,%8.1f,%8.1f,%8.2f,%8.2f,%3d,  *,  1", j + 1, c.Area,
                                    c.Max, c.xmean, c.ymean, c.Sigx, c.Sigy, c.nb)
                      .toLatin1();
-        ++good;
+        good.push_back({j + 1, c.Area, c.Max, c.xmean, c.ymean, c.Sigx, c.Sigy, c.nb});
     }
     result.write(table);
-    data.summary.GoodPeakCount = good;
+    data.summary.GoodPeakCount = int(good.size());
+    data.summary.goodPeaks2D = std::move(good);
 }
 
 int Search::Run()

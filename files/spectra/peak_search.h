@@ -39,12 +39,22 @@ struct Peak2D
     bool flag = false;            // alive
 };
 
+// One line of a two-dimensional result table: its number N and figures.
+struct GoodPeak2D
+{
+    int n = 0;
+    double Area = 0, Max = 0, xmean = 0, ymean = 0, Sigx = 0, Sigy = 0;
+    int nb = 0;
+};
+
 // Figures of the last search, read by the plots.
 struct BiSearchSummary
 {
     double RowPeakAreaSum = 0, MeanRowPeakSigma = 0;
     double Peak2DAreaSum = 0, MeanSigx2D = 0, MeanSigy2D = 0;
     int GoodPeakCount = 0;
+    // The lines of the last two-dimensional result table (GoodPeakCount of them).
+    std::vector<GoodPeak2D> goodPeaks2D;
 };
 
 // The counters shown while a search runs: rows done, row peaks, peaks of this

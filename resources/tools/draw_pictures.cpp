@@ -3,7 +3,8 @@
 // link labels, the chart's pointer, the navigation picture beside the chart
 // of nuclides, the periodic table of the elements (from the element symbols
 // of the engine), the schematic layouts of the separators of the picture
-// menu, the command icons and the institution logos.
+// menu, the pictures of the peak search, the command icons and the
+// institution logos.
 // Usage: draw_pictures <resource folder> <labs folder>
 #include "core/nuclei/element_tables.h"
 #include "resources/tools/draw_icons.h"
@@ -63,6 +64,78 @@ QImage Logo(int size)
     p.setFont(Font(int(size * 0.5), true));
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, "W");
+    return image;
+}
+
+// The pictures beside the dimension buttons of the peak search. One
+// dimension: a spectrum on a sloping background whose lines are found
+// between their feet and measured (centre and width). Two dimensions: spots
+// of a matrix searched row by row; the row peaks at nearly the same X in
+// neighbouring rows are linked into one chain per spot.
+QImage PeakSearchPicture(bool twoD)
+{
+    const int w = 150, h = 110;
+    QImage image(w, h, QImage::Format_RGB888);
+    image.fill(QColor(250, 250, 244));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    p.drawLine(8, h - 10, w - 6, h - 10);
+    p.drawLine(8, h - 10, 8, 6);
+    if (!twoD) {
+        struct Line
+        {
+            double centre, sigma, height;
+        };
+        const Line lines[3] = {{40, 4, 60}, {82, 6, 38}, {118, 3.5, 75}};
+        const auto value = [&](double x) {
+            double v = 10 + 0.05 * (w - x);
+            for (const Line &l : lines) v += l.height * std::exp(-0.5 * std::pow((x - l.centre) / l.sigma, 2));
+            return v;
+        };
+        for (const Line &l : lines) {
+            QPainterPath area;
+            area.moveTo(l.centre - 2.5 * l.sigma, h - 10);
+            for (double x = l.centre - 2.5 * l.sigma; x <= l.centre + 2.5 * l.sigma; x += 0.5)
+                area.lineTo(x, h - 10 - value(x));
+            area.lineTo(l.centre + 2.5 * l.sigma, h - 10);
+            p.fillPath(area, QColor(160, 210, 240));
+            p.setPen(QPen(QColor(200, 40, 40), 1, Qt::DashLine));
+            p.drawLine(QPointF(l.centre, h - 10), QPointF(l.centre, h - 14 - value(l.centre)));
+            p.setPen(QPen(QColor(200, 40, 40), 1));
+            const double y = h - 10 - value(l.centre) / 2;
+            p.drawLine(QPointF(l.centre - l.sigma, y), QPointF(l.centre + l.sigma, y));
+        }
+        QPainterPath curve;
+        curve.moveTo(10, h - 10 - value(10));
+        for (double x = 10; x < w - 8; x += 1) curve.lineTo(x, h - 10 - value(x));
+        p.setPen(QPen(QColor(20, 40, 120), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(curve);
+        return image;
+    }
+    struct Spot
+    {
+        double x, y, sx, sy;
+    };
+    const Spot spots[4] = {{40, 35, 8, 10}, {95, 30, 10, 8}, {60, 75, 9, 9}, {120, 72, 7, 12}};
+    for (const Spot &s : spots)
+        for (int k = 3; k >= 1; --k) {
+            const int shade = 255 - 55 * k;
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, shade, 60 + 20 * k));
+            p.drawEllipse(QPointF(s.x, s.y), s.sx * (4 - k) / 1.5, s.sy * (4 - k) / 1.5);
+        }
+    // The rows of the search and the row peaks linked into chains.
+    p.setPen(QPen(QColor(150, 150, 170), 0.6));
+    for (int y = 12; y < h - 12; y += 6) p.drawLine(10, y, w - 6, y);
+    for (const Spot &s : spots) {
+        p.setPen(QPen(QColor(20, 40, 120), 1.2));
+        const double top = s.y - 1.6 * s.sy, bottom = s.y + 1.6 * s.sy;
+        p.drawLine(QPointF(s.x, top), QPointF(s.x, bottom));
+        for (int y = 12; y < h - 12; y += 6)
+            if (y > top && y < bottom) p.drawLine(QPointF(s.x - 2.5, y), QPointF(s.x + 2.5, y));
+    }
     return image;
 }
 
@@ -438,6 +511,8 @@ int main(int argc, char **argv)
     ok = Save(PeriodicTable(), res + "/scheme_big/PT_16k.jpg", "jpg", 92) && ok;
     ok = Save(Navigation(), res + "/scheme_big/navigation.jpg", "jpg", 95) && ok;
     ok = Save(FitConstraints(), res + "/scheme_big/FitConstraints.bmp", "bmp") && ok;
+    ok = Save(PeakSearchPicture(false), res + "/bi1.bmp", "bmp") && ok;
+    ok = Save(PeakSearchPicture(true), res + "/bi2.bmp", "bmp") && ok;
     static const char *recipes[SeparatorPictureCount] = {
         "TQQDWQQDFQQDQQDF", "TQQDSQQDFQQDWQQDF",   "TQQDDQQF",  "TQQDSQQDFWQQDQQDFQQDQQDF",
         "TQQDDQQFQQddQQF",  "TQQDWQQdF",           "TEQQDQQEF", "TQQDDDQF",

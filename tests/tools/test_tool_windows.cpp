@@ -1,12 +1,11 @@
 // The calculators and the utilities for detectors, foils, catchers,
-// solenoids and peak search as their callers open them.
+// and solenoids as their callers open them.
 #include "support/least_windows.h"
 
 #include "tools/calculators/calculators.h"
 #include "tools/detectors/detector_utilities.h"
 #include "tools/foils_catcher_solenoids/foil_catcher_solenoid_dlgs.h"
 #include "tools/kinematics/tmonitor_dlg.h"
-#include "tools/peak_search/tbi_dlg.h"
 
 TEST(ToolWindows, OpenAsTheirCallersOpenThem)
 {
@@ -42,7 +41,5 @@ TEST(ToolWindows, OpenAsTheirCallersOpenThem)
         {"TwinsolDlg", "TwinSol", Opening::Modeless, [] { return new TwinsolDlg(nullptr); }},
         {"TFoilLifeTimeDlg", "Calculation of the lifetimes of thin stripper targets", Opening::Modeless,
          [] { return new TFoilLifeTimeDlg(nullptr); }},
-        {"TBiDlg", "\"BI\" - the automatized search of two (& one)-dimensional peaks in spectra",
-         Opening::WindowModal, [] { return new TBiDlg(nullptr); }},
     });
 }

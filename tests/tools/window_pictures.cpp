@@ -313,6 +313,7 @@
 #include "reactions/secondary_reactions.h"
 #include "reactions/two_body_reaction.h"
 #include "core/nuclei/kinematics.h"
+#include "tests/files/spectra/spot_spectrum.h"
 #include "tests/support/fit_chain_blocks.h"
 #include "tests/support/isomer_test_rows.h"
 #include "tests/support/production_links_data.h"
@@ -321,6 +322,7 @@
 #include "tools/calculators/tcalculator_matrix_dlg.h"
 #include "tools/calculators/terror_mean_dlg.h"
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
+#include "tools/peak_search/tbi_dlg.h"
 #include "transmission/mc_two_body.h"
 #include "transmission/analysis/beam_line_plots.h"
 #include "transmission/fission_barrier_chart.h"
@@ -361,6 +363,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -368,6 +371,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1196,6 +1200,57 @@ bool TwoFragmentPictures(QWidget &window, const QString &folder)
         ok = false;
     }
     dialog.reject();
+    return ok;
+}
+
+// The peak-search window after a two-dimensional search of a small matrix
+// of five spots, alone and over the main window, and the plot of the peaks
+// it found.
+class PictureBiDlg : public TBiDlg
+{
+public:
+    PictureBiDlg() : TBiDlg(nullptr) { setAttribute(Qt::WA_DeleteOnClose, false); }
+    QString file;
+
+protected:
+    bool AskSpectrumFile(bool, const QStringList &, QString &path, int &filter) override
+    {
+        path = file;
+        filter = 0;
+        return true;
+    }
+};
+
+bool PeakSearchPictures(QWidget &window, const QString &folder)
+{
+    QTemporaryDir data;
+    const QString file = data.filePath("run12.spa");
+    if (!WriteSpotSpectrum(file, 64, 48,
+                           {{6000, 14, 12, 1.8, 2.0}, {4000, 30, 16, 2.0, 1.8}, {8000, 46, 24, 2.2, 2.4},
+                            {3000, 20, 34, 1.8, 2.0}, {5000, 50, 40, 2.0, 2.2}},
+                           "dE", "TOF"))
+        return false;
+    const BiSearchSettingsRecord saved = BiSearchSettings;
+    bool ok = true;
+    {
+        PictureBiDlg dialog;
+        dialog.file = file;
+        dialog.findChild<QPushButton *>("pB_BI_BROWSE_INPUT")->click();
+        const std::pair<const char *, const char *> cells[] = {
+            {"edit_BI_EDIT_XSIGMA", "2"}, {"edit_BI_EDIT_YSIGMA", "2"}, {"edit_BI_EDIT9", "3"},
+            {"edit_BI_EDIT10", "10"},     {"edit_BI_EDIT14", "0.3"},    {"edit_BI_EDIT15", "3"}};
+        for (const auto &[name, text] : cells) dialog.findChild<QLineEdit *>(name)->setText(text);
+        dialog.findChild<QPushButton *>("pB_BI_BUTTON_SEARCH")->click();
+        if (!dialog.resultsAvailable) {
+            std::fprintf(stderr, "peak_search: the search gave no result\n");
+            ok = false;
+        }
+        dialog.show();
+        ok = Save(dialog, folder + "/peak_search.png") && ok;
+        ok = SaveOnScreen(window, dialog, folder + "/peak_search_on_screen.png") && ok;
+        ok = KeepPlot(dialog.DrawPlot(true), folder, "peak_search_peaks") && ok;
+    }
+    BiSearchSettings = saved;
     return ok;
 }
 
@@ -3071,6 +3126,7 @@ int main(int argc, char **argv)
         ok = CrossSectionPictures(window, folder) && ok;
         ok = TwoFragmentPictures(window, folder) && ok;
         ok = SmallCalculatorPictures(window, folder) && ok;
+        ok = PeakSearchPictures(window, folder) && ok;
         // The plot options on the default set-up, and the TKE calibration.
         {
             TOplotDlg options(nullptr);

@@ -293,12 +293,22 @@ TEST_F(PeakSearchTest, ThreeSpotsAreMeasured)
         EXPECT_NEAR(v[4], std::sqrt(9 + 0.64), 0.05 * std::sqrt(9 + 0.64)) << k;
         EXPECT_NEAR(v[5], 2, 0.1 * 2) << k;
     }
+    // The table's lines are kept for the plot as they were written.
+    ASSERT_EQ(data.summary.goodPeaks2D.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        const GoodPeak2D &p = data.summary.goodPeaks2D[k];
+        const std::vector<double> &v = lines[k].v;
+        EXPECT_EQ(p.n, lines[k].n);
+        const double kept[7] = {p.Area, p.Max, p.xmean, p.ymean, p.Sigx, p.Sigy, double(p.nb)};
+        for (int c = 0; c < 7; ++c) EXPECT_NEAR(kept[c], v[size_t(c)], c < 4 ? 0.05 : 0.005) << k << " " << c;
+    }
 
     // With siglevel 1 the band of accepted widths is empty.
     settings.siglevel = 1;
     ASSERT_EQ(BiPeakSearch(data, settings), 1);
     EXPECT_TRUE(Results().empty());
     EXPECT_EQ(data.summary.GoodPeakCount, 0);
+    EXPECT_TRUE(data.summary.goodPeaks2D.empty());
 }
 
 namespace {
