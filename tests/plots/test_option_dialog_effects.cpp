@@ -134,6 +134,25 @@ TEST_F(DetectorPlotTest, AxesReferToTheDetectorBlocksCalibrations)
     for (int derived : {7, 8, 9, 10, 11, 12}) EXPECT_EQ(TGraph2::AxisCalibration(setup, derived), nullptr);
 }
 
+// A deleted detector block takes its calibrations off every axis that
+// referred to them; the axis goes back to physical values.
+TEST_F(DetectorPlotTest, DeletedDetectorLeavesNoCalibrationBehind)
+{
+    auto graph = DeToFWindow(2);
+    graph->plots[0]->xPlain = false;
+    delete stop;
+    stop = nullptr;
+    for (const TMyPlot *plot : graph->plots) {
+        EXPECT_EQ(plot->xCalibration, nullptr);
+        EXPECT_TRUE(plot->xPlain);
+        EXPECT_EQ(plot->yCalibration, &dE->Calibrations[1]);
+    }
+    TPlotCalibrationChoiceDlg dialog(nullptr, graph.get());
+    EXPECT_FALSE(Child<QWidget>(dialog, "pB_PC_CX")->isEnabled());
+    EXPECT_TRUE(Child<QWidget>(dialog, "pB_PC_CY")->isEnabled());
+    EXPECT_FALSE(AnyLineHas(PaintedLines(*graph->plots[0]), "Channels"));
+}
+
 TEST_F(DetectorPlotTest, WithoutCalibrationsBothRowsAreDisabledAndOkKeepsTheFlags)
 {
     auto graph = WindowWithPlots(1, 20);
