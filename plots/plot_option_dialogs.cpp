@@ -17,10 +17,17 @@
 #include "ui_zscale_dialog.h"
 #include "ui_zscale_lin_dialog.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDoubleValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 template <class Dialog, class Form> void ConnectOkCancel(Dialog *dialog, Form *ui)
