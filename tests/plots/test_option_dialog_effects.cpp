@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 
+using plot_dialogs::Answer;
 using plot_dialogs::Child;
 using plot_dialogs::Click;
 using plot_dialogs::PlotPixel;
@@ -46,16 +47,6 @@ using plot_dialogs::RenderPlot;
 using plot_dialogs::WindowWithPlots;
 
 namespace {
-
-// Runs act on the next modal dialog of type Dialog once it shows.
-template <class Dialog> void Answer(std::function<void(Dialog *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog) << "expected dialog not shown";
-        act(dialog);
-    });
-}
 
 // The lines of text the sub-plot paints (characters on one baseline joined).
 QStringList PaintedLines(TMyPlot &plot)
@@ -399,6 +390,15 @@ QColor CellColour(TMyPlot &plot, double n, double z)
     return image.pixelColor(PlotPixel(plot, n, z));
 }
 
+// Answers the next chart background dialog: the box as use, then OK.
+void AnswerUse(bool use)
+{
+    Answer<TTableOfNuclidesOptDlg>([use](TTableOfNuclidesOptDlg *d) {
+        d->findChild<QCheckBox *>("cB_TOI_USE")->setChecked(use);
+        d->findChild<QPushButton *>("pbOk")->click();
+    });
+}
+
 // Answers the colour dialog that the chart background dialog opens.
 void PickColour(const QColor &colour, bool accept)
 {
@@ -457,10 +457,7 @@ TEST(ChartBackground, RedOkPaintsRedAndTheSwitchHidesAndShowsTheCells)
 
     // Unchecked: no background in any sub-plot; the cells are kept.
     auto setUse = [&graph](bool use) {
-        Answer<TTableOfNuclidesOptDlg>([use](TTableOfNuclidesOptDlg *d) {
-            d->findChild<QCheckBox *>("cB_TOI_USE")->setChecked(use);
-            d->findChild<QPushButton *>("pbOk")->click();
-        });
+        AnswerUse(use);
         graph->CmTableOfNuclides();
     };
     const PlotCell *kept = graph->plots[1]->backgroundCells.data();
@@ -481,10 +478,7 @@ TEST(ChartBackground, WithoutBackgroundCellsCheckingPaintsNothing)
     const uint32_t saved = ChartBackgroundColour;
     ChartBackgroundColour = 255;
     auto graph = ChartWithBackground(false);
-    Answer<TTableOfNuclidesOptDlg>([](TTableOfNuclidesOptDlg *d) {
-        d->findChild<QCheckBox *>("cB_TOI_USE")->setChecked(true);
-        d->findChild<QPushButton *>("pbOk")->click();
-    });
+    AnswerUse(true);
     graph->CmTableOfNuclides();
     EXPECT_TRUE(graph->plots[0]->backgroundBuilt);
     EXPECT_LE(Distance(CellColour(*graph->plots[0], 12, 5), Qt::white), 3);
