@@ -30,8 +30,9 @@ namespace {
 // can be taken off the axes that refer to them.
 std::set<TMyPlot *> &LivePlots()
 {
-    static std::set<TMyPlot *> plots;
-    return plots;
+    // Never destroyed: blocks may still go while static objects are torn down.
+    static auto *plots = new std::set<TMyPlot *>;
+    return *plots;
 }
 
 // Axes that referred to one of the calibrations go back to physical values
