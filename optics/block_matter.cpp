@@ -146,9 +146,16 @@ BLOCK_Stripper::BLOCK_Stripper(const char *name, int elementZ, BLOCK *after)
     timeResolution = 0.001;
 }
 
+void (*DetectorCalibrationsGone)(const PhysValue *first, int count) = nullptr;
+
 BLOCK_M::BLOCK_M(int kind, const char *name, int elementZ, BLOCK *after)
     : BLOCK_Compound_CS(kind, name, elementZ, after)
 {
+}
+
+BLOCK_M::~BLOCK_M()
+{
+    if (DetectorCalibrationsGone) DetectorCalibrationsGone(Calibrations, 4);
 }
 
 BLOCK_FC::BLOCK_FC(const char *name, BLOCK *after) : BLOCK_M(FaradayCup, name, 74, after)

@@ -99,7 +99,13 @@ public:
     PhysValue Calibrations[4] = {PhysValue("ns"), PhysValue("MeV"), PhysValue("mm"), PhysValue("mm")};
 
     BLOCK_M(int kind, const char *name, int elementZ, BLOCK *after);
+    // Tells DetectorCalibrationsGone that the four calibrations go.
+    ~BLOCK_M() override;
 };
+
+// Called, when set, by every detector block as it is deleted, with its four
+// calibrations: whoever refers to them (plot axes) lets go of them.
+extern void (*DetectorCalibrationsGone)(const PhysValue *first, int count);
 
 // The Faraday cup: tungsten 1e10 micrometres thick, which ends the line.
 class BLOCK_FC : public BLOCK_M

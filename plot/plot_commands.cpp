@@ -443,7 +443,10 @@ void TMyPlot::SelectIdentValue(int column)
         if (spot.value > 0) smallest = std::min(smallest, spot.value);
     }
     const double threshold = PlotOptions ? PlotOptions->threshold : 0.0;
+    // The two lower limits: the logarithmic scale starts just below the
+    // smallest value, the linear one at it.
     scaleStart = std::max(threshold, smallest / 1.1);
+    linearStart = std::max(threshold, smallest);
     if (runState != 1) {
         BuildZScale();
         return;

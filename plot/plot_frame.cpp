@@ -1,7 +1,6 @@
 // Everything of a sub-plot that is not data: bands, ticks with their labels
 // and grid lines on linear and logarithmic axes, axis titles, the marker
 // pairs, the note and the four frame lines.
-#include "plot/channel_calibration.h"
 #include "plot/marked_text.h"
 #include "plot/plot_settings.h"
 #include "plot/plot_strokes.h"
@@ -9,6 +8,7 @@
 #include "plot/tmyplot.h"
 
 #include "core/distributions/distribution2.h"
+#include "core/numerics/phys_value.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -41,9 +41,10 @@ bool UnderlyingBand(int colourIndex)
     return colourIndex == 5 || colourIndex == 6 || colourIndex == 11 || colourIndex == 12;
 }
 
-double Calibrated(double v, bool plain, const ChannelCalibration *calibration)
+// An axis value as the channel A' x value + B' of the axis' calibration.
+double Calibrated(double v, bool plain, const PhysValue *calibration)
 {
-    return plain || !calibration ? v : v * calibration->slope + calibration->offset;
+    return plain || !calibration ? v : calibration->ToRaw(v);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // Texts laid over two-dimensional sub-plots: the spot labels with their halo
 // and the read-out box of the picked point in the right-hand strip.
-#include "plot/channel_calibration.h"
 #include "plot/marked_text.h"
 #include "plot/tmyplot.h"
 
@@ -8,6 +7,7 @@
 #include "core/distributions/nuclide_axes.h"
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
+#include "core/numerics/phys_value.h"
 #include "core/numerics/rich_text.h"
 #include "core/state/options_record.h"
 #include "optics/calculated_fragment.h"
@@ -143,13 +143,13 @@ void TMyPlot::DrawPickedPoint(QPainter *painter)
         if (xCalibration)
             DrawMarkedText(
                 painter, 10070, y,
-                Printed("X=%.4g", pickedX * xCalibration->slope + xCalibration->offset, false, false), 0, 0,
+                Printed("X=%.4g", xCalibration->ToRaw(pickedX), false, false), 0, 0,
                 nullptr, nullptr);
         y = next(y);
         if (yCalibration)
             DrawMarkedText(
                 painter, 10070, y,
-                Printed("Y=%.4g", pickedY * yCalibration->slope + yCalibration->offset, false, false), 0, 0,
+                Printed("Y=%.4g", yCalibration->ToRaw(pickedY), false, false), 0, 0,
                 nullptr, nullptr);
 
         if (picked >= 0 && spots[picked].value != -777) {

@@ -13,9 +13,6 @@
 
 namespace {
 
-// The projection mode last chosen, offered again by the next projection.
-int ProjectionMode = 0;
-
 // Abscissa of a point not yet given to a chart cell.
 constexpr double FreePoint = -777;
 
@@ -227,7 +224,9 @@ void TGraph::CmInvertXY()
 void TGraph::CmProjection()
 {
     if (plots.empty()) return;
-    TProjectionDlg dialog(nullptr, &ProjectionMode, plots[0]->contour != nullptr);
+    // Every projection starts from the window projection onto X.
+    int code = 0;
+    TProjectionDlg dialog(nullptr, &code, plots[0]->contour != nullptr);
     if (dialog.exec() != 1) return;
-    ShowProjection(ProjectionMode);
+    ShowProjection(code);
 }

@@ -9,6 +9,7 @@
 #include "files/block_reference.h"
 #include "files/global_state.h"
 #include "optics/block.h"
+#include "optics/block_matter.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "transmission/analysis/block_distributions.h"
@@ -216,6 +217,8 @@ bool TGraph2::Build()
     SetInfoLine(FormatSettingsSummaryHtml(1, true), 1);
     SetInfoLineText(information, 2);
     plots[0]->SetAxisTitleTexts(titles[0], titles[1]);
+    plots[0]->SetXCalibration(AxisCalibration(detectors, detectors.xCode));
+    plots[0]->SetYCalibration(AxisCalibration(detectors, detectors.yCode));
 
     ComputeRanges();
     for (int c : {1, 2, 7}) ranges[c][0] = std::max(ranges[c][0], 0.0);
@@ -290,6 +293,33 @@ int TGraph2::ComputeObservables()
     }
     progress.Stop(true);
     return 1;
+}
+
+PhysValue *TGraph2::AxisCalibration(const DetectorSetup &d, int code)
+{
+    // Calibrations of a detector block: time of flight, energy loss, X, Y.
+    auto of = [](BLOCK *b, int which) -> PhysValue * {
+        auto *detector = dynamic_cast<BLOCK_M *>(b);
+        return detector ? &detector->Calibrations[which] : nullptr;
+    };
+    switch (code) {
+    case 0:
+        return &TkeCalibration;
+    case 1:
+        return of(d.dEBlock, 1);
+    case 2:
+        return of(d.dE2Block, 1);
+    case 3:
+        return of(d.stopBlock, 0);
+    case 4:
+        return of(d.xBlock, 2);
+    case 5:
+        return of(d.x2Block, 2);
+    case 6:
+        return of(d.yBlock, 3);
+    default:
+        return nullptr;
+    }
 }
 
 BLOCK *TGraph2::SetupAxis(int axis, QString &information, QString &axisTitle)

@@ -17,6 +17,8 @@
 #include <vector>
 
 class BLOCK;
+class PhysValue;
+struct DetectorSetup;
 
 class TGraph2 : public TGraph
 {
@@ -50,6 +52,13 @@ public:
     // Makes the arrays of the axis code current for axis 0 (x) or 1 (y),
     // adds its information text and gives its title; returns its block.
     BLOCK *SetupAxis(int axis, QString &information, QString &axisTitle);
+    // The calibration an axis of observable code refers to: the total
+    // kinetic energy calibration (0); the energy-loss calibration of the dE
+    // or dE2 block (1, 2); the time-of-flight calibration of the stop block
+    // (3); the X calibration of the X or X2 block (4, 5), the Y calibration
+    // of the Y block (6). None for the derived quantities (7 to 11), for a
+    // missing block and for a block without detector calibrations.
+    static PhysValue *AxisCalibration(const DetectorSetup &setup, int code);
     // Axis ranges over the entries above the plot threshold: v +- 2 w, for
     // the time of flight v +- w.
     void ComputeRanges();

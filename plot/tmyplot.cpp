@@ -2,6 +2,7 @@
 #include "plot/tmyplot.h"
 
 #include "core/distributions/distribution2.h"
+#include "optics/block_matter.h"
 #include "core/state/options_record.h"
 #include "transmission/isol_catcher.h"
 #include "transmission/mc_transmission.h"
@@ -19,11 +20,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 int PlotTextScale = 4200;
 
+namespace {
+
+// Every sub-plot alive, so that the calibrations of a deleted detector block
+// can be taken off the axes that refer to them.
+std::set<TMyPlot *> &LivePlots()
+{
+    // Never destroyed: blocks may still go while static objects are torn down.
+    static auto *plots = new std::set<TMyPlot *>;
+    return *plots;
+}
+
+// Axes that referred to one of the calibrations go back to physical values
+// without a calibration.
+void ForgetCalibrations(const PhysValue *first, int count)
+{
+    for (TMyPlot *plot : LivePlots())
+        for (const PhysValue *gone = first; gone != first + count; ++gone) {
+            if (plot->xCalibration == gone) {
+                plot->xCalibration = nullptr;
+                plot->xPlain = true;
+            }
+            if (plot->yCalibration == gone) {
+                plot->yCalibration = nullptr;
+                plot->yPlain = true;
+            }
+        }
+}
+
+} // namespace
+
 TMyPlot::TMyPlot(TGraph *ownerIn) : QGraphicsWidget(nullptr, Qt::WindowFlags()), owner(ownerIn)
 {
+    LivePlots().insert(this);
+    DetectorCalibrationsGone = &ForgetCalibrations;
     // Label styles and map options follow the preferences of the moment.
     SetLabelSettings(RdgPlotSettings);
     if (OptionsRecord) chargeStateMode = OptionsRecord->ChargeStateMode;
@@ -35,6 +69,7 @@ TMyPlot::TMyPlot(TGraph *ownerIn) : QGraphicsWidget(nullptr, Qt::WindowFlags()),
 
 TMyPlot::~TMyPlot()
 {
+    LivePlots().erase(this);
     if (rayFile) std::fclose(rayFile);
     ClearMonteCarlo();
     // Labels that entered a scene live in their proxies; the others are ours.

@@ -34,7 +34,7 @@ class TMyGauge;
 class distribution2P;
 class QGraphicsProxyWidget;
 class Ccalc;
-struct ChannelCalibration;
+class PhysValue;
 
 // Base of the font sizes of every sub-plot, read on each resize; the plot
 // window's text zoom commands change it.
@@ -187,8 +187,9 @@ public:
                        const double *yWidths, int rows, std::vector<int> *entries = nullptr);
     // Identification plots: every spot shows its value column (0 rate, 1
     // isomer-gamma rate, 2 detected-gamma rate); the logarithmic colour
-    // scale starts just below the smallest positive value (not below the
-    // plot threshold) and is rebuilt unless a run is stopped.
+    // scale starts just below the smallest positive value m (at m / 1.1),
+    // the linear one at m, neither below the plot threshold; the scale is
+    // rebuilt unless a run is stopped.
     void SelectIdentValue(int column);
     void ToggleScaledBoxes() { scaledBoxes = !scaledBoxes; }
     void ToggleHideCells() { hideCells = !hideCells; }
@@ -210,8 +211,11 @@ public:
     // Copies of the n bands replace the old ones; n <= 0 changes nothing.
     void SetBands(int n, const PlotBand *const *newBands);
     void ClearBands() { bands.clear(); }
-    void SetXCalibration(ChannelCalibration *calibration) { xCalibration = calibration; }
-    void SetYCalibration(ChannelCalibration *calibration) { yCalibration = calibration; }
+    // The calibration of an axis (channel = inverse factor x value + inverse
+    // offset), owned elsewhere: a detector block's or the total-kinetic-energy
+    // one. An edit of that object shows in every sub-plot that refers to it.
+    void SetXCalibration(PhysValue *calibration) { xCalibration = calibration; }
+    void SetYCalibration(PhysValue *calibration) { yCalibration = calibration; }
     void SetFitStatistics(const char *title, int count1, int count2, double value1, double value2,
                           double value3, double value4);
     void SetDrawMethod(int method) { drawMethod = method; }
@@ -249,8 +253,8 @@ public:
     double colourStripHeight = 2500;
     bool methodLocked = false;
     bool xPlain = true, yPlain = true;
-    ChannelCalibration *xCalibration = nullptr; // lent, not owned
-    ChannelCalibration *yCalibration = nullptr;
+    PhysValue *xCalibration = nullptr; // lent, not owned
+    PhysValue *yCalibration = nullptr;
     bool backgroundBuilt = false;
     FitStatistics fitStatistics;
     std::vector<PlotSpot> spots;

@@ -5,6 +5,7 @@
 #include "plot/plot_settings.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "plots/channel_calibration_dlg.h"
 #include "plots/plot_dialog_support.h"
 
 #include "ui_calibration_choice_dialog.h"
@@ -16,10 +17,17 @@
 #include "ui_zscale_dialog.h"
 #include "ui_zscale_lin_dialog.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDoubleValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 template <class Dialog, class Form> void ConnectOkCancel(Dialog *dialog, Form *ui)
@@ -288,9 +296,9 @@ TPlotCalibrationChoiceDlg::TPlotCalibrationChoiceDlg(QWidget *parent, TGraph *wi
     : QDialog(parent), window(windowIn), ui(new Ui::TPlotCalibrationChoiceDlg)
 {
     SetUpPlotDialog(this, ui);
-    const TMyPlot *plot = FirstPlot(window);
-    const bool xCalibrated = plot && plot->xCalibration, yCalibrated = plot && plot->yCalibration;
-    if (plot) {
+    if (const TMyPlot *plot = FirstPlot(window)) {
+        if (plot->xCalibration) xWorking = std::make_unique<PhysValue>(*plot->xCalibration);
+        if (plot->yCalibration) yWorking = std::make_unique<PhysValue>(*plot->yCalibration);
         xPlain = plot->xPlain;
         yPlain = plot->yPlain;
     }
@@ -300,10 +308,14 @@ TPlotCalibrationChoiceDlg::TPlotCalibrationChoiceDlg(QWidget *parent, TGraph *wi
     connect(ui->rB_PC_X_CH, &QRadioButton::clicked, this, &TPlotCalibrationChoiceDlg::RB_X);
     connect(ui->rB_PC_Y_PV, &QRadioButton::clicked, this, &TPlotCalibrationChoiceDlg::RB_Y);
     connect(ui->rB_PC_Y_CH, &QRadioButton::clicked, this, &TPlotCalibrationChoiceDlg::RB_Y);
-    ui->rB_PC_X_PV->setEnabled(xCalibrated);
-    ui->rB_PC_X_CH->setEnabled(xCalibrated);
-    ui->rB_PC_Y_PV->setEnabled(yCalibrated);
-    ui->rB_PC_Y_CH->setEnabled(yCalibrated);
+    connect(ui->pB_PC_CX, &QPushButton::clicked, this, &TPlotCalibrationChoiceDlg::CmButX);
+    connect(ui->pB_PC_CY, &QPushButton::clicked, this, &TPlotCalibrationChoiceDlg::CmButY);
+    for (QWidget *w : {static_cast<QWidget *>(ui->pB_PC_CX), static_cast<QWidget *>(ui->rB_PC_X_PV),
+                       static_cast<QWidget *>(ui->rB_PC_X_CH)})
+        w->setEnabled(xWorking != nullptr);
+    for (QWidget *w : {static_cast<QWidget *>(ui->pB_PC_CY), static_cast<QWidget *>(ui->rB_PC_Y_PV),
+                       static_cast<QWidget *>(ui->rB_PC_Y_CH)})
+        w->setEnabled(yWorking != nullptr);
     (xPlain ? ui->rB_PC_X_PV : ui->rB_PC_X_CH)->setChecked(true);
     (yPlain ? ui->rB_PC_Y_PV : ui->rB_PC_Y_CH)->setChecked(true);
     ready = true;
@@ -324,12 +336,36 @@ void TPlotCalibrationChoiceDlg::RB_Y()
     if (ready) yPlain = ui->rB_PC_Y_PV->isChecked();
 }
 
+void TPlotCalibrationChoiceDlg::EditWorking(PhysValue *working, const QString &axisTitle)
+{
+    if (!working) return;
+    // That dialog changes the working copy only on its own OK.
+    TChannelCalibrationDlg dialog(nullptr, working, axisTitle);
+    dialog.exec();
+}
+
+void TPlotCalibrationChoiceDlg::CmButX()
+{
+    const TMyPlot *plot = FirstPlot(window);
+    EditWorking(xWorking.get(), plot ? plot->xTitle : QString());
+}
+
+void TPlotCalibrationChoiceDlg::CmButY()
+{
+    const TMyPlot *plot = FirstPlot(window);
+    EditWorking(yWorking.get(), plot ? plot->yTitle : QString());
+}
+
 void TPlotCalibrationChoiceDlg::ApplyToPlot()
 {
-    if (TMyPlot *plot = FirstPlot(window)) {
-        plot->xPlain = xPlain;
-        plot->yPlain = yPlain;
-    }
+    TMyPlot *plot = FirstPlot(window);
+    if (!plot) return;
+    plot->xPlain = xPlain;
+    plot->yPlain = yPlain;
+    // Into the objects referred to: every sub-plot and dialog that uses the
+    // same detector calibration sees the change.
+    if (xWorking && plot->xCalibration) *plot->xCalibration = *xWorking;
+    if (yWorking && plot->yCalibration) *plot->yCalibration = *yWorking;
 }
 
 void TPlotCalibrationChoiceDlg::CmOk()

@@ -3,9 +3,13 @@
 // (result 0) leaves them unchanged.
 #pragma once
 
+#include "core/numerics/phys_value.h"
 #include "files/ini_settings.h"
 
 #include <QDialog>
+
+#include <cstdint>
+#include <memory>
 
 class QRadioButton;
 class TGraph;
@@ -270,9 +274,13 @@ QString LabelStyleSummary(const ChartLabelStyle &style);
 // The style with every field forced into its range.
 ChartLabelStyle ClampedLabelStyle(const ChartLabelStyle &style);
 
-// Physical values or channels on each axis of the window's first sub-plot;
-// an axis without a calibration cannot be switched. OK and Apply write the
-// choice into the sub-plot and repaint the window.
+// Physical values or channels on each axis of the window's first sub-plot,
+// and the calibrations behind them. An axis without a calibration cannot be
+// switched or edited. The calibrations are edited on working copies (through
+// the channel calibration dialog); OK and Apply write the display flags into
+// the first sub-plot, the working copies into the calibration objects the
+// sub-plot refers to (a detector block's, so every plot of that block
+// follows), and repaint the window. Cancel after Apply keeps what was applied.
 class TPlotCalibrationChoiceDlg : public QDialog
 {
     Q_OBJECT
@@ -280,15 +288,25 @@ public:
     TPlotCalibrationChoiceDlg(QWidget *parent, TGraph *window);
     ~TPlotCalibrationChoiceDlg() override;
     void ApplyToPlot();
+    // The working copy of an axis' calibration; null for an axis without one.
+    PhysValue *XWorking() const { return xWorking.get(); }
+    PhysValue *YWorking() const { return yWorking.get(); }
+
 public slots:
     void RB_X();
     void RB_Y();
     void CmOk();
     void CmCancel() { done(0); }
     void CmApply();
+    void CmButX();
+    void CmButY();
 
 private:
+    // The channel calibration dialog on a working copy, titled by the axis.
+    void EditWorking(PhysValue *working, const QString &axisTitle);
+
     TGraph *window;
+    std::unique_ptr<PhysValue> xWorking, yWorking;
     bool xPlain = true, yPlain = true, ready = false;
     Ui::TPlotCalibrationChoiceDlg *ui;
 };

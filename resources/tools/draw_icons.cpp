@@ -1321,6 +1321,39 @@ QImage AngularDistributionLabel(bool fromFile)
     return image;
 }
 
+// A two-dimensional plot in miniature for the plot-calibration dialog: a
+// frame with ticks on its left and lower axes and a few nested ellipses.
+QImage PlotFrameSketch()
+{
+    QImage image(120, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(16, 6, 98, 78);
+    p.setPen(QPen(Qt::black, 1.5));
+    p.drawRect(frame);
+    for (int k = 1; k < 5; ++k) {
+        const double x = frame.left() + k * frame.width() / 5, y = frame.bottom() - k * frame.height() / 5;
+        p.drawLine(QPointF(x, frame.bottom()), QPointF(x, frame.bottom() + 4));
+        p.drawLine(QPointF(frame.left() - 4, y), QPointF(frame.left(), y));
+    }
+    struct Spot
+    {
+        double x, y, rx, ry;
+        QColor colour;
+    };
+    const Spot spots[] = {{42, 58, 9, 6, QColor(40, 90, 220)},
+                          {68, 40, 11, 7, QColor(220, 60, 40)},
+                          {92, 24, 8, 5, QColor(40, 170, 70)}};
+    for (const Spot &s : spots)
+        for (int k = 2; k >= 1; --k) {
+            p.setPen(QPen(s.colour, 1));
+            p.setBrush(k == 1 ? s.colour.lighter(130) : QColor(Qt::transparent));
+            p.drawEllipse(QPointF(s.x, s.y), k * s.rx, k * s.ry);
+        }
+    return image;
+}
+
 } // namespace
 
 bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const QImage &programLogo)
@@ -1379,6 +1412,7 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"BtnDown.png", VerticalArrow(false)},
         {"slits-n.png", SlitJaws()},
         {"calibr.gif", CalibrationCurve()},
+        {"bi2.bmp", PlotFrameSketch()},
         {"other/error.gif", ErrorSign()},
         {"labels/new_version.bmp", NewVersionLabel()},
         {"labels/cs_eq_0.bmp", CrossSectionZeroLabel()},

@@ -238,6 +238,12 @@ TEST_F(IdentificationPlotTest, EveryDeToFSpotIsTheDetectorResponse)
         EXPECT_DOUBLE_EQ(spots[size_t(i)].y, o.dE) << i;
         EXPECT_DOUBLE_EQ(spots[size_t(i)].value, ResultTable[i]->values[0]);
     }
+    // The axes refer to the stop detector's time-of-flight calibration and
+    // the dE detector's energy-loss calibration, numbered in physical values.
+    EXPECT_EQ(graph->plots[0]->xCalibration, &stop->Calibrations[0]);
+    EXPECT_EQ(graph->plots[0]->yCalibration, &dE->Calibrations[1]);
+    EXPECT_TRUE(graph->plots[0]->xPlain);
+    EXPECT_TRUE(graph->plots[0]->yPlain);
 }
 
 TEST_F(IdentificationPlotTest, MassToChargeAndChargeEstimate)

@@ -16,6 +16,7 @@
 #include "mc_sources.h"
 #include "plots/plot_choice_dialogs.h"
 #include "plots/plot_option_dialogs.h"
+#include "plots/plot_window_fixture.h"
 #include "sample_plots.h"
 #include "transmission/isomer_list.h"
 
@@ -41,6 +42,8 @@
 #include <functional>
 #include <memory>
 
+using plot_dialogs::Answer;
+
 namespace {
 
 std::unique_ptr<TGraph> Window(int kind, int plots)
@@ -58,16 +61,6 @@ QStringList ToolBarTexts(const TGraph &graph)
     QStringList texts;
     for (const QAction *action : graph.toolBar->actions()) texts << action->text();
     return texts;
-}
-
-// Runs act on the next modal dialog of type Dialog as soon as it is shown.
-template <class Dialog> void Answer(std::function<void(Dialog *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog) << "expected dialog not shown";
-        act(dialog);
-    });
 }
 
 // A chart of cells (N, Z) = (10..12, 5..6) with values N + Z.

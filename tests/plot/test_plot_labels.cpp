@@ -1,7 +1,7 @@
 // Spot labels with their halo and the read-out box of the picked point. The
 // texts are caught by a recording paint device (place, colour, weight), so
 // the tests read exactly what is written without depending on fonts.
-#include "plot/channel_calibration.h"
+#include "core/numerics/phys_value.h"
 #include "plot/marked_text.h"
 #include "plot/tmyplot.h"
 #include "text_recorder.h"
@@ -120,7 +120,9 @@ TEST_F(Readout, PickedSpotFirstInListWithChannels)
     AddSpot(50, 50, 5, 5, "below");
     AddSpot(52, 51, 5, 12345.6, "first");
     AddSpot(50, 50, 5, 7e4, "second");
-    ChannelCalibration cx{2, 10}, cy{0.5, -1};
+    PhysValue cx, cy; // channel = 2 x value + 10 and 0.5 x value - 1
+    cx.SetInverse(2, 10);
+    cy.SetInverse(0.5, -1);
     plot.SetXCalibration(&cx);
     plot.SetYCalibration(&cy);
     plot.pickedX = 53;

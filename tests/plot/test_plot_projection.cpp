@@ -1,6 +1,6 @@
 // Projections of maps and charts onto one axis, checked against sums worked
 // out by hand from the filled values, and the exchange of the two axes.
-#include "plot/channel_calibration.h"
+#include "core/numerics/phys_value.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "sample_maps.h"
@@ -256,7 +256,7 @@ TEST(ExchangeAxes, TwiceRestoresTheSubPlot)
     P.SetAxisTitles("N", "Z");
     P.SetXMarker(1, 14);
     P.SetYMarker(2, 7);
-    ChannelCalibration cx, cy;
+    PhysValue cx, cy;
     P.SetXCalibration(&cx);
     P.SetYCalibration(&cy);
     const int xCode = P.xAxisCode, yCode = P.yAxisCode;

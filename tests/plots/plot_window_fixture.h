@@ -24,6 +24,10 @@ inline std::unique_ptr<TGraph> WindowWithPlots(int count, int kind = 1)
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -68,6 +72,16 @@ template <class T> T *Child(QWidget &d, const char *name)
 inline void Click(QWidget &d, const char *name)
 {
     if (auto *b = Child<QAbstractButton>(d, name)) b->click();
+}
+
+// Runs act on the next modal dialog of type Dialog once it is shown.
+template <class Dialog> void Answer(std::function<void(Dialog *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog) << "expected dialog not shown";
+        act(dialog);
+    });
 }
 
 } // namespace plot_dialogs

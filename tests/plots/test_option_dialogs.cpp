@@ -4,7 +4,7 @@
 #include "plots/plot_option_dialogs.h"
 
 #include "files/ini_settings.h"
-#include "plot/channel_calibration.h"
+#include "core/numerics/phys_value.h"
 #include "plot/plot_data.h"
 #include "plot/plot_settings.h"
 
@@ -211,7 +211,8 @@ TEST(EditPeakDialog, NameAndAvailableFlag)
 TEST(CalibrationChoiceDialog, DisplayFlagsOfTheFirstSubPlot)
 {
     auto graph = WindowWithPlots(2, 20);
-    ChannelCalibration tof{2.0, 5.0};
+    PhysValue tof;
+    tof.SetInverse(2.0, 5.0);
     graph->plots[0]->SetXCalibration(&tof);
     {
         TPlotCalibrationChoiceDlg dialog(nullptr, graph.get());

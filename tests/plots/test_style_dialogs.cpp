@@ -42,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+using plot_dialogs::Answer;
 using plot_dialogs::PlotPixel;
 using plot_dialogs::RenderPlot;
 using plot_dialogs::Child;
@@ -50,15 +51,6 @@ using plot_dialogs::WindowWithPlots;
 
 namespace {
 
-// Runs act on the next modal dialog of type Dialog once it is shown.
-template <class Dialog> void Answer(std::function<void(Dialog *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog) << "expected dialog not shown";
-        act(dialog);
-    });
-}
 
 QStringList Items(const QComboBox *combo)
 {

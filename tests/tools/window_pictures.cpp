@@ -662,6 +662,99 @@ bool SavePlotWindow(TGraph *plot, const QString &path, QSize size)
 }
 
 
+// The choice dialogs of identification, chart and x-y plots: the plot
+// calibrations of a dE-ToF plot whose axes refer to the time-of-flight
+// calibration of one detector block of the chain and the energy-loss
+// calibration of another (with the plot renumbered in channels after Apply),
+// the chart background option on a chart plot and the lin/log switch of an
+// x-y plot with a logarithmic Y axis; each also over the main window. The
+// blocks' calibrations come back afterwards.
+bool ChoicePlotDialogPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    std::vector<BLOCK_M *> detectors;
+    for (BLOCK *b = FirstBlock; b && detectors.size() < 2; b = b->next)
+        if (auto *m = dynamic_cast<BLOCK_M *>(b)) detectors.push_back(m);
+    if (detectors.size() < 2) {
+        std::fprintf(stderr, "plot_calibrations: fewer than two detector blocks in the chain\n");
+        ok = false;
+    } else {
+        BLOCK_M *stop = detectors[0], *dE = detectors[1];
+        const PhysValue keptTof = stop->Calibrations[0], keptDe = dE->Calibrations[1];
+        stop->Calibrations[0].SetInverse(10, 50); // 10 channels per ns
+        dE->Calibrations[1].SetInverse(20, 0);    // 20 channels per MeV
+        auto *plot = new TGraph(nullptr, 20, 1);
+        plot->show();
+        plot->SetTitleText("dE-ToF");
+        plot->HideProgress();
+        plot->CreatePlots(1, false);
+        plot->SetupPlot(0, 0, 0, 1000, 900, 2, 150, 250, 0, 100, false, false, false);
+        TMyPlot *first = plot->plots[0];
+        first->Init2DMap(20);
+        for (int k = 0; k < 6; ++k) {
+            PlotSpot spot;
+            spot.x = 165 + 14 * k;
+            spot.y = 20 + 12 * k;
+            spot.xWidth = 3;
+            spot.yWidth = 2.5;
+            spot.value = spot.values[0] = std::pow(10.0, 2 + k % 4);
+            spot.label = QString::number(130 + k) + "Sn";
+            spot.shown = true;
+            first->spots.push_back(std::move(spot));
+        }
+        first->itemCount = 6;
+        first->BuildZScale();
+        first->SetAxisTitles("Time of flight (ns)", "Energy loss (MeV)");
+        first->SetXCalibration(&stop->Calibrations[0]);
+        first->SetYCalibration(&dE->Calibrations[1]);
+        plot->ShowGraph(1);
+        plot->building = false;
+        {
+            TPlotCalibrationChoiceDlg dialog(nullptr, plot);
+            dialog.show();
+            ok = Save(dialog, folder + "/plot_calibrations.png") && ok;
+            ok = SaveOnScreen(window, dialog, folder + "/plot_calibrations_on_screen.png") && ok;
+            dialog.findChild<QRadioButton *>("rB_PC_X_CH")->click();
+            dialog.findChild<QPushButton *>("pB_PC_APPLY")->click();
+            dialog.reject();
+        }
+        ok = SavePlotWindow(plot, folder + "/plot_calibrations_channels.png", QSize(1000, 800)) && ok;
+        stop->Calibrations[0] = keptTof;
+        dE->Calibrations[1] = keptDe;
+    }
+    {
+        auto *chart = new TGraph(nullptr, 25, 1);
+        chart->show();
+        chart->HideProgress();
+        chart->CreatePlots(1, false);
+        chart->SetupPlot(0, 0, 0, 1000, 1000, 2, 3.5, 12.5, 3.5, 10.5, false, false, false);
+        bool use = true;
+        TTableOfNuclidesOptDlg background(nullptr, &use);
+        background.show();
+        ok = Save(background, folder + "/toi_background_option.png") && ok;
+        ok = SaveOnScreen(window, background, folder + "/toi_background_option_on_screen.png") && ok;
+        background.reject();
+        chart->building = false;
+        chart->close();
+    }
+    {
+        auto *curves = new TGraph(nullptr, 8, 1);
+        curves->show();
+        curves->HideProgress();
+        curves->CreatePlots(1, false);
+        curves->SetupPlot(0, 0, 0, 1000, 1000, 0, 0, 35, 1, 1e4, true, true, false);
+        TPlotLinLogDlg linLog(nullptr, curves);
+        linLog.show();
+        ok = Save(linLog, folder + "/lin_log_switch.png") && ok;
+        ok = SaveOnScreen(window, linLog, folder + "/lin_log_switch_on_screen.png") && ok;
+        linLog.reject();
+        curves->building = false;
+        curves->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
 // The plot window a click opens.
 TGraph *OpenedPlot(QPushButton *button)
 {
@@ -2781,6 +2874,7 @@ int main(int argc, char **argv)
         ok = PlotDialogPictures(window, *plot, folder) && ok;
         plot->close();
         ok = StylePlotDialogPictures(window, folder) && ok;
+        ok = ChoicePlotDialogPictures(window, folder) && ok;
 
         ok = ProfilePictures(window, folder) && ok;
 
