@@ -188,7 +188,7 @@ CrossSectionPlot ComputeCrossSectionPlot(const CrossSectionPlotRequest &request,
         if (familyClass.empty()) return plot; // no class: the command refuses before
         familyClass.push_back(3);
     } else {
-        familyClass.push_back(abrasionFission ? std::clamp(request.region, 0, 3) : 0);
+        familyClass.push_back(abrasionFission ? std::clamp(request.region, 0, 3) : -1);
     }
     const int F = static_cast<int>(familyClass.size());
     plot.families = F;

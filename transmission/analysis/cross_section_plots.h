@@ -50,8 +50,9 @@ class CrossSectionSource
 {
 public:
     virtual ~CrossSectionSource() = default;
-    // The model value (mb) of the nucleus; -777 for none. afClass 0..2, or 3
-    // the sum over the enabled classes; method: the fragmentation model.
+    // The model value (mb) of the nucleus; -777 for none. afClass: the
+    // abrasion-fission class 0..2 (-1 for the other mechanisms); method: the
+    // fragmentation model.
     virtual double Model(const Celement &nucleus, int mechanism, int method, int afClass, bool initial);
     // The user list's cross section (-777 when absent) and its error.
     virtual double User(const Celement &nucleus, int mechanism, double &error);
