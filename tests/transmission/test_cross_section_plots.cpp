@@ -213,12 +213,12 @@ TEST_F(CrossSectionPlotTest, TwoDimensionalCellsAndAGrowingContainer)
         for (int i = 0; c.values && i <= c.values->n; ++i) positive += c.values->values[i] > 0;
     EXPECT_EQ(plot.cells.Count(), positive);
     for (int i = 0; i < plot.cells.Count(); ++i) {
-        const ChartCells::Cell &cell = plot.cells.At(i);
+        const PlotCellList::Cell &cell = plot.cells.At(i);
         EXPECT_EQ(cell.halfX, 0.5);
         EXPECT_EQ(cell.halfY, 0.5);
         EXPECT_NEAR(cell.value, Dispatcher(int(cell.x), int(cell.y), 2), 1e-12 * cell.value);
     }
-    ChartCells many;
+    PlotCellList many;
     for (int i = 0; i < 12000; ++i) many.Add(i % 100, i / 100, 0.5, 0.5, i);
     EXPECT_EQ(many.Count(), 12000);
     EXPECT_EQ(many.At(11999).value, 11999);
@@ -235,7 +235,7 @@ TEST_F(CrossSectionPlotTest, ComparisonWithAThreeEntryList)
     StandIn source;
     source.listModel = {{50082, 1.0}, {50080, 4.0}, {50078, 16.0}};
     const CrossSectionPlot plot = ComputeCrossSectionPlot(Row(50, 7), source);
-    const CrossSectionFit &fit = plot.fit;
+    const CrossSectionComparison &fit = plot.fit;
     ASSERT_TRUE(fit.shown);
     EXPECT_EQ(fit.n, 3);
     EXPECT_NEAR(fit.chiList, 1.0 / 2 + 0 + 64.0 / 8, 1e-12);

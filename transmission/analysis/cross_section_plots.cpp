@@ -26,12 +26,12 @@
 
 // ---- cells ----
 
-void ChartCells::Add(double x, double y, double halfX, double halfY, double value)
+void PlotCellList::Add(double x, double y, double halfX, double halfY, double value)
 {
     cells.push_back({x, y, halfX, halfY, value});
 }
 
-std::vector<double> ChartCells::Column(int field) const
+std::vector<double> PlotCellList::Column(int field) const
 {
     std::vector<double> out;
     out.reserve(cells.size());
@@ -448,7 +448,7 @@ CrossSectionPlot ComputeCrossSectionPlot(const CrossSectionPlotRequest &request,
     // Comparison with the user list.
     if (!request.twoDimensional && Mp >= 2 && U >= 0 && UserCrossSections && UserCrossSections->Chi2 >= 1 &&
         mech >= 0 && mech <= 6) {
-        CrossSectionFit &fit = plot.fit;
+        CrossSectionComparison &fit = plot.fit;
         for (int i = 0; i < UserCrossSections->count; ++i) {
             const Ccross *entry = UserCrossSections->entries[static_cast<std::size_t>(i)];
             if (!entry || !(entry->crossSection > 0) || entry->reactionCode != mech) continue;

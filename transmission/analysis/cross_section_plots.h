@@ -27,7 +27,7 @@ class QObject;
 
 // Cells of a chart map: centre, half-widths and value. Grows as needed, so
 // that no nucleus of a band is dropped; At checks its index.
-class ChartCells
+class PlotCellList
 {
 public:
     struct Cell
@@ -86,7 +86,7 @@ struct CrossSectionCurve
     int family = 0, row = 0, method = 0;   // method: the index among all methods
 };
 
-struct CrossSectionFit
+struct CrossSectionComparison
 {
     bool shown = false;
     int k = 0, n = 0;
@@ -104,7 +104,7 @@ struct CrossSectionPlot
     int userMethod = -1;      // U, or -1
     std::vector<CrossSectionCurve> curves;
     std::vector<CrossSectionCurve> summaries; // T 5..8
-    ChartCells cells;
+    PlotCellList cells;
     bool twoDimensional = false, summary = false;
     double rect[4] = {0, 1000, 1000, 0};
     int yMode = 0;
@@ -115,7 +115,7 @@ struct CrossSectionPlot
     int axes[2] = {0, 2}; // chart quantities of x and y of the map
     double xMarker = 0, yMarker = 0;
     QString info[3];
-    CrossSectionFit fit;
+    CrossSectionComparison fit;
     bool stopped = false;
     // Mechanism 3: the cross section and excitation energy of line 1, to be
     // remembered for the next differential plot.
