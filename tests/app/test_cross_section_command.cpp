@@ -6,18 +6,24 @@
 #include "main_window_fixture.h"
 
 #include "core/state/options_record.h"
+#include "reactions/production_cs.h"
 #include "files/plot_type_records.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "plots/analysis_windows.h"
 #include "plots/t_af_plot_dlg.h"
+#include "plots/tfission_plot_dlg.h"
 #include "plots/tfusion_plot_dlgs.h"
 #include "plots/tplotcs2_dlg.h"
 #include "reactions/reaction_settings.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QStringList>
 
 #include <array>
 
@@ -52,6 +58,28 @@ TEST_F(CrossSectionCommand, EachMechanismOpensItsDialogAndCancelShowsNothing)
         gui_test::DialogScript<TFusionPlotDlg> script({[](TFusionPlotDlg *d) { d->reject(); }});
         EXPECT_EQ(window->PlotCrossSections(0), nullptr);
         EXPECT_EQ(script.Shown(), 1u);
+    }
+    {
+        OptionsRecord->Reaction = 2;
+        gui_test::DialogScript<TFusFissionPlotDlg> script({[](TFusFissionPlotDlg *d) { d->reject(); }});
+        EXPECT_EQ(window->PlotCrossSections(0), nullptr);
+        EXPECT_EQ(script.Shown(), 1u);
+    }
+    {
+        // Coulomb fission: the dialog opens with the remembered typed values.
+        OptionsRecord->Reaction = 3;
+        CrossSectionPlotMemory = {0, 1, 12.5, 40};
+        QString energy, cs;
+        gui_test::DialogScript<TFissionPlotDlg> script({[&](TFissionPlotDlg *d) {
+            energy = d->findChild<QLineEdit *>("edit_FISS_PLOT_ENERGY_MANUAL")->text();
+            cs = d->findChild<QLineEdit *>("edit_FISS_PLOT_DIFF_CS_MANUAL")->text();
+            d->reject();
+        }});
+        EXPECT_EQ(window->PlotCrossSections(0), nullptr);
+        EXPECT_EQ(script.Shown(), 1u);
+        EXPECT_EQ(energy.toDouble(), 12.5);
+        EXPECT_EQ(cs.toDouble(), 40);
+        CrossSectionPlotMemory = {};
     }
     {
         OptionsRecord->Reaction = 4;
@@ -92,6 +120,39 @@ TEST_F(CrossSectionCommand, OneRowOfEpaxIsShown)
     EXPECT_EQ(plot->curves[0].legend, "Z=15");
     EXPECT_TRUE(graph->infoLines[0].endsWith("Z=15")) << graph->infoLines[0].toStdString();
     EXPECT_EQ(CalculationState, 1);
+}
+
+TEST_F(CrossSectionCommand, CoulombFissionHandsItsShownValuesToTheNextDifferentialPlot)
+{
+    OptionsRecord->Reaction = 3;
+    CrossSectionPlotMemory = {};
+    FissionCS *table = CoulombFissionTable;
+    const int points = OptionsRecord->FisDeexcitFunctionPoints;
+    double shownCS = -1, shownEnergy = -1;
+    QString energy, cs;
+    gui_test::DialogScript<TFissionPlotDlg> script(
+        {[&](TFissionPlotDlg *d) {
+             shownCS = d->findChild<QLabel *>("label_FISS_PLOT_EM_FISSION_CS")->text().toDouble();
+             shownEnergy = d->findChild<QLabel *>("label_FISS_PLOT_AVERAGE_EX")->text().toDouble();
+             d->CmOk();
+         },
+         [&](TFissionPlotDlg *d) {
+             energy = d->findChild<QLineEdit *>("edit_FISS_PLOT_ENERGY_MANUAL")->text();
+             cs = d->findChild<QLineEdit *>("edit_FISS_PLOT_DIFF_CS_MANUAL")->text();
+             d->reject();
+         }});
+    QPointer<TGraph> graph = window->PlotCrossSections(0);
+    ASSERT_TRUE(graph);
+    EXPECT_TRUE(graph->infoLines[1].startsWith("EM fission CS: ")) << graph->infoLines[1].toStdString();
+    // The dispatcher's own objects and the option are back.
+    EXPECT_EQ(CoulombFissionTable, table);
+    EXPECT_EQ(OptionsRecord->FisDeexcitFunctionPoints, points);
+    EXPECT_EQ(window->PlotCrossSections(0), nullptr);
+    ASSERT_EQ(script.Shown(), 2u);
+    EXPECT_GT(shownEnergy, 0);
+    EXPECT_NEAR(energy.toDouble(), shownEnergy, 0.01);
+    EXPECT_NEAR(cs.toDouble(), shownCS, 0.05 + 0.01 * shownCS);
+    CrossSectionPlotMemory = {};
 }
 
 TEST_F(CrossSectionCommand, ExcitationFunctionWindow)

@@ -2046,7 +2046,7 @@ bool AnalysisPlotPictures(MainWindow &window, const QString &folder)
 
 // The cross-section plots of 238U at 345 MeV/u on the set-up's target: the
 // six models and a three-entry user list (illustrative values, 1.3 times EPAX
-// 2.15) on the row Z = 50, the EPAX 2.15 chart of every known nucleus; then
+// 2.15 with 20 % errors) on the row Z = 50, the EPAX 2.15 chart of every known nucleus; then
 // the excitation function of 48Ca + 208Pb (1 mg/cm2) with the 254No curve over
 // E* = 10 .. 60 MeV. Beam, target, fragment, mechanism and list come back.
 bool CrossSectionPlotPictures(MainWindow &window, const QString &folder)
@@ -2067,7 +2067,8 @@ bool CrossSectionPlotPictures(MainWindow &window, const QString &folder)
     const int list[3] = {80, 82, 84};
     for (int N : list) {
         Celement n(50, N);
-        UserCrossSections->Set(n, 1.3 * CrossSectionDispatcher->CrossSectionOf(n, 2, true), 0.1, 0);
+        const double cs = 1.3 * CrossSectionDispatcher->CrossSectionOf(n, 2, true);
+        UserCrossSections->Set(n, cs, 0.2 * cs, 0);
     }
     auto show = [&](const CrossSectionPlotRequest &request, const char *name) {
         auto *graph = new TGraph(nullptr, request.twoDimensional ? 25 : 1, 1);
