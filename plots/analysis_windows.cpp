@@ -22,6 +22,38 @@
 #include <utility>
 #include <vector>
 
+namespace {
+// Hands x-y curves (name, x, y, weight) to a sub-plot with the drawing
+// arguments of TMyPlot::SetXYCurves; ends(curve) gives the grid's first and
+// last abscissa (the points then take their own).
+template <typename Curve, typename Ends>
+void HandXYCurves(TMyPlot *target, const Curve *begin, const Curve *end, Ends ends, const char *name,
+                  const char *unit, int legendMode, bool colourMode, int drawMethod, bool symbols)
+{
+    std::vector<std::unique_ptr<distribution2>> curves;
+    std::vector<const distribution2 *> pointers;
+    std::vector<QByteArray> names;
+    std::vector<const char *> legends;
+    std::vector<double> weights;
+    for (const Curve *c = begin; c != end; ++c) {
+        const int n = static_cast<int>(c->x.size());
+        const std::pair<double, double> span = ends(*c);
+        auto d = std::make_unique<distribution2>(span.first, span.second, n > 1 ? n - 1 : 1, name, unit);
+        for (int i = 0; i < n; ++i) {
+            d->SetX(i, c->x[i]);
+            d->values[i] = c->y[i];
+        }
+        pointers.push_back(d.get());
+        curves.push_back(std::move(d));
+        names.push_back(c->name.toLatin1());
+        weights.push_back(c->weight);
+    }
+    for (const QByteArray &n : names) legends.push_back(n.constData());
+    target->SetXYCurves(static_cast<int>(pointers.size()), pointers.data(), legends.data(), weights.data(), legendMode,
+                        colourMode, drawMethod, symbols);
+}
+} // namespace
+
 TGraph *OpenBlockDistributionWindow(int kind, const BLOCK *block, bool previous)
 {
     auto *graph = new TGraph(nullptr, 1, 1);
@@ -105,26 +137,9 @@ TGraph *ShowLinePlotWindow(const LinePlot &plot)
         if (count > 1) target->SetNoteText(p.note);
         graph->SetupPlot(s, p.rect[0], p.rect[1], p.rect[2], p.rect[3], 0, -0.4, plot.length + 0.5, p.ymin,
                          p.ymax, false, true, false);
-        std::vector<std::unique_ptr<distribution2>> curves;
-        std::vector<const distribution2 *> pointers;
-        std::vector<QByteArray> names;
-        std::vector<const char *> legends;
-        std::vector<double> weights;
-        for (const LineCurve &c : p.curves) {
-            const int n = static_cast<int>(c.x.size());
-            auto d = std::make_unique<distribution2>(-0.2, plot.length + 0.2, n > 1 ? n - 1 : 1, " ", " ");
-            for (int i = 0; i < n; ++i) {
-                d->SetX(i, c.x[i]);
-                d->values[i] = c.y[i];
-            }
-            pointers.push_back(d.get());
-            curves.push_back(std::move(d));
-            names.push_back(c.name.toLatin1());
-            weights.push_back(c.weight);
-        }
-        for (const QByteArray &n : names) legends.push_back(n.constData());
-        target->SetXYCurves(static_cast<int>(pointers.size()), pointers.data(), legends.data(), weights.data(),
-                            plot.drawing[0], plot.drawing[1] != 0, plot.drawing[2], plot.drawing[3] != 0);
+        HandXYCurves(target, p.curves.data(), p.curves.data() + p.curves.size(),
+                     [&plot](const LineCurve &) { return std::make_pair(-0.2, plot.length + 0.2); }, " ", " ",
+                     plot.drawing[0], plot.drawing[1] != 0, plot.drawing[2], plot.drawing[3] != 0);
         const QByteArray y = p.yTitle.toLatin1();
         target->SetAxisTitles("Length [m]", y.constData());
         target->SetYMarker(p.markerHalfWidth, 0);
@@ -191,27 +206,11 @@ void FillExcitationFunctionWindow(TGraph *graph, const ExcitationFunctionPlot &p
     graph->CreatePlots(1, false);
     TMyPlot *target = graph->plots[0];
     graph->SetupPlot(0, 0, 1000, 1000, 0, 0, 0, plot.xmax, plot.ymin, plot.ymax, plot.logY, true, false);
-    std::vector<std::unique_ptr<distribution2>> curves;
-    std::vector<const distribution2 *> pointers;
-    std::vector<QByteArray> names;
-    std::vector<const char *> legends;
-    std::vector<double> weights;
-    for (const ExcitationCurve &c : plot.curves) {
-        const int n = static_cast<int>(c.x.size());
-        auto d = std::make_unique<distribution2>(n ? c.x.front() : 0, n ? c.x.back() : 1, n > 1 ? n - 1 : 1, "CS",
-                                                 "mb");
-        for (int i = 0; i < n; ++i) {
-            d->SetX(i, c.x[i]);
-            d->values[i] = c.y[i];
-        }
-        pointers.push_back(d.get());
-        curves.push_back(std::move(d));
-        names.push_back(c.name.toLatin1());
-        weights.push_back(c.weight);
-    }
-    for (const QByteArray &n : names) legends.push_back(n.constData());
-    target->SetXYCurves(static_cast<int>(pointers.size()), pointers.data(), legends.data(), weights.data(), 1, true,
-                        1, true);
+    HandXYCurves(target, plot.curves, plot.curves + ExcitationCurveCount,
+                 [](const ExcitationCurve &c) {
+                     return c.x.empty() ? std::make_pair(0.0, 1.0) : std::make_pair(c.x.front(), c.x.back());
+                 },
+                 "CS", "mb", 1, true, 1, true);
     const QByteArray xTitle = plot.xTitle.toLatin1();
     target->SetAxisTitles(xTitle.constData(), "Cross Section (mb)");
     for (int line = 0; line < 3; ++line) graph->SetInfoLineText(plot.info[line], line);
