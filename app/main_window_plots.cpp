@@ -210,7 +210,10 @@ TGraph *MainWindow::PlotCrossSections(int mode)
         // Cancel on the progress display stops; what was computed is shown.
         if (!graph || graph->UpdateProgress(percent)) StopFlag = 1;
     });
-    StopFlag = 0; // hiding the progress display ends the stop
+    // Hiding the progress display ends a stop, except while a fit runs: the
+    // fit sees the stop, and the window of the stopped plot goes.
+    if (FitRunFlag && StopFlag && graph) delete graph.data();
+    if (!FitRunFlag) StopFlag = 0;
     if (graph) FillCrossSectionWindow(graph, plot);
     CalculationState = 1;
     if (mech == 3 && !request.differential) {
