@@ -219,6 +219,22 @@ TEST_F(CrossSectionPlotTest, TwoDimensionalCellsAndAGrowingContainer)
         EXPECT_EQ(cell.halfY, 0.5);
         EXPECT_NEAR(cell.value, Dispatcher(int(cell.x), int(cell.y), 2), 1e-12 * cell.value);
     }
+    // Every known nucleus of Z 1..118 in four abrasion-fission families (low,
+    // middle, high and their sum) with a stand-in value everywhere: more than
+    // 10000 cells, and every one is kept.
+    OptionsRecord->Reaction = 4;
+    OptionsRecord->HML = 7;
+    CrossSectionPlotRequest chart = Row(1, 0);
+    chart.rows.last = 118;
+    chart.mechanism = 4;
+    chart.region = 4;
+    chart.twoDimensional = true;
+    StandIn everywhere;
+    const CrossSectionPlot families = ComputeCrossSectionPlot(chart, everywhere);
+    int points = 0;
+    for (const CrossSectionCurve &c : families.curves) points += c.values ? c.values->n + 1 : 0;
+    EXPECT_GT(families.cells.Count(), 10000);
+    EXPECT_EQ(families.cells.Count(), points);
     PlotCellList many;
     for (int i = 0; i < 12000; ++i) many.Add(i % 100, i / 100, 0.5, 0.5, i);
     EXPECT_EQ(many.Count(), 12000);
