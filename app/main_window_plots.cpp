@@ -1,6 +1,7 @@
 // The main window's analysis-plot commands: the distributions after a block
-// (with the Brho and wedge selection plots) and the plots along the beam line
-// draw their windows; the other plots and the scans so far only report
+// (with the Brho and wedge selection plots), the plots along the beam line,
+// the reaction cross sections and the fusion excitation function draw their
+// windows; the other plots and the scans so far only report
 // themselves and their arguments on the debug stream (the optimum-target,
 // rigidity-scan and gas-pressure commands first run their choosers and the
 // charge-state search).
@@ -12,6 +13,17 @@
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
+#include "core/nuclei/element_tables.h"
+#include "files/ini_settings.h"
+#include "files/plot_type_records.h"
+#include "plots/t_af_plot_dlg.h"
+#include "plots/tfission_plot_dlg.h"
+#include "plots/tfusion_plot_dlgs.h"
+#include "plots/tplotcs2_dlg.h"
+#include "reactions/fusion.h"
+#include "reactions/reaction_settings.h"
+#include "transmission/analysis/cross_section_plots.h"
+#include "transmission/analysis/excitation_function.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "design/t_tw_dlg.h"
@@ -41,6 +53,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -75,9 +88,173 @@ void MainWindow::BeamSigmaPlot(int beam)
     ShowLinePlotWindow(::BeamSigmaPlot(beam));
 }
 
-void MainWindow::PlotCrossSections(int mode)
+TGraph *MainWindow::PlotCrossSections(int mode)
 {
     qDebug() << "PlotCrossSections" << mode;
+    if (!OptionsRecord || !CurrentFragment || !SettingFragment || !Projectile) return nullptr;
+    const int mech = OptionsRecord->Reaction;
+    if (mech == 7) return nullptr;
+    if (mech < 0 || mech > 7) {
+        Gui().ShowTitledMessage(MessageKind::Information, "Cross sections",
+                                QString("%1: this mechanism has no cross-section plot.")
+                                    .arg(QString::fromLatin1(ReactionCodeNames.Descriptive[std::clamp(mech, 0, 11)])),
+                                this);
+        return nullptr;
+    }
+    *CurrentFragment = *SettingFragment;
+    ChartAxisRange choice;
+    PlotLimits limits;
+    limits.initial = CrossSectionPlotMemory.initial;
+    PlotEnergyRange range = {0, 0, 0, 0, 0};
+    std::unique_ptr<FissionPlotScope> tables;
+    if (mech == 0) {
+        TPlotCS2Dlg dialog(nullptr, &choice, &limits, 0);
+        if (dialog.exec() != 1) return nullptr;
+    } else if (mech == 1 || mech == 2) {
+        if (TargetBlock && TargetBlock->material) {
+            FusionReaction reaction;
+            reaction.InitFromBeam(TargetBlock->material->MainIngredient());
+            if (reaction.projectile) {
+                range[0] = 0.8 * std::min(reaction.Vb, reaction.VC);
+                range[1] = 10 * reaction.VC;
+            }
+        }
+        limits.energyDependence = limits.fragment = mode;
+        if (mech == 2) limits.subChoice = CrossSectionPlotMemory.differential;
+        int result = 0;
+        if (mech == 1) {
+            TFusionPlotDlg dialog(nullptr, CurrentFragment, &choice, &limits, &range);
+            result = dialog.exec();
+        } else {
+            TFusFissionPlotDlg dialog(nullptr, CurrentFragment, &choice, &limits, &range);
+            result = dialog.exec();
+        }
+        if (result != 1) return nullptr;
+        if (mech == 2) {
+            CrossSectionPlotMemory.differential = limits.subChoice;
+            CrossSectionPlotMemory.initial = limits.initial;
+        }
+        if (limits.energyDependence == 1 || limits.fragment == 1) {
+            PlotExcitationFunction(this, limits.fragment, range, limits.oneBarn, limits.energyAxis, limits.writeFile);
+            return nullptr;
+        }
+        if (mech == 2) {
+            tables = std::make_unique<FissionPlotScope>(this, 2, 0, 0, 0);
+            if (!tables->Ready()) {
+                StopFlag = 0;
+                return nullptr;
+            }
+        }
+    } else if (mech == 3) {
+        limits.subChoice = CrossSectionPlotMemory.differential;
+        range[0] = CrossSectionPlotMemory.excitation;
+        range[1] = CrossSectionPlotMemory.crossSection;
+        {
+            TFissionPlotDlg dialog(nullptr, &choice, &limits, &range);
+            if (dialog.exec() != 1) return nullptr;
+        }
+        CrossSectionPlotMemory.differential = limits.subChoice;
+        CrossSectionPlotMemory.initial = limits.initial;
+        CrossSectionPlotMemory.excitation = limits.subChoice == 1 ? range[0] : 0;
+        CrossSectionPlotMemory.crossSection = limits.subChoice == 1 ? range[1] : 0;
+        tables = std::make_unique<FissionPlotScope>(this, 3, 0, CrossSectionPlotMemory.excitation,
+                                                    CrossSectionPlotMemory.crossSection);
+        if (!tables->Ready()) {
+            StopFlag = 0;
+            return nullptr;
+        }
+    } else {
+        {
+            T_AF_PlotDlg dialog(nullptr, &choice, &limits);
+            if (dialog.exec() != 1) return nullptr;
+        }
+        CrossSectionPlotMemory.initial = limits.initial;
+        if (limits.subChoice == 4 && EnabledAbrasionFissionClasses() == 0) {
+            Gui().ShowTitledMessage(MessageKind::Information, "Cross sections",
+                                    "Abrasion-Fission (all regions): no excitation class is enabled "
+                                    "(low, middle and high are all switched off).",
+                                    this);
+            return nullptr;
+        }
+        tables = std::make_unique<FissionPlotScope>(this, mech, limits.subChoice, 0, 0);
+        if (!tables->Ready()) {
+            StopFlag = 0;
+            return nullptr;
+        }
+    }
+    if (FitRunFlag) PlotDimension = 0;
+    StopFlag = 0;
+    if (limits.Count() <= 0) return nullptr; // no row between the limits
+
+    CrossSectionPlotRequest request;
+    request.mechanism = mech;
+    request.type = choice.kindX;
+    request.functionOf = choice.kindY;
+    request.rows = limits;
+    request.region = limits.subChoice;
+    request.differential = mech == 3 && limits.subChoice == 1;
+    request.initial = limits.initial > 0;
+    request.twoDimensional = PlotDimension == 1;
+    for (int m = 0; m < FragmentationModelCount; ++m) request.modelNames[m] = FragmentationModelNames[m];
+    request.fusionCode = FusionCodeName;
+    std::copy(range.begin(), range.end(), request.energyRange);
+    request.differentialCS = CrossSectionPlotMemory.crossSection;
+    request.differentialExcitation = CrossSectionPlotMemory.excitation;
+
+    QPointer<TGraph> graph = new TGraph(nullptr, request.twoDimensional ? 25 : 1, 1);
+    graph->show();
+    graph->SetTitleText(QString::fromLatin1(ReactionCodeNames.Descriptive[mech]));
+    graph->ShowProgress();
+    CrossSectionSource source;
+    const CrossSectionPlot plot = ComputeCrossSectionPlot(request, source, [&graph](int percent) {
+        // Cancel on the progress display stops; what was computed is shown.
+        if (!graph || graph->UpdateProgress(percent)) StopFlag = 1;
+    });
+    // Hiding the progress display ends a stop, except while a fit runs: the
+    // fit sees the stop, and the window of the stopped plot goes.
+    if (FitRunFlag && StopFlag && graph) delete graph.data();
+    if (!FitRunFlag) StopFlag = 0;
+    if (graph) FillCrossSectionWindow(graph, plot);
+    CalculationState = 1;
+    if (mech == 3 && !request.differential) {
+        CrossSectionPlotMemory.crossSection = plot.shownCS;
+        CrossSectionPlotMemory.excitation = plot.shownExcitation;
+    }
+    tables.reset();
+    if (!graph) return nullptr;
+    graph->ShowGraph(1);
+    return graph;
+}
+
+void MainWindow::PlotExcitationFunction(QWidget *, int fragment, const std::array<double, 5> &range, int oneBarn,
+                                        int quantity, int file)
+{
+    ExcitationFunctionRequest request;
+    request.fragment = fragment;
+    request.low = range[0];
+    request.high = range[1];
+    request.oneBarn = oneBarn;
+    request.quantity = quantity;
+    request.writeFile = file;
+    request.points = FusionPlotPointCount;
+    request.showChannels = FusionPlotFissionChannels;
+    request.filePath = ExcitationFunctionFile;
+    MakeAbsolutePath(request.filePath, ExcitationFileFolder);
+    request.fusionCode = FusionCodeName;
+    QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
+    graph->show();
+    graph->SetTitleText(QStringLiteral("Cross sections (Fusion)"));
+    graph->ShowProgress();
+    ExcitationFunctionHooks hooks;
+    hooks.progress = [&graph](int percent) {
+        // Cancel stops the fragment part only.
+        if (!graph || graph->UpdateProgress(percent)) StopFlag = 1;
+    };
+    const ExcitationFunctionPlot plot = ComputeExcitationFunction(request, hooks);
+    StopFlag = 0;
+    if (!graph) return;
+    FillExcitationFunctionWindow(graph, plot);
+    graph->ShowGraph(1);
 }
 
 void MainWindow::CmMatrixEnvelope()

@@ -14,10 +14,13 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
+
 namespace Ui {
 class MainWindow;
 }
 class QCheckBox;
+class TGraph;
 class QCloseEvent;
 class QFrame;
 class QLabel;
@@ -189,7 +192,15 @@ public:
     void CmEnvelope();
     void CmBeamSigmaPlot1();
     void CmBeamSigmaPlot2();
-    void PlotCrossSections(int mode);
+    // The production cross sections of the current mechanism (mode 1: from
+    // the fusion information, preselecting the excitation function); the
+    // shown window, or null when nothing is shown.
+    TGraph *PlotCrossSections(int mode);
+    // The fusion excitation function (fragment: with the current
+    // fragment's cross section; range[0..1] the ends of the energy axis in
+    // the quantity; file: write the ".wexf" file).
+    void PlotExcitationFunction(QWidget *parent, int fragment, const std::array<double, 5> &range, int oneBarn,
+                                int quantity, int file);
     void CmMatrixEnvelope();
     void CmPlotBrho();
     void CmPlotWedge();

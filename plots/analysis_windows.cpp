@@ -1,5 +1,6 @@
 #include "plots/analysis_windows.h"
 
+#include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
@@ -9,6 +10,8 @@
 #include "plot/tmyplot.h"
 #include "transmission/analysis/beam_line_plots.h"
 #include "transmission/analysis/block_distributions.h"
+#include "transmission/analysis/cross_section_plots.h"
+#include "transmission/analysis/excitation_function.h"
 #include "transmission/summaries.h"
 
 #include <QByteArray>
@@ -18,6 +21,38 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+namespace {
+// Hands x-y curves (name, x, y, weight) to a sub-plot with the drawing
+// arguments of TMyPlot::SetXYCurves; ends(curve) gives the grid's first and
+// last abscissa (the points then take their own).
+template <typename Curve, typename Ends>
+void HandXYCurves(TMyPlot *target, const Curve *begin, const Curve *end, Ends ends, const char *name,
+                  const char *unit, int legendMode, bool colourMode, int drawMethod, bool symbols)
+{
+    std::vector<std::unique_ptr<distribution2>> curves;
+    std::vector<const distribution2 *> pointers;
+    std::vector<QByteArray> names;
+    std::vector<const char *> legends;
+    std::vector<double> weights;
+    for (const Curve *c = begin; c != end; ++c) {
+        const int n = static_cast<int>(c->x.size());
+        const std::pair<double, double> span = ends(*c);
+        auto d = std::make_unique<distribution2>(span.first, span.second, n > 1 ? n - 1 : 1, name, unit);
+        for (int i = 0; i < n; ++i) {
+            d->SetX(i, c->x[i]);
+            d->values[i] = c->y[i];
+        }
+        pointers.push_back(d.get());
+        curves.push_back(std::move(d));
+        names.push_back(c->name.toLatin1());
+        weights.push_back(c->weight);
+    }
+    for (const QByteArray &n : names) legends.push_back(n.constData());
+    target->SetXYCurves(static_cast<int>(pointers.size()), pointers.data(), legends.data(), weights.data(), legendMode,
+                        colourMode, drawMethod, symbols);
+}
+} // namespace
 
 TGraph *OpenBlockDistributionWindow(int kind, const BLOCK *block, bool previous)
 {
@@ -102,30 +137,82 @@ TGraph *ShowLinePlotWindow(const LinePlot &plot)
         if (count > 1) target->SetNoteText(p.note);
         graph->SetupPlot(s, p.rect[0], p.rect[1], p.rect[2], p.rect[3], 0, -0.4, plot.length + 0.5, p.ymin,
                          p.ymax, false, true, false);
-        std::vector<std::unique_ptr<distribution2>> curves;
-        std::vector<const distribution2 *> pointers;
-        std::vector<QByteArray> names;
-        std::vector<const char *> legends;
-        std::vector<double> weights;
-        for (const LineCurve &c : p.curves) {
-            const int n = static_cast<int>(c.x.size());
-            auto d = std::make_unique<distribution2>(-0.2, plot.length + 0.2, n > 1 ? n - 1 : 1, " ", " ");
-            for (int i = 0; i < n; ++i) {
-                d->SetX(i, c.x[i]);
-                d->values[i] = c.y[i];
-            }
-            pointers.push_back(d.get());
-            curves.push_back(std::move(d));
-            names.push_back(c.name.toLatin1());
-            weights.push_back(c.weight);
-        }
-        for (const QByteArray &n : names) legends.push_back(n.constData());
-        target->SetXYCurves(static_cast<int>(pointers.size()), pointers.data(), legends.data(), weights.data(),
-                            plot.drawing[0], plot.drawing[1] != 0, plot.drawing[2], plot.drawing[3] != 0);
+        HandXYCurves(target, p.curves.data(), p.curves.data() + p.curves.size(),
+                     [&plot](const LineCurve &) { return std::make_pair(-0.2, plot.length + 0.2); }, " ", " ",
+                     plot.drawing[0], plot.drawing[1] != 0, plot.drawing[2], plot.drawing[3] != 0);
         const QByteArray y = p.yTitle.toLatin1();
         target->SetAxisTitles("Length [m]", y.constData());
         target->SetYMarker(p.markerHalfWidth, 0);
     }
     graph->ShowGraph(plot.sizeMode);
     return graph;
+}
+
+CrossSectionPlotMemoryRecord CrossSectionPlotMemory;
+
+void FillCrossSectionWindow(TGraph *graph, const CrossSectionPlot &plot)
+{
+    graph->HideProgress();
+    graph->SetTitleText(plot.title);
+    graph->CreatePlots(1, false);
+    TMyPlot *target = graph->plots[0];
+    target->SetValueUnitText(plot.valueUnit);
+    graph->SetupPlot(0, plot.rect[0], plot.rect[1], plot.rect[2], plot.rect[3], plot.yMode, plot.xmin, plot.xmax,
+                     plot.ymin, plot.ymax, plot.logY, true, false);
+    const QByteArray xTitle = plot.xTitle.toLatin1(), yTitle = plot.yTitle.toLatin1();
+    if (plot.twoDimensional) {
+        const std::vector<double> x = plot.cells.Column(0), y = plot.cells.Column(1), hx = plot.cells.Column(2),
+                                  hy = plot.cells.Column(3), v = plot.cells.Column(4);
+        target->SetCells(plot.cells.Count(), x.data(), hx.data(), y.data(), hy.data(), v.data(), true, 25, nullptr,
+                         nullptr);
+        target->SetAxisTitles(xTitle.constData(), yTitle.constData());
+        target->SetYMarker(0.5, plot.yMarker);
+        target->SetNuclideAxes(plot.axes[0], plot.axes[1]);
+        target->SetNuclideBackground(plot.axes[0], plot.axes[1]);
+        target->ToggleScaledBoxes();
+        graph->Redraw();
+    } else {
+        const std::vector<CrossSectionCurve> &set = plot.summary ? plot.summaries : plot.curves;
+        std::vector<const distribution *> curves;
+        std::vector<QByteArray> names;
+        std::vector<const char *> legends;
+        std::vector<double> weights;
+        std::vector<const distribution *> errors; // of the kept curves
+        for (const CrossSectionCurve &c : set) {
+            curves.push_back(c.values.get());
+            names.push_back(c.name.toLatin1());
+            const bool kept = c.values && c.scale > 0;
+            weights.push_back(kept ? c.scale : -777);
+            if (kept) errors.push_back(c.errors.get());
+        }
+        for (const QByteArray &n : names) legends.push_back(n.constData());
+        target->SetDistributions(static_cast<int>(curves.size()), curves.data(), legends.data(), weights.data(), 1,
+                                 true, 1, true);
+        target->SetAxisTitles(xTitle.constData(), yTitle.constData());
+        for (std::size_t i = 0; i < errors.size(); ++i)
+            if (errors[i]) target->SetYErrors(static_cast<int>(i), errors[i]);
+        if (plot.fit.shown)
+            target->SetFitStatistics("CS file versus AA-\"WavFus\"", plot.fit.k, plot.fit.n, plot.fit.chiCurve,
+                                     plot.fit.chiList, plot.fit.logCurve, plot.fit.logList);
+    }
+    target->SetXMarker(0.5, plot.xMarker);
+    for (int line = 0; line < 3; ++line) graph->SetInfoLineText(plot.info[line], line);
+}
+
+void FillExcitationFunctionWindow(TGraph *graph, const ExcitationFunctionPlot &plot)
+{
+    graph->HideProgress();
+    graph->SetTitleText(plot.title);
+    graph->CreatePlots(1, false);
+    TMyPlot *target = graph->plots[0];
+    graph->SetupPlot(0, 0, 1000, 1000, 0, 0, 0, plot.xmax, plot.ymin, plot.ymax, plot.logY, true, false);
+    HandXYCurves(target, plot.curves, plot.curves + ExcitationCurveCount,
+                 [](const ExcitationCurve &c) {
+                     return c.x.empty() ? std::make_pair(0.0, 1.0) : std::make_pair(c.x.front(), c.x.back());
+                 },
+                 "CS", "mb", 1, true, 1, true);
+    const QByteArray xTitle = plot.xTitle.toLatin1();
+    target->SetAxisTitles(xTitle.constData(), "Cross Section (mb)");
+    for (int line = 0; line < 3; ++line) graph->SetInfoLineText(plot.info[line], line);
+    target->SetXMarker(plot.markerHalfWidth, plot.markerCentre);
 }

@@ -39,6 +39,7 @@ int32_t EvapUnstableNuclei = 1;
 double tun_a0 = -0.61392, tun_a1 = 0.44559, tun_a2 = 0.12008;
 
 int32_t LastZToCalculate = 130;
+int CalculationState = 1;
 int32_t LastZAskMode = 1;
 int32_t CrossSectionDialogOpen = 0;
 int32_t LastZInput = 130;

@@ -129,6 +129,10 @@ const char *ChannelMaskText();
 // of the last-Z question (0 no calculation, 1 and 2 ask, other values go on
 // without asking) and the stored answer taken without asking.
 extern int32_t LastZToCalculate;
+// The state of the long calculations of the plots and scans, read by the
+// reaction calculations: 1 idle (at start), 2 while a plot or scan computes,
+// 0 after such a calculation was stopped, 3 during the optimum-target scan.
+extern int CalculationState;
 extern int32_t LastZAskMode;
 extern int32_t LastZInput;
 // The number of user cross-section windows open (0 when none); the last-Z

@@ -25,6 +25,7 @@
 #include "optics/block_factory.h"
 #include "optics/chosen_block.h"
 #include "plots/tdebug_plot_dlg.h"
+#include "plots/tfusion_plot_dlgs.h"
 #include "views/tscheme.h"
 #include "views/tshowblock.h"
 #include "widgets/block_plot_kind.h"
@@ -34,6 +35,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <vector>
 
@@ -455,8 +457,14 @@ TEST_F(BlockEditing, DiscoveryAbstractOfTheCurrentFragment)
 TEST_F(BlockEditing, CompoundInformationPlotAndBlockMenuPlot)
 {
     // The fusion information window's plot button asks the main window for
-    // its plot and leaves the window open.
-    bool stillOpen = false;
+    // its plot and leaves the window open; for fusion residues the plot's
+    // dialog opens with the excitation function preselected (here cancelled).
+    OptionsRecord->Reaction = 1;
+    bool stillOpen = false, energyDependence = false;
+    gui_test::DialogScript<TFusionPlotDlg> plotDialog({[&](TFusionPlotDlg *d) {
+        energyDependence = d->findChild<QRadioButton *>("rB_CS2_RBENERGY_YES")->isChecked();
+        d->reject();
+    }});
     gui_test::DialogScript<TFusionInfDlg> script({[&](TFusionInfDlg *d) {
         d->findChild<QPushButton *>("pB_INFORM_EXCITATION_PLOT")->click();
         stillOpen = d->isVisible();
@@ -466,6 +474,8 @@ TEST_F(BlockEditing, CompoundInformationPlotAndBlockMenuPlot)
     EXPECT_EQ(script.Shown(), 1u);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(Commands("PlotCrossSections"), QStringList({"PlotCrossSections 1"}));
+    EXPECT_EQ(plotDialog.Shown(), 1u);
+    EXPECT_TRUE(energyDependence);
     window->CmPlotAllBlock();
     EXPECT_EQ(Commands("CmPlotAll"), QStringList({"CmPlotAll -777"}));
 }

@@ -438,7 +438,7 @@ const Row Rows[] = {
     {"actionRange_distributions", "PlotRangeDistributions"},
     {"actionCharge_distributions", "TInputAfterMaterialDlg (modal)"},
     {"actionAverage_Ionic_charge_distributions", "TInputAfterMaterialDlg (modal)"},
-    {"actionCross_Section_distributions", "PlotCrossSections 0"},
+    {"actionCross_Section_distributions", "PlotCrossSections 0|TPlotCS2Dlg (modal)"},
     {"actionVelocity_after_reaction", "PlotVelocityAfterReaction"},
     {"actionFission_TKE_emitted_nucleons", "PlotFissionFragmentKinematics"},
     // 2D-Plot: the window with its gauge and colour-scale arrows; dE-dE2 has no

@@ -308,6 +308,7 @@
 #include "reactions/fusion.h"
 #include "reactions/production_records.h"
 #include "reactions/reaction_product_map.h"
+#include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
@@ -325,6 +326,7 @@
 #include "tools/peak_search/tbi_dlg.h"
 #include "transmission/mc_two_body.h"
 #include "transmission/analysis/beam_line_plots.h"
+#include "transmission/analysis/cross_section_plots.h"
 #include "transmission/fission_barrier_chart.h"
 #include "transmission/mc_gate.h"
 #include "transmission/mc_input_rays.h"
@@ -2135,6 +2137,80 @@ bool AnalysisPlotPictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
+// The cross-section plots of 238U at 345 MeV/u on the set-up's target: the
+// six models and a three-entry user list (illustrative values, 1.3 times EPAX
+// 2.15 with 20 % errors) on the row Z = 50, the EPAX 2.15 chart of every known nucleus; then
+// the excitation function of 48Ca + 208Pb (1 mg/cm2) with the 254No curve over
+// E* = 10 .. 60 MeV. Beam, target, fragment, mechanism and list come back.
+bool CrossSectionPlotPictures(MainWindow &window, const QString &folder)
+{
+    if (!Projectile || !OptionsRecord || !CurrentFragment || !TargetBlock || !TargetBlock->material ||
+        !UserCrossSections || !CrossSectionDispatcher)
+        return true;
+    bool ok = true;
+    const Cproj beam(*Projectile);
+    const Creglage fragment(*CurrentFragment);
+    const Compound target(*TargetBlock->material);
+    const int reaction = OptionsRecord->Reaction, aaShow = OptionsRecord->AA_show;
+    const bool channels = FusionPlotFissionChannels;
+    *Projectile = Cproj(92, 146, 92, 345, 1, 1);
+    OptionsRecord->Reaction = 0;
+    OptionsRecord->AA_show = 0;
+    CrossSectionSource source;
+    const int list[3] = {80, 82, 84};
+    for (int N : list) {
+        Celement n(50, N);
+        const double cs = 1.3 * CrossSectionDispatcher->CrossSectionOf(n, 2, true);
+        UserCrossSections->Set(n, cs, 0.2 * cs, 0);
+    }
+    auto show = [&](const CrossSectionPlotRequest &request, const char *name) {
+        auto *graph = new TGraph(nullptr, request.twoDimensional ? 25 : 1, 1);
+        graph->show();
+        graph->ShowProgress();
+        const CrossSectionPlot plot = ComputeCrossSectionPlot(request, source);
+        FillCrossSectionWindow(graph, plot);
+        CalculationState = 1;
+        graph->ShowGraph(1);
+        ok = KeepPlot(graph, folder, name) && ok;
+    };
+    CrossSectionPlotRequest request;
+    request.type = 0;
+    request.functionOf = 2;
+    request.rows.first = request.rows.last = 50;
+    request.rows.option = 7; // all methods with the user list
+    for (int m = 0; m < FragmentationModelCount; ++m) request.modelNames[m] = FragmentationModelNames[m];
+    show(request, "cross_section_all_methods");
+    for (int N : list) UserCrossSections->Remove(Celement(50, N), 0);
+    request.rows.first = 1;
+    request.rows.last = 92;
+    request.rows.option = 2;
+    request.twoDimensional = true;
+    show(request, "cross_section_chart");
+
+    *Projectile = Cproj(20, 28, 20, 5, 1, 1);
+    TargetBlock->material->SetIngredientFromText(0, QByteArray("208Pb").data(), true);
+    TargetBlock->material->SetThickness(1, 3); // mg/cm2
+    if (FusionCompound) FusionCompound->Update(*Projectile, *TargetBlock->material);
+    *CurrentFragment = Creglage(102, 152, 102);
+    OptionsRecord->Reaction = 1;
+    FusionPlotFissionChannels = false;
+    QList<QWidget *> before = QApplication::topLevelWidgets();
+    window.PlotExcitationFunction(&window, 1, {10, 60, 0, 0, 0}, 0, 3, 0);
+    TGraph *excitation = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) excitation = g;
+    ok = KeepPlot(excitation, folder, "excitation_function") && ok;
+
+    FusionPlotFissionChannels = channels;
+    *Projectile = beam;
+    *TargetBlock->material = target;
+    if (FusionCompound) FusionCompound->Update(*Projectile, *TargetBlock->material);
+    *CurrentFragment = fragment;
+    OptionsRecord->Reaction = reaction;
+    OptionsRecord->AA_show = aaShow;
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2) {
@@ -2217,6 +2293,7 @@ int main(int argc, char **argv)
         window.ActivateIsoTable();
         ok = Save(window, folder + "/main_window_results.png") && ok;
         ok = AnalysisPlotPictures(window, folder) && ok;
+        ok = CrossSectionPlotPictures(window, folder) && ok;
         ok = TransmissionStatisticsPictures(window, folder) && ok;
 
         // The page that a right click on a calculated nucleus of the chart
