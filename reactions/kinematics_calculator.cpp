@@ -140,6 +140,7 @@ void KinematicsCalculator::UpdateParticipants()
 {
     massExcessA = MassExcessOf(projectile);
     const int kind = settings.reactionKind;
+    massExcessB = kind == KindBreakup ? 0.0 : MassExcessOf(targetNucleus);
     if (kind == KindScattering) {
         fragment = WithoutNaturalFlag(projectile);
         residual = targetNucleus;
@@ -202,6 +203,7 @@ void KinematicsCalculator::Rebuild()
     DistributionPointCount = savedCount;
     if (settings.reactionKind == KindScattering && !MottBoxEnabled()) mott = false;
     reaction->corrections = mott;
+    if (chosenSpin >= 0 && reaction->IsIdenticalWithCorrections()) reaction->projectile.spin = chosenSpin;
     // A neutron or gamma beam counts with the intensity typed for it.
     reaction->intensityFactor =
         settings.beamKind == BeamHeavyIon ? projectile.intensity[2] : settings.particleIntensity;

@@ -133,6 +133,9 @@ public:
     Celement targetNucleus, fragment, residual;
     std::unique_ptr<TwoBodyReactionTable> reaction;
     bool mott = false;
+    // The spin of A for the Mott term of identical nuclei; below 0 the
+    // reaction's own estimate.
+    double chosenSpin = -1;
 
     double exA = 0, exB = 0, exC = 0, exD = 0;
     double massExcessA = 0, massExcessB = 0, massExcessC = 0, massExcessD = 0;

@@ -328,8 +328,8 @@ void T_DifCSFileDlg::CmPlotKin()
     a.residueExcitation = double(r.residue.excitation);
     a.material = TargetBlock ? TargetBlock->material : nullptr;
     a.place = 0;
-    a.lossCorrection = 0;
-    a.targetless = 0;
+    a.plotEnergyChoice = 0;
+    a.breakup = false;
     a.q = r.qValue;
     PlotReactionKinematics(a);
 }

@@ -5,7 +5,6 @@
 #include "tools/calculators/calculators.h"
 #include "tools/detectors/detector_utilities.h"
 #include "tools/foils_catcher_solenoids/foil_catcher_solenoid_dlgs.h"
-#include "tools/kinematics/tmonitor_dlg.h"
 
 TEST(ToolWindows, OpenAsTheirCallersOpenThem)
 {
@@ -18,8 +17,6 @@ TEST(ToolWindows, OpenAsTheirCallersOpenThem)
          [] { return new TRadiationCalculatorDlg(nullptr); }},
         {"TIonisationCalculDlg", "Ion Mass Calculator / Ionization Energy Database", Opening::Modeless,
          [] { return new TIonisationCalculDlg(nullptr); }},
-        {"TMonitorDlg", "Kinematic calculator (relativistic)", Opening::Modeless,
-         [] { return new TMonitorDlg(nullptr); }},
         {"TGammaDetector", "Gamma detection", Opening::WindowModal,
          [] { return new TGammaDetector(nullptr); }},
         {"TBeamAnalyzer", "Brho(Erho) Analyzer", Opening::WindowModal,

@@ -457,10 +457,16 @@ TEST_F(CrossSectionDialogTest, KinematicsCommands)
     auto graphs = NewWindows<TGraph>(before);
     ASSERT_EQ(graphs.size(), 1u);
     EXPECT_EQ(graphs[0]->windowTitle(), "Reaction's Kinematics");
-    EXPECT_TRUE(graphs[0]->infoLines[0].contains(" (10.00 MeV/u) + <sup>12 </sup>C &rarr; "))
+    // The dialog's own reaction, at the entrance, energies after the reaction.
+    EXPECT_TRUE(graphs[0]->infoLines[0].contains("<sup>12 </sup>C(<sup> 2 </sup>H,<sup> 1 </sup>H)<sup>13 </sup>C"))
         << graphs[0]->infoLines[0].toStdString();
-    EXPECT_TRUE(graphs[0]->infoLines[1].startsWith("Q reaction: -0.367 MeV (Excitations 0.0+0.0=>0.0+3.1)"))
+    EXPECT_TRUE(graphs[0]->infoLines[0].endsWith("Reaction at the \"entrance\" of the target"));
+    EXPECT_TRUE(graphs[0]->infoLines[1].startsWith("Projectile Energy at the reaction place:  10.00 MeV/u;"))
         << graphs[0]->infoLines[1].toStdString();
+    EXPECT_TRUE(graphs[0]->infoLines[2].startsWith(
+        "Q<sub> reaction</sub> : -0.37 MeV  (Excitations 0.0+0.0 &rarr; 0.0+3.1)"))
+        << graphs[0]->infoLines[2].toStdString();
+    EXPECT_TRUE(graphs[0]->infoLines[2].endsWith("Plotted Energy option is \"after reaction\""));
     CloseNew(before);
 
     // The Monte-Carlo map: refused settings open no window; accepted ones a
