@@ -1,12 +1,19 @@
 // The reaction schemes of the production-mechanism dialog: the beam comes in
 // from the top, meets the target nucleus and leaves its products below, one
-// picture per mechanism.
+// picture per mechanism; and the kinematics calculator's reaction sketch.
 #include "resources/tools/draw_icons.h"
 
+#include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QPainter>
+#include <QPen>
+#include <QPointF>
 #include <QRadialGradient>
+#include <QRectF>
+#include <QString>
 
 #include <cmath>
 #include <functional>
@@ -206,6 +213,68 @@ QImage Isol()
 
 } // namespace
 
+// The kinematics calculator's sketch: the projectile A comes from the left
+// onto the target foil holding B; the ejectile C leaves upwards at theta_C
+// and the residual D downwards at theta_D, each towards a monitor of width w
+// at distance R.
+QImage KinematicsSketch()
+{
+    constexpr int W = 300, H = 200;
+    QImage image(W, H, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 255));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF origin(110, 100);
+    // The target foil.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(190, 190, 190));
+    p.drawRect(QRectF(origin.x() - 4, 30, 8, 140));
+    // Beam axis.
+    p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+    p.drawLine(QPointF(origin.x(), origin.y()), QPointF(W - 10, origin.y()));
+    Ball(p, QPointF(32, origin.y()), 13, Beam, "A");
+    Arrow(p, QPointF(48, origin.y()), QPointF(origin.x() - 20, origin.y()));
+    Ball(p, origin, 11, Target, "B");
+
+    auto product = [&](double angleDeg, const QColor &colour, const QString &name, const QString &theta) {
+        const double a = angleDeg * 3.14159265358979 / 180;
+        const QPointF dir(std::cos(a), -std::sin(a));
+        const double reach = 125;
+        Arrow(p, origin + dir * 16, origin + dir * (reach - 14), colour.darker(120));
+        Ball(p, origin + dir * (reach - 45), 10, colour, name);
+        // The monitor: a bar across the direction at distance R.
+        const QPointF normal(-dir.y(), dir.x());
+        const QPointF centre = origin + dir * reach;
+        p.setPen(QPen(QColor(40, 40, 40), 5, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(centre - normal * 14, centre + normal * 14);
+        // The angle from the beam axis.
+        p.setPen(QPen(colour.darker(140), 1.2));
+        p.setBrush(Qt::NoBrush);
+        const QRectF arc(origin.x() - 46, origin.y() - 46, 92, 92);
+        p.drawArc(arc, 0, int(angleDeg * 16));
+        QFont font("DejaVu Serif");
+        font.setPixelSize(13);
+        font.setItalic(true);
+        p.setFont(font);
+        const double mid = a / 2;
+        p.drawText(origin + QPointF(std::cos(mid), -std::sin(mid)) * 56 + QPointF(0, 5), theta);
+        p.setPen(QColor(40, 40, 40));
+        p.drawText(centre + normal * 18 + dir * 6 + QPointF(-4, 5), "w");
+        return centre;
+    };
+    const QPointF c = product(30, Fragment, "C", QString::fromUtf8("\u03b8C"));
+    product(-35, Hot, "D", QString::fromUtf8("\u03b8D"));
+    // The distance R along C's path.
+    QFont font("DejaVu Serif");
+    font.setPixelSize(13);
+    font.setItalic(true);
+    p.setFont(font);
+    p.setPen(QColor(40, 40, 40));
+    p.drawText((origin + c) / 2 + QPointF(-14, -8), "R");
+    p.end();
+    return image;
+}
+
 QVector<DrawnPicture> ReactionSchemePictures()
 {
     return {
@@ -216,5 +285,6 @@ QVector<DrawnPicture> ReactionSchemePictures()
         {"reaction/AF_scheme_rot.bmp", AbrasionFission(), "bmp"},
         {"reaction/TwoBody_scheme_rot.bmp", TwoBody(), "bmp"},
         {"reaction/ISOL_scheme_rot.bmp", Isol(), "bmp"},
+        {"scheme_big/es2.bmp", KinematicsSketch(), "bmp"},
     };
 }

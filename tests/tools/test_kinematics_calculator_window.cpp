@@ -12,6 +12,7 @@
 #include "core/distributions/web_addresses.h"
 #include "core/state/globals.h"
 #include "dialogs/nucleus/t_difcs_file_dlg.h"
+#include "dialogs/nucleus/tbeam_dlg.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "reactions/fusion.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMainWindow>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -44,6 +46,27 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
+
+// The main window as the calculator finds it: by name, with the pick on the
+// chart, which here leaves 40Ar in the current fragment.
+class PickingMainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    PickingMainWindow() { setObjectName("MainWindow"); }
+    int picks = 0;
+    bool calculatorVisibleAtPick = true;
+public slots:
+    bool CM_ChooseFromIsoTable()
+    {
+        ++picks;
+        calculatorVisibleAtPick = false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TMonitorDlg *>(w) && w->isVisible()) calculatorVisibleAtPick = true;
+        if (CurrentFragment) CurrentFragment->SetNucleus(Celement(18, 22));
+        return true;
+    }
+};
 
 namespace {
 
@@ -85,6 +108,20 @@ protected:
             nucleus_cells::Press(chooser, "pbOk");
         });
         F().pB_ES_Fragment->click();
+    }
+    // Answers the next beam dialogs in turn: true presses OK, false the
+    // pick on the chart.
+    void AnswerBeamDialogs(QList<bool> answers)
+    {
+        auto *timer = new QTimer(window);
+        QObject::connect(timer, &QTimer::timeout, [timer, answers]() mutable {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!qobject_cast<TBeamDlg *>(modal) || answers.isEmpty()) return;
+            const bool ok = answers.takeFirst();
+            modal->findChild<QPushButton *>(ok ? "pbOk" : "pushButton_Nuclides")->click();
+            if (answers.isEmpty()) timer->stop();
+        });
+        timer->start(5);
     }
     QPointer<TMonitorDlg> window;
 };
@@ -232,6 +269,31 @@ TEST_F(KinematicsWindowTest, TwoBodyParticipantsFromTheFragmentChooser)
     // The two-fragment plot's rigidity follows C (16O at 20 MeV/u).
     EXPECT_NEAR(TwoBodyPlotSettings.brhoSetting, C().FragmentRigidity(), 1e-12);
     EXPECT_NEAR(TwoBodyPlotSettings.brhoSetting, 1.30, 0.01);
+}
+
+TEST_F(KinematicsWindowTest, TheBeamChooserWorksOnACopyAndPicksOnTheChart)
+{
+    PickingMainWindow main;
+    delete CurrentFragment;
+    CurrentFragment = new Creglage(6, 6, 6);
+    Open();
+    // The pick on the chart hides the window, asks the main window and
+    // reopens the beam dialog on the picked nucleus, which OK takes.
+    AnswerBeamDialogs({false, true});
+    BoxAnswerer boxes; // the nucleus is outside the (empty) nuclide data base
+    window->show();
+    F().pB_ES_Beam->click();
+    EXPECT_EQ(main.picks, 1);
+    EXPECT_FALSE(main.calculatorVisibleAtPick);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(C().projectile.IsNuclide(40, 18));
+    EXPECT_EQ(F().label_ES_BEAM_Static->text(), Name(18, 22));
+    EXPECT_TRUE(CurrentFragment->IsNuclide(40, 18));
+    // Scattering: C follows A. The project's beam is untouched.
+    EXPECT_EQ(F().label_ES_Fragment_Static->text(), Name(18, 22));
+    EXPECT_TRUE(Projectile->IsNuclide(12, 6));
+    delete CurrentFragment;
+    CurrentFragment = nullptr;
 }
 
 TEST_F(KinematicsWindowTest, GammaEmissionOfABreakup)
@@ -609,3 +671,5 @@ TEST_F(KinematicsWindowTest, AStoppedProjectileDrawsNothing)
     EXPECT_EQ(PlotRutherford(stopped), nullptr);
     EXPECT_EQ(NewGraphWindow(before), nullptr);
 }
+
+#include "test_kinematics_calculator_window.moc"

@@ -323,6 +323,8 @@
 #include "tools/calculators/tcalculator_matrix_dlg.h"
 #include "tools/calculators/terror_mean_dlg.h"
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
+#include "tools/kinematics/tmonitor_dlg.h"
+#include "tools/kinematics/ui_tmonitor_dlg.h"
 #include "tools/peak_search/tbi_dlg.h"
 #include "transmission/mc_two_body.h"
 #include "transmission/analysis/beam_line_plots.h"
@@ -1207,6 +1209,24 @@ bool IsomerDatabasePictures(QWidget &window, const QString &folder)
 // The four small calculators: the error of the mean loaded with a small
 // spectrum and its plot, the pocket calculator after 2 + 3 x 4 =, the matrix
 // calculator on a 3 x 3 matrix, and the units converter on its length page.
+// The kinematics calculator on the default set-up, alone and over the main
+// window, its four-panel kinematics plot and, for the scattering of the beam
+// on the target, its Rutherford plot.
+bool KinematicsCalculatorPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    QPointer<TMonitorDlg> calculator = new TMonitorDlg(nullptr);
+    calculator->show();
+    ok = Save(*calculator, folder + "/kinematics_calculator.png") && ok;
+    ok = SaveOnScreen(window, *calculator, folder + "/kinematics_calculator_on_screen.png") && ok;
+    ok = KeepPlot(OpenedPlot(calculator->Form()->pB_ES_PLOT), folder, "kinematics_plot") && ok;
+    calculator->Form()->rB_ES_React_Scatter->click();
+    ok = KeepPlot(OpenedPlot(calculator->Form()->pB_ES_PLOT_Rezer), folder, "rutherford_plot") && ok;
+    calculator->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
 bool SmallCalculatorPictures(QWidget &window, const QString &folder)
 {
     bool ok = true;
@@ -3297,6 +3317,7 @@ int main(int argc, char **argv)
         ok = CrossSectionPictures(window, folder) && ok;
         ok = TwoFragmentPictures(window, folder) && ok;
         ok = SmallCalculatorPictures(window, folder) && ok;
+        ok = KinematicsCalculatorPictures(window, folder) && ok;
         ok = PeakSearchPictures(window, folder) && ok;
         // The plot options on the default set-up, and the TKE calibration.
         {
