@@ -75,7 +75,8 @@ int KinematicsCalculator::MechanismKind() const
 
 Celement KinematicsCalculator::SettingFragmentOrA() const
 {
-    if ((breakupMechanism || twoBodyMechanism) && SettingFragment) return WithoutNaturalFlag(*SettingFragment);
+    if ((breakupMechanism || twoBodyMechanism) && SettingFragment)
+        return WithoutNaturalFlag(*SettingFragment);
     return WithoutNaturalFlag(projectile);
 }
 
@@ -411,8 +412,7 @@ void KinematicsCalculator::ComputeMonitor(int which)
     m.inBeam = labAngle - m.halfTheta <= 0;
 
     const int inputOfThis = which == 0 ? 2 : 3;
-    const bool fromEnd =
-        s.inputCell == inputOfThis ? s.searchDirection == 1 : !(s.angleCMC < cmAtMax);
+    const bool fromEnd = s.inputCell == inputOfThis ? s.searchDirection == 1 : !(s.angleCMC < cmAtMax);
     m.labMin = std::min(labAngle - m.halfTheta, 0.999 * maxLab);
     m.labMax = std::min(labAngle + m.halfTheta, 0.999 * maxLab);
     if (angleBeyondMax || projectileStopped) return;
@@ -421,7 +421,8 @@ void KinematicsCalculator::ComputeMonitor(int which)
     m.cmMid = (m.cmMin + m.cmMax) / 2;
     m.halfThetaCM = std::max(1e-4, std::fabs(m.cmMin - m.cmMax) / 2);
     if (which == 0)
-        halfPhiCMC = std::atan(std::tan(m.halfPhi) / std::sin(m.cmMid * Radian) * std::sin(labAngle * Radian));
+        halfPhiCMC =
+            std::atan(std::tan(m.halfPhi) / std::sin(m.cmMid * Radian) * std::sin(labAngle * Radian));
     m.solidAngleCM = BandSolidAngle(m.cmMid * Radian, m.halfThetaCM * Radian, m.halfPhi);
     m.energyAtCmMin = reaction->LabEnergy(std::max(0.0, m.cmMin), which);
     m.energyAtCmMax = reaction->LabEnergy(std::max(0.0, m.cmMax), which);

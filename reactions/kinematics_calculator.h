@@ -35,9 +35,9 @@ struct KinematicsCalculatorSettings
     int reactionKind = KindScattering;
     int reactionPlace = 1; // 0 entrance, 1 middle, 2 exit of the target
     int beamKind = BeamHeavyIon;
-    int inputCell = 0;        // 0 CM of C, 1 CM of D, 2 lab of C, 3 lab of D
-    int searchDirection = 0;  // lab input: 0 the solution from 0 deg up, 1 from 180 deg down
-    int plotEnergyChoice = 0; // kinematics plots: 0 after the reaction, 1 at the detectors
+    int inputCell = 0;               // 0 CM of C, 1 CM of D, 2 lab of C, 3 lab of D
+    int searchDirection = 0;         // lab input: 0 the solution from 0 deg up, 1 from 180 deg down
+    int plotEnergyChoice = 0;        // kinematics plots: 0 after the reaction, 1 at the detectors
     double particleEnergy = 10;      // MeV, neutron or gamma beam
     double particleIntensity = 1e10; // 1/s, neutron or gamma beam
     double angleCMC = 50, angleCMD = 130, angleLabC = 5, angleLabD = 5;
@@ -61,12 +61,12 @@ const char *KinematicsConditionMessage(int condition);
 // What one monitor sees.
 struct MonitorWindow
 {
-    bool placed = false;    // a positive distance
-    bool inBeam = false;    // its window reaches 0 degrees, or it is not placed
-    double halfTheta = 0;   // deg, atan(w/2 / R)
-    double halfHeight = 0;  // deg, atan(h/2 / R)
-    double halfPhi = 0;     // rad, azimuthal half opening
-    double solidAngle = 0;  // msr, lab
+    bool placed = false;   // a positive distance
+    bool inBeam = false;   // its window reaches 0 degrees, or it is not placed
+    double halfTheta = 0;  // deg, atan(w/2 / R)
+    double halfHeight = 0; // deg, atan(h/2 / R)
+    double halfPhi = 0;    // rad, azimuthal half opening
+    double solidAngle = 0; // msr, lab
     double labMin = 0, labMax = 0;
     double cmMin = 0, cmMax = 0, cmMid = 0; // CM angles of C
     double halfThetaCM = 1e-4;

@@ -44,9 +44,7 @@ protected:
 
 TEST_F(KinematicsCalculatorTest, TheMechanismChoosesTheKindAndTheEjectile)
 {
-    UseBeam(8, 8, 20);
-    UseSettingFragment(7, 8);
-    OptionsRecord->Reaction = 7;
+    UseOxygenTransfer();
     KinematicsCalculator two(KinematicsSettings);
     two.TakeFromProgram();
     EXPECT_EQ(two.MechanismKind(), KindTwoBody);
@@ -72,15 +70,9 @@ TEST_F(KinematicsCalculatorTest, TheMechanismChoosesTheKindAndTheEjectile)
 
 TEST_F(KinematicsCalculatorTest, FusionFissionTakesTheCompoundNucleusAtTheTargetEntrance)
 {
-    UseBeam(20, 28, 5.5);
-    UseTarget(82);
-    TargetBlock->material->SetThickness(1, 3);
-    OptionsRecord->Reaction = 2;
-    FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
+    UseCalciumOnLeadFusionFission();
     KinematicsCalculator c(KinematicsSettings);
     c.TakeFromProgram();
-    delete FusionCompound;
-    FusionCompound = nullptr;
     EXPECT_EQ(c.MechanismKind(), KindBreakup);
     EXPECT_EQ(c.projectile.Z, 102);
     EXPECT_EQ(c.projectile.A, 48 + 207); // natural lead: N from its atomic weight 207.2
@@ -91,14 +83,12 @@ TEST_F(KinematicsCalculatorTest, FusionFissionTakesTheCompoundNucleusAtTheTarget
     const double share = 48.0 / (48.0 + 207.2);
     EXPECT_NEAR(c.projectile.energy, 5.5 * share * share, 0.01 * 5.5 * share * share);
     EXPECT_DOUBLE_EQ(c.projectile.intensity[2], 1e5);
-    for (auto &row : ReactionPlaces)
-        for (double &v : row) v = 0;
 }
 
 TEST_F(KinematicsCalculatorTest, TheMottSwitchStartsOnForSmallCoulombParameters)
 {
     // Z_A Z_B alpha / beta < 0.2: a proton at 100 MeV/u on carbon (0.10), but
-    // not carbon at 100 MeV/u on carbon (2.1) nor a proton at 1 MeV/u (0.95).
+    // not carbon at 100 MeV/u on carbon (0.61) nor a proton at 1 MeV/u (0.95).
     struct Case
     {
         int Z, N;
@@ -166,9 +156,7 @@ TEST_F(KinematicsCalculatorTest, ParticipantsFollowTheReactionKind)
 
 TEST_F(KinematicsCalculatorTest, TheQValueSumsTheMassExcessesAndExcitations)
 {
-    UseBeam(8, 8, 20);
-    UseSettingFragment(7, 8);
-    OptionsRecord->Reaction = 7;
+    UseOxygenTransfer();
     KinematicsCalculator &c = Open(KindTwoBody);
     c.exA = 1;
     c.exB = 0.5;
@@ -231,9 +219,7 @@ TEST_F(KinematicsCalculatorTest, BelowThresholdDisablesThePlots)
 // transverse momenta of C and D cancel.
 TEST_F(KinematicsCalculatorTest, TheReactionTableConservesEnergyAndMomentum)
 {
-    UseBeam(8, 8, 20);
-    UseSettingFragment(7, 8);
-    OptionsRecord->Reaction = 7;
+    UseOxygenTransfer();
     KinematicsCalculator &c = Open(KindTwoBody);
     c.exC = 2;
     c.Rebuild();
@@ -264,17 +250,14 @@ TEST_F(KinematicsCalculatorTest, EqualMassElasticScatteringHalvesTheAngle)
         c.UpdateKinematics();
         const double lab = KinematicsSettings.angleLabC;
         EXPECT_NEAR(lab, cm / 2, 1e-3 * cm / 2) << cm;
-        EXPECT_NEAR(c.energyLabC, 1 * std::cos(Rad(lab)) * std::cos(Rad(lab)),
-                    1e-3 * c.energyLabC) << cm;
+        EXPECT_NEAR(c.energyLabC, 1 * std::cos(Rad(lab)) * std::cos(Rad(lab)), 1e-3 * c.energyLabC) << cm;
         EXPECT_NEAR(KinematicsSettings.angleCMD, 180 - cm, 1e-12);
     }
 }
 
 TEST_F(KinematicsCalculatorTest, AnyInputCellGivesTheSameKinematics)
 {
-    UseBeam(8, 8, 20);
-    UseSettingFragment(7, 8);
-    OptionsRecord->Reaction = 7;
+    UseOxygenTransfer();
     KinematicsCalculator &c = Open(KindTwoBody);
     KinematicsSettings.inputCell = 0;
     KinematicsSettings.angleCMC = 50;
@@ -344,7 +327,7 @@ TEST_F(KinematicsCalculatorTest, ABackwardEjectileCrossesTheTargetInFront)
     UseBeam(6, 6, 5);
     UseTarget(79);
     KinematicsCalculator &c = Open(KindScattering);
-    c.targetMaterial.SetThickness(2, 3); // mg/cm2
+    c.targetMaterial.SetThickness(2, 3);  // mg/cm2
     KinematicsSettings.reactionPlace = 2; // exit: 2 mg/cm2 in front, none behind
     c.Rebuild();
     KinematicsSettings.inputCell = 0;
@@ -363,9 +346,7 @@ TEST_F(KinematicsCalculatorTest, ABackwardEjectileCrossesTheTargetInFront)
 
 TEST_F(KinematicsCalculatorTest, MonitorWindowAndCountingRate)
 {
-    UseBeam(8, 8, 20);
-    UseSettingFragment(7, 8);
-    OptionsRecord->Reaction = 7;
+    UseOxygenTransfer();
     KinematicsCalculator &c = Open(KindTwoBody);
     c.targetMaterial.SetThickness(10, 1); // 10 mg/cm2 of carbon, not tilted
     c.Rebuild();
@@ -382,12 +363,14 @@ TEST_F(KinematicsCalculatorTest, MonitorWindowAndCountingRate)
     // sigma |cos t1 - cos t2| phi I N: 100 mb/sr, 1 pnA, N = t N_A / M 1e-27 per mb.
     const double I = 1e-9 / 1.602176634e-19;
     const double N = 10e-3 * 6.02214076e23 / 12.011 * 1e-27;
-    const double expected = 100 * std::fabs(std::cos(Rad(m.cmMin)) - std::cos(Rad(m.cmMax))) * 2 * m.halfPhi * I * N;
+    const double expected =
+        100 * std::fabs(std::cos(Rad(m.cmMin)) - std::cos(Rad(m.cmMax))) * 2 * m.halfPhi * I * N;
     EXPECT_NEAR(m.counting, expected, 2e-3 * expected);
     EXPECT_GT(m.cmMax, m.cmMin);
     EXPECT_NEAR(m.cmMid, KinematicsSettings.angleCMC, 0.05);
     // The lab cross section: sigma_CM dOmega_CM / dOmega_lab.
-    EXPECT_DOUBLE_EQ(c.crossSectionLabC, 100 * c.reaction->SolidAngleJacobian(KinematicsSettings.angleCMC, 0));
+    EXPECT_DOUBLE_EQ(c.crossSectionLabC,
+                     100 * c.reaction->SolidAngleJacobian(KinematicsSettings.angleCMC, 0));
 
     // A monitor whose window reaches the beam counts nothing; for scattering
     // that is condition 0. A monitor at distance 0 is not placed.

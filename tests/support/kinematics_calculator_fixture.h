@@ -9,6 +9,8 @@
 #include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
+#include "reactions/fusion.h"
+#include "reactions/fusion_hooks.h"
 #include "reactions/kinematics_calculator.h"
 #include "tests/support/ame2016_mass_fixture.h"
 
@@ -28,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        ReleaseFusion();
         delete Projectile;
         Projectile = nullptr;
         delete SettingFragment;
@@ -54,6 +57,31 @@ protected:
     {
         delete SettingFragment;
         SettingFragment = new Creglage(Z, N, Z);
+    }
+    // 16O at 20 MeV/u on carbon with the two-body mechanism and 15N as the
+    // setting fragment: C = 15N, D = 13N.
+    void UseOxygenTransfer()
+    {
+        UseBeam(8, 8, 20);
+        UseSettingFragment(7, 8);
+        OptionsRecord->Reaction = 7;
+    }
+    // 48Ca at 5.5 MeV/u on 1 mg/cm2 of lead with the fusion-fission
+    // mechanism and its compound nucleus (released at tear-down).
+    void UseCalciumOnLeadFusionFission()
+    {
+        UseBeam(20, 28, 5.5);
+        UseTarget(82);
+        TargetBlock->material->SetThickness(1, 3);
+        OptionsRecord->Reaction = 2;
+        FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
+    }
+    void ReleaseFusion()
+    {
+        delete FusionCompound;
+        FusionCompound = nullptr;
+        for (auto &row : ReactionPlaces)
+            for (double &v : row) v = 0;
     }
     KinematicsCalculatorSettings savedSettings;
 };

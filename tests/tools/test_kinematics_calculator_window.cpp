@@ -26,11 +26,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QMainWindow>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,9 +130,7 @@ protected:
 
 TEST_F(KinematicsWindowTest, OpensOnTheMechanismsReaction)
 {
-    UseBeam(8, 8, 20);
-    UseSettingFragment(7, 8);
-    OptionsRecord->Reaction = 7;
+    UseOxygenTransfer();
     Open();
     EXPECT_EQ(window->windowTitle(), "Kinematic calculator (relativistic)");
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
@@ -155,21 +153,13 @@ TEST_F(KinematicsWindowTest, OpensOnTheMechanismsReaction)
 
 TEST_F(KinematicsWindowTest, FusionFissionOpensOnTheCompoundNucleus)
 {
-    UseBeam(20, 28, 5.5);
-    UseTarget(82);
-    TargetBlock->material->SetThickness(1, 3);
-    OptionsRecord->Reaction = 2;
-    FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
+    UseCalciumOnLeadFusionFission();
     Open();
-    delete FusionCompound;
-    FusionCompound = nullptr;
     EXPECT_TRUE(F().rB_ES_React_Breackup->isChecked());
     EXPECT_EQ(F().label_ES_BEAM_Static->text(), Name(102, 153));
     const double excitation = ReactionPlaces[ReactionPlaceEntrance][ReactionPlaceExcitation];
     EXPECT_EQ(F().edit_ES_DQ1->text(), numberZero(excitation, 'f', 2));
     EXPECT_GT(excitation, 10);
-    for (auto &row : ReactionPlaces)
-        for (double &v : row) v = 0;
 }
 
 TEST_F(KinematicsWindowTest, TheNextWindowOpensWithTheSameSettings)
@@ -342,15 +332,14 @@ TEST_F(KinematicsWindowTest, NeutronScatteringHasNoMottAndNoRutherford)
 
 TEST_F(KinematicsWindowTest, BelowThresholdShowsTheBoxAndDisablesThePlots)
 {
-    UseBeam(8, 8, 20);
-    UseSettingFragment(7, 8);
-    OptionsRecord->Reaction = 7;
+    UseOxygenTransfer();
     Open();
     BoxAnswerer boxes;
     F().edit_ES_DQ3->setText("500");
     QCoreApplication::processEvents();
     ASSERT_FALSE(boxes.boxes.isEmpty());
-    EXPECT_EQ(boxes.boxes.last(), "E_CM + Q_value < 0!|Check Excitation energy cells\nand primary beam energy!");
+    EXPECT_EQ(boxes.boxes.last(),
+              "E_CM + Q_value < 0!|Check Excitation energy cells\nand primary beam energy!");
     EXPECT_FALSE(F().pB_ES_PLOT->isEnabled());
     EXPECT_FALSE(F().pB_ES_PLOT_Rezer->isEnabled());
     EXPECT_EQ(F().label_ES_Message->text(), "E_CM  +  Q-value   < 0   !!!!");
@@ -382,9 +371,7 @@ TEST_F(KinematicsWindowTest, OptimumQLineAndItsShare)
 
 TEST_F(KinematicsWindowTest, KinematicsCells)
 {
-    UseBeam(8, 8, 20);
-    UseSettingFragment(7, 8);
-    OptionsRecord->Reaction = 7;
+    UseOxygenTransfer();
     Open();
     F().edit_ES_Angle_CM1->setText("50");
     EXPECT_EQ(F().edit_ES_Angle_CM2->text(), "130");
@@ -408,7 +395,8 @@ TEST_F(KinematicsWindowTest, KinematicsCells)
     F().edit_ES_Angle1->setText(QString::number(maxC + 5));
     EXPECT_EQ(F().label_ES_Message->text(), "The monitor angle exceeds a maximum angle in LAB!!");
     EXPECT_FALSE(F().label_ES_Message->isHidden());
-    for (QLineEdit *e : {F().edit_ES_Angle2, F().edit_ES_Angle_CM1, F().edit_ES_Angle_CM2, F().edit_ES_CS1_CM})
+    for (QLineEdit *e :
+         {F().edit_ES_Angle2, F().edit_ES_Angle_CM1, F().edit_ES_Angle_CM2, F().edit_ES_CS1_CM})
         EXPECT_EQ(e->text(), "Error!");
     EXPECT_EQ(F().label_ES_CS2_CM->text(), "Error!");
     EXPECT_DOUBLE_EQ(C().settings.angleCMC, C().cmAngleAtMaxC);
@@ -472,9 +460,7 @@ TEST_F(KinematicsWindowTest, HelpButtonsOpenTheirAddresses)
 
 TEST_F(KinematicsWindowTest, TheKinematicsPlotHasFourPanelsWithTheMonitorBands)
 {
-    UseBeam(8, 8, 20);
-    UseSettingFragment(7, 8);
-    OptionsRecord->Reaction = 7;
+    UseOxygenTransfer();
     Open();
     F().rB_ES_A1->click();
     F().edit_ES_Angle1->setText("5");
@@ -524,8 +510,10 @@ TEST_F(KinematicsWindowTest, AMissingQIsWarnedAndTakenAsZero)
     BoxAnswerer boxes;
     TGraph *g = PlotReactionKinematics(a);
     ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_EQ(boxes.boxes[0], "Attention!|Check Mass Excess of reaction's components\nQ-reaction is taken equal to 0!");
-    EXPECT_TRUE(g->infoLines[2].startsWith("Q<sub> reaction</sub> : 0.00 MeV  (Excitations 0.0+0.0 &rarr; 0.0+0.0)"));
+    EXPECT_EQ(boxes.boxes[0],
+              "Attention!|Check Mass Excess of reaction's components\nQ-reaction is taken equal to 0!");
+    EXPECT_TRUE(
+        g->infoLines[2].startsWith("Q<sub> reaction</sub> : 0.00 MeV  (Excitations 0.0+0.0 &rarr; 0.0+0.0)"));
     EXPECT_EQ(DistributionPointCount, count);
     Dispose(g);
 }
@@ -565,7 +553,8 @@ TEST_F(KinematicsWindowTest, DetectorEnergiesCrossTheRestOfTheTarget)
     }
     EXPECT_GT(forward, 0);
     EXPECT_GT(backward, 0);
-    EXPECT_TRUE(detectors->infoLines[2].endsWith("Plotted Energy option is \"before entrance of detectors\""));
+    EXPECT_TRUE(
+        detectors->infoLines[2].endsWith("Plotted Energy option is \"before entrance of detectors\""));
     Dispose(after);
     Dispose(detectors);
 }
@@ -641,9 +630,7 @@ TEST_F(KinematicsWindowTest, RutherfordOfIdenticalNucleiWithMottUsesFinerGrids)
 
 TEST_F(KinematicsWindowTest, RutherfordOfATwoBodyReactionOpensTheCrossSectionDialog)
 {
-    UseBeam(8, 8, 20);
-    UseSettingFragment(7, 8);
-    OptionsRecord->Reaction = 7;
+    UseOxygenTransfer();
     Open();
     const QList<TGraph *> before = GraphWindows();
     F().pB_ES_PLOT_Rezer->click();

@@ -31,7 +31,10 @@ QString NameOf(const Celement &nucleus)
 class PointCountScope
 {
 public:
-    explicit PointCountScope(int32_t count) : saved(DistributionPointCount) { DistributionPointCount = count; }
+    explicit PointCountScope(int32_t count) : saved(DistributionPointCount)
+    {
+        DistributionPointCount = count;
+    }
     ~PointCountScope() { DistributionPointCount = saved; }
     PointCountScope(const PointCountScope &) = delete;
     PointCountScope &operator=(const PointCountScope &) = delete;
@@ -66,8 +69,8 @@ TGraph *PlotReactionKinematics(const ReactionKinematicsArguments &in)
     std::unique_ptr<TwoBodyReactionTable> table;
     {
         const PointCountScope points(KinematicsPlotIntervals);
-        table = std::make_unique<TwoBodyReactionTable>(a.energy, a.projectile, a.target, a.ejectile, a.residue,
-                                                       a.projectileExcitation, a.targetExcitation,
+        table = std::make_unique<TwoBodyReactionTable>(a.energy, a.projectile, a.target, a.ejectile,
+                                                       a.residue, a.projectileExcitation, a.targetExcitation,
                                                        a.ejectileExcitation, a.residueExcitation, a.breakup);
     }
     distribution &angleC = table->fragAngle, &angleD = table->resAngle;
@@ -143,7 +146,8 @@ TGraph *PlotReactionKinematics(const ReactionKinematicsArguments &in)
                              &energyOverLab[0], &energyOverLab[1]})
         Finish(*d);
 
-    const QByteArray legendC = ("Fragment - " + nameC).toLatin1(), legendD = ("Residual - " + nameD).toLatin1();
+    const QByteArray legendC = ("Fragment - " + nameC).toLatin1(),
+                     legendD = ("Residual - " + nameD).toLatin1();
     const char *legends[2] = {legendC.constData(), legendD.constData()};
     const char *blank[1] = {" "};
     const double weights[2] = {1, 1};
@@ -183,15 +187,16 @@ TGraph *PlotReactionKinematics(const ReactionKinematicsArguments &in)
     static const char *const places[3] = {"entrance", "middle", "exit"};
     QString line0;
     if (!a.breakup)
-        line0 = nameA + " + " + nameB + " &rarr; " + nameC + " + " + nameD + "  &nbsp; or &nbsp; " + nameB + "(" +
-                nameA + "," + nameC + ")" + nameD;
+        line0 = nameA + " + " + nameB + " &rarr; " + nameC + " + " + nameD + "  &nbsp; or &nbsp; " + nameB +
+                "(" + nameA + "," + nameC + ")" + nameD;
     else
-        line0 = nameA + " &rarr; " + nameC + " + " + nameD + " &nbsp; or &nbsp; x(" + nameA + "," + nameC + "+" +
-                nameD + ")x";
+        line0 = nameA + " &rarr; " + nameC + " + " + nameD + " &nbsp; or &nbsp; x(" + nameA + "," + nameC +
+                "+" + nameD + ")x";
     if (p.Z > 0)
-        line0 += QString(";  &nbsp;&nbsp; Reaction at the \"%1\" of the target").arg(places[std::clamp(a.place, 0, 2)]);
-    QString line1 = QString::asprintf("%s Energy at the reaction place:  %.2f MeV%s;", word.toLatin1().constData(),
-                                      a.energy, p.Z > 0 ? "/u" : " ");
+        line0 += QString(";  &nbsp;&nbsp; Reaction at the \"%1\" of the target")
+                     .arg(places[std::clamp(a.place, 0, 2)]);
+    QString line1 = QString::asprintf("%s Energy at the reaction place:  %.2f MeV%s;",
+                                      word.toLatin1().constData(), a.energy, p.Z > 0 ? "/u" : " ");
     if (!a.breakup && p.Z > 0) {
         FusionReaction fusion;
         fusion.InitSingleElement(p, a.target, a.energy, true);
@@ -321,8 +326,9 @@ TGraph *PlotRutherford(const KinematicsCalculator &c)
         if (i % 200 == 0) graph->SetProgress(100 * i / n);
     }
 
-    QString line1 = QString::asprintf("Projectile Energy at the reaction place: %.2f MeV/u", c.energyAtReaction) +
-                    QString::asprintf("  &nbsp;&nbsp;      Grazing angle :  CMS = %.2f deg", grazing);
+    QString line1 =
+        QString::asprintf("Projectile Energy at the reaction place: %.2f MeV/u", c.energyAtReaction) +
+        QString::asprintf("  &nbsp;&nbsp;      Grazing angle :  CMS = %.2f deg", grazing);
     const double grazingLab = r.LabAngle(grazing, 0);
     double x0 = 0, x1 = 1000, y0 = 0, y1 = 1000;
     graph->CreatePlots(3, false);
@@ -357,7 +363,8 @@ TGraph *PlotRutherford(const KinematicsCalculator &c)
                      cLab2 = ("Lab (0<-) " + NameOf(r.ejectile)).toLatin1(),
                      dLab1 = ("Lab (0->) " + NameOf(r.residue)).toLatin1(),
                      dLab2 = ("Lab (0<-) " + NameOf(r.residue)).toLatin1();
-    const char *legends[5] = {"CM", cLab1.constData(), cLab2.constData(), dLab1.constData(), dLab2.constData()};
+    const char *legends[5] = {"CM", cLab1.constData(), cLab2.constData(), dLab1.constData(),
+                              dLab2.constData()};
     const char *closestLegend[1] = {"CM closest approach "};
     const double weights[5] = {1, 1, 1, 1, 1};
     const distribution2 *sigmas[5], *impacts[5];
@@ -383,8 +390,8 @@ TGraph *PlotRutherford(const KinematicsCalculator &c)
                   nameD = NameOf(r.residue);
     graph->SetInfoLineText(nameA + " + " + nameB + " => " + nameC + " + " + nameD, 0);
     graph->SetInfoLineText(line1, 1);
-    graph->SetInfoLineText(nameB + "(" + nameA + "," + nameC + ")" + nameD + "       Use Mott's scattering =" +
-                               (r.corrections ? "Yes" : "No"),
+    graph->SetInfoLineText(nameB + "(" + nameA + "," + nameC + ")" + nameD +
+                               "       Use Mott's scattering =" + (r.corrections ? "Yes" : "No"),
                            2);
     fusion.Clear();
     graph->HideProgress();

@@ -31,17 +31,18 @@ struct ReactionKinematicsArguments
     QWidget *parent = nullptr; // owner of the warning box
     double energy = 0;         // projectile at the reaction place: MeV/u (MeV for a gamma or neutron)
     Celement projectile, target, ejectile, residue;
-    double projectileExcitation = 0, targetExcitation = 0, ejectileExcitation = 0, residueExcitation = 0; // MeV
+    double projectileExcitation = 0, targetExcitation = 0, ejectileExcitation = 0,
+           residueExcitation = 0;       // MeV
     const Compound *material = nullptr; // the target, needed for plotEnergyChoice 1
     int place = 0;                      // reaction place in the target: 0 entrance, 1 middle, 2 exit
     int plotEnergyChoice = 0;           // 0 energies after the reaction, 1 at the detectors
     bool breakup = false;               // A -> C + D, no target nucleus
     double q = 0;                       // MeV; -777 unknown
-    PlotMarker cmMarker;     // CM angle: sub-plots 0 and 2
-    PlotMarker labMarker;    // lab angle of the marked product: sub-plots 0 and 3
-    PlotMarker labMarkerC;   // lab angle of C: sub-plot 1 (x)
-    PlotMarker labMarkerD;   // lab angle of D: sub-plot 1 (y)
-    PlotMarker energyMarker; // lab energy: sub-plots 2 and 3
+    PlotMarker cmMarker;                // CM angle: sub-plots 0 and 2
+    PlotMarker labMarker;               // lab angle of the marked product: sub-plots 0 and 3
+    PlotMarker labMarkerC;              // lab angle of C: sub-plot 1 (x)
+    PlotMarker labMarkerD;              // lab angle of D: sub-plot 1 (y)
+    PlotMarker energyMarker;            // lab energy: sub-plots 2 and 3
 };
 
 // The number of CM intervals of the kinematics table.

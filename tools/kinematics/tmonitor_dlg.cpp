@@ -19,9 +19,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleValidator>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -78,6 +80,13 @@ TMonitorDlg::TMonitorDlg(QWidget *parent)
                          form->edit_ES_R2, form->edit_ES_W2, form->edit_ES_H2})
         SetNumberValidator(e, 0, 1e6, 4);
     SetNumberValidator(form->edit_ES_CS1_CM, 0, 1e20, 4);
+    // The neutron or gamma energy (MeV) and intensity (1/s) typed for a
+    // particle beam: no negative numbers.
+    SetNumberValidator(form->edit_ES_Energy_Static, 0, 1e6, 4);
+    auto *intensity = new QDoubleValidator(0, 1e30, 3, form->edit_ES_Intensity_Static);
+    intensity->setNotation(QDoubleValidator::ScientificNotation);
+    intensity->setLocale(QLocale::c());
+    form->edit_ES_Intensity_Static->setValidator(intensity);
 
     auto click = [this](QAbstractButton *b, void (TMonitorDlg::*slot)()) {
         connect(b, &QAbstractButton::clicked, this, slot);
@@ -102,7 +111,8 @@ TMonitorDlg::TMonitorDlg(QWidget *parent)
     for (QAbstractButton *b : {form->rB_ES_Entrance, form->rB_ES_Middle, form->rB_ES_Exit})
         click(b, &TMonitorDlg::ValidReactionPlace);
     for (QAbstractButton *b : {form->rB_ES_D0, form->rB_ES_D180}) click(b, &TMonitorDlg::ValidDirection);
-    for (QAbstractButton *b : {form->rB_ES_React_TwoBody, form->rB_ES_React_Scatter, form->rB_ES_React_Breackup})
+    for (QAbstractButton *b :
+         {form->rB_ES_React_TwoBody, form->rB_ES_React_Scatter, form->rB_ES_React_Breackup})
         click(b, &TMonitorDlg::ValidRBreact);
     click(form->cB_KINEMAT_MOTT, &TMonitorDlg::ValidQ);
     click(form->pB_Kinematics_Share, &TMonitorDlg::CmShareEx);
@@ -113,7 +123,8 @@ TMonitorDlg::TMonitorDlg(QWidget *parent)
     auto text = [this](QLineEdit *e, void (TMonitorDlg::*slot)()) {
         connect(e, &QLineEdit::textChanged, this, slot);
     };
-    for (QLineEdit *e : {form->edit_ES_Angle_CM1, form->edit_ES_Angle_CM2}) text(e, &TMonitorDlg::CmValidateCM);
+    for (QLineEdit *e : {form->edit_ES_Angle_CM1, form->edit_ES_Angle_CM2})
+        text(e, &TMonitorDlg::CmValidateCM);
     for (QLineEdit *e : {form->edit_ES_Angle1, form->edit_ES_R, form->edit_ES_W, form->edit_ES_H})
         text(e, &TMonitorDlg::CmValidate);
     for (QLineEdit *e : {form->edit_ES_Angle2, form->edit_ES_R2, form->edit_ES_W2, form->edit_ES_H2})
@@ -267,7 +278,9 @@ void TMonitorDlg::ValidEnergyPlot()
 void TMonitorDlg::ValidReactionPlace()
 {
     if (!ready) return;
-    calc->settings.reactionPlace = form->rB_ES_Entrance->isChecked() ? 0 : form->rB_ES_Middle->isChecked() ? 1 : 2;
+    calc->settings.reactionPlace = form->rB_ES_Entrance->isChecked() ? 0
+                                   : form->rB_ES_Middle->isChecked() ? 1
+                                                                     : 2;
     ValidQ();
 }
 
@@ -280,26 +293,30 @@ void TMonitorDlg::CmValidateCM()
     UpdateKinematics();
 }
 
-void TMonitorDlg::CmValidate()
+// The lab angle of the monitor's particle when it is the input cell, and the
+// monitor's distance, width and height; then the kinematics.
+void TMonitorDlg::ReadMonitorCells(int which)
 {
     if (!ready) return;
     KinematicsCalculatorSettings &s = calc->settings;
-    if (s.inputCell == 2) s.angleLabC = EditNumber(form->edit_ES_Angle1);
-    s.monitorC.height = EditNumber(form->edit_ES_H);
-    s.monitorC.width = EditNumber(form->edit_ES_W);
-    s.monitorC.distance = EditNumber(form->edit_ES_R);
+    const bool c = which == 0;
+    if (s.inputCell == (c ? 2 : 3))
+        (c ? s.angleLabC : s.angleLabD) = EditNumber(c ? form->edit_ES_Angle1 : form->edit_ES_Angle2);
+    MonitorGeometry &m = c ? s.monitorC : s.monitorD;
+    m.height = EditNumber(c ? form->edit_ES_H : form->edit_ES_H2);
+    m.width = EditNumber(c ? form->edit_ES_W : form->edit_ES_W2);
+    m.distance = EditNumber(c ? form->edit_ES_R : form->edit_ES_R2);
     UpdateKinematics();
+}
+
+void TMonitorDlg::CmValidate()
+{
+    ReadMonitorCells(0);
 }
 
 void TMonitorDlg::CmValidate2()
 {
-    if (!ready) return;
-    KinematicsCalculatorSettings &s = calc->settings;
-    if (s.inputCell == 3) s.angleLabD = EditNumber(form->edit_ES_Angle2);
-    s.monitorD.height = EditNumber(form->edit_ES_H2);
-    s.monitorD.width = EditNumber(form->edit_ES_W2);
-    s.monitorD.distance = EditNumber(form->edit_ES_R2);
-    UpdateKinematics();
+    ReadMonitorCells(1);
 }
 
 void TMonitorDlg::ValidEditCs()
@@ -513,7 +530,8 @@ void TMonitorDlg::UpdateReaction()
         form->edit_ES_Intensity_Static->setText(QString::fromLatin1(c.projectile.IntensityText(buffer)));
     }
     char thickness[128];
-    form->label_ES_THICKNESS_STATIC->setText(QString::fromUtf8(c.targetMaterial.ThicknessText(thickness, 1, -1)));
+    form->label_ES_THICKNESS_STATIC->setText(
+        QString::fromUtf8(c.targetMaterial.ThicknessText(thickness, 1, -1)));
 
     // A gamma's cell shows its energy; a nucleus's its excitation.
     if (c.DIsGamma())
@@ -540,12 +558,15 @@ void TMonitorDlg::UpdateReaction()
     form->label_EQ_Q_Optional->setVisible(qOpt);
     form->pB_Help_Qopt->setVisible(qOpt);
     form->pB_Kinematics_Share->setVisible(qOpt);
-    if (qOpt) form->label_EQ_Q_Optional->setText(QString::asprintf("Q_opt= %+.1f  &&  Ex= %+.1f MeV", c.qOpt, c.exOpt));
+    if (qOpt)
+        form->label_EQ_Q_Optional->setText(
+            QString::asprintf("Q_opt= %+.1f  &&  Ex= %+.1f MeV", c.qOpt, c.exOpt));
     ready = wasReady;
 
     ShowKinematicsCells();
     if (c.conditions[ConditionBelowThreshold])
-        QMessageBox::information(this, "E_CM + Q_value < 0!", "Check Excitation energy cells\nand primary beam energy!");
+        QMessageBox::information(this, "E_CM + Q_value < 0!",
+                                 "Check Excitation energy cells\nand primary beam energy!");
 }
 
 // ---------------------------------------------------------------------------
@@ -570,15 +591,15 @@ void TMonitorDlg::ShowKinematicsCells()
     const double angles[4] = {s.angleCMC, s.angleCMD, s.angleLabC, s.angleLabD};
     const bool blocked = c.angleBeyondMax || c.projectileStopped;
     for (int i = 0; i < 4; ++i)
-        if (i != s.inputCell) angleCells[i]->setText(blocked ? QString("Error!") : numberZero(angles[i], 'f', 3));
+        if (i != s.inputCell)
+            angleCells[i]->setText(blocked ? QString("Error!") : numberZero(angles[i], 'f', 3));
     if (blocked) {
         form->edit_ES_CS1_CM->setText("Error!");
         form->label_ES_CS2_CM->setText("Error!");
     } else {
         // The typed cross section stays as typed while it holds the value in use.
         const QString sigma = numberZero(c.crossSectionCM, 'g', 3);
-        if (EditNumber(form->edit_ES_CS1_CM) != c.crossSectionCM ||
-            form->edit_ES_CS1_CM->text() == "Error!")
+        if (EditNumber(form->edit_ES_CS1_CM) != c.crossSectionCM || form->edit_ES_CS1_CM->text() == "Error!")
             form->edit_ES_CS1_CM->setText(sigma);
         form->label_ES_CS2_CM->setText(sigma);
     }

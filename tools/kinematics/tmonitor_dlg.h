@@ -81,6 +81,7 @@ private:
     void SetCell(QLineEdit *edit, const QString &text);
     void ValidExcitation(QLineEdit *edit, double &value);
     void TakeSpin();
+    void ReadMonitorCells(int which);
 
     Ui::TMonitorDlg *form;
     std::unique_ptr<KinematicsCalculator> calc;
