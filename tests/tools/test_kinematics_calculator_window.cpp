@@ -286,6 +286,32 @@ TEST_F(KinematicsWindowTest, TheBeamChooserWorksOnACopyAndPicksOnTheChart)
     CurrentFragment = nullptr;
 }
 
+TEST_F(KinematicsWindowTest, TheTargetChooserEditsTheCalculatorsOwnLayer)
+{
+    UseBeam(6, 6, 10);
+    Open();
+    const Compound project(*TargetBlock->material);
+    QTimer::singleShot(0, [] {
+        QWidget *chooser = QApplication::activeModalWidget();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->windowTitle(), "Target");
+        chooser->findChild<QLineEdit *>("lineEdit_Z1")->setText("79");
+        chooser->findChild<QRadioButton *>("rB_dim2")->click(); // mg/cm2
+        chooser->findChild<QLineEdit *>("lE_dim2")->setText("2");
+        chooser->findChild<QPushButton *>("pbOk")->click();
+    });
+    F().pB_ES_Thickness->click();
+    EXPECT_EQ(F().label_ES_Target_Static->text(), Name(79, 118));
+    EXPECT_EQ(F().label_ES_Residual_Static->text(), Name(79, 118)); // scattering: D = B
+    EXPECT_NEAR(C().targetMaterial.Thickness(3), 2, 1e-9);
+    // In the middle of the layer: 1 mg/cm2 of gold before the reaction.
+    EXPECT_DOUBLE_EQ(C().energyAtReaction, C().projectile.EnergyAfter(10, C().targetMaterial, 1));
+    EXPECT_LT(C().energyAtReaction, 10);
+    // The project's target is not touched.
+    EXPECT_EQ(TargetBlock->material->ingredients[0].Z, project.ingredients[0].Z);
+    EXPECT_EQ(TargetBlock->material->Thickness(3), project.Thickness(3));
+}
+
 TEST_F(KinematicsWindowTest, GammaEmissionOfABreakup)
 {
     UseBeam(8, 8, 20);
