@@ -429,6 +429,27 @@ TEST_F(KinematicsWindowTest, KinematicsCells)
     EXPECT_EQ(F().label_ES_MAX_Angle1->text(), numberZero(maxC, 'f', 2));
 }
 
+TEST_F(KinematicsWindowTest, AScatteringMonitorInTheBeamKeepsItsLastRate)
+{
+    UseBeam(6, 6, 100);
+    Open();
+    F().rB_ES_A1->click();
+    F().edit_ES_Angle1->setText("3");
+    EXPECT_TRUE(F().label_ES_Message->isHidden());
+    const QString rate = F().label_ES_Counting1->text();
+    EXPECT_TRUE(rate.contains("e")) << rate.toStdString();
+    // 0.1 degree is inside the half width 0.2865 degree of the monitor.
+    F().edit_ES_Angle1->setText("0.1");
+    EXPECT_FALSE(F().label_ES_Message->isHidden());
+    EXPECT_EQ(F().label_ES_Message->text(), "The monitor is found in the beam direction!!!");
+    EXPECT_EQ(F().label_ES_Counting1->text(), rate);
+    EXPECT_NE(F().edit_ES_Angle_CM1->text(), "Error!");
+    // A monitor at distance 0: "Error!" in its width and solid angle.
+    F().edit_ES_R2->setText("0");
+    EXPECT_EQ(F().label_ES_Delta_Theta2->text(), "Error!");
+    EXPECT_EQ(F().label_ES_SOLID_Angle2->text(), "Error!");
+}
+
 TEST_F(KinematicsWindowTest, InverseKinematicsTakesTheSearchDirection)
 {
     UseBeam(18, 22, 10);
