@@ -47,6 +47,15 @@ Cproj ProgramBeam()
 }
 } // namespace
 
+double TableEnergyOf(const Celement &projectile, double energy)
+{
+    if (projectile.Z == 0 && projectile.N > 0) {
+        const double mass = projectile.IonMass(0);
+        return mass > 0 ? energy / mass : energy;
+    }
+    return energy;
+}
+
 const char *KinematicsConditionMessage(int condition)
 {
     static const char *const messages[KinematicsConditionCount] = {
@@ -199,8 +208,9 @@ void KinematicsCalculator::Rebuild()
     // program-wide count is left as it was.
     const int32_t savedCount = DistributionPointCount;
     DistributionPointCount = 1000;
-    reaction = std::make_unique<TwoBodyReactionTable>(energyAtReaction, projectile, targetNucleus, fragment,
-                                                      residual, eA, exB, exC, eD, breakup);
+    reaction =
+        std::make_unique<TwoBodyReactionTable>(TableEnergyOf(projectile, energyAtReaction), projectile,
+                                               targetNucleus, fragment, residual, eA, exB, exC, eD, breakup);
     DistributionPointCount = savedCount;
     if (settings.reactionKind == KindScattering && !MottBoxEnabled()) mott = false;
     reaction->corrections = mott;

@@ -45,6 +45,12 @@ struct KinematicsCalculatorSettings
 };
 extern KinematicsCalculatorSettings KinematicsSettings;
 
+// The energy per atomic mass unit that a two-body table takes for a
+// projectile with the given energy: a neutron's energy is typed in MeV, and
+// is divided by its mass in u; every other projectile's is returned as it is
+// (MeV/u for an ion, MeV for a gamma).
+double TableEnergyOf(const Celement &projectile, double energy);
+
 // The conditions that stop or limit a calculation, in the order of their
 // precedence; the first one set is the one shown.
 enum KinematicsCondition {

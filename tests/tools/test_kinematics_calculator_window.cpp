@@ -353,6 +353,8 @@ TEST_F(KinematicsWindowTest, NeutronScatteringHasNoMottAndNoRutherford)
     EXPECT_EQ(F().edit_ES_Energy_Static->text(), "10");
     F().edit_ES_Energy_Static->setText("14");
     EXPECT_DOUBLE_EQ(C().energyAtReaction, 14);
+    // 14 MeV of kinetic energy, not 14 MeV per u of the neutron's mass.
+    EXPECT_NEAR(double(C().reaction->projectile.kineticEnergy), 14, 1e-9);
     EXPECT_EQ(F().label_ES_BEAM_Static->text(), Name(0, 1));
 }
 

@@ -69,9 +69,9 @@ TGraph *PlotReactionKinematics(const ReactionKinematicsArguments &in)
     std::unique_ptr<TwoBodyReactionTable> table;
     {
         const PointCountScope points(KinematicsPlotIntervals);
-        table = std::make_unique<TwoBodyReactionTable>(a.energy, a.projectile, a.target, a.ejectile,
-                                                       a.residue, a.projectileExcitation, a.targetExcitation,
-                                                       a.ejectileExcitation, a.residueExcitation, a.breakup);
+        table = std::make_unique<TwoBodyReactionTable>(
+            TableEnergyOf(a.projectile, a.energy), a.projectile, a.target, a.ejectile, a.residue,
+            a.projectileExcitation, a.targetExcitation, a.ejectileExcitation, a.residueExcitation, a.breakup);
     }
     distribution &angleC = table->fragAngle, &angleD = table->resAngle;
     distribution &energyC = table->fragEnergy, &energyD = table->resEnergy;
