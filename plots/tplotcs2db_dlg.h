@@ -1,8 +1,11 @@
 // The plot-type dialog of data sets over the chart of nuclides: the rows,
 // quantity, range and presentation of the chart plot-type base, plus which
-// data set is drawn or which two are subtracted, and a decay-mode filter.
-// Only the fission-barrier family (mode 1: the seven barrier models and
-// "All methods") is built; the other families come with their plots.
+// data set is drawn or which two are subtracted, a decay-mode filter, and for
+// two-dimensional plots whether the colour board comes from the program's
+// values or from an outside chart file with its description file. Five
+// families: 0 mass tables and liquid-drop calculations, 1 fission-barrier
+// models, 2 half-lives (experiment, calculations, compilations), 3 alpha-decay
+// half-life models, 4 spontaneous-fission formulas.
 //
 // The caller's limits record carries, after the base's range, the
 // presentation (0 one data set, 1 difference), the two data-set indexes, an
@@ -11,6 +14,9 @@
 #pragma once
 
 #include "plots/tplotcs2base_dlg.h"
+
+#include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -35,6 +41,16 @@ extern int DataSetPlotSecond[DataSetPlotModeCount];
 extern int DataSetPlotDifference[DataSetPlotModeCount];
 extern int DataSetPlotExtra[DataSetPlotModeCount];
 extern int DataSetPlotDecayFilter[DataSetPlotModeCount];
+// 1 when the colour board comes from the outside chart file (all modes).
+extern int DataSetPlotColourSource;
+// The outside chart file of this dialog: its own choice for the run, empty
+// until the dialog first opens, which starts it from the decay-mode map's
+// file. Picking a file here never moves the decay-mode map's file, so a
+// later save of that map cannot write over the picked file.
+extern QString DataSetChartFile;
+
+// The data-set entries of a mode, without the closing "All methods".
+QStringList DataSetPlotEntries(int mode);
 
 class TPlotCS2DB_Dlg : public TPlotCS2baseDlg
 {
@@ -47,8 +63,17 @@ public slots:
     void CmOk() override;
     void CmCancel() override;
     void RB_Set();
+    void RB_Color();
+    void CmLoadIso();
+    void CmLoadIsoList();
+    void RBaoe() override;
+    void RBdim() override;
 
 private:
+    void UpdateDataSetControls();
+    void UpdateAllMethods();
+    void UpdateColourControls();
+
     Ui::TPlotCS2DB_Dlg *form;
     ChartDataSetLimits *records;
     int mode;

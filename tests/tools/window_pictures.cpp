@@ -2151,6 +2151,20 @@ bool AnalysisPlotPictures(MainWindow &window, const QString &folder)
         TPlotCS2QgDlg dialog(nullptr, &choice, &limits);
         chooser(dialog, "systematics_plot_type_dialog");
     }
+    {
+        // The mass tables over the chart as a two-dimensional plot from an
+        // outside chart file, so that the file buttons show.
+        LastPlotType = 2;
+        const int dimension = PlotDimension, source = DataSetPlotColourSource;
+        PlotDimension = 1;
+        DataSetPlotColourSource = 1;
+        ChartAxisRange choice;
+        ChartDataSetLimits limits;
+        TPlotCS2DB_Dlg dialog(nullptr, 0, &choice, &limits);
+        chooser(dialog, "data_set_plot_type_dialog");
+        PlotDimension = dimension;
+        DataSetPlotColourSource = source;
+    }
     LastPlotType = type;
     LastFunctionOf = function;
     LastLowerLimit = lower;

@@ -590,11 +590,13 @@ TEST_F(FissionBarrierDialogTest, ChartPlotThroughItsChooser)
     EXPECT_TRUE(graph->infoLines[1].contains("decay mode: Alpha decay"));
     DataSetPlotDecayFilter[1] = 0;
 
-    // "All methods" in a difference has no values: a message, no window.
+    // "All methods" as the second set of a difference (the first list has no
+    // such entry then) has no values: a message, no window.
     gui_test::BoxSeen empty;
     auto box = gui_test::AnswerMessageBox(QMessageBox::Ok, &empty);
     graph = ChartPlot(*d, [](TPlotCS2DB_Dlg *c) {
-        Choose(c, 92, 92, 7, 1, true);
+        Choose(c, 92, 92, 0, 7, true);
+        EXPECT_EQ(c->findChild<QComboBox *>("cmb_CS_DB_COMBO1")->count(), 7);
         c->findChild<QPushButton *>("pbOk")->click();
     });
     EXPECT_EQ(graph, nullptr);
