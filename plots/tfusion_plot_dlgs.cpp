@@ -176,7 +176,7 @@ void TFusionPlotsBaseDlg::MakeFilename()
 void TFusionPlotsBaseDlg::UpdateLimitLabels()
 {
     if (!updating) return;
-    if (residueNameOnButton && residue) residueButton->setText(QString::fromLatin1(residue->GetName(0)));
+    if (residue) residueButton->setText(QString::fromLatin1(residue->GetName(0)));
     fileButton->setText(FileNameOfPath(ExcitationFunctionFile, 1));
     TPlotCS2baseDlg::UpdateLimitLabels();
 }
@@ -272,7 +272,6 @@ TFusionPlotDlg::TFusionPlotDlg(QWidget *parent, Celement *residue, ChartAxisRang
     : TFusionPlotsBaseDlg(parent, residue, choice, limits, range, "_FR_"), form(new Ui::TFusionPlotDlg)
 {
     form->setupUi(this);
-    residueNameOnButton = false;
     TakeSharedForm();
     form->comboCSmethods->addItem(FusionCodeName);
     form->comboCSmethods->setCurrentIndex(0);

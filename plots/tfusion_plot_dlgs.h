@@ -78,7 +78,6 @@ protected:
     QComboBox *pointCombo = nullptr;
     QGroupBox *energyGroup = nullptr, *fixedGroup = nullptr, *finalGroup = nullptr;
     QRadioButton *finalButton = nullptr;
-    bool residueNameOnButton = true;
 };
 
 class TFusFissionPlotDlg : public TFusionPlotsBaseDlg

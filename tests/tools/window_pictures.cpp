@@ -967,6 +967,15 @@ bool CrossSectionPlotDialogPictures(QWidget &window, const QString &folder)
         TFusFissionPlotDlg d(nullptr, &residue, &choice, &limits, &range);
         save(d, "fusion_fission_plot_type");
     }
+    if (FusionCompound) {
+        // The fusion residues of the same reaction, with the residue's own
+        // excitation function.
+        Celement residue(102, 152);
+        limits.energyDependence = 1;
+        limits.fragment = 1;
+        TFusionPlotDlg d(nullptr, &residue, &choice, &limits, &range);
+        save(d, "fusion_plot_type");
+    }
     *Projectile = beam;
     *TargetBlock->material = target;
     if (FusionCompound) FusionCompound->Update(*Projectile, *TargetBlock->material);
