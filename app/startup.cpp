@@ -4,8 +4,10 @@
 #include "app/new_version_dlg.h"
 #include "app/qt_gui_services.h"
 #include "core/state/globals.h"
+#include "dialogs/matter/thick_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "files/ini_settings.h"
+#include "plots/matter_plot_dlgs.h"
 #include "plots/tfusion_plot_dlgs.h"
 #include "tools/calculators/calculators.h"
 #include "widgets/platform.h"
@@ -174,12 +176,25 @@ void PrepareApplication(int argc, char **argv)
 void InstallFusionPlotWindows()
 {
     FusionPlotResidueChooser = [](Celement *residue) {
-        int result = 0;
+        int result = 10; // no picking on the chart
         d_CN0_Dlg chooser(nullptr, residue, &result, "Residue");
         return chooser.exec();
     };
     // The calculator deletes itself when exec returns.
     FusionPlotCalculator = [] { (new Fusion_Res_calculator(nullptr))->exec(); };
+}
+
+void InstallMatterPlotWindows()
+{
+    MatterPlotProjectileChooser = [](Celement *projectile) {
+        int result = 10; // no picking on the chart
+        d_CN0_Dlg chooser(nullptr, projectile, &result, "Projectile");
+        return chooser.exec();
+    };
+    MatterPlotMaterialEditor = [](Compound *material) {
+        ThickMatDlg editor(nullptr, material, "Material", 1);
+        return editor.exec();
+    };
 }
 
 int RunProgram(int argc, char **argv)
@@ -199,6 +214,7 @@ int RunProgram(int argc, char **argv)
     }
     InstallGuiServices(services.get());
     InstallFusionPlotWindows();
+    InstallMatterPlotWindows();
     PrepareApplication(argc, argv);
 
     int result = 0;

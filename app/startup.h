@@ -39,6 +39,9 @@ void PrepareApplication(int argc, char **argv);
 // Gives the fusion plot dialogs the residue chooser ("Residue") and the
 // fusion-residue calculator, both run modally.
 void InstallFusionPlotWindows();
+// Gives the matter plot dialogs the projectile chooser ("Projectile") and the
+// material editor ("Material"), both run modally.
+void InstallMatterPlotWindows();
 // The whole program; returns the exit code.
 int RunProgram(int argc, char **argv);
 

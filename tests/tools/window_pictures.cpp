@@ -292,6 +292,7 @@
 #include "plots/t_af_plot_dlg.h"
 #include "plots/t_ni_dlg.h"
 #include "plots/tfission_plot_dlg.h"
+#include "plots/matter_plot_dlgs.h"
 #include "plots/tfusion_plot_dlgs.h"
 #include "plots/tinput_after_material_dlg.h"
 #include "plots/tdebug_plot_dlg.h"
@@ -2173,6 +2174,13 @@ bool AnalysisPlotPictures(MainWindow &window, const QString &folder)
         chooser(dialog, "data_set_plot_type_dialog");
         PlotDimension = dimension;
         DataSetPlotColourSource = source;
+    }
+    if (SettingFragment && TargetBlock && TargetBlock->material) {
+        // The matter plots on copies of the setting fragment and the target.
+        Celement projectile(*SettingFragment);
+        Compound material(*TargetBlock->material);
+        TURangePlotDlg dialog(nullptr, &projectile, &material);
+        chooser(dialog, "range_plot_dialog");
     }
     LastPlotType = type;
     LastFunctionOf = function;
