@@ -60,8 +60,8 @@ TURangePlotDlg::~TURangePlotDlg()
 void TURangePlotDlg::ShowLabels()
 {
     if (ready)
-        ShowProjectileAndMaterial(form->label_URANGE_BEAM_STATIC, form->label_URANGE_MATERIAL_STATIC, projectile,
-                                  material);
+        ShowProjectileAndMaterial(form->label_URANGE_BEAM_STATIC, form->label_URANGE_MATERIAL_STATIC,
+                                  projectile, material);
 }
 
 void TURangePlotDlg::MakeBeam()

@@ -38,7 +38,8 @@ TOptimalPlotDlg::TOptimalPlotDlg(QWidget *parent, BLOCK **blockOut, int *modeOut
     form->rB_OPTIPLOT_RB_ANGLE->setChecked(false);
     form->cmb_OPTIPLOT_COMBO->addItem("no keep value");
     const std::vector<BLOCK *> blocks = SelectingBlocks();
-    for (const BLOCK *b : blocks) form->cmb_OPTIPLOT_COMBO->addItem(QString::fromLocal8Bit(b->name ? b->name : ""));
+    for (const BLOCK *b : blocks)
+        form->cmb_OPTIPLOT_COMBO->addItem(QString::fromLocal8Bit(b->name ? b->name : ""));
     form->cmb_OPTIPLOT_COMBO->setCurrentIndex(std::clamp(KeepValueIndex, 0, int(blocks.size())));
 }
 
@@ -53,8 +54,9 @@ void TOptimalPlotDlg::CmOk()
     if (mode) *mode = form->rB_OPTIPLOT_RB_THICK->isChecked() ? 0 : 1;
     if (block) {
         const std::vector<BLOCK *> blocks = SelectingBlocks();
-        *block = KeepValueIndex > 0 && KeepValueIndex <= int(blocks.size()) ? blocks[size_t(KeepValueIndex - 1)]
-                                                                             : nullptr;
+        *block = KeepValueIndex > 0 && KeepValueIndex <= int(blocks.size())
+                     ? blocks[size_t(KeepValueIndex - 1)]
+                     : nullptr;
     }
     accept();
 }

@@ -60,10 +60,11 @@ QStringList DataSetPlotEntries(int mode)
         for (int m = 0; m < FissionBarrierModelCount; ++m) entries << BarrierModelTexts[m];
         break;
     case 2:
-        entries << "0 - Experimental values"
-                << "1 - Beta decay: P. Moller, J. R. Nix, K.-L. Kratz, At. Data Nucl. Data Tables 66 (1997) 131"
-                << "2 - Alpha decay: the model chosen in the Alpha Decay dialog"
-                << "3 - Proton decay: see Proton Radioactivty dialog";
+        entries
+            << "0 - Experimental values"
+            << "1 - Beta decay: P. Moller, J. R. Nix, K.-L. Kratz, At. Data Nucl. Data Tables 66 (1997) 131"
+            << "2 - Alpha decay: the model chosen in the Alpha Decay dialog"
+            << "3 - Proton decay: see Proton Radioactivty dialog";
         break;
     case 3:
         entries << "0 - database: calculated half-lives of the nuclear data base"
@@ -75,7 +76,8 @@ QStringList DataSetPlotEntries(int mode)
     case 4: {
         const QString source = " [Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64]";
         entries << "formula 1" + source << "formula 2" + source << "formula 3-1" + source
-                << "formula 3-2" + source << "qMax of all above (longest half-life of the four formulas of Ren and Xu)"
+                << "formula 3-2" + source
+                << "qMax of all above (longest half-life of the four formulas of Ren and Xu)"
                 << "fissility and fission-barrier systematics, Int. J. Mod. Phys. E";
         break;
     }
@@ -240,8 +242,8 @@ void TPlotCS2DB_Dlg::CmLoadIso()
 
 void TPlotCS2DB_Dlg::CmLoadIsoList()
 {
-    const QString path = QFileDialog::getOpenFileName(this, "Open", TableIso25ListFile,
-                                                      "Description for Table of Nuclides (*.isolist);;All files (*)");
+    const QString path = QFileDialog::getOpenFileName(
+        this, "Open", TableIso25ListFile, "Description for Table of Nuclides (*.isolist);;All files (*)");
     if (path.isEmpty()) return;
     TableIso25ListFile = path;
     form->pB_DB_BROWSE_ISOLIST->setText(ShownName(path));
@@ -271,7 +273,8 @@ void TPlotCS2DB_Dlg::CmOk()
     records->colourSource = DataSetPlotColourSource;
     records->difference = DataSetPlotDifference[mode];
     if (records->extraOption != -777)
-        records->extraOption = DataSetPlotExtra[mode] = form->cB_PLOT_CS_SHOW_EXTRAPOLATE->isChecked() ? 1 : 0;
+        records->extraOption = DataSetPlotExtra[mode] =
+            form->cB_PLOT_CS_SHOW_EXTRAPOLATE->isChecked() ? 1 : 0;
     if (StoreChoice()) accept();
 }
 

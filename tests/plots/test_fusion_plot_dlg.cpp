@@ -13,9 +13,11 @@
 #include "support/fusion_hand_case.h"
 #include "support/plot_type_memory.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -123,9 +127,12 @@ TEST_F(FusionPlotDialogTest, FileButtonNeedsAllThreeChoicesAndTheFieldFollowsEve
         bool enabled;
     };
     const Step steps[] = {
-        {"rB_CS2_RBENERGY_YES", false},           {"rB_FUSION_RB_ON_F", false},
-        {"cB_CIDC_PLOT_CS2F_FILE_EXCITE_F", true}, {"rB_FUSION_RB_OFF_F", false},
-        {"rB_FUSION_RB_ON_F", true},               {"rB_CS2_RBENERGY_NO", false},
+        {"rB_CS2_RBENERGY_YES", false},
+        {"rB_FUSION_RB_ON_F", false},
+        {"cB_CIDC_PLOT_CS2F_FILE_EXCITE_F", true},
+        {"rB_FUSION_RB_OFF_F", false},
+        {"rB_FUSION_RB_ON_F", true},
+        {"rB_CS2_RBENERGY_NO", false},
         {"rB_CS2_RBENERGY_YES", true},
     };
     for (const Step &s : steps) {
@@ -142,7 +149,8 @@ TEST_F(FusionPlotDialogTest, FileButtonNeedsAllThreeChoicesAndTheFieldFollowsEve
 
 TEST_F(FusionPlotDialogTest, PointCountsOpenOnTheNextListedCount)
 {
-    const std::pair<int, const char *> cases[] = {{100, "128"}, {32, "32"}, {1024, "1024"}, {1025, "16"}, {2048, "16"}};
+    const std::pair<int, const char *> cases[] = {
+        {100, "128"}, {32, "32"}, {1024, "1024"}, {1025, "16"}, {2048, "16"}};
     for (const auto &c : cases) {
         FusionPlotPointCount = c.first;
         TFusionPlotDlg d(nullptr, &residue, &choice, &limits, &range);

@@ -7,6 +7,7 @@
 #include "plots/matter_plot_dlgs.h"
 #include "support/plot_type_memory.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,10 +58,10 @@ TEST_F(MatterPlotDialogTest, OkGivesTenOfTheChosenUnit)
         int unitAfter;
     };
     const Case cases[] = {
-        {25, 1, nullptr, "rB_URANGE_MG", 1},           // kept in mg/cm2: stays mg/cm2
-        {100, 0, nullptr, "rB_URANGE_MKM", 0},         // 100 micrometres become 10
-        {100, 0, "rB_URANGE_MG", "rB_URANGE_MKM", 1},  // the user's unit wins
-        {40, 3, nullptr, "rB_URANGE_MG", 1},           // mg/cm2 along the path: bit 0
+        {25, 1, nullptr, "rB_URANGE_MG", 1},          // kept in mg/cm2: stays mg/cm2
+        {100, 0, nullptr, "rB_URANGE_MKM", 0},        // 100 micrometres become 10
+        {100, 0, "rB_URANGE_MG", "rB_URANGE_MKM", 1}, // the user's unit wins
+        {40, 3, nullptr, "rB_URANGE_MG", 1},          // mg/cm2 along the path: bit 0
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.thickness);

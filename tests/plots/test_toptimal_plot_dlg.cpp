@@ -7,6 +7,7 @@
 #include "support/beam_line_fixture.h"
 #include "support/plot_type_memory.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>

@@ -10,6 +10,7 @@
 #include "plots/tplotcs2db_dlg.h"
 #include "support/plot_type_memory.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -90,7 +91,10 @@ protected:
     template <class W> static W *Get(QWidget &d, const char *name) { return Find<W>(&d, name); }
     static QComboBox *First(QWidget &d) { return Get<QComboBox>(d, "cmb_CS_DB_COMBO1"); }
     static QComboBox *Second(QWidget &d) { return Get<QComboBox>(d, "cmb_CS_DB_COMBO2"); }
-    static void Click(QWidget &d, const char *name) { QTest::mouseClick(Get<QAbstractButton>(d, name), Qt::LeftButton); }
+    static void Click(QWidget &d, const char *name)
+    {
+        QTest::mouseClick(Get<QAbstractButton>(d, name), Qt::LeftButton);
+    }
     static void Upper(QWidget &d, int value)
     {
         Get<QLineEdit>(d, "edit_PLOT_CS_EDIT_MAX")->setText(QString::number(value));
@@ -100,7 +104,7 @@ protected:
     {
         std::vector<char> map(ChartMapSize, '0');
         EXPECT_GT(LoadChartMapFile(map.data(), DataFolder + "/table2016.iso"), 0);
-        map[50 * ChartRowLength + 70] = '0' + DecayAlpha;   // 120Sn
+        map[50 * ChartRowLength + 70] = '0' + DecayAlpha;    // 120Sn
         map[82 * ChartRowLength + 126] = '0' + DecayUnbound; // 208Pb
         map[20 * ChartRowLength + 28] = '0' + DecayUnknown;  // 48Ca
         fixtureMap = map;
