@@ -54,17 +54,16 @@ QStringList DataSetPlotEntries(int mode)
                 << "Database: 1 - User's ME file (" + QFileInfo(MassExcessFile).completeBaseName() + ")"
                 << "Calculation: 0 - Liquid Drop Model (regular)"
                 << "Calculation: 1 - W. D. Myers, W. J. Swiatecki, Nucl. Phys. 81 (1966) 1"
-                << "Calculation: 2 - LDM#1 + shell corrections (W. D. M., W. J. S.)";
+                << "Calculation: 2 - LDM#1 + shell corrections";
         break;
     case 1:
         for (int m = 0; m < FissionBarrierModelCount; ++m) entries << BarrierModelTexts[m];
         break;
     case 2:
-        entries
-            << "0 - Experimental values"
-            << "1 - Beta decay: P. Moller, J. R. Nix, K.-L. Kratz, At. Data Nucl. Data Tables 66 (1997) 131"
-            << "2 - Alpha decay: the model chosen in the Alpha Decay dialog"
-            << "3 - Proton decay: see Proton Radioactivty dialog";
+        entries << "0 - Experimental values"
+                << "1 - Beta decay: calculated half-lives of the nuclear data base"
+                << "2 - Alpha decay: the model chosen in the Alpha Decay dialog"
+                << "3 - Proton decay: see Proton Radioactivty dialog";
         break;
     case 3:
         entries << "0 - database: calculated half-lives of the nuclear data base"
