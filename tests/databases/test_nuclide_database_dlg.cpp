@@ -8,6 +8,7 @@
 #include "support/installed_data_fixture.h"
 #include "support/isomer_test_table.h"
 #include "support/nucleus_cells.h"
+#include "support/url_recorder.h"
 
 #include "core/distributions/text_tokens.h"
 #include "core/nucleardata/dbase_file.h"
@@ -395,6 +396,7 @@ TEST_F(NuclideDataBaseWindow, UserFileView)
     EXPECT_EQ(d->View(), 1);
     EXPECT_FALSE(d->InFileFlag());
     EXPECT_TRUE(Label(d, "label_DB_MESSAGE").startsWith("LDM calculation."));
+
     EXPECT_TRUE(Button(d, "pB_DB_ADD_RECORD")->isEnabled());
     EXPECT_FALSE(Button(d, "pB_DB_DELETE")->isEnabled());
     Edit(d, "edit_DB_ME")->setText("-60.6071");
@@ -450,6 +452,47 @@ TEST_F(NuclideDataBaseWindow, UserFileView)
     }
     EXPECT_FALSE(d->InFileFlag());
     EXPECT_TRUE(d->ModifiedFlag());
+}
+
+// A mass excess without an error in the user's table: the quantities derived
+// from it show their values with blank error cells.
+TEST_F(NuclideDataBaseWindow, MissingErrorLeavesTheValue)
+{
+    OpenTables(1);
+    MassTables->SetUserMass(56, 26, -60.6071, -777, 1, true);
+    TDBDlg *d = Open(26, 30);
+    EXPECT_EQ(Edit(d, "edit_DB_dME")->text(), " ");
+    // BE = 26 x 7.28897061 + 30 x 8.07131713 + 60.6071 MeV (mass16.txt's H and n).
+    EXPECT_NEAR(Edit(d, "edit_DB_BE")->text().toDouble(), 26 * 7.28897061 + 30 * 8.07131713 + 60.6071, 2e-4);
+    for (const char *row : {"BE", "S1N", "S1P"}) {
+        EXPECT_EQ(Edit(d, (QByteArray("edit_DB_d") + row).constData())->text(), " ") << row;
+        EXPECT_NE(Edit(d, (QByteArray("edit_DB_") + row).constData())->text(), "*") << row;
+    }
+}
+
+// Help opens the manual's page; the keypad's Enter makes the nucleus shown
+// the current fragment and closes the window, Esc closes it without.
+TEST_F(NuclideDataBaseWindow, HelpAndKeys)
+{
+    OpenTables(0);
+    QPointer<TDBDlg> d = Open(26, 30);
+    {
+        UrlRecorder urls;
+        Button(d, "pbHelp")->click();
+        ASSERT_EQ(urls.opened.size(), 1);
+        EXPECT_TRUE(urls.opened[0].endsWith("6_1/wavo++_6.pdf#page=32")) << urls.opened[0].toStdString();
+    }
+    nucleus_cells::Type(d, 28, 60);
+    QTest::keyClick(d, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(CurrentFragment->Z, 28);
+    EXPECT_EQ(CurrentFragment->A, 60);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(d.isNull());
+    d = Open(26, 30);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(CurrentFragment->Z, 26);
 }
 
 TEST_F(NuclideDataBaseWindow, TenWindowsOpenAndClose)
