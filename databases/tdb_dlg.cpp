@@ -256,6 +256,10 @@ void TDBDlg::ShowRecord(bool positioned)
             errors[i]->setEnabled(false);
         }
     }
+    // Long record texts show their beginning, unless the user is typing there.
+    for (int i = 0; i < 9; ++i)
+        for (QLineEdit *e : {values[i], errors[i]})
+            if (!e->hasFocus()) e->setCursorPosition(0);
     form->pB_DB_DELETE->setEnabled(view == 1 && inFile && InUserTable());
     ShowHalfLives();
     // The look-ups move the table: browsing goes on from the record shown.
