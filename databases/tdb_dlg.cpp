@@ -29,7 +29,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <vector>
 
 namespace {
 
@@ -55,24 +54,17 @@ constexpr int MeRow = 0, BeRow = 1, BetaRow = 2, BetaPlusRow = 3;
 
 bool TableOpen()
 {
-    return NuclideDataBase && NuclideDataBase->state != 0 && NuclideDataBase->file;
+    return NuclideDataBase && NuclideDataBase->IsOpen();
 }
 
 bool TableWritable()
 {
-    return TableOpen() && NuclideDataBase->openMode == 2;
+    return NuclideDataBase && NuclideDataBase->IsWritable();
 }
 
-// Field i of the current record; every blank removed unless keepInner, which
-// removes only the leading and trailing ones.
 QString FieldText(int i, bool keepInner)
 {
-    const DBaseFile &t = *NuclideDataBase;
-    if (i < 1 || i > int(t.descriptors.size())) return QString();
-    std::vector<char> text(size_t(t.descriptors[size_t(i - 1)].length) + 2);
-    t.GetField(i, text.data());
-    TrimSpaces(text.data(), !keepInner);
-    return QString::fromUtf8(text.data());
+    return NuclideDataBase->FieldText(i, keepInner);
 }
 
 int FieldWidth(int i)

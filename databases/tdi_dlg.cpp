@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -38,24 +37,17 @@ constexpr long KeyEnergyLimit = 10000;
 
 bool TableOpen()
 {
-    return IsomerDataBase && IsomerDataBase->state != 0 && IsomerDataBase->file;
+    return IsomerDataBase && IsomerDataBase->IsOpen();
 }
 
 bool TableWritable()
 {
-    return TableOpen() && IsomerDataBase->openMode == 2;
+    return IsomerDataBase && IsomerDataBase->IsWritable();
 }
 
-// Field i of the current record as text: SOURCE and NAME lose only their
-// trailing blanks, every other field every blank.
 QString FieldText(int i, bool keepInner)
 {
-    const DBaseFile &t = *IsomerDataBase;
-    if (i < 1 || i > int(t.descriptors.size())) return QString();
-    std::vector<char> text(size_t(t.descriptors[size_t(i - 1)].length) + 2);
-    t.GetField(i, text.data());
-    TrimSpaces(text.data(), !keepInner);
-    return QString::fromUtf8(text.data());
+    return IsomerDataBase->FieldText(i, keepInner);
 }
 
 void Warning(QWidget *parent, const QString &title, const QString &text)

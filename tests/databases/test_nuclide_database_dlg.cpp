@@ -4,6 +4,7 @@
 // and adding records, the structure listing and the user-file view; and the
 // note on the half-life calculations.
 #include "support/box_answerer.h"
+#include "support/dbase_files.h"
 #include "support/file_size_limit.h"
 #include "support/installed_data_fixture.h"
 #include "support/isomer_test_table.h"
@@ -47,22 +48,6 @@ namespace {
 
 // AME2016 mass excesses (keV) from data/sources/mass16.txt.
 constexpr double MeFe56 = -60607.082, MeCo56 = -56040.402, MeMn56 = -56911.538;
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-std::vector<uint32_t> KeysOf(const QString &path)
-{
-    DBaseFile t(path);
-    std::vector<uint32_t> keys;
-    if (t.Open() != 0) return keys;
-    for (uint32_t r = 1; r <= t.recordCount; ++r)
-        if (t.GoToRecord(r) == 0) keys.push_back(t.CurrentKey());
-    return keys;
-}
 
 class NuclideDataBaseWindow : public InstalledDataTest
 {
@@ -340,6 +325,22 @@ TEST_F(NuclideDataBaseWindow, TooLongCellIsRefused)
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_TRUE(boxes.boxes[0].contains("S 1n")) << boxes.boxes[0].toStdString();
     EXPECT_EQ(FileBytes(tablePath), before);
+}
+
+// A lone "*" marks a value unknown: the cells take it and Save stores it.
+TEST_F(NuclideDataBaseWindow, StarMarksAValueUnknown)
+{
+    OpenTables(0);
+    TDBDlg *d = Open(26, 30);
+    QLineEdit *cell = Edit(d, "edit_DB_dS2P");
+    cell->clear();
+    QTest::keyClicks(cell, "*");
+    EXPECT_EQ(cell->text(), "*");
+    EXPECT_TRUE(cell->hasAcceptableInput());
+    QTest::keyClicks(Edit(d, "edit_DB_S2P"), "x");
+    EXPECT_FALSE(Edit(d, "edit_DB_S2P")->text().endsWith("x"));
+    d->CmSave();
+    EXPECT_EQ(FileField(26, 30, 19), "*");
 }
 
 TEST_F(NuclideDataBaseWindow, WriteProtectedTableOffersNoWrite)
