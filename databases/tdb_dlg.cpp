@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <initializer_list>
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "databases/tdi_dlg.h"
 
 #include "core/distributions/run_control.h"
-#include "core/distributions/text_tokens.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/dbase_file.h"
 #include "core/nucleardata/isomer_fields.h"
