@@ -181,7 +181,7 @@ QString TDBDlg::StructureFilePath()
 
 bool TDBDlg::InUserTable() const
 {
-    return working->Z >= 0 && working->Z <= UserMaxZ && working->A >= 1 && working->A <= UserMaxA;
+    return loadedZ >= 0 && loadedZ <= UserMaxZ && loadedA >= 1 && loadedA <= UserMaxA;
 }
 
 bool TDBDlg::UserTableOnBase() const
@@ -222,6 +222,12 @@ void TDBDlg::ValidNucleus(bool mismatch)
     form->label_DB_ELEMENT_NAME->setText(Z >= 0 && Z <= UserMaxZ ? QString::fromLatin1(ElementNames[Z])
                                                                  : QString(" "));
     form->pB_DB_DISCOVERY->setVisible(working->DiscoveryCode() != 0);
+    // The mass-excess cells belong to the nucleus shown: a new nucleus is
+    // loaded, after the question on an unsaved value of the last one.
+    if (view == 1 && (working->A != loadedA || working->Z != loadedZ)) {
+        AskSaveChangedMassExcess();
+        LoadUserMassExcess();
+    }
     RefreshView(browsing);
 }
 
@@ -400,7 +406,9 @@ void TDBDlg::EvCbnSelChange()
 void TDBDlg::LoadUserMassExcess()
 {
     if (!ready || view != 1 || !MassTables) return;
-    inFile = InUserTable() && MassTables->userTable.SourceFlag(working->A, working->Z) == 1;
+    loadedA = working->A;
+    loadedZ = working->Z;
+    inFile = InUserTable() && MassTables->userTable.SourceFlag(loadedA, loadedZ) == 1;
     modified = false;
     double error = Missing;
     const double value =
@@ -419,7 +427,7 @@ void TDBDlg::ValidMe()
     if (!ready || view != 1 || !MassTables) return;
     // A nucleus outside the user table has no cell to hold the value.
     if (InUserTable())
-        MassTables->SetUserMass(working->A, working->Z, CellNumber(form->edit_DB_ME), CellNumber(form->edit_DB_dME),
+        MassTables->SetUserMass(loadedA, loadedZ, CellNumber(form->edit_DB_ME), CellNumber(form->edit_DB_dME),
                                 -1, UserTableOnBase());
     modified = true;
     ValidNucleus(false);
@@ -437,7 +445,7 @@ int TDBDlg::AskSaveChangedMassExcess()
         modified = false;
         // The value and the error shown when the nucleus was loaded.
         if (MassTables && InUserTable())
-            MassTables->SetUserMass(working->A, working->Z, loadedMassExcess, loadedError, -1, UserTableOnBase());
+            MassTables->SetUserMass(loadedA, loadedZ, loadedMassExcess, loadedError, -1, UserTableOnBase());
     }
     return answer;
 }
@@ -446,7 +454,7 @@ void TDBDlg::SaveUserMassExcess()
 {
     if (!MassTables || !InUserTable()) return;
     const double value = CellNumber(form->edit_DB_ME), error = CellNumber(form->edit_DB_dME);
-    MassTables->SetUserMass(working->A, working->Z, value, error, 1, UserTableOnBase());
+    MassTables->SetUserMass(loadedA, loadedZ, value, error, 1, UserTableOnBase());
     if (MassTables->SaveUserTable() == 1) {
         inFile = true;
         modified = false;
@@ -588,7 +596,7 @@ void TDBDlg::CmAddRecord()
 void TDBDlg::CmDeleteRecord()
 {
     if (view != 1 || !inFile || !MassTables || !InUserTable()) return;
-    MassTables->SetUserMass(working->A, working->Z, Missing, Missing, 0, UserTableOnBase());
+    MassTables->SetUserMass(loadedA, loadedZ, Missing, Missing, 0, UserTableOnBase());
     if (MassTables->SaveUserTable() == 1) {
         inFile = false;
         modified = false;

@@ -95,6 +95,7 @@ private:
     // The record texts of the cells, checked against the half-life rules and
     // the field widths; false (after a message) when nothing may be saved.
     bool CollectRecordTexts(QString fields[23]);
+    // The loaded nucleus lies in the user table (Z 0..200, A 1..700).
     bool InUserTable() const;
     bool UserTableOnBase() const;
     void ShowAbsent();
@@ -108,6 +109,8 @@ private:
     bool modified = false;
     bool browsing = false; // the table stands on the shown nucleus's record
     uint32_t shownRecord = 0;
+    // The nucleus whose user mass excess the cells hold.
+    int loadedA = -1, loadedZ = -1;
     double loadedMassExcess = -777;
     double loadedError = -777;
     QString halfLifeText, uncertaintyText;

@@ -457,6 +457,49 @@ TEST_F(NuclideDataBaseWindow, UserFileView)
     EXPECT_TRUE(d->ModifiedFlag());
 }
 
+// A change of nucleus in the user-file view loads the new nucleus's mass
+// excess, after asking about the unsaved one of the last.
+TEST_F(NuclideDataBaseWindow, UserFileViewFollowsTheNucleus)
+{
+    OpenTables(1);
+    TDBDlg *d = Open(26, 30);
+    const double loaded = MassTables->TableMassExcess(56, 26, nullptr, 1);
+    Edit(d, "edit_DB_ME")->setText("-50.0");
+    ASSERT_TRUE(d->ModifiedFlag());
+    {
+        BoxReplies replies(QMessageBox::No);
+        d->findChild<QPushButton *>("pushButton_NP")->click(); // 57Fe
+        EXPECT_EQ(replies.boxes.size(), 1);
+    }
+    EXPECT_EQ(d->WorkingNucleus().A, 57);
+    EXPECT_NEAR(MassTables->TableMassExcess(56, 26, nullptr, 1), loaded, 1e-9);
+    // 57Fe from the user's file, which the data base's AME2016 masses filled.
+    EXPECT_NEAR(Edit(d, "edit_DB_ME")->text().toDouble(), -60.181839, 1e-3);
+    EXPECT_FALSE(d->ModifiedFlag());
+    EXPECT_EQ(Label(d, "label_DB_MESSAGE"), "Data from User's ME file");
+}
+
+// A nucleus beyond the user table (A above 700) is neither saved into the
+// user's file nor deleted from it; the panel says "error!".
+TEST_F(NuclideDataBaseWindow, UserFileViewBeyondTheTable)
+{
+    OpenTables(1);
+    TDBDlg *d = Open(26, 30);
+    nucleus_cells::Type(d, 100, 701);
+    ASSERT_EQ(d->WorkingNucleus().A, 701);
+    EXPECT_EQ(nucleus_cells::Status(d), "error!");
+    EXPECT_FALSE(Button(d, "pB_DB_ADD_RECORD")->isEnabled());
+    EXPECT_FALSE(Button(d, "pB_DB_DELETE")->isEnabled());
+    const QByteArray before = FileBytes(userPath);
+    ASSERT_FALSE(before.isEmpty());
+    Edit(d, "edit_DB_ME")->setText("-1.0");
+    d->CmSave();
+    d->CmAddRecord();
+    d->CmDeleteRecord();
+    EXPECT_EQ(FileBytes(userPath), before);
+    EXPECT_FALSE(d->InFileFlag());
+}
+
 // A mass excess without an error in the user's table: the quantities derived
 // from it show their values with blank error cells.
 TEST_F(NuclideDataBaseWindow, MissingErrorLeavesTheValue)
