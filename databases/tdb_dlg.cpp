@@ -22,7 +22,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleValidator>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -114,12 +113,10 @@ TDBDlg::TDBDlg(QWidget *parent)
       form(new Ui::TDBDlg)
 {
     result = &resultField;
-    setObjectName("TDBDlg"); // the base form named the window after itself
+    // The base form named the window after itself.
+    setObjectName("TDBDlg");
     form->setupUi(this);
-    setWindowTitle("Databases");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    SetDataBaseWindow(this, "TDBDlg", "Databases");
     PlaceBaseFrameOver(form->widget_cn);
 
     // A table built on the effective table has no item of its own: the

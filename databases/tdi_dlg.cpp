@@ -17,7 +17,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -79,12 +78,10 @@ TDIDlg::TDIDlg(QWidget *parent)
       form(new Ui::TDIDlg)
 {
     result = &resultField;
-    setObjectName("TDIDlg"); // the base form named the window after itself
+    // The base form named the window after itself.
+    setObjectName("TDIDlg");
     form->setupUi(this);
-    setWindowTitle("Isomer Database");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    SetDataBaseWindow(this, "TDIDlg", "Isomer Database");
     PlaceBaseFrameOver(form->widget_cn);
 
     for (int k = 0; k < IsomerFieldCount; ++k) {
