@@ -7,6 +7,7 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "databases/nucleus_data_dialogs.h"
+#include "databases/tdb_dlg.h"
 #include "databases/tdi_dlg.h"
 #include "dialogs/fission/fission_dialogs.h"
 #include "dialogs/nucleus/tcs_dlg.h"

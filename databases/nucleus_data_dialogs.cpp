@@ -1,9 +1,7 @@
 #include "databases/nucleus_data_dialogs.h"
 
 #include "core/nuclei/element.h"
-#include "core/state/globals.h"
 #include "ui_d_isotop_branch.h"
-#include "ui_tdb_dlg.h"
 #include "ui_tisotop_ex_dlg.h"
 #include "widgets/platform.h"
 
@@ -24,16 +22,6 @@ template <class Form> void SetUp(QDialog *dialog, Form &form, const Celement *nu
 }
 
 } // namespace
-
-TDBDlg::TDBDlg(QWidget *parent) : QDialog(parent), form(new Ui::TDBDlg)
-{
-    SetUp(this, *form, CurrentFragment);
-}
-TDBDlg::~TDBDlg() = default;
-QLabel *TDBDlg::NucleusLabel() const
-{
-    return form->lbNucleus;
-}
 
 TIsotopExDlg::TIsotopExDlg(QWidget *parent, const Celement &nucleus)
     : QDialog(parent), form(new Ui::TIsotopExDlg)

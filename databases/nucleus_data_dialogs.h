@@ -1,7 +1,7 @@
-// The nuclide data-base dialog and the decay-analysis and branching dialogs
-// of one nucleus. For now each shows the nucleus it was opened on; all are
-// modeless and delete themselves when closed. The isomer data base has its
-// editor of its own (tdi_dlg.h).
+// The decay-analysis and branching dialogs of one nucleus. For now each shows
+// the nucleus it was opened on; both are modeless and delete themselves when
+// closed. The nuclide and isomer data bases have editors of their own
+// (tdb_dlg.h, tdi_dlg.h).
 #pragma once
 
 #include <QDialog>
@@ -11,23 +11,9 @@
 class Celement;
 class QLabel;
 namespace Ui {
-class TDBDlg;
 class TIsotopExDlg;
 class d_IsotopBranch;
 } // namespace Ui
-
-// Nuclide data base, opened on CurrentFragment.
-class TDBDlg : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TDBDlg(QWidget *parent);
-    ~TDBDlg() override;
-    QLabel *NucleusLabel() const;
-
-private:
-    std::unique_ptr<Ui::TDBDlg> form;
-};
 
 class TIsotopExDlg : public QDialog
 {

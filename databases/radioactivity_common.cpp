@@ -4,11 +4,22 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 
+#include <QDialog>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QString>
 
 const char *const HalfLifeHelpPage = "8_3/Halflives_v8_3_140.pdf";
+
+void SetDataBaseWindow(QDialog *dialog, const char *objectName, const char *title)
+{
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(title);
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+}
 
 Celement *RadioactivityStartNucleus()
 {

@@ -6,9 +6,14 @@
 #include <functional>
 
 class Celement;
+class QDialog;
 class QKeyEvent;
 class QLabel;
 class QString;
+
+// A data-base editor's window: its object name and title, a title bar with
+// only the close button, the program's icon; freed once closed.
+void SetDataBaseWindow(QDialog *dialog, const char *objectName, const char *title);
 
 // The current fragment (a plain nucleus when the program has none yet).
 Celement *RadioactivityStartNucleus();

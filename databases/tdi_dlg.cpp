@@ -1,7 +1,6 @@
 #include "databases/tdi_dlg.h"
 
 #include "core/distributions/run_control.h"
-#include "core/distributions/text_tokens.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/dbase_file.h"
 #include "core/nucleardata/isomer_fields.h"
@@ -18,7 +17,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -38,24 +35,17 @@ constexpr long KeyEnergyLimit = 10000;
 
 bool TableOpen()
 {
-    return IsomerDataBase && IsomerDataBase->state != 0 && IsomerDataBase->file;
+    return IsomerDataBase && IsomerDataBase->IsOpen();
 }
 
 bool TableWritable()
 {
-    return TableOpen() && IsomerDataBase->openMode == 2;
+    return IsomerDataBase && IsomerDataBase->IsWritable();
 }
 
-// Field i of the current record as text: SOURCE and NAME lose only their
-// trailing blanks, every other field every blank.
 QString FieldText(int i, bool keepInner)
 {
-    const DBaseFile &t = *IsomerDataBase;
-    if (i < 1 || i > int(t.descriptors.size())) return QString();
-    std::vector<char> text(size_t(t.descriptors[size_t(i - 1)].length) + 2);
-    t.GetField(i, text.data());
-    TrimSpaces(text.data(), !keepInner);
-    return QString::fromUtf8(text.data());
+    return IsomerDataBase->FieldText(i, keepInner);
 }
 
 void Warning(QWidget *parent, const QString &title, const QString &text)
@@ -88,12 +78,10 @@ TDIDlg::TDIDlg(QWidget *parent)
       form(new Ui::TDIDlg)
 {
     result = &resultField;
-    setObjectName("TDIDlg"); // the base form named the window after itself
+    // The base form named the window after itself.
+    setObjectName("TDIDlg");
     form->setupUi(this);
-    setWindowTitle("Isomer Database");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    SetDataBaseWindow(this, "TDIDlg", "Isomer Database");
     PlaceBaseFrameOver(form->widget_cn);
 
     for (int k = 0; k < IsomerFieldCount; ++k) {

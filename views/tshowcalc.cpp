@@ -9,6 +9,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "databases/nucleus_data_dialogs.h"
+#include "databases/tdb_dlg.h"
 #include "databases/tdi_dlg.h"
 #include "optics/calculated_fragment.h"
 #include "transmission/result_table.h"

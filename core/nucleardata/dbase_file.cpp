@@ -1,5 +1,7 @@
 #include "core/nucleardata/dbase_file.h"
 
+#include "core/distributions/text_tokens.h"
+
 #include <QDate>
 #include <QDebug>
 #include <QFile>
@@ -581,4 +583,13 @@ void DBaseDateToText(char *text)
     std::snprintf(out, sizeof out, "%02d/%02d/%d", m, d, y - 1900);
     out[11] = 0; // at most "MM/DD/yyyy" for the four-digit years of a date field
     std::strcpy(text, out);
+}
+
+QString DBaseFile::FieldText(int i, bool keepInner) const
+{
+    if (i < 1 || i > int(descriptors.size())) return QString();
+    std::vector<char> text(size_t(descriptors[size_t(i - 1)].length) + 2);
+    GetField(i, text.data());
+    TrimSpaces(text.data(), !keepInner);
+    return QString::fromUtf8(text.data());
 }

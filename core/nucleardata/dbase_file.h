@@ -106,6 +106,12 @@ public:
     QString PackedCopyPath() const;
     // The key (integer value of field 1) of the record in the buffer.
     uint32_t CurrentKey() const;
+    // Field i of the record in the buffer as text: every blank removed, or
+    // only the trailing ones when keepInner; empty when there is no field i.
+    QString FieldText(int i, bool keepInner) const;
+    // The table is open; open for reading and writing.
+    bool IsOpen() const { return state != 0 && file; }
+    bool IsWritable() const { return IsOpen() && openMode == 2; }
 
     QString path;               // the table's file name
     FILE *file = nullptr;       // the open file, none while closed

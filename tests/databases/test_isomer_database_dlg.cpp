@@ -2,6 +2,7 @@
 // 180Ta gamma rays, saving, adding and deleting records with their failures,
 // the structure listing, closing, and a closed or read-only table.
 #include "support/box_answerer.h"
+#include "support/dbase_files.h"
 #include "support/decay_mode_map.h"
 #include "support/file_size_limit.h"
 #include "support/form_entries.h"
@@ -47,17 +48,6 @@ namespace {
 
 using nucleus_cells::Cell;
 
-// The keys of the table file, in file order, as the engine reads them.
-std::vector<uint32_t> KeysOf(const QString &path)
-{
-    DBaseFile t(path);
-    std::vector<uint32_t> keys;
-    if (t.Open() != 0) return keys;
-    for (uint32_t r = 1; r <= t.recordCount; ++r)
-        if (t.GoToRecord(r) == 0) keys.push_back(t.CurrentKey());
-    return keys;
-}
-
 // The keys of the program's open table, in table order; the current record
 // stays.
 std::vector<uint32_t> TableKeys()
@@ -69,12 +59,6 @@ std::vector<uint32_t> TableKeys()
         if (t.GoToRecord(r) == 0) keys.push_back(t.CurrentKey());
     t.GoToRecord(current);
     return keys;
-}
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class IsomerEditor : public ::testing::Test

@@ -170,6 +170,8 @@
 #include "core/state/options_record.h"
 #include "databases/talpha_decay_dlg.h"
 #include "databases/tcluster_ra_dlg.h"
+#include "databases/tdatabase_about_dlg.h"
+#include "databases/tdb_dlg.h"
 #include "databases/tdbcalcul_dlg.h"
 #include "databases/tdi_dlg.h"
 #include "databases/tproton_ra_dlg.h"
@@ -1213,6 +1215,35 @@ bool IsomerDatabasePictures(QWidget &window, const QString &folder)
         ok = Save(calculations, folder + "/mass_calculations.png") && ok;
         ok = SaveOnScreen(window, calculations, folder + "/mass_calculations_on_screen.png") && ok;
     }
+    return ok;
+}
+
+// The "Databases" window on 56Fe in its data-base view and in its user-file
+// view (nothing is saved), and the note on the half-life calculations; the
+// current fragment comes back.
+bool NuclideDatabasePictures(QWidget &window, const QString &folder)
+{
+    const Creglage kept = *CurrentFragment;
+    CurrentFragment->SetNucleus(Celement(26, 30));
+    bool ok = true;
+    {
+        QPointer<TDBDlg> dialog = new TDBDlg(nullptr);
+        dialog->findChild<QComboBox *>("cmb_DB_DATABSE_COMBO")->setCurrentIndex(0);
+        dialog->show();
+        QApplication::processEvents();
+        ok = Save(*dialog, folder + "/nuclide_database.png") && ok;
+        ok = SaveOnScreen(window, *dialog, folder + "/nuclide_database_on_screen.png") && ok;
+        dialog->findChild<QComboBox *>("cmb_DB_DATABSE_COMBO")->setCurrentIndex(1);
+        QApplication::processEvents();
+        ok = Save(*dialog, folder + "/nuclide_database_user_file.png") && ok;
+        dialog->findChild<QPushButton *>("pbCancel")->click();
+    }
+    *CurrentFragment = kept;
+    TDatabaseAboutDlg note(nullptr);
+    note.show();
+    ok = Save(note, folder + "/half_life_note.png") && ok;
+    ok = SaveOnScreen(window, note, folder + "/half_life_note_on_screen.png") && ok;
+    note.reject();
     return ok;
 }
 
@@ -3365,6 +3396,7 @@ int main(int argc, char **argv)
         ok = RadListPictures(window, folder) && ok;
         ok = ProtonClusterPictures(window, folder) && ok;
         ok = IsomerDatabasePictures(window, folder) && ok;
+        ok = NuclideDatabasePictures(window, folder) && ok;
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;
