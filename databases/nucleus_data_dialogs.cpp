@@ -4,7 +4,6 @@
 #include "core/state/globals.h"
 #include "ui_d_isotop_branch.h"
 #include "ui_tdb_dlg.h"
-#include "ui_tisotop_ex_dlg.h"
 #include "widgets/platform.h"
 
 namespace {
@@ -31,17 +30,6 @@ TDBDlg::TDBDlg(QWidget *parent) : QDialog(parent), form(new Ui::TDBDlg)
 }
 TDBDlg::~TDBDlg() = default;
 QLabel *TDBDlg::NucleusLabel() const
-{
-    return form->lbNucleus;
-}
-
-TIsotopExDlg::TIsotopExDlg(QWidget *parent, const Celement &nucleus)
-    : QDialog(parent), form(new Ui::TIsotopExDlg)
-{
-    SetUp(this, *form, &nucleus);
-}
-TIsotopExDlg::~TIsotopExDlg() = default;
-QLabel *TIsotopExDlg::NucleusLabel() const
 {
     return form->lbNucleus;
 }

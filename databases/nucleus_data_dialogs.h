@@ -1,7 +1,7 @@
-// The nuclide data-base dialog and the decay-analysis and branching dialogs
-// of one nucleus. For now each shows the nucleus it was opened on; all are
-// modeless and delete themselves when closed. The isomer data base has its
-// editor of its own (tdi_dlg.h).
+// The nuclide data-base dialog and the branching dialog of one nucleus. For
+// now each shows the nucleus it was opened on; both are modeless and delete
+// themselves when closed. The isomer data base has its editor of its own
+// (tdi_dlg.h), the decay analysis its window (tisotop_ex_dlg.h).
 #pragma once
 
 #include <QDialog>
@@ -12,7 +12,6 @@ class Celement;
 class QLabel;
 namespace Ui {
 class TDBDlg;
-class TIsotopExDlg;
 class d_IsotopBranch;
 } // namespace Ui
 
@@ -27,18 +26,6 @@ public:
 
 private:
     std::unique_ptr<Ui::TDBDlg> form;
-};
-
-class TIsotopExDlg : public QDialog
-{
-    Q_OBJECT
-public:
-    TIsotopExDlg(QWidget *parent, const Celement &nucleus);
-    ~TIsotopExDlg() override;
-    QLabel *NucleusLabel() const;
-
-private:
-    std::unique_ptr<Ui::TIsotopExDlg> form;
 };
 
 class d_IsotopBranch : public QDialog

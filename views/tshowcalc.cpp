@@ -10,6 +10,7 @@
 #include "core/state/options_record.h"
 #include "databases/nucleus_data_dialogs.h"
 #include "databases/tdi_dlg.h"
+#include "databases/tisotop_ex_dlg.h"
 #include "optics/calculated_fragment.h"
 #include "transmission/result_table.h"
 #include "views/main_window_link.h"
@@ -190,7 +191,7 @@ void TShowCalc::CmWAVOdatabase()
 
 void TShowCalc::CmDecayAnalysis()
 {
-    (new TIsotopExDlg(nullptr, *nucleus))->show();
+    OpenDecayAnalysis(*nucleus);
 }
 
 void TShowCalc::CmBranch()

@@ -27,24 +27,24 @@ QString Format(const char *format, double value)
 
 // The verdict of one or two kept channels (a decay-mode code); any other set
 // is "Stable".
-int VerdictOf(const bool kept[DecayChannelCount], int count)
+int VerdictOf(const bool kept[DecayByCount], int count)
 {
     if (count == 1) {
-        static const int single[DecayChannelCount] = {DecayBetaMinus, DecayBetaPlus, DecayProton, DecayAlpha,
+        static const int single[DecayByCount] = {DecayBetaMinus, DecayBetaPlus, DecayProton, DecayAlpha,
                                                       DecayFission};
-        for (int i = 0; i < DecayChannelCount; ++i)
+        for (int i = 0; i < DecayByCount; ++i)
             if (kept[i]) return single[i];
     }
     if (count == 2) {
         const auto both = [&](int a, int b) { return kept[a] && kept[b]; };
-        if (both(ChannelBetaPlus, ChannelAlpha)) return DecayAlphaBetaPlus;
-        if (both(ChannelBetaPlus, ChannelProton)) return DecayProtonBetaPlus;
-        if (both(ChannelAlpha, ChannelProton)) return DecayProtonAlpha;
-        if (both(ChannelBetaMinus, ChannelBetaPlus)) return DecayBetaPlusMinus;
-        if (both(ChannelBetaMinus, ChannelAlpha)) return DecayAlphaBetaMinus;
-        if (both(ChannelAlpha, ChannelFission)) return DecayFissionAlpha;
-        if (both(ChannelBetaPlus, ChannelFission)) return DecayFissionBetaPlus;
-        if (both(ChannelBetaMinus, ChannelFission)) return DecayFissionBetaMinus;
+        if (both(DecayByBetaPlus, DecayByAlpha)) return DecayAlphaBetaPlus;
+        if (both(DecayByBetaPlus, DecayByProton)) return DecayProtonBetaPlus;
+        if (both(DecayByAlpha, DecayByProton)) return DecayProtonAlpha;
+        if (both(DecayByBetaMinus, DecayByBetaPlus)) return DecayBetaPlusMinus;
+        if (both(DecayByBetaMinus, DecayByAlpha)) return DecayAlphaBetaMinus;
+        if (both(DecayByAlpha, DecayByFission)) return DecayFissionAlpha;
+        if (both(DecayByBetaPlus, DecayByFission)) return DecayFissionBetaPlus;
+        if (both(DecayByBetaMinus, DecayByFission)) return DecayFissionBetaMinus;
     }
     return DecayStable;
 }
@@ -96,9 +96,9 @@ DecayAnalysisInput DecayAnalysisInputOf(const Celement &nucleus, char *energetic
     return in;
 }
 
-DecayAnalysis JudgeDecay(const DecayAnalysisInput &in, int chartCode, const DecayThresholds &t, bool withTexts)
+DecayAnalysisResult JudgeDecay(const DecayAnalysisInput &in, int chartCode, const DecayThresholds &t, bool withTexts)
 {
-    DecayAnalysis a;
+    DecayAnalysisResult a;
     a.chartCode = chartCode;
     a.bound = !in.particleUnbound;
     double *T = a.halfLife;
@@ -172,7 +172,7 @@ DecayAnalysis JudgeDecay(const DecayAnalysisInput &in, int chartCode, const Deca
         case MqQbetaMinus:
         case MqQbetaPlus:
             sign = v > 0 ? SignDecays : SignClosed;
-            if (v > 0) keep(type == MqQbetaMinus ? ChannelBetaMinus : ChannelBetaPlus, T[HalfLifeBeta]);
+            if (v > 0) keep(type == MqQbetaMinus ? DecayByBetaMinus : DecayByBetaPlus, T[HalfLifeBeta]);
             break;
         case MqS1n:
         case MqS2n:
@@ -187,7 +187,7 @@ DecayAnalysis JudgeDecay(const DecayAnalysisInput &in, int chartCode, const Deca
                 a.bound = false;
                 sign = SignUnbound;
             } else {
-                keep(ChannelProton, T[HalfLifeProton]);
+                keep(DecayByProton, T[HalfLifeProton]);
                 sign = SignDecays;
             }
             break;
@@ -201,7 +201,7 @@ DecayAnalysis JudgeDecay(const DecayAnalysisInput &in, int chartCode, const Deca
             } else if (T[HalfLifeAlpha] > t.stable) {
                 sign = SignClosed;
             } else {
-                keep(ChannelAlpha, T[HalfLifeAlpha]);
+                keep(DecayByAlpha, T[HalfLifeAlpha]);
                 sign = SignDecays;
             }
             break;
@@ -210,25 +210,25 @@ DecayAnalysis JudgeDecay(const DecayAnalysisInput &in, int chartCode, const Deca
         }
     }
     if (T[HalfLifeFission] <= t.stable) {
-        keep(ChannelFission, T[HalfLifeFission]);
+        keep(DecayByFission, T[HalfLifeFission]);
         a.sign[DecayMassRowFission] = SignDecays;
     } else {
         a.sign[DecayMassRowFission] = SignClosed;
     }
 
     // Beta- against beta+: the one with clearly more energy wins.
-    if (a.kept[ChannelBetaMinus] && a.kept[ChannelBetaPlus]) {
+    if (a.kept[DecayByBetaMinus] && a.kept[DecayByBetaPlus]) {
         if (a.qEC > a.qBetaMinus + 1.9)
-            a.kept[ChannelBetaMinus] = false;
+            a.kept[DecayByBetaMinus] = false;
         else if (a.qBetaMinus > a.qEC + 0.9)
-            a.kept[ChannelBetaPlus] = false;
+            a.kept[DecayByBetaPlus] = false;
     }
 
     // Stable threshold: no channel of a nucleus that lives longer, no
     // channel slower than the threshold; m the fastest channel left.
     double m = t.stable;
     int n = 0;
-    for (int i = 0; i < DecayChannelCount; ++i) {
+    for (int i = 0; i < DecayByCount; ++i) {
         if (!a.kept[i]) continue;
         if (t.stable < T[HalfLifeExperimental] || t.stable < a.channelHalfLife[i]) {
             a.kept[i] = false;
@@ -244,7 +244,7 @@ DecayAnalysis JudgeDecay(const DecayAnalysisInput &in, int chartCode, const Deca
     if (n > 1) {
         for (;;) {
             int longest = -1;
-            for (int i = 0; i < DecayChannelCount; ++i) {
+            for (int i = 0; i < DecayByCount; ++i) {
                 if (!a.kept[i]) continue;
                 if (a.channelHalfLife[i] > m * f) {
                     a.kept[i] = false;
@@ -263,7 +263,7 @@ DecayAnalysis JudgeDecay(const DecayAnalysisInput &in, int chartCode, const Deca
     }
     a.channelCount = n;
 
-    for (int g = 0; g < DecayChannelCount; ++g) a.chartKind[g] = IsDecayModeOfKind(chartCode, g);
+    for (int g = 0; g < DecayByCount; ++g) a.chartKind[g] = IsDecayModeOfKind(chartCode, g);
 
     if (chartCode == DecayNone || chartCode == DecayUnbound) {
         const bool protonEmitter = in.energeticCode == EnergeticProtonEmission ||
@@ -273,7 +273,7 @@ DecayAnalysis JudgeDecay(const DecayAnalysisInput &in, int chartCode, const Deca
         a.conflict = !a.bound;
     } else {
         a.conflict = !a.bound || (chartCode == DecayStable && n != 0);
-        for (int i = 0; i < DecayChannelCount; ++i)
+        for (int i = 0; i < DecayByCount; ++i)
             if (a.kept[i] != a.chartKind[i]) a.conflict = true;
     }
 
@@ -281,7 +281,7 @@ DecayAnalysis JudgeDecay(const DecayAnalysisInput &in, int chartCode, const Deca
     return a;
 }
 
-DecayAnalysis AnalyseDecay(const Celement &nucleus, const DecayThresholds &thresholds, bool withTexts)
+DecayAnalysisResult AnalyseDecay(const Celement &nucleus, const DecayThresholds &thresholds, bool withTexts)
 {
     return JudgeDecay(DecayAnalysisInputOf(nucleus), nucleus.DecayModeCode(), thresholds, withTexts);
 }

@@ -16,12 +16,12 @@ class Celement;
 // The five decay channels, in the order of the chart's decay-mode groups
 // (IsDecayModeOfKind).
 enum DecayChannelIndex {
-    ChannelBetaMinus = 0,
-    ChannelBetaPlus = 1,
-    ChannelProton = 2,
-    ChannelAlpha = 3,
-    ChannelFission = 4,
-    DecayChannelCount = 5
+    DecayByBetaMinus = 0,
+    DecayByBetaPlus = 1,
+    DecayByProton = 2,
+    DecayByAlpha = 3,
+    DecayByFission = 4,
+    DecayByCount = 5
 };
 
 // The five half-lives (s) of the analysis.
@@ -70,15 +70,15 @@ struct DecayAnalysisInput
     double mass[DecayMassValueCount] = {-777, -777, -777, -777, -777, -777, -777};
 };
 
-struct DecayAnalysis
+struct DecayAnalysisResult
 {
     bool bound = true;
     double halfLife[DecayHalfLifeCount] = {-777, -777, -777, -777, -777};
     double qBetaMinus = -777, qEC = -777;
-    bool kept[DecayChannelCount] = {};
-    double channelHalfLife[DecayChannelCount] = {};
+    bool kept[DecayByCount] = {};
+    double channelHalfLife[DecayByCount] = {};
     int channelCount = 0; // kept channels after the thresholds
-    bool chartKind[DecayChannelCount] = {};
+    bool chartKind[DecayByCount] = {};
     int chartCode = 0;
     bool conflict = false;
     int verdict = 1; // a decay-mode code (DecayModeNames)
@@ -99,11 +99,11 @@ DecayAnalysisInput DecayAnalysisInputOf(const Celement &nucleus, char *energetic
 
 // Judges the data against the chart code (the decay-mode map's code of the
 // nucleus) and the thresholds.
-DecayAnalysis JudgeDecay(const DecayAnalysisInput &input, int chartCode, const DecayThresholds &thresholds,
+DecayAnalysisResult JudgeDecay(const DecayAnalysisInput &input, int chartCode, const DecayThresholds &thresholds,
                          bool withTexts = true);
 
 // Both steps on the nucleus and its code in the decay-mode map.
-DecayAnalysis AnalyseDecay(const Celement &nucleus, const DecayThresholds &thresholds, bool withTexts = true);
+DecayAnalysisResult AnalyseDecay(const Celement &nucleus, const DecayThresholds &thresholds, bool withTexts = true);
 
 // One step through the cells of the chart grid (Z 1..200, N 0..500): N up
 // (forward) or down by one, over to the next or previous Z at the ends of a

@@ -32,34 +32,34 @@ DecayAnalysisInput Closed(int Z = 50, int N = 70)
 void Open(DecayAnalysisInput &in, int channel, double halfLife)
 {
     switch (channel) {
-    case ChannelBetaMinus:
+    case DecayByBetaMinus:
         in.mass[5] = 2;
         in.halfLife[HalfLifeBeta] = halfLife;
         break;
-    case ChannelBetaPlus:
+    case DecayByBetaPlus:
         in.mass[6] = 2;
         in.halfLife[HalfLifeBeta] = halfLife;
         break;
-    case ChannelProton:
+    case DecayByProton:
         in.mass[2] = -0.5;
         in.energeticCode = EnergeticProtonEmission;
         in.halfLife[HalfLifeProton] = halfLife;
         break;
-    case ChannelAlpha:
+    case DecayByAlpha:
         in.mass[4] = 5;
         in.halfLife[HalfLifeAlpha] = halfLife;
         break;
-    case ChannelFission:
+    case DecayByFission:
         in.halfLife[HalfLifeFission] = halfLife;
         break;
     }
 }
 
-std::string Kept(const DecayAnalysis &a)
+std::string Kept(const DecayAnalysisResult &a)
 {
-    static const char *const names[DecayChannelCount] = {"b-", "b+", "p", "a", "sf"};
+    static const char *const names[DecayByCount] = {"b-", "b+", "p", "a", "sf"};
     std::string s;
-    for (int i = 0; i < DecayChannelCount; ++i)
+    for (int i = 0; i < DecayByCount; ++i)
         if (a.kept[i]) s += std::string(s.empty() ? "" : " ") + names[i];
     return s;
 }
@@ -95,7 +95,7 @@ TEST(DecayAnalysisConflict, CodesNoneUnboundAndUnknown)
         // The proton separation energy is missing, so the proton row neither
         // keeps a channel nor clears the bound flag.
         in.mass[2] = -777;
-        const DecayAnalysis a = JudgeDecay(in, c.chart, DecayThresholds());
+        const DecayAnalysisResult a = JudgeDecay(in, c.chart, DecayThresholds());
         EXPECT_EQ(a.bound, !c.unbound) << c.chart << " " << c.energetic;
         EXPECT_EQ(a.conflict, c.conflict) << c.chart << " " << c.energetic << " " << c.protonHalfLife;
         if (c.unbound) {
@@ -108,14 +108,14 @@ TEST(DecayAnalysisConflict, CodesNoneUnboundAndUnknown)
 TEST(DecayAnalysisChannels, StableNucleusKeepsNoChannelWhateverItsQValues)
 {
     DecayAnalysisInput in = Closed();
-    Open(in, ChannelBetaMinus, 10);
-    Open(in, ChannelAlpha, 100);
-    Open(in, ChannelFission, 1e3);
+    Open(in, DecayByBetaMinus, 10);
+    Open(in, DecayByAlpha, 100);
+    Open(in, DecayByFission, 1e3);
     // Without a measured half-life beta- and alpha stay (fission, 100 times
     // slower than beta-, is past the branch limit)...
     EXPECT_EQ(Kept(JudgeDecay(in, DecayAlphaBetaMinus, DecayThresholds())), "b- a");
     in.halfLife[HalfLifeExperimental] = 1e20;
-    const DecayAnalysis a = JudgeDecay(in, DecayStable, DecayThresholds());
+    const DecayAnalysisResult a = JudgeDecay(in, DecayStable, DecayThresholds());
     EXPECT_EQ(Kept(a), "");
     EXPECT_EQ(a.channelCount, 0);
     EXPECT_EQ(a.verdict, DecayStable);
@@ -144,7 +144,7 @@ TEST(DecayAnalysisChannels, BetaMinusAgainstBetaPlus)
         DecayAnalysisInput in = Closed();
         in.mass[5] = c.qBetaMinus;
         in.mass[6] = c.qEC;
-        const DecayAnalysis a = JudgeDecay(in, c.verdict, DecayThresholds());
+        const DecayAnalysisResult a = JudgeDecay(in, c.verdict, DecayThresholds());
         EXPECT_EQ(Kept(a), c.kept) << c.qBetaMinus << " " << c.qEC;
         EXPECT_EQ(a.verdict, c.verdict) << c.qBetaMinus << " " << c.qEC;
         EXPECT_FALSE(a.conflict);
@@ -163,7 +163,7 @@ TEST(DecayAnalysisChannels, FissionAtTheStableThreshold)
         DecayAnalysisInput in = Closed();
         in.halfLife[HalfLifeBeta] = -777; // beta then stands at half the threshold, closed by Q < 0
         in.halfLife[HalfLifeFission] = fission;
-        const DecayAnalysis a = JudgeDecay(in, DecayFission, t);
+        const DecayAnalysisResult a = JudgeDecay(in, DecayFission, t);
         EXPECT_EQ(Kept(a), "sf") << fission;
         EXPECT_EQ(a.verdict, DecayFission);
         EXPECT_EQ(a.sign[DecayMassRowFission], SignDecays);
@@ -191,11 +191,11 @@ TEST(DecayAnalysisChannels, BranchRatioDropsSlowSecondChannels)
     };
     for (const Case &c : cases) {
         DecayAnalysisInput in = Closed();
-        Open(in, ChannelAlpha, 1);
-        Open(in, ChannelBetaMinus, c.betaHalfLife);
+        Open(in, DecayByAlpha, 1);
+        Open(in, DecayByBetaMinus, c.betaHalfLife);
         DecayThresholds t;
         t.branchRatio = c.ratio;
-        const DecayAnalysis a = JudgeDecay(in, DecayAlpha, t);
+        const DecayAnalysisResult a = JudgeDecay(in, DecayAlpha, t);
         EXPECT_EQ(Kept(a), c.kept) << c.ratio << " " << c.betaHalfLife;
         EXPECT_EQ(a.verdict, std::string(c.kept) == "a" ? DecayAlpha : DecayAlphaBetaMinus);
     }
@@ -211,15 +211,15 @@ TEST(DecayAnalysisChannels, PairsAndTheirVerdicts)
         const char *kept;
         int verdict;
     } cases[] = {
-        {{{ChannelBetaPlus, 1}, {ChannelAlpha, 2}, {ChannelProton, 3}}, "b+ a", DecayAlphaBetaPlus},
-        {{{ChannelBetaPlus, 3}, {ChannelAlpha, 2}, {ChannelProton, 1}}, "p a", DecayProtonAlpha},
-        {{{ChannelBetaPlus, 2}, {ChannelProton, 3}, {ChannelFission, 1}}, "b+ sf", DecayFissionBetaPlus},
-        {{{ChannelBetaPlus, 1}, {ChannelProton, 2}}, "b+ p", DecayProtonBetaPlus},
-        {{{ChannelAlpha, 1}, {ChannelFission, 2}}, "a sf", DecayFissionAlpha},
-        {{{ChannelBetaMinus, 1}, {ChannelFission, 2}}, "b- sf", DecayFissionBetaMinus},
-        {{{ChannelBetaMinus, 1}, {ChannelProton, 2}}, "b- p", DecayStable},
-        {{{ChannelProton, 1}, {ChannelFission, 2}}, "p sf", DecayStable},
-        {{{ChannelProton, 1}}, "p", DecayProton},
+        {{{DecayByBetaPlus, 1}, {DecayByAlpha, 2}, {DecayByProton, 3}}, "b+ a", DecayAlphaBetaPlus},
+        {{{DecayByBetaPlus, 3}, {DecayByAlpha, 2}, {DecayByProton, 1}}, "p a", DecayProtonAlpha},
+        {{{DecayByBetaPlus, 2}, {DecayByProton, 3}, {DecayByFission, 1}}, "b+ sf", DecayFissionBetaPlus},
+        {{{DecayByBetaPlus, 1}, {DecayByProton, 2}}, "b+ p", DecayProtonBetaPlus},
+        {{{DecayByAlpha, 1}, {DecayByFission, 2}}, "a sf", DecayFissionAlpha},
+        {{{DecayByBetaMinus, 1}, {DecayByFission, 2}}, "b- sf", DecayFissionBetaMinus},
+        {{{DecayByBetaMinus, 1}, {DecayByProton, 2}}, "b- p", DecayStable},
+        {{{DecayByProton, 1}, {DecayByFission, 2}}, "p sf", DecayStable},
+        {{{DecayByProton, 1}}, "p", DecayProton},
     };
     for (const Case &c : cases) {
         DecayAnalysisInput in = Closed();
@@ -228,7 +228,7 @@ TEST(DecayAnalysisChannels, PairsAndTheirVerdicts)
             Open(in, channel, T);
             what += std::to_string(channel) + " ";
         }
-        const DecayAnalysis a = JudgeDecay(in, c.verdict, DecayThresholds());
+        const DecayAnalysisResult a = JudgeDecay(in, c.verdict, DecayThresholds());
         EXPECT_EQ(Kept(a), c.kept) << what;
         EXPECT_EQ(a.verdict, c.verdict) << what;
         EXPECT_TRUE(a.bound) << what;
@@ -239,14 +239,14 @@ TEST(DecayAnalysisChannels, PairsAndTheirVerdicts)
 TEST(DecayAnalysisConflict, ChartKindsAgainstKeptChannels)
 {
     DecayAnalysisInput in = Closed();
-    Open(in, ChannelAlpha, 1);
+    Open(in, DecayByAlpha, 1);
     EXPECT_FALSE(JudgeDecay(in, DecayAlpha, DecayThresholds()).conflict);
     EXPECT_TRUE(JudgeDecay(in, DecayAlphaBetaPlus, DecayThresholds()).conflict); // no beta+ kept
     EXPECT_TRUE(JudgeDecay(in, DecayBetaMinus, DecayThresholds()).conflict);
     EXPECT_TRUE(JudgeDecay(in, DecayStable, DecayThresholds()).conflict);
-    const DecayAnalysis a = JudgeDecay(in, DecayFissionAlpha, DecayThresholds());
-    EXPECT_TRUE(a.chartKind[ChannelAlpha]);
-    EXPECT_TRUE(a.chartKind[ChannelFission]);
+    const DecayAnalysisResult a = JudgeDecay(in, DecayFissionAlpha, DecayThresholds());
+    EXPECT_TRUE(a.chartKind[DecayByAlpha]);
+    EXPECT_TRUE(a.chartKind[DecayByFission]);
     EXPECT_TRUE(a.conflict); // fission on the chart, not kept
 }
 
@@ -261,7 +261,7 @@ TEST(DecayAnalysisTexts, StandInsAndMissingValues)
     in.dataBaseQAlpha = 7;
     in.halfLife[HalfLifeExperimental] = 0.119;
     in.mass[5] = 10.6;
-    DecayAnalysis a = JudgeDecay(in, DecayBetaMinus, DecayThresholds());
+    DecayAnalysisResult a = JudgeDecay(in, DecayBetaMinus, DecayThresholds());
     EXPECT_EQ(a.halfLifeText[HalfLifeExperimental], "1.19e-01");
     EXPECT_EQ(a.halfLifeText[HalfLifeBeta], "* 1e-4 *");
     EXPECT_DOUBLE_EQ(a.halfLife[HalfLifeBeta], 0.5e14);
@@ -299,21 +299,21 @@ TEST(DecayAnalysisTexts, StandInsAndMissingValues)
 TEST(DecayAnalysisChannels, FastEmittersAreUnbound)
 {
     DecayAnalysisInput in = Closed();
-    Open(in, ChannelProton, 1e-12);
-    DecayAnalysis a = JudgeDecay(in, DecayProton, DecayThresholds());
+    Open(in, DecayByProton, 1e-12);
+    DecayAnalysisResult a = JudgeDecay(in, DecayProton, DecayThresholds());
     EXPECT_FALSE(a.bound);
     EXPECT_EQ(a.sign[2], SignUnbound);
     EXPECT_TRUE(a.conflict);
 
     in = Closed();
-    Open(in, ChannelAlpha, 1);
+    Open(in, DecayByAlpha, 1);
     in.energeticCode = EnergeticAlphaAboveBarrier;
     a = JudgeDecay(in, DecayAlpha, DecayThresholds());
     EXPECT_FALSE(a.bound);
     EXPECT_EQ(a.sign[4], SignUnbound);
 
     in = Closed();
-    Open(in, ChannelAlpha, 1e15); // slower than the stable threshold: closed
+    Open(in, DecayByAlpha, 1e15); // slower than the stable threshold: closed
     a = JudgeDecay(in, DecayStable, DecayThresholds());
     EXPECT_TRUE(a.bound);
     EXPECT_EQ(a.sign[4], SignClosed);

@@ -1,0 +1,25 @@
+#include "databases/tdatabase_about_dlg.h"
+
+#include "widgets/platform.h"
+
+#include "ui_tdatabase_about_dlg.h"
+
+#include <QIcon>
+
+TDatabaseAboutDlg::TDatabaseAboutDlg(QWidget *parent) : QDialog(parent), form(new Ui::TDatabaseAboutDlg)
+{
+    InitAppResources();
+    form->setupUi(this);
+    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+}
+
+TDatabaseAboutDlg::~TDatabaseAboutDlg()
+{
+    delete form;
+}
+
+void TDatabaseAboutDlg::on_pbOk_clicked()
+{
+    reject();
+}
