@@ -154,6 +154,9 @@
 //                            charge states of the setting fragment behind
 //                            the stripper and mean_charges.png its mean
 //                            charges behind the same layer
+//   OUTDIR/decay_analysis.png  the decay analysis ("Isotopes: extended
+//                            version") on 212Po, half_life_note.png the
+//                            half-life note window (each also _on_screen)
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -172,6 +175,8 @@
 #include "databases/tcluster_ra_dlg.h"
 #include "databases/tdbcalcul_dlg.h"
 #include "databases/tdi_dlg.h"
+#include "databases/tdatabase_about_dlg.h"
+#include "databases/tisotop_ex_dlg.h"
 #include "databases/tproton_ra_dlg.h"
 #include "widgets/image_viewer.h"
 #include "databases/tradcalc_file_dlg.h"
@@ -1203,6 +1208,26 @@ bool IsomerDatabasePictures(QWidget &window, const QString &folder)
         ok = Save(calculations, folder + "/mass_calculations.png") && ok;
         ok = SaveOnScreen(window, calculations, folder + "/mass_calculations_on_screen.png") && ok;
     }
+    return ok;
+}
+
+// The decay analysis on 212Po ("Isotopes: extended version") and the
+// half-life note window it opens.
+bool DecayAnalysisPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    {
+        TIsotopExDlg analysis(nullptr, Celement(84, 128));
+        analysis.show();
+        ok = Save(analysis, folder + "/decay_analysis.png") && ok;
+        ok = SaveOnScreen(window, analysis, folder + "/decay_analysis_on_screen.png") && ok;
+        analysis.CmCancel();
+    }
+    TDatabaseAboutDlg about(nullptr);
+    about.show();
+    ok = Save(about, folder + "/half_life_note.png") && ok;
+    ok = SaveOnScreen(window, about, folder + "/half_life_note_on_screen.png") && ok;
+    about.reject();
     return ok;
 }
 
@@ -3334,6 +3359,7 @@ int main(int argc, char **argv)
         ok = RadListPictures(window, folder) && ok;
         ok = ProtonClusterPictures(window, folder) && ok;
         ok = IsomerDatabasePictures(window, folder) && ok;
+        ok = DecayAnalysisPictures(window, folder) && ok;
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;
