@@ -95,7 +95,11 @@ void BM_HalfLifeModelsOverTheChart(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * int64_t(nuclei.size()));
     state.counters["nuclei"] = double(nuclei.size());
 }
-BENCHMARK(BM_HalfLifeModelsOverTheChart)->Arg(HalfLifeFromAlphaModel)->Arg(HalfLifeFromProtonModel)->Arg(HalfLifeFromFissionModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HalfLifeModelsOverTheChart)
+    ->Arg(HalfLifeFromAlphaModel)
+    ->Arg(HalfLifeFromProtonModel)
+    ->Arg(HalfLifeFromFissionModel)
+    ->Unit(benchmark::kMillisecond);
 
 // The decay analysis of one nucleus with every label text: 212Po, 14C, 208Pb
 // and the proton emitter 147Tm.

@@ -76,7 +76,8 @@ TIsotopExDlg::TIsotopExDlg(QWidget *parent, const Celement &nucleus)
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlaceBaseFrameOver(form->widget_cn);
     SaveThresholds();
-    for (int i = 0; i < DecayHalfLifeCount; ++i) halfLifeLabels[i] = findChild<QLabel *>(HalfLifeLabelNames[i]);
+    for (int i = 0; i < DecayHalfLifeCount; ++i)
+        halfLifeLabels[i] = findChild<QLabel *>(HalfLifeLabelNames[i]);
     form->edit_CNI_THRESHOLDSTABLE->setValidator(new QDoubleValidator(0, 1e30, 4, this));
     form->edit_CNI_BRANCH->setValidator(new QDoubleValidator(0, 1000, 4, this));
     // The "does not exist" threshold is edited in the isotopes dialog; here
@@ -97,7 +98,8 @@ TIsotopExDlg::TIsotopExDlg(QWidget *parent, const Celement &nucleus)
     connect(form->pB_ISO_FIND_PREV, &QPushButton::clicked, this, &TIsotopExDlg::CmFindPrevConflict);
     connect(form->pB_ISO_FIND_NEXT, &QPushButton::clicked, this, &TIsotopExDlg::CmFindNextConflict);
     connect(form->pB_CN_ISO_CHANGE, &QCommandLinkButton::clicked, this, &TIsotopExDlg::CmChange);
-    connect(form->edit_CNI_THRESHOLDSTABLE, &QLineEdit::textChanged, this, &TIsotopExDlg::ValidThresholdStable);
+    connect(form->edit_CNI_THRESHOLDSTABLE, &QLineEdit::textChanged, this,
+            &TIsotopExDlg::ValidThresholdStable);
     connect(form->edit_CNI_BRANCH, &QLineEdit::textChanged, this, &TIsotopExDlg::ValidThresholdBranch);
     form->cbDefault->setChecked(false);
 
@@ -177,17 +179,18 @@ void TIsotopExDlg::ShowLabels(const char *energeticText)
 {
     form->combo_State->setCurrentIndex(std::max(0, WorkingNucleus().DecayModeCode()));
     form->label_property_result->setText(QString::fromLatin1(energeticText));
-    form->edit_CNI_THRESHOLD->setText(numberZero(RadioactivitySettings().HalflifeThresholdUnbound, 'e', 2, 0));
+    form->edit_CNI_THRESHOLD->setText(
+        numberZero(RadioactivitySettings().HalflifeThresholdUnbound, 'e', 2, 0));
     for (int i = 0; i < DecayHalfLifeCount; ++i)
         if (halfLifeLabels[i]) halfLifeLabels[i]->setText(analysis.halfLifeText[i]);
     // The rows of the masses panel, in the order of the mass-derived types
     // 0..6, then fission (a sign only).
-    QLabel *values[DecayMassValueCount] = {form->label_DB_S1N,   form->label_DB_S2N, form->label_DB_S1P,
-                                           form->label_DB_S2P,   form->label_DB_ALPHA, form->label_DB_BETA,
+    QLabel *values[DecayMassValueCount] = {form->label_DB_S1N,  form->label_DB_S2N,   form->label_DB_S1P,
+                                           form->label_DB_S2P,  form->label_DB_ALPHA, form->label_DB_BETA,
                                            form->label_DB_BETAP};
-    QLabel *signs[DecayMassRowCount] = {form->label_ISO_BMP_1N, form->label_ISO_BMP_2N, form->label_ISO_BMP_1P,
-                                        form->label_ISO_BMP_2P, form->label_ISO_BMP_QA, form->label_ISO_BMP_BM,
-                                        form->label_ISO_BMP_BP, form->label_ISO_BMP_SF};
+    QLabel *signs[DecayMassRowCount] = {
+        form->label_ISO_BMP_1N, form->label_ISO_BMP_2N, form->label_ISO_BMP_1P, form->label_ISO_BMP_2P,
+        form->label_ISO_BMP_QA, form->label_ISO_BMP_BM, form->label_ISO_BMP_BP, form->label_ISO_BMP_SF};
     for (int i = 0; i < DecayMassValueCount; ++i) values[i]->setText(analysis.massText[i]);
     for (int i = 0; i < DecayMassRowCount; ++i) signs[i]->setPixmap(QPixmap(SignPictures[analysis.sign[i]]));
     form->label_ISO_CONFLICT_REF->setVisible(analysis.conflict);

@@ -31,7 +31,7 @@ int VerdictOf(const bool kept[DecayByCount], int count)
 {
     if (count == 1) {
         static const int single[DecayByCount] = {DecayBetaMinus, DecayBetaPlus, DecayProton, DecayAlpha,
-                                                      DecayFission};
+                                                 DecayFission};
         for (int i = 0; i < DecayByCount; ++i)
             if (kept[i]) return single[i];
     }
@@ -82,7 +82,8 @@ DecayAnalysisInput DecayAnalysisInputOf(const Celement &nucleus, char *energetic
             in.dataBaseQBetaMinus = nucleus.MassDerivedValue(MqQbetaMinus, nullptr, 0, false);
             in.dataBaseQEC = nucleus.MassDerivedValue(MqQbetaPlus, nullptr, 0, false);
         }
-        if (in.halfLife[HalfLifeAlpha] < 0) in.dataBaseQAlpha = nucleus.MassDerivedValue(MqQalpha, nullptr, 0, false);
+        if (in.halfLife[HalfLifeAlpha] < 0)
+            in.dataBaseQAlpha = nucleus.MassDerivedValue(MqQalpha, nullptr, 0, false);
     }
     in.halfLife[HalfLifeProton] = nucleus.HalfLifeByModel(HalfLifeFromProtonModel, false, nullptr);
     in.halfLife[HalfLifeFission] = nucleus.HalfLifeByModel(HalfLifeFromFissionModel, false, nullptr);
@@ -96,7 +97,8 @@ DecayAnalysisInput DecayAnalysisInputOf(const Celement &nucleus, char *energetic
     return in;
 }
 
-DecayAnalysisResult JudgeDecay(const DecayAnalysisInput &in, int chartCode, const DecayThresholds &t, bool withTexts)
+DecayAnalysisResult JudgeDecay(const DecayAnalysisInput &in, int chartCode, const DecayThresholds &t,
+                               bool withTexts)
 {
     DecayAnalysisResult a;
     a.chartCode = chartCode;
@@ -125,7 +127,8 @@ DecayAnalysisResult JudgeDecay(const DecayAnalysisInput &in, int chartCode, cons
             if (withTexts) text = Format("%.2e", T[k]);
         } else if (k == HalfLifeBeta) {
             T[k] = 0.5 * t.stable;
-            if (withTexts && (in.dataBaseQBetaMinus > 0 || in.dataBaseQEC > 0)) text = QStringLiteral("* 1e-4 *");
+            if (withTexts && (in.dataBaseQBetaMinus > 0 || in.dataBaseQEC > 0))
+                text = QStringLiteral("* 1e-4 *");
         } else if (in.dataBaseQAlpha > 6) {
             T[k] = 0.5 * t.stable;
             if (withTexts) text = QStringLiteral("* 1e-5 *");
@@ -140,7 +143,7 @@ DecayAnalysisResult JudgeDecay(const DecayAnalysisInput &in, int chartCode, cons
         const double v = T[HalfLifeProton];
         a.halfLifeText[HalfLifeProton] = v < 0 ? (in.Z < 3 ? Blank : QStringLiteral("xp-unbound"))
                                          : (v > StableShown || in.Z < 3) ? Blank
-                                                                          : Format("%.1e", v);
+                                                                         : Format("%.1e", v);
     }
 
     // Spontaneous fission; without a model value it is taken as no decay.
@@ -180,7 +183,8 @@ DecayAnalysisResult JudgeDecay(const DecayAnalysisInput &in, int chartCode, cons
             break;
         case MqS1p:
         case MqS2p: {
-            const int aboveBarrier = type == MqS1p ? EnergeticProtonAboveBarrier : EnergeticTwoProtonAboveBarrier;
+            const int aboveBarrier =
+                type == MqS1p ? EnergeticProtonAboveBarrier : EnergeticTwoProtonAboveBarrier;
             if (v > 0) {
                 sign = SignClosed;
             } else if (in.energeticCode == aboveBarrier || T[HalfLifeProton] < t.unbound) {
@@ -266,8 +270,8 @@ DecayAnalysisResult JudgeDecay(const DecayAnalysisInput &in, int chartCode, cons
     for (int g = 0; g < DecayByCount; ++g) a.chartKind[g] = IsDecayModeOfKind(chartCode, g);
 
     if (chartCode == DecayNone || chartCode == DecayUnbound) {
-        const bool protonEmitter = in.energeticCode == EnergeticProtonEmission ||
-                                   in.energeticCode == EnergeticTwoProtonEmission;
+        const bool protonEmitter =
+            in.energeticCode == EnergeticProtonEmission || in.energeticCode == EnergeticTwoProtonEmission;
         a.conflict = a.bound && !(protonEmitter && T[HalfLifeProton] < t.unbound);
     } else if (chartCode == DecayUnknown) {
         a.conflict = !a.bound;

@@ -99,11 +99,12 @@ DecayAnalysisInput DecayAnalysisInputOf(const Celement &nucleus, char *energetic
 
 // Judges the data against the chart code (the decay-mode map's code of the
 // nucleus) and the thresholds.
-DecayAnalysisResult JudgeDecay(const DecayAnalysisInput &input, int chartCode, const DecayThresholds &thresholds,
-                         bool withTexts = true);
+DecayAnalysisResult JudgeDecay(const DecayAnalysisInput &input, int chartCode,
+                               const DecayThresholds &thresholds, bool withTexts = true);
 
 // Both steps on the nucleus and its code in the decay-mode map.
-DecayAnalysisResult AnalyseDecay(const Celement &nucleus, const DecayThresholds &thresholds, bool withTexts = true);
+DecayAnalysisResult AnalyseDecay(const Celement &nucleus, const DecayThresholds &thresholds,
+                                 bool withTexts = true);
 
 // One step through the cells of the chart grid (Z 1..200, N 0..500): N up
 // (forward) or down by one, over to the next or previous Z at the ends of a

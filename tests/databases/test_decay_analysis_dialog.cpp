@@ -175,11 +175,22 @@ const FormEntry ExtendedEntries[] = {
     {"pB_ISO_SF_DIALOG", "QPushButton", "Spont.fission"},
 };
 
-const char *const ExtendedTabOrder[] = {
-    "combo_State",   "pB_ISO_NNDC",         "pB_ISO_NNDCZ",       "pB_ISO_JAEA",
-    "pB_ISO_TORI",   "edit_CNI_THRESHOLD",  "edit_CNI_THRESHOLDSTABLE", "edit_CNI_BRANCH",
-    "pbHelp2",       "pB_ISO_PROTON_DECAY", "pB_ISO_ALPHA_DECAY", "pB_ISO_SF_DIALOG",
-    "cbDefault",     "pbOk",                "pbCancel",           "pbHelp"};
+const char *const ExtendedTabOrder[] = {"combo_State",
+                                        "pB_ISO_NNDC",
+                                        "pB_ISO_NNDCZ",
+                                        "pB_ISO_JAEA",
+                                        "pB_ISO_TORI",
+                                        "edit_CNI_THRESHOLD",
+                                        "edit_CNI_THRESHOLDSTABLE",
+                                        "edit_CNI_BRANCH",
+                                        "pbHelp2",
+                                        "pB_ISO_PROTON_DECAY",
+                                        "pB_ISO_ALPHA_DECAY",
+                                        "pB_ISO_SF_DIALOG",
+                                        "cbDefault",
+                                        "pbOk",
+                                        "pbCancel",
+                                        "pbHelp"};
 
 QImage Picture(const QLabel *label)
 {
@@ -250,10 +261,12 @@ TEST(DecayAnalysisForms, NoteWindowClosesRejectedByOkEscAndClose)
                                      {"label_8", "QLabel", nullptr},
                                      {"pbOk", "QPushButton", "  OK"}};
         CheckFormEntries(d, entries);
-        EXPECT_TRUE(form.label_6->text().startsWith("see the \"Alpha decay\" dialog (menu \"Utlities\")\n0 - "));
+        EXPECT_TRUE(
+            form.label_6->text().startsWith("see the \"Alpha decay\" dialog (menu \"Utlities\")\n0 - "));
         EXPECT_TRUE(form.label_6->text().endsWith("\n1,2,3 - equations"));
         EXPECT_EQ(form.label_6->text().count('\n'), 4);
-        EXPECT_TRUE(form.label_8->text().endsWith(" see the \"Proton Radioactivity\" dialog (menu \"Utlities\")"));
+        EXPECT_TRUE(
+            form.label_8->text().endsWith(" see the \"Proton Radioactivity\" dialog (menu \"Utlities\")"));
     }
     for (const char *how : {"OK", "Esc", "close"}) {
         TDatabaseAboutDlg about(nullptr);

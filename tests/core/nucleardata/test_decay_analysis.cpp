@@ -75,17 +75,17 @@ TEST(DecayAnalysisConflict, CodesNoneUnboundAndUnknown)
         double protonHalfLife;
         bool unbound, conflict;
     } cases[] = {
-        {DecayNone, EnergeticStable, -777, false, true},               // bound but "Doesn't exist!"
-        {DecayUnbound, EnergeticStable, -777, false, true},            // bound but "Unbound"
-        {DecayNone, EnergeticProtonEmission, 1e-12, false, false},     // 1p emitter faster than 1e-9 s
-        {DecayNone, EnergeticTwoProtonEmission, 1e-12, false, false},  // 2p emitter faster than 1e-9 s
+        {DecayNone, EnergeticStable, -777, false, true},              // bound but "Doesn't exist!"
+        {DecayUnbound, EnergeticStable, -777, false, true},           // bound but "Unbound"
+        {DecayNone, EnergeticProtonEmission, 1e-12, false, false},    // 1p emitter faster than 1e-9 s
+        {DecayNone, EnergeticTwoProtonEmission, 1e-12, false, false}, // 2p emitter faster than 1e-9 s
         {DecayUnbound, EnergeticProtonEmission, 1e-12, false, false},
-        {DecayNone, EnergeticProtonEmission, 1e-6, false, true},       // slower than the threshold
-        {DecayNone, EnergeticAlpha, 1e-12, false, true},               // not a proton emitter
-        {DecayNone, EnergeticNeutronUnbound, -777, true, false},       // unbound: no conflict
-        {DecayUnknown, EnergeticStable, -777, false, false},           // bound "Unknown": none
-        {DecayUnknown, EnergeticNeutronUnbound, -777, true, true},     // unbound "Unknown"
-        {DecayStable, EnergeticNeutronUnbound, -777, true, true},      // unbound but on the chart
+        {DecayNone, EnergeticProtonEmission, 1e-6, false, true},   // slower than the threshold
+        {DecayNone, EnergeticAlpha, 1e-12, false, true},           // not a proton emitter
+        {DecayNone, EnergeticNeutronUnbound, -777, true, false},   // unbound: no conflict
+        {DecayUnknown, EnergeticStable, -777, false, false},       // bound "Unknown": none
+        {DecayUnknown, EnergeticNeutronUnbound, -777, true, true}, // unbound "Unknown"
+        {DecayStable, EnergeticNeutronUnbound, -777, true, true},  // unbound but on the chart
     };
     for (const Case &c : cases) {
         DecayAnalysisInput in = Closed();
@@ -135,9 +135,9 @@ TEST(DecayAnalysisChannels, BetaMinusAgainstBetaPlus)
         const char *kept;
         int verdict;
     } cases[] = {
-        {1.0, 3.0, "b+", DecayBetaPlus},            // 3.0 > 1.0 + 1.9
-        {1.0, 2.9, "b- b+", DecayBetaPlusMinus},    // 2.9 not above 2.9; 1.0 not above 3.8
-        {3.9, 2.9, "b-", DecayBetaMinus},           // 3.9 > 2.9 + 0.9
+        {1.0, 3.0, "b+", DecayBetaPlus},         // 3.0 > 1.0 + 1.9
+        {1.0, 2.9, "b- b+", DecayBetaPlusMinus}, // 2.9 not above 2.9; 1.0 not above 3.8
+        {3.9, 2.9, "b-", DecayBetaMinus},        // 3.9 > 2.9 + 0.9
         {3.7, 2.9, "b- b+", DecayBetaPlusMinus},
     };
     for (const Case &c : cases) {
@@ -182,11 +182,10 @@ TEST(DecayAnalysisChannels, BranchRatioDropsSlowSecondChannels)
         double ratio, betaHalfLife;
         const char *kept;
     } cases[] = {
-        {5, 21, "a"},       // 21 > 1 x 20
-        {5, 20, "b- a"},    // 20 is not above 20
-        {50, 2.1, "a"},     // factor 2
-        {50, 1.9, "b- a"},
-        {1e-6, 9.9e6, "b- a"}, // factor 1e7
+        {5, 21, "a"},                              // 21 > 1 x 20
+        {5, 20, "b- a"},                           // 20 is not above 20
+        {50, 2.1, "a"},                            // factor 2
+        {50, 1.9, "b- a"},  {1e-6, 9.9e6, "b- a"}, // factor 1e7
         {1e-6, 1.1e7, "a"},
     };
     for (const Case &c : cases) {
@@ -334,9 +333,9 @@ TEST(DecayAnalysisWalk, StepsThroughTheGridAndStopsAtItsEnds)
         bool forward, moved;
         int toZ, toN;
     } cases[] = {
-        {50, 70, true, true, 50, 71},   {50, 500, true, true, 51, 0},  {200, 499, true, true, 200, 500},
+        {50, 70, true, true, 50, 71},      {50, 500, true, true, 51, 0},  {200, 499, true, true, 200, 500},
         {200, 500, true, false, 200, 500}, {50, 70, false, true, 50, 69}, {51, 0, false, true, 50, 500},
-        {1, 1, false, true, 1, 0},      {1, 0, false, false, 1, 0},
+        {1, 1, false, true, 1, 0},         {1, 0, false, false, 1, 0},
     };
     for (const Case &c : cases) {
         int Z = c.Z, N = c.N;
