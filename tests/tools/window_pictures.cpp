@@ -428,6 +428,14 @@ bool SaveOnScreen(QWidget &main, QWidget &window, const QString &path)
     return written;
 }
 
+// A window alone (folder/name.png) and over the main window
+// (folder/name_on_screen.png).
+bool SaveAloneAndOnScreen(QWidget &main, QWidget &window, const QString &folder, const QString &name)
+{
+    const bool alone = Save(window, folder + "/" + name + ".png");
+    return SaveOnScreen(main, window, folder + "/" + name + "_on_screen.png") && alone;
+}
+
 // The statistics of fragment production in material on the production lists
 // of the tests (36Ar, 40Ar and 38Ar parents; 34S and 9Be daughters), with the
 // first wedge or material after the stripper producing fragments for the
@@ -1144,8 +1152,7 @@ bool ProtonClusterPictures(QWidget &window, const QString &folder)
     {
         TProtonRADlg proton(nullptr, 10);
         proton.show();
-        ok = Save(proton, folder + "/proton_radioactivity.png") && ok;
-        ok = SaveOnScreen(window, proton, folder + "/proton_radioactivity_on_screen.png") && ok;
+        ok = SaveAloneAndOnScreen(window, proton, folder, "proton_radioactivity") && ok;
         proton.CmShowScheme();
         if (ImageViewer *scheme = proton.LastScheme()) {
             scheme->resize(700, 820);
@@ -1158,15 +1165,13 @@ bool ProtonClusterPictures(QWidget &window, const QString &folder)
     {
         TClusterRADlg cluster(nullptr, 10);
         cluster.show();
-        ok = Save(cluster, folder + "/cluster_radioactivity.png") && ok;
-        ok = SaveOnScreen(window, cluster, folder + "/cluster_radioactivity_on_screen.png") && ok;
+        ok = SaveAloneAndOnScreen(window, cluster, folder, "cluster_radioactivity") && ok;
         cluster.CmCancel();
     }
     *CurrentFragment = kept;
     TProtonRadAboutDlg about(nullptr);
     about.show();
-    ok = Save(about, folder + "/about_codes.png") && ok;
-    ok = SaveOnScreen(window, about, folder + "/about_codes_on_screen.png") && ok;
+    ok = SaveAloneAndOnScreen(window, about, folder, "about_codes") && ok;
     about.accept();
     return ok;
 }
@@ -1219,14 +1224,12 @@ bool DecayAnalysisPictures(QWidget &window, const QString &folder)
     {
         TIsotopExDlg analysis(nullptr, Celement(84, 128));
         analysis.show();
-        ok = Save(analysis, folder + "/decay_analysis.png") && ok;
-        ok = SaveOnScreen(window, analysis, folder + "/decay_analysis_on_screen.png") && ok;
+        ok = SaveAloneAndOnScreen(window, analysis, folder, "decay_analysis") && ok;
         analysis.CmCancel();
     }
     TDatabaseAboutDlg about(nullptr);
     about.show();
-    ok = Save(about, folder + "/half_life_note.png") && ok;
-    ok = SaveOnScreen(window, about, folder + "/half_life_note_on_screen.png") && ok;
+    ok = SaveAloneAndOnScreen(window, about, folder, "half_life_note") && ok;
     about.reject();
     return ok;
 }
