@@ -9,6 +9,7 @@
 #include "databases/nucleus_data_dialogs.h"
 #include "databases/tdb_dlg.h"
 #include "databases/tdi_dlg.h"
+#include "databases/tisotop_ex_dlg.h"
 #include "dialogs/fission/fission_dialogs.h"
 #include "dialogs/nucleus/tcs_dlg.h"
 #include "plot/tgraph2.h"
@@ -313,7 +314,7 @@ void MainWindow::on_actionPACE4_GEMINI_calculations_plot_triggered()
 
 void MainWindow::on_actionDecay_analysis_triggered()
 {
-    (new TIsotopExDlg(nullptr, *CurrentFragment))->show();
+    OpenDecayAnalysis(*CurrentFragment);
 }
 
 void MainWindow::on_actionAngular_Straggling_Rutherford_scattering_probablities_in_compound_triggered()

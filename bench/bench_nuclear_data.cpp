@@ -1,7 +1,9 @@
 // Mass lookups of the effective table (filled and extrapolated cells), the
-// key search of the nuclide data base and the half-life models over the
-// chart, on the installed data.
+// key search of the nuclide data base, the half-life models over the chart
+// and the decay analysis of one nucleus and of the whole chart grid, on the
+// installed data.
 #include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/decay_analysis.h"
 #include "core/nucleardata/decay_modes.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
@@ -93,6 +95,49 @@ void BM_HalfLifeModelsOverTheChart(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * int64_t(nuclei.size()));
     state.counters["nuclei"] = double(nuclei.size());
 }
-BENCHMARK(BM_HalfLifeModelsOverTheChart)->Arg(HalfLifeFromAlphaModel)->Arg(HalfLifeFromProtonModel)->Arg(HalfLifeFromFissionModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HalfLifeModelsOverTheChart)
+    ->Arg(HalfLifeFromAlphaModel)
+    ->Arg(HalfLifeFromProtonModel)
+    ->Arg(HalfLifeFromFissionModel)
+    ->Unit(benchmark::kMillisecond);
+
+// The decay analysis of one nucleus with every label text: 212Po, 14C, 208Pb
+// and the proton emitter 147Tm.
+void BM_DecayAnalysis(benchmark::State &state)
+{
+    LoadedSet();
+    WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
+    DecayModeMapFile = "table2016.iso";
+    LoadDecayModeMap();
+    const Celement nuclei[] = {Celement(84, 128), Celement(6, 8), Celement(82, 126), Celement(69, 78)};
+    const DecayThresholds thresholds;
+    for (auto _ : state)
+        for (const Celement &n : nuclei) benchmark::DoNotOptimize(AnalyseDecay(n, thresholds, true).verdict);
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_DecayAnalysis);
+
+// A conflict search that finds nothing: every cell of the chart grid (Z 1..200,
+// N 0..500) analysed without label texts, the cost of a walk from one end of
+// the grid to the other. The counter gives the conflicts the walk passes.
+void BM_DecayAnalysisWholeGrid(benchmark::State &state)
+{
+    LoadedSet();
+    WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
+    DecayModeMapFile = "table2016.iso";
+    LoadDecayModeMap();
+    const DecayThresholds thresholds;
+    int conflicts = 0;
+    for (auto _ : state) {
+        conflicts = 0;
+        int Z = 1, N = 0;
+        do {
+            conflicts += AnalyseDecay(Celement(Z, N), thresholds, false).conflict ? 1 : 0;
+        } while (StepChartCell(Z, N, true));
+    }
+    state.SetItemsProcessed(state.iterations() * 200 * 501);
+    state.counters["conflicts"] = conflicts;
+}
+BENCHMARK(BM_DecayAnalysisWholeGrid)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

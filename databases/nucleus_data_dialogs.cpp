@@ -2,7 +2,6 @@
 
 #include "core/nuclei/element.h"
 #include "ui_d_isotop_branch.h"
-#include "ui_tisotop_ex_dlg.h"
 #include "widgets/platform.h"
 
 namespace {
@@ -22,17 +21,6 @@ template <class Form> void SetUp(QDialog *dialog, Form &form, const Celement *nu
 }
 
 } // namespace
-
-TIsotopExDlg::TIsotopExDlg(QWidget *parent, const Celement &nucleus)
-    : QDialog(parent), form(new Ui::TIsotopExDlg)
-{
-    SetUp(this, *form, &nucleus);
-}
-TIsotopExDlg::~TIsotopExDlg() = default;
-QLabel *TIsotopExDlg::NucleusLabel() const
-{
-    return form->lbNucleus;
-}
 
 d_IsotopBranch::d_IsotopBranch(QWidget *parent, const Celement &nucleus)
     : QDialog(parent), form(new Ui::d_IsotopBranch)

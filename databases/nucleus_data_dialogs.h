@@ -1,7 +1,7 @@
-// The decay-analysis and branching dialogs of one nucleus. For now each shows
-// the nucleus it was opened on; both are modeless and delete themselves when
-// closed. The nuclide and isomer data bases have editors of their own
-// (tdb_dlg.h, tdi_dlg.h).
+// The branching dialog of one nucleus. For now it shows the nucleus it was
+// opened on; it is modeless and deletes itself when closed. The nuclide and
+// isomer data bases have editors of their own (tdb_dlg.h, tdi_dlg.h), the
+// decay analysis its window (tisotop_ex_dlg.h).
 #pragma once
 
 #include <QDialog>
@@ -11,21 +11,8 @@
 class Celement;
 class QLabel;
 namespace Ui {
-class TIsotopExDlg;
 class d_IsotopBranch;
 } // namespace Ui
-
-class TIsotopExDlg : public QDialog
-{
-    Q_OBJECT
-public:
-    TIsotopExDlg(QWidget *parent, const Celement &nucleus);
-    ~TIsotopExDlg() override;
-    QLabel *NucleusLabel() const;
-
-private:
-    std::unique_ptr<Ui::TIsotopExDlg> form;
-};
 
 class d_IsotopBranch : public QDialog
 {

@@ -11,6 +11,7 @@
 #include "databases/nucleus_data_dialogs.h"
 #include "databases/tdb_dlg.h"
 #include "databases/tdi_dlg.h"
+#include "databases/tisotop_ex_dlg.h"
 #include "optics/calculated_fragment.h"
 #include "transmission/result_table.h"
 #include "views/main_window_link.h"
@@ -191,7 +192,7 @@ void TShowCalc::CmWAVOdatabase()
 
 void TShowCalc::CmDecayAnalysis()
 {
-    (new TIsotopExDlg(nullptr, *nucleus))->show();
+    OpenDecayAnalysis(*nucleus);
 }
 
 void TShowCalc::CmBranch()

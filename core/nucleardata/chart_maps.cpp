@@ -5,7 +5,9 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,15 +92,22 @@ int LoadChartMapFile(char *map, const QString &path)
 
 bool SaveChartMapFile(const char *map, const QString &path)
 {
-    FILE *out = std::fopen(QFile::encodeName(path).constData(), "wt");
-    if (!out) return false;
-    const std::string zeros(ChartRowLength, '0');
-    std::fprintf(out, "%s\n", zeros.c_str());
-    for (int Z = 1; Z <= 200; ++Z) {
-        std::fwrite(map + Z * ChartRowLength, 1, ChartRowLength, out);
-        std::fputc('\n', out);
+    // Through a temporary file in the same folder that replaces the old file
+    // only when every row is written: a full disk or a size limit leaves the
+    // old map as it was.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    QByteArray text;
+    text.reserve(201 * (ChartRowLength + 1));
+    text.append(ChartRowLength, '0').append('\n');
+    for (int Z = 1; Z <= 200; ++Z) text.append(map + Z * ChartRowLength, ChartRowLength).append('\n');
+    // QSaveFile::commit() misses a failure of its own last flush: flush and
+    // check first.
+    if (out.write(text) != text.size() || !out.flush() || out.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        return false;
     }
-    return std::fclose(out) == 0;
+    return out.commit();
 }
 
 int ReadIsomerFileList(const QString &path)
@@ -146,14 +155,14 @@ int LoadNuclideMapFile(const QString &path)
     return LoadChartMapFile(WorkingChartMap, path);
 }
 
-void SaveDecayModeMap()
+bool SaveDecayModeMap()
 {
-    SaveChartMapFile(DecayModeMap, ConfigFilePath(DecayModeMapFile));
+    return SaveChartMapFile(DecayModeMap, ConfigFilePath(DecayModeMapFile));
 }
 
-void SaveDiscoveryMap()
+bool SaveDiscoveryMap()
 {
-    SaveChartMapFile(DiscoveryMap, ConfigFilePath("discovery.iso"));
+    return SaveChartMapFile(DiscoveryMap, ConfigFilePath("discovery.iso"));
 }
 
 int DecayModeCode(int Z, int N)

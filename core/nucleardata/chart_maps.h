@@ -57,7 +57,8 @@ extern QString DecayModeMapFile;
 // 501 characters taken, the rest of the row '0'. Returns the number of code
 // characters taken, -1 when the file cannot be opened.
 int LoadChartMapFile(char *map, const QString &path);
-// Writes a map file; false when it cannot be created.
+// Writes a map file through a temporary file that replaces the old one only
+// when complete; false (the old file unchanged) when it cannot be written.
 bool SaveChartMapFile(const char *map, const QString &path);
 
 // 1, or -1 when the file cannot be opened.
@@ -65,9 +66,10 @@ int LoadDecayModeMap();
 int LoadDiscoveryMap();
 // The number of code characters taken, or -1.
 int LoadNuclideMapFile(const QString &path);
-// Nothing is reported when the file cannot be created.
-void SaveDecayModeMap();
-void SaveDiscoveryMap();
+// Write the maps to their files; false when a file cannot be written (the
+// old file then stays as it was, the map in memory keeps its changes).
+bool SaveDecayModeMap();
+bool SaveDiscoveryMap();
 
 // 0 off the chart (Z outside 0..200, N outside 0..500), -1 for Z = N = 0,
 // else the cell's character minus '0' (0 for 'C' and later characters).

@@ -1219,6 +1219,40 @@ QImage CrossSectionZeroLabel()
     return WarningPlate(64, 24, {QString::fromUtf8("\u03c3 = 0")}, 12);
 }
 
+// The mark of the decay analysis when the chart's decay mode and the
+// predicted one disagree.
+QImage ConflictLabel()
+{
+    return WarningPlate(120, 36, {"conflict"}, 16);
+}
+
+// The signs of the decay analysis's masses panel, beside the green tick of
+// a closed channel: an amber disc with an arrow leaving it (the nucleus
+// decays by the channel) and a red disc with a white cross (unbound in it).
+QImage SignDecays()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(170, 100, 0), 1));
+    c.p.setBrush(QColor(250, 175, 30));
+    c.p.drawEllipse(QRectF(2, 2, 20, 20));
+    c.p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    c.p.drawLine(QPointF(7, 17), QPointF(16, 8));
+    c.p.drawPolyline(QPolygonF({QPointF(10, 8), QPointF(16, 8), QPointF(16, 14)}));
+    return c.Done();
+}
+
+QImage SignUnbound()
+{
+    Canvas c;
+    c.p.setPen(QPen(QColor(140, 10, 10), 1));
+    c.p.setBrush(QColor(215, 40, 40));
+    c.p.drawEllipse(QRectF(2, 2, 20, 20));
+    c.p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+    c.p.drawLine(QPointF(8, 8), QPointF(16, 16));
+    c.p.drawLine(QPointF(16, 8), QPointF(8, 16));
+    return c.Done();
+}
+
 // The optics order of the Monte-Carlo tracing: a lens with the order.
 QImage OpticsOrder(int order)
 {
@@ -1420,6 +1454,9 @@ bool DrawIconsAndLogos(const QString &folder, const QString &resourceList, const
         {"labels/envelope.bmp", EnvelopeLabel()},
         {"labels/angular_file.bmp", AngularDistributionLabel(true)},
         {"labels/angular_isotropic.bmp", AngularDistributionLabel(false)},
+        {"labels/conflict.bmp", ConflictLabel()},
+        {"sign_decay.png", SignDecays()},
+        {"sign_unbound.png", SignUnbound()},
         {"optics/optic1.gif", OpticsOrder(1)},
         {"optics/optic2.gif", OpticsOrder(2)},
         {"optics/optic3.gif", OpticsOrder(3)},

@@ -126,20 +126,6 @@ void ExpectExclusive(QRadioButton *a, QRadioButton *b)
     EXPECT_FALSE(b->isChecked());
 }
 
-// Runs act with a handler that answers the first modal dialog it opens.
-void AnswerModal(const std::function<void(QWidget *)> &answer, const std::function<void()> &act)
-{
-    bool answered = false;
-    QTimer::singleShot(0, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        answered = true;
-        answer(modal);
-    });
-    act();
-    EXPECT_TRUE(answered);
-}
-
 } // namespace
 
 // ---- forms ----

@@ -12,6 +12,7 @@
 #include "core/state/options_record.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -19,7 +20,24 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
+
+// Runs act with a handler that answers the first modal dialog it opens.
+inline void AnswerModal(const std::function<void(QWidget *)> &answer, const std::function<void()> &act)
+{
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        answered = true;
+        answer(modal);
+    });
+    act();
+    EXPECT_TRUE(answered);
+}
 
 class RadioactivityCalculatorTest : public InstalledDataTest
 {

@@ -154,6 +154,9 @@
 //                            charge states of the setting fragment behind
 //                            the stripper and mean_charges.png its mean
 //                            charges behind the same layer
+//   OUTDIR/decay_analysis.png  the decay analysis ("Isotopes: extended
+//                            version") on 212Po, half_life_note.png the
+//                            half-life note window (each also _on_screen)
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -174,8 +177,8 @@
 #include "databases/tdb_dlg.h"
 #include "databases/tdbcalcul_dlg.h"
 #include "databases/tdi_dlg.h"
+#include "databases/tisotop_ex_dlg.h"
 #include "databases/tproton_ra_dlg.h"
-#include "widgets/image_viewer.h"
 #include "databases/tradcalc_file_dlg.h"
 #include "databases/tspontaneous_dlg.h"
 #include "design/q5800printout_dlg.h"
@@ -344,6 +347,7 @@
 #include "views/tshowcalc.h"
 #include "views/tshowrate_dlg.h"
 #include "widgets/block_plot_kind.h"
+#include "widgets/image_viewer.h"
 #include "widgets/list_windows.h"
 
 #include <algorithm>
@@ -424,6 +428,14 @@ bool SaveOnScreen(QWidget &main, QWidget &window, const QString &path)
     std::fprintf(stderr, "%s: %dx%d%s\n", qPrintable(path), desk.width(), desk.height(),
                  written ? "" : " (not written, or the window is no window)");
     return written;
+}
+
+// A window alone (folder/name.png) and over the main window
+// (folder/name_on_screen.png).
+bool SaveAloneAndOnScreen(QWidget &main, QWidget &window, const QString &folder, const QString &name)
+{
+    const bool alone = Save(window, folder + "/" + name + ".png");
+    return SaveOnScreen(main, window, folder + "/" + name + "_on_screen.png") && alone;
 }
 
 // The statistics of fragment production in material on the production lists
@@ -1151,8 +1163,7 @@ bool ProtonClusterPictures(QWidget &window, const QString &folder)
     {
         TProtonRADlg proton(nullptr, 10);
         proton.show();
-        ok = Save(proton, folder + "/proton_radioactivity.png") && ok;
-        ok = SaveOnScreen(window, proton, folder + "/proton_radioactivity_on_screen.png") && ok;
+        ok = SaveAloneAndOnScreen(window, proton, folder, "proton_radioactivity") && ok;
         proton.CmShowScheme();
         if (ImageViewer *scheme = proton.LastScheme()) {
             scheme->resize(700, 820);
@@ -1165,15 +1176,13 @@ bool ProtonClusterPictures(QWidget &window, const QString &folder)
     {
         TClusterRADlg cluster(nullptr, 10);
         cluster.show();
-        ok = Save(cluster, folder + "/cluster_radioactivity.png") && ok;
-        ok = SaveOnScreen(window, cluster, folder + "/cluster_radioactivity_on_screen.png") && ok;
+        ok = SaveAloneAndOnScreen(window, cluster, folder, "cluster_radioactivity") && ok;
         cluster.CmCancel();
     }
     *CurrentFragment = kept;
     TProtonRadAboutDlg about(nullptr);
     about.show();
-    ok = Save(about, folder + "/about_codes.png") && ok;
-    ok = SaveOnScreen(window, about, folder + "/about_codes_on_screen.png") && ok;
+    ok = SaveAloneAndOnScreen(window, about, folder, "about_codes") && ok;
     about.accept();
     return ok;
 }
@@ -1241,9 +1250,22 @@ bool NuclideDatabasePictures(QWidget &window, const QString &folder)
     *CurrentFragment = kept;
     TDatabaseAboutDlg note(nullptr);
     note.show();
-    ok = Save(note, folder + "/half_life_note.png") && ok;
-    ok = SaveOnScreen(window, note, folder + "/half_life_note_on_screen.png") && ok;
+    ok = SaveAloneAndOnScreen(window, note, folder, "half_life_note") && ok;
     note.reject();
+    return ok;
+}
+
+// The decay analysis on 212Po ("Isotopes: extended version"); the half-life
+// note it opens is pictured with the nuclide data base.
+bool DecayAnalysisPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    {
+        TIsotopExDlg analysis(nullptr, Celement(84, 128));
+        analysis.show();
+        ok = SaveAloneAndOnScreen(window, analysis, folder, "decay_analysis") && ok;
+        analysis.CmCancel();
+    }
     return ok;
 }
 
@@ -3397,6 +3419,7 @@ int main(int argc, char **argv)
         ok = ProtonClusterPictures(window, folder) && ok;
         ok = IsomerDatabasePictures(window, folder) && ok;
         ok = NuclideDatabasePictures(window, folder) && ok;
+        ok = DecayAnalysisPictures(window, folder) && ok;
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;

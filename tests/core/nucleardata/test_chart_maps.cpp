@@ -7,6 +7,7 @@
 #include "core/state/globals.h"
 #include "files/global_state.h"
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,36 @@ TEST_F(ChartMapTest, FileRoundTripAndShortRows)
     EXPECT_EQ(WorkingMapCode(3, 0), 0);
     DecayModeMapFile = "none.iso";
     EXPECT_EQ(LoadDecayModeMap(), -1);
+}
+
+// A map that cannot be written whole leaves the old file byte for byte, says
+// so, and keeps the change in memory; both maps go through the same writer.
+TEST_F(ChartMapTest, FailedSaveKeepsTheOldFileAndTheChange)
+{
+    WorkDir = dir.path() + "/";
+    QDir(dir.path()).mkdir("wavocfg");
+    const QString mapPath = dir.path() + "/wavocfg/table2016.iso";
+    const QString discoveryPath = dir.path() + "/wavocfg/discovery.iso";
+    ASSERT_TRUE(QFile::copy(kCfg + "/table2016.iso", mapPath));
+    ASSERT_TRUE(QFile::copy(kCfg + "/table2016.iso", discoveryPath));
+    ASSERT_EQ(LoadDecayModeMap(), 1);
+    const std::string before = ReadText(mapPath);
+    const long long full = 201 * 502; // what the writer writes
+    Celement(50, 70).SetDecayModeCode(DecayUnknown);
+    std::memset(DiscoveryMap, '4', ChartMapSize);
+    for (long long limit : EarlyAndLateFailures(full)) {
+        FileSizeLimit fsize(limit);
+        EXPECT_FALSE(SaveDecayModeMap()) << limit;
+        EXPECT_FALSE(SaveDiscoveryMap()) << limit;
+    }
+    EXPECT_EQ(ReadText(mapPath), before);
+    EXPECT_EQ(ReadText(discoveryPath), before);
+    EXPECT_EQ(QDir(dir.path() + "/wavocfg").entryList(QDir::Files).size(), 2); // no temporary left
+    EXPECT_EQ(DecayModeCode(50, 70), DecayUnknown);
+    // Without a limit the change reaches the file.
+    ASSERT_TRUE(SaveDecayModeMap());
+    ASSERT_EQ(LoadDecayModeMap(), 1);
+    EXPECT_EQ(DecayModeCode(50, 70), DecayUnknown);
 }
 
 // 7 days x 86400 s x 2e-5 /s / 10 events = 1.21 > 1: marked; 1e-5 /s gives 0.60.
