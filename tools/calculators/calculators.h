@@ -7,12 +7,12 @@
 // working contents come with the calculators.
 #pragma once
 
+#include "tools/calculators/fusion_res_calculator.h"
 #include "widgets/least_modeless_dialog.h"
 
 
 namespace Ui {
 class TPhysCalculDlg;
-class Fusion_Res_calculator;
 class TRadiationCalculatorDlg;
 class TIonisationCalculDlg;
 } // namespace Ui
@@ -24,14 +24,6 @@ class TPhysCalculDlg : public LeastDialog<Ui::TPhysCalculDlg>
 public:
     explicit TPhysCalculDlg(QWidget *parent);
     ~TPhysCalculDlg() override;
-};
-
-class Fusion_Res_calculator : public LeastModelessDialog<Ui::Fusion_Res_calculator>
-{
-    Q_OBJECT
-public:
-    explicit Fusion_Res_calculator(QWidget *parent);
-    ~Fusion_Res_calculator() override;
 };
 
 class TRadiationCalculatorDlg : public LeastModelessDialog<Ui::TRadiationCalculatorDlg>
