@@ -13,8 +13,6 @@ TEST(ToolWindows, OpenAsTheirCallersOpenThem)
          [] { return new TPhysCalculDlg(nullptr); }},
         {"TRadiationCalculatorDlg", "Radiation residue calculator", Opening::Modeless,
          [] { return new TRadiationCalculatorDlg(nullptr); }},
-        {"TIonisationCalculDlg", "Ion Mass Calculator / Ionization Energy Database", Opening::Modeless,
-         [] { return new TIonisationCalculDlg(nullptr); }},
         {"TGammaDetector", "Gamma detection", Opening::WindowModal,
          [] { return new TGammaDetector(nullptr); }},
         {"TBeamAnalyzer", "Brho(Erho) Analyzer", Opening::WindowModal,

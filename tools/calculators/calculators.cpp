@@ -1,6 +1,5 @@
 #include "tools/calculators/calculators.h"
 
-#include "ui_tionisation_calcul_dlg.h"
 #include "ui_tphyscalcul_dlg.h"
 #include "ui_tradiation_calculator_dlg.h"
 
@@ -9,6 +8,3 @@ TPhysCalculDlg::~TPhysCalculDlg() = default;
 
 TRadiationCalculatorDlg::TRadiationCalculatorDlg(QWidget *parent) : LeastModelessDialog(parent) {}
 TRadiationCalculatorDlg::~TRadiationCalculatorDlg() = default;
-
-TIonisationCalculDlg::TIonisationCalculDlg(QWidget *parent) : LeastModelessDialog(parent) {}
-TIonisationCalculDlg::~TIonisationCalculDlg() = default;

@@ -8,13 +8,13 @@
 #pragma once
 
 #include "tools/calculators/fusion_res_calculator.h"
+#include "tools/calculators/tionisation_calcul_dlg.h"
 #include "widgets/least_modeless_dialog.h"
 
 
 namespace Ui {
 class TPhysCalculDlg;
 class TRadiationCalculatorDlg;
-class TIonisationCalculDlg;
 } // namespace Ui
 
 // The physical calculator: kinematic quantities of one ion.
@@ -34,11 +34,3 @@ public:
     ~TRadiationCalculatorDlg() override;
 };
 
-// Ion masses and ionisation energies.
-class TIonisationCalculDlg : public LeastModelessDialog<Ui::TIonisationCalculDlg>
-{
-    Q_OBJECT
-public:
-    explicit TIonisationCalculDlg(QWidget *parent);
-    ~TIonisationCalculDlg() override;
-};
