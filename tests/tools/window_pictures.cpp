@@ -320,6 +320,8 @@
 #include "tests/support/isomer_test_rows.h"
 #include "tests/support/production_links_data.h"
 #include "tools/calculators/converter.h"
+#include "tools/calculators/fusion_res_calculator.h"
+#include "tools/calculators/tionisation_calcul_dlg.h"
 #include "tools/calculators/mathcalc.h"
 #include "tools/calculators/tcalculator_matrix_dlg.h"
 #include "tools/calculators/terror_mean_dlg.h"
@@ -1213,6 +1215,25 @@ bool IsomerDatabasePictures(QWidget &window, const QString &folder)
         ok = Save(calculations, folder + "/mass_calculations.png") && ok;
         ok = SaveOnScreen(window, calculations, folder + "/mass_calculations_on_screen.png") && ok;
     }
+    return ok;
+}
+
+// The fusion-residue calculator and the ion-mass window on the default
+// set-up; both free themselves when closed.
+bool IonCalculatorPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    auto *fusion = new Fusion_Res_calculator(nullptr);
+    fusion->show();
+    ok = Save(*fusion, folder + "/fusion_residue_calculator.png") && ok;
+    ok = SaveOnScreen(window, *fusion, folder + "/fusion_residue_calculator_on_screen.png") && ok;
+    fusion->close();
+    auto *ions = new TIonisationCalculDlg(nullptr);
+    ions->show();
+    ok = Save(*ions, folder + "/ion_mass_calculator.png") && ok;
+    ok = SaveOnScreen(window, *ions, folder + "/ion_mass_calculator_on_screen.png") && ok;
+    ions->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;
 }
 
@@ -3349,6 +3370,7 @@ int main(int argc, char **argv)
         ok = TwoFragmentPictures(window, folder) && ok;
         ok = SmallCalculatorPictures(window, folder) && ok;
         ok = KinematicsCalculatorPictures(window, folder) && ok;
+        ok = IonCalculatorPictures(window, folder) && ok;
         ok = PeakSearchPictures(window, folder) && ok;
         // The plot options on the default set-up, and the TKE calibration.
         {
