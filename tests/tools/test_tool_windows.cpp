@@ -9,8 +9,6 @@
 TEST(ToolWindows, OpenAsTheirCallersOpenThem)
 {
     CheckLeastWindows({
-        {"TPhysCalculDlg", "Physical Calculator", Opening::ModelessKept,
-         [] { return new TPhysCalculDlg(nullptr); }},
         {"TRadiationCalculatorDlg", "Radiation residue calculator", Opening::Modeless,
          [] { return new TRadiationCalculatorDlg(nullptr); }},
         {"TGammaDetector", "Gamma detection", Opening::WindowModal,

@@ -9,22 +9,13 @@
 
 #include "tools/calculators/fusion_res_calculator.h"
 #include "tools/calculators/tionisation_calcul_dlg.h"
+#include "tools/calculators/tphyscalcul_dlg.h"
 #include "widgets/least_modeless_dialog.h"
 
 
 namespace Ui {
-class TPhysCalculDlg;
 class TRadiationCalculatorDlg;
 } // namespace Ui
-
-// The physical calculator: kinematic quantities of one ion.
-class TPhysCalculDlg : public LeastDialog<Ui::TPhysCalculDlg>
-{
-    Q_OBJECT
-public:
-    explicit TPhysCalculDlg(QWidget *parent);
-    ~TPhysCalculDlg() override;
-};
 
 class TRadiationCalculatorDlg : public LeastModelessDialog<Ui::TRadiationCalculatorDlg>
 {

@@ -194,15 +194,13 @@ void TIonisationCalculDlg::Q_textChanged(const QString &text)
 
 void TIonisationCalculDlg::CmOk()
 {
-    accept();
-    close();
+    accept(); // frees the window (WA_DeleteOnClose)
 }
 
 void TIonisationCalculDlg::CmCancel()
 {
     d_CN0_base_Dlg::CmCancel();
-    reject();
-    close();
+    reject(); // frees the window (WA_DeleteOnClose)
 }
 
 void TIonisationCalculDlg::CmHelp()
