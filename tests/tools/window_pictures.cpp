@@ -322,6 +322,7 @@
 #include "tools/calculators/converter.h"
 #include "tools/calculators/fusion_res_calculator.h"
 #include "tools/calculators/tionisation_calcul_dlg.h"
+#include "tools/calculators/tphyscalcul_dlg.h"
 #include "tools/calculators/mathcalc.h"
 #include "tools/calculators/tcalculator_matrix_dlg.h"
 #include "tools/calculators/terror_mean_dlg.h"
@@ -1218,11 +1219,17 @@ bool IsomerDatabasePictures(QWidget &window, const QString &folder)
     return ok;
 }
 
-// The fusion-residue calculator and the ion-mass window on the default
-// set-up; both free themselves when closed.
+// The physical calculator, the fusion-residue calculator and the ion-mass
+// window on the default set-up; all free themselves when closed (the
+// physical calculator with the keypad Enter, which remembers nothing).
 bool IonCalculatorPictures(QWidget &window, const QString &folder)
 {
     bool ok = true;
+    auto *physical = new TPhysCalculDlg(nullptr);
+    physical->show();
+    ok = Save(*physical, folder + "/physical_calculator.png") && ok;
+    ok = SaveOnScreen(window, *physical, folder + "/physical_calculator_on_screen.png") && ok;
+    physical->CmOk();
     auto *fusion = new Fusion_Res_calculator(nullptr);
     fusion->show();
     ok = Save(*fusion, folder + "/fusion_residue_calculator.png") && ok;
