@@ -6,6 +6,7 @@
 #include "tests/support/fusion_hand_case.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QLineEdit>

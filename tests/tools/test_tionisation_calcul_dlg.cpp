@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 class IonMassWindowTest : public OxygenOnGoldTargetTest

@@ -10,6 +10,7 @@
 #include "tests/support/fusion_hand_case.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

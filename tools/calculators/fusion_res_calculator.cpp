@@ -13,9 +13,12 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QString>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 // Decimals of the six cells.

@@ -11,6 +11,7 @@
 #include "reactions/fusion_hooks.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <iterator>
 

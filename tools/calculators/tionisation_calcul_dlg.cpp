@@ -18,9 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSize>
+#include <QString>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 namespace {
