@@ -5,7 +5,7 @@
 
 #include "core/nucleardata/ionisation_energy.h"
 #include "core/nuclei/kinematics.h"
-#include "tests/support/fusion_hand_case.h"
+#include "tests/support/ionisation_table_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +21,7 @@ constexpr double kElectronU = 0.51099891 / 931.494061;
 
 // Any test here: the installed masses, a fresh options record, a gold
 // target and the 16O beam; electron binding off unless a test says so.
-class IonCalculationsTest : public OxygenOnGoldTargetTest
-{
-protected:
-    void SetUp() override
-    {
-        OxygenOnGoldTargetTest::SetUp();
-        table = new IonisationEnergyTable(WorkDir + "wavocfg/ionization.csv");
-        saved = IonizationEnergyTable;
-        IonizationEnergyTable = table;
-    }
-    void TearDown() override
-    {
-        IonizationEnergyTable = saved;
-        delete table;
-        OxygenOnGoldTargetTest::TearDown();
-    }
-    IonisationEnergyTable *table = nullptr, *saved = nullptr;
-};
+using IonCalculationsTest = IonisationTableTest;
 
 TEST_F(IonCalculationsTest, ArgonCellsEqualTheHandCalculation)
 {

@@ -6,7 +6,7 @@
 
 #include "core/distributions/text_tokens.h"
 #include "core/nucleardata/ionisation_energy.h"
-#include "tests/support/fusion_hand_case.h"
+#include "tests/support/ionisation_table_fixture.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -20,22 +20,9 @@
 
 namespace {
 
-class IonMassWindowTest : public OxygenOnGoldTargetTest
+class IonMassWindowTest : public IonisationTableTest
 {
 protected:
-    void SetUp() override
-    {
-        OxygenOnGoldTargetTest::SetUp();
-        table = new IonisationEnergyTable(WorkDir + "wavocfg/ionization.csv");
-        saved = IonizationEnergyTable;
-        IonizationEnergyTable = table;
-    }
-    void TearDown() override
-    {
-        IonizationEnergyTable = saved;
-        delete table;
-        OxygenOnGoldTargetTest::TearDown();
-    }
     void UseFragment(int Z, int N)
     {
         delete SettingFragment;
@@ -45,7 +32,6 @@ protected:
     static QLineEdit *ChargeCell(QWidget &w) { return w.findChild<QLineEdit *>("edit_CN_Q"); }
     static QTableWidget *Table(QWidget &w) { return w.findChild<QTableWidget *>("table_PHYSCALC_LISTVIEW"); }
     static double Value(QWidget &w, const char *name) { return Label(w, name)->text().toDouble(); }
-    IonisationEnergyTable *table = nullptr, *saved = nullptr;
 };
 
 TEST_F(IonMassWindowTest, HydrogenHasOneStageAndTheProtonAsItsBareMass)
