@@ -9,14 +9,8 @@
 TEST(ToolWindows, OpenAsTheirCallersOpenThem)
 {
     CheckLeastWindows({
-        {"TPhysCalculDlg", "Physical Calculator", Opening::ModelessKept,
-         [] { return new TPhysCalculDlg(nullptr); }},
-        {"Fusion_Res_calculator", "Fusion-Residue calculator", Opening::Modeless,
-         [] { return new Fusion_Res_calculator(nullptr); }},
         {"TRadiationCalculatorDlg", "Radiation residue calculator", Opening::Modeless,
          [] { return new TRadiationCalculatorDlg(nullptr); }},
-        {"TIonisationCalculDlg", "Ion Mass Calculator / Ionization Energy Database", Opening::Modeless,
-         [] { return new TIonisationCalculDlg(nullptr); }},
         {"TGammaDetector", "Gamma detection", Opening::WindowModal,
          [] { return new TGammaDetector(nullptr); }},
         {"TBeamAnalyzer", "Brho(Erho) Analyzer", Opening::WindowModal,

@@ -325,6 +325,9 @@
 #include "tests/support/isomer_test_rows.h"
 #include "tests/support/production_links_data.h"
 #include "tools/calculators/converter.h"
+#include "tools/calculators/fusion_res_calculator.h"
+#include "tools/calculators/tionisation_calcul_dlg.h"
+#include "tools/calculators/tphyscalcul_dlg.h"
 #include "tools/calculators/mathcalc.h"
 #include "tools/calculators/tcalculator_matrix_dlg.h"
 #include "tools/calculators/terror_mean_dlg.h"
@@ -1266,6 +1269,28 @@ bool DecayAnalysisPictures(QWidget &window, const QString &folder)
         ok = SaveAloneAndOnScreen(window, analysis, folder, "decay_analysis") && ok;
         analysis.CmCancel();
     }
+    return ok;
+}
+
+// The physical calculator, the fusion-residue calculator and the ion-mass
+// window on the default set-up; all free themselves when closed (the
+// physical calculator with the keypad Enter, which remembers nothing).
+bool IonCalculatorPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    auto *physical = new TPhysCalculDlg(nullptr);
+    physical->show();
+    ok = SaveAloneAndOnScreen(window, *physical, folder, "physical_calculator") && ok;
+    physical->CmOk();
+    auto *fusion = new Fusion_Res_calculator(nullptr);
+    fusion->show();
+    ok = SaveAloneAndOnScreen(window, *fusion, folder, "fusion_residue_calculator") && ok;
+    fusion->close();
+    auto *ions = new TIonisationCalculDlg(nullptr);
+    ions->show();
+    ok = SaveAloneAndOnScreen(window, *ions, folder, "ion_mass_calculator") && ok;
+    ions->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;
 }
 
@@ -3402,6 +3427,7 @@ int main(int argc, char **argv)
         ok = TwoFragmentPictures(window, folder) && ok;
         ok = SmallCalculatorPictures(window, folder) && ok;
         ok = KinematicsCalculatorPictures(window, folder) && ok;
+        ok = IonCalculatorPictures(window, folder) && ok;
         ok = PeakSearchPictures(window, folder) && ok;
         // The plot options on the default set-up, and the TKE calibration.
         {

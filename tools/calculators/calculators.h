@@ -7,32 +7,15 @@
 // working contents come with the calculators.
 #pragma once
 
+#include "tools/calculators/fusion_res_calculator.h"
+#include "tools/calculators/tionisation_calcul_dlg.h"
+#include "tools/calculators/tphyscalcul_dlg.h"
 #include "widgets/least_modeless_dialog.h"
 
 
 namespace Ui {
-class TPhysCalculDlg;
-class Fusion_Res_calculator;
 class TRadiationCalculatorDlg;
-class TIonisationCalculDlg;
 } // namespace Ui
-
-// The physical calculator: kinematic quantities of one ion.
-class TPhysCalculDlg : public LeastDialog<Ui::TPhysCalculDlg>
-{
-    Q_OBJECT
-public:
-    explicit TPhysCalculDlg(QWidget *parent);
-    ~TPhysCalculDlg() override;
-};
-
-class Fusion_Res_calculator : public LeastModelessDialog<Ui::Fusion_Res_calculator>
-{
-    Q_OBJECT
-public:
-    explicit Fusion_Res_calculator(QWidget *parent);
-    ~Fusion_Res_calculator() override;
-};
 
 class TRadiationCalculatorDlg : public LeastModelessDialog<Ui::TRadiationCalculatorDlg>
 {
@@ -42,11 +25,3 @@ public:
     ~TRadiationCalculatorDlg() override;
 };
 
-// Ion masses and ionisation energies.
-class TIonisationCalculDlg : public LeastModelessDialog<Ui::TIonisationCalculDlg>
-{
-    Q_OBJECT
-public:
-    explicit TIonisationCalculDlg(QWidget *parent);
-    ~TIonisationCalculDlg() override;
-};

@@ -1,0 +1,127 @@
+// The ion-mass window on the installed ionisation energies: hydrogen's bare
+// mass is the proton's, iron's table and charge rule, a selected row in the
+// summary, the atom column from the mass excess, the binding switch left as
+// it was and the elements beyond the table.
+#include "tools/calculators/tionisation_calcul_dlg.h"
+
+#include "core/distributions/text_tokens.h"
+#include "core/nucleardata/ionisation_energy.h"
+#include "tests/support/ionisation_table_fixture.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace {
+
+class IonMassWindowTest : public IonisationTableTest
+{
+protected:
+    void UseFragment(int Z, int N)
+    {
+        delete SettingFragment;
+        SettingFragment = new Creglage(Z, N, Z);
+    }
+    static QLabel *Label(QWidget &w, const char *name) { return w.findChild<QLabel *>(name); }
+    static QLineEdit *ChargeCell(QWidget &w) { return w.findChild<QLineEdit *>("edit_CN_Q"); }
+    static QTableWidget *Table(QWidget &w) { return w.findChild<QTableWidget *>("table_PHYSCALC_LISTVIEW"); }
+    static double Value(QWidget &w, const char *name) { return Label(w, name)->text().toDouble(); }
+};
+
+TEST_F(IonMassWindowTest, HydrogenHasOneStageAndTheProtonAsItsBareMass)
+{
+    UseFragment(1, 0);
+    TIonisationCalculDlg w(nullptr);
+    ASSERT_EQ(Table(w)->rowCount(), 1);
+    EXPECT_EQ(Table(w)->item(0, 1)->text(), "0+");
+    EXPECT_EQ(Table(w)->item(0, 2)->text(), "H");
+    EXPECT_NEAR(Table(w)->item(0, 4)->text().toDouble(), 0.0136, 1e-4); // 13.598 eV
+    EXPECT_EQ(ChargeCell(w)->text(), "1");
+    ChargeCell(w)->setText("5");
+    EXPECT_EQ(ChargeCell(w)->text(), "1");
+    // H atom 1.00782503207 u less one electron plus 13.598 eV: the proton, 1.007276 u.
+    EXPECT_NEAR(Value(w, "label_IZ_AMU3"), 1.007276, 1e-5);
+    EXPECT_EQ(Label(w, "label_IZ_AMU2")->text(), Label(w, "label_IZ_AMU3")->text());
+    EXPECT_EQ(Label(w, "label_IZ_SHELL2")->text(), " ");
+    EXPECT_EQ(Label(w, "label_IZ_BE2")->text(), "0");
+    EXPECT_EQ(Label(w, "label_IZ_BE3")->text(), "0");
+    EXPECT_TRUE(Label(w, "label_ION_ZLINE")->text().contains("Hydrogen"));
+}
+
+TEST_F(IonMassWindowTest, IronTableChargeRuleAndSelectedRow)
+{
+    UseFragment(26, 30);
+    TIonisationCalculDlg w(nullptr);
+    EXPECT_EQ(Table(w)->rowCount(), 26);
+    EXPECT_EQ(Table(w)->item(25, 1)->text(), "25+");
+    EXPECT_EQ(Table(w)->item(25, 2)->text(), "H"); // one electron left: hydrogen-like
+    for (const auto &typed : {std::make_pair("200", "26"), std::make_pair("0", "1"), std::make_pair("iron", "1")}) {
+        ChargeCell(w)->setText(typed.first);
+        EXPECT_EQ(ChargeCell(w)->text(), typed.second) << typed.first;
+    }
+    // A selected row becomes Q; the middle column shows that row's B(Q).
+    Table(w)->selectRow(10);
+    EXPECT_EQ(ChargeCell(w)->text(), "10");
+    EXPECT_EQ(w.SelectedRow(), 10);
+    EXPECT_NEAR(Value(w, "label_IZ_BE2"), Table(w)->item(10, 5)->text().toDouble(), 1e-9);
+    EXPECT_NEAR(Value(w, "label_IZ_BE2"), table->Cumulative(26, 10) / 1000, 5e-4);
+    // Atom column: AME2016 mass excess of 56Fe, -60.607082 MeV.
+    EXPECT_NEAR(Value(w, "label_IZ_AMU1"), -60.607082 / 931.494061 + 56, 1e-5);
+    EXPECT_NEAR(Value(w, "label_IZ_GEV1"), Value(w, "label_IZ_AMU1") * 0.931494061, 1e-5);
+}
+
+TEST_F(IonMassWindowTest, TheBindingSwitchIsUnchangedAfterwards)
+{
+    UseFragment(26, 30);
+    for (int sw : {0, 1}) {
+        OptionsRecord->ionization_energy = sw;
+        TIonisationCalculDlg w(nullptr);
+        ChargeCell(w)->setText("12");
+        Table(w)->selectRow(3);
+        EXPECT_EQ(OptionsRecord->ionization_energy, sw);
+        // The masses carry the binding whatever the switch says.
+        EXPECT_NEAR(Value(w, "label_IZ_AMU2"),
+                    Value(w, "label_IZ_AMU1") - 3 * 0.51099891 / 931.494061 +
+                        (table->Cumulative(26, 0) - table->Cumulative(26, 3)) * 1e-6 / 931.494061,
+                    2e-5);
+    }
+}
+
+TEST_F(IonMassWindowTest, BeyondTheTableTheRowsStayAndTheMassesCarryNoBinding)
+{
+    UseFragment(26, 30);
+    OptionsRecord->ionization_energy = 0;
+    TIonisationCalculDlg w(nullptr);
+    const QString header = Label(w, "label_ION_ZLINE")->text();
+    w.findChild<QLineEdit *>("lineEdit_Z")->setText("112");
+    const Celement &ion = w.WorkingNucleus();
+    ASSERT_EQ(ion.Z, 112);
+    EXPECT_EQ(Table(w)->rowCount(), 26);
+    EXPECT_EQ(Label(w, "label_ION_ZLINE")->text(), header);
+    EXPECT_EQ(Label(w, "label_IZ_AMU1")->text(), numberZero(ion.IonMass(0), 'f', 5));
+    EXPECT_EQ(Label(w, "label_IZ_AMU3")->text(), numberZero(ion.IonMass(112), 'f', 5));
+    EXPECT_EQ(Label(w, "label_IZ_BE1")->text(), "0");
+}
+
+TEST_F(IonMassWindowTest, ExitReleasesTheWindowAndLeavesTheFragment)
+{
+    UseFragment(26, 30);
+    auto *w = new TIonisationCalculDlg(nullptr);
+    QPointer<TIonisationCalculDlg> guard(w);
+    w->show();
+    ChargeCell(*w)->setText("7");
+    w->findChild<QLineEdit *>("lineEdit_Z")->setText("20");
+    w->CmOk();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(SettingFragment->Z, 26);
+    EXPECT_EQ(SettingFragment->A, 56);
+}
+
+} // namespace

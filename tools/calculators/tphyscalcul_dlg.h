@@ -1,0 +1,68 @@
+// The physical calculator: one ion's energy per mass unit, per nucleon and in
+// total, magnetic and electric rigidity, velocity, beta, gamma, momentum and
+// momentum per charge, with what a layer of matter does to it (range, energy
+// after a loss layer, loss, stragglings, equilibrium charge and thickness,
+// the degrader thickness for a wanted remaining energy). One cell is the
+// input; typing in it recomputes every other. Quit remembers the rigidity and
+// the range material for the next opening. Frees itself when closed.
+#pragma once
+
+#include "dialogs/nucleus/d_cn0_base_dlg.h"
+#include "tools/calculators/ion_calculations.h"
+
+#include <memory>
+
+class Compound;
+class QLineEdit;
+class QRadioButton;
+
+namespace Ui {
+class TPhysCalculDlg;
+}
+
+// The remembered rigidity (T m) between openings; 1 when the program starts.
+extern double CalculatorBrho;
+
+class TPhysCalculDlg : public d_CN1_base_Dlg
+{
+    Q_OBJECT
+public:
+    explicit TPhysCalculDlg(QWidget *parent);
+    ~TPhysCalculDlg() override;
+
+    void NucleusChanged() override;
+    double Energy() const { return E; }
+    int Mode() const { return mode; }
+    Compound &LossMaterial() { return *lossMaterial; }
+    Compound &RangeMaterial() { return *rangeMaterial; }
+
+public slots:
+    void RB(int mode);
+    void ChooseLose();
+    void ChooseRange();
+    void Recalculate();
+    void CmCancel() override;
+    void CmOk() override;
+    void CmHelp();
+
+private:
+    // The slot of a typed cell: reads it when it is the input.
+    void TakeCell(int cellMode);
+    void TakeRange(int cellMode);
+    void TakeRemain();
+    void TakeDegrader();
+    void RunModeSlot();
+    QLineEdit *Cell(int cellMode) const;
+    bool LargeUnits() const;
+
+    Ui::TPhysCalculDlg *form;
+    QLineEdit *cells[PhysCalcModeCount] = {};
+    QRadioButton *buttons[PhysCalcModeCount] = {};
+    std::unique_ptr<Compound> lossMaterial, rangeMaterial, degraderMaterial, stragglingMaterial;
+    int mode = PhysCalcBrho;
+    int dialogMode = 0;
+    double E = 0;           // MeV/u
+    double brho = 0;        // T m, last computed
+    double degraderRest = 0; // MeV/u
+    bool ready = false;
+};
