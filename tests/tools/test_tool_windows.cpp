@@ -13,8 +13,6 @@ TEST(ToolWindows, OpenAsTheirCallersOpenThem)
          [] { return new TPhysCalculDlg(nullptr); }},
         {"Fusion_Res_calculator", "Fusion-Residue calculator", Opening::Modeless,
          [] { return new Fusion_Res_calculator(nullptr); }},
-        {"TRadiationCalculatorDlg", "Radiation residue calculator", Opening::Modeless,
-         [] { return new TRadiationCalculatorDlg(nullptr); }},
         {"TIonisationCalculDlg", "Ion Mass Calculator / Ionization Energy Database", Opening::Modeless,
          [] { return new TIonisationCalculDlg(nullptr); }},
         {"TGammaDetector", "Gamma detection", Opening::WindowModal,

@@ -3,16 +3,12 @@
 #include "ui_fusion_res_calculator.h"
 #include "ui_tionisation_calcul_dlg.h"
 #include "ui_tphyscalcul_dlg.h"
-#include "ui_tradiation_calculator_dlg.h"
 
 TPhysCalculDlg::TPhysCalculDlg(QWidget *parent) : LeastDialog(parent) {}
 TPhysCalculDlg::~TPhysCalculDlg() = default;
 
 Fusion_Res_calculator::Fusion_Res_calculator(QWidget *parent) : LeastModelessDialog(parent) {}
 Fusion_Res_calculator::~Fusion_Res_calculator() = default;
-
-TRadiationCalculatorDlg::TRadiationCalculatorDlg(QWidget *parent) : LeastModelessDialog(parent) {}
-TRadiationCalculatorDlg::~TRadiationCalculatorDlg() = default;
 
 TIonisationCalculDlg::TIonisationCalculDlg(QWidget *parent) : LeastModelessDialog(parent) {}
 TIonisationCalculDlg::~TIonisationCalculDlg() = default;

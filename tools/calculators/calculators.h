@@ -1,6 +1,6 @@
 // The calculators still as their least windows, titled with their subject
-// (the error of the mean, the pocket, matrix and units calculators have
-// windows of their own beside this file). Each is
+// (the error of the mean, the pocket, matrix, units and radiation residue
+// calculators have windows of their own beside this file). Each is
 // opened without a parent and without waiting; all but the physical
 // calculator free themselves when closed. The physical calculator is only
 // hidden by closing, so that whoever remembers it may close it later. Their
@@ -13,7 +13,6 @@
 namespace Ui {
 class TPhysCalculDlg;
 class Fusion_Res_calculator;
-class TRadiationCalculatorDlg;
 class TIonisationCalculDlg;
 } // namespace Ui
 
@@ -32,14 +31,6 @@ class Fusion_Res_calculator : public LeastModelessDialog<Ui::Fusion_Res_calculat
 public:
     explicit Fusion_Res_calculator(QWidget *parent);
     ~Fusion_Res_calculator() override;
-};
-
-class TRadiationCalculatorDlg : public LeastModelessDialog<Ui::TRadiationCalculatorDlg>
-{
-    Q_OBJECT
-public:
-    explicit TRadiationCalculatorDlg(QWidget *parent);
-    ~TRadiationCalculatorDlg() override;
 };
 
 // Ion masses and ionisation energies.
