@@ -350,6 +350,7 @@ TEST_F(RadiationCalculatorTest, PlotsAndResultsText)
     w->Form()->pB_Rad_1D->click();
     Keep(w->LastPlot());
     EXPECT_EQ(w->LastPlot()->plots[0]->curves.size(), 1u);
+    EXPECT_EQ(w->LastPlot()->plots[0]->legendMode, 1) << "the boxed legend names the curves";
 
     w->Form()->pB_Rad_1D_Activation->click();
     Keep(w->LastPlot());

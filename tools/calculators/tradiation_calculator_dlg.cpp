@@ -508,7 +508,8 @@ void TRadiationCalculatorDlg::CmPlot1()
     plot->SetAxisTitles("Time [sec]", "Number of atoms");
     plot->SetXMarker(1e-6, residues->irradiationEnd);
     SetResultInfoLines(graph);
-    graph->CmDoLegend();
+    // The boxed legend names the curves; the window's legend command would
+    // cycle it to the next mode, none.
     graph->ShowGraph(0);
 }
 
