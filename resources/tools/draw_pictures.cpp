@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRectF>
+#include <QPointF>
 #include <QPolygonF>
 #include <QtMath>
 

@@ -4,6 +4,7 @@
 // solution worked by hand, the plots and the results text, and two windows
 // that share the implant network.
 #include "../transmission/transport_fixture.h"
+#include "support/decay_test_chart.h"
 #include "support/message_recorder.h"
 
 #include "core/numerics/decay_network.h"
@@ -26,6 +27,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QStringList>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -35,33 +40,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-struct ChartEntry
-{
-    int code; // 1 stable, 3 beta minus
-    double halfLife;
-};
-std::map<int, ChartEntry> Chart;
-
-int ModeCode(int Z, int N)
-{
-    auto it = Chart.find(Z * 200 + N);
-    return it == Chart.end() ? 0 : it->second.code;
-}
-double HalfLife(int Z, int N, int &)
-{
-    auto it = Chart.find(Z * 200 + N);
-    return it == Chart.end() ? 0 : it->second.halfLife;
-}
-double NoBranching(int, int)
-{
-    return -777;
-}
+using decay_test_chart::Chart;
 
 const double Ln2 = std::log(2.0);
 
@@ -85,23 +69,16 @@ protected:
         OptionsRecord->Nfinal = 40;
         OptionsRecord->RelErr = 1e-6;
         OptionsRecord->AbsErr = 1e-6;
+        decay_test_chart::Install();
         Chart = {{50 * 200 + 82, {3, 10.0}}, {51 * 200 + 81, {1, 1e20}}, {16 * 200 + 26, {1, 1e20}},
                  {50 * 200 + 70, {1, 1e20}}};
-        DecayNetworkData.decayModeCode = ModeCode;
-        DecayNetworkData.halfLife = HalfLife;
-        DecayNetworkData.branchingRatio = NoBranching;
         RadiationImplantMode = 0;
         RadiationDetectorIndex = 1;
     }
     void TearDown() override
     {
         for (const QPointer<QWidget> &w : windows) delete w.data();
-        delete FullDecayNetwork;
-        FullDecayNetwork = nullptr;
-        delete ImplantDecayNetwork;
-        ImplantDecayNetwork = nullptr;
-        ActiveDecayNetwork = 0;
-        DecayNetworkData = DecayNetworkDataSources();
+        decay_test_chart::Release();
         IrrRate = savedIrr[0];
         IrrTime = savedIrr[1];
         DecayTime = savedIrr[2];

@@ -13,6 +13,8 @@
 #include "tools/calculators/ui_tradiation_settings_dlg.h"
 
 #include <QCheckBox>
+#include <QString>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +26,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {

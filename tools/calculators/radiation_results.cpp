@@ -5,10 +5,10 @@
 #include "core/nuclei/element.h"
 
 #include <QByteArray>
+#include <QString>
+#include <QLatin1String>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <numeric>
 
 bool RadiationResidueSelected(double lambda, int isotopesToPlot)
 {

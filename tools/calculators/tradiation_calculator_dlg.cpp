@@ -37,6 +37,8 @@
 #include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDialog>
+#include <QString>
 #include <QTextEdit>
 #include <QTime>
 #include <algorithm>
@@ -68,13 +70,6 @@ int *NoMode()
     static int cell;
     cell = 0;
     return &cell;
-}
-
-QString ListFilePath()
-{
-    QString path = RadListFileName;
-    MakeAbsolutePath(path, RadListFolder());
-    return path;
 }
 
 // Decay constant of the nucleus in the network; a nucleus without a node
@@ -151,7 +146,7 @@ TRadiationCalculatorDlg::TRadiationCalculatorDlg(QWidget *parent)
         (phase == 0 ? form->label_RadCalc_Stiff1 : form->label_RadCalc_Stiff2)->setText(text);
     };
 
-    const int listed = ReadRadiationListFile(this, ListFilePath(), false);
+    const int listed = ReadRadiationListFile(this, RadListFilePath(), false);
     listLoaded = listed >= 1;
     engine.listCount = listLoaded ? listed : 0;
 
@@ -435,7 +430,7 @@ void TRadiationCalculatorDlg::ResultInfoLines(QString lines[3]) const
         break;
     case 1:
         lines[0] = QStringLiteral("Implanted isotopes file : \"%1\"   (%2 different isotopes)")
-                       .arg(ListFilePath())
+                       .arg(RadListFilePath())
                        .arg(engine.listCount);
         break;
     case 2:
