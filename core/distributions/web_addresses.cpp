@@ -61,7 +61,7 @@ const Entry Defaults[] = {
     {"NuclearDataPage4", "https://nucleardata.wavopp.example/4/"},
     {"IsomerChartPictures", "https://isomers.wavopp.example/"},
     {"MinimiserHelpPage", "https://wavopp.example/help/minimiser.html"},
-    {"RadiationResidueHelpPage", "help/radiation_residues.pdf"},
+    {"RadiationResidueHelpPage", "https://wavopp.example/help/radiation_residues.pdf"},
     {"StragglingArticle", "https://articles.wavopp.example/energy-straggling.pdf"},
     {"ThreeBodyKinematicsPage", "https://kinematics.wavopp.example/three-body.html"},
 };

@@ -6,6 +6,7 @@
 #include "../transmission/transport_fixture.h"
 #include "support/decay_test_chart.h"
 #include "support/message_recorder.h"
+#include "support/url_recorder.h"
 
 #include "core/numerics/decay_network.h"
 #include "core/numerics/implantation_engine.h"
@@ -377,5 +378,13 @@ TEST_F(RadiationCalculatorTest, QuitAndCloseMarkTheSettingsForTheOptionFileAndFr
         EXPECT_TRUE(w.isNull());
     }
     OptionsChangedFlags[1] = 0;
+}
+
+TEST_F(RadiationCalculatorTest, HelpOpensTheCalculatorsDocument)
+{
+    TRadiationCalculatorDlg *w = Open();
+    UrlRecorder urls;
+    w->Form()->pbHelp->click();
+    EXPECT_EQ(urls.opened, QStringList{"https://wavopp.example/help/radiation_residues.pdf"});
 }
 } // namespace

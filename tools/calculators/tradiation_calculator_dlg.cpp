@@ -388,7 +388,7 @@ void TRadiationCalculatorDlg::CmOk()
 
 void TRadiationCalculatorDlg::CmHelp()
 {
-    OpenWebSitePage(WebAddress("RadiationResidueHelpPage"));
+    OpenUrl(WebAddress("RadiationResidueHelpPage"));
 }
 
 void TRadiationCalculatorDlg::CmCancel()
