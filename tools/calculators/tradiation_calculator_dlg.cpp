@@ -230,7 +230,7 @@ void TRadiationCalculatorDlg::ValidNucleus(bool mismatch)
         const QTime elapsed = QTime(0, 0).addMSecs(engine.elapsedMs);
         form->label_Radiation_Elapsed->setText(QString::asprintf(
             "Elapsed time is %02d:%02d:%02d.%02d\nor %.2f sec", elapsed.hour(), elapsed.minute(), elapsed.second(),
-            elapsed.msec(), engine.elapsedMs / 1000.0));
+            elapsed.msec() / 10, engine.elapsedMs / 1000.0)); // hundredths of a second
     } else {
         for (QLabel *l : {form->label_Rad_Yield, form->label_RAD_RESIDUE, form->label_RAD_RESIDUE_TI,
                           form->label_Rad_N_Implant, form->label_Rad_N_Final, form->label_Radiation_Elapsed})
