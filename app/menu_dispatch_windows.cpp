@@ -32,6 +32,7 @@
 #include "tools/calculators/mathcalc.h"
 #include "tools/calculators/tcalculator_matrix_dlg.h"
 #include "tools/calculators/terror_mean_dlg.h"
+#include "tools/calculators/tradiation_calculator_dlg.h"
 #include "tools/detectors/detector_utilities.h"
 #include "tools/foils_catcher_solenoids/foil_catcher_solenoid_dlgs.h"
 #include "tools/kinematics/tmonitor_dlg.h"

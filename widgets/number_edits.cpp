@@ -28,6 +28,14 @@ void SetNumberValidator(QLineEdit *edit, double bottom, double top, int decimals
     edit->setValidator(validator);
 }
 
+void SetScientificValidator(QLineEdit *edit, double bottom, double top, int decimals)
+{
+    auto *validator = new QDoubleValidator(bottom, top, decimals, edit);
+    validator->setNotation(QDoubleValidator::ScientificNotation);
+    validator->setLocale(QLocale::c());
+    edit->setValidator(validator);
+}
+
 double EditNumber(const QLineEdit *edit)
 {
     double v = 0;

@@ -7,6 +7,8 @@ class QLineEdit;
 // A C-locale double validator from bottom to top with at most decimals
 // decimals, in standard notation.
 void SetNumberValidator(QLineEdit *edit, double bottom, double top, int decimals = 4);
+// The same in scientific notation, for values that span many decades.
+void SetScientificValidator(QLineEdit *edit, double bottom, double top, int decimals = 4);
 
 // The edit's text as a number; text that is no finite number reads as 0.
 double EditNumber(const QLineEdit *edit);

@@ -62,6 +62,7 @@ const Entry Defaults[] = {
     {"IsomerChartPictures", "https://isomers.wavopp.example/"},
     {"MinimiserHelpPage", "https://wavopp.example/help/minimiser.html"},
     {"AtomicSpectraIonisationPage", "https://atomic-spectra.wavopp.example/ionisation-energies.html"},
+    {"RadiationResidueHelpPage", "https://wavopp.example/help/radiation_residues.pdf"},
     {"StragglingArticle", "https://articles.wavopp.example/energy-straggling.pdf"},
     {"ThreeBodyKinematicsPage", "https://kinematics.wavopp.example/three-body.html"},
 };

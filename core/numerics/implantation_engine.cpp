@@ -57,13 +57,14 @@ template <typename Entry> void ForEachListEntry(QFile &file, int maxChars, Entry
     }
 }
 
-QString ListFilePath()
+} // namespace
+
+QString RadListFilePath()
 {
     QString path = RadListFileName;
     MakeAbsolutePath(path, RadListFolder());
     return path;
 }
-} // namespace
 
 int ReadRadiationListFile(QObject *parent, const QString &fileName, bool showErrors)
 {
@@ -235,7 +236,7 @@ int ImplantationEngine::CalcInitialImplantation()
         net->nodes[index]->production = 1e30;
     } else if (mode == 1) {
         if (listCount <= 0) return nothingImplanted();
-        const QString path = ListFilePath();
+        const QString path = RadListFilePath();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             Gui().ShowTitledMessage(MessageKind::Warning, QStringLiteral("Radiation calcualtor"),
@@ -295,7 +296,7 @@ int ImplantationEngine::CalcImplantationAndDecay()
         const int index = net->NodeIndex(Z, N);
         if (index >= 0) net->nodes[index]->production = IrrRate;
     } else if (mode == 1) {
-        const QString path = ListFilePath();
+        const QString path = RadListFilePath();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             Gui().ShowTitledMessage(MessageKind::Warning, QStringLiteral("Radiation calculator"),

@@ -41,6 +41,8 @@ extern int RadiationImplantMode;
 
 // The folder that list-file names are resolved against: WorkDir + "files".
 QString RadListFolder();
+// RadListFileName resolved against RadListFolder().
+QString RadListFilePath();
 
 // One line of a list file: Z, N and the rate in particles per second,
 // separated by spaces, tabs or commas, anything after them ignored. True for

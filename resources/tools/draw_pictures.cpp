@@ -16,6 +16,10 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+#include <QPointF>
+#include <QPolygonF>
 #include <QtMath>
 
 #include <algorithm>
@@ -494,6 +498,60 @@ QImage FitConstraints()
     return image;
 }
 
+// The radiation residue calculator's picture: a beam implanted into a sample,
+// and the number of atoms of a radioactive implant building up towards
+// saturation during the irradiation and decaying afterwards.
+QImage RadiationResidues()
+{
+    QImage image(220, 130, QImage::Format_RGB32);
+    image.fill(QColor(252, 252, 246));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Beam and sample.
+    p.setPen(QPen(QColor(200, 40, 30), 3));
+    p.drawLine(8, 28, 40, 28);
+    p.setBrush(QColor(200, 40, 30));
+    p.drawPolygon(QPolygonF({QPointF(40, 22), QPointF(50, 28), QPointF(40, 34)}));
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(QColor(150, 170, 200));
+    p.drawRect(52, 12, 14, 32);
+    p.setPen(QColor(230, 180, 20));
+    for (int i = 0; i < 5; ++i) {
+        const double a = -0.9 + 0.45 * i;
+        p.drawLine(QPointF(66 + 4 * std::cos(a), 28 + 4 * std::sin(a)),
+                   QPointF(66 + 16 * std::cos(a), 28 + 16 * std::sin(a)));
+    }
+    // Axes of the curve.
+    const QRectF plot(92, 10, 118, 96);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(plot.bottomLeft(), plot.topLeft());
+    p.drawLine(plot.bottomLeft(), plot.bottomRight());
+    // N(t) = 1 - exp(-t) up to IT, then N(IT) exp(-(t - IT)).
+    const double IT = 0.55;
+    QPainterPath curve;
+    for (int i = 0; i <= 100; ++i) {
+        const double t = i / 100.0;
+        const double n = t <= IT ? 1 - std::exp(-5 * t) : (1 - std::exp(-5 * IT)) * std::exp(-5 * (t - IT));
+        const QPointF point(plot.left() + t * plot.width(), plot.bottom() - 0.9 * n * plot.height());
+        if (i == 0)
+            curve.moveTo(point);
+        else
+            curve.lineTo(point);
+    }
+    p.setPen(QPen(QColor(20, 90, 170), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(curve);
+    p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+    const double x = plot.left() + IT * plot.width();
+    p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    p.setPen(Qt::black);
+    p.setFont(Font(10));
+    p.drawText(QRectF(x - 10, plot.bottom() + 2, 20, 14), Qt::AlignCenter, "IT");
+    p.drawText(QRectF(plot.right() - 22, plot.bottom() + 2, 24, 14), Qt::AlignCenter, "FT");
+    p.drawText(QRectF(4, 56, 84, 60), Qt::AlignCenter | Qt::TextWordWrap, "build-up\nand decay\nof residues");
+    return image;
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -511,6 +569,7 @@ int main(int argc, char **argv)
     ok = Save(PeriodicTable(), res + "/scheme_big/PT_16k.jpg", "jpg", 92) && ok;
     ok = Save(Navigation(), res + "/scheme_big/navigation.jpg", "jpg", 95) && ok;
     ok = Save(FitConstraints(), res + "/scheme_big/FitConstraints.bmp", "bmp") && ok;
+    ok = Save(RadiationResidues(), res + "/radiation/radiation1.bmp", "bmp") && ok;
     ok = Save(PeakSearchPicture(false), res + "/bi1.bmp", "bmp") && ok;
     ok = Save(PeakSearchPicture(true), res + "/bi2.bmp", "bmp") && ok;
     static const char *recipes[SeparatorPictureCount] = {

@@ -9,8 +9,6 @@
 TEST(ToolWindows, OpenAsTheirCallersOpenThem)
 {
     CheckLeastWindows({
-        {"TRadiationCalculatorDlg", "Radiation residue calculator", Opening::Modeless,
-         [] { return new TRadiationCalculatorDlg(nullptr); }},
         {"TGammaDetector", "Gamma detection", Opening::WindowModal,
          [] { return new TGammaDetector(nullptr); }},
         {"TBeamAnalyzer", "Brho(Erho) Analyzer", Opening::WindowModal,

@@ -286,6 +286,7 @@
 #include "plot/plot_contour.h"
 #include "plot/sample_plots.h"
 #include "plot/show_mc_trans.h"
+#include "core/numerics/decay_network.h"
 #include "plot/tgraph.h"
 #include "plot/tgraph2.h"
 #include "plots/analysis_windows.h"
@@ -331,6 +332,9 @@
 #include "tools/calculators/mathcalc.h"
 #include "tools/calculators/tcalculator_matrix_dlg.h"
 #include "tools/calculators/terror_mean_dlg.h"
+#include "tools/calculators/tradiation_calculator_dlg.h"
+#include "tools/calculators/tradiation_settings_dlg.h"
+#include "tools/calculators/ui_tradiation_calculator_dlg.h"
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
 #include "tools/kinematics/tmonitor_dlg.h"
 #include "tools/kinematics/ui_tmonitor_dlg.h"
@@ -1151,6 +1155,61 @@ bool RadListPictures(QWidget &window, const QString &folder)
         ok = SaveOnScreen(window, dialog, folder + "/radiation_list_dialog_on_screen.png") && ok;
     }
     RadListFileName = savedName;
+    return ok;
+}
+
+// The radiation residue calculator after a mode-0 calculation of 132Sn
+// implanted at 1e6 pps for 100 s and left for 1000 s, its settings dialog,
+// the yields plot and the residue chart; the mode, the three numbers and the
+// networks come back afterwards.
+bool RadiationCalculatorPictures(QWidget &window, const QString &folder)
+{
+    const int savedMode = RadiationImplantMode;
+    const double saved[3] = {IrrRate, IrrTime, DecayTime};
+    RadiationImplantMode = 0;
+    bool ok = true;
+    {
+        TRadiationCalculatorDlg calculator(nullptr);
+        calculator.findChild<QLineEdit *>("lineEdit_Z")->setText("50");
+        calculator.findChild<QLineEdit *>("lineEdit_A")->setText("132");
+        calculator.Form()->edit_RAD_IRATE->setText("1e6");
+        calculator.Form()->edit_RAD_ITIME->setText("100");
+        calculator.Form()->edit_Rad_STime->setText("1000");
+        calculator.show();
+        calculator.RadiationCalculate();
+        QApplication::processEvents();
+        ok = calculator.Calculated();
+        ok = Save(calculator, folder + "/radiation_calculator.png") && ok;
+        ok = SaveOnScreen(window, calculator, folder + "/radiation_calculator_on_screen.png") && ok;
+        {
+            TRadiationSettingsDlg settings(nullptr);
+            settings.show();
+            ok = Save(settings, folder + "/radiation_settings.png") && ok;
+        }
+        calculator.CmPlot1();
+        if (TGraph *plot = calculator.LastPlot()) {
+            plot->resize(900, 650);
+            ok = Save(*plot, folder + "/radiation_yields_plot.png") && ok;
+            delete plot;
+        } else {
+            ok = false;
+        }
+        calculator.CmPlot2();
+        if (TGraph *plot = calculator.LastPlot()) {
+            plot->resize(900, 650);
+            ok = Save(*plot, folder + "/radiation_residue_chart.png") && ok;
+            delete plot;
+        } else {
+            ok = false;
+        }
+    }
+    RadiationImplantMode = savedMode;
+    IrrRate = saved[0];
+    IrrTime = saved[1];
+    DecayTime = saved[2];
+    delete ImplantDecayNetwork;
+    ImplantDecayNetwork = nullptr;
+    ActiveDecayNetwork = 0;
     return ok;
 }
 
@@ -3442,6 +3501,7 @@ int main(int argc, char **argv)
             options.reject();
         }
         ok = RadListPictures(window, folder) && ok;
+        ok = RadiationCalculatorPictures(window, folder) && ok;
         ok = ProtonClusterPictures(window, folder) && ok;
         ok = IsomerDatabasePictures(window, folder) && ok;
         ok = NuclideDatabasePictures(window, folder) && ok;

@@ -1,27 +1,10 @@
-// The calculators still as their least windows, titled with their subject
-// (the error of the mean, the pocket, matrix and units calculators have
-// windows of their own beside this file). Each is
-// opened without a parent and without waiting; all but the physical
-// calculator free themselves when closed. The physical calculator is only
-// hidden by closing, so that whoever remembers it may close it later. Their
-// working contents come with the calculators.
+// The calculators opened from the main window: the physical calculator, the
+// fusion-residue calculator, the ion-mass window and the radiation residue
+// calculator (the error of the mean, the pocket, matrix and units calculators
+// have headers of their own beside this file).
 #pragma once
 
 #include "tools/calculators/fusion_res_calculator.h"
 #include "tools/calculators/tionisation_calcul_dlg.h"
 #include "tools/calculators/tphyscalcul_dlg.h"
-#include "widgets/least_modeless_dialog.h"
-
-
-namespace Ui {
-class TRadiationCalculatorDlg;
-} // namespace Ui
-
-class TRadiationCalculatorDlg : public LeastModelessDialog<Ui::TRadiationCalculatorDlg>
-{
-    Q_OBJECT
-public:
-    explicit TRadiationCalculatorDlg(QWidget *parent);
-    ~TRadiationCalculatorDlg() override;
-};
-
+#include "tools/calculators/tradiation_calculator_dlg.h"

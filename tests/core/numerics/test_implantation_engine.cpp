@@ -7,6 +7,7 @@
 #include "core/numerics/ode_integrators.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "tests/support/decay_test_chart.h"
 #include "tests/support/text_files.h"
 
 #include <QDir>
@@ -15,31 +16,11 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <map>
 #include <utility>
 #include <vector>
 
 namespace {
-struct Entry
-{
-    int code;
-    double halfLife;
-};
-std::map<int, Entry> Chart;
-
-int ModeCode(int Z, int N)
-{
-    auto it = Chart.find(Z * 200 + N);
-    return it == Chart.end() ? 0 : it->second.code;
-}
-double HalfLife(int Z, int N, int &)
-{
-    return Chart.at(Z * 200 + N).halfLife;
-}
-double NoBranching(int, int)
-{
-    return -777;
-}
+using decay_test_chart::Chart;
 
 struct Box
 {
@@ -100,10 +81,7 @@ protected:
         savedMode = RadiationImplantMode;
         savedList = RadListFileName;
         savedWorkDir = WorkDir;
-        Chart.clear();
-        DecayNetworkData.decayModeCode = ModeCode;
-        DecayNetworkData.halfLife = HalfLife;
-        DecayNetworkData.branchingRatio = NoBranching;
+        decay_test_chart::Install();
         InstallGuiServices(&gui);
         engine.refresh = [this] { ++refreshes; };
     }
@@ -111,12 +89,7 @@ protected:
     {
         InstallGuiServices(nullptr);
         ImplantationIntegrators = ImplantationIntegratorSet();
-        delete FullDecayNetwork;
-        FullDecayNetwork = nullptr;
-        delete ImplantDecayNetwork;
-        ImplantDecayNetwork = nullptr;
-        ActiveDecayNetwork = 0;
-        DecayNetworkData = DecayNetworkDataSources();
+        decay_test_chart::Release();
         OptionsRecordType &o = *OptionsRecord;
         o.T12min = saved[0];
         o.T12max = saved[1];
