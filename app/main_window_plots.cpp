@@ -20,10 +20,12 @@
 #include "plots/tfission_plot_dlg.h"
 #include "plots/tfusion_plot_dlgs.h"
 #include "plots/tplotcs2_dlg.h"
+#include "plots/tplotcs2db_dlg.h"
 #include "reactions/fusion.h"
 #include "reactions/reaction_settings.h"
 #include "transmission/analysis/cross_section_plots.h"
 #include "transmission/analysis/excitation_function.h"
+#include "transmission/analysis/nuclide_property_chart.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "design/t_tw_dlg.h"
@@ -377,7 +379,43 @@ void MainWindow::PlotSystematicsVsCS(int code)
 
 void MainWindow::PlotNuclideProperty(int code)
 {
-    qDebug() << "PlotNuclideProperty" << code;
+    ChartAxisRange choice;
+    choice.kindX = LastPlotType;
+    choice.kindY = LastFunctionOf;
+    ChartDataSetLimits limits;
+    limits.first = LastLowerLimit;
+    limits.last = LastUpperLimit;
+    limits.filter = LastParity;
+    {
+        TPlotCS2DB_Dlg chooser(nullptr, 0, &choice, &limits);
+        if (chooser.exec() != QDialog::Accepted) return;
+    }
+    NuclideChartChoice c;
+    int rowKind = choice.kindX, second = 0;
+    SplitCombinedAxisKind(rowKind, second);
+    c.rowKind = std::clamp(rowKind, 0, 4);
+    c.columnKind = std::clamp(int(choice.kindY), 0, 4);
+    c.rows = limits;
+    c.difference = limits.difference;
+    c.firstSet = limits.firstSet;
+    c.secondSet = limits.secondSet;
+    c.extra = limits.extraOption == 1;
+    c.decayFilter = limits.decayFilter;
+    c.chart = PlotDimension == 1;
+    c.colourBoard = c.chart && limits.colourSource == 1;
+    c.mapFile = DataSetChartFile;
+    c.listFile = TableIso25ListFile;
+
+    QPointer<TGraph> graph = new TGraph(nullptr, c.chart ? (c.colourBoard ? 35 : 25) : 1, c.chart ? 2 : 1);
+    graph->show();
+    graph->SetTitleText(NuclidePropertyTitles[std::clamp(code, 0, 31)]);
+    graph->ShowProgress();
+    NuclideChartPlot plot;
+    ComputeNuclidePropertyChart(code, c, plot, [&graph](int percent) { return !graph || graph->UpdateProgress(percent); });
+    StopFlag = 0;
+    if (!graph) return;
+    FillNuclideChartWindow(graph, plot, c);
+    graph->ShowGraph(0);
 }
 
 void MainWindow::PlotHalfLives(int mode, double runDays, int minimumEvents)

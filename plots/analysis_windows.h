@@ -40,3 +40,18 @@ extern CrossSectionPlotMemoryRecord CrossSectionPlotMemory;
 void FillCrossSectionWindow(TGraph *graph, const CrossSectionPlot &plot);
 // The same for the excitation function.
 void FillExcitationFunctionWindow(TGraph *graph, const ExcitationFunctionPlot &plot);
+
+struct NuclideChartPlot;
+struct NuclideChartChoice;
+
+// Fills a window opened with its progress display from a chart plot of
+// nuclear data (curves with their error bars, or cells with the colour board
+// of the choice's files for kind 35) and its information lines; the caller
+// shows it. A difference is drawn on a linear axis over its own range.
+void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const NuclideChartChoice &choice);
+
+// The half-life chart of the alpha-decay (fission false) or spontaneous-
+// fission formulas: asks the data-set plot dialog, then computes and shows
+// the window. Null when the dialog is cancelled or the window was closed
+// while computing.
+TGraph *PlotHalfLifeFormulas(bool fission);
