@@ -353,3 +353,68 @@ TEST_F(NuclidePropertyChartTest, HalfLifeFormulaDifferencesAndTheBarrierLine)
 }
 
 } // namespace
+
+namespace {
+
+// Half-lives over the lead isotopes from the installed nuclide data base
+// (NUBASE2016: 208Pb stable with the abundance 52.4 %, 210Pb 22.2 y).
+TEST_F(NuclidePropertyChartTest, HalfLifeChartSourcesCapsAndAbundances)
+{
+    NuclideChartChoice c = Row(0, 2, 82, 82);
+    c.chart = true;
+    NuclideChartPlot plot;
+    ComputeHalfLifeChart(c, plot);
+    EXPECT_EQ(plot.title, "T<sub>1/2</sub> (sec)");
+    EXPECT_EQ(plot.info[0], "&lt;Experiment&gt;");
+    const NuclideChartCell *stable = nullptr, *lead210 = nullptr;
+    for (const NuclideChartCell &cell : plot.cells) {
+        EXPECT_LE(cell.value, 1e20);
+        EXPECT_TRUE(cell.label.isEmpty()); // notes only with the compilation group
+        if (cell.y == 126) stable = &cell;
+        if (cell.y == 128) lead210 = &cell;
+    }
+    ASSERT_NE(stable, nullptr);
+    ASSERT_NE(lead210, nullptr);
+    EXPECT_EQ(stable->value, 1e20);
+    EXPECT_NEAR(stable->code, 52.4, 0.5);
+    EXPECT_EQ(lead210->code, -777);
+    EXPECT_NEAR(lead210->value / (365.25 * 86400), 22.2, 0.3);
+
+    // The compilation group: notes of 1 to 15 characters at most.
+    c.difference = 1;
+    c.secondSet = 3;
+    ComputeHalfLifeChart(c, plot);
+    EXPECT_EQ(plot.title, "T<sub>1/2</sub> (sec)  (compilation)");
+    for (const NuclideChartCell &cell : plot.cells) EXPECT_LE(cell.label.size(), 15);
+}
+
+TEST_F(NuclidePropertyChartTest, HalfLifeChartAllSourcesAndUnboundNuclei)
+{
+    NuclideChartChoice c = Row(0, 2, 82, 90);
+    c.firstSet = HalfLifeSourceCount;
+    NuclideChartPlot plot;
+    ComputeHalfLifeChart(c, plot);
+    ASSERT_EQ(plot.curves.size(), 4u);
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(plot.curves[size_t(j)].value, 82);
+        EXPECT_EQ(plot.curves[size_t(j)].legend, HalfLifeSourceNames[0][j]);
+        EXPECT_EQ(bool(plot.curves[size_t(j)].errors), j == 0) << j;
+    }
+    EXPECT_EQ(plot.info[0], "&lt;All methods&gt;");
+    // The compilation group's single source has no error bars.
+    c.difference = 1;
+    c.firstSet = 0;
+    c.secondSet = 2;
+    ComputeHalfLifeChart(c, plot);
+    ASSERT_EQ(plot.curves.size(), 9u);
+    EXPECT_FALSE(plot.curves[0].errors);
+
+    // An unbound nucleus inside the row is empty unless unbound nuclei are included.
+    Celement(82, 110).SetDecayModeCode(DecayUnbound);
+    c = Row(0, 2, 82, 82);
+    ComputeHalfLifeChart(c, plot);
+    EXPECT_EQ(At(plot.curves[0], 110), -777);
+    EXPECT_NE(At(plot.curves[0], 112), -777);
+}
+
+} // namespace

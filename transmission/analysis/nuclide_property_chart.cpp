@@ -1,6 +1,8 @@
 #include "transmission/analysis/nuclide_property_chart.h"
 
 #include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/decay_modes.h"
+#include "core/nucleardata/nuclide_database.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclear_properties.h"
 #include "core/nuclei/element.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -184,13 +187,19 @@ namespace {
 
 // One value of a row: set is the data set of the row (all methods) or the
 // first set; error receives the point's error (0 when none).
+struct CellExtra
+{
+    double code = Missing;
+    QString label;
+};
 using PointValue = std::function<double(const Celement &nucleus, int row, double *error, bool &paired,
-                                        double &difference)>;
+                                        double &difference, CellExtra &extra)>;
 
 struct Layout
 {
     bool allMethods = false;
     bool errors = false;
+    int errorRows = 2; // all-methods mode: the rows that carry error bars
     int allCount = 0;
     int statusKind = 0;
     bool keepUnbound = false;
@@ -227,7 +236,7 @@ void RunChart(const NuclideChartChoice &c, const Layout &layout, const PointValu
         // The range's end is one past the last known nucleus: the curve runs
         // over lo..hi with hi the last position that may hold one.
         const int lo = range.first, hi = range.end;
-        const bool withErrors = layout.errors && (!layout.allMethods || j < 2);
+        const bool withErrors = layout.errors && (!layout.allMethods || j < layout.errorRows);
         if (hi >= lo) {
             const double shift = 1e-5 * j;
             const int n = std::max(hi - lo, 0);
@@ -237,13 +246,14 @@ void RunChart(const NuclideChartChoice &c, const Layout &layout, const PointValu
                                                               out.valueUnit.toLatin1().constData());
             for (int k = lo; k <= hi; ++k) {
                 double v = Missing, e = 0;
+                CellExtra extra;
                 const int key = AxisPairToNuclideKey(R, X, curve.value, k);
                 if (key != Missing) {
                     Celement nucleus;
                     nucleus.SetFromCode(key);
                     bool paired = false;
                     double d = 0;
-                    v = point(nucleus, j, &e, paired, d);
+                    v = point(nucleus, j, &e, paired, d, extra);
                     if (paired) {
                         ++out.points;
                         sum += d * d;
@@ -255,7 +265,7 @@ void RunChart(const NuclideChartChoice &c, const Layout &layout, const PointValu
                 if (v == Missing) continue;
                 if (c.chart) {
                     if (int(out.cells.size()) >= NuclideChartCellLimit) continue;
-                    out.cells.push_back({double(curve.value), double(k), v});
+                    out.cells.push_back({double(curve.value), double(k), v, extra.code, extra.label});
                 }
                 const double x = c.chart ? curve.value : k, y = c.chart ? k : v;
                 if (!out.anyValue) {
@@ -323,7 +333,7 @@ void ComputeNuclidePropertyChart(int index, const NuclideChartChoice &c, Nuclide
         }
         return ask(n, index, code, stored, e);
     };
-    auto point = [&](const Celement &n, int row, double *e, bool &paired, double &d) {
+    auto point = [&](const Celement &n, int row, double *e, bool &paired, double &d, CellExtra &) {
         if (layout.allMethods) {
             const int code = MassDataSetCode(row, c.extra);
             if (code > 999) return ask(n, index, code, false, e);
@@ -370,7 +380,7 @@ void ComputeHalfLifeFormulaChart(bool fission, const NuclideChartChoice &c, Nucl
     layout.statusKind = c.extra ? 2 : 0;
     layout.keepUnbound = false;
     for (int f = 0; f < formulas; ++f) layout.names.push_back(names[f]);
-    auto point = [&](const Celement &n, int row, double *e, bool &paired, double &d) {
+    auto point = [&](const Celement &n, int row, double *e, bool &paired, double &d, CellExtra &) {
         *e = 0;
         if (layout.allMethods) return value(n, row);
         double v = value(n, c.firstSet);
@@ -396,4 +406,56 @@ void ComputeHalfLifeFormulaChart(bool fission, const NuclideChartChoice &c, Nucl
         const int model = std::clamp(int(OptionsOrDefaults().FissionBarrierMode), 0, FissionBarrierModelCount - 1);
         out.info[2] = QString("Fission Barrier model : %1").arg(BarrierModelTexts[model]);
     }
+}
+
+const char *const HalfLifeSourceNames[2][HalfLifeSourceCount] = {
+    {"Experiment", "Beta decay", "Alpha decay", "Proton decay"},
+    {"Experiment", "Min(Beta,Alpha,Proton)", "Compilation", "Experiment+Notes"}};
+
+void ComputeHalfLifeChart(const NuclideChartChoice &c, NuclideChartPlot &out, const std::function<bool(int)> &progress)
+{
+    out = NuclideChartPlot();
+    out.valueUnit = "sec";
+    out.logY = true;
+    const int group = c.difference == 1 ? 1 : 0;
+    const int source = std::clamp(group == 0 ? c.firstSet : c.secondSet, 0, HalfLifeSourceCount);
+    Layout layout;
+    layout.allMethods = source == HalfLifeSourceCount;
+    layout.allCount = HalfLifeSourceCount;
+    layout.errors = !c.chart && (group == 0 || layout.allMethods);
+    layout.errorRows = 1;
+    layout.statusKind = c.extra ? 2 : 0;
+    layout.keepUnbound = false;
+    for (const char *name : HalfLifeSourceNames[group]) layout.names.push_back(name);
+    // Only the first curve carries error bars.
+    auto point = [&](const Celement &n, int row, double *e, bool &, double &, CellExtra &extra) {
+        *e = 0;
+        const int code = n.DecayModeCode();
+        if (!c.extra && (code == DecayNone || code == DecayUnbound)) return Missing;
+        const int s = layout.allMethods ? row : source;
+        double err = Missing, v;
+        LastStableAbundance = Missing;
+        if (group == 0) {
+            v = n.HalfLifeByModel(s, true, &err);
+        } else {
+            char text[DecayModeTextSize] = {0};
+            v = n.HalfLifeEstimate(s, text, &err);
+            const int length = int(std::strlen(text));
+            if (length >= 1 && length <= 15) extra.label = QString::fromLatin1(text);
+        }
+        if (v == Missing) return Missing;
+        v = std::min(v, ShownLimit);
+        if (v >= ShownLimit && LastStableAbundance != Missing) extra.code = LastStableAbundance;
+        *e = err > 0 ? err : 0;
+        return v;
+    };
+    out.title = QString("T<sub>1/2</sub> (sec)") + (group == 1 ? "  (compilation)" : "");
+    out.yTitle = "T<sub>1/2</sub> (sec)";
+    RunChart(c, layout, point, out, progress);
+    if (c.chart && c.colourBoard)
+        out.info[2] = QString("The color scale board is based on \"%1\" & \"%2\" files")
+                          .arg(QFileInfo(c.mapFile).fileName(), QFileInfo(c.listFile).fileName());
+    out.info[0] = "&lt;" + (layout.allMethods ? QString("All methods") : QString(HalfLifeSourceNames[group][source])) +
+                  "&gt;";
+    out.info[1] = ChartRowRangeText(c, ";     decay mode: ");
 }

@@ -64,6 +64,8 @@ struct NuclideChartCurve
 struct NuclideChartCell
 {
     double x, y, value;
+    double code = -777; // half-life charts: the natural abundance of a stable nucleus
+    QString label;      // half-life charts: the data base's note of 1 to 15 characters
 };
 
 struct NuclideChartPlot
@@ -101,6 +103,21 @@ void ComputeNuclidePropertyChart(int index, const NuclideChartChoice &choice, Nu
 // over the rows; all methods is the set after the last formula. Seconds.
 void ComputeHalfLifeFormulaChart(bool fission, const NuclideChartChoice &choice, NuclideChartPlot &out,
                                  const std::function<bool(int)> &progress = {});
+
+// The half-life sources: group 0 (difference 0) the data base and the beta,
+// alpha and proton models; group 1 (difference 1) the data base, the
+// shortest model value, the compilation and the data base with its notes.
+// Index 4 of the group's list draws all four at the lower row.
+constexpr int HalfLifeSourceCount = 4;
+extern const char *const HalfLifeSourceNames[2][HalfLifeSourceCount];
+
+// Half-lives (s, at most 1e20) over the rows: group = choice.difference,
+// group 0 uses choice.firstSet, group 1 choice.secondSet; choice.extra
+// includes unbound nuclei (else nuclei of decay-mode code 0 or 15 are
+// empty). Cells carry the abundance of stable nuclei and, in group 1, the
+// data base's short notes.
+void ComputeHalfLifeChart(const NuclideChartChoice &choice, NuclideChartPlot &out,
+                          const std::function<bool(int)> &progress = {});
 
 // Line 1 of the chart plots: "Z=50", or "N=20-40 even" / " odd", then the
 // decay-mode filter with the separator given.
