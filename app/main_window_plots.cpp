@@ -20,7 +20,6 @@
 #include "plots/tfission_plot_dlg.h"
 #include "plots/tfusion_plot_dlgs.h"
 #include "plots/tplotcs2_dlg.h"
-#include "plots/tplotcs2db_dlg.h"
 #include "reactions/fusion.h"
 #include "reactions/reaction_settings.h"
 #include "transmission/analysis/cross_section_plots.h"
@@ -56,6 +55,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 
@@ -379,48 +379,26 @@ void MainWindow::PlotSystematicsVsCS(int code)
 
 void MainWindow::PlotNuclideProperty(int code)
 {
-    ChartAxisRange choice;
-    choice.kindX = LastPlotType;
-    choice.kindY = LastFunctionOf;
-    ChartDataSetLimits limits;
-    limits.first = LastLowerLimit;
-    limits.last = LastUpperLimit;
-    limits.filter = LastParity;
-    {
-        TPlotCS2DB_Dlg chooser(nullptr, 0, &choice, &limits);
-        if (chooser.exec() != QDialog::Accepted) return;
-    }
     NuclideChartChoice c;
-    int rowKind = choice.kindX, second = 0;
-    SplitCombinedAxisKind(rowKind, second);
-    c.rowKind = std::clamp(rowKind, 0, 4);
-    c.columnKind = std::clamp(int(choice.kindY), 0, 4);
-    c.rows = limits;
-    c.difference = limits.difference;
-    c.firstSet = limits.firstSet;
-    c.secondSet = limits.secondSet;
-    c.extra = limits.extraOption == 1;
-    c.decayFilter = limits.decayFilter;
-    c.chart = PlotDimension == 1;
-    c.colourBoard = c.chart && limits.colourSource == 1;
-    c.mapFile = DataSetChartFile;
-    c.listFile = TableIso25ListFile;
-
-    QPointer<TGraph> graph = new TGraph(nullptr, c.chart ? (c.colourBoard ? 35 : 25) : 1, c.chart ? 2 : 1);
-    graph->show();
-    graph->SetTitleText(NuclidePropertyTitles[std::clamp(code, 0, 31)]);
-    graph->ShowProgress();
-    NuclideChartPlot plot;
-    ComputeNuclidePropertyChart(code, c, plot, [&graph](int percent) { return !graph || graph->UpdateProgress(percent); });
-    StopFlag = 0;
-    if (!graph) return;
-    FillNuclideChartWindow(graph, plot, c);
-    graph->ShowGraph(0);
+    if (!AskNuclideChartChoice(0, c)) return;
+    ShowNuclideChart(c, NuclidePropertyTitles[std::clamp(code, 0, 31)],
+                     [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
+                         ComputeNuclidePropertyChart(code, c, plot, progress);
+                     });
 }
 
 void MainWindow::PlotHalfLives(int mode, double runDays, int minimumEvents)
 {
-    qDebug() << "PlotHalfLives" << mode << runDays << minimumEvents;
+    if (mode != 0) {
+        // The chart of the isotopes a facility could reach is not built yet.
+        qDebug() << "PlotHalfLives" << mode << runDays << minimumEvents;
+        return;
+    }
+    NuclideChartChoice c;
+    if (!AskNuclideChartChoice(2, c)) return;
+    ShowNuclideChart(c, "T<sub>1/2</sub> (sec)", [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
+        ComputeHalfLifeChart(c, plot, progress);
+    });
 }
 
 namespace {

@@ -2,13 +2,18 @@
 
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
+#include "core/distributions/run_control.h"
+#include "core/state/globals.h"
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chosen_block.h"
 #include "plot/plot_data.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "plots/tplotcs2base_dlg.h"
 #include "plots/tplotcs2db_dlg.h"
+#include "transmission/nuclide_selection.h"
+#include "core/distributions/nuclide_axes.h"
 #include "transmission/analysis/beam_line_plots.h"
 #include "transmission/analysis/block_distributions.h"
 #include "transmission/analysis/cross_section_plots.h"
@@ -17,11 +22,13 @@
 #include "transmission/summaries.h"
 
 #include <QByteArray>
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -289,7 +296,7 @@ void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const N
         if (!plot.info[line].isEmpty()) graph->SetInfoLineText(plot.info[line], line);
 }
 
-TGraph *PlotHalfLifeFormulas(bool fission)
+bool AskNuclideChartChoice(int mode, NuclideChartChoice &c)
 {
     ChartAxisRange choice;
     choice.kindX = LastPlotType;
@@ -299,10 +306,9 @@ TGraph *PlotHalfLifeFormulas(bool fission)
     limits.last = LastUpperLimit;
     limits.filter = LastParity;
     {
-        TPlotCS2DB_Dlg chooser(nullptr, fission ? 4 : 3, &choice, &limits);
-        if (chooser.exec() != QDialog::Accepted) return nullptr;
+        TPlotCS2DB_Dlg chooser(nullptr, mode, &choice, &limits);
+        if (chooser.exec() != QDialog::Accepted) return false;
     }
-    NuclideChartChoice c;
     int rowKind = choice.kindX, second = 0;
     SplitCombinedAxisKind(rowKind, second);
     c.rowKind = std::clamp(rowKind, 0, 4);
@@ -317,13 +323,31 @@ TGraph *PlotHalfLifeFormulas(bool fission)
     c.colourBoard = c.chart && limits.colourSource == 1;
     c.mapFile = DataSetChartFile;
     c.listFile = TableIso25ListFile;
+    return true;
+}
+
+TGraph *ShowNuclideChart(const NuclideChartChoice &c, const QString &title, const NuclideChartBuilder &build)
+{
     QPointer<TGraph> graph = new TGraph(nullptr, c.chart ? (c.colourBoard ? 35 : 25) : 1, c.chart ? 2 : 1);
     graph->show();
+    graph->SetTitleText(title);
     graph->ShowProgress();
     NuclideChartPlot plot;
-    ComputeHalfLifeFormulaChart(fission, c, plot, [&graph](int percent) { return !graph || graph->UpdateProgress(percent); });
+    // Cancel on the progress display stops; what was computed is shown.
+    build(plot, [&graph](int percent) { return !graph || graph->UpdateProgress(percent); });
+    StopFlag = 0;
     if (!graph) return nullptr;
     FillNuclideChartWindow(graph, plot, c);
     graph->ShowGraph(0);
     return graph;
+}
+
+TGraph *PlotHalfLifeFormulas(bool fission)
+{
+    NuclideChartChoice c;
+    if (!AskNuclideChartChoice(fission ? 4 : 3, c)) return nullptr;
+    return ShowNuclideChart(c, fission ? "Spontaneous fission half-life" : "Alpha decay half-life",
+                            [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
+                                ComputeHalfLifeFormulaChart(fission, c, plot, progress);
+                            });
 }
