@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -305,6 +306,7 @@ bool AskNuclideChartChoice(int mode, NuclideChartChoice &c)
     limits.first = LastLowerLimit;
     limits.last = LastUpperLimit;
     limits.filter = LastParity;
+    if (mode == 1) limits.extraOption = -777; // the barrier models have no extra option
     {
         TPlotCS2DB_Dlg chooser(nullptr, mode, &choice, &limits);
         if (chooser.exec() != QDialog::Accepted) return false;

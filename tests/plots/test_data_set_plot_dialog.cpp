@@ -15,6 +15,7 @@
 #include "transmission/analysis/nuclide_property_chart.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
