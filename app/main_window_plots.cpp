@@ -24,6 +24,7 @@
 #include "reactions/reaction_settings.h"
 #include "transmission/analysis/cross_section_plots.h"
 #include "transmission/analysis/excitation_function.h"
+#include "transmission/analysis/nuclide_property_chart.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "design/t_tw_dlg.h"
@@ -54,6 +55,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 
@@ -377,12 +379,26 @@ void MainWindow::PlotSystematicsVsCS(int code)
 
 void MainWindow::PlotNuclideProperty(int code)
 {
-    qDebug() << "PlotNuclideProperty" << code;
+    NuclideChartChoice c;
+    if (!AskNuclideChartChoice(0, c)) return;
+    ShowNuclideChart(c, NuclidePropertyTitles[std::clamp(code, 0, 31)],
+                     [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
+                         ComputeNuclidePropertyChart(code, c, plot, progress);
+                     });
 }
 
 void MainWindow::PlotHalfLives(int mode, double runDays, int minimumEvents)
 {
-    qDebug() << "PlotHalfLives" << mode << runDays << minimumEvents;
+    if (mode != 0) {
+        // The chart of the isotopes a facility could reach is not built yet.
+        qDebug() << "PlotHalfLives" << mode << runDays << minimumEvents;
+        return;
+    }
+    NuclideChartChoice c;
+    if (!AskNuclideChartChoice(2, c)) return;
+    ShowNuclideChart(c, "T<sub>1/2</sub> (sec)", [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
+        ComputeHalfLifeChart(c, plot, progress);
+    });
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/state/options_record.h"
 #include "databases/radioactivity_common.h"
 #include "files/ini_settings.h"
+#include "plots/analysis_windows.h"
 
 #include "ui_talpha_decay_dlg.h"
 
@@ -150,8 +151,7 @@ void TAlphaDecayDlg::CmLink()
 
 void TAlphaDecayDlg::CmPlotAlpha()
 {
-    // The alpha half-life chart comes with the nuclear-data plots.
-    qDebug() << "CmPlotAlpha";
+    PlotHalfLifeFormulas(false);
 }
 
 void TAlphaDecayDlg::resizeEvent(QResizeEvent *event)

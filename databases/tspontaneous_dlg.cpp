@@ -9,6 +9,7 @@
 #include "core/state/options_record.h"
 #include "databases/radioactivity_common.h"
 #include "files/ini_settings.h"
+#include "plots/analysis_windows.h"
 
 #include "ui_tspontaneous_dlg.h"
 
@@ -175,8 +176,7 @@ void TSpontaneousDlg::CmLink()
 
 void TSpontaneousDlg::CmPlotSpontanuesFission()
 {
-    // The fission half-life chart comes with the nuclear-data plots.
-    qDebug() << "CmPlotSpontanuesFission";
+    PlotHalfLifeFormulas(true);
 }
 
 void TSpontaneousDlg::keyPressEvent(QKeyEvent *event)

@@ -2,22 +2,34 @@
 
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
+#include "core/distributions/run_control.h"
+#include "core/state/globals.h"
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chosen_block.h"
 #include "plot/plot_data.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "plots/tplotcs2base_dlg.h"
+#include "plots/tplotcs2db_dlg.h"
+#include "transmission/nuclide_selection.h"
+#include "core/distributions/nuclide_axes.h"
 #include "transmission/analysis/beam_line_plots.h"
 #include "transmission/analysis/block_distributions.h"
 #include "transmission/analysis/cross_section_plots.h"
 #include "transmission/analysis/excitation_function.h"
+#include "transmission/analysis/nuclide_property_chart.h"
 #include "transmission/summaries.h"
 
 #include <QByteArray>
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -215,4 +227,129 @@ void FillExcitationFunctionWindow(TGraph *graph, const ExcitationFunctionPlot &p
     target->SetAxisTitles(xTitle.constData(), "Cross Section (mb)");
     for (int line = 0; line < 3; ++line) graph->SetInfoLineText(plot.info[line], line);
     target->SetXMarker(plot.markerHalfWidth, plot.markerCentre);
+}
+
+void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const NuclideChartChoice &choice)
+{
+    graph->HideProgress();
+    graph->SetTitleText(plot.title);
+    graph->CreatePlots(1, false);
+    TMyPlot *target = graph->plots[0];
+    const int R = std::clamp(choice.rowKind, 0, ChartAxisNameCount - 1);
+    const int X = std::clamp(choice.columnKind, 0, ChartAxisNameCount - 1);
+    // Without any value the ranges fall back to the rows and a unit band.
+    const double xmin = plot.anyValue ? plot.xmin : choice.rows.first, xmax = plot.anyValue ? plot.xmax : choice.rows.last;
+    const double ymin = plot.anyValue ? plot.ymin : 0, ymax = plot.anyValue ? plot.ymax : 1;
+    if (choice.chart) {
+        if (plot.kind == 35) target->legendClassFile = choice.listFile;
+        graph->SetupPlot(0, 0, 1000, 900, 0, 2, xmin - 0.4, xmax + 0.4, ymin - 0.4, ymax + 0.4, false, true, false);
+        std::vector<double> x, y, v;
+        for (const NuclideChartCell &c : plot.cells) {
+            x.push_back(c.x);
+            y.push_back(c.y);
+            v.push_back(c.value);
+        }
+        const std::vector<double> half(x.size(), 0.5);
+        target->SetCells(int(x.size()), x.data(), half.data(), y.data(), half.data(), v.data(), plot.logY, plot.kind,
+                         nullptr, nullptr);
+        target->SetAxisTitles(ChartAxisTitles[R], ChartAxisTitles[X]);
+        target->SetNuclideAxes(R, X);
+        target->SetNuclideBackground(R, X);
+        target->SetValueUnitText(plot.valueUnit);
+        graph->Redraw();
+    } else {
+        double low, high;
+        if (plot.logY) {
+            low = 0.7 * std::max(ymin, 1e-30);
+            high = ymax + 5;
+        } else if (choice.difference == 1 && plot.valueUnit == "sec") {
+            // A difference of half-lives is often negative: its own range,
+            // widened by 5 %, on a linear axis.
+            const double margin = std::max(0.05 * (ymax - ymin), 1e-6 * std::max(std::abs(ymax), 1.0));
+            low = ymin - margin;
+            high = ymax + margin;
+        } else {
+            low = ymin - 5;
+            high = ymax + 5;
+        }
+        graph->SetupPlot(0, 0, 1000, 1000, 0, 1, xmin - 0.4, xmax + 0.4, low, high, plot.logY, true, false);
+        std::vector<const distribution *> curves;
+        std::vector<QByteArray> names;
+        std::vector<const char *> legends;
+        std::vector<double> weights;
+        std::vector<const distribution *> errors;
+        for (const NuclideChartCurve &c : plot.curves) {
+            curves.push_back(c.values.get());
+            names.push_back(c.legend.toLatin1());
+            weights.push_back(c.values ? 1.0 : -777);
+            if (c.values) errors.push_back(c.errors.get());
+        }
+        for (const QByteArray &n : names) legends.push_back(n.constData());
+        target->SetDistributions(int(curves.size()), curves.data(), legends.data(), weights.data(), 1, true,
+                                 plot.valueUnit == "sec" ? 4 : 0, true);
+        const QByteArray yTitle = plot.yTitle.toLatin1();
+        target->SetAxisTitles(ChartAxisNames[X], yTitle.constData());
+        target->SetYMarker(1e-6, 0);
+        for (std::size_t i = 0; i < errors.size(); ++i)
+            if (errors[i]) target->SetYErrors(int(i), errors[i]);
+    }
+    for (int line = 0; line < 3; ++line)
+        if (!plot.info[line].isEmpty()) graph->SetInfoLineText(plot.info[line], line);
+}
+
+bool AskNuclideChartChoice(int mode, NuclideChartChoice &c)
+{
+    ChartAxisRange choice;
+    choice.kindX = LastPlotType;
+    choice.kindY = LastFunctionOf;
+    ChartDataSetLimits limits;
+    limits.first = LastLowerLimit;
+    limits.last = LastUpperLimit;
+    limits.filter = LastParity;
+    if (mode == 1) limits.extraOption = -777; // the barrier models have no extra option
+    {
+        TPlotCS2DB_Dlg chooser(nullptr, mode, &choice, &limits);
+        if (chooser.exec() != QDialog::Accepted) return false;
+    }
+    int rowKind = choice.kindX, second = 0;
+    SplitCombinedAxisKind(rowKind, second);
+    c.rowKind = std::clamp(rowKind, 0, 4);
+    c.columnKind = std::clamp(int(choice.kindY), 0, 4);
+    c.rows = limits;
+    c.difference = limits.difference;
+    c.firstSet = limits.firstSet;
+    c.secondSet = limits.secondSet;
+    c.extra = limits.extraOption == 1;
+    c.decayFilter = limits.decayFilter;
+    c.chart = PlotDimension == 1;
+    c.colourBoard = c.chart && limits.colourSource == 1;
+    c.mapFile = DataSetChartFile;
+    c.listFile = TableIso25ListFile;
+    return true;
+}
+
+TGraph *ShowNuclideChart(const NuclideChartChoice &c, const QString &title, const NuclideChartBuilder &build)
+{
+    QPointer<TGraph> graph = new TGraph(nullptr, c.chart ? (c.colourBoard ? 35 : 25) : 1, c.chart ? 2 : 1);
+    graph->show();
+    graph->SetTitleText(title);
+    graph->ShowProgress();
+    NuclideChartPlot plot;
+    // Cancel on the progress display stops; what was computed is shown.
+    build(plot, [&graph](int percent) { return !graph || graph->UpdateProgress(percent); });
+    StopFlag = 0;
+    if (!graph) return nullptr;
+    FillNuclideChartWindow(graph, plot, c);
+    graph->ShowGraph(0);
+    return graph;
+}
+
+TGraph *PlotHalfLifeFormulas(bool fission)
+{
+    NuclideChartChoice c;
+    if (!AskNuclideChartChoice(fission ? 4 : 3, c)) return nullptr;
+    return ShowNuclideChart(c, fission ? "Spontaneous fission half-life" : "Alpha decay half-life",
+                            [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
+                                ComputeHalfLifeFormulaChart(fission, c, plot, progress);
+                            });
 }

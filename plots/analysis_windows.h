@@ -3,6 +3,10 @@
 // plot window's fixed order.
 #pragma once
 
+#include <functional>
+
+class QString;
+
 class BLOCK;
 class TGraph;
 struct BlockPlotResult;
@@ -40,3 +44,28 @@ extern CrossSectionPlotMemoryRecord CrossSectionPlotMemory;
 void FillCrossSectionWindow(TGraph *graph, const CrossSectionPlot &plot);
 // The same for the excitation function.
 void FillExcitationFunctionWindow(TGraph *graph, const ExcitationFunctionPlot &plot);
+
+struct NuclideChartPlot;
+struct NuclideChartChoice;
+
+// Fills a window opened with its progress display from a chart plot of
+// nuclear data (curves with their error bars, or cells with the colour board
+// of the choice's files for kind 35) and its information lines; the caller
+// shows it. A difference is drawn on a linear axis over its own range.
+void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const NuclideChartChoice &choice);
+
+// Opens the data-set plot dialog in mode (0 properties, 2 half-lives, 3
+// alpha-decay and 4 fission formulas) on the remembered limits and reads
+// its answer; false on Cancel.
+bool AskNuclideChartChoice(int mode, NuclideChartChoice &choice);
+// Opens the plot window with its progress display, builds the plot (the
+// progress callback returns true to stop) and fills and shows the window;
+// null when the window was closed while computing.
+using NuclideChartBuilder = std::function<void(NuclideChartPlot &, const std::function<bool(int)> &)>;
+TGraph *ShowNuclideChart(const NuclideChartChoice &choice, const QString &title, const NuclideChartBuilder &build);
+
+// The half-life chart of the alpha-decay (fission false) or spontaneous-
+// fission formulas: asks the data-set plot dialog, then computes and shows
+// the window. Null when the dialog is cancelled or the window was closed
+// while computing.
+TGraph *PlotHalfLifeFormulas(bool fission);

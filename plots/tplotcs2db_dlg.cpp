@@ -266,6 +266,13 @@ void TPlotCS2DB_Dlg::CmOk()
         }
         description.close();
     }
+    // "All methods" names no single data set: the property and half-life
+    // formula plots cannot subtract it.
+    if ((mode == 0 || mode == 3 || mode == 4) && DataSetPlotDifference[mode] == 1 &&
+        (form->cmb_CS_DB_COMBO1->currentText() == AllMethods || form->cmb_CS_DB_COMBO2->currentText() == AllMethods)) {
+        QMessageBox::warning(this, "Error!", "\"All methods\" cannot be part of a difference.");
+        return;
+    }
     records->firstSet = DataSetPlotFirst[mode] = form->cmb_CS_DB_COMBO1->currentIndex();
     records->secondSet = DataSetPlotSecond[mode] = form->cmb_CS_DB_COMBO2->currentIndex();
     records->decayFilter = DataSetPlotDecayFilter[mode] = form->cmb_PLOTDB_DECAYMODE->currentIndex();

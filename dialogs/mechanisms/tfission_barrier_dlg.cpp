@@ -8,6 +8,8 @@
 #include "files/option_file.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "plots/analysis_windows.h"
+#include "transmission/analysis/nuclide_property_chart.h"
 #include "plots/tplotcs2db_dlg.h"
 #include "reactions/reaction_settings.h"
 #include "transmission/fission_barrier_chart.h"
@@ -285,24 +287,17 @@ void TFissionBarrierDlg::keyPressEvent(QKeyEvent *event)
 void TFissionBarrierDlg::CmPlot()
 {
     if (!ready) return;
-    ChartAxisRange choice;
-    ChartDataSetLimits limits;
-    limits.extraOption = -777;
-    {
-        TPlotCS2DB_Dlg chooser(nullptr, 1, &choice, &limits);
-        if (chooser.exec() != QDialog::Accepted) return;
-    }
+    NuclideChartChoice chosen;
+    if (!AskNuclideChartChoice(1, chosen)) return;
     BarrierChartChoice c;
-    int rowKind = choice.kindX, second = 0;
-    SplitCombinedAxisKind(rowKind, second);
-    c.rowKind = std::clamp(rowKind, 0, 4);
-    c.columnKind = std::clamp(int(choice.kindY), 0, 4);
-    c.rows = limits;
-    c.difference = limits.difference;
-    c.setA = limits.firstSet;
-    c.setB = limits.secondSet;
-    c.decayFilter = limits.decayFilter;
-    c.chartMap = PlotDimension == 1;
+    c.rowKind = chosen.rowKind;
+    c.columnKind = chosen.columnKind;
+    c.rows = chosen.rows;
+    c.difference = chosen.difference;
+    c.setA = chosen.firstSet;
+    c.setB = chosen.secondSet;
+    c.decayFilter = chosen.decayFilter;
+    c.chartMap = chosen.chart;
 
     BarrierChart chart;
     ComputeBarrierChart(c, chart);

@@ -290,6 +290,7 @@
 #include "plot/tgraph.h"
 #include "plot/tgraph2.h"
 #include "plots/analysis_windows.h"
+#include "core/nucleardata/nuclear_properties.h"
 #include "plots/channel_calibration_dlg.h"
 #include "plots/charge_state_plots.h"
 #include "plots/contour_dialog.h"
@@ -342,6 +343,7 @@
 #include "transmission/mc_two_body.h"
 #include "transmission/analysis/beam_line_plots.h"
 #include "transmission/analysis/cross_section_plots.h"
+#include "transmission/analysis/nuclide_property_chart.h"
 #include "transmission/fission_barrier_chart.h"
 #include "transmission/mc_gate.h"
 #include "transmission/mc_input_rays.h"
@@ -2219,6 +2221,37 @@ bool DeflectorAndMagnetPictures(MainWindow &window, const QString &folder)
 // distributions at the last dipole (the setting fragment computed as the
 // rate run does), the envelope of the setting fragment, the first-order
 // matrix elements and the matrix-envelope dialog.
+// The S2n chart of every known nucleus ("NZ chart" limits, rows of Z along
+// N) from the nuclide data base, and the data-set dialog of the property
+// plots over the main window.
+bool NuclideChartPictures(MainWindow &window, const QString &folder)
+{
+    bool ok = true;
+    NuclideChartChoice c;
+    c.rowKind = 0;
+    c.columnKind = 2;
+    c.rows = ParityRange{0, 200, 0, 0};
+    c.firstSet = 0;
+    c.chart = true;
+    NuclideChartPlot plot;
+    ComputeNuclidePropertyChart(MqS2n, c, plot);
+    auto *graph = new TGraph(nullptr, 25, 2);
+    graph->show();
+    graph->ShowProgress();
+    FillNuclideChartWindow(graph, plot, c);
+    graph->ShowGraph(0);
+    ok = KeepPlot(graph, folder, "s2n_chart") && ok;
+
+    ChartAxisRange choice;
+    ChartDataSetLimits limits;
+    limits.first = 50;
+    limits.last = 50;
+    TPlotCS2DB_Dlg dialog(nullptr, 0, &choice, &limits);
+    dialog.show();
+    ok = SaveOnScreen(window, dialog, folder + "/data_set_plot_dialog_on_screen.png") && ok;
+    return ok;
+}
+
 bool AnalysisPlotPictures(MainWindow &window, const QString &folder)
 {
     bool ok = true;
@@ -2482,6 +2515,7 @@ int main(int argc, char **argv)
         ok = Save(window, folder + "/main_window_results.png") && ok;
         ok = AnalysisPlotPictures(window, folder) && ok;
         ok = CrossSectionPlotPictures(window, folder) && ok;
+        ok = NuclideChartPictures(window, folder) && ok;
         ok = TransmissionStatisticsPictures(window, folder) && ok;
 
         // The page that a right click on a calculated nucleus of the chart

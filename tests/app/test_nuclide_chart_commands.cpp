@@ -1,0 +1,89 @@
+// The main window's nuclear-data chart commands: a property chart and the
+// half-life chart through their data-set dialog, with the installed data
+// base of the started window (Pb isotopes).
+#include "gui_test_support.h"
+#include "main_window_fixture.h"
+
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+#include "plots/tplotcs2db_dlg.h"
+#include "support/plot_type_memory.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+namespace {
+
+class NuclideChartCommands : public StartedWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        gui_test::DeleteTopLevel<TGraph>();
+        ResetPlotTypeMemory();
+        StartedWindowTest::TearDown();
+    }
+    static TGraph *OnlyGraph()
+    {
+        TGraph *found = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<TGraph *>(w)) found = g;
+        return found;
+    }
+    // Lead isotopes along N, one data set, one-dimensional.
+    static void Lead(TPlotCS2DB_Dlg *d)
+    {
+        Find<QRadioButton>(d, "rB_PLOT_CS_RB1")->click();
+        Find<QRadioButton>(d, "rB_PLOT_CS_FUNC_RB3")->click();
+        Find<QRadioButton>(d, "rB_PLOT_CS_RB_ONEDIM")->click();
+        Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MIN")->setText("82");
+        Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MAX")->setText("82");
+        Find<QRadioButton>(d, "rB_CS_DB_RB_DATA")->click();
+    }
+};
+
+TEST_F(NuclideChartCommands, PropertyAndHalfLifeChartsOfLead)
+{
+    {
+        gui_test::DialogScript<TPlotCS2DB_Dlg> script({[](TPlotCS2DB_Dlg *d) { Find<QPushButton>(d, "pbCancel")->click(); }});
+        window->PlotNuclideProperty(1);
+        EXPECT_EQ(script.Shown(), 1u);
+        EXPECT_EQ(OnlyGraph(), nullptr);
+    }
+    {
+        gui_test::DialogScript<TPlotCS2DB_Dlg> script({[](TPlotCS2DB_Dlg *d) {
+            Lead(d);
+            Find<QComboBox>(d, "cmb_CS_DB_COMBO1")->setCurrentIndex(0);
+            Find<QPushButton>(d, "pbOk")->click();
+        }});
+        window->PlotNuclideProperty(1);
+        TGraph *graph = OnlyGraph();
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->kind, 1);
+        ASSERT_EQ(graph->plots.size(), 1u);
+        ASSERT_EQ(graph->plots[0]->curves.size(), 1u);
+        EXPECT_EQ(graph->infoLines[1], "Z=82");
+        EXPECT_FALSE(graph->plots[0]->logY);
+        gui_test::DeleteTopLevel<TGraph>();
+    }
+    {
+        gui_test::DialogScript<TPlotCS2DB_Dlg> script({[](TPlotCS2DB_Dlg *d) {
+            EXPECT_EQ(Find<QComboBox>(d, "cmb_CS_DB_COMBO1")->count(), 5);
+            Lead(d);
+            Find<QComboBox>(d, "cmb_CS_DB_COMBO1")->setCurrentIndex(0);
+            Find<QPushButton>(d, "pbOk")->click();
+        }});
+        window->PlotHalfLives(0, 1.0, 1);
+        TGraph *graph = OnlyGraph();
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->plots.size(), 1u);
+        EXPECT_TRUE(graph->plots[0]->logY);
+        EXPECT_EQ(graph->infoLines[0], "&lt;Experiment&gt;");
+    }
+}
+
+} // namespace

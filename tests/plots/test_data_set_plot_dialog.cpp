@@ -1,0 +1,128 @@
+// The data-set plot dialog in the modes of the nuclear-data charts refuses
+// "All methods" in a difference, and the half-life formula chart it opens
+// for the fission dialog names the barrier model.
+#include "app/gui_test_support.h"
+
+#include "core/nucleardata/chart_maps.h"
+#include "core/nuclei/element.h"
+#include "core/state/options_record.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+#include "plots/analysis_windows.h"
+#include "plots/tplotcs2db_dlg.h"
+#include "reactions/fission_barrier.h"
+#include "support/plot_type_memory.h"
+#include "transmission/analysis/nuclide_property_chart.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class DataSetPlotDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetPlotTypeMemory();
+        savedSource = DataSetPlotColourSource;
+        for (int m = 0; m < DataSetPlotModeCount; ++m) DataSetPlotDifference[m] = 0;
+    }
+    void TearDown() override
+    {
+        DataSetPlotColourSource = savedSource;
+        for (int m = 0; m < DataSetPlotModeCount; ++m) DataSetPlotDifference[m] = 0;
+        ResetPlotTypeMemory();
+        gui_test::DeleteTopLevel<TGraph>();
+    }
+    std::unique_ptr<TPlotCS2DB_Dlg> Open(int mode)
+    {
+        limits = ChartDataSetLimits();
+        auto d = std::make_unique<TPlotCS2DB_Dlg>(nullptr, mode, &choice, &limits);
+        d->show();
+        return d;
+    }
+    static void Range(TPlotCS2DB_Dlg *d, int lower, int upper, bool chart)
+    {
+        Find<QRadioButton>(d, chart ? "rB_PLOT_CS_RB_TWODIM" : "rB_PLOT_CS_RB_ONEDIM")->click();
+        Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MIN")->setText(QString::number(lower));
+        Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MAX")->setText(QString::number(upper));
+    }
+    // Clicks OK and returns the warning shown (empty title when none).
+    static gui_test::BoxSeen Ok(TPlotCS2DB_Dlg *d)
+    {
+        gui_test::BoxSeen seen;
+        auto box = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+        Find<QPushButton>(d, "pbOk")->click();
+        return seen;
+    }
+    ChartAxisRange choice;
+    ChartDataSetLimits limits;
+    int savedSource = 0;
+};
+
+TEST_F(DataSetPlotDialogTest, AllMethodsIsNoPartOfADifference)
+{
+    for (int mode : {0, 3, 4}) {
+        auto d = Open(mode);
+        Range(d.get(), 50, 50, false);
+        Find<QRadioButton>(d.get(), "rB_CS_DB_RB_DIF")->click();
+        auto *second = Find<QComboBox>(d.get(), "cmb_CS_DB_COMBO2");
+        ASSERT_EQ(second->itemText(second->count() - 1), "All methods");
+        second->setCurrentIndex(second->count() - 1);
+        EXPECT_TRUE(Ok(d.get()).text.contains("All methods")) << mode;
+        EXPECT_TRUE(d->isVisible());
+        second->setCurrentIndex(1);
+        EXPECT_FALSE(Ok(d.get()).shown) << mode;
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(limits.difference, 1);
+        EXPECT_EQ(limits.secondSet, 1);
+    }
+}
+
+TEST_F(DataSetPlotDialogTest, FissionFormulaChartNamesTheBarrierModel)
+{
+    // The fission dialog's plot: a difference of formulas 0 and 5 over the
+    // uranium isotopes names the barrier model on line 2.
+    OptionsRecordType options;
+    options.FissionBarrierMode = 1;
+    OptionsRecordType *saved = OptionsRecord;
+    OptionsRecord = &options;
+    std::vector<char> savedMap(DecayModeMap, DecayModeMap + ChartMapSize);
+    for (int N = 130; N <= 150; ++N) Celement(92, N).SetDecayModeCode(DecayAlpha);
+    gui_test::DialogScript<TPlotCS2DB_Dlg> script({[](TPlotCS2DB_Dlg *c) {
+        EXPECT_EQ(Find<QComboBox>(c, "cmb_CS_DB_COMBO1")->count(), FissionFormulaCount + 1);
+        Find<QRadioButton>(c, "rB_PLOT_CS_RB1")->click();
+        Find<QRadioButton>(c, "rB_PLOT_CS_FUNC_RB3")->click();
+        Range(c, 92, 92, false);
+        Find<QRadioButton>(c, "rB_CS_DB_RB_DIF")->click();
+        Find<QComboBox>(c, "cmb_CS_DB_COMBO1")->setCurrentIndex(0);
+        Find<QComboBox>(c, "cmb_CS_DB_COMBO2")->setCurrentIndex(5);
+        Find<QPushButton>(c, "pbOk")->click();
+    }});
+    QPointer<TGraph> graph = PlotHalfLifeFormulas(true);
+    std::copy(savedMap.begin(), savedMap.end(), DecayModeMap);
+    OptionsRecord = saved;
+    ASSERT_FALSE(graph.isNull());
+    EXPECT_EQ(graph->kind, 1);
+    ASSERT_EQ(graph->plots.size(), 1u);
+    EXPECT_EQ(graph->plots[0]->curves.size(), 1u);
+    EXPECT_FALSE(graph->plots[0]->logY); // a difference: linear
+    EXPECT_TRUE(graph->infoLines[2].contains("Fission Barrier model")) << graph->infoLines[2].toStdString();
+}
+
+} // namespace

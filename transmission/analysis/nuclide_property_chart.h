@@ -1,0 +1,124 @@
+// Values of nuclear data over rows of the chart of nuclides, without any
+// window: a property derived from the masses (separation energies, Q values,
+// binding energies, odd-even indicators, stability values) of one mass data
+// set, of all five sets on one row, or the difference between two sets; and
+// the same layout for the alpha-decay and spontaneous-fission half-life
+// formulas. Either one curve per row or the cells of a chart map.
+#pragma once
+
+#include "core/distributions/distribution.h"
+#include "core/distributions/nuclide_axes.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Celement;
+
+// The mass data sets: 0 data base, 1 user mass file, 2..4 the three
+// liquid-drop formulas; 5 stands for all of them.
+constexpr int MassDataSetCount = 5;
+constexpr int AllMassDataSets = 5;
+// The most cells a chart map keeps; further nuclei are dropped.
+constexpr int NuclideChartCellLimit = 19999;
+
+// Titles and formula lines of the properties by index 0..31 (empty: none).
+extern const char *const NuclidePropertyTitles[32];
+QString NuclidePropertyFormulaLine(int index);
+
+// Legend names of the alpha-decay (5) and spontaneous-fission (6) formulas.
+constexpr int AlphaFormulaCount = 5;
+constexpr int FissionFormulaCount = 6;
+extern const char *const AlphaFormulaNames[AlphaFormulaCount];
+extern const char *const FissionFormulaNames[FissionFormulaCount];
+
+struct NuclideChartChoice
+{
+    int rowKind = 0;    // the quantity constant along a row (0 Z, 1 A, 2 N, 3 N-Z, 4 N-2Z)
+    int columnKind = 2; // the quantity along a row
+    ParityRange rows;   // lower..upper with the parity filter
+    int difference = 0; // 1: first set minus second set
+    int firstSet = 0, secondSet = 2;
+    bool extra = false;  // masses: complete missing measured values with the formula; half-lives: include unbound
+    int decayFilter = 0; // k > 0: only nuclei of decay-mode code k - 1
+    bool chart = false;  // cells of a chart map instead of curves
+    bool colourBoard = false;
+    QString mapFile, listFile; // the colour board's chart-map and description files
+};
+
+// Where the values come from. The default asks Celement::MassDerivedValue;
+// tests put a recorder in its place.
+using MassValueQuery = std::function<double(const Celement &nucleus, int index, int code, bool measuredOnly,
+                                            double *error)>;
+
+struct NuclideChartCurve
+{
+    QString legend;
+    int value = 0;                         // the row value
+    std::unique_ptr<distribution> values;  // null: no known nucleus in the row
+    std::unique_ptr<distribution> errors;  // null: no error bars
+};
+
+struct NuclideChartCell
+{
+    double x, y, value;
+    double code = -777; // half-life charts: the natural abundance of a stable nucleus
+    QString label;      // half-life charts: the data base's note of 1 to 15 characters
+};
+
+struct NuclideChartPlot
+{
+    QString title;
+    QString yTitle;
+    QString valueUnit = QStringLiteral("MeV");
+    int kind = 1; // 1 curves, 25 chart, 35 chart with a colour board
+    bool allMethods = false;
+    bool logY = false;
+    std::vector<NuclideChartCurve> curves;
+    std::vector<NuclideChartCell> cells; // at most NuclideChartCellLimit
+    // Ranges of the points with a value: curves x over the positions and y
+    // over the values (y max only below 1e20), chart x over the rows and y
+    // over the positions. Not valid without any value.
+    bool anyValue = false;
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    int points = 0;      // difference: points where both sets have a value
+    double stdDev = 0;   // sqrt(sum d^2 / max(points - 1, 1)); 0 without points
+    QString info[3];     // an empty line is not shown
+};
+
+// The five mass data sets' names (with the LDM flag: " + LDM" and the
+// variant after the stored sets) and method codes.
+QString MassDataSetName(int set, bool ldm);
+int MassDataSetCode(int set, bool ldm);
+
+// A mass-derived property (index 0..31) over the rows. progress (may be
+// empty) receives 100 j / rows before row j; a true return stops the loop
+// (the rows computed so far are kept).
+void ComputeNuclidePropertyChart(int index, const NuclideChartChoice &choice, NuclideChartPlot &out,
+                                 const std::function<bool(int)> &progress = {}, const MassValueQuery &query = {});
+
+// The alpha-decay (fission false) or spontaneous-fission half-life formulas
+// over the rows; all methods is the set after the last formula. Seconds.
+void ComputeHalfLifeFormulaChart(bool fission, const NuclideChartChoice &choice, NuclideChartPlot &out,
+                                 const std::function<bool(int)> &progress = {});
+
+// The half-life sources: group 0 (difference 0) the data base and the beta,
+// alpha and proton models; group 1 (difference 1) the data base, the
+// shortest model value, the compilation and the data base with its notes.
+// Index 4 of the group's list draws all four at the lower row.
+constexpr int HalfLifeSourceCount = 4;
+extern const char *const HalfLifeSourceNames[2][HalfLifeSourceCount];
+
+// Half-lives (s, at most 1e20) over the rows: group = choice.difference,
+// group 0 uses choice.firstSet, group 1 choice.secondSet; choice.extra
+// includes unbound nuclei (else nuclei of decay-mode code 0 or 15 are
+// empty). Cells carry the abundance of stable nuclei and, in group 1, the
+// data base's short notes.
+void ComputeHalfLifeChart(const NuclideChartChoice &choice, NuclideChartPlot &out,
+                          const std::function<bool(int)> &progress = {});
+
+// Line 1 of the chart plots: "Z=50", or "N=20-40 even" / " odd", then the
+// decay-mode filter with the separator given.
+QString ChartRowRangeText(const NuclideChartChoice &choice, const char *decaySeparator);
