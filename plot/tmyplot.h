@@ -13,7 +13,7 @@
 #include "plot/plot_data.h"
 
 #include "files/ini_settings.h"
-#include "widgets/fit_records.h"
+#include "core/numerics/fit_statistics.h"
 
 #include <QFont>
 #include <QGraphicsWidget>

@@ -19,21 +19,29 @@ extern const char *const LocalLineNames[LocalLineKindCount];
 // other kinds give -777).
 int LocalLineQuantity(int kind, int Z, int N);
 
+// The quantity along which a local line of that kind runs (N for a line of
+// Z, else Z); -777 for kinds beyond 4.
+int LocalLinePartner(int kind);
+
 // Set while a cross-section fit runs an evaluation sequence.
 extern bool FitRunning;
 
 // Smallest calculated cross section (mb) that takes part in a comparison.
 constexpr double SmallestComparedCS = 1e-50;
 
-// Compares the cached abrasion-ablation cascade (FragmentationCascade; nuclei
-// below the lowest Z it followed are not compared) with UserCrossSections.
+// Compares the cached abrasion-ablation cascade (FragmentationCascade) with
+// UserCrossSections; nuclei below the cascade's LowestZ are not compared.
 // Total: every entry of the current mechanism with a positive measured
 // cross section m whose calculated value c is at least SmallestComparedCS.
-// Local: those of them on the local line (LocalLineKind, LocalLineFirst to
-// LocalLineLast). Each pair adds (c - m)^2 / m to its chi-square sum and
-// |log10 c - log10 m| to its log sum; the log sums are divided by their
-// counts. The record (title unchanged) is written only when at least one
-// total pair exists. LastZToCalculate is not touched; the stop flag is
-// cleared at the end unless a fit is running (FitRunning), which handles it
-// itself. Returns 1.
+// Local: the chain of the local line (LocalLineKind at LocalLineFirst), from
+// its first to its last known nucleus along LocalLinePartner, where both the
+// calculated and the measured value are positive. Each pair adds
+// (c - m)^2 / m to its chi-square sum and |log10 c - log10 m| to its log sum;
+// the log sums are divided by their counts. The record (title unchanged) is
+// written only when the list's Chi2 switch is on and at least one total pair
+// exists; a raised stop flag leaves it unchanged too.
+// LastZToCalculate is 130 and LastZAskMode 2 during the call, LastZAskMode 1
+// after it. While a fit runs (UnattendedRunFlag for the grid, FitRunning for
+// the minimisation) the last Z is put back and the stop flag left alone;
+// otherwise the stop flag is cleared and the last Z stays 130. Returns 1.
 int CalcCrossSectionFitQuality(FitStatistics *statistics);

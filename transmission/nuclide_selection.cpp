@@ -46,9 +46,6 @@ int RowCount()
     return ResultTableLast + 1;
 }
 
-// Scanned range (lower, upper) of each axis kind.
-const int KindLower[5] = {1, 1, 1, -199, -399};
-const int KindUpper[5] = {200, 700, 500, 499, 498};
 
 } // namespace
 
@@ -153,30 +150,3 @@ int GroupRowsForPlot(int count, Ccalc *const *rows, int32_t (*groups)[3])
     return groupCount;
 }
 
-ChartAxisRange &ChartAxisRange::FitToKnownNuclides(int rowValue, int statusType, bool keepUnbound)
-{
-    int kx = kindX, ky = kindY;
-    SplitCombinedAxisKind(kx, ky);
-    first = -298;
-    end = -299;
-    if (ky < 0 || ky > 4) return *this;
-    bool found = false;
-    for (int i = KindLower[ky]; i < KindUpper[ky]; ++i) {
-        const int key = AxisPairToNuclideKey(kx, ky, rowValue, i);
-        if (key == -777) continue;
-        const Celement nucleus(key / 1000, key % 1000);
-        int status = 0;
-        if (statusType == 0)
-            status = nucleus.DecayModeCode();
-        else if (statusType == 1)
-            status = FissionProductionStatus(nucleus);
-        else if (statusType == 2)
-            status = nucleus.HalfLifeSourceIndex();
-        if (status <= 0) continue;
-        if (status == 15 && !keepUnbound) continue;
-        if (!found) first = i;
-        end = i + 1;
-        found = true;
-    }
-    return *this;
-}

@@ -2,15 +2,17 @@
 // user's list: the counts and sums recomputed by hand from the cascade's
 // values, the pairs it leaves out, the record it keeps when nothing was
 // compared, the run flags, and the amplitude factor among the cascade's
-// conditions.
+// conditions; a cascade of known residues for the sums of a table of cases.
 #include "reactions/cs_fit_quality.h"
 
 #include "core/numerics/fit_statistics.h"
+#include "reactions/abrasion_ablation_cascade.h"
 #include "tests/support/aa_fit_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -93,22 +95,174 @@ TEST_F(CsFitQualityTest, NothingComparedLeavesTheRecordAlone)
     EXPECT_EQ(s.nTotal, 7);
 }
 
-TEST_F(CsFitQualityTest, StopFlagIsLeftToARunningFitAndTheLastZIsKept)
+// A cascade of known residue cross sections in place of the computed one.
+class StandInCascadeTest : public AAFitTest
 {
-    SetExcitation(18, 9);
-    Calculate();
-    list->Set(Celement(18, 26), 5.0, 0, 0);
+protected:
+    void SetUp() override
+    {
+        AAFitTest::SetUp();
+        Calculate(); // the dispatcher's slot exists; its cascade is replaced
+        delete FragmentationCascade;
+        FragmentationCascade = new EvaporationCascade;
+        FragmentationCascade->LowestZ = 17;
+    }
+    static void Residue(int Z, int N, double cs)
+    {
+        ASSERT_TRUE(FragmentationCascade->AddNucleus(Z, N, 0, 0, 0, 0));
+        FragmentationCascade->Tail->CSrest = cs;
+    }
+};
+
+// Each case: the line, the residues and measured values (with the code of
+// the measurement), and the sums expected by hand.
+struct ComparisonCase
+{
+    const char *name;
+    int lineKind, lineValue;
+    struct Entry
+    {
+        int Z, N;
+        double calculated, measured;
+        int code;
+    };
+    std::vector<Entry> entries;
+    int nLocal, nTotal;
+    double chiLocal, chiTotal, logLocal, logTotal;
+};
+
+TEST_F(StandInCascadeTest, SumsOfATableOfCases)
+{
+    const double l2 = std::log10(2.0);
+    const ComparisonCase cases[] = {
+        // (10 - 20)^2 / 20 = 5 and |log10 10 - log10 20| = log10 2: the
+        // measured value divides.
+        {"10 mb against 20 mb", 0, 18, {{18, 26, 10, 20, 0}}, 1, 1, 5, 5, l2, l2},
+        {"another reaction code", 0, 18, {{18, 26, 10, 20, 0}, {19, 27, 5, 7, 1}}, 1, 1, 5, 5, l2, l2},
+        // Off the line: (4 - 2)^2 / 2 = 2, (1 - 1)^2 = 0, (3 - 6)^2 / 6 = 1.5.
+        {"one on the chain, three off",
+         0,
+         18,
+         {{18, 26, 10, 20, 0}, {19, 27, 4, 2, 0}, {20, 27, 1, 1, 0}, {17, 20, 3, 6, 0}},
+         1,
+         4,
+         5,
+         8.5,
+         l2,
+         3 * l2 / 4},
+        {"calculated below 1e-50", 0, 18, {{18, 26, 10, 20, 0}, {18, 25, 1e-60, 3, 0}}, 1, 1, 5, 5, l2, l2},
+        {"below the cascade's lowest Z", 0, 18, {{18, 26, 10, 20, 0}, {16, 18, 2, 4, 0}}, 1, 1, 5, 5, l2, l2},
+        // The isobars A = 44 run along N - Z; every other position (odd
+        // N - Z) holds no nucleus and adds nothing.
+        {"isobar chain with empty positions",
+         1,
+         44,
+         {{18, 26, 10, 20, 0}, {19, 25, 4, 2, 0}},
+         2,
+         2,
+         7,
+         7,
+         2 * l2 / 2,
+         2 * l2 / 2},
+        // A line of N = 26 along Z.
+        {"isotone chain", 2, 26, {{18, 26, 10, 20, 0}, {19, 25, 4, 2, 0}}, 1, 2, 5, 7, l2, l2},
+    };
+    for (const ComparisonCase &t : cases) {
+        SCOPED_TRACE(t.name);
+        delete FragmentationCascade;
+        FragmentationCascade = new EvaporationCascade;
+        FragmentationCascade->LowestZ = 17;
+        list->Clear();
+        for (const auto &e : t.entries) {
+            Residue(e.Z, e.N, e.calculated);
+            list->Set(Celement(e.Z, e.N), e.measured, 0, e.code);
+        }
+        LocalLineKind = t.lineKind;
+        LocalLineFirst = LocalLineLast = t.lineValue;
+        FitStatistics s;
+        s.title = "kept";
+        CalcCrossSectionFitQuality(&s);
+        EXPECT_EQ(s.nLocal, t.nLocal);
+        EXPECT_EQ(s.nTotal, t.nTotal);
+        EXPECT_NEAR(s.chi2Local, t.chiLocal, 1e-12);
+        EXPECT_NEAR(s.chi2Total, t.chiTotal, 1e-12);
+        EXPECT_NEAR(s.logDifLocal, t.logLocal, 1e-12);
+        EXPECT_NEAR(s.logDifTotal, t.logTotal, 1e-12);
+        EXPECT_EQ(s.title, "kept");
+    }
+}
+
+TEST_F(StandInCascadeTest, RecordUnchangedWithoutAComparison)
+{
+    Residue(18, 26, 10);
     FitStatistics s;
-    LastZToCalculate = 17;
-    FitRunning = true;
+    const auto expectUnchanged = [&s](const char *what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(s.nLocal, 3);
+        EXPECT_EQ(s.nTotal, 7);
+        EXPECT_EQ(s.chi2Total, 2);
+        EXPECT_EQ(s.logDifTotal, 4);
+    };
+    s.Set("old", 3, 7, 1, 2, 3, 4);
+    CalcCrossSectionFitQuality(&s);
+    expectUnchanged("no data");
+    list->Set(Celement(18, 26), 20, 0, 0);
+    list->Chi2 = 0;
+    CalcCrossSectionFitQuality(&s);
+    expectUnchanged("chi-square switch off");
+    list->Chi2 = 1;
+    FragmentationCascade->LowestZ = 19; // the only measured nucleus lies below
+    CalcCrossSectionFitQuality(&s);
+    expectUnchanged("nTotal 0");
+    FragmentationCascade->LowestZ = 17;
     StopFlag = 1;
+    FitRunning = true; // a raised stop flag is left raised, and nothing compared
     CalcCrossSectionFitQuality(&s);
-    EXPECT_EQ(StopFlag, 1);
-    EXPECT_EQ(LastZToCalculate, 17);
     FitRunning = false;
+    expectUnchanged("stop requested");
+    EXPECT_EQ(StopFlag, 1);
+    StopFlag = 0;
     CalcCrossSectionFitQuality(&s);
-    EXPECT_EQ(StopFlag, 0);
-    EXPECT_EQ(LastZToCalculate, 17);
+    EXPECT_EQ(s.nTotal, 1); // and the same list compares once the flag is down
+}
+
+// Under either fit the last Z comes back and the stop flag stays as it was;
+// outside them the flag is cleared and the last Z left above every element.
+TEST_F(StandInCascadeTest, LastZAndStopFlag)
+{
+    Residue(18, 26, 10);
+    list->Set(Celement(18, 26), 20, 0, 0);
+    struct Case
+    {
+        const char *name;
+        int32_t unattended;
+        bool fitRunning;
+        unsigned char stopBefore;
+        int32_t lastZAfter;
+        unsigned char stopAfter;
+    } cases[] = {
+        {"matrix fit", 1, false, 0, 17, 0},
+        {"minimisation", 0, true, 0, 17, 0},
+        {"minimisation after a stop request", 0, true, 1, 17, 1},
+        {"matrix fit after a stop request", 1, false, 1, 17, 1},
+        {"no fit", 0, false, 1, 130, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LastZToCalculate = 17;
+        LastZAskMode = 3;
+        UnattendedRunFlag = c.unattended;
+        FitRunning = c.fitRunning;
+        StopFlag = c.stopBefore;
+        FitStatistics s;
+        CalcCrossSectionFitQuality(&s);
+        EXPECT_EQ(LastZToCalculate, c.lastZAfter);
+        EXPECT_EQ(StopFlag, c.stopAfter);
+        EXPECT_EQ(LastZAskMode, 1);
+        UnattendedRunFlag = 0;
+        FitRunning = false;
+        StopFlag = 0;
+    }
 }
 
 // The amplitude factor multiplies the abrasion cross sections, and the

@@ -74,11 +74,13 @@ protected:
         ExcitationPolynomial.energyByRemoved = {0, e, 0};
         ExcitationPolynomial.sigmaByRemoved = {0, s, 0};
     }
-    // Brings the cached cascade up to date with the model as it stands.
+    // Brings the cached cascade down to Z = 17 up to date with the model as
+    // it stands (a comparison outside the fits leaves the last Z at 130).
     static void Calculate()
     {
         const int32_t ask = LastZAskMode;
         LastZAskMode = 3; // no question
+        LastZToCalculate = 17;
         CrossSectionDispatcher->CrossSection(Projectile->Z, Projectile->A - 1, -1, true);
         LastZAskMode = ask;
     }

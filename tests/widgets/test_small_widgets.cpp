@@ -1,5 +1,6 @@
 // The small shared widgets and the two scan and fit records.
-#include "widgets/fit_records.h"
+#include "core/numerics/fit_statistics.h"
+#include "core/numerics/min_max_tracker.h"
 #include "widgets/small_widgets.h"
 
 #include <QSignalSpy>

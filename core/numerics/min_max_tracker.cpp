@@ -1,4 +1,4 @@
-#include "fit_records.h"
+#include "core/numerics/min_max_tracker.h"
 
 #include <algorithm>
 

@@ -1,8 +1,6 @@
-// Plain records of scans and fits: the extremes of a scanned quantity, and
-// (from the engine) the goodness-of-fit numbers of a data set against a model.
+// The extremes of a scanned quantity, each with the parameters where it was
+// found, and the spread between them.
 #pragma once
-
-#include "core/numerics/fit_statistics.h"
 
 #include <cstdint>
 
