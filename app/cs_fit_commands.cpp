@@ -1,15 +1,24 @@
 // The commands of the abrasion-ablation cross-section fits: the grid
 // analysis ("AA matrix") and the fit by minimisation.
 #include "app/mainwindow.h"
+#include "app/rate_runs.h"
 #include "core/distributions/paths.h"
+#include "core/gui_services.h"
 #include "core/state/globals.h"
+#include "design/aa_matrix_plots.h"
 #include "design/cs_fit.h"
 #include "design/tdatafit_dlg.h"
 #include "design/tdatafitminimization_dlg.h"
+#include "files/global_state.h"
 #include "files/project_keys.h"
+#include "reactions/aa_matrix_fit.h"
+#include "reactions/reaction_settings.h"
+#include "widgets/tmygauge.h"
 
-#include <QDebug>
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,29 +28,59 @@ QString ProjectBaseName()
     return CurrentProjectPath.isEmpty() ? QString() : QFileInfo(CurrentProjectPath).completeBaseName();
 }
 
-// The project's file name without extension (folder kept), or empty.
-QString ProjectPathWithoutSuffix()
-{
-    if (CurrentProjectPath.isEmpty()) return QString();
-    const QFileInfo info(CurrentProjectPath);
-    return info.path() + "/" + info.completeBaseName();
-}
-
 } // namespace
 
 void MainWindow::RunAAMatrixFit()
 {
-    const QString base = ProjectPathWithoutSuffix();
+    const QString base = ProjectBaseName();
     if (!base.isEmpty()) {
         DataFitNetFileName = base + "_net.fit";
         DataFitMinFileName = base + "_qMin.fit";
-        StripBaseDirectory(DataFitNetFileName, WorkDir);
-        StripBaseDirectory(DataFitMinFileName, WorkDir);
     }
     TDataFitDlg dialog(nullptr);
     if (dialog.exec() != QDialog::Accepted) return;
-    // The grid analysis itself comes with the matrix fit.
-    qDebug() << "RunAAMatrixFit" << DataFitNetFileName << DataFitMinFileName;
+    QString table = DataFitNetFileName, summary = DataFitMinFileName;
+    MakeAbsolutePath(table, FitResultsFolder);
+    MakeAbsolutePath(summary, FitResultsFolder);
+    AAMatrixSettings settings;
+    if (DataFitSettings) {
+        const DataFitRecord &d = *DataFitSettings;
+        settings.eMin = d.Emin;
+        settings.eMax = d.Emax;
+        settings.eN = d.E_N;
+        settings.sMin = d.Smin;
+        settings.sMax = d.Smax;
+        settings.sN = d.S_N;
+        settings.coef[0] = d.coef0;
+        settings.coef[1] = d.coef1;
+        settings.coef[2] = d.coef2;
+        settings.coef[3] = d.coef3;
+        settings.divide = d.Divide;
+    }
+    AAMatrixScan scan(settings);
+    const int total = scan.grid.Total();
+    TMyGauge gauge(this, "Data Matrix Fit", "", 0, std::max(total, 1));
+    QElapsedTimer clock;
+    scan.progress = [&gauge, &clock, total](int done) {
+        // The pace so far: elapsed x (T - c + 1) / c.
+        gauge.SetLabelText(RemainingTimeText(total + 1, done, clock.elapsed() / 1000));
+        gauge.SetValue(done);
+        return !gauge.CheckCancel();
+    };
+    gauge.Start();
+    clock.start();
+    const AAMatrixScan::Result result = scan.Run(table, summary, LastZToCalculate);
+    gauge.Stop(false);
+    if (result == AAMatrixScan::FileError) {
+        Gui().ShowTitledMessage(MessageKind::Warning, "AA matrix fit", "Error of file creation!", this);
+        return;
+    }
+    if (result == AAMatrixScan::WriteError) {
+        Gui().ShowTitledMessage(MessageKind::Warning, "AA matrix fit",
+                                QString("The results were not written whole:\n%1\n%2").arg(table, summary), this);
+        return;
+    }
+    if (result == AAMatrixScan::Completed) ShowAAMatrixPlots(scan);
 }
 
 // One fit window at a time: a second command raises the open one, so that a
