@@ -181,6 +181,8 @@
 #include "databases/tproton_ra_dlg.h"
 #include "databases/tradcalc_file_dlg.h"
 #include "databases/tspontaneous_dlg.h"
+#include "design/aa_matrix_plots.h"
+#include "design/cs_fit.h"
 #include "design/q5800printout_dlg.h"
 #include "design/setupq_dlg.h"
 #include "design/setupquad_dlg.h"
@@ -311,11 +313,14 @@
 #include "plots/tplotcs2base_dlg.h"
 #include "plots/tplotcs2db_dlg.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
+#include "reactions/aa_matrix_fit.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/decay_analysis_mode.h"
 #include "reactions/fusion.h"
 #include "reactions/production_records.h"
 #include "reactions/reaction_product_map.h"
+#include "reactions/cs_fit_quality.h"
+#include "reactions/evaporation_cascade.h"
 #include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
@@ -1706,6 +1711,66 @@ bool PictureSettingFragmentChooser(MainWindow &window, const QString &folder)
 // The initial-fissile-nuclei analyser on 238U at 1 GeV/u, gated on 132Sn,
 // after both steps; its list dialog and three of its plots. The beam and the
 // options come back afterwards.
+// The grid analysis's map of the combined measure on a 5 x 4 grid, against
+// user cross sections the model made at E* 16 MeV, sigma 6 MeV (times 1.05
+// and 0.95 in turn), with the line of the beam's Z - 2 as the local chain.
+bool AAMatrixPicture(QWidget &window, const QString &folder)
+{
+    if (!Projectile || !UserCrossSections || !CrossSectionDispatcher || !OptionsRecord) {
+        std::fprintf(stderr, "aa_matrix_combined: no beam or no cross-section list\n");
+        return false;
+    }
+    MakeCsFitItems();
+    const QuadraticCoefficients energy = ExcitationPolynomial.energyByRemoved;
+    const QuadraticCoefficients width = ExcitationPolynomial.sigmaByRemoved;
+    const int32_t lastZ = LastZToCalculate, ask = LastZAskMode;
+    const int32_t line[3] = {LocalLineKind, LocalLineFirst, LocalLineLast};
+    const int Zb = Projectile->Z, lowZ = std::max(1, Zb - 3);
+    ExcitationPolynomial.energyByRemoved.c1 = 16;
+    ExcitationPolynomial.sigmaByRemoved.c1 = 6;
+    LastZToCalculate = lowZ;
+    LastZAskMode = 3;
+    CrossSectionDispatcher->CrossSection(Zb, Projectile->A - 1, -1, true);
+    std::vector<Celement> added;
+    for (int Z = lowZ; Z <= Zb && FragmentationCascade; ++Z)
+        for (int N = 0; N <= Projectile->N; ++N) {
+            const double c = FragmentationCascade->ResidueCS(Z + N, Z);
+            const Celement nucleus(Z, N);
+            if (c < 1e-3 || UserCrossSections->Find(nucleus, OptionsRecord->Reaction) >= 0) continue;
+            UserCrossSections->Set(nucleus, c * (added.size() % 2 == 0 ? 1.05 : 0.95), 0, OptionsRecord->Reaction);
+            added.push_back(nucleus);
+        }
+    ExcitationPolynomial.energyByRemoved = energy;
+    ExcitationPolynomial.sigmaByRemoved = width;
+    LastZAskMode = ask;
+    LocalLineKind = 0;
+    LocalLineFirst = LocalLineLast = std::max(1, Zb - 2);
+    AAMatrixSettings settings;
+    settings.eMin = 12;
+    settings.eMax = 20;
+    settings.eN = 5;
+    settings.sMin = 4;
+    settings.sMax = 10;
+    settings.sN = 4;
+    AAMatrixScan scan(settings);
+    QTemporaryDir files;
+    const AAMatrixScan::Result result = scan.Run(files.filePath("grid_net.fit"), files.filePath("grid_qMin.fit"), lowZ);
+    bool ok = result == AAMatrixScan::Completed && scan.validNodes == 20;
+    if (!ok) std::fprintf(stderr, "aa_matrix_combined: %d of 20 nodes valid\n", scan.validNodes);
+    const std::vector<TGraph *> maps = ShowAAMatrixPlots(scan);
+    if (maps.size() == 5) {
+        ok = Save(*maps[4], folder + "/aa_matrix_combined.png") && ok;
+        ok = SaveOnScreen(window, *maps[4], folder + "/aa_matrix_combined_on_screen.png") && ok;
+    }
+    for (TGraph *map : maps) delete map;
+    for (const Celement &nucleus : added) UserCrossSections->Remove(nucleus, OptionsRecord->Reaction);
+    LocalLineKind = line[0];
+    LocalLineFirst = line[1];
+    LocalLineLast = line[2];
+    LastZToCalculate = lastZ;
+    return ok;
+}
+
 bool FissileNucleiPictures(QWidget &window, const QString &folder)
 {
     if (!Projectile || !OptionsRecord) return false;
@@ -3515,6 +3580,7 @@ int main(int argc, char **argv)
             ok = Save(grid, folder + "/cs_grid_settings.png") && ok;
             grid.reject();
         }
+        ok = AAMatrixPicture(window, folder) && ok;
         ok = FissileNucleiPictures(window, folder) && ok;
         ok = CrossSectionPictures(window, folder) && ok;
         ok = TwoFragmentPictures(window, folder) && ok;
