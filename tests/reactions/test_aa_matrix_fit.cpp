@@ -8,6 +8,7 @@
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
 #include "tests/support/aa_fit_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -284,6 +285,24 @@ TEST_F(AAMatrixScanTest, SecondFileThatCannotBeCreated)
     EXPECT_EQ(OpenDescriptors(), descriptors); // the first file closed too
     EXPECT_FALSE(ran);
     EXPECT_EQ(scan.nodesDone, 0);
+    ExpectRestored();
+}
+
+// A node table that the disc does not take whole is reported, not passed
+// off as a completed analysis.
+TEST_F(AAMatrixScanTest, TableNotWrittenWholeIsAnError)
+{
+    MakeUserCrossSections();
+    AAMatrixSettings s;
+    s.eN = s.sN = 2;
+    AAMatrixScan scan(s);
+    AAMatrixScan::Result result;
+    {
+        const FileSizeLimit limit(150); // the header and part of the first row
+        result = scan.Run(table, summary, 17);
+    }
+    EXPECT_EQ(result, AAMatrixScan::WriteError);
+    EXPECT_EQ(scan.validNodes, 4);
     ExpectRestored();
 }
 
