@@ -43,20 +43,9 @@ void MainWindow::RunAAMatrixFit()
     MakeAbsolutePath(table, FitResultsFolder);
     MakeAbsolutePath(summary, FitResultsFolder);
     AAMatrixSettings settings;
-    if (DataFitSettings) {
-        const DataFitRecord &d = *DataFitSettings;
-        settings.eMin = d.Emin;
-        settings.eMax = d.Emax;
-        settings.eN = d.E_N;
-        settings.sMin = d.Smin;
-        settings.sMax = d.Smax;
-        settings.sN = d.S_N;
-        settings.coef[0] = d.coef0;
-        settings.coef[1] = d.coef1;
-        settings.coef[2] = d.coef2;
-        settings.coef[3] = d.coef3;
-        settings.divide = d.Divide;
-    }
+    if (const DataFitRecord *d = DataFitSettings)
+        settings = {d->Emin, d->Emax, d->E_N, d->Smin, d->Smax, d->S_N, {d->coef0, d->coef1, d->coef2, d->coef3},
+                    d->Divide};
     AAMatrixScan scan(settings);
     const int total = scan.grid.Total();
     TMyGauge gauge(this, "Data Matrix Fit", "", 0, std::max(total, 1));

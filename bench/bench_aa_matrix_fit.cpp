@@ -46,13 +46,7 @@ void BM_AAMatrixFit3x3(benchmark::State &state)
     LocalLineKind = 0;
     LocalLineFirst = LocalLineLast = 18;
     LastZAskMode = 1;
-    AAMatrixSettings settings;
-    settings.eMin = 14;
-    settings.eMax = 22;
-    settings.eN = 3;
-    settings.sMin = 6;
-    settings.sMax = 10;
-    settings.sN = 3;
+    AAMatrixSettings settings{14, 22, 3, 6, 10, 3};
     QTemporaryDir dir;
     int valid = 0;
     for (auto _ : state) {

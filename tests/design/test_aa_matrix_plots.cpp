@@ -30,13 +30,7 @@ protected:
     // measure has its minimum at another node.
     static std::unique_ptr<AAMatrixScan> MadeUpScan(int divide)
     {
-        AAMatrixSettings s;
-        s.eMin = 12;
-        s.eMax = 20;
-        s.eN = 5;
-        s.sMin = 5;
-        s.sMax = 11;
-        s.sN = 4;
+        AAMatrixSettings s{12, 20, 5, 5, 11, 4};
         s.divide = divide;
         auto scan = std::make_unique<AAMatrixScan>(s);
         const AAMatrixGrid &g = scan->grid;

@@ -38,10 +38,7 @@ TEST(AAMatrixGrid, StepsAndNodeCounts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        AAMatrixSettings s;
-        s.eMin = c.eMin;
-        s.eMax = c.eMax;
-        s.eN = c.eN;
+        const AAMatrixSettings s{c.eMin, c.eMax, c.eN};
         const AAMatrixGrid g(s);
         EXPECT_DOUBLE_EQ(g.dE, c.expectedStep);
         EXPECT_EQ(g.Total(), c.expectedTotal);
@@ -226,13 +223,7 @@ TEST_F(AAMatrixScanTest, RecoversTheNodeOfTheUserCrossSections)
 TEST_F(AAMatrixScanTest, NodesWithoutAComparisonAreInvalid)
 {
     list->Set(Celement(18, 26), 3.0, 0, 0);
-    AAMatrixSettings s;
-    s.eN = 2;
-    s.sN = 2;
-    s.eMin = 16;
-    s.eMax = 18;
-    s.sMin = 8;
-    s.sMax = 9;
+    const AAMatrixSettings s{16, 18, 2, 8, 9, 2};
     // Past the first node the only measured nucleus falls below the line's
     // reach: the cascade stops at Z = 19.
     AAMatrixScan scan(s);

@@ -1745,14 +1745,7 @@ bool AAMatrixPicture(QWidget &window, const QString &folder)
     LastZAskMode = ask;
     LocalLineKind = 0;
     LocalLineFirst = LocalLineLast = std::max(1, Zb - 2);
-    AAMatrixSettings settings;
-    settings.eMin = 12;
-    settings.eMax = 20;
-    settings.eN = 5;
-    settings.sMin = 4;
-    settings.sMax = 10;
-    settings.sN = 4;
-    AAMatrixScan scan(settings);
+    AAMatrixScan scan(AAMatrixSettings{12, 20, 5, 4, 10, 4});
     QTemporaryDir files;
     const AAMatrixScan::Result result = scan.Run(files.filePath("grid_net.fit"), files.filePath("grid_qMin.fit"), lowZ);
     bool ok = result == AAMatrixScan::Completed && scan.validNodes == 20;
