@@ -22,29 +22,12 @@ const char *const LocalLineNames[LocalLineKindCount] = {"Z",     "A",         "N
                                                         "<N>/Z", "sum Z=cst", "sum A=cst", "sum N=cst"};
 bool FitRunning = false;
 
-int LocalLineQuantity(int kind, int Z, int N)
-{
-    switch (kind) {
-    case 0:
-        return Z;
-    case 1:
-        return Z + N;
-    case 2:
-        return N;
-    case 3:
-        return N - Z;
-    case 4:
-        return N - 2 * Z;
-    default:
-        return -777;
-    }
-}
-
 // The chain's partner quantity, by the chain's quantity: an isotope chain
-// (fixed Z) runs along N, the other lines along Z.
+// (fixed Z) runs along N, an isobar chain along N - Z (every other position
+// holds no nucleus), the other lines along Z.
 int LocalLinePartner(int kind)
 {
-    static const int partner[5] = {2, 0, 0, 0, 0};
+    static const int partner[5] = {2, 3, 0, 0, 0};
     return kind >= 0 && kind < 5 ? partner[kind] : -777;
 }
 

@@ -15,12 +15,9 @@ extern int32_t LocalLineLast;
 // "Z", "A", "N", "N-Z", "N-2Z", "<N>/Z", "sum Z=cst", "sum A=cst", "sum N=cst".
 constexpr int LocalLineKindCount = 9;
 extern const char *const LocalLineNames[LocalLineKindCount];
-// The quantity of a nucleus that a line of that kind holds fixed (kinds 0..4;
-// other kinds give -777).
-int LocalLineQuantity(int kind, int Z, int N);
 
 // The quantity along which a local line of that kind runs (N for a line of
-// Z, else Z); -777 for kinds beyond 4.
+// Z, N - Z for a line of A, else Z); -777 for kinds beyond 4.
 int LocalLinePartner(int kind);
 
 // Set while a cross-section fit runs an evaluation sequence.
