@@ -1,14 +1,18 @@
 // The physical calculator on 40Ar18+: every cell against the hand formulas,
 // typed back, the impossible velocities, the charges 1 and Z, the lowest
 // energy, the loss layer, the degrader, the large units, a charge change
-// with the rigidity as input, and what Quit remembers.
+// with the rigidity as input, and what Quit remembers; the set-up blocks:
+// the table of the matter at the end of the beam line and the energy taken
+// behind a chosen block.
 #include "tools/calculators/tphyscalcul_dlg.h"
 
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/kinematics.h"
 #include "files/global_state.h"
+#include "optics/block_optic.h"
 #include "tests/support/fusion_hand_case.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -16,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +220,135 @@ TEST_F(PhysCalculatorTest, QuitRemembersTheRigidityAndRangeMaterialEnterDoesNot)
     }
     EXPECT_DOUBLE_EQ(CalculatorBrho, 3.25);
     EXPECT_GT(CalculatorRangeMaterial->density, 19);
+}
+
+// Behind target and stripper: a dipole, then the blocks the test adds.
+class PhysCalculatorSetUpTest : public PhysCalculatorTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysCalculatorTest::SetUp();
+        new BLOCK_Optic(BLOCK::Dipole, "D1", nullptr);
+    }
+    static BLOCK_M *Silicon(const char *name, double micrometres)
+    {
+        auto *b = new BLOCK_M(BLOCK::Material, name, 14, nullptr);
+        b->SetThickness(micrometres, 0);
+        return b;
+    }
+    static QStringList Row(TPhysCalculDlg &w, int row)
+    {
+        QStringList texts;
+        auto *t = w.findChild<QTableWidget *>("table");
+        for (int c = 0; c < 6; ++c) texts << t->item(row, c)->text();
+        return texts;
+    }
+    static QStringList AfterList(TPhysCalculDlg &w)
+    {
+        QStringList names;
+        auto *list = w.findChild<QComboBox *>("cmb_PHYSCALCUL_AFTER");
+        for (int i = 0; i < list->count(); ++i) names << list->itemText(i);
+        return names;
+    }
+};
+
+TEST_F(PhysCalculatorSetUpTest, TwoSiliconDetectorsBehindTheLastDipole)
+{
+    Silicon("Si1", 300);
+    Silicon("Si2", 300);
+    TPhysCalculDlg w(nullptr);
+    auto *t = w.findChild<QTableWidget *>("table");
+    ASSERT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(AfterList(w), QStringList({"Stripper", "D1"})); // the detectors are behind the last dipole
+    // The loss layer is the first detector.
+    EXPECT_NEAR(w.LossMaterial().Thickness(0), 300, 1e-9);
+    EXPECT_EQ(w.LossMaterial().MainIngredientZ(), 14);
+    Type(w, "rB_PHYSCALCUL_EU", "edit_PHYSCALCUL_ENERGY_U", "30"); // range about 1 mm
+    const double E = 30;
+    const QStringList r1 = Row(w, 0), r2 = Row(w, 1);
+    EXPECT_EQ(r1[0], "Si1");
+    EXPECT_EQ(r2[0], "Si2");
+    EXPECT_FALSE(t->item(0, 0)->icon().isNull());
+    EXPECT_TRUE(r1[1].contains("micron")) << r1[1].toStdString();
+    // 300 um of silicon is 69.9 mg/cm2 (2.33 g/cm3): each energy behind a
+    // detector is the one whose range is 69.9 mg/cm2 shorter.
+    const Creglage ion(Celement(18, 22, 18));
+    const Compound si(14, 300, 0);
+    const double t1 = si.Thickness(3);
+    EXPECT_NEAR(t1, 69.9, 0.1);
+    const double e1 = ion.EnergyFromRange(ion.Range(E, si) - t1, si);
+    const double e2 = ion.EnergyFromRange(ion.Range(E, si) - 2 * t1, si);
+    EXPECT_NEAR(r1[2].toDouble(), e1, 0.01 * e1);
+    EXPECT_NEAR(r2[2].toDouble(), e2, 0.01 * e2); // row 2 starts from row 1's remaining energy
+    EXPECT_LT(e2, e1);
+    EXPECT_GT(e2, 1);
+    // The losses add up to E M minus what is left behind the second detector.
+    EXPECT_NEAR(r1[4].toDouble() + r2[4].toDouble(), E * M - r2[3].toDouble(), 0.01 * E * M);
+    EXPECT_NEAR(r1[3].toDouble(), e1 * M, 0.005 * e1 * M);
+    for (const QStringList &r : {r1, r2}) {
+        EXPECT_GT(r[5].toDouble(), 10) << "mean charge behind silicon";
+        EXPECT_LE(r[5].toDouble(), 18);
+    }
+    // Raising the energy moves every row.
+    Edit(w, "edit_PHYSCALCUL_ENERGY_U")->setText("40");
+    EXPECT_GT(Row(w, 1)[2].toDouble(), r2[2].toDouble());
+}
+
+TEST_F(PhysCalculatorSetUpTest, AnIonStoppedInTheFirstDetectorLeavesZeros)
+{
+    Silicon("Si1", 300);
+    Silicon("Si2", 300);
+    TPhysCalculDlg w(nullptr);
+    Type(w, "rB_PHYSCALCUL_EU", "edit_PHYSCALCUL_ENERGY_U", "1"); // range about 9 um
+    EXPECT_EQ(Row(w, 0), QStringList({"Si1", Row(w, 0)[1], "0", "0", numberZero(1 * M, 'g', 3), " "}));
+    EXPECT_EQ(Row(w, 1), QStringList({"Si2", Row(w, 1)[1], "0", "0", "0", ""}));
+}
+
+TEST_F(PhysCalculatorSetUpTest, OpticalEndGivesNoRowsAFaradayCupEndsThem)
+{
+    {
+        Silicon("Si1", 300);
+        new BLOCK_Optic(BLOCK::Dipole, "D2", nullptr); // the line ends with a dipole
+        TPhysCalculDlg w(nullptr);
+        EXPECT_EQ(w.findChild<QTableWidget *>("table")->rowCount(), 0);
+        EXPECT_EQ(w.LossMaterial().Thickness(3), 0); // the default layer stays
+        EXPECT_EQ(AfterList(w), QStringList({"Stripper", "D1", "Si1", "D2"}));
+    }
+    Silicon("Si2", 300);
+    new BLOCK_FC("Cup", nullptr);
+    Silicon("Si3", 300);
+    new BLOCK_Optic(BLOCK::Dipole, "D3", nullptr);
+    TPhysCalculDlg w(nullptr);
+    auto *t = w.findChild<QTableWidget *>("table");
+    ASSERT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(Row(w, 0)[0], "Si2");
+    EXPECT_EQ(Row(w, 1)[0], "Cup");
+    // The list ends at the cup as well.
+    EXPECT_EQ(AfterList(w), QStringList({"Stripper", "D1", "Si1", "D2"}));
+}
+
+TEST_F(PhysCalculatorSetUpTest, AfterTheStripperWithEveryStageChargeQ)
+{
+    TPhysCalculDlg w(nullptr);
+    auto *list = w.findChild<QComboBox *>("cmb_PHYSCALCUL_AFTER");
+    EXPECT_TRUE(list->isHidden());
+    for (int q : {18, 15}) {
+        Edit(w, "lineEdit_Q")->setText(QString::number(q)); // in mode 5 the energy follows the charge
+        if (q == 18) w.findChild<QRadioButton *>("rB_PHYSCALCUL_AFTER")->click();
+        EXPECT_FALSE(list->isHidden());
+        EXPECT_EQ(list->currentIndex(), 0);
+        Creglage ion(Celement(18, 22, q));
+        ion.SetAllCharges(q);
+        const double expected = StripperBlock->GetEnergyAfter(ion, -1, false);
+        EXPECT_GT(expected, 1e-3) << q;
+        EXPECT_DOUBLE_EQ(w.Energy(), expected) << q;
+        EXPECT_EQ(Edit(w, "edit_PHYSCALCUL_ENERGY_U")->text(), numberZero(expected, 'g', 4)) << q;
+    }
+    // Another entry: the energy behind the dipole (no matter in it) is the same.
+    const double behindStripper = w.Energy();
+    list->setCurrentIndex(1);
+    EXPECT_NEAR(w.Energy(), behindStripper, 1e-9 * behindStripper);
 }
 
 } // namespace

@@ -10,11 +10,15 @@
 #include "dialogs/matter/thick_dlg.h"
 #include "files/global_state.h"
 #include "matter/global/charge_exchange.h"
+#include "optics/block.h"
 #include "optics/chain_queries.h"
+#include "views/tshowblock.h"
 
 #include "ui_tphyscalcul_dlg.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QDoubleValidator>
 #include <QGroupBox>
 #include <QIcon>
@@ -22,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QTableWidgetItem>
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +81,7 @@ TPhysCalculDlg::TPhysCalculDlg(QWidget *parent)
         f->edit_PHYSCALCUL_RANGE_MKM, f->edit_PHYSCALCUL_REST_VALUE};
     QRadioButton *const rb[PhysCalcModeCount] = {
         f->rB_PHYSCALCUL_EU,      f->rB_PHYSCALCUL_BRHO,      f->rB_PHYSCALCUL_ERHO,
-        f->rB_PHYSCALCUL_MOM,     f->rB_PHYSCALCUL_MOMTRANS,  nullptr,
+        f->rB_PHYSCALCUL_MOM,     f->rB_PHYSCALCUL_MOMTRANS,  f->rB_PHYSCALCUL_AFTER,
         f->rB_PHYSCALCUL_ENERGY,  f->rB_PHYSCALCUL_TKE,       f->rB_PHYSCALCUL_VELOCITY,
         f->rB_PHYSCALCUL_BETA,    f->rB_PHYSCALCUL_GAMMA,     f->rB_PHYSCALCUL_RANGE_MGCM2,
         f->rB_PHYSCALCUL_RANGE_MICRON, f->rB_PHYSCALCUL_LOSS};
@@ -84,19 +90,19 @@ TPhysCalculDlg::TPhysCalculDlg(QWidget *parent)
     for (int m = 0; m < PhysCalcModeCount; ++m) {
         cells[m] = ed[m];
         buttons[m] = rb[m];
+        group->addButton(rb[m], m);
+        connect(rb[m], &QRadioButton::clicked, this, [this, m] { RB(m); });
         if (!ed[m]) continue;
         const double bottom = m == PhysCalcGamma ? 1 : 0, top = m == PhysCalcBeta ? 1 : 1e20;
         auto *validator = new QDoubleValidator(bottom, top, 8, ed[m]);
         validator->setNotation(QDoubleValidator::StandardNotation);
         ed[m]->setValidator(validator);
-        group->addButton(rb[m], m);
         if (m == PhysCalcRangeMass || m == PhysCalcRangeLength)
             connect(ed[m], &QLineEdit::textChanged, this, [this, m] { TakeRange(m); });
         else if (m == PhysCalcRemain)
             connect(ed[m], &QLineEdit::textChanged, this, [this] { TakeRemain(); });
         else
             connect(ed[m], &QLineEdit::textChanged, this, [this, m] { TakeCell(m); });
-        connect(rb[m], &QRadioButton::clicked, this, [this, m] { RB(m); });
     }
     f->edit_PHYSCALCUL_DEGRADER_ENERGY->setValidator(new QDoubleValidator(0, 1e20, 8, f->edit_PHYSCALCUL_DEGRADER_ENERGY));
     connect(f->edit_PHYSCALCUL_DEGRADER_ENERGY, &QLineEdit::textChanged, this, [this] { TakeDegrader(); });
@@ -104,8 +110,35 @@ TPhysCalculDlg::TPhysCalculDlg(QWidget *parent)
     connect(f->pbHelp, &QPushButton::clicked, this, &TPhysCalculDlg::CmHelp);
     connect(f->pB_PHYSCALCUL_LOSS, &QPushButton::clicked, this, &TPhysCalculDlg::ChooseLose);
     connect(f->pB_PHYSCALCUL_RANGE, &QPushButton::clicked, this, &TPhysCalculDlg::ChooseRange);
+    // The block table: picture and name, material, then the ion behind each block.
+    QTableWidget *t = f->table;
+    const char *const headers[] = {"Block", "Z\nThickness", "Remain\nMeV/u", "Remain\nMeV", "E-Loss\nMeV", "<q>"};
+    const int widths[] = {98, 108, 52, 52, 52, 38};
+    t->setColumnCount(6);
+    for (int c = 0; c < 6; ++c) {
+        t->setHorizontalHeaderItem(c, new QTableWidgetItem(tr(headers[c])));
+        t->setColumnWidth(c, widths[c]);
+        t->horizontalHeader()->setSectionResizeMode(c, c < 2 ? QHeaderView::Stretch : QHeaderView::Fixed);
+    }
+    t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(22);
+    t->setIconSize(QSize(31, 20));
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     degraderRest = 0;
     f->edit_PHYSCALCUL_DEGRADER_ENERGY->setText("0");
+    FillAfterList();
+    f->cmb_PHYSCALCUL_AFTER->setCurrentIndex(0);
+    connect(f->cmb_PHYSCALCUL_AFTER, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &TPhysCalculDlg::EvCbnSelChange);
+    FindFinalMatterBlocks();
+    RebuildBlockTable();
+    if (!rows.empty()) {
+        // The layer to look through is the first detector at the end of the set-up.
+        *lossMaterial = *rows.front().material;
+        if (!(lossMaterial->Thickness(3) > 0)) lossMaterial->SetThickness(100, 0);
+    }
     f->label_PHYSCALCUL_LOSS_DETECTOR->setText(lossMaterial->Label(3, true));
     f->label_PHYSCALCUL_RANGE_STATIC->setText(rangeMaterial->Label(0, false));
     f->rB_PHYSCALCUL_BRHO->setChecked(true);
@@ -170,6 +203,10 @@ void TPhysCalculDlg::TakeDegrader()
 
 void TPhysCalculDlg::RunModeSlot()
 {
+    if (mode == PhysCalcAfter) {
+        EvCbnSelChange();
+        return;
+    }
     if (mode == PhysCalcRangeMass || mode == PhysCalcRangeLength) TakeRange(mode);
     else if (mode == PhysCalcRemain) TakeRemain();
     else if (mode >= 0 && mode < PhysCalcModeCount && cells[mode]) TakeCell(mode);
@@ -179,8 +216,123 @@ void TPhysCalculDlg::RB(int newMode)
 {
     for (QLineEdit *cell : cells)
         if (cell) cell->setReadOnly(true);
+    form->cmb_PHYSCALCUL_AFTER->hide();
     mode = newMode;
     if (newMode >= 0 && newMode < PhysCalcModeCount && cells[newMode]) cells[newMode]->setReadOnly(false);
+    if (newMode == PhysCalcAfter) {
+        form->cmb_PHYSCALCUL_AFTER->show();
+        EvCbnSelChange();
+    }
+}
+
+void TPhysCalculDlg::FillAfterList()
+{
+    // Every enabled block from the stripper up to the last optical element
+    // (a Faraday cup ends the beam line).
+    QComboBox *list = form->cmb_PHYSCALCUL_AFTER;
+    for (BLOCK *b = StripperBlock; b; b = BLOCK::NextEnabled(b)) {
+        if (b->kind == BLOCK::FaradayCup) break;
+        if (b == StripperBlock || b->IsOptical() || BLOCK::HasOpticalFrom(b, true))
+            list->addItem(QString::fromLocal8Bit(b->name ? b->name : ""));
+    }
+}
+
+void TPhysCalculDlg::EvCbnSelChange()
+{
+    if (mode != PhysCalcAfter) return;
+    const int index = form->cmb_PHYSCALCUL_AFTER->currentIndex();
+    BLOCK *block = StripperBlock;
+    for (int i = 0; i < index && block; ++i) block = BLOCK::NextEnabled(block);
+    if (!block || index < 0) return; // the chain has changed under the list
+    Creglage ion(*working);
+    if (Projectile && ion.IsSameNucleus(*Projectile)) ion.SetBeamFlag(true);
+    ion.SetAllCharges(working->q);
+    E = block->GetEnergyAfter(ion, -1, false);
+    Recalculate();
+}
+
+void TPhysCalculDlg::FindFinalMatterBlocks()
+{
+    // The beam line ends at the first Faraday cup when one lies before the
+    // last block, else at the last block.
+    BLOCK *end = LastBlock;
+    if (LastBlock && BLOCK::HasFaradayCupBefore(LastBlock)) {
+        end = nullptr;
+        for (BLOCK *b = StripperBlock; b; b = BLOCK::NextEnabled(b))
+            if (b->kind == BLOCK::FaradayCup) {
+                end = b;
+                break;
+            }
+    }
+    // Back from there to the last optical element (or the stripper): the
+    // matter blocks met are the rows, in beam order.
+    std::vector<BLOCK *> found;
+    for (BLOCK *b = end; b && b != StripperBlock && !b->IsOptical(); b = BLOCK::PrevEnabled(b))
+        if (b->enabled && b->IsMatter() && b->material) found.push_back(b);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        PhysCalculRow row;
+        row.material = std::make_unique<Compound>(*(*it)->material);
+        BlockIcon(*it, row.icon);
+        row.name = QString::fromLocal8Bit((*it)->name ? (*it)->name : "");
+        row.materialLabel = row.material->Label(2, false);
+        rows.push_back(std::move(row));
+    }
+}
+
+void TPhysCalculDlg::RebuildBlockTable()
+{
+    form->table->clearContents();
+    form->table->setRowCount(0);
+    for (int r = 0; r < int(rows.size()); ++r) InsertBlockRow(r);
+}
+
+void TPhysCalculDlg::InsertBlockRow(int row)
+{
+    QTableWidget *t = form->table;
+    t->insertRow(row);
+    for (int c = 0; c < 6; ++c) {
+        auto *item = new QTableWidgetItem;
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        if (c >= 2) item->setTextAlignment(Qt::AlignCenter);
+        t->setItem(row, c, item);
+    }
+    ShowBlockRow(row);
+}
+
+void TPhysCalculDlg::ShowBlockRow(int row)
+{
+    const PhysCalculRow &r = rows[row];
+    form->table->item(row, 0)->setIcon(r.icon);
+    form->table->item(row, 0)->setText(r.name);
+    form->table->item(row, 1)->setText(r.materialLabel);
+}
+
+void TPhysCalculDlg::FillBlockTable()
+{
+    const Creglage ion(*working);
+    const double M = working->IonMass(working->q);
+    double in = E;
+    QTableWidget *t = form->table;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        PhysCalculRow &r = rows[i];
+        if (r.material->Thickness(3) > 0 && in > 0) {
+            const double out = ion.EnergyAfterTarget(in, *r.material);
+            const double charge = ion.ChargeStateDistribution(out, *r.material, true);
+            r.remainU = Num(out, 'g', 3);
+            r.remainMeV = Num(M * out, 'g', 3);
+            r.loss = Num((in - out) * M, 'g', 3);
+            r.charge = charge > 0 ? Num(charge, 'f', 1) : QString(" ");
+            in = out;
+        } else {
+            // No layer, or nothing left to lose: the energy passes unchanged.
+            r.remainU = r.remainMeV = r.loss = "0";
+            r.charge = QString();
+        }
+        t->item(i, 2)->setText(r.remainU);
+        t->item(i, 3)->setText(r.remainMeV);
+        t->item(i, 4)->setText(r.loss);
+        t->item(i, 5)->setText(r.charge);
+    }
 }
 
 void TPhysCalculDlg::NucleusChanged()
@@ -274,6 +426,7 @@ void TPhysCalculDlg::Recalculate()
     const double equilibrium =
         EquilibriumThickness(OptionsRecord ? OptionsRecord->equil_thickness : 0, *working, after, *lossMaterial);
     f->label_PHYSCALC_EQUIL->setText(equilibrium > 0 ? Num(equilibrium, 'f', 3) : QString("***"));
+    FillBlockTable();
     cellsOn = wasOn;
     ready = true;
 }

@@ -3,15 +3,23 @@
 // momentum per charge, with what a layer of matter does to it (range, energy
 // after a loss layer, loss, stragglings, equilibrium charge and thickness,
 // the degrader thickness for a wanted remaining energy). One cell is the
-// input; typing in it recomputes every other. Quit remembers the rigidity and
-// the range material for the next opening. Frees itself when closed.
+// input; typing in it recomputes every other, or the energy is taken from the
+// tuned set-up behind a chosen block ("After"). A table follows the ion block
+// by block through the matter at the end of the set-up. Quit remembers the
+// rigidity and the range material for the next opening. Frees itself when
+// closed.
 #pragma once
 
 #include "dialogs/nucleus/d_cn0_base_dlg.h"
 #include "tools/calculators/ion_calculations.h"
 
-#include <memory>
+#include <QIcon>
+#include <QString>
 
+#include <memory>
+#include <vector>
+
+class BLOCK;
 class Compound;
 class QLineEdit;
 class QRadioButton;
@@ -36,6 +44,17 @@ public:
     Compound &LossMaterial() { return *lossMaterial; }
     Compound &RangeMaterial() { return *rangeMaterial; }
 
+    // One matter block at the end of the set-up, as it was when the window
+    // opened: its picture, name and material, and the ion behind it.
+    struct PhysCalculRow
+    {
+        std::unique_ptr<Compound> material;
+        QIcon icon;
+        QString name, materialLabel;
+        QString remainU, remainMeV, loss, charge;
+    };
+    const std::vector<PhysCalculRow> &Rows() const { return rows; }
+
 public slots:
     void RB(int mode);
     void ChooseLose();
@@ -44,6 +63,8 @@ public slots:
     void CmCancel() override;
     void CmOk() override;
     void CmHelp();
+    // Input mode "After": the energy behind the chosen block of the set-up.
+    void EvCbnSelChange();
 
 private:
     // The slot of a typed cell: reads it when it is the input.
@@ -54,6 +75,13 @@ private:
     void RunModeSlot();
     QLineEdit *Cell(int cellMode) const;
     bool LargeUnits() const;
+    // Set-up blocks, built once when the window opens.
+    void FillAfterList();
+    void FindFinalMatterBlocks();
+    void RebuildBlockTable();
+    void InsertBlockRow(int row);
+    void ShowBlockRow(int row);
+    void FillBlockTable();
 
     Ui::TPhysCalculDlg *form;
     QLineEdit *cells[PhysCalcModeCount] = {};
@@ -65,4 +93,5 @@ private:
     double brho = 0;        // T m, last computed
     double degraderRest = 0; // MeV/u
     bool ready = false;
+    std::vector<PhysCalculRow> rows; // the matter blocks at the end, in beam order
 };
