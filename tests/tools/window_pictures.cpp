@@ -1340,12 +1340,15 @@ bool DecayAnalysisPictures(QWidget &window, const QString &folder)
 
 // The physical calculator, the fusion-residue calculator and the ion-mass
 // window on the default set-up; all free themselves when closed (the
-// physical calculator with the keypad Enter, which remembers nothing).
+// physical calculator with the keypad Enter, which remembers nothing). The
+// physical calculator takes its energy behind the stripper ("After"), so its
+// table follows the ion through the detectors at the end of the line.
 bool IonCalculatorPictures(QWidget &window, const QString &folder)
 {
     bool ok = true;
     auto *physical = new TPhysCalculDlg(nullptr);
     physical->show();
+    if (auto *after = physical->findChild<QRadioButton *>("rB_PHYSCALCUL_AFTER")) after->click();
     ok = SaveAloneAndOnScreen(window, *physical, folder, "physical_calculator") && ok;
     physical->CmOk();
     auto *fusion = new Fusion_Res_calculator(nullptr);
