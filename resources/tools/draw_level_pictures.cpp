@@ -3,7 +3,9 @@
 // splitting and their magic numbers ("levels/levels.png", drawn from the
 // program's own filling order of the shell model), and the table of measured
 // cluster-decay half-lives beside the cluster calculator
-// ("levels/cluster.bmp").
+// ("levels/cluster.bmp"); the atom beside the ion-mass window
+// ("radiation/atom.png") and the outer-shell marks of its table of stages
+// ("levels/shell0.bmp" to "levels/shell7.bmp").
 #include "core/nucleardata/orbital_table.h"
 #include "resources/tools/draw_icons.h"
 
@@ -17,6 +19,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -195,9 +198,66 @@ QImage OscillatorLevels()
     return c.Done();
 }
 
+// A nucleus of red protons and grey neutrons inside three electron orbits
+// (K, L, M) with their electrons, on white.
+QImage AtomPicture()
+{
+    const int size = 150;
+    PictureCanvas c(size, size, QImage::Format_ARGB32, Qt::white);
+    const QPointF centre(size / 2.0, size / 2.0);
+    const int electrons[3] = {2, 8, 8};
+    const double radii[3] = {26, 46, 68};
+    for (int shell = 0; shell < 3; ++shell) {
+        c.p.setPen(QPen(QColor(70, 110, 190), 1.2));
+        c.p.setBrush(Qt::NoBrush);
+        c.p.drawEllipse(centre, radii[shell], radii[shell]);
+        c.p.setPen(QPen(QColor(20, 40, 120), 1));
+        c.p.setBrush(QColor(60, 140, 255));
+        for (int e = 0; e < electrons[shell]; ++e) {
+            const double angle = 2 * 3.14159265358979 * (e + 0.25 * shell) / electrons[shell];
+            c.p.drawEllipse(centre + QPointF(radii[shell] * std::cos(angle), -radii[shell] * std::sin(angle)), 3.5,
+                            3.5);
+        }
+    }
+    // The nucleus: nucleons packed on two small rings and a centre.
+    const QPointF nucleons[] = {{0, 0},   {6, 0},  {-6, 0}, {3, 5.2}, {-3, 5.2}, {3, -5.2},
+                                {-3, -5.2}, {9, 5}, {-9, -5}, {0, 10}, {0, -10}, {9, -5}, {-9, 5}};
+    int i = 0;
+    for (const QPointF &n : nucleons) {
+        c.p.setPen(QPen(QColor(60, 60, 60), 0.8));
+        c.p.setBrush(i++ % 2 ? QColor(170, 170, 170) : QColor(220, 40, 40));
+        c.p.drawEllipse(centre + n, 4, 4);
+    }
+    return c.Done();
+}
+
+// The mark of a stage whose outermost electron is in shell n (0 for none):
+// n rings around a nucleus dot, the digit in the corner; 20 x 20.
+QImage ShellMark(int n)
+{
+    PictureCanvas c(20, 20, QImage::Format_RGB32, Qt::white);
+    const QPointF centre(8.5, 10.5);
+    c.p.setBrush(Qt::NoBrush);
+    for (int ring = 1; ring <= n; ++ring) {
+        c.p.setPen(QPen(QColor::fromHsv((200 + 20 * ring) % 360, 200, 200), 0.9));
+        c.p.drawEllipse(centre, 1.0 + 1.1 * ring, 1.0 + 1.1 * ring);
+    }
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(QColor(200, 30, 30));
+    c.p.drawEllipse(centre, 1.4, 1.4);
+    c.p.setPen(Qt::black);
+    c.p.setFont(Font(9, true));
+    c.p.drawText(QRectF(11, 0, 9, 10), Qt::AlignCenter, QString::number(n));
+    return c.Done();
+}
+
 } // namespace
 
 QVector<DrawnPicture> LevelPictures()
 {
-    return {{"levels/levels.png", OscillatorLevels(), "png"}, {"levels/cluster.bmp", ClusterTable(), "bmp"}};
+    QVector<DrawnPicture> pictures = {{"levels/levels.png", OscillatorLevels(), "png"},
+                                      {"levels/cluster.bmp", ClusterTable(), "bmp"},
+                                      {"radiation/atom.png", AtomPicture(), "png"}};
+    for (int n = 0; n <= 7; ++n) pictures.push_back({QString("levels/shell%1.bmp").arg(n), ShellMark(n), "bmp"});
+    return pictures;
 }

@@ -1,7 +1,7 @@
 // The ion-mass window on the installed ionisation energies: hydrogen's bare
 // mass is the proton's, iron's table and charge rule, a selected row in the
 // summary, the atom column from the mass excess, the binding switch left as
-// it was and the elements beyond the table.
+// it was, the elements beyond the table, and the drawn atom and shell marks.
 #include "tools/calculators/tionisation_calcul_dlg.h"
 
 #include "core/distributions/text_tokens.h"
@@ -9,8 +9,11 @@
 #include "tests/support/ionisation_table_fixture.h"
 
 #include <QCoreApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QTableWidget>
 
@@ -74,6 +77,26 @@ TEST_F(IonMassWindowTest, IronTableChargeRuleAndSelectedRow)
     // Atom column: AME2016 mass excess of 56Fe, -60.607082 MeV.
     EXPECT_NEAR(Value(w, "label_IZ_AMU1"), -60.607082 / 931.494061 + 56, 1e-5);
     EXPECT_NEAR(Value(w, "label_IZ_GEV1"), Value(w, "label_IZ_AMU1") * 0.931494061, 1e-5);
+}
+
+TEST_F(IonMassWindowTest, RowsShowTheirOuterShellAndTheAtomIsDrawn)
+{
+    UseFragment(26, 30);
+    TIonisationCalculDlg w(nullptr);
+    ASSERT_FALSE(w.findChild<QLabel *>("label_7")->pixmap()->isNull());
+    // Iron's ground states: neutral [Ar].3d6.4s2 ends in shell 4, Fe15+
+    // ([Ne].3s) in shell 3, Fe24+ (1s2) and Fe25+ (1s) in shell 1.
+    const std::pair<int, int> rows[] = {{0, 4}, {15, 3}, {24, 1}, {25, 1}};
+    for (const auto &r : rows) {
+        const QImage mark = QImage(QString(":/levels/shell%1.bmp").arg(r.second)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(mark.isNull()) << r.second;
+        const QImage shown =
+            Table(w)->item(r.first, 0)->icon().pixmap(20, 20).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, mark) << "row " << r.first;
+    }
+    // The marks differ from one another, so a wrong number shows.
+    EXPECT_NE(QImage(":/levels/shell4.bmp").convertToFormat(QImage::Format_RGB32),
+              QImage(":/levels/shell3.bmp").convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(IonMassWindowTest, TheBindingSwitchIsUnchangedAfterwards)

@@ -14,6 +14,7 @@
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,7 @@ TIonisationCalculDlg::TIonisationCalculDlg(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     PlaceBaseFrameOver(form->widget_cn);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    form->label_7->setPixmap(QPixmap(":/radiation/atom.png"));
     labels[0] = form->label_ION_ZLINE;
     const char *rows[] = {"SHELL", "BE", "AMU", "GEV"};
     for (int r = 0; r < 4; ++r)
@@ -167,6 +169,8 @@ void TIonisationCalculDlg::ShowIonisationTable()
             item->setTextAlignment(align[c]);
             t->setItem(i, c, item);
         }
+        // The outer shell of the stage's ground configuration (0: none known).
+        t->item(i, 0)->setIcon(QIcon(QString(":/levels/shell%1.bmp").arg(entry ? entry->shellDigit : 0)));
     }
 }
 
