@@ -9,6 +9,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/kinematics.h"
 #include "files/global_state.h"
+#include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "tests/support/fusion_hand_case.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>

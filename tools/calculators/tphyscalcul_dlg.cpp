@@ -18,14 +18,15 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QDoubleValidator>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
