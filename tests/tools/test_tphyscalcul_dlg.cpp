@@ -311,11 +311,21 @@ TEST_F(PhysCalculatorSetUpTest, OpticalEndGivesNoRowsAFaradayCupEndsThem)
 {
     {
         Silicon("Si1", 300);
-        new BLOCK_Optic(BLOCK::Dipole, "D2", nullptr); // the line ends with a dipole
-        TPhysCalculDlg w(nullptr);
-        EXPECT_EQ(w.findChild<QTableWidget *>("table")->rowCount(), 0);
-        EXPECT_EQ(w.LossMaterial().Thickness(3), 0); // the default layer stays
-        EXPECT_EQ(AfterList(w), QStringList({"Stripper", "D1", "Si1", "D2"}));
+        BLOCK *d2 = new BLOCK_Optic(BLOCK::Dipole, "D2", nullptr); // the line ends with a dipole
+        {
+            TPhysCalculDlg w(nullptr);
+            EXPECT_EQ(w.findChild<QTableWidget *>("table")->rowCount(), 0);
+            EXPECT_EQ(w.LossMaterial().Thickness(3), 0); // the default layer stays
+            EXPECT_EQ(AfterList(w), QStringList({"Stripper", "D1", "Si1", "D2"}));
+        }
+        // A switched-off dipole at the end is no longer the last optical element.
+        d2->enabled = false;
+        {
+            TPhysCalculDlg w(nullptr);
+            ASSERT_EQ(w.findChild<QTableWidget *>("table")->rowCount(), 1);
+            EXPECT_EQ(Row(w, 0)[0], "Si1");
+        }
+        d2->enabled = true;
     }
     Silicon("Si2", 300);
     new BLOCK_FC("Cup", nullptr);

@@ -268,7 +268,7 @@ void TPhysCalculDlg::FindFinalMatterBlocks()
     // Back from there to the last optical element (or the stripper): the
     // matter blocks met are the rows, in beam order.
     std::vector<BLOCK *> found;
-    for (BLOCK *b = end; b && b != StripperBlock && !b->IsOptical(); b = BLOCK::PrevEnabled(b))
+    for (BLOCK *b = end; b && b != StripperBlock && !(b->enabled && b->IsOptical()); b = BLOCK::PrevEnabled(b))
         if (b->enabled && b->IsMatter() && b->material) found.push_back(b);
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
         PhysCalculRow row;
