@@ -13,6 +13,7 @@
 #include "core/nuclei/element.h"
 #include "core/numerics/rich_text.h"
 #include "files/ini_settings.h"
+#include "widgets/chart_colours.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -116,7 +117,7 @@ void TMyPlot::DrawChartCells(QPainter *painter)
     DrawColourScale(painter);
 
     if (backgroundBuilt && !backgroundCells.empty()) {
-        const QColor background = ColourFromBgr(ChartBackgroundColour);
+        const QColor background = BgrColour(ChartBackgroundColour);
         for (const PlotCell &c : backgroundCells) {
             const QRectF r(QPointF(XToItem(c.x - c.halfX, true), YToItem(c.y + c.halfY, true)),
                            QPointF(XToItem(c.x + c.halfX, true), YToItem(c.y - c.halfY, true)));

@@ -30,12 +30,3 @@ const QColor BlockKindColours[BlockKindColourCount] = {
     QColor(170, 192, 192), // drift, second sort
 };
 
-QColor ColourFromBgr(uint32_t bgr)
-{
-    return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
-}
-
-uint32_t BgrFromColour(const QColor &colour)
-{
-    return uint32_t(colour.blue()) << 16 | uint32_t(colour.green()) << 8 | uint32_t(colour.red());
-}

@@ -30,7 +30,3 @@ extern std::unique_ptr<Creglage> GammaPlotNucleus;
 constexpr int BlockKindColourCount = 19;
 extern const QColor BlockKindColours[BlockKindColourCount];
 
-// Chart colours are stored as blue-green-red integers (blue * 65536 + green *
-// 256 + red); these convert them to and from colours.
-QColor ColourFromBgr(uint32_t bgr);
-uint32_t BgrFromColour(const QColor &colour);

@@ -15,6 +15,7 @@
 #include "ui_lin_log_dialog.h"
 #include "ui_sigma_dialog.h"
 #include "ui_zscale_dialog.h"
+#include "widgets/chart_colours.h"
 #include "ui_zscale_lin_dialog.h"
 
 #include <QCheckBox>
@@ -142,7 +143,7 @@ void TTableOfNuclidesOptDlg::CmCBchanged()
 {
     if (ready)
         ui->pB_TOI_COLOR_CHANGE->setStyleSheet(
-            QString("background-color: %1;").arg(ColourFromBgr(colour).name()));
+            QString("background-color: %1;").arg(BgrColour(colour).name()));
 }
 
 void TTableOfNuclidesOptDlg::SetColour(uint32_t bgr)
@@ -153,8 +154,8 @@ void TTableOfNuclidesOptDlg::SetColour(uint32_t bgr)
 
 void TTableOfNuclidesOptDlg::ClickFromColorDlg()
 {
-    const QColor chosen = QColorDialog::getColor(ColourFromBgr(colour), this);
-    if (chosen.isValid()) SetColour(BgrFromColour(chosen));
+    const QColor chosen = QColorDialog::getColor(BgrColour(colour), this);
+    if (chosen.isValid()) SetColour(uint32_t(QColorToBgr(chosen)));
 }
 
 void TTableOfNuclidesOptDlg::CmOk()

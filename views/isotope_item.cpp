@@ -11,7 +11,7 @@
 #include "optics/result_columns.h"
 #include "reactions/fusion.h"
 #include "transmission/result_table.h"
-#include "views/chart_colours.h"
+#include "widgets/chart_colours.h"
 
 #include <QGuiApplication>
 #include <QPaintEngine>

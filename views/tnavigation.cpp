@@ -5,8 +5,8 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "files/ini_settings.h"
-#include "views/chart_colours.h"
 #include "views/main_window_link.h"
+#include "widgets/chart_colours.h"
 
 #include <QCursor>
 #include <QGraphicsPixmapItem>

@@ -9,8 +9,8 @@
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/chosen_block.h"
-#include "views/chart_colours.h"
 #include "views/main_window_link.h"
+#include "widgets/chart_colours.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>

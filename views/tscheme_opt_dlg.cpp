@@ -4,8 +4,8 @@
 #include "files/ini_settings.h"
 #include "files/option_file.h"
 #include "ui_tscheme_opt_dlg.h"
-#include "views/chart_colours.h"
 #include "views/main_window_link.h"
+#include "widgets/chart_colours.h"
 #include "widgets/platform.h"
 
 #include <QColorDialog>

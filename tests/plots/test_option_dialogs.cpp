@@ -7,6 +7,7 @@
 #include "core/numerics/phys_value.h"
 #include "plot/plot_data.h"
 #include "plot/plot_settings.h"
+#include "widgets/chart_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -91,12 +92,12 @@ TEST(ChartBackgroundDialog, SetsTheFlagAndTheBackgroundColour)
         EXPECT_TRUE(use);
     }
     TTableOfNuclidesOptDlg dialog(nullptr, &use);
-    dialog.SetColour(BgrFromColour(QColor(0, 0, 255))); // blue: 255 x 65536
+    dialog.SetColour(uint32_t(QColorToBgr(QColor(0, 0, 255)))); // blue: 255 x 65536
     Child<QCheckBox>(dialog, "cB_TOI_USE")->setChecked(false);
     Click(dialog, "pbOk");
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_EQ(ChartBackgroundColour, 255u * 65536u);
-    EXPECT_EQ(ColourFromBgr(ChartBackgroundColour), QColor(0, 0, 255));
+    EXPECT_EQ(BgrColour(ChartBackgroundColour), QColor(0, 0, 255));
     EXPECT_FALSE(use);
     ChartBackgroundColour = saved;
 }

@@ -2,8 +2,8 @@
 // Cancel leaves, the background choice and the colour button.
 #include "scheme_fixture.h"
 
-#include "views/chart_colours.h"
 #include "views/tscheme_opt_dlg.h"
+#include "widgets/chart_colours.h"
 
 #include <gtest/gtest.h>
 

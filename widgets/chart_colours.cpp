@@ -1,4 +1,4 @@
-#include "views/chart_colours.h"
+#include "widgets/chart_colours.h"
 
 unsigned SwapRedBlue(unsigned c)
 {

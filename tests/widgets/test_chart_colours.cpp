@@ -1,6 +1,6 @@
 // The colour conversions between the stored blue-green-red integers and Qt's
 // red-green-blue colours.
-#include "views/chart_colours.h"
+#include "widgets/chart_colours.h"
 
 #include <gtest/gtest.h>
 
