@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/dbase_file.h"
 #include "core/nucleardata/decay_modes.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
@@ -53,6 +54,8 @@ protected:
         BranchingRatioTable = savedBranching;
         MassTables = savedMasses;
         delete masses;
+        // A nuclide table a test opened in place of the saved one is its own.
+        if (NuclideDataBase != savedNuclides) delete NuclideDataBase;
         NuclideDataBase = savedNuclides;
         InitLevel = savedLevel;
         DecayModeMapFile = savedMapFile;

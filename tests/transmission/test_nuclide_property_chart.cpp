@@ -7,7 +7,6 @@
 
 #include "support/installed_data_fixture.h"
 
-#include "core/nucleardata/dbase_file.h"
 #include "core/nucleardata/nuclear_properties.h"
 #include "core/nuclei/element.h"
 #include "core/state/options_record.h"
@@ -55,13 +54,6 @@ protected:
     {
         InstalledDataTest::SetUp();
         ASSERT_EQ(OpenNuclideDataBase(QString(WAVO_CFG_DIR) + "/wavo2016.dbf"), 0);
-    }
-    void TearDown() override
-    {
-        // The table opened above is this test's own; the base puts the saved one back.
-        delete NuclideDataBase;
-        NuclideDataBase = nullptr;
-        InstalledDataTest::TearDown();
     }
     static NuclideChartChoice Row(int rowKind, int columnKind, int first, int last, int parity = 0)
     {
