@@ -187,7 +187,9 @@ void TMyPlot::PaintEventScatter(QPainter *painter)
 {
     eventRate = 0;
     const int p = MapPixelSide();
-    if (kind == 26) TwoBodyMcState = 1;
+    // A generation slice; a repaint of a stopped run leaves the state alone
+    // (a finished batch run keeps its -1).
+    if (kind == 26 && runState != 1) TwoBodyMcState = 1;
     MCtransmission *first = kind == 28 && !mcSources.empty() ? mcSources[0].get() : nullptr;
     if (first && first->writeRays && !rayGauge && !rayFile && !OpenRayFile(*this)) return;
 

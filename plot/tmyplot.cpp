@@ -3,6 +3,7 @@
 
 #include "core/distributions/distribution2.h"
 #include "optics/block_matter.h"
+#include "plot/mc_run.h"
 #include "core/state/options_record.h"
 #include "transmission/isol_catcher.h"
 #include "transmission/mc_transmission.h"
@@ -65,6 +66,8 @@ TMyPlot::TMyPlot(TGraph *ownerIn) : QGraphicsWidget(nullptr, Qt::WindowFlags()),
     if (OptionsRecord) mcSampleByWeight = OptionsRecord->CS_use != 0;
     zoomLabel = new ClickableLabel;
     setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    // A new sub-plot has no kinematics run yet.
+    TwoBodyMcState = 0;
 }
 
 TMyPlot::~TMyPlot()

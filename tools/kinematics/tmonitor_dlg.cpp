@@ -472,7 +472,8 @@ void TMonitorDlg::UpdateParticipants()
     c.mott = form->cB_KINEMAT_MOTT->isChecked();
     TakeSpin();
     Quietly(ready, [&] { c.UpdateParticipants(); });
-    TwoBodyPlotSettings.brhoSetting = c.FragmentRigidity();
+    // A batch keeps the rigidity its settings were made for.
+    if (batchRunning == 0) TwoBodyPlotSettings.brhoSetting = c.FragmentRigidity();
     UpdateReaction();
 }
 
@@ -738,10 +739,6 @@ void TMonitorDlg::CmPlotRezer()
 }
 
 void TMonitorDlg::CmPlotEE() {}
-
-// The two-fragment Monte-Carlo plot and its batch run are not built yet.
-void TMonitorDlg::CmPlotFission() {}
-void TMonitorDlg::CmBatch() {}
 
 void TMonitorDlg::CmHelp()
 {

@@ -9,11 +9,17 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class KinematicsCalculator;
 class QLineEdit;
+class TGraph;
+class TwoBodyMC;
 
 namespace Ui {
 class TMonitorDlg;
@@ -30,6 +36,22 @@ public:
     Ui::TMonitorDlg *Form() const { return form; }
     // The caption of the reaction kind.
     const QString &ReactionTitle() const { return reactionTitle; }
+
+    // Makes the event generator of the next two-fragment maps (the window
+    // owns what it returns); unset, the program's own generator.
+    using GeneratorFactory = std::function<TwoBodyMC *()>;
+    void SetGeneratorFactory(GeneratorFactory factory) { generatorFactory = std::move(factory); }
+    // The two-fragment map opened last (null when none is open), the batch's
+    // two result maps, its nuclei (Z * 1000 + N), their yields and
+    // efficiencies (per cent, 0 for a nucleus not run), and its state (1
+    // during the first nucleus, 2 during the others, 0 otherwise).
+    TGraph *FissionPlot() const;
+    TGraph *EfficiencyMap() const;
+    TGraph *YieldMap() const;
+    const std::vector<int> &BatchCodes() const { return batchCodes; }
+    const std::vector<double> &BatchYields() const { return batchYields; }
+    const std::vector<double> &BatchEfficiencies() const { return batchEfficiencies; }
+    int BatchRunning() const { return batchRunning; }
 
 signals:
     void sendChooseIso();
@@ -82,9 +104,21 @@ private:
     void ValidExcitation(QLineEdit *edit, double &value);
     void TakeSpin();
     void ReadMonitorCells(int which);
+    // The run energy: a particle beam's energy (MeV), else the projectile's
+    // energy per nucleon.
+    double RunEnergy() const;
+    // The efficiency and final-yield maps of the batch's nuclei, with the
+    // table's three lines of settings as information lines.
+    void ShowBatchMaps(const QString *lines);
 
     Ui::TMonitorDlg *form;
     std::unique_ptr<KinematicsCalculator> calc;
     QString reactionTitle;
     bool ready = false;
+    int batchRunning = 0;
+    bool batchStopAsked = false;
+    GeneratorFactory generatorFactory;
+    QPointer<TGraph> fissionPlot, efficiencyMap, yieldMap;
+    std::vector<int> batchCodes;
+    std::vector<double> batchYields, batchEfficiencies;
 };

@@ -1,0 +1,291 @@
+// The kinematics calculator's Monte-Carlo map of the two reaction fragments
+// and the registration-efficiency batch that runs that map for every nucleus
+// of a ZN list.
+#include "tools/kinematics/tmonitor_dlg.h"
+
+#include "ui_tmonitor_dlg.h"
+
+#include "core/distributions/paths.h"
+#include "core/distributions/run_control.h"
+#include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
+#include "core/state/globals.h"
+#include "plot/mc_run.h"
+#include "plot/plot_settings.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
+#include "reactions/initial_fissile_nuclei_files.h"
+#include "reactions/kinematics_calculator.h"
+#include "reactions/two_body_reaction.h"
+#include "reactions/two_fragment_pass.h"
+#include "tools/kinematics/tes_batch_dlg.h"
+#include "tools/kinematics/tfisdlg_plot_dlg.h"
+#include "transmission/mc_two_body.h"
+#include "transmission/two_fragment_batch.h"
+#include "widgets/tmygauge.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+TGraph *TMonitorDlg::FissionPlot() const
+{
+    return fissionPlot.data();
+}
+
+TGraph *TMonitorDlg::EfficiencyMap() const
+{
+    return efficiencyMap.data();
+}
+
+TGraph *TMonitorDlg::YieldMap() const
+{
+    return yieldMap.data();
+}
+
+double TMonitorDlg::RunEnergy() const
+{
+    const KinematicsCalculatorSettings &s = calc->settings;
+    return s.beamKind != BeamHeavyIon ? s.particleEnergy : calc->projectile.energy;
+}
+
+void TMonitorDlg::CmPlotFission()
+{
+    KinematicsCalculator &c = *calc;
+    if (!ready || !c.reaction || !c.TwoFragmentPlotsEnabled()) return;
+    const KinematicsCalculatorSettings &s = c.settings;
+    const double E = RunEnergy();
+    const double tableEnergy = TableEnergyOf(c.projectile, E);
+
+    // The working copy, in the calculator's target; the settings dialog may
+    // change its products.
+    auto copy = std::make_unique<TwoBodyReactionTable>(*c.reaction);
+    if (!copy->targetMaterial) copy->targetMaterial = std::make_unique<Compound>(c.targetMaterial);
+    copy->Compute(tableEnergy);
+    const QByteArray caption = reactionTitle.toUtf8();
+    {
+        TFisDlgPlotDlg dialog(nullptr, &TwoBodyPlotSettings, copy.get(), caption.constData(), s.reactionKind, nullptr,
+                              batchRunning);
+        // A further nucleus of a batch accepts its dialog while it is made.
+        const bool accepted =
+            (batchRunning == 2 && dialog.result() == QDialog::Accepted) || dialog.exec() == QDialog::Accepted;
+        // In a batch the dialog's Cancel asks to stop after this nucleus;
+        // kept here, as a new plot window clears StopFlag.
+        batchStopAsked = batchRunning != 0 && StopFlag != 0;
+        if (!accepted) return;
+    }
+
+    auto *graph = new TGraph(nullptr, 26, 1);
+    graph->show();
+    TwoFragmentTextInput in;
+    in.reaction = copy.get();
+    in.settings = &TwoBodyPlotSettings;
+    in.reactionKind = s.reactionKind;
+    in.beamKind = s.beamKind;
+    in.energy = E;
+    in.target = &c.targetMaterial;
+    const TwoFragmentMapTexts texts = MakeTwoFragmentMapTexts(in);
+    graph->SetTitleText(texts.title);
+    graph->CreatePlots(1, false);
+    TMyPlot *plot = graph->plots[0];
+    plot->Init2DMap(26);
+    TwoBodyMC *generator = generatorFactory ? generatorFactory() : new TwoBodyMC;
+    plot->twoBody.reset(generator);
+    generator->Setup(*copy, TwoBodyPlotSettings, tableEnergy, nullptr, batchRunning != 0);
+    for (int line = 0; line < 3; ++line) graph->SetInfoLineText(texts.lines[line], line);
+    const TwoBodyPlotKind &kind = TwoBodyPlotKinds[std::clamp(TwoBodyPlotSettings.plotKind, 0, 15)];
+    plot->SetAxisTitles(TwoBodyQuantities[kind.x], TwoBodyQuantities[kind.y]);
+    const MarkerPair x = LabAngleMarkers(kind.x), y = LabAngleMarkers(kind.y);
+    plot->SetXMarker(x.halfWidth, x.centre);
+    plot->SetYMarker(y.halfWidth, y.centre);
+    copy.reset();
+    plot->SetupFrame(0, 0, 900, 1000, 2, generator->xMin, generator->xMax, generator->yMin, generator->yMax, false,
+                     true, false);
+    graph->ShowGraph(2);
+    fissionPlot = graph;
+    // The run goes on in the window's own loop once this command returned.
+    QTimer::singleShot(0, graph, &TGraph::CmButtonMonteCarlo);
+}
+
+void TMonitorDlg::CmBatch()
+{
+    if (!ready) return;
+    int count = 0;
+    {
+        TES_BatchDlg dialog(nullptr, &count);
+        if (dialog.exec() != QDialog::Accepted || count < 1) return;
+    }
+    KinematicsCalculator &c = *calc;
+
+    // The list into as many slots as the dialog counted: a list that changed
+    // since is cut to them, or runs the nuclei it still has.
+    QString input = ZNInputFile;
+    MakeAbsolutePath(input, CrossSectionsFolder);
+    batchCodes.assign(size_t(count), -777);
+    batchYields.assign(size_t(count), -777);
+    batchEfficiencies.assign(size_t(count), 0);
+    const int read = ReadZNFile(input, batchCodes.data(), batchYields.data(), count);
+    if (read < 0) {
+        QMessageBox::warning(nullptr, "Read ZN file", "File open error!\n" + input);
+        batchCodes.clear(), batchYields.clear(), batchEfficiencies.clear();
+        return;
+    }
+    count = std::min(count, read);
+    batchCodes.resize(size_t(count)), batchYields.resize(size_t(count)), batchEfficiencies.resize(size_t(count));
+    if (count < 1) return;
+
+    QFile table(ZNOutputFile);
+    const bool tableOpen = table.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    if (!tableOpen) QMessageBox::warning(nullptr, "File open error!", FileNameOfPath(ZNOutputFile, 1));
+    bool writeFailed = false;
+    auto write = [&](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        if (table.write(bytes) != bytes.size()) writeFailed = true;
+    };
+
+    QPointer<TMonitorDlg> self(this);
+    TMyGauge gauge(nullptr, "Fission fragments registration efficiency", " ", 0, count);
+    gauge.raiseStopFlag = true;
+    gauge.Start();
+    StopFlag = 0;
+    QElapsedTimer clock;
+    clock.start();
+    BatchHeaderInput headerInput;
+    headerInput.inputFile = input;
+    headerInput.settings = &TwoBodyPlotSettings;
+    headerInput.target = &c.targetMaterial;
+    BatchHeader header;
+    bool headerMade = false;
+    auto makeHeader = [&] {
+        headerInput.reaction = c.reaction.get();
+        headerInput.energy = RunEnergy();
+        headerInput.exA = c.exA;
+        if (headerInput.reaction) header = MakeBatchHeader(headerInput);
+        headerMade = true;
+    };
+
+    for (int i = 0; i < count; ++i) {
+        gauge.SetLabelText(BatchRemainingText(clock.elapsed() / 1000.0, count, i));
+        gauge.SetValue(i);
+        QCoreApplication::processEvents();
+        if (!self) return;
+        if (gauge.IsCancelled()) {
+            StopFlag = 1;
+            break;
+        }
+        batchRunning = i == 0 ? 1 : 2;
+        const int Z = batchCodes[size_t(i)] / 1000, N = batchCodes[size_t(i)] % 1000;
+        c.fragment.natural = false;
+        c.fragment.Set(Z, N, 0);
+        c.massExcessC = c.fragment.MassExcessByMethod(nullptr, 201);
+        UpdateParticipants();
+        // A nucleus that this reaction cannot make (the calculator then
+        // falls back to A itself) or whose map cannot be drawn is not run.
+        if (c.fragment.Z != Z || c.fragment.N != N) continue;
+        fissionPlot = nullptr;
+        batchStopAsked = false;
+        CmPlotFission();
+        if (!self) return;
+        const bool stopAfter = batchStopAsked || StopFlag != 0;
+        StopFlag = 0;
+        if (!headerMade) makeHeader();
+        QPointer<TGraph> run = fissionPlot;
+        if (!run) continue;
+
+        // Until the generator reports its last event; a run that can no
+        // longer get there (its window closed or stopped, the gauge
+        // cancelled, a stop asked for) ends the batch without a row.
+        TwoBodyMcState = 2;
+        bool finished = false;
+        for (;;) {
+            if (TwoBodyMcState < 0) {
+                finished = true;
+                break;
+            }
+            if (!run || run->closed || run->mcState == 1 || gauge.IsCancelled() || StopFlag) break;
+            WaitProcessingEvents(200);
+            if (!self) return;
+        }
+        if (!finished) {
+            if (run) run->CmButtonMonteCarloStop();
+            StopFlag = 1;
+            break;
+        }
+        batchEfficiencies[size_t(i)] = LastMCEfficiency;
+        if (tableOpen) {
+            if (table.pos() == 0) write(BatchTableHead(header));
+            write(BatchTableRow(batchCodes[size_t(i)], batchYields[size_t(i)], LastMCEfficiency, TwoFragmentResult));
+        }
+        if (stopAfter) {
+            StopFlag = 1;
+            break;
+        }
+    }
+
+    gauge.Stop(true);
+    batchRunning = 0;
+    PlotsMinimized = false;
+    StopFlag = 0;
+    if (tableOpen) {
+        if (!table.flush()) writeFailed = true;
+        table.close();
+        if (writeFailed)
+            QMessageBox::warning(nullptr, "File write error!",
+                                 "The table was not written whole:\n" + FileNameOfPath(ZNOutputFile, 1));
+    }
+    if (!headerMade) makeHeader();
+    ShowBatchMaps(header.lines);
+}
+
+void TMonitorDlg::ShowBatchMaps(const QString *lines)
+{
+    const int n = static_cast<int>(batchCodes.size());
+    const size_t cells = batchCodes.size();
+    std::vector<double> x(cells), y(cells), half(cells, 0.5), efficiency(cells), yield(cells);
+    double nMin = 1e9, nMax = -1e9, zMin = 1e9, zMax = -1e9;
+    for (int i = 0; i < n; ++i) {
+        const int code = batchCodes[size_t(i)];
+        x[size_t(i)] = code % 1000;
+        y[size_t(i)] = code / 1000;
+        nMin = std::min(nMin, x[size_t(i)]), nMax = std::max(nMax, x[size_t(i)]);
+        zMin = std::min(zMin, y[size_t(i)]), zMax = std::max(zMax, y[size_t(i)]);
+        efficiency[size_t(i)] = batchEfficiencies[size_t(i)];
+        // An unknown yield stays unknown (-777): its cell is left off.
+        yield[size_t(i)] = BatchFinalYield(batchYields[size_t(i)], efficiency[size_t(i)]);
+    }
+    for (int map = 0; map < 2; ++map) {
+        auto *graph = new TGraph(nullptr, 25, 1);
+        graph->show();
+        graph->SetTitle(map == 0 ? "Fission fragment registration efficiency" : "Final Fission Fragment Yields");
+        graph->CreatePlots(1, false);
+        TMyPlot *plot = graph->plots[0];
+        plot->SetupFrame(0, 1000, 900, 0, 2, nMin - 0.5 - 0.1, nMax + 0.5 + 0.1, zMin - 0.5 - 0.1, zMax + 0.5 + 0.1,
+                         false, true, false);
+        plot->SetCells(n, x.data(), half.data(), y.data(), half.data(), map == 0 ? efficiency.data() : yield.data(),
+                       true, 25, nullptr, nullptr);
+        plot->SetAxisTitles("Neutrons (N)", "Protons (Z)");
+        plot->SetNuclideAxes(2, 0);
+        if (Projectile) {
+            plot->SetXMarker(0.5, Projectile->N);
+            plot->SetYMarker(0.5, Projectile->Z);
+        }
+        graph->Redraw();
+        plot->SetNuclideBackground(2, 0);
+        plot->SetValueUnit(map == 0 ? "%" : "pps");
+        if (map == 0) plot->ToggleLogScale();
+        plot->BuildZScale();
+        graph->CmDoDifferentRectangle();
+        for (int line = 0; line < 3; ++line) graph->SetInfoLineText(lines[line], line);
+        graph->ShowGraph(0);
+        (map == 0 ? efficiencyMap : yieldMap) = graph;
+    }
+}
