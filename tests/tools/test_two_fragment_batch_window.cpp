@@ -7,10 +7,12 @@
 // events (Z of the fragment C), so every efficiency is known beforehand.
 #include "app/gui_test_support.h"
 #include "support/box_answerer.h"
+#include "support/file_size_limit.h"
 #include "support/graph_windows.h"
 #include "support/kinematics_calculator_fixture.h"
 #include "support/text_files.h"
 #include "support/two_fragment_fixture.h"
+#include "support/url_recorder.h"
 
 #include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
@@ -27,6 +29,7 @@
 #include "tools/kinematics/tmonitor_dlg.h"
 #include "transmission/mc_two_body.h"
 #include "transmission/two_fragment_batch.h"
+#include "widgets/list_windows.h"
 #include "widgets/tmygauge.h"
 
 #include "tools/kinematics/ui_tes_batch_dlg.h"
@@ -44,6 +47,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -306,6 +310,26 @@ TEST_F(TwoFragmentMapTest, ExcitedFragmentsAndMomentumAcceptance)
         << graph->infoLines[2].toStdString();
 }
 
+TEST_F(TwoFragmentMapTest, AGammaBeamRunsAtItsEnergyInMeV)
+{
+    // 12C(gamma, p)11B with 50 MeV photons.
+    KinematicsSettings.beamKind = BeamGamma;
+    KinematicsSettings.particleEnergy = 50;
+    OptionsRecord->Reaction = 7;
+    UseSettingFragment(5, 6);
+    BoxAnswerer boxes;
+    Open();
+    auto answer = gui_test::WhenShown<TFisDlgPlotDlg>(
+        [](TFisDlgPlotDlg *d) { d->findChild<QPushButton *>("pbOk")->click(); });
+    F().pB_ES_PLOT_Fission->click();
+    TGraph *graph = window->FissionPlot();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->infoLines[0].contains(" + " + Name(6, 6) + " => ")) << graph->infoLines[0].toStdString();
+    EXPECT_TRUE(graph->infoLines[0].endsWith("        (Projectile Energy : 50.00 MeV )"))
+        << graph->infoLines[0].toStdString();
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join(";").toStdString();
+}
+
 // ---------------------------------------------------------------------------
 // The batch dialog
 
@@ -351,6 +375,18 @@ TEST_F(BatchDialogTest, OutputNamesFollowTheInput)
     }
     EXPECT_EQ(ZNOutputFile, list);
     EXPECT_EQ(f.label_ESB_END->text(), "list.zn");
+
+    // View shows the input list without blocking; Help opens the batch's page.
+    f.pB_ESB_VIEW_FILE->click();
+    TListWinFile *viewer = dialog.findChild<TListWinFile *>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(viewer->View()->toPlainText(), "46 72\n");
+    UrlRecorder urls;
+    f.pbHelp->click();
+    ASSERT_EQ(urls.opened.size(), 1);
+    EXPECT_TRUE(urls.opened[0].endsWith("doc/two_fragment_batch.pdf")) << urls.opened[0].toStdString();
 }
 
 TEST_F(BatchDialogTest, CountsOnlyNucleiOfTheChart)
@@ -658,6 +694,31 @@ TEST_F(BatchRunTest, AnUnwritableTableStillRunsAndMaps)
     ASSERT_NE(window->EfficiencyMap(), nullptr);
     EXPECT_NEAR(window->EfficiencyMap()->plots[0]->cells[1].value, 25, 0.1);
     EXPECT_TRUE(window->EfficiencyMap()->infoLines[1].contains("kinematics of one fragment(s)(final)"));
+}
+
+TEST_F(BatchRunTest, ATableThatCannotBeWrittenWholeIsReported)
+{
+    Open();
+    BoxAnswerer boxes;
+    {
+        FileSizeLimit limit(100);
+        RunBatch();
+    }
+    EXPECT_EQ(boxes.boxes, QStringList{"File write error!|The table was not written whole:\nlist_out.zn"});
+    EXPECT_EQ(generators.size(), 3u);
+    EXPECT_NE(window->EfficiencyMap(), nullptr);
+}
+
+TEST_F(BatchRunTest, TheProgramsGeneratorPassesEveryEventThroughWideAcceptances)
+{
+    // Acceptances of +-3000 mrad and 1000 % hold every fragment of a
+    // break-up at 500 MeV/u, whose lab angles stay below a few degrees.
+    list = WriteList("50 80\n", "one.zn");
+    Open();
+    window->SetGeneratorFactory(nullptr);
+    RunBatch();
+    ASSERT_EQ(window->BatchEfficiencies().size(), 1u);
+    EXPECT_DOUBLE_EQ(window->BatchEfficiencies()[0], 100);
 }
 
 TEST_F(BatchRunTest, AListWithoutNucleiRunsNothing)
