@@ -37,13 +37,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QObject>
 #include <QRadioButton>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -488,6 +492,19 @@ protected:
             if (auto *g = qobject_cast<TMyGauge *>(w); g && g->isVisible()) return g;
         return nullptr;
     }
+    // Esc in the gauge, once, at the first pass of the event loop where the
+    // gauge is up and ready() holds.
+    void EscapeGaugeWhen(std::function<bool()> ready)
+    {
+        QObject::connect(&escape, &QTimer::timeout, [this, ready] {
+            TMyGauge *g = Gauge();
+            if (escaped || !g || !ready()) return;
+            escaped = true;
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(g, &key);
+        });
+        escape.start(0);
+    }
     std::vector<std::string> TableLines()
     {
         std::vector<std::string> lines;
@@ -500,6 +517,8 @@ protected:
     QString list = WriteList("40 60 1e6\n50 80 2e5\n46 72\n");
     int settingsShown = 0;
     QString gaugeText;
+    QTimer escape;
+    bool escaped = false;
 };
 
 TEST_F(BatchRunTest, TableRowsMapsAndStates)
@@ -611,19 +630,9 @@ TEST_F(BatchRunTest, GaugeCancelStopsBeforeTheNextNucleus)
     Open();
     // Once the first nucleus' run has ended, Esc in the gauge, confirmed.
     BoxReplies yes(QMessageBox::Yes);
-    bool pressed = false;
-    QTimer esc;
-    QObject::connect(&esc, &QTimer::timeout, [&] {
-        if (pressed || TwoBodyMcState != -1 || generators.size() != 1) return;
-        if (TMyGauge *g = Gauge()) {
-            pressed = true;
-            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(g, &key);
-        }
-    });
-    esc.start(0);
+    EscapeGaugeWhen([this] { return TwoBodyMcState == -1 && generators.size() == 1; });
     RunBatch();
-    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(escaped);
     EXPECT_EQ(yes.boxes, QStringList{"Cancel?|Do you want to interrupt calcualtions?"});
     EXPECT_EQ(generators.size(), 1u);
     EXPECT_EQ(TableLines().size(), 6u);
@@ -638,18 +647,9 @@ TEST_F(BatchRunTest, GaugeCancelBeforeTheFirstNucleusLeavesZeros)
     Open();
     PlotsMinimized = true; // as another long run may leave it
     BoxReplies yes(QMessageBox::Yes);
-    bool pressed = false;
-    QTimer esc;
-    QObject::connect(&esc, &QTimer::timeout, [&] {
-        if (TMyGauge *g = Gauge(); g && !pressed) {
-            pressed = true;
-            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(g, &key);
-        }
-    });
-    esc.start(0);
+    EscapeGaugeWhen([] { return true; });
     RunBatch();
-    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(escaped);
     EXPECT_EQ(settingsShown, 0);
     EXPECT_TRUE(generators.empty());
     EXPECT_TRUE(TableLines().empty());

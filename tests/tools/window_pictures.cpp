@@ -284,6 +284,7 @@
 #include "optics/calculated_fragment.h"
 #include "optics/chosen_block.h"
 #include "optics/matrix.h"
+#include "plot/mc_run.h"
 #include "plot/mc_sources.h"
 #include "plot/plot_contour.h"
 #include "plot/sample_plots.h"
@@ -341,11 +342,13 @@
 #include "tools/calculators/tradiation_calculator_dlg.h"
 #include "tools/calculators/tradiation_settings_dlg.h"
 #include "tools/calculators/ui_tradiation_calculator_dlg.h"
+#include "tools/kinematics/tes_batch_dlg.h"
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
 #include "tools/kinematics/tmonitor_dlg.h"
 #include "tools/kinematics/ui_tmonitor_dlg.h"
 #include "tools/peak_search/tbi_dlg.h"
 #include "transmission/mc_two_body.h"
+#include "transmission/two_fragment_batch.h"
 #include "transmission/analysis/beam_line_plots.h"
 #include "transmission/analysis/cross_section_plots.h"
 #include "transmission/analysis/nuclide_property_chart.h"
@@ -1472,6 +1475,115 @@ bool TwoFragmentPictures(QWidget &window, const QString &folder)
         ok = false;
     }
     dialog.reject();
+    return ok;
+}
+
+// A stand-in event generator for the pictures: the pair of the fragment on a
+// ring of the plot's ranges (three quarters of the half-widths, slightly
+// blurred by a fixed sequence), Z - 20 per cent of the events lost (Z of the
+// fragment); it stops by itself after TwoBodyMaxEvents events, so that the
+// picture is always the same.
+struct RingGenerator : TwoBodyMC
+{
+    long long k = 0;
+    int GenerateParticle(bool, double &x, double &y) override
+    {
+        batch = true;
+        const double golden = 0.6180339887498949;
+        const double turn = std::fmod(k * golden, 1.0), blur = std::fmod(k * 0.7548776662466927, 1.0);
+        const double r = 0.7 + 0.1 * blur;
+        x = (xMin + xMax) / 2 + r * (xMax - xMin) / 2 * std::cos(2 * 3.141592653589793 * turn);
+        y = (yMin + yMax) / 2 + r * (yMax - yMin) / 2 * std::sin(2 * 3.141592653589793 * turn);
+        return k++ % 100 < reaction->ejectile.Z - 20 ? -1 : 1;
+    }
+};
+
+// Answers every settings dialog of the two fragments with OK, and the batch
+// dialog with Calculate, while it lives.
+struct TwoFragmentDialogAnswers
+{
+    QTimer timer;
+    TwoFragmentDialogAnswers()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (qobject_cast<TFisDlgPlotDlg *>(modal) || qobject_cast<TES_BatchDlg *>(modal))
+                if (auto *ok = modal->findChild<QPushButton *>("pbOk")) ok->click();
+        });
+        timer.start(10);
+    }
+};
+
+// The kinematics calculator on the break-up of 238U (20 MeV, 500 MeV/u)
+// into 118Pd and 120Pd: its Monte-Carlo map of the final fragment (Ax
+// against Ay) after 20000 events of the ring stand-in, the batch dialog on a
+// list of three nuclei (also over the main window), and the efficiency map
+// of a batch over that list. The beam, the setting fragment, the mechanism,
+// the plot settings and the batch's files come back afterwards.
+bool TwoFragmentMapPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    Cproj *beam = Projectile;
+    Creglage *fragment = SettingFragment;
+    const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
+    TwoBodyMC settings;
+    settings.CopySettings(TwoBodyPlotSettings);
+    const double events = TwoBodyMaxEvents;
+    const QString input = ZNInputFile, output = ZNOutputFile;
+    Projectile = new Cproj(92, 146, 92, 500, 1, 1);
+    SettingFragment = new Creglage(46, 72, 46);
+    if (OptionsRecord) OptionsRecord->Reaction = 3;
+    TwoBodyPlotSettings.plotKind = 11;
+    QTemporaryDir data;
+    {
+        TwoFragmentDialogAnswers answers;
+        QPointer<TMonitorDlg> calculator = new TMonitorDlg(nullptr);
+        calculator->SetGeneratorFactory([] { return new RingGenerator; });
+        calculator->show();
+        calculator->Form()->edit_ES_DQ1->setText("20");
+        TwoBodyMaxEvents = 20000;
+        calculator->Form()->pB_ES_PLOT_Fission->click();
+        QPointer<TGraph> map = calculator->FissionPlot();
+        // At the picture's size before the run: a resize starts the map anew.
+        if (map) map->resize(1100, 900);
+        for (int i = 0; i < 300 && map && map->mcState != 1; ++i) QTest::qWait(20);
+        ok = map && SavePlotWindow(map, folder + "/two_fragment_map.png", QSize(1100, 900)) && ok;
+
+        const QString list = data.filePath("fragments.zn");
+        {
+            QFile f(list);
+            f.open(QIODevice::WriteOnly);
+            f.write("! Z  N  yield after the target (pps)\n40 60 1.2e6\n46 72 3.4e5\n50 80 8.0e5\n");
+        }
+        ZNInputFile = list;
+        ZNOutputFile.clear();
+        int count = 0;
+        {
+            answers.timer.stop();
+            TES_BatchDlg batch(nullptr, &count);
+            batch.show();
+            ok = Save(batch, folder + "/two_fragment_batch.png") && ok;
+            ok = SaveOnScreen(window, batch, folder + "/two_fragment_batch_on_screen.png") && ok;
+            answers.timer.start(10);
+        }
+        TwoBodyMaxEvents = 5000;
+        calculator->Form()->pB_ES_BATCH->click();
+        ok = SavePlotWindow(calculator->EfficiencyMap(), folder + "/two_fragment_efficiency_map.png", QSize(1100, 900)) &&
+             ok;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<TGraph *>(w); g && g->kind == 26) g->close();
+        if (TGraph *yields = calculator->YieldMap()) yields->close();
+        calculator->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    delete Projectile;
+    Projectile = beam;
+    delete SettingFragment;
+    SettingFragment = fragment;
+    if (OptionsRecord) OptionsRecord->Reaction = mechanism;
+    TwoBodyPlotSettings.CopySettings(settings);
+    TwoBodyMaxEvents = events;
+    ZNInputFile = input, ZNOutputFile = output;
     return ok;
 }
 
@@ -3580,6 +3692,7 @@ int main(int argc, char **argv)
         ok = FissileNucleiPictures(window, folder) && ok;
         ok = CrossSectionPictures(window, folder) && ok;
         ok = TwoFragmentPictures(window, folder) && ok;
+        ok = TwoFragmentMapPictures(window, folder) && ok;
         ok = SmallCalculatorPictures(window, folder) && ok;
         ok = KinematicsCalculatorPictures(window, folder) && ok;
         ok = IonCalculatorPictures(window, folder) && ok;
