@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QObject>
 #include <QRadioButton>
@@ -525,12 +526,27 @@ TEST_F(BatchRunTest, TableRowsMapsAndStates)
 {
     Open();
     QCoreApplication::instance()->installEventFilter(&recorder);
+    // The gauge's bar: the nuclei done so far, of three.
+    std::vector<int> bar;
+    int barMaximum = 0;
+    QTimer progress;
+    QObject::connect(&progress, &QTimer::timeout, [&] {
+        TMyGauge *g = Gauge();
+        if (!g) return;
+        auto *b = g->findChild<QProgressBar *>("progressBar");
+        barMaximum = b->maximum();
+        if (bar.empty() || bar.back() != b->value()) bar.push_back(b->value());
+    });
+    progress.start(0);
     // The settings of the first nucleus change the table's head.
     RunBatch([](TFisDlgPlotDlg *d) {
         d->findChild<QLineEdit *>("edit_FD_ACC_AX")->setText("123");
         d->findChild<QCheckBox *>("cB_PHYS_PLOT_D")->setChecked(true);
     });
     QCoreApplication::instance()->removeEventFilter(&recorder);
+    progress.stop();
+    EXPECT_EQ(barMaximum, 3);
+    EXPECT_EQ(bar, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(settingsShown, 1) << "the further nuclei accept their dialogs by themselves";
     EXPECT_EQ(gaugeText, "it remains 00:00:00");
     EXPECT_EQ(window->BatchRunning(), 0);
