@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -356,8 +357,10 @@ TEST_F(BatchDialogTest, OutputNamesFollowTheInput)
     EXPECT_EQ(f.label_ESB_START->text(), " ");
     EXPECT_EQ(f.edit_ESB_Nevents->text(), "1.00e+03");
     {
-        auto answer = gui_test::AnswerFileDialog(list);
+        QString startFolder;
+        auto answer = gui_test::AnswerFileDialog(list, &startFolder);
         f.pB_ESB_BROWSE->click();
+        EXPECT_EQ(startFolder, QDir(dir.path()).absolutePath()) << "the cross-sections folder";
     }
     EXPECT_EQ(count, 2);
     EXPECT_EQ(ZNInputFile, list);

@@ -93,7 +93,9 @@ void TES_BatchDlg::UpdateView()
 
 void TES_BatchDlg::CmBrowse()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, "Open", ZNInputFile, ListFilter);
+    // Without a list yet, in the folder the lists are kept in.
+    const QString start = ZNInputFile.isEmpty() ? CrossSectionsFolder : ZNInputFile;
+    const QString chosen = QFileDialog::getOpenFileName(this, "Open", start, ListFilter);
     if (chosen.isEmpty()) return;
     ZNInputFile = chosen;
     ZNOutputFile.clear();
