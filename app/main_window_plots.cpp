@@ -367,16 +367,6 @@ void MainWindow::CmPlotChargeAverage()
     RunChargePlot(false);
 }
 
-void MainWindow::PlotSystematics(int code)
-{
-    qDebug() << "PlotSystematics" << code;
-}
-
-void MainWindow::PlotSystematicsVsCS(int code)
-{
-    qDebug() << "PlotSystematicsVsCS" << code;
-}
-
 void MainWindow::PlotNuclideProperty(int code)
 {
     NuclideChartChoice c;
@@ -492,36 +482,6 @@ void MainWindow::PlotGasPressureOptimization()
     qDebug() << "PlotGasPressureOptimization";
 }
 
-void MainWindow::PlotEvaporationCodeResults()
-{
-    qDebug() << "PlotEvaporationCodeResults";
-}
-
-void MainWindow::PlotAngularStragglingInCompound()
-{
-    qDebug() << "PlotAngularStragglingInCompound";
-}
-
-void MainWindow::PlotRangeVersusEnergy()
-{
-    qDebug() << "PlotRangeVersusEnergy";
-}
-
-void MainWindow::PlotStoppingPowerVersusEnergy()
-{
-    qDebug() << "PlotStoppingPowerVersusEnergy";
-}
-
-void MainWindow::PlotEquilibriumThicknessVersusEnergy()
-{
-    qDebug() << "PlotEquilibriumThicknessVersusEnergy";
-}
-
-void MainWindow::PlotAngularStragglingVersusEnergy()
-{
-    qDebug() << "PlotAngularStragglingVersusEnergy";
-}
-
 void MainWindow::PlotVelocityAfterReaction()
 {
     qDebug() << "PlotVelocityAfterReaction";
@@ -545,11 +505,6 @@ void MainWindow::SaveIsomericGammaFile()
 void MainWindow::PlotTransmissionCharacteristics()
 {
     qDebug() << "PlotTransmissionCharacteristics";
-}
-
-void MainWindow::PlotRangeDistributions()
-{
-    qDebug() << "PlotRangeDistributions";
 }
 
 void MainWindow::CmPlotAll(int position)

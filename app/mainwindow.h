@@ -206,8 +206,11 @@ public:
     void CmPlotWedge();
     void CmPlotCharge();
     void CmPlotChargeAverage();
-    void PlotSystematics(int code);
-    void PlotSystematicsVsCS(int code);
+    // The mass systematics 0..4 (Q_gg, Q_g, dBE, dBE_sn, dBE_sn18) over the
+    // fragments, and the fragmentation cross sections against them; the
+    // shown window, or null.
+    TGraph *PlotSystematics(int code);
+    TGraph *PlotSystematicsVsCS(int code);
     void PlotNuclideProperty(int code);
     void PlotHalfLives(int mode, double runDays, int minimumEvents);
     void OptimumTarget();
@@ -216,18 +219,24 @@ public:
     void PlotGasPressureOptimization();
     // Facility rate set 0..5 on the chart: mode 0 rates, mode 1 best beams.
     void PlotFacilityRates(int set, int mode);
-    void PlotEvaporationCodeResults();
-    void PlotAngularStragglingInCompound();
-    void PlotRangeVersusEnergy();
-    void PlotStoppingPowerVersusEnergy();
-    void PlotEquilibriumThicknessVersusEnergy();
-    void PlotAngularStragglingVersusEnergy();
+    // The matter plots: the result file of an outside evaporation code,
+    // the scattering after the target, and ranges, stopping powers,
+    // equilibrium thicknesses and angular straggling against energy; the
+    // shown window, or null.
+    TGraph *PlotEvaporationCodeResults();
+    TGraph *PlotAngularStragglingInCompound();
+    TGraph *PlotRangeVersusEnergy();
+    TGraph *PlotStoppingPowerVersusEnergy();
+    TGraph *PlotEquilibriumThicknessVersusEnergy();
+    TGraph *PlotAngularStragglingVersusEnergy();
     void PlotVelocityAfterReaction();
     void PlotFissionFragmentKinematics();
     void PlotIsomericGammaSpectrum();
     void SaveIsomericGammaFile();
     void PlotTransmissionCharacteristics();
-    void PlotRangeDistributions();
+    // Where the calculated fragments stop in a matter block the user
+    // chooses; the shown window, or null.
+    TGraph *PlotRangeDistributions();
     // Distributions of the kind BlockPlotKind after the block that many
     // enabled steps from the head of the chain (-777: the block chosen last).
     void CmPlotAll(int position);

@@ -3,6 +3,7 @@
 #include "matter/stopping/energy_loss.h"
 
 #include "core/nuclei/kinematics.h"
+#include "reactions/fusion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,11 +96,19 @@ double CurrentAngularStraggling(const Celement &ion, double e, const Compound &m
     Compound work(material);
     return ion.AngularStraggling(e, work, thickness, -1);
 }
+
+// The grazing angle of the fusion-reaction calculator (centre of mass, degrees).
+double FusionGrazingAngle(const Celement &projectile, const Celement &element, double e)
+{
+    FusionReaction reaction;
+    reaction.Init(projectile, element, e, true);
+    return std::clamp(reaction.thetaGr, 0.0, 179.999);
+}
 } // namespace
 
-// Energy loss and straggling are the program's own; the grazing angle comes
-// from the fusion-reaction calculator once that is installed.
-RutherfordServices RuthDistrServices = {IonEnergyAfter, CurrentAngularStraggling, nullptr};
+// Energy loss and straggling are the program's own, the grazing angle the
+// fusion-reaction calculator's.
+RutherfordServices RuthDistrServices = {IonEnergyAfter, CurrentAngularStraggling, FusionGrazingAngle};
 
 RuthDistr::RuthDistr(const Celement &ion, double e, const Compound &material, double thick, double maxAngleIn,
                      double stepFactor)
