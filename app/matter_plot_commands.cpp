@@ -71,9 +71,10 @@ struct MatterCopies
 
 using MatterComputation = MatterPlot (*)(const Creglage &, Compound &, const MatterProgress &);
 
-TGraph *RunMatterPlot(MatterComputation compute, int kind, const QString &title, Creglage &ion, Compound &material)
+// The window takes the plot's title once the curves are computed.
+TGraph *RunMatterPlot(MatterComputation compute, int kind, Creglage &ion, Compound &material)
 {
-    QPointer<TGraph> graph = OpenProgressWindow(kind, 1, title);
+    QPointer<TGraph> graph = OpenProgressWindow(kind, 1, QString());
     const MatterPlot plot = compute(ion, material, [&graph](int percent) {
         if (graph) graph->SetProgress(percent);
     });
@@ -136,10 +137,7 @@ TGraph *MainWindow::PlotSystematicsVsCS(int code)
     TakeRows(request, q, choice, limits, limits.neutronCorrections, limits.protonCorrections);
     request.userMethod = userOffered;
     for (int i = 0; i < 6; ++i) request.modelNames[i] = FragmentationModelNames[i];
-    const QString title = QStringLiteral("X-sections (%1) vs. %2")
-                              .arg(QString::fromLatin1(ReactionCodeNames.Descriptive[0]),
-                                   QString::fromLatin1(SystematicsTitles[q]));
-    QPointer<TGraph> graph = OpenProgressWindow(8, 1, title);
+    QPointer<TGraph> graph = OpenProgressWindow(8, 1, QString());
     CrossSectionSource source;
     // Cancel on the progress display raises the stop flag.
     const SystematicsVsCSPlot plot = ComputeSystematicsVsCSPlot(request, source, [&graph](int percent) {
@@ -239,9 +237,7 @@ TGraph *MainWindow::PlotRangeVersusEnergy()
         TURangePlotDlg dialog(nullptr, &c.ion, &c.material);
         if (dialog.exec() != QDialog::Accepted) return nullptr;
     }
-    return RunMatterPlot(ComputeRangePlot, 8, QStringLiteral("%1 range in %2")
-                                                  .arg(QString::fromLatin1(c.ion.GetName(10)), c.material.Label(0, true)),
-                         c.ion, c.material);
+    return RunMatterPlot(ComputeRangePlot, 8, c.ion, c.material);
 }
 
 TGraph *MainWindow::PlotStoppingPowerVersusEnergy()
@@ -251,10 +247,7 @@ TGraph *MainWindow::PlotStoppingPowerVersusEnergy()
         TURangePlotDlg dialog(nullptr, &c.ion, &c.material);
         if (dialog.exec() != QDialog::Accepted) return nullptr;
     }
-    return RunMatterPlot(ComputeStoppingPowerPlot, 8,
-                         QStringLiteral("%1 energy loss (dE/dX) in %2")
-                             .arg(QString::fromLatin1(c.ion.GetName(10)), c.material.Label(0, true)),
-                         c.ion, c.material);
+    return RunMatterPlot(ComputeStoppingPowerPlot, 8, c.ion, c.material);
 }
 
 TGraph *MainWindow::PlotEquilibriumThicknessVersusEnergy()
@@ -264,10 +257,7 @@ TGraph *MainWindow::PlotEquilibriumThicknessVersusEnergy()
         TURangePlotDlg dialog(nullptr, &c.ion, &c.material);
         if (dialog.exec() != QDialog::Accepted) return nullptr;
     }
-    return RunMatterPlot(ComputeEquilibriumThicknessPlot, 1,
-                         QStringLiteral("Equilibrium thickness of %1 for %2")
-                             .arg(c.material.Label(0, true), QString::fromLatin1(c.ion.GetName(10))),
-                         c.ion, c.material);
+    return RunMatterPlot(ComputeEquilibriumThicknessPlot, 1, c.ion, c.material);
 }
 
 TGraph *MainWindow::PlotAngularStragglingVersusEnergy()
@@ -277,10 +267,7 @@ TGraph *MainWindow::PlotAngularStragglingVersusEnergy()
         TAngStrPlotDlg dialog(nullptr, &c.ion, &c.material);
         if (dialog.exec() != QDialog::Accepted) return nullptr;
     }
-    return RunMatterPlot(ComputeAngularStragglingPlot, 8,
-                         QStringLiteral("%1 angular<sup>(PLANE)</sup> straggling in %2")
-                             .arg(QString::fromLatin1(c.ion.GetName(10)), c.material.Label(0, true)),
-                         c.ion, c.material);
+    return RunMatterPlot(ComputeAngularStragglingPlot, 8, c.ion, c.material);
 }
 
 TGraph *MainWindow::PlotAngularStragglingInCompound()

@@ -57,6 +57,7 @@ TGraph *OpenProgressWindow(int kind, int mode, const QString &title)
 void ShowSystematicsWindow(TGraph *graph, const SystematicsPlot &plot, const SystematicsRequest &request)
 {
     graph->HideProgress();
+    graph->SetTitleText(plot.title);
     graph->CreatePlots(1, false);
     TMyPlot *target = graph->plots[0];
     const int q = request.quantity;
@@ -104,6 +105,7 @@ void ShowSystematicsWindow(TGraph *graph, const SystematicsPlot &plot, const Sys
 void ShowSystematicsVsCSWindow(TGraph *graph, const SystematicsVsCSPlot &plot)
 {
     graph->HideProgress();
+    graph->SetTitleText(plot.title);
     graph->CreatePlots(1, false);
     TMyPlot *target = graph->plots[0];
     target->SetValueUnitText(QStringLiteral("mb"));
@@ -133,6 +135,7 @@ void ShowSystematicsVsCSWindow(TGraph *graph, const SystematicsVsCSPlot &plot)
 void ShowMatterPlotWindow(TGraph *graph, const MatterPlot &plot)
 {
     graph->HideProgress();
+    graph->SetTitleText(plot.title);
     graph->CreatePlots(1, false);
     TMyPlot *target = graph->plots[0];
     graph->SetupPlot(0, 0, 1000, 1000, 0, plot.yMode, plot.xmin, plot.xmax, plot.ymin, plot.ymax, plot.logY, true,

@@ -14,7 +14,7 @@ struct SystematicsVsCSPlot;
 // Opens a window (no parent) with its title and its progress display.
 TGraph *OpenProgressWindow(int kind, int mode, const QString &title);
 
-// Fills a window opened with its progress display and shows it.
+// Fills a window opened with its progress display (title and all) and shows it.
 void ShowSystematicsWindow(TGraph *graph, const SystematicsPlot &plot, const SystematicsRequest &request);
 void ShowSystematicsVsCSWindow(TGraph *graph, const SystematicsVsCSPlot &plot);
 void ShowMatterPlotWindow(TGraph *graph, const MatterPlot &plot);

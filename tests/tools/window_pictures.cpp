@@ -277,6 +277,11 @@
 #include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
 #include "optics/block_matter.h"
+#include "plots/matter_windows.h"
+#include "plots/tplotcs_systematics_dlg.h"
+#include "transmission/analysis/matter_plots.h"
+#include "transmission/analysis/systematics_plots.h"
+#include "transmission/range_distribution.h"
 #include "optics/block_optic.h"
 #include "optics/block_sol.h"
 #include "optics/block_wedge.h"
@@ -2605,6 +2610,85 @@ bool CrossSectionPlotPictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
+// The systematics and matter plots: Q_gg of a 48Ca beam at 140 MeV/u on
+// beryllium over the rows Z = 10 .. 20, the range distribution of the
+// calculated fragments in the last matter block of the set-up (made as thick
+// as the setting fragment's mean range there, so that about half of it
+// stops; also over the main window), the stopping powers of 48Ca in
+// beryllium by every method, and the systematics-versus-cross-section
+// chooser alone and over the main window. Beam, target and block come back.
+bool MatterPlotPictures(MainWindow &window, const QString &folder)
+{
+    if (!Projectile || !OptionsRecord || !TargetBlock || !TargetBlock->material) return true;
+    bool ok = true;
+    const Cproj beam(*Projectile);
+    const Compound target(*TargetBlock->material);
+    *Projectile = Cproj(20, 28, 20, 140, 1, 1);
+    *TargetBlock->material = Compound(4, 180, 1);
+    {
+        SystematicsRequest request;
+        request.quantity = 0;
+        request.type = 0;
+        request.functionOf = 2;
+        request.rows = ParityRange{10, 20, 0, 0};
+        TGraph *graph = OpenProgressWindow(1, 1, QString::fromLatin1(SystematicsTitles[0]));
+        ShowSystematicsWindow(graph, ComputeSystematicsPlot(request), request);
+        ok = KeepPlot(graph, folder, "systematics_qgg") && ok;
+    }
+    {
+        Creglage ion(20, 28, 20);
+        Compound beryllium(4, 10, 1);
+        TGraph *graph = OpenProgressWindow(8, 1, QString());
+        ShowMatterPlotWindow(graph, ComputeStoppingPowerPlot(ion, beryllium));
+        ok = KeepPlot(graph, folder, "stopping_power") && ok;
+    }
+    {
+        ChartAxisRange choice;
+        SystematicsVsCSLimits limits;
+        TPlotCS_SystematicsDlg dialog(nullptr, &choice, &limits, 0);
+        dialog.show();
+        ok = SaveAloneAndOnScreen(window, dialog, folder, "systematics_vs_cs_dialog") && ok;
+    }
+    *Projectile = beam;
+    *TargetBlock->material = target;
+
+    BLOCK *stopper = nullptr;
+    int index = 0, count = 0;
+    for (BLOCK *b = TargetBlock; b; b = b->next)
+        if (b->enabled && b->material && b != TargetBlock) {
+            stopper = b;
+            index = ++count;
+        }
+    if (!stopper || ResultTableLast < 0) {
+        std::fprintf(stderr, "range_distribution: no matter block behind the target or no calculated fragment\n");
+        return false;
+    }
+    Compound &m = *stopper->material;
+    const Compound saved(m);
+    m.SetThickness(1e6, 1);
+    distribution d(-1, 0, -1);
+    double rate = 0;
+    CalcRangeDistributionInBlock(stopper, 0, &d, &rate, 1, 0, RangeStragglingMode);
+    m.SetThickness(d.Mean(), m.Unit());
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [index] {
+        if (auto *dialog = ShownWindow<TInputAfterMaterialDlg>()) {
+            dialog->findChild<QComboBox *>("cmb_MATERIAL_NUMBER")->setCurrentIndex(index);
+            dialog->CmOk();
+        }
+    });
+    chooser.start(20);
+    TGraph *range = window.PlotRangeDistributions();
+    chooser.stop();
+    if (range) {
+        range->resize(1000, 760);
+        ok = SaveOnScreen(window, *range, folder + "/range_distribution_on_screen.png") && ok;
+    }
+    ok = KeepPlot(range, folder, "range_distribution") && ok;
+    m = saved;
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2) {
@@ -2688,6 +2772,7 @@ int main(int argc, char **argv)
         ok = Save(window, folder + "/main_window_results.png") && ok;
         ok = AnalysisPlotPictures(window, folder) && ok;
         ok = CrossSectionPlotPictures(window, folder) && ok;
+        ok = MatterPlotPictures(window, folder) && ok;
         ok = NuclideChartPictures(window, folder) && ok;
         ok = TransmissionStatisticsPictures(window, folder) && ok;
 
