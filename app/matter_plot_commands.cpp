@@ -71,11 +71,17 @@ struct MatterCopies
 
 using MatterComputation = MatterPlot (*)(const Creglage &, Compound &, const MatterProgress &);
 
-// The window takes the plot's title once the curves are computed.
-TGraph *RunMatterPlot(MatterComputation compute, int kind, Creglage &ion, Compound &material)
+// The copies edited in the dialog, then the curves in a window of the kind
+// (which takes the plot's title once they are computed); null on Cancel.
+template <typename Dialog> TGraph *AskAndRunMatterPlot(MatterComputation compute, int kind)
 {
+    MatterCopies c;
+    {
+        Dialog dialog(nullptr, &c.ion, &c.material);
+        if (dialog.exec() != QDialog::Accepted) return nullptr;
+    }
     QPointer<TGraph> graph = OpenProgressWindow(kind, 1, QString());
-    const MatterPlot plot = compute(ion, material, [&graph](int percent) {
+    const MatterPlot plot = compute(c.ion, c.material, [&graph](int percent) {
         if (graph) graph->SetProgress(percent);
     });
     if (!graph) return nullptr;
@@ -232,42 +238,22 @@ TGraph *MainWindow::PlotRangeDistributions()
 
 TGraph *MainWindow::PlotRangeVersusEnergy()
 {
-    MatterCopies c;
-    {
-        TURangePlotDlg dialog(nullptr, &c.ion, &c.material);
-        if (dialog.exec() != QDialog::Accepted) return nullptr;
-    }
-    return RunMatterPlot(ComputeRangePlot, 8, c.ion, c.material);
+    return AskAndRunMatterPlot<TURangePlotDlg>(ComputeRangePlot, 8);
 }
 
 TGraph *MainWindow::PlotStoppingPowerVersusEnergy()
 {
-    MatterCopies c;
-    {
-        TURangePlotDlg dialog(nullptr, &c.ion, &c.material);
-        if (dialog.exec() != QDialog::Accepted) return nullptr;
-    }
-    return RunMatterPlot(ComputeStoppingPowerPlot, 8, c.ion, c.material);
+    return AskAndRunMatterPlot<TURangePlotDlg>(ComputeStoppingPowerPlot, 8);
 }
 
 TGraph *MainWindow::PlotEquilibriumThicknessVersusEnergy()
 {
-    MatterCopies c;
-    {
-        TURangePlotDlg dialog(nullptr, &c.ion, &c.material);
-        if (dialog.exec() != QDialog::Accepted) return nullptr;
-    }
-    return RunMatterPlot(ComputeEquilibriumThicknessPlot, 1, c.ion, c.material);
+    return AskAndRunMatterPlot<TURangePlotDlg>(ComputeEquilibriumThicknessPlot, 1);
 }
 
 TGraph *MainWindow::PlotAngularStragglingVersusEnergy()
 {
-    MatterCopies c;
-    {
-        TAngStrPlotDlg dialog(nullptr, &c.ion, &c.material);
-        if (dialog.exec() != QDialog::Accepted) return nullptr;
-    }
-    return RunMatterPlot(ComputeAngularStragglingPlot, 8, c.ion, c.material);
+    return AskAndRunMatterPlot<TAngStrPlotDlg>(ComputeAngularStragglingPlot, 8);
 }
 
 TGraph *MainWindow::PlotAngularStragglingInCompound()

@@ -11,6 +11,23 @@
 int SystematicsNeutronCorrections = 0;
 int SystematicsProtonCorrections = 0;
 
+void PresetOddEvenCorrections(QCheckBox *neutron, QCheckBox *proton, int systematics)
+{
+    // Only the Q values have odd-even corrections.
+    const bool withCorrections = systematics == 0 || systematics == 1;
+    neutron->setChecked(withCorrections && SystematicsNeutronCorrections == 1);
+    proton->setChecked(withCorrections && SystematicsProtonCorrections == 1);
+    neutron->setEnabled(withCorrections);
+    proton->setEnabled(withCorrections);
+}
+
+void StoreOddEvenCorrections(const QCheckBox *neutron, const QCheckBox *proton, int32_t &neutronField,
+                             int32_t &protonField)
+{
+    neutronField = SystematicsNeutronCorrections = neutron->isChecked() ? 1 : 0;
+    protonField = SystematicsProtonCorrections = proton->isChecked() ? 1 : 0;
+}
+
 TPlotCS2QgDlg::TPlotCS2QgDlg(QWidget *parent, ChartAxisRange *choice, SystematicsPlotLimits *limits)
     : TPlotCS2baseDlg(parent, choice, limits), form(new Ui::TPlotCS2QgDlg), corrections(limits)
 {
@@ -20,12 +37,7 @@ TPlotCS2QgDlg::TPlotCS2QgDlg(QWidget *parent, ChartAxisRange *choice, Systematic
     connect(form->pbOk, &QPushButton::clicked, this, &TPlotCS2QgDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCS2QgDlg::CmCancel);
 
-    // Only the Q values have odd-even corrections.
-    const bool withCorrections = limits->systematics == 0 || limits->systematics == 1;
-    form->cB_QG_SNCORRECTIONS->setChecked(withCorrections && SystematicsNeutronCorrections == 1);
-    form->cB_QG_SPCORRECTIONS->setChecked(withCorrections && SystematicsProtonCorrections == 1);
-    form->cB_QG_SNCORRECTIONS->setEnabled(withCorrections);
-    form->cB_QG_SPCORRECTIONS->setEnabled(withCorrections);
+    PresetOddEvenCorrections(form->cB_QG_SNCORRECTIONS, form->cB_QG_SPCORRECTIONS, limits->systematics);
     for (int i = 5; i < PlotTypeCount; ++i) typeButtons[i]->setEnabled(false);
 }
 
@@ -36,8 +48,8 @@ TPlotCS2QgDlg::~TPlotCS2QgDlg()
 
 void TPlotCS2QgDlg::CmOk()
 {
-    corrections->neutronCorrections = SystematicsNeutronCorrections = form->cB_QG_SNCORRECTIONS->isChecked() ? 1 : 0;
-    corrections->protonCorrections = SystematicsProtonCorrections = form->cB_QG_SPCORRECTIONS->isChecked() ? 1 : 0;
+    StoreOddEvenCorrections(form->cB_QG_SNCORRECTIONS, form->cB_QG_SPCORRECTIONS, corrections->neutronCorrections,
+                            corrections->protonCorrections);
     TPlotCS2baseDlg::CmOk();
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class QCheckBox;
 namespace Ui {
 class TPlotCS2QgDlg;
 }
@@ -25,6 +26,13 @@ struct SystematicsPlotLimits : PlotLimits
 // The last correction choices, kept for the run (0 at start).
 extern int SystematicsNeutronCorrections;
 extern int SystematicsProtonCorrections;
+
+// The two correction boxes of a systematics dialog: preset from the last
+// choices for Q_gg and Q_g (systematics 0 and 1), unchecked and disabled for
+// the others; on OK their states go to the record's fields and the memory.
+void PresetOddEvenCorrections(QCheckBox *neutron, QCheckBox *proton, int systematics);
+void StoreOddEvenCorrections(const QCheckBox *neutron, const QCheckBox *proton, int32_t &neutronField,
+                             int32_t &protonField);
 
 class TPlotCS2QgDlg : public TPlotCS2baseDlg
 {

@@ -9,7 +9,6 @@
 #include "ui_tplotcs2base_dlg.h"
 #include "ui_tplotcs_systematics_dlg.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -36,11 +35,7 @@ TPlotCS_SystematicsDlg::TPlotCS_SystematicsDlg(QWidget *parent, ChartAxisRange *
     base->gB_PLOT_CS_GB_DIMENSION->setEnabled(false);
     base->pB_SET_2CHART->hide();
 
-    const bool withCorrections = limits->systematics == 0 || limits->systematics == 1;
-    form->cB_QG_SNCORRECTIONS->setChecked(withCorrections && SystematicsNeutronCorrections == 1);
-    form->cB_QG_SPCORRECTIONS->setChecked(withCorrections && SystematicsProtonCorrections == 1);
-    form->cB_QG_SNCORRECTIONS->setEnabled(withCorrections);
-    form->cB_QG_SPCORRECTIONS->setEnabled(withCorrections);
+    PresetOddEvenCorrections(form->cB_QG_SNCORRECTIONS, form->cB_QG_SPCORRECTIONS, limits->systematics);
 
     // The methods of the mechanism, without "All methods".
     limits->option = 0;
@@ -67,8 +62,8 @@ void TPlotCS_SystematicsDlg::CmComboBox(int index)
 
 void TPlotCS_SystematicsDlg::CmOk()
 {
-    record->neutronCorrections = SystematicsNeutronCorrections = form->cB_QG_SNCORRECTIONS->isChecked() ? 1 : 0;
-    record->protonCorrections = SystematicsProtonCorrections = form->cB_QG_SPCORRECTIONS->isChecked() ? 1 : 0;
+    StoreOddEvenCorrections(form->cB_QG_SNCORRECTIONS, form->cB_QG_SPCORRECTIONS, record->neutronCorrections,
+                            record->protonCorrections);
     TPlotCS2baseDlg::CmOk();
 }
 

@@ -80,6 +80,28 @@ double Largest(const MatterCurve &c)
     return s;
 }
 
+// A plot of the kind over energy with its title and y-axis title.
+MatterPlot Begin(int kind, const QString &title, const QString &yTitle)
+{
+    MatterPlot plot;
+    plot.kind = kind;
+    plot.title = title;
+    plot.xTitle = QStringLiteral("Energy (MeV/u)");
+    plot.yTitle = yTitle;
+    return plot;
+}
+
+// The axes of the curves over the range-table energies: log-log from 0.001
+// to 50000 MeV/u.
+void OverTheRangeGrid(MatterPlot &plot)
+{
+    plot.xmin = 0.001;
+    plot.xmax = 50000;
+    plot.logX = plot.logY = true;
+    plot.yMode = 1;
+    plot.info[1] = QStringLiteral("apply ZOOM for details");
+}
+
 void Report(const MatterProgress &progress, int c, int count)
 {
     if (progress) progress(100 * c / count);
@@ -96,11 +118,8 @@ double ThicknessUnitPerMgCm2(const Compound &material)
 
 MatterPlot ComputeRangePlot(const Creglage &ion, Compound &material, const MatterProgress &progress)
 {
-    MatterPlot plot;
-    plot.kind = 8;
-    plot.title = QStringLiteral("%1 range in %2").arg(IonName(ion), MaterialName(material));
-    plot.xTitle = QStringLiteral("Energy (MeV/u)");
-    plot.yTitle = QStringLiteral("Range, ") + UnitName(material);
+    MatterPlot plot = Begin(8, QStringLiteral("%1 range in %2").arg(IonName(ion), MaterialName(material)),
+                            QStringLiteral("Range, ") + UnitName(material));
     const double f = ThicknessUnitPerMgCm2(material);
     const std::vector<double> E = RangeGrid();
     OptionsRecordType fallback;
@@ -137,25 +156,19 @@ MatterPlot ComputeRangePlot(const Creglage &ion, Compound &material, const Matte
     o.EnergyLoss = savedLoss;
     o.EnergyStraggling = savedStraggling;
 
-    plot.xmin = 0.001;
-    plot.xmax = 50000;
     const MatterCurve &a = plot.curves[0], &b = plot.curves[1];
     plot.ymin = std::min(a.y.front() > 0 ? a.y.front() : SmallestPositive(a),
                          b.y.front() > 0 ? b.y.front() : SmallestPositive(b));
     plot.ymax = std::max(a.y.back(), b.y.back());
-    plot.logX = plot.logY = true;
-    plot.yMode = 1;
-    plot.info[1] = QStringLiteral("apply ZOOM for details");
+    OverTheRangeGrid(plot);
     return plot;
 }
 
 MatterPlot ComputeStoppingPowerPlot(const Creglage &ion, Compound &material, const MatterProgress &progress)
 {
-    MatterPlot plot;
-    plot.kind = 8;
-    plot.title = QStringLiteral("%1 energy loss (dE/dX) in %2").arg(IonName(ion), MaterialName(material));
-    plot.xTitle = QStringLiteral("Energy (MeV/u)");
-    plot.yTitle = QStringLiteral("dE/dx, MeV/") + UnitName(material);
+    MatterPlot plot =
+        Begin(8, QStringLiteral("%1 energy loss (dE/dX) in %2").arg(IonName(ion), MaterialName(material)),
+              QStringLiteral("dE/dx, MeV/") + UnitName(material));
     const double f = ThicknessUnitPerMgCm2(material);
     const std::vector<double> E = RangeGrid();
     const std::function<double(double)> methods[StoppingMethodCount] = {
@@ -175,23 +188,17 @@ MatterPlot ComputeStoppingPowerPlot(const Creglage &ion, Compound &material, con
         low = std::min(low, SmallestPositive(plot.curves.back()));
         high = std::max(high, Largest(plot.curves.back()));
     }
-    plot.xmin = 0.001;
-    plot.xmax = 50000;
     plot.ymin = low < high ? low : high / 10;
     plot.ymax = high;
-    plot.logX = plot.logY = true;
-    plot.yMode = 1;
-    plot.info[1] = QStringLiteral("apply ZOOM for details");
+    OverTheRangeGrid(plot);
     return plot;
 }
 
 MatterPlot ComputeEquilibriumThicknessPlot(const Creglage &ion, Compound &material, const MatterProgress &progress)
 {
-    MatterPlot plot;
-    plot.kind = 1;
-    plot.title = QStringLiteral("Equilibrium thickness of %1 for %2").arg(MaterialName(material), IonName(ion));
-    plot.xTitle = QStringLiteral("Energy (MeV/u)");
-    plot.yTitle = QStringLiteral("Equilibrium thickness, ") + UnitName(material);
+    MatterPlot plot =
+        Begin(1, QStringLiteral("Equilibrium thickness of %1 for %2").arg(MaterialName(material), IonName(ion)),
+              QStringLiteral("Equilibrium thickness, ") + UnitName(material));
     const double f = ThicknessUnitPerMgCm2(material);
     const std::vector<double> E = GeometricGrid(1, 2000);
     const int n = static_cast<int>(E.size()) - 1;
@@ -223,11 +230,9 @@ MatterPlot ComputeEquilibriumThicknessPlot(const Creglage &ion, Compound &materi
 
 MatterPlot ComputeAngularStragglingPlot(const Creglage &ion, Compound &material, const MatterProgress &progress)
 {
-    MatterPlot plot;
-    plot.kind = 8;
-    plot.title = QStringLiteral("%1 angular<sup>(PLANE)</sup> straggling in %2").arg(IonName(ion), MaterialName(material));
-    plot.xTitle = QStringLiteral("Energy (MeV/u)");
-    plot.yTitle = QStringLiteral("Angle, mrad");
+    MatterPlot plot = Begin(
+        8, QStringLiteral("%1 angular<sup>(PLANE)</sup> straggling in %2").arg(IonName(ion), MaterialName(material)),
+        QStringLiteral("Angle, mrad"));
     const std::vector<double> E = GeometricGrid(0.03, 1000);
     double lowLast = std::numeric_limits<double>::max(), highFirst = 0;
     for (int method = 0; method < AngularStragglingMethodCount; ++method) {
