@@ -30,11 +30,14 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
 

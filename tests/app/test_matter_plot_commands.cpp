@@ -23,13 +23,21 @@
 #include "transmission/result_table.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QIODevice>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QString>
+#include <QStringList>
 
 #include <cmath>
+#include <cstddef>
+#include <functional>
+#include <memory>
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "tests/matter/stopping/stopping_environment.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace {
 

@@ -10,11 +10,14 @@
 #include "matter/stopping/energy_loss.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 QString Latin(const char *text)

@@ -16,9 +16,13 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QString>
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 const char *const SystematicsTitles[SystematicsCount] = {
