@@ -9,6 +9,7 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/options_record.h"
+#include "files/global_state.h"
 #include "optics/block.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
@@ -114,6 +115,31 @@ TEST_F(MatterPlotCommands, SystematicsWarnRefuseAndNameTheirBand)
     }
     EXPECT_EQ(Messages("Temporary only for projectile\nfragmentation reaction!"), 1);
     OptionsRecord->Reaction = 0;
+}
+
+TEST_F(MatterPlotCommands, CrossSectionsOfARowAgainstQg)
+{
+    OptionsRecord->Reaction = 0;
+    gui_test::DialogScript<TPlotCS_SystematicsDlg> script({[](TPlotCS_SystematicsDlg *d) {
+        d->findChild<QComboBox *>("cmb_PLOT_CS_CB")->setCurrentIndex(2); // EPAX 2.15
+        Rows<TPlotCS_SystematicsDlg>(15, 15, 0)(d);
+    }});
+    QPointer<TGraph> graph = window->PlotSystematicsVsCS(1);
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->title, "X-sections (Projectile Fragmentation) vs. Q<sub>g</sub> systematics (P &rarr; F)");
+    ASSERT_EQ(graph->plots[0]->curves.size(), 1u);
+    EXPECT_EQ(graph->plots[0]->curves[0].legend, "Z=15");
+    EXPECT_EQ(graph->plots[0]->xTitle, "Q~g~, MeV"); // the plot markup of Q<sub>g</sub>
+    EXPECT_EQ(graph->plots[0]->yTitle, "Cross Section (mb)");
+    EXPECT_EQ(graph->infoLines[1], "Method: &nbsp;" + FragmentationModelNames[2]);
+    EXPECT_TRUE(graph->infoLines[0].endsWith("Z=15")) << graph->infoLines[0].toStdString();
+    EXPECT_EQ(CalculationState, 1);
+    // Each point: the fragment's Q_g against its EPAX cross section.
+    const distribution2 &c = *graph->plots[0]->curves[0].curve;
+    int points = 0;
+    for (int i = 0; i <= c.n; ++i)
+        if (c.x[i] != -777 && c.values[i] > 0) ++points;
+    EXPECT_GE(points, 5);
 }
 
 TEST_F(MatterPlotCommands, OddEvenBoxesFollowTheQuantityAndTheMemory)
