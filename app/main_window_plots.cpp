@@ -12,6 +12,7 @@
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
+#include "core/nucleardata/chart_maps.h"
 #include "core/nuclei/material.h"
 #include "core/nuclei/element_tables.h"
 #include "files/ini_settings.h"
@@ -25,6 +26,7 @@
 #include "transmission/analysis/cross_section_plots.h"
 #include "transmission/analysis/excitation_function.h"
 #include "transmission/analysis/nuclide_property_chart.h"
+#include "transmission/analysis/transmission_characteristics.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "design/t_tw_dlg.h"
@@ -51,6 +53,10 @@
 #include "widgets/block_plot_kind.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <algorithm>
@@ -380,8 +386,24 @@ void MainWindow::PlotNuclideProperty(int code)
 void MainWindow::PlotHalfLives(int mode, double runDays, int minimumEvents)
 {
     if (mode != 0) {
-        // The chart of the isotopes a facility could reach is not built yet.
-        qDebug() << "PlotHalfLives" << mode << runDays << minimumEvents;
+        // The nuclei a facility run would find: the compiled half-lives on a
+        // fixed chart, coloured by the working map with the run's marks.
+        PlotDimension = 1;
+        if (MarkFacilityRateNuclei(runDays, minimumEvents) < 0)
+            QMessageBox::warning(this, "No file!", "DOKA rate file is absent!");
+        QString board = FacilityDecayBoardFile;
+        MakeAbsolutePath(board, RatesFolder);
+        TableIso25ListFile = board;
+        if (!QFile(board).open(QIODevice::ReadOnly)) {
+            QMessageBox::warning(this, "Can't open ISOLIST-file!", QFileInfo(board).fileName());
+            return;
+        }
+        const NuclideChartChoice c = FacilityChartChoice(board);
+        ShowNuclideChart(c, "T<sub>1/2</sub> (sec)  (compilation)",
+                         [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
+                             ComputeHalfLifeChart(c, plot, progress);
+                             SetFacilityChartInfo(plot, runDays, minimumEvents);
+                         });
         return;
     }
     NuclideChartChoice c;
@@ -504,7 +526,9 @@ void MainWindow::SaveIsomericGammaFile()
 
 void MainWindow::PlotTransmissionCharacteristics()
 {
-    qDebug() << "PlotTransmissionCharacteristics";
+    TransmissionChoice c;
+    if (!AskTransmissionChoice(c)) return;
+    ShowTransmissionCharacteristics(c);
 }
 
 void MainWindow::CmPlotAll(int position)

@@ -15,7 +15,8 @@ endforeach()
 foreach(_list BRAL_rate DOKA_rate108 DOKA_rate DOKA_rate108a DOKA_rate108b)
   list(APPEND WAVO_RATE_OUTPUTS ${WAVO_RATES_DIR}/${_list}.isolist)
 endforeach()
-list(APPEND WAVO_RATE_OUTPUTS ${WAVO_RATES_DIR}/DOKA_rate.cs ${WAVO_RATES_DIR}/ISOL_rate.cs)
+list(APPEND WAVO_RATE_OUTPUTS ${WAVO_RATES_DIR}/DOKA_rate.cs ${WAVO_RATES_DIR}/ISOL_rate.cs
+     ${WAVO_RATES_DIR}/DOKA_decay.isolist)
 
 # A build that is not the reference one (the sanitizer build) may take the
 # sets another build of the same tree made: WAVO_RATE_DATA_FROM names that

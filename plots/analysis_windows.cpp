@@ -12,6 +12,7 @@
 #include "plot/tmyplot.h"
 #include "plots/tplotcs2base_dlg.h"
 #include "plots/tplotcs2db_dlg.h"
+#include "plots/tplotcstrans_dlg.h"
 #include "transmission/nuclide_selection.h"
 #include "core/distributions/nuclide_axes.h"
 #include "transmission/analysis/beam_line_plots.h"
@@ -19,6 +20,7 @@
 #include "transmission/analysis/cross_section_plots.h"
 #include "transmission/analysis/excitation_function.h"
 #include "transmission/analysis/nuclide_property_chart.h"
+#include "transmission/analysis/transmission_characteristics.h"
 #include "transmission/summaries.h"
 
 #include <QByteArray>
@@ -29,6 +31,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -242,16 +246,29 @@ void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const N
     const double ymin = plot.anyValue ? plot.ymin : 0, ymax = plot.anyValue ? plot.ymax : 1;
     if (choice.chart) {
         if (plot.kind == 35) target->legendClassFile = choice.listFile;
-        graph->SetupPlot(0, 0, 1000, 900, 0, 2, xmin - 0.4, xmax + 0.4, ymin - 0.4, ymax + 0.4, false, true, false);
+        const double top = choice.chartTop != -777 ? choice.chartTop : ymax + 0.4;
+        graph->SetupPlot(0, 0, 1000, 900, 0, 2, xmin - 0.4, xmax + 0.4, ymin - 0.4, top, false, true, false);
         std::vector<double> x, y, v;
+        // Half-life cells carry the abundance of a stable nucleus (its bits
+        // in the code field) and the data base's short notes.
+        const bool halfLives = plot.valueUnit == "sec";
+        std::vector<int64_t> codes;
+        std::vector<QByteArray> labelTexts;
         for (const NuclideChartCell &c : plot.cells) {
             x.push_back(c.x);
             y.push_back(c.y);
             v.push_back(c.value);
+            int64_t bits = 0;
+            std::memcpy(&bits, &c.code, sizeof bits);
+            codes.push_back(bits);
+            labelTexts.push_back(c.label.toLatin1());
         }
+        std::vector<const char *> labels;
+        for (const QByteArray &l : labelTexts) labels.push_back(l.isEmpty() ? nullptr : l.constData());
         const std::vector<double> half(x.size(), 0.5);
+        target->halfLifeValues = halfLives;
         target->SetCells(int(x.size()), x.data(), half.data(), y.data(), half.data(), v.data(), plot.logY, plot.kind,
-                         nullptr, nullptr);
+                         halfLives ? codes.data() : nullptr, halfLives ? labels.data() : nullptr);
         target->SetAxisTitles(ChartAxisTitles[R], ChartAxisTitles[X]);
         target->SetNuclideAxes(R, X);
         target->SetNuclideBackground(R, X);
@@ -352,4 +369,81 @@ TGraph *PlotHalfLifeFormulas(bool fission)
                             [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
                                 ComputeHalfLifeFormulaChart(fission, c, plot, progress);
                             });
+}
+
+bool AskTransmissionChoice(TransmissionChoice &c)
+{
+    ChartAxisRange choice;
+    choice.kindX = LastPlotType;
+    choice.kindY = LastFunctionOf;
+    PlotLimits limits;
+    limits.first = LastLowerLimit;
+    limits.last = LastUpperLimit;
+    limits.filter = LastParity;
+    {
+        TPlotCStransDlg chooser(nullptr, &choice, &limits);
+        if (chooser.exec() != QDialog::Accepted) return false;
+    }
+    c.column = limits.option;
+    c.rowKind = std::clamp(int(choice.kindX), 0, 4);
+    c.columnKind = std::clamp(int(choice.kindY), 0, 4);
+    c.rows = limits;
+    c.chart = PlotDimension == 1;
+    return true;
+}
+
+TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &c)
+{
+    QPointer<TGraph> graph = new TGraph(nullptr, c.chart ? 25 : 1, 1);
+    graph->show();
+    TransmissionPlot plot;
+    plot.title = QString::asprintf("[%d] ", c.column) + TransmissionColumnText(c.column);
+    graph->SetTitleText(plot.title);
+    graph->ShowProgress();
+    ComputeTransmissionCharacteristics(c, plot, [&graph](int percent) { return !graph || graph->UpdateProgress(percent); });
+    StopFlag = 0;
+    if (!graph) return nullptr;
+    graph->HideProgress();
+    graph->CreatePlots(1, true);
+    TMyPlot *target = graph->plots[0];
+    const int R = c.rowKind, X = c.columnKind;
+    // Without any value the ranges fall back to the rows and a unit band.
+    const double xmin = plot.anyValue ? plot.xmin : c.rows.first, xmax = plot.anyValue ? plot.xmax : c.rows.last;
+    if (c.chart) {
+        const double ymin = plot.anyValue ? plot.ymin : 0, ymax = plot.anyValue ? plot.ymax : 1;
+        graph->SetupPlot(0, 0, 1000, 900, 0, 2, xmin - 0.4, xmax + 0.4, ymin - 0.4, ymax + 0.4, false, true, false);
+        std::vector<double> x, y, v;
+        for (const NuclideChartCell &cell : plot.cells) {
+            x.push_back(cell.x);
+            y.push_back(cell.y);
+            v.push_back(cell.value);
+        }
+        const std::vector<double> half(x.size(), 0.5);
+        target->SetCells(int(x.size()), x.data(), half.data(), y.data(), half.data(), v.data(), plot.logY, 25, nullptr,
+                         nullptr);
+        target->SetAxisTitles(ChartAxisTitles[R], ChartAxisTitles[X]);
+        target->SetYMarker(0.5, plot.markerY);
+        target->SetNuclideAxes(R, X);
+        target->SetValueUnitText(plot.valueUnit);
+        target->SetNuclideBackground(R, X);
+        graph->Redraw();
+    } else {
+        graph->SetupPlot(0, 0, 1000, 1000, 0, 1, xmin - 0.4, xmax + 0.4, plot.ymin, plot.ymax, plot.logY, true, false);
+        std::vector<const distribution *> curves;
+        std::vector<QByteArray> names;
+        std::vector<const char *> legends;
+        for (const NuclideChartCurve &curve : plot.curves) {
+            curves.push_back(curve.values.get());
+            names.push_back(curve.legend.toLatin1());
+        }
+        for (const QByteArray &n : names) legends.push_back(n.constData());
+        const std::vector<double> weights(curves.size(), 1.0);
+        target->SetDistributions(int(curves.size()), curves.data(), legends.data(), weights.data(), 1, true, 0, true);
+        target->SetAxisTitleTexts(ChartAxisNames[X], plot.title);
+    }
+    target->SetXMarker(0.5, plot.markerX);
+    for (int line = 0; line < 3; ++line)
+        if (!plot.info[line].isEmpty()) graph->SetInfoLineText(plot.info[line], line);
+    graph->ShowGraph(0);
+    return graph;
 }

@@ -69,3 +69,14 @@ TGraph *ShowNuclideChart(const NuclideChartChoice &choice, const QString &title,
 // the window. Null when the dialog is cancelled or the window was closed
 // while computing.
 TGraph *PlotHalfLifeFormulas(bool fission);
+
+struct TransmissionPlot;
+struct TransmissionChoice;
+
+// Asks the transmission characteristics' plot-type dialog on the remembered
+// limits; false on Cancel.
+bool AskTransmissionChoice(TransmissionChoice &choice);
+// Opens the window with its progress display, builds the plot of a result
+// column over the calculated nuclei, fills and shows the window; null when
+// it was closed while computing.
+TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &choice);

@@ -6,6 +6,7 @@
 #include "core/state/globals.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -244,12 +245,12 @@ int MarkFacilityRateNucleiFrom(const QString &rateFile, double days, double mini
         if (!OnChart(e.Z, e.N)) continue;
         const int cell = e.Z * ChartRowLength + e.N;
         if (DecayModeMap[cell] == '@' && days * 86400.0 * e.crossSection / events > 1)
-            WorkingChartMap[cell] = 'A';
+            WorkingChartMap[cell] = FacilityMarkCharacter;
     }
     return result;
 }
 
 int MarkFacilityRateNuclei(double days, double minimumEvents)
 {
-    return MarkFacilityRateNucleiFrom(RootFolder + "wavocfg/rates/DOKA_rate.cs", days, minimumEvents);
+    return MarkFacilityRateNucleiFrom(QDir(RatesFolder).filePath("DOKA_rate.cs"), days, minimumEvents);
 }

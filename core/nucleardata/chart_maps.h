@@ -102,10 +102,20 @@ extern std::vector<IsomerFileRecord> IsomerFileList;
 // the list empty (the program runs without it).
 int ReadIsomerFileList(const QString &path);
 
-// Loads "DOKA_rate.cs" from RootFolder + "wavocfg/rates" (rates in particles
-// per second), copies the decay-mode map into the working map and marks 'A'
-// every unknown nucleus ('@') for which days x 86400 x rate / max(minimum
-// events, 1) > 1. Returns the result of reading the rate file.
+// The working-map code of a nucleus not yet observed that a facility run
+// would produce: one past the decay-mode codes, so that it is never taken for
+// one of them ('A', code 17, is "Beta- & Beta-n decay" in the map).
+constexpr int FacilityMarkCode = DecayModeCount;
+constexpr char FacilityMarkCharacter = char('0' + FacilityMarkCode);
+// The colour board of that chart (in the rates folder): entry i names
+// working-map code i + 1, the decay modes 1..18, then the mark.
+constexpr const char *FacilityDecayBoardFile = "DOKA_decay.isolist";
+
+// Loads "DOKA_rate.cs" from RatesFolder (rates in particles
+// per second), copies the decay-mode map into the working map and marks
+// (FacilityMarkCharacter) every unknown nucleus ('@') for which days x 86400
+// x rate / max(minimum events, 1) > 1. Returns the result of reading the
+// rate file.
 int MarkFacilityRateNuclei(double days, double minimumEvents);
 // The same with the rate file given.
 int MarkFacilityRateNucleiFrom(const QString &rateFile, double days, double minimumEvents);

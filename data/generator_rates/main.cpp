@@ -4,7 +4,9 @@
 //   <set>.iso      chart map of the best primary beam of each nucleus
 //                  (code k for the k-th beam of the legend list),
 //   <set>.isolist  legend list: the quoted beam name and its colour,
-// "DOKA_rate.cs" (the v.1.08 rates and the nuclei of unknown decay mode, for
+// "DOKA_decay.isolist" (the colour board of the chart of the nuclei the
+// facility would find: one entry per decay-mode code 1..18 of the chart map,
+// then the facility mark), "DOKA_rate.cs" (the v.1.08 rates and the nuclei of unknown decay mode, for
 // the chart of the nuclei the facility would find) and "ISOL_rate.cs".
 // Nuclei are those of the nuclide data base with a half-life (stable or
 // radioactive), and in "DOKA_rate.cs" those of unknown decay mode; the rates
@@ -18,6 +20,7 @@
 #include "core/state/options_record.h"
 #include "data/generator_rates/facility_rates.h"
 #include "files/global_state.h"
+#include "files/ini_settings.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "reactions/abrasion_fission_settings.h"
@@ -86,6 +89,23 @@ bool WriteLegend(const QString &path, const FastBeamSet &set)
     if (!out) return false;
     for (int i = 0; i < set.beamCount; ++i)
         std::fprintf(out, "\"%s\" %u\n", set.beams[i].name, set.beams[i].colour);
+    return std::fclose(out) == 0;
+}
+
+// Entry i is working-map code i + 1: the decay modes with the chart's
+// default background colours (stored blue-green-red, written as RGB), then
+// the mark of the nuclei a run would find (code FacilityMarkCode).
+bool WriteDecayBoard(const QString &path)
+{
+    static_assert(FacilityMarkCode == DecayModeCount, "the mark follows the decay modes");
+    FILE *out = std::fopen(QFile::encodeName(path).constData(), "w");
+    if (!out) return false;
+    for (int code = 1; code < DecayModeCount; ++code) {
+        const uint32_t bgr = DefaultDecayBackgroundColours[code];
+        const uint32_t rgb = ((bgr & 0xff) << 16) | (bgr & 0xff00) | ((bgr >> 16) & 0xff);
+        std::fprintf(out, "\"%s\" %u\n", DecayModeNames[code], rgb);
+    }
+    std::fprintf(out, "\"A: new isotope within reach\" %u\n", 0xff8000u);
     return std::fclose(out) == 0;
 }
 
@@ -222,6 +242,10 @@ int main(int argc, char **argv)
         "EPAX 2.15 fragmentation of the best beam at 200 MeV/u on 1 g/cm2 Be, 400 kW (the v.1.08 set),",
         "times the survival of a 1 us flight; nuclei of unknown decay mode and half-life without it."};
     if (!WriteRateFile(out, FacilityRateFile, facilityRates, facilityNotes)) return 1;
+    if (!WriteDecayBoard(out.filePath(FacilityDecayBoardFile))) {
+        std::fprintf(stderr, "wavo_rategen: cannot write %s\n", FacilityDecayBoardFile);
+        return 1;
+    }
     const std::vector<Listed> isol = IsolRates();
     const std::vector<std::string> notes = {
         "Rates (pps) estimated by WAVO++ itself, not by a facility.",

@@ -4,13 +4,20 @@
 #include "main_window_fixture.h"
 
 #include "core/crosssections/user_cross_sections.h"
+#include "core/nucleardata/chart_maps.h"
 #include "core/state/globals.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "plots/tplotcs2base_dlg.h"
 
+#include <QColor>
 #include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -189,6 +196,95 @@ TEST_F(FacilityRatesTest, MissingOrEmptyFilesWarn)
         EXPECT_EQ(seen.text, c.text);
         EXPECT_TRUE(Graphs().isEmpty()) << c.title;
     }
+}
+
+// The chart of the nuclei a facility run would find (half-lives, mode 1):
+// rates of the test's own for two nuclei of unknown decay mode and a known
+// one, the colour board installed by the build. 1 day x 86400 s x 2e-4 pps /
+// 5 events = 3.5 > 1 marks the first; 1e-5 pps gives 0.17 and a known
+// nucleus is never marked, whatever its rate.
+TEST_F(FacilityRatesTest, ReachableIsotopesChart)
+{
+    const QString savedBoard = TableIso25ListFile;
+    const int savedDimension = PlotDimension;
+    const std::vector<char> savedWorking(WorkingChartMap, WorkingChartMap + ChartMapSize);
+    PlotDimension = 0;
+    std::vector<std::pair<int, int>> unknown;
+    for (int Z = 30; Z <= 90 && unknown.size() < 2; ++Z)
+        for (int N = 0; N <= 130 && unknown.size() < 2; ++N)
+            if (DecayModeMap[Z * ChartRowLength + N] == '@') unknown.push_back({Z, N});
+    ASSERT_EQ(unknown.size(), 2u);
+    ASSERT_EQ(DecayModeCode(50, 82), DecayBetaMinus);
+    Put("DOKA_rate.cs", QString("%1 %2 2e-4\n%3 %4 1e-5\n50 82 1e9\n")
+                            .arg(unknown[0].first)
+                            .arg(unknown[0].second)
+                            .arg(unknown[1].first)
+                            .arg(unknown[1].second)
+                            .toLatin1());
+    ASSERT_TRUE(QFile::copy(savedRates + "/DOKA_decay.isolist", RatesFolder + "/DOKA_decay.isolist"));
+    {
+        gui_test::BoxSeen seen;
+        auto answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+        window->PlotHalfLives(1, 1.0, 5);
+        EXPECT_FALSE(seen.shown) << seen.title.toStdString();
+    }
+    EXPECT_EQ(WorkingMapCode(unknown[0].first, unknown[0].second), FacilityMarkCode);
+    EXPECT_EQ(WorkingMapCode(unknown[1].first, unknown[1].second), DecayUnknown);
+    EXPECT_EQ(WorkingMapCode(50, 82), DecayBetaMinus);
+    EXPECT_EQ(PlotDimension, 1);
+    EXPECT_EQ(TableIso25ListFile, RatesFolder + "/DOKA_decay.isolist");
+    ASSERT_EQ(Graphs().size(), 1);
+    TGraph *graph = Graphs()[0];
+    EXPECT_EQ(graph->kind, 35);
+    const TMyPlot *plot = graph->plots[0];
+    // N 0..130 along x against Z, the top fixed at 93.4.
+    EXPECT_EQ(plot->xTitle, "Neutrons (N)");
+    EXPECT_EQ(plot->yTitle, "Protons (Z)");
+    EXPECT_DOUBLE_EQ(plot->homeYMax, 93.4);
+    EXPECT_GE(plot->homeXMin, -0.4);
+    EXPECT_LE(plot->homeXMax, 130.4);
+    EXPECT_GT(plot->cells.size(), 1000u);
+    EXPECT_EQ(plot->classMapFile, "");
+    EXPECT_EQ(plot->legendClassFile, RatesFolder + "/DOKA_decay.isolist");
+    // One board entry per decay-mode code 1..18, then the mark.
+    ASSERT_EQ(plot->legendClasses.size(), 19u);
+    EXPECT_EQ(plot->legendClasses[0].name, "Stable");
+    EXPECT_EQ(plot->legendClasses[16].name, "Beta- & Beta-n decay");
+    EXPECT_EQ(plot->legendClasses[FacilityMarkCode - 1].name, "A: new isotope within reach");
+    // The chart's own red for beta+ (stored blue-green-red as 255).
+    EXPECT_EQ(plot->legendClasses[1].colour, QColor(255, 0, 0));
+    EXPECT_EQ(graph->infoLines[0], "using DOKA rates(v.1.07) based on ");
+    EXPECT_EQ(graph->infoLines[2], "for \"new\" isotopes    &rarr;    Number of days to run: 1;     Minimum number "
+                                   "of events: 5");
+    delete graph;
+
+    // Without a rate file: a warning, then the chart without marks.
+    QFile::remove(RatesFolder + "/DOKA_rate.cs");
+    {
+        gui_test::BoxSeen seen;
+        auto answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+        window->PlotHalfLives(1, 1.0, 5);
+        EXPECT_EQ(seen.title, "No file!");
+        EXPECT_EQ(seen.text, "DOKA rate file is absent!");
+    }
+    EXPECT_EQ(WorkingMapCode(unknown[0].first, unknown[0].second), DecayUnknown);
+    ASSERT_EQ(Graphs().size(), 1);
+    delete Graphs()[0];
+
+    // Without the board: its warning and no plot.
+    Put("DOKA_rate.cs", "50 82 1e9\n");
+    QFile::remove(RatesFolder + "/DOKA_decay.isolist");
+    {
+        gui_test::BoxSeen seen;
+        auto answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+        window->PlotHalfLives(1, 1.0, 5);
+        EXPECT_EQ(seen.title, "Can't open ISOLIST-file!");
+        EXPECT_EQ(seen.text, "DOKA_decay.isolist");
+    }
+    EXPECT_TRUE(Graphs().isEmpty());
+    TableIso25ListFile = savedBoard;
+    PlotDimension = savedDimension;
+    std::copy(savedWorking.begin(), savedWorking.end(), WorkingChartMap);
 }
 
 } // namespace

@@ -412,6 +412,36 @@ const char *const HalfLifeSourceNames[2][HalfLifeSourceCount] = {
     {"Experiment", "Beta decay", "Alpha decay", "Proton decay"},
     {"Experiment", "Min(Beta,Alpha,Proton)", "Compilation", "Experiment+Notes"}};
 
+NuclideChartChoice FacilityChartChoice(const QString &boardFile)
+{
+    NuclideChartChoice c;
+    c.rowKind = 2;
+    c.columnKind = 0;
+    c.rows.first = 0;
+    c.rows.last = 130;
+    c.rows.filter = 0;
+    c.difference = 1; // experiment or compilation
+    c.firstSet = 0;
+    c.secondSet = 2; // compilation
+    c.extra = false;
+    c.decayFilter = 0;
+    c.chart = true;
+    c.colourBoard = true;
+    c.listFile = boardFile;
+    c.chartTop = FacilityChartTop;
+    return c;
+}
+
+void SetFacilityChartInfo(NuclideChartPlot &plot, double days, int events)
+{
+    plot.info[0] = "using DOKA rates(v.1.07) based on ";
+    plot.info[1] =
+        "EPAX 3.1 for Projectile Frgamnetation and the WAVO<sup>++</sup> 3EER model for in-flight fission";
+    plot.info[2] = QString::asprintf(
+        "for \"new\" isotopes    &rarr;    Number of days to run: %.2g;     Minimum number of events: %d", days,
+        events);
+}
+
 void ComputeHalfLifeChart(const NuclideChartChoice &c, NuclideChartPlot &out, const std::function<bool(int)> &progress)
 {
     out = NuclideChartPlot();

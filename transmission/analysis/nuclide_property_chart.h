@@ -46,6 +46,7 @@ struct NuclideChartChoice
     bool chart = false;  // cells of a chart map instead of curves
     bool colourBoard = false;
     QString mapFile, listFile; // the colour board's chart-map and description files
+    double chartTop = -777;    // a chart's fixed top of the y range; -777: from the cells
 };
 
 // Where the values come from. The default asks Celement::MassDerivedValue;
@@ -118,6 +119,15 @@ extern const char *const HalfLifeSourceNames[2][HalfLifeSourceCount];
 // data base's short notes.
 void ComputeHalfLifeChart(const NuclideChartChoice &choice, NuclideChartPlot &out,
                           const std::function<bool(int)> &progress = {});
+
+// The chart of the nuclei a facility run would find: the compiled half-lives
+// (group 1, data base else the shortest model value) over N 0..130 against
+// Z, as a chart coloured by the working map through the board file, without
+// unbound nuclei, the top of the y range at 93.4.
+constexpr double FacilityChartTop = 93.4;
+NuclideChartChoice FacilityChartChoice(const QString &boardFile);
+// Its information lines, in place of those of the half-life chart.
+void SetFacilityChartInfo(NuclideChartPlot &plot, double days, int events);
 
 // Line 1 of the chart plots: "Z=50", or "N=20-40 even" / " odd", then the
 // decay-mode filter with the separator given.

@@ -30,7 +30,7 @@ class ChartMapTest : public ::testing::Test
 {
 protected:
     std::vector<char> savedDecay, savedDiscovery, savedWorking;
-    QString savedWorkDir, savedRoot, savedMapFile;
+    QString savedWorkDir, savedRoot, savedRates, savedMapFile;
     DBaseFile *savedNuclides = nullptr;
     QTemporaryDir dir;
     void SetUp() override
@@ -40,6 +40,7 @@ protected:
         savedWorking.assign(WorkingChartMap, WorkingChartMap + ChartMapSize);
         savedWorkDir = WorkDir;
         savedRoot = RootFolder;
+        savedRates = RatesFolder;
         savedMapFile = DecayModeMapFile;
         savedNuclides = NuclideDataBase;
         NuclideDataBase = nullptr;
@@ -54,6 +55,7 @@ protected:
         std::memcpy(WorkingChartMap, savedWorking.data(), ChartMapSize);
         WorkDir = savedWorkDir;
         RootFolder = savedRoot;
+        RatesFolder = savedRates;
         DecayModeMapFile = savedMapFile;
         if (NuclideDataBase) {
             NuclideDataBase->Close();
@@ -243,15 +245,20 @@ TEST_F(ChartMapTest, FacilityRateMarks)
     DecayModeMap[40 * 501 + 90] = '@';
     DecayModeMap[40 * 501 + 91] = '@';
     DecayModeMap[40 * 501 + 80] = '3';
-    RootFolder = dir.path() + "/";
+    RatesFolder = dir.path() + "/wavocfg/rates";
     QDir(dir.path()).mkpath("wavocfg/rates");
     WriteText(dir.path() + "/wavocfg/rates/DOKA_rate.cs", "! rates\n40 90 2e-5\n40 91 1e-5\n40 80 1\n");
     EXPECT_EQ(MarkFacilityRateNuclei(7, 10), 1);
-    EXPECT_EQ(WorkingMapCode(40, 90), 17);
+    EXPECT_EQ(WorkingMapCode(40, 90), FacilityMarkCode);
     EXPECT_EQ(WorkingMapCode(40, 91), 16);
+    // The mark is none of the decay-mode codes, "Beta- & Beta-n decay" included.
+    EXPECT_EQ(FacilityMarkCode, 19);
     EXPECT_EQ(WorkingMapCode(40, 80), 3); // known nuclei are not marked
     EXPECT_EQ(DecayModeCode(40, 90), 16); // the decay-mode map is unchanged
-    RootFolder = dir.path() + "/none/";
+    // Fewer than one event counts as one: 7 x 86400 x 1e-5 = 6.05 > 1.
+    EXPECT_EQ(MarkFacilityRateNuclei(7, 0), 1);
+    EXPECT_EQ(WorkingMapCode(40, 91), FacilityMarkCode);
+    RatesFolder = dir.path() + "/none";
     EXPECT_EQ(MarkFacilityRateNuclei(7, 10), -2);
 }
 

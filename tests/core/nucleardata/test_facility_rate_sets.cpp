@@ -227,7 +227,7 @@ TEST_F(FacilityRateSets, TheFacilityRateFileAddsTheUnknownNuclei)
     EXPECT_GT(MarkFacilityRateNucleiFrom(QString::fromStdString(Rates + "DOKA_rate.cs"), 1, 1), 0);
     int marked = 0, findableListed = 0;
     for (int cell = 0; cell < ChartMapSize; ++cell)
-        if (WorkingChartMap[cell] == 'A' && DecayModeMap[cell] == '@') ++marked;
+        if (WorkingChartMap[cell] == FacilityMarkCharacter && DecayModeMap[cell] == '@') ++marked;
     for (const auto &[key, rate] : facility.rates)
         if (DecayModeMap[(key / 1000) * ChartRowLength + key % 1000] == '@' && rate * 86400 > 1) ++findableListed;
     EXPECT_EQ(marked, findableListed);

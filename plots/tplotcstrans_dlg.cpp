@@ -1,0 +1,56 @@
+#include "plots/tplotcstrans_dlg.h"
+
+#include "plots/plot_dialog_support.h"
+#include "transmission/analysis/transmission_characteristics.h"
+
+#include "ui_tplotcstrans_dlg.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+
+#include <algorithm>
+
+int TransmissionPlotColumn = 3;
+
+TPlotCStransDlg::TPlotCStransDlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *limits)
+    : TPlotCS2baseDlg(parent, choice, limits), form(new Ui::TPlotCStransDlg)
+{
+    form->setupUi(this);
+    PlotDialogFrame(this);
+    PlaceBasePanel(form->widget_accept2);
+    connect(form->pbOk, &QPushButton::clicked, this, &TPlotCStransDlg::CmOk);
+    connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCStransDlg::CmCancel);
+
+    form->label_PLOT_CS2_STATIC_MESSAGE->setText("transmission characteristic to draw a plot");
+    const int columns = TransmissionColumnCount();
+    for (int c = 0; c < columns; ++c)
+        form->cmb_PLOT_CS_CB->addItem(QString::asprintf("%02d  ", c) + TransmissionColumnText(c));
+    if (columns > 0) form->cmb_PLOT_CS_CB->setCurrentIndex(std::clamp(TransmissionPlotColumn, 0, columns - 1));
+
+    // Only the single quantities; the sums make no sense for one column.
+    static const char *const summed[3] = {"Z", "A", "N"};
+    for (int i = 6; i < PlotTypeCount; ++i)
+        typeButtons[i]->setText(QString("sum(value); %1=const").arg(summed[i - 6]));
+    for (int i = 5; i < PlotTypeCount; ++i) typeButtons[i]->setEnabled(false);
+    if (choice->kindX > 4) typeButtons[0]->click();
+}
+
+TPlotCStransDlg::~TPlotCStransDlg()
+{
+    delete form;
+}
+
+void TPlotCStransDlg::CmOk()
+{
+    const int column = form->cmb_PLOT_CS_CB->currentIndex();
+    if (column >= 0) TransmissionPlotColumn = limits->option = column;
+    TPlotCS2baseDlg::CmOk();
+}
+
+void TPlotCStransDlg::CmCancel()
+{
+    TPlotCS2baseDlg::CmCancel();
+}
