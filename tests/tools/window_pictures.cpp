@@ -165,6 +165,7 @@
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
+#include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
@@ -318,6 +319,7 @@
 #include "plots/tplotcs2_dlg.h"
 #include "plots/tplotcs2base_dlg.h"
 #include "plots/tplotcs2db_dlg.h"
+#include "plots/tplotcstrans_dlg.h"
 #include "plots/tplotcs_velocity_convolution_dlg.h"
 #include "reactions/aa_matrix_fit.h"
 #include "reactions/abrasion_fission_settings.h"
@@ -357,6 +359,7 @@
 #include "transmission/analysis/beam_line_plots.h"
 #include "transmission/analysis/cross_section_plots.h"
 #include "transmission/analysis/nuclide_property_chart.h"
+#include "transmission/analysis/transmission_characteristics.h"
 #include "transmission/fission_barrier_chart.h"
 #include "transmission/mc_gate.h"
 #include "transmission/mc_input_rays.h"
@@ -383,6 +386,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QSet>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -2427,6 +2431,46 @@ bool NuclideChartPictures(MainWindow &window, const QString &folder)
     TPlotCS2DB_Dlg dialog(nullptr, 0, &choice, &limits);
     dialog.show();
     ok = SaveOnScreen(window, dialog, folder + "/data_set_plot_dialog_on_screen.png") && ok;
+    dialog.close();
+
+    // The chart of the new isotopes a 1-day run of the installed facility
+    // set would find with one event (its board beside the rates); the
+    // shared board name, the dimension and the working map come back.
+    if (QFile::exists(RatesFolder + "/DOKA_rate.cs") && QFile::exists(RatesFolder + "/DOKA_decay.isolist")) {
+        const QString board = TableIso25ListFile;
+        const int dimension = PlotDimension;
+        const std::vector<char> working(WorkingChartMap, WorkingChartMap + ChartMapSize);
+        QSet<QWidget *> before;
+        for (QWidget *w : QApplication::topLevelWidgets()) before.insert(w);
+        window.PlotHalfLives(1, 1.0, 1);
+        TGraph *facility = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) facility = g;
+        ok = KeepPlot(facility, folder, "facility_reachable_isotopes") && ok;
+        TableIso25ListFile = board;
+        PlotDimension = dimension;
+        std::copy(working.begin(), working.end(), WorkingChartMap);
+    } else {
+        std::fprintf(stderr, "facility_reachable_isotopes: the installed rates or board are missing\n");
+        ok = false;
+    }
+
+    // The total ion transmission (column 6) of the nuclei the rate run
+    // computed, rows of Z around the setting fragment along N, and the
+    // column chooser over the main window.
+    if (SettingFragment) {
+        TransmissionChoice t;
+        t.column = 6;
+        t.rowKind = 0;
+        t.columnKind = 2;
+        t.rows = ParityRange{SettingFragment->Z - 1, SettingFragment->Z + 1, 0, 0};
+        ok = KeepPlot(ShowTransmissionCharacteristics(t), folder, "transmission_characteristics_column6") && ok;
+        ChartAxisRange axes;
+        PlotLimits range;
+        TPlotCStransDlg chooser(nullptr, &axes, &range);
+        chooser.show();
+        ok = SaveOnScreen(window, chooser, folder + "/transmission_characteristics_dialog_on_screen.png") && ok;
+    }
     return ok;
 }
 

@@ -196,8 +196,8 @@ void ComputeTransmissionCharacteristics(const TransmissionChoice &choice, Transm
         out.markerY = y;
     }
 
-    out.info[0] = QString::fromLatin1(FormatSettingsSummaryHtml(0, true));
-    out.info[1] = QString::fromLatin1(FormatSettingsSummaryHtml(1, true));
+    out.info[0] = QString::fromUtf8(FormatSettingsSummaryHtml(0, true));
+    out.info[1] = QString::fromUtf8(FormatSettingsSummaryHtml(1, true));
     NuclideChartChoice range;
     range.rowKind = k1;
     range.rows = choice.rows;
