@@ -5,12 +5,14 @@
 
 #include "core/distributions/distribution.h"
 #include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "optics/calculated_fragment.h"
 #include "optics/result_columns.h"
+#include "reactions/fusion.h"
 #include "transmission/result_table.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +156,23 @@ TEST_F(TransmissionCharacteristicsTest, RateChartMarksTheBeam)
     EXPECT_DOUBLE_EQ(curves.ymin, 0.5e-3);
     EXPECT_DOUBLE_EQ(curves.ymax, 120);
     EXPECT_DOUBLE_EQ(curves.markerX, 82); // along N on the curves' x axis
+}
+
+// With fusion to residues the marker is the compound: 136Xe + 9Be gives
+// 145Ce (Z 54 + 4 = 58, N 82 + 5 = 87); the rows are those of mechanism 1.
+TEST_F(TransmissionCharacteristicsTest, FusionResiduesMarkTheCompound)
+{
+    OptionsRecord->Reaction = 1;
+    Compound beryllium(4, 100, 1);
+    FusionCompound = new C_fusion_compound(*Projectile, beryllium);
+    TransmissionPlot plot;
+    ComputeTransmissionCharacteristics(Tin(0, true), plot);
+    delete FusionCompound;
+    FusionCompound = nullptr;
+    EXPECT_DOUBLE_EQ(plot.markerX, 58);
+    EXPECT_DOUBLE_EQ(plot.markerY, 87);
+    ASSERT_EQ(plot.cells.size(), 1u); // 134Sn, the one fusion row
+    EXPECT_DOUBLE_EQ(plot.cells[0].y, 84);
 }
 
 // An empty table: rows without curves, and the plot options as before.
