@@ -7,6 +7,8 @@
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "plots/tplotcs2db_dlg.h"
+#include "plots/tplotcstrans_dlg.h"
+#include "core/state/options_record.h"
 #include "support/plot_type_memory.h"
 
 #include <QApplication>
@@ -84,6 +86,35 @@ TEST_F(NuclideChartCommands, PropertyAndHalfLifeChartsOfLead)
         EXPECT_TRUE(graph->plots[0]->logY);
         EXPECT_EQ(graph->infoLines[0], "&lt;Experiment&gt;");
     }
+}
+
+// "Transmission characteristics": Cancel opens nothing; OK draws the chosen
+// column of the window's result table, with the plot options as before.
+TEST_F(NuclideChartCommands, TransmissionCharacteristicsCommand)
+{
+    {
+        gui_test::DialogScript<TPlotCStransDlg> script(
+            {[](TPlotCStransDlg *d) { Find<QPushButton>(d, "pbCancel")->click(); }});
+        window->PlotTransmissionCharacteristics();
+        EXPECT_EQ(script.Shown(), 1u);
+        EXPECT_EQ(OnlyGraph(), nullptr);
+    }
+    OptionsRecord->ChargeStates = 2;
+    OptionsRecord->PlotReaction = 1;
+    gui_test::DialogScript<TPlotCStransDlg> script({[](TPlotCStransDlg *d) {
+        Find<QComboBox>(d, "cmb_PLOT_CS_CB")->setCurrentIndex(6);
+        Find<QRadioButton>(d, "rB_PLOT_CS_RB1")->click();
+        Find<QRadioButton>(d, "rB_PLOT_CS_RB_ONEDIM")->click();
+        Find<QPushButton>(d, "pbOk")->click();
+    }});
+    window->PlotTransmissionCharacteristics();
+    TGraph *graph = OnlyGraph();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->windowTitle(), "[6] Total  ION  transmission for selected reaction [%]");
+    ASSERT_EQ(graph->plots.size(), 1u);
+    EXPECT_FALSE(graph->plots[0]->logY);
+    EXPECT_EQ(OptionsRecord->ChargeStates, 2);
+    EXPECT_EQ(OptionsRecord->PlotReaction, 1);
 }
 
 } // namespace

@@ -175,6 +175,23 @@ TEST_F(TransmissionCharacteristicsTest, FusionResiduesMarkTheCompound)
     EXPECT_DOUBLE_EQ(plot.cells[0].y, 84);
 }
 
+// A chart keeps at most 10000 cells: 25 rows of 440 nuclei (11000) give
+// 10000, the rows in order, so the last row is cut.
+TEST_F(TransmissionCharacteristicsTest, ChartCellCap)
+{
+    ClearResultTable();
+    for (int Z = 1; Z <= 25; ++Z)
+        for (int N = 0; N < 440; ++N) Add(Z, N, 0, 1, 1, 1, 0.5);
+    TransmissionChoice c = Tin(0, true);
+    c.rows.first = 1;
+    c.rows.last = 25;
+    TransmissionPlot plot;
+    ComputeTransmissionCharacteristics(c, plot);
+    ASSERT_EQ(int(plot.cells.size()), TransmissionChartCellLimit);
+    EXPECT_DOUBLE_EQ(plot.cells.back().x, 23); // 22 full rows hold 9680 cells
+    EXPECT_DOUBLE_EQ(plot.cells.back().y, 319);
+}
+
 // An empty table: rows without curves, and the plot options as before.
 TEST_F(TransmissionCharacteristicsTest, EmptyTable)
 {
