@@ -316,13 +316,9 @@ void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const N
 
 bool AskNuclideChartChoice(int mode, NuclideChartChoice &c)
 {
+    // The dialog's base fills both records from the remembered answers.
     ChartAxisRange choice;
-    choice.kindX = LastPlotType;
-    choice.kindY = LastFunctionOf;
     ChartDataSetLimits limits;
-    limits.first = LastLowerLimit;
-    limits.last = LastUpperLimit;
-    limits.filter = LastParity;
     if (mode == 1) limits.extraOption = -777; // the barrier models have no extra option
     {
         TPlotCS2DB_Dlg chooser(nullptr, mode, &choice, &limits);
@@ -373,13 +369,8 @@ TGraph *PlotHalfLifeFormulas(bool fission)
 
 bool AskTransmissionChoice(TransmissionChoice &c)
 {
-    ChartAxisRange choice;
-    choice.kindX = LastPlotType;
-    choice.kindY = LastFunctionOf;
+    ChartAxisRange choice; // filled from the remembered answers by the dialog
     PlotLimits limits;
-    limits.first = LastLowerLimit;
-    limits.last = LastUpperLimit;
-    limits.filter = LastParity;
     {
         TPlotCStransDlg chooser(nullptr, &choice, &limits);
         if (chooser.exec() != QDialog::Accepted) return false;

@@ -53,6 +53,15 @@ protected:
             if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) graphs << g;
         return graphs;
     }
+    // The reachable-isotope chart of a 1-day run with 5 events, answering
+    // (and recording) a warning box.
+    gui_test::BoxSeen PlotReachable()
+    {
+        gui_test::BoxSeen seen;
+        auto answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+        window->PlotHalfLives(1, 1.0, 5);
+        return seen;
+    }
     // Runs the command, answering (and recording) a warning box.
     gui_test::BoxSeen Plot(int set, int mode)
     {
@@ -222,12 +231,7 @@ TEST_F(FacilityRatesTest, ReachableIsotopesChart)
                             .arg(unknown[1].second)
                             .toLatin1());
     ASSERT_TRUE(QFile::copy(savedRates + "/DOKA_decay.isolist", RatesFolder + "/DOKA_decay.isolist"));
-    {
-        gui_test::BoxSeen seen;
-        auto answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
-        window->PlotHalfLives(1, 1.0, 5);
-        EXPECT_FALSE(seen.shown) << seen.title.toStdString();
-    }
+    EXPECT_FALSE(PlotReachable().shown);
     EXPECT_EQ(WorkingMapCode(unknown[0].first, unknown[0].second), FacilityMarkCode);
     EXPECT_EQ(WorkingMapCode(unknown[1].first, unknown[1].second), DecayUnknown);
     EXPECT_EQ(WorkingMapCode(50, 82), DecayBetaMinus);
@@ -260,13 +264,8 @@ TEST_F(FacilityRatesTest, ReachableIsotopesChart)
 
     // Without a rate file: a warning, then the chart without marks.
     QFile::remove(RatesFolder + "/DOKA_rate.cs");
-    {
-        gui_test::BoxSeen seen;
-        auto answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
-        window->PlotHalfLives(1, 1.0, 5);
-        EXPECT_EQ(seen.title, "No file!");
-        EXPECT_EQ(seen.text, "DOKA rate file is absent!");
-    }
+    const gui_test::BoxSeen absent = PlotReachable();
+    EXPECT_EQ(absent.title + "|" + absent.text, "No file!|DOKA rate file is absent!");
     EXPECT_EQ(WorkingMapCode(unknown[0].first, unknown[0].second), DecayUnknown);
     ASSERT_EQ(Graphs().size(), 1);
     delete Graphs()[0];
@@ -274,13 +273,8 @@ TEST_F(FacilityRatesTest, ReachableIsotopesChart)
     // Without the board: its warning and no plot.
     Put("DOKA_rate.cs", "50 82 1e9\n");
     QFile::remove(RatesFolder + "/DOKA_decay.isolist");
-    {
-        gui_test::BoxSeen seen;
-        auto answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
-        window->PlotHalfLives(1, 1.0, 5);
-        EXPECT_EQ(seen.title, "Can't open ISOLIST-file!");
-        EXPECT_EQ(seen.text, "DOKA_decay.isolist");
-    }
+    const gui_test::BoxSeen board = PlotReachable();
+    EXPECT_EQ(board.title + "|" + board.text, "Can't open ISOLIST-file!|DOKA_decay.isolist");
     EXPECT_TRUE(Graphs().isEmpty());
     TableIso25ListFile = savedBoard;
     PlotDimension = savedDimension;

@@ -10,6 +10,7 @@
 #include "optics/result_columns.h"
 #include "plots/tplotcstrans_dlg.h"
 #include "support/plot_type_memory.h"
+#include "support/result_layout.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -31,30 +34,19 @@ protected:
         TransmissionPlotColumn = 3;
         saved = SettingFragment;
         SettingFragment = &setting;
-        savedOptions = OptionsRecord;
-        OptionsRecord = new OptionsRecordType();
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        AssignBlockChargeStates();
-        savedLayout = ResultColumnsLayout;
-        ResultColumnsLayout = new ResultColumns();
+        layout = std::make_unique<TargetStripperLayout>();
     }
     void TearDown() override
     {
         ResetPlotTypeMemory();
         TransmissionPlotColumn = 3;
         SettingFragment = saved;
-        while (LastBlock) delete LastBlock;
-        delete ResultColumnsLayout;
-        ResultColumnsLayout = savedLayout;
-        delete OptionsRecord;
-        OptionsRecord = savedOptions;
+        layout.reset();
     }
+    std::unique_ptr<TargetStripperLayout> layout;
     static QComboBox *Box(QWidget &d) { return Find<QComboBox>(&d, "cmb_PLOT_CS_CB"); }
     Creglage setting{50, 82, 50};
     Creglage *saved = nullptr;
-    OptionsRecordType *savedOptions = nullptr;
-    ResultColumns *savedLayout = nullptr;
     ChartAxisRange choice;
     PlotLimits limits;
 };

@@ -10,9 +10,12 @@
 #include "optics/result_columns.h"
 #include "transmission/result_table.h"
 
+#include "support/result_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -27,29 +30,16 @@ class SelectionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        OptionsRecord = new OptionsRecordType();
-        OptionsRecord->Reaction = 0;
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        AssignBlockChargeStates();
-        ResultColumnsLayout = new ResultColumns();
+        layout = std::make_unique<TargetStripperLayout>();
         OptionsRecord->ResizeStageChargeChoices(2);
         OptionsRecord->StageChargeChoices[1] = 1;
-        ClearResultTable();
         Add(50, 82, 50, 49, 0);
         Add(50, 82, 50, 50, 0);
         Add(50, 82, 50, 49, 1);
         Add(48, 82, 48, 47, 0);
     }
-    void TearDown() override
-    {
-        ClearResultTable();
-        while (LastBlock) delete LastBlock;
-        delete ResultColumnsLayout;
-        ResultColumnsLayout = nullptr;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-    }
+    void TearDown() override { layout.reset(); }
+    std::unique_ptr<TargetStripperLayout> layout;
     static void Add(int Z, int N, int q0, int q1, int mechanism)
     {
         Ccalc *row = new Ccalc(Z, N);

@@ -15,6 +15,8 @@
 #include "reactions/fusion.h"
 #include "transmission/result_table.h"
 
+#include "support/result_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -32,15 +34,9 @@ class TransmissionCharacteristicsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        OptionsRecord = new OptionsRecordType();
-        OptionsRecord->Reaction = 0;
+        layout = std::make_unique<TargetStripperLayout>();
         OptionsRecord->ChargeStates = 2;
         OptionsRecord->PlotReaction = 1;
-        TargetBlock = new BLOCK_Cible("Target", 4, nullptr);
-        StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);
-        AssignBlockChargeStates();
-        ResultColumnsLayout = new ResultColumns();
-        ClearResultTable();
         Add(50, 82, 0, 100, 150, 2, 0.25);
         Add(50, 83, 0, 10, 10, 1, 0.5);
         Add(50, 84, 1, 50, 50, 1, 0.5);
@@ -52,13 +48,9 @@ protected:
     void TearDown() override
     {
         Projectile = savedProjectile;
-        ClearResultTable();
-        while (LastBlock) delete LastBlock;
-        delete ResultColumnsLayout;
-        ResultColumnsLayout = nullptr;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
+        layout.reset();
     }
+    std::unique_ptr<TargetStripperLayout> layout;
     static void Add(int Z, int N, int mechanism, double rate, double all, double sigma, double transmission)
     {
         Ccalc *row = new Ccalc(Z, N);
