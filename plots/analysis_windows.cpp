@@ -233,6 +233,58 @@ void FillExcitationFunctionWindow(TGraph *graph, const ExcitationFunctionPlot &p
     target->SetXMarker(plot.markerHalfWidth, plot.markerCentre);
 }
 
+namespace {
+
+// Hands the cells of a chart plot to the sub-plot; half-life cells carry the
+// abundance of a stable nucleus (its bits in the code field) and the data
+// base's short notes.
+void SetChartCells(TMyPlot *target, const std::vector<NuclideChartCell> &cells, bool logarithmic, int kind,
+                   bool halfLives)
+{
+    std::vector<double> x, y, v;
+    std::vector<int64_t> codes;
+    std::vector<QByteArray> labelTexts;
+    for (const NuclideChartCell &c : cells) {
+        x.push_back(c.x);
+        y.push_back(c.y);
+        v.push_back(c.value);
+        int64_t bits = 0;
+        std::memcpy(&bits, &c.code, sizeof bits);
+        codes.push_back(bits);
+        labelTexts.push_back(c.label.toLatin1());
+    }
+    std::vector<const char *> labels;
+    for (const QByteArray &l : labelTexts) labels.push_back(l.isEmpty() ? nullptr : l.constData());
+    const std::vector<double> half(x.size(), 0.5);
+    target->halfLifeValues = halfLives;
+    target->SetCells(int(x.size()), x.data(), half.data(), y.data(), half.data(), v.data(), logarithmic, kind,
+                     halfLives ? codes.data() : nullptr, halfLives ? labels.data() : nullptr);
+}
+
+// Hands the curves of a chart plot to the sub-plot (a row without values
+// has weight -777) and returns the error curves of the drawn ones.
+std::vector<const distribution *> SetChartCurves(TMyPlot *target, const std::vector<NuclideChartCurve> &rows,
+                                                 int drawMethod)
+{
+    std::vector<const distribution *> curves;
+    std::vector<QByteArray> names;
+    std::vector<const char *> legends;
+    std::vector<double> weights;
+    std::vector<const distribution *> errors;
+    for (const NuclideChartCurve &c : rows) {
+        curves.push_back(c.values.get());
+        names.push_back(c.legend.toLatin1());
+        weights.push_back(c.values ? 1.0 : -777);
+        if (c.values) errors.push_back(c.errors.get());
+    }
+    for (const QByteArray &n : names) legends.push_back(n.constData());
+    target->SetDistributions(int(curves.size()), curves.data(), legends.data(), weights.data(), 1, true, drawMethod,
+                             true);
+    return errors;
+}
+
+} // namespace
+
 void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const NuclideChartChoice &choice)
 {
     graph->HideProgress();
@@ -248,27 +300,7 @@ void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const N
         if (plot.kind == 35) target->legendClassFile = choice.listFile;
         const double top = choice.chartTop != -777 ? choice.chartTop : ymax + 0.4;
         graph->SetupPlot(0, 0, 1000, 900, 0, 2, xmin - 0.4, xmax + 0.4, ymin - 0.4, top, false, true, false);
-        std::vector<double> x, y, v;
-        // Half-life cells carry the abundance of a stable nucleus (its bits
-        // in the code field) and the data base's short notes.
-        const bool halfLives = plot.valueUnit == "sec";
-        std::vector<int64_t> codes;
-        std::vector<QByteArray> labelTexts;
-        for (const NuclideChartCell &c : plot.cells) {
-            x.push_back(c.x);
-            y.push_back(c.y);
-            v.push_back(c.value);
-            int64_t bits = 0;
-            std::memcpy(&bits, &c.code, sizeof bits);
-            codes.push_back(bits);
-            labelTexts.push_back(c.label.toLatin1());
-        }
-        std::vector<const char *> labels;
-        for (const QByteArray &l : labelTexts) labels.push_back(l.isEmpty() ? nullptr : l.constData());
-        const std::vector<double> half(x.size(), 0.5);
-        target->halfLifeValues = halfLives;
-        target->SetCells(int(x.size()), x.data(), half.data(), y.data(), half.data(), v.data(), plot.logY, plot.kind,
-                         halfLives ? codes.data() : nullptr, halfLives ? labels.data() : nullptr);
+        SetChartCells(target, plot.cells, plot.logY, plot.kind, plot.valueUnit == "sec");
         target->SetAxisTitles(ChartAxisTitles[R], ChartAxisTitles[X]);
         target->SetNuclideAxes(R, X);
         target->SetNuclideBackground(R, X);
@@ -290,20 +322,8 @@ void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const N
             high = ymax + 5;
         }
         graph->SetupPlot(0, 0, 1000, 1000, 0, 1, xmin - 0.4, xmax + 0.4, low, high, plot.logY, true, false);
-        std::vector<const distribution *> curves;
-        std::vector<QByteArray> names;
-        std::vector<const char *> legends;
-        std::vector<double> weights;
-        std::vector<const distribution *> errors;
-        for (const NuclideChartCurve &c : plot.curves) {
-            curves.push_back(c.values.get());
-            names.push_back(c.legend.toLatin1());
-            weights.push_back(c.values ? 1.0 : -777);
-            if (c.values) errors.push_back(c.errors.get());
-        }
-        for (const QByteArray &n : names) legends.push_back(n.constData());
-        target->SetDistributions(int(curves.size()), curves.data(), legends.data(), weights.data(), 1, true,
-                                 plot.valueUnit == "sec" ? 4 : 0, true);
+        const std::vector<const distribution *> errors =
+            SetChartCurves(target, plot.curves, plot.valueUnit == "sec" ? 4 : 0);
         const QByteArray yTitle = plot.yTitle.toLatin1();
         target->SetAxisTitles(ChartAxisNames[X], yTitle.constData());
         target->SetYMarker(1e-6, 0);
@@ -403,15 +423,7 @@ TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &c)
     if (c.chart) {
         const double ymin = plot.anyValue ? plot.ymin : 0, ymax = plot.anyValue ? plot.ymax : 1;
         graph->SetupPlot(0, 0, 1000, 900, 0, 2, xmin - 0.4, xmax + 0.4, ymin - 0.4, ymax + 0.4, false, true, false);
-        std::vector<double> x, y, v;
-        for (const NuclideChartCell &cell : plot.cells) {
-            x.push_back(cell.x);
-            y.push_back(cell.y);
-            v.push_back(cell.value);
-        }
-        const std::vector<double> half(x.size(), 0.5);
-        target->SetCells(int(x.size()), x.data(), half.data(), y.data(), half.data(), v.data(), plot.logY, 25, nullptr,
-                         nullptr);
+        SetChartCells(target, plot.cells, plot.logY, 25, false);
         target->SetAxisTitles(ChartAxisTitles[R], ChartAxisTitles[X]);
         target->SetYMarker(0.5, plot.markerY);
         target->SetNuclideAxes(R, X);
@@ -420,16 +432,7 @@ TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &c)
         graph->Redraw();
     } else {
         graph->SetupPlot(0, 0, 1000, 1000, 0, 1, xmin - 0.4, xmax + 0.4, plot.ymin, plot.ymax, plot.logY, true, false);
-        std::vector<const distribution *> curves;
-        std::vector<QByteArray> names;
-        std::vector<const char *> legends;
-        for (const NuclideChartCurve &curve : plot.curves) {
-            curves.push_back(curve.values.get());
-            names.push_back(curve.legend.toLatin1());
-        }
-        for (const QByteArray &n : names) legends.push_back(n.constData());
-        const std::vector<double> weights(curves.size(), 1.0);
-        target->SetDistributions(int(curves.size()), curves.data(), legends.data(), weights.data(), 1, true, 0, true);
+        SetChartCurves(target, plot.curves, 0);
         target->SetAxisTitleTexts(ChartAxisNames[X], plot.title);
     }
     target->SetXMarker(0.5, plot.markerX);
