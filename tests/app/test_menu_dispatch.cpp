@@ -436,7 +436,7 @@ const Row Rows[] = {
     {"actionBrho_selection_plot", "CmPlotAll 2|TGraph (window-modal)|TMyGauge (window-modal)"},
     // The default "Wedge-plot" names no block of the set-up; the question is answered No.
     {"actionWedge_selection_plot", ""},
-    {"actionTransmission_characteristics", "PlotTransmissionCharacteristics"},
+    {"actionTransmission_characteristics", "TPlotCStransDlg (modal)"},
     {"actionRange_distributions", "TInputAfterMaterialDlg (modal)"},
     {"actionCharge_distributions", "TInputAfterMaterialDlg (modal)"},
     {"actionAverage_Ionic_charge_distributions", "TInputAfterMaterialDlg (modal)"},
@@ -690,10 +690,13 @@ TEST_F(MenuDispatchTest, FacilityIsotopesKeepTheLastAcceptedValues)
         int shownEvents;
         const char *record;
     };
+    // Accepted, the chart of the reachable isotopes opens.
+    const char *const Chart = "TDOKAisoDlg (modal)|TGraph (window-modal)|TMyGauge (window-modal)|ClickableLabel "
+                              "(non-modal)|ClickableLabel (non-modal)";
     const Step steps[] = {
-        {"2.5", "7", true, 1.0, 1, "TDOKAisoDlg (modal)|PlotHalfLives 1 2.5 7"},
+        {"2.5", "7", true, 1.0, 1, Chart},
         {"9", "9", false, 2.5, 7, "TDOKAisoDlg (modal)"},
-        {"3", "4", true, 2.5, 7, "TDOKAisoDlg (modal)|PlotHalfLives 1 3 4"},
+        {"3", "4", true, 2.5, 7, Chart},
     };
     for (const Step &step : steps) {
         double shownDays = -1;
