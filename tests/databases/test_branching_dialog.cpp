@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringList>
@@ -97,8 +98,11 @@ protected:
     void TearDown() override
     {
         BranchingRatioFile = savedBranchingFile;
+        // The windows the test opened (a deleted one may take others along).
+        QList<QPointer<QWidget>> opened;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TListWinString *>(w)) delete w;
+            if (qobject_cast<TListWinString *>(w)) opened << w;
+        for (const QPointer<QWidget> &w : opened) delete w.data();
         RadioactivityCalculatorTest::TearDown();
     }
     static QString MapPath() { return ConfigFilePath(DecayModeMapFile); }
