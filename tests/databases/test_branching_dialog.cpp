@@ -18,6 +18,7 @@
 
 #include "databases/ui_d_isotop_branch.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCommandLinkButton>
 #include <QDialog>
@@ -26,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -36,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
