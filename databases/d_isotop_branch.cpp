@@ -28,15 +28,6 @@
 
 namespace {
 
-// The nucleus the base dialog is handed: the dialog works on its own copy;
-// OK (keypad Enter) writes the choice here and into the current fragment.
-Celement *OpeningNucleus(const Celement &nucleus)
-{
-    static Celement cell;
-    cell = nucleus;
-    return &cell;
-}
-
 // A per-cent edit: 0 to 100 with up to 1000 decimals.
 void SetPercentValidator(QLineEdit *edit)
 {
@@ -53,7 +44,7 @@ QString Percent(double v)
 } // namespace
 
 d_IsotopBranch::d_IsotopBranch(QWidget *parent, const Celement &nucleus)
-    : d_CN0_base_Dlg(parent, OpeningNucleus(nucleus), RadioactivityModeCell(0), "Decay branching ratio"),
+    : d_CN0_base_Dlg(parent, OpeningNucleusCell(nucleus), RadioactivityModeCell(0), "Decay branching ratio"),
       form(new Ui::d_IsotopBranch)
 {
     result = &resultField;

@@ -27,6 +27,13 @@ Celement *RadioactivityStartNucleus()
     return CurrentFragment ? static_cast<Celement *>(CurrentFragment) : &fallback;
 }
 
+Celement *OpeningNucleusCell(const Celement &nucleus)
+{
+    static Celement cell;
+    cell = nucleus;
+    return &cell;
+}
+
 int *RadioactivityModeCell(int mode)
 {
     static int cell;

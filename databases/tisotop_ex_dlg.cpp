@@ -45,15 +45,6 @@ const char *const SignPictures[3] = {":/sign_ok.png", ":/sign_decay.png", ":/sig
 const char *const HalfLifeLabelNames[DecayHalfLifeCount] = {
     "label_DB_T12_EXP", "label_DB_T12_BETA", "label_DB_T12_ALPHA", "label_DB_T12_PROTON", "label_DB_T12_SF"};
 
-// The nucleus the base dialog is handed: the dialog works on its own copy
-// and never writes back to this one.
-Celement *OpeningNucleus(const Celement &nucleus)
-{
-    static Celement cell;
-    cell = nucleus;
-    return &cell;
-}
-
 // The number in an edit, or the fallback when the text is none.
 double EditNumber(const QLineEdit *edit, double fallback)
 {
@@ -65,7 +56,7 @@ double EditNumber(const QLineEdit *edit, double fallback)
 } // namespace
 
 TIsotopExDlg::TIsotopExDlg(QWidget *parent, const Celement &nucleus)
-    : d_CN0_base_Dlg(parent, OpeningNucleus(nucleus), RadioactivityModeCell(0),
+    : d_CN0_base_Dlg(parent, OpeningNucleusCell(nucleus), RadioactivityModeCell(0),
                      "Isotopes extended version : decay analysis"),
       form(new Ui::TIsotopExDlg)
 {

@@ -3,6 +3,7 @@
 // decay-mode code, Cancel, close and OK, and the search of particle-bound
 // nuclei and its undo on a small hand-made chart, with the decay-mode table
 // reader.
+#include "support/bound_search_chart.h"
 #include "support/box_answerer.h"
 #include "support/form_entries.h"
 #include "support/radioactivity_calculator_fixture.h"
@@ -53,10 +54,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -131,21 +130,7 @@ const char *const IsotopesTabOrder[] = {"cmb_CN_ISO_CB",
                                         "pbOk",
                                         "pbCancel"};
 
-// The small chart of the search tests: energetic code and proton half-life
-// of the cells listed; every other cell is neutron-unbound.
-std::map<std::pair<int, int>, std::pair<int, double>> Cells;
-
-int TestEnergetic(int Z, int N)
-{
-    auto it = Cells.find({Z, N});
-    return it == Cells.end() ? EnergeticNeutronUnbound : it->second.first;
-}
-
-double TestProtonHalfLife(int Z, int N)
-{
-    auto it = Cells.find({Z, N});
-    return it == Cells.end() ? -777 : it->second.second;
-}
+using bound_search_chart::Cells;
 
 char Cell(int Z, int N)
 {
@@ -197,10 +182,7 @@ protected:
     std::unique_ptr<TIsotopDlg> OpenOnTestChart()
     {
         auto d = Open();
-        BoundSearchSources s;
-        s.energeticCode = TestEnergetic;
-        s.protonHalfLife = TestProtonHalfLife;
-        d->SetSearchSources(s);
+        d->SetSearchSources(bound_search_chart::Sources());
         return d;
     }
     // Whether the decay-mode map file holds the map in memory (the file

@@ -5,6 +5,7 @@
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/decay_modes.h"
 
+#include "tests/support/bound_search_chart.h"
 #include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
@@ -12,34 +13,15 @@
 #include <QTemporaryDir>
 
 #include <cstring>
-#include <map>
-#include <utility>
 #include <vector>
 
 namespace {
 
-// The energetic code and proton half-life of each cell of the test chart;
-// cells not listed are neutron-unbound.
-std::map<std::pair<int, int>, std::pair<int, double>> Cells;
-
-int TestEnergetic(int Z, int N)
-{
-    auto it = Cells.find({Z, N});
-    return it == Cells.end() ? EnergeticNeutronUnbound : it->second.first;
-}
-
-double TestProtonHalfLife(int Z, int N)
-{
-    auto it = Cells.find({Z, N});
-    return it == Cells.end() ? -777 : it->second.second;
-}
+using bound_search_chart::Cells;
 
 BoundSearchSources TestSources()
 {
-    BoundSearchSources s;
-    s.energeticCode = TestEnergetic;
-    s.protonHalfLife = TestProtonHalfLife;
-    return s;
+    return bound_search_chart::Sources();
 }
 
 char Cell(int Z, int N)
