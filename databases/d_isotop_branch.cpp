@@ -18,7 +18,6 @@
 #include <QCommandLinkButton>
 #include <QDoubleValidator>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,11 +47,7 @@ d_IsotopBranch::d_IsotopBranch(QWidget *parent, const Celement &nucleus)
       form(new Ui::d_IsotopBranch)
 {
     result = &resultField;
-    setObjectName("d_IsotopBranch"); // the base form named the window after itself
-    form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    PlaceBaseFrameOver(form->widget_cn);
+    SetUpDerivedForm(form, "d_IsotopBranch");
     SetPercentValidator(form->edit_decay1);
     SetPercentValidator(form->edit_decay2);
     form->combo_State->clear();

@@ -26,7 +26,6 @@
 #include <QComboBox>
 #include <QCommandLinkButton>
 #include <QDoubleValidator>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -57,11 +56,7 @@ TIsotopDlg::TIsotopDlg(QWidget *parent)
       form(new Ui::TIsotopDlg)
 {
     result = &resultField;
-    setObjectName("TIsotopDlg"); // the base form named the window after itself
-    form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    PlaceBaseFrameOver(form->widget_cn);
+    SetUpDerivedForm(form, "TIsotopDlg");
 
     const OptionsRecordType &o = RadioactivitySettings();
     savedIsomers = o.ChartSwitch;

@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QCommandLinkButton>
 #include <QDoubleValidator>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,11 +60,7 @@ TIsotopExDlg::TIsotopExDlg(QWidget *parent, const Celement &nucleus)
       form(new Ui::TIsotopExDlg)
 {
     result = &resultField;
-    setObjectName("TIsotopExDlg"); // the base form named the window after itself
-    form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    PlaceBaseFrameOver(form->widget_cn);
+    SetUpDerivedForm(form, "TIsotopExDlg");
     SaveThresholds();
     for (int i = 0; i < DecayHalfLifeCount; ++i)
         halfLifeLabels[i] = findChild<QLabel *>(HalfLifeLabelNames[i]);
