@@ -19,6 +19,7 @@
 #include "core/state/options_record.h"
 #include "databases/d_isotop_branch.h"
 #include "databases/tisotop_dlg.h"
+#include "databases/tisotop_ex_dlg.h"
 #include "files/ini_settings.h"
 #include "widgets/tmygauge.h"
 
@@ -164,7 +165,7 @@ protected:
         // The windows the test opened (a deleted one may take others along).
         QList<QPointer<QWidget>> opened;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<d_IsotopBranch *>(w)) opened << w;
+            if (qobject_cast<d_IsotopBranch *>(w) || qobject_cast<TIsotopExDlg *>(w)) opened << w;
         for (const QPointer<QWidget> &w : opened) delete w.data();
         std::memcpy(DecayFontColours, savedFont, sizeof savedFont);
         std::memcpy(DecayLabelColours, savedLabel, sizeof savedLabel);
@@ -499,7 +500,7 @@ TEST_F(IsotopesWindow, OkWithMakeDefaultWritesTheIniFileEvenAfterCheckCells)
 
 // The two buttons to the other windows open them on the nucleus and close
 // this one.
-TEST_F(IsotopesWindow, BranchingButtonOpensTheBranchingWindowOnTheNucleus)
+TEST_F(IsotopesWindow, ButtonsOpenTheBranchingAndAnalysisWindowsOnTheNucleus)
 {
     auto d = Open();
     d->findChild<QPushButton *>("pushButton_NP")->click(); // 209Pb
@@ -512,6 +513,18 @@ TEST_F(IsotopesWindow, BranchingButtonOpensTheBranchingWindowOnTheNucleus)
     ASSERT_NE(branching, nullptr);
     EXPECT_TRUE(branching->isVisible());
     EXPECT_EQ(branching->WorkingNucleus().N, 127);
+
+    auto e = Open();
+    e->findChild<QPushButton *>("pushButton_NM")->click(); // 208Pb
+    e->Form()->pB_ISO_BUTTON_EXTENDED->click();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(fragment.N, 126);
+    TIsotopExDlg *analysis = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *x = qobject_cast<TIsotopExDlg *>(w)) analysis = x;
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_TRUE(analysis->isVisible());
+    EXPECT_EQ(analysis->WorkingNucleus().N, 126);
 }
 
 // ---- the search and its undo, on a small chart ----
