@@ -169,10 +169,7 @@ void d_IsotopBranch::on_Btn_Change_clicked()
     if (StatusCode() < 0) return;
     statusCode = form->combo_State->currentIndex();
     working->SetDecayModeCode(statusCode);
-    if (!SaveDecayModeMap())
-        Gui().ShowMessage(MessageKind::Warning, "The decay-mode map could not be written.",
-                          ConfigFilePath(DecayModeMapFile) +
-                              "\nThe changed code stays on the chart until the program ends.");
+    SaveDecayModeMapReported();
     if (CurrentFragment) CurrentFragment->SetNucleus(*working);
     emit sendLocateAff();
     ValidNucleus(false);

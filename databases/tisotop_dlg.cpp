@@ -154,19 +154,12 @@ void TIsotopDlg::ShowDiscovery()
     form->pB_ISO_SEE_HISTORY->setVisible(history);
 }
 
-void TIsotopDlg::ReportMapWrite(bool written, const QString &file)
-{
-    if (written) return;
-    Gui().ShowMessage(MessageKind::Warning, "The map file could not be written.",
-                      ConfigFilePath(file) + "\nThe change stays on the chart until the program ends.");
-}
-
 void TIsotopDlg::CmChange()
 {
     if (!ready || currentCode < 0) return;
     currentCode = form->cmb_CN_ISO_CB->currentIndex();
     working->SetDecayModeCode(currentCode);
-    ReportMapWrite(SaveDecayModeMap(), DecayModeMapFile);
+    SaveDecayModeMapReported();
     if (CurrentFragment) CurrentFragment->SetNucleus(*working);
     emit sendActivateIsoTable();
     ValidNucleus(false);
@@ -213,7 +206,7 @@ void TIsotopDlg::CmCheckDiscovery()
 {
     if (!ready || currentCode < 0) return;
     working->SetDiscoveryCode(form->cB_ISO_DISCOVERY_CB->isChecked() ? 1 : 0);
-    ReportMapWrite(SaveDiscoveryMap(), "discovery.iso");
+    SaveDiscoveryMapReported();
     form->pB_ISO_SEE_HISTORY->setVisible(working->DiscoveryCode() != 0);
 }
 
@@ -283,7 +276,7 @@ void TIsotopDlg::CmSearchUnknown()
         SearchUnknownRow(Z, options, searchSources);
     }
     // Finished or stopped: the marks made are kept and written.
-    ReportMapWrite(SaveDecayModeMap(), DecayModeMapFile);
+    SaveDecayModeMapReported();
     gauge.Stop(true);
     ActionRenew();
     ValidNucleus(false);
@@ -295,7 +288,7 @@ void TIsotopDlg::CmTransformUnknown()
         QMessageBox::Yes)
         return;
     TransformUnknownToNone();
-    ReportMapWrite(SaveDecayModeMap(), DecayModeMapFile);
+    SaveDecayModeMapReported();
     ActionRenew();
     ValidNucleus(false);
 }

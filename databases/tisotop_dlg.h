@@ -75,7 +75,6 @@ protected:
 private:
     void ShowDiscovery();
     void PickColour(uint32_t *table);
-    void ReportMapWrite(bool written, const QString &file);
 
     Ui::TIsotopDlg *form;
     int resultField = 0;

@@ -257,10 +257,7 @@ void TIsotopExDlg::CmChange()
 {
     if (!ready) return;
     working->SetDecayModeCode(form->combo_State->currentIndex());
-    if (!SaveDecayModeMap())
-        Gui().ShowMessage(MessageKind::Warning, "The decay-mode map could not be written.",
-                          ConfigFilePath(DecayModeMapFile) +
-                              "\nThe changed code stays on the chart until the program ends.");
+    SaveDecayModeMapReported();
     if (CurrentFragment) CurrentFragment->SetNucleus(*working);
     emit sendLocateAff();
     ValidNucleus(false);

@@ -5,7 +5,9 @@
 // reader.
 #include "support/bound_search_chart.h"
 #include "support/box_answerer.h"
+#include "support/file_size_limit.h"
 #include "support/form_entries.h"
+#include "support/message_recorder.h"
 #include "support/radioactivity_calculator_fixture.h"
 #include "support/text_files.h"
 
@@ -360,6 +362,23 @@ TEST_F(IsotopesWindow, ChangeWritesTheMapAndRedrawsTheChart)
     EXPECT_EQ(fragment.N, 128);
     EXPECT_EQ(log.names, QStringList({"activate"}));
     EXPECT_EQ(d->findChild<QLabel *>("label_DecayLine")->text(), "Alpha & Beta- decay");
+}
+
+// A map file that cannot be written says so; the code stays on the chart.
+TEST_F(IsotopesWindow, FailedMapWriteIsReported)
+{
+    auto d = Open();
+    MessageRecorder recorder;
+    d->Form()->cmb_CN_ISO_CB->setCurrentIndex(DecayUnknown);
+    {
+        FileSizeLimit limit(1000);
+        d->Form()->pB_CN_ISO_CHANGE->click();
+        d->Form()->cB_ISO_DISCOVERY_CB->click();
+    }
+    ASSERT_EQ(recorder.messages.size(), 2);
+    EXPECT_TRUE(recorder.messages[0].startsWith("The decay-mode map could not be written.|" + MapPath()));
+    EXPECT_TRUE(recorder.messages[1].startsWith("The discovery map could not be written.|"));
+    EXPECT_EQ(Celement(82, 126).DecayModeCode(), DecayUnknown);
 }
 
 TEST_F(IsotopesWindow, DiscoveryBoxWritesTheMapAndShowsTheHistoryButton)
