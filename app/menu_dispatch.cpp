@@ -6,7 +6,7 @@
 #include "app/mainwindow.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
-#include "databases/nucleus_data_dialogs.h"
+#include "databases/d_isotop_branch.h"
 #include "databases/tdb_dlg.h"
 #include "databases/tdi_dlg.h"
 #include "databases/tisotop_ex_dlg.h"
@@ -602,7 +602,9 @@ void MainWindow::on_actionIsomer_triggered()
 
 void MainWindow::on_action_Decay_Branching_rate_Database_triggered()
 {
-    (new d_IsotopBranch(nullptr, *CurrentFragment))->show();
+    auto *branching = new d_IsotopBranch(nullptr, *CurrentFragment);
+    branching->setAttribute(Qt::WA_DeleteOnClose);
+    branching->show();
 }
 
 // Half-lives of all nuclei.

@@ -6,7 +6,7 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
-#include "databases/radioactivity_dialogs.h"
+#include "databases/tisotop_dlg.h"
 #include "databases/talpha_decay_dlg.h"
 #include "databases/tcluster_ra_dlg.h"
 #include "databases/tproton_ra_dlg.h"
@@ -76,7 +76,7 @@ void MainWindow::on_action_Preferences_triggered()
 
 void MainWindow::on_action_Isotopes_triggered()
 {
-    ShowNew<TIsotopDlg>();
+    ShowNew<TIsotopDlg>()->setAttribute(Qt::WA_DeleteOnClose);
 }
 
 void MainWindow::on_action_PlotOptions_triggered()

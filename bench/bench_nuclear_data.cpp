@@ -1,7 +1,9 @@
 // Mass lookups of the effective table (filled and extrapolated cells), the
-// key search of the nuclide data base, the half-life models over the chart
-// and the decay analysis of one nucleus and of the whole chart grid, on the
-// installed data.
+// key search of the nuclide data base, the half-life models over the chart,
+// the decay analysis of one nucleus and of the whole chart grid, and the
+// search of particle-bound nuclei over the whole chart, on the installed
+// data.
+#include "core/nucleardata/bound_search.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/decay_analysis.h"
 #include "core/nucleardata/decay_modes.h"
@@ -9,12 +11,14 @@
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "core/state/options_record.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -139,5 +143,38 @@ void BM_DecayAnalysisWholeGrid(benchmark::State &state)
     state.counters["conflicts"] = conflicts;
 }
 BENCHMARK(BM_DecayAnalysisWholeGrid)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The search of particle-bound nuclei of the isotopes window over the
+// installed chart, with proton emitters above 1e-9 s included (the
+// defaults): every row Z = 0..200, the cells coded "Doesn't exist!" judged by
+// their masses. Items are the chart's cells walked (201 x 501 per search);
+// the counters give the cells judged and those marked "Unknown".
+void BM_SearchParticleBoundWholeChart(benchmark::State &state)
+{
+    LoadedSet();
+    static OptionsRecordType options;
+    OptionsRecord = &options;
+    WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
+    DecayModeMapFile = "table2016.iso";
+    LoadDecayModeMap();
+    const std::vector<char> installed(DecayModeMap, DecayModeMap + ChartMapSize);
+    BoundSearchOptions searchOptions;
+    searchOptions.includeProtonEmitters = true;
+    searchOptions.protonThreshold = 1e-9;
+    int marked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(DecayModeMap, installed.data(), ChartMapSize);
+        state.ResumeTiming();
+        marked = 0;
+        for (int Z = 0; Z <= 200; ++Z) marked += SearchUnknownRow(Z, searchOptions);
+    }
+    int judged = 0;
+    for (char c : installed) judged += c == '0' ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * ChartMapSize);
+    state.counters["judged"] = judged;
+    state.counters["marked"] = marked;
+}
+BENCHMARK(BM_SearchParticleBoundWholeChart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

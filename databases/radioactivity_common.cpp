@@ -1,5 +1,8 @@
 #include "databases/radioactivity_common.h"
 
+#include "core/gui_services.h"
+#include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -25,6 +28,34 @@ Celement *RadioactivityStartNucleus()
 {
     static Celement fallback(26, 30);
     return CurrentFragment ? static_cast<Celement *>(CurrentFragment) : &fallback;
+}
+
+Celement *OpeningNucleusCell(const Celement &nucleus)
+{
+    static Celement cell;
+    cell = nucleus;
+    return &cell;
+}
+
+namespace {
+
+void ReportMapWrite(bool written, const char *text, const QString &file)
+{
+    if (written) return;
+    Gui().ShowMessage(MessageKind::Warning, text,
+                      ConfigFilePath(file) + "\nThe changed code stays on the chart until the program ends.");
+}
+
+} // namespace
+
+void SaveDecayModeMapReported()
+{
+    ReportMapWrite(SaveDecayModeMap(), "The decay-mode map could not be written.", DecayModeMapFile);
+}
+
+void SaveDiscoveryMapReported()
+{
+    ReportMapWrite(SaveDiscoveryMap(), "The discovery map could not be written.", "discovery.iso");
 }
 
 int *RadioactivityModeCell(int mode)

@@ -17,6 +17,16 @@ void SetDataBaseWindow(QDialog *dialog, const char *objectName, const char *titl
 
 // The current fragment (a plain nucleus when the program has none yet).
 Celement *RadioactivityStartNucleus();
+// A copy of the nucleus a decay window opens on, handed to its nucleus base
+// as the caller's nucleus: the window works on its own copy, and OK writes
+// the choice back here (and into the current fragment), never into the
+// opener's object.
+Celement *OpeningNucleusCell(const Celement &nucleus);
+// Write the decay-mode map, or the discovery map, to its file at once; a
+// failed write is reported, and the change stays on the chart until the
+// program ends.
+void SaveDecayModeMapReported();
+void SaveDiscoveryMapReported();
 // A cell holding the mode, for the nucleus base to read while it is built
 // (the dialog then points the base at its own result field).
 int *RadioactivityModeCell(int mode);

@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QCommandLinkButton>
 #include <QDoubleValidator>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,15 +44,6 @@ const char *const SignPictures[3] = {":/sign_ok.png", ":/sign_decay.png", ":/sig
 const char *const HalfLifeLabelNames[DecayHalfLifeCount] = {
     "label_DB_T12_EXP", "label_DB_T12_BETA", "label_DB_T12_ALPHA", "label_DB_T12_PROTON", "label_DB_T12_SF"};
 
-// The nucleus the base dialog is handed: the dialog works on its own copy
-// and never writes back to this one.
-Celement *OpeningNucleus(const Celement &nucleus)
-{
-    static Celement cell;
-    cell = nucleus;
-    return &cell;
-}
-
 // The number in an edit, or the fallback when the text is none.
 double EditNumber(const QLineEdit *edit, double fallback)
 {
@@ -65,16 +55,12 @@ double EditNumber(const QLineEdit *edit, double fallback)
 } // namespace
 
 TIsotopExDlg::TIsotopExDlg(QWidget *parent, const Celement &nucleus)
-    : d_CN0_base_Dlg(parent, OpeningNucleus(nucleus), RadioactivityModeCell(0),
+    : d_CN0_base_Dlg(parent, OpeningNucleusCell(nucleus), RadioactivityModeCell(0),
                      "Isotopes extended version : decay analysis"),
       form(new Ui::TIsotopExDlg)
 {
     result = &resultField;
-    setObjectName("TIsotopExDlg"); // the base form named the window after itself
-    form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    PlaceBaseFrameOver(form->widget_cn);
+    SetUpDerivedForm(form, "TIsotopExDlg");
     SaveThresholds();
     for (int i = 0; i < DecayHalfLifeCount; ++i)
         halfLifeLabels[i] = findChild<QLabel *>(HalfLifeLabelNames[i]);
@@ -271,10 +257,7 @@ void TIsotopExDlg::CmChange()
 {
     if (!ready) return;
     working->SetDecayModeCode(form->combo_State->currentIndex());
-    if (!SaveDecayModeMap())
-        Gui().ShowMessage(MessageKind::Warning, "The decay-mode map could not be written.",
-                          ConfigFilePath(DecayModeMapFile) +
-                              "\nThe changed code stays on the chart until the program ends.");
+    SaveDecayModeMapReported();
     if (CurrentFragment) CurrentFragment->SetNucleus(*working);
     emit sendLocateAff();
     ValidNucleus(false);

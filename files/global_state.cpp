@@ -10,6 +10,7 @@
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
 #include "core/distributions/paths.h"
+#include "core/gui_services.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/ionisation_energy.h"
 #include "core/nucleardata/mass_tables.h"
@@ -222,7 +223,14 @@ void CreateNuclearTables()
         {&BarrierTableModel6, &BarrierFileMoller15}};
     for (const auto &t : barrierTables)
         if (!*t.first) *t.first = new BarrierTable(QFile::encodeName(*t.second).constData());
+    // The branchings saved by the branching dialog; an absent file leaves
+    // the table empty.
+    const bool newBranchingTable = !BranchingRatioTable;
     CreateDecayValueTables();
+    int outOfRange = 0;
+    if (newBranchingTable && LoadBranchingRatioTable(&outOfRange) == 1 && outOfRange > 0)
+        Gui().ShowMessage(MessageKind::Warning, "Branching ratios outside 0..1 were skipped.",
+                          QString("%1: %2 line(s)").arg(BranchingRatioFile).arg(outOfRange));
     if (!IonizationEnergyTable) {
         QString path = IonizationFile;
         MakeAbsolutePath(path, RootFolder);

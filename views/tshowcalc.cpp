@@ -8,7 +8,7 @@
 #include "core/nuclei/element_tables.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
-#include "databases/nucleus_data_dialogs.h"
+#include "databases/d_isotop_branch.h"
 #include "databases/tdb_dlg.h"
 #include "databases/tdi_dlg.h"
 #include "databases/tisotop_ex_dlg.h"
@@ -197,7 +197,9 @@ void TShowCalc::CmDecayAnalysis()
 
 void TShowCalc::CmBranch()
 {
-    (new d_IsotopBranch(nullptr, *nucleus))->show();
+    auto *branching = new d_IsotopBranch(nullptr, *nucleus);
+    branching->setAttribute(Qt::WA_DeleteOnClose);
+    branching->show();
 }
 
 void TShowCalc::CmAnalysis()

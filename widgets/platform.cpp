@@ -24,7 +24,8 @@ void SubstituteMissingFonts()
     static const char *const pairs[][2] = {
         {"Arial", "Liberation Sans"},          {"Times New Roman", "Liberation Serif"},
         {"Courier", "Liberation Mono"},        {"Courier New", "Liberation Mono"},
-        {"MS Shell Dlg 2", "Liberation Sans"}, {"MS Reference Sans Serif", "DejaVu Sans"}};
+        {"MS Shell Dlg 2", "Liberation Sans"}, {"MS Reference Sans Serif", "DejaVu Sans"},
+        {"Segoe UI", "DejaVu Sans"}};
     const QStringList installed = QFontDatabase().families();
     for (const auto &pair : pairs) {
         const QString family = QString::fromLatin1(pair[0]);

@@ -396,6 +396,27 @@ int NuclideValueTable::ReadUserFile(const QString &path)
                                    {24.6211, 0.1},    {32.8924, 0.089443}, {41.8757, 0.25413},
                                    {47.9351, 0.35157}};
     for (int a = 1; a <= 7; ++a) StoreWithSource(a, 1, hydrogen[a - 1][0], hydrogen[a - 1][1], 1);
+    const double huge = std::numeric_limits<float>::max();
+    ReadValueLines(in, -huge, huge);
+    std::fclose(in);
+    return 1;
+}
+
+int NuclideValueTable::ReadAll(const QString &path, double low, double high, int *outOfRange)
+{
+    if (outOfRange) *outOfRange = 0;
+    FILE *in = std::fopen(QFile::encodeName(path).constData(), "rt");
+    if (!in) return 0;
+    Clear();
+    const int skipped = ReadValueLines(in, low, high);
+    if (outOfRange) *outOfRange = skipped;
+    std::fclose(in);
+    return 1;
+}
+
+int NuclideValueTable::ReadValueLines(FILE *in, double low, double high)
+{
+    int outOfRange = 0;
     char line[200];
     while (std::fgets(line, sizeof line, in)) {
         // A line longer than the buffer is read as one line: skip its rest.
@@ -413,12 +434,16 @@ int NuclideValueTable::ReadUserFile(const QString &path)
         double value = -777, error = -777;
         pos = ReadDoubleToken(value, pos);
         if (pos && NextToken(pos)) ReadDoubleToken(error, pos);
-        if (value == -777 || !FitsFloat(value)) continue;
+        if (value == -777) continue;
+        if (!FitsFloat(value) || value < low || value > high) {
+            ++outOfRange;
+            continue;
+        }
+        if (!FitsFloat(error)) error = -777;
         StoreWithSource(Z + N, Z, value, error, 1);
         ++entryCount;
     }
-    std::fclose(in);
-    return 1;
+    return outOfRange;
 }
 
 // An empty row gets the formula mass at the mid neutron number e of the last
@@ -459,6 +484,13 @@ void CreateDecayValueTables()
         *t = new NuclideValueTable(nullptr, 0, false);
         (*t)->extrapolate = false;
     }
+}
+
+int LoadBranchingRatioTable(int *outOfRange)
+{
+    if (outOfRange) *outOfRange = 0;
+    if (!BranchingRatioTable) return -1;
+    return BranchingRatioTable->ReadAll(BranchingRatioFile, 0, 1, outOfRange);
 }
 
 void ReleaseDecayValueTables()

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 class Celement;
@@ -80,12 +81,20 @@ public:
     // Clears the table, presets 1H..7H and reads the file: 1, or 0 when it
     // cannot be opened.
     int ReadUserFile(const QString &path);
+    // Clears the table and reads a file in SaveAll's format (the error
+    // column may be absent): 1, or 0 when it cannot be opened (the table is
+    // then unchanged). Values outside low..high, or not finite, are skipped
+    // and counted in outOfRange (may be null).
+    int ReadAll(const QString &path, double low, double high, int *outOfRange = nullptr);
     // Gives every empty row Z = 1..200 one estimated cell; the number of rows filled.
     int FillEmptyRows();
 
 private:
     static bool InRange(int A, int Z);
     int Save(const QString &path, bool onlySourced) const;
+    // The value lines of a user or SaveAll file from the current position;
+    // the number of lines skipped for a value outside low..high.
+    int ReadValueLines(std::FILE *in, double low, double high);
     int FormulaVariant() const;
 };
 
@@ -180,4 +189,9 @@ extern QString AlphaHalfLifeFile;  // "wavocfg/alpha_halflives.wtime"
 extern QString BranchingRatioFile; // "wavocfg/branching_ratio.wbase"
 // Creates the three tables empty (when missing).
 void CreateDecayValueTables();
+// Reads BranchingRatioTable from BranchingRatioFile (SaveAll's format):
+// -1 when there is no table, 0 when the file cannot be opened (the table
+// stays as it was), else 1; outOfRange (may be null) receives the number of
+// lines skipped for a branch outside 0..1.
+int LoadBranchingRatioTable(int *outOfRange = nullptr);
 void ReleaseDecayValueTables();

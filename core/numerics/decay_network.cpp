@@ -10,6 +10,9 @@ const int DecayModeTypes[19][2] = {{0, -1}, {1, -1}, {2, -1}, {4, -1}, {2, 4},  
                                    {6, 4},  {7, -1}, {7, 2},  {7, 6},  {8, -1}, {8, 2},  {8, 4},
                                    {8, 6},  {0, -1}, {9, -1}, {4, 5},  {2, 3}};
 
+const char *const DecayKindNames[DecayTypeCount] = {"Unbound ", "Stable  ", "Beta +  ", "Beta + p", "Beta -  ",
+                                                    "Beta - n", "Alpha   ", "Proton  ", "SFission", "Unknown "};
+
 DecayNetworkDataSources DecayNetworkData;
 DecayNetwork *FullDecayNetwork = nullptr;
 DecayNetwork *ImplantDecayNetwork = nullptr;

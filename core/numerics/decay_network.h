@@ -49,6 +49,11 @@ enum DecayType {
 };
 // First and second decay type (-1 none) of each decay-mode code 0..18.
 extern const int DecayModeTypes[19][2];
+// The names of the decay types 0..9, eight characters each, blank-padded:
+// "Unbound ", "Stable  ", "Beta +  ", "Beta + p", "Beta -  ", "Beta - n",
+// "Alpha   ", "Proton  ", "SFission", "Unknown ".
+constexpr int DecayTypeCount = 10;
+extern const char *const DecayKindNames[DecayTypeCount];
 
 // The nuclear data the network reads (core/nucleardata/): the chart's
 // decay-mode map (DecayModeCode of chart_maps.h), the decay-network half-life

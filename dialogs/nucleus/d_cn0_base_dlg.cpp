@@ -4,6 +4,8 @@
 #include "ui_d_cn0_baset_dlg.h"
 #include "ui_d_cn1_base_dlg.h"
 
+#include <QIcon>
+
 d_CN0_base_Dlg::d_CN0_base_Dlg(QWidget *parent, Celement *nucleus, int *result, const char *title)
     : NucleusCellsDialog(parent, nucleus, result, Variant::Side), baseForm(new Ui::d_CN0_base_Dlg)
 {
@@ -14,6 +16,13 @@ d_CN0_base_Dlg::d_CN0_base_Dlg(QWidget *parent, Celement *nucleus, int *result, 
 d_CN0_base_Dlg::~d_CN0_base_Dlg()
 {
     delete baseForm;
+}
+
+void d_CN0_base_Dlg::FrameDerivedForm(QWidget *placeholder)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    PlaceBaseFrameOver(placeholder);
 }
 
 d_CN0_baseT_Dlg::d_CN0_baseT_Dlg(QWidget *parent, Celement *nucleus, int *result, const char *title)

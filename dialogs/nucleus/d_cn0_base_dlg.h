@@ -24,6 +24,19 @@ public:
     d_CN0_base_Dlg(QWidget *parent, Celement *nucleus, int *result, const char *title);
     ~d_CN0_base_Dlg() override;
 
+protected:
+    // Builds a derived dialog's form on the window under the window's own
+    // object name (the base form named it after itself): a title bar with
+    // the close button only, the program's icon, and the base frame laid
+    // over the form's placeholder widget_cn.
+    template <class Form> void SetUpDerivedForm(Form *form, const char *objectName)
+    {
+        setObjectName(objectName);
+        form->setupUi(this);
+        FrameDerivedForm(form->widget_cn);
+    }
+    void FrameDerivedForm(QWidget *placeholder);
+
 private:
     Ui::d_CN0_base_Dlg *baseForm;
 };

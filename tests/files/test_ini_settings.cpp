@@ -228,6 +228,45 @@ TEST_F(IniSettingsTest, AWriteHoldsEveryGroupAndReadsBackTheSameValues)
 
 // A present value that is not a number is refused, the variable keeps its
 // value, and the file's refusals come in one message naming the keys.
+// Start-up reads the branchings that the branching dialog saved; a branch
+// outside 0..1 is skipped and named. A later reading of the ini file does
+// not read the file again over the table in memory.
+TEST_F(IniSettingsTest, StartUpReadsTheSavedBranchingFile)
+{
+    const QString savedFile = BranchingRatioFile;
+    BranchingRatioFile = work + "branching_ratio.wbase";
+    QFile f(BranchingRatioFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("83129 6.406000e-01\n19021 8.928000e-01 1.000000e-03\n84128 1.5\n");
+    f.close();
+    MessageRecorder gui;
+    ReadIniSettings();
+    ASSERT_NE(BranchingRatioTable, nullptr);
+    EXPECT_FLOAT_EQ(float(BranchingRatioTable->Value(212, 83)), 0.6406f);
+    EXPECT_FLOAT_EQ(float(BranchingRatioTable->Value(40, 19)), 0.8928f);
+    EXPECT_EQ(BranchingRatioTable->Value(212, 84), -777);
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_TRUE(gui.messages[0].startsWith("Branching ratios outside 0..1 were skipped.|"));
+    EXPECT_TRUE(gui.messages[0].contains(BranchingRatioFile + ": 1 line(s)"));
+
+    BranchingRatioTable->SetValue(212, 83, 0.5, -777);
+    ReadIniSettings();
+    EXPECT_FLOAT_EQ(float(BranchingRatioTable->Value(212, 83)), 0.5f);
+    BranchingRatioFile = savedFile;
+}
+
+// Without the file the table starts empty.
+TEST_F(IniSettingsTest, StartUpWithoutBranchingFileLeavesTheTableEmpty)
+{
+    const QString savedFile = BranchingRatioFile;
+    BranchingRatioFile = work + "absent.wbase";
+    ReadIniSettings();
+    ASSERT_NE(BranchingRatioTable, nullptr);
+    EXPECT_EQ(BranchingRatioTable->entryCount, 0);
+    EXPECT_EQ(BranchingRatioTable->Value(212, 83), -777);
+    BranchingRatioFile = savedFile;
+}
+
 TEST_F(IniSettingsTest, APresentValueThatIsNoNumberIsRefused)
 {
     MessageRecorder gui;

@@ -157,6 +157,12 @@
 //   OUTDIR/decay_analysis.png  the decay analysis ("Isotopes: extended
 //                            version") on 212Po, half_life_note.png the
 //                            half-life note window (each also _on_screen)
+//   OUTDIR/isotopes.png      the "Isotopes" window on 208Pb,
+//                            branching_ratio.png the "Decay branching ratio"
+//                            window on 212Bi (alpha and beta-, 35.94 % alpha
+//                            from NUBASE2016), branching_single.png the same
+//                            window on 14C (one kind) and lead_z_wallet.png
+//                            the Z-wallet of lead (each also _on_screen)
 // The exit code is 0 when every picture was written and none is blank.
 #include "app/mainwindow.h"
 #include "app/new_version_dlg.h"
@@ -178,6 +184,10 @@
 #include "databases/tdb_dlg.h"
 #include "databases/tdbcalcul_dlg.h"
 #include "databases/tdi_dlg.h"
+#include "core/nucleardata/mass_tables.h"
+#include "databases/d_isotop_branch.h"
+#include "databases/tisotop_dlg.h"
+#include "databases/ui_d_isotop_branch.h"
 #include "databases/tisotop_ex_dlg.h"
 #include "databases/tproton_ra_dlg.h"
 #include "databases/tradcalc_file_dlg.h"
@@ -1347,6 +1357,50 @@ bool DecayAnalysisPictures(QWidget &window, const QString &folder)
         ok = SaveAloneAndOnScreen(window, analysis, folder, "decay_analysis") && ok;
         analysis.CmCancel();
     }
+    return ok;
+}
+
+// The "Isotopes" window on 208Pb, the branching window on 212Bi (two kinds,
+// the NUBASE2016 alpha share entered for the picture and taken out after)
+// and on 14C (one kind), and the Z-wallet of lead. The current fragment
+// comes back.
+bool IsotopesPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    Creglage *savedFragment = CurrentFragment;
+    Creglage lead(82, 126);
+    CurrentFragment = &lead;
+    {
+        TIsotopDlg isotopes(nullptr);
+        isotopes.show();
+        ok = SaveAloneAndOnScreen(window, isotopes, folder, "isotopes") && ok;
+        isotopes.hide();
+    }
+    const bool entered = BranchingRatioTable && BranchingRatioTable->Value(212, 83) == -777;
+    if (entered) BranchingRatioTable->SetValue(212, 83, 0.3594, -777);
+    {
+        d_IsotopBranch branching(nullptr, Celement(83, 129));
+        branching.show();
+        ok = SaveAloneAndOnScreen(window, branching, folder, "branching_ratio") && ok;
+        branching.hide();
+    }
+    if (entered) BranchingRatioTable->SetValue(212, 83, -777, -777);
+    {
+        d_IsotopBranch single(nullptr, Celement(6, 8));
+        single.show();
+        ok = SaveAloneAndOnScreen(window, single, folder, "branching_single") && ok;
+        d_IsotopBranch leadBranching(nullptr, Celement(82, 126));
+        leadBranching.Form()->pushButton_Zwallet->click();
+        if (TListWinString *wallet = leadBranching.LastWallet()) {
+            wallet->resize(640, 720);
+            ok = SaveAloneAndOnScreen(window, *wallet, folder, "lead_z_wallet") && ok;
+            delete wallet;
+        } else {
+            ok = false;
+        }
+        single.hide();
+    }
+    CurrentFragment = savedFragment;
     return ok;
 }
 
@@ -3844,6 +3898,7 @@ int main(int argc, char **argv)
         ok = IsomerDatabasePictures(window, folder) && ok;
         ok = NuclideDatabasePictures(window, folder) && ok;
         ok = DecayAnalysisPictures(window, folder) && ok;
+        ok = IsotopesPictures(window, folder) && ok;
         ok = SeparatorAndCompensatingPictures(window, folder) && ok;
         ok = CoulombFissionPictures(window, folder) && ok;
         ok = LensPictures(window, folder) && ok;

@@ -122,7 +122,8 @@ TEST_F(PlatformTest, MissingWindowsFontsAreSubstituted)
     const char *const pairs[][2] = {
         {"Arial", "Liberation Sans"},          {"Times New Roman", "Liberation Serif"},
         {"Courier", "Liberation Mono"},        {"Courier New", "Liberation Mono"},
-        {"MS Shell Dlg 2", "Liberation Sans"}, {"MS Reference Sans Serif", "DejaVu Sans"}};
+        {"MS Shell Dlg 2", "Liberation Sans"}, {"MS Reference Sans Serif", "DejaVu Sans"},
+        {"Segoe UI", "DejaVu Sans"}};
     for (const auto &pair : pairs) {
         if (installed.contains(pair[0], Qt::CaseInsensitive)) continue;
         EXPECT_TRUE(QFont::substitutes(pair[0]).contains(pair[1], Qt::CaseInsensitive)) << pair[0];
