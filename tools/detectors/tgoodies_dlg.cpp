@@ -144,19 +144,9 @@ void TGoodiesDlg::FillChargeStates()
     ValidNucleus(false);
 }
 
-void TGoodiesDlg::ValidNucleus(bool mismatch)
-{
-    if (!validationOn) return;
-    d_CN0_baseT_Dlg::ValidNucleus(mismatch || working->q > working->Z);
-}
-
 void TGoodiesDlg::NucleusChanged()
 {
-    if (!working->IsSameNucleus(*ion)) {
-        ion->SetNucleus(*working);
-        ion->SetChargesFromZminusQ();
-        FillChargeStateList(form->cmb_CN_CHARGE_STATE_STRING, *ion);
-    }
+    if (TakeNucleusWithOptionCharges(*ion, *working)) FillChargeStateList(form->cmb_CN_CHARGE_STATE_STRING, *ion);
     calculate();
 }
 

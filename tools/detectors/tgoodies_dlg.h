@@ -44,9 +44,7 @@ public:
     Compound &RangeMaterialToEdit() { return *rangeMaterial; }
     Compound &LossMaterialToEdit() { return *lossMaterial; }
 
-    // A charge above Z refuses the cells.
-    void ValidNucleus(bool mismatch) override;
-    // An accepted nucleus: a new one takes the options' charge states (Z less
+    // An accepted nucleus (the base refuses a charge above Z): a new one takes the options' charge states (Z less
     // the stage's Z-q, at least 1); then everything is calculated.
     void NucleusChanged() override;
     // "Error!" (refused cells) or the status name, and the results blank.
