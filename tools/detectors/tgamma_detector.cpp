@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
