@@ -18,17 +18,21 @@
 #include "tests/support/url_recorder.h"
 #include "tests/transmission/rate_chain_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -203,6 +207,32 @@ TEST_F(GoodiesTest, RangeAndEnergyLossMaterials)
     dialog->LossMaterialToEdit().SetThickness(0, 1);
     dialog->calculate();
     EXPECT_EQ(Text("label_calcul_loss_value"), "0");
+}
+
+// The material buttons open the material chooser on the dialog's own
+// material, titled after the button; whatever it ends with, the text cells
+// are written again and everything is calculated again.
+TEST_F(GoodiesTest, MaterialChoosers)
+{
+    Open();
+    EXPECT_FALSE(dialog->findChild<QPushButton *>("pB_CN_SET_CHARGE_STATE")->isEnabled()); // charge states off
+    std::vector<QString> titles;
+    for (const char *button : {"pB_CALCUL_LOSS", "pB_CALCUL_RANGE"}) {
+        QTimer::singleShot(0, [&titles] {
+            if (auto *chooser = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                titles.push_back(chooser->windowTitle());
+                chooser->reject();
+            }
+        });
+        dialog->findChild<QLabel *>("label_calcul_range_mg")->setText("stale");
+        dialog->findChild<QPushButton *>(button)->click();
+        EXPECT_NE(Text("label_calcul_range_mg"), "stale") << button;
+    }
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0], "Energy Loss to");
+    EXPECT_EQ(titles[1], "Range to");
+    EXPECT_EQ(Text("label_calcul_range"), "Si");
+    EXPECT_DOUBLE_EQ(dialog->LossMaterial().Thickness(0), 100); // the cancelled chooser changed nothing
 }
 
 TEST_F(GoodiesTest, ExitStoresTheMaterialsAndTheCloseButtonDoesNot)
