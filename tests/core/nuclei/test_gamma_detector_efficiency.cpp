@@ -93,8 +93,9 @@ TEST(GammaDetectorModel, GeometryClamps)
     EXPECT_EQ(g.geometricalEfficiency, 50);
     EXPECT_LT(distance, 1e-6);
     EXPECT_GE(distance, 0);
-    // ... and the area at any distance very large but finite.
+    // ... and the area at 20.4 cm very large but finite.
     g.mode = 0;
+    g.distance = 20.4;
     g.geometricalEfficiency = 80;
     const double area = g.SolveGeometry();
     EXPECT_TRUE(std::isfinite(area));
