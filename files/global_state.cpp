@@ -147,7 +147,7 @@ void AllocateGlobalRecords()
     // The colour tables and the scheme record are filled by the ini reader.
     SchemeSettings = new SchemeSettingsRecord();
     SchemeSettings->SchemeAngle = 0;
-    GammaDetector = GammaDetectorEfficiency();
+    GammaDetector.SetDefaults();
     if (!ShellOrbitals) ShellOrbitals = new OrbitalTable();
     PlotOptions = new PlotDetectorSettings();
     MSP144Detector = new Compound(13, 0, 0);

@@ -504,10 +504,24 @@ KeyTable DataTWKeys()
             Key("WedgeAngle", t.WedgeAngle, f.WedgeAngle)};
 }
 
+// What an option file without a key gives: the detector's defaults except
+// three keys, whose absent values the option files have always had.
+const GammaDetectorEfficiency &GammaDetectorOptionDefaults()
+{
+    static const GammaDetectorEfficiency f = [] {
+        GammaDetectorEfficiency d;
+        d.coef[2] = -5.921988;
+        d.gate = 10;
+        d.gammaPerFragment = 0.01;
+        return d;
+    }();
+    return f;
+}
+
 KeyTable GammaDetectorKeys()
 {
     GammaDetectorEfficiency &g = GammaDetector;
-    const GammaDetectorEfficiency &f = FreshRecord<GammaDetectorEfficiency>();
+    const GammaDetectorEfficiency &f = GammaDetectorOptionDefaults();
     KeyTable keys;
     for (int i = 0; i < 5; ++i) keys.push_back(Key(QString::asprintf("coef%d", i), g.coef[i], f.coef[i]));
     keys.insert(keys.end(), {Key("area", g.area, f.area),
@@ -517,11 +531,11 @@ KeyTable GammaDetectorKeys()
                              Key("UseEnergy", g.useEnergy, f.useEnergy),
                              Key("UseGeom", g.useGeometrical, f.useGeometrical),
                              Key("threshold", g.threshold, f.threshold),
-                             Key("start", g.acquisitionDelay, f.acquisitionDelay),
+                             Key("start", g.delay, f.delay),
                              Key("gate", g.gate, f.gate),
                              Key("useTOFforZQ0", g.useTOFforZQ0, f.useTOFforZQ0),
                              Key("EnergyCell", g.displayEnergy, f.displayEnergy),
-                             Key("GammaPerFragment", g.referenceGammas, f.referenceGammas)});
+                             Key("GammaPerFragment", g.gammaPerFragment, f.gammaPerFragment)});
     return keys;
 }
 

@@ -201,13 +201,3 @@ double BandSolidAngle(double centre, double halfWidth, double azimuth)
     return std::fabs(std::cos(centre + halfWidth) - std::cos(centre - halfWidth)) * 2 * azimuth * 1000;
 }
 
-double ConeSolidAngle(double halfAngle)
-{
-    return 2 * Pi * (1 - std::cos(halfAngle)) * 1000;
-}
-
-double ConeHalfAngle(double solidAngle)
-{
-    const double x = 1 - solidAngle * 0.001 * 0.5 / Pi;
-    return x > 1 ? 0.0 : std::acos(std::max(x, -1.0));
-}

@@ -9,6 +9,8 @@
 // acceptance, of a band of polar angle and of a cone, in msr.
 #pragma once
 
+#include "core/numerics/cone_solid_angle.h"
+
 #include <cstdint>
 
 class DipoleGeometry
@@ -90,8 +92,4 @@ double SolidAngleFromHalfAngles(double halfX, double halfY);
 // Solid angle (msr) of the polar band centre +- halfWidth over the azimuths
 // +- azimuth (all in rad).
 double BandSolidAngle(double centre, double halfWidth, double azimuth);
-// Solid angle (msr) of a cone of half-angle t (rad).
-double ConeSolidAngle(double halfAngle);
-// Half-angle (rad) of the cone of the given solid angle (msr): 0 for a
-// negative one, pi beyond the full sphere.
-double ConeHalfAngle(double solidAngle);
+// ConeSolidAngle and ConeHalfAngle: core/numerics/cone_solid_angle.h.

@@ -88,8 +88,22 @@ extern FissionCompare *AbrasionFissionConditions[3];
 // Number of dispatcher sums and secondary-reaction computations under way; the
 // main window's periodic work waits while it is above 0.
 extern int CrossSectionBusyCount;
-// While set, every mechanism but fragmentation yields 1.
-extern unsigned char UnitCrossSectionMode;
+// Set while the energy-loss calculator ("Goodies") builds its lists and
+// makes its first calculations: every mechanism but fragmentation then
+// yields 1 at once, so that opening it starts no cascade or fission table.
+extern bool GoodiesBuilding;
+// Sets GoodiesBuilding for its lifetime and puts back what it was.
+class GoodiesBuildingScope
+{
+public:
+    GoodiesBuildingScope() : saved(GoodiesBuilding) { GoodiesBuilding = true; }
+    ~GoodiesBuildingScope() { GoodiesBuilding = saved; }
+    GoodiesBuildingScope(const GoodiesBuildingScope &) = delete;
+    GoodiesBuildingScope &operator=(const GoodiesBuildingScope &) = delete;
+
+private:
+    bool saved;
+};
 // Set when a fission table was recomputed; the main window's timer refreshes
 // the beam table, which clears it.
 extern unsigned char SummaryRefreshPending;

@@ -51,7 +51,7 @@ void IsomerGammaLine::Compute(double flightTimeNs)
     efficiency = energy > 0 ? GammaDetector.TotalEfficiency(energy) / 100 : 0;
     yieldPerNucleus = isomericRatio * intensity;
     const double lambda = 0.693 / halfLife;
-    const double t1 = GammaDetector.acquisitionDelay + flightTime;
+    const double t1 = GammaDetector.delay + flightTime;
     const double t2 = t1 + GammaDetector.gate;
     decayFraction = std::exp(-lambda * t1) - std::exp(-lambda * t2);
     detectedFraction = efficiency * yieldPerNucleus * decayFraction;
@@ -103,7 +103,7 @@ double RandomGammaPerFragment()
     const double S = ResultTableSum;
     if (S < 1e-99) return 0;
     distribution d(0, 4000, 500, "keV", "gamma");
-    const double factor = S * (GammaDetector.referenceGammas / 4000) * (1e-6 * GammaDetector.gate);
+    const double factor = S * (GammaDetector.gammaPerFragment / 4000) * (1e-6 * GammaDetector.gate);
     for (int i = 0; i <= d.n; ++i)
         d.values[i] = std::max(0.0, factor * GammaDetector.TotalEfficiency(d.Abscissa(i)));
     d.ResetStatistics();

@@ -124,11 +124,7 @@ void TShowRateDlg::ValidNucleus(bool mismatch)
 
 void TShowRateDlg::NucleusChanged()
 {
-    if (!working->IsSameNucleus(*fragment)) {
-        fragment->SetNucleus(*working);
-        fragment->SetChargesFromZminusQ();
-        FillChargeStates();
-    }
+    if (TakeNucleusWithOptionCharges(*fragment, *working)) FillChargeStates();
     if (ready) CalculateFragment();
 }
 

@@ -1,45 +1,100 @@
 #include "core/nuclei/gamma_detector_efficiency.h"
 
+#include "core/numerics/cone_solid_angle.h"
+
+#include <algorithm>
+#include <cmath>
+
 GammaDetectorEfficiency GammaDetector;
+
+namespace {
+constexpr double Pi = 3.141592653589793;
+// Steradian per per cent of the full sphere: 4 pi / 100.
+constexpr double SrPerPercent = 0.12566370614359174;
+constexpr double Smallest = 1e-10;
+} // namespace
 
 void GammaDetectorEfficiency::SetDefaults()
 {
-    const GammaDetectorEfficiency fresh;
-    useGeometrical = fresh.useGeometrical;
-    useEnergy = fresh.useEnergy;
-    for (int i = 0; i < 5; ++i) coef[i] = fresh.coef[i];
-    area = fresh.area;
-    distance = fresh.distance;
-    geometricalEfficiency = fresh.geometricalEfficiency;
-    mode = fresh.mode;
-    threshold = fresh.threshold;
-    acquisitionDelay = fresh.acquisitionDelay;
-    gate = fresh.gate;
-    useTOFforZQ0 = fresh.useTOFforZQ0;
-    displayEnergy = fresh.displayEnergy;
-    referenceGammas = fresh.referenceGammas;
+    Assign(GammaDetectorEfficiency());
 }
 
-bool GammaDetectorEfficiency::SetCurve(int count, const double *energyKeV, const double *efficiencyPercent)
+GammaDetectorEfficiency &GammaDetectorEfficiency::Assign(const GammaDetectorEfficiency &other)
 {
-    if (count < 1 || count > MaxPoints || !energyKeV || !efficiencyPercent) return false;
-    for (int i = 1; i < count; ++i)
-        if (!(energyKeV[i] > energyKeV[i - 1])) return false;
-    pointCount = count;
-    for (int i = 0; i < count; ++i) {
-        energies[i] = energyKeV[i];
-        efficiencies[i] = efficiencyPercent[i];
+    useGeometrical = other.useGeometrical;
+    useEnergy = other.useEnergy;
+    std::copy(other.coef, other.coef + 5, coef);
+    area = other.area;
+    distance = other.distance;
+    geometricalEfficiency = other.geometricalEfficiency;
+    mode = other.mode;
+    threshold = other.threshold;
+    delay = other.delay;
+    gate = other.gate;
+    useTOFforZQ0 = other.useTOFforZQ0;
+    displayEnergy = other.displayEnergy;
+    gammaPerFragment = other.gammaPerFragment;
+    return *this;
+}
+
+double GammaDetectorEfficiency::EnergyEfficiency(double energyKeV) const
+{
+    const double t = std::exp(-coef[4] * energyKeV);
+    const double u = energyKeV - coef[2] + coef[3] * t;
+    return std::exp(-coef[1] * std::log(u)) * coef[0] * 100;
+}
+
+double GammaDetectorEfficiency::EnergyEfficiencyAboveThreshold(double energyKeV) const
+{
+    return energyKeV < threshold ? 0.0 : EnergyEfficiency(energyKeV);
+}
+
+double GammaDetectorEfficiency::SolveGeometry()
+{
+    area = std::max(area, Smallest);
+    distance = std::max(distance, Smallest);
+    geometricalEfficiency = geometricalEfficiency < Smallest ? Smallest : std::min(geometricalEfficiency, 50.0);
+    // The cone of an efficiency of at most 50 % is at most a hemisphere; the
+    // rounding of 50 x 4 pi / 100 would tip it just beyond pi / 2, where the
+    // tangent turns negative and the derived distance huge.
+    const auto halfAngle = [this] {
+        return std::min(ConeHalfAngle(geometricalEfficiency * SrPerPercent * 1000), Pi / 2);
+    };
+    switch (mode) {
+    case DeriveArea: {
+        const double theta = halfAngle();
+        const double r = distance * std::tan(theta);
+        area = Pi * r * r;
+        return area;
     }
-    return true;
+    case DeriveDistance: {
+        const double theta = halfAngle();
+        const double r = std::sqrt(area / Pi);
+        distance = r / std::max(std::tan(theta), Smallest);
+        return distance;
+    }
+    case DeriveEfficiency: {
+        const double r = std::sqrt(area / Pi);
+        const double theta = std::atan(r / distance);
+        geometricalEfficiency = ConeSolidAngle(theta) * 0.001 / SrPerPercent;
+        return geometricalEfficiency;
+    }
+    default:
+        return geometricalEfficiency;
+    }
 }
 
-double GammaDetectorEfficiency::TotalEfficiency(double energyKeV) const
+double GammaDetectorEfficiency::GeometricalEfficiency()
 {
-    if (!(energyKeV > 0) || pointCount < 1) return 0;
-    if (energyKeV <= energies[0]) return efficiencies[0];
-    if (energyKeV >= energies[pointCount - 1]) return efficiencies[pointCount - 1];
-    int i = 1;
-    while (energies[i] < energyKeV) ++i;
-    const double t = (energyKeV - energies[i - 1]) / (energies[i] - energies[i - 1]);
-    return efficiencies[i - 1] + t * (efficiencies[i] - efficiencies[i - 1]);
+    return mode == DeriveEfficiency ? SolveGeometry() : geometricalEfficiency;
+}
+
+double GammaDetectorEfficiency::TotalEfficiency(double energyKeV)
+{
+    const double g = useGeometrical ? GeometricalEfficiency() : 100.0;
+    if (!useEnergy) return g;
+    if (energyKeV < threshold) return 0;
+    const double e = EnergyEfficiency(energyKeV);
+    if (!(std::isfinite(e) && e > 0)) return 0;
+    return g * e / 100;
 }

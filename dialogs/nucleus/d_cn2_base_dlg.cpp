@@ -77,6 +77,14 @@ void FillChargeStateList(QComboBox *box, const Creglage &fragment)
     box->setCurrentIndex(0);
 }
 
+bool TakeNucleusWithOptionCharges(Creglage &fragment, const Celement &nucleus)
+{
+    if (fragment.IsSameNucleus(nucleus)) return false;
+    fragment.SetNucleus(nucleus);
+    fragment.SetChargesFromZminusQ();
+    return true;
+}
+
 void d_CN2_base_Dlg::FillChargeCombo()
 {
     FillChargeStateList(chargeList, *fragment);
@@ -88,12 +96,7 @@ void d_CN2_base_Dlg::ValidNucleus(bool mismatch)
     if (!validationOn) return;
     if (working->q > working->Z) mismatch = true;
     d_CN0_base_Dlg::ValidNucleus(mismatch);
-    if (fragment->IsSameNucleus(*working)) return;
-    // A new nucleus: the charge states chosen with Set give way to the
-    // options record's electrons per stage.
-    fragment->SetNucleus(*working);
-    fragment->SetChargesFromZminusQ();
-    FillChargeCombo();
+    if (TakeNucleusWithOptionCharges(*fragment, *working)) FillChargeCombo();
 }
 
 void d_CN2_base_Dlg::ApplyNucleus()

@@ -11,6 +11,7 @@
 
 #include "dialogs/nucleus/d_cn0_base_dlg.h"
 
+class Celement;
 class Creglage;
 class QComboBox;
 class QFrame;
@@ -20,6 +21,10 @@ class QFrame;
 // charge for a stage it does not carry), or "No charge states"; selects the
 // first row.
 void FillChargeStateList(QComboBox *box, const Creglage &fragment);
+// A fragment that is not the nucleus takes it, with the options record's
+// charge states (Z less each stage's electrons, at least 1); the charge
+// states chosen with Set give way. False when it already was that nucleus.
+bool TakeNucleusWithOptionCharges(Creglage &fragment, const Celement &nucleus);
 
 namespace Ui {
 class d_CN2_base_Dlg;

@@ -552,6 +552,47 @@ QImage RadiationResidues()
     return image;
 }
 
+// The gamma detector of the isomer counting: the implantation point, the
+// cone it sees and the detector disc of area S at distance D on its axis.
+QImage GammaDetectorScheme()
+{
+    QImage image(150, 110, QImage::Format_RGB32);
+    image.fill(QColor(252, 252, 246));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF source(18, 50);
+    const double x = 112, half = 30;
+    // The cone to the rim of the disc.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(250, 225, 150));
+    p.drawPolygon(QPolygonF({source, QPointF(x, 50 - half), QPointF(x, 50 + half)}));
+    p.setPen(QPen(QColor(200, 120, 20), 1));
+    p.drawLine(source, QPointF(x, 50 - half));
+    p.drawLine(source, QPointF(x, 50 + half));
+    // The axis and the angle.
+    p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+    p.drawLine(source, QPointF(x + 20, 50));
+    p.setPen(QPen(Qt::black, 1));
+    p.drawArc(QRectF(source.x() - 28, 50 - 28, 56, 56), 0, int(std::atan(half / (x - source.x())) * 180 / 3.14159265 * 16));
+    // The detector disc seen edge-on, and the stopped fragment.
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    p.setBrush(QColor(90, 130, 190));
+    p.drawRect(QRectF(x, 50 - half, 10, 2 * half));
+    p.setBrush(QColor(200, 40, 30));
+    p.drawEllipse(source, 4, 4);
+    // The distance.
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(QPointF(source.x(), 95), QPointF(x, 95));
+    p.drawLine(QPointF(source.x(), 91), QPointF(source.x(), 99));
+    p.drawLine(QPointF(x, 91), QPointF(x, 99));
+    p.setFont(Font(10));
+    p.drawText(QRectF(55, 82, 20, 12), Qt::AlignCenter, "D");
+    p.drawText(QRectF(x + 11, 12, 26, 14), Qt::AlignCenter, "S");
+    p.drawText(QRectF(48, 38, 20, 12), Qt::AlignCenter, QString(QChar(0x3b8)));
+    p.drawText(QRectF(0, 0, 60, 14), Qt::AlignLeft, "fragment");
+    return image;
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -570,6 +611,7 @@ int main(int argc, char **argv)
     ok = Save(Navigation(), res + "/scheme_big/navigation.jpg", "jpg", 95) && ok;
     ok = Save(FitConstraints(), res + "/scheme_big/FitConstraints.bmp", "bmp") && ok;
     ok = Save(RadiationResidues(), res + "/radiation/radiation1.bmp", "bmp") && ok;
+    ok = Save(GammaDetectorScheme(), res + "/scheme_big/gamma_detector.bmp", "bmp") && ok;
     ok = Save(PeakSearchPicture(false), res + "/bi1.bmp", "bmp") && ok;
     ok = Save(PeakSearchPicture(true), res + "/bi2.bmp", "bmp") && ok;
     static const char *recipes[SeparatorPictureCount] = {

@@ -967,6 +967,17 @@ TEST(OptionDefaults, EveryOptionStartsAtItsDefault)
                 }
                 continue;
             }
+            // The gamma detector starts from its own defaults; an option
+            // file without the keys gives the group's older ones.
+            if (QByteArray(k.group) == "GammaDetector" &&
+                (name == "coef2" || name == "gate" || name == "GammaPerFragment")) {
+                const double startUp = name == "coef2" ? -5.9211988 : name == "gate" ? 20.0 : 1.0;
+                if (start != startUp) {
+                    std::fprintf(stderr, "%s/%s starts at %.17g, not %g\n", k.group, k.key, start, startUp);
+                    ++wrong;
+                }
+                continue;
+            }
             if (start != QByteArray(k.value).toDouble()) {
                 std::fprintf(stderr, "%s/%s starts at %.17g, its default is %s\n", k.group, k.key, start, k.value);
                 ++wrong;

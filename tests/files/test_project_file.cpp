@@ -10,6 +10,7 @@
 #include "core/gui_services.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element_tables.h"
+#include "core/nuclei/gamma_detector_efficiency.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <algorithm>
 #include <QDir>
 #include <QTemporaryDir>
 #include <functional>
@@ -1454,4 +1456,47 @@ TEST_F(ProjectFileTest, ChoicesAreMatchedOnTheTrimmedWord)
     Read(text);
     EXPECT_EQ(charges, 0);
     EXPECT_EQ(fitFile, 0);
+}
+
+// The gamma detector's section holds sixteen keys (not the option file's
+// "useTOFforZQ0") and brings every value back at the precision of its format.
+TEST_F(ProjectFileTest, GammaDetectionSectionRoundTrips)
+{
+    GammaDetectorEfficiency &g = GammaDetector;
+    g.useGeometrical = 1;
+    g.useEnergy = 0;
+    const double coef[5] = {2.5, 0.75, 3.125, -0.5, 0.0625};
+    std::copy(coef, coef + 5, g.coef);
+    g.area = 12.5;
+    g.distance = 7.25;
+    g.geometricalEfficiency = 2.125;
+    g.mode = 1;
+    g.threshold = 55.5;
+    g.delay = 1.5;
+    g.gate = 33.25;
+    g.useTOFforZQ0 = 1;
+    g.displayEnergy = 662.25;
+    g.gammaPerFragment = 0.125;
+    const QByteArray text = Write();
+    const QList<QByteArray> lines = SectionLines(text, "gamma_detection");
+    EXPECT_EQ(lines.size(), 16);
+    EXPECT_TRUE(KeyLineOf(text, "gamma_detection", "useTOFforZQ0").isEmpty());
+    EXPECT_EQ(KeyLineOf(text, "gamma_detection", "Refer_GperF").mid(27, 5), "0.125");
+
+    g.SetDefaults();
+    Read(text);
+    EXPECT_EQ(g.useGeometrical, 1);
+    EXPECT_EQ(g.useEnergy, 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(g.coef[i], coef[i]) << i;
+    EXPECT_EQ(g.area, 12.5);
+    EXPECT_EQ(g.distance, 7.25);
+    EXPECT_EQ(g.geometricalEfficiency, 2.125);
+    EXPECT_EQ(g.mode, 1);
+    EXPECT_EQ(g.threshold, 55.5);
+    EXPECT_EQ(g.delay, 1.5);
+    EXPECT_EQ(g.gate, 33.25);
+    EXPECT_EQ(g.useTOFforZQ0, 0); // not in the project: the default stays
+    EXPECT_EQ(g.displayEnergy, 662.25);
+    EXPECT_EQ(g.gammaPerFragment, 0.125);
+    EXPECT_EQ(Write(), text);
 }

@@ -37,7 +37,7 @@ protected:
         FragmentationCascade = nullptr;
         delete Projectile;
         Projectile = nullptr;
-        UnitCrossSectionMode = 0;
+        GoodiesBuilding = false;
         EPAX_p_H = 1;
         LastZAskMode = 1;
         LastZInput = 130;
@@ -153,7 +153,7 @@ TEST_F(DispatcherTest, MechanismsAnsweredWithoutASum)
 
 TEST_F(DispatcherTest, UnitMode)
 {
-    UnitCrossSectionMode = 1;
+    GoodiesBuilding = true;
     for (int m : {1, 2, 3, 7, 8, 9}) {
         OptionsRecord->Reaction = m;
         EXPECT_EQ(dispatcher->CrossSection(30, 70, -1, true), 1) << m;

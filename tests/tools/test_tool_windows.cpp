@@ -9,12 +9,8 @@
 TEST(ToolWindows, OpenAsTheirCallersOpenThem)
 {
     CheckLeastWindows({
-        {"TGammaDetector", "Gamma detection", Opening::WindowModal,
-         [] { return new TGammaDetector(nullptr); }},
         {"TBeamAnalyzer", "Brho(Erho) Analyzer", Opening::WindowModal,
          [] { return new TBeamAnalyzer(nullptr); }},
-        {"TGoodiesDlg", "Goodies: Calculation utilities", Opening::Modeless,
-         [] { return new TGoodiesDlg(nullptr); }},
         {"T_Reaction_Characteristics_Dlg", "Reaction Characteristics", Opening::Modeless,
          [] { return new T_Reaction_Characteristics_Dlg(nullptr); }},
         {"T_AOL_DLG", "Calculation of angle on the WAVO3 target", Opening::Modeless,

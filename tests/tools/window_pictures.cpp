@@ -358,6 +358,8 @@
 #include "tools/calculators/terror_mean_dlg.h"
 #include "tools/calculators/tradiation_calculator_dlg.h"
 #include "tools/calculators/tradiation_settings_dlg.h"
+#include "tools/detectors/tgamma_detector.h"
+#include "tools/detectors/tgoodies_dlg.h"
 #include "tools/calculators/ui_tradiation_calculator_dlg.h"
 #include "tools/kinematics/tes_batch_dlg.h"
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
@@ -385,7 +387,6 @@
 #include "widgets/image_viewer.h"
 #include "widgets/list_windows.h"
 
-#include <algorithm>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -1401,6 +1402,37 @@ bool IsotopesPictures(QWidget &window, const QString &folder)
         single.hide();
     }
     CurrentFragment = savedFragment;
+    return ok;
+}
+
+// The gamma detection dialog and the energy-loss calculator ("Goodies") on
+// the default set-up, each alone and over the main window, and the gamma
+// detector's efficiency plot. The gamma dialog ends with Cancel, which puts
+// the detector back; Goodies with the close button, which keeps the
+// remembered materials.
+bool DetectorUtilityPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    QPointer<TGammaDetector> gamma = new TGammaDetector(nullptr);
+    gamma->show();
+    ok = SaveAloneAndOnScreen(window, *gamma, folder, "gamma_detection") && ok;
+    ok = KeepPlot(OpenedPlot(gamma->findChild<QPushButton *>("pB_GD_PLOT")), folder, "gamma_efficiency_plot") && ok;
+    gamma->CmCancel();
+    QPointer<TGoodiesDlg> goodies = new TGoodiesDlg(nullptr);
+    goodies->show();
+    QTest::qWait(150); // the nucleus panel is laid over its place
+    // The first wedge after the stripper, if any, as the observation block.
+    if (QComboBox *after = goodies->findChild<QComboBox *>("cmb_calcul_after")) {
+        int i = 0;
+        for (BLOCK *b = StripperBlock; b && i < after->count(); b = BLOCK::NextEnabled(b), ++i)
+            if (b->kind == BLOCK::Wedge) {
+                after->setCurrentIndex(i);
+                break;
+            }
+    }
+    ok = SaveAloneAndOnScreen(window, *goodies, folder, "goodies") && ok;
+    goodies->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;
 }
 
@@ -3879,6 +3911,7 @@ int main(int argc, char **argv)
         ok = SmallCalculatorPictures(window, folder) && ok;
         ok = KinematicsCalculatorPictures(window, folder) && ok;
         ok = IonCalculatorPictures(window, folder) && ok;
+        ok = DetectorUtilityPictures(window, folder) && ok;
         ok = PeakSearchPictures(window, folder) && ok;
         // The plot options on the default set-up, and the TKE calibration.
         {

@@ -22,7 +22,9 @@ namespace {
 
 const QString kCfg = QString(WAVO_CFG_DIR);
 
-// A detector with a flat 10 % efficiency, default timing (delay 0, gate 20 µs).
+// A detector with a flat 10 % efficiency: the geometrical part alone with a
+// stored 10 % (area derived), delay 0, gate 20 µs, one reference gamma per
+// fragment.
 class IsomerTest : public ::testing::Test
 {
 protected:
@@ -36,13 +38,11 @@ protected:
         savedFile = IsomerDatabaseFile;
         savedDetector = GammaDetector;
         IsomerDataBase = nullptr;
-        GammaDetector = GammaDetectorEfficiency();
-        // A gate of 20 µs and one random gamma per fragment (the defaults are
-        // 10 µs and 0.01).
-        GammaDetector.gate = 20;
-        GammaDetector.referenceGammas = 1;
-        const double e[] = {1}, eff[] = {10};
-        ASSERT_TRUE(GammaDetector.SetCurve(1, e, eff));
+        GammaDetector.SetDefaults();
+        GammaDetector.useGeometrical = 1;
+        GammaDetector.useEnergy = 0;
+        GammaDetector.mode = GammaDetectorEfficiency::DeriveArea;
+        GammaDetector.geometricalEfficiency = 10;
     }
     void TearDown() override
     {
@@ -79,17 +79,25 @@ protected:
 
 } // namespace
 
-TEST_F(IsomerTest, EfficiencyCurve)
+TEST_F(IsomerTest, DefaultDetectorLine)
 {
-    const double e[] = {100, 1000}, eff[] = {20, 2};
-    ASSERT_TRUE(GammaDetector.SetCurve(2, e, eff));
-    EXPECT_DOUBLE_EQ(GammaDetector.TotalEfficiency(550), 11); // half way: (20 + 2) / 2
-    EXPECT_DOUBLE_EQ(GammaDetector.TotalEfficiency(50), 20);  // flat beyond the ends
-    EXPECT_DOUBLE_EQ(GammaDetector.TotalEfficiency(3000), 2);
-    EXPECT_EQ(GammaDetector.TotalEfficiency(-777), 0); // missing gamma energy
-    const double falling[] = {1000, 100};
-    EXPECT_FALSE(GammaDetector.SetCurve(2, falling, eff));
-    EXPECT_DOUBLE_EQ(GammaDetector.TotalEfficiency(550), 11); // curve kept
+    // The default detector ([B] alone) at 1330 keV: 100 x 1.39905 x
+    // (1330 + 5.9211988)^-0.69523 = 0.93907 % (by hand), times intensity,
+    // isomeric ratio and the share of decays inside the window.
+    GammaDetector.SetDefaults();
+    IsomerGammaLine line;
+    line.energy = 1330;
+    line.halfLife = 2;
+    line.intensity = 0.8;
+    line.isomericRatio = 0.25;
+    line.Compute(0);
+    const double window = 1 - std::exp(-0.693 / 2 * 20); // delay 0, gate 20 µs
+    EXPECT_NEAR(line.efficiency, 0.0093907, 5e-8);
+    EXPECT_NEAR(line.detectedFraction, 0.0093907 * 0.8 * 0.25 * window, 1e-8); // 0.2 x the 5e-8 above
+    // Below the 100 keV threshold nothing is detected.
+    line.energy = 99;
+    line.Compute(0);
+    EXPECT_EQ(line.detectedFraction, 0);
 }
 
 TEST_F(IsomerTest, DetectionWindow)
@@ -109,7 +117,7 @@ TEST_F(IsomerTest, DetectionWindow)
     EXPECT_DOUBLE_EQ(line.yieldPerNucleus, 0.2);
     EXPECT_DOUBLE_EQ(line.detectedFraction, 0.1 * 0.2 * window);
     // A longer delay shifts the window: delay 9 µs -> 10..30 µs.
-    GammaDetector.acquisitionDelay = 9;
+    GammaDetector.delay = 9;
     line.Compute(1000);
     EXPECT_DOUBLE_EQ(line.decayFraction, std::exp(-0.693 * 10) - std::exp(-0.693 * 30));
     // No gamma energy: no efficiency, nothing detected.
@@ -205,11 +213,10 @@ TEST_F(IsomerTest, RandomGammas)
     row->valueCount = 1;
     AppendToResultTable(row);
     EXPECT_EQ(ResultTableSum, 5);
-    // Flat 10 %, G = 1, gate 20 µs: 4000 keV x (1 / 4000) x 20e-6 x 10 = 2e-4,
-    // less the first Simpson weight (h / 3 = 8/3 keV) at 0 keV, where no gamma
-    // ray is detected: 2e-4 x (1 - (8/3) / 4000).
-    const double expected = 2e-4 * (1 - (8.0 / 3) / 4000);
+    // Flat 10 % (also at 0 keV), one gamma per fragment, gate 20 µs:
+    // 4000 keV x (1 / 4000) x 20e-6 x 10 = 2e-4.
+    const double expected = 2e-4;
     EXPECT_NEAR(RandomGammaPerFragment(), expected, 1e-15);
-    GammaDetector.referenceGammas = 3;
+    GammaDetector.gammaPerFragment = 3;
     EXPECT_NEAR(RandomGammaPerFragment(), 3 * expected, 1e-15);
 }

@@ -4,20 +4,12 @@
 #include "ui_t_reaction_characteristics_dlg.h"
 #include "ui_tbeam_analyzer.h"
 #include "ui_tcalibrat_dlg.h"
-#include "ui_tgamma_detector.h"
-#include "ui_tgoodies_dlg.h"
 #include "ui_tmsp144_dlg.h"
 #include "ui_tradlength_dlg.h"
 #include "ui_tutil_difcs_dlg.h"
 
-TGammaDetector::TGammaDetector(QWidget *parent) : LeastModelessDialog(parent) {}
-TGammaDetector::~TGammaDetector() = default;
-
 TBeamAnalyzer::TBeamAnalyzer(QWidget *parent) : LeastModelessDialog(parent) {}
 TBeamAnalyzer::~TBeamAnalyzer() = default;
-
-TGoodiesDlg::TGoodiesDlg(QWidget *parent) : LeastModelessDialog(parent) {}
-TGoodiesDlg::~TGoodiesDlg() = default;
 
 T_Reaction_Characteristics_Dlg::T_Reaction_Characteristics_Dlg(QWidget *parent) : LeastModelessDialog(parent)
 {

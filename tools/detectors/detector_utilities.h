@@ -1,17 +1,16 @@
-// The utilities for detectors, beam analysis and reaction characteristics as
-// their least windows, titled with their subject: the modal ones with OK and
-// Cancel, the others opened without waiting (show() or the window-modal
-// open()) and freeing themselves when closed. Their working contents come
-// with the utilities.
+// The utilities for detectors, beam analysis and reaction characteristics
+// not built yet (the gamma detection and the energy-loss calculator have
+// their own files), as their least windows, titled with their subject: the
+// modal ones with OK and Cancel, the others opened without waiting (show()
+// or the window-modal open()) and freeing themselves when closed. Their
+// working contents come with the utilities.
 #pragma once
 
 #include "widgets/least_modeless_dialog.h"
 
 class TwoBodyReactionTable;
 namespace Ui {
-class TGammaDetector;
 class TBeamAnalyzer;
-class TGoodiesDlg;
 class T_Reaction_Characteristics_Dlg;
 class T_AOL_DLG;
 class TMSP144Dlg;
@@ -20,15 +19,6 @@ class TRadLengthDlg;
 class TUtilDifCSDlg;
 } // namespace Ui
 
-// Gamma detection efficiency; opened window-modal.
-class TGammaDetector : public LeastModelessDialog<Ui::TGammaDetector>
-{
-    Q_OBJECT
-public:
-    explicit TGammaDetector(QWidget *parent);
-    ~TGammaDetector() override;
-};
-
 // Brho (Erho) analyser; opened window-modal.
 class TBeamAnalyzer : public LeastModelessDialog<Ui::TBeamAnalyzer>
 {
@@ -36,15 +26,6 @@ class TBeamAnalyzer : public LeastModelessDialog<Ui::TBeamAnalyzer>
 public:
     explicit TBeamAnalyzer(QWidget *parent);
     ~TBeamAnalyzer() override;
-};
-
-// Calculation utilities for one ion in the present set-up.
-class TGoodiesDlg : public LeastModelessDialog<Ui::TGoodiesDlg>
-{
-    Q_OBJECT
-public:
-    explicit TGoodiesDlg(QWidget *parent);
-    ~TGoodiesDlg() override;
 };
 
 class T_Reaction_Characteristics_Dlg : public LeastModelessDialog<Ui::T_Reaction_Characteristics_Dlg>
