@@ -34,6 +34,8 @@
 #include "tools/calculators/terror_mean_dlg.h"
 #include "tools/calculators/tradiation_calculator_dlg.h"
 #include "tools/detectors/detector_utilities.h"
+#include "tools/detectors/t_aol_dlg.h"
+#include "tools/detectors/tbeam_analyzer.h"
 #include "tools/foils_catcher_solenoids/foil_catcher_solenoid_dlgs.h"
 #include "tools/kinematics/tmonitor_dlg.h"
 #include "tools/peak_search/tbi_dlg.h"

@@ -1,8 +1,6 @@
 #include "tools/detectors/detector_utilities.h"
 
-#include "ui_t_aol_dlg.h"
 #include "ui_t_reaction_characteristics_dlg.h"
-#include "ui_tbeam_analyzer.h"
 #include "ui_tcalibrat_dlg.h"
 #include "ui_tgamma_detector.h"
 #include "ui_tgoodies_dlg.h"
@@ -13,9 +11,6 @@
 TGammaDetector::TGammaDetector(QWidget *parent) : LeastModelessDialog(parent) {}
 TGammaDetector::~TGammaDetector() = default;
 
-TBeamAnalyzer::TBeamAnalyzer(QWidget *parent) : LeastModelessDialog(parent) {}
-TBeamAnalyzer::~TBeamAnalyzer() = default;
-
 TGoodiesDlg::TGoodiesDlg(QWidget *parent) : LeastModelessDialog(parent) {}
 TGoodiesDlg::~TGoodiesDlg() = default;
 
@@ -23,9 +18,6 @@ T_Reaction_Characteristics_Dlg::T_Reaction_Characteristics_Dlg(QWidget *parent) 
 {
 }
 T_Reaction_Characteristics_Dlg::~T_Reaction_Characteristics_Dlg() = default;
-
-T_AOL_DLG::T_AOL_DLG(QWidget *parent) : LeastModelessDialog(parent) {}
-T_AOL_DLG::~T_AOL_DLG() = default;
 
 TMSP144Dlg::TMSP144Dlg(QWidget *parent) : LeastModelessDialog(parent) {}
 TMSP144Dlg::~TMSP144Dlg() = default;

@@ -10,10 +10,8 @@
 class TwoBodyReactionTable;
 namespace Ui {
 class TGammaDetector;
-class TBeamAnalyzer;
 class TGoodiesDlg;
 class T_Reaction_Characteristics_Dlg;
-class T_AOL_DLG;
 class TMSP144Dlg;
 class TCalibratDlg;
 class TRadLengthDlg;
@@ -27,15 +25,6 @@ class TGammaDetector : public LeastModelessDialog<Ui::TGammaDetector>
 public:
     explicit TGammaDetector(QWidget *parent);
     ~TGammaDetector() override;
-};
-
-// Brho (Erho) analyser; opened window-modal.
-class TBeamAnalyzer : public LeastModelessDialog<Ui::TBeamAnalyzer>
-{
-    Q_OBJECT
-public:
-    explicit TBeamAnalyzer(QWidget *parent);
-    ~TBeamAnalyzer() override;
 };
 
 // Calculation utilities for one ion in the present set-up.
@@ -53,15 +42,6 @@ class T_Reaction_Characteristics_Dlg : public LeastModelessDialog<Ui::T_Reaction
 public:
     explicit T_Reaction_Characteristics_Dlg(QWidget *parent);
     ~T_Reaction_Characteristics_Dlg() override;
-};
-
-// Angle on the target.
-class T_AOL_DLG : public LeastModelessDialog<Ui::T_AOL_DLG>
-{
-    Q_OBJECT
-public:
-    explicit T_AOL_DLG(QWidget *parent);
-    ~T_AOL_DLG() override;
 };
 
 // The MSP-144 magnetic spectrometer utility.
