@@ -10,6 +10,8 @@
 #include "optics/block_dipole.h"
 #include "optics/rigidity_analyser.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

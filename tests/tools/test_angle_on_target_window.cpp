@@ -10,10 +10,13 @@
 #include "tools/detectors/ui_t_aol_dlg.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 

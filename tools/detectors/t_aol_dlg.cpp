@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
 
 T_AOL_DLG::T_AOL_DLG(QWidget *parent) : QDialog(parent), form(new Ui::T_AOL_DLG)
 {

@@ -15,6 +15,7 @@
 #include "widgets/get_main_window.h"
 #include "widgets/number_edits.h"
 
+#include <QByteArray>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QIcon>
@@ -31,6 +32,7 @@ const char TBeamAnalyzer::HelpPage[] = "6_2/wavo++_6_2.pdf#page=4";
 
 TBeamAnalyzer::TBeamAnalyzer(QWidget *parent)
     : QDialog(parent), form(new Ui::TBeamAnalyzer),
+      // A program without a primary beam yet (tests) gets 40Ar at 100 MeV/u.
       beam(Projectile ? new Cproj(*Projectile) : new Cproj(18, 22, 18, 100, 1, 1))
 {
     analyser.L = 1.0;
