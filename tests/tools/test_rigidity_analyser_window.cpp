@@ -7,6 +7,7 @@
 #include "support/chain_fixture.h"
 #include "support/graph_windows.h"
 #include "support/url_recorder.h"
+#include "tests/tools/picking_main_window.h"
 
 #include "core/distributions/distribution2.h"
 #include "core/distributions/text_tokens.h"
@@ -24,7 +25,6 @@
 
 #include "tools/detectors/ui_tbeam_analyzer.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -32,12 +32,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
-#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -49,27 +47,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-
-// The main window as the analyser finds it: its pick on the chart leaves
-// 58Ni in the current fragment and notes whether the analyser was hidden.
-class AnalyserMainWindow : public QMainWindow
-{
-    Q_OBJECT
-public:
-    AnalyserMainWindow() { setObjectName("MainWindow"); }
-    int picks = 0;
-    bool analyserVisibleAtPick = true;
-public slots:
-    bool CM_ChooseFromIsoTable()
-    {
-        ++picks;
-        analyserVisibleAtPick = false;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TBeamAnalyzer *>(w) && w->isVisible()) analyserVisibleAtPick = true;
-        if (CurrentFragment) CurrentFragment->SetNucleus(Celement(28, 30));
-        return true;
-    }
-};
 
 namespace {
 
@@ -116,19 +93,6 @@ protected:
         d->Angle = angle;
         d->SetBrho(brho);
         return d;
-    }
-    // Answers the next beam dialogs in turn: true presses OK, false the pick.
-    void AnswerBeamDialogs(QList<bool> answers)
-    {
-        auto *timer = new QTimer(window);
-        QObject::connect(timer, &QTimer::timeout, [timer, answers]() mutable {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!qobject_cast<TBeamDlg *>(modal) || answers.isEmpty()) return;
-            const bool ok = answers.takeFirst();
-            modal->findChild<QPushButton *>(ok ? "pbOk" : "pushButton_Nuclides")->click();
-            if (answers.isEmpty()) timer->stop();
-        });
-        timer->start(5);
     }
     QPointer<TBeamAnalyzer> window;
     BEAM *savedEmittance = nullptr;
@@ -209,6 +173,9 @@ TEST_F(AnalyserWindowTest, TheSelectedRowDrivesTheOtherThree)
     // Typing E_0 (kV/m): Brho_0 = BrhoFromErho(1000 E_0 R), and the other
     // three cells follow without the typed one being rewritten.
     F().rB_BA_E->click();
+    // One group across the two boxes: exactly one row is selected.
+    EXPECT_FALSE(F().rB_BA_BRHO->isChecked());
+    EXPECT_EQ(window->SelectedRow(), RigidityAnalyser::RowE);
     EXPECT_EQ(F().label_BA_STAT_DIPOLE->text(), "ELECTROSTATIC");
     EXPECT_TRUE(F().edit_BA_E_BRHO->isReadOnly());
     EXPECT_FALSE(F().edit_BA_E_E->isReadOnly());
@@ -291,14 +258,15 @@ TEST_F(AnalyserWindowTest, ARayThatMissesTheExitShowsDashes)
 
 TEST_F(AnalyserWindowTest, TheBeamDialogPicksOnTheChartAndOkMakesTheBeamCurrent)
 {
-    AnalyserMainWindow main;
+    // The pick leaves 58Ni.
+    PickingMainWindow main(Celement(28, 30), [](QWidget *w) { return qobject_cast<TBeamAnalyzer *>(w) != nullptr; });
     Open();
     window->show();
     BoxAnswerer boxes;
-    AnswerBeamDialogs({false, true});
+    AnswerBeamDialogs(window, {false, true});
     F().pB_BA_PROJECTILE->click();
     EXPECT_EQ(main.picks, 1);
-    EXPECT_FALSE(main.analyserVisibleAtPick);
+    EXPECT_FALSE(main.callerVisibleAtPick);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->Beam().IsNuclide(58, 28));
     EXPECT_TRUE(CurrentFragment->IsNuclide(58, 28));
@@ -364,5 +332,3 @@ TEST_F(AnalyserWindowTest, HelpOpensTheManualAndQuitHidesTheWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull() || !window->isVisible());
 }
-
-#include "test_rigidity_analyser_window.moc"
