@@ -62,6 +62,8 @@ TEST_F(AngleOnTargetWindowTest, TheFirstSelectingBlocksRigidityAndTheTypedAngle)
     Open();
     EXPECT_EQ(window->windowTitle(), "Calculation of angle on the WAVO3 target");
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(F().edit_AOT_BRHO->text(), "3.4601");
     EXPECT_EQ(F().edit_AOT_DEG->text(), "0");
     EXPECT_EQ(Results(), QStringList({"30", "17.3", "1426.7", "0", "0", "-0.76"}));

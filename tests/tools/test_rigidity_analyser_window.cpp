@@ -115,6 +115,8 @@ TEST_F(AnalyserWindowTest, OpensOnTheSlowedBeamAndTheFirstMagneticDipole)
     Open();
     EXPECT_EQ(window->windowTitle(), "Brho(Erho) Analyzer");
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     // The stripper of thickness 0 is passed over: the energy behind the target.
     const Celement argon(18, 22, 18);
     const double behindTarget = argon.EnergyAfter(100, *TargetBlock->material, 300);
