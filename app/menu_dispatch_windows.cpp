@@ -36,6 +36,8 @@
 #include "tools/detectors/detector_utilities.h"
 #include "tools/detectors/tgamma_detector.h"
 #include "tools/detectors/tgoodies_dlg.h"
+#include "tools/detectors/t_aol_dlg.h"
+#include "tools/detectors/tbeam_analyzer.h"
 #include "tools/foils_catcher_solenoids/foil_catcher_solenoid_dlgs.h"
 #include "tools/kinematics/tmonitor_dlg.h"
 #include "tools/peak_search/tbi_dlg.h"

@@ -3,8 +3,9 @@
 // second-order index beta = [(1/(2 h^2 B_y)) d^2B_y/dx^2], both taken at
 // x = 0, y = 0; the focusing strengths of the ideal magnet calculator's
 // three magnets; and the schemes of an electrostatic deflector, of an RF
-// separator and of a compensating dipole on its inclined platform; and the
-// excitation function of the decay-channel analysis.
+// separator and of a compensating dipole on its inclined platform; the
+// excitation function of the decay-channel analysis; and the two magnets
+// that steer the primary beam onto the WAVO3 target at an angle.
 #include "resources/tools/draw_icons.h"
 
 #include <QColor>
@@ -333,6 +334,59 @@ QImage AnalysisExcitationScheme()
     return canvas.Done().convertToFormat(QImage::Format_Indexed8);
 }
 
+QImage AngleOnTargetScheme()
+{
+    // The beam comes in from the left, DP2 bends it up by 30 deg + 0.395 theta,
+    // 22 M bends it back by 1.395 theta, and it reaches the target with the
+    // angle theta to the target line's axis (the axis the beam follows at
+    // theta = 0).
+    PictureCanvas canvas(360, 300, QImage::Format_RGB32, Qt::white);
+    QPainter &p = canvas.p;
+    p.setRenderHint(QPainter::Antialiasing);
+    const double deg = 3.141592653589793 / 180;
+    auto along = [](QPointF from, double angle, double length) {
+        return from + QPointF(std::cos(angle) * length, -std::sin(angle) * length);
+    };
+    // A magnet: a box across the beam at pos, turned to the mean direction.
+    auto magnet = [&p](QPointF pos, double angleDeg, const QString &name, QPointF label) {
+        p.save();
+        p.translate(pos);
+        p.rotate(-angleDeg);
+        p.setPen(QPen(Qt::black, 1.5));
+        p.setBrush(QColor(90, 130, 200));
+        p.drawRect(QRectF(-22, -16, 44, 32));
+        p.restore();
+        p.setPen(Qt::black);
+        Put(p, label.x(), label.y(), name, 15);
+    };
+    const double theta = 8; // drawn angle on the target, deg
+    const double firstBend = 30 + 0.395 * theta, secondBend = 1.395 * theta;
+    const QPointF start(10, 250), dp2(80, 250);
+    const QPointF m22 = along(dp2, firstBend * deg, 150);
+    const QPointF target = along(m22, (firstBend - secondBend) * deg, 110);
+    // The target line's axis (beam at theta = 0) and the target.
+    p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+    p.drawLine(m22, along(m22, 30 * deg, 150));
+    p.setPen(QPen(QColor(200, 40, 40), 2.5));
+    p.drawLine(start, dp2);
+    p.drawLine(dp2, m22);
+    p.drawLine(m22, target);
+    magnet(dp2, firstBend / 2, "DP2", dp2 + QPointF(-14, 38));
+    magnet(m22, firstBend - secondBend / 2, "22 M", m22 + QPointF(-72, 2));
+    p.setPen(QPen(Qt::black, 4));
+    p.drawLine(along(target, 120 * deg, 22), along(target, -60 * deg, 22));
+    p.setPen(Qt::black);
+    Put(p, target.x() - 18, target.y() - 26, "target", 14);
+    // The angle theta between the axis and the beam at the target.
+    p.setPen(QPen(Qt::black, 1));
+    const double r = 70;
+    p.drawArc(QRectF(m22.x() - r, m22.y() - r, 2 * r, 2 * r), static_cast<int>((firstBend - secondBend) * 16),
+              static_cast<int>(secondBend * 16 + 8 * 16));
+    Put(p, along(m22, 34 * deg, r + 6).x(), along(m22, 34 * deg, r + 6).y(), QString::fromUtf8("\u03b8"), 18, true);
+    Put(p, 150, 290, "Angle on the target", 14);
+    return canvas.Done();
+}
+
 } // namespace
 
 QVector<DrawnPicture> SchemePictures()
@@ -340,5 +394,6 @@ QVector<DrawnPicture> SchemePictures()
     return {{"scheme_big/ed.bmp", DeflectorScheme(), "bmp"},
             {"scheme_big/RFkicker3.bmp", KickerScheme(), "bmp"},
             {"scheme_big/compensating dipole Universal small.bmp", CompensatingDipoleScheme(), "bmp"},
-            {"scheme_big/analysis_excit_energy.bmp", AnalysisExcitationScheme(), "bmp"}};
+            {"scheme_big/analysis_excit_energy.bmp", AnalysisExcitationScheme(), "bmp"},
+            {"scheme_big/angletar.bmp", AngleOnTargetScheme(), "bmp"}};
 }

@@ -7,6 +7,7 @@
 #include "support/kinematics_calculator_fixture.h"
 #include "support/nucleus_cells.h"
 #include "support/url_recorder.h"
+#include "tests/tools/picking_main_window.h"
 
 #include "core/distributions/text_tokens.h"
 #include "core/distributions/web_addresses.h"
@@ -46,27 +47,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-
-// The main window as the calculator finds it: by name, with the pick on the
-// chart, which here leaves 40Ar in the current fragment.
-class PickingMainWindow : public QMainWindow
-{
-    Q_OBJECT
-public:
-    PickingMainWindow() { setObjectName("MainWindow"); }
-    int picks = 0;
-    bool calculatorVisibleAtPick = true;
-public slots:
-    bool CM_ChooseFromIsoTable()
-    {
-        ++picks;
-        calculatorVisibleAtPick = false;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TMonitorDlg *>(w) && w->isVisible()) calculatorVisibleAtPick = true;
-        if (CurrentFragment) CurrentFragment->SetNucleus(Celement(18, 22));
-        return true;
-    }
-};
 
 namespace {
 
@@ -109,20 +89,7 @@ protected:
         });
         F().pB_ES_Fragment->click();
     }
-    // Answers the next beam dialogs in turn: true presses OK, false the
-    // pick on the chart.
-    void AnswerBeamDialogs(QList<bool> answers)
-    {
-        auto *timer = new QTimer(window);
-        QObject::connect(timer, &QTimer::timeout, [timer, answers]() mutable {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!qobject_cast<TBeamDlg *>(modal) || answers.isEmpty()) return;
-            const bool ok = answers.takeFirst();
-            modal->findChild<QPushButton *>(ok ? "pbOk" : "pushButton_Nuclides")->click();
-            if (answers.isEmpty()) timer->stop();
-        });
-        timer->start(5);
-    }
+    void AnswerBeamDialogs(QList<bool> answers) { ::AnswerBeamDialogs(window, answers); }
     QPointer<TMonitorDlg> window;
 };
 
@@ -263,7 +230,8 @@ TEST_F(KinematicsWindowTest, TwoBodyParticipantsFromTheFragmentChooser)
 
 TEST_F(KinematicsWindowTest, TheBeamChooserWorksOnACopyAndPicksOnTheChart)
 {
-    PickingMainWindow main;
+    // The pick leaves 40Ar.
+    PickingMainWindow main(Celement(18, 22), [](QWidget *w) { return qobject_cast<TMonitorDlg *>(w) != nullptr; });
     delete CurrentFragment;
     CurrentFragment = new Creglage(6, 6, 6);
     Open();
@@ -274,7 +242,7 @@ TEST_F(KinematicsWindowTest, TheBeamChooserWorksOnACopyAndPicksOnTheChart)
     window->show();
     F().pB_ES_Beam->click();
     EXPECT_EQ(main.picks, 1);
-    EXPECT_FALSE(main.calculatorVisibleAtPick);
+    EXPECT_FALSE(main.callerVisibleAtPick);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(C().projectile.IsNuclide(40, 18));
     EXPECT_EQ(F().label_ES_BEAM_Static->text(), Name(18, 22));
@@ -708,4 +676,3 @@ TEST_F(KinematicsWindowTest, AStoppedProjectileDrawsNothing)
     EXPECT_EQ(NewGraphWindow(before), nullptr);
 }
 
-#include "test_kinematics_calculator_window.moc"

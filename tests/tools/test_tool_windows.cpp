@@ -9,12 +9,8 @@
 TEST(ToolWindows, OpenAsTheirCallersOpenThem)
 {
     CheckLeastWindows({
-        {"TBeamAnalyzer", "Brho(Erho) Analyzer", Opening::WindowModal,
-         [] { return new TBeamAnalyzer(nullptr); }},
         {"T_Reaction_Characteristics_Dlg", "Reaction Characteristics", Opening::Modeless,
          [] { return new T_Reaction_Characteristics_Dlg(nullptr); }},
-        {"T_AOL_DLG", "Calculation of angle on the WAVO3 target", Opening::Modeless,
-         [] { return new T_AOL_DLG(nullptr); }},
         {"TMSP144Dlg", "MSP144", Opening::Modeless, [] { return new TMSP144Dlg(nullptr); }},
         {"TCalibratDlg", "Calibration with primary beam charge states", Opening::Modal,
          [] { return new TCalibratDlg(nullptr); }},

@@ -357,10 +357,14 @@
 #include "tools/calculators/tcalculator_matrix_dlg.h"
 #include "tools/calculators/terror_mean_dlg.h"
 #include "tools/calculators/tradiation_calculator_dlg.h"
+#include "tools/detectors/t_aol_dlg.h"
+#include "tools/detectors/tbeam_analyzer.h"
 #include "tools/calculators/tradiation_settings_dlg.h"
 #include "tools/detectors/tgamma_detector.h"
 #include "tools/detectors/tgoodies_dlg.h"
 #include "tools/calculators/ui_tradiation_calculator_dlg.h"
+#include "tools/detectors/ui_t_aol_dlg.h"
+#include "tools/detectors/ui_tbeam_analyzer.h"
 #include "tools/kinematics/tes_batch_dlg.h"
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
 #include "tools/kinematics/tmonitor_dlg.h"
@@ -1478,6 +1482,30 @@ bool KinematicsCalculatorPictures(QWidget &window, const QString &folder)
     calculator->Form()->rB_ES_React_Scatter->click();
     ok = KeepPlot(OpenedPlot(calculator->Form()->pB_ES_PLOT_Rezer), folder, "rutherford_plot") && ok;
     calculator->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
+// The rigidity analyser on the default set-up after Calculate with a 2 m
+// drift, alone and over the main window, and its ray plot; the angle-on-target
+// calculator at 2 degrees, alone and over the main window.
+bool BeamAnalyserPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    QPointer<TBeamAnalyzer> analyser = new TBeamAnalyzer(nullptr);
+    analyser->show();
+    analyser->Form()->cB_BA_DRIFT->click();
+    analyser->Form()->edit_BA_DRIFT_LENGTH->setText("2");
+    analyser->Form()->pB_BA_CALCULATE->click();
+    ok = Save(*analyser, folder + "/beam_analyser.png") && ok;
+    ok = SaveOnScreen(window, *analyser, folder + "/beam_analyser_on_screen.png") && ok;
+    ok = KeepPlot(OpenedPlot(analyser->Form()->pB_BA_PLOT), folder, "beam_analyser_plot") && ok;
+    analyser->close();
+    QPointer<T_AOL_DLG> angle = new T_AOL_DLG(nullptr);
+    angle->show();
+    angle->Form()->edit_AOT_DEG->setText("2");
+    ok = SaveAloneAndOnScreen(window, *angle, folder, "angle_on_target") && ok;
+    angle->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;
 }
@@ -3910,6 +3938,7 @@ int main(int argc, char **argv)
         ok = TwoFragmentMapPictures(window, folder) && ok;
         ok = SmallCalculatorPictures(window, folder) && ok;
         ok = KinematicsCalculatorPictures(window, folder) && ok;
+        ok = BeamAnalyserPictures(window, folder) && ok;
         ok = IonCalculatorPictures(window, folder) && ok;
         ok = DetectorUtilityPictures(window, folder) && ok;
         ok = PeakSearchPictures(window, folder) && ok;

@@ -1,23 +1,15 @@
 #include "tools/detectors/detector_utilities.h"
 
-#include "ui_t_aol_dlg.h"
 #include "ui_t_reaction_characteristics_dlg.h"
-#include "ui_tbeam_analyzer.h"
 #include "ui_tcalibrat_dlg.h"
 #include "ui_tmsp144_dlg.h"
 #include "ui_tradlength_dlg.h"
 #include "ui_tutil_difcs_dlg.h"
 
-TBeamAnalyzer::TBeamAnalyzer(QWidget *parent) : LeastModelessDialog(parent) {}
-TBeamAnalyzer::~TBeamAnalyzer() = default;
-
 T_Reaction_Characteristics_Dlg::T_Reaction_Characteristics_Dlg(QWidget *parent) : LeastModelessDialog(parent)
 {
 }
 T_Reaction_Characteristics_Dlg::~T_Reaction_Characteristics_Dlg() = default;
-
-T_AOL_DLG::T_AOL_DLG(QWidget *parent) : LeastModelessDialog(parent) {}
-T_AOL_DLG::~T_AOL_DLG() = default;
 
 TMSP144Dlg::TMSP144Dlg(QWidget *parent) : LeastModelessDialog(parent) {}
 TMSP144Dlg::~TMSP144Dlg() = default;

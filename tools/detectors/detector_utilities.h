@@ -1,32 +1,21 @@
-// The utilities for detectors, beam analysis and reaction characteristics
-// not built yet (the gamma detection and the energy-loss calculator have
-// their own files), as their least windows, titled with their subject: the
-// modal ones with OK and Cancel, the others opened without waiting (show()
-// or the window-modal open()) and freeing themselves when closed. Their
-// working contents come with the utilities.
+// The utilities for detectors and reaction characteristics not built yet
+// (the gamma detection, the energy-loss calculator, the rigidity analyser
+// and the angle on target have their own files), as their least windows,
+// titled with their subject: the modal ones with OK and Cancel, the others
+// opened without waiting (show() or the window-modal open()) and freeing
+// themselves when closed. Their working contents come with the utilities.
 #pragma once
 
 #include "widgets/least_modeless_dialog.h"
 
 class TwoBodyReactionTable;
 namespace Ui {
-class TBeamAnalyzer;
 class T_Reaction_Characteristics_Dlg;
-class T_AOL_DLG;
 class TMSP144Dlg;
 class TCalibratDlg;
 class TRadLengthDlg;
 class TUtilDifCSDlg;
 } // namespace Ui
-
-// Brho (Erho) analyser; opened window-modal.
-class TBeamAnalyzer : public LeastModelessDialog<Ui::TBeamAnalyzer>
-{
-    Q_OBJECT
-public:
-    explicit TBeamAnalyzer(QWidget *parent);
-    ~TBeamAnalyzer() override;
-};
 
 class T_Reaction_Characteristics_Dlg : public LeastModelessDialog<Ui::T_Reaction_Characteristics_Dlg>
 {
@@ -34,15 +23,6 @@ class T_Reaction_Characteristics_Dlg : public LeastModelessDialog<Ui::T_Reaction
 public:
     explicit T_Reaction_Characteristics_Dlg(QWidget *parent);
     ~T_Reaction_Characteristics_Dlg() override;
-};
-
-// Angle on the target.
-class T_AOL_DLG : public LeastModelessDialog<Ui::T_AOL_DLG>
-{
-    Q_OBJECT
-public:
-    explicit T_AOL_DLG(QWidget *parent);
-    ~T_AOL_DLG() override;
 };
 
 // The MSP-144 magnetic spectrometer utility.
