@@ -34,3 +34,21 @@ static void BM_RunGlobal(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RunGlobal)->Arg(3)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Equilibrium runs as an all-nuclei run with charge states asks them: 99Sb
+// behind the aluminium wedge at 440 MeV/u and 99Sn behind the beryllium
+// target at 251 MeV/u (both restart with finer steps on the way).
+static void BM_RunGlobalFragmentEquilibrium(benchmark::State &state)
+{
+    const bool wedge = state.range(0) == 0;
+    for (auto _ : state) {
+        double f[28] = {};
+        GlobalResult r;
+        if (wedge)
+            RunGlobal(f, r, 1, 99, 51, 26.9815, 13, 33.777, 440.78372334549738, 0, 3);
+        else
+            RunGlobal(f, r, 1, 99, 50, 9.01218, 4, 1000, 251.24406215358096, 0, 3);
+        benchmark::DoNotOptimize(r.meanCharge);
+    }
+}
+BENCHMARK(BM_RunGlobalFragmentEquilibrium)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "matter/stopping/energy_loss.h"
+#include "matter/stopping/straggling.h"
 #include "optics/block.h"
 #include "optics/block_gfs.h"
 #include "optics/block_matter.h"
@@ -223,7 +224,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     set.EnergyFromMomentum(false);
 
     // Survival against nuclear reactions, slice by slice through the layer.
-    const int slices = std::max(1, DistributionPointCount);
+    const int slices = LayerSliceCount();
     const double n0 = layer.material.AtomsPerMillibarn();
     const double slice = layer.thickness / slices;
     double E;

@@ -78,9 +78,12 @@ int TIsoTable::BuildScene()
     // it is painted once, when complete.
     const bool updating = viewport()->updatesEnabled();
     viewport()->setUpdatesEnabled(false);
+    // The bar moves every tenth row: a progress bar paints itself at once on
+    // every step, and painting it at each of the 120 rows took as long as
+    // building the cells.
     int count = 0;
     for (int z = 1; z <= MaxZ; ++z) {
-        gauge.Step(z);
+        if (z % 10 == 1 || z == MaxZ) gauge.Step(z);
         for (int n = 0; n <= MaxN; ++n) {
             const Celement nucleus(z, n, -1, true);
             if (DecayModeCode(z, n) <= 0) continue;

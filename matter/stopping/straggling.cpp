@@ -272,14 +272,19 @@ StoppingMemo &ThreadStoppingMemo()
 }
 } // namespace
 
+int LayerSliceCount()
+{
+    return std::clamp(int(DistributionPointCount), 1, LayerSlicesAtMost);
+}
+
 namespace {
-// The energy straggling through t mg/cm2 stepped in DistributionPointCount slices: the variance summed
+// The energy straggling through t mg/cm2 stepped in LayerSliceCount() slices: the variance summed
 // from the straggling rate at each slice's entrance energy, scaled by the stopping powers at exit and
 // entrance, rate(E) and stopping(E) giving those.
 template <class Rate, class Stopping>
 double StraggleStepwise(IonSlowingSteps &steps, double m, double E, double t, Rate rate, Stopping stopping)
 {
-    const int n = std::max(1, int(DistributionPointCount));
+    const int n = LayerSliceCount();
     const double dt = t / n;
     const double sIn = E < 1e-50 ? 0.0 : stopping(E);
     double variance = 0.0;

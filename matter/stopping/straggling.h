@@ -26,7 +26,14 @@ double IonStragglingRate(const Celement &ion, double E, const Compound &target, 
 // The same for an ion whose stripped mass (IonMassStripped) the caller already has.
 double IonStragglingRateOfMass(const Celement &ion, double massStripped, double E, const Compound &target,
                                int method);
-// The energy sigma behind t by 64 steps (DistributionPointCount): the variance rates at the steps'
+// The slices that an integral through one layer is stepped in (the stepped energy straggling below, the
+// reaction survival of the transport): one per interval of the distributions, at most 64. A finer grid
+// resolves the distributions better but leaves these integrals as they are: at 64 slices they have
+// converged well below what the grid's distributions change by (the tests bound the difference), and each
+// slice more would cost a step through the range table for every layer and every point of the set.
+constexpr int LayerSlicesAtMost = 64;
+int LayerSliceCount();
+// The energy sigma behind t by LayerSliceCount() steps: the variance rates at the steps'
 // entrance energies, scaled by S(exit) / S(entrance). The rates come from a memo of exact rates at fixed
 // energies, interpolated (relative differences from the exact form below ~2e-6), and the stopping powers
 // from a memo of the ion's Z in the material shared by its isotopes and charge states (below ~1e-4).

@@ -3,6 +3,7 @@
 // spreads widened, and the block's survival factors and angular straggling
 // applied. The sets are built by hand.
 #include "core/distributions/distribution_set.h"
+#include "files/global_state.h"
 #include "matter/stopping/energy_loss.h"
 #include "optics/block_gfs.h"
 #include "optics/block_wedge.h"
@@ -220,6 +221,49 @@ TEST_F(MatterBlockTest, SurvivalFactorsOfUnreactedAndStoppedFragments)
     none->MomentumIn->SetGaussian(-500, 500, 5500, 100);
     EXPECT_EQ(none->MatterTransport(f), 1);
     EXPECT_EQ(none->MomentumOut->Mean(), none->MomentumIn->Mean());
+}
+
+// The survival against reactions through a layer is taken in LayerSliceCount() slices: one per interval
+// of the distributions up to 64, and 64 on finer grids. Against exp(-n0 / t times the integral of the
+// reaction cross section along the path), the integral taken here in 4096 slices at their midpoints (the
+// same cross sections, energies from the range tables), for 42S at 150 MeV/u, every point of the set at
+// that energy: a gram of beryllium (the exponent about 0.1) and lead of nine tenths of the range (where
+// the cross section changes most), with the point count at 16, 64 and 1024 while the layer is crossed
+// (the set keeps the fixture's points).
+TEST_F(MatterBlockTest, LayerSurvivalAgreesWithAFineIntegralAtEveryPointCount)
+{
+    const int saved = DistributionPointCount;
+    for (const int Zt : {4, 82}) {
+        BLOCK_M *m = Layer(Zt, 1000);
+        Layout();
+        const Ccalc s = Ion(16, 26, 150);
+        const double t = Zt == 4 ? 1000.0 : 0.9 * s.Range(150, *m);
+        m->SetThickness(t, 3);
+        ReactionCSOfMaterial cs(s, *m);
+        constexpr int Slices = 4096;
+        double integral = 0;
+        for (int k = 0; k < Slices; ++k)
+            integral += std::max(cs.At(std::max(s.EnergyAfter(150, *m, (k + 0.5) * t / Slices), 0.01)), 1e-5);
+        const double expected = std::exp(-m->AtomsPerMillibarn() * integral / Slices);
+        // The losses 1 - factor within these parts of the reference's (a left sum of 16 slices is coarser).
+        double factor[3];
+        const int counts[3] = {16, 64, 1024};
+        const double bounds[3] = {3e-3, 1e-3, 1e-3};
+        for (int c = 0; c < 3; ++c) {
+            FillSet(s, 150, 0, 0.1, [&](double mom) { return mom / 100; });
+            TransportAlive = 1;
+            Ccalc f = s;
+            m->UnreactedFactor = 1;
+            DistributionPointCount = counts[c];
+            const int r = m->MatterTransport(f);
+            DistributionPointCount = saved;
+            ASSERT_EQ(r, 1);
+            factor[c] = m->UnreactedFactor;
+            EXPECT_NEAR(factor[c], expected, bounds[c] * (1 - expected))
+                << counts[c] << " points, Z " << Zt << ", " << t << " mg/cm2";
+        }
+        EXPECT_EQ(factor[2], factor[1]); // the same 64 slices
+    }
 }
 
 TEST_F(MatterBlockTest, SliceReactionSumMatchesEverySliceTakenExactly)

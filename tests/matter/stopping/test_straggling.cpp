@@ -263,6 +263,64 @@ TEST_F(Straggling, StepwiseFromMemosMatchesTheExactSteps)
     EXPECT_EQ(IonEnergyStragglingOfThinStep(tin, steps, 0, si, 10, 1), 0.0);
 }
 
+// A layer's stepped straggling takes one slice per interval of the distributions up to 64, and 64 on finer
+// grids. Against the integral along the path taken here with 8192 slices at their midpoints (the same
+// variance rate and stopping powers, the energies from the range tables): sigma^2 = (S(exit) / S(entrance))
+// times the integral of the rate over the path, divided by the ion's mass squared. Light to heavy ions from
+// 10 to 1000 MeV/u through layers of a hundredth to nine tenths of their range, in beryllium and lead, on
+// grids of 16, 64 and 1024 intervals; the largest relative difference at each grid is printed.
+TEST_F(Straggling, SteppedStragglingAgreesWithAFineIntegralOnEveryGrid)
+{
+    struct Ion
+    {
+        int Z, N;
+    };
+    const Ion ions[] = {{2, 2}, {16, 26}, {50, 82}, {92, 146}};
+    const Compound materials[] = {Element(4), Element(82)};
+    auto reference = [](const Creglage &ion, double E, const Compound &m, double t) {
+        constexpr int Slices = 8192;
+        const double dt = t / Slices;
+        double variance = 0;
+        for (int k = 0; k < Slices; ++k)
+            variance += dt * IonStragglingRate(ion, ion.EnergyAfter(E, m, (k + 0.5) * dt), m, 1);
+        const double exit = ion.EnergyAfter(E, m, t);
+        const double scale =
+            IonStoppingPower(ion, m, std::max(0.001, exit), -1) / IonStoppingPower(ion, m, E, -1);
+        return std::sqrt(variance * scale) / IonMassStripped(ion);
+    };
+    const int saved = DistributionPointCount;
+    // Bounds of the relative difference: a 16-slice left sum is coarser than 64 slices; 1024 takes 64.
+    const struct
+    {
+        int points;
+        double bound;
+    } grids[] = {{16, 0.05}, {64, 0.012}, {1024, 0.012}};
+    double worst64 = 0;
+    for (const auto &grid : grids) {
+        DistributionPointCount = grid.points;
+        EXPECT_EQ(LayerSliceCount(), std::min(grid.points, 64));
+        double worst = 0;
+        for (const Ion &i : ions)
+            for (const Compound &m : materials)
+                for (double e : {10.0, 80.0, 345.0, 1000.0})
+                    for (double part : {0.01, 0.3, 0.9}) {
+                        const Creglage ion(i.Z, i.N, i.Z);
+                        const double t = part * ion.Range(e, m);
+                        const double stepped = IonEnergyStragglingStepwise(ion, e, m, t, 1);
+                        const double rel = std::fabs(stepped / reference(ion, e, m, t) - 1);
+                        worst = std::max(worst, rel);
+                        EXPECT_LE(rel, grid.bound)
+                            << grid.points << " points, Z " << i.Z << " E " << e << " part " << part;
+                        if (grid.points == 64) worst64 = std::max(worst64, rel);
+                    }
+        std::printf("%d intervals: largest relative difference %.3g\n", grid.points, worst);
+        if (grid.points == 1024) {
+            EXPECT_EQ(worst, worst64); // the same 64 slices
+        }
+    }
+    DistributionPointCount = saved;
+}
+
 // The entrance and exit stopping powers of the stepwise straggling come from a memo of the ion's Z in the
 // material, shared by its isotopes and charge states and kept from one run to the next, at two masses and
 // for an ion's mass on the straight line through them. Against the exact stopping powers of each ion: light
