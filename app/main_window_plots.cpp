@@ -21,6 +21,11 @@
 #include "plots/tfission_plot_dlg.h"
 #include "plots/tfusion_plot_dlgs.h"
 #include "plots/tplotcs2_dlg.h"
+#include "plots/tke_plot_dlgs.h"
+#include "plots/tplotcs1_dlg.h"
+#include "dialogs/mechanisms/velocity_models.h"
+#include "transmission/analysis/fission_kinematics.h"
+#include "transmission/analysis/fragment_velocity.h"
 #include "reactions/fusion.h"
 #include "reactions/reaction_settings.h"
 #include "transmission/analysis/cross_section_plots.h"
@@ -504,14 +509,109 @@ void MainWindow::PlotGasPressureOptimization()
     qDebug() << "PlotGasPressureOptimization";
 }
 
-void MainWindow::PlotVelocityAfterReaction()
+TGraph *MainWindow::PlotVelocityAfterReaction()
 {
     qDebug() << "PlotVelocityAfterReaction";
+    if (!OptionsRecord || !Projectile || !TargetBlock || !TargetBlock->material) return nullptr;
+    if (OptionsRecord->Reaction >= 2 && OptionsRecord->Reaction <= 6) return PlotFissionFragmentKinematics();
+    if (TargetBlock->material->IsMixture())
+        Gui().ShowTitledMessage(MessageKind::Information, "Warning!", "The target is composite!", this);
+    ChartAxisRange choice;
+    FragmentVelocityRequest request;
+    {
+        TPlotCS1Dlg dialog(nullptr, &choice, &request.row, false);
+        if (dialog.exec() != 1) return nullptr;
+    }
+    request.type = choice.kindX;
+    request.functionOf = choice.kindY;
+    request.velocityLabel = QString::fromLatin1(
+        VelocityModelLabels[std::clamp(static_cast<int>(OptionsRecord->VelocityMethod), 0, VelocityModelCount - 1)]);
+    QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
+    graph->show();
+    graph->SetTitleText("Fragment Velocity after the reaction");
+    graph->ShowProgress();
+    const FragmentVelocityPlot plot = ComputeFragmentVelocityPlot(request, [&graph](int percent) {
+        if (graph) graph->UpdateProgress(percent);
+    });
+    StopFlag = 0;
+    if (!graph) return nullptr;
+    FillFragmentVelocityWindow(graph, plot);
+    graph->ShowGraph(0);
+    return graph;
 }
 
-void MainWindow::PlotFissionFragmentKinematics()
+TGraph *MainWindow::PlotFissionFragmentKinematics()
 {
     qDebug() << "PlotFissionFragmentKinematics";
+    if (!OptionsRecord || !CurrentFragment || !SettingFragment || !Projectile) return nullptr;
+    *CurrentFragment = *SettingFragment;
+    const int mech = OptionsRecord->Reaction;
+    ChartAxisRange choice;
+    PlotLimits limits;
+    limits.subChoice = TkePlotMemory.region;
+    limits.quantity = TkePlotMemory.quantity;
+    limits.fragmentMode = TkePlotMemory.mode;
+    PlotEnergyRange range = {TkePlotMemory.excitation, TkePlotMemory.crossSection, 0, 0, 0};
+    int result = 0;
+    if (mech == 3) {
+        TFissionPlotTKEDlg dialog(nullptr, &choice, &limits, &range);
+        result = dialog.exec();
+    } else if (mech == 2) {
+        TFusFissionTKEPlotDlg dialog(nullptr, &choice, &limits, &range);
+        result = dialog.exec();
+    } else {
+        T_AF_PlotTKEDlg dialog(nullptr, &choice, &limits);
+        result = dialog.exec();
+    }
+    if (result != QDialog::Accepted) return nullptr;
+    TkePlotMemory.region = limits.subChoice;
+    TkePlotMemory.quantity = limits.quantity;
+    TkePlotMemory.mode = limits.fragmentMode;
+
+    FissionKinematicsRequest request;
+    request.mechanism = mech;
+    request.region = limits.subChoice;
+    double shown = 0;
+    std::unique_ptr<FissionPlotScope> tables;
+    if (mech == 3) {
+        TkePlotMemory.excitation = range[0];
+        TkePlotMemory.crossSection = range[1];
+        const bool manual = limits.subChoice != 0;
+        shown = manual ? range[0] : range[3];
+        tables = std::make_unique<FissionPlotScope>(this, 3, 0, manual ? TkePlotMemory.excitation : 0,
+                                                    manual ? TkePlotMemory.crossSection : 0, false);
+    } else {
+        tables = std::make_unique<FissionPlotScope>(this, mech == 2 ? 2 : std::clamp(mech, 4, 6), limits.subChoice,
+                                                    0, 0, false);
+    }
+    if (!tables->Ready()) {
+        StopFlag = 0;
+        return nullptr;
+    }
+    StopFlag = 0;
+    if (limits.Count() <= 0) return nullptr;
+    request.type = choice.kindX;
+    request.functionOf = choice.kindY;
+    request.rows = limits;
+    request.quantity = limits.quantity;
+    request.mode = limits.fragmentMode;
+    request.twoDimensional = PlotDimension == 1;
+    SetFissionKinematicsSources(request, shown);
+
+    QPointer<TGraph> graph = new TGraph(nullptr, request.twoDimensional ? 25 : 1, 1);
+    graph->show();
+    graph->SetTitleText(QString::fromLatin1(FissionQuantityTitles[std::clamp(request.quantity, 0, 8)]));
+    graph->ShowProgress();
+    const FissionKinematicsPlot plot = ComputeFissionKinematicsPlot(request, [&graph](int percent) {
+        if (!graph || graph->UpdateProgress(percent)) StopFlag = 1;
+    });
+    StopFlag = 0;
+    if (graph) FillFissionKinematicsWindow(graph, plot);
+    CalculationState = 1;
+    tables.reset();
+    if (!graph) return nullptr;
+    graph->ShowGraph(0);
+    return graph;
 }
 
 void MainWindow::PlotIsomericGammaSpectrum()

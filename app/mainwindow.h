@@ -229,8 +229,14 @@ public:
     TGraph *PlotStoppingPowerVersusEnergy();
     TGraph *PlotEquilibriumThicknessVersusEnergy();
     TGraph *PlotAngularStragglingVersusEnergy();
-    void PlotVelocityAfterReaction();
-    void PlotFissionFragmentKinematics();
+    // The fragment velocity after the reaction by every velocity model; the
+    // fission mechanisms (2 to 6) show their fragment kinematics instead.
+    // Null on Cancel.
+    TGraph *PlotVelocityAfterReaction();
+    // Kinetic energy, velocity, excitation and evaporated nucleons of the
+    // fission fragments of the current fission mechanism. Null on Cancel or
+    // after a stop while the fission tables are made.
+    TGraph *PlotFissionFragmentKinematics();
     void PlotIsomericGammaSpectrum();
     void SaveIsomericGammaFile();
     void PlotTransmissionCharacteristics();

@@ -22,8 +22,8 @@ class Compound;
 struct PlotLimits : ParityRange
 {
     int32_t subChoice = 0; // abrasion-fission region 0..4, or the Coulomb-fission source (1 typed)
-    int32_t unused6 = 0;
-    int32_t unused7 = 0;
+    int32_t quantity = 0;     // fragment-kinematics plots: the quantity 0..8
+    int32_t fragmentMode = 0; // fragment-kinematics plots: 0 one fragment, 1 with its conjugated partner
     int32_t initial = 0;          // 1: cross sections before de-excitation
     int32_t energyDependence = 0; // 1: excitation-function plot
     int32_t oneBarn = 0;          // 1: the fragment excitation function takes the fusion CS as 1 barn

@@ -1,4 +1,6 @@
 #include "plots/analysis_windows.h"
+#include "transmission/analysis/fission_kinematics.h"
+#include "transmission/analysis/fragment_velocity.h"
 
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
@@ -440,4 +442,81 @@ TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &c)
         if (!plot.info[line].isEmpty()) graph->SetInfoLineText(plot.info[line], line);
     graph->ShowGraph(0);
     return graph;
+}
+
+namespace {
+
+// Hands curves with their legends and weights to a sub-plot (weight -777
+// for a missing curve).
+template <class Curve>
+void HandCurves(TMyPlot *target, const std::vector<Curve> &set)
+{
+    std::vector<const distribution *> curves;
+    std::vector<QByteArray> names;
+    std::vector<const char *> legends;
+    std::vector<double> weights;
+    for (const Curve &c : set) {
+        curves.push_back(c.values.get());
+        names.push_back(c.name.toLatin1());
+        weights.push_back(c.values && c.scale > 0 ? c.scale : -777);
+    }
+    for (const QByteArray &n : names) legends.push_back(n.constData());
+    target->SetDistributions(static_cast<int>(curves.size()), curves.data(), legends.data(), weights.data(), 1, true,
+                             0, true);
+}
+
+} // namespace
+
+void FillFissionKinematicsWindow(TGraph *graph, const FissionKinematicsPlot &plot)
+{
+    graph->HideProgress();
+    graph->SetTitleText(plot.title);
+    graph->CreatePlots(1, false);
+    TMyPlot *target = graph->plots[0];
+    target->SetValueUnitText(plot.valueUnit);
+    graph->SetupPlot(0, plot.rect[0], plot.rect[1], plot.rect[2], plot.rect[3], plot.yMode, plot.xmin, plot.xmax,
+                     plot.ymin, plot.ymax, false, true, false);
+    const QByteArray xTitle = plot.xTitle.toLatin1(), yTitle = plot.yTitle.toLatin1();
+    if (plot.twoDimensional) {
+        const std::vector<double> x = plot.cells.Column(0), y = plot.cells.Column(1), hx = plot.cells.Column(2),
+                                  hy = plot.cells.Column(3), v = plot.cells.Column(4);
+        target->SetCells(plot.cells.Count(), x.data(), hx.data(), y.data(), hy.data(), v.data(), false, 25, nullptr,
+                         nullptr);
+        target->SetAxisTitles(xTitle.constData(), yTitle.constData());
+        target->SetYMarker(0.5, plot.yMarker);
+        target->SetNuclideAxes(plot.axes[0], plot.axes[1]);
+        target->SetNuclideBackground(plot.axes[0], plot.axes[1]);
+        graph->Redraw();
+    } else {
+        HandCurves(target, plot.summary ? plot.averages : plot.curves);
+        target->SetAxisTitles(xTitle.constData(), yTitle.constData());
+    }
+    target->SetXMarker(0.5, plot.xMarker);
+    for (int line = 0; line < 3; ++line) graph->SetInfoLineText(plot.info[line], line);
+}
+
+void FillFragmentVelocityWindow(TGraph *graph, const FragmentVelocityPlot &plot)
+{
+    graph->HideProgress();
+    graph->CreatePlots(2, false);
+    for (int side = 0; side < 2; ++side) {
+        TMyPlot *target = graph->plots[side];
+        const double *x = side == 0 ? plot.leftX : plot.rightX, *y = side == 0 ? plot.leftY : plot.rightY;
+        graph->SetupPlot(side, 500 * side, 1000, 500 * (side + 1), 0, 1, x[0], x[1], y[0], y[1], false, true, false);
+        const QByteArray xTitle = side == 0 ? plot.leftXTitle.toLatin1() : QByteArray("Energy, MeV/u");
+        target->SetAxisTitles(xTitle.constData(), "Velocities relation");
+        const distribution *curves[FragmentVelocityCurveCount];
+        QByteArray names[FragmentVelocityCurveCount];
+        const char *legends[FragmentVelocityCurveCount];
+        double weights[FragmentVelocityCurveCount];
+        for (int i = 0; i < FragmentVelocityCurveCount; ++i) {
+            curves[i] = side == 0 ? plot.left[i].get() : plot.right[i].get();
+            names[i] = (side == 0 ? plot.leftLegends[i] : plot.rightLegends[i]).toLatin1();
+            legends[i] = names[i].constData();
+            weights[i] = curves[i] ? 1 : -777;
+        }
+        target->SetDistributions(FragmentVelocityCurveCount, curves, legends, weights, 1, true, 0, true);
+        if (side == 0) target->SetXMarker(0.25, plot.xMarker);
+    }
+    for (int line = 0; line < 3; ++line) graph->SetInfoLineText(plot.info[line], line);
 }

@@ -80,3 +80,14 @@ bool AskTransmissionChoice(TransmissionChoice &choice);
 // column over the calculated nuclei, fills and shows the window; null when
 // it was closed while computing.
 TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &choice);
+
+struct FissionKinematicsPlot;
+struct FragmentVelocityPlot;
+
+// Fills a window opened with its progress display from a fission-fragment
+// kinematics plot (curves, row averages or the chart map, axes, markers and
+// information lines); the caller shows it.
+void FillFissionKinematicsWindow(TGraph *graph, const FissionKinematicsPlot &plot);
+// The two sub-plots of the fragment-velocity plot: along the row (left) and
+// against the beam energy (right); the caller shows it.
+void FillFragmentVelocityWindow(TGraph *graph, const FragmentVelocityPlot &plot);

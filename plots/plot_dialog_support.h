@@ -2,9 +2,14 @@
 // they act on.
 #pragma once
 
+#include "files/plot_type_records.h"
 #include "widgets/platform.h"
 
 class QDialog;
+class QLabel;
+class QObject;
+class TMyGauge;
+class distribution;
 class QRadioButton;
 class QWidget;
 class TGraph;
@@ -32,3 +37,21 @@ void LayPanelInto(QWidget *panel, QWidget *placeholder);
 // the type's forced one when it equals the type (or always with forced), and
 // checks the quantity's button alone.
 void ShowQuantityButtons(QRadioButton *const *buttons, int type, int &quantity, bool forced);
+
+// The abrasion-fission region buttons of a form (found by their names, in
+// the order Low, Middle, High, weighted average, All) with the three class
+// labels beside them: each label shows its class's fissile nucleus, mean
+// excitation energy and cross section; a class that the options switch off
+// or whose cross section is negative cannot be chosen, and a remembered
+// region of such a class becomes 3. Connects nothing; checks the remembered
+// region (AFPlotRegionMemory, brought into 0..4) and returns it.
+int SetUpRegionButtons(QWidget *form, QRadioButton *buttons[5]);
+// "All listed above" is offered only when allowed; otherwise a chosen 4
+// becomes 3 (the weighted average).
+void OfferAllRegions(QRadioButton *const buttons[5], int &region, bool allowed);
+
+// The Coulomb-fission plot dialogs' opening (parent: of the cascades' dialogs): with the gauge started at 20,
+// the beam's electromagnetic-fission cross section per MeV of excitation in
+// the middle of the target into excitation, then (gauge at 70) its integral,
+// its mean and the beam's fission barrier into range[2], [3] and [4].
+void FillEMFissionSummary(QObject *parent, TMyGauge &gauge, distribution &excitation, PlotEnergyRange &range);

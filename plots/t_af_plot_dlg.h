@@ -44,7 +44,6 @@ private:
 
     Ui::T_AF_PlotDlg *form;
     QRadioButton *regionButtons[5] = {};
-    QLabel *classLabels[3] = {};
     int region = 3;
     bool ready = false;
 };

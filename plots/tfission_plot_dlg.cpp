@@ -41,18 +41,8 @@ TFissionPlotDlg::TFissionPlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
     connect(form->pbCancel, &QPushButton::clicked, this, &TFissionPlotDlg::CmCancel);
 
     TMyGauge gauge(this, "Coulomb fission", " ", 0, 100);
-    gauge.Start();
-    gauge.SetValue(20);
-    QApplication::processEvents();
-    FissionProbabilityVsExcitation(this, *excitation, MidTargetBeamEnergy(), 100);
-    gauge.SetValue(70);
-    QApplication::processEvents();
-    const double mean = excitation->Mean();
-    const double cs = excitation->Integral();
-    const double barrier = Projectile ? CoulombFissionBarrier(*Projectile) : 0;
-    (*range)[2] = cs;
-    (*range)[3] = mean;
-    (*range)[4] = barrier;
+    FillEMFissionSummary(this, gauge, *excitation, *range);
+    const double cs = (*range)[2], mean = (*range)[3], barrier = (*range)[4];
 
     form->label_FISS_PLOT_EM_FISSION_CS->setText(numberZero(cs, 'f', 1));
     form->edit_FISS_PLOT_DIFF_CS_MANUAL->setText(numberZero((*range)[1], 'g', 3));

@@ -2,7 +2,8 @@
 // convolution model is plotted (one of ConvolutionCharacteristicNames),
 // over which rows of the chart, along which quantity, over which range and
 // as curves or as a chart map. Only the first four plot types (isotopes,
-// isobars, isotones, N-Z lines) can be chosen. The output's index goes to
+// isobars, isotones, N-Z lines) can be chosen; a type remembered from another
+// dialog beyond them opens as isotopes. The output's index goes to
 // the limits record's option and is remembered for the run.
 #pragma once
 

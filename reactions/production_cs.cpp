@@ -11,6 +11,7 @@
 #include "core/distributions/distribution.h"
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
+#include "core/nuclei/fission_production.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -40,6 +41,22 @@ FissionCompare *AbrasionFissionConditions[3] = {nullptr, nullptr, nullptr};
 int CrossSectionBusyCount = 0;
 bool GoodiesBuilding = false;
 unsigned char SummaryRefreshPending = 0;
+
+namespace {
+// The fission-production status of the chart: the Coulomb-fission object or
+// abrasion-fission class `candidate` gives the nucleus a final cross section
+// or a dA_out above 0.
+bool FissionTableMakes(const Celement &nucleus, int mechanism, int candidate)
+{
+    FissionCS *table = mechanism == 3 ? (candidate == 0 ? CoulombFissionTable : nullptr)
+                                      : (candidate >= 0 && candidate < 3 ? AbrasionFissionTables[candidate] : nullptr);
+    if (!table) return false;
+    if (table->FragmentCS(nucleus.Z, nucleus.N, false) > 0) return true;
+    const FissionCSTable *loss = table->Model().tables[FissileNucleus::PrimaryMassLoss];
+    return loss && loss->Value(nucleus.Z, nucleus.N, true) > 0;
+}
+const bool FissionStatusLinked = (FissionCandidateMakes = &FissionTableMakes, true);
+} // namespace
 
 namespace {
 

@@ -3,9 +3,16 @@
 
 class Celement;
 
-// 1 when the nucleus is on the chart with a positive decay-mode code. For the
-// fission mechanisms (Coulomb fission 3, abrasion-fission 4 to 6) a nucleus
-// off the chart would count when a switched-on fissile source gives it a
-// positive yield; the fission sources are not part of the engine yet, so
-// that branch gives 0.
+// 1 when the nucleus is on the chart with a positive decay-mode code. Else,
+// for Coulomb fission (3) and abrasion-fission (4 to 6), 1 when a fission
+// source gives it a final cross section or a dA_out above 0: the Coulomb-
+// fission object counts as candidate 0, the abrasion-fission classes low,
+// middle and high as 0, 1 and 2, and a candidate is asked only when it exists
+// and its bit of the options' enabled classes is set. 0 otherwise.
 int FissionProductionStatus(const Celement &nucleus);
+
+// The reaction code answers for the fission sources (it sets this when the
+// fission objects are linked in): 1 when candidate i of the mechanism exists
+// and makes the nucleus. Null: no source makes anything.
+using FissionCandidateTest = bool (*)(const Celement &nucleus, int mechanism, int candidate);
+extern FissionCandidateTest FissionCandidateMakes;

@@ -156,13 +156,21 @@ TEST_F(PlotTypeDialogTest, ReversedLimitsAreRefusedAndTheAnswerIsRemembered)
     EXPECT_EQ(again.result(), QDialog::Rejected);
 }
 
-TEST_F(PlotTypeDialogTest, ADisabledRememberedTypeStaysChosen)
+// The convolution plots draw only the first four types: a sum remembered
+// from another plot-type dialog opens as isotopes, and OK hands over type 0.
+TEST_F(PlotTypeDialogTest, ADisabledRememberedTypeOpensAsIsotopes)
 {
     LastPlotType = 6; // from another plot-type dialog
+    LastFunctionOf = 0;
     TPlotCS_VelocityConvolution_Dlg d(nullptr, &choice, &limits);
-    EXPECT_TRUE(d.TypeButton(6)->isChecked());
-    EXPECT_EQ(choice.kindX, 6);
-    EXPECT_EQ(choice.kindY, 0); // forced for the sums
+    EXPECT_FALSE(d.TypeButton(6)->isChecked());
+    EXPECT_TRUE(d.TypeButton(0)->isChecked());
+    EXPECT_EQ(choice.kindX, 0);
+    EXPECT_EQ(choice.kindY, 1); // isotopes run along A by default
+    d.CmOk();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(choice.kindX, 0);
+    EXPECT_EQ(LastPlotType, 0);
 }
 
 } // namespace

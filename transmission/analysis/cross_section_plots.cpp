@@ -612,7 +612,8 @@ CrossSectionPlot ComputeCrossSectionPlot(const CrossSectionPlotRequest &request,
 
 // ---- fission tables of a plot ----
 
-FissionPlotScope::FissionPlotScope(QObject *parent, int mechanism, int region, double excitation, double sigma)
+FissionPlotScope::FissionPlotScope(QObject *parent, int mechanism, int region, double excitation, double sigma,
+                                   bool coarse)
     : mechanism(mechanism)
 {
     if (!OptionsRecord || !CrossSectionDispatcher) return;
@@ -638,9 +639,11 @@ FissionPlotScope::FissionPlotScope(QObject *parent, int mechanism, int region, d
     } else {
         return;
     }
-    savedPoints = OptionsRecord->FisDeexcitFunctionPoints;
-    pointsSaved = true;
-    OptionsRecord->FisDeexcitFunctionPoints = 3;
+    if (coarse) {
+        savedPoints = OptionsRecord->FisDeexcitFunctionPoints;
+        pointsSaved = true;
+        OptionsRecord->FisDeexcitFunctionPoints = 3;
+    }
     if (StopFlag) {
         ready = false;
         return;

@@ -146,10 +146,13 @@ CrossSectionPlot ComputeCrossSectionPlot(const CrossSectionPlotRequest &request,
 // for the tables of the region's classes. The destructor puts back the
 // option and the dispatcher's own Coulomb-fission objects and deletes the
 // fresh ones. Ready is false when the stop flag went up while preparing.
+// Without coarse, FisDeexcitFunctionPoints is left as the user set it (the
+// fragment-kinematics plots).
 class FissionPlotScope
 {
 public:
-    FissionPlotScope(QObject *parent, int mechanism, int region, double excitation, double sigma);
+    FissionPlotScope(QObject *parent, int mechanism, int region, double excitation, double sigma,
+                     bool coarse = true);
     ~FissionPlotScope();
     FissionPlotScope(const FissionPlotScope &) = delete;
     FissionPlotScope &operator=(const FissionPlotScope &) = delete;
