@@ -168,6 +168,24 @@ TGraph *ShowLinePlotWindow(const LinePlot &plot)
 
 CrossSectionPlotMemoryRecord CrossSectionPlotMemory;
 
+namespace {
+
+// The cells of a chart map with their axis titles, the marker of the
+// reference nucleus and the chart background of the two axis kinds.
+void HandChartCells(TMyPlot *target, const PlotCellList &cells, bool flag, const QByteArray &xTitle,
+                    const QByteArray &yTitle, double yMarker, const int axes[2])
+{
+    const std::vector<double> x = cells.Column(0), y = cells.Column(1), hx = cells.Column(2), hy = cells.Column(3),
+                              v = cells.Column(4);
+    target->SetCells(cells.Count(), x.data(), hx.data(), y.data(), hy.data(), v.data(), flag, 25, nullptr, nullptr);
+    target->SetAxisTitles(xTitle.constData(), yTitle.constData());
+    target->SetYMarker(0.5, yMarker);
+    target->SetNuclideAxes(axes[0], axes[1]);
+    target->SetNuclideBackground(axes[0], axes[1]);
+}
+
+} // namespace
+
 void FillCrossSectionWindow(TGraph *graph, const CrossSectionPlot &plot)
 {
     graph->HideProgress();
@@ -179,14 +197,7 @@ void FillCrossSectionWindow(TGraph *graph, const CrossSectionPlot &plot)
                      plot.ymin, plot.ymax, plot.logY, true, false);
     const QByteArray xTitle = plot.xTitle.toLatin1(), yTitle = plot.yTitle.toLatin1();
     if (plot.twoDimensional) {
-        const std::vector<double> x = plot.cells.Column(0), y = plot.cells.Column(1), hx = plot.cells.Column(2),
-                                  hy = plot.cells.Column(3), v = plot.cells.Column(4);
-        target->SetCells(plot.cells.Count(), x.data(), hx.data(), y.data(), hy.data(), v.data(), true, 25, nullptr,
-                         nullptr);
-        target->SetAxisTitles(xTitle.constData(), yTitle.constData());
-        target->SetYMarker(0.5, plot.yMarker);
-        target->SetNuclideAxes(plot.axes[0], plot.axes[1]);
-        target->SetNuclideBackground(plot.axes[0], plot.axes[1]);
+        HandChartCells(target, plot.cells, true, xTitle, yTitle, plot.yMarker, plot.axes);
         target->ToggleScaledBoxes();
         graph->Redraw();
     } else {
@@ -478,14 +489,7 @@ void FillFissionKinematicsWindow(TGraph *graph, const FissionKinematicsPlot &plo
                      plot.ymin, plot.ymax, false, true, false);
     const QByteArray xTitle = plot.xTitle.toLatin1(), yTitle = plot.yTitle.toLatin1();
     if (plot.twoDimensional) {
-        const std::vector<double> x = plot.cells.Column(0), y = plot.cells.Column(1), hx = plot.cells.Column(2),
-                                  hy = plot.cells.Column(3), v = plot.cells.Column(4);
-        target->SetCells(plot.cells.Count(), x.data(), hx.data(), y.data(), hy.data(), v.data(), false, 25, nullptr,
-                         nullptr);
-        target->SetAxisTitles(xTitle.constData(), yTitle.constData());
-        target->SetYMarker(0.5, plot.yMarker);
-        target->SetNuclideAxes(plot.axes[0], plot.axes[1]);
-        target->SetNuclideBackground(plot.axes[0], plot.axes[1]);
+        HandChartCells(target, plot.cells, false, xTitle, yTitle, plot.yMarker, plot.axes);
         graph->Redraw();
     } else {
         HandCurves(target, plot.summary ? plot.averages : plot.curves);

@@ -73,6 +73,13 @@ int SetUpRegionButtons(QWidget *form, QRadioButton *buttons[5])
     return AFPlotRegionMemory;
 }
 
+int CheckedRegion(QRadioButton *const buttons[5], int current)
+{
+    for (int i = 0; i < 5; ++i)
+        if (buttons[i]->isChecked()) return i;
+    return current;
+}
+
 void OfferAllRegions(QRadioButton *const buttons[5], int &region, bool allowed)
 {
     buttons[4]->setEnabled(allowed);

@@ -46,6 +46,8 @@ void ShowQuantityButtons(QRadioButton *const *buttons, int type, int &quantity, 
 // region of such a class becomes 3. Connects nothing; checks the remembered
 // region (AFPlotRegionMemory, brought into 0..4) and returns it.
 int SetUpRegionButtons(QWidget *form, QRadioButton *buttons[5]);
+// The first checked region button, or current when none is.
+int CheckedRegion(QRadioButton *const buttons[5], int current);
 // "All listed above" is offered only when allowed; otherwise a chosen 4
 // becomes 3 (the weighted average).
 void OfferAllRegions(QRadioButton *const buttons[5], int &region, bool allowed);

@@ -43,12 +43,7 @@ T_AF_PlotDlg::~T_AF_PlotDlg()
 
 void T_AF_PlotDlg::CmRB_ExEn()
 {
-    if (!ready) return;
-    for (int i = 0; i < 5; ++i)
-        if (regionButtons[i]->isChecked()) {
-            region = i;
-            return;
-        }
+    if (ready) region = CheckedRegion(regionButtons, region);
 }
 
 void T_AF_PlotDlg::ValidRB_Final() {}

@@ -111,12 +111,7 @@ T_AF_PlotTKEDlg::~T_AF_PlotTKEDlg()
 
 void T_AF_PlotTKEDlg::CmRB_ExEn()
 {
-    if (!ready) return;
-    for (int i = 0; i < 5; ++i)
-        if (regionButtons[i]->isChecked()) {
-            region = i;
-            return;
-        }
+    if (ready) region = CheckedRegion(regionButtons, region);
 }
 
 // Every class as its own family only for one row of curves or for the row

@@ -63,11 +63,6 @@ protected:
         ResetPlotTypeMemory();
         FitRunFlag = 0;
     }
-    void SetLimits(QWidget *d, const char *lower, const char *upper)
-    {
-        Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MIN")->setText(lower);
-        Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MAX")->setText(upper);
-    }
     OptionsRecordType options;
     OptionsRecordType *savedOptions = nullptr;
     CrossSectionList list;
@@ -89,12 +84,12 @@ TEST_F(CrossSectionPlotDialogTest, FragmentationMethodsAndTheirFallback)
     EXPECT_TRUE(box->isEnabled());
 
     // Several rows: the fourth model stands in for "All methods"; one row again brings it back.
-    SetLimits(&d, "18", "22");
+    SetPlotLimits(&d, "18", "22");
     EXPECT_EQ(box->currentIndex(), 3);
-    SetLimits(&d, "20", "20");
+    SetPlotLimits(&d, "20", "20");
     EXPECT_EQ(box->currentIndex(), 7);
     // Two dimensions over several rows: the fourth model.
-    SetLimits(&d, "18", "22");
+    SetPlotLimits(&d, "18", "22");
     box->setCurrentIndex(7);
     Find<QRadioButton>(&d, "rB_PLOT_CS_RB_TWODIM")->click();
     EXPECT_EQ(box->currentIndex(), 3);
@@ -114,7 +109,7 @@ TEST_F(CrossSectionPlotDialogTest, AllMethodsOverSeveralRowsIsReplacedOnlyInTheR
 {
     TPlotCS2Dlg d(nullptr, &choice, &limits, 0);
     d.show();
-    SetLimits(&d, "18", "22");
+    SetPlotLimits(&d, "18", "22");
     auto *box = Find<QComboBox>(&d, "cmb_PLOT_CS_CB");
     box->setCurrentIndex(7); // the user insists on all methods
     QTest::mouseClick(Find<QPushButton>(&d, "pbOk"), Qt::LeftButton);
@@ -137,7 +132,7 @@ TEST_F(CrossSectionPlotDialogTest, FusionWithoutUserFileAndTheReducedPlotMode)
     // Mode -777: no list; no default method to fall back on, the choice stays.
     TPlotCS2Dlg d(nullptr, &choice, &limits, -777);
     EXPECT_TRUE(Find<QComboBox>(&d, "cmb_PLOT_CS_CB")->isHidden());
-    SetLimits(&d, "10", "30");
+    SetPlotLimits(&d, "10", "30");
     Find<QRadioButton>(&d, "rB_PLOT_CS_RB_TWODIM")->click();
     d.CmOk();
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -170,9 +165,9 @@ TEST_F(CrossSectionPlotDialogTest, KeysCellsAndDimensionMemory)
     EXPECT_EQ(limits.last, 0);
     // Reversed limits and the keypad Enter key: OK refuses them; the limits
     // are remembered, option and parity not.
-    SetLimits(&d, "10", "20");
+    SetPlotLimits(&d, "10", "20");
     Find<QRadioButton>(&d, "rB_PLOT_CS2_EVEN")->click();
-    SetLimits(&d, "30", "20");
+    SetPlotLimits(&d, "30", "20");
     BoxSeen seen;
     {
         auto answer = AnswerMessageBox(QMessageBox::Ok, &seen);
@@ -186,7 +181,7 @@ TEST_F(CrossSectionPlotDialogTest, KeysCellsAndDimensionMemory)
     EXPECT_EQ(LastPlotOption, 0);
     // The main Return key takes the dialog's default handling: the default
     // button is OK, never "NZ chart" (which would replace the limits).
-    SetLimits(&d, "18", "22");
+    SetPlotLimits(&d, "18", "22");
     Find<QLineEdit>(&d, "edit_PLOT_CS_EDIT_MIN")->setFocus();
     QTest::keyClick(&d, Qt::Key_Return);
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -250,7 +245,7 @@ TEST_F(AbrasionFissionPlotDialogTest, DisabledClassRegionsAndLabels)
     ASSERT_TRUE(all->isEnabled());
     all->click();
     EXPECT_EQ(d.Region(), 4);
-    SetLimits(&d, "85", "92");
+    SetPlotLimits(&d, "85", "92");
     EXPECT_FALSE(all->isEnabled());
     EXPECT_FALSE(all->isChecked());
     EXPECT_TRUE(Find<QRadioButton>(&d, "rB_FISS_Plot_Both")->isChecked());

@@ -25,28 +25,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Answers every message box with OK and keeps what it said.
-struct Boxes
-{
-    QStringList texts;
-    QTimer timer;
-    Boxes()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts << box->windowTitle() + "|" + box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        timer.start(5);
-    }
-};
+using gui_test::AnswerMessageBox;
+using gui_test::BoxSeen;
 
 // 238U at 1 GeV/u on lead; abrasion-fission classes low (usable), middle
 // (switched off in the options) and high (negative cross section).
@@ -75,11 +60,6 @@ protected:
         SettingFragment = nullptr;
         ResetPlotTypeMemory();
         FissionBeamTest::TearDown();
-    }
-    void SetLimits(QWidget *d, const char *lower, const char *upper)
-    {
-        Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MIN")->setText(lower);
-        Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MAX")->setText(upper);
     }
     AbrasionFissionSettings settings;
     AbrasionFissionSettings *saved = nullptr;
@@ -139,14 +119,14 @@ TEST_F(TkePlotDialogTest, AbrasionFissionRegions)
     ASSERT_TRUE(all->isEnabled()); // one row
     all->click();
     EXPECT_EQ(d.Region(), 4);
-    SetLimits(&d, "40", "50");
+    SetPlotLimits(&d, "40", "50");
     EXPECT_FALSE(all->isEnabled());
     EXPECT_FALSE(all->isChecked());
     EXPECT_EQ(d.Region(), 3);
     EXPECT_TRUE(Find<QRadioButton>(&d, "rB_FISS_Plot_Both")->isChecked());
     d.TypeButton(6)->click(); // a plot-type change alone does not re-offer it ...
     EXPECT_FALSE(all->isEnabled());
-    SetLimits(&d, "40", "51"); // ... the next limit change does
+    SetPlotLimits(&d, "40", "51"); // ... the next limit change does
     EXPECT_TRUE(all->isEnabled());
     all->click();
     Find<QRadioButton>(&d, "rB_FISS_Plot_Low")->click();
@@ -190,9 +170,12 @@ TEST_F(TkePlotDialogTest, CoulombFissionExcitationModes)
     Find<QRadioButton>(&d, "rB_FISS_PLOT_DIFF_RB")->click();
     energy->setText(QString::number(B, 'f', 4)); // at the barrier
     d.show();
-    Boxes boxes;
-    QTest::mouseClick(Find<QPushButton>(&d, "pbOk"), Qt::LeftButton);
-    EXPECT_EQ(boxes.texts, QStringList{"Check cells!|Fission barrier > Excitation energy"});
+    BoxSeen seen;
+    {
+        auto answer = AnswerMessageBox(QMessageBox::Ok, &seen);
+        QTest::mouseClick(Find<QPushButton>(&d, "pbOk"), Qt::LeftButton);
+    }
+    EXPECT_EQ(seen.title + "|" + seen.text, "Check cells!|Fission barrier > Excitation energy");
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_NEAR(range[0], B, 1e-4);
     EXPECT_EQ(limits.quantity, 1);

@@ -1,5 +1,5 @@
 // Helpers of the plot-type dialog tests: the named child of a dialog (a
-// missing one fails the test) and the remembered plot-type answers and
+// missing one fails the test), the limits typed, and the remembered plot-type answers and
 // fusion plot settings put back to their start values.
 #pragma once
 
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QWidget>
 
 template <class W> W *Find(QWidget *d, const char *name)
@@ -16,6 +17,13 @@ template <class W> W *Find(QWidget *d, const char *name)
     W *w = d->findChild<W *>(name);
     EXPECT_NE(w, nullptr) << name;
     return w;
+}
+
+// Types the limits of a plot-type base dialog.
+inline void SetPlotLimits(QWidget *d, const char *lower, const char *upper)
+{
+    Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MIN")->setText(lower);
+    Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MAX")->setText(upper);
 }
 
 inline void ResetPlotTypeMemory()

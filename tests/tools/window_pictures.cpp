@@ -316,6 +316,11 @@
 #include "plots/plot_choice_dialogs.h"
 #include "plots/plot_option_dialogs.h"
 #include "plots/t_af_plot_dlg.h"
+#include "plots/tke_plot_dlgs.h"
+#include "reactions/fission_cs.h"
+#include "transmission/analysis/fission_kinematics.h"
+#include "transmission/analysis/fragment_velocity.h"
+#include "dialogs/mechanisms/velocity_models.h"
 #include "plots/t_ni_dlg.h"
 #include "plots/tfission_plot_dlg.h"
 #include "plots/matter_plot_dlgs.h"
@@ -2386,6 +2391,90 @@ bool TargetWedgePictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
+// The fragment-kinematics pictures: the abrasion-fission plot-type dialog of
+// a 238U beam on lead, the velocity after the reaction of 48Ca at 140 MeV/u
+// on beryllium (calcium isotopes, and 44S against the beam energy), and the
+// chart of the total kinetic energy of both fragments of 238U Coulomb
+// fission at 1 GeV/u on lead; everything changed comes back.
+bool FissionKinematicsPictures(QWidget &window, const QString &folder)
+{
+    if (!Projectile || !SettingFragment || !OptionsRecord || !TargetBlock || !TargetBlock->material) return true;
+    bool ok = true;
+    const Cproj beam(*Projectile);
+    const Creglage fragment(*SettingFragment);
+    const Compound target(*TargetBlock->material);
+    const int reaction = OptionsRecord->Reaction, dimension = PlotDimension;
+    *Projectile = Cproj(92, 146, 92, 1000, 1, 1);
+    TargetBlock->material->SetIngredientFromText(0, QByteArray("Pb").data(), true);
+    if (AbrasionFission) {
+        OptionsRecord->Reaction = 4;
+        AbrasionFission->CheckBeam(1);
+        ChartAxisRange choice;
+        PlotLimits limits;
+        limits.quantity = 1;
+        limits.fragmentMode = 1;
+        T_AF_PlotTKEDlg d(nullptr, &choice, &limits);
+        d.show();
+        ok = Save(d, folder + "/abrasion_fission_tke_plot_type.png") && ok;
+        ok = SaveOnScreen(window, d, folder + "/abrasion_fission_tke_plot_type_on_screen.png") && ok;
+        d.reject();
+    }
+    {
+        // Total kinetic energy of both fragments over the chart.
+        OptionsRecord->Reaction = 3;
+        FissionPlotScope tables(nullptr, 3, 0, 0, 0, false);
+        FissionKinematicsRequest request;
+        request.mechanism = 3;
+        request.type = 2; // rows of N
+        request.functionOf = 0;
+        request.rows.first = 40;
+        request.rows.last = 100;
+        request.quantity = 0;
+        request.mode = 1;
+        request.twoDimensional = true;
+        SetFissionKinematicsSources(request, CoulombFissionTable ? CoulombFissionTable->ExcitationEnergy() : 0);
+        auto *graph = new TGraph(nullptr, 25, 1);
+        graph->show();
+        const FissionKinematicsPlot plot = ComputeFissionKinematicsPlot(request);
+        StopFlag = 0;
+        FillFissionKinematicsWindow(graph, plot);
+        CalculationState = 1;
+        graph->ShowGraph(0);
+        graph->resize(1100, 900);
+        ok = Save(*graph, folder + "/coulomb_fission_tke_chart.png") && ok;
+        graph->close();
+        delete graph;
+    }
+    {
+        OptionsRecord->Reaction = 0;
+        *Projectile = Cproj(20, 28, 20, 140, 1, 1);
+        TargetBlock->material->SetIngredientFromText(0, QByteArray("Be").data(), true);
+        *SettingFragment = Creglage(16, 28, 16);
+        FragmentVelocityRequest request;
+        request.type = 0;
+        request.functionOf = 2;
+        request.row = 20;
+        request.velocityLabel = VelocityModelLabels[std::clamp(int(OptionsRecord->VelocityMethod), 0, 5)];
+        auto *graph = new TGraph(nullptr, 1, 1);
+        graph->show();
+        graph->SetTitleText("Fragment Velocity after the reaction");
+        const FragmentVelocityPlot plot = ComputeFragmentVelocityPlot(request);
+        FillFragmentVelocityWindow(graph, plot);
+        graph->ShowGraph(0);
+        graph->resize(1300, 800);
+        ok = Save(*graph, folder + "/fragment_velocity.png") && ok;
+        graph->close();
+        delete graph;
+    }
+    *Projectile = beam;
+    *SettingFragment = fragment;
+    *TargetBlock->material = target;
+    if (AbrasionFission) AbrasionFission->CheckBeam(1);
+    OptionsRecord->Reaction = reaction;
+    PlotDimension = dimension;
+    return ok;
+}
+
 // The batch rate-calculation dialog in beam-list mode on a list written into
 // a scratch results folder, and the target-optimisation options; both
 // cancelled, so nothing of the run's settings changes.
@@ -3968,6 +4057,7 @@ int main(int argc, char **argv)
         ok = SecondaryReactionPictures(window, folder) && ok;
         ok = MonteCarloRunPictures(window, folder) && ok;
         ok = CrossSectionPlotDialogPictures(window, folder) && ok;
+        ok = FissionKinematicsPictures(window, folder) && ok;
         ok = BatchPictures(window, folder) && ok;
 
         window.CleanUp();
