@@ -1,6 +1,7 @@
 // The main window's analysis-plot commands: the distributions after a block
 // (with the Brho and wedge selection plots), the plots along the beam line,
-// the reaction cross sections and the fusion excitation function draw their
+// the reaction cross sections, the fusion excitation function, the fragment
+// velocity after the reaction and the fission-fragment kinematics draw their
 // windows; the other plots and the scans so far only report
 // themselves and their arguments on the debug stream (the optimum-target,
 // rigidity-scan and gas-pressure commands first run their choosers and the
@@ -58,6 +59,7 @@
 #include "widgets/block_plot_kind.h"
 
 #include <QDebug>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

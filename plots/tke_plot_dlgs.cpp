@@ -221,6 +221,14 @@ void TFissionPlotTKEDlg::Valid_ExE_manual()
 
 void TFissionPlotTKEDlg::CmOk()
 {
+    double typed = 0;
+    if (limits->subChoice == 1 && !EditNumberInRange(form->edit_FISS_PLOT_ENERGY_MANUAL, 0, 1000, &typed)) {
+        // An empty cell would read as 0, which asks for the electromagnetic
+        // excitation instead of the energy the user meant to type.
+        QMessageBox::warning(this, "Check cells!", "Excitation energy: a number from 0 to 1000 MeV, please.",
+                             QMessageBox::Ok);
+        return;
+    }
     StoreQuantityAndMode();
     // A typed energy at or below the barrier gives no fission: say so, and
     // plot all the same.

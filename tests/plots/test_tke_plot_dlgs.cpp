@@ -168,8 +168,17 @@ TEST_F(TkePlotDialogTest, CoulombFissionExcitationModes)
     EXPECT_EQ(limits.subChoice, 0);
     EXPECT_FALSE(energy->isEnabled());
     Find<QRadioButton>(&d, "rB_FISS_PLOT_DIFF_RB")->click();
-    energy->setText(QString::number(B, 'f', 4)); // at the barrier
     d.show();
+    // An empty cell is no energy: named, and the dialog stays open.
+    energy->setText("");
+    {
+        BoxSeen empty;
+        auto answer = AnswerMessageBox(QMessageBox::Ok, &empty);
+        d.CmOk();
+        EXPECT_EQ(empty.text, "Excitation energy: a number from 0 to 1000 MeV, please.");
+    }
+    EXPECT_TRUE(d.isVisible());
+    energy->setText(QString::number(B, 'f', 4)); // at the barrier
     BoxSeen seen;
     {
         auto answer = AnswerMessageBox(QMessageBox::Ok, &seen);

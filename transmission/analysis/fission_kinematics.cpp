@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 const char *const FissionQuantityTitles[FissionQuantityCount] = {
     "Kinetic Energy of fragment(s)",
