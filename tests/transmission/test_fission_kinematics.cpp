@@ -305,6 +305,19 @@ TEST_F(FissionKinematicsTest, StopKeepsTheFinishedRows)
     EXPECT_TRUE(plot.curves[1].finished);
     EXPECT_FALSE(plot.curves[2].finished);
     EXPECT_FALSE(plot.curves[2].values);
+    // The row averages of a stopped plot cover the finished rows only.
+    r.type = 6;
+    calls = 0;
+    const FissionKinematicsPlot averages = ComputeFissionKinematicsPlot(r, [&calls](int) {
+        if (++calls == 2) StopFlag = 1;
+    });
+    ASSERT_EQ(averages.averages.size(), 1u);
+    const distribution &a = *averages.averages[0].values;
+    ASSERT_EQ(a.n, 1);
+    EXPECT_DOUBLE_EQ(a.first, 40);
+    EXPECT_DOUBLE_EQ(a.last, 41);
+    EXPECT_NEAR(a.values[0], 4.0, 1e-5);
+    EXPECT_NEAR(a.values[1], 5.0, 1e-5);
 }
 
 // The chart's fission status: a nucleus off the chart counts when an enabled
