@@ -5,18 +5,18 @@
 #include "core/state/options_record.h"
 #include "plot/tgraph.h"
 #include "plots/t_af_plot_dlg.h"
+#include "plots/tplotcs2base_dlg.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/coulomb_fission_plots.h"
 #include "reactions/fission_drivers.h"
 #include "widgets/tmygauge.h"
-#include "plots/tplotcs2base_dlg.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
 #include <QLabel>
-#include <QString>
 #include <QRadioButton>
+#include <QString>
 #include <QVBoxLayout>
 
 void PlotDialogFrame(QDialog *dialog)
@@ -62,7 +62,8 @@ int SetUpRegionButtons(QWidget *form, QRadioButton *buttons[5])
             form->findChild<QLabel *>(labelNames[i])
                 ->setText(QString::asprintf("<font size=3><b>%s*</b></font> &nbsp; &nbsp; E<sub>x</sub> = "
                                             "%.0f MeV  &nbsp; &nbsp;   CS =%.0f mb",
-                                            name.toUtf8().constData(), nucleus->meanExcitation, nucleus->weight));
+                                            name.toUtf8().constData(), nucleus->meanExcitation,
+                                            nucleus->weight));
         }
         if (!nucleus || nucleus->weight < 0 || !((enabledBits >> i) & 1)) {
             buttons[i]->setEnabled(false);

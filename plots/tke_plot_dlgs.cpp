@@ -95,7 +95,8 @@ T_AF_PlotTKEDlg::T_AF_PlotTKEDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
     (limits->fragmentMode == 0 ? oneButton : bothButton)->setChecked(true);
 
     region = SetUpRegionButtons(this, regionButtons);
-    for (QRadioButton *b : regionButtons) connect(b, &QRadioButton::clicked, this, &T_AF_PlotTKEDlg::CmRB_ExEn);
+    for (QRadioButton *b : regionButtons)
+        connect(b, &QRadioButton::clicked, this, &T_AF_PlotTKEDlg::CmRB_ExEn);
     limits->subChoice = region;
 
     updating = true;
@@ -175,7 +176,8 @@ TFissionPlotTKEDlg::TFissionPlotTKEDlg(QWidget *parent, ChartAxisRange *choice, 
     SetNumberValidator(form->edit_FISS_PLOT_ENERGY_MANUAL, 0, 1000);
     connect(form->rB_FISS_PLOT_TOTAL_RB, &QRadioButton::clicked, this, &TFissionPlotTKEDlg::ValidRB_CS);
     connect(form->rB_FISS_PLOT_DIFF_RB, &QRadioButton::clicked, this, &TFissionPlotTKEDlg::ValidRB_CS);
-    connect(form->edit_FISS_PLOT_ENERGY_MANUAL, &QLineEdit::textChanged, this, &TFissionPlotTKEDlg::Valid_ExE_manual);
+    connect(form->edit_FISS_PLOT_ENERGY_MANUAL, &QLineEdit::textChanged, this,
+            &TFissionPlotTKEDlg::Valid_ExE_manual);
 
     TMyGauge gauge(this, "Coulomb fission", " ", 0, 100);
     FillEMFissionSummary(nullptr, gauge, *excitation, *range);

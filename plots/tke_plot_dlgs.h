@@ -28,7 +28,7 @@ namespace Ui {
 class T_AF_PlotTKEDlg;
 class TFissionPlotTKEDlg;
 class TFusFissionTKEPlotDlg;
-}
+} // namespace Ui
 
 class TkePlotBaseDlg : public TPlotCS2baseDlg
 {
@@ -109,7 +109,8 @@ class TFusFissionTKEPlotDlg : public TkePlotBaseDlg
 {
     Q_OBJECT
 public:
-    TFusFissionTKEPlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *limits, PlotEnergyRange *range);
+    TFusFissionTKEPlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *limits,
+                          PlotEnergyRange *range);
     ~TFusFissionTKEPlotDlg() override;
 
 public slots:

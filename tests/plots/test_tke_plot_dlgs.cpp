@@ -83,7 +83,8 @@ TEST_F(TkePlotDialogTest, QuantitiesAndTheirNames)
     EXPECT_EQ(d.TypeButton(6)->text(), "<dN_in>;  Z=const");
     auto *both = Find<QRadioButton>(&d, "rB_CS2_BOTH_RB");
     EXPECT_EQ(both->text(), "Sum of both\nfragments");
-    const char *const shortNames[9] = {"TKE", "V", "TXE", "dA_in", "dN_in", "dZ_in", "dA_out", "dN_out", "dZ_out"};
+    const char *const shortNames[9] = {"TKE",   "V",      "TXE",    "dA_in", "dN_in",
+                                       "dZ_in", "dA_out", "dN_out", "dZ_out"};
     const char *const objectNames[9] = {"rB_CS2_TKE_RB",    "rB_CS2_V_RB",      "rB_CS2_TXE_RB",
                                         "rB_CS2_DA_RB",     "rB_CS2_DN_RB",     "rB_CS2_DZ_RB",
                                         "rB_CS2_DA_OUT_RB", "rB_CS2_DN_OUT_RB", "rB_CS2_DZ_OUT_RB"};

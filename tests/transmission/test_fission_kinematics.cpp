@@ -100,8 +100,8 @@ TEST_F(FissionKinematicsTest, PointsAreCrossSectionWeightedMeans)
         bool primaryWeight;
     };
     const Case cases[] = {
-        {3, 2.6, 4.2, false},           {4, 2.0, 3.0, false},         {5, 2.6 - 2.0, 4.2 - 3.0, false},
-        {6, 1.5, 3.5, true},            {7, 1.25, 2.5, true},         {8, 1.5 - 1.25, 3.5 - 2.5, true},
+        {3, 2.6, 4.2, false}, {4, 2.0, 3.0, false}, {5, 2.6 - 2.0, 4.2 - 3.0, false},
+        {6, 1.5, 3.5, true},  {7, 1.25, 2.5, true}, {8, 1.5 - 1.25, 3.5 - 2.5, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Q);
@@ -138,8 +138,8 @@ TEST_F(FissionKinematicsTest, ChargeChangeFloorAndPartnerRule)
     // Zp = 92 - 41 = 51, Np = 238 - 103 - 51 = 84.
     StandIn(0, 1000, 40,
             {{40, 60, 2.0, 2.0, 2.6, 2.0, 1.5, 1.5},
-             {51, 84, 1.0, 1.0, 3.25, 2.5, 0, 0},   // the partner of dA_in
-             {52, 86, 1.0, 1.0, 0, 0, 2.75, 2.0},   // the partner of dA_out
+             {51, 84, 1.0, 1.0, 3.25, 2.5, 0, 0},    // the partner of dA_in
+             {52, 86, 1.0, 1.0, 0, 0, 2.75, 2.0},    // the partner of dA_out
              {51, 85, 1.0, 1.0, 100, 100, 100, 100}, // neighbours a wrong rounding would take
              {50, 84, 1.0, 1.0, 100, 100, 100, 100}});
     double S = 0, W = 0;
@@ -151,12 +151,9 @@ TEST_F(FissionKinematicsTest, ChargeChangeFloorAndPartnerRule)
         int Q;
         double expected;
     };
-    const Case cases[] = {{3, F(2.6) + F(3.25)},
-                          {4, F(2.0) + F(2.5)},
-                          {5, (F(2.6) - F(2.0)) + (F(3.25) - F(2.5))},
-                          {6, F(1.5) + F(2.75)},
-                          {7, F(1.5) + F(2.0)},
-                          {8, 1e-9 + (F(2.75) - F(2.0))}};
+    const Case cases[] = {
+        {3, F(2.6) + F(3.25)}, {4, F(2.0) + F(2.5)}, {5, (F(2.6) - F(2.0)) + (F(3.25) - F(2.5))},
+        {6, F(1.5) + F(2.75)}, {7, F(1.5) + F(2.0)}, {8, 1e-9 + (F(2.75) - F(2.0))}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Q);
         FissionKinematicsPoint(Request(0, c.Q, 1), 0, 40, 60, S, W);
@@ -186,7 +183,8 @@ TEST_F(FissionKinematicsTest, KineticEnergyThresholdAndConjugatedVelocity)
     FissionCS &h = *AbrasionFissionTables[2];
     Celement P, Q;
     double e1 = 0, e2 = 0, w1 = 0, w2 = 0;
-    ASSERT_GT(FissionFragmentKinematics(Celement(40, 60), Projectile->energy, 40, P, Q, e1, e2, w1, w2, h), 0);
+    ASSERT_GT(FissionFragmentKinematics(Celement(40, 60), Projectile->energy, 40, P, Q, e1, e2, w1, w2, h),
+              0);
     ASSERT_GT(w1, 0);
     ASSERT_GT(w2, 0);
     auto beta = [](double e) { // relativistic, per nucleon of one atomic mass unit
@@ -388,8 +386,8 @@ TEST_F(FissionKinematicsTest, UraniumCoulombFissionAgainstViola)
                     // masses: the test's table has no extrapolated ones.
                     Celement P, Q;
                     double e1 = 0, e2 = 0, w1 = 0, w2 = 0;
-                    FissionFragmentKinematics(Celement(Z, N), Projectile->energy, r.excitation, P, Q, e1, e2, w1,
-                                              w2, *CoulombFissionTable);
+                    FissionFragmentKinematics(Celement(Z, N), Projectile->energy, r.excitation, P, Q, e1, e2,
+                                              w1, w2, *CoulombFissionTable);
                     if (MassTables->effectiveTable.Value(P.A, P.Z) == -777 ||
                         MassTables->effectiveTable.Value(Q.A, Q.Z) == -777)
                         continue;

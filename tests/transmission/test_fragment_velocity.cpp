@@ -121,8 +121,9 @@ TEST_F(FragmentVelocityTest, SlowBeamRamiSwitchAndLineTwo)
     EXPECT_EQ(plot.right[0]->last, 15);
     EXPECT_NEAR(plot.angle, 1, 1e-9);
     EXPECT_EQ(plot.leftLegends[3], "Two-body reaction; AngleLab=1.0 deg");
-    EXPECT_EQ(plot.info[2].toStdString(), "Velocity : Convolution;  &nbsp;&nbsp;Angle (beam-spectrometer) : 1.00 deg; "
-                            "&nbsp;&nbsp;  A_beam/2 symmetry : YES");
+    EXPECT_EQ(plot.info[2].toStdString(),
+              "Velocity : Convolution;  &nbsp;&nbsp;Angle (beam-spectrometer) : 1.00 deg; "
+              "&nbsp;&nbsp;  A_beam/2 symmetry : YES");
     OptionsRecord->RamiPrefragment = 1;
     OptionsRecord->VelocityMethod = 3;
     OptionsRecord->Symmetry = 0;

@@ -1,10 +1,10 @@
 #include "transmission/analysis/fission_kinematics.h"
 
 #include "core/distributions/run_control.h"
+#include "core/nucleardata/chart_axis_range.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
-#include "core/nucleardata/chart_axis_range.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "optics/block.h"
@@ -32,10 +32,10 @@ const char *const FissionQuantityTitles[FissionQuantityCount] = {
     "Charge change of excited fragment (dZ_out)"};
 const char *const FissionQuantityNames[FissionQuantityCount] = {"KinEn", "V",      "E*",     "dA_in", "dN_in",
                                                                 "dZ_in", "dA_out", "dN_out", "dZ_out"};
-const char *const FissionQuantityUnits[FissionQuantityCount] = {"MeV",  "cm/ns", "MeV",  "nucl", "neut",
-                                                                "dZ",   "nucl",  "neut", "dZ"};
-const char *const TkeQuantityShortNames[FissionQuantityCount] = {"TKE",   "V",      "TXE",    "dA_in", "dN_in",
-                                                                 "dZ_in", "dA_out", "dN_out", "dZ_out"};
+const char *const FissionQuantityUnits[FissionQuantityCount] = {"MeV", "cm/ns", "MeV",  "nucl", "neut",
+                                                                "dZ",  "nucl",  "neut", "dZ"};
+const char *const TkeQuantityShortNames[FissionQuantityCount] = {
+    "TKE", "V", "TXE", "dA_in", "dN_in", "dZ_in", "dA_out", "dN_out", "dZ_out"};
 
 TkePlotMemoryRecord TkePlotMemory;
 
@@ -83,7 +83,8 @@ struct Contribution
 // dA, dN and d = max(1e-9, dA - dN) of one table pair, and the one Q asks for.
 double Loss(const FissileNucleus &model, bool excited, int Q, int Z, int N, double *a, double *b, double *d)
 {
-    const FissionCSTable *ta = model.tables[excited ? FissileNucleus::PrimaryMassLoss : FissileNucleus::FinalMassLoss];
+    const FissionCSTable *ta =
+        model.tables[excited ? FissileNucleus::PrimaryMassLoss : FissileNucleus::FinalMassLoss];
     const FissionCSTable *tb =
         model.tables[excited ? FissileNucleus::PrimaryNeutronLoss : FissileNucleus::FinalNeutronLoss];
     *a = ta ? ta->Value(Z, N, true) : 0;
@@ -278,10 +279,11 @@ FissionKinematicsPlot ComputeFissionKinematicsPlot(const FissionKinematicsReques
             bool stopSeen = false;
             if (range.end > range.first) {
                 const int first = range.first, last = range.end;
-                curve.values = std::make_unique<distribution>(first, last, last - first, "CS fit", FissionQuantityUnits[Q]);
+                curve.values = std::make_unique<distribution>(first, last, last - first, "CS fit",
+                                                              FissionQuantityUnits[Q]);
                 if (T >= 5)
-                    curve.weights =
-                        std::make_unique<distribution>(first, last, last - first, "CS fit", FissionQuantityUnits[Q]);
+                    curve.weights = std::make_unique<distribution>(first, last, last - first, "CS fit",
+                                                                   FissionQuantityUnits[Q]);
                 for (int v = first; v <= last; ++v) {
                     const int m = v - first;
                     const int key = AxisPairToNuclideKey(rowKind, runKind, row, v);
@@ -346,7 +348,8 @@ FissionKinematicsPlot ComputeFissionKinematicsPlot(const FissionKinematicsReques
                 if (((request.enabledClasses >> k) & 1) && request.classes[k])
                     sigma = request.classes[k]->Fissile().weight;
         } else if (abrasionFission && request.region == 3) {
-            if ((request.enabledClasses >> 2) & 1 && request.classes[2]) sigma = request.classes[2]->Fissile().weight;
+            if ((request.enabledClasses >> 2) & 1 && request.classes[2])
+                sigma = request.classes[2]->Fissile().weight;
         } else if (abrasionFission) {
             FissionCS *t = request.classes[std::clamp(request.region, 0, 2)];
             if (t) sigma = t->Fissile().weight;
@@ -361,8 +364,8 @@ FissionKinematicsPlot ComputeFissionKinematicsPlot(const FissionKinematicsReques
             a.name = QString::asprintf("<%s>", FissionQuantityNames[Q]);
             if (F > 1) a.name += QStringLiteral(" ") + Latin(RegionNames[plot.familyClass[f]]);
             bool any = false;
-            a.values = std::make_unique<distribution>(firstRow, R > 1 ? lastRow : firstRow + 1, std::max(1, R - 1),
-                                                      "CS2 fit", FissionQuantityUnits[Q]);
+            a.values = std::make_unique<distribution>(firstRow, R > 1 ? lastRow : firstRow + 1,
+                                                      std::max(1, R - 1), "CS2 fit", FissionQuantityUnits[Q]);
             for (int r = 0; r < R; ++r) {
                 const FissionKinematicsCurve &curve = plot.curves[f * R + r];
                 double v = 0;
@@ -441,8 +444,8 @@ FissionKinematicsPlot ComputeFissionKinematicsPlot(const FissionKinematicsReques
     const QString beam = Projectile ? Latin(Projectile->Title(0)) : QString();
     Compound *material = TargetBlock ? TargetBlock->material : nullptr;
     const QString target = material ? material->Label(0, true) : QStringLiteral(" ");
-    QString line0 = QString::asprintf("--- %s ---      %s + ", modeText, beam.toLatin1().constData()) + target +
-                    QString::asprintf(" &rarr;  %s=", ChartAxisNames[T]);
+    QString line0 = QString::asprintf("--- %s ---      %s + ", modeText, beam.toLatin1().constData()) +
+                    target + QString::asprintf(" &rarr;  %s=", ChartAxisNames[T]);
     if (curveCount > 1) {
         line0 += QString::asprintf("%d-%d", request.rows.first, request.rows.last);
         if (request.rows.filter == 1) line0 += QStringLiteral(" odd");
@@ -466,11 +469,13 @@ FissionKinematicsPlot ComputeFissionKinematicsPlot(const FissionKinematicsReques
     } else {
         line1 = QStringLiteral("ALL modes;");
     }
-    const QString fPart = o.FisTXEmethod == 1 ? QString::asprintf(" (f=%.4f);", o.Fis_f) : QStringLiteral(";");
+    const QString fPart =
+        o.FisTXEmethod == 1 ? QString::asprintf(" (f=%.4f);", o.Fis_f) : QStringLiteral(";");
     line1 += QString::asprintf(" &nbsp;   TXEmethod: %1d", o.FisTXEmethod) + fPart +
-             QString::asprintf(" &nbsp;    Shells: N<sub>1</sub>={%d,%.2f,%.2f}, &nbsp; N<sub>2</sub>={%d,%.2f,%.2f}",
-                               static_cast<int>(o.FissionShell0.N), o.FissionShell0.dU, o.FissionShell0.C,
-                               static_cast<int>(o.FissionShell1.N), o.FissionShell1.dU, o.FissionShell1.C);
+             QString::asprintf(
+                 " &nbsp;    Shells: N<sub>1</sub>={%d,%.2f,%.2f}, &nbsp; N<sub>2</sub>={%d,%.2f,%.2f}",
+                 static_cast<int>(o.FissionShell0.N), o.FissionShell0.dU, o.FissionShell0.C,
+                 static_cast<int>(o.FissionShell1.N), o.FissionShell1.dU, o.FissionShell1.C);
     plot.info[1] = line1;
     plot.info[2] = QString::asprintf(
         "Fission =>  Odd-Even corrections: %s; &nbsp;&nbsp;    Post-scission evaporation: %s",

@@ -95,7 +95,7 @@ struct FissionKinematicsPlot
     QString title;
     int kind = 1; // 25 for the map
     int families = 1, rowCount = 0;
-    std::vector<int> familyClass; // 0..2 a class, 3 the average; -1 a single source
+    std::vector<int> familyClass;                 // 0..2 a class, 3 the average; -1 a single source
     std::vector<FissionKinematicsCurve> curves;   // family-major
     std::vector<FissionKinematicsCurve> averages; // T 5..8, one per family
     PlotCellList cells;

@@ -1,10 +1,10 @@
 #include "transmission/analysis/fragment_velocity.h"
 
 #include "core/distributions/nuclide_axes.h"
+#include "core/nucleardata/chart_axis_range.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
-#include "core/nucleardata/chart_axis_range.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "optics/beam.h"
@@ -46,8 +46,9 @@ double RamiWith(int prefragment, const Cproj &beam, const Celement &F, double E,
 
 } // namespace
 
-double FragmentVelocityValue(int i, bool right, const Cproj &beam, const Celement &target, const Compound &material,
-                             const Celement &F, const Celement &R, double E, double angleDeg)
+double FragmentVelocityValue(int i, bool right, const Cproj &beam, const Celement &target,
+                             const Compound &material, const Celement &F, const Celement &R, double E,
+                             double angleDeg)
 {
     double v = 0;
     switch (i) {
@@ -96,7 +97,8 @@ FragmentVelocityPlot ComputeFragmentVelocityPlot(const FragmentVelocityRequest &
     const Cproj &beam = *Projectile;
     plot.composite = material->IsMixture();
     const Celement P(beam.Z, beam.N, beam.Z, false);
-    const Celement target(material->ingredients[0].Z, material->ingredients[0].N, material->ingredients[0].Z, false);
+    const Celement target(material->ingredients[0].Z, material->ingredients[0].N, material->ingredients[0].Z,
+                          false);
     plot.angle = RadToDeg(BeamAxisOffset[0] / 1000);
     const double Ebeam = beam.energy;
     const int T = std::clamp(request.type, 0, 4), X = std::clamp(request.functionOf, 0, 4);
@@ -112,18 +114,15 @@ FragmentVelocityPlot ComputeFragmentVelocityPlot(const FragmentVelocityRequest &
     const int steps = std::max(1, last - first);
 
     static const char *const legends[FragmentVelocityCurveCount] = {
-        "Borrel et al., Z. Phys. A 314 (1983) 191",
-        "Rami et al., Nucl. Phys. A 444 (1985) 325",
-        "Rami et al. with the prefragment",
-        nullptr,
-        "Velocity from Convolution  - max",
-        "Velocity from Convolution  - mean",
-        "Morrissey, Phys. Rev. C 39 (1989) 460",
-        "velocity being used in calculations of the code"};
+        "Borrel et al., Z. Phys. A 314 (1983) 191", "Rami et al., Nucl. Phys. A 444 (1985) 325",
+        "Rami et al. with the prefragment",         nullptr,
+        "Velocity from Convolution  - max",         "Velocity from Convolution  - mean",
+        "Morrissey, Phys. Rev. C 39 (1989) 460",    "velocity being used in calculations of the code"};
     for (int i = 0; i < FragmentVelocityCurveCount; ++i) {
         plot.leftLegends[i] = i == 3 ? QString::asprintf("Two-body reaction; AngleLab=%.1f deg", plot.angle)
                                      : QString::fromLatin1(legends[i]);
-        plot.rightLegends[i] = i == 7 ? QStringLiteral("velocity of the center-of-mass") : plot.leftLegends[i];
+        plot.rightLegends[i] =
+            i == 7 ? QStringLiteral("velocity of the center-of-mass") : plot.leftLegends[i];
     }
 
     // Left: along the row.
@@ -142,7 +141,8 @@ FragmentVelocityPlot ComputeFragmentVelocityPlot(const FragmentVelocityRequest &
             }
             Celement F(key / 1000, key % 1000, key / 1000, false), R(1, 0, 1, false);
             TwoBodyPartner(P, target, F, R);
-            const double v = FragmentVelocityValue(i, false, beam, target, *material, F, R, Ebeam, plot.angle);
+            const double v =
+                FragmentVelocityValue(i, false, beam, target, *material, F, R, Ebeam, plot.angle);
             d.values[j] = v;
             lo = std::min(lo, v);
             hi = std::max(hi, v);
@@ -151,7 +151,8 @@ FragmentVelocityPlot ComputeFragmentVelocityPlot(const FragmentVelocityRequest &
     }
 
     // Right: the settings fragment against the beam energy.
-    Celement F = SettingFragment ? Celement(SettingFragment->Z, SettingFragment->N, SettingFragment->Z, false) : P;
+    Celement F =
+        SettingFragment ? Celement(SettingFragment->Z, SettingFragment->N, SettingFragment->Z, false) : P;
     Celement R(1, 0, 1, false);
     TwoBodyPartner(P, target, F, R);
     const double Emax = std::max(Ebeam, 15.0);
@@ -161,7 +162,8 @@ FragmentVelocityPlot ComputeFragmentVelocityPlot(const FragmentVelocityRequest &
         plot.right[i] = std::make_unique<distribution>(5, Emax, -1, "VV0", "energy");
         distribution &d = *plot.right[i];
         for (int j = 0; j <= d.n; ++j) {
-            const double v = FragmentVelocityValue(i, true, beam, target, *material, F, R, d.Abscissa(j), plot.angle);
+            const double v =
+                FragmentVelocityValue(i, true, beam, target, *material, F, R, d.Abscissa(j), plot.angle);
             d.values[j] = v;
             rlo = std::min(rlo, v);
             rhi = std::max(rhi, v);
@@ -190,8 +192,9 @@ FragmentVelocityPlot ComputeFragmentVelocityPlot(const FragmentVelocityRequest &
     const QByteArray beamName = QByteArray(P.GetName(10));
     const QByteArray targetName = QByteArray(target.GetName(10));
     const QByteArray fragmentName = QByteArray(F.GetName(10));
-    plot.info[0] = QString::asprintf("LEFT PLOT =>  %s + ", beamName.constData()) +
-                   QString::asprintf("%s &rarr; %s=%d", targetName.constData(), ChartAxisNames[T], request.row);
+    plot.info[0] =
+        QString::asprintf("LEFT PLOT =>  %s + ", beamName.constData()) +
+        QString::asprintf("%s &rarr; %s=%d", targetName.constData(), ChartAxisNames[T], request.row);
     plot.info[1] = QString::asprintf("RIGHT PLOT =>  %s + ", beamName.constData()) +
                    QString::asprintf("%s &rarr; ", targetName.constData()) +
                    QString::asprintf("%s (versus energy)", fragmentName.constData());
@@ -200,7 +203,8 @@ FragmentVelocityPlot ComputeFragmentVelocityPlot(const FragmentVelocityRequest &
         line2 += QString::asprintf("Angle (beam-spectrometer) : %.2f deg", plot.angle);
     else
         line2 += QString::asprintf("Flag of Exceeding : %s", VelocityExceed == 1 ? "YES" : "NO");
-    line2 += QString::asprintf("; &nbsp;&nbsp;  A_beam/2 symmetry : %s", OptionsRecord->Symmetry == 1 ? "YES" : "NO");
+    line2 += QString::asprintf("; &nbsp;&nbsp;  A_beam/2 symmetry : %s",
+                               OptionsRecord->Symmetry == 1 ? "YES" : "NO");
     plot.info[2] = line2;
     return plot;
 }

@@ -25,15 +25,15 @@ constexpr int FragmentVelocityCurveCount = 8;
 
 struct FragmentVelocityRequest
 {
-    int type = 0;       // T: the quantity constant along the row (0..4)
-    int functionOf = 2; // X: the quantity along the row
-    int row = 0;        // the row's value of T
+    int type = 0;          // T: the quantity constant along the row (0..4)
+    int functionOf = 2;    // X: the quantity along the row
+    int row = 0;           // the row's value of T
     QString velocityLabel; // the options' velocity model, for line 2
 };
 
 struct FragmentVelocityPlot
 {
-    bool composite = false; // the target is a mixture: its first ingredient stands for it
+    bool composite = false;  // the target is a mixture: its first ingredient stands for it
     int first = 0, last = 0; // running span of the row: first known nucleus, one beyond the last
     double angle = 0;        // beam-spectrometer angle, degrees
     std::unique_ptr<distribution> left[FragmentVelocityCurveCount], right[FragmentVelocityCurveCount];
@@ -53,8 +53,9 @@ bool TwoBodyPartner(const Celement &beam, const Celement &target, Celement &frag
 // Curve i at fragment F (partner R) and beam energy E (MeV/u); right: the
 // right plot's curves 3 (+0.0001) and 7 (centre of mass). Negative values
 // become 0. RamiPrefragment comes back as it was.
-double FragmentVelocityValue(int i, bool right, const Cproj &beam, const Celement &target, const Compound &material,
-                             const Celement &F, const Celement &R, double E, double angleDeg);
+double FragmentVelocityValue(int i, bool right, const Cproj &beam, const Celement &target,
+                             const Compound &material, const Celement &F, const Celement &R, double E,
+                             double angleDeg);
 
 // progress(percent) once per curve. Needs the beam, the target block with
 // its material and the options record; an empty plot otherwise.
