@@ -12,6 +12,8 @@
 #include "plot/tmyplot.h"
 #include "plots/tke_plot_dlgs.h"
 #include "plots/tplotcs1_dlg.h"
+#include "reactions/fission_cs.h"
+#include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
 #include "transmission/analysis/fission_kinematics.h"
 
@@ -78,6 +80,45 @@ TEST_F(KinematicsCommands, VelocityWindowWithACompositeTarget)
     EXPECT_EQ(graph->plots[1]->xTitle, "Energy, MeV/u");
     EXPECT_EQ(graph->plots[0]->yTitle, "Velocities relation");
     EXPECT_EQ(graph->plots[1]->curves[7].legend, "velocity of the center-of-mass");
+}
+
+// Coulomb fission of the default beam with a typed excitation: the window of
+// one row of kinetic energies, the typed energy in line 1 and in the
+// command's memory, and the dispatcher's own Coulomb-fission objects back.
+TEST_F(KinematicsCommands, CoulombFissionRowWithATypedExcitation)
+{
+    OptionsRecord->Reaction = 3;
+    FissionCS *table = CoulombFissionTable;
+    FissionCompare *conditions = CoulombFissionConditions;
+    const int row = Projectile->Z / 2;
+    gui_test::DialogScript<TFissionPlotTKEDlg> script({[row](TFissionPlotTKEDlg *d) {
+        d->TypeButton(0)->click();
+        d->findChild<QLineEdit *>("edit_PLOT_CS_EDIT_MIN")->setText(QString::number(row));
+        d->findChild<QLineEdit *>("edit_PLOT_CS_EDIT_MAX")->setText(QString::number(row));
+        d->findChild<QRadioButton *>("rB_CS2_TKE_RB")->click();
+        d->findChild<QRadioButton *>("rB_CS2_BOTH_RB")->click();
+        d->findChild<QRadioButton *>("rB_FISS_PLOT_DIFF_RB")->click();
+        d->findChild<QLineEdit *>("edit_FISS_PLOT_ENERGY_MANUAL")->setText("85");
+        d->CmOk();
+    }});
+    QPointer<TGraph> graph = window->PlotFissionFragmentKinematics();
+    ASSERT_EQ(script.Shown(), 1u);
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(CoulombFissionTable, table);
+    EXPECT_EQ(CoulombFissionConditions, conditions);
+    EXPECT_EQ(CalculationState, 1);
+    EXPECT_EQ(TkePlotMemory.region, 1);
+    EXPECT_EQ(TkePlotMemory.quantity, 0);
+    EXPECT_EQ(TkePlotMemory.mode, 1);
+    EXPECT_EQ(TkePlotMemory.excitation, 85);
+    EXPECT_EQ(graph->title, "Kinetic Energy of fragment(s)");
+    EXPECT_TRUE(graph->infoLines[0].startsWith("--- sum of BOTH fragments ---"))
+        << graph->infoLines[0].toStdString();
+    EXPECT_TRUE(graph->infoLines[0].endsWith(QString("Z=%1").arg(row))) << graph->infoLines[0].toStdString();
+    EXPECT_TRUE(graph->infoLines[1].contains("*   Ex.Energy: 85.0 MeV;"))
+        << graph->infoLines[1].toStdString();
+    ASSERT_EQ(graph->plots.size(), 1u);
+    EXPECT_EQ(graph->plots[0]->yTitle, "KinEn (MeV)");
 }
 
 } // namespace
