@@ -184,9 +184,9 @@ void HandChartCells(TMyPlot *target, const PlotCellList &cells, bool flag, const
     target->SetNuclideBackground(axes[0], axes[1]);
 }
 
-} // namespace
-
-void FillCrossSectionWindow(TGraph *graph, const CrossSectionPlot &plot)
+// The one sub-plot of a chart plot window opened with its progress display:
+// title, value unit, place and ranges (autoscale on, linear x).
+template <class Plot> TMyPlot *SetUpSinglePlot(TGraph *graph, const Plot &plot, bool logY)
 {
     graph->HideProgress();
     graph->SetTitleText(plot.title);
@@ -194,7 +194,15 @@ void FillCrossSectionWindow(TGraph *graph, const CrossSectionPlot &plot)
     TMyPlot *target = graph->plots[0];
     target->SetValueUnitText(plot.valueUnit);
     graph->SetupPlot(0, plot.rect[0], plot.rect[1], plot.rect[2], plot.rect[3], plot.yMode, plot.xmin, plot.xmax,
-                     plot.ymin, plot.ymax, plot.logY, true, false);
+                     plot.ymin, plot.ymax, logY, true, false);
+    return target;
+}
+
+} // namespace
+
+void FillCrossSectionWindow(TGraph *graph, const CrossSectionPlot &plot)
+{
+    TMyPlot *target = SetUpSinglePlot(graph, plot, plot.logY);
     const QByteArray xTitle = plot.xTitle.toLatin1(), yTitle = plot.yTitle.toLatin1();
     if (plot.twoDimensional) {
         HandChartCells(target, plot.cells, true, xTitle, yTitle, plot.yMarker, plot.axes);
@@ -480,13 +488,7 @@ void HandCurves(TMyPlot *target, const std::vector<Curve> &set)
 
 void FillFissionKinematicsWindow(TGraph *graph, const FissionKinematicsPlot &plot)
 {
-    graph->HideProgress();
-    graph->SetTitleText(plot.title);
-    graph->CreatePlots(1, false);
-    TMyPlot *target = graph->plots[0];
-    target->SetValueUnitText(plot.valueUnit);
-    graph->SetupPlot(0, plot.rect[0], plot.rect[1], plot.rect[2], plot.rect[3], plot.yMode, plot.xmin, plot.xmax,
-                     plot.ymin, plot.ymax, false, true, false);
+    TMyPlot *target = SetUpSinglePlot(graph, plot, false);
     const QByteArray xTitle = plot.xTitle.toLatin1(), yTitle = plot.yTitle.toLatin1();
     if (plot.twoDimensional) {
         HandChartCells(target, plot.cells, false, xTitle, yTitle, plot.yMarker, plot.axes);
