@@ -2391,8 +2391,8 @@ bool TargetWedgePictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
-// The fragment-kinematics pictures: the abrasion-fission plot-type dialog of
-// a 238U beam on lead, the velocity after the reaction of 48Ca at 140 MeV/u
+// The fragment-kinematics pictures: the abrasion-fission and Coulomb-fission
+// plot-type dialogs of a 238U beam on lead, the velocity after the reaction of 48Ca at 140 MeV/u
 // on beryllium (calcium isotopes, and 44S against the beam energy), and the
 // chart of the total kinetic energy of both fragments of 238U Coulomb
 // fission at 1 GeV/u on lead; everything changed comes back.
@@ -2417,6 +2417,17 @@ bool FissionKinematicsPictures(QWidget &window, const QString &folder)
         d.show();
         ok = Save(d, folder + "/abrasion_fission_tke_plot_type.png") && ok;
         ok = SaveOnScreen(window, d, folder + "/abrasion_fission_tke_plot_type_on_screen.png") && ok;
+        d.reject();
+    }
+    {
+        OptionsRecord->Reaction = 3;
+        ChartAxisRange choice;
+        PlotLimits limits;
+        limits.subChoice = 1;
+        PlotEnergyRange range = {20, 1, 0, 0, 0};
+        TFissionPlotTKEDlg d(nullptr, &choice, &limits, &range);
+        d.show();
+        ok = Save(d, folder + "/coulomb_fission_tke_plot_type.png") && ok;
         d.reject();
     }
     {
