@@ -339,6 +339,7 @@ TEST_F(FissionKinematicsTest, FissionStatusOffTheChart)
     auto *coulomb = new FissionCS(Celement(92, 146), 3, 1000, 20);
     coulomb->calculated = true;
     coulomb->Model().tables[FissileNucleus::PrimaryMassLoss]->Set(40, 100, 1.5f, true);
+    delete CoulombFissionTable;
     CoulombFissionTable = coulomb;
     OptionsRecord->HML = 1;
     EXPECT_EQ(FissionProductionStatus(far), 1);
@@ -359,6 +360,8 @@ TEST_F(FissionKinematicsTest, UraniumCoulombFissionAgainstViola)
     OptionsRecord->FisDeexcitFunctionPoints = 16;
     auto *own = new FissionCS(Celement(92, 146), 3);
     auto *ownConditions = new FissionCompare;
+    delete CoulombFissionTable;
+    delete CoulombFissionConditions;
     CoulombFissionTable = own;
     CoulombFissionConditions = ownConditions;
     {
