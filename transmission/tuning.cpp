@@ -457,16 +457,16 @@ double EnergyAtFirstBrho(int q)
 }
 } // namespace
 
-double BeamEnergyFromFirstBrho(int q)
+double BeamEnergyFromChargeState(int q)
 {
     if (!Projectile || !TargetBlock || !TargetBlock->material) return 0;
     const Compound &target = *TargetBlock->material;
     const Creglage beam(*Projectile);
     const double R = beam.Range(EnergyAtFirstBrho(q), target);
-    return beam.EnergyFromRange(R + target.Thickness(3), target);
+    return beam.EnergyFromRange(R + BlockThickness(TargetBlock), target);
 }
 
-double TargetThicknessFromFirstBrho(int q)
+double TargetThicknessFromChargeState(int q)
 {
     if (!Projectile || !TargetBlock || !TargetBlock->material) return -1;
     const Compound &target = *TargetBlock->material;

@@ -39,9 +39,12 @@ double SetBrhoDownstreamOf(BLOCK *B);
 // distribution at B is centred between the slits that follow it (0 mm when
 // none is on); blocks without dispersion are left alone. Always 1.
 int CentreFragmentInSlits(BLOCK *B);
-// From the first selecting block's rigidity and the beam's charge q: the
-// beam energy (MeV/u) in front of the target that reaches it, and the target
-// thickness (mg/cm2 along the path) that fits the beam energy (-1 when the
-// rigidity needs more than the beam energy).
-double BeamEnergyFromFirstBrho(int q);
-double TargetThicknessFromFirstBrho(int q);
+// From the first selecting block's rigidity (0 without one) and the charge q
+// of the primary beam behind the target: the beam energy (MeV/u) in front of
+// the target that leaves it with that rigidity, through the target's
+// thickness along the tilted path (0 when the summed range is 0); and the
+// target thickness (mg/cm2 along the path) that slows the beam from its
+// energy to that rigidity (-1 when the rigidity needs more than the beam
+// energy).
+double BeamEnergyFromChargeState(int q);
+double TargetThicknessFromChargeState(int q);

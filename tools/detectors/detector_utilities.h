@@ -1,6 +1,7 @@
 // The utilities for detectors and reaction characteristics not built yet
-// (the gamma detection, the energy-loss calculator, the rigidity analyser
-// and the angle on target have their own files), as their least windows,
+// (the gamma detection, the energy-loss calculator, the rigidity analyser,
+// the angle on target, the MSP-144 utility, the calibration by charge states
+// and the radiation length have their own files), as their least windows,
 // titled with their subject: the modal ones with OK and Cancel, the others
 // opened without waiting (show() or the window-modal open()) and freeing
 // themselves when closed. Their working contents come with the utilities.
@@ -11,9 +12,6 @@
 class TwoBodyReactionTable;
 namespace Ui {
 class T_Reaction_Characteristics_Dlg;
-class TMSP144Dlg;
-class TCalibratDlg;
-class TRadLengthDlg;
 class TUtilDifCSDlg;
 } // namespace Ui
 
@@ -23,33 +21,6 @@ class T_Reaction_Characteristics_Dlg : public LeastModelessDialog<Ui::T_Reaction
 public:
     explicit T_Reaction_Characteristics_Dlg(QWidget *parent);
     ~T_Reaction_Characteristics_Dlg() override;
-};
-
-// The MSP-144 magnetic spectrometer utility.
-class TMSP144Dlg : public LeastModelessDialog<Ui::TMSP144Dlg>
-{
-    Q_OBJECT
-public:
-    explicit TMSP144Dlg(QWidget *parent);
-    ~TMSP144Dlg() override;
-};
-
-// Calibration with the primary beam's charge states; run modally.
-class TCalibratDlg : public LeastDialog<Ui::TCalibratDlg>
-{
-    Q_OBJECT
-public:
-    explicit TCalibratDlg(QWidget *parent);
-    ~TCalibratDlg() override;
-};
-
-// Radiation length of a material; run modally.
-class TRadLengthDlg : public LeastDialog<Ui::TRadLengthDlg>
-{
-    Q_OBJECT
-public:
-    explicit TRadLengthDlg(QWidget *parent);
-    ~TRadLengthDlg() override;
 };
 
 // LAB to CM conversion of differential cross sections on the caller's
