@@ -1,6 +1,7 @@
 // The spectrometer and calibration utilities driven through their forms: the
 // MSP-144 utility with its focal-plane calibration, the calibration with the
 // primary beam's charge states and the radiation length.
+#include "support/box_answerer.h"
 #include "support/calcium_beam_fixture.h"
 #include "support/url_recorder.h"
 
@@ -9,6 +10,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
+#include "dialogs/nucleus/tbeam_dlg.h"
 #include "dialogs/matter/thick_dlg.h"
 #include "files/global_state.h"
 #include "files/material_settings.h"
@@ -32,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,6 +50,27 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
+
+// The main window as the utility finds it: by name, with the pick on the
+// chart, which here leaves 40Ar18+ in the current fragment.
+class SpectrometerPickWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    SpectrometerPickWindow() { setObjectName("MainWindow"); }
+    int picks = 0;
+    bool utilityHiddenAtPick = false;
+public slots:
+    bool CM_ChooseFromIsoTable()
+    {
+        ++picks;
+        utilityHiddenAtPick = true;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TMSP144Dlg *>(w) && w->isVisible()) utilityHiddenAtPick = false;
+        if (CurrentFragment) CurrentFragment->SetNucleus(Celement(18, 22, 18));
+        return true;
+    }
+};
 
 namespace {
 
@@ -334,6 +358,49 @@ TEST_F(SpectrometerWindowTest, UtilityTakesTheCalibratedDistance)
     dialog->close();
 }
 
+TEST_F(SpectrometerWindowTest, UtilityTakesANewParticleFromTheBeamDialogAndTheChart)
+{
+    SpectrometerPickWindow main;
+    auto *dialog = new TMSP144Dlg(nullptr);
+    dialog->show();
+    // A cancelled beam dialog leaves the particle.
+    {
+        gui_test::DialogScript<TBeamDlg> script({[](TBeamDlg *d) { d->CmCancel(); }});
+        dialog->Ui()->pB_MSP_PARTICLE_BUTTON->click();
+    }
+    EXPECT_EQ(dialog->Particle().Z, 20);
+    EXPECT_EQ(main.picks, 0);
+    // Without the nuclide data base the beam dialog's OK warns that the
+    // nucleus is unknown and unstable (the utility asks for that warning);
+    // the boxes are answered.
+    BoxAnswerer boxes;
+    // The chart button of the beam dialog: the utility hides, the main
+    // window's pick runs, the beam dialog opens again on the picked nucleus,
+    // and its OK makes it the particle and the current fragment.
+    {
+        gui_test::DialogScript<TBeamDlg> script({
+            [](TBeamDlg *d) { d->findChild<QPushButton *>("pushButton_Nuclides")->click(); },
+            [](TBeamDlg *d) { d->CmOk(); },
+        });
+        dialog->Ui()->pB_MSP_PARTICLE_BUTTON->click();
+        EXPECT_EQ(script.Shown(), 2u);
+    }
+    EXPECT_TRUE(boxes.boxes.contains("Projectile|Particle is unstable!")) << boxes.boxes.join("; ").toStdString();
+    EXPECT_EQ(main.picks, 1);
+    EXPECT_TRUE(main.utilityHiddenAtPick);
+    EXPECT_TRUE(dialog->isVisible());
+    const Cproj &p = dialog->Particle();
+    EXPECT_EQ(p.Z, 18);
+    EXPECT_EQ(p.N, 22);
+    EXPECT_EQ(CurrentFragment->Z, 18);
+    EXPECT_EQ(CurrentFragment->A, 40);
+    // The energy cell follows the new particle: its energy per nucleon times
+    // its ion mass.
+    EXPECT_EQ(dialog->Ui()->edit_MSP_E->text(), numberZero(p.energy * p.IonMass(p.q), 'f', 3));
+    EXPECT_EQ(dialog->EnergyPerNucleon(), p.energy);
+    dialog->close();
+}
+
 TEST_F(SpectrometerWindowTest, UtilityDetectorChooserMarksTheOptionGroup)
 {
     auto *dialog = new TMSP144Dlg(nullptr);
@@ -470,3 +537,5 @@ TEST_F(SpectrometerWindowTest, RadiationLengthWorksOnItsOwnCopy)
     f.pbOk->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
+
+#include "test_spectrometer_calibration_windows.moc"

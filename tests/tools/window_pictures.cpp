@@ -370,6 +370,10 @@
 #include "tools/calculators/ui_tradiation_calculator_dlg.h"
 #include "tools/detectors/ui_t_aol_dlg.h"
 #include "tools/detectors/ui_tbeam_analyzer.h"
+#include "tools/detectors/tcalibrat_dlg.h"
+#include "tools/detectors/tmsp144_dlg.h"
+#include "tools/detectors/tmsp_det_dlg.h"
+#include "tools/detectors/tradlength_dlg.h"
 #include "tools/kinematics/tes_batch_dlg.h"
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
 #include "tools/kinematics/tmonitor_dlg.h"
@@ -2947,6 +2951,39 @@ bool MatterPlotPictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
+// The spectrometer and calibration utilities on the default set-up: the
+// MSP-144 utility (freed when closed) with its focal-plane calibration, the
+// calibration by the beam's charge states and the radiation length. The
+// calibration comes back as it was.
+bool SpectrometerUtilityPictures(QWidget &window, const QString &folder)
+{
+    const MSP144Record saved = MSP144Settings;
+    bool ok = true;
+    {
+        auto *msp = new TMSP144Dlg(nullptr);
+        msp->show();
+        ok = SaveAloneAndOnScreen(window, *msp, folder, "msp144_utility") && ok;
+        double distance = 2.4;
+        TMSP_det_Dlg calibration(nullptr, &distance);
+        calibration.show();
+        ok = SaveAloneAndOnScreen(window, calibration, folder, "msp144_focal_detector") && ok;
+        calibration.reject();
+        msp->close();
+    }
+    {
+        TCalibratDlg charges(nullptr);
+        charges.show();
+        ok = SaveAloneAndOnScreen(window, charges, folder, "charge_state_calibration") && ok;
+    }
+    {
+        TRadLengthDlg radiation(nullptr);
+        radiation.show();
+        ok = SaveAloneAndOnScreen(window, radiation, folder, "radiation_length") && ok;
+    }
+    MSP144Settings = saved;
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2) {
@@ -4070,6 +4107,7 @@ int main(int argc, char **argv)
         ok = CrossSectionPlotDialogPictures(window, folder) && ok;
         ok = FissionKinematicsPictures(window, folder) && ok;
         ok = BatchPictures(window, folder) && ok;
+        ok = SpectrometerUtilityPictures(window, folder) && ok;
 
         window.CleanUp();
     }
