@@ -4,14 +4,15 @@
 #include "support/box_answerer.h"
 #include "support/calcium_beam_fixture.h"
 #include "support/url_recorder.h"
+#include "tests/tools/picking_main_window.h"
 
 #include "app/gui_test_support.h"
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
-#include "dialogs/nucleus/tbeam_dlg.h"
 #include "dialogs/matter/thick_dlg.h"
+#include "dialogs/nucleus/tbeam_dlg.h"
 #include "files/global_state.h"
 #include "files/material_settings.h"
 #include "files/msp144_spectrometer.h"
@@ -34,7 +35,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,27 +50,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-
-// The main window as the utility finds it: by name, with the pick on the
-// chart, which here leaves 40Ar18+ in the current fragment.
-class SpectrometerPickWindow : public QMainWindow
-{
-    Q_OBJECT
-public:
-    SpectrometerPickWindow() { setObjectName("MainWindow"); }
-    int picks = 0;
-    bool utilityHiddenAtPick = false;
-public slots:
-    bool CM_ChooseFromIsoTable()
-    {
-        ++picks;
-        utilityHiddenAtPick = true;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TMSP144Dlg *>(w) && w->isVisible()) utilityHiddenAtPick = false;
-        if (CurrentFragment) CurrentFragment->SetNucleus(Celement(18, 22, 18));
-        return true;
-    }
-};
 
 namespace {
 
@@ -126,7 +105,8 @@ TEST_F(SpectrometerWindowTest, CalibrationConvertsBothWaysAndWarnsOutsideTheDete
     {
         const char *channel, *metres;
         bool warned;
-    } cases[] = {{"905.3", "2.4", false}, {"100", "2.23", false}, {"1000", "2.42", false}, {"1100", "2.441", true}};
+    } cases[] = {
+        {"905.3", "2.4", false}, {"100", "2.23", false}, {"1000", "2.42", false}, {"1100", "2.441", true}};
     for (const auto &c : cases) {
         f.edit_MSP_DET_CH->setText(c.channel);
         EXPECT_EQ(f.edit_MSP_DET_M->text(), c.metres) << c.channel;
@@ -230,7 +210,8 @@ TEST_F(SpectrometerWindowTest, UtilitySolvesEachQuantityFromTheOtherTwo)
     f.edit_MSP_E->setText("1000");
     EXPECT_NEAR(dialog->EnergyPerNucleon(), 1000 / m, 1e-12);
     EXPECT_NEAR(dialog->EnergyPerNucleon(), 10, 0.02);
-    EXPECT_LE(std::fabs(dialog->EnergyPerNucleon() - MSP144EnergyPerNucleon(dialog->Field(), 2.4, q, m)), 5e-4);
+    EXPECT_LE(std::fabs(dialog->EnergyPerNucleon() - MSP144EnergyPerNucleon(dialog->Field(), 2.4, q, m)),
+              5e-4);
 
     // The energy from field and distance: E = K(B) (B X q / m)².
     f.rB_MSP_RB_E->click();
@@ -360,7 +341,9 @@ TEST_F(SpectrometerWindowTest, UtilityTakesTheCalibratedDistance)
 
 TEST_F(SpectrometerWindowTest, UtilityTakesANewParticleFromTheBeamDialogAndTheChart)
 {
-    SpectrometerPickWindow main;
+    // The pick on the chart leaves 40Ar18+ in the current fragment.
+    PickingMainWindow main(Celement(18, 22, 18),
+                           [](QWidget *w) { return qobject_cast<TMSP144Dlg *>(w) != nullptr; });
     auto *dialog = new TMSP144Dlg(nullptr);
     dialog->show();
     // A cancelled beam dialog leaves the particle.
@@ -385,9 +368,10 @@ TEST_F(SpectrometerWindowTest, UtilityTakesANewParticleFromTheBeamDialogAndTheCh
         dialog->Ui()->pB_MSP_PARTICLE_BUTTON->click();
         EXPECT_EQ(script.Shown(), 2u);
     }
-    EXPECT_TRUE(boxes.boxes.contains("Projectile|Particle is unstable!")) << boxes.boxes.join("; ").toStdString();
+    EXPECT_TRUE(boxes.boxes.contains("Projectile|Particle is unstable!"))
+        << boxes.boxes.join("; ").toStdString();
     EXPECT_EQ(main.picks, 1);
-    EXPECT_TRUE(main.utilityHiddenAtPick);
+    EXPECT_FALSE(main.callerVisibleAtPick);
     EXPECT_TRUE(dialog->isVisible());
     const Cproj &p = dialog->Particle();
     EXPECT_EQ(p.Z, 18);
@@ -537,5 +521,3 @@ TEST_F(SpectrometerWindowTest, RadiationLengthWorksOnItsOwnCopy)
     f.pbOk->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
-
-#include "test_spectrometer_calibration_windows.moc"

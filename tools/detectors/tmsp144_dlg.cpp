@@ -140,7 +140,8 @@ void TMSP144Dlg::Calculate()
     }
     if (resultsShown) {
         form->label_MSP144_COEF->setText(numberZero(MSP144Coefficient(bField), 'f', 4));
-        const double P = MSP144Detector ? MSP144StoppingPressure(*particle, energyPerNucleon, *MSP144Detector) : 0;
+        const double P =
+            MSP144Detector ? MSP144StoppingPressure(*particle, energyPerNucleon, *MSP144Detector) : 0;
         form->label_MSP_GAS->setText(numberZero(P, 'e', 3));
     }
     make_static();

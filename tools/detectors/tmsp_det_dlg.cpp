@@ -29,8 +29,8 @@ TMSP_det_Dlg::TMSP_det_Dlg(QWidget *parent, double *distance)
     xMetres = distance ? *distance : s.det_xm;
     xChannel = MSP144MetresToChannel(xMetres);
 
-    for (QLineEdit *e : {form->edit_MSP_DET_M, form->edit_MSP_DET_CH, form->edit_MSP_DET_A, form->edit_MSP_DET_B,
-                         form->edit_MSP_DET_X1, form->edit_MSP_DET_X2})
+    for (QLineEdit *e : {form->edit_MSP_DET_M, form->edit_MSP_DET_CH, form->edit_MSP_DET_A,
+                         form->edit_MSP_DET_B, form->edit_MSP_DET_X1, form->edit_MSP_DET_X2})
         SetNumberValidator(e, 0, 1000, 4);
     connect(form->pbOk, &QPushButton::clicked, this, &TMSP_det_Dlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TMSP_det_Dlg::CmCancel);
@@ -38,7 +38,8 @@ TMSP_det_Dlg::TMSP_det_Dlg(QWidget *parent, double *distance)
         connect(r, &QRadioButton::clicked, this, &TMSP_det_Dlg::CmRB);
     connect(form->edit_MSP_DET_M, &QLineEdit::textChanged, this, &TMSP_det_Dlg::ValidM);
     connect(form->edit_MSP_DET_CH, &QLineEdit::textChanged, this, &TMSP_det_Dlg::ValidCh);
-    for (QLineEdit *e : {form->edit_MSP_DET_A, form->edit_MSP_DET_B, form->edit_MSP_DET_X1, form->edit_MSP_DET_X2})
+    for (QLineEdit *e :
+         {form->edit_MSP_DET_A, form->edit_MSP_DET_B, form->edit_MSP_DET_X1, form->edit_MSP_DET_X2})
         connect(e, &QLineEdit::textChanged, this, &TMSP_det_Dlg::ValidEdit);
 
     // The A shown is the one of the opening, also when the conversion above
@@ -134,6 +135,8 @@ void TMSP_det_Dlg::reject()
 
 void TMSP_det_Dlg::keyPressEvent(QKeyEvent *event)
 {
-    if (RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) return;
+    if (RouteDialogKey(
+            event, [this] { CmOk(); }, [this] { CmCancel(); }))
+        return;
     QDialog::keyPressEvent(event);
 }
