@@ -509,14 +509,26 @@ TEST_F(SpectrometerWindowTest, RadiationLengthWorksOnItsOwnCopy)
     EXPECT_NEAR(be1.toDouble(), 65.19, 0.01); // PDG: Be 65.19 g/cm2
     EXPECT_NE(be2.toDouble(), 0);
 
-    // A change of the copy shows at the next refresh (a cancelled chooser
-    // keeps the copy as it is); the target block stays beryllium.
-    dialog.Material().SetIngredientZ(0, 82, true);
-    {
-        auto answer = gui_test::WhenShown<ThickMatDlg>([](ThickMatDlg *d) { d->reject(); });
+    // The chooser on the copy: lead and back, each shown at once; a
+    // cancelled chooser keeps the copy as it was. The target block stays
+    // beryllium throughout.
+    auto choose = [&](const char *Z, bool ok) {
+        auto answer = gui_test::WhenShown<ThickMatDlg>([Z, ok](ThickMatDlg *d) {
+            d->findChild<QLineEdit *>("lineEdit_Z1")->setText(Z);
+            d->findChild<QPushButton *>(ok ? "pbOk" : "pbCancel")->click();
+        });
         f.pB_RL_MATERIAL->click();
-    }
+    };
+    choose("82", true);
+    EXPECT_EQ(dialog.Material().ingredients[0].Z, 82);
     EXPECT_EQ(f.label_RL_RL1->text(), "6.37");
+    EXPECT_EQ(f.label_RL_RL2->text(), "6.31");
+    choose("29", false);
+    EXPECT_EQ(dialog.Material().ingredients[0].Z, 82);
+    EXPECT_EQ(f.label_RL_RL1->text(), "6.37");
+    choose("4", true);
+    EXPECT_EQ(f.label_RL_RL1->text(), be1);
+    EXPECT_EQ(f.label_RL_RL2->text(), be2);
     EXPECT_EQ(TargetBlock->material->ingredients[0].Z, 4);
     f.pbOk->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
