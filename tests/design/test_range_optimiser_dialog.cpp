@@ -11,6 +11,7 @@
 #include "files/global_state.h"
 #include "plot/tgraph.h"
 
+#include "tests/support/form_entries.h"
 #include "tests/support/graph_windows.h"
 #include "tests/support/message_recorder.h"
 #include "tests/transmission/range_optimiser_fixture.h"
@@ -386,6 +387,88 @@ TEST_F(RangeOptimiserDialogTest, BlocksLeavingTheChain)
     EXPECT_EQ(NewGraphWindow(before), nullptr);
     EXPECT_EQ(Widgets(dlg)->cmb_RO_COMBO_STOP->count(), 0);
     EXPECT_EQ(Ref(PlotDetectorSettings::Stopper), "??");
+}
+
+} // namespace
+
+namespace {
+
+// The form: every widget of its tables with its kind and fixed text (null:
+// a placeholder the window replaces), the icons and the tab order.
+TEST_F(RangeOptimiserDialogTest, Form)
+{
+    TRangeOptimDlg dlg(nullptr);
+    EXPECT_EQ(dlg.windowTitle(), "Range optimizer");
+    EXPECT_EQ(dlg.objectName(), "TRangeOptimDlg");
+    static const FormEntry entries[] = {
+        {"groupBox45", "QGroupBox", "Materials"},
+        {"label", "QLabel", "Adjustable\ndegrader"},
+        {"cmb_RO_COMBO_TILT", "QComboBox", nullptr},
+        {"label_2", "QLabel", "Stopper\n(Gas cell)"},
+        {"cmb_RO_COMBO_STOP", "QComboBox", nullptr},
+        {"gB_RO_GB_METHOD", "QGroupBox", "Varying parameter of adjustabe degrader"},
+        {"rB_RO_RB_THICK", "QRadioButton", " Thickness - varying, Inclination angle - const"},
+        {"rB_RO_RB_ANGLE", "QRadioButton", " Inclination angle - varying, Thickness - const"},
+        {"gbTuning", "QGroupBox", "Tuning"},
+        {"cB_RANGEOPT_TUNE_OPTICS", "QCheckBox",
+         " Automatically tune optical disperse blocks\n between adjustable degrader && stopper"},
+        {"gB_RO_FRAME", "QGroupBox", nullptr},
+        {"label_7", "QLabel", "minimal ="},
+        {"edit_RO_EDIT_MIN", "QLineEdit", nullptr},
+        {"label_RO_STATIC1", "QLabel", nullptr},
+        {"label_10", "QLabel", "maximal ="},
+        {"edit_RO_EDIT_MAX", "QLineEdit", nullptr},
+        {"label_RO_STATIC2", "QLabel", nullptr},
+        {"label_12", "QLabel", "steps ="},
+        {"edit_RO_EDIT_STEPS", "QLineEdit", nullptr},
+        {"gB_RO_GB_NAME", "QGroupBox", nullptr},
+        {"pB_RO_PLOT_FROM_ANGLE", "QPushButton",
+         "  Calculate and plot the fraction\n  of stopped particles  of interest"},
+        {"pB_RO_CALC2", "QPushButton", "  Plot already calculated isotopes\n  stopped in this detector"},
+        {"groupBox46", "QGroupBox", "Setting fragment intensity"},
+        {"label_3", "QLabel", "before\nthe adjustable block"},
+        {"label_RO_RATE", "QLabel", nullptr},
+        {"label_4", "QLabel", "pps"},
+        {"groupBox_2", "QGroupBox", "Backward calculations"},
+        {"label_5", "QLabel", "assuming the fragment starts\nfrom the middle of Gas Cell"},
+        {"label_6", "QLabel", "Degrader\nthickness"},
+        {"label_RO_BACKWARD_VALUE", "QLabel", nullptr},
+        {"label_RO_BACKWARD_DIM", "QLabel", nullptr},
+        {"gB_RO_OPT_D_GB", "QGroupBox", "Optimization mode"},
+        {"rB_RO_RB_1D", "QRadioButton", "1 D :  only variation of Adjustable Degrader"},
+        {"rB_RO_RB_2D", "QRadioButton", "2 D : Adjustable Degrader && Wedge angle variations"},
+        {"gB_RO_WEDGE_FRAME", "QGroupBox", "Monochromatic wedge"},
+        {"label_RO_WEDGE_STAT", "QLabel", "Wedge\nblock"},
+        {"cmb_RO_COMBO_WEDGE", "QComboBox", nullptr},
+        {"label_RO_WEDGE_MIN_STAT", "QLabel", "minimal wedge angle ="},
+        {"edit_RO_WEDGE_EDIT_MIN", "QLineEdit", nullptr},
+        {"label_RO_MRAD1", "QLabel", "mrad"},
+        {"label_RO_WEDGE_MAX_STAT", "QLabel", "maximal wedge angle ="},
+        {"edit_RO_WEDGE_EDIT_MAX", "QLineEdit", nullptr},
+        {"label_RO_MRAD2", "QLabel", "mrad"},
+        {"label_RO_WEDGE_STEPS_STAT", "QLabel", "steps ="},
+        {"edit_RO_WEDGE_EDIT_STEPS", "QLineEdit", nullptr},
+        {"gB_RO_GB_STRAGGLING", "QGroupBox", "Straggling implementation"},
+        {"rB_RO_RB_CONVOLUTE", "QRadioButton", "Convolution with a gaussian"},
+        {"rB_RO_RB_GAUSS", "QRadioButton", "Sum of N gaussian"},
+        {"pbHelp", "QPushButton", "  Help v.6.1"},
+        {"pbHelp2", "QPushButton", "  Help v.9.8"},
+        {"pbCancel", "QPushButton", "  Quit"},
+    };
+    CheckFormEntries(dlg, entries);
+    CheckButtonIcons(dlg, {{"pB_RO_PLOT_FROM_ANGLE", ":/plot.png"},
+                           {"pB_RO_CALC2", ":/plot.png"},
+                           {"pbHelp", ":/help1.png"},
+                           {"pbHelp2", ":/help1.png"},
+                           {"pbCancel", ":/cancel.png"}});
+    static const char *const tabs[] = {
+        "cmb_RO_COMBO_TILT",      "cmb_RO_COMBO_STOP",      "rB_RO_RB_THICK",           "rB_RO_RB_ANGLE",
+        "cB_RANGEOPT_TUNE_OPTICS", "edit_RO_EDIT_MIN",       "edit_RO_EDIT_MAX",         "edit_RO_EDIT_STEPS",
+        "rB_RO_RB_1D",            "rB_RO_RB_2D",            "cmb_RO_COMBO_WEDGE",       "edit_RO_WEDGE_EDIT_MIN",
+        "edit_RO_WEDGE_EDIT_MAX", "edit_RO_WEDGE_EDIT_STEPS", "rB_RO_RB_CONVOLUTE",     "rB_RO_RB_GAUSS",
+        "pB_RO_PLOT_FROM_ANGLE",  "pB_RO_CALC2",            "pbHelp",                   "pbHelp2",
+        "pbCancel"};
+    CheckTabOrder(dlg, tabs);
 }
 
 } // namespace
