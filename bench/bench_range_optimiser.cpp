@@ -47,36 +47,34 @@ struct Scan
     }
 };
 
-} // namespace
-
-static void BM_RangeScanOneDimensional(benchmark::State &state)
+// Runs one scan per iteration with the chain put back after each; reports the
+// evaluations of a scan and the time of one.
+template <class Result, Result (*Run)(const RangeScanContext &, const RangeScanProgress &)>
+void RunScan(benchmark::State &state)
 {
     Scan scan;
     int evaluations = 0;
     for (auto _ : state) {
         const RangeChainKeeper keep(scan.context);
-        const RangeScan1D s = ScanRangeStopped(scan.context, {});
+        const Result s = Run(scan.context, {});
         evaluations = s.evaluations;
-        benchmark::DoNotOptimize(s.yMax);
+        benchmark::DoNotOptimize(s.evaluations);
     }
     state.counters["evaluations"] = evaluations;
-    state.counters["per evaluation"] =
-        benchmark::Counter(double(evaluations), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per evaluation"] = benchmark::Counter(
+        double(evaluations), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+static void BM_RangeScanOneDimensional(benchmark::State &state)
+{
+    RunScan<RangeScan1D, ScanRangeStopped>(state);
 }
 BENCHMARK(BM_RangeScanOneDimensional)->Unit(benchmark::kMillisecond);
 
 static void BM_RangeScanTwoDimensional(benchmark::State &state)
 {
-    Scan scan;
-    int evaluations = 0;
-    for (auto _ : state) {
-        const RangeChainKeeper keep(scan.context);
-        const RangeScan2D s = ScanRange2D(scan.context, {});
-        evaluations = s.evaluations;
-        benchmark::DoNotOptimize(s.maximum);
-    }
-    state.counters["evaluations"] = evaluations;
-    state.counters["per evaluation"] =
-        benchmark::Counter(double(evaluations), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    RunScan<RangeScan2D, ScanRange2D>(state);
 }
 BENCHMARK(BM_RangeScanTwoDimensional)->Unit(benchmark::kMillisecond);

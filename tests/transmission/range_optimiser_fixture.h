@@ -10,27 +10,20 @@
 #include "transmission/range_optimiser.h"
 #include "transmission/tuning.h"
 
-#include "tests/transmission/driver_fixture.h"
-#include "tests/transmission/matter_fixture.h"
+#include "tests/transmission/rate_chain_fixture.h"
 
-#include <memory>
-#include <tuple>
-
-class RangeOptimiserTest : public MatterTransportTest
+class RangeOptimiserTest : public ArgonChainTest
 {
 protected:
-    explicit RangeOptimiserTest(bool withWedge = false) : MatterTransportTest(0.5), withWedge(withWedge) {}
+    explicit RangeOptimiserTest(bool withWedge = false) : withWedge(withWedge) {}
     const bool withWedge;
     BLOCK_Wedge *wedge = nullptr;
     BLOCK *degrader = nullptr, *stopper = nullptr;
     BLOCK_Optic *d2 = nullptr;
-    std::unique_ptr<UserListProduction> production;
 
     void SetUp() override
     {
-        MatterTransportTest::SetUp();
-        production = std::make_unique<UserListProduction>();
-        Stripper()->SetThickness(100, 1);
+        ArgonChainTest::SetUp();
         if (withWedge) {
             wedge = static_cast<BLOCK_Wedge *>(MakeBlock(BLOCK::Wedge, "W1", nullptr));
             wedge->SetThickness(50, 1);
@@ -40,22 +33,12 @@ protected:
         d2 = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "D2", nullptr));
         stopper = MakeBlock(BLOCK::Material, "M2", nullptr);
         stopper->material->SetThickness(100, 1);
-        Layout();
-        OptionsRecord->ChargeStateMode = 0;
-        *SettingFragment = Creglage(18, 28, 18);
-        SettingFragment->EnsureStages();
-        ASSERT_EQ(TuneSpectrometer(), 1);
-        for (auto [Z, N, sigma] : {std::tuple{18, 28, 10.0}, std::tuple{17, 27, 5.0}}) {
-            Creglage n(Z, N, -1);
-            n.SetDecayModeCode(1);
-            production->list.Set(n, sigma, 0, OptionsRecord->Reaction);
-        }
+        ASSERT_NO_FATAL_FAILURE(TuneToArgon());
     }
     void TearDown() override
     {
         StopFlag = 0;
-        production.reset();
-        MatterTransportTest::TearDown();
+        ArgonChainTest::TearDown();
     }
 
     // The context of a thickness scan over [lo, hi] mg/cm2 along the path.

@@ -14,6 +14,7 @@
 
 #include "tests/transmission/range_optimiser_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
