@@ -459,6 +459,8 @@ bool TRangeOptimDlg::ReadInputs()
 
 void TRangeOptimDlg::UpdateIntensity()
 {
+    // A running scan owns the working fragment; the estimate follows after it.
+    if (scanning) return;
     BLOCK *d = MaterialAt(degraderIndex);
     BLOCK *st = stopperIndex >= 0 ? StopperAt(stopperIndex) : nullptr;
     const RangeIntensity r = EstimateRangeIntensity(d, st);
@@ -530,7 +532,10 @@ void TRangeOptimDlg::Calculate(int button)
     // The rows scanned keep the transmissions of the degrader as it is again.
     if (rows > 0) RetransportRows(rows);
     scanning = false;
+    // Choices made while the scan ran.
+    UpdateIntensity();
     UpdateCalculateButtons();
+    UpdateTuningState();
     if (closeAfterScan) QDialog::done(QDialog::Rejected);
 }
 

@@ -141,6 +141,37 @@ void PeakOf(const RangeScanContext &c, const std::vector<double> &curve, double 
     yMax = d.Interpolate(xMax, 0, false);
 }
 
+// The working fragment as prepared for a scan, put back before every point:
+// the main window may compute another fragment into the working row while
+// the scan lets events run.
+class PreparedWorkingRow
+{
+public:
+    PreparedWorkingRow()
+    {
+        PrepareWorkingFragment();
+        if (WorkingRow) row = std::make_unique<Ccalc>(*WorkingRow);
+    }
+    void Put() const
+    {
+        if (!row) return;
+        if (!WorkingRow) WorkingRow = new Ccalc(*row);
+        *WorkingRow = *row;
+    }
+
+private:
+    std::unique_ptr<Ccalc> row;
+};
+
+// The rows an isotope scan works on are still in their places.
+bool RowsIntact(const std::vector<Ccalc *> &rows)
+{
+    if (ResultTableLast + 1 < static_cast<int>(rows.size())) return false;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (ResultTable[i] != rows[i]) return false;
+    return true;
+}
+
 void Report(const RangeScanProgress &progress, int percent)
 {
     if (progress) progress(percent);
@@ -154,11 +185,12 @@ RangeScan1D ScanRangeStopped(const RangeScanContext &c, const RangeScanProgress 
     s.x = Axis(c.scanMin, c.scanMax, c.steps);
     s.curves.assign(4, std::vector<double>(s.x.size(), 0.0));
     if (!ChainIntact(c)) return s;
-    PrepareWorkingFragment();
+    const PreparedWorkingRow prepared;
     c.degrader->material->SetAngle(0);
     for (int j = 0; j <= c.steps; ++j) {
         SetDegraderValue(c, s.x[static_cast<size_t>(j)]);
         RetuneBetween(c);
+        prepared.Put();
         const RangeEvaluation e = EvaluateRangeStopped(c, -1);
         ++s.evaluations;
         const double v[4] = {e.f * e.B, (1 - e.f) * e.B, e.A - e.B, e.B};
@@ -205,6 +237,7 @@ RangeScan1D ScanRangeIsotopes(const RangeScanContext &c, int count, int settingR
     s.curves.assign(static_cast<size_t>(count), std::vector<double>(s.x.size(), 0.0));
     s.maxCurve = settingRow >= 0 && settingRow < count ? settingRow : 0;
     if (!ChainIntact(c) || count == 0) return s;
+    const std::vector<Ccalc *> rows(ResultTable, ResultTable + count);
     c.degrader->material->SetAngle(0);
     for (int j = 0; j <= c.steps; ++j) {
         SetDegraderValue(c, s.x[static_cast<size_t>(j)]);
@@ -217,7 +250,7 @@ RangeScan1D ScanRangeIsotopes(const RangeScanContext &c, int count, int settingR
             s.runningMax = std::max(s.runningMax, v);
         }
         Report(progress, 100 * j / c.steps);
-        if (RangeScanStopConfirmed() || !ChainIntact(c)) {
+        if (RangeScanStopConfirmed() || !ChainIntact(c) || !RowsIntact(rows)) {
             s.stopped = true;
             break;
         }
@@ -259,7 +292,7 @@ RangeScan2D ScanRange2D(const RangeScanContext &c, const RangeScanProgress &prog
     const int mode = wedge->ProfileMode;
     const double angle = wedge->WedgeAngleValue;
     wedge->SetProfileMode(BLOCK_Wedge::WedgeMode);
-    PrepareWorkingFragment();
+    const PreparedWorkingRow prepared;
     for (int i = 0; i <= c.steps && !s.stopped; ++i) {
         Report(progress, 100 * i / c.steps);
         SetDegraderValue(c, s.x[static_cast<size_t>(i) * (static_cast<size_t>(c.wedgeSteps) + 1)]);
@@ -267,6 +300,7 @@ RangeScan2D ScanRange2D(const RangeScanContext &c, const RangeScanProgress &prog
         for (int j = 0; j <= c.wedgeSteps; ++j) {
             const size_t k = static_cast<size_t>(i) * (static_cast<size_t>(c.wedgeSteps) + 1) + j;
             wedge->WedgeAngleValue = s.y[k];
+            prepared.Put();
             const RangeEvaluation e = EvaluateRangeStopped(c, -1);
             ++s.evaluations;
             s.value[k] = e.f * e.B;

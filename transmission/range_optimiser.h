@@ -11,7 +11,10 @@
 // The scans work on an explicit context and change the chain while they run
 // (the degrader's material, the retuned blocks' rigidities, the wedge);
 // RangeChainKeeper puts it back. Everything runs in the GUI thread; after
-// every point the scans read the stop flag and ask whether to stop.
+// every point the scans read the stop flag and ask whether to stop. The main
+// window stays usable during a scan: a scan ends at the first point after
+// which one of its blocks (or, in the isotope scan, one of its rows) has left
+// its place, and the working fragment is put back before every point.
 #pragma once
 
 #include <QString>

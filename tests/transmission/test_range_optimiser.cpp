@@ -411,3 +411,35 @@ TEST_F(RangeOptimiserWedgeTest, DefaultTwoDimensionalCount)
     EXPECT_EQ(ScanRange2D(c, {}).evaluations, 181 * 16);
 }
 } // namespace
+
+namespace {
+// The main window may compute another fragment into the working row, or
+// clear the result table, while a scan lets events run: the stopped-fragment
+// scan goes on with its own fragment, the isotope scan ends.
+TEST_F(RangeOptimiserChainTest, WorkFromTheMainWindowDuringAScan)
+{
+    const RangeIntensity r = EstimateRangeIntensity(degrader, stopper);
+    const RangeScanContext c = Thickness(0, r.Rmax, 6);
+    RangeScan1D clean, disturbed;
+    {
+        const RangeChainKeeper keep(c);
+        clean = ScanRangeStopped(c, {});
+        disturbed = ScanRangeStopped(c, [](int) {
+            *WorkingRow = Creglage(17, 27, 17);
+            WorkingRow->Transport(nullptr, nullptr, 0, true, true);
+        });
+    }
+    for (int k = 0; k < 4; ++k)
+        for (size_t j = 0; j < clean.x.size(); ++j)
+            EXPECT_DOUBLE_EQ(disturbed.curves[k][j], clean.curves[k][j]) << k << " " << j;
+
+    int settingRow = -1;
+    ASSERT_EQ(PrepareIsotopeRows(c, nullptr, settingRow), 1);
+    const RangeScan1D cut = ScanRangeIsotopes(c, 1, settingRow, [](int p) {
+        if (p >= 30) ClearResultTable();
+    });
+    EXPECT_TRUE(cut.stopped);
+    EXPECT_EQ(cut.evaluations, 3);
+    RetransportRows(1); // nothing left to carry
+}
+} // namespace
