@@ -10,6 +10,7 @@
 #include "transmission/result_table.h"
 #include "files/global_state.h"
 #include "plot/tgraph.h"
+#include "plot/tmyplot.h"
 
 #include "tests/support/form_entries.h"
 #include "tests/support/graph_windows.h"
@@ -349,6 +350,10 @@ TEST_F(RangeOptimiserDialogTest, OneDimensionalPlot)
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->title, "Range 1D-Optimizer: Isotopes stopped in M2");
     EXPECT_TRUE(graph->infoLines[2].startsWith("Yield<sub>max</sub> = "));
+    ASSERT_EQ(graph->plots.size(), 1u);
+    EXPECT_TRUE(graph->plots[0]->logY);
+    // From 1e-5 of the maximum to 1.05 times it, which the plot's autoscale widens by 5 %.
+    EXPECT_NEAR(graph->plots[0]->homeYMax / graph->plots[0]->homeYMin, 1.05 * 1.05e5, 1);
     ASSERT_GE(ResultTableLast, 0);
     Ccalc fresh(*ResultTable[0]);
     fresh.Transport(nullptr, nullptr, 0, true, false);
@@ -368,12 +373,20 @@ TEST_F(RangeOptimiserDialogTest, BlocksLeavingTheChain)
 
     // During the scan the stopper leaves the chain.
     QList<TGraph *> before = GraphWindows();
-    QTimer::singleShot(0, [this] {
+    bool busy = false, refused = false;
+    QTimer::singleShot(0, [&] {
+        // While the scan runs the window is usable, but a second scan does not start.
+        busy = dlg.Scanning() && !Widgets(dlg)->pB_RO_PLOT_FROM_ANGLE->isEnabled();
+        const QList<TGraph *> open = GraphWindows();
+        dlg.Calculate(0);
+        refused = GraphWindows().size() == open.size();
         delete stopper;
         stopper = nullptr;
     });
     dlg.Calculate(0);
     EXPECT_EQ(stopper, nullptr); // gone while the scan ran
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(refused);
     EXPECT_EQ(degrader->material->Thickness(1), 0);
     TGraph *graph = NewGraphWindow(before);
     ASSERT_NE(graph, nullptr);
