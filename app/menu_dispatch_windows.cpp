@@ -11,7 +11,7 @@
 #include "databases/tcluster_ra_dlg.h"
 #include "databases/tproton_ra_dlg.h"
 #include "databases/tspontaneous_dlg.h"
-#include "design/design_dialogs.h"
+#include "design/trangeoptim_dlg.h"
 #include "design/q5800printout_dlg.h"
 #include "design/setupquad_dlg.h"
 #include "design/topticsfit_dlg.h"

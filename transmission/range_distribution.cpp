@@ -114,6 +114,9 @@ double CalcRangeDistributionInBlock(BLOCK *block, int row, distribution *dist, d
     Ccalc ion(*fragment);
     ion.Transport(nullptr, nullptr, 0, chargeStateFlag != 0, false);
     OptionsRecord->Reaction = savedMechanism;
+    // Carried with its rate, the row keeps the transmissions of the chain as
+    // it is now, so that the rate below follows a changed chain.
+    if (chargeStateFlag != 0) *fragment = ion;
 
     const double r = RateUpToBlock(block, row, false);
     if (rate) *rate = r;

@@ -34,9 +34,10 @@ double RangeDistributionInLayer(const Creglage &ion, const Compound &material, d
 // The fragment of result row `row` (the working row for a negative index or
 // one beyond the last row) is carried through the chain with its own
 // reaction mechanism (the options' mechanism is put back afterwards; with
-// chargeStateFlag the transport takes each block's charge-state fraction
-// from the row); *rate receives its rate up to the block, the block itself
-// not counted; dist receives the distribution over energy at the block's
+// chargeStateFlag the transport computes the rate, taking each block's
+// charge-state fraction from the row, and the row keeps the per-block
+// transmissions of the chain as it is now); *rate receives its rate up to
+// the block, the block itself not counted; dist receives the distribution over energy at the block's
 // entrance and then, through RangeDistributionInLayer, its range
 // distribution. A block without an enabled block in front of it (the
 // target), without material or without a fragment gives 0 with rate 0, and

@@ -4,7 +4,6 @@
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
-#include "design/design_dialogs.h"
 #include "design/q5800printout_dlg.h"
 #include "design/setupquad_dlg.h"
 #include "optics/block_drift.h"

@@ -1,17 +1,8 @@
-// The design, optics-fitting and optimisation windows as their callers open
-// them, and the requests they send the main window.
-#include "support/least_windows.h"
+// The requests the design windows send the main window.
+#include <gtest/gtest.h>
 
-#include "design/design_dialogs.h"
 #include "design/setupquad_dlg.h"
 #include "recording_main_window.h"
-
-TEST(DesignDialogs, OpenAsTheirCallersOpenThem)
-{
-    CheckLeastWindows({
-        {"TRangeOptimDlg", "Range optimizer", Opening::Modeless, [] { return new TRangeOptimDlg(nullptr); }},
-    });
-}
 
 TEST(DesignDialogs, RequestsReachTheMainWindow)
 {

@@ -199,6 +199,7 @@
 #include "design/setupquad_dlg.h"
 #include "design/t_tw_dlg.h"
 #include "design/tbatchfile_dlg.h"
+#include "design/trangeoptim_dlg.h"
 #include "design/topttarget_dlg.h"
 #include "files/batch_run.h"
 #include "design/tdatafit_dlg.h"
@@ -428,6 +429,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -2984,6 +2986,28 @@ bool SpectrometerUtilityPictures(QWidget &window, const QString &folder)
     return ok;
 }
 
+// The range optimiser on the start-up set-up: degrader M1 and stopper M7
+// chosen, the thickness scanned from 0 to the thickness that stops the setting
+// fragment, then its one-dimensional plot.
+bool RangeOptimiserPictures(MainWindow &window, const QString &folder)
+{
+    if (!PlotOptions) return false;
+    std::strcpy(PlotOptions->names[PlotDetectorSettings::Tilting], "M1");
+    std::strcpy(PlotOptions->names[PlotDetectorSettings::Stopper], "M7");
+    RangeOptimiserSettings().varyAngle = 0;
+    auto *dialog = new TRangeOptimDlg(nullptr);
+    dialog->show();
+    QApplication::processEvents();
+    bool ok = SaveAloneAndOnScreen(window, *dialog, folder, "range_optimiser");
+    dialog->Calculate(0);
+    TGraph *plot = dialog->LastPlot();
+    if (!plot) std::fprintf(stderr, "range_optimiser: the scan opened no plot\n");
+    ok = KeepPlot(plot, folder, "range_optimiser_plot") && ok; // closes the plot
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2) {
@@ -3068,6 +3092,7 @@ int main(int argc, char **argv)
         ok = AnalysisPlotPictures(window, folder) && ok;
         ok = CrossSectionPlotPictures(window, folder) && ok;
         ok = MatterPlotPictures(window, folder) && ok;
+        ok = RangeOptimiserPictures(window, folder) && ok;
         ok = NuclideChartPictures(window, folder) && ok;
         ok = TransmissionStatisticsPictures(window, folder) && ok;
 
