@@ -384,7 +384,7 @@ BatchRunOutcome RunBatchBeams(const QList<BatchBeamRecord> &beams, const BatchRu
                 if (DecayModeCode(Z, N) > 0) ++total;
         std::unique_ptr<ProgressGauge> gauge(hooks.newGauge ? hooks.newGauge() : nullptr);
         if (gauge) gauge->Start("Rate & transmission batch", "", 0, total, 350, -200);
-        OptimumTargetResult = TargetBlock->material->Thickness(PathMgUnit);
+        OptimumTargetResult = TargetBlock->material->Thickness(TargetBlock->material->Unit());
         const long long start = hooks.clockMs();
         const int m = OptionsRecord->Reaction;
         int secondaryMode = 0;
@@ -429,7 +429,7 @@ BatchRunOutcome RunBatchBeams(const QList<BatchBeamRecord> &beams, const BatchRu
                     OptimumTargetChargeOpt = settings.chargeStates ? 1 : 0;
                     hooks.optimumTarget();
                     OptimumTargetChargeOpt = 0;
-                    TargetBlock->material->SetThickness(OptimumTargetResult, PathMgUnit);
+                    TargetBlock->material->SetThicknessValue(OptimumTargetResult);
                 } else if (settings.chargeStates) {
                     const double yield = hooks.chargeSearch(CurrentFragment);
                     if (yield > 0) {
