@@ -2,10 +2,10 @@
 // (with the Brho and wedge selection plots), the plots along the beam line,
 // the reaction cross sections, the fusion excitation function, the fragment
 // velocity after the reaction and the fission-fragment kinematics draw their
-// windows; the other plots and the scans so far only report
-// themselves and their arguments on the debug stream (the optimum-target,
-// rigidity-scan and gas-pressure commands first run their choosers and the
-// charge-state search).
+// windows; the other plots and the target-and-wedge scan so far only report
+// themselves and their arguments on the debug stream (the target-and-wedge
+// command first runs its choosers and the charge-state search). The
+// separator scans are in separator_scan_commands.cpp.
 #include "app/mainwindow.h"
 
 #include "app/main_window_state.h"
@@ -36,8 +36,6 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "design/t_tw_dlg.h"
-#include "dialogs/nucleus/tcn_presure_dlg.h"
-#include "dialogs/nucleus/topt_charge_show_results_dlg.h"
 #include "files/global_state.h"
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
@@ -53,7 +51,6 @@
 #include "reactions/secondary_reactions.h"
 #include "transmission/analysis/beam_line_plots.h"
 #include "transmission/analysis/block_distributions.h"
-#include "transmission/analysis/scan_settings.h"
 #include "transmission/charge_state_search.h"
 #include "transmission/result_table.h"
 #include "widgets/block_plot_kind.h"
@@ -420,40 +417,6 @@ void MainWindow::PlotHalfLives(int mode, double runDays, int minimumEvents)
     });
 }
 
-namespace {
-// The optimum-target command's choices, kept between its runs.
-int TargetSecondaryReactions = 0;
-int TargetEnergyDependent = 0;
-int TargetChargeOptimisation = 0;
-} // namespace
-
-void MainWindow::OptimumTarget()
-{
-    if (!CurrentFragment || !SettingFragment) return;
-    // A batch run calls the scan for its current fragment without a chooser;
-    // until the thickness scan is built here the optimum it leaves is the
-    // target's thickness in force.
-    if (BatchRunActive) return;
-    *CurrentFragment = *SettingFragment;
-    if (MainCNopt_Return("Choose nucleus for the optimal target utility", TargetSecondaryReactions,
-                         TargetEnergyDependent, TargetChargeOptimisation) != 1)
-        return;
-    qDebug() << "OptimumTarget";
-    if (TargetChargeOptimisation != 1) return;
-    // The combination in force for the fragment: its charges from the
-    // per-stage electron list.
-    Creglage current(*CurrentFragment), best(*CurrentFragment);
-    current.SetChargesFromZminusQ();
-    const double rate = OptimizeChargeStateCombination(&best, true);
-    if (!(rate > 0) || BatchRunActive) return;
-    // Until the thickness scan runs here, the optimum is the target's thickness.
-    const double thickness = TargetBlock && TargetBlock->material ? TargetBlock->material->Thickness(1) : 0;
-    int result = 0;
-    std::unique_ptr<TOptChargeShowResultsDlg> dialog(
-        new TOptChargeShowResultsDlg(this, &current, &best, &result, rate, thickness));
-    dialog->exec();
-}
-
 void MainWindow::OptimumTargetWedge()
 {
     if (!CurrentFragment || !SettingFragment) return;
@@ -481,34 +444,6 @@ void MainWindow::CmOutputSecondary()
     const int square = SecondaryReactionCaches[1].Calculate(this, *TargetBlock->material, 2, count);
     if (square < 0) StopFlag = 0;
     qDebug() << "CmOutputSecondary" << square << count;
-}
-
-void MainWindow::PlotBrhoScanning()
-{
-    if (!BrhoScanRange.areaSet && Projectile) {
-        BrhoScanRange.area[2] = Projectile->Z;
-        BrhoScanRange.area[3] = Projectile->N;
-        BrhoScanRange.areaSet = true;
-    }
-    if (ChooseBrhoScanNucleus(BrhoScanRange.area) != 1) return;
-    qDebug() << "PlotBrhoScanning";
-}
-
-void MainWindow::PlotGasPressureOptimization()
-{
-    if (!CurrentFragment || !SettingFragment) return;
-    *CurrentFragment = *SettingFragment;
-    for (;;) {
-        ChooseNucleusResult = 0;
-        {
-            TCNpresureDlg dialog(nullptr, CurrentFragment, &ChooseNucleusResult, &PressureScanRange.min,
-                                 &PressureScanRange.max, &PressureScanRange.separator);
-            if (dialog.exec() == 1) break;
-        }
-        if (ChooseNucleusResult != 2) return;
-        CM_ChooseFromIsoTable();
-    }
-    qDebug() << "PlotGasPressureOptimization";
 }
 
 TGraph *MainWindow::PlotVelocityAfterReaction()

@@ -342,7 +342,7 @@ const Row Rows[] = {
     {"actionClear_all_rate_calculations", Elsewhere},
     {"actionClear_rate_calculations_os_selected_nucleus", "d_CN0_Dlg (modal)"},
     {"actionClear_All_AA_FR_FF_CF_AF_and_Sec_React_calculations", Elsewhere},
-    {"actionOptimum_Target", "TCNoptimalDlg (modal)"},
+    {"actionOptimum_Target", "TOptimalPlotDlg (modal)"},
     {"actionOptimum_Target_Wedge_and_Wedge_Wedge_configurations", "TCNoptimalDlg (modal)"},
     {"actionOptimum_charge_state_combination", "d_CN_chargeOptimum (modal)"},
     {"actionBrho_scanning", "TCNscanDlg (modal)"},
