@@ -177,6 +177,7 @@
 #include "core/nuclei/material.h"
 #include "core/numerics/implantation_engine.h"
 #include "core/state/globals.h"
+#include "transmission/analysis/scan_settings.h"
 #include "core/state/options_record.h"
 #include "databases/talpha_decay_dlg.h"
 #include "databases/tcluster_ra_dlg.h"
@@ -2805,6 +2806,58 @@ bool AnalysisPlotPictures(MainWindow &window, const QString &folder)
 // 2.15 with 20 % errors) on the row Z = 50, the EPAX 2.15 chart of every known nucleus; then
 // the excitation function of 48Ca + 208Pb (1 mg/cm2) with the 254No curve over
 // E* = 10 .. 60 MeV. Beam, target, fragment, mechanism and list come back.
+// The separator scans on the default set-up, their dialogs answered with OK:
+// the optimum-target scan of the setting fragment (rate window and the
+// transmission window, also over the main window) and the rigidity scan of
+// the first dipole over +-10 % of its rigidity with the background of a
+// small rectangle of nuclei around the fragment.
+bool SeparatorScanPictures(MainWindow &window, const QString &folder)
+{
+    if (!SettingFragment || !StripperBlock) return true;
+    bool ok = true;
+    const int points = NPforOptimalTargetPlot;
+    NPforOptimalTargetPlot = 32;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && (w->inherits("TOptimalPlotDlg") || w->inherits("TCNoptimalDlg") || w->inherits("TCNscanDlg")))
+            QMetaObject::invokeMethod(w, "CmOk");
+    });
+    answer.start(20);
+    auto newWindow = [](const QList<QWidget *> &before, const QString &title) -> TGraph * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w) && g->title.startsWith(title)) return g;
+        return nullptr;
+    };
+    QList<QWidget *> before = QApplication::topLevelWidgets();
+    window.OptimumTarget();
+    TGraph *rate = newWindow(before, "Optimal target plot");
+    TGraph *transmission = newWindow(before, "Transmission for optimal target plot");
+    if (rate && transmission) {
+        ok = SaveOnScreen(window, *rate, folder + "/optimum_target_rate_on_screen.png") && ok;
+    }
+    ok = KeepPlot(rate, folder, "optimum_target_rate") && ok;
+    ok = KeepPlot(transmission, folder, "optimum_target_transmission") && ok;
+
+    const BrhoScanSettings saved = BrhoScanRange;
+    BLOCK *first = BLOCK::FindSelectingForward(StripperBlock, false);
+    if (first) {
+        const double brho = static_cast<BLOCK_Optic *>(first)->GetBrho();
+        BrhoScanRange.min = 0.9 * brho;
+        BrhoScanRange.max = 1.1 * brho;
+        const int Z = SettingFragment->Z, N = SettingFragment->N;
+        const int area[6] = {Z + 1, N + 1, Z - 1, N - 1, 1, 1};
+        std::copy(area, area + 6, BrhoScanRange.area);
+        BrhoScanRange.areaSet = true;
+        before = QApplication::topLevelWidgets();
+        window.PlotBrhoScanning();
+        ok = KeepPlot(newWindow(before, "Brho Scanning Plot"), folder, "brho_scan") && ok;
+    }
+    BrhoScanRange = saved;
+    NPforOptimalTargetPlot = points;
+    return ok;
+}
+
 bool CrossSectionPlotPictures(MainWindow &window, const QString &folder)
 {
     if (!Projectile || !OptionsRecord || !CurrentFragment || !TargetBlock || !TargetBlock->material ||
@@ -3093,6 +3146,7 @@ int main(int argc, char **argv)
         ok = CrossSectionPlotPictures(window, folder) && ok;
         ok = MatterPlotPictures(window, folder) && ok;
         ok = RangeOptimiserPictures(window, folder) && ok;
+        ok = SeparatorScanPictures(window, folder) && ok;
         ok = NuclideChartPictures(window, folder) && ok;
         ok = TransmissionStatisticsPictures(window, folder) && ok;
 

@@ -394,6 +394,37 @@ TEST_F(OptimumTargetTest, ChargeStateWeightIsOneOverTheWidthBehindTheTarget)
     EXPECT_EQ(host.results, 0);
 }
 
+TEST_F(OptimumTargetTest, AFragmentWithoutPrimaryProductionShowsOnlyItsSecondaryRate)
+{
+    // 45Ar is not in the production list: no primary cross section. Its
+    // secondary-reaction factor is in the cache already.
+    const Creglage argon(18, 27, 18);
+    argon.SetDecayModeCode(1);
+    host.chosen = argon;
+    host.choice.secondary = 1;
+    SecondaryCacheSelector = 0;
+    ASSERT_GE(SecondaryReactionCaches[1].Store(argon, 2.0), 0);
+    host.transmit = [this] {
+        const double x = TargetBlock->material->Thickness(3) / T;
+        StoreRow(1e3 * x * std::exp(-x / 0.4), 3e3, 100);
+        ResultTable[0]->values[TargetBlock->firstColumn + 8] = 2.0;
+    };
+    ASSERT_TRUE(RunOptimumTarget(host));
+    const auto &s = host.shown[0];
+    // Search mode 0 finds no primary rate and turns to "Regl+SecR".
+    EXPECT_EQ(s.m, 2);
+    EXPECT_EQ(s.e, 2);
+    EXPECT_EQ(s.weights[0], 0.0);
+    EXPECT_EQ(s.weights[1], 0.0);
+    EXPECT_EQ(s.weights[3], 0.0); // mechanism 0, charge-state mode off
+    EXPECT_GT(s.weights[2], 0.0);
+    EXPECT_NEAR(s.optimum, 0.4 * T, 0.01 * T);
+    EXPECT_TRUE(s.info2.startsWith("Searching Mode : Regl+SecR;"));
+    EXPECT_TRUE(s.info2.endsWith("&mu;m)   Primary CS=0!!!!")) << s.info2.toStdString();
+    EXPECT_EQ(SecondaryReactions, 0);
+    EXPECT_EQ(SecondaryCacheSelector, 0);
+}
+
 // Every way out of the run leaves the saved items byte for byte.
 TEST_F(OptimumTargetTest, EveryEndingRestoresTheSetUp)
 {
@@ -416,7 +447,12 @@ TEST_F(OptimumTargetTest, EveryEndingRestoresTheSetUp)
         h.accept = ending != Cancel;
         if (ending == NoCode) h.chosen = noCode;
         if (ending == BeamNo) h.chosen = Creglage(20, 28, 20);
-        if (ending == Stop) h.stopAtPoint = 5;
+        if (ending == Stop) {
+            // An angle scan that tilts the stripper too.
+            h.stopAtPoint = 5;
+            h.choice.variable = 1;
+            OptionsRecord->AngleTargetStripper = 1;
+        }
         if (ending == Batch) {
             OptimumTargetMode = 1;
             h.chargeRate = 50;
@@ -428,6 +464,7 @@ TEST_F(OptimumTargetTest, EveryEndingRestoresTheSetUp)
             h.chargeAnswer = 2;
         }
         const bool ran = RunOptimumTarget(h);
+        OptionsRecord->AngleTargetStripper = 0;
         EXPECT_EQ(ran, ending == Stop || ending == Normal || ending == Batch || ending == ThirdStep);
         if (ending == BeamNo) EXPECT_EQ(h.beamQuestions, 1);
         if (ending == Stop) {
