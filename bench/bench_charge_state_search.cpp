@@ -3,57 +3,16 @@
 // D2, detectors) with the default cut-offs: the charge states of both stages
 // behind the stripper and the wedge, each surviving combination tuned and
 // transported. Counters: the combinations transported and the best charges.
-#include "core/crosssections/user_cross_sections.h"
-#include "core/nucleardata/mass_tables.h"
-#include "core/state/globals.h"
-#include "core/state/options_record.h"
-#include "optics/block.h"
 #include "optics/calculated_fragment.h"
 #include "transmission/charge_state_search.h"
-#include "transmission/result_table.h"
-#include "transmission/tuning.h"
 
-#include "bench/default_chain.h"
+#include "bench/tin_chain.h"
 
 #include <benchmark/benchmark.h>
 
-namespace {
-
-struct SearchChain : DefaultSetUp
-{
-    SearchChain()
-    {
-        InitLevel = 2;
-        MassTables = new MassTableSet(1, 0, 2);
-        *SettingFragment = Creglage(50, 82, -1);
-        SettingFragment->EnsureStages();
-        *CurrentFragment = *SettingFragment;
-        RecalcBlockOptics();
-        TuneSpectrometer();
-        savedList = UserCrossSections;
-        UserCrossSections = &list;
-        OptionsRecord->CrossSection_FitFile = 1;
-        tin.SetDecayModeCode(1);
-        list.Set(tin, 1e-3, 0, OptionsRecord->Reaction);
-    }
-    ~SearchChain()
-    {
-        tin.SetDecayModeCode(0);
-        UserCrossSections = savedList;
-        delete MassTables;
-        MassTables = nullptr;
-        InitLevel = 0;
-    }
-    Creglage tin{50, 82, -1};
-    CrossSectionList list;
-    CrossSectionList *savedList = nullptr;
-};
-
-} // namespace
-
 static void BM_ChargeStateSearch132Sn(benchmark::State &state)
 {
-    SearchChain chain;
+    TinChain chain;
     double rate = 0;
     Creglage best(50, 82, -1);
     for (auto _ : state) {
