@@ -52,7 +52,7 @@ public:
     {
         std::vector<double> rates[4];
         double weights[4] = {0, 0, 0, 0};
-        double optimum = 0;
+        double optimum = 0, brhoHigh = 0, brho1Weight = 0;
         int m = 0, e = 0, step = 0, deadFrom = -1;
         bool batch = false, chargeOptimisation = false, stopped = false;
         QString title, info2;
@@ -117,6 +117,8 @@ public:
             s.weights[k] = plot.rates[k].weight;
         }
         s.optimum = plot.optimum;
+        s.brhoHigh = plot.brhoHigh;
+        s.brho1Weight = plot.rigidities[0].weight;
         s.m = plot.searchMode;
         s.e = plot.reportedCurve;
         s.step = plot.step;
@@ -279,6 +281,11 @@ TEST_F(OptimumTargetTest, ThicknessScanWalksTheGridAndFindsTheMaximum)
     // x exp(-x / 0.4) peaks at x = 0.4 (its derivative vanishes there).
     EXPECT_NEAR(s.optimum, 0.4 * T, 0.01 * T);
     EXPECT_NEAR(host.thickness[33], s.optimum, 1e-9 * T);
+    // The first rigidity, drawn as its normalized curve times its weight, on
+    // an axis up to 1.1 times it (Tm).
+    const double d1 = static_cast<BLOCK_Optic *>(dipole)->GetBrho();
+    EXPECT_DOUBLE_EQ(s.brho1Weight, d1);
+    EXPECT_DOUBLE_EQ(s.brhoHigh, 1.1 * d1);
     // The maximum is the reported events: 1e3 * 0.4 / e.
     EXPECT_NEAR(s.weights[0], 1e3 * 0.4 / std::exp(1.0), 0.01 * 1e3 * 0.4 / std::exp(1.0));
     // Line 2: search mode, events, optimum with the target's formula.

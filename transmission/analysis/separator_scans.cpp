@@ -396,6 +396,10 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
     for (int k = 0; k < 4; ++k) plot.rates[k].weight = std::max(maxima[k], 0.0);
     plot.rates[1].weight = std::max(maxima[0], maxima[1]);
     if (S) plot.rates[3].weight = std::max(maxima[2], maxima[3]);
+    // The rigidity and energy ranges in Tm and MeV/u, before the curves are
+    // normalized (they are drawn times their weights).
+    plot.brhoHigh = 1.1 * std::max(MaxOf(plot.rigidities[0].values), 1e-9);
+    plot.energyHigh = 1.1 * std::max(MaxOf(plot.energies[0].values), 1e-9);
     for (ScanCurve *group : {plot.rigidities, plot.energies})
         for (int k = 0; k < 2; ++k) group[k].weight = std::max(group[k].values.NormalizeToMax(false), 0.0);
     const bool reduced = OptionsRecord->ChargeStateMode == 0 && !(mechanism >= 4 && mechanism <= 6);
@@ -436,14 +440,12 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
     plot.rateYTitle = chargeOpt == 1 ? "Rate (pps) / ChargeStateSigma" : "Rate (pps)";
     const double second = MaxOf(plot.transmissions[6].values);
     plot.transmissionHigh = S && second > 102 ? second : 102;
-    plot.brhoHigh = 1.1 * std::max(MaxOf(plot.rigidities[0].values), 1e-9);
-    plot.energyHigh = 1.1 * std::max(MaxOf(plot.energies[0].values), 1e-9);
     const double csMax = MaxOf(plot.crossSection.values);
     plot.csLow = csMax / 1000;
     plot.csHigh = csMax > 0 ? 1.1 * csMax : 1;
 
-    plot.info[0] = QString::fromLatin1(FormatSettingsSummaryHtml(0, true));
-    plot.info[1] = QString::fromLatin1(FormatSettingsSummaryHtml(1, true));
+    plot.info[0] = QString::fromUtf8(FormatSettingsSummaryHtml(0, true));
+    plot.info[1] = QString::fromUtf8(FormatSettingsSummaryHtml(1, true));
     plot.info[2] = QString::asprintf("Searching Mode : %s; &nbsp;  Events : %.3g; &nbsp; Optimum : ",
                                      rateNames[m], events) +
                    TargetBlock->material->Label(0, false) +
@@ -663,8 +665,8 @@ bool RunBrhoScan(ScanHost &host)
         plot.logY = plot.curves[2].weight > 0;
         plot.yLow = smallest < 1e300 ? 0.95 * smallest : 0;
         plot.yHigh = largest > 0 ? 1.05 * largest : 1;
-        plot.info[0] = QString::fromLatin1(FormatSettingsSummaryHtml(0, true));
-        plot.info[1] = QString::fromLatin1(FormatSettingsSummaryHtml(1, false));
+        plot.info[0] = QString::fromUtf8(FormatSettingsSummaryHtml(0, true));
+        plot.info[1] = QString::fromUtf8(FormatSettingsSummaryHtml(1, false));
         plot.info[2] = QString::asprintf("Optimum brho: %.4f Tm;    Events: %.3g", plot.optimum, plot.events);
         BrhoScanOptimum = plot.optimum;
         if (TargetBlock && TargetBlock->material)
@@ -786,7 +788,7 @@ bool RunGasPressureScan(ScanHost &host)
             plot.groups[g].low = smallest[g] < 1e300 ? 0.7 * smallest[g] : 0;
             plot.groups[g].high = largest[g] > 0 ? 1.1 * largest[g] : 1;
         }
-        plot.info[0] = QString::fromLatin1(FormatSettingsSummaryHtml(0, true));
+        plot.info[0] = QString::fromUtf8(FormatSettingsSummaryHtml(0, true));
         plot.info[1] = QString::asprintf("dp/p=%.2f%%    Charge exchange coefficient=%.1f", CalcMomentumAcceptance(),
                                          gas->ExchangeCoefficient);
         plot.info[2] = QString::asprintf("Methods->  Charge State: %1d    Energy Loss: %1d",
