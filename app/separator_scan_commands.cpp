@@ -24,6 +24,7 @@
 
 #include <QPointer>
 #include <QStatusBar>
+#include <QString>
 
 #include <memory>
 

@@ -7,7 +7,10 @@
 #include "transmission/analysis/separator_scans.h"
 
 #include <QByteArray>
+#include <QRect>
+#include <QString>
 
+#include <cstddef>
 #include <vector>
 
 namespace {

@@ -24,7 +24,10 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 

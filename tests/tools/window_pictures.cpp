@@ -414,8 +414,10 @@
 #include <QFile>
 #include <QSet>
 #include <QImage>
+#include <QList>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>

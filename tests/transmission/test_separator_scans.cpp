@@ -19,9 +19,13 @@
 
 #include "tests/transmission/rate_chain_fixture.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {

@@ -26,10 +26,13 @@
 #include "transmission/tuning.h"
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 double BrhoScanOptimum = 0;
