@@ -44,8 +44,8 @@ public:
         choice.variable = variable;
         choice.keep = keep;
         int secondary = SecondaryReactions, energyDependent = 0, charges = keep ? -777 : 0;
-        if (window.MainCNopt_Return("Choose nucleus for the optimal target utility", secondary, energyDependent,
-                                    charges) != 1)
+        if (window.MainCNopt_Return("Choose nucleus for the optimal target utility", secondary,
+                                    energyDependent, charges) != 1)
             return false;
         choice.secondary = secondary;
         choice.energyDependent = energyDependent;
@@ -55,10 +55,13 @@ public:
     bool ContinueWithBeam() override
     {
         SoundCue("monkey.wav");
-        return Gui().AskQuestion("Continue?", "You have chosen the beam for optimal target calculation!", false,
-                                 QuestionAnswer::No) == QuestionAnswer::Yes;
+        return Gui().AskQuestion("Continue?", "You have chosen the beam for optimal target calculation!",
+                                 false, QuestionAnswer::No) == QuestionAnswer::Yes;
     }
-    void Status(const QString &text) override { window.statusBar()->showMessage(text.isEmpty() ? " " : text); }
+    void Status(const QString &text) override
+    {
+        window.statusBar()->showMessage(text.isEmpty() ? " " : text);
+    }
     void OpenOptimumTargetWindows(const QString &title, bool crossSection) override
     {
         windows = OptimumTargetWindows();
@@ -79,7 +82,8 @@ public:
     {
         if (gauge) gauge->SetLabelText(text);
     }
-    int ChargeResult(const Creglage &before, const Creglage &best, double rate, double thickness, int preset) override
+    int ChargeResult(const Creglage &before, const Creglage &best, double rate, double thickness,
+                     int preset) override
     {
         Creglage current(before), shown(best);
         int result = preset;

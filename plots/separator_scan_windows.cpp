@@ -38,7 +38,8 @@ void SetInfoLines(TGraph *graph, const QString *info)
 
 } // namespace
 
-void OptimumTargetWindows::Open(const QString &rateTitle, const QString &transmissionTitle, bool withCrossSection)
+void OptimumTargetWindows::Open(const QString &rateTitle, const QString &transmissionTitle,
+                                bool withCrossSection)
 {
     if (withCrossSection) {
         crossSection = new TGraph(nullptr, 1, 1);
@@ -126,7 +127,8 @@ void FillBrhoScanWindow(TGraph *graph, const BrhoScanPlot &plot)
     graph->HideProgress();
     graph->SetTitleText(plot.title);
     graph->CreatePlots(1, false);
-    graph->SetupPlot(0, 0, 1000, 1000, 0, 1, plot.xLow, plot.xHigh, plot.yLow, plot.yHigh, plot.logY, true, false);
+    graph->SetupPlot(0, 0, 1000, 1000, 0, 1, plot.xLow, plot.xHigh, plot.yLow, plot.yHigh, plot.logY, true,
+                     false);
     TMyPlot *p = graph->plots[0];
     HandCurves(p, plot.curves, 3);
     p->SetAxisTitles("Brho (Tm)", "Rate (pps)");
@@ -140,12 +142,13 @@ void FillGasScanWindow(TGraph *graph, const GasScanPlot &plot)
     graph->SetTitleText(plot.title);
     graph->CreatePlots(4, false);
     // Charge upper left, momentum lower left, rate upper right, spatial lower right.
-    const double corners[4][4] = {{0, 1000, 500, 500}, {0, 500, 500, 0}, {500, 1000, 1000, 500}, {500, 500, 1000, 0}};
+    const double corners[4][4] = {
+        {0, 1000, 500, 500}, {0, 500, 500, 0}, {500, 1000, 1000, 500}, {500, 500, 1000, 0}};
     const int n = int(plot.pressures.size()) - 1;
     for (int g = 0; g < 4; ++g) {
         const GasScanGroup &group = plot.groups[g];
-        graph->SetupPlot(g, corners[g][0], corners[g][1], corners[g][2], corners[g][3], 0, plot.xLow, plot.xHigh,
-                         group.low, group.high, true, true, false);
+        graph->SetupPlot(g, corners[g][0], corners[g][1], corners[g][2], corners[g][3], 0, plot.xLow,
+                         plot.xHigh, group.low, group.high, true, true, false);
         std::vector<distribution2> curves;
         curves.reserve(group.y.size());
         for (const std::vector<double> &y : group.y) {

@@ -64,11 +64,13 @@ protected:
             if (!w) return;
             opened << w->metaObject()->className();
             if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->done(QMessageBox::Ok);
+                box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click()
+                                              : box->done(QMessageBox::Ok);
             } else if (w->inherits("TOptChargeShowResultsDlg")) {
                 w->findChild<QPushButton *>("pB_CNOPT_ACCEPTREPEAT")->click();
             } else if (w->inherits("TCNoptimalDlg")) {
-                if (auto *c = w->findChild<QCheckBox *>("cB_CN_OPT_CHARGE")) c->setChecked(chargeOptimisation);
+                if (auto *c = w->findChild<QCheckBox *>("cB_CN_OPT_CHARGE"))
+                    c->setChecked(chargeOptimisation);
                 if (auto *r = w->findChild<QRadioButton *>("rB_CN_RB_DEPENDENT"))
                     if (r->isEnabled()) r->setChecked(energyDependent);
                 QMetaObject::invokeMethod(w, "CmOk");

@@ -40,7 +40,7 @@ public:
     int chargeOpt = 0;           // the chooser's charge-state check box
     Creglage chosen{18, 28, 18}; // the nucleus the chooser picks
     bool continueWithBeam = false;
-    int stopAtPoint = -1;        // Cancel on the gauge at this point
+    int stopAtPoint = -1;           // Cancel on the gauge at this point
     std::function<void()> transmit; // null: the engine's
     std::function<int()> tune;      // null: the engine's
     double chargeRate = 0;          // the combination search's answer (0: none)
@@ -117,7 +117,8 @@ public:
     {
         Shown s;
         for (int k = 0; k < 4; ++k) {
-            s.rates[k].assign(plot.rates[k].values.values, plot.rates[k].values.values + plot.rates[k].values.n + 1);
+            s.rates[k].assign(plot.rates[k].values.values,
+                              plot.rates[k].values.values + plot.rates[k].values.n + 1);
             s.weights[k] = plot.rates[k].weight;
         }
         s.optimum = plot.optimum;
@@ -193,7 +194,8 @@ struct SavedItems
           secondary(SecondaryReactions), secondaryPoints(SecondaryReactionPoints),
           chargeMode(OptionsRecord->ChargeStateMode), selector(SecondaryCacheSelector)
     {
-        for (BLOCK *b = BLOCK::FindSelectingForward(StripperBlock, true); b; b = BLOCK::FindSelectingForward(BLOCK::NextEnabled(b), true)) {
+        for (BLOCK *b = BLOCK::FindSelectingForward(StripperBlock, true); b;
+             b = BLOCK::FindSelectingForward(BLOCK::NextEnabled(b), true)) {
             brho.push_back(static_cast<BLOCK_Optic *>(b)->GetBrho());
             electrons.push_back(b->electrons);
         }
@@ -294,7 +296,8 @@ TEST_F(OptimumTargetTest, ThicknessScanWalksTheGridAndFindsTheMaximum)
     EXPECT_NEAR(s.weights[0], 1e3 * 0.4 / std::exp(1.0), 0.01 * 1e3 * 0.4 / std::exp(1.0));
     // Line 2: search mode, events, optimum with the target's formula.
     EXPECT_TRUE(s.info2.startsWith("Searching Mode : Reglage; &nbsp;  Events : ")) << s.info2.toStdString();
-    EXPECT_TRUE(s.info2.contains(QString::asprintf("%.1f mg/cm<sup>2</sup> (", s.optimum))) << s.info2.toStdString();
+    EXPECT_TRUE(s.info2.contains(QString::asprintf("%.1f mg/cm<sup>2</sup> (", s.optimum)))
+        << s.info2.toStdString();
     EXPECT_TRUE(s.info2.endsWith("&mu;m)"));
     // The answer is in the target's unit (mg/cm2 normal; no tilt at the optimum).
     ASSERT_EQ(TargetBlock->material->Unit(), 1);

@@ -55,7 +55,9 @@ private:
 class FragmentGuard
 {
 public:
-    explicit FragmentGuard(Creglage *fragment) : fragment(fragment), saved(fragment ? *fragment : Creglage()) {}
+    explicit FragmentGuard(Creglage *fragment) : fragment(fragment), saved(fragment ? *fragment : Creglage())
+    {
+    }
     ~FragmentGuard()
     {
         if (fragment) *fragment = saved;
@@ -116,7 +118,9 @@ private:
 class GasBlockGuard
 {
 public:
-    explicit GasBlockGuard(BLOCK_GFS *block) : block(block), pressure(block->Pressure), mode(block->GasMode) {}
+    explicit GasBlockGuard(BLOCK_GFS *block) : block(block), pressure(block->Pressure), mode(block->GasMode)
+    {
+    }
     ~GasBlockGuard()
     {
         block->SetGasMode(mode);

@@ -4,7 +4,6 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
-#include "files/global_state.h"
 #include "optics/block.h"
 #include "optics/block_gfs.h"
 #include "optics/block_optic.h"
@@ -156,7 +155,8 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
     plot.batch = batch;
     plot.step = mode == 4 ? 3 : 1;
     plot.rateTitle = "Optimal target plot";
-    if (choice.keep) plot.rateTitle += QString(" (keep %1 value)").arg(QString::fromLatin1(choice.keep->name));
+    if (choice.keep)
+        plot.rateTitle += QString(" (keep %1 value)").arg(QString::fromLatin1(choice.keep->name));
     if (chargeOpt != 0) plot.rateTitle = "Optimal target plot -- Charge state optimization: 1st step";
     if (mode == 4) plot.rateTitle = "Optimal target plot -- Charge state optimization: 3rd step";
     plot.transmissionTitle = "Transmission for optimal target plot";
@@ -180,8 +180,9 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
     ValueGuard<int32_t> secondaryPoints(SecondaryReactionPoints);
     const int stageCount = std::max(OptionsRecord->StageCount, 0);
     std::vector<int32_t> stageElectrons(OptionsRecord->StageChargeChoices,
-                                        OptionsRecord->StageChargeChoices ? OptionsRecord->StageChargeChoices + stageCount
-                                                                           : OptionsRecord->StageChargeChoices);
+                                        OptionsRecord->StageChargeChoices
+                                            ? OptionsRecord->StageChargeChoices + stageCount
+                                            : OptionsRecord->StageChargeChoices);
     struct StageGuard
     {
         std::vector<int32_t> &saved;
@@ -221,16 +222,19 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
     const int N = grid.N;
     const char *unit = choice.variable == 0 ? "mg/cm$2$" : "angle";
     plot.xTitle = choice.variable == 0 ? "Thickness (mg/cm$2$)" : "Angle (degrees)";
-    const QString name = QString::fromLatin1(SettingFragment->GetName(2 * OptionsRecord->ChargeStateMode + 10));
+    const QString name =
+        QString::fromLatin1(SettingFragment->GetName(2 * OptionsRecord->ChargeStateMode + 10));
     const QString plain = QString::fromLatin1(SettingFragment->GetName(10));
     const char *rateNames[4] = {"Reglage", "All", "Regl+SecR", "All+SecR"};
     const QString rateLegends[4] = {name, plain + " All states & reactions", name + " + Second.react.",
                                     plain + " All states & reactions + Second.react."};
-    for (int k = 0; k < 4; ++k) MakeCurve(plot.rates[k], rateNames[k], rateLegends[k], grid.first, grid.last, N, unit);
+    for (int k = 0; k < 4; ++k)
+        MakeCurve(plot.rates[k], rateNames[k], rateLegends[k], grid.first, grid.last, N, unit);
     const char *tNames[7] = {"XAngle", "YAngle", "XSpace", "YSpace", "Dead", "React", "Second"};
-    const char *tLegends[7] = {"X-Angular", "Y-Angular", "X-Space", "Y-Space", "'Dead' target", "Reactions",
-                               "SecondReactCoef"};
-    for (int k = 0; k < 7; ++k) MakeCurve(plot.transmissions[k], tNames[k], tLegends[k], grid.first, grid.last, N, unit);
+    const char *tLegends[7] = {"X-Angular",     "Y-Angular", "X-Space",        "Y-Space",
+                               "'Dead' target", "Reactions", "SecondReactCoef"};
+    for (int k = 0; k < 7; ++k)
+        MakeCurve(plot.transmissions[k], tNames[k], tLegends[k], grid.first, grid.last, N, unit);
     MakeCurve(plot.rigidities[0], "Brho1", "First Brho", grid.first, grid.last, N, "Tm");
     MakeCurve(plot.rigidities[1], "Brho2", "Last Brho", grid.first, grid.last, N, "Tm");
     MakeCurve(plot.energies[0], "Energy", "Energy after stripper", grid.first, grid.last, N, "MeV/u");
@@ -343,8 +347,10 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
             Put(plot.transmissions[6], j, 100);
         }
         const BLOCK *afterStripper = BLOCK::NextEnabled(StripperBlock);
-        const double xa = afterStripper && lastSelecting ? Product(r, afterStripper, lastSelecting, 3, false) : 1;
-        const double ya = afterStripper && lastSelecting ? Product(r, afterStripper, lastSelecting, 4, false) : 1;
+        const double xa =
+            afterStripper && lastSelecting ? Product(r, afterStripper, lastSelecting, 3, false) : 1;
+        const double ya =
+            afterStripper && lastSelecting ? Product(r, afterStripper, lastSelecting, 4, false) : 1;
         const BLOCK *spaceEnd = lastOptical ? lastOptical : StripperBlock;
         const double xs = Product(r, TargetBlock, spaceEnd, 1, false);
         const double ys = Product(r, TargetBlock, spaceEnd, 2, false);
@@ -449,15 +455,17 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
 
     plot.info[0] = QString::fromUtf8(FormatSettingsSummaryHtml(0, true));
     plot.info[1] = QString::fromUtf8(FormatSettingsSummaryHtml(1, true));
-    plot.info[2] = QString::asprintf("Searching Mode : %s; &nbsp;  Events : %.3g; &nbsp; Optimum : ",
-                                     rateNames[m], events) +
-                   TargetBlock->material->Label(0, false) +
-                   QString::asprintf(" %.1f %s (%.0f &mu;m)", optimum,
-                                     choice.variable == 0 ? "mg/cm<sup>2</sup>" : "degrees",
-                                     TargetBlock->material->Thickness(PathMicron));
+    plot.info[2] =
+        QString::asprintf("Searching Mode : %s; &nbsp;  Events : %.3g; &nbsp; Optimum : ", rateNames[m],
+                          events) +
+        TargetBlock->material->Label(0, false) +
+        QString::asprintf(" %.1f %s (%.0f &mu;m)", optimum,
+                          choice.variable == 0 ? "mg/cm<sup>2</sup>" : "degrees",
+                          TargetBlock->material->Thickness(PathMicron));
     if (noPrimary) plot.info[2] += "   Primary CS=0!!!!";
     plot.target = std::make_unique<Compound>(*TargetBlock->material);
-    if (StripperBlock && StripperBlock->material) plot.stripper = std::make_unique<Compound>(*StripperBlock->material);
+    if (StripperBlock && StripperBlock->material)
+        plot.stripper = std::make_unique<Compound>(*StripperBlock->material);
     OptimumTargetResult = TargetBlock->material->Thickness(targetGuard.Saved().Unit());
     plot.chargeOptimisation = chargeOpt != 0;
 
@@ -472,7 +480,8 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
                 // The dialog applied the combination to the blocks: it stays.
                 settingGuard.Saved().SetChargesFromZminusQ();
                 blocks.KeepElectrons();
-                if (OptionsRecord->StageChargeChoices && OptionsRecord->StageCount == int(stageElectrons.size()))
+                if (OptionsRecord->StageChargeChoices &&
+                    OptionsRecord->StageCount == int(stageElectrons.size()))
                     stageElectrons.assign(OptionsRecord->StageChargeChoices,
                                           OptionsRecord->StageChargeChoices + OptionsRecord->StageCount);
             }
@@ -572,18 +581,20 @@ bool RunBrhoScan(ScanHost &host)
         const bool rectangle = area[4] > 0;
         const int zLow = std::min(area[0], area[2]), zHigh = std::max(area[0], area[2]);
         const int nLow = std::min(area[1], area[3]), nHigh = std::max(area[1], area[3]);
-        plot.beamInBackground = Projectile && area[5] > 0 &&
-                                (Projectile->Z < zLow || Projectile->Z > zHigh || Projectile->N < nLow ||
-                                 Projectile->N > nHigh);
+        plot.beamInBackground =
+            Projectile && area[5] > 0 &&
+            (Projectile->Z < zLow || Projectile->Z > zHigh || Projectile->N < nLow || Projectile->N > nHigh);
         host.OpenBrhoScanWindow();
         OrderBrhoLimits(BrhoScanRange.min, BrhoScanRange.max);
         const double min = BrhoScanRange.min, max = BrhoScanRange.max;
         const int N = IntervalCount(NPforOptimalTargetPlot);
         const int mechanism = OptionsRecord->Reaction;
-        MakeCurve(plot.curves[0], "Reglage", QString::fromLatin1(SettingFragment->GetName(4 * OptionsRecord->ChargeStateMode + 10)),
-                  min, max, N, "Tm");
-        MakeCurve(plot.curves[1], "All", QString::fromLatin1(SettingFragment->GetName(10)) + " All states & reactions",
-                  min, max, N, "Tm");
+        MakeCurve(plot.curves[0], "Reglage",
+                  QString::fromLatin1(SettingFragment->GetName(4 * OptionsRecord->ChargeStateMode + 10)), min,
+                  max, N, "Tm");
+        MakeCurve(plot.curves[1], "All",
+                  QString::fromLatin1(SettingFragment->GetName(10)) + " All states & reactions", min, max, N,
+                  "Tm");
         QString bg = QString::asprintf("Rectangle Z=%d-%d, N=%d-%d", zLow, zHigh, nLow, nHigh);
         if (plot.beamInBackground) bg += " + PrimaryBeam";
         MakeCurve(plot.curves[2], "BG", bg, min, max, N, "Tm");
@@ -606,8 +617,7 @@ bool RunBrhoScan(ScanHost &host)
             if (!stopped && first && !(s == 2 && !rectangle)) {
                 auto *optic = static_cast<BLOCK_Optic *>(first);
                 optic->SetBrho(min + j * (max - min) / N);
-                for (BLOCK *b = NextSelecting(first); b; b = NextSelecting(b))
-                    SetBrhoFromUpstream(b);
+                for (BLOCK *b = NextSelecting(first); b; b = NextSelecting(b)) SetBrhoFromUpstream(b);
                 ClearResultTable();
                 *CurrentFragment = *SettingFragment;
                 host.Transmit();
@@ -629,13 +639,15 @@ bool RunBrhoScan(ScanHost &host)
                 }
                 for (int k : {1, 2}) largest = std::max(largest, plot.curves[k].values.values[j]);
                 for (int k : {0, 2})
-                    if (plot.curves[k].values.values[j] > 0) smallest = std::min(smallest, plot.curves[k].values.values[j]);
+                    if (plot.curves[k].values.values[j] > 0)
+                        smallest = std::min(smallest, plot.curves[k].values.values[j]);
                 LastZToCalculate = SettingFragment->Z;
             }
             const int done = j + 1;
             const double r = std::abs(clock.elapsed() / 1000.0) / done * (N - done);
             const int h = int(r / 3600);
-            host.ProgressLabel(QString::asprintf("it remains %02d:%02d:%02d", h, int((r - 3600 * h) / 60), int(r) % 60));
+            host.ProgressLabel(
+                QString::asprintf("it remains %02d:%02d:%02d", h, int((r - 3600 * h) / 60), int(r) % 60));
             if (host.Progress(done * 100 / (N + 1))) {
                 StopFlag = 1;
                 stopped = true;
@@ -645,8 +657,7 @@ bool RunBrhoScan(ScanHost &host)
         if (largest > 0 && !stopped && first) {
             plot.optimum = plot.curves[0].values.PeakCentroid(1);
             static_cast<BLOCK_Optic *>(first)->SetBrho(plot.optimum);
-            for (BLOCK *b = NextSelecting(first); b; b = NextSelecting(b))
-                SetBrhoFromUpstream(b);
+            for (BLOCK *b = NextSelecting(first); b; b = NextSelecting(b)) SetBrhoFromUpstream(b);
             ClearResultTable();
             *CurrentFragment = *SettingFragment;
             host.Transmit();
@@ -664,7 +675,8 @@ bool RunBrhoScan(ScanHost &host)
         plot.curves[0].weight = std::max(m0, 0.0);
         plot.curves[1].weight = std::max({m0, m1, 0.0});
         plot.curves[2].weight = rectangle ? std::max(m2, 0.0) : 0;
-        if (!(mechanism >= 4 && mechanism <= 6) && OptionsRecord->ChargeStateMode == 0) plot.curves[1].weight = 0;
+        if (!(mechanism >= 4 && mechanism <= 6) && OptionsRecord->ChargeStateMode == 0)
+            plot.curves[1].weight = 0;
         plot.logY = plot.curves[2].weight > 0;
         plot.yLow = smallest < 1e300 ? 0.95 * smallest : 0;
         plot.yHigh = largest > 0 ? 1.05 * largest : 1;
@@ -734,7 +746,8 @@ bool RunGasPressureScan(ScanHost &host)
         plot.xHigh = 1.02 * plot.pressures.back();
         const char *notes[4] = {"Charge", "Momentum", "Rate", "Spatial"};
         const char *titles[4] = {"Q", "Momentum [MeV/c]", "Rate [pps]", "Spatial [mm]"};
-        const std::vector<QString> names[4] = {{"<Q>", "dQ"}, {"<P>", "dP"}, {"All charge states"}, {"dX", "dY"}};
+        const std::vector<QString> names[4] = {
+            {"<Q>", "dQ"}, {"<P>", "dP"}, {"All charge states"}, {"dX", "dY"}};
         for (int g = 0; g < 4; ++g) {
             plot.groups[g].note = notes[g];
             plot.groups[g].yTitle = titles[g];
@@ -792,8 +805,8 @@ bool RunGasPressureScan(ScanHost &host)
             plot.groups[g].high = largest[g] > 0 ? 1.1 * largest[g] : 1;
         }
         plot.info[0] = QString::fromUtf8(FormatSettingsSummaryHtml(0, true));
-        plot.info[1] = QString::asprintf("dp/p=%.2f%%    Charge exchange coefficient=%.1f", CalcMomentumAcceptance(),
-                                         gas->ExchangeCoefficient);
+        plot.info[1] = QString::asprintf("dp/p=%.2f%%    Charge exchange coefficient=%.1f",
+                                         CalcMomentumAcceptance(), gas->ExchangeCoefficient);
         plot.info[2] = QString::asprintf("Methods->  Charge State: %1d    Energy Loss: %1d",
                                          int(OptionsRecord->ChargeState), int(OptionsRecord->EnergyLoss));
     }

@@ -60,11 +60,11 @@ OptimumTargetGrid OptimumTargetGridFor(int variable, double largestThickness, in
 // windows, with the optimum and the three information lines.
 struct OptimumTargetPlot
 {
-    QString rateTitle;         // "Optimal target plot ..."
-    QString transmissionTitle; // "Transmission for optimal target plot"
-    QString xTitle;            // "Thickness (mg/cm$2$)" or "Angle (degrees)"
-    QString rateYTitle;        // "Rate (pps)" or "Rate (pps) / ChargeStateSigma"
-    ScanCurve rates[4];        // Reglage, All, Regl+SecR, All+SecR
+    QString rateTitle;          // "Optimal target plot ..."
+    QString transmissionTitle;  // "Transmission for optimal target plot"
+    QString xTitle;             // "Thickness (mg/cm$2$)" or "Angle (degrees)"
+    QString rateYTitle;         // "Rate (pps)" or "Rate (pps) / ChargeStateSigma"
+    ScanCurve rates[4];         // Reglage, All, Regl+SecR, All+SecR
     ScanCurve transmissions[7]; // XAngle, YAngle, XSpace, YSpace, Dead, React, Second
     ScanCurve rigidities[2];    // Brho1, Brho2
     ScanCurve energies[2];      // Energy, dE
@@ -74,18 +74,18 @@ struct OptimumTargetPlot
     double xLow = 0, xHigh = 0;
     double rateLow = 0, rateHigh = 1;
     double transmissionHigh = 102, brhoHigh = 1, energyHigh = 1, csLow = 0, csHigh = 1;
-    double optimum = 0;      // x* (grid unit)
-    int searchMode = 0;      // m: the curve searched
-    int reportedCurve = 0;   // e: the curve whose weight is the reported events
-    bool noPrimary = false;  // the fragment has no primary production
+    double optimum = 0;     // x* (grid unit)
+    int searchMode = 0;     // m: the curve searched
+    int reportedCurve = 0;  // e: the curve whose weight is the reported events
+    bool noPrimary = false; // the fragment has no primary production
     bool stopped = false;
-    int deadFrom = -1;       // first dead point, -1 none
+    int deadFrom = -1; // first dead point, -1 none
     QString info[3];
     // Copies of the target and stripper materials at the optimum (the rate
     // window keeps them).
     std::unique_ptr<Compound> target, stripper;
     bool chargeOptimisation = false; // step 1 of a charge-state optimisation
-    int step = 1;            // 1, or 3 for the third step of a charge-state optimisation
+    int step = 1;                    // 1, or 3 for the third step of a charge-state optimisation
     bool batch = false;
 };
 
@@ -156,7 +156,10 @@ public:
     // optimum thickness; the preset result -777 in batch mode). The dialog's
     // result: 0 refused, 1 accepted, 2 accepted with a third step.
     virtual double SearchChargeStates(Creglage &fragment);
-    virtual int ChargeResult(const Creglage &, const Creglage &, double, double, int preset) { return preset; }
+    virtual int ChargeResult(const Creglage &, const Creglage &, double, double, int preset)
+    {
+        return preset;
+    }
     // The windows of one optimum-target step, filled; in batch mode the
     // windows are dropped instead.
     virtual void ShowOptimumTarget(OptimumTargetPlot &) {}
