@@ -33,6 +33,8 @@ class MainWindowScanHost : public ScanHost
 public:
     explicit MainWindowScanHost(MainWindow &window) : window(window) {}
 
+    bool accepted = false; // a charge-state combination was accepted (interactive)
+
     bool ChooseOptimumTarget(OptimumTargetChoice &choice) override
     {
         BLOCK *keep = nullptr;
@@ -89,6 +91,7 @@ public:
         int result = preset;
         TOptChargeShowResultsDlg dialog(&window, &current, &shown, &result, rate, thickness);
         dialog.exec();
+        if (result > 0 && preset != -777) accepted = true;
         return result;
     }
     void ShowOptimumTarget(OptimumTargetPlot &plot) override
@@ -188,6 +191,8 @@ void MainWindow::OptimumTarget()
 {
     MainWindowScanHost host(*this);
     RunOptimumTarget(host);
+    // The separator follows an accepted combination, as after the charge-state chooser.
+    if (host.accepted) CmNewSettings();
 }
 
 void MainWindow::PlotBrhoScanning()

@@ -164,6 +164,21 @@ TEST_F(SeparatorScanCommandTest, AcceptAndRepeatRunsTheThirdStep)
     EXPECT_EQ(OptimumTargetChargeOpt, 0);
 }
 
+TEST_F(SeparatorScanCommandTest, BatchModeLeavesNoWindow)
+{
+    const double thickness = TargetBlock->material->Thickness(TargetBlock->material->Unit());
+    // The batch run sets the nucleus and the mode before it calls the scan.
+    *CurrentFragment = *SettingFragment;
+    OptimumTargetMode = 1;
+    Run([&] { window->OptimumTarget(); });
+    EXPECT_TRUE(opened.isEmpty()); // no chooser
+    EXPECT_TRUE(GraphWindows().isEmpty());
+    EXPECT_EQ(OptimumTargetMode, 0);
+    EXPECT_GT(OptimumTargetResult, 0.0);
+    EXPECT_NE(OptimumTargetResult, thickness);
+    EXPECT_EQ(TargetBlock->material->Thickness(TargetBlock->material->Unit()), thickness);
+}
+
 TEST_F(SeparatorScanCommandTest, BrhoScanShowsItsWindow)
 {
     BrhoScanSettings saved = BrhoScanRange;
