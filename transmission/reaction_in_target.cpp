@@ -152,6 +152,7 @@ FissionCS *FissionObjectOf(int mechanism)
 // the class nucleus of the settings.
 bool FissionObjectIsCurrent(int mechanism, const FissionCS &fission)
 {
+    if (FissionTablesKept && (mechanism == 2 || mechanism == 3)) return true;
     FissionCompare *snapshot = nullptr;
     const AF_FissileNucleus *nucleus = &fission.Fissile();
     switch (mechanism) {

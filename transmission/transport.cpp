@@ -32,6 +32,7 @@
 uint8_t TransportAlive = 0;
 uint8_t TargetOnlyMode = 0;
 uint8_t IgnoreRateThreshold = 0;
+uint8_t FissionTablesKept = 0;
 uint8_t QuietCalculation = 0;
 uint8_t ChargeStateSearchActive = 0;
 uint8_t SlitCutFlag = 0;

@@ -21,6 +21,10 @@ class distribution;
 extern uint8_t TransportAlive;          // the fragment still has content; cleared where it is lost or stops
 extern uint8_t TargetOnlyMode;          // stop after the stripper
 extern uint8_t IgnoreRateThreshold;     // keep rates below the display threshold
+// 1: the fusion-fission and Coulomb-fission tables in force serve the
+// reaction step whatever the target, beam energy or de-excitation settings
+// (a scan with fixed fission cross sections).
+extern uint8_t FissionTablesKept;
 extern uint8_t QuietCalculation;        // no progress gauge (batch and optimisation runs)
 extern uint8_t ChargeStateSearchActive; // a charge-state combination search is running
 extern uint8_t SlitCutFlag;             // raised by BLOCK::SpaceTransport when a cut changed the momenta

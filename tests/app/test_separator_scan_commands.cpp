@@ -120,19 +120,36 @@ TEST_F(SeparatorScanCommandTest, OptimumTargetLeavesTheRateAndTransmissionWindow
     EXPECT_EQ(ResultTableLast, -1);
 }
 
-TEST_F(SeparatorScanCommandTest, CoulombFissionWithEnergyDependentCrossSectionsAddsTheCrossSectionWindow)
+// 132Sn from Coulomb fission of 238U at 345 MeV/u: with fixed cross
+// sections the fission tables in force serve every point, with
+// energy-dependent ones they follow the target and the cross-section window
+// is added; either way the fragment is made and has an optimum.
+TEST_F(SeparatorScanCommandTest, CoulombFissionScansHaveRatesAndTheCrossSectionWindow)
 {
+    *Projectile = Cproj(92, 146, 92, 345, 1, 1);
+    *SettingFragment = Creglage(50, 82, 50);
+    SettingFragment->EnsureStages();
     const int mechanism = OptionsRecord->Reaction;
+    const int points = OptionsRecord->FisDeexcitFunctionPoints;
     OptionsRecord->Reaction = 3;
-    energyDependent = true;
-    Run([&] { window->OptimumTarget(); });
+    window->CmNewSettings();
+    for (bool dependent : {false, true}) {
+        SCOPED_TRACE(dependent);
+        energyDependent = dependent;
+        Run([&] { window->OptimumTarget(); });
+        EXPECT_EQ(GraphWindows().size(), dependent ? 3 : 2);
+        TGraph *rate = WindowTitled("Optimal target plot", 2);
+        ASSERT_TRUE(rate);
+        EXPECT_FALSE(rate->infoLines[2].contains("Events : 0;")) << rate->infoLines[2].toStdString();
+        EXPECT_GT(rate->plots[0]->xMarkerCentre, 0.0);
+        int transmissionWindows = 0;
+        for (TGraph *g : GraphWindows())
+            if (g->title == "Transmission for optimal target plot") ++transmissionWindows;
+        EXPECT_EQ(transmissionWindows, dependent ? 2 : 1); // the transmissions and the cross section
+        for (TGraph *g : GraphWindows()) Dispose(g);
+    }
+    EXPECT_EQ(OptionsRecord->FisDeexcitFunctionPoints, points);
     OptionsRecord->Reaction = mechanism;
-    EXPECT_EQ(GraphWindows().size(), 3);
-    ASSERT_TRUE(WindowTitled("Optimal target plot", 2));
-    int transmissionWindows = 0;
-    for (TGraph *g : GraphWindows())
-        if (g->title == "Transmission for optimal target plot") ++transmissionWindows;
-    EXPECT_EQ(transmissionWindows, 2); // the transmissions and the cross section
 }
 
 TEST_F(SeparatorScanCommandTest, TheBeamChosenAsksOrWarns)

@@ -178,6 +178,12 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
     ValueGuard<int> cacheSelector(SecondaryCacheSelector);
     ValueGuard<int> secondaryOn(SecondaryReactions);
     ValueGuard<int32_t> secondaryPoints(SecondaryReactionPoints);
+    // Fixed fission cross sections (fusion-fission, and Coulomb fission
+    // unless energy-dependent ones were chosen): the tables in force serve
+    // every point. Energy-dependent ones are rebuilt as the target changes.
+    const bool fissionMechanism = mechanism == 2 || mechanism == 3;
+    const bool fixedFission = fissionMechanism && choice.energyDependent == 0;
+    ValueGuard<uint8_t> fissionKept(FissionTablesKept);
     const int stageCount = std::max(OptionsRecord->StageCount, 0);
     std::vector<int32_t> stageElectrons(OptionsRecord->StageChargeChoices,
                                         OptionsRecord->StageChargeChoices
@@ -196,7 +202,8 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
     if (mode == 0 || mode == 4) *SettingFragment = *CurrentFragment;
     IgnoreRateThreshold = 1;
     OptionsRecord->threshold = 0;
-    OptionsRecord->FisDeexcitFunctionPoints = 3;
+    if (!fissionMechanism || fixedFission) OptionsRecord->FisDeexcitFunctionPoints = 3;
+    if (fixedFission) FissionTablesKept = 1;
     Creglage before(*CurrentFragment);
     if (chargeOpt != 0) {
         OptionsRecord->ChargeStateMode = 0;
