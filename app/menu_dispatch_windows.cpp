@@ -38,6 +38,8 @@
 #include "tools/detectors/tgoodies_dlg.h"
 #include "tools/detectors/t_aol_dlg.h"
 #include "tools/detectors/tbeam_analyzer.h"
+#include "tools/detectors/reaction_characteristics.h"
+#include "tools/detectors/tutil_difcs_dlg.h"
 #include "tools/foils_catcher_solenoids/foil_catcher_solenoid_dlgs.h"
 #include "tools/kinematics/tmonitor_dlg.h"
 #include "tools/peak_search/tbi_dlg.h"

@@ -9,14 +9,10 @@
 TEST(ToolWindows, OpenAsTheirCallersOpenThem)
 {
     CheckLeastWindows({
-        {"T_Reaction_Characteristics_Dlg", "Reaction Characteristics", Opening::Modeless,
-         [] { return new T_Reaction_Characteristics_Dlg(nullptr); }},
         {"TMSP144Dlg", "MSP144", Opening::Modeless, [] { return new TMSP144Dlg(nullptr); }},
         {"TCalibratDlg", "Calibration with primary beam charge states", Opening::Modal,
          [] { return new TCalibratDlg(nullptr); }},
         {"TRadLengthDlg", "Radiation length", Opening::Modal, [] { return new TRadLengthDlg(nullptr); }},
-        {"TUtilDifCSDlg", "Transformation differential cross sections : LAB-> CM", Opening::Modal,
-         [] { return new TUtilDifCSDlg(nullptr, nullptr); }},
         {"TIsolCatcherDlg", "CATCHER utility", Opening::Modeless,
          [] { return new TIsolCatcherDlg(nullptr); }},
         {"TwinsolDlg", "TwinSol", Opening::Modeless, [] { return new TwinsolDlg(nullptr); }},

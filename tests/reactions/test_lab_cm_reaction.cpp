@@ -1,0 +1,128 @@
+// The two-body reaction of the laboratory to centre-of-mass conversion: the
+// residual balancing Z and N, the elastic fallback, the Q value from the
+// AME2016 mass excesses (M. Wang et al., Chin. Phys. C 41 (2017) 030003) and
+// the record written on OK.
+#include "reactions/lab_cm_reaction.h"
+
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "reactions/two_body_reaction.h"
+#include "tests/support/ame2016_mass_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// AME2016 mass excesses, MeV.
+constexpr double MeO16 = -4.73700135, MeAu197 = -31.139738, MeC12 = 0, MeTl201 = -27.180838;
+
+class LabCmReactionTest : public Ame2016MassesTest
+{
+protected:
+    void SetUp() override
+    {
+        Ame2016MassesTest::SetUp();
+        OptionsRecord = new OptionsRecordType();
+        OptionsRecord->ionization_energy = 0;
+    }
+    void TearDown() override
+    {
+        delete OptionsRecord;
+        OptionsRecord = nullptr;
+        Ame2016MassesTest::TearDown();
+    }
+    // 16O at 50.27 MeV/u on natural gold (a natural element as the target
+    // material gives it), 12C detected.
+    const Cproj beam{8, 8, 8, 50.27, 1, 1};
+    const Celement gold{79, -1, 0, true};
+};
+
+} // namespace
+
+TEST_F(LabCmReactionTest, ResidualBalancesTheReactionAndQComesFromTheMassExcesses)
+{
+    LabCmReaction r(beam, gold, Celement(6, 6));
+    EXPECT_EQ(r.target.A, 197);
+    EXPECT_FALSE(r.target.natural);
+    EXPECT_EQ(r.residual.Z, 81);
+    EXPECT_EQ(r.residual.N, 120);
+    ASSERT_TRUE(r.MassesKnown());
+    // 16O + 197Au -> 12C + 201Tl: -8.69590 MeV.
+    EXPECT_NEAR(r.QValue(), MeO16 + MeAu197 - MeC12 - MeTl201, 1e-6);
+    EXPECT_NEAR(r.QValue(), -8.69590135, 1e-6);
+    // Each MeV of excitation of a product lowers Q by exactly that.
+    const double ground = r.QValue();
+    r.excitation[LabCmReaction::Fragment] = 5;
+    EXPECT_NEAR(r.QValue(), ground - 5, 1e-12);
+}
+
+TEST_F(LabCmReactionTest, FragmentsThatBeamAndTargetCannotGive)
+{
+    struct Case
+    {
+        const char *what;
+        int Z, N;            // fragment asked for
+        int fragZ, fragN;    // fragment kept
+        int resZ, resN;      // residual
+        bool elastic;
+    } cases[] = {
+        {"more protons than beam and target", 88, 10, 8, 8, 79, 118, true},
+        {"more neutrons than beam and target", 10, 127, 8, 8, 79, 118, true},
+        {"the beam's nucleus", 8, 8, 8, 8, 79, 118, true},
+        {"every nucleon: the residual is the photon", 87, 126, 87, 126, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LabCmReaction r(beam, gold, Celement(c.Z, c.N));
+        EXPECT_EQ(r.fragment.Z, c.fragZ);
+        EXPECT_EQ(r.fragment.N, c.fragN);
+        EXPECT_EQ(r.residual.Z, c.resZ);
+        EXPECT_EQ(r.residual.N, c.resN);
+        if (c.elastic) EXPECT_EQ(r.QValue(), 0);
+    }
+    LabCmReaction all(beam, gold, Celement(87, 126));
+    EXPECT_STREQ(all.residual.GetName(), "gamma");
+    EXPECT_EQ(all.massExcess[LabCmReaction::Residual], 0);
+}
+
+TEST_F(LabCmReactionTest, NewBeamOrTargetKeepsAPossibleFragmentAndResetsAnImpossibleOne)
+{
+    LabCmReaction r(beam, gold, Celement(50, 70));
+    EXPECT_EQ(r.residual.Z, 79 + 8 - 50);
+    r.SetBeam(Cproj(1, 0, 1, 10, 1, 1)); // p + 197Au - 120Sn: Z 30, N 48
+    EXPECT_EQ(r.fragment.A, 120);
+    EXPECT_EQ(r.residual.Z, 30);
+    EXPECT_EQ(r.residual.N, 48);
+    EXPECT_EQ(r.beam.energy, 10);
+    r.SetTarget(Celement(6, 6)); // p + 12C cannot give 120Sn: elastic
+    EXPECT_EQ(r.fragment.Z, 1);
+    EXPECT_EQ(r.fragment.N, 0);
+    EXPECT_EQ(r.residual.A, 12);
+}
+
+TEST_F(LabCmReactionTest, WriteToFillsTheRecordAndRecomputesItAtTheBeamEnergy)
+{
+    LabCmReaction r(beam, gold, Celement(6, 6));
+    r.excitation[LabCmReaction::Fragment] = 4.44;
+    r.excitation[LabCmReaction::Residual] = 1;
+    // The caller's record: elastic scattering at 1 MeV/u.
+    TwoBodyReactionTable record(1, beam, gold, beam, gold);
+    r.WriteTo(record);
+    EXPECT_EQ(record.projectile.A, 16);
+    EXPECT_EQ(record.target.A, 197);
+    EXPECT_EQ(record.ejectile.A, 12);
+    EXPECT_EQ(record.residue.A, 201);
+    EXPECT_EQ(record.ejectileCM.A, 12);
+    EXPECT_EQ(record.residueCM.A, 201);
+    EXPECT_NEAR(double(record.ejectile.excitation), 4.44, 1e-12);
+    EXPECT_NEAR(double(record.residueCM.excitation), 1, 1e-12);
+    // The record's Q from the rest energies of fully stripped ions equals the
+    // mass-excess one (the electrons balance), less the excitations.
+    EXPECT_NEAR(record.qValue, -8.69590135 - 4.44 - 1, 2e-3);
+    EXPECT_NEAR(double(record.projectile.energyPerNucleon), 50.27, 1e-9);
+    // A fragment lighter than the beam at 50 MeV/u: forward-focussed, the
+    // table of laboratory angles filled (elastic 16O on gold reached 180).
+    EXPECT_GT(record.maxFragAngle, 0);
+}
