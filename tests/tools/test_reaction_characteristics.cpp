@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -448,10 +449,16 @@ TEST_F(ReactionCharacteristicsTest, WindowsOutliveTheDialogThatOpenedThem)
     Button(w, "pB_RCE_COMPOUND")->click();
     const QList<TParticipant_Dlg *> windows = TopLevel<TParticipant_Dlg>();
     ASSERT_EQ(windows.size(), 3);
-    EXPECT_EQ(windows[0]->windowTitle(), "208Pb");
-    EXPECT_EQ(windows[1]->windowTitle(), "48Ca");
-    EXPECT_EQ(Label(windows[1], "label_RCP_R")->text(), QString::number(SharpR(48), 'f', 2));
-    EXPECT_EQ(windows[2]->windowTitle(), "256No");
+    QStringList titles;
+    TParticipant_Dlg *calcium = nullptr;
+    for (TParticipant_Dlg *p : windows) {
+        titles << p->windowTitle();
+        if (p->windowTitle() == "48Ca") calcium = p;
+    }
+    titles.sort();
+    EXPECT_EQ(titles.join(","), "208Pb,256No,48Ca");
+    ASSERT_TRUE(calcium);
+    EXPECT_EQ(Label(calcium, "label_RCP_R")->text(), QString::number(SharpR(48), 'f', 2));
     // Closing frees each window.
     QPointer<TParticipant_Dlg> first = windows[0];
     Button(first, "pbCancel")->click();
