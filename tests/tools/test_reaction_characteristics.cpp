@@ -398,9 +398,13 @@ TEST_F(ReactionCharacteristicsTest, EnergyWindowRowsEqualTheirFormulasByHand)
         SCOPED_TRACE(row.cell->objectName().toStdString());
         EXPECT_NEAR(Number(row.cell), row.value, row.tolerance + 1e-3 * std::abs(row.value) * 1e-2);
     }
+    // Bass total reaction cross section 10 pi R_B^2 (1 - V_B / E_cm), R_B =
+    // Rbp + Rbt + 3.2, V_B = 1.438 Zp Zt / R_B - Rbp Rbt / (Rbp + Rbt).
+    const double RB = BassR(48) + BassR(208) + 3.2;
+    const double VB = 1.438 * ZZ / RB - BassR(48) * BassR(208) / (BassR(48) + BassR(208));
+    EXPECT_NEAR(Number(Label(f, "label_CS_TOTAL_BASS")), 10 * Pi * RB * RB * (1 - VB / Ecm), 0.06);
     EXPECT_GT(Number(Label(f, "label_RC_FBarrier")), 150); // the Bass barrier of 48Ca + 208Pb, about 180 MeV
     EXPECT_GT(Number(Label(f, "label_RC_FCS")), 0);
-    EXPECT_GT(Number(Label(f, "label_CS_TOTAL_BASS")), 0);
 }
 
 TEST_F(ReactionCharacteristicsTest, BelowTheBarrierAnglesAre180AndGrazingValuesZero)
