@@ -4,10 +4,10 @@
 // the record written on OK.
 #include "reactions/lab_cm_reaction.h"
 
-#include "core/state/globals.h"
-#include "core/state/options_record.h"
+#include "core/nuclei/material.h"
+#include "optics/block.h"
 #include "reactions/two_body_reaction.h"
-#include "tests/support/ame2016_mass_fixture.h"
+#include "tests/support/reaction_utilities_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +18,20 @@ namespace {
 // AME2016 mass excesses, MeV.
 constexpr double MeO16 = -4.73700135, MeAu197 = -31.139738, MeC12 = 0, MeTl201 = -27.180838;
 
-class LabCmReactionTest : public Ame2016MassesTest
+// 16O at 50.27 MeV/u on natural gold (a natural element as the target
+// material gives it: 197Au).
+class LabCmReactionTest : public ReactionUtilitiesTest
 {
 protected:
+    LabCmReactionTest() : ReactionUtilitiesTest(79, 8, 8, 50.27) {}
     void SetUp() override
     {
-        Ame2016MassesTest::SetUp();
-        OptionsRecord = new OptionsRecordType();
-        OptionsRecord->ionization_energy = 0;
+        ReactionUtilitiesTest::SetUp();
+        beam = *Projectile;
+        gold = Celement(*TargetBlock->material);
     }
-    void TearDown() override
-    {
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        Ame2016MassesTest::TearDown();
-    }
-    // 16O at 50.27 MeV/u on natural gold (a natural element as the target
-    // material gives it), 12C detected.
-    const Cproj beam{8, 8, 8, 50.27, 1, 1};
-    const Celement gold{79, -1, 0, true};
+    Cproj beam{1, 0, 1, 0, 1, 1};
+    Celement gold;
 };
 
 } // namespace

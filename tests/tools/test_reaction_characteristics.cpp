@@ -8,15 +8,12 @@
 #include "tools/detectors/reaction_characteristics.h"
 
 #include "core/nuclei/element.h"
-#include "core/nuclei/material.h"
 #include "core/state/globals.h"
-#include "core/state/options_record.h"
 #include "databases/tdb_dlg.h"
-#include "optics/block.h"
-#include "optics/block_matter.h"
 #include "reactions/fusion.h"
 #include "tests/app/gui_test_support.h"
-#include "tests/support/installed_data_fixture.h"
+#include "tests/support/form_widgets.h"
+#include "tests/support/reaction_utilities_fixture.h"
 #include "widgets/list_windows.h"
 
 #include <QApplication>
@@ -33,6 +30,8 @@
 #include <memory>
 
 namespace {
+
+using namespace form_widgets;
 
 constexpr double Pi = 3.141592653589793;
 constexpr double Degree = 180 / Pi;
@@ -71,21 +70,6 @@ template <class W> QList<W *> TopLevel()
     return found;
 }
 
-QLabel *Label(QWidget *w, const char *name)
-{
-    auto *child = w->findChild<QLabel *>(name);
-    EXPECT_TRUE(child) << name;
-    return child;
-}
-QLineEdit *Edit(QWidget *w, const char *name)
-{
-    return w->findChild<QLineEdit *>(name);
-}
-QPushButton *Button(QWidget *w, const char *name)
-{
-    return w->findChild<QPushButton *>(name);
-}
-
 double Number(const QLabel *cell)
 {
     bool ok = false;
@@ -96,41 +80,19 @@ double Number(const QLabel *cell)
 
 // 48Ca (AME2016 -44.224629 MeV) on 208Pb (-21.748598 MeV), compound 256No
 // (87.822062 MeV), the beam at 5 MeV/u.
-class ReactionCharacteristicsTest : public InstalledDataTest
+class ReactionCharacteristicsTest : public ReactionUtilitiesTest
 {
 protected:
+    ReactionCharacteristicsTest() : ReactionUtilitiesTest(82, 20, 28, 5) {}
     void SetUp() override
     {
-        InstalledDataTest::SetUp();
-        OptionsRecord = new OptionsRecordType();
-        OptionsRecord->ionization_energy = 0;
-        TargetBlock = new BLOCK_Cible("Target", 82, nullptr);
+        ReactionUtilitiesTest::SetUp();
         SetTarget("208Pb");
-        Projectile = new Cproj(20, 28, 20, 5, 1, 1);
-        CurrentFragment = new Creglage(50, 70, 50);
     }
     void TearDown() override
     {
         CloseAll();
-        delete CurrentFragment;
-        CurrentFragment = nullptr;
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        InstalledDataTest::TearDown();
-    }
-    static void SetTarget(const char *name)
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "%s", name);
-        TargetBlock->material->SetIngredientFromText(0, text, true);
-    }
-    static void SetBeam(int Z, int N, double E)
-    {
-        delete Projectile;
-        Projectile = new Cproj(Z, N, Z, E, 1, 1);
+        ReactionUtilitiesTest::TearDown();
     }
     static void CloseAll()
     {

@@ -7,16 +7,15 @@
 #include "tools/detectors/tutil_difcs_dlg.h"
 
 #include "core/nuclei/element.h"
-#include "core/nuclei/material.h"
 #include "core/state/globals.h"
-#include "core/state/options_record.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
+#include "core/nuclei/material.h"
 #include "optics/block.h"
-#include "optics/block_matter.h"
 #include "reactions/lab_cm_reaction.h"
 #include "reactions/two_body_reaction.h"
 #include "tests/app/gui_test_support.h"
-#include "tests/support/installed_data_fixture.h"
+#include "tests/support/form_widgets.h"
+#include "tests/support/reaction_utilities_fixture.h"
 #include "tests/support/nucleus_cells.h"
 
 #include <QLabel>
@@ -28,49 +27,17 @@
 
 namespace {
 
-QLabel *Label(QWidget *w, const char *name)
-{
-    return w->findChild<QLabel *>(name);
-}
-QLineEdit *Edit(QWidget *w, const char *name)
-{
-    return w->findChild<QLineEdit *>(name);
-}
-QPushButton *Button(QWidget *w, const char *name)
-{
-    return w->findChild<QPushButton *>(name);
-}
+using namespace form_widgets;
 
-class UtilDifCSTest : public InstalledDataTest
+// 16O at 50.27 MeV/u on natural gold (197Au), 12C the setting fragment.
+class UtilDifCSTest : public ReactionUtilitiesTest
 {
 protected:
+    UtilDifCSTest() : ReactionUtilitiesTest(79, 8, 8, 50.27) {}
     void SetUp() override
     {
-        InstalledDataTest::SetUp();
-        OptionsRecord = new OptionsRecordType();
-        OptionsRecord->ionization_energy = 0;
-        TargetBlock = new BLOCK_Cible("Target", 79, nullptr); // natural gold: 197Au
-        Projectile = new Cproj(8, 8, 8, 50.27, 1, 1);
-        SettingFragment = new Creglage(6, 6, 6);
-        CurrentFragment = new Creglage(50, 70, 50);
-    }
-    void TearDown() override
-    {
-        delete CurrentFragment;
-        CurrentFragment = nullptr;
-        delete SettingFragment;
-        SettingFragment = nullptr;
-        delete Projectile;
-        Projectile = nullptr;
-        while (LastBlock) delete LastBlock;
-        delete OptionsRecord;
-        OptionsRecord = nullptr;
-        InstalledDataTest::TearDown();
-    }
-    static void SetFragment(int Z, int N)
-    {
-        delete SettingFragment;
-        SettingFragment = new Creglage(Z, N, Z);
+        ReactionUtilitiesTest::SetUp();
+        SetFragment(6, 6);
     }
     // The record as the menu command builds it: elastic scattering of the
     // beam on the target's first element.

@@ -61,13 +61,52 @@ void NameParticipantButtons(const FusionReaction &r, QPushButton *projectile, QP
     compound->setText(PlainName(*r.compound) + "*");
 }
 
+// Opens a participant window without waiting.
+void OpenParticipantWindow(const SharedFusionReaction &calculator, const Participant *participant)
+{
+    (new TParticipant_Dlg(nullptr, calculator, participant))->open();
+}
+
 } // namespace
 
-TParticipant_Dlg *OpenParticipantWindow(const SharedFusionReaction &calculator, const Participant *participant)
+// ---------------------------------------------------------------------------
+// Both tables
+
+ReactionTableDialog::ReactionTableDialog(QWidget *parent, SharedFusionReaction calculator_)
+    : QDialog(parent), calculator(std::move(calculator_))
 {
-    auto *window = new TParticipant_Dlg(nullptr, calculator, participant);
-    window->open();
-    return window;
+    SetUpUtilityWindow(this);
+}
+
+ReactionTableDialog::~ReactionTableDialog() = default;
+
+void ReactionTableDialog::ConnectButtons(QPushButton *exit, QPushButton *compound, QPushButton *target,
+                                         QPushButton *projectile)
+{
+    connect(exit, &QPushButton::clicked, this, &ReactionTableDialog::CmCancel);
+    connect(compound, &QPushButton::clicked, this, &ReactionTableDialog::CmCompound);
+    connect(target, &QPushButton::clicked, this, &ReactionTableDialog::CmTarget);
+    connect(projectile, &QPushButton::clicked, this, &ReactionTableDialog::CmProjectile);
+}
+
+void ReactionTableDialog::CmCompound()
+{
+    OpenParticipantWindow(calculator, calculator->compound);
+}
+
+void ReactionTableDialog::CmTarget()
+{
+    OpenParticipantWindow(calculator, calculator->target);
+}
+
+void ReactionTableDialog::CmProjectile()
+{
+    OpenParticipantWindow(calculator, calculator->projectile);
+}
+
+void ReactionTableDialog::CmCancel()
+{
+    reject();
 }
 
 // ---------------------------------------------------------------------------
@@ -114,14 +153,10 @@ void TParticipant_Dlg::CmCancel()
 // At one energy
 
 T_RCE_Dlg::T_RCE_Dlg(QWidget *parent, SharedFusionReaction calculator_)
-    : QDialog(parent), form(new Ui::T_RCE_Dlg), calculator(std::move(calculator_))
+    : ReactionTableDialog(parent, std::move(calculator_)), form(new Ui::T_RCE_Dlg)
 {
-    SetUpUtilityWindow(this);
     form->setupUi(this);
-    connect(form->pbCancel, &QPushButton::clicked, this, &T_RCE_Dlg::CmCancel);
-    connect(form->pB_RCE_COMPOUND, &QPushButton::clicked, this, &T_RCE_Dlg::CmCompound);
-    connect(form->pB_RCE_TARGET, &QPushButton::clicked, this, &T_RCE_Dlg::CmTarget);
-    connect(form->pB_RCE_PROJECTILE, &QPushButton::clicked, this, &T_RCE_Dlg::CmProjectile);
+    ConnectButtons(form->pbCancel, form->pB_RCE_COMPOUND, form->pB_RCE_TARGET, form->pB_RCE_PROJECTILE);
 
     const FusionReaction &r = *calculator;
     const struct
@@ -157,40 +192,16 @@ T_RCE_Dlg::T_RCE_Dlg(QWidget *parent, SharedFusionReaction calculator_)
 
 T_RCE_Dlg::~T_RCE_Dlg() = default;
 
-void T_RCE_Dlg::CmCompound()
-{
-    OpenParticipantWindow(calculator, calculator->compound);
-}
-
-void T_RCE_Dlg::CmTarget()
-{
-    OpenParticipantWindow(calculator, calculator->target);
-}
-
-void T_RCE_Dlg::CmProjectile()
-{
-    OpenParticipantWindow(calculator, calculator->projectile);
-}
-
-void T_RCE_Dlg::CmCancel()
-{
-    reject();
-}
-
 // ---------------------------------------------------------------------------
 // The energy-independent table
 
 T_Reaction_Characteristics_Dlg::T_Reaction_Characteristics_Dlg(QWidget *parent)
-    : QDialog(parent), form(new Ui::T_Reaction_Characteristics_Dlg), calculator(std::make_shared<FusionReaction>())
+    : ReactionTableDialog(parent, std::make_shared<FusionReaction>()), form(new Ui::T_Reaction_Characteristics_Dlg)
 {
-    SetUpUtilityWindow(this);
     form->setupUi(this);
     calculator->InitFromBeam(0);
 
-    connect(form->pbCancel, &QPushButton::clicked, this, &T_Reaction_Characteristics_Dlg::CmCancel);
-    connect(form->pB_RC_COMPOUND, &QPushButton::clicked, this, &T_Reaction_Characteristics_Dlg::CmCompound);
-    connect(form->pB_RC_TARGET, &QPushButton::clicked, this, &T_Reaction_Characteristics_Dlg::CmTarget);
-    connect(form->pB_RC_PROJECTILE, &QPushButton::clicked, this, &T_Reaction_Characteristics_Dlg::CmProjectile);
+    ConnectButtons(form->pbCancel, form->pB_RC_COMPOUND, form->pB_RC_TARGET, form->pB_RC_PROJECTILE);
     connect(form->pB_RC_BUTTON_ENERGY, &QPushButton::clicked, this,
             &T_Reaction_Characteristics_Dlg::CmButtonEnergy);
 
@@ -236,21 +247,6 @@ T_Reaction_Characteristics_Dlg::T_Reaction_Characteristics_Dlg(QWidget *parent)
 
 T_Reaction_Characteristics_Dlg::~T_Reaction_Characteristics_Dlg() = default;
 
-void T_Reaction_Characteristics_Dlg::CmCompound()
-{
-    OpenParticipantWindow(calculator, calculator->compound);
-}
-
-void T_Reaction_Characteristics_Dlg::CmTarget()
-{
-    OpenParticipantWindow(calculator, calculator->target);
-}
-
-void T_Reaction_Characteristics_Dlg::CmProjectile()
-{
-    OpenParticipantWindow(calculator, calculator->projectile);
-}
-
 void T_Reaction_Characteristics_Dlg::CmButtonEnergy()
 {
     constexpr double Lowest = 0.001; // MeV/u
@@ -262,9 +258,4 @@ void T_Reaction_Characteristics_Dlg::CmButtonEnergy()
     }
     calculator->SetEnergy(E);
     (new T_RCE_Dlg(nullptr, calculator))->open();
-}
-
-void T_Reaction_Characteristics_Dlg::CmCancel()
-{
-    reject();
 }

@@ -17,6 +17,7 @@
 class FusionReaction;
 class Participant;
 class QLabel;
+class QPushButton;
 namespace Ui {
 class T_Reaction_Characteristics_Dlg;
 class T_RCE_Dlg;
@@ -49,16 +50,16 @@ private:
     const Participant *participant;
 };
 
-// The calculator's energy-dependent quantities at the energy it was set to,
-// copied once when the window is built.
-class T_RCE_Dlg : public QDialog
+// What both tables share: the calculator and the three participant buttons,
+// each opening a participant window without waiting (every press a further
+// one), and the Exit button.
+class ReactionTableDialog : public QDialog
 {
     Q_OBJECT
 public:
-    T_RCE_Dlg(QWidget *parent, SharedFusionReaction calculator);
-    ~T_RCE_Dlg() override;
+    ReactionTableDialog(QWidget *parent, SharedFusionReaction calculator);
+    ~ReactionTableDialog() override;
 
-    Ui::T_RCE_Dlg *Form() const { return form.get(); }
     const FusionReaction &Calculator() const { return *calculator; }
 
 public slots:
@@ -67,12 +68,29 @@ public slots:
     void CmProjectile();
     void CmCancel();
 
-private:
-    std::unique_ptr<Ui::T_RCE_Dlg> form;
+protected:
+    // Exit, compound, target and projectile buttons to their slots.
+    void ConnectButtons(QPushButton *exit, QPushButton *compound, QPushButton *target, QPushButton *projectile);
+
     SharedFusionReaction calculator;
 };
 
-class T_Reaction_Characteristics_Dlg : public QDialog
+// The calculator's energy-dependent quantities at the energy it was set to,
+// copied once when the window is built.
+class T_RCE_Dlg : public ReactionTableDialog
+{
+    Q_OBJECT
+public:
+    T_RCE_Dlg(QWidget *parent, SharedFusionReaction calculator);
+    ~T_RCE_Dlg() override;
+
+    Ui::T_RCE_Dlg *Form() const { return form.get(); }
+
+private:
+    std::unique_ptr<Ui::T_RCE_Dlg> form;
+};
+
+class T_Reaction_Characteristics_Dlg : public ReactionTableDialog
 {
     Q_OBJECT
 public:
@@ -82,22 +100,13 @@ public:
     ~T_Reaction_Characteristics_Dlg() override;
 
     Ui::T_Reaction_Characteristics_Dlg *Form() const { return form.get(); }
-    const FusionReaction &Calculator() const { return *calculator; }
 
 public slots:
-    void CmCompound();
-    void CmTarget();
-    void CmProjectile();
     // The energy line's value (letters, zero or negative: "0.001" written and
     // taken) goes to the calculator and a new energy window opens on it.
     void CmButtonEnergy();
-    void CmCancel();
 
 private:
     std::unique_ptr<Ui::T_Reaction_Characteristics_Dlg> form;
-    SharedFusionReaction calculator;
 };
 
-// Opens a participant window (the calculator's projectile, target or
-// compound) without waiting; used by both tables' buttons.
-TParticipant_Dlg *OpenParticipantWindow(const SharedFusionReaction &calculator, const Participant *participant);
