@@ -1,12 +1,11 @@
 // The two-body reaction of the laboratory to centre-of-mass conversion: the
 // residual balancing Z and N, the elastic fallback, the Q value from the
-// AME2016 mass excesses (M. Wang et al., Chin. Phys. C 41 (2017) 030003) and
-// the record written on OK.
+// AME2016 mass excesses (M. Wang et al., Chin. Phys. C 41 (2017) 030003).
+// What OK writes into the two-body record is tested with the dialog.
 #include "reactions/lab_cm_reaction.h"
 
 #include "core/nuclei/material.h"
 #include "optics/block.h"
-#include "reactions/two_body_reaction.h"
 #include "tests/support/reaction_utilities_fixture.h"
 
 #include <gtest/gtest.h>
@@ -95,29 +94,4 @@ TEST_F(LabCmReactionTest, NewBeamOrTargetKeepsAPossibleFragmentAndResetsAnImposs
     EXPECT_EQ(r.fragment.Z, 1);
     EXPECT_EQ(r.fragment.N, 0);
     EXPECT_EQ(r.residual.A, 12);
-}
-
-TEST_F(LabCmReactionTest, WriteToFillsTheRecordAndRecomputesItAtTheBeamEnergy)
-{
-    LabCmReaction r(beam, gold, Celement(6, 6));
-    r.excitation[LabCmReaction::Fragment] = 4.44;
-    r.excitation[LabCmReaction::Residual] = 1;
-    // The caller's record: elastic scattering at 1 MeV/u.
-    TwoBodyReactionTable record(1, beam, gold, beam, gold);
-    r.WriteTo(record);
-    EXPECT_EQ(record.projectile.A, 16);
-    EXPECT_EQ(record.target.A, 197);
-    EXPECT_EQ(record.ejectile.A, 12);
-    EXPECT_EQ(record.residue.A, 201);
-    EXPECT_EQ(record.ejectileCM.A, 12);
-    EXPECT_EQ(record.residueCM.A, 201);
-    EXPECT_NEAR(double(record.ejectile.excitation), 4.44, 1e-12);
-    EXPECT_NEAR(double(record.residueCM.excitation), 1, 1e-12);
-    // The record's Q from the rest energies of fully stripped ions equals the
-    // mass-excess one (the electrons balance), less the excitations.
-    EXPECT_NEAR(record.qValue, -8.69590135 - 4.44 - 1, 2e-3);
-    EXPECT_NEAR(double(record.projectile.energyPerNucleon), 50.27, 1e-9);
-    // A fragment lighter than the beam at 50 MeV/u: forward-focussed, the
-    // table of laboratory angles filled (elastic 16O on gold reached 180).
-    EXPECT_GT(record.maxFragAngle, 0);
 }

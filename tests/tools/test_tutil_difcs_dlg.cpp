@@ -170,6 +170,10 @@ TEST_F(UtilDifCSTest, OkWritesTheReactionAndCancelLeavesTheRecord)
         EXPECT_EQ(record.residueCM.A, 201);
         EXPECT_NEAR(record.qValue, -8.6959, 2e-3);
         EXPECT_NEAR(double(record.projectile.energyPerNucleon), 50.27, 1e-9);
+        // The angle tables were filled: 12C at 50 MeV/u goes out near 0 degrees
+        // for a centre-of-mass angle near 0.
+        EXPECT_GT(record.maxFragAngle, 0);
+        EXPECT_NEAR(record.LabAngle(1, 0), 1, 0.5);
     }
     {
         TwoBodyReactionTable record = MenuRecord();

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -50,6 +51,19 @@ void SetUpUtilityWindow(QDialog *dialog)
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+// A value cell with its quantity and decimals.
+struct ValueCell
+{
+    QLabel *cell;
+    double value;
+    int decimals;
+};
+
+void FillCells(std::initializer_list<ValueCell> cells)
+{
+    for (const ValueCell &c : cells) c.cell->setText(Value(c.value, c.decimals));
 }
 
 // The three participant buttons: projectile, target, compound nucleus "*".
@@ -159,12 +173,7 @@ T_RCE_Dlg::T_RCE_Dlg(QWidget *parent, SharedFusionReaction calculator_)
     ConnectButtons(form->pbCancel, form->pB_RCE_COMPOUND, form->pB_RCE_TARGET, form->pB_RCE_PROJECTILE);
 
     const FusionReaction &r = *calculator;
-    const struct
-    {
-        QLabel *cell;
-        double value;
-        int decimals;
-    } cells[] = {
+    FillCells({
         {form->label_RC_Elab, r.Elab, 1},
         {form->label_RC_Elab_div_A, r.E, 2},
         {form->label_RC_Ecm, r.Ecm, 1},
@@ -184,8 +193,7 @@ T_RCE_Dlg::T_RCE_Dlg(QWidget *parent, SharedFusionReaction calculator_)
         {form->label_RC_FBarrier, r.VB, 2},
         {form->label_RC_FCS, r.sigmaFus[0], 1},
         {form->label_CS_TOTAL_BASS, r.sigma3, 1},
-    };
-    for (const auto &c : cells) c.cell->setText(Value(c.value, c.decimals));
+    });
     form->label_RC_Excitation->setText(ValueOrUnknown(r.Ex, 1));
     NameParticipantButtons(r, form->pB_RCE_PROJECTILE, form->pB_RCE_TARGET, form->pB_RCE_COMPOUND);
 }
@@ -216,12 +224,8 @@ T_Reaction_Characteristics_Dlg::T_Reaction_Characteristics_Dlg(QWidget *parent)
         form->edit_RC_ENERGY->clear();
         return;
     }
-    const struct
-    {
-        QLabel *cell;
-        double value;
-        int decimals;
-    } cells[] = {
+    form->label_RC_Qgg->setText(ValueOrUnknown(r.Q, 2));
+    FillCells({
         {form->label_RC_RpRt, r.Rsum, 2},
         {form->label_RC_CpCt, r.Csum, 2},
         {form->label_RC_Rint, r.Rint, 2},
@@ -238,9 +242,7 @@ T_Reaction_Characteristics_Dlg::T_Reaction_Characteristics_Dlg(QWidget *parent)
         {form->label_RC_TKEfissionWillkins, r.SymmetricFissionEnergy(), 1},
         {form->label_RC_RintB, r.R3sum, 2},
         {form->label_RC_Bint, r.V3, 2},
-    };
-    form->label_RC_Qgg->setText(ValueOrUnknown(r.Q, 2));
-    for (const auto &c : cells) c.cell->setText(Value(c.value, c.decimals));
+    });
     NameParticipantButtons(r, form->pB_RC_PROJECTILE, form->pB_RC_TARGET, form->pB_RC_COMPOUND);
     form->edit_RC_ENERGY->setText(Value(r.E, 3));
 }
