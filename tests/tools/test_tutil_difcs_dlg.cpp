@@ -14,6 +14,7 @@
 #include "reactions/lab_cm_reaction.h"
 #include "reactions/two_body_reaction.h"
 #include "tests/app/gui_test_support.h"
+#include "tests/support/form_entries.h"
 #include "tests/support/form_widgets.h"
 #include "tests/support/reaction_utilities_fixture.h"
 #include "tests/support/nucleus_cells.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QValidator>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +187,35 @@ TEST_F(UtilDifCSTest, OkWritesTheReactionAndCancelLeavesTheRecord)
         EXPECT_NEAR(double(record.ejectileCM.excitation), 4.44, 1e-12);
         EXPECT_NEAR(record.qValue, -8.6959 - 4.44, 2e-3);
     }
+}
+
+TEST_F(UtilDifCSTest, FormCarriesItsNamedControls)
+{
+    TUtilDifCSDlg dialog(nullptr, nullptr);
+    EXPECT_EQ(dialog.windowTitle(), "Transformation differential cross sections : LAB-> CM");
+    const FormEntry entries[] = {
+        {"gb_participants", "QGroupBox", "Participants"},
+        {"label_ME", "QLabel", "ME\n[MeV]"},
+        {"label_ExEnergy", "QLabel", "Excitation\nEnergy"},
+        {"label_A", "QLabel", "A  "},
+        {"label_B", "QLabel", "B  "},
+        {"label_C", "QLabel", "C *"},
+        {"label_D", "QLabel", "D *"},
+        {"pB_ES_BEAM", "QPushButton", "Beam"},
+        {"pB_ES_TARGET", "QPushButton", "Target"},
+        {"pB_ES_FRAGMENT", "QPushButton", "Fragment"},
+        {"pB_ES_RESIDUAL", "QPushButton", "Residual"},
+        {"pB_ES_BEAM_ENERGY", "QPushButton", "Beam energy"},
+        {"pbOk", "QPushButton", "  Converter"},
+        {"pbCancel", "QPushButton", "   Quit        "},
+        {"edit_ES_DQ1", "QLineEdit", nullptr},
+        {"edit_ES_DQ4", "QLineEdit", nullptr},
+    };
+    CheckFormEntries(dialog, entries);
+    CheckButtonIcons(dialog, {{"pbOk", ":/sign_ok.png"}, {"pbCancel", ":/cancel.png"}});
+    // The excitation cells take no negative number.
+    QLineEdit *cell = Edit(&dialog, "edit_ES_DQ3");
+    int at = 0;
+    QString minus = "-5";
+    EXPECT_EQ(cell->validator()->validate(minus, at), QValidator::Invalid);
 }
