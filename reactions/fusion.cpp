@@ -7,6 +7,7 @@
 #include "core/state/options_record.h"
 #include "optics/block.h"
 #include "reactions/evaporation_cascade.h"
+#include "reactions/fission_barrier.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"
 
@@ -333,9 +334,8 @@ void FusionReaction::ComputeGeometry()
     Vint = 1.438 * ZZ / Rint;
     VC = 1.438 * ZZ / RC;
     Vb = 1.438 * ZZ / Rb;
-    const double I = double(cn.N - cn.Z) / cn.A;
     const double Z2 = double(cn.Z) * cn.Z;
-    xCN = (1 - 7.826 * I * I) * Z2 / (50.13 * cn.A);
+    xCN = RldmFissility(cn.A, cn.Z);
     ldTerm1 = 0.1071 * Z2 / cn.cbrtA + 22.3;
     ldTerm2 = 0.1189 * Z2 / cn.cbrtA + 7.3;
     R3sum = 3.2 + p.K + t.K;

@@ -77,7 +77,8 @@ public:
     double S = 0, Rsum = 0, Csum = 0, Rint = 0, rS168 = 0, rCsum32 = 0, Rb = 0, RC = 0, RintOverS = 0;
     double Cred = 0, Rred = 0, mu = 0;
     double Vint = 0, VC = 0, Vb = 0;
-    double xCN = 0, ldTerm1 = 0, ldTerm2 = 0;
+    double xCN = 0; // liquid-drop fissility of the compound (RldmFissility)
+    double ldTerm1 = 0, ldTerm2 = 0; // fission TKE systematics, MeV
     double R3sum = 0, V3 = 0, norm = 0;
     double PCN = 1;
 

@@ -17,7 +17,7 @@
 #include "plot/tmyplot.h"
 #include "reactions/fission_barrier.h"
 #include "reactions/prefragment_model.h"
-#include "tools/detectors/detector_utilities.h"
+#include "tools/detectors/reaction_characteristics.h"
 #include "views/main_window_link.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/list_windows.h"

@@ -312,3 +312,19 @@ TEST_F(FusionTest, ReactionOfTheBeamOnTheTarget)
     delete Projectile;
     Projectile = nullptr;
 }
+
+// The compound's fissility is the liquid-drop one of W. D. Myers and
+// W. J. Swiatecki, Nucl. Phys. 81 (1966) 1: x = (Z^2/A) / (50.883 (1 -
+// 1.7826 I^2)), I = (N - Z)/A. 4He + 234Th -> 238U by hand: 92^2/238 =
+// 35.5630, I^2 = 0.051479, x = 35.5630 / 50.883 / 0.90823 = 0.7695, inside
+// the 0.7 .. 0.8 of the actinides (the 50.13, 7.826 form gave 0.42).
+TEST_F(FusionTest, CompoundFissilityIsTheLiquidDropOne)
+{
+    FusionReaction reaction;
+    reaction.Init(Celement(2, 2), Celement(90, 144), 10, false);
+    ASSERT_EQ(reaction.compound->Z, 92);
+    ASSERT_EQ(reaction.compound->A, 238);
+    const double I = 54.0 / 238;
+    EXPECT_NEAR(reaction.xCN, 92.0 * 92 / 238 / 50.883 / (1 - 1.7826 * I * I), 1e-4);
+    EXPECT_NEAR(reaction.xCN, 0.7695, 1e-4);
+}

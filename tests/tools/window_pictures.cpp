@@ -376,6 +376,8 @@
 #include "tools/detectors/tmsp144_dlg.h"
 #include "tools/detectors/tmsp_det_dlg.h"
 #include "tools/detectors/tradlength_dlg.h"
+#include "tools/detectors/reaction_characteristics.h"
+#include "tools/detectors/tutil_difcs_dlg.h"
 #include "tools/kinematics/tes_batch_dlg.h"
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
 #include "tools/kinematics/tmonitor_dlg.h"
@@ -2085,6 +2087,50 @@ template <class T> T *ShownWindow()
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *found = qobject_cast<T *>(w); found && found->isVisible()) return found;
     return nullptr;
+}
+
+// The reaction characteristics of 48Ca at 5 MeV/u on 208Pb: the table, the
+// table at that energy and the compound's participant window, each alone and
+// over the main window (the beam and the target's material come back
+// afterwards); then the LAB to CM reaction dialog on the set-up's beam,
+// target and setting fragment.
+bool ReactionCharacteristicsPictures(QWidget &window, const QString &folder)
+{
+    if (!Projectile || !TargetBlock || !TargetBlock->material) return false;
+    bool ok = true;
+    const Cproj beam(*Projectile);
+    const Compound material(*TargetBlock->material);
+    Projectile->SetNucleus(Celement(20, 28));
+    Projectile->energy = 5;
+    char lead[] = "208Pb";
+    TargetBlock->material->SetIngredientFromText(0, lead, true);
+    {
+        auto *dialog = new T_Reaction_Characteristics_Dlg(nullptr);
+        dialog->show();
+        ok = SaveAloneAndOnScreen(window, *dialog, folder, "reaction_characteristics") && ok;
+        dialog->findChild<QPushButton *>("pB_RC_BUTTON_ENERGY")->click();
+        dialog->close(); // the energy window keeps the calculator
+        if (auto *energy = ShownWindow<T_RCE_Dlg>()) {
+            ok = SaveAloneAndOnScreen(window, *energy, folder, "reaction_characteristics_energy") && ok;
+            energy->findChild<QPushButton *>("pB_RCE_COMPOUND")->click();
+            energy->close();
+        } else {
+            ok = false;
+        }
+        if (auto *compound = ShownWindow<TParticipant_Dlg>()) {
+            ok = SaveAloneAndOnScreen(window, *compound, folder, "reaction_participant") && ok;
+            compound->close();
+        } else {
+            ok = false;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    *Projectile = beam;
+    *TargetBlock->material = material;
+    TUtilDifCSDlg labToCm(nullptr, nullptr);
+    labToCm.show();
+    ok = SaveAloneAndOnScreen(window, labToCm, folder, "lab_to_cm_reaction") && ok;
+    return ok;
 }
 
 // The general settings, calibration file and dipole transport dialogs opened
@@ -4159,6 +4205,7 @@ int main(int argc, char **argv)
         ok = BeamAnalyserPictures(window, folder) && ok;
         ok = IonCalculatorPictures(window, folder) && ok;
         ok = DetectorUtilityPictures(window, folder) && ok;
+        ok = ReactionCharacteristicsPictures(window, folder) && ok;
         ok = PeakSearchPictures(window, folder) && ok;
         // The plot options on the default set-up, and the TKE calibration.
         {

@@ -24,6 +24,7 @@
 #include "plot/tmyplot.h"
 #include "reactions/fission_barrier.h"
 #include "reactions/fusion_plots.h"
+#include "tools/detectors/reaction_characteristics.h"
 #include "widgets/list_windows.h"
 
 #include <QApplication>
@@ -722,3 +723,36 @@ TEST_F(FusionDialogTest, TwoDimensionalPotentialMaps)
 }
 
 } // namespace
+
+// "General reaction characteristics" runs the characteristics of the beam and
+// target modally and frees it afterwards; an energy window opened from it
+// keeps the calculator and reads valid participants after that (the
+// sanitizer build checks).
+TEST_F(FusionDialogTest, GeneralReactionCharacteristicsOutliveTheirDialog)
+{
+    auto dialog = Open(1);
+    QPointer<T_Reaction_Characteristics_Dlg> characteristics;
+    gui_test::Answer run = gui_test::WhenShown<T_Reaction_Characteristics_Dlg>([&](T_Reaction_Characteristics_Dlg *d) {
+        characteristics = d;
+        EXPECT_TRUE(d->isModal());
+        EXPECT_EQ(d->findChild<QPushButton *>("pB_RC_TARGET")->text(), "197Au");
+        d->findChild<QPushButton *>("pB_RC_BUTTON_ENERGY")->click();
+        d->reject();
+    });
+    dialog->findChild<QPushButton *>("pB_MECH_GENERAL_REACTION")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(characteristics.isNull());
+    QPointer<T_RCE_Dlg> energy = OpenWindow<T_RCE_Dlg>();
+    ASSERT_TRUE(energy);
+    EXPECT_EQ(energy->findChild<QLabel *>("label_RC_Elab_div_A")->text(), "6");
+    energy->findChild<QPushButton *>("pB_RCE_TARGET")->click();
+    QPointer<TParticipant_Dlg> target = OpenWindow<TParticipant_Dlg>();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->windowTitle(), "197Au");
+    EXPECT_EQ(target->findChild<QLabel *>("label_RCP_Qgg")->text(), "-31.14"); // AME2016 197Au
+    target->close();
+    energy->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(target.isNull());
+    EXPECT_TRUE(energy.isNull());
+}
