@@ -42,6 +42,7 @@
 #include "tools/detectors/tmsp144_dlg.h"
 #include "tools/detectors/tradlength_dlg.h"
 #include "tools/foils_catcher_solenoids/foil_catcher_solenoid_dlgs.h"
+#include "tools/foils_catcher_solenoids/twinsol_dlg.h"
 #include "tools/kinematics/tmonitor_dlg.h"
 #include "tools/peak_search/tbi_dlg.h"
 

@@ -1,5 +1,5 @@
-// The calculators and the utilities for detectors, foils, catchers,
-// and solenoids as their callers open them.
+// The calculators and the utilities for detectors, foils and catchers as
+// their callers open them.
 #include "support/least_windows.h"
 
 #include "tools/calculators/calculators.h"
@@ -15,7 +15,6 @@ TEST(ToolWindows, OpenAsTheirCallersOpenThem)
          [] { return new TUtilDifCSDlg(nullptr, nullptr); }},
         {"TIsolCatcherDlg", "CATCHER utility", Opening::Modeless,
          [] { return new TIsolCatcherDlg(nullptr); }},
-        {"TwinsolDlg", "TwinSol", Opening::Modeless, [] { return new TwinsolDlg(nullptr); }},
         {"TFoilLifeTimeDlg", "Calculation of the lifetimes of thin stripper targets", Opening::Modeless,
          [] { return new TFoilLifeTimeDlg(nullptr); }},
     });

@@ -6,6 +6,8 @@
 // and copies it back, Cancel and the close button leave the record as it was.
 #pragma once
 
+#include "plot/tgraph.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -14,7 +16,6 @@
 class Cproj;
 class QLineEdit;
 class QRadioButton;
-class TGraph;
 class o_solenoid;
 
 namespace Ui {
