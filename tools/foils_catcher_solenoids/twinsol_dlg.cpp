@@ -126,7 +126,7 @@ TwinsolDlg::TwinsolDlg(QWidget *parent) : QDialog(parent), form(new Ui::TwinsolD
     SetTwinSolWindowBeams(*system);
     options = TwinSolPlotOptions();
     ReadSettings(TwinsolFile);
-    form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 1));
+    form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 0));
 
     form->cB_TWIN_2ND->setChecked(system->Solenoids[1].Use != 0);
     form->cB_TWIN_DISPERSIVE->setChecked(system->Solenoids[2].Use != 0);
@@ -193,7 +193,7 @@ void TwinsolDlg::CmBrowse()
     }
     TwinsolFile = chosen;
     ReadSettings(TwinsolFile);
-    form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 1));
+    form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 0));
     WriteIniSettings();
     ShowFileChoice();
 }
@@ -234,7 +234,7 @@ void TwinsolDlg::CmSaveAs()
     }
     TwinsolFile = chosen;
     WriteSettings(TwinsolFile);
-    form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 1));
+    form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 0));
     WriteIniSettings();
 }
 

@@ -13,7 +13,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class TwinSolSystem;
@@ -42,9 +41,6 @@ public:
     bool ReadSettings(QString &fileName);
     // Writes the system; a failed write is reported and leaves the old file.
     bool WriteSettings(const QString &fileName);
-
-    // Tests only: runs in place of the beam dialog, which it must answer.
-    std::function<void()> beamDialogHook;
 
 signals:
     void sendChooseIso();
