@@ -364,7 +364,13 @@ TEST_F(TwinsolWindowTest, LoadingAFileAndCancellingTheOpenDialog)
     EXPECT_EQ(F().cmb_TWIN_SELECTED_PLOT->currentIndex(), 5);
     EXPECT_EQ(F().edit_TWIN_DISTANCE_STEP->text(), "0.01");
     // The preferences were written at once, with the file relative to the files folder.
-    EXPECT_EQ(QSettings(IniFilePath, QSettings::IniFormat).value("DefaultFiles/TwinsolFile").toString(), "other.twnsl");
+    const QString kept = QSettings(IniFilePath, QSettings::IniFormat).value("DefaultFiles/TwinsolFile").toString();
+    EXPECT_EQ(kept, "other.twnsl");
+    // The name as the preferences give it back opens the same set-up in a new window.
+    TwinsolFile = kept;
+    Open();
+    EXPECT_TRUE(F().cB_TWIN_DISPERSIVE->isChecked());
+    EXPECT_EQ(F().label_TWIN_FILENAME->text(), "other");
 }
 
 } // namespace
