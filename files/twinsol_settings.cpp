@@ -17,6 +17,32 @@ namespace {
 
 const char *const BeamKeys[6] = {"X", "T", "Y", "P", "L", "D"};
 
+// The real-valued keys of a solenoid and of its electrode, with the lowest
+// value a file may give.
+struct SolenoidKey
+{
+    const char *key;
+    double o_solenoid::*field;
+    double low;
+};
+const SolenoidKey SolenoidKeys[] = {
+    {"Current", &o_solenoid::Current, -1e30},        {"BfieldMax", &o_solenoid::Field, -1e30},
+    {"Bore", &o_solenoid::Bore, 0},                  {"CoilLength", &o_solenoid::CoilLength, 0},
+    {"EffRadius", &o_solenoid::EffRadius, 0},        {"FirstHalf", &o_solenoid::FirstHalf, 0},
+    {"SecondHalf", &o_solenoid::SecondHalf, 0},      {"LengthDraw", &o_solenoid::DrawLength, 0},
+    {"MAconstant", &o_solenoid::FieldConstant, 0},
+};
+struct ElectrodeKey
+{
+    const char *key;
+    double SolenoidElectrode::*field;
+};
+const ElectrodeKey ElectrodeKeys[] = {
+    {"Radius_in", &SolenoidElectrode::RadiusIn},   {"Radius_out", &SolenoidElectrode::RadiusOut},
+    {"Voltage_in", &SolenoidElectrode::VoltageIn}, {"Voltage_out", &SolenoidElectrode::VoltageOut},
+    {"El_length", &SolenoidElectrode::Length},     {"Center", &SolenoidElectrode::Center},
+};
+
 QString SolenoidGroup(int i)
 {
     return QString::asprintf("%s_%d", "solenoid", i + 1);
@@ -135,27 +161,13 @@ bool ReadTwinSolSettings(QString &path, TwinSolSystem &system, TwinSolPlotOption
         s.beginGroup(SolenoidGroup(i));
         r.Flag("UseSolenoid", sol.Use);
         r.Direction("Direct", sol.Direction);
-        r.Number("Current", sol.Current);
-        r.Number("BfieldMax", sol.Field);
         r.Integer("state", sol.Mode);
         r.Flag("UseGas", sol.UseGas);
-        r.Number("Bore", sol.Bore, 0);
-        r.Number("CoilLength", sol.CoilLength, 0);
-        r.Number("EffRadius", sol.EffRadius, 0);
-        r.Number("FirstHalf", sol.FirstHalf, 0);
-        r.Number("SecondHalf", sol.SecondHalf, 0);
-        r.Number("LengthDraw", sol.DrawLength, 0);
-        r.Number("MAconstant", sol.FieldConstant, 0);
+        for (const SolenoidKey &k : SolenoidKeys) r.Number(k.key, sol.*k.field, k.low);
         s.endGroup();
-        SolenoidElectrode &el = sol.Electrode;
         s.beginGroup(SolenoidGroup(i) + "_electrode");
-        r.Flag("Use", el.Use);
-        r.Number("Radius_in", el.RadiusIn);
-        r.Number("Radius_out", el.RadiusOut);
-        r.Number("Voltage_in", el.VoltageIn);
-        r.Number("Voltage_out", el.VoltageOut);
-        r.Number("El_length", el.Length);
-        r.Number("Center", el.Center);
+        r.Flag("Use", sol.Electrode.Use);
+        for (const ElectrodeKey &k : ElectrodeKeys) r.Number(k.key, sol.Electrode.*k.field);
         s.endGroup();
     }
 
@@ -213,27 +225,13 @@ bool WriteTwinSolSettings(const QString &path, const TwinSolSystem &system, cons
             s.beginGroup(SolenoidGroup(i));
             s.setValue("UseSolenoid", sol.Use != 0);
             s.setValue("Direct", sol.Direction);
-            s.setValue("Current", sol.Current);
-            s.setValue("BfieldMax", sol.Field);
             s.setValue("state", sol.Mode);
             s.setValue("UseGas", sol.UseGas != 0);
-            s.setValue("Bore", sol.Bore);
-            s.setValue("CoilLength", sol.CoilLength);
-            s.setValue("EffRadius", sol.EffRadius);
-            s.setValue("FirstHalf", sol.FirstHalf);
-            s.setValue("SecondHalf", sol.SecondHalf);
-            s.setValue("LengthDraw", sol.DrawLength);
-            s.setValue("MAconstant", sol.FieldConstant);
+            for (const SolenoidKey &k : SolenoidKeys) s.setValue(k.key, sol.*k.field);
             s.endGroup();
-            const SolenoidElectrode &el = sol.Electrode;
             s.beginGroup(SolenoidGroup(i) + "_electrode");
-            s.setValue("Use", el.Use != 0);
-            s.setValue("Radius_in", el.RadiusIn);
-            s.setValue("Radius_out", el.RadiusOut);
-            s.setValue("Voltage_in", el.VoltageIn);
-            s.setValue("Voltage_out", el.VoltageOut);
-            s.setValue("El_length", el.Length);
-            s.setValue("Center", el.Center);
+            s.setValue("Use", sol.Electrode.Use != 0);
+            for (const ElectrodeKey &k : ElectrodeKeys) s.setValue(k.key, sol.Electrode.*k.field);
             s.endGroup();
         }
         const Cproj &ion = *system.Ion;

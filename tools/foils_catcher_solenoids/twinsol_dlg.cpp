@@ -13,7 +13,7 @@
 #include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_single_dlg.h"
 #include "dialogs/matter/thick_dlg.h"
-#include "dialogs/nucleus/tbeam_dlg.h"
+#include "dialogs/nucleus/beam_editor_loop.h"
 #include "files/ini_settings.h"
 #include "optics/solenoid.h"
 #include "optics/twinsol_positions.h"
@@ -540,23 +540,11 @@ void TwinsolDlg::MakeBeam()
 {
     Cproj copy(*system->Ion);
     BEAM sigmas(*system->Beams[0]);
-    for (;;) {
-        int result = 0;
-        TBeamDlg dialog(nullptr, &copy, &sigmas, nullptr, &result, true, 0);
-        if (dialog.exec() == QDialog::Accepted) {
-            *system->Ion = copy;
-            if (CurrentFragment) CurrentFragment->SetNucleus(copy);
-            system->Beams[0]->Assign(sigmas);
-            ShowBeam();
-            Invalidate();
-            return;
-        }
-        if (result != 2) return;
-        hide();
-        emit sendChooseIso();
-        if (CurrentFragment) copy.SetNucleus(*CurrentFragment);
-        show();
-    }
+    if (!EditBeamWithChartPicks(this, copy, &sigmas, true, 0, [this] { emit sendChooseIso(); })) return;
+    *system->Ion = copy;
+    system->Beams[0]->Assign(sigmas);
+    ShowBeam();
+    Invalidate();
 }
 
 // ---------------------------------------------------------------------------
