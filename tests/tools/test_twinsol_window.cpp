@@ -374,3 +374,27 @@ TEST_F(TwinsolWindowTest, LoadingAFileAndCancellingTheOpenDialog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TwinsolWindowTest, SaveAsWritesTheSetUpUnderTheChosenName)
+{
+    Open();
+    F().edit_TWIN_DISTANCE_PLOT->setText("6.5");
+    const QString path = dir.path() + "/saved.twnsl";
+    {
+        Answer cancel = AnswerFileDialog(QString());
+        F().pB_TWIN_FILE_SAVEAS->click();
+    }
+    EXPECT_EQ(F().label_TWIN_FILENAME->text(), " ");
+    EXPECT_FALSE(QFile::exists(path));
+    {
+        Answer choose = AnswerFileDialog(path);
+        F().pB_TWIN_FILE_SAVEAS->click();
+    }
+    EXPECT_EQ(F().label_TWIN_FILENAME->text(), "saved");
+    EXPECT_EQ(TwinSolSettingsPath(TwinsolFile), path);
+    EXPECT_DOUBLE_EQ(QSettings(path, QSettings::IniFormat).value("twinsol/MaxDistance").toDouble(), 6.5);
+}
+
+} // namespace

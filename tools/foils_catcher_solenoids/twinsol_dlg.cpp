@@ -128,22 +128,11 @@ TwinsolDlg::TwinsolDlg(QWidget *parent) : QDialog(parent), form(new Ui::TwinsolD
     ReadSettings(TwinsolFile);
     form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 0));
 
-    form->cB_TWIN_2ND->setChecked(system->Solenoids[1].Use != 0);
-    form->cB_TWIN_DISPERSIVE->setChecked(system->Solenoids[2].Use != 0);
-    form->cB_TWIN_ABSORBER->setChecked(system->UseAbsorber != 0);
-    form->rB_TWIN_P->setChecked(system->Solenoids[1].Direction == 1);
-    form->rB_TWIN_A->setChecked(system->Solenoids[1].Direction == -1);
-    form->cB_TWIN_SOFTEDGE->setChecked(system->UseFringe != 0);
-    form->cB_TWIN_BS->setChecked(options.TransportBeamSigma > 0);
-    form->cB_TWIN_TR->setChecked(options.TransportBeamRay > 0);
-    form->cB_TWIN_RAY->setChecked(options.RayTrace > 0);
-    form->cB_TWIN_SCRATCH->setChecked(options.ScratchFileData > 0);
+    ShowSwitches();
     form->pB_TWIN_SAVE_MULTI->setEnabled(true);
     form->cmb_TWIN_SELECTED_PLOT->addItems(
         {"1. X", "2. T (X')", "3. Y", "4. P (Y')", "5. R (X&Y)", "6. A (P&T)"});
     form->cmb_TWIN_SELECTED_PLOT->setCurrentIndex(options.SelectedPlot);
-    form->edit_TWIN_CHARGE->setText(QString::number(system->ZmQAfterAbsorber));
-    form->edit_TWIN_ABSORBER_DISTANCE->setText(Fixed(system->AbsorberPosition, 3));
     form->cmb_TWIN_FUNCTION->addItems(TwinSolFunctionItems());
     form->cmb_TWIN_FUNCTION->setCurrentIndex(0);
     ready = true;
@@ -183,38 +172,52 @@ QString TwinsolDlg::StartFolder() const
     return QFileInfo(last).isFile() ? last : FilesFolder;
 }
 
-void TwinsolDlg::CmBrowse()
+bool TwinsolDlg::ChooseSettingsFile(bool save)
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, "Open", StartFolder(),
-                                                        "Twinsol files (*.twnsl);;All files (*.*)");
+    const char *const filter = "Twinsol files (*.twnsl);;All files (*.*)";
+    const QString chosen = save ? QFileDialog::getSaveFileName(this, "Save", StartFolder(), filter)
+                                : QFileDialog::getOpenFileName(this, "Open", StartFolder(), filter);
     if (chosen.isEmpty()) {
         form->label_TWIN_FILENAME->setText(" ");
-        return;
+        return false;
     }
     TwinsolFile = chosen;
+    return true;
+}
+
+void TwinsolDlg::CmBrowse()
+{
+    if (!ChooseSettingsFile(false)) return;
     ReadSettings(TwinsolFile);
     form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 0));
     WriteIniSettings();
     ShowFileChoice();
 }
 
-void TwinsolDlg::ShowFileChoice()
+// The check boxes, the direction buttons and the absorber cells from the
+// system and the plot options; no slot reacts to these writes.
+void TwinsolDlg::ShowSwitches()
 {
+    const bool wasReady = ready;
     ready = false;
+    form->cB_TWIN_2ND->setChecked(system->Solenoids[1].Use != 0);
+    form->cB_TWIN_DISPERSIVE->setChecked(system->Solenoids[2].Use != 0);
+    form->cB_TWIN_ABSORBER->setChecked(system->UseAbsorber != 0);
+    form->rB_TWIN_P->setChecked(system->Solenoids[1].Direction == 1);
+    form->rB_TWIN_A->setChecked(system->Solenoids[1].Direction == -1);
+    form->cB_TWIN_SOFTEDGE->setChecked(system->UseFringe != 0);
     form->cB_TWIN_BS->setChecked(options.TransportBeamSigma > 0);
     form->cB_TWIN_TR->setChecked(options.TransportBeamRay > 0);
     form->cB_TWIN_RAY->setChecked(options.RayTrace > 0);
     form->cB_TWIN_SCRATCH->setChecked(options.ScratchFileData > 0);
-    form->cB_TWIN_SOFTEDGE->setChecked(system->UseFringe != 0);
-    form->rB_TWIN_P->setChecked(system->Solenoids[1].Direction == 1);
-    form->rB_TWIN_A->setChecked(system->Solenoids[1].Direction == -1);
-    // The switches and cells that the file also sets.
-    form->cB_TWIN_2ND->setChecked(system->Solenoids[1].Use != 0);
-    form->cB_TWIN_DISPERSIVE->setChecked(system->Solenoids[2].Use != 0);
-    form->cB_TWIN_ABSORBER->setChecked(system->UseAbsorber != 0);
     form->edit_TWIN_CHARGE->setText(QString::number(system->ZmQAfterAbsorber));
     form->edit_TWIN_ABSORBER_DISTANCE->setText(Fixed(system->AbsorberPosition, 3));
-    ready = true;
+    ready = wasReady;
+}
+
+void TwinsolDlg::ShowFileChoice()
+{
+    ShowSwitches();
     ShowBeam();
     CmShowBeamRay();
     ShowStep();
@@ -226,13 +229,7 @@ void TwinsolDlg::ShowFileChoice()
 
 void TwinsolDlg::CmSaveAs()
 {
-    const QString chosen = QFileDialog::getSaveFileName(this, "Save", StartFolder(),
-                                                        "Twinsol files (*.twnsl);;All files (*.*)");
-    if (chosen.isEmpty()) {
-        form->label_TWIN_FILENAME->setText(" ");
-        return;
-    }
-    TwinsolFile = chosen;
+    if (!ChooseSettingsFile(true)) return;
     WriteSettings(TwinsolFile);
     form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 0));
     WriteIniSettings();

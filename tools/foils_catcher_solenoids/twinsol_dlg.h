@@ -89,7 +89,11 @@ private:
     void ApplySolenoidUse(int i);
     void EditSolenoid(int i);
     void ShowSolenoidMatrix(int i);
+    void ShowSwitches();
     void ShowFileChoice();
+    // The file dialog of "Load file" or "Save file as": a chosen name becomes
+    // the last file; none blanks the file label and gives false.
+    bool ChooseSettingsFile(bool save);
     void Invalidate();
     QString StartFolder() const;
 
