@@ -13,6 +13,7 @@
 #include "dialogs/blocks/matrices/matrix_grid.h"
 #include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_single_dlg.h"
+#include "dialogs/matter/thick_dlg.h"
 #include "files/global_state.h"
 #include "files/twinsol_settings.h"
 #include "optics/solenoid.h"
@@ -234,6 +235,18 @@ TEST_F(TwinsolWindowTest, EmptiedCellsAndTheAbsorberBox)
     for (QWidget *w : cells) EXPECT_FALSE(w->isEnabled());
     EXPECT_EQ(F().label_TWINSOL_ABSORBER_STAT->text(), " ");
     F().cB_TWIN_ABSORBER->click();
+    EXPECT_EQ(F().label_TWINSOL_ABSORBER_STAT->text(), material);
+
+    // The material chooser opens on the absorber under its title; Cancel keeps it.
+    QString title;
+    {
+        Answer cancel = gui_test::WhenShown<ThickMatDlg>([&title](ThickMatDlg *d) {
+            title = d->windowTitle();
+            d->reject();
+        });
+        F().pB_TWIN_ABSORBER_SETTINGS->click();
+    }
+    EXPECT_EQ(title, "Choose material: Midplane Absorber");
     EXPECT_EQ(F().label_TWINSOL_ABSORBER_STAT->text(), material);
 }
 
