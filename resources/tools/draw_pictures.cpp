@@ -593,6 +593,83 @@ QImage GammaDetectorScheme()
     return image;
 }
 
+// One solenoid block seen from the side, radius R upward against the path
+// length Z: the cryostat over the solenoid length up to the bore, the coil
+// over the coil length up to the effective radius, the block split at the
+// coil centre into its first and second part, and the seven named points
+// along the axis.
+QImage SolenoidScheme()
+{
+    QImage image(350, 350, QImage::Format_RGB32);
+    image.fill(QColor(252, 252, 246));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double z0 = 45, z1 = 315, axisY = 270; // block entrance, exit and the axis
+    const double zc = (z0 + z1) / 2, coilHalf = 95, cryoHalf = 118;
+    const double rEff = 120, rBore = 165; // pixels above the axis
+    // Axes.
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(QPointF(25, axisY), QPointF(338, axisY));
+    p.drawLine(QPointF(25, axisY + 6), QPointF(25, 20));
+    p.drawLine(QPointF(338, axisY), QPointF(331, axisY - 3));
+    p.drawLine(QPointF(338, axisY), QPointF(331, axisY + 3));
+    p.drawLine(QPointF(25, 20), QPointF(22, 27));
+    p.drawLine(QPointF(25, 20), QPointF(28, 27));
+    p.setFont(Font(9));
+    p.drawText(QRectF(300, axisY + 2, 45, 14), Qt::AlignRight, "Z, m");
+    p.drawText(QRectF(30, 8, 40, 14), Qt::AlignLeft, "R, m");
+    // Cryostat and coil.
+    p.setPen(QPen(QColor(40, 90, 160), 1.5, Qt::DashLine));
+    p.setBrush(QColor(159, 223, 235));
+    p.drawRect(QRectF(zc - cryoHalf, axisY - rBore, 2 * cryoHalf, rBore));
+    p.setPen(QPen(QColor(200, 30, 30), 1.5));
+    p.setBrush(QColor(237, 211, 247));
+    p.drawRect(QRectF(zc - coilHalf, axisY - rEff, 2 * coilHalf, rEff));
+    // Block ends and the coil centre.
+    p.setPen(QPen(QColor(90, 90, 90), 1, Qt::DotLine));
+    for (double z : {z0, zc, z1}) p.drawLine(QPointF(z, axisY), QPointF(z, 60));
+    auto arrow = [&p](QPointF a, QPointF b) {
+        p.drawLine(a, b);
+        const QPointF d = (b - a) / std::hypot(b.x() - a.x(), b.y() - a.y());
+        const QPointF n(-d.y(), d.x());
+        for (QPointF end : {a, b}) {
+            const QPointF in = end == a ? d : -d;
+            p.drawLine(end, end + 6 * in + 3 * n);
+            p.drawLine(end, end + 6 * in - 3 * n);
+        }
+    };
+    p.setPen(QPen(Qt::black, 1));
+    p.setFont(Font(8));
+    // Lengths: block (split into its two parts), solenoid, coil.
+    arrow(QPointF(z0, 40), QPointF(z1, 40));
+    p.drawText(QRectF(z0, 26, z1 - z0, 12), Qt::AlignCenter, "Solenoid block length");
+    arrow(QPointF(z0, 62), QPointF(zc, 62));
+    p.drawText(QRectF(z0, 49, zc - z0, 12), Qt::AlignCenter, "1-st part");
+    arrow(QPointF(zc, 62), QPointF(z1, 62));
+    p.drawText(QRectF(zc, 49, z1 - zc, 12), Qt::AlignCenter, "2-nd part");
+    arrow(QPointF(zc - cryoHalf, 84), QPointF(zc + cryoHalf, 84));
+    p.drawText(QRectF(zc - cryoHalf, 71, 2 * cryoHalf, 12), Qt::AlignCenter, "Solenoid length");
+    arrow(QPointF(zc - coilHalf, axisY - rEff + 16), QPointF(zc + coilHalf, axisY - rEff + 16));
+    p.drawText(QRectF(zc - coilHalf, axisY - rEff + 2, 2 * coilHalf, 12), Qt::AlignCenter, "Coil length");
+    // Radii.
+    arrow(QPointF(zc - 40, axisY), QPointF(zc - 40, axisY - rEff));
+    p.drawText(QRectF(zc - 38, axisY - rEff / 2 - 6, 70, 12), Qt::AlignLeft, "Eff. radius");
+    arrow(QPointF(zc + coilHalf + 12, axisY), QPointF(zc + coilHalf + 12, axisY - rBore));
+    p.drawText(QRectF(zc + coilHalf + 14, axisY - rBore + 20, 40, 12), Qt::AlignLeft, "Bore");
+    // The seven points.
+    const double marks[7] = {z0, zc - coilHalf - 6, zc - coilHalf + 6, zc, zc + coilHalf - 6, zc + coilHalf + 6, z1};
+    const char *const names[7] = {"x0", "x1L", "x1R", "xC", "x2L", "x2R", "xF"};
+    p.setFont(Font(8));
+    for (int i = 0; i < 7; ++i) {
+        p.setPen(QPen(QColor(20, 110, 40), 1.5));
+        p.drawLine(QPointF(marks[i], axisY - 4), QPointF(marks[i], axisY + 4));
+        p.setPen(QPen(QColor(20, 110, 40), 1));
+        const double y = axisY + 8 + (i == 1 || i == 4 ? 0 : i == 2 || i == 5 ? 28 : 14);
+        p.drawText(QRectF(marks[i] - 16, y, 32, 12), Qt::AlignCenter, names[i]);
+    }
+    return image;
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -612,6 +689,7 @@ int main(int argc, char **argv)
     ok = Save(FitConstraints(), res + "/scheme_big/FitConstraints.bmp", "bmp") && ok;
     ok = Save(RadiationResidues(), res + "/radiation/radiation1.bmp", "bmp") && ok;
     ok = Save(GammaDetectorScheme(), res + "/scheme_big/gamma_detector.bmp", "bmp") && ok;
+    ok = Save(SolenoidScheme(), res + "/scheme_big/GraphSolenoid.bmp", "bmp") && ok;
     ok = Save(PeakSearchPicture(false), res + "/bi1.bmp", "bmp") && ok;
     ok = Save(PeakSearchPicture(true), res + "/bi2.bmp", "bmp") && ok;
     static const char *recipes[SeparatorPictureCount] = {

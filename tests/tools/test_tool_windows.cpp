@@ -1,4 +1,4 @@
-// The calculators and the utilities for foils, catchers and solenoids as
+// The calculators and the utilities for foils and catchers as
 // their callers open them.
 #include "support/least_windows.h"
 
@@ -10,7 +10,6 @@ TEST(ToolWindows, OpenAsTheirCallersOpenThem)
     CheckLeastWindows({
         {"TIsolCatcherDlg", "CATCHER utility", Opening::Modeless,
          [] { return new TIsolCatcherDlg(nullptr); }},
-        {"TwinsolDlg", "TwinSol", Opening::Modeless, [] { return new TwinsolDlg(nullptr); }},
         {"TFoilLifeTimeDlg", "Calculation of the lifetimes of thin stripper targets", Opening::Modeless,
          [] { return new TFoilLifeTimeDlg(nullptr); }},
     });

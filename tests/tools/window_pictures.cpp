@@ -365,12 +365,16 @@
 #include "tools/calculators/terror_mean_dlg.h"
 #include "tools/calculators/tradiation_calculator_dlg.h"
 #include "tools/detectors/t_aol_dlg.h"
+#include "tools/foils_catcher_solenoids/tsolenoid_dlg.h"
+#include "tools/foils_catcher_solenoids/twinsol_dlg.h"
 #include "tools/detectors/tbeam_analyzer.h"
 #include "tools/calculators/tradiation_settings_dlg.h"
 #include "tools/detectors/tgamma_detector.h"
 #include "tools/detectors/tgoodies_dlg.h"
 #include "tools/calculators/ui_tradiation_calculator_dlg.h"
 #include "tools/detectors/ui_t_aol_dlg.h"
+#include "tools/foils_catcher_solenoids/ui_tsolenoid_dlg.h"
+#include "tools/foils_catcher_solenoids/ui_twinsol_dlg.h"
 #include "tools/detectors/ui_tbeam_analyzer.h"
 #include "tools/detectors/tcalibrat_dlg.h"
 #include "tools/detectors/tmsp144_dlg.h"
@@ -1522,6 +1526,29 @@ bool BeamAnalyserPictures(QWidget &window, const QString &folder)
     angle->Form()->edit_AOT_DEG->setText("2");
     ok = SaveAloneAndOnScreen(window, *angle, folder, "angle_on_target") && ok;
     angle->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
+// The twin-solenoid window with the second solenoid on, alone and over the
+// main window; the editor of its first solenoid with the electrode on, and
+// that solenoid's side view.
+bool TwinsolPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    QPointer<TwinsolDlg> twinsol = new TwinsolDlg(nullptr);
+    twinsol->show();
+    if (!twinsol->Form()->cB_TWIN_2ND->isChecked()) twinsol->Form()->cB_TWIN_2ND->click();
+    ok = SaveAloneAndOnScreen(window, *twinsol, folder, "twinsol") && ok;
+    {
+        TSolenoidDlg solenoid(nullptr, &twinsol->System().Solenoids[0], twinsol->System().Ion, true);
+        solenoid.show();
+        solenoid.Form()->cB_SOL_ELECTRODE->click();
+        ok = SaveAloneAndOnScreen(window, solenoid, folder, "twinsol_solenoid") && ok;
+        ok = KeepPlot(OpenedPlot(solenoid.Form()->pB_SOLENOID_SCHEME), folder, "twinsol_solenoid_drawing") && ok;
+        solenoid.reject();
+    }
+    twinsol->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;
 }
@@ -4203,6 +4230,7 @@ int main(int argc, char **argv)
         ok = SmallCalculatorPictures(window, folder) && ok;
         ok = KinematicsCalculatorPictures(window, folder) && ok;
         ok = BeamAnalyserPictures(window, folder) && ok;
+        ok = TwinsolPictures(window, folder) && ok;
         ok = IonCalculatorPictures(window, folder) && ok;
         ok = DetectorUtilityPictures(window, folder) && ok;
         ok = ReactionCharacteristicsPictures(window, folder) && ok;

@@ -7,7 +7,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
-#include "dialogs/nucleus/tbeam_dlg.h"
+#include "dialogs/nucleus/beam_editor_loop.h"
 #include "optics/beam.h"
 #include "optics/block_optic.h"
 #include "plot/tgraph.h"
@@ -218,24 +218,12 @@ void TBeamAnalyzer::MakeBeam()
     BEAM spreads;
     spreads[0] = analyser.dX;
     spreads[5] = analyser.dPP;
-    for (;;) {
-        int result = 0;
-        TBeamDlg dialog(nullptr, &copy, &spreads, nullptr, &result, false, 1);
-        if (dialog.exec() == QDialog::Accepted) {
-            *beam = copy;
-            if (CurrentFragment) CurrentFragment->SetNucleus(*beam);
-            analyser.dX = spreads[0];
-            analyser.dPP = spreads[5];
-            if (resultsValid) MakeClear();
-            MakeStatic();
-            return;
-        }
-        if (result != 2) return;
-        hide();
-        emit sendChooseIso();
-        if (CurrentFragment) copy.SetNucleus(*CurrentFragment);
-        show();
-    }
+    if (!EditBeamWithChartPicks(this, copy, &spreads, false, 1, [this] { emit sendChooseIso(); })) return;
+    *beam = copy;
+    analyser.dX = spreads[0];
+    analyser.dPP = spreads[5];
+    if (resultsValid) MakeClear();
+    MakeStatic();
 }
 
 // ---------------------------------------------------------------------------

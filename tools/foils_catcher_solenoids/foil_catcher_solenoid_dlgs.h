@@ -1,4 +1,4 @@
-// The ISOL catcher, twin-solenoid and stripper-foil lifetime utilities as
+// The ISOL catcher and stripper-foil lifetime utilities as
 // their least windows: titled, opened without waiting, freeing themselves
 // when closed. Their working contents come with the utilities.
 #pragma once
@@ -7,7 +7,6 @@
 
 namespace Ui {
 class TIsolCatcherDlg;
-class TwinsolDlg;
 class TFoilLifeTimeDlg;
 } // namespace Ui
 
@@ -17,14 +16,6 @@ class TIsolCatcherDlg : public LeastModelessDialog<Ui::TIsolCatcherDlg>
 public:
     explicit TIsolCatcherDlg(QWidget *parent);
     ~TIsolCatcherDlg() override;
-};
-
-class TwinsolDlg : public LeastModelessDialog<Ui::TwinsolDlg>
-{
-    Q_OBJECT
-public:
-    explicit TwinsolDlg(QWidget *parent);
-    ~TwinsolDlg() override;
 };
 
 class TFoilLifeTimeDlg : public LeastModelessDialog<Ui::TFoilLifeTimeDlg>

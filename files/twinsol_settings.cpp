@@ -1,0 +1,260 @@
+#include "files/twinsol_settings.h"
+
+#include "core/distributions/paths.h"
+#include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "files/checked_save.h"
+#include "files/material_settings.h"
+#include "optics/solenoid.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char *const BeamKeys[6] = {"X", "T", "Y", "P", "L", "D"};
+
+// The real-valued keys of a solenoid and of its electrode, with the lowest
+// value a file may give.
+struct SolenoidKey
+{
+    const char *key;
+    double o_solenoid::*field;
+    double low;
+};
+const SolenoidKey SolenoidKeys[] = {
+    {"Current", &o_solenoid::Current, -1e30},        {"BfieldMax", &o_solenoid::Field, -1e30},
+    {"Bore", &o_solenoid::Bore, 0},                  {"CoilLength", &o_solenoid::CoilLength, 0},
+    {"EffRadius", &o_solenoid::EffRadius, 0},        {"FirstHalf", &o_solenoid::FirstHalf, 0},
+    {"SecondHalf", &o_solenoid::SecondHalf, 0},      {"LengthDraw", &o_solenoid::DrawLength, 0},
+    {"MAconstant", &o_solenoid::FieldConstant, 0},
+};
+struct ElectrodeKey
+{
+    const char *key;
+    double SolenoidElectrode::*field;
+};
+const ElectrodeKey ElectrodeKeys[] = {
+    {"Radius_in", &SolenoidElectrode::RadiusIn},   {"Radius_out", &SolenoidElectrode::RadiusOut},
+    {"Voltage_in", &SolenoidElectrode::VoltageIn}, {"Voltage_out", &SolenoidElectrode::VoltageOut},
+    {"El_length", &SolenoidElectrode::Length},     {"Center", &SolenoidElectrode::Center},
+};
+
+QString SolenoidGroup(int i)
+{
+    return QString::asprintf("%s_%d", "solenoid", i + 1);
+}
+
+// Reads keys of the current group; a refused value names the group and key.
+class Reader
+{
+public:
+    Reader(QSettings &s, QStringList *problems) : s(s), problems(problems) {}
+
+    void Number(const char *key, double &value, double low = -1e30, double high = 1e30)
+    {
+        if (!s.contains(key)) return;
+        const QString text = s.value(key).toString().trimmed();
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (ok && std::isfinite(v) && v >= low && v <= high)
+            value = v;
+        else
+            Refuse(key, text, QString::number(value, 'g', 10));
+    }
+    void Integer(const char *key, int &value, int low = -1000000, int high = 1000000)
+    {
+        if (!s.contains(key)) return;
+        const QString text = s.value(key).toString().trimmed();
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (ok && std::isfinite(v) && v >= low && v <= high)
+            value = static_cast<int>(v);
+        else
+            Refuse(key, text, QString::number(value));
+    }
+    // +1 or -1 only.
+    void Direction(const char *key, int &value)
+    {
+        int v = value;
+        Integer(key, v, -1, 1);
+        if (v == 0)
+            Refuse(key, s.value(key).toString(), QString::number(value));
+        else
+            value = v;
+    }
+    void Flag(const char *key, uint8_t &value)
+    {
+        if (!s.contains(key)) return;
+        const QString text = s.value(key).toString().trimmed().toLower();
+        if (text == "true" || text == "1")
+            value = 1;
+        else if (text == "false" || text == "0")
+            value = 0;
+        else
+            Refuse(key, text, value ? "true" : "false");
+    }
+
+private:
+    void Refuse(const char *key, const QString &text, const QString &kept)
+    {
+        if (problems)
+            *problems << QString("%1/%2: \"%3\" is not a usable value; it stays %4.")
+                             .arg(s.group(), key, text, kept);
+    }
+    QSettings &s;
+    QStringList *problems;
+};
+
+void ReadBeam(Reader &r, BEAM &beam)
+{
+    for (int k = 0; k < 6; ++k) r.Number(BeamKeys[k], beam[k]);
+}
+
+void WriteBeam(QSettings &s, const char *group, const BEAM &beam)
+{
+    s.beginGroup(group);
+    for (int k = 0; k < 6; ++k) s.setValue(BeamKeys[k], beam[k]);
+    s.endGroup();
+}
+
+} // namespace
+
+void SetTwinSolWindowBeams(TwinSolSystem &system)
+{
+    const double sigma[6] = {1, 20, 1, 20, 0, 0};
+    const double ray[6] = {5, 20, -5, 25, 0, 0};
+    for (int k = 0; k < 6; ++k) {
+        (*system.Beams[0])[k] = sigma[k];
+        (*system.Beams[1])[k] = ray[k];
+    }
+}
+
+QString TwinSolSettingsPath(const QString &name)
+{
+    QString path = name;
+    MakeAbsolutePath(path, FilesFolder);
+    return path;
+}
+
+bool ReadTwinSolSettings(QString &path, TwinSolSystem &system, TwinSolPlotOptions &options,
+                         QStringList *problems)
+{
+    path = TwinSolSettingsPath(path);
+    if (!QFileInfo(path).isFile()) return false;
+    QSettings s(path, QSettings::IniFormat);
+    Reader r(s, problems);
+
+    s.beginGroup("twinsol");
+    r.Flag("MiddleAbsorber", system.UseAbsorber);
+    r.Flag("EdgeCorrection", system.UseFringe);
+    r.Number("MaxDistance", system.MaxDistance, 0, 1e6);
+    r.Number("Step", system.Step, -1e6, 1e6);
+    system.Step = std::max(system.Step, TwinSolMinimumStep);
+    s.endGroup();
+
+    for (int i = 0; i < 3; ++i) {
+        o_solenoid &sol = system.Solenoids[i];
+        s.beginGroup(SolenoidGroup(i));
+        r.Flag("UseSolenoid", sol.Use);
+        r.Direction("Direct", sol.Direction);
+        r.Integer("state", sol.Mode);
+        r.Flag("UseGas", sol.UseGas);
+        for (const SolenoidKey &k : SolenoidKeys) r.Number(k.key, sol.*k.field, k.low);
+        s.endGroup();
+        s.beginGroup(SolenoidGroup(i) + "_electrode");
+        r.Flag("Use", sol.Electrode.Use);
+        for (const ElectrodeKey &k : ElectrodeKeys) r.Number(k.key, sol.Electrode.*k.field);
+        s.endGroup();
+    }
+
+    const Cproj &ion = *system.Ion;
+    int Z = ion.Z, N = ion.N, Q = ion.q;
+    double energy = ion.energy, intensity = ion.intensity[2];
+    s.beginGroup("projectile");
+    r.Integer("Z", Z, 1, 130);
+    r.Integer("N", N, 0, 300);
+    r.Integer("Q", Q, 1, 130);
+    r.Number("Energy", energy, 1e-6, 1e6);
+    r.Number("Intensity", intensity, 0, 1e30);
+    s.endGroup();
+    Q = std::min(Q, Z);
+    delete system.Ion;
+    system.Ion = new Cproj(Z, N, Q, energy, intensity, 2);
+
+    s.beginGroup("beam_sigma");
+    ReadBeam(r, *system.Beams[0]);
+    s.endGroup();
+    s.beginGroup("beam_ray");
+    ReadBeam(r, *system.Beams[1]);
+    s.endGroup();
+
+    options = TwinSolPlotOptions();
+    s.beginGroup("plot_options");
+    r.Integer("TransportBeamSigma", options.TransportBeamSigma);
+    r.Integer("TransportBeamRay", options.TransportBeamRay);
+    r.Integer("RayTrace", options.RayTrace);
+    r.Integer("ScratchFileData", options.ScratchFileData);
+    r.Integer("ComboSelectPos", options.SelectedPlot, 0, 5);
+    s.endGroup();
+
+    s.beginGroup("absorber");
+    r.Number("Distance", system.AbsorberPosition);
+    r.Integer("ZmQ", system.ZmQAfterAbsorber, -130, 130);
+    s.endGroup();
+    ReadMaterialSettings(s, "absorber", system.Absorber);
+
+    system.UpdatePositions();
+    return true;
+}
+
+bool WriteTwinSolSettings(const QString &path, const TwinSolSystem &system, const TwinSolPlotOptions &options)
+{
+    return WriteSettingsFile(path, [&](QSettings &s) {
+        s.beginGroup("twinsol");
+        s.setValue("MiddleAbsorber", system.UseAbsorber != 0);
+        s.setValue("EdgeCorrection", system.UseFringe != 0);
+        s.setValue("MaxDistance", system.MaxDistance);
+        s.setValue("Step", system.Step);
+        s.endGroup();
+        for (int i = 0; i < 3; ++i) {
+            const o_solenoid &sol = system.Solenoids[i];
+            s.beginGroup(SolenoidGroup(i));
+            s.setValue("UseSolenoid", sol.Use != 0);
+            s.setValue("Direct", sol.Direction);
+            s.setValue("state", sol.Mode);
+            s.setValue("UseGas", sol.UseGas != 0);
+            for (const SolenoidKey &k : SolenoidKeys) s.setValue(k.key, sol.*k.field);
+            s.endGroup();
+            s.beginGroup(SolenoidGroup(i) + "_electrode");
+            s.setValue("Use", sol.Electrode.Use != 0);
+            for (const ElectrodeKey &k : ElectrodeKeys) s.setValue(k.key, sol.Electrode.*k.field);
+            s.endGroup();
+        }
+        const Cproj &ion = *system.Ion;
+        s.beginGroup("projectile");
+        s.setValue("Z", ion.Z);
+        s.setValue("N", ion.N);
+        s.setValue("Q", ion.q);
+        s.setValue("Energy", ion.energy);
+        s.setValue("Intensity", ion.intensity[2]);
+        s.endGroup();
+        WriteBeam(s, "beam_sigma", *system.Beams[0]);
+        WriteBeam(s, "beam_ray", *system.Beams[1]);
+        s.beginGroup("plot_options");
+        s.setValue("TransportBeamSigma", options.TransportBeamSigma);
+        s.setValue("TransportBeamRay", options.TransportBeamRay);
+        s.setValue("RayTrace", options.RayTrace);
+        s.setValue("ScratchFileData", options.ScratchFileData);
+        s.setValue("ComboSelectPos", options.SelectedPlot);
+        s.endGroup();
+        s.beginGroup("absorber");
+        s.setValue("Distance", system.AbsorberPosition);
+        s.setValue("ZmQ", system.ZmQAfterAbsorber);
+        s.endGroup();
+        WriteMaterialSettings(s, "absorber", system.Absorber);
+    });
+}

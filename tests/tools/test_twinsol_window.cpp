@@ -1,0 +1,413 @@
+// The twin-solenoid window driven through its form: the named points along
+// the path and how they decode, the switches of the second and third
+// solenoid and of the absorber, emptied cells, the beam editor's loop with a
+// pick on the chart, the matrix viewers, and its settings file (resolved
+// against the files folder, rewritten by Save & Exit, untouched by Quit).
+#include "app/gui_test_support.h"
+#include "support/box_answerer.h"
+#include "picking_main_window.h"
+#include "support/ame2016_mass_fixture.h"
+
+#include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "dialogs/blocks/matrices/matrix_grid.h"
+#include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
+#include "dialogs/blocks/matrices/tmatrix_single_dlg.h"
+#include "dialogs/matter/thick_dlg.h"
+#include "files/global_state.h"
+#include "files/twinsol_settings.h"
+#include "optics/solenoid.h"
+#include "tools/foils_catcher_solenoids/twinsol_dlg.h"
+
+#include "tools/foils_catcher_solenoids/ui_twinsol_dlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <initializer_list>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using gui_test::Answer;
+using gui_test::AnswerFileDialog;
+
+class TwinsolWindowTest : public Ame2016MassesOn<>
+{
+protected:
+    void SetUp() override
+    {
+        Ame2016MassesOn<>::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        savedFolder = FilesFolder;
+        savedFile = TwinsolFile;
+        savedFragment = CurrentFragment;
+        savedIni = IniFilePath;
+        FilesFolder = dir.path() + "/";
+        // The preferences that choosing a file writes at once.
+        savedRoot = RootFolder;
+        savedWritable = RootIniWritable;
+        AllocateGlobalRecords();
+        RootFolder = dir.path() + "/root/";
+        RootIniWritable = false;
+        IniFilePath = dir.path() + "/wavopp.ini";
+        TwinsolFile = "twinsol_origin.twnsl";
+        CurrentFragment = new Creglage(16, 26, 16);
+    }
+    void TearDown() override
+    {
+        delete window;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TMatrixSingleDlg *>(w) || qobject_cast<TMatrixSingleBeamDlg *>(w)) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete CurrentFragment;
+        CurrentFragment = savedFragment;
+        FilesFolder = savedFolder;
+        TwinsolFile = savedFile;
+        IniFilePath = savedIni;
+        ReleaseGlobalRecords();
+        RootFolder = savedRoot;
+        RootIniWritable = savedWritable;
+        Ame2016MassesOn<>::TearDown();
+    }
+    TwinsolDlg &Open()
+    {
+        delete window;
+        window = new TwinsolDlg(nullptr);
+        return *window;
+    }
+    Ui::TwinsolDlg &F() { return *window->Form(); }
+    QString Value(int family, const char *c)
+    {
+        return window->findChild<QLabel *>(QString("label_TWIN_A%1_%2").arg(family).arg(c))->text();
+    }
+    QTemporaryDir dir;
+    QString savedFolder, savedFile, savedIni, savedRoot;
+    bool savedWritable = false;
+    Creglage *savedFragment = nullptr;
+    QPointer<TwinsolDlg> window;
+};
+
+TEST_F(TwinsolWindowTest, OpensAtTheEntranceOfTheFirstSolenoidWithoutValues)
+{
+    Open();
+    EXPECT_EQ(window->windowTitle(), "TwinSol");
+    EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    for (QComboBox *box : {F().cmb_TWIN, F().cmb_TWIN2}) {
+        EXPECT_EQ(box->count(), 8);
+        EXPECT_EQ(box->currentIndex(), 0);
+        EXPECT_EQ(box->currentText(), "1-st solenoid: x0 ");
+        EXPECT_EQ(box->itemText(7), "Distance to plot rays");
+    }
+    EXPECT_EQ(F().label_TWIN_ZM->text(), "0 m");
+    EXPECT_EQ(F().label_TWIN_ZM2->text(), "0 m");
+    for (int j = 1; j <= 3; ++j)
+        for (const char *c : {"X", "T", "Y", "P", "R", "A"}) EXPECT_EQ(Value(j, c), " ");
+    EXPECT_EQ(F().label_TWIN_RAY_ENERGY->text(), " ");
+    EXPECT_FALSE(F().pB_TWIN_MATR_CURRENT->isEnabled());
+    EXPECT_TRUE(F().pB_TWIN_CALCULATE->isEnabled());
+    EXPECT_FALSE(F().pB_TWIN_PLOT->isEnabled());
+    EXPECT_FALSE(F().pB_TWIN_SAVE_MULTI->isVisible());
+    EXPECT_FALSE(F().pB_TWIN_SET2->isEnabled());
+    EXPECT_FALSE(F().rB_TWIN_A->isEnabled());
+    // The defaults: 40Ar at 10 MeV/u, the window's beam and ray.
+    EXPECT_TRUE(F().label_TWIN_STAT_PROJ->text().contains("10.00 MeV/u"));
+    EXPECT_EQ(F().label_TWIN_STAT_T->text(), "20");
+    EXPECT_EQ(F().edit_TWIN_REDIT_Y->text(), "-5");
+    // sqrt(5^2 + 5^2) = 7.07 mm; sqrt(20^2 + 25^2) = 32.02 mrad.
+    EXPECT_EQ(F().label_TWIN_RSTAT_R->text(), "7.07");
+    EXPECT_EQ(F().label_TWIN_RSTAT_A->text(), "32.02");
+    EXPECT_EQ(F().edit_TWIN_DISTANCE_STEP->text(), "0.002");
+    EXPECT_EQ(F().edit_TWIN_DISTANCE_PLOT->text(), "7.4");
+    EXPECT_EQ(F().label_TWIN_LENGTH->text(), "0.594");
+    EXPECT_EQ(F().label_TWIN_B1->text(), "2");
+}
+
+TEST_F(TwinsolWindowTest, TheSecondSolenoidAddsItsPointsAndParametersBeforeTheLastItem)
+{
+    Open();
+    F().cmb_TWIN->setCurrentIndex(5);
+    F().cmb_TWIN2->setCurrentIndex(7);
+    ASSERT_EQ(F().label_TWIN_ZM2->text(), "7.4 m");
+    EXPECT_EQ(F().cmb_TWIN_FROM->count(), 7);
+    F().cB_TWIN_2ND->click();
+    EXPECT_EQ(window->System().Solenoids[1].Use, 1);
+    for (QComboBox *box : {F().cmb_TWIN, F().cmb_TWIN2}) {
+        ASSERT_EQ(box->count(), 15);
+        EXPECT_EQ(box->itemText(7), "2-nd solenoid: x0 ");
+        EXPECT_EQ(box->itemText(13), "2-nd solenoid: xF ");
+        EXPECT_EQ(box->itemText(14), "Distance to plot rays");
+        EXPECT_EQ(box->currentIndex(), 0);
+    }
+    ASSERT_EQ(F().cmb_TWIN_FROM->count(), 13);
+    EXPECT_EQ(F().cmb_TWIN_FROM->itemText(6), "2-nd solenoid: B_field Max");
+    EXPECT_EQ(F().cmb_TWIN_FROM->itemText(12), "Fragment energy (MeV/u)");
+    EXPECT_EQ(F().label_TWIN_ZM2->text(), "0 m");
+    for (QWidget *w : std::initializer_list<QWidget *>{F().pB_TWIN_SET2, F().pB_TWIN_MATRIX2, F().label_TWIN_B2,
+                                                       F().label_TWIN_LEN2, F().label_TWIN_B2_S3, F().rB_TWIN_A,
+                                                       F().rB_TWIN_P})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(F().label_TWIN_LENGTH->text(), "1.189");
+    // The second block's entrance is the first block's exit.
+    F().cmb_TWIN->setCurrentIndex(7);
+    EXPECT_EQ(F().label_TWIN_ZM->text(), "0.594 m");
+    F().rB_TWIN_A->click();
+    EXPECT_EQ(window->System().Solenoids[1].Direction, -1);
+    F().cB_TWIN_2ND->click();
+    EXPECT_FALSE(F().rB_TWIN_P->isEnabled());
+    EXPECT_FALSE(F().pB_TWIN_SET2->isEnabled());
+    EXPECT_EQ(F().cmb_TWIN->count(), 8);
+}
+
+TEST_F(TwinsolWindowTest, TheThirdSolenoidFollowsTheFirstWhenTheSecondIsOff)
+{
+    Open();
+    TwinSolSystem &s = window->System();
+    s.Solenoids[1].FirstHalf = 1; // not in use: must not move the third block
+    s.Solenoids[2].FirstHalf = 0.35;
+    s.Solenoids[2].SecondHalf = 0.4;
+    F().cB_TWIN_DISPERSIVE->click();
+    ASSERT_EQ(F().cmb_TWIN->count(), 15);
+    EXPECT_EQ(F().cmb_TWIN->itemText(10), "3-nd solenoid: xC ");
+    F().cmb_TWIN->setCurrentIndex(10);
+    // Start of the third block 0.5944 m plus its own first part 0.35 m.
+    EXPECT_DOUBLE_EQ(window->TrackingPosition(), 0.5944 + 0.35);
+    EXPECT_EQ(F().label_TWIN_ZM->text(), "0.944 m");
+    F().cmb_TWIN2->setCurrentIndex(14);
+    EXPECT_DOUBLE_EQ(window->UtilityPosition(), s.MaxDistance);
+    EXPECT_FALSE(window->UtilityAtCoil());
+    F().cmb_TWIN2->setCurrentIndex(11); // x2L of the third: at the coil
+    EXPECT_TRUE(window->UtilityAtCoil());
+    EXPECT_DOUBLE_EQ(window->UtilityPosition(), 0.5944 + 0.35 + 0.5944 / 2 - 0.001);
+}
+
+TEST_F(TwinsolWindowTest, TheFunctionListOfTheUtility)
+{
+    Open();
+    QComboBox *f = F().cmb_TWIN_FUNCTION;
+    ASSERT_EQ(f->count(), 36);
+    EXPECT_EQ(f->itemText(0), "01. beam sigma: X");
+    EXPECT_EQ(f->itemText(9), "10. beam ray: P (Y')");
+    EXPECT_EQ(f->itemText(17), "18. ray trace: A (P&T)");
+    EXPECT_EQ(f->itemText(18), "19. matrix: X/X");
+    EXPECT_EQ(f->itemText(19), "20. matrix: X/T");
+    EXPECT_EQ(f->itemText(33), "34. matrix: P/P");
+    EXPECT_EQ(f->itemText(35), "36. Field: BZ");
+}
+
+TEST_F(TwinsolWindowTest, EmptiedCellsAndTheAbsorberBox)
+{
+    Open();
+    TwinSolSystem &s = window->System();
+    F().edit_TWIN_DISTANCE_STEP->clear();
+    EXPECT_DOUBLE_EQ(s.Step, TwinSolMinimumStep);
+    F().edit_TWIN_DISTANCE_PLOT->clear();
+    EXPECT_DOUBLE_EQ(s.MaxDistance, 0);
+    F().cB_TWIN_ABSORBER->click();
+    F().edit_TWIN_CHARGE->setText("3");
+    EXPECT_EQ(s.ZmQAfterAbsorber, 3);
+    F().edit_TWIN_CHARGE->setText("ab");
+    EXPECT_EQ(s.ZmQAfterAbsorber, 0);
+    F().edit_TWIN_REDIT_X->setText("3");
+    F().edit_TWIN_REDIT_Y->setText("4");
+    EXPECT_DOUBLE_EQ((*s.Beams[1])[0], 3);
+    EXPECT_EQ(F().label_TWIN_RSTAT_R->text(), "5");
+
+    const QList<QWidget *> cells{F().pB_TWIN_ABSORBER_SETTINGS, F().edit_TWIN_ABSORBER_DISTANCE, F().edit_TWIN_CHARGE,
+                                 F().label_TWIN_ABSORBER_S1,    F().label_TWIN_ABSORBER_S2,     F().label_TWIN_ABSORBER_S3};
+    EXPECT_EQ(s.UseAbsorber, 1);
+    for (QWidget *w : cells) EXPECT_TRUE(w->isEnabled());
+    const QString material = F().label_TWINSOL_ABSORBER_STAT->text();
+    EXPECT_TRUE(material.contains("Si")) << material.toStdString();
+    F().cB_TWIN_ABSORBER->click();
+    EXPECT_EQ(s.UseAbsorber, 0);
+    for (QWidget *w : cells) EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(F().label_TWINSOL_ABSORBER_STAT->text(), " ");
+    F().cB_TWIN_ABSORBER->click();
+    EXPECT_EQ(F().label_TWINSOL_ABSORBER_STAT->text(), material);
+
+    // The material chooser opens on the absorber under its title; Cancel keeps it.
+    QString title;
+    {
+        Answer cancel = gui_test::WhenShown<ThickMatDlg>([&title](ThickMatDlg *d) {
+            title = d->windowTitle();
+            d->reject();
+        });
+        F().pB_TWIN_ABSORBER_SETTINGS->click();
+    }
+    EXPECT_EQ(title, "Choose material: Midplane Absorber");
+    EXPECT_EQ(F().label_TWINSOL_ABSORBER_STAT->text(), material);
+}
+
+TEST_F(TwinsolWindowTest, TheBeamEditorLoopsThroughAPickOnTheChart)
+{
+    PickingMainWindow main(Celement(28, 30), [](QWidget *w) { return qobject_cast<TwinsolDlg *>(w) != nullptr; });
+    Open();
+    window->show();
+    BoxAnswerer boxes;
+    AnswerBeamDialogs(window, {false, true});
+    F().pB_TWIN_PROJECTILE->click();
+    EXPECT_EQ(main.picks, 1);
+    EXPECT_FALSE(main.callerVisibleAtPick);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->System().Ion->IsNuclide(58, 28));
+    EXPECT_TRUE(CurrentFragment->IsNuclide(58, 28));
+    EXPECT_TRUE(F().label_TWIN_STAT_PROJ->text().contains("Ni"));
+    EXPECT_EQ(F().label_TWIN_STAT_X->text(), "1");
+}
+
+TEST_F(TwinsolWindowTest, MatrixViewersShowTheSystemAndTheSolenoids)
+{
+    Open();
+    auto viewers = [] {
+        QList<QDialog *> all;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if ((qobject_cast<TMatrixSingleDlg *>(w) || qobject_cast<TMatrixSingleBeamDlg *>(w)) && w->isVisible())
+                all << static_cast<QDialog *>(w);
+        return all;
+    };
+    ASSERT_FALSE(window->Calculated());
+    F().pB_TWIN_MATRIX->click();
+    auto shown = viewers();
+    ASSERT_EQ(shown.size(), 1);
+    auto *global = qobject_cast<TMatrixSingleBeamDlg *>(shown[0]);
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->windowTitle(), "Twinsol global matrix");
+    OPTICAL_MATRIX got;
+    global->Grid()->GetMatrix(&got);
+    const OPTICAL_MATRIX &want = window->System().MatrixUpTo(-1);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_NEAR(got(i, j), want(i, j), 1e-4 + 1e-4 * std::fabs(want(i, j)));
+    // A 2 T solenoid focuses: the x/x element differs from a drift's 1.
+    EXPECT_GT(std::fabs(want(0, 0) - 1), 1e-3);
+    // The beam vector is the half-widths (1, 20, 1, 20) carried by the
+    // matrix: sqrt(sum over k of (M(1, k) b_k)^2).
+    const double b[4] = {1, 20, 1, 20};
+    double sum = 0;
+    for (int k = 0; k < 4; ++k) sum += std::pow(want(1, k) * b[k], 2);
+    EXPECT_NEAR(global->Envelope()[1], std::sqrt(sum), 1e-3);
+    global->close();
+
+    F().pB_TWIN_MATRIX1->click();
+    F().cB_TWIN_2ND->click();
+    F().pB_TWIN_MATRIX2->click();
+    shown = viewers();
+    ASSERT_EQ(shown.size(), 2);
+    int withBeam = 0, single = 0;
+    for (QDialog *d : shown) {
+        EXPECT_EQ(d->windowTitle(), "Solenoid block matrix");
+        if (qobject_cast<TMatrixSingleBeamDlg *>(d)) ++withBeam;
+        if (qobject_cast<TMatrixSingleDlg *>(d)) ++single;
+    }
+    EXPECT_EQ(withBeam, 1);
+    EXPECT_EQ(single, 1);
+    // The current-position matrix needs a calculation.
+    F().pB_TWIN_MATR_CURRENT->click();
+    EXPECT_EQ(viewers().size(), 2);
+}
+
+TEST_F(TwinsolWindowTest, TheLastFileIsFoundInTheFilesFolderAndSaveAndExitRewritesIt)
+{
+    // A set-up saved under the files folder, named relative to it as the
+    // preferences keep it.
+    TwinSolSystem saved;
+    saved.Solenoids[1].Use = 1;
+    saved.Solenoids[1].Direction = -1;
+    saved.MaxDistance = 3.5;
+    ASSERT_TRUE(WriteTwinSolSettings(dir.path() + "/last.twnsl", saved, TwinSolPlotOptions{1, 0, 1, 0, 2}));
+    TwinsolFile = "last.twnsl";
+    Open();
+    EXPECT_TRUE(F().cB_TWIN_2ND->isChecked());
+    EXPECT_TRUE(F().rB_TWIN_A->isChecked());
+    EXPECT_EQ(F().edit_TWIN_DISTANCE_PLOT->text(), "3.5");
+    EXPECT_EQ(F().cmb_TWIN->count(), 15);
+    EXPECT_TRUE(F().cB_TWIN_BS->isChecked());
+    EXPECT_FALSE(F().cB_TWIN_TR->isChecked());
+    EXPECT_EQ(F().cmb_TWIN_SELECTED_PLOT->currentIndex(), 2);
+    EXPECT_EQ(F().label_TWIN_FILENAME->text(), "last");
+
+    // Quit writes nothing.
+    F().edit_TWIN_DISTANCE_PLOT->setText("4");
+    F().pbCancel->click();
+    EXPECT_DOUBLE_EQ(QSettings(dir.path() + "/last.twnsl", QSettings::IniFormat).value("twinsol/MaxDistance").toDouble(),
+                     3.5);
+    Open();
+    F().edit_TWIN_DISTANCE_PLOT->setText("5");
+    F().pB_TWIN_SAVE_EXIT->click();
+    EXPECT_DOUBLE_EQ(QSettings(dir.path() + "/last.twnsl", QSettings::IniFormat).value("twinsol/MaxDistance").toDouble(),
+                     5);
+}
+
+TEST_F(TwinsolWindowTest, LoadingAFileAndCancellingTheOpenDialog)
+{
+    TwinSolSystem other;
+    other.Solenoids[2].Use = 1;
+    other.UseFringe = 0;
+    other.Step = 0.01;
+    const QString path = dir.path() + "/other.twnsl";
+    ASSERT_TRUE(WriteTwinSolSettings(path, other, TwinSolPlotOptions{0, 1, 0, 0, 5}));
+    Open();
+    {
+        Answer cancel = AnswerFileDialog(QString());
+        F().pB_TWIN_FILE_LOAD->click();
+    }
+    EXPECT_EQ(F().label_TWIN_FILENAME->text(), " ");
+    EXPECT_EQ(TwinSolSettingsPath(TwinsolFile), dir.path() + "/twinsol_origin.twnsl");
+    {
+        Answer choose = AnswerFileDialog(path);
+        F().pB_TWIN_FILE_LOAD->click();
+    }
+    EXPECT_EQ(TwinSolSettingsPath(TwinsolFile), path);
+    EXPECT_EQ(F().label_TWIN_FILENAME->text(), "other");
+    EXPECT_TRUE(F().cB_TWIN_DISPERSIVE->isChecked());
+    EXPECT_TRUE(F().pB_TWIN_SET3->isEnabled());
+    EXPECT_FALSE(F().cB_TWIN_SOFTEDGE->isChecked());
+    EXPECT_FALSE(F().cB_TWIN_RAY->isChecked());
+    EXPECT_EQ(F().cmb_TWIN_SELECTED_PLOT->currentIndex(), 5);
+    EXPECT_EQ(F().edit_TWIN_DISTANCE_STEP->text(), "0.01");
+    // The preferences were written at once, with the file relative to the files folder.
+    const QString kept = QSettings(IniFilePath, QSettings::IniFormat).value("DefaultFiles/TwinsolFile").toString();
+    EXPECT_EQ(kept, "other.twnsl");
+    // The name as the preferences give it back opens the same set-up in a new window.
+    TwinsolFile = kept;
+    Open();
+    EXPECT_TRUE(F().cB_TWIN_DISPERSIVE->isChecked());
+    EXPECT_EQ(F().label_TWIN_FILENAME->text(), "other");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TwinsolWindowTest, SaveAsWritesTheSetUpUnderTheChosenName)
+{
+    Open();
+    F().edit_TWIN_DISTANCE_PLOT->setText("6.5");
+    const QString path = dir.path() + "/saved.twnsl";
+    {
+        Answer cancel = AnswerFileDialog(QString());
+        F().pB_TWIN_FILE_SAVEAS->click();
+    }
+    EXPECT_EQ(F().label_TWIN_FILENAME->text(), " ");
+    EXPECT_FALSE(QFile::exists(path));
+    {
+        Answer choose = AnswerFileDialog(path);
+        F().pB_TWIN_FILE_SAVEAS->click();
+    }
+    EXPECT_EQ(F().label_TWIN_FILENAME->text(), "saved");
+    EXPECT_EQ(TwinSolSettingsPath(TwinsolFile), path);
+    EXPECT_DOUBLE_EQ(QSettings(path, QSettings::IniFormat).value("twinsol/MaxDistance").toDouble(), 6.5);
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// The twin-solenoid utility: a line of up to three solenoids (a first, a
+// second and a defocusing one) with an optional absorber, the ion and its
+// beam half-widths, a test ray, named points along the path, the solenoids'
+// and the system's matrices, and the set-up kept in a ".twnsl" settings
+// file. A modeless window of its own; every menu trigger opens a new one,
+// freed when it closes. The calculation along the path, its plots and the
+// parameter scans are not part of this window yet: their buttons do nothing.
+#pragma once
+
+#include "files/twinsol_settings.h"
+#include "optics/twinsol_plot_data.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class TwinSolSystem;
+
+namespace Ui {
+class TwinsolDlg;
+}
+
+class TwinsolDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TwinsolDlg(QWidget *parent);
+    ~TwinsolDlg() override;
+
+    Ui::TwinsolDlg *Form() const { return form.get(); }
+    TwinSolSystem &System() const { return *system; }
+    const TwinSolPlotOptions &PlotOptions() const { return options; }
+    bool Calculated() const { return calculated; }
+    double TrackingPosition() const { return trackingPosition; }
+    double UtilityPosition() const { return utilityPosition; }
+    bool UtilityAtCoil() const { return utilityAtCoil; }
+
+    // Reads the file into the system and the plot options (name made absolute
+    // in place); refused values are shown in one warning. False without a file.
+    bool ReadSettings(QString &fileName);
+    // Writes the system; a failed write is reported and leaves the old file.
+    bool WriteSettings(const QString &fileName);
+
+signals:
+    void sendChooseIso();
+
+public slots:
+    void CmCancel();
+    void CmOk();
+    void CmCalculate();
+    void CmUtility();
+    void Check2ND();
+    void CheckAbsorber();
+    void CheckDispersive();
+    void CmChangeBeamRay();
+    void CheckSoftEdge();
+    void MakeBeam();
+    void CmChangeStep();
+    void CmShowBeamRay();
+    void CmAbsorberSettings();
+    void CmEnChangeAbsorber();
+    void CmBrowse();
+    void CmMulti();
+    void CmRB();
+    void CmSaveAs();
+    void CmMatrix();
+    void CmMatrixCurrent();
+    void CmScheme();
+    void CmPlot();
+    void CmCheckCB();
+    void CmSetSolenoid1();
+    void CmSetSolenoid2();
+    void CmSetSolenoid3();
+    void CmMatrix1();
+    void CmMatrix2();
+    void CmMatrix3();
+    void EvCbnSelChangeCombo();
+    void EvCbnSelChangeComboAt();
+    void EvCbnSelChangeComboSelect();
+
+private:
+    void ShowSystem();
+    void ShowBeam();
+    void ShowStep();
+    void ShowRayStat();
+    void FillPositionCombos();
+    void ApplyAbsorber();
+    void ApplySolenoidUse(int i);
+    void EditSolenoid(int i);
+    void ShowSolenoidMatrix(int i);
+    void ShowSwitches();
+    void ShowFileChoice();
+    // The file dialog of "Load file" or "Save file as": a chosen name becomes
+    // the last file; none blanks the file label and gives false.
+    bool ChooseSettingsFile(bool save);
+    void Invalidate();
+    QString StartFolder() const;
+
+    bool ready = false;
+    bool calculated = false;
+    bool utilityAtCoil = false;
+    TwinSolPlotOptions options;
+    TwinSolPlotData mainPlotData;
+    TwinSolPlotData scratchPlotData;
+    QString scratchFileName = "scratch.twinsol";
+    int trackingIndex = 0;
+    int utilityIndex = 0;
+    double trackingPosition = 0;
+    double utilityPosition = 0;
+    std::unique_ptr<TwinSolSystem> system;
+    std::unique_ptr<TwinSolSystem> scratch;
+    std::unique_ptr<Ui::TwinsolDlg> form;
+};
