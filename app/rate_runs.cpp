@@ -35,7 +35,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QProgressBar>
 #include <QStatusBar>
 #include <algorithm>
 
@@ -254,11 +253,6 @@ bool MainWindow::WalkArea(const QString &title, int zHigh, int nHigh, int zLow, 
     // the prefragments searched for one nucleus (a light fragment's heavy
     // partner, a nucleus transported again) serve the others.
     const PrefragmentSearchScope prefragmentSearches;
-    // The gauge's bar follows every cell but paints only at the turns: a
-    // progress bar repaints at once whenever its value moves it, which is at
-    // almost every cell of a large walk.
-    QWidget *bar = gauge.findChild<QProgressBar *>();
-    if (bar) bar->setUpdatesEnabled(false);
     qint64 pauseMs = RateRunEventIntervalMs;
     bool messageDue = true;
     bool locateDue = false; // the chart recoloured since the view last scrolled to the nucleus
@@ -282,9 +276,7 @@ bool MainWindow::WalkArea(const QString &title, int zHigh, int nHigh, int zLow, 
                     locateDue = false;
                 }
                 sinceEvents.restart();
-                if (bar) bar->setUpdatesEnabled(true);
                 const bool cancelled = gauge.CheckCancel();
-                if (bar) bar->setUpdatesEnabled(false);
                 const qint64 turnMs = sinceEvents.restart();
                 pauseMs = std::max<qint64>(RateRunEventIntervalMs, std::min<qint64>(4 * turnMs, 500));
                 messageDue = true;
@@ -313,7 +305,6 @@ bool MainWindow::WalkArea(const QString &title, int zHigh, int nHigh, int zLow, 
             lastRow = ResultTableLast;
         }
     }
-    if (bar) bar->setUpdatesEnabled(true);
     gauge.Stop(true);
     if (complete && OptionsRecord->ShowTime) {
         SoundCue("optimum.wav");

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QProgressBar>
 
 TMyGauge::TMyGauge(QWidget *parent, const QString &title, const char *label, int minimum, int maximum)
     : QDialog(parent), form(new Ui::TMyGauge)
@@ -23,6 +24,12 @@ TMyGauge::TMyGauge(QWidget *parent, const QString &title, const char *label, int
     setAttribute(Qt::WA_DeleteOnClose, false);
     form->progressBar->setRange(minimum, maximum);
     setWindowModality(Qt::ApplicationModal);
+    release.setSingleShot(true);
+    release.setInterval(int(DisplayIntervalMs));
+    connect(&release, &QTimer::timeout, this, [this] {
+        PacePainting(form->progressBar, barPainted, true);
+        PacePainting(form->label, labelPainted, true);
+    });
     hide();
     StopFlag = 0;
 }
@@ -35,6 +42,8 @@ TMyGauge::~TMyGauge()
 void TMyGauge::Start()
 {
     cancelled = false;
+    PacePainting(form->progressBar, barPainted, true);
+    PacePainting(form->label, labelPainted, true);
     form->progressBar->setValue(0);
     QDialog::open();
     setVisible(true);
@@ -51,9 +60,23 @@ void TMyGauge::SetRange(int minimum, int maximum)
     form->progressBar->setRange(minimum, maximum);
 }
 
+void TMyGauge::PacePainting(QWidget *widget, QElapsedTimer &sincePainted, bool force)
+{
+    const bool due = force || !sincePainted.isValid() || sincePainted.hasExpired(DisplayIntervalMs);
+    // Enabling the updates again schedules a painting of what changed while
+    // they were held.
+    widget->setUpdatesEnabled(due);
+    if (due)
+        sincePainted.restart();
+    else if (!release.isActive())
+        release.start();
+}
+
 void TMyGauge::SetValue(int value)
 {
-    form->progressBar->setValue(value);
+    QProgressBar *bar = form->progressBar;
+    PacePainting(bar, barPainted, value >= bar->maximum() || value <= bar->minimum());
+    bar->setValue(value);
 }
 
 void TMyGauge::Step(int value)
@@ -77,11 +100,14 @@ bool TMyGauge::CheckCancel()
 
 void TMyGauge::SetLabel(const char *text)
 {
+    PacePainting(form->label, labelPainted, true);
     form->label->setText(text ? QString::fromLocal8Bit(text) : QString());
 }
 
 void TMyGauge::SetLabelText(const QString &text)
 {
+    if (text == form->label->text()) return;
+    PacePainting(form->label, labelPainted, false);
     form->label->setText(text);
 }
 

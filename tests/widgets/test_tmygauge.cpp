@@ -1,10 +1,12 @@
 // The progress gauge: the Cancel question and its coupling to StopFlag, keys
-// and close requests.
+// and close requests, and the pace at which its bar and label paint.
 #include "app/gui_test_support.h"
 #include "core/distributions/run_control.h"
 #include "widgets/platform.h"
 #include "widgets/tmygauge.h"
 
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,6 +16,18 @@
 using namespace gui_test;
 
 namespace {
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject
+{
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
 
 class GaugeTest : public ::testing::Test
 {
@@ -123,6 +137,51 @@ TEST_F(GaugeTest, FormDefaultsAndLabels)
     EXPECT_EQ(label->text(), "²³⁸U → ²³⁶Th");
     gauge.SetValue(17);
     EXPECT_EQ(gauge.findChild<QProgressBar *>("progressBar")->value(), 17);
+}
+
+// A loop of quick items over a short range moves the bar by a percent at
+// every item: the bar and the label take each value and text at once but
+// paint at most once per interval, at the end of the range at once, and what
+// was held paints at the first event-loop turn an interval later.
+TEST_F(GaugeTest, BarAndLabelPaintAtMostOncePerIntervalAndCatchUp)
+{
+    TMyGauge gauge(nullptr, "Search", "Row 0", 0, 100);
+    auto *bar = gauge.findChild<QProgressBar *>("progressBar");
+    auto *label = gauge.findChild<QLabel *>("label");
+    gauge.Start();
+    QTest::qWait(2 * TMyGauge::DisplayIntervalMs);
+    PaintCounter barPaints(bar), labelPaints(label);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i < 100; ++i) {
+        gauge.SetLabelText(QString("Row %1").arg(i));
+        gauge.SetValue(i);
+        EXPECT_EQ(bar->value(), i);
+        EXPECT_EQ(label->text(), QString("Row %1").arg(i));
+        EXPECT_FALSE(gauge.CheckCancel());
+    }
+    // Each item painted both before; now one painting per interval begun.
+    const int intervals = int(clock.elapsed() / TMyGauge::DisplayIntervalMs) + 1;
+    EXPECT_LE(barPaints.paints, intervals + 1);
+    EXPECT_LE(labelPaints.paints, intervals + 1);
+
+    // Held right after a painting (the start of the range paints at once),
+    // then painted once the interval has passed, without another value.
+    gauge.SetValue(0);
+    const int held = barPaints.paints, heldLabel = labelPaints.paints;
+    gauge.SetValue(50);
+    gauge.SetLabelText("Row 50");
+    EXPECT_EQ(barPaints.paints, held);
+    QTest::qWait(3 * TMyGauge::DisplayIntervalMs);
+    EXPECT_GT(barPaints.paints, held);
+    EXPECT_GT(labelPaints.paints, heldLabel);
+
+    // The end of the range paints at once, however soon after the last.
+    gauge.SetValue(60);
+    const int beforeEnd = barPaints.paints;
+    gauge.SetValue(100);
+    EXPECT_GT(barPaints.paints, beforeEnd);
+    gauge.Stop(true);
 }
 
 TEST_F(GaugeTest, PictureOfARunningGauge)
