@@ -2,8 +2,9 @@
 // of blocks and result rows is written once into memory and then read and
 // written again; the file's size grows with the argument (blocks, and ten
 // result rows per block), so the time per byte shows whether reading stays
-// linear in the file's length. The option file is the writer's own output
-// of the start-up defaults.
+// linear in the file's length; a project of one block shows the fixed cost of
+// a read or write (the key tables bound, the sections found). The option file
+// is the writer's own output of the start-up defaults.
 #include "core/state/globals.h"
 #include "files/global_state.h"
 #include "files/option_file.h"
@@ -65,7 +66,7 @@ void BM_ReadProject(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
     Release();
 }
-BENCHMARK(BM_ReadProject)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProject)->Arg(1)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_WriteProject(benchmark::State &state)
 {
@@ -80,7 +81,7 @@ void BM_WriteProject(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
     Release();
 }
-BENCHMARK(BM_WriteProject)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteProject)->Arg(1)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_WriteOptionsFile(benchmark::State &state)
 {

@@ -18,6 +18,9 @@
 #include "reactions/fusion_hooks.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
+#include "transmission/mc_gate.h"
+
+#include <array>
 
 double RfTofShift = 0;
 int32_t McSelectionSettings[7] = {McSelectionDefaults[0], McSelectionDefaults[1], McSelectionDefaults[2],
@@ -565,12 +568,10 @@ void Add(const char *name, int role, std::vector<KeyEntry> entries)
 {
     KeySections.push_back({QString::fromLatin1(name), role, std::move(entries)});
 }
-} // namespace
 
-void BindProjectKeyTables(int mode)
+void BuildProjectKeyTables(int mode)
 {
     const OptionKeyLookups lookups; // many keys of few option groups
-    CurrentKeySection = -1;
     KeySections.clear();
     if (mode == 1) {
         Add("general", 1, GeneralKeys());
@@ -610,6 +611,65 @@ void BindProjectKeyTables(int mode)
     Add("finger", 0, FingerKeys());
     Add("MC_options", 0, McOptionsKeys());
     Add("Levmar_fit", 0, LevmarFitKeys());
+}
+// Every record created at run time that an entry of the project-wide tables
+// points into (the option groups' tables included); the other entries point
+// at variables of static storage. While these stay the same, the tables
+// built before still hold.
+using BoundRecords = std::array<const void *, 20 + KeyChoiceCount>;
+BoundRecords CurrentBoundRecords()
+{
+    const AbrasionFissionSettings *af = AbrasionFission;
+    BoundRecords r = {OptionsRecord,
+                      ResolutionSettings,
+                      PlotOptions,
+                      SchemeSettings,
+                      UserCrossSections,
+                      DataFitSettings,
+                      TargetWedgeSettings,
+                      CurrentRayFileSettings,
+                      Projectile,
+                      SettingFragment,
+                      BeamEmittance,
+                      TargetBlock,
+                      StripperBlock,
+                      af,
+                      af ? af->classNucleus[0] : nullptr,
+                      af ? af->classNucleus[1] : nullptr,
+                      af ? af->classNucleus[2] : nullptr,
+                      MCgates,
+                      PreviousAreaLowest,
+                      PreviousAreaHighest};
+    for (int i = 0; i < KeyChoiceCount; ++i) r[size_t(20 + i)] = KeyChoices[i];
+    return r;
+}
+
+// The tables of each mode as last built, with the records they point into.
+struct BuiltProjectTables
+{
+    bool built = false;
+    BoundRecords records{};
+    std::vector<KeySection> sections;
+    int crossSections = -1; // CrossSectionsSectionIndex of the project-wide list
+};
+BuiltProjectTables Built[3];
+} // namespace
+
+void BindProjectKeyTables(int mode)
+{
+    CurrentKeySection = -1;
+    BuiltProjectTables &kept = Built[mode == 1 || mode == 2 ? mode : 0];
+    const BoundRecords records = CurrentBoundRecords();
+    if (!kept.built || kept.records != records) {
+        BuildProjectKeyTables(mode);
+        kept.sections = KeySections;
+        kept.crossSections = CrossSectionsSectionIndex;
+        kept.records = records;
+        kept.built = true;
+    } else {
+        KeySections = kept.sections;
+    }
+    if (mode != 1 && mode != 2) CrossSectionsSectionIndex = kept.crossSections;
 }
 
 void ReleaseKeySections()

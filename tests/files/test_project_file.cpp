@@ -1500,3 +1500,34 @@ TEST_F(ProjectFileTest, GammaDetectionSectionRoundTrips)
     EXPECT_EQ(g.gammaPerFragment, 0.125);
     EXPECT_EQ(Write(), text);
 }
+
+// The key tables are kept from one file to the next while the records they
+// point into stay; a record that stands in for another (as the ISOL catcher
+// puts its own beam in place of the projectile) is written and read in its
+// place, and the first one again once it is back.
+TEST_F(ProjectFileTest, TheKeyTablesFollowARecordThatStandsInForAnother)
+{
+    const auto energy = [](const QByteArray &text) {
+        return KeyLineOf(text, "settings", "Energy").mid(27).simplified().split(' ')[0];
+    };
+    Cproj *own = Projectile;
+    own->energy = 140.0;
+    EXPECT_EQ(energy(Write()), "140");
+
+    Cproj standIn(92, 146, 92, 345.5, 1.0, 1);
+    Projectile = &standIn;
+    const QByteArray text = Write();
+    EXPECT_EQ(energy(text), "345.5");
+
+    QByteArray changed = text;
+    const QByteArray line = KeyLineOf(text, "settings", "Energy");
+    changed.replace(line, QByteArray(line).replace("345.5", "212.25"));
+    Read(changed);
+    EXPECT_DOUBLE_EQ(standIn.energy, 212.25);
+    EXPECT_DOUBLE_EQ(own->energy, 140.0);
+
+    Projectile = own;
+    EXPECT_EQ(energy(Write()), "140");
+    Read(text);
+    EXPECT_DOUBLE_EQ(own->energy, 345.5);
+}
