@@ -62,17 +62,20 @@ QByteArray Trimmed(QByteArray text)
     TrimNumberText(text.data(), '\0');
     return QByteArray(text.constData());
 }
+// The number is trimmed in its own buffer: the text is copied once.
 QByteArray TrimmedReal(const char *format, double value)
 {
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, format ? format : "%g", value);
-    return Trimmed(buffer);
+    TrimNumberText(buffer, '\0');
+    return QByteArray(buffer);
 }
 QByteArray TrimmedInt(const char *format, int value)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format ? format : "%d", value);
-    return Trimmed(buffer);
+    TrimNumberText(buffer, '\0');
+    return QByteArray(buffer);
 }
 QByteArray FormattedInt(const char *format, int value)
 {
