@@ -1,6 +1,7 @@
 #include "plots/analysis_windows.h"
 #include "transmission/analysis/fission_kinematics.h"
 #include "transmission/analysis/fragment_velocity.h"
+#include "transmission/analysis/isomer_gamma.h"
 
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
@@ -525,4 +526,24 @@ void FillFragmentVelocityWindow(TGraph *graph, const FragmentVelocityPlot &plot)
         if (side == 0) target->SetXMarker(0.25, plot.xMarker);
     }
     for (int line = 0; line < 3; ++line) graph->SetInfoLineText(plot.info[line], line);
+}
+
+void FillIsomerGammaWindow(TGraph *graph, const IsomerGammaSpectrum &spectrum)
+{
+    graph->HideProgress();
+    graph->CreatePlots(1, false);
+    graph->SetupPlot(0, 0, 1000, 1000, 0, 0, 0, 4000, 0.4 * spectrum.yMin, spectrum.yMax, true, false, false);
+    TMyPlot *target = graph->plots[0];
+    const int n = int(spectrum.curves.size());
+    std::vector<const distribution *> curves(static_cast<size_t>(n));
+    std::vector<QByteArray> names(static_cast<size_t>(n));
+    std::vector<const char *> legends(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        curves[size_t(i)] = spectrum.curves[size_t(i)].get();
+        names[size_t(i)] = spectrum.legends[size_t(i)].toLatin1();
+        legends[size_t(i)] = names[size_t(i)].constData();
+    }
+    target->SetDistributions(n, curves.data(), legends.data(), spectrum.weights.data(), 1, true, 0, false);
+    target->SetAxisTitles("Energy [keV]", "Gamma Yield [1/sec/keV]");
+    for (int line = 0; line < 3; ++line) graph->SetInfoLineText(spectrum.info[line], line);
 }

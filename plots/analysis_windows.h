@@ -91,3 +91,7 @@ void FillFissionKinematicsWindow(TGraph *graph, const FissionKinematicsPlot &plo
 // The two sub-plots of the fragment-velocity plot: along the row (left) and
 // against the beam energy (right); the caller shows it.
 void FillFragmentVelocityWindow(TGraph *graph, const FragmentVelocityPlot &plot);
+
+struct IsomerGammaSpectrum;
+// One sub-plot of the peaks and the reference curve, log y, 0..4000 keV.
+void FillIsomerGammaWindow(TGraph *graph, const IsomerGammaSpectrum &spectrum);
