@@ -28,6 +28,7 @@
 #include "transmission/analysis/fission_kinematics.h"
 #include "transmission/analysis/fragment_velocity.h"
 #include "transmission/analysis/isomer_gamma.h"
+#include "transmission/analysis/fragment_output.h"
 #include "plot/plot_settings.h"
 #include "reactions/fusion.h"
 #include "reactions/reaction_settings.h"
@@ -445,7 +446,24 @@ void MainWindow::CmOutputSecondary()
     // empty and is handled here.
     const int square = SecondaryReactionCaches[1].Calculate(this, *TargetBlock->material, 2, count);
     if (square < 0) StopFlag = 0;
-    qDebug() << "CmOutputSecondary" << square << count;
+    const FragmentOutputPlot plot = ComputeFragmentOutputPlot(*CurrentFragment, square, count);
+    if (!plot.shown) return;
+    ContributionList.clear(); // the plot holds its own copies
+    QPointer<TGraph> graph = new TGraph(nullptr, 3, 1);
+    graph->show();
+    graph->SetTitleText("Fragments output from a target");
+    graph->ShowProgress();
+    FillFragmentOutputWindow(graph, plot);
+    graph->ShowGraph(1);
+    if (plot.chart) {
+        auto *chart = new TGraph(nullptr, 25, 1);
+        chart->show();
+        chart->SetTitleText("Parent nuclei: multistep production probability");
+        chart->ShowProgress();
+        FillParentNucleiWindow(chart, plot);
+        chart->ShowGraph(2);
+    }
+    if (graph) graph->activateWindow();
 }
 
 TGraph *MainWindow::PlotVelocityAfterReaction()
