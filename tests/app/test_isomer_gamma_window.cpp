@@ -17,8 +17,13 @@
 #include "transmission/result_table.h"
 
 #include <QFile>
+#include <QStringList>
+#include <QMetaObject>
+#include <QList>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 

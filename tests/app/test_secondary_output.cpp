@@ -19,8 +19,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 
 #include <gtest/gtest.h>
+#include <utility>
+
+#include <initializer_list>
 
 namespace {
 

@@ -12,8 +12,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QString>
 
 #include <cmath>
+#include <utility>
+#include <initializer_list>
 
 namespace {
 

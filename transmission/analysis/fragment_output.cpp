@@ -11,8 +11,12 @@
 #include "reactions/secondary_reaction_views.h"
 #include "reactions/secondary_reactions.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <memory>
 
 const char *const FragmentOutputLegends[FragmentOutputCurveCount] = {
     "Total output", "Primary fragments output", "Secondary fragments output", "DX * [d(LostFragments)/dx]",

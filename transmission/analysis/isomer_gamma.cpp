@@ -11,11 +11,14 @@
 #include "transmission/summaries.h"
 
 #include <QSaveFile>
+#include <QByteArray>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
+#include <memory>
 
 QString GammaFileName = "isomer.gamma";
 
