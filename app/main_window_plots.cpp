@@ -71,6 +71,7 @@
 #include <functional>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 void MainWindow::CmEnvelope()
 {
