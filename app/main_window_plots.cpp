@@ -27,6 +27,9 @@
 #include "dialogs/mechanisms/velocity_models.h"
 #include "transmission/analysis/fission_kinematics.h"
 #include "transmission/analysis/fragment_velocity.h"
+#include "transmission/analysis/isomer_gamma.h"
+#include "transmission/analysis/fragment_output.h"
+#include "plot/plot_settings.h"
 #include "reactions/fusion.h"
 #include "reactions/reaction_settings.h"
 #include "transmission/analysis/cross_section_plots.h"
@@ -68,6 +71,7 @@
 #include <functional>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 void MainWindow::CmEnvelope()
 {
@@ -443,7 +447,24 @@ void MainWindow::CmOutputSecondary()
     // empty and is handled here.
     const int square = SecondaryReactionCaches[1].Calculate(this, *TargetBlock->material, 2, count);
     if (square < 0) StopFlag = 0;
-    qDebug() << "CmOutputSecondary" << square << count;
+    const FragmentOutputPlot plot = ComputeFragmentOutputPlot(*CurrentFragment, square, count);
+    if (!plot.shown) return;
+    ContributionList.clear(); // the plot holds its own copies
+    QPointer<TGraph> graph = new TGraph(nullptr, 3, 1);
+    graph->show();
+    graph->SetTitleText("Fragments output from a target");
+    graph->ShowProgress();
+    FillFragmentOutputWindow(graph, plot);
+    graph->ShowGraph(1);
+    if (plot.chart) {
+        auto *chart = new TGraph(nullptr, 25, 1);
+        chart->show();
+        chart->SetTitleText("Parent nuclei: multistep production probability");
+        chart->ShowProgress();
+        FillParentNucleiWindow(chart, plot);
+        chart->ShowGraph(2);
+    }
+    if (graph) graph->activateWindow();
 }
 
 TGraph *MainWindow::PlotVelocityAfterReaction()
@@ -551,14 +572,38 @@ TGraph *MainWindow::PlotFissionFragmentKinematics()
     return graph;
 }
 
-void MainWindow::PlotIsomericGammaSpectrum()
+TGraph *MainWindow::PlotIsomericGammaSpectrum()
 {
-    qDebug() << "PlotIsomericGammaSpectrum";
+    // The nucleus a plot window's double click asked for serves this spectrum only.
+    const std::unique_ptr<Creglage> only = std::move(GammaPlotNucleus);
+    QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
+    graph->show();
+    graph->ShowProgress();
+    const IsomerGammaSpectrum spectrum = ComputeIsomerGammaSpectrum(only.get(), [&graph](int percent) {
+        if (graph) graph->UpdateProgress(percent);
+    });
+    StopFlag = 0;
+    if (!graph) return nullptr;
+    graph->SetTitleText(spectrum.title);
+    FillIsomerGammaWindow(graph, spectrum);
+    graph->ShowGraph(0);
+    return graph;
 }
 
 void MainWindow::SaveIsomericGammaFile()
 {
-    qDebug() << "SaveIsomericGammaFile";
+    if (!files.NoName) GammaFileName = FileNameOfPath(files.ProjectFileName, 0) + ".gamma";
+    QString start = GammaFileName;
+    MakeAbsolutePath(start, FilesFolder);
+    const QString chosen = SaveFileName("Save", start, "Gamma results files (*.gamma);;All files (*)");
+    if (chosen.isEmpty()) return;
+    GammaFileName = chosen;
+    if (!WriteIsomerGammaFile(chosen)) {
+        Gui().ShowTitledMessage(MessageKind::Warning, "WAVO++ attention!",
+                                "The gamma results file could not be written:\n" + chosen, this);
+        return;
+    }
+    ViewFile(chosen);
 }
 
 void MainWindow::PlotTransmissionCharacteristics()

@@ -237,7 +237,7 @@ public:
     // fission fragments of the current fission mechanism. Null on Cancel or
     // after a stop while the fission tables are made.
     TGraph *PlotFissionFragmentKinematics();
-    void PlotIsomericGammaSpectrum();
+    TGraph *PlotIsomericGammaSpectrum();
     void SaveIsomericGammaFile();
     void PlotTransmissionCharacteristics();
     // Where the calculated fragments stop in a matter block the user

@@ -1,6 +1,8 @@
 #include "plots/analysis_windows.h"
 #include "transmission/analysis/fission_kinematics.h"
 #include "transmission/analysis/fragment_velocity.h"
+#include "transmission/analysis/isomer_gamma.h"
+#include "transmission/analysis/fragment_output.h"
 
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
@@ -525,4 +527,75 @@ void FillFragmentVelocityWindow(TGraph *graph, const FragmentVelocityPlot &plot)
         if (side == 0) target->SetXMarker(0.25, plot.xMarker);
     }
     for (int line = 0; line < 3; ++line) graph->SetInfoLineText(plot.info[line], line);
+}
+
+void FillIsomerGammaWindow(TGraph *graph, const IsomerGammaSpectrum &spectrum)
+{
+    graph->HideProgress();
+    graph->CreatePlots(1, false);
+    graph->SetupPlot(0, 0, 1000, 1000, 0, 0, 0, 4000, 0.4 * spectrum.yMin, spectrum.yMax, true, false, false);
+    TMyPlot *target = graph->plots[0];
+    const int n = int(spectrum.curves.size());
+    std::vector<const distribution *> curves(static_cast<size_t>(n));
+    std::vector<QByteArray> names(static_cast<size_t>(n));
+    std::vector<const char *> legends(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        curves[size_t(i)] = spectrum.curves[size_t(i)].get();
+        names[size_t(i)] = spectrum.legends[size_t(i)].toLatin1();
+        legends[size_t(i)] = names[size_t(i)].constData();
+    }
+    target->SetDistributions(n, curves.data(), legends.data(), spectrum.weights.data(), 1, true, 0, false);
+    target->SetAxisTitles("Energy [keV]", "Gamma Yield [1/sec/keV]");
+    for (int line = 0; line < 3; ++line) graph->SetInfoLineText(spectrum.info[line], line);
+}
+
+void FillFragmentOutputWindow(TGraph *graph, const FragmentOutputPlot &plot)
+{
+    graph->HideProgress();
+    graph->CreatePlots(2, false);
+    const double weights[FragmentOutputCurveCount] = {1, 1, 1, 1, 1};
+    for (int side = 0; side < 2; ++side) {
+        const double *y = side == 0 ? plot.leftY : plot.rightY;
+        graph->SetupPlot(side, 500 * side, 1000, 500 * (side + 1), 0, 1, plot.x[0], plot.x[1], y[0], y[1], side == 1,
+                         false, false);
+        TMyPlot *target = graph->plots[side];
+        const distribution *curves[FragmentOutputCurveCount];
+        for (int i = 0; i < FragmentOutputCurveCount; ++i)
+            curves[i] = side == 0 ? plot.fragmentCurves[i].get() : plot.allCurves[i].get();
+        target->SetDistributions(FragmentOutputCurveCount, curves, FragmentOutputLegends, weights, 1, true, 0, false);
+        target->SetAxisTitles("Thickness, mg/cm<sup>2</sup>", side == 0 ? "Probability to produce the setting fragment"
+                                                                     : "Probability to produce fragments");
+        target->SetNoteText(side == 0 ? plot.fragmentName : QStringLiteral("Sum of all calculated"));
+    }
+    for (int line = 0; line < 3; ++line) graph->SetInfoLineText(plot.info[line], line);
+    graph->plots[0]->SetXMarker(plot.markerHalfWidth, plot.markerCentre);
+}
+
+void FillParentNucleiWindow(TGraph *graph, const FragmentOutputPlot &plot)
+{
+    graph->HideProgress();
+    graph->CreatePlots(1, false);
+    graph->SetupPlot(0, 0, 1000, 900, 0, 2, std::max(plot.Nmin - 1.4, 0.0), plot.Nmax + 1.4,
+                     std::max(plot.Zmin - 1.4, 0.0), plot.Zmax + 1.4, false, false, false);
+    TMyPlot *target = graph->plots[0];
+    std::vector<double> x, y, v;
+    for (const FragmentOutputCell &c : plot.cells) {
+        x.push_back(c.N);
+        y.push_back(c.Z);
+        v.push_back(c.value);
+    }
+    const std::vector<double> half(x.size(), 0.5);
+    target->SetCells(int(x.size()), x.data(), half.data(), y.data(), half.data(), v.data(), true, 25, nullptr,
+                     nullptr);
+    target->SetAxisTitles("Neutrons(N)", "Protons(Z)");
+    target->SetNuclideAxes(2, 0);
+    target->SetValueUnit(" ");
+    target->ToggleScaledBoxes();
+    for (int line = 0; line < 3; ++line) graph->SetInfoLineText(plot.chartInfo[line], line);
+    target->MarkNucleus(plot.beam.N, plot.beam.Z, 0.25);
+    target->MarkNucleus(plot.fragment.N, plot.fragment.Z, 0.25);
+    target->SetNuclideBackground(2, 0);
+    graph->Redraw();
+    if (plot.zBand) target->SetYMarker(plot.zBandHalf, plot.zBandCentre);
+    if (plot.nBand) target->SetXMarker(plot.nBandHalf, plot.nBandCentre);
 }

@@ -91,3 +91,13 @@ void FillFissionKinematicsWindow(TGraph *graph, const FissionKinematicsPlot &plo
 // The two sub-plots of the fragment-velocity plot: along the row (left) and
 // against the beam energy (right); the caller shows it.
 void FillFragmentVelocityWindow(TGraph *graph, const FragmentVelocityPlot &plot);
+
+struct IsomerGammaSpectrum;
+// One sub-plot of the peaks and the reference curve, log y, 0..4000 keV.
+void FillIsomerGammaWindow(TGraph *graph, const IsomerGammaSpectrum &spectrum);
+
+struct FragmentOutputPlot;
+// Window 1: the fragment's five curves (left) and those of all fragments (right, log y).
+void FillFragmentOutputWindow(TGraph *graph, const FragmentOutputPlot &plot);
+// Window 2: the chart of the parent nuclei, the beam and the fragment marked.
+void FillParentNucleiWindow(TGraph *graph, const FragmentOutputPlot &plot);

@@ -410,8 +410,8 @@ const Row Rows[] = {
     {"actionGas_pressure_optimization_for_gas_filled", "TCNpresureDlg (modal)"},
     {"actionDOKA_mass_table_converter_to_WAVO_wme_file", "mass_conv_wme (non-modal)"},
     // 1D-Plot
-    {"actionGammaPlot", "PlotIsomericGammaSpectrum"},
-    {"actionGammaFile", "SaveIsomericGammaFile"},
+    {"actionGammaPlot", "TGraph (window-modal)"},
+    {"actionGammaFile", "save Save Gamma results files (*.gamma);;All files (*)"},
     {"actionQ_gg_distributions", "TPlotCS2QgDlg (modal)"},
     {"actionQ_g_distributions", "TPlotCS2QgDlg (modal)"},
     {"actionDBE_distributions", "TPlotCS2QgDlg (modal)"},

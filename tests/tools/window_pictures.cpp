@@ -350,6 +350,7 @@
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
+#include "transmission/isomer_list.h"
 #include "reactions/two_body_reaction.h"
 #include "core/nuclei/kinematics.h"
 #include "tests/files/spectra/spot_spectrum.h"
@@ -3117,6 +3118,45 @@ bool SpectrometerUtilityPictures(QWidget &window, const QString &folder)
 // The range optimiser on the start-up set-up: degrader M1 and stopper M7
 // chosen, the thickness scanned from 0 to the thickness that stops the setting
 // fragment, then its one-dimensional plot.
+// The isomeric gamma spectrum of the nuclei calculated so far (their isomers
+// from the program's isomer table, as a rate run lists them), then the
+// fragment output from the target for the setting fragment (16 points), its
+// fragment chooser accepted as it stands: the output curves and the chart of
+// the parent nuclei.
+bool GammaAndFragmentOutputPictures(MainWindow &window, const QString &folder)
+{
+    bool ok = true;
+    RebuildIsomerList();
+    std::fprintf(stderr, "gamma spectrum: %d isomer entries over %d rows\n", IsomerListLast + 1, ResultTableLast + 1);
+    ok = SavePlotWindow(window.PlotIsomericGammaSpectrum(), folder + "/isomeric_gamma_spectrum.png", QSize(1200, 900)) &&
+         ok;
+
+    const int points = SecondaryReactionPoints;
+    SecondaryReactionPoints = 16;
+    ReleaseSecondaryReactionWork(false);
+    InitSecondaryReactionWork(false);
+    const QList<QWidget *> before = QApplication::topLevelWidgets();
+    QTimer::singleShot(300, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *chooser = qobject_cast<d_CN0_Dlg *>(w); chooser && chooser->isVisible())
+                if (auto *button = chooser->findChild<QPushButton *>("pbOk")) button->click();
+    });
+    window.CmOutputSecondary();
+    TGraph *output = nullptr, *parents = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w) && !g->closed) {
+            if (g->title == "Fragments output from a target") output = g;
+            if (g->title.startsWith("Parent nuclei")) parents = g;
+        }
+    if (parents) ok = SavePlotWindow(parents, folder + "/parent_nuclei_chart.png", QSize(1100, 900)) && ok;
+    if (output) ok = SaveOnScreen(window, *output, folder + "/fragment_output_on_screen.png") && ok;
+    ok = SavePlotWindow(output, folder + "/fragment_output.png", QSize(1200, 800)) && ok;
+    ReleaseSecondaryReactionWork(false);
+    SecondaryReactionPoints = points;
+    InitSecondaryReactionWork(false);
+    return ok;
+}
+
 bool RangeOptimiserPictures(MainWindow &window, const QString &folder)
 {
     if (!PlotOptions) return false;
@@ -3222,6 +3262,7 @@ int main(int argc, char **argv)
         ok = MatterPlotPictures(window, folder) && ok;
         ok = RangeOptimiserPictures(window, folder) && ok;
         ok = SeparatorScanPictures(window, folder) && ok;
+        ok = GammaAndFragmentOutputPictures(window, folder) && ok;
         ok = NuclideChartPictures(window, folder) && ok;
         ok = TransmissionStatisticsPictures(window, folder) && ok;
 
