@@ -48,13 +48,64 @@ void ReadInt(QSettings &ini, const char *key, int &value, int low, int high, QSt
     value = static_cast<int>(x);
 }
 
+// The keys of the FoilSettings record in the file's order, each with its
+// range: the four choices index tables and must stay in their lists.
+constexpr double Big = 1e30;
+using S = FoilSettingsRecord;
+struct SettingKey
+{
+    const char *group, *key;
+    int S::*whole;
+    double S::*number;
+    double low, high;
+};
+const SettingKey SettingKeys[] = {
+    {"BeamOptions", "Select", &S::FluxStructure, nullptr, 0, 3},
+    {"BeamOptions", "PulseDuration", nullptr, &S::PulseDuration, 0, Big},
+    {"BeamOptions", "RepetitionFrequency", nullptr, &S::RepetitionFrequency, 0, Big},
+    {"BeamOptions", "RotationTargetRadius", nullptr, &S::RotationTargetRadius, 0, Big},
+    {"BeamOptions", "RotationTargetFrequency", nullptr, &S::RotationTargetFrequency, 0, Big},
+    {"BeamShapes", "Select", &S::SpotShape, nullptr, 0, 2},
+    {"BeamShapes", "procent", nullptr, &S::procent, 0, 100},
+    {"MaterialProperties", "Select", &S::CapacityMode, nullptr, 0, 1},
+    {"MaterialProperties", "SelectK1", &S::SelectK1, nullptr, 0, 1},
+    {"MaterialProperties", "epsilon", nullptr, &S::epsilon, 0, 1},
+    {"MaterialProperties", "DisplacementEnergy", nullptr, &S::DisplacementEnergy, 0, Big},
+    {"MaterialProperties", "foil_k1", nullptr, &S::foil_k1, 0, Big},
+    {"MaterialProperties", "foil_k2", nullptr, &S::foil_k2, 0, Big},
+    {"MaterialProperties", "foil_k10", nullptr, &S::foil_k10, 0, Big},
+    {"MaterialProperties", "foil_k11", nullptr, &S::foil_k11, -100, 100},
+    {"MaterialProperties", "CapacityConstant", nullptr, &S::CapacityConstant, 0, Big},
+    {"MaterialProperties", "InitialTemperature", nullptr, &S::InitialTemperature, 0, 1e6},
+    {"Sublimation1", "Select", &S::PlotDimension, nullptr, 0, 4},
+    {"Sublimation1", "alpha", nullptr, &S::AlphaPulsed, 0, Big},
+    {"Sublimation2", "alpha", nullptr, &S::AlphaStationary, 0, Big},
+    {"Sublimation2", "WAVOcoef", nullptr, &S::WAVOcoef, 0.1, 10},
+};
+
+// Runs act on every key of the table inside its group.
+template <class Act> void ForEachSetting(QSettings &ini, Act act)
+{
+    QString group;
+    for (const SettingKey &k : SettingKeys) {
+        if (group != k.group) {
+            if (!group.isEmpty()) ini.endGroup();
+            group = k.group;
+            ini.beginGroup(group);
+        }
+        act(k);
+    }
+    ini.endGroup();
+}
+
+// The six half-widths of the spot: mm, mrad, mm, mrad, mm, per cent.
+const char *const SpotKeys[6] = {"X", "T", "Y", "P", "L", "D"};
+
 } // namespace
 
 void ReadFoilSettingsFile(const QString &path, FoilLifetimeModel &model, QStringList *problems)
 {
     QSettings ini(path, QSettings::IniFormat);
-    FoilSettingsRecord &s = FoilSettings;
-    constexpr double Big = 1e30;
 
     ini.beginGroup("Projectile");
     int Z = model.Beam.Z, N = model.Beam.N, Q = model.Beam.q;
@@ -71,45 +122,13 @@ void ReadFoilSettingsFile(const QString &path, FoilLifetimeModel &model, QString
     model.FoilNucleus = Celement(model.Foil);
 
     ini.beginGroup("BeamVector");
-    static const char *const spotKeys[6] = {"X", "T", "Y", "P", "L", "D"};
-    for (int i = 0; i < 6; ++i) ReadNumber(ini, spotKeys[i], model.Spot[i], 0, Big, problems);
+    for (int i = 0; i < 6; ++i) ReadNumber(ini, SpotKeys[i], model.Spot[i], 0, Big, problems);
     ini.endGroup();
 
-    ini.beginGroup("BeamOptions");
-    ReadInt(ini, "Select", s.FluxStructure, 0, 3, problems);
-    ReadNumber(ini, "PulseDuration", s.PulseDuration, 0, Big, problems);
-    ReadNumber(ini, "RepetitionFrequency", s.RepetitionFrequency, 0, Big, problems);
-    ReadNumber(ini, "RotationTargetRadius", s.RotationTargetRadius, 0, Big, problems);
-    ReadNumber(ini, "RotationTargetFrequency", s.RotationTargetFrequency, 0, Big, problems);
-    ini.endGroup();
-
-    ini.beginGroup("BeamShapes");
-    ReadInt(ini, "Select", s.SpotShape, 0, 2, problems);
-    ReadNumber(ini, "procent", s.procent, 0, 100, problems);
-    ini.endGroup();
-
-    ini.beginGroup("MaterialProperties");
-    ReadInt(ini, "Select", s.CapacityMode, 0, 1, problems);
-    ReadInt(ini, "SelectK1", s.SelectK1, 0, 1, problems);
-    ReadNumber(ini, "epsilon", s.epsilon, 0, 1, problems);
-    ReadNumber(ini, "DisplacementEnergy", s.DisplacementEnergy, 0, Big, problems);
-    ReadNumber(ini, "foil_k1", s.foil_k1, 0, Big, problems);
-    ReadNumber(ini, "foil_k2", s.foil_k2, 0, Big, problems);
-    ReadNumber(ini, "foil_k10", s.foil_k10, 0, Big, problems);
-    ReadNumber(ini, "foil_k11", s.foil_k11, -100, 100, problems);
-    ReadNumber(ini, "CapacityConstant", s.CapacityConstant, 0, Big, problems);
-    ReadNumber(ini, "InitialTemperature", s.InitialTemperature, 0, 1e6, problems);
-    ini.endGroup();
-
-    ini.beginGroup("Sublimation1");
-    ReadInt(ini, "Select", s.PlotDimension, 0, 4, problems);
-    ReadNumber(ini, "alpha", s.AlphaPulsed, 0, Big, problems);
-    ini.endGroup();
-
-    ini.beginGroup("Sublimation2");
-    ReadNumber(ini, "alpha", s.AlphaStationary, 0, Big, problems);
-    ReadNumber(ini, "WAVOcoef", s.WAVOcoef, 0.1, 10, problems);
-    ini.endGroup();
+    ForEachSetting(ini, [&](const SettingKey &k) {
+        if (k.whole) ReadInt(ini, k.key, FoilSettings.*k.whole, int(k.low), int(k.high), problems);
+        else ReadNumber(ini, k.key, FoilSettings.*k.number, k.low, k.high, problems);
+    });
 }
 
 namespace {
@@ -118,7 +137,6 @@ void WriteKeys(QSettings &ini, const FoilLifetimeModel &model)
 {
     // The file holds one foil set-up: nothing of an earlier one stays.
     ini.clear();
-    const FoilSettingsRecord &s = FoilSettings;
 
     ini.beginGroup("Projectile");
     ini.setValue("Z", model.Beam.Z);
@@ -131,46 +149,13 @@ void WriteKeys(QSettings &ini, const FoilLifetimeModel &model)
     WriteMaterialSettings(ini, "Target", model.Foil);
 
     ini.beginGroup("BeamVector");
-    static const char *const spotKeys[6] = {"X", "T", "Y", "P", "L", "D"};
-    for (int i = 0; i < 6; ++i) ini.setValue(spotKeys[i], model.Spot[i]);
+    for (int i = 0; i < 6; ++i) ini.setValue(SpotKeys[i], model.Spot[i]);
     ini.endGroup();
 
-    ini.beginGroup("BeamOptions");
-    ini.setValue("Select", s.FluxStructure);
-    ini.setValue("PulseDuration", s.PulseDuration);
-    ini.setValue("RepetitionFrequency", s.RepetitionFrequency);
-    ini.setValue("RotationTargetRadius", s.RotationTargetRadius);
-    ini.setValue("RotationTargetFrequency", s.RotationTargetFrequency);
-    ini.endGroup();
-
-    ini.beginGroup("BeamShapes");
-    ini.setValue("Select", s.SpotShape);
-    ini.setValue("procent", s.procent);
-    ini.endGroup();
-
-    ini.beginGroup("MaterialProperties");
-    ini.setValue("Select", s.CapacityMode);
-    ini.setValue("SelectK1", s.SelectK1);
-    ini.setValue("epsilon", s.epsilon);
-    ini.setValue("DisplacementEnergy", s.DisplacementEnergy);
-    ini.setValue("foil_k1", s.foil_k1);
-    ini.setValue("foil_k2", s.foil_k2);
-    ini.setValue("foil_k10", s.foil_k10);
-    ini.setValue("foil_k11", s.foil_k11);
-    ini.setValue("CapacityConstant", s.CapacityConstant);
-    ini.setValue("InitialTemperature", s.InitialTemperature);
-    ini.endGroup();
-
-    ini.beginGroup("Sublimation1");
-    ini.setValue("Select", s.PlotDimension);
-    ini.setValue("alpha", s.AlphaPulsed);
-    ini.endGroup();
-
-    ini.beginGroup("Sublimation2");
-    ini.setValue("alpha", s.AlphaStationary);
-    ini.setValue("WAVOcoef", s.WAVOcoef);
-    ini.endGroup();
-
+    ForEachSetting(ini, [&](const SettingKey &k) {
+        if (k.whole) ini.setValue(k.key, FoilSettings.*k.whole);
+        else ini.setValue(k.key, FoilSettings.*k.number);
+    });
 }
 
 } // namespace

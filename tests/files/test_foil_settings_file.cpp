@@ -18,6 +18,20 @@
 
 namespace {
 
+void ExpectSameSettings(const FoilSettingsRecord &r, const FoilSettingsRecord &w)
+{
+    const int gotChoices[] = {r.FluxStructure, r.SpotShape, r.CapacityMode, r.SelectK1, r.PlotDimension};
+    const int wantChoices[] = {w.FluxStructure, w.SpotShape, w.CapacityMode, w.SelectK1, w.PlotDimension};
+    for (size_t i = 0; i < std::size(gotChoices); ++i) EXPECT_EQ(gotChoices[i], wantChoices[i]) << "choice " << i;
+    const double got[] = {r.PulseDuration, r.RepetitionFrequency, r.RotationTargetRadius, r.RotationTargetFrequency,
+                          r.procent, r.epsilon, r.DisplacementEnergy, r.foil_k1, r.foil_k2, r.foil_k10, r.foil_k11,
+                          r.CapacityConstant, r.InitialTemperature, r.AlphaPulsed, r.AlphaStationary, r.WAVOcoef};
+    const double want[] = {w.PulseDuration, w.RepetitionFrequency, w.RotationTargetRadius, w.RotationTargetFrequency,
+                           w.procent, w.epsilon, w.DisplacementEnergy, w.foil_k1, w.foil_k2, w.foil_k10, w.foil_k11,
+                           w.CapacityConstant, w.InitialTemperature, w.AlphaPulsed, w.AlphaStationary, w.WAVOcoef};
+    for (size_t i = 0; i < std::size(got); ++i) EXPECT_DOUBLE_EQ(got[i], want[i]) << "value " << i;
+}
+
 class FoilFileTest : public ::testing::Test
 {
 protected:
@@ -73,20 +87,7 @@ TEST_F(FoilFileTest, SaveThenOpenGivesBackEveryInput)
     EXPECT_NEAR(read.Foil.Thickness(2), written.Foil.Thickness(2), 1e-6 * written.Foil.Thickness(2));
     EXPECT_NEAR(read.Foil.angle, 30, 1e-3);
     EXPECT_EQ(read.FoilNucleus.Z, 6);
-    const FoilSettingsRecord &r = FoilSettings;
-    EXPECT_EQ(r.FluxStructure, chosen.FluxStructure);
-    EXPECT_EQ(r.SpotShape, chosen.SpotShape);
-    EXPECT_EQ(r.CapacityMode, chosen.CapacityMode);
-    EXPECT_EQ(r.SelectK1, chosen.SelectK1);
-    EXPECT_EQ(r.PlotDimension, chosen.PlotDimension);
-    const double got[] = {r.PulseDuration, r.RepetitionFrequency, r.RotationTargetRadius, r.RotationTargetFrequency,
-                          r.procent, r.epsilon, r.DisplacementEnergy, r.foil_k1, r.foil_k2, r.foil_k10, r.foil_k11,
-                          r.CapacityConstant, r.InitialTemperature, r.AlphaPulsed, r.AlphaStationary, r.WAVOcoef};
-    const double want[] = {chosen.PulseDuration, chosen.RepetitionFrequency, chosen.RotationTargetRadius,
-                           chosen.RotationTargetFrequency, chosen.procent, chosen.epsilon, chosen.DisplacementEnergy,
-                           chosen.foil_k1, chosen.foil_k2, chosen.foil_k10, chosen.foil_k11, chosen.CapacityConstant,
-                           chosen.InitialTemperature, chosen.AlphaPulsed, chosen.AlphaStationary, chosen.WAVOcoef};
-    for (size_t i = 0; i < std::size(got); ++i) EXPECT_DOUBLE_EQ(got[i], want[i]) << i;
+    ExpectSameSettings(FoilSettings, chosen);
 }
 
 TEST_F(FoilFileTest, MissingKeysKeepTheCurrentValuesButTheMaterialTakesDefaults)
@@ -131,15 +132,7 @@ TEST_F(FoilFileTest, ValuesOutOfRangeOrNotNumbersAreNamedAndKept)
         ReadFoilSettingsFile(Write(c.text), m, &problems);
         ASSERT_EQ(problems.size(), 1) << c.text;
         EXPECT_TRUE(problems[0].contains(QString("\"%1\"").arg(c.key))) << problems[0].toStdString();
-        const FoilSettingsRecord d;
-        const FoilSettingsRecord &s = FoilSettings;
-        EXPECT_EQ(s.FluxStructure, d.FluxStructure);
-        EXPECT_EQ(s.SpotShape, d.SpotShape);
-        EXPECT_EQ(s.CapacityMode, d.CapacityMode);
-        EXPECT_EQ(s.PlotDimension, d.PlotDimension);
-        EXPECT_EQ(s.epsilon, d.epsilon);
-        EXPECT_EQ(s.WAVOcoef, d.WAVOcoef);
-        EXPECT_EQ(s.PulseDuration, d.PulseDuration);
+        ExpectSameSettings(FoilSettings, FoilSettingsRecord());
         EXPECT_EQ(m.Spot[0], 1.5);
         EXPECT_EQ(m.Beam.energy, 12.5);
     }

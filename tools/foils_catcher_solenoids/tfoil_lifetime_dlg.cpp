@@ -6,7 +6,7 @@
 #include "core/distributions/web_addresses.h"
 #include "core/state/globals.h"
 #include "dialogs/matter/thick_dlg.h"
-#include "dialogs/nucleus/tbeam_dlg.h"
+#include "dialogs/nucleus/beam_editor_loop.h"
 #include "files/foil_settings_file.h"
 #include "optics/beam.h"
 #include "optics/block.h"
@@ -434,24 +434,11 @@ void TFoilLifeTimeDlg::MakeBeam()
     Cproj copy(model.Beam);
     BEAM spot;
     for (int i = 0; i < 6; ++i) spot[i] = model.Spot[i];
-    int result = 0;
-    for (;;) {
-        TBeamDlg dialog(nullptr, &copy, &spot, nullptr, &result, false, 0);
-        if (dialog.exec() == QDialog::Accepted) {
-            model.Beam = copy;
-            model.Beam.natural = false;
-            for (int i = 0; i < 6; ++i) model.Spot[i] = spot[i];
-            if (CurrentFragment) CurrentFragment->SetNucleus(model.Beam);
-            Calculate();
-            return;
-        }
-        if (result != 2) return;
-        hide();
-        emit sendChooseIso();
-        if (CurrentFragment) copy.SetNucleus(*CurrentFragment);
-        copy.natural = false;
-        show();
-    }
+    if (!EditBeamWithChartPicks(this, copy, &spot, false, 0, [this] { emit sendChooseIso(); })) return;
+    model.Beam = copy;
+    model.Beam.natural = false;
+    for (int i = 0; i < 6; ++i) model.Spot[i] = spot[i];
+    Calculate();
 }
 
 void TFoilLifeTimeDlg::MakeTarget()
