@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -171,11 +172,15 @@ TEST_F(FoilWindowTest, OpensWithTheInitialSettings)
     EXPECT_EQ(Shown("label_FOIL_FILENAME"), "empty.foil");
     EXPECT_EQ(Shown("label_ES_ENERGY_STATIC"), "10 MeV/u");
     EXPECT_EQ(Shown("label_ES_INTENSITY_STATIC"), "1000 pnA");
-    // A closed window is freed.
-    window->show();
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(window.isNull());
+    // A window ended by its close button, " Exit" or Esc is freed.
+    for (int way = 0; way < 3; ++way) {
+        Open().show();
+        if (way == 0) window->close();
+        if (way == 1) F().pbOk->click();
+        if (way == 2) QTest::keyClick(window, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << way;
+    }
 }
 
 TEST_F(FoilWindowTest, EditsAndRadioGroups)

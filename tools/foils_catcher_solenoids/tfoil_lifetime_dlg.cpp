@@ -504,7 +504,12 @@ void TFoilLifeTimeDlg::CmSave()
 void TFoilLifeTimeDlg::CmOk()
 {
     accept();
-    close();
+}
+
+void TFoilLifeTimeDlg::done(int result)
+{
+    QDialog::done(result);
+    deleteLater();
 }
 
 void TFoilLifeTimeDlg::CmHelp()

@@ -46,6 +46,9 @@ public:
     // The key of the public page on heat capacities in the address table.
     static const char HeatCapacityPageKey[];
 
+    // Exit, Esc and the close button end the window, which frees itself.
+    void done(int result) override;
+
 signals:
     void sendChooseIso();
 
