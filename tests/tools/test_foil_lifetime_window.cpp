@@ -18,6 +18,7 @@
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "support/url_recorder.h"
+#include "tests/tools/picking_main_window.h"
 #include "tools/foils_catcher_solenoids/tflux_sigma_dlg.h"
 #include "tools/foils_catcher_solenoids/tfoil_lifetime_dlg.h"
 
@@ -55,27 +56,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-
-// The main window as the foil window finds it: by name, with the pick on the
-// chart, which leaves 58Ni in the current fragment.
-class FoilPickingMainWindow : public QMainWindow
-{
-    Q_OBJECT
-public:
-    FoilPickingMainWindow() { setObjectName("MainWindow"); }
-    int picks = 0;
-    bool foilVisibleAtPick = true;
-public slots:
-    bool CM_ChooseFromIsoTable()
-    {
-        ++picks;
-        foilVisibleAtPick = false;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFoilLifeTimeDlg *>(w) && w->isVisible()) foilVisibleAtPick = true;
-        if (CurrentFragment) CurrentFragment->SetNucleus(Celement(28, 30));
-        return true;
-    }
-};
 
 namespace {
 
@@ -289,24 +269,15 @@ TEST_F(FoilWindowTest, GaussianSpotOfNoSizeStopsAfterTheSpotValues)
 
 TEST_F(FoilWindowTest, BeamEditorPicksOnTheChartAndReopensOnThePick)
 {
-    FoilPickingMainWindow main;
+    // The pick leaves 58Ni.
+    PickingMainWindow main(Celement(28, 30), [](QWidget *w) { return qobject_cast<TFoilLifeTimeDlg *>(w) != nullptr; });
     BoxAnswerer boxes; // the beam editor's own notes on OK
     Open();
     window->show();
-    int shown = 0;
-    auto script = std::make_unique<DialogScript<TBeamDlg>>(std::vector<std::function<void(TBeamDlg *)>>{
-        [&](TBeamDlg *d) {
-            ++shown;
-            d->findChild<QPushButton *>("pushButton_Nuclides")->click();
-        },
-        [&](TBeamDlg *d) {
-            ++shown;
-            d->findChild<QPushButton *>("pbOk")->click();
-        }});
+    AnswerBeamDialogs(window, {false, true});
     F().pB_ES_BEAM->click();
-    EXPECT_EQ(shown, 2) << boxes.boxes.join("; ").toStdString();
-    EXPECT_EQ(main.picks, 1);
-    EXPECT_FALSE(main.foilVisibleAtPick);
+    EXPECT_EQ(main.picks, 1) << boxes.boxes.join("; ").toStdString();
+    EXPECT_FALSE(main.callerVisibleAtPick);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->Model().Beam.Z, 28);
     EXPECT_EQ(window->Model().Beam.N, 30);
@@ -525,4 +496,3 @@ TEST_F(FluxDialogTest, RemembersTheAreaAsShown)
     EXPECT_EQ(percent, 90);
 }
 
-#include "test_foil_lifetime_window.moc"
