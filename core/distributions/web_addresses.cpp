@@ -55,6 +55,7 @@ const Entry Defaults[] = {
     {"EncyclopaediaPeriodicTable", "https://encyclopaedia.wavopp.example/Periodic_table"},
     {"EncyclopaediaNuclide", "https://encyclopaedia.wavopp.example/Nuclide"},
     {"EncyclopaediaElementBase", "https://encyclopaedia.wavopp.example/"},
+    {"EncyclopaediaHeatCapacity", "https://encyclopaedia.wavopp.example/Heat_capacity"},
     {"NuclearDataPage1", "https://nucleardata.wavopp.example/1/"},
     {"NuclearDataPage2", "https://nucleardata.wavopp.example/2/"},
     {"NuclearDataPage3", "https://nucleardata.wavopp.example/3/"},

@@ -64,6 +64,7 @@ QString BarrierFileMoller15 = "fis-barrier-Moller15.dat";
 QString TransportFileName = "for001.dat";
 QString TwinsolFile = "twinsol_origin.twnsl";
 QString IsolCatcherFile = "catcher_origin.isol";
+QString FoilFileName = "empty.foil";
 QString UserDBFFile = "user_database.dbf";
 
 QString CurrentConfigurationName;

@@ -111,6 +111,7 @@ extern QString BarrierFileMoller15;      // "fis-barrier-Moller15.dat"
 extern QString TransportFileName;        // "for001.dat": input of the outside transport code
 extern QString TwinsolFile;              // "twinsol_origin.twnsl" in FilesFolder
 extern QString IsolCatcherFile;          // "catcher_origin.isol" in FilesFolder
+extern QString FoilFileName;             // "empty.foil": the stripper-foil settings file (in FilesFolder; not in the preferences)
 extern QString UserDBFFile;              // "user_database.dbf" in DataFolder
 
 // The file names of the current configuration ("*" at start-up: none) and of

@@ -97,5 +97,12 @@ QVector<DrawnPicture> FragmentationFormulaPictures()
                  "a1&middot;A<sub>x</sub><sup>1/3</sup> + a0",
                  10),
          "png"},
+        // The stripper foil's lifetime against radiation damage: k1 for the
+        // material and the beam, Kd the atom-displacement rate, k2 the
+        // activation temperature.
+        {"formula/foil_lifetime.gif",
+         Formula("&tau; = k<sub>1</sub> &middot; K<sub>d</sub><sup>&minus;1.25</sup> &middot; "
+                 "exp(&minus;k<sub>2</sub> / T)"),
+         "png"},
     };
 }

@@ -10,7 +10,5 @@ TEST(ToolWindows, OpenAsTheirCallersOpenThem)
     CheckLeastWindows({
         {"TIsolCatcherDlg", "CATCHER utility", Opening::Modeless,
          [] { return new TIsolCatcherDlg(nullptr); }},
-        {"TFoilLifeTimeDlg", "Calculation of the lifetimes of thin stripper targets", Opening::Modeless,
-         [] { return new TFoilLifeTimeDlg(nullptr); }},
     });
 }

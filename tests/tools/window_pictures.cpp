@@ -372,6 +372,9 @@
 #include "tools/calculators/tradiation_settings_dlg.h"
 #include "tools/detectors/tgamma_detector.h"
 #include "tools/detectors/tgoodies_dlg.h"
+#include "tools/foils_catcher_solenoids/tflux_sigma_dlg.h"
+#include "tools/foils_catcher_solenoids/tfoil_lifetime_dlg.h"
+#include "tools/foils_catcher_solenoids/ui_tfoil_lifetime_dlg.h"
 #include "tools/calculators/ui_tradiation_calculator_dlg.h"
 #include "tools/detectors/ui_t_aol_dlg.h"
 #include "tools/foils_catcher_solenoids/ui_tsolenoid_dlg.h"
@@ -1551,6 +1554,33 @@ bool TwinsolPictures(QWidget &window, const QString &folder)
     }
     twinsol->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
+// The stripper-foil lifetime window for a pulsed beam on a rotating target,
+// alone and over the main window, and its flux-distribution dialog for 1 cm2
+// holding 90 % of the beam. The foil settings come back afterwards.
+bool FoilLifetimePictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    const FoilSettingsRecord saved = FoilSettings;
+    {
+        QPointer<TFoilLifeTimeDlg> foil = new TFoilLifeTimeDlg(nullptr);
+        foil->Form()->rB_FOIL_BEAM_PULSE_ROTATING->click();
+        foil->show();
+        ok = SaveAloneAndOnScreen(window, *foil, folder, "foil_lifetime") && ok;
+        delete foil.data();
+    }
+    FoilSettings = saved;
+    {
+        const double savedArea = TFluxSigmaDlg::FluxArea;
+        TFluxSigmaDlg::FluxArea = 1;
+        double sigma = 0, percent = 90;
+        TFluxSigmaDlg flux(nullptr, &sigma, &percent);
+        flux.show();
+        ok = SaveAloneAndOnScreen(window, flux, folder, "flux_distribution") && ok;
+        TFluxSigmaDlg::FluxArea = savedArea;
+    }
     return ok;
 }
 
@@ -4272,6 +4302,7 @@ int main(int argc, char **argv)
         ok = KinematicsCalculatorPictures(window, folder) && ok;
         ok = BeamAnalyserPictures(window, folder) && ok;
         ok = TwinsolPictures(window, folder) && ok;
+        ok = FoilLifetimePictures(window, folder) && ok;
         ok = IonCalculatorPictures(window, folder) && ok;
         ok = DetectorUtilityPictures(window, folder) && ok;
         ok = ReactionCharacteristicsPictures(window, folder) && ok;

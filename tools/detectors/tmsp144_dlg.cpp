@@ -7,7 +7,7 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "dialogs/matter/thick_dlg.h"
-#include "dialogs/nucleus/tbeam_dlg.h"
+#include "dialogs/nucleus/beam_editor_loop.h"
 #include "files/global_state.h"
 #include "files/msp144_spectrometer.h"
 #include "files/option_file.h"
@@ -174,21 +174,10 @@ void TMSP144Dlg::SetEnergy()
 
 void TMSP144Dlg::CmParticle()
 {
+    // A given-up pick on the chart leaves the current fragment as it was.
     Cproj copy(*particle);
-    for (;;) {
-        int result = 0;
-        TBeamDlg dialog(nullptr, &copy, nullptr, nullptr, &result, true, 0);
-        if (dialog.exec() == QDialog::Accepted) break;
-        if (result != 2) return;
-        // The pick on the chart of nuclides; a given-up pick leaves the
-        // current fragment as it was.
-        hide();
-        emit sendChooseIso();
-        if (CurrentFragment) copy.SetNucleus(*CurrentFragment);
-        show();
-    }
+    if (!EditBeamWithChartPicks(this, copy, nullptr, true, 0, [this] { emit sendChooseIso(); })) return;
     *particle = copy;
-    if (CurrentFragment) CurrentFragment->SetNucleus(*particle);
     SetEnergy();
     Calculate();
 }

@@ -1,13 +1,12 @@
-// The ISOL catcher and stripper-foil lifetime utilities as
-// their least windows: titled, opened without waiting, freeing themselves
-// when closed. Their working contents come with the utilities.
+// The ISOL catcher utility as its least window: titled, opened without
+// waiting, freeing itself when closed. Its working contents come with the
+// utility.
 #pragma once
 
 #include "widgets/least_modeless_dialog.h"
 
 namespace Ui {
 class TIsolCatcherDlg;
-class TFoilLifeTimeDlg;
 } // namespace Ui
 
 class TIsolCatcherDlg : public LeastModelessDialog<Ui::TIsolCatcherDlg>
@@ -16,12 +15,4 @@ class TIsolCatcherDlg : public LeastModelessDialog<Ui::TIsolCatcherDlg>
 public:
     explicit TIsolCatcherDlg(QWidget *parent);
     ~TIsolCatcherDlg() override;
-};
-
-class TFoilLifeTimeDlg : public LeastModelessDialog<Ui::TFoilLifeTimeDlg>
-{
-    Q_OBJECT
-public:
-    explicit TFoilLifeTimeDlg(QWidget *parent);
-    ~TFoilLifeTimeDlg() override;
 };

@@ -10,7 +10,7 @@
 #include "dialogs/matter/thick_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/t_difcs_file_dlg.h"
-#include "dialogs/nucleus/tbeam_dlg.h"
+#include "dialogs/nucleus/beam_editor_loop.h"
 #include "reactions/kinematics_calculator.h"
 #include "tools/kinematics/reaction_kinematics_plot.h"
 #include "transmission/mc_two_body.h"
@@ -651,22 +651,9 @@ void TMonitorDlg::MakeBeam()
 {
     if (!ready || calc->settings.beamKind != BeamHeavyIon) return;
     Cproj copy(calc->projectile);
-    for (;;) {
-        int result = 0;
-        TBeamDlg dialog(nullptr, &copy, nullptr, nullptr, &result, false, 0);
-        if (dialog.exec() == QDialog::Accepted) {
-            calc->projectile = copy;
-            if (CurrentFragment) CurrentFragment->SetNucleus(calc->projectile);
-            UpdateParticipants();
-            return;
-        }
-        if (result != 2) return;
-        hide();
-        emit sendChooseIso();
-        if (CurrentFragment) copy.SetNucleus(*CurrentFragment);
-        copy.natural = false;
-        show();
-    }
+    if (!EditBeamWithChartPicks(this, copy, nullptr, false, 0, [this] { emit sendChooseIso(); })) return;
+    calc->projectile = copy;
+    UpdateParticipants();
 }
 
 void TMonitorDlg::MakeTarget()

@@ -1,0 +1,160 @@
+// The stripper-foil settings file: a saved file gives back every input, a
+// missing key keeps the current value (the material takes its reader's
+// defaults), values outside their range or not numbers are named and kept,
+// and a failed save leaves the previous file as it was.
+#include "support/file_size_limit.h"
+
+#include "files/foil_settings_file.h"
+#include "matter/foil_lifetime.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+namespace {
+
+void ExpectSameSettings(const FoilSettingsRecord &r, const FoilSettingsRecord &w)
+{
+    const int gotChoices[] = {r.FluxStructure, r.SpotShape, r.CapacityMode, r.SelectK1, r.PlotDimension};
+    const int wantChoices[] = {w.FluxStructure, w.SpotShape, w.CapacityMode, w.SelectK1, w.PlotDimension};
+    for (size_t i = 0; i < std::size(gotChoices); ++i) EXPECT_EQ(gotChoices[i], wantChoices[i]) << "choice " << i;
+    const double got[] = {r.PulseDuration, r.RepetitionFrequency, r.RotationTargetRadius, r.RotationTargetFrequency,
+                          r.procent, r.epsilon, r.DisplacementEnergy, r.foil_k1, r.foil_k2, r.foil_k10, r.foil_k11,
+                          r.CapacityConstant, r.InitialTemperature, r.AlphaPulsed, r.AlphaStationary, r.WAVOcoef};
+    const double want[] = {w.PulseDuration, w.RepetitionFrequency, w.RotationTargetRadius, w.RotationTargetFrequency,
+                           w.procent, w.epsilon, w.DisplacementEnergy, w.foil_k1, w.foil_k2, w.foil_k10, w.foil_k11,
+                           w.CapacityConstant, w.InitialTemperature, w.AlphaPulsed, w.AlphaStationary, w.WAVOcoef};
+    for (size_t i = 0; i < std::size(got); ++i) EXPECT_DOUBLE_EQ(got[i], want[i]) << "value " << i;
+}
+
+class FoilFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = FoilSettings;
+        FoilSettings = FoilSettingsRecord();
+    }
+    void TearDown() override { FoilSettings = saved; }
+    static FoilLifetimeModel Model()
+    {
+        const double spot[6] = {1.5, 2, 0.75, 3, 4, 0.5};
+        return FoilLifetimeModel(Cproj(18, 22, 16, 12.5, 250, 1), Compound(6, 2.5, 2), spot);
+    }
+    QString Write(const QString &text)
+    {
+        const QString path = dir.filePath("hand.foil");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+        return path;
+    }
+    QTemporaryDir dir;
+    FoilSettingsRecord saved;
+};
+
+} // namespace
+
+TEST_F(FoilFileTest, SaveThenOpenGivesBackEveryInput)
+{
+    FoilLifetimeModel written = Model();
+    written.Foil.SetAngle(30);
+    FoilSettingsRecord &s = FoilSettings;
+    s = {3, 0.02, 7, 15, 4, 2, 80, 1, 0, 0.6, 30, 40, 800, 45, -0.05, 0.6, 300, 3, 7e10, 6e10, 2.5};
+    const FoilSettingsRecord chosen = s;
+    const QString path = dir.filePath("round.foil");
+    ASSERT_TRUE(WriteFoilSettingsFile(path, written));
+
+    FoilSettings = FoilSettingsRecord();
+    const double otherSpot[6] = {9, 9, 9, 9, 9, 9};
+    FoilLifetimeModel read(Cproj(92, 146, 0, 1, 3, 2), Compound(13, 10, 2), otherSpot);
+    QStringList problems;
+    ReadFoilSettingsFile(path, read, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+    EXPECT_EQ(read.Beam.Z, 18);
+    EXPECT_EQ(read.Beam.N, 22);
+    EXPECT_EQ(read.Beam.q, 16);
+    EXPECT_DOUBLE_EQ(read.Beam.energy, 12.5);
+    EXPECT_DOUBLE_EQ(read.Beam.intensity[1], 250);
+    EXPECT_EQ(read.Beam.intensityUnit, 1);
+    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(read.Spot[i], written.Spot[i]) << i;
+    EXPECT_EQ(read.Foil.ingredients[0].Z, 6);
+    EXPECT_NEAR(read.Foil.Thickness(2), written.Foil.Thickness(2), 1e-6 * written.Foil.Thickness(2));
+    EXPECT_NEAR(read.Foil.angle, 30, 1e-3);
+    EXPECT_EQ(read.FoilNucleus.Z, 6);
+    ExpectSameSettings(FoilSettings, chosen);
+}
+
+TEST_F(FoilFileTest, MissingKeysKeepTheCurrentValuesButTheMaterialTakesDefaults)
+{
+    FoilLifetimeModel m = Model();
+    ReadFoilSettingsFile(Write("[MaterialProperties]\nepsilon=0.5\n"), m, nullptr);
+    EXPECT_EQ(FoilSettings.epsilon, 0.5);
+    EXPECT_EQ(FoilSettings.foil_k2, 870);
+    EXPECT_EQ(m.Beam.Z, 18);
+    EXPECT_EQ(m.Beam.q, 16);
+    EXPECT_DOUBLE_EQ(m.Beam.intensity[1], 250);
+    EXPECT_EQ(m.Spot[0], 1.5);
+    // The material reader's default: isobutane C4H10, whose first ingredient is carbon.
+    EXPECT_EQ(m.Foil.ingredients[0].Z, 6);
+    EXPECT_EQ(m.Foil.ingredients[1].Z, 1);
+    EXPECT_TRUE(m.Foil.IsGas());
+}
+
+TEST_F(FoilFileTest, ChargeOfZeroOrLessIsAFullyStrippedBeam)
+{
+    for (int q : {0, -3}) {
+        FoilLifetimeModel m = Model();
+        ReadFoilSettingsFile(Write(QString("[Projectile]\nZ=36\nN=48\nQ=%1\n").arg(q)), m, nullptr);
+        EXPECT_EQ(m.Beam.Z, 36) << q;
+        EXPECT_EQ(m.Beam.q, 36) << q;
+    }
+}
+
+TEST_F(FoilFileTest, ValuesOutOfRangeOrNotNumbersAreNamedAndKept)
+{
+    struct Case { const char *text; const char *key; } cases[] = {
+        {"[BeamOptions]\nSelect=4\n", "Select"},          {"[BeamShapes]\nSelect=-1\n", "Select"},
+        {"[MaterialProperties]\nSelect=2\n", "Select"},   {"[Sublimation1]\nSelect=5\n", "Select"},
+        {"[MaterialProperties]\nepsilon=2\n", "epsilon"}, {"[Sublimation2]\nWAVOcoef=abc\n", "WAVOcoef"},
+        {"[BeamVector]\nX=nan\n", "X"},                   {"[BeamOptions]\nPulseDuration=-1\n", "PulseDuration"},
+        {"[Projectile]\nEnergy=inf\n", "Energy"},
+    };
+    for (const Case &c : cases) {
+        FoilSettings = FoilSettingsRecord();
+        FoilLifetimeModel m = Model();
+        QStringList problems;
+        ReadFoilSettingsFile(Write(c.text), m, &problems);
+        ASSERT_EQ(problems.size(), 1) << c.text;
+        EXPECT_TRUE(problems[0].contains(QString("\"%1\"").arg(c.key))) << problems[0].toStdString();
+        ExpectSameSettings(FoilSettings, FoilSettingsRecord());
+        EXPECT_EQ(m.Spot[0], 1.5);
+        EXPECT_EQ(m.Beam.energy, 12.5);
+    }
+}
+
+TEST_F(FoilFileTest, FailedSaveLeavesThePreviousFile)
+{
+    const QString path = dir.filePath("kept.foil");
+    FoilLifetimeModel m = Model();
+    ASSERT_TRUE(WriteFoilSettingsFile(path, m));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    m.Beam = Cproj(92, 146, 92, 1, 1, 1);
+    for (long long limit : EarlyAndLateFailures(before.size())) {
+        {
+            FileSizeLimit l(limit);
+            EXPECT_FALSE(WriteFoilSettingsFile(path, m)) << limit;
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << limit;
+        f.close();
+    }
+}

@@ -1,0 +1,498 @@
+// The stripper-foil lifetime window and its flux-distribution dialog, driven
+// through their forms as the user does: opening state, edits and radio
+// groups, the beam editor with its pick on the chart, the material chooser,
+// the flux dialog, and .foil files opened and saved through the file dialogs.
+#include "app/gui_test_support.h"
+#include "support/ame2016_mass_fixture.h"
+#include "support/box_answerer.h"
+
+#include "core/distributions/web_addresses.h"
+#include "core/nuclei/element.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "dialogs/matter/thick_dlg.h"
+#include "dialogs/nucleus/tbeam_dlg.h"
+#include "files/foil_settings_file.h"
+#include "optics/beam.h"
+#include "optics/block.h"
+#include "optics/block_matter.h"
+#include "optics/block_optic.h"
+#include "support/url_recorder.h"
+#include "tests/tools/picking_main_window.h"
+#include "tools/foils_catcher_solenoids/tflux_sigma_dlg.h"
+#include "tools/foils_catcher_solenoids/tfoil_lifetime_dlg.h"
+
+#include "tools/foils_catcher_solenoids/ui_tflux_sigma_dlg.h"
+#include "tools/foils_catcher_solenoids/ui_tfoil_lifetime_dlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+using namespace gui_test;
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// 40Ar of 10 MeV/u and 1000 pnA on 1 um of carbon, a 1 mm x 1 mm spot, the
+// initial foil settings and file name; everything comes back afterwards.
+class FoilWindowTest : public Ame2016MassesTest
+{
+public:
+    void SetUp() override
+    {
+        Ame2016MassesTest::SetUp();
+        savedSettings = FoilSettings;
+        FoilSettings = FoilSettingsRecord();
+        savedFile = FoilFileName;
+        FoilFileName = "empty.foil";
+        savedFolder = FilesFolder;
+        FilesFolder = dir.path();
+        savedArea = TFluxSigmaDlg::FluxArea;
+        OptionsRecord = new OptionsRecordType();
+        Projectile = new Cproj(18, 22, 18, 10, 1000, 1);
+        TargetBlock = new BLOCK_Cible("Target", 6, nullptr);
+        TargetBlock->material->SetThickness(1, 2);
+        savedEmittance = BeamEmittance;
+        BeamEmittance = new BEAM(1, 0, 1, 0, 0, 0);
+        savedFragment = CurrentFragment;
+        CurrentFragment = &fragment;
+    }
+    void TearDown() override
+    {
+        delete window;
+        delete second;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CurrentFragment = savedFragment;
+        delete BeamEmittance;
+        BeamEmittance = savedEmittance;
+        while (LastBlock) delete LastBlock;
+        TargetBlock = nullptr;
+        delete Projectile;
+        Projectile = nullptr;
+        delete OptionsRecord;
+        OptionsRecord = nullptr;
+        TFluxSigmaDlg::FluxArea = savedArea;
+        FilesFolder = savedFolder;
+        FoilFileName = savedFile;
+        FoilSettings = savedSettings;
+        Ame2016MassesTest::TearDown();
+    }
+    TFoilLifeTimeDlg &Open()
+    {
+        delete window;
+        window = new TFoilLifeTimeDlg(nullptr);
+        return *window;
+    }
+    Ui::TFoilLifeTimeDlg &F() { return *window->Form(); }
+    QString Shown(const char *name) { return window->findChild<QLabel *>(name)->text(); }
+    bool Showing(QWidget *w) { return !w->isHidden(); }
+
+    QTemporaryDir dir;
+    QPointer<TFoilLifeTimeDlg> window, second;
+    FoilSettingsRecord savedSettings;
+    QString savedFile, savedFolder;
+    double savedArea = 1;
+    BEAM *savedEmittance = nullptr;
+    Creglage fragment{18, 22, 18};
+    Creglage *savedFragment = nullptr;
+};
+
+} // namespace
+
+TEST_F(FoilWindowTest, OpensWithTheInitialSettings)
+{
+    Open();
+    EXPECT_EQ(window->windowTitle(), "Calculation of the lifetimes of thin stripper targets");
+    EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_TRUE(F().rB_FOIL_BEAM_CONSTANT->isChecked());
+    EXPECT_TRUE(F().rB_FOIL_SHAPE_GAUSSIAN->isChecked());
+    EXPECT_TRUE(F().rB_FOIL_CAPACITY_CARBON->isChecked());
+    EXPECT_TRUE(F().rB_FOIL_RB_MIDDLE->isChecked());
+    EXPECT_TRUE(F().cB_FOIL_K1_CHECKBOX->isChecked());
+    EXPECT_TRUE(F().edit_FOIL_PULSE->text().contains('e')) << F().edit_FOIL_PULSE->text().toStdString();
+    EXPECT_DOUBLE_EQ(F().edit_FOIL_PULSE->text().toDouble(), 0.01);
+    EXPECT_FALSE(F().edit_FOIL_K1->isEnabled());
+    EXPECT_FALSE(F().edit_FOIL_CAPACITY_EDIT->isEnabled());
+    for (QWidget *w : {static_cast<QWidget *>(F().edit_FOIL_PULSE), static_cast<QWidget *>(F().edit_FOIL_TARGET_RADIUS),
+                       static_cast<QWidget *>(F().label_FOIL_PULSE_REDUCED), static_cast<QWidget *>(F().label_FOIL_STATIC_A)})
+        EXPECT_FALSE(Showing(w)) << w->objectName().toStdString();
+    EXPECT_TRUE(Showing(F().pB_FOIL_REDUCED_RADIUS_BUTTON));
+    EXPECT_EQ(Shown("label_FOIL_K1_MESSAGE"), "WAVO reduced value");
+    // Results of the first calculation: sigma 1 mm, 40Ar's derived k1, no mark
+    // on the temperature of a stationary beam, the file name.
+    EXPECT_EQ(Shown("label_FOIL_STATIC_VALUE_B"), "1");
+    EXPECT_EQ(F().edit_FOIL_K1->text(), "14.183"); // 50 exp(-0.07 * 18)
+    EXPECT_FALSE(Shown("label_FOIL_TEMPERATURE").contains("*!*"));
+    EXPECT_EQ(Shown("label_FOIL_FILENAME"), "empty.foil");
+    EXPECT_EQ(Shown("label_ES_ENERGY_STATIC"), "10 MeV/u");
+    EXPECT_EQ(Shown("label_ES_INTENSITY_STATIC"), "1000 pnA");
+    // A window ended by its close button, " Exit" or Esc is freed.
+    for (int way = 0; way < 3; ++way) {
+        Open().show();
+        if (way == 0) window->close();
+        if (way == 1) F().pbOk->click();
+        if (way == 2) QTest::keyClick(window, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << way;
+    }
+}
+
+TEST_F(FoilWindowTest, EditsAndRadioGroups)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(FoilWindowTest &)> act;
+        std::function<void(FoilWindowTest &)> check;
+    };
+    const std::vector<Case> cases = {
+        {"epsilon 2 stays in the edit and computes with 1",
+         [](FoilWindowTest &t) { t.F().edit_FOIL_EPSILON->setText("2"); },
+         [](FoilWindowTest &t) {
+             EXPECT_EQ(t.F().edit_FOIL_EPSILON->text(), "2");
+             EXPECT_EQ(FoilSettings.epsilon, 1);
+         }},
+        {"WAVO coefficient 20 computes with 10", [](FoilWindowTest &t) { t.F().edit_FOIL_WAVOCOEF->setText("20"); },
+         [](FoilWindowTest &) { EXPECT_EQ(FoilSettings.WAVOcoef, 10); }},
+        {"WAVO coefficient 0 computes with 0.1", [](FoilWindowTest &t) { t.F().edit_FOIL_WAVOCOEF->setText("0"); },
+         [](FoilWindowTest &) { EXPECT_EQ(FoilSettings.WAVOcoef, 0.1); }},
+        {"an empty edit computes with 0", [](FoilWindowTest &t) { t.F().edit_FOIL_ED->clear(); },
+         [](FoilWindowTest &t) {
+             EXPECT_EQ(FoilSettings.DisplacementEnergy, 0);
+             EXPECT_EQ(t.Shown("label_FOIL_KD").toDouble(), 0);
+             EXPECT_EQ(t.Shown("label_FOIL_LIFETIME_SEC"), "INF");
+         }},
+        {"pulse edits do nothing for a stationary beam",
+         [](FoilWindowTest &t) {
+             t.F().edit_FOIL_PULSE->setText("0.5");
+             t.F().edit_FOIL_REPETITION->setText("50");
+         },
+         [](FoilWindowTest &) {
+             EXPECT_EQ(FoilSettings.PulseDuration, 0.01);
+             EXPECT_EQ(FoilSettings.RepetitionFrequency, 5);
+         }},
+        {"unchecking k1 restores the typed k1",
+         [](FoilWindowTest &t) {
+             FoilSettings.foil_k1 = 33;
+             t.F().cB_FOIL_K1_CHECKBOX->click();
+         },
+         [](FoilWindowTest &t) {
+             EXPECT_EQ(FoilSettings.SelectK1, 0);
+             EXPECT_EQ(t.F().edit_FOIL_K1->text(), "33");
+             EXPECT_TRUE(t.F().edit_FOIL_K1->isEnabled());
+             EXPECT_FALSE(t.F().edit_FOIL_K10->isEnabled());
+             EXPECT_EQ(t.Shown("label_FOIL_K1_MESSAGE"), "default 50   (Carbon)");
+             EXPECT_EQ(t.window->Model().K1, 33);
+         }},
+        {"pulsed beam on a rotating target shows both groups",
+         [](FoilWindowTest &t) { t.F().rB_FOIL_BEAM_PULSE_ROTATING->click(); },
+         [](FoilWindowTest &t) {
+             EXPECT_EQ(FoilSettings.FluxStructure, 3);
+             EXPECT_TRUE(t.Showing(t.F().edit_FOIL_PULSE));
+             EXPECT_TRUE(t.Showing(t.F().edit_FOIL_ROTATION_FREQUENCY));
+             EXPECT_TRUE(t.Showing(t.F().label_FOIL_PULSE_REDUCED));
+             EXPECT_TRUE(t.Shown("label_FOIL_TEMPERATURE").endsWith(" *!*"));
+             // The spot's passage, 2 mm / (2 pi 5 Hz 200 mm), is shorter than the pulse.
+             EXPECT_EQ(t.Shown("label_FOIL_PULSE_REDUCED"), "0.000318");
+         }},
+        {"the shape changes the captions",
+         [](FoilWindowTest &t) { t.F().rB_FOIL_SHAPE_UELLIPSE->click(); },
+         [](FoilWindowTest &t) {
+             EXPECT_EQ(t.Shown("label_FOIL_STATIC_B"), "\nseminor axis \"y\" =");
+             EXPECT_TRUE(t.Showing(t.F().label_FOIL_STATIC_A));
+             EXPECT_FALSE(t.Showing(t.F().pB_FOIL_REDUCED_RADIUS_BUTTON));
+             t.F().rB_FOIL_SHAPE_GAUSSIAN->click();
+             EXPECT_EQ(t.Shown("label_FOIL_STATIC_B"), "Reduced beam spot\nradius (sigma)");
+             EXPECT_EQ(t.Shown("label_FOIL_STATIC_AREA"), "Area 90%");
+         }},
+        {"the plot dimension follows its buttons", [](FoilWindowTest &t) { t.F().rB_FOIL_RB_SLOW3->click(); },
+         [](FoilWindowTest &t) {
+             EXPECT_EQ(FoilSettings.PlotDimension, 4);
+             EXPECT_EQ(t.window->Model().Dimension, 10000000);
+         }},
+        {"manual heat capacity enables its edit",
+         [](FoilWindowTest &t) {
+             t.F().rB_FOIL_CAPACITY_MANUALLY->click();
+             t.F().edit_FOIL_CAPACITY_EDIT->setText("0.7");
+         },
+         [](FoilWindowTest &t) {
+             EXPECT_EQ(FoilSettings.CapacityMode, 1);
+             EXPECT_TRUE(t.F().edit_FOIL_CAPACITY_EDIT->isEnabled());
+             EXPECT_EQ(FoilSettings.CapacityConstant, 0.7);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FoilSettings = FoilSettingsRecord();
+        Open();
+        c.act(*this);
+        c.check(*this);
+    }
+}
+
+TEST_F(FoilWindowTest, GaussianSpotOfNoSizeStopsAfterTheSpotValues)
+{
+    (*BeamEmittance)[2] = 0;
+    Open();
+    EXPECT_EQ(Shown("label_FOIL_STATIC_VALUE_B"), "0");
+    EXPECT_EQ(Shown("label_FOIL_FLUX"), "0");
+    // Every group stays as the form has it until a calculation completes.
+    EXPECT_TRUE(Showing(F().edit_FOIL_PULSE));
+    EXPECT_TRUE(Showing(F().label_FOIL_STATIC_A));
+}
+
+TEST_F(FoilWindowTest, BeamEditorPicksOnTheChartAndReopensOnThePick)
+{
+    // The pick leaves 58Ni.
+    PickingMainWindow main(Celement(28, 30), [](QWidget *w) { return qobject_cast<TFoilLifeTimeDlg *>(w) != nullptr; });
+    BoxAnswerer boxes; // the beam editor's own notes on OK
+    Open();
+    window->show();
+    AnswerBeamDialogs(window, {false, true});
+    F().pB_ES_BEAM->click();
+    EXPECT_EQ(main.picks, 1) << boxes.boxes.join("; ").toStdString();
+    EXPECT_FALSE(main.callerVisibleAtPick);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Model().Beam.Z, 28);
+    EXPECT_EQ(window->Model().Beam.N, 30);
+    EXPECT_EQ(fragment.Z, 28);
+    EXPECT_EQ(Shown("label_ES_BEAM_STATIC"), QString::fromLatin1(Celement(28, 30).GetName(10)));
+    // The program's beam is not touched.
+    EXPECT_EQ(Projectile->Z, 18);
+}
+
+TEST_F(FoilWindowTest, CancelledSubDialogsChangeNothing)
+{
+    Open();
+    const QString flux = Shown("label_FOIL_FLUX"), thickness = Shown("label_ES_THICKNESS_STATIC");
+    const double x = window->Model().Spot[0], procent = FoilSettings.procent;
+    {
+        Answer a = WhenShown<TBeamDlg>([](TBeamDlg *d) { d->reject(); });
+        F().pB_ES_BEAM->click();
+    }
+    {
+        Answer a = WhenShown<ThickMatDlg>([](ThickMatDlg *d) { d->reject(); });
+        F().pB_ES_THICKNESS->click();
+    }
+    {
+        Answer a = WhenShown<TFluxSigmaDlg>([](TFluxSigmaDlg *d) {
+            d->Form()->edit_FOIL_PERCENT->setText("50");
+            d->Form()->edit_FOIL_AREA->setText("3");
+            d->Form()->pbCancel->click();
+        });
+        F().pB_FOIL_REDUCED_RADIUS_BUTTON->click();
+    }
+    EXPECT_EQ(Shown("label_FOIL_FLUX"), flux);
+    EXPECT_EQ(Shown("label_ES_THICKNESS_STATIC"), thickness);
+    EXPECT_EQ(window->Model().Beam.Z, 18);
+    EXPECT_EQ(window->Model().Spot[0], x);
+    EXPECT_EQ(FoilSettings.procent, procent);
+    // Quit keeps the typed area for the next use.
+    EXPECT_EQ(TFluxSigmaDlg::FluxArea, 3);
+}
+
+TEST_F(FoilWindowTest, FluxDialogOkSetsTheSpot)
+{
+    Open();
+    {
+        Answer a = WhenShown<TFluxSigmaDlg>([](TFluxSigmaDlg *d) {
+            d->Form()->edit_FOIL_AREA->setText("1");
+            d->Form()->edit_FOIL_PERCENT->setText("80");
+            d->Form()->pbOk->click();
+        });
+        F().pB_FOIL_REDUCED_RADIUS_BUTTON->click();
+    }
+    EXPECT_EQ(FoilSettings.procent, 80);
+    EXPECT_GT(window->Model().Spot[0], 2.9);
+    EXPECT_EQ(window->Model().Spot[0], window->Model().Spot[2]);
+    EXPECT_DOUBLE_EQ(window->Model().SpotSigma, window->Model().Spot[0]);
+    EXPECT_EQ(Shown("label_FOIL_STATIC_AREA"), "Area 80%");
+}
+
+TEST_F(FoilWindowTest, TwoWindowsShareTheSettingsNotTheBeam)
+{
+    Open();
+    F().rB_FOIL_BEAM_PULSING->click();
+    F().edit_FOIL_EPSILON->setText("0.5");
+    {
+        Answer a = WhenShown<ThickMatDlg>([](ThickMatDlg *d) { d->accept(); });
+        F().pB_ES_TARGET->click();
+    }
+    second = new TFoilLifeTimeDlg(nullptr);
+    EXPECT_TRUE(second->Form()->rB_FOIL_BEAM_PULSING->isChecked());
+    EXPECT_EQ(second->Form()->edit_FOIL_EPSILON->text(), "0.5");
+    window->Form()->rB_FOIL_SHAPE_URECTANGLE->click();
+    EXPECT_EQ(FoilSettings.SpotShape, 2);
+    // Each has its own beam.
+    FoilLifetimeModel &own = const_cast<FoilLifetimeModel &>(window->Model());
+    own.Beam = Cproj(92, 146, 92, 5, 1, 1);
+    EXPECT_EQ(second->Model().Beam.Z, 18);
+}
+
+TEST_F(FoilWindowTest, SaveThenOpenThroughTheFileDialogs)
+{
+    Open();
+    F().rB_FOIL_BEAM_ROTATING->click();
+    F().edit_FOIL_T0->setText("300");
+    const QString path = dir.filePath("mine.foil");
+    QString startFolder;
+    {
+        Answer a = AnswerFileDialog(path, &startFolder);
+        F().pB_FOIL_BTN_SAVE->click();
+    }
+    // "empty.foil" was offered in the files folder.
+    EXPECT_EQ(QDir(startFolder), QDir(dir.path()));
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(FoilFileName, path);
+    EXPECT_EQ(Shown("label_FOIL_FILENAME"), "mine.foil");
+
+    // Another state, then the file again.
+    FoilSettings = FoilSettingsRecord();
+    Open();
+    EXPECT_TRUE(F().rB_FOIL_BEAM_CONSTANT->isChecked());
+    {
+        Answer a = AnswerFileDialog(path);
+        F().pB_FOIL_BTN_OPEN->click();
+    }
+    EXPECT_TRUE(F().rB_FOIL_BEAM_ROTATING->isChecked());
+    EXPECT_EQ(FoilSettings.FluxStructure, 2);
+    EXPECT_EQ(FoilSettings.InitialTemperature, 300);
+    EXPECT_TRUE(window->IsReady());
+    EXPECT_TRUE(Showing(F().edit_FOIL_ROTATION_FREQUENCY));
+
+    // Cancelling either dialog changes nothing, not even the file name.
+    FoilFileName = "empty.foil";
+    for (QPushButton *button : {F().pB_FOIL_BTN_OPEN, F().pB_FOIL_BTN_SAVE}) {
+        Answer a = AnswerFileDialog(QString());
+        button->click();
+    }
+    EXPECT_EQ(FoilFileName, "empty.foil");
+    EXPECT_EQ(FoilSettings.FluxStructure, 2);
+}
+
+TEST_F(FoilWindowTest, OpenedFileWithTypedK1AndABareCharge)
+{
+    const QString path = dir.filePath("typed.foil");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Projectile]\nZ=36\nN=48\nQ=0\n[MaterialProperties]\nSelectK1=0\nfoil_k1=12\n[BeamOptions]\nSelect=9\n");
+    f.close();
+    Open();
+    {
+        BoxSeen seen;
+        Answer file = AnswerFileDialog(path);
+        Answer box = AnswerMessageBox(QMessageBox::Ok, &seen);
+        F().pB_FOIL_BTN_OPEN->click();
+        // The flux structure 9 is named and the previous one kept.
+        EXPECT_TRUE(seen.text.contains("\"Select\"")) << seen.text.toStdString();
+    }
+    EXPECT_EQ(FoilSettings.FluxStructure, 0);
+    EXPECT_TRUE(F().edit_FOIL_K1->isEnabled());
+    EXPECT_FALSE(F().cB_FOIL_K1_CHECKBOX->isChecked());
+    EXPECT_EQ(F().edit_FOIL_K1->text(), "12");
+    EXPECT_EQ(window->Model().K1, 12);
+    EXPECT_EQ(window->Model().Beam.q, 36);
+    EXPECT_EQ(window->Model().Beam.intensityUnit, 1);
+}
+
+TEST_F(FoilWindowTest, HelpButtonsOpenTheirPages)
+{
+    UrlRecorder urls;
+    Open();
+    F().pbHelp->click();
+    F().pB_FOIL_WAVODOC->click();
+    F().pB_FOIL_HELP_K1->click();
+    F().pB_FOIL_TABLE_CAPACITIES->click();
+    ASSERT_EQ(urls.opened.size(), 4);
+    EXPECT_TRUE(urls.opened[0].endsWith("paper/foil/"));
+    EXPECT_TRUE(urls.opened[1].endsWith("doc/foil/"));
+    EXPECT_TRUE(urls.opened[2].endsWith("doc/foil/part2_foil_lifetime_v_8_3_13.pdf"));
+    EXPECT_EQ(urls.opened[3], WebAddress("EncyclopaediaHeatCapacity"));
+}
+
+// ---------------------------------------------------------------------------
+// The flux-distribution dialog on its own.
+
+namespace {
+
+class FluxDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { savedArea = TFluxSigmaDlg::FluxArea; }
+    void TearDown() override { TFluxSigmaDlg::FluxArea = savedArea; }
+    double savedArea = 1;
+};
+
+} // namespace
+
+TEST_F(FluxDialogTest, SigmaFromAreaAndShare)
+{
+    double sigma = -1, percent = 90;
+    TFluxSigmaDlg d(nullptr, &sigma, &percent);
+    EXPECT_EQ(d.windowTitle(), "Calculation of flux distribution parameters");
+    d.Form()->edit_FOIL_AREA->setText("1");
+    // R / sqrt(2 ln 10) with R = sqrt(100 / pi) mm: 2.629 mm for a continuous
+    // Gaussian; the table's plain running sum gives 2.64.
+    EXPECT_NEAR(d.SigmaValue(), std::sqrt(100 / 3.14159265358979323846) / std::sqrt(2 * std::log(10.0)), 0.01 * 2.629);
+    struct Case { const char *percent; bool accepted; } cases[] = {
+        {"5", true}, {"99.9", true}, {"4.99", false}, {"99.95", false}};
+    for (const Case &c : cases) {
+        d.Form()->edit_FOIL_PERCENT->setText(c.percent);
+        EXPECT_EQ(d.SigmaValue() > 0, c.accepted) << c.percent;
+    }
+    d.Form()->edit_FOIL_PERCENT->setText("90");
+    d.Form()->edit_FOIL_AREA->clear();
+    EXPECT_EQ(d.SigmaValue(), 0);
+    EXPECT_EQ(d.Form()->label_FOIL_REDUCED_RADIUS->text(), "0");
+    d.Form()->edit_FOIL_AREA->setText("1");
+    d.Form()->pbOk->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_NEAR(sigma, 2.64, 0.01);
+    EXPECT_EQ(percent, 90);
+}
+
+TEST_F(FluxDialogTest, RemembersTheAreaAsShown)
+{
+    TFluxSigmaDlg::FluxArea = 0.123;
+    double sigma = -1, percent = 90;
+    {
+        TFluxSigmaDlg d(nullptr, &sigma, &percent);
+        EXPECT_EQ(d.Form()->edit_FOIL_AREA->text(), "0.12");
+        EXPECT_EQ(d.Form()->edit_FOIL_PERCENT->text(), "90");
+        EXPECT_EQ(TFluxSigmaDlg::FluxArea, 0.12);
+        d.Form()->edit_FOIL_AREA->setText("7");
+        d.Form()->edit_FOIL_PERCENT->setText("60");
+        d.Form()->pbCancel->click();
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(TFluxSigmaDlg::FluxArea, 7);
+    EXPECT_EQ(sigma, -1);
+    EXPECT_EQ(percent, 90);
+}
+
