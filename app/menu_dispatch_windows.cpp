@@ -43,6 +43,7 @@
 #include "tools/detectors/tradlength_dlg.h"
 #include "tools/detectors/tutil_difcs_dlg.h"
 #include "tools/foils_catcher_solenoids/foil_catcher_solenoid_dlgs.h"
+#include "tools/foils_catcher_solenoids/tisol_catcher_dlg.h"
 #include "tools/foils_catcher_solenoids/twinsol_dlg.h"
 #include "tools/kinematics/tmonitor_dlg.h"
 #include "tools/peak_search/tbi_dlg.h"

@@ -4,6 +4,7 @@
 
 #include "tools/calculators/calculators.h"
 #include "tools/foils_catcher_solenoids/foil_catcher_solenoid_dlgs.h"
+#include "tools/foils_catcher_solenoids/tisol_catcher_dlg.h"
 
 TEST(ToolWindows, OpenAsTheirCallersOpenThem)
 {
