@@ -26,6 +26,7 @@ public:
 
     void ShowFile();
     const IsolCatcherSetup &WorkingCopy() const { return *copy; }
+    Ui::TExcitationFileDlg *Form() const { return form.get(); }
 
 public slots:
     void CmOk();

@@ -32,6 +32,7 @@ public:
     ~TIsolCatcherDlg() override;
 
     IsolCatcherSetup &Setup() { return *setup; }
+    Ui::TIsolCatcherDlg *Form() const { return form.get(); }
     // The last plot window "Calculate" opened (null when it refused).
     TGraph *LastPlot() const { return lastPlot; }
 
