@@ -382,6 +382,10 @@
 #include "tools/detectors/tradlength_dlg.h"
 #include "tools/detectors/reaction_characteristics.h"
 #include "tools/detectors/tutil_difcs_dlg.h"
+#include "plot/tmyplot.h"
+#include "tools/foils_catcher_solenoids/tisol_catcher_dlg.h"
+#include "transmission/isol_catcher.h"
+#include "tools/foils_catcher_solenoids/ui_tisol_catcher_dlg.h"
 #include "tools/kinematics/tes_batch_dlg.h"
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
 #include "tools/kinematics/tmonitor_dlg.h"
@@ -1549,6 +1553,28 @@ bool TwinsolPictures(QWidget &window, const QString &folder)
         solenoid.reject();
     }
     twinsol->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
+// The CATCHER utility on its set-up (over the main window too) and its places
+// plot of the default set-up in the fragment-stopping mode after 10^4 events.
+bool CatcherPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    QPointer<TIsolCatcherDlg> catcher = new TIsolCatcherDlg(nullptr);
+    catcher->show();
+    ok = SaveAloneAndOnScreen(window, *catcher, folder, "catcher_utility") && ok;
+    IsolCatcherSetup defaults;
+    catcher->Setup().Assign(defaults);
+    catcher->Setup().Place = 1;
+    catcher->Form()->pB_IC_CALCULATE->click();
+    QPointer<TGraph> map = catcher->LastPlot();
+    if (map) map->resize(1100, 900);
+    for (int i = 0; i < 3000 && map && map->plots[0]->GeneratedTotal() < 1e4; ++i) QTest::qWait(20);
+    if (map) map->CmButtonMonteCarloStop();
+    ok = map && SavePlotWindow(map, folder + "/catcher_places.png", QSize(1100, 900)) && ok;
+    catcher->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;
 }
@@ -4231,6 +4257,7 @@ int main(int argc, char **argv)
         ok = KinematicsCalculatorPictures(window, folder) && ok;
         ok = BeamAnalyserPictures(window, folder) && ok;
         ok = TwinsolPictures(window, folder) && ok;
+        ok = CatcherPictures(window, folder) && ok;
         ok = IonCalculatorPictures(window, folder) && ok;
         ok = DetectorUtilityPictures(window, folder) && ok;
         ok = ReactionCharacteristicsPictures(window, folder) && ok;
