@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QString>
+#include <QVariant>
 
 #include <cmath>
 

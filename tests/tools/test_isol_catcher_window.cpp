@@ -26,6 +26,7 @@
 #include "tools/foils_catcher_solenoids/ui_texcitation_file_dlg.h"
 #include "tools/foils_catcher_solenoids/ui_tisol_catcher_dlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QString>
 
 TExcitationFileDlg::TExcitationFileDlg(QWidget *parent, IsolCatcherSetup *record)
     : QDialog(parent), record(record), copy(std::make_unique<IsolCatcherSetup>(*record)),

@@ -20,6 +20,7 @@
 #include "widgets/number_edits.h"
 
 #include <QCheckBox>
+#include <QByteArray>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -29,9 +30,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 const char TIsolCatcherDlg::HelpPage[] = "8_5/2009_catcher.pdf";
