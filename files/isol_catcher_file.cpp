@@ -16,6 +16,7 @@
 namespace {
 
 const NumberRange Length{0, 1e6};
+const char *const BeamKeys[6] = {"X", "T", "Y", "P", "L", "D"};
 const NumberRange Charge{0, 200};
 const NumberRange Nucleons{0, 400};
 
@@ -89,8 +90,7 @@ bool ReadIsolCatcherFile(IsolCatcherSetup &setup, QString &path, int &excitation
     setup.Nucleus.Set(fz, fn, -1);
 
     s.beginGroup("beam_emittance");
-    static const char *beamKeys[6] = {"X", "T", "Y", "P", "L", "D"};
-    for (int i = 0; i < 6; ++i) ReadNumber(s, beamKeys[i], setup.Beam[i], Ranges::NonNegative);
+    for (int i = 0; i < 6; ++i) ReadNumber(s, BeamKeys[i], setup.Beam[i], Ranges::NonNegative);
     s.endGroup();
 
     s.beginGroup("options");
@@ -153,8 +153,7 @@ bool WriteIsolCatcherFile(const IsolCatcherSetup &setup, const QString &path)
     s.setValue("N", setup.Nucleus.N);
     s.endGroup();
     s.beginGroup("beam_emittance");
-    static const char *beamKeys[6] = {"X", "T", "Y", "P", "L", "D"};
-    for (int i = 0; i < 6; ++i) s.setValue(beamKeys[i], setup.Beam[i]);
+    for (int i = 0; i < 6; ++i) s.setValue(BeamKeys[i], setup.Beam[i]);
     s.endGroup();
     s.beginGroup("options");
     s.setValue("place", setup.Place);

@@ -300,24 +300,24 @@ void TIsolCatcherDlg::CmMaterial(int i)
     CmCheckBoxes(i);
 }
 
+// The index of the first checked button of a group; value when none is.
+static void FirstChecked(QRadioButton *const *buttons, int n, int &value)
+{
+    for (int i = 0; i < n; ++i)
+        if (buttons[i]->isChecked()) {
+            value = i;
+            return;
+        }
+}
+
 void TIsolCatcherDlg::CmRBplace()
 {
-    if (!ready) return;
-    for (int i = 0; i < 3; ++i)
-        if (places[i]->isChecked()) {
-            setup->Place = i;
-            break;
-        }
+    if (ready) FirstChecked(places, 3, setup->Place);
 }
 
 void TIsolCatcherDlg::CmRBoption()
 {
-    if (!ready) return;
-    for (int i = 0; i < 5; ++i)
-        if (views[i]->isChecked()) {
-            setup->Plot = i;
-            break;
-        }
+    if (ready) FirstChecked(views, 5, setup->Plot);
 }
 
 void TIsolCatcherDlg::CmReaction()
