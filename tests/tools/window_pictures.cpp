@@ -1571,8 +1571,14 @@ bool CatcherPictures(QWidget &window, const QString &folder)
     catcher->Form()->pB_IC_CALCULATE->click();
     QPointer<TGraph> map = catcher->LastPlot();
     if (map) map->resize(1100, 900);
-    for (int i = 0; i < 3000 && map && map->plots[0]->GeneratedTotal() < 1e4; ++i) QTest::qWait(20);
-    if (map) map->CmButtonMonteCarloStop();
+    if (map) {
+        // The events drawn as the window's paint draws them, without its time slices.
+        QApplication::processEvents();
+        map->SetMonteCarloState(0);
+        QImage scratch(10, 10, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        while (map->plots[0]->GeneratedTotal() < 1e4) map->plots[0]->PaintEventScatter(&painter);
+    }
     ok = map && SavePlotWindow(map, folder + "/catcher_places.png", QSize(1100, 900)) && ok;
     catcher->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
