@@ -667,6 +667,9 @@ QImage SolenoidScheme()
         const double y = axisY + 8 + (i == 1 || i == 4 ? 0 : i == 2 || i == 5 ? 28 : 14);
         p.drawText(QRectF(marks[i] - 16, y, 32, 12), Qt::AlignCenter, names[i]);
     }
+    return image;
+}
+
 // The CATCHER utility's set-up along the beam axis: the source, the drift,
 // layers #1-3, the target, layers #4-6, the gap and the conical catcher,
 // with the lengths and radii the window edits.
