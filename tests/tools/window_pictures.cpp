@@ -420,6 +420,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QSet>
@@ -1577,7 +1578,13 @@ bool CatcherPictures(QWidget &window, const QString &folder)
         map->SetMonteCarloState(0);
         QImage scratch(10, 10, QImage::Format_RGB32);
         QPainter painter(&scratch);
-        while (map->plots[0]->GeneratedTotal() < 1e4) map->plots[0]->PaintEventScatter(&painter);
+        // 10^4 events, or as many as a minute gives with the program's stepped
+        // straggling.
+        QElapsedTimer clock;
+        clock.start();
+        while (map->plots[0]->GeneratedTotal() < 1e4 && clock.elapsed() < 60000)
+            map->plots[0]->PaintEventScatter(&painter);
+        std::fprintf(stderr, "catcher places: %.0f events\n", map->plots[0]->GeneratedTotal());
     }
     ok = map && SavePlotWindow(map, folder + "/catcher_places.png", QSize(1100, 900)) && ok;
     catcher->close();
