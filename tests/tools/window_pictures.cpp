@@ -1573,8 +1573,9 @@ bool CatcherPictures(QWidget &window, const QString &folder)
     QPointer<TGraph> map = catcher->LastPlot();
     if (map) map->resize(1100, 900);
     if (map) {
-        // The events drawn as the window's paint draws them, without its time slices.
-        QApplication::processEvents();
+        // The events drawn as the window's paint draws them, without its run
+        // loop (which, once started, runs until the user stops it): the
+        // pending start finds the run under way and returns.
         map->SetMonteCarloState(0);
         QImage scratch(10, 10, QImage::Format_RGB32);
         QPainter painter(&scratch);
@@ -1585,6 +1586,7 @@ bool CatcherPictures(QWidget &window, const QString &folder)
         while (map->plots[0]->GeneratedTotal() < 1e4 && clock.elapsed() < 60000)
             map->plots[0]->PaintEventScatter(&painter);
         std::fprintf(stderr, "catcher places: %.0f events\n", map->plots[0]->GeneratedTotal());
+        map->SetMonteCarloState(1);
     }
     ok = map && SavePlotWindow(map, folder + "/catcher_places.png", QSize(1100, 900)) && ok;
     catcher->close();
