@@ -165,11 +165,11 @@ int IsolCatcherSetup::ReadExcitationFile(bool fill, const QString &path)
         const size_t length = std::strlen(line);
         lastLineEnded = length > 0 && line[length - 1] == '\n';
         if (line[0] == '!' || line[0] == ';') continue;
-        if (std::strspn(line, " \t\r\n") == length) continue; // a blank line
+        // Every other line, an empty one too, is a data row.
         double energy = -777, sigma = -777;
         const char *p = ReadDoubleToken(energy, line);
         ReadDoubleToken(sigma, p);
-        if (sigma == -777 || energy == -777) {
+        if (sigma == -777 || energy == -777 || !std::isfinite(energy) || !std::isfinite(sigma)) {
             result = -3;
             break;
         }
@@ -193,9 +193,8 @@ int IsolCatcherSetup::LoadExcitationFile()
 {
     ExcitationFunction.reset();
     ExcitationPoints = 0;
-    QString path = ExcitationFile;
-    if (path.isEmpty()) return -1;
-    MakeAbsolutePath(path, WorkDir);
+    if (ExcitationFile.isEmpty()) return -1;
+    const QString path = ExcitationFilePath(ExcitationFile);
     if (!QFile::exists(path)) return -1;
     const int count = ReadExcitationFile(false, path);
     if (count < 0) return count;
@@ -208,6 +207,106 @@ int IsolCatcherSetup::LoadExcitationFile()
     }
     ExcitationPoints = count;
     return 1;
+}
+
+QString ExcitationFilePath(const QString &name)
+{
+    QString path = name;
+    if (!path.isEmpty()) MakeAbsolutePath(path, CrossSectionsFolder);
+    return path;
+}
+
+QString ExcitationErrorText(int code)
+{
+    static const char *texts[4] = {"File  open error!\nCheck path", "File reading error", "wrong data",
+                                   "wrong \"number of rows\" value"};
+    if (code <= -1 && code >= -4) return texts[-code - 1];
+    if (code <= -201 && code >= -204)
+        return QString(texts[-code - 201]) + "\n(the file changed while it was read)";
+    return QString("Excitation file error %1").arg(code);
+}
+
+// ---------------------------------------------------------------------------
+// The drawing of the set-up
+
+bool LayerCounts(const IsolCatcherSetup &setup, int layer)
+{
+    return layer >= 0 && layer < 6 && setup.LayerUse[layer] != 0 && setup.Layers[layer].Thickness(3) > 0;
+}
+
+distribution2 CatcherDrawing::DepthMap() const
+{
+    const int n = int(trueDepth.size());
+    distribution2 map(0, 1, n - 1);
+    for (int i = 0; i < n; ++i) {
+        map.SetX(i, trueDepth[size_t(i)]);
+        map.values[i] = drawnDepth[size_t(i)];
+    }
+    map.ResetStatistics();
+    return map;
+}
+
+CatcherDrawing DrawCatcherSetup(const IsolCatcherSetup &setup)
+{
+    CatcherDrawing d;
+    double t = 0, s = 0;
+    auto point = [&d, &t, &s]() {
+        d.trueDepth.push_back(std::max(0.0, t));
+        d.drawnDepth.push_back(std::max(0.0, s));
+    };
+    auto band = [&d](int colour, const QString &label, double x1, double x2, double r) {
+        CatcherBand b;
+        b.colour = colour;
+        b.label = label;
+        b.x1 = x1, b.x2 = x2, b.y1 = -r, b.y2 = r;
+        d.bands.push_back(b);
+    };
+    // The lengths along the path, as the tracker crosses them.
+    auto layers = [&](int first) {
+        for (int i = first; i < first + 3; ++i) {
+            if (!LayerCounts(setup, i)) continue;
+            const double thickness = setup.Layers[i].Thickness(6);
+            const double g = std::max(setup.MinimumSize, thickness);
+            band(5, QString::number(i + 1), s, s + g, setup.Target_Radius);
+            t += thickness;
+            s += g;
+            point();
+        }
+    };
+    point();
+    t = s = setup.Length_Source_Target;
+    point();
+    layers(0);
+    const double target = setup.Target.Thickness(6);
+    const double g = std::max(setup.MinimumSize, target);
+    band(8, "T", s, s + g, setup.Target_Radius);
+    d.targetCentre = (2 * s + g) / 2;
+    d.targetHalfLength = g / 2;
+    t += target;
+    s += g;
+    point();
+    layers(3);
+    t += setup.Length_Target_Capture;
+    s += setup.Length_Target_Capture;
+    point();
+    const double K = setup.Catcher.Thickness(6);
+    const double m = std::max(setup.MinimumSize, K / 7);
+    static const char letters[] = "CATCHER";
+    for (int l = 0; l < 7; ++l) {
+        const double r = InterpolateLinear(0, setup.Catcher_Radius1, K, setup.Catcher_Radius2, (l + 0.5) * K / 7);
+        band(12, QString(QChar(letters[l])), s, s + m, r);
+        t += K / 7;
+        s += m;
+        point();
+    }
+    d.drawnEnd = s;
+    return d;
+}
+
+void ApplyCatcherDrawing(IsolCatcherTracker &tracker, const CatcherDrawing &drawing)
+{
+    tracker.SetDepthMap(drawing.DepthMap());
+    if (DepthAlongHorizontal(tracker.Setup.Plot)) tracker.XRange[1] = drawing.drawnEnd + 2;
 }
 
 // ---------------------------------------------------------------------------

@@ -19,9 +19,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class distribution;
 class distribution2;
+class IsolCatcherTracker;
 
 class IsolCatcherSetup
 {
@@ -66,11 +68,50 @@ public:
     // two points; otherwise the number of points. With fill the points go
     // into the loaded function as far as it reaches.
     virtual int ReadExcitationFile(bool fill, const QString &path);
-    // Loads the function of the stored name (relative names in the working
-    // folder): 1, or -1 no file, a negative count code, -4 fewer than two
-    // points, or the filling reading's code - 200.
+    // Loads the function of the stored name (relative names in the
+    // cross-sections folder): 1, or -1 no file, a negative count code, -4
+    // fewer than two points, or the filling reading's code - 200.
     int LoadExcitationFile();
 };
+
+// The message of a code of LoadExcitationFile: -1 .. -4 their texts; -201 ..
+// -204 the text of the code + 200 and a note that the file changed while it
+// was read; any other code a generic text.
+QString ExcitationErrorText(int code);
+
+// An excitation-file name as the loader resolves it: relative names in the
+// cross-sections folder.
+QString ExcitationFilePath(const QString &name);
+
+// The set-up drawn along the beam axis: every layer at least MinimumSize
+// long, so that thin layers stay visible, the gap at its true length and the
+// catcher as seven segments whose radii follow its cone.
+struct CatcherBand
+{
+    int colour = 0; // 5 an optional layer, 8 the target, 12 a catcher segment
+    QString label;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0; // drawn z, then transverse position (mm)
+};
+
+struct CatcherDrawing
+{
+    std::vector<double> trueDepth, drawnDepth; // the depth map's points (mm)
+    std::vector<CatcherBand> bands;
+    double targetCentre = 0, targetHalfLength = 0; // the target's drawn faces
+    double drawnEnd = 0;                           // the catcher's drawn end
+
+    // The map from true to drawn depth, as the tracker takes it.
+    distribution2 DepthMap() const;
+};
+
+// A layer is drawn and tracked when it is in use and has matter.
+bool LayerCounts(const IsolCatcherSetup &setup, int layer);
+CatcherDrawing DrawCatcherSetup(const IsolCatcherSetup &setup);
+// Views 0 to 3 have the depth along the horizontal axis.
+inline bool DepthAlongHorizontal(int plot) { return plot >= 0 && plot <= 3; }
+// Gives the tracker the drawing's depth map and, in the views along the
+// depth, its horizontal axis to the drawn end of the catcher + 2 mm.
+void ApplyCatcherDrawing(IsolCatcherTracker &tracker, const CatcherDrawing &drawing);
 
 class IsolCatcherTracker : public MCparticle
 {

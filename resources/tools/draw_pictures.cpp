@@ -670,6 +670,65 @@ QImage SolenoidScheme()
     return image;
 }
 
+// The CATCHER utility's set-up along the beam axis: the source, the drift,
+// layers #1-3, the target, layers #4-6, the gap and the conical catcher,
+// with the lengths and radii the window edits.
+QImage IsolCatcherScheme()
+{
+    QImage image(230, 420, QImage::Format_RGB32);
+    image.fill(QColor(252, 252, 246));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(Font(9));
+    const double axis = 150;
+    // The beam axis.
+    p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+    p.drawLine(QPointF(10, axis), QPointF(222, axis));
+    // The source and the beam to the target.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 40, 30));
+    p.drawEllipse(QPointF(16, axis), 4, 4);
+    p.setPen(QPen(QColor(200, 40, 30), 1.5));
+    p.drawLine(QPointF(20, axis), QPointF(74, axis));
+    // Layers #1-3, the target, layers #4-6 (radius Rt).
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    p.setBrush(QColor(159, 223, 235));
+    for (int i = 0; i < 3; ++i) p.drawRect(QRectF(74 + 5 * i, axis - 50, 4, 100));
+    p.setBrush(QColor(90, 130, 190));
+    p.drawRect(QRectF(90, axis - 50, 10, 100));
+    p.setBrush(QColor(159, 223, 235));
+    for (int i = 0; i < 3; ++i) p.drawRect(QRectF(102 + 5 * i, axis - 50, 4, 100));
+    // The catcher: a cone from R1 at its entrance to R2 at its exit.
+    p.setBrush(QColor(237, 211, 247));
+    p.drawPolygon(QPolygonF({QPointF(160, axis - 62), QPointF(205, axis - 75), QPointF(205, axis + 75),
+                             QPointF(160, axis + 62)}));
+    // Products flying from the target to the catcher.
+    p.setPen(QPen(QColor(30, 140, 40), 1));
+    for (double dy : {-30.0, -12.0, 10.0, 28.0}) p.drawLine(QPointF(100, axis), QPointF(180, axis + dy));
+    // Names and lengths.
+    p.setPen(QPen(Qt::black, 1));
+    auto dimension = [&p](double x1, double x2, double y, const QString &text) {
+        p.drawLine(QPointF(x1, y), QPointF(x2, y));
+        p.drawLine(QPointF(x1, y - 4), QPointF(x1, y + 4));
+        p.drawLine(QPointF(x2, y - 4), QPointF(x2, y + 4));
+        p.drawText(QRectF(x1 - 10, y + 3, x2 - x1 + 20, 14), Qt::AlignCenter, text);
+    };
+    dimension(16, 74, axis + 95, "#1");
+    dimension(117, 160, axis + 95, "#2");
+    auto radius = [&p, axis](double x, double r, const QString &text) {
+        p.drawLine(QPointF(x, axis), QPointF(x, axis - r));
+        p.drawText(QRectF(x - 22, axis - r - 16, 44, 14), Qt::AlignCenter, text);
+    };
+    radius(95, 50, "Rt");
+    radius(163, 62, "R1");
+    radius(203, 75, "R2");
+    p.drawText(QRectF(2, axis - 22, 40, 14), Qt::AlignLeft, "source");
+    p.drawText(QRectF(60, axis + 55, 80, 28), Qt::AlignCenter, "1-3  T  4-6");
+    p.drawText(QRectF(150, axis + 80, 70, 14), Qt::AlignCenter, "catcher");
+    p.drawText(QRectF(0, 6, 230, 16), Qt::AlignCenter, "target and catcher along z");
+    return image;
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -690,6 +749,7 @@ int main(int argc, char **argv)
     ok = Save(RadiationResidues(), res + "/radiation/radiation1.bmp", "bmp") && ok;
     ok = Save(GammaDetectorScheme(), res + "/scheme_big/gamma_detector.bmp", "bmp") && ok;
     ok = Save(SolenoidScheme(), res + "/scheme_big/GraphSolenoid.bmp", "bmp") && ok;
+    ok = Save(IsolCatcherScheme(), res + "/scheme_big/ISOL_catcher_scheme6.bmp", "bmp") && ok;
     ok = Save(PeakSearchPicture(false), res + "/bi1.bmp", "bmp") && ok;
     ok = Save(PeakSearchPicture(true), res + "/bi2.bmp", "bmp") && ok;
     static const char *recipes[SeparatorPictureCount] = {

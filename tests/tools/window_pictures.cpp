@@ -386,6 +386,10 @@
 #include "tools/detectors/tradlength_dlg.h"
 #include "tools/detectors/reaction_characteristics.h"
 #include "tools/detectors/tutil_difcs_dlg.h"
+#include "plot/tmyplot.h"
+#include "tools/foils_catcher_solenoids/tisol_catcher_dlg.h"
+#include "transmission/isol_catcher.h"
+#include "tools/foils_catcher_solenoids/ui_tisol_catcher_dlg.h"
 #include "tools/kinematics/tes_batch_dlg.h"
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
 #include "tools/kinematics/tmonitor_dlg.h"
@@ -420,6 +424,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QSet>
@@ -1581,6 +1586,42 @@ bool FoilLifetimePictures(QWidget &window, const QString &folder)
         ok = SaveAloneAndOnScreen(window, flux, folder, "flux_distribution") && ok;
         TFluxSigmaDlg::FluxArea = savedArea;
     }
+    return ok;
+}
+
+// The CATCHER utility on its set-up (over the main window too) and its places
+// plot of the default set-up in the fragment-stopping mode after 10^4 events.
+bool CatcherPictures(QWidget &window, const QString &folder)
+{
+    bool ok = true;
+    QPointer<TIsolCatcherDlg> catcher = new TIsolCatcherDlg(nullptr);
+    catcher->show();
+    ok = SaveAloneAndOnScreen(window, *catcher, folder, "catcher_utility") && ok;
+    IsolCatcherSetup defaults;
+    catcher->Setup().Assign(defaults);
+    catcher->Setup().Place = 1;
+    catcher->Form()->pB_IC_CALCULATE->click();
+    QPointer<TGraph> map = catcher->LastPlot();
+    if (map) map->resize(1100, 900);
+    if (map) {
+        // The events drawn as the window's paint draws them, without its run
+        // loop (which, once started, runs until the user stops it): the
+        // pending start finds the run under way and returns.
+        map->SetMonteCarloState(0);
+        QImage scratch(10, 10, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        // 10^4 events, or as many as a minute gives with the program's stepped
+        // straggling.
+        QElapsedTimer clock;
+        clock.start();
+        while (map->plots[0]->GeneratedTotal() < 1e4 && clock.elapsed() < 60000)
+            map->plots[0]->PaintEventScatter(&painter);
+        std::fprintf(stderr, "catcher places: %.0f events\n", map->plots[0]->GeneratedTotal());
+        map->SetMonteCarloState(1);
+    }
+    ok = map && SavePlotWindow(map, folder + "/catcher_places.png", QSize(1100, 900)) && ok;
+    catcher->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;
 }
 
@@ -4303,6 +4344,7 @@ int main(int argc, char **argv)
         ok = BeamAnalyserPictures(window, folder) && ok;
         ok = TwinsolPictures(window, folder) && ok;
         ok = FoilLifetimePictures(window, folder) && ok;
+        ok = CatcherPictures(window, folder) && ok;
         ok = IonCalculatorPictures(window, folder) && ok;
         ok = DetectorUtilityPictures(window, folder) && ok;
         ok = ReactionCharacteristicsPictures(window, folder) && ok;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,16 +28,16 @@ class IsolCatcherTest : public Ame2016MassesOn<FactoryChainTest>
 {
 protected:
     QTemporaryDir dir;
-    QString savedWorkDir;
+    QString savedFolder;
     void SetUp() override
     {
         Ame2016MassesOn<FactoryChainTest>::SetUp();
-        savedWorkDir = WorkDir;
-        WorkDir = dir.path() + "/";
+        savedFolder = CrossSectionsFolder;
+        CrossSectionsFolder = dir.path();
     }
     void TearDown() override
     {
-        WorkDir = savedWorkDir;
+        CrossSectionsFolder = savedFolder;
         Ame2016MassesOn<FactoryChainTest>::TearDown();
     }
     int Load(IsolCatcherSetup &s, const char *name, const std::string &text)
@@ -93,9 +94,17 @@ TEST_F(IsolCatcherTest, ExcitationFileCodes)
     EXPECT_EQ(Load(s, "open.txt", "10 5"), -4); // the single line has no line end
     EXPECT_EQ(Load(s, "bad.txt", "10 5\n20\n30 7\n"), -3);
     EXPECT_EQ(Load(s, "word.txt", "10 5\n20 mb\n"), -3);
+    EXPECT_EQ(Load(s, "empty.txt", "10 5\n\n20 7\n"), -3); // an empty line is a row without numbers
+    EXPECT_EQ(Load(s, "nan.txt", "10 5\n20 nan\n"), -3);
     EXPECT_FALSE(s.ExcitationFunction);
 
-    ASSERT_EQ(Load(s, "good.txt", "; beam energy (MeV/u), cross section (mb)\n10 5\n\n20, 7\n40\t3\n"), 1);
+    // Two rows between comments of both kinds; a remark after the numbers.
+    ASSERT_EQ(Load(s, "two.exfunc", "! energy sigma\n10, 25.5 remark\n; more\n20 30\n"), 1);
+    EXPECT_EQ(s.ExcitationPoints, 2);
+    EXPECT_DOUBLE_EQ(s.ExcitationFunction->x[0], 10);
+    EXPECT_DOUBLE_EQ(s.ExcitationFunction->values[0], 25.5);
+
+    ASSERT_EQ(Load(s, "good.txt", "; beam energy (MeV/u), cross section (mb)\n10 5\n20, 7\n40\t3\n"), 1);
     EXPECT_EQ(s.ExcitationPoints, 3);
     ASSERT_TRUE(s.ExcitationFunction);
     EXPECT_DOUBLE_EQ(s.ExcitationFunction->ValueAt(15, 2, false, false), 6);
@@ -114,6 +123,111 @@ TEST_F(IsolCatcherTest, ExcitationFileCodes)
     ChangingFileSetup changing;
     EXPECT_EQ(Load(changing, "good2.txt", "10 5\n20 7\n"), -203);
     EXPECT_FALSE(changing.ExcitationFunction);
+
+    // The messages: the four codes, a second reading's code, and no reading
+    // past the table.
+    EXPECT_EQ(ExcitationErrorText(-1), "File  open error!\nCheck path");
+    EXPECT_EQ(ExcitationErrorText(-4), "wrong \"number of rows\" value");
+    EXPECT_EQ(ExcitationErrorText(-203), "wrong data\n(the file changed while it was read)");
+    EXPECT_FALSE(ExcitationErrorText(-5).isEmpty());
+    EXPECT_FALSE(ExcitationErrorText(-205).isEmpty());
+    // The name the viewer opens is the one the loader reads.
+    EXPECT_EQ(ExcitationFilePath("two.exfunc"), dir.filePath("two.exfunc"));
+}
+
+// The drawn set-up against hand values (lengths in mm).
+TEST(IsolCatcherDrawing, DefaultSetUpAndStretchedLayers)
+{
+    IsolCatcherSetup s; // 20, 30, 20, 25, 30 mm; target 2 mm, catcher 10 mm
+    CatcherDrawing d = DrawCatcherSetup(s);
+    ASSERT_EQ(d.trueDepth.size(), 11u);
+    ASSERT_EQ(d.bands.size(), 8u);
+    QString labels;
+    for (const CatcherBand &b : d.bands) labels += b.label;
+    EXPECT_EQ(labels, "TCATCHER");
+    EXPECT_EQ(d.bands[0].colour, 8);
+    EXPECT_DOUBLE_EQ(d.bands[0].y2, 20);
+    for (int l = 0; l < 7; ++l) {
+        EXPECT_EQ(d.bands[size_t(l + 1)].colour, 12);
+        EXPECT_NEAR(d.bands[size_t(l + 1)].y2, 25 + 5 * (l + 0.5) / 7, 1e-12);
+    }
+    EXPECT_NEAR(d.bands[1].y2, 25.357, 5e-4);
+    EXPECT_NEAR(d.bands[7].y2, 29.643, 5e-4);
+    // Nothing stretched at MinimumSize 1: the map is the identity.
+    EXPECT_DOUBLE_EQ(d.trueDepth[10], 62);
+    EXPECT_DOUBLE_EQ(d.drawnDepth[10], 62);
+    EXPECT_DOUBLE_EQ(d.targetCentre, 21);
+    EXPECT_DOUBLE_EQ(d.targetHalfLength, 1);
+
+    // MinimumSize 5: the target drawn 5 mm long, the catcher's segments too.
+    s.MinimumSize = 5;
+    d = DrawCatcherSetup(s);
+    EXPECT_DOUBLE_EQ(d.trueDepth[2], 22);
+    EXPECT_DOUBLE_EQ(d.drawnDepth[2], 25);
+    EXPECT_DOUBLE_EQ(d.trueDepth[3], 52);
+    EXPECT_DOUBLE_EQ(d.drawnDepth[3], 55);
+    for (int l = 0; l < 7; ++l) {
+        EXPECT_NEAR(d.bands[size_t(l + 1)].x1, 55 + 5 * l, 1e-9);
+        EXPECT_NEAR(d.bands[size_t(l + 1)].x2, 60 + 5 * l, 1e-9);
+    }
+    EXPECT_NEAR(d.drawnEnd, 90, 1e-9);
+    const distribution2 map = d.DepthMap();
+    // 5 mm into the catcher is 3.5 segments of 10/7 mm, drawn 3.5 x 5 mm on.
+    EXPECT_NEAR(map.ValueExtrapolated(57, 2, false, false), 72.5, 1e-9);
+
+    // A target of 0.01 mm is drawn 1 mm long: 0.99 mm of shift behind it.
+    IsolCatcherSetup thin;
+    thin.Target.SetThickness(0.01, 4);
+    d = DrawCatcherSetup(thin);
+    EXPECT_NEAR(d.drawnDepth[2] - d.trueDepth[2], 0.99, 1e-9);
+    EXPECT_NEAR(d.drawnDepth[10] - d.trueDepth[10], 0.99, 1e-9);
+
+    // A 14 mm catcher: radii at the true depths 1, 3, ... 13 mm, whatever the
+    // drawn length of its segments.
+    for (double minimum : {1.0, 5.0}) {
+        IsolCatcherSetup wide;
+        wide.Catcher.SetThickness(14, 4);
+        wide.MinimumSize = minimum;
+        d = DrawCatcherSetup(wide);
+        for (int l = 0; l < 7; ++l) {
+            EXPECT_NEAR(d.bands[size_t(l + 1)].y2, 25 + 5 * (1 + 2 * l) / 14.0, 1e-12);
+            EXPECT_NEAR(d.bands[size_t(l + 1)].x2 - d.bands[size_t(l + 1)].x1, std::max(2.0, minimum), 1e-9);
+        }
+    }
+
+    // Layers in use with matter are drawn and numbered; one without matter is not.
+    IsolCatcherSetup layered;
+    layered.LayerUse[0] = layered.LayerUse[1] = layered.LayerUse[4] = 1;
+    layered.Layers[0].SetThickness(0.5, 4);
+    layered.Layers[4].SetThickness(3, 4);
+    d = DrawCatcherSetup(layered);
+    EXPECT_EQ(d.bands.size(), 10u);
+    EXPECT_EQ(d.trueDepth.size(), 13u);
+    EXPECT_EQ(d.bands[0].label, "1");
+    EXPECT_EQ(d.bands[0].colour, 5);
+    EXPECT_DOUBLE_EQ(d.bands[0].x2 - d.bands[0].x1, 1); // 0.5 mm drawn at the minimum size
+    EXPECT_EQ(d.bands[2].label, "5");
+    EXPECT_DOUBLE_EQ(d.trueDepth[4], 20 + 0.5 + 2 + 3);
+}
+
+TEST_F(IsolCatcherTest, TrackerTakesTheDrawnMapAndAxis)
+{
+    IsolCatcherSetup s;
+    s.Place = 2;
+    s.MinimumSize = 5;
+    {
+        IsolCatcherTracker t(s);
+        ApplyCatcherDrawing(t, DrawCatcherSetup(t.Setup));
+        ASSERT_TRUE(t.DepthMap);
+        EXPECT_NEAR(t.XRange[1], 92, 1e-9); // the drawn end + 2
+    }
+    s.Plot = 4; // X and Y: the tracker's own ranges stand, +-(30 + 1)
+    IsolCatcherTracker t(s);
+    ApplyCatcherDrawing(t, DrawCatcherSetup(t.Setup));
+    EXPECT_DOUBLE_EQ(t.XRange[0], -31);
+    EXPECT_DOUBLE_EQ(t.XRange[1], 31);
+    EXPECT_DOUBLE_EQ(t.YRange[0], -31);
+    EXPECT_DOUBLE_EQ(t.YRange[1], 31);
 }
 
 TEST_F(IsolCatcherTest, StatisticsAndTheCatcherCone)
