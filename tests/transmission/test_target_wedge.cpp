@@ -4,7 +4,10 @@
 // log, whose golden file was written from the hand values with printf.
 #include "transmission/analysis/target_wedge.h"
 
+#include "tests/support/file_size_limit.h"
+
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,31 @@ TEST(TargetWedgeLog, AfterAStopOnlyTheStatisticsWithEmptyQualityTrackers)
                                  "\n\n=============== for combined plot ==================\n\n"
                                  "model    \tIntensity     \tPurity     \tIP\n";
     EXPECT_EQ(log, expected);
+}
+
+TEST(TargetWedgeLog, WrittenAnewAndFailuresReported)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TargetWedgeScan scan = StubScan();
+    scan.ComputeQualities(1, 1, 0.1);
+    const QByteArray text = TargetWedgeLog(scan, "Target", "Wedge");
+    const QString path = dir.filePath("run_TW.fit");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(4000, 'x')); // a longer earlier log
+    }
+    ASSERT_TRUE(WriteTargetWedgeLog(path, text));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), text);
+    // No folder to create it in, and a disk that fills up half-way.
+    EXPECT_FALSE(WriteTargetWedgeLog(dir.filePath("missing/run_TW.fit"), text));
+    {
+        const FileSizeLimit full(100);
+        EXPECT_FALSE(WriteTargetWedgeLog(dir.filePath("full_TW.fit"), text));
+    }
 }
 
 TEST(TargetWedgeMap, FiveMapsWithoutUnsetCellsAndMarkersAtTheMaximum)

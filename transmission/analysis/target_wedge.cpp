@@ -1,5 +1,7 @@
 #include "transmission/analysis/target_wedge.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -154,6 +156,15 @@ QByteArray TargetWedgeLog(const TargetWedgeScan &scan, const QString &nameA, con
         Put(out, "Combined \t%-10.3e\t%-10.3e\t%-10.3e\n", p.rate, p.purity, p.ip);
     }
     return out;
+}
+
+bool WriteTargetWedgeLog(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const bool whole = file.write(text) == text.size() && file.flush();
+    file.close();
+    return whole && file.error() == QFileDevice::NoError;
 }
 
 TargetWedgeMap TargetWedgeMapOf(const TargetWedgeScan &scan, int m, int mode)

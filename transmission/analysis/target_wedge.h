@@ -108,6 +108,10 @@ struct TargetWedgeScan
 // section (its data line only when a Combined maximum exists).
 QByteArray TargetWedgeLog(const TargetWedgeScan &scan, const QString &nameA, const QString &nameB);
 
+// Writes the log anew at `path`; false when it cannot be created or written
+// whole (a full disk).
+bool WriteTargetWedgeLog(const QString &path, const QByteArray &text);
+
 // One of the five maps of a scan: its title "%s & %s plot: %s", the cells
 // (x1, d1/2, x2, d2/2, value) of the points that have the quantity, the
 // markers at the quantity's maximum (centre and half-width on each axis),
