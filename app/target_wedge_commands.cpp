@@ -157,7 +157,9 @@ public:
             plot->SetYMarker(map.yMarkerHalf, map.yMarker);
             plot->SetValueUnit(" ");
             for (int line = 0; line < 3; ++line) graph->SetInfoLineText(info[line], line);
-            if (m == TWMeasureCount - 1) graph->ShowGraph(0);
+            // Every map is finished (title, information lines, painting),
+            // not only the last one.
+            graph->ShowGraph(0);
         }
     }
     void Refresh() override

@@ -12,6 +12,7 @@
 #include "tests/support/graph_windows.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDialog>
 #include <QFile>
 #include <QMessageBox>

@@ -6,6 +6,7 @@
 
 #include "tests/support/file_size_limit.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
 

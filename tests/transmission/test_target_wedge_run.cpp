@@ -14,6 +14,7 @@
 
 #include "tests/transmission/rate_chain_fixture.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
 

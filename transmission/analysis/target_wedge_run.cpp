@@ -20,6 +20,7 @@
 #include "transmission/result_table.h"
 #include "transmission/tuning.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 
