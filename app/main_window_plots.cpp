@@ -421,21 +421,6 @@ void MainWindow::PlotHalfLives(int mode, double runDays, int minimumEvents)
     });
 }
 
-void MainWindow::OptimumTargetWedge()
-{
-    if (!CurrentFragment || !SettingFragment) return;
-    *CurrentFragment = *SettingFragment;
-    int secondary = 0, energyDependent = 0, charges = 1;
-    if (MainCNopt_Return("Choose Fragment", secondary, energyDependent, charges) != 1) return;
-    if (!files.NoName) TargetWedgeLogFile = FileNameOfPath(files.ProjectFileName, 0) + "_TW.fit";
-    {
-        T_TW_Dlg settings(nullptr, charges == 1);
-        if (settings.exec() != 1) return;
-    }
-    qDebug() << "OptimumTargetWedge";
-    if (charges == 1) OptimizeChargeStateCombination(CurrentFragment, true);
-}
-
 void MainWindow::CmOutputSecondary()
 {
     if (!CurrentFragment || !SettingFragment || !TargetBlock || !TargetBlock->material || cleanedUp) return;

@@ -439,6 +439,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -3005,6 +3006,56 @@ bool SeparatorScanPictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
+// The target-and-wedge optimisation of the setting fragment on a 3 x 3 grid
+// around the set-up's target and first-wedge thicknesses with a 3 x 3
+// rectangle of nuclei: the "Combined" map (also over the main window). The
+// settings and the log name come back.
+bool TargetWedgeRunPictures(MainWindow &window, const QString &folder)
+{
+    if (!SettingFragment || !TargetBlock || !TargetBlock->material || !TargetWedgeSettings) return true;
+    const TargetWedgeRecord saved = *TargetWedgeSettings;
+    const QString savedLog = TargetWedgeLogFile;
+    QTemporaryDir dir;
+    TargetWedgeLogFile = dir.filePath("pictures_TW.fit");
+    TargetWedgeRecord &r = *TargetWedgeSettings;
+    const double t = TargetBlock->material->Thickness(3);
+    r.mode = 0;
+    r.T_lower = 0.5 * t;
+    r.T_upper = 1.5 * t;
+    r.T_N = 3;
+    r.W_N = 3;
+    r.dP = r.dN = 1;
+    r.firstWedge = 0;
+    if (BLOCK *wedge = BLOCK::FindEnabledOfKind(BLOCK::Wedge, 1); wedge && wedge->material) {
+        r.W_lower = 0.5 * wedge->material->Thickness(3);
+        r.W_upper = 1.5 * wedge->material->Thickness(3);
+    }
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) return;
+        if (w->inherits("TCNoptimalDlg") || w->inherits("T_TW_Dlg"))
+            QMetaObject::invokeMethod(w, "CmOk");
+        else if (w->inherits("TListWinFile"))
+            qobject_cast<QDialog *>(w)->reject();
+    });
+    answer.start(20);
+    const QList<QWidget *> before = QApplication::topLevelWidgets();
+    window.OptimumTargetWedge();
+    TGraph *combined = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w) && g->title.endsWith("plot: Combined"))
+            combined = g;
+    bool ok = true;
+    if (combined) ok = SaveOnScreen(window, *combined, folder + "/target_wedge_combined_on_screen.png");
+    ok = KeepPlot(combined, folder, "target_wedge_combined") && ok;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w) && g != combined) g->close();
+    *TargetWedgeSettings = saved;
+    TargetWedgeLogFile = savedLog;
+    return ok;
+}
+
 bool CrossSectionPlotPictures(MainWindow &window, const QString &folder)
 {
     if (!Projectile || !OptionsRecord || !CurrentFragment || !TargetBlock || !TargetBlock->material ||
@@ -3334,6 +3385,7 @@ int main(int argc, char **argv)
         ok = RangeOptimiserPictures(window, folder) && ok;
         ok = SeparatorScanPictures(window, folder) && ok;
         ok = GammaAndFragmentOutputPictures(window, folder) && ok;
+        ok = TargetWedgeRunPictures(window, folder) && ok;
         ok = NuclideChartPictures(window, folder) && ok;
         ok = TransmissionStatisticsPictures(window, folder) && ok;
 

@@ -1,0 +1,127 @@
+// The target-and-wedge optimisation from the main window on the default
+// set-up, driven as a user would: the chooser and the settings dialog
+// answered with OK, messages acknowledged; then the log and the maps.
+#include "main_window_fixture.h"
+
+#include "core/nuclei/material.h"
+#include "core/state/globals.h"
+#include "files/global_state.h"
+#include "optics/block.h"
+#include "plot/tmyplot.h"
+
+#include "tests/support/graph_windows.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+
+class TargetWedgeCommandTest : public StartedWindowTest
+{
+protected:
+    QStringList opened, messages;
+    QTemporaryDir dir;
+    QString savedLog;
+
+    void SetUp() override
+    {
+        StartedWindowTest::SetUp();
+        Projectile->Set(20, 28, 20);
+        *SettingFragment = Creglage(18, 28, 18);
+        SettingFragment->EnsureStages();
+        TargetWedgeRecord &r = *TargetWedgeSettings;
+        r.mode = 0;
+        r.T_lower = 100;
+        r.T_upper = 300;
+        r.T_N = 2;
+        r.W_lower = 100;
+        r.W_upper = 400;
+        r.W_N = 2;
+        r.dP = r.dN = 0;
+        r.firstWedge = -1;
+        r.PrimaryBeam = 0;
+        savedLog = TargetWedgeLogFile;
+        TargetWedgeLogFile = dir.filePath("run_TW.fit");
+    }
+    void TearDown() override
+    {
+        for (TGraph *g : GraphWindows()) Dispose(g);
+        TargetWedgeLogFile = savedLog;
+        StartedWindowTest::TearDown();
+    }
+    void Run(const std::function<void()> &action)
+    {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w) return;
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                messages << box->windowTitle() + "|" + box->text();
+                box->done(QMessageBox::Ok);
+                return;
+            }
+            if (w->inherits("TMyGauge")) return;
+            opened << w->metaObject()->className();
+            if (w->inherits("TListWinFile")) {
+                qobject_cast<QDialog *>(w)->reject();
+                return;
+            }
+            QMetaObject::invokeMethod(w, "CmOk");
+        });
+        timer.start(5);
+        action();
+    }
+};
+
+TEST_F(TargetWedgeCommandTest, RunsTheGridWritesTheLogAndShowsFiveMaps)
+{
+    const double thickness = TargetBlock->material->Thickness(3);
+    Run([&] { window->OptimumTargetWedge(); });
+    ASSERT_GE(opened.size(), 2);
+    EXPECT_EQ(opened[0], "TCNoptimalDlg");
+    EXPECT_EQ(opened[1], "T_TW_Dlg");
+    QFile log(TargetWedgeLogFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.startsWith("N\tTarget       \tWedge          \tRate")) << text.left(200).toStdString();
+    // The grid as the dialog left it: the first row at both minima, the
+    // thickest target with the thinnest wedge at point K2 (the thickest of
+    // both may stop the fragment and leave no row).
+    const TargetWedgeRecord &r = *TargetWedgeSettings;
+    const bool wedge = r.firstWedge >= 0 && BLOCK::FindEnabledOfKind(BLOCK::Wedge, r.firstWedge + 1);
+    const int K2 = wedge ? r.W_N : 1;
+    EXPECT_TRUE(text.contains(QString::asprintf("\n0\t%-10.3e\t%-10.3e\t", r.T_lower, r.W_lower).toLatin1()))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QString::asprintf("\n%d\t%-10.3e\t%-10.3e\t", (r.T_N - 1) * K2, r.T_upper, r.W_lower).toLatin1()))
+        << text.toStdString();
+    EXPECT_LE(text.left(text.indexOf("=====")).count('\n'), r.T_N * K2 + 2); // header, rows, blank line
+    int maps = 0;
+    for (TGraph *g : GraphWindows())
+        if (!g->closed && g->kind == 25 && g->title.startsWith("Target & Wedge plot: ")) ++maps;
+    EXPECT_EQ(maps, 5);
+    EXPECT_EQ(TargetBlock->material->Thickness(3), thickness);
+}
+
+TEST_F(TargetWedgeCommandTest, TheBeamChosenWarnsAndGoesOn)
+{
+    *SettingFragment = Creglage(20, 28, 20);
+    SettingFragment->EnsureStages();
+    Run([&] { window->OptimumTargetWedge(); });
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages[0], "You have chosen the beam for optimal target calculation!|WAVO++ attention!");
+    EXPECT_TRUE(opened.contains("T_TW_Dlg"));
+}
+
+} // namespace
