@@ -16,8 +16,11 @@
 #include "dialogs/nucleus/beam_editor_loop.h"
 #include "files/ini_settings.h"
 #include "optics/solenoid.h"
+#include "optics/twinsol_calculation.h"
+#include "plot/tgraph.h"
 #include "optics/twinsol_positions.h"
 #include "tools/foils_catcher_solenoids/tsolenoid_dlg.h"
+#include "tools/foils_catcher_solenoids/twinsol_plot.h"
 #include "widgets/get_main_window.h"
 #include "widgets/image_viewer.h"
 #include "widgets/number_edits.h"
@@ -249,15 +252,60 @@ void TwinsolDlg::CmOk()
     accept();
 }
 
-void TwinsolDlg::CmCalculate() {}
+void TwinsolDlg::CmCalculate()
+{
+    if (!ready || calculated) return;
+    CalculateSystem(0);
+}
+
 void TwinsolDlg::CmUtility() {}
-void TwinsolDlg::CmPlot() {}
+TGraph *TwinsolDlg::LastPlot() const
+{
+    return lastPlot.data();
+}
+
+void TwinsolDlg::CmPlot()
+{
+    if (!ready || !calculated) return;
+    if (options.TransportBeamSigma <= 0 && options.TransportBeamRay <= 0 && options.RayTrace <= 0) {
+        options.RayTrace = 1;
+        form->cB_TWIN_RAY->setChecked(true);
+    }
+    const bool overlay = options.ScratchFileData > 0 && scratch;
+    lastPlot = PlotTwinSol(*system, mainPlotData, overlay ? &scratchPlotData : nullptr, options);
+}
+
+int TwinsolDlg::CalculateSystem(int which)
+{
+    if (which == 1) {
+        if (!scratch) return 0;
+        // The scratch grid reaches 1 mm further.
+        return CalculateTwinSolPath(*scratch, scratchPlotData, 0.001);
+    }
+    const int code = CalculateTwinSolPath(*system, mainPlotData);
+    if (which != 0) return code;
+    if (code == 0) {
+        QMessageBox::warning(this, "TwinSol",
+                             QString("Step %1 m over %2 m gives no grid: the calculation was not made.")
+                                 .arg(system->Step)
+                                 .arg(system->MaxDistance));
+        return code;
+    }
+    calculated = true;
+    if (code == -779)
+        QMessageBox::warning(this, "Too thick midplane absorber!\nCheck thickness", "Projectile stopped in the Absorber!");
+    else if (code == -777 || code == -1554 || code == -2331)
+        QMessageBox::warning(this, QString("Solenoid ~ %1").arg(code / -777), "the ray is out of the electrode");
+    ShowSystem();
+    return code;
+}
 
 void TwinsolDlg::CmMulti()
 {
     if (!scratch) scratch.reset(new TwinSolSystem);
     scratch->Assign(*system);
     WriteTwinSolSettings(TwinSolSettingsPath(scratchFileName), *scratch, options);
+    CalculateSystem(1);
     ShowSystem();
 }
 
