@@ -1,14 +1,18 @@
 // The twin-solenoid window driven through its form: the named points along
 // the path and how they decode, the switches of the second and third
 // solenoid and of the absorber, emptied cells, the beam editor's loop with a
-// pick on the chart, the matrix viewers, and its settings file (resolved
-// against the files folder, rewritten by Save & Exit, untouched by Quit).
+// pick on the chart, the matrix viewers, its settings file (resolved
+// against the files folder, rewritten by Save & Exit, untouched by Quit), the
+// calculation along the path with its failure boxes, and the six-panel plot.
 #include "app/gui_test_support.h"
 #include "support/box_answerer.h"
 #include "picking_main_window.h"
 #include "support/ame2016_mass_fixture.h"
 
+#include "core/distributions/distribution.h"
+#include "core/distributions/distribution2.h"
 #include "core/nuclei/element.h"
+#include "core/nuclei/kinematics.h"
 #include "core/state/globals.h"
 #include "dialogs/blocks/matrices/matrix_grid.h"
 #include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
@@ -16,13 +20,11 @@
 #include "dialogs/matter/thick_dlg.h"
 #include "files/global_state.h"
 #include "files/twinsol_settings.h"
-#include "core/nuclei/kinematics.h"
 #include "optics/solenoid.h"
 #include "optics/twinsol_plot_data.h"
 #include "plot/plot_data.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
-#include "core/distributions/distribution2.h"
 #include "tools/foils_catcher_solenoids/twinsol_dlg.h"
 
 #include "tools/foils_catcher_solenoids/ui_twinsol_dlg.h"
@@ -38,6 +40,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -641,6 +644,47 @@ TEST_F(TwinsolPlotTest, ScratchOverlayAppendsItsCurvesAndWidensThePanels)
     // The panel reaches the scratch grid's end, 9.001 m, plus 1 m.
     EXPECT_NEAR(g.plots[0]->homeXMax, 10.001, 1e-9);
     EXPECT_NEAR(g.plots[0]->homeXMin, -0.1, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TwinsolPlotTest, ScanPlotsTheChosenFamilyAndLeavesTheCalculatedSetUp)
+{
+    Open();
+    window->CmCalculate();
+    F().cmb_TWIN->setCurrentIndex(7);
+    const QString before[3] = {Value(1, "X"), Value(2, "T"), Value(3, "Y")};
+    ASSERT_NE(before[2], " ");
+    F().cmb_TWIN2->setCurrentIndex(3); // xC of the first solenoid
+    struct Case { int parameter, function; bool warning; int panels; };
+    // Coil length moves the coil points: warned; the field and the energy do not.
+    const Case cases[] = {{2, 13, true, 3}, {0, 20, false, 4}, {6, 34, false, 1}};
+    for (const Case &c : cases) {
+        F().cmb_TWIN_FROM->setCurrentIndex(c.parameter);
+        F().cmb_TWIN_FUNCTION->setCurrentIndex(c.function);
+        if (window->LastPlot()) delete window->LastPlot();
+        window->CmUtility();
+        ASSERT_NE(window->LastPlot(), nullptr);
+        TGraph &g = *window->LastPlot();
+        EXPECT_EQ(g.windowTitle(), "TwinSol Utility");
+        ASSERT_EQ(static_cast<int>(g.plots.size()), c.panels) << c.parameter;
+        EXPECT_EQ(g.infoLines[2].startsWith("Attention!!!"), c.warning) << c.parameter;
+        EXPECT_EQ(g.plots[0]->xTitle, F().cmb_TWIN_FROM->itemText(c.parameter));
+        EXPECT_EQ(g.plots[0]->curves[0].curve->n, 128);
+        // The tracking values are those of the set-up, not of the last scan point.
+        EXPECT_TRUE(window->Calculated());
+        EXPECT_EQ(Value(1, "X"), before[0]);
+        EXPECT_EQ(Value(2, "T"), before[1]);
+        EXPECT_EQ(Value(3, "Y"), before[2]);
+    }
+    TGraph &g = *window->LastPlot();
+    EXPECT_TRUE(g.infoLines[0].startsWith("Magentic fileds"));
+    EXPECT_TRUE(g.infoLines[1].contains("Z = 0.297 m"));
+    // Energy from 0.2 * 10 to 4 * 10 MeV/u.
+    EXPECT_DOUBLE_EQ(g.plots[0]->curves[0].curve->MinX(), 2);
+    EXPECT_DOUBLE_EQ(g.plots[0]->curves[0].curve->MaxX(), 40);
 }
 
 } // namespace

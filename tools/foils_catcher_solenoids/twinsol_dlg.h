@@ -4,8 +4,8 @@
 // and the system's matrices, and the set-up kept in a ".twnsl" settings
 // file. A modeless window of its own; every menu trigger opens a new one,
 // freed when it closes. "Calculate" carries the beam and the test ray along
-// the path and "Plot" draws the result; the parameter scans are not part of
-// this window yet: their button does nothing.
+// the path, "Plot" draws the result, and the utility's "Calculate" scans one
+// setting and plots how a result at one point follows it.
 #pragma once
 
 #include "files/twinsol_settings.h"
@@ -52,7 +52,7 @@ public:
     int CalculateSystem(int which);
     const TwinSolPlotData &MainPlotData() const { return mainPlotData; }
     const TwinSolPlotData &ScratchPlotData() const { return scratchPlotData; }
-    // The window of the last "Plot", while it is open.
+    // The window of the last plot or scan, while it is open.
     TGraph *LastPlot() const;
 
 signals:
