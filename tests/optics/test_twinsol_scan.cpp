@@ -9,13 +9,13 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "optics/matrix.h"
 #include "optics/solenoid.h"
 #include "optics/twinsol_plot_data.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -30,26 +30,6 @@ protected:
     }
     TwinSolPlotData data;
 };
-
-double Determinant4(double a[4][4])
-{
-    double det = 1;
-    for (int c = 0; c < 4; ++c) {
-        int pivot = c;
-        for (int r = c + 1; r < 4; ++r)
-            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-        if (pivot != c) {
-            for (int k = 0; k < 4; ++k) std::swap(a[c][k], a[pivot][k]);
-            det = -det;
-        }
-        det *= a[c][c];
-        for (int r = c + 1; r < 4; ++r) {
-            const double f = a[r][c] / a[c][c];
-            for (int k = c; k < 4; ++k) a[r][k] -= f * a[c][k];
-        }
-    }
-    return det;
-}
 
 void ExpectSameSystem(const TwinSolSystem &a, const TwinSolSystem &b, const char *what)
 {
@@ -163,15 +143,15 @@ TEST_F(TwinSolScanTest, MatrixElementsKeepTheTransverseDeterminant)
         ASSERT_TRUE(ScanTwinSol(s, data, 0, 20, 0.9, scan));
         ASSERT_EQ(scan.panels.size(), 4u);
         for (int k = 0; k <= TwinSolScan::Intervals; ++k) {
-            double m[4][4];
+            MATRIX m(4, 4);
             int filled[4] = {0, 0, 0, 0};
             for (int r = 0; r < 4; ++r)
                 for (int c = 0; c < 4; ++c) {
                     const int panel = TwinSolElementPanel(r, c);
                     const int index = filled[panel]++;
-                    m[r][c] = scan.panels[panel].curves[index]->values[k] - 0.001 * index;
+                    m(r, c) = scan.panels[panel].curves[index]->values[k] - 0.001 * index;
                 }
-            EXPECT_NEAR(Determinant4(m), 1, 1e-9) << fringe << " " << k;
+            EXPECT_NEAR(m.Determinant(), 1, 1e-9) << fringe << " " << k;
         }
         // Panel 0 holds the diagonal; at the lowest field the lens is weak.
         EXPECT_GT(scan.panels[0].curves[0]->values[0], 0.5);
