@@ -1,11 +1,17 @@
 // Cost of the solenoid ray tracing over the default twin-solenoid system's
-// 7.4 m (3700 steps of 2 mm, one solenoid of 2 T, a paraxial ray), and of one
+// 7.4 m (3700 steps of 2 mm, one solenoid of 2 T, a paraxial ray), of the
+// whole calculation along its path (the trace and the matrices at 187
+// points), of one scan of its field over 129 values with the matrix
+// elements sampled at 1 m, and of one
 // event of the ISOL catcher in its default set-up (7Li at 35 MeV/u on 2 mm of
 // beryllium, 6He followed to its stop in the carbon catcher; the production
 // cross section from EPAX 2.15).
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
 #include "optics/solenoid.h"
+#include "optics/twinsol_calculation.h"
+#include "optics/twinsol_plot_data.h"
+#include "optics/twinsol_scan.h"
 #include "reactions/production_cs.h"
 #include "transmission/isol_catcher.h"
 
@@ -36,6 +42,31 @@ void BM_TraceRayDefaultSystem(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TraceRayDefaultSystem)->Unit(benchmark::kMicrosecond);
+
+void BM_TwinSolPathDefaultSystem(benchmark::State &state)
+{
+    DefaultSetUp env;
+    TwinSolSystem sys;
+    TwinSolPlotData data;
+    for (auto _ : state) {
+        const int r = CalculateTwinSolPath(sys, data);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_TwinSolPathDefaultSystem)->Unit(benchmark::kMicrosecond);
+
+void BM_TwinSolFieldScanDefaultSystem(benchmark::State &state)
+{
+    DefaultSetUp env;
+    TwinSolSystem sys;
+    TwinSolPlotData data;
+    TwinSolScan scan;
+    for (auto _ : state) {
+        const bool ok = ScanTwinSol(sys, data, 0, 18, 1.0, scan);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_TwinSolFieldScanDefaultSystem)->Unit(benchmark::kMillisecond);
 
 void BM_IsolCatcherEventsDefaultSetUp(benchmark::State &state)
 {

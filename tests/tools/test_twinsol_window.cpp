@@ -1,14 +1,18 @@
 // The twin-solenoid window driven through its form: the named points along
 // the path and how they decode, the switches of the second and third
 // solenoid and of the absorber, emptied cells, the beam editor's loop with a
-// pick on the chart, the matrix viewers, and its settings file (resolved
-// against the files folder, rewritten by Save & Exit, untouched by Quit).
+// pick on the chart, the matrix viewers, its settings file (resolved
+// against the files folder, rewritten by Save & Exit, untouched by Quit), the
+// calculation along the path with its failure boxes, and the six-panel plot.
 #include "app/gui_test_support.h"
 #include "support/box_answerer.h"
 #include "picking_main_window.h"
 #include "support/ame2016_mass_fixture.h"
 
+#include "core/distributions/distribution.h"
+#include "core/distributions/distribution2.h"
 #include "core/nuclei/element.h"
+#include "core/nuclei/kinematics.h"
 #include "core/state/globals.h"
 #include "dialogs/blocks/matrices/matrix_grid.h"
 #include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
@@ -17,6 +21,10 @@
 #include "files/global_state.h"
 #include "files/twinsol_settings.h"
 #include "optics/solenoid.h"
+#include "optics/twinsol_plot_data.h"
+#include "plot/plot_data.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
 #include "tools/foils_catcher_solenoids/twinsol_dlg.h"
 
 #include "tools/foils_catcher_solenoids/ui_twinsol_dlg.h"
@@ -27,10 +35,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -408,6 +418,273 @@ TEST_F(TwinsolWindowTest, SaveAsWritesTheSetUpUnderTheChosenName)
     EXPECT_EQ(F().label_TWIN_FILENAME->text(), "saved");
     EXPECT_EQ(TwinSolSettingsPath(TwinsolFile), path);
     EXPECT_DOUBLE_EQ(QSettings(path, QSettings::IniFormat).value("twinsol/MaxDistance").toDouble(), 6.5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TwinsolWindowTest, CalculateFillsTheTrackingValuesOnceUntilAnEdit)
+{
+    Open();
+    F().cmb_TWIN->setCurrentIndex(7); // the end of the ray tracing
+    EXPECT_EQ(Value(3, "X"), " ");
+    window->CmCalculate();
+    ASSERT_TRUE(window->Calculated());
+    EXPECT_FALSE(F().pB_TWIN_CALCULATE->isEnabled());
+    EXPECT_TRUE(F().pB_TWIN_PLOT->isEnabled());
+    EXPECT_TRUE(F().pB_TWIN_MATR_CURRENT->isEnabled());
+    const TwinSolPlotData &data = window->MainPlotData();
+    EXPECT_EQ(data.Curves[0]->n, 186);
+    const double z = window->TrackingPosition();
+    EXPECT_LE(z, window->System().MaxDistance);
+    for (int j = 1; j <= 3; ++j) EXPECT_NE(Value(j, "X"), " ") << j;
+    EXPECT_NEAR(Value(2, "X").toDouble(), data.Curves[TwinSolPlotData::Family(1)]->ValueAt(z, 1, false), 0.005);
+    EXPECT_NEAR(Value(3, "T").toDouble(), data.Curves[TwinSolPlotData::Family(2) + 1]->ValueAt(z, 1, false),
+                0.005);
+    const double beta = data.Curves[TwinSolPlotData::Beta]->ValueAt(z, 1, false);
+    EXPECT_NEAR(F().label_TWIN_RAY_ENERGY->text().toDouble(), EnergyFromBeta(beta), 0.005);
+    EXPECT_NEAR(F().label_TWIN_RAY_ENERGY->text().toDouble(), 10, 0.01);
+
+    // A second run while calculated does nothing; an edit clears the flag.
+    window->CmCalculate();
+    F().edit_TWIN_DISTANCE_STEP->setText("0.001");
+    EXPECT_FALSE(window->Calculated());
+    EXPECT_EQ(Value(1, "X"), " ");
+}
+
+TEST_F(TwinsolWindowTest, StopsOfTheRayAreReportedAndStillCalculate)
+{
+    Open();
+    TwinSolSystem &s = window->System();
+    s.Solenoids[1].Use = 1;
+    s.Solenoids[1].Electrode.Use = 1;
+    (*s.Beams[1])[0] = (*s.Beams[1])[2] = 0;
+    {
+        BoxAnswerer answerer;
+        window->CmCalculate();
+        EXPECT_EQ(answerer.boxes, QStringList{"Solenoid ~ 2|the ray is out of the electrode"});
+    }
+    EXPECT_TRUE(window->Calculated());
+    window->System().Solenoids[1].Electrode.Use = 0;
+    s.UseAbsorber = 1;
+    s.Absorber.SetThickness(1e5, 3);
+    window->CalculateSystem(2); // silent
+    EXPECT_TRUE(window->Calculated());
+    {
+        BoxAnswerer answerer;
+        window->CalculateSystem(0);
+        EXPECT_EQ(answerer.boxes,
+                  QStringList{"Too thick midplane absorber!\nCheck thickness|Projectile stopped in the Absorber!"});
+    }
+}
+
+TEST_F(TwinsolWindowTest, TheScratchCopyIsCalculatedOnASlightlyLongerGrid)
+{
+    Open();
+    window->CmMulti();
+    const TwinSolPlotData &data = window->ScratchPlotData();
+    EXPECT_EQ(data.Curves[0]->n, 186);
+    EXPECT_DOUBLE_EQ(data.Curves[0]->last, 7.401);
+    EXPECT_NEAR(data.Curves[TwinSolPlotData::Beta]->values[186], BetaFromEnergy(10), 1e-6);
+    EXPECT_FALSE(window->Calculated());
+    EXPECT_TRUE(F().cB_TWIN_SCRATCH->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+class TwinsolPlotTest : public TwinsolWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        if (window && window->LastPlot()) delete window->LastPlot();
+        TwinsolWindowTest::TearDown();
+    }
+    // Calculates the window's system and plots it with the kinds on.
+    TGraph &Plot(bool sigma, bool ray, bool trace)
+    {
+        if (!window->Calculated()) window->CmCalculate();
+        F().cB_TWIN_BS->setChecked(sigma);
+        F().cB_TWIN_TR->setChecked(ray);
+        F().cB_TWIN_RAY->setChecked(trace);
+        window->CmCheckCB();
+        if (window->LastPlot()) delete window->LastPlot();
+        window->CmPlot();
+        EXPECT_NE(window->LastPlot(), nullptr);
+        return *window->LastPlot();
+    }
+    static QStringList Legends(const TMyPlot &p)
+    {
+        QStringList names;
+        for (const PlotCurve &c : p.curves) names << c.legend;
+        return names;
+    }
+};
+
+TEST_F(TwinsolPlotTest, PlotWaitsForACalculationAndPanelsFollowTheChosenKinds)
+{
+    Open();
+    window->CmPlot();
+    EXPECT_EQ(window->LastPlot(), nullptr);
+
+    // Per-kind panels hold one group per kind: 1, 4, 3, 3, 1, 2 curves each.
+    const bool kinds[3][3] = {{false, false, true}, {true, false, true}, {true, true, true}};
+    for (const auto &k : kinds) {
+        TGraph &g = Plot(k[0], k[1], k[2]);
+        const int K = k[0] + k[1] + k[2];
+        ASSERT_EQ(g.plots.size(), 6u);
+        const size_t counts[6] = {size_t(K), 4, size_t(3 * K), size_t(3 * K), size_t(K), 2};
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(g.plots[j]->curves.size(), counts[j]) << K << " panel " << j;
+    }
+    TGraph &g = *window->LastPlot();
+    EXPECT_EQ(g.windowTitle(), "Twin Sol");
+    EXPECT_EQ(Legends(*g.plots[0]), (QStringList{"X  MatrSigma", "X  MatrRay", "X  RayTrace"}));
+    EXPECT_EQ(Legends(*g.plots[3]).mid(0, 3), (QStringList{"T  MatrSigma", "P  MatrSigma", "a  MatrSigma"}));
+    EXPECT_EQ(Legends(*g.plots[5]), (QStringList{" BR ", " BZ "}));
+    EXPECT_EQ(g.plots[4]->xTitle, "X (mm)");
+    EXPECT_EQ(g.plots[0]->yTitle, "X,Y,R (mm)");
+
+    // The trajectory panel plots Y against X of the traced ray.
+    const distribution2 &xy = *g.plots[4]->curves[2].curve;
+    const TwinSolPlotData &data = window->MainPlotData();
+    const int T = TwinSolPlotData::Family(2);
+    EXPECT_DOUBLE_EQ(xy.x[100], data.Curves[T]->values[100]);
+    EXPECT_DOUBLE_EQ(xy.values[100], data.Curves[T + 2]->values[100]);
+    // betaZ^2 (1 + tan^2 t + tan^2 p) = beta^2 at every point.
+    const TMyPlot &v = *g.plots[1];
+    for (int i : {0, 50, 186}) {
+        const double t = std::tan(data.Curves[T + 1]->values[i] / 1000), p = std::tan(data.Curves[T + 3]->values[i] / 1000);
+        EXPECT_NEAR(v.curves[2].curve->values[i] * std::sqrt(1 + t * t + p * p), v.curves[3].curve->values[i], 1e-12);
+        EXPECT_NEAR(v.curves[0].curve->values[i], t * v.curves[2].curve->values[i], 1e-12);
+    }
+
+    // With every kind off the traced ray is chosen and its box checked.
+    TGraph &alone = Plot(false, false, false);
+    EXPECT_TRUE(F().cB_TWIN_RAY->isChecked());
+    EXPECT_EQ(window->PlotOptions().RayTrace, 1);
+    EXPECT_EQ(Legends(*alone.plots[0]), QStringList{"X  RayTrace"});
+}
+
+TEST_F(TwinsolPlotTest, BandsAndInformationLines)
+{
+    Open();
+    TwinSolSystem &s = window->System();
+    TGraph &g = Plot(false, true, true);
+    // One solenoid: its coil from 0.2972 - 0.5944/2 + 0.001 to 0.2972 + 0.5944/2 - 0.001 m, bore 0.2 m.
+    ASSERT_EQ(g.plots[2]->bands.size(), 1u);
+    const PlotBand &b = g.plots[2]->bands[0];
+    EXPECT_EQ(b.label, "SOL1");
+    EXPECT_EQ(b.colourIndex, 12);
+    EXPECT_NEAR(b.x1, 0.001, 1e-12);
+    EXPECT_NEAR(b.x2, 0.5934, 1e-12);
+    EXPECT_DOUBLE_EQ(b.y2, 200);
+    EXPECT_DOUBLE_EQ(b.y1, -200);
+    EXPECT_EQ(g.plots[3]->bands[0].y1, -777);
+    EXPECT_TRUE(g.plots[4]->bands.empty());
+    EXPECT_TRUE(g.infoLines[2].isEmpty());
+    EXPECT_TRUE(g.infoLines[1].contains("B0=2.000T"));
+
+    // The second and third solenoids follow one another; the absorber sits
+    // at its distance with 0.2 * Bore of the first solenoid.
+    F().cB_TWIN_2ND->click();
+    F().cB_TWIN_DISPERSIVE->click();
+    s.UseAbsorber = 1;
+    s.AbsorberPosition = 0.7;
+    window->CalculateSystem(2);
+    F().cmb_TWIN_SELECTED_PLOT->setCurrentIndex(3);
+    window->CalculateSystem(0);
+    TGraph &all = Plot(false, true, true);
+    const auto &bands = all.plots[2]->bands;
+    ASSERT_EQ(bands.size(), 4u);
+    const double L = 0.5944;
+    const struct { const char *label; int colour; double x1, x2, y; } expected[4] = {
+        {"SOL1", 12, 0.001, L - 0.001, 200},
+        {"SOL2", 12, L + 0.001, 2 * L - 0.001, 200},
+        {"Defs", 5, 2 * L + 0.001, 3 * L - 0.001, 200},
+        {"Degr", 3, 0.7, 0.75, 40}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(bands[k].label, expected[k].label);
+        EXPECT_EQ(bands[k].colourIndex, expected[k].colour);
+        EXPECT_NEAR(bands[k].x1, expected[k].x1, 1e-9) << k;
+        EXPECT_NEAR(bands[k].x2, expected[k].x2, 1e-9) << k;
+        EXPECT_NEAR(bands[k].y2, expected[k].y, 1e-9) << k;
+    }
+    // P chosen: full-height bands on panel 0 and an angle title.
+    EXPECT_EQ(all.plots[0]->yTitle, "angle (mrad)");
+    for (const PlotBand &band : all.plots[0]->bands) EXPECT_EQ(band.y1, -777);
+    EXPECT_EQ(all.plots[0]->curves.size(), 2u);
+    EXPECT_TRUE(all.plots[0]->curves[0].legend.startsWith("P  "));
+    EXPECT_TRUE(all.infoLines[2].startsWith("Defoc.Solenoid:"));
+    EXPECT_TRUE(all.infoLines[2].contains(";  &nbsp;  Absorber:"));
+    EXPECT_TRUE(all.infoLines[1].contains("2<sup>nd</sup>"));
+
+    // Only the absorber: line 2 is its text alone.
+    F().cB_TWIN_DISPERSIVE->click();
+    window->CmCalculate();
+    TGraph &absorber = Plot(false, true, true);
+    EXPECT_TRUE(absorber.infoLines[2].startsWith("Absorber:")) << absorber.infoLines[2].toStdString();
+}
+
+TEST_F(TwinsolPlotTest, ScratchOverlayAppendsItsCurvesAndWidensThePanels)
+{
+    Open();
+    TwinSolSystem &s = window->System();
+    s.MaxDistance = 9;
+    window->CmMulti();
+    s.MaxDistance = 7.4;
+    window->CmCalculate();
+    F().cB_TWIN_SCRATCH->setChecked(true);
+    TGraph &g = Plot(false, true, true);
+    EXPECT_EQ(Legends(*g.plots[0]), (QStringList{"X  MatrRay", "X  RayTrace", "scratch X  MatrRay", "scratch X  RayTrace"}));
+    EXPECT_EQ(Legends(*g.plots[5]), (QStringList{" BR ", " BZ ", "scratch  BR ", "scratch  BZ "}));
+    EXPECT_EQ(g.plots[4]->curves.size(), 4u);
+    // The panel reaches the scratch grid's end, 9.001 m, plus 1 m.
+    EXPECT_NEAR(g.plots[0]->homeXMax, 10.001, 1e-9);
+    EXPECT_NEAR(g.plots[0]->homeXMin, -0.1, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TwinsolPlotTest, ScanPlotsTheChosenFamilyAndLeavesTheCalculatedSetUp)
+{
+    Open();
+    window->CmCalculate();
+    F().cmb_TWIN->setCurrentIndex(7);
+    const QString before[3] = {Value(1, "X"), Value(2, "T"), Value(3, "Y")};
+    ASSERT_NE(before[2], " ");
+    F().cmb_TWIN2->setCurrentIndex(3); // xC of the first solenoid
+    struct Case { int parameter, function; bool warning; int panels; };
+    // Coil length moves the coil points: warned; the field and the energy do not.
+    const Case cases[] = {{2, 13, true, 3}, {0, 20, false, 4}, {6, 34, false, 1}};
+    for (const Case &c : cases) {
+        F().cmb_TWIN_FROM->setCurrentIndex(c.parameter);
+        F().cmb_TWIN_FUNCTION->setCurrentIndex(c.function);
+        if (window->LastPlot()) delete window->LastPlot();
+        window->CmUtility();
+        ASSERT_NE(window->LastPlot(), nullptr);
+        TGraph &g = *window->LastPlot();
+        EXPECT_EQ(g.windowTitle(), "TwinSol Utility");
+        ASSERT_EQ(static_cast<int>(g.plots.size()), c.panels) << c.parameter;
+        EXPECT_EQ(g.infoLines[2].startsWith("Attention!!!"), c.warning) << c.parameter;
+        EXPECT_EQ(g.plots[0]->xTitle, F().cmb_TWIN_FROM->itemText(c.parameter));
+        EXPECT_EQ(g.plots[0]->curves[0].curve->n, 128);
+        // The tracking values are those of the set-up, not of the last scan point.
+        EXPECT_TRUE(window->Calculated());
+        EXPECT_EQ(Value(1, "X"), before[0]);
+        EXPECT_EQ(Value(2, "T"), before[1]);
+        EXPECT_EQ(Value(3, "Y"), before[2]);
+    }
+    TGraph &g = *window->LastPlot();
+    EXPECT_TRUE(g.infoLines[0].startsWith("Magentic fileds"));
+    EXPECT_TRUE(g.infoLines[1].contains("Z = 0.297 m"));
+    // Energy from 0.2 * 10 to 4 * 10 MeV/u.
+    EXPECT_DOUBLE_EQ(g.plots[0]->curves[0].curve->MinX(), 2);
+    EXPECT_DOUBLE_EQ(g.plots[0]->curves[0].curve->MaxX(), 40);
 }
 
 } // namespace

@@ -1542,7 +1542,10 @@ bool BeamAnalyserPictures(QWidget &window, const QString &folder)
 
 // The twin-solenoid window with the second solenoid on, alone and over the
 // main window; the editor of its first solenoid with the electrode on, and
-// that solenoid's side view.
+// that solenoid's side view; the six-panel plot of the calculated system
+// with the absorber, overlaid by the scratch copy of the system with one
+// solenoid only; the scan of the first solenoid's field with the matrix
+// elements at the end of the path.
 bool TwinsolPictures(QWidget &window, const QString &folder)
 {
     bool ok = true;
@@ -1558,6 +1561,24 @@ bool TwinsolPictures(QWidget &window, const QString &folder)
         ok = KeepPlot(OpenedPlot(solenoid.Form()->pB_SOLENOID_SCHEME), folder, "twinsol_solenoid_drawing") && ok;
         solenoid.reject();
     }
+    twinsol->Form()->cB_TWIN_2ND->click();
+    twinsol->CmMulti();
+    twinsol->Form()->cB_TWIN_2ND->click();
+    twinsol->Form()->cB_TWIN_ABSORBER->click();
+    twinsol->Form()->cB_TWIN_BS->click();
+    twinsol->Form()->cB_TWIN_SCRATCH->click();
+    twinsol->CmCalculate();
+    twinsol->CmPlot();
+    ok = KeepPlot(twinsol->LastPlot(), folder, "twinsol_plot") && ok;
+    delete twinsol->LastPlot();
+    // The matrix elements at the end of the ray tracing against the first
+    // solenoid's field.
+    twinsol->Form()->cmb_TWIN2->setCurrentIndex(twinsol->Form()->cmb_TWIN2->count() - 1);
+    twinsol->Form()->cmb_TWIN_FROM->setCurrentIndex(0);
+    twinsol->Form()->cmb_TWIN_FUNCTION->setCurrentIndex(18);
+    twinsol->CmUtility();
+    ok = KeepPlot(twinsol->LastPlot(), folder, "twinsol_utility_matrix") && ok;
+    delete twinsol->LastPlot();
     twinsol->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;

@@ -16,12 +16,18 @@
 #include "dialogs/nucleus/beam_editor_loop.h"
 #include "files/ini_settings.h"
 #include "optics/solenoid.h"
+#include "optics/twinsol_calculation.h"
+#include "optics/twinsol_scan.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
 #include "optics/twinsol_positions.h"
 #include "tools/foils_catcher_solenoids/tsolenoid_dlg.h"
+#include "tools/foils_catcher_solenoids/twinsol_plot.h"
 #include "widgets/get_main_window.h"
 #include "widgets/image_viewer.h"
 #include "widgets/number_edits.h"
 
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -33,11 +39,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -249,15 +257,152 @@ void TwinsolDlg::CmOk()
     accept();
 }
 
-void TwinsolDlg::CmCalculate() {}
-void TwinsolDlg::CmUtility() {}
-void TwinsolDlg::CmPlot() {}
+void TwinsolDlg::CmCalculate()
+{
+    if (!ready || calculated) return;
+    CalculateSystem(0);
+}
+
+void TwinsolDlg::CmUtility()
+{
+    if (!ready) return;
+    const int parameterItem = form->cmb_TWIN_FROM->currentIndex();
+    const int functionItem = form->cmb_TWIN_FUNCTION->currentIndex();
+    TwinSolScanParameter parameter;
+    int group = 0, quantity = 0;
+    if (!DecodeTwinSolParameter(*system, parameterItem, parameter) ||
+        !DecodeTwinSolFunction(functionItem, group, quantity))
+        return;
+
+    auto *graph = new TGraph(nullptr, 1, 1);
+    graph->show();
+    graph->SetTitle("TwinSol Utility");
+    graph->ShowProgress();
+    TwinSolScan scan;
+    ScanTwinSol(
+        *system, mainPlotData, parameterItem, functionItem, utilityPosition, scan,
+        [](int percent, void *context) { static_cast<TGraph *>(context)->SetProgress(percent); }, graph);
+    // The curves now hold the last scan point: the restored set-up is
+    // calculated again so that the window shows its own values.
+    if (calculated) CalculateSystem(2);
+    graph->HideProgress();
+
+    const int panelCount = static_cast<int>(scan.panels.size());
+    graph->CreatePlots(panelCount, false);
+    const QString xTitle = form->cmb_TWIN_FROM->itemText(parameterItem);
+    auto item = [&](int i) { return form->cmb_TWIN_FUNCTION->itemText(i); };
+    static const char *const infoTexts[5] = {"Beam Sigma", "Matrix Rays", "Trace rays", "Matrix coefficients",
+                                             "Magentic fileds"};
+    static const double rectangles[3][4][4] = {
+        {{0, 1000, 500, 500}, {200, 500, 800, 0}, {500, 1000, 1000, 500}, {0, 0, 0, 0}},
+        {{0, 1000, 500, 500}, {0, 500, 500, 0}, {500, 1000, 1000, 500}, {500, 500, 1000, 0}},
+        {{0, 1000, 1000, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}};
+    const int layout = group <= 2 ? 0 : group - 2;
+    const QString letters = "XTYP";
+    for (int j = 0; j < panelCount; ++j) {
+        const TwinSolScanPanel &panel = scan.panels[j];
+        QStringList names;
+        QString yTitle;
+        if (group <= 2) {
+            const int first = 6 * group;
+            if (j == 1) names << item(functionItem);
+            else
+                for (int c = 0; c < 3; ++c) names << item(first + 2 * c + (j == 2 ? 1 : 0));
+            const char *const titles[3] = {"mm", quantity % 2 ? "mrad" : "mm", "mrad"};
+            yTitle = titles[j];
+        } else if (group == 3) {
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    if (TwinSolElementPanel(r, c) == j)
+                        names << QString("matr \"%1/%2\"    ").arg(letters[r]).arg(letters[c]);
+            const char *const titles[4] = {"X/X", "X/T [mm/mrad]", "T/X [mrad/mm]", "X/Y"};
+            yTitle = titles[j];
+        } else {
+            names << item(34) << item(35);
+            yTitle = "Field [T]";
+        }
+        const double lo = panel.lowest, hi = panel.highest;
+        const double pad = std::max(0.1, 0.05 * std::fabs(hi - lo));
+        const double ymin = lo > 0 && lo - pad < 0 ? 0 : lo - pad;
+        const double *r = rectangles[layout][j];
+        graph->SetupPlot(j, r[0], r[1], r[2], r[3], 1, scan.start * 0.99, scan.end * 1.01, ymin, hi + pad, false,
+                         true, false);
+        std::vector<QByteArray> latin;
+        std::vector<const char *> legends;
+        std::vector<const distribution *> curves;
+        std::vector<double> weights;
+        for (size_t c = 0; c < panel.curves.size(); ++c) {
+            latin.push_back(names.value(static_cast<int>(c)).toLatin1());
+            curves.push_back(panel.curves[c].get());
+            weights.push_back(1);
+        }
+        for (const QByteArray &b : latin) legends.push_back(b.constData());
+        TMyPlot *plot = graph->plots[j];
+        plot->SetDistributions(static_cast<int>(curves.size()), curves.data(), legends.data(), weights.data(), 1,
+                               true, 1, true);
+        plot->SetXMarker(1e-5, scan.present);
+        plot->SetYMarker(1e-5, 0);
+        plot->SetAxisTitleTexts(xTitle, yTitle);
+        plot->SetNoteText(group <= 2 && j == 1 ? names.value(0) : yTitle);
+    }
+    graph->SetInfoLineText(QString(infoTexts[group]) + " &nbsp;    from  &nbsp;    \"" + xTitle + "\"", 0);
+    graph->SetInfoLineText(form->cmb_TWIN2->currentText() + QString::asprintf(" ;   &nbsp;   Z = %.3f m", utilityPosition),
+                           1);
+    const int p = parameter.parameter;
+    if (parameter.solenoid >= 0 && (p == 2 || p == 4 || p == 5) && utilityAtCoil)
+        graph->SetInfoLineText(
+            "Attention!!! &nbsp;   x1L, x1R, xC, x2L, x2R  on these plots are not equal to shown Z!", 2);
+    graph->ShowGraph(2);
+    lastPlot = graph;
+    ShowSystem();
+}
+TGraph *TwinsolDlg::LastPlot() const
+{
+    return lastPlot.data();
+}
+
+void TwinsolDlg::CmPlot()
+{
+    if (!ready || !calculated) return;
+    if (options.TransportBeamSigma <= 0 && options.TransportBeamRay <= 0 && options.RayTrace <= 0) {
+        options.RayTrace = 1;
+        form->cB_TWIN_RAY->setChecked(true);
+    }
+    const bool overlay = options.ScratchFileData > 0 && scratch;
+    lastPlot = PlotTwinSol(*system, mainPlotData, overlay ? &scratchPlotData : nullptr, options);
+}
+
+int TwinsolDlg::CalculateSystem(int which)
+{
+    if (which == 1) {
+        if (!scratch) return 0;
+        // The scratch grid reaches 1 mm further.
+        return CalculateTwinSolPath(*scratch, scratchPlotData, 0.001);
+    }
+    const int code = CalculateTwinSolPath(*system, mainPlotData);
+    if (which != 0) return code;
+    if (code == 0) {
+        QMessageBox::warning(this, "TwinSol",
+                             QString("Step %1 m over %2 m gives no grid: the calculation was not made.")
+                                 .arg(system->Step)
+                                 .arg(system->MaxDistance));
+        return code;
+    }
+    calculated = true;
+    if (code == -779)
+        QMessageBox::warning(this, "Too thick midplane absorber!\nCheck thickness", "Projectile stopped in the Absorber!");
+    else if (code == -777 || code == -1554 || code == -2331)
+        QMessageBox::warning(this, QString("Solenoid ~ %1").arg(code / -777), "the ray is out of the electrode");
+    ShowSystem();
+    return code;
+}
 
 void TwinsolDlg::CmMulti()
 {
     if (!scratch) scratch.reset(new TwinSolSystem);
     scratch->Assign(*system);
     WriteTwinSolSettings(TwinSolSettingsPath(scratchFileName), *scratch, options);
+    CalculateSystem(1);
     ShowSystem();
 }
 

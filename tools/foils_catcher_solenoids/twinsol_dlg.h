@@ -3,18 +3,21 @@
 // beam half-widths, a test ray, named points along the path, the solenoids'
 // and the system's matrices, and the set-up kept in a ".twnsl" settings
 // file. A modeless window of its own; every menu trigger opens a new one,
-// freed when it closes. The calculation along the path, its plots and the
-// parameter scans are not part of this window yet: their buttons do nothing.
+// freed when it closes. "Calculate" carries the beam and the test ray along
+// the path, "Plot" draws the result, and the utility's "Calculate" scans one
+// setting and plots how a result at one point follows it.
 #pragma once
 
 #include "files/twinsol_settings.h"
 #include "optics/twinsol_plot_data.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
+class TGraph;
 class TwinSolSystem;
 
 namespace Ui {
@@ -41,6 +44,16 @@ public:
     bool ReadSettings(QString &fileName);
     // Writes the system; a failed write is reported and leaves the old file.
     bool WriteSettings(const QString &fileName);
+
+    // Calculates the main system (which 0: sets the calculated flag, reports
+    // a failure in a box and refreshes the window; 2: silently) or the
+    // scratch system (1) into its curves. Returns the ray tracing's code, or
+    // 0 when the step gives no grid (nothing calculated).
+    int CalculateSystem(int which);
+    const TwinSolPlotData &MainPlotData() const { return mainPlotData; }
+    const TwinSolPlotData &ScratchPlotData() const { return scratchPlotData; }
+    // The window of the last plot or scan, while it is open.
+    TGraph *LastPlot() const;
 
 signals:
     void sendChooseIso();
@@ -111,4 +124,5 @@ private:
     std::unique_ptr<TwinSolSystem> system;
     std::unique_ptr<TwinSolSystem> scratch;
     std::unique_ptr<Ui::TwinsolDlg> form;
+    QPointer<TGraph> lastPlot;
 };

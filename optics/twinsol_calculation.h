@@ -1,0 +1,20 @@
+// The calculation along the path of a twin-solenoid system: the beam
+// half-widths and the test ray carried by the first-order matrices up to every
+// grid point, and the test ray traced through the fields.
+#pragma once
+
+class TwinSolSystem;
+class TwinSolPlotData;
+
+// The grid of a calculation over [0, d]: trunc(1 + d / (20 step)) intervals,
+// so that the traced ray, sampled every 20 steps, reaches at least d. 0 when
+// d or step is not a finite positive number or the grid would be too fine.
+int TwinSolGridIntervals(double length, double step);
+
+// Updates the positions of s, remakes all 22 curves of data over
+// [0, MaxDistance + extraLength] and fills them. Returns the code of
+// TwinSolSystem::TraceRay (1, -777 times the solenoid whose electrode the ray
+// hit, -779 when the ion stops in the absorber; the traced curves stay 0
+// after such a stop, the matrix curves are always complete), or 0 with data
+// untouched when the step or the distance gives no grid.
+int CalculateTwinSolPath(TwinSolSystem &s, TwinSolPlotData &data, double extraLength = 0);
