@@ -56,6 +56,7 @@ protected:
         ClearResultTable();
         auto add = [](int Z, int N, double rate, double energy, double fraction) {
             auto *row = new Ccalc(Z, N);
+            delete[] row->values; // the row came with its own columns
             row->values = new double[4]{rate, rate, 0, rate};
             row->valueCount = 4;
             AppendToResultTable(row);

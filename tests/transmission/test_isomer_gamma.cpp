@@ -46,6 +46,7 @@ protected:
     static void AddRow(int Z, int N, double rate)
     {
         auto *row = new Ccalc(Z, N);
+        delete[] row->values; // the row came with its own columns
         row->values = new double[4]{rate, rate, 0, rate};
         row->valueCount = 4;
         AppendToResultTable(row);
