@@ -57,8 +57,9 @@ FoilLifetimeModel::FoilLifetimeModel(const Cproj &beam, const Compound &foil, co
 
 double FoilLifetimeModel::FoilHeatCapacity(double T) const
 {
-    if (FoilSettings.CapacityMode == 1) return FoilSettings.CapacityConstant;
-    T = std::max(std::min(T, 3973.0), FoilSettings.InitialTemperature);
+    const FoilSettingsRecord &s = Settings();
+    if (s.CapacityMode == 1) return s.CapacityConstant;
+    T = std::max(std::min(T, 3973.0), s.InitialTemperature);
     static const double carbon[5] = {0.0127, 0.002872, -1.45e-6, 3.12e-10, -2.38e-14};
     return EvaluatePolynomial(4, T, carbon);
 }
@@ -92,7 +93,7 @@ double FoilLifetimeModel::SublimationRateStationary(double d, double x, double a
 
 double FoilLifetimeModel::StationarySublimationLifetime(distribution &table, double P) const
 {
-    const FoilSettingsRecord &s = FoilSettings;
+    const FoilSettingsRecord &s = Settings();
     const double d0 = Foil.Thickness(6) / 10;
     const double b = 2 * d0 * s.epsilon * FoilStefanBoltzmann / s.WAVOcoef;
     if (!(b >= 1e-30)) return -1;
@@ -122,14 +123,15 @@ double FoilLifetimeModel::StationarySublimationLifetime(distribution &table, dou
 
 double FoilLifetimeModel::SublimationRatePulsed(double T) const
 {
-    if (!(T >= 1)) return -FoilSettings.AlphaPulsed * std::exp(-FoilSublimationTemperature);
-    return -FoilSettings.AlphaPulsed * std::exp(-FoilSublimationTemperature / T) / std::sqrt(T);
+    const double alpha = Settings().AlphaPulsed;
+    if (!(T >= 1)) return -alpha * std::exp(-FoilSublimationTemperature);
+    return -alpha * std::exp(-FoilSublimationTemperature / T) / std::sqrt(T);
 }
 
 double FoilLifetimeModel::FoilTemperatureRate(double T, double rho, double P) const
 {
     if (!(rho > 0)) return 0;
-    const FoilSettingsRecord &s = FoilSettings;
+    const FoilSettingsRecord &s = Settings();
     const double c = FoilHeatCapacity(std::max(std::min(T, 7946.0), 0.1));
     const double m = rho * c;
     const double factor = m > 1e-30 ? 1 / m : m;
@@ -154,7 +156,7 @@ bool FoilLifetimeModel::BeamOnAt(double t) const
 
 void FoilLifetimeModel::ReducePulseStructure()
 {
-    const FoilSettingsRecord &s = FoilSettings;
+    const FoilSettingsRecord &s = Settings();
     switch (s.FluxStructure) {
     case 1:
         ReducedPulse = s.PulseDuration;
@@ -181,7 +183,7 @@ void FoilLifetimeModel::ReducePulseStructure()
 double FoilLifetimeModel::ComputePlotTimeGrid()
 {
     static const int dimensions[5] = {1000, 10000, 100000, 1000000, 10000000};
-    const int mode = std::clamp(FoilSettings.PlotDimension, 0, 4);
+    const int mode = std::clamp(Settings().PlotDimension, 0, 4);
     Dimension = dimensions[mode];
     const int initialSteps[5] = {100, 300, 100, 300, 0};
     for (int i = 0; i < 5; ++i) {
@@ -228,7 +230,7 @@ double FoilLifetimeModel::ComputePlotTimeGrid()
 
 bool FoilLifetimeModel::Calculate()
 {
-    const FoilSettingsRecord &s = FoilSettings;
+    const FoilSettingsRecord &s = Settings();
     const double x = Spot[0], y = Spot[2];
     // 1. The spot: the share of the beam per cm2 (at the centre of a Gaussian).
     if (s.SpotShape == 0) {
@@ -283,6 +285,13 @@ bool FoilLifetimeModel::Calculate()
     else RadiationLifetime = 0;
     // 9. Sublimation lifetime under the averaged power.
     SublimationLifetime = StationarySublimationLifetime(SublimationTable, PowerLost * DutyFactor);
+    PlanTemperatureTimes();
+    return true;
+}
+
+void FoilLifetimeModel::PlanTemperatureTimes()
+{
+    const FoilSettingsRecord &s = Settings();
     // 10. Seconds per kelvin: warming at T0 and on the plateau during a
     // pulse, cooling without power.
     const double rho = Foil.Thickness(7);
@@ -294,5 +303,4 @@ bool FoilLifetimeModel::Calculate()
     PlateauTime = std::fabs(rb) >= 1e-30 ? std::fabs(1 / rb) : 1;
     // 11. The pulsed plot's time grid.
     ComputePlotTimeGrid();
-    return true;
 }

@@ -15,6 +15,10 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 // The settings of the foil utility: shared by every foil window and kept
 // between uses during the program run (not in the preferences).
 struct FoilSettingsRecord
@@ -111,9 +115,17 @@ public:
     double Temperature = 0;       // K, equilibrium under the averaged absorbed power
     double RadiationLifetime = 0; // s; negative: infinite (no displacement)
 
-    // Steps 1 to 11 of the calculation on FoilSettings. False when a Gaussian
+    // The settings the model reads: FoilSettings, or the private copy that a
+    // plot's work model is pointed at.
+    const FoilSettingsRecord *SettingsCopy = nullptr;
+    const FoilSettingsRecord &Settings() const { return SettingsCopy ? *SettingsCopy : FoilSettings; }
+
+    // Steps 1 to 11 of the calculation on the settings. False when a Gaussian
     // spot of sigma below 1e-10 stopped it after the spot values.
     bool Calculate();
+    // Steps 10 and 11: the warming, plateau and cooling times from PowerLost
+    // and Temperature, then the pulsed plot's time grid.
+    void PlanTemperatureTimes();
     void ReducePulseStructure();
     double ComputePlotTimeGrid();
 
@@ -132,3 +144,85 @@ public:
     // both faces; T0 when epsilon < 1e-10.
     static double FoilEquilibriumTemperature(double P, double epsilon, double T0);
 };
+
+// ---------------------------------------------------------------------------
+// The numbers of the foil window's three plots. Each function works on its
+// own copies of the settings and of the model, so FoilSettings and the model
+// stay as they were whatever happens; the model's last calculation must have
+// run.
+
+// The names of the flux structures in information lines, by FluxStructure.
+extern const char *const FluxStructureNames[4];
+
+// Model [2] under a stationary beam: log10 of the lifetime (s) against the
+// emissivity, at the lost power of the last calculation, and against log10
+// of the current density j (particle-uA/cm2), the lost power scaled by
+// j / FluxDensity.
+struct FoilSublimationCurves
+{
+    distribution Emissivity{0.01, 1, 50}; // 0 where the lifetime is not between 1e-30 and 1e60 s
+    distribution Current{-2, 6, 256};     // 0 at or below 1e-30 s, 30 at or above 1e30 s
+    bool HasCurrent = false;              // no current curve when FluxDensity is not above 0
+    // Extremes over the points that hold a lifetime (unset: +-1e50).
+    double EmissivityMin = 1e50, EmissivityMax = -1e50;
+    double CurrentXMin = 1e50, CurrentXMax = -1e50, CurrentMin = 1e50, CurrentMax = -1e50;
+};
+// progress gets 100 i / 256 before current point i.
+FoilSublimationCurves StationarySublimationCurves(const FoilLifetimeModel &model,
+                                                  const std::function<void(int)> &progress = nullptr);
+
+// One ion of the radiation-damage plot: 61 points of x = log10 j from -1 to 6.
+struct FoilRadiationIon
+{
+    explicit FoilRadiationIon(const Cproj &ion) : Ion(ion) {}
+    Cproj Ion;
+    std::string Legend;                // the HTML name (Latin-1)
+    double K1 = 0;                     // the radiation-damage constant used for it
+    distribution Lifetime{-1, 6, 60};  // s, radiation damage at the equilibrium temperature
+    distribution Temperature{-1, 6, 60}; // K, equilibrium under a stationary beam of j
+};
+
+struct FoilRadiationCurves
+{
+    std::vector<FoilRadiationIon> Ions; // 11B, 20Ne, 40Ar, 58Ni, 78Kr, and the beam when it is none of them
+    double LifetimeWeight = 1;          // 1 / DutyFactor: the lifetime in beam-on time
+    double LifetimeMin = 1e50, LifetimeMax = -1e50;      // the smallest over lifetimes above 0 (a log axis)
+    double TemperatureMin = 1e50, TemperatureMax = -1e50; // over points below 7000 K
+    double K1 = 0;                      // the beam's own value
+};
+FoilRadiationCurves RadiationDamageCurves(const FoilLifetimeModel &model);
+
+// Model [1]: temperature and areal density integrated together by the
+// classical fourth-order Runge-Kutta method on the time grid of the last
+// calculation, the beam switching by the reduced pulse structure. A step
+// whose four evaluations do not all see the beam in the same state leaves
+// both unchanged.
+struct FoilPulsedSimulation
+{
+    enum EndReason { AllSteps, NoSteps, TooHot, WornThrough, Clamped, Stopped };
+
+    // n intervals with abscissae spread from t0 to t1.
+    FoilPulsedSimulation(int n, double t0, double t1);
+
+    // Points 0..n, n = min(N, 10000), every Stride-th step stored; points
+    // never written keep their starting abscissae and 0.
+    distribution2 Temperature;  // K
+    distribution2 PowerLost;    // per cent of the absorbed power at t = 0
+    distribution2 Thickness;    // mg/cm2
+    int Stride = 1;
+    int LastPoint = 0;          // the last point written
+    long long StepsTried = 0;   // steps computed, the last one included
+    long long MixedSteps = 0;
+    EndReason End = AllSteps;
+    double StartTime = 0;       // t_s = RiseTime / 100
+    double EndTime = 0;         // the full range, or the start of the last step tried
+    double Lifetime = -1;       // s, when half of the areal density went within the run; else -1
+    double InitialThickness = 0;        // mg/cm2
+    double TemperatureMax = 100;        // K, over the accepted steps (at least 100)
+    double ThicknessMin = 1e50, ThicknessMax = -1e50; // mg/cm2, over the accepted steps
+};
+// progress gets the integer percentage of the steps done each time it
+// changes; an answer of true stops the run before that step, which then ends
+// as an early end does.
+FoilPulsedSimulation PulsedSublimationSimulation(const FoilLifetimeModel &model,
+                                                 const std::function<bool(int)> &progress = nullptr);

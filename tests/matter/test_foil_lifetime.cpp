@@ -3,8 +3,11 @@
 // 1 - exp(-R^2 / (2 sigma^2)).
 #include "matter/foil_lifetime.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <tuple>
+#include <vector>
 #include <gtest/gtest.h>
 
 TEST(GaussianRadialDensity, ClosedFormsAndLimits)
@@ -329,4 +332,328 @@ TEST_F(FoilModelTest, PulsedSublimationRate)
     EXPECT_NEAR(m.SublimationRatePulsed(2000) / -1.3404e-9, 1, 1e-4);
     EXPECT_NEAR(m.SublimationRatePulsed(3000) / -1.2110e-3, 1, 1e-4);
     EXPECT_EQ(m.SublimationRatePulsed(0.5), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The numbers of the three foil plots.
+
+namespace {
+
+// A foil of 1 mg/cm2 of carbon under a stationary beam that loses P W/cm2 in
+// it, with the time grid the calculation plans for that power.
+FoilLifetimeModel StationaryHeating(double P)
+{
+    const double spot[6] = {1, 0, 1, 0, 0, 0};
+    FoilLifetimeModel m(Cproj(18, 22, 18, 10, 1000, 1), Compound(6, 1, 3), spot);
+    m.FluxDensity = 1;
+    m.PowerDensity = m.PowerLost = P;
+    m.DutyFactor = 1;
+    m.Temperature = FoilLifetimeModel::FoilEquilibriumTemperature(P, FoilSettings.epsilon,
+                                                                  FoilSettings.InitialTemperature);
+    m.PlanTemperatureTimes();
+    return m;
+}
+
+} // namespace
+
+TEST_F(FoilModelTest, PulsedPlotHeatingFollowsTheRadiationClosedForm)
+{
+    // No sublimation, c = 0.7 J/(g K), 1 mg/cm2, eps 0.8, T0 1 K, 100 W/cm2:
+    // dT/dt = b (Te^4 - T^4), b = 2 eps sigma / (rho c), Te = (P / 2 eps sigma)^(1/4),
+    // solved by t(T) = [ln((Te + T)/(Te - T)) + 2 atan(T / Te)] / (4 b Te^3).
+    FoilSettings.AlphaPulsed = 0;
+    FoilSettings.CapacityMode = 1;
+    FoilSettings.CapacityConstant = 0.7;
+    FoilSettings.InitialTemperature = 1;
+    const FoilLifetimeModel m = StationaryHeating(100);
+    const FoilPulsedSimulation r = PulsedSublimationSimulation(m);
+    const double b = 2 * 0.8 * SigmaSB / (1e-3 * 0.7), Te = std::pow(100 / (2 * 0.8 * SigmaSB), 0.25);
+    auto tau = [&](double T) { return (std::log((Te + T) / (Te - T)) + 2 * std::atan(T / Te)) / (4 * b * Te * Te * Te); };
+    // Te / 2 after (ln 3 + 2 atan 1/2) / (4 b Te^3) = 6.45999 ms, by hand.
+    EXPECT_NEAR(tau(Te / 2), 6.45999e-3, 1e-8);
+    EXPECT_EQ(r.End, FoilPulsedSimulation::AllSteps);
+    EXPECT_EQ(r.MixedSteps, 0);
+    ASSERT_EQ(r.LastPoint, 10000);
+    int checked = 0;
+    for (int i = 1; i <= r.LastPoint; ++i) {
+        const double T = r.Temperature.values[i];
+        if (T > 0.9 * Te) continue;
+        EXPECT_NEAR((r.Temperature.x[i] - r.StartTime) / (tau(T) - tau(1)), 1, 1e-3) << "point " << i << ", " << T << " K";
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+    EXPECT_NEAR(r.Temperature.values[r.LastPoint] / FoilLifetimeModel::FoilEquilibriumTemperature(100, 0.8, 1), 1, 1e-4);
+    // Nothing sublimates: the thickness stays 1 mg/cm2 and the beam-on power at 100 %.
+    EXPECT_EQ(r.Thickness.values[r.LastPoint], 1);
+    EXPECT_EQ(r.PowerLost.values[r.LastPoint], 100);
+    EXPECT_LT(r.Lifetime, 0);
+    EXPECT_DOUBLE_EQ(r.EndTime, r.StartTime + m.PlotRange);
+}
+
+TEST_F(FoilModelTest, PulsedPlotLifetimeAtQuasiEquilibrium)
+{
+    // The foil heats in milliseconds and then sits at the equilibrium of its
+    // present areal density, T(rho)^4 = T0^4 + q rho / (2 eps sigma), while it
+    // thins at alpha exp(-83500 / T) / sqrt(T): half of it goes in
+    // the integral of d rho / |rate(T(rho))| from rho0 / 2 to rho0.
+    const double T0 = 293, rho0 = 1e-3;
+    const double P = 2 * 0.8 * SigmaSB * (std::pow(3000.0, 4) - std::pow(T0, 4)); // equilibrium 3000 K
+    const FoilLifetimeModel m = StationaryHeating(P);
+    EXPECT_NEAR(m.Temperature, 3000, 1e-6);
+    const FoilPulsedSimulation r = PulsedSublimationSimulation(m);
+    const double q = P / rho0;
+    auto inverseRate = [&](double rho) {
+        const double T = std::pow(std::pow(T0, 4) + q * rho / (2 * 0.8 * SigmaSB), 0.25);
+        return std::sqrt(T) / (8.12e10 * std::exp(-83500 / T));
+    };
+    const int n = 2000;
+    const double h = (rho0 / 2) / n;
+    double sum = inverseRate(rho0 / 2) + inverseRate(rho0);
+    for (int i = 1; i < n; ++i) sum += (i % 2 ? 4 : 2) * inverseRate(rho0 / 2 + i * h);
+    const double quasiStatic = sum * h / 3;
+    ASSERT_GT(r.Lifetime, 0);
+    EXPECT_NEAR(r.Lifetime / quasiStatic, 1, 0.02) << r.Lifetime << " s against " << quasiStatic << " s";
+
+    // As it thins it cools: at the end it sits at the equilibrium of what is left.
+    EXPECT_EQ(r.End, FoilPulsedSimulation::AllSteps);
+    const double rhoEnd = r.Thickness.values[10000] / 1000;
+    EXPECT_LT(rhoEnd, rho0 / 2);
+    EXPECT_NEAR(r.Temperature.values[10000] / std::pow(std::pow(T0, 4) + q * rhoEnd / (2 * 0.8 * SigmaSB), 0.25), 1, 1e-3);
+    EXPECT_LT(r.ThicknessMin, 500);
+    EXPECT_LT(r.ThicknessMax, 1000);
+    EXPECT_GT(r.TemperatureMax, 2990);
+    EXPECT_LE(r.TemperatureMax, 3000.01);
+
+    // At an equilibrium of 6000 K the foil goes within the rise: an early
+    // end, at the start of the last step tried, whose values were stored.
+    const double hotP = 2 * 0.8 * SigmaSB * (std::pow(6000.0, 4) - std::pow(T0, 4));
+    const FoilLifetimeModel hot = StationaryHeating(hotP);
+    const FoilPulsedSimulation early = PulsedSublimationSimulation(hot);
+    EXPECT_TRUE(early.End == FoilPulsedSimulation::WornThrough || early.End == FoilPulsedSimulation::Clamped)
+        << early.End;
+    ASSERT_EQ(early.Stride, 1);
+    ASSERT_GT(early.LastPoint, 1);
+    ASSERT_LT(early.LastPoint, 2500);
+    EXPECT_EQ(early.StepsTried, early.LastPoint);
+    EXPECT_EQ(early.EndTime, early.Thickness.x[early.LastPoint - 1]);
+    EXPECT_GT(early.Lifetime, 0);
+    EXPECT_LT(early.Lifetime, early.Thickness.x[early.LastPoint]);
+    // Points never written keep their first abscissae and 0.
+    const double step = hot.PlotRange / 10000;
+    for (int i : {early.LastPoint + 1, (early.LastPoint + 10000) / 2, 10000}) {
+        EXPECT_NEAR(early.Temperature.x[i], early.StartTime + i * step, 1e-9 * hot.PlotRange) << i;
+        EXPECT_EQ(early.Temperature.values[i] + early.PowerLost.values[i] + early.Thickness.values[i], 0) << i;
+    }
+}
+
+TEST_F(FoilModelTest, PulsedPlotStoresEveryThousandthOfTenMillionSteps)
+{
+    FoilSettings.AlphaPulsed = 0;
+    FoilSettings.PlotDimension = 4;
+    const FoilLifetimeModel m = StationaryHeating(100);
+    ASSERT_EQ(m.Dimension, 10000000);
+    const FoilPulsedSimulation r = PulsedSublimationSimulation(m);
+    EXPECT_EQ(r.Temperature.n, 10000);
+    EXPECT_EQ(r.Stride, 1000);
+    EXPECT_EQ(r.LastPoint, 10000);
+    EXPECT_EQ(r.StepsTried, 10000000);
+    // Step i ends at t_s + min(i, 2500) rise steps + the plateau steps after them.
+    const double rise = m.PhaseTime[0] / m.StepCount[0], plateau = m.PhaseTime[1] / m.StepCount[1];
+    for (int point : {1, 2, 3, 4, 5000, 10000}) {
+        const double i = 1000.0 * point;
+        const double t = r.StartTime + std::min(i, 2500.0) * rise + std::max(i - 2500, 0.0) * plateau;
+        EXPECT_NEAR(r.Temperature.x[point] / t, 1, 1e-9) << point;
+    }
+}
+
+TEST_F(FoilModelTest, PulsedPlotStepsAcrossABeamSwitchChangeNothing)
+{
+    // 0.01 s at 5 Hz, 1000 steps, every one stored.
+    FoilSettings.FluxStructure = 1;
+    FoilSettings.PlotDimension = 0;
+    FoilLifetimeModel m = Model();
+    ASSERT_TRUE(m.Calculate());
+    ASSERT_DOUBLE_EQ(m.DutyFactor, 0.05);
+    const FoilPulsedSimulation r = PulsedSublimationSimulation(m);
+    ASSERT_EQ(r.Stride, 1);
+    ASSERT_EQ(r.LastPoint, 1000);
+    int straddling = 0, changing = 0;
+    for (int i = 1; i <= r.LastPoint; ++i) {
+        const double ta = r.Temperature.x[i - 1], tb = r.Temperature.x[i], tm = ta + (tb - ta) / 2;
+        const bool on = m.BeamOnAt(ta);
+        if (on != m.BeamOnAt(tm) || on != m.BeamOnAt(tb)) {
+            ++straddling;
+            EXPECT_EQ(r.Temperature.values[i], r.Temperature.values[i - 1]) << i;
+            EXPECT_EQ(r.Thickness.values[i], r.Thickness.values[i - 1]) << i;
+        } else if (r.Temperature.values[i] != r.Temperature.values[i - 1]) {
+            ++changing;
+        }
+    }
+    // Two switches a cycle, and the foil warms and cools in between.
+    EXPECT_GE(straddling, 2 * m.Cycles - 1);
+    EXPECT_EQ(straddling, r.MixedSteps);
+    EXPECT_GT(changing, 500);
+    // The power curve follows the beam: on at the first stored point, off later.
+    EXPECT_GT(r.PowerLost.values[1], 99);
+    EXPECT_EQ(*std::min_element(r.PowerLost.values, r.PowerLost.values + 1001), 0);
+}
+
+TEST_F(FoilModelTest, PulsedPlotStopsWhenAskedAndOnEmptyPlans)
+{
+    FoilSettings.AlphaPulsed = 0;
+    const FoilLifetimeModel m = StationaryHeating(100);
+    std::vector<int> seen;
+    const FoilPulsedSimulation r = PulsedSublimationSimulation(m, [&](int percent) {
+        seen.push_back(percent);
+        return percent >= 10; // step 1000 of 10000
+    });
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(r.End, FoilPulsedSimulation::Stopped);
+    EXPECT_EQ(r.StepsTried, 1000);
+    EXPECT_EQ(r.LastPoint, 1000);
+    EXPECT_EQ(r.EndTime, r.Temperature.x[1000]);
+    EXPECT_GT(r.Temperature.values[1000], 1000);
+    EXPECT_EQ(r.Temperature.values[1001], 0);
+
+    // No power lost: the power curve is 0 rather than 0 / 0, the foil stays at T0.
+    FoilSettings.PlotDimension = 0;
+    const FoilPulsedSimulation cold = PulsedSublimationSimulation(StationaryHeating(0));
+    ASSERT_EQ(cold.LastPoint, 1000);
+    for (int i = 1; i <= 1000; ++i) {
+        ASSERT_EQ(cold.PowerLost.values[i], 0) << i;
+        ASSERT_EQ(cold.Temperature.values[i], 293) << i;
+    }
+
+    // A pulse of 0 s plans no step: the run shows its first points only.
+    FoilLifetimeModel empty = StationaryHeating(100);
+    empty.DutyFactor = 0.05;
+    empty.ReducedPulse = 0;
+    empty.ReducedFrequency = 5;
+    empty.PlanTemperatureTimes();
+    ASSERT_EQ(empty.StepCount[4], 0);
+    const FoilPulsedSimulation none = PulsedSublimationSimulation(empty);
+    EXPECT_EQ(none.End, FoilPulsedSimulation::NoSteps);
+    EXPECT_EQ(none.StepsTried, 0);
+    EXPECT_EQ(none.LastPoint, 0);
+    EXPECT_EQ(none.Temperature.values[0], 293);
+    EXPECT_EQ(none.Thickness.values[0], 1);
+}
+
+TEST_F(FoilModelTest, RadiationPlotIonsAndPoints)
+{
+    // An argon beam is one of the five reference ions; carbon is not and
+    // comes sixth, under its own name.
+    FoilLifetimeModel argon = Model();
+    ASSERT_TRUE(argon.Calculate());
+    const FoilRadiationCurves a = RadiationDamageCurves(argon);
+    ASSERT_EQ(a.Ions.size(), 5u);
+    FoilLifetimeModel carbon = Model(6, 6);
+    ASSERT_TRUE(carbon.Calculate());
+    const double modelK1 = carbon.K1;
+    FoilSettings.SelectK1 = 0; // changed after the calculation: the plot takes the settings of now
+    FoilSettings.foil_k1 = 7;
+    const FoilSettingsRecord before = FoilSettings;
+    const FoilRadiationCurves c = RadiationDamageCurves(carbon);
+    ASSERT_EQ(c.Ions.size(), 6u);
+    EXPECT_EQ(c.Ions[5].Legend, std::string(Cproj(6, 6, 6, 10, 1, 1).GetName(10)));
+    const int Zs[6] = {5, 10, 18, 28, 36, 6};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(c.Ions[k].Ion.Z, Zs[k]);
+        EXPECT_EQ(c.Ions[k].Ion.energy, 10);
+        EXPECT_EQ(c.Ions[k].K1, 7);
+        EXPECT_EQ(c.Ions[k].Lifetime.n, 60);
+        EXPECT_EQ(c.Ions[k].Lifetime.first, -1);
+        EXPECT_EQ(c.Ions[k].Lifetime.last, 6);
+    }
+    // k1 of the beam afterwards, the model and the settings untouched.
+    EXPECT_EQ(c.K1, 7);
+    EXPECT_EQ(carbon.K1, modelK1);
+    EXPECT_EQ(FoilSettings.foil_k1, before.foil_k1);
+    EXPECT_EQ(FoilSettings.SelectK1, 0);
+    FoilSettings.SelectK1 = 1;
+    const FoilRadiationCurves derived = RadiationDamageCurves(carbon);
+    EXPECT_NEAR(derived.Ions[1].K1, 24.83, 0.005); // 50 exp(-0.07 * 10)
+    EXPECT_NEAR(derived.K1, 50 * std::exp(-0.42), 1e-12);
+
+    // 20Ne at x = 2.5 by hand: 1000 j pnA on 1 cm2, tau = k1 (pps sigma_d)^-1.25 exp(-k2 / T).
+    const int i = 30;
+    const double j = std::pow(10.0, 2.5);
+    EXPECT_NEAR(derived.Ions[1].Lifetime.Abscissa(i), 2.5, 1e-12);
+    Cproj neon(10, 10, 10, 10, 1000 * j, 1);
+    const double pps = 1000 * j * 1e-9 / 1.602176634e-19;
+    EXPECT_NEAR(neon.intensity[2] / pps, 1, 1e-4);
+    const Compound foil(carbon.Foil);
+    const double after = neon.EnergyAfter(10, foil, foil.Thickness(3));
+    ASSERT_GT(after, 0);
+    ASSERT_LT(after, 10);
+    const double P = (1 - after / 10) * neon.intensity[3] * 1000;
+    const double T = FoilLifetimeModel::FoilEquilibriumTemperature(P, 0.8, 293);
+    const double sigmaD = FoilLifetimeModel::DisplacementCrossSection(neon, carbon.FoilNucleus, 25);
+    const double tau = 50 * std::exp(-0.7) * std::pow(neon.intensity[2] * sigmaD, -1.25) * std::exp(-870 / T);
+    EXPECT_NEAR(derived.Ions[1].Temperature.values[i] / T, 1, 1e-12);
+    EXPECT_NEAR(derived.Ions[1].Lifetime.values[i] / tau, 1, 1e-12);
+    // Extremes over all ions and points, the temperatures below 7000 K only.
+    EXPECT_LE(derived.LifetimeMin, tau);
+    EXPECT_GE(derived.LifetimeMax, tau);
+    EXPECT_LT(derived.TemperatureMax, 7000);
+    EXPECT_GE(derived.TemperatureMin, 293);
+
+    // A foil that stops the ions absorbs the whole beam power.
+    FoilLifetimeModel thick = Model(18, 22, 1000);
+    ASSERT_TRUE(thick.Calculate());
+    const FoilRadiationCurves stopped = RadiationDamageCurves(thick);
+    Cproj boron(5, 6, 5, 10, 1000 * j, 1);
+    EXPECT_NEAR(stopped.Ions[0].Temperature.values[i] /
+                    FoilLifetimeModel::FoilEquilibriumTemperature(boron.intensity[3] * 1000, 0.8, 293),
+                1, 1e-12);
+
+    // A stationary beam weighs the lifetimes 1, 0.01 s at 5 Hz 1 / 0.05 = 20.
+    EXPECT_EQ(a.LifetimeWeight, 1);
+    FoilSettings.FluxStructure = 1;
+    ASSERT_TRUE(argon.Calculate());
+    EXPECT_NEAR(RadiationDamageCurves(argon).LifetimeWeight, 20, 1e-9);
+}
+
+TEST_F(FoilModelTest, StationarySublimationPlotCurves)
+{
+    FoilLifetimeModel m = Model();
+    ASSERT_TRUE(m.Calculate());
+    m.FluxDensity = 10; // on the grid: x = 1 is point 96
+    const FoilSettingsRecord before = FoilSettings;
+    std::vector<int> seen;
+    const FoilSublimationCurves c = StationarySublimationCurves(m, [&](int p) { seen.push_back(p); });
+    EXPECT_EQ(FoilSettings.epsilon, before.epsilon);
+    EXPECT_EQ(c.Emissivity.n, 50);
+    EXPECT_EQ(c.Current.n, 256);
+    EXPECT_NEAR(c.Emissivity.Abscissa(50), 1, 1e-12);
+    ASSERT_EQ(seen.size(), 257u);
+    EXPECT_EQ(seen.back(), 100);
+    ASSERT_TRUE(c.HasCurrent);
+    distribution table(0, 1, 256);
+    EXPECT_NEAR(c.Current.values[96], std::log10(m.StationarySublimationLifetime(table, m.PowerLost)), 1e-9);
+    // Each emissivity point: its own lifetime at the lost power.
+    for (int i : {0, 20, 50}) {
+        FoilSettings.epsilon = 0.01 + i * 0.0198;
+        const double L = m.StationarySublimationLifetime(table, m.PowerLost);
+        EXPECT_NEAR(c.Emissivity.values[i], L > 1e-30 && L < 1e60 ? std::log10(L) : 0, 1e-9) << i;
+    }
+    FoilSettings.epsilon = before.epsilon;
+    // Current points lie within the caps: lifetimes up to 1e-30 s give 0,
+    // from 1e30 s on 30; a current low enough never sublimates (-2) and gives 0.
+    for (int i = 0; i <= 256; ++i) {
+        EXPECT_GT(c.Current.values[i], -30) << i;
+        EXPECT_LE(c.Current.values[i], 30) << i;
+    }
+    EXPECT_EQ(c.Current.values[0], 0);
+    EXPECT_LT(c.CurrentXMin, 1);
+    EXPECT_GT(c.CurrentXMax, 1);
+
+    // No lost power: every lifetime is -2; the emissivity points stay 0.
+    m.PowerLost = 0;
+    const FoilSublimationCurves cold = StationarySublimationCurves(m);
+    for (int i = 0; i <= 50; ++i) EXPECT_EQ(cold.Emissivity.values[i], 0) << i;
+    EXPECT_GT(cold.EmissivityMin, cold.EmissivityMax);
+    // No current density: no current curve rather than a division by 0.
+    m.FluxDensity = 0;
+    EXPECT_FALSE(StationarySublimationCurves(m).HasCurrent);
 }
