@@ -24,6 +24,8 @@
 
 #include "tools/foils_catcher_solenoids/ui_tflux_sigma_dlg.h"
 #include "tools/foils_catcher_solenoids/ui_tfoil_lifetime_dlg.h"
+#include "plot/tgraph.h"
+#include "plot/tmyplot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +48,7 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -496,3 +499,187 @@ TEST_F(FluxDialogTest, RemembersTheAreaAsShown)
     EXPECT_EQ(percent, 90);
 }
 
+
+// ---------------------------------------------------------------------------
+// The three plot buttons, read through the plot windows' sub-plot records.
+
+namespace {
+
+// The plot window a plot button opened; the test deletes it.
+TGraph &PlotOf(TFoilLifeTimeDlg &window, QPushButton *button)
+{
+    button->click();
+    TGraph *g = window.LastPlot();
+    if (!g) throw std::runtime_error("no plot window");
+    return *g;
+}
+
+void ExpectFrame(const TMyPlot &p, int left, int top, int right, int bottom)
+{
+    EXPECT_EQ(p.frameRect[0], left);
+    EXPECT_EQ(p.frameRect[1], top);
+    EXPECT_EQ(p.frameRect[2], right);
+    EXPECT_EQ(p.frameRect[3], bottom);
+}
+
+} // namespace
+
+TEST_F(FoilWindowTest, StationarySublimationPlotWindow)
+{
+    Open();
+    const FoilLifetimeModel &m = window->Model();
+    TGraph &g = PlotOf(*window, F().pB_FOIL_PLOT_SUBLIMATION);
+    EXPECT_EQ(g.caption, "Influence of sublimation (Stationary beam [2])");
+    EXPECT_FALSE(g.progressActive);
+    ASSERT_EQ(g.plots.size(), 3u);
+    ExpectFrame(*g.plots[0], 0, 0, 500, 500);
+    ExpectFrame(*g.plots[1], 0, 500, 500, 1000);
+    ExpectFrame(*g.plots[2], 500, 0, 1000, 1000);
+    const TMyPlot &height = *g.plots[0], &emissivity = *g.plots[1], &current = *g.plots[2];
+    // The thickness table of the last calculation, over its own range.
+    EXPECT_EQ(height.homeXMin, m.SublimationTable.first);
+    EXPECT_NEAR(height.homeXMax, m.SublimationTable.last, 1e-12);
+    EXPECT_NEAR(height.homeYMin, 0.9 * m.SublimationTable.MinValue(), 1e-12);
+    EXPECT_NEAR(height.homeYMax, 1.05 * 1.1 * m.SublimationTable.MaxValue(), 1e-9);
+    EXPECT_EQ(emissivity.homeXMin, 0);
+    EXPECT_EQ(emissivity.homeXMax, 1);
+    EXPECT_EQ(height.note, "Foil thickness");
+    EXPECT_EQ(emissivity.note, "Lifetime(epsilon)");
+    EXPECT_EQ(current.note, "Lifetime(j)");
+    EXPECT_EQ(height.xTitle, "Log10 ( time / sec )");
+    EXPECT_EQ(height.yTitle, "Thickness (micron)");
+    EXPECT_EQ(emissivity.xTitle, "epsilon");
+    EXPECT_EQ(current.xTitle, "Log10 ( j / [puA/cm$2$]"); // superscripts marked
+    ASSERT_EQ(current.curves.size(), 1u);
+    EXPECT_EQ(current.curves[0].legend, "j = beam power");
+    EXPECT_EQ(current.curves[0].curve->n, 256);
+    EXPECT_EQ(emissivity.curves[0].curve->n, 50);
+    // Markers: the lifetime, half the thickness, the emissivity, the beam's current density.
+    const double lambda = std::log10(m.SublimationLifetime);
+    ASSERT_GT(m.SublimationLifetime, 0);
+    EXPECT_DOUBLE_EQ(height.xMarkerCentre, lambda);
+    EXPECT_DOUBLE_EQ(height.yMarkerCentre, m.Foil.Thickness(2) / 2);
+    EXPECT_DOUBLE_EQ(emissivity.xMarkerCentre, 0.8);
+    EXPECT_DOUBLE_EQ(emissivity.yMarkerCentre, lambda);
+    EXPECT_DOUBLE_EQ(current.xMarkerCentre, std::log10(m.FluxDensity));
+    EXPECT_EQ(current.xMarkerHalfWidth, 1e-4);
+    for (const TMyPlot *p : g.plots) EXPECT_TRUE(p->drawSymbols);
+    EXPECT_EQ(g.infoLines[0].left(41), "Projectile Energy: 10.00 MeV/u; &nbsp; Fo");
+    EXPECT_TRUE(g.infoLines[1].startsWith("Left top plot : power lost = ")) << g.infoLines[1].toStdString();
+    EXPECT_TRUE(g.infoLines[2].startsWith("&nbsp; &epsilon;=0.80; ")) << g.infoLines[2].toStdString();
+    delete &g;
+}
+
+TEST_F(FoilWindowTest, RadiationPlotWindow)
+{
+    Open();
+    TGraph &g = PlotOf(*window, F().pB_FOIL_PLOT_RADIATION);
+    EXPECT_EQ(g.caption, "Influence of radiation damages");
+    ASSERT_EQ(g.plots.size(), 2u);
+    ExpectFrame(*g.plots[0], 0, 0, 500, 1000);
+    ExpectFrame(*g.plots[1], 500, 0, 1000, 1000);
+    for (const TMyPlot *p : g.plots) {
+        EXPECT_EQ(p->homeXMin, -1);
+        EXPECT_EQ(p->homeXMax, 6);
+        EXPECT_TRUE(p->logY);
+        EXPECT_FALSE(p->logX);
+        EXPECT_EQ(p->xTitle, "Log10 ( j / [puA/cm$2$])");
+        ASSERT_EQ(p->curves.size(), 5u); // the argon beam is one of the five
+        EXPECT_EQ(p->curves[0].weight, 1);
+        EXPECT_EQ(p->curves[0].curve->n, 60);
+        EXPECT_DOUBLE_EQ(p->xMarkerCentre, std::log10(window->Model().FluxDensity));
+        EXPECT_EQ(p->xMarkerHalfWidth, 0.001);
+    }
+    EXPECT_EQ(g.plots[0]->yTitle, "Lifetime (sec)");
+    EXPECT_EQ(g.plots[1]->yTitle, "Temperature (K)");
+    EXPECT_EQ(g.plots[0]->note, "Lifetime");
+    EXPECT_EQ(g.plots[1]->note, "Temperature for stationary beam");
+    EXPECT_EQ(g.infoLines[1], "Left plot:   Stationary beam; &nbsp;  On-off Ratio=100.00%");
+    const double k1 = 50 * std::exp(-0.07 * 18);
+    EXPECT_TRUE(g.infoLines[2].startsWith("&epsilon;=0.80;  &nbsp;    Displacement Energy=25.0;")) << g.infoLines[2].toStdString();
+    EXPECT_TRUE(g.infoLines[2].contains(QString::asprintf("k<sub>1</sub><sup>reduced</sup>=%.1f;", k1)))
+        << g.infoLines[2].toStdString();
+    delete &g;
+
+    // 0.01 s at 5 Hz: 5 %, the reduced pulse, and the lifetimes weighed 20;
+    // a typed k1 has the plain label.
+    F().rB_FOIL_BEAM_PULSING->click();
+    F().cB_FOIL_K1_CHECKBOX->click();
+    TGraph &pulsed = PlotOf(*window, F().pB_FOIL_PLOT_RADIATION);
+    EXPECT_EQ(pulsed.infoLines[1], "Left plot:   Pulsed beam; &nbsp;  On-off Ratio=5.00%; &nbsp; "
+                                   "PulseLength<sub>reduced</sub>=0.01sec; &nbsp;  Rate<sub>reduced</sub>=5sec<sup>-1</sup>");
+    EXPECT_NEAR(pulsed.plots[0]->curves[0].weight, 20, 1e-9);
+    EXPECT_EQ(pulsed.plots[1]->curves[0].weight, 1);
+    EXPECT_TRUE(pulsed.infoLines[2].contains("k<sub>1</sub>=50.0;")) << pulsed.infoLines[2].toStdString();
+    EXPECT_EQ(window->Model().K1, 50);
+    delete &pulsed;
+}
+
+TEST_F(FoilWindowTest, PulsedPlotWindow)
+{
+    Open();
+    const FoilLifetimeModel &m = window->Model();
+    const double rho0 = m.Foil.Thickness(7);
+    TGraph &g = PlotOf(*window, F().pB_ES_PLOT);
+    EXPECT_EQ(g.caption, "Influence of sublimation (Pulsed beam [1])");
+    ASSERT_EQ(g.plots.size(), 2u);
+    ExpectFrame(*g.plots[0], 0, 0, 500, 1000);
+    ExpectFrame(*g.plots[1], 500, 0, 1000, 1000);
+    const TMyPlot &left = *g.plots[0], &right = *g.plots[1];
+    const FoilPulsedSimulation r = PulsedSublimationSimulation(m);
+    ASSERT_LT(r.Lifetime, 0); // 1 um of carbon keeps its thickness at the argon beam's 1500 K or so
+    EXPECT_EQ(left.homeXMin, -r.StartTime);
+    EXPECT_EQ(left.homeXMax, r.EndTime);
+    EXPECT_EQ(right.homeXMin, r.StartTime);
+    EXPECT_EQ(right.homeXMax, r.EndTime);
+    ASSERT_EQ(left.curves.size(), 2u);
+    EXPECT_EQ(left.curves[0].legend, "Temperature (K)");
+    EXPECT_EQ(left.curves[1].legend, "Power Lost (% to t=0)");
+    EXPECT_EQ(left.curves[0].curve->n, 10000);
+    ASSERT_EQ(right.curves.size(), 1u);
+    EXPECT_EQ(left.xTitle, "Time (sec)");
+    EXPECT_EQ(right.yTitle, "Thickness (mg/cm$2$)");
+    EXPECT_EQ(left.note, "Temperature");
+    EXPECT_EQ(right.note, "Foil thickness");
+    EXPECT_FALSE(left.drawSymbols);
+    // No lifetime: no vertical markers and none in line 2; half the thickness marked.
+    EXPECT_EQ(left.xMarkerHalfWidth, 0);
+    EXPECT_EQ(right.xMarkerHalfWidth, 0);
+    EXPECT_DOUBLE_EQ(right.yMarkerCentre, 500 * rho0);
+    EXPECT_FALSE(g.infoLines[2].contains("Lifetime")) << g.infoLines[2].toStdString();
+    EXPECT_EQ(g.infoLines[1], "Left plot: Stationary beam; &nbsp;  On-off Ratio=100.00%");
+    delete &g;
+
+    // A foil hot enough to wear (a poor emitter, a large sublimation
+    // constant): the lifetime is marked and written, and the early end
+    // closes both x ranges.
+    F().edit_FOIL_EPSILON->setText("0.05");
+    F().edit_FOIL_ALPHA_VIREK->setText("1e20");
+    TGraph &worn = PlotOf(*window, F().pB_ES_PLOT);
+    const FoilPulsedSimulation w = PulsedSublimationSimulation(m);
+    ASSERT_GT(w.Lifetime, 0);
+    ASSERT_NE(w.End, FoilPulsedSimulation::AllSteps);
+    for (const TMyPlot *p : worn.plots) {
+        EXPECT_EQ(p->xMarkerCentre, w.Lifetime);
+        EXPECT_EQ(p->xMarkerHalfWidth, 1e-6);
+        EXPECT_EQ(p->homeXMax, w.EndTime);
+    }
+    EXPECT_TRUE(worn.infoLines[2].endsWith(QString::asprintf("; &nbsp; Lifetime = %.3g sec", w.Lifetime)))
+        << worn.infoLines[2].toStdString();
+    delete &worn;
+}
+
+TEST_F(FoilWindowTest, BeamOfNoCurrentPlotsWithoutMarkers)
+{
+    delete Projectile;
+    Projectile = new Cproj(18, 22, 18, 10, 0, 1);
+    Open();
+    ASSERT_EQ(window->Model().FluxDensity, 0);
+    TGraph &sublimation = PlotOf(*window, F().pB_FOIL_PLOT_SUBLIMATION);
+    EXPECT_TRUE(sublimation.plots[2]->curves.empty());
+    EXPECT_EQ(sublimation.plots[2]->xMarkerHalfWidth, 0);
+    delete &sublimation;
+    TGraph &radiation = PlotOf(*window, F().pB_FOIL_PLOT_RADIATION);
+    for (const TMyPlot *p : radiation.plots) EXPECT_EQ(p->xMarkerHalfWidth, 0);
+    delete &radiation;
+}

@@ -123,6 +123,9 @@ TFoilLifeTimeDlg::TFoilLifeTimeDlg(QWidget *parent)
         click(b, &TFoilLifeTimeDlg::MakeBeam);
     for (QPushButton *b : {form->pB_ES_TARGET, form->pB_ES_THICKNESS}) click(b, &TFoilLifeTimeDlg::MakeTarget);
     click(form->pB_FOIL_REDUCED_RADIUS_BUTTON, &TFoilLifeTimeDlg::CmTargetRadius);
+    click(form->pB_FOIL_PLOT_RADIATION, &TFoilLifeTimeDlg::CmPlotRadiation);
+    click(form->pB_FOIL_PLOT_SUBLIMATION, &TFoilLifeTimeDlg::CmPlotSublimation);
+    click(form->pB_ES_PLOT, &TFoilLifeTimeDlg::CmPulsedPlot);
 
     auto text = [this](QLineEdit *e, void (TFoilLifeTimeDlg::*slot)()) {
         connect(e, &QLineEdit::textChanged, this, slot);

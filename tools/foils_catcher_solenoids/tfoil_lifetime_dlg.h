@@ -10,10 +10,12 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class TGraph;
 
 namespace Ui {
 class TFoilLifeTimeDlg;
@@ -29,6 +31,8 @@ public:
     Ui::TFoilLifeTimeDlg *Form() const { return form; }
     const FoilLifetimeModel &Model() const { return model; }
     bool IsReady() const { return Ready; }
+    // The plot window the last plot button opened, while it is open.
+    TGraph *LastPlot() const;
 
     // Writes every FoilSettings value into its widget, with Ready off.
     void FillForm();
@@ -72,6 +76,13 @@ public slots:
     void CmChangeTargetRadius();
     void CmChangeCapacity();
     void CmChangeParameters();
+    // The three plots: radiation damage against the current density, model
+    // [2] against time, emissivity and current density, and the pulsed-beam
+    // simulation of model [1], which Cancel or Esc in its progress dialog
+    // stops (the plot then shows the steps done).
+    void CmPlotRadiation();
+    void CmPlotSublimation();
+    void CmPulsedPlot();
     void CmCapacityTable();
 
 private:
@@ -85,4 +96,5 @@ private:
     FoilLifetimeModel model;
     Ui::TFoilLifeTimeDlg *form;
     QList<QRadioButton *> shapeButtons, fluxButtons, capacityButtons, modeButtons;
+    QPointer<TGraph> lastPlot;
 };
