@@ -38,6 +38,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -682,4 +683,41 @@ TEST_F(FoilWindowTest, BeamOfNoCurrentPlotsWithoutMarkers)
     TGraph &radiation = PlotOf(*window, F().pB_FOIL_PLOT_RADIATION);
     for (const TMyPlot *p : radiation.plots) EXPECT_EQ(p->xMarkerHalfWidth, 0);
     delete &radiation;
+}
+
+TEST_F(FoilWindowTest, PulsedPlotStopsOnTheProgressDialogsEsc)
+{
+    // Ten million steps; at 5 % Esc in the progress dialog, confirmed, stops
+    // the run, and the plot shows the steps done, up to the start of the
+    // step that was not run.
+    FoilSettings.PlotDimension = 4;
+    Open();
+    BoxReplies yes(QMessageBox::Yes);
+    bool pressed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        TGraph *g = window->LastPlot();
+        QProgressBar *bar = g ? g->gauge.findChild<QProgressBar *>() : nullptr;
+        if (!pressed && bar && bar->value() >= 5) {
+            pressed = true;
+            QTest::keyClick(&g->gauge, Qt::Key_Escape);
+        }
+    });
+    watch.start(1);
+    TGraph &g = PlotOf(*window, F().pB_ES_PLOT);
+    watch.stop();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(yes.boxes.size(), 1);
+    const TMyPlot &left = *g.plots[0];
+    const distribution2 &T = *left.curves[0].curve;
+    ASSERT_EQ(T.n, 10000);
+    int last = T.n; // the last point written; those after it hold 0
+    while (last > 0 && T.values[last] == 0) --last;
+    EXPECT_GE(last, 500);
+    EXPECT_LT(last, 9000);
+    EXPECT_EQ(left.homeXMax, T.x[last]);
+    EXPECT_EQ(g.plots[1]->homeXMax, T.x[last]);
+    EXPECT_GT(T.values[last], 293);
+    EXPECT_LT(left.homeXMax, window->Model().PlotRange / 2);
+    delete &g;
 }
