@@ -544,6 +544,13 @@ TEST_F(FoilWindowTest, StationarySublimationPlotWindow)
     EXPECT_NEAR(height.homeYMax, 1.05 * 1.1 * m.SublimationTable.MaxValue(), 1e-9);
     EXPECT_EQ(emissivity.homeXMin, 0);
     EXPECT_EQ(emissivity.homeXMax, 1);
+    const FoilSublimationCurves c = StationarySublimationCurves(m);
+    EXPECT_DOUBLE_EQ(emissivity.homeYMin, 0.9 * c.EmissivityMin);
+    EXPECT_DOUBLE_EQ(emissivity.homeYMax, 1.05 * 1.1 * c.EmissivityMax);
+    EXPECT_DOUBLE_EQ(current.homeXMin, 0.99 * c.CurrentXMin);
+    EXPECT_DOUBLE_EQ(current.homeXMax, 1.01 * c.CurrentXMax);
+    EXPECT_DOUBLE_EQ(current.homeYMin, 0.9 * c.CurrentMin);
+    EXPECT_DOUBLE_EQ(current.homeYMax, 1.05 * 1.1 * c.CurrentMax);
     EXPECT_EQ(height.note, "Foil thickness");
     EXPECT_EQ(emissivity.note, "Lifetime(epsilon)");
     EXPECT_EQ(current.note, "Lifetime(j)");
@@ -591,6 +598,11 @@ TEST_F(FoilWindowTest, RadiationPlotWindow)
         EXPECT_DOUBLE_EQ(p->xMarkerCentre, std::log10(window->Model().FluxDensity));
         EXPECT_EQ(p->xMarkerHalfWidth, 0.001);
     }
+    const FoilRadiationCurves c = RadiationDamageCurves(window->Model());
+    EXPECT_DOUBLE_EQ(g.plots[0]->homeYMin, c.LifetimeMin);
+    EXPECT_DOUBLE_EQ(g.plots[0]->homeYMax, 1.05 * c.LifetimeMax);
+    EXPECT_DOUBLE_EQ(g.plots[1]->homeYMin, c.TemperatureMin);
+    EXPECT_DOUBLE_EQ(g.plots[1]->homeYMax, 1.05 * c.TemperatureMax);
     EXPECT_EQ(g.plots[0]->yTitle, "Lifetime (sec)");
     EXPECT_EQ(g.plots[1]->yTitle, "Temperature (K)");
     EXPECT_EQ(g.plots[0]->note, "Lifetime");
@@ -633,6 +645,10 @@ TEST_F(FoilWindowTest, PulsedPlotWindow)
     EXPECT_EQ(left.homeXMax, r.EndTime);
     EXPECT_EQ(right.homeXMin, r.StartTime);
     EXPECT_EQ(right.homeXMax, r.EndTime);
+    EXPECT_EQ(left.homeYMin, 0);
+    EXPECT_DOUBLE_EQ(left.homeYMax, 1.05 * 1.1 * r.TemperatureMax);
+    EXPECT_DOUBLE_EQ(right.homeYMin, 0.9 * r.ThicknessMin);
+    EXPECT_DOUBLE_EQ(right.homeYMax, 1.05 * 1.1 * r.ThicknessMax);
     ASSERT_EQ(left.curves.size(), 2u);
     EXPECT_EQ(left.curves[0].legend, "Temperature (K)");
     EXPECT_EQ(left.curves[1].legend, "Power Lost (% to t=0)");

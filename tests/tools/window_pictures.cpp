@@ -1608,6 +1608,29 @@ bool FoilLifetimePictures(QWidget &window, const QString &folder)
         ok = SaveAloneAndOnScreen(window, flux, folder, "flux_distribution") && ok;
         TFluxSigmaDlg::FluxArea = savedArea;
     }
+    {
+        // The three plots for the program's beam on 1 um of carbon, with the
+        // initial settings; the pulsed-beam plot also over the main window.
+        FoilSettings = FoilSettingsRecord();
+        std::unique_ptr<Compound> target;
+        if (TargetBlock && TargetBlock->material) {
+            target = std::make_unique<Compound>(*TargetBlock->material);
+            *TargetBlock->material = Compound(6, 1, 2);
+        }
+        QPointer<TFoilLifeTimeDlg> foil = new TFoilLifeTimeDlg(nullptr);
+        if (target) *TargetBlock->material = *target;
+        foil->show();
+        ok = KeepPlot(OpenedPlot(foil->Form()->pB_FOIL_PLOT_SUBLIMATION), folder, "foil_sublimation_plot") && ok;
+        ok = KeepPlot(OpenedPlot(foil->Form()->pB_FOIL_PLOT_RADIATION), folder, "foil_radiation_plot") && ok;
+        TGraph *pulsed = OpenedPlot(foil->Form()->pB_ES_PLOT);
+        if (pulsed) {
+            pulsed->resize(1100, 900);
+            ok = SaveOnScreen(window, *pulsed, folder + "/foil_pulsed_plot_on_screen.png") && ok;
+        }
+        ok = KeepPlot(pulsed, folder, "foil_pulsed_plot") && ok;
+        delete foil.data();
+        FoilSettings = saved;
+    }
     return ok;
 }
 
