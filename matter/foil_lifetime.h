@@ -196,7 +196,10 @@ FoilRadiationCurves RadiationDamageCurves(const FoilLifetimeModel &model);
 // classical fourth-order Runge-Kutta method on the time grid of the last
 // calculation, the beam switching by the reduced pulse structure. A step
 // whose four evaluations do not all see the beam in the same state leaves
-// both unchanged.
+// both unchanged. A step too long for the radiation's relaxation (h lambda
+// above 2, lambda = 8 eps sigma T^3 / (rho c)) is taken in parts; the grid's rise steps, each
+// worth 100 K of warming, are that long when the equilibrium lies less than
+// about 50 K above T0, and would otherwise drive the temperature negative.
 struct FoilPulsedSimulation
 {
     enum EndReason { AllSteps, NoSteps, TooHot, WornThrough, Clamped, Stopped };
@@ -213,6 +216,7 @@ struct FoilPulsedSimulation
     int LastPoint = 0;          // the last point written
     long long StepsTried = 0;   // steps computed, the last one included
     long long MixedSteps = 0;
+    long long SplitSteps = 0;   // steps taken in parts for the radiation's relaxation
     EndReason End = AllSteps;
     double StartTime = 0;       // t_s = RiseTime / 100
     double EndTime = 0;         // the full range, or the start of the last step tried

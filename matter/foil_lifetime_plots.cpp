@@ -60,6 +60,23 @@ private:
     int left = 0;
 };
 
+// The radiation pulls the temperature toward its equilibrium at the rate
+// lambda = |d(dT/dt)/dT| = 8 eps sigma T^3 / (rho c). An explicit step much
+// longer than 1 / lambda overshoots, oscillates and runs away (a foil whose
+// equilibrium lies a few kelvin above T0 gets rise steps of 100 K worth of
+// warming); the classical Runge-Kutta step decays without oscillating up to
+// h lambda = 2, so a longer step is taken in that many parts.
+int StableParts(const FoilLifetimeModel &m, const FoilSettingsRecord &s, double h, double T, double rho)
+{
+    if (!(rho > 0)) return 1;
+    const double c = m.FoilHeatCapacity(std::max(std::min(T, 7946.0), 0.1));
+    const double Tr = std::max(std::min(T, 1e10), s.InitialTemperature);
+    const double lambda = 8 * s.epsilon * FoilStefanBoltzmann * Tr * Tr * Tr / (rho * c);
+    const double parts = std::ceil(h * lambda / 2);
+    if (!(parts > 1)) return 1;
+    return static_cast<int>(std::min(parts, 100000.0));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -219,27 +236,45 @@ FoilPulsedSimulation PulsedSublimationSimulation(const FoilLifetimeModel &model,
                 break;
             }
             bool clamped = false, on[4];
-            double dT[4], dRho[4];
-            auto evaluate = [&](int i, double t, double Te, double re) {
-                if (!(re > 0)) {
-                    re = 0;
-                    clamped = true;
-                }
-                on[i] = work.BeamOnAt(t);
-                dT[i] = work.FoilTemperatureRate(Te, re, on[i] ? q * re : 0);
-                dRho[i] = work.SublimationRatePulsed(Te);
-            };
-            evaluate(0, ta, T, rho);
-            evaluate(1, tm, T + h / 2 * dT[0], rho + h / 2 * dRho[0]);
-            evaluate(2, tm, T + h / 2 * dT[1], rho + h / 2 * dRho[1]);
-            evaluate(3, tb, T + h * dT[2], rho + h * dRho[2]);
-            const bool mixed = on[0] != on[1] || on[0] != on[2] || on[0] != on[3];
             double T1 = T, rho1 = rho;
+            // One classical Runge-Kutta step of length dt from t0, (T1, rho1).
+            auto rungeKutta = [&](double t0, double dt) {
+                double dT[4], dRho[4];
+                auto evaluate = [&](int i, double t, double Te, double re) {
+                    if (!(re > 0)) {
+                        re = 0;
+                        clamped = true;
+                    }
+                    on[i] = work.BeamOnAt(t);
+                    dT[i] = work.FoilTemperatureRate(Te, re, on[i] ? q * re : 0);
+                    dRho[i] = work.SublimationRatePulsed(Te);
+                };
+                evaluate(0, t0, T1, rho1);
+                evaluate(1, t0 + dt / 2, T1 + dt / 2 * dT[0], rho1 + dt / 2 * dRho[0]);
+                evaluate(2, t0 + dt / 2, T1 + dt / 2 * dT[1], rho1 + dt / 2 * dRho[1]);
+                evaluate(3, t0 + dt, T1 + dt * dT[2], rho1 + dt * dRho[2]);
+                T1 += dt * (dT[0] + 2 * dT[1] + 2 * dT[2] + dT[3]) / 6;
+                rho1 += dt * (dRho[0] + 2 * dRho[1] + 2 * dRho[2] + dRho[3]) / 6;
+            };
+            const int parts = StableParts(work, settings, h, T, rho);
+            bool mixed;
+            if (parts == 1) {
+                rungeKutta(ta, h);
+                mixed = on[0] != on[1] || on[0] != on[2] || on[0] != on[3];
+            } else {
+                // The same step in parts short enough for the radiation's
+                // relaxation; the beam is judged at the step's own instants.
+                const bool start = work.BeamOnAt(ta);
+                mixed = start != work.BeamOnAt(tm) || start != work.BeamOnAt(tb);
+                if (!mixed) {
+                    ++r.SplitSteps;
+                    for (int j = 0; j < parts; ++j) rungeKutta(ta + j * (h / parts), h / parts);
+                }
+            }
             if (mixed) {
                 ++r.MixedSteps;
-            } else {
-                T1 = T + h * (dT[0] + 2 * dT[1] + 2 * dT[2] + dT[3]) / 6;
-                rho1 = rho + h * (dRho[0] + 2 * dRho[1] + 2 * dRho[2] + dRho[3]) / 6;
+                T1 = T;
+                rho1 = rho;
             }
             if ((k + 1) % r.Stride == 0) {
                 const int i = static_cast<int>((k + 1) / r.Stride);

@@ -373,6 +373,7 @@ TEST_F(FoilModelTest, PulsedPlotHeatingFollowsTheRadiationClosedForm)
     EXPECT_NEAR(tau(Te / 2), 6.45999e-3, 1e-8);
     EXPECT_EQ(r.End, FoilPulsedSimulation::AllSteps);
     EXPECT_EQ(r.MixedSteps, 0);
+    EXPECT_EQ(r.SplitSteps, 0); // every step of the grid is short enough as it is
     ASSERT_EQ(r.LastPoint, 10000);
     int checked = 0;
     for (int i = 1; i <= r.LastPoint; ++i) {
@@ -444,6 +445,31 @@ TEST_F(FoilModelTest, PulsedPlotLifetimeAtQuasiEquilibrium)
         EXPECT_NEAR(early.Temperature.x[i], early.StartTime + i * step, 1e-9 * hot.PlotRange) << i;
         EXPECT_EQ(early.Temperature.values[i] + early.PowerLost.values[i] + early.Thickness.values[i], 0) << i;
     }
+}
+
+TEST_F(FoilModelTest, PulsedPlotWarmsAFewKelvinWithoutRunningAway)
+{
+    // 0.003 W/cm2 on 1 mg/cm2 warms the foil by P / (8 eps sigma T0^3) =
+    // 3.2 K, while the grid's rise steps are each worth 100 K of warming at
+    // the starting rate: 31 times the radiation's relaxation time. Taken
+    // whole, a step multiplies the distance to the equilibrium by the
+    // Runge-Kutta factor 1 - 31 + 31^2/2 - 31^3/6 + 31^4/24 = 3.4e4 and the
+    // temperature runs negative at once; in parts the foil warms smoothly to
+    // its equilibrium and stays there.
+    const double P = 0.003;
+    const FoilLifetimeModel m = StationaryHeating(P);
+    const double Te = FoilLifetimeModel::FoilEquilibriumTemperature(P, 0.8, 293);
+    EXPECT_NEAR(Te - 293, 0.003 / (8 * 0.8 * SigmaSB * std::pow(293.0, 3)), 0.1); // to first order
+    const FoilPulsedSimulation r = PulsedSublimationSimulation(m);
+    EXPECT_EQ(r.End, FoilPulsedSimulation::AllSteps);
+    EXPECT_GT(r.SplitSteps, 0);
+    ASSERT_EQ(r.LastPoint, 10000);
+    for (int i = 1; i <= 10000; ++i) {
+        ASSERT_GE(r.Temperature.values[i], r.Temperature.values[i - 1] - 1e-9) << i;
+        ASSERT_LE(r.Temperature.values[i], Te + 1e-9) << i;
+    }
+    EXPECT_NEAR(r.Temperature.values[10000], Te, 1e-6);
+    EXPECT_NEAR(r.TemperatureMax, Te, 1e-6);
 }
 
 TEST_F(FoilModelTest, PulsedPlotStoresEveryThousandthOfTenMillionSteps)

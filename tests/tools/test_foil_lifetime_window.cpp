@@ -694,7 +694,12 @@ TEST_F(FoilWindowTest, BeamOfNoCurrentPlotsWithoutMarkers)
     ASSERT_EQ(window->Model().FluxDensity, 0);
     TGraph &sublimation = PlotOf(*window, F().pB_FOIL_PLOT_SUBLIMATION);
     EXPECT_TRUE(sublimation.plots[2]->curves.empty());
+    // No current density, no lost power: an infinite lifetime, no marker of it either.
+    ASSERT_LT(window->Model().SublimationLifetime, 0);
+    EXPECT_EQ(sublimation.plots[0]->xMarkerHalfWidth, 0);
+    EXPECT_EQ(sublimation.plots[1]->yMarkerHalfWidth, 0);
     EXPECT_EQ(sublimation.plots[2]->xMarkerHalfWidth, 0);
+    EXPECT_EQ(sublimation.plots[2]->yMarkerHalfWidth, 0);
     delete &sublimation;
     TGraph &radiation = PlotOf(*window, F().pB_FOIL_PLOT_RADIATION);
     for (const TMyPlot *p : radiation.plots) EXPECT_EQ(p->xMarkerHalfWidth, 0);
