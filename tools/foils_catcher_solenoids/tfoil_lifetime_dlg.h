@@ -91,6 +91,9 @@ private:
     // The position of the first checked button of a group, or -1.
     static int CheckedIn(const QList<QRadioButton *> &group);
     void WriteEdit(QLineEdit *edit, double value, char format, int precision);
+    // A new plot window of curves (the last plot from now on), shown, titled,
+    // with its progress dialog up.
+    QPointer<TGraph> OpenPlot(const char *title);
 
     bool Ready = false;
     FoilLifetimeModel model;

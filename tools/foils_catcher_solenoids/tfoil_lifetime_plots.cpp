@@ -18,16 +18,6 @@
 
 namespace {
 
-// A new plot window of curves, shown, titled, with its progress dialog up.
-QPointer<TGraph> OpenPlot(const char *title)
-{
-    QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
-    graph->show();
-    graph->SetTitle(title);
-    graph->ShowProgress();
-    return graph;
-}
-
 QByteArray FoilLabel(const FoilLifetimeModel &m)
 {
     Compound foil(m.Foil);
@@ -60,12 +50,21 @@ TGraph *TFoilLifeTimeDlg::LastPlot() const
     return lastPlot;
 }
 
+QPointer<TGraph> TFoilLifeTimeDlg::OpenPlot(const char *title)
+{
+    QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
+    lastPlot = graph;
+    graph->show();
+    graph->SetTitle(title);
+    graph->ShowProgress();
+    return graph;
+}
+
 void TFoilLifeTimeDlg::CmPlotSublimation()
 {
     const FoilLifetimeModel m(model);
     const FoilSettingsRecord s = FoilSettings;
     QPointer<TGraph> graph = OpenPlot("Influence of sublimation (Stationary beam [2])");
-    lastPlot = graph;
     const FoilSublimationCurves c = StationarySublimationCurves(m, [&graph](int percent) {
         if (graph) graph->SetProgress(percent);
     });
@@ -132,7 +131,6 @@ void TFoilLifeTimeDlg::CmPlotRadiation()
     const FoilLifetimeModel m(model);
     const FoilSettingsRecord s = FoilSettings;
     QPointer<TGraph> graph = OpenPlot("Influence of radiation damages");
-    lastPlot = graph;
     const FoilRadiationCurves c = RadiationDamageCurves(m);
     graph->HideProgress();
     graph->CreatePlots(2, false);
@@ -184,7 +182,6 @@ void TFoilLifeTimeDlg::CmPulsedPlot()
     const FoilLifetimeModel m(model);
     const FoilSettingsRecord s = FoilSettings;
     QPointer<TGraph> graph = OpenPlot("Influence of sublimation (Pulsed beam [1])");
-    lastPlot = graph;
     // The progress dialog's Cancel (or Esc), once confirmed, stops the run;
     // so does closing the plot window.
     const FoilPulsedSimulation r = PulsedSublimationSimulation(m, [&graph](int percent) {
