@@ -2,6 +2,7 @@
 
 #include "core/distributions/paths.h"
 #include "core/state/globals.h"
+#include "files/beam_settings.h"
 #include "files/material_settings.h"
 #include "files/value_checks.h"
 #include "transmission/isol_catcher.h"
@@ -11,39 +12,26 @@
 #include <QString>
 #include <QVariant>
 
-#include <cmath>
-
 namespace {
 
 const NumberRange Length{0, 1e6};
-const char *const BeamKeys[6] = {"X", "T", "Y", "P", "L", "D"};
-const NumberRange Charge{0, 200};
 const NumberRange Nucleons{0, 400};
+const ProjectileFormat ProjectileKeys{"projectile", 1, {1, 200}, Nucleons, {0, 200}, Ranges::Energy, Ranges::Intensity};
 
-// The key's number when present and within range; otherwise the value stays
-// (a refused one is reported).
-void ReadNumber(QSettings &s, const char *key, double &value, const NumberRange &range)
+// A refused value goes to the file's one warning, named by its key.
+void Word(const KeyRefusal &r)
 {
-    if (!s.contains(key)) return;
-    const QString text = s.value(key).toString().trimmed();
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok) {
-        RefuseValue(key, text, "a number");
-        return;
+    switch (r.reason) {
+    case KeyRefusal::NotNumber:
+        RefuseValue(r.key, r.text, "a number");
+        break;
+    case KeyRefusal::OutOfRange:
+        RefuseValue(r.key, r.text, r.range.Text());
+        break;
+    case KeyRefusal::NotWhole:
+        RefuseValue(r.key, r.stored, "a whole number");
+        break;
     }
-    if (CheckNumber(v, range, key, text)) value = v;
-}
-
-void ReadInteger(QSettings &s, const char *key, int &value, const NumberRange &range)
-{
-    double v = value;
-    ReadNumber(s, key, v, range);
-    if (v != std::floor(v)) {
-        RefuseValue(key, s.value(key).toString(), "a whole number");
-        return;
-    }
-    value = int(v);
 }
 
 } // namespace
@@ -55,49 +43,37 @@ bool ReadIsolCatcherFile(IsolCatcherSetup &setup, QString &path, int &excitation
     if (!QFileInfo(path).isFile()) return false;
     QSettings s(path, QSettings::IniFormat);
     FileValueScope scope(path);
+    const CheckedKeyReader keys(s, Word);
 
     s.beginGroup("geometry");
-    ReadNumber(s, "Length_Source_Target", setup.Length_Source_Target, Length);
-    ReadNumber(s, "Length_Target_Capture", setup.Length_Target_Capture, Length);
-    ReadNumber(s, "Target_Radius", setup.Target_Radius, Length);
-    ReadNumber(s, "Catcher_Radius1", setup.Catcher_Radius1, Length);
-    ReadNumber(s, "Catcher_Radius2", setup.Catcher_Radius2, Length);
-    ReadNumber(s, "MinimumSize", setup.MinimumSize, Length);
+    keys.Number("Length_Source_Target", setup.Length_Source_Target, Length);
+    keys.Number("Length_Target_Capture", setup.Length_Target_Capture, Length);
+    keys.Number("Target_Radius", setup.Target_Radius, Length);
+    keys.Number("Catcher_Radius1", setup.Catcher_Radius1, Length);
+    keys.Number("Catcher_Radius2", setup.Catcher_Radius2, Length);
+    keys.Number("MinimumSize", setup.MinimumSize, Length);
     s.endGroup();
 
     ReadMaterialSettings(s, "target", setup.Target);
     setup.Target.multiAllowed = true;
     ReadMaterialSettings(s, "catcher", setup.Catcher);
 
-    // The projectile is made anew from its five values; its other properties
-    // take a beam's defaults.
-    s.beginGroup("projectile");
-    int Z = setup.Projectile.Z, N = setup.Projectile.N, q = setup.Projectile.q;
-    double energy = setup.Projectile.energy, intensity = setup.Projectile.intensity[1];
-    ReadInteger(s, "Z", Z, NumberRange{1, 200});
-    ReadInteger(s, "N", N, Nucleons);
-    ReadInteger(s, "Q", q, Charge);
-    ReadNumber(s, "Energy", energy, Ranges::Energy);
-    ReadNumber(s, "Intensity", intensity, Ranges::Intensity);
-    s.endGroup();
-    setup.Projectile = Cproj(Z, N, q, energy, intensity, 1);
+    setup.Projectile = ReadProjectileSettings(keys, ProjectileKeys, setup.Projectile);
 
     s.beginGroup("fragment");
     int fz = setup.Nucleus.Z, fn = setup.Nucleus.N;
-    ReadInteger(s, "Z", fz, NumberRange{1, 200});
-    ReadInteger(s, "N", fn, Nucleons);
+    keys.Whole("Z", fz, ProjectileKeys.Z);
+    keys.Whole("N", fn, Nucleons);
     s.endGroup();
     setup.Nucleus.Set(fz, fn, -1);
 
-    s.beginGroup("beam_emittance");
-    for (int i = 0; i < 6; ++i) ReadNumber(s, BeamKeys[i], setup.Beam[i], Ranges::NonNegative);
-    s.endGroup();
+    ReadBeamVector(keys, "beam_emittance", setup.Beam, Ranges::NonNegative);
 
     s.beginGroup("options");
-    ReadInteger(s, "place", setup.Place, NumberRange{0, 2});
-    ReadInteger(s, "plot", setup.Plot, NumberRange{0, 4});
-    ReadInteger(s, "reaction", setup.Reaction, NumberRange{0, 1});
-    ReadInteger(s, "crosssection", setup.CrossSectionSwitch, NumberRange{0, 1});
+    keys.Whole("place", setup.Place, {0, 2});
+    keys.Whole("plot", setup.Plot, {0, 4});
+    keys.Whole("reaction", setup.Reaction, {0, 1});
+    keys.Whole("crosssection", setup.CrossSectionSwitch, {0, 1});
     const QString excitation = s.value("excitation_file", "NULL").toString();
     s.endGroup();
     if (excitation != "NULL") {
@@ -117,7 +93,7 @@ bool ReadIsolCatcherFile(IsolCatcherSetup &setup, QString &path, int &excitation
         int used = 0;
         if (s.contains(key)) {
             double v = 0;
-            ReadNumber(s, key.toLatin1().constData(), v, Ranges::Int32);
+            keys.Number(key, v, Ranges::Int32);
             used = v != 0 ? 1 : 0;
         }
         setup.LayerUse[i] = used;
@@ -141,20 +117,12 @@ bool WriteIsolCatcherFile(const IsolCatcherSetup &setup, const QString &path)
     s.endGroup();
     WriteMaterialSettings(s, "target", setup.Target);
     WriteMaterialSettings(s, "catcher", setup.Catcher);
-    s.beginGroup("projectile");
-    s.setValue("Z", setup.Projectile.Z);
-    s.setValue("N", setup.Projectile.N);
-    s.setValue("Q", setup.Projectile.q);
-    s.setValue("Energy", setup.Projectile.energy);
-    s.setValue("Intensity", setup.Projectile.intensity[1]);
-    s.endGroup();
+    WriteProjectileSettings(s, ProjectileKeys, setup.Projectile);
     s.beginGroup("fragment");
     s.setValue("Z", setup.Nucleus.Z);
     s.setValue("N", setup.Nucleus.N);
     s.endGroup();
-    s.beginGroup("beam_emittance");
-    for (int i = 0; i < 6; ++i) s.setValue(BeamKeys[i], setup.Beam[i]);
-    s.endGroup();
+    WriteBeamVector(s, "beam_emittance", setup.Beam);
     s.beginGroup("options");
     s.setValue("place", setup.Place);
     s.setValue("plot", setup.Plot);
