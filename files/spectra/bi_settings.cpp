@@ -2,14 +2,13 @@
 
 #include "core/gui_services.h"
 #include "core/state/globals.h"
+#include "files/checked_keys.h"
 #include "files/checked_save.h"
 
 #include <QSettings>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
-#include <cmath>
 #include <limits>
 
 BiSearchSettingsRecord BiSearchSettings;
@@ -18,48 +17,43 @@ namespace {
 
 const double Huge = std::numeric_limits<double>::max();
 
-// One key of the file: its group, name, field and accepted range (a lower
-// limit that is itself excluded when open is set).
+// One key of the file: its group, name, field and accepted range.
 struct RealKey
 {
     const char *group, *key;
     double BiSearchSettingsRecord::*field;
-    double low, high;
-    bool open;
+    NumberRange range;
 };
 struct IntKey
 {
     const char *group, *key;
     int BiSearchSettingsRecord::*field;
-    int low, high;
+    NumberRange range;
 };
 
+const NumberRange Any{-Huge, Huge};
+const NumberRange Width{0, 1000, true};
+const NumberRange Level{0, 1000};
 const RealKey RealKeys[] = {
-    {"Sizes", "xmin", &BiSearchSettingsRecord::xmin, -Huge, Huge, false},
-    {"Sizes", "xmax", &BiSearchSettingsRecord::xmax, -Huge, Huge, false},
-    {"Sizes", "xsigma", &BiSearchSettingsRecord::xsigma, 0, 1000, true},
-    {"Sizes", "ymin", &BiSearchSettingsRecord::ymin, -Huge, Huge, false},
-    {"Sizes", "ymax", &BiSearchSettingsRecord::ymax, -Huge, Huge, false},
-    {"Sizes", "ysigma", &BiSearchSettingsRecord::ysigma, 0, 1000, true},
-    {"Search", "level", &BiSearchSettingsRecord::level, -Huge, Huge, false},
-    {"Search", "siglevel", &BiSearchSettingsRecord::siglevel, 0, 1000, false},
-    {"Search", "sigave", &BiSearchSettingsRecord::sigave, 0, 1000, true},
-    {"Search", "piklev", &BiSearchSettingsRecord::piklev, 0, 1000, false},
-    {"Search", "coefsi", &BiSearchSettingsRecord::coefsi, 0, 1000, true},
+    {"Sizes", "xmin", &BiSearchSettingsRecord::xmin, Any},
+    {"Sizes", "xmax", &BiSearchSettingsRecord::xmax, Any},
+    {"Sizes", "xsigma", &BiSearchSettingsRecord::xsigma, Width},
+    {"Sizes", "ymin", &BiSearchSettingsRecord::ymin, Any},
+    {"Sizes", "ymax", &BiSearchSettingsRecord::ymax, Any},
+    {"Sizes", "ysigma", &BiSearchSettingsRecord::ysigma, Width},
+    {"Search", "level", &BiSearchSettingsRecord::level, Any},
+    {"Search", "siglevel", &BiSearchSettingsRecord::siglevel, Level},
+    {"Search", "sigave", &BiSearchSettingsRecord::sigave, Width},
+    {"Search", "piklev", &BiSearchSettingsRecord::piklev, Level},
+    {"Search", "coefsi", &BiSearchSettingsRecord::coefsi, Width},
 };
 const IntKey IntKeys[] = {
-    {"Search", "minbipeak", &BiSearchSettingsRecord::minbipeak, 0, 100},
-    {"Search", "bi_step", &BiSearchSettingsRecord::bi_step, 0, 100},
-    {"Search", "stepave", &BiSearchSettingsRecord::stepave, 0, 1000},
-    {"Search", "SubstractBackground", &BiSearchSettingsRecord::SubstractBackground, -2147483647 - 1,
-     2147483647},
-    {"Search", "Nrun", &BiSearchSettingsRecord::Nrun, -2147483647 - 1, 2147483647},
+    {"Search", "minbipeak", &BiSearchSettingsRecord::minbipeak, {0, 100}},
+    {"Search", "bi_step", &BiSearchSettingsRecord::bi_step, {0, 100}},
+    {"Search", "stepave", &BiSearchSettingsRecord::stepave, {0, 1000}},
+    {"Search", "SubstractBackground", &BiSearchSettingsRecord::SubstractBackground, Ranges::Int32},
+    {"Search", "Nrun", &BiSearchSettingsRecord::Nrun, Ranges::Int32},
 };
-
-bool InRange(const RealKey &k, double v)
-{
-    return std::isfinite(v) && (k.open ? v > k.low : v >= k.low) && v <= k.high;
-}
 
 } // namespace
 
@@ -70,30 +64,17 @@ QString BiSettingsPath()
 
 void LoadBiSettings()
 {
-    const BiSearchSettingsRecord defaults;
+    // A missing or refused value keeps the default.
     BiSearchSettingsRecord s;
     QSettings file(BiSettingsPath(), QSettings::IniFormat);
     QStringList bad;
+    const CheckedKeyReader keys(file, [&bad](const KeyRefusal &r) { bad << r.key; });
     for (const char *group : {"Sizes", "Search"}) {
         file.beginGroup(group);
-        for (const RealKey &k : RealKeys) {
-            if (QString(k.group) != group) continue;
-            bool ok = false;
-            const double v = file.value(k.key, defaults.*k.field).toDouble(&ok);
-            if (ok && InRange(k, v))
-                s.*k.field = v;
-            else
-                bad << k.key;
-        }
-        for (const IntKey &k : IntKeys) {
-            if (QString(k.group) != group) continue;
-            bool ok = false;
-            const double v = file.value(k.key, defaults.*k.field).toDouble(&ok);
-            if (ok && std::isfinite(v) && v == std::trunc(v) && v >= k.low && v <= k.high)
-                s.*k.field = int(v);
-            else
-                bad << k.key;
-        }
+        for (const RealKey &k : RealKeys)
+            if (QString(k.group) == group) keys.Number(k.key, s.*k.field, k.range);
+        for (const IntKey &k : IntKeys)
+            if (QString(k.group) == group) keys.Whole(k.key, s.*k.field, k.range);
         file.endGroup();
     }
     BiSearchSettings = s;
@@ -126,8 +107,8 @@ void ReleaseBiSearch()
 QString BiSettingsProblem(const BiSearchSettingsRecord &s)
 {
     for (const RealKey &k : RealKeys)
-        if (!InRange(k, s.*k.field)) return k.key;
+        if (!k.range.Holds(s.*k.field)) return k.key;
     for (const IntKey &k : IntKeys)
-        if (s.*k.field < k.low || s.*k.field > k.high) return k.key;
+        if (!k.range.Holds(s.*k.field)) return k.key;
     return QString();
 }
