@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QString>
 
+#include <cstddef>
+#include <cstring>
 #include <functional>
 
 // A refused value.
@@ -64,6 +66,58 @@ private:
     QSettings &settings;
     Wording wording;
 };
+
+// A key of a record's table: its group, its name, its field (a whole number
+// or a real) and its range. One table serves the reader and the writer, so a
+// key cannot be read under one name and written under another.
+template <class R> struct RecordKey
+{
+    const char *group, *key;
+    int R::*whole;
+    double R::*number;
+    NumberRange range;
+};
+
+// Runs act on each key of table in its order, inside the key's group (a
+// table lists the keys of a group together).
+template <class R, std::size_t N, class Act>
+void ForEachRecordKey(QSettings &settings, const RecordKey<R> (&table)[N], Act act)
+{
+    const char *group = nullptr;
+    for (const RecordKey<R> &k : table) {
+        if (!group || std::strcmp(group, k.group) != 0) {
+            if (group) settings.endGroup();
+            group = k.group;
+            settings.beginGroup(group);
+        }
+        act(k);
+    }
+    if (group) settings.endGroup();
+}
+
+// Reads (each value checked; fraction: of the whole numbers) or writes the
+// keys of table.
+template <class R, std::size_t N>
+void ReadRecordKeys(const CheckedKeyReader &keys, const RecordKey<R> (&table)[N], R &record,
+                    Fraction fraction = Fraction::Refused)
+{
+    ForEachRecordKey(keys.Settings(), table, [&](const RecordKey<R> &k) {
+        if (k.whole)
+            keys.Whole(k.key, record.*k.whole, k.range, fraction);
+        else
+            keys.Number(k.key, record.*k.number, k.range);
+    });
+}
+template <class R, std::size_t N>
+void WriteRecordKeys(QSettings &settings, const RecordKey<R> (&table)[N], const R &record)
+{
+    ForEachRecordKey(settings, table, [&](const RecordKey<R> &k) {
+        if (k.whole)
+            settings.setValue(k.key, record.*k.whole);
+        else
+            settings.setValue(k.key, record.*k.number);
+    });
+}
 
 // The refusal of the settings files that list their refusals for the user:
 // "group/key: "text" is not a usable value; it stays kept." (the group left

@@ -32,51 +32,29 @@ void Word(QStringList *problems, const KeyRefusal &r)
 // range: the four choices index tables and must stay in their lists.
 constexpr double Big = 1e30;
 using S = FoilSettingsRecord;
-struct SettingKey
-{
-    const char *group, *key;
-    int S::*whole;
-    double S::*number;
-    double low, high;
+const RecordKey<S> SettingKeys[] = {
+    {"BeamOptions", "Select", &S::FluxStructure, nullptr, {0, 3}},
+    {"BeamOptions", "PulseDuration", nullptr, &S::PulseDuration, {0, Big}},
+    {"BeamOptions", "RepetitionFrequency", nullptr, &S::RepetitionFrequency, {0, Big}},
+    {"BeamOptions", "RotationTargetRadius", nullptr, &S::RotationTargetRadius, {0, Big}},
+    {"BeamOptions", "RotationTargetFrequency", nullptr, &S::RotationTargetFrequency, {0, Big}},
+    {"BeamShapes", "Select", &S::SpotShape, nullptr, {0, 2}},
+    {"BeamShapes", "procent", nullptr, &S::procent, {0, 100}},
+    {"MaterialProperties", "Select", &S::CapacityMode, nullptr, {0, 1}},
+    {"MaterialProperties", "SelectK1", &S::SelectK1, nullptr, {0, 1}},
+    {"MaterialProperties", "epsilon", nullptr, &S::epsilon, {0, 1}},
+    {"MaterialProperties", "DisplacementEnergy", nullptr, &S::DisplacementEnergy, {0, Big}},
+    {"MaterialProperties", "foil_k1", nullptr, &S::foil_k1, {0, Big}},
+    {"MaterialProperties", "foil_k2", nullptr, &S::foil_k2, {0, Big}},
+    {"MaterialProperties", "foil_k10", nullptr, &S::foil_k10, {0, Big}},
+    {"MaterialProperties", "foil_k11", nullptr, &S::foil_k11, {-100, 100}},
+    {"MaterialProperties", "CapacityConstant", nullptr, &S::CapacityConstant, {0, Big}},
+    {"MaterialProperties", "InitialTemperature", nullptr, &S::InitialTemperature, {0, 1e6}},
+    {"Sublimation1", "Select", &S::PlotDimension, nullptr, {0, 4}},
+    {"Sublimation1", "alpha", nullptr, &S::AlphaPulsed, {0, Big}},
+    {"Sublimation2", "alpha", nullptr, &S::AlphaStationary, {0, Big}},
+    {"Sublimation2", "WAVOcoef", nullptr, &S::WAVOcoef, {0.1, 10}},
 };
-const SettingKey SettingKeys[] = {
-    {"BeamOptions", "Select", &S::FluxStructure, nullptr, 0, 3},
-    {"BeamOptions", "PulseDuration", nullptr, &S::PulseDuration, 0, Big},
-    {"BeamOptions", "RepetitionFrequency", nullptr, &S::RepetitionFrequency, 0, Big},
-    {"BeamOptions", "RotationTargetRadius", nullptr, &S::RotationTargetRadius, 0, Big},
-    {"BeamOptions", "RotationTargetFrequency", nullptr, &S::RotationTargetFrequency, 0, Big},
-    {"BeamShapes", "Select", &S::SpotShape, nullptr, 0, 2},
-    {"BeamShapes", "procent", nullptr, &S::procent, 0, 100},
-    {"MaterialProperties", "Select", &S::CapacityMode, nullptr, 0, 1},
-    {"MaterialProperties", "SelectK1", &S::SelectK1, nullptr, 0, 1},
-    {"MaterialProperties", "epsilon", nullptr, &S::epsilon, 0, 1},
-    {"MaterialProperties", "DisplacementEnergy", nullptr, &S::DisplacementEnergy, 0, Big},
-    {"MaterialProperties", "foil_k1", nullptr, &S::foil_k1, 0, Big},
-    {"MaterialProperties", "foil_k2", nullptr, &S::foil_k2, 0, Big},
-    {"MaterialProperties", "foil_k10", nullptr, &S::foil_k10, 0, Big},
-    {"MaterialProperties", "foil_k11", nullptr, &S::foil_k11, -100, 100},
-    {"MaterialProperties", "CapacityConstant", nullptr, &S::CapacityConstant, 0, Big},
-    {"MaterialProperties", "InitialTemperature", nullptr, &S::InitialTemperature, 0, 1e6},
-    {"Sublimation1", "Select", &S::PlotDimension, nullptr, 0, 4},
-    {"Sublimation1", "alpha", nullptr, &S::AlphaPulsed, 0, Big},
-    {"Sublimation2", "alpha", nullptr, &S::AlphaStationary, 0, Big},
-    {"Sublimation2", "WAVOcoef", nullptr, &S::WAVOcoef, 0.1, 10},
-};
-
-// Runs act on every key of the table inside its group.
-template <class Act> void ForEachSetting(QSettings &ini, Act act)
-{
-    QString group;
-    for (const SettingKey &k : SettingKeys) {
-        if (group != k.group) {
-            if (!group.isEmpty()) ini.endGroup();
-            group = k.group;
-            ini.beginGroup(group);
-        }
-        act(k);
-    }
-    ini.endGroup();
-}
 
 const ProjectileFormat ProjectileKeys{"Projectile", 1, {1, 130}, {0, 300}, {-1000, 130}, {0, 1e6}, {0, Big}};
 // The six half-widths of the spot: mm, mrad, mm, mrad, mm, per cent.
@@ -96,10 +74,7 @@ void ReadFoilSettingsFile(const QString &path, FoilLifetimeModel &model, QString
 
     ReadBeamVector(keys, SpotGroup, model.Spot, {0, Big});
 
-    ForEachSetting(ini, [&](const SettingKey &k) {
-        if (k.whole) keys.Whole(k.key, FoilSettings.*k.whole, {k.low, k.high});
-        else keys.Number(k.key, FoilSettings.*k.number, {k.low, k.high});
-    });
+    ReadRecordKeys(keys, SettingKeys, FoilSettings);
 }
 
 namespace {
@@ -115,10 +90,7 @@ void WriteKeys(QSettings &ini, const FoilLifetimeModel &model)
 
     WriteBeamVector(ini, SpotGroup, model.Spot);
 
-    ForEachSetting(ini, [&](const SettingKey &k) {
-        if (k.whole) ini.setValue(k.key, FoilSettings.*k.whole);
-        else ini.setValue(k.key, FoilSettings.*k.number);
-    });
+    WriteRecordKeys(ini, SettingKeys, FoilSettings);
 }
 
 } // namespace

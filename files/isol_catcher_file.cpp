@@ -18,6 +18,23 @@ const NumberRange Length{0, 1e6};
 const NumberRange Nucleons{0, 400};
 const ProjectileFormat ProjectileKeys{"projectile", 1, {1, 200}, Nucleons, {0, 200}, Ranges::Energy, Ranges::Intensity};
 
+using S = IsolCatcherSetup;
+const RecordKey<S> GeometryKeys[] = {
+    {"geometry", "Length_Source_Target", nullptr, &S::Length_Source_Target, Length},
+    {"geometry", "Length_Target_Capture", nullptr, &S::Length_Target_Capture, Length},
+    {"geometry", "Target_Radius", nullptr, &S::Target_Radius, Length},
+    {"geometry", "Catcher_Radius1", nullptr, &S::Catcher_Radius1, Length},
+    {"geometry", "Catcher_Radius2", nullptr, &S::Catcher_Radius2, Length},
+    {"geometry", "MinimumSize", nullptr, &S::MinimumSize, Length},
+};
+// The choices; "excitation_file" follows them in their group.
+const RecordKey<S> OptionKeys[] = {
+    {"options", "place", &S::Place, nullptr, {0, 2}},
+    {"options", "plot", &S::Plot, nullptr, {0, 4}},
+    {"options", "reaction", &S::Reaction, nullptr, {0, 1}},
+    {"options", "crosssection", &S::CrossSectionSwitch, nullptr, {0, 1}},
+};
+
 // A refused value goes to the file's one warning, named by its key.
 void Word(const KeyRefusal &r)
 {
@@ -45,14 +62,7 @@ bool ReadIsolCatcherFile(IsolCatcherSetup &setup, QString &path, int &excitation
     FileValueScope scope(path);
     const CheckedKeyReader keys(s, Word);
 
-    s.beginGroup("geometry");
-    keys.Number("Length_Source_Target", setup.Length_Source_Target, Length);
-    keys.Number("Length_Target_Capture", setup.Length_Target_Capture, Length);
-    keys.Number("Target_Radius", setup.Target_Radius, Length);
-    keys.Number("Catcher_Radius1", setup.Catcher_Radius1, Length);
-    keys.Number("Catcher_Radius2", setup.Catcher_Radius2, Length);
-    keys.Number("MinimumSize", setup.MinimumSize, Length);
-    s.endGroup();
+    ReadRecordKeys(keys, GeometryKeys, setup);
 
     ReadMaterialSettings(s, "target", setup.Target);
     setup.Target.multiAllowed = true;
@@ -69,13 +79,8 @@ bool ReadIsolCatcherFile(IsolCatcherSetup &setup, QString &path, int &excitation
 
     ReadBeamVector(keys, "beam_emittance", setup.Beam, Ranges::NonNegative);
 
-    s.beginGroup("options");
-    keys.Whole("place", setup.Place, {0, 2});
-    keys.Whole("plot", setup.Plot, {0, 4});
-    keys.Whole("reaction", setup.Reaction, {0, 1});
-    keys.Whole("crosssection", setup.CrossSectionSwitch, {0, 1});
-    const QString excitation = s.value("excitation_file", "NULL").toString();
-    s.endGroup();
+    ReadRecordKeys(keys, OptionKeys, setup);
+    const QString excitation = s.value("options/excitation_file", "NULL").toString();
     if (excitation != "NULL") {
         int code = setup.SetExcitationFile(excitation);
         if (code > 0) code = setup.LoadExcitationFile();
@@ -107,14 +112,7 @@ bool ReadIsolCatcherFile(IsolCatcherSetup &setup, QString &path, int &excitation
 bool WriteIsolCatcherFile(const IsolCatcherSetup &setup, const QString &path)
 {
     QSettings s(path, QSettings::IniFormat);
-    s.beginGroup("geometry");
-    s.setValue("Length_Source_Target", setup.Length_Source_Target);
-    s.setValue("Length_Target_Capture", setup.Length_Target_Capture);
-    s.setValue("Target_Radius", setup.Target_Radius);
-    s.setValue("Catcher_Radius1", setup.Catcher_Radius1);
-    s.setValue("Catcher_Radius2", setup.Catcher_Radius2);
-    s.setValue("MinimumSize", setup.MinimumSize);
-    s.endGroup();
+    WriteRecordKeys(s, GeometryKeys, setup);
     WriteMaterialSettings(s, "target", setup.Target);
     WriteMaterialSettings(s, "catcher", setup.Catcher);
     WriteProjectileSettings(s, ProjectileKeys, setup.Projectile);
@@ -123,13 +121,8 @@ bool WriteIsolCatcherFile(const IsolCatcherSetup &setup, const QString &path)
     s.setValue("N", setup.Nucleus.N);
     s.endGroup();
     WriteBeamVector(s, "beam_emittance", setup.Beam);
-    s.beginGroup("options");
-    s.setValue("place", setup.Place);
-    s.setValue("plot", setup.Plot);
-    s.setValue("reaction", setup.Reaction);
-    s.setValue("crosssection", setup.CrossSectionSwitch);
-    s.setValue("excitation_file", setup.ExcitationFile.isEmpty() ? QString("NULL") : setup.ExcitationFile);
-    s.endGroup();
+    WriteRecordKeys(s, OptionKeys, setup);
+    s.setValue("options/excitation_file", setup.ExcitationFile.isEmpty() ? QString("NULL") : setup.ExcitationFile);
     s.beginGroup("materials");
     for (int i = 0; i < 6; ++i) s.setValue(QString("m%1").arg(i + 1), setup.LayerUse[i]);
     s.endGroup();

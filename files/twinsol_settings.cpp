@@ -50,6 +50,19 @@ const ProjectileFormat ProjectileKeys{
     "projectile", 2, {1, 130}, {0, 300}, {1, 130}, {1e-6, 1e6}, {0, 1e30}, Fraction::Truncated};
 const NumberRange Unbounded{-1e30, 1e30};
 const NumberRange Integers{-1000000, 1000000};
+using P = TwinSolPlotOptions;
+const RecordKey<P> PlotOptionKeys[] = {
+    {"plot_options", "TransportBeamSigma", &P::TransportBeamSigma, nullptr, Integers},
+    {"plot_options", "TransportBeamRay", &P::TransportBeamRay, nullptr, Integers},
+    {"plot_options", "RayTrace", &P::RayTrace, nullptr, Integers},
+    {"plot_options", "ScratchFileData", &P::ScratchFileData, nullptr, Integers},
+    {"plot_options", "ComboSelectPos", &P::SelectedPlot, nullptr, {0, 5}},
+};
+// The absorber's place and charge; its material follows in its group.
+const RecordKey<TwinSolSystem> AbsorberKeys[] = {
+    {"absorber", "Distance", nullptr, &TwinSolSystem::AbsorberPosition, Unbounded},
+    {"absorber", "ZmQ", &TwinSolSystem::ZmQAfterAbsorber, nullptr, {-130, 130}},
+};
 
 // Reads keys of the current group; a refused value names the group and key.
 class Reader
@@ -162,18 +175,8 @@ bool ReadTwinSolSettings(QString &path, TwinSolSystem &system, TwinSolPlotOption
     ReadBeamVector(r.keys, "beam_ray", *system.Beams[1], Unbounded);
 
     options = TwinSolPlotOptions();
-    s.beginGroup("plot_options");
-    r.Integer("TransportBeamSigma", options.TransportBeamSigma);
-    r.Integer("TransportBeamRay", options.TransportBeamRay);
-    r.Integer("RayTrace", options.RayTrace);
-    r.Integer("ScratchFileData", options.ScratchFileData);
-    r.Integer("ComboSelectPos", options.SelectedPlot, {0, 5});
-    s.endGroup();
-
-    s.beginGroup("absorber");
-    r.Number("Distance", system.AbsorberPosition);
-    r.Integer("ZmQ", system.ZmQAfterAbsorber, {-130, 130});
-    s.endGroup();
+    ReadRecordKeys(r.keys, PlotOptionKeys, options, Fraction::Truncated);
+    ReadRecordKeys(r.keys, AbsorberKeys, system, Fraction::Truncated);
     ReadMaterialSettings(s, "absorber", system.Absorber);
 
     system.UpdatePositions();
@@ -206,17 +209,8 @@ bool WriteTwinSolSettings(const QString &path, const TwinSolSystem &system, cons
         WriteProjectileSettings(s, ProjectileKeys, *system.Ion);
         WriteBeamVector(s, "beam_sigma", *system.Beams[0]);
         WriteBeamVector(s, "beam_ray", *system.Beams[1]);
-        s.beginGroup("plot_options");
-        s.setValue("TransportBeamSigma", options.TransportBeamSigma);
-        s.setValue("TransportBeamRay", options.TransportBeamRay);
-        s.setValue("RayTrace", options.RayTrace);
-        s.setValue("ScratchFileData", options.ScratchFileData);
-        s.setValue("ComboSelectPos", options.SelectedPlot);
-        s.endGroup();
-        s.beginGroup("absorber");
-        s.setValue("Distance", system.AbsorberPosition);
-        s.setValue("ZmQ", system.ZmQAfterAbsorber);
-        s.endGroup();
+        WriteRecordKeys(s, PlotOptionKeys, options);
+        WriteRecordKeys(s, AbsorberKeys, system);
         WriteMaterialSettings(s, "absorber", system.Absorber);
     });
 }
