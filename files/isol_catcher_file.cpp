@@ -15,8 +15,9 @@
 namespace {
 
 const NumberRange Length{0, 1e6};
+const NumberRange Protons{1, 200};
 const NumberRange Nucleons{0, 400};
-const ProjectileFormat ProjectileKeys{"projectile", 1, {1, 200}, Nucleons, {0, 200}, Ranges::Energy, Ranges::Intensity};
+const ProjectileFormat ProjectileKeys{"projectile", 1, Protons, Nucleons, {0, 200}, Ranges::Energy, Ranges::Intensity};
 
 using S = IsolCatcherSetup;
 const RecordKey<S> GeometryKeys[] = {
@@ -72,7 +73,7 @@ bool ReadIsolCatcherFile(IsolCatcherSetup &setup, QString &path, int &excitation
 
     s.beginGroup("fragment");
     int fz = setup.Nucleus.Z, fn = setup.Nucleus.N;
-    keys.Whole("Z", fz, ProjectileKeys.Z);
+    keys.Whole("Z", fz, Protons);
     keys.Whole("N", fn, Nucleons);
     s.endGroup();
     setup.Nucleus.Set(fz, fn, -1);
