@@ -2,6 +2,7 @@
 
 #include "core/distributions/text_tokens.h"
 #include "core/state/globals.h"
+#include "files/checked_keys.h"
 #include "files/global_state.h"
 #include "reactions/reaction_settings.h"
 
@@ -10,7 +11,6 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -41,38 +41,25 @@ QString Key(const char *format, int a, int b)
 class Reader
 {
 public:
-    Reader(QSettings &s, QStringList *problems) : s(s), problems(problems) {}
+    Reader(QSettings &s, QStringList *problems)
+        : keys(s, [problems](const KeyRefusal &r) {
+              if (problems)
+                  *problems << UnusableValueText(r.group, r.key, r.text,
+                                                 r.whole ? QString::number(int(r.kept)) : Trimmed(r.kept));
+          })
+    {
+    }
 
     // A number within [low, high]; absent: the default (or the current value
     // when keepWhenAbsent).
     void Number(const QString &key, double &value, double low, double high, double absent,
                 bool keepWhenAbsent = false)
     {
-        if (!s.contains(key)) {
-            if (!keepWhenAbsent) value = absent;
-            return;
-        }
-        const QString text = s.value(key).toString().trimmed();
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (ok && std::isfinite(v) && v >= low && v <= high)
-            value = v;
-        else
-            Refuse(key, text, Trimmed(value));
+        if (keys.Number(key, value, {low, high}) == KeyRead::Missing && !keepWhenAbsent) value = absent;
     }
     void Integer(const QString &key, int32_t &value, int low, int high, int absent)
     {
-        if (!s.contains(key)) {
-            value = absent;
-            return;
-        }
-        const QString text = s.value(key).toString().trimmed();
-        bool ok = false;
-        const int v = text.toInt(&ok);
-        if (ok && v >= low && v <= high)
-            value = v;
-        else
-            Refuse(key, text, QString::number(value));
+        if (keys.Whole(key, value, {double(low), double(high)}) == KeyRead::Missing) value = absent;
     }
     void Flag(const QString &key, bool &value, bool absent)
     {
@@ -82,13 +69,7 @@ public:
     }
 
 private:
-    void Refuse(const QString &key, const QString &text, const QString &kept)
-    {
-        if (problems)
-            *problems << QString("%1: \"%2\" is not a usable value; it stays %3.").arg(key, text, kept);
-    }
-    QSettings &s;
-    QStringList *problems;
+    const CheckedKeyReader keys;
 };
 
 constexpr double BoundLimit = 1e10;

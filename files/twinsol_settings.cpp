@@ -3,6 +3,7 @@
 #include "core/distributions/paths.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "files/beam_settings.h"
 #include "files/checked_save.h"
 #include "files/material_settings.h"
 #include "optics/solenoid.h"
@@ -11,11 +12,8 @@
 #include <QSettings>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-const char *const BeamKeys[6] = {"X", "T", "Y", "P", "L", "D"};
 
 // The real-valued keys of a solenoid and of its electrode, with the lowest
 // value a file may give.
@@ -48,39 +46,49 @@ QString SolenoidGroup(int i)
     return QString::asprintf("%s_%d", "solenoid", i + 1);
 }
 
+const ProjectileFormat ProjectileKeys{
+    "projectile", 2, {1, 130}, {0, 300}, {1, 130}, {1e-6, 1e6}, {0, 1e30}, Fraction::Truncated};
+const NumberRange Unbounded{-1e30, 1e30};
+const NumberRange Integers{-1000000, 1000000};
+using P = TwinSolPlotOptions;
+const RecordKey<P> PlotOptionKeys[] = {
+    {"plot_options", "TransportBeamSigma", &P::TransportBeamSigma, nullptr, Integers},
+    {"plot_options", "TransportBeamRay", &P::TransportBeamRay, nullptr, Integers},
+    {"plot_options", "RayTrace", &P::RayTrace, nullptr, Integers},
+    {"plot_options", "ScratchFileData", &P::ScratchFileData, nullptr, Integers},
+    {"plot_options", "ComboSelectPos", &P::SelectedPlot, nullptr, {0, 5}},
+};
+// The absorber's place and charge; its material follows in its group.
+const RecordKey<TwinSolSystem> AbsorberKeys[] = {
+    {"absorber", "Distance", nullptr, &TwinSolSystem::AbsorberPosition, Unbounded},
+    {"absorber", "ZmQ", &TwinSolSystem::ZmQAfterAbsorber, nullptr, {-130, 130}},
+};
+
 // Reads keys of the current group; a refused value names the group and key.
 class Reader
 {
 public:
-    Reader(QSettings &s, QStringList *problems) : s(s), problems(problems) {}
-
-    void Number(const char *key, double &value, double low = -1e30, double high = 1e30)
+    Reader(QSettings &s, QStringList *problems)
+        : keys(s, [this](const KeyRefusal &r) {
+              Refuse(r.key, r.text, r.whole ? QString::number(int(r.kept)) : QString::number(r.kept, 'g', 10));
+          }),
+          s(s), problems(problems)
     {
-        if (!s.contains(key)) return;
-        const QString text = s.value(key).toString().trimmed();
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (ok && std::isfinite(v) && v >= low && v <= high)
-            value = v;
-        else
-            Refuse(key, text, QString::number(value, 'g', 10));
     }
-    void Integer(const char *key, int &value, int low = -1000000, int high = 1000000)
+
+    void Number(const char *key, double &value, const NumberRange &range = Unbounded)
     {
-        if (!s.contains(key)) return;
-        const QString text = s.value(key).toString().trimmed();
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (ok && std::isfinite(v) && v >= low && v <= high)
-            value = static_cast<int>(v);
-        else
-            Refuse(key, text, QString::number(value));
+        keys.Number(key, value, range);
+    }
+    void Integer(const char *key, int &value, const NumberRange &range = Integers)
+    {
+        keys.Whole(key, value, range, Fraction::Truncated);
     }
     // +1 or -1 only.
     void Direction(const char *key, int &value)
     {
         int v = value;
-        Integer(key, v, -1, 1);
+        Integer(key, v, {-1, 1});
         if (v == 0)
             Refuse(key, s.value(key).toString(), QString::number(value));
         else
@@ -98,28 +106,16 @@ public:
             Refuse(key, text, value ? "true" : "false");
     }
 
+    const CheckedKeyReader keys;
+
 private:
-    void Refuse(const char *key, const QString &text, const QString &kept)
+    void Refuse(const QString &key, const QString &text, const QString &kept)
     {
-        if (problems)
-            *problems << QString("%1/%2: \"%3\" is not a usable value; it stays %4.")
-                             .arg(s.group(), key, text, kept);
+        if (problems) *problems << UnusableValueText(s.group(), key, text, kept);
     }
     QSettings &s;
     QStringList *problems;
 };
-
-void ReadBeam(Reader &r, BEAM &beam)
-{
-    for (int k = 0; k < 6; ++k) r.Number(BeamKeys[k], beam[k]);
-}
-
-void WriteBeam(QSettings &s, const char *group, const BEAM &beam)
-{
-    s.beginGroup(group);
-    for (int k = 0; k < 6; ++k) s.setValue(BeamKeys[k], beam[k]);
-    s.endGroup();
-}
 
 } // namespace
 
@@ -151,8 +147,8 @@ bool ReadTwinSolSettings(QString &path, TwinSolSystem &system, TwinSolPlotOption
     s.beginGroup("twinsol");
     r.Flag("MiddleAbsorber", system.UseAbsorber);
     r.Flag("EdgeCorrection", system.UseFringe);
-    r.Number("MaxDistance", system.MaxDistance, 0, 1e6);
-    r.Number("Step", system.Step, -1e6, 1e6);
+    r.Number("MaxDistance", system.MaxDistance, {0, 1e6});
+    r.Number("Step", system.Step, {-1e6, 1e6});
     system.Step = std::max(system.Step, TwinSolMinimumStep);
     s.endGroup();
 
@@ -163,7 +159,7 @@ bool ReadTwinSolSettings(QString &path, TwinSolSystem &system, TwinSolPlotOption
         r.Direction("Direct", sol.Direction);
         r.Integer("state", sol.Mode);
         r.Flag("UseGas", sol.UseGas);
-        for (const SolenoidKey &k : SolenoidKeys) r.Number(k.key, sol.*k.field, k.low);
+        for (const SolenoidKey &k : SolenoidKeys) r.Number(k.key, sol.*k.field, {k.low, 1e30});
         s.endGroup();
         s.beginGroup(SolenoidGroup(i) + "_electrode");
         r.Flag("Use", sol.Electrode.Use);
@@ -171,40 +167,16 @@ bool ReadTwinSolSettings(QString &path, TwinSolSystem &system, TwinSolPlotOption
         s.endGroup();
     }
 
-    const Cproj &ion = *system.Ion;
-    int Z = ion.Z, N = ion.N, Q = ion.q;
-    double energy = ion.energy, intensity = ion.intensity[2];
-    s.beginGroup("projectile");
-    r.Integer("Z", Z, 1, 130);
-    r.Integer("N", N, 0, 300);
-    r.Integer("Q", Q, 1, 130);
-    r.Number("Energy", energy, 1e-6, 1e6);
-    r.Number("Intensity", intensity, 0, 1e30);
-    s.endGroup();
-    Q = std::min(Q, Z);
+    Cproj *ion = new Cproj(ReadProjectileSettings(r.keys, ProjectileKeys, *system.Ion));
     delete system.Ion;
-    system.Ion = new Cproj(Z, N, Q, energy, intensity, 2);
+    system.Ion = ion;
 
-    s.beginGroup("beam_sigma");
-    ReadBeam(r, *system.Beams[0]);
-    s.endGroup();
-    s.beginGroup("beam_ray");
-    ReadBeam(r, *system.Beams[1]);
-    s.endGroup();
+    ReadBeamVector(r.keys, "beam_sigma", *system.Beams[0], Unbounded);
+    ReadBeamVector(r.keys, "beam_ray", *system.Beams[1], Unbounded);
 
     options = TwinSolPlotOptions();
-    s.beginGroup("plot_options");
-    r.Integer("TransportBeamSigma", options.TransportBeamSigma);
-    r.Integer("TransportBeamRay", options.TransportBeamRay);
-    r.Integer("RayTrace", options.RayTrace);
-    r.Integer("ScratchFileData", options.ScratchFileData);
-    r.Integer("ComboSelectPos", options.SelectedPlot, 0, 5);
-    s.endGroup();
-
-    s.beginGroup("absorber");
-    r.Number("Distance", system.AbsorberPosition);
-    r.Integer("ZmQ", system.ZmQAfterAbsorber, -130, 130);
-    s.endGroup();
+    ReadRecordKeys(r.keys, PlotOptionKeys, options, Fraction::Truncated);
+    ReadRecordKeys(r.keys, AbsorberKeys, system, Fraction::Truncated);
     ReadMaterialSettings(s, "absorber", system.Absorber);
 
     system.UpdatePositions();
@@ -234,27 +206,11 @@ bool WriteTwinSolSettings(const QString &path, const TwinSolSystem &system, cons
             for (const ElectrodeKey &k : ElectrodeKeys) s.setValue(k.key, sol.Electrode.*k.field);
             s.endGroup();
         }
-        const Cproj &ion = *system.Ion;
-        s.beginGroup("projectile");
-        s.setValue("Z", ion.Z);
-        s.setValue("N", ion.N);
-        s.setValue("Q", ion.q);
-        s.setValue("Energy", ion.energy);
-        s.setValue("Intensity", ion.intensity[2]);
-        s.endGroup();
-        WriteBeam(s, "beam_sigma", *system.Beams[0]);
-        WriteBeam(s, "beam_ray", *system.Beams[1]);
-        s.beginGroup("plot_options");
-        s.setValue("TransportBeamSigma", options.TransportBeamSigma);
-        s.setValue("TransportBeamRay", options.TransportBeamRay);
-        s.setValue("RayTrace", options.RayTrace);
-        s.setValue("ScratchFileData", options.ScratchFileData);
-        s.setValue("ComboSelectPos", options.SelectedPlot);
-        s.endGroup();
-        s.beginGroup("absorber");
-        s.setValue("Distance", system.AbsorberPosition);
-        s.setValue("ZmQ", system.ZmQAfterAbsorber);
-        s.endGroup();
+        WriteProjectileSettings(s, ProjectileKeys, *system.Ion);
+        WriteBeamVector(s, "beam_sigma", *system.Beams[0]);
+        WriteBeamVector(s, "beam_ray", *system.Beams[1]);
+        WriteRecordKeys(s, PlotOptionKeys, options);
+        WriteRecordKeys(s, AbsorberKeys, system);
         WriteMaterialSettings(s, "absorber", system.Absorber);
     });
 }

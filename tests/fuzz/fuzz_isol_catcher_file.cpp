@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (setup.Place < 0 || setup.Place > 2 || setup.Plot < 0 || setup.Plot > 4) __builtin_trap();
     if ((setup.Reaction != 0 && setup.Reaction != 1) || (setup.CrossSectionSwitch & ~1)) __builtin_trap();
     if (!(setup.Projectile.energy > 0) || !std::isfinite(setup.Projectile.energy)) __builtin_trap();
+    if (setup.Projectile.q < 1 || setup.Projectile.q > setup.Projectile.Z) __builtin_trap();
     for (int i = 0; i < 6; ++i)
         if (!std::isfinite(setup.Beam[i]) || setup.Beam[i] < 0) __builtin_trap();
     if (code > 0 || (code < 0 && !setup.ExcitationFile.isEmpty())) __builtin_trap();

@@ -1,0 +1,53 @@
+#include "files/checked_keys.h"
+
+#include <QVariant>
+
+#include <cmath>
+#include <utility>
+
+CheckedKeyReader::CheckedKeyReader(QSettings &settings, Wording wording)
+    : settings(settings), wording(std::move(wording))
+{
+}
+
+KeyRead CheckedKeyReader::Read(const QString &key, double &x, const NumberRange &range, double kept,
+                               bool whole) const
+{
+    if (!settings.contains(key)) return KeyRead::Missing;
+    const QString stored = settings.value(key).toString();
+    const QString text = stored.trimmed();
+    bool ok = false;
+    x = text.toDouble(&ok);
+    if (ok && range.Holds(x)) return KeyRead::Taken;
+    wording({ok ? KeyRefusal::OutOfRange : KeyRefusal::NotNumber, settings.group(), key, stored, text, ok ? x : 0,
+             range, kept, whole});
+    return KeyRead::Refused;
+}
+
+KeyRead CheckedKeyReader::Number(const QString &key, double &value, const NumberRange &range) const
+{
+    double x = 0;
+    const KeyRead read = Read(key, x, range, value, false);
+    if (read == KeyRead::Taken) value = x;
+    return read;
+}
+
+KeyRead CheckedKeyReader::Whole(const QString &key, int &value, const NumberRange &range, Fraction fraction) const
+{
+    double x = 0;
+    const KeyRead read = Read(key, x, range, value, true);
+    if (read != KeyRead::Taken) return read;
+    if (fraction == Fraction::Refused && x != std::floor(x)) {
+        const QString stored = settings.value(key).toString();
+        wording({KeyRefusal::NotWhole, settings.group(), key, stored, stored.trimmed(), x, range, double(value), true});
+        return KeyRead::Refused;
+    }
+    value = static_cast<int>(x);
+    return KeyRead::Taken;
+}
+
+QString UnusableValueText(const QString &group, const QString &key, const QString &text, const QString &kept)
+{
+    const QString name = group.isEmpty() ? key : group + '/' + key;
+    return QString("%1: \"%2\" is not a usable value; it stays %3.").arg(name, text, kept);
+}
