@@ -38,33 +38,6 @@
 
 namespace {
 
-// The information lines of the maps.
-void TargetWedgeInfo(const TargetWedgeSetup &s, const TargetWedgeScan &scan, bool charges, BLOCK *wedge,
-                     QString info[3])
-{
-    QString line = "T & W optimization: ";
-    if (Projectile) line += QString::asprintf("%s +", Projectile->Title(0));
-    if (TargetBlock && TargetBlock->material)
-        line += QString::asprintf("%s", TargetBlock->material->MainIngredientSymbol());
-    if (SettingFragment) line += QString::asprintf(" -> %s", SettingFragment->GetName(charges ? 10 : 14));
-    if (charges) line += " <sup>optimization</sup>";
-    line += "    Config: ";
-    int letters = 0;
-    for (BLOCK *b = StripperBlock ? BLOCK::NextEnabled(StripperBlock) : nullptr; b && letters < 26;
-         b = BLOCK::NextEnabled(b)) {
-        if (b->kind == BLOCK::FaradayCup) break;
-        if (b->kind < 0 || b->kind >= BLOCK::KindCount) continue;
-        line += QString::asprintf("%c", BLOCK::KindLetters[b->kind]);
-        ++letters;
-    }
-    if (letters == 26) line += "...";
-    info[0] = line;
-    info[1] = TargetWedgeGridLine(scan.grid.K1, scan.grid.K2, s.dP, s.dN, s.w0, s.w1, s.w2);
-    info[2] = QString::asprintf("dp/p=%.2f%%; &nbsp;   SecReact: \"%s\"; &nbsp;    Wedge: %s",
-                                CalcMomentumAcceptance(), SecondaryReactions ? "on" : "off",
-                                wedge ? wedge->name : "no");
-}
-
 class MainWindowTargetWedgeHost : public TargetWedgeHost
 {
 public:
@@ -81,8 +54,8 @@ public:
     bool Progress(int k, int N, const QString &label) override
     {
         if (!gauge) {
-            gauge = std::make_unique<TMyGauge>(&window, setup.mode == 1 ? "Wedge1 & Wedge2" : "Target & Wedge",
-                                               "", 0, std::max(N, 1));
+            gauge = std::make_unique<TMyGauge>(
+                &window, setup.mode == 1 ? "Wedge1 & Wedge2" : "Target & Wedge", "", 0, std::max(N, 1));
             gauge->Start();
         }
         if (k == 0) return false;
@@ -131,8 +104,7 @@ public:
     }
     void ShowMaps(const TargetWedgeScan &scan) override
     {
-        BLOCK *wedge = setup.firstWedge >= 0 ? BLOCK::FindEnabledOfKind(BLOCK::Wedge, setup.firstWedge + 1) : nullptr;
-        TargetWedgeInfo(setup, scan, charges, wedge, info);
+        TargetWedgeInfoLines(setup, scan, charges, info);
         for (int m = 0; m < TWMeasureCount; ++m) {
             const TargetWedgeMap map = TargetWedgeMapOf(scan, m, setup.mode);
             std::vector<double> x, hx, y, hy, v;
@@ -148,9 +120,10 @@ public:
             graph->SetTitleText(map.title);
             graph->CreatePlots(1, false);
             TMyPlot *plot = graph->plots[0];
-            graph->SetupPlot(0, 0, 0, 900, 1000, 2, map.xLow, map.xHigh, map.yLow, map.yHigh, false, true, false);
-            plot->SetCells(int(x.size()), x.data(), hx.data(), y.data(), hy.data(), v.data(), map.logarithmic, 25,
-                           nullptr, nullptr);
+            graph->SetupPlot(0, 0, 0, 900, 1000, 2, map.xLow, map.xHigh, map.yLow, map.yHigh, false, true,
+                             false);
+            plot->SetCells(int(x.size()), x.data(), hx.data(), y.data(), hy.data(), v.data(), map.logarithmic,
+                           25, nullptr, nullptr);
             plot->SetAxisTitles(map.xTitle.toLatin1().constData(), map.yTitle.toLatin1().constData());
             plot->ToggleScaledBoxes();
             plot->SetXMarker(map.xMarkerHalf, map.xMarker);

@@ -6,10 +6,13 @@
 
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
+#include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_gfs.h"
 #include "optics/block_optic.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -112,6 +115,40 @@ private:
         int electrons;
     };
     std::vector<Entry> saved;
+};
+
+// The options record's charge-state choices of the stages (electrons per
+// stage), which a new charge-state combination rewrites; put back while the
+// stage count is the one they were taken with.
+class StageChoicesGuard
+{
+public:
+    StageChoicesGuard()
+    {
+        if (OptionsRecord && OptionsRecord->StageChargeChoices)
+            saved.assign(OptionsRecord->StageChargeChoices,
+                         OptionsRecord->StageChargeChoices + std::max(OptionsRecord->StageCount, 0));
+    }
+    ~StageChoicesGuard()
+    {
+        if (OptionsRecord && OptionsRecord->StageChargeChoices &&
+            OptionsRecord->StageCount == int(saved.size()))
+            std::copy(saved.begin(), saved.end(), OptionsRecord->StageChargeChoices);
+    }
+    StageChoicesGuard(const StageChoicesGuard &) = delete;
+    StageChoicesGuard &operator=(const StageChoicesGuard &) = delete;
+    // The choices now in force are the ones to put back (an accepted
+    // combination).
+    void Keep()
+    {
+        if (OptionsRecord && OptionsRecord->StageChargeChoices &&
+            OptionsRecord->StageCount == int(saved.size()))
+            saved.assign(OptionsRecord->StageChargeChoices,
+                         OptionsRecord->StageChargeChoices + OptionsRecord->StageCount);
+    }
+
+private:
+    std::vector<int32_t> saved;
 };
 
 // A gas-filled separator's pressure and gas mode.

@@ -184,20 +184,7 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
     const bool fissionMechanism = mechanism == 2 || mechanism == 3;
     const bool fixedFission = fissionMechanism && choice.energyDependent == 0;
     ValueGuard<uint8_t> fissionKept(FissionTablesKept);
-    const int stageCount = std::max(OptionsRecord->StageCount, 0);
-    std::vector<int32_t> stageElectrons(OptionsRecord->StageChargeChoices,
-                                        OptionsRecord->StageChargeChoices
-                                            ? OptionsRecord->StageChargeChoices + stageCount
-                                            : OptionsRecord->StageChargeChoices);
-    struct StageGuard
-    {
-        std::vector<int32_t> &saved;
-        ~StageGuard()
-        {
-            if (OptionsRecord->StageChargeChoices && OptionsRecord->StageCount == int(saved.size()))
-                std::copy(saved.begin(), saved.end(), OptionsRecord->StageChargeChoices);
-        }
-    } stageGuard{stageElectrons};
+    StageChoicesGuard stageGuard;
 
     if (mode == 0 || mode == 4) *SettingFragment = *CurrentFragment;
     IgnoreRateThreshold = 1;
@@ -487,10 +474,7 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
                 // The dialog applied the combination to the blocks: it stays.
                 settingGuard.Saved().SetChargesFromZminusQ();
                 blocks.KeepElectrons();
-                if (OptionsRecord->StageChargeChoices &&
-                    OptionsRecord->StageCount == int(stageElectrons.size()))
-                    stageElectrons.assign(OptionsRecord->StageChargeChoices,
-                                          OptionsRecord->StageChargeChoices + OptionsRecord->StageCount);
+                stageGuard.Keep();
             }
         }
         // The dialog may have turned the charge-state mode on with the combination.

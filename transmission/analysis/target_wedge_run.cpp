@@ -2,6 +2,7 @@
 
 #include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "optics/block.h"
@@ -73,6 +74,56 @@ void SetWedgeAngle(TargetWedgeHost &host, const TargetWedgeSetup &s, WedgeState 
 
 } // namespace
 
+BLOCK *TargetWedgeKeptBlock(int n)
+{
+    if (n <= 0) return nullptr;
+    BLOCK *b = BLOCK::FindSelectingForward(StripperBlock ? StripperBlock : TargetBlock, true);
+    for (int i = 1; b && i < n; ++i) b = BLOCK::FindSelectingForward(BLOCK::NextEnabled(b), true);
+    return b;
+}
+
+QString TargetWedgeRemainingLabel(double elapsedSeconds, int N, int k)
+{
+    if (k <= 0) return QString();
+    const long r = static_cast<long>(std::fabs(elapsedSeconds) * (N + 1 - k) / k);
+    return QString::asprintf("it remains %02ld:%02ld:%02ld", r / 3600, (r % 3600) / 60, r % 60);
+}
+
+void TargetWedgeInfoLines(const TargetWedgeSetup &s, const TargetWedgeScan &scan, bool charges,
+                          QString info[3])
+{
+    QString line = "T & W optimization: ";
+    if (Projectile) line += QString::asprintf("%s +", Projectile->Title(0));
+    if (TargetBlock && TargetBlock->material)
+        line += QString::asprintf("%s", TargetBlock->material->MainIngredientSymbol());
+    // The stage charges only where they tell something: with the charge-state
+    // mode on and not optimised point by point. Without that mode every stage
+    // holds the bare nucleus, and its charge would stand once per stage.
+    const bool stageCharges = !charges && OptionsRecord && OptionsRecord->ChargeStateMode != 0;
+    if (SettingFragment)
+        line += QString::asprintf(" -> %s", SettingFragment->GetName(stageCharges ? 14 : 10));
+    if (charges) line += " <sup>optimization</sup>";
+    line += "    Config: ";
+    int letters = 0;
+    for (BLOCK *b = StripperBlock ? BLOCK::NextEnabled(StripperBlock) : nullptr; b && letters < 26;
+         b = BLOCK::NextEnabled(b)) {
+        if (b->kind == BLOCK::FaradayCup) break;
+        if (b->kind < 0 || b->kind >= BLOCK::KindCount) continue;
+        line += QString::asprintf("%c", BLOCK::KindLetters[b->kind]);
+        ++letters;
+    }
+    if (letters == 26) line += "...";
+    info[0] = line;
+    info[1] = TargetWedgeGridLine(scan.grid.K1, scan.grid.K2, s.dP, s.dN, s.w0, s.w1, s.w2);
+    BLOCK *wedge = s.firstWedge >= 0 ? BLOCK::FindEnabledOfKind(BLOCK::Wedge, s.firstWedge + 1) : nullptr;
+    info[2] = QString::asprintf("dp/p=%.2f%%; &nbsp;   SecReact: \"%s\"; &nbsp;    Wedge: %s",
+                                CalcMomentumAcceptance(), SecondaryReactions ? "on" : "off",
+                                wedge ? wedge->name : "no");
+    if (auto *kept = dynamic_cast<BLOCK_Optic *>(TargetWedgeKeptBlock(s.keepBlock)))
+        info[2] +=
+            QString::asprintf("    Keep values for the block: %s (%.4fTm)", kept->name, kept->GetBrho());
+}
+
 bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secondary, bool charges,
                     const QString &logPath, TargetWedgeScan &scan)
 {
@@ -82,6 +133,7 @@ bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secon
     // Selecting blocks behind the stripper, up to a Faraday cup.
     BLOCK *first = BLOCK::FindSelectingForward(StripperBlock ? StripperBlock : TargetBlock, true);
     SelectingBlocksGuard blocks(first, true);
+    StageChoicesGuard stageChoices;
 
     // The charge-state mode stays on once switched on here.
     if (charges && OptionsRecord->ChargeStateMode == 0) {
@@ -96,16 +148,7 @@ bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secon
         wedge2 = BLOCK::FindEnabledOfKind(BLOCK::Wedge, s.secondWedge + 1);
         if (!wedge2) return false;
     }
-    BLOCK *keep = nullptr;
-    for (int n = 1; first && s.keepBlock > 0; ++n) {
-        BLOCK *b = n == 1 ? first : BLOCK::FindSelectingForward(BLOCK::NextEnabled(keep), true);
-        if (!b) {
-            keep = nullptr;
-            break;
-        }
-        keep = b;
-        if (n == s.keepBlock) break;
-    }
+    BLOCK *keep = TargetWedgeKeptBlock(s.keepBlock);
 
     MaterialGuard targetGuard(TargetBlock);
     WedgeState w1(wedge1), w2(wedge2);
@@ -139,11 +182,13 @@ bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secon
         Celement low(area.zLow, area.nLow);
         Celement high(area.zHigh, area.nHigh);
         SecondaryReactionCache &cache = CurrentSecondaryReactionCache();
-        if (cache.Find(low) < 0) {
+        // The whole rectangle between the corners, so that the area runs
+        // find every nucleus in the cache and ask nothing.
+        if (cache.Find(low, true) < 0) {
             if (SecondaryReactionPoints < 64) SecondaryReactionPoints = 64;
             LastZToCalculate = area.zLow;
             int count = 0;
-            cache.Calculate(nullptr, *TargetBlock->material, 0, count, &high, &low);
+            cache.Calculate(nullptr, *TargetBlock->material, 1, count, &high, &low);
         }
     }
 
@@ -158,12 +203,7 @@ bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secon
     for (int i = 0; i < grid.K1 && !StopFlag && !scan.stopped; ++i) {
         for (int j = 0; j < grid.K2; ++j) {
             const int k = i * grid.K2 + j;
-            QString label;
-            if (k > 0) {
-                const long r = static_cast<long>(std::fabs(clock.elapsed() / 1000.0) * (N + 1 - k) / k);
-                label = QString::asprintf("it remains %02ld:%02ld:%02ld", r / 3600, (r % 3600) / 60, r % 60);
-            }
-            if (host.Progress(k, N, label)) {
+            if (host.Progress(k, N, TargetWedgeRemainingLabel(clock.elapsed() / 1000.0, N, k))) {
                 scan.stopped = true;
                 break;
             }
@@ -184,8 +224,11 @@ bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secon
                 host.NewSettings();
             }
             if (keep) {
+                // Back to the first selecting block after the stripper, that
+                // one included (IsBefore holds for a block and itself).
                 for (BLOCK *b = BLOCK::FindSelectingBack(BLOCK::PrevEnabled(keep));
-                     b && first && !BLOCK::IsBefore(b, first); b = BLOCK::FindSelectingBack(BLOCK::PrevEnabled(b)))
+                     b && first && (b == first || !BLOCK::IsBefore(b, first));
+                     b = BLOCK::FindSelectingBack(BLOCK::PrevEnabled(b)))
                     SetBrhoFromDownstream(b);
                 for (BLOCK *b = BLOCK::FindSelectingForward(BLOCK::NextEnabled(keep), false); b;
                      b = BLOCK::FindSelectingForward(BLOCK::NextEnabled(b), false))

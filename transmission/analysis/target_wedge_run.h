@@ -10,6 +10,7 @@
 
 #include <QString>
 
+class BLOCK;
 class BLOCK_Wedge;
 class Creglage;
 
@@ -57,6 +58,24 @@ public:
     // Results cleared and the set-up redrawn after the restore.
     virtual void Refresh() {}
 };
+
+// The block that keeps its rigidity: the n-th selecting block after the
+// stripper (n from 1), stopping at a Faraday cup; null for n <= 0 or when
+// there are fewer.
+BLOCK *TargetWedgeKeptBlock(int n);
+
+// The gauge's label at point k (k > 0) of N after the given seconds: the
+// remaining r = |seconds| (N + 1 - k)/k as "it remains hh:mm:ss"; empty at
+// the first point.
+QString TargetWedgeRemainingLabel(double elapsedSeconds, int N, int k);
+
+// The three information lines of the maps: the reaction, the fragment (its
+// stage charges only with the charge-state mode on and no charge-state
+// optimisation) and the letters of the blocks after the stripper; the grid;
+// the momentum acceptance, the secondary reactions, the first wedge and the
+// block that keeps its rigidity.
+void TargetWedgeInfoLines(const TargetWedgeSetup &setup, const TargetWedgeScan &scan, bool charges,
+                          QString info[3]);
 
 // The run for CurrentFragment (the chosen nucleus), with secondary
 // reactions and the charge-state optimisation as chosen, the log at
