@@ -533,7 +533,7 @@ void FillIsomerGammaWindow(TGraph *graph, const IsomerGammaSpectrum &spectrum)
 {
     graph->HideProgress();
     graph->CreatePlots(1, false);
-    graph->SetupPlot(0, 0, 1000, 1000, 0, 0, 0, 4000, 0.4 * spectrum.yMin, spectrum.yMax, true, false, false);
+    graph->SetupPlot(0, 0, 1000, 1000, 0, 0, 0, 4000, spectrum.YLow(), spectrum.YHigh(), true, false, false);
     TMyPlot *target = graph->plots[0];
     const int n = int(spectrum.curves.size());
     std::vector<const distribution *> curves(static_cast<size_t>(n));

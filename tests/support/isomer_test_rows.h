@@ -25,15 +25,17 @@ inline const IsomerTestRow IsomerTestRows[4] = {
     {178, 72, 213, "213", "0.4", "8 -", "ENSDF 2021", " "},
 };
 
-// Writes the table at path with the fields of the installed table; true on
-// success.
-inline bool WriteIsomerTestTable(const QString &path, const QString &installedTable)
+// Writes the table at path with the fields of the installed table (the rows
+// given, by default the four above); true on success.
+inline bool WriteIsomerTestTable(const QString &path, const QString &installedTable,
+                                 const IsomerTestRow *rows = IsomerTestRows, int count = 4)
 {
     DBaseFile source(installedTable);
     if (source.Open() != 0) return false;
     DBaseFile t(path);
     if (source.CreateEmptyCopy(t) != 0) return false;
-    for (const IsomerTestRow &r : IsomerTestRows) {
+    for (int i = 0; i < count; ++i) {
+        const IsomerTestRow &r = rows[i];
         t.BlankRecord();
         char text[32];
         std::snprintf(text, sizeof text, "%d", r.A * 1000000 + r.Z * 10000 + r.energy);

@@ -3074,6 +3074,12 @@ bool TargetWedgeRunPictures(MainWindow &window, const QString &folder)
         r.W_lower = 0.5 * wedge->material->Thickness(3);
         r.W_upper = 1.5 * wedge->material->Thickness(3);
     }
+    // The second wedge's range as well: the settings dialog replaces every
+    // range by its defaults (a wide one from the optimum thicknesses, whose
+    // thick corners stop the fragment) when any of them is unset.
+    r.W2_lower = r.W_lower;
+    r.W2_upper = r.W_upper;
+    r.W2_N = r.W_N;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
         QWidget *w = QApplication::activeModalWidget();
@@ -3086,6 +3092,8 @@ bool TargetWedgeRunPictures(MainWindow &window, const QString &folder)
     answer.start(20);
     const QList<QWidget *> before = QApplication::topLevelWidgets();
     window.OptimumTargetWedge();
+    std::fprintf(stderr, "target and wedge: target %.4g..%.4g, wedge %.4g..%.4g mg/cm2, %d x %d\n", r.T_lower,
+                 r.T_upper, r.W_lower, r.W_upper, r.T_N, r.W_N);
     TGraph *combined = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w) && g->title.endsWith("plot: Combined"))
@@ -3284,18 +3292,60 @@ bool SpectrometerUtilityPictures(QWidget &window, const QString &folder)
 // The range optimiser on the start-up set-up: degrader M1 and stopper M7
 // chosen, the thickness scanned from 0 to the thickness that stops the setting
 // fragment, then its one-dimensional plot.
-// The isomeric gamma spectrum of the nuclei calculated so far (their isomers
-// from the program's isomer table, as a rate run lists them), then the
-// fragment output from the target for the setting fragment (16 points), its
-// fragment chooser accepted as it stands: the output curves and the chart of
-// the parent nuclei.
+// The isomeric gamma spectrum after a rate run of the setting fragment and
+// its neighbours (Z and N within 1), with a made-up isomer table of the
+// installed structure that gives four of them delayed gamma lines (the
+// installed table holds none; every line 50 % per decay, a 4 µs half-life),
+// so that their peaks show over the reference; the program's table and an
+// empty result table come back. Then the fragment output from the target
+// for the setting fragment (16 points), its fragment chooser accepted as it
+// stands: the output curves and the chart of the parent nuclei.
 bool GammaAndFragmentOutputPictures(MainWindow &window, const QString &folder)
 {
     bool ok = true;
-    RebuildIsomerList();
-    std::fprintf(stderr, "gamma spectrum: %d isomer entries over %d rows\n", IsomerListLast + 1, ResultTableLast + 1);
-    ok = SavePlotWindow(window.PlotIsomericGammaSpectrum(), folder + "/isomeric_gamma_spectrum.png", QSize(1200, 900)) &&
-         ok;
+    if (SettingFragment && CurrentFragment) {
+        const int Z = SettingFragment->Z, N = SettingFragment->N;
+        const struct
+        {
+            int dz, dn, energy;
+        } lines[] = {{0, 1, 320}, {0, 1, 971}, {0, 0, 1348}, {1, -1, 640}, {-1, 1, 2150}};
+        constexpr int count = int(sizeof lines / sizeof lines[0]);
+        char energies[count][8];
+        IsomerTestRow rows[count];
+        for (int i = 0; i < count; ++i) {
+            std::snprintf(energies[i], sizeof energies[i], "%d", lines[i].energy);
+            rows[i] = {Z + lines[i].dz + N + lines[i].dn, Z + lines[i].dz, lines[i].energy, energies[i], "0.1", "8-",
+                       "made up", " "};
+        }
+        QTemporaryDir dir;
+        const QString savedTable = IsomerDatabaseFile;
+        const QString table = dir.filePath("isomer.dbf");
+        if (WriteIsomerTestTable(table, QCoreApplication::applicationDirPath() + "/wavocfg/isomer.dbf", rows,
+                                 count)) {
+            IsomerDatabaseFile = table;
+            ReopenIsomerDatabase(&window);
+            window.ClearCalculation();
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dn = -1; dn <= 1; ++dn) {
+                    *CurrentFragment = Creglage(Z + dz, N + dn, -1);
+                    window.tableCallTransmissionNoshow();
+                }
+            *CurrentFragment = *SettingFragment;
+            RebuildIsomerList();
+            std::fprintf(stderr, "gamma spectrum: %d isomer entries over %d rows\n", IsomerListLast + 1,
+                         ResultTableLast + 1);
+            ok = SavePlotWindow(window.PlotIsomericGammaSpectrum(), folder + "/isomeric_gamma_spectrum.png",
+                                QSize(1200, 900)) &&
+                 ok;
+            IsomerDatabaseFile = savedTable;
+            ReopenIsomerDatabase(&window);
+            window.ClearCalculation();
+            RebuildIsomerList();
+        } else {
+            std::fprintf(stderr, "isomeric_gamma_spectrum: the isomer table could not be written\n");
+            ok = false;
+        }
+    }
 
     const int points = SecondaryReactionPoints;
     SecondaryReactionPoints = 16;

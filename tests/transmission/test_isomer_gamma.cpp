@@ -111,6 +111,8 @@ TEST_F(IsomerGammaTest, PeakAreasAreDetectedRates)
     EXPECT_NEAR(s.reference, 0.0406, 0.0406 * 0.002);
     EXPECT_DOUBLE_EQ(s.yMax, 0.05 * 200 / std::sqrt(2 * M_PI) / GammaPeakSigma(299));
     EXPECT_DOUBLE_EQ(s.yMin, 10 * 203 * 20e-6 / 4000); // the reference level
+    EXPECT_DOUBLE_EQ(s.YLow(), 0.4 * s.yMin);
+    EXPECT_DOUBLE_EQ(s.YHigh(), s.yMax);
     EXPECT_TRUE(s.info[1].contains("IT<sub>&gamma; </sub>=1.5e+01")) << s.info[1].toStdString();
     EXPECT_TRUE(s.info[2].contains("Gate=20.0 &mu;s"));
 }
@@ -130,6 +132,13 @@ TEST_F(IsomerGammaTest, OneNucleusAndEmptyList)
     const IsomerGammaSpectrum none = ComputeIsomerGammaSpectrum();
     ASSERT_EQ(none.curves.size(), 1u); // the reference alone
     EXPECT_EQ(none.isomericRate, 0);
+    // No rates at all: the reference is 0 everywhere, and the axis is a
+    // plain three decades rather than one spun from the trackers' starts.
+    ClearResultTable();
+    const IsomerGammaSpectrum empty = ComputeIsomerGammaSpectrum();
+    EXPECT_FALSE(empty.HasValues());
+    EXPECT_EQ(empty.YLow(), 1e-3);
+    EXPECT_EQ(empty.YHigh(), 1);
 }
 
 TEST_F(IsomerGammaTest, GammaFile)

@@ -45,6 +45,11 @@ struct IsomerGammaSpectrum
     double reference = 0;             // integral of the reference curve
     double fragments = 0;             // the result table's running sum of rates
     double flightLength = 0;          // m, target to the final block
+    // The logarithmic y axis: 0.4 x the smallest positive value to the
+    // largest; without any positive value (no rates at all) 1e-3 to 1.
+    bool HasValues() const { return yMax > 0 && yMin <= yMax; }
+    double YLow() const { return HasValues() ? 0.4 * yMin : 1e-3; }
+    double YHigh() const { return HasValues() ? yMax : 1; }
     QString title;
     QString info[3];
 };
