@@ -4,22 +4,25 @@
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
+#include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
 #include "core/state/globals.h"
+#include "dialogs/fission/tsecreact_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
-#include "reactions/secondary_reactions.h"
+#include "optics/block.h"
 #include "plot/tmyplot.h"
+#include "reactions/secondary_reactions.h"
 #include "tests/support/graph_windows.h"
 #include "tests/support/nucleus_cells.h"
 #include "transmission/analysis/fragment_output.h"
-#include "core/crosssections/user_cross_sections.h"
-#include "optics/block.h"
-#include "core/nuclei/material.h"
 
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -174,13 +177,19 @@ TEST_F(FragmentOutputPlotTest, EdgeCases)
     EXPECT_FALSE(q.chart);
 }
 
+// Asked for from the secondary-reactions dialog, as a user does: its
+// button's signal reaches the main window's command, whose chooser opens.
 TEST_F(SecondaryOutputTest, ChosenFragmentOpensTheOutputWindows)
 {
     SettingFragment->Set(Projectile->Z - 2, Projectile->N - 2, Projectile->Z - 2);
     const QList<TGraph *> before = GraphWindows();
     {
+        TSecReactDlg dialog(nullptr);
+        auto *button = dialog.findChild<QPushButton *>("pB_OUTPUT_SECONDARY_OPT");
+        ASSERT_NE(button, nullptr);
         DialogScript<d_CN0_Dlg> script({[](d_CN0_Dlg *d) { Press(d, "pbOk"); }});
-        window->CmOutputSecondary();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(script.Shown(), 1u);
     }
     QList<TGraph *> opened;
     for (TGraph *g : GraphWindows())

@@ -9,6 +9,7 @@
 #include "optics/block.h"
 #include "plot/tmyplot.h"
 
+#include "tests/plots/plot_window_fixture.h"
 #include "tests/support/graph_windows.h"
 
 #include <QApplication>
@@ -23,6 +24,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -112,6 +118,69 @@ TEST_F(TargetWedgeCommandTest, RunsTheGridWritesTheLogAndShowsFiveMaps)
         if (!g->closed && g->kind == 25 && g->title.startsWith("Target & Wedge plot: ")) ++maps;
     EXPECT_EQ(maps, 5);
     EXPECT_EQ(TargetBlock->material->Thickness(3), thickness);
+    // dP = dN = 0: the area runs recompute 46Ar alone.
+    EXPECT_EQ(PreviousAreaHighest->Z, 18);
+    EXPECT_EQ(PreviousAreaHighest->N, 28);
+    EXPECT_EQ(PreviousAreaLowest->Z, 18);
+    EXPECT_EQ(PreviousAreaLowest->N, 28);
+}
+
+// Each map's markers frame the cell of its largest value: centred on that
+// grid point with the half-widths of a cell, half a grid step in each
+// thickness, as the window holds them and as its frame draws them.
+TEST_F(TargetWedgeCommandTest, MapMarkersFrameTheBestCell)
+{
+    Run([&] { window->OptimumTargetWedge(); });
+    const TargetWedgeRecord &r = *TargetWedgeSettings;
+    const bool wedge = r.firstWedge >= 0 && BLOCK::FindEnabledOfKind(BLOCK::Wedge, r.firstWedge + 1);
+    const int K2 = wedge ? r.W_N : 1;
+    auto step = [](double min, double max, int K) {
+        const double d = (max - min) / std::max(K - 1, 1);
+        return d < 1e-10 ? 1 : d;
+    };
+    const double h1 = step(r.T_lower, r.T_upper, r.T_N) / 2, h2 = step(r.W_lower, r.W_upper, K2) / 2;
+    int maps = 0;
+    for (TGraph *g : GraphWindows()) {
+        if (g->closed || !g->title.startsWith("Target & Wedge plot: ")) continue;
+        ++maps;
+        TMyPlot *p = g->plots[0];
+        ASSERT_FALSE(p->cells.empty()) << g->title.toStdString();
+        const PlotCell &best =
+            *std::max_element(p->cells.begin(), p->cells.end(),
+                              [](const PlotCell &a, const PlotCell &b) { return a.value < b.value; });
+        EXPECT_EQ(p->xMarkerCentre, best.x) << g->title.toStdString();
+        EXPECT_EQ(p->yMarkerCentre, best.y) << g->title.toStdString();
+        EXPECT_NEAR(p->xMarkerHalfWidth, h1, 1e-9 * h1) << g->title.toStdString();
+        EXPECT_NEAR(p->yMarkerHalfWidth, h2, 1e-9 * h2) << g->title.toStdString();
+        EXPECT_EQ(best.halfX, p->xMarkerHalfWidth);
+        EXPECT_EQ(best.halfY, p->yMarkerHalfWidth);
+        EXPECT_NE(p->mapOptions[6], 0); // "Slits": the frame draws the marker pairs
+        if (!g->title.endsWith("Combined")) continue;
+        // The vertical marker line that lies inside the x range runs down
+        // the plot in the marker green; the cell's middle column holds only
+        // the crossings of the horizontal pair.
+        const QImage image = plot_dialogs::RenderPlot(*p);
+        const double inside =
+            p->xMarkerCentre - h1 > p->axes.xLow + 1e-6 * h1 ? p->xMarkerCentre - h1 : p->xMarkerCentre + h1;
+        auto greenInColumn = [&](double x) {
+            const int column = plot_dialogs::PlotPixel(*p, x, 0).x();
+            const int top = plot_dialogs::PlotPixel(*p, 0, p->axes.yHigh).y();
+            const int bottom = plot_dialogs::PlotPixel(*p, 0, p->axes.yLow).y();
+            int count = 0;
+            for (int y = top; y <= bottom; ++y)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (QColor(image.pixel(column + dx, y)) == QColor(0, 255, 0)) {
+                        ++count;
+                        break;
+                    }
+            return count;
+        };
+        const int bottom = plot_dialogs::PlotPixel(*p, 0, p->axes.yLow).y();
+        const int top = plot_dialogs::PlotPixel(*p, 0, p->axes.yHigh).y();
+        EXPECT_GT(greenInColumn(inside), (bottom - top) / 4);
+        EXPECT_LT(greenInColumn(p->xMarkerCentre), (bottom - top) / 10);
+    }
+    EXPECT_EQ(maps, 5);
 }
 
 TEST_F(TargetWedgeCommandTest, TheBeamChosenWarnsAndGoesOn)

@@ -75,12 +75,23 @@ public:
                           OptionsRecord->ChargeStateMode, d1->electrons + d2->electrons,
                           s.stageCount > 0 ? s.stageCharges[s.stageCount - 1] : s.q});
         ClearResultTable();
+        if (transmitNothing) return;
         for (Creglage n : {*SettingFragment, Creglage(17, 27, 17)}) {
             *CurrentFragment = n;
             CurrentFragment->EnsureStages();
             TransmitFragment(nullptr, 0, false);
         }
     }
+    // The wedge-angle formulas' answer.
+    double achromatic = -777, monochromatic = -777;
+    int angleQuestions = 0;
+    void WedgeAngles(BLOCK_Wedge &, double &a, double &m) override
+    {
+        ++angleQuestions;
+        a = achromatic;
+        m = monochromatic;
+    }
+    bool transmitNothing = false;
     void NewSettings() override { ++newSettings; }
     void RedrawSetup() override { ++redraws; }
     double SearchChargeStates(Creglage &f) override
@@ -408,6 +419,59 @@ TEST_F(TargetWedgeRunTest, InformationLines)
     EXPECT_TRUE(info[2].endsWith(
         QString::asprintf("Wedge: W    Keep values for the block: D2 (%.4fTm)", d2->GetBrho())))
         << info[2].toStdString();
+}
+
+// No rate anywhere (nothing reaches the end): the log stays empty, no maps.
+TEST_F(TargetWedgeRunTest, NoRateNoLogContentNoMaps)
+{
+    host.transmitNothing = true;
+    TargetWedgeScan scan;
+    const QString log = dir.filePath("none_TW.fit");
+    ASSERT_TRUE(Run(host, false, false, log, scan));
+    EXPECT_EQ(host.areaRuns, 4);
+    EXPECT_FALSE(scan.HasResult());
+    EXPECT_EQ(host.maps, 0);
+    EXPECT_EQ(host.logsShown, 0);
+    EXPECT_EQ(host.logFailures, 0);
+    QFile file(log);
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(file.size(), 0);
+}
+
+// Step 11.6 at every point, for a wedge in slope mode: the option 0 takes
+// the formulas' angle of the desired profile (-777 read as 0); otherwise an
+// achromatic wedge scales its angle with its thickness (400 mg/cm2 at 4
+// mrad: 300 -> 3, 500 -> 5). A wedge of another profile mode keeps its
+// angle. The angle comes back after the run.
+TEST_F(TargetWedgeRunTest, WedgeAnglesAtEveryPoint)
+{
+    wedge->ProfileMode = BLOCK_Wedge::WedgeMode;
+    wedge->WedgeAngleValue = 4;
+    host.achromatic = 7.5;
+    const struct
+    {
+        int option, purpose, mode;
+        double expected[4];
+        int questions;
+    } cases[] = {
+        {1, 0, BLOCK_Wedge::WedgeMode, {3, 5, 3, 5}, 0},
+        {1, 1, BLOCK_Wedge::WedgeMode, {4, 4, 4, 4}, 0}, // monochromatic: not scaled
+        {0, 0, BLOCK_Wedge::WedgeMode, {7.5, 7.5, 7.5, 7.5}, 4},
+        {0, 1, BLOCK_Wedge::WedgeMode, {0, 0, 0, 0}, 4},       // -777 from the formulas
+        {0, 0, BLOCK_Wedge::HomogeneousMode, {4, 4, 4, 4}, 0}, // another profile mode
+    };
+    for (const auto &c : cases) {
+        setup.wedgeAngle = c.option;
+        wedge->ProfilePurpose = c.purpose;
+        wedge->ProfileMode = c.mode;
+        host.angleQuestions = 0;
+        TargetWedgeScan scan;
+        ASSERT_TRUE(Run(host, false, false, dir.filePath("angle_TW.fit"), scan));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(scan.points[size_t(k)].wedgeAngle, c.expected[k], 1e-9) << c.option << c.purpose << k;
+        EXPECT_EQ(host.angleQuestions, c.questions);
+        EXPECT_EQ(wedge->WedgeAngleValue, 4);
+    }
 }
 
 } // namespace
