@@ -3,8 +3,10 @@
 // answered with OK, messages acknowledged; then the log and the maps.
 #include "main_window_fixture.h"
 
+#include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
+#include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "optics/block.h"
 #include "plot/tmyplot.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QMessageBox>
@@ -37,6 +40,7 @@ class TargetWedgeCommandTest : public StartedWindowTest
 {
 protected:
     QStringList opened, messages;
+    bool optimiseCharges = false; // ticked in the fragment chooser
     QTemporaryDir dir;
     QString savedLog;
 
@@ -79,6 +83,8 @@ protected:
             }
             if (w->inherits("TMyGauge")) return;
             opened << w->metaObject()->className();
+            if (optimiseCharges && w->inherits("TCNoptimalDlg"))
+                if (auto *box = w->findChild<QCheckBox *>("cB_CN_OPT_CHARGE")) box->setChecked(true);
             if (w->inherits("TListWinFile")) {
                 qobject_cast<QDialog *>(w)->reject();
                 return;
@@ -181,6 +187,34 @@ TEST_F(TargetWedgeCommandTest, MapMarkersFrameTheBestCell)
         EXPECT_LT(greenInColumn(p->xMarkerCentre), (bottom - top) / 10);
     }
     EXPECT_EQ(maps, 5);
+}
+
+// The charge-state optimisation chosen in the fragment chooser: the
+// charge-state mode is switched on with its point count and stays on after
+// the run; the maps name the optimisation; the setting fragment's charges
+// come back.
+TEST_F(TargetWedgeCommandTest, ChargeStateOptimisationLeavesTheModeOn)
+{
+    OptionsRecord->ChargeStateMode = 0;
+    if (DistributionPointCount != NPsimple) SetDistributionPointCount(NPsimple);
+    const Creglage setting(*SettingFragment);
+    optimiseCharges = true;
+    Run([&] { window->OptimumTargetWedge(); });
+    EXPECT_EQ(OptionsRecord->ChargeStateMode, 1);
+    EXPECT_EQ(DistributionPointCount, NPcharge_states);
+    ASSERT_EQ(SettingFragment->stageCount, setting.stageCount);
+    for (int i = 0; i < setting.stageCount; ++i)
+        EXPECT_EQ(SettingFragment->stageCharges[i], setting.stageCharges[i]);
+    int maps = 0;
+    for (TGraph *g : GraphWindows())
+        if (!g->closed && g->title.startsWith("Target & Wedge plot: ")) {
+            ++maps;
+            EXPECT_TRUE(g->infoLines[0].contains(" -> <sup>46 </sup>Ar <sup>optimization</sup>    Config: "))
+                << g->infoLines[0].toStdString();
+        }
+    EXPECT_EQ(maps, 5);
+    OptionsRecord->ChargeStateMode = 0;
+    SetDistributionPointCount(NPsimple);
 }
 
 TEST_F(TargetWedgeCommandTest, TheBeamChosenWarnsAndGoesOn)
