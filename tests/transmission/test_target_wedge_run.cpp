@@ -45,11 +45,11 @@ public:
     int stopAt = -1;
     int areaRuns = 0, logFailures = 0, maps = 0, logsShown = 0, newSettings = 0, redraws = 0;
     TargetWedgeArea area;
-    std::vector<double> targets, wedges;
+    std::vector<double> targets, wedges, seconds;
     std::vector<AreaState> states;
     std::vector<QString> labels;
     std::vector<int> cachedAtFirst; // 46Ar and 44Cl in the cache at the first area run
-    BLOCK *wedge = nullptr;
+    BLOCK *wedge = nullptr, *second = nullptr;
     BLOCK_Optic *d1 = nullptr, *d2 = nullptr;
     // The charge-state search: the last stage one electron short of bare;
     // the answer at point k is answers[k] (0.5 past its end).
@@ -69,6 +69,7 @@ public:
                 cachedAtFirst.push_back(CurrentSecondaryReactionCache().Find(n));
         targets.push_back(TargetBlock->material->Thickness(3));
         wedges.push_back(wedge->material->Thickness(3));
+        if (second) seconds.push_back(second->material->Thickness(3));
         const Creglage &s = *SettingFragment;
         states.push_back({TargetBlock->material->Thickness(3), wedge->material->Thickness(3), d1->GetBrho(),
                           d2->GetBrho(), SecondaryReactions, SecondaryCacheSelector, SecondaryReactionPoints,
@@ -472,6 +473,31 @@ TEST_F(TargetWedgeRunTest, WedgeAnglesAtEveryPoint)
         EXPECT_EQ(host.angleQuestions, c.questions);
         EXPECT_EQ(wedge->WedgeAngleValue, 4);
     }
+}
+
+// "Wedge1 & Wedge2": the first wedge is the outer loop, the second the
+// inner one; the target keeps its thickness at every point, secondary
+// reactions on or not; both wedges come back.
+TEST_F(TargetWedgeRunTest, TwoWedgesLeaveTheTarget)
+{
+    auto *w2 = static_cast<BLOCK_Wedge *>(MakeBlock(BLOCK::Wedge, "W2", nullptr)); // behind D2
+    w2->SetThickness(100, 1);
+    Layout();
+    host.second = w2;
+    setup.mode = 1;
+    setup.wedge2 = {50, 150, 2};
+    setup.firstWedge = 0;
+    setup.secondWedge = 1;
+    const double target = TargetBlock->material->Thickness(3);
+    TargetWedgeScan scan;
+    ASSERT_TRUE(Run(host, true, false, dir.filePath("ww_TW.fit"), scan));
+    ASSERT_EQ(host.areaRuns, 4);
+    for (double t : host.targets) EXPECT_NEAR(t, target, 1e-9);
+    EXPECT_EQ(host.wedges, (std::vector<double>{300, 300, 500, 500}));
+    EXPECT_EQ(host.seconds, (std::vector<double>{50, 150, 50, 150}));
+    EXPECT_EQ(TargetWedgeVariableName(1, 0), "Wedge1");
+    EXPECT_NEAR(wedge->material->Thickness(3), 400, 1e-9);
+    EXPECT_NEAR(w2->material->Thickness(3), 100, 1e-9);
 }
 
 } // namespace
