@@ -6,6 +6,7 @@
 #include "core/distributions/math_helpers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -49,7 +50,14 @@ double PolyQ(const RangeFitCoefficients &c, double Zp)
     return 1 + c.a[1] * Zp + c.a[2] * Zp * Zp + c.a[3] * Zp * Zp * Zp + c.a[4] * Zp * Zp * Zp * Zp;
 }
 
+std::atomic<bool> ZeroRowsSkipped{true};
+
 } // namespace
+
+void SetGlobalZeroRowsSkipped(bool on)
+{
+    ZeroRowsSkipped.store(on);
+}
 
 const RangeFitCoefficients &RangeFitFor(double Zt)
 {
@@ -305,6 +313,7 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
     // the normalisation leaves it zero): a step works on the rows up to
     // there only. That holds while the band and the weights are finite (a
     // zero times an infinity is not zero); otherwise every row is stepped.
+    const bool skipZeroRows = ZeroRowsSkipped.load(std::memory_order_relaxed);
     bool finiteRates = true, finiteWeights = true;
     auto takeBand = [&]() {
         bool finite = true;
@@ -399,7 +408,7 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
                     }
                 }
                 lastRange = R;
-                const int rows = finiteRates && finiteWeights ? top : nmax;
+                const int rows = skipZeroRows && finiteRates && finiteWeights ? top : nmax;
                 for (int row = 0; row <= rows; ++row) {
                     const double *f = F + row - 3;
                     double sum = 0;
@@ -412,34 +421,36 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
                     const double v = hw[row] * sum;
                     dF[row] = std::fabs(v) < 9.999999e-21 ? 0.0 : v;
                 }
+                // The sum runs over the new fractions in order as they are
+                // made; it is set to zero wherever it falls below 1e-20, which
+                // with no negative fraction (each one 0 or at least 1e-20) it
+                // never does, so only then is it taken again that way.
                 int someNegative = 0;
+                double S = 0;
                 for (int row = 0; row <= rows; ++row) {
                     const double v = F[row] + dF[row];
                     const double kept = std::fabs(v) < 1e-20 ? 0.0 : v;
                     F[row] = kept;
+                    S += kept;
                     someNegative |= int(kept < 0);
                 }
-                // The sum is set to zero wherever it falls below 1e-20; with
-                // no negative fraction (each one 0 or at least 1e-20) it
-                // never does.
-                double S = 0;
-                if (!someNegative) {
-                    for (int row = 0; row <= rows; ++row) S += F[row];
-                } else {
+                if (someNegative) {
+                    S = 0;
                     for (int row = 0; row <= rows; ++row) {
                         S += F[row];
                         if (std::fabs(S) < 1e-20) S = 0;
                     }
                 }
-                int negative = 0, highest = -1;
+                int negative = 0;
                 if (S != 0 && S != 1) // dividing by 1 leaves every value as it is
                     for (int row = 0; row <= rows; ++row) F[row] /= S;
                 for (int row = 0; row <= rows; ++row) {
                     const double v = std::fabs(F[row]) < 1e-20 ? 0.0 : F[row];
                     F[row] = v;
                     negative |= int(v < -1e-5) | int(!(std::fabs(v) <= DBL_MAX));
-                    highest = v != 0 ? row : highest;
                 }
+                int highest = rows;
+                while (highest >= 0 && F[highest] == 0) --highest;
                 top = std::min(nmax, highest + 3);
                 if (negative) {
                     h0 /= 10;
