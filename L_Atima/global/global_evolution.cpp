@@ -6,6 +6,7 @@
 #include "core/distributions/math_helpers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -49,7 +50,14 @@ double PolyQ(const RangeFitCoefficients &c, double Zp)
     return 1 + c.a[1] * Zp + c.a[2] * Zp * Zp + c.a[3] * Zp * Zp * Zp + c.a[4] * Zp * Zp * Zp * Zp;
 }
 
+std::atomic<bool> ZeroRowsSkipped{true};
+
 } // namespace
+
+void SetGlobalZeroRowsSkipped(bool on)
+{
+    ZeroRowsSkipped.store(on);
+}
 
 const RangeFitCoefficients &RangeFitFor(double Zt)
 {
@@ -299,12 +307,23 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
     // takes its six neighbours alike, and the rows go together.
     double band[6][29], Fpadded[29 + 6], dF[29], hw[29]; // hw: the step times the row's weight
     double *const F = Fpadded + 3;
+    // A row takes from the three rows below it and the two above it, so
+    // above the highest non-zero fraction plus three every row is zero and
+    // stays zero through the step (its sum adds only zeros to the total and
+    // the normalisation leaves it zero): a step works on the rows up to
+    // there only. That holds while the band and the weights are finite (a
+    // zero times an infinity is not zero); otherwise every row is stepped.
+    const bool skipZeroRows = ZeroRowsSkipped.load(std::memory_order_relaxed);
+    bool finiteRates = true, finiteWeights = true;
     auto takeBand = [&]() {
+        bool finite = true;
         for (int c = 0; c < 6; ++c)
             for (int row = 0; row <= nmax; ++row) {
                 const int k = row + c - 3;
                 band[c][row] = k >= 0 && k <= nmax ? rates[row][c] : 0.0;
+                finite &= std::isfinite(band[c][row]);
             }
+        finiteRates = finite;
     };
     // Depths whose range lies in quietLow..quietHigh have an energy that
     // certainly neither passes that of the rates nor falls to where they are
@@ -344,6 +363,9 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
         // the range at the last depth reached, NaN for none
         double lastRange = std::nan("");
         bool restart = false, finished = false, stepped = false;
+        // The first step of a pass takes every row (the fractions given may
+        // hold negative zeros, which a step turns into zeros).
+        int top = nmax;
         // The step counter is kept in 64 bits: 2.1 D / h0 exceeds 32 bits for
         // thick layers and small steps.
         const int64_t smax = GlobalLastStepNumber(D, h0);
@@ -353,12 +375,15 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
             const int64_t last = rangeIndex < 5 ? 100 * stride : smax;
             const double h = stride * h0 * atoms / (100 * rho);
             auto weights = [&]() {
+                bool finite = true;
                 for (int row = 0; row <= nmax; ++row) {
                     double sum = 0;
                     for (double c : rates[row]) sum += c;
                     const double y = h * sum;
                     hw[row] = h * (1 + y / 2 + y * y / 6 + y * y * y / 24);
+                    finite &= std::isfinite(hw[row]);
                 }
+                finiteWeights = finite;
             };
             weights();
             for (int64_t s = first; s <= last; s += stride) {
@@ -383,7 +408,8 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
                     }
                 }
                 lastRange = R;
-                for (int row = 0; row <= nmax; ++row) {
+                const int rows = skipZeroRows && finiteRates && finiteWeights ? top : nmax;
+                for (int row = 0; row <= rows; ++row) {
                     const double *f = F + row - 3;
                     double sum = 0;
                     sum += band[0][row] * f[0];
@@ -395,33 +421,37 @@ int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinem
                     const double v = hw[row] * sum;
                     dF[row] = std::fabs(v) < 9.999999e-21 ? 0.0 : v;
                 }
+                // The sum runs over the new fractions in order as they are
+                // made; it is set to zero wherever it falls below 1e-20, which
+                // with no negative fraction (each one 0 or at least 1e-20) it
+                // never does, so only then is it taken again that way.
                 int someNegative = 0;
-                for (int row = 0; row <= nmax; ++row) {
+                double S = 0;
+                for (int row = 0; row <= rows; ++row) {
                     const double v = F[row] + dF[row];
                     const double kept = std::fabs(v) < 1e-20 ? 0.0 : v;
                     F[row] = kept;
+                    S += kept;
                     someNegative |= int(kept < 0);
                 }
-                // The sum is set to zero wherever it falls below 1e-20; with
-                // no negative fraction (each one 0 or at least 1e-20) it
-                // never does.
-                double S = 0;
-                if (!someNegative) {
-                    for (int row = 0; row <= nmax; ++row) S += F[row];
-                } else {
-                    for (int row = 0; row <= nmax; ++row) {
+                if (someNegative) {
+                    S = 0;
+                    for (int row = 0; row <= rows; ++row) {
                         S += F[row];
                         if (std::fabs(S) < 1e-20) S = 0;
                     }
                 }
                 int negative = 0;
                 if (S != 0 && S != 1) // dividing by 1 leaves every value as it is
-                    for (int row = 0; row <= nmax; ++row) F[row] /= S;
-                for (int row = 0; row <= nmax; ++row) {
+                    for (int row = 0; row <= rows; ++row) F[row] /= S;
+                for (int row = 0; row <= rows; ++row) {
                     const double v = std::fabs(F[row]) < 1e-20 ? 0.0 : F[row];
                     F[row] = v;
                     negative |= int(v < -1e-5) | int(!(std::fabs(v) <= DBL_MAX));
                 }
+                int highest = rows;
+                while (highest >= 0 && F[highest] == 0) --highest;
+                top = std::min(nmax, highest + 3);
                 if (negative) {
                     h0 /= 10;
                     Elast = 0;

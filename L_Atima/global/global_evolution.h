@@ -82,6 +82,11 @@ constexpr double GlobalMaxStepCount = 5e7;
 int GlobalRun(double work[32], bool reload, const char *tableFolder, int refinement, double Ap, double Zp,
               double At, double Zt, double D, double E, int incoming, int mode);
 
+// A step of the integration leaves out the rows of the rate equations that
+// hold zeros and stay zeros through it (the same numbers); false steps every
+// row, as tests do to compare the two.
+void SetGlobalZeroRowsSkipped(bool on);
+
 // fractions: 28 doubles (in when incoming = 777, out); result zeroed on entry.
 // mode 1: fractions at the exit of thickness D; mode 3: equilibrium fractions.
 // Returns GlobalRun's value (1 on success; nothing is copied back otherwise).

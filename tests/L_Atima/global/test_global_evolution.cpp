@@ -2,8 +2,11 @@
 // a layer, equilibrium fractions and mean charge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
+#include <string>
 
 #include "L_Atima/global/global_cross_sections.h"
 #include "L_Atima/global/global_evolution.h"
@@ -199,4 +202,59 @@ TEST(GlobalEvolution, StopsAtThirtyMeVu)
     ASSERT_EQ(RunGlobal(g, r, 1, 238, 92, kC.A, kC.Z, 200, 29, 0, 1), 1);
     EXPECT_GT(r.meanCharge, 80);
     EXPECT_GT(r.energy, 30);
+}
+
+// A step leaves out the rows that hold zeros and stay zeros; stepping every
+// row must give the same numbers to the last bit (signs of zeros included) on
+// runs where the occupied rows move: heavy and light ions, layers and
+// equilibrium runs, runs restarted with finer steps, a gas, given fractions
+// with a negative zero, many electrons at low energy, and a layer the ion
+// leaves below 30 MeV/u.
+TEST(GlobalEvolution, SkippingZeroRowsGivesTheSameNumbers)
+{
+    struct Case
+    {
+        double Ap, Zp;
+        Target target;
+        double D, E;
+        int incoming, mode;
+    };
+    const Target Al{13, 26.9815}, Be{4, 9.01218}, N{7, 14.007};
+    const Case cases[] = {
+        {238, 92, kCu, 0, 500, 0, 3},
+        {238, 92, kC, 100, 500, 0, 1},
+        {238, 92, kAu, 50, 300, 777, 1},
+        {99, 51, Al, 33.777, 440.78372334549738, 0, 3},
+        {99, 50, Be, 1000, 251.24406215358096, 0, 3},
+        {16, 8, kC, 200, 100, 0, 1},
+        {48, 20, kAu, 20, 60, 0, 3},
+        {90, 40, kAu, 100, 50, 27, 1},
+        {132, 50, N, 30, 150, 0, 3},
+        {238, 92, kC, 200, 29, 0, 1},
+    };
+    for (const Case &c : cases) {
+        double f[2][28] = {};
+        GlobalResult r[2];
+        int rc[2];
+        for (int skip = 0; skip < 2; ++skip) {
+            // given fractions: bare, H-like, Li-like and negative zeros, one
+            // of them far above the others
+            if (c.incoming == 777) {
+                f[skip][0] = 0.25, f[skip][1] = 0.25, f[skip][3] = 0.5;
+                f[skip][2] = f[skip][20] = -0.0;
+            }
+            SetGlobalZeroRowsSkipped(skip == 1);
+            rc[skip] = RunGlobal(f[skip], r[skip], 1, c.Ap, c.Zp, c.target.A, c.target.Z, c.D, c.E, c.incoming,
+                                 c.mode);
+        }
+        SetGlobalZeroRowsSkipped(true);
+        const std::string what = "Z " + std::to_string(int(c.Zp)) + " in Z " + std::to_string(c.target.Z) + " at " +
+                                 std::to_string(c.E) + " mode " + std::to_string(c.mode);
+        ASSERT_EQ(rc[0], 1) << what;
+        EXPECT_EQ(rc[1], rc[0]) << what;
+        EXPECT_EQ(std::memcmp(f[0], f[1], sizeof f[0]), 0) << what;
+        EXPECT_EQ(std::memcmp(&r[0], &r[1], sizeof r[0]), 0) << what;
+        // the runs reached beyond the first few states
+        EXPECT_GT(std::count_if(f[0], f[0] + 28, [](double x) { return x > 0; }), 2) << what;
+    }
 }
