@@ -279,8 +279,14 @@ bool FoilLifetimeModel::Calculate()
     DisplacementRate = DutyFactor * ParticleFlux * sigmaD;
     // 7. The foil warmed by the time-averaged absorbed power.
     Temperature = FoilEquilibriumTemperature(DutyFactor * PowerLost, s.epsilon, s.InitialTemperature);
-    // 8. Radiation lifetime; no displacement at all never wears the foil.
-    if (!(DisplacementRate > 0)) RadiationLifetime = -1;
+    // 8. Radiation lifetime. No particle on the foil, or ions too slow to
+    // displace an atom, never wear it: infinite. A displacement energy of 0
+    // is the other end: the cross section grows as 1/Ed, every struck atom
+    // leaves its place and the lifetime goes to 0 (the cross section's guard
+    // gives 0 there, which must not read as "nothing displaced").
+    if (!(DutyFactor * ParticleFlux > 0)) RadiationLifetime = -1;
+    else if (!(s.DisplacementEnergy >= 1e-10)) RadiationLifetime = 0;
+    else if (!(DisplacementRate > 0)) RadiationLifetime = -1;
     else if (Temperature > 0) RadiationLifetime = std::pow(DisplacementRate, -1.25) * K1 * std::exp(-s.foil_k2 / Temperature);
     else RadiationLifetime = 0;
     // 9. Sublimation lifetime under the averaged power.

@@ -113,7 +113,7 @@ public:
     double ParticleFlux = 0;      // particles / (s cm2)
     double DisplacementRate = 0;  // Kd, per s
     double Temperature = 0;       // K, equilibrium under the averaged absorbed power
-    double RadiationLifetime = 0; // s; negative: infinite (no displacement)
+    double RadiationLifetime = 0; // s; negative: infinite (nothing displaced); 0 for Ed 0
 
     // The settings the model reads: FoilSettings, or the private copy that a
     // plot's work model is pointed at.

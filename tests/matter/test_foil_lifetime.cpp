@@ -275,6 +275,36 @@ TEST_F(FoilModelTest, BeamOfNoIntensityWearsNothing)
     EXPECT_EQ(m.Temperature, 293);
 }
 
+TEST_F(FoilModelTest, RadiationLifetimeAtItsTwoEnds)
+{
+    // tau = K1 Kd^-1.25 exp(-k2/T) with Kd proportional to the displacement
+    // cross section, which goes as 1/Ed; the temperature does not depend on
+    // Ed. So tau goes as Ed^1.25 and to 0 with Ed, while a foil that no ion
+    // reaches (or no ion fast enough to displace an atom) lives for ever.
+    FoilLifetimeModel reference = Model();
+    ASSERT_TRUE(reference.Calculate());
+    ASSERT_GT(reference.RadiationLifetime, 0);
+    FoilSettings.DisplacementEnergy = 25e-6;
+    FoilLifetimeModel small = Model();
+    ASSERT_TRUE(small.Calculate());
+    EXPECT_NEAR(small.RadiationLifetime / reference.RadiationLifetime, std::pow(1e-6, 1.25), 1e-9 * std::pow(1e-6, 1.25));
+
+    struct Case { const char *what; double Ed, pnA, energy; bool infinite; } cases[] = {
+        {"displacement energy 0", 0, 1000, 10, false},
+        {"no beam current, displacement energy 0", 0, 0, 10, true},
+        {"no beam current", 25, 0, 10, true},
+        {"ions at rest", 25, 1000, 0, true},
+    };
+    for (const Case &c : cases) {
+        FoilSettings.DisplacementEnergy = c.Ed;
+        FoilLifetimeModel m = Model(18, 22, 1, 1, 1, c.pnA, c.energy);
+        ASSERT_TRUE(m.Calculate()) << c.what;
+        EXPECT_EQ(m.DisplacementRate, 0) << c.what;
+        if (c.infinite) EXPECT_LT(m.RadiationLifetime, 0) << c.what;
+        else EXPECT_EQ(m.RadiationLifetime, 0) << c.what;
+    }
+}
+
 TEST_F(FoilModelTest, StationarySublimationModel)
 {
     FoilLifetimeModel m = Model();

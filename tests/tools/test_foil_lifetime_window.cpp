@@ -190,7 +190,12 @@ TEST_F(FoilWindowTest, EditsAndRadioGroups)
          [](FoilWindowTest &t) {
              EXPECT_EQ(FoilSettings.DisplacementEnergy, 0);
              EXPECT_EQ(t.Shown("label_FOIL_KD").toDouble(), 0);
-             EXPECT_EQ(t.Shown("label_FOIL_LIFETIME_SEC"), "INF");
+             // Every struck atom displaced: the foil does not last.
+             for (const char *label : {"label_FOIL_LIFETIME_SEC", "label_FOIL_LIFETIME_HOUR"}) {
+                 bool number = false;
+                 EXPECT_EQ(t.Shown(label).toDouble(&number), 0) << label;
+                 EXPECT_TRUE(number) << t.Shown(label).toStdString();
+             }
          }},
         {"pulse edits do nothing for a stationary beam",
          [](FoilWindowTest &t) {
@@ -696,6 +701,10 @@ TEST_F(FoilWindowTest, BeamOfNoCurrentPlotsWithoutMarkers)
     EXPECT_TRUE(sublimation.plots[2]->curves.empty());
     // No current density, no lost power: an infinite lifetime, no marker of it either.
     ASSERT_LT(window->Model().SublimationLifetime, 0);
+    // Nothing reaches the foil: neither radiation nor sublimation wears it.
+    for (const char *label : {"label_FOIL_LIFETIME_SEC", "label_FOIL_LIFETIME_HOUR", "label_FOIL_SUBL_LIFETIME_SEC",
+                              "label_FOIL_SUBL_LIFETIME_HOUR"})
+        EXPECT_EQ(Shown(label), "INF") << label;
     EXPECT_EQ(sublimation.plots[0]->xMarkerHalfWidth, 0);
     EXPECT_EQ(sublimation.plots[1]->yMarkerHalfWidth, 0);
     EXPECT_EQ(sublimation.plots[2]->xMarkerHalfWidth, 0);
