@@ -20,9 +20,7 @@
 
 namespace {
 
-constexpr double Missing = -777;
 constexpr int SourceCount = 5;
-constexpr int DataBaseSource = 3;
 
 int CurrentVariant()
 {
@@ -97,15 +95,7 @@ void TDBcalculDlg::ShowFormulaValues()
         }
         // The tables answer with measured masses only: a nucleus missing from
         // them is not filled in by extrapolation.
-        double value = n.MassDerivedValue(c.type, nullptr, method, true);
-        if (c.type == MqQbetaPlus && sourceIndex == DataBaseSource) {
-            // The data base keeps no Q(EC): the difference of the two masses
-            // it holds, missing unless both are there.
-            const double parent = n.DataBaseValue(MqMassExcess, nullptr);
-            const double daughter =
-                n.Z >= 1 ? Celement(n.Z - 1, n.N + 1).DataBaseValue(MqMassExcess, nullptr) : Missing;
-            value = parent == Missing || daughter == Missing ? Missing : parent - daughter;
-        }
+        const double value = n.MassDerivedValue(c.type, nullptr, method, true);
         c.label->setText(numberZero(value, 'f', 4, 10));
     }
 }

@@ -159,7 +159,20 @@ double Celement::MassDerivedValue(int type, double *error, int method, bool data
     if (type == MqHalfLife) return DataBaseHalfLife(&err);
     if (method < 0) method = EffectiveMassMethod;
     const bool table = IsTableCode(method);
-    if (table && method / 100 == 0 && dataBase && type != MqQbetaPlus) {
+    if (table && method / 100 == 0 && dataBase) {
+        if (type == MqQbetaPlus) {
+            // The data base keeps no Q(EC): the difference of the two mass
+            // excesses it holds, missing unless both nuclei are in it (never
+            // from an extrapolated mass of the table).
+            if (Z < 1 || N + 1 > 500) return Missing;
+            double eParent, eDaughter;
+            const double parent = DataBaseValue(MqMassExcess, &eParent);
+            if (parent == Missing) return Missing;
+            const double daughter = Neighbour(Z - 1, N + 1).DataBaseValue(MqMassExcess, &eDaughter);
+            if (daughter == Missing) return Missing;
+            err = ErrorOfBoth(eParent, eDaughter);
+            return parent - daughter;
+        }
         if (type <= MqBindingEnergyPerA) return DataBaseValue(type, &err);
         double e;
         if (DataBaseValue(MqBindingEnergy, &e) == Missing) return Missing;

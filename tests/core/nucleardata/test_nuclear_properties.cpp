@@ -351,7 +351,6 @@ TEST_F(NuclearPropertiesTest, DataBaseFlag)
     EXPECT_NEAR(pb.MassDerivedValue(MqS1n, &error, 0, true) * 1000, 7367.868, 0.01);
     EXPECT_NEAR(pb.MassDerivedValue(MqS2p, &error, 0, true) * 1000, 15380.738, 0.01);
     // Not held by the data base: from the table.
-    EXPECT_NEAR(pb.MassDerivedValue(MqQbetaPlus, &error, 0, true), Value(82, 126, MqQbetaPlus), 1e-9);
     EXPECT_NEAR(pb.MassDerivedValue(MqSd, &error, 0, true), Value(82, 126, MqSd), 1e-9);
     // The threshold from the data-base separation energies: min(S2n, S2p) / 2.
     EXPECT_NEAR(pb.MassDerivedValue(MqStability, &error, 0, true) * 1000, 7052.824, 0.01);
@@ -368,6 +367,44 @@ TEST_F(NuclearPropertiesTest, DataBaseFlag)
     EXPECT_EQ(Celement(82, 125).MassDerivedValue(MqMassExcess, &error, 100, true), -777);
     EXPECT_NEAR(Celement(82, 125).MassDerivedValue(MqMassExcess, &error, 100, false), -22.0, 1e-6);
 
+    NuclideDataBase->Close();
+    delete NuclideDataBase;
+    NuclideDataBase = savedNuclides;
+}
+
+// Q(EC) with the data-base flag: the data base keeps no Q(EC), so it is the
+// difference of the two mass excesses the data base holds, and missing when
+// either nucleus is not in it - whatever the data-base mass table holds (left
+// empty here, as by a set without the data base read, or filled and
+// extrapolating into empty cells, as the program's is).
+// 208Pb -> 208Tl (AME2016, keV): -21748.598(1.148) - (-16750.132(1.854))
+// = -4998.466, error sqrt(1.148^2 + 1.854^2) = 2.1807.
+TEST_F(NuclearPropertiesTest, DataBaseFlagTakesQecFromStoredMassesOnly)
+{
+    DBaseFile *savedNuclides = NuclideDataBase;
+    NuclideDataBase = nullptr;
+    ASSERT_EQ(OpenNuclideDataBase(QString(WAVO_CFG_DIR) + "/wavo2016.dbf"), 0);
+    const Celement pb208(82, 126), pb242(82, 160), mg40(12, 28);
+    ASSERT_NE(mg40.DataBaseValue(MqMassExcess, nullptr), -777);
+    ASSERT_EQ(Celement(11, 29).DataBaseValue(MqMassExcess, nullptr), -777);
+    for (const bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "data-base table filled" : "data-base table empty");
+        if (filled) {
+            masses->dataBaseTable.CopyFrom(masses->effectiveTable);
+            masses->dataBaseTable.extrapolate = true;
+            // The table would give 242Pb a mass.
+            ASSERT_NE(masses->dataBaseTable.Value(242, 82), -777);
+        }
+        double error = 0;
+        EXPECT_NEAR(pb208.MassDerivedValue(MqQbetaPlus, &error, 0, true) * 1000, -4998.466, 1e-3);
+        EXPECT_NEAR(error * 1000, 2.1807, 1e-3);
+        // 242Pb is not in the data base; 40Mg is, its daughter 40Na is not.
+        EXPECT_EQ(pb242.MassDerivedValue(MqQbetaPlus, &error, 0, true), -777);
+        EXPECT_EQ(error, -777);
+        EXPECT_EQ(mg40.MassDerivedValue(MqQbetaPlus, &error, 0, true), -777);
+        // Without the flag the table's masses count.
+        if (filled) EXPECT_NE(pb242.MassDerivedValue(MqQbetaPlus, &error, 0, false), -777);
+    }
     NuclideDataBase->Close();
     delete NuclideDataBase;
     NuclideDataBase = savedNuclides;
