@@ -578,7 +578,7 @@ void TDBDlg::AddDataBaseRecord()
         ShowRecord(false);
         return;
     }
-    t.MoveRecordInOrder();
+    if (t.MoveRecordInOrder() != DBaseOk) Warning(this, "Error!", "Write a record to file!");
     ShowRecord(false);
 }
 

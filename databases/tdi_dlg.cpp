@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -247,6 +248,8 @@ void TDIDlg::CmSave()
     if (values[NameEntry] && values[NameEntry]->text().trimmed().isEmpty())
         Warning(this, "Field is empty!", "Enter your name\nin the \"User name\" field!");
     DBaseFile &t = *IsomerDataBase;
+    // The record as stored, put back when it cannot be moved to its place.
+    const std::vector<char> stored = t.recordBuffer;
     for (int k = 0; k < IsomerFieldCount; ++k) {
         int valueField = 0, errorField = 0;
         IsomerEntryFields(k, valueField, errorField);
@@ -257,10 +260,14 @@ void TDIDlg::CmSave()
                               static_cast<unsigned long>(working->Z) * 10000UL +
                               static_cast<unsigned long>(energy);
     t.SetField(1, QString::asprintf("%lu", key).toLatin1().constData());
-    if (t.WriteRecord(t.currentRecord) != DBaseOk)
+    if (t.WriteRecord(t.currentRecord) != DBaseOk) {
         Warning(this, "Error!", "Writing to file..");
-    else
-        t.MoveRecordInOrder();
+    } else if (t.MoveRecordInOrder() != DBaseOk) {
+        // Out of key order the record would be lost to every search.
+        t.recordBuffer = stored;
+        t.WriteRecord(t.currentRecord);
+        Warning(this, "Error!", "Writing to file..");
+    }
     LoadRecord();
 }
 
@@ -281,7 +288,7 @@ void TDIDlg::CmAddRecord()
         ShowRecord(true);
         return;
     }
-    t.MoveRecordInOrder();
+    if (t.MoveRecordInOrder() != DBaseOk) Warning(this, "Error!", "Write a record to file!");
     LoadRecord();
 }
 

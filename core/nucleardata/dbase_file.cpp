@@ -337,7 +337,10 @@ uint32_t DBaseFile::CurrentKey() const
 // Moves the record in the buffer (key k, now at position c) along the table:
 // downward it passes every record whose key is smaller than or equal to k,
 // upward every record whose key is greater than or equal to k. Each record
-// passed shifts by one place into the hole left behind.
+// passed shifts by one place into the hole left behind. The records passed
+// are read first and every place is written only then, so that a refused
+// write (a full disc, a file-size limit) can put back what the file held
+// before: the table is never left with a record lost or twice.
 int DBaseFile::MoveRecordInOrder()
 {
     const uint32_t n = recordCount;
@@ -345,6 +348,18 @@ int DBaseFile::MoveRecordInOrder()
     if (!file || c == 0 || c > n) return DBaseOk;
     const std::vector<char> moved(recordBuffer.begin(), recordBuffer.begin() + recordLength);
     const uint32_t k = CurrentKey();
+    const uint32_t previousState = state;
+    const auto keepBuffer = [&] {
+        std::memcpy(recordBuffer.data(), moved.data(), moved.size());
+        currentRecord = c;
+    };
+
+    // The place c as the file holds it, to be put back after a refused write.
+    std::vector<char> atCurrent(recordLength);
+    if (!ReadRecordRaw(c, atCurrent)) {
+        keepBuffer();
+        return DBaseRecordOutOfRange;
+    }
 
     int direction;
     uint32_t p;
@@ -366,13 +381,14 @@ int DBaseFile::MoveRecordInOrder()
         }
     }
 
-    uint32_t hole = c;
+    // passed[i] is the record at place c + (i + 1) * direction; it moves to
+    // the place before it.
+    std::vector<std::vector<char>> passed;
     for (;;) {
         if (GoToRecord(p) != DBaseOk) break;
         const uint32_t kp = CurrentKey();
         if (direction < 0 ? k > kp : k < kp) break;
-        WriteRecordRaw(hole, recordBuffer.data());
-        hole = p;
+        passed.emplace_back(recordBuffer.begin(), recordBuffer.begin() + recordLength);
         if (direction < 0) {
             if (p - 1 == 0) break;
             --p;
@@ -381,7 +397,27 @@ int DBaseFile::MoveRecordInOrder()
             ++p;
         }
     }
-    WriteRecordRaw(hole, moved.data());
+    const auto place = [&](size_t i) { return direction < 0 ? c - uint32_t(i) : c + uint32_t(i); };
+    const uint32_t hole = place(passed.size());
+
+    // Place i (0 the current record's) receives the record passed next to
+    // it; the last place, the hole, the moved record.
+    size_t written = 0;
+    bool refused = false;
+    for (size_t i = 0; i <= passed.size() && !refused; ++i) {
+        const char *data = i < passed.size() ? passed[i].data() : moved.data();
+        refused = !WriteRecordRaw(place(i), data);
+        ++written; // a refused record may be written in part
+    }
+    if (refused) {
+        // What the file held before: place 0 its record c, place i the
+        // record passed before it.
+        for (size_t i = 0; i < written; ++i)
+            WriteRecordRaw(place(i), i == 0 ? atCurrent.data() : passed[i - 1].data());
+        state = previousState;
+        keepBuffer();
+        return DBaseWriteFailed;
+    }
     state = 2;
     if (GoToRecord(hole) != DBaseOk) {
         std::memcpy(recordBuffer.data(), moved.data(), moved.size());

@@ -81,7 +81,10 @@ public:
     // character goes, its place is blank). Returns the field length, 0 when
     // i is out of range.
     int SetField(int i, const char *text);
-    // Moves the current record (the record buffer) to its place in key order.
+    // Moves the current record (the record buffer) to its place in key order
+    // and makes that place current: 0; 105 when the current record cannot be
+    // read; 29 when the system refuses a write: every record is then put back
+    // where it was, and the buffer and the current record stay.
     int MoveRecordInOrder();
     // Creates copy (closed, path set) as an empty table with this table's
     // fields, left open and modified. 0 or 2.

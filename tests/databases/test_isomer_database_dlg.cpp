@@ -463,8 +463,9 @@ TEST_F(IsomerEditor, RefusedAddLeavesTheTable)
     EXPECT_EQ(KeysOf(tablePath), (std::vector<uint32_t>{178720093, 178720213, 178720325, 180730077}));
 }
 
-// A save that the system refuses says so; the table keeps the record as
-// stored, and the editor shows it again.
+// A save that the system refuses says so, also when only the move to the
+// place of a new key is refused; the table keeps the record as stored, and
+// the editor shows it again.
 TEST_F(IsomerEditor, RefusedSaveKeepsTheRecord)
 {
     QPointer<TDIDlg> d = Open();
@@ -481,6 +482,21 @@ TEST_F(IsomerEditor, RefusedSaveKeepsTheRecord)
     EXPECT_EQ(Text(d, "label_DB_INDEX"), "178720093");
     EXPECT_EQ(Edit(d, "edit_ID_EG")->text(), "93");
     EXPECT_EQ(Edit(d, "edit_ID_NAME")->text(), "J. Smith");
+
+    // The record is written in its place, but moving it to the place of its
+    // new key (the third) meets the limit: the table keeps it where and as
+    // it was.
+    replies.boxes.clear();
+    Edit(d, "edit_ID_EG")->setText("1234");
+    {
+        FileSizeLimit limit(IsomerDataBase->headerLength + 2 * IsomerDataBase->recordLength + 9);
+        Button(d, "pB_DB_SAVE")->click();
+    }
+    EXPECT_EQ(replies.boxes, (QStringList{"Error!|Writing to file.."}));
+    EXPECT_EQ(FileBytes(tablePath), before);
+    EXPECT_EQ(TableKeys(), (std::vector<uint32_t>{178720093, 178720213, 178720325, 180730077}));
+    EXPECT_EQ(Text(d, "label_DB_INDEX"), "178720093");
+    EXPECT_EQ(Edit(d, "edit_ID_EG")->text(), "93");
     d->close();
 }
 

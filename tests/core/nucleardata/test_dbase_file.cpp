@@ -519,6 +519,54 @@ TEST_F(DBaseFileTest, RefusedAppendLeavesTheTableAsItWas)
     EXPECT_EQ(Keys(back), (std::vector<uint32_t>{1, 2, 3}));
 }
 
+// A move whose writes the system refuses part-way (here a file-size limit,
+// as on a full disc) is reported, and the file keeps every record where it
+// was: none lost, none twice. Upward the first places are written before the
+// limit is met, downward the very first write meets it. The buffer keeps the
+// edited record, and the move goes through once the limit is gone.
+TEST_F(DBaseFileTest, RefusedMoveLeavesTheTableAsItWas)
+{
+    struct Case
+    {
+        const char *what;
+        uint32_t current;
+        const char *newKey;
+        std::vector<uint32_t> movedKeys;
+    };
+    const Case cases[] = {
+        {"first record upward", 1, "60", {20, 30, 40, 50, 60}},
+        {"last record downward", 5, "5", {5, 10, 20, 30, 40}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("m.dbf"),
+                  MakeTable(kFields, {Rec("10", "A"), Rec("20", "B"), Rec("30", "C"), Rec("40", "D"), Rec("50", "E")}));
+        DBaseFile t(Path("m.dbf"));
+        ASSERT_EQ(t.Open(), 0);
+        ASSERT_EQ(t.GoToRecord(c.current), 0);
+        t.SetField(1, c.newKey);
+        t.SetField(2, "MOVED");
+        ASSERT_EQ(t.WriteRecord(c.current), 0);
+        const std::string before = ReadFile(Path("m.dbf"));
+        int code = 0;
+        {
+            // The header, two records and 9 bytes of the third fit.
+            FileSizeLimit limit(t.headerLength + 2 * t.recordLength + 9);
+            code = t.MoveRecordInOrder();
+        }
+        EXPECT_EQ(code, DBaseWriteFailed);
+        EXPECT_EQ(ReadFile(Path("m.dbf")), before);
+        EXPECT_EQ(t.currentRecord, c.current);
+        char text[16];
+        t.GetField(2, text);
+        EXPECT_STREQ(text, "MOVED");
+
+        EXPECT_EQ(t.MoveRecordInOrder(), 0);
+        EXPECT_EQ(Keys(t), c.movedKeys);
+        t.Close();
+    }
+}
+
 // A text longer than its field is cut to the field's width in bytes, but
 // never inside a UTF-8 character; 8-bit text is cut where it stands.
 TEST_F(DBaseFileTest, SetFieldCutsAtACharacterBoundary)
