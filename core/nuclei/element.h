@@ -116,7 +116,8 @@ public:
     double EmissionBarrier(int kind) const;
     // Mass-derived quantity by type 0..31 (see MassQuantity); a negative
     // method means 201 (the effective table); dataBase takes values straight
-    // from the nuclide data base where it has them.
+    // from the nuclide data base where it has them (Q(EC), which it does not
+    // keep, from its two stored mass excesses: -777 unless both are there).
     double MassDerivedValue(int type, double *error, int method, bool dataBase) const;
     // Binding-energy difference dBE along the isotope chain (variant 0..2).
     double DeltaBindingEnergy(double *error, int variant) const;
