@@ -146,6 +146,10 @@ TEST_F(TwinSolCalculationTest, AxialRayKeepsItsSpeedAndTakesTheTimeOfTheDrift)
 // with 1 * 3 - (-1) * 2 = 5.000 mm mrad (to the sixth order in the angles).
 // The coil's field 1.7 m from its ends is still 0.2 % of its centre's, so the
 // last point keeps its field term, which would cost 2 % if it were left out.
+// Only the ends are compared: the tracking's force uses the ion's rest mass,
+// so inside the coil, where the field term is about 46 mm mrad, it keeps the
+// value with the rigidity m v / q instead (about 10 % below 5.000 mid-coil
+// at gamma = 1.0107); the two agree where the field has gone.
 TEST_F(TwinSolCalculationTest, BuschTheoremHoldsThroughACentredSolenoid)
 {
     TwinSolSystem s;
