@@ -373,9 +373,16 @@ int TwinSolSystem::TraceRay(distribution &xd, distribution &xpd, distribution &y
             E[0] += P[0] * value / (r + 1e-8);
             E[1] += P[1] * value / (r + 1e-8);
         }
-        const double qm = q / m * ChargePerMassUnit;
-        const double a[3] = {(u[1] * B[2] - u[2] * B[1] + E[0]) * qm, (u[2] * B[0] - u[0] * B[2] + E[1]) * qm,
-                             (u[0] * B[1] - u[1] * B[0] + E[2]) * qm};
+        // The relativistic equation of motion: d(gamma m v)/dt = q (E + v x B), so
+        // dv/dt = q / (gamma m) (E + v x B - v (v . E) / c^2). With the rest mass
+        // alone the ray would bend with the rigidity m v / q instead of gamma m v / q.
+        const double c2 = SpeedOfLight * SpeedOfLight;
+        const double uu = (u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) / c2;
+        const double qm = q / m * ChargePerMassUnit * std::sqrt(std::max(0.0, 1 - uu));
+        const double uE = (u[0] * E[0] + u[1] * E[1] + u[2] * E[2]) / c2;
+        const double a[3] = {(u[1] * B[2] - u[2] * B[1] + E[0] - u[0] * uE) * qm,
+                             (u[2] * B[0] - u[0] * B[2] + E[1] - u[1] * uE) * qm,
+                             (u[0] * B[1] - u[1] * B[0] + E[2] - u[2] * uE) * qm};
         double d[3];
         for (int j = 0; j < 3; ++j) {
             d[j] = u[j] * dt + 0.5 * a[j] * dt * dt;

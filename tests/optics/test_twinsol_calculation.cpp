@@ -146,10 +146,11 @@ TEST_F(TwinSolCalculationTest, AxialRayKeepsItsSpeedAndTakesTheTimeOfTheDrift)
 // with 1 * 3 - (-1) * 2 = 5.000 mm mrad (to the sixth order in the angles).
 // The coil's field 1.7 m from its ends is still 0.2 % of its centre's, so the
 // last point keeps its field term, which would cost 2 % if it were left out.
-// Only the ends are compared: the tracking's force uses the ion's rest mass,
-// so inside the coil, where the field term is about 46 mm mrad, it keeps the
-// value with the rigidity m v / q instead (about 10 % below 5.000 mid-coil
-// at gamma = 1.0107); the two agree where the field has gone.
+// In the coil's centre the field term is about 46 mm mrad, so the momentum
+// there checks that the tracking bends with the relativistic rigidity
+// gamma m v / q: with the rest mass alone it comes out 10 % low (4.53 at
+// gamma = 1.0107). The recorded field is the mid-step one, so on the coil's
+// flanks the sum is off by up to 0.1; at the centre and the ends it is not.
 TEST_F(TwinSolCalculationTest, BuschTheoremHoldsThroughACentredSolenoid)
 {
     TwinSolSystem s;
@@ -171,6 +172,7 @@ TEST_F(TwinSolCalculationTest, BuschTheoremHoldsThroughACentredSolenoid)
     const int last = Curve(T).n;
     // In the coil's centre the kinetic part alone swings far from it.
     EXPECT_LT(momentum(last / 2, false), -20);
+    EXPECT_NEAR(momentum(last / 2), start, 0.01 * 5);
     EXPECT_NEAR(momentum(last), start, 0.003 * 5);
     // The field has turned the ray: the momentum is not trivially that of a drift.
     EXPECT_GT(std::fabs(Curve(T + 3).values[last] - 3), 0.5);
