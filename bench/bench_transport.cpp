@@ -366,7 +366,8 @@ BENCHMARK_CAPTURE(OneNucleus, S42N32ChargeStates, 32, 1)->Unit(benchmark::kMicro
 // The rows themselves, for checking that a change of the engine leaves the
 // results as they were: with WAVO_ALL_NUCLEI_RESULTS naming a file, one more
 // benchmark writes the working row of every nucleus (all columns, 17 digits)
-// of the 238U and 48Ca runs and the 238U run with charge states, once after the tuning, once cold and once warm,
+// of the 238U and 48Ca runs, the 238U run with charge states and the 48Ca run at 256 and 1024 points per
+// distribution, once after the tuning, once cold and once warm,
 // then the stored rows; two files are compared line by line.
 namespace {
 
@@ -407,6 +408,8 @@ void AllNucleiResultsToFile(benchmark::State &state, const char *path)
         WriteRun(out, "U238", 92, 146, 345.0, 1000.0, 50, 82);
         WriteRun(out, "Ca48", 20, 28, 140.0, 180.0, 16, 26);
         WriteRun(out, "U238ChargeStatesN32", 92, 146, 345.0, 1000.0, 50, 82, 32, 1);
+        WriteRun(out, "Ca48N256", 20, 28, 140.0, 180.0, 16, 26, 256);
+        WriteRun(out, "Ca48N1024", 20, 28, 140.0, 180.0, 16, 26, 1024);
         std::fclose(out);
     }
 }
