@@ -80,6 +80,15 @@ class ScratchDistribution : public distribution
 public:
     ScratchDistribution() : distribution(0, 1, 1) {}
     void Take(const distribution &from) { CopyGridAndValues(from); }
+    // Only the grid: for a distribution whose every value is written next.
+    void TakeGrid(const distribution &from)
+    {
+        if (n != from.n) Reallocate(from.n);
+        first = from.first;
+        last = from.last;
+        RecomputeStep();
+        splineReady = 0;
+    }
 };
 
 // The bit-reversed index of every i < n (n a power of two), kept per thread
@@ -113,9 +122,9 @@ public:
             if (e.used && Matches(e, input, grid, mode, log, keepSmall)) return e.spectrum.data();
         return nullptr;
     }
-    // Keeps the spectrum (grid.n entries) in place of the oldest entry.
+    // Keeps the spectrum's first bins entries in place of the oldest entry.
     void Keep(const distribution &input, const distribution &grid, int mode, bool log, int keepSmall,
-              const Complex *spectrum)
+              const Complex *spectrum, int bins)
     {
         Entry &e = entries[next];
         next = (next + 1) % Size;
@@ -125,7 +134,7 @@ public:
         e.header[6] = grid.first, e.header[7] = grid.last;
         e.inputN = input.n, e.gridN = grid.n, e.mode = mode, e.log = log, e.keepSmall = keepSmall;
         e.values.assign(input.values, input.values + input.n + 1);
-        e.spectrum.assign(spectrum, spectrum + grid.n);
+        e.spectrum.assign(spectrum, spectrum + bins);
     }
 
 private:
@@ -517,14 +526,19 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
     thread_local std::vector<Complex> product, spectrum;
     thread_local ScratchDistribution source, sampled;
     thread_local std::vector<double> sourceLogs;
-    product.assign(n, Complex{1.0, 0.0});
+    // The spectra of real values are Hermitian and the inverse transform
+    // rebuilds bins n - k (0 < k < n/2) as the conjugates of bins k, so only
+    // the bins below that are multiplied (and kept).
+    const int bins = std::max(1, std::min(n, n - n / 2 + 1));
+    product.resize(n);
+    std::fill(product.begin(), product.begin() + bins, Complex{1.0, 0.0});
     spectrum.resize(n);
     thread_local SpectrumMemo memo;
     for (int i = 0; i < count; ++i) {
         const Complex *kept = memo.Find(*inputs[i], *this, mode, log, keepSmall);
         if (!kept) {
             source.Take(*inputs[i]);
-            sampled.Take(*this);
+            sampled.TakeGrid(*this); // SampleOnGrid writes all its values
             // On a logarithmic scale each point's logarithm is taken once.
             double *logs = nullptr;
             if (log) {
@@ -535,10 +549,10 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
             sampled.ResetStatistics();
             if (keepSmall == 2) sampled.SpreadIntoZeros();
             sampled.ForwardFFT(spectrum.data());
-            memo.Keep(*inputs[i], *this, mode, log, keepSmall, spectrum.data());
+            memo.Keep(*inputs[i], *this, mode, log, keepSmall, spectrum.data(), bins);
             kept = spectrum.data();
         }
-        for (int k = 0; k < n; ++k) product[k] = ComplexMultiply(product[k], kept[k]);
+        for (int k = 0; k < bins; ++k) product[k] = ComplexMultiply(product[k], kept[k]);
     }
     InverseFFT(product.data(), count);
     values[n] = 0.0;
@@ -654,28 +668,41 @@ struct BroadeningLevels
         }
         storage.assign(total, 0.0);
     }
-    // Point m of level k (m from -LevelMargin); 0 outside the kept points.
-    double At(int k, int m) const
-    {
-        const int i = m + LevelMargin;
-        return i >= 0 && i < count[k] ? storage[offset[k] + i] : 0.0;
-    }
     double *Level(int k) { return storage.data() + offset[k] + LevelMargin; }
     int First() const { return -LevelMargin; }
     int Last(int k) const { return count[k] - LevelMargin - 1; }
-    // Adds level k, interpolated, to level k - 1.
+    // Adds level k, interpolated, to level k - 1. The finer level's points
+    // m = -4 .. p + 3 (p = ceil(n / 2^(k-1)) + 1 points) read the coarser
+    // one's c - 1 .. c + 2 with c = floor(m / 2), so from -3 to (p + 3) / 2 + 2,
+    // which is at most its last kept point q + 3 (p <= 2q - 1 for its
+    // q = ceil(n / 2^k) + 1 points): every read lies among the kept points.
     void CarryDown(int k)
     {
-        double *fine = Level(k - 1);
-        for (int m = First(); m <= Last(k - 1); ++m) {
-            const int c = m >= 0 ? m / 2 : -((1 - m) / 2); // floor(m / 2)
-            if (m % 2 == 0)
-                fine[m] += At(k, c);
-            else
-                fine[m] += (9.0 * (At(k, c) + At(k, c + 1)) - At(k, c - 1) - At(k, c + 2)) / 16.0;
+        static_assert(LevelMargin % 2 == 0, "the finer level's first point is even");
+        double *const fine = Level(k - 1);
+        const double *const coarse = Level(k);
+        const int last = Last(k - 1);
+        int m = First();
+        for (; m + 1 <= last; m += 2) {
+            const int c = m / 2; // m even
+            fine[m] += coarse[c];
+            fine[m + 1] += (9.0 * (coarse[c] + coarse[c + 1]) - coarse[c - 1] - coarse[c + 2]) / 16.0;
         }
+        if (m == last) fine[m] += coarse[m / 2];
     }
 };
+
+// floor(v) and ceil(v) as integers, for v inside the range of int.
+int FloorToInt(double v)
+{
+    const int i = static_cast<int>(v); // towards zero
+    return i > v ? i - 1 : i;
+}
+int CeilToInt(double v)
+{
+    const int i = static_cast<int>(v);
+    return i < v ? i + 1 : i;
+}
 
 // g(k) = exp(-(e + kH)^2 / s) for k < count into out[k stride], given g(0),
 // r(0) = exp(-(2eH + H^2)/s) and q = exp(-2H^2/s), from the products
@@ -724,12 +751,12 @@ double EvaluateKernel(double origin, double step, int &mLow, int &mHigh, double 
                       double sigmaRight, double lower, double upper, std::vector<double> &out)
 {
     // A point on a cut (to rounding) is inside.
-    mLow = std::max(mLow, int(std::ceil((centre + lower - origin) / step - 1e-9)));
-    mHigh = std::min(mHigh, int(std::floor((centre + upper - origin) / step + 1e-9)));
+    mLow = std::max(mLow, CeilToInt((centre + lower - origin) / step - 1e-9));
+    mHigh = std::min(mHigh, FloorToInt((centre + upper - origin) / step + 1e-9));
     if (mHigh < mLow) return 0.0;
     out.resize(mHigh - mLow + 1);
     // The last point at or below the centre, and the run each way from it.
-    const int peak = std::min(mHigh, std::max(mLow - 1, int(std::floor((centre - origin) / step))));
+    const int peak = std::min(mHigh, std::max(mLow - 1, FloorToInt((centre - origin) / step)));
     // Below the centre the distances b + kH (b = centre - peak point), above
     // it (H - b) + kH; with one width, A = exp(-b^2/s), B = exp(-2bH/s) and
     // E = exp(-H^2/s) give both sides' starts: g = A, r = BE, q = E^2 below,

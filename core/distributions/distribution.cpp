@@ -777,9 +777,23 @@ void distribution::TrimToSignificant(int mode, bool log)
     if (a == first && b == last) return;
     // The former grid in a work copy kept per thread (no allocation once
     // grown); on a logarithmic scale each of its points' logarithm is taken once.
+    // Of the same size, the work copy takes this value array in exchange for
+    // its own, which the sampling below overwrites whole.
     thread_local distribution old(0, 1, 1);
     thread_local std::vector<double> logs;
-    old.CopyGridAndValues(*this);
+    if (old.n == n) {
+        std::swap(old.values, values);
+        old.first = first;
+        old.last = last;
+        old.RecomputeStep();
+        old.cachedMean = cachedMean;
+        old.cachedSigma = cachedSigma;
+        old.cachedMax = cachedMax;
+        old.cachedMin = cachedMin;
+        old.splineReady = 0;
+    } else {
+        old.CopyGridAndValues(*this);
+    }
     double *kept = nullptr;
     if (log) {
         logs.assign(old.n + 1, std::numeric_limits<double>::quiet_NaN());
