@@ -237,6 +237,38 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
                                 bool clamp) const
 {
     const int points = grid.n + 1;
+    if (log && mode != 3 && n >= 1) {
+        // The straight line through the logarithms: the commonest case, a
+        // point strictly inside the grid between two different positive
+        // values, is taken here with the same arithmetic; any other goes the
+        // general way.
+        const double minX = distribution::MinX(), maxX = distribution::MaxX();
+        for (int j = 0; j < points; ++j) {
+            const double x = grid.Abscissa(j);
+            double v;
+            if (x == last || x == first || x < minX || x > maxX) {
+                v = InterpolateWithLogs<true>(x, mode, log, logs);
+            } else {
+                int f = static_cast<int>((x - first) / step);
+                if (f >= n) f = n - 1;
+                if (f < 0) f = 0;
+                const double u = (x - (first + f * step)) / step;
+                const double a = values[f], b = values[f + 1];
+                if (step * 1e-10 > std::fabs(u)) {
+                    v = a;
+                } else if (a > 0.0 && b > 0.0 && a != b) {
+                    const double logB = LogOfValue(values, f + 1, logs);
+                    const double logA = LogOfValue(values, f, logs);
+                    const double r = u * logB + (1 - u) * logA;
+                    v = r < -98.0 ? 0.0 : std::exp(r);
+                } else {
+                    v = InterpolateWithLogs<true>(x, mode, log, logs);
+                }
+            }
+            out[j] = clamp ? std::max(0.0, v) : v;
+        }
+        return;
+    }
     if (!(mode == 4 && !log)) {
         for (int j = 0; j < points; ++j) {
             const double v = InterpolateWithLogs<true>(grid.Abscissa(j), mode, log, logs);
