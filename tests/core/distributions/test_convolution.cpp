@@ -299,10 +299,12 @@ TEST(PointwiseBroadening, AGaussianBroadenedByAGaussianGivesTheirFold)
 
 // Widths growing along the grid from below a step to many steps, symmetric,
 // two-sided and one-sided (kept on the result's grid), against the
-// broadening computed by its definition.
+// broadening computed by its definition; also on a grid whose count is no
+// power of two (coarse levels of odd lengths, whose ends the interpolation
+// between levels reads).
 TEST(PointwiseBroadening, VaryingWidthsFollowTheDefinition)
 {
-    for (int n : {64, 1024})
+    for (int n : {64, 1000, 1024})
         for (int kind = 0; kind < 3; ++kind) {
             SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind);
             distribution d(-4, 6, n);
