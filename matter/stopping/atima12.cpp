@@ -310,9 +310,14 @@ double Atima12StragglingRate(int z1, double m1, int z2, double m2, double e)
 double Atima12AngularStragglingRate(int z1, double m1, int z2, double m2, double e)
 {
     if (!(e > 0) || !(m1 > 0)) return 0.0;
+    return Atima12AngularStragglingRateOfLength(z1, m1, Atima12RadiationLength(z2, m2), e);
+}
+
+double Atima12AngularStragglingRateOfLength(int z1, double m1, double x0, double e)
+{
+    if (!(e > 0) || !(m1 > 0)) return 0.0;
     const double p = m1 * std::sqrt(e * (e + 2.0 * AtomicMassUnit));
     const double pBeta = p * p / ((e + AtomicMassUnit) * m1);
-    const double x0 = Atima12RadiationLength(z2, m2);
     if (!(x0 > 0) || !(pBeta > 0)) return 0.0;
     return 198.81 * double(z1) * z1 / (pBeta * pBeta * x0);
 }

@@ -42,4 +42,7 @@ double Atima12LindhardSorensen(int z1, double m1, double beta);
 double Atima12StragglingFactor(int z1, double m1, double beta);
 double Atima12StragglingRate(int z1, double m1, int z2, double m2, double e);
 double Atima12AngularStragglingRate(int z1, double m1, int z2, double m2, double e);
+// The same rate with the target element's radiation length x0 (mg/cm2, Atima12RadiationLength) given, for
+// callers that take it once per material instead of once per energy.
+double Atima12AngularStragglingRateOfLength(int z1, double m1, double x0, double e);
 double Atima12RadiationLength(int z2, double m2);

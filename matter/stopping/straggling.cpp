@@ -497,11 +497,12 @@ double IngredientEnergyFloor(int Z, double m1, const CIngradient &g)
     return 0.05 * Z * g.Z / m1 * std::pow(g.mass, -0.55);
 }
 
-// The energy floors of the ingredients, which the angle of every slice of a layer takes (computed once for
-// the layer by the lateral straggling).
+// The energy floors and the radiation lengths of the ingredients, which the angle of every slice of a layer
+// takes (computed once for the layer by the lateral straggling).
 struct IngredientFloors
 {
     double floor[Compound::SlotCount] = {};
+    double radiationLength[Compound::SlotCount] = {}; // mg/cm2
 };
 
 // Celement::AngularStraggling with the ion's lookups in the layer given.
@@ -523,10 +524,11 @@ double AngularStragglingIn(const Celement &ion, IonSlowingSteps &steps, double E
         if (!target.IsIngredientUsed(i)) continue;
         const CIngradient &g = target.ingredients[i];
         const double e = std::max(E, floors ? floors->floor[i] : IngredientEnergyFloor(Z, m1, g));
-        const double theta = method == 0
-                                 ? ParametrizedAngularStraggling(Z, m1, g.Z, g.mass, t, e)
-                                 : std::sqrt(Atima12AngularStragglingRate(Z, m1, g.Z, g.mass, e) * t) *
-                                       1000.0 / std::sqrt(2.0);
+        const double rate = method == 0 ? 0.0
+                            : floors   ? Atima12AngularStragglingRateOfLength(Z, m1, floors->radiationLength[i], e)
+                                       : Atima12AngularStragglingRate(Z, m1, g.Z, g.mass, e);
+        const double theta = method == 0 ? ParametrizedAngularStraggling(Z, m1, g.Z, g.mass, t, e)
+                                         : std::sqrt(rate * t) * 1000.0 / std::sqrt(2.0);
         sum += g.massFraction * theta;
     }
     return std::min(MaximumAngle, sum);
@@ -570,7 +572,11 @@ double Celement::LateralStraggling(double E, Compound &target, double t, int met
     IngredientFloors floors;
     const double m1 = steps.MassStripped();
     for (int i = 0; i < Compound::SlotCount; ++i)
-        if (target.IsIngredientUsed(i)) floors.floor[i] = IngredientEnergyFloor(Z, m1, target.ingredients[i]);
+        if (target.IsIngredientUsed(i)) {
+            const CIngradient &g = target.ingredients[i];
+            floors.floor[i] = IngredientEnergyFloor(Z, m1, g);
+            floors.radiationLength[i] = Atima12RadiationLength(g.Z, g.mass);
+        }
     double theta = 0.0, spread = 0.0;
     for (int k = 0; k < Slices; ++k) {
         const double thickness = (stops && k == Slices - 1) ? ranges[k] : ranges[k] - ranges[k + 1];
