@@ -7,8 +7,9 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
-#include "files/checked_save.h"
 #include "files/global_state.h"
+#include "files/ini_document.h"
+#include "files/ini_keys.h"
 #include "files/ini_settings.h"
 #include "files/material_settings.h"
 #include "files/settings_keys.h"
@@ -21,7 +22,6 @@
 #include "reactions/secondary_reaction_settings.h"
 
 #include <QDate>
-#include <QSettings>
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
@@ -642,13 +642,13 @@ KeyTable RadiationResidueKeys()
 constexpr const char *OldRadiationResidueGroup = "RadiationRes";
 constexpr const char *RadiationResidueGroup = "RadiationResidues";
 
-void ReadGroup(QSettings &s, const char *group, const KeyTable &keys)
+void ReadGroup(IniDocument &s, const char *group, const KeyTable &keys)
 {
     s.beginGroup(group);
     ReadKeys(s, keys);
     s.endGroup();
 }
-void WriteGroup(QSettings &s, const char *group, const KeyTable &keys)
+void WriteGroup(IniDocument &s, const char *group, const KeyTable &keys)
 {
     s.beginGroup(group);
     WriteKeys(s, keys);
@@ -657,7 +657,7 @@ void WriteGroup(QSettings &s, const char *group, const KeyTable &keys)
 
 // The mass method: "MassMethod" is the formula switch, "MassDataBase" the
 // base table and "MassFormula" the variant of the mass-table set.
-void ReadMassMethod(QSettings &s)
+void ReadMassMethod(const IniDocument &s)
 {
     const int formula = s.value("MassFormula", 2).toInt();
     const int dataBase = s.value("MassDataBase", 0).toInt();
@@ -666,7 +666,7 @@ void ReadMassMethod(QSettings &s)
     MassTables->SetPendingMethod(method, dataBase, formula);
     MassTables->ApplyPendingMethod();
 }
-void WriteMassMethod(QSettings &s)
+void WriteMassMethod(IniDocument &s)
 {
     if (!MassTables) return;
     s.setValue("MassFormula", MassTables->variant);
@@ -676,13 +676,13 @@ void WriteMassMethod(QSettings &s)
 
 // The reminder is next due on today moved by the periodicity's interval,
 // counted from tomorrow, unless the file names the date.
-void ReadCheckingDate(QSettings &s)
+void ReadCheckingDate(const IniDocument &s)
 {
     const QString fallback = FormatDate(ShiftDate(QDate::currentDate(), ReminderInterval(periodicity), true));
     CopyText(CheckingDate, int(sizeof CheckingDate), s.value("CheckingDate", fallback).toString());
 }
 
-void WriteBlock(QSettings &s, int block)
+void WriteBlock(IniDocument &s, int block)
 {
     switch (block) {
     case 0:
@@ -806,8 +806,8 @@ bool StageOneRecordsExist()
 void SetSchemeDefaults()
 {
     if (!SchemeSettings) return;
-    // A settings object without a file: every key takes its default.
-    const QSettings none(QString(), QSettings::IniFormat);
+    // No keys: every key takes its default.
+    const IniDocument none;
     ReadKeys(none, SchemeKeys());
 }
 
@@ -816,7 +816,7 @@ void ReadOptionsFile(const QString &path)
     if (!StageOneRecordsExist()) return;
     QString file = path;
     MakeAbsolutePath(file, OptionsFolder);
-    QSettings s(file, QSettings::IniFormat);
+    IniDocument s(file);
     const FileValueScope checks(file);
 
     // The point count follows the charge-state mode in force before this
@@ -914,7 +914,7 @@ bool WriteOptionsFile(const QString *path, bool all)
     if (file.isEmpty() || file.startsWith('?')) return true;
     if (!path) MakeAbsolutePath(file, OptionsFolder);
     if (!all && !OptionsChangedFlags[0] && !OptionsChangedFlags[1]) return true; // nothing to write
-    const bool written = WriteSettingsFile(file, [all](QSettings &s) {
+    const bool written = WriteIniFile(file, [all](IniDocument &s) {
         for (int block = 0; block < 31; ++block)
             if (all || (OptionsChangedFlags[0] >> block & 1u)) WriteBlock(s, block);
         if (all || (OptionsChangedFlags[1] & 1u)) WriteGroup(s, "Levmar", LevmarKeys());

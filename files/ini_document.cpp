@@ -1,0 +1,717 @@
+#include "files/ini_document.h"
+
+#include "files/checked_save.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPoint>
+#include <QRect>
+#include <QSaveFile>
+#include <QSize>
+#include <QTextCodec>
+#include <QVector>
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+const char HexDigits[] = "0123456789ABCDEF";
+
+QTextCodec *Utf8()
+{
+    static QTextCodec *const codec = QTextCodec::codecForName("UTF-8");
+    return codec;
+}
+
+// "foo", "/foo//bar///" -> "foo/bar": no slash at either end, none doubled.
+QString NormalizedKey(const QString &key)
+{
+    if (!key.contains(QLatin1Char('/'))) return key;
+    QString result;
+    result.reserve(key.size());
+    for (const QStringRef &part : key.splitRef(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (!result.isEmpty()) result += QLatin1Char('/');
+        result += part;
+    }
+    return result;
+}
+
+// ---- Reading ----------------------------------------------------------
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool IsSpecial(char c)
+{
+    return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
+}
+
+// One logical line from pos: blank lines and comment lines skipped, quoted
+// line ends and escaped ones kept in the line; a ";" outside quotes ends it.
+// The position of the first "=" outside quotes, or -1. False at the end.
+bool NextLine(const QByteArray &data, int &pos, int &lineStart, int &lineLength, int &equals)
+{
+    const int n = data.size();
+    const char *d = data.constData();
+    bool inQuotes = false;
+    equals = -1;
+    lineStart = pos;
+    while (lineStart < n && IsSpace(d[lineStart])) ++lineStart;
+    int i = lineStart;
+    while (i < n) {
+        while (!IsSpecial(d[i]))
+            if (++i == n) goto done;
+        const char c = d[i++];
+        if (c == '=') {
+            if (!inQuotes && equals == -1) equals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == lineStart + 1) {
+                ++lineStart;
+            } else if (!inQuotes) {
+                --i;
+                goto done;
+            }
+        } else if (c == '\\') {
+            if (i < n) {
+                const char next = d[i++];
+                if (i < n && ((next == '\n' && d[i] == '\r') || (next == '\r' && d[i] == '\n'))) ++i;
+            }
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else { // ';'
+            if (i == lineStart + 1) {
+                while (i < n && d[i] != '\n' && d[i] != '\r') ++i;
+                while (i < n && IsSpace(d[i])) ++i;
+                lineStart = i;
+            } else if (!inQuotes) {
+                --i;
+                goto done;
+            }
+        }
+    }
+done:
+    pos = i;
+    lineLength = i - lineStart;
+    return lineLength > 0;
+}
+
+// A group or key name: "\" is "/", "%XX" and "%UXXXX" are characters.
+void UnescapeKey(const QByteArray &data, int from, int to, QString &result)
+{
+    result.reserve(result.size() + (to - from));
+    int i = from;
+    while (i < to) {
+        const int c = uchar(data.at(i));
+        if (c == '\\') {
+            result += QLatin1Char('/');
+            ++i;
+            continue;
+        }
+        if (c != '%' || i == to - 1) {
+            result += QLatin1Char(char(c));
+            ++i;
+            continue;
+        }
+        int digits = 2;
+        int first = i + 1;
+        if (data.at(i + 1) == 'U') {
+            ++first;
+            digits = 4;
+        }
+        bool ok = false;
+        const int code = first + digits > to ? 0 : data.mid(first, digits).toInt(&ok, 16);
+        if (!ok) {
+            result += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        result += QChar(code);
+        i = first + digits;
+    }
+}
+
+void ChopTrailingBlanks(QString &text, int limit)
+{
+    int n = text.size() - 1;
+    while (n >= limit && (text.at(n) == QLatin1Char(' ') || text.at(n) == QLatin1Char('\t'))) text.truncate(n--);
+}
+
+// A value: quotes, escapes and commas; a list when it holds an unquoted comma.
+bool UnescapeValue(const QByteArray &data, int from, int to, QString &text, QStringList &list, QTextCodec *codec)
+{
+    static const char simpleEscapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
+                                            {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
+                                            {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    const char *d = data.constData();
+    bool isList = false;
+    bool inQuotes = false;
+    bool quoted = false; // the current item holds a quote
+    char16_t code = 0;
+    int i = from;
+    int chopLimit = 0;
+    char c = 0;
+
+skipBlanks:
+    while (i < to && (d[i] == ' ' || d[i] == '\t')) ++i;
+normal:
+    chopLimit = text.size();
+    while (i < to) {
+        switch (d[i]) {
+        case '\\': {
+            if (++i >= to) goto end;
+            c = d[i++];
+            for (const auto &e : simpleEscapes)
+                if (c == e[0]) {
+                    text += QLatin1Char(e[1]);
+                    goto normal;
+                }
+            if (c == 'x') {
+                code = 0;
+                if (i >= to) goto end;
+                c = d[i];
+                if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) goto hex;
+            } else if (c >= '0' && c <= '7') {
+                code = char16_t(c - '0');
+                goto octal;
+            } else if (c == '\n' || c == '\r') {
+                // an escaped line end continues the value
+                if (i < to && (d[i] == '\n' || d[i] == '\r') && d[i] != c) ++i;
+            }
+            // any other escaped character is dropped
+            chopLimit = text.size();
+            break;
+        }
+        case '"':
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes) goto skipBlanks;
+            break;
+        case ',':
+            if (!inQuotes) {
+                if (!quoted) ChopTrailingBlanks(text, chopLimit);
+                if (!isList) {
+                    isList = true;
+                    list.clear();
+                }
+                list.append(text);
+                text.clear();
+                quoted = false;
+                ++i;
+                goto skipBlanks;
+            }
+            Q_FALLTHROUGH();
+        default: {
+            int j = i + 1;
+            while (j < to && d[j] != '\\' && d[j] != '"' && d[j] != ',') ++j;
+            if (codec) {
+                text += codec->toUnicode(d + i, j - i);
+            } else {
+                const int n = text.size();
+                text.resize(n + (j - i));
+                QChar *out = text.data() + n;
+                for (int k = i; k < j; ++k) *out++ = QLatin1Char(d[k]);
+            }
+            i = j;
+        }
+        }
+    }
+    if (!quoted) ChopTrailingBlanks(text, chopLimit);
+    goto end;
+
+hex:
+    while (i < to) {
+        c = d[i];
+        if (c >= 'a') c = char(c - ('a' - 'A'));
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) break;
+        code = char16_t((code << 4) + (std::strchr(HexDigits, c) - HexDigits));
+        ++i;
+    }
+    text += QChar(code);
+    if (i >= to) goto end;
+    goto normal;
+
+octal:
+    while (i < to && d[i] >= '0' && d[i] <= '7') {
+        code = char16_t((code << 3) + (d[i] - '0'));
+        ++i;
+    }
+    text += QChar(code);
+    if (i >= to) goto end;
+    goto normal;
+
+end:
+    if (isList) list.append(text);
+    return isList;
+}
+
+// The parts of "@Rect(1 2 3 4)" after the "(" at open.
+QStringList SplitArguments(const QString &s, int open)
+{
+    QStringList result;
+    QString item;
+    for (int i = open + 1; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char(')')) {
+            result.append(item);
+        } else if (c == QLatin1Char(' ')) {
+            result.append(item);
+            item.clear();
+        } else {
+            item.append(c);
+        }
+    }
+    return result;
+}
+
+QVariant ValueOfText(const QString &s)
+{
+    if (!s.startsWith(QLatin1Char('@'))) return QVariant(s);
+    if (s.endsWith(QLatin1Char(')'))) {
+        if (s.startsWith(QLatin1String("@ByteArray("))) return QVariant(s.midRef(11, s.size() - 12).toLatin1());
+        if (s.startsWith(QLatin1String("@String("))) return QVariant(s.midRef(8, s.size() - 9).toString());
+        if (s.startsWith(QLatin1String("@Variant(")) || s.startsWith(QLatin1String("@DateTime("))) {
+            const bool dateTime = s.at(1) == QLatin1Char('D');
+            QByteArray bytes = s.midRef(dateTime ? 10 : 9).toLatin1();
+            QDataStream stream(&bytes, QIODevice::ReadOnly);
+            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            QVariant result;
+            stream >> result;
+            return result;
+        }
+        if (s.startsWith(QLatin1String("@Rect("))) {
+            const QStringList a = SplitArguments(s, 5);
+            if (a.size() == 4) return QVariant(QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()));
+        } else if (s.startsWith(QLatin1String("@Size("))) {
+            const QStringList a = SplitArguments(s, 5);
+            if (a.size() == 2) return QVariant(QSize(a[0].toInt(), a[1].toInt()));
+        } else if (s.startsWith(QLatin1String("@Point("))) {
+            const QStringList a = SplitArguments(s, 6);
+            if (a.size() == 2) return QVariant(QPoint(a[0].toInt(), a[1].toInt()));
+        } else if (s == QLatin1String("@Invalid()")) {
+            return QVariant();
+        }
+    }
+    if (s.startsWith(QLatin1String("@@"))) return QVariant(s.mid(1));
+    return QVariant(s);
+}
+
+QVariant ValueOfList(const QStringList &items)
+{
+    QStringList out = items;
+    for (int i = 0; i < out.size(); ++i) {
+        if (!items.at(i).startsWith(QLatin1Char('@'))) continue;
+        if (items.at(i).size() >= 2 && items.at(i).at(1) == QLatin1Char('@')) {
+            out[i].remove(0, 1);
+        } else {
+            QVariantList values;
+            values.reserve(items.size());
+            for (const QString &item : items) values.append(ValueOfText(item));
+            return values;
+        }
+    }
+    return out;
+}
+
+// ---- Writing ----------------------------------------------------------
+
+void EscapeKey(const QString &key, QByteArray &out)
+{
+    for (const QChar qc : key) {
+        uint c = qc.unicode();
+        if (c == '/') {
+            out += '\\';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '-' || c == '.') {
+            out += char(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += HexDigits[c / 16];
+            out += HexDigits[c % 16];
+        } else {
+            char code[4];
+            for (int k = 3; k >= 0; --k, c >>= 4) code[k] = HexDigits[c % 16];
+            out += "%U";
+            out.append(code, 4);
+        }
+    }
+}
+
+void EscapeText(const QString &text, QByteArray &out, QTextCodec *codec)
+{
+    bool needsQuotes = false;
+    bool escapeNextIfDigit = false;
+    const bool useCodec = codec && !text.startsWith(QLatin1String("@ByteArray(")) &&
+                          !text.startsWith(QLatin1String("@Variant("));
+    const int start = out.size();
+    const QChar *u = text.unicode();
+    for (int i = 0; i < text.size(); ++i) {
+        const uint c = u[i].unicode();
+        if (c == ';' || c == ',' || c == '=') needsQuotes = true;
+        if (escapeNextIfDigit && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            out += "\\x" + QByteArray::number(c, 16);
+            continue;
+        }
+        escapeNextIfDigit = false;
+        switch (c) {
+        case '\0':
+            out += "\\0";
+            escapeNextIfDigit = true;
+            break;
+        case '\a':
+            out += "\\a";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\v':
+            out += "\\v";
+            break;
+        case '"':
+        case '\\':
+            out += '\\';
+            out += char(c);
+            break;
+        default:
+            if (c <= 0x1F || (c >= 0x7F && !useCodec)) {
+                out += "\\x" + QByteArray::number(c, 16);
+                escapeNextIfDigit = true;
+            } else if (useCodec) {
+                out += codec->fromUnicode(&u[i], 1);
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    if (needsQuotes || (start < out.size() && (out.at(start) == ' ' || out.at(out.size() - 1) == ' '))) {
+        out.insert(start, '"');
+        out += '"';
+    }
+}
+
+QString TextOfValue(const QVariant &v)
+{
+    switch (v.userType()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: {
+        const QByteArray a = v.toByteArray();
+        return QLatin1String("@ByteArray(") + QLatin1String(a.constData(), a.size()) + QLatin1Char(')');
+    }
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::QKeySequence: {
+        QString result = v.toString();
+        if (result.contains(QChar::Null))
+            result = QLatin1String("@String(") + result + QLatin1Char(')');
+        else if (result.startsWith(QLatin1Char('@')))
+            result.prepend(QLatin1Char('@'));
+        return result;
+    }
+    case QMetaType::QRect: {
+        const QRect r = v.toRect();
+        return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+    }
+    case QMetaType::QSize: {
+        const QSize s = v.toSize();
+        return QString::asprintf("@Size(%d %d)", s.width(), s.height());
+    }
+    case QMetaType::QPoint: {
+        const QPoint p = v.toPoint();
+        return QString::asprintf("@Point(%d %d)", p.x(), p.y());
+    }
+    default: {
+        const bool dateTime = v.userType() == QMetaType::QDateTime;
+        QByteArray a;
+        {
+            QDataStream s(&a, QIODevice::WriteOnly);
+            s.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            s << v;
+        }
+        return QLatin1String(dateTime ? "@DateTime(" : "@Variant(") + QLatin1String(a.constData(), a.size()) +
+               QLatin1Char(')');
+    }
+    }
+}
+
+void EscapeValue(const QVariant &v, QByteArray &out, QTextCodec *codec)
+{
+    const int type = v.userType();
+    if (type == QMetaType::QStringList || (type == QMetaType::QVariantList && v.toList().size() != 1)) {
+        const QVariantList items = v.toList();
+        if (items.isEmpty()) {
+            out += "@Invalid()";
+            return;
+        }
+        for (int i = 0; i < items.size(); ++i) {
+            if (i != 0) out += ", ";
+            EscapeText(TextOfValue(items.at(i)), out, codec);
+        }
+    } else {
+        EscapeText(TextOfValue(v), out, codec);
+    }
+}
+} // namespace
+
+// ---- IniDocument ------------------------------------------------------
+
+IniDocument::IniDocument(const QString &fileName) : file(QFileInfo(fileName).absoluteFilePath())
+{
+    QFile in(fileName);
+    if (in.open(QIODevice::ReadOnly)) Parse(in.readAll());
+}
+
+IniDocument IniDocument::FromText(const QByteArray &text, const QString &fileName)
+{
+    IniDocument doc;
+    if (!fileName.isEmpty()) doc.file = QFileInfo(fileName).absoluteFilePath();
+    doc.Parse(text);
+    return doc;
+}
+
+void IniDocument::Parse(const QByteArray &data)
+{
+    // The lines of each group, gathered in the order of the file (a group
+    // named twice is read as one); the groups are then read in sorted order.
+    QMap<QString, QByteArray> groups;
+    QString current;
+    int currentStart = 0;
+    int pos = 0;
+    int lineStart = 0;
+    int lineLength = 0;
+    int equals = -1;
+    const uchar *bytes = reinterpret_cast<const uchar *>(data.constData());
+    if (data.size() >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf) {
+        utf8 = true;
+        pos = 3; // the mark still belongs to the first line of the top level
+    }
+    const auto flush = [&] {
+        QByteArray &lines = groups[current];
+        if (!lines.isEmpty()) lines.append('\n');
+        lines.append(data.constData() + currentStart, lineStart - currentStart);
+    };
+    while (NextLine(data, pos, lineStart, lineLength, equals)) {
+        if (data.at(lineStart) != '[') continue;
+        flush();
+        const char *line = data.constData() + lineStart;
+        const char *close = static_cast<const char *>(std::memchr(line, ']', size_t(lineLength)));
+        QByteArray name;
+        if (!close) {
+            headerError = true;
+            name = QByteArray(line + 1, lineLength - 1);
+        } else {
+            name = QByteArray(line + 1, int(close - line) - 1);
+        }
+        name = name.trimmed();
+        current.clear();
+        if (name.compare("general", Qt::CaseInsensitive) != 0) {
+            if (name.compare("%general", Qt::CaseInsensitive) == 0)
+                current = QLatin1String(name.constData() + 1);
+            else
+                UnescapeKey(name, 0, name.size(), current);
+            current += QLatin1Char('/');
+        }
+        currentStart = pos;
+    }
+    lineStart = data.size();
+    flush();
+
+    QTextCodec *codec = utf8 ? Utf8() : nullptr;
+    QStringList list;
+    for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
+        const QByteArray &lines = g.value();
+        pos = 0;
+        while (NextLine(lines, pos, lineStart, lineLength, equals)) {
+            if (equals == -1) {
+                if (lines.at(lineStart) != ';') lineError = true;
+                continue;
+            }
+            int keyEnd = equals;
+            while (keyEnd > lineStart && (lines.at(keyEnd - 1) == ' ' || lines.at(keyEnd - 1) == '\t')) --keyEnd;
+            QString key = g.key();
+            UnescapeKey(lines, lineStart, keyEnd, key);
+            QString text;
+            text.reserve(lineLength - (equals + 1 - lineStart));
+            const bool isList = UnescapeValue(lines, equals + 1, lineStart + lineLength, text, list, codec);
+            entries.insert(key, isList ? ValueOfList(list) : ValueOfText(text));
+        }
+    }
+}
+
+QByteArray IniDocument::Text() const
+{
+    // Keys by their group (the part before the first "/"), groups in sorted
+    // order; within a named group the keys come sorted from the map already.
+    // The top level also takes the keys that begin with "/" without it: of
+    // two that then read alike the later in the map holds.
+    QMap<QString, QVector<std::pair<QString, const QVariant *>>> groups;
+    QMap<QString, const QVariant *> topLevel;
+    for (auto e = entries.cbegin(); e != entries.cend(); ++e) {
+        const QString &key = e.key();
+        const int slash = key.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            topLevel.insert(key, &e.value());
+        else if (slash == 0)
+            topLevel.insert(key.mid(1), &e.value());
+        else
+            groups[key.left(slash)].append({key.mid(slash + 1), &e.value()});
+    }
+    if (!topLevel.isEmpty()) {
+        auto &keys = groups[QString()];
+        for (auto k = topLevel.cbegin(); k != topLevel.cend(); ++k) keys.append({k.key(), k.value()});
+    }
+    QTextCodec *codec = utf8 ? Utf8() : nullptr;
+    QByteArray out;
+    bool first = true;
+    for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
+        QByteArray header;
+        EscapeKey(g.key(), header);
+        if (header.isEmpty())
+            header = "[General]";
+        else if (header.compare("general", Qt::CaseInsensitive) == 0)
+            header = "[%General]";
+        else
+            header = '[' + header + ']';
+        if (!first) out += '\n';
+        first = false;
+        out += header;
+        out += '\n';
+        for (const auto &kv : g.value()) {
+            EscapeKey(kv.first, out);
+            out += '=';
+            EscapeValue(*kv.second, out, codec);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+bool IniDocument::SameKeysAndValues(const IniDocument &other) const
+{
+    if (entries.size() != other.entries.size()) return false;
+    for (auto a = entries.cbegin(), b = other.entries.cbegin(); a != entries.cend(); ++a, ++b)
+        if (a.key() != b.key() || a.value().toString() != b.value().toString()) return false;
+    return true;
+}
+
+void IniDocument::beginGroup(const QString &name)
+{
+    const QString normal = NormalizedKey(name);
+    groupStack.append(normal);
+    if (!normal.isEmpty()) prefix += normal + QLatin1Char('/');
+}
+
+void IniDocument::endGroup()
+{
+    if (groupStack.isEmpty()) {
+        qWarning("IniDocument::endGroup: no matching beginGroup()");
+        return;
+    }
+    const int length = groupStack.takeLast().size();
+    if (length > 0) prefix.chop(length + 1);
+}
+
+QString IniDocument::group() const
+{
+    return prefix.left(prefix.size() - 1);
+}
+
+QString IniDocument::FullKey(const QString &key) const
+{
+    return prefix.isEmpty() ? NormalizedKey(key) : prefix + NormalizedKey(key);
+}
+
+const QVariant *IniDocument::Find(const QString &key) const
+{
+    const auto it = entries.constFind(FullKey(key));
+    return it == entries.cend() ? nullptr : &it.value();
+}
+
+QVariant IniDocument::value(const QString &key, const QVariant &fallback) const
+{
+    if (key.isEmpty()) return QVariant();
+    const QVariant *v = Find(key);
+    return v ? *v : fallback;
+}
+
+void IniDocument::setValue(const QString &key, const QVariant &value)
+{
+    if (key.isEmpty()) return;
+    entries.insert(FullKey(key), value);
+    modified = true;
+}
+
+QStringList IniDocument::childGroups() const
+{
+    QStringList result;
+    for (auto e = entries.lowerBound(prefix); e != entries.cend() && e.key().startsWith(prefix); ++e) {
+        const int slash = e.key().indexOf(QLatin1Char('/'), prefix.size());
+        if (slash < 0) continue;
+        const QString name = e.key().mid(prefix.size(), slash - prefix.size());
+        if (result.isEmpty() || result.last() != name) result.append(name);
+    }
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
+}
+
+QStringList IniDocument::allKeys() const
+{
+    QStringList result;
+    for (auto e = entries.lowerBound(prefix); e != entries.cend() && e.key().startsWith(prefix); ++e)
+        result.append(e.key().mid(prefix.size()));
+    return result;
+}
+
+bool WriteIniFile(const QString &path, const std::function<void(IniDocument &)> &write)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) return false;
+    const bool existed = info.exists();
+    QByteArray old;
+    if (existed) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly)) return false;
+        old = in.readAll();
+    }
+    IniDocument doc = IniDocument::FromText(old, path);
+    write(doc);
+    // As with QSettings: nothing set writes nothing, and a file that does
+    // not parse cleanly is not written over.
+    if (!doc.IsModified()) return !doc.HasHeaderError();
+    if (doc.HasFormatError()) return false;
+    const QByteArray text = doc.Text();
+    // What is written must read back as what was set (a value in a file
+    // with a byte-order mark may not: the mark is not written again).
+    const IniDocument found = IniDocument::FromText(text);
+    if (found.HasHeaderError() || !doc.SameKeysAndValues(found)) return false;
+    if (text == old && (existed || text.isEmpty())) return true;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (out.write(text) != text.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return CommitChecked(out);
+}
