@@ -45,26 +45,34 @@ bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
-bool IsSpecial(char c)
+
+// The first byte at or after i that ends, quotes or splits a line; n when
+// there is none before n. The text beyond n up to its next such byte may be
+// looked at: it lies within the same buffer, which ends in a zero byte.
+int NextSpecial(const char *d, int i, int n)
 {
-    return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
+    while (i < n) {
+        i += int(std::strcspn(d + i, "\n\r\"=;\\"));
+        if (i >= n) return n;
+        if (d[i] != '\0') return i;
+        ++i; // a zero byte inside the text
+    }
+    return n;
 }
 
 // One logical line from pos: blank lines and comment lines skipped, quoted
 // line ends and escaped ones kept in the line; a ";" outside quotes ends it.
 // The position of the first "=" outside quotes, or -1. False at the end.
-bool NextLine(const QByteArray &data, int &pos, int &lineStart, int &lineLength, int &equals)
+bool NextLine(const char *d, int n, int &pos, int &lineStart, int &lineLength, int &equals)
 {
-    const int n = data.size();
-    const char *d = data.constData();
     bool inQuotes = false;
     equals = -1;
     lineStart = pos;
     while (lineStart < n && IsSpace(d[lineStart])) ++lineStart;
     int i = lineStart;
     while (i < n) {
-        while (!IsSpecial(d[i]))
-            if (++i == n) goto done;
+        i = NextSpecial(d, i, n);
+        if (i == n) goto done;
         const char c = d[i++];
         if (c == '=') {
             if (!inQuotes && equals == -1) equals = i - 1;
@@ -100,12 +108,17 @@ done:
 }
 
 // A group or key name: "\" is "/", "%XX" and "%UXXXX" are characters.
-void UnescapeKey(const QByteArray &data, int from, int to, QString &result)
+void UnescapeKey(const char *data, int from, int to, QString &result)
 {
+    const size_t length = size_t(to - from);
+    if (!std::memchr(data + from, '\\', length) && !std::memchr(data + from, '%', length)) {
+        result.append(QLatin1String(data + from, to - from));
+        return;
+    }
     result.reserve(result.size() + (to - from));
     int i = from;
     while (i < to) {
-        const int c = uchar(data.at(i));
+        const int c = uchar(data[i]);
         if (c == '\\') {
             result += QLatin1Char('/');
             ++i;
@@ -118,12 +131,12 @@ void UnescapeKey(const QByteArray &data, int from, int to, QString &result)
         }
         int digits = 2;
         int first = i + 1;
-        if (data.at(i + 1) == 'U') {
+        if (data[i + 1] == 'U') {
             ++first;
             digits = 4;
         }
         bool ok = false;
-        const int code = first + digits > to ? 0 : data.mid(first, digits).toInt(&ok, 16);
+        const int code = first + digits > to ? 0 : QByteArray(data + first, digits).toInt(&ok, 16);
         if (!ok) {
             result += QLatin1Char('%');
             ++i;
@@ -141,12 +154,11 @@ void ChopTrailingBlanks(QString &text, int limit)
 }
 
 // A value: quotes, escapes and commas; a list when it holds an unquoted comma.
-bool UnescapeValue(const QByteArray &data, int from, int to, QString &text, QStringList &list, QTextCodec *codec)
+bool UnescapeValue(const char *d, int from, int to, QString &text, QStringList &list, QTextCodec *codec)
 {
     static const char simpleEscapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
                                             {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
                                             {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
-    const char *d = data.constData();
     bool isList = false;
     bool inQuotes = false;
     bool quoted = false; // the current item holds a quote
@@ -154,6 +166,19 @@ bool UnescapeValue(const QByteArray &data, int from, int to, QString &text, QStr
     int i = from;
     int chopLimit = 0;
     char c = 0;
+
+    if (!std::memchr(d + from, '\\', size_t(to - from)) && !std::memchr(d + from, '"', size_t(to - from)) &&
+        !std::memchr(d + from, ',', size_t(to - from))) {
+        // Nothing but the text: blanks around it dropped.
+        while (i < to && (d[i] == ' ' || d[i] == '\t')) ++i;
+        const int before = text.size();
+        if (codec)
+            text += codec->toUnicode(d + i, to - i);
+        else
+            text.append(QLatin1String(d + i, to - i));
+        ChopTrailingBlanks(text, before);
+        return false;
+    }
 
 skipBlanks:
     while (i < to && (d[i] == ' ' || d[i] == '\t')) ++i;
@@ -319,14 +344,25 @@ QVariant ValueOfList(const QStringList &items)
 
 // ---- Writing ----------------------------------------------------------
 
+bool IsPlainKeyCharacter(uint c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
 void EscapeKey(const QString &key, QByteArray &out)
 {
+    static const char plain[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.";
+    const QByteArray bytes = key.toUtf8();
+    if (std::strspn(bytes.constData(), plain) == size_t(bytes.size())) {
+        out += bytes;
+        return;
+    }
     for (const QChar qc : key) {
         uint c = qc.unicode();
         if (c == '/') {
             out += '\\';
-        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                   c == '-' || c == '.') {
+        } else if (IsPlainKeyCharacter(c)) {
             out += char(c);
         } else if (c <= 0xFF) {
             out += '%';
@@ -343,6 +379,19 @@ void EscapeKey(const QString &key, QByteArray &out)
 
 void EscapeText(const QString &text, QByteArray &out, QTextCodec *codec)
 {
+    // Printable ASCII without quotes or backslashes is written as it is
+    // (every other character is a byte outside that range in UTF-8, or a
+    // "?" for a lone surrogate).
+    static const char printable[] = " !#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`"
+                                    "abcdefghijklmnopqrstuvwxyz{|}~";
+    const QByteArray bytes = text.toUtf8();
+    if (std::strspn(bytes.constData(), printable) == size_t(bytes.size()) && !bytes.contains('?')) {
+        const bool quote = std::strpbrk(bytes.constData(), ";,=") || bytes.startsWith(' ') || bytes.endsWith(' ');
+        if (quote) out += '"';
+        out += bytes;
+        if (quote) out += '"';
+        return;
+    }
     bool needsQuotes = false;
     bool escapeNextIfDigit = false;
     const bool useCodec = codec && !text.startsWith(QLatin1String("@ByteArray(")) &&
@@ -492,64 +541,68 @@ IniDocument IniDocument::FromText(const QByteArray &text, const QString &fileNam
 
 void IniDocument::Parse(const QByteArray &data)
 {
-    // The lines of each group, gathered in the order of the file (a group
-    // named twice is read as one); the groups are then read in sorted order.
-    QMap<QString, QByteArray> groups;
+    // The lines of each group, as ranges of the text in the order of the
+    // file (a group named twice is read as one, its parts joined by a line
+    // end); the groups are then read in sorted order.
+    QMap<QString, QVector<std::pair<int, int>>> groups;
     QString current;
     int currentStart = 0;
     int pos = 0;
     int lineStart = 0;
     int lineLength = 0;
     int equals = -1;
-    const uchar *bytes = reinterpret_cast<const uchar *>(data.constData());
-    if (data.size() >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf) {
+    const char *d = data.constData();
+    const int n = data.size();
+    if (n >= 3 && uchar(d[0]) == 0xef && uchar(d[1]) == 0xbb && uchar(d[2]) == 0xbf) {
         utf8 = true;
         pos = 3; // the mark still belongs to the first line of the top level
     }
-    const auto flush = [&] {
-        QByteArray &lines = groups[current];
-        if (!lines.isEmpty()) lines.append('\n');
-        lines.append(data.constData() + currentStart, lineStart - currentStart);
-    };
-    while (NextLine(data, pos, lineStart, lineLength, equals)) {
-        if (data.at(lineStart) != '[') continue;
-        flush();
-        const char *line = data.constData() + lineStart;
+    while (NextLine(d, n, pos, lineStart, lineLength, equals)) {
+        if (d[lineStart] != '[') continue;
+        groups[current].append({currentStart, lineStart});
+        const char *line = d + lineStart;
         const char *close = static_cast<const char *>(std::memchr(line, ']', size_t(lineLength)));
-        QByteArray name;
-        if (!close) {
-            headerError = true;
-            name = QByteArray(line + 1, lineLength - 1);
-        } else {
-            name = QByteArray(line + 1, int(close - line) - 1);
-        }
-        name = name.trimmed();
+        if (!close) headerError = true;
+        const QByteArray name = QByteArray(line + 1, close ? int(close - line) - 1 : lineLength - 1).trimmed();
         current.clear();
         if (name.compare("general", Qt::CaseInsensitive) != 0) {
             if (name.compare("%general", Qt::CaseInsensitive) == 0)
                 current = QLatin1String(name.constData() + 1);
             else
-                UnescapeKey(name, 0, name.size(), current);
+                UnescapeKey(name.constData(), 0, name.size(), current);
             current += QLatin1Char('/');
         }
         currentStart = pos;
     }
-    lineStart = data.size();
-    flush();
+    groups[current].append({currentStart, n});
 
     QTextCodec *codec = utf8 ? Utf8() : nullptr;
     QStringList list;
+    QByteArray joined;
     for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
-        const QByteArray &lines = g.value();
+        const QVector<std::pair<int, int>> &parts = g.value();
+        const char *lines = d + parts.first().first;
+        int length = parts.first().second - parts.first().first;
+        if (parts.size() > 1) {
+            joined.clear();
+            for (const auto &part : parts) {
+                if (!joined.isEmpty()) joined.append('\n');
+                joined.append(d + part.first, part.second - part.first);
+            }
+            lines = joined.constData();
+            length = joined.size();
+        }
         pos = 0;
-        while (NextLine(lines, pos, lineStart, lineLength, equals)) {
+        while (NextLine(lines, length, pos, lineStart, lineLength, equals)) {
             if (equals == -1) {
-                if (lines.at(lineStart) != ';') lineError = true;
+                if (lines[lineStart] != ';') lineError = true;
                 continue;
             }
             int keyEnd = equals;
-            while (keyEnd > lineStart && (lines.at(keyEnd - 1) == ' ' || lines.at(keyEnd - 1) == '\t')) --keyEnd;
-            QString key = g.key();
+            while (keyEnd > lineStart && (lines[keyEnd - 1] == ' ' || lines[keyEnd - 1] == '\t')) --keyEnd;
+            QString key;
+            key.reserve(g.key().size() + keyEnd - lineStart);
+            key += g.key();
             UnescapeKey(lines, lineStart, keyEnd, key);
             QString text;
             text.reserve(lineLength - (equals + 1 - lineStart));
@@ -565,24 +618,39 @@ QByteArray IniDocument::Text() const
     // order; within a named group the keys come sorted from the map already.
     // The top level also takes the keys that begin with "/" without it: of
     // two that then read alike the later in the map holds.
-    QMap<QString, QVector<std::pair<QString, const QVariant *>>> groups;
+    struct Entry
+    {
+        const QString *key;
+        int restStart; // the key within its group begins here
+        const QVariant *value;
+    };
+    QMap<QString, QVector<Entry>> groups;
     QMap<QString, const QVariant *> topLevel;
+    QVector<Entry> *last = nullptr;
+    QStringRef lastGroup;
     for (auto e = entries.cbegin(); e != entries.cend(); ++e) {
         const QString &key = e.key();
         const int slash = key.indexOf(QLatin1Char('/'));
-        if (slash < 0)
+        if (slash < 0) {
             topLevel.insert(key, &e.value());
-        else if (slash == 0)
+        } else if (slash == 0) {
             topLevel.insert(key.mid(1), &e.value());
-        else
-            groups[key.left(slash)].append({key.mid(slash + 1), &e.value()});
+        } else {
+            const QStringRef group = key.leftRef(slash);
+            if (!last || group != lastGroup) {
+                last = &groups[group.toString()];
+                lastGroup = group;
+            }
+            last->append({&key, slash + 1, &e.value()});
+        }
     }
     if (!topLevel.isEmpty()) {
-        auto &keys = groups[QString()];
-        for (auto k = topLevel.cbegin(); k != topLevel.cend(); ++k) keys.append({k.key(), k.value()});
+        QVector<Entry> &keys = groups[QString()];
+        for (auto k = topLevel.cbegin(); k != topLevel.cend(); ++k) keys.append({&k.key(), 0, k.value()});
     }
     QTextCodec *codec = utf8 ? Utf8() : nullptr;
     QByteArray out;
+    out.reserve(entries.size() * 32);
     bool first = true;
     for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
         QByteArray header;
@@ -597,14 +665,38 @@ QByteArray IniDocument::Text() const
         first = false;
         out += header;
         out += '\n';
-        for (const auto &kv : g.value()) {
-            EscapeKey(kv.first, out);
+        for (const Entry &entry : g.value()) {
+            EscapeKey(entry.restStart == 0 ? *entry.key : entry.key->mid(entry.restStart), out);
             out += '=';
-            EscapeValue(*kv.second, out, codec);
+            EscapeValue(*entry.value, out, codec);
             out += '\n';
         }
     }
     return out;
+}
+
+bool IniDocument::ReadsBackUnchecked() const
+{
+    if (utf8) return false;
+    for (auto e = entries.cbegin(); e != entries.cend(); ++e) {
+        switch (e.value().userType()) {
+        case QMetaType::QString:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Bool:
+            break;
+        default:
+            return false;
+        }
+        const QString &key = e.key();
+        if (key.startsWith(QLatin1Char('/'))) return false;
+        const int slash = key.indexOf(QLatin1Char('/'));
+        if (slash == 7 && key.leftRef(7).compare(QLatin1String("general"), Qt::CaseInsensitive) == 0) return false;
+    }
+    return true;
 }
 
 bool IniDocument::SameKeysAndValues(const IniDocument &other) const
@@ -704,8 +796,10 @@ bool WriteIniFile(const QString &path, const std::function<void(IniDocument &)> 
     const QByteArray text = doc.Text();
     // What is written must read back as what was set (a value in a file
     // with a byte-order mark may not: the mark is not written again).
-    const IniDocument found = IniDocument::FromText(text);
-    if (found.HasHeaderError() || !doc.SameKeysAndValues(found)) return false;
+    if (!doc.ReadsBackUnchecked()) {
+        const IniDocument found = IniDocument::FromText(text);
+        if (found.HasHeaderError() || !doc.SameKeysAndValues(found)) return false;
+    }
     if (text == old && (existed || text.isEmpty())) return true;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;

@@ -46,6 +46,11 @@ public:
     bool IsModified() const { return modified; }
     // The same keys and values (compared as text, as read back from a file).
     bool SameKeysAndValues(const IniDocument &other) const;
+    // Text() certainly reads back to the same keys and values: no byte-order
+    // mark, numbers and texts only (texts come back as they were), and no
+    // two keys that the text would name alike (a top-level key written
+    // without its leading "/", a group "general" written as "General").
+    bool ReadsBackUnchecked() const;
 
     // The QSettings calls the readers and writers use, with their meaning.
     QString fileName() const { return file; }

@@ -143,6 +143,7 @@ void SetAwkwardValues(const std::function<void(const QString &, const QVariant &
         {"Plots/latin", QString::fromUtf8("\xc3\xa9t\xc3\xa9")},
         {"Plots/euro", QString::fromUtf8("\xe2\x82\xac" "5")},
         {"Plots/at", "@home"},
+        {"Plots/surrogate", QString(QChar(0xd800)) + "x?"},
         {"Plots/empty", ""},
         {"Plots/detector", "2,4,500,0.000415736,0.000,1  ; Number,State,Thickness"},
         {"Lists/strings", QStringList{"a", " b", "c,d", "@e"}},
@@ -217,6 +218,32 @@ TEST_F(IniDocumentTest, PlainValuesOverFilesThatParseGiveTheQSettingsBytes)
         EXPECT_EQ(savedByDocument, savedBySettings);
         EXPECT_EQ(ReadText(byDocument), ReadText(bySettings));
     }
+}
+
+// Saves skip reading their text back when it holds numbers and texts only:
+// every text, whatever its characters, comes back as it was.
+TEST_F(IniDocumentTest, TextsComeBackExactlyWhereTheReadBackIsSkipped)
+{
+    IniDocument doc;
+    QStringList texts = {" lead", "trail ", "\t\n", "\"", "a\\b", "x,y", "p;q", "k=v", "@", "@@", "@Invalid()",
+                         "@ByteArray(x)", "@String(y)", "\r\n", "\x01" "1", "\x7f" "f", "", " ", "\"a\" , \"b\""};
+    QString all;
+    for (ushort c = 0; c < 0x180; ++c) all += QChar(c);
+    texts << all << QString(QChar(0)) + "7" << QString::fromUtf8("\xe2\x82\xac\xf0\x9f\x98\x80")
+          << QString(QChar(0xd800)) + "x";
+    for (int i = 0; i < texts.size(); ++i) doc.setValue(QString("g/k%1").arg(i), texts[i]);
+    doc.setValue("g/number", 0.1);
+    doc.setValue(QString::fromUtf8("g/\xc3\xa4 %/x"), 1);
+    ASSERT_TRUE(doc.ReadsBackUnchecked());
+    const IniDocument back = IniDocument::FromText(doc.Text());
+    EXPECT_FALSE(back.HasFormatError());
+    EXPECT_TRUE(doc.SameKeysAndValues(back));
+    for (int i = 0; i < texts.size(); ++i) EXPECT_EQ(back.value(QString("g/k%1").arg(i)).toString(), texts[i]) << i;
+
+    // Keys and values that may not come back are read back.
+    for (const QByteArray &text : {QByteArray("\xef\xbb\xbf[g]\nk=1\n"), QByteArray("\\x=1\n"), QByteArray("[%general]\nk=1\n"),
+                                   QByteArray("[g]\nk=a, b\n"), QByteArray("[g]\nk=@Invalid()\n")})
+        EXPECT_FALSE(IniDocument::FromText(text).ReadsBackUnchecked()) << text.toStdString();
 }
 
 TEST_F(IniDocumentTest, NothingSetLeavesTheFileAndAFailedSaveLeavesTheOldOne)
