@@ -14,6 +14,7 @@
 #include <QTextCodec>
 #include <QVector>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -350,16 +351,10 @@ bool IsPlainKeyCharacter(uint c)
            c == '.';
 }
 
-void EscapeKey(const QString &key, QByteArray &out)
+void EscapeKey(const QChar *key, int length, QByteArray &out)
 {
-    static const char plain[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.";
-    const QByteArray bytes = key.toUtf8();
-    if (std::strspn(bytes.constData(), plain) == size_t(bytes.size())) {
-        out += bytes;
-        return;
-    }
-    for (const QChar qc : key) {
-        uint c = qc.unicode();
+    for (int i = 0; i < length; ++i) {
+        uint c = key[i].unicode();
         if (c == '/') {
             out += '\\';
         } else if (IsPlainKeyCharacter(c)) {
@@ -376,22 +371,13 @@ void EscapeKey(const QString &key, QByteArray &out)
         }
     }
 }
+void EscapeKey(const QString &key, QByteArray &out)
+{
+    EscapeKey(key.constData(), key.size(), out);
+}
 
 void EscapeText(const QString &text, QByteArray &out, QTextCodec *codec)
 {
-    // Printable ASCII without quotes or backslashes is written as it is
-    // (every other character is a byte outside that range in UTF-8, or a
-    // "?" for a lone surrogate).
-    static const char printable[] = " !#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`"
-                                    "abcdefghijklmnopqrstuvwxyz{|}~";
-    const QByteArray bytes = text.toUtf8();
-    if (std::strspn(bytes.constData(), printable) == size_t(bytes.size()) && !bytes.contains('?')) {
-        const bool quote = std::strpbrk(bytes.constData(), ";,=") || bytes.startsWith(' ') || bytes.endsWith(' ');
-        if (quote) out += '"';
-        out += bytes;
-        if (quote) out += '"';
-        return;
-    }
     bool needsQuotes = false;
     bool escapeNextIfDigit = false;
     const bool useCodec = codec && !text.startsWith(QLatin1String("@ByteArray(")) &&
@@ -507,6 +493,13 @@ QString TextOfValue(const QVariant &v)
 void EscapeValue(const QVariant &v, QByteArray &out, QTextCodec *codec)
 {
     const int type = v.userType();
+    // Integers are written as their decimal digits.
+    if (type == QMetaType::Int || type == QMetaType::LongLong) {
+        char digits[24];
+        std::snprintf(digits, sizeof digits, "%lld", v.toLongLong());
+        out += digits;
+        return;
+    }
     if (type == QMetaType::QStringList || (type == QMetaType::QVariantList && v.toList().size() != 1)) {
         const QVariantList items = v.toList();
         if (items.isEmpty()) {
@@ -666,7 +659,7 @@ QByteArray IniDocument::Text() const
         out += header;
         out += '\n';
         for (const Entry &entry : g.value()) {
-            EscapeKey(entry.restStart == 0 ? *entry.key : entry.key->mid(entry.restStart), out);
+            EscapeKey(entry.key->constData() + entry.restStart, entry.key->size() - entry.restStart, out);
             out += '=';
             EscapeValue(*entry.value, out, codec);
             out += '\n';
@@ -729,9 +722,16 @@ QString IniDocument::group() const
     return prefix.left(prefix.size() - 1);
 }
 
-QString IniDocument::FullKey(const QString &key) const
+const QString &IniDocument::FullKey(const QString &key) const
 {
-    return prefix.isEmpty() ? NormalizedKey(key) : prefix + NormalizedKey(key);
+    // Built in the same storage each time: a file is read key by key.
+    scratch.resize(prefix.size());
+    std::copy(prefix.cbegin(), prefix.cend(), scratch.begin());
+    if (key.contains(QLatin1Char('/')))
+        scratch += NormalizedKey(key);
+    else
+        scratch += key;
+    return scratch;
 }
 
 const QVariant *IniDocument::Find(const QString &key) const
@@ -750,7 +750,12 @@ QVariant IniDocument::value(const QString &key, const QVariant &fallback) const
 void IniDocument::setValue(const QString &key, const QVariant &value)
 {
     if (key.isEmpty()) return;
-    entries.insert(FullKey(key), value);
+    const QString &full = FullKey(key);
+    const auto it = entries.find(full);
+    if (it != entries.end())
+        it.value() = value;
+    else
+        entries.insert(QString(full.constData(), full.size()), value); // the scratch stays unshared
     modified = true;
 }
 

@@ -67,13 +67,14 @@ public:
     const QVariant *Find(const QString &key) const;
 
 private:
-    QString FullKey(const QString &key) const;
+    const QString &FullKey(const QString &key) const;
     void Parse(const QByteArray &text);
 
     QString file;
     QMap<QString, QVariant> entries; // by the full key, "group/key"
     QStringList groupStack;
     QString prefix; // the current group with its trailing "/"
+    mutable QString scratch; // the last key looked up with its group
     bool utf8 = false;
     bool headerError = false;
     bool lineError = false;

@@ -3,6 +3,7 @@
 #include "core/gui_services.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -151,9 +152,15 @@ void Report(const QString &file, const QString &line)
 
 NumberRange KeyRange(const QString &key, bool integer)
 {
-    const QByteArray name = key.toLatin1();
-    for (const KeyRangeEntry &e : KeyRanges)
-        if (name == e.key) return *e.range;
+    // Looked up for every key of every file read: by hash, without copies.
+    static const QHash<QString, const NumberRange *> byKey = [] {
+        QHash<QString, const NumberRange *> table;
+        for (const KeyRangeEntry &e : KeyRanges)
+            if (!table.contains(QLatin1String(e.key))) table.insert(QLatin1String(e.key), e.range);
+        return table;
+    }();
+    const NumberRange *range = byKey.value(key);
+    if (range) return *range;
     return integer ? Ranges::Int32 : Ranges::Finite;
 }
 
