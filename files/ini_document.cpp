@@ -569,22 +569,26 @@ void IniDocument::Parse(const QByteArray &data)
     }
     groups[current].append({currentStart, n});
 
-    QTextCodec *codec = utf8 ? Utf8() : nullptr;
-    QStringList list;
-    QByteArray joined;
+    // The values are converted when they are first asked for: a save
+    // replaces most of the old file's values without looking at them.
+    buffers.push_back(data);
     for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
         const QVector<std::pair<int, int>> &parts = g.value();
-        const char *lines = d + parts.first().first;
+        int buffer = 0;
+        int offset = parts.first().first;
         int length = parts.first().second - parts.first().first;
         if (parts.size() > 1) {
-            joined.clear();
+            QByteArray joined;
             for (const auto &part : parts) {
                 if (!joined.isEmpty()) joined.append('\n');
                 joined.append(d + part.first, part.second - part.first);
             }
-            lines = joined.constData();
+            buffer = int(buffers.size());
+            buffers.push_back(joined);
+            offset = 0;
             length = joined.size();
         }
+        const char *lines = buffers[size_t(buffer)].constData() + offset;
         pos = 0;
         while (NextLine(lines, length, pos, lineStart, lineLength, equals)) {
             if (equals == -1) {
@@ -593,16 +597,58 @@ void IniDocument::Parse(const QByteArray &data)
             }
             int keyEnd = equals;
             while (keyEnd > lineStart && (lines[keyEnd - 1] == ' ' || lines[keyEnd - 1] == '\t')) --keyEnd;
-            QString key;
-            key.reserve(g.key().size() + keyEnd - lineStart);
-            key += g.key();
-            UnescapeKey(lines, lineStart, keyEnd, key);
-            QString text;
-            text.reserve(lineLength - (equals + 1 - lineStart));
-            const bool isList = UnescapeValue(lines, equals + 1, lineStart + lineLength, text, list, codec);
-            entries.insert(key, isList ? ValueOfList(list) : ValueOfText(text));
+            Entry entry;
+            entry.key.reserve(g.key().size() + keyEnd - lineStart);
+            entry.key += g.key();
+            UnescapeKey(lines, lineStart, keyEnd, entry.key);
+            entry.buffer = buffer;
+            entry.rawStart = offset + equals + 1;
+            entry.rawLength = lineLength - (equals + 1 - lineStart);
+            entries.push_back(std::move(entry));
         }
     }
+    Settle();
+}
+
+void IniDocument::Settle() const
+{
+    if (settled == entries.size()) return;
+    // Sorted by key; of equal keys the one given or set last holds.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.key < b.key; });
+    size_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (kept > 0 && entries[kept - 1].key == entries[i].key)
+            entries[kept - 1] = std::move(entries[i]);
+        else if (kept != i)
+            entries[kept++] = std::move(entries[i]);
+        else
+            ++kept;
+    }
+    entries.resize(kept);
+    settled = kept;
+}
+
+const QVariant &IniDocument::ValueOf(const Entry &entry) const
+{
+    if (entry.rawStart >= 0) {
+        const char *d = buffers[size_t(entry.buffer)].constData();
+        QString text;
+        text.reserve(entry.rawLength);
+        QStringList list;
+        const bool isList =
+            UnescapeValue(d, entry.rawStart, entry.rawStart + entry.rawLength, text, list, utf8 ? Utf8() : nullptr);
+        entry.value = isList ? ValueOfList(list) : ValueOfText(text);
+        entry.rawStart = -1;
+    }
+    return entry.value;
+}
+
+IniDocument::Entries::const_iterator IniDocument::LowerBound(const QString &key) const
+{
+    Settle();
+    return std::lower_bound(entries.cbegin(), entries.cend(), key,
+                            [](const Entry &e, const QString &k) { return e.key < k; });
 }
 
 QByteArray IniDocument::Text() const
@@ -611,34 +657,36 @@ QByteArray IniDocument::Text() const
     // order; within a named group the keys come sorted from the map already.
     // The top level also takes the keys that begin with "/" without it: of
     // two that then read alike the later in the map holds.
-    struct Entry
+    struct Line
     {
         const QString *key;
         int restStart; // the key within its group begins here
         const QVariant *value;
     };
-    QMap<QString, QVector<Entry>> groups;
+    QMap<QString, QVector<Line>> groups;
     QMap<QString, const QVariant *> topLevel;
-    QVector<Entry> *last = nullptr;
+    QVector<Line> *last = nullptr;
     QStringRef lastGroup;
-    for (auto e = entries.cbegin(); e != entries.cend(); ++e) {
-        const QString &key = e.key();
+    Settle();
+    for (const Entry &e : entries) {
+        const QString &key = e.key;
+        const QVariant *value = &ValueOf(e);
         const int slash = key.indexOf(QLatin1Char('/'));
         if (slash < 0) {
-            topLevel.insert(key, &e.value());
+            topLevel.insert(key, value);
         } else if (slash == 0) {
-            topLevel.insert(key.mid(1), &e.value());
+            topLevel.insert(key.mid(1), value);
         } else {
             const QStringRef group = key.leftRef(slash);
             if (!last || group != lastGroup) {
                 last = &groups[group.toString()];
                 lastGroup = group;
             }
-            last->append({&key, slash + 1, &e.value()});
+            last->append({&key, slash + 1, value});
         }
     }
     if (!topLevel.isEmpty()) {
-        QVector<Entry> &keys = groups[QString()];
+        QVector<Line> &keys = groups[QString()];
         for (auto k = topLevel.cbegin(); k != topLevel.cend(); ++k) keys.append({&k.key(), 0, k.value()});
     }
     QTextCodec *codec = utf8 ? Utf8() : nullptr;
@@ -658,7 +706,7 @@ QByteArray IniDocument::Text() const
         first = false;
         out += header;
         out += '\n';
-        for (const Entry &entry : g.value()) {
+        for (const Line &entry : g.value()) {
             EscapeKey(entry.key->constData() + entry.restStart, entry.key->size() - entry.restStart, out);
             out += '=';
             EscapeValue(*entry.value, out, codec);
@@ -671,8 +719,9 @@ QByteArray IniDocument::Text() const
 bool IniDocument::ReadsBackUnchecked() const
 {
     if (utf8) return false;
-    for (auto e = entries.cbegin(); e != entries.cend(); ++e) {
-        switch (e.value().userType()) {
+    Settle();
+    for (const Entry &e : entries) {
+        switch (ValueOf(e).userType()) {
         case QMetaType::QString:
         case QMetaType::Int:
         case QMetaType::UInt:
@@ -684,7 +733,7 @@ bool IniDocument::ReadsBackUnchecked() const
         default:
             return false;
         }
-        const QString &key = e.key();
+        const QString &key = e.key;
         if (key.startsWith(QLatin1Char('/'))) return false;
         const int slash = key.indexOf(QLatin1Char('/'));
         if (slash == 7 && key.leftRef(7).compare(QLatin1String("general"), Qt::CaseInsensitive) == 0) return false;
@@ -694,9 +743,13 @@ bool IniDocument::ReadsBackUnchecked() const
 
 bool IniDocument::SameKeysAndValues(const IniDocument &other) const
 {
+    Settle();
+    other.Settle();
     if (entries.size() != other.entries.size()) return false;
-    for (auto a = entries.cbegin(), b = other.entries.cbegin(); a != entries.cend(); ++a, ++b)
-        if (a.key() != b.key() || a.value().toString() != b.value().toString()) return false;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].key != other.entries[i].key ||
+            ValueOf(entries[i]).toString() != other.ValueOf(other.entries[i]).toString())
+            return false;
     return true;
 }
 
@@ -736,8 +789,9 @@ const QString &IniDocument::FullKey(const QString &key) const
 
 const QVariant *IniDocument::Find(const QString &key) const
 {
-    const auto it = entries.constFind(FullKey(key));
-    return it == entries.cend() ? nullptr : &it.value();
+    const QString &full = FullKey(key);
+    const auto it = LowerBound(full);
+    return it == entries.cend() || it->key != full ? nullptr : &ValueOf(*it);
 }
 
 QVariant IniDocument::value(const QString &key, const QVariant &fallback) const
@@ -751,21 +805,30 @@ void IniDocument::setValue(const QString &key, const QVariant &value)
 {
     if (key.isEmpty()) return;
     const QString &full = FullKey(key);
-    const auto it = entries.find(full);
-    if (it != entries.end())
-        it.value() = value;
-    else
-        entries.insert(QString(full.constData(), full.size()), value); // the scratch stays unshared
+    // A key present is set in place; a new one is added at the end and
+    // sorted in at the next look-up (a save adds many before it writes).
+    const auto sortedEnd = entries.begin() + std::ptrdiff_t(settled);
+    const auto it = std::lower_bound(entries.begin(), sortedEnd, full,
+                                     [](const Entry &e, const QString &k) { return e.key < k; });
+    if (it != sortedEnd && it->key == full) {
+        it->value = value;
+        it->rawStart = -1;
+    } else {
+        Entry entry;
+        entry.key = QString(full.constData(), full.size()); // the scratch stays unshared
+        entry.value = value;
+        entries.push_back(std::move(entry));
+    }
     modified = true;
 }
 
 QStringList IniDocument::childGroups() const
 {
     QStringList result;
-    for (auto e = entries.lowerBound(prefix); e != entries.cend() && e.key().startsWith(prefix); ++e) {
-        const int slash = e.key().indexOf(QLatin1Char('/'), prefix.size());
+    for (auto e = LowerBound(prefix); e != entries.cend() && e->key.startsWith(prefix); ++e) {
+        const int slash = e->key.indexOf(QLatin1Char('/'), prefix.size());
         if (slash < 0) continue;
-        const QString name = e.key().mid(prefix.size(), slash - prefix.size());
+        const QString name = e->key.mid(prefix.size(), slash - prefix.size());
         if (result.isEmpty() || result.last() != name) result.append(name);
     }
     std::sort(result.begin(), result.end());
@@ -776,8 +839,8 @@ QStringList IniDocument::childGroups() const
 QStringList IniDocument::allKeys() const
 {
     QStringList result;
-    for (auto e = entries.lowerBound(prefix); e != entries.cend() && e.key().startsWith(prefix); ++e)
-        result.append(e.key().mid(prefix.size()));
+    for (auto e = LowerBound(prefix); e != entries.cend() && e->key.startsWith(prefix); ++e)
+        result.append(e->key.mid(prefix.size()));
     return result;
 }
 

@@ -20,11 +20,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 class IniDocument
 {
@@ -64,14 +64,35 @@ public:
     QStringList allKeys() const;
 
     // The value of a key of the current group; null when it is missing.
+    // Valid until the document is next looked into or changed.
     const QVariant *Find(const QString &key) const;
 
 private:
+    struct Entry
+    {
+        QString key; // the full key, "group/key"
+        mutable QVariant value;
+        // While rawStart >= 0 the value is still the text at rawStart in
+        // buffers[buffer], rawLength bytes, converted when first asked for.
+        mutable int rawStart = -1;
+        int rawLength = 0;
+        int buffer = 0;
+    };
+    using Entries = std::vector<Entry>;
+
     const QString &FullKey(const QString &key) const;
     void Parse(const QByteArray &text);
+    // Sorts in the keys added since the last look-up.
+    void Settle() const;
+    const QVariant &ValueOf(const Entry &entry) const;
+    Entries::const_iterator LowerBound(const QString &key) const;
 
     QString file;
-    QMap<QString, QVariant> entries; // by the full key, "group/key"
+    // Sorted by key up to `settled`, each key once; set keys not there yet
+    // follow in the order set.
+    mutable Entries entries;
+    mutable size_t settled = 0;
+    std::vector<QByteArray> buffers; // the texts read
     QStringList groupStack;
     QString prefix; // the current group with its trailing "/"
     mutable QString scratch; // the last key looked up with its group
