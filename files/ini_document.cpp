@@ -613,9 +613,15 @@ void IniDocument::Parse(const QByteArray &data)
 void IniDocument::Settle() const
 {
     if (settled == entries.size()) return;
+    const auto before = [](const Entry &a, const Entry &b) { return a.key < b.key; };
+    // A file written by a save is read in order already.
+    if (std::adjacent_find(entries.cbegin(), entries.cend(),
+                           [](const Entry &a, const Entry &b) { return !(a.key < b.key); }) == entries.cend()) {
+        settled = entries.size();
+        return;
+    }
     // Sorted by key; of equal keys the one given or set last holds.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry &a, const Entry &b) { return a.key < b.key; });
+    std::stable_sort(entries.begin(), entries.end(), before);
     size_t kept = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (kept > 0 && entries[kept - 1].key == entries[i].key)
