@@ -63,18 +63,26 @@ QByteArray Trimmed(QByteArray text)
     return QByteArray(text.constData());
 }
 // The number is trimmed in its own buffer: the text is copied once.
+void PrintTrimmedReal(char (&buffer)[512], const char *format, double value)
+{
+    std::snprintf(buffer, sizeof buffer, format ? format : "%g", value);
+    TrimNumberText(buffer, '\0');
+}
+void PrintTrimmedInt(char (&buffer)[512], const char *format, int value)
+{
+    std::snprintf(buffer, sizeof buffer, format ? format : "%d", value);
+    TrimNumberText(buffer, '\0');
+}
 QByteArray TrimmedReal(const char *format, double value)
 {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format ? format : "%g", value);
-    TrimNumberText(buffer, '\0');
+    PrintTrimmedReal(buffer, format, value);
     return QByteArray(buffer);
 }
 QByteArray TrimmedInt(const char *format, int value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format ? format : "%d", value);
-    TrimNumberText(buffer, '\0');
+    char buffer[512];
+    PrintTrimmedInt(buffer, format, value);
     return QByteArray(buffer);
 }
 QByteArray FormattedInt(const char *format, int value)
@@ -524,8 +532,19 @@ int FormatKeyLine(const KeyEntry &e, QByteArray &line)
         return 1;
     }
     int code = 1;
-    const QByteArray value = FormatValue(e, code);
-    if (code != 1) return code;
+    // Plain numbers, most of the lines, are printed without a copy.
+    char number[512];
+    QByteArray value;
+    if (e.variable && e.type == KeyType::Real) {
+        PrintTrimmedReal(number, e.format, *static_cast<const double *>(e.variable));
+        value = QByteArray::fromRawData(number, int(std::strlen(number)));
+    } else if (e.variable && e.type == KeyType::Integer) {
+        PrintTrimmedInt(number, e.format, *static_cast<const int32_t *>(e.variable));
+        value = QByteArray::fromRawData(number, int(std::strlen(number)));
+    } else {
+        value = FormatValue(e, code);
+        if (code != 1) return code;
+    }
     const int keyLength = e.key ? int(std::min<size_t>(std::strlen(e.key), 24)) : 0;
     line.append(24 - keyLength, ' ');
     line.append(e.key, keyLength);
