@@ -345,15 +345,49 @@ QVariant ValueOfList(const QStringList &items)
 
 // ---- Writing ----------------------------------------------------------
 
+// Character classes of ASCII for writing: bit 0 a key character written as
+// it is, bit 1 a value character written as it is (printable, not one of the
+// characters that are escaped or make a value quoted).
+struct CharacterClasses
+{
+    unsigned char bits[128] = {};
+    constexpr CharacterClasses()
+    {
+        for (int c = 0; c < 128; ++c) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                c == '-' || c == '.')
+                bits[c] |= 1;
+            if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != ';' && c != ',' && c != '=') bits[c] |= 2;
+        }
+    }
+};
+constexpr CharacterClasses Classes;
+
 bool IsPlainKeyCharacter(uint c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+    return c < 128 && (Classes.bits[c] & 1);
+}
+
+// Appends the characters of u from i on that are written as they are (of
+// the class `bit`); gives the place after them.
+int AppendPlainRun(const QChar *u, int i, int n, int bit, QByteArray &out)
+{
+    int j = i;
+    while (j < n && u[j].unicode() < 128 && (Classes.bits[u[j].unicode()] & bit)) ++j;
+    if (j > i) {
+        const int at = out.size();
+        out.resize(at + (j - i));
+        char *to = out.data() + at;
+        for (int k = i; k < j; ++k) *to++ = char(u[k].unicode());
+    }
+    return j;
 }
 
 void EscapeKey(const QChar *key, int length, QByteArray &out)
 {
     for (int i = 0; i < length; ++i) {
+        i = AppendPlainRun(key, i, length, 1, out);
+        if (i == length) break;
         uint c = key[i].unicode();
         if (c == '/') {
             out += '\\';
@@ -384,7 +418,12 @@ void EscapeText(const QString &text, QByteArray &out, QTextCodec *codec)
                           !text.startsWith(QLatin1String("@Variant("));
     const int start = out.size();
     const QChar *u = text.unicode();
-    for (int i = 0; i < text.size(); ++i) {
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        if (!escapeNextIfDigit) {
+            i = AppendPlainRun(u, i, n, 2, out);
+            if (i == n) break;
+        }
         const uint c = u[i].unicode();
         if (c == ';' || c == ',' || c == '=') needsQuotes = true;
         if (escapeNextIfDigit && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
