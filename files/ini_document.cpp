@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QPoint>
 #include <QRect>
-#include <QSaveFile>
 #include <QSize>
 #include <QTextCodec>
 #include <QVector>
@@ -914,11 +913,5 @@ bool WriteIniFile(const QString &path, const std::function<void(IniDocument &)> 
         if (found.HasHeaderError() || !doc.SameKeysAndValues(found)) return false;
     }
     if (text == old && (existed || text.isEmpty())) return true;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(text) != text.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return CommitChecked(out);
+    return SaveChecked(path, text);
 }
