@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -697,65 +698,61 @@ IniDocument::Entries::const_iterator IniDocument::LowerBound(const QString &key)
 
 QByteArray IniDocument::Text() const
 {
-    // Keys by their group (the part before the first "/"), groups in sorted
-    // order; within a named group the keys come sorted from the map already.
-    // The top level also takes the keys that begin with "/" without it: of
-    // two that then read alike the later in the map holds.
+    // Keys by their group (the part before the first "/"; the top level also
+    // takes the keys that begin with "/", without it), groups in sorted order
+    // and keys sorted within them. Of two keys that then read alike the later
+    // one holds.
     struct Line
     {
-        const QString *key;
-        int restStart; // the key within its group begins here
+        QStringRef group;
+        QStringRef rest;
         const QVariant *value;
     };
-    QMap<QString, QVector<Line>> groups;
-    QMap<QString, const QVariant *> topLevel;
-    QVector<Line> *last = nullptr;
-    QStringRef lastGroup;
     Settle();
+    std::vector<Line> lines;
+    lines.reserve(entries.size());
     for (const Entry &e : entries) {
-        const QString &key = e.key;
-        const QVariant *value = &ValueOf(e);
-        const int slash = key.indexOf(QLatin1Char('/'));
-        if (slash < 0) {
-            topLevel.insert(key, value);
-        } else if (slash == 0) {
-            topLevel.insert(key.mid(1), value);
-        } else {
-            const QStringRef group = key.leftRef(slash);
-            if (!last || group != lastGroup) {
-                last = &groups[group.toString()];
-                lastGroup = group;
-            }
-            last->append({&key, slash + 1, value});
-        }
+        const int slash = e.key.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            lines.push_back({QStringRef(), QStringRef(&e.key), &ValueOf(e)});
+        else
+            lines.push_back({e.key.leftRef(slash), e.key.midRef(slash + 1), &ValueOf(e)});
     }
-    if (!topLevel.isEmpty()) {
-        QVector<Line> &keys = groups[QString()];
-        for (auto k = topLevel.cbegin(); k != topLevel.cend(); ++k) keys.append({&k.key(), 0, k.value()});
-    }
+    const auto before = [](const Line &a, const Line &b) {
+        const int c = a.group.compare(b.group);
+        return c != 0 ? c < 0 : a.rest < b.rest;
+    };
+    // Sorted already unless there are top-level keys or a group's name goes
+    // on with a character that sorts before "/".
+    if (!std::is_sorted(lines.cbegin(), lines.cend(), before)) std::stable_sort(lines.begin(), lines.end(), before);
+
     QTextCodec *codec = utf8 ? Utf8() : nullptr;
     QByteArray out;
-    out.reserve(entries.size() * 32);
-    bool first = true;
-    for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
-        QByteArray header;
-        EscapeKey(g.key(), header);
-        if (header.isEmpty())
-            header = "[General]";
-        else if (header.compare("general", Qt::CaseInsensitive) == 0)
-            header = "[%General]";
-        else
-            header = '[' + header + ']';
-        if (!first) out += '\n';
-        first = false;
-        out += header;
-        out += '\n';
-        for (const Line &entry : g.value()) {
-            EscapeKey(entry.key->constData() + entry.restStart, entry.key->size() - entry.restStart, out);
-            out += '=';
-            EscapeValue(*entry.value, out, codec);
+    out.reserve(int(entries.size()) * 32);
+    bool inGroup = false;
+    QStringRef group;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line &line = lines[i];
+        if (i + 1 < lines.size() && lines[i + 1].group == line.group && lines[i + 1].rest == line.rest) continue;
+        if (!inGroup || line.group != group) {
+            QByteArray header;
+            EscapeKey(line.group.unicode(), line.group.size(), header);
+            if (header.isEmpty())
+                header = "[General]";
+            else if (header.compare("general", Qt::CaseInsensitive) == 0)
+                header = "[%General]";
+            else
+                header = '[' + header + ']';
+            if (inGroup) out += '\n';
+            out += header;
             out += '\n';
+            inGroup = true;
+            group = line.group;
         }
+        EscapeKey(line.rest.unicode(), line.rest.size(), out);
+        out += '=';
+        EscapeValue(*line.value, out, codec);
+        out += '\n';
     }
     return out;
 }
