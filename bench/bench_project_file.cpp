@@ -66,7 +66,7 @@ void BM_ReadProject(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
     Release();
 }
-BENCHMARK(BM_ReadProject)->Arg(1)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProject)->Arg(1)->Arg(25)->Arg(50)->Arg(70)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_WriteProject(benchmark::State &state)
 {

@@ -17,6 +17,17 @@ bool CommitChecked(QSaveFile &file)
     return file.commit();
 }
 
+bool SaveChecked(const QString &path, const QByteArray &text)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (out.write(text) != text.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return CommitChecked(out);
+}
+
 namespace {
 // A file name in the folder that no file holds yet; empty when the folder
 // cannot take a file.
@@ -114,11 +125,5 @@ bool WriteSettingsFile(const QString &path, const std::function<void(QSettings &
     // As with QSettings, nothing set leaves the file as it was (or absent).
     if (text == old && (info.exists() || text.isEmpty())) return true;
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(text) != text.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return CommitChecked(out);
+    return SaveChecked(path, text);
 }

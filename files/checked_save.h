@@ -3,6 +3,7 @@
 // reports the failure.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -14,6 +15,9 @@ class QSettings;
 // notice when its own last flush fails: it would put a truncated file in
 // place and report success. True when the new file is in place.
 bool CommitChecked(QSaveFile &file);
+// Puts text in the file at path through a save file checked as above; false,
+// the old file unchanged, when anything failed.
+bool SaveChecked(const QString &path, const QByteArray &text);
 
 // Writes an ini file (QSettings::IniFormat) at path through a temporary copy
 // of the old file in the same folder: `write` sets the keys, the copy is read

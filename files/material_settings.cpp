@@ -1,6 +1,7 @@
 #include "files/material_settings.h"
 
 #include "core/nuclei/material.h"
+#include "files/ini_document.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -17,7 +18,7 @@ constexpr int LineCapacity = 199;
 
 // The value as one text: a hand-written value with unquoted commas reads as a
 // list, which is joined again.
-QByteArray LineValue(const QSettings &settings, const QString &key, const char *fallback)
+template <class Settings> QByteArray LineValue(const Settings &settings, const QString &key, const char *fallback)
 {
     const QVariant v = settings.value(key, QString::fromLatin1(fallback));
     const QString text = v.type() == QVariant::StringList ? v.toStringList().join(',') : v.toString();
@@ -53,9 +54,8 @@ const char *NextField(const char *p)
     const char *comma = std::strchr(p, ',');
     return comma ? comma + 1 : nullptr;
 }
-} // namespace
 
-void WriteMaterialSettings(QSettings &settings, const char *group, const Compound &material)
+template <class Settings> void WriteMaterial(Settings &settings, const char *group, const Compound &material)
 {
     settings.beginGroup(group);
     const int unit = material.Unit();
@@ -75,7 +75,7 @@ void WriteMaterialSettings(QSettings &settings, const char *group, const Compoun
     settings.endGroup();
 }
 
-void ReadMaterialSettings(QSettings &settings, const char *group, Compound &material)
+template <class Settings> void ReadMaterial(Settings &settings, const char *group, Compound &material)
 {
     settings.beginGroup(group);
     const QByteArray line = LineValue(settings, "detector", DefaultMaterialLine);
@@ -115,4 +115,22 @@ void ReadMaterialSettings(QSettings &settings, const char *group, Compound &mate
     // The ingredient changes recompute the density; the stored one holds.
     if (densityGiven) material.SetDensity(density);
     settings.endGroup();
+}
+} // namespace
+
+void WriteMaterialSettings(QSettings &settings, const char *group, const Compound &material)
+{
+    WriteMaterial(settings, group, material);
+}
+void WriteMaterialSettings(IniDocument &settings, const char *group, const Compound &material)
+{
+    WriteMaterial(settings, group, material);
+}
+void ReadMaterialSettings(QSettings &settings, const char *group, Compound &material)
+{
+    ReadMaterial(settings, group, material);
+}
+void ReadMaterialSettings(IniDocument &settings, const char *group, Compound &material)
+{
+    ReadMaterial(settings, group, material);
 }

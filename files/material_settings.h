@@ -11,10 +11,13 @@
 #pragma once
 
 class Compound;
+class IniDocument;
 class QSettings;
 
 // Both enter the group and leave it; the caller owns the settings object.
 void WriteMaterialSettings(QSettings &settings, const char *group, const Compound &material);
+void WriteMaterialSettings(IniDocument &settings, const char *group, const Compound &material);
 // Ingredients come back in slots 0 .. n-1 in the order written; a missing
 // field leaves its property as it was, a field that does not parse reads 0.
 void ReadMaterialSettings(QSettings &settings, const char *group, Compound &material);
+void ReadMaterialSettings(IniDocument &settings, const char *group, Compound &material);

@@ -7,8 +7,9 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
-#include "files/checked_save.h"
 #include "files/global_state.h"
+#include "files/ini_document.h"
+#include "files/ini_keys.h"
 #include "files/ini_settings.h"
 #include "files/material_settings.h"
 #include "files/settings_keys.h"
@@ -21,7 +22,6 @@
 #include "reactions/secondary_reaction_settings.h"
 
 #include <QDate>
-#include <QSettings>
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
@@ -45,62 +45,62 @@ using O = OptionsRecordType;
 // Group "Mechanism", the keys written with block 7.
 KeyTable CrossSectionKeys()
 {
-    return {Key("CrossSection", OptionsRecord->CrossSection, FreshRecord<O>().CrossSection),
-            Key("EPAX_p_Norm", EPAX_p_Norm, 1),
-            Key("EPAX_p_Un", EPAX_p_Un, 1.65),
-            Key("EPAX_p_Up0", EPAX_p_Up0, 1.788),
-            Key("EPAX_p_Up1", EPAX_p_Up1, 0.004721),
-            Key("EPAX_p_Up2", EPAX_p_Up2, -1.303e-05),
-            TruncatedKey("EPAX_p_H", EPAX_p_H, 1)};
+    return {Key(QStringLiteral("CrossSection"), OptionsRecord->CrossSection, FreshRecord<O>().CrossSection),
+            Key(QStringLiteral("EPAX_p_Norm"), EPAX_p_Norm, 1),
+            Key(QStringLiteral("EPAX_p_Un"), EPAX_p_Un, 1.65),
+            Key(QStringLiteral("EPAX_p_Up0"), EPAX_p_Up0, 1.788),
+            Key(QStringLiteral("EPAX_p_Up1"), EPAX_p_Up1, 0.004721),
+            Key(QStringLiteral("EPAX_p_Up2"), EPAX_p_Up2, -1.303e-05),
+            TruncatedKey(QStringLiteral("EPAX_p_H"), EPAX_p_H, 1)};
 }
 // Group "EvapAuto".
 KeyTable EvapAutoKeys()
 {
-    return {Key("tunneling_Auto_a0", tun_a0, -0.61392), Key("tunneling_Auto_a1", tun_a1, 0.44559),
-            Key("tunneling_Auto_a2", tun_a2, 0.12008), Key("Auto_A_Bound", Auto_A_Bound, 300),
-            Key("Auto_A_Pairing", A_Pairing, 1)};
+    return {Key(QStringLiteral("tunneling_Auto_a0"), tun_a0, -0.61392), Key(QStringLiteral("tunneling_Auto_a1"), tun_a1, 0.44559),
+            Key(QStringLiteral("tunneling_Auto_a2"), tun_a2, 0.12008), Key(QStringLiteral("Auto_A_Bound"), Auto_A_Bound, 300),
+            Key(QStringLiteral("Auto_A_Pairing"), A_Pairing, 1)};
 }
 
 // The key tables of the other groups. A field of the options record takes
 // its initialiser as the fallback.
 KeyTable DistributionKeys()
 {
-    return {Key("NPsimple", NPsimple, DistributionPointCount), Key("NPcharge_states", NPcharge_states, 32),
-            Key("NPwedge", NPwedge, 32)};
+    return {Key(QStringLiteral("NPsimple"), NPsimple, DistributionPointCount), Key(QStringLiteral("NPcharge_states"), NPcharge_states, 32),
+            Key(QStringLiteral("NPwedge"), NPwedge, 32)};
 }
 
 KeyTable DisplayKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("display1", o.display1, f.display1),
-            Key("display2", o.display2, f.display2),
-            Key("threshold", o.threshold, f.threshold),
-            Key("AngleTargetStripper", o.AngleTargetStripper, f.AngleTargetStripper),
-            Key("ChargeState", o.ChargeStateMode, f.ChargeStateMode),
-            Key("showDisable", o.showDisable, f.showDisable),
-            Key("CrossSection_FitFile", o.CrossSection_FitFile, f.CrossSection_FitFile),
-            Key("CheckCfgFiles", o.CheckCfgFiles, f.CheckCfgFiles),
-            Key("CheckOptFiles", o.CheckOptFiles, f.CheckOptFiles),
-            Key("BrhoMaxMean", o.BrhoMaxMean, f.BrhoMaxMean),
-            Key("BrhoMaxMeanLeftRight", o.BrhoMaxMeanLeftRight, f.BrhoMaxMeanLeftRight),
-            Key("ShowTime", o.ShowTime, f.ShowTime),
-            Key("AA_show", o.AA_show, f.AA_show)};
+    return {Key(QStringLiteral("display1"), o.display1, f.display1),
+            Key(QStringLiteral("display2"), o.display2, f.display2),
+            Key(QStringLiteral("threshold"), o.threshold, f.threshold),
+            Key(QStringLiteral("AngleTargetStripper"), o.AngleTargetStripper, f.AngleTargetStripper),
+            Key(QStringLiteral("ChargeState"), o.ChargeStateMode, f.ChargeStateMode),
+            Key(QStringLiteral("showDisable"), o.showDisable, f.showDisable),
+            Key(QStringLiteral("CrossSection_FitFile"), o.CrossSection_FitFile, f.CrossSection_FitFile),
+            Key(QStringLiteral("CheckCfgFiles"), o.CheckCfgFiles, f.CheckCfgFiles),
+            Key(QStringLiteral("CheckOptFiles"), o.CheckOptFiles, f.CheckOptFiles),
+            Key(QStringLiteral("BrhoMaxMean"), o.BrhoMaxMean, f.BrhoMaxMean),
+            Key(QStringLiteral("BrhoMaxMeanLeftRight"), o.BrhoMaxMeanLeftRight, f.BrhoMaxMeanLeftRight),
+            Key(QStringLiteral("ShowTime"), o.ShowTime, f.ShowTime),
+            Key(QStringLiteral("AA_show"), o.AA_show, f.AA_show)};
 }
 
 KeyTable ResolutionKeys()
 {
     ResolutionRecord &r = *ResolutionSettings;
     const ResolutionRecord &f = FreshRecord<ResolutionRecord>();
-    return {Key("TimeResolution", r.TimeResolution, f.TimeResolution),
-            Key("XspaceResolution", r.XspaceResolution, f.XspaceResolution),
-            Key("YspaceResolution", r.YspaceResolution, f.YspaceResolution),
-            Key("MateriaDefectValueProcent", r.MateriaDefectValueProcent, f.MateriaDefectValueProcent),
-            Key("MateriaDefectValueMicron", r.MateriaDefectValueMicron, f.MateriaDefectValueMicron),
-            Key("MaterialDefectSelection", r.MaterialDefectSelection, f.MaterialDefectSelection),
-            Key("EnergyValueProcent", r.EnergyValueProcent, f.EnergyValueProcent),
-            Key("EnergyValueMeV", r.EnergyValueMeV, f.EnergyValueMeV),
-            Key("EnergyValueSelection", r.EnergyValueSelection, f.EnergyValueSelection)};
+    return {Key(QStringLiteral("TimeResolution"), r.TimeResolution, f.TimeResolution),
+            Key(QStringLiteral("XspaceResolution"), r.XspaceResolution, f.XspaceResolution),
+            Key(QStringLiteral("YspaceResolution"), r.YspaceResolution, f.YspaceResolution),
+            Key(QStringLiteral("MateriaDefectValueProcent"), r.MateriaDefectValueProcent, f.MateriaDefectValueProcent),
+            Key(QStringLiteral("MateriaDefectValueMicron"), r.MateriaDefectValueMicron, f.MateriaDefectValueMicron),
+            Key(QStringLiteral("MaterialDefectSelection"), r.MaterialDefectSelection, f.MaterialDefectSelection),
+            Key(QStringLiteral("EnergyValueProcent"), r.EnergyValueProcent, f.EnergyValueProcent),
+            Key(QStringLiteral("EnergyValueMeV"), r.EnergyValueMeV, f.EnergyValueMeV),
+            Key(QStringLiteral("EnergyValueSelection"), r.EnergyValueSelection, f.EnergyValueSelection)};
 }
 
 KeyTable PlotsKeys()
@@ -109,22 +109,22 @@ KeyTable PlotsKeys()
     const O &f = FreshRecord<O>();
     PlotDetectorSettings &p = *PlotOptions;
     const PlotDetectorSettings &fp = FreshRecord<PlotDetectorSettings>();
-    return {Key("log", o.log, f.log),
-            Key("fill", o.fill, f.fill),
-            Key("N_distributions", o.N_distributions, f.N_distributions),
-            Key("ident", p.ident, fp.ident),
-            Key("threshold", p.threshold, fp.threshold),
-            Key("MCtransform", DistributionCompression, 2),
-            Key("MCpixel", EventPixels, 1),
-            Key("MCpixelTrans", EventPixelsMC, 2),
-            Key("ChargeStates", o.ChargeStates, f.ChargeStates),
-            Key("Reaction", o.PlotReaction, f.PlotReaction),
-            Key("PrintRates", o.PrintRates, f.PrintRates),
-            Key("Zscale_mult", Zscale_mult, 1),
-            Key("UseCondition", p.UseCondition, fp.UseCondition),
-            Key("AcquisitionStart", p.AcquisitionStart, fp.AcquisitionStart),
-            Key("HF_diviser", p.HF_diviser, fp.HF_diviser),
-            Key("StragglingDecrease", StragglingDecrease, 1.5)};
+    return {Key(QStringLiteral("log"), o.log, f.log),
+            Key(QStringLiteral("fill"), o.fill, f.fill),
+            Key(QStringLiteral("N_distributions"), o.N_distributions, f.N_distributions),
+            Key(QStringLiteral("ident"), p.ident, fp.ident),
+            Key(QStringLiteral("threshold"), p.threshold, fp.threshold),
+            Key(QStringLiteral("MCtransform"), DistributionCompression, 2),
+            Key(QStringLiteral("MCpixel"), EventPixels, 1),
+            Key(QStringLiteral("MCpixelTrans"), EventPixelsMC, 2),
+            Key(QStringLiteral("ChargeStates"), o.ChargeStates, f.ChargeStates),
+            Key(QStringLiteral("Reaction"), o.PlotReaction, f.PlotReaction),
+            Key(QStringLiteral("PrintRates"), o.PrintRates, f.PrintRates),
+            Key(QStringLiteral("Zscale_mult"), Zscale_mult, 1),
+            Key(QStringLiteral("UseCondition"), p.UseCondition, fp.UseCondition),
+            Key(QStringLiteral("AcquisitionStart"), p.AcquisitionStart, fp.AcquisitionStart),
+            Key(QStringLiteral("HF_diviser"), p.HF_diviser, fp.HF_diviser),
+            Key(QStringLiteral("StragglingDecrease"), StragglingDecrease, 1.5)};
 }
 
 // The block designations of the identification plots: a block-kind letter
@@ -161,53 +161,53 @@ KeyTable MechanismKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("Reaction", o.Reaction, f.Reaction),
-            Key("Scattering", o.Scattering, f.Scattering),
-            Key("ChargeState", o.ChargeState, f.ChargeState),
-            Key("EnergyLoss", o.EnergyLoss, f.EnergyLoss),
-            Key("EnergyStraggling", o.EnergyStraggling, f.EnergyStraggling),
-            Key("AngularStraggling", o.AngularStraggling, f.AngularStraggling),
-            Key("EnerStrag_method", o.EnerStrag_method, f.EnerStrag_method),
-            Key("EnerStrag_shape", o.EnerStrag_shape, f.EnerStrag_shape),
-            Key("equil_thickness", o.equil_thickness, f.equil_thickness),
-            Key("CoefStraggK1", CoefStraggK1, 0.217),
-            Key("CoefStraggK2", CoefStraggK2, 1.12),
-            Key("G_LeonD", LeonWidthFactor, 1),
-            Key("G_LeonA", LeonVelocityFactor, 1),
-            Key("G_LeonP", LeonExponent, 0.477),
-            Key("EquilibriumMode", o.EquilibriumMode, f.EquilibriumMode),
-            Key("UB_Global", o.UB_Global, f.UB_Global),
-            Key("MinZ_Global", o.MinZ_Global, f.MinZ_Global),
-            Key("UseChargeForEnergy", o.UseChargeForEnergy, f.UseChargeForEnergy),
-            Key("EnergyValueForChargeAuto", o.EnergyValueForChargeAuto, f.EnergyValueForChargeAuto),
-            Key("ChargeStateOptimimzation", o.ChargeStateOptimimzation, f.ChargeStateOptimimzation),
-            Key("ZmQ_AfterReaction", o.ZmQ_AfterReaction, f.ZmQ_AfterReaction)};
+    return {Key(QStringLiteral("Reaction"), o.Reaction, f.Reaction),
+            Key(QStringLiteral("Scattering"), o.Scattering, f.Scattering),
+            Key(QStringLiteral("ChargeState"), o.ChargeState, f.ChargeState),
+            Key(QStringLiteral("EnergyLoss"), o.EnergyLoss, f.EnergyLoss),
+            Key(QStringLiteral("EnergyStraggling"), o.EnergyStraggling, f.EnergyStraggling),
+            Key(QStringLiteral("AngularStraggling"), o.AngularStraggling, f.AngularStraggling),
+            Key(QStringLiteral("EnerStrag_method"), o.EnerStrag_method, f.EnerStrag_method),
+            Key(QStringLiteral("EnerStrag_shape"), o.EnerStrag_shape, f.EnerStrag_shape),
+            Key(QStringLiteral("equil_thickness"), o.equil_thickness, f.equil_thickness),
+            Key(QStringLiteral("CoefStraggK1"), CoefStraggK1, 0.217),
+            Key(QStringLiteral("CoefStraggK2"), CoefStraggK2, 1.12),
+            Key(QStringLiteral("G_LeonD"), LeonWidthFactor, 1),
+            Key(QStringLiteral("G_LeonA"), LeonVelocityFactor, 1),
+            Key(QStringLiteral("G_LeonP"), LeonExponent, 0.477),
+            Key(QStringLiteral("EquilibriumMode"), o.EquilibriumMode, f.EquilibriumMode),
+            Key(QStringLiteral("UB_Global"), o.UB_Global, f.UB_Global),
+            Key(QStringLiteral("MinZ_Global"), o.MinZ_Global, f.MinZ_Global),
+            Key(QStringLiteral("UseChargeForEnergy"), o.UseChargeForEnergy, f.UseChargeForEnergy),
+            Key(QStringLiteral("EnergyValueForChargeAuto"), o.EnergyValueForChargeAuto, f.EnergyValueForChargeAuto),
+            Key(QStringLiteral("ChargeStateOptimimzation"), o.ChargeStateOptimimzation, f.ChargeStateOptimimzation),
+            Key(QStringLiteral("ZmQ_AfterReaction"), o.ZmQ_AfterReaction, f.ZmQ_AfterReaction)};
 }
 
 KeyTable VelocityKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("Method", o.VelocityMethod, f.VelocityMethod),
-            Key("V0", V0, 1),
-            Key("VelocityExceed", VelocityExceed, 1),
-            Key("ShiftVV0", ShiftVV0, 0),
-            Key("BindingEnergyVV0", BindingEnergyVV0, 8),
-            Key("RamiPrefragment", o.RamiPrefragment, f.RamiPrefragment),
-            Key("K_Morr", o.K_Morr, f.K_Morr),
-            Key("K_Morr_Half", o.K_Morr_Half, f.K_Morr_Half),
-            Key("Symmetry", o.Symmetry, f.Symmetry),
-            Key("Pfaff", o.Pfaff, f.Pfaff),
-            Key("ChargeExchange_Pfaff", o.ChargeExchange_Pfaff, f.ChargeExchange_Pfaff)};
+    return {Key(QStringLiteral("Method"), o.VelocityMethod, f.VelocityMethod),
+            Key(QStringLiteral("V0"), V0, 1),
+            Key(QStringLiteral("VelocityExceed"), VelocityExceed, 1),
+            Key(QStringLiteral("ShiftVV0"), ShiftVV0, 0),
+            Key(QStringLiteral("BindingEnergyVV0"), BindingEnergyVV0, 8),
+            Key(QStringLiteral("RamiPrefragment"), o.RamiPrefragment, f.RamiPrefragment),
+            Key(QStringLiteral("K_Morr"), o.K_Morr, f.K_Morr),
+            Key(QStringLiteral("K_Morr_Half"), o.K_Morr_Half, f.K_Morr_Half),
+            Key(QStringLiteral("Symmetry"), o.Symmetry, f.Symmetry),
+            Key(QStringLiteral("Pfaff"), o.Pfaff, f.Pfaff),
+            Key(QStringLiteral("ChargeExchange_Pfaff"), o.ChargeExchange_Pfaff, f.ChargeExchange_Pfaff)};
 }
 
 KeyTable MomentumKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    KeyTable keys = {Key("Method", o.MomentumMethod, f.MomentumMethod),
-                     Key("Asymmetry", o.Asymmetry, f.Asymmetry), Key("Sigma0", Sigma0, 90),
-                     Key("SigmaM", SigmaM, 87), Key("SigmaD", SigmaD, 200)};
+    KeyTable keys = {Key(QStringLiteral("Method"), o.MomentumMethod, f.MomentumMethod),
+                     Key(QStringLiteral("Asymmetry"), o.Asymmetry, f.Asymmetry), Key(QStringLiteral("Sigma0"), Sigma0, 90),
+                     Key(QStringLiteral("SigmaM"), SigmaM, 87), Key(QStringLiteral("SigmaD"), SigmaD, 200)};
     for (int i = 0; i < 2; ++i) keys.push_back(Key(QString::asprintf("sigma_corr%d", i), o.sigma_corr[i], f.sigma_corr[i]));
     return keys;
 }
@@ -216,16 +216,16 @@ KeyTable FriedmanKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("Apf", o.Apf, f.Apf), Key("Coulomb", o.Coulomb_Friedman, f.Coulomb_Friedman),
-            Key("Mode", o.FriedmanMode, f.FriedmanMode)};
+    return {Key(QStringLiteral("Apf"), o.Apf, f.Apf), Key(QStringLiteral("Coulomb"), o.Coulomb_Friedman, f.Coulomb_Friedman),
+            Key(QStringLiteral("Mode"), o.FriedmanMode, f.FriedmanMode)};
 }
 
 KeyTable ConvolutionKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    KeyTable keys = {Key("Method", o.ConvolutionMethod, f.ConvolutionMethod),
-                     Key("SigmaConvol", SigmaConvol, 120)};
+    KeyTable keys = {Key(QStringLiteral("Method"), o.ConvolutionMethod, f.ConvolutionMethod),
+                     Key(QStringLiteral("SigmaConvol"), SigmaConvol, 120)};
     for (int i = 0; i < 3; ++i) keys.push_back(Key(QString::asprintf("Coef%d", i), o.Coef[i], f.Coef[i]));
     for (int i = 0; i < 3; ++i) keys.push_back(Key(QString::asprintf("Shift%d", i), o.Shift[i], f.Shift[i]));
     return keys;
@@ -234,23 +234,23 @@ KeyTable ConvolutionKeys()
 // Group "Internet" without the date of the next reminder.
 KeyTable InternetKeys()
 {
-    return {Key("WAVOwebsite", WAVOwebsite, 0), Key("WAVOversion_website", WAVOversion_website, 0),
-            Key("WAVOftpsite", WAVOftpsite, 0), Key("periodicity", periodicity, 6)};
+    return {Key(QStringLiteral("WAVOwebsite"), WAVOwebsite, 0), Key(QStringLiteral("WAVOversion_website"), WAVOversion_website, 0),
+            Key(QStringLiteral("WAVOftpsite"), WAVOftpsite, 0), Key(QStringLiteral("periodicity"), periodicity, 6)};
 }
 
 KeyTable MSP144Keys()
 {
     MSP144Record &m = MSP144Settings;
-    return {Key("det_a", m.det_a, 0.19), Key("det_b", m.det_b, 2.23), Key("det_x1", m.det_x1, 100),
-            Key("det_x2", m.det_x2, 1000), Key("det_xm", m.det_xm, 2.4)};
+    return {Key(QStringLiteral("det_a"), m.det_a, 0.19), Key(QStringLiteral("det_b"), m.det_b, 2.23), Key(QStringLiteral("det_x1"), m.det_x1, 100),
+            Key(QStringLiteral("det_x2"), m.det_x2, 1000), Key(QStringLiteral("det_xm"), m.det_xm, 2.4)};
 }
 
 KeyTable SchemeKeys()
 {
     SchemeSettingsRecord &s = *SchemeSettings;
     const SchemeSettingsRecord &f = FreshRecord<SchemeSettingsRecord>();
-    KeyTable keys = {Key("Width", s.Width, f.Width), Key("Height", s.Height, f.Height),
-                     Key("Margin", s.Margin, f.Margin), Key("bckgrnd", s.bckgrnd, f.bckgrnd)};
+    KeyTable keys = {Key(QStringLiteral("Width"), s.Width, f.Width), Key(QStringLiteral("Height"), s.Height, f.Height),
+                     Key(QStringLiteral("Margin"), s.Margin, f.Margin), Key(QStringLiteral("bckgrnd"), s.bckgrnd, f.bckgrnd)};
     const std::pair<const char *, uint32_t SchemeSettingsRecord::*> colours[] = {
         {"target", &SchemeSettingsRecord::target},     {"stripper", &SchemeSettingsRecord::stripper},
         {"dipole", &SchemeSettingsRecord::dipole},     {"elec_dipole", &SchemeSettingsRecord::elec_dipole},
@@ -274,30 +274,30 @@ KeyTable EvaporationKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("NPevaporation", NPevaporation, 32),
-            Key("MethodSearchApf", MethodSearchApf, 2),
-            Key("MethodExApf", MethodExApf, 1),
-            Key("MakeFullVersionCSfile", MakeFullVersionCSfile, 0),
-            Key("StateDensityMode", StateDensityMode, 2),
-            Key("TakeAccountUnstable", EvapUnstableNuclei, 1),
-            Key("Tunnelling", Tunnelling, 1),
-            Key("AvoidUnboundCS", AvoidUnboundCS, 1),
-            Key("ProtectedChannels", ProtectedChannels, 1),
-            Key("R_Evaporation", R_Evaporation, 5.7),
-            TruncatedKey("Mode_manual", Mode_Apf_manual, 0),
-            Key("Energy_in_T", Energy_in_T, 2),
-            TruncatedKey("EvaporationVelocity", EvaporationVelocity, 0),
-            Key("DeltaOddEven", DeltaOddEvenEvap, 12),
-            Key("DeltaOddEvenFission", DeltaOddEvenFission, 14),
-            Key("BreakupTemperature050", o.BreakupTemperature050, f.BreakupTemperature050),
-            Key("BreakupTemperature150", o.BreakupTemperature150, f.BreakupTemperature150),
-            Key("BreakupTemperature250", o.BreakupTemperature250, f.BreakupTemperature250),
-            Key("BreakupDiffuseness", o.BreakupDiffuseness, f.BreakupDiffuseness),
-            Key("DissipationKramers", o.DissipationKramers, f.DissipationKramers),
-            Key("DissipationStepFunction", o.DissipationStepFunction, f.DissipationStepFunction),
-            Key("DissipationBeta", o.DissipationBeta, f.DissipationBeta),
-            Key("Gamma_Surface", MainExcitationSettings.G_Surface, 0.95),
-            Key("GeomAA_Correction", MainExcitationSettings.GeomAA_Correction, 1)};
+    return {Key(QStringLiteral("NPevaporation"), NPevaporation, 32),
+            Key(QStringLiteral("MethodSearchApf"), MethodSearchApf, 2),
+            Key(QStringLiteral("MethodExApf"), MethodExApf, 1),
+            Key(QStringLiteral("MakeFullVersionCSfile"), MakeFullVersionCSfile, 0),
+            Key(QStringLiteral("StateDensityMode"), StateDensityMode, 2),
+            Key(QStringLiteral("TakeAccountUnstable"), EvapUnstableNuclei, 1),
+            Key(QStringLiteral("Tunnelling"), Tunnelling, 1),
+            Key(QStringLiteral("AvoidUnboundCS"), AvoidUnboundCS, 1),
+            Key(QStringLiteral("ProtectedChannels"), ProtectedChannels, 1),
+            Key(QStringLiteral("R_Evaporation"), R_Evaporation, 5.7),
+            TruncatedKey(QStringLiteral("Mode_manual"), Mode_Apf_manual, 0),
+            Key(QStringLiteral("Energy_in_T"), Energy_in_T, 2),
+            TruncatedKey(QStringLiteral("EvaporationVelocity"), EvaporationVelocity, 0),
+            Key(QStringLiteral("DeltaOddEven"), DeltaOddEvenEvap, 12),
+            Key(QStringLiteral("DeltaOddEvenFission"), DeltaOddEvenFission, 14),
+            Key(QStringLiteral("BreakupTemperature050"), o.BreakupTemperature050, f.BreakupTemperature050),
+            Key(QStringLiteral("BreakupTemperature150"), o.BreakupTemperature150, f.BreakupTemperature150),
+            Key(QStringLiteral("BreakupTemperature250"), o.BreakupTemperature250, f.BreakupTemperature250),
+            Key(QStringLiteral("BreakupDiffuseness"), o.BreakupDiffuseness, f.BreakupDiffuseness),
+            Key(QStringLiteral("DissipationKramers"), o.DissipationKramers, f.DissipationKramers),
+            Key(QStringLiteral("DissipationStepFunction"), o.DissipationStepFunction, f.DissipationStepFunction),
+            Key(QStringLiteral("DissipationBeta"), o.DissipationBeta, f.DissipationBeta),
+            Key(QStringLiteral("Gamma_Surface"), MainExcitationSettings.G_Surface, 0.95),
+            Key(QStringLiteral("GeomAA_Correction"), MainExcitationSettings.GeomAA_Correction, 1)};
 }
 KeyTable ChannelSwitchKeys()
 {
@@ -308,8 +308,8 @@ KeyTable ChannelSwitchKeys()
 }
 KeyTable WrittenOnlyEvaporationKeys()
 {
-    return {Key("CalculateAblation", CalculateAblation, 1), Key("CreateCSreferences", CreateCSreferences, 0),
-            Key("CreatePDreferences", CreatePDreferences, 0)};
+    return {Key(QStringLiteral("CalculateAblation"), CalculateAblation, 1), Key(QStringLiteral("CreateCSreferences"), CreateCSreferences, 0),
+            Key(QStringLiteral("CreatePDreferences"), CreatePDreferences, 0)};
 }
 
 // Group "Excitation"; the last two keys are read but never written.
@@ -317,44 +317,44 @@ KeyTable ExcitationKeys()
 {
     AAOptions &a = ExcitationPolynomial;
     ExcitationSettings &e = MainExcitationSettings;
-    return {Key("Method", EvapMethod, 2),
-            Key("Thermalization", e.Thermalization, 0),
-            Key("ThermaTimeCoef", e.ThermaTimeCoef, 3),
-            Key("SigmaCoef_A", e.Ev_A_SigmaCoef, 9.6),
-            Key("FactorCoef1", e.G_FactorCoef1, 1.5),
-            Key("FactorCoef2", e.G_FactorCoef2, 2.5),
-            Key("Friction", e.Friction, 1),
-            Key("FrictionCoef1", e.G_FrictionCoef1, 6.5),
-            Key("FrictionCoef2", e.G_FrictionCoef2, 0.5),
-            Key("HoleDepth", DepthHole, 40),
-            Key("EE_C_mode", a.mode, 0),
-            Key("EnergyCoef_CB0", a.energyByRemoved.c0, 0),
-            Key("EnergyCoef_CB1", a.energyByRemoved.c1, 27),
-            Key("EnergyCoef_CB2", a.energyByRemoved.c2, 0),
-            Key("SigmaCoef_CB0", a.sigmaByRemoved.c0, 0),
-            Key("SigmaCoef_CB1", a.sigmaByRemoved.c1, 18),
-            Key("SigmaCoef_CB2", a.sigmaByRemoved.c2, 0),
-            Key("MeanTemperature", D_MeanTemp, 13)};
+    return {Key(QStringLiteral("Method"), EvapMethod, 2),
+            Key(QStringLiteral("Thermalization"), e.Thermalization, 0),
+            Key(QStringLiteral("ThermaTimeCoef"), e.ThermaTimeCoef, 3),
+            Key(QStringLiteral("SigmaCoef_A"), e.Ev_A_SigmaCoef, 9.6),
+            Key(QStringLiteral("FactorCoef1"), e.G_FactorCoef1, 1.5),
+            Key(QStringLiteral("FactorCoef2"), e.G_FactorCoef2, 2.5),
+            Key(QStringLiteral("Friction"), e.Friction, 1),
+            Key(QStringLiteral("FrictionCoef1"), e.G_FrictionCoef1, 6.5),
+            Key(QStringLiteral("FrictionCoef2"), e.G_FrictionCoef2, 0.5),
+            Key(QStringLiteral("HoleDepth"), DepthHole, 40),
+            Key(QStringLiteral("EE_C_mode"), a.mode, 0),
+            Key(QStringLiteral("EnergyCoef_CB0"), a.energyByRemoved.c0, 0),
+            Key(QStringLiteral("EnergyCoef_CB1"), a.energyByRemoved.c1, 27),
+            Key(QStringLiteral("EnergyCoef_CB2"), a.energyByRemoved.c2, 0),
+            Key(QStringLiteral("SigmaCoef_CB0"), a.sigmaByRemoved.c0, 0),
+            Key(QStringLiteral("SigmaCoef_CB1"), a.sigmaByRemoved.c1, 18),
+            Key(QStringLiteral("SigmaCoef_CB2"), a.sigmaByRemoved.c2, 0),
+            Key(QStringLiteral("MeanTemperature"), D_MeanTemp, 13)};
 }
 KeyTable ReadOnlyExcitationKeys()
 {
-    return {Key("AA_factor", AA_factor, 1), Key("Apply_LimTemp", ApplyLimitTemp, 0)};
+    return {Key(QStringLiteral("AA_factor"), AA_factor, 1), Key(QStringLiteral("Apply_LimTemp"), ApplyLimitTemp, 0)};
 }
 
 KeyTable FusionKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("BarrierShape", o.BarrierShape, f.BarrierShape),
-            Key("H_omega", o.H_omega, f.H_omega),
-            Key("P_CN", o.P_CN, f.P_CN),
-            Key("UseVanishing", o.UseVanishing, f.UseVanishing),
-            Key("VanishMode", o.VanishMode, f.VanishMode),
-            Key("Potential", o.Potential, f.Potential),
-            Key("WS_V0", o.WS_V0, f.WS_V0),
-            Key("WS_R0", o.WS_R0, f.WS_R0),
-            Key("WS_a", o.WS_a, f.WS_a),
-            Key("Diffuseness", o.FusDiffuseness, f.FusDiffuseness)};
+    return {Key(QStringLiteral("BarrierShape"), o.BarrierShape, f.BarrierShape),
+            Key(QStringLiteral("H_omega"), o.H_omega, f.H_omega),
+            Key(QStringLiteral("P_CN"), o.P_CN, f.P_CN),
+            Key(QStringLiteral("UseVanishing"), o.UseVanishing, f.UseVanishing),
+            Key(QStringLiteral("VanishMode"), o.VanishMode, f.VanishMode),
+            Key(QStringLiteral("Potential"), o.Potential, f.Potential),
+            Key(QStringLiteral("WS_V0"), o.WS_V0, f.WS_V0),
+            Key(QStringLiteral("WS_R0"), o.WS_R0, f.WS_R0),
+            Key(QStringLiteral("WS_a"), o.WS_a, f.WS_a),
+            Key(QStringLiteral("Diffuseness"), o.FusDiffuseness, f.FusDiffuseness)};
 }
 
 KeyTable FissionKeys()
@@ -362,17 +362,17 @@ KeyTable FissionKeys()
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
     KeyTable keys = {
-        Key("FisAngDistShape", o.FisAngDistShape, f.FisAngDistShape),
-        Key("FisMomCutForAngDist", o.FisMomCutForAngDist, f.FisMomCutForAngDist),
-        Key("FisOddEvenCorrections", o.FisOddEvenCorrections, f.FisOddEvenCorrections),
-        Key("FisPostScissionEvaporation", o.FisPostScissionEvaporation, f.FisPostScissionEvaporation),
-        Key("FisTXEmethod", o.FisTXEmethod, f.FisTXEmethod),
-        Key("Fis_f", o.Fis_f, f.Fis_f),
-        Key("FisEXsigma", o.FisEXsigma, f.FisEXsigma),
-        Key("FisBeta1", o.FisBeta1, f.FisBeta1),
-        Key("FisBeta2", o.FisBeta2, f.FisBeta2),
-        Key("FisTKE_d", o.FisTKE_d, f.FisTKE_d),
-        Key("FisBetaFit", o.FisBetaFit, f.FisBetaFit)};
+        Key(QStringLiteral("FisAngDistShape"), o.FisAngDistShape, f.FisAngDistShape),
+        Key(QStringLiteral("FisMomCutForAngDist"), o.FisMomCutForAngDist, f.FisMomCutForAngDist),
+        Key(QStringLiteral("FisOddEvenCorrections"), o.FisOddEvenCorrections, f.FisOddEvenCorrections),
+        Key(QStringLiteral("FisPostScissionEvaporation"), o.FisPostScissionEvaporation, f.FisPostScissionEvaporation),
+        Key(QStringLiteral("FisTXEmethod"), o.FisTXEmethod, f.FisTXEmethod),
+        Key(QStringLiteral("Fis_f"), o.Fis_f, f.Fis_f),
+        Key(QStringLiteral("FisEXsigma"), o.FisEXsigma, f.FisEXsigma),
+        Key(QStringLiteral("FisBeta1"), o.FisBeta1, f.FisBeta1),
+        Key(QStringLiteral("FisBeta2"), o.FisBeta2, f.FisBeta2),
+        Key(QStringLiteral("FisTKE_d"), o.FisTKE_d, f.FisTKE_d),
+        Key(QStringLiteral("FisBetaFit"), o.FisBetaFit, f.FisBetaFit)};
     FissionShell *const shells[2] = {&o.FissionShell0, &o.FissionShell1};
     const FissionShell *const fresh[2] = {&f.FissionShell0, &f.FissionShell1};
     for (int i = 0; i < 2; ++i) {
@@ -389,58 +389,58 @@ KeyTable CoulombFissionKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("FisDeexcitFunctionPoints", o.FisDeexcitFunctionPoints, f.FisDeexcitFunctionPoints),
-            Key("FisEXmanually", o.FisEXmanually, f.FisEXmanually),
-            Key("FisCSmanually", o.FisCSmanually, f.FisCSmanually)};
+    return {Key(QStringLiteral("FisDeexcitFunctionPoints"), o.FisDeexcitFunctionPoints, f.FisDeexcitFunctionPoints),
+            Key(QStringLiteral("FisEXmanually"), o.FisEXmanually, f.FisEXmanually),
+            Key(QStringLiteral("FisCSmanually"), o.FisCSmanually, f.FisCSmanually)};
 }
 
 KeyTable AbrasionFissionKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("Velocity", o.AF_Velocity, f.AF_Velocity),
-            Key("HML", o.HML, f.HML),
-            Key("Eboundary1", o.Eboundary1, f.Eboundary1),
-            Key("Eboundary2", o.Eboundary2, f.Eboundary2),
-            Key("Zb_coef", o.Zb_coef, f.Zb_coef),
-            Key("Nb_coef", o.Nb_coef, f.Nb_coef),
-            Key("CSthreshold", o.CSthreshold, f.CSthreshold)};
+    return {Key(QStringLiteral("Velocity"), o.AF_Velocity, f.AF_Velocity),
+            Key(QStringLiteral("HML"), o.HML, f.HML),
+            Key(QStringLiteral("Eboundary1"), o.Eboundary1, f.Eboundary1),
+            Key(QStringLiteral("Eboundary2"), o.Eboundary2, f.Eboundary2),
+            Key(QStringLiteral("Zb_coef"), o.Zb_coef, f.Zb_coef),
+            Key(QStringLiteral("Nb_coef"), o.Nb_coef, f.Nb_coef),
+            Key(QStringLiteral("CSthreshold"), o.CSthreshold, f.CSthreshold)};
 }
 
 KeyTable CSfileKeys()
 {
     CrossSectionList &l = *UserCrossSections;
     const CrossSectionList &f = FreshRecord<CrossSectionList>();
-    return {Key("AppendOverwrite", l.AppendOverwrite, f.AppendOverwrite),
-            Key("AttachedInside", l.AttachedInside, f.AttachedInside), Key("ShowCSinPlot", l.ShowCSinPlot, f.ShowCSinPlot),
-            Key("Chi2", l.Chi2, f.Chi2)};
+    return {Key(QStringLiteral("AppendOverwrite"), l.AppendOverwrite, f.AppendOverwrite),
+            Key(QStringLiteral("AttachedInside"), l.AttachedInside, f.AttachedInside), Key(QStringLiteral("ShowCSinPlot"), l.ShowCSinPlot, f.ShowCSinPlot),
+            Key(QStringLiteral("Chi2"), l.Chi2, f.Chi2)};
 }
 
 KeyTable ChargeSuppressionKeys()
 {
-    return {Key("FragmentIndivid", FragmentIndivid, 0.001), Key("FragmentTotal", FragmentTotal, 1e-05),
-            Key("BeamIndivid", BeamIndivid, 1e-12), Key("BeamTotal", BeamTotal, 1e-15)};
+    return {Key(QStringLiteral("FragmentIndivid"), FragmentIndivid, 0.001), Key(QStringLiteral("FragmentTotal"), FragmentTotal, 1e-05),
+            Key(QStringLiteral("BeamIndivid"), BeamIndivid, 1e-12), Key(QStringLiteral("BeamTotal"), BeamTotal, 1e-15)};
 }
 
 KeyTable FisCSSuppressionKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("Global", o.FisCS_Global, f.FisCS_Global), Key("TKE", o.FisCS_TKE, f.FisCS_TKE)};
+    return {Key(QStringLiteral("Global"), o.FisCS_Global, f.FisCS_Global), Key(QStringLiteral("TKE"), o.FisCS_TKE, f.FisCS_TKE)};
 }
 
 KeyTable FissionBarrierKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("Factor", o.FissionBarrierFactor, f.FissionBarrierFactor),
-            TruncatedKey("Mode", o.FissionBarrierMode, f.FissionBarrierMode),
-            Key("OddEven", o.OddEvenCorrections, f.OddEvenCorrections),
-            Key("Shell", o.ShellCorrections, f.ShellCorrections),
-            Key("InOutMax", o.FB_InOutMax, f.FB_InOutMax),
-            Key("ModeForUser", o.ModeForUser, f.ModeForUser),
-            Key("DeltaOddEven_N", NdeltaOddEven, 2.5),
-            Key("DeltaOddEven_Z", ZdeltaOddEven, 9)};
+    return {Key(QStringLiteral("Factor"), o.FissionBarrierFactor, f.FissionBarrierFactor),
+            TruncatedKey(QStringLiteral("Mode"), o.FissionBarrierMode, f.FissionBarrierMode),
+            Key(QStringLiteral("OddEven"), o.OddEvenCorrections, f.OddEvenCorrections),
+            Key(QStringLiteral("Shell"), o.ShellCorrections, f.ShellCorrections),
+            Key(QStringLiteral("InOutMax"), o.FB_InOutMax, f.FB_InOutMax),
+            Key(QStringLiteral("ModeForUser"), o.ModeForUser, f.ModeForUser),
+            Key(QStringLiteral("DeltaOddEven_N"), NdeltaOddEven, 2.5),
+            Key(QStringLiteral("DeltaOddEven_Z"), ZdeltaOddEven, 9)};
 }
 
 void AddFilterKeys(KeyTable &keys, const char *prefix, ReactionFilter &filter, const ReactionFilter &fallback)
@@ -460,9 +460,9 @@ void AddFilterKeys(KeyTable &keys, const char *prefix, ReactionFilter &filter, c
 // before it: one step lower, not below 0.
 KeyTable SecReactionsKeys()
 {
-    KeyTable keys = {Key("NPsecondary_reactions", SecondaryReactionPoints, 32),
-                     Key("SecondaryReactions", SecondaryReactions, 0),
-                     Key("CrossSectionSR", OptionsRecord->CrossSectionSR,
+    KeyTable keys = {Key(QStringLiteral("NPsecondary_reactions"), SecondaryReactionPoints, 32),
+                     Key(QStringLiteral("SecondaryReactions"), SecondaryReactions, 0),
+                     Key(QStringLiteral("CrossSectionSR"), OptionsRecord->CrossSectionSR,
                          OptionsRecord->CrossSection > 1 ? OptionsRecord->CrossSection - 1 : 0)};
     AddFilterKeys(keys, "fiss_", FissionReactionFilter, {5, 0, 0, 25, 20, {1, 1, 1}});
     AddFilterKeys(keys, "frag_", FragmentationReactionFilter, {4, 5, 5, 6, 6, {3, 3, 3}});
@@ -473,35 +473,35 @@ KeyTable DataFitKeys()
 {
     DataFitRecord &d = *DataFitSettings;
     const DataFitRecord &f = FreshRecord<DataFitRecord>();
-    return {Key("Emin", d.Emin, f.Emin),    Key("Emax", d.Emax, f.Emax),      Key("E_N", d.E_N, f.E_N),
-            Key("Smin", d.Smin, f.Smin),    Key("Smax", d.Smax, f.Smax),      Key("S_N", d.S_N, f.S_N),
-            Key("coef0", d.coef0, f.coef0), Key("coef1", d.coef1, f.coef1),   Key("coef2", d.coef2, f.coef2),
-            Key("coef3", d.coef3, f.coef3), Key("Divide", d.Divide, f.Divide)};
+    return {Key(QStringLiteral("Emin"), d.Emin, f.Emin),    Key(QStringLiteral("Emax"), d.Emax, f.Emax),      Key(QStringLiteral("E_N"), d.E_N, f.E_N),
+            Key(QStringLiteral("Smin"), d.Smin, f.Smin),    Key(QStringLiteral("Smax"), d.Smax, f.Smax),      Key(QStringLiteral("S_N"), d.S_N, f.S_N),
+            Key(QStringLiteral("coef0"), d.coef0, f.coef0), Key(QStringLiteral("coef1"), d.coef1, f.coef1),   Key(QStringLiteral("coef2"), d.coef2, f.coef2),
+            Key(QStringLiteral("coef3"), d.coef3, f.coef3), Key(QStringLiteral("Divide"), d.Divide, f.Divide)};
 }
 
 KeyTable TargetOptimizationKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("NPforOptimalTargetPlot", NPforOptimalTargetPlot, 50),
-            Key("SplineOptimalTargetPlot", o.SplineOptimalTargetPlot, f.SplineOptimalTargetPlot),
-            Key("Mode", o.TargetOptimizationMode, f.TargetOptimizationMode)};
+    return {Key(QStringLiteral("NPforOptimalTargetPlot"), NPforOptimalTargetPlot, 50),
+            Key(QStringLiteral("SplineOptimalTargetPlot"), o.SplineOptimalTargetPlot, f.SplineOptimalTargetPlot),
+            Key(QStringLiteral("Mode"), o.TargetOptimizationMode, f.TargetOptimizationMode)};
 }
 
 KeyTable DataTWKeys()
 {
     TargetWedgeRecord &t = *TargetWedgeSettings;
     const TargetWedgeRecord &f = FreshRecord<TargetWedgeRecord>();
-    return {Key("T_N", t.T_N, f.T_N),
-            Key("W_N", t.W_N, f.W_N),
-            Key("W2_N", t.W2_N, f.W2_N),
-            Key("coef0", t.coef0, f.coef0),
-            Key("coef1", t.coef1, f.coef1),
-            Key("coef2", t.coef2, f.coef2),
-            TruncatedKey("dP", t.dP, f.dP),
-            TruncatedKey("dN", t.dN, f.dN),
-            Key("PrimaryBeam", t.PrimaryBeam, f.PrimaryBeam),
-            Key("WedgeAngle", t.WedgeAngle, f.WedgeAngle)};
+    return {Key(QStringLiteral("T_N"), t.T_N, f.T_N),
+            Key(QStringLiteral("W_N"), t.W_N, f.W_N),
+            Key(QStringLiteral("W2_N"), t.W2_N, f.W2_N),
+            Key(QStringLiteral("coef0"), t.coef0, f.coef0),
+            Key(QStringLiteral("coef1"), t.coef1, f.coef1),
+            Key(QStringLiteral("coef2"), t.coef2, f.coef2),
+            TruncatedKey(QStringLiteral("dP"), t.dP, f.dP),
+            TruncatedKey(QStringLiteral("dN"), t.dN, f.dN),
+            Key(QStringLiteral("PrimaryBeam"), t.PrimaryBeam, f.PrimaryBeam),
+            Key(QStringLiteral("WedgeAngle"), t.WedgeAngle, f.WedgeAngle)};
 }
 
 // What an option file without a key gives: the detector's defaults except
@@ -524,18 +524,18 @@ KeyTable GammaDetectorKeys()
     const GammaDetectorEfficiency &f = GammaDetectorOptionDefaults();
     KeyTable keys;
     for (int i = 0; i < 5; ++i) keys.push_back(Key(QString::asprintf("coef%d", i), g.coef[i], f.coef[i]));
-    keys.insert(keys.end(), {Key("area", g.area, f.area),
-                             Key("distance", g.distance, f.distance),
-                             Key("geom_eff", g.geometricalEfficiency, f.geometricalEfficiency),
-                             Key("mode", g.mode, f.mode),
-                             Key("UseEnergy", g.useEnergy, f.useEnergy),
-                             Key("UseGeom", g.useGeometrical, f.useGeometrical),
-                             Key("threshold", g.threshold, f.threshold),
-                             Key("start", g.delay, f.delay),
-                             Key("gate", g.gate, f.gate),
-                             Key("useTOFforZQ0", g.useTOFforZQ0, f.useTOFforZQ0),
-                             Key("EnergyCell", g.displayEnergy, f.displayEnergy),
-                             Key("GammaPerFragment", g.gammaPerFragment, f.gammaPerFragment)});
+    keys.insert(keys.end(), {Key(QStringLiteral("area"), g.area, f.area),
+                             Key(QStringLiteral("distance"), g.distance, f.distance),
+                             Key(QStringLiteral("geom_eff"), g.geometricalEfficiency, f.geometricalEfficiency),
+                             Key(QStringLiteral("mode"), g.mode, f.mode),
+                             Key(QStringLiteral("UseEnergy"), g.useEnergy, f.useEnergy),
+                             Key(QStringLiteral("UseGeom"), g.useGeometrical, f.useGeometrical),
+                             Key(QStringLiteral("threshold"), g.threshold, f.threshold),
+                             Key(QStringLiteral("start"), g.delay, f.delay),
+                             Key(QStringLiteral("gate"), g.gate, f.gate),
+                             Key(QStringLiteral("useTOFforZQ0"), g.useTOFforZQ0, f.useTOFforZQ0),
+                             Key(QStringLiteral("EnergyCell"), g.displayEnergy, f.displayEnergy),
+                             Key(QStringLiteral("GammaPerFragment"), g.gammaPerFragment, f.gammaPerFragment)});
     return keys;
 }
 
@@ -543,66 +543,66 @@ KeyTable SecTargetKeys()
 {
     ProductionMaterialRecord &p = ProductionMaterialSettings;
     const ProductionMaterialRecord &f = FreshRecord<ProductionMaterialRecord>();
-    return {Key("NPforST", p.NP2, f.NP2), Key("tertiary", p.tertiary, f.tertiary), Key("method", p.method, f.method),
-            Key("threshold", p.threshold, f.threshold)};
+    return {Key(QStringLiteral("NPforST"), p.NP2, f.NP2), Key(QStringLiteral("tertiary"), p.tertiary, f.tertiary), Key(QStringLiteral("method"), p.method, f.method),
+            Key(QStringLiteral("threshold"), p.threshold, f.threshold)};
 }
 
 KeyTable MCOptionsKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("HighOrder", o.HighOrder, f.HighOrder),
-            Key("strag_ang", o.strag_ang, f.strag_ang),
-            Key("strag_ene", o.strag_ene, f.strag_ene),
-            Key("strag_lat", o.strag_lat, f.strag_lat),
-            Key("resolution", o.MCresolution, f.MCresolution),
-            Key("XYresolution", o.XYresolution, f.XYresolution),
-            Key("MC_RadialSign", o.MC_RadialSign, f.MC_RadialSign),
-            Key("defect", o.defect, f.defect),
-            Key("charge", o.charge, f.charge),
-            Key("loss_reaction", o.loss_reaction, f.loss_reaction),
-            Key("ang_acceptance", o.ang_acceptance, f.ang_acceptance),
-            Key("reaction_ang", o.reaction_ang, f.reaction_ang),
-            Key("reaction_mom", o.reaction_mom, f.reaction_mom),
-            Key("CS_use", o.CS_use, f.CS_use),
-            Key("Envelope_show", o.Envelope_show, f.Envelope_show),
-            Key("XY_orientation", o.XY_orientation, f.XY_orientation),
-            Key("dp_selection", o.dp_selection, f.dp_selection),
-            Key("Use_bore", o.Use_bore, f.Use_bore),
-            Key("outside_cikl", o.outside_cikl, f.outside_cikl),
-            Key("outside_sigma", o.outside_sigma, f.outside_sigma),
-            Key("AZQ_Xsigma", o.AZQ_Xsigma, f.AZQ_Xsigma),
-            Key("AZQ_Ysigma", o.AZQ_Ysigma, f.AZQ_Ysigma)};
+    return {Key(QStringLiteral("HighOrder"), o.HighOrder, f.HighOrder),
+            Key(QStringLiteral("strag_ang"), o.strag_ang, f.strag_ang),
+            Key(QStringLiteral("strag_ene"), o.strag_ene, f.strag_ene),
+            Key(QStringLiteral("strag_lat"), o.strag_lat, f.strag_lat),
+            Key(QStringLiteral("resolution"), o.MCresolution, f.MCresolution),
+            Key(QStringLiteral("XYresolution"), o.XYresolution, f.XYresolution),
+            Key(QStringLiteral("MC_RadialSign"), o.MC_RadialSign, f.MC_RadialSign),
+            Key(QStringLiteral("defect"), o.defect, f.defect),
+            Key(QStringLiteral("charge"), o.charge, f.charge),
+            Key(QStringLiteral("loss_reaction"), o.loss_reaction, f.loss_reaction),
+            Key(QStringLiteral("ang_acceptance"), o.ang_acceptance, f.ang_acceptance),
+            Key(QStringLiteral("reaction_ang"), o.reaction_ang, f.reaction_ang),
+            Key(QStringLiteral("reaction_mom"), o.reaction_mom, f.reaction_mom),
+            Key(QStringLiteral("CS_use"), o.CS_use, f.CS_use),
+            Key(QStringLiteral("Envelope_show"), o.Envelope_show, f.Envelope_show),
+            Key(QStringLiteral("XY_orientation"), o.XY_orientation, f.XY_orientation),
+            Key(QStringLiteral("dp_selection"), o.dp_selection, f.dp_selection),
+            Key(QStringLiteral("Use_bore"), o.Use_bore, f.Use_bore),
+            Key(QStringLiteral("outside_cikl"), o.outside_cikl, f.outside_cikl),
+            Key(QStringLiteral("outside_sigma"), o.outside_sigma, f.outside_sigma),
+            Key(QStringLiteral("AZQ_Xsigma"), o.AZQ_Xsigma, f.AZQ_Xsigma),
+            Key(QStringLiteral("AZQ_Ysigma"), o.AZQ_Ysigma, f.AZQ_Ysigma)};
 }
 
 KeyTable ProtonPickupKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("Estart", o.Estart, f.Estart),
-            Key("Eabrasion", o.Eabrasion, f.Eabrasion),
-            Key("Epickup", o.Epickup, f.Epickup),
-            Key("Width", o.PickupWidth, f.PickupWidth),
-            Key("Lambda", o.PickupLambda, f.PickupLambda),
-            Key("mode", o.PickupMode, f.PickupMode),
-            Key("CS", o.PickupCS, f.PickupCS)};
+    return {Key(QStringLiteral("Estart"), o.Estart, f.Estart),
+            Key(QStringLiteral("Eabrasion"), o.Eabrasion, f.Eabrasion),
+            Key(QStringLiteral("Epickup"), o.Epickup, f.Epickup),
+            Key(QStringLiteral("Width"), o.PickupWidth, f.PickupWidth),
+            Key(QStringLiteral("Lambda"), o.PickupLambda, f.PickupLambda),
+            Key(QStringLiteral("mode"), o.PickupMode, f.PickupMode),
+            Key(QStringLiteral("CS"), o.PickupCS, f.PickupCS)};
 }
 
 KeyTable RayFileKeys()
 {
     RayFileSettings &r = *CurrentRayFileSettings;
     const RayFileSettings &f = FreshRecord<RayFileSettings>();
-    KeyTable keys = {Key("Mode", r.Mode, f.Mode),
-                     Key("Unit", r.Unit, f.Unit),
-                     Key("Ncolumn", r.Ncolumn, f.Ncolumn),
-                     Key("Nlocations", r.Nlocations, f.Nlocations),
-                     Key("Nfields", r.Nfields, f.Nfields),
-                     Key("Nrays", r.Nrays, f.Nrays),
-                     Key("Separator", r.Separator, f.Separator),
-                     Key("Header", r.Header, f.Header),
-                     Key("WriteRays", r.WriteRays, f.WriteRays),
-                     Key("X_axis", r.X_axis, f.X_axis),
-                     Key("Y_axis", r.Y_axis, f.Y_axis)};
+    KeyTable keys = {Key(QStringLiteral("Mode"), r.Mode, f.Mode),
+                     Key(QStringLiteral("Unit"), r.Unit, f.Unit),
+                     Key(QStringLiteral("Ncolumn"), r.Ncolumn, f.Ncolumn),
+                     Key(QStringLiteral("Nlocations"), r.Nlocations, f.Nlocations),
+                     Key(QStringLiteral("Nfields"), r.Nfields, f.Nfields),
+                     Key(QStringLiteral("Nrays"), r.Nrays, f.Nrays),
+                     Key(QStringLiteral("Separator"), r.Separator, f.Separator),
+                     Key(QStringLiteral("Header"), r.Header, f.Header),
+                     Key(QStringLiteral("WriteRays"), r.WriteRays, f.WriteRays),
+                     Key(QStringLiteral("X_axis"), r.X_axis, f.X_axis),
+                     Key(QStringLiteral("Y_axis"), r.Y_axis, f.Y_axis)};
     for (int i = 0; i < 15; ++i) keys.push_back(Key(QString::asprintf("order%02d", i), r.order[i], i));
     for (int i = 0; i < 12; ++i) keys.push_back(Key(QString::asprintf("locat%02d", i), r.locat[i], 0));
     return keys;
@@ -612,8 +612,8 @@ KeyTable LevmarKeys()
 {
     LevmarRecord &l = LevmarSettings;
     const LevmarRecord &f = FreshRecord<LevmarRecord>();
-    KeyTable keys = {Key("Niter", l.Niter, f.Niter), Key("Bounds", l.UseBounds, f.UseBounds),
-                     Key("Example", l.Example, f.Example)};
+    KeyTable keys = {Key(QStringLiteral("Niter"), l.Niter, f.Niter), Key(QStringLiteral("Bounds"), l.UseBounds, f.UseBounds),
+                     Key(QStringLiteral("Example"), l.Example, f.Example)};
     for (int i = 0; i < 5; ++i) keys.push_back(Key(QString::asprintf("opt%d", i), l.opts[i], f.opts[i]));
     return keys;
 }
@@ -622,33 +622,33 @@ KeyTable RadiationResidueKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key("IrrRate", IrrRate, 1e10),
-            Key("IrrTime", IrrTime, 100),
-            Key("DecayTime", DecayTime, 1000),
-            Key("Y_threshold", o.Y_threshold, f.Y_threshold),
-            Key("AbsErr", o.AbsErr, f.AbsErr),
-            Key("RelErr", o.RelErr, f.RelErr),
-            Key("model", o.model, f.model),
-            Key("Nimplant", o.Nimplant, f.Nimplant),
-            Key("Nfinal", o.Nfinal, f.Nfinal),
-            Key("NdistPlot", o.NdistPlot, f.NdistPlot),
-            Key("IsotopesToPlot", o.IsotopesToPlot, f.IsotopesToPlot),
-            Key("T12min", o.T12min, f.T12min),
-            Key("T12max", o.T12max, f.T12max),
-            Key("plot2D", o.plot2D, f.plot2D),
-            Key("Conservation", o.Conservation, f.Conservation)};
+    return {Key(QStringLiteral("IrrRate"), IrrRate, 1e10),
+            Key(QStringLiteral("IrrTime"), IrrTime, 100),
+            Key(QStringLiteral("DecayTime"), DecayTime, 1000),
+            Key(QStringLiteral("Y_threshold"), o.Y_threshold, f.Y_threshold),
+            Key(QStringLiteral("AbsErr"), o.AbsErr, f.AbsErr),
+            Key(QStringLiteral("RelErr"), o.RelErr, f.RelErr),
+            Key(QStringLiteral("model"), o.model, f.model),
+            Key(QStringLiteral("Nimplant"), o.Nimplant, f.Nimplant),
+            Key(QStringLiteral("Nfinal"), o.Nfinal, f.Nfinal),
+            Key(QStringLiteral("NdistPlot"), o.NdistPlot, f.NdistPlot),
+            Key(QStringLiteral("IsotopesToPlot"), o.IsotopesToPlot, f.IsotopesToPlot),
+            Key(QStringLiteral("T12min"), o.T12min, f.T12min),
+            Key(QStringLiteral("T12max"), o.T12max, f.T12max),
+            Key(QStringLiteral("plot2D"), o.plot2D, f.plot2D),
+            Key(QStringLiteral("Conservation"), o.Conservation, f.Conservation)};
 }
 // Files of older versions hold the radiation-residue options only in this group.
 constexpr const char *OldRadiationResidueGroup = "RadiationRes";
 constexpr const char *RadiationResidueGroup = "RadiationResidues";
 
-void ReadGroup(QSettings &s, const char *group, const KeyTable &keys)
+void ReadGroup(IniDocument &s, const char *group, const KeyTable &keys)
 {
     s.beginGroup(group);
     ReadKeys(s, keys);
     s.endGroup();
 }
-void WriteGroup(QSettings &s, const char *group, const KeyTable &keys)
+void WriteGroup(IniDocument &s, const char *group, const KeyTable &keys)
 {
     s.beginGroup(group);
     WriteKeys(s, keys);
@@ -657,7 +657,7 @@ void WriteGroup(QSettings &s, const char *group, const KeyTable &keys)
 
 // The mass method: "MassMethod" is the formula switch, "MassDataBase" the
 // base table and "MassFormula" the variant of the mass-table set.
-void ReadMassMethod(QSettings &s)
+void ReadMassMethod(const IniDocument &s)
 {
     const int formula = s.value("MassFormula", 2).toInt();
     const int dataBase = s.value("MassDataBase", 0).toInt();
@@ -666,7 +666,7 @@ void ReadMassMethod(QSettings &s)
     MassTables->SetPendingMethod(method, dataBase, formula);
     MassTables->ApplyPendingMethod();
 }
-void WriteMassMethod(QSettings &s)
+void WriteMassMethod(IniDocument &s)
 {
     if (!MassTables) return;
     s.setValue("MassFormula", MassTables->variant);
@@ -676,13 +676,13 @@ void WriteMassMethod(QSettings &s)
 
 // The reminder is next due on today moved by the periodicity's interval,
 // counted from tomorrow, unless the file names the date.
-void ReadCheckingDate(QSettings &s)
+void ReadCheckingDate(const IniDocument &s)
 {
     const QString fallback = FormatDate(ShiftDate(QDate::currentDate(), ReminderInterval(periodicity), true));
     CopyText(CheckingDate, int(sizeof CheckingDate), s.value("CheckingDate", fallback).toString());
 }
 
-void WriteBlock(QSettings &s, int block)
+void WriteBlock(IniDocument &s, int block)
 {
     switch (block) {
     case 0:
@@ -806,8 +806,8 @@ bool StageOneRecordsExist()
 void SetSchemeDefaults()
 {
     if (!SchemeSettings) return;
-    // A settings object without a file: every key takes its default.
-    const QSettings none(QString(), QSettings::IniFormat);
+    // No keys: every key takes its default.
+    const IniDocument none;
     ReadKeys(none, SchemeKeys());
 }
 
@@ -816,7 +816,7 @@ void ReadOptionsFile(const QString &path)
     if (!StageOneRecordsExist()) return;
     QString file = path;
     MakeAbsolutePath(file, OptionsFolder);
-    QSettings s(file, QSettings::IniFormat);
+    IniDocument s(file);
     const FileValueScope checks(file);
 
     // The point count follows the charge-state mode in force before this
@@ -914,7 +914,7 @@ bool WriteOptionsFile(const QString *path, bool all)
     if (file.isEmpty() || file.startsWith('?')) return true;
     if (!path) MakeAbsolutePath(file, OptionsFolder);
     if (!all && !OptionsChangedFlags[0] && !OptionsChangedFlags[1]) return true; // nothing to write
-    const bool written = WriteSettingsFile(file, [all](QSettings &s) {
+    const bool written = WriteIniFile(file, [all](IniDocument &s) {
         for (int block = 0; block < 31; ++block)
             if (all || (OptionsChangedFlags[0] >> block & 1u)) WriteBlock(s, block);
         if (all || (OptionsChangedFlags[1] & 1u)) WriteGroup(s, "Levmar", LevmarKeys());

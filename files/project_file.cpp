@@ -415,9 +415,18 @@ void ReadCrossSectionLine(const QByteArray &line)
     UserCrossSections->Set(nucleus, amounts[0], amounts[1], code);
 }
 
+// The blanks QByteArray::trimmed() drops.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 void ReadSectionLines(ProjectText &file, KeySection &section, int index)
 {
-    QByteArray line;
+    // The line, its key and its value in storage reused from line to line.
+    QByteArray line, key, value;
+    key.reserve(64);
+    value.reserve(256);
     int before = file.Pos();
     while (file.ReadLine(line)) {
         if (line.startsWith('[')) {
@@ -435,7 +444,13 @@ void ReadSectionLines(ProjectText &file, KeySection &section, int index)
         }
         const int equals = line.indexOf('=');
         if (equals < 0) continue;
-        const QByteArray key = KeyPart(line, equals);
+        // The key: the text left of "=" without its surrounding blanks.
+        const char *text = line.constData();
+        int keyStart = 0, keyEnd = equals;
+        while (keyStart < keyEnd && IsBlank(text[keyStart])) ++keyStart;
+        while (keyEnd > keyStart && IsBlank(text[keyEnd - 1])) --keyEnd;
+        key.resize(keyEnd - keyStart);
+        std::memcpy(key.data(), text + keyStart, size_t(keyEnd - keyStart));
         KeyEntry *entry = nullptr;
         for (KeyEntry &e : section.entries)
             if (key == e.key) {
@@ -444,18 +459,20 @@ void ReadSectionLines(ProjectText &file, KeySection &section, int index)
             }
         if (!entry) continue;
         // The value ends at ";" (a high-order line keeps its own ";" separators).
-        QByteArray value = line.mid(equals + 1);
+        int valueStart = equals + 1, valueEnd = line.size();
         if (entry->type != KeyType::HighOrderLine) {
-            const int semicolon = value.indexOf(';');
-            if (semicolon >= 0) value.truncate(semicolon);
+            const void *semicolon = std::memchr(text + valueStart, ';', size_t(valueEnd - valueStart));
+            if (semicolon) valueEnd = int(static_cast<const char *>(semicolon) - text);
         }
-        int start = 0;
-        while (start < value.size() && (value[start] == ' ' || value[start] == '\t')) ++start;
-        value = value.mid(start);
-        if (value.trimmed().isEmpty()) continue;
+        while (valueStart < valueEnd && (text[valueStart] == ' ' || text[valueStart] == '\t')) ++valueStart;
+        int firstSign = valueStart;
+        while (firstSign < valueEnd && IsBlank(text[firstSign])) ++firstSign;
+        if (firstSign == valueEnd) continue; // nothing but blanks
         if (entry->type == KeyType::Intensity || entry->type == KeyType::Text) {
-            while (value.endsWith(' ') || value.endsWith('\t')) value.chop(1);
+            while (valueEnd > valueStart && (text[valueEnd - 1] == ' ' || text[valueEnd - 1] == '\t')) --valueEnd;
         }
+        value.resize(valueEnd - valueStart);
+        std::memcpy(value.data(), text + valueStart, size_t(valueEnd - valueStart));
         ReadKeyValue(*entry, value.constData(), FileVersion);
         if (entry->type == KeyType::CurvedInside || entry->type == KeyType::CustomInside) {
             BLOCK_Wedge *w = static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(entry->variable));

@@ -63,18 +63,26 @@ QByteArray Trimmed(QByteArray text)
     return QByteArray(text.constData());
 }
 // The number is trimmed in its own buffer: the text is copied once.
+void PrintTrimmedReal(char (&buffer)[512], const char *format, double value)
+{
+    std::snprintf(buffer, sizeof buffer, format ? format : "%g", value);
+    TrimNumberText(buffer, '\0');
+}
+void PrintTrimmedInt(char (&buffer)[512], const char *format, int value)
+{
+    std::snprintf(buffer, sizeof buffer, format ? format : "%d", value);
+    TrimNumberText(buffer, '\0');
+}
 QByteArray TrimmedReal(const char *format, double value)
 {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format ? format : "%g", value);
-    TrimNumberText(buffer, '\0');
+    PrintTrimmedReal(buffer, format, value);
     return QByteArray(buffer);
 }
 QByteArray TrimmedInt(const char *format, int value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format ? format : "%d", value);
-    TrimNumberText(buffer, '\0');
+    char buffer[512];
+    PrintTrimmedInt(buffer, format, value);
     return QByteArray(buffer);
 }
 QByteArray FormattedInt(const char *format, int value)
@@ -139,7 +147,7 @@ BLOCK_Wedge *Wedge(void *v)
 struct Fields
 {
     const char *p;
-    QString key;
+    const char *key; // Latin-1
     bool refused = false; // a number was present but refused (and reported)
     // The next number, checked against range; false when there is none or
     // when it was refused (the place then stays before it).
@@ -148,8 +156,9 @@ struct Fields
         char *end = nullptr;
         const double v = std::strtod(p, &end);
         if (end == p) return false;
-        if (!CheckNumber(v, range, field ? key + " (" + field + ")" : key,
-                         QString::fromLatin1(p, int(end - p)))) {
+        if (!range.Holds(v)) {
+            const QString name = QString::fromLatin1(key);
+            RefuseValue(field ? name + " (" + field + ")" : name, QString::fromLatin1(p, int(end - p)), range.Text());
             refused = true;
             return false;
         }
@@ -180,24 +189,29 @@ QString KeyName(const KeyEntry &e)
 }
 // The value as one number (what follows it, a unit, is ignored), checked
 // against range: false, reported, when it is refused.
+// The key's name without a copy (KeyName makes it a text).
+const char *KeyText(const KeyEntry &e)
+{
+    return e.key ? e.key : "";
+}
 bool RealValue(const KeyEntry &e, const char *value, double &out, const NumberRange &range)
 {
-    return ReadCheckedNumber(value, range, KeyName(e), out);
+    return ReadCheckedNumber(value, range, KeyText(e), out);
 }
 bool RealValue(const KeyEntry &e, const char *value, double &out)
 {
-    return RealValue(e, value, out, KeyRange(KeyName(e), false));
+    return RealValue(e, value, out, KeyRange(KeyText(e), false));
 }
 bool IntValue(const KeyEntry &e, const char *value, int &out, const NumberRange &range)
 {
     double x = 0;
-    if (!ReadCheckedNumber(value, range, KeyName(e), x)) return false;
+    if (!ReadCheckedNumber(value, range, KeyText(e), x)) return false;
     out = TruncateToInt(x);
     return true;
 }
 bool IntValue(const KeyEntry &e, const char *value, int &out)
 {
-    return IntValue(e, value, out, KeyRange(KeyName(e), true));
+    return IntValue(e, value, out, KeyRange(KeyText(e), true));
 }
 const NumberRange Int16Range{-32768, 32767};
 // A gate's condition (0 absent, 1 AND, 2 NOT) and a location's quantity code.
@@ -518,8 +532,19 @@ int FormatKeyLine(const KeyEntry &e, QByteArray &line)
         return 1;
     }
     int code = 1;
-    const QByteArray value = FormatValue(e, code);
-    if (code != 1) return code;
+    // Plain numbers, most of the lines, are printed without a copy.
+    char number[512];
+    QByteArray value;
+    if (e.variable && e.type == KeyType::Real) {
+        PrintTrimmedReal(number, e.format, *static_cast<const double *>(e.variable));
+        value = QByteArray::fromRawData(number, int(std::strlen(number)));
+    } else if (e.variable && e.type == KeyType::Integer) {
+        PrintTrimmedInt(number, e.format, *static_cast<const int32_t *>(e.variable));
+        value = QByteArray::fromRawData(number, int(std::strlen(number)));
+    } else {
+        value = FormatValue(e, code);
+        if (code != 1) return code;
+    }
     const int keyLength = e.key ? int(std::min<size_t>(std::strlen(e.key), 24)) : 0;
     line.append(24 - keyLength, ' ');
     line.append(e.key, keyLength);
@@ -567,7 +592,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     if (!v && !massDigit) return;
     // Every number is checked before it is stored: a refused value (reported
     // by the checks) leaves the variable and its after-read action alone.
-    Fields f{value, KeyName(e)};
+    Fields f{value, KeyText(e)};
     int n = 0;
     double x = 0;
     switch (e.type) {

@@ -3,6 +3,7 @@
 #include "core/gui_services.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -149,11 +150,30 @@ void Report(const QString &file, const QString &line)
 }
 } // namespace
 
+// Looked up for every key of every file read: by hash, without copies (the
+// first entry of a name holds).
 NumberRange KeyRange(const QString &key, bool integer)
 {
-    const QByteArray name = key.toLatin1();
-    for (const KeyRangeEntry &e : KeyRanges)
-        if (name == e.key) return *e.range;
+    static const QHash<QString, const NumberRange *> byKey = [] {
+        QHash<QString, const NumberRange *> table;
+        for (const KeyRangeEntry &e : KeyRanges)
+            if (!table.contains(QLatin1String(e.key))) table.insert(QLatin1String(e.key), e.range);
+        return table;
+    }();
+    const NumberRange *range = byKey.value(key);
+    if (range) return *range;
+    return integer ? Ranges::Int32 : Ranges::Finite;
+}
+NumberRange KeyRange(const char *key, bool integer)
+{
+    static const QHash<QByteArray, const NumberRange *> byKey = [] {
+        QHash<QByteArray, const NumberRange *> table;
+        for (const KeyRangeEntry &e : KeyRanges)
+            if (!table.contains(e.key)) table.insert(e.key, e.range);
+        return table;
+    }();
+    const NumberRange *range = byKey.value(QByteArray::fromRawData(key, int(std::strlen(key))));
+    if (range) return *range;
     return integer ? Ranges::Int32 : Ranges::Finite;
 }
 
@@ -199,17 +219,34 @@ bool CheckNumber(double x, const NumberRange &range, const QString &key, const Q
     return false;
 }
 
-bool ReadCheckedNumber(const char *text, const NumberRange &range, const QString &key, double &out,
-                       const char **end)
+namespace {
+template <class Key>
+bool ReadNumber(const char *text, const NumberRange &range, const Key &key, double &out, const char **end)
 {
     char *stop = nullptr;
     const double x = std::strtod(text, &stop);
+    // The texts of a refusal are made only for one.
     if (stop == text) {
-        RefuseValue(key, QString::fromLatin1(text), range.Text());
+        RefuseValue(QString(key), QString::fromLatin1(text), range.Text());
         return false;
     }
-    if (!CheckNumber(x, range, key, QString::fromLatin1(text, int(stop - text)))) return false;
+    if (!range.Holds(x)) {
+        RefuseValue(QString(key), QString::fromLatin1(text, int(stop - text)), range.Text());
+        return false;
+    }
     out = x;
     if (end) *end = stop;
     return true;
+}
+} // namespace
+
+bool ReadCheckedNumber(const char *text, const NumberRange &range, const QString &key, double &out,
+                       const char **end)
+{
+    return ReadNumber(text, range, key, out, end);
+}
+bool ReadCheckedNumber(const char *text, const NumberRange &range, const char *key, double &out,
+                       const char **end)
+{
+    return ReadNumber(text, range, QLatin1String(key), out, end);
 }

@@ -56,6 +56,7 @@ extern const NumberRange AtomicMass;
 // (both files' names of a shared value are listed); integer keys without an
 // entry take Ranges::Int32, real keys Ranges::Finite.
 NumberRange KeyRange(const QString &key, bool integer);
+NumberRange KeyRange(const char *key, bool integer);
 
 // Collects the refusals of one file read.
 class FileValueScope
@@ -84,4 +85,7 @@ void RefuseValue(const QString &key, const QString &text, const QString &expecte
 // there is none or it fails CheckNumber. end (optional) receives the place
 // after the number.
 bool ReadCheckedNumber(const char *text, const NumberRange &range, const QString &key, double &out,
+                       const char **end = nullptr);
+// The same for a key named in Latin-1 (its name is made only for a refusal).
+bool ReadCheckedNumber(const char *text, const NumberRange &range, const char *key, double &out,
                        const char **end = nullptr);

@@ -7,10 +7,9 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "files/global_state.h"
+#include "files/ini_document.h"
 #include "files/material_settings.h"
 #include "files/option_file.h"
-
-#include <QSettings>
 
 #include <string>
 
@@ -30,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Refused counts never reach the distributions.
     if (DistributionPointCount < 16 || DistributionPointCount > 1024) __builtin_trap();
     {
-        QSettings s(QString::fromStdString(path), QSettings::IniFormat);
+        IniDocument s(QString::fromStdString(path));
         Compound material(14, 0, 0);
         ReadMaterialSettings(s, "MSP144", material);
         (void)material.MainIngredient();
