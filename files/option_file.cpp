@@ -9,7 +9,6 @@
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "files/ini_document.h"
-#include "files/ini_keys.h"
 #include "files/ini_settings.h"
 #include "files/material_settings.h"
 #include "files/settings_keys.h"

@@ -1,5 +1,6 @@
 #include "files/settings_keys.h"
 
+#include "files/ini_document.h"
 #include "files/value_checks.h"
 
 #include <cmath>
@@ -48,7 +49,7 @@ QString ShownText(const QVariant &stored)
 {
     return stored.type() == QVariant::StringList ? stored.toStringList().join(',') : stored.toString();
 }
-QString ShownKey(const QSettings &settings, const QString &key)
+template <class Settings> QString ShownKey(const Settings &settings, const QString &key)
 {
     return settings.group().isEmpty() ? key : settings.group() + '/' + key;
 }
@@ -65,9 +66,24 @@ uint32_t ReadColour(const QSettings &settings, const QString &key, uint32_t fall
     return current;
 }
 
-void ReadKey(const QSettings &settings, const SettingKey &key)
+namespace {
+// The stored value of a key of the current group; null when it is missing.
+const QVariant *StoredValue(const QSettings &settings, const QString &key, QVariant &holder)
 {
-    if (!settings.contains(key.key)) {
+    if (!settings.contains(key)) return nullptr;
+    holder = settings.value(key);
+    return &holder;
+}
+const QVariant *StoredValue(const IniDocument &settings, const QString &key, QVariant &)
+{
+    return settings.Find(key);
+}
+
+template <class Settings> void ReadKeyFrom(const Settings &settings, const SettingKey &key)
+{
+    QVariant holder;
+    const QVariant *stored = StoredValue(settings, key.key, holder);
+    if (!stored) {
         if (key.kind == KeyKind::Colour)
             *static_cast<uint32_t *>(key.variable) = uint32_t(key.fallback);
         else
@@ -75,29 +91,29 @@ void ReadKey(const QSettings &settings, const SettingKey &key)
         return;
     }
     // A stored value is checked: one that is not a finite number within the
-    // key's range is refused and the variable keeps its value.
-    const QVariant stored = settings.value(key.key);
-    const QString text = ShownText(stored);
-    const QString name = ShownKey(settings, key.key);
+    // key's range is refused and the variable keeps its value. The message's
+    // texts are made only for a refusal.
+    const bool isList = stored->type() == QVariant::StringList;
     bool ok = false;
     if (key.kind == KeyKind::Colour) {
-        uint32_t &colour = *static_cast<uint32_t *>(key.variable);
-        colour = ReadColour(settings, key.key, uint32_t(key.fallback), colour);
+        // Read as an integer: both 4294967295 and -1 give 0xFFFFFFFF.
+        const qint64 colour = isList ? 0 : stored->toLongLong(&ok);
+        if (ok)
+            *static_cast<uint32_t *>(key.variable) = uint32_t(colour);
+        else
+            RefuseValue(ShownKey(settings, key.key), ShownText(*stored), "a colour number", settings.fileName());
         return;
     }
     static const NumberRange shorts{-32768, 32767};
-    const NumberRange range =
-        key.kind == KeyKind::Short ? shorts : KeyRange(key.key, key.kind != KeyKind::Real);
-    const double x = stored.type() == QVariant::StringList ? 0 : stored.toDouble(&ok);
-    if (!ok) {
-        RefuseValue(name, text, range.Text(), settings.fileName());
-        return;
-    }
-    if (!CheckNumber(x, range, name, text, settings.fileName())) return;
-    Store(key, x);
+    const NumberRange range = key.kind == KeyKind::Short ? shorts : KeyRange(key.key, key.kind != KeyKind::Real);
+    const double x = isList ? 0 : stored->toDouble(&ok);
+    if (ok && range.Holds(x))
+        Store(key, x);
+    else
+        RefuseValue(ShownKey(settings, key.key), ShownText(*stored), range.Text(), settings.fileName());
 }
 
-void WriteKey(QSettings &settings, const SettingKey &key)
+template <class Settings> void WriteKeyTo(Settings &settings, const SettingKey &key)
 {
     const void *target = key.variable;
     switch (key.kind) {
@@ -122,13 +138,29 @@ void WriteKey(QSettings &settings, const SettingKey &key)
         break;
     }
 }
+} // namespace
+
+void ReadKey(const QSettings &settings, const SettingKey &key) { ReadKeyFrom(settings, key); }
+void WriteKey(QSettings &settings, const SettingKey &key) { WriteKeyTo(settings, key); }
+void ReadKey(const IniDocument &settings, const SettingKey &key) { ReadKeyFrom(settings, key); }
+void WriteKey(IniDocument &settings, const SettingKey &key) { WriteKeyTo(settings, key); }
 
 void ReadKeys(const QSettings &settings, const KeyTable &keys)
 {
-    for (const SettingKey &key : keys) ReadKey(settings, key);
+    for (const SettingKey &key : keys) ReadKeyFrom(settings, key);
 }
 
 void WriteKeys(QSettings &settings, const KeyTable &keys)
 {
-    for (const SettingKey &key : keys) WriteKey(settings, key);
+    for (const SettingKey &key : keys) WriteKeyTo(settings, key);
+}
+
+void ReadKeys(const IniDocument &settings, const KeyTable &keys)
+{
+    for (const SettingKey &key : keys) ReadKeyFrom(settings, key);
+}
+
+void WriteKeys(IniDocument &settings, const KeyTable &keys)
+{
+    for (const SettingKey &key : keys) WriteKeyTo(settings, key);
 }

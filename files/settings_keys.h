@@ -47,6 +47,13 @@ void WriteKeys(QSettings &settings, const KeyTable &keys);
 // One key.
 void ReadKey(const QSettings &settings, const SettingKey &key);
 void WriteKey(QSettings &settings, const SettingKey &key);
+// The same through our own ini reader and writer, with the same conversions,
+// checks and messages.
+class IniDocument;
+void ReadKeys(const IniDocument &settings, const KeyTable &keys);
+void WriteKeys(IniDocument &settings, const KeyTable &keys);
+void ReadKey(const IniDocument &settings, const SettingKey &key);
+void WriteKey(IniDocument &settings, const SettingKey &key);
 
 // Truncation toward zero into an int32; values beyond its range saturate and
 // a value that is not a number gives 0.
