@@ -35,7 +35,6 @@ TDataFitMinimizationDlg *FitDialog = nullptr;
 
 namespace {
 
-const char *const Title = "User Cross-Section analysis using the Abrasion-Ablation model : MINIMIZATION";
 const char *const SettingsFilter = "AA-fit settings (*.fitset);;All files (*.*)";
 
 QString Shown(double v)

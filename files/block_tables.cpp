@@ -359,15 +359,6 @@ std::vector<KeyEntry> FitKeys(BLOCK_Fit *f)
             E("SecOrder", Integer, &f->SecondOrderCode, "%d", nullptr, "T***")};
 }
 
-// Tables of blocks whose own classes do not exist yet: the keys are known,
-// the block holds no values for them, so nothing is written or read.
-std::vector<KeyEntry> UnboundKeys(std::initializer_list<const char *> names)
-{
-    std::vector<KeyEntry> keys;
-    for (const char *n : names) keys.push_back(E(n, Real, nullptr));
-    return keys;
-}
-
 QString Prefix;
 void Add(const char *name, int role, std::vector<KeyEntry> entries)
 {

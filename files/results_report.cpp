@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr double Undefined = -777;
-
 void CalculateObservables(FragmentObservables &record)
 {
     record.Calculate();

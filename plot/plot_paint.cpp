@@ -53,7 +53,7 @@ QColor CurveColour(int index)
 
 void TMyPlot::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    painter->setRenderHint(QPainter::HighQualityAntialiasing);
+    painter->setRenderHint(QPainter::Antialiasing);
     if (owner && !owner->isActiveWindow()) fullRepaint = true;
     // The read-out lies under everything else.
     if (!(PlotOptions && PlotOptions->ident != 0) && (kind == 20 || kind == 25 || kind == 35))

@@ -241,7 +241,6 @@ private:
     bool beamItself_ = false;              // the fragment is the primary beam
     int reactionCode_ = 0;
     bool pendingGates_ = false; // some gate acts
-    double startL_ = 0;         // the initial l of a beam ion (m)
     // x and y of the current event once a gate at their place has taken them.
     double lastX_ = 0, lastY_ = 0;
     bool takenX_ = false, takenY_ = false;

@@ -348,7 +348,7 @@ class DiscreteFormFactor
 {
 public:
     DiscreteFormFactor(int n, int l, int nMax, double rMax = 120.0, double dr = 0.01)
-        : n_(n), l_(l), nMax_(nMax), dr_(dr)
+        : n_(n), l_(l), nMax_(nMax)
     {
         const int points = static_cast<int>(rMax / dr) + 1;
         r_.resize(points);
@@ -425,7 +425,6 @@ private:
         std::vector<double> R; // R_n'l'(r) times the weighted initial function
     };
     int n_, l_, nMax_;
-    double dr_;
     std::vector<double> r_, initial_;
     std::vector<Final> finals_;
 };

@@ -103,7 +103,7 @@ TAbrasionFissionDlg::TAbrasionFissionDlg(QWidget *parent)
     crossSectionEdit[0] = form->edit_AF_CS_LOW, crossSectionEdit[1] = form->edit_AF_CS_MID,
     crossSectionEdit[2] = form->edit_AF_CS_HIGH;
 
-    auto validate = [this](QLineEdit *edit, double bottom, double top, int decimals) {
+    auto validate = [](QLineEdit *edit, double bottom, double top, int decimals) {
         auto *v = new QDoubleValidator(bottom, top, decimals, edit);
         v->setNotation(QDoubleValidator::StandardNotation);
         v->setLocale(QLocale::c());

@@ -66,7 +66,7 @@ struct NuclideChartCell
 {
     double x, y, value;
     double code = -777; // half-life charts: the natural abundance of a stable nucleus
-    QString label;      // half-life charts: the data base's note of 1 to 15 characters
+    QString label{};    // half-life charts: the data base's note of 1 to 15 characters
 };
 
 struct NuclideChartPlot

@@ -764,7 +764,7 @@ bool RunGasPressureScan(ScanHost &host)
                 if (s == 1) s = 2;
                 continue;
             }
-            double v[4][2];
+            double v[4][2] = {};
             v[2][0] = Column(*ResultTable[0], Ccalc::AllReactionsColumn);
             SortResultsByRateAtBlock(gas, false);
             snapshot.Clear();
