@@ -111,7 +111,10 @@ TEST_F(AnalysisCommandTest, BlockSelectionAfterARateRunIsOneMaximisedWindowOfSix
     for (BLOCK *b = BLOCK::NextEnabledNonFit(StripperBlock); b && b != dipole; b = BLOCK::NextEnabledNonFit(b)) ++n;
     BLOCK *condition = BLOCK::NextEnabledNonFit(dipole);
     ASSERT_TRUE(condition);
-    std::snprintf(PlotOptions->names[PlotDetectorSettings::Condition], 5, "A%d", n + 1);
+    char code[16];
+    std::snprintf(code, sizeof code, "A%d", n + 1);
+    ASSERT_LT(std::strlen(code), sizeof PlotOptions->names[PlotDetectorSettings::Condition]);
+    std::strcpy(PlotOptions->names[PlotDetectorSettings::Condition], code);
     const QList<TGraph *> second = GraphWindows();
     window->CmPlotAll(PositionOf(dipole));
     graph = NewGraphWindow(second);
@@ -197,7 +200,9 @@ TEST_F(AnalysisCommandTest, MatrixEnvelopeQuitDrawsNothingPlotDrawsTheOptions)
     titles.sort();
     EXPECT_EQ(titles, QStringList({"First order matrix elements", "Quadrupole field strengths"}));
     for (TGraph *g : GraphWindows())
-        if (g->windowTitle() == "First order matrix elements") EXPECT_EQ(g->plots.size(), 9u);
+        if (g->windowTitle() == "First order matrix elements") {
+            EXPECT_EQ(g->plots.size(), 9u);
+        }
 }
 
 // "Copy current quad fields to scratch" reaches the main window at once:

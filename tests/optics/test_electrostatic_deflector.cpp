@@ -456,7 +456,7 @@ TEST_F(DeflectorTest, SecondOrderAgainstTracedRays)
 // factors of the term. The maps hold their terms in the lower triangle only.
 TEST_F(DeflectorTest, SecondOrderScalesWithTheRadiusAndKeepsTheLowerTriangle)
 {
-    auto make = [this](double rho, int direction) {
+    auto make = [](double rho, int direction) {
         auto *d = new BLOCK_ED(nullptr, nullptr);
         d->Radius = rho;
         d->Angle = 30;

@@ -83,7 +83,7 @@ TEST_F(IonMassWindowTest, RowsShowTheirOuterShellAndTheAtomIsDrawn)
 {
     UseFragment(26, 30);
     TIonisationCalculDlg w(nullptr);
-    ASSERT_FALSE(w.findChild<QLabel *>("label_7")->pixmap()->isNull());
+    ASSERT_FALSE(w.findChild<QLabel *>("label_7")->pixmap(Qt::ReturnByValue).isNull());
     // Iron's ground states: neutral [Ar].3d6.4s2 ends in shell 4, Fe15+
     // ([Ne].3s) in shell 3, Fe24+ (1s2) and Fe25+ (1s) in shell 1.
     const std::pair<int, int> rows[] = {{0, 4}, {15, 3}, {24, 1}, {25, 1}};

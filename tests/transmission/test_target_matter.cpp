@@ -343,7 +343,7 @@ TEST_F(TargetMatterTest, AutomaticChargesArePerEnergyPointOnlyBelowTheirEnergy)
     Projectile->energy = 15;
     Target()->SetThickness(30, 1);
     Layout();
-    auto ratio = [this](double automatic, double &single) {
+    auto ratio = [](double automatic, double &single) {
         OptionsRecord->EnergyValueForChargeAuto = automatic;
         Ccalc f = Fragment(16, 26, 10);
         for (int i = 0; i < f.stageCount; ++i) f.stageCharges[i] = 15;
@@ -456,7 +456,9 @@ TEST_F(TargetMatterTest, TheMapRecordsTheSlowedWindowAndMovesWithTheFragments)
             EXPECT_GT(m, 0);
         for (int b = 0; b < 2; ++b)
             for (size_t k = 0; k < before[b].size(); ++k)
-                if (before[b][k] > 0) EXPECT_NEAR(map.maps[2 + b][k], before[b][k] + m, 1e-9 * before[b][k]);
+                if (before[b][k] > 0) {
+                    EXPECT_NEAR(map.maps[2 + b][k], before[b][k] + m, 1e-9 * before[b][k]);
+                }
     }
     delete CoulombFissionTable;
     CoulombFissionTable = nullptr;

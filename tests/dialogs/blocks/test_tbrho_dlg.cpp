@@ -583,7 +583,7 @@ TEST_F(DipoleEditor, TheFormsWidgets)
     for (const char *button :
          {"pB_Slits", "pB_Calibration", "pB_CalcUpStream", "pB_DownStream", "pB_PrevBlock"})
         EXPECT_FALSE(Get<QPushButton>(dialog, button)->icon().isNull()) << button;
-    EXPECT_FALSE(Get<QLabel>(dialog, "label_ERROR")->pixmap()->isNull());
+    EXPECT_FALSE(Get<QLabel>(dialog, "label_ERROR")->pixmap(Qt::ReturnByValue).isNull());
 }
 
 } // namespace

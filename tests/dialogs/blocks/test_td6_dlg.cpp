@@ -447,9 +447,9 @@ TEST_F(CompensatingEditor, TheFormsWidgets)
     EXPECT_EQ(dialog.windowTitle(), "D6");
     EXPECT_FALSE(dialog.windowIcon().isNull());
     // The schematic is there and is not blank.
-    const QPixmap *scheme = Get<QLabel>(dialog, "label_Compensation_D_REF")->pixmap();
-    ASSERT_TRUE(scheme && !scheme->isNull());
-    const QImage image = scheme->toImage();
+    const QPixmap scheme = Get<QLabel>(dialog, "label_Compensation_D_REF")->pixmap(Qt::ReturnByValue);
+    ASSERT_FALSE(scheme.isNull());
+    const QImage image = scheme.toImage();
     int drawn = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != qRgb(255, 255, 255);

@@ -88,12 +88,11 @@ TEST_F(KickerDialog, LengthsFieldVoltageAndGap)
 TEST_F(KickerDialog, SchemeAndOptimisationIcon)
 {
     TKickerDlg d(nullptr, kicker);
-    const QPixmap *scheme = Find<QLabel>(d, "label_RF_Kicker")->pixmap();
-    ASSERT_NE(scheme, nullptr);
-    EXPECT_FALSE(scheme->isNull());
+    const QPixmap scheme = Find<QLabel>(d, "label_RF_Kicker")->pixmap(Qt::ReturnByValue);
+    ASSERT_FALSE(scheme.isNull());
     EXPECT_FALSE(Find<QPushButton>(d, "pB_OPTIMIZATION")->icon().isNull());
     // The scheme is drawn: not a blank page.
-    const QImage image = scheme->toImage();
+    const QImage image = scheme.toImage();
     int dark = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 100;
@@ -267,8 +266,9 @@ TEST_F(KickerDialog, ProfileHas37PointsNeighboursAndRestoresThePhase)
     // 10Li and 3H-like unbound cases have no curve: every non-existing
     // neighbour stays flat.
     for (int i = 0; i < 3; ++i)
-        if (!p.neighbourExists[i])
+        if (!p.neighbourExists[i]) {
             for (int k = 0; k < KickerProfile::Points; ++k) EXPECT_EQ(p.neighbours[i][k], 0);
+        }
 }
 
 // The plot window of the profile: two halves, the five curves of the setting

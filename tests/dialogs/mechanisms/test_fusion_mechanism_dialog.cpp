@@ -460,8 +460,7 @@ TEST_F(FusionDialogTest, BarrierWarningFollowsItsRule)
         auto dialog = Open(0);
         const QLabel *picture = Controls(dialog.get()).label_FUS_BARRIER_BMP_REF;
         EXPECT_EQ(!picture->isHidden(), c.shown);
-        ASSERT_NE(picture->pixmap(), nullptr);
-        EXPECT_FALSE(picture->pixmap()->isNull()); // the picture is in the resources
+        EXPECT_FALSE(picture->pixmap(Qt::ReturnByValue).isNull()); // the picture is in the resources
     }
 }
 
@@ -490,7 +489,10 @@ TEST_F(FusionDialogTest, ChannelRunIsCachedUntilASettingsDialogIsAccepted)
         f->pB_MECH_FISSION_PROPERTIES->click();
         f->pB_FUSION_BUTTON_CS->click();
         EXPECT_EQ(cascades, accept ? 2 * first : first);
-        if (accept) EXPECT_EQ(window->calls.mid(window->calls.size() - 2), QStringList({"ClearCalculation", "RedrawSetup"}));
+        if (accept) {
+            EXPECT_EQ(window->calls.mid(window->calls.size() - 2),
+                      QStringList({"ClearCalculation", "RedrawSetup"}));
+        }
     }
 
     // A cancelled run leaves the channels stale: the next use runs again.

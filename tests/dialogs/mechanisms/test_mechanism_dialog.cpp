@@ -178,7 +178,7 @@ TEST_F(MechanismDialogTest, AbrasionFissionRadioFollowsTheRegion)
     EXPECT_TRUE(Radio(&d, 5)->isChecked());
     EXPECT_EQ(AbrasionFissionRegion, 1u);
     EXPECT_EQ(d.ShownPicture(), 4);
-    EXPECT_FALSE(Child<QLabel>(&d, "label_MEC_BITMAP1_REF")->pixmap()->isNull());
+    EXPECT_FALSE(Child<QLabel>(&d, "label_MEC_BITMAP1_REF")->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_EQ(EnabledButtons(&d), "....5");
     Radio(&d, 5)->click();
     EXPECT_EQ(OptionsRecord->Reaction, 5);
@@ -242,8 +242,7 @@ TEST_F(MechanismDialogTest, ProductionInABlockChecksNoRadioUntilOneIsPicked)
     for (int k = 1; k <= 9; ++k) EXPECT_FALSE(Radio(&d, k)->isChecked()) << k;
     EXPECT_EQ(d.RadioSlot(), -1);
     EXPECT_EQ(d.ShownPicture(), -1);
-    const QPixmap *shown = Child<QLabel>(&d, "label_MEC_BITMAP1_REF")->pixmap();
-    EXPECT_TRUE(!shown || shown->isNull());
+    EXPECT_TRUE(Child<QLabel>(&d, "label_MEC_BITMAP1_REF")->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_EQ(EnabledButtons(&d), ".....");
     EXPECT_EQ(ReactionSet, (1u << 10) | (1u << 0)); // opening changes no set
     Radio(&d, 2)->click();
