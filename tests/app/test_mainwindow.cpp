@@ -100,7 +100,9 @@ TEST_F(MainWindowTest, SummaryTablesHaveTheirSizesAndTexts)
     for (int c = 0; c < 3; ++c) EXPECT_EQ(beam->columnWidth(c), widths[c]) << c;
     const int heights[] = {29, 21, 28, 29, 28};
     for (int r = 0; r < 5; ++r) // rows 2 and 4 hidden by the summary for fragmentation
-        if (!beam->isRowHidden(r)) EXPECT_EQ(beam->rowHeight(r), heights[r]) << r;
+        if (!beam->isRowHidden(r)) {
+            EXPECT_EQ(beam->rowHeight(r), heights[r]) << r;
+        }
     EXPECT_EQ(beam->columnSpan(4, 0), 3);
     EXPECT_FALSE(beam->horizontalHeader()->isVisible());
     EXPECT_FALSE(beam->showGrid());
@@ -113,8 +115,9 @@ TEST_F(MainWindowTest, SummaryTablesHaveTheirSizesAndTexts)
     // show through the label's transparent background.
     for (auto [row, column] : {std::pair{0, 2}, {1, 0}, {1, 2}, {2, 2}, {3, 2}, {4, 0}}) {
         EXPECT_NE(qobject_cast<ClickableLabel *>(beam->cellWidget(row, column)), nullptr) << row << column;
-        if (const QTableWidgetItem *item = beam->item(row, column))
+        if (const QTableWidgetItem *item = beam->item(row, column)) {
             EXPECT_TRUE(item->text().isEmpty()) << row << column << item->text().toStdString();
+        }
     }
 
     auto *info = qobject_cast<QTableWidget *>(child("table_info"));
@@ -126,8 +129,12 @@ TEST_F(MainWindowTest, SummaryTablesHaveTheirSizesAndTexts)
     const auto filled = [](int r, int c) { return c == 1 || (r == 2 && c == 2); };
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
-            if (!filled(r, c)) EXPECT_EQ(info->item(r, c)->text(), texts[r][c]) << r << c;
-            if (r == 2 && c == 1) EXPECT_TRUE(info->item(r, c)->text().isEmpty()); // under the version label
+            if (!filled(r, c)) {
+                EXPECT_EQ(info->item(r, c)->text(), texts[r][c]) << r << c;
+            }
+            if (r == 2 && c == 1) {
+                EXPECT_TRUE(info->item(r, c)->text().isEmpty()); // under the version label
+            }
             EXPECT_FALSE(info->item(r, c)->flags() & Qt::ItemIsEditable);
             EXPECT_EQ(info->columnWidth(c), infoWidths[c]);
         }

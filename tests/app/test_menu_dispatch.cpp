@@ -590,8 +590,9 @@ TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
     }
     // The table holds every entry of the form.
     for (QAction *action : window->findChildren<QAction *>())
-        if (action->objectName().startsWith("action"))
+        if (action->objectName().startsWith("action")) {
             EXPECT_TRUE(listed.contains(action->objectName())) << action->objectName().toStdString();
+        }
     EXPECT_EQ(listed.size(), 258);
     RatesFolder = installedRates;
 }

@@ -539,8 +539,9 @@ TEST_F(ChooserTest, FragmentsToPlot)
         EXPECT_EQ(gui.messages.join(""), c.message) << c.name;
         if (c.allFragments) {
             EXPECT_EQ(script.Shown(), 0u) << c.name;
-            if (c.rowsBefore == 0)
+            if (c.rowsBefore == 0) {
                 EXPECT_EQ(CurrentFragment->Z, 16) << c.name; // the setting fragment computed
+            }
         } else {
             EXPECT_EQ(title, "Choose an isotope to plot") << c.name;
         }

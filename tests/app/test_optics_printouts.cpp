@@ -268,7 +268,9 @@ TEST_F(TestChainPrintoutTest, MatrixPrintoutGolden)
     const QString text = FirstOrderMatrixText("noname");
     EXPECT_EQ(text.toStdString(), expected.toStdString());
     for (const QString &line : text.split('\n'))
-        if (line.startsWith('-')) EXPECT_EQ(line, QString(155, '-'));
+        if (line.startsWith('-')) {
+            EXPECT_EQ(line, QString(155, '-'));
+        }
 
     // Every printed block's matrices are back in mm, unchanged.
     for (size_t n = 0; n < printed.size(); ++n) {

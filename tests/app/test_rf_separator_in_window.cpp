@@ -188,7 +188,9 @@ TEST_F(RFSeparatorInWindow, EditorTableAgainstHandValues)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const double T = Drift / (Beta(c[i].energy) * LightSpeed) * 1e9;
-        if (i != 1) EXPECT_NEAR(c[i].time, T, 1e-6 * T);
+        if (i != 1) {
+            EXPECT_NEAR(c[i].time, T, 1e-6 * T);
+        }
         double phase = std::fmod(360 * Frequency * 1e6 * c[i].time * 1e-9 - 30, 360);
         if (phase < 0) phase += 360;
         EXPECT_NEAR(c[i].phase, phase, 1e-6);

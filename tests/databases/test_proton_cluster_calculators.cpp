@@ -439,9 +439,10 @@ TEST_F(ProtonCalculator, EachControlChangesItsSettingAtOnceAndRecomputes)
         c.act(d.get());
         EXPECT_TRUE(c.setting()) << c.what;
         EXPECT_NE(Text(d.get(), "label_CN_ISO_Result_Database"), "x") << c.what; // recomputed
-        if (c.changesTheResult)
+        if (c.changesTheResult) {
             EXPECT_NE(Text(d.get(), "label_PDA_Final_Result") + Text(d.get(), "label_PRA_W10"), before)
                 << c.what;
+        }
         d->Form()->pbCancel->click();
     }
     // The other code back again, and a cell being typed keeps the radius.

@@ -534,7 +534,9 @@ TEST_F(CalculatorTest, ChannelAnalysisDrawsTheChosenValue)
         const TMyPlot *plot = g->plots[0];
         // Ratios on the logarithmic colour scale (a single value of 10 mb the
         // plot itself shows on a linear one).
-        if (mode.ratio) EXPECT_TRUE(plot->logColourScale);
+        if (mode.ratio) {
+            EXPECT_TRUE(plot->logColourScale);
+        }
         EXPECT_EQ(plot->valueUnit, mode.ratio ? " " : "mb");
         // Every node gives a cell but those without a denominator.
         int nodes = 0, withDenominator = 0;

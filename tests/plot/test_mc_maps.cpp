@@ -142,9 +142,10 @@ TEST(CountScale, PointsBeyondTheLastWholePixelAreNotCounted)
     ASSERT_GT(rightStrip, 1);
     EXPECT_FALSE(
         plot->AddCount(inner.left() + plot->columns * p + rightStrip / 2, inner.top() + 0.5 * p, inner, p));
-    if (bottomStrip > 1)
+    if (bottomStrip > 1) {
         EXPECT_FALSE(
             plot->AddCount(inner.left() + 0.5 * p, inner.top() + plot->rows * p + bottomStrip / 2, inner, p));
+    }
     EXPECT_FALSE(plot->AddCount(inner.left() - 1, inner.top() + 0.5 * p, inner, p));
     for (int16_t c : plot->pixelCounts) ASSERT_EQ(c, 0);
     EXPECT_TRUE(plot->AddCount(inner.left() + (plot->columns - 0.5) * p, inner.top() + 1.5 * p, inner, p));

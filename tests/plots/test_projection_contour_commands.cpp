@@ -112,9 +112,15 @@ TEST(ContourCommands, LoadedContourGetsItsStatisticsAndProjects)
     double sum = 0;
     for (int k = 0; k <= curve.n; ++k) {
         sum += curve.values[k];
-        if (curve.x[k] == 5) EXPECT_EQ(curve.values[k], 48);
-        if (curve.x[k] == 6) EXPECT_EQ(curve.values[k], 33);
-        if (curve.x[k] == 7) EXPECT_EQ(curve.values[k], 17);
+        if (curve.x[k] == 5) {
+            EXPECT_EQ(curve.values[k], 48);
+        }
+        if (curve.x[k] == 6) {
+            EXPECT_EQ(curve.values[k], 33);
+        }
+        if (curve.x[k] == 7) {
+            EXPECT_EQ(curve.values[k], 17);
+        }
     }
     EXPECT_EQ(sum, 98);
 

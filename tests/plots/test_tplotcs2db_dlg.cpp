@@ -159,7 +159,9 @@ TEST_F(DataSetDialogTest, EachModeHasItsTextsAndLists)
         ASSERT_EQ(First(d)->count(), c.first + 1);
         EXPECT_EQ(First(d)->itemText(c.first), "All methods");
         ASSERT_EQ(Second(d)->count(), c.mode == 2 ? c.second : c.second + 1);
-        if (c.mode != 2) EXPECT_EQ(Second(d)->itemText(c.second), "All methods");
+        if (c.mode != 2) {
+            EXPECT_EQ(Second(d)->itemText(c.second), "All methods");
+        }
         if (c.mode != 2) {
             for (int i = 0; i < c.first; ++i) EXPECT_EQ(First(d)->itemText(i), Second(d)->itemText(i));
         } else {

@@ -261,8 +261,9 @@ TEST_F(AAMatrixScanTest, StopAfterTheFifthNode)
     ASSERT_EQ(lines.size(), 6);
     EXPECT_NEAR(lines[5].split('\t')[1].toDouble(), smallest, 1e-3 * smallest);
     for (int k = 0; k < scan.grid.Total(); ++k)
-        if (scan.energy[size_t(k)] > 18 || scan.sigma[size_t(k)] > 4)
+        if (scan.energy[size_t(k)] > 18 || scan.sigma[size_t(k)] > 4) {
             EXPECT_EQ(scan.measure[4][size_t(k)], AAMatrixInvalid);
+        }
 }
 
 TEST_F(AAMatrixScanTest, SecondFileThatCannotBeCreated)

@@ -115,7 +115,9 @@ TEST_F(CascadeTest, WindowPopulationsOfTheCaller)
         EXPECT_NEAR(node.Init->Integral(), c.sigma, 1e-12 * c.sigma);
         // The Gaussian keeps its width away from 0 (the window at 0 is cut at
         // its lower side, which narrows it).
-        if (c.low > 0) EXPECT_NEAR(node.Init->Sigma(), c.width, 0.03 * c.width) << c.Ea;
+        if (c.low > 0) {
+            EXPECT_NEAR(node.Init->Sigma(), c.width, 0.03 * c.width) << c.Ea;
+        }
     }
 }
 
@@ -322,8 +324,12 @@ TEST_F(CascadeTest, KeyLimitAndLowestZ)
         EXPECT_EQ(decayed, expected) << c.keyLimit;
         EXPECT_EQ(cascade.LowestZ, c.lowestZAfter);
         for (AbraAbla *p = cascade.Head; p; p = p->Next) {
-            if (c.keyLimit) EXPECT_FALSE(p->Processed && p->N < 123) << p->Key;
-            if (c.lowestZ == 90) EXPECT_FALSE(p->Processed && p->Z < 82) << p->Key;
+            if (c.keyLimit) {
+                EXPECT_FALSE(p->Processed && p->N < 123) << p->Key;
+            }
+            if (c.lowestZ == 90) {
+                EXPECT_FALSE(p->Processed && p->Z < 82) << p->Key;
+            }
         }
     }
 }
@@ -389,7 +395,9 @@ TEST_F(CascadeTest, InitialSettingsFileSeedsTheNodes)
     }
     // The skipped lines seed nothing (the nuclei may still be reached as daughters).
     for (AbraAbla *p = cascade.Head; p; p = p->Next)
-        if (p->Key == 24027 || p->Key == 23027) EXPECT_EQ(p->CSinit, 0.0) << p->Key;
+        if (p->Key == 24027 || p->Key == 23027) {
+            EXPECT_EQ(p->CSinit, 0.0) << p->Key;
+        }
     // The smoothed rectangle from 10 to 20 MeV of (26, 30), from the plot of the first decay.
     Celement iron(26, 30);
     EvaporationCascade again;

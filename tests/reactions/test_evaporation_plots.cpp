@@ -506,7 +506,9 @@ TEST_F(InitialPrefragmentTest, CandidatesWithoutAbrasionCrossSectionRunNoCascade
             double cs = 0, low = 0, high = 0;
             const bool runs = PrefragmentExcitationGate(Celement(Z, N), cs, low, high);
             gated += runs;
-            if (cs <= 0) EXPECT_FALSE(runs) << Z << " " << N;
+            if (cs <= 0) {
+                EXPECT_FALSE(runs) << Z << " " << N;
+            }
         }
     EXPECT_EQ(r.cascades, gated);
     EXPECT_EQ(int(runs.size()), gated);

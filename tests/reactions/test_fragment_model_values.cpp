@@ -105,7 +105,9 @@ TEST_F(FragmentModelValuesTest, CorrectedWidthFollowsTheMethodAndTheSwitches)
         OptionsRecord->MomentumMethod = c.method;
         const FragmentModelValues v = Values(S44);
         EXPECT_EQ(v.correctedShown, c.shown) << c.method;
-        if (c.shown) EXPECT_NEAR(v.corrected, c.reduced + 2.0 / 3 * Mb - 20, 1e-6) << c.method;
+        if (c.shown) {
+            EXPECT_NEAR(v.corrected, c.reduced + 2.0 / 3 * Mb - 20, 1e-6) << c.method;
+        }
     }
 }
 
@@ -130,7 +132,9 @@ TEST_F(FragmentModelValuesTest, PeakExceedsTheMeanByTheAsymmetryShift)
         const double shift =
             (Beta(p + s, Mf) - Beta(p - s, Mf)) / (2 * Beta(p, Mf)) * 4 * alpha / (100 * std::sqrt(2 * M_PI));
         EXPECT_NEAR(v.peak - v.mean, shift, 1e-6) << alpha;
-        if (alpha == 0) EXPECT_EQ(v.peak, v.mean);
+        if (alpha == 0) {
+            EXPECT_EQ(v.peak, v.mean);
+        }
     }
     // The convolution model takes both from its own distribution.
     OptionsRecord->VelocityMethod = 3;

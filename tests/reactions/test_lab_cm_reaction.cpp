@@ -74,7 +74,9 @@ TEST_F(LabCmReactionTest, FragmentsThatBeamAndTargetCannotGive)
         EXPECT_EQ(r.fragment.N, c.fragN);
         EXPECT_EQ(r.residual.Z, c.resZ);
         EXPECT_EQ(r.residual.N, c.resN);
-        if (c.elastic) EXPECT_EQ(r.QValue(), 0);
+        if (c.elastic) {
+            EXPECT_EQ(r.QValue(), 0);
+        }
     }
     LabCmReaction all(beam, gold, Celement(87, 126));
     EXPECT_STREQ(all.residual.GetName(), "gamma");

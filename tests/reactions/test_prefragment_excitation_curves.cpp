@@ -216,7 +216,8 @@ TEST_F(ExcitationCurvesTest, LightBeamsGiveEmptyCurves)
             EXPECT_TRUE(AllFinite(z.sums[j]));
             EXPECT_TRUE(AllFinite(z.meanMass[j]));
         }
-        if (k.Z + k.N == 1)
+        if (k.Z + k.N == 1) {
             for (int i = 0; i <= m.mean[0].n; ++i) EXPECT_EQ(m.crossSection[0].values[i], 0);
+        }
     }
 }

@@ -138,7 +138,9 @@ TEST_F(LinkTablesTest, ParentLinksTakeTheEntryOfTheMechanismFirst)
         const QString text = Written([&](QTextStream &out) {
             EXPECT_NE(WriteParentLinks(out, ProductLists[0], nucleus, c.mechanism), nullptr);
         });
-        if (c.text) EXPECT_EQ(text, QString(c.text));
+        if (c.text) {
+            EXPECT_EQ(text, QString(c.text));
+        }
         EXPECT_EQ(nucleus.stageCharges[1], c.q1);
         EXPECT_EQ(nucleus.GetReaction(), c.reaction);
     }

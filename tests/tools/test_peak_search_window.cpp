@@ -322,9 +322,10 @@ TEST_F(BiWindowTest, ParameterChecks)
         services.titled.clear();
         const bool passed = w.ReadSearchParameters();
         EXPECT_EQ(passed, c.failing == nullptr) << c.cell << " = " << c.text;
-        if (c.failing)
+        if (c.failing) {
             EXPECT_EQ(services.titled,
                       QStringList{QString("Be accurately!|Error in the cell (%1)").arg(c.failing)});
+        }
     }
 
     // An error at "level": the cells before it are stored, the later fields

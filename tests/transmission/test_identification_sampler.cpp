@@ -272,7 +272,9 @@ TEST_F(SamplerTest, CorrelatedDrawsUseOneUniformNumber)
         ps[size_t(j)] = p0 * (1 + 0.002 * (j - 16));
         ts[size_t(j)] = tof(ps[size_t(j)]);
         d.weights.values[j] = 1 + j % 5;
-        if (j > 0) EXPECT_LT(ts[size_t(j)], ts[size_t(j) - 1]); // more momentum, less time
+        if (j > 0) {
+            EXPECT_LT(ts[size_t(j)], ts[size_t(j) - 1]); // more momentum, less time
+        }
     }
     d.weights.ResetStatistics();
     d.x.SetXValues(ps.data());

@@ -320,9 +320,13 @@ TEST_F(IsolCatcherTest, ThinTargetRateIsBeamTimesCrossSectionTimesAtoms)
     for (int i = 0; i < 20; ++i) {
         double a, b;
         const int code = t.TraceEvent(a, b);
-        if (code == 1) EXPECT_NEAR(t.EventRate / expected, 1, 0.01);
+        if (code == 1) {
+            EXPECT_NEAR(t.EventRate / expected, 1, 0.01);
+        }
         // The production place lies in the target: 20 mm from the source.
-        if (code == 1) EXPECT_NEAR(a, 20.01, 0.011);
+        if (code == 1) {
+            EXPECT_NEAR(a, 20.01, 0.011);
+        }
     }
 }
 

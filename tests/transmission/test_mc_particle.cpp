@@ -379,8 +379,12 @@ TEST_F(McParticleTest, RangeStragglingAroundTheMeanRange)
                 ++stopped;
             }
         }
-        if (share < 1) EXPECT_EQ(stopped, 0);
-        if (share > 1) EXPECT_EQ(stopped, 1000);
+        if (share < 1) {
+            EXPECT_EQ(stopped, 0);
+        }
+        if (share > 1) {
+            EXPECT_EQ(stopped, 1000);
+        }
         if (share == 1) {
             EXPECT_GE(stopped, 400);
             EXPECT_LE(stopped, 600);
@@ -458,7 +462,9 @@ TEST_F(McParticleTest, ReactionLossesOfAThinLayer)
             ++survived;
             steps = p.SubStepsTaken;
         }
-        if (i == 0) ASSERT_GT(steps, 1);
+        if (i == 0) {
+            ASSERT_GT(steps, 1);
+        }
     }
     const double sd = std::sqrt(ions * survival * (1 - survival));
     EXPECT_NEAR(survived, ions * survival, 3 * sd);

@@ -132,7 +132,9 @@ TEST(TwoBodyEvent, CombinesItsParticles)
         double x1, y1, x2 = 0, y2 = 0;
         EXPECT_EQ(g.GenerateEvent(x1, y1, x2, y2), c.result) << c.partner << c.both << c.fragment << c.other;
         EXPECT_EQ(x1, c.fragment > 0 ? 1 : -777);
-        if (c.partner) EXPECT_EQ(x2, c.other > 0 ? 2 : -777);
+        if (c.partner) {
+            EXPECT_EQ(x2, c.other > 0 ? 2 : -777);
+        }
     }
 }
 

@@ -187,7 +187,9 @@ TEST_F(TracingTest, GatesRejectWhereTheyLookAndCountOnTheirOwn)
         EXPECT_EQ(target->GateCounters[1].Stages[0], n);
         EXPECT_EQ(target->GateCounters[1].Losses[2], c.code == 1 ? 0 : n);
         EXPECT_EQ(target->GateCounters[0].Stages[0], 0); // gate 0 does not act
-        if (c.code != 1) EXPECT_EQ(run->lastBlockReached, nullptr);
+        if (c.code != 1) {
+            EXPECT_EQ(run->lastBlockReached, nullptr);
+        }
         ExpectBalancedCounters();
     }
 
@@ -226,8 +228,9 @@ TEST_F(TracingTest, GateAtThePlaceOfXSeesTheReturnedValue)
         // Inside +-1 mm of a width of 2 mm: the sum-of-uniforms share at half a width.
         const double p = IrwinHallShare(0.5);
         EXPECT_NEAR(t.x.size() / double(n), p, 4 * StatisticalSigma(p, n));
-        if (stopAt == detector)
+        if (stopAt == detector) {
             for (size_t i = 0; i < t.x.size(); ++i) ASSERT_EQ(t.y[i], t.x[i]); // start = stop: y = x
+        }
         ExpectBalancedCounters();
     }
 }

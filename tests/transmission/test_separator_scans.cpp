@@ -480,7 +480,9 @@ TEST_F(OptimumTargetTest, EveryEndingRestoresTheSetUp)
         const bool ran = RunOptimumTarget(h);
         OptionsRecord->AngleTargetStripper = 0;
         EXPECT_EQ(ran, ending == Stop || ending == Normal || ending == Batch || ending == ThirdStep);
-        if (ending == BeamNo) EXPECT_EQ(h.beamQuestions, 1);
+        if (ending == BeamNo) {
+            EXPECT_EQ(h.beamQuestions, 1);
+        }
         if (ending == Stop) {
             EXPECT_TRUE(h.shown[0].stopped);
             EXPECT_EQ(h.transmits, 5); // points 0..4, no final calculation

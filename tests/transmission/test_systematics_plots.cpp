@@ -124,7 +124,9 @@ TEST_F(SystematicsTest, QValuesOfAnArgonRowAgainstAme2016)
         const double a = Sn(18, N) - 0.5 * (Sn(18, N - 1) + Sn(18, N + 1));
         const double term = a > 0 ? 0.5 * a : 0;
         EXPECT_NEAR(At(gn.curves[0], N), ME(20, 28) - ME(18, N) - term, 0.001) << N;
-        if (N % 2 == 0) EXPECT_GT(term, 0.3) << N; // even N: a real pairing gap
+        if (N % 2 == 0) {
+            EXPECT_GT(term, 0.3) << N; // even N: a real pairing gap
+        }
     }
     EXPECT_NE(At(gp.curves[0], 22), At(g.curves[0], 22)); // the proton term is a different one
     EXPECT_EQ(g.info[2], "Odd-even corrections : &nbsp; neutrons - No; &nbsp;&nbsp; protons - No");
@@ -176,7 +178,9 @@ TEST_F(SystematicsTest, LastRunningValueAddsNoCellAndWidensNoRange)
         ASSERT_NEAR(At(oxygen, last), ME(20, 28) + 100, 0.001);
         // ...which neither widens the ranges nor adds a cell.
         EXPECT_LT(p.runMax, last);
-        if (!map) EXPECT_LT(p.valueMax, 0);
+        if (!map) {
+            EXPECT_LT(p.valueMax, 0);
+        }
         for (int i = 0; i < p.cells.Count(); ++i)
             EXPECT_FALSE(p.cells.At(i).x == 8 && p.cells.At(i).y == last);
         if (map) {
@@ -280,10 +284,11 @@ TEST_F(SystematicsTest, StopInsideAbrasionAblationDropsTheModelAndASecondStopEnd
     ASSERT_EQ(source.neutrons.size(), 3u);
     for (int i = 0; i <= sulfur.n; ++i) {
         const int N = static_cast<int>(std::lround(sulfur.first)) + i;
-        if (N == source.neutrons[0] || N == source.neutrons[1])
+        if (N == source.neutrons[0] || N == source.neutrons[1]) {
             EXPECT_NE(sulfur.values[i], Missing) << N;
-        else if (N >= source.neutrons[2])
+        } else if (N >= source.neutrons[2]) {
             EXPECT_EQ(sulfur.values[i], Missing) << N;
+        }
     }
 
     // A second stop, raised from the progress display before the third

@@ -484,10 +484,14 @@ TEST_F(StoppingTest, PartlyBelowZeroKeepsTheSurvivingFractionAndMovesTheLowestPo
     const distribution2 &I = s.Column(ColumnIntensity);
     int moved = 0;
     for (int i = 0; i <= E.n; ++i) {
-        if (I.values[i] > 0) EXPECT_GT(E.x[i], 0);
+        if (I.values[i] > 0) {
+            EXPECT_GT(E.x[i], 0);
+        }
         if (E.x[i] >= 1e-5 || E.x[i] < 0) continue;
         if (I.values[i] > 0) ++moved;
-        if (i > 0 && E.x[i - 1] < 1e-5 && E.x[i - 1] > 0) EXPECT_GT(E.x[i], E.x[i - 1]);
+        if (i > 0 && E.x[i - 1] < 1e-5 && E.x[i - 1] > 0) {
+            EXPECT_GT(E.x[i], E.x[i - 1]);
+        }
     }
     EXPECT_EQ(moved, 10); // -0.5625 .. 0 in steps of 1/16
     EXPECT_GT(m->MomentumOut->MaxValue(), 0);

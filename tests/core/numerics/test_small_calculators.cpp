@@ -39,7 +39,9 @@ TEST(UnitConverter, TablesHoldTheirUnits)
     for (int p = 0; p < ConverterPageCount; ++p) {
         EXPECT_EQ(ConverterFactorTable[p].unitCount, counts[p]) << p;
         total += counts[p];
-        if (p != ConverterTemperaturePage) EXPECT_EQ(ConverterFactorTable[p].factors[0], 1) << p;
+        if (p != ConverterTemperaturePage) {
+            EXPECT_EQ(ConverterFactorTable[p].factors[0], 1) << p;
+        }
     }
     EXPECT_EQ(total, 85);
 }
@@ -93,7 +95,9 @@ TEST(UnitConverter, TemperaturesGoThroughKelvin)
         EXPECT_EQ(s[1], c.C) << c.x;
         EXPECT_EQ(s[2], c.F) << c.x;
         EXPECT_EQ(s[3], c.R) << c.x;
-        if (c.from != 0) EXPECT_EQ(s[0], c.K) << c.x;
+        if (c.from != 0) {
+            EXPECT_EQ(s[0], c.K) << c.x;
+        }
     }
 }
 

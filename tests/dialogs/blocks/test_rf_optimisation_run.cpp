@@ -274,7 +274,9 @@ TEST_F(RFoptRun, TheGaugesEscOrCancelEndsTheScanBeforeTheNextPoint)
         EXPECT_EQ(lines.filter("=============== statistics").size(), 1);
         ASSERT_EQ(out.maps.size(), 4u);
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *g = qobject_cast<TMyGauge *>(w)) EXPECT_FALSE(g->isVisible());
+            if (auto *g = qobject_cast<TMyGauge *>(w)) {
+                EXPECT_FALSE(g->isVisible());
+            }
     }
 }
 
@@ -301,7 +303,9 @@ TEST_F(RFoptRun, WidthsOfAColumnKeepTheirRates)
     for (size_t i = 0; i < t.size(); ++i) {
         EXPECT_NEAR(t[i].w, 1 + 2.0 * double(i), 1e-3) << i;
         EXPECT_NEAR(t[i].rate, 1000 * std::min(1.0, t[i].w / 8), 1e-3 * t[i].rate) << i;
-        if (i > 0) EXPECT_GE(t[i].rate, t[i - 1].rate) << i;
+        if (i > 0) {
+            EXPECT_GE(t[i].rate, t[i - 1].rate) << i;
+        }
     }
 }
 

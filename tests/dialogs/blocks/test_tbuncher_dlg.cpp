@@ -94,7 +94,9 @@ TEST_F(BuncherDialog, TheFormKeepsItsNamesAndStartsEmpty)
         for (const char *c : {"M", "", "P"}) {
             const QByteArray name = QByteArray("label_ST_") + r + c;
             auto *l = Find<QLabel>(d, name.constData());
-            if (l) EXPECT_FALSE(l->text().startsWith("Text")) << name.constData();
+            if (l) {
+                EXPECT_FALSE(l->text().startsWith("Text")) << name.constData();
+            }
         }
     EXPECT_EQ(Find<QComboBox>(d, "cmb_Buncher_Tun")->count(), 4);
     EXPECT_EQ(Find<QComboBox>(d, "cmb_Buncher_Tun")->itemText(3), "d5m");

@@ -194,7 +194,9 @@ TEST_F(IdealMagnet, UnusableInputsAreNamed)
         for (const auto &e : c.edits) Get<QLineEdit>(*d, e.first)->setText(e.second);
         EXPECT_EQ(Get<QLabel>(*d, "label_IM_RADIUS")->text(), c.radius) << c.mode << c.values;
         EXPECT_EQ(Get<QLabel>(*d, "label_n1")->text(), c.values) << c.mode << c.values;
-        if (QString(c.mode) == "rB_IM_DIPOLE") EXPECT_EQ(Get<QLabel>(*d, "label_n3")->text(), c.values);
+        if (QString(c.mode) == "rB_IM_DIPOLE") {
+            EXPECT_EQ(Get<QLabel>(*d, "label_n3")->text(), c.values);
+        }
         EXPECT_FALSE(Get<QPushButton>(*d, "pB_IM_CALC")->isEnabled()) << c.mode << c.values;
         d->close();
     }

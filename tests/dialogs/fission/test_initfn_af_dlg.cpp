@@ -739,7 +739,9 @@ TEST_F(AnalyserTest, BatchRunWalksTheListAndItsGauges)
         EXPECT_EQ(model.calls, 3 * 3); // three nuclei used, three fragments
         EXPECT_EQ(TopLevelGraphs() - before, 3);
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *g = qobject_cast<TGraph *>(w)) EXPECT_TRUE(g->building);
+            if (auto *g = qobject_cast<TGraph *>(w)) {
+                EXPECT_TRUE(g->building);
+            }
         EXPECT_EQ(d->FinalFragment().N, 84);
         EXPECT_EQ(Child<QPushButton>(d, "pB_AFIFN_FF")->text(), "134Sn");
         EXPECT_EQ(d->State(), 2);

@@ -221,8 +221,9 @@ TEST_F(MaterialToolsTest, FormsNamesAreUniqueAndPlaceholdersReplaced)
             const QStringList parts = pair.split('=');
             QWidget *w = dialog->findChild<QWidget *>(parts[0]);
             ASSERT_NE(w, nullptr) << parts[0].toStdString();
-            if (w->isVisible())
+            if (w->isVisible()) {
                 EXPECT_NE(Text(dialog.get(), qPrintable(parts[0])), parts[1]) << parts[0].toStdString();
+            }
         }
         dialog->hide();
     }

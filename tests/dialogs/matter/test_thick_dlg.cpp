@@ -359,7 +359,9 @@ TEST_F(MaterialEditorTest, RolesAndModesShowWhatTheyNeed)
         EXPECT_EQ(!f->pB_Block_General_Settings->isHidden(), c.general);
         EXPECT_EQ(!f->pB_materialCalculateDown->isHidden(), c.down);
         EXPECT_EQ(!f->pB_calibration->isHidden(), c.calibration);
-        if (c.calibrationText) EXPECT_EQ(f->pB_calibration->text(), c.calibrationText);
+        if (c.calibrationText) {
+            EXPECT_EQ(f->pB_calibration->text(), c.calibrationText);
+        }
         EXPECT_EQ(!f->cB_MAT_PRODUCTION_TARGET->isHidden(), c.production);
         if (c.role == ThickDlg::Target || c.role == ThickDlg::Stripper) {
             EXPECT_FALSE(f->cB_MAT_PRODUCTION_TARGET->isEnabled());

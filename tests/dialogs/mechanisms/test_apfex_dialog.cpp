@@ -343,7 +343,9 @@ TEST_F(ApfExDialogTest, EachModelOpensOnlyItsOwnParameters)
         EXPECT_EQ(d->WorkingMethod(), chosen);
         for (int m = 0; m < 4; ++m)
             for (const char *name : modelEdits[m])
-                if (name) EXPECT_EQ(Edit(d.get(), name)->isReadOnly(), m != chosen) << chosen << " " << name;
+                if (name) {
+                    EXPECT_EQ(Edit(d.get(), name)->isReadOnly(), m != chosen) << chosen << " " << name;
+                }
         EXPECT_EQ(d->findChild<QCheckBox *>("cB_APFEX_FRICTION_CB")->isEnabled(), chosen == 0);
         EXPECT_FALSE(Edit(d.get(), "edit_APFEX_G_AA_FACTOR")->isReadOnly());
     }

@@ -128,7 +128,9 @@ TEST_F(ChargeOptimumDialogTest, AcceptSetsTheSeparatorAndTurnsTheModeOn)
         auto box = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
         d.CmOk();
         EXPECT_EQ(seen.shown, mode == 0);
-        if (mode == 0) EXPECT_EQ(seen.title, "Option is changed!");
+        if (mode == 0) {
+            EXPECT_EQ(seen.title, "Option is changed!");
+        }
         EXPECT_EQ(OptionsRecord->ChargeStateMode, 1);
         EXPECT_EQ(OptionsRecord->StageChargeChoices[0], 0);
         EXPECT_EQ(OptionsRecord->StageChargeChoices[1], 1);

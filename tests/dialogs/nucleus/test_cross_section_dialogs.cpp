@@ -249,7 +249,9 @@ TEST_F(CrossSectionDialogTest, IntegralOverTheSphere)
     for (const Case &c : cases) {
         T_DifCSFileDlg d(nullptr, nullptr, &reaction, 1);
         Load(d, Table("table.txt", c.f));
-        if (c.shown) EXPECT_EQ(Text(&d, "label_CSDIF_INTEGRAL"), c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_EQ(Text(&d, "label_CSDIF_INTEGRAL"), c.shown) << c.name;
+        }
         // The 1-degree table's own discretisation: within 0.05 %.
         EXPECT_NEAR(Text(&d, "label_CSDIF_INTEGRAL").toDouble(), c.integral, 5e-4 * c.integral) << c.name;
     }

@@ -113,8 +113,12 @@ TEST_F(NucleusDialogTest, CellsGiveTheNucleusOrError)
         d_CN0_Dlg d(nullptr, &caller, &result, nullptr);
         c.type(&d);
         EXPECT_EQ(Cell(&d, "Z")->text(), c.zCell) << c.name;
-        if (c.Z) EXPECT_EQ(d.WorkingNucleus().Z, c.Z) << c.name;
-        if (c.A) EXPECT_EQ(d.WorkingNucleus().A, c.A) << c.name;
+        if (c.Z) {
+            EXPECT_EQ(d.WorkingNucleus().Z, c.Z) << c.name;
+        }
+        if (c.A) {
+            EXPECT_EQ(d.WorkingNucleus().A, c.A) << c.name;
+        }
         if (c.status)
             EXPECT_EQ(Status(&d), c.status) << c.name;
         else
