@@ -403,7 +403,9 @@ TEST_F(NuclearPropertiesTest, DataBaseFlagTakesQecFromStoredMassesOnly)
         EXPECT_EQ(error, -777);
         EXPECT_EQ(mg40.MassDerivedValue(MqQbetaPlus, &error, 0, true), -777);
         // Without the flag the table's masses count.
-        if (filled) EXPECT_NE(pb242.MassDerivedValue(MqQbetaPlus, &error, 0, false), -777);
+        if (filled) {
+            EXPECT_NE(pb242.MassDerivedValue(MqQbetaPlus, &error, 0, false), -777);
+        }
     }
     NuclideDataBase->Close();
     delete NuclideDataBase;
