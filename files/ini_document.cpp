@@ -405,10 +405,6 @@ void EscapeKey(const QChar *key, int length, QByteArray &out)
         }
     }
 }
-void EscapeKey(const QString &key, QByteArray &out)
-{
-    EscapeKey(key.constData(), key.size(), out);
-}
 
 void EscapeText(const QString &text, QByteArray &out, QTextCodec *codec)
 {
