@@ -3392,10 +3392,36 @@ bool RangeOptimiserPictures(MainWindow &window, const QString &folder)
     return ok;
 }
 
+// The two longest calculations, the grid analysis (group 2) and the
+// initial-fissile-nuclei analyser (group 3), can be pictured apart from all
+// the rest (group 1), so that the test suite makes the three in parallel:
+// "--group=N" after the folder makes those of group N alone, on the same
+// start-up; without it every picture is made in one run. The two leave the
+// state as they found it, so group 1 makes the same pictures either way;
+// apart, their own pictures over the main window show it as the start-up
+// leaves it.
+int PictureGroup = 0;
+
+bool InGroup(int group)
+{
+    return PictureGroup == 0 || PictureGroup == group;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc >= 3 && std::strncmp(argv[2], "--group=", 8) == 0) {
+        char *end = nullptr;
+        const long group = std::strtol(argv[2] + 8, &end, 10);
+        if (*end != '\0' || group < 1 || group > 3) {
+            std::fprintf(stderr, "window_pictures: no group \"%s\" (1 to 3)\n", argv[2] + 8);
+            return 2;
+        }
+        PictureGroup = int(group);
+        for (int i = 2; i + 1 < argc; ++i) argv[i] = argv[i + 1];
+        --argc;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: window_pictures OUTDIR [project or configuration]\n");
+        std::fprintf(stderr, "usage: window_pictures OUTDIR [--group=N] [project or configuration]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -3425,8 +3451,12 @@ int main(int argc, char **argv)
         // Nobody answers here: the cascades take the stored last Z instead of
         // asking (the questions' own pictures build them directly).
         InstallLastZDialog(nullptr);
-        ok = Save(window, folder + "/main_window.png") && ok;
-        if (window.SchemeView()) ok = Save(*window.SchemeView(), folder + "/scheme.png") && ok;
+        // The start-up is made by every group (the later pictures build on the
+        // nuclei calculated here); its own pictures belong to the first group.
+        QTemporaryDir scratch;
+        const QString startFolder = InGroup(1) ? folder : scratch.path();
+        ok = Save(window, startFolder + "/main_window.png") && ok;
+        if (window.SchemeView()) ok = Save(*window.SchemeView(), startFolder + "/scheme.png") && ok;
 
         // The slits dialog of the first block of the set-up column that has
         // apertures, opened by a click on its slits table.
@@ -3444,8 +3474,8 @@ int main(int argc, char **argv)
                     auto *dialog = qobject_cast<TAccDlg *>(w);
                     if (!dialog || !dialog->isVisible()) continue;
                     opened = true;
-                    ok = Save(*dialog, folder + "/slits_dialog.png") && ok;
-                    ok = SaveOnScreen(window, *dialog, folder + "/slits_dialog_on_screen.png") && ok;
+                    ok = Save(*dialog, startFolder + "/slits_dialog.png") && ok;
+                    ok = SaveOnScreen(window, *dialog, startFolder + "/slits_dialog_on_screen.png") && ok;
                     if (auto *cancel = dialog->findChild<QPushButton *>("pbCancel"))
                         QTest::mouseClick(cancel, Qt::LeftButton);
                 }
@@ -3472,1059 +3502,1065 @@ int main(int argc, char **argv)
                 }
         if (CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
         window.ActivateIsoTable();
-        ok = Save(window, folder + "/main_window_results.png") && ok;
-        ok = AnalysisPlotPictures(window, folder) && ok;
-        ok = CrossSectionPlotPictures(window, folder) && ok;
-        ok = MatterPlotPictures(window, folder) && ok;
-        ok = RangeOptimiserPictures(window, folder) && ok;
-        ok = SeparatorScanPictures(window, folder) && ok;
-        ok = GammaAndFragmentOutputPictures(window, folder) && ok;
-        ok = TargetWedgeRunPictures(window, folder) && ok;
-        ok = NuclideChartPictures(window, folder) && ok;
-        ok = TransmissionStatisticsPictures(window, folder) && ok;
+        ok = Save(window, startFolder + "/main_window_results.png") && ok;
+        if (InGroup(1)) {
+            ok = AnalysisPlotPictures(window, folder) && ok;
+            ok = CrossSectionPlotPictures(window, folder) && ok;
+            ok = MatterPlotPictures(window, folder) && ok;
+            ok = RangeOptimiserPictures(window, folder) && ok;
+            ok = SeparatorScanPictures(window, folder) && ok;
+            ok = GammaAndFragmentOutputPictures(window, folder) && ok;
+            ok = TargetWedgeRunPictures(window, folder) && ok;
+            ok = NuclideChartPictures(window, folder) && ok;
+            ok = TransmissionStatisticsPictures(window, folder) && ok;
 
-        // The page that a right click on a calculated nucleus of the chart
-        // opens, alone and on the screen beside the main window.
-        window.tableCallTransmissionShow();
-        const QList<TShowCalc *> pages = window.NucleusPages();
-        if (pages.size() != 1) {
-            std::fprintf(stderr, "nucleus_page: %d pages open\n", int(pages.size()));
-            ok = false;
-        }
-        for (TShowCalc *page : pages) {
-            page->resize(1000, 760);
-            ok = Save(*page, folder + "/nucleus_page.png") && ok;
-            ok = SaveOnScreen(window, *page, folder + "/nucleus_page_on_screen.png") && ok;
-        }
-        window.CloseNucleusPages();
-
-        ok = PictureSettingFragmentChooser(window, folder) && ok;
-        // The editor of the first dipole, opened modally by the block-edit
-        // command: at its first size, over the main window, then larger; its
-        // Cancel ends the run. A message box on the way is answered.
-        if (BLOCK *dipole = BLOCK::FindOfKind(BLOCK::Dipole, 1)) {
-            ChosenBlock = dipole;
-            bool shot = false;
-            QTimer boxes;
-            QObject::connect(&boxes, &QTimer::timeout, [] {
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) box->accept();
-            });
-            boxes.start(50);
-            QTimer::singleShot(300, [&] {
-                TBrhoDlg *editor = nullptr;
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *d = qobject_cast<TBrhoDlg *>(w); d && d->isVisible()) editor = d;
-                if (!editor) return;
-                shot = true;
-                ok = Save(*editor, folder + "/dipole_editor.png") && ok;
-                ok = SaveOnScreen(window, *editor, folder + "/dipole_editor_on_screen.png") && ok;
-                editor->resize(editor->width() + 230, editor->height() + 130);
-                QTest::qWait(50);
-                ok = Save(*editor, folder + "/dipole_editor_resized.png") && ok;
-                QTest::mouseClick(editor->findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
-            });
-            window.BlockEditSlot();
-            if (!shot) {
-                std::fprintf(stderr, "dipole_editor: the editor did not open\n");
+            // The page that a right click on a calculated nucleus of the chart
+            // opens, alone and on the screen beside the main window.
+            window.tableCallTransmissionShow();
+            const QList<TShowCalc *> pages = window.NucleusPages();
+            if (pages.size() != 1) {
+                std::fprintf(stderr, "nucleus_page: %d pages open\n", int(pages.size()));
                 ok = false;
             }
-        } else {
-            std::fprintf(stderr, "dipole_editor: no dipole in the chain\n");
-            ok = false;
-        }
+            for (TShowCalc *page : pages) {
+                page->resize(1000, 760);
+                ok = Save(*page, folder + "/nucleus_page.png") && ok;
+                ok = SaveOnScreen(window, *page, folder + "/nucleus_page_on_screen.png") && ok;
+            }
+            window.CloseNucleusPages();
 
-        ok = DipoleSubDialogPictures(window, folder) && ok;
-        ok = DeflectorAndMagnetPictures(window, folder) && ok;
-        ok = TargetWedgePictures(window, folder) && ok;
-        // The beam dialog as a click on the energy cell of the beam summary
-        // opens it, switched to cm, with x and y drawn as a correlated pair;
-        // cancelled, so the beam and its records stay as they were.
-        {
-            bool shot = false;
-            QTimer driver;
-            QObject::connect(&driver, &QTimer::timeout, [&] {
-                for (QWidget *w : QApplication::topLevelWidgets()) {
-                    auto *beam = qobject_cast<TBeamDlg *>(w);
-                    if (!beam || !beam->isVisible()) continue;
-                    driver.stop();
-                    QTest::mouseClick(beam->findChild<QRadioButton *>("rb_cm"), Qt::LeftButton);
-                    QTest::mouseClick(beam->findChild<QCheckBox *>("checkBox_3"), Qt::LeftButton);
-                    beam->findChild<QComboBox *>("combo_2d_3")->setCurrentIndex(1);
-                    beam->findChild<QComboBox *>("combo_cr_3")->setCurrentIndex(1);
-                    QTest::qWait(50);
+            ok = PictureSettingFragmentChooser(window, folder) && ok;
+            // The editor of the first dipole, opened modally by the block-edit
+            // command: at its first size, over the main window, then larger; its
+            // Cancel ends the run. A message box on the way is answered.
+            if (BLOCK *dipole = BLOCK::FindOfKind(BLOCK::Dipole, 1)) {
+                ChosenBlock = dipole;
+                bool shot = false;
+                QTimer boxes;
+                QObject::connect(&boxes, &QTimer::timeout, [] {
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) box->accept();
+                });
+                boxes.start(50);
+                QTimer::singleShot(300, [&] {
+                    TBrhoDlg *editor = nullptr;
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *d = qobject_cast<TBrhoDlg *>(w); d && d->isVisible()) editor = d;
+                    if (!editor) return;
                     shot = true;
-                    ok = Save(*beam, folder + "/beam_dialog.png") && ok;
-                    ok = SaveOnScreen(window, *beam, folder + "/beam_dialog_on_screen.png") && ok;
-                    QTest::mouseClick(beam->findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
-                    return;
-                }
-            });
-            driver.start(20);
-            auto *summary = window.findChild<QTableWidget *>("table_beam");
-            QWidget *energyCell = summary ? summary->cellWidget(1, 0) : nullptr;
-            if (energyCell) QTest::mouseClick(energyCell, Qt::LeftButton);
-            if (!shot) {
-                std::fprintf(stderr, "beam_dialog: the dialog did not open\n");
-                ok = false;
-            }
-        }
-
-        // The settings-printout dialog of the Set-up utilities after a read.
-        {
-            const QString printoutPath = folder + "/q5800_printout.txt";
-            QFile printoutFile(printoutPath);
-            if (printoutFile.open(QIODevice::WriteOnly)) printoutFile.write(SamplePrintout);
-            printoutFile.close();
-            PrintoutFilePath = printoutPath;
-            auto *printout = new Q5800printoutDlg(nullptr);
-            printout->show();
-            printout->CmLoad();
-            ok = Save(*printout, folder + "/printout_dialog.png") && ok;
-            ok = SaveOnScreen(window, *printout, folder + "/printout_dialog_on_screen.png") && ok;
-            printout->close();
-            PrintoutFilePath.clear();
-        }
-
-        {
-            // The block tables on the default set-up: the design dialog, the
-            // fast optics editor and the charge states of the setting
-            // fragment. Closing them changes nothing.
-            auto shoot = [&](QDialog &dialog, const QString &name) {
-                dialog.show();
-                QTest::qWait(50);
-                ok = Save(dialog, folder + "/" + name + ".png") && ok;
-                ok = SaveOnScreen(window, dialog, folder + "/" + name + "_on_screen.png") && ok;
-                dialog.close();
-            };
-            TSpectrometerDlg design(nullptr);
-            shoot(design, "spectrometer_design");
-            SetupQuad_dlg fast(nullptr);
-            shoot(fast, "fast_optics_editor");
-            if (SettingFragment) {
-                Creglage nucleus(*SettingFragment);
-                SetupQ_dlg charges(nullptr, nucleus, 0);
-                charges.show();
-                QTest::qWait(50);
-                ok = Save(charges, folder + "/charge_states.png") && ok;
-                charges.close();
-            }
-        }
-
-        // The production-mechanism dialog on each tab, as the menu opens it
-        // (shown here without its modal loop), then cancelled.
-        {
-            TMechanismDlg mechanism(nullptr);
-            mechanism.show();
-            auto *tabs = mechanism.findChild<QTabWidget *>("tabWidget");
-            for (int i = 0; tabs && i < tabs->count(); ++i) {
-                tabs->setCurrentIndex(i);
-                ok = Save(mechanism, folder + "/mechanism_" + tabs->widget(i)->objectName() + ".png") && ok;
-            }
-            if (tabs) tabs->setCurrentIndex(0);
-            ok = SaveOnScreen(window, mechanism, folder + "/mechanism_on_screen.png") && ok;
-            mechanism.reject();
-            TChargeStatesSuppressionDlg suppression(nullptr);
-            suppression.show();
-            ok = Save(suppression, folder + "/charge_state_suppression.png") && ok;
-            suppression.reject();
-        }
-
-        // The projectile-fragmentation settings on each tab, as the
-        // production-mechanism dialog opens them, then cancelled.
-        {
-            TFragmentationDlg fragmentation(nullptr);
-            fragmentation.show();
-            auto *tabs = fragmentation.findChild<QTabWidget *>("tabWidget");
-            for (int i = 0; tabs && i < tabs->count(); ++i) {
-                tabs->setCurrentIndex(i);
-                ok = Save(fragmentation,
-                          folder + "/fragmentation_" + tabs->widget(i)->objectName() + ".png") &&
-                     ok;
-            }
-            if (tabs) tabs->setCurrentIndex(1);
-            ok = SaveOnScreen(window, fragmentation, folder + "/fragmentation_on_screen.png") && ok;
-            fragmentation.reject();
-        }
-
-        // The prefragment excitation energy for 40Ar from the 48Ca beam, and
-        // its comparison of the four models against the prefragment mass.
-        {
-            Celement argon(18, 22);
-            int mode = 10;
-            TApfExDlg excitation(nullptr, &argon, &mode);
-            excitation.show();
-            ok = Save(excitation, folder + "/prefragment_excitation.png") && ok;
-            ok = SaveOnScreen(window, excitation, folder + "/prefragment_excitation_on_screen.png") && ok;
-            excitation.CmPlot();
-            if (TGraph *graph = excitation.LastPlot()) {
-                graph->resize(1200, 800);
-                ok = Save(*graph, folder + "/prefragment_excitation_plot.png") && ok;
-                graph->close();
-            } else {
-                std::fprintf(stderr, "prefragment_excitation_plot: the window did not open\n");
-                ok = false;
-            }
-            excitation.CmCancel();
-        }
-
-        // The prefragment and evaporation settings on 32Si from the 48Ca
-        // beam, the evaporation-only window, the AUTO-mode window, and the
-        // level densities of 120Sn.
-        {
-            Celement silicon(14, 18);
-            int mode = 10;
-            TApfDlg settings(nullptr, &silicon, &mode, 0);
-            settings.show();
-            ok = Save(settings, folder + "/prefragment_evaporation.png") && ok;
-            ok = SaveOnScreen(window, settings, folder + "/prefragment_evaporation_on_screen.png") && ok;
-            {
-                int evaporationMode = 10;
-                TApfDlg evaporation(nullptr, &silicon, &evaporationMode, 1);
-                evaporation.show();
-                QApplication::processEvents();
-                ok = Save(evaporation, folder + "/evaporation_settings.png") && ok;
-                evaporation.CmCancel();
-            }
-            {
-                TApfAutoDlg automatic(nullptr, settings.AutoMass());
-                automatic.show();
-                ok = Save(automatic, folder + "/evaporation_auto_mode.png") && ok;
-                automatic.CmCancel();
-            }
-            const Creglage kept = CurrentFragment ? *CurrentFragment : Creglage(14, 18, 14);
-            QTimer answer;
-            QObject::connect(&answer, &QTimer::timeout, [&answer] {
-                for (QWidget *w : QApplication::topLevelWidgets()) {
-                    auto *chooser = qobject_cast<d_CN0_Dlg *>(w);
-                    if (!chooser || !chooser->isVisible()) continue;
-                    answer.stop();
-                    chooser->findChild<QLineEdit *>("lineEdit_Z")->setText("50");
-                    chooser->findChild<QLineEdit *>("lineEdit_A")->setText("120");
-                    chooser->findChild<QPushButton *>("pbOk")->click();
-                    return;
-                }
-            });
-            answer.start(10);
-            settings.CmStatesPlot();
-            answer.stop();
-            if (TGraph *graph = settings.LastPlot()) {
-                graph->resize(1200, 800);
-                ok = Save(*graph, folder + "/level_density_tin120.png") && ok;
-                graph->close();
-            } else {
-                std::fprintf(stderr, "level_density_tin120: the window did not open\n");
-                ok = false;
-            }
-            if (CurrentFragment) *CurrentFragment = kept;
-            settings.CmCancel();
-        }
-        ok = FissionBarrierPictures(window, folder) && ok;
-
-        // The half-life calculators on 212Po and 252Cf; the current fragment
-        // comes back afterwards.
-        if (CurrentFragment) {
-            const Creglage kept(*CurrentFragment);
-            *CurrentFragment = Creglage(84, 128, 84);
-            {
-                TAlphaDecayDlg alpha(nullptr, 10);
-                alpha.show();
-                ok = Save(alpha, folder + "/alpha_decay.png") && ok;
-                ok = SaveOnScreen(window, alpha, folder + "/alpha_decay_on_screen.png") && ok;
-                alpha.CmCancel();
-            }
-            *CurrentFragment = Creglage(98, 154, 98);
-            {
-                TSpontaneousDlg fission(nullptr, 10);
-                fission.show();
-                ok = Save(fission, folder + "/spontaneous_fission.png") && ok;
-                ok = SaveOnScreen(window, fission, folder + "/spontaneous_fission_on_screen.png") && ok;
-                fission.CmCancel();
-            }
-            *CurrentFragment = kept;
-        }
-
-        // The fusion settings in both kinds for 48Ca at 5 MeV/u on lead, the
-        // partial cross sections, the probabilities and the "Fusion Details"
-        // report; beam, target and compound come back afterwards.
-        if (Projectile && TargetBlock && TargetBlock->material && FusionCompound) {
-            const Cproj beam(*Projectile);
-            const Compound target(*TargetBlock->material);
-            *Projectile = Cproj(20, 28, 20, 5, 1, 1);
-            char lead[] = "208Pb";
-            TargetBlock->material->SetIngredientFromText(0, lead, true);
-            FusionCompound->Update(*Projectile, *TargetBlock->material);
-            auto saveWindow = [&](QWidget *w, QSize size, const QString &name) {
-                if (!w) {
-                    std::fprintf(stderr, "%s: no window\n", qPrintable(name));
+                    ok = Save(*editor, folder + "/dipole_editor.png") && ok;
+                    ok = SaveOnScreen(window, *editor, folder + "/dipole_editor_on_screen.png") && ok;
+                    editor->resize(editor->width() + 230, editor->height() + 130);
+                    QTest::qWait(50);
+                    ok = Save(*editor, folder + "/dipole_editor_resized.png") && ok;
+                    QTest::mouseClick(editor->findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
+                });
+                window.BlockEditSlot();
+                if (!shot) {
+                    std::fprintf(stderr, "dipole_editor: the editor did not open\n");
                     ok = false;
-                    return;
                 }
-                w->resize(size);
-                ok = Save(*w, folder + "/" + name) && ok;
-                w->close();
-            };
-            for (int kind = 0; kind < 2; ++kind) {
-                FusionMechanism fusion(nullptr, kind);
-                fusion.show();
-                ok = Save(fusion, folder + (kind ? "/fusion_fission.png" : "/fusion_residues.png")) && ok;
-                if (kind == 1) continue;
-                ok = SaveOnScreen(window, fusion, folder + "/fusion_on_screen.png") && ok;
-                fusion.Cm_PLOT_CS_L();
-                saveWindow(fusion.LastPlot(), QSize(1000, 760), "fusion_partial_cross_sections.png");
-                fusion.Cm_PLOT_P();
-                saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_probabilities.png");
-                fusion.Cm_PLOT_Bass();
-                saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_bass.png");
-                fusion.Cm_PLOT_VR_fromL();
-                saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_barrier_vs_l.png");
-                fusion.Cm_PLOT_E();
-                saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_potentials.png");
-                fusion.Cm_PLOT_VL();
-                saveWindow(fusion.LastPlot(), QSize(900, 1100), "fusion_potential_maps.png");
-                fusion.CmDetails();
-                TListWinString *report = nullptr;
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *found = qobject_cast<TListWinString *>(w);
-                        found && found->isVisible() && found->windowTitle() == "Fusion Details")
-                        report = found;
-                saveWindow(report, QSize(640, 1000), "fusion_details.png");
-                fusion.CmCancel();
-            }
-            // The fusion information window without and with the
-            // compound-formation probability, and over the main window.
-            // A target of 1 mg/cm2, which the beam passes.
-            const int pcn = OptionsRecord->P_CN;
-            TargetBlock->material->SetThickness(1, 3);
-            for (int on : {0, 1}) {
-                OptionsRecord->P_CN = on;
-                TFusionInfDlg information(nullptr);
-                information.show();
-                ok = Save(information,
-                          folder + (on ? "/fusion_information_pcn.png" : "/fusion_information.png")) &&
-                     ok;
-                if (on)
-                    ok =
-                        SaveOnScreen(window, information, folder + "/fusion_information_on_screen.png") && ok;
-            }
-            OptionsRecord->P_CN = pcn;
-            *Projectile = beam;
-            *TargetBlock->material = target;
-            FusionCompound->Update(*Projectile, *TargetBlock->material);
-            window.CmRefresh();
-        }
-
-        // The convolution and Friedman settings the fragmentation dialog
-        // opens, the convolution's two plots and the chooser of its analysis.
-        {
-            TConvolutionDlg convolution(nullptr);
-            convolution.show();
-            ok = Save(convolution, folder + "/convolution_dialog.png") && ok;
-            ok = SaveOnScreen(window, convolution, folder + "/convolution_dialog_on_screen.png") && ok;
-            // A coefficient out of range: the error sign, the modes locked.
-            if (auto *coefficient = convolution.findChild<QLineEdit *>("edit_CON_COEF_TOTAL")) {
-                const QString kept = coefficient->text();
-                coefficient->setText("101");
-                ok = Save(convolution, folder + "/convolution_dialog_invalid.png") && ok;
-                coefficient->setText(kept);
-            }
-            auto newestGraph = [] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                TGraph *found = nullptr;
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *g = qobject_cast<TGraph *>(w); g && g->isVisible()) found = g;
-                return found;
-            };
-            convolution.CmPlot();
-            if (TGraph *graph = newestGraph()) {
-                graph->resize(1000, 760);
-                ok = Save(*graph, folder + "/convolution_momentum_distributions.png") && ok;
-                graph->close();
             } else {
+                std::fprintf(stderr, "dipole_editor: no dipole in the chain\n");
                 ok = false;
             }
-            bool chooserSaved = false;
-            for (int dimension : {0, 1}) {
-                PlotDimension = dimension;
-                QTimer answer;
-                QObject::connect(&answer, &QTimer::timeout, [&] {
+
+            ok = DipoleSubDialogPictures(window, folder) && ok;
+            ok = DeflectorAndMagnetPictures(window, folder) && ok;
+            ok = TargetWedgePictures(window, folder) && ok;
+            // The beam dialog as a click on the energy cell of the beam summary
+            // opens it, switched to cm, with x and y drawn as a correlated pair;
+            // cancelled, so the beam and its records stay as they were.
+            {
+                bool shot = false;
+                QTimer driver;
+                QObject::connect(&driver, &QTimer::timeout, [&] {
                     for (QWidget *w : QApplication::topLevelWidgets()) {
-                        auto *chooser = qobject_cast<TPlotCS_VelocityConvolution_Dlg *>(w);
+                        auto *beam = qobject_cast<TBeamDlg *>(w);
+                        if (!beam || !beam->isVisible()) continue;
+                        driver.stop();
+                        QTest::mouseClick(beam->findChild<QRadioButton *>("rb_cm"), Qt::LeftButton);
+                        QTest::mouseClick(beam->findChild<QCheckBox *>("checkBox_3"), Qt::LeftButton);
+                        beam->findChild<QComboBox *>("combo_2d_3")->setCurrentIndex(1);
+                        beam->findChild<QComboBox *>("combo_cr_3")->setCurrentIndex(1);
+                        QTest::qWait(50);
+                        shot = true;
+                        ok = Save(*beam, folder + "/beam_dialog.png") && ok;
+                        ok = SaveOnScreen(window, *beam, folder + "/beam_dialog_on_screen.png") && ok;
+                        QTest::mouseClick(beam->findChild<QPushButton *>("pbCancel"), Qt::LeftButton);
+                        return;
+                    }
+                });
+                driver.start(20);
+                auto *summary = window.findChild<QTableWidget *>("table_beam");
+                QWidget *energyCell = summary ? summary->cellWidget(1, 0) : nullptr;
+                if (energyCell) QTest::mouseClick(energyCell, Qt::LeftButton);
+                if (!shot) {
+                    std::fprintf(stderr, "beam_dialog: the dialog did not open\n");
+                    ok = false;
+                }
+            }
+
+            // The settings-printout dialog of the Set-up utilities after a read.
+            {
+                const QString printoutPath = folder + "/q5800_printout.txt";
+                QFile printoutFile(printoutPath);
+                if (printoutFile.open(QIODevice::WriteOnly)) printoutFile.write(SamplePrintout);
+                printoutFile.close();
+                PrintoutFilePath = printoutPath;
+                auto *printout = new Q5800printoutDlg(nullptr);
+                printout->show();
+                printout->CmLoad();
+                ok = Save(*printout, folder + "/printout_dialog.png") && ok;
+                ok = SaveOnScreen(window, *printout, folder + "/printout_dialog_on_screen.png") && ok;
+                printout->close();
+                PrintoutFilePath.clear();
+            }
+
+            {
+                // The block tables on the default set-up: the design dialog, the
+                // fast optics editor and the charge states of the setting
+                // fragment. Closing them changes nothing.
+                auto shoot = [&](QDialog &dialog, const QString &name) {
+                    dialog.show();
+                    QTest::qWait(50);
+                    ok = Save(dialog, folder + "/" + name + ".png") && ok;
+                    ok = SaveOnScreen(window, dialog, folder + "/" + name + "_on_screen.png") && ok;
+                    dialog.close();
+                };
+                TSpectrometerDlg design(nullptr);
+                shoot(design, "spectrometer_design");
+                SetupQuad_dlg fast(nullptr);
+                shoot(fast, "fast_optics_editor");
+                if (SettingFragment) {
+                    Creglage nucleus(*SettingFragment);
+                    SetupQ_dlg charges(nullptr, nucleus, 0);
+                    charges.show();
+                    QTest::qWait(50);
+                    ok = Save(charges, folder + "/charge_states.png") && ok;
+                    charges.close();
+                }
+            }
+
+            // The production-mechanism dialog on each tab, as the menu opens it
+            // (shown here without its modal loop), then cancelled.
+            {
+                TMechanismDlg mechanism(nullptr);
+                mechanism.show();
+                auto *tabs = mechanism.findChild<QTabWidget *>("tabWidget");
+                for (int i = 0; tabs && i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    ok = Save(mechanism, folder + "/mechanism_" + tabs->widget(i)->objectName() + ".png") && ok;
+                }
+                if (tabs) tabs->setCurrentIndex(0);
+                ok = SaveOnScreen(window, mechanism, folder + "/mechanism_on_screen.png") && ok;
+                mechanism.reject();
+                TChargeStatesSuppressionDlg suppression(nullptr);
+                suppression.show();
+                ok = Save(suppression, folder + "/charge_state_suppression.png") && ok;
+                suppression.reject();
+            }
+
+            // The projectile-fragmentation settings on each tab, as the
+            // production-mechanism dialog opens them, then cancelled.
+            {
+                TFragmentationDlg fragmentation(nullptr);
+                fragmentation.show();
+                auto *tabs = fragmentation.findChild<QTabWidget *>("tabWidget");
+                for (int i = 0; tabs && i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    ok = Save(fragmentation,
+                              folder + "/fragmentation_" + tabs->widget(i)->objectName() + ".png") &&
+                         ok;
+                }
+                if (tabs) tabs->setCurrentIndex(1);
+                ok = SaveOnScreen(window, fragmentation, folder + "/fragmentation_on_screen.png") && ok;
+                fragmentation.reject();
+            }
+
+            // The prefragment excitation energy for 40Ar from the 48Ca beam, and
+            // its comparison of the four models against the prefragment mass.
+            {
+                Celement argon(18, 22);
+                int mode = 10;
+                TApfExDlg excitation(nullptr, &argon, &mode);
+                excitation.show();
+                ok = Save(excitation, folder + "/prefragment_excitation.png") && ok;
+                ok = SaveOnScreen(window, excitation, folder + "/prefragment_excitation_on_screen.png") && ok;
+                excitation.CmPlot();
+                if (TGraph *graph = excitation.LastPlot()) {
+                    graph->resize(1200, 800);
+                    ok = Save(*graph, folder + "/prefragment_excitation_plot.png") && ok;
+                    graph->close();
+                } else {
+                    std::fprintf(stderr, "prefragment_excitation_plot: the window did not open\n");
+                    ok = false;
+                }
+                excitation.CmCancel();
+            }
+
+            // The prefragment and evaporation settings on 32Si from the 48Ca
+            // beam, the evaporation-only window, the AUTO-mode window, and the
+            // level densities of 120Sn.
+            {
+                Celement silicon(14, 18);
+                int mode = 10;
+                TApfDlg settings(nullptr, &silicon, &mode, 0);
+                settings.show();
+                ok = Save(settings, folder + "/prefragment_evaporation.png") && ok;
+                ok = SaveOnScreen(window, settings, folder + "/prefragment_evaporation_on_screen.png") && ok;
+                {
+                    int evaporationMode = 10;
+                    TApfDlg evaporation(nullptr, &silicon, &evaporationMode, 1);
+                    evaporation.show();
+                    QApplication::processEvents();
+                    ok = Save(evaporation, folder + "/evaporation_settings.png") && ok;
+                    evaporation.CmCancel();
+                }
+                {
+                    TApfAutoDlg automatic(nullptr, settings.AutoMass());
+                    automatic.show();
+                    ok = Save(automatic, folder + "/evaporation_auto_mode.png") && ok;
+                    automatic.CmCancel();
+                }
+                const Creglage kept = CurrentFragment ? *CurrentFragment : Creglage(14, 18, 14);
+                QTimer answer;
+                QObject::connect(&answer, &QTimer::timeout, [&answer] {
+                    for (QWidget *w : QApplication::topLevelWidgets()) {
+                        auto *chooser = qobject_cast<d_CN0_Dlg *>(w);
                         if (!chooser || !chooser->isVisible()) continue;
                         answer.stop();
-                        // Rows Z 10..20 along A; the velocity at the mean.
-                        chooser->findChild<QRadioButton *>("rB_PLOT_CS_RB1")->click();
-                        chooser->findChild<QLineEdit *>("edit_PLOT_CS_EDIT_MIN")->setText("10");
-                        chooser->findChild<QLineEdit *>("edit_PLOT_CS_EDIT_MAX")->setText("20");
-                        chooser->findChild<QRadioButton *>(dimension ? "rB_PLOT_CS_RB_TWODIM"
-                                                                     : "rB_PLOT_CS_RB_ONEDIM")
-                            ->click();
-                        if (!chooserSaved) {
-                            ok = Save(*chooser, folder + "/convolution_analysis_chooser.png") && ok;
-                            chooserSaved = true;
-                        }
-                        chooser->CmOk();
+                        chooser->findChild<QLineEdit *>("lineEdit_Z")->setText("50");
+                        chooser->findChild<QLineEdit *>("lineEdit_A")->setText("120");
+                        chooser->findChild<QPushButton *>("pbOk")->click();
                         return;
                     }
                 });
                 answer.start(10);
-                convolution.CmPlotCon();
+                settings.CmStatesPlot();
+                answer.stop();
+                if (TGraph *graph = settings.LastPlot()) {
+                    graph->resize(1200, 800);
+                    ok = Save(*graph, folder + "/level_density_tin120.png") && ok;
+                    graph->close();
+                } else {
+                    std::fprintf(stderr, "level_density_tin120: the window did not open\n");
+                    ok = false;
+                }
+                if (CurrentFragment) *CurrentFragment = kept;
+                settings.CmCancel();
+            }
+            ok = FissionBarrierPictures(window, folder) && ok;
+
+            // The half-life calculators on 212Po and 252Cf; the current fragment
+            // comes back afterwards.
+            if (CurrentFragment) {
+                const Creglage kept(*CurrentFragment);
+                *CurrentFragment = Creglage(84, 128, 84);
+                {
+                    TAlphaDecayDlg alpha(nullptr, 10);
+                    alpha.show();
+                    ok = Save(alpha, folder + "/alpha_decay.png") && ok;
+                    ok = SaveOnScreen(window, alpha, folder + "/alpha_decay_on_screen.png") && ok;
+                    alpha.CmCancel();
+                }
+                *CurrentFragment = Creglage(98, 154, 98);
+                {
+                    TSpontaneousDlg fission(nullptr, 10);
+                    fission.show();
+                    ok = Save(fission, folder + "/spontaneous_fission.png") && ok;
+                    ok = SaveOnScreen(window, fission, folder + "/spontaneous_fission_on_screen.png") && ok;
+                    fission.CmCancel();
+                }
+                *CurrentFragment = kept;
+            }
+
+            // The fusion settings in both kinds for 48Ca at 5 MeV/u on lead, the
+            // partial cross sections, the probabilities and the "Fusion Details"
+            // report; beam, target and compound come back afterwards.
+            if (Projectile && TargetBlock && TargetBlock->material && FusionCompound) {
+                const Cproj beam(*Projectile);
+                const Compound target(*TargetBlock->material);
+                *Projectile = Cproj(20, 28, 20, 5, 1, 1);
+                char lead[] = "208Pb";
+                TargetBlock->material->SetIngredientFromText(0, lead, true);
+                FusionCompound->Update(*Projectile, *TargetBlock->material);
+                auto saveWindow = [&](QWidget *w, QSize size, const QString &name) {
+                    if (!w) {
+                        std::fprintf(stderr, "%s: no window\n", qPrintable(name));
+                        ok = false;
+                        return;
+                    }
+                    w->resize(size);
+                    ok = Save(*w, folder + "/" + name) && ok;
+                    w->close();
+                };
+                for (int kind = 0; kind < 2; ++kind) {
+                    FusionMechanism fusion(nullptr, kind);
+                    fusion.show();
+                    ok = Save(fusion, folder + (kind ? "/fusion_fission.png" : "/fusion_residues.png")) && ok;
+                    if (kind == 1) continue;
+                    ok = SaveOnScreen(window, fusion, folder + "/fusion_on_screen.png") && ok;
+                    fusion.Cm_PLOT_CS_L();
+                    saveWindow(fusion.LastPlot(), QSize(1000, 760), "fusion_partial_cross_sections.png");
+                    fusion.Cm_PLOT_P();
+                    saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_probabilities.png");
+                    fusion.Cm_PLOT_Bass();
+                    saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_bass.png");
+                    fusion.Cm_PLOT_VR_fromL();
+                    saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_barrier_vs_l.png");
+                    fusion.Cm_PLOT_E();
+                    saveWindow(fusion.LastPlot(), QSize(1200, 700), "fusion_potentials.png");
+                    fusion.Cm_PLOT_VL();
+                    saveWindow(fusion.LastPlot(), QSize(900, 1100), "fusion_potential_maps.png");
+                    fusion.CmDetails();
+                    TListWinString *report = nullptr;
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *found = qobject_cast<TListWinString *>(w);
+                            found && found->isVisible() && found->windowTitle() == "Fusion Details")
+                            report = found;
+                    saveWindow(report, QSize(640, 1000), "fusion_details.png");
+                    fusion.CmCancel();
+                }
+                // The fusion information window without and with the
+                // compound-formation probability, and over the main window.
+                // A target of 1 mg/cm2, which the beam passes.
+                const int pcn = OptionsRecord->P_CN;
+                TargetBlock->material->SetThickness(1, 3);
+                for (int on : {0, 1}) {
+                    OptionsRecord->P_CN = on;
+                    TFusionInfDlg information(nullptr);
+                    information.show();
+                    ok = Save(information,
+                              folder + (on ? "/fusion_information_pcn.png" : "/fusion_information.png")) &&
+                         ok;
+                    if (on)
+                        ok =
+                            SaveOnScreen(window, information, folder + "/fusion_information_on_screen.png") && ok;
+                }
+                OptionsRecord->P_CN = pcn;
+                *Projectile = beam;
+                *TargetBlock->material = target;
+                FusionCompound->Update(*Projectile, *TargetBlock->material);
+                window.CmRefresh();
+            }
+
+            // The convolution and Friedman settings the fragmentation dialog
+            // opens, the convolution's two plots and the chooser of its analysis.
+            {
+                TConvolutionDlg convolution(nullptr);
+                convolution.show();
+                ok = Save(convolution, folder + "/convolution_dialog.png") && ok;
+                ok = SaveOnScreen(window, convolution, folder + "/convolution_dialog_on_screen.png") && ok;
+                // A coefficient out of range: the error sign, the modes locked.
+                if (auto *coefficient = convolution.findChild<QLineEdit *>("edit_CON_COEF_TOTAL")) {
+                    const QString kept = coefficient->text();
+                    coefficient->setText("101");
+                    ok = Save(convolution, folder + "/convolution_dialog_invalid.png") && ok;
+                    coefficient->setText(kept);
+                }
+                auto newestGraph = [] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    TGraph *found = nullptr;
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *g = qobject_cast<TGraph *>(w); g && g->isVisible()) found = g;
+                    return found;
+                };
+                convolution.CmPlot();
                 if (TGraph *graph = newestGraph()) {
                     graph->resize(1000, 760);
-                    ok = Save(*graph, folder + (dimension ? "/convolution_analysis_chart.png"
-                                                          : "/convolution_analysis_curves.png")) &&
-                         ok;
+                    ok = Save(*graph, folder + "/convolution_momentum_distributions.png") && ok;
                     graph->close();
                 } else {
                     ok = false;
                 }
-            }
-            PlotDimension = 0;
-            convolution.CmCancel();
-
-            TFriedmanDlg friedman(nullptr);
-            friedman.show();
-            ok = Save(friedman, folder + "/friedman_dialog.png") && ok;
-            ok = SaveOnScreen(window, friedman, folder + "/friedman_dialog_on_screen.png") && ok;
-            friedman.CmCancel();
-        }
-
-        // The identification plot of the nuclei calculated above, as the
-        // 2D-Plot menu's dE-ToF command opens it.
-        window.CmPlot2(0);
-        TGraph2 *identification = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *found = qobject_cast<TGraph2 *>(w); found && found->isVisible()) identification = found;
-        if (identification) {
-            identification->resize(1000, 760);
-            ok = Save(*identification, folder + "/identification_plot.png") && ok;
-            identification->close();
-        } else {
-            std::fprintf(stderr, "identification_plot: the window did not open\n");
-            ok = false;
-        }
-
-        // The material editor's tools on a 100 mg/cm2 beryllium layer; the
-        // dictionary is the installed one.
-        {
-            Compound material(4, 100, 1);
-            int picked = 0;
-            TPTDlg table(&window, &picked);
-            table.show();
-            ok = Save(table, folder + "/periodic_table.png") && ok;
-            table.close();
-            TCompoundDlg dictionary(&window, &material);
-            dictionary.show();
-            ok = Save(dictionary, folder + "/compound_dictionary.png") && ok;
-            dictionary.move(window.geometry().topLeft() + QPoint(300, 200));
-            ok = SaveOnScreen(window, dictionary, folder + "/compound_dictionary_on_screen.png") && ok;
-            if (QComboBox *plastics = dictionary.List(1)) {
-                plastics->showPopup();
-                ok = Save(*plastics->view()->window(), folder + "/compound_dictionary_list.png") && ok;
-                plastics->hidePopup();
-            }
-            dictionary.close();
-            TAbsorbedDoseDlg dose(&window, &material, 0.05);
-            dose.show();
-            ok = Save(dose, folder + "/absorbed_dose.png") && ok;
-            dose.close();
-            double T = 293.15, P = 760, rho = 0, rho760 = 0;
-            TGasDenDlg gas(&window, &material, &T, &P, &rho, &rho760);
-            gas.show();
-            ok = Save(gas, folder + "/gas_density.png") && ok;
-            gas.close();
-            TThickAngleDlg angle(&window, &material);
-            angle.show();
-            ok = Save(angle, folder + "/tilt_angle.png") && ok;
-            angle.close();
-            BLOCK_M *detector = nullptr;
-            for (BLOCK *b = StripperBlock; b && !detector; b = b->next) detector = dynamic_cast<BLOCK_M *>(b);
-            TCalibrThickDlg calibration(&window, detector,
-                                        detector ? static_cast<Compound *>(detector) : &material);
-            calibration.show();
-            ok = Save(calibration, folder + "/thickness_calibration.png") && ok;
-            calibration.close();
-        }
-
-        // The material editor as the target's editor (the beam's range ratio
-        // and lost power) and as a Faraday cup's (no thickness, resolutions).
-        if (TargetBlock && TargetBlock->material) {
-            TTargetDlg target(nullptr, TargetBlock, 0);
-            target.show();
-            ok = Save(target, folder + "/target_editor.png") && ok;
-            target.move(window.geometry().topLeft() + QPoint(200, 150));
-            ok = SaveOnScreen(window, target, folder + "/target_editor_on_screen.png") && ok;
-            target.Form()->pbCancel->click();
-            TTargetFusionDlg fusion(nullptr, TargetBlock, 0);
-            fusion.show();
-            ok = Save(fusion, folder + "/fusion_target_editor.png") && ok;
-            fusion.Form()->pbCancel->click();
-            std::unique_ptr<BLOCK> cup(MakeBlock(BLOCK::FaradayCup, "Faraday cup", nullptr));
-            ThickMatBlockDlg cupEditor(nullptr, cup.get(), 1);
-            cupEditor.show();
-            ok = Save(cupEditor, folder + "/faraday_cup_editor.png") && ok;
-            cupEditor.Form()->pbCancel->click();
-        }
-
-        // An RF buncher and a delay block behind the set-up: the buncher's
-        // editor with its panel computed for the setting fragment, alone and
-        // over the main window, its phase plots, and the delay editor with
-        // its rate factor in use and one efficiency file.
-        {
-            auto *buncher = static_cast<BLOCK_Buncher *>(MakeBlock(BLOCK::RfBuncher, "RF buncher", nullptr));
-            buncher->DriftBefore = 0.5;
-            buncher->DriftAfter = 1.0;
-            buncher->SetLength(0, false);
-            {
-                TBuncherDlg editor(nullptr, buncher);
-                editor.SetArrivals(std::max(editor.Arrivals().energy[1], 50.0), 1.5, 120, 2);
-                editor.show();
-                ok = Save(editor, folder + "/buncher_editor.png") && ok;
-                editor.move(window.geometry().topLeft() + QPoint(40, 60));
-                ok = SaveOnScreen(window, editor, folder + "/buncher_editor_on_screen.png") && ok;
-                editor.findChild<QPushButton *>("pB_RF_PLOT_PHASE")->click();
-                if (TGraph *plot = editor.LastPlot()) {
-                    plot->resize(1100, 760);
-                    ok = Save(*plot, folder + "/buncher_phase_plots.png") && ok;
-                    delete plot;
-                } else {
-                    std::fprintf(stderr, "no buncher plot\n");
-                    ok = false;
-                }
-                editor.CmCancel();
-            }
-            delete buncher;
-
-            auto *delay = static_cast<BLOCK_Delay *>(MakeBlock(BLOCK::Delay, "Delay", nullptr));
-            const QString keptFolder = DelayCalibrationFolder;
-            QTemporaryDir calibrations;
-            DelayCalibrationFolder = calibrations.path();
-            {
-                QFile file(calibrations.path() + "/gas_cell.cal");
-                if (file.open(QIODevice::WriteOnly | QIODevice::Text))
-                    file.write("4 1 0\n2 0.95\n4 0.9\n6 0.6\n8 0.2\n");
-            }
-            delay->RateRecord.Use = 1;
-            delay->RateRecord.Terms[1].File.SetFileName("gas_cell.cal", true);
-            delay->TimeRecord.Use = 1;
-            {
-                TDelayDlg editor(nullptr, delay);
-                editor.show();
-                ok = Save(editor, folder + "/delay_editor.png") && ok;
-                editor.move(window.geometry().topLeft() + QPoint(120, 90));
-                ok = SaveOnScreen(window, editor, folder + "/delay_editor_on_screen.png") && ok;
-                TDelayFileDlg fileDialog(nullptr, &delay->RateRecord.Terms[1]);
-                fileDialog.show();
-                ok = Save(fileDialog, folder + "/efficiency_file_dialog.png") && ok;
-                fileDialog.CmCancel();
-                editor.CmCancel();
-            }
-            DelayCalibrationFolder = keptFolder;
-            delete delay;
-        }
-
-        // An RF separator behind the set-up: its editor, alone and over the
-        // main window, its beam profile over the phase shift, and the "Combined" map of a 3 x 3 optimisation of its
-        // phase and slit width with a rectangle of +/- 1 around the setting
-        // fragment, the separator itself carrying the slits.
-        {
-            auto *rf = static_cast<BLOCK_Kicker *>(MakeBlock(BLOCK::RfSeparator, "RF separator", nullptr));
-            rf->DriftAfter = 2;
-            rf->CalculateFor.SetBlock(rf);
-            {
-                TKickerDlg kickerEditor(nullptr, rf);
-                kickerEditor.show();
-                ok = Save(kickerEditor, folder + "/kicker_editor.png") && ok;
-                kickerEditor.move(window.geometry().topLeft() + QPoint(40, 60));
-                ok = SaveOnScreen(window, kickerEditor, folder + "/kicker_editor_on_screen.png") && ok;
-                // The beam profile over the phase shift.
-                kickerEditor.findChild<QPushButton *>("pB_RFplotPhase")->click();
-                TGraph *profile = nullptr;
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *g = qobject_cast<TGraph *>(w);
-                        g && g->windowTitle() == "Spatial distribution after the RF separator")
-                        profile = g;
-                if (profile) {
-                    profile->resize(1000, 620);
-                    ok = Save(*profile, folder + "/rf_profile_plot.png") && ok;
-                    delete profile;
-                } else {
-                    std::fprintf(stderr, "no RF profile plot\n");
-                    ok = false;
-                }
-                kickerEditor.CmCancel();
-            }
-            TargetWedgeRecord &tw = *TargetWedgeSettings;
-            const TargetWedgeRecord kept = tw;
-            rf->TuningMode = 0;
-            tw.T_lower = 0;
-            tw.T_upper = 120;
-            tw.T_N = 3;
-            tw.W_lower = 5;
-            tw.W_upper = 25;
-            tw.W_N = 3;
-            tw.dP = tw.dN = 1;
-            tw.PrimaryBeam = 0;
-            tw.SlitBlock = rf;
-            tw.RFBlock = rf;
-            RFOptLogFileName = folder + "/pictures_RFopt.fit";
-            QFile::remove(RFOptLogFileName);
-            window.CmRFoptimizatonWork();
-            tw = kept;
-            TGraph *combined = nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *g = qobject_cast<TGraph *>(w); g && g->windowTitle().endsWith("slits: Combined")) combined = g;
-            if (combined) {
-                combined->resize(1000, 760);
-                ok = Save(*combined, folder + "/rf_optimisation_combined.png") && ok;
-            } else {
-                std::fprintf(stderr, "no Combined map\n");
-                ok = false;
-            }
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (qobject_cast<TGraph *>(w) || w->inherits("TListWinFile")) w->close();
-            delete rf;
-            window.ClearCalculation();
-            window.CmRefresh();
-        }
-
-        // A Wien filter and a solenoid behind the set-up: their editors, alone
-        // and over the main window, and the solenoid's tuning plot of the beam
-        // widths 10 m behind it.
-        {
-            auto *wien = static_cast<BLOCK_Wien *>(MakeBlock(BLOCK::Wien, "Wien filter", nullptr));
-            auto *sol = static_cast<BLOCK_Sol *>(MakeBlock(BLOCK::Solenoid, "Solenoid", nullptr));
-            auto *drift = MakeBlock(BLOCK::Drift, "Focus", nullptr);
-            drift->SetLength(10, false);
-            window.CmRefresh();
-            {
-                TWienDlg wienEditor(nullptr, wien);
-                wienEditor.show();
-                ok = Save(wienEditor, folder + "/wien_editor.png") && ok;
-                ok = SaveOnScreen(window, wienEditor, folder + "/wien_editor_on_screen.png") && ok;
-                wienEditor.CmCancel();
-            }
-            {
-                sol->Reference.SetBlock(drift);
-                TSolDlg solEditor(nullptr, sol);
-                solEditor.show();
-                ok = Save(solEditor, folder + "/solenoid_editor.png") && ok;
-                ok = SaveOnScreen(window, solEditor, folder + "/solenoid_editor_on_screen.png") && ok;
-                solEditor.findChild<QPushButton *>("pB_SOLENOID_TUNE_PLOT")->click();
-                TGraph *tuning = nullptr;
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *g = qobject_cast<TGraph *>(w); g && g->windowTitle() == "Solenoid block tuning")
-                        tuning = g;
-                if (tuning) {
-                    tuning->resize(1100, 760);
-                    ok = Save(*tuning, folder + "/solenoid_tuning_plot.png") && ok;
-                    delete tuning;
-                } else {
-                    std::fprintf(stderr, "no solenoid tuning plot\n");
-                    ok = false;
-                }
-                solEditor.CmCancel();
-            }
-            delete drift;
-            delete sol;
-            delete wien;
-            window.ClearCalculation();
-            window.CmRefresh();
-        }
-
-        TGraph *plot = sample_plots::FourPlotWindow();
-        plot->resize(1000, 760);
-        ok = Save(*plot, folder + "/plot_window.png") && ok;
-        ok = PlotDialogPictures(window, *plot, folder) && ok;
-        plot->close();
-        ok = StylePlotDialogPictures(window, folder) && ok;
-        ok = ChoicePlotDialogPictures(window, folder) && ok;
-
-        ok = ProfilePictures(window, folder) && ok;
-
-        // A Monte-Carlo map of three sources, pictured while its run goes on.
-        TGraph *run =
-            mc_sources::MonteCarloWindow(28,
-                                         {new mc_sources::GaussianSource(-6, -6, 1.5, 1, 0.2, 21, 1),
-                                          new mc_sources::GaussianSource(0, 4, 1, 2, 0.2, 22, 2),
-                                          new mc_sources::GaussianSource(5, -3, 2.5, 1.5, 0.2, 23, 7)},
-                                         -12, 12, -12, 12, QSize(1000, 760));
-        run->SetTitleText("Monte Carlo transmission: X vs Y at the final focus");
-        run->ShowTitleLabels();
-        QTimer::singleShot(2500, run, [&ok, run, &folder] {
-            ok = Save(*run, folder + "/mc_transmission_run.png") && ok;
-            run->CmButtonMonteCarloStop();
-        });
-        run->CmButtonMonteCarlo();
-        run->close();
-
-        // The minimiser settings dialog, alone and over the main window, and
-        // the four logs its example command writes and shows.
-        {
-            TOpticFitSettingsDlg settings(nullptr);
-            settings.show();
-            ok = Save(settings, folder + "/minimiser_settings.png") && ok;
-            ok = SaveOnScreen(window, settings, folder + "/minimiser_settings_on_screen.png") && ok;
-            settings.findChild<QPushButton *>("pB_OPTICFIT_MINIMIZATION")->click();
-            const QList<TListWinFile *> logs = settings.ExampleLogWindows();
-            if (logs.size() != 4) {
-                std::fprintf(stderr, "minimiser logs: %d windows open\n", int(logs.size()));
-                ok = false;
-            }
-            const char *const variants[4] = {"00", "01", "10", "11"};
-            for (int i = 0; i < logs.size() && i < 4; ++i) {
-                ok = Save(*logs[i], folder + "/minimiser_log_" + variants[i] + ".png") && ok;
-                logs[i]->close();
-            }
-            settings.findChild<QPushButton *>("pbCancel")->click();
-        }
-        // The abrasion-fission dialog for a 238U beam, its hints, their plot
-        // and the restore dialog; the beam comes back afterwards.
-        if (Projectile && AbrasionFission) {
-            const Cproj beam(*Projectile);
-            *Projectile = Cproj(92, 146, 92, 1000, 1, 1);
-            auto *fission = new TAbrasionFissionDlg(nullptr);
-            fission->show();
-            ok = Save(*fission, folder + "/abrasion_fission.png") && ok;
-            ok = SaveOnScreen(window, *fission, folder + "/abrasion_fission_on_screen.png") && ok;
-            fission->CmCalculate();
-            ok = Save(*fission, folder + "/abrasion_fission_hints.png") && ok;
-            fission->CmPlot();
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *plot = qobject_cast<TGraph *>(w);
-                    plot && plot->isVisible() && plot->windowTitle() == "Fission excitation functions") {
-                    plot->resize(1000, 760);
-                    ok = Save(*plot, folder + "/fission_excitation_functions.png") && ok;
-                    plot->close();
-                }
-            AbrasionFission->SaveForCancel(OptionsRecord);
-            {
-                TAbrasionFissionRestoreDlg restore(nullptr);
-                restore.show();
-                ok = Save(restore, folder + "/abrasion_fission_restore.png") && ok;
-            }
-            fission->CmCancel();
-            delete fission;
-            *Projectile = beam;
-            // The summary shows the beam and mechanism in force again.
-            window.CmRefresh();
-        }
-        // The files of excited nuclei: the pick-up generator after Calculate,
-        // its file saved into the picture folder, its chart and the CSEV
-        // dialog on it.
-        {
-            const QString savedCsev = CsevFileName;
-            TPickupDlg pickup(nullptr);
-            pickup.show();
-            pickup.CmCalculate();
-            ok = Save(pickup, folder + "/pickup_dialog.png") && ok;
-            const QString csev = folder + "/pickup.csev";
-            Compound *target = TargetBlock ? TargetBlock->material : nullptr;
-            if (Projectile && target &&
-                WritePickupFile(csev, pickup.CurrentTable(), PickupParameters(), *Projectile,
-                                target->Label(0, false))) {
-                CsevFileName = csev;
-                const QByteArray name = QFile::encodeName(csev);
-                if (TGraph *map = PlotCrossSectionFile(nullptr, name.constData(), 1, 1)) {
-                    map->resize(1000, 760);
-                    ok = Save(*map, folder + "/pickup_map.png") && ok;
-                    delete map;
-                }
-                CsevStatistics stats;
-                TEvapCalcFileDlg file(nullptr, &stats);
-                file.show();
-                ok = Save(file, folder + "/csev_dialog.png") && ok;
-            } else {
-                std::fprintf(stderr, "pickup.csev: not written\n");
-                ok = false;
-            }
-            CsevFileName = savedCsev;
-        }
-        // The evaporation calculator after a mode 1 calculation of 48Ca on
-        // the target, final nucleus 42S; and both last-Z questions.
-        if (Projectile && SettingFragment && OptionsRecord) {
-            const Cproj savedBeam(*Projectile);
-            const Creglage savedSetting(*SettingFragment);
-            const int savedReaction = OptionsRecord->Reaction;
-            const int32_t savedAsk = LastZAskMode;
-            Projectile->Set(20, 28, 20);
-            SettingFragment->SetNucleus(Celement(16, 26));
-            OptionsRecord->Reaction = 0;
-            {
-                TEvaporationDlg calculator(nullptr);
-                calculator.setAttribute(Qt::WA_DeleteOnClose, false);
-                calculator.show();
-                calculator.Recalculate();
-                ok = Save(calculator, folder + "/evaporation_calculator.png") && ok;
-                ok = SaveOnScreen(window, calculator, folder + "/evaporation_calculator_on_screen.png") && ok;
-                // Its plots: the residue map, the excitation panels of 42S, the
-                // decay-channel analysis (the 1n residue share), and the initial
-                // prefragments of 42S with their log.
-                auto newGraph = [](const std::function<void()> &open) -> TGraph * {
-                    const QList<QWidget *> before = QApplication::topLevelWidgets();
-                    open();
-                    for (QWidget *w : QApplication::topLevelWidgets())
-                        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) return g;
-                    return nullptr;
-                };
-                auto keepGraph = [&](TGraph *plot, const char *name) {
-                    ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900)) && ok;
-                };
-                auto click = [&](const char *button) {
-                    return [&calculator, button] { calculator.findChild<QPushButton *>(button)->click(); };
-                };
-                keepGraph(newGraph(click("pB_EVAP_PLOT")), "evaporation_residues");
-                keepGraph(newGraph(click("pB_EVAP_EE_PLOT")), "evaporation_excitation_panels");
-                const DecayAnalysisMode share{0, 1, 1, 0};
-                keepGraph(newGraph([&] { calculator.PlotChannelAnalysis(share, DecayAnalysisModeText(share)); }),
-                          "evaporation_channel_analysis");
-                TGraph *prefragments = newGraph(click("pB_INIT_PREFRAGMENT_PLOT"));
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *log = qobject_cast<TListWinString *>(w);
-                        log && log->isVisible() && log->windowTitle() == "Initial prefragments plots log") {
-                        log->resize(700, 500);
-                        ok = Save(*log, folder + "/initial_prefragments_log.png") && ok;
-                        log->close();
+                bool chooserSaved = false;
+                for (int dimension : {0, 1}) {
+                    PlotDimension = dimension;
+                    QTimer answer;
+                    QObject::connect(&answer, &QTimer::timeout, [&] {
+                        for (QWidget *w : QApplication::topLevelWidgets()) {
+                            auto *chooser = qobject_cast<TPlotCS_VelocityConvolution_Dlg *>(w);
+                            if (!chooser || !chooser->isVisible()) continue;
+                            answer.stop();
+                            // Rows Z 10..20 along A; the velocity at the mean.
+                            chooser->findChild<QRadioButton *>("rB_PLOT_CS_RB1")->click();
+                            chooser->findChild<QLineEdit *>("edit_PLOT_CS_EDIT_MIN")->setText("10");
+                            chooser->findChild<QLineEdit *>("edit_PLOT_CS_EDIT_MAX")->setText("20");
+                            chooser->findChild<QRadioButton *>(dimension ? "rB_PLOT_CS_RB_TWODIM"
+                                                                         : "rB_PLOT_CS_RB_ONEDIM")
+                                ->click();
+                            if (!chooserSaved) {
+                                ok = Save(*chooser, folder + "/convolution_analysis_chooser.png") && ok;
+                                chooserSaved = true;
+                            }
+                            chooser->CmOk();
+                            return;
+                        }
+                    });
+                    answer.start(10);
+                    convolution.CmPlotCon();
+                    if (TGraph *graph = newestGraph()) {
+                        graph->resize(1000, 760);
+                        ok = Save(*graph, folder + (dimension ? "/convolution_analysis_chart.png"
+                                                              : "/convolution_analysis_curves.png")) &&
+                             ok;
+                        graph->close();
+                    } else {
+                        ok = false;
                     }
-                if (prefragments) {
-                    prefragments->resize(1100, 900);
-                    ok = SaveOnScreen(window, *prefragments, folder + "/initial_prefragments_on_screen.png") && ok;
                 }
-                keepGraph(prefragments, "initial_prefragments");
-            }
-            LastZAskMode = 1;
-            StopFlag = 0;
-            {
-                Celement fragment(16, 26);
-                int kind = 0;
-                TLastZDlg question(nullptr, &fragment, &kind);
-                question.show();
-                ok = Save(question, folder + "/last_z_dialog.png") && ok;
-                question.hide();
-                Celement corner(16, 26);
-                TLastZ_SR_Dlg secondary(nullptr, &corner);
-                secondary.show();
-                ok = Save(secondary, folder + "/last_z_sr_dialog.png") && ok;
-                secondary.hide();
-            }
-            LastZAskMode = savedAsk;
-            OptionsRecord->Reaction = savedReaction;
-            SettingFragment->SetNucleus(savedSetting);
-            *Projectile = savedBeam;
-        }
-        // The sources of the Monte-Carlo transmission: a file of input rays and
-        // an isotope list written from the calculated nuclei.
-        {
-            auto writeFile = [](const QString &path, const QByteArray &text) {
-                QFile file(path);
-                if (file.open(QIODevice::WriteOnly | QIODevice::Text)) file.write(text);
-            };
-            // The window alone and over the main window.
-            auto picture = [&](QWidget &dialog, const QString &name) {
-                dialog.show();
-                ok = Save(dialog, folder + "/" + name + ".png") && ok;
-                ok = SaveOnScreen(window, dialog, folder + "/" + name + "_on_screen.png") && ok;
-                dialog.hide();
-            };
-            InputRaysFile = folder + "/rays.inrays";
-            writeFile(InputRaysFile, "! Z N q X dX X' dX' Y dY Y' dY' E dE t dt\n"
-                                     "6 6 6 0 0 0 0 0 0 0 0 100 0\n"
-                                     "50 82 50 1.5 0.1 -2 0.2 0.5 0.05 3 0.3 250 1 12.5 0.1\n"
-                                     "92 146 90 -1 0 0.5 0 0 0 0 0 300 0.5 remark\n"
-                                     "6 6 6 0 0 0 0 0 0 0 0 100\n");
-            TMCinputRaysDlg raysDialog;
-            picture(raysDialog, "mc_input_rays");
+                PlotDimension = 0;
+                convolution.CmCancel();
 
-            QByteArray text = IsotopeListText();
-            if (ResultTableLast < 0) {
-                // No calculated nuclei yet: three isotopes, each with a charge
-                // in every stage of the configuration.
-                const int isotopes[3][3] = {{50, 82, 0}, {48, 80, 0}, {16, 26, 1}};
-                for (const auto &iso : isotopes) {
-                    text += QByteArray::number(iso[0]) + '\t' + QByteArray::number(iso[1]) + "\tR" +
-                            QByteArray::number(iso[2]);
-                    for (int k = 0; k < IsotopeListStageCount(); ++k)
-                        text += '\t' + QByteArray::number(iso[0] - k) + '+';
-                    text += '\n';
+                TFriedmanDlg friedman(nullptr);
+                friedman.show();
+                ok = Save(friedman, folder + "/friedman_dialog.png") && ok;
+                ok = SaveOnScreen(window, friedman, folder + "/friedman_dialog_on_screen.png") && ok;
+                friedman.CmCancel();
+            }
+
+            // The identification plot of the nuclei calculated above, as the
+            // 2D-Plot menu's dE-ToF command opens it.
+            window.CmPlot2(0);
+            TGraph2 *identification = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *found = qobject_cast<TGraph2 *>(w); found && found->isVisible()) identification = found;
+            if (identification) {
+                identification->resize(1000, 760);
+                ok = Save(*identification, folder + "/identification_plot.png") && ok;
+                identification->close();
+            } else {
+                std::fprintf(stderr, "identification_plot: the window did not open\n");
+                ok = false;
+            }
+
+            // The material editor's tools on a 100 mg/cm2 beryllium layer; the
+            // dictionary is the installed one.
+            {
+                Compound material(4, 100, 1);
+                int picked = 0;
+                TPTDlg table(&window, &picked);
+                table.show();
+                ok = Save(table, folder + "/periodic_table.png") && ok;
+                table.close();
+                TCompoundDlg dictionary(&window, &material);
+                dictionary.show();
+                ok = Save(dictionary, folder + "/compound_dictionary.png") && ok;
+                dictionary.move(window.geometry().topLeft() + QPoint(300, 200));
+                ok = SaveOnScreen(window, dictionary, folder + "/compound_dictionary_on_screen.png") && ok;
+                if (QComboBox *plastics = dictionary.List(1)) {
+                    plastics->showPopup();
+                    ok = Save(*plastics->view()->window(), folder + "/compound_dictionary_list.png") && ok;
+                    plastics->hidePopup();
+                }
+                dictionary.close();
+                TAbsorbedDoseDlg dose(&window, &material, 0.05);
+                dose.show();
+                ok = Save(dose, folder + "/absorbed_dose.png") && ok;
+                dose.close();
+                double T = 293.15, P = 760, rho = 0, rho760 = 0;
+                TGasDenDlg gas(&window, &material, &T, &P, &rho, &rho760);
+                gas.show();
+                ok = Save(gas, folder + "/gas_density.png") && ok;
+                gas.close();
+                TThickAngleDlg angle(&window, &material);
+                angle.show();
+                ok = Save(angle, folder + "/tilt_angle.png") && ok;
+                angle.close();
+                BLOCK_M *detector = nullptr;
+                for (BLOCK *b = StripperBlock; b && !detector; b = b->next) detector = dynamic_cast<BLOCK_M *>(b);
+                TCalibrThickDlg calibration(&window, detector,
+                                            detector ? static_cast<Compound *>(detector) : &material);
+                calibration.show();
+                ok = Save(calibration, folder + "/thickness_calibration.png") && ok;
+                calibration.close();
+            }
+
+            // The material editor as the target's editor (the beam's range ratio
+            // and lost power) and as a Faraday cup's (no thickness, resolutions).
+            if (TargetBlock && TargetBlock->material) {
+                TTargetDlg target(nullptr, TargetBlock, 0);
+                target.show();
+                ok = Save(target, folder + "/target_editor.png") && ok;
+                target.move(window.geometry().topLeft() + QPoint(200, 150));
+                ok = SaveOnScreen(window, target, folder + "/target_editor_on_screen.png") && ok;
+                target.Form()->pbCancel->click();
+                TTargetFusionDlg fusion(nullptr, TargetBlock, 0);
+                fusion.show();
+                ok = Save(fusion, folder + "/fusion_target_editor.png") && ok;
+                fusion.Form()->pbCancel->click();
+                std::unique_ptr<BLOCK> cup(MakeBlock(BLOCK::FaradayCup, "Faraday cup", nullptr));
+                ThickMatBlockDlg cupEditor(nullptr, cup.get(), 1);
+                cupEditor.show();
+                ok = Save(cupEditor, folder + "/faraday_cup_editor.png") && ok;
+                cupEditor.Form()->pbCancel->click();
+            }
+
+            // An RF buncher and a delay block behind the set-up: the buncher's
+            // editor with its panel computed for the setting fragment, alone and
+            // over the main window, its phase plots, and the delay editor with
+            // its rate factor in use and one efficiency file.
+            {
+                auto *buncher = static_cast<BLOCK_Buncher *>(MakeBlock(BLOCK::RfBuncher, "RF buncher", nullptr));
+                buncher->DriftBefore = 0.5;
+                buncher->DriftAfter = 1.0;
+                buncher->SetLength(0, false);
+                {
+                    TBuncherDlg editor(nullptr, buncher);
+                    editor.SetArrivals(std::max(editor.Arrivals().energy[1], 50.0), 1.5, 120, 2);
+                    editor.show();
+                    ok = Save(editor, folder + "/buncher_editor.png") && ok;
+                    editor.move(window.geometry().topLeft() + QPoint(40, 60));
+                    ok = SaveOnScreen(window, editor, folder + "/buncher_editor_on_screen.png") && ok;
+                    editor.findChild<QPushButton *>("pB_RF_PLOT_PHASE")->click();
+                    if (TGraph *plot = editor.LastPlot()) {
+                        plot->resize(1100, 760);
+                        ok = Save(*plot, folder + "/buncher_phase_plots.png") && ok;
+                        delete plot;
+                    } else {
+                        std::fprintf(stderr, "no buncher plot\n");
+                        ok = false;
+                    }
+                    editor.CmCancel();
+                }
+                delete buncher;
+
+                auto *delay = static_cast<BLOCK_Delay *>(MakeBlock(BLOCK::Delay, "Delay", nullptr));
+                const QString keptFolder = DelayCalibrationFolder;
+                QTemporaryDir calibrations;
+                DelayCalibrationFolder = calibrations.path();
+                {
+                    QFile file(calibrations.path() + "/gas_cell.cal");
+                    if (file.open(QIODevice::WriteOnly | QIODevice::Text))
+                        file.write("4 1 0\n2 0.95\n4 0.9\n6 0.6\n8 0.2\n");
+                }
+                delay->RateRecord.Use = 1;
+                delay->RateRecord.Terms[1].File.SetFileName("gas_cell.cal", true);
+                delay->TimeRecord.Use = 1;
+                {
+                    TDelayDlg editor(nullptr, delay);
+                    editor.show();
+                    ok = Save(editor, folder + "/delay_editor.png") && ok;
+                    editor.move(window.geometry().topLeft() + QPoint(120, 90));
+                    ok = SaveOnScreen(window, editor, folder + "/delay_editor_on_screen.png") && ok;
+                    TDelayFileDlg fileDialog(nullptr, &delay->RateRecord.Terms[1]);
+                    fileDialog.show();
+                    ok = Save(fileDialog, folder + "/efficiency_file_dialog.png") && ok;
+                    fileDialog.CmCancel();
+                    editor.CmCancel();
+                }
+                DelayCalibrationFolder = keptFolder;
+                delete delay;
+            }
+
+            // An RF separator behind the set-up: its editor, alone and over the
+            // main window, its beam profile over the phase shift, and the "Combined" map of a 3 x 3 optimisation of its
+            // phase and slit width with a rectangle of +/- 1 around the setting
+            // fragment, the separator itself carrying the slits.
+            {
+                auto *rf = static_cast<BLOCK_Kicker *>(MakeBlock(BLOCK::RfSeparator, "RF separator", nullptr));
+                rf->DriftAfter = 2;
+                rf->CalculateFor.SetBlock(rf);
+                {
+                    TKickerDlg kickerEditor(nullptr, rf);
+                    kickerEditor.show();
+                    ok = Save(kickerEditor, folder + "/kicker_editor.png") && ok;
+                    kickerEditor.move(window.geometry().topLeft() + QPoint(40, 60));
+                    ok = SaveOnScreen(window, kickerEditor, folder + "/kicker_editor_on_screen.png") && ok;
+                    // The beam profile over the phase shift.
+                    kickerEditor.findChild<QPushButton *>("pB_RFplotPhase")->click();
+                    TGraph *profile = nullptr;
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *g = qobject_cast<TGraph *>(w);
+                            g && g->windowTitle() == "Spatial distribution after the RF separator")
+                            profile = g;
+                    if (profile) {
+                        profile->resize(1000, 620);
+                        ok = Save(*profile, folder + "/rf_profile_plot.png") && ok;
+                        delete profile;
+                    } else {
+                        std::fprintf(stderr, "no RF profile plot\n");
+                        ok = false;
+                    }
+                    kickerEditor.CmCancel();
+                }
+                TargetWedgeRecord &tw = *TargetWedgeSettings;
+                const TargetWedgeRecord kept = tw;
+                rf->TuningMode = 0;
+                tw.T_lower = 0;
+                tw.T_upper = 120;
+                tw.T_N = 3;
+                tw.W_lower = 5;
+                tw.W_upper = 25;
+                tw.W_N = 3;
+                tw.dP = tw.dN = 1;
+                tw.PrimaryBeam = 0;
+                tw.SlitBlock = rf;
+                tw.RFBlock = rf;
+                RFOptLogFileName = folder + "/pictures_RFopt.fit";
+                QFile::remove(RFOptLogFileName);
+                window.CmRFoptimizatonWork();
+                tw = kept;
+                TGraph *combined = nullptr;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *g = qobject_cast<TGraph *>(w); g && g->windowTitle().endsWith("slits: Combined")) combined = g;
+                if (combined) {
+                    combined->resize(1000, 760);
+                    ok = Save(*combined, folder + "/rf_optimisation_combined.png") && ok;
+                } else {
+                    std::fprintf(stderr, "no Combined map\n");
+                    ok = false;
+                }
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (qobject_cast<TGraph *>(w) || w->inherits("TListWinFile")) w->close();
+                delete rf;
+                window.ClearCalculation();
+                window.CmRefresh();
+            }
+
+            // A Wien filter and a solenoid behind the set-up: their editors, alone
+            // and over the main window, and the solenoid's tuning plot of the beam
+            // widths 10 m behind it.
+            {
+                auto *wien = static_cast<BLOCK_Wien *>(MakeBlock(BLOCK::Wien, "Wien filter", nullptr));
+                auto *sol = static_cast<BLOCK_Sol *>(MakeBlock(BLOCK::Solenoid, "Solenoid", nullptr));
+                auto *drift = MakeBlock(BLOCK::Drift, "Focus", nullptr);
+                drift->SetLength(10, false);
+                window.CmRefresh();
+                {
+                    TWienDlg wienEditor(nullptr, wien);
+                    wienEditor.show();
+                    ok = Save(wienEditor, folder + "/wien_editor.png") && ok;
+                    ok = SaveOnScreen(window, wienEditor, folder + "/wien_editor_on_screen.png") && ok;
+                    wienEditor.CmCancel();
+                }
+                {
+                    sol->Reference.SetBlock(drift);
+                    TSolDlg solEditor(nullptr, sol);
+                    solEditor.show();
+                    ok = Save(solEditor, folder + "/solenoid_editor.png") && ok;
+                    ok = SaveOnScreen(window, solEditor, folder + "/solenoid_editor_on_screen.png") && ok;
+                    solEditor.findChild<QPushButton *>("pB_SOLENOID_TUNE_PLOT")->click();
+                    TGraph *tuning = nullptr;
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *g = qobject_cast<TGraph *>(w); g && g->windowTitle() == "Solenoid block tuning")
+                            tuning = g;
+                    if (tuning) {
+                        tuning->resize(1100, 760);
+                        ok = Save(*tuning, folder + "/solenoid_tuning_plot.png") && ok;
+                        delete tuning;
+                    } else {
+                        std::fprintf(stderr, "no solenoid tuning plot\n");
+                        ok = false;
+                    }
+                    solEditor.CmCancel();
+                }
+                delete drift;
+                delete sol;
+                delete wien;
+                window.ClearCalculation();
+                window.CmRefresh();
+            }
+
+            TGraph *plot = sample_plots::FourPlotWindow();
+            plot->resize(1000, 760);
+            ok = Save(*plot, folder + "/plot_window.png") && ok;
+            ok = PlotDialogPictures(window, *plot, folder) && ok;
+            plot->close();
+            ok = StylePlotDialogPictures(window, folder) && ok;
+            ok = ChoicePlotDialogPictures(window, folder) && ok;
+
+            ok = ProfilePictures(window, folder) && ok;
+
+            // A Monte-Carlo map of three sources, pictured while its run goes on.
+            TGraph *run =
+                mc_sources::MonteCarloWindow(28,
+                                             {new mc_sources::GaussianSource(-6, -6, 1.5, 1, 0.2, 21, 1),
+                                              new mc_sources::GaussianSource(0, 4, 1, 2, 0.2, 22, 2),
+                                              new mc_sources::GaussianSource(5, -3, 2.5, 1.5, 0.2, 23, 7)},
+                                             -12, 12, -12, 12, QSize(1000, 760));
+            run->SetTitleText("Monte Carlo transmission: X vs Y at the final focus");
+            run->ShowTitleLabels();
+            QTimer::singleShot(2500, run, [&ok, run, &folder] {
+                ok = Save(*run, folder + "/mc_transmission_run.png") && ok;
+                run->CmButtonMonteCarloStop();
+            });
+            run->CmButtonMonteCarlo();
+            run->close();
+
+            // The minimiser settings dialog, alone and over the main window, and
+            // the four logs its example command writes and shows.
+            {
+                TOpticFitSettingsDlg settings(nullptr);
+                settings.show();
+                ok = Save(settings, folder + "/minimiser_settings.png") && ok;
+                ok = SaveOnScreen(window, settings, folder + "/minimiser_settings_on_screen.png") && ok;
+                settings.findChild<QPushButton *>("pB_OPTICFIT_MINIMIZATION")->click();
+                const QList<TListWinFile *> logs = settings.ExampleLogWindows();
+                if (logs.size() != 4) {
+                    std::fprintf(stderr, "minimiser logs: %d windows open\n", int(logs.size()));
+                    ok = false;
+                }
+                const char *const variants[4] = {"00", "01", "10", "11"};
+                for (int i = 0; i < logs.size() && i < 4; ++i) {
+                    ok = Save(*logs[i], folder + "/minimiser_log_" + variants[i] + ".png") && ok;
+                    logs[i]->close();
+                }
+                settings.findChild<QPushButton *>("pbCancel")->click();
+            }
+        }
+        if (InGroup(1)) {
+            // The abrasion-fission dialog for a 238U beam, its hints, their plot
+            // and the restore dialog; the beam comes back afterwards.
+            if (Projectile && AbrasionFission) {
+                const Cproj beam(*Projectile);
+                *Projectile = Cproj(92, 146, 92, 1000, 1, 1);
+                auto *fission = new TAbrasionFissionDlg(nullptr);
+                fission->show();
+                ok = Save(*fission, folder + "/abrasion_fission.png") && ok;
+                ok = SaveOnScreen(window, *fission, folder + "/abrasion_fission_on_screen.png") && ok;
+                fission->CmCalculate();
+                ok = Save(*fission, folder + "/abrasion_fission_hints.png") && ok;
+                fission->CmPlot();
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *plot = qobject_cast<TGraph *>(w);
+                        plot && plot->isVisible() && plot->windowTitle() == "Fission excitation functions") {
+                        plot->resize(1000, 760);
+                        ok = Save(*plot, folder + "/fission_excitation_functions.png") && ok;
+                        plot->close();
+                    }
+                AbrasionFission->SaveForCancel(OptionsRecord);
+                {
+                    TAbrasionFissionRestoreDlg restore(nullptr);
+                    restore.show();
+                    ok = Save(restore, folder + "/abrasion_fission_restore.png") && ok;
+                }
+                fission->CmCancel();
+                delete fission;
+                *Projectile = beam;
+                // The summary shows the beam and mechanism in force again.
+                window.CmRefresh();
+            }
+            // The files of excited nuclei: the pick-up generator after Calculate,
+            // its file saved into the picture folder, its chart and the CSEV
+            // dialog on it.
+            {
+                const QString savedCsev = CsevFileName;
+                TPickupDlg pickup(nullptr);
+                pickup.show();
+                pickup.CmCalculate();
+                ok = Save(pickup, folder + "/pickup_dialog.png") && ok;
+                const QString csev = folder + "/pickup.csev";
+                Compound *target = TargetBlock ? TargetBlock->material : nullptr;
+                if (Projectile && target &&
+                    WritePickupFile(csev, pickup.CurrentTable(), PickupParameters(), *Projectile,
+                                    target->Label(0, false))) {
+                    CsevFileName = csev;
+                    const QByteArray name = QFile::encodeName(csev);
+                    if (TGraph *map = PlotCrossSectionFile(nullptr, name.constData(), 1, 1)) {
+                        map->resize(1000, 760);
+                        ok = Save(*map, folder + "/pickup_map.png") && ok;
+                        delete map;
+                    }
+                    CsevStatistics stats;
+                    TEvapCalcFileDlg file(nullptr, &stats);
+                    file.show();
+                    ok = Save(file, folder + "/csev_dialog.png") && ok;
+                } else {
+                    std::fprintf(stderr, "pickup.csev: not written\n");
+                    ok = false;
+                }
+                CsevFileName = savedCsev;
+            }
+            // The evaporation calculator after a mode 1 calculation of 48Ca on
+            // the target, final nucleus 42S; and both last-Z questions.
+            if (Projectile && SettingFragment && OptionsRecord) {
+                const Cproj savedBeam(*Projectile);
+                const Creglage savedSetting(*SettingFragment);
+                const int savedReaction = OptionsRecord->Reaction;
+                const int32_t savedAsk = LastZAskMode;
+                Projectile->Set(20, 28, 20);
+                SettingFragment->SetNucleus(Celement(16, 26));
+                OptionsRecord->Reaction = 0;
+                {
+                    TEvaporationDlg calculator(nullptr);
+                    calculator.setAttribute(Qt::WA_DeleteOnClose, false);
+                    calculator.show();
+                    calculator.Recalculate();
+                    ok = Save(calculator, folder + "/evaporation_calculator.png") && ok;
+                    ok = SaveOnScreen(window, calculator, folder + "/evaporation_calculator_on_screen.png") && ok;
+                    // Its plots: the residue map, the excitation panels of 42S, the
+                    // decay-channel analysis (the 1n residue share), and the initial
+                    // prefragments of 42S with their log.
+                    auto newGraph = [](const std::function<void()> &open) -> TGraph * {
+                        const QList<QWidget *> before = QApplication::topLevelWidgets();
+                        open();
+                        for (QWidget *w : QApplication::topLevelWidgets())
+                            if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) return g;
+                        return nullptr;
+                    };
+                    auto keepGraph = [&](TGraph *plot, const char *name) {
+                        ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900)) && ok;
+                    };
+                    auto click = [&](const char *button) {
+                        return [&calculator, button] { calculator.findChild<QPushButton *>(button)->click(); };
+                    };
+                    keepGraph(newGraph(click("pB_EVAP_PLOT")), "evaporation_residues");
+                    keepGraph(newGraph(click("pB_EVAP_EE_PLOT")), "evaporation_excitation_panels");
+                    const DecayAnalysisMode share{0, 1, 1, 0};
+                    keepGraph(newGraph([&] { calculator.PlotChannelAnalysis(share, DecayAnalysisModeText(share)); }),
+                              "evaporation_channel_analysis");
+                    TGraph *prefragments = newGraph(click("pB_INIT_PREFRAGMENT_PLOT"));
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *log = qobject_cast<TListWinString *>(w);
+                            log && log->isVisible() && log->windowTitle() == "Initial prefragments plots log") {
+                            log->resize(700, 500);
+                            ok = Save(*log, folder + "/initial_prefragments_log.png") && ok;
+                            log->close();
+                        }
+                    if (prefragments) {
+                        prefragments->resize(1100, 900);
+                        ok = SaveOnScreen(window, *prefragments, folder + "/initial_prefragments_on_screen.png") && ok;
+                    }
+                    keepGraph(prefragments, "initial_prefragments");
+                }
+                LastZAskMode = 1;
+                StopFlag = 0;
+                {
+                    Celement fragment(16, 26);
+                    int kind = 0;
+                    TLastZDlg question(nullptr, &fragment, &kind);
+                    question.show();
+                    ok = Save(question, folder + "/last_z_dialog.png") && ok;
+                    question.hide();
+                    Celement corner(16, 26);
+                    TLastZ_SR_Dlg secondary(nullptr, &corner);
+                    secondary.show();
+                    ok = Save(secondary, folder + "/last_z_sr_dialog.png") && ok;
+                    secondary.hide();
+                }
+                LastZAskMode = savedAsk;
+                OptionsRecord->Reaction = savedReaction;
+                SettingFragment->SetNucleus(savedSetting);
+                *Projectile = savedBeam;
+            }
+            // The sources of the Monte-Carlo transmission: a file of input rays and
+            // an isotope list written from the calculated nuclei.
+            {
+                auto writeFile = [](const QString &path, const QByteArray &text) {
+                    QFile file(path);
+                    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) file.write(text);
+                };
+                // The window alone and over the main window.
+                auto picture = [&](QWidget &dialog, const QString &name) {
+                    dialog.show();
+                    ok = Save(dialog, folder + "/" + name + ".png") && ok;
+                    ok = SaveOnScreen(window, dialog, folder + "/" + name + "_on_screen.png") && ok;
+                    dialog.hide();
+                };
+                InputRaysFile = folder + "/rays.inrays";
+                writeFile(InputRaysFile, "! Z N q X dX X' dX' Y dY Y' dY' E dE t dt\n"
+                                         "6 6 6 0 0 0 0 0 0 0 0 100 0\n"
+                                         "50 82 50 1.5 0.1 -2 0.2 0.5 0.05 3 0.3 250 1 12.5 0.1\n"
+                                         "92 146 90 -1 0 0.5 0 0 0 0 0 300 0.5 remark\n"
+                                         "6 6 6 0 0 0 0 0 0 0 0 100\n");
+                TMCinputRaysDlg raysDialog;
+                picture(raysDialog, "mc_input_rays");
+
+                QByteArray text = IsotopeListText();
+                if (ResultTableLast < 0) {
+                    // No calculated nuclei yet: three isotopes, each with a charge
+                    // in every stage of the configuration.
+                    const int isotopes[3][3] = {{50, 82, 0}, {48, 80, 0}, {16, 26, 1}};
+                    for (const auto &iso : isotopes) {
+                        text += QByteArray::number(iso[0]) + '\t' + QByteArray::number(iso[1]) + "\tR" +
+                                QByteArray::number(iso[2]);
+                        for (int k = 0; k < IsotopeListStageCount(); ++k)
+                            text += '\t' + QByteArray::number(iso[0] - k) + '+';
+                        text += '\n';
+                    }
+                }
+                MCIsotopeListFile = folder + "/calculated.listiso";
+                writeFile(MCIsotopeListFile, text);
+                const IsotopeListReading reading = ReadIsotopeListFile(MCIsotopeListFile);
+                const QString statistics = IsotopeListStatistics(MCIsotopeListFile, reading);
+                TListWinString statisticsWindow(nullptr, "Information of MC isotope list reading", &statistics, 0);
+                statisticsWindow.show();
+                ok = Save(statisticsWindow, folder + "/mc_isotope_list_statistics.png") && ok;
+                statisticsWindow.hide();
+                TMCinputListDlg listDialog;
+                picture(listDialog, "mc_isotope_list");
+                InputRaysFile.clear();
+                InputRaysCount = -1;
+                MCIsotopeListFile.clear();
+                ReleaseResultSnapshot();
+            }
+            // The Monte-Carlo dialogs: a time-of-flight gate, the options for a
+            // two-body mechanism, the rays generator with that gate acting, its
+            // resolution note, and the information on a one-proton pick-up by
+            // the beam in the target (with a cross section, and with none).
+            if (MCgates && CurrentRayFileSettings) {
+                auto picture = [&](QWidget &dialog, const QString &name) {
+                    dialog.show();
+                    ok = Save(dialog, folder + "/" + name + ".png") && ok;
+                    ok = SaveOnScreen(window, dialog, folder + "/" + name + "_on_screen.png") && ok;
+                    dialog.hide();
+                };
+                const MCgate savedGate = MCgates[0];
+                std::vector<BLOCK *> matter;
+                for (BLOCK *b = StripperBlock; b; b = BLOCK::NextEnabledNonFit(b)) {
+                    if (b->IsMatter()) matter.push_back(b);
+                    if (b->kind == BLOCK::FaradayCup) break;
+                }
+                MCgates[0].location = MClocation(16, StripperBlock, matter.front(), matter.back());
+                MCgates[0].condition = 1;
+                MCgates[0].enabled = true;
+                MCgates[0].v1 = 120;
+                MCgates[0].v2 = 185.5;
+                {
+                    TGateDlg gate(nullptr, &MCgates[0]);
+                    picture(gate, "mc_gate");
+                }
+                {
+                    TMCoptionDlg options(nullptr, true, 0);
+                    picture(options, "mc_options");
+                }
+                {
+                    int block = 1;
+                    TCN_MC_file_Dlg rays(nullptr, CurrentRayFileSettings, &block, 0);
+                    picture(rays, "mc_rays_generator");
+                    resolutionInfo note(&rays);
+                    picture(note, "mc_resolution_info");
+                }
+                // The Monte-Carlo dialog with that gate: as it opens, with X the
+                // energy deposition, and with X the time of flight on the RF.
+                if (SettingFragment) {
+                    int32_t selections[7];
+                    std::copy(McSelectionSettings, McSelectionSettings + 7, selections);
+                    int mode = 1;
+                    TCN_MC_Dlg dialog(nullptr, SettingFragment, &mode, 1);
+                    dialog.show();
+                    QTest::qWait(150); // the nucleus panel is laid over its place
+                    picture(dialog, "mc_transmission_dialog");
+                    dialog.show();
+                    dialog.findChild<QRadioButton *>("rB_CN_MC_ED1")->click();
+                    picture(dialog, "mc_transmission_deposition");
+                    dialog.show();
+                    dialog.findChild<QRadioButton *>("rB_CN_MC_TOF1")->click();
+                    dialog.findChild<QCheckBox *>("cB_CN_MC_RF1")->click();
+                    picture(dialog, "mc_transmission_time_of_flight");
+                    std::copy(selections, selections + 7, McSelectionSettings);
+                }
+                MCgates[0] = savedGate;
+                if (Projectile) {
+                    ReactionProductMap map;
+                    const Celement pickUp(Projectile->Z + 1, Projectile->N, 0);
+                    if (FillFissionProductMap(map, pickUp, nullptr, nullptr, -1, 0, 0) <= 0)
+                        std::fprintf(stderr, "mc_two_body_info: no kinematics for the pick-up\n");
+                    map.productionCS = 0.0125;
+                    TMCFisInfDlg info(nullptr, map);
+                    picture(info, "mc_two_body_info");
+                    map.productionCS = 0;
+                    TMCFisInfDlg none(nullptr, map);
+                    none.show();
+                    ok = Save(none, folder + "/mc_two_body_info_zero.png") && ok;
                 }
             }
-            MCIsotopeListFile = folder + "/calculated.listiso";
-            writeFile(MCIsotopeListFile, text);
-            const IsotopeListReading reading = ReadIsotopeListFile(MCIsotopeListFile);
-            const QString statistics = IsotopeListStatistics(MCIsotopeListFile, reading);
-            TListWinString statisticsWindow(nullptr, "Information of MC isotope list reading", &statistics, 0);
-            statisticsWindow.show();
-            ok = Save(statisticsWindow, folder + "/mc_isotope_list_statistics.png") && ok;
-            statisticsWindow.hide();
-            TMCinputListDlg listDialog;
-            picture(listDialog, "mc_isotope_list");
-            InputRaysFile.clear();
-            InputRaysCount = -1;
-            MCIsotopeListFile.clear();
-            ReleaseResultSnapshot();
-        }
-        // The Monte-Carlo dialogs: a time-of-flight gate, the options for a
-        // two-body mechanism, the rays generator with that gate acting, its
-        // resolution note, and the information on a one-proton pick-up by
-        // the beam in the target (with a cross section, and with none).
-        if (MCgates && CurrentRayFileSettings) {
-            auto picture = [&](QWidget &dialog, const QString &name) {
-                dialog.show();
-                ok = Save(dialog, folder + "/" + name + ".png") && ok;
-                ok = SaveOnScreen(window, dialog, folder + "/" + name + "_on_screen.png") && ok;
-                dialog.hide();
-            };
-            const MCgate savedGate = MCgates[0];
-            std::vector<BLOCK *> matter;
-            for (BLOCK *b = StripperBlock; b; b = BLOCK::NextEnabledNonFit(b)) {
-                if (b->IsMatter()) matter.push_back(b);
-                if (b->kind == BLOCK::FaradayCup) break;
+            // The cross-section fit window, opened by its menu command, beside the
+            // main window; then ready to fit after "Make items" with two user
+            // cross sections; and the grid-analysis settings.
+            if (QAction *command = window.findChild<QAction *>("action_AAminimization")) {
+                command->trigger();
+                QApplication::processEvents();
             }
-            MCgates[0].location = MClocation(16, StripperBlock, matter.front(), matter.back());
-            MCgates[0].condition = 1;
-            MCgates[0].enabled = true;
-            MCgates[0].v1 = 120;
-            MCgates[0].v2 = 185.5;
-            {
-                TGateDlg gate(nullptr, &MCgates[0]);
-                picture(gate, "mc_gate");
+            if (TDataFitMinimizationDlg *fitWindow = FitDialog) {
+                ok = Save(*fitWindow, folder + "/cs_fit_minimization.png") && ok;
+                ok = SaveOnScreen(window, *fitWindow, folder + "/cs_fit_minimization_on_screen.png") && ok;
+                const int entries = UserCrossSections ? UserCrossSections->Count() : 0;
+                if (UserCrossSections && entries < 2) {
+                    UserCrossSections->Set(Celement(16, 26), 0.25, 0, 0);
+                    UserCrossSections->Set(Celement(16, 25), 0.9, 0, 0);
+                }
+                fitWindow->findChild<QPushButton *>("pB_DATAFIT_MAKE_ITEMS")->click();
+                ok = Save(*fitWindow, folder + "/cs_fit_ready.png") && ok;
+                if (UserCrossSections && entries < 2) {
+                    UserCrossSections->Remove(Celement(16, 26), -1);
+                    UserCrossSections->Remove(Celement(16, 25), -1);
+                }
+                fitWindow->close();
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            } else {
+                std::fprintf(stderr, "cs_fit_minimization: the window did not open\n");
+                ok = false;
             }
-            {
-                TMCoptionDlg options(nullptr, true, 0);
-                picture(options, "mc_options");
+            // The charge-state optimisation dialog for the setting fragment,
+            // after Calculate.
+            if (CurrentFragment && SettingFragment) {
+                *CurrentFragment = *SettingFragment;
+                int result = 0;
+                d_CN_chargeOptimum optimum(nullptr, CurrentFragment, "Optimum charge state combination", &result);
+                optimum.show();
+                optimum.CmCalculateCharge();
+                if (!optimum.ResultValid()) std::fprintf(stderr, "charge_optimum: no combination found\n");
+                ok = Save(optimum, folder + "/charge_optimum.png") && ok;
+                ok = SaveOnScreen(window, optimum, folder + "/charge_optimum_on_screen.png") && ok;
+                optimum.reject();
             }
             {
-                int block = 1;
-                TCN_MC_file_Dlg rays(nullptr, CurrentRayFileSettings, &block, 0);
-                picture(rays, "mc_rays_generator");
-                resolutionInfo note(&rays);
-                picture(note, "mc_resolution_info");
-            }
-            // The Monte-Carlo dialog with that gate: as it opens, with X the
-            // energy deposition, and with X the time of flight on the RF.
-            if (SettingFragment) {
-                int32_t selections[7];
-                std::copy(McSelectionSettings, McSelectionSettings + 7, selections);
-                int mode = 1;
-                TCN_MC_Dlg dialog(nullptr, SettingFragment, &mode, 1);
-                dialog.show();
-                QTest::qWait(150); // the nucleus panel is laid over its place
-                picture(dialog, "mc_transmission_dialog");
-                dialog.show();
-                dialog.findChild<QRadioButton *>("rB_CN_MC_ED1")->click();
-                picture(dialog, "mc_transmission_deposition");
-                dialog.show();
-                dialog.findChild<QRadioButton *>("rB_CN_MC_TOF1")->click();
-                dialog.findChild<QCheckBox *>("cB_CN_MC_RF1")->click();
-                picture(dialog, "mc_transmission_time_of_flight");
-                std::copy(selections, selections + 7, McSelectionSettings);
-            }
-            MCgates[0] = savedGate;
-            if (Projectile) {
-                ReactionProductMap map;
-                const Celement pickUp(Projectile->Z + 1, Projectile->N, 0);
-                if (FillFissionProductMap(map, pickUp, nullptr, nullptr, -1, 0, 0) <= 0)
-                    std::fprintf(stderr, "mc_two_body_info: no kinematics for the pick-up\n");
-                map.productionCS = 0.0125;
-                TMCFisInfDlg info(nullptr, map);
-                picture(info, "mc_two_body_info");
-                map.productionCS = 0;
-                TMCFisInfDlg none(nullptr, map);
-                none.show();
-                ok = Save(none, folder + "/mc_two_body_info_zero.png") && ok;
+                TDataFitDlg grid(nullptr);
+                grid.show();
+                ok = Save(grid, folder + "/cs_grid_settings.png") && ok;
+                grid.reject();
             }
         }
-        // The cross-section fit window, opened by its menu command, beside the
-        // main window; then ready to fit after "Make items" with two user
-        // cross sections; and the grid-analysis settings.
-        if (QAction *command = window.findChild<QAction *>("action_AAminimization")) {
-            command->trigger();
-            QApplication::processEvents();
-        }
-        if (TDataFitMinimizationDlg *fitWindow = FitDialog) {
-            ok = Save(*fitWindow, folder + "/cs_fit_minimization.png") && ok;
-            ok = SaveOnScreen(window, *fitWindow, folder + "/cs_fit_minimization_on_screen.png") && ok;
-            const int entries = UserCrossSections ? UserCrossSections->Count() : 0;
-            if (UserCrossSections && entries < 2) {
-                UserCrossSections->Set(Celement(16, 26), 0.25, 0, 0);
-                UserCrossSections->Set(Celement(16, 25), 0.9, 0, 0);
+        if (InGroup(2)) ok = AAMatrixPicture(window, folder) && ok;
+        if (InGroup(3)) ok = FissileNucleiPictures(window, folder) && ok;
+        if (InGroup(1)) {
+            ok = CrossSectionPictures(window, folder) && ok;
+            ok = TwoFragmentPictures(window, folder) && ok;
+            ok = TwoFragmentMapPictures(window, folder) && ok;
+            ok = SmallCalculatorPictures(window, folder) && ok;
+            ok = KinematicsCalculatorPictures(window, folder) && ok;
+            ok = BeamAnalyserPictures(window, folder) && ok;
+            ok = TwinsolPictures(window, folder) && ok;
+            ok = FoilLifetimePictures(window, folder) && ok;
+            ok = CatcherPictures(window, folder) && ok;
+            ok = IonCalculatorPictures(window, folder) && ok;
+            ok = DetectorUtilityPictures(window, folder) && ok;
+            ok = ReactionCharacteristicsPictures(window, folder) && ok;
+            ok = PeakSearchPictures(window, folder) && ok;
+            // The plot options on the default set-up, and the TKE calibration.
+            {
+                TOplotDlg options(nullptr);
+                options.show();
+                ok = Save(options, folder + "/plot_options.png") && ok;
+                ok = SaveOnScreen(window, options, folder + "/plot_options_on_screen.png") && ok;
+                PhysValue tke = TkeCalibration;
+                TChannelCalibrationDlg calibration(nullptr, &tke, "TKE");
+                calibration.show();
+                ok = Save(calibration, folder + "/tke_calibration.png") && ok;
+                options.reject();
             }
-            fitWindow->findChild<QPushButton *>("pB_DATAFIT_MAKE_ITEMS")->click();
-            ok = Save(*fitWindow, folder + "/cs_fit_ready.png") && ok;
-            if (UserCrossSections && entries < 2) {
-                UserCrossSections->Remove(Celement(16, 26), -1);
-                UserCrossSections->Remove(Celement(16, 25), -1);
-            }
-            fitWindow->close();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        } else {
-            std::fprintf(stderr, "cs_fit_minimization: the window did not open\n");
-            ok = false;
-        }
-        // The charge-state optimisation dialog for the setting fragment,
-        // after Calculate.
-        if (CurrentFragment && SettingFragment) {
-            *CurrentFragment = *SettingFragment;
-            int result = 0;
-            d_CN_chargeOptimum optimum(nullptr, CurrentFragment, "Optimum charge state combination", &result);
-            optimum.show();
-            optimum.CmCalculateCharge();
-            if (!optimum.ResultValid()) std::fprintf(stderr, "charge_optimum: no combination found\n");
-            ok = Save(optimum, folder + "/charge_optimum.png") && ok;
-            ok = SaveOnScreen(window, optimum, folder + "/charge_optimum_on_screen.png") && ok;
-            optimum.reject();
-        }
-        {
-            TDataFitDlg grid(nullptr);
-            grid.show();
-            ok = Save(grid, folder + "/cs_grid_settings.png") && ok;
-            grid.reject();
-        }
-        ok = AAMatrixPicture(window, folder) && ok;
-        ok = FissileNucleiPictures(window, folder) && ok;
-        ok = CrossSectionPictures(window, folder) && ok;
-        ok = TwoFragmentPictures(window, folder) && ok;
-        ok = TwoFragmentMapPictures(window, folder) && ok;
-        ok = SmallCalculatorPictures(window, folder) && ok;
-        ok = KinematicsCalculatorPictures(window, folder) && ok;
-        ok = BeamAnalyserPictures(window, folder) && ok;
-        ok = TwinsolPictures(window, folder) && ok;
-        ok = FoilLifetimePictures(window, folder) && ok;
-        ok = CatcherPictures(window, folder) && ok;
-        ok = IonCalculatorPictures(window, folder) && ok;
-        ok = DetectorUtilityPictures(window, folder) && ok;
-        ok = ReactionCharacteristicsPictures(window, folder) && ok;
-        ok = PeakSearchPictures(window, folder) && ok;
-        // The plot options on the default set-up, and the TKE calibration.
-        {
-            TOplotDlg options(nullptr);
-            options.show();
-            ok = Save(options, folder + "/plot_options.png") && ok;
-            ok = SaveOnScreen(window, options, folder + "/plot_options_on_screen.png") && ok;
-            PhysValue tke = TkeCalibration;
-            TChannelCalibrationDlg calibration(nullptr, &tke, "TKE");
-            calibration.show();
-            ok = Save(calibration, folder + "/tke_calibration.png") && ok;
-            options.reject();
-        }
-        ok = RadListPictures(window, folder) && ok;
-        ok = RadiationCalculatorPictures(window, folder) && ok;
-        ok = ProtonClusterPictures(window, folder) && ok;
-        ok = IsomerDatabasePictures(window, folder) && ok;
-        ok = NuclideDatabasePictures(window, folder) && ok;
-        ok = DecayAnalysisPictures(window, folder) && ok;
-        ok = IsotopesPictures(window, folder) && ok;
-        ok = SeparatorAndCompensatingPictures(window, folder) && ok;
-        ok = CoulombFissionPictures(window, folder) && ok;
-        ok = LensPictures(window, folder) && ok;
-        ok = OpticsFitPictures(window, folder) && ok;
-        ok = SecondaryReactionPictures(window, folder) && ok;
-        ok = MonteCarloRunPictures(window, folder) && ok;
-        ok = CrossSectionPlotDialogPictures(window, folder) && ok;
-        ok = FissionKinematicsPictures(window, folder) && ok;
-        ok = BatchPictures(window, folder) && ok;
-        ok = SpectrometerUtilityPictures(window, folder) && ok;
+            ok = RadListPictures(window, folder) && ok;
+            ok = RadiationCalculatorPictures(window, folder) && ok;
+            ok = ProtonClusterPictures(window, folder) && ok;
+            ok = IsomerDatabasePictures(window, folder) && ok;
+            ok = NuclideDatabasePictures(window, folder) && ok;
+            ok = DecayAnalysisPictures(window, folder) && ok;
+            ok = IsotopesPictures(window, folder) && ok;
+            ok = SeparatorAndCompensatingPictures(window, folder) && ok;
+            ok = CoulombFissionPictures(window, folder) && ok;
+            ok = LensPictures(window, folder) && ok;
+            ok = OpticsFitPictures(window, folder) && ok;
+            ok = SecondaryReactionPictures(window, folder) && ok;
+            ok = MonteCarloRunPictures(window, folder) && ok;
+            ok = CrossSectionPlotDialogPictures(window, folder) && ok;
+            ok = FissionKinematicsPictures(window, folder) && ok;
+            ok = BatchPictures(window, folder) && ok;
+            ok = SpectrometerUtilityPictures(window, folder) && ok;
 
+        }
         window.CleanUp();
     }
     ReleaseOffscreenScreens();
