@@ -29,16 +29,12 @@ double AtomsPerMillibarnIn(const Compound &material, double t)
     return layer.AtomsPerMillibarn();
 }
 
-// The energy sigma (MeV/u) of one sub-step of t mg/cm2 from E: by stepping
-// (the option "EnerStrag_method" 1) in the form for thin steps, else as the
-// option says.
-double SubStepStraggling(const Creglage &ion, IonSlowingSteps &steps, double E, const Compound &material,
-                         double t)
+// Whether the energy straggling of a step is found by stepping in the form
+// for thin steps (the option "EnerStrag_method" 1), else as the option says.
+bool SteppedStraggling(const Creglage &ion, double E, double t)
 {
     const bool stepping = !OptionsRecord || OptionsRecord->EnerStrag_method == 1;
-    if (stepping && ion.Z > 0 && std::isfinite(E) && std::isfinite(t))
-        return IonEnergyStragglingOfThinStep(ion, steps, E, material, t, -1);
-    return ion.EnergyStraggling(E, material, t);
+    return stepping && ion.Z > 0 && std::isfinite(E) && std::isfinite(t);
 }
 
 // The mass excess and the stripped ion mass of a nucleus, as a reaction's
@@ -135,12 +131,20 @@ private:
 MCparticle::MCparticle() = default;
 MCparticle::~MCparticle() = default;
 
+SubStepStraggling &MCparticle::Straggling()
+{
+    if (!straggling_) straggling_ = std::make_unique<SubStepStraggling>();
+    return *straggling_;
+}
+
 // What one passage looks up once: the ion's lookups in the material, the
 // unit conversion, the switches and the reaction cross sections.
 struct MCparticle::Layer
 {
-    Layer(const Creglage &ion, Compound &material) : ion(ion), material(material), slowing(ion, material)
+    Layer(const Creglage &ion, Compound &material, SubStepStraggling &straggling)
+        : ion(ion), material(material), slowing(ion, material), straggling(straggling)
     {
+        straggling.Begin(ion, slowing, material);
         metresPerMg = 1e-5 / (material.density > 0 ? material.density : 1.0);
         const OptionsRecordType *o = OptionsRecord;
         energyStraggling = o && o->strag_ene;
@@ -152,7 +156,8 @@ struct MCparticle::Layer
     // The energy after the path H (mg/cm2) from E.
     double EnergyAfter(double E, double H)
     {
-        if (!carry || !(H > 0)) return slowing.EnergyAfter(E, H);
+        if (!(H > 0)) return slowing.EnergyAfter(E, H);
+        if (!carry) return straggling.EnergyAfter(E, H); // the same, with the lookups kept for the straggling
         if (E != carriedEnergy) {
             rangeLeft = slowing.Range(E);
             offset = E - slowing.EnergyFromRange(rangeLeft);
@@ -161,9 +166,15 @@ struct MCparticle::Layer
         carriedEnergy = rangeLeft > 0 ? offset + slowing.EnergyFromRange(rangeLeft) : 0.0;
         return carriedEnergy;
     }
+    // The energy sigma (MeV/u) of one sub-step of t mg/cm2 from E.
+    double EnergySigma(double E, double t)
+    {
+        return SteppedStraggling(ion, E, t) ? straggling.Energy(E, t) : ion.EnergyStraggling(E, material, t);
+    }
     const Creglage &ion;
     Compound &material;
     IonSlowingSteps slowing;
+    SubStepStraggling &straggling;
     double metresPerMg = 0; // m of path per mg/cm2
     double atomsPerMg = -1; // atoms per millibarn in 1 mg/cm2 (-1 until the first survival test)
     bool energyStraggling = false, angularStraggling = false, tailShape = false, reactions = false,
@@ -292,7 +303,7 @@ double MCparticle::RangeWithStraggling(const Creglage &ion, const Compound &mate
 bool MCparticle::SurvivesReactions(const Creglage &ion, const Compound &material, double thickness,
                                    double energy)
 {
-    Layer layer(ion, const_cast<Compound &>(material)); // the material is only read
+    Layer layer(ion, const_cast<Compound &>(material), Straggling()); // the material is only read
     return SurvivesIn(layer, thickness, energy);
 }
 
@@ -345,7 +356,7 @@ void MCparticle::StopInside(Layer &layer, double E, double path, double metresPe
 
 int MCparticle::Step(const Creglage &ion, Compound &material, double thickness, bool fine, bool countTime)
 {
-    Layer layer(ion, material);
+    Layer layer(ion, material, Straggling());
     return StepIn(layer, thickness, fine, countTime);
 }
 
@@ -385,7 +396,7 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
         }
     }
     if (layer.energyStraggling && !layer.tailShape && forward) {
-        E1 = RandomGauss(E1, SubStepStraggling(layer.ion, layer.slowing, E0, layer.material, H));
+        E1 = RandomGauss(E1, layer.EnergySigma(E0, H));
         if (!(E1 > 0)) {
             StopInside(layer, E0, H, layer.metresPerMg, countTime);
             return StoppedStraggled;
@@ -393,7 +404,7 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
     }
     // The angular straggling of the sub-step at its entrance energy (mrad).
     const double spread = layer.angularStraggling && forward && scattered < 0
-                              ? IonAngularStraggling(layer.ion, layer.slowing, E0, layer.material, H, -1) * 1e-3
+                              ? layer.straggling.Angle(E0, H) * 1e-3
                               : 0;
     Energy = E1;
     SetSpeedFromEnergy();
@@ -424,7 +435,7 @@ double MCparticle::StepThroughMatter(const Creglage &ion, Compound &material, do
     if (!(speed >= 1e-20)) return NotMoving;
     const double Eentry = Energy;
     const double entryCosine = Velocity.Z() > 0 ? Velocity.Z() / speed : 1;
-    Layer layer(ion, material);
+    Layer layer(ion, material, Straggling());
     layer.carry = !(layer.energyStraggling && !layer.tailShape) && !(fine && layer.singleScattering);
     int n = 1;
     if (thickness > 0 && Velocity.Z() > 0) {
@@ -465,7 +476,7 @@ double MCparticle::StepThroughMatter(const Creglage &ion, Compound &material, do
     if (layer.energyStraggling && thickness > 0) {
         if (layer.tailShape) {
             // The straggling of the whole layer along the entrance direction.
-            const double sigma = SubStepStraggling(ion, layer.slowing, Eentry, material, thickness / entryCosine);
+            const double sigma = layer.EnergySigma(Eentry, thickness / entryCosine);
             Energy = RandomLandauEnergy(Energy, sigma);
             if (!(Energy > 0)) {
                 Energy = 0;

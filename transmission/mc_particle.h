@@ -23,6 +23,7 @@ class Celement;
 class Compound;
 class Creglage;
 class distribution2P;
+class SubStepStraggling;
 
 class MCparticle
 {
@@ -124,6 +125,10 @@ private:
     int StepIn(Layer &layer, double thickness, bool fine, bool countTime);
     bool SurvivesIn(Layer &layer, double thickness, double energy);
     void StopInside(Layer &layer, double E, double path, double metresPerMg, bool countTime);
+
+    SubStepStraggling &Straggling();
+    // The straggling of the sub-steps of a passage (null until the first passage).
+    std::unique_ptr<SubStepStraggling> straggling_;
 
     class ReactionMemo;
     // The reaction cross sections of the last few (ion, material) pairs stepped through, each set up

@@ -10,7 +10,6 @@ int32_t RandomDrawCounter = 0;
 
 namespace {
 constexpr double TwoPi = 6.283185307179586;
-constexpr double InverseModulus = 4.656612875245797e-10; // nearest double to 1/2147483647
 
 double SumOfTwelveUniformsMinusSix()
 {
@@ -24,21 +23,6 @@ void SeedRandomFromClock()
 {
     const QTime t = QTime::currentTime();
     RandomState = t.hour() * 3600 + t.minute() * 60 + t.second() + t.msec();
-}
-
-double RandomUniform()
-{
-    if (RandomDrawCounter++ > 10000000) {
-        SeedRandomFromClock();
-        RandomDrawCounter = 0;
-    }
-    int32_t s = RandomState ^ RandomStateMask;
-    const int32_t k = s / 127773;
-    s = 16807 * (s - 127773 * k) - 2836 * k;
-    if (s < 0) s += 2147483647;
-    const double result = s * InverseModulus;
-    RandomState = s ^ RandomStateMask;
-    return result;
 }
 
 double RandomGaussUnguarded(double mean, double sigma)

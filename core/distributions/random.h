@@ -22,8 +22,23 @@ constexpr int32_t RandomStateMask = 123459876; // 0x75BD924
 // seed = seconds of the day (local time) + milliseconds, stored as the state.
 void SeedRandomFromClock();
 
-// One uniform draw in the open interval (0, 1).
-double RandomUniform();
+// One uniform draw in the open interval (0, 1). Inline: the Monte-Carlo
+// tracking draws about fifteen per sub-step of every ion.
+inline double RandomUniform()
+{
+    constexpr double InverseModulus = 4.656612875245797e-10; // nearest double to 1/2147483647
+    if (RandomDrawCounter++ > 10000000) {
+        SeedRandomFromClock();
+        RandomDrawCounter = 0;
+    }
+    int32_t s = RandomState ^ RandomStateMask;
+    const int32_t k = s / 127773;
+    s = 16807 * (s - 127773 * k) - 2836 * k;
+    if (s < 0) s += 2147483647;
+    const double result = s * InverseModulus;
+    RandomState = s ^ RandomStateMask;
+    return result;
+}
 
 // mean + sigma * (sum of 12 uniforms - 6): never beyond mean +- 6 sigma.
 double RandomGaussUnguarded(double mean, double sigma);

@@ -860,13 +860,14 @@ double IonSlowingSteps::EnergyFromRange(double R)
     return EnergyOfReferenceRange(slot, R / (mass_ / std::max(slot.referenceA, 1)), start);
 }
 
-void IonSlowingSteps::EnergiesAlongPath(double E, double dt, int n, double *energies)
+void IonSlowingSteps::EnergiesAlongPath(double E, double dt, int n, double *energies, double *range)
 {
     energies[0] = E;
     const RangeTableSlot &slot = Slot();
     const double s = mass_ / std::max(slot.referenceA, 1);
     int point;
     const double R = RangeInSlot(slot, E, s, &point);
+    if (range) *range = R;
     int start = 0;
     const double offset = E - EnergyOfReferenceRange(slot, R / s, start, point);
     int guess = start;

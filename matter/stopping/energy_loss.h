@@ -129,8 +129,8 @@ public:
     // The energies behind k = 0..n steps of dt > 0 from E > 0 along the path, as the range tables give them:
     // E_k = E - E(R) + E(R - k dt) with R = Range(E), 0 from the first step that reaches the range on
     // (energies[0] = E). One range lookup serves the whole path, and each step's search starts where the
-    // previous one ended.
-    void EnergiesAlongPath(double E, double dt, int n, double *energies);
+    // previous one ended. range, when given, receives Range(E).
+    void EnergiesAlongPath(double E, double dt, int n, double *energies, double *range = nullptr);
     // The energies behind k = 1..n steps of dt, each EnergyAfter of the one before (energies[k], energies[0]
     // = E): the same numbers as n calls of EnergyAfter, with the table selected once. The walk ends at the
     // first energy not above 0 (kept); the number of steps walked is returned.

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 int OptionEnergyStraggling()
@@ -61,20 +63,35 @@ namespace {
 // The energies (MeV/u) between which the memos below interpolate.
 constexpr double NodesLow = 5, NodesHigh = 1e5;
 
+// The four nodes of the last interval a cubic below was taken in (j its first node's index plus one; the
+// nodes' values stand for one function, so they serve every later call in the same interval: the sub-steps
+// of one passage through a layer mostly stay in one).
+struct LastInterval
+{
+    int j = std::numeric_limits<int>::min();
+    bool positive = false;
+    double f[4] = {};
+};
+
 // The cubic against ln E through the four nodes E_j = exp(j step) around E, node(j) giving the value at
 // node j, into value; false (value untouched) where the exact form is to be taken instead (E outside
-// NodesLow..NodesHigh, or a node not positive).
-template <class Node> bool CubicInLogEnergy(double E, double step, Node node, double &value)
+// NodesLow..NodesHigh, or a node not positive). logE is ln E; last keeps the nodes of the interval.
+template <class Node>
+bool CubicInLogEnergy(double E, double logE, double step, Node node, LastInterval &last, double &value)
 {
     if (!(E >= NodesLow && E <= NodesHigh)) return false;
-    const double x = std::log(E) / step;
+    const double x = logE / step;
     const int j = int(std::floor(x));
-    double f[4];
-    for (int i = 0; i < 4; ++i) {
-        f[i] = node(j - 1 + i);
-        if (!(f[i] > 0)) return false;
+    if (j != last.j) {
+        last.j = j;
+        last.positive = true;
+        for (int i = 0; i < 4 && last.positive; ++i) {
+            last.f[i] = node(j - 1 + i);
+            last.positive = last.f[i] > 0;
+        }
     }
-    value = CubicThroughNodes(f, x - j);
+    if (!last.positive) return false;
+    value = CubicThroughNodes(last.f, x - j);
     return true;
 }
 
@@ -108,11 +125,11 @@ public:
     static constexpr int FirstNode = PerDecade * 0.69 - 2;          // ln(NodesLow) / h - 1 and below
     static constexpr int NodeCount = PerDecade * 5 + 4 - FirstNode; // up to ln(NodesHigh) / h + 3
 
-    template <class F> double At(double E, F exact)
+    template <class F> double At(double E, double logE, F exact, LastInterval &last)
     {
         double value;
         const auto node = [&](int j) { return Node(j, exact); };
-        return CubicInLogEnergy(E, Step, node, value) ? value : exact(E);
+        return CubicInLogEnergy(E, logE, Step, node, last, value) ? value : exact(E);
     }
 
     // Forgets every node (a new ion, material or function).
@@ -215,12 +232,15 @@ public:
 
     // The cubic of the nodes of set in memo at E into value; false (value untouched) outside the nodes'
     // range or where a node is not positive.
-    template <class F> bool Interpolated(int memo, Set set, double E, F exact, double &value)
+    template <class F> bool Interpolated(int memo, Set set, double E, double logE, F exact, LastInterval &last,
+                                         double &value)
     {
         const double step = set == Fine ? FineStep : CoarseStep;
         const auto node = [&](int j) { return Node(memo, set, j, step, exact); };
-        return CubicInLogEnergy(E, step, node, value);
+        return CubicInLogEnergy(E, logE, step, node, last, value);
     }
+    // Whether memo still stands for key (every memo is forgotten when the directory or the nodes fill).
+    bool Holds(int memo, const Key &key) const { return memo >= 0 && directory_[memo] == key; }
 
 private:
     static constexpr int DirectoryBits = 12, DirectorySize = 1 << DirectoryBits;
@@ -336,57 +356,87 @@ public:
                        IonSlowingSteps &steps)
         : ion_(ion), m_(m), target_(target), method_(method), memo_(ThreadStoppingMemo())
     {
-        NodesKey key;
-        const RangeTableSlot *table = steps.SelectedTable(key.generation);
-        key.table = table;
-        key.Z = ion.Z;
-        key.N = ion.N;
-        key.q = ion.q;
-        key.mass = m;
-        key.kind = method == -1 ? OptionEnergyStraggling() : method;
-        key.k1 = CoefStraggK1;
-        key.k2 = CoefStraggK2;
-        rate_ = &RateNodesFor(key);
-        StoppingMemo::Key stoppingKey;
-        stoppingKey.table = table;
-        stoppingKey.build = table->build;
-        stoppingKey.Z = ion.Z;
-        stoppingKey.kind = CurrentRangeTableKey();
-        stoppingKey.config = AtimaDefaultConfig.bytes[0] | AtimaDefaultConfig.bytes[1] << 8;
+        const RangeTableSlot *table = steps.SelectedTable(rateKey_.generation);
+        rateKey_.table = table;
+        rateKey_.Z = ion.Z;
+        rateKey_.N = ion.N;
+        rateKey_.q = ion.q;
+        rateKey_.mass = m;
+        rateKey_.kind = method == -1 ? OptionEnergyStraggling() : method;
+        rateKey_.k1 = CoefStraggK1;
+        rateKey_.k2 = CoefStraggK2;
+        rate_ = &RateNodesFor(rateKey_);
+        stoppingKey_.table = table;
+        stoppingKey_.build = table->build;
+        stoppingKey_.Z = ion.Z;
+        stoppingKey_.kind = CurrentRangeTableKey();
+        stoppingKey_.config = AtimaDefaultConfig.bytes[0] | AtimaDefaultConfig.bytes[1] << 8;
         // The charge state counts only where the library takes it for the charge.
-        stoppingKey.q = AtimaDefaultConfig.bytes[0] == 0 ? ion.q : 0;
-        id_ = memo_.MemoOf(stoppingKey);
+        stoppingKey_.q = AtimaDefaultConfig.bytes[0] == 0 ? ion.q : 0;
+        id_ = memo_.MemoOf(stoppingKey_);
         // The two masses from the table's reference mass number (the same for every ion of the table).
         mu0_ = std::max(table->referenceA, 1);
         mu1_ = 1.25 * mu0_ + 1;
         w_ = (IonStoppingMass(ion, m, -1) - mu0_) / (mu1_ - mu0_);
     }
+    // Finds the memos again where other ions or materials took their places since (a memo kept over the
+    // sub-steps of a passage, with other work in between).
+    void Refresh()
+    {
+        if (!(rate_->key == rateKey_)) rate_ = &RateNodesFor(rateKey_);
+        if (!memo_.Holds(id_, stoppingKey_)) id_ = memo_.MemoOf(stoppingKey_);
+    }
     double Rate(double x)
     {
-        return rate_->At(x, [&](double e) { return IonStragglingRateOfMass(ion_, m_, e, target_, method_); });
+        return rate_->At(x, LogWithinNodes(x),
+                         [&](double e) { return IonStragglingRateOfMass(ion_, m_, e, target_, method_); },
+                         rateInterval_);
     }
     double Stopping(double x)
     {
         const auto exactLight = [&](double e) { return IonStoppingPowerOfMass(ion_, mu0_, target_, e, -1); };
         const auto exactHeavy = [&](double e) { return IonStoppingPowerOfMass(ion_, mu1_, target_, e, -1); };
+        const double logX = LogWithinNodes(x);
         double s, s0, s1;
-        if (memo_.Interpolated(id_, StoppingMemo::Fine, x, exactLight, s) &&
-            memo_.Interpolated(id_, StoppingMemo::CoarseLight, x, exactLight, s0) &&
-            memo_.Interpolated(id_, StoppingMemo::CoarseHeavy, x, exactHeavy, s1))
+        if (memo_.Interpolated(id_, StoppingMemo::Fine, x, logX, exactLight, fineInterval_, s) &&
+            memo_.Interpolated(id_, StoppingMemo::CoarseLight, x, logX, exactLight, lightInterval_, s0) &&
+            memo_.Interpolated(id_, StoppingMemo::CoarseHeavy, x, logX, exactHeavy, heavyInterval_, s1))
             return s + w_ * (s1 - s0);
         return IonStoppingPower(ion_, target_, x, -1);
     }
 
 private:
+    // ln x where the nodes interpolate (elsewhere unused).
+    static double LogWithinNodes(double x) { return x >= NodesLow && x <= NodesHigh ? std::log(x) : 0.0; }
+
     const Celement &ion_;
     const double m_;
     const Compound &target_;
     const int method_;
     StoppingMemo &memo_;
+    NodesKey rateKey_;
+    StoppingMemo::Key stoppingKey_;
     EnergyNodes *rate_ = nullptr;
     int id_ = 0;
     double mu0_ = 1, mu1_ = 2, w_ = 0;
+    LastInterval rateInterval_, fineInterval_, lightInterval_, heavyInterval_;
 };
+
+// The thin-step energy sigma from E through t with the energies behind 0, t/2 and t as the range table
+// gives them.
+double ThinStepStraggling(IonSlowingSteps &steps, MemoizedStraggling &memos, double m, double E, double t,
+                          const double *energies)
+{
+    const auto rate = [&](double x) { return memos.Rate(x); };
+    const auto stopping = [&](double x) { return memos.Stopping(x); };
+    // A step that takes more than a tenth of the energy (or stops the ion) is stepped.
+    if (!(energies[2] >= 0.9 * E)) return StraggleStepwise(steps, m, E, t, rate, stopping);
+    const double sIn = stopping(E);
+    if (!(sIn > 0) || !(m > 0)) return 0.0;
+    const double variance = t / 6 * (rate(energies[0]) + 4 * rate(energies[1]) + rate(energies[2]));
+    const double sOut = stopping(std::max(0.001, energies[2]));
+    return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
+}
 } // namespace
 
 double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
@@ -408,15 +458,7 @@ double IonEnergyStragglingOfThinStep(const Celement &ion, IonSlowingSteps &steps
     double energies[3];
     steps.EnergiesAlongPath(E, t / 2, 2, energies);
     MemoizedStraggling memos(ion, m, target, method, steps);
-    const auto rate = [&](double x) { return memos.Rate(x); };
-    const auto stopping = [&](double x) { return memos.Stopping(x); };
-    // A step that takes more than a tenth of the energy (or stops the ion) is stepped.
-    if (!(energies[2] >= 0.9 * E)) return StraggleStepwise(steps, m, E, t, rate, stopping);
-    const double sIn = stopping(E);
-    if (!(sIn > 0) || !(m > 0)) return 0.0;
-    const double variance = t / 6 * (rate(energies[0]) + 4 * rate(energies[1]) + rate(energies[2]));
-    const double sOut = stopping(std::max(0.001, energies[2]));
-    return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
+    return ThinStepStraggling(steps, memos, m, E, t, energies);
 }
 
 double Creglage::StragglingRate(double E, const Compound &target, int method) const
@@ -497,12 +539,23 @@ double IngredientEnergyFloor(int Z, double m1, const CIngradient &g)
     return 0.05 * Z * g.Z / m1 * std::pow(g.mass, -0.55);
 }
 
-// The energy floors and the radiation lengths of the ingredients, which the angle of every slice of a layer
-// takes (computed once for the layer by the lateral straggling).
+// The energy floors and the radiation lengths of the ingredients, which the angle of every slice or sub-step
+// of a layer takes (computed once for the layer).
 struct IngredientFloors
 {
     double floor[Compound::SlotCount] = {};
-    double radiationLength[Compound::SlotCount] = {}; // mg/cm2
+    double radiationLength[Compound::SlotCount] = {}; // mg/cm2 (Atima12RadiationLength)
+
+    IngredientFloors() = default;
+    IngredientFloors(int Z, double m1, const Compound &target)
+    {
+        for (int i = 0; i < Compound::SlotCount; ++i) {
+            if (!target.IsIngredientUsed(i)) continue;
+            const CIngradient &g = target.ingredients[i];
+            floor[i] = IngredientEnergyFloor(Z, m1, g);
+            radiationLength[i] = Atima12RadiationLength(g.Z, g.mass);
+        }
+    }
 };
 
 // Celement::AngularStraggling with the ion's lookups in the layer given.
@@ -547,6 +600,73 @@ double IonAngularStraggling(const Celement &ion, IonSlowingSteps &steps, double 
     return AngularStragglingIn(ion, steps, E, target, t, method);
 }
 
+struct SubStepStraggling::Passage
+{
+    const Celement *ion = nullptr;
+    IonSlowingSteps *steps = nullptr;
+    Compound *target = nullptr;
+    std::optional<MemoizedStraggling> memos;
+    std::optional<IngredientFloors> floors;
+    // The last path that EnergyAfter looked up: from E through t, the range at E and the energies behind
+    // 0, t/2 and t (t -1: none).
+    double pathE = 0, pathT = -1, range = 0;
+    double energies[3] = {};
+
+    // The path from E through t looked up (the range and the energies behind 0, t/2 and t).
+    void LookUp(double E, double t)
+    {
+        steps->EnergiesAlongPath(E, t / 2, 2, energies, &range);
+        pathE = E;
+        pathT = t;
+    }
+};
+
+SubStepStraggling::SubStepStraggling() : passage_(std::make_unique<Passage>()) {}
+SubStepStraggling::~SubStepStraggling() = default;
+
+void SubStepStraggling::Begin(const Celement &ion, IonSlowingSteps &steps, Compound &target)
+{
+    Passage &p = *passage_;
+    p.ion = &ion;
+    p.steps = &steps;
+    p.target = &target;
+    p.memos.reset();
+    p.floors.reset();
+    p.pathT = -1;
+}
+
+double SubStepStraggling::EnergyAfter(double E, double t)
+{
+    Passage &p = *passage_;
+    p.pathT = -1;
+    if (!(E > 0) || !(t > 0) || !std::isfinite(E) || !std::isfinite(t) || p.ion->Z <= 0)
+        return p.steps->EnergyAfter(E, t);
+    p.LookUp(E, t);
+    // Behind a path that reaches the range the steps say what is left (0 or a rounding above it).
+    return p.energies[2] > 0 ? p.energies[2] : p.steps->EnergyAfter(E, t);
+}
+
+double SubStepStraggling::Energy(double E, double t)
+{
+    Passage &p = *passage_;
+    if (!(E > 0) || !(t > 0)) return 0.0;
+    const double m = p.steps->MassStripped();
+    if (!(E == p.pathE && t == p.pathT)) p.LookUp(E, t);
+    if (p.memos)
+        p.memos->Refresh();
+    else
+        p.memos.emplace(*p.ion, m, *p.target, -1, *p.steps);
+    return ThinStepStraggling(*p.steps, *p.memos, m, E, t, p.energies);
+}
+
+double SubStepStraggling::Angle(double E, double t)
+{
+    Passage &p = *passage_;
+    if (!p.floors) p.floors.emplace(p.ion->Z, p.steps->MassStripped(), *p.target);
+    const double range = p.pathT >= 0 && E == p.pathE ? p.range : -1;
+    return AngularStragglingIn(*p.ion, *p.steps, E, *p.target, t, -1, range, &*p.floors);
+}
+
 double Celement::LateralStraggling(double E, Compound &target, double t, int method) const
 {
     if (t <= 1e-20 || E <= 1e-20) return 0.0;
@@ -569,14 +689,7 @@ double Celement::LateralStraggling(double E, Compound &target, double t, int met
         ranges[k] = steps.Range(energies[k]);
     }
     const double density = target.density > 0 ? target.density : 1.0;
-    IngredientFloors floors;
-    const double m1 = steps.MassStripped();
-    for (int i = 0; i < Compound::SlotCount; ++i)
-        if (target.IsIngredientUsed(i)) {
-            const CIngradient &g = target.ingredients[i];
-            floors.floor[i] = IngredientEnergyFloor(Z, m1, g);
-            floors.radiationLength[i] = Atima12RadiationLength(g.Z, g.mass);
-        }
+    const IngredientFloors floors(Z, steps.MassStripped(), target);
     double theta = 0.0, spread = 0.0;
     for (int k = 0; k < Slices; ++k) {
         const double thickness = (stops && k == Slices - 1) ? ranges[k] : ranges[k] - ranges[k + 1];

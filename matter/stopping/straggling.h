@@ -14,6 +14,8 @@
 #include "core/nuclei/material.h"
 #include "matter/stopping/energy_loss.h"
 
+#include <memory>
+
 class distribution2P;
 
 // Variance rate of one element by the formula ((K1 ln E + K2) / 2.355 Z1 sqrt(Z2 / (1000 M2)))^2.
@@ -53,6 +55,35 @@ double IonEnergyStragglingOfThinStep(const Celement &ion, IonSlowingSteps &steps
 // Celement::AngularStraggling with the ion's lookups in the target given (the ion's and the target's).
 double IonAngularStraggling(const Celement &ion, IonSlowingSteps &steps, double E, Compound &target, double t,
                             int method);
+
+// The energy and angular straggling of the sub-steps of one passage through a layer (the Monte-Carlo
+// tracking): what depends only on the ion and the layer (the memos of the straggling rates and stopping
+// powers, the ingredients' energy floors and radiation lengths) is found once for the passage, not at every
+// sub-step. The sigmas are those of IonEnergyStragglingOfThinStep and IonAngularStraggling with the
+// options' methods (-1), to the bit. One object serves passage after passage.
+class SubStepStraggling
+{
+public:
+    SubStepStraggling();
+    ~SubStepStraggling();
+    SubStepStraggling(const SubStepStraggling &) = delete;
+    SubStepStraggling &operator=(const SubStepStraggling &) = delete;
+
+    // Starts a passage of the ion through the target; steps (the ion's lookups in the target), the ion
+    // and the target stay the caller's and must outlive the passage's calls.
+    void Begin(const Celement &ion, IonSlowingSteps &steps, Compound &target);
+    // steps.EnergyAfter(E, t); the range at E and the energies on the way, looked up for it, then serve
+    // Energy and Angle from the same E (and t) without looking them up again.
+    double EnergyAfter(double E, double t);
+    // IonEnergyStragglingOfThinStep(ion, steps, E, target, t, -1).
+    double Energy(double E, double t);
+    // IonAngularStraggling(ion, steps, E, target, t, -1).
+    double Angle(double E, double t);
+
+private:
+    struct Passage;
+    std::unique_ptr<Passage> passage_;
+};
 
 // exp(-0.5 (x + exp(-x))) / sqrt(2 pi).
 double MoyalDensity(double x);

@@ -374,3 +374,59 @@ TEST_F(Straggling, StepwiseStoppingIsSharedByTheIsotopes)
     AtimaDefaultConfig = saved;
     EXPECT_GT(std::fabs(sigma[0] / sigma[1] - 1), 1e-3);
 }
+
+// The straggling of a passage's sub-steps keeps what depends only on the ion and the layer from one sub-step
+// to the next (the memos of rates and stopping powers, the ingredients' floors and radiation lengths, the
+// lookups of the energy behind the sub-step). It must give the free forms' numbers to the bit, also when
+// other ions and layers took the memos' places between two sub-steps (here: straggling through thick
+// layers of ten other ions around the same energies, more ions than the memos keep, at every sub-step),
+// with each energy- and angular-straggling method, for sub-steps that end short of the range and one
+// that reaches it.
+TEST_F(Straggling, SubStepsOfAPassageKeepToTheFreeFormsToTheBit)
+{
+    struct Case
+    {
+        int Z, N;
+        double E; // MeV/u at the entrance
+        Compound material;
+        double share; // sub-step thickness over the range at the entrance
+    };
+    const Case cases[] = {{50, 82, 300, Element(18, 60, true), 0.004},
+                          {50, 82, 120, Element(79), 0.01},
+                          {6, 6, 80, Water(), 0.02},
+                          {92, 146, 500, Element(13), 0.008}};
+    const Compound other = Element(14);
+    for (int energyMethod : {0, 1})
+        for (int angularMethod : {0, 1, 2})
+            for (const Case &c : cases) {
+                OptionsRecord->EnergyStraggling = energyMethod;
+                OptionsRecord->AngularStraggling = angularMethod;
+                Compound material = c.material;
+                const Creglage ion(c.Z, c.N, c.Z);
+                IonSlowingSteps steps(ion, material);
+                SubStepStraggling sub;
+                sub.Begin(ion, steps, material);
+                const double t = c.share * ion.Range(c.E, material);
+                double E = c.E;
+                for (int k = 0; k < 12; ++k) {
+                    IonSlowingSteps fresh(ion, material);
+                    const double after = sub.EnergyAfter(E, t);
+                    ASSERT_EQ(after, fresh.EnergyAfter(E, t)) << c.Z << " in " << material.ingredients[0].Z << " step " << k;
+                    EXPECT_EQ(sub.Energy(E, t), IonEnergyStragglingOfThinStep(ion, fresh, E, material, t, -1))
+                        << c.Z << " in " << material.ingredients[0].Z << " methods " << energyMethod << " step " << k;
+                    EXPECT_EQ(sub.Angle(E, t), IonAngularStraggling(ion, fresh, E, material, t, -1))
+                        << c.Z << " in " << material.ingredients[0].Z << " method " << angularMethod << " step " << k;
+                    for (int z = 40; z < 50; ++z) {
+                        const Creglage intruder(z, z + 20, z);
+                        IonEnergyStragglingStepwise(intruder, E, other, 0.5 * intruder.Range(E, other), -1);
+                    }
+                    E = after;
+                }
+                // A sub-step through the rest of the range.
+                const double rest = ion.Range(E, material);
+                IonSlowingSteps fresh(ion, material);
+                EXPECT_EQ(sub.EnergyAfter(E, rest), fresh.EnergyAfter(E, rest));
+                EXPECT_EQ(sub.Energy(E, rest), IonEnergyStragglingOfThinStep(ion, fresh, E, material, rest, -1));
+                EXPECT_EQ(sub.Angle(E, rest), IonAngularStraggling(ion, fresh, E, material, rest, -1));
+            }
+}
