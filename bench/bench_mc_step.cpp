@@ -162,6 +162,31 @@ void McChainOfTenLayers(benchmark::State &state)
 }
 BENCHMARK(McChainOfTenLayers)->Unit(benchmark::kMicrosecond);
 
+// What the sub-step rule leaves no way around, for one ray of the chain above
+// (its 67 sub-steps): in every sub-step the Gaussian energy straggling as a
+// sum of twelve uniform draws, the polar angle of the angular straggling
+// (one draw, a logarithm and a root), the turn by it at a uniform azimuth
+// (two draws' worth of sines and cosines) and the survival against nuclear
+// reactions (one draw against an exponential); no physics, no tables.
+void McDrawsOfTheSubSteps(benchmark::State &state)
+{
+    constexpr int SubSteps = 67;
+    RandomState = 12345;
+    double sum = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < SubSteps; ++i) {
+            const double e = RandomGauss(300.0, 0.05);
+            const double polar = 1e-4 * std::sqrt(-2 * std::log(1 - RandomUniform()));
+            const double azimuth = RandomAzimuth();
+            const bool survives = std::exp(-1e-4 * e) > RandomUniform();
+            sum += std::sin(polar) * std::cos(azimuth) + std::cos(polar) * std::sin(azimuth) + (survives ? e : 0);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["rays"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(McDrawsOfTheSubSteps)->Unit(benchmark::kMicrosecond);
+
 void RangeTableBuild(benchmark::State &state)
 {
     Environment();

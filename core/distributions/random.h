@@ -1,7 +1,7 @@
 // The program's one pseudo-random generator, shared by every Monte-Carlo draw:
 // the minimal standard multiplicative congruential generator (Park and Miller,
-// multiplier 16807, modulus 2^31 - 1) with Schrage's decomposition, and the
-// Gaussian family, directions and points built on it. Angles in radians.
+// multiplier 16807, modulus 2^31 - 1), and the Gaussian family, directions and
+// points built on it. Angles in radians.
 //
 // The generator state is a plain global block used from the GUI thread only;
 // a caller that adds threads must give each thread its own state or lock it.
@@ -31,10 +31,20 @@ inline double RandomUniform()
         SeedRandomFromClock();
         RandomDrawCounter = 0;
     }
-    int32_t s = RandomState ^ RandomStateMask;
-    const int32_t k = s / 127773;
-    s = 16807 * (s - 127773 * k) - 2836 * k;
-    if (s < 0) s += 2147483647;
+    // The product in 64 bits, reduced with 2^31 = 1 (mod 2^31 - 1): the same
+    // state as Schrage's decomposition in 32 bits gives, in fewer steps (the
+    // draws of a Gaussian follow each other, so the step's latency counts).
+    constexpr int64_t Modulus = 2147483647;
+    const int64_t x = int64_t(RandomState ^ RandomStateMask) * 16807;
+    int64_t r;
+    if (x >= 0) {
+        r = (x & Modulus) + (x >> 31);
+        if (r >= Modulus) r -= Modulus;
+    } else {
+        r = x % Modulus;
+        if (r < 0) r += Modulus;
+    }
+    const int32_t s = int32_t(r);
     const double result = s * InverseModulus;
     RandomState = s ^ RandomStateMask;
     return result;

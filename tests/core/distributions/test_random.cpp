@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 // Puts the generator back into its load-time state (stored state 13).
@@ -28,6 +30,39 @@ TEST_F(RandomFixture, ReferenceSequenceFromLoadState)
         EXPECT_EQ(RandomState ^ RandomStateMask, states[k]) << k;
     }
     EXPECT_EQ(RandomDrawCounter, 3);
+}
+
+// The step of the generator against Schrage's decomposition written out here, for states at the edges
+// of its arithmetic (multiples of 127773 and their neighbours, the modulus, 0, negative states a seed can
+// leave) and along a long run; and Park and Miller's published check (Comm. ACM 31 (1988) 1192): from
+// state 1 the 10 000th state is 1043618065.
+TEST_F(RandomFixture, EveryStateStepsAsSchragesDecomposition)
+{
+    const auto schrage = [](int32_t s) {
+        const int32_t k = s / 127773;
+        s = 16807 * (s - 127773 * k) - 2836 * k;
+        if (s < 0) s += 2147483647;
+        return s;
+    };
+    std::vector<int32_t> states = {1,           2,           16807,      127772,     127773,     127774,
+                                   2 * 127773,  2147483646,  2147483647, 0,          -1,         -2,
+                                   -127773,     -127774,     -2147483647, INT32_MIN, 1043618065, 123459881};
+    for (int32_t k = 1; k <= 16807; k += 997) states.insert(states.end(), {k * 127773 - 1, -k * 127773 + 1});
+    for (const int32_t s : states) {
+        RandomState = s ^ RandomStateMask;
+        const double u = RandomUniform();
+        const int32_t expected = schrage(s);
+        EXPECT_EQ(RandomState ^ RandomStateMask, expected) << s;
+        EXPECT_EQ(u, expected * 4.656612875245797e-10) << s;
+    }
+    RandomState = 1 ^ RandomStateMask;
+    int32_t reference = 1;
+    for (int n = 0; n < 1000000; ++n) {
+        RandomUniform();
+        reference = schrage(reference);
+        ASSERT_EQ(RandomState ^ RandomStateMask, reference) << n;
+        if (n + 1 == 10000) EXPECT_EQ(reference, 1043618065);
+    }
 }
 
 TEST_F(RandomFixture, UniformStaysInsideOpenInterval)
