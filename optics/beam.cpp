@@ -165,11 +165,6 @@ double Vector3::SignedLengthXY() const
     return X() < 0.0 ? -LengthXY() : LengthXY();
 }
 
-double Vector3::Length() const
-{
-    return QuadratureSum(X(), Y(), Z(), 0.0);
-}
-
 Vector3 &Vector3::Cross(const Vector3 &o) const
 {
     const double x = Y() * o.Z() - Z() * o.Y();

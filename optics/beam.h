@@ -3,6 +3,7 @@
 // three-vectors of the Monte-Carlo tracking.
 #pragma once
 
+#include "core/distributions/math_helpers.h"
 #include "optics/magnet_matrices.h"
 #include "optics/matrix.h"
 
@@ -89,7 +90,7 @@ public:
 
     double LengthXY() const;
     double SignedLengthXY() const; // negative when x < 0
-    double Length() const;
+    double Length() const { return QuadratureSum(X(), Y(), Z(), 0.0); }
     Vector3 &Cross(const Vector3 &other) const; // into ResultVector3
     Vector3 &Scaled(double a) const;            // into ResultVector3
     Vector3 &Scale(double a);

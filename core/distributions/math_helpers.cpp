@@ -183,19 +183,6 @@ double Erfc(double x)
     return 2.0 - TableC(a);
 }
 
-double AddSquare(double a, double sum)
-{
-    if (a == 0.0) return sum;
-    if (std::fabs(a) > 1e150) return sum + 9.999999999999999e299;
-    return sum + a * a;
-}
-
-double QuadratureSum(double a, double b, double c, double d)
-{
-    const double sum = AddSquare(d, AddSquare(c, AddSquare(b, AddSquare(a, 0.0))));
-    return sum > 0.0 ? std::sqrt(sum) : 0.0;
-}
-
 double EvaluatePolynomial(int n, double x, const double *coefficients)
 {
     double sum = 0.0, power = 1.0;

@@ -5,6 +5,7 @@
 // -777 marks a missing value.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // Straight line through (x1, y1), (x2, y2) at x; y1 when x1 == x2.
@@ -49,10 +50,20 @@ double TableLookup(double x, const double *table, int pairCount, bool useLog);
 double Erf(double x);
 double Erfc(double x);
 
-// sqrt(a^2 + b^2 + c^2 + d^2); terms of magnitude above 1e150 add 1e300.
-double QuadratureSum(double a, double b, double c, double d);
 // sum + a^2 with the rules of QuadratureSum.
-double AddSquare(double a, double sum);
+inline double AddSquare(double a, double sum)
+{
+    if (a == 0.0) return sum;
+    if (std::fabs(a) > 1e150) return sum + 9.999999999999999e299;
+    return sum + a * a;
+}
+// sqrt(a^2 + b^2 + c^2 + d^2); terms of magnitude above 1e150 add 1e300.
+// Inline: every length of a vector (several in each Monte-Carlo sub-step).
+inline double QuadratureSum(double a, double b, double c, double d)
+{
+    const double sum = AddSquare(d, AddSquare(c, AddSquare(b, AddSquare(a, 0.0))));
+    return sum > 0.0 ? std::sqrt(sum) : 0.0;
+}
 inline double Square(double x)
 {
     return x * x;
