@@ -406,8 +406,17 @@ public:
     }
 
 private:
-    // ln x where the nodes interpolate (elsewhere unused).
-    static double LogWithinNodes(double x) { return x >= NodesLow && x <= NodesHigh ? std::log(x) : 0.0; }
+    // ln x where the nodes interpolate (elsewhere unused); the last one is kept (a thin step asks for the
+    // rate and the stopping at its entrance energy).
+    double LogWithinNodes(double x)
+    {
+        if (!(x >= NodesLow && x <= NodesHigh)) return 0.0;
+        if (x != lastX_) {
+            lastX_ = x;
+            lastLog_ = std::log(x);
+        }
+        return lastLog_;
+    }
 
     const Celement &ion_;
     const double m_;
@@ -420,6 +429,7 @@ private:
     int id_ = 0;
     double mu0_ = 1, mu1_ = 2, w_ = 0;
     LastInterval rateInterval_, fineInterval_, lightInterval_, heavyInterval_;
+    double lastX_ = -1, lastLog_ = 0;
 };
 
 // The thin-step energy sigma from E through t with the energies behind 0, t/2 and t as the range table
