@@ -10,6 +10,9 @@
 //   detectors, a gas cell, a thin degrader), each crossed in the sub-steps
 //   its path and its thickness against the range ask for; rays is the rate of
 //   whole chains.
+// - McDrawsOfTheSubSteps: only the random draws and the functions of them
+//   that the sub-step rule asks for in one ray of that chain; what a ray
+//   costs at the least.
 // - RangeTableBuild: one range table of 238U in beryllium built afresh, its
 //   time the CPU time of every thread of the process (the build's helper
 //   threads included), which is what one core would spend on it; run under
