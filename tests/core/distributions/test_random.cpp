@@ -61,7 +61,9 @@ TEST_F(RandomFixture, EveryStateStepsAsSchragesDecomposition)
         RandomUniform();
         reference = schrage(reference);
         ASSERT_EQ(RandomState ^ RandomStateMask, reference) << n;
-        if (n + 1 == 10000) EXPECT_EQ(reference, 1043618065);
+        if (n + 1 == 10000) {
+            EXPECT_EQ(reference, 1043618065);
+        }
     }
 }
 
