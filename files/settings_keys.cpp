@@ -42,9 +42,7 @@ void Store(const SettingKey &key, double x)
         break;
     }
 }
-} // namespace
 
-namespace {
 QString ShownText(const QVariant &stored)
 {
     return stored.type() == QVariant::StringList ? stored.toStringList().join(',') : stored.toString();
@@ -53,20 +51,7 @@ template <class Settings> QString ShownKey(const Settings &settings, const QStri
 {
     return settings.group().isEmpty() ? key : settings.group() + '/' + key;
 }
-} // namespace
 
-uint32_t ReadColour(const QSettings &settings, const QString &key, uint32_t fallback, uint32_t current)
-{
-    if (!settings.contains(key)) return fallback;
-    const QVariant stored = settings.value(key);
-    bool ok = false;
-    const qint64 colour = stored.type() == QVariant::StringList ? 0 : stored.toLongLong(&ok);
-    if (ok) return uint32_t(colour);
-    RefuseValue(ShownKey(settings, key), ShownText(stored), "a colour number", settings.fileName());
-    return current;
-}
-
-namespace {
 // The stored value of a key of the current group; null when it is missing.
 const QVariant *StoredValue(const QSettings &settings, const QString &key, QVariant &holder)
 {
@@ -77,6 +62,18 @@ const QVariant *StoredValue(const QSettings &settings, const QString &key, QVari
 const QVariant *StoredValue(const IniDocument &settings, const QString &key, QVariant &)
 {
     return settings.Find(key);
+}
+
+// The colour stored for key (read as an integer: both 4294967295 and -1 give
+// 0xFFFFFFFF); a stored text that is no integer is refused and gives current.
+template <class Settings>
+uint32_t StoredColour(const Settings &settings, const QString &key, const QVariant &stored, uint32_t current)
+{
+    bool ok = false;
+    const qint64 colour = stored.type() == QVariant::StringList ? 0 : stored.toLongLong(&ok);
+    if (ok) return uint32_t(colour);
+    RefuseValue(ShownKey(settings, key), ShownText(stored), "a colour number", settings.fileName());
+    return current;
 }
 
 template <class Settings> void ReadKeyFrom(const Settings &settings, const SettingKey &key)
@@ -96,12 +93,8 @@ template <class Settings> void ReadKeyFrom(const Settings &settings, const Setti
     const bool isList = stored->type() == QVariant::StringList;
     bool ok = false;
     if (key.kind == KeyKind::Colour) {
-        // Read as an integer: both 4294967295 and -1 give 0xFFFFFFFF.
-        const qint64 colour = isList ? 0 : stored->toLongLong(&ok);
-        if (ok)
-            *static_cast<uint32_t *>(key.variable) = uint32_t(colour);
-        else
-            RefuseValue(ShownKey(settings, key.key), ShownText(*stored), "a colour number", settings.fileName());
+        uint32_t &colour = *static_cast<uint32_t *>(key.variable);
+        colour = StoredColour(settings, key.key, *stored, colour);
         return;
     }
     static const NumberRange shorts{-32768, 32767};
@@ -139,6 +132,13 @@ template <class Settings> void WriteKeyTo(Settings &settings, const SettingKey &
     }
 }
 } // namespace
+
+uint32_t ReadColour(const QSettings &settings, const QString &key, uint32_t fallback, uint32_t current)
+{
+    QVariant holder;
+    const QVariant *stored = StoredValue(settings, key, holder);
+    return stored ? StoredColour(settings, key, *stored, current) : fallback;
+}
 
 void ReadKey(const QSettings &settings, const SettingKey &key) { ReadKeyFrom(settings, key); }
 void WriteKey(QSettings &settings, const SettingKey &key) { WriteKeyTo(settings, key); }
