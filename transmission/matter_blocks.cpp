@@ -12,6 +12,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "matter/stopping/energy_loss.h"
+#include "matter/stopping/layer_energy_table.h"
 #include "matter/stopping/straggling.h"
 #include "optics/block.h"
 #include "optics/block_gfs.h"
@@ -175,21 +176,50 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
             straggling[i] =
                 smooth ? straggling[a] + (straggling[b] - straggling[a]) * (i - a) / (b - a) : exact(i);
     }
+    // On a grid finer than the table's nodes, the energies behind the layer
+    // come from cubics over the span of energies and thicknesses the points
+    // ask for, unless some of them may stop in the layer.
+    thread_local LayerEnergyTable table;
+    bool interpolated = false;
+    if (n > LayerEnergyTable::LayerEnergyNodes) {
+        double eLow = 1e300, eHigh = -1e300, tLow = 1e300, tHigh = -1e300, all = 0;
+        for (int i = 0; i <= n; ++i) {
+            const double E = energy.values[i];
+            const double d = std::fabs(down.values[i]), u = std::fabs(up.values[i]);
+            eLow = std::min(eLow, gas && d <= 0 ? E : E - d);
+            eHigh = std::max(eHigh, E + u);
+            tLow = std::min(tLow, thick[i]);
+            tHigh = std::max(tHigh, thick[i]);
+            all += E + d + u + thick[i]; // not finite if any is not
+        }
+        if (tau > 0) tLow -= tau, tHigh += tau;
+        interpolated = std::isfinite(all) && table.Prepare(slowing, eLow, eHigh, tLow, tHigh);
+    }
     const IonKinematics ion(f.IonMass(f.q));
     for (int i = 0; i <= n; ++i) {
         const double E = energy.values[i];
         const double d = std::fabs(down.values[i]);
         const double u = std::fabs(up.values[i]);
         const double t = thick[i];
-        const double e = slowing.EnergyAfterSigned(E, t);
-        const double eLow = gas && d <= 0 ? e : slowing.EnergyAfterSigned(E - d, t);
-        const double eHigh = slowing.EnergyAfterSigned(E + u, t);
+        LayerEnergyTable::Entrance entrance{};
+        if (interpolated) entrance = table.At(E);
+        auto after = [&](double at, double thickness) {
+            return interpolated ? table.EnergyAfter(table.At(at), thickness)
+                                : slowing.EnergyAfterSigned(at, thickness);
+        };
+        const double e = interpolated ? table.EnergyAfter(entrance, t) : slowing.EnergyAfterSigned(E, t);
+        const double eLow = gas && d <= 0 ? e : after(E - d, t);
+        const double eHigh = after(E + u, t);
         const double s = straggling[i];
         double sq = (e - eLow) * (e - eLow) + landau * landau * s * s;
         double su = (eHigh - e) * (eHigh - e) + s * s;
         if (tau > 0) {
-            const double eThick = slowing.EnergyAfterSigned(E, t + tau);
-            const double eThin = slowing.EnergyAfterSigned(E, t - tau);
+            auto behind = [&](double thickness) {
+                return interpolated ? table.EnergyAfter(entrance, thickness)
+                                    : slowing.EnergyAfterSigned(E, thickness);
+            };
+            const double eThick = behind(t + tau);
+            const double eThin = behind(t - tau);
             sq += (e - eThick) * (e - eThick);
             su += (eThin - e) * (eThin - e);
         }

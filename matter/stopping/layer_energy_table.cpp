@@ -1,0 +1,32 @@
+// Cubic interpolation of the energy behind a layer over the span of a set's energies.
+#include "matter/stopping/layer_energy_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool LayerEnergyTable::Prepare(IonSlowingSteps &steps, double eLow, double eHigh, double tLow, double tHigh)
+{
+    if (!(std::isfinite(eLow) && std::isfinite(eHigh) && std::isfinite(tLow) && std::isfinite(tHigh)))
+        return false;
+    if (!(eLow > 0 && eHigh > eLow && tHigh >= tLow)) return false;
+    const double rangeLow = steps.Range(eLow);
+    if (!(rangeLow - tHigh > 0)) return false;
+    constexpr int N = LayerEnergyNodes;
+    range_.first = offset_.first = eLow;
+    range_.step = offset_.step = (eHigh - eLow) / N;
+    range_.perStep = offset_.perStep = N / (eHigh - eLow);
+    for (int k = 0; k <= N; ++k) {
+        const double E = k == N ? eHigh : eLow + k * range_.step;
+        const double R = k == 0 ? rangeLow : steps.Range(E);
+        range_.values[k] = R;
+        offset_.values[k] = E - steps.EnergyFromRange(R);
+    }
+    // The ranges left behind the layer; E(r) bends ever more towards r = 0.
+    const double rLow = rangeLow - tHigh, rHigh = range_.values[N] - tLow;
+    if (!(rHigh > rLow && rHigh - rLow <= rLow)) return false;
+    energy_.first = rLow;
+    energy_.step = (rHigh - rLow) / N;
+    energy_.perStep = N / (rHigh - rLow);
+    for (int k = 0; k <= N; ++k) energy_.values[k] = steps.EnergyFromRange(k == N ? rHigh : rLow + k * energy_.step);
+    return true;
+}
