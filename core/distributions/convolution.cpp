@@ -575,8 +575,27 @@ double ConvolveSet(distribution &result, int count, distribution *const *inputs,
     }
 
     // Inputs narrower than the result's resolution act as delta functions at
-    // their centres (already counted in the total shift and the grid).
-    const double threshold = widest / (result.n * 0.5);
+    // their centres (already counted in the total shift and the grid). A fold
+    // of two on a grid finer than FinestFoldResolution intervals takes that
+    // coarser grid's resolution: the narrower input is left out where the
+    // coarser grid would leave it out, and the wider one, on the result's
+    // number of points, stands for the result. With more inputs, leaving one
+    // out would save only its transform, and the finer grid's resolution holds.
+    double threshold = widest / (result.n * 0.5);
+    if (result.n > FinestFoldResolution) {
+        const double coarse = widest / (FinestFoldResolution * 0.5);
+        int given = 0, narrow = 0;
+        const distribution *wider = nullptr;
+        for (int i = 0; i < count; ++i) {
+            if (!inputs[i]) continue;
+            ++given;
+            if (std::fabs(inputs[i]->step) > coarse)
+                wider = inputs[i];
+            else
+                ++narrow;
+        }
+        if (given == 2 && narrow == 1 && wider && wider->n == result.n) threshold = coarse;
+    }
     thread_local std::vector<distribution *> wide;
     wide.clear();
     for (int i = 0; i < count; ++i)

@@ -74,6 +74,11 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
 // must be a plain distribution (its grid is set directly).
 // result becomes the convolution of the count inputs (null entries skipped)
 // by fast Fourier transforms, trimmed to its significant range; returns its Mean.
+// An input whose step is at most twice the widest input's step over the
+// result's intervals n acts as a delta function at its centre; in a fold of
+// two, n is taken as at most FinestFoldResolution (a finer grid leaves out the
+// narrow input the coarser grid leaves out).
+constexpr int FinestFoldResolution = 64;
 double ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
                    int keepSmall);
 // The convolution of two inputs by direct summation (not trimmed); returns its Mean.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -147,6 +148,54 @@ TEST(Convolution, NarrowInputsActAsDeltaFunctions)
     ConvolveSet(folded, 2, pair, 2, false, 0);
     EXPECT_DOUBLE_EQ(point.values[n / 2 + 1], 1.0 / 3.0);
     EXPECT_DOUBLE_EQ(point.values[n / 2 - 2], 1.0 / 9.0);
+}
+
+// On grids finer than 64 intervals, a fold of two leaves out the narrower input where the 64-interval grid
+// would (its step at most the wider one's over 32: a Gaussian kernel over +-2 sigma, of sigma up to W / 128,
+// beside a box W wide). The box is the sharpest case (a distribution cut by a slit): against the exact fold,
+// the share of the result that stays within the box's edges is 1 - 2 x (the integral of the kernel's tail
+// past an edge) / W, taken here for a Gaussian cut at +-2 sigma and normalised, in 10 000 steps. On grids of
+// 64 to 1024 intervals, kernels just under the limit and twice as narrow (left out: 0.56 % and 0.28 % off)
+// and twice as wide (folded on every grid) keep within 0.7 % of it, what the 64-interval grid itself misses
+// by folding the wider kernel on its coarse points. With 16 intervals as the limit, the kernel of W / 64
+// would be left out and miss 1.1 %. The largest difference is printed.
+TEST(Convolution, KernelsLeftOutOnFineGridsChangeTheFoldLittle)
+{
+    const double W = 8;
+    auto normal = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+    auto exactShare = [&](double s) {
+        const int steps = 10000;
+        const double norm = normal(2) - normal(-2);
+        double spill = 0;
+        for (int k = 0; k < steps; ++k) {
+            const double x = (k + 0.5) * 2 * s / steps;
+            spill += (normal(2) - normal(x / s)) / norm * 2 * s / steps;
+        }
+        return 1 - 2 * spill / W;
+    };
+    double worst = 0;
+    for (int n : {64, 128, 256, 1024})
+        for (double s : {0.99 * W / 128, 0.5 * W / 128, 2 * W / 128}) {
+            // The box: every point 1, its edges at the grid's ends.
+            distribution box = FromValues(-W / 2, W / 2, std::vector<double>(n + 1, 1.0));
+            distribution kernel(0, 1, n), result(0, 1, n);
+            kernel.SetGaussian(-2 * s, 2 * s, 0, s);
+            distribution *inputs[2] = {&box, &kernel};
+            ConvolveSet(result, 2, inputs, 2, false, 0);
+            double inside = 0, all = 0;
+            const int samples = 20000;
+            const double lo = result.MinX(), hi = result.MaxX();
+            for (int k = 0; k < samples; ++k) {
+                const double x = lo + (k + 0.5) * (hi - lo) / samples;
+                const double v = result.ValueAt(x, 2, false);
+                all += v;
+                if (std::fabs(x) <= W / 2) inside += v;
+            }
+            const double exact = exactShare(s);
+            worst = std::max(worst, std::fabs(inside / all - exact));
+            EXPECT_NEAR(inside / all, exact, 0.007) << n << " intervals, sigma W / " << W / s;
+        }
+    std::printf("largest difference of the share within the edges: %.3g\n", worst);
 }
 
 TEST(Convolution, DownwardInputsComeBackIncreasing)
