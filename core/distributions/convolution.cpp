@@ -224,6 +224,54 @@ void HalfLengthRealTransform(int n, const double *values, Complex *out)
     for (int k = 1; k < m; ++k) out[n - k] = ComplexConjugate(out[k]);
 }
 
+// x_j = sum_k X_k exp(+2 pi i jk/n), j < n, of a Hermitian spectrum (X_n-k = conj X_k, only bins 0..n/2
+// read; n a power of two, at least 4), which is real, through one complex transform of half the length: with
+// m = n/2 and X_k+m = conj X_m-k, the values C_k = (X_k + X_k+m) + i (X_k - X_k+m) exp(2 pi i k/n), k < m,
+// transformed as z_j = sum_k C_k exp(2 pi i jk/m), give x_2j = Re z_j and x_2j+1 = Im z_j. The factor
+// tables and the work block are kept per thread for the last length.
+void HalfLengthRealInverse(int n, const Complex *spectrum, double *out)
+{
+    const int m = n / 2;
+    thread_local int length = 0;
+    thread_local std::vector<Complex> roots, work; // roots[k] = exp(2 pi i k/n), k <= n/2
+    thread_local std::vector<int> reversed;        // bit-reversed indices below m
+    if (length != n) {
+        roots.resize(m + 1);
+        for (int k = 0; k <= m; ++k) roots[k] = {std::cos(TwoPi * k / n), std::sin(TwoPi * k / n)};
+        const int bits = IntLog2(m);
+        reversed.resize(m);
+        for (int i = 0; i < m; ++i) reversed[i] = BitReverse(i, bits);
+        work.resize(m);
+        length = n;
+    }
+    Complex *const z = work.data();
+    for (int i = 0; i < m; ++i) {
+        const int k = reversed[i];
+        const Complex a = spectrum[k], b = ComplexConjugate(spectrum[m - k]);
+        const Complex difference = ComplexMultiply(ComplexSubtract(a, b), roots[k]);
+        const Complex sum = ComplexAdd(a, b);
+        z[i] = {sum.re - difference.im, sum.im + difference.re};
+    }
+    // Decimation in time: butterflies of length 2, 4, ... m; the factor exp(2 pi i k/len) is
+    // roots[k n/len].
+    for (int len = 2; len <= m; len <<= 1) {
+        const int half = len / 2, stride = n / len;
+        for (int start = 0; start < m; start += len) {
+            Complex *const __restrict low = z + start, *const __restrict high = z + start + half;
+            for (int k = 0; k < half; ++k) {
+                const Complex t = ComplexMultiply(high[k], roots[k * stride]);
+                const Complex u = low[k];
+                low[k] = ComplexAdd(u, t);
+                high[k] = ComplexSubtract(u, t);
+            }
+        }
+    }
+    for (int j = 0; j < m; ++j) {
+        out[2 * j] = z[j].re;
+        out[2 * j + 1] = z[j].im;
+    }
+}
+
 void MoveBack(distribution &result, double total, int count, distribution *const *inputs,
               const std::vector<double> &centres)
 {
@@ -476,10 +524,17 @@ void distribution::ForwardFFT(Complex *coefficients) const
 void distribution::InverseFFT(Complex *coefficients, int count)
 {
     if (n < 1) return;
-    for (int k = 1; k < n / 2; ++k) coefficients[n - k] = ComplexConjugate(coefficients[k]);
     thread_local std::vector<double> re;
     re.resize(n);
-    if (IsPowerOfTwo(n)) {
+    const bool halfLength = n > FinestFoldResolution && IsPowerOfTwo(n);
+    if (!halfLength)
+        for (int k = 1; k < n / 2; ++k) coefficients[n - k] = ComplexConjugate(coefficients[k]);
+    if (halfLength) {
+        // On fine grids through the transform of half the length (bins 0 to
+        // n/2 read), with 2 pi itself in its factors (the full transform below
+        // rounds it).
+        HalfLengthRealInverse(n, coefficients, re.data());
+    } else if (IsPowerOfTwo(n)) {
         thread_local std::vector<Complex> twiddles, conjugates;
         thread_local int tableLength = 0;
         if (tableLength != n) {

@@ -79,6 +79,43 @@ TEST(FourierTransforms, ForwardMatchesTheDefiningSumAndInverseUndoesIt)
     }
 }
 
+// On grids of more than 64 intervals the inverse takes a complex transform of half the length, with 2 pi
+// itself in its factors, and reads only bins 0 to n/2 (the rest left as they are, here not a number): against
+// the defining sum x_j = sum_k X_k exp(2 pi i jk/n) of a Hermitian spectrum, to 1e-12 of the largest value,
+// which the full transform with its rounded 2 pi misses (checked at 64 intervals, to 1e-8).
+TEST(FourierTransforms, FineGridsInvertThroughHalfTheLength)
+{
+    for (int n : {64, 128, 256, 1024}) {
+        std::vector<Complex> spectrum(n), coefficients(n);
+        for (int k = 0; k <= n / 2; ++k)
+            spectrum[k] = {std::cos(0.3 * k) / (1 + 0.01 * k * k),
+                           k == 0 || k == n / 2 ? 0.0 : std::sin(1.7 * k) / (1 + k)};
+        for (int k = 1; k < n / 2; ++k) spectrum[n - k] = ComplexConjugate(spectrum[k]);
+        std::vector<double> exact(n);
+        double largest = 0;
+        for (int j = 0; j < n; ++j) {
+            double sum = 0;
+            for (int k = 0; k < n; ++k) {
+                const double angle = 2 * M_PI * double((long long)j * k % n) / n;
+                sum += spectrum[k].re * std::cos(angle) - spectrum[k].im * std::sin(angle);
+            }
+            exact[j] = sum;
+            largest = std::max(largest, std::fabs(sum));
+        }
+        coefficients = spectrum;
+        if (n > 64)
+            for (int k = n / 2 + 1; k < n; ++k) coefficients[k] = {std::nan(""), std::nan("")};
+        distribution back(0, 1, n);
+        back.InverseFFT(coefficients.data(), 1);
+        double worst = 0;
+        for (int j = 0; j < n; ++j) worst = std::max(worst, std::fabs(back.values[j] * n - exact[j]));
+        EXPECT_LE(worst, (n > 64 ? 1e-12 : 1e-8) * largest) << n;
+        if (n == 64) {
+            EXPECT_GT(worst, 1e-12 * largest); // the rounded 2 pi
+        }
+    }
+}
+
 TEST(Convolution, TwoGaussiansGiveTheGaussianOfSummedCentresAndWidths)
 {
     // Convolution of Gaussians: centres add (10 + (-3) = 7), variances add
