@@ -1,7 +1,6 @@
 // Cubic interpolation of the energy behind a layer over the span of a set's energies.
 #include "matter/stopping/layer_energy_table.h"
 
-#include <algorithm>
 #include <cmath>
 
 bool LayerEnergyTable::Prepare(IonSlowingSteps &steps, double eLow, double eHigh, double tLow, double tHigh)

@@ -3,6 +3,7 @@
 
 #include "matter/stopping/layer_energy_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
