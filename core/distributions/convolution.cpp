@@ -162,33 +162,38 @@ private:
     int next = 0;
 };
 
-// F_k = (1/n) sum_j v_j exp(-2 pi i jk/n), k < n, of n real values (n a power of two, at least 4)
-// through one complex transform of half the length: the even and odd values, packed as the real and
-// imaginary parts z_j = v_2j + i v_2j+1, give Z = E + i O, from which E_k = (Z_k + conj Z_m-k) / 2,
-// O_k = (Z_k - conj Z_m-k) / 2i (m = n/2) and F_k = (E_k + exp(-2 pi i k/n) O_k) / n. The factor
-// tables and the work block are kept per thread for the last length.
-void HalfLengthRealTransform(int n, const double *values, Complex *out)
+// The tables of a complex transform of half of n points (a power of two, at least 4), kept per thread for
+// the last length of each sign of the angle: roots[k] = exp(sign 2 pi i k/n), k <= n/2, the bit-reversed
+// indices below n/2 and a work block of n/2 values.
+struct HalfLengthTables
+{
+    int length = 0;
+    std::vector<Complex> roots, work;
+    std::vector<int> reversed;
+};
+
+HalfLengthTables &TablesForHalfLength(int n, double sign)
+{
+    thread_local HalfLengthTables kept[2];
+    HalfLengthTables &t = kept[sign > 0 ? 1 : 0];
+    if (t.length != n) {
+        const int m = n / 2;
+        t.roots.resize(m + 1);
+        for (int k = 0; k <= m; ++k) t.roots[k] = {std::cos(TwoPi * k / n), sign * std::sin(TwoPi * k / n)};
+        const int bits = IntLog2(m);
+        t.reversed.resize(m);
+        for (int i = 0; i < m; ++i) t.reversed[i] = BitReverse(i, bits);
+        t.work.resize(m);
+        t.length = n;
+    }
+    return t;
+}
+
+// Decimation in time over the n/2 values z, given in bit-reversed order: butterflies of length 2, 4, ...
+// n/2; the factor exp(sign 2 pi i k/len) is roots[k n/len].
+void ButterfliesInTime(int n, Complex *z, const Complex *roots)
 {
     const int m = n / 2;
-    thread_local int length = 0;
-    thread_local std::vector<Complex> roots, work; // roots[k] = exp(-2 pi i k/n), k <= n/2
-    thread_local std::vector<int> reversed;        // bit-reversed indices below m
-    if (length != n) {
-        roots.resize(m + 1);
-        for (int k = 0; k <= m; ++k) roots[k] = {std::cos(TwoPi * k / n), -std::sin(TwoPi * k / n)};
-        const int bits = IntLog2(m);
-        reversed.resize(m);
-        for (int i = 0; i < m; ++i) reversed[i] = BitReverse(i, bits);
-        work.resize(m);
-        length = n;
-    }
-    Complex *const z = work.data();
-    for (int i = 0; i < m; ++i) {
-        const int j = reversed[i];
-        z[i] = {values[2 * j], values[2 * j + 1]};
-    }
-    // Decimation in time: butterflies of length 2, 4, ... m; the factor exp(-2 pi i k/len) is
-    // roots[k n/len].
     for (int len = 2; len <= m; len <<= 1) {
         const int half = len / 2, stride = n / len;
         for (int start = 0; start < m; start += len) {
@@ -201,6 +206,24 @@ void HalfLengthRealTransform(int n, const double *values, Complex *out)
             }
         }
     }
+}
+
+// F_k = (1/n) sum_j v_j exp(-2 pi i jk/n), k < n, of n real values (n a power of two, at least 4)
+// through one complex transform of half the length: the even and odd values, packed as the real and
+// imaginary parts z_j = v_2j + i v_2j+1, give Z = E + i O, from which E_k = (Z_k + conj Z_m-k) / 2,
+// O_k = (Z_k - conj Z_m-k) / 2i (m = n/2) and F_k = (E_k + exp(-2 pi i k/n) O_k) / n. The factor
+// tables and the work block are those of TablesForHalfLength.
+void HalfLengthRealTransform(int n, const double *values, Complex *out)
+{
+    const int m = n / 2;
+    HalfLengthTables &tables = TablesForHalfLength(n, -1.0);
+    const Complex *const roots = tables.roots.data();
+    Complex *const z = tables.work.data();
+    for (int i = 0; i < m; ++i) {
+        const int j = tables.reversed[i];
+        z[i] = {values[2 * j], values[2 * j + 1]};
+    }
+    ButterfliesInTime(n, z, roots);
     const double scale = 1.0 / n;
     for (int k = 0; k <= m / 2; ++k) {
         // Bins k and m - k share their two spectra values.
@@ -228,44 +251,21 @@ void HalfLengthRealTransform(int n, const double *values, Complex *out)
 // read; n a power of two, at least 4), which is real, through one complex transform of half the length: with
 // m = n/2 and X_k+m = conj X_m-k, the values C_k = (X_k + X_k+m) + i (X_k - X_k+m) exp(2 pi i k/n), k < m,
 // transformed as z_j = sum_k C_k exp(2 pi i jk/m), give x_2j = Re z_j and x_2j+1 = Im z_j. The factor
-// tables and the work block are kept per thread for the last length.
+// tables and the work block are those of TablesForHalfLength.
 void HalfLengthRealInverse(int n, const Complex *spectrum, double *out)
 {
     const int m = n / 2;
-    thread_local int length = 0;
-    thread_local std::vector<Complex> roots, work; // roots[k] = exp(2 pi i k/n), k <= n/2
-    thread_local std::vector<int> reversed;        // bit-reversed indices below m
-    if (length != n) {
-        roots.resize(m + 1);
-        for (int k = 0; k <= m; ++k) roots[k] = {std::cos(TwoPi * k / n), std::sin(TwoPi * k / n)};
-        const int bits = IntLog2(m);
-        reversed.resize(m);
-        for (int i = 0; i < m; ++i) reversed[i] = BitReverse(i, bits);
-        work.resize(m);
-        length = n;
-    }
-    Complex *const z = work.data();
+    HalfLengthTables &tables = TablesForHalfLength(n, 1.0);
+    const Complex *const roots = tables.roots.data();
+    Complex *const z = tables.work.data();
     for (int i = 0; i < m; ++i) {
-        const int k = reversed[i];
+        const int k = tables.reversed[i];
         const Complex a = spectrum[k], b = ComplexConjugate(spectrum[m - k]);
         const Complex difference = ComplexMultiply(ComplexSubtract(a, b), roots[k]);
         const Complex sum = ComplexAdd(a, b);
         z[i] = {sum.re - difference.im, sum.im + difference.re};
     }
-    // Decimation in time: butterflies of length 2, 4, ... m; the factor exp(2 pi i k/len) is
-    // roots[k n/len].
-    for (int len = 2; len <= m; len <<= 1) {
-        const int half = len / 2, stride = n / len;
-        for (int start = 0; start < m; start += len) {
-            Complex *const __restrict low = z + start, *const __restrict high = z + start + half;
-            for (int k = 0; k < half; ++k) {
-                const Complex t = ComplexMultiply(high[k], roots[k * stride]);
-                const Complex u = low[k];
-                low[k] = ComplexAdd(u, t);
-                high[k] = ComplexSubtract(u, t);
-            }
-        }
-    }
+    ButterfliesInTime(n, z, roots);
     for (int j = 0; j < m; ++j) {
         out[2 * j] = z[j].re;
         out[2 * j + 1] = z[j].im;
