@@ -43,6 +43,16 @@ double LogOfValue(const double *values, int i, double *logs)
     if (std::isnan(logs[i])) logs[i] = LogOrFloor(values[i]);
     return logs[i];
 }
+
+// The three-point blend at u (0 <= u < 1 from point 1) of the parabolas through points 0, 1, 2 and
+// 1, 2, 3 of y, each weighted by the other's distance: (pl |t| + pr |u|) / (|u| + |t|), t = u - 1.
+inline double ParabolaBlend(double y0, double y1, double y2, double y3, double u)
+{
+    const double t = u - 1.0;
+    const double pl = y0 * u * (u - 1) / 2 + y1 * (1 - u * u) + y2 * u * (u + 1) / 2;
+    const double pr = y1 * t * (t - 1) / 2 + y2 * (1 - t * t) + y3 * t * (t + 1) / 2;
+    return (pl * std::fabs(t) + pr * std::fabs(u)) / std::max(1e-10, std::fabs(u) + std::fabs(t));
+}
 } // namespace
 
 FILE *DistributionDebugStream()
@@ -270,6 +280,50 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
         }
         return;
     }
+    if (mode == 3 && n >= 3) {
+        // The blend of the two parabolas: the commonest case, a point strictly
+        // inside the grid with two neighbours on each side (all four positive
+        // on a logarithmic scale), is taken here with the same arithmetic as
+        // InterpolateWithLogs; any other goes the general way. On a
+        // logarithmic scale each point's logarithm is taken once.
+        thread_local std::vector<double> ownLogs;
+        if (log && !logs) {
+            ownLogs.assign(n + 1, std::numeric_limits<double>::quiet_NaN());
+            logs = ownLogs.data();
+        }
+        const double minX = distribution::MinX(), maxX = distribution::MaxX();
+        for (int j = 0; j < points; ++j) {
+            const double x = grid.Abscissa(j);
+            double v;
+            int f = 0;
+            double u = 0.0;
+            bool general = x == last || x == first || x < minX || x > maxX;
+            if (!general) {
+                f = static_cast<int>((x - first) / step);
+                if (f >= n) f = n - 1;
+                if (f < 0) f = 0;
+                u = (x - (first + f * step)) / step;
+                general = step * 1e-10 > std::fabs(u) || f < 1 || f >= n - 1 ||
+                          (log && !(values[f - 1] > 0.0 && values[f] > 0.0 && values[f + 1] > 0.0 &&
+                                    values[f + 2] > 0.0));
+            }
+            if (general) {
+                v = InterpolateWithLogs<true>(x, mode, log, logs);
+            } else {
+                double y0, y1, y2, y3;
+                if (log) {
+                    y0 = LogOfValue(values, f - 1, logs), y1 = LogOfValue(values, f, logs);
+                    y2 = LogOfValue(values, f + 1, logs), y3 = LogOfValue(values, f + 2, logs);
+                } else {
+                    y0 = values[f - 1], y1 = values[f], y2 = values[f + 1], y3 = values[f + 2];
+                }
+                const double blend = ParabolaBlend(y0, y1, y2, y3, u);
+                v = log ? std::exp(blend) : blend;
+            }
+            out[j] = clamp ? std::max(0.0, v) : v;
+        }
+        return;
+    }
     if (!(mode == 4 && !log)) {
         for (int j = 0; j < points; ++j) {
             const double v = InterpolateWithLogs<true>(grid.Abscissa(j), mode, log, logs);
@@ -330,16 +384,13 @@ template <bool plain> double distribution::InterpolateWithLogs(double x, int mod
         hasRight = false;
     }
     const double t = u - 1.0;
-    double pl = 0.0, pr = 0.0;
-    if (hasLeft) pl = y(f - 1) * u * (u - 1) / 2 + y(f) * (1 - u * u) + y(f + 1) * u * (u + 1) / 2;
-    if (hasRight) pr = y(f) * t * (t - 1) / 2 + y(f + 1) * (1 - t * t) + y(f + 2) * t * (t + 1) / 2;
     double blend;
     if (hasLeft && hasRight)
-        blend = (pl * std::fabs(t) + pr * std::fabs(u)) / std::max(1e-10, std::fabs(u) + std::fabs(t));
+        blend = ParabolaBlend(y(f - 1), y(f), y(f + 1), y(f + 2), u);
     else if (hasLeft)
-        blend = pl;
+        blend = y(f - 1) * u * (u - 1) / 2 + y(f) * (1 - u * u) + y(f + 1) * u * (u + 1) / 2;
     else if (hasRight)
-        blend = pr;
+        blend = y(f) * t * (t - 1) / 2 + y(f + 1) * (1 - t * t) + y(f + 2) * t * (t + 1) / 2;
     else // only two points on the grid: the straight line
         return LinearBetween(f, u, log, logs);
     if (!log) return blend;
