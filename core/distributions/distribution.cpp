@@ -440,6 +440,52 @@ double distribution::LinearBetween(int f, double u, bool log, double *logs) cons
     return r < -98.0 ? 0.0 : std::exp(r);
 }
 
+namespace {
+// The splines last prepared on uniform grids, keyed on their exact inputs (the step and every value): the
+// same distribution is often fitted again after a copy or a lookup that dropped its spline.
+class UniformSplineMemo
+{
+public:
+    static UniformSplineMemo &Get()
+    {
+        thread_local UniformSplineMemo memo;
+        return memo;
+    }
+    // Copies the kept spline of a distribution with these inputs into its spline array.
+    bool Find(const distribution &d)
+    {
+        const size_t count = size_t(d.n) + 1;
+        for (Entry &e : entries_) {
+            if (e.step != d.step || e.values.size() != count ||
+                std::memcmp(e.values.data(), d.values, count * sizeof(double)) != 0)
+                continue;
+            std::copy(e.spline.begin(), e.spline.end(), d.spline);
+            return true;
+        }
+        return false;
+    }
+    void Keep(const distribution &d)
+    {
+        const size_t count = size_t(d.n) + 1;
+        Entry &e = entries_[next_];
+        next_ = (next_ + 1) % Size;
+        e.step = d.step;
+        e.values.assign(d.values, d.values + count);
+        e.spline.assign(d.spline, d.spline + count);
+    }
+
+private:
+    static constexpr int Size = 4;
+    struct Entry
+    {
+        double step = 0;
+        std::vector<double> values, spline;
+    };
+    Entry entries_[Size];
+    int next_ = 0;
+};
+} // namespace
+
 void distribution::PrepareSpline() const
 {
     if (!splineAllocated) {
@@ -447,6 +493,10 @@ void distribution::PrepareSpline() const
         splineAllocated = 1;
     }
     if (step == 0.0) return;
+    if (n >= 2 && UniformSplineMemo::Get().Find(*this)) {
+        splineReady = 1;
+        return;
+    }
     std::fill(spline, spline + n + 1, 0.0);
     if (n >= 2) {
         const double h = std::fabs(step);
@@ -461,6 +511,7 @@ void distribution::PrepareSpline() const
         }
         spline[n - 1] = d[n - 1];
         for (int i = n - 2; i >= 1; --i) spline[i] = d[i] - c[i] * spline[i + 1];
+        UniformSplineMemo::Get().Keep(*this);
     }
     splineReady = 1;
 }

@@ -111,6 +111,10 @@ struct ErrorFunctionTables
     double e[2 * ErfPairs];
     double c[2 * ErfcPairs];
     double logC[ErfcPairs]; // ln erfc at the nodes, for the logarithmic interpolation
+    // The parabola of each node j >= 2 (through the pairs j - 2 .. j, erfc in logarithm) and whether
+    // InterpolateQuadratic takes it there (IsPlainQuadratic): prepared once instead of at each lookup.
+    QuadraticPiece ePiece[ErfPairs], cPiece[ErfcPairs];
+    bool ePlain[ErfPairs] = {}, cPlain[ErfcPairs] = {};
     ErrorFunctionTables()
     {
         for (int i = 0; i < ErfPairs; ++i) {
@@ -123,6 +127,18 @@ struct ErrorFunctionTables
             c[2 * i] = x;
             c[2 * i + 1] = std::erfc(x);
             logC[i] = std::log(c[2 * i + 1]);
+        }
+        for (int j = 2; j < ErfPairs; ++j) {
+            const double *p = e + 2 * (j - 2);
+            ePiece[j] = QuadraticThrough(p[0], p[1], p[2], p[3], p[4], p[5]);
+            ePlain[j] = IsPlainQuadratic(p[0], p[1], p[2], p[3], p[4], p[5], ePiece[j]);
+        }
+        for (int j = 2; j < ErfcPairs; ++j) {
+            const double *p = c + 2 * (j - 2);
+            const double *l = logC + (j - 2);
+            cPiece[j] = QuadraticThrough(p[0], l[0], p[2], l[1], p[4], l[2]);
+            cPlain[j] = p[1] > 0.0 && p[3] > 0.0 && p[5] > 0.0 &&
+                        IsPlainQuadratic(p[0], l[0], p[2], l[1], p[4], l[2], cPiece[j]);
         }
     }
 };
@@ -143,13 +159,24 @@ int NodeFromGuess(double x, const double *table, int n, int guess)
     return j;
 }
 
+// True when the lookup at node j is the prepared parabola at x (not one of its three abscissae).
+bool PreparedPieceServes(double x, const double *table, int n, int j, const bool *plain)
+{
+    if (j < 2 || j == n - 1 || !plain[j]) return false;
+    const double *p = table + 2 * (j - 2);
+    return x != p[0] && x != p[2] && x != p[4];
+}
+
 // The tables' values as TableLookup gives them, the node found from the spacing.
 double TableE(double a)
 {
-    const double *t = Tables().e;
+    const ErrorFunctionTables &tables = Tables();
+    const double *t = tables.e;
     if (!(a >= t[0])) return TableLookup(a, t, ErfPairs, false);
     const int guess = a <= 0.4 ? int(std::ceil(a / 0.02)) : 20 + int(std::ceil((a - 0.4) / 0.1));
-    return LookupAtNode(a, t, ErfPairs, NodeFromGuess(a, t, ErfPairs, guess), false, nullptr);
+    const int j = NodeFromGuess(a, t, ErfPairs, guess);
+    if (PreparedPieceServes(a, t, ErfPairs, j, tables.ePlain)) return QuadraticAt(tables.ePiece[j], a);
+    return LookupAtNode(a, t, ErfPairs, j, false, nullptr);
 }
 double TableC(double a)
 {
@@ -157,7 +184,10 @@ double TableC(double a)
     const double *t = tables.c;
     if (!(a >= t[0])) return TableLookup(a, t, ErfcPairs, true);
     const int guess = int(std::ceil((a - 4.1) / 0.1));
-    return LookupAtNode(a, t, ErfcPairs, NodeFromGuess(a, t, ErfcPairs, guess), true, tables.logC);
+    const int j = NodeFromGuess(a, t, ErfcPairs, guess);
+    if (PreparedPieceServes(a, t, ErfcPairs, j, tables.cPlain))
+        return std::exp(QuadraticAt(tables.cPiece[j], a));
+    return LookupAtNode(a, t, ErfcPairs, j, true, tables.logC);
 }
 } // namespace
 

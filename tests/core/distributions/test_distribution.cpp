@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -124,6 +125,37 @@ TEST(Distribution, ThreePointAndSplineAccuracy)
     Fill(up, [](double x) { return x * x; });
     EXPECT_NEAR(down.SplineValue(7.5, 0, false), up.SplineValue(7.5, 0, false), 1e-12);
     EXPECT_NEAR(down.ValueAt(7.5, 3, false), 56.25, 1e-12);
+}
+
+// Splines prepared on uniform grids are kept by their inputs: a distribution that differs from one prepared
+// just before only in its step, in one value by the last bit, or in its number of points (the same leading
+// values) must get its own spline, the one a thread that kept nothing prepares.
+TEST(Distribution, KeptSplinesServeOnlyTheSameInputs)
+{
+    auto secondDerivatives = [](const distribution &d) {
+        d.PrepareSpline();
+        return std::vector<double>(d.spline, d.spline + d.n + 1);
+    };
+    distribution base(0, 4, 16);
+    Fill(base, [](double x) { return std::exp(-x) * (1 + x * x); });
+    distribution otherStep(0, 8, 16), otherValue(base), longer(0, 4.25, 17);
+    std::copy(base.values, base.values + 17, otherStep.values);
+    otherValue.values[7] = std::nextafter(otherValue.values[7], 1.0);
+    std::copy(base.values, base.values + 17, longer.values);
+    longer.values[17] = 0.3;
+    for (const distribution *d : {&otherStep, &otherValue, &longer}) {
+        std::vector<double> fresh;
+        std::thread([&] { fresh = secondDerivatives(*d); }).join();
+        distribution before(base), same(*d);
+        before.ResetStatistics();
+        same.ResetStatistics();
+        secondDerivatives(before);
+        EXPECT_EQ(secondDerivatives(same), fresh) << d->n << " " << d->step;
+        // The same inputs again get the same numbers.
+        distribution again(*d);
+        again.ResetStatistics();
+        EXPECT_EQ(secondDerivatives(again), fresh);
+    }
 }
 
 TEST(Distribution, LogLookupWithZeros)

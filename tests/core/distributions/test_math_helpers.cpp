@@ -115,8 +115,9 @@ TEST(ErrorFunction, AgainstAbramowitzStegunTable71)
     for (double x = 4.1; x < 19.9; x += 0.0731) EXPECT_NEAR(Erfc(x) / std::erfc(x), 1, 3e-3) << x;
 }
 
-// Erf and Erfc find their table node from the even spacing instead of searching: the values must be those
-// of the general table search on the same tables, on the nodes, a hair either side of them and between.
+// Erf and Erfc find their table node from the even spacing instead of searching, and take the parabolas of
+// the nodes prepared once: the values must be those of the general table search on the same tables, on the
+// nodes, a hair either side of them and between.
 TEST(ErrorFunction, NodeFromSpacingGivesTheSearchedTableValues)
 {
     std::vector<double> e, c;
