@@ -34,11 +34,16 @@ cd "$BUILD_DIR"
 # it reads the dynamic thread-local storage of a library that Qt loaded as a
 # plugin ("Tracer caught signal 11", then "LeakSanitizer has encountered a
 # fatal error"), after the test itself has passed. Such a crash is no finding
-# about the program: a test whose only fault is that crash is run again (at
-# most twice). Any other failure, or a test that fails again, fails the run.
+# about the program: an entry whose only fault is that crash is run again
+# (its whole share of cases, at most twice). Any other failure, or an entry
+# that fails again, fails the run.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ctest --output-on-failure --parallel "$JOBS" --timeout 1800 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
+# An entry runs a share of a program's cases in one process (see
+# tests/CMakeLists.txt); the output of a failed one is shown whole (up to
+# 8 MB): the failed cases and any report at its end.
+run_ctest() { ctest --output-on-failure --test-output-size-failed 8000000 --timeout 1800 "$@"; }
+if run_ctest --parallel "$JOBS" 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
     exit 0
 fi
 listed=$(sed -n '/The following tests FAILED:/,$p' "$log" | grep -c '^[[:space:]]*[0-9][0-9]* - ' || true)
@@ -61,6 +66,6 @@ done
 pattern="^($(echo $failed | tr ' ' '|'))\$"
 echo "LeakSanitizer's tracer crashed after these tests had passed; they run again: $failed"
 for attempt in 1 2; do
-    if ctest --output-on-failure --timeout 1800 -R "$pattern"; then exit 0; fi
+    if run_ctest -R "$pattern"; then exit 0; fi
 done
 exit 1

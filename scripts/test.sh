@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 cd "${WAVO_BUILD_DIR:-build}"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# An entry runs a share of a program's cases in one process: its output, shown
+# whole when it fails (up to 8 MB), names the failed cases.
+ctest --output-on-failure --test-output-size-failed 8000000 --parallel "$(nproc)" --timeout 600

@@ -124,8 +124,10 @@ TEST(AboutBox, CornerPicturesSwapOnTheFirstLapTickAtThreeHundredSixtyThreeDegree
     const QImage before = Picture(left);
     QTest::mousePress(box.get(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_NE(Picture(left), before);
+    QTest::mouseRelease(box.get(), Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mousePress(box.get(), Qt::RightButton, {}, QPoint(2, 2));
     EXPECT_EQ(Picture(left), before);
+    QTest::mouseRelease(box.get(), Qt::RightButton, {}, QPoint(2, 2));
 
     // A second box opened now starts with the pair the toggle gives: the first.
     auto second = NewBox(0);
@@ -493,6 +495,7 @@ TEST_F(RotatingNucleus, PressAsksForTheAboutBoxOnceAndMovesNoBall)
     EXPECT_EQ(about.count(), 1);
     QTest::mousePress(view->viewport(), Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_EQ(about.count(), 2);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, QPoint(10, 10));
     for (int b = 0; b < 6; ++b) EXPECT_EQ(view->Model().balls[b]->pos(), QPointF(0, 0));
 }
 
@@ -527,6 +530,7 @@ TEST_F(MainWindowTest, StartUpShowsTheSplashAndCreatesTheBallView)
     // A press on the nucleus opens the About box, not the splash mode.
     before = QApplication::topLevelWidgets();
     QTest::mousePress(ball->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(ball->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     QList<About *> opened;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *a = qobject_cast<About *>(w); a && !before.contains(w) && a->isVisible()) opened << a;

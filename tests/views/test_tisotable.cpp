@@ -503,6 +503,7 @@ TEST_F(ChartViewTest, ClicksPickAndAskTheMainWindow)
     QTest::mousePress(port, Qt::RightButton, {}, At(6, 5, {40, 60}));
     EXPECT_EQ(CurrentFragment->N, 5);
     EXPECT_EQ(show.count(), 2);
+    QTest::mouseRelease(port, Qt::RightButton, {}, At(6, 5, {40, 60}));
 }
 
 TEST_F(ChartViewTest, EmptyPlaceSetsZAndNWithNoCode)
@@ -523,6 +524,8 @@ TEST_F(ChartViewTest, PickLoopPicksCancelsAndTimesOut)
     const QPoint tin = At(50, 68, {40, 60});
     QTimer::singleShot(50, [&] { QTest::mousePress(view->viewport(), Qt::RightButton, {}, tin); });
     EXPECT_TRUE(view->PickFromChart());
+    // The button comes up over the picked nucleus, now centred.
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, At(50, 68, {40, 60}));
     EXPECT_EQ(CurrentFragment->Z, 50);
     EXPECT_EQ(CurrentFragment->N, 68);
     // The picked nucleus is centred (within one cell of 68 pixels).
@@ -555,6 +558,7 @@ TEST_F(ChartViewTest, PickLoopPicksCancelsAndTimesOut)
     QTest::mousePress(view->viewport(), Qt::RightButton, {}, At(50, 71, {40, 60}));
     EXPECT_EQ(show.count(), 1);
     EXPECT_EQ(CurrentFragment->N, 71);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, At(50, 71, {40, 60}));
 }
 
 TEST_F(ChartViewTest, PickHookAndCancelEndTheLoop)

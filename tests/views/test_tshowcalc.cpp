@@ -256,7 +256,11 @@ TEST_F(NucleusPage, TitleLineAndRightPressCloses)
     QTest::mousePress(page.data(), Qt::LeftButton);
     ASSERT_FALSE(page.isNull());
     EXPECT_TRUE(page->isVisible());
+    QTest::mouseRelease(page.data(), Qt::LeftButton);
     QTest::mousePress(page.data(), Qt::RightButton);
+    // Closed, and deleted once the posted deletion is delivered.
+    ASSERT_FALSE(page.isNull());
+    QTest::mouseRelease(page.data(), Qt::RightButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(page.isNull());
 }
