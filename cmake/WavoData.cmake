@@ -6,6 +6,7 @@ set(WAVO_DATA_SOURCE_DIR ${CMAKE_SOURCE_DIR}/data/sources)
 add_executable(wavo_datagen ${CMAKE_SOURCE_DIR}/data/generator/main.cpp)
 target_include_directories(wavo_datagen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(wavo_datagen PRIVATE wavo_engine)
+wavo_no_qt_generators(wavo_datagen)
 
 set(WAVO_DATA_INPUTS
   ${WAVO_DATA_SOURCE_DIR}/mass16.txt

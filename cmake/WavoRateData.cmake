@@ -6,6 +6,7 @@ add_executable(wavo_rategen ${CMAKE_SOURCE_DIR}/data/generator_rates/main.cpp
                             ${CMAKE_SOURCE_DIR}/data/generator_rates/facility_rates.h)
 target_include_directories(wavo_rategen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(wavo_rategen PRIVATE wavo_engine)
+wavo_no_qt_generators(wavo_rategen)
 
 set(WAVO_RATES_DIR ${WAVO_CFG_DIR}/rates)
 set(WAVO_RATE_OUTPUTS)

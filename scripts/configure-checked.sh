@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures the checked build shared by the sanitizer run and the fuzz
-# targets: clang, AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's
-# coverage instrumentation on every library, -O1 with debug information and
+# targets: clang, AddressSanitizer and UndefinedBehaviorSanitizer on every
+# library, libFuzzer's coverage instrumentation on the engine and the fuzz
+# targets, -O1 with line tables (file and line in every report) and
 # assertions. One build serves both, so the engine is compiled once for them.
 #   scripts/configure-checked.sh   (prints the build folder)
 set -euo pipefail
@@ -16,7 +17,7 @@ rates=()
 [ -f "$RELEASE_RATES/ISOL_rate.cs" ] && rates=(-DWAVO_RATE_DATA_FROM="$RELEASE_RATES")
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
         -DWAVO_FUZZ=ON -DWAVO_BUILD_TESTS=ON -DWAVO_BUILD_BENCH=OFF "${rates[@]}" >&2
 elif [ ${#rates[@]} -gt 0 ] && ! grep -qx "WAVO_RATE_DATA_FROM:PATH=$RELEASE_RATES" "$BUILD_DIR/CMakeCache.txt"; then
     cmake "${rates[@]}" "$BUILD_DIR" >&2
