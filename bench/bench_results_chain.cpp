@@ -33,7 +33,7 @@ static void BM_TransmitFragment42SThroughDipoleAndSlits(benchmark::State &state)
     DecayModeMapFile = "table2016.iso";
     const bool ready = LoadDecayModeMap() == 1;
     WorkDir = savedWork;
-    QFile file(WAVO_SOURCE_DIR "/tests/files/data/s42_on_beryllium.wpp");
+    QFile file(QString(WAVO_SOURCE_DIR) + "/tests/files/data/s42_on_beryllium.wpp");
     if (!ready || !file.open(QIODevice::ReadOnly | QIODevice::Text) ||
         ReadProjectFile(file, 0, 1421003, 0) < 0) {
         state.SkipWithError("the project or the decay-mode map could not be read");

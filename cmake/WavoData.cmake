@@ -6,6 +6,7 @@ set(WAVO_DATA_SOURCE_DIR ${CMAKE_SOURCE_DIR}/data/sources)
 add_executable(wavo_datagen ${CMAKE_SOURCE_DIR}/data/generator/main.cpp)
 target_include_directories(wavo_datagen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(wavo_datagen PRIVATE wavo_engine)
+wavo_no_qt_generators(wavo_datagen)
 
 set(WAVO_DATA_INPUTS
   ${WAVO_DATA_SOURCE_DIR}/mass16.txt
@@ -22,12 +23,15 @@ set(WAVO_DATA_OUTPUTS
   ${WAVO_CFG_DIR}/ionization.csv
   ${WAVO_CFG_DIR}/AME2016.wme)
 
-add_custom_command(
-  OUTPUT ${WAVO_DATA_OUTPUTS}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${WAVO_CFG_DIR}
-  COMMAND wavo_datagen ${WAVO_DATA_SOURCE_DIR} ${WAVO_CFG_DIR}
-  DEPENDS wavo_datagen ${WAVO_DATA_INPUTS}
-  COMMENT "Generating the nuclear data files of wavocfg/ from data/sources/"
-  VERBATIM)
+wavo_data_from(_wavo_data_copied wavo_datagen "the nuclear data files of wavocfg/" OUTPUTS ${WAVO_DATA_OUTPUTS})
+if(NOT _wavo_data_copied)
+  add_custom_command(
+    OUTPUT ${WAVO_DATA_OUTPUTS}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WAVO_CFG_DIR}
+    COMMAND wavo_datagen ${WAVO_DATA_SOURCE_DIR} ${WAVO_CFG_DIR}
+    DEPENDS wavo_datagen ${WAVO_DATA_INPUTS}
+    COMMENT "Generating the nuclear data files of wavocfg/ from data/sources/"
+    VERBATIM)
+endif()
 add_custom_target(wavo_nuclear_data DEPENDS ${WAVO_DATA_OUTPUTS})
 add_dependencies(wavocfg wavo_nuclear_data)

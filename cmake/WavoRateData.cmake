@@ -6,6 +6,7 @@ add_executable(wavo_rategen ${CMAKE_SOURCE_DIR}/data/generator_rates/main.cpp
                             ${CMAKE_SOURCE_DIR}/data/generator_rates/facility_rates.h)
 target_include_directories(wavo_rategen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(wavo_rategen PRIVATE wavo_engine)
+wavo_no_qt_generators(wavo_rategen)
 
 set(WAVO_RATES_DIR ${WAVO_CFG_DIR}/rates)
 set(WAVO_RATE_OUTPUTS)
@@ -18,33 +19,9 @@ endforeach()
 list(APPEND WAVO_RATE_OUTPUTS ${WAVO_RATES_DIR}/DOKA_rate.cs ${WAVO_RATES_DIR}/ISOL_rate.cs
      ${WAVO_RATES_DIR}/DOKA_decay.isolist)
 
-# A build that is not the reference one (the sanitizer build) may take the
-# sets another build of the same tree made: WAVO_RATE_DATA_FROM names that
-# build's rates folder. The sets depend on the models, not on the compiler,
-# and the generator takes a minute under the sanitizers.
-set(WAVO_RATE_DATA_FROM "" CACHE PATH "Copy the facility rate sets from this folder instead of generating them")
-set(_wavo_rate_sources)
-set(_wavo_rates_complete FALSE)
-if(WAVO_RATE_DATA_FROM)
-  set(_wavo_rates_complete TRUE)
-  foreach(_out ${WAVO_RATE_OUTPUTS})
-    get_filename_component(_name ${_out} NAME)
-    list(APPEND _wavo_rate_sources ${WAVO_RATE_DATA_FROM}/${_name})
-    if(NOT EXISTS ${WAVO_RATE_DATA_FROM}/${_name})
-      set(_wavo_rates_complete FALSE)
-    endif()
-  endforeach()
-endif()
-# The other build's folder must hold every set; else they are generated here.
-if(_wavo_rates_complete)
-  add_custom_command(
-    OUTPUT ${WAVO_RATE_OUTPUTS}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${WAVO_RATES_DIR}
-    COMMAND ${CMAKE_COMMAND} -E copy ${_wavo_rate_sources} ${WAVO_RATES_DIR}
-    DEPENDS ${_wavo_rate_sources}
-    COMMENT "Copying the facility rate sets from ${WAVO_RATE_DATA_FROM}"
-    VERBATIM)
-else()
+# The Release build's sets serve the checked build (see WavoDataFrom.cmake).
+wavo_data_from(_wavo_rates_copied wavo_rategen "the facility rate sets" OUTPUTS ${WAVO_RATE_OUTPUTS})
+if(NOT _wavo_rates_copied)
   add_custom_command(
     OUTPUT ${WAVO_RATE_OUTPUTS}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:wavo_rategen> ${WAVO_CFG_DIR}

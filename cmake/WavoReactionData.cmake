@@ -6,6 +6,7 @@ set(WAVO_REACTION_DATA_DIR ${CMAKE_SOURCE_DIR}/data/sources/reactions)
 set(WAVO_BARRIER_TABLES_CPP ${CMAKE_BINARY_DIR}/generated/fission_barrier_tables.cpp)
 
 add_executable(wavo_barrier_tablegen ${CMAKE_SOURCE_DIR}/data/generator_barriers/generate_barrier_tables.cpp)
+wavo_no_qt_generators(wavo_barrier_tablegen)
 
 set(_wavo_barrier_sources)
 foreach(_f barfit_b0_coefficients barfit_l80_coefficients barfit_l20_coefficients barfit_lmax_coefficients

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build ccache qtbase5-dev qtbase5-dev-tools qtbase5-private-dev fonts-dejavu-core
           fonts-liberation poppler-utils
           libgtest-dev libgmock-dev libbenchmark-dev
-          python3 python3-dbfread locales)
+          python3 python3-dbfread locales lld)
 PACKAGES+=("$@") # what a calling script needs besides (e.g. clang for the fuzz targets)
 missing=()
 for p in "${PACKAGES[@]}"; do
