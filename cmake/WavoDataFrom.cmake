@@ -8,13 +8,13 @@
 # other build does not hold whole is made here.
 set(WAVO_DATA_FROM "" CACHE PATH "Copy the generated data files from this build folder of the same tree")
 
-# wavo_data_from(<result> <program> <comment> OUTPUTS <file>... [FOLDER <folder>]):
+# wavo_data_from(<result> <program> <comment> OUTPUTS <file>... [FOLDERS <folder>...]):
 # when the other build holds every <file> (paths below this build's folder),
-# adds the command that copies them (those below <folder> by copying the whole
+# adds the command that copies them (those below a <folder> by copying the whole
 # folder, for a program that writes more than it names), leaves <program> out
 # of the default build and sets <result> to TRUE; else sets it to FALSE.
 function(wavo_data_from result program comment)
-  cmake_parse_arguments(PARSE_ARGV 3 _arg "" "FOLDER" "OUTPUTS")
+  cmake_parse_arguments(PARSE_ARGV 3 _arg "" "" "OUTPUTS;FOLDERS")
   set(${result} FALSE PARENT_SCOPE)
   if(NOT WAVO_DATA_FROM)
     return()
@@ -27,8 +27,14 @@ function(wavo_data_from result program comment)
       return()
     endif()
     list(APPEND _sources ${WAVO_DATA_FROM}/${_rel})
-    string(FIND "${_out}" "${_arg_FOLDER}/" _in_folder)
-    if(NOT _arg_FOLDER OR NOT _in_folder EQUAL 0)
+    set(_in_folder FALSE)
+    foreach(_folder ${_arg_FOLDERS})
+      string(FIND "${_out}" "${_folder}/" _at)
+      if(_at EQUAL 0)
+        set(_in_folder TRUE)
+      endif()
+    endforeach()
+    if(NOT _in_folder)
       # The files outside the folder, one copy per destination folder.
       get_filename_component(_dir ${_rel} DIRECTORY)
       string(MAKE_C_IDENTIFIER "${_dir}" _key)
@@ -44,10 +50,10 @@ function(wavo_data_from result program comment)
     list(APPEND _commands COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${_dir}
                           COMMAND ${CMAKE_COMMAND} -E copy ${_files_${_key}} ${CMAKE_BINARY_DIR}/${_dir})
   endforeach()
-  if(_arg_FOLDER)
-    file(RELATIVE_PATH _rel ${CMAKE_BINARY_DIR} ${_arg_FOLDER})
-    list(APPEND _commands COMMAND ${CMAKE_COMMAND} -E copy_directory ${WAVO_DATA_FROM}/${_rel} ${_arg_FOLDER})
-  endif()
+  foreach(_folder ${_arg_FOLDERS})
+    file(RELATIVE_PATH _rel ${CMAKE_BINARY_DIR} ${_folder})
+    list(APPEND _commands COMMAND ${CMAKE_COMMAND} -E copy_directory ${WAVO_DATA_FROM}/${_rel} ${_folder})
+  endforeach()
   add_custom_command(OUTPUT ${_arg_OUTPUTS} ${_commands} DEPENDS ${_sources}
     COMMENT "Copying ${comment} from ${WAVO_DATA_FROM}" VERBATIM)
   set_target_properties(${program} PROPERTIES EXCLUDE_FROM_ALL ON)
