@@ -44,13 +44,19 @@ double LogOfValue(const double *values, int i, double *logs)
     return logs[i];
 }
 
+// The parabola through (-1, y0), (0, y1), (1, y2) at u.
+inline double ParabolaAt(double y0, double y1, double y2, double u)
+{
+    return y0 * u * (u - 1) / 2 + y1 * (1 - u * u) + y2 * u * (u + 1) / 2;
+}
+
 // The three-point blend at u (0 <= u < 1 from point 1) of the parabolas through points 0, 1, 2 and
 // 1, 2, 3 of y, each weighted by the other's distance: (pl |t| + pr |u|) / (|u| + |t|), t = u - 1.
 inline double ParabolaBlend(double y0, double y1, double y2, double y3, double u)
 {
     const double t = u - 1.0;
-    const double pl = y0 * u * (u - 1) / 2 + y1 * (1 - u * u) + y2 * u * (u + 1) / 2;
-    const double pr = y1 * t * (t - 1) / 2 + y2 * (1 - t * t) + y3 * t * (t + 1) / 2;
+    const double pl = ParabolaAt(y0, y1, y2, u);
+    const double pr = ParabolaAt(y1, y2, y3, t);
     return (pl * std::fabs(t) + pr * std::fabs(u)) / std::max(1e-10, std::fabs(u) + std::fabs(t));
 }
 } // namespace
@@ -388,9 +394,9 @@ template <bool plain> double distribution::InterpolateWithLogs(double x, int mod
     if (hasLeft && hasRight)
         blend = ParabolaBlend(y(f - 1), y(f), y(f + 1), y(f + 2), u);
     else if (hasLeft)
-        blend = y(f - 1) * u * (u - 1) / 2 + y(f) * (1 - u * u) + y(f + 1) * u * (u + 1) / 2;
+        blend = ParabolaAt(y(f - 1), y(f), y(f + 1), u);
     else if (hasRight)
-        blend = y(f) * t * (t - 1) / 2 + y(f + 1) * (1 - t * t) + y(f + 2) * t * (t + 1) / 2;
+        blend = ParabolaAt(y(f), y(f + 1), y(f + 2), t);
     else // only two points on the grid: the straight line
         return LinearBetween(f, u, log, logs);
     if (!log) return blend;
