@@ -83,12 +83,16 @@ void RestrictArgument(DistributionSet &set, double lo, double hi)
     distribution2 &a = set.Column(set.argument);
     const distribution2 grid(lo, hi, a.n);
     distribution2 *columns[SetColumnCount];
-    bool logs[SetColumnCount];
+    bool logs[SetColumnCount], smooth[SetColumnCount];
     int m = 0;
     for (int k = 0; k < set.count; ++k)
-        if (k != set.argument) columns[m] = set.columns[k], logs[m++] = false;
+        if (k != set.argument) {
+            columns[m] = set.columns[k];
+            smooth[m] = k != ColumnIntensity; // on fine grids taken at the coarse grid's points
+            logs[m++] = false;
+        }
     // The columns share their abscissae: the brackets are found once for all.
-    distribution2::ResampleColumnsOnto(columns, logs, m, grid, 2, false, true);
+    distribution2::ResampleColumnsOnto(columns, logs, m, grid, 2, false, true, smooth);
     a.SetRange(lo, hi);
     a.SetValuesToAbscissae();
     set.Column(ColumnIntensity).ReplaceNegatives();

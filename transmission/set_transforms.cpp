@@ -4,6 +4,7 @@
 // so that it describes only what survives.
 #include "transmission/transverse_steps.h"
 
+#include "core/distributions/convolution.h"
 #include "core/distributions/distribution2.h"
 #include "core/nuclei/distribution_conversions.h"
 #include "core/nuclei/element.h"
@@ -72,12 +73,14 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
     DumpLabelled(W.Column(ColumnEnergyDown), "dP down", this, mode);
     DumpLabelled(W.Column(ColumnEnergyUp), "dP up", this, mode);
 
-    // SumGauss: each point spread by its own widths.
+    // SumGauss: each point spread by its own widths; on grids finer than
+    // that of the folds, widths below the step of that grid are left out
+    // as there.
     {
         distribution2 &Ed = W.Column(ColumnEnergyDown), &Eu = W.Column(ColumnEnergyUp);
         std::vector<double> lo(Ed.values, Ed.values + Ed.n + 1), hi(Eu.values, Eu.values + Eu.n + 1);
         if (E.first > E.last) std::reverse(lo.begin(), lo.end()), std::reverse(hi.begin(), hi.end());
-        E.BroadenPointwise(lo.data(), hi.data(), E.MaxX() < 0);
+        BroadenPointwiseAsFolds(E, lo.data(), hi.data(), E.MaxX() < 0);
     }
     DumpLabelled(E, "after SumGauss", this, mode);
 

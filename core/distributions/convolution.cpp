@@ -615,6 +615,15 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
     NormalizeToMax(keepSmall != 0);
 }
 
+bool TrimMatters(const distribution &result)
+{
+    if (result.n <= FinestFoldResolution) return true;
+    double a, b;
+    result.SignificantRange(a, b);
+    const double range = result.last - result.first;
+    return std::fabs(range - (b - a)) * FinestFoldResolution > std::fabs(range);
+}
+
 double ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
                    int keepSmall)
 {
@@ -661,7 +670,7 @@ double ConvolveSet(distribution &result, int count, distribution *const *inputs,
         result.CopyFrom(*wide[0]);
 
     MoveBack(result, total, count, inputs, centres);
-    result.TrimToSignificant(mode, log);
+    if (TrimMatters(result)) result.TrimToSignificant(mode, log);
     result.ResetStatistics();
     return result.Mean();
 }
@@ -931,6 +940,19 @@ void distribution::BroadenPointwise(const double *widths, const double *widthsRi
     const double *const fine = ladder.Level(0);
     for (int j = 0; j <= n; ++j) values[j] = std::max(0.0, fine[j]);
     ResetStatistics();
+}
+
+void BroadenPointwiseAsFolds(distribution &d, const double *widths, const double *widthsRight, bool oneSided)
+{
+    if (d.n > FinestFoldResolution) {
+        double widest = 0.0;
+        for (int i = 0; i <= d.n; ++i) {
+            widest = std::max(widest, std::fabs(widths[i]));
+            if (widthsRight) widest = std::max(widest, std::fabs(widthsRight[i]));
+        }
+        if (std::fabs(d.step) * d.n / FinestFoldResolution > widest) return;
+    }
+    d.BroadenPointwise(widths, widthsRight, oneSided);
 }
 
 void distribution::SetBlurredRectangle(double width, double centre, double sigma)

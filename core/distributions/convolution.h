@@ -81,5 +81,15 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
 constexpr int FinestFoldResolution = 64;
 double ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
                    int keepSmall);
+// Whether a fold's result is trimmed to its significant range: always on grids
+// of at most FinestFoldResolution intervals; on finer ones only when the trim
+// takes off more than one step of that grid in all (the points beyond the
+// significant range are below 1e-20 of the peak, mostly 0, and the coarser
+// grid would keep them as well).
+bool TrimMatters(const distribution &result);
 // The convolution of two inputs by direct summation (not trimmed); returns its Mean.
 double ConvolvePair(distribution &result, distribution *const *inputs, int mode, bool log, int keepSmall);
+// d.BroadenPointwise, except that on a grid of more than FinestFoldResolution
+// intervals nothing happens either when every width is below the step that
+// grid would have with FinestFoldResolution intervals, as on that grid.
+void BroadenPointwiseAsFolds(distribution &d, const double *widths, const double *widthsRight, bool oneSided);

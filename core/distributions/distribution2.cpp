@@ -619,7 +619,8 @@ constexpr int SetColumnLimit = 16;
 } // namespace
 
 void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const bool *logs, int count,
-                                        const distribution2 &target, int mode, bool clamp, bool extrapolate)
+                                        const distribution2 &target, int mode, bool clamp, bool extrapolate,
+                                        const bool *smooth)
 {
     if (count < 1) return;
     const int m = mode >= 2 && mode <= 4 ? mode : 2;
@@ -708,33 +709,41 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
     Geometry g = geometry; // only its search hint changes
     // Linear columns in mode 2, point by point: the bracket, the abscissae
     // and the target point are shared by all of them.
-    int linear[SetColumnLimit], linearCount = 0;
-    if (m == 2 && count <= SetColumnLimit)
+    // On a fine target the smooth ones (after the others in linear[]) are
+    // taken at the coarse grid's points only and along straight lines between.
+    const bool coarse = smooth && target.n > CoarseColumnIntervals && ArrayDirection(tx, points) != 0;
+    int linear[SetColumnLimit], linearCount = 0, fullCount = 0;
+    if (m == 2 && count <= SetColumnLimit) {
         for (int c = 0; c < count; ++c)
-            if (!logs[c]) linear[linearCount++] = c;
+            if (!logs[c] && !(coarse && smooth[c])) linear[linearCount++] = c;
+        fullCount = linearCount;
+        for (int c = 0; c < count; ++c)
+            if (!logs[c] && coarse && smooth[c]) linear[linearCount++] = c;
+    }
     const double *linearValues[SetColumnLimit];
     double *linearOut[SetColumnLimit];
     for (int l = 0; l < linearCount; ++l) {
         linearValues[l] = columns[linear[l]]->values;
         linearOut[l] = sampled + size_t(linear[l]) * points;
     }
-    for (int j = 0; j < points && linearCount > 0; ++j) {
+    // The linear columns from..to - 1 (of linear[]) at target point j.
+    auto sampleLinear = [&](int j, int from, int to) __attribute__((always_inline)) {
         // Only a point of a known kind has a bracket (where[j] of the others may be stale).
         const double at = tx[j];
         const int i = where[j].i;
         if (kind[j] == PointOnNode) {
             // Both estimates are the node's value.
             const int node = where[j].node;
-            for (int l = 0; l < linearCount; ++l) {
+            for (int l = from; l < to; ++l) {
                 const double r = linearValues[l][node];
                 linearOut[l][j] = clamp ? std::max(r, 0.0) : r;
             }
-            continue;
+            return;
         }
         if (kind[j] == PointLast) {
             // The blended estimate reads the interval's line from its start, the interpolated one from
             // the last point; where exactly one of them is 0 the blended one, scaled, is taken.
-            for (int l = 0; l < linearCount; ++l) {
+            for (int l = from; l < to; ++l) {
                 const double *const v = linearValues[l];
                 const double a = v[i], b = v[i + 1];
                 double e = a == b ? a : InterpolateLinear(sx[i], a, sx[i + 1], b, at);
@@ -744,12 +753,12 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
                 if ((e == 0.0) != (r == 0.0)) r = e * 0.99999;
                 linearOut[l][j] = clamp ? std::max(r, 0.0) : r;
             }
-            continue;
+            return;
         }
         const bool inner = kind[j] == PointInner;
         const double x0 = inner ? sx[i] : 0.0, x1 = inner ? sx[i + 1] : 0.0;
         if (!inner || x0 == x1 || clamp) {
-            for (int l = 0; l < linearCount; ++l) {
+            for (int l = from; l < to; ++l) {
                 const int c = linear[l];
                 double r;
                 if (inner) {
@@ -767,11 +776,11 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
                     r = lookup(c, j, g);
                 linearOut[l][j] = clamp ? std::max(r, 0.0) : r;
             }
-            continue;
+            return;
         }
         // The commonest case: InterpolateLinear(x0, a, x1, b, at) with x0 != x1, no clamp.
         const double denominator = x0 - x1;
-        for (int l = 0; l < linearCount; ++l) {
+        for (int l = from; l < to; ++l) {
             const double *const v = linearValues[l];
             const double a = v[i], b = v[i + 1];
             const double r = ((a - b) * at - x1 * a + x0 * b) / denominator;
@@ -780,6 +789,28 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
             else
                 linearOut[l][j] =
                     columns[linear[l]]->ValueAtLocationOtherwise(at, m, false, clamp, where[j], g);
+        }
+    };
+    if (fullCount > 0)
+        for (int j = 0; j < points; ++j) sampleLinear(j, 0, fullCount);
+    if (linearCount > fullCount) {
+        // Coarse point k is target point k n / CoarseColumnIntervals; the
+        // points between two coarse ones take the straight line through them.
+        const int last = points - 1;
+        int j0 = 0;
+        sampleLinear(0, fullCount, linearCount);
+        for (int k = 1; k <= CoarseColumnIntervals; ++k) {
+            const int j1 = int(int64_t(k) * last / CoarseColumnIntervals);
+            sampleLinear(j1, fullCount, linearCount);
+            const double x0 = tx[j0], width = tx[j1] - x0;
+            for (int j = j0 + 1; j < j1; ++j) {
+                const double t = width != 0.0 ? (tx[j] - x0) / width : 0.0;
+                for (int l = fullCount; l < linearCount; ++l) {
+                    double *const out = linearOut[l];
+                    out[j] = out[j0] + (out[j1] - out[j0]) * t;
+                }
+            }
+            j0 = j1;
         }
     }
     for (int c = 0; c < count; ++c) {

@@ -77,9 +77,15 @@ public:
     void ResampleOntoUniform(const distribution &target, int mode, bool log, bool clamp, bool extrapolate);
     // ResampleOnto for each of the columns (logs: the log flag of each; the
     // target is none of them), the bracket of every target point found once
-    // when all columns have the same abscissae.
+    // when all columns have the same abscissae. smooth (may be null) marks the
+    // columns whose shape the coarse grid of CoarseColumnIntervals follows: on
+    // a monotone target of more intervals, such a column (linear, mode 2, with
+    // the same abscissae as the others) is resampled exactly at target points
+    // k n / CoarseColumnIntervals only, and along straight lines between them.
+    static constexpr int CoarseColumnIntervals = 64;
     static void ResampleColumnsOnto(distribution2 *const *columns, const bool *logs, int count,
-                                    const distribution2 &target, int mode, bool clamp, bool extrapolate);
+                                    const distribution2 &target, int mode, bool clamp, bool extrapolate,
+                                    const bool *smooth = nullptr);
     void ResampleRange(double a, double b, int mode, bool log, bool clamp, bool extrapolate);
 
     // ---- value lookup ----

@@ -182,12 +182,15 @@ bool DistributionSet::ResampleColumns(const int *list, int n)
     if (!(intensity.MaxValue() > 0.0)) return false;
     a.SetRange(lo, hi);
     distribution2 *resampled[SetColumnCount];
-    bool logs[SetColumnCount];
+    bool logs[SetColumnCount], smooth[SetColumnCount];
     for (int k = 0; k < n; ++k) {
         resampled[k] = columns[list[k]];
         logs[k] = list[k] == ColumnIntensity;
+        smooth[k] = !logs[k];
     }
-    distribution2::ResampleColumnsOnto(resampled, logs, n, a, 2, false, true);
+    // On fine grids the columns other than the intensity are taken at the
+    // coarse grid's points and along straight lines between them.
+    distribution2::ResampleColumnsOnto(resampled, logs, n, a, 2, false, true, smooth);
     a.SetValuesToAbscissae();
     if (argument != ColumnIntensity) intensity.ReplaceNegatives();
     return true;

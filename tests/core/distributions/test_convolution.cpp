@@ -236,6 +236,96 @@ TEST(Convolution, KernelsLeftOutOnFineGridsChangeTheFoldLittle)
     std::printf("largest difference of the share within the edges: %.3g\n", worst);
 }
 
+// On grids of more than 64 intervals a fold's result is trimmed only where
+// the trim takes off more than a 64th of its range; the few points kept beyond
+// the significant range are 0. A box of width W = 8, with three zero points
+// beyond each edge, folded with a Gaussian of width s = 0.5 cut at 2 s (mode 2,
+// linear) leaves two zero points at each end of the result: trimmed on 64
+// intervals, kept on finer grids. Against the fold integral of the box's
+// straight lines with the cut Gaussian (a midpoint sum of 4000 terms) the
+// results on fine grids keep at least as close as the 64-interval one.
+TEST(Convolution, FineGridsTrimOnlyWhatTheCoarseGridWould)
+{
+    // The decision itself: k zero points at each end of n intervals.
+    auto withZeros = [](int n, int k) {
+        std::vector<double> v(n + 1, 1.0);
+        for (int i = 0; i < k; ++i) v[i] = v[n - i] = 0.0;
+        return FromValues(0, 1, v);
+    };
+    EXPECT_TRUE(TrimMatters(withZeros(64, 2)));   // one step of 64 each side
+    EXPECT_FALSE(TrimMatters(withZeros(256, 2))); // 2 steps of 256 in all
+    EXPECT_FALSE(TrimMatters(withZeros(256, 3))); // 4 steps of 256: a 64th, kept
+    EXPECT_TRUE(TrimMatters(withZeros(256, 4)));  // 6 steps of 256
+    EXPECT_TRUE(TrimMatters(withZeros(1024, 10)));
+    EXPECT_FALSE(TrimMatters(withZeros(1024, 9)));
+    EXPECT_FALSE(TrimMatters(withZeros(256, 0)));
+
+    const double W = 8, s = 0.5;
+    double coarse = 0;
+    for (int n : {64, 256, 1024}) {
+        const double h = W / (n - 6);
+        std::vector<double> v(n + 1, 1.0);
+        for (int i = 0; i < 3; ++i) v[i] = v[n - i] = 0.0;
+        distribution box = FromValues(-W / 2 - 3 * h, W / 2 + 3 * h, v);
+        const distribution input(box);
+        distribution kernel(0, 1, n), result(0, 1, n);
+        kernel.SetGaussian(-2 * s, 2 * s, 0, s);
+        distribution *inputs[2] = {&box, &kernel};
+        ConvolveSet(result, 2, inputs, 2, false, 0);
+        const double full = W + 6 * h + 4 * s;
+        if (n == 64)
+            EXPECT_LT(result.MaxX() - result.MinX(), full - 1e-9);
+        else
+            EXPECT_NEAR(result.MaxX() - result.MinX(), full, 1e-9) << n;
+        auto exact = [&](double x) {
+            const int terms = 4000;
+            double sum = 0, weights = 0;
+            for (int k = 0; k < terms; ++k) {
+                const double t = -2 * s + (k + 0.5) * 4 * s / terms, g = std::exp(-0.5 * t * t / (s * s));
+                const double at = x - t;
+                if (at >= input.first && at <= input.last) sum += g * input.ValueAt(at, 2, false);
+                weights += g;
+            }
+            return sum / weights;
+        };
+        double worst = 0;
+        for (int k = 0; k <= 500; ++k) {
+            const double x = -full / 2 + full * k / 500;
+            worst = std::max(worst, std::fabs(result.ValueAt(x, 2, false) - exact(x)));
+        }
+        if (n == 64)
+            coarse = worst;
+        else
+            EXPECT_LE(worst, coarse) << n;
+        EXPECT_LT(worst, 0.02) << n;
+        std::printf("%d intervals: largest difference from the fold integral %.3g\n", n, worst);
+    }
+}
+
+// On grids of more than 64 intervals the momentum rebuild leaves a point's own
+// energy widths out where all of them are below the step of 64 intervals, as
+// that grid does: a Gaussian of width w whose points carry widths s broadens to
+// the closed form sqrt(w^2 + s^2), and widths just below that step (s = w/8 on
+// a range of 8 w) miss it by at most 0.8 %, what the 64-interval grid misses
+// itself; widths just above it broaden on every grid.
+TEST(ConvolutionShapes, FineGridsLeaveOutTheWidthsTheCoarseGridLeavesOut)
+{
+    const double w = 1, range = 8 * w;
+    for (int n : {64, 256, 1024})
+        for (double s : {0.99 * range / 64, 1.01 * range / 64, 0.5 * range / 64, 3 * range / 64}) {
+            distribution d(0, 1, n);
+            d.SetGaussian(-4 * w, 4 * w, 0, w);
+            const double before = d.Sigma();
+            std::vector<double> widths(n + 1, s);
+            BroadenPointwiseAsFolds(d, widths.data(), nullptr, false);
+            const double exact = std::sqrt(before * before + s * s);
+            EXPECT_NEAR(d.Sigma() / exact, 1, s < range / 64 ? 0.008 : 0.002) << n << " intervals, s " << s;
+            if (s < range / 64) {
+                EXPECT_EQ(d.Sigma(), before) << n;
+            }
+        }
+}
+
 TEST(Convolution, DownwardInputsComeBackIncreasing)
 {
     for (const bool fft : {true, false}) {
