@@ -621,7 +621,7 @@ bool TrimMatters(const distribution &result)
     double a, b;
     result.SignificantRange(a, b);
     const double range = result.last - result.first;
-    return std::fabs(range - (b - a)) * FinestFoldResolution > std::fabs(range);
+    return std::fabs(range - (b - a)) * SmallestFoldTrim > std::fabs(range);
 }
 
 double ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,

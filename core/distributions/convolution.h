@@ -83,9 +83,12 @@ double ConvolveSet(distribution &result, int count, distribution *const *inputs,
                    int keepSmall);
 // Whether a fold's result is trimmed to its significant range: always on grids
 // of at most FinestFoldResolution intervals; on finer ones only when the trim
-// takes off more than one step of that grid in all (the points beyond the
-// significant range are below 1e-20 of the peak, mostly 0, and the coarser
-// grid would keep them as well).
+// takes off more than 1/SmallestFoldTrim of the range in all. The points kept
+// beyond the significant range are below 1e-20 of the peak (mostly 0: a fold
+// sets values below 1e-12 of it to 0 unless asked to keep them), and the step
+// grows by at most that fraction, so that such a grid keeps more than 3.7 times
+// the resolution of FinestFoldResolution intervals.
+constexpr int SmallestFoldTrim = 16;
 bool TrimMatters(const distribution &result);
 // The convolution of two inputs by direct summation (not trimmed); returns its Mean.
 double ConvolvePair(distribution &result, distribution *const *inputs, int mode, bool log, int keepSmall);

@@ -237,16 +237,17 @@ TEST(Convolution, KernelsLeftOutOnFineGridsChangeTheFoldLittle)
 }
 
 // On grids of more than 64 intervals a fold's result is trimmed only where
-// the trim takes off more than a 64th of its range; the few points kept beyond
-// the significant range are 0. A box of width W = 8, with three zero points
-// beyond each edge, folded with a Gaussian of width s = 0.5 cut at 2 s (mode 2,
-// linear) leaves two zero points at each end of the result: trimmed on 64
-// intervals, kept on finer grids. Against the fold integral of the box's
-// straight lines with the cut Gaussian (a midpoint sum of 4000 terms) the
-// results on fine grids keep at least as close as the 64-interval one.
+// the trim takes off more than a 16th of its range; the points kept beyond the
+// significant range are 0. A box of width W = 8, with zero points beyond each
+// edge over about a 40th of its range, folded with a Gaussian of width s = 0.5
+// cut at 2 s (mode 2, linear) leaves zero points at each end of the result:
+// trimmed on 64 intervals, kept on finer grids. Against the fold integral of
+// the box's straight lines with the cut Gaussian (a midpoint sum of 4000 terms)
+// the results on fine grids keep at least as close as the 64-interval one.
 TEST(Convolution, FineGridsTrimOnlyWhatTheCoarseGridWould)
 {
-    // The decision itself: k zero points at each end of n intervals.
+    // The decision itself: k zero points at each end of n intervals (a trim
+    // keeps one of them at each end).
     auto withZeros = [](int n, int k) {
         std::vector<double> v(n + 1, 1.0);
         for (int i = 0; i < k; ++i) v[i] = v[n - i] = 0.0;
@@ -254,25 +255,26 @@ TEST(Convolution, FineGridsTrimOnlyWhatTheCoarseGridWould)
     };
     EXPECT_TRUE(TrimMatters(withZeros(64, 2)));   // one step of 64 each side
     EXPECT_FALSE(TrimMatters(withZeros(256, 2))); // 2 steps of 256 in all
-    EXPECT_FALSE(TrimMatters(withZeros(256, 3))); // 4 steps of 256: a 64th, kept
-    EXPECT_TRUE(TrimMatters(withZeros(256, 4)));  // 6 steps of 256
-    EXPECT_TRUE(TrimMatters(withZeros(1024, 10)));
-    EXPECT_FALSE(TrimMatters(withZeros(1024, 9)));
+    EXPECT_FALSE(TrimMatters(withZeros(256, 9))); // 16 steps of 256: a 16th, kept
+    EXPECT_TRUE(TrimMatters(withZeros(256, 10))); // 18 steps of 256
+    EXPECT_TRUE(TrimMatters(withZeros(1024, 34)));
+    EXPECT_FALSE(TrimMatters(withZeros(1024, 33)));
     EXPECT_FALSE(TrimMatters(withZeros(256, 0)));
 
     const double W = 8, s = 0.5;
     double coarse = 0;
     for (int n : {64, 256, 1024}) {
-        const double h = W / (n - 6);
+        const int m = std::max(3, n / 40); // zero points beyond each edge
+        const double h = W / (n - 2 * m);
         std::vector<double> v(n + 1, 1.0);
-        for (int i = 0; i < 3; ++i) v[i] = v[n - i] = 0.0;
-        distribution box = FromValues(-W / 2 - 3 * h, W / 2 + 3 * h, v);
+        for (int i = 0; i < m; ++i) v[i] = v[n - i] = 0.0;
+        distribution box = FromValues(-W / 2 - m * h, W / 2 + m * h, v);
         const distribution input(box);
         distribution kernel(0, 1, n), result(0, 1, n);
         kernel.SetGaussian(-2 * s, 2 * s, 0, s);
         distribution *inputs[2] = {&box, &kernel};
         ConvolveSet(result, 2, inputs, 2, false, 0);
-        const double full = W + 6 * h + 4 * s;
+        const double full = W + 2 * m * h + 4 * s;
         if (n == 64)
             EXPECT_LT(result.MaxX() - result.MinX(), full - 1e-9);
         else
