@@ -176,12 +176,14 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
             straggling[i] =
                 smooth ? straggling[a] + (straggling[b] - straggling[a]) * (i - a) / (b - a) : exact(i);
     }
-    // On a grid finer than the table's nodes, the energies behind the layer
-    // come from cubics over the span of energies and thicknesses the points
-    // ask for, unless some of them may stop in the layer.
+    // On a grid of as many intervals as the table's nodes or more (the
+    // default 64 among them), the energies behind the layer come from cubics
+    // over the span of energies and thicknesses the points ask for (three or
+    // five for every point, against the table's 65 lookups), unless some of
+    // them may stop in the layer.
     thread_local LayerEnergyTable table;
     bool interpolated = false;
-    if (n > LayerEnergyTable::LayerEnergyNodes) {
+    if (n >= LayerEnergyTable::LayerEnergyNodes) {
         double eLow = 1e300, eHigh = -1e300, tLow = 1e300, tHigh = -1e300, all = 0;
         for (int i = 0; i <= n; ++i) {
             const double E = energy.values[i];

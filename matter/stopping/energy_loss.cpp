@@ -902,6 +902,40 @@ int IonSlowingSteps::EnergiesStepped(double E, double dt, int n, double *energie
     return n;
 }
 
+void IonSlowingSteps::RangesOfRisingEnergies(const double *E, int n, double *ranges)
+{
+    const RangeTableSlot &slot = Slot();
+    const double s = mass_ / std::max(slot.referenceA, 1);
+    int near = -1;
+    for (int k = 0; k < n; ++k) {
+        if (!std::isfinite(E[k])) {
+            ranges[k] = -777;
+        } else if (E[k] <= 0) {
+            ranges[k] = 0.0;
+        } else {
+            int point;
+            ranges[k] = RangeInSlot(slot, E[k], s, &point, near);
+            if (point >= 0) near = point;
+        }
+    }
+}
+
+void IonSlowingSteps::EnergiesOfRisingRanges(const double *R, int n, double *energies)
+{
+    const RangeTableSlot &slot = Slot();
+    const double s = mass_ / std::max(slot.referenceA, 1);
+    int guess = -1;
+    for (int k = 0; k < n; ++k) {
+        if (R[k] <= 0) {
+            energies[k] = 0.0;
+            continue;
+        }
+        int start = 0;
+        energies[k] = EnergyOfReferenceRange(slot, R[k] / s, start, guess);
+        guess = start;
+    }
+}
+
 const RangeTableSlot *IonSlowingSteps::SelectedTable(unsigned &generation)
 {
     const RangeTableSlot &slot = Slot();

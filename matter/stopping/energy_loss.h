@@ -135,6 +135,10 @@ public:
     // = E): the same numbers as n calls of EnergyAfter, with the table selected once. The walk ends at the
     // first energy not above 0 (kept); the number of steps walked is returned.
     int EnergiesStepped(double E, double dt, int n, double *energies);
+    // Range(E[k]) and EnergyFromRange(R[k]) for k = 0..n-1 of rising E or R: the same numbers, with the table
+    // selected once and each search starting where the previous one ended.
+    void RangesOfRisingEnergies(const double *E, int n, double *ranges);
+    void EnergiesOfRisingRanges(const double *R, int n, double *energies);
     // The range table selected for the ion and material, and the cache generation it was selected in: the
     // same pair stands for the same ion Z, material and method key (a table built or forgotten in between
     // changes the generation).

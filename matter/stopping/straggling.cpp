@@ -449,6 +449,53 @@ double ThinStepStraggling(IonSlowingSteps &steps, MemoizedStraggling &memos, dou
 }
 } // namespace
 
+namespace {
+// The stepped sum of a layer the ion crosses keeping at least KeptForQuadrature of its energy, on grids of
+// at least QuadratureSlicesAtLeast slices, taken without the steps. The sum of the n slices' rates at their
+// entrances, dt = t / n apart along the path, is by the Euler-Maclaurin formula the integral of the rate
+// over the path plus dt/2 (rate(entrance) - rate(exit)), the next term being dt^2/12 times the change of
+// the rate's slope over the layer (below 3e-5 of the sum at 32 slices for such layers). The integral is
+// taken by five-point Gauss-Legendre quadrature on each half of the layer (one over the whole layer misses
+// the bends of the rates below 2 MeV/u by up to 2.5e-4); each energy along the path comes from the range
+// table as a step's does, E - E(R) + E(R - x). Returns false where the layer has to be stepped (it takes
+// more of the energy, the grid is coarser, or a number is not finite).
+constexpr double KeptForQuadrature = 0.7;
+constexpr int QuadratureSlicesAtLeast = 32;
+
+template <class Rate, class Stopping>
+bool StraggleByQuadrature(IonSlowingSteps &steps, int Z, double m, double E, double t, Rate rate,
+                          Stopping stopping, double &sigma)
+{
+    const int n = LayerSliceCount();
+    if (n < QuadratureSlicesAtLeast || Z <= 0 || !(E > 0) || !(t > 0) || !std::isfinite(E) || !std::isfinite(t))
+        return false;
+    // The Gauss-Legendre nodes on [-1, 1] and their weights.
+    static constexpr double Nodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                        0.9061798459386640};
+    static constexpr double Weights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                          0.4786286704993665, 0.2369268850561891};
+    const double R = steps.Range(E);
+    const double offset = E - steps.EnergyFromRange(R);
+    auto at = [&](double depth) { return R - depth > 0 ? offset + steps.EnergyFromRange(R - depth) : 0.0; };
+    const double eOut = at(t);
+    if (!(eOut >= KeptForQuadrature * E) || !std::isfinite(eOut)) return false;
+    const double sIn = stopping(E);
+    if (!(sIn > 0) || !(m > 0)) {
+        sigma = 0.0;
+        return true;
+    }
+    constexpr int Panels = 2;
+    const double width = t / Panels;
+    double integral = 0.0;
+    for (int p = 0; p < Panels; ++p)
+        for (int j = 0; j < 5; ++j) integral += Weights[j] * rate(at(width * (p + (1 + Nodes[j]) / 2)));
+    const double variance = integral * width / 2 + t / n / 2 * (rate(E) - rate(eOut));
+    const double sOut = stopping(std::max(0.001, eOut));
+    sigma = std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
+    return true;
+}
+} // namespace
+
 double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
                                    int method)
 {
@@ -456,8 +503,11 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
     const double m = IonMassStripped(ion);
     IonSlowingSteps steps(ion, m, target);
     MemoizedStraggling memos(ion, m, target, method, steps);
-    return StraggleStepwise(
-        steps, m, E, t, [&](double x) { return memos.Rate(x); }, [&](double x) { return memos.Stopping(x); });
+    const auto rate = [&](double x) { return memos.Rate(x); };
+    const auto stopping = [&](double x) { return memos.Stopping(x); };
+    double sigma;
+    if (StraggleByQuadrature(steps, ion.Z, m, E, t, rate, stopping, sigma)) return sigma;
+    return StraggleStepwise(steps, m, E, t, rate, stopping);
 }
 
 double IonEnergyStragglingOfThinStep(const Celement &ion, IonSlowingSteps &steps, double E,

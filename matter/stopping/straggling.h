@@ -39,6 +39,9 @@ int LayerSliceCount();
 // entrance energies, scaled by S(exit) / S(entrance). The rates come from a memo of exact rates at fixed
 // energies, interpolated (relative differences from the exact form below ~2e-6), and the stopping powers
 // from a memo of the ion's Z in the material shared by its isotopes and charge states (below ~1e-4).
+// Where the ion keeps at least 0.7 of its energy, on grids of 32 slices or more, the steps' sum is taken
+// by quadrature instead (the rate's integral along the path and the Euler-Maclaurin end term, within 1e-4
+// of the steps in the tests).
 double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
                                    int method);
 // The same with every step's rate computed.

@@ -6,6 +6,7 @@
 #include "matter/stopping/hubert_ziegler.h"
 #include "matter/stopping/straggling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -541,6 +542,31 @@ TEST_F(EnergyLoss, EnergiesAlongPathAreTheSingleLookups)
                 << c.Z << " " << c.E << " step " << k;
         }
     }
+}
+
+// The ranges of rising energies and the energies of rising ranges, each search starting where the one
+// before ended, are the single lookups to the last bit: light and heavy ions, from no energy and below the
+// table's first point through the table (sparse, and dense enough that neighbours share their grid points)
+// to above its last point, and the ranges of all of these.
+TEST_F(EnergyLoss, RisingBatchesAreTheSingleLookups)
+{
+    const Compound be = Element(4), pb = Element(82);
+    std::vector<double> energies = {-1.0, 0.0};
+    for (int k = 0; k <= 120; ++k) energies.push_back(1e-4 * std::pow(10.0, 0.08 * k)); // to 4e5 MeV/u
+    for (int k = 0; k < 200; ++k) energies.push_back(345.0 * (1 + 1e-5 * k));
+    std::sort(energies.begin(), energies.end());
+    const int n = int(energies.size());
+    for (const Compound *m : {&be, &pb})
+        for (const Creglage &ion : {Creglage(1, 0, 1), Creglage(18, 22, 18), Creglage(92, 146, 92)}) {
+            IonSlowingSteps steps(ion, *m);
+            std::vector<double> ranges(n), back(n);
+            steps.RangesOfRisingEnergies(energies.data(), n, ranges.data());
+            steps.EnergiesOfRisingRanges(ranges.data(), n, back.data());
+            for (int k = 0; k < n; ++k) {
+                EXPECT_EQ(ranges[k], steps.Range(energies[k])) << ion.Z << " E " << energies[k];
+                EXPECT_EQ(back[k], steps.EnergyFromRange(ranges[k])) << ion.Z << " R " << ranges[k];
+            }
+        }
 }
 
 // The stopping power with the ion's mass given: the ion's own mass (as IonStoppingMass gives it) is the

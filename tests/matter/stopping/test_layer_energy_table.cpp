@@ -12,13 +12,14 @@ class LayerEnergy : public StoppingEnvironment
 };
 
 // Against the range-table lookups of every energy (IonSlowingSteps::EnergyAfterSigned), which the table
-// stands in for on fine grids: light to heavy ions, 5 to 1000 MeV/u, spans of the energies of a tenth of a
-// per cent, 5 % and 30 % around the centre, thicknesses from a hundredth to 0.8 of the range, one thickness
-// (a plain layer) or a spread of +-20 % (a wedge, or a thickness error), in beryllium, lead and argon gas.
-// At 401 energies across each span: the energy behind the layer, and its spread to the energy 0.1 % below
-// (what the set's energy widths are taken from), each relative to itself. The lookups themselves keep
-// their round trip E(R(E)) only to about 2e-4 of E (their quadratic pieces), ten times the bounds on the
-// energy here. A table of 16 nodes exceeds the bounds; the largest differences are printed.
+// stands in for on grids of 64 intervals and more: light to heavy ions, 5 to 1000 MeV/u, spans of the
+// energies of a tenth of a per cent, 5 % and 30 % around the centre, thicknesses from a hundredth to 0.8 of
+// the range, one thickness (a plain layer) or a spread of +-20 % (a wedge, or a thickness error), in
+// beryllium, lead and argon gas. At 401 energies across each span: the energy behind the layer, and its
+// spread to the energy 0.1 % below (what the set's energy widths are taken from), each relative to itself.
+// The lookups themselves keep their round trip E(R(E)) only to about 2e-4 of E (their quadratic pieces),
+// ten times the bounds on the energy here. A table of 16 nodes exceeds the bounds; the largest differences
+// are printed.
 TEST_F(LayerEnergy, InterpolatedEnergiesKeepToTheRangeTableLookups)
 {
     struct Ion

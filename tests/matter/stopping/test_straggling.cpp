@@ -263,6 +263,47 @@ TEST_F(Straggling, StepwiseFromMemosMatchesTheExactSteps)
     EXPECT_EQ(IonEnergyStragglingOfThinStep(tin, steps, 0, si, 10, 1), 0.0);
 }
 
+// Where the ion keeps at least 0.7 of its energy in the layer, on grids of 32 slices or more, the stepwise
+// straggling takes its slices' sum as the integral of the rate along the path (Gauss-Legendre) plus the
+// Euler-Maclaurin end term dt/2 (rate(entrance) - rate(exit)), which grows with the slices' width. Against the
+// form that steps every slice with exact rates, at 64 and 32 slices: light to heavy ions, both rate methods,
+// 0.1 to 1000 MeV/u (across the bends of the rates below 2 MeV/u), layers from a thousandth of the range to
+// the one that leaves 0.71 of the energy, and one that leaves 0.6 (stepped), in a light element, a heavy one
+// and a compound. The largest relative differences are printed.
+TEST_F(Straggling, LayersKeepingMostOfTheEnergyTakeTheStepsSumByQuadrature)
+{
+    struct Ion
+    {
+        int Z, N;
+    };
+    const Ion ions[] = {{1, 0}, {2, 2}, {6, 6}, {18, 22}, {50, 82}, {92, 146}};
+    const Compound materials[] = {Element(4), Element(14), Element(82), Water()};
+    const int saved = DistributionPointCount;
+    double worst[2] = {0, 0};
+    for (int points : {64, 32}) {
+        DistributionPointCount = points;
+        for (const Ion &i : ions)
+            for (const Compound &m : materials)
+                for (int method : {0, 1})
+                    for (double e : {0.1, 0.3, 0.5, 1.5, 3.0, 9.5, 31.0, 80.0, 345.0, 1000.0}) {
+                        const Creglage ion(i.Z, i.N, i.Z);
+                        const double range = ion.Range(e, m);
+                        for (double t : {1e-3 * range, 0.01 * range, 0.05 * range, 0.15 * range,
+                                         range - ion.Range(0.71 * e, m), range - ion.Range(0.6 * e, m)}) {
+                            const double exact = IonEnergyStragglingStepwiseExact(ion, e, m, t, method);
+                            const double fast = IonEnergyStragglingStepwise(ion, e, m, t, method);
+                            const double rel = std::fabs(fast / exact - 1);
+                            worst[points == 32] = std::max(worst[points == 32], rel);
+                            EXPECT_LE(rel, 1e-4) << points << " slices, Z " << i.Z << " in "
+                                                 << m.ingredients[0].Z << ", method " << method << ", E " << e
+                                                 << ", t " << t;
+                        }
+                    }
+    }
+    DistributionPointCount = saved;
+    std::printf("largest relative differences: 64 slices %.3g, 32 slices %.3g\n", worst[0], worst[1]);
+}
+
 // A layer's stepped straggling takes one slice per interval of the distributions up to 64, and 64 on finer
 // grids. Against the integral along the path taken here with 8192 slices at their midpoints (the same
 // variance rate and stopping powers, the energies from the range tables): sigma^2 = (S(exit) / S(entrance))
