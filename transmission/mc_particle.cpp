@@ -454,6 +454,8 @@ double MCparticle::StepThroughMatter(const Creglage &ion, Compound &material, do
             n = k;
     }
     const double t = thickness / n;
+    // The energy straggling of sub-steps of t from the layer's table against the entrance energy.
+    if (thickness > 0) layer.straggling.Begin(ion, layer.slowing, material, t);
     const bool reactions = layer.reactions && thickness > 0;
     for (int i = 0; i < n; ++i) {
         // (Three numbers, not a Vector3: that would allocate in every sub-step.)

@@ -379,6 +379,9 @@ public:
         mu1_ = 1.25 * mu0_ + 1;
         w_ = (IonStoppingMass(ion, m, -1) - mu0_) / (mu1_ - mu0_);
     }
+    // What the rates and the stopping powers stand for (with the range table, the ion's mass among them).
+    const NodesKey &RateKey() const { return rateKey_; }
+    const StoppingMemo::Key &StoppingKey() const { return stoppingKey_; }
     // Finds the memos again where other ions or materials took their places since (a memo kept over the
     // sub-steps of a passage, with other work in between).
     void Refresh()
@@ -610,6 +613,43 @@ double IonAngularStraggling(const Celement &ion, IonSlowingSteps &steps, double 
     return AngularStragglingIn(ion, steps, E, target, t, method);
 }
 
+// The energy sigma of the sub-steps of one layer against their entrance energy, for sub-steps of t0 mg/cm2
+// along the axis, whose path t runs from t0 to 1.01 t0 (the cosine of the ion's direction to the axis
+// down to 0.99; a longer path is computed). At the energies E_j = exp(j h) of the straggling memos' grid
+// (256 per decade, 5 to 1e5 MeV/u) the thin-step form gives, as they are first needed, s = sigma(t0) /
+// sqrt(t0) and w = sigma(t1) / (sigma(t0) sqrt(t1 / t0)) at t1 = 1.01 t0; between them the cubics through
+// the four nodes around E against ln E serve, and sigma(t) = s sqrt(t) (1 + (w - 1) (t / t0 - 1) / 0.01):
+// the variance of a thin step grows in proportion to its path, and w takes the change of the rates over
+// the extra path to first order. A node stands where the thin-step form holds at both paths (the ion
+// keeps nine tenths of its energy and stays above 5 MeV/u, where the rates are smooth); else it is marked
+// (-1) and a sub-step that would need it is computed.
+namespace {
+struct SubStepSigmaTable
+{
+    NodesKey rateKey;
+    StoppingMemo::Key stoppingKey;
+    double t0 = -1;
+    static constexpr int FirstNode = EnergyNodes::FirstNode, NodeCount = EnergyNodes::NodeCount;
+    static constexpr double Longer = 1.01; // t1 / t0
+    double value[NodeCount], widening[NodeCount]; // s and w
+    bool known[NodeCount];
+    LastInterval last, lastWidening;
+
+    bool Stands(const MemoizedStraggling &memos, double t) const
+    {
+        return t0 == t && rateKey == memos.RateKey() && stoppingKey == memos.StoppingKey();
+    }
+    void Take(const MemoizedStraggling &memos, double t)
+    {
+        rateKey = memos.RateKey();
+        stoppingKey = memos.StoppingKey();
+        t0 = t;
+        std::fill(known, known + NodeCount, false);
+        last = lastWidening = LastInterval();
+    }
+};
+} // namespace
+
 struct SubStepStraggling::Passage
 {
     const Celement *ion = nullptr;
@@ -621,6 +661,10 @@ struct SubStepStraggling::Passage
     // 0, t/2 and t (t -1: none).
     double pathE = 0, pathT = -1, range = 0;
     double energies[3] = {};
+    // The nominal sub-step thickness along the axis (0: every sigma computed) and its table (null until
+    // the first sigma of the passage).
+    double subStep = 0;
+    SubStepSigmaTable *table = nullptr;
 
     // The path from E through t looked up (the range and the energies behind 0, t/2 and t).
     void LookUp(double E, double t)
@@ -631,10 +675,31 @@ struct SubStepStraggling::Passage
     }
 };
 
-SubStepStraggling::SubStepStraggling() : passage_(std::make_unique<Passage>()) {}
+// The sigma tables of the last few layers (and sub-step thicknesses) passed through.
+struct SubStepStraggling::Tables
+{
+    static constexpr int Kept = 16;
+    std::unique_ptr<SubStepSigmaTable> kept[Kept];
+    int next = 0;
+
+    SubStepSigmaTable &For(const MemoizedStraggling &memos, double t)
+    {
+        for (auto &k : kept)
+            if (k && k->Stands(memos, t)) return *k;
+        auto &slot = kept[next];
+        next = (next + 1) % Kept;
+        if (!slot) slot = std::make_unique<SubStepSigmaTable>();
+        slot->Take(memos, t);
+        return *slot;
+    }
+};
+
+SubStepStraggling::SubStepStraggling() : passage_(std::make_unique<Passage>()), tables_(std::make_unique<Tables>())
+{
+}
 SubStepStraggling::~SubStepStraggling() = default;
 
-void SubStepStraggling::Begin(const Celement &ion, IonSlowingSteps &steps, Compound &target)
+void SubStepStraggling::Begin(const Celement &ion, IonSlowingSteps &steps, Compound &target, double subStep)
 {
     Passage &p = *passage_;
     p.ion = &ion;
@@ -643,6 +708,8 @@ void SubStepStraggling::Begin(const Celement &ion, IonSlowingSteps &steps, Compo
     p.memos.reset();
     p.floors.reset();
     p.pathT = -1;
+    p.subStep = subStep > 0 && std::isfinite(subStep) ? subStep : 0;
+    p.table = nullptr;
 }
 
 double SubStepStraggling::EnergyAfter(double E, double t)
@@ -666,6 +733,41 @@ double SubStepStraggling::Energy(double E, double t)
         p.memos->Refresh();
     else
         p.memos.emplace(*p.ion, m, *p.target, -1, *p.steps);
+    if (p.subStep > 0 && t >= p.subStep && t <= SubStepSigmaTable::Longer * p.subStep &&
+        p.energies[2] >= 0.9 * E && p.energies[2] >= NodesLow && E <= NodesHigh) {
+        if (!p.table) p.table = &tables_->For(*p.memos, p.subStep);
+        SubStepSigmaTable &table = *p.table;
+        const double t0 = table.t0, t1 = SubStepSigmaTable::Longer * t0;
+        const auto known = [&](int j) {
+            const int i = j - SubStepSigmaTable::FirstNode;
+            if (!table.known[i]) {
+                const double e = std::exp(j * EnergyNodes::Step);
+                double en0[3], en1[3];
+                p.steps->EnergiesAlongPath(e, t0 / 2, 2, en0);
+                p.steps->EnergiesAlongPath(e, t1 / 2, 2, en1);
+                double s = -1, w = -1;
+                if (en1[2] >= 0.9 * e && en1[2] >= NodesLow) {
+                    const double s0 = ThinStepStraggling(*p.steps, *p.memos, m, e, t0, en0);
+                    const double s1 = ThinStepStraggling(*p.steps, *p.memos, m, e, t1, en1);
+                    if (s0 > 0 && s1 > 0) {
+                        s = s0 / std::sqrt(t0);
+                        w = s1 / (s0 * std::sqrt(SubStepSigmaTable::Longer));
+                    }
+                }
+                table.value[i] = s;
+                table.widening[i] = w;
+                table.known[i] = true;
+            }
+            return i;
+        };
+        const auto sigma = [&](int j) { return table.value[known(j)]; };
+        const auto widening = [&](int j) { return table.widening[known(j)]; };
+        const double logE = std::log(E);
+        double s, w;
+        if (CubicInLogEnergy(E, logE, EnergyNodes::Step, sigma, table.last, s) &&
+            CubicInLogEnergy(E, logE, EnergyNodes::Step, widening, table.lastWidening, w))
+            return s * std::sqrt(t) * (1 + (w - 1) * (t / t0 - 1) / (SubStepSigmaTable::Longer - 1));
+    }
     return ThinStepStraggling(*p.steps, *p.memos, m, E, t, p.energies);
 }
 
