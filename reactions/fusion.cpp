@@ -620,7 +620,6 @@ double ReactionCSTable::At(double E)
     const int j = int(std::floor(x));
     if (j != lastNode_) {
         lastNode_ = j;
-        usable_ = true;
         for (int i = 0; i < 4; ++i) {
             const int n = j - 1 + i - FirstNode;
             if (!known_[n]) {
@@ -628,8 +627,9 @@ double ReactionCSTable::At(double E)
                 known_[n] = 1;
             }
             nodes_[i] = value_[n];
-            usable_ = usable_ && code_[n] == code_[j - FirstNode];
         }
+        const std::uint64_t *code = &code_[j - 1 - FirstNode];
+        usable_ = code[0] == code[1] && code[1] == code[2] && code[2] == code[3];
     }
     return usable_ ? CubicThroughNodes(nodes_, x - j) : exact_.At(E);
 }
