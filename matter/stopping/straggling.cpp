@@ -634,6 +634,12 @@ struct SubStepSigmaTable
     double value[NodeCount], widening[NodeCount]; // s and w
     bool known[NodeCount];
     LastInterval last, lastWidening;
+    // The angular straggling (ATIMA 1.2, method 1) of 1 mg/cm2 at the nodes, without the cap (-1 where
+    // an ingredient's energy floor or the cap lies within reach); the angle of a path t below the range
+    // is sqrt(t) times it, as each ingredient's angle is the root of its rate times t.
+    double angle[NodeCount];
+    bool angleKnown[NodeCount];
+    LastInterval lastAngle;
 
     bool Stands(const MemoizedStraggling &memos, double t) const
     {
@@ -645,7 +651,8 @@ struct SubStepSigmaTable
         stoppingKey = memos.StoppingKey();
         t0 = t;
         std::fill(known, known + NodeCount, false);
-        last = lastWidening = LastInterval();
+        std::fill(angleKnown, angleKnown + NodeCount, false);
+        last = lastWidening = lastAngle = LastInterval();
     }
 };
 } // namespace
@@ -776,6 +783,33 @@ double SubStepStraggling::Angle(double E, double t)
     Passage &p = *passage_;
     if (!p.floors) p.floors.emplace(p.ion->Z, p.steps->MassStripped(), *p.target);
     const double range = p.pathT >= 0 && E == p.pathE ? p.range : -1;
+    if (p.subStep > 0 && t >= p.subStep && t <= SubStepSigmaTable::Longer * p.subStep && t < range &&
+        E >= NodesLow && E <= NodesHigh && p.ion->Z > 0 && OptionAngularStraggling() == 1) {
+        if (!p.table) {
+            if (p.memos)
+                p.memos->Refresh();
+            else
+                p.memos.emplace(*p.ion, p.steps->MassStripped(), *p.target, -1, *p.steps);
+            p.table = &tables_->For(*p.memos, p.subStep);
+        }
+        SubStepSigmaTable &table = *p.table;
+        const auto node = [&](int j) {
+            const int i = j - SubStepSigmaTable::FirstNode;
+            if (!table.angleKnown[i]) {
+                const double e = std::exp(j * EnergyNodes::Step);
+                bool floored = false;
+                for (int k = 0; k < Compound::SlotCount; ++k)
+                    floored = floored || (p.target->IsIngredientUsed(k) && p.floors->floor[k] >= NodesLow);
+                const double a = AngularStragglingIn(*p.ion, *p.steps, e, *p.target, 1.0, 1, 1e300, &*p.floors);
+                table.angle[i] = !floored && a > 0 && a < MaximumAngle ? a : -1.0;
+                table.angleKnown[i] = true;
+            }
+            return table.angle[i];
+        };
+        double a;
+        if (CubicInLogEnergy(E, std::log(E), EnergyNodes::Step, node, table.lastAngle, a))
+            return std::min(MaximumAngle, a * std::sqrt(t));
+    }
     return AngularStragglingIn(*p.ion, *p.steps, E, *p.target, t, -1, range, &*p.floors);
 }
 

@@ -80,7 +80,9 @@ public:
     double EnergyAfter(double E, double t);
     // IonEnergyStragglingOfThinStep(ion, steps, E, target, t, -1) (from the table with subStep).
     double Energy(double E, double t);
-    // IonAngularStraggling(ion, steps, E, target, t, -1).
+    // IonAngularStraggling(ion, steps, E, target, t, -1); with subStep and ATIMA 1.2's angular straggling,
+    // for a path from subStep to 1.01 subStep short of the range, from a table of the layer against the
+    // entrance energy (within 1e-7 in the tests).
     double Angle(double E, double t);
 
 private:

@@ -490,3 +490,46 @@ TEST_F(Straggling, SubStepSigmaTableKeepsToTheThinStepForm)
     EXPECT_GT(tabled, 100);
     RecordProperty("worst", std::to_string(worst));
 }
+
+// With the sub-steps' thickness given, the angular straggling of ATIMA 1.2 of a sub-step short of the range
+// comes from the layer's table too (the angle of 1 mg/cm2 at the nodes, times the root of the path). Against
+// the angle computed at every energy: light to heavy ions, 5.5 to 2000 MeV/u, light and heavy solids, a gas
+// and a compound, along the axis and tilted, each within 1e-7; the other methods and a path that reaches
+// the range (at 5.5 MeV/u) are computed as before.
+TEST_F(Straggling, SubStepAngleTableKeepsToTheFormula)
+{
+    struct Case
+    {
+        int Z, N;
+        Compound material;
+    };
+    const Case cases[] = {{6, 6, Element(4)}, {18, 22, Water()}, {50, 82, Element(18, 60, true)},
+                          {92, 146, Element(79)}, {2, 2, Element(13)}};
+    const double energies[] = {5.5, 12, 47, 130, 300, 950, 2000};
+    int tabled = 0;
+    for (int method : {1, 0, 2})
+        for (const Case &c : cases) {
+            OptionsRecord->AngularStraggling = method;
+            Compound material = c.material;
+            const Creglage ion(c.Z, c.N, c.Z);
+            const double t0 = 2e-3 * ion.Range(300, material);
+            IonSlowingSteps steps(ion, material);
+            SubStepStraggling sub;
+            sub.Begin(ion, steps, material, t0);
+            for (const double E : energies)
+                for (const double f : {1.0, 1.003, 1.0099}) {
+                    const double t = f * t0;
+                    sub.EnergyAfter(E, t); // the range at E, as a passage looks it up
+                    IonSlowingSteps fresh(ion, material);
+                    const double exact = IonAngularStraggling(ion, fresh, E, material, t, -1);
+                    const double a = sub.Angle(E, t);
+                    ASSERT_GT(exact, 0);
+                    if (method == 1 && t < fresh.Range(E))
+                        EXPECT_NEAR(a, exact, 1e-7 * exact) << c.Z << " at " << E << " path " << f;
+                    else
+                        EXPECT_EQ(a, exact) << c.Z << " at " << E << " method " << method;
+                    if (a != exact) ++tabled;
+                }
+        }
+    EXPECT_GT(tabled, 20);
+}
