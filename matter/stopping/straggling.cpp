@@ -673,6 +673,17 @@ struct SubStepStraggling::Passage
     double subStep = 0;
     SubStepSigmaTable *table = nullptr;
 
+    // ln E of the last energy the table took (the energy sigma and the angle of a sub-step share it).
+    double loggedE = -1, logE = 0;
+    double Log(double E)
+    {
+        if (E != loggedE) {
+            loggedE = E;
+            logE = std::log(E);
+        }
+        return logE;
+    }
+
     // The path from E through t looked up (the range and the energies behind 0, t/2 and t).
     void LookUp(double E, double t)
     {
@@ -769,7 +780,7 @@ double SubStepStraggling::Energy(double E, double t)
         };
         const auto sigma = [&](int j) { return table.value[known(j)]; };
         const auto widening = [&](int j) { return table.widening[known(j)]; };
-        const double logE = std::log(E);
+        const double logE = p.Log(E);
         double s, w;
         if (CubicInLogEnergy(E, logE, EnergyNodes::Step, sigma, table.last, s) &&
             CubicInLogEnergy(E, logE, EnergyNodes::Step, widening, table.lastWidening, w))
@@ -807,7 +818,7 @@ double SubStepStraggling::Angle(double E, double t)
             return table.angle[i];
         };
         double a;
-        if (CubicInLogEnergy(E, std::log(E), EnergyNodes::Step, node, table.lastAngle, a))
+        if (CubicInLogEnergy(E, p.Log(E), EnergyNodes::Step, node, table.lastAngle, a))
             return std::min(MaximumAngle, a * std::sqrt(t));
     }
     return AngularStragglingIn(*p.ion, *p.steps, E, *p.target, t, -1, range, &*p.floors);
