@@ -387,7 +387,8 @@ FusionReaction::ReactionTerms FusionReaction::ReactionTermsAt(double E, double E
     r.k = 0.2187 * t.ionMass * std::sqrt(p.ionMass * Elab) / compound->ionMass;
     r.etaOverK = r.eta / r.k;
     const double eta = r.eta, k = r.k;
-    r.thetaGr = Vint > Ecm ? 180 : 2 * std::asin(std::min(eta / (k * Rint - eta), 1.0)) * Degree;
+    const double sine = eta / (k * Rint - eta);
+    r.thetaGr = Vint > Ecm ? 180 : 2 * std::asin(std::min(sine, 1.0)) * Degree;
     const double halfTan = r.thetaGr == 180 ? 37757876394665.32 : std::tan(r.thetaGr / 2 / Degree);
     r.Lgr = eta / halfTan;
     if (r.Lgr < 1e-05) r.Lgr = 0;
@@ -399,15 +400,27 @@ FusionReaction::ReactionTerms FusionReaction::ReactionTermsAt(double E, double E
     const double eps = E < 200 ? 1.94087 * std::exp(-std::exp(-0.04798 * (E - 31.41065))) : 1.94087;
     const double Rr =
         1.1 * (S + 1.9 * p.cbrtA * t.cbrtA / S - eps + 5.0 * p.Z * (t.A - 2 * t.Z) / (p.A * t.A));
-    r.sigmaR = Ecm > VC ? std::max(0.0, std::min(Pi * Rr * Rr * (1 - VC / Ecm) * 10, r.sigmaGr)) : 0;
+    const double coulomb = Pi * Rr * Rr * (1 - VC / Ecm) * 10;
+    r.sigmaR = Ecm > VC ? std::max(0.0, std::min(coulomb, r.sigmaGr)) : 0;
+    r.branches = unsigned(Vint > Ecm) | unsigned(sine >= 1) << 1 | unsigned(r.Lgr < 1e-05) << 2 |
+                 unsigned(root > 0) << 3 | unsigned(E < 200) << 4 | unsigned(Ecm > VC) << 5 |
+                 unsigned(coulomb < r.sigmaGr) << 6 | unsigned(coulomb < 0) << 7 |
+                 unsigned(r.sigmaR >= r.sigmaTouch) << 8 | unsigned(r.Ltouch == 0) << 9;
     return r;
 }
 
 double FusionReaction::ReactionCrossSectionAt(double energy) const
 {
+    unsigned branches;
+    return ReactionCrossSectionAt(energy, branches);
+}
+
+double FusionReaction::ReactionCrossSectionAt(double energy, unsigned &branches) const
+{
     // The energies as SetEnergy sets them.
     const double E = std::max(energy, 1e-4);
     const ReactionTerms r = ReactionTermsAt(E, E * projectile->ionMass, E * mu);
+    branches = r.branches | unsigned(energy < 1e-4) << 10;
     return std::max(r.sigmaR, r.sigmaTouch);
 }
 
@@ -581,4 +594,42 @@ double ReactionCSOfMaterial::At(double E)
     double sum = 0;
     for (int j = 0; j < count; ++j) sum += reactions[j].ReactionCrossSectionAt(E) * fractions[j];
     return sum;
+}
+
+double ReactionCSOfMaterial::At(double E, std::uint64_t &branches)
+{
+    double sum = 0;
+    branches = 0;
+    for (int j = 0; j < count; ++j) {
+        unsigned b;
+        sum += reactions[j].ReactionCrossSectionAt(E, b) * fractions[j];
+        branches = branches << 11 | b;
+    }
+    return sum;
+}
+
+ReactionCSTable::ReactionCSTable(const Celement &projectile, const Compound &material)
+    : exact_(projectile, material), value_(NodeCount), code_(NodeCount), known_(NodeCount, 0)
+{
+}
+
+double ReactionCSTable::At(double E)
+{
+    if (!(E >= Lowest && E <= Highest)) return exact_.At(E);
+    const double x = std::log(E) / Step;
+    const int j = int(std::floor(x));
+    if (j != lastNode_) {
+        lastNode_ = j;
+        for (int i = 0; i < 4; ++i) {
+            const int n = j - 1 + i - FirstNode;
+            if (!known_[n]) {
+                value_[n] = exact_.At(std::exp((j - 1 + i) * Step), code_[n]);
+                known_[n] = 1;
+            }
+            nodes_[i] = value_[n];
+        }
+        const std::uint64_t *code = &code_[j - 1 - FirstNode];
+        usable_ = code[0] == code[1] && code[1] == code[2] && code[2] == code[3];
+    }
+    return usable_ ? CubicThroughNodes(nodes_, x - j) : exact_.At(E);
 }

@@ -9,6 +9,9 @@
 
 #include "core/nuclei/element.h"
 
+#include <cstdint>
+#include <vector>
+
 class Compound;
 class distribution;
 
@@ -115,12 +118,18 @@ public:
     // reactionOnly give them, without the quantities that they do not need;
     // the members are left as they were.
     double ReactionCrossSectionAt(double E) const;
+    // The same, with branches set to a code of the forms that gave it (the
+    // Coulomb threshold, the grazing and touching forms and which of them
+    // the cross section takes, the clamps, the diffuseness above 200 MeV/u):
+    // within one code the cross section is a smooth function of E.
+    double ReactionCrossSectionAt(double E, unsigned &branches) const;
     // The grazing, touching and total reaction terms at E MeV/u (Elab, Ecm
     // the energies that go with it), which Compute stores and the reaction
     // cross section alone needs.
     struct ReactionTerms
     {
         double eta, k, etaOverK, thetaGr, Lgr, Ltouch, sigmaGr, sigmaTouch, sigmaR;
+        unsigned branches; // see ReactionCrossSectionAt
     };
     ReactionTerms ReactionTermsAt(double E, double Elab, double Ecm) const;
 
@@ -154,12 +163,42 @@ class ReactionCSOfMaterial
 public:
     ReactionCSOfMaterial(const Celement &projectile, const Compound &material);
     double At(double E);
+    // The same, with the ingredients' branch codes (FusionReaction::ReactionCrossSectionAt) side by side.
+    double At(double E, std::uint64_t &branches);
 
 private:
     static constexpr int Slots = 5; // a compound's ingredient slots
     FusionReaction reactions[Slots];
     double fractions[Slots] = {};
     int count = 0;
+};
+
+// ReactionCSOfMaterial::At for one projectile and material at the many
+// nearby energies of the Monte-Carlo sub-steps: from 10 to 1e5 MeV/u (above
+// the steep rise over the Coulomb barrier), the cubic against ln E through
+// the exact cross sections at the four nodes
+// E_j = exp(j ln(10) / 256) around E (each computed once, as first needed),
+// where the four share one branch code (no threshold, switch of form or
+// clamp between them, where the cubic would round a kink); elsewhere, and
+// outside those energies, computed. Within 2e-6 of the exact sum in the tests.
+class ReactionCSTable
+{
+public:
+    ReactionCSTable(const Celement &projectile, const Compound &material);
+    double At(double E);
+
+private:
+    static constexpr double Lowest = 10, Highest = 1e5;
+    static constexpr double Step = 2.302585092994046 / 256;
+    static constexpr int FirstNode = 176;             // below ln(Lowest) / Step - 1
+    static constexpr int NodeCount = 1284 - FirstNode; // up to ln(Highest) / Step + 3
+    ReactionCSOfMaterial exact_;
+    std::vector<double> value_;
+    std::vector<std::uint64_t> code_;
+    std::vector<char> known_;
+    int lastNode_ = -1;
+    bool usable_ = false;
+    double nodes_[4] = {};
 };
 
 // 1/(1 + exp(x)); 0 for x > 100, 1 for x < -25.

@@ -56,7 +56,7 @@ struct NucleusMasses
 class MCparticle::ReactionMemo
 {
 public:
-    ReactionCSOfMaterial &Of(const Celement &ion, const Compound &material)
+    ReactionCSTable &Of(const Celement &ion, const Compound &material)
     {
         Entry *found = nullptr;
         for (Entry &e : entries_)
@@ -79,7 +79,7 @@ private:
         int z[Slots] = {}, n[Slots] = {};
         double fraction[Slots] = {};
         NucleusMasses masses[1 + 2 * Slots]; // the ion, then each ingredient and its compound
-        std::unique_ptr<ReactionCSOfMaterial> cs;
+        std::unique_ptr<ReactionCSTable> cs;
 
         bool Stands(const Celement &ion, const Compound &material) const
         {
@@ -120,7 +120,7 @@ private:
                 masses[2 + 2 * count] = NucleusMasses(Celement(ion.Z + g.Z, ion.N + g.N));
                 ++count;
             }
-            cs = std::make_unique<ReactionCSOfMaterial>(ion, material);
+            cs = std::make_unique<ReactionCSTable>(ion, material);
         }
     };
     static constexpr int Kept = 16;
@@ -179,7 +179,7 @@ struct MCparticle::Layer
     double atomsPerMg = -1; // atoms per millibarn in 1 mg/cm2 (-1 until the first survival test)
     bool energyStraggling = false, angularStraggling = false, tailShape = false, reactions = false,
          singleScattering = false;
-    ReactionCSOfMaterial *cs = nullptr;
+    ReactionCSTable *cs = nullptr;
     // Without energy straggling and single scattering the sub-steps carry the
     // range left: each energy is read from the range at the layer's entrance
     // less the path so far, so the sub-steps add up to the whole layer.
@@ -195,7 +195,8 @@ struct MCparticle::Layer
     // through the last sub-step's two exact values serves when E lies within
     // twice that sub-step's loss of its exit (the cross section is smooth:
     // the error is of second order in that energy step); otherwise, and at
-    // every exit energy, it is computed.
+    // every exit energy, it comes from the pair's table (computed where the
+    // table does not stand).
     double CrossSection(double E, bool fromLast)
     {
         E = std::max(E, 0.01);
@@ -454,6 +455,8 @@ double MCparticle::StepThroughMatter(const Creglage &ion, Compound &material, do
             n = k;
     }
     const double t = thickness / n;
+    // The energy straggling of sub-steps of t from the layer's table against the entrance energy.
+    if (thickness > 0) layer.straggling.Begin(ion, layer.slowing, material, t);
     const bool reactions = layer.reactions && thickness > 0;
     for (int i = 0; i < n; ++i) {
         // (Three numbers, not a Vector3: that would allocate in every sub-step.)

@@ -379,6 +379,9 @@ public:
         mu1_ = 1.25 * mu0_ + 1;
         w_ = (IonStoppingMass(ion, m, -1) - mu0_) / (mu1_ - mu0_);
     }
+    // What the rates and the stopping powers stand for (with the range table, the ion's mass among them).
+    const NodesKey &RateKey() const { return rateKey_; }
+    const StoppingMemo::Key &StoppingKey() const { return stoppingKey_; }
     // Finds the memos again where other ions or materials took their places since (a memo kept over the
     // sub-steps of a passage, with other work in between).
     void Refresh()
@@ -660,6 +663,50 @@ double IonAngularStraggling(const Celement &ion, IonSlowingSteps &steps, double 
     return AngularStragglingIn(ion, steps, E, target, t, method);
 }
 
+// The energy sigma of the sub-steps of one layer against their entrance energy, for sub-steps of t0 mg/cm2
+// along the axis, whose path t runs from t0 to 1.01 t0 (the cosine of the ion's direction to the axis
+// down to 0.99; a longer path is computed). At the energies E_j = exp(j h) of the straggling memos' grid
+// (256 per decade, 5 to 1e5 MeV/u) the thin-step form gives, as they are first needed, s = sigma(t0) /
+// sqrt(t0) and w = sigma(t1) / (sigma(t0) sqrt(t1 / t0)) at t1 = 1.01 t0; between them the cubics through
+// the four nodes around E against ln E serve, and sigma(t) = s sqrt(t) (1 + (w - 1) (t / t0 - 1) / 0.01):
+// the variance of a thin step grows in proportion to its path, and w takes the change of the rates over
+// the extra path to first order. A node stands where the thin-step form holds at both paths (the ion
+// keeps nine tenths of its energy and stays above 5 MeV/u, where the rates are smooth); else it is marked
+// (-1) and a sub-step that would need it is computed.
+namespace {
+struct SubStepSigmaTable
+{
+    NodesKey rateKey;
+    StoppingMemo::Key stoppingKey;
+    double t0 = -1;
+    static constexpr int FirstNode = EnergyNodes::FirstNode, NodeCount = EnergyNodes::NodeCount;
+    static constexpr double Longer = 1.01; // t1 / t0
+    double value[NodeCount], widening[NodeCount]; // s and w
+    bool known[NodeCount];
+    LastInterval last, lastWidening;
+    // The angular straggling (ATIMA 1.2, method 1) of 1 mg/cm2 at the nodes, without the cap (-1 where
+    // an ingredient's energy floor or the cap lies within reach); the angle of a path t below the range
+    // is sqrt(t) times it, as each ingredient's angle is the root of its rate times t.
+    double angle[NodeCount];
+    bool angleKnown[NodeCount];
+    LastInterval lastAngle;
+
+    bool Stands(const MemoizedStraggling &memos, double t) const
+    {
+        return t0 == t && rateKey == memos.RateKey() && stoppingKey == memos.StoppingKey();
+    }
+    void Take(const MemoizedStraggling &memos, double t)
+    {
+        rateKey = memos.RateKey();
+        stoppingKey = memos.StoppingKey();
+        t0 = t;
+        std::fill(known, known + NodeCount, false);
+        std::fill(angleKnown, angleKnown + NodeCount, false);
+        last = lastWidening = lastAngle = LastInterval();
+    }
+};
+} // namespace
+
 struct SubStepStraggling::Passage
 {
     const Celement *ion = nullptr;
@@ -671,6 +718,21 @@ struct SubStepStraggling::Passage
     // 0, t/2 and t (t -1: none).
     double pathE = 0, pathT = -1, range = 0;
     double energies[3] = {};
+    // The nominal sub-step thickness along the axis (0: every sigma computed) and its table (null until
+    // the first sigma of the passage).
+    double subStep = 0;
+    SubStepSigmaTable *table = nullptr;
+
+    // ln E of the last energy the table took (the energy sigma and the angle of a sub-step share it).
+    double loggedE = -1, logE = 0;
+    double Log(double E)
+    {
+        if (E != loggedE) {
+            loggedE = E;
+            logE = std::log(E);
+        }
+        return logE;
+    }
 
     // The path from E through t looked up (the range and the energies behind 0, t/2 and t).
     void LookUp(double E, double t)
@@ -681,10 +743,31 @@ struct SubStepStraggling::Passage
     }
 };
 
-SubStepStraggling::SubStepStraggling() : passage_(std::make_unique<Passage>()) {}
+// The sigma tables of the last few layers (and sub-step thicknesses) passed through.
+struct SubStepStraggling::Tables
+{
+    static constexpr int Kept = 16;
+    std::unique_ptr<SubStepSigmaTable> kept[Kept];
+    int next = 0;
+
+    SubStepSigmaTable &For(const MemoizedStraggling &memos, double t)
+    {
+        for (auto &k : kept)
+            if (k && k->Stands(memos, t)) return *k;
+        auto &slot = kept[next];
+        next = (next + 1) % Kept;
+        if (!slot) slot = std::make_unique<SubStepSigmaTable>();
+        slot->Take(memos, t);
+        return *slot;
+    }
+};
+
+SubStepStraggling::SubStepStraggling() : passage_(std::make_unique<Passage>()), tables_(std::make_unique<Tables>())
+{
+}
 SubStepStraggling::~SubStepStraggling() = default;
 
-void SubStepStraggling::Begin(const Celement &ion, IonSlowingSteps &steps, Compound &target)
+void SubStepStraggling::Begin(const Celement &ion, IonSlowingSteps &steps, Compound &target, double subStep)
 {
     Passage &p = *passage_;
     p.ion = &ion;
@@ -693,6 +776,8 @@ void SubStepStraggling::Begin(const Celement &ion, IonSlowingSteps &steps, Compo
     p.memos.reset();
     p.floors.reset();
     p.pathT = -1;
+    p.subStep = subStep > 0 && std::isfinite(subStep) ? subStep : 0;
+    p.table = nullptr;
 }
 
 double SubStepStraggling::EnergyAfter(double E, double t)
@@ -716,6 +801,41 @@ double SubStepStraggling::Energy(double E, double t)
         p.memos->Refresh();
     else
         p.memos.emplace(*p.ion, m, *p.target, -1, *p.steps);
+    if (p.subStep > 0 && t >= p.subStep && t <= SubStepSigmaTable::Longer * p.subStep &&
+        p.energies[2] >= 0.9 * E && p.energies[2] >= NodesLow && E <= NodesHigh) {
+        if (!p.table) p.table = &tables_->For(*p.memos, p.subStep);
+        SubStepSigmaTable &table = *p.table;
+        const double t0 = table.t0, t1 = SubStepSigmaTable::Longer * t0;
+        const auto known = [&](int j) {
+            const int i = j - SubStepSigmaTable::FirstNode;
+            if (!table.known[i]) {
+                const double e = std::exp(j * EnergyNodes::Step);
+                double en0[3], en1[3];
+                p.steps->EnergiesAlongPath(e, t0 / 2, 2, en0);
+                p.steps->EnergiesAlongPath(e, t1 / 2, 2, en1);
+                double s = -1, w = -1;
+                if (en1[2] >= 0.9 * e && en1[2] >= NodesLow) {
+                    const double s0 = ThinStepStraggling(*p.steps, *p.memos, m, e, t0, en0);
+                    const double s1 = ThinStepStraggling(*p.steps, *p.memos, m, e, t1, en1);
+                    if (s0 > 0 && s1 > 0) {
+                        s = s0 / std::sqrt(t0);
+                        w = s1 / (s0 * std::sqrt(SubStepSigmaTable::Longer));
+                    }
+                }
+                table.value[i] = s;
+                table.widening[i] = w;
+                table.known[i] = true;
+            }
+            return i;
+        };
+        const auto sigma = [&](int j) { return table.value[known(j)]; };
+        const auto widening = [&](int j) { return table.widening[known(j)]; };
+        const double logE = p.Log(E);
+        double s, w;
+        if (CubicInLogEnergy(E, logE, EnergyNodes::Step, sigma, table.last, s) &&
+            CubicInLogEnergy(E, logE, EnergyNodes::Step, widening, table.lastWidening, w))
+            return s * std::sqrt(t) * (1 + (w - 1) * (t / t0 - 1) / (SubStepSigmaTable::Longer - 1));
+    }
     return ThinStepStraggling(*p.steps, *p.memos, m, E, t, p.energies);
 }
 
@@ -724,6 +844,33 @@ double SubStepStraggling::Angle(double E, double t)
     Passage &p = *passage_;
     if (!p.floors) p.floors.emplace(p.ion->Z, p.steps->MassStripped(), *p.target);
     const double range = p.pathT >= 0 && E == p.pathE ? p.range : -1;
+    if (p.subStep > 0 && t >= p.subStep && t <= SubStepSigmaTable::Longer * p.subStep && t < range &&
+        E >= NodesLow && E <= NodesHigh && p.ion->Z > 0 && OptionAngularStraggling() == 1) {
+        if (!p.table) {
+            if (p.memos)
+                p.memos->Refresh();
+            else
+                p.memos.emplace(*p.ion, p.steps->MassStripped(), *p.target, -1, *p.steps);
+            p.table = &tables_->For(*p.memos, p.subStep);
+        }
+        SubStepSigmaTable &table = *p.table;
+        const auto node = [&](int j) {
+            const int i = j - SubStepSigmaTable::FirstNode;
+            if (!table.angleKnown[i]) {
+                const double e = std::exp(j * EnergyNodes::Step);
+                bool floored = false;
+                for (int k = 0; k < Compound::SlotCount; ++k)
+                    floored = floored || (p.target->IsIngredientUsed(k) && p.floors->floor[k] >= NodesLow);
+                const double a = AngularStragglingIn(*p.ion, *p.steps, e, *p.target, 1.0, 1, 1e300, &*p.floors);
+                table.angle[i] = !floored && a > 0 && a < MaximumAngle ? a : -1.0;
+                table.angleKnown[i] = true;
+            }
+            return table.angle[i];
+        };
+        double a;
+        if (CubicInLogEnergy(E, p.Log(E), EnergyNodes::Step, node, table.lastAngle, a))
+            return std::min(MaximumAngle, a * std::sqrt(t));
+    }
     return AngularStragglingIn(*p.ion, *p.steps, E, *p.target, t, -1, range, &*p.floors);
 }
 

@@ -73,19 +73,26 @@ public:
     SubStepStraggling &operator=(const SubStepStraggling &) = delete;
 
     // Starts a passage of the ion through the target; steps (the ion's lookups in the target), the ion
-    // and the target stay the caller's and must outlive the passage's calls.
-    void Begin(const Celement &ion, IonSlowingSteps &steps, Compound &target);
+    // and the target stay the caller's and must outlive the passage's calls. subStep, when above 0, is
+    // the thickness (mg/cm2 along the axis) of the passage's sub-steps: Energy then takes the sigma of a
+    // path from subStep to 1.01 subStep from a table of the layer against the entrance energy (kept over
+    // the passages), within 1e-5 of IonEnergyStragglingOfThinStep in the tests.
+    void Begin(const Celement &ion, IonSlowingSteps &steps, Compound &target, double subStep = 0);
     // steps.EnergyAfter(E, t); the range at E and the energies on the way, looked up for it, then serve
     // Energy and Angle from the same E (and t) without looking them up again.
     double EnergyAfter(double E, double t);
-    // IonEnergyStragglingOfThinStep(ion, steps, E, target, t, -1).
+    // IonEnergyStragglingOfThinStep(ion, steps, E, target, t, -1) (from the table with subStep).
     double Energy(double E, double t);
-    // IonAngularStraggling(ion, steps, E, target, t, -1).
+    // IonAngularStraggling(ion, steps, E, target, t, -1); with subStep and ATIMA 1.2's angular straggling,
+    // for a path from subStep to 1.01 subStep short of the range, from a table of the layer against the
+    // entrance energy (within 1e-7 in the tests).
     double Angle(double E, double t);
 
 private:
     struct Passage;
+    struct Tables;
     std::unique_ptr<Passage> passage_;
+    std::unique_ptr<Tables> tables_;
 };
 
 // exp(-0.5 (x + exp(-x))) / sqrt(2 pi).

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -689,4 +690,41 @@ TEST_F(McParticleTest, ReactionLossesFollowTheCrossSectionAlongAThickLayer)
         }
     }
     EXPECT_NEAR(survived, ions * survival, 3 * std::sqrt(ions * survival * (1 - survival)));
+}
+
+// The reaction cross sections of the sub-steps come from a table of the ion and
+// the material (cubics through exact nodes, 256 per decade, wherever the four
+// nodes share one form). Against the exact sum over the ingredients at 4000
+// energies from 3 to 3000 MeV/u (below 10 MeV/u computed): light to heavy
+// projectiles on light and heavy elements, a gas and a compound, each within
+// 2e-6 of the exact value (or 1e-9 mb where it vanishes); the kink where the
+// fixed diffuseness takes over at 200 MeV/u is computed.
+TEST_F(McParticleTest, ReactionCrossSectionTableKeepsToTheExactSum)
+{
+    Compound plastic(6, 100, 3);
+    plastic.SetIngredientAtoms(0, 1, false);
+    plastic.SetIngredientUsed(1, true, false);
+    plastic.SetIngredientZ(1, 1, false);
+    plastic.SetIngredientAtoms(1, 1, true);
+    Compound argon(18, 60, 3);
+    argon.SetGas(true);
+    const Compound materials[] = {Compound(4, 100, 3), Compound(79, 100, 3), Compound(14, 100, 3), plastic, argon};
+    const Creglage ions[] = {Creglage(2, 2, 2), Creglage(6, 6, 6), Creglage(20, 28, 20), Creglage(50, 82, 50),
+                             Creglage(92, 146, 92)};
+    double worst = 0;
+    for (const Compound &material : materials)
+        for (const Creglage &ion : ions) {
+            ReactionCSOfMaterial exact(ion, material);
+            ReactionCSTable table(ion, material);
+            for (int i = 0; i <= 4000; ++i) {
+                const double E = 3 * std::pow(1000.0, i / 4000.0);
+                const double a = exact.At(E), b = table.At(E);
+                ASSERT_GE(a, 0);
+                EXPECT_NEAR(b, a, std::max(2e-6 * a, 1e-9)) << ion.Z << " on " << material.ingredients[0].Z << " at " << E;
+                if (a > 0) worst = std::max(worst, std::fabs(b / a - 1));
+            }
+            for (const double E : {199.9999, 200.0, 200.0001})
+                EXPECT_EQ(table.At(E), exact.At(E)) << ion.Z << " on " << material.ingredients[0].Z << " at " << E;
+        }
+    RecordProperty("worst", std::to_string(worst));
 }

@@ -8,6 +8,7 @@
 #include "matter/stopping/straggling.h"
 
 #include <cmath>
+#include <string>
 
 class Straggling : public StoppingEnvironment
 {
@@ -470,4 +471,106 @@ TEST_F(Straggling, SubStepsOfAPassageKeepToTheFreeFormsToTheBit)
                 EXPECT_EQ(sub.Energy(E, rest), IonEnergyStragglingOfThinStep(ion, fresh, E, material, rest, -1));
                 EXPECT_EQ(sub.Angle(E, rest), IonAngularStraggling(ion, fresh, E, material, rest, -1));
             }
+}
+
+// Given the sub-steps' thickness, a passage takes their energy sigma from a table of the layer against the
+// entrance energy (nodes 256 per decade, cubic in ln E, scaled by the root of the path). Against the
+// thin-step form computed at every energy: light to heavy ions, 5.5 to 2000 MeV/u, light and heavy solids, a
+// gas and a compound, sub-steps from 1e-4 to a twentieth of the range, along the axis and tilted (the path up
+// to 1 % longer than the thickness), each within 1e-5 of the sigma; a 1.02 times longer path (the whole
+// layer of a passage's tail shape, say) is computed. The table is kept from one passage to the next and
+// serves only its own layer and thickness.
+TEST_F(Straggling, SubStepSigmaTableKeepsToTheThinStepForm)
+{
+    struct Case
+    {
+        int Z, N;
+        Compound material;
+    };
+    const Case cases[] = {{6, 6, Element(4)},         {18, 22, Water()},          {50, 82, Element(14)},
+                          {50, 82, Element(18, 60, true)}, {92, 146, Element(79)}, {2, 2, Element(13)}};
+    const double energies[] = {5.5, 12, 47, 130, 300, 950, 2000};
+    const double shares[] = {1e-4, 3e-3, 0.05};
+    const double paths[] = {1.0, 1.0 / 0.99995, 1.004, 1.0099};
+    double worst = 0;
+    int tabled = 0;
+    for (const Case &c : cases) {
+        Compound material = c.material;
+        const Creglage ion(c.Z, c.N, c.Z);
+        for (const double share : shares) {
+            const double t0 = share * ion.Range(300, material);
+            IonSlowingSteps steps(ion, material);
+            SubStepStraggling sub;
+            for (int pass = 0; pass < 2; ++pass) {
+                sub.Begin(ion, steps, material, t0);
+                for (const double E : energies)
+                    for (const double f : paths) {
+                        const double t = f * t0;
+                        IonSlowingSteps fresh(ion, material);
+                        const double exact = IonEnergyStragglingOfThinStep(ion, fresh, E, material, t, -1);
+                        const double tableSigma = sub.Energy(E, t);
+                        ASSERT_GT(exact, 0) << c.Z << " " << E << " " << share;
+                        const double d = std::fabs(tableSigma / exact - 1);
+                        EXPECT_LT(d, 1e-5) << c.Z << " in " << material.ingredients[0].Z << " at " << E
+                                           << " MeV/u, share " << share << ", path " << f;
+                        worst = std::max(worst, d);
+                        if (d != 0) ++tabled;
+                    }
+                // Longer than 1.01 sub-steps: computed.
+                IonSlowingSteps fresh(ion, material);
+                EXPECT_EQ(sub.Energy(300, 1.02 * t0), IonEnergyStragglingOfThinStep(ion, fresh, 300, material, 1.02 * t0, -1));
+            }
+            // Another thickness of the same layer has its own table.
+            sub.Begin(ion, steps, material, 2 * t0);
+            IonSlowingSteps fresh(ion, material);
+            EXPECT_NEAR(sub.Energy(130, 2 * t0), IonEnergyStragglingOfThinStep(ion, fresh, 130, material, 2 * t0, -1),
+                        1e-5 * IonEnergyStragglingOfThinStep(ion, fresh, 130, material, 2 * t0, -1));
+        }
+    }
+    // The table served most of them (an exact sigma would differ by nothing).
+    EXPECT_GT(tabled, 100);
+    RecordProperty("worst", std::to_string(worst));
+}
+
+// With the sub-steps' thickness given, the angular straggling of ATIMA 1.2 of a sub-step short of the range
+// comes from the layer's table too (the angle of 1 mg/cm2 at the nodes, times the root of the path). Against
+// the angle computed at every energy: light to heavy ions, 5.5 to 2000 MeV/u, light and heavy solids, a gas
+// and a compound, along the axis and tilted, each within 1e-7; the other methods and a path that reaches
+// the range (at 5.5 MeV/u) are computed as before.
+TEST_F(Straggling, SubStepAngleTableKeepsToTheFormula)
+{
+    struct Case
+    {
+        int Z, N;
+        Compound material;
+    };
+    const Case cases[] = {{6, 6, Element(4)}, {18, 22, Water()}, {50, 82, Element(18, 60, true)},
+                          {92, 146, Element(79)}, {2, 2, Element(13)}};
+    const double energies[] = {5.5, 12, 47, 130, 300, 950, 2000};
+    int tabled = 0;
+    for (int method : {1, 0, 2})
+        for (const Case &c : cases) {
+            OptionsRecord->AngularStraggling = method;
+            Compound material = c.material;
+            const Creglage ion(c.Z, c.N, c.Z);
+            const double t0 = 2e-3 * ion.Range(300, material);
+            IonSlowingSteps steps(ion, material);
+            SubStepStraggling sub;
+            sub.Begin(ion, steps, material, t0);
+            for (const double E : energies)
+                for (const double f : {1.0, 1.003, 1.0099}) {
+                    const double t = f * t0;
+                    sub.EnergyAfter(E, t); // the range at E, as a passage looks it up
+                    IonSlowingSteps fresh(ion, material);
+                    const double exact = IonAngularStraggling(ion, fresh, E, material, t, -1);
+                    const double a = sub.Angle(E, t);
+                    ASSERT_GT(exact, 0);
+                    if (method == 1 && t < fresh.Range(E))
+                        EXPECT_NEAR(a, exact, 1e-7 * exact) << c.Z << " at " << E << " path " << f;
+                    else
+                        EXPECT_EQ(a, exact) << c.Z << " at " << E << " method " << method;
+                    if (a != exact) ++tabled;
+                }
+        }
+    EXPECT_GT(tabled, 20);
 }
