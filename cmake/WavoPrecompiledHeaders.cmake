@@ -3,19 +3,20 @@
 # one kind) instead of once for every file.
 #
 # Only headers from outside the project go in (by <name>), so a file that
-# forgets one of the project's own headers still fails, and the PCH holds no
-# path of the source tree: the compiler cache serves it to a clone in another
-# folder. A file that leans on a standard or Qt header it does not include
+# forgets one of the project's own headers still fails, and the PCH's
+# preprocessed text holds no path of the source tree: its checksum, which the
+# compiler cache hashes in its place (cmake/compile_with_cache.sh), is the
+# same in a clone in another folder. A file that leans on a standard or Qt header it does not include
 # itself compiles here; -DWAVO_PCH=OFF builds without them and shows such a file.
 #
-# Off by default under clang (the checked build): CMake hands clang the PCH as
-# "-Xclang -include-pch <absolute path>", which the compiler cache cannot make
-# relative, so a clone in another folder would miss the cache in every file.
-set(_wavo_pch_default ON)
+# Under clang the PCH is named to the compiler through "-include <header>",
+# as for GCC (clang then reads "<header>.pch" in its place), instead of
+# CMake's "-Xclang -include -Xclang <absolute path>", which the compiler cache
+# cannot make relative: a clone in another folder would miss in every file.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  set(_wavo_pch_default OFF)
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
 endif()
-option(WAVO_PCH "Precompile the common standard, Qt and test headers" ${_wavo_pch_default})
+option(WAVO_PCH "Precompile the common standard, Qt and test headers" ON)
 
 set(WAVO_PCH_ENGINE_HEADERS
   <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <limits> <memory> <string>
