@@ -723,6 +723,17 @@ struct SubStepStraggling::Passage
     double subStep = 0;
     SubStepSigmaTable *table = nullptr;
 
+    // The passage's straggling memos, made at the first need and found again where other ions or
+    // materials took their places since.
+    MemoizedStraggling &Memos()
+    {
+        if (memos)
+            memos->Refresh();
+        else
+            memos.emplace(*ion, steps->MassStripped(), *target, -1, *steps);
+        return *memos;
+    }
+
     // ln E of the last energy the table took (the energy sigma and the angle of a sub-step share it).
     double loggedE = -1, logE = 0;
     double Log(double E)
@@ -797,10 +808,7 @@ double SubStepStraggling::Energy(double E, double t)
     if (!(E > 0) || !(t > 0)) return 0.0;
     const double m = p.steps->MassStripped();
     if (!(E == p.pathE && t == p.pathT)) p.LookUp(E, t);
-    if (p.memos)
-        p.memos->Refresh();
-    else
-        p.memos.emplace(*p.ion, m, *p.target, -1, *p.steps);
+    p.Memos();
     if (p.subStep > 0 && t >= p.subStep && t <= SubStepSigmaTable::Longer * p.subStep &&
         p.energies[2] >= 0.9 * E && p.energies[2] >= NodesLow && E <= NodesHigh) {
         if (!p.table) p.table = &tables_->For(*p.memos, p.subStep);
@@ -846,13 +854,7 @@ double SubStepStraggling::Angle(double E, double t)
     const double range = p.pathT >= 0 && E == p.pathE ? p.range : -1;
     if (p.subStep > 0 && t >= p.subStep && t <= SubStepSigmaTable::Longer * p.subStep && t < range &&
         E >= NodesLow && E <= NodesHigh && p.ion->Z > 0 && OptionAngularStraggling() == 1) {
-        if (!p.table) {
-            if (p.memos)
-                p.memos->Refresh();
-            else
-                p.memos.emplace(*p.ion, p.steps->MassStripped(), *p.target, -1, *p.steps);
-            p.table = &tables_->For(*p.memos, p.subStep);
-        }
+        if (!p.table) p.table = &tables_->For(p.Memos(), p.subStep);
         SubStepSigmaTable &table = *p.table;
         const auto node = [&](int j) {
             const int i = j - SubStepSigmaTable::FirstNode;
