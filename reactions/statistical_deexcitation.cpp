@@ -46,8 +46,11 @@ double BareLevelDensityParameter(double A)
 long double FermiGasDensity(long double a, long double U)
 {
     if (a <= 0 || U <= 0) return 0;
-    return 0.14770448757545968L * std::pow(a, -0.25L) * std::pow(U, -1.25L) *
-           std::exp(std::min(2 * std::sqrt(a * U), 500.0L));
+    // The quarter powers as square roots of square roots: exact roundings, where the
+    // long-double pow costs a hundred times as much in the cascades, which call this for
+    // every step of every chain.
+    const long double aQuarter = std::sqrt(std::sqrt(a)), UQuarter = std::sqrt(std::sqrt(U));
+    return 0.14770448757545968L / aQuarter / (U * UQuarter) * std::exp(std::min(2 * std::sqrt(a * U), 500.0L));
 }
 
 // Inverse cross-section coefficient C of charged particles of charge

@@ -85,6 +85,7 @@ DBaseFile::~DBaseFile()
 
 void DBaseFile::ReleaseBuffers()
 {
+    DropRecordImage();
     descriptors.clear();
     descriptors.shrink_to_fit();
     recordBuffer.clear();
@@ -109,6 +110,7 @@ void DBaseFile::BuildRecordBuffer()
 int DBaseFile::Open()
 {
     if (state != 0 || file) Close();
+    DropRecordImage();
     currentRecord = 0;
     openMode = 0;
     file = OpenPath(path, "r+b");
@@ -216,10 +218,46 @@ int DBaseFile::Close()
     return 1;
 }
 
+void DBaseFile::DropRecordImage()
+{
+    imageHeld_ = false;
+    imageCount_ = 0;
+    image_.clear();
+    image_.shrink_to_fit();
+}
+
+// Record n (1 to recordCount) from the held image, read first when there is
+// none or the table's layout or count changed since; null when the file does
+// not hold the records its header counts (they are then read one by one, and
+// a record past the end fails as before).
+const char *DBaseFile::HeldRecord(uint32_t n)
+{
+    if (!imageHeld_ || imageHeaderLength_ != headerLength || imageRecordLength_ != recordLength ||
+        n > imageCount_) {
+        DropRecordImage();
+        const size_t bytes = size_t(recordCount) * recordLength;
+        image_.resize(bytes);
+        std::fseek(file, long(headerLength), SEEK_SET);
+        if (std::fread(image_.data(), 1, bytes, file) != bytes) {
+            DropRecordImage();
+            return nullptr;
+        }
+        imageHeld_ = true;
+        imageCount_ = recordCount;
+        imageHeaderLength_ = headerLength;
+        imageRecordLength_ = recordLength;
+    }
+    return image_.data() + size_t(n - 1) * recordLength;
+}
+
 bool DBaseFile::ReadRecordRaw(uint32_t n, std::vector<char> &into)
 {
     if (!file || n == 0 || n > recordCount) return false;
     if (into.size() < recordLength) into.resize(recordLength);
+    if (const char *held = HeldRecord(n)) {
+        std::memcpy(into.data(), held, recordLength);
+        return true;
+    }
     std::fseek(file, long(headerLength) + long(n - 1) * long(recordLength), SEEK_SET);
     return std::fread(into.data(), 1, recordLength, file) == recordLength;
 }
@@ -231,10 +269,24 @@ bool DBaseFile::WriteRecordRaw(uint32_t n, const char *data)
     if (!file || n == 0) return false;
     std::fseek(file, long(headerLength) + long(n - 1) * long(recordLength), SEEK_SET);
     const bool written = std::fwrite(data, 1, recordLength, file) == recordLength;
-    if (std::fflush(file) == 0 && written) return true;
-    // What the system refused is dropped, not written later by chance.
+    if (std::fflush(file) == 0 && written) {
+        if (imageHeld_ && imageHeaderLength_ == headerLength && imageRecordLength_ == recordLength &&
+            n <= imageCount_ + 1) {
+            if (n == imageCount_ + 1) {
+                image_.resize(image_.size() + recordLength);
+                ++imageCount_;
+            }
+            std::memcpy(image_.data() + size_t(n - 1) * recordLength, data, recordLength);
+        } else {
+            DropRecordImage();
+        }
+        return true;
+    }
+    // What the system refused is dropped, not written later by chance; what
+    // the file now holds is read again.
     __fpurge(file);
     std::clearerr(file);
+    DropRecordImage();
     return false;
 }
 
@@ -243,9 +295,13 @@ bool DBaseFile::WriteRecordRaw(uint32_t n, const char *data)
 int DBaseFile::GoToRecord(uint32_t n)
 {
     if (n == 0 || n > recordCount || !file) return DBaseRecordOutOfRange;
-    std::vector<char> rec(recordLength);
-    if (!ReadRecordRaw(n, rec)) return DBaseRecordOutOfRange;
-    std::memcpy(recordBuffer.data(), rec.data(), recordLength);
+    if (const char *held = HeldRecord(n)) {
+        std::memcpy(recordBuffer.data(), held, recordLength);
+    } else {
+        std::vector<char> rec(recordLength);
+        if (!ReadRecordRaw(n, rec)) return DBaseRecordOutOfRange;
+        std::memcpy(recordBuffer.data(), rec.data(), recordLength);
+    }
     currentRecord = n;
     return DBaseOk;
 }

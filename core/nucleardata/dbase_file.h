@@ -138,6 +138,18 @@ private:
     void WriteHeader12();
     bool ReadRecordRaw(uint32_t n, std::vector<char> &into);
     bool WriteRecordRaw(uint32_t n, const char *data);
+    // The records as the file holds them, read whole at the first record read
+    // and kept up to date by every write of a record, so that looking records
+    // up (a halving search reads a dozen) costs no seek and read of the file.
+    // A refused write, Open and Close drop it; it is read again when the
+    // table's layout or count no longer matches what it was read with.
+    const char *HeldRecord(uint32_t n);
+    void DropRecordImage();
+    std::vector<char> image_;
+    uint32_t imageCount_ = 0;
+    uint16_t imageHeaderLength_ = 0;
+    uint16_t imageRecordLength_ = 0;
+    bool imageHeld_ = false;
 };
 
 // The file renaming used when a table is replaced by its packed copy

@@ -619,3 +619,48 @@ TEST_F(DBaseFileTest, EmptyCopyRoundTrip)
     EXPECT_EQ(back.CurrentKey(), 42u);
     EXPECT_EQ(ReadFile(Path("c.dbf")).size(), size_t(32 * 3 + 33 + 20 + 1));
 }
+
+// The table keeps its records in memory once read: after each of its own
+// writes (an edit, an append, a move, a refused append) every record it reads
+// is the one a fresh reader of the file finds.
+TEST_F(DBaseFileTest, ReadsFollowTheTablesOwnWrites)
+{
+    WriteFile(Path("w.dbf"), MakeTable(kFields, {Rec("10", "A"), Rec("20", "B"), Rec("30", "C")}));
+    DBaseFile t(Path("w.dbf"));
+    ASSERT_EQ(t.Open(), 0);
+    const auto records = [](DBaseFile &table) {
+        std::vector<std::string> r;
+        for (uint32_t i = 1; i <= table.recordCount; ++i) {
+            EXPECT_EQ(table.GoToRecord(i), 0);
+            r.emplace_back(table.recordBuffer.data(), table.recordLength);
+        }
+        return r;
+    };
+    const auto expectAsTheFile = [&](const char *step) {
+        SCOPED_TRACE(step);
+        DBaseFile fresh(Path("w.dbf"));
+        ASSERT_EQ(fresh.Open(), 0);
+        EXPECT_EQ(records(t), records(fresh));
+    };
+    expectAsTheFile("opened");
+    ASSERT_EQ(t.GoToRecord(2), 0);
+    t.SetField(2, "EDIT");
+    ASSERT_EQ(t.WriteRecord(2), 0);
+    expectAsTheFile("record 2 edited");
+    t.BlankRecord();
+    t.SetField(1, "15");
+    t.SetField(2, "NEW");
+    ASSERT_EQ(t.AppendRecord(), 0);
+    expectAsTheFile("record appended");
+    ASSERT_EQ(t.MoveRecordInOrder(), 0);
+    EXPECT_EQ(Keys(t), (std::vector<uint32_t>{10, 15, 20, 30}));
+    expectAsTheFile("record moved into order");
+    t.BlankRecord();
+    t.SetField(1, "40");
+    {
+        FileSizeLimit limit(t.headerLength + 4 * t.recordLength + 5);
+        EXPECT_EQ(t.AppendRecord(), DBaseWriteFailed);
+    }
+    expectAsTheFile("append refused");
+    t.Close();
+}
