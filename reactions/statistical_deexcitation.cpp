@@ -35,10 +35,42 @@ bool ShellDampingOn(int A)
     return ManualMode() ? StateDensityMode == 2 : A > A_Pairing;
 }
 
+// A^(2/3) and A^(4/3) of the whole mass numbers up to 399 as std::pow gives them (the same
+// numbers, looked up: the cascades ask for them at every step); other values computed.
+struct MassNumberPowers
+{
+    static constexpr int Count = 400;
+    double twoThirds[Count], fourThirds[Count];
+    MassNumberPowers()
+    {
+        for (int A = 0; A < Count; ++A) {
+            twoThirds[A] = std::pow(double(A), 2.0 / 3.0);
+            fourThirds[A] = std::pow(double(A), 4.0 / 3.0);
+        }
+    }
+};
+const MassNumberPowers &Powers()
+{
+    static const MassNumberPowers table;
+    return table;
+}
+double TwoThirdsPower(double A)
+{
+    const int k = int(A);
+    return k >= 0 && k < MassNumberPowers::Count && double(k) == A ? Powers().twoThirds[k]
+                                                                    : std::pow(A, 2.0 / 3.0);
+}
+double FourThirdsPower(double A)
+{
+    const int k = int(A);
+    return k >= 0 && k < MassNumberPowers::Count && double(k) == A ? Powers().fourThirds[k]
+                                                                    : std::pow(A, 4.0 / 3.0);
+}
+
 // The uncorrected level-density parameter 0.111 A + 0.107 A^(2/3).
 double BareLevelDensityParameter(double A)
 {
-    return 0.111 * A + 0.107 * std::pow(A, 2.0 / 3.0);
+    return 0.111 * A + 0.107 * TwoThirdsPower(A);
 }
 
 // Fermi-gas level density without the 1/1.71 normalisation:
@@ -91,7 +123,7 @@ double Celement::LevelDensityParameter(double E, bool saddle, bool withShell) co
         const double D = PairingShift(false, false);
         double U = Ep - D;
         if (U < 0.001) U = std::fabs(D) > 1e-5 ? 0.001 * Ep / D : 1e-5;
-        const double gamma = a / (0.46 * std::pow(double(A), 4.0 / 3.0));
+        const double gamma = a / (0.46 * FourThirdsPower(double(A)));
         const double dW = LiquidDropShellEnergy(A, Z);
         const double h = 1 + dW * (1 - std::exp(std::min(709.0, -gamma * U))) / U;
         a *= std::max(h, 0.5);
@@ -325,7 +357,7 @@ void SCelement::ComputePrefactors()
         }
         Prefactor[c] = DaughterMass[c] > 0 && emitted > 0
                            ? emitted * AtomicMassUnitMeV * ch.spinFactor * factor * WeisskopfConstant *
-                                 std::pow(double(A - emitted), 2.0 / 3.0)
+                                 TwoThirdsPower(double(A - emitted))
                            : 0;
     }
     Prefactor[ChannelFission] = 0.15915494309189535; // 1/(2 pi)
