@@ -4,6 +4,8 @@
 #include "core/distributions/random.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
+#include "core/nucleardata/ionisation_energy.h"
+#include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -52,7 +54,8 @@ struct NucleusMasses
 // set up once: an entry stands for the ion's Z and N and the material's
 // ingredients (Z, N and atomic fraction), and holds while the masses that
 // its reactions took (of the ion, each ingredient and each compound nucleus)
-// are the ones the mass tables give.
+// are the ones the mass tables give. The masses are compared again only
+// where the nuclear data may have changed since they last held.
 class MCparticle::ReactionMemo
 {
 public:
@@ -64,14 +67,37 @@ public:
                 found = &e;
                 break;
             }
-        if (found && found->MassesHold(ion)) return *found->cs;
+        const DataState now;
+        if (found && (found->checked == now || found->MassesHold(ion))) {
+            found->checked = now;
+            return *found->cs;
+        }
         Entry &e = found ? *found : entries_[next_];
         if (!found) next_ = (next_ + 1) % Kept;
         e.Set(ion, material);
+        // (Reading the masses can fill table cells by extrapolation, which counts as a change.)
+        e.checked = DataState();
         return *e.cs;
     }
 
 private:
+    // What the masses are read from: the tables' change count, the tables,
+    // the start-up level, the effective table's extrapolation switch and the
+    // ionisation option.
+    struct DataState
+    {
+        unsigned generation = NuclearDataGeneration;
+        const void *tables = MassTables, *ionisation = IonizationEnergyTable, *options = OptionsRecord;
+        int level = InitLevel;
+        bool extrapolate = MassTables && MassTables->effectiveTable.extrapolate;
+        int ionisationOption = OptionsRecord ? OptionsRecord->ionization_energy : 0;
+        bool operator==(const DataState &o) const
+        {
+            return generation == o.generation && tables == o.tables && ionisation == o.ionisation &&
+                   options == o.options && level == o.level && extrapolate == o.extrapolate &&
+                   ionisationOption == o.ionisationOption;
+        }
+    };
     static constexpr int Slots = Compound::SlotCount;
     struct Entry
     {
@@ -80,6 +106,7 @@ private:
         double fraction[Slots] = {};
         NucleusMasses masses[1 + 2 * Slots]; // the ion, then each ingredient and its compound
         std::unique_ptr<ReactionCSTable> cs;
+        DataState checked; // when the masses last held
 
         bool Stands(const Celement &ion, const Compound &material) const
         {

@@ -11,11 +11,50 @@ int32_t RandomDrawCounter = 0;
 namespace {
 constexpr double TwoPi = 6.283185307179586;
 
+constexpr int64_t Modulus = 2147483647;
+constexpr int64_t Multiplier = 16807;
+
+// 16807^k mod (2^31 - 1) for k = 0..12.
+struct MultiplierPowers
+{
+    int64_t p[13] = {};
+    constexpr MultiplierPowers()
+    {
+        p[0] = 1;
+        for (int k = 1; k <= 12; ++k) p[k] = p[k - 1] * Multiplier % Modulus;
+    }
+};
+constexpr MultiplierPowers Powers;
+
+// x mod (2^31 - 1) for 0 <= x < 2^62, with 2^31 = 1 (mod 2^31 - 1).
+inline int64_t ReducedModulus(int64_t x)
+{
+    int64_t r = (x & Modulus) + (x >> 31); // below 2^32
+    r = (r & Modulus) + (r >> 31);         // at most 2^31
+    return r >= Modulus ? r - Modulus : r;
+}
+
+// The sum of the next twelve uniform draws, less 6. The k-th state after s
+// is s 16807^k mod (2^31 - 1): from a state in range, and with no reseed due
+// among the twelve draws, the twelve states are found each from s, so that
+// they do not wait on each other; they are added in the order of the draws,
+// which gives the very sum that twelve calls of RandomUniform give.
 double SumOfTwelveUniformsMinusSix()
 {
-    double s = 0.0;
-    for (int k = 0; k < 12; ++k) s += RandomUniform();
-    return s - 6.0;
+    const int64_t s = RandomState ^ RandomStateMask;
+    if (RandomDrawCounter > 10000000 - 11 || s < 0) {
+        double sum = 0.0;
+        for (int k = 0; k < 12; ++k) sum += RandomUniform();
+        return sum - 6.0;
+    }
+    constexpr double InverseModulus = 4.656612875245797e-10; // as in RandomUniform
+    RandomDrawCounter += 12;
+    int64_t state[12];
+    for (int k = 0; k < 12; ++k) state[k] = ReducedModulus(s * Powers.p[k + 1]);
+    double sum = 0.0;
+    for (int k = 0; k < 12; ++k) sum += int32_t(state[k]) * InverseModulus;
+    RandomState = int32_t(state[11]) ^ RandomStateMask;
+    return sum - 6.0;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "core/nucleardata/ionisation_energy.h"
 
 #include "core/distributions/text_tokens.h"
+#include "core/nucleardata/mass_tables.h"
 
 #include <QFile>
 #include <algorithm>
@@ -33,6 +34,7 @@ void IonisationEntry::Set(double energy_, std::shared_ptr<const std::string> tex
 
 IonisationEnergyTable::IonisationEnergyTable(const QString &path)
 {
+    ++NuclearDataGeneration; // ion masses read before this table are read again
     for (int z = 0; z <= MaxZ; ++z) {
         lists[z].requestedCount = z;
         lists[z].allocatedCount = std::max(z, 1);

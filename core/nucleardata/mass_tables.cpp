@@ -19,6 +19,7 @@
 #include <memory>
 
 MassTableSet *MassTables = nullptr;
+unsigned NuclearDataGeneration = 0;
 NuclideValueTable *BetaHalfLifeTable = nullptr;
 NuclideValueTable *AlphaHalfLifeTable = nullptr;
 NuclideValueTable *BranchingRatioTable = nullptr;
@@ -175,6 +176,7 @@ void NuclideValueTable::Clear()
     std::fill(errors.begin(), errors.end(), kEmpty);
     std::fill(sourceFlags.begin(), sourceFlags.end(), 0);
     entryCount = 0;
+    ++NuclearDataGeneration;
 }
 
 bool NuclideValueTable::InRange(int A, int Z)
@@ -217,8 +219,10 @@ void NuclideValueTable::SetValue(int A, int Z, double value, double error)
     if (!FitsFloat(value)) return;
     if (!FitsFloat(error)) error = -777;
     const int cell = CellIndex(Z, A - Z);
-    values[cell] = static_cast<float>(value);
-    errors[cell] = static_cast<float>(error);
+    const float v = static_cast<float>(value), e = static_cast<float>(error);
+    if (!(values[cell] == v && errors[cell] == e)) ++NuclearDataGeneration;
+    values[cell] = v;
+    errors[cell] = e;
     if (highestA[Z] == -777 || A > highestA[Z]) highestA[Z] = A;
     if (lowestA[Z] == -777 || A < lowestA[Z]) lowestA[Z] = A;
 }
@@ -348,6 +352,7 @@ void NuclideValueTable::CopyFrom(const NuclideValueTable &other)
     std::copy(std::begin(other.lowestA), std::end(other.lowestA), std::begin(lowestA));
     values = other.values;
     errors = other.errors;
+    ++NuclearDataGeneration;
     if (!keepSourceFlags) return;
     if (other.keepSourceFlags) {
         sourceFlags = other.sourceFlags;

@@ -167,6 +167,13 @@ bool PrepareTablePath(NuclideValueTable &table, const QString &path);
 // The one mass-table set (created at start-up; null before).
 extern MassTableSet *MassTables;
 
+// Counts the changes of the nuclear data that masses are read from: raised by every cell of a value
+// table that a store changes, every clear or copy of a table, and every read of the ionisation energies.
+// A memo of masses taken at one count holds while the count stays (with the same MassTables, start-up
+// level, extrapolation switch of the effective table and ionisation option); a table's cells written
+// directly are not counted.
+extern unsigned NuclearDataGeneration;
+
 // Names of the base tables 0 and 1 ("0 - AME2016 (database)", "1 - User's ME
 // file") and of the liquid-drop variants 0..2, each beginning with its number
 // and " - ".

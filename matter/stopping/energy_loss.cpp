@@ -101,9 +101,10 @@ struct MatchedMaterial
     }
 };
 
-// The slot the last scan found. The scan takes the first slot that matches the ion's Z, the option key
-// and the material; while the cache's keys are unchanged, the same Z, key and a material equal in every
-// compared field find that same slot, so the many lookups of one ion in one material scan once.
+// The slots the last few scans found. The scan takes the first slot that matches the ion's Z, the option
+// key and the material; while the cache's keys are unchanged, the same Z, key and a material equal in
+// every compared field find that same slot, so the many lookups of one ion in one material scan once, and
+// so do those of an ion through a chain of a few materials in turn.
 struct RememberedLookup
 {
     const RangeTableCacheType *cache = nullptr;
@@ -113,7 +114,9 @@ struct RememberedLookup
     int slot = 0;
     MatchedMaterial material;
 };
-RememberedLookup LastLookup;
+constexpr int RememberedLookupCount = 16;
+RememberedLookup LastLookups[RememberedLookupCount];
+int NextLookup = 0; // the entry the next scan's result replaces
 
 RangeTableCacheType &Cache()
 {
@@ -662,17 +665,19 @@ void IonSelectRangeTable(const Celement &ion, const Compound &target)
 {
     RangeTableCacheType &c = Cache();
     const int key = CurrentRangeTableKey();
-    RememberedLookup &last = LastLookup;
-    if (last.cache == &c && last.generation == CacheGeneration && last.Z == ion.Z && last.key == key &&
-        last.material.Same(target)) {
-        c.current = last.slot;
-        return;
-    }
+    for (const RememberedLookup &last : LastLookups)
+        if (last.cache == &c && last.generation == CacheGeneration && last.Z == ion.Z && last.key == key &&
+            last.material.Same(target)) {
+            c.current = last.slot;
+            return;
+        }
     for (int k = 0; k < RangeTableCacheType::SlotCount; ++k) {
         if (c.slotZ[k] != ion.Z) continue;
         const RangeTableSlot &s = c.slots[k];
         if (s.methodKey == key && s.material->IsSameMaterial(target)) {
             c.current = k;
+            RememberedLookup &last = LastLookups[NextLookup];
+            NextLookup = (NextLookup + 1) % RememberedLookupCount;
             last.cache = &c;
             last.generation = CacheGeneration;
             last.Z = ion.Z;

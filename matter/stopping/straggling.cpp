@@ -713,7 +713,7 @@ struct SubStepStraggling::Passage
     IonSlowingSteps *steps = nullptr;
     Compound *target = nullptr;
     std::optional<MemoizedStraggling> memos;
-    std::optional<IngredientFloors> floors;
+    const IngredientFloors *floors = nullptr; // kept in the Tables (null until the first angle)
     // The last path that EnergyAfter looked up: from E through t, the range at E and the energies behind
     // 0, t/2 and t (t -1: none).
     double pathE = 0, pathT = -1, range = 0;
@@ -754,12 +754,55 @@ struct SubStepStraggling::Passage
     }
 };
 
-// The sigma tables of the last few layers (and sub-step thicknesses) passed through.
+// The sigma tables of the last few layers (and sub-step thicknesses) passed through, and the ingredients'
+// energy floors and radiation lengths of the last few (ion Z and mass, material) pairs.
 struct SubStepStraggling::Tables
 {
     static constexpr int Kept = 16;
     std::unique_ptr<SubStepSigmaTable> kept[Kept];
     int next = 0;
+
+    // What the floors of a pair depend on: the ion's Z and stripped mass, each slot's use, Z and mass.
+    struct FloorsKey
+    {
+        int Z = -1;
+        double m1 = 0;
+        bool used[Compound::SlotCount] = {};
+        int z[Compound::SlotCount] = {};
+        double mass[Compound::SlotCount] = {};
+        FloorsKey() = default;
+        FloorsKey(int Z, double m1, const Compound &target) : Z(Z), m1(m1)
+        {
+            for (int i = 0; i < Compound::SlotCount; ++i) {
+                used[i] = target.IsIngredientUsed(i);
+                if (!used[i]) continue;
+                z[i] = target.ingredients[i].Z;
+                mass[i] = target.ingredients[i].mass;
+            }
+        }
+        bool operator==(const FloorsKey &o) const
+        {
+            if (Z != o.Z || m1 != o.m1) return false;
+            for (int i = 0; i < Compound::SlotCount; ++i)
+                if (used[i] != o.used[i] || (used[i] && (z[i] != o.z[i] || mass[i] != o.mass[i]))) return false;
+            return true;
+        }
+    };
+    FloorsKey floorsKey[Kept];
+    IngredientFloors floors[Kept];
+    int nextFloors = 0;
+
+    const IngredientFloors &FloorsFor(int Z, double m1, const Compound &target)
+    {
+        const FloorsKey key(Z, m1, target);
+        for (int k = 0; k < Kept; ++k)
+            if (floorsKey[k] == key) return floors[k];
+        const int k = nextFloors;
+        nextFloors = (nextFloors + 1) % Kept;
+        floorsKey[k] = key;
+        floors[k] = IngredientFloors(Z, m1, target);
+        return floors[k];
+    }
 
     SubStepSigmaTable &For(const MemoizedStraggling &memos, double t)
     {
@@ -785,7 +828,7 @@ void SubStepStraggling::Begin(const Celement &ion, IonSlowingSteps &steps, Compo
     p.steps = &steps;
     p.target = &target;
     p.memos.reset();
-    p.floors.reset();
+    p.floors = nullptr;
     p.pathT = -1;
     p.subStep = subStep > 0 && std::isfinite(subStep) ? subStep : 0;
     p.table = nullptr;
@@ -850,7 +893,7 @@ double SubStepStraggling::Energy(double E, double t)
 double SubStepStraggling::Angle(double E, double t)
 {
     Passage &p = *passage_;
-    if (!p.floors) p.floors.emplace(p.ion->Z, p.steps->MassStripped(), *p.target);
+    if (!p.floors) p.floors = &tables_->FloorsFor(p.ion->Z, p.steps->MassStripped(), *p.target);
     const double range = p.pathT >= 0 && E == p.pathE ? p.range : -1;
     if (p.subStep > 0 && t >= p.subStep && t <= SubStepSigmaTable::Longer * p.subStep && t < range &&
         E >= NodesLow && E <= NodesHigh && p.ion->Z > 0 && OptionAngularStraggling() == 1) {
@@ -863,7 +906,7 @@ double SubStepStraggling::Angle(double E, double t)
                 bool floored = false;
                 for (int k = 0; k < Compound::SlotCount; ++k)
                     floored = floored || (p.target->IsIngredientUsed(k) && p.floors->floor[k] >= NodesLow);
-                const double a = AngularStragglingIn(*p.ion, *p.steps, e, *p.target, 1.0, 1, 1e300, &*p.floors);
+                const double a = AngularStragglingIn(*p.ion, *p.steps, e, *p.target, 1.0, 1, 1e300, p.floors);
                 table.angle[i] = !floored && a > 0 && a < MaximumAngle ? a : -1.0;
                 table.angleKnown[i] = true;
             }
@@ -873,7 +916,7 @@ double SubStepStraggling::Angle(double E, double t)
         if (CubicInLogEnergy(E, p.Log(E), EnergyNodes::Step, node, table.lastAngle, a))
             return std::min(MaximumAngle, a * std::sqrt(t));
     }
-    return AngularStragglingIn(*p.ion, *p.steps, E, *p.target, t, -1, range, &*p.floors);
+    return AngularStragglingIn(*p.ion, *p.steps, E, *p.target, t, -1, range, p.floors);
 }
 
 double Celement::LateralStraggling(double E, Compound &target, double t, int method) const

@@ -204,6 +204,42 @@ TEST_F(McParticleTest, ReactionsOfEarlierLayersDoNotLeak)
     }
 }
 
+// The survival test keeps a pair's cross sections while the masses its
+// reactions took stand. 12C at 30 MeV/u against 16 g/cm2 of aluminium (the
+// cross section at the entrance throughout, a survival of about one half):
+// after the mass excess of 27Al in the mass tables is raised by 4 GeV (its
+// mass by 4.3 u, which changes the pair's cross section by about 1 %
+// through the centre-of-mass energy), a particle that tested the pair
+// before draws the same outcomes as a fresh one, and other outcomes than
+// before the change; after the mass is put back, those of before again.
+TEST_F(McParticleTest, ReactionCrossSectionsFollowAChangeOfTheMasses)
+{
+    const Creglage ion(6, 6, 6);
+    Compound aluminium(13, 100, 3);
+    MCparticle seasoned;
+    const auto outcomes = [&](MCparticle &p) {
+        std::vector<bool> survived;
+        RandomState = 12345;
+        for (int i = 0; i < 4000; ++i) survived.push_back(p.SurvivesReactions(ion, aluminium, 16000, 30));
+        return survived;
+    };
+    const std::vector<bool> before = outcomes(seasoned);
+    const auto survivors = std::count(before.begin(), before.end(), true);
+    EXPECT_GT(survivors, 1000);
+    EXPECT_LT(survivors, 3000);
+    double error = 0;
+    const double excess = MassTables->effectiveTable.Value(27, 13, &error);
+    const double csBefore = ReactionCSInMaterial(ion, aluminium, 30);
+    MassTables->effectiveTable.SetValue(27, 13, excess + 4000, error);
+    EXPECT_GT(std::fabs(ReactionCSInMaterial(ion, aluminium, 30) / csBefore - 1), 0.005);
+    const std::vector<bool> changed = outcomes(seasoned);
+    MCparticle fresh;
+    EXPECT_EQ(changed, outcomes(fresh));
+    EXPECT_NE(changed, before);
+    MassTables->effectiveTable.SetValue(27, 13, excess, error);
+    EXPECT_EQ(outcomes(seasoned), before);
+}
+
 // 40Ar at 100 MeV/u through 50 mg/cm2 of carbon, one sub-step: each
 // projected angle is Gaussian with the angular straggling sigma, so the
 // polar angle behind the layer follows Rayleigh's law: its mean square is

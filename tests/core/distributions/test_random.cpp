@@ -103,6 +103,87 @@ TEST_F(RandomFixture, GaussIsTwelveUniformsMinusSix)
     EXPECT_EQ(RandomDrawCounter, 12);
 }
 
+// The Gaussian family draws its twelve uniforms at once (each state from the first); the numbers, the
+// states and the draw counts must be those of twelve RandomUniform calls in turn, written out here: from
+// the edge states of the step, along a long run from a fixed seed, and with the counter about the reseed
+// limit (where a reseed falls among the twelve, the count must show it at the same draw).
+TEST_F(RandomFixture, TwelveDrawSumsAreTheSerialDraws)
+{
+    const auto serialSum = [] {
+        double sum = 0.0;
+        for (int k = 0; k < 12; ++k) sum += RandomUniform();
+        return sum - 6.0;
+    };
+    struct Draw
+    {
+        double value;
+        int32_t state, counter;
+    };
+    // Each helper of the family once (or its serial form), noting the value, the state and the count.
+    const auto drawWith = [&](int32_t state, int32_t counter, bool serial, std::vector<Draw> &out) {
+        const int32_t unmasked = state ^ RandomStateMask;
+        const bool stuck = unmasked == 0 || unmasked == 2147483647;
+        RandomState = state;
+        RandomDrawCounter = counter;
+        const auto note = [&](double v) { out.push_back({v, RandomState, RandomDrawCounter}); };
+        if (serial) {
+            note(1.5 + 0.25 * serialSum());
+            note(-2.0 + 3.0 * serialSum());
+            const bool left = 0.3 > (0.3 + 0.7) * RandomUniform();
+            const double g = std::fabs(serialSum());
+            note(left ? 4.0 - 0.3 * g : 4.0 + 0.7 * g);
+            // (States 0 and 2^31 - 1 stay 0: the sum -6 is never within a narrow cut.)
+            const double limit = stuck ? 6.5 : 0.5;
+            double t = serialSum();
+            while (std::fabs(t) > limit) t = serialSum();
+            note(1.0 + 2.0 * t);
+        } else {
+            note(RandomGauss(1.5, 0.25));
+            note(RandomGaussUnguarded(-2.0, 3.0));
+            note(RandomTwoSidedGauss(4.0, 0.3, 0.7));
+            note(RandomTruncatedGauss(1.0, 2.0, stuck ? 13.0 : 1.0));
+        }
+    };
+    std::vector<int32_t> states = {13, 1, 2, 16807, 127773, 2147483646, 2147483647, 0, -1, -127774, INT32_MIN};
+    for (int32_t k = 1; k < 16807; k += 1201) states.push_back(k * 127773 - 1);
+    for (const int32_t s : states) {
+        std::vector<Draw> fast, serial;
+        drawWith(s ^ RandomStateMask, 0, false, fast);
+        drawWith(s ^ RandomStateMask, 0, true, serial);
+        ASSERT_EQ(fast.size(), serial.size());
+        for (size_t i = 0; i < fast.size(); ++i) {
+            EXPECT_EQ(fast[i].value, serial[i].value) << s << " " << i;
+            EXPECT_EQ(fast[i].state, serial[i].state) << s << " " << i;
+            EXPECT_EQ(fast[i].counter, serial[i].counter) << s << " " << i;
+        }
+    }
+    RandomState = 12345;
+    std::vector<double> fast, serial;
+    for (int n = 0; n < 200000; ++n) fast.push_back(RandomGauss(0.0, 1.0));
+    const int32_t fastState = RandomState;
+    RandomState = 12345;
+    RandomDrawCounter = 0;
+    for (int n = 0; n < 200000; ++n) serial.push_back(0.0 + 1.0 * serialSum());
+    EXPECT_EQ(fast, serial);
+    EXPECT_EQ(fastState, RandomState);
+    // About the limit: the draw that finds the counter above 10,000,000 reseeds and leaves it at 0.
+    for (int32_t counter = 10000000 - 13; counter <= 10000001; ++counter) {
+        RandomState = 12345;
+        RandomDrawCounter = counter;
+        RandomGaussUnguarded(0.0, 1.0);
+        const int reseedAt = 10000001 - counter; // the draw (0..11) that reseeds
+        const int32_t expected = reseedAt <= 11 ? 11 - reseedAt : counter + 12;
+        EXPECT_EQ(RandomDrawCounter, expected) << counter;
+        if (reseedAt > 11) {
+            const int32_t after = RandomState;
+            RandomState = 12345;
+            RandomDrawCounter = counter;
+            serialSum();
+            EXPECT_EQ(after, RandomState) << counter;
+        }
+    }
+}
+
 TEST_F(RandomFixture, GaussWithoutWidthDrawsNothing)
 {
     EXPECT_EQ(RandomGauss(5, 0), 5);

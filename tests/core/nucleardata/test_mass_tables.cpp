@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,37 @@ TEST_F(MassTableTest, TablesWithoutExtrapolation)
     NuclideValueTable t(nullptr, 0, false);
     InitLevel = 1;
     EXPECT_EQ(t.Value(56, 26), 56);
+}
+
+// Memos of masses hold while NuclearDataGeneration stays: every change of a
+// table's cells raises it (a store of another value or error, an extrapolated
+// cell filled on reading, a clear, a copy), a store of the same numbers and
+// a plain read do not.
+TEST_F(MassTableTest, EveryChangeOfTheCellsIsCounted)
+{
+    NuclideValueTable table(nullptr, 0, false), other(nullptr, 0, false);
+    table.SetValue(56, 26, -60.6, 0.1);
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        bool counted;
+    };
+    const Step steps[] = {
+        {"another value", [&] { table.SetValue(56, 26, -60.5, 0.1); }, true},
+        {"another error", [&] { table.SetValue(56, 26, -60.5, 0.2); }, true},
+        {"the same numbers", [&] { table.SetValue(56, 26, -60.5, 0.2); }, false},
+        {"a read of a filled cell", [&] { table.Value(56, 26); }, false},
+        {"a cell extrapolated on reading", [&] { table.Value(57, 26); }, true},
+        {"the extrapolated cell read again", [&] { table.Value(57, 26); }, false},
+        {"a copy", [&] { table.CopyFrom(other); }, true},
+        {"a clear", [&] { table.Clear(); }, true},
+    };
+    for (const Step &step : steps) {
+        const unsigned count = NuclearDataGeneration;
+        step.act();
+        EXPECT_EQ(NuclearDataGeneration != count, step.counted) << step.what;
+    }
 }
 
 // Extrapolation of 57Fe from 56Fe and 58Fe (equally near: 56Fe is taken first,

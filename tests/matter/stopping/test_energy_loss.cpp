@@ -408,6 +408,33 @@ TEST_F(EnergyLoss, CacheIsRoundRobinAndKeyedByOptions)
     EXPECT_NE(RangeTableCache->current, slot1);
 }
 
+// An ion through a chain of materials in turn (the lookups remembered for each): every lookup selects the
+// slot its material's first lookup built, before and after a table of another ion is built in between, and
+// a material changed in place selects another slot.
+TEST_F(EnergyLoss, MaterialsInTurnFindTheirOwnSlots)
+{
+    Creglage ion(6, 6, 6);
+    Compound materials[3] = {Element(4), Element(13), Element(79)};
+    int slot[3];
+    double range[3];
+    for (int k = 0; k < 3; ++k) {
+        range[k] = ion.Range(100, materials[k]);
+        slot[k] = RangeTableCache->current;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int turn = 0; turn < 2; ++turn)
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(ion.Range(100, materials[k]), range[k]) << pass << k;
+                EXPECT_EQ(RangeTableCache->current, slot[k]) << pass << k;
+            }
+        Creglage(8, 8, 8).Range(100, materials[0]);
+        EXPECT_NE(RangeTableCache->current, slot[0]);
+    }
+    materials[1] = Element(14);
+    EXPECT_NE(ion.Range(100, materials[1]), range[1]);
+    EXPECT_NE(RangeTableCache->current, slot[1]);
+}
+
 // Hubert on a solid: the range at exactly 2.5 MeV/u is the tabulated anchor (times the mass scale);
 // on a gas of the same element it is the plain integral.
 TEST_F(EnergyLoss, HubertRangeIsAnchoredAt25MeVPerNucleonOnSolids)
