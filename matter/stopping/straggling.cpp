@@ -894,7 +894,8 @@ double Atima12AngleOfUnitPath(int Z, double m1, const Compound &target, const In
     double sum = 0.0;
     for (int i = 0; i < Compound::SlotCount; ++i) {
         if (!target.IsIngredientUsed(i)) continue;
-        const double rate = Atima12AngularStragglingRateOfLength(Z, m1, floors.radiationLength[i], std::max(e, floors.floor[i]));
+        const double rate =
+            Atima12AngularStragglingRateOfLength(Z, m1, floors.radiationLength[i], std::max(e, floors.floor[i]));
         sum += target.ingredients[i].massFraction * std::sqrt(rate) * (1000.0 / std::sqrt(2.0));
     }
     return sum;
@@ -960,12 +961,13 @@ double LateralStragglingOfSlices(const Celement &ion, double E, Compound &target
     const IngredientFloors floors(Z, steps.MassStripped(), target);
     // Slices of ATIMA 1.2's angles in a layer that keeps half of the energy, above every floor: the
     // ranges and the angles of a unit path from the nodes.
-    bool interpolated = !everySlice && !stops && Z > 0 && (method == -1 ? OptionAngularStraggling() : method) == 1 &&
+    bool interpolated = !everySlice && !stops && Z > 0 &&
+                        (method == -1 ? OptionAngularStraggling() : method) == 1 &&
                         exitEnergy >= LateralInterpolatedExit * E && exitEnergy >= floor && std::isfinite(E);
     for (int i = 0; i < Compound::SlotCount && interpolated; ++i)
         interpolated = !target.IsIngredientUsed(i) || exitEnergy >= floors.floor[i];
+    double unitAngles[Slices + 1];
     if (interpolated) {
-        double unitAngles[Slices + 1];
         for (int k = 0; k <= Slices; k += LateralNodeStride) {
             energies[k] = k == Slices ? exitEnergy : E / std::pow(h, k);
             ranges[k] = steps.Range(energies[k]);
@@ -973,33 +975,24 @@ double LateralStragglingOfSlices(const Celement &ion, double E, Compound &target
         }
         FillBetweenNodes(ranges);
         FillBetweenNodes(unitAngles);
-        double theta = 0.0, spread = 0.0;
-        for (int k = 0; k < Slices; ++k) {
-            const double thickness = ranges[k] - ranges[k + 1];
-            const double sliceTheta = std::min(MaximumAngle, unitAngles[k] * std::sqrt(std::max(thickness, 0.0)));
-            theta = std::sqrt(theta * theta + sliceTheta * sliceTheta);
-            double tangent;
-            if (theta >= MaximumAngle) {
-                theta = MaximumAngle;
-                tangent = 0.17577753780150776;
-            } else {
-                tangent = std::tan(theta / 1000.0);
-            }
-            spread += thickness / (100.0 * density) * tangent;
+    } else {
+        for (int k = 0; k <= Slices; ++k) {
+            energies[k] = k == Slices ? exitEnergy : E / std::pow(h, k);
+            ranges[k] = steps.Range(energies[k]);
         }
-        return spread;
-    }
-    for (int k = 0; k <= Slices; ++k) {
-        energies[k] = k == Slices ? exitEnergy : E / std::pow(h, k);
-        ranges[k] = steps.Range(energies[k]);
     }
     double theta = 0.0, spread = 0.0;
     for (int k = 0; k < Slices; ++k) {
         const double thickness = (stops && k == Slices - 1) ? ranges[k] : ranges[k] - ranges[k + 1];
-        // The slice's range is known unless the energy is raised to the floor.
-        const double e = std::max(floor, energies[k]);
-        const double sliceTheta = AngularStragglingIn(ion, steps, e, target, thickness, method,
-                                                      e == energies[k] ? ranges[k] : -1, &floors);
+        double sliceTheta;
+        if (interpolated) {
+            sliceTheta = std::min(MaximumAngle, unitAngles[k] * std::sqrt(std::max(thickness, 0.0)));
+        } else {
+            // The slice's range is known unless the energy is raised to the floor.
+            const double e = std::max(floor, energies[k]);
+            sliceTheta = AngularStragglingIn(ion, steps, e, target, thickness, method,
+                                             e == energies[k] ? ranges[k] : -1, &floors);
+        }
         theta = std::sqrt(theta * theta + sliceTheta * sliceTheta);
         double tangent;
         if (theta >= MaximumAngle) {

@@ -176,23 +176,27 @@ TEST_F(Straggling, LateralSpreadFromSliceNodesKeepsToEverySlice)
                 const double range = ion.Range(e, m);
                 // The thickness that leaves 0.51 of the energy: about the thickest that is interpolated.
                 const double half = range - ion.Range(0.51 * e, m);
-                for (double t : {1e-6 * range, 1e-4 * range, 1e-2 * range, 0.1 * range, 0.3 * half,
-                                 0.7 * half, half}) {
+                for (double t :
+                     {1e-6 * range, 1e-4 * range, 1e-2 * range, 0.1 * range, 0.3 * half, 0.7 * half, half}) {
                     const double reference = LateralStragglingOfSlices(ion, e, m, t, 1, true);
                     const double fast = ion.LateralStraggling(e, m, t, 1);
                     ASSERT_GT(reference, 0) << i.Z << " " << e << " " << t;
                     worst = std::max(worst, std::fabs(fast / reference - 1));
-                    EXPECT_NEAR(fast / reference, 1.0, 5e-6) << i.Z << " in Z " << m.ingredients[0].Z << " at " << e
-                                                             << " MeV/u through " << t / range << " of the range";
+                    EXPECT_NEAR(fast / reference, 1.0, 5e-6)
+                        << i.Z << " in Z " << m.ingredients[0].Z << " at " << e << " MeV/u through "
+                        << t / range << " of the range";
                 }
                 // Beyond half of the energy, through the range and with the other methods: every slice.
                 const double beyond = range - ion.Range(0.45 * e, m);
-                for (const auto &[t, method] : {std::pair{beyond, 1}, {2 * range, 1}, {0.01 * range, 0},
-                                                {0.01 * range, 2}})
-                    EXPECT_EQ(ion.LateralStraggling(e, m, t, method), LateralStragglingOfSlices(ion, e, m, t, method, true))
+                for (const auto &[t, method] :
+                     {std::pair{beyond, 1}, {2 * range, 1}, {0.01 * range, 0}, {0.01 * range, 2}})
+                    EXPECT_EQ(ion.LateralStraggling(e, m, t, method),
+                              LateralStragglingOfSlices(ion, e, m, t, method, true))
                         << i.Z << " " << e << " " << method;
             }
     }
+    // The nodes did serve (they differ from every slice in the last bits at least somewhere).
+    EXPECT_GT(worst, 0);
     std::printf("lateral spread from slice nodes: worst relative difference %.3g\n", worst);
 }
 
