@@ -255,18 +255,20 @@ void TwoBodyReaction::SetCMAngle(double theta)
     ejectile.angle = lab < 0 ? lab + 180.0L : lab;
 
     const long double t2 = Rad(residueCM.angle);
+    // Both taken together: one reduction of the angle (near 180 degrees a costly one) serves both.
+    const long double sin2 = std::sin(t2), cos2 = std::cos(t2);
     if (residueCM.velocityRatio == 1.0L) {
         lab = Deg(std::atan(h * std::tan(t2 / 2)));
     } else {
-        c = std::cos(t2) + residueCM.velocityRatio;
+        c = cos2 + residueCM.velocityRatio;
         if (c == 0) c = 1e-200L;
-        lab = Deg(std::atan(h * std::sin(t2) / c));
+        lab = Deg(std::atan(h * sin2 / c));
     }
     residue.angle = lab < 0 ? lab + 180.0L : lab;
 
     ejectile.SetTotalEnergy(static_cast<double>((std::cos(t1) * betaCM * ejectileCM.beta + 1.0L) *
                                                 ejectileCM.totalEnergy * gammaCM));
-    residue.SetTotalEnergy(static_cast<double>((std::cos(t2) * betaCM * residueCM.beta + 1.0L) *
+    residue.SetTotalEnergy(static_cast<double>((cos2 * betaCM * residueCM.beta + 1.0L) *
                                                residueCM.totalEnergy * gammaCM));
 }
 

@@ -77,8 +77,7 @@ FILE *DistributionDebugStream()
 void ReverseArray(int count, double *array)
 {
     if (count <= 1) return;
-    std::vector<double> copy(array, array + count);
-    for (int i = 0; i < count; ++i) array[i] = copy[count - 1 - i];
+    std::reverse(array, array + count);
 }
 
 // ---------------------------------------------------------------------------
@@ -687,7 +686,9 @@ namespace {
 // extreme is found first without branches, in four independent runs, then
 // its first place: the same index as the one-pass search that keeps the
 // last winner, a few times faster on the sets' short grids.
-template <class Beats> int FirstExtremeIndex(const double *values, int n, double bound, Beats beats)
+// The extreme of values[0..n] (bound when none beats it) as the one-pass
+// search finds it, in four lanes.
+template <class Beats> double FirstExtremeValue(const double *values, int n, double bound, Beats beats)
 {
     double e[4] = {bound, bound, bound, bound};
     int i = 0;
@@ -696,10 +697,16 @@ template <class Beats> int FirstExtremeIndex(const double *values, int n, double
     for (; i <= n; ++i) e[0] = beats(values[i], e[0]) ? values[i] : e[0];
     double extreme = e[0];
     for (int k = 1; k < 4; ++k) extreme = beats(e[k], extreme) ? e[k] : extreme;
+    return extreme;
+}
+
+template <class Beats> int FirstExtremeIndex(const double *values, int n, double bound, Beats beats)
+{
+    const double extreme = FirstExtremeValue(values, n, bound, beats);
     if (!beats(extreme, bound)) return -1;
     // Equal values (0 and -0 among them) do not beat each other: the first
     // one equal to the extreme is the one the one-pass search keeps.
-    for (i = 0; i <= n; ++i)
+    for (int i = 0; i <= n; ++i)
         if (values[i] == extreme) return i;
     return -1;
 }
@@ -720,7 +727,15 @@ int distribution::MaxIndex() const
 
 double distribution::MaxValue() const
 {
-    return values[MaxIndex()];
+    // The value at MaxIndex() is the largest value, and whatever its index, a
+    // value equal to a nonzero one is the same number: only a largest 0 (which
+    // may be -0 at the first of them) and no value above -1e50 (then the
+    // first value) need the index.
+    if (n < 0) return values[MaxIndex()];
+    const double extreme = FirstExtremeValue(values, n, -1e50, [](double a, double b) { return a > b; });
+    if (!(extreme > -1e50) || extreme == 0.0) return values[MaxIndex()];
+    cachedMax = extreme;
+    return extreme;
 }
 double distribution::MaxPosition() const
 {

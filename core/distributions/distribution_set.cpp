@@ -136,6 +136,25 @@ void DistributionSet::Adopt(const DistributionSet &other)
     }
 }
 
+namespace {
+// SortColumns for a set whose columns all hold the abscissae of column
+// source, copied from it: the direction measured once holds for every column
+// (SortColumns finds them equal bit for bit). Unordered abscissae, or columns
+// of another length, go through SortColumns.
+void SortColumnsSharing(DistributionSet &set, int source)
+{
+    const distribution2 &shared = *set.columns[source];
+    bool same = true;
+    for (int k = 0; k < set.count && same; ++k) same = set.columns[k]->n == shared.n;
+    const int direction = same ? shared.Direction() : 0;
+    if (direction == 0) {
+        set.SortColumns();
+        return;
+    }
+    for (int k = 0; k < set.count; ++k) set.columns[k]->SortByXInDirection(direction);
+}
+} // namespace
+
 void DistributionSet::SetArgument(int index, bool regrid)
 {
     if (index <= ColumnIntensity || index >= count) return;
@@ -151,7 +170,7 @@ void DistributionSet::SetArgument(int index, bool regrid)
             if (k != old) columns[k]->SetXFrom(*columns[old]);
         }
         valid = 0;
-        SortColumns();
+        SortColumnsSharing(*this, old);
     }
     if (regrid && !valid) Regrid();
 }

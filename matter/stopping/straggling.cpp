@@ -919,11 +919,75 @@ double SubStepStraggling::Angle(double E, double t)
     return AngularStragglingIn(*p.ion, *p.steps, E, *p.target, t, -1, range, p.floors);
 }
 
+namespace {
+constexpr int LateralSlices = 49;
+
+// The ranges and ATIMA 1.2's angles of a unit path of the slices of the lateral spread, where they are smooth:
+// at every LateralNodeStride-th slice energy (geometric from E down to the exit energy, so ln E is linear in
+// the slice index) exactly, between them from the cubic in the slice index through the four nearest nodes.
+constexpr int LateralNodeStride = 7;
+constexpr int LateralNodes = LateralSlices / LateralNodeStride + 1;
+static_assert(LateralSlices % LateralNodeStride == 0, "the last slice energy is a node");
+// The least exit energy, as a fraction of the entrance energy, of a layer whose slices are interpolated.
+constexpr double LateralInterpolatedExit = 0.5;
+
+// ATIMA 1.2's angle (mrad) of a path of 1 mg/cm2 at e: the angle of a path t is its value times sqrt(t).
+double Atima12AngleOfUnitPath(int Z, double m1, const Compound &target, const IngredientFloors &floors, double e)
+{
+    double sum = 0.0;
+    for (int i = 0; i < Compound::SlotCount; ++i) {
+        if (!target.IsIngredientUsed(i)) continue;
+        const double rate =
+            Atima12AngularStragglingRateOfLength(Z, m1, floors.radiationLength[i], std::max(e, floors.floor[i]));
+        sum += target.ingredients[i].massFraction * std::sqrt(rate) * (1000.0 / std::sqrt(2.0));
+    }
+    return sum;
+}
+
+// values[k] for k = 0 .. LateralSlices from those at the nodes (k a multiple of the stride): the Lagrange
+// cubic through the four nearest nodes, its weights found once.
+void FillBetweenNodes(double *values)
+{
+    struct Weights
+    {
+        int base[LateralSlices + 1];
+        double w[LateralSlices + 1][4];
+        Weights()
+        {
+            for (int k = 0; k <= LateralSlices; ++k) {
+                base[k] = std::clamp(k / LateralNodeStride - 1, 0, LateralNodes - 4);
+                const double u = double(k) / LateralNodeStride - base[k];
+                for (int a = 0; a < 4; ++a) {
+                    w[k][a] = 1.0;
+                    for (int b = 0; b < 4; ++b)
+                        if (b != a) w[k][a] *= (u - b) / (a - b);
+                }
+            }
+        }
+    };
+    static const Weights weights;
+    for (int k = 0; k <= LateralSlices; ++k) {
+        if (k % LateralNodeStride == 0) continue;
+        const double *node = values + weights.base[k] * LateralNodeStride;
+        const double *w = weights.w[k];
+        values[k] = w[0] * node[0] + w[1] * node[LateralNodeStride] + w[2] * node[2 * LateralNodeStride] +
+                    w[3] * node[3 * LateralNodeStride];
+    }
+}
+} // namespace
+
 double Celement::LateralStraggling(double E, Compound &target, double t, int method) const
 {
+    return LateralStragglingOfSlices(*this, E, target, t, method, false);
+}
+
+double LateralStragglingOfSlices(const Celement &ion, double E, Compound &target, double t, int method,
+                                 bool everySlice)
+{
+    const int Z = ion.Z;
     if (t <= 1e-20 || E <= 1e-20) return 0.0;
-    const double range = Range(E, target);
-    double exitEnergy = t <= range ? EnergyAfter(E, target, t) : 0.0;
+    const double range = ion.Range(E, target);
+    double exitEnergy = t <= range ? ion.EnergyAfter(E, target, t) : 0.0;
     const bool stops = !(exitEnergy > 0);
     if (stops) {
         t = range;
@@ -932,23 +996,46 @@ double Celement::LateralStraggling(double E, Compound &target, double t, int met
     if (t < 1e-10) return 0.0;
     target.UpdateFractions();
     const double floor = EnergyFromBeta(Z * target.meanZ * 0.007297352521 / 500.0);
-    constexpr int Slices = 49;
+    constexpr int Slices = LateralSlices;
     const double h = std::pow(E / exitEnergy, 1.0 / Slices);
     double energies[Slices + 1], ranges[Slices + 1];
-    IonSlowingSteps steps(*this, target);
-    for (int k = 0; k <= Slices; ++k) {
-        energies[k] = k == Slices ? exitEnergy : E / std::pow(h, k);
-        ranges[k] = steps.Range(energies[k]);
-    }
+    IonSlowingSteps steps(ion, target);
     const double density = target.density > 0 ? target.density : 1.0;
     const IngredientFloors floors(Z, steps.MassStripped(), target);
+    // Slices of ATIMA 1.2's angles in a layer that keeps half of the energy, above every floor: the
+    // ranges and the angles of a unit path from the nodes.
+    bool interpolated = !everySlice && !stops && Z > 0 &&
+                        (method == -1 ? OptionAngularStraggling() : method) == 1 &&
+                        exitEnergy >= LateralInterpolatedExit * E && exitEnergy >= floor && std::isfinite(E);
+    for (int i = 0; i < Compound::SlotCount && interpolated; ++i)
+        interpolated = !target.IsIngredientUsed(i) || exitEnergy >= floors.floor[i];
+    double unitAngles[Slices + 1];
+    if (interpolated) {
+        for (int k = 0; k <= Slices; k += LateralNodeStride) {
+            energies[k] = k == Slices ? exitEnergy : E / std::pow(h, k);
+            ranges[k] = steps.Range(energies[k]);
+            unitAngles[k] = Atima12AngleOfUnitPath(Z, steps.MassStripped(), target, floors, energies[k]);
+        }
+        FillBetweenNodes(ranges);
+        FillBetweenNodes(unitAngles);
+    } else {
+        for (int k = 0; k <= Slices; ++k) {
+            energies[k] = k == Slices ? exitEnergy : E / std::pow(h, k);
+            ranges[k] = steps.Range(energies[k]);
+        }
+    }
     double theta = 0.0, spread = 0.0;
     for (int k = 0; k < Slices; ++k) {
         const double thickness = (stops && k == Slices - 1) ? ranges[k] : ranges[k] - ranges[k + 1];
-        // The slice's range is known unless the energy is raised to the floor.
-        const double e = std::max(floor, energies[k]);
-        const double sliceTheta = AngularStragglingIn(*this, steps, e, target, thickness, method,
-                                                      e == energies[k] ? ranges[k] : -1, &floors);
+        double sliceTheta;
+        if (interpolated) {
+            sliceTheta = std::min(MaximumAngle, unitAngles[k] * std::sqrt(std::max(thickness, 0.0)));
+        } else {
+            // The slice's range is known unless the energy is raised to the floor.
+            const double e = std::max(floor, energies[k]);
+            sliceTheta = AngularStragglingIn(ion, steps, e, target, thickness, method,
+                                             e == energies[k] ? ranges[k] : -1, &floors);
+        }
         theta = std::sqrt(theta * theta + sliceTheta * sliceTheta);
         double tangent;
         if (theta >= MaximumAngle) {

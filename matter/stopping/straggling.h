@@ -55,6 +55,15 @@ double IonEnergyStragglingStepwiseExact(const Celement &ion, double E, const Com
 double IonEnergyStragglingOfThinStep(const Celement &ion, IonSlowingSteps &steps, double E,
                                      const Compound &target, double t, int method);
 
+// Celement::LateralStraggling, the lateral spread (mm) behind t: the sum over 49 slices (energies geometric
+// from E down to the exit energy) of each slice's path times the tangent of the angle accumulated through it.
+// With ATIMA 1.2's angles, in a layer that keeps at least half of the energy and stays above the angles'
+// energy floors, the slices' ranges and the angles of a unit path are computed at every seventh slice and
+// taken from cubics in the slice index between them (within 5e-6 of every slice computed in the tests);
+// everySlice computes every slice.
+double LateralStragglingOfSlices(const Celement &ion, double E, Compound &target, double t, int method,
+                                 bool everySlice);
+
 // Celement::AngularStraggling with the ion's lookups in the target given (the ion's and the target's).
 double IonAngularStraggling(const Celement &ion, IonSlowingSteps &steps, double E, Compound &target, double t,
                             int method);

@@ -7,8 +7,11 @@
 #include "matter/stopping/radiation_length.h"
 #include "matter/stopping/straggling.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 
 class Straggling : public StoppingEnvironment
 {
@@ -150,6 +153,51 @@ TEST_F(Straggling, LateralSpreadOfAThickLayer)
                      carbon.LateralStraggling(50.0, c, 3 * range, 1));
     EXPECT_GT(carbon.LateralStraggling(50.0, c, 1.5 * range, 1),
               carbon.LateralStraggling(50.0, c, 0.5 * range, 1));
+}
+
+// The lateral spread of a layer that keeps half of the energy, with ATIMA 1.2's angles, takes the slices'
+// ranges and unit-path angles from cubics through every seventh slice: against the sum with every slice
+// computed (the reference), light to heavy ions in light, heavy and compound layers, 5 to 3000 MeV/u, from a
+// millionth of the range to the thickness that leaves just over half of the energy. Thicker layers, ions
+// that stop and the other angular methods compute every slice.
+TEST_F(Straggling, LateralSpreadFromSliceNodesKeepsToEverySlice)
+{
+    struct Ion
+    {
+        int Z, N;
+    };
+    const Ion ions[] = {{1, 0}, {2, 2}, {6, 6}, {18, 22}, {50, 82}, {92, 146}};
+    Compound materials[] = {Element(4), Element(14), Element(79), Water()};
+    double worst = 0;
+    for (const Ion &i : ions) {
+        Creglage ion(i.Z, i.N, i.Z);
+        for (Compound &m : materials)
+            for (double e : {5.0, 20.0, 100.0, 345.0, 1000.0, 3000.0}) {
+                const double range = ion.Range(e, m);
+                // The thickness that leaves 0.51 of the energy: about the thickest that is interpolated.
+                const double half = range - ion.Range(0.51 * e, m);
+                for (double t :
+                     {1e-6 * range, 1e-4 * range, 1e-2 * range, 0.1 * range, 0.3 * half, 0.7 * half, half}) {
+                    const double reference = LateralStragglingOfSlices(ion, e, m, t, 1, true);
+                    const double fast = ion.LateralStraggling(e, m, t, 1);
+                    ASSERT_GT(reference, 0) << i.Z << " " << e << " " << t;
+                    worst = std::max(worst, std::fabs(fast / reference - 1));
+                    EXPECT_NEAR(fast / reference, 1.0, 5e-6)
+                        << i.Z << " in Z " << m.ingredients[0].Z << " at " << e << " MeV/u through "
+                        << t / range << " of the range";
+                }
+                // Beyond half of the energy, through the range and with the other methods: every slice.
+                const double beyond = range - ion.Range(0.45 * e, m);
+                for (const auto &[t, method] :
+                     {std::pair{beyond, 1}, {2 * range, 1}, {0.01 * range, 0}, {0.01 * range, 2}})
+                    EXPECT_EQ(ion.LateralStraggling(e, m, t, method),
+                              LateralStragglingOfSlices(ion, e, m, t, method, true))
+                        << i.Z << " " << e << " " << method;
+            }
+    }
+    // The nodes did serve (they differ from every slice in the last bits at least somewhere).
+    EXPECT_GT(worst, 0);
+    std::printf("lateral spread from slice nodes: worst relative difference %.3g\n", worst);
 }
 
 TEST_F(Straggling, MoyalShapeAndSamplers)
