@@ -128,7 +128,7 @@ void IntensityOf(const DistributionSet &set, distribution &out)
 
 bool RegridColumns(DistributionSet &set, int argument, const int *columns, int count)
 {
-    set.SetArgument(argument, false);
+    set.SetArgumentOfColumns(argument, columns, count);
     if (set.valid) return false;
     return set.ResampleColumns(columns, count);
 }

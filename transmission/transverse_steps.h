@@ -80,11 +80,12 @@ void ForgetPendingGates();
 // matter block with slits or one that produces fragments.
 bool TargetPlanesReadBehind(const BLOCK *block);
 
-// The set's argument made the given column; when the set needs regridding,
-// only the given columns (the intensity first) are resampled onto the
-// uniform grid of the new argument, each as the full regrid would resample
-// it, and the others are left as they were (the set stays marked as not
-// regridded). True when that partial regrid was made.
+// For a work copy: the set's argument made the given column, only the given
+// columns (the intensity first) re-expressed in it; when the set needs
+// regridding, these are resampled onto the uniform grid of the new argument,
+// each as the full regrid would resample it, and the others are left stale
+// (the set stays marked as not regridded). True when that partial regrid was
+// made.
 bool RegridColumns(DistributionSet &set, int argument, const int *columns, int count);
 // The set's intensity as a function of the given column on the grid a full
 // regrid would give, the set itself left as it is.

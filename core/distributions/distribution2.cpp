@@ -129,11 +129,13 @@ void distribution2::TakeRange(const distribution &other)
     RecomputeStep();
 }
 
-void distribution2::CopyAllButAbscissae(const distribution &other)
+void distribution2::CopyAllButAbscissae(const distribution &other, bool labels)
 {
     TakeRange(other);
-    SetName(other.name);
-    SetUnit(other.unit);
+    if (labels) {
+        SetName(other.name);
+        SetUnit(other.unit);
+    }
     std::copy(other.values, other.values + n + 1, values);
     splineReady = 0;
     cachedMax = other.cachedMax;
@@ -152,6 +154,13 @@ void distribution2::CopyFrom(const distribution2 &other)
 {
     if (&other == this) return;
     CopyAllButAbscissae(other);
+    std::copy(other.x, other.x + n + 1, x);
+}
+
+void distribution2::CopyPointsFrom(const distribution2 &other)
+{
+    if (&other == this) return;
+    CopyAllButAbscissae(other, false);
     std::copy(other.x, other.x + n + 1, x);
 }
 

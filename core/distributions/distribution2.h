@@ -42,6 +42,8 @@ public:
     ~distribution2() override;
     void CopyFromUniform(const distribution &other);
     void CopyFrom(const distribution2 &other);
+    // CopyFrom keeping this distribution's name and unit.
+    void CopyPointsFrom(const distribution2 &other);
 
     // ---- virtual operations ----
     void ScaleX(double factor, bool reorder) override;
@@ -186,9 +188,9 @@ public:
     void DebugDumpX(const char *label) const;
 
 private:
-    // Size, range, labels, values and cached statistics of other (the abscissae are left to the caller,
-    // resized to the new point count).
-    void CopyAllButAbscissae(const distribution &other);
+    // Size, range, labels (when asked), values and cached statistics of other (the abscissae are left
+    // to the caller, resized to the new point count).
+    void CopyAllButAbscissae(const distribution &other, bool labels = true);
     // Size and range of other (the abscissae resized to the new point count, left to the caller).
     void TakeRange(const distribution &other);
     // Smallest and largest abscissa (first index of each), direction and order

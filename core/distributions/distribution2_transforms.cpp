@@ -71,7 +71,13 @@ double distribution2::ChangeVariable(double *newX, int mode, const double *bound
         lo = bounds[0];
         hi = bounds[n];
     }
-    distribution2 r(lo, hi, n, name, unit);
+    // The result, in a second work distribution: the grid a new distribution2(lo, hi, n) would
+    // have (a fresh one where lo and hi coincide, which its constructor widens); every value is
+    // set below.
+    thread_local distribution2 r(0, 1, 1);
+    if (r.n != n) r = distribution2(0, 1, n);
+    r.SetRange(lo, hi);
+    if (r.step == 0.0) r = distribution2(lo, hi, n);
     if (withBounds) r.SetXValues(bounds);
 
     Geometry geometry = MeasureX(), hGeometry = h.MeasureX();
@@ -123,7 +129,7 @@ double distribution2::ChangeVariable(double *newX, int mode, const double *bound
         fraction = t.FractionBetween(0.0, t.MaxX(), false, false);
     }
 
-    CopyFrom(r);
+    CopyPointsFrom(r);
     ResetStatistics();
     if (direction < 0) {
         ReverseArray(n + 1, newX);

@@ -153,17 +153,38 @@ void SortColumnsSharing(DistributionSet &set, int source)
     }
     for (int k = 0; k < set.count; ++k) set.columns[k]->SortByXInDirection(direction);
 }
+
+// The same for the marked columns only, each sorted as SortColumns sorts it.
+void SortMarkedColumnsSharing(DistributionSet &set, int source, const bool *marked)
+{
+    const distribution2 &shared = *set.columns[source];
+    bool same = true;
+    for (int k = 0; k < set.count && same; ++k) same = !marked[k] || set.columns[k]->n == shared.n;
+    const int direction = same ? shared.Direction() : 0;
+    for (int k = 0; k < set.count; ++k) {
+        if (!marked[k]) continue;
+        distribution2 &column = *set.columns[k];
+        column.SortByXInDirection(direction != 0 ? direction : column.Direction());
+    }
+}
 } // namespace
+
+bool DistributionSet::AcceptsArgument(int index) const
+{
+    if (index <= ColumnIntensity || index >= count) return false;
+    return index < ColumnMomentumDown || index > ColumnYUp;
+}
 
 void DistributionSet::SetArgument(int index, bool regrid)
 {
-    if (index <= ColumnIntensity || index >= count) return;
-    if (index >= ColumnMomentumDown && index <= ColumnYUp) return;
+    if (!AcceptsArgument(index)) return;
     if (index != argument) {
         const int old = argument;
         argument = index;
-        // The old argument column now holds the old argument as a function of the new one.
-        columns[old]->CopyFrom(*columns[index]);
+        // The old argument column now holds the old argument as a function of
+        // the new one; it keeps its name and takes the new argument's unit.
+        columns[old]->CopyPointsFrom(*columns[index]);
+        columns[old]->SetUnit(columns[index]->unit);
         columns[old]->SwapXY();
         for (int k = 0; k < count; ++k) {
             columns[k]->SetName(DistributionSetColumnNames[k]);
@@ -173,6 +194,24 @@ void DistributionSet::SetArgument(int index, bool regrid)
         SortColumnsSharing(*this, old);
     }
     if (regrid && !valid) Regrid();
+}
+
+void DistributionSet::SetArgumentOfColumns(int index, const int *list, int n)
+{
+    if (!AcceptsArgument(index) || index == argument) return;
+    bool marked[SetColumnCount] = {};
+    for (int k = 0; k < n; ++k)
+        if (list[k] >= 0 && list[k] < count) marked[list[k]] = true;
+    const int old = argument;
+    marked[ColumnIntensity] = marked[old] = marked[index] = true;
+    argument = index;
+    columns[old]->CopyPointsFrom(*columns[index]);
+    columns[old]->SetUnit(columns[index]->unit);
+    columns[old]->SwapXY();
+    for (int k = 0; k < count; ++k)
+        if (marked[k] && k != old) columns[k]->SetXFrom(*columns[old]);
+    valid = 0;
+    SortMarkedColumnsSharing(*this, old, marked);
 }
 
 void DistributionSet::Validate()

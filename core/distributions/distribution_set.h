@@ -78,6 +78,10 @@ public:
     // The intensity and the spread columns cannot be the argument (refused
     // without a report, as are indices outside the set).
     void SetArgument(int index, bool regrid);
+    // SetArgument(index, false) for a work copy of which only the listed
+    // columns, the intensity and the argument are read afterwards: only these
+    // (and the old argument) are re-expressed, the others are left stale.
+    void SetArgumentOfColumns(int index, const int *list, int n);
     void Validate();
     // Uniform argument grid over the range where the intensity is not 0.
     void Regrid();
@@ -107,4 +111,5 @@ public:
 
 private:
     int PointCountFromOptions() const;
+    bool AcceptsArgument(int index) const;
 };
