@@ -433,7 +433,8 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                 std::max(fragment.EnergyFromMomentum(std::max(MomentumOut->Mean(), 0.0), 0), 0.5);
             theta = std::min(fragment.AngularStraggling(E, *layer, thickness), MaximumStragglingAngle);
         }
-        distribution gauss(-2 * theta, 2 * theta, DistributionPointCount);
+        thread_local distribution gauss;
+        gauss.Renew(-2 * theta, 2 * theta, DistributionPointCount);
         if (theta > 0) gauss.SetGaussian(-2 * theta, 2 * theta, 0, theta);
         // The last block that reads the initial angles carried from the
         // target empties them; the plain matter behind it leaves them so (a

@@ -208,9 +208,10 @@ bool BLOCK::CutContribution(int n, double w, distribution *const *contributions,
     // contribution k: the gate folded with every other contribution.
     thread_local std::vector<distribution *> inputs;
     inputs.assign(contributions, contributions + n);
-    distribution g(gate);
+    thread_local distribution g, G, back; // work distributions, no allocation once grown
+    g.CopyFrom(gate);
     inputs[k] = &g;
-    distribution G(0, 1, gate.n);
+    G.Renew(0, 1, gate.n);
     ConvolveSet(G, n, inputs.data(), 4, false, 0);
     BlockDebugDump(G, "CUT gateI", this, plane);
     G.ScaleX(-1, true);
@@ -239,7 +240,7 @@ bool BLOCK::CutContribution(int n, double w, distribution *const *contributions,
         return unchanged();
     }
     if (carried && std::fabs(c) > 1e-5) {
-        distribution back(G);
+        back.CopyFrom(G);
         if (c != 1) back.ScaleX(1 / c, true);
         back.MakeIncreasing();
         carried->CopyFrom(back);
@@ -296,7 +297,12 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
         const bool kicked = kicker && kicker->Plane == p;
 
         // Independent contributions in the block's coordinates.
-        distribution c0(*own.Members[0]), c1(*own.Members[1]), c2(*other.Members[0]), c3(*other.Members[1]);
+        // Work distributions kept from call to call (the same state as fresh copies).
+        thread_local distribution c0, c1, c2, c3, thisP, Psigma, g, q, width;
+        c0.CopyFrom(*own.Members[0]);
+        c1.CopyFrom(*own.Members[1]);
+        c2.CopyFrom(*other.Members[0]);
+        c3.CopyFrom(*other.Members[1]);
         c0.ScaleX(o.lab.own, true);
         c1.ScaleX(o.lab.ownAngle, true);
         c2.ScaleX(o.lab.other, true);
@@ -312,7 +318,11 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
         const int count = I.n + 1;
         const int pos = PositionColumn(p), ang = AngleColumn(p);
         const int down = ColumnXDown + 2 * p, up = ColumnXUp + 2 * p;
-        std::vector<double> x(count), lower(count), upper(count), fitted(count);
+        thread_local std::vector<double> x, lower, upper, fitted;
+        x.assign(count, 0.0);
+        lower.assign(count, 0.0);
+        upper.assign(count, 0.0);
+        fitted.assign(count, 0.0);
         for (int i = 0; i < count; ++i) {
             const double P = set.Column(ColumnMomentum).values[i];
             const double xi = set.Column(pos).values[i];
@@ -340,8 +350,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
         // grid for the next step.
         const bool fingerCut = p == 0 && fingerDrift && !A.Slits.Use;
         bool regridded = RegridEveryStep || fingerCut;
-        distribution thisP;
-        if (regridded) {
+        if (regridded) { // thisP: every field set by IntensityOf
             set.SetArgument(pos, true);
             IntensityOf(set, thisP);
             MeanSpreads(set);
@@ -368,7 +377,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
         const double sLo = std::max(std::fabs(A.MeanPositionSpread[0]), 1e-5);
         const double sHi = std::max(std::fabs(A.MeanPositionSpread[1]), 1e-5);
         const double wLo = std::hypot(sLo, extra), wHi = std::hypot(sHi, extra);
-        distribution Psigma(0, 1, DistributionPointCount, "Psigma");
+        Psigma.Renew(0, 1, DistributionPointCount, "Psigma");
         Psigma.SetAsymmetricGaussian(-4 * wLo, 4 * wHi, 0, wLo, wHi, false);
 
         distribution *list[6] = {&c0, &c1, &c2, &c3, &Psigma, &thisP};
@@ -415,9 +424,9 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
             }
 
             // The dispersive part: points whose position the slit stops are dropped.
-            distribution g(mirrored);
+            g.CopyFrom(mirrored);
             distribution *withGate[6] = {&c0, &c1, &c2, &c3, &Psigma, &g};
-            distribution q(0, 1, DistributionPointCount);
+            q.Renew(0, 1, DistributionPointCount);
             ConvolveSet(q, 6, withGate, 4, false, 0);
             q.ScaleX(-1, true);
             double a, b;
@@ -452,7 +461,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
         }
 
         distribution *independent[4] = {&c0, &c1, &c2, &c3};
-        distribution width(0, 1, DistributionPointCount);
+        width.Renew(0, 1, DistributionPointCount);
         ConvolveSet(width, 4, independent, 4, false, 0);
         A.PositionWidth = width.Sigma();
 

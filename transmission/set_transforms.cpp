@@ -67,7 +67,7 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
     *W.nucleus = *set.nucleus;
     const int read[3] = {ColumnIntensity, ColumnEnergyDown, ColumnEnergyUp};
     RegridColumns(W, ColumnEnergy, read, 3);
-    distribution E;
+    thread_local distribution E; // every field set by IntensityOf
     IntensityOf(W, E);
     DumpLabelled(E, "before SumGauss", this, mode);
     DumpLabelled(W.Column(ColumnEnergyDown), "dP down", this, mode);
@@ -78,7 +78,9 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
     // as there.
     {
         distribution2 &Ed = W.Column(ColumnEnergyDown), &Eu = W.Column(ColumnEnergyUp);
-        std::vector<double> lo(Ed.values, Ed.values + Ed.n + 1), hi(Eu.values, Eu.values + Eu.n + 1);
+        thread_local std::vector<double> lo, hi;
+        lo.assign(Ed.values, Ed.values + Ed.n + 1);
+        hi.assign(Eu.values, Eu.values + Eu.n + 1);
         if (E.first > E.last) std::reverse(lo.begin(), lo.end()), std::reverse(hi.begin(), hi.end());
         BroadenPointwiseAsFolds(E, lo.data(), hi.data(), E.MaxX() < 0);
     }

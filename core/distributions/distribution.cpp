@@ -87,6 +87,15 @@ void ReverseArray(int count, double *array)
 distribution::distribution(double first_, double last_, int n_, const char *name_, const char *unit_)
 {
     n = n_ < 0 ? DistributionPointCount : n_;
+    SetNewGrid(first_, last_);
+    values = new double[n + 1]();
+    name = CopyText(name_);
+    unit = CopyText(unit_);
+    ResetStatistics();
+}
+
+void distribution::SetNewGrid(double first_, double last_)
+{
     first = first_;
     last = last_;
     RecomputeStep();
@@ -95,9 +104,18 @@ distribution::distribution(double first_, double last_, int n_, const char *name
         last = n * 0.5 * 1e-5;
         first = -last;
     }
-    values = new double[n + 1]();
-    name = CopyText(name_);
-    unit = CopyText(unit_);
+}
+
+void distribution::Renew(double first_, double last_, int n_, const char *name_, const char *unit_)
+{
+    const int count = n_ < 0 ? DistributionPointCount : n_;
+    if (count != n)
+        Reallocate(count);
+    else
+        std::fill(values, values + n + 1, 0.0);
+    SetNewGrid(first_, last_);
+    SetName(name_);
+    SetUnit(unit_);
     ResetStatistics();
 }
 

@@ -50,6 +50,9 @@ public:
     explicit distribution(double first = 0, double last = 1, int n = -1, const char *name = nullptr,
                           const char *unit = nullptr);
     distribution(const distribution &other);
+    // This distribution made what distribution(first, last, n, name, unit)
+    // makes, its value array kept where n stays the same.
+    void Renew(double first, double last, int n = -1, const char *name = nullptr, const char *unit = nullptr);
     distribution &operator=(const distribution &other)
     {
         CopyFrom(other);
@@ -277,6 +280,8 @@ public:
 protected:
     double SideWidth(int mode, double *centre, bool left);
     void RecomputeStep() { step = n > 1 ? (last - first) / n : last - first; }
+    // The constructor's grid from first to last (a zero step widened).
+    void SetNewGrid(double first, double last);
     // Reallocates the value array for a new n (drops the spline array).
     void Reallocate(int newN);
     // Takes the other's grid, values and statistics, leaving name and unit.

@@ -1424,28 +1424,38 @@ int distribution2::MaxDefinedXIndex() const
 
 double distribution2::FirstNonZeroX(const double *vals) const
 {
-    if (!vals) vals = values;
-    bool found = false;
-    double m = 0.0;
-    for (int i = 0; i <= n; ++i)
-        if (vals[i] != 0.0 && (!found || x[i] < m)) {
-            m = x[i];
-            found = true;
-        }
-    return found ? m : x[0];
+    double lo, hi;
+    NonZeroXRange(x, vals ? vals : values, n, lo, hi);
+    return lo;
 }
 
 double distribution2::LastNonZeroX(const double *vals) const
 {
-    if (!vals) vals = values;
-    bool found = false;
-    double m = 0.0;
-    for (int i = 0; i <= n; ++i)
-        if (vals[i] != 0.0 && (!found || x[i] > m)) {
-            m = x[i];
-            found = true;
-        }
-    return found ? m : x[n];
+    double lo, hi;
+    NonZeroXRange(x, vals ? vals : values, n, lo, hi);
+    return hi;
+}
+
+void NonZeroXRange(const double *x, const double *vals, int n, double &lo, double &hi)
+{
+    int i = 0;
+    while (i <= n && vals[i] == 0.0) ++i;
+    if (i > n) {
+        lo = x[0];
+        hi = x[n];
+        return;
+    }
+    // From the first point with a value on, the same comparisons as a search
+    // point by point, written as selections.
+    double a = x[i], b = x[i];
+    for (++i; i <= n; ++i) {
+        const bool counted = vals[i] != 0.0;
+        const double at = x[i];
+        a = counted && at < a ? at : a;
+        b = counted && at > b ? at : b;
+    }
+    lo = a;
+    hi = b;
 }
 
 int distribution2::OverallDirection() const

@@ -19,6 +19,9 @@
 
 // 1 rising, -1 falling, 0 mixed (1 for fewer than two elements or a constant array).
 int ArrayDirection(const double *array, int count);
+// The smallest and largest of x[0..n] where vals is not 0 (x[0] and x[n]
+// when every value is 0): FirstNonZeroX and LastNonZeroX in one pass.
+void NonZeroXRange(const double *x, const double *vals, int n, double &lo, double &hi);
 // Ascending selection sort; index16 (may be null) receives the position
 // before sorting of each sorted element.
 void SortWithIndex(int count, double *values, int16_t *index16);

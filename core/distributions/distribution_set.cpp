@@ -232,7 +232,8 @@ bool DistributionSet::ResampleColumns(const int *list, int n)
 {
     distribution2 &a = *columns[argument];
     distribution2 &intensity = *columns[ColumnIntensity];
-    double lo = a.FirstNonZeroX(intensity.values), hi = a.LastNonZeroX(intensity.values);
+    double lo, hi;
+    NonZeroXRange(a.x, intensity.values, a.n, lo, hi);
     if (lo >= hi) {
         lo = a.MinX();
         hi = a.MaxX();
