@@ -254,10 +254,11 @@ void distribution::SmoothSavitzkyGolay(int i0, int i1, bool log, bool clamp, int
     if (2 * g >= n) g = n / 2 - 1;
     if (g <= 1) return;
 
-    std::vector<double> y(values, values + n + 1);
+    thread_local std::vector<double> y, c; // kept between calls: no allocation once grown
+    y.assign(values, values + n + 1);
     if (log)
         for (double &v : y) v = std::log(std::max(v, 1e-43));
-    std::vector<double> c(2 * g + 3);
+    c.assign(2 * g + 3, 0.0);
     int lastNl = -1, lastNr = -1;
     for (int j = lo; j <= hi; ++j) {
         int wl = j - g, wr = j + g;
@@ -320,9 +321,10 @@ double distribution::PeakCentroid(int a) const
     const int b = std::min(n / 4, std::max(a, 1) + 1);
     const int e = MaxIndex();
     const int lo = std::max(e - b, 0), hi = std::min(e + b, n);
-    distribution copy(*this);
+    thread_local distribution copy, fine; // work distributions, no allocation once grown
+    copy.CopyFrom(*this);
     copy.SmoothSavitzkyGolay(lo, hi, false, true, 0, 2);
-    distribution fine(Abscissa(lo), Abscissa(hi), n);
+    fine.Renew(Abscissa(lo), Abscissa(hi), n);
     // The spline's values, never negative, at every point of the fine grid.
     copy.SampleOnGrid(fine, 4, false, nullptr, fine.values);
     fine.ResetStatistics();

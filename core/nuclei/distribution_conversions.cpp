@@ -17,7 +17,11 @@ enum Finish { NormalizeAndPlain = 0, NormalizeAndExtrapolate = 1, Plain = 2 };
 template <class Map>
 void Convert(const distribution &source, distribution &target, Map f, int mode, bool logLookup, Finish finish)
 {
-    distribution2 copy(source);
+    // A per-thread copy (its value, abscissa and spline arrays kept while the
+    // point count stays), in the state distribution2(source) would give.
+    thread_local distribution2 copy;
+    copy.CopyFromUniform(source);
+    copy.cachedMin = source.cachedMin;
     thread_local std::vector<double> mapped;
     mapped.resize(copy.n + 1);
     for (int i = 0; i <= copy.n; ++i) mapped[i] = f(copy.x[i]);

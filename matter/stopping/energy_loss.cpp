@@ -482,8 +482,9 @@ double IntervalIncrements(const ReferenceIon &ref, const Compound &target, int i
 {
     const double a = RangeEnergyGrid[i - 1], b = RangeEnergyGrid[i];
     const int panels = SimpsonPanels(a, OptionEnergyLoss());
-    distribution f(a, b, panels);
-    distribution g(a, b, panels);
+    thread_local distribution f, g; // per thread (helpers share the work): no allocation once grown
+    f.Renew(a, b, panels);
+    g.Renew(a, b, panels);
     for (int j = 0; j <= panels; ++j) {
         const double e = f.Abscissa(j);
         if (j == 0 && e == end.e) {
