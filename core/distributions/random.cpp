@@ -11,9 +11,6 @@ int32_t RandomDrawCounter = 0;
 namespace {
 constexpr double TwoPi = 6.283185307179586;
 
-constexpr int64_t Modulus = 2147483647;
-constexpr int64_t Multiplier = 16807;
-
 // 16807^k mod (2^31 - 1) for k = 0..12.
 struct MultiplierPowers
 {
@@ -21,7 +18,7 @@ struct MultiplierPowers
     constexpr MultiplierPowers()
     {
         p[0] = 1;
-        for (int k = 1; k <= 12; ++k) p[k] = p[k - 1] * Multiplier % Modulus;
+        for (int k = 1; k <= 12; ++k) p[k] = p[k - 1] * RandomMultiplier % RandomModulus;
     }
 };
 constexpr MultiplierPowers Powers;
@@ -29,9 +26,9 @@ constexpr MultiplierPowers Powers;
 // x mod (2^31 - 1) for 0 <= x < 2^62, with 2^31 = 1 (mod 2^31 - 1).
 inline int64_t ReducedModulus(int64_t x)
 {
-    int64_t r = (x & Modulus) + (x >> 31); // below 2^32
-    r = (r & Modulus) + (r >> 31);         // at most 2^31
-    return r >= Modulus ? r - Modulus : r;
+    int64_t r = (x & RandomModulus) + (x >> 31); // below 2^32
+    r = (r & RandomModulus) + (r >> 31);         // at most 2^31
+    return r >= RandomModulus ? r - RandomModulus : r;
 }
 
 // The sum of the next twelve uniform draws, less 6. The k-th state after s
@@ -42,17 +39,16 @@ inline int64_t ReducedModulus(int64_t x)
 double SumOfTwelveUniformsMinusSix()
 {
     const int64_t s = RandomState ^ RandomStateMask;
-    if (RandomDrawCounter > 10000000 - 11 || s < 0) {
+    if (RandomDrawCounter > RandomDrawsBeforeReseed - 11 || s < 0) {
         double sum = 0.0;
         for (int k = 0; k < 12; ++k) sum += RandomUniform();
         return sum - 6.0;
     }
-    constexpr double InverseModulus = 4.656612875245797e-10; // as in RandomUniform
     RandomDrawCounter += 12;
     int64_t state[12];
     for (int k = 0; k < 12; ++k) state[k] = ReducedModulus(s * Powers.p[k + 1]);
     double sum = 0.0;
-    for (int k = 0; k < 12; ++k) sum += int32_t(state[k]) * InverseModulus;
+    for (int k = 0; k < 12; ++k) sum += int32_t(state[k]) * RandomInverseModulus;
     RandomState = int32_t(state[11]) ^ RandomStateMask;
     return sum - 6.0;
 }

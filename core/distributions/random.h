@@ -22,30 +22,35 @@ constexpr int32_t RandomStateMask = 123459876; // 0x75BD924
 // seed = seconds of the day (local time) + milliseconds, stored as the state.
 void SeedRandomFromClock();
 
+// The generator: state' = 16807 state mod (2^31 - 1), the draw state' / (2^31 - 1).
+constexpr int64_t RandomModulus = 2147483647;
+constexpr int64_t RandomMultiplier = 16807;
+constexpr double RandomInverseModulus = 4.656612875245797e-10; // nearest double to 1/2147483647
+// A draw made while RandomDrawCounter stands above this reseeds from the clock first.
+constexpr int32_t RandomDrawsBeforeReseed = 10000000;
+
 // One uniform draw in the open interval (0, 1). Inline: the Monte-Carlo
 // tracking draws about fifteen per sub-step of every ion.
 inline double RandomUniform()
 {
-    constexpr double InverseModulus = 4.656612875245797e-10; // nearest double to 1/2147483647
-    if (RandomDrawCounter++ > 10000000) {
+    if (RandomDrawCounter++ > RandomDrawsBeforeReseed) {
         SeedRandomFromClock();
         RandomDrawCounter = 0;
     }
     // The product in 64 bits, reduced with 2^31 = 1 (mod 2^31 - 1): the same
     // state as Schrage's decomposition in 32 bits gives, in fewer steps (the
     // draws of a Gaussian follow each other, so the step's latency counts).
-    constexpr int64_t Modulus = 2147483647;
-    const int64_t x = int64_t(RandomState ^ RandomStateMask) * 16807;
+    const int64_t x = int64_t(RandomState ^ RandomStateMask) * RandomMultiplier;
     int64_t r;
     if (x >= 0) {
-        r = (x & Modulus) + (x >> 31);
-        if (r >= Modulus) r -= Modulus;
+        r = (x & RandomModulus) + (x >> 31);
+        if (r >= RandomModulus) r -= RandomModulus;
     } else {
-        r = x % Modulus;
-        if (r < 0) r += Modulus;
+        r = x % RandomModulus;
+        if (r < 0) r += RandomModulus;
     }
     const int32_t s = int32_t(r);
-    const double result = s * InverseModulus;
+    const double result = s * RandomInverseModulus;
     RandomState = s ^ RandomStateMask;
     return result;
 }
