@@ -137,32 +137,20 @@ void DistributionSet::Adopt(const DistributionSet &other)
 }
 
 namespace {
-// SortColumns for a set whose columns all hold the abscissae of column
-// source, copied from it: the direction measured once holds for every column
-// (SortColumns finds them equal bit for bit). Unordered abscissae, or columns
-// of another length, go through SortColumns.
-void SortColumnsSharing(DistributionSet &set, int source)
+// SortColumns for the columns of a set that hold the abscissae of column
+// source, copied from it (those marked, every column when marked is null):
+// the direction measured once holds for each of them (SortColumns finds them
+// equal bit for bit). Unordered abscissae, or columns of another length, are
+// sorted each in its own direction, as SortColumns sorts them.
+void SortColumnsSharing(DistributionSet &set, int source, const bool *marked = nullptr)
 {
+    const auto sorted = [&](int k) { return !marked || marked[k]; };
     const distribution2 &shared = *set.columns[source];
     bool same = true;
-    for (int k = 0; k < set.count && same; ++k) same = set.columns[k]->n == shared.n;
-    const int direction = same ? shared.Direction() : 0;
-    if (direction == 0) {
-        set.SortColumns();
-        return;
-    }
-    for (int k = 0; k < set.count; ++k) set.columns[k]->SortByXInDirection(direction);
-}
-
-// The same for the marked columns only, each sorted as SortColumns sorts it.
-void SortMarkedColumnsSharing(DistributionSet &set, int source, const bool *marked)
-{
-    const distribution2 &shared = *set.columns[source];
-    bool same = true;
-    for (int k = 0; k < set.count && same; ++k) same = !marked[k] || set.columns[k]->n == shared.n;
+    for (int k = 0; k < set.count && same; ++k) same = !sorted(k) || set.columns[k]->n == shared.n;
     const int direction = same ? shared.Direction() : 0;
     for (int k = 0; k < set.count; ++k) {
-        if (!marked[k]) continue;
+        if (!sorted(k)) continue;
         distribution2 &column = *set.columns[k];
         column.SortByXInDirection(direction != 0 ? direction : column.Direction());
     }
@@ -211,7 +199,7 @@ void DistributionSet::SetArgumentOfColumns(int index, const int *list, int n)
     for (int k = 0; k < count; ++k)
         if (marked[k] && k != old) columns[k]->SetXFrom(*columns[old]);
     valid = 0;
-    SortMarkedColumnsSharing(*this, old, marked);
+    SortColumnsSharing(*this, old, marked);
 }
 
 void DistributionSet::Validate()
