@@ -258,8 +258,13 @@ bool DBaseFile::ReadRecordRaw(uint32_t n, std::vector<char> &into)
         std::memcpy(into.data(), held, recordLength);
         return true;
     }
+    return ReadRecordFromFile(n, into.data());
+}
+
+bool DBaseFile::ReadRecordFromFile(uint32_t n, char *into)
+{
     std::fseek(file, long(headerLength) + long(n - 1) * long(recordLength), SEEK_SET);
-    return std::fread(into.data(), 1, recordLength, file) == recordLength;
+    return std::fread(into, 1, recordLength, file) == recordLength;
 }
 
 // Flushed at once, so that a refused write (a full disc, a file-size limit)
@@ -298,8 +303,9 @@ int DBaseFile::GoToRecord(uint32_t n)
     if (const char *held = HeldRecord(n)) {
         std::memcpy(recordBuffer.data(), held, recordLength);
     } else {
+        // Read aside first: a record the file cannot give leaves the buffer as it was.
         std::vector<char> rec(recordLength);
-        if (!ReadRecordRaw(n, rec)) return DBaseRecordOutOfRange;
+        if (!ReadRecordFromFile(n, rec.data())) return DBaseRecordOutOfRange;
         std::memcpy(recordBuffer.data(), rec.data(), recordLength);
     }
     currentRecord = n;

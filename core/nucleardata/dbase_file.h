@@ -137,6 +137,8 @@ private:
     void ReleaseBuffers();
     void WriteHeader12();
     bool ReadRecordRaw(uint32_t n, std::vector<char> &into);
+    // Record n (in range, the file open) read from the file itself.
+    bool ReadRecordFromFile(uint32_t n, char *into);
     bool WriteRecordRaw(uint32_t n, const char *data);
     // The records as the file holds them, read whole at the first record read
     // and kept up to date by every write of a record, so that looking records
