@@ -616,20 +616,19 @@ ReactionCSTable::ReactionCSTable(const Celement &projectile, const Compound &mat
 double ReactionCSTable::At(double E)
 {
     if (!(E >= Lowest && E <= Highest)) return exact_.At(E);
-    const double x = std::log(E) / Step;
-    const int j = int(std::floor(x));
-    if (j != lastNode_) {
-        lastNode_ = j;
+    // The nodes serve where the four share one branch code.
+    const auto oneForm = [&](int j, double *f) {
         for (int i = 0; i < 4; ++i) {
             const int n = j - 1 + i - FirstNode;
             if (!known_[n]) {
                 value_[n] = exact_.At(std::exp((j - 1 + i) * Step), code_[n]);
                 known_[n] = 1;
             }
-            nodes_[i] = value_[n];
+            f[i] = value_[n];
         }
         const std::uint64_t *code = &code_[j - 1 - FirstNode];
-        usable_ = code[0] == code[1] && code[1] == code[2] && code[2] == code[3];
-    }
-    return usable_ ? CubicThroughNodes(nodes_, x - j) : exact_.At(E);
+        return code[0] == code[1] && code[1] == code[2] && code[2] == code[3];
+    };
+    double value;
+    return CubicOnLogGrid(std::log(E), Step, last_, oneForm, value) ? value : exact_.At(E);
 }

@@ -7,6 +7,7 @@
 // Energies in MeV, lengths in fm, cross sections in mb, masses in u.
 #pragma once
 
+#include "core/distributions/math_helpers.h"
 #include "core/nuclei/element.h"
 
 #include <cstdint>
@@ -196,9 +197,7 @@ private:
     std::vector<double> value_;
     std::vector<std::uint64_t> code_;
     std::vector<char> known_;
-    int lastNode_ = -1;
-    bool usable_ = false;
-    double nodes_[4] = {};
+    LogGridInterval last_;
 };
 
 // 1/(1 + exp(x)); 0 for x > 100, 1 for x < -25.

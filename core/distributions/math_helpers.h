@@ -21,6 +21,32 @@ inline double CubicThroughNodes(const double *f, double u)
     const double a = u + 1, b = u, c = u - 1, d = u - 2;
     return (-b * c * d * f[0] + 3 * a * c * d * f[1] - 3 * a * b * d * f[2] + a * b * c * f[3]) / 6;
 }
+// The last interval of a grid E_j = exp(j step) that CubicOnLogGrid took a cubic
+// in: j its first node's index plus one, the four nodes' values, and whether they
+// serve a cubic (the nodes stand for one function, so they serve every later call
+// in the same interval).
+struct LogGridInterval
+{
+    int j = -2147483647 - 1;
+    bool usable = false;
+    double f[4] = {};
+};
+// The cubic against ln E through the four nodes around E on the grid E_j =
+// exp(j step) into value, logE being ln E; fill(j, f) gives the nodes j - 1 .. j + 2
+// when the interval changes and says whether they serve (false: value untouched,
+// the caller computes E itself). last keeps the interval.
+template <class Fill> bool CubicOnLogGrid(double logE, double step, LogGridInterval &last, Fill fill, double &value)
+{
+    const double x = logE / step;
+    const int j = int(std::floor(x));
+    if (j != last.j) {
+        last.j = j;
+        last.usable = fill(j, last.f);
+    }
+    if (!last.usable) return false;
+    value = CubicThroughNodes(last.f, x - j);
+    return true;
+}
 // Three-point interpolation with the program's guards against overshoot
 // between equal values and against coinciding abscissae.
 double InterpolateQuadratic(double x1, double y1, double x2, double y2, double x3, double y3, double x);

@@ -63,36 +63,22 @@ namespace {
 // The energies (MeV/u) between which the memos below interpolate.
 constexpr double NodesLow = 5, NodesHigh = 1e5;
 
-// The four nodes of the last interval a cubic below was taken in (j its first node's index plus one; the
-// nodes' values stand for one function, so they serve every later call in the same interval: the sub-steps
-// of one passage through a layer mostly stay in one).
-struct LastInterval
-{
-    int j = std::numeric_limits<int>::min();
-    bool positive = false;
-    double f[4] = {};
-};
-
 // The cubic against ln E through the four nodes E_j = exp(j step) around E, node(j) giving the value at
 // node j, into value; false (value untouched) where the exact form is to be taken instead (E outside
-// NodesLow..NodesHigh, or a node not positive). logE is ln E; last keeps the nodes of the interval.
+// NodesLow..NodesHigh, or a node not positive). logE is ln E; last keeps the nodes of the interval (the
+// sub-steps of one passage through a layer mostly stay in one).
 template <class Node>
-bool CubicInLogEnergy(double E, double logE, double step, Node node, LastInterval &last, double &value)
+bool CubicInLogEnergy(double E, double logE, double step, Node node, LogGridInterval &last, double &value)
 {
     if (!(E >= NodesLow && E <= NodesHigh)) return false;
-    const double x = logE / step;
-    const int j = int(std::floor(x));
-    if (j != last.j) {
-        last.j = j;
-        last.positive = true;
-        for (int i = 0; i < 4 && last.positive; ++i) {
-            last.f[i] = node(j - 1 + i);
-            last.positive = last.f[i] > 0;
+    const auto positiveNodes = [&](int j, double *f) {
+        for (int i = 0; i < 4; ++i) {
+            f[i] = node(j - 1 + i);
+            if (!(f[i] > 0)) return false;
         }
-    }
-    if (!last.positive) return false;
-    value = CubicThroughNodes(last.f, x - j);
-    return true;
+        return true;
+    };
+    return CubicOnLogGrid(logE, step, last, positiveNodes, value);
 }
 
 struct NodesKey
@@ -125,7 +111,7 @@ public:
     static constexpr int FirstNode = PerDecade * 0.69 - 2;          // ln(NodesLow) / h - 1 and below
     static constexpr int NodeCount = PerDecade * 5 + 4 - FirstNode; // up to ln(NodesHigh) / h + 3
 
-    template <class F> double At(double E, double logE, F exact, LastInterval &last)
+    template <class F> double At(double E, double logE, F exact, LogGridInterval &last)
     {
         double value;
         const auto node = [&](int j) { return Node(j, exact); };
@@ -232,7 +218,7 @@ public:
 
     // The cubic of the nodes of set in memo at E into value; false (value untouched) outside the nodes'
     // range or where a node is not positive.
-    template <class F> bool Interpolated(int memo, Set set, double E, double logE, F exact, LastInterval &last,
+    template <class F> bool Interpolated(int memo, Set set, double E, double logE, F exact, LogGridInterval &last,
                                          double &value)
     {
         const double step = set == Fine ? FineStep : CoarseStep;
@@ -431,7 +417,7 @@ private:
     EnergyNodes *rate_ = nullptr;
     int id_ = 0;
     double mu0_ = 1, mu1_ = 2, w_ = 0;
-    LastInterval rateInterval_, fineInterval_, lightInterval_, heavyInterval_;
+    LogGridInterval rateInterval_, fineInterval_, lightInterval_, heavyInterval_;
     double lastX_ = -1, lastLog_ = 0;
 };
 
@@ -683,13 +669,13 @@ struct SubStepSigmaTable
     static constexpr double Longer = 1.01; // t1 / t0
     double value[NodeCount], widening[NodeCount]; // s and w
     bool known[NodeCount];
-    LastInterval last, lastWidening;
+    LogGridInterval last, lastWidening;
     // The angular straggling (ATIMA 1.2, method 1) of 1 mg/cm2 at the nodes, without the cap (-1 where
     // an ingredient's energy floor or the cap lies within reach); the angle of a path t below the range
     // is sqrt(t) times it, as each ingredient's angle is the root of its rate times t.
     double angle[NodeCount];
     bool angleKnown[NodeCount];
-    LastInterval lastAngle;
+    LogGridInterval lastAngle;
 
     bool Stands(const MemoizedStraggling &memos, double t) const
     {
@@ -702,7 +688,7 @@ struct SubStepSigmaTable
         t0 = t;
         std::fill(known, known + NodeCount, false);
         std::fill(angleKnown, angleKnown + NodeCount, false);
-        last = lastWidening = lastAngle = LastInterval();
+        last = lastWidening = lastAngle = LogGridInterval();
     }
 };
 } // namespace
