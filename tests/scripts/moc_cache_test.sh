@@ -4,8 +4,8 @@
 # tree and a constant from a header outside it: every output and dependency
 # list the cache gives is the one moc gives; a changed header of the tree
 # (by content) or outside it (by time) runs moc again; a clone in another
-# folder finds the first clone's runs; a damaged entry, a failing moc and an
-# output that names the folder are never served.
+# folder finds the first clone's runs; a damaged entry and a failing moc are
+# never served; a run keeps at most eight versions.
 # Usage: moc_cache_test.sh PATH/TO/moc_with_cache.sh PATH/TO/moc
 set -u
 script=$1
@@ -73,7 +73,7 @@ same_as() { # <root> <kept>: the tree's output and list are moc's own
         diff -q <(cat "$1/build/gauge_autogen/ABC/moc_gauge.cpp.d") <(cat "$2.d") >/dev/null
 }
 holds() { grep -qF -- "$2" "$1/build/gauge_autogen/ABC/moc_gauge.cpp"; }
-entries() { find "$WAVO_MOC_CACHE_DIR" -mindepth 2 -maxdepth 2 -type d ! -name '.*' | wc -l; }
+entries() { find "$WAVO_MOC_CACHE_DIR" -mindepth 1 -maxdepth 1 -type d ! -name '.*' | wc -l; }
 
 a=$tmp/a
 make_tree "$a"
@@ -117,19 +117,19 @@ check "and gives moc's output" same_as "$a" "$tmp/ref_a"
 
 # Damaged entries are passed over: each of the files of every entry in turn.
 for part in out sig deps dep err; do
-    for e in "$WAVO_MOC_CACHE_DIR"/*/*/; do rm -f "$e$part"; done
+    for e in "$WAVO_MOC_CACHE_DIR"/*/; do rm -f "$e$part"; done
     before=$(runs)
     rm -f "$a/build/gauge_autogen/ABC/"*
     cached "$a"
     check "an entry without its '$part' runs moc" [ "$(runs)" = $((before + 1)) ]
     check "and gives moc's output after an entry without its '$part'" same_as "$a" "$tmp/ref_a"
 done
-for e in "$WAVO_MOC_CACHE_DIR"/*/*/; do printf 'damaged\n' >"${e}sig"; done
+for e in "$WAVO_MOC_CACHE_DIR"/*/; do printf 'damaged\n' >"${e}sig"; done
 before=$(runs)
 cached "$a"
 check "an entry whose signature is wrong runs moc" [ "$(runs)" = $((before + 1)) ]
 cached "$a"
-check "whose run replaced the damaged entry" [ "$(runs)" = $((before + 1)) ]
+check "the run after it finds the new entry" [ "$(runs)" = $((before + 1)) ]
 check "with moc's output" same_as "$a" "$tmp/ref_a"
 
 # A failing moc: its status and message come through and nothing is kept.
@@ -158,6 +158,29 @@ run_outside "$tmp/p/src" "$tmp/p/build"
 run_outside "$tmp/q/r/src" "$tmp/q/build"
 check "build folders placed differently from their sources do not share runs" [ "$(runs)" = $((before + 2)) ]
 check "each output reaches its own header" grep -qF '"../../../r/src/gui/gauge.h"' "$tmp/q/build/gauge_autogen/ABC/moc_gauge.cpp"
+
+# A header edited often keeps at most eight versions of its run, the most
+# recently used ones: the first version, used again halfway, stays.
+export WAVO_MOC_CACHE_DIR=$tmp/cache2
+e=$tmp/e
+make_tree "$e"
+cached "$e"
+for n in 1 2 3 4 5 6 7 8 9 10; do
+    printf '#define GAUGE_SIGNAL changed%s\n' "$n" >"$e/gui/names.h"
+    cached "$e"
+    if [ $n = 5 ]; then
+        printf '#define GAUGE_SIGNAL levelChanged\n' >"$e/gui/names.h"
+        cached "$e"
+    fi
+done
+check "a run keeps at most eight versions" [ "$(entries)" = 8 ]
+printf '#define GAUGE_SIGNAL levelChanged\n' >"$e/gui/names.h"
+before=$(runs)
+cached "$e"
+check "the version used again halfway is among them" [ "$(runs)" = "$before" ]
+printf '#define GAUGE_SIGNAL changed1\n' >"$e/gui/names.h"
+cached "$e"
+check "the oldest unused one is not" [ "$(runs)" = $((before + 1)) ]
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
