@@ -327,6 +327,7 @@ QLabel *MainWindow::LogoLabel() const
 void MainWindow::PostShowStartUp()
 {
     ProjectModified = false;
+    startUpLoading = true;
     if (CommandLineMode != 1) {
         files.FirstOptionLoad = true;
         files.LoadOptionsFile();
@@ -352,6 +353,7 @@ void MainWindow::PostShowStartUp()
         files.OpenProjectFromCommandLine(CommandLineFile);
         ProjectModified = false;
     }
+    startUpLoading = false;
     UpdateWindowTitle();
     RunNewVersionReminder();
 

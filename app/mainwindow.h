@@ -795,6 +795,11 @@ private:
     int lastArrangement = -1; // none yet
     int arrangementCount = 0;
     int blockRenewals = 0;
+    // True while the post-show start-up loads the options and the project or
+    // configuration: the set-up column is built once after the loads, so a
+    // renewal during them only empties it (its widgets would point at the
+    // blocks that the load replaces).
+    bool startUpLoading = false;
     int chartRepaints = 0;
     QList<QPointer<QWidget>> elapsedTimeWindows; // owned, deleted with the window
     // The start-up splash and the About boxes still open: they free themselves

@@ -163,7 +163,10 @@ void MainWindow::CmRenewBlocks()
 {
     if (!blockList) return;
     ++blockRenewals;
-    blockList->Rebuild();
+    if (startUpLoading)
+        blockList->Clear();
+    else
+        blockList->Rebuild();
     TakeOverSettings(false);
     refreshScheme();
     ClearCalculation();

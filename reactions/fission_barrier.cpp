@@ -429,6 +429,7 @@ void BarrierTable::Set(int A, int Z, double inner, double outer)
             first = e;
         last = e;
         found = e;
+        index.emplace(e->key, e);
         ++count;
     }
     found->inner = inner;
@@ -439,12 +440,10 @@ int BarrierTable::Find(int A, int Z)
 {
     const int key = A + 999 * Z;
     if (found && found->key == key) return 1;
-    for (BarrierTableEntry *e = first; e; e = e->next)
-        if (e->key == key) {
-            found = e;
-            return 1;
-        }
-    return 0;
+    const auto it = index.find(key);
+    if (it == index.end()) return 0;
+    found = it->second;
+    return 1;
 }
 
 double BarrierTable::Lookup(int A, int Z, int type)
@@ -462,5 +461,6 @@ void BarrierTable::Clear()
         delete e;
     }
     first = found = nullptr;
+    index.clear();
     count = 0;
 }

@@ -7,6 +7,8 @@
 // term, an optional odd-even term and a scaling factor.
 #pragma once
 
+#include <unordered_map>
+
 // Barrier of model 0..6 (model < 0: the options' FissionBarrierMode; factor
 // < 0: the options' FissionBarrierFactor). A table model without a usable
 // value answers through the options' ModeForUser, or 0 with noFallback. When
@@ -92,6 +94,8 @@ public:
 
 private:
     int count = 0;
+    // The entry of each key, so that Find need not walk the list.
+    std::unordered_map<int, BarrierTableEntry *> index;
 };
 
 // The tables of barrier models 3 to 6, made at start-up from the barrier

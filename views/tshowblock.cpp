@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -61,18 +62,59 @@ const char *PictureName(const BLOCK *block)
 }
 } // namespace
 
-void BlockIcon(const BLOCK *block, QIcon &icon)
+namespace {
+// Adds the pictures of a block (base as ":/blocks/dipole", empty for none) to the icon.
+void AddBlockPictures(const QString &base, QIcon &icon)
 {
-    if (!block || block->kind < 0 || block->kind >= BLOCK::KindCount) {
+    if (base.isEmpty()) {
         icon.addFile(":/blocks/no.png", QSize(), QIcon::Normal, QIcon::Off);
         return;
     }
-    const QString base = QString(":/blocks/") + PictureName(block);
     const QSize size(31, 20);
     icon.addFile(base + ".bmp", size, QIcon::Normal, QIcon::Off);
     icon.addFile(base + "_dis.bmp", size, QIcon::Disabled, QIcon::Off);
     icon.addFile(base + "_down.bmp", size, QIcon::Active, QIcon::Off);
     icon.addFile(base + "_foc.bmp", size, QIcon::Selected, QIcon::Off);
+}
+
+// An icon read from the program's resources, read once: adding a file to an
+// icon decodes the picture, and every block widget shows the same few. The
+// copies share the read pictures (an icon changed later detaches its own).
+// The cache lives as long as the program (resources never change).
+QHash<QString, QIcon> &IconCache()
+{
+    static auto *cache = new QHash<QString, QIcon>;
+    return *cache;
+}
+
+QIcon ResourceIcon(const QString &name)
+{
+    QHash<QString, QIcon> &cache = IconCache();
+    auto it = cache.constFind(name);
+    if (it == cache.constEnd()) it = cache.insert(name, QIcon(name));
+    return *it;
+}
+} // namespace
+
+void BlockIcon(const BLOCK *block, QIcon &icon)
+{
+    const QString base = !block || block->kind < 0 || block->kind >= BLOCK::KindCount
+                             ? QString()
+                             : QString(":/blocks/") + PictureName(block);
+    if (!icon.isNull()) {
+        AddBlockPictures(base, icon);
+        return;
+    }
+    // An empty icon takes the block's pictures as read before.
+    const QString key = "block:" + base;
+    QHash<QString, QIcon> &cache = IconCache();
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        QIcon read;
+        AddBlockPictures(base, read);
+        it = cache.insert(key, read);
+    }
+    icon = *it;
 }
 
 QString BlockTypeLabel(const BLOCK *block)
@@ -101,7 +143,7 @@ QString BlockTypeLabel(const BLOCK *block)
 }
 
 TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
-    : QWidget(parent), block(block), enableBox(enableBox), plotIcon(":/plot_icon.png")
+    : QWidget(parent), block(block), enableBox(enableBox), plotIcon(ResourceIcon(":/plot_icon.png"))
 {
     variant = 0;
     rowCount = 2;
@@ -156,7 +198,7 @@ TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
                      {"Monte Carlo transmission calculations", ":/trans0_MC.gif"}};
     for (int i = 0; i < 11; ++i) {
         plotActions[i] = new QAction(tr(actions[i].text), this);
-        if (actions[i].icon) plotActions[i]->setIcon(QIcon(actions[i].icon));
+        if (actions[i].icon) plotActions[i]->setIcon(ResourceIcon(actions[i].icon));
     }
 
     grid->addWidget(button, 0, 0);

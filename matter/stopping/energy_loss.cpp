@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -259,22 +261,38 @@ inline double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &
 
 // ---- the cache ----------------------------------------------------------------------------------------
 
-RangeTableCacheType::RangeTableCacheType()
+namespace {
+// Makes the next slot of the cache's storage (a new slot matches no lookup: referenceZ = -1).
+void MakeSlot(RangeTableCacheType &c)
 {
-    for (RangeTableSlot &s : slots) s.material = new Compound(14, 0, 0);
+    RangeTableSlot *s = new (&c.slots[c.made]) RangeTableSlot;
+    s->material = new Compound(14, 0, 0);
+    ++c.made;
+}
+} // namespace
+
+RangeTableCacheType::RangeTableCacheType()
+    : slots(std::allocator<RangeTableSlot>().allocate(SlotCount))
+{
+    MakeSlot(*this);
     Forget();
 }
 
 void RangeTableCacheType::Forget()
 {
     ++CacheGeneration;
-    for (int k = 0; k < SlotCount; ++k) slots[k].referenceZ = slotZ[k] = -1;
+    for (int k = 0; k < made; ++k) slots[k].referenceZ = -1;
+    for (int k = 0; k < SlotCount; ++k) slotZ[k] = -1;
 }
 
 RangeTableCacheType::~RangeTableCacheType()
 {
     ++CacheGeneration;
-    for (RangeTableSlot &s : slots) delete s.material;
+    for (int k = 0; k < made; ++k) {
+        delete slots[k].material;
+        slots[k].~RangeTableSlot();
+    }
+    std::allocator<RangeTableSlot>().deallocate(slots, SlotCount);
 }
 
 void CreateRangeTableCache()
@@ -614,6 +632,7 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
 {
     RangeTableCacheType &c = Cache();
     ++CacheGeneration;
+    while (c.made <= c.lastBuilt) MakeSlot(c);
     RangeTableSlot &slot = c.slots[c.lastBuilt];
     const int zRef = std::clamp(ion.Z, 1, 200);
     const int aRef = HubertReferenceMassNumber(zRef);

@@ -429,6 +429,7 @@
 #include <QFile>
 #include <QSet>
 #include <QImage>
+#include <QImageWriter>
 #include <QList>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -469,11 +470,22 @@ bool HasContent(const QImage &image)
     return false;
 }
 
+// Writes the picture as a PNG at zlib's fastest level that compresses: as
+// lossless as Qt's default (level 6), a tenth larger and faster to write. Qt
+// takes the PNG compression as 0 to 100 and gives zlib level value * 9 / 91,
+// so 11 is level 1 (below 11 the picture is stored uncompressed).
+bool WritePng(const QImage &image, const QString &path)
+{
+    QImageWriter writer(path, "PNG");
+    writer.setCompression(11);
+    return writer.write(image);
+}
+
 bool Save(QWidget &widget, const QString &path)
 {
     QApplication::processEvents();
     const QImage image = widget.grab().toImage();
-    const bool written = image.save(path, "PNG");
+    const bool written = WritePng(image, path);
     const bool content = HasContent(image);
     std::fprintf(stderr, "%s: %dx%d%s%s\n", qPrintable(path), image.width(), image.height(),
                  written ? "" : " (not written)", content ? "" : " (blank)");
@@ -495,7 +507,7 @@ bool SaveOnScreen(QWidget &main, QWidget &window, const QString &path)
         painter.drawImage(main.geometry().topLeft() - screen.topLeft(), main.grab().toImage());
         painter.drawImage(window.geometry().topLeft() - screen.topLeft(), window.grab().toImage());
     }
-    const bool written = window.isWindow() && desk.save(path, "PNG");
+    const bool written = window.isWindow() && WritePng(desk, path);
     std::fprintf(stderr, "%s: %dx%d%s\n", qPrintable(path), desk.width(), desk.height(),
                  written ? "" : " (not written, or the window is no window)");
     return written;
