@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +16,8 @@ constexpr const char *DefaultMaterialLine = "2,4,500,0.000415736,0.000,1";
 constexpr const char *DefaultFirstIngredient = "6,4,12.000";
 constexpr const char *DefaultOtherIngredient = "1,10,1.000";
 constexpr int LineCapacity = 199;
+// Above the mass of any nucleus the program knows (u).
+constexpr double MaxIngredientMass = 500;
 
 // The value as one text: a hand-written value with unquoted commas reads as a
 // list, which is joined again.
@@ -109,7 +112,12 @@ template <class Settings> void ReadMaterial(Settings &settings, const char *grou
         material.SetIngredientZ(slot, LeadingInt(text.constData()), true);
         if (const char *atoms = NextField(text.constData())) {
             material.SetIngredientAtoms(slot, LeadingInt(atoms), true);
-            if (const char *mass = NextField(atoms)) material.SetIngredientMass(slot, LeadingReal(mass));
+            // A mass that is not a finite number up to MaxIngredientMass leaves
+            // the element's natural mass.
+            if (const char *mass = NextField(atoms)) {
+                const double m = LeadingReal(mass);
+                if (std::isfinite(m) && m <= MaxIngredientMass) material.SetIngredientMass(slot, m);
+            }
         }
     }
     // The ingredient changes recompute the density; the stored one holds.

@@ -1,5 +1,6 @@
 // Materials kept as groups of settings files: ingredient numbering, counts,
-// the defaults of a group without keys and a hand-written material line.
+// the defaults of a group without keys, a hand-written material line and
+// ingredient masses beyond any nucleus.
 #include "files/material_settings.h"
 
 #include "core/nuclei/material.h"
@@ -155,4 +156,25 @@ TEST_F(MaterialSettingsTest, LargestAtomCountsKeepTheirFractions)
     EXPECT_DOUBLE_EQ(m.ingredients[0].atomicFraction, 0.5);
     EXPECT_DOUBLE_EQ(m.ingredients[1].atomicFraction, 0.5);
     EXPECT_DOUBLE_EQ(m.meanZ, 3.5); // (6 + 1) / 2
+}
+
+// An ingredient mass beyond any nucleus (found by fuzzing a catcher file:
+// 9e12 u overflowed the neutron number) leaves the element's natural mass;
+// masses in range are taken.
+TEST_F(MaterialSettingsTest, IngredientMassBeyondAnyNucleusLeavesTheNaturalMass)
+{
+    const struct
+    {
+        const char *mass;
+        double expected;
+    } cases[] = {{"9.e12", 9.0122}, {"1e999", 9.0122}, {"500.5", 9.0122}, {"10.5", 10.5}, {"499", 499}};
+    for (const auto &c : cases) {
+        WriteText(QByteArray("[g]\ndetector=\"1,4,2,1.848,0,0\"\ningradient1=\"4,1,") + c.mass + "\"\n");
+        Compound m(6, 1, 1);
+        QSettings s(path, QSettings::IniFormat);
+        ReadMaterialSettings(s, "g", m);
+        ASSERT_EQ(m.IngredientCount(), 1) << c.mass;
+        EXPECT_EQ(m.ingredients[0].Z, 4) << c.mass;
+        EXPECT_NEAR(m.ingredients[0].mass, c.expected, 1e-3) << c.mass;
+    }
 }
