@@ -2,12 +2,12 @@
 
 #include "core/nuclei/material.h"
 #include "files/ini_document.h"
+#include "files/value_checks.h"
 
 #include <QSettings>
 #include <QStringList>
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,8 +16,6 @@ constexpr const char *DefaultMaterialLine = "2,4,500,0.000415736,0.000,1";
 constexpr const char *DefaultFirstIngredient = "6,4,12.000";
 constexpr const char *DefaultOtherIngredient = "1,10,1.000";
 constexpr int LineCapacity = 199;
-// Above the mass of any nucleus the program knows (u).
-constexpr double MaxIngredientMass = 500;
 
 // The value as one text: a hand-written value with unquoted commas reads as a
 // list, which is joined again.
@@ -112,11 +110,14 @@ template <class Settings> void ReadMaterial(Settings &settings, const char *grou
         material.SetIngredientZ(slot, LeadingInt(text.constData()), true);
         if (const char *atoms = NextField(text.constData())) {
             material.SetIngredientAtoms(slot, LeadingInt(atoms), true);
-            // A mass that is not a finite number up to MaxIngredientMass leaves
-            // the element's natural mass.
+            // A mass outside the atomic masses is refused (reported, naming the
+            // key): the element's natural mass stays.
             if (const char *mass = NextField(atoms)) {
                 const double m = LeadingReal(mass);
-                if (std::isfinite(m) && m <= MaxIngredientMass) material.SetIngredientMass(slot, m);
+                const QByteArray text = QByteArray(mass, int(std::strcspn(mass, ",;"))).trimmed();
+                if (CheckNumber(m, Ranges::AtomicMass, QString::asprintf("%s/ingradient%d (mass)", group, k),
+                                QString::fromLatin1(text)))
+                    material.SetIngredientMass(slot, m);
             }
         }
     }

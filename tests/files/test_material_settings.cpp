@@ -1,9 +1,10 @@
 // Materials kept as groups of settings files: ingredient numbering, counts,
 // the defaults of a group without keys, a hand-written material line and
-// ingredient masses beyond any nucleus.
+// ingredient masses outside the atomic masses.
 #include "files/material_settings.h"
 
 #include "core/nuclei/material.h"
+#include "tests/support/message_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -158,23 +159,38 @@ TEST_F(MaterialSettingsTest, LargestAtomCountsKeepTheirFractions)
     EXPECT_DOUBLE_EQ(m.meanZ, 3.5); // (6 + 1) / 2
 }
 
-// An ingredient mass beyond any nucleus (found by fuzzing a catcher file:
-// 9e12 u overflowed the neutron number) leaves the element's natural mass;
-// masses in range are taken.
-TEST_F(MaterialSettingsTest, IngredientMassBeyondAnyNucleusLeavesTheNaturalMass)
+// An ingredient mass outside the atomic masses (found by fuzzing a catcher
+// file: 9e12 u overflowed the neutron number) is refused, naming the key and
+// the text, and the element's natural mass stays (beryllium 9.0122 u, the
+// standard atomic weight); masses in range are taken.
+TEST_F(MaterialSettingsTest, IngredientMassOutsideTheAtomicMassesIsRefused)
 {
     const struct
     {
         const char *mass;
         double expected;
-    } cases[] = {{"9.e12", 9.0122}, {"1e999", 9.0122}, {"500.5", 9.0122}, {"10.5", 10.5}, {"499", 499}};
+        bool refused;
+    } cases[] = {{"9.e12", 9.0122, true}, {"1e999", 9.0122, true}, {"1000.5", 9.0122, true},
+                 {"0", 9.0122, true},     {"10.5", 10.5, false},   {"999", 999, false}};
     for (const auto &c : cases) {
-        WriteText(QByteArray("[g]\ndetector=\"1,4,2,1.848,0,0\"\ningradient1=\"4,1,") + c.mass + "\"\n");
+        // A file of its own for each case: QSettings keeps what it read of a path.
+        path = tmp.filePath(QString("m_%1.ini").arg(&c - cases));
+        WriteText(QByteArray("[g]\ndetector=\"1,4,2,1.848,0,0\"\ningradient1=\"4,1,") + c.mass +
+                  "   ; Z,Atoms,Mass\"\n");
         Compound m(6, 1, 1);
+        MessageRecorder recorder;
         QSettings s(path, QSettings::IniFormat);
         ReadMaterialSettings(s, "g", m);
         ASSERT_EQ(m.IngredientCount(), 1) << c.mass;
         EXPECT_EQ(m.ingredients[0].Z, 4) << c.mass;
         EXPECT_NEAR(m.ingredients[0].mass, c.expected, 1e-3) << c.mass;
+        if (c.refused) {
+            ASSERT_EQ(recorder.messages.size(), 1) << c.mass;
+            EXPECT_TRUE(recorder.messages[0].contains("g/ingradient1 (mass)")) << recorder.messages[0].toStdString();
+            EXPECT_TRUE(recorder.messages[0].contains(QString("\"%1\"").arg(c.mass)))
+                << recorder.messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(recorder.messages.isEmpty()) << c.mass;
+        }
     }
 }
