@@ -163,17 +163,23 @@ bool DistributionSet::AcceptsArgument(int index) const
     return index < ColumnMomentumDown || index > ColumnYUp;
 }
 
+int DistributionSet::ExchangeArgument(int index)
+{
+    const int old = argument;
+    argument = index;
+    // The old argument column now holds the old argument as a function of the
+    // new one; it keeps its name and takes the new argument's unit.
+    columns[old]->CopyPointsFrom(*columns[index]);
+    columns[old]->SetUnit(columns[index]->unit);
+    columns[old]->SwapXY();
+    return old;
+}
+
 void DistributionSet::SetArgument(int index, bool regrid)
 {
     if (!AcceptsArgument(index)) return;
     if (index != argument) {
-        const int old = argument;
-        argument = index;
-        // The old argument column now holds the old argument as a function of
-        // the new one; it keeps its name and takes the new argument's unit.
-        columns[old]->CopyPointsFrom(*columns[index]);
-        columns[old]->SetUnit(columns[index]->unit);
-        columns[old]->SwapXY();
+        const int old = ExchangeArgument(index);
         for (int k = 0; k < count; ++k) {
             columns[k]->SetName(DistributionSetColumnNames[k]);
             if (k != old) columns[k]->SetXFrom(*columns[old]);
@@ -190,12 +196,8 @@ void DistributionSet::SetArgumentOfColumns(int index, const int *list, int n)
     bool marked[SetColumnCount] = {};
     for (int k = 0; k < n; ++k)
         if (list[k] >= 0 && list[k] < count) marked[list[k]] = true;
-    const int old = argument;
-    marked[ColumnIntensity] = marked[old] = marked[index] = true;
-    argument = index;
-    columns[old]->CopyPointsFrom(*columns[index]);
-    columns[old]->SetUnit(columns[index]->unit);
-    columns[old]->SwapXY();
+    marked[ColumnIntensity] = marked[argument] = marked[index] = true;
+    const int old = ExchangeArgument(index);
     for (int k = 0; k < count; ++k)
         if (marked[k] && k != old) columns[k]->SetXFrom(*columns[old]);
     valid = 0;

@@ -112,4 +112,7 @@ public:
 private:
     int PointCountFromOptions() const;
     bool AcceptsArgument(int index) const;
+    // Makes index the argument, the old argument's column re-expressed as a
+    // function of it (the other columns are the caller's); gives the old one.
+    int ExchangeArgument(int index);
 };
