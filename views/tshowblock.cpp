@@ -87,12 +87,18 @@ QHash<QString, QIcon> &IconCache()
     return *cache;
 }
 
-QIcon ResourceIcon(const QString &name)
+// The icon kept under key, made by make() the first time.
+template <class Make> QIcon CachedIcon(const QString &key, Make make)
 {
     QHash<QString, QIcon> &cache = IconCache();
-    auto it = cache.constFind(name);
-    if (it == cache.constEnd()) it = cache.insert(name, QIcon(name));
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) it = cache.insert(key, make());
     return *it;
+}
+
+QIcon ResourceIcon(const QString &name)
+{
+    return CachedIcon(name, [&] { return QIcon(name); });
 }
 } // namespace
 
@@ -106,15 +112,11 @@ void BlockIcon(const BLOCK *block, QIcon &icon)
         return;
     }
     // An empty icon takes the block's pictures as read before.
-    const QString key = "block:" + base;
-    QHash<QString, QIcon> &cache = IconCache();
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
+    icon = CachedIcon("block:" + base, [&] {
         QIcon read;
         AddBlockPictures(base, read);
-        it = cache.insert(key, read);
-    }
-    icon = *it;
+        return read;
+    });
 }
 
 QString BlockTypeLabel(const BLOCK *block)
