@@ -39,16 +39,15 @@ fi
 
 SrcMark=@WAVO_SOURCE_DIR@
 BinMark=@WAVO_BINARY_DIR@
-# A path or argument with the folders replaced by their placeholders (the build
-# folder first: it usually lies inside the source folder).
-normal() {
-    local s=${1//"$bin"/$BinMark}
-    printf '%s' "${s//"$src"/$SrcMark}"
+# The arguments with the folders replaced by their placeholders (the build
+# folder first: it usually lies inside the source folder), into "normalised";
+# the lines of a file into "lines" with the placeholders replaced by the
+# folders; and a file's lines normalised into another (element by element:
+# bash's replacement in one long string takes time growing with its square).
+normal_all() {
+    normalised=("${@//"$bin"/$BinMark}")
+    normalised=("${normalised[@]//"$src"/$SrcMark}")
 }
-# The lines of a file into "lines", the placeholders replaced by the folders;
-# and a file's lines with the folders replaced by the placeholders (element by
-# element: bash's replacement in one long string takes time growing with its
-# square).
 read_actual() {
     mapfile -t lines <"$1" || return 1
     lines=("${lines[@]//$BinMark/"$bin"}")
@@ -57,9 +56,9 @@ read_actual() {
 write_normal() { # <from> <to>
     local -a l
     mapfile -t l <"$1" || return 1
-    l=("${l[@]//"$bin"/$BinMark}")
-    l=("${l[@]//"$src"/$SrcMark}")
-    if [ ${#l[@]} -gt 0 ]; then printf '%s\n' "${l[@]}" >"$2"; else : >"$2"; fi
+    if [ ${#l[@]} -eq 0 ]; then : >"$2" && return; fi
+    normal_all "${l[@]}"
+    printf '%s\n' "${normalised[@]}" >"$2"
 }
 
 out=
@@ -87,12 +86,10 @@ case "$bin/" in
 esac
 key=$({
     printf 'wavo-moc 2\n%s\n' "$place"
-    normal "$PWD"
-    printf '\n'
-    for a in "$@"; do
-        normal "$a"
-        printf '\0'
-    done
+    normal_all "$PWD"
+    printf '%s\n' "${normalised[0]}"
+    normal_all "$@"
+    printf '%s\0' "${normalised[@]}"
 } | sha256sum) || run_moc "$@"
 key=${key%% *}
 
@@ -181,9 +178,8 @@ while IFS= read -r line || [ -n "$line" ]; do
     lines+=("$line")
 done <"$ourdeps"
 [ ${#lines[@]} -gt 1 ] || exit 0
-deps=("${lines[@]//"$bin"/$BinMark}")
-deps=("${deps[@]//"$src"/$SrcMark}")
-printf '%s\n' "${deps[@]}" >"$work/deps"
+normal_all "${lines[@]}"
+printf '%s\n' "${normalised[@]}" >"$work/deps"
 signature 2>/dev/null || exit 0
 printf '%s' "$sig" >"$work/sig"
 # An output that names either folder would not fit another clone.
