@@ -172,12 +172,16 @@ double o_solenoid::FieldAt(double z, double r, double &Bz, double &Br, int direc
     r = std::clamp(r, -R, R);
     const double rho = r / 2;
     const double h = R2 + a * a, l = R2 + e * e;
-    const double axis = CentralField * (a / std::sqrt(h) - e / std::sqrt(l));
-    Bz += direction *
-          (axis - 3 * rho * rho * CentralField * R2 * (e / std::pow(l, 2.5) - a / std::pow(h, 2.5)));
-    Br += direction * (-CentralField * R2 * rho * (std::pow(h, -1.5) - std::pow(l, -1.5)) +
-                       1.5 * rho * rho * rho * CentralField * R2 *
-                           ((4 * a * a - R2) / std::pow(h, 3.5) - (4 * e * e - R2) / std::pow(l, 3.5)));
+    const double sh = std::sqrt(h), sl = std::sqrt(l);
+    // The half-integer powers of h and l from their square roots: within a few
+    // units in the last place of std::pow, at a fraction of its cost (the
+    // field is taken at every step of every traced ray).
+    const double h15 = 1 / (h * sh), l15 = 1 / (l * sl);
+    const double h25 = h15 / h, l25 = l15 / l, h35 = h25 / h, l35 = l25 / l;
+    const double axis = CentralField * (a / sh - e / sl);
+    Bz += direction * (axis - 3 * rho * rho * CentralField * R2 * (e * l25 - a * h25));
+    Br += direction * (-CentralField * R2 * rho * (h15 - l15) +
+                       1.5 * rho * rho * rho * CentralField * R2 * ((4 * a * a - R2) * h35 - (4 * e * e - R2) * l35));
     return axis;
 }
 
