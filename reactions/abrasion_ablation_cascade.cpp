@@ -250,6 +250,7 @@ void AbraAbla::Decay()
     const int np = NPevaporation;
     distribution2 *C = SumInit ? SumInit : Sum;
     Processed = true;
+    const double hottest = EnergyAtTemperature(20, false); // for DecayWidths
 
     // 2. Threshold below which nothing decays.
     double Ethr = ChannelSwitches[ChannelFission] ? LowestThreshold : LowestParticleThreshold;
@@ -306,7 +307,7 @@ void AbraAbla::Decay()
     if (SumInit) {
         distribution2 rest(*C), bu(*C);
         for (int j = C->n; j >= 0; --j) {
-            DecayWidths(C->x[j], 2);
+            DecayWidths(C->x[j], 2, hottest);
             const double b = Branching[ChannelBreakup];
             rest.values[j] = std::max(0.0, rest.values[j] * (1 - b));
             bu.values[j] = std::max(0.0, bu.values[j] * b);
@@ -380,7 +381,7 @@ void AbraAbla::Decay()
     const int16_t breakupSwitch = ChannelSwitches[ChannelBreakup];
     ChannelSwitches[ChannelBreakup] = 0;
     for (int j = Sum->n; j >= 0; --j) {
-        const long double S = DecayWidths(Sum->x[j], 2);
+        const long double S = DecayWidths(Sum->x[j], 2, hottest);
         if ((S != 0 && !ChannelSwitches[ChannelGamma]) || Ethr <= 0) R.values[j] = 0;
         for (int c = 0; c < DecayChannelCount; ++c) {
             if (!hasArrays[c]) continue;
@@ -605,17 +606,21 @@ void AbraAbla::Decay()
             w.resize(o.n + 1);
             const bool logCells = np > 31;
             for (int j = 0; j <= o.n; ++j) w[j] = o.CellIntegral(j, logCells);
-            std::vector<double> &xs = cascade.WorkX;
+            std::vector<double> &xs = cascade.WorkX, &top = cascade.WorkTop, &v = cascade.WorkValues;
             xs.assign(o.x, o.x + o.n + 1);
+            top.resize(o.n + 1);
+            P->ValuesExtrapolated(xs.data(), o.n + 1, ThreePoint, false, false, top.data());
+            v.resize(std::max(o.n, particle ? particle->n : 0) + 1);
             o.Clear();
             if (particle) particle->Clear();
             const double x0 = o.MinX();
+            const LevelDensityParameterCurve density(daughter, false, true);
             distribution2 D(0, 1, np);
             for (int j = 0; j <= o.n; ++j) {
                 if (!(w[j] > 1e-40)) continue;
-                const double Umax = P->ValueExtrapolated(xs[j], ThreePoint, false, false);
+                const double Umax = top[j];
                 if (!(x0 < Umax)) continue;
-                const double top = 0.999 * Umax, step = (top - x0) / np;
+                const double topE = 0.999 * Umax, step = (topE - x0) / np;
                 // The weights eps exp(2 sqrt(a e)) relative to the largest exponent,
                 // so that hot daughters (weights beyond the double range) keep their shape.
                 double topArg = -1e300;
@@ -625,7 +630,7 @@ void AbraAbla::Decay()
                     const double eps = Umax - e;
                     D.values[k] = -1e300;
                     if (eps > 0 && eps < Umax && e > 0) {
-                        D.values[k] = 2 * std::sqrt(daughter.LevelDensityParameter(e, false, true) * e);
+                        D.values[k] = 2 * std::sqrt(density(e) * e);
                         topArg = std::max(topArg, D.values[k]);
                     }
                 }
@@ -635,17 +640,15 @@ void AbraAbla::Decay()
                 D.UpdateRange();
                 D.ResetStatistics();
                 ScaleToIntegral(D, w[j]);
-                for (int k = 0; k <= o.n; ++k) {
-                    const double v = D.ValueAt(o.x[k], ThreePoint, false, true);
-                    if (v > 0) o.values[k] += v;
-                }
+                D.ValuesAt(o.x, o.n + 1, ThreePoint, false, true, v.data());
+                for (int k = 0; k <= o.n; ++k)
+                    if (v[k] > 0) o.values[k] += v[k];
                 if (particle) {
-                    for (int k = 0; k <= np; ++k) D.x[k] = (top - D.x[k]) + Barrier[c];
+                    for (int k = 0; k <= np; ++k) D.x[k] = (topE - D.x[k]) + Barrier[c];
                     D.MakeIncreasing();
-                    for (int k = 0; k <= particle->n; ++k) {
-                        const double v = D.ValueAt(particle->x[k], ThreePoint, false, true);
-                        if (v > 0) particle->values[k] += v;
-                    }
+                    D.ValuesAt(particle->x, particle->n + 1, ThreePoint, false, true, v.data());
+                    for (int k = 0; k <= particle->n; ++k)
+                        if (v[k] > 0) particle->values[k] += v[k];
                 }
             }
             o.ResetStatistics();

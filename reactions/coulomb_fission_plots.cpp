@@ -396,6 +396,9 @@ void FillFragmentExcitationPlot(FragmentExcitationPlotData &d, QObject *parent, 
         chain = FissionIsotopeChain(Zf, Nf, count);
         for (int N : chain) d.legends.push_back(Celement(Zf, N).GetName(10));
     }
+    // The curves read the final table at Zf for the chain's neutron numbers
+    // only: fragments of fewer neutrons cannot evaporate into them.
+    fission->evaporationNmin = showMode == 1 ? Nf : chain.front();
     const int curves = int(d.legends.size());
     d.curves.assign(curves, distribution2(0, 1, 11, nullptr, "MeV"));
     for (auto &c : d.curves) c.Clear();

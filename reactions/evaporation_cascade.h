@@ -85,10 +85,10 @@ public:
     int ClampedResidues = 0;
 
     // Scratch arrays of the decay step, kept between nodes: daughter
-    // excitation and available energy per channel and point, a grid, weights
-    // and abscissae.
+    // excitation and available energy per channel and point, a grid, weights,
+    // abscissae, the tops of the daughters' spectra and sampled values.
     std::vector<double> WorkDE[DecayChannelCount], WorkU[DecayChannelCount];
-    std::vector<double> WorkGrid, WorkWeights, WorkX;
+    std::vector<double> WorkGrid, WorkWeights, WorkX, WorkTop, WorkValues;
 
     // Results of MeanLosses besides its return value: the nucleus with the
     // largest residue and its share of all residues.

@@ -770,7 +770,7 @@ double FissionCS::PostScissionEvaporation(int Zmin, int Zmax)
         }
         double discarded = 0, initial = 0;
         int count = 0;
-        for (int n = 2; n <= Nhi; ++n) {
+        for (int n = std::max(2, evaporationNmin); n <= Nhi; ++n) {
             const double M = primary.Value(Zi, n, true);
             if (!(M >= f) || M <= 0) continue;
             Celement fragment(Zi, n);

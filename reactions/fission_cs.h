@@ -145,6 +145,10 @@ public:
     bool postScission = true;
     bool energyCheck = true;
     bool fineGrid = false;
+    // Post-scission evaporation only of the fragments of at least this many
+    // neutrons: evaporation never adds neutrons, so the final table stays
+    // complete (the same numbers) for N from there up, where a caller reads it.
+    int evaporationNmin = 0;
     int lastN = -1;
     bool nDone = false, zSumDone = false;
     double excitationAtN[501] = {}; // excitation of the fragment pair by neutron number
@@ -192,8 +196,9 @@ public:
     // Charge distribution at fragment neutron number n into zScratch and the
     // primary table; 777 when n was the last one computed.
     double ZDistributionAtN(int n);
-    // Evaporates every primary fragment of charge Zmin..Zmax above the
-    // cross-section threshold into the final table and the mean losses;
+    // Evaporates every primary fragment of charge Zmin..Zmax (and of at least
+    // evaporationNmin neutrons) above the cross-section threshold into the
+    // final table and the mean losses;
     // -777 when the run was stopped, else non-negative.
     double PostScissionEvaporation(int Zmin, int Zmax);
     // Final (evaporated) yield by neutron number into finalYieldN: 1 when

@@ -114,22 +114,38 @@ double Celement::PairingShift(bool saddle, bool force) const
     return k * (saddle ? DeltaOddEvenFission : DeltaOddEvenEvap) / std::sqrt(double(A));
 }
 
-double Celement::LevelDensityParameter(double E, bool saddle, bool withShell) const
+LevelDensityParameterCurve::LevelDensityParameterCurve(const Celement &nucleus, bool saddle_, bool withShell)
 {
-    if (A <= 0) return 0;
-    double a = BareLevelDensityParameter(A);
-    if (Z > 2 && withShell && ShellDampingOn(A)) {
+    const int A = nucleus.A, Z = nucleus.Z;
+    if (A <= 0) return;
+    bare = BareLevelDensityParameter(A);
+    damped = Z > 2 && withShell && ShellDampingOn(A);
+    if (damped) {
+        pairing = nucleus.PairingShift(false, false);
+        damping = bare / (0.46 * FourThirdsPower(double(A)));
+        shell = LiquidDropShellEnergy(A, Z);
+    }
+    saddle = saddle_;
+    saddleFactor = Z <= 84 ? 1.08 : Z < 90 ? 1.04 + 0.01 * (89 - Z) : 1.04;
+}
+
+double LevelDensityParameterCurve::operator()(double E) const
+{
+    double a = bare;
+    if (damped) {
         const double Ep = std::max(E, 0.001);
-        const double D = PairingShift(false, false);
-        double U = Ep - D;
-        if (U < 0.001) U = std::fabs(D) > 1e-5 ? 0.001 * Ep / D : 1e-5;
-        const double gamma = a / (0.46 * FourThirdsPower(double(A)));
-        const double dW = LiquidDropShellEnergy(A, Z);
-        const double h = 1 + dW * (1 - std::exp(std::min(709.0, -gamma * U))) / U;
+        double U = Ep - pairing;
+        if (U < 0.001) U = std::fabs(pairing) > 1e-5 ? 0.001 * Ep / pairing : 1e-5;
+        const double h = 1 + shell * (1 - std::exp(std::min(709.0, -damping * U))) / U;
         a *= std::max(h, 0.5);
     }
-    if (saddle) a *= Z <= 84 ? 1.08 : Z < 90 ? 1.04 + 0.01 * (89 - Z) : 1.04;
+    if (saddle) a *= saddleFactor;
     return a;
+}
+
+double Celement::LevelDensityParameter(double E, bool saddle, bool withShell) const
+{
+    return LevelDensityParameterCurve(*this, saddle, withShell)(E);
 }
 
 long double Celement::LevelDensity(double E, bool saddle, bool noPairing) const
@@ -388,7 +404,12 @@ long double SCelement::GammaIntegral(double E, bool belowThreshold) const
 
 long double SCelement::DecayWidths(double E, int mode)
 {
-    const double Ec = std::min(E, EnergyAtTemperature(20, false));
+    return DecayWidths(E, mode, EnergyAtTemperature(20, false));
+}
+
+long double SCelement::DecayWidths(double E, int mode, double hottest)
+{
+    const double Ec = std::min(E, hottest);
     long double gamma = 0;
     if (mode != 0 && ChannelSwitches[ChannelGamma])
         gamma = GammaIntegral(std::max(LowestSeparation, Ec), true);

@@ -79,9 +79,27 @@ public:
     // break-up. Mode 0 leaves fission and gamma out; other modes treat every
     // switched-on channel.
     long double DecayWidths(double E, int mode);
+    // The same with hottest = EnergyAtTemperature(20, false), the energy at
+    // which the widths stop growing, given by a caller that asks at many
+    // energies.
+    long double DecayWidths(double E, int mode, double hottest);
     // Gamma emission integral at E; with belowThreshold only the transitions
     // that end below every particle and fission threshold.
     long double GammaIntegral(double E, bool belowThreshold) const;
+};
+
+// Celement::LevelDensityParameter of one nucleus at many energies: what does
+// not depend on the energy (the bare parameter, the pairing shift, the shell
+// energy and its damping) is taken once, for the same numbers.
+class LevelDensityParameterCurve
+{
+public:
+    LevelDensityParameterCurve(const Celement &nucleus, bool saddle, bool withShell);
+    double operator()(double E) const;
+
+private:
+    double bare = 0, pairing = 0, damping = 0, shell = 0, saddleFactor = 1;
+    bool damped = false, saddle = false;
 };
 
 // 0 for E <= 1e-10, else nucleus.Temperature(E, saddle).

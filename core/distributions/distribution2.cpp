@@ -1051,6 +1051,12 @@ double distribution2::ValueAt(double at, int mode, bool log, bool clamp) const
     return ValueAt(at, mode, log, clamp, geometry);
 }
 
+void distribution2::ValuesAt(const double *at, int count, int mode, bool log, bool clamp, double *out) const
+{
+    Geometry geometry = MeasureX();
+    for (int i = 0; i < count; ++i) out[i] = ValueAt(at[i], mode, log, clamp, geometry);
+}
+
 double distribution2::ValueAt(double at, int mode, bool log, bool clamp, Geometry &geometry) const
 {
     const int m = mode >= 2 && mode <= 4 ? mode : 2;
@@ -1200,7 +1206,9 @@ double distribution2::CellIntegral(int i, bool log) const
     const double a = i == 0 ? x[0] : 0.5 * (x[i - 1] + x[i]);
     const double b = i == n ? x[n] : 0.5 * (x[i] + x[i + 1]);
     distribution work(a, b, 8);
-    for (int k = 0; k <= 8; ++k) work.values[k] = std::max(0.0, ValueAt(work.Abscissa(k), 3, log, true));
+    Geometry geometry = MeasureX();
+    for (int k = 0; k <= 8; ++k)
+        work.values[k] = std::max(0.0, ValueAt(work.Abscissa(k), 3, log, true, geometry));
     return work.Integral();
 }
 

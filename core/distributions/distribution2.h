@@ -95,6 +95,9 @@ public:
 
     // ---- value lookup ----
     double ValueAt(double at, int mode, bool log, bool clamp) const;
+    // ValueAt at each of the count abscissae 'at' into out (not overlapping
+    // 'at'), the abscissae of this distribution measured once.
+    void ValuesAt(const double *at, int count, int mode, bool log, bool clamp, double *out) const;
     double Interpolate(double at, int mode, bool log, bool clamp) const;
     double InterpolateBlend(double at, int mode, bool log, bool clamp) const;
     double InterpolatePair(double at, int i, bool log, bool clamp) const;

@@ -444,6 +444,32 @@ TEST_F(PostScissionTest, ChargedParticleResiduesKeepTheirMeanLosses)
     EXPECT_GT(below, 0);
 }
 
+TEST_F(PostScissionTest, FragmentsBelowTheLowestNeutronNumberAreNotEvaporated)
+{
+    // Evaporation only removes neutrons: leaving out the xenon and caesium
+    // fragments below N 86 changes no final cell from N 86 up, to the bit.
+    auto all = Uranium(), part = Uranium();
+    part->evaporationNmin = 86;
+    ASSERT_GE(all->Calculate(54, 55), 1);
+    ASSERT_GE(part->Calculate(54, 55), 1);
+    int compared = 0;
+    for (int t : {FissileNucleus::FinalCS, FissileNucleus::FinalMassLoss, FissileNucleus::FinalNeutronLoss})
+        for (int Z = 50; Z <= 55; ++Z)
+            for (int N = 86; N <= 144; ++N) {
+                const double v = all->Table(t).Value(Z, N, true);
+                EXPECT_EQ(part->Table(t).Value(Z, N, true), v) << t << " " << Z << " " << N;
+                compared += v > 0;
+            }
+    EXPECT_GT(compared, 20);
+    // Below, the primary fragment 138Xe went unevaporated: no mean loss of its
+    // own, and its residues and those of the lighter ones are missing.
+    EXPECT_GT(all->FragmentCS(54, 84, true), 0);
+    EXPECT_EQ(part->FragmentCS(54, 84, true), all->FragmentCS(54, 84, true));
+    EXPECT_GT(all->Table(FissileNucleus::PrimaryMassLoss).Value(54, 84, true), 0);
+    EXPECT_EQ(part->Table(FissileNucleus::PrimaryMassLoss).Value(54, 84, true), 0);
+    EXPECT_LT(part->FragmentCS(54, 84, false), all->FragmentCS(54, 84, false));
+}
+
 TEST_F(PostScissionTest, CancelledRunLeavesTheTablesUncalculated)
 {
     CancellingGui gui;
