@@ -311,11 +311,6 @@ void TShowBlock::Refresh()
     previousVariant = variant;
     variant = BlockIconVariant(block);
     if (variant != previousVariant) {
-        // A widget not yet polished takes a new style sheet only when it is
-        // polished, and its children polished already (the layout polishes
-        // them while the widget is built) would keep the colour of the sheet
-        // they first saw: polished first, the change reaches them now.
-        ensurePolished();
         setStyleSheet(
             QString("background-color: %1;").arg(BlockWidgetColors[size_t(variant)].darker(96).name()));
         UpdateIcon();
