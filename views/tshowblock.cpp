@@ -289,6 +289,13 @@ TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
     slits->setCursor(QCursor(QPixmap(":/cursor/slits_n1.png")));
 
     setLayout(grid);
+    // Polished now, with its children: a style sheet set later (a new
+    // variant, also before the first show) then reaches the children at
+    // once, and the style's cached rules of each go with it when it is
+    // deleted. Unpolished, the children kept the colour of the first sheet,
+    // and rows built and deleted unshown left rules behind that a later row
+    // at the same address showed.
+    ensurePolished();
     Refresh();
 }
 

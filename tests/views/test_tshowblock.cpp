@@ -503,4 +503,42 @@ TEST_F(BlockWidgets, PictureOfTheReferenceColumn)
     EXPECT_TRUE(image.save(PictureFolder() + "/block_column.png"));
 }
 
+// What the row shows, not only its style sheet: the summary labels' background
+// is the colour of the widget's variant also when the variant changed before
+// the widget was first shown (its children are polished while it is built,
+// and kept the first colour) and for a rotation, whose button alone keeps the
+// colour of variant 3.
+TEST_F(BlockWidgets, RowsShowTheColourOfTheirVariant)
+{
+    BLOCK_D *dipole = AddDipole(30, 2, 0, 0);
+    BLOCK *rotation = MakeBlock(BLOCK::Rotate, nullptr, nullptr);
+    const auto shown = [](TShowBlock &w) {
+        w.show();
+        QApplication::processEvents();
+        const QImage image = w.grab().toImage();
+        const QLabel *label = w.findChildren<QLabel *>().value(0);
+        return label ? image.pixelColor(label->geometry().topLeft() + QPoint(2, 2)).name() : QString();
+    };
+    const auto colour = [](int v) { return BlockWidgetColors[size_t(v)].darker(96).name(); };
+
+    TShowBlock changedLate(nullptr, dipole, true);
+    EXPECT_EQ(shown(changedLate), colour(0));
+    dipole->enabled = false;
+    changedLate.Refresh();
+    EXPECT_EQ(shown(changedLate), colour(5)) << "disabled after the first show";
+
+    dipole->enabled = true;
+    TShowBlock changedEarly(nullptr, dipole, true);
+    dipole->enabled = false;
+    changedEarly.Refresh();
+    EXPECT_EQ(shown(changedEarly), colour(5)) << "disabled before the first show";
+    dipole->enabled = true;
+    changedEarly.Refresh();
+    EXPECT_EQ(shown(changedEarly), colour(0)) << "enabled again";
+
+    TShowBlock rotate(nullptr, rotation, true);
+    EXPECT_EQ(rotate.Variant(), 1);
+    EXPECT_EQ(shown(rotate), colour(1)) << "rotation";
+}
+
 #include "test_tshowblock.moc"
