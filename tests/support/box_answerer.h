@@ -1,52 +1,55 @@
-// Answers every message box shown while the object lives with OK and records
-// it as "title|text". BoxReplies answers a box that offers `answer` (Yes by
-// default) with it, any other with OK.
+// Message boxes answered while the object lives, each as soon as it is the
+// active modal window (see window_watch.h: nothing polls meanwhile) and
+// recorded as "title|text". ModalBoxes answers with a given action;
+// BoxAnswerer with OK; BoxReplies a box that offers `answer` (Yes by default)
+// with it, any other with OK.
 #pragma once
+
+#include "support/window_watch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QObject>
 #include <QStringList>
-#include <QTimer>
 
-class BoxAnswerer
+#include <functional>
+
+class ModalBoxes
 {
 public:
     QStringList boxes;
-    BoxAnswerer()
+    explicit ModalBoxes(std::function<void(QMessageBox *)> answer)
+        : watch([this, answer](QWidget *w) {
+              auto *box = qobject_cast<QMessageBox *>(w);
+              if (!box) return true;
+              if (QApplication::activeModalWidget() != box) return false;
+              boxes << box->windowTitle() + "|" + box->text();
+              answer(box);
+              return true;
+          })
     {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxes << box->windowTitle() + "|" + box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer.start(5);
     }
 
 private:
-    QTimer timer;
+    WindowWatch watch;
 };
 
-class BoxReplies
+class BoxAnswerer : public ModalBoxes
 {
 public:
-    QStringList boxes;
-    explicit BoxReplies(QMessageBox::StandardButton answer = QMessageBox::Yes)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this, answer] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxes << box->windowTitle() + "|" + box->text();
-                if (QAbstractButton *b = box->button(answer))
-                    b->click();
-                else
-                    box->done(QMessageBox::Ok);
-            }
-        });
-        timer.start(5);
-    }
+    BoxAnswerer() : ModalBoxes([](QMessageBox *box) { box->done(QMessageBox::Ok); }) {}
+};
 
-private:
-    QTimer timer;
+class BoxReplies : public ModalBoxes
+{
+public:
+    explicit BoxReplies(QMessageBox::StandardButton answer = QMessageBox::Yes)
+        : ModalBoxes([answer](QMessageBox *box) {
+              if (QAbstractButton *b = box->button(answer))
+                  b->click();
+              else
+                  box->done(QMessageBox::Ok);
+          })
+    {
+    }
 };

@@ -6,6 +6,7 @@
 #include "support/chain_fixture.h"
 #include "app/gui_test_support.h"
 #include "support/text_files.h"
+#include "support/window_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <map>
 
@@ -26,21 +26,19 @@ public:
     QStringList seen;
     std::map<QString, QMessageBox::StandardButton> answers;
     BoxAnswers()
+        : watch([this](QWidget *w) {
+              if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                  seen << box->windowTitle() + "|" + box->text();
+                  auto found = answers.find(box->windowTitle());
+                  QAbstractButton *b = box->button(found == answers.end() ? QMessageBox::Ok : found->second);
+                  if (b)
+                      b->click();
+                  else
+                      box->reject();
+              }
+              return true;
+          })
     {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-                    seen << box->windowTitle() + "|" + box->text();
-                    auto found = answers.find(box->windowTitle());
-                    QAbstractButton *b =
-                        box->button(found == answers.end() ? QMessageBox::Ok : found->second);
-                    if (b)
-                        b->click();
-                    else
-                        box->reject();
-                }
-        });
-        timer.start(0);
     }
     QStringList Take()
     {
@@ -50,7 +48,7 @@ public:
     }
 
 private:
-    QTimer timer;
+    WindowWatch watch;
 };
 
 class SubDialogTest : public FactoryChainTest
