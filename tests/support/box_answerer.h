@@ -1,8 +1,9 @@
-// Message boxes answered while the object lives, each as soon as it is the
-// active modal window (see window_watch.h: nothing polls meanwhile) and
-// recorded as "title|text". ModalBoxes answers with a given action;
-// BoxAnswerer with OK; BoxReplies a box that offers `answer` (Yes by default)
-// with it, any other with OK.
+// Message boxes answered while the object lives, each at once (see
+// window_watch.h: nothing polls meanwhile). BoxWatch hands each box to an
+// answer once it is the active modal window or, with anyShown, as soon as it
+// shows, modal or not. BoxAnswerer answers every box with OK and records it
+// as "title|text"; BoxReplies answers a box that offers `answer` (Yes by
+// default) with it, any other with OK.
 #pragma once
 
 #include "support/window_watch.h"
@@ -14,16 +15,14 @@
 
 #include <functional>
 
-class ModalBoxes
+class BoxWatch
 {
 public:
-    QStringList boxes;
-    explicit ModalBoxes(std::function<void(QMessageBox *)> answer)
-        : watch([this, answer](QWidget *w) {
+    explicit BoxWatch(std::function<void(QMessageBox *)> answer, bool anyShown = false)
+        : watch([answer, anyShown](QWidget *w) {
               auto *box = qobject_cast<QMessageBox *>(w);
               if (!box) return true;
-              if (QApplication::activeModalWidget() != box) return false;
-              boxes << box->windowTitle() + "|" + box->text();
+              if (!anyShown && QApplication::activeModalWidget() != box) return false;
               answer(box);
               return true;
           })
@@ -34,17 +33,28 @@ private:
     WindowWatch watch;
 };
 
-class BoxAnswerer : public ModalBoxes
+// "title|text" of a box.
+inline QString TitleAndText(const QMessageBox *box) { return box->windowTitle() + "|" + box->text(); }
+
+class BoxAnswerer
 {
 public:
-    BoxAnswerer() : ModalBoxes([](QMessageBox *box) { box->done(QMessageBox::Ok); }) {}
+    QStringList boxes;
+
+private:
+    BoxWatch watch{[this](QMessageBox *box) {
+        boxes << TitleAndText(box);
+        box->done(QMessageBox::Ok);
+    }};
 };
 
-class BoxReplies : public ModalBoxes
+class BoxReplies
 {
 public:
+    QStringList boxes;
     explicit BoxReplies(QMessageBox::StandardButton answer = QMessageBox::Yes)
-        : ModalBoxes([answer](QMessageBox *box) {
+        : watch([this, answer](QMessageBox *box) {
+              boxes << TitleAndText(box);
               if (QAbstractButton *b = box->button(answer))
                   b->click();
               else
@@ -52,4 +62,7 @@ public:
           })
     {
     }
+
+private:
+    BoxWatch watch;
 };

@@ -6,7 +6,7 @@
 #include "support/chain_fixture.h"
 #include "app/gui_test_support.h"
 #include "support/text_files.h"
-#include "support/window_watch.h"
+#include "support/box_answerer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +26,17 @@ public:
     QStringList seen;
     std::map<QString, QMessageBox::StandardButton> answers;
     BoxAnswers()
-        : watch([this](QWidget *w) {
-              if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                  seen << box->windowTitle() + "|" + box->text();
+        : watch(
+              [this](QMessageBox *box) {
+                  seen << TitleAndText(box);
                   auto found = answers.find(box->windowTitle());
                   QAbstractButton *b = box->button(found == answers.end() ? QMessageBox::Ok : found->second);
                   if (b)
                       b->click();
                   else
                       box->reject();
-              }
-              return true;
-          })
+              },
+              true)
     {
     }
     QStringList Take()
@@ -48,7 +47,7 @@ public:
     }
 
 private:
-    WindowWatch watch;
+    BoxWatch watch;
 };
 
 class SubDialogTest : public FactoryChainTest

@@ -41,7 +41,7 @@ public:
     QStringList titles, texts;
 
 private:
-    ModalBoxes watch{[this](QMessageBox *box) {
+    BoxWatch watch{[this](QMessageBox *box) {
         titles << box->windowTitle();
         texts << box->text();
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();

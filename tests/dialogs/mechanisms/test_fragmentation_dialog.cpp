@@ -6,6 +6,7 @@
 #include "app/gui_test_support.h"
 #include "dialogs/main_window_recorder.h"
 #include "support/ame2016_mass_fixture.h"
+#include "support/box_answerer.h"
 #include "support/file_size_limit.h"
 
 #include "core/distributions/text_tokens.h"
@@ -52,25 +53,17 @@ const double Gamma = 1 + 140 / 931.494061;
 class BoxLog
 {
 public:
-    BoxLog()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (!box || !box->isVisible()) continue;
-                seen << box->windowTitle() + "|" + box->text();
-                if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-                    ok->click();
-                else
-                    box->reject();
-            }
-        });
-        timer.start(0);
-    }
     QStringList seen;
 
 private:
-    QTimer timer;
+    BoxWatch watch{[this](QMessageBox *box) {
+                       seen << TitleAndText(box);
+                       if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                           ok->click();
+                       else
+                           box->reject();
+                   },
+                   true};
 };
 
 class FragmentationDialogTest : public Ame2016MassesTest
