@@ -3,7 +3,8 @@
 // answer once it is the active modal window or, with anyShown, as soon as it
 // shows, modal or not. BoxAnswerer answers every box with OK and records it
 // as "title|text"; BoxReplies answers a box that offers `answer` (Yes by
-// default) with it, any other with OK.
+// default) with it, any other with OK; BoxAnswers answers each box by its
+// title.
 #pragma once
 
 #include "support/window_watch.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 class BoxWatch
 {
@@ -61,6 +63,39 @@ public:
                   box->done(QMessageBox::Ok);
           })
     {
+    }
+
+private:
+    BoxWatch watch;
+};
+
+// Every message box, modal or not, recorded in seen as soon as it shows and
+// answered with the button set for its title in answers (OK when none is
+// set; closed when it lacks that button).
+class BoxAnswers
+{
+public:
+    QStringList seen;
+    std::map<QString, QMessageBox::StandardButton> answers;
+    BoxAnswers()
+        : watch(
+              [this](QMessageBox *box) {
+                  seen << TitleAndText(box);
+                  auto found = answers.find(box->windowTitle());
+                  QAbstractButton *b = box->button(found == answers.end() ? QMessageBox::Ok : found->second);
+                  if (b)
+                      b->click();
+                  else
+                      box->reject();
+              },
+              true)
+    {
+    }
+    QStringList Take()
+    {
+        QStringList s = seen;
+        seen.clear();
+        return s;
     }
 
 private:

@@ -1,6 +1,6 @@
 // Shared pieces of the block editor tests: message boxes answered and
-// recorded, a chain fixture with a calibrations folder of its own, and
-// widget lookup. Other windows are answered with app/gui_test_support.h.
+// recorded (BoxAnswers of support/box_answerer.h), a chain fixture with a
+// calibrations folder of its own, and widget lookup. Other windows are answered with app/gui_test_support.h.
 #pragma once
 
 #include "support/chain_fixture.h"
@@ -15,40 +15,6 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTemporaryDir>
-
-#include <map>
-
-// Every visible message box is recorded as "title|text" and answered with
-// the button set for its title (OK when none is set).
-class BoxAnswers
-{
-public:
-    QStringList seen;
-    std::map<QString, QMessageBox::StandardButton> answers;
-    BoxAnswers()
-        : watch(
-              [this](QMessageBox *box) {
-                  seen << TitleAndText(box);
-                  auto found = answers.find(box->windowTitle());
-                  QAbstractButton *b = box->button(found == answers.end() ? QMessageBox::Ok : found->second);
-                  if (b)
-                      b->click();
-                  else
-                      box->reject();
-              },
-              true)
-    {
-    }
-    QStringList Take()
-    {
-        QStringList s = seen;
-        seen.clear();
-        return s;
-    }
-
-private:
-    BoxWatch watch;
-};
 
 class SubDialogTest : public FactoryChainTest
 {

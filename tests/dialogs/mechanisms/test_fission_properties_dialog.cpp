@@ -40,20 +40,6 @@
 
 namespace {
 
-// Answers every message box with OK and records title and text of each.
-class BoxAnswers
-{
-public:
-    QStringList seen;
-
-private:
-    BoxWatch watch{[this](QMessageBox *box) {
-                       seen << TitleAndText(box);
-                       box->button(QMessageBox::Ok)->click();
-                   },
-                   true};
-};
-
 // A fresh options record and no marked option group; the main window's
 // stand-in when withWindow.
 class FissionSettingsTest : public ::testing::Test
