@@ -1,11 +1,12 @@
 // Shared pieces of the block editor tests: message boxes answered and
-// recorded, a chain fixture with a calibrations folder of its own, and
-// widget lookup. Other windows are answered with app/gui_test_support.h.
+// recorded (BoxAnswers of support/box_answerer.h), a chain fixture with a
+// calibrations folder of its own, and widget lookup. Other windows are answered with app/gui_test_support.h.
 #pragma once
 
 #include "support/chain_fixture.h"
 #include "app/gui_test_support.h"
 #include "support/text_files.h"
+#include "support/box_answerer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,44 +15,6 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
-
-#include <map>
-
-// Every visible message box is recorded as "title|text" and answered with
-// the button set for its title (OK when none is set).
-class BoxAnswers
-{
-public:
-    QStringList seen;
-    std::map<QString, QMessageBox::StandardButton> answers;
-    BoxAnswers()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-                    seen << box->windowTitle() + "|" + box->text();
-                    auto found = answers.find(box->windowTitle());
-                    QAbstractButton *b =
-                        box->button(found == answers.end() ? QMessageBox::Ok : found->second);
-                    if (b)
-                        b->click();
-                    else
-                        box->reject();
-                }
-        });
-        timer.start(0);
-    }
-    QStringList Take()
-    {
-        QStringList s = seen;
-        seen.clear();
-        return s;
-    }
-
-private:
-    QTimer timer;
-};
 
 class SubDialogTest : public FactoryChainTest
 {

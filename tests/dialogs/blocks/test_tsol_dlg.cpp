@@ -3,6 +3,7 @@
 // tweak, the charge state, what Cancel, Esc and the close button give back,
 // and the tuning with its field scan.
 #include "dialogs/main_window_recorder.h"
+#include "support/box_answerer.h"
 #include "tests/transmission/matter_fixture.h"
 
 #include "core/state/options_record.h"
@@ -26,7 +27,6 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -39,20 +39,13 @@ class BoxRecorder
 {
 public:
     QStringList titles, texts;
-    BoxRecorder()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                titles << box->windowTitle();
-                texts << box->text();
-                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
-            }
-        });
-        timer.start(0);
-    }
 
 private:
-    QTimer timer;
+    BoxWatch watch{[this](QMessageBox *box) {
+        titles << box->windowTitle();
+        texts << box->text();
+        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+    }};
 };
 
 // A solenoid behind the dipole of the matter fixture (42S from 48Ca at

@@ -2,6 +2,7 @@
 // of the selected velocity and rigidity), where the dispersion goes, the
 // transport matrix it offers, and what Cancel gives back.
 #include "support/chain_fixture.h"
+#include "support/window_watch.h"
 
 #include "core/distributions/text_tokens.h"
 #include "dialogs/blocks/lenses/twien_dlg.h"
@@ -17,7 +18,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -33,26 +33,25 @@ public:
     QStringList buttons;
     int matrixViews = 0;
     QStringList questions;
-    ModalAnswers()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                questions << box->windowTitle();
-                box->button(box->windowTitle() == "Recalculate?" ? recalculate : QMessageBox::Ok)->click();
-            } else if (auto *view = qobject_cast<TWienMatrixDlg *>(w)) {
-                ++matrixViews;
-                for (const QString &b : buttons)
-                    if (auto *button = view->findChild<QPushButton *>(b); button && view->isVisible())
-                        button->click();
-                if (view->isVisible()) view->reject();
-            }
-        });
-        timer.start(0);
-    }
 
 private:
-    QTimer timer;
+    WindowWatch watch{[this](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        auto *view = qobject_cast<TWienMatrixDlg *>(w);
+        if (!box && !view) return true;
+        if (QApplication::activeModalWidget() != w) return false;
+        if (box) {
+            questions << box->windowTitle();
+            box->button(box->windowTitle() == "Recalculate?" ? recalculate : QMessageBox::Ok)->click();
+        } else {
+            ++matrixViews;
+            for (const QString &b : buttons)
+                if (auto *button = view->findChild<QPushButton *>(b); button && view->isVisible())
+                    button->click();
+            if (view->isVisible()) view->reject();
+        }
+        return true;
+    }};
 };
 
 class WienDialogTest : public FactoryChainTest

@@ -25,6 +25,7 @@
 #include "support/form_entries.h"
 #include "support/graph_windows.h"
 #include "support/mass_beam_line_fixture.h"
+#include "support/window_watch.h"
 #include "widgets/list_windows.h"
 
 #include <gtest/gtest.h>
@@ -646,27 +647,25 @@ class FileAnswer
 {
 public:
     explicit FileAnswer(const QString &path)
+        : watch([this, path](QWidget *w) {
+              auto *d = qobject_cast<QFileDialog *>(w);
+              if (!d || answered) return true;
+              answered = true;
+              title = d->windowTitle();
+              filters = d->nameFilters();
+              if (auto *name = d->findChild<QLineEdit *>("fileNameEdit")) name->setText(path);
+              d->selectFile(path);
+              static_cast<QDialog *>(d)->accept();
+              return true;
+          })
     {
-        QObject::connect(&timer, &QTimer::timeout, [this, path] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *d = qobject_cast<QFileDialog *>(w);
-                if (!d || !d->isVisible()) continue;
-                timer.stop();
-                title = d->windowTitle();
-                filters = d->nameFilters();
-                if (auto *name = d->findChild<QLineEdit *>("fileNameEdit")) name->setText(path);
-                d->selectFile(path);
-                static_cast<QDialog *>(d)->accept();
-                return;
-            }
-        });
-        timer.start(0);
     }
     QString title;
     QStringList filters;
 
 private:
-    QTimer timer;
+    bool answered = false;
+    WindowWatch watch;
 };
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "plot/tmyplot.h"
 #include "reactions/production_records.h"
 #include "reactions/secondary_reaction_settings.h"
+#include "tests/support/box_answerer.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/form_entries.h"
 #include "tests/support/graph_windows.h"
@@ -86,34 +87,6 @@ void CloseListWindows()
         if (qobject_cast<TListWinFile *>(w)) w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-// Answers modal windows while it lives: every message box with OK (Yes for
-// a question), recorded as "title|text"; others through `other`.
-class Answerer
-{
-public:
-    QStringList boxes;
-    std::function<void(QWidget *)> other;
-    Answerer()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                boxes << box->windowTitle() + "|" + box->text();
-                if (box->button(QMessageBox::Yes))
-                    box->button(QMessageBox::Yes)->click();
-                else
-                    box->done(QMessageBox::Ok);
-            } else if (other && w) {
-                other(w);
-            }
-        });
-        timer.start(0);
-    }
-
-private:
-    QTimer timer;
-};
 
 // The fixture's chain: production blocks (reaction materials) after the
 // stripper; the working folder a fresh temporary folder; the setting
@@ -327,8 +300,7 @@ TEST_F(SecTarStatDlgTest, CancelDuringTheRefresh)
     AddMaterial("A");
     FillLists(0);
     bool pressed = false;
-    Answerer answer;
-    answer.other = [&](QWidget *) {};
+    BoxReplies answer;
     QTimer gaugeWatch;
     QObject::connect(&gaugeWatch, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -480,7 +452,7 @@ TEST_F(SecTarStatDlgTest, FilesThatCannotBeWritten)
     WriteText(blocker, "x");
     WorkDir = blocker + "/";
     {
-        Answerer answer;
+        BoxReplies answer;
         C<QPushButton>(&dialog, "pB_STS_SHOW")->click();
         C<QPushButton>(&dialog, "pB_STS_GENERATE")->click();
         EXPECT_EQ(answer.boxes, QStringList({"Can't open file!|parent_36Ar_links_target1",
@@ -491,7 +463,7 @@ TEST_F(SecTarStatDlgTest, FilesThatCannotBeWritten)
 
     WorkDir = dir.path() + "/";
     {
-        Answerer answer;
+        BoxReplies answer;
         FileSizeLimit limit(0);
         C<QPushButton>(&dialog, "pB_STS_GENERATE")->click();
         EXPECT_EQ(answer.boxes, QStringList({"Can't write file!|all_links_target1"}));
@@ -511,7 +483,7 @@ TEST_F(SecTarStatDlgTest, ChooseTakesZAndNOnly)
     C<QRadioButton>(&dialog, "rB_STS_RB_DAUGHTER")->click();
     EXPECT_EQ(Text(&dialog, "label_STS_PARTIAL_N"), "0");
     QString title;
-    Answerer boxes; // a missing chart entry's warning
+    BoxReplies boxes; // a missing chart entry's warning
     auto chooser = gui_test::WhenShown<d_CN0_Dlg>([&](d_CN0_Dlg *c) {
         title = c->windowTitle();
         nucleus_cells::Type(c, 16, 34);

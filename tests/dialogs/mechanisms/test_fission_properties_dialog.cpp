@@ -5,6 +5,7 @@
 // suppression dialog that it opens.
 #include "app/gui_test_support.h"
 #include "dialogs/main_window_recorder.h"
+#include "support/box_answerer.h"
 #include "support/fission_fixture.h"
 #include "support/form_entries.h"
 #include "support/url_recorder.h"
@@ -31,7 +32,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,27 +39,6 @@
 #include <string>
 
 namespace {
-
-// Answers every message box with OK and records title and text of each.
-class BoxAnswers
-{
-public:
-    QStringList seen;
-    BoxAnswers()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-                    seen << box->windowTitle() + "|" + box->text();
-                    box->button(QMessageBox::Ok)->click();
-                }
-        });
-        timer.start(0);
-    }
-
-private:
-    QTimer timer;
-};
 
 // A fresh options record and no marked option group; the main window's
 // stand-in when withWindow.

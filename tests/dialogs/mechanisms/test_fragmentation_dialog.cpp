@@ -6,6 +6,7 @@
 #include "app/gui_test_support.h"
 #include "dialogs/main_window_recorder.h"
 #include "support/ame2016_mass_fixture.h"
+#include "support/box_answerer.h"
 #include "support/file_size_limit.h"
 
 #include "core/distributions/text_tokens.h"
@@ -47,31 +48,6 @@ constexpr double ElectronMass = 0.000548579909; // u (CODATA 2014)
 const double Mb = 47.952522904 - 20 * ElectronMass;
 const double Mf = 43.990118848 - 16 * ElectronMass;
 const double Gamma = 1 + 140 / 931.494061;
-
-// Answers every message box while it lives and records "title|text".
-class BoxLog
-{
-public:
-    BoxLog()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (!box || !box->isVisible()) continue;
-                seen << box->windowTitle() + "|" + box->text();
-                if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-                    ok->click();
-                else
-                    box->reject();
-            }
-        });
-        timer.start(0);
-    }
-    QStringList seen;
-
-private:
-    QTimer timer;
-};
 
 class FragmentationDialogTest : public Ame2016MassesTest
 {
@@ -178,7 +154,7 @@ const char *const WidthRadios[4] = {"rB_MC_RB_GOLD", "rB_MC_RB_MOR", "rB_MC_RB_F
 TEST_F(FragmentationDialogTest, OpeningAsAProjectMayHoldItShowsNoNoticeAndOkCouplesBoth)
 {
     Options(3, 0);
-    BoxLog boxes;
+    BoxAnswers boxes;
     TFragmentationDlg d(nullptr);
     QApplication::processEvents();
     EXPECT_TRUE(boxes.seen.isEmpty());
@@ -197,7 +173,7 @@ TEST_F(FragmentationDialogTest, TwoBodyWhileConvolutionGoesBackToGoldhaber)
 {
     Options(3, 3);
     TFragmentationDlg d(nullptr);
-    BoxLog boxes;
+    BoxAnswers boxes;
     Click(&d, "rB_MECHANISM_RB_TWOBODY");
     ASSERT_EQ(boxes.seen.size(), 1);
     EXPECT_EQ(boxes.seen[0],
@@ -213,7 +189,7 @@ TEST_F(FragmentationDialogTest, FriedmanWhileConvolutionGoesToMorrisseyVelocity)
 {
     Options(3, 3);
     TFragmentationDlg d(nullptr);
-    BoxLog boxes;
+    BoxAnswers boxes;
     Click(&d, "rB_MC_RB_FRI");
     ASSERT_EQ(boxes.seen.size(), 1);
     EXPECT_TRUE(boxes.seen[0].contains("[E]")) << boxes.seen[0].toStdString();
@@ -228,7 +204,7 @@ TEST_F(FragmentationDialogTest, VelocityIsConvolutionExactlyWhenTheWidthIs)
 {
     Options(1, 0);
     TFragmentationDlg d(nullptr);
-    BoxLog boxes;
+    BoxAnswers boxes;
     // A walk through every radio of both groups, in an order that crosses
     // into and out of the convolution from either side.
     const char *clicks[] = {VelocityRadios[3], WidthRadios[1],    VelocityRadios[0], WidthRadios[3],
@@ -256,7 +232,7 @@ TEST_F(FragmentationDialogTest, AsymmetryOutOfRangeWarnsAndCancelRestoresItExact
     OptionsRecord->Asymmetry = 12.345678;
     TFragmentationDlg d(nullptr);
     EXPECT_EQ(Edit(&d, "edit_MOM_ASYM_EDIT")->text(), "12.3457");
-    BoxLog boxes;
+    BoxAnswers boxes;
     Edit(&d, "edit_MOM_ASYM_EDIT")->setText("150");
     EXPECT_EQ(boxes.seen, QStringList({"Wrong value!|Asymmetry coefficient range is -100% ... +100%"}));
     EXPECT_EQ(OptionsRecord->Asymmetry, 0);
@@ -280,7 +256,7 @@ TEST_F(FragmentationDialogTest, EscAndTheCloseButtonPutEveryLiveEditBack)
         Sigma0 = 90;
         TFragmentationDlg d(nullptr);
         d.show();
-        BoxLog boxes;
+        BoxAnswers boxes;
         Click(&d, "rB_MECHANISM_RB_VMORRISSEY");
         Edit(&d, "edit_MOM_ASYM_EDIT")->setText("-40");
         Edit(&d, "edit_MECHANISM_S0")->setText("95.5");
@@ -442,7 +418,7 @@ TEST_F(FragmentationDialogTest, CorrectedWidthAndTheConvolutionWidth)
 {
     Options(1, 0);
     TFragmentationDlg d(nullptr);
-    BoxLog boxes;
+    BoxAnswers boxes;
     // A correction on: the corrected reduced width 2/3 Mb + 90 - 20.
     Click(&d, "cB_MECHANISM_CB_CORRECT_S0_B");
     EXPECT_EQ(Text(&d, "label_MECHANISM_STAT_S0_CORRECTB"), QString::asprintf("%.1f", 2.0 / 3 * Mb + 70));
@@ -557,7 +533,7 @@ TEST_F(FragmentationDialogTest, AFileThatCannotBeWrittenOpensNoViewer)
     Options(1, 0);
     TFragmentationDlg d(nullptr);
     const QString path = dir.path() + "/full.velocity";
-    BoxLog boxes;
+    BoxAnswers boxes;
     {
         FileSizeLimit limit(0); // a full disk, also for root
         auto answer = AnswerFileDialog(path);
