@@ -382,9 +382,10 @@ int BLOCK::AngleTransport(Ccalc &fragment)
         thisX.ScaleX(lab.own, true);
         thisXi.ScaleX(lab.other, true);
 
-        // A work distribution kept per thread, renewed as a fresh one.
+        // A work distribution kept per thread: AngleFromSet writes the whole
+        // of it (labels, grid, abscissae and values, its statistics reset), as
+        // it would write a new one, and keeps the buffers of its labels.
         thread_local distribution2 mean;
-        mean.Renew(0, 1);
         AngleFromSet(fragment, p, mean);
         set.SetArgument(ColumnMomentum, false);
         distribution2 &angle = set.Column(AngleColumn(p));

@@ -25,11 +25,52 @@ bool SameText(const char *a, const char *b)
 // terminating zero, so that a shorter text replaces it in place.
 constexpr size_t SmallestTextBuffer = 32;
 
+// Label buffers that distributions gave up (a label replaced by none, a
+// distribution destroyed), kept per thread for the next label that fits: the
+// transport's work distributions lose their labels and take them again at
+// every fragment (copies from unlabelled ones, resampling), which then
+// allocates nothing. Trivially destructible, so that a distribution destroyed
+// at the thread's end may still reach it; the closer below frees the buffers
+// it holds then, and later ones are freed at once.
+struct KeptTextBuffers
+{
+    static constexpr int Capacity = 32;
+    char *buffers[Capacity];
+    int count;
+    bool closed;
+};
+thread_local KeptTextBuffers KeptTexts{};
+
+struct KeptTextsCloser
+{
+    ~KeptTextsCloser()
+    {
+        for (int i = 0; i < KeptTexts.count; ++i) delete[] KeptTexts.buffers[i];
+        KeptTexts.count = 0;
+        KeptTexts.closed = true;
+    }
+};
+
+// Frees a buffer made by CopyText (or keeps it for the next text).
+void GiveUpText(char *buffer)
+{
+    if (!buffer) return;
+    if (KeptTexts.closed || KeptTexts.count == KeptTextBuffers::Capacity) {
+        delete[] buffer;
+        return;
+    }
+    thread_local KeptTextsCloser closer; // made with the first kept buffer, it frees them at the thread's end
+    (void)closer;
+    KeptTexts.buffers[KeptTexts.count++] = buffer;
+}
+
 char *CopyText(const char *text)
 {
     if (!text) return nullptr;
     const size_t length = std::strlen(text);
-    char *copy = new char[std::max(length + 1, SmallestTextBuffer)];
+    char *copy = length < SmallestTextBuffer && KeptTexts.count > 0
+                     ? KeptTexts.buffers[--KeptTexts.count]
+                     : new char[std::max(length + 1, SmallestTextBuffer)];
     std::memcpy(copy, text, length + 1);
     return copy;
 }
@@ -47,7 +88,7 @@ void ReplaceText(char *&held, const char *text)
         }
     }
     char *copy = CopyText(text);
-    delete[] held;
+    GiveUpText(held);
     held = copy;
 }
 
@@ -154,8 +195,8 @@ distribution::distribution(const distribution &other)
 distribution::~distribution()
 {
     delete[] values;
-    delete[] unit;
-    delete[] name;
+    GiveUpText(unit);
+    GiveUpText(name);
     if (splineAllocated) delete[] spline;
 }
 
