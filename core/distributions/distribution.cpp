@@ -30,24 +30,26 @@ constexpr size_t SmallestTextBuffer = 32;
 // transport's work distributions lose their labels and take them again at
 // every fragment (copies from unlabelled ones, resampling), which then
 // allocates nothing. Trivially destructible, so that a distribution destroyed
-// at the thread's end may still reach it; the closer below frees the buffers
-// it holds then, and later ones are freed at once.
+// at the thread's end may still reach it. Buffers are kept only while the
+// thread's closer lives (made with the thread's first new buffer, it frees
+// the kept ones at the thread's end); otherwise they are freed at once.
 struct KeptTextBuffers
 {
     static constexpr int Capacity = 32;
     char *buffers[Capacity];
     int count;
-    bool closed;
+    bool open;
 };
 thread_local KeptTextBuffers KeptTexts{};
 
 struct KeptTextsCloser
 {
+    KeptTextsCloser() { KeptTexts.open = true; }
     ~KeptTextsCloser()
     {
+        KeptTexts.open = false;
         for (int i = 0; i < KeptTexts.count; ++i) delete[] KeptTexts.buffers[i];
         KeptTexts.count = 0;
-        KeptTexts.closed = true;
     }
 };
 
@@ -55,22 +57,24 @@ struct KeptTextsCloser
 void GiveUpText(char *buffer)
 {
     if (!buffer) return;
-    if (KeptTexts.closed || KeptTexts.count == KeptTextBuffers::Capacity) {
+    if (KeptTexts.open && KeptTexts.count < KeptTextBuffers::Capacity)
+        KeptTexts.buffers[KeptTexts.count++] = buffer;
+    else
         delete[] buffer;
-        return;
-    }
-    thread_local KeptTextsCloser closer; // made with the first kept buffer, it frees them at the thread's end
-    (void)closer;
-    KeptTexts.buffers[KeptTexts.count++] = buffer;
 }
 
 char *CopyText(const char *text)
 {
     if (!text) return nullptr;
     const size_t length = std::strlen(text);
-    char *copy = length < SmallestTextBuffer && KeptTexts.count > 0
-                     ? KeptTexts.buffers[--KeptTexts.count]
-                     : new char[std::max(length + 1, SmallestTextBuffer)];
+    char *copy;
+    if (length < SmallestTextBuffer && KeptTexts.count > 0) {
+        copy = KeptTexts.buffers[--KeptTexts.count];
+    } else {
+        thread_local KeptTextsCloser closer;
+        (void)closer;
+        copy = new char[std::max(length + 1, SmallestTextBuffer)];
+    }
     std::memcpy(copy, text, length + 1);
     return copy;
 }

@@ -90,6 +90,26 @@ TEST(Distribution, NamesReplacedInPlaceOrAnewKeepTheirText)
     d.SetUnit(nullptr);
     EXPECT_EQ(d.unit, nullptr);
     EXPECT_STREQ(copy.unit, "MeV/u");
+
+    // Labels given up are kept per thread for the next ones: two threads
+    // that drop and retake labels, and end holding some, read their own.
+    auto round = [](const char *label, bool *ok) {
+        *ok = true;
+        thread_local distribution held(0, 1, 2, "held to the thread's end");
+        for (int i = 0; i < 100; ++i) {
+            distribution a(0, 1, 2, label, "u"), b(0, 1, 2);
+            a = b; // gives the labels up
+            a.SetName(label);
+            *ok = *ok && std::strcmp(a.name, label) == 0 && a.unit == nullptr;
+        }
+        *ok = *ok && std::strcmp(held.name, "held to the thread's end") == 0;
+    };
+    bool ok1 = false, ok2 = false;
+    std::thread t1(round, "first", &ok1), t2(round, "second thread's label", &ok2);
+    t1.join();
+    t2.join();
+    EXPECT_TRUE(ok1);
+    EXPECT_TRUE(ok2);
 }
 
 TEST(Distribution, EveryModeInterpolatesALineExactly)
