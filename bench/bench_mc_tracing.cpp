@@ -14,6 +14,7 @@
 // tables over energy hold the run's energies (warmup_events, the events that
 // took); prepare_seconds, the time Prepare took.
 // - Reference: a fixed arithmetic loop of no project code (see bench_mc_step).
+#include "bench/allocation_counter.h"
 #include "bench/mass_environment.h"
 #include "bench/reference_loop.h"
 #include "core/distributions/random.h"
@@ -42,47 +43,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
-
-// Every heap allocation of the process is counted.
-namespace {
-std::atomic<long long> Allocations{0};
-}
-
-void *operator new(std::size_t n)
-{
-    ++Allocations;
-    if (void *p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void *operator new[](std::size_t n)
-{
-    ++Allocations;
-    if (void *p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -219,21 +184,21 @@ void Trace(benchmark::State &state, bool matter)
     // first 10^4 events that make no heap allocation (10^6 events at most).
     long long warmup = 0;
     for (bool filling = true; filling && warmup < 1000000; warmup += 10000) {
-        const long long start = Allocations.load();
+        const long long start = HeapAllocations();
         for (int i = 0; i < 10000; ++i) run.TraceEvent(vx, vy);
-        filling = Allocations.load() != start;
+        filling = HeapAllocations() != start;
         if (RandomDrawCounter > 9000000) RandomDrawCounter = 0;
     }
     ResetAllMcCounters();
     long long events = 0, passed = 0;
-    const long long before = Allocations.load();
+    const long long before = HeapAllocations();
     for (auto _ : state) {
         passed += run.TraceEvent(vx, vy) >= 0;
         benchmark::DoNotOptimize(vx);
         ++events;
         if (RandomDrawCounter > 9000000) RandomDrawCounter = 0;
     }
-    const long long allocations = Allocations.load() - before;
+    const long long allocations = HeapAllocations() - before;
     const double steps = double(EnteredSteps());
     state.counters["steps_per_second"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
     state.counters["blocks"] = steps / std::max<long long>(events, 1);

@@ -27,6 +27,7 @@
 #include "transmission/transport.h"
 #include "transmission/tuning.h"
 
+#include "bench/allocation_counter.h"
 #include "bench/default_chain.h"
 
 #include <benchmark/benchmark.h>
@@ -149,9 +150,10 @@ BENCHMARK(BM_ResultTableSort60000)->Unit(benchmark::kMillisecond);
 // tables are forgotten before each pass, so every (ion, material) table is
 // built again; warm: the tables of the previous pass are used. The counters
 // give the range tables in the cache after a pass, the time one table takes
-// to build and the shares of the main steps (from the step observer's time
-// stamps: the time since the previous step is given to the step that
-// reports).
+// to build, the heap allocations per fragment in the timed passes (of the
+// warm run: those of the walk itself, which should make none) and the shares
+// of the main steps (from the step observer's time stamps: the time since the
+// previous step is given to the step that reports).
 namespace {
 
 // The default chain tuned to the setting fragment, every
@@ -291,14 +293,19 @@ void AllNucleiRun(benchmark::State &state, int beamZ, int beamN, double energy, 
     }
     RunSettings settings(points, chargeStates);
     chain.Pass(); // the per-set-up cache and, for the warm figure, the range tables
+    long long allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ClearResultTable();
         if (cold) RangeTableCache->Forget();
         state.ResumeTiming();
+        const long long before = HeapAllocations();
         chain.Pass();
+        allocations += HeapAllocations() - before;
     }
     state.counters["fragments"] = double(chain.nuclei.size());
+    state.counters["allocations"] =
+        double(allocations) / std::max<double>(1, double(state.iterations()) * double(chain.nuclei.size()));
     state.counters["rows"] = ResultTableLast + 1;
     state.counters["range_tables"] = RangeTablesInCache();
     StepClock clock;

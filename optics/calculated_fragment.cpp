@@ -26,6 +26,17 @@ void Ccalc::StartRow()
     if (valueCount > ReactionColumn) values[ReactionColumn] = CurrentReaction();
 }
 
+bool Ccalc::NewRowIsBeam(int Z, int N)
+{
+    // The new row (StartRow): none without a column count, else at least one
+    // value; SetBeamFlag(true) zeroes its reaction code where it has one, and
+    // GetBeamFlag then asks for the projectile and that code. The nucleus is
+    // made as Creglage(Z, N, 0) makes it.
+    const int columns = ResultColumnCount();
+    const int length = columns == -1 ? -1 : std::max(columns, 1);
+    return length > ReactionColumn && Celement(Z, N, 0, true).IsProjectile();
+}
+
 Ccalc::Ccalc(int Z_, int N_) : Creglage(Z_, N_, 0)
 {
     folded = false;

@@ -108,6 +108,9 @@ public:
     // True only for the primary beam with reaction code 0; otherwise the flag
     // is cleared.
     bool GetBeamFlag() override;
+    // What GetBeamFlag answers for a new Ccalc(Z, N) after SetBeamFlag(true),
+    // without making its row.
+    static bool NewRowIsBeam(int Z, int N);
 
 private:
     void StartRow();

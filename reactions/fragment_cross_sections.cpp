@@ -50,9 +50,7 @@ void FragmentProductionCS(double &target, double &stripper, const Celement *frag
         target = product ? product->meanCrossSection : 0;
         return;
     }
-    Ccalc copy(nucleus->Z, nucleus->N);
-    copy.SetBeamFlag(true);
-    if (copy.GetBeamFlag()) {
+    if (Ccalc::NewRowIsBeam(nucleus->Z, nucleus->N)) {
         const double t = AtomsPerMb(TargetBlock), s = AtomsPerMb(StripperBlock);
         target = t > 0 ? 1 / t : 1;
         stripper = s > 0 ? 1 / s : 0;

@@ -259,19 +259,19 @@ void Participant::ComputeRadii()
 
 void FusionReaction::Clear()
 {
-    delete projectile;
-    delete target;
-    delete compound;
     projectile = target = compound = nullptr;
+    projectileStore.reset();
+    targetStore.reset();
+    compoundStore.reset();
 }
 
 void FusionReaction::Init(const Celement &p, const Celement &t, double energy, bool onlyReaction)
 {
     Clear();
     reactionOnly = onlyReaction;
-    projectile = new Participant(p);
-    target = new Participant(t);
-    compound = new Participant(p.Z + t.Z, p.N + t.N);
+    projectile = &projectileStore.emplace(p);
+    target = &targetStore.emplace(t);
+    compound = &compoundStore.emplace(p.Z + t.Z, p.N + t.N);
     ComputeGeometry();
     SetEnergy(energy);
 }

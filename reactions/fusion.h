@@ -11,6 +11,7 @@
 #include "core/nuclei/element.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class Compound;
@@ -72,7 +73,9 @@ public:
 class FusionReaction
 {
 public:
-    Participant *projectile = nullptr, *target = nullptr, *compound = nullptr; // owned
+    // Null before Init and after Clear; otherwise they point at the
+    // reaction's own storage below, where Init makes them in place (no heap).
+    Participant *projectile = nullptr, *target = nullptr, *compound = nullptr;
     bool singleElement = false;
     bool reactionOnly = false; // stop after the reaction cross section
 
@@ -151,6 +154,9 @@ public:
     double ExcitationAfterRotation(double L) const;
     // Deformed Coulomb energy of the symmetric split of the compound nucleus.
     double SymmetricFissionEnergy() const;
+
+private:
+    std::optional<Participant> projectileStore, targetStore, compoundStore;
 };
 
 // Sum over the used ingredients of the material of max(sigma_R, sigma_touch)

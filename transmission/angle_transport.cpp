@@ -329,7 +329,8 @@ void BLOCK::AngleFromSet(Ccalc &fragment, int plane, distribution2 &out)
         D = optic->AnglePerMomentum(plane, fragment, P0, fragment.values[Ccalc::EnergyAfterTargetColumn]);
         if (std::fabs(D) < 1e-10) D = 1e-10;
     }
-    std::vector<double> theta(count);
+    thread_local std::vector<double> theta; // every entry written below
+    theta.resize(count);
     for (int i = 0; i < count; ++i) {
         const double P = entrance.Column(ColumnMomentum).values[i];
         theta[i] = (P - P0) * D + row.ownAngle * entrance.Column(AngleColumn(plane)).values[i] +
@@ -381,7 +382,10 @@ int BLOCK::AngleTransport(Ccalc &fragment)
         thisX.ScaleX(lab.own, true);
         thisXi.ScaleX(lab.other, true);
 
-        distribution2 mean;
+        // A work distribution kept per thread: AngleFromSet writes the whole
+        // of it (labels, grid, abscissae and values, its statistics reset), as
+        // it would write a new one, and keeps the buffers of its labels.
+        thread_local distribution2 mean;
         AngleFromSet(fragment, p, mean);
         set.SetArgument(ColumnMomentum, false);
         distribution2 &angle = set.Column(AngleColumn(p));

@@ -81,7 +81,8 @@ void TakeOverFrom(BLOCK *block, BLOCK *prev)
 void RestrictArgument(DistributionSet &set, double lo, double hi)
 {
     distribution2 &a = set.Column(set.argument);
-    const distribution2 grid(lo, hi, a.n);
+    thread_local distribution2 grid(0, 1, 1); // renewed as a fresh one at each call
+    grid.Renew(lo, hi, a.n);
     distribution2 *columns[SetColumnCount];
     bool logs[SetColumnCount], smooth[SetColumnCount];
     int m = 0;
@@ -395,7 +396,9 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
                 A.SlitFactor = 0;
                 return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
             }
-            distribution cut(gate);
+            // A work copy kept per thread: the assignment takes the whole gate.
+            thread_local distribution cut;
+            cut = gate;
             cut.ResampleRange(std::max(gate.MinX(), A.PositionUncut->MinX()),
                               std::min(gate.MaxX(), A.PositionUncut->MaxX()), 2, false);
             for (int i = 0; i <= cut.n; ++i)

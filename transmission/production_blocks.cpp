@@ -235,8 +235,7 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
         for (int i = 0; i <= c.n; ++i) c.values[i] = -5e-6 * N + 1e-5 * i;
         c.ResetStatistics();
     };
-    delete set.nucleus;
-    set.nucleus = new Celement(static_cast<const Celement &>(fragment));
+    set.TakeNucleus(fragment);
     const DistributionSet *productSet = product->distributions.set.get();
     if (method == 2 && productSet && productSet->columns) {
         const int n = set.pointCount;

@@ -188,8 +188,7 @@ void StartCarriedSet(Ccalc &f, BLOCK_Cible &target, const distribution &momentum
             set.Column(k).values[i] = 0;
     }
     for (int k = 0; k < set.count; ++k) set.Column(k).ResetStatistics();
-    delete set.nucleus;
-    set.nucleus = new Celement(f);
+    set.TakeNucleus(f);
     set.EnergyFromMomentum(false);
 }
 

@@ -61,14 +61,14 @@ void AppendMaterialKey(std::vector<double> &key, const BLOCK *block)
     key.insert(key.end(), {m->ThicknessError(3), m->meanZ, m->meanMass});
 }
 
-std::vector<double> BeamKey()
+// The key written into a buffer that keeps its capacity.
+void BeamKey(std::vector<double> &key)
 {
-    std::vector<double> key;
+    key.clear();
     AppendMaterialKey(key, TargetBlock);
     AppendMaterialKey(key, StripperBlock);
     if (OptionsRecord)
         key.insert(key.end(), {double(OptionsRecord->EnergyStraggling), double(OptionsRecord->EnerStrag_method)});
-    return key;
 }
 
 void BuildBeam(BeamThroughMatter &c)
@@ -156,7 +156,8 @@ void UniformDepthToEnergy(std::vector<double> &x, distribution &result)
     const double mean = (x.front() + x.back()) / 2;
     if (x.back() - x.front() <= 1e-9 * std::max(std::fabs(mean), 1e-6))
         for (int i = 0; i <= N; ++i) x[i] = mean + (i - N / 2.0) * 1e-9 * std::max(std::fabs(mean), 1e-6);
-    distribution2 density(0, 1, N);
+    thread_local distribution2 density(0, 1, 1); // renewed as a fresh one at each call
+    density.Renew(0, 1, N);
     for (int i = 0; i <= N; ++i) density.values[i] = 1;
     density.ResetStatistics();
     density.ChangeVariable(x.data(), 1, nullptr, false);
@@ -384,10 +385,11 @@ bool BuildLateralSpreadTable(const Celement &ion, Compound &material, double t, 
 const BeamThroughMatter &BeamThroughMatterFor(const TransportSetup &setup)
 {
     static BeamThroughMatter cache;
-    std::vector<double> key = BeamKey();
+    thread_local std::vector<double> key;
+    BeamKey(key);
     if (cache.generation != setup.generation || key != cache.key || cache.generation == 0) {
         cache.generation = setup.generation;
-        cache.key.swap(key);
+        cache.key = key;
         BuildBeam(cache);
     }
     return cache;

@@ -21,13 +21,79 @@ bool SameText(const char *a, const char *b)
     return a == b || (a && b && std::strcmp(a, b) == 0);
 }
 
+// A name's or a unit's buffer holds at least this many characters with the
+// terminating zero, so that a shorter text replaces it in place.
+constexpr size_t SmallestTextBuffer = 32;
+
+// Label buffers that distributions gave up (a label replaced by none, a
+// distribution destroyed), kept per thread for the next label that fits: the
+// transport's work distributions lose their labels and take them again at
+// every fragment (copies from unlabelled ones, resampling), which then
+// allocates nothing. Trivially destructible, so that a distribution destroyed
+// at the thread's end may still reach it. Buffers are kept only while the
+// thread's closer lives (made with the thread's first new buffer, it frees
+// the kept ones at the thread's end); otherwise they are freed at once.
+struct KeptTextBuffers
+{
+    static constexpr int Capacity = 32;
+    char *buffers[Capacity];
+    int count;
+    bool open;
+};
+thread_local KeptTextBuffers KeptTexts{};
+
+struct KeptTextsCloser
+{
+    KeptTextsCloser() { KeptTexts.open = true; }
+    ~KeptTextsCloser()
+    {
+        KeptTexts.open = false;
+        for (int i = 0; i < KeptTexts.count; ++i) delete[] KeptTexts.buffers[i];
+        KeptTexts.count = 0;
+    }
+};
+
+// Frees a buffer made by CopyText (or keeps it for the next text).
+void GiveUpText(char *buffer)
+{
+    if (!buffer) return;
+    if (KeptTexts.open && KeptTexts.count < KeptTextBuffers::Capacity)
+        KeptTexts.buffers[KeptTexts.count++] = buffer;
+    else
+        delete[] buffer;
+}
+
 char *CopyText(const char *text)
 {
     if (!text) return nullptr;
     const size_t length = std::strlen(text);
-    char *copy = new char[length + 1];
+    char *copy;
+    if (length < SmallestTextBuffer && KeptTexts.count > 0) {
+        copy = KeptTexts.buffers[--KeptTexts.count];
+    } else {
+        thread_local KeptTextsCloser closer;
+        (void)closer;
+        copy = new char[std::max(length + 1, SmallestTextBuffer)];
+    }
     std::memcpy(copy, text, length + 1);
     return copy;
+}
+
+// held = text, held owned and made by CopyText (or null): a text that fits
+// the smallest buffer is written into the one held.
+void ReplaceText(char *&held, const char *text)
+{
+    if (SameText(text, held)) return; // copies between equal distributions allocate nothing
+    if (held && text) {
+        const size_t length = std::strlen(text);
+        if (length < SmallestTextBuffer) {
+            std::memcpy(held, text, length + 1);
+            return;
+        }
+    }
+    char *copy = CopyText(text);
+    GiveUpText(held);
+    held = copy;
 }
 
 // Natural logarithm for the log interpolations: -99 for values <= 1e-43.
@@ -133,8 +199,8 @@ distribution::distribution(const distribution &other)
 distribution::~distribution()
 {
     delete[] values;
-    delete[] unit;
-    delete[] name;
+    GiveUpText(unit);
+    GiveUpText(name);
     if (splineAllocated) delete[] spline;
 }
 
@@ -175,18 +241,12 @@ void distribution::CopyGridAndValues(const distribution &other)
 
 void distribution::SetName(const char *text)
 {
-    if (SameText(text, name)) return; // copies between equal distributions allocate nothing
-    char *copy = CopyText(text);
-    delete[] name;
-    name = copy;
+    ReplaceText(name, text);
 }
 
 void distribution::SetUnit(const char *text)
 {
-    if (SameText(text, unit)) return;
-    char *copy = CopyText(text);
-    delete[] unit;
-    unit = copy;
+    ReplaceText(unit, text);
 }
 
 // ---------------------------------------------------------------------------
@@ -906,7 +966,10 @@ void distribution::ResampleRange(double a, double b, int mode, bool log)
 {
     const double lo = std::min(a, b), hi = std::max(a, b);
     if (lo <= MinX() && hi >= MaxX()) return;
-    distribution work(lo, hi, n);
+    // The new grid in a work distribution kept per thread, renewed as a
+    // fresh one (no allocation once it has this point count).
+    thread_local distribution work(0, 1, 1);
+    work.Renew(lo, hi, n);
     for (int i = 0; i <= n; ++i) work.values[i] = std::max(0.0, ValueAt(work.Abscissa(i), mode, log));
     CopyFrom(work);
     ResetStatistics();
@@ -1221,7 +1284,8 @@ namespace {
 double EightIntervalIntegral(const distribution &d, double a, double b, bool log)
 {
     if (!(b > a)) return 0.0;
-    distribution work(a, b, 8);
+    thread_local distribution work(0, 1, 8); // renewed as a fresh one at each call
+    work.Renew(a, b, 8);
     if (!(work.step > 0.0)) return 0.0;
     for (int i = 0; i <= 8; ++i) work.values[i] = std::max(0.0, d.ValueAt(work.Abscissa(i), 4, log));
     return work.Integral();

@@ -100,6 +100,18 @@ distribution2::distribution2(double x0, double x1, int n_, const char *name_, co
     UpdateRange();
 }
 
+void distribution2::Renew(double x0, double x1, int n_, const char *name_, const char *unit_)
+{
+    const int before = n;
+    distribution::Renew(x0, x1, n_, name_, unit_);
+    if (n != before) {
+        delete[] x;
+        x = new double[n + 1];
+    }
+    for (int i = 0; i <= n; ++i) x[i] = first + i * step;
+    UpdateRange();
+}
+
 distribution2::distribution2(const distribution &other) : distribution(other)
 {
     x = new double[n + 1];

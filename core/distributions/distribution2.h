@@ -43,6 +43,9 @@ public:
         return *this;
     }
     ~distribution2() override;
+    // This distribution made what distribution2(x0, x1, n, name, unit)
+    // makes, its arrays kept where n stays the same.
+    void Renew(double x0, double x1, int n = -1, const char *name = nullptr, const char *unit = nullptr);
     void CopyFromUniform(const distribution &other);
     void CopyFrom(const distribution2 &other);
     // CopyFrom keeping this distribution's name and unit.

@@ -98,6 +98,15 @@ void DistributionSet::CopyLeadingColumnsFrom(const DistributionSet &other)
     valid = other.valid;
 }
 
+void DistributionSet::TakeNucleus(const Celement &other)
+{
+    // A Celement's copy and its assignment take the same fields.
+    if (nucleus)
+        *nucleus = other;
+    else
+        nucleus = new Celement(other);
+}
+
 void DistributionSet::Adopt(const DistributionSet &other)
 {
     if (count != other.count) return;

@@ -74,6 +74,8 @@ public:
     void CopyLeadingColumnsFrom(const DistributionSet &other);
     // Takes over a set computed with another point count (keeping this one).
     void Adopt(const DistributionSet &other);
+    // The nucleus becomes a copy of the given one (made if there is none).
+    void TakeNucleus(const Celement &other);
 
     // The intensity and the spread columns cannot be the argument (refused
     // without a report, as are indices outside the set).

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 class FragmentTest : public BeamLineTest
 {
@@ -91,6 +93,28 @@ TEST_F(FragmentTest, ReactionCodeNeedsColumnTwo)
         // The beam flag stands only with a reaction code of 0 in column 2.
         EXPECT_EQ(f.GetBeamFlag(), c.columns > 2) << c.columns;
     }
+    Projectile = nullptr;
+}
+
+// NewRowIsBeam answers for a nucleus what a new row of it says once flagged
+// as the beam: without a layout, with rows too short for the reaction code
+// and with full rows; for the beam, an isotope of it and the natural element.
+TEST_F(FragmentTest, NewRowIsBeamAnswersAsANewFlaggedRow)
+{
+    Cproj beam(92, 146, 92, 1000.0, 1.0, 1);
+    Projectile = &beam;
+    for (int columns : {-1, 2, 3, 0}) {
+        if (columns != -1) {
+            Layout();
+            if (columns > 0) ResultColumnsLayout->columnCount = columns;
+        }
+        for (auto [Z, N] : {std::pair{92, 146}, {92, 145}, {92, -1}, {0, 146}}) {
+            Ccalc row(Z, N);
+            row.SetBeamFlag(true);
+            EXPECT_EQ(Ccalc::NewRowIsBeam(Z, N), row.GetBeamFlag()) << columns << " " << Z << " " << N;
+        }
+    }
+    EXPECT_TRUE(Ccalc::NewRowIsBeam(92, 146));
     Projectile = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,6 +68,48 @@ TEST(Distribution, ConstructionAndGrid)
     other = d;
     EXPECT_EQ(other.n, 8);
     EXPECT_STREQ(other.unit, "micron");
+}
+
+TEST(Distribution, NamesReplacedInPlaceOrAnewKeepTheirText)
+{
+    // Texts shorter and longer than a name's smallest buffer (32 characters
+    // with the zero), in turn, and a copy that takes one in place: every
+    // text reads back whole, and the copy's buffer is its own.
+    const std::string longText(45, 'x'), edge(31, 'e'), over(32, 'o');
+    distribution d(0, 1, 4, "energy", "MeV/u");
+    for (const char *text : {"E", longText.c_str(), "momentum", edge.c_str(), over.c_str(), "", "Brho"}) {
+        d.SetName(text);
+        EXPECT_STREQ(d.name, text);
+    }
+    distribution copy(0, 1, 4, "a name of the copy", nullptr);
+    copy = d;
+    copy.SetName("changed");
+    EXPECT_STREQ(d.name, "Brho");
+    EXPECT_STREQ(copy.name, "changed");
+    EXPECT_STREQ(copy.unit, "MeV/u");
+    d.SetUnit(nullptr);
+    EXPECT_EQ(d.unit, nullptr);
+    EXPECT_STREQ(copy.unit, "MeV/u");
+
+    // Labels given up are kept per thread for the next ones: two threads
+    // that drop and retake labels, and end holding some, read their own.
+    auto round = [](const char *label, bool *ok) {
+        *ok = true;
+        thread_local distribution held(0, 1, 2, "held to the thread's end");
+        for (int i = 0; i < 100; ++i) {
+            distribution a(0, 1, 2, label, "u"), b(0, 1, 2);
+            a = b; // gives the labels up
+            a.SetName(label);
+            *ok = *ok && std::strcmp(a.name, label) == 0 && a.unit == nullptr;
+        }
+        *ok = *ok && std::strcmp(held.name, "held to the thread's end") == 0;
+    };
+    bool ok1 = false, ok2 = false;
+    std::thread t1(round, "first", &ok1), t2(round, "second thread's label", &ok2);
+    t1.join();
+    t2.join();
+    EXPECT_TRUE(ok1);
+    EXPECT_TRUE(ok2);
 }
 
 TEST(Distribution, EveryModeInterpolatesALineExactly)

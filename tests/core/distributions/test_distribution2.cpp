@@ -397,3 +397,51 @@ TEST(Distribution2, ColumnResamplingEqualsResamplingEachColumnAlone)
                     }
     }
 }
+
+TEST(Distribution2, RenewedEqualsNew)
+{
+    // A used distribution (unordered abscissae, values, a prepared spline,
+    // cached statistics, labels) renewed to the grid of a new one is that
+    // new one in every field and every lookup: with the same point count, with
+    // another, and with a zero-width range (widened around 0).
+    struct Case
+    {
+        double x0, x1;
+        int n;
+        const char *name, *unit;
+    };
+    const Case cases[] = {{-1, 4, 9, nullptr, nullptr}, {2, 0.5, 16, "momentum", "MeV/c"}, {3, 3, 9, "E", nullptr}};
+    for (const Case &c : cases) {
+        distribution2 used = Make(NonUniform, [](double x) { return 1 + x * x; });
+        used.SetX(3, 5.0);
+        used.SetName("a label longer than the smallest buffer of a name");
+        used.SetUnit("mm");
+        used.Mean();
+        used.SplineValue(0.3, 0, false); // prepares the spline
+        used.Renew(c.x0, c.x1, c.n, c.name, c.unit);
+        distribution2 fresh(c.x0, c.x1, c.n, c.name, c.unit);
+        ASSERT_EQ(used.n, fresh.n);
+        EXPECT_EQ(used.first, fresh.first);
+        EXPECT_EQ(used.last, fresh.last);
+        EXPECT_EQ(used.step, fresh.step);
+        EXPECT_EQ(used.CachedMean(), fresh.CachedMean());
+        EXPECT_EQ(used.CachedSigma(), fresh.CachedSigma());
+        EXPECT_EQ(used.CachedMax(), fresh.CachedMax());
+        EXPECT_EQ(used.cachedMin, fresh.cachedMin);
+        EXPECT_EQ(used.splineReady, fresh.splineReady);
+        EXPECT_EQ(used.name == nullptr, c.name == nullptr);
+        if (c.name) EXPECT_STREQ(used.name, c.name);
+        EXPECT_EQ(used.unit == nullptr, c.unit == nullptr);
+        if (c.unit) EXPECT_STREQ(used.unit, c.unit);
+        for (int i = 0; i <= fresh.n; ++i) {
+            EXPECT_EQ(used.x[i], fresh.x[i]);
+            EXPECT_EQ(used.values[i], fresh.values[i]);
+            used.values[i] = fresh.values[i] = std::sin(i);
+        }
+        used.ResetStatistics();
+        fresh.ResetStatistics();
+        const double at = fresh.first + 0.37 * (fresh.last - fresh.first);
+        EXPECT_EQ(used.SplineValue(at, 0, false), fresh.SplineValue(at, 0, false));
+        EXPECT_EQ(used.Mean(), fresh.Mean());
+    }
+}
