@@ -11,6 +11,12 @@ int CurrentReaction()
 {
     return OptionsRecord ? OptionsRecord->Reaction : 0;
 }
+
+// The values of a row made now: the result columns, at least one.
+int ResultRowLength()
+{
+    return std::max(ResultColumnCount(), 1);
+}
 } // namespace
 
 // The beam-flag answer of a fragment, without clearing its flag.
@@ -28,13 +34,12 @@ void Ccalc::StartRow()
 
 bool Ccalc::NewRowIsBeam(int Z, int N)
 {
-    // The new row (StartRow): none without a column count, else at least one
-    // value; SetBeamFlag(true) zeroes its reaction code where it has one, and
-    // GetBeamFlag then asks for the projectile and that code. The nucleus is
-    // made as Creglage(Z, N, 0) makes it.
-    const int columns = ResultColumnCount();
-    const int length = columns == -1 ? -1 : std::max(columns, 1);
-    return length > ReactionColumn && Celement(Z, N, 0, true).IsProjectile();
+    // The new row (StartRow): none without a column count; SetBeamFlag(true)
+    // zeroes its reaction code where it has one, and GetBeamFlag then asks for
+    // the projectile and that code. The nucleus is made as Creglage(Z, N, 0)
+    // makes it.
+    return ResultColumnCount() != -1 && ResultRowLength() > ReactionColumn &&
+           Celement(Z, N, 0, true).IsProjectile();
 }
 
 Ccalc::Ccalc(int Z_, int N_) : Creglage(Z_, N_, 0)
@@ -109,7 +114,7 @@ void Ccalc::CopyRowFrom(const Ccalc &other)
 void Ccalc::ResizeResults()
 {
     delete[] values;
-    valueCount = std::max(ResultColumnCount(), 1);
+    valueCount = ResultRowLength();
     values = new double[static_cast<size_t>(valueCount)]();
 }
 
