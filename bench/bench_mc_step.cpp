@@ -8,8 +8,10 @@
 //   silicon detector; the time of one passage.
 // - McChainOfTenLayers: the same ion through ten thin layers (windows,
 //   detectors, a gas cell, a thin degrader), each crossed in the sub-steps
-//   its path and its thickness against the range ask for; rays is the rate of
-//   whole chains.
+//   its path and its thickness against the range ask for (the gas cell's
+//   33 cm of path alone 50 of them); rays is the rate of whole chains.
+// - McChainOfTenThinLayers: ten windows, foils and thin detectors, each
+//   crossed in one sub-step.
 // - McDrawsOfTheSubSteps: only the random draws and the functions of them
 //   that the sub-step rule asks for in one ray of that chain; what a ray
 //   costs at the least.
@@ -122,24 +124,11 @@ Compound TwoElements(int z1, int atoms1, int z2, int atoms2, double thickness)
     return c;
 }
 
-void McChainOfTenLayers(benchmark::State &state)
+// Traces the ion through the chain of layers as often as the benchmark asks;
+// rays is the rate of whole chains, substeps the sub-steps of one ray.
+void TraceChain(benchmark::State &state, std::vector<Compound> &chain)
 {
-    Environment();
     const Creglage ion(50, 82, 50);
-    std::vector<Compound> chain;
-    chain.emplace_back(22, 11.0, 3);                        // titanium window
-    chain.emplace_back(14, 70.0, 3);                        // silicon detector
-    chain.push_back(TwoElements(6, 1, 1, 1, 100.0));        // plastic scintillator
-    chain.emplace_back(18, 60.0, 3);                        // argon gas cell
-    chain.back().SetGas(true);
-    chain.back().ComputeDensity();
-    chain.back().SetThickness(60.0, 3);
-    chain.emplace_back(13, 120.0, 3);                       // aluminium degrader
-    chain.emplace_back(4, 25.0, 3);                         // beryllium window
-    chain.emplace_back(14, 70.0, 3);                        // silicon detector
-    chain.push_back(TwoElements(6, 1, 1, 1, 100.0));        // plastic scintillator
-    chain.emplace_back(79, 10.0, 3);                        // gold foil
-    chain.emplace_back(14, 120.0, 3);                       // silicon detector
     MCparticle p;
     RandomState = 12345;
     auto trace = [&] {
@@ -163,7 +152,47 @@ void McChainOfTenLayers(benchmark::State &state)
     state.counters["rays"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["substeps"] = substeps;
 }
+
+void McChainOfTenLayers(benchmark::State &state)
+{
+    Environment();
+    std::vector<Compound> chain;
+    chain.emplace_back(22, 11.0, 3);                        // titanium window
+    chain.emplace_back(14, 70.0, 3);                        // silicon detector
+    chain.push_back(TwoElements(6, 1, 1, 1, 100.0));        // plastic scintillator
+    chain.emplace_back(18, 60.0, 3);                        // argon gas cell
+    chain.back().SetGas(true);
+    chain.back().ComputeDensity();
+    chain.back().SetThickness(60.0, 3);
+    chain.emplace_back(13, 120.0, 3);                       // aluminium degrader
+    chain.emplace_back(4, 25.0, 3);                         // beryllium window
+    chain.emplace_back(14, 70.0, 3);                        // silicon detector
+    chain.push_back(TwoElements(6, 1, 1, 1, 100.0));        // plastic scintillator
+    chain.emplace_back(79, 10.0, 3);                        // gold foil
+    chain.emplace_back(14, 120.0, 3);                       // silicon detector
+    TraceChain(state, chain);
+}
 BENCHMARK(McChainOfTenLayers)->Unit(benchmark::kMicrosecond);
+
+// Ten layers that the sub-step rule crosses in one sub-step each (paths under
+// 1 mm and under 3 % of the range): windows, foils and thin detectors.
+void McChainOfTenThinLayers(benchmark::State &state)
+{
+    Environment();
+    std::vector<Compound> chain;
+    chain.emplace_back(22, 11.0, 3);                        // titanium window
+    chain.emplace_back(14, 50.0, 3);                        // silicon detector
+    chain.push_back(TwoElements(6, 1, 1, 1, 40.0));         // thin plastic scintillator
+    chain.emplace_back(13, 60.0, 3);                        // aluminium foil
+    chain.emplace_back(4, 25.0, 3);                         // beryllium window
+    chain.emplace_back(14, 50.0, 3);                        // silicon detector
+    chain.push_back(TwoElements(6, 1, 1, 1, 40.0));         // thin plastic scintillator
+    chain.emplace_back(79, 10.0, 3);                        // gold foil
+    chain.emplace_back(22, 11.0, 3);                        // titanium window
+    chain.emplace_back(14, 50.0, 3);                        // silicon detector
+    TraceChain(state, chain);
+}
+BENCHMARK(McChainOfTenThinLayers)->Unit(benchmark::kMicrosecond);
 
 // What the sub-step rule leaves no way around, for one ray of the chain above
 // (its 67 sub-steps): in every sub-step the Gaussian energy straggling as a
