@@ -16,9 +16,28 @@ constexpr double ChargePerMassUnit = SpeedOfLight / BrhoConstant;
 
 // Segment matrices change only the transverse 4 x 4 block; applying one
 // multiplies it onto the accumulated matrix from the left.
+// accumulated := segment x accumulated (with the segment's unit flag, as the
+// full product gives it); the segment becomes the identity again. A segment
+// is the identity but for a few elements, so each row's sums take only the
+// terms of its non-zero elements, in the order of the full product: the terms
+// left out are zeros, which leave a sum of finite terms as it is, bit for bit.
 void ApplySegment(OPTICAL_MATRIX &segment, OPTICAL_MATRIX &accumulated)
 {
-    accumulated.Assign(segment.Multiply(accumulated));
+    constexpr int n = 6;
+    double product[n][n];
+    for (int i = 0; i < n; ++i) {
+        int used[n], count = 0;
+        for (int k = 0; k < n; ++k)
+            if (segment(i, k) != 0) used[count++] = k;
+        for (int j = 0; j < n; ++j) {
+            double sum = 0.0;
+            for (int a = 0; a < count; ++a) sum += segment(i, used[a]) * accumulated(used[a], j);
+            product[i][j] = sum;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) accumulated(i, j) = product[i][j];
+    accumulated.Unit = segment.Unit;
     segment.SetIdentity();
 }
 
