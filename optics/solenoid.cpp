@@ -15,12 +15,12 @@ constexpr double SpeedOfLight = 299792458.0; // m/s
 constexpr double ChargePerMassUnit = SpeedOfLight / BrhoConstant;
 
 // Segment matrices change only the transverse 4 x 4 block; applying one
-// multiplies it onto the accumulated matrix from the left.
-// accumulated := segment x accumulated (with the segment's unit flag, as the
-// full product gives it); the segment becomes the identity again. A segment
-// is the identity but for a few elements, so each row's sums take only the
-// terms of its non-zero elements, in the order of the full product: the terms
-// left out are zeros, which leave a sum of finite terms as it is, bit for bit.
+// multiplies it onto the accumulated matrix from the left (with the segment's
+// unit flag, as the full product gives it) and makes it the identity again.
+// A segment is the identity but for a few elements, so each row's sums take
+// only the terms of its non-zero elements, in the order of the full product:
+// the terms left out are zeros, which leave a sum of finite terms as it is,
+// bit for bit.
 void ApplySegment(OPTICAL_MATRIX &segment, OPTICAL_MATRIX &accumulated)
 {
     constexpr int n = 6;
