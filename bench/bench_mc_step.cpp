@@ -9,7 +9,7 @@
 // - McChainOfTenLayers: the same ion through ten thin layers (windows,
 //   detectors, a gas cell, a thin degrader), each crossed in the sub-steps
 //   its path and its thickness against the range ask for (the gas cell's
-//   33 cm of path alone 50 of them); rays is the rate of whole chains.
+//   36 cm of path alone 50 of them); rays is the rate of whole chains.
 // - McChainOfTenThinLayers: ten windows, foils and thin detectors, each
 //   crossed in one sub-step.
 // - McDrawsOfTheSubSteps: only the random draws and the functions of them
