@@ -37,6 +37,14 @@ double Overlap(double a, double b, double c, double d)
     return std::max(0.0, std::min(b, d) - std::max(a, c));
 }
 
+// Length of the line from a to b: a square root, much quicker than the hypot
+// of QLineF::length and as exact at the lengths of plotted lines.
+double Length(const QPointF &a, const QPointF &b)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 } // namespace
 
 SegmentLayer::SegmentLayer(QPainter *painter, const QRectF &region) : painter(painter)
@@ -88,12 +96,15 @@ void SegmentLayer::Stroke(const QLineF *lines, int count)
     // The stroke of the piece from a to b: a rectangle of the pen width around
     // it, lengthened by half the width at both ends (square caps), mapped.
     std::vector<Quad> quads;
-    auto piece = [&](const QPointF &a, const QPointF &b) {
-        const QLineF line(a, b);
-        const double length = line.length();
-        if (!(length > 0)) return; // Qt strokes nothing for a line without length
+    // The transform is a scale and a translation: mapped as QTransform::map does.
+    const double m11 = m.m11(), m22 = m.m22(), dx = m.dx(), dy = m.dy();
+    auto map = [&](const QPointF &p) { return QPointF(m11 * p.x() + dx, m22 * p.y() + dy); };
+    // length: that of the piece. Qt strokes nothing for a line without length;
+    // one without a finite length (a coordinate not finite) is left out too.
+    auto piece = [&](const QPointF &a, const QPointF &b, double length) {
+        if (!(length > 0) || !std::isfinite(length)) return;
         const QPointF u = (b - a) * (0.5 * w / length), n(-u.y(), u.x());
-        quads.push_back({m.map(a - u + n), m.map(b + u + n), m.map(b + u - n), m.map(a - u - n)});
+        quads.push_back({map(a - u + n), map(b + u + n), map(b + u - n), map(a - u - n)});
     };
     // Qt strokes the lines in groups of 16, each group one fill whose
     // overlapping parts add up their coverage.
@@ -101,16 +112,19 @@ void SegmentLayer::Stroke(const QLineF *lines, int count)
         quads.clear();
         for (int i = first; i < std::min(count, first + 16); ++i) {
             const QLineF &line = lines[i];
-            const double length = line.length();
+            const double length = Length(line.p1(), line.p2());
             if (patternLength <= 0 || !(length > 0) || length / (w * patternLength) > 1e5) {
-                piece(line.p1(), line.p2());
+                piece(line.p1(), line.p2(), length);
                 continue;
             }
             // Dashes cut from the line, each with its caps, as Qt's dash stroker does.
             double at = 0;
             for (int k = 0; at < length; k = (k + 1) % pattern.size()) {
                 const double next = at + w * pattern[k];
-                if (k % 2 == 0) piece(line.pointAt(at / length), line.pointAt(std::min(next, length) / length));
+                if (k % 2 == 0) {
+                    const QPointF a = line.pointAt(at / length), b = line.pointAt(std::min(next, length) / length);
+                    piece(a, b, Length(a, b));
+                }
                 at = next;
             }
         }
@@ -139,53 +153,58 @@ void SegmentLayer::Fill(const std::vector<Quad> &quads, const float (&colour)[4]
     // The cells are kept zero between fills; each row remembers the span it wrote.
     if (cells.size() < static_cast<size_t>(width) * height) cells.resize(static_cast<size_t>(width) * height, 0.0f);
     spans.assign(static_cast<size_t>(height), {width, -1});
-    for (int e = 0; e < 4 * static_cast<int>(quads.size()); ++e) {
-        const Quad &q = quads[static_cast<size_t>(e / 4)];
-        double ax = q[e % 4].x() - left, ay = q[e % 4].y() - top;
-        double bx = q[(e + 1) % 4].x() - left, by = q[(e + 1) % 4].y() - top;
-        if (ay == by) continue;
-        double direction = 1;
-        if (ay > by) {
-            std::swap(ax, bx);
-            std::swap(ay, by);
-            direction = -1;
-        }
-        const double dxdy = (bx - ax) / (by - ay);
-        double x = ax;
-        for (int y = static_cast<int>(ay); y < std::min(height, static_cast<int>(std::ceil(by))); ++y) {
-            float *row = cells.data() + static_cast<size_t>(y) * width;
-            const double dy = std::min(y + 1.0, by) - std::max(static_cast<double>(y), ay);
-            const double xNext = x + dxdy * dy, d = dy * direction;
-            const double xa = std::min(x, xNext), xb = std::max(x, xNext);
-            const double xaFloor = std::floor(xa);
-            const int ia = static_cast<int>(xaFloor), ib = static_cast<int>(std::ceil(xb));
-            std::pair<int, int> &span = spans[static_cast<size_t>(y)];
-            span.first = std::min(span.first, ia);
-            span.second = std::max(span.second, std::max(ib, ia + 1));
-            if (ib <= ia + 1) {
-                const double mid = 0.5 * (x + xNext) - xaFloor;
-                row[ia] += static_cast<float>(d - d * mid);
-                row[ia + 1] += static_cast<float>(d * mid);
-            } else {
-                const double s = 1 / (xb - xa), fa = xa - xaFloor;
-                const double a0 = 0.5 * s * (1 - fa) * (1 - fa);
-                const double fb = xb - ib + 1, am = 0.5 * s * fb * fb;
-                row[ia] += static_cast<float>(d * a0);
-                if (ib == ia + 2) {
-                    row[ia + 1] += static_cast<float>(d * (1 - a0 - am));
+    for (const Quad &q : quads)
+        for (int j = 0; j < 4; ++j) {
+            const double px = q[j].x() - left, py = q[j].y() - top;
+            const double qx = q[(j + 1) % 4].x() - left, qy = q[(j + 1) % 4].y() - top;
+            if (py == qy) continue;
+            // From the upper end (a) to the lower (b); all are at or right of and below 0.
+            const bool down = py < qy;
+            const double ax = down ? px : qx, ay = down ? py : qy, bx = down ? qx : px, by = down ? qy : py;
+            const double direction = down ? 1 : -1;
+            const double dxdy = (bx - ax) / (by - ay);
+            double x = ax;
+            int yEnd = static_cast<int>(by);
+            yEnd = std::min(height, yEnd + (yEnd < by));
+            for (int y = static_cast<int>(ay); y < yEnd; ++y) {
+                float *row = cells.data() + static_cast<size_t>(y) * width;
+                const double dy = std::min(y + 1.0, by) - std::max(static_cast<double>(y), ay);
+                const double xNext = x + dxdy * dy, d = dy * direction;
+                // The cells from floor(xa) to ceil(xb). Rounding can carry the ends a
+                // hair below the fill's left edge at 0; they are held there.
+                const double xa = std::max(0.0, std::min(x, xNext)), xb = std::max(0.0, std::max(x, xNext));
+                const int ia = static_cast<int>(xa);
+                const double xaFloor = ia;
+                int ib = static_cast<int>(xb);
+                ib += ib < xb;
+                std::pair<int, int> &span = spans[static_cast<size_t>(y)];
+                span.first = std::min(span.first, ia);
+                span.second = std::max(span.second, std::max(ib, ia + 1));
+                if (ib <= ia + 1) {
+                    const double mid = 0.5 * (x + xNext) - xaFloor;
+                    row[ia] += static_cast<float>(d - d * mid);
+                    row[ia + 1] += static_cast<float>(d * mid);
                 } else {
-                    const double a1 = s * (1.5 - fa);
-                    row[ia + 1] += static_cast<float>(d * (a1 - a0));
-                    for (int k = ia + 2; k < ib - 1; ++k) row[k] += static_cast<float>(d * s);
-                    const double a2 = a1 + (ib - ia - 3) * s;
-                    row[ib - 1] += static_cast<float>(d * (1 - a2 - am));
+                    const double s = 1 / (xb - xa), fa = xa - xaFloor;
+                    const double a0 = 0.5 * s * (1 - fa) * (1 - fa);
+                    const double fb = xb - ib + 1, am = 0.5 * s * fb * fb;
+                    row[ia] += static_cast<float>(d * a0);
+                    if (ib == ia + 2) {
+                        row[ia + 1] += static_cast<float>(d * (1 - a0 - am));
+                    } else {
+                        const double a1 = s * (1.5 - fa);
+                        row[ia + 1] += static_cast<float>(d * (a1 - a0));
+                        for (int k = ia + 2; k < ib - 1; ++k) row[k] += static_cast<float>(d * s);
+                        const double a2 = a1 + (ib - ia - 3) * s;
+                        row[ib - 1] += static_cast<float>(d * (1 - a2 - am));
+                    }
+                    row[ib] += static_cast<float>(d * am);
                 }
-                row[ib] += static_cast<float>(d * am);
+                x = xNext;
             }
-            x = xNext;
         }
-    }
     // Blend source-over with the coverage, in the layer's pixels.
+    uchar *bits = image.bits();
     dirty |= QRect(left - area.left(), top - area.top(), width, height) & QRect(QPoint(), area.size());
     for (int y = 0; y < height; ++y) {
         const int ly = top + y - area.top();
@@ -195,7 +214,7 @@ void SegmentLayer::Fill(const std::vector<Quad> &quads, const float (&colour)[4]
             for (int x = span.first; x <= span.second; ++x) row[x] = 0;
             continue;
         }
-        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(ly));
+        auto *pixels = reinterpret_cast<QRgb *>(bits + static_cast<size_t>(ly) * image.bytesPerLine());
         float sum = 0;
         for (int x = span.first; x <= span.second; ++x) {
             sum += row[x];

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -125,6 +126,31 @@ INSTANTIATE_TEST_SUITE_P(Pens, CurveStrokes,
                                  if (ch == '-') ch = '_';
                              return s;
                          });
+
+// Lines whose coordinates are not finite, or so large that their length is not,
+// draw nothing and leave the other lines as they are. The Gaussian's 1024 lines
+// fill whole groups of 16, so the bad ones make a group of their own.
+TEST(CurveStrokes, LinesWithoutFiniteLengthAreLeftOut)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const QPen pen(QColor(0, 0, 113), 12, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    for (Qt::PenStyle style : {Qt::SolidLine, Qt::DashLine}) {
+        QPen styled = pen;
+        styled.setStyle(style);
+        const std::vector<QLineF> good = GaussianSegments();
+        std::vector<QLineF> all = good;
+        all.insert(all.end(), {QLineF(100, 100, nan, 200), QLineF(inf, 300, 400, 300), QLineF(100, -inf, 100, 500),
+                               QLineF(1e200, 100, -1e200, 200), QLineF(100, 100, 200, 1e300)});
+        auto draw = [&](const std::vector<QLineF> &lines) {
+            return Paint([&](QPainter &p) {
+                p.setPen(styled);
+                SegmentLayer layer(&p, QRectF(0, 0, 5000, 6000));
+                layer.Stroke(lines.data(), static_cast<int>(lines.size()));
+            });
+        };
+        EXPECT_EQ(draw(all), draw(good)) << style;
+    }
+}
 
 TEST(GridStrokes, MatchQtDottedLines)
 {
