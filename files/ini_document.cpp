@@ -865,8 +865,8 @@ QStringList IniDocument::childGroups() const
     for (auto e = LowerBound(prefix); e != entries.cend() && e->key.startsWith(prefix); ++e) {
         const int slash = e->key.indexOf(QLatin1Char('/'), prefix.size());
         if (slash < 0) continue;
-        const QString name = e->key.mid(prefix.size(), slash - prefix.size());
-        if (result.isEmpty() || result.last() != name) result.append(name);
+        const QStringRef name = e->key.midRef(prefix.size(), slash - prefix.size());
+        if (result.isEmpty() || result.last() != name) result.append(name.toString());
     }
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());

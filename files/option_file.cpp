@@ -816,6 +816,12 @@ void ReadOptionsFile(const QString &path)
     QString file = path;
     MakeAbsolutePath(file, OptionsFolder);
     IniDocument s(file);
+    ReadOptions(s, file);
+}
+
+void ReadOptions(IniDocument &s, const QString &file)
+{
+    if (!StageOneRecordsExist()) return;
     const FileValueScope checks(file);
 
     // The point count follows the charge-state mode in force before this

@@ -14,6 +14,8 @@
 #include <QString>
 #include <cstdint>
 
+class IniDocument;
+
 // Marks of changed groups. First word: bit n marks the group block n (0
 // "Distribution" and "Display", 1 "Resolution" and "Plots", 3 "Evaporation",
 // 4 "EvapAuto", 5 "Excitation", 6 "Mechanism", 7 "Velocity", "Momentum" and
@@ -36,6 +38,9 @@ void MarkExtraOptionsChanged(unsigned n);
 // records of start-up stage 1; the mass method is applied when the mass
 // tables exist.
 void ReadOptionsFile(const QString &path);
+// The same for an option file already parsed, s at its top level; file names
+// it in the messages of refused values.
+void ReadOptions(IniDocument &s, const QString &file);
 
 // Gives the scheme view's settings (sizes, margin, background, colours)
 // their defaults; nothing before the record exists.

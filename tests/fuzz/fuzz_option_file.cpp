@@ -1,7 +1,8 @@
 // The option-file reader (".wopt", a Qt ini file) on arbitrary bytes: every
 // group into the options record and the model globals, the detector material
 // of "MSP144" through the material-settings reader (also read into a
-// material of its own), then every group written back.
+// material of its own), then every group written back. The bytes are parsed
+// once, as ReadOptionsFile parses the file it opens.
 #include "fuzz_support.h"
 
 #include "core/nuclei/material.h"
@@ -21,15 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return true;
     }();
     (void)started;
-    static const std::string base = fuzz::ScratchPath("options");
     static const std::string saved = fuzz::ScratchPath("options-saved") + ".wopt";
-    const std::string path = fuzz::WriteStampedIniFile(base, ".wopt", data, size);
-    if (path.empty()) return 0;
-    ReadOptionsFile(QString::fromStdString(path));
+    IniDocument s = IniDocument::FromText(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    ReadOptions(s, QStringLiteral("input.wopt"));
     // Refused counts never reach the distributions.
     if (DistributionPointCount < 16 || DistributionPointCount > 1024) __builtin_trap();
     {
-        IniDocument s(QString::fromStdString(path));
         Compound material(14, 0, 0);
         ReadMaterialSettings(s, "MSP144", material);
         (void)material.MainIngredient();
@@ -39,6 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QString out = QString::fromStdString(saved);
     WriteOptionsFile(&out, true);
-    std::remove(path.c_str());
     return 0;
 }
