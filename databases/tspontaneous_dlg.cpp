@@ -30,6 +30,20 @@ constexpr double SecondsPerYear = 31556926.0;
 const char *const BoundStyle = "background-color: rgb(164, 243, 121)";
 const char *const ValueStyle = "background-color: rgb(234, 254, 255)";
 const char *const MissingStyle = "background: red";
+// A value the formula gives outside the range where it holds.
+const char *const OutsideRangeStyle = "background-color: rgb(255, 214, 153); color: rgb(120, 60, 0)";
+
+// Formula 1 (index 0) corrects its Z^2/A systematics by dM (mass excess minus
+// the liquid-drop mass excess) times about -5 decades per MeV: a ground-state
+// shell correction against the smooth mass surface it was fitted with. The
+// program's liquid drop is fitted to the measured masses, so its dM is no such
+// correction: for 252Cf, 240Pu and 244Cm it is +0.7, +0.9 and +0.4 MeV where
+// the measured partial half-lives (NUBASE2016: 85 y, 1.14e11 y, 1.32e7 y) need
+// -1.0, -1.3 and -1.7 MeV, and the formula falls 8 to 13 decades short.
+const char *const FormulaOneOutsideRange =
+    "Outside the formula's range: its shell term dM is taken against the program's liquid-drop masses, "
+    "not against the smooth mass surface the formula was fitted with. For the actinides it comes out "
+    "8 to 13 decades shorter than the measured half-lives (252Cf, 240Pu, 244Cm).";
 
 int &FissionFormula()
 {
@@ -112,9 +126,10 @@ void TSpontaneousDlg::NucleusChanged()
         else if (T[i] > 9e19)
             SetResultLabel(values[i], "bound", BoundStyle);
         else if (T[i] > 0)
-            SetResultLabel(values[i], numberZero(T[i], 'e', 1), ValueStyle);
+            SetResultLabel(values[i], numberZero(T[i], 'e', 1), i == 0 ? OutsideRangeStyle : ValueStyle);
         else
             SetResultLabel(values[i], " ", MissingStyle);
+        values[i]->setToolTip(i == 0 && !light && T[i] > 0 && T[i] <= 9e19 ? FormulaOneOutsideRange : "");
     }
 
     const double x = n.HalfLifeByModel(HalfLifeFromDataBase, false, nullptr);
@@ -133,13 +148,17 @@ void TSpontaneousDlg::NucleusChanged()
     form->label_PRA_Model->setText(formula >= 0 && formula < 6 ? FormulaNames[formula] : "?");
     QLabel *result = form->label_PRA_Final_Result, *lg = form->label_PRA_Final_Result_LG;
     const double Tm = formula >= 0 && formula < 6 ? T[formula] : Missing;
+    const bool outside = formula == 0 && !light && Tm > 0 && Tm < 1e20;
+    result->setToolTip(outside ? FormulaOneOutsideRange : "");
+    lg->setToolTip(outside ? FormulaOneOutsideRange : "");
     if (light || Tm >= 1e20) {
         SetResultLabel(result, "bound", BoundStyle);
         SetResultLabel(lg, "bound", BoundStyle);
     } else if (Tm > 0) {
         // Values up to just below 1e20 s are shown as numbers.
-        SetResultLabel(result, numberZero(Tm, 'e', 1), ValueStyle);
-        SetResultLabel(lg, numberZero(std::log10(Tm / SecondsPerYear), 'f', 2), ValueStyle);
+        const char *style = outside ? OutsideRangeStyle : ValueStyle;
+        SetResultLabel(result, numberZero(Tm, 'e', 1), style);
+        SetResultLabel(lg, numberZero(std::log10(Tm / SecondsPerYear), 'f', 2), style);
     } else {
         SetResultLabel(result, " ", ValueStyle);
         SetResultLabel(lg, " ", ValueStyle);

@@ -12,15 +12,14 @@ struct FissionShell
     double cpol;
     double width;
 
-    // The start of a settings snapshot before it stores its first values (the
-    // options' shell channels start from the options record's initialisers).
-    void SetDefaults()
+    // The defaults of shell channel 0 or 1 (any other channel: 1), the values
+    // the options record starts with and every option file stores.
+    void SetDefaults(int channel)
     {
-        N = 82;
-        dU = -2.5;
-        C = 1.4;
-        cpol = 0.65;
-        width = 1.0;
+        if (channel == 0)
+            *this = {83, -2.65, 0.7, 0.65, 0.63};
+        else
+            *this = {90, -3.8, 0.15, 0.55, 0.97};
     }
     // N, dU, C and cpol of the other record; the width stays.
     void Copy(const FissionShell &from)

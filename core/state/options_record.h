@@ -167,10 +167,10 @@ struct OptionsRecordType
     double HalflifeThresholdUnbound = 1e-9; // preference from the ini file (seconds)
     double HalflifeThresholdStable = 1e14;  // preference from the ini file (seconds)
     double DecayBranchRatio = 5.0;          // preference from the ini file
-    FissionShell FissionShell0 = {83, -2.65, 0.7, 0.65,
-                                  0.63}; // first fission shell channel: shell neutron number N (int32), depth
-                                         // dU, C, cpol, width (doubles)
-    FissionShell FissionShell1 = {90, -3.8, 0.15, 0.55, 0.97}; // second fission shell channel
+    // The two fission shell channels: shell neutron number N (int32), depth dU,
+    // C, cpol, width (doubles); the values of FissionShell::SetDefaults.
+    FissionShell FissionShell0 = {83, -2.65, 0.7, 0.65, 0.63};
+    FissionShell FissionShell1 = {90, -3.8, 0.15, 0.55, 0.97};
     int32_t EquilibriumMode = 0;          // charge states: 0 equilibrium, 1 non-equilibrium
     double UB_Global = 70.0;              // upper energy bound of the GLOBAL code, MeV/u
     int32_t MinZ_Global = 2;              // lowest Z for the GLOBAL code

@@ -312,6 +312,43 @@ TEST_F(HalfLifeCalculators, FissionShowsCalifornium252)
     EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), Text(d.get(), "label_PRA_T14"));
 }
 
+TEST_F(HalfLifeCalculators, FissionFormulaOneIsMarkedOutsideItsRange)
+{
+    // Partial spontaneous-fission half-lives, NUBASE2016 (G. Audi et al., Chin.
+    // Phys. C 41 (2017) 030001): 252Cf 85 y, 240Pu 1.14e11 y, 244Cm 1.32e7 y.
+    // Formula 1 (index 0) takes its shell term against the program's liquid
+    // drop and misses each by far more than two decades; the window says so
+    // on its value, and on the final result when that formula is chosen.
+    const struct
+    {
+        int Z, A;
+        double years;
+    } measured[] = {{98, 252, 85}, {94, 240, 1.14e11}, {96, 244, 1.32e7}};
+    options.SpontaneousFissionModel = 0;
+    for (const auto &m : measured) {
+        const double T = Celement(m.Z, m.A - m.Z).SpontaneousFissionHalfLife(0);
+        ASSERT_GT(T, 0) << m.Z;
+        EXPECT_GT(std::fabs(std::log10(T / 31556926 / m.years)), 2.0) << m.Z;
+        fragment.Set(m.Z, m.A - m.Z, m.Z);
+        auto d = Open<TSpontaneousDlg>();
+        for (const char *name : {"label_PRA_T10", "label_PRA_Final_Result", "label_PRA_Final_Result_LG"}) {
+            QLabel *l = d->findChild<QLabel *>(name);
+            EXPECT_TRUE(l->toolTip().startsWith("Outside the formula's range")) << name;
+            EXPECT_TRUE(l->styleSheet().contains("rgb(255, 214, 153)")) << name;
+        }
+        EXPECT_EQ(Text(d.get(), "label_PRA_T10"), numberZero(T, 'e', 1));
+        // The other formulas and, once another is chosen, the result are plain values.
+        Radio(d.get(), 1)->click();
+        for (const char *name : {"label_PRA_T11", "label_PRA_Final_Result"}) {
+            QLabel *l = d->findChild<QLabel *>(name);
+            EXPECT_TRUE(l->toolTip().isEmpty()) << name;
+            EXPECT_FALSE(l->styleSheet().contains("rgb(255, 214, 153)")) << name;
+        }
+        d->Form()->pbCancel->click();
+        EXPECT_EQ(options.SpontaneousFissionModel, 0);
+    }
+}
+
 TEST_F(HalfLifeCalculators, FissionFormulaChoiceFollowsTheBarrierAndCancelRestores)
 {
     fragment.Set(98, 154, 98);

@@ -16,6 +16,7 @@
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "files/project_keys.h"
+#include "reactions/coulomb_fission_plots.h"
 #include "optics/block.h"
 #include "optics/block_buncher.h"
 #include "optics/block_delay.h"
@@ -1530,4 +1531,49 @@ TEST_F(ProjectFileTest, TheKeyTablesFollowARecordThatStandsInForAnother)
     EXPECT_EQ(energy(Write()), "140");
     Read(text);
     EXPECT_DOUBLE_EQ(own->energy, 345.5);
+}
+
+// The fission shell channels start at the option table's values (83, -2.65,
+// 0.7, 0.65, 0.63 and 90, -3.8, 0.15, 0.55, 0.97), which the project file's
+// comments name as the defaults, and a project carries them through.
+TEST_F(ProjectFileTest, FissionShellDefaultsAndTheirTripThroughAProject)
+{
+    // Shell potential of the light fragment N = 82 of N = 146 by hand:
+    // channel 0 at N = 83 gives -2.65 + 0.7/2 (82 - 83)^2 = -2.300 MeV, at
+    // 146 - 83 = 63 a positive term; channel 1 at 90 gives -3.8 + 0.15/2 (82 -
+    // 90)^2 = +1.0 and at 56 more still: positive terms are left out.
+    EXPECT_NEAR(ShellPotential(82, 146), -2.300, 1e-12);
+    FissionShell fresh[2];
+    fresh[0].SetDefaults(0);
+    fresh[1].SetDefaults(1);
+    EXPECT_TRUE(fresh[0].Equal(OptionsRecord->FissionShell0));
+    EXPECT_TRUE(fresh[1].Equal(OptionsRecord->FissionShell1));
+    EXPECT_EQ(fresh[0].width, OptionsRecord->FissionShell0.width);
+    EXPECT_EQ(fresh[1].width, OptionsRecord->FissionShell1.width);
+
+    const QByteArray text = Write();
+    const struct
+    {
+        const char *key;
+        double value;
+        const char *comment;
+    } lines[] = {{"N0", 83, "default 83"},       {"dU0", -2.65, "default -2.65"}, {"C0", 0.7, "default 0.7"},
+                 {"cpol0", 0.65, "default 0.65"}, {"width0", 0.63, "default 0.63"}, {"N1", 90, "default 90"},
+                 {"dU1", -3.8, "default -3.8"},  {"C1", 0.15, "default 0.15"},   {"cpol1", 0.55, "default 0.55"},
+                 {"width1", 0.97, "default 0.97"}};
+    for (const auto &l : lines) {
+        const QByteArray line = KeyLineOf(text, "fission", l.key);
+        EXPECT_EQ(line.mid(27).split(' ').value(0).toDouble(), l.value) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QByteArray("; ") + l.comment)) << line.toStdString();
+    }
+    // Other channels in force; reading the project puts the written ones back.
+    OptionsRecord->FissionShell0 = {82, -2.5, 1.4, 0.65, 1.0};
+    OptionsRecord->FissionShell1 = {88, -5.5, 0.16, 0.5, 1.0};
+    EXPECT_NE(ShellPotential(82, 146), -2.3);
+    Read(text);
+    EXPECT_NEAR(ShellPotential(82, 146), -2.300, 1e-12);
+    EXPECT_TRUE(fresh[0].Equal(OptionsRecord->FissionShell0));
+    EXPECT_TRUE(fresh[1].Equal(OptionsRecord->FissionShell1));
+    EXPECT_EQ(OptionsRecord->FissionShell0.width, 0.63);
+    EXPECT_EQ(OptionsRecord->FissionShell1.width, 0.97);
 }

@@ -81,12 +81,12 @@ TEST(ElectromagneticExcitationTest, ResonanceIndicesAndZeroEnergies)
 TEST(FissionShellTest, CopyAndEqualLeaveTheWidthOut)
 {
     FissionShell a{}, b{};
-    a.SetDefaults();
-    b = {90, -3.8, 0.15, 0.55, 0.97};
+    a.SetDefaults(0);
+    b.SetDefaults(1);
     EXPECT_FALSE(a.Equal(b));
     a.Copy(b);
     EXPECT_TRUE(a.Equal(b));
-    EXPECT_EQ(a.width, 1.0); // not copied
+    EXPECT_EQ(a.width, 0.63); // not copied
     b.width = 3;
     EXPECT_TRUE(a.Equal(b)); // nor compared
     for (int field = 0; field < 4; ++field) {

@@ -3,12 +3,14 @@
 // al., Chin. Phys. C 41 (2017) 030003: mass excesses 48Ca -44224.629 keV,
 // 208Pb -21748.598 keV, 256No 87822.062 keV), the grid and the ".wexf" file,
 // the curves' names and visibility, and the done rule, the stop and the
-// cascade switches with a recording stand-in for the cascade.
+// cascade switches with a recording stand-in for the cascade; and, with the
+// program's own cascade, the 2n residue 254No against its measured cross section.
 #include "core/distributions/math_helpers.h"
 #include "core/distributions/run_control.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "optics/block.h"
+#include "reactions/fission_barrier.h"
 #include "reactions/fusion.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -310,6 +313,38 @@ TEST_F(CalciumOnLeadTest, MarkersStandAtMidTargetEnergyAndBassMaximum)
     EXPECT_NEAR(cm.markerEnergies[1], reaction.VB, 1e-9);
     EXPECT_NEAR(cm.markerEnergies[0], reaction.Ecm, 1e-9);
     EXPECT_TRUE(cm.info[1].contains(QString::asprintf("B<sub>f</sub> = %.2f MeV", reaction.VB)));
+}
+
+TEST_F(CalciumOnLeadTest, TwoNeutronResidueOfNobeliumMeetsTheMeasuredCrossSection)
+{
+    // 208Pb(48Ca,2n)254No peaks at about 2 microbarn near E* = 22 MeV
+    // (Yu. Ts. Oganessian et al., Phys. Rev. C 64 (2001) 054606; H. W. Gaeggeler
+    // et al., Nucl. Phys. A 502 (1989) 561c). The program's settings (rotating
+    // liquid drop with shell corrections, compound formation probability on)
+    // and its installed ETFSI barriers, which it takes for Z >= 100. With the
+    // liquid-drop barrier of 256No (2.52 MeV) the peak was 5e-12 mb.
+    BarrierTableModel3 = new BarrierTable((std::string(WAVO_CFG_DIR) + "/fis-barrier-etfsi.dat").c_str());
+    OptionsRecord->P_CN = 1;
+    ExcitationFunctionRequest r;
+    r.quantity = 3; // excitation energy
+    r.low = 10;
+    r.high = 40;
+    r.points = 20;
+    r.fragment = 1;
+    r.showChannels = true; // every energy, no early end
+    r.fusionCode = "WavFus";
+    const ExcitationFunctionPlot plot = ComputeExcitationFunction(r, ExcitationFunctionHooks());
+    delete BarrierTableModel3;
+    BarrierTableModel3 = nullptr;
+
+    const ExcitationCurve &residue = plot.curves[4];
+    const auto peak = std::max_element(residue.y.begin(), residue.y.end()) - residue.y.begin();
+    EXPECT_GT(residue.y[peak], 0.5e-3) << "mb at E* " << residue.x[peak];
+    EXPECT_LT(residue.y[peak], 5e-3) << "mb at E* " << residue.x[peak];
+    EXPECT_GT(residue.x[peak], 19.0);
+    EXPECT_LT(residue.x[peak], 25.0);
+    // The information line names the barrier used: 5.60 MeV from the table.
+    EXPECT_TRUE(plot.info[0].contains("B<sub>fission</sub> = 5.60<sup>ETFSI")) << plot.info[0].toStdString();
 }
 
 } // namespace

@@ -531,6 +531,20 @@ TEST_F(MomentumWidthDialogTest, FriedmanWidthByHand)
     }
 }
 
+TEST_F(MomentumWidthDialogTest, FriedmanEnergyFromQggOfSulphur44)
+{
+    // 44S from 48Ca on 9Be: a fragment below the beam's Z and N takes the
+    // mass-excess difference ME(44S) - ME(48Ca) = -9204.233 + 44224.629 keV =
+    // 35.020 MeV (AME2016, M. Wang et al., Chin. Phys. C 41 (2017) 030003),
+    // not the ground-state Q value of the whole reaction with the target.
+    ASSERT_EQ(TargetBlock->material->ingredients[0].Z, 4);
+    OptionsRecord->Apf = 0;
+    TFriedmanDlg d(nullptr);
+    EXPECT_NEAR(Celement(16, 28).FragmentationQValue(), 35.020396, 1e-5);
+    EXPECT_EQ(Text(&d, "label_FRI_QGG"), "35"); // one decimal, its trailing zero dropped
+    d.CmCancel();
+}
+
 TEST_F(MomentumWidthDialogTest, FriedmanEnergiesAndThePrefragment)
 {
     OptionsRecord->Apf = 0;
