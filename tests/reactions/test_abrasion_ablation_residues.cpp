@@ -28,8 +28,8 @@ protected:
     static void RunBeam(EvaporationCascade &cascade, int lowestZ, const Celement *initial = nullptr)
     {
         Celement beam(Projectile->Z, Projectile->N);
-        cascade.Run(nullptr, beam, 0, 0, false, lowestZ, false, false, false, 0, 0, 0, -1, QString(), QString(),
-                    QString(), initial, 0);
+        cascade.Run(nullptr, beam, 0, 0, false, lowestZ, false, false, false, 0, 0, 0, -1, QString(),
+                    QString(), QString(), initial, 0);
     }
     static const AbraAbla *Node(const EvaporationCascade &cascade, int Z, int N)
     {

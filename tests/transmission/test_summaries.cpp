@@ -63,8 +63,9 @@ TEST_F(SummaryTest, ReactionSettings)
     record.mode = 1;
     record.zThreshold = 40;
     FormatReactionSettingsHtml(out, sizeof out, 2, record, false, false);
-    EXPECT_NE(std::string(out).find("Zb=40;  L.Ex(0,3,0)  L.s(0,2,0)  H.Ex(0,13.3,0)  H.s(0,9.6,0)  D(12,14)"),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(out).find("Zb=40;  L.Ex(0,3,0)  L.s(0,2,0)  H.Ex(0,13.3,0)  H.s(0,9.6,0)  D(12,14)"),
+        std::string::npos)
         << out;
 
     // Compiled channel switches 1, 0, 1, 0 | 1, 0, 0, 0 | 1, 1, 0.
