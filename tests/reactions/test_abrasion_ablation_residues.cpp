@@ -190,3 +190,21 @@ TEST_F(AbrasionAblationTest, InitialPrefragmentSearchSumsToTheResidue)
     ASSERT_TRUE(r.done);
     EXPECT_NEAR(r.sum / sigma, 1.0, 0.05);
 }
+
+// 238U + 9Be at 1 GeV/u, fission on: the neutron-removal residues against
+// EPAX 2.15 (Phys. Rev. C 61 (2000) 034607): 237U 26.5 mb, 236U 26.3 mb.
+TEST_F(AbrasionAblationTest, UraniumNeutronRemovalAgainstEpax)
+{
+    delete Projectile;
+    Projectile = new Cproj(92, 146, 92, 1000, 1, 1);
+    ReleasePrefragmentModels();
+    CreatePrefragmentModels();
+    LastZToCalculate = 92;
+    CreateCrossSectionDispatcher(nullptr);
+    for (const auto &[A, epax] : {std::pair{237, 26.5}, std::pair{236, 26.3}}) {
+        EXPECT_NEAR(Epax2CrossSection(238, 92, 9, 4, A, 92, 0) / epax, 1.0, 0.005) << A;
+        const double sigma = CrossSectionDispatcher->CrossSection(92, A, -1, true);
+        EXPECT_GT(sigma, epax / 3) << A;
+        EXPECT_LT(sigma, epax * 3) << A;
+    }
+}
