@@ -328,10 +328,10 @@ KeyTable ExcitationKeys()
             Key(QStringLiteral("HoleDepth"), DepthHole, 40),
             Key(QStringLiteral("EE_C_mode"), a.mode, 0),
             Key(QStringLiteral("EnergyCoef_CB0"), a.energyByRemoved.c0, 0),
-            Key(QStringLiteral("EnergyCoef_CB1"), a.energyByRemoved.c1, 27),
+            Key(QStringLiteral("EnergyCoef_CB1"), a.energyByRemoved.c1, 13.3),
             Key(QStringLiteral("EnergyCoef_CB2"), a.energyByRemoved.c2, 0),
             Key(QStringLiteral("SigmaCoef_CB0"), a.sigmaByRemoved.c0, 0),
-            Key(QStringLiteral("SigmaCoef_CB1"), a.sigmaByRemoved.c1, 18),
+            Key(QStringLiteral("SigmaCoef_CB1"), a.sigmaByRemoved.c1, 9.6),
             Key(QStringLiteral("SigmaCoef_CB2"), a.sigmaByRemoved.c2, 0),
             Key(QStringLiteral("MeanTemperature"), D_MeanTemp, 13)};
 }

@@ -77,6 +77,87 @@ void Release(distribution2 *&d)
     d = nullptr;
 }
 
+// Cells of a grid g[0..n]: cell k reaches from the midpoint below g[k] to the
+// one above it; the end cells stop at g[0] and g[n]. The trapezoid integral of
+// point values is the sum of value times cell width, so values made as
+// content / width keep every content.
+double CellWidth(const double *g, int n, int k)
+{
+    return (k > 0 ? 0.5 * (g[k] - g[k - 1]) : 0.0) + (k < n ? 0.5 * (g[k + 1] - g[k]) : 0.0);
+}
+
+// The cell of g holding e (the end cells take what lies beyond the grid).
+int CellOf(const double *g, int n, double e)
+{
+    int lo = 0, hi = n; // the last cell whose lower edge is at or below e
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (0.5 * (g[mid - 1] + g[mid]) <= e)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+// Adds to the cells of g the strength of a density that runs linearly from
+// da at a to db at b. A stretch without width carries the content da, which
+// goes whole to the cell holding a.
+void Deposit(const double *g, int n, double a, double b, double da, double db, double *cells)
+{
+    if (!(b > a)) {
+        if (da > 0) cells[CellOf(g, n, a)] += da;
+        return;
+    }
+    if (!(da > 0) && !(db > 0)) return;
+    da = std::max(0.0, da);
+    db = std::max(0.0, db);
+    const double slope = (db - da) / (b - a), start = a;
+    for (int k = CellOf(g, n, a); a < b; ++k) {
+        const double upper = k >= n ? b : std::min(b, 0.5 * (g[k] + g[k + 1]));
+        const double mid = 0.5 * (a + upper) - start;
+        cells[k] += (da + slope * mid) * (upper - a);
+        a = upper;
+    }
+}
+
+// Point values on g from the cell contents.
+void ValuesFromCells(distribution2 &d, const double *g, const double *cells)
+{
+    d.SetXValues(g);
+    for (int k = 0; k <= d.n; ++k) {
+        const double w = CellWidth(g, d.n, k);
+        d.values[k] = w > 0 ? cells[k] / w : 0.0;
+    }
+    d.ResetStatistics();
+}
+
+// Carries a population over the parent's excitation energy to the daughter's,
+// map[j] being the daughter's energy at point j, onto the grid g: the content
+// of every interval lands evenly on the stretch of daughter energies its two
+// ends map to. Nothing is made or lost and no strength moves to energies the
+// interval does not reach, however steep the map is where a channel opens (a
+// spline through the points crowded at that edge rings there and piles the
+// population up at the daughter's lowest energies). cells gets each cell's
+// content. False, with nothing done, when the points or the map go back.
+bool CarryOver(distribution2 &o, const double *map, const double *g, std::vector<double> &cells)
+{
+    const int n = o.n;
+    for (int j = 0; j < n; ++j)
+        if (map[j + 1] < map[j] || o.x[j + 1] < o.x[j]) return false;
+    cells.assign(size_t(n) + 1, 0.0);
+    for (int j = 0; j < n; ++j) {
+        const double dx = o.x[j + 1] - o.x[j], dm = map[j + 1] - map[j];
+        const double va = std::max(0.0, o.values[j]), vb = std::max(0.0, o.values[j + 1]);
+        if (dm > 0)
+            Deposit(g, n, map[j], map[j + 1], va * dx / dm, vb * dx / dm, cells.data());
+        else
+            Deposit(g, n, map[j], map[j], 0.5 * (va + vb) * dx, 0, cells.data());
+    }
+    ValuesFromCells(o, g, cells.data());
+    return true;
+}
+
 } // namespace
 
 const Compound *TargetMaterialOfBlock()
@@ -568,7 +649,9 @@ void AbraAbla::Decay()
                                             Emin - 20 * NuclearTemperature(daughter, Emin, false)));
         }
         MakeExpandingGrid(grid.data(), np + 1, Emax, Emin, false);
-        o.ChangeVariable(dE[c].data(), 2, grid.data(), false);
+        std::vector<double> &w = cascade.WorkWeights;
+        const bool carried = CarryOver(o, dE[c].data(), grid.data(), w);
+        if (!carried) o.ChangeVariable(dE[c].data(), 2, grid.data(), false);
 
         distribution2 *P = nullptr; // daughter excitation -> available energy
         if (!fastVelocity || isInitial) {
@@ -601,11 +684,14 @@ void AbraAbla::Decay()
             cascade.PlotParticle[c] = particle;
         }
         if (!fastVelocity) {
-            // Fold the thermal spectrum of the emitted particle into the daughter population.
-            std::vector<double> &w = cascade.WorkWeights;
-            w.resize(o.n + 1);
-            const bool logCells = np > 31;
-            for (int j = 0; j <= o.n; ++j) w[j] = o.CellIntegral(j, logCells);
+            // Fold the thermal spectrum of the emitted particle into the daughter
+            // population: the content of each cell is spread over the daughter
+            // energies from the lowest up to the energy available there.
+            if (!carried) {
+                w.resize(o.n + 1);
+                const bool logCells = np > 31;
+                for (int j = 0; j <= o.n; ++j) w[j] = o.CellIntegral(j, logCells);
+            }
             std::vector<double> &xs = cascade.WorkX, &top = cascade.WorkTop, &v = cascade.WorkValues;
             xs.assign(o.x, o.x + o.n + 1);
             top.resize(o.n + 1);
@@ -616,10 +702,14 @@ void AbraAbla::Decay()
             const double x0 = o.MinX();
             const LevelDensityParameterCurve density(daughter, false, true);
             distribution2 D(0, 1, np);
+            std::vector<double> folded(size_t(o.n) + 1, 0.0);
             for (int j = 0; j <= o.n; ++j) {
                 if (!(w[j] > 1e-40)) continue;
                 const double Umax = top[j];
-                if (!(x0 < Umax)) continue;
+                if (!(x0 < Umax)) {
+                    folded[0] += w[j]; // no energy to share: the lowest cell
+                    continue;
+                }
                 const double topE = 0.999 * Umax, step = (topE - x0) / np;
                 // The weights eps exp(2 sqrt(a e)) relative to the largest exponent,
                 // so that hot daughters (weights beyond the double range) keep their shape.
@@ -639,11 +729,18 @@ void AbraAbla::Decay()
                         D.values[k] > -1e299 ? (Umax - D.x[k]) * std::exp(D.values[k] - topArg) : 0.0;
                 D.UpdateRange();
                 D.ResetStatistics();
-                ScaleToIntegral(D, w[j]);
-                D.ValuesAt(o.x, o.n + 1, ThreePoint, false, true, v.data());
-                for (int k = 0; k <= o.n; ++k)
-                    if (v[k] > 0) o.values[k] += v[k];
+                double total = 0;
+                for (int k = 0; k < np; ++k)
+                    total += 0.5 * (D.values[k] + D.values[k + 1]) * (D.x[k + 1] - D.x[k]);
+                if (!(total > 0)) {
+                    folded[size_t(CellOf(o.x, o.n, x0))] += w[j];
+                    continue;
+                }
+                for (int k = 0; k < np; ++k)
+                    Deposit(o.x, o.n, D.x[k], D.x[k + 1], w[j] * D.values[k] / total,
+                            w[j] * D.values[k + 1] / total, folded.data());
                 if (particle) {
+                    ScaleToIntegral(D, w[j]);
                     for (int k = 0; k <= np; ++k) D.x[k] = (topE - D.x[k]) + Barrier[c];
                     D.MakeIncreasing();
                     D.ValuesAt(particle->x, particle->n + 1, ThreePoint, false, true, v.data());
@@ -651,7 +748,7 @@ void AbraAbla::Decay()
                         if (v[k] > 0) particle->values[k] += v[k];
                 }
             }
-            o.ResetStatistics();
+            ValuesFromCells(o, xs.data(), folded.data());
             if (particle) particle->ResetStatistics();
         }
         delete P;
@@ -688,4 +785,3 @@ void AbraAbla::Decay()
     // 23.
     ReleaseDistributions();
 }
-

@@ -51,8 +51,11 @@ void AAOptions::SetDefaults()
 {
     energyByMass = {0, 3.0, 0};
     sigmaByMass = {0, 2.0, 0};
-    energyByRemoved = {0, 27.0, 0};
-    sigmaByRemoved = {0, 18.0, 0};
+    // 13.3 MeV per abraded nucleon, the mean energy of a hole below the Fermi
+    // surface (Gaimard and Schmidt, Nucl. Phys. A531 (1991) 709), and a width
+    // of 9.6 MeV per root of the number of holes.
+    energyByRemoved = {0, 13.3, 0};
+    sigmaByRemoved = {0, 9.6, 0};
 }
 
 bool AAOptions::operator==(const AAOptions &o) const

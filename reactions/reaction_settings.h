@@ -113,7 +113,7 @@ struct AAOptions
     QuadraticCoefficients energyByRemoved, sigmaByRemoved; // high set: EnergyCoef_CB0..2, SigmaCoef_CB0..2
 
     AAOptions() { SetDefaults(); }
-    // The four triples to (0, 3, 0), (0, 2, 0), (0, 27, 0), (0, 18, 0);
+    // The four triples to (0, 3, 0), (0, 2, 0), (0, 13.3, 0), (0, 9.6, 0);
     // mode and thresholds unchanged.
     void SetDefaults();
     bool operator==(const AAOptions &o) const;

@@ -187,21 +187,23 @@ TEST_F(PrefragmentTest, PickupModelMeanPerHole)
 TEST_F(PrefragmentTest, PolynomialAndHoleSumModels)
 {
     double mean, sigma;
-    // Defaults: 27 MeV per abraded nucleon (K.-H. Schmidt et al., Phys. Lett.
-    // B 300 (1993) 313: twice the 13.3 MeV per hole of J.-J. Gaimard and
-    // K.-H. Schmidt, Nucl. Phys. A 531 (1991) 709) and a width of 18 MeV per
-    // root of the number removed.
+    // Defaults: 13.3 MeV per abraded nucleon, the mean energy of a hole below
+    // the Fermi surface (J.-J. Gaimard and K.-H. Schmidt, Nucl. Phys. A 531
+    // (1991) 709; a Fermi gas gives 0.4 E_F, 13.3 MeV for E_F = 33.25 MeV), and
+    // a width of 9.6 MeV per root of the number removed. (The 27 MeV that
+    // K.-H. Schmidt et al., Phys. Lett. B 300 (1993) 313 deduced for gold at
+    // 1 A GeV remains a setting.)
     AAOptions options;
     options.mode = 0;
     model->PolynomialExcitationOf(Celement(16, 20), mean, sigma, &options, false); // 12 removed
     // Unthermalized, the parametrisation itself: the stored distribution is
     // cut at mean - 7 w (below 0) and mean + 3 w, whose moments lie lower.
-    EXPECT_DOUBLE_EQ(mean, 27 * 12);
-    EXPECT_DOUBLE_EQ(sigma, 18 * std::sqrt(12.0));
+    EXPECT_DOUBLE_EQ(mean, 13.3 * 12);
+    EXPECT_DOUBLE_EQ(sigma, 9.6 * std::sqrt(12.0));
     EXPECT_LT(model->excitation->Mean(), mean);
-    EXPECT_NEAR(model->excitation->MaxPosition(), 27 * 12, 0.02 * 27 * 12);
-    EXPECT_DOUBLE_EQ(options.energyByRemoved.Evaluate(12), 27 * 12);
-    EXPECT_DOUBLE_EQ(options.sigmaByRemoved.Evaluate(std::sqrt(12.0)), 18 * std::sqrt(12.0));
+    EXPECT_NEAR(model->excitation->MaxPosition(), 13.3 * 12, 0.02 * 13.3 * 12);
+    EXPECT_DOUBLE_EQ(options.energyByRemoved.Evaluate(12), 13.3 * 12);
+    EXPECT_DOUBLE_EQ(options.sigmaByRemoved.Evaluate(std::sqrt(12.0)), 9.6 * std::sqrt(12.0));
 
     // Hole sum: a Gamma distribution of n holes of temperature T, mean n T and width sqrt(n) T.
     const double T = 4;

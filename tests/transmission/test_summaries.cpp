@@ -52,9 +52,9 @@ TEST_F(SummaryTest, ReactionSettings)
         out, "Excit.Energy Method: &lt;1&gt;; &nbsp;&nbsp;  &nbsp;  Hole Depth :  40.0 MeV<small></small>");
 
     out[0] = 0;
-    record.mode = 0; // high set by removed nucleons: 27 MeV and 18 per removed nucleon
+    record.mode = 0; // high set by removed nucleons: 13.3 MeV and 9.6 per removed nucleon
     FormatReactionSettingsHtml(out, sizeof out, 2, record, true, true);
-    EXPECT_NE(std::string(out).find("&lt;E*&gt;: 27.0*dA MeV; &nbsp; Sigma: 18.00<small>"), std::string::npos)
+    EXPECT_NE(std::string(out).find("&lt;E*&gt;: 13.3*dA MeV; &nbsp; Sigma: 9.60<small>"), std::string::npos)
         << out;
     EXPECT_NE(std::string(out).find("No Intrin.Thermalztn; &nbsp; LimitTemp: No</small>"), std::string::npos)
         << out;
@@ -63,8 +63,9 @@ TEST_F(SummaryTest, ReactionSettings)
     record.mode = 1;
     record.zThreshold = 40;
     FormatReactionSettingsHtml(out, sizeof out, 2, record, false, false);
-    EXPECT_NE(std::string(out).find("Zb=40;  L.Ex(0,3,0)  L.s(0,2,0)  H.Ex(0,27,0)  H.s(0,18,0)  D(12,14)"),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(out).find("Zb=40;  L.Ex(0,3,0)  L.s(0,2,0)  H.Ex(0,13.3,0)  H.s(0,9.6,0)  D(12,14)"),
+        std::string::npos)
         << out;
 
     // Compiled channel switches 1, 0, 1, 0 | 1, 0, 0, 0 | 1, 1, 0.
