@@ -102,10 +102,12 @@ double Celement::AlphaHalfLife(int model) const
     if (Q < 1) return Stable;
     switch (model) {
     case 0: {
-        if (Q < 6) return Stable;
-        if (!AlphaHalfLifeTable) return Missing;
-        const double T = AlphaHalfLifeTable->ValueOf(*this);
-        return T == Missing ? Missing : AtMostStable(T);
+        // A measured partial half-life holds whatever the decay energy
+        // (238U decays at 4.27 MeV); without one, below 6 MeV the nucleus is
+        // taken as practically stable against alpha decay.
+        const double T = AlphaHalfLifeTable ? AlphaHalfLifeTable->ValueOf(*this) : Missing;
+        if (T > 0) return AtMostStable(T);
+        return Q < 6 ? Stable : Missing;
     }
     case 1:
     case 2:
