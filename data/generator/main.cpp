@@ -1,6 +1,7 @@
 // wavo_datagen: makes the installed nuclear data files of the program from
 // the public evaluations kept in data/sources/:
-//   wavo2016.dbf    nuclide data base (AME2016 masses, NUBASE2016 half-lives)
+//   wavo2016.dbf    nuclide data base (AME2016 masses, NUBASE2016 half-lives
+//                   and ground-state J-pi)
 //   isomer.dbf      isomer data base (NUBASE2016 isomeric states)
 //   table2016.iso   decay-mode chart map (NUBASE2016 decay modes)
 //   discovery.iso   discovery chart map (1 where NUBASE2016 gives a discovery year)
@@ -44,14 +45,15 @@ struct FieldDef
 };
 
 // Nuclide data base: key, A, element, Z, then masses and decay energies in
-// MeV, the half-life as value / unit / uncertainty, and the errors.
+// MeV, the half-life as value / unit / uncertainty, the errors, and the
+// ground state's J-pi as NUBASE prints it.
 const std::vector<FieldDef> kNuclideFields = {
     {"KEY", 'N', 7, 0},   {"A", 'N', 4, 0},       {"EL", 'C', 3, 0},    {"Z", 'N', 4, 0},
     {"ME", 'N', 14, 8},   {"BE", 'N', 14, 8},     {"QBM", 'N', 14, 8},  {"S2N", 'N', 14, 8},
     {"S2P", 'N', 14, 8},  {"QA", 'N', 14, 8},     {"SN", 'N', 14, 8},   {"SP", 'N', 14, 8},
     {"T12", 'C', 12, 0},  {"T12UNIT", 'C', 8, 0}, {"DT12", 'C', 12, 0}, {"DME", 'N', 14, 8},
     {"DQBM", 'N', 14, 8}, {"DS2N", 'N', 14, 8},   {"DS2P", 'N', 14, 8}, {"DQA", 'N', 14, 8},
-    {"DSN", 'N', 14, 8},  {"DSP", 'N', 14, 8}};
+    {"DSN", 'N', 14, 8},  {"DSP", 'N', 14, 8},    {"JPI", 'C', 16, 0}};
 
 // Isomer data base: 21 fields.
 const std::vector<FieldDef> kIsomerFields = {
@@ -261,6 +263,8 @@ int WriteNuclideTable(const QString &path, const std::vector<AmeEntry> &ame,
         set(13, value);
         set(14, unit);
         set(15, error);
+        const std::string jpi = g == ground.end() ? std::string() : g->second->spinParity;
+        set(23, jpi.empty() ? " " : jpi);
         t.AppendRecord();
     }
     const uint32_t count = t.recordCount;

@@ -92,13 +92,13 @@ TEST(GeneratedData, NuclideTableStructureAndOrder)
 {
     DBaseFile t(kCfg + "/wavo2016.dbf");
     ASSERT_EQ(t.Open(), 0);
-    EXPECT_EQ(t.fieldCount, 22);
+    EXPECT_EQ(t.fieldCount, 23);
     EXPECT_EQ(t.recordCount, 3436u); // one record per AME2016 nuclide
     EXPECT_EQ(t.version, 3);
     int length = 1;
     for (const auto &d : t.descriptors) length += d.length;
     EXPECT_EQ(length, t.recordLength);
-    for (int i : {13, 14, 15}) EXPECT_EQ(t.descriptors[size_t(i - 1)].type, 'C');
+    for (int i : {13, 14, 15, 23}) EXPECT_EQ(t.descriptors[size_t(i - 1)].type, 'C');
     for (int i : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19, 20, 21, 22})
         EXPECT_EQ(t.descriptors[size_t(i - 1)].type, 'N') << i;
     ExpectAscendingKeys(t);
@@ -180,6 +180,16 @@ TEST(GeneratedData, NuclideSpotValues)
     ASSERT_TRUE(Seek(t, 1000));
     EXPECT_EQ(Field(t, 12), "*");
     EXPECT_EQ(Field(t, 11), "*");
+
+    // Ground-state J-pi as printed: 147Tm 11/2- (n2969), 151Lu (11/2-)
+    // (n3075), 92Br (2-) on the shifted line (n1433), 39Sc 7/2-# (systematics,
+    // n409), 5H (1/2+) (n10); 104Sb has none.
+    const std::pair<uint32_t, const char *> spins[] = {{69078, "11/2-"}, {71080, "(11/2-)"}, {35057, "(2-)"},
+                                                       {21018, "7/2-#"}, {1004, "(1/2+)"},   {51053, ""}};
+    for (const auto &s : spins) {
+        ASSERT_TRUE(Seek(t, s.first));
+        EXPECT_EQ(Field(t, 23), s.second) << s.first;
+    }
 }
 
 TEST(GeneratedData, IsomerTable)
