@@ -220,7 +220,11 @@ double Celement::ProtonHalfLife(char *text) const
 {
     EnergeticDecayModes(text, SharedQValues);
     const double energies[4] = {SharedQValues[0], SharedQValues[1], SharedQValues[2], SharedQValues[3]};
-    return ProtonHalfLifeFromEnergies(Z, A, energies, LastProtonOrbital(Z, N).l);
+    // The last proton's orbital (a data-base lookup) only when the automatic
+    // orbital momentum may take it for an open emission.
+    const bool automatic = !OptionsRecord || OptionsRecord->L_1p == 0 || OptionsRecord->L_2p == 0;
+    const bool open = energies[0] < 0 || energies[1] < 0;
+    return ProtonHalfLifeFromEnergies(Z, A, energies, automatic && open ? LastProtonOrbital(Z, N).l : -1);
 }
 
 double FissionFormulaLog10Years(int formula, int Z, int N)
