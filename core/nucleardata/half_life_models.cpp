@@ -175,7 +175,8 @@ ProtonOrbital LastProtonOrbital(int Z, int N)
                 }
                 previous = s->cumulativeOccupation;
             }
-            const char letter = o.l < int(std::strlen(OrbitalTable::OrbitalLetters)) ? OrbitalTable::OrbitalLetters[o.l] : '?';
+            const bool lettered = o.l < int(std::strlen(OrbitalTable::OrbitalLetters));
+            const char letter = lettered ? OrbitalTable::OrbitalLetters[o.l] : '?';
             const QString name = nearest ? QString::asprintf("%s %d/2", nearest->orbital->name, twoJ)
                                          : QString::asprintf("%c %d/2", letter, twoJ);
             o.label = name + QStringLiteral("  (g.s. ") + jpi + QLatin1Char(')');
