@@ -21,7 +21,9 @@ set(WAVO_DATA_OUTPUTS
   ${WAVO_CFG_DIR}/table2016.iso
   ${WAVO_CFG_DIR}/discovery.iso
   ${WAVO_CFG_DIR}/ionization.csv
-  ${WAVO_CFG_DIR}/AME2016.wme)
+  ${WAVO_CFG_DIR}/AME2016.wme
+  ${WAVO_CFG_DIR}/alpha_halflives.wtime
+  ${WAVO_CFG_DIR}/branching_ratio.wbase)
 
 wavo_data_from(_wavo_data_copied wavo_datagen "the nuclear data files of wavocfg/" OUTPUTS ${WAVO_DATA_OUTPUTS})
 if(NOT _wavo_data_copied)

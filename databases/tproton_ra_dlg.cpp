@@ -6,7 +6,6 @@
 #include "core/nucleardata/decay_modes.h"
 #include "core/nucleardata/half_life_models.h"
 #include "core/nucleardata/mass_tables.h"
-#include "core/nucleardata/orbital_table.h"
 #include "core/nuclei/element.h"
 #include "core/state/options_record.h"
 #include "databases/radioactivity_common.h"
@@ -202,11 +201,12 @@ void TProtonRADlg::NucleusChanged()
     for (int i = 0; i < 4; ++i)
         separation[i]->setText(S[i] == Missing ? QString(" ") : numberZero(S[i], 'f', 3));
 
-    if (!ShellOrbitals) ShellOrbitals = new OrbitalTable();
-    const ShellSubLevel *level = ShellOrbitals->LevelOfNucleon(n.Z);
-    const bool known = level && level->orbital;
-    form->label_PRA_Configuration->setText(known ? QString::fromLatin1(level->name) : QString(" "));
-    form->label_PRA_L_Sphere->setText(known ? QString::number(level->orbital->l) : QString(" "));
+    // The last proton's orbital, as the automatic orbital momentum takes it:
+    // from the ground state's spin and parity where the data base has them.
+    const ProtonOrbital orbital = LastProtonOrbital(n.Z, n.N);
+    const bool known = orbital.l >= 0;
+    form->label_PRA_Configuration->setText(known ? orbital.label : QString(" "));
+    form->label_PRA_L_Sphere->setText(known ? QString::number(orbital.l) : QString(" "));
 
     const Verdict verdicts[2] = {VerdictOf(S[0], S[2]), VerdictOf(S[1], S[3])};
     ShowWidths(0, verdicts[0] == Verdict::Through && n.Z > 1, n.A - 1, n.Z - 1, 1, -S[0]);

@@ -223,14 +223,18 @@ void CreateNuclearTables()
         {&BarrierTableModel6, &BarrierFileMoller15}};
     for (const auto &t : barrierTables)
         if (!*t.first) *t.first = new BarrierTable(QFile::encodeName(*t.second).constData());
-    // The branchings saved by the branching dialog; an absent file leaves
-    // the table empty.
-    const bool newBranchingTable = !BranchingRatioTable;
+    // The branchings (installed from NUBASE2016, with the user's saves of
+    // the branching dialog) and the partial alpha half-lives; an absent file
+    // leaves its table empty.
+    const bool newBranchingTable = !BranchingRatioTable, newAlphaTable = !AlphaHalfLifeTable;
     CreateDecayValueTables();
     int outOfRange = 0;
     if (newBranchingTable && LoadBranchingRatioTable(&outOfRange) == 1 && outOfRange > 0)
         Gui().ShowMessage(MessageKind::Warning, "Branching ratios outside 0..1 were skipped.",
                           QString("%1: %2 line(s)").arg(BranchingRatioFile).arg(outOfRange));
+    if (newAlphaTable && LoadAlphaHalfLifeTable(&outOfRange) == 1 && outOfRange > 0)
+        Gui().ShowMessage(MessageKind::Warning, "Alpha half-lives not above 0 s were skipped.",
+                          QString("%1: %2 line(s)").arg(AlphaHalfLifeFile).arg(outOfRange));
     if (!IonizationEnergyTable) {
         QString path = IonizationFile;
         MakeAbsolutePath(path, RootFolder);

@@ -6,12 +6,16 @@
 #include "core/nucleardata/decay_modes.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclear_properties.h"
+#include "core/nucleardata/nuclide_database.h"
 #include "core/nucleardata/orbital_table.h"
 #include "core/nuclei/element.h"
 #include "core/state/options_record.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr double Missing = -777.0;
@@ -102,10 +106,12 @@ double Celement::AlphaHalfLife(int model) const
     if (Q < 1) return Stable;
     switch (model) {
     case 0: {
-        if (Q < 6) return Stable;
-        if (!AlphaHalfLifeTable) return Missing;
-        const double T = AlphaHalfLifeTable->ValueOf(*this);
-        return T == Missing ? Missing : AtMostStable(T);
+        // A measured partial half-life holds whatever the decay energy
+        // (238U decays at 4.27 MeV); without one, below 6 MeV the nucleus is
+        // taken as practically stable against alpha decay.
+        const double T = AlphaHalfLifeTable ? AlphaHalfLifeTable->ValueOf(*this) : Missing;
+        if (T > 0) return AtMostStable(T);
+        return Q < 6 ? Stable : Missing;
     }
     case 1:
     case 2:
@@ -120,7 +126,73 @@ double Celement::AlphaHalfLife(int model) const
     }
 }
 
-double ProtonHalfLifeFromEnergies(int Z, int A, const double *energies)
+namespace {
+// 2J and the parity (+1, -1) of a J-pi text with one half-integer J and one
+// parity ("11/2-", "(1/2+)", "(1/2)-", "1/2+*": parentheses for tentative
+// assignments and the '*' of measured ones ignored); false for anything
+// else, and for values from systematics ('#').
+bool SingleHalfIntegerSpin(const QString &jpi, int &twoJ, int &parity)
+{
+    QString t = jpi.trimmed();
+    if (t.contains('#')) return false;
+    t.remove('(').remove(')').remove('*');
+    static const QRegularExpression single(QStringLiteral("^(\\d+)/2([+-])$"));
+    const QRegularExpressionMatch m = single.match(t);
+    if (!m.hasMatch()) return false;
+    twoJ = m.captured(1).toInt();
+    parity = m.captured(2) == QLatin1String("+") ? 1 : -1;
+    return twoJ % 2 == 1;
+}
+} // namespace
+
+int OrbitalMomentumOfSpinParity(const QString &jpi)
+{
+    int twoJ = 0, parity = 0;
+    if (!SingleHalfIntegerSpin(jpi, twoJ, parity)) return -1;
+    const int lower = (twoJ - 1) / 2; // j = l + 1/2, else j = l - 1/2 with l = lower + 1
+    return (lower % 2 == 0 ? 1 : -1) == parity ? lower : lower + 1;
+}
+
+ProtonOrbital LastProtonOrbital(int Z, int N)
+{
+    ProtonOrbital o;
+    if (!ShellOrbitals) ShellOrbitals = new OrbitalTable();
+    if (Z % 2 == 1 && N % 2 == 0) {
+        const QString jpi = GroundStateSpinParity(Z, N);
+        int twoJ = 0, parity = 0;
+        if (SingleHalfIntegerSpin(jpi, twoJ, parity)) {
+            o.l = OrbitalMomentumOfSpinParity(jpi);
+            o.j = twoJ / 2.0;
+            o.fromGroundState = true;
+            // The sub-level of this l and j nearest to the Z-th place.
+            const ShellSubLevel *nearest = nullptr;
+            int best = 1 << 30, previous = 0;
+            for (const ShellSubLevel *s : ShellOrbitals->order) {
+                if (s->orbital->l == o.l && 2 * s->j == twoJ) {
+                    const int first = previous + 1, last = s->cumulativeOccupation;
+                    const int distance = Z < first ? first - Z : Z > last ? Z - last : 0;
+                    if (distance < best) best = distance, nearest = s;
+                }
+                previous = s->cumulativeOccupation;
+            }
+            const bool lettered = o.l < int(std::strlen(OrbitalTable::OrbitalLetters));
+            const char letter = lettered ? OrbitalTable::OrbitalLetters[o.l] : '?';
+            const QString name = nearest ? QString::asprintf("%s %d/2", nearest->orbital->name, twoJ)
+                                         : QString::asprintf("%c %d/2", letter, twoJ);
+            o.label = name + QStringLiteral("  (g.s. ") + jpi + QLatin1Char(')');
+            return o;
+        }
+    }
+    const ShellSubLevel *filling = ShellOrbitals->LevelOfNucleon(Z);
+    if (filling && filling->orbital) {
+        o.l = filling->orbital->l;
+        o.j = filling->j;
+        o.label = QString::fromLatin1(filling->name);
+    }
+    return o;
+}
+
+double ProtonHalfLifeFromEnergies(int Z, int A, const double *energies, int orbitalMomentum)
 {
     const double Sp = energies[0], S2p = energies[1], SpB = energies[2], S2pB = energies[3];
     // Unbound above the barrier (a missing energy counts as negative).
@@ -131,12 +203,12 @@ double ProtonHalfLifeFromEnergies(int Z, int A, const double *energies)
     const int L2 = OptionsRecord ? OptionsRecord->L_2p : 1;
     double T1 = Stable, T2 = Stable;
     if ((Sp < 0) != (SpB < 0) && Z >= 2 && (use == 0 || use == 1)) {
-        const int k = L1 == 0 ? ShellOrbitalMomentum(Z) + 1 : L1;
+        const int k = L1 != 0 ? L1 : (orbitalMomentum >= 0 ? orbitalMomentum : ShellOrbitalMomentum(Z)) + 1;
         ProtonEmissionWidths(A - 1, Z - 1, 1, 1, std::max(8, k - 1), r0, -Sp);
         T1 = HalfLifeOfWidth(WidthOfIndex(k));
     }
     if ((S2p < 0) != (S2pB < 0) && Z >= 3 && (use == 0 || use == 2)) {
-        const int k = L2 == 0 ? ShellOrbitalMomentum(Z) + 1 : L2;
+        const int k = L2 != 0 ? L2 : (orbitalMomentum >= 0 ? orbitalMomentum : ShellOrbitalMomentum(Z)) + 1;
         // The diproton; widths up to the index asked, so the width read is
         // always this calculation's.
         ProtonEmissionWidths(A - 2, Z - 2, 2, 2, std::max(3, k - 1), r0, -S2p);
@@ -149,7 +221,11 @@ double Celement::ProtonHalfLife(char *text) const
 {
     EnergeticDecayModes(text, SharedQValues);
     const double energies[4] = {SharedQValues[0], SharedQValues[1], SharedQValues[2], SharedQValues[3]};
-    return ProtonHalfLifeFromEnergies(Z, A, energies);
+    // The last proton's orbital (a data-base lookup) only when the automatic
+    // orbital momentum may take it for an open emission.
+    const bool automatic = !OptionsRecord || OptionsRecord->L_1p == 0 || OptionsRecord->L_2p == 0;
+    const bool open = energies[0] < 0 || energies[1] < 0;
+    return ProtonHalfLifeFromEnergies(Z, A, energies, automatic && open ? LastProtonOrbital(Z, N).l : -1);
 }
 
 double FissionFormulaLog10Years(int formula, int Z, int N)

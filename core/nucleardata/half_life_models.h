@@ -13,6 +13,8 @@
 // "index" k = l + 1 of the settings is entry k - 1.
 #pragma once
 
+#include <QString>
+
 // Decimal logarithm of the alpha half-life (s) by the closed formulas 1 to 3
 // for the daughter's charge Zd and the decay energy Q (MeV, > 0); -777 for
 // another model.
@@ -32,8 +34,34 @@ double FissionYearsLogToSeconds(double lg);
 
 // Proton-emission half-life from the energies of Celement::EnergeticDecayModes
 // (entries 0 S(p), 1 S(2p), 2 S(p) + B(p), 3 S(2p) + B(2p), MeV, -777 missing)
-// of a nucleus (Z, A), with the proton settings of the options record.
-double ProtonHalfLifeFromEnergies(int Z, int A, const double *energies);
+// of a nucleus (Z, A), with the proton settings of the options record. With
+// the automatic orbital momentum (setting 0) the emission takes
+// orbitalMomentum, the l of the last proton (LastProtonOrbital), or when it
+// is below 0 the l of the shell that holds the Z-th proton in the spherical
+// filling order.
+double ProtonHalfLifeFromEnergies(int Z, int A, const double *energies, int orbitalMomentum = -1);
+
+// Orbital momentum l of a single nucleon of the J-pi that NUBASE prints for a
+// ground state ("11/2-", "(1/2+)"): j = l +- 1/2 with parity (-1)^l. -1 when
+// the text holds no single half-integer J with a parity (an even nucleus, a
+// list of candidates) or marks it as from systematics ('#').
+int OrbitalMomentumOfSpinParity(const QString &jpi);
+
+// The orbital of the last proton of (Z, N). For odd Z and even N the odd
+// proton carries the ground state's spin and parity: when the nuclide data
+// base gives them (not from systematics), l and j follow from them and the
+// label names the sub-level of that l and j nearest to the Z-th place of the
+// spherical filling order, with the ground state's J-pi ("1 h 11/2  (g.s.
+// 11/2-)"). Otherwise the sub-level of the Z-th proton in the filling order
+// (OrbitalTable::LevelOfNucleon). l = -1 and an empty label when neither.
+struct ProtonOrbital
+{
+    int l = -1;
+    double j = 0;
+    bool fromGroundState = false;
+    QString label;
+};
+ProtonOrbital LastProtonOrbital(int Z, int N);
 
 // Widths of the emission of (Ae, Ze) from the daughter (Ad, Zd) at the decay
 // energy Q (MeV) for l = 0..count, barrier radius r0 (Ad^1/3 + Ae^1/3) fm, by

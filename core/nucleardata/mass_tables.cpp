@@ -498,6 +498,15 @@ int LoadBranchingRatioTable(int *outOfRange)
     return BranchingRatioTable->ReadAll(BranchingRatioFile, 0, 1, outOfRange);
 }
 
+int LoadAlphaHalfLifeTable(int *outOfRange)
+{
+    if (outOfRange) *outOfRange = 0;
+    if (!AlphaHalfLifeTable) return -1;
+    // Half-lives in seconds: above 0, any size a float holds.
+    return AlphaHalfLifeTable->ReadAll(AlphaHalfLifeFile, std::numeric_limits<float>::min(),
+                                       std::numeric_limits<float>::max(), outOfRange);
+}
+
 void ReleaseDecayValueTables()
 {
     for (NuclideValueTable **t : {&BetaHalfLifeTable, &AlphaHalfLifeTable, &BranchingRatioTable}) {

@@ -201,4 +201,8 @@ void CreateDecayValueTables();
 // stays as it was), else 1; outOfRange (may be null) receives the number of
 // lines skipped for a branch outside 0..1.
 int LoadBranchingRatioTable(int *outOfRange = nullptr);
+// Reads AlphaHalfLifeTable (partial alpha half-lives, s) from
+// AlphaHalfLifeFile in the same way; values not above 0 are skipped and
+// counted.
+int LoadAlphaHalfLifeTable(int *outOfRange = nullptr);
 void ReleaseDecayValueTables();

@@ -126,6 +126,13 @@ void CloseNuclearDataBases()
 // A halving search that starts wherever the table stands: the first step is
 // the smallest power of two that, halved down to 1, reaches every record in
 // the search direction.
+QString GroundStateSpinParity(int Z, int N)
+{
+    constexpr int SpinParityField = 23;
+    if (Z < 0 || N < 0 || !Celement(Z, N).FindInNuclideDataBase()) return QString();
+    return NuclideDataBase->FieldText(SpinParityField, false);
+}
+
 bool Celement::FindInNuclideDataBase() const
 {
     if (Z > 129 || !IsOpen(NuclideDataBase)) return false;

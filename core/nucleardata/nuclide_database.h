@@ -7,7 +7,9 @@
 //   6 total binding energy, 7 Q(beta-), 8 S(2n), 9 S(2p), 10 Q(alpha), 11 S(n),
 //   12 S(p), 13 half-life (abundance in per cent for a stable nucleus),
 //   14 half-life unit (a name of HalfLifeUnitTable), 15 half-life uncertainty,
-//   16 error of fields 5 and 6, 17..22 errors of fields 7..12 (MeV).
+//   16 error of fields 5 and 6, 17..22 errors of fields 7..12 (MeV),
+//   23 the ground state's J-pi as NUBASE prints it (blank when unknown; a
+//   table without the field has none).
 // A value whose text begins with '*' or "Absent!" is missing.
 //
 // Isomer data base ("wavocfg/isomer.dbf"), exactly 21 fields, key
@@ -41,6 +43,10 @@ int FindHalfLifeUnit(const char *text);
 // lookup met the unit "private".
 extern double LastStableAbundance;
 extern bool HalfLifePrivateFlag;
+
+// The ground-state J-pi of (Z, N) in the nuclide data base, e.g. "11/2-",
+// "(1/2+)", "7/2-#"; empty when the nucleus or the field is absent or blank.
+QString GroundStateSpinParity(int Z, int N);
 
 // The file of the configuration folder: name itself when it is an absolute
 // path, else WorkDir + "wavocfg/" + name.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -102,6 +104,125 @@ inline int ChartDecayCode(const NubaseEntry &g)
     if (bm) return bmn ? CodeBetaMinusDelayedN : CodeBetaMinus;
     if (bp) return bpp ? CodeBetaPlusDelayedP : CodeBetaPlus;
     return CodeUnknown;
+}
+
+// ---------------------------------------------------------------------------
+// The alpha half-life table and the branching table of the decay windows.
+// ---------------------------------------------------------------------------
+
+// A branch's per cent when NUBASE gives it as a value ('=' or '~', measured
+// or from systematics), with lowerLimits also a lower limit ('>') as its
+// value; -777 otherwise (an upper limit '<', no value '?').
+inline double BranchValue(const DecayBranch &b, bool lowerLimits = false)
+{
+    const bool value = b.relation == '=' || b.relation == '~' || (lowerLimits && b.relation == '>');
+    return value && b.percent >= 0 ? b.percent : -777;
+}
+
+// Sum of the values (lower limits included) of the listed modes; -777 when
+// none of them has one.
+inline double BranchSum(const NubaseEntry &e, std::initializer_list<const char *> modes)
+{
+    double sum = -777;
+    for (const char *m : modes) {
+        const DecayBranch *b = e.Branch(m);
+        if (!b || BranchValue(*b, true) < 0) continue;
+        sum = (sum < 0 ? 0 : sum) + BranchValue(*b, true);
+    }
+    return sum;
+}
+
+// Per cent of all decays of a ground state that go by a decay type of the
+// decay network (core/numerics/decay_network.h: 2 beta+ and electron
+// capture, 3 beta-delayed proton, 4 beta-, 5 beta-delayed neutron, 6 alpha,
+// 7 proton, 8 fission); -777 when NUBASE gives no value. A lower limit
+// stands for the branch (the chart's code counts it too). NUBASE's "B+" is
+// beta+ and electron capture together; "e+" and "EC" are its parts. The
+// beta-delayed branches are parts of the beta branches.
+inline double DecayTypePercent(const NubaseEntry &e, int type)
+{
+    switch (type) {
+    case 2: {
+        const double total = BranchSum(e, {"B+"});
+        return total >= 0 ? total : BranchSum(e, {"EC", "e+"});
+    }
+    case 3:
+        return BranchSum(e, {"B+p", "B+2p", "B+3p", "ECp", "EC2p"});
+    case 4:
+        return BranchSum(e, {"B-"});
+    case 5:
+        return BranchSum(e, {"B-n", "B-2n", "B-3n", "B-4n"});
+    case 6:
+        return BranchSum(e, {"A"});
+    case 7:
+        return BranchSum(e, {"p", "2p"});
+    case 8:
+        return BranchSum(e, {"SF"});
+    default:
+        return -777;
+    }
+}
+
+// The share (0..1) of the first of the two decay types (first, second) of a
+// ground state's decay-mode code: for a beta branch followed by its delayed
+// particle branch (beta- and beta-n, beta+ and beta+p), 1 - delayed / beta
+// (none when the delayed branch has no value);
+// otherwise first / (first + second), or from one of the two alone when
+// NUBASE gives only one (the other taken as the rest of 100 %). -777 when
+// NUBASE gives neither.
+inline double FirstTypeShare(const NubaseEntry &e, int first, int second)
+{
+    const double p1 = DecayTypePercent(e, first), p2 = DecayTypePercent(e, second);
+    double share = -777;
+    if ((first == 4 && second == 5) || (first == 2 && second == 3)) {
+        if (p1 > 0 && p2 >= 0) share = 1 - p2 / p1;
+    } else if (p1 >= 0 && p2 >= 0) {
+        if (p1 + p2 > 0) share = p1 / (p1 + p2);
+    } else if (p1 >= 0) {
+        share = p1 / 100;
+    } else if (p2 >= 0) {
+        share = 1 - p2 / 100;
+    }
+    return share == -777 ? share : std::clamp(share, 0.0, 1.0);
+}
+
+// Relative uncertainty of a NUBASE number from its uncertainty in units of
+// the last printed digit; 0 when there is none.
+inline double LastDigitRelativeError(const std::string &valueText, const std::string &errorText)
+{
+    double v, d;
+    if (!ParseNumber(valueText, v) || v == 0 || !ParseNumber(errorText, d)) return 0;
+    const size_t dot = valueText.find('.');
+    const int decimals = dot == std::string::npos ? 0 : int(valueText.size() - dot - 1);
+    return d * std::pow(10.0, -decimals) / std::fabs(v);
+}
+
+struct PartialHalfLife
+{
+    double seconds = -777; // -777: none
+    double error = -777;   // -777: unknown
+};
+
+// Partial alpha half-life of a ground state, T1/2 / (alpha branch / 100),
+// from a measured half-life (no limit, no value from systematics) and a
+// measured alpha branch ('=' or '~', above 0, not from systematics). Its
+// uncertainty adds the relative uncertainties of the two in quadrature
+// (-777 when NUBASE gives none for the half-life).
+inline PartialHalfLife PartialAlphaHalfLife(const NubaseEntry &e)
+{
+    PartialHalfLife out;
+    const DecayBranch *a = e.Branch("A");
+    if (!a || e.stable || e.halfLifeRelation != 0 || e.halfLifeEstimated || a->estimated) return out;
+    const double T = HalfLifeSeconds(e), percent = BranchValue(*a);
+    if (T <= 0 || !(percent > 0)) return out;
+    out.seconds = T / (percent / 100);
+    double dT;
+    if (ParseNumber(e.halfLifeError, dT)) {
+        const double rT = dT / std::atof(e.halfLifeText.c_str());
+        const double rB = LastDigitRelativeError(a->valueText, a->errorText);
+        out.error = out.seconds * std::sqrt(rT * rT + rB * rB);
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,13 +1,19 @@
 // wavo_datagen: makes the installed nuclear data files of the program from
 // the public evaluations kept in data/sources/:
-//   wavo2016.dbf    nuclide data base (AME2016 masses, NUBASE2016 half-lives)
+//   wavo2016.dbf    nuclide data base (AME2016 masses, NUBASE2016 half-lives
+//                   and ground-state J-pi)
 //   isomer.dbf      isomer data base (NUBASE2016 isomeric states)
 //   table2016.iso   decay-mode chart map (NUBASE2016 decay modes)
 //   discovery.iso   discovery chart map (1 where NUBASE2016 gives a discovery year)
 //   ionization.csv  ionisation energies of Z = 1..110 (NIST ASD, with estimates)
 //   AME2016.wme     user mass-excess file of the AME2016 masses
+//   alpha_halflives.wtime  partial alpha half-lives (NUBASE2016 half-life /
+//                   alpha branch), seconds
+//   branching_ratio.wbase  share of the first decay type of the ground states
+//                   whose decay-mode code has two (NUBASE2016 branches)
 // Usage: wavo_datagen <sources folder> <output folder>
 #include "core/nucleardata/dbase_file.h"
+#include "core/numerics/decay_network.h"
 #include "data/generator/derived_data.h"
 
 #include <QDate>
@@ -39,14 +45,15 @@ struct FieldDef
 };
 
 // Nuclide data base: key, A, element, Z, then masses and decay energies in
-// MeV, the half-life as value / unit / uncertainty, and the errors.
+// MeV, the half-life as value / unit / uncertainty, the errors, and the
+// ground state's J-pi as NUBASE prints it.
 const std::vector<FieldDef> kNuclideFields = {
     {"KEY", 'N', 7, 0},   {"A", 'N', 4, 0},       {"EL", 'C', 3, 0},    {"Z", 'N', 4, 0},
     {"ME", 'N', 14, 8},   {"BE", 'N', 14, 8},     {"QBM", 'N', 14, 8},  {"S2N", 'N', 14, 8},
     {"S2P", 'N', 14, 8},  {"QA", 'N', 14, 8},     {"SN", 'N', 14, 8},   {"SP", 'N', 14, 8},
     {"T12", 'C', 12, 0},  {"T12UNIT", 'C', 8, 0}, {"DT12", 'C', 12, 0}, {"DME", 'N', 14, 8},
     {"DQBM", 'N', 14, 8}, {"DS2N", 'N', 14, 8},   {"DS2P", 'N', 14, 8}, {"DQA", 'N', 14, 8},
-    {"DSN", 'N', 14, 8},  {"DSP", 'N', 14, 8}};
+    {"DSN", 'N', 14, 8},  {"DSP", 'N', 14, 8},    {"JPI", 'C', 16, 0}};
 
 // Isomer data base: 21 fields.
 const std::vector<FieldDef> kIsomerFields = {
@@ -256,6 +263,8 @@ int WriteNuclideTable(const QString &path, const std::vector<AmeEntry> &ame,
         set(13, value);
         set(14, unit);
         set(15, error);
+        const std::string jpi = g == ground.end() ? std::string() : g->second->spinParity;
+        set(23, jpi.empty() ? " " : jpi);
         t.AppendRecord();
     }
     const uint32_t count = t.recordCount;
@@ -353,6 +362,23 @@ bool WriteMassExcessFile(const QString &path, const std::vector<AmeEntry> &ame)
     return std::fclose(out) == 0;
 }
 
+// The decay windows' tables in the format the program saves them: "key
+// value [error]" per line (key Z*1000+N, "%d %.6e" and " %.6e"), Z ascending
+// from 1, N ascending within Z.
+bool WriteValueFile(const QString &path, const std::map<std::pair<int, int>, PartialHalfLife> &values)
+{
+    FILE *out = std::fopen(QFile::encodeName(path).constData(), "w");
+    if (!out) return false;
+    for (const auto &kv : values) {
+        const int Z = kv.first.first, N = kv.first.second;
+        if (Z < 1 || Z > 200 || N < 0 || N > 500) continue;
+        std::fprintf(out, "%d %.6e", Z * 1000 + N, kv.second.seconds);
+        if (kv.second.error >= 0) std::fprintf(out, " %.6e", kv.second.error);
+        std::fputc('\n', out);
+    }
+    return std::fclose(out) == 0;
+}
+
 std::map<int, double> ReadFirstIonisation(const std::string &bodrPath)
 {
     // Element table (CML): one <atom> block per element with its atomic
@@ -411,11 +437,19 @@ int main(int argc, char **argv)
 
     std::map<std::pair<int, int>, const NubaseEntry *> ground;
     std::map<std::pair<int, int>, int> decayCodes, discovery;
+    std::map<std::pair<int, int>, PartialHalfLife> alpha, branching;
     for (const auto &e : nubase) {
         if (e.state != 0) continue;
         ground[{e.Z, e.N}] = &e;
-        decayCodes[{e.Z, e.N}] = ChartDecayCode(e);
+        const int code = ChartDecayCode(e);
+        decayCodes[{e.Z, e.N}] = code;
         if (e.discoveryYear > 0) discovery[{e.Z, e.N}] = 1;
+        const PartialHalfLife a = PartialAlphaHalfLife(e);
+        if (a.seconds > 0) alpha[{e.Z, e.N}] = a;
+        if (DecayModeTypes[code][1] >= 0) {
+            const double share = FirstTypeShare(e, DecayModeTypes[code][0], DecayModeTypes[code][1]);
+            if (share >= 0) branching[{e.Z, e.N}] = PartialHalfLife{share, -777};
+        }
     }
     for (const auto &a : ame)
         if (!decayCodes.count({a.Z, a.N})) decayCodes[{a.Z, a.N}] = CodeUnknown;
@@ -423,17 +457,20 @@ int main(int argc, char **argv)
     const int nuclides = WriteNuclideTable(outDir + "/wavo2016.dbf", ame, ground);
     const int isomers = WriteIsomerTable(outDir + "/isomer.dbf", nubase);
     const bool masses = WriteMassExcessFile(outDir + "/AME2016.wme", ame);
+    const bool decayTables = WriteValueFile(outDir + "/alpha_halflives.wtime", alpha) &&
+                             WriteValueFile(outDir + "/branching_ratio.wbase", branching);
     const bool maps = WriteChartMap(outDir + "/table2016.iso", decayCodes) &&
                       WriteChartMap(outDir + "/discovery.iso", discovery);
     int estimated = 0;
     const auto table = BuildIonisationTable(nist, ReadFirstIonisation(src + "/bodr_elements.xml"));
     const bool ions = WriteIonisation(outDir + "/ionization.csv", table, estimated);
-    if (nuclides <= 0 || isomers <= 0 || !maps || !ions || !masses) {
+    if (nuclides <= 0 || isomers <= 0 || !maps || !ions || !masses || !decayTables) {
         std::cerr << "wavo_datagen: writing failed (nuclides " << nuclides << ", isomers " << isomers
                   << ")\n";
         return 1;
     }
     std::cout << "wavo_datagen: " << nuclides << " nuclides, " << isomers << " isomeric states, "
-              << table.size() << " ionisation energies (" << estimated << " estimated)\n";
+              << table.size() << " ionisation energies (" << estimated << " estimated), " << alpha.size()
+              << " partial alpha half-lives, " << branching.size() << " branchings\n";
     return 0;
 }

@@ -227,6 +227,31 @@ TEST_F(BranchingWindow, TableEntryIsShownAndClamped)
     EXPECT_EQ(d->Form()->edit_decay2->text(), "0");
 }
 
+// The installed branching table (NUBASE2016, G. Audi et al., Chin. Phys. C 41
+// (2017) 030001): 212Bi beta- 64.06 %, alpha 35.94 %; 40K beta- 89.28 %,
+// beta+ and electron capture 10.72 %; 147Tm beta+ 85 %, proton 15 %.
+TEST_F(BranchingWindow, InstalledTableShowsTheEvaluatedBranchings)
+{
+    LoadInstalledDecayTables();
+    struct Case
+    {
+        int Z, N;
+        const char *first, *firstShare, *second, *secondShare;
+    } cases[] = {
+        {83, 129, "Alpha   ", "35.94", "Beta -  ", "64.06"},
+        {19, 21, "Beta +  ", "10.72", "Beta -  ", "89.28"},
+        {69, 78, "Proton  ", "15", "Beta +  ", "85"},
+    };
+    for (const Case &c : cases) {
+        auto d = Open(c.Z, c.N);
+        const Ui::d_IsotopBranch &f = *d->Form();
+        EXPECT_EQ(f.label_decay1->text(), c.first) << c.Z;
+        EXPECT_EQ(f.edit_decay1->text(), c.firstShare) << c.Z;
+        EXPECT_EQ(f.label_decay2->text(), c.second) << c.Z;
+        EXPECT_EQ(f.edit_decay2->text(), c.secondShare) << c.Z;
+    }
+}
+
 // The edits: above 100 counts as 100, emptied as 0, the other edit shows the
 // rest; Save stores the first share as a fraction and writes the file in
 // SaveAll's format, then switches itself off.

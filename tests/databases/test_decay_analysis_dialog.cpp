@@ -320,6 +320,14 @@ TEST_F(DecayAnalysisWindow, Po212IsAnAlphaEmitterWithoutConflict)
     EXPECT_EQ(f.label_DB_T12_ALPHA->text(), "* 1e-5 *");
     EXPECT_DOUBLE_EQ(d->Analysis().channelHalfLife[DecayByAlpha], 0.5e14);
     EXPECT_EQ(d->Analysis().channelCount, 1);
+    // With the installed table, as the program starts: NUBASE2016's 294.7 ns
+    // (A = 100).
+    LoadInstalledDecayTables();
+    QTest::mouseClick(d->findChild<QPushButton *>("pushButton_NP"), Qt::LeftButton);
+    QTest::mouseClick(d->findChild<QPushButton *>("pushButton_NM"), Qt::LeftButton);
+    EXPECT_EQ(f.label_DB_T12_ALPHA->text(), "2.95e-07");
+    EXPECT_NEAR(d->Analysis().channelHalfLife[DecayByAlpha], 2.947e-7, 0.001e-7);
+    EXPECT_EQ(f.label_ISO_DETAILED_ANALYSIS->text(), "Alpha decay");
 
     // The alpha model 1 (B. A. Brown, Phys. Rev. C 46 (1992) 811): lg T =
     // 9.54 Zd^0.6 / sqrt(Q) - 51.37 with the daughter's Zd = 82.

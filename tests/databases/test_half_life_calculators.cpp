@@ -220,6 +220,37 @@ TEST_F(HalfLifeCalculators, AlphaShowsPolonium212)
     EXPECT_FALSE(Text(d.get(), "label_SCN_ISO_Mass_Formula").isEmpty());
 }
 
+// Model 0 reads the installed partial alpha half-lives, T1/2 / alpha branch of
+// NUBASE2016 (G. Audi et al., Chin. Phys. C 41 (2017) 030001): 212Po 294.7 ns
+// (A = 100), 238U 4.468 Gy = 1.41e17 s (A = 100; Q(alpha) 4.27 MeV, below
+// 6 MeV), 212Bi 3633 s / 0.3594 = 1.011e4 s. Stable 206Pb (Q(alpha) 1.14 MeV
+// in AME2016) has no entry: practically stable against alpha decay.
+TEST_F(HalfLifeCalculators, AlphaModelZeroShowsTheEvaluatedHalfLives)
+{
+    LoadInstalledDecayTables();
+    options.AlphaDecayModel = 0;
+    auto d = Open<TAlphaDecayDlg>();
+    EXPECT_TRUE(Radio(d.get(), 0)->isChecked());
+    struct Case
+    {
+        int Z, A;
+        const char *shown;
+        double seconds;
+    } cases[] = {
+        {84, 212, "2.9e-07", 2.947e-7},
+        {92, 238, "1.4e+17", 1.41e17},
+        {83, 212, "1.0e+04", 1.011e4},
+    };
+    for (const Case &c : cases) {
+        nucleus_cells::Type(d.get(), c.Z, c.A);
+        ASSERT_EQ(d->WorkingNucleus().A, c.A);
+        EXPECT_EQ(Text(d.get(), "label_PRA_T10"), c.shown) << c.Z;
+        EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), c.shown) << c.Z;
+        EXPECT_NEAR(Celement(c.Z, c.A - c.Z).AlphaHalfLife(0) / c.seconds, 1.0, 5e-4) << c.Z;
+    }
+    EXPECT_EQ(Celement(82, 124).AlphaHalfLife(0), 1e20);
+}
+
 TEST_F(HalfLifeCalculators, AlphaModelChoiceIsLiveAndCancelPutsItBack)
 {
     options.AlphaDecayModel = 1;

@@ -384,7 +384,7 @@ TEST_F(NuclideDataBaseWindow, StructureListing)
     EXPECT_EQ(TDBDlg::StructureFilePath(), path);
     const QString text = QString::fromLatin1(FileBytes(path));
     EXPECT_TRUE(text.startsWith("\nFilename:          " + tablePath + "\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Number of fields:  22\n"));
+    EXPECT_TRUE(text.contains("Number of fields:  23\n"));
     EXPECT_TRUE(text.contains("\n  # FIELD NAME TYPE  LEN   DEC\n--------------------------------\n"));
     ASSERT_NE(d->StructureWindow(), nullptr);
 }

@@ -336,7 +336,13 @@ TEST_F(ProtonCalculator, Thulium147SeparationEnergiesVerdictsAndWidths)
         previous = width;
     }
 
-    // The 69th proton: 68 fill the shells up to 2d3/2, the 69th opens 3s1/2.
+    // The last proton: the ground state's 11/2- (NUBASE2016) puts it in
+    // 1h11/2, l = 5, where the filling order alone would open 3s1/2 with the
+    // 69th proton. 146Tm (odd-odd) keeps the filling order's sub-level.
+    EXPECT_EQ(Text(d.get(), "label_PRA_Configuration"), "1 h 11/2  (g.s. 11/2-)");
+    EXPECT_EQ(Text(d.get(), "label_PRA_L_Sphere"), "5");
+    nucleus_cells::Type(d.get(), 69, 146);
+    ASSERT_EQ(d->WorkingNucleus().A, 146);
     if (!ShellOrbitals) ShellOrbitals = new OrbitalTable();
     const ShellSubLevel *level = ShellOrbitals->LevelOfNucleon(69);
     EXPECT_EQ(Text(d.get(), "label_PRA_Configuration"), QString::fromLatin1(level->name));
@@ -355,14 +361,18 @@ TEST_F(ProtonCalculator, FinalResultFollowsTheOrbitalMomentumChoice)
     EXPECT_FALSE(d->Form()->label_t->isHidden());
     // NUBASE2016: 580 ms with 15 % proton branch, from h11/2: within a decade.
     EXPECT_NEAR(std::log10(Number(l5)), std::log10(0.580 / 0.15), 1.0);
-    // The spherical case takes l of the 69th proton's shell (3s1/2: index 1).
+    // The calculated case takes l of the last proton: h11/2 from the ground
+    // state's 11/2-, the same as "L = 5"; "L = 0" gives the 3s1/2 value.
     d->Form()->cmb_PRA1->setCurrentIndex(0);
     EXPECT_EQ(options.L_1p, 0);
-    const QString spherical = Text(d.get(), "label_PDA_Final_Result");
-    options.L_1p = 1;
-    EXPECT_EQ(spherical, numberZero(Celement(69, 78).ProtonHalfLife(), 'e', 1));
-    EXPECT_EQ(spherical, Text(d.get(), "label_PRA_T10"));
-    EXPECT_NE(spherical, l5);
+    const QString calculated = Text(d.get(), "label_PDA_Final_Result");
+    EXPECT_EQ(calculated, l5);
+    d->Form()->cmb_PRA1->setCurrentText("L = 0");
+    EXPECT_EQ(options.L_1p, 1);
+    const QString s = Text(d.get(), "label_PDA_Final_Result");
+    EXPECT_EQ(s, numberZero(Celement(69, 78).ProtonHalfLife(), 'e', 1));
+    EXPECT_EQ(s, Text(d.get(), "label_PRA_T10"));
+    EXPECT_NE(s, l5);
 }
 
 TEST_F(ProtonCalculator, OnlyTwoProtonCaseIgnoresTheOneProtonDecay)

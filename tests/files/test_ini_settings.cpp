@@ -255,6 +255,66 @@ TEST_F(IniSettingsTest, StartUpReadsTheSavedBranchingFile)
     BranchingRatioFile = savedFile;
 }
 
+// Start-up reads the installed tables made from NUBASE2016 (G. Audi et al.,
+// Chin. Phys. C 41 (2017) 030001): partial alpha half-lives 212Po 294.7 ns
+// (A = 100), 212Bi 60.55 m / 0.3594 = 1.011e4 s; branching of 212Bi
+// A = 35.94 %, B- = 64.06 %. A branching the user saves goes into the same
+// file and is read back after a restart; the other entries stay.
+TEST_F(IniSettingsTest, StartUpReadsTheInstalledDecayTablesAndTheUsersSave)
+{
+    const QString savedAlpha = AlphaHalfLifeFile, savedBranching = BranchingRatioFile;
+    QDir().mkpath(root + "wavocfg");
+    AlphaHalfLifeFile = root + "wavocfg/alpha_halflives.wtime";
+    BranchingRatioFile = root + "wavocfg/branching_ratio.wbase";
+    ASSERT_TRUE(QFile::copy(QString(WAVO_CFG_DIR) + "/alpha_halflives.wtime", AlphaHalfLifeFile));
+    ASSERT_TRUE(QFile::copy(QString(WAVO_CFG_DIR) + "/branching_ratio.wbase", BranchingRatioFile));
+    MessageRecorder gui;
+    ReadIniSettings();
+    EXPECT_TRUE(gui.messages.isEmpty());
+    ASSERT_NE(AlphaHalfLifeTable, nullptr);
+    ASSERT_NE(BranchingRatioTable, nullptr);
+    EXPECT_NEAR(AlphaHalfLifeTable->Value(212, 84), 2.947e-7, 0.0005e-7);
+    EXPECT_NEAR(AlphaHalfLifeTable->Value(212, 83), 1.011e4, 0.0005e4);
+    EXPECT_FLOAT_EQ(float(BranchingRatioTable->Value(212, 83)), 0.3594f);
+    const double potassium = BranchingRatioTable->Value(40, 19);
+    EXPECT_FLOAT_EQ(float(potassium), 0.1072f); // 40K: B+ = 10.72 of B- = 89.28
+
+    // The branching dialog's save: the whole table into the file.
+    BranchingRatioTable->SetValue(212, 83, 0.5, -777);
+    ASSERT_EQ(BranchingRatioTable->SaveAll(BranchingRatioFile), 1);
+    ReleaseGlobalObjects();
+    InitLevel = 0;
+    ReadIniSettings();
+    ASSERT_NE(BranchingRatioTable, nullptr);
+    EXPECT_FLOAT_EQ(float(BranchingRatioTable->Value(212, 83)), 0.5f);
+    EXPECT_EQ(BranchingRatioTable->Value(40, 19), potassium);
+    EXPECT_NEAR(AlphaHalfLifeTable->Value(212, 84), 2.947e-7, 0.0005e-7);
+    AlphaHalfLifeFile = savedAlpha;
+    BranchingRatioFile = savedBranching;
+}
+
+// An alpha half-life that is not above 0 s is skipped and named; the rest
+// is read.
+TEST_F(IniSettingsTest, StartUpSkipsAlphaHalfLivesNotAboveZero)
+{
+    const QString savedAlpha = AlphaHalfLifeFile;
+    AlphaHalfLifeFile = work + "alpha_halflives.wtime";
+    QFile f(AlphaHalfLifeFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("84128 2.947000e-07 1.0e-09\n83129 -1.0\n92146 0\n");
+    f.close();
+    MessageRecorder gui;
+    ReadIniSettings();
+    ASSERT_NE(AlphaHalfLifeTable, nullptr);
+    EXPECT_FLOAT_EQ(float(AlphaHalfLifeTable->Value(212, 84)), 2.947e-7f);
+    EXPECT_EQ(AlphaHalfLifeTable->Value(212, 83), -777);
+    EXPECT_EQ(AlphaHalfLifeTable->Value(238, 92), -777);
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_TRUE(gui.messages[0].startsWith("Alpha half-lives not above 0 s were skipped.|"));
+    EXPECT_TRUE(gui.messages[0].contains(AlphaHalfLifeFile + ": 2 line(s)"));
+    AlphaHalfLifeFile = savedAlpha;
+}
+
 // Without the file the table starts empty.
 TEST_F(IniSettingsTest, StartUpWithoutBranchingFileLeavesTheTableEmpty)
 {

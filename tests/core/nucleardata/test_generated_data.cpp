@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -82,7 +83,8 @@ void ExpectAscendingKeys(DBaseFile &t)
 TEST(GeneratedData, FilesExist)
 {
     for (const char *name :
-         {"wavo2016.dbf", "isomer.dbf", "table2016.iso", "discovery.iso", "ionization.csv"})
+         {"wavo2016.dbf", "isomer.dbf", "table2016.iso", "discovery.iso", "ionization.csv",
+          "alpha_halflives.wtime", "branching_ratio.wbase"})
         EXPECT_TRUE(QFile::exists(kCfg + "/" + name)) << name;
 }
 
@@ -90,13 +92,13 @@ TEST(GeneratedData, NuclideTableStructureAndOrder)
 {
     DBaseFile t(kCfg + "/wavo2016.dbf");
     ASSERT_EQ(t.Open(), 0);
-    EXPECT_EQ(t.fieldCount, 22);
+    EXPECT_EQ(t.fieldCount, 23);
     EXPECT_EQ(t.recordCount, 3436u); // one record per AME2016 nuclide
     EXPECT_EQ(t.version, 3);
     int length = 1;
     for (const auto &d : t.descriptors) length += d.length;
     EXPECT_EQ(length, t.recordLength);
-    for (int i : {13, 14, 15}) EXPECT_EQ(t.descriptors[size_t(i - 1)].type, 'C');
+    for (int i : {13, 14, 15, 23}) EXPECT_EQ(t.descriptors[size_t(i - 1)].type, 'C');
     for (int i : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19, 20, 21, 22})
         EXPECT_EQ(t.descriptors[size_t(i - 1)].type, 'N') << i;
     ExpectAscendingKeys(t);
@@ -178,6 +180,16 @@ TEST(GeneratedData, NuclideSpotValues)
     ASSERT_TRUE(Seek(t, 1000));
     EXPECT_EQ(Field(t, 12), "*");
     EXPECT_EQ(Field(t, 11), "*");
+
+    // Ground-state J-pi as printed: 147Tm 11/2- (n2969), 151Lu (11/2-)
+    // (n3075), 92Br (2-) on the shifted line (n1433), 39Sc 7/2-# (systematics,
+    // n409), 5H (1/2+) (n10); 104Sb has none.
+    const std::pair<uint32_t, const char *> spins[] = {{69078, "11/2-"}, {71080, "(11/2-)"}, {35057, "(2-)"},
+                                                       {21018, "7/2-#"}, {1004, "(1/2+)"},   {51053, ""}};
+    for (const auto &s : spins) {
+        ASSERT_TRUE(Seek(t, s.first));
+        EXPECT_EQ(Field(t, 23), s.second) << s.first;
+    }
 }
 
 TEST(GeneratedData, IsomerTable)
@@ -241,6 +253,132 @@ TEST(GeneratedData, ChartMaps)
     ASSERT_EQ(discovery.size(), 201u);
     EXPECT_EQ(discovery[6][6], '1');     // 12C, 1919
     EXPECT_EQ(discovery[118][177], '0'); // 295Og, not yet observed
+}
+
+namespace {
+// The value and error columns of a "key value [error]" file, by key Z*1000+N.
+std::map<int, std::pair<double, double>> ReadValueFile(const QString &path)
+{
+    std::map<int, std::pair<double, double>> out;
+    for (const std::string &line : ReadLines(path)) {
+        int key = 0;
+        double value = 0, error = -777;
+        const int n = std::sscanf(line.c_str(), "%d %lf %lf", &key, &value, &error);
+        EXPECT_GE(n, 2) << line;
+        EXPECT_EQ(out.count(key), 0u) << line;
+        out[key] = {value, n == 3 ? error : -777};
+    }
+    return out;
+}
+} // namespace
+
+// Partial alpha half-lives = T1/2 / alpha branch, from the nubase2016.txt
+// lines (line numbers) of each nucleus; the year is NUBASE's 31556926 s.
+TEST(GeneratedData, AlphaHalfLifeTable)
+{
+    const auto alpha = ReadValueFile(kCfg + "/alpha_halflives.wtime");
+    struct Case
+    {
+        const char *nucleus;
+        int key;
+        double seconds, error; // error -1: not checked
+    };
+    const std::vector<Case> cases = {
+        // 212Po (4745): 294.7(1.0) ns, A = 100.
+        {"212Po", 84128, 294.7e-9, 1.0e-9},
+        // 238U (5120): 4.468(6) Gy, A = 100: 1.41e17 s.
+        {"238U", 92146, 4.468e9 * 31556926.0, 0.006e9 * 31556926.0},
+        // 212Bi (4742): 60.55(6) m = 3633 s, A = 35.94(6) %: 1.011e4 s, with
+        // the relative errors 0.06/60.55 and 0.06/35.94 in quadrature.
+        {"212Bi", 83129, 3633.0 / 0.3594, 3633.0 / 0.3594 * std::hypot(0.06 / 60.55, 0.06 / 35.94)},
+        // 252Cf (5316): 2.645 y, A = 96.908 %.
+        {"252Cf", 98154, 2.645 * 31556926.0 / 0.96908, -1},
+        // 209Bi (4676): 20.1 Ey, A = 100, though the chart takes it as stable.
+        {"209Bi", 83126, 20.1e18 * 31556926.0, -1},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(alpha.count(c.key), 1u) << c.nucleus;
+        EXPECT_NEAR(alpha.at(c.key).first / c.seconds, 1.0, 1e-6) << c.nucleus;
+        if (c.error >= 0) {
+            EXPECT_NEAR(alpha.at(c.key).second / c.error, 1.0, 1e-5) << c.nucleus;
+        }
+    }
+    EXPECT_NEAR(alpha.at(83129).first, 1.011e4, 0.0005e4);
+    EXPECT_NEAR(alpha.at(92146).first, 1.41e17, 0.005e17);
+    // No alpha branch: 12C (stbl, line 68), 147Tm (B+ and p, 2969); 146Sm
+    // (68 My, A = 100, 2932) is in.
+    EXPECT_EQ(alpha.count(6006), 0u);
+    EXPECT_EQ(alpha.count(69078), 0u);
+    EXPECT_EQ(alpha.count(62084), 1u);
+    for (const auto &kv : alpha) EXPECT_GT(kv.second.first, 0) << kv.first;
+}
+
+// The share of the first decay type of the chart's code (the decay
+// network's order: alpha before beta, proton before beta+, fission first,
+// beta before its delayed particle) from the branches of nubase2016.txt.
+TEST(GeneratedData, BranchingTable)
+{
+    const auto share = ReadValueFile(kCfg + "/branching_ratio.wbase");
+    struct Case
+    {
+        const char *nucleus;
+        int key;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {"212Bi (4742): A = 35.94 of A and B- = 64.06", 83129, 0.3594},
+        {"147Tm (2969): p = 15 of p and B+ = 85", 69078, 0.15},
+        {"40K (419): B+ = 10.72 of B+ and B- = 89.28", 19021, 0.1072},
+        {"252Cf (5316): SF = 3.092 of SF and A = 96.908", 98154, 0.03092},
+        {"92Br (1433): B-n = 33.1 and B-2n = 0.01# of B- = 100", 35057, 1 - 0.3311},
+        {"37Al (367): B-n > 29 and B-2n > 1 of B- = 100", 13024, 0.70},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(share.count(c.key), 1u) << c.nucleus;
+        EXPECT_NEAR(share.at(c.key).first, c.expected, 1e-6) << c.nucleus;
+        EXPECT_EQ(share.at(c.key).second, -777) << c.nucleus;
+    }
+    // Single-type codes have no entry: 212Po (A = 100), 12C (stable).
+    EXPECT_EQ(share.count(84128), 0u);
+    EXPECT_EQ(share.count(6006), 0u);
+    for (const auto &kv : share) {
+        EXPECT_GE(kv.second.first, 0) << kv.first;
+        EXPECT_LE(kv.second.first, 1) << kv.first;
+    }
+}
+
+// The branch values the tables take: limits and systematics.
+TEST(GeneratedData, DecayTypeSharesFromBranchTexts)
+{
+    datagen::NubaseEntry e;
+    e.branches = datagen::ParseDecayModes("B+=85 5;p=15 5");
+    EXPECT_DOUBLE_EQ(datagen::FirstTypeShare(e, 7, 2), 0.15);
+    // Only one type given: the other is the rest of 100 %.
+    e.branches = datagen::ParseDecayModes("p=?;B+=37#");
+    EXPECT_DOUBLE_EQ(datagen::FirstTypeShare(e, 7, 2), 0.63);
+    // Neither given, or only an upper limit: no entry.
+    e.branches = datagen::ParseDecayModes("A ?;B+ ?");
+    EXPECT_EQ(datagen::FirstTypeShare(e, 6, 2), -777);
+    e.branches = datagen::ParseDecayModes("B-=100;B-n<0.1");
+    EXPECT_EQ(datagen::FirstTypeShare(e, 4, 5), -777);
+    // Electron capture and beta+ given apart.
+    e.branches = datagen::ParseDecayModes("EC=60 2;e+=20 1;A=20 2");
+    EXPECT_DOUBLE_EQ(datagen::FirstTypeShare(e, 6, 2), 0.2);
+
+    // The partial alpha half-life needs a measured half-life and alpha value.
+    e = datagen::NubaseEntry();
+    e.halfLifeText = "2";
+    e.halfLifeUnit = "s";
+    e.branches = datagen::ParseDecayModes("A=50;B+=50");
+    EXPECT_DOUBLE_EQ(datagen::PartialAlphaHalfLife(e).seconds, 4.0);
+    EXPECT_EQ(datagen::PartialAlphaHalfLife(e).error, -777); // no half-life error
+    e.branches = datagen::ParseDecayModes("A>50;B+ ?");
+    EXPECT_EQ(datagen::PartialAlphaHalfLife(e).seconds, -777);
+    e.branches = datagen::ParseDecayModes("A=50#;B+=50#");
+    EXPECT_EQ(datagen::PartialAlphaHalfLife(e).seconds, -777);
+    e.branches = datagen::ParseDecayModes("A=50;B+=50");
+    e.halfLifeEstimated = true;
+    EXPECT_EQ(datagen::PartialAlphaHalfLife(e).seconds, -777);
 }
 
 TEST(GeneratedData, IonisationTable)

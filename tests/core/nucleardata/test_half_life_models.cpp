@@ -8,6 +8,7 @@
 #include "core/nucleardata/decay_modes.h"
 #include "core/nucleardata/half_life_models.h"
 #include "core/nucleardata/mass_tables.h"
+#include "core/nucleardata/nuclide_database.h"
 #include "core/nucleardata/orbital_table.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
@@ -297,6 +298,142 @@ TEST_F(HalfLifeModelsTest, ThuliumProtonEmitterWithinADecade)
     const double T = Celement(69, 78).ProtonHalfLife();
     ASSERT_GT(T, 0);
     EXPECT_NEAR(std::log10(T), std::log10(0.580 / 0.15), 1.0);
+}
+
+// J-pi texts as NUBASE2016 prints them: j = l + 1/2 or l - 1/2, parity (-1)^l.
+TEST(ProtonOrbitals, OrbitalMomentumOfSpinParity)
+{
+    const std::pair<const char *, int> cases[] = {
+        {"11/2-", 5},  // h11/2
+        {"(11/2-)", 5}, // tentative
+        {"1/2+", 0},   // s1/2
+        {"3/2+", 2},   // d3/2
+        {"5/2+", 2},   // d5/2
+        {"7/2-", 3},   // f7/2
+        {"9/2+", 4},   // g9/2
+        {"11/2+", 6},  // i11/2
+        {"(1/2)-*", 1}, // p1/2, J tentative, measured parity
+        {"13/2+*", 6}, // i13/2
+        {"7/2-#", -1}, // from systematics
+        {"0+", -1},    // even nucleus
+        {"(1/2,3/2)+", -1}, // candidates
+        {"(3/2)", -1}, // no parity
+        {"", -1},
+        {"high", -1},
+    };
+    for (const auto &c : cases) EXPECT_EQ(OrbitalMomentumOfSpinParity(c.first), c.second) << c.first;
+}
+
+namespace {
+// The installed nuclide data base (AME2016 masses, systematics included, and
+// the NUBASE2016 ground-state J-pi) with its masses as the program's, and
+// the default proton settings.
+class InstalledProtonTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedLevel = InitLevel;
+        InitLevel = 2;
+        savedNuclides = NuclideDataBase;
+        NuclideDataBase = nullptr;
+        ASSERT_EQ(OpenNuclideDataBase(QString(WAVO_CFG_DIR) + "/wavo2016.dbf"), 0);
+        savedMasses = MassTables;
+        masses = std::make_unique<MassTableSet>(0, 0, 2);
+        masses->LoadDataBaseMasses();
+        masses->BuildEffectiveTable();
+        MassTables = masses.get();
+        savedOptions = OptionsRecord;
+        OptionsRecord = &options;
+    }
+    void TearDown() override
+    {
+        OptionsRecord = savedOptions;
+        MassTables = savedMasses;
+        delete NuclideDataBase;
+        NuclideDataBase = savedNuclides;
+        InitLevel = savedLevel;
+    }
+    int savedLevel = 0;
+    DBaseFile *savedNuclides = nullptr;
+    MassTableSet *savedMasses = nullptr;
+    std::unique_ptr<MassTableSet> masses;
+    OptionsRecordType options;
+    OptionsRecordType *savedOptions = nullptr;
+};
+} // namespace
+
+// The last proton of an odd-Z, even-N nucleus carries the ground state's
+// spin and parity (NUBASE2016, data/sources/nubase2016.txt); elsewhere, or
+// without a firm-enough J-pi, the spherical filling order answers.
+TEST_F(InstalledProtonTest, LastProtonOrbitalFromTheGroundStateSpin)
+{
+    struct Case
+    {
+        const char *nucleus;
+        int Z, N, l;
+        bool fromGroundState;
+        const char *label; // start of the label
+    } cases[] = {
+        {"147Tm 11/2-", 69, 78, 5, true, "1 h 11/2  (g.s. 11/2-)"},
+        {"151Lu (11/2-)", 71, 80, 5, true, "1 h 11/2  (g.s. (11/2-))"},
+        {"109I 1/2+", 53, 56, 0, true, "3 s 1/2  (g.s. 1/2+)"},
+        {"157Ta 1/2+", 73, 84, 0, true, "3 s 1/2  (g.s. 1/2+)"},
+        {"141Ho (7/2-)", 67, 74, 3, true, "2 f 7/2  (g.s. (7/2-))"},
+        {"146Tm odd-odd (1+): the 69th proton's 3s1/2", 69, 77, 0, false, "3 s 1/2     [1/2]"},
+        {"39Sc 7/2-#: the 21st proton's 1f7/2", 21, 18, 3, false, "1 f 7/2     [1/8]"},
+        {"104Sb without J-pi: the 51st proton's 1g7/2", 51, 53, 4, false, "1 g 7/2     [1/8]"},
+        {"146Er even Z: the 68th proton's 2d3/2", 68, 78, 2, false, "2 d 3/2     [4/4]"},
+    };
+    for (const Case &c : cases) {
+        const ProtonOrbital o = LastProtonOrbital(c.Z, c.N);
+        EXPECT_EQ(o.l, c.l) << c.nucleus;
+        EXPECT_EQ(o.fromGroundState, c.fromGroundState) << c.nucleus;
+        EXPECT_EQ(o.label, c.label) << c.nucleus;
+    }
+    // Not in the data base: the filling order.
+    EXPECT_EQ(LastProtonOrbital(69, 200).l, 0);
+    EXPECT_FALSE(LastProtonOrbital(69, 200).fromGroundState);
+}
+
+// Spherical proton emitters against their partial proton half-lives, T1/2 /
+// proton branch of NUBASE2016 (G. Audi et al., Chin. Phys. C 41 (2017)
+// 030001; nubase2016.txt line): 145Tm 3.17 us, p = 100 (2921); 147Tm 580 ms /
+// 0.15 = 3.87 s (2969); 151Lu 78.4 ms / 0.63 = 124 ms (3075: p = ?, B+ = 37#);
+// 155Ta 3.2 ms, p = 100 (3195); 157Ta 10.1 ms / 0.034 = 0.297 s (3247); 161Re
+// 440 us, p ~ 100 (3356); 167Ir 29.3 ms / 0.393 = 74.6 ms (3506); 171Au
+// 22.3 us, p ~ 100 (3602); 177Tl 18 ms / 0.27 = 66.7 ms (3779). With the
+// default settings (the approximate penetration code, r0 = 1.17 fm, the
+// orbital momentum of the last proton) the model is the single-particle
+// width: it leaves out the spectroscopic factor, which lengthens the measured
+// half-lives by factors of about 1.5 to 8 here. The model stays within a
+// decade of every one, below each.
+TEST_F(InstalledProtonTest, SphericalEmittersWithinADecade)
+{
+    struct Case
+    {
+        const char *nucleus;
+        int Z, N, l;
+        double partialSeconds;
+    } cases[] = {
+        {"145Tm", 69, 76, 5, 3.17e-6},   {"147Tm", 69, 78, 5, 0.580 / 0.15},
+        {"151Lu", 71, 80, 5, 0.0784 / 0.63}, {"155Ta", 73, 82, 5, 3.2e-3},
+        {"157Ta", 73, 84, 0, 0.297},     {"161Re", 75, 86, 0, 0.44e-3},
+        {"167Ir", 77, 90, 0, 0.0746},    {"171Au", 79, 92, 0, 22.3e-6},
+        {"177Tl", 81, 96, 0, 0.0667},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(LastProtonOrbital(c.Z, c.N).l, c.l) << c.nucleus;
+        const double T = Celement(c.Z, c.N).ProtonHalfLife();
+        ASSERT_GT(T, 0) << c.nucleus;
+        const double decades = std::log10(T / c.partialSeconds);
+        EXPECT_LT(decades, 0.0) << c.nucleus;
+        EXPECT_GT(decades, -1.0) << c.nucleus;
+        // The width is that of the orbital's l (setting l + 1 gives the same).
+        options.L_1p = c.l + 1;
+        EXPECT_EQ(Celement(c.Z, c.N).ProtonHalfLife(), T) << c.nucleus;
+        options.L_1p = 0;
+    }
 }
 
 TEST_F(HalfLifeModelsTest, ProtonTextAndSharedEnergies)
