@@ -165,9 +165,31 @@ void CrossSectionFit::PrepareFit()
     work.assign(size_t(LM_BC_DIF_WORKSZ(nParameters, nValues) + nParameters * nParameters), 0.0);
 }
 
-void CrossSectionFit::UpdateCascade()
+int CrossSectionFit::CascadeLastZ() const
+{
+    const int beamZ = Projectile ? Projectile->Z : 130;
+    int z = lastZ;
+    if (z <= 0) {
+        z = LastZToCalculate;
+        if (UserCrossSections && OptionsRecord) {
+            int lowest = 1000;
+            for (int i = 0; i < UserCrossSections->count; ++i) {
+                const Ccross &entry = *UserCrossSections->entries[i];
+                if (entry.reactionCode == OptionsRecord->Reaction && entry.crossSection > 0)
+                    lowest = std::min(lowest, int(entry.Z));
+            }
+            if (lowest < 1000) z = lowest;
+        }
+    }
+    return std::clamp(z, 1, std::max(beamZ, 1));
+}
+
+void CrossSectionFit::UpdateCascade() const
 {
     if (!CrossSectionDispatcher || !Projectile) return;
+    // A comparison outside the fits leaves the last Z above every element;
+    // the fit's cascades follow its own.
+    LastZToCalculate = CascadeLastZ();
     // The fit chose the last Z itself: no question, no stored answer.
     const int32_t askMode = LastZAskMode, unattended = UnattendedRunFlag;
     LastZAskMode = 3;
@@ -240,6 +262,9 @@ double CrossSectionFit::EvaluateTarget()
 
 void CrossSectionFit::RunInitial()
 {
+    // The comparison's local line is the fit's own.
+    LocalLineKind = localLineKind;
+    LocalLineFirst = LocalLineLast = localLineValue;
     PrepareFit();
     bestTarget = 777;
     FitUserBreak = false;
@@ -332,11 +357,23 @@ bool CrossSectionFit::RunFit(const QString &logPath, QString *error)
             } else if (fitResult >= 0) {
                 // The model ends at the minimiser's solution, evaluated once
                 // more so that the cached cross sections and the figures
-                // belong to it.
+                // belong to it; or at the best set of the run when that had
+                // the lower target (the minimiser weighs the squares of the
+                // components, the target is their sum), so that a fit never
+                // ends above its start.
+                const double bestSeen = bestTarget;
+                double best[CsFitValueCount];
+                std::copy(bestValues, bestValues + CsFitValueCount, best);
                 SetModelValues(solution);
                 ++FitEvaluationCount;
                 UpdateCascade();
                 if (!StopFlag) EvaluateTarget();
+                if (!StopFlag && bestSeen < 1e50 && bestSeen < currentTarget) {
+                    SetModelValues(best);
+                    ++FitEvaluationCount;
+                    UpdateCascade();
+                    if (!StopFlag) EvaluateTarget();
+                }
             }
             RunningFit = nullptr;
         }

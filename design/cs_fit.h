@@ -50,8 +50,13 @@ public:
     void PrepareFit();
     // Brings the dispatcher's abrasion-ablation cascade up to date with the
     // model values (the cross section of the beam's Z and A - 1), without
-    // asking for the last Z.
-    static void UpdateCascade();
+    // asking for the last Z: the cascade follows the elements down to
+    // CascadeLastZ(), whatever an earlier calculation left in LastZToCalculate.
+    void UpdateCascade() const;
+    // The lowest element the fit's cascades follow: lastZ when set, else the
+    // lowest Z of the measured cross sections of the current mechanism (so
+    // that every one of them can be compared), within 1 .. the beam's Z.
+    int CascadeLastZ() const;
     // Compares and returns the target value; the best evaluation is kept.
     double EvaluateTarget();
     // The initial evaluation of the current model values (the caller has
@@ -80,6 +85,7 @@ public:
 
     int localLineKind = 0;  // 0 Z, 1 A, 2 N, 3 N-Z, 4 N-2Z
     int localLineValue = 1; // e.g. the Z of an isotope chain
+    int lastZ = 0;          // the cascade's lowest element (the window's "down to Z"); 0: see CascadeLastZ
 
     int nParameters = 0;
     int nValues = 0;

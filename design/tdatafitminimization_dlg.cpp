@@ -158,6 +158,7 @@ bool TDataFitMinimizationDlg::ReadCells()
     // The cascade follows the elements from the beam down to this Z.
     if (LastZToCalculate < 1) LastZToCalculate = 1;
     if (LastZToCalculate > BeamZ()) LastZToCalculate = BeamZ();
+    fit.lastZ = LastZToCalculate;
     DataFitRecord &d = *DataFitSettings;
     d.Divide = form->cB_DATAFIT_CHECKBOX_DIVIDE->isChecked() ? 1 : 0;
     double *const w[4] = {&d.coef0, &d.coef1, &d.coef2, &d.coef3};

@@ -86,7 +86,9 @@ BLOCK_Compound *WithThickness(BLOCK_Compound *b, double thickness, int unit)
 }
 // Default chain: a dipole with symmetric slits (mm), angular acceptances
 // (mrad), radius (m) and first-order map, in mm, mrad and per cent: R11 R12
-// R16 R21 R22 R26 R33 R34 R43 R44.
+// R16 R21 R22 R26 R33 R34 R43 R44. Each plane's determinant is 1 (Liouville's
+// theorem for a static magnetic element): with R34 = 0, R44 = 1/R33, rounded
+// to four digits as the other terms.
 void DefaultDipole(double length, double slitX, double slitY, double acceptX, double acceptY, double radius,
                    std::initializer_list<double> r)
 {
@@ -178,10 +180,10 @@ void AllocateGlobalRecords()
     stripper->SetThicknessError(0.1, false);
     StripperBlock = stripper;
     DefaultDipole(8, 40, 20, 17.453, 17.453, 2.6,
-                  {-0.783, 0, 17.3, 0.267, -1.284, 3.51, -4.26, 0, -0.858, -0.273});
+                  {-0.783, 0, 17.3, 0.267, -1.284, 3.51, -4.26, 0, -0.858, -0.2347});
     WithThickness(new BLOCK_Wedge(nullptr, 13, nullptr), 125.1, 0);
     DefaultDipole(10, 10, 10, 20.265, 6, 2.003,
-                  {-2.561, 0, 44.3, 0.4, -0.389, -5.56, -0.432, 0, -0.32, -2.4});
+                  {-2.561, 0, 44.3, 0.4, -0.389, -5.56, -0.432, 0, -0.32, -2.315});
     for (int i = 1; i <= 7; ++i)
         WithThickness(new BLOCK_M(BLOCK::Material, nullptr, 14, nullptr), 100.0 * i, 0);
 

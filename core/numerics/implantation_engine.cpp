@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 QString RadListFileName = QStringLiteral("example.radlist");
 int RadListCount = 0;
@@ -324,7 +325,10 @@ int ImplantationEngine::CalcImplantationAndDecay()
     const double Tend = IrrTime + DecayTime;
     net->irradiationEnd = IrrTime;
     net->calculationEnd = Tend;
-    Pass pass(net, OptionsRecord->RelErr, OptionsRecord->AbsErr);
+    // The integrators hold the error of each step to the tolerance; the yields
+    // gather it over the hundreds of steps of a run, so the steps are held ten
+    // times tighter to keep the yields themselves within the relative error.
+    Pass pass(net, OptionsRecord->RelErr / 10, OptionsRecord->AbsErr);
     const int ni = std::max(2, OptionsRecord->Nimplant);
     const int nd = std::max(1, OptionsRecord->Nfinal);
     // Results grid: 0, t1..t(ni) (irradiation), u1..u(nd) (decay).
@@ -381,12 +385,21 @@ int ImplantationEngine::CalcImplantationAndDecay()
         }
         return 1;
     };
+    // The production runs through the whole irradiation phase, also where an
+    // integrator looks beyond its last point (the Adams code steps past its
+    // output point and interpolates back): a jump of the derivatives inside a
+    // step would spoil the yields at the end of the irradiation.
+    net->irradiationEnd = std::numeric_limits<double>::infinity();
     int result = phase(0, ni, 12, &stiffStepIrradiation, 0, "Implantation: %.02e sec  (n=%i,s=%i)", -501);
     if (mode == 0) {
         const int index = net->NodeIndex(Z, N);
         yieldAtIrradiationTime = index >= 0 ? net->populations[index] : 0.0;
     }
+    net->irradiationEnd = IrrTime;
     if (result < 1) return result;
+    // The production stops: the integrators start afresh from the populations
+    // at the end of the irradiation rather than carry derivatives across it.
+    if (OptionsRecord->model == 0 || OptionsRecord->model == 1) pass.flag = 1;
     result = phase(ni, nd, 13, &stiffStepDecay, 1, "Decay : %.02e sec  (n=%i,s=%i)", -502);
     return result;
 }

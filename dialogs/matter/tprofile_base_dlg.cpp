@@ -105,11 +105,32 @@ TProfileBaseDlg::TProfileBaseDlg(QWidget *parent, BLOCK_Wedge_Dlg *record, int v
     base->rB_planeY->setChecked(wedge->Plane == 1);
 
     int index = 0;
+    // Without a calculation block of its own after the wedge, the list opens
+    // on the next selecting block behind it, or else on the chain's last
+    // block, which the wedge takes (Cancel clears it again).
+    BLOCK *proposal = BLOCK::FindSelectingForward(BLOCK::NextEnabled(wedge), false);
+    int proposalIndex = -1, lastIndex = -1;
+    BLOCK *chainEnd = nullptr;
     for (BLOCK *b = wedge; b; b = BLOCK::NextEnabled(b), ++index) {
         base->comboBox_block->addItem(QString::fromLocal8Bit(b->name));
         if (lastBlockIndex < 0 && wedge->IsBlock(b)) {
             lastBlockIndex = index;
             savedCalcBlock = lastBlock = b;
+        }
+        if (b == proposal) proposalIndex = index;
+        if (b != wedge) {
+            chainEnd = b;
+            lastIndex = index;
+        }
+    }
+    if (lastBlockIndex < 0) {
+        if (proposalIndex < 0) {
+            proposal = chainEnd;
+            proposalIndex = lastIndex;
+        }
+        if (proposal && wedge->SetBlock(proposal)) {
+            lastBlockIndex = proposalIndex;
+            lastBlock = proposal;
         }
     }
     base->comboBox_block->setCurrentIndex(lastBlockIndex);
@@ -303,7 +324,7 @@ void TProfileBaseDlg::CmHelp2()
 double TProfileBaseDlg::VMinimumPosition(const distribution &d)
 {
     // The valid points in order; a failed point neither is the minimum nor
-    // draws a side line.
+    // enters the fit.
     std::vector<int> k;
     for (int i = 0; i <= d.n; ++i)
         if (!Failed(d.values[i]) && std::isfinite(d.values[i])) k.push_back(i);
@@ -311,7 +332,7 @@ double TProfileBaseDlg::VMinimumPosition(const distribution &d)
     if (n < 2) return -777;
     auto v = [&](int j) { return d.values[k[size_t(j)]]; };
     auto x = [&](int j) { return d.Abscissa(k[size_t(j)]); };
-    // The minimum, the middle of a flat bottom.
+    // The lowest point, the middle of a flat bottom.
     double lowest = v(0);
     for (int j = 1; j <= n; ++j) lowest = std::min(lowest, v(j));
     int first = -1, last = -1;
@@ -322,33 +343,43 @@ double TProfileBaseDlg::VMinimumPosition(const distribution &d)
         }
     const int m = (first + last) / 2;
     if (m == 0 || m == n) return -777;
-    double sl, xl, yl, sr, xr, yr; // slopes and a point of each line
-    bool measuredLeft = true, measuredRight = true;
-    if (v(m + 1) > v(m - 1)) {
-        sr = (v(m + 1) - v(m)) / (x(m + 1) - x(m));
-        xr = x(m), yr = v(m);
-        if (m == 1) {
-            sl = -sr;
-            measuredLeft = false;
-        } else {
-            sl = (v(m - 1) - v(m - 2)) / (x(m - 1) - x(m - 2));
+    // The dip: the lowest point and its neighbours on either side while their
+    // squared width stays within 1.5 times the lowest one, at least one
+    // neighbour on each side. Near its minimum a width curve follows
+    // w^2 = w0^2 + k^2 (x - x0)^2 closely; farther out the slits and the
+    // range-energy relation bend it. A scan step far below the dip then fits
+    // many points, and the curve's small jitter (its widths come from binned
+    // distributions) does not move the vertex, where the slopes between
+    // neighbouring points would follow it.
+    const double limit = 1.5 * lowest * lowest;
+    int lo = m - 1, hi = m + 1;
+    while (lo > 0 && v(lo - 1) * v(lo - 1) <= limit) --lo;
+    while (hi < n && v(hi + 1) * v(hi + 1) <= limit) ++hi;
+    // Least squares of w^2 = c0 + c1 t + c2 t^2 with t = x - x(m).
+    const double x0 = x(m);
+    double S[5] = {}, T[3] = {};
+    for (int j = lo; j <= hi; ++j) {
+        const double t = x(j) - x0, w2 = v(j) * v(j);
+        double p = 1;
+        for (int e = 0; e < 5; ++e) {
+            S[e] += p;
+            if (e < 3) T[e] += p * w2;
+            p *= t;
         }
-        xl = x(m - 1), yl = v(m - 1);
-    } else {
-        sl = (v(m) - v(m - 1)) / (x(m) - x(m - 1));
-        xl = x(m), yl = v(m);
-        if (m + 2 > n) {
-            sr = -sl;
-            measuredRight = false;
-        } else {
-            sr = (v(m + 2) - v(m + 1)) / (x(m + 2) - x(m + 1));
-        }
-        xr = x(m + 1), yr = v(m + 1);
     }
-    if ((measuredLeft && !(sl < 0)) || (measuredRight && !(sr > 0))) return -777;
-    if (!(sr - sl != 0)) return -777;
-    // yl + sl (X - xl) = yr + sr (X - xr)
-    return (yr - yl + sl * xl - sr * xr) / (sl - sr);
+    // Cramer's rule on the normal equations.
+    auto det3 = [](double a, double b, double c, double d_, double e, double f, double g, double h, double i) {
+        return a * (e * i - f * h) - b * (d_ * i - f * g) + c * (d_ * h - e * g);
+    };
+    const double D = det3(S[0], S[1], S[2], S[1], S[2], S[3], S[2], S[3], S[4]);
+    if (!(std::fabs(D) > 0)) return -777;
+    const double c1 = det3(S[0], T[0], S[2], S[1], T[1], S[3], S[2], T[2], S[4]) / D;
+    const double c2 = det3(S[0], S[1], T[0], S[1], S[2], T[1], S[2], S[3], T[2]) / D;
+    if (!(c2 > 0)) return -777;
+    const double vertex = x0 - c1 / (2 * c2);
+    // A vertex outside the fitted dip is no minimum of the curve.
+    if (!(vertex >= x(lo) && vertex <= x(hi))) return -777;
+    return vertex;
 }
 
 void TProfileBaseDlg::FormulaWedgeAngles(BLOCK_Wedge_Dlg &r)

@@ -180,13 +180,79 @@ TEST_F(CsFitTest, RecoversTheParametersThatMadeTheData)
     EXPECT_NEAR(s, 9, 0.05 * 9);
     EXPECT_LT(fit.finalTarget, fit.initialTarget);
     EXPECT_GT(fit.fitResult, 0);
-    // The model ends at the minimiser's solution (evaluated once more).
-    EXPECT_EQ(e, fit.solution[1]);
-    EXPECT_EQ(s, fit.solution[4]);
+    // The model ends at the best set the fit evaluated, next to the
+    // minimiser's solution.
+    EXPECT_LE(fit.finalTarget, fit.bestTarget);
+    EXPECT_NEAR(e, fit.solution[1], 0.01 * 18);
+    EXPECT_NEAR(s, fit.solution[4], 0.01 * 9);
     std::cout << "[ fit     ] " << FitEvaluationCount << " evaluations in " << seconds << " s, "
               << 1000 * seconds / std::max(FitEvaluationCount, 1) << " ms each; <E*> a1 = " << e
               << " MeV, sigma a1 = " << s << " MeV; target " << fit.initialTarget << " -> " << fit.finalTarget
               << std::endl;
+}
+
+// A fit depends on nothing an earlier calculation left behind: a comparison
+// outside the fits leaves the last Z above every element (so that a cascade
+// would follow only the beam's own element), and a fit then started from
+// 13/6 still compares every measured nucleus and ends where a fit without
+// that comparison ends.
+TEST_F(CsFitTest, AnEarlierComparisonDoesNotChangeTheFit)
+{
+    SetExcitation(18, 9);
+    ASSERT_GE(FillListFromModel(), 20);
+    LevmarSettings.Niter = 30;
+    LevmarSettings.opts[4] = 1e-3;
+    double ends[2][2] = {};
+    int compared[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        SetExcitation(18, 9);
+        if (run == 1) {
+            CrossSectionFit once;
+            once.localLineValue = 18;
+            EXPECT_GT(once.EvaluateTarget(), 0);
+            ASSERT_EQ(LastZToCalculate, 130);
+        }
+        SetExcitation(13, 6);
+        CrossSectionFit fit;
+        fit.localLineValue = 18;
+        ASSERT_TRUE(fit.RunFit(LogPath(), nullptr));
+        EXPECT_GT(fit.initialTarget, 0) << run;
+        EXPECT_EQ(fit.CascadeLastZ(), 17); // the lowest measured element
+        compared[run] = fit.initialStats.nTotal;
+        ends[run][0] = ExcitationPolynomial.energyByRemoved.c1;
+        ends[run][1] = ExcitationPolynomial.sigmaByRemoved.c1;
+    }
+    EXPECT_EQ(compared[1], compared[0]);
+    EXPECT_EQ(ends[1][0], ends[0][0]);
+    EXPECT_EQ(ends[1][1], ends[0][1]);
+    EXPECT_NE(ends[1][0], 13);
+    // The window's "down to Z" is the fit's own when set.
+    CrossSectionFit fit;
+    fit.lastZ = 19;
+    EXPECT_EQ(fit.CascadeLastZ(), 19);
+    fit.lastZ = 99;
+    EXPECT_EQ(fit.CascadeLastZ(), 20); // the beam's element at most
+}
+
+// The minimiser weighs the squares of the residual components while the
+// target is their sum, and the calculated cross sections move in small steps
+// with the parameters, so its solution may score higher than a set it
+// evaluated on the way. Started at the values that made the data (and with
+// the default finite-difference step, whose derivatives see those steps)
+// the fit once ended above its start; it now ends on the best set it saw.
+TEST_F(CsFitTest, AFitNeverEndsAboveItsStart)
+{
+    SetExcitation(18, 9);
+    ASSERT_GE(FillListFromModel(), 20);
+    LevmarSettings.Niter = 30;
+    for (const double start : {18.0, 16.0}) {
+        SetExcitation(start, start / 2);
+        CrossSectionFit fit;
+        fit.localLineValue = 18;
+        ASSERT_TRUE(fit.RunFit(LogPath(), nullptr));
+        EXPECT_LE(fit.finalTarget, fit.initialTarget) << start;
+        EXPECT_LE(fit.finalTarget, fit.bestTarget) << start;
+    }
 }
 
 TEST_F(CsFitTest, LogOfAFit)

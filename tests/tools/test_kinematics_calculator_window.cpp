@@ -395,6 +395,8 @@ TEST_F(KinematicsWindowTest, KinematicsCells)
          {F().edit_ES_Angle2, F().edit_ES_Angle_CM1, F().edit_ES_Angle_CM2, F().edit_ES_CS1_CM})
         EXPECT_EQ(e->text(), "Error!");
     EXPECT_EQ(F().label_ES_CS2_CM->text(), "Error!");
+    // Nor does the monitor keep the rate of its last good angle.
+    EXPECT_EQ(F().label_ES_Counting1->text(), "Error!");
     EXPECT_DOUBLE_EQ(C().settings.angleCMC, C().cmAngleAtMaxC);
     EXPECT_EQ(F().label_ES_MAX_Angle1->text(), numberZero(maxC, 'f', 2));
 }
@@ -414,10 +416,17 @@ TEST_F(KinematicsWindowTest, AScatteringMonitorInTheBeamKeepsItsLastRate)
     EXPECT_EQ(F().label_ES_Message->text(), "The monitor is found in the beam direction!!!");
     EXPECT_EQ(F().label_ES_Counting1->text(), rate);
     EXPECT_NE(F().edit_ES_Angle_CM1->text(), "Error!");
-    // A monitor at distance 0: "Error!" in its width and solid angle.
+    // A monitor at distance 0: "Error!" in its width and solid angle, and
+    // no rate of the monitor where it stood before.
+    const QString distance = F().edit_ES_R2->text();
+    ASSERT_TRUE(F().label_ES_Counting2->text().contains("e")) << F().label_ES_Counting2->text().toStdString();
     F().edit_ES_R2->setText("0");
     EXPECT_EQ(F().label_ES_Delta_Theta2->text(), "Error!");
     EXPECT_EQ(F().label_ES_SOLID_Angle2->text(), "Error!");
+    EXPECT_EQ(F().label_ES_Counting2->text(), "Error!");
+    // Placed again, it counts again.
+    F().edit_ES_R2->setText(distance);
+    EXPECT_TRUE(F().label_ES_Counting2->text().contains("e")) << F().label_ES_Counting2->text().toStdString();
 }
 
 TEST_F(KinematicsWindowTest, InverseKinematicsTakesTheSearchDirection)

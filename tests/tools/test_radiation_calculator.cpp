@@ -204,6 +204,35 @@ TEST_F(RadiationCalculatorTest, OneNucleusFollowsBatemanThroughTheWindow)
     EXPECT_NEAR(ImplantDecayNetwork->populations[ImplantDecayNetwork->NodeIndex(50, 70)], R * 100, 1e-5 * R * 100);
 }
 
+// 132Sn (39.7 s, NUBASE2020) -> 132Sb (2.79 min) -> 132Te (3.204 d) ->
+// 132I (2.295 h) -> 132Xe implanted at 1e6 /s for 100 s, at the program's own
+// tolerances: by Bateman the 132Sn yield at the end of the irradiation is
+// R/lambda (1 - e^-lambda IT) = 4.728e7, shown with three digits.
+TEST_F(RadiationCalculatorTest, TinChainYieldAtTheDefaultTolerances)
+{
+    const OptionsRecordType defaults;
+    OptionsRecord->Nimplant = defaults.Nimplant;
+    OptionsRecord->Nfinal = defaults.Nfinal;
+    OptionsRecord->RelErr = defaults.RelErr;
+    OptionsRecord->AbsErr = defaults.AbsErr;
+    OptionsRecord->Y_threshold = defaults.Y_threshold;
+    OptionsRecord->model = defaults.model;
+    Chart[50 * 200 + 82] = {3, 39.7};
+    Chart[51 * 200 + 81] = {3, 2.79 * 60};
+    Chart[52 * 200 + 80] = {3, 3.204 * 86400};
+    Chart[53 * 200 + 79] = {3, 2.295 * 3600};
+    Chart[54 * 200 + 78] = {1, 1e20};
+    TRadiationCalculatorDlg *w = Open();
+    SetNucleus(w, 50, 132);
+    SetTimes(w, "1e6", "100", "1000");
+    w->Form()->pB_Rad_Calc->click();
+    ASSERT_TRUE(w->Calculated()) << recorder.titled.join("; ").toStdString();
+    const double lambda = Ln2 / 39.7, nIrr = 1e6 / lambda * -std::expm1(-lambda * 100);
+    EXPECT_NEAR(nIrr, 4.728e7, 1e4);
+    EXPECT_NEAR(w->Engine().yieldAtIrradiationTime, nIrr, 2e-3 * nIrr);
+    EXPECT_EQ(w->Form()->label_RAD_RESIDUE_TI->text(), "4.73e+07");
+}
+
 TEST_F(RadiationCalculatorTest, HalfLifeLabel)
 {
     struct Case

@@ -173,6 +173,7 @@ TEST_F(SpectrometerWindowTest, CalibrationEscAndTitleBarCloseCancelToo)
 
 TEST_F(SpectrometerWindowTest, UtilityOpensFindingTheFieldOfTheBeamEnergy)
 {
+    *Projectile = Cproj(20, 28, 20, 30, 1, 1); // 48Ca20+ at 30 MeV/u
     auto *dialog = new TMSP144Dlg(nullptr);
     Ui::TMSP144Dlg &f = *dialog->Ui();
     EXPECT_EQ(dialog->objectName(), "TMSP144Dlg");
@@ -180,11 +181,13 @@ TEST_F(SpectrometerWindowTest, UtilityOpensFindingTheFieldOfTheBeamEnergy)
     EXPECT_TRUE(dialog->testAttribute(Qt::WA_DeleteOnClose));
     ASSERT_EQ(dialog->SolveFor(), 2);
     EXPECT_TRUE(f.edit_MSP144_FIELD->isReadOnly());
-    const double m = Projectile->IonMass(20), E = 140;
-    EXPECT_EQ(f.label_MSP_ENERGY_AFTER_STRIPPER->text(), "140");
-    EXPECT_EQ(f.edit_MSP_E->text(), numberZero(140 * m, 'f', 3));
+    const double m = Projectile->IonMass(20), E = 30;
+    EXPECT_EQ(f.label_MSP_ENERGY_AFTER_STRIPPER->text(), "30");
+    EXPECT_EQ(f.edit_MSP_E->text(), numberZero(30 * m, 'f', 3));
     EXPECT_EQ(dialog->Distance(), 2.4);
     const double B = dialog->Field();
+    EXPECT_FALSE(dialog->FieldBeyondTable());
+    EXPECT_LE(B, 5);
     EXPECT_LE(std::fabs(E - MSP144EnergyPerNucleon(B, 2.4, 20, m)), 5e-4);
     EXPECT_EQ(f.edit_MSP144_FIELD->text(), numberZero(B, 'f', 4));
     EXPECT_EQ(f.label_MSP144_COEF->text(), numberZero(MSP144Coefficient(B), 'f', 4));
@@ -196,6 +199,47 @@ TEST_F(SpectrometerWindowTest, UtilityOpensFindingTheFieldOfTheBeamEnergy)
     // thickness along the path.
     const double R = Projectile->Range(E, *MSP144Detector);
     EXPECT_EQ(f.label_MSP_GAS->text(), numberZero(760 * R / MSP144Detector->Thickness(3), 'e', 3));
+    dialog->close();
+}
+
+// The coefficient table ends at 5 T. Between its last two nodes K falls from
+// 9.9 (2 T) to 1.8 (5 T), so K B^2 = (15.3 - 2.7 B) B^2 peaks at B = 3.78 T
+// with 72.7 T^2 (by hand), and at X = 2.4 m a 48Ca20+ ion (47.95 u) reaches
+// at most 72.7 (2.4 x 20 / 47.95)^2 = 72.8 MeV/u: the 140 MeV/u of the
+// default beam need a field beyond the table (the floor K = 0.1 would give
+// 37 T). No field is claimed and the window says why.
+TEST_F(SpectrometerWindowTest, UtilitySaysWhenTheFieldLiesBeyondTheTable)
+{
+    auto *dialog = new TMSP144Dlg(nullptr);
+    Ui::TMSP144Dlg &f = *dialog->Ui();
+    ASSERT_EQ(Projectile->energy, 140);
+    ASSERT_EQ(dialog->SolveFor(), 2);
+    EXPECT_TRUE(dialog->FieldBeyondTable());
+    EXPECT_EQ(f.edit_MSP144_FIELD->text(), "---");
+    EXPECT_LE(dialog->Field(), 5);
+    EXPECT_EQ(f.label_MSP144_COEF->text(), "---");
+    EXPECT_EQ(f.label_MSP_GAS->text(), "---");
+    ASSERT_FALSE(f.label_MSP_WARNI->isHidden());
+    EXPECT_EQ(f.label_MSP_WARNI->text(), "WARNING !!\nB is beyond the table\nof the coefficient (5 T)");
+    // Half the energy lies within reach: a field of the table is found and
+    // the warning goes.
+    f.edit_MSP_E->setText(numberZero(70 * Projectile->IonMass(20), 'f', 3));
+    EXPECT_FALSE(dialog->FieldBeyondTable());
+    EXPECT_LE(dialog->Field(), 5);
+    EXPECT_LE(std::fabs(70 - MSP144EnergyPerNucleon(dialog->Field(), 2.4, 20, Projectile->IonMass(20))), 5e-4);
+    EXPECT_TRUE(f.label_MSP_WARNI->isHidden());
+
+    // A field typed above the table gives no energy and no distance.
+    for (QRadioButton *solved : {f.rB_MSP_RB_E, f.rB_MSP_RB_X}) {
+        solved->click();
+        f.edit_MSP144_FIELD->setText("6");
+        EXPECT_TRUE(dialog->FieldBeyondTable());
+        EXPECT_EQ((solved == f.rB_MSP_RB_E ? f.edit_MSP_E : f.edit_MSP_X)->text(), "---");
+        EXPECT_FALSE(f.label_MSP_WARNI->isHidden());
+        f.edit_MSP144_FIELD->setText("1");
+        EXPECT_FALSE(dialog->FieldBeyondTable());
+        EXPECT_NE((solved == f.rB_MSP_RB_E ? f.edit_MSP_E : f.edit_MSP_X)->text(), "---");
+    }
     dialog->close();
 }
 
@@ -237,13 +281,13 @@ TEST_F(SpectrometerWindowTest, UtilitySolvesEachQuantityFromTheOtherTwo)
 
 TEST_F(SpectrometerWindowTest, UtilityFieldSearchGivesUpOnAnUnreachableEnergy)
 {
+    *Projectile = Cproj(20, 28, 20, 30, 1, 1); // 48Ca20+ at 30 MeV/u
     auto *dialog = new TMSP144Dlg(nullptr);
     Ui::TMSP144Dlg &f = *dialog->Ui();
     const double B = dialog->Field();
     const QString coefficient = f.label_MSP144_COEF->text(), pressure = f.label_MSP_GAS->text();
-    // At 1 cm, 140 MeV/u of 48Ca20+ lies far beyond the table's reach
-    // (K·B² at most about 72, then the floor K = 0.1 needs B of thousands of
-    // tesla).
+    // At 1 cm, 30 MeV/u of 48Ca20+ lies far beyond the table's reach
+    // (K·B² at most about 72).
     f.edit_MSP_X->setText("0.01");
     EXPECT_EQ(f.edit_MSP144_FIELD->text(), "---");
     EXPECT_EQ(dialog->Field(), B);
@@ -259,10 +303,11 @@ TEST_F(SpectrometerWindowTest, UtilityFieldSearchGivesUpOnAnUnreachableEnergy)
 TEST_F(SpectrometerWindowTest, UtilityZeroThicknessDetectorShowsBlankFormulaAndGuardedPressure)
 {
     MSP144Detector->SetThickness(0, 0);
+    *Projectile = Cproj(20, 28, 20, 30, 1, 1); // 48Ca20+ at 30 MeV/u, within the table
     auto *dialog = new TMSP144Dlg(nullptr);
     Ui::TMSP144Dlg &f = *dialog->Ui();
     EXPECT_EQ(f.label_MSP_DETECTOR_ST->text().trimmed(), "");
-    const double R = Projectile->Range(140, *MSP144Detector);
+    const double R = Projectile->Range(30, *MSP144Detector);
     ASSERT_GT(R, 0);
     EXPECT_EQ(f.label_MSP_GAS->text(), numberZero(760 * R / 1e-5, 'e', 3));
     dialog->close();
@@ -297,6 +342,7 @@ TEST_F(SpectrometerWindowTest, UtilityExitKeepsTheDistanceAndTheFrameDoesNot)
 
 TEST_F(SpectrometerWindowTest, UtilityTakesTheCalibratedDistance)
 {
+    *Projectile = Cproj(20, 28, 20, 30, 1, 1); // 48Ca20+ at 30 MeV/u, within the table
     auto *dialog = new TMSP144Dlg(nullptr);
     Ui::TMSP144Dlg &f = *dialog->Ui();
     dialog->show();
@@ -313,7 +359,7 @@ TEST_F(SpectrometerWindowTest, UtilityTakesTheCalibratedDistance)
     EXPECT_EQ(f.edit_MSP_X->text(), "2.42");
     EXPECT_EQ(f.label_MSP_X_STAT->text(), "1000");
     const double B = dialog->Field();
-    EXPECT_LE(std::fabs(140 - MSP144EnergyPerNucleon(B, 2.42, 20, Projectile->IonMass(20))), 5e-4);
+    EXPECT_LE(std::fabs(30 - MSP144EnergyPerNucleon(B, 2.42, 20, Projectile->IonMass(20))), 5e-4);
 
     // Solving for the distance: the accepted calibration's metres give way
     // to the distance from B and E.

@@ -30,6 +30,12 @@
 namespace {
 // The option group of the detector material and the calibration.
 constexpr unsigned MSP144OptionGroup = 11;
+// The coefficient is measured up to the table's last node; above it the
+// straight-line continuation soon falls to the floor and means nothing.
+double TableTopField()
+{
+    return MSP144CoefficientTable[MSP144NodeCount - 1].field;
+}
 } // namespace
 
 TMSP144Dlg::TMSP144Dlg(QWidget *parent) : QDialog(parent), form(new Ui::TMSP144Dlg)
@@ -58,6 +64,9 @@ TMSP144Dlg::TMSP144Dlg(QWidget *parent) : QDialog(parent), form(new Ui::TMSP144D
             connect(this, SIGNAL(sendChooseIso()), main, SLOT(CM_ChooseFromIsoTable()));
 
     solveFor = -1;
+    // Nothing computed yet: no placeholder of the form stands as a result.
+    form->label_MSP144_COEF->setText("---");
+    form->label_MSP_GAS->setText("---");
     SetEnergy();
     bField = 1;
     form->edit_MSP144_FIELD->setText(numberZero(bField, 'f', 3));
@@ -119,18 +128,24 @@ void TMSP144Dlg::Calculate()
     // Writing a computed cell reaches its slot, which ignores the quantity
     // being solved for.
     bool resultsShown = true;
-    if (solveFor == 1) {
+    // A typed field above the table: no energy or distance is claimed.
+    fieldBeyondTable = (solveFor == 0 || solveFor == 1) && bField > TableTopField();
+    if (fieldBeyondTable) {
+        resultsShown = false;
+        (solveFor == 1 ? form->edit_MSP_E : form->edit_MSP_X)->setText("---");
+    } else if (solveFor == 1) {
         energyPerNucleon = MSP144EnergyPerNucleon(bField, xFocal, q, m);
         form->edit_MSP_E->setText(numberZero(energyPerNucleon * m, 'f', 2, 10));
     } else if (solveFor == 2) {
         const MSP144FieldSearch search = MSP144FindField(energyPerNucleon, xFocal, q, m);
-        if (search.found) {
+        if (search.found && search.field <= TableTopField()) {
             bField = search.field;
             form->edit_MSP144_FIELD->setText(numberZero(bField, 'f', 4));
         } else {
             // An energy the coefficient table cannot reach at this distance:
             // no field is claimed, and the field and its results stay.
             form->edit_MSP144_FIELD->setText("---");
+            fieldBeyondTable = true;
             resultsShown = false;
         }
     } else if (solveFor == 0) {
@@ -158,7 +173,14 @@ void TMSP144Dlg::make_static()
     }
     form->label_MSP_E_STAT->setText(numberZero(energyPerNucleon, 'f', 2));
     form->label_MSP_X_STAT->setText(numberZero(MSP144MetresToChannel(xFocal), 'f', 1));
-    form->label_MSP_WARNI->setVisible(MSP144OutsideDetector(xFocal));
+    if (fieldBeyondTable) {
+        form->label_MSP_WARNI->setText(
+            QString("WARNING !!\nB is beyond the table\nof the coefficient (%1 T)").arg(TableTopField()));
+        form->label_MSP_WARNI->setVisible(true);
+    } else {
+        form->label_MSP_WARNI->setText("WARNING !!\nX is out of range");
+        form->label_MSP_WARNI->setVisible(MSP144OutsideDetector(xFocal));
+    }
 }
 
 void TMSP144Dlg::SetEnergy()

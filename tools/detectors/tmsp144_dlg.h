@@ -31,6 +31,9 @@ public:
     double Distance() const { return xFocal; }
     double Field() const { return bField; }
     int SolveFor() const { return solveFor; }
+    // The field the last calculation needed lies above the coefficient
+    // table's last node: nothing was computed from it.
+    bool FieldBeyondTable() const { return fieldBeyondTable; }
 
 signals:
     void sendChooseIso();
@@ -58,6 +61,7 @@ private:
     double xFocal = 0;
     double bField = 1;
     int solveFor = -1; // 0 distance, 1 energy, 2 magnetic field
+    bool fieldBeyondTable = false;
     std::unique_ptr<Cproj> particle;
     std::unique_ptr<Ui::TMSP144Dlg> form;
 };

@@ -633,8 +633,13 @@ void TMonitorDlg::ShowKinematicsCells()
             m.deltaTheta->setText("Error!");
             m.solidAngle->setText("Error!");
         }
-        // A monitor that counts nothing keeps its last rate.
-        if (m.m.countingComputed) m.counting->setText(QString::number(m.m.counting, 'e', 2));
+        // A monitor that is not placed, or whose angles are in error, has no
+        // rate: an earlier one would stand beside the "Error!" cells. One in
+        // the beam keeps its last rate, the condition line telling why.
+        if (m.m.countingComputed)
+            m.counting->setText(QString::number(m.m.counting, 'e', 2));
+        else if (!m.m.placed || blocked)
+            m.counting->setText("Error!");
         m.solidAngleCM->setText(numberZero(m.m.solidAngleCM, 'g', 3));
         m.deltaThetaCM->setText(numberZero(2 * m.m.halfThetaCM, 'g', 3));
     }

@@ -477,3 +477,81 @@ TEST_F(ImplantationTest, DecayPhaseGivesNoNoticeForItsFirstStep)
     EXPECT_EQ(notices[1].first, 1);
     EXPECT_EQ(notices[1].second, "Stiffness starts @ 1 step");
 }
+
+namespace {
+// Bateman's solution for a chain fed at the constant rate R into its first
+// member during [0, T] (H. Bateman, Proc. Cambridge Phil. Soc. 15 (1910) 423;
+// the source term integrated over the one-atom solution):
+//   N_k(t) = R l_1...l_(k-1) sum_i [e^(-l_i max(t-T,0)) - e^(-l_i t)] / (l_i prod_(j!=i) (l_j - l_i)),
+// the sum over the members i = 1..k, every l_i distinct and above 0.
+double BatemanChain(const std::vector<double> &lambda, size_t k, double R, double T, double t)
+{
+    double sum = 0;
+    for (size_t i = 0; i <= k; ++i) {
+        double denominator = lambda[i];
+        for (size_t j = 0; j <= k; ++j)
+            if (j != i) denominator *= lambda[j] - lambda[i];
+        const double start = std::max(t - T, 0.0);
+        // e^(-l start) - e^(-l t) without cancellation
+        const double window = std::exp(-lambda[i] * start) * -std::expm1(-lambda[i] * (t - start));
+        sum += window / denominator;
+    }
+    double feed = R;
+    for (size_t j = 0; j < k; ++j) feed *= lambda[j];
+    return feed * sum;
+}
+} // namespace
+
+// The equations are linear in the rate, so at the program's own tolerances
+// (relative 1e-3, absolute 1e-11, yields below 1e-10 dropped, 100 + 100
+// points, the Adams integrator) the yields of a chain stay within twice the
+// relative tolerance of Bateman's at every rate from 1 to 1e14 /s.
+// 132Sn (39.7 s) -> 132Sb (2.79 min) -> 132Te (3.204 d) -> 132I (2.295 h)
+// -> 132Xe, half-lives from NUBASE2020 (Kondev et al., Chin. Phys. C 45
+// (2021) 030001); 100 s of irradiation, 1000 s of decay. At 1e6 /s the 132Sn
+// yield at the end of the irradiation is 4.728e7 (the first member:
+// R/l (1 - e^-lT) with l = ln2/39.7 s).
+TEST_F(ImplantationTest, ChainYieldsFollowBatemanAtEveryRateWithTheDefaultTolerances)
+{
+    const OptionsRecordType defaults;
+    OptionsRecord->RelErr = defaults.RelErr;
+    OptionsRecord->AbsErr = defaults.AbsErr;
+    OptionsRecord->Y_threshold = defaults.Y_threshold;
+    OptionsRecord->Nimplant = defaults.Nimplant;
+    OptionsRecord->Nfinal = defaults.Nfinal;
+    OptionsRecord->model = defaults.model;
+    ASSERT_EQ(OptionsRecord->RelErr, 1e-3);
+    const double halfLives[] = {39.7, 2.79 * 60, 3.204 * 86400, 2.295 * 3600};
+    std::vector<double> lambda;
+    for (int i = 0; i < 4; ++i) {
+        Chart[(50 + i) * 200 + 82 - i] = {3, halfLives[i]};
+        lambda.push_back(kLn2 / halfLives[i]);
+    }
+    Chart[54 * 200 + 78] = {1, 0};
+    const double T = 100, t = 1000;
+    EXPECT_NEAR(BatemanChain(lambda, 0, 1e6, T, T), 4.728e7, 1e4);
+    for (int e = 0; e <= 14; ++e) {
+        const double R = std::pow(10.0, e);
+        SCOPED_TRACE(testing::Message() << "rate 1e" << e);
+        decay_test_chart::Release();
+        decay_test_chart::Install();
+        for (int i = 0; i < 4; ++i) Chart[(50 + i) * 200 + 82 - i] = {3, halfLives[i]};
+        Chart[54 * 200 + 78] = {1, 0};
+        BuildFull();
+        Implant(50, 82, R, T, t);
+        engine.RadiationCalculate();
+        ASSERT_TRUE(engine.calculated);
+        const double sn = BatemanChain(lambda, 0, R, T, T);
+        EXPECT_NEAR(engine.yieldAtIrradiationTime, sn, 2e-3 * sn);
+        for (size_t k = 0; k < 4; ++k) {
+            const distribution2 *c = Curve(50 + static_cast<int>(k), 82 - static_cast<int>(k));
+            ASSERT_NE(c, nullptr);
+            for (double at : {T, T + t}) {
+                const double expected = BatemanChain(lambda, k, R, T, at);
+                // Yields below the dropping threshold are not followed.
+                if (expected < 1e3 * defaults.Y_threshold) continue;
+                EXPECT_NEAR(c->values[PointAt(*c, at)], expected, 2e-3 * expected) << "member " << k << " at " << at;
+            }
+        }
+    }
+}

@@ -5,6 +5,9 @@
 // exit is the achromatic focal plane), the wedge made 1000 mg/cm2 of
 // aluminium, D1's slits at +-`d1Slit` mm and D2's (the focal-plane slit) at
 // +-`d2Slit` mm, tuned to the setting fragment. The messages are recorded.
+// With `startUpChain` set before SetUp the chain stays as the start-up made it
+// (125.1 um of aluminium in the wedge, D1's slits at +-40 mm, D2's at
+// +-10 mm, seven silicon detectors behind), tuned the same way.
 #pragma once
 
 #include "core/nucleardata/mass_tables.h"
@@ -33,6 +36,7 @@ protected:
     BLOCK_Wedge *wedge = nullptr;
     QString savedWork, savedRoot, savedData;
     int32_t savedLevel = 0, savedNP = 0;
+    bool startUpChain = false;
 
     void SetUp() override
     {
@@ -60,12 +64,14 @@ protected:
         ASSERT_NE(wedge, nullptr);
         d2 = dynamic_cast<BLOCK_Optic *>(BLOCK::NextEnabled(wedge));
         ASSERT_NE(d2, nullptr);
-        wedge->SetThickness(1000, 1);
-        wedge->ProfileMode = BLOCK_Wedge::WedgeMode;
-        wedge->WedgeAngleValue = 0;
-        wedge->SetBlock(d2);
-        SetSlits(d1, 10);
-        SetSlits(d2, 50);
+        if (!startUpChain) {
+            wedge->SetThickness(1000, 1);
+            wedge->ProfileMode = BLOCK_Wedge::WedgeMode;
+            wedge->WedgeAngleValue = 0;
+            wedge->SetBlock(d2);
+            SetSlits(d1, 10);
+            SetSlits(d2, 50);
+        }
         ASSERT_EQ(TuneSpectrometer(), 1);
     }
     void TearDown() override

@@ -11,6 +11,7 @@
 #include "dialogs/matter/tprofile_curved_dlg.h"
 #include "dialogs/matter/tprofile_custom_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
+#include "optics/matrix.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "widgets/tmygauge.h"
@@ -201,16 +202,131 @@ TEST_F(ProfileDialogTest, TheBasePanelShowsTheWedgeAndItsLimits)
     EXPECT_EQ(dialog.LastBlock(), d2);
 }
 
-TEST_F(ProfileDialogTest, ACalculationBlockNoLongerAfterTheWedgeIsNotSelected)
+// A calculation block that no longer lies after the wedge (or none at all)
+// gives way to the next selecting block behind the wedge, here D2; the
+// calculation runs on it, and Cancel leaves the wedge without a block again.
+TEST_F(ProfileDialogTest, ACalculationBlockNoLongerAfterTheWedgeGivesWayToTheNextSelectingBlock)
 {
     char before[] = "Target";
     wedge->SetBlockName(before);
-    BLOCK_Wedge_Dlg record(wedge);
-    TProfileWedgeDlg dialog(nullptr, &record);
-    EXPECT_EQ(Index(&dialog), -1);
-    EXPECT_EQ(dialog.LastBlock(), nullptr);
-    dialog.CmCalculateAngles();
-    EXPECT_EQ(messages.messages, QStringList{"Angle calculation error|Block was not selected!"});
+    {
+        BLOCK_Wedge_Dlg record(wedge);
+        TProfileWedgeDlg dialog(nullptr, &record);
+        EXPECT_EQ(Index(&dialog), 1);
+        EXPECT_EQ(dialog.LastBlock(), d2);
+        EXPECT_TRUE(wedge->IsBlock(d2));
+        dialog.CmCalculateAngles();
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
+        EXPECT_EQ(dialog.State(), 2);
+        Child<QPushButton>(&dialog, "pb_Cancel")->click();
+    }
+    EXPECT_EQ(wedge->FindBlock(), nullptr);
+}
+
+namespace {
+// The start-up chain as the program makes it.
+class StartUpProfileTest : public ProfileChainTest
+{
+protected:
+    StartUpProfileTest() { startUpChain = true; }
+};
+} // namespace
+
+// With no calculation block chosen the list opens on the next selecting block
+// after the wedge (D2), and on the chain's last block when no selecting block
+// follows, so that "Calculate angles" has a block at once.
+TEST_F(StartUpProfileTest, TheBlockListOpensOnTheNextSelectingBlockOrTheChainsEnd)
+{
+    char none[1] = {0};
+    wedge->SetBlockName(none);
+    {
+        BLOCK_Wedge_Dlg record(wedge);
+        TProfileWedgeDlg dialog(nullptr, &record);
+        EXPECT_EQ(Child<QComboBox>(&dialog, "comboBox_block")->currentText(), QString::fromLocal8Bit(d2->name));
+        EXPECT_EQ(dialog.LastBlock(), d2);
+        dialog.CmCalculateAngles();
+        EXPECT_FALSE(messages.messages.contains("Angle calculation error|Block was not selected!"));
+        EXPECT_EQ(dialog.State(), 2);
+    }
+    wedge->SetBlockName(none);
+    d2->enabled = false;
+    BLOCK *end = LastBlock;
+    while (end && !end->enabled) end = end->prev;
+    {
+        BLOCK_Wedge_Dlg record(wedge);
+        TProfileWedgeDlg dialog(nullptr, &record);
+        EXPECT_EQ(Child<QComboBox>(&dialog, "comboBox_block")->currentText(), QString::fromLocal8Bit(end->name));
+        EXPECT_EQ(dialog.LastBlock(), end);
+    }
+    d2->enabled = true;
+}
+
+// The achromatic angle for the last silicon detector ("Material 7") of the
+// start-up chain. The thin-wedge relation by hand: a momentum P1 (1 + x /
+// (100 D)) reaches position x of the wedge, and the section behind brings x
+// to the axis when the momentum after the wedge is P2 (1 - (a / b) x / 100),
+// a = (x|x) and b = (x|delta) from the wedge to the block; the exit range
+// R(p2) = R(p1) - rho theta x / 10 then gives the slope angle
+// theta = 10 / rho (R'(P1) P1 / (100 D) + R'(P2) P2 a / (100 b)) mrad, R' by a
+// central difference of the range (0.22 mrad here). The scan finds the
+// angle of the narrowest focal-plane spot; from 64 points on it lies within
+// 0.05 mrad of the formula, and a finer grid never fails where a coarser
+// one found the angle.
+TEST_F(StartUpProfileTest, TheAchromaticScanHoldsTheFormulaAtEveryGrid)
+{
+    BLOCK *material7 = nullptr;
+    for (BLOCK *b = wedge; b; b = BLOCK::NextEnabled(b))
+        if (QString::fromLocal8Bit(b->name) == "Material 7") material7 = b;
+    ASSERT_NE(material7, nullptr);
+
+    BLOCK_Wedge_Dlg hand(wedge);
+    hand.CalcLimits();
+    hand.LastBlock = material7;
+    TProfileBaseDlg::FormulaWedgeAngles(hand);
+    {
+        OPTICAL_MATRIX M1, M2;
+        M1.SetIdentity();
+        ASSERT_TRUE(d1->CumulativeMatrix(&M1));
+        ASSERT_TRUE(material7->CumulativeMatrix(&M2));
+        bool ok = true;
+        const OPTICAL_MATRIX inverse(M1.Inverse(&ok));
+        ASSERT_TRUE(ok);
+        const OPTICAL_MATRIX T(M2.Multiply(inverse));
+        const Creglage &ion = *SettingFragment;
+        const Compound &al = *wedge->material;
+        auto slope = [&](double P) {
+            const double h = 1e-4 * P;
+            return (ion.Range(ion.EnergyFromMomentum(P + h), al) - ion.Range(ion.EnergyFromMomentum(P - h), al)) /
+                   (2 * h);
+        };
+        const double P1 = ion.MomentumFromEnergy(hand.EnergyBefore), P2 = ion.MomentumFromEnergy(hand.EnergyAfter);
+        const double theta = 10 / al.density *
+                             (slope(P1) * P1 / (100 * hand.Dispersion) + slope(P2) * P2 * T(0, 0) / (100 * T(0, 5)));
+        EXPECT_NEAR(theta, 0.22, 0.01);
+        EXPECT_NEAR(hand.AchromaticFormula, theta, 0.02 * theta);
+    }
+
+    bool found = false;
+    for (int points : {16, 32, 64, 128, 256, 512, 1024}) {
+        SCOPED_TRACE(points);
+        NPwedge = points;
+        BLOCK_Wedge_Dlg record(wedge);
+        TProfileWedgeDlg dialog(nullptr, &record);
+        auto *blocks = Child<QComboBox>(&dialog, "comboBox_block");
+        blocks->setCurrentIndex(blocks->findText("Material 7"));
+        ASSERT_EQ(dialog.LastBlock(), material7);
+        dialog.CmCalculateAngles();
+        ASSERT_EQ(dialog.State(), 2);
+        EXPECT_NEAR(record.AchromaticFormula, hand.AchromaticFormula, 1e-12);
+        const bool valid = Text(&dialog, "label_angle_Acalc") != "???";
+        if (found) EXPECT_TRUE(valid);
+        found = found || valid;
+        if (points >= 64) {
+            ASSERT_TRUE(valid);
+            EXPECT_NEAR(record.AchromaticAngle, record.AchromaticFormula, 0.05);
+        }
+        Child<QPushButton>(&dialog, "pb_Cancel")->click();
+    }
 }
 
 TEST_F(ProfileDialogTest, CancelEscAndTheCloseButtonRestoreTheSettings)
