@@ -47,6 +47,25 @@ double PopulationIntegral(const distribution2 &d)
     return sum;
 }
 
+// The part of PopulationIntegral(d) below e: the straight lines between the
+// points, cut at e.
+double PopulationBelow(const distribution2 &d, double e)
+{
+    double sum = 0;
+    for (int i = 0; i < d.n; ++i) {
+        double a = d.x[i], b = d.x[i + 1], va = std::max(0.0, d.values[i]),
+               vb = std::max(0.0, d.values[i + 1]);
+        if (b < a) {
+            std::swap(a, b);
+            std::swap(va, vb);
+        }
+        if (!(b > a) || !(a < e)) continue;
+        const double top = std::min(b, e), vt = va + (vb - va) * (top - a) / (b - a);
+        sum += 0.5 * (va + vt) * (top - a);
+    }
+    return sum;
+}
+
 // Scales d so that its integral over its own abscissae is total (nothing when it is empty).
 void ScaleToIntegral(distribution2 &d, double total)
 {
@@ -350,7 +369,7 @@ void AbraAbla::Decay()
     if (Init) {
         inputs[count] = Init;
         weights[count++] = CSinit;
-        ResidueByChannel[10] = Init->IntegralBetween(0, Ethr, false);
+        ResidueByChannel[10] = PopulationBelow(*Init, Ethr);
     }
     for (int c = 0; c < DecayChannelCount; ++c) {
         IncomingCS[c] = 0;
@@ -360,7 +379,7 @@ void AbraAbla::Decay()
         weights[count++] = IncomingCS[c];
         ++N_P;
         CSparent += IncomingCS[c];
-        ResidueByChannel[c] = Incoming[c]->IntegralBetween(0, Ethr, false);
+        ResidueByChannel[c] = PopulationBelow(*Incoming[c], Ethr);
         if (mainParent < 0 || IncomingCS[c] > IncomingCS[mainParent]) mainParent = c;
     }
     // 5. The summed population.

@@ -82,6 +82,28 @@ TEST_F(AbrasionAblationTest, OneHolePrefragmentStartsAtTheHoleEnergyOfOneNucleon
     EXPECT_NEAR(bound, 0.1990, 0.0001);
     ASSERT_GT(node->CSinit, 0);
     EXPECT_NEAR(node->CSrest / node->CSinit, bound, 0.005);
+    // The share of the start below the threshold, as reported per source.
+    EXPECT_NEAR(node->ResidueByChannel[10] / node->CSinit, bound, 0.005);
+}
+
+// What each source leaves below the node's threshold is a part of what it
+// brought, never more than the source's own cross section. (A resampling by
+// spline of the cold populations on their expanding grids reported up to ten
+// times what the channel brought.)
+TEST_F(AbrasionAblationTest, ResidueBySourceIsAPartOfTheSource)
+{
+    EvaporationCascade cascade;
+    RunBeam(cascade, 16);
+    double fedByNeutrons = 0;
+    for (const AbraAbla *p = cascade.Head; p; p = p->Next) {
+        for (int c = 0; c < DecayChannelCount; ++c) {
+            const double brought = c == 10 ? p->CSinit : p->IncomingCS[c];
+            EXPECT_LE(p->ResidueByChannel[c], brought * (1 + 1e-9) + 1e-30) << p->Key << " channel " << c;
+            EXPECT_GE(p->ResidueByChannel[c], 0.0) << p->Key << " channel " << c;
+        }
+        fedByNeutrons += p->ResidueByChannel[0];
+    }
+    EXPECT_GT(fedByNeutrons, 100.0); // mb: most residues are fed by one neutron
 }
 
 // A neutron takes the separation energy and about 2T of kinetic energy: the
@@ -206,5 +228,48 @@ TEST_F(AbrasionAblationTest, UraniumNeutronRemovalAgainstEpax)
         const double sigma = CrossSectionDispatcher->CrossSection(92, A, -1, true);
         EXPECT_GT(sigma, epax / 3) << A;
         EXPECT_LT(sigma, epax * 3) << A;
+    }
+}
+
+// The prefragments of 238U + 9Be at 1 GeV/u that lose one to four nucleons:
+// abrasion cross section of the ring of impact parameters in which n
+// nucleons are abraded, times the chance that they are the given numbers of
+// protons and neutrons. Outside references:
+// - the ring, from the overlap of two sharp spheres with the half-density
+//   radii 1.28 A^(1/3) - 0.76 + 0.8 A^(-1/3) fm (W. D. Myers, Nucl. Phys. A
+//   204 (1973) 465: 7.3014 fm for 238U, 2.2871 fm for 9Be), the abraded
+//   number being 238 times the share of the projectile sphere inside the
+//   cylinder the target sweeps out, integrated numerically on a 1200 x 240
+//   grid for this test and solved for b by bisection: b(n = 0.001, 1, 2, 3,
+//   4) = 9.5638, 8.7892, 8.4466, 8.1784, 7.9482 fm, so sigma = 10 pi (b(n-1)^2
+//   - b(n)^2) = 446.6 mb (n = 1, from b(0.001)), 185.5 mb (n = 2) and 116.6 mb
+//   (n = 4);
+// - the share by composition, the hypergeometric law: one proton 92/238 =
+//   0.38655, one proton and one neutron 2*92*146/(238*237) = 0.47626, two of
+//   each C(92,2) C(146,2)/C(238,4) = 0.33994.
+TEST_F(AbrasionAblationTest, UraniumPrefragmentPopulationsFromTheOverlapGeometry)
+{
+    delete Projectile;
+    Projectile = new Cproj(92, 146, 92, 1000, 1, 1);
+    ReleasePrefragmentModels();
+    CreatePrefragmentModels();
+    EvaporationCascade cascade;
+    RunBeam(cascade, 90);
+    struct Case
+    {
+        int Z, N;
+        double ring, share;
+    };
+    const Case cases[] = {
+        {91, 146, 446.6, 0.38655}, // 237Pa: one proton
+        {91, 145, 185.5, 0.47626}, // 236Pa: a proton and a neutron
+        {90, 144, 116.6, 0.33994}, // 234Th: two of each
+    };
+    for (const Case &c : cases) {
+        const AbraAbla *node = Node(cascade, c.Z, c.N);
+        ASSERT_NE(node, nullptr) << c.Z << " " << c.N;
+        EXPECT_NEAR(node->factorl, c.share, 1e-5) << c.Z << " " << c.N;
+        EXPECT_NEAR(node->CSgeom / c.ring, 1.0, 0.03) << c.Z << " " << c.N;
+        EXPECT_NEAR(node->CSinit, node->factorl * node->CSgeom, 1e-9 * node->CSinit);
     }
 }
