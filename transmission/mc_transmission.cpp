@@ -628,11 +628,15 @@ const MCtransmission::ReactionAtEnergy &MCtransmission::ReactionAt(double E)
     if (OptionsRecord) OptionsRecord->Reaction = reactionCode_;
     if (ConvolutionMomentum()) {
         // The model's distribution holds the velocity shift and the spread at once.
+        // Its width is already the laboratory one (the Lorentz factor is in
+        // the model). The transverse width adds the orbital dispersion of the
+        // other width models, sigma_D^2 (mf / mp) (mf - 1) / (mp - 1).
         distribution &d = ConvolutionMomentumDistribution(*ion, Ek, -1, 1, false);
-        entry->sigmaPar = ConvolutionResults[ConvolutionSigma] * GammaFromEnergy(Ek);
+        entry->sigmaPar = ConvolutionResults[ConvolutionSigma];
         const double mf = ion->IonMass(ion->q), mp = Projectile->IonMass(Projectile->q);
         const double k = Projectile->A >= 2 && ion->A > 1 ? (mf - 1) / (mp - 1) : 1;
-        entry->sigmaPerp = std::sqrt(SigmaM * SigmaM * (mf / mp) * k + entry->sigmaPar * entry->sigmaPar);
+        const double orbital = ion->A == Projectile->A ? 0 : SigmaD * SigmaD * (mf / mp) * k;
+        entry->sigmaPerp = std::sqrt(orbital + entry->sigmaPar * entry->sigmaPar);
         entry->shape = std::make_unique<distribution2P>(d.n, d.first, d.last, 2, false, d);
         entry->momentum = d.Mean();
     } else {
