@@ -744,11 +744,11 @@ int MCtransmission::TraceEvent(double &x, double &y)
     return 1;
 }
 
-void MCtransmission::StartCounting()
+void MCtransmission::StartCounting(bool stripperToo)
 {
     BLOCK::ResetTrajectories();
-    for (BLOCK *b : {TargetBlock, StripperBlock})
-        if (b) b->McCounters.AddParticle();
+    if (TargetBlock) TargetBlock->McCounters.AddParticle();
+    if (stripperToo && StripperBlock) StripperBlock->McCounters.AddParticle();
 }
 
 int MCtransmission::OriginFromRays(BLOCK *&startBlock)
@@ -858,7 +858,12 @@ int MCtransmission::OriginFromBeam()
     SetDirection(c[1] * 1000, c[3] * 1000);
     const double speed = Velocity.Length();
     bunchTime = (RandomUniform() - 0.5) * Projectile->bunchLength;
-    StartCounting();
+    // The Stripper counts the ions that reach it: those lost in the Target do not.
+    StartCounting(false);
+    auto reachStripper = [] {
+        if (StripperBlock) StripperBlock->McCounters.AddParticle();
+        return true;
+    };
     blockEnergyLoss = 0;
     lastBlockReached = StripperBlock;
     const OptionsRecordType &o = Options();
@@ -888,7 +893,7 @@ int MCtransmission::OriginFromBeam()
         if (R > nominalP) {
             double depth = std::max(R - nominalP, 0.0);
             if (o.defect && nominalQ > 0) depth *= Q / nominalQ;
-            if ((lost = cross(beam, TargetBlock, P, -1, false, BeamLostInTarget)) < 0 ||
+            if ((lost = cross(beam, TargetBlock, P, -1, false, BeamLostInTarget)) < 0 || !reachStripper() ||
                 (lost = cross(beam, StripperBlock, depth, -1, false, BeamLostInStripper)) < 0 ||
                 (lost = react(StripperBlock, NoProductInStripper)) < 0 ||
                 (lost = cross(*ion, StripperBlock, std::max(Q - depth, 0.0), ChargeChangeFlags(StripperBlock),
@@ -901,7 +906,7 @@ int MCtransmission::OriginFromBeam()
                 (lost = react(TargetBlock, NoProductInTarget)) < 0 ||
                 (lost = cross(*ion, TargetBlock, std::max(P - depth, 0.0), ChargeChangeFlags(TargetBlock),
                               false, ProductLostInTarget)) < 0 ||
-                (lost = cross(*ion, StripperBlock, Q, ChargeChangeFlags(StripperBlock), false,
+                !reachStripper() || (lost = cross(*ion, StripperBlock, Q, ChargeChangeFlags(StripperBlock), false,
                               ProductLostInStripper)) < 0)
                 return lost;
         }
@@ -909,7 +914,7 @@ int MCtransmission::OriginFromBeam()
         ionCharge = Projectile->q > 0 ? Projectile->q : Projectile->Z;
         if ((lost = cross(beam, TargetBlock, P, ChargeChangeFlags(TargetBlock), beamItself_,
                           UnreactedInTarget)) < 0 ||
-            (lost = cross(beam, StripperBlock, Q, ChargeChangeFlags(StripperBlock), beamItself_,
+            !reachStripper() || (lost = cross(beam, StripperBlock, Q, ChargeChangeFlags(StripperBlock), beamItself_,
                           UnreactedInStripper)) < 0)
             return lost;
     }

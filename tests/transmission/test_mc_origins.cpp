@@ -313,6 +313,8 @@ TEST_F(OriginsTest, LossesInTheTargetAndTheStripperAroundTheReaction)
     }
     EXPECT_EQ(TargetBlock->McCounters.Losses[0], target);
     EXPECT_EQ(StripperBlock->McCounters.Losses[0], stripper);
+    // The Stripper is entered by the ions that leave the Target, no others.
+    EXPECT_EQ(StripperBlock->McCounters.Stages[0], TargetBlock->McCounters.Stages[1]);
     ExpectBalancedCounters();
 }
 
