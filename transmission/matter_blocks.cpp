@@ -429,9 +429,16 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
         BLOCK *prev = PrevEnabled(this);
         double theta = 0;
         if (layer && thickness != 0 && MomentumOut && MomentumOut->MaxValue() > 0) {
+            // The straggling along the path from the energy the fragment enters with (taken back
+            // from the exit's mean through the layer): it grows as the fragment slows down.
             const double E =
                 std::max(fragment.EnergyFromMomentum(std::max(MomentumOut->Mean(), 0.0), 0), 0.5);
-            theta = std::min(fragment.AngularStraggling(E, *layer, thickness), MaximumStragglingAngle);
+            const double entrance =
+                thickness > 0 ? IonSlowingSteps(fragment, *layer).EnergyAfterSigned(E, -thickness) : 0.0;
+            theta = entrance > E && std::isfinite(entrance)
+                        ? AngularStragglingAlongPath(fragment, entrance, *layer, thickness, -1)
+                        : fragment.AngularStraggling(E, *layer, thickness);
+            theta = std::min(theta, MaximumStragglingAngle);
         }
         thread_local distribution gauss;
         gauss.Renew(-2 * theta, 2 * theta, DistributionPointCount);

@@ -5,6 +5,7 @@
 #include "core/distributions/distribution_set.h"
 #include "files/global_state.h"
 #include "matter/stopping/energy_loss.h"
+#include "matter/stopping/straggling.h"
 #include "optics/block_gfs.h"
 #include "optics/block_wedge.h"
 #include "reactions/fusion.h"
@@ -336,12 +337,14 @@ TEST_F(MatterBlockTest, GasOfAGasFilledSeparator)
 
 TEST_F(MatterBlockTest, AngularStragglingIsCappedAt15Milliradians)
 {
-    // A slow heavy ion in a thick layer straggles far beyond 15 mrad.
+    // A slow heavy ion in a thick layer straggles far beyond 15 mrad (along its path from the energy
+    // it enters with to the 5 MeV/u it leaves with).
     BLOCK_M *m = Layer(79, 100);
     Layout();
-    const Ccalc u = Ion(92, 146, 10);
-    ASSERT_GT(u.AngularStraggling(10, *m, 100), 15);
-    const double p = u.MomentumFromEnergy(10);
+    const Ccalc u = Ion(92, 146, 5);
+    const double entrance = IonSlowingSteps(u, *m).EnergyAfterSigned(5, -100);
+    ASSERT_GT(AngularStragglingAlongPath(u, entrance, *m, 100, -1), 15);
+    const double p = u.MomentumFromEnergy(5);
     m->MomentumOut->SetGaussian(-0.01 * p, 0.01 * p, p, p * 0.001);
     distribution &currA = *Target()->GroupX.Members[1];
     currA.SetRange(-0.01, 0.01);
