@@ -175,20 +175,39 @@ void PassDispersedPoints(DistributionSet &set, int pos, const distribution &prio
 {
     distribution2 &In = set.Column(ColumnIntensity);
     distribution2 &X = set.Column(pos);
+    // The prior in at most 64 groups of neighbouring points, each at its mean with its weight (the
+    // sums below run over every point of the set for each group).
+    constexpr int Groups = 64;
     const int m = prior.n + 1;
+    const int stride = (m + Groups - 1) / Groups;
+    thread_local std::vector<double> groupU, groupW;
+    groupU.clear();
+    groupW.clear();
     double mass = 0;
-    for (int j = 0; j < m; ++j) mass += std::max(prior.values[j], 0.0);
+    for (int j0 = 0; j0 < m; j0 += stride) {
+        double w = 0, wu = 0;
+        for (int j = j0; j < std::min(j0 + stride, m); ++j) {
+            const double v = std::max(prior.values[j], 0.0);
+            w += v;
+            wu += v * prior.Abscissa(j);
+        }
+        if (!(w > 0)) continue;
+        groupU.push_back(wu / w);
+        groupW.push_back(w);
+        mass += w;
+    }
     if (!(mass > 0)) return;
     const double gLo = std::min(gate.MinX(), gate.MaxX()), gHi = std::max(gate.MinX(), gate.MaxX());
     thread_local std::vector<double> shift;
     shift.assign(In.n + 1, 0.0);
     double kept = 0, sx = 0, sm = 0;
+    const int groups = int(groupW.size());
     for (int i = 0; i <= In.n; ++i) {
         double q = 0, qu = 0;
-        for (int j = 0; j < m; ++j) {
-            const double u = prior.Abscissa(j), w = std::max(prior.values[j], 0.0);
+        for (int j = 0; j < groups; ++j) {
+            const double u = groupU[j], w = groupW[j];
             const double at = X.values[i] + u;
-            if (w <= 0 || at < gLo || at > gHi) continue;
+            if (at < gLo || at > gHi) continue;
             const double g = std::clamp(gate.ValueAt(at, 2, false), 0.0, 1.0);
             q += w * g;
             qu += w * g * u;

@@ -672,19 +672,24 @@ double AngularStragglingAlongPath(const Celement &ion, double E, Compound &targe
     IonSlowingSteps steps(ion, target);
     if (!(E > 0) || !(t > 0) || !std::isfinite(E) || !std::isfinite(t) || steps.Range(E) <= t)
         return AngularStragglingIn(ion, steps, E, target, t, method);
-    constexpr int Intervals = 16;
-    double energies[Intervals + 1];
-    steps.EnergiesAlongPath(E, t / Intervals, Intervals, energies);
+    // The squared angle changes smoothly with the energy: a layer that keeps most of the energy takes
+    // few intervals, one that takes more of it more intervals.
+    constexpr int MostIntervals = 16;
+    const double exit = steps.EnergyAfter(E, t);
+    const int intervals = exit >= 0.8 * E ? 2 : exit >= 0.5 * E ? 4 : MostIntervals;
+    double energies[MostIntervals + 1];
+    steps.EnergiesAlongPath(E, t / intervals, intervals, energies);
+    const IngredientFloors floors(ion.Z, steps.MassStripped(), target);
     double sum = 0.0;
-    for (int k = 0; k <= Intervals; ++k) {
+    for (int k = 0; k <= intervals; ++k) {
         const double e = energies[k];
         // (The whole layer lies within the range at every depth's energy as well: no clamp.)
-        const double theta = e > 0 ? AngularStragglingIn(ion, steps, e, target, t, method, t) : 0.0;
+        const double theta = e > 0 ? AngularStragglingIn(ion, steps, e, target, t, method, t, &floors) : 0.0;
         if (theta < 0) return theta; // unknown
-        const double weight = k == 0 || k == Intervals ? 1.0 : k % 2 ? 4.0 : 2.0;
+        const double weight = k == 0 || k == intervals ? 1.0 : k % 2 ? 4.0 : 2.0;
         sum += weight * theta * theta;
     }
-    return std::min(MaximumAngle, std::sqrt(sum / (3.0 * Intervals)));
+    return std::min(MaximumAngle, std::sqrt(sum / (3.0 * intervals)));
 }
 
 // The energy sigma of the sub-steps of one layer against their entrance energy, for sub-steps of t0 mg/cm2

@@ -68,9 +68,10 @@ double LateralStragglingOfSlices(const Celement &ion, double E, Compound &target
 // The angular sigma (mrad, one plane) behind a layer t thick (mg/cm2 along the path) that the ion enters
 // at E: Celement::AngularStraggling takes the straggling of the whole thickness at one energy, while the
 // ion slows down on its way and scatters more; here the squared sigma of the thickness at the energy of
-// each depth is averaged over the path (Simpson's rule on 16 intervals, the energies from the range
-// tables), which for the rates that add along the path (ATIMA 1.2's) is their integral. An ion that
-// stops in the layer takes the single-energy form.
+// each depth is averaged over the path (Simpson's rule on 2, 4 or 16 intervals as the ion keeps more
+// than 0.8, more than 0.5 or less of its energy; the energies from the range tables), which for the rates
+// that add along the path (ATIMA 1.2's) is their integral. An ion that stops in the layer takes the
+// single-energy form.
 double AngularStragglingAlongPath(const Celement &ion, double E, Compound &target, double t, int method);
 
 // Celement::AngularStraggling with the ion's lookups in the target given (the ion's and the target's).
