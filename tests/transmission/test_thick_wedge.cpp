@@ -18,6 +18,7 @@
 #include "optics/block_statistics.h"
 #include "optics/calculated_fragment.h"
 #include "optics/result_columns.h"
+#include "reactions/fragment_kinematics.h"
 #include "reactions/production_cs.h"
 #include "transmission/mc_particle.h"
 #include "transmission/mc_transmission.h"
@@ -167,4 +168,68 @@ TEST_F(StartUpChainTest, TracerAndAnalyticalAgreeBehindAThickWedge)
         ASSERT_GT(p, 0.2);
         EXPECT_NEAR(analytical, p, 3 * sigma + 0.02 * p);
     }
+}
+
+// Behind a thick target the fragments' angles are the ones they were made
+// with: p_perp / p with the momentum at production, which is higher than the
+// one they leave the target with. 42S from 48Ca at 140 MeV/u in 1000 mg/cm2
+// of beryllium, no straggling, a beam without angular spread: the angle's
+// r.m.s. in a plane is sigma_perp sqrt(<1/p^2>) over the depths of the
+// reaction (uniform), p the fragment's momentum made by the beam at that
+// depth (the velocity model of both methods); the analytical angle at the
+// stripper and the traced one keep within 2 % of it, while the momentum
+// behind the target would make the angles some 8 % wider.
+TEST_F(StartUpChainTest, AnglesBehindAThickTargetAreTheReactionsOwn)
+{
+    Compound &be = *TargetBlock->material;
+    static_cast<BLOCK_Compound *>(TargetBlock)->SetThickness(1000, 3);
+    OptionsRecord->strag_ang = 0;
+    OptionsRecord->AngularStraggling = 3;
+    (*BeamEmittance)[1] = (*BeamEmittance)[3] = 1e-7;
+    AssignBlockChargeStates();
+    ResultColumnsLayout->Rebuild();
+    ASSERT_EQ(TuneSpectrometer(), 1);
+    CreateCrossSectionDispatcher(nullptr);
+
+    const Creglage ca(20, 28, 20);
+    const Ccalc sulphur(16, 26);
+    double parallel = 0;
+    const double perp = Celement::TransverseMomentumWidth(sulphur, false, parallel);
+    const int depths = 400;
+    double inverse = 0, exitInverse = 0;
+    for (int i = 0; i < depths; ++i) {
+        const double x = (i + 0.5) * 1000.0 / depths;
+        const double Eb = ca.EnergyAfter(140, be, x);
+        const double made = EnergyFromVelocityRatio(Eb, VelocityRatioOf(*Projectile, sulphur, Eb, false));
+        const double p = sulphur.MomentumFromEnergy(made);
+        const double out = sulphur.MomentumFromEnergy(sulphur.EnergyAfter(made, be, 1000 - x));
+        inverse += 1 / (p * p) / depths;
+        exitInverse += 1 / (out * out) / depths;
+    }
+    const double expected = perp * std::sqrt(inverse) * 1000; // mrad
+    ASSERT_GT(std::sqrt(exitInverse / inverse), 1.06);
+
+    Ccalc row(16, 26);
+    row.EnsureStages();
+    row.SetResultsToOne();
+    row.values[Ccalc::TargetCrossSectionColumn] = 1;
+    row.values[Ccalc::StripperCrossSectionColumn] = 0;
+    row.SetReaction(0);
+    row.Transport(nullptr, nullptr, 0, false, false);
+    ASSERT_NE(StripperBlock->ApertureY.Angle, nullptr);
+    EXPECT_NEAR(StripperBlock->ApertureY.Angle->Sigma(), expected, 0.02 * expected);
+
+    BLOCK *S = StripperBlock;
+    MCtransmission run(Ccalc(16, 26), 0, MClocation(1, S, S, S), MClocation(3, S, S, S), nullptr, false, false);
+    ASSERT_EQ(run.Prepare(), 1);
+    double sum = 0;
+    int n = 0;
+    for (int i = 0; i < 40000; ++i) {
+        double x, y;
+        if (run.TraceEvent(x, y) < 0) continue;
+        sum += y * y;
+        ++n;
+    }
+    ASSERT_GT(n, 30000);
+    EXPECT_NEAR(std::sqrt(sum / n), expected, 0.02 * expected);
 }
