@@ -162,64 +162,62 @@ bool CutProductMapAngle(BLOCK *block, Ccalc &fragment, const distribution &angle
     return map->ApplyCut(2, plane, cut) > 0;
 }
 
-// The points of the set at a slit, against the sum u of the other
+// The points of the set at a slit [lo, hi], against the sum u of the other
 // contributions (prior, before the cut): a point at x passes with the share
-// q(x) of u for which the gate lets x + u through, and the mean of u over
+// q(x) of u for which x + u lies between the edges, and the mean of u over
 // that share is m(x). Each point's intensity takes its share (the momenta
 // behind a dispersive slit). The other contributions keep their own cut but
 // no longer know which points they came through with: the covariance of m
 // with the position, which a later dispersive block reads together with the
 // momentum, is carried by the points, their positions moved about their mean
 // by the slope of m on x (a linear move keeps the points' spacing even).
-void PassDispersedPoints(DistributionSet &set, int pos, const distribution &prior, const distribution &gate)
+// The shares come from the prior's cumulative integrals, linear between its
+// points (the prior may be far wider than the slit). Nothing changes when no
+// point would pass.
+void PassDispersedPoints(DistributionSet &set, int pos, const distribution &prior, double lo, double hi)
 {
     distribution2 &In = set.Column(ColumnIntensity);
     distribution2 &X = set.Column(pos);
-    // The prior in at most 64 groups of neighbouring points, each at its mean with its weight (the
-    // sums below run over every point of the set for each group).
-    constexpr int Groups = 64;
     const int m = prior.n + 1;
-    const int stride = (m + Groups - 1) / Groups;
-    thread_local std::vector<double> groupU, groupW;
-    groupU.clear();
-    groupW.clear();
-    double mass = 0;
-    for (int j0 = 0; j0 < m; j0 += stride) {
-        double w = 0, wu = 0;
-        for (int j = j0; j < std::min(j0 + stride, m); ++j) {
-            const double v = std::max(prior.values[j], 0.0);
-            w += v;
-            wu += v * prior.Abscissa(j);
-        }
-        if (!(w > 0)) continue;
-        groupU.push_back(wu / w);
-        groupW.push_back(w);
-        mass += w;
+    if (m < 2 || !(prior.step > 0) || !(hi > lo)) return;
+    // F: the integral of the prior up to each of its points, G: that of u times the prior.
+    thread_local std::vector<double> F, G, share, shift;
+    F.assign(m, 0.0);
+    G.assign(m, 0.0);
+    for (int j = 1; j < m; ++j) {
+        const double a = std::max(prior.values[j - 1], 0.0), b = std::max(prior.values[j], 0.0);
+        const double ua = prior.Abscissa(j - 1), ub = prior.Abscissa(j);
+        F[j] = F[j - 1] + (a + b) / 2 * prior.step;
+        G[j] = G[j - 1] + (a * ua + b * ub) / 2 * prior.step;
     }
+    const double mass = F[m - 1];
     if (!(mass > 0)) return;
-    const double gLo = std::min(gate.MinX(), gate.MaxX()), gHi = std::max(gate.MinX(), gate.MaxX());
-    thread_local std::vector<double> shift;
+    auto at = [&](const std::vector<double> &C, double u) {
+        const double k = (u - prior.first) / prior.step;
+        if (!(k > 0)) return C[0];
+        if (k >= m - 1) return C[m - 1];
+        const int j = int(k);
+        return C[j] + (k - j) * (C[j + 1] - C[j]);
+    };
+    share.assign(In.n + 1, 0.0);
     shift.assign(In.n + 1, 0.0);
-    double kept = 0, sx = 0, sm = 0;
-    const int groups = int(groupW.size());
+    double kept = 0;
     for (int i = 0; i <= In.n; ++i) {
-        double q = 0, qu = 0;
-        for (int j = 0; j < groups; ++j) {
-            const double u = groupU[j], w = groupW[j];
-            const double at = X.values[i] + u;
-            if (at < gLo || at > gHi) continue;
-            const double g = std::clamp(gate.ValueAt(at, 2, false), 0.0, 1.0);
-            q += w * g;
-            qu += w * g * u;
-        }
+        // x + u in [lo, hi]: u from lo - x to hi - x.
+        const double q = at(F, hi - X.values[i]) - at(F, lo - X.values[i]);
+        const double qu = at(G, hi - X.values[i]) - at(G, lo - X.values[i]);
+        share[i] = std::clamp(q / mass, 0.0, 1.0);
         shift[i] = q > 0 ? qu / q : 0.0;
-        In.values[i] *= q / mass;
-        kept += In.values[i];
+        kept += In.values[i] * share[i];
+    }
+    if (!(kept > 0)) return;
+    double sx = 0, sm = 0;
+    for (int i = 0; i <= In.n; ++i) {
+        In.values[i] *= share[i];
         sx += In.values[i] * X.values[i];
         sm += In.values[i] * shift[i];
     }
     In.ResetStatistics();
-    if (!(kept > 0)) return;
     const double meanX = sx / kept, meanShift = sm / kept;
     double cxx = 0, cxm = 0;
     for (int i = 0; i <= In.n; ++i) {
@@ -531,7 +529,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
                 thread_local distribution prior;
                 prior.Renew(0, 1, DistributionPointCount);
                 ConvolveSet(prior, 5, uncutList, 4, false, 0);
-                PassDispersedPoints(set, pos, prior, gate);
+                PassDispersedPoints(set, pos, prior, lo, hi);
                 const distribution2 &P = set.Column(ColumnMomentum);
                 distribution2 &X = set.Column(pos);
                 const int m = P.n + 1;
