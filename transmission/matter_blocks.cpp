@@ -299,7 +299,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     return 1.0;
 }
 
-// The Gaussian of width theta over +-2 theta folded into d (interpolation
+// The Gaussian of width theta (over +-4 theta) folded into d (interpolation
 // mode and logarithmic scale as given); a downward distribution is turned
 // round before and after.
 void FoldAngle(distribution &d, const distribution &g, int mode, bool log)
@@ -441,8 +441,10 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
             theta = std::min(theta, MaximumStragglingAngle);
         }
         thread_local distribution gauss;
-        gauss.Renew(-2 * theta, 2 * theta, DistributionPointCount);
-        if (theta > 0) gauss.SetGaussian(-2 * theta, 2 * theta, 0, theta);
+        // Over +-4 theta: the folded spread is the straggling's whole width (a cut at +-2 theta
+        // would leave 0.88 of it).
+        gauss.Renew(-4 * theta, 4 * theta, DistributionPointCount);
+        if (theta > 0) gauss.SetGaussian(-4 * theta, 4 * theta, 0, theta);
         // The last block that reads the initial angles carried from the
         // target empties them; the plain matter behind it leaves them so (a
         // gas-filled separator reads them itself after this step).
