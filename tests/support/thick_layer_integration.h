@@ -28,8 +28,8 @@ struct ThickLayerSpreads
 };
 
 // The ion entering at E (MeV/u) a layer t mg/cm2 thick of the single element of target.
-inline ThickLayerSpreads IntegrateThroughLayer(const Celement &ion, const Compound &target, double E, double t,
-                                               int steps = 2000)
+inline ThickLayerSpreads IntegrateThroughLayer(const Celement &ion, const Compound &target, double E,
+                                               double t, int steps = 2000)
 {
     const double m = IonMassStripped(ion);
     int slot = 0;

@@ -153,8 +153,8 @@ TEST_F(StartUpChainTest, TracerAndAnalyticalAgreeBehindAThickWedge)
             analytical *= b->Transmission(row.values);
             if (b == d2) break;
         }
-        MCtransmission run(Ccalc(16, 26), 0, MClocation(0, d2, d2, d2), MClocation(2, d2, d2, d2), nullptr, false,
-                           false);
+        MCtransmission run(Ccalc(16, 26), 0, MClocation(0, d2, d2, d2), MClocation(2, d2, d2, d2), nullptr,
+                           false, false);
         ASSERT_EQ(run.Prepare(), 1);
         ResetAllMcCounters();
         const int n = 60000;
@@ -220,7 +220,8 @@ TEST_F(StartUpChainTest, AnglesBehindAThickTargetAreTheReactionsOwn)
     EXPECT_NEAR(StripperBlock->ApertureY.Angle->Sigma(), expected, 0.02 * expected);
 
     BLOCK *S = StripperBlock;
-    MCtransmission run(Ccalc(16, 26), 0, MClocation(1, S, S, S), MClocation(3, S, S, S), nullptr, false, false);
+    MCtransmission run(Ccalc(16, 26), 0, MClocation(1, S, S, S), MClocation(3, S, S, S), nullptr, false,
+                       false);
     ASSERT_EQ(run.Prepare(), 1);
     double sum = 0;
     int n = 0;
