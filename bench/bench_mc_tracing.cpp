@@ -1,7 +1,8 @@
 // Monte-Carlo event tracing through a separator (engine only, one core):
 // - TraceFragment: 42S made by a 48Ca beam at 140 MeV/u in 1 g/cm2 of
-//   beryllium, through a separator of four dipoles (30 degrees, 3 m radius,
-//   tuned to 42S16+), twelve quadrupoles in doublets with drifts, a slit, an
+//   beryllium, through a separator of four sector dipoles (30 degrees, 3 m
+//   radius, tuned to 42S16+; their own first-order maps, with momentum
+//   dispersion), twelve quadrupoles in doublets with drifts, a slit, an
 //   aluminium wedge at the first dispersive focus and two silicon detectors
 //   at the end (energy loss in the first against the time of flight between
 //   them), first-order optics and the program's default Monte-Carlo
@@ -104,6 +105,7 @@ struct Separator
             d->Angle = 30;
             d->SetConstructionMode(1);
             d->SetBrho(brho);
+            d->CalcMatrix(false); // a sector dipole's own map (with momentum dispersion)
             d->ApertureX.Slits.SetEdges(-150, 150, 0, 1);
             d->ApertureY.Slits.SetEdges(-50, 50, 0, 1);
             drift(1);

@@ -299,7 +299,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     return 1.0;
 }
 
-// The Gaussian of width theta over +-2 theta folded into d (interpolation
+// The Gaussian of width theta (over +-4 theta) folded into d (interpolation
 // mode and logarithmic scale as given); a downward distribution is turned
 // round before and after.
 void FoldAngle(distribution &d, const distribution &g, int mode, bool log)
@@ -429,13 +429,22 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
         BLOCK *prev = PrevEnabled(this);
         double theta = 0;
         if (layer && thickness != 0 && MomentumOut && MomentumOut->MaxValue() > 0) {
+            // The straggling along the path from the energy the fragment enters with (taken back
+            // from the exit's mean through the layer): it grows as the fragment slows down.
             const double E =
                 std::max(fragment.EnergyFromMomentum(std::max(MomentumOut->Mean(), 0.0), 0), 0.5);
-            theta = std::min(fragment.AngularStraggling(E, *layer, thickness), MaximumStragglingAngle);
+            const double entrance =
+                thickness > 0 ? IonSlowingSteps(fragment, *layer).EnergyAfterSigned(E, -thickness) : 0.0;
+            theta = entrance > E && std::isfinite(entrance)
+                        ? AngularStragglingAlongPath(fragment, entrance, *layer, thickness, -1)
+                        : fragment.AngularStraggling(E, *layer, thickness);
+            theta = std::min(theta, MaximumStragglingAngle);
         }
         thread_local distribution gauss;
-        gauss.Renew(-2 * theta, 2 * theta, DistributionPointCount);
-        if (theta > 0) gauss.SetGaussian(-2 * theta, 2 * theta, 0, theta);
+        // Over +-4 theta: the folded spread is the straggling's whole width (a cut at +-2 theta
+        // would leave 0.88 of it).
+        gauss.Renew(-4 * theta, 4 * theta, DistributionPointCount);
+        if (theta > 0) gauss.SetGaussian(-4 * theta, 4 * theta, 0, theta);
         // The last block that reads the initial angles carried from the
         // target empties them; the plain matter behind it leaves them so (a
         // gas-filled separator reads them itself after this step).

@@ -628,11 +628,15 @@ const MCtransmission::ReactionAtEnergy &MCtransmission::ReactionAt(double E)
     if (OptionsRecord) OptionsRecord->Reaction = reactionCode_;
     if (ConvolutionMomentum()) {
         // The model's distribution holds the velocity shift and the spread at once.
+        // Its width is already the laboratory one (the Lorentz factor is in
+        // the model). The transverse width adds the orbital dispersion of the
+        // other width models, sigma_D^2 (mf / mp) (mf - 1) / (mp - 1).
         distribution &d = ConvolutionMomentumDistribution(*ion, Ek, -1, 1, false);
-        entry->sigmaPar = ConvolutionResults[ConvolutionSigma] * GammaFromEnergy(Ek);
+        entry->sigmaPar = ConvolutionResults[ConvolutionSigma];
         const double mf = ion->IonMass(ion->q), mp = Projectile->IonMass(Projectile->q);
         const double k = Projectile->A >= 2 && ion->A > 1 ? (mf - 1) / (mp - 1) : 1;
-        entry->sigmaPerp = std::sqrt(SigmaM * SigmaM * (mf / mp) * k + entry->sigmaPar * entry->sigmaPar);
+        const double orbital = ion->A == Projectile->A ? 0 : SigmaD * SigmaD * (mf / mp) * k;
+        entry->sigmaPerp = std::sqrt(orbital + entry->sigmaPar * entry->sigmaPar);
         entry->shape = std::make_unique<distribution2P>(d.n, d.first, d.last, 2, false, d);
         entry->momentum = d.Mean();
     } else {
@@ -740,11 +744,11 @@ int MCtransmission::TraceEvent(double &x, double &y)
     return 1;
 }
 
-void MCtransmission::StartCounting()
+void MCtransmission::StartCounting(bool stripperToo)
 {
     BLOCK::ResetTrajectories();
-    for (BLOCK *b : {TargetBlock, StripperBlock})
-        if (b) b->McCounters.AddParticle();
+    if (TargetBlock) TargetBlock->McCounters.AddParticle();
+    if (stripperToo && StripperBlock) StripperBlock->McCounters.AddParticle();
 }
 
 int MCtransmission::OriginFromRays(BLOCK *&startBlock)
@@ -854,7 +858,12 @@ int MCtransmission::OriginFromBeam()
     SetDirection(c[1] * 1000, c[3] * 1000);
     const double speed = Velocity.Length();
     bunchTime = (RandomUniform() - 0.5) * Projectile->bunchLength;
-    StartCounting();
+    // The Stripper counts the ions that reach it: those lost in the Target do not.
+    StartCounting(false);
+    auto reachStripper = [] {
+        if (StripperBlock) StripperBlock->McCounters.AddParticle();
+        return true;
+    };
     blockEnergyLoss = 0;
     lastBlockReached = StripperBlock;
     const OptionsRecordType &o = Options();
@@ -884,7 +893,7 @@ int MCtransmission::OriginFromBeam()
         if (R > nominalP) {
             double depth = std::max(R - nominalP, 0.0);
             if (o.defect && nominalQ > 0) depth *= Q / nominalQ;
-            if ((lost = cross(beam, TargetBlock, P, -1, false, BeamLostInTarget)) < 0 ||
+            if ((lost = cross(beam, TargetBlock, P, -1, false, BeamLostInTarget)) < 0 || !reachStripper() ||
                 (lost = cross(beam, StripperBlock, depth, -1, false, BeamLostInStripper)) < 0 ||
                 (lost = react(StripperBlock, NoProductInStripper)) < 0 ||
                 (lost = cross(*ion, StripperBlock, std::max(Q - depth, 0.0), ChargeChangeFlags(StripperBlock),
@@ -897,7 +906,7 @@ int MCtransmission::OriginFromBeam()
                 (lost = react(TargetBlock, NoProductInTarget)) < 0 ||
                 (lost = cross(*ion, TargetBlock, std::max(P - depth, 0.0), ChargeChangeFlags(TargetBlock),
                               false, ProductLostInTarget)) < 0 ||
-                (lost = cross(*ion, StripperBlock, Q, ChargeChangeFlags(StripperBlock), false,
+                !reachStripper() || (lost = cross(*ion, StripperBlock, Q, ChargeChangeFlags(StripperBlock), false,
                               ProductLostInStripper)) < 0)
                 return lost;
         }
@@ -905,7 +914,7 @@ int MCtransmission::OriginFromBeam()
         ionCharge = Projectile->q > 0 ? Projectile->q : Projectile->Z;
         if ((lost = cross(beam, TargetBlock, P, ChargeChangeFlags(TargetBlock), beamItself_,
                           UnreactedInTarget)) < 0 ||
-            (lost = cross(beam, StripperBlock, Q, ChargeChangeFlags(StripperBlock), beamItself_,
+            !reachStripper() || (lost = cross(beam, StripperBlock, Q, ChargeChangeFlags(StripperBlock), beamItself_,
                           UnreactedInStripper)) < 0)
             return lost;
     }

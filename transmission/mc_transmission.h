@@ -254,8 +254,9 @@ private:
     BlockCache &CacheOf(BLOCK *K);
     void RefreshCache(BlockCache &c);
     int StageCharge() const;
-    // Every origin: no block reached yet, the Target and the Stripper entered.
-    void StartCounting();
+    // Every origin: no block reached yet, the Target entered, and the
+    // Stripper too when stripperToo (the beam's origin counts it as reached).
+    void StartCounting(bool stripperToo = true);
     int OriginFromRays(BLOCK *&startBlock);
     int OriginFromBeam();
     int OriginFromProduction(BLOCK *&startBlock);

@@ -188,9 +188,13 @@ int TwoBodyMC::GenerateParticle(bool partner, double &x, double &y)
     r.SetCMAngle(double(thetaCM * 180 / Pi));
     const RelativElement &particle = partner ? r.residue : r.ejectile;
     const double theta = double(particle.angle) * Pi / 180;
-    if (theta >= Pi / 2 && useTarget == 1) return -11;
-    const double thetaX = std::atan(std::tan(theta) * std::cos(phi));
-    const double thetaY = std::atan(std::tan(theta) * std::sin(phi));
+    // A particle flying backwards neither crosses the rest of the target nor
+    // enters a forward acceptance.
+    if (theta >= Pi / 2 && (useTarget == 1 || finalFragment == 1)) return -11;
+    // The projected angles: tan(thetaX) = px / pz, tan(thetaY) = py / pz,
+    // beyond 90 degrees for a backward particle (kinematics maps only).
+    const double thetaX = std::atan2(std::sin(theta) * std::cos(phi), std::cos(theta));
+    const double thetaY = std::atan2(std::sin(theta) * std::sin(phi), std::cos(theta));
     const double thetaPCM = partner ? double(Pi - thetaCM) : double(thetaCM);
     const double cmX = std::atan(std::tan(thetaPCM) * std::cos(phi)) * 180 / Pi;
     const double cmY = std::atan(std::tan(thetaPCM) * std::sin(phi)) * 180 / Pi;

@@ -7,7 +7,8 @@
 // part taken from the correlated set ("thisP"). A slit cuts that sum; the cut
 // is fed back into every contribution it limits, so that the following
 // blocks see only what passed, and into the set, whose points behind the
-// slit are dropped (the momentum window of a dispersive focus).
+// slit are dropped and whose other points keep the share of them that
+// passes (the momentum window of a dispersive focus).
 #include "transmission/transverse_steps.h"
 
 #include "core/distributions/convolution.h"
@@ -159,6 +160,75 @@ bool CutProductMapAngle(BLOCK *block, Ccalc &fragment, const distribution &angle
     distribution cut(angle);
     cut.ScaleX(1 / magnification, true);
     return map->ApplyCut(2, plane, cut) > 0;
+}
+
+// The points of the set at a slit [lo, hi], against the sum u of the other
+// contributions (prior, before the cut): a point at x passes with the share
+// q(x) of u for which x + u lies between the edges, and the mean of u over
+// that share is m(x). Each point's intensity takes its share (the momenta
+// behind a dispersive slit). The other contributions keep their own cut but
+// no longer know which points they came through with: the covariance of m
+// with the position, which a later dispersive block reads together with the
+// momentum, is carried by the points, their positions moved about their mean
+// by the slope of m on x (a linear move keeps the points' spacing even).
+// The shares come from the prior's cumulative integrals, linear between its
+// points (the prior may be far wider than the slit). Nothing changes when no
+// point would pass.
+void PassDispersedPoints(DistributionSet &set, int pos, const distribution &prior, double lo, double hi)
+{
+    distribution2 &In = set.Column(ColumnIntensity);
+    distribution2 &X = set.Column(pos);
+    const int m = prior.n + 1;
+    if (m < 2 || !(prior.step > 0) || !(hi > lo)) return;
+    // F: the integral of the prior up to each of its points, G: that of u times the prior.
+    thread_local std::vector<double> F, G, share, shift;
+    F.assign(m, 0.0);
+    G.assign(m, 0.0);
+    for (int j = 1; j < m; ++j) {
+        const double a = std::max(prior.values[j - 1], 0.0), b = std::max(prior.values[j], 0.0);
+        const double ua = prior.Abscissa(j - 1), ub = prior.Abscissa(j);
+        F[j] = F[j - 1] + (a + b) / 2 * prior.step;
+        G[j] = G[j - 1] + (a * ua + b * ub) / 2 * prior.step;
+    }
+    const double mass = F[m - 1];
+    if (!(mass > 0)) return;
+    auto at = [&](const std::vector<double> &C, double u) {
+        const double k = (u - prior.first) / prior.step;
+        if (!(k > 0)) return C[0];
+        if (k >= m - 1) return C[m - 1];
+        const int j = int(k);
+        return C[j] + (k - j) * (C[j + 1] - C[j]);
+    };
+    share.assign(In.n + 1, 0.0);
+    shift.assign(In.n + 1, 0.0);
+    double kept = 0;
+    for (int i = 0; i <= In.n; ++i) {
+        // x + u in [lo, hi]: u from lo - x to hi - x.
+        const double q = at(F, hi - X.values[i]) - at(F, lo - X.values[i]);
+        const double qu = at(G, hi - X.values[i]) - at(G, lo - X.values[i]);
+        share[i] = std::clamp(q / mass, 0.0, 1.0);
+        shift[i] = q > 0 ? qu / q : 0.0;
+        kept += In.values[i] * share[i];
+    }
+    if (!(kept > 0)) return;
+    double sx = 0, sm = 0;
+    for (int i = 0; i <= In.n; ++i) {
+        In.values[i] *= share[i];
+        sx += In.values[i] * X.values[i];
+        sm += In.values[i] * shift[i];
+    }
+    In.ResetStatistics();
+    const double meanX = sx / kept, meanShift = sm / kept;
+    double cxx = 0, cxm = 0;
+    for (int i = 0; i <= In.n; ++i) {
+        const double dx = X.values[i] - meanX;
+        cxx += In.values[i] * dx * dx;
+        cxm += In.values[i] * dx * (shift[i] - meanShift);
+    }
+    if (!(cxx > 0)) return;
+    const double slope = std::clamp(cxm / cxx, -1.0, 1.0);
+    for (int i = 0; i <= In.n; ++i) X.values[i] += slope * (X.values[i] - meanX);
+    X.ResetStatistics();
 }
 
 } // namespace
@@ -408,6 +478,18 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
             A.PositionCut->CopyFrom(cut);
             BlockDebugDump(cut, "cutted mm", this, p);
 
+            // The contributions besides the set's before the cut limits them:
+            // their sum is what a point of the set passes with.
+            thread_local distribution uncut[5];
+            distribution *uncutList[5];
+            {
+                const distribution *from[5] = {&c0, &c1, &c2, &c3, &Psigma};
+                for (int k = 0; k < 5; ++k) {
+                    uncut[k].CopyFrom(*from[k]);
+                    uncutList[k] = &uncut[k];
+                }
+            }
+
             // The cut fed back into the contributions it limits.
             const distribution &mirrored = shapes.mirroredGate[p];
             distribution *carried[5] = {own.Members[0], own.Members[1], other.Members[0], other.Members[1],
@@ -426,7 +508,8 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
                 if (r < 0.99) ScaleSpreads(set, r);
             }
 
-            // The dispersive part: points whose position the slit stops are dropped.
+            // The dispersive part: points whose position the slit stops are dropped,
+            // the others keep the share that passes (PassDispersedPoints).
             g.CopyFrom(mirrored);
             distribution *withGate[6] = {&c0, &c1, &c2, &c3, &Psigma, &g};
             q.Renew(0, 1, DistributionPointCount);
@@ -443,6 +526,10 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
                 if (!regridded) set.SetArgument(pos, true);
                 RestrictArgument(set, from, to);
                 set.SetArgument(ColumnMomentum, false);
+                thread_local distribution prior;
+                prior.Renew(0, 1, DistributionPointCount);
+                ConvolveSet(prior, 5, uncutList, 4, false, 0);
+                PassDispersedPoints(set, pos, prior, lo, hi);
                 const distribution2 &P = set.Column(ColumnMomentum);
                 distribution2 &X = set.Column(pos);
                 const int m = P.n + 1;

@@ -329,7 +329,9 @@ double Ccalc::ReactionInTarget()
             return observed(0);
         }
         const double mass = IonMass(Z);
-        const double energy = mean * mass;
+        // The angle p_perp / p is made where the fragment is made: its momentum at production (in the
+        // middle of the target), not the lower one it leaves a thick target with.
+        const double energy = midProduction * mass;
         if (!GetBeamFlag()) {
             if (mechanism == 0 || mechanism == 1) {
                 double parallel = 0;

@@ -284,17 +284,25 @@ int LayerSliceCount()
 }
 
 namespace {
-// The energy straggling through t mg/cm2 stepped in LayerSliceCount() slices: the variance summed
-// from the straggling rate at each slice's entrance energy, scaled by the stopping powers at exit and
-// entrance, rate(E) and stopping(E) giving those.
+// The energy straggling through t mg/cm2 stepped in LayerSliceCount() slices. A deviation d of the energy
+// changes along the path as dd/dx = -S'(E) d, so d(x2) = d(x1) S(E(x2)) / S(E(x1)): the variance made at
+// x with the rate w(E(x)) reaches the exit as w (S(exit) / S(E(x)))^2, and behind the layer
+//   sigma^2 = S(exit)^2 * integral of w / S^2 along the path,
+// taken here by Simpson's rule over the slices (their energies each from the one before, as EnergyAfter
+// gives them), rate(E) and stopping(E) giving w and S. (The entrance-to-exit ratio of the
+// stopping powers times the integral of w alone is the same to second order in a thin layer, but falls
+// short behind a thick one, where the stopping power rises steeply on the way.)
 template <class Rate, class Stopping>
 double StraggleStepwise(IonSlowingSteps &steps, double m, double E, double t, Rate rate, Stopping stopping)
 {
     const int n = LayerSliceCount();
     const double dt = t / n;
     const double sIn = E < 1e-50 ? 0.0 : stopping(E);
-    double variance = 0.0;
-    double e = E;
+    if (!(sIn > 0) || !(m > 0)) return 0.0;
+    // w / S^2 at the entrance and behind every slice the ion crosses.
+    double f[LayerSlicesAtMost + 1];
+    f[0] = rate(E) / (sIn * sIn);
+    int crossed = 0;
     double eOut = E;
     // The energies of the steps, a run of them at a time (each step's from the one before, as
     // EnergyAfter gives it).
@@ -302,20 +310,26 @@ double StraggleStepwise(IonSlowingSteps &steps, double m, double E, double t, Ra
     double energies[Run + 1];
     for (int done = 0; done < n;) {
         const int count = std::min(Run, n - done);
-        const int k = steps.EnergiesStepped(e, dt, count, energies);
+        const int k = steps.EnergiesStepped(eOut, dt, count, energies);
         int i = 0;
         for (; i < k; ++i) {
-            eOut = energies[i + 1];
-            if (eOut <= 0) break;
-            variance += dt * rate(energies[i]);
+            const double e = energies[i + 1];
+            if (e <= 0) break;
+            eOut = e;
+            const double s = stopping(e);
+            f[crossed + 1] = s > 0 ? rate(e) / (s * s) : f[crossed];
+            ++crossed;
         }
         if (i < k) break;
-        e = energies[k];
         done += count;
     }
+    // Simpson's rule over pairs of slices, the trapezoidal rule on an odd one left at the end.
+    double integral = 0.0;
+    int j = 0;
+    for (; j + 2 <= crossed; j += 2) integral += dt / 3 * (f[j] + 4 * f[j + 1] + f[j + 2]);
+    if (j < crossed) integral += dt / 2 * (f[j] + f[j + 1]);
     const double sOut = stopping(std::max(0.001, eOut));
-    if (!(sIn > 0) || !(m > 0)) return 0.0;
-    return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
+    return std::sqrt(std::max(0.0, integral)) * sOut / m;
 }
 } // namespace
 
@@ -430,24 +444,24 @@ double ThinStepStraggling(IonSlowingSteps &steps, MemoizedStraggling &memos, dou
     const auto stopping = [&](double x) { return memos.Stopping(x); };
     // A step that takes more than a tenth of the energy (or stops the ion) is stepped.
     if (!(energies[2] >= 0.9 * E)) return StraggleStepwise(steps, m, E, t, rate, stopping);
-    const double sIn = stopping(E);
-    if (!(sIn > 0) || !(m > 0)) return 0.0;
-    const double variance = t / 6 * (rate(energies[0]) + 4 * rate(energies[1]) + rate(energies[2]));
+    // S(exit)^2 times the integral of w / S^2 along the step (Simpson's rule), as for a layer.
+    const double sIn = stopping(E), sMid = stopping(energies[1]);
+    if (!(sIn > 0) || !(sMid > 0) || !(m > 0)) return 0.0;
     const double sOut = stopping(std::max(0.001, energies[2]));
-    return std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
+    const double integral = t / 6 *
+                            (rate(energies[0]) / (sIn * sIn) + 4 * rate(energies[1]) / (sMid * sMid) +
+                             rate(energies[2]) / (sOut * sOut));
+    return std::sqrt(std::max(0.0, integral)) * sOut / m;
 }
 } // namespace
 
 namespace {
-// The stepped sum of a layer the ion crosses keeping at least KeptForQuadrature of its energy, on grids of
-// at least QuadratureSlicesAtLeast slices, taken without the steps. The sum of the n slices' rates at their
-// entrances, dt = t / n apart along the path, is by the Euler-Maclaurin formula the integral of the rate
-// over the path plus dt/2 (rate(entrance) - rate(exit)), the next term being dt^2/12 times the change of
-// the rate's slope over the layer (below 3e-5 of the sum at 32 slices for such layers). The integral is
-// taken by five-point Gauss-Legendre quadrature on each half of the layer (one over the whole layer misses
-// the bends of the rates below 2 MeV/u by up to 2.5e-4); each energy along the path comes from the range
-// table as a step's does, E - E(R) + E(R - x). Returns false where the layer has to be stepped (it takes
-// more of the energy, the grid is coarser, or a number is not finite).
+// The integral of the stepped straggling (above) for a layer the ion crosses keeping at least
+// KeptForQuadrature of its energy, on grids of at least QuadratureSlicesAtLeast slices, taken without the
+// steps: the integral of w / S^2 over the path by five-point Gauss-Legendre quadrature on each eighth of
+// the layer (fewer panels miss the bends of the rates below 2 MeV/u by up to a few 1e-4); each energy
+// along the path comes from the range table as a step's does, E - E(R) + E(R - x). Returns false where the layer has to be stepped (it
+// takes more of the energy, the grid is coarser, or a number is not finite).
 constexpr double KeptForQuadrature = 0.7;
 constexpr int QuadratureSlicesAtLeast = 32;
 
@@ -473,14 +487,18 @@ bool StraggleByQuadrature(IonSlowingSteps &steps, int Z, double m, double E, dou
         sigma = 0.0;
         return true;
     }
-    constexpr int Panels = 2;
+    constexpr int Panels = 8;
     const double width = t / Panels;
     double integral = 0.0;
     for (int p = 0; p < Panels; ++p)
-        for (int j = 0; j < 5; ++j) integral += Weights[j] * rate(at(width * (p + (1 + Nodes[j]) / 2)));
-    const double variance = integral * width / 2 + t / n / 2 * (rate(E) - rate(eOut));
+        for (int j = 0; j < 5; ++j) {
+            const double e = at(width * (p + (1 + Nodes[j]) / 2));
+            const double s = stopping(e);
+            if (!(s > 0)) return false;
+            integral += Weights[j] * rate(e) / (s * s);
+        }
     const double sOut = stopping(std::max(0.001, eOut));
-    sigma = std::sqrt(std::max(0.0, variance * sOut / sIn)) / m;
+    sigma = std::sqrt(std::max(0.0, integral * width / 2)) * sOut / m;
     return true;
 }
 } // namespace
@@ -647,6 +665,31 @@ double IonAngularStraggling(const Celement &ion, IonSlowingSteps &steps, double 
                             int method)
 {
     return AngularStragglingIn(ion, steps, E, target, t, method);
+}
+
+double AngularStragglingAlongPath(const Celement &ion, double E, Compound &target, double t, int method)
+{
+    IonSlowingSteps steps(ion, target);
+    if (!(E > 0) || !(t > 0) || !std::isfinite(E) || !std::isfinite(t) || steps.Range(E) <= t)
+        return AngularStragglingIn(ion, steps, E, target, t, method);
+    // The squared angle changes smoothly with the energy: a layer that keeps most of the energy takes
+    // few intervals, one that takes more of it more intervals.
+    constexpr int MostIntervals = 16;
+    const double exit = steps.EnergyAfter(E, t);
+    const int intervals = exit >= 0.8 * E ? 2 : exit >= 0.5 * E ? 4 : MostIntervals;
+    double energies[MostIntervals + 1];
+    steps.EnergiesAlongPath(E, t / intervals, intervals, energies);
+    const IngredientFloors floors(ion.Z, steps.MassStripped(), target);
+    double sum = 0.0;
+    for (int k = 0; k <= intervals; ++k) {
+        const double e = energies[k];
+        // (The whole layer lies within the range at every depth's energy as well: no clamp.)
+        const double theta = e > 0 ? AngularStragglingIn(ion, steps, e, target, t, method, t, &floors) : 0.0;
+        if (theta < 0) return theta; // unknown
+        const double weight = k == 0 || k == intervals ? 1.0 : k % 2 ? 4.0 : 2.0;
+        sum += weight * theta * theta;
+    }
+    return std::min(MaximumAngle, std::sqrt(sum / (3.0 * intervals)));
 }
 
 // The energy sigma of the sub-steps of one layer against their entrance energy, for sub-steps of t0 mg/cm2

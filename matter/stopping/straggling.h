@@ -35,23 +35,24 @@ double IonStragglingRateOfMass(const Celement &ion, double massStripped, double 
 // slice more would cost a step through the range table for every layer and every point of the set.
 constexpr int LayerSlicesAtMost = 64;
 int LayerSliceCount();
-// The energy sigma behind t by LayerSliceCount() steps: the variance rates at the steps'
-// entrance energies, scaled by S(exit) / S(entrance). The rates come from a memo of exact rates at fixed
-// energies, interpolated (relative differences from the exact form below ~2e-6), and the stopping powers
-// from a memo of the ion's Z in the material shared by its isotopes and charge states (below ~1e-4).
-// Where the ion keeps at least 0.7 of its energy, on grids of 32 slices or more, the steps' sum is taken
-// by quadrature instead (the rate's integral along the path and the Euler-Maclaurin end term, within 1e-4
-// of the steps in the tests).
+// The energy sigma behind t by LayerSliceCount() steps: a deviation of the energy made at depth x reaches
+// the exit scaled by S(exit) / S(x), so the variance is S(exit)^2 times the integral of the variance rate
+// w over S^2 along the path, taken by Simpson's rule over the steps' energies (divided by the ion's mass
+// squared for MeV/u). The rates come from a memo of exact rates at fixed energies, interpolated (relative
+// differences from the exact form below ~2e-6), and the stopping powers from a memo of the ion's Z in the
+// material shared by its isotopes and charge states (below ~1e-4). Where the ion keeps at least 0.7 of
+// its energy, on grids of 32 slices or more, the integral is taken by quadrature instead (within 1e-4 of
+// the steps in the tests).
 double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
                                    int method);
 // The same with every step's rate computed.
 double IonEnergyStragglingStepwiseExact(const Celement &ion, double E, const Compound &target, double t,
                                         int method);
 // The stepwise sigma (with the memos) for a step thin against the range (a sub-step of the Monte-Carlo
-// tracking): where the ion keeps nine tenths of its energy, the variance rate summed along the steps is
-// taken as its integral over t by Simpson's rule, from the rates at the entrance, the middle and the exit
-// (energies from the range table), within 1e-3 of the stepped form in the tests for steps up to a
-// twentieth of the range. A thicker step is stepped. steps: the lookups of this ion in this target.
+// tracking): where the ion keeps nine tenths of its energy, the integral of w / S^2 over t is taken by
+// Simpson's rule, from the entrance, the middle and the exit (energies from the range table), within 1e-3
+// of the stepped form in the tests for steps up to a twentieth of the range. A thicker step is stepped.
+// steps: the lookups of this ion in this target.
 double IonEnergyStragglingOfThinStep(const Celement &ion, IonSlowingSteps &steps, double E,
                                      const Compound &target, double t, int method);
 
@@ -63,6 +64,15 @@ double IonEnergyStragglingOfThinStep(const Celement &ion, IonSlowingSteps &steps
 // everySlice computes every slice.
 double LateralStragglingOfSlices(const Celement &ion, double E, Compound &target, double t, int method,
                                  bool everySlice);
+
+// The angular sigma (mrad, one plane) behind a layer t thick (mg/cm2 along the path) that the ion enters
+// at E: Celement::AngularStraggling takes the straggling of the whole thickness at one energy, while the
+// ion slows down on its way and scatters more; here the squared sigma of the thickness at the energy of
+// each depth is averaged over the path (Simpson's rule on 2, 4 or 16 intervals as the ion keeps more
+// than 0.8, more than 0.5 or less of its energy; the energies from the range tables), which for the rates
+// that add along the path (ATIMA 1.2's) is their integral. An ion that stops in the layer takes the
+// single-energy form.
+double AngularStragglingAlongPath(const Celement &ion, double E, Compound &target, double t, int method);
 
 // Celement::AngularStraggling with the ion's lookups in the target given (the ion's and the target's).
 double IonAngularStraggling(const Celement &ion, IonSlowingSteps &steps, double E, Compound &target, double t,

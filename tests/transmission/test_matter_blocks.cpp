@@ -5,6 +5,7 @@
 #include "core/distributions/distribution_set.h"
 #include "files/global_state.h"
 #include "matter/stopping/energy_loss.h"
+#include "matter/stopping/straggling.h"
 #include "optics/block_gfs.h"
 #include "optics/block_wedge.h"
 #include "reactions/fusion.h"
@@ -12,6 +13,7 @@
 #include "transmission/layer_reactions.h"
 
 #include "tests/transmission/ame_masses.h"
+#include "tests/support/thick_layer_integration.h"
 #include "tests/transmission/transport_fixture.h"
 
 #include <gtest/gtest.h>
@@ -336,12 +338,14 @@ TEST_F(MatterBlockTest, GasOfAGasFilledSeparator)
 
 TEST_F(MatterBlockTest, AngularStragglingIsCappedAt15Milliradians)
 {
-    // A slow heavy ion in a thick layer straggles far beyond 15 mrad.
+    // A slow heavy ion in a thick layer straggles far beyond 15 mrad (along its path from the energy
+    // it enters with to the 5 MeV/u it leaves with).
     BLOCK_M *m = Layer(79, 100);
     Layout();
-    const Ccalc u = Ion(92, 146, 10);
-    ASSERT_GT(u.AngularStraggling(10, *m, 100), 15);
-    const double p = u.MomentumFromEnergy(10);
+    const Ccalc u = Ion(92, 146, 5);
+    const double entrance = IonSlowingSteps(u, *m).EnergyAfterSigned(5, -100);
+    ASSERT_GT(AngularStragglingAlongPath(u, entrance, *m, 100, -1), 15);
+    const double p = u.MomentumFromEnergy(5);
     m->MomentumOut->SetGaussian(-0.01 * p, 0.01 * p, p, p * 0.001);
     distribution &currA = *Target()->GroupX.Members[1];
     currA.SetRange(-0.01, 0.01);
@@ -349,8 +353,31 @@ TEST_F(MatterBlockTest, AngularStragglingIsCappedAt15Milliradians)
     TransportAlive = 1;
     Ccalc f = u;
     m->MatterAngularSpread(f);
-    // A Gaussian of 15 mrad cut at two sigma: 15 sqrt(1 - 4 phi(2) / (2 Phi(2) - 1)) = 13.19 mrad.
-    EXPECT_NEAR(currA.Sigma(), 13.19, 0.2);
+    // A Gaussian of 15 mrad cut at four sigma: 15 sqrt(1 - 8 phi(4) / (2 Phi(4) - 1)) = 14.99 mrad.
+    EXPECT_NEAR(currA.Sigma(), 14.99, 0.2);
+}
+
+// Behind 1000 mg/cm2 of aluminium that 42S16+ enters at 100 MeV/u, a sharp angle takes the angular
+// straggling of the independent integration of the library's rates along the path
+// (tests/support/thick_layer_integration.h), within 2 %: the whole Gaussian at the energies of the path.
+TEST_F(MatterBlockTest, AngleBehindAThickLayerTakesTheStragglingAlongThePath)
+{
+    BLOCK_M *al = Layer(13, 1000);
+    Layout();
+    const Ccalc s = Ion(16, 26, 100);
+    const double out = s.EnergyAfter(100, *al, 1000);
+    const double p = s.MomentumFromEnergy(out);
+    al->MomentumOut->SetGaussian(-0.01 * p, 0.01 * p, p, p * 1e-4);
+    distribution &currA = *Target()->GroupX.Members[1];
+    currA.SetRange(-0.01, 0.01);
+    currA.SetGaussian(-0.01, 0.01, 0, 0.001); // a nearly sharp angle
+    TransportAlive = 1;
+    Ccalc f = s;
+    al->MatterAngularSpread(f);
+    const double expected = IntegrateThroughLayer(s, *al, 100, 1000).angleSigma;
+    EXPECT_NEAR(currA.Sigma(), expected, 0.02 * expected);
+    // The angle of the whole layer at the exit energy is some 10 % wider.
+    EXPECT_GT(s.AngularStraggling(out, *al, 1000), 1.05 * expected);
 }
 
 TEST_F(MatterBlockTest, AFragmentStoppingForItsLowerHalfKeepsTheSurvivingFraction)

@@ -313,6 +313,8 @@ TEST_F(OriginsTest, LossesInTheTargetAndTheStripperAroundTheReaction)
     }
     EXPECT_EQ(TargetBlock->McCounters.Losses[0], target);
     EXPECT_EQ(StripperBlock->McCounters.Losses[0], stripper);
+    // The Stripper is entered by the ions that leave the Target, no others.
+    EXPECT_EQ(StripperBlock->McCounters.Stages[0], TargetBlock->McCounters.Stages[1]);
     ExpectBalancedCounters();
 }
 
@@ -424,4 +426,49 @@ TEST_F(OriginsTest, ConvolutionModelGivesTheProductMomentaItsOwnShape)
     EXPECT_NEAR(gotMean, mean, 4 * rms / std::sqrt(n));
     EXPECT_NEAR(gotRms, rms, 0.02 * rms);
     EXPECT_NEAR(low / n, tail, 4 * std::sqrt(tail / n) + 0.1 * tail);
+}
+
+TEST_F(OriginsTest, ConvolutionModelGivesTheTransverseWidthOfTheOrbitalDispersion)
+{
+    // 42S made by a 48Ca beam at 140 MeV/u in 1 mg/cm2 of beryllium, the
+    // convolution model of the parallel momentum; y' observed behind the
+    // target (no straggling, no beam emittance).
+    delete Projectile;
+    Projectile = new Cproj(20, 28, 20, 140, 1, 1);
+    Fragmentation();
+    OptionsRecord->MomentumMethod = 3;
+    Layer(TargetBlock)->SetThickness(1, 3);
+    auto run = std::make_unique<MCtransmission>(Ccalc(16, 26), 0, MClocation(3, end, end, end),
+                                                MClocation(9, end, end, end), nullptr, false, false);
+    ASSERT_EQ(run->Prepare(), 1);
+    const Tally t = Run(*run, 200000);
+    const double n = double(t.x.size());
+    ASSERT_GT(n, 199000);
+    double s2 = 0;
+    for (double a : t.x) s2 += a * a;
+    const double rms = std::sqrt(s2 / n);
+
+    // The independent width: the laboratory parallel width of the model (it
+    // holds the Lorentz factor) at the beam energy in the middle of the
+    // target, and the transverse width of Van Bibber et al., Phys. Rev. Lett.
+    // 43 (1979) 840, sigma_perp^2 = sigma_par^2 + sigma_D^2 A_F (A_F - 1) /
+    // (A_P (A_P - 1)), sigma_D = 200 MeV/c, with the ions' masses (u) for the
+    // mass numbers. Each plane's angle is p_perp / p, so y' rms = sigma_perp
+    // sqrt(<1/p^2>) over the model's momenta.
+    const double E = Creglage(20, 28, 20).EnergyAfter(140, *Layer(TargetBlock)->material, 0.5);
+    const distribution &d = ConvolutionMomentumDistribution(Celement(16, 26, 16), E, -1, 1, false);
+    const double sigmaPar = ConvolutionResults[ConvolutionSigma];
+    double w0 = 0, inverse = 0;
+    for (int i = 0; i <= d.n; ++i) {
+        const double p = d.Abscissa(i), w = d.values[i];
+        if (p <= 0) continue;
+        w0 += w;
+        inverse += w / (p * p);
+    }
+    const double mf = Creglage(16, 26, 16).IonMass(16), mp = Creglage(20, 28, 20).IonMass(20);
+    const double sigmaPerp = std::sqrt(sigmaPar * sigmaPar + 200.0 * 200.0 * mf * (mf - 1) / (mp * (mp - 1)));
+    EXPECT_NEAR(sigmaPerp, 300.35, 1.5); // (about 244 MeV/c of the model in quadrature with 175)
+    const double expected = sigmaPerp * std::sqrt(inverse / w0) * 1000; // mrad
+    EXPECT_NEAR(expected, 13.65, 0.05);
+    EXPECT_NEAR(rms, expected, 0.005 * expected);
 }

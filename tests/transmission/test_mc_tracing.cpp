@@ -347,6 +347,8 @@ TEST_F(TracingTest, EveryLossOnItsBlockWithItsReason)
         EXPECT_EQ(where->McCounters.Losses[row.reason], it->second);
         EXPECT_EQ(where->McCounters.Losses[0], it->second);
         EXPECT_EQ(t.codes.size(), it->second == 400 ? 1u : 2u); // lost there, or passed
+        // Only the ions that leave the Target enter the Stripper.
+        EXPECT_EQ(StripperBlock->McCounters.Stages[0], TargetBlock->McCounters.Stages[1]);
         ExpectBalancedCounters();
         // The next row starts from the bare chain.
         while (LastBlock != StripperBlock) delete LastBlock;

@@ -284,6 +284,54 @@ TEST_F(TwoBodyTest, AcceptanceRejections)
     EXPECT_EQ(Share(g, 1, 200), 1);
 }
 
+TEST_F(TwoBodyTest, SquareAcceptanceTakesOnlyForwardDirections)
+{
+    // 238U* (20 MeV) splitting nearly at rest: the laboratory directions are
+    // isotropic. A square acceptance of +-100 mrad in tan(ax) = px / pz and
+    // tan(ay) = py / pz, pz > 0, is the pyramid of half-angles a = b = 0.1
+    // rad, of solid angle 4 asin(sin a sin b) = 4 asin(0.00996671) =
+    // 0.0398675 sr: a share of 0.0398675 / (4 pi) = 0.3173 % of all
+    // directions (the backward cone of the same shape is no part of it).
+    const TwoBodyReactionTable fission = Fission();
+    TwoBodyMC settings;
+    settings.brhoSetting = BrhoFromEnergySigned(fission.fragEnergy.MaxValue(), Celement(50, 82).IonMass(50), 50);
+    settings.momentumAcceptance = 1000; // no cut in rigidity
+    settings.accH = settings.accV = 100;
+    settings.accHSpread = settings.accVSpread = 0;
+    TwoBodyMC atRest;
+    atRest.Setup(fission, settings, 1e-8, nullptr, false);
+    const int n = 2000000;
+    const double p = 0.0031725, sigma = std::sqrt(p * (1 - p) / n);
+    EXPECT_NEAR(Share(atRest, 1, n), p, 3 * sigma);
+
+    // At 500 MeV/u every fragment flies forward; a square of +-20 mrad takes
+    // the share of the centre-of-mass directions whose laboratory direction
+    // falls inside, tan(ax) = p* sin(t) cos(f) / (gamma (p* cos(t) + beta E*)),
+    // by the quadrature of the isotropic directions (cos t, f) on a fine
+    // grid, with the two-body speed by hand and the beam's beta.
+    settings.accH = settings.accV = 20;
+    TwoBodyMC fast;
+    fast.Setup(fission, settings, 500, nullptr, false);
+    double v1 = 0, v2 = 0;
+    CentreOfMassSpeeds(v1, v2);
+    const double bStar = v1 / C, beta = BetaFromEnergy(500), gamma = 1 / std::sqrt(1 - beta * beta);
+    const double limit = std::tan(0.02);
+    const int m = 4000;
+    double inside = 0;
+    for (int i = 0; i < m; ++i) {
+        const double c = -1 + (i + 0.5) * 2.0 / m, s = std::sqrt(1 - c * c);
+        const double pz = gamma * (c + beta / bStar);
+        for (int j = 0; j < m; ++j) {
+            const double f = (j + 0.5) * 2 * Pi / m;
+            inside += pz > 0 && std::fabs(s * std::cos(f) / pz) < limit && std::fabs(s * std::sin(f) / pz) < limit;
+        }
+    }
+    const double q = inside / (double(m) * m), k = 200000, sq = std::sqrt(q * (1 - q) / k);
+    ASSERT_GT(q, 0.2);
+    ASSERT_LT(q, 0.9);
+    EXPECT_NEAR(Share(fast, 1, int(k)), q, 3 * sq + 1e-3 * q);
+}
+
 TEST_F(TwoBodyTest, BothFragmentsRequiredAndTheTargetsBackwardAngles)
 {
     // The rigidity window takes 132Sn and not 106Mo: one particle per event.

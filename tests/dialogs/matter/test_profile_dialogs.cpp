@@ -432,9 +432,10 @@ TEST_F(ProfileDialogTest, TheScanFindsTheAchromaticAndMonochromaticAngles)
     const double zero = disp.Abscissa(crossing) - disp.values[crossing] * disp.step /
                                                       (disp.values[crossing + 1] - disp.values[crossing]);
     EXPECT_LE(std::fabs(zero - scanA), 2 * disp.step);
-    // The energy spread falls to a small part of its size at angle 0.
+    // The energy spread falls to a small part of its size at angle 0 (there the spread of the momentum
+    // window that the slits of D1 pass, here mostly the straggling in the wedge).
     const distribution &energy = dialog.Curve(TProfileBaseDlg::Energy);
-    EXPECT_LT(energy.ValueAt(scanM, 1, false), 0.3 * energy.ValueAt(0, 1, false));
+    EXPECT_LT(energy.ValueAt(scanM, 1, false), 0.4 * energy.ValueAt(0, 1, false));
 
     // The labels and Fix buttons; the wedge keeps its angle and mode.
     EXPECT_EQ(Text(&dialog, "label_angle_Acalc"), ShortNumber(scanA));

@@ -6,6 +6,7 @@
 #include "core/nuclei/kinematics.h"
 #include "matter/stopping/radiation_length.h"
 #include "matter/stopping/straggling.h"
+#include "tests/support/thick_layer_integration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -354,9 +355,11 @@ TEST_F(Straggling, LayersKeepingMostOfTheEnergyTakeTheStepsSumByQuadrature)
 }
 
 // A layer's stepped straggling takes one slice per interval of the distributions up to 64, and 64 on finer
-// grids. Against the integral along the path taken here with 8192 slices at their midpoints (the same
-// variance rate and stopping powers, the energies from the range tables): sigma^2 = (S(exit) / S(entrance))
-// times the integral of the rate over the path, divided by the ion's mass squared. Light to heavy ions from
+// grids. Against the integral along the path taken here with 2048 slices at their midpoints (the same
+// variance rate w and stopping powers S, the energies from the range tables): a deviation of the energy
+// made at depth x reaches the exit scaled by S(exit) / S(x) (it changes as dd/dx = -S'(E) d), so
+// sigma^2 = S(exit)^2 times the integral of w / S^2 over the path, divided by the ion's mass squared
+// (the range-straggling form S(exit)^2 (sigma_R^2(E) - sigma_R^2(exit)) in other words). Light to heavy ions from
 // 10 to 1000 MeV/u through layers of a hundredth to nine tenths of their range, in beryllium and lead, on
 // grids of 16, 64 and 1024 intervals; the largest relative difference at each grid is printed.
 TEST_F(Straggling, SteppedStragglingAgreesWithAFineIntegralOnEveryGrid)
@@ -368,15 +371,16 @@ TEST_F(Straggling, SteppedStragglingAgreesWithAFineIntegralOnEveryGrid)
     const Ion ions[] = {{2, 2}, {16, 26}, {50, 82}, {92, 146}};
     const Compound materials[] = {Element(4), Element(82)};
     auto reference = [](const Creglage &ion, double E, const Compound &m, double t) {
-        constexpr int Slices = 8192;
+        constexpr int Slices = 2048;
         const double dt = t / Slices;
-        double variance = 0;
-        for (int k = 0; k < Slices; ++k)
-            variance += dt * IonStragglingRate(ion, ion.EnergyAfter(E, m, (k + 0.5) * dt), m, 1);
+        double integral = 0;
+        for (int k = 0; k < Slices; ++k) {
+            const double e = ion.EnergyAfter(E, m, (k + 0.5) * dt);
+            const double s = IonStoppingPower(ion, m, e, -1);
+            integral += dt * IonStragglingRate(ion, e, m, 1) / (s * s);
+        }
         const double exit = ion.EnergyAfter(E, m, t);
-        const double scale =
-            IonStoppingPower(ion, m, std::max(0.001, exit), -1) / IonStoppingPower(ion, m, E, -1);
-        return std::sqrt(variance * scale) / IonMassStripped(ion);
+        return std::sqrt(integral) * IonStoppingPower(ion, m, std::max(0.001, exit), -1) / IonMassStripped(ion);
     };
     const int saved = DistributionPointCount;
     // Bounds of the relative difference: a 16-slice left sum is coarser than 64 slices; 1024 takes 64.
@@ -621,4 +625,28 @@ TEST_F(Straggling, SubStepAngleTableKeepsToTheFormula)
                 }
         }
     EXPECT_GT(tabled, 20);
+}
+
+// Behind thick layers of aluminium the spreads against the independent integration of the library's own
+// rates along the path (tests/support/thick_layer_integration.h): 40Ar at 100 MeV/u loses a fifth and
+// more of its energy in 600 and 1000 mg/cm2 and scatters more as it slows down. The energy straggling
+// (stepped) and the angular straggling along the path keep within 2 % of it; the angle of the whole
+// thickness at the entrance or the exit energy misses it by several per cent.
+TEST_F(Straggling, ThickLayerSpreadsFollowTheRatesAlongThePath)
+{
+    Creglage argon(18, 22, 18);
+    Compound al = Element(13);
+    for (double t : {600.0, 1000.0}) {
+        SCOPED_TRACE(t);
+        const ThickLayerSpreads ref = IntegrateThroughLayer(argon, al, 100, t);
+        const double out = argon.EnergyAfter(100, al, t);
+        ASSERT_LT(out, 85.0);
+        EXPECT_NEAR(out, ref.energy, 1e-3 * ref.energy);
+        EXPECT_NEAR(argon.EnergyStraggling(100, al, t), ref.energySigma, 0.02 * ref.energySigma);
+        EXPECT_NEAR(AngularStragglingAlongPath(argon, 100, al, t, -1), ref.angleSigma, 0.02 * ref.angleSigma);
+        EXPECT_LT(argon.AngularStraggling(100, al, t), 0.97 * ref.angleSigma);
+    }
+    // A layer the ion does not cross, and no layer, as the single-energy form.
+    EXPECT_EQ(AngularStragglingAlongPath(argon, 5, al, 1000, -1), argon.AngularStraggling(5, al, 1000));
+    EXPECT_EQ(AngularStragglingAlongPath(argon, 100, al, 0, -1), 0.0);
 }
