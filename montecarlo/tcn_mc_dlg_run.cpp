@@ -18,8 +18,10 @@
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "optics/block_drift.h"
+#include "optics/block_statistics.h"
 #include "plot/plot_contour.h"
 #include "plot/plot_data.h"
+#include "plot/plot_settings.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "plot/mc_run.h"
@@ -500,8 +502,14 @@ void TCN_MC_Dlg::CmMC()
         RunPilot(graph, kind);
         pilot.Stop(true);
         StopFlag = 0;
+        // The blocks' statistics count the run's events, not the pilot's.
+        ResetAllMcCounters();
         graph->HideProgress();
         graph->ShowGraph(2);
+        if (PlotsMinimized)
+            graph->showMinimized();
+        else
+            graph->show();
     }
     launchGauge = nullptr;
     if (!graph) return;

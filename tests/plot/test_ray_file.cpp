@@ -73,15 +73,13 @@ RayFileSettings Settings(const Locations &locations, int fields, int rays, int m
     return s;
 }
 
-// Paints slices until the run asks to stop (the window's queued stop then
-// sets state 1).
-void RunUntilStopped(TGraph &graph, TMyPlot &plot, int maxPaints = 1000)
+// Time slices of events until the run asks to stop (the window's queued
+// stop then sets state 1).
+void RunUntilStopped(TGraph &graph, TMyPlot &plot, int maxSlices = 1000)
 {
     graph.SetMonteCarloState(0);
-    QImage image(10, 10, QImage::Format_RGB32);
-    QPainter painter(&image);
-    for (int i = 0; i < maxPaints && graph.mcState != 1; ++i) {
-        plot.PaintEventScatter(&painter);
+    for (int i = 0; i < maxSlices && graph.mcState != 1; ++i) {
+        plot.GenerateMonteCarloSlice();
         QApplication::processEvents();
     }
 }
@@ -232,11 +230,7 @@ TEST(RayFile, FileThatCannotBeOpened)
     TMyPlot *plot = graph->plots[0];
     QSignalSpy stops(plot, &TMyPlot::sendCmButtonMonteCarloStop);
     graph->SetMonteCarloState(0);
-    {
-        QImage image(10, 10, QImage::Format_RGB32);
-        QPainter painter(&image);
-        plot->PaintEventScatter(&painter);
-    }
+    plot->GenerateMonteCarloSlice();
     EXPECT_EQ(stops.count(), 1);
     EXPECT_FALSE(source->writeRays);
     EXPECT_FALSE(plot->rayFile);
