@@ -1,7 +1,8 @@
 // Monte-Carlo runs in the plot window: the run states and their buttons, the
-// repaint loop that makes each paint generate one time slice of events, the
-// batch budgets of the slices, and the event sources of a sub-plot with
-// their weights, sampler and per-source statistics.
+// run's loop that generates one time slice of events per pass and has the
+// window repaint what was made, the batch budgets of the slices, and the
+// event sources of a sub-plot with their weights, sampler and per-source
+// statistics.
 #include "plot/mc_run.h"
 #include "plot/plot_settings.h"
 #include "plot/tgraph.h"

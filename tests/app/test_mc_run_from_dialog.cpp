@@ -190,6 +190,7 @@ TEST_F(McRunFromDialog, TwoDimensionalRunShowsTracesAndCountsTheEvents)
 
 TEST_F(McRunFromDialog, RunToFileWritesExactlyTheRaysAskedFor)
 {
+    const QString savedName = RayFileName;
     RayFileName = tmp.filePath("run.rays");
     OpenDialogAt("Dipole 2");
     const struct
@@ -225,4 +226,5 @@ TEST_F(McRunFromDialog, RunToFileWritesExactlyTheRaysAskedFor)
         EXPECT_EQ(TargetBlock->McCounters.Stages[0], plot.GeneratedTotal());
         Dispose(graph);
     }
+    RayFileName = savedName;
 }

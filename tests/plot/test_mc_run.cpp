@@ -1,7 +1,8 @@
 // Monte-Carlo runs in the plot window, driven as the user drives them: the
-// run states behind "Monte Carlo", "Stop" and "Continue", the repaint loop
-// with its global flag, the close and Esc handling, and the batch budget of
-// the time slices measured with a test clock.
+// run states behind "Monte Carlo", "Stop" and "Continue", the run's loop
+// with its global flag (also for a window that is not seen), the close and
+// Esc handling, and the batch budget of the time slices measured with a test
+// clock.
 #include "mc_sources.h"
 
 #include "core/distributions/distribution2.h"
