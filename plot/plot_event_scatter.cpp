@@ -223,8 +223,7 @@ void TMyPlot::GenerateScatterSlice()
                 FinishRayFileRun(nullptr);
                 return;
             }
-            if (everyEvent && rayFile && WriteRayLine(*this))
-                return;
+            if (everyEvent && rayFile && WriteRayLine(*this)) return;
             break;
         }
         case 20:

@@ -144,7 +144,8 @@ TEST_F(McRunFromDialog, TwoDimensionalRunShowsTracesAndCountsTheEvents)
     {
         const char *block;
         double rate, systematic;
-    } cases[] = {{"Stripper", RateUpToBlock(StripperBlock, 0, true), 0}, {"Dipole 2", rowRate, 0.006 * rowRate}};
+    } cases[] = {{"Stripper", RateUpToBlock(StripperBlock, 0, true), 0},
+                 {"Dipole 2", rowRate, 0.006 * rowRate}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.block);
         OpenDialogAt(c.block);
@@ -203,7 +204,8 @@ TEST_F(McRunFromDialog, RunToFileWritesExactlyTheRaysAskedFor)
         QFile::remove(RayFileName);
         Answer settings = WhenShown<TCN_MC_file_Dlg>([&](TCN_MC_file_Dlg *d) {
             d->findChild<QLineEdit *>("edit_MCFILE_NRAYS")->setText(QString::number(c.rays));
-            d->findChild<QRadioButton *>(c.everyEvent ? "rB_MCFILE_RAY_ALL" : "rB_MCFILE_RAY_PASSED")->setChecked(true);
+            d->findChild<QRadioButton *>(c.everyEvent ? "rB_MCFILE_RAY_ALL" : "rB_MCFILE_RAY_PASSED")
+                ->setChecked(true);
             d->findChild<QPushButton *>("pbOk")->click();
         });
         dialog->findChild<QPushButton *>("pB_CN_MC_FILE")->click(); // returns when the file is complete

@@ -59,7 +59,8 @@ protected:
     static const Ccalc *Row(int Z, int N, int mechanism)
     {
         for (int i = 0; i <= ResultTableLast; ++i)
-            if (ResultTable[i]->Z == Z && ResultTable[i]->N == N && ResultTable[i]->GetReaction() == mechanism)
+            if (ResultTable[i]->Z == Z && ResultTable[i]->N == N &&
+                ResultTable[i]->GetReaction() == mechanism)
                 return ResultTable[i];
         return nullptr;
     }

@@ -160,9 +160,10 @@ TEST(MonteCarloRun, HiddenMinimisedOrNeverShownWindowRunsOn)
         TMyPlot *plot = graph->plots[0];
         double generated = 0;
         Schedule({[&] {
-            generated = plot->GeneratedTotal();
-            graph->CmButtonMonteCarloStop();
-        }}, 300);
+                     generated = plot->GeneratedTotal();
+                     graph->CmButtonMonteCarloStop();
+                 }},
+                 300);
         graph->CmButtonMonteCarlo();
         EXPECT_GT(generated, 1000);
         EXPECT_GT(PixelSum(*plot), 0.5 * plot->AcceptedTotal()); // most points inside the +-12 frame
