@@ -429,7 +429,9 @@ bool TCN_MC_Dlg::RunPilot(TGraph *graph, int kind)
         low = 0;
         high = std::min(1.01 * v, 1000.0);
     }
-    graph->SetupPlot(0, 0, 0, 1000, 900, 2, xl, xh, yl, yh, false, true, false);
+    // The frame leaves the right-hand strip of the scene to the colour scale
+    // and the run's statistics.
+    graph->SetupPlot(0, 0, 1000, 900, 0, 2, xl, xh, yl, yh, false, true, false);
     if (kind == 29) plot->logColourScale = true;
     if (kind == 28) {
         // A rectangle just inside the ranges, with its statistics.

@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QGraphicsScene>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -183,6 +184,9 @@ TEST_F(McRunFromDialog, TwoDimensionalRunShowsTracesAndCountsTheEvents)
         const int at = box.indexOf("Rate(pps)");
         ASSERT_GE(at, 0) << box.join(" | ").toStdString();
         EXPECT_NEAR(box.value(at + 1).toDouble(), rate, 1e-3 * rate);
+        // The box lies in the part of the scene the window shows.
+        const QRectF shown = plot.mapRectToScene(QRectF(10020, 0, 11089 - 10020, 1));
+        EXPECT_LE(shown.right(), graph->scene->sceneRect().right());
         Dispose(graph);
         dialog->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
